@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the program and runs it on the small example shipped in examples/small.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$(nproc)" --target trov
+cd examples/small
+../../build/trov -cmf run.cmf

@@ -1,0 +1,2 @@
+// Named operations of module m_str (declared by the module's owner).
+#pragma once

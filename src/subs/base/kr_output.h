@@ -1,0 +1,23 @@
+// Module kr_output: the single road by which messages reach the terminal, the
+// LOG file and file units (escapes, soft breaks, continuation markers).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "modules/m_str.h"
+
+namespace kr_output {
+
+// Writes one message. mode: "t" terminal and/or LOG by the LOG mode, "f" the
+// given unit only, "b" both, "u" like "f" for a non-zero unit else like "t".
+void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& message);
+
+// Joins the pieces left to right (each must have been given a value) and writes
+// the result with kr_to_out_1. Stands for kr_to_out_2 .. kr_to_out_15.
+template <typename... Pieces>
+void kr_to_out(std::string_view mode, std::int32_t unit, const Pieces&... pieces);
+
+}  // namespace kr_output
+
+#include "subs/base/kr_output_impl.h"
