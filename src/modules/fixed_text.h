@@ -57,6 +57,8 @@ class text {
     assign(s);
     return *this;
   }
+  text& operator=(const std::string& s) { return *this = std::string_view(s); }
+  text& operator=(const char* s) { return *this = std::string_view(s); }
 
   static constexpr std::size_t width = N;
   std::string_view view() const { return {data_.data(), N}; }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace ffmt {
 
@@ -19,8 +20,25 @@ std::optional<std::string> format_int(std::int64_t value, std::string_view descr
 // exponent width) or I descriptor. nullopt when the descriptor is invalid.
 std::optional<std::string> format_real(double value, std::string_view descriptor);
 
-// List-directed (free-form) output of single values.
+// A single-precision real: its digits are those of the shortest decimal that
+// reads back as the same value (1.0E-5 gives "1.0000000E-05" by "1PG15.7E2",
+// not the digits of its binary neighbour 9.99999975E-06).
+std::optional<std::string> format_real_single(float value, std::string_view descriptor);
+
+// format_real of a float argument is format_real_single (integers still go to
+// the double overload).
+template <typename T>
+  requires std::is_same_v<T, float>
+std::optional<std::string> format_real(T value, std::string_view descriptor) {
+  return format_real_single(value, descriptor);
+}
+
+// List-directed (free-form) output of single values: the record a
+// list-directed write of the one value gives, leading blank included. Integers
+// take 11 (4-byte) or 20 (8-byte) positions, reals 9 (single) or 17 (double)
+// significant digits in the form 1PG16.9E2 / 1PG25.17E3, logicals " T" / " F".
 std::string list_directed(std::int64_t value);
+std::string list_directed(std::int32_t value);
 std::string list_directed(float value);
 std::string list_directed(double value);
 std::string list_directed(bool value);

@@ -15,6 +15,9 @@ void init_callinfo(float time_limit, bool trace, std::int32_t mx_dep);
 void callinfo_push(std::string_view rname, std::optional<std::int32_t> info_level = std::nullopt);
 void callinfo_pop(std::string_view rname, std::optional<std::int32_t> info_level = std::nullopt);
 
+// Number of entries on the stack.
+std::int32_t stack_depth();
+
 void print_callstack(std::optional<std::string_view> caller = std::nullopt);
 void print_time_summary();
 void destroy_callinfo();

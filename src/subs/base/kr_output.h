@@ -18,6 +18,17 @@ void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& mes
 template <typename... Pieces>
 void kr_to_out(std::string_view mode, std::int32_t unit, const Pieces&... pieces);
 
+// Writes ">>>DEBUG: " and the message with mode "t", unit 0; unconditional.
+void kr_to_debug1(const m_str::str& message);
+// Joins the pieces and writes them with kr_to_debug1 (kr_to_debug2 .. 15).
+template <typename... Pieces>
+void kr_to_debug(const Pieces&... pieces);
+
+// Writes the records of one expanded message (mode "t", "f" or "b" after
+// resolution; logmode "n", "l" or "b"). Used by kr_to_out_1.
+void rec_write(char mode, char logmode, std::int32_t logunit, std::int32_t unit,
+               std::string_view text);
+
 }  // namespace kr_output
 
 #include "subs/base/kr_output_impl.h"

@@ -1,0 +1,111 @@
+// Module indexing_types: the indexer, an odometer that walks a region of a
+// multi-dimensional array held as one flat sequence (first dimension
+// fastest), and the turning of subset arguments into index maps.
+//
+// How a walk is used:
+//   indexing_types::index_sub& j = d->inds[d->nmemcontdim];   // level nmemcontdim+1
+//   while (!*d->at_end) {
+//     // nmemcontdim > 0: the nmemcontel elements from position *d->offset,
+//     // else the one element there
+//     j.do_increment(j);
+//   }
+//   indexing_types::indexer_restart(d);
+//
+// Positions are 1-based and 64-bit; region sizes are formed in 64 bits.
+// An indexer is shared by reference count (holders share its position).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace indexing_types {
+
+struct index_sub;
+using step_fn = void (*)(index_sub&);
+
+// One loop level. The real levels are inds[0 .. ndim-1]; inds[ndim] is the
+// terminal level that only sets the end flag.
+struct index_sub {
+  std::int64_t* offset = nullptr;  // the indexer's position cell
+  std::int64_t increment = 0;      // memory stride of the dimension walked
+  std::int64_t full_decrement = 0; // distance a reset moves back
+  std::vector<std::int64_t> it_map;  // mapped level: step into each of its positions (1-based k at [k-1])
+  std::int64_t pos = 0;            // place in the cycle, one ahead: 2 on the first position
+  std::int64_t dim_size = 0;       // positions in one cycle
+  bool* at_end = nullptr;          // the indexer's end flag
+  index_sub* parent = nullptr;     // next level
+  step_fn do_increment = nullptr;
+  step_fn do_reset = nullptr;      // absent on the terminal level
+};
+
+struct indexer {
+  std::int32_t ref_count = 1;
+  std::int32_t ndim = 0;
+  std::int64_t initial_offset = 1;  // 1-based position of the region's first element
+  std::int32_t nmemcontdim = 0;     // leading whole, unmapped dimensions in memory order
+  std::int64_t nmemcontel = 1;      // elements in one contiguous run
+  std::int64_t nitertot = 0;        // elements in the region
+  std::vector<std::int64_t> dims;        // extents (dimension i at [i-1])
+  std::vector<std::int64_t> increments;  // memory strides
+  std::vector<index_sub> inds;           // ndim + 1 levels
+  // The shared cells; offset and at_end of the levels point here.
+  std::int64_t offset_cell = 1;
+  bool at_end_cell = false;
+  std::int64_t* offset = &offset_cell;
+  bool* at_end = &at_end_cell;
+
+  indexer() = default;
+  indexer(const indexer&) = delete;
+  indexer& operator=(const indexer&) = delete;
+
+  std::int64_t position() const { return *offset; }
+  bool finished() const { return *at_end; }
+};
+
+// Index map of one dimension: positions along it, 1-based within its extent.
+struct mappings {
+  std::optional<std::vector<std::int64_t>> map;
+};
+
+// Builds an indexer into the empty reference d (a reference that still holds
+// an indexer stops the run). dims: extents; offset: 1-based start in each
+// dimension; ntodo: count in each dimension (entries beyond the dimensions
+// take part only in nitertot); maps_in: per dimension an optional map;
+// loop_order_in: which dimension each level walks (level 1 fastest);
+// vec_offset: 1-based start of the array inside a longer sequence.
+void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<const std::int32_t> offset,
+                  std::span<const std::int32_t> ntodo,
+                  std::optional<std::span<const mappings>> maps_in = std::nullopt,
+                  std::optional<std::span<const std::int32_t>> loop_order_in = std::nullopt,
+                  std::optional<std::int32_t> vec_offset = std::nullopt);
+
+// Puts the walk back on the region's first element.
+void indexer_restart(indexer* d);
+// d_out becomes one more holder of d_in's indexer (also when d_out already
+// holds it as its only holder: it is never freed by this).
+void indexer_retain(indexer*& d_out, indexer* d_in);
+// Drops the holder d; the indexer is freed with its last holder. d is left empty.
+void indexer_release(indexer*& d);
+
+// Step operations of a level.
+void increment(index_sub& l);
+void increment_map(index_sub& l);
+void reset(index_sub& l);
+void finalize(index_sub& l);
+
+// The number of positions each real level walks in one cycle (the sizes of
+// the walk, level 1 first).
+std::vector<std::int64_t> walk_sizes(const indexer& d);
+
+// Index maps and start positions from subset arguments; see the module's
+// documentation of the subset chains. mapping is replaced by acdim entries;
+// offset must hold at least acdim entries.
+void process_mapping(std::int32_t acdim, std::span<const std::int32_t> nssmap,
+                     std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
+                     std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
+                     std::span<const std::int64_t> stposarray, std::span<const std::int64_t> numtousearray,
+                     std::vector<mappings>& mapping, std::span<std::int64_t> offset);
+
+}  // namespace indexing_types

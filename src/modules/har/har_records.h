@@ -1,0 +1,222 @@
+// The bytes of a Header Array file down to the header-level records.
+//
+// A Header Array file is a byte stream of headers, each a run of records; a
+// record is an int4 length L, L payload bytes and the same int4 L again
+// (little-endian, two's complement). The file is read and written at 1-based
+// byte positions through the stream access of the file layer, never through
+// its record layer. Positions kept in the index are those of a record's
+// leading length field.
+//
+// Payload offsets below are counted from the first payload byte (the
+// record's offset minus 4).
+//
+//   name        L = 4     name(4)
+//   descriptor  L = 84+4n lead-in(4) type(2) storage(4) long name(70) ndim n dims(n x int4)
+//   marker      a descriptor: "V4", "Ver4", the marker text, ndim 0 (L = 84)
+//   set/element L = 36+17n+12e (version-1 "RE" only)
+//   key / END   L = 8     lead-in(4) key(4)        ("END " closes a version-3 header)
+//   meta        L = 28+4n lead-in(8) file type(1) transfer(1) storage(4) role(10) ndim n dims
+//   friends     L = 12+4k lead-in(8) k keys(k x 4)
+//
+// Texts are raw bytes, blank-padded on the right and cut to their width; no
+// character-set conversion (generated header names hold bytes 128 to 227).
+//
+// Reading checks every record (read_write_error_handler): the leading length
+// is checked before it sizes anything (negative: "E-Record length mismatch ";
+// reaching past the end of the file: "E-End of file during read"), and each
+// decoder checks that the length agrees with the counts the record holds, so
+// a damaged file ends in the two-line report and a fatal stop, never in a
+// read past a buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace har_records {
+
+using byte_vec = std::vector<std::byte>;
+
+// Largest value of a 4-byte length or count field.
+inline constexpr std::int64_t max_int4 = 2147483647;
+
+// Fixed parts of the header-level records (payload bytes without the sizes).
+inline constexpr std::int32_t name_record_length = 4;
+inline constexpr std::int32_t descriptor_fixed_length = 84;
+inline constexpr std::int32_t key_record_length = 8;
+inline constexpr std::int32_t meta_fixed_length = 28;
+inline constexpr std::int32_t friends_fixed_length = 12;
+inline constexpr std::int32_t set_element_fixed_length = 36;
+
+// Lead-in widths.
+inline constexpr std::size_t short_lead_in = 4;  // descriptor, marker, set/element, key, END
+inline constexpr std::size_t long_lead_in = 8;   // meta, friends, version-3 data records
+
+// Field widths.
+inline constexpr std::size_t header_name_width = 4;
+inline constexpr std::size_t type_code_width = 2;
+inline constexpr std::size_t storage_width = 4;
+inline constexpr std::size_t long_name_width = 70;
+inline constexpr std::size_t role_width = 10;
+inline constexpr std::size_t key_width = 4;
+inline constexpr std::size_t set_name_width = 12;
+
+// The version-3 marker and the closing key.
+inline constexpr std::string_view marker_type = "V4";
+inline constexpr std::string_view marker_storage = "Ver4";
+inline constexpr std::string_view marker_long_name = "This record only distinguishes V1 and V3 headers";
+inline constexpr std::string_view end_key = "END ";
+
+// ---------------------------------------------------------------- payloads
+
+// Builds a payload field by field (little-endian numbers, blank-padded texts).
+class payload_out {
+ public:
+  payload_out& blanks(std::size_t n);
+  payload_out& i4(std::int32_t v);
+  payload_out& i8(std::int64_t v);
+  payload_out& f4(float v);
+  payload_out& f8(double v);
+  // The text cut or blank-padded to width bytes.
+  payload_out& text(std::string_view s, std::size_t width);
+  payload_out& raw(std::span<const std::byte> b);
+  void reserve(std::size_t n) { bytes_.reserve(n); }
+  const byte_vec& bytes() const { return bytes_; }
+  byte_vec take() { return std::move(bytes_); }
+
+ private:
+  byte_vec bytes_;
+};
+
+// Reads fields of a payload by payload offset. The caller keeps within the
+// payload (the decoders below check the lengths first).
+class payload_in {
+ public:
+  explicit payload_in(std::span<const std::byte> p) : p_(p) {}
+  std::size_t size() const { return p_.size(); }
+  std::int32_t i4(std::size_t off) const;
+  std::int64_t i8(std::size_t off) const;
+  float f4(std::size_t off) const;
+  double f8(std::size_t off) const;
+  std::string text(std::size_t off, std::size_t n) const;
+
+ private:
+  std::span<const std::byte> p_;
+};
+
+// Descriptor record of a version-1 header, or the version-3 marker.
+struct descriptor_record {
+  std::string type;       // 2 characters: "1C", "2I", "2R", "RE", "RL", "V4", ...
+  std::string storage;    // 4 characters: "FULL", "SPSE", "Ver4"
+  std::string long_name;  // 70 characters
+  std::vector<std::int32_t> dims;  // ndim sizes
+};
+// The marker of a version-3 header.
+descriptor_record marker_record();
+
+// Meta record of a version-3 sub-header.
+struct meta_record {
+  char file_type = ' ';      // "c", "d", "i", "r", "v"
+  char transfer_type = 't';
+  std::string storage;       // 4 characters: "FULL" or "SPSE"
+  std::string role;          // 10 characters
+  std::vector<std::int32_t> dims;  // for "c": (string length, d1, ..., dk)
+};
+
+// Set/element record of a version-1 "RE" header (n arguments, e single elements).
+struct set_element_record {
+  std::int32_t nsets = 0;      // distinct labelled sets whose 1C groups follow
+  bool rank_flag = false;      // the true number of dimensions is n
+  std::string coef_name;       // 12 characters
+  bool labelled = false;       // the arguments carry set and element labelling
+  std::vector<std::string> set_names;  // n names of 12 characters
+  std::string statuses;                // n characters "k", "u", "e"
+  std::vector<std::int32_t> element_positions;  // n positions (0 unless "e")
+  std::vector<std::string> element_names;       // e names of 12 characters
+};
+
+byte_vec name_payload(std::string_view name);
+byte_vec descriptor_payload(const descriptor_record& d);
+byte_vec key_payload(std::string_view key);
+byte_vec meta_payload(const meta_record& m);
+byte_vec friends_payload(std::span<const std::string> keys);
+byte_vec set_element_payload(const set_element_record& s);
+
+// --------------------------------------------------------- stream access
+
+// Writes L, the payload and L at the 1-based position (the current position
+// when absent); returns the I/O status. A payload longer than a 4-byte
+// length can describe is refused with the file layer's record-length status.
+int write_framed(std::int32_t unit, std::optional<std::int64_t> pos, std::span<const std::byte> payload);
+
+// write_framed followed by read_write_error_handler::check_write. Returns
+// true when the write passed.
+bool write_record(std::int32_t unit, std::optional<std::int64_t> pos, std::span<const std::byte> payload,
+                  std::string_view routine, std::int32_t place);
+
+// One record as read.
+struct record {
+  std::int64_t pos = 0;     // position of its leading length field
+  std::int32_t length = 0;  // L
+  byte_vec payload;         // L bytes
+};
+
+// Reads the record at pos (the current position when absent) and checks it
+// under routine and place: status, end of file, a leading length that is
+// negative or reaches past the end of the file (checked before the payload
+// is read or any buffer sized), equal length fields, and a blank lead-in of
+// lead_in bytes (0: no lead-in; a record shorter than its lead-in is a length
+// mismatch). Leaves the unit after the record. Returns true when all passed;
+// false only when a failure was reported and the stop returned.
+bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec, std::string_view routine,
+                 std::int32_t place, std::size_t lead_in = 0);
+
+// Reads only a leading length field (no check): returns the I/O status
+// (fio::iostat_end when the file ends before it).
+int read_length(std::int32_t unit, std::optional<std::int64_t> pos, std::int32_t& length);
+
+// ---------------------------------------------------------------- decoding
+// Each checks that the record's length agrees with the counts it holds
+// ("E-Record length mismatch ") and that sizes and counts are not negative
+// ("E-Bad size in record "), reporting under routine and place. They return
+// false only when a failure was reported and the stop returned.
+
+bool decode_name(const record& rec, std::string& name, std::string_view routine, std::int32_t place);
+bool decode_descriptor(const record& rec, descriptor_record& d, std::string_view routine, std::int32_t place);
+bool decode_key(const record& rec, std::string& key, std::string_view routine, std::int32_t place);
+bool decode_meta(const record& rec, meta_record& m, std::string_view routine, std::int32_t place);
+bool decode_friends(const record& rec, std::vector<std::string>& keys, std::string_view routine,
+                    std::int32_t place);
+bool decode_set_element(const record& rec, set_element_record& s, std::string_view routine,
+                        std::int32_t place);
+
+// Number of elements of the sizes in 64-bit arithmetic (1 for none); nullopt
+// when a size is negative or the count exceeds 2147483647, the most a file
+// can count.
+std::optional<std::int64_t> element_count(std::span<const std::int32_t> dims);
+
+// ---------------------------------------------------------------- versions
+
+enum class type_class { version1, version3, retired, newer, unknown };
+
+// What the type code of a header's second record says.
+type_class classify_type_code(std::string_view code);
+
+// The header version of a type code (1 or 3). Retired, newer and unknown
+// codes stop the run under the tag "parse_main_header" (a newer one first
+// writes its explanation); 0 when such a stop returned.
+std::int32_t header_version_of(std::string_view code);
+
+// The checks of a version-1 descriptor (tag "check_consistentcy_v1", class
+// 15500). Returns true when it is consistent.
+bool check_consistency_v1(const descriptor_record& d);
+
+// The stop for a first record whose length is not 4: "Not a header array file
+// or corrupted file " + the file's name (tag "parse_next_header", class 15500).
+void report_not_header_file(std::int32_t unit);
+
+}  // namespace har_records

@@ -1,0 +1,60 @@
+#include "modules/mslave.h"
+
+#include <string>
+
+#include "modules/fileio/fio.h"
+#include "modules/fixed_text.h"
+#include "subs/base/kr_callinfo.h"
+#include "subs/base/run_state.h"
+#include "subs/base/termination.h"
+#include "subs/base/termination_close.h"
+#include "subs/base/termination_types.h"
+#include "subs/startup/unit_pool.h"
+
+namespace mslave {
+namespace {
+mslave_state g;
+const bool g_reg = run_state::add_reset([] { g = mslave_state{}; });
+}  // namespace
+
+mslave_state& vars() { return g; }
+
+}  // namespace mslave
+
+namespace {
+constexpr std::string_view qgcmsf_tag = "QGCMSF";
+}  // namespace
+
+void qgcmsf(std::string_view stop_reason, std::string_view errmes) {
+  kr_callinfo::guard guard(qgcmsf_tag);
+  const std::string reason(fixed_text::trim_right(stop_reason));
+  std::string line;
+  if (reason == "fatal") {
+    line = std::string(errmes);
+  } else if (reason == "outrange") {
+    line = reason;
+  } else {
+    termination::error_stop(qgcmsf_tag, "E-Unexpected StopReason: " + reason,
+                            termination::prog_err_id);
+    return;
+  }
+
+  std::string st(termination::status_width, ' ');
+  std::int32_t unit = 0;
+  std::string description = "MASTSF";
+  kruni2("new", unit, description, st);
+  if (st.front() == 'E') return;
+  fio::open_spec spec;
+  spec.name = std::string(fixed_text::trim(mslave::vars().thisslave_masterstopfile));
+  spec.status = fio::file_status::new_file;
+  spec.form = fio::file_form::formatted;
+  if (spec.name.empty() || fio::open(unit, spec) != 0) return;
+  termination_types::add_file_handle(unit, "created", "keep", spec.name);
+
+  const int ios = fio::write_line(unit, line);
+  if (ios != 0) {
+    termination::error_stop(qgcmsf_tag, errmes, termination::write_err_id, ios, unit);
+    return;
+  }
+  termination::close_registered_unit(unit, false);
+}

@@ -1,0 +1,24 @@
+// Module mslave: the state of a master run and of a servant run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mslave {
+
+struct mslave_state {
+  bool isslave = false;  // this run is a servant
+  // Full names (512 characters, blank-padded) of this servant's Master Stop
+  // file and Finished file.
+  std::string thisslave_masterstopfile = std::string(512, ' ');
+  std::string thisslavefinishedfile = std::string(512, ' ');
+};
+
+mslave_state& vars();
+
+}  // namespace mslave
+
+// Servant side: writes this servant's Master Stop file, so that the master
+// learns that the servant stops. Reason "fatal" writes the status text,
+// "outrange" the reason itself.
+void qgcmsf(std::string_view stop_reason, std::string_view errmes);

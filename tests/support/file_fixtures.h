@@ -1,0 +1,76 @@
+// Helpers for tests that work on real files: a fresh temporary directory,
+// hex fixtures, reading and writing whole files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A fresh directory under the system's temporary directory, removed again
+// with everything in it.
+class temp_dir {
+ public:
+  temp_dir() {
+    std::string templ = (std::filesystem::temp_directory_path() / "trovtestXXXXXX").string();
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    const char* made = ::mkdtemp(buf.data());
+    EXPECT_NE(made, nullptr);
+    path_ = made ? std::filesystem::path(made) : std::filesystem::path();
+  }
+  ~temp_dir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  // Names of the entries of the directory, sorted.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A hex fixture under tests/data: pairs of hex digits separated by white
+// space; '#' starts a comment.
+inline std::string hex_fixture(const std::string& relative) {
+  std::ifstream in(std::string(TROV_TEST_DATA) + "/" + relative);
+  EXPECT_TRUE(in) << relative;
+  std::string out, line;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string w;
+    while (words >> w) out.push_back(static_cast<char>(std::stoi(w, nullptr, 16)));
+  }
+  return out;
+}
+
+inline std::string file_bytes(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void put_file(const std::string& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+}  // namespace test_support

@@ -1,0 +1,57 @@
+// Runs a piece of code that may end the run, capturing what it writes on the
+// terminal and the exit status it ends with.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "subs/base/stop.h"
+
+namespace test_support {
+
+struct run_result {
+  bool stopped = false;  // ended by termination::run_stop
+  int status = -1;       // its exit status
+  std::string out;       // standard output
+  std::string err;       // standard error
+};
+
+template <typename F>
+run_result run_captured(F&& f) {
+  run_result r;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  try {
+    f();
+  } catch (const termination::run_stop& stop) {
+    r.stopped = true;
+    r.status = stop.status;
+  }
+  std::cout.flush();
+  std::cerr.flush();
+  r.out = testing::internal::GetCapturedStdout();
+  r.err = testing::internal::GetCapturedStderr();
+  return r;
+}
+
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+// Position of the first line equal to `line` at or after `from`, or -1.
+inline int find_line(const std::vector<std::string>& lines, const std::string& line, int from = 0) {
+  for (int i = from; i < static_cast<int>(lines.size()); ++i) {
+    if (lines[static_cast<std::size_t>(i)] == line) return i;
+  }
+  return -1;
+}
+
+}  // namespace test_support
