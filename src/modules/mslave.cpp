@@ -7,8 +7,8 @@
 #include "subs/base/kr_callinfo.h"
 #include "subs/base/run_state.h"
 #include "subs/base/termination.h"
-#include "subs/base/termination_close.h"
-#include "subs/base/termination_types.h"
+#include "subs/startup/file_close.h"
+#include "subs/startup/file_open.h"
 #include "subs/startup/unit_pool.h"
 
 namespace mslave {
@@ -44,17 +44,14 @@ void qgcmsf(std::string_view stop_reason, std::string_view errmes) {
   std::string description = "MASTSF";
   kruni2("new", unit, description, st);
   if (st.front() == 'E') return;
-  fio::open_spec spec;
-  spec.name = std::string(fixed_text::trim(mslave::vars().thisslave_masterstopfile));
-  spec.status = fio::file_status::new_file;
-  spec.form = fio::file_form::formatted;
-  if (spec.name.empty() || fio::open(unit, spec) != 0) return;
-  termination_types::add_file_handle(unit, "created", "keep", spec.name);
+  bool openok = false;
+  opflpn(unit, mslave::vars().thisslave_masterstopfile, "new", "formatted", openok, st);
+  if (!openok) return;
 
   const int ios = fio::write_line(unit, line);
   if (ios != 0) {
     termination::error_stop(qgcmsf_tag, errmes, termination::write_err_id, ios, unit);
     return;
   }
-  termination::close_registered_unit(unit, false);
+  clseq(unit, "keep", st);
 }

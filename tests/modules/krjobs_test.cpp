@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/utsname.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -15,6 +14,7 @@
 
 #include "modules/fixed_text.h"
 #include "subs/base/run_state.h"
+#include "support/file_fixtures.h"
 
 namespace {
 
@@ -31,13 +31,6 @@ class KrJobs : public ::testing::Test {
   void SetUp() override {
     reset_run_state();
     g_pauses.clear();
-    std::string pattern = (fs::temp_directory_path() / "trov_jobs_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   // Waits up to ten seconds for a file a job is to write.
   static bool appears(const fs::path& p) {
@@ -48,7 +41,8 @@ class KrJobs : public ::testing::Test {
     return false;
   }
 
-  fs::path dir_;
+  test_support::temp_dir tmp_;
+  fs::path dir_ = tmp_.path();
   std::string errmes = blank70;
 };
 

@@ -8,35 +8,15 @@
 #include <vector>
 
 #include "subs/base/run_state.h"
-#include "subs/base/stop.h"
+#include "support/stop_capture.h"
 
 namespace {
 
 using kr_dict_ivec_ivec::dict_ivec_ivec;
 using kr_dict_ivec_ivec::ivec;
 using kr_dict_str_int::dict_str_int;
-
-struct run_outcome {
-  bool stopped = false;
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-run_outcome run_captured(const std::function<void()>& fn) {
-  run_outcome r;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  try {
-    fn();
-  } catch (const termination::run_stop& stop) {
-    r.stopped = true;
-    r.status = stop.status;
-  }
-  r.out = testing::internal::GetCapturedStdout();
-  r.err = testing::internal::GetCapturedStderr();
-  return r;
-}
+using test_support::run_captured;
+using test_support::run_result;
 
 m_str::str key_n(int i) { return m_str::str("key" + std::to_string(i)); }
 
@@ -243,7 +223,7 @@ TEST_F(DictTest, VectorItemsInBucketOrderAndCountLine) {
   }
   const auto expected = model_order<ivec>(keys, 4, kr_dict_ivec_ivec::joaat_hash_ivec);
   std::vector<kr_dict_ivec_ivec::ivec_ivec_key_val> items;
-  const run_outcome r = run_captured([&] { items = kr_dict_ivec_ivec::dict_ivec_ivec_items(d); });
+  const run_result r = run_captured([&] { items = kr_dict_ivec_ivec::dict_ivec_ivec_items(d); });
   EXPECT_FALSE(r.stopped);
   EXPECT_EQ(r.out, "                   25\n");  // the item count, free format
   ASSERT_EQ(items.size(), expected.size());
@@ -283,14 +263,14 @@ TEST_F(DictTest, DestroyAndCreateAgain) {
 TEST_F(DictTest, DestroyOfADictionaryThatDoesNotExist) {
   dict_str_int d;
   d.dict_name = m_str::str("WARNINGS");
-  const run_outcome r = run_captured([&] { kr_dict_str_int::dict_str_int_destroy(d); });
+  const run_result r = run_captured([&] { kr_dict_str_int::dict_str_int_destroy(d); });
   EXPECT_FALSE(r.stopped);
   EXPECT_NE(r.out.find("Check the code. Tried to destroy WARNINGS but it did not exist"), std::string::npos)
       << r.out;
   EXPECT_EQ(d.dict_name.view(), "WARNINGS");  // left unchanged
 
   dict_ivec_ivec v;
-  const run_outcome rv = run_captured([&] { kr_dict_ivec_ivec::dict_ivec_ivec_destroy(v); });
+  const run_result rv = run_captured([&] { kr_dict_ivec_ivec::dict_ivec_ivec_destroy(v); });
   EXPECT_FALSE(rv.stopped);
   EXPECT_NE(rv.out.find("Check the code. Tried to destroy  but it did not exist"), std::string::npos);
 }
@@ -330,7 +310,7 @@ TEST_F(DictTest, FailuresStopWithStatusOne) {
        [] { dict_ivec_ivec d; kr_dict_ivec_ivec::dict_ivec_ivec_set(d, {1}, {1}); }, "", not_init},
   };
   for (const auto& c : cases) {
-    const run_outcome r = run_captured(c.call);
+    const run_result r = run_captured(c.call);
     EXPECT_TRUE(r.stopped) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.out, c.out) << c.what;

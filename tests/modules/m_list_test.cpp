@@ -8,36 +8,15 @@
 #include <vector>
 
 #include "subs/base/run_state.h"
-#include "subs/base/stop.h"
+#include "support/stop_capture.h"
 
 namespace {
 
 using namespace kr_list_str;
 using namespace kr_list_ch32;
 using namespace kr_list_int;
-
-// What a call that may end the run left behind.
-struct run_outcome {
-  bool stopped = false;
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-run_outcome run_captured(const std::function<void()>& fn) {
-  run_outcome r;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  try {
-    fn();
-  } catch (const termination::run_stop& stop) {
-    r.stopped = true;
-    r.status = stop.status;
-  }
-  r.out = testing::internal::GetCapturedStdout();
-  r.err = testing::internal::GetCapturedStderr();
-  return r;
-}
+using test_support::run_captured;
+using test_support::run_result;
 
 std::vector<std::string> items_of(const list_str& l) {
   std::vector<std::string> v;
@@ -312,7 +291,7 @@ TEST_F(ListTest, DestroyOfAListNeverCreated) {
        warning},
   };
   for (const auto& c : cases) {
-    const run_outcome r = run_captured(c.destroy);
+    const run_result r = run_captured(c.destroy);
     EXPECT_FALSE(r.stopped) << c.what;
     EXPECT_EQ(r.out, c.out) << c.what;
     EXPECT_EQ(r.err, "") << c.what;
@@ -385,7 +364,7 @@ TEST_F(ListTest, OutOfBoundsAndUninitialisedUsesStopWithStatusOne) {
       {"ch32 top uninitialised", [] { list_ch32 l; list_ch32_top(l); }, "", uninit},
   };
   for (const auto& c : cases) {
-    const run_outcome r = run_captured(c.call);
+    const run_result r = run_captured(c.call);
     EXPECT_TRUE(r.stopped) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
     if (c.out_contains.empty()) {

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "subs/base/run_state.h"
-#include "subs/base/stop.h"
+#include "support/stop_capture.h"
 
 namespace {
 
 using m_str::str;
+using test_support::run_captured;
+using test_support::run_result;
 
 class MStrTest : public ::testing::Test {
  protected:
@@ -23,18 +25,9 @@ class MStrTest : public ::testing::Test {
 // Runs fn, which must end with the module's internal-error stop; returns the
 // standard output it wrote and checks the exit status 1.
 std::string internal_stop_output(const std::function<void()>& fn) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  int status = -1;
-  try {
-    fn();
-  } catch (const termination::run_stop& stop) {
-    status = stop.status;
-  }
-  std::string out = testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 1);
-  return out;
+  const run_result r = run_captured(fn);
+  EXPECT_EQ(r.status, 1);
+  return r.out;
 }
 
 std::string expected_stop_block(std::string_view message) {
@@ -127,24 +120,13 @@ TEST_F(MStrTest, GivenNumberFormats) {
 }
 
 TEST_F(MStrTest, RejectedNumberFormatEndsTheRun) {
-  testing::internal::CaptureStderr();
-  int status = 0;
-  try {
-    m_str::str_from_re8(1.0, "Q7");
-  } catch (const termination::run_stop& stop) {
-    status = stop.status;
-  }
-  testing::internal::GetCapturedStderr();
-  EXPECT_NE(status, 0);
-  status = 0;
-  testing::internal::CaptureStderr();
-  try {
-    m_str::str_from_re8(1.0, "F25.3");  // does not fit the 20-character field
-  } catch (const termination::run_stop& stop) {
-    status = stop.status;
-  }
-  testing::internal::GetCapturedStderr();
-  EXPECT_NE(status, 0);
+  const run_result unknown = run_captured([] { m_str::str_from_re8(1.0, "Q7"); });
+  EXPECT_TRUE(unknown.stopped);
+  EXPECT_NE(unknown.status, 0);
+  // F25.3 does not fit the 20-character field.
+  const run_result too_wide = run_captured([] { m_str::str_from_re8(1.0, "F25.3"); });
+  EXPECT_TRUE(too_wide.stopped);
+  EXPECT_NE(too_wide.status, 0);
 }
 
 TEST_F(MStrTest, EqualityAndOrdering) {

@@ -10,6 +10,7 @@
 #include "subs/base/kr_callinfo.h"
 #include "subs/base/run_state.h"
 #include "subs/base/termination_types.h"
+#include "subs/startup/file_open.h"
 #include "subs/startup/krbas1.h"
 #include "subs/startup/unit_pool.h"
 #include "support/stop_capture.h"
@@ -59,10 +60,20 @@ TEST_F(MasterStopFileTest, OutrangeWritesTheReason) {
   EXPECT_EQ(stop_file(), "outrange\n");
 }
 
-TEST_F(MasterStopFileTest, AnExistingFileIsLeftAlone) {
+TEST_F(MasterStopFileTest, AnExistingFileIsReplaced) {
   std::ofstream(dir_ / "ms.stop") << "first\n";
   qgcmsf("fatal", "E-second");
-  EXPECT_EQ(stop_file(), "first\n");
+  EXPECT_EQ(stop_file(), "E-second\n");
+}
+
+TEST_F(MasterStopFileTest, AFileThatCannotBeOpenedIsSkipped) {
+  file_open::vars().retry_wait_ms = 0;
+  mslave::vars().thisslave_masterstopfile = fixed_text::pad((dir_ / "no-such-dir" / "ms.stop").string(), 512);
+  const auto r = run_captured([] { qgcmsf("fatal", "E-x"); });
+  EXPECT_FALSE(r.stopped);
+  EXPECT_FALSE(fs::exists(dir_ / "no-such-dir"));
+  EXPECT_EQ(termination_types::vars().ft_start, nullptr);
+  EXPECT_EQ(kr_callinfo::stack_depth(), 0);
 }
 
 TEST_F(MasterStopFileTest, UnexpectedReasonIsAnInternalError) {

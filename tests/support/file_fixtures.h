@@ -1,5 +1,6 @@
-// Helpers for tests that work on real files: a fresh temporary directory,
-// hex fixtures, reading and writing whole files.
+// Helpers for tests that work on real files: a fresh temporary directory
+// (also as the current directory), hex fixtures, reading and writing whole
+// files and their lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -72,5 +73,47 @@ inline void put_file(const std::string& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary);
   out << bytes;
 }
+
+// The lines of a text file, without their line ends.
+inline std::vector<std::string> file_lines(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+// A text file holding the lines, each ended by a line feed.
+inline void write_lines(const std::filesystem::path& p, const std::vector<std::string>& lines) {
+  std::ofstream out(p, std::ios::binary);
+  for (const auto& l : lines) out << l << '\n';
+}
+
+// Makes a directory the current one; the previous one is current again when
+// this goes.
+class current_dir {
+ public:
+  explicit current_dir(const std::filesystem::path& dir) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~current_dir() {
+    std::error_code ec;
+    std::filesystem::current_path(saved_, ec);
+  }
+  current_dir(const current_dir&) = delete;
+  current_dir& operator=(const current_dir&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
+// A fresh temporary directory that is the current directory while it lives.
+class temp_work_dir : public temp_dir {
+ public:
+  temp_work_dir() : cwd_(path()) {}
+
+ private:
+  current_dir cwd_;
+};
 
 }  // namespace test_support

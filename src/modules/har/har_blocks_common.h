@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -27,6 +29,8 @@
 #include "modules/har/har_indexer.h"
 #include "modules/har/har_records.h"
 #include "modules/har/har_view.h"
+#include "subs/base/termination.h"
+#include "subs/startup/install_constants.h"
 
 namespace har_blocks {
 
@@ -133,6 +137,14 @@ inline void append_chars(byte_vec& out, const char* s, std::size_t n) {
   const std::size_t at = out.size();
   out.resize(at + n);
   if (n > 0) std::memcpy(out.data() + at, s, n);
+}
+
+// The installation's integer constant of key (record limits).
+inline std::int64_t install_constant(std::string_view key) {
+  std::int32_t value = 0;
+  std::string errmes(termination::status_width, ' ');
+  krbnf1(key, value, errmes);
+  return value;
 }
 
 // -------------------------------------------------------------- walking

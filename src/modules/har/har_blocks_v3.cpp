@@ -9,7 +9,6 @@
 #include "modules/har/har_blocks_common.h"
 #include "modules/har/har_record_checks.h"
 #include "subs/base/termination.h"
-#include "subs/startup/install_constants.h"
 
 namespace rweh = read_write_error_handler;
 
@@ -213,13 +212,6 @@ void read_block(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types
 
 // ------------------------------------------------------------------ writers
 
-std::int64_t record_limit(std::string_view key) {
-  std::int32_t m = 0;
-  std::string errmes(termination::status_width, ' ');
-  krbnf1(key, m, errmes);
-  return m;
-}
-
 void put_head(byte_vec& payload, std::int64_t nrec, std::int64_t n, std::int64_t first) {
   std::fill(payload.begin(), payload.begin() + 8, std::byte{' '});
   store_le<std::int64_t>(payload.data() + 8, nrec);
@@ -318,7 +310,7 @@ void write_block(std::int32_t unitnr, har_arrays::view1d<const Mem> array, index
                  std::int64_t nnon_zero, bool issparse, const writer_tags& tags) {
   if (index == nullptr) return;
   restart_on_exit restart(index);
-  const std::int64_t limit = record_limit(tags.limit_key);
+  const std::int64_t limit = install_constant(tags.limit_key);
   if (issparse) {
     write_sparse<Mem, File>(unitnr, array, *index, nnon_zero, limit, tags);
   } else {

@@ -1,22 +1,13 @@
 #include "modules/har/har_hooks.h"
 
-#include "modules/fileio/fio.h"
 #include "modules/har/har_files.h"
 
 namespace har_files {
 
+// The closer of files drops the unit's entry of the index.
 void remove_har_file_index(std::int32_t unit) { drop_har_file_index(unit); }
 
 }  // namespace har_files
-
-namespace read_header_methods {
-
-void create_har_file_index(std::int32_t unit) {
-  // No headers are indexed yet; the file ends where indexing would leave it.
-  fio::seek_end(unit);
-}
-
-}  // namespace read_header_methods
 
 void rcrepw(std::int32_t /*unit*/, std::string_view /*ftype*/, bool /*write*/, std::int32_t /*outun*/,
             termination::status_ref /*errmes*/) {

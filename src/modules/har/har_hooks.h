@@ -1,9 +1,8 @@
 // The services of the Header Array file layer that the openers and closers of
-// files call. Until that layer exists there is no header index and no
-// creation information to read, and these do the least their contracts ask:
-//   - remove_har_file_index: no index exists, so there is nothing to remove;
-//   - create_har_file_index: no headers are indexed; the file is left
-//     positioned at its end, as after indexing;
+// files call: the indexing of a Header Array file when it is opened and the
+// dropping of its index entry when it is closed (declared in har_reader.h and
+// har_files.h), and two services that do the least their contracts ask until
+// the creation information can be read:
 //   - rcrepw: no creation information is read or shown; the status text is
 //     left as it is (a file without creation information is no failure);
 //   - setishaifmaybe: no write type can be read, so the unit's Header Array
@@ -15,20 +14,12 @@
 
 #include "subs/base/termination.h"
 
-namespace har_files {
-
-// Drops the header index entry of the unit (a unit without one is no error).
-void remove_har_file_index(std::int32_t unit);
-
-}  // namespace har_files
-
-namespace read_header_methods {
-
-// Indexes the headers of the stream file on the unit from its current
-// position to its end, leaving the file positioned at its end.
-void create_har_file_index(std::int32_t unit);
-
-}  // namespace read_header_methods
+// har_files::remove_har_file_index: drops the unit's entry of the header
+// index (a unit without one is no error).
+// read_header_methods::create_har_file_index: indexes the headers of the
+// stream file on the unit from its current position to its end.
+#include "modules/har/har_files.h"
+#include "modules/har/har_reader.h"
 
 // Reads the creation information of the old file on the unit (kind ftype:
 // "header", "formatted", "unformatted") and, when write is true, shows it with

@@ -6,6 +6,7 @@
 // start position (from 1) and the count; for putv3haess also through subset
 // maps and shifts. Parts, maps and shifts that reach outside the array are
 // refused (stop, class 15300) before anything is registered or written.
+// A write is echoed through rprwhsv3 when asked.
 #pragma once
 
 #include <array>
@@ -14,17 +15,8 @@
 #include <string_view>
 
 #include "modules/har/har_setinfo.h"
+#include "modules/har_array/echo.h"
 #include "subs/base/termination.h"
-
-// The echo of a header read or write, one line on the terminal and LOG file
-// unless the Header Array access echo is "off", for example
-// "(Written real array, size 3x4, header "ABCD".)". act "r" or "w"; type "r",
-// "s", "d", "i" or "c"; nsize of the 15 sizes are used (the rest count as 1);
-// stringlength for type "c"; rphead: name the header; linwid: the line with
-// the name must stay under this width.
-void rprwhsv3(std::string_view act, std::string_view type, std::int32_t nsize,
-              const std::array<std::int64_t, 15>& size, std::int32_t stringlength, bool rphead,
-              std::string_view header, std::int32_t linwid, termination::status_ref errmes);
 
 namespace putheaders {
 

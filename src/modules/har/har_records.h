@@ -217,6 +217,9 @@ bool check_consistency_v1(const descriptor_record& d);
 
 // The stop for a first record whose length is not 4: "Not a header array file
 // or corrupted file " + the file's name (tag "parse_next_header", class 15500).
+// A header's first record is therefore read in two steps: read_length (its
+// status checked with check_read) and the test for 4, then read_record, so
+// that a file of another kind gets this report rather than a record check's.
 void report_not_header_file(std::int32_t unit);
 
 }  // namespace har_records

@@ -12,13 +12,19 @@
 #include "modules/m_dict.h"
 #include "modules/mslave.h"
 #include "subs/base/kr_output.h"
+#include "subs/base/run_state.h"
 #include "subs/base/termination.h"
 #include "subs/base/termination_close.h"
 #include "subs/base/termination_types.h"
 #include "subs/startup/arith_checks.h"
+#include "subs/startup/clocks.h"
+#include "subs/startup/file_close.h"
+#include "subs/startup/file_names.h"
+#include "subs/startup/file_open.h"
 #include "subs/startup/io_reports.h"
 #include "subs/startup/krbas1.h"
 #include "subs/startup/krrun.h"
+#include "subs/startup/log_files.h"
 #include "subs/startup/unit_pool.h"
 
 namespace termination {
@@ -26,22 +32,44 @@ namespace {
 
 constexpr std::string_view finished_tag = "WriteSlaveFinishFile";
 
+// How many end-of-run sequences are under way (entered and not yet left by
+// the stop). The end of run runs a second time inside the first only when a
+// servant cannot write its Finished file and the fatal stop ends in it again;
+// a third would mean that a closing keeps failing through the fatal stop, and
+// the process then ends at once instead of recursing without end.
+struct end_of_run_state {
+  int depth = 0;
+};
+end_of_run_state g_end;
+const bool g_end_reg = run_state::add_reset([] { g_end = end_of_run_state{}; });
+constexpr int max_depth = 2;
+
+class depth_guard {
+ public:
+  depth_guard() { ++g_end.depth; }
+  ~depth_guard() { --g_end.depth; }
+  depth_guard(const depth_guard&) = delete;
+  depth_guard& operator=(const depth_guard&) = delete;
+};
+
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
 bool begins_e(std::string_view s) { return !s.empty() && s.front() == 'E'; }
 
 std::string blank_status() { return std::string(status_width, ' '); }
 
-// Closes the file on a unit when one is open there.
-void close_open_unit(std::int32_t unit, bool delete_file) {
-  if (fio::is_open(unit)) close_registered_unit(unit, delete_file);
+// Closes a special file of the run (clseq), keeping or deleting it. status
+// is the closing's own copy of the final status: with an error pending the
+// closing carries on past failures.
+void close_file(std::int32_t unit, std::string_view action, std::string status) {
+  close_at_end(unit, action, close_kind::sequential, status);
 }
 
 // A delete-at-end file: closed and deleted when it is open on its unit, else
 // deleted by its name.
-void close_and_delete(std::int32_t unit, std::string_view name) {
+void close_and_delete(std::int32_t unit, std::string_view name, std::string_view status) {
   if (fio::is_open(unit)) {
-    close_registered_unit(unit, true);
+    close_file(unit, "delete", std::string(status));
     return;
   }
   const std::string file(fixed_text::trim(name));
@@ -60,7 +88,7 @@ void pending_problems(std::string& status) {
   std::string names(128, ' ');
   std::string st = blank_status();
   kraprb(true, isprob, names, st);
-  const auto& arith = arith_checks::vars();
+  const auto& arith = krbas1::vars();
   if (isprob) {
     if (arith.arithmeticproblemfatal) {
       out("%% Have encountered the arithmetic problem:");
@@ -92,15 +120,18 @@ void pending_problems(std::string& status) {
 
 // Stored-input, store-inputs and the two delete-at-end files.
 void close_special_files(std::string_view status) {
-  std::string st = blank_status();
+  // The getters take a copy of the final status: with an error pending they
+  // report no unexpected setting of their own.
+  std::string st(status);
+  const std::string closing(status);
   char letter = ' ';
   std::int32_t unit = 0;
   krsti(letter, unit, st);
-  if (letter == 'u' || letter == 'a') close_open_unit(unit, false);
+  if (letter == 'u' || letter == 'a') close_file(unit, "keep", closing);
 
   if (krsif(unit, st)) {
-    out("Inputs are stored on file " + fio::name_of(unit).value_or(std::string()));
-    close_open_unit(unit, false);
+    kriefn(0, unit, "Inputs are stored on file", st);
+    close_file(unit, "keep", closing);
   }
 
   bool on = false;
@@ -108,12 +139,12 @@ void close_special_files(std::string_view status) {
   krdfro("?o", on, unit, name, st);
   if (on) {
     if (begins_e(status)) {
-      close_open_unit(unit, false);
+      close_file(unit, "keep", closing);
     } else {
       out(" ");
       out("(Ran ok so deleting specified file)");
       out("(Specified file is " + name);
-      close_and_delete(unit, name);
+      close_and_delete(unit, name, closing);
     }
   }
   krdfro("?e", on, unit, name, st);
@@ -122,9 +153,9 @@ void close_special_files(std::string_view status) {
       out(" ");
       out("(Ran with error so deleting specified file)");
       out("(Specified file is " + name);
-      close_and_delete(unit, name);
+      close_and_delete(unit, name, closing);
     } else {
-      close_open_unit(unit, false);
+      close_file(unit, "keep", closing);
     }
   }
 }
@@ -156,21 +187,26 @@ void warning_summary(std::string_view status) {
 }
 
 // Temporary copies made by the opener are deleted.
-void delete_temporary_copies() {
+void delete_temporary_copies(std::string_view status) {
   const auto& pool = krbas1::vars();
   for (std::int32_t slot = 0; slot < krbas1::krunit_slots; ++slot) {
     if (pool.istempcopyopen[static_cast<std::size_t>(slot)] != 'y') continue;
-    close_open_unit(krbas1::krunit_first + slot, true);
+    const std::int32_t unit = krbas1::krunit_first + slot;
+    if (fio::is_open(unit)) close_file(unit, "delete", std::string(status));
   }
 }
 
-// Every file still registered is closed and kept.
-void close_remaining_files() {
+// Every file still registered and open is closed and kept (clfile).
+void close_remaining_files(std::string_view status) {
   using termination_types::file_termination;
   file_termination* p = termination_types::vars().ft_start.get();
   while (p != nullptr) {
     file_termination* next = p->next.get();  // closing frees p
-    close_open_unit(p->unit_nr, false);
+    const std::int32_t unit = p->unit_nr;
+    if (fio::is_open(unit)) {
+      std::string st(status);
+      close_at_end(unit, "keep", close_kind::unit, st);
+    }
     p = next;
   }
 }
@@ -183,23 +219,21 @@ void writeslavefinishedfile(std::string_view status) {
   std::string description = "SLFIN ";
   kruni2("new", unit, description, st);
   if (begins_e(st)) return;
-  fio::open_spec spec;
-  spec.name = std::string(fixed_text::trim(mslave::vars().thisslavefinishedfile));
-  spec.status = fio::file_status::new_file;
-  spec.form = fio::file_form::formatted;
-  if (spec.name.empty() || fio::open(unit, spec) != 0) {
+  bool openok = false;
+  std::string openst = blank_status();
+  opflpn(unit, mslave::vars().thisslavefinishedfile, "new", "formatted", openok, openst);
+  if (!openok) {
     krunit("end", unit, st);
     if (begins_e(status)) return;
     error_stop(finished_tag, "E-Could not open Servant Finished file", user_err_id);
     return;
   }
-  termination_types::add_file_handle(unit, "created", "keep", spec.name);
   const int ios = fio::write_line(unit, "Finished");
   if (ios != 0) {
     error_stop(finished_tag, status, write_err_id, ios, unit);
     return;
   }
-  close_registered_unit(unit, false);
+  close_file(unit, "keep", std::string(status));
   krunit("end", unit, st);
 }
 
@@ -213,12 +247,17 @@ int exit_status_for(std::string_view errmes) {
 }
 
 void krstop(std::string_view errmes) {
+  const depth_guard nested;
+  if (g_end.depth > max_depth) end_process(exit_status_for(errmes));
+
   // The final status, wide enough for the texts the steps below may put in.
   std::string status = fixed_text::pad(errmes, std::max(errmes.size(), status_width));
-  std::string st = blank_status();
-
   pending_problems(status);
   close_special_files(status);
+
+  // Status text of the steps below: a copy of the final status, so that with
+  // an error pending they report no trouble of their own.
+  std::string st = status;
 
   // The last lines reach the terminal too unless the run ends silently.
   char logmode = 'n';
@@ -234,23 +273,23 @@ void krstop(std::string_view errmes) {
   warning_summary(status);
   if (vars().warning_count.is_created()) kr_dict_str_int::dict_str_int_destroy(vars().warning_count);
 
-  delete_temporary_copies();
+  delete_temporary_copies(status);
+
+  clocks::report_total_elapsed_time(st);
 
   // The LOG file; what follows reaches the terminal only.
-  if (logmode == 'l' || logmode == 'b') {
-    krslog(false, logunit, "n", st);
-    if (!silent) {
-      out("Output has also been written to log file " +
-          std::string(fixed_text::trim(fio::name_of(logunit).value_or(std::string()))));
-    }
-    close_open_unit(logunit, false);
+  {
+    std::string closing = status;
+    log_files::finish_log_file(logmode, logunit, silent, closing);
   }
 
   // The report file.
-  std::int32_t rptunit = 0;
-  if (krrpt(rptunit, st)) close_open_unit(rptunit, false);
+  {
+    std::string closing = status;
+    log_files::write_report_file_lines(fixed_text::trim_right(status), closing);
+  }
 
-  close_remaining_files();
+  close_remaining_files(status);
   writeslavefinishedfile(status);
 
   end_process(exit_status_for(status));

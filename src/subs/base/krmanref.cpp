@@ -10,10 +10,11 @@
 #include "subs/base/kr_output.h"
 #include "subs/base/numconv.h"
 #include "subs/base/run_state.h"
-#include "subs/base/termination_types.h"
 #include "subs/base/text_scan.h"
 #include "subs/manref/manref_table.h"
+#include "subs/startup/file_close.h"
 #include "subs/startup/file_names.h"
+#include "subs/startup/file_open.h"
 #include "subs/startup/os_services.h"
 #include "subs/startup/unit_pool.h"
 
@@ -129,24 +130,14 @@ bool file_exists(const std::string& name, termination::status_ref errmes) {
   return knowresult == 1 && fileexists == 1;
 }
 
-// PENDING-WIRING: opens with the unit pool's unit and the file layer and
-// registers the file, as the general opener (opseq, an old formatted file)
-// does; closes and unregisters it as the closer (clseq with "keep") does.
+// Opens the manual as an existing formatted file (opseq registers it). A
+// failed open is not reported: the caller goes on to the next location.
 bool open_old_formatted(std::int32_t unit, const std::string& name) {
-  fio::open_spec spec;
-  spec.name = name;
-  spec.status = fio::file_status::old;
-  spec.access = fio::file_access::sequential;
-  spec.form = fio::file_form::formatted;
-  spec.action = fio::file_action::read;
-  if (fio::open(unit, spec) != 0) return false;
-  termination_types::add_file_handle(unit, "created", "keep", name);
-  return true;
-}
-
-void close_keep(std::int32_t unit) {
-  fio::close(unit);
-  termination_types::delete_file_handle(unit);
+  std::string st(termination::status_width, ' ');
+  std::int32_t acrecl = 0;
+  bool openok = false;
+  opseq(unit, name, "old", "formatted", 0, acrecl, openok, st);
+  return openok;
 }
 
 // ---- Loading ----------------------------------------------------------------
@@ -522,7 +513,7 @@ void krreadhtmmanrefs(bool& readok, termination::status_ref errmes) {
 
   readok = read_htm_table(unit, errmes);
   if (!readok) corrupt_file_warning();
-  close_keep(unit);
+  clseq(unit, "keep", errmes);
   krunit("end", unit, errmes);
 }
 

@@ -60,29 +60,32 @@ void remove_special_files() {
   if (krsif(unit, st)) termination_types::delete_file_handle(unit);
 }
 
-// Closes, keeps or deletes every registered file by its end-of-run action.
-void perform_abort_file_handling(std::optional<std::int32_t> unit_nr) {
+// Closes, keeps or deletes every registered file by its end-of-run action
+// (clfile with "keep" or "delete"; the working status text begins with "E", so
+// the closing carries on past failures).
+void perform_abort_file_handling(std::optional<std::int32_t> unit_nr, const std::string& work) {
   using termination_types::file_termination;
   file_termination* p = termination_types::vars().ft_start.get();
   while (p != nullptr) {
     file_termination* next = p->next.get();  // closing frees p
     const std::string_view action = p->faction.view();
     const std::int32_t unit = p->unit_nr;
+    std::string st = work;  // the closing's own copy: the final status stays as it is
     if (action == "keep      ") {
       file_message("Retained ", *p);
-      close_registered_unit(unit, false);
+      close_at_end(unit, "keep", close_kind::unit, st);
     } else if (action == "delete    ") {
       file_message("Deleted ", *p);
-      close_registered_unit(unit, true);
+      close_at_end(unit, "delete", close_kind::unit, st);
     } else if (action == "werr      ") {
       if (unit_nr && *unit_nr == unit) {
         file_message("Deleted ", *p);
-        close_registered_unit(unit, true);
+        close_at_end(unit, "delete", close_kind::unit, st);
         krrpwe("");
         if (g.print_file_mess) kr_output::kr_to_out_1("t", 0, " Incomplete new file deleted.");
       } else {
         file_message("Retained ", *p);
-        close_registered_unit(unit, false);
+        close_at_end(unit, "keep", close_kind::unit, st);
       }
     }
     p = next;
@@ -175,7 +178,7 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
   // The special files are left to the end of run; the others are closed
   // by their actions.
   remove_special_files();
-  perform_abort_file_handling(unit_nr);
+  perform_abort_file_handling(unit_nr, work);
 
   // The common error format.
   print_original_err_format(caller, work);

@@ -2,20 +2,36 @@
 
 #include "modules/fileio/fio.h"
 #include "subs/base/termination_types.h"
+#include "subs/startup/file_close.h"
 #include "subs/startup/krbas1.h"
 
 namespace termination {
+namespace {
 
-int close_registered_unit(std::int32_t unit, bool delete_file) {
-  auto& pool = krbas1::vars();
-  const bool in_pool = unit >= krbas1::krunit_first && unit <= krbas1::krunit_last;
+// The unit was handed out by the pool and not yet given back.
+bool pool_unit_in_use(std::int32_t unit) {
+  if (unit < krbas1::krunit_first || unit > krbas1::krunit_last) return false;
   const auto slot = static_cast<std::size_t>(unit - krbas1::krunit_first);
-  const bool temporary_copy = in_pool && pool.istempcopyopen[slot] == 'y';
-  const int ios = fio::close(unit, delete_file || temporary_copy);
-  if (ios != 0) return ios;
-  if (temporary_copy) pool.istempcopyopen[slot] = 'n';
-  termination_types::delete_file_handle(unit);
-  return 0;
+  const auto& pool = krbas1::vars();
+  return pool.unitalloc[slot] && pool.krunitnumber[slot] == unit;
+}
+
+}  // namespace
+
+void close_at_end(std::int32_t unit, std::string_view status, close_kind kind, status_ref errmes) {
+  if (!fio::is_open(unit)) {
+    termination_types::delete_file_handle(unit);
+    return;
+  }
+  if (pool_unit_in_use(unit)) {
+    if (kind == close_kind::sequential) {
+      clseq(unit, status, errmes);
+    } else {
+      clfile(unit, status, errmes);
+    }
+    return;
+  }
+  if (fio::close(unit, status == "delete") == 0) termination_types::delete_file_handle(unit);
 }
 
 }  // namespace termination

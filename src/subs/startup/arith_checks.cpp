@@ -6,21 +6,10 @@
 #include "subs/base/fp_random.h"
 #include "subs/base/kr_callinfo.h"
 #include "subs/base/kr_output.h"
-#include "subs/base/run_state.h"
 #include "subs/diagnostics/aritherror.h"
 #include "subs/base/krmanref.h"
 #include "subs/startup/krbas1.h"
 #include "subs/textdata/krcta2.h"
-
-namespace arith_checks {
-namespace {
-arith_checks_state g_vars;
-const bool g_reg = run_state::add_reset([] { g_vars = arith_checks_state{}; });
-}  // namespace
-
-arith_checks_state& vars() { return g_vars; }
-
-}  // namespace arith_checks
 
 namespace {
 
@@ -72,7 +61,7 @@ void krapw3(bool report, std::int32_t axtun, bool whilecompletingupdate, std::in
   }
   if (!isprob) return;
 
-  auto& state = arith_checks::vars();
+  auto& state = krbas1::vars();
   state.numberarithmeticproblemsfound += 1;
   const std::int32_t n = state.numberarithmeticproblemsfound;
   const bool fatal = state.arithmeticproblemfatal;
@@ -126,12 +115,12 @@ void kraprw2(bool report, std::int32_t axtun, bool whilecompletingupdate, std::i
              std::string_view prbln1, std::string_view prbln2, termination::status_ref errmes) {
   bool found = false;
   krapw3(report, axtun, whilecompletingupdate, updatecsno, prbln1, prbln2,
-         arith_checks::vars().arithmeticproblemfatal, found, errmes);
+         krbas1::vars().arithmeticproblemfatal, found, errmes);
 }
 
 void kraprw(std::string_view prbln1, std::string_view prbln2, termination::status_ref errmes) {
   bool found = false;
-  krapw3(false, 0, false, 0, prbln1, prbln2, arith_checks::vars().arithmeticproblemfatal, found,
+  krapw3(false, 0, false, 0, prbln1, prbln2, krbas1::vars().arithmeticproblemfatal, found,
          errmes);
 }
 

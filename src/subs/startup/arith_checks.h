@@ -22,19 +22,8 @@ namespace arith_checks {
 // Problems printed in full with warnings; later ones are only counted.
 inline constexpr std::int32_t max_reported_warnings = 20;
 
-// The arithmetic-problem switches of the run.
-// These belong with the run state krbas1_variables, next to intarithproblem;
-// they live here until they are added there (start-up sets
-// arithmeticproblemfatal, the Command-file statement changes it, and the end
-// of run reads the count).
-struct arith_checks_state {
-  // true: an arithmetic problem stops the run; false: it is a warning.
-  bool arithmeticproblemfatal = true;
-  // Problems found so far in the run, fatal or not.
-  std::int32_t numberarithmeticproblemsfound = 0;
-};
-
-arith_checks_state& vars();
+// The arithmetic-problem switches of the run are arithmeticproblemfatal and
+// numberarithmeticproblemsfound of krbas1_variables (subs/startup/krbas1.h).
 
 }  // namespace arith_checks
 

@@ -114,7 +114,10 @@ void krrerr(std::int32_t unit, std::int32_t ios, termination::status_ref errmes)
 
 void krwerr(std::int32_t unit, std::int32_t ios, termination::status_ref errmes) {
   kr_callinfo::guard guard(krwerr_tag);
-  krrun::krrcon(25) = 'y';  // a write error has occurred
+  {
+    std::string st(termination::status_width, ' ');
+    krswer(true, st);  // a write error has occurred
+  }
   out("\\\\n  ** ERROR during write to unit number " + number_text(unit) +
       ".\\\\n     (IOSTAT value is " + number_text(ios) + ".) \\\\n Is the disk full?\\\\n");
   krtun(unit);

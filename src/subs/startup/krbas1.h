@@ -19,6 +19,12 @@ struct krbas1_variables {
   bool krinternalerroroccurred = false;
   // Set by the checked integer arithmetic (krintop, krrintop) when an operation overflows.
   bool intarithproblem = false;
+  // The arithmetic-problem switches, set by start-up and changed by the
+  // Command-file statement "arithmetic problems = fatal|warn ;": true when an
+  // arithmetic problem stops the run (false: it is a warning), and the
+  // problems found so far in the run, fatal or not.
+  bool arithmeticproblemfatal = true;
+  std::int32_t numberarithmeticproblemsfound = 0;
 
   // The I/O library's message of the last failed open (a successful open
   // leaves it unchanged).
@@ -84,6 +90,20 @@ struct krbas1_variables {
   std::array<std::int32_t, 20> lenpgotherwordscmdline{};
   std::int32_t pgnumotherwordscommandline = 0;   // how many were kept
   std::int32_t pgmaxotherwordscommandline = 15;  // how many are allowed (at most 20)
+
+  // ---- Older sequential layout and the write types of the result files ----
+  // Buffer that the fill text before each counted-block record, and the first
+  // four characters of records looked at, are read into.
+  fixed_text::text<4> tfilpb;
+  // Whether putcv echoes a header write; the writers of metadata headers clear
+  // it around their writes.
+  bool putcv_write_log_report = true;
+  // How the Solution file with its companions, the Equations file and the
+  // Environment and LU files are written: "ha" (Header Array) or "4b" (older
+  // sequential layout, debug option 184).
+  fixed_text::text<2> programslfilewritetype = "ha";
+  fixed_text::text<2> programeqfilewritetype = "ha";
+  fixed_text::text<2> programenvfilewritetype = "ha";
 };
 
 krbas1_variables& vars();

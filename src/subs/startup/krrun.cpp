@@ -81,6 +81,7 @@ constexpr std::string_view tag_krseci = "KRSECI";
 constexpr std::string_view tag_krslog = "KRSLOG";
 constexpr std::string_view tag_krsstp = "KRSSTP";
 constexpr std::string_view tag_krsrpt = "KRSRPT";
+constexpr std::string_view tag_krswer = "KRSWER";
 constexpr std::string_view tag_krdfro = "KRDFRO";
 constexpr std::string_view tag_krrec = "KRREC";
 constexpr std::string_view tag_krfprt = "KRFPRT";
@@ -211,6 +212,12 @@ void krsrpt(bool on, std::int32_t unit, field_ref errmes) {
   } else {
     pos(23) = 'n';
   }
+}
+
+// Records that a write to a file failed (set by the write-error report).
+void krswer(bool on, field_ref errmes) {
+  kr_callinfo::guard g(tag_krswer);
+  pos(25) = on ? 'y' : 'n';
 }
 
 void krdfro(std::string_view action, bool& on, std::int32_t& unit, field_ref fname, field_ref errmes) {

@@ -119,6 +119,7 @@ void krseci(bool on, krrun::field_ref errmes);                      // 17: y / n
 void krslog(bool on, std::int32_t unit, std::string_view mode, krrun::field_ref errmes);
 void krsstp(bool on, krrun::field_ref errmes);                      // 21: y / n
 void krsrpt(bool on, std::int32_t unit, krrun::field_ref errmes);   // 23 and krrcni(5)
+void krswer(bool on, krrun::field_ref errmes);                      // 25: y / n, a write error occurred
 
 // Delete-at-end files. Actions "so"/"se" set (switch, unit and name are read),
 // "?o"/"?e" get (switch, unit and name are written; the name blank-padded or

@@ -2,22 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "subs/base/run_state.h"
+#include "support/file_fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::file_bytes;
+using test_support::hex_fixture;
+using test_support::put_file;
 
 std::vector<std::byte> bytes_of(std::string_view s) {
   std::vector<std::byte> b(s.size());
@@ -31,42 +30,10 @@ std::string text_of(const std::vector<std::byte>& b) {
   return s;
 }
 
-// Reads a hex fixture: pairs of hex digits separated by white space, '#' starts a comment.
-std::string hex_fixture(const std::string& name) {
-  std::ifstream in(std::string(TROV_TEST_DATA) + "/fileio/" + name);
-  EXPECT_TRUE(in) << name;
-  std::string out, line;
-  while (std::getline(in, line)) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream words(line);
-    std::string w;
-    while (words >> w) out.push_back(static_cast<char>(std::stoi(w, nullptr, 16)));
-  }
-  return out;
-}
-
-std::string file_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void put_file(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
-
 class FioTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    std::string templ = (fs::temp_directory_path() / "fiotestXXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir = templ;
-  }
-  void TearDown() override {
-    reset_run_state();
-    fs::remove_all(dir);
-  }
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override { reset_run_state(); }
   std::string path(const std::string& name) const { return (dir / name).string(); }
   int open_as(int unit, const std::string& name, fio::file_status status, fio::file_access access,
               fio::file_form form, fio::file_action action = fio::file_action::readwrite,
@@ -80,7 +47,8 @@ class FioTest : public ::testing::Test {
     s.recl = recl;
     return fio::open(unit, s);
   }
-  fs::path dir;
+  test_support::temp_dir tmp;
+  fs::path dir = tmp.path();
 };
 
 using fio::file_access;
@@ -93,10 +61,10 @@ TEST_F(FioTest, UnformattedRecordsAreFramedByLittleEndianLengths) {
   const std::vector<std::string> records = {"abc", "", std::string("\x01\x02\x03\x04\x05")};
   for (const auto& r : records) ASSERT_EQ(fio::write_record(51, bytes_of(r)), 0);
   ASSERT_EQ(fio::close(51), 0);
-  EXPECT_EQ(file_bytes(path("r.bin")), hex_fixture("records.hex"));
+  EXPECT_EQ(file_bytes(path("r.bin")), hex_fixture("fileio/records.hex"));
 
   // Reading the fixture gives the records back, then the end of file.
-  put_file(path("f.bin"), hex_fixture("records.hex"));
+  put_file(path("f.bin"), hex_fixture("fileio/records.hex"));
   ASSERT_EQ(open_as(52, "f.bin", file_status::old, file_access::sequential, file_form::unformatted, file_action::read), 0);
   std::vector<std::byte> payload;
   for (const auto& r : records) {
@@ -147,7 +115,7 @@ TEST_F(FioTest, BackspaceReplacesTheLastRecord) {
   ASSERT_EQ(fio::backspace(51), 0);
   ASSERT_EQ(fio::write_record(51, bytes_of("CCC")), 0);
   ASSERT_EQ(fio::close(51), 0);
-  EXPECT_EQ(file_bytes(path("u.bin")), hex_fixture("backspace_unformatted.hex"));
+  EXPECT_EQ(file_bytes(path("u.bin")), hex_fixture("fileio/backspace_unformatted.hex"));
 
   ASSERT_EQ(open_as(52, "t.txt", file_status::new_file, file_access::sequential, file_form::formatted), 0);
   ASSERT_EQ(fio::write_line(52, "one"), 0);
@@ -155,7 +123,7 @@ TEST_F(FioTest, BackspaceReplacesTheLastRecord) {
   ASSERT_EQ(fio::backspace(52), 0);
   ASSERT_EQ(fio::write_line(52, "TWO"), 0);
   ASSERT_EQ(fio::close(52), 0);
-  EXPECT_EQ(file_bytes(path("t.txt")), hex_fixture("backspace_formatted.hex"));
+  EXPECT_EQ(file_bytes(path("t.txt")), hex_fixture("fileio/backspace_formatted.hex"));
 }
 
 TEST_F(FioTest, BackspaceRereadsRecordsAndStepsBackOverTheEndOfFile) {
@@ -217,7 +185,7 @@ TEST_F(FioTest, DirectRecordsPastTheEnd) {
   EXPECT_EQ(fio::write_direct(51, 0, bytes_of("1234")), fio::err_bad_option);
   EXPECT_EQ(fio::rewind(51), fio::err_option_conflict);
   ASSERT_EQ(fio::close(51), 0);
-  EXPECT_EQ(file_bytes(path("d.bin")), hex_fixture("direct_past_end.hex"));
+  EXPECT_EQ(file_bytes(path("d.bin")), hex_fixture("fileio/direct_past_end.hex"));
 
   // Formatted records are padded with blanks; a short read takes the record's start.
   ASSERT_EQ(open_as(52, "df.txt", file_status::replace, file_access::direct, file_form::formatted,
@@ -228,7 +196,7 @@ TEST_F(FioTest, DirectRecordsPastTheEnd) {
   ASSERT_EQ(fio::read_direct(52, 2, head), 0);
   EXPECT_EQ(text_of(head), "uvw");
   ASSERT_EQ(fio::close(52), 0);
-  EXPECT_EQ(file_bytes(path("df.txt")), hex_fixture("direct_formatted.hex"));
+  EXPECT_EQ(file_bytes(path("df.txt")), hex_fixture("fileio/direct_formatted.hex"));
 
   // Opening for direct access needs a record length.
   EXPECT_EQ(open_as(53, "x.bin", file_status::replace, file_access::direct, file_form::unformatted), fio::err_missing_option);
@@ -250,7 +218,7 @@ TEST_F(FioTest, StreamWritesAtPositions) {
   EXPECT_EQ(text_of(b).substr(0, 2), std::string("\0Z", 2));
   EXPECT_EQ(fio::read_stream(51, 0, b), fio::err_bad_option);
   ASSERT_EQ(fio::close(51), 0);
-  EXPECT_EQ(file_bytes(path("s.bin")), hex_fixture("stream_positions.hex"));
+  EXPECT_EQ(file_bytes(path("s.bin")), hex_fixture("fileio/stream_positions.hex"));
 
   // Transfers at the current position go on from the last one.
   ASSERT_EQ(open_as(52, "s.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read), 0);
@@ -263,7 +231,7 @@ TEST_F(FioTest, StreamWritesAtPositions) {
 }
 
 TEST_F(FioTest, CrLfLinesAndALastLineWithoutNewline) {
-  put_file(path("w.txt"), hex_fixture("crlf_lines.hex"));
+  put_file(path("w.txt"), hex_fixture("fileio/crlf_lines.hex"));
   ASSERT_EQ(open_as(51, "w.txt", file_status::old, file_access::sequential, file_form::formatted, file_action::read), 0);
   std::vector<std::string> lines;
   std::string line;
@@ -273,7 +241,7 @@ TEST_F(FioTest, CrLfLinesAndALastLineWithoutNewline) {
   EXPECT_EQ(lines, (std::vector<std::string>{"alpha", "beta", "", "gamma"}));
   EXPECT_EQ(fio::read_line(51, line), fio::iostat_end);
   ASSERT_EQ(fio::close(51), 0);
-  EXPECT_EQ(file_bytes(path("w.txt")), hex_fixture("crlf_lines.hex"));  // reading changed nothing
+  EXPECT_EQ(file_bytes(path("w.txt")), hex_fixture("fileio/crlf_lines.hex"));  // reading changed nothing
 
   // Appending to a file whose last line has no newline starts a new line.
   fio::open_spec s;
@@ -283,7 +251,7 @@ TEST_F(FioTest, CrLfLinesAndALastLineWithoutNewline) {
   ASSERT_EQ(fio::open(52, s), 0);
   ASSERT_EQ(fio::write_line(52, "delta"), 0);
   ASSERT_EQ(fio::close(52), 0);
-  EXPECT_EQ(file_bytes(path("w.txt")), hex_fixture("crlf_lines.hex") + "\ndelta\n");
+  EXPECT_EQ(file_bytes(path("w.txt")), hex_fixture("fileio/crlf_lines.hex") + "\ndelta\n");
 
   // The same for a unit that may only write, and no extra newline after a complete line.
   put_file(path("v.txt"), "no newline");
@@ -437,11 +405,11 @@ TEST_F(FioTest, InquireByNameUnderAnotherSpelling) {
   EXPECT_EQ(fio::spec_of(52), std::nullopt);
 
   // A relative spelling from the current directory names the same file.
-  const fs::path cwd = fs::current_path();
-  fs::current_path(dir);
-  EXPECT_EQ(fio::unit_of("sub/x.txt"), 51);
-  EXPECT_EQ(fio::unit_of("./link/../sub/x.txt"), 51);
-  fs::current_path(cwd);
+  {
+    const test_support::current_dir in_dir(dir);
+    EXPECT_EQ(fio::unit_of("sub/x.txt"), 51);
+    EXPECT_EQ(fio::unit_of("./link/../sub/x.txt"), 51);
+  }
 
   // The same file cannot be opened for writing on a second unit; two
   // read-only connections are allowed.

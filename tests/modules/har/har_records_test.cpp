@@ -253,9 +253,9 @@ TEST_F(HarRecordsTest, DamagedRecordsStopWithTheReport) {
     EXPECT_NE(result.status, 0);
     const auto lines = test_support::lines_of(result.out);
     const std::string file = "\"" + dir.file("in.har") + "\"";
-    EXPECT_GE(test_support::find_line(lines, " %%Error-Encountered error while reading file " + file + " at header \"AB\""), 0)
+    EXPECT_GE(test_support::find_line(lines, "  %%Error-Encountered error while reading file " + file + " at header \"AB\""), 0)
         << result.out;
-    EXPECT_GE(test_support::find_line(lines, "         This happened in routine parse_test at line 42"), 0);
+    EXPECT_GE(test_support::find_line(lines, "          This happened in routine parse_test at line 42"), 0);
     EXPECT_NE(result.out.find(r.status), std::string::npos) << result.out;
     fio::close(unit);
   }
@@ -281,7 +281,7 @@ TEST_F(HarRecordsTest, TellsVersionsApartByTypeCode) {
        "A more recent version of this program is required to read files containing version 5 Headers."},
       {"V0", "This program is too old to deal with files header Type V0",
        "A more recent version of this program is required to read files containing version 0 Headers."},
-      {"  ", "Unknown Header Type   ", ""},
+      {"  ", "(E-Unknown Header Type)", ""},
       {"XY", "Unknown Header Type XY", ""},
       {"v4", "Unknown Header Type v4", ""},
   };
@@ -292,7 +292,7 @@ TEST_F(HarRecordsTest, TellsVersionsApartByTypeCode) {
     EXPECT_NE(result.out.find("(ERROR RETURN FROM ROUTINE:parse_main_header)"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(r.message), std::string::npos) << r.code << "\n" << result.out;
     if (!r.preamble.empty()) {
-      EXPECT_GE(test_support::find_line(test_support::lines_of(result.out), r.preamble), 0) << result.out;
+      EXPECT_GE(test_support::find_line(test_support::lines_of(result.out), " " + r.preamble), 0) << result.out;
     }
   }
 }

@@ -2,40 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
 #include <string>
 
 #include "modules/fileio/fio.h"
 #include "subs/base/run_state.h"
-#include "subs/base/stop.h"
 #include "subs/base/termination.h"
+#include "support/file_fixtures.h"
+#include "support/stop_capture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using status70 = fixed_text::text<70>;
-
-struct stop_result {
-  bool stopped = false;
-  int status = 0;
-  std::string out;
-};
-
-stop_result run(const std::function<void()>& fn) {
-  stop_result r;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  try {
-    fn();
-  } catch (const termination::run_stop& stop) {
-    r.stopped = true;
-    r.status = stop.status;
-  }
-  r.out = testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  return r;
-}
+using test_support::run_captured;
+using test_support::run_result;
 
 // A one-blank message is an empty record: one blank on the terminal.
 const std::string report_head =
@@ -44,22 +23,13 @@ const std::string report_tail = " See the LOG file (if is one) for details.\n \n
 
 class KrdphsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    dir_ = fs::temp_directory_path() /
-           ("krdphs_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fio::close_all();
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override { fio::close_all(); }
 
   // A new file open on the unit, as the closing of a new Header Array file has it.
   std::string open_new(std::int32_t unit, const std::string& name) {
     fio::open_spec spec;
-    spec.name = (dir_ / name).string();
+    spec.name = dir_.file(name);
     spec.status = fio::file_status::replace;
     EXPECT_EQ(fio::open(unit, spec), 0);
     return spec.name;
@@ -70,7 +40,7 @@ class KrdphsTest : public ::testing::Test {
     krdphs("s", policy, occurred, 0, st);
   }
 
-  fs::path dir_;
+  test_support::temp_dir dir_;
 };
 
 TEST_F(KrdphsTest, SetAndQuery) {
@@ -109,7 +79,7 @@ TEST_F(KrdphsTest, BadLettersAreReplacedAndStop) {
   for (const Case& c : cases) {
     reset_run_state();
     status70 st;
-    const stop_result r = run([&] { krdphs(c.action, c.policy, c.occurred, 0, st); });
+    const run_result r = run_captured([&] { krdphs(c.action, c.policy, c.occurred, 0, st); });
     EXPECT_TRUE(r.stopped) << c.message;
     EXPECT_NE(r.status, 0) << c.message;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
@@ -119,7 +89,7 @@ TEST_F(KrdphsTest, BadLettersAreReplacedAndStop) {
   // A run that is already failing is not stopped again.
   reset_run_state();
   status70 err("E-earlier");
-  const stop_result quiet = run([&] { krdphs("s", "x", "q", 0, err); });
+  const run_result quiet = run_captured([&] { krdphs("s", "x", "q", 0, err); });
   EXPECT_FALSE(quiet.stopped);
   EXPECT_EQ(krrun::krrcon(16), 'd');
   EXPECT_EQ(krrun::krrcon(18), 'n');
@@ -129,7 +99,7 @@ TEST_F(KrdphsTest, QueryOfBadPositionsStops) {
   krrun::krrcon(16) = '?';
   std::string fat(1, ' '), occ(1, ' ');
   status70 st;
-  const stop_result r = run([&] { krdphs("?", fat, occ, 0, st); });
+  const run_result r = run_captured([&] { krdphs("?", fat, occ, 0, st); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("E-Unexpected value in KRRCON(16:16)"), std::string::npos);
   EXPECT_EQ(krrun::krrcon(16), 'd');
@@ -142,19 +112,19 @@ TEST_F(KrdphsTest, EndOfRunReportUnderWarn) {
   for (std::int32_t unit : {71, 72}) {
     std::string fat(1, ' ');
     status70 local;
-    const stop_result o = run([&] { krdphs("o", fat, "y", unit, local); });
+    const run_result o = run_captured([&] { krdphs("o", fat, "y", unit, local); });
     EXPECT_FALSE(o.stopped);
     EXPECT_EQ(fat, "w");
   }
   status70 st;
-  const stop_result r = run([&] { krdphs("m", " ", " ", 0, st); });
+  const run_result r = run_captured([&] { krdphs("m", " ", " ", 0, st); });
   EXPECT_FALSE(r.stopped);
   EXPECT_EQ(r.out, report_head + " First such file is\n " + first + "\n" + report_tail);
   EXPECT_EQ(st.trimmed(), "W-Have been duplicate headers");
   EXPECT_EQ(termination::warning_count_of("general"), 1);
 
   status70 err("E-final");
-  run([&] { krdphs("m", " ", " ", 0, err); });
+  run_captured([&] { krdphs("m", " ", " ", 0, err); });
   EXPECT_EQ(err.trimmed(), "E-final");
 }
 
@@ -170,7 +140,7 @@ TEST_F(KrdphsTest, NoReportUnlessDuplicatesAndAWarningPolicy) {
     set_policy(c.policy, "n");
     krrun::krrcon(18) = c.occurred;
     status70 st;
-    const stop_result r = run([&] { krdphs("m", " ", " ", 0, st); });
+    const run_result r = run_captured([&] { krdphs("m", " ", " ", 0, st); });
     // Without a recorded file the report has no file lines.
     EXPECT_EQ(r.out, c.report ? report_head + report_tail : std::string()) << c.policy << c.occurred;
     EXPECT_EQ(termination::warning_count_of("general"), c.report ? 1 : 0);
@@ -183,7 +153,7 @@ TEST_F(KrdphsTest, DuplicatesUnderDeleteStopTheRun) {
   set_policy("d", "n");
   status70 local;
   std::string fat(1, ' ');
-  const stop_result r = run([&] { krdphs("o", fat, "y", 71, local); });
+  const run_result r = run_captured([&] { krdphs("o", fat, "y", 71, local); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.out.find("E-Duplicate headers"), std::string::npos) << r.out;

@@ -2,14 +2,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "modules/fileio/fio.h"
 #include "modules/mslave.h"
 #include "subs/base/run_state.h"
 #include "subs/base/termination.h"
 #include "subs/base/termination_types.h"
-#include "subs/startup/arith_checks.h"
+#include "subs/startup/clocks.h"
+#include "subs/startup/file_close.h"
+#include "subs/startup/file_open.h"
 #include "subs/startup/krbas1.h"
 #include "subs/startup/krrun.h"
 #include "subs/startup/unit_pool.h"
@@ -26,6 +30,8 @@ class KrstopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_run_state();
+    file_open::vars().retry_wait_ms = 0;
+    file_close::vars().retry_wait_ms = 0;
     std::int32_t unit = 0;
     krunit("begin", unit, st_);
     dir_ = fs::temp_directory_path() /
@@ -41,11 +47,16 @@ class KrstopTest : public ::testing::Test {
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-  void open_file(std::int32_t unit, const std::string& name) {
+  // Takes a unit from the pool and opens a new formatted file on it, as the
+  // program's openers do (not registered: tests register what they need).
+  std::int32_t open_file(const std::string& name) {
+    std::int32_t unit = 0;
+    krunit("new", unit, st_);
     fio::open_spec spec;
     spec.name = path(name);
     spec.status = fio::file_status::replace;
-    ASSERT_EQ(fio::open(unit, spec), 0);
+    EXPECT_EQ(fio::open(unit, spec), 0);
+    return unit;
   }
 
   static std::string read_file(const std::string& name) {
@@ -128,8 +139,8 @@ TEST_F(KrstopTest, CountsPerCategoryAndTheLastWarning) {
 
 TEST_F(KrstopTest, ManyArithmeticProblemsAsWarnings) {
   termination::krwrn("st", 0, "general");
-  arith_checks::vars().arithmeticproblemfatal = false;
-  arith_checks::vars().numberarithmeticproblemsfound = 25;
+  krbas1::vars().arithmeticproblemfatal = false;
+  krbas1::vars().numberarithmeticproblemsfound = 25;
   const auto r = run_captured([] { termination::krstop(""); });
   ASSERT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 0);
@@ -146,8 +157,8 @@ TEST_F(KrstopTest, ManyArithmeticProblemsAsWarnings) {
 }
 
 TEST_F(KrstopTest, ErrorStatusIsNotReplacedByArithmeticWarnings) {
-  arith_checks::vars().arithmeticproblemfatal = false;
-  arith_checks::vars().numberarithmeticproblemsfound = 3;
+  krbas1::vars().arithmeticproblemfatal = false;
+  krbas1::vars().numberarithmeticproblemsfound = 3;
   const auto r = run_captured([] { termination::krstop("E-Real trouble"); });
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(" Search for \"arithmetic problem\" in your LOG file to see them."),
@@ -156,18 +167,19 @@ TEST_F(KrstopTest, ErrorStatusIsNotReplacedByArithmeticWarnings) {
 }
 
 TEST_F(KrstopTest, LogOnlyModeShowsTheEndOnTheTerminalUnlessSilent) {
-  open_file(80, "run.log");
-  krslog(true, 80, "l", st_);
+  std::int32_t unit = open_file("run.log");
+  krslog(true, unit, "l", st_);
   const auto r = run_captured([] { termination::krstop(""); });
   EXPECT_NE(r.out.find(" (The program has completed without error.)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Output has also been written to log file " + path("run.log")), std::string::npos);
-  EXPECT_FALSE(fio::is_open(80));
+  EXPECT_FALSE(fio::is_open(unit));
   EXPECT_NE(read_file(path("run.log")).find(" (The program has completed without error.)"),
             std::string::npos);
 
   reset_run_state();
-  open_file(80, "quiet.log");
-  krslog(true, 80, "l", st_);
+  krunit("begin", unit, st_);
+  unit = open_file("quiet.log");
+  krslog(true, unit, "l", st_);
   krssil(true, st_);
   const auto quiet = run_captured([] { termination::krstop(""); });
   EXPECT_EQ(quiet.out.find("completed without error"), std::string::npos) << quiet.out;
@@ -178,14 +190,16 @@ TEST_F(KrstopTest, LogOnlyModeShowsTheEndOnTheTerminalUnlessSilent) {
 TEST_F(KrstopTest, DeleteAtEndFilesFollowTheOutcome) {
   for (const bool failed : {false, true}) {
     reset_run_state();
-    open_file(81, "dro.txt");
-    open_file(82, "dre.txt");
+    std::int32_t unit = 0;
+    krunit("begin", unit, st_);
+    const std::int32_t dro_unit = open_file("dro.txt");
+    const std::int32_t dre_unit = open_file("dre.txt");
     bool on = true;
-    std::int32_t unit = 81;
     std::string dro = path("dro.txt");
     std::string dre = path("dre.txt");
+    unit = dro_unit;
     krdfro("so", on, unit, dro, st_);
-    unit = 82;
+    unit = dre_unit;
     krdfro("se", on, unit, dre, st_);
     const auto r = run_captured([&] { termination::krstop(failed ? "E-Failed" : ""); });
     EXPECT_EQ(fs::exists(path("dro.txt")), failed) << failed;
@@ -197,23 +211,21 @@ TEST_F(KrstopTest, DeleteAtEndFilesFollowTheOutcome) {
 }
 
 TEST_F(KrstopTest, RemainingRegisteredFilesAreClosedAndKept) {
-  open_file(83, "results.txt");
-  ASSERT_EQ(fio::write_line(83, "kept line"), 0);
-  termination_types::add_file_handle(83, "created", "delete", path("results.txt"));
-  termination_types::add_file_handle(84, "created", "keep", path("never-opened.txt"));
+  const std::int32_t unit = open_file("results.txt");
+  ASSERT_EQ(fio::write_line(unit, "kept line"), 0);
+  termination_types::add_file_handle(unit, "created", "delete", path("results.txt"));
+  termination_types::add_file_handle(unit + 1, "created", "keep", path("never-opened.txt"));
   const auto r = run_captured([] { termination::krstop(""); });
   ASSERT_TRUE(r.stopped);
-  EXPECT_FALSE(fio::is_open(83));
+  EXPECT_FALSE(fio::is_open(unit));
   EXPECT_EQ(read_file(path("results.txt")), "kept line\n");
   // The unit that was never open stays registered; the closed one is gone.
-  EXPECT_EQ(termination_types::find_file_handle(83), nullptr);
-  EXPECT_NE(termination_types::find_file_handle(84), nullptr);
+  EXPECT_EQ(termination_types::find_file_handle(unit), nullptr);
+  EXPECT_NE(termination_types::find_file_handle(unit + 1), nullptr);
 }
 
 TEST_F(KrstopTest, TemporaryCopiesAreDeleted) {
-  std::int32_t unit = 0;
-  krunit("new", unit, st_);
-  open_file(unit, "copy.har");
+  std::int32_t unit = open_file("copy.har");
   kruni2("tempcopy", unit, st_, st_);
   termination_types::add_file_handle(unit, "", "keep", path("copy.har"));
   run_captured([] { termination::krstop(""); });
@@ -238,11 +250,124 @@ TEST_F(KrstopTest, ServantThatCannotWriteItsFinishedFileStops) {
   EXPECT_NE(ok.out.find(" (E-Could not open Servant Finished file)"), std::string::npos);
 
   reset_run_state();
+  file_open::vars().retry_wait_ms = 0;
   mslave::vars().isslave = true;
   mslave::vars().thisslavefinishedfile = path("no-such-dir/servant.fin");
   const auto failed = run_captured([] { termination::krstop("E-Earlier"); });
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.out.find("WriteSlaveFinishFile"), std::string::npos);
+}
+
+// A report file on a unit that the pool did not hand out cannot be closed
+// (the pool's question about the unit is an internal error), so every end of
+// run that the fatal stop starts fails again: the third ends the process.
+TEST_F(KrstopTest, EndOfRunThatKeepsFailingEndsAtOnce) {
+  const std::int32_t unit = 900;
+  fio::open_spec spec;
+  spec.name = path("run.rpt");
+  spec.status = fio::file_status::replace;
+  ASSERT_EQ(fio::open(unit, spec), 0);
+  krsrpt(true, unit, st_);
+  const auto r = run_captured([] { termination::krstop(""); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 4);
+  std::size_t endings = 0;
+  for (const auto& line : lines_of(r.out)) {
+    if (line.find("(The program ") != std::string::npos && line.find(" error.)") != std::string::npos) ++endings;
+  }
+  EXPECT_EQ(endings, 2u) << r.out;
+}
+
+struct report_case {
+  const char* status;
+  std::vector<std::string> last_lines;  // the report file's lines after TotalElapsedSeconds
+  int exit_status;
+};
+
+class KrstopReportTest : public KrstopTest, public ::testing::WithParamInterface<report_case> {};
+
+// The elapsed time, the end of the LOG file and the report file's lines.
+TEST_P(KrstopReportTest, ElapsedTimeLogFileAndReportFile) {
+  const report_case c = GetParam();
+  auto& v = krbas1::vars();
+  krielaps(v.runstartyear, v.runstartdayno, v.runstartsecondsno, st_);
+  v.programfullpathnameknown = true;
+  v.programfullpathname = std::string_view("/opt/trov/bin/trov");
+  v.currentdirectoryknown = false;
+
+  const std::int32_t logunit = open_file("run.log");
+  krslog(true, logunit, "b", st_);
+  const std::int32_t rptunit = open_file("run.rpt");
+  krsrpt(true, rptunit, st_);
+  ASSERT_EQ(fio::write_line(rptunit, "[Result]"), 0);
+
+  const auto r = run_captured([&] { termination::krstop(c.status); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, c.exit_status);
+  EXPECT_FALSE(fio::is_open(logunit));
+  EXPECT_FALSE(fio::is_open(rptunit));
+
+  // The elapsed time after the summaries, on the terminal and in the LOG file.
+  const auto out = lines_of(r.out);
+  int elapsed = -1;
+  for (int i = 0; i < static_cast<int>(out.size()); ++i) {
+    if (out[static_cast<std::size_t>(i)].rfind("  Total elapsed time is: ", 0) == 0) elapsed = i;
+  }
+  ASSERT_GE(elapsed, 0) << r.out;
+  EXPECT_GT(elapsed, find_line(out, "  (The program has completed without warnings.)"));
+  EXPECT_EQ(out.back(), " Output has also been written to log file " + path("run.log")) << r.out;
+
+  const auto log = lines_of(read_file(path("run.log")));
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3].rfind("  Total elapsed time is: ", 0), 0u);
+  EXPECT_EQ(log[log.size() - 2], "");
+  EXPECT_TRUE(std::regex_match(log.back(), std::regex(" This run ended at \\d\\d:\\d\\d:\\d\\d on "
+                                                       "\\d\\d-[A-Z]{3}-\\d{4}")))
+      << log.back();
+  EXPECT_EQ(read_file(path("run.log")).find("Output has also been written"), std::string::npos);
+
+  const auto report = lines_of(read_file(path("run.rpt")));
+  ASSERT_EQ(report.size(), 2 + c.last_lines.size()) << read_file(path("run.rpt"));
+  EXPECT_EQ(report[0], "[Result]");
+  EXPECT_TRUE(std::regex_match(report[1], std::regex("TotalElapsedSeconds = [01]"))) << report[1];
+  for (std::size_t i = 0; i < c.last_lines.size(); ++i) EXPECT_EQ(report[2 + i], c.last_lines[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, KrstopReportTest,
+    ::testing::Values(
+        report_case{"",
+                    {"Full path name of EXE known = yes", "Full path name of EXE = /opt/trov/bin/trov",
+                     "Current directory known = no", "Internal error = no", "Status = ok"},
+                    0},
+        report_case{"W-Have been duplicate headers",
+                    {"Full path name of EXE known = yes", "Full path name of EXE = /opt/trov/bin/trov",
+                     "Current directory known = no", "Internal error = no", "Status = ok"},
+                    0},
+        report_case{"E-Unexpected input in non-recovery mode",
+                    {"Full path name of EXE known = yes", "Full path name of EXE = /opt/trov/bin/trov",
+                     "Current directory known = no", "Internal error = no", "Status = error",
+                     "Error = E-Unexpected input in non-recovery mode"},
+                    1}));
+
+// The Stored-input and store-inputs files are closed and kept, and the
+// store-inputs file is named.
+TEST_F(KrstopTest, InputFilesAreClosedAndKept) {
+  const std::int32_t sti = open_file("run.sti");
+  ASSERT_EQ(fio::write_line(sti, "bat"), 0);
+  krssti("u", sti, st_);
+  const std::int32_t sif = open_file("new.sti");
+  ASSERT_EQ(fio::write_line(sif, "bat  !"), 0);
+  krssif(true, sif, st_);
+  const auto r = run_captured([] { termination::krstop(""); });
+  EXPECT_EQ(r.status, 0);
+  const auto named = r.out.find(" (Inputs are stored on file");
+  ASSERT_NE(named, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(path("new.sti") + "'.)", named), std::string::npos) << r.out;
+  EXPECT_FALSE(fio::is_open(sti));
+  EXPECT_FALSE(fio::is_open(sif));
+  EXPECT_EQ(read_file(path("run.sti")), "bat\n");
+  EXPECT_EQ(read_file(path("new.sti")), "bat  !\n");
 }
 
 }  // namespace

@@ -3,18 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "modules/fileio/fio.h"
 #include "subs/base/run_state.h"
 #include "subs/startup/process_args.h"
+#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::file_bytes;
 using test_support::find_line;
 using test_support::lines_of;
 using test_support::run_captured;
@@ -30,28 +31,15 @@ class CallinfoTest : public ::testing::Test {
   void SetUp() override {
     reset_run_state();
     process_args::set(std::vector<std::string>{});
-    dir_ = fs::temp_directory_path() /
-           ("callinfo_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
   }
   void TearDown() override {
-    fs::current_path(old_cwd_);
     fio::close_all();
     process_args::set(std::vector<std::string>{});
     reset_run_state();
-    fs::remove_all(dir_);
   }
 
-  static std::string read_file(const std::string& name) {
-    std::ifstream in(name);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-
-  fs::path dir_;
-  fs::path old_cwd_;
+  // A fresh temporary directory, the current directory during the test.
+  test_support::temp_work_dir work_;
 };
 
 TEST_F(CallinfoTest, GuardPushesAndPopsOnEveryExit) {
@@ -178,7 +166,7 @@ TEST_F(CallinfoTest, ProfileFileListsRoutinesAndCallerCalleePairs) {
     }
     kr_callinfo::print_time_summary();
   });
-  const auto profile = lines_of(read_file("test.callgraph"));
+  const auto profile = lines_of(file_bytes("test.callgraph"));
   ASSERT_GE(profile.size(), 5u) << r.out;
   EXPECT_EQ(profile[0], "events:Walltime");
   EXPECT_EQ(profile[1].rfind("summary:", 0), 0u);

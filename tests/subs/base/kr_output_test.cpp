@@ -2,56 +2,40 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "modules/fileio/fio.h"
 #include "subs/base/run_state.h"
-#include "subs/base/stop.h"
 #include "subs/startup/krrun.h"
+#include "support/file_fixtures.h"
+#include "support/stop_capture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using m_str::str;
+using test_support::lines_of;
+using test_support::run_captured;
+using test_support::run_result;
 using lines = std::vector<std::string>;
 
 constexpr std::int32_t out_unit = 61;
 constexpr std::int32_t log_unit = 62;
-
-lines split_lines(const std::string& text) {
-  lines out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(line);
-  return out;
-}
 
 // A message unit and a LOG unit on temporary files, opened through the file layer.
 class KrOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_run_state();
-    dir_ = fs::temp_directory_path() /
-           ("kr_output_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     open_unit(out_unit, "unit.txt");
     open_unit(log_unit, "log.txt");
   }
-  void TearDown() override {
-    fio::close_all();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fio::close_all(); }
 
   void open_unit(std::int32_t unit, const std::string& name) {
     fio::open_spec spec;
-    spec.name = (dir_ / name).string();
+    spec.name = dir_.file(name);
     spec.status = fio::file_status::replace;
     ASSERT_EQ(fio::open(unit, spec), 0);
   }
@@ -67,22 +51,19 @@ class KrOutputTest : public ::testing::Test {
 
   lines file_lines(std::int32_t unit, const std::string& name) {
     fio::flush(unit);
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return split_lines(ss.str());
+    return lines_of(test_support::file_bytes(dir_.file(name)));
   }
   lines unit_lines() { return file_lines(out_unit, "unit.txt"); }
   lines log_lines() { return file_lines(log_unit, "log.txt"); }
 
-  // Terminal lines written by fn.
+  // Terminal lines written by fn, which must not end the run.
   static lines terminal(const std::function<void()>& fn) {
-    testing::internal::CaptureStdout();
-    fn();
-    return split_lines(testing::internal::GetCapturedStdout());
+    const run_result r = run_captured(fn);
+    EXPECT_FALSE(r.stopped);
+    return lines_of(r.out);
   }
 
-  fs::path dir_;
+  test_support::temp_dir dir_;
 };
 
 TEST_F(KrOutputTest, RoutingExampleOnTerminalAndLog) {
@@ -227,25 +208,13 @@ TEST_F(KrOutputTest, BadModesStopWithStatusOne) {
       {"", 0, "STOP ERROR: unknown output mode in kr_output\n"},
   };
   for (const Case& c : cases) {
-    testing::internal::CaptureStderr();
-    int status = 0;
-    try {
-      kr_output::kr_to_out_1(c.mode, c.unit, "text");
-    } catch (const termination::run_stop& stop) {
-      status = stop.status;
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
-    EXPECT_EQ(status, 1) << c.mode;
+    const run_result r = run_captured([&] { kr_output::kr_to_out_1(c.mode, c.unit, "text"); });
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.status, 1) << c.mode;
   }
-  testing::internal::CaptureStderr();
-  int status = 0;
-  try {
-    kr_output::rec_write('u', 'n', 0, 0, "text");
-  } catch (const termination::run_stop& stop) {
-    status = stop.status;
-  }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "STOP ERROR: unknown output mode in kr_output\n");
-  EXPECT_EQ(status, 1);
+  const run_result r = run_captured([] { kr_output::rec_write('u', 'n', 0, 0, "text"); });
+  EXPECT_EQ(r.err, "STOP ERROR: unknown output mode in kr_output\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(KrOutputTest, JoinedPieces) {
@@ -253,18 +222,9 @@ TEST_F(KrOutputTest, JoinedPieces) {
   kr_output::kr_to_out("f", out_unit, str("one piece"));
   EXPECT_EQ(unit_lines(), (lines{"ab 3!", "one piece"}));
 
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  int status = 0;
-  try {
-    kr_output::kr_to_out("f", out_unit, "a", str(), "c");
-  } catch (const termination::run_stop& stop) {
-    status = stop.status;
-  }
-  const std::string out = testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(out.find(" second entry on string concatination not initialized\n"), std::string::npos);
+  const run_result r = run_captured([] { kr_output::kr_to_out("f", out_unit, "a", str(), "c"); });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" second entry on string concatination not initialized\n"), std::string::npos);
 }
 
 TEST_F(KrOutputTest, DebugMessagesFollowTheLogMode) {
@@ -279,15 +239,10 @@ TEST_F(KrOutputTest, DebugMessagesFollowTheLogMode) {
 }
 
 TEST_F(KrOutputTest, WriteToAUnitThatIsNotOpenEndsTheRun) {
-  testing::internal::CaptureStderr();
-  int status = 0;
-  try {
-    kr_output::kr_to_out_1("f", 999, "lost");
-  } catch (const termination::run_stop& stop) {
-    status = stop.status;
-  }
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("unit 999"), std::string::npos);
-  EXPECT_NE(status, 0);
+  const run_result r = run_captured([] { kr_output::kr_to_out_1("f", 999, "lost"); });
+  EXPECT_NE(r.err.find("unit 999"), std::string::npos);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.status, 0);
 }
 
 }  // namespace

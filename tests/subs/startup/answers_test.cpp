@@ -29,9 +29,6 @@ class AnswersTest : public AnswersFixture {
     }
     return got;
   }
-  static bool has(const std::string& text, const std::string& piece) {
-    return text.find(piece) != std::string::npos;
-  }
 };
 
 TEST_F(AnswersTest, CommentsBlankLinesAndTabs) {

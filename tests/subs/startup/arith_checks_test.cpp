@@ -33,7 +33,7 @@ class ArithChecksTest : public ::testing::Test {
   static bool any_flag_raised() {
     return std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID) != 0;
   }
-  static std::int32_t problems() { return arith_checks::vars().numberarithmeticproblemsfound; }
+  static std::int32_t problems() { return krbas1::vars().numberarithmeticproblemsfound; }
   static std::size_t count_of(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
@@ -110,7 +110,7 @@ TEST_F(ArithChecksTest, FatalProblemStopsAsAUserErrorSayingWhereItOccurred) {
 }
 
 TEST_F(ArithChecksTest, WarningsArePrintedInFullForTheFirstTwentyProblemsOnly) {
-  arith_checks::vars().arithmeticproblemfatal = false;
+  krbas1::vars().arithmeticproblemfatal = false;
   std::vector<std::string> outputs;
   for (int i = 1; i <= 22; ++i) {
     errmes = std::string(70, ' ');
@@ -151,7 +151,7 @@ TEST_F(ArithChecksTest, FatalProblemWithoutStopOnlyReportsFound) {
 }
 
 TEST_F(ArithChecksTest, IntegerOverflowIsReportedByEveryLaterCheck) {
-  arith_checks::vars().arithmeticproblemfatal = false;
+  krbas1::vars().arithmeticproblemfatal = false;
   ASSERT_EQ(krintop("+", 2147483647, 1), 1);
   for (int i = 0; i < 3; ++i) {
     errmes = std::string(70, ' ');
@@ -205,7 +205,7 @@ TEST_F(ArithChecksTest, CompletingAnUpdateHandsTheCoefficientToTheReport) {
 }
 
 TEST_F(ArithChecksTest, ComponentCheckAddsTheLabelAndClearsTheFlags) {
-  arith_checks::vars().arithmeticproblemfatal = false;
+  krbas1::vars().arithmeticproblemfatal = false;
   const std::vector<std::string> vcnam = {"xflow"};
   const std::vector<std::int32_t> vcnind = {2};
   const std::vector<std::int32_t> vcstn = {1, 2};

@@ -13,25 +13,17 @@
 #include "subs/base/termination_types.h"
 #include "subs/startup/krrun.h"
 #include "subs/startup/unit_pool.h"
-#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
+#include "support/unit_pool_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::blank70;
 using test_support::file_bytes;
 using test_support::lines_of;
 using test_support::put_file;
 using test_support::run_captured;
-
-std::string blank70() { return std::string(70, ' '); }
-
-std::int32_t take_unit() {
-  std::int32_t unit = 0;
-  std::string st = blank70();
-  kruni2("new", unit, "TEST  ", st);
-  return unit;
-}
 
 char tempc(std::int32_t unit) {
   std::string answer(1, ' ');
@@ -56,18 +48,12 @@ void open_on(std::int32_t unit, const std::string& name, fio::file_access access
 
 bool is_registered(std::int32_t unit) { return termination_types::find_file_handle(unit) != nullptr; }
 
-class FileCloseTest : public ::testing::Test {
+class FileCloseTest : public test_support::unit_pool_fixture {
  protected:
   void SetUp() override {
-    reset_run_state();
-    std::int32_t unit = 0;
-    std::string st = blank70();
-    krunit("begin", unit, st);
+    unit_pool_fixture::SetUp();
     file_close::vars().retry_wait_ms = 0;
   }
-  void TearDown() override { reset_run_state(); }
-
-  test_support::temp_dir dir;
 };
 
 TEST_F(FileCloseTest, ClseqKeepsOrDeletesAndClearsEverything) {

@@ -13,24 +13,16 @@
 #include "subs/base/termination_types.h"
 #include "subs/startup/krrun.h"
 #include "subs/startup/unit_pool.h"
-#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
+#include "support/unit_pool_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::blank70;
 using test_support::file_bytes;
 using test_support::put_file;
 using test_support::run_captured;
-
-std::string blank70() { return std::string(70, ' '); }
-
-std::int32_t take_unit() {
-  std::int32_t unit = 0;
-  std::string st = blank70();
-  kruni2("new", unit, "DIRECT", st);
-  return unit;
-}
 
 struct opened {
   bool openok = false;
@@ -45,18 +37,14 @@ opened run_opdpfn(std::int32_t unit, const std::string& name, std::string_view s
   return o;
 }
 
-class FileDirectTest : public ::testing::Test {
+class FileDirectTest : public test_support::unit_pool_fixture {
  protected:
+  FileDirectTest() : unit_pool_fixture("DIRECT") {}
   void SetUp() override {
-    reset_run_state();
-    std::int32_t unit = 0;
+    unit_pool_fixture::SetUp();
     std::string st = blank70();
-    krunit("begin", unit, st);
     krsefo(false, st);
   }
-  void TearDown() override { reset_run_state(); }
-
-  test_support::temp_dir dir;
 };
 
 TEST_F(FileDirectTest, RecordLengths) {

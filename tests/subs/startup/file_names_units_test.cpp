@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "modules/fileio/fio.h"
@@ -17,34 +13,20 @@
 #include "subs/startup/file_names.h"
 #include "subs/startup/krbas1.h"
 #include "subs/startup/krrun.h"
+#include "support/file_fixtures.h"
+#include "support/process_fixtures.h"
 #include "support/stop_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixed_text::pad;
+using test_support::env_guard;
+using test_support::file_bytes;
+using test_support::put_file;
 using test_support::run_captured;
 
 const std::string blank70(70, ' ');
-
-// Restores an environment variable when the test ends.
-class env_guard {
- public:
-  explicit env_guard(const char* name) : name_(name) {
-    if (const char* v = std::getenv(name)) old_ = v;
-  }
-  ~env_guard() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // Each test works in a fresh temporary directory that is also the current directory.
 class FileNameUnits : public ::testing::Test {
@@ -52,25 +34,8 @@ class FileNameUnits : public ::testing::Test {
   void SetUp() override {
     reset_run_state();
     nd_random_number::seed_random();
-    old_cwd_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "trov_fnu_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
   }
-  void TearDown() override {
-    fio::close_all();
-    fs::current_path(old_cwd_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  static void touch(const fs::path& p, const std::string& text = "x") { std::ofstream(p) << text; }
-  static std::string read_all(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void TearDown() override { fio::close_all(); }
   static void open_named(int unit, const std::string& name, fio::file_status status = fio::file_status::replace) {
     fio::open_spec spec;
     spec.name = name;
@@ -78,8 +43,8 @@ class FileNameUnits : public ::testing::Test {
     ASSERT_EQ(fio::open(unit, spec), 0) << name;
   }
 
-  fs::path old_cwd_;
-  fs::path dir_;
+  test_support::temp_work_dir work_;
+  fs::path dir_ = work_.path();
   std::string errmes = blank70;
 };
 
@@ -91,7 +56,7 @@ TEST_F(FileNameUnits, TemporaryNamesInTheCurrentDirectory) {
   EXPECT_EQ(name, pad("krxx1.log", 512));
   EXPECT_FALSE(fs::exists("krxx1.log"));  // the name only: no file left behind
 
-  touch("krxx1.log");
+  put_file("krxx1.log", "x");
   krtmn2(".log", " ", name, errmes);
   EXPECT_EQ(name, pad("krxx2.log", 512));
 
@@ -101,7 +66,7 @@ TEST_F(FileNameUnits, TemporaryNamesInTheCurrentDirectory) {
   EXPECT_EQ(name, pad("krxx3.log", 512));
 
   // Two digits after krxx9.
-  for (int k = 3; k <= 9; ++k) touch("krxx" + std::to_string(k) + ".log");
+  for (int k = 3; k <= 9; ++k) put_file("krxx" + std::to_string(k) + ".log", "x");
   krtmpn(".log", name, errmes);
   EXPECT_EQ(name, pad("krx10.log", 512));
   EXPECT_EQ(errmes, blank70);
@@ -120,7 +85,7 @@ TEST_F(FileNameUnits, TemporaryNamePassesOverTheNameNotWanted) {
 TEST_F(FileNameUnits, TemporaryNameWhenAllAreTaken) {
   for (int k = 1; k <= 99; ++k) {
     const std::string digits = std::to_string(k);
-    touch(std::string("krxxx").replace(5 - digits.size(), digits.size(), digits) + ".log");
+    put_file(std::string("krxxx").replace(5 - digits.size(), digits.size(), digits) + ".log", "x");
   }
   ASSERT_TRUE(fs::exists("krx99.log"));
   std::string name(512, '#');
@@ -181,7 +146,7 @@ TEST_F(FileNameUnits, TempNameNeverReusesOrFollowsAnExistingEntry) {
 
   // The first is a file of someone else's; the second a link to a file that
   // does not exist yet (a test by name alone calls it free).
-  touch(dir_ / first, "keep me");
+  put_file(dir_ / first, "keep me");
   fs::create_symlink(dir_ / "victim", dir_ / second);
 
   std::string name(512, '#');
@@ -190,7 +155,7 @@ TEST_F(FileNameUnits, TempNameNeverReusesOrFollowsAnExistingEntry) {
   EXPECT_NE(trimmed, (dir_ / first).string());
   EXPECT_NE(trimmed, (dir_ / second).string());
   EXPECT_TRUE(std::regex_match(trimmed, temp_name_pattern)) << trimmed;
-  EXPECT_EQ(read_all(dir_ / first), "keep me");
+  EXPECT_EQ(file_bytes(dir_ / first), "keep me");
   EXPECT_FALSE(fs::exists(dir_ / "victim"));  // the file was created exclusively, not through the link
   EXPECT_FALSE(fs::exists(trimmed));
   EXPECT_EQ(errmes, blank70);
@@ -252,7 +217,7 @@ TEST_F(FileNameUnits, NoFileAttachedIsReported) {
 }
 
 TEST_F(FileNameUnits, FileExists) {
-  touch("f.txt");
+  put_file("f.txt", "x");
   fs::create_directory("d");
   const struct {
     std::string name;
@@ -289,8 +254,8 @@ TEST_F(FileNameUnits, NameOfFileInATextFile) {
   kriefn(64, 62, mes, errmes);
   kriefn(64, 63, mes, errmes);
   fio::close(64);
-  const auto lines = test_support::lines_of(read_all("answers.sti"));
-  ASSERT_EQ(lines.size(), 3u) << read_all("answers.sti");
+  const auto lines = test_support::lines_of(file_bytes("answers.sti"));
+  ASSERT_EQ(lines.size(), 3u) << file_bytes("answers.sti");
   EXPECT_EQ(lines[0], "! (" + mes + " '" + fits + "'.)");
   EXPECT_EQ(lines[1], "! (" + mes);
   EXPECT_EQ(lines[2], " ! '" + over + "'.)");
@@ -320,8 +285,8 @@ TEST_F(FileNameUnits, NameIntoTheReportFile) {
   krfnrp("Solution file", 66, errmes);
   krfnrp("STI file", 68, errmes);  // no file on the unit: a blank name
   fio::close(67);
-  const auto lines = test_support::lines_of(read_all("report.txt"));
-  ASSERT_EQ(lines.size(), 2u) << read_all("report.txt");
+  const auto lines = test_support::lines_of(file_bytes("report.txt"));
+  ASSERT_EQ(lines.size(), 2u) << file_bytes("report.txt");
   EXPECT_EQ(lines[0], "Solution file = sim.sl4");
   EXPECT_EQ(fixed_text::trim_right(lines[1]), "STI file =");
   EXPECT_EQ(errmes, blank70);

@@ -18,25 +18,17 @@
 #include "subs/startup/file_close.h"
 #include "subs/startup/krrun.h"
 #include "subs/startup/unit_pool.h"
-#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
+#include "support/unit_pool_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::blank70;
 using test_support::file_bytes;
 using test_support::hex_fixture;
 using test_support::put_file;
 using test_support::run_captured;
-
-std::string blank70() { return std::string(70, ' '); }
-
-std::int32_t take_unit() {
-  std::int32_t unit = 0;
-  std::string st = blank70();
-  kruni2("new", unit, "TEST  ", st);
-  return unit;
-}
 
 std::int32_t width_of(std::int32_t unit) {
   std::string st = blank70();
@@ -75,13 +67,11 @@ opened run_opsfpn(std::int32_t unit, const std::string& name, std::string_view s
   return o;
 }
 
-class FileOpenTest : public ::testing::Test {
+class FileOpenTest : public test_support::unit_pool_fixture {
  protected:
   void SetUp() override {
-    reset_run_state();
-    std::int32_t unit = 0;
+    unit_pool_fixture::SetUp();
     std::string st = blank70();
-    krunit("begin", unit, st);
     file_open::vars().retry_wait_ms = 0;
     file_close::vars().retry_wait_ms = 0;
     krsefo(false, st);  // no echo of opens unless a test asks for it
@@ -89,10 +79,8 @@ class FileOpenTest : public ::testing::Test {
   }
   void TearDown() override {
     ::unsetenv("TEMP");
-    reset_run_state();
+    unit_pool_fixture::TearDown();
   }
-
-  test_support::temp_dir dir;
 };
 
 TEST_F(FileOpenTest, OpseqStatusesRoundTrip) {
@@ -331,8 +319,10 @@ TEST_F(FileOpenTest, VariableMarkerFileIsOpenedAsAConvertedCopy) {
   const std::string original = hex_fixture("har/variable_marker.hex");
   put_file(name, original);
 
+  // Opened as an old unformatted file (its records are not headers, so it is
+  // not indexed as a Header Array file).
   std::int32_t unit = take_unit();
-  const opened o = run_opsfpn(unit, name, "old", "header");
+  const opened o = run_opsfpn(unit, name, "old", "unformatted");
   ASSERT_TRUE(o.openok) << o.run.out;
   const auto& cv = file_open::vars().krcvnm;
   EXPECT_EQ(cv.convch, 'y');

@@ -23,15 +23,10 @@ using test_support::run_captured;
 // directory during each test.
 class FilePromptTest : public AnswersFixture {
  protected:
+  FilePromptTest() : AnswersFixture(true) {}
   void SetUp() override {
     AnswersFixture::SetUp();
-    saved_cwd_ = fs::current_path();
-    fs::current_path(dir_);
     file_open::vars().retry_wait_ms = 0;
-  }
-  void TearDown() override {
-    fs::current_path(saved_cwd_);
-    AnswersFixture::TearDown();
   }
   std::int32_t new_unit() {
     std::int32_t unit = 0;
@@ -43,7 +38,6 @@ class FilePromptTest : public AnswersFixture {
     for (const auto& l : lines) n += l == line ? 1 : 0;
     return n;
   }
-  fs::path saved_cwd_;
 };
 
 TEST_F(FilePromptTest, SuffixIsAppendedUnlessPresent) {

@@ -13,18 +13,17 @@
 #include "subs/base/termination_types.h"
 #include "subs/startup/krrun.h"
 #include "subs/startup/unit_pool.h"
-#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
+#include "support/unit_pool_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::blank70;
 using test_support::file_bytes;
 using test_support::hex_fixture;
 using test_support::put_file;
 using test_support::run_captured;
-
-std::string blank70() { return std::string(70, ' '); }
 
 struct converted {
   std::int32_t isconv = -1;
@@ -45,13 +44,10 @@ void set_compiler_code(std::string_view code) {
   krrun::krrcon(28) = code[1];
 }
 
-class ForeignRecordsTest : public ::testing::Test {
+class ForeignRecordsTest : public test_support::unit_pool_fixture {
  protected:
   void SetUp() override {
-    reset_run_state();
-    std::int32_t unit = 0;
-    std::string st = blank70();
-    krunit("begin", unit, st);
+    unit_pool_fixture::SetUp();
     fs::create_directory(dir.file("tmp"));
     ::setenv("TEMP", dir.file("tmp").c_str(), 1);
     set_compiler_code("C6");  // this build
@@ -60,7 +56,7 @@ class ForeignRecordsTest : public ::testing::Test {
   }
   void TearDown() override {
     ::unsetenv("TEMP");
-    reset_run_state();
+    unit_pool_fixture::TearDown();
   }
 
   std::vector<std::string> temp_files() const {
@@ -68,8 +64,6 @@ class ForeignRecordsTest : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(dir.file("tmp"))) names.push_back(e.path().string());
     return names;
   }
-
-  test_support::temp_dir dir;
 };
 
 TEST_F(ForeignRecordsTest, SwitchDecidesWhetherAndHowLoudly) {

@@ -177,6 +177,17 @@ TEST_F(KrrunTest, SettersAndGettersRoundTrip) {
   EXPECT_TRUE(st.blank());
 }
 
+TEST_F(KrrunTest, WriteErrorFlagIsPosition25) {
+  status70 st;
+  EXPECT_EQ(krrun::krrcon(25), '?');
+  krswer(true, st);
+  EXPECT_EQ(krrun::krrcon(25), 'y');
+  krswer(false, st);
+  EXPECT_EQ(krrun::krrcon(25), 'n');
+  EXPECT_EQ(krrun::krrcon(24), '?');
+  EXPECT_EQ(krrun::krrcon(26), '?');
+}
+
 TEST_F(KrrunTest, LogOffKeepsTheUnit) {
   status70 st;
   krslog(true, 61, "l", st);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,12 +17,15 @@
 #include "subs/startup/krrun.h"
 #include "subs/startup/program_identity.h"
 #include "subs/startup/unit_pool.h"
+#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::file_lines;
 using test_support::lines_of;
+using test_support::put_file;
 using test_support::run_captured;
 
 constexpr std::string_view banner = "<trov 12-JUL-2021 (a QORVA-generated program)>";
@@ -37,20 +39,12 @@ class LogFilesTest : public ::testing::Test {
     clocks::vars().source = fixed_clock;
     file_open::vars().retry_wait_ms = 0;
     file_close::vars().retry_wait_ms = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("log_files_test_") + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    saved_dir_ = fs::current_path();
-    fs::current_path(dir_);
     std::string st(70, ' ');
     krunit("begin", unit_, st);
   }
   void TearDown() override {
     fio::close_all();
     reset_run_state();
-    fs::current_path(saved_dir_);
-    fs::remove_all(dir_);
   }
 
   // The temporary LOG file as start-up opens it; returns its unit.
@@ -76,17 +70,6 @@ class LogFilesTest : public ::testing::Test {
     return unit;
   }
 
-  static std::vector<std::string> file_lines(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<std::string> out;
-    std::string line;
-    while (std::getline(f, line)) out.push_back(line);
-    return out;
-  }
-  static void write_file(const fs::path& path, const std::string& content) {
-    std::ofstream f(path, std::ios::binary);
-    f << content;
-  }
 
   // The header of the temporary LOG file, as its lines read.
   static std::vector<std::string> header_lines() {
@@ -101,8 +84,9 @@ class LogFilesTest : public ::testing::Test {
             " "};
   }
 
-  fs::path dir_;
-  fs::path saved_dir_;
+  // A fresh temporary directory, the current directory during the test.
+  test_support::temp_work_dir work_;
+  fs::path dir_ = work_.path();
   std::int32_t unit_ = 0;
   std::string st_ = std::string(70, ' ');
 };
@@ -122,7 +106,7 @@ TEST_F(LogFilesTest, TemporaryLogFileGetsHeaderAndTerminalMessages) {
 }
 
 TEST_F(LogFilesTest, TemporaryNameAlreadyTakenIsPassedOver) {
-  write_file(dir_ / "krxx1.log", "someone else's\n");
+  put_file(dir_ / "krxx1.log", "someone else's\n");
   const std::int32_t unit = start_temporary_log();
   EXPECT_EQ(fio::name_of(unit).value_or(""), "krxx2.log");
   EXPECT_EQ(file_lines(dir_ / "krxx1.log"), std::vector<std::string>{"someone else's"});
@@ -134,7 +118,7 @@ TEST_F(LogFilesTest, NoTemporaryNameOpensInTwoHundredTries) {
   // opened as a file.
   const auto block = [&](const std::string& name) {
     fs::create_directories(dir_ / name);
-    write_file(dir_ / name / "keep", "x");
+    put_file(dir_ / name / "keep", "x");
   };
   for (int i = 1; i <= 9; ++i) block("krxx" + std::to_string(i) + ".log");
   for (int i = 10; i <= 99; ++i) block("krx" + std::to_string(i) + ".log");
@@ -278,7 +262,7 @@ TEST_F(LogFilesTest, TemporaryLogInUseMustBeInBothMode) {
 }
 
 TEST_F(LogFilesTest, AppendTextFile) {
-  write_file(dir_ / "in.txt", std::string(300, 'a') + "\nabc   \n\n  two blanks first\nlast");
+  put_file(dir_ / "in.txt", std::string(300, 'a') + "\nabc   \n\n  two blanks first\nlast");
   const std::int32_t out = open_new("out.txt");
   ASSERT_EQ(fio::write_line(out, "already there"), 0);
   std::int32_t free_before = 0;

@@ -5,23 +5,16 @@
 // terminal.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "modules/fileio/fio.h"
-#include "subs/base/run_state.h"
 #include "subs/startup/file_close.h"
 #include "subs/startup/file_open.h"
 #include "subs/startup/krbas1.h"
-#include "subs/startup/krrun.h"
 #include "subs/startup/log_files.h"
-#include "subs/startup/unit_pool.h"
+#include "support/stored_input_fixture.h"
 
 namespace options_test {
 
@@ -29,32 +22,14 @@ namespace fs = std::filesystem;
 
 inline constexpr std::string_view banner = "<trov 12-JUL-2021 (a QORVA-generated program)>";
 
-class OptionsFixture : public ::testing::Test {
+class OptionsFixture : public test_support::stored_input_fixture {
  protected:
+  OptionsFixture() : stored_input_fixture("options", true) {}
+
   void SetUp() override {
-    reset_run_state();
+    stored_input_fixture::SetUp();
     file_open::vars().retry_wait_ms = 0;
     file_close::vars().retry_wait_ms = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           (std::string("options_test_") + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    saved_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    saved_cin_ = std::cin.rdbuf();
-  }
-  void TearDown() override {
-    std::cin.rdbuf(saved_cin_);
-    std::cin.clear();
-    fio::close_all();
-    reset_run_state();
-    fs::current_path(saved_dir_);
-    fs::remove_all(dir_);
-  }
-
-  static std::string fixture(const std::string& name) {
-    return std::string(TROV_TEST_DATA) + "/options/" + name;
   }
 
   // The temporary LOG file of start-up: every terminal message is written to
@@ -85,54 +60,11 @@ class OptionsFixture : public ::testing::Test {
 
   // A Stored-input file in use in state "u" (batch: recovery mode off).
   std::int32_t use_sti(const std::string& name, bool batch = true) {
-    fs::copy_file(fixture(name), dir_ / name, fs::copy_options::overwrite_existing);
-    return use_sti_path(dir_ / name, batch);
-  }
-  std::int32_t use_lines(const std::vector<std::string>& lines, bool batch = true) {
-    write_lines(dir_ / "lines.sti", lines);
-    return use_sti_path(dir_ / "lines.sti", batch);
+    return stored_input_fixture::use_sti(name, 'u', batch);
   }
   std::int32_t use_sti_path(const fs::path& path, bool batch) {
-    std::int32_t unit = 0;
-    krunit("new", unit, st_);
-    fio::open_spec spec;
-    spec.name = path.string();
-    spec.status = fio::file_status::old;
-    spec.action = fio::file_action::read;
-    EXPECT_EQ(fio::open(unit, spec), 0) << path;
-    krssti("u", unit, st_);
-    krsrec(!batch, st_);
-    return unit;
+    return stored_input_fixture::use_sti_path(path, 'u', batch);
   }
-
-  // Standard input reads the text from here on.
-  void terminal(const std::string& text) {
-    term_.str(text);
-    term_.clear();
-    std::cin.rdbuf(term_.rdbuf());
-    std::cin.clear();
-  }
-
-  static void write_lines(const fs::path& path, const std::vector<std::string>& lines) {
-    std::ofstream f(path, std::ios::binary);
-    for (const auto& l : lines) f << l << '\n';
-  }
-  static std::vector<std::string> file_lines(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<std::string> out;
-    std::string line;
-    while (std::getline(f, line)) out.push_back(line);
-    return out;
-  }
-  static bool has(const std::string& text, const std::string& piece) {
-    return text.find(piece) != std::string::npos;
-  }
-
-  fs::path dir_;
-  fs::path saved_dir_;
-  std::string st_ = std::string(70, ' ');
-  std::istringstream term_;
-  std::streambuf* saved_cin_ = nullptr;
 };
 
 }  // namespace options_test

@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,33 +13,20 @@
 #include "modules/krjobs.h"
 #include "subs/base/run_state.h"
 #include "subs/startup/krbas1.h"
+#include "support/file_fixtures.h"
+#include "support/process_fixtures.h"
 #include "support/stop_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixed_text::pad;
+using test_support::env_guard;
+using test_support::file_bytes;
+using test_support::put_file;
 using test_support::run_captured;
 
 const std::string blank70(70, ' ');
-
-class env_guard {
- public:
-  explicit env_guard(const char* name) : name_(name) {
-    if (const char* v = std::getenv(name)) old_ = v;
-  }
-  ~env_guard() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // The pauses krsleep was asked for, in whole seconds.
 std::vector<std::int32_t> g_pauses;
@@ -54,24 +38,11 @@ class OsServices : public ::testing::Test {
     reset_run_state();
     g_pauses.clear();
     krjobs::vars().sleeper = &record_pause;
-    std::string pattern = (fs::temp_directory_path() / "trov_oss_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  static void touch(const fs::path& p, const std::string& text = "x") { std::ofstream(p) << text; }
-  static std::string read_all(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-  fs::path dir_;
+  test_support::temp_dir tmp_;
+  fs::path dir_ = tmp_.path();
   std::string errmes = blank70;
 };
 
@@ -161,26 +132,26 @@ TEST_F(OsServices, InstallationDirectoryNeeds512Characters) {
 TEST_F(OsServices, CopyRoundTrip) {
   const std::string a = path("my data.har");
   const std::string b = path("copy of data.har");
-  touch(a, "contents 1");
+  put_file(a, "contents 1");
   krcpfl(pad(a, 512), pad(b, 512), errmes);
-  EXPECT_EQ(read_all(b), "contents 1");
+  EXPECT_EQ(file_bytes(b), "contents 1");
   // An existing copy is replaced; names may come between double quotes.
-  touch(a, "contents 2");
+  put_file(a, "contents 2");
   krcpfl("\"" + a + "\"", "\"" + b + "\"", errmes);
-  EXPECT_EQ(read_all(b), "contents 2");
+  EXPECT_EQ(file_bytes(b), "contents 2");
   // A missing source is not reported and changes nothing.
   krcpfl(path("missing"), b, errmes);
-  EXPECT_EQ(read_all(b), "contents 2");
+  EXPECT_EQ(file_bytes(b), "contents 2");
   EXPECT_EQ(errmes, blank70);
 }
 
 TEST_F(OsServices, NamesAreNeverInterpretedByAShell) {
   // Characters a shell would act on are just part of the names.
   const std::string odd = path("a;b $(touch pwned) `touch pwned2` & c|d > e");
-  touch(odd, "odd");
+  put_file(odd, "odd");
   const std::string copy = odd + " copy";
   krcpfl(odd, copy, errmes);
-  EXPECT_EQ(read_all(copy), "odd");
+  EXPECT_EQ(file_bytes(copy), "odd");
   krd1fl(copy, true, errmes);
   EXPECT_FALSE(fs::exists(copy));
   const std::string subdir = path("x; touch pwned3");
@@ -202,7 +173,7 @@ TEST_F(OsServices, MakeAndRemoveDirectories) {
   EXPECT_TRUE(fs::is_directory(nested));
 
   // Only an empty directory is removed, and never a file.
-  touch(top + "/work/file.txt");
+  put_file(top + "/work/file.txt", "x");
   krrmdir(top + "/work", errmes);
   EXPECT_TRUE(fs::is_directory(top + "/work"));
   krrmdir(top + "/work/file.txt", errmes);
@@ -220,20 +191,20 @@ TEST_F(OsServices, MakeAndRemoveDirectories) {
 TEST_F(OsServices, DeleteAllFilesOfADirectory) {
   const fs::path work = dir_ / "work dir";
   fs::create_directory(work);
-  touch(work / "a.sl4");
-  touch(work / ".hidden");
-  touch(work / "b c.swk");
+  put_file(work / "a.sl4", "x");
+  put_file(work / ".hidden", "x");
+  put_file(work / "b c.swk", "x");
   fs::create_directory(work / "sub");
-  touch(work / "sub" / "kept.txt");
+  put_file(work / "sub" / "kept.txt", "x");
   fs::create_symlink(dir_ / "outside.txt", work / "link");
-  touch(dir_ / "outside.txt", "outside");
+  put_file(dir_ / "outside.txt", "outside");
 
   krdfld(pad(work.string(), 512), errmes);
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(work)) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"sub"});
   EXPECT_TRUE(fs::exists(work / "sub" / "kept.txt"));
-  EXPECT_EQ(read_all(dir_ / "outside.txt"), "outside");  // a link goes, not what it points to
+  EXPECT_EQ(file_bytes(dir_ / "outside.txt"), "outside");  // a link goes, not what it points to
   // A directory that does not exist is no error.
   krdfld(path("nowhere"), errmes);
   EXPECT_EQ(errmes, blank70);
@@ -243,7 +214,7 @@ TEST_F(OsServices, DeleteAllFilesOfADirectory) {
 TEST_F(OsServices, OneAttemptToDelete) {
   for (const char* method : {"opsys", "ownopen  "}) {
     const std::string f = path("one.txt");
-    touch(f);
+    put_file(f, "x");
     krtd1fl(pad(f, 512), method, errmes);
     EXPECT_FALSE(fs::exists(f)) << method;
     // A directory is not a file: it stays.
@@ -261,7 +232,7 @@ TEST_F(OsServices, OneAttemptToDelete) {
 
 TEST_F(OsServices, DeleteWithRetries) {
   const std::string f = path("gone.txt");
-  touch(f);
+  put_file(f, "x");
   krd1fl(pad(f, 512), true, errmes);
   EXPECT_FALSE(fs::exists(f));
   EXPECT_EQ(g_pauses, std::vector<std::int32_t>{1});  // one attempt, one check

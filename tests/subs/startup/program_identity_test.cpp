@@ -2,35 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "subs/base/run_state.h"
-#include "subs/base/stop.h"
 #include "subs/startup/krrun.h"
+#include "support/stop_capture.h"
 
 namespace {
 
-struct run_outcome {
-  bool stopped = false;
-  int status = 0;
-  std::string out;
-};
-
-run_outcome run_captured(const std::function<void()>& fn) {
-  run_outcome r;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  try {
-    fn();
-  } catch (const termination::run_stop& stop) {
-    r.stopped = true;
-    r.status = stop.status;
-  }
-  r.out = testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  return r;
-}
+using test_support::run_captured;
+using test_support::run_result;
 
 std::string positions(int first, int last) {
   std::string s;
@@ -163,7 +144,7 @@ TEST_F(ProgramIdentityTest, CompilerNameIntoATextTooShort) {
   krscmp(status);
   // Five characters: an internal program error, unless the status already holds an error.
   std::string name(5, 'x');
-  const run_outcome r = run_captured([&] { krccmp(name, status); });
+  const run_result r = run_captured([&] { krccmp(name, status); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.status, 0);
   EXPECT_EQ(fixed_text::trim_right(status), "E-CMPILE not long enough");
@@ -172,7 +153,7 @@ TEST_F(ProgramIdentityTest, CompilerNameIntoATextTooShort) {
   reset_run_state();
   krscmp(status);
   std::string err_status = fixed_text::pad("E-earlier problem", 70);
-  const run_outcome r2 = run_captured([&] { krccmp(name, err_status); });
+  const run_result r2 = run_captured([&] { krccmp(name, err_status); });
   EXPECT_FALSE(r2.stopped);
   EXPECT_EQ(name, program_identity::build_compiler_name().substr(0, 5));
   EXPECT_EQ(fixed_text::trim_right(err_status), "E-earlier problem");
@@ -182,7 +163,7 @@ TEST_F(ProgramIdentityTest, UnknownCompilerCodeStopsTheRun) {
   krrun::krrcon(27) = 'X';
   krrun::krrcon(28) = 'Y';
   std::string name(6, ' ');
-  const run_outcome r = run_captured([&] { krccmp(name, status); });
+  const run_result r = run_captured([&] { krccmp(name, status); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.status, 0);
   EXPECT_EQ(fixed_text::trim_right(status), "E-Unknown compiler:XY");

@@ -1,13 +1,8 @@
 #include "subs/startup/unit_pool.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,27 +10,13 @@
 #include "subs/base/run_state.h"
 #include "subs/base/termination_types.h"
 #include "subs/startup/krbas1.h"
+#include "support/file_fixtures.h"
+#include "support/stop_capture.h"
 
 namespace {
 
-// What a call did: the terminal text and, when the run stopped, its exit status.
-struct outcome {
-  std::string out;
-  std::optional<int> stop;
-};
-
-outcome run(const std::function<void()>& call) {
-  outcome r;
-  testing::internal::CaptureStdout();
-  try {
-    call();
-  } catch (const termination::run_stop& s) {
-    r.stop = s.status;
-  }
-  std::cout.flush();
-  r.out = testing::internal::GetCapturedStdout();
-  return r;
-}
+using test_support::run_captured;
+using test_support::run_result;
 
 std::int32_t take(std::string_view description) {
   std::int32_t unit = -7;
@@ -109,9 +90,9 @@ TEST_F(UnitPoolTest, TheUnitAfterTheLastIsRefused) {
 
   std::int32_t unit = 123;
   std::string status(70, ' ');
-  const outcome r = run([&] { krunit("new", unit, status); });
-  ASSERT_TRUE(r.stop.has_value());
-  EXPECT_EQ(*r.stop, 1);  // user error
+  const run_result r = run_captured([&] { krunit("new", unit, status); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 1);  // user error
   EXPECT_NE(r.out.find("(ERROR RETURN FROM ROUTINE:KRUNI2)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("(E - No unit numbers left)"), std::string::npos) << r.out;
   EXPECT_EQ(fixed_text::trim_right(status), "E - No unit numbers left");
@@ -182,9 +163,9 @@ TEST_F(UnitPoolTest, TemporaryCopyState) {
   std::string answer(6, '#');
   std::string st(70, ' ');
   u = unit;
-  const outcome r = run([&] { kruni2("tempc?", u, answer, st); });
-  ASSERT_TRUE(r.stop.has_value());
-  EXPECT_EQ(*r.stop, 4);  // internal program error
+  const run_result r = run_captured([&] { kruni2("tempc?", u, answer, st); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 4);  // internal program error
   EXPECT_NE(r.out.find("KRUNI2. ACTION=tempc?. UNIT=    51. UNDESC=ab\n"), std::string::npos) << r.out;
   EXPECT_EQ(fixed_text::trim_right(st), "E-Unexpected value \"?\" in IsTempCopyOpen array");
 }
@@ -193,8 +174,8 @@ TEST_F(UnitPoolTest, EndOnUnitsInAndOutOfThePool) {
   // A unit of the pool that was never taken: silently given back.
   std::int32_t unit = 60;
   std::string status(70, ' ');
-  const outcome ok = run([&] { krunit("end", unit, status); });
-  EXPECT_FALSE(ok.stop.has_value());
+  const run_result ok = run_captured([&] { krunit("end", unit, status); });
+  EXPECT_FALSE(ok.stopped);
   EXPECT_EQ(ok.out, "");
   EXPECT_EQ(status, std::string(70, ' '));
 
@@ -204,9 +185,9 @@ TEST_F(UnitPoolTest, EndOnUnitsInAndOutOfThePool) {
     request("begin", 0);
     std::int32_t u = bad;
     std::string st(70, ' ');
-    const outcome r = run([&] { krunit("end", u, st); });
-    ASSERT_TRUE(r.stop.has_value());
-    EXPECT_EQ(*r.stop, 1);
+    const run_result r = run_captured([&] { krunit("end", u, st); });
+    ASSERT_TRUE(r.stopped);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("(E - LUNIT does not exist)"), std::string::npos) << r.out;
   }
 }
@@ -241,15 +222,15 @@ TEST_F(UnitPoolTest, RefusedActions) {
     std::int32_t unit = 51;
     std::string status(70, ' ');
     std::string d(6, ' ');
-    const outcome r = run([&] {
+    const run_result r = run_captured([&] {
       if (c.via_krunit) {
         krunit(c.action, unit, status);
       } else {
         kruni2(c.action, unit, d, status);
       }
     });
-    ASSERT_TRUE(r.stop.has_value());
-    EXPECT_EQ(*r.stop, c.exit_status);
+    ASSERT_TRUE(r.stopped);
+    EXPECT_EQ(r.status, c.exit_status);
     // The number reader stops without writing the caller's status text.
     EXPECT_EQ(fixed_text::trim_right(status), std::string_view(c.routine) == "KRCHTI" ? "" : c.status);
     EXPECT_NE(r.out.find("(" + std::string(c.status) + ")"), std::string::npos) << r.out;
@@ -292,15 +273,15 @@ TEST_F(UnitPoolTest, HeaderArrayMarks) {
     SCOPED_TRACE(set ? "set" : "get");
     std::string st(70, ' ');
     bool f = true;
-    const outcome r = run([&] {
+    const run_result r = run_captured([&] {
       if (set) {
         krbas1_procedures::setkrishafile(unit, true, st);
       } else {
         krbas1_procedures::getkrishafile(unit, f, st);
       }
     });
-    ASSERT_TRUE(r.stop.has_value());
-    EXPECT_EQ(*r.stop, 4);
+    ASSERT_TRUE(r.stopped);
+    EXPECT_EQ(r.status, 4);
     EXPECT_NE(r.out.find("(E-Unit not allocated)"), std::string::npos) << r.out;
     if (!set) {
       EXPECT_FALSE(f);
@@ -315,16 +296,16 @@ TEST_F(UnitPoolTest, RefusalsUnderAnErrorHandlingContextChangeNothing) {
 
   std::int32_t unit = 77;
   std::string status(70, ' ');
-  run([&] { krunit("new", unit, status); });
+  run_captured([&] { krunit("new", unit, status); });
   EXPECT_EQ(unit, 77);
   EXPECT_EQ(fixed_text::trim_right(status), "E - No unit numbers left");
 
   unit = 2000;
-  run([&] { krunit("end", unit, status); });
+  run_captured([&] { krunit("end", unit, status); });
   EXPECT_EQ(fixed_text::trim_right(status), "E - LUNIT does not exist");
 
   unit = 51;
-  run([&] { krunit("vague", unit, status); });
+  run_captured([&] { krunit("vague", unit, status); });
   EXPECT_EQ(fixed_text::trim_right(status), "E - Unexpected Action - vague");
 
   const auto& after = krbas1::vars();
@@ -339,8 +320,8 @@ TEST_F(UnitPoolTest, RefusalsUnderAnErrorHandlingContextChangeNothing) {
   std::string st(70, ' ');
   request("end", 60);
   std::string answer(6, '#');
-  const outcome r = run([&] { kruni2("tempc?", u, answer, st); });
-  EXPECT_FALSE(r.stop.has_value());
+  const run_result r = run_captured([&] { kruni2("tempc?", u, answer, st); });
+  EXPECT_FALSE(r.stopped);
   EXPECT_EQ(answer, "z     ");
   termination_types::deactivate_error_handling("qgmven1clos");
 }
@@ -348,31 +329,31 @@ TEST_F(UnitPoolTest, RefusalsUnderAnErrorHandlingContextChangeNothing) {
 TEST_F(UnitPoolTest, KrtunDescribesTheUnitAndItsFile) {
   // In use, described, not connected: only the unit line.
   const std::int32_t described = take("LHS");
-  outcome r = run([&] { krtun(described); });
-  EXPECT_FALSE(r.stop.has_value());
+  run_result r = run_captured([&] { krtun(described); });
+  EXPECT_FALSE(r.stopped);
   EXPECT_EQ(r.out, "   [Unit is LHS   ]\n");
 
   // A blank description and no file: nothing.
   std::int32_t blank = 0;
   std::string status(70, ' ');
   krunit("new", blank, status);
-  r = run([&] { krtun(blank); });
+  r = run_captured([&] { krtun(blank); });
   EXPECT_EQ(r.out, "");
 
   // A connected file: its name follows, then a blank line.
-  const std::filesystem::path name =
-      std::filesystem::temp_directory_path() / ("unit_pool_test_" + std::to_string(::getpid()) + ".txt");
+  const test_support::temp_dir dir;
+  const std::string name = dir.file("unit_pool_test.txt");
   fio::open_spec spec;
-  spec.name = name.string();
+  spec.name = name;
   spec.status = fio::file_status::replace;
   ASSERT_EQ(fio::open(described, spec), 0);
-  r = run([&] { krtun(described); });
-  EXPECT_EQ(r.out, "   [Unit is LHS   ]\n   File is: " + name.string() + "\n \n");
+  r = run_captured([&] { krtun(described); });
+  EXPECT_EQ(r.out, "   [Unit is LHS   ]\n   File is: " + name + "\n \n");
   fio::close(described, true);
 
   // A unit outside the pool stops the run through the lookup.
-  r = run([&] { krtun(1075); });
-  ASSERT_TRUE(r.stop.has_value());
+  r = run_captured([&] { krtun(1075); });
+  ASSERT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("(E - LUNIT does not exist)"), std::string::npos) << r.out;
 }
 
