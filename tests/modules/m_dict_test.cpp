@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -20,10 +20,7 @@ using test_support::run_result;
 
 m_str::str key_n(int i) { return m_str::str("key" + std::to_string(i)); }
 
-class DictTest : public ::testing::Test {
- protected:
-  void SetUp() override { reset_run_state(); }
-};
+class DictTest : public test_support::reset_before_each {};
 
 // ---------------------------------------------------------------------------
 // Growth: 25 buckets to start, doubled before an insert when the load exceeds 0.666.

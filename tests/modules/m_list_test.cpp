@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -30,10 +30,7 @@ std::vector<std::int32_t> items_of(const list_int& l) {
   return v;
 }
 
-class ListTest : public ::testing::Test {
- protected:
-  void SetUp() override { reset_run_state(); }
-};
+class ListTest : public test_support::reset_before_each {};
 
 // ---------------------------------------------------------------------------
 // Capacity: 20 by default; when full it becomes twice the item count.

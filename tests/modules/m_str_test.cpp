@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -17,10 +17,7 @@ using m_str::str;
 using test_support::run_captured;
 using test_support::run_result;
 
-class MStrTest : public ::testing::Test {
- protected:
-  void SetUp() override { reset_run_state(); }
-};
+class MStrTest : public test_support::reset_before_each {};
 
 // Runs fn, which must end with the module's internal-error stop; returns the
 // standard output it wrote and checks the exit status 1.

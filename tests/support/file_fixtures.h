@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,10 @@ class temp_dir {
     buf.push_back('\0');
     const char* made = ::mkdtemp(buf.data());
     EXPECT_NE(made, nullptr);
-    path_ = made ? std::filesystem::path(made) : std::filesystem::path();
+    // Without its directory a test must not go on: it would work on files
+    // relative to wherever it runs.
+    if (!made) throw std::runtime_error("cannot make a temporary directory");
+    path_ = made;
   }
   ~temp_dir() {
     std::error_code ec;

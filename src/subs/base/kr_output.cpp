@@ -178,4 +178,17 @@ void kr_to_debug1(const m_str::str& message) {
   kr_to_out_1("t", 0, m_str::concat_char_str(">>>DEBUG: ", message));
 }
 
+std::string literal_text(std::string_view text) {
+  std::string r;
+  r.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\\') {
+      r += "\\\\\\";
+    } else {
+      r += c;
+    }
+  }
+  return r;
+}
+
 }  // namespace kr_output

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "modules/m_str.h"
@@ -12,6 +13,11 @@ namespace kr_output {
 // Writes one message. mode: "t" terminal and/or LOG by the LOG mode, "f" the
 // given unit only, "b" both, "u" like "f" for a non-zero unit else like "t".
 void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& message);
+
+// A user's text as a message that prints it unchanged: the routing reads two
+// backslashes and a letter as an escape and three backslashes as one, so every
+// backslash is written as three.
+std::string literal_text(std::string_view text);
 
 // Joins the pieces left to right (each must have been given a value) and writes
 // the result with kr_to_out_1. Stands for kr_to_out_2 .. kr_to_out_15.

@@ -46,21 +46,6 @@ using io_reports::number_text;
 
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
-// The text as a message that prints it unchanged: the output routing reads
-// two backslashes and a letter as an escape and three backslashes as one, so
-// every backslash of a user's line is written as three.
-std::string literal(std::string_view text) {
-  std::string r;
-  r.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\\') {
-      r += "\\\\\\";
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
 
 // Sets the caller's status text and stops with the same text (the caller's
 // text may be too short to hold all of it).
@@ -149,7 +134,7 @@ bool check_control(std::string& line, std::size_t length, char state, std::int32
     krstil("s", state, ch, ln, col, unused, errmes);
     return true;
   }
-  const std::string shown = literal(fixed_text::trim_right(cleaned));
+  const std::string shown = kr_output::literal_text(fixed_text::trim_right(cleaned));
   if (found != ctrlz) {
     out("\\\\n %% Found a Control Character in the " + src + "\\\\n   at character position " +
         number_text(fstpos) + " in line " + number_text(lineno) + "\\\\n" + shown +
@@ -273,7 +258,7 @@ void krinc2(std::int32_t unit, krrun::field_ref answer, bool& done, termination:
       // The copy goes to the file as it stands, not through the message
       // escapes, so that it replays exactly.
       const std::string_view shown = fixed_text::trim_right(std::string_view(line).substr(0, length));
-      out(literal(shown));
+      out(kr_output::literal_text(shown));
       std::int32_t sifunit = 0;
       if (krsif(sifunit, errmes)) {
         const int ios = fio::write_line(sifunit, shown);

@@ -21,19 +21,6 @@ constexpr std::size_t namexs_length = 512;
 
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
-// The text as a message that prints it unchanged (every backslash written as
-// the three that the output routing reads as one).
-std::string literal(std::string_view text) {
-  std::string r;
-  for (const char c : text) {
-    if (c == '\\') {
-      r += "\\\\\\";
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
 
 void set_and_stop(std::string_view text, termination::status_ref errmes, int error_type) {
   errmes.set(text);
@@ -73,7 +60,7 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
     } else {
       if (appsuf) {
         out("\\\\n Input the full name (excluding suffix) of this file.");
-        out("  (The suffix '" + literal(fixed_text::trim_right(suffix)) +
+        out("  (The suffix '" + kr_output::literal_text(fixed_text::trim_right(suffix)) +
             "' will be appended automatically to your input.)");
       } else {
         out("\\\\n Input the full name (INCLUDING suffix) of this file.");
@@ -86,7 +73,7 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
           return;
         }
         out("   Enter a CARRIAGE-RETURN to use the name \\\\b'" +
-            literal(head(defnm, static_cast<std::size_t>(ldef))) + "'.");
+            kr_output::literal_text(head(defnm, static_cast<std::size_t>(ldef))) + "'.");
         krincs(answer, errmes);
         if (fixed_text::trim_right(answer).empty()) {
           namexs = fixed_text::pad(head(defnm, namexs_length), namexs_length);

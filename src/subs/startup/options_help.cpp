@@ -38,19 +38,6 @@ constexpr std::int32_t manref_margin2 = 12;
 
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
-// The text as a message that prints it unchanged (the output routing reads
-// two backslashes and a letter as an escape and three backslashes as one).
-std::string literal(std::string_view text) {
-  std::string r;
-  for (const char c : text) {
-    if (c == '\\') {
-      r += "\\\\\\";
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
 
 std::string lower(std::string_view s) {
   std::string r(s);
@@ -205,7 +192,7 @@ void krhop(std::string_view line, std::int32_t limit, krrun::field_ref code,
   if (all || isoption) {
     krbhop(code.view(), all, errmes);
   } else {
-    out(" Either '" + literal(fixed_text::trim_right(code.view())) +
+    out(" Either '" + kr_output::literal_text(fixed_text::trim_right(code.view())) +
         "' is not an option or no help is available yet.");
   }
 }

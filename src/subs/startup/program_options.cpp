@@ -36,18 +36,6 @@ namespace detail {
 
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
-std::string literal(std::string_view text) {
-  std::string r;
-  for (const char c : text) {
-    if (c == '\\') {
-      r += "\\\\\\";
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
-
 std::string code3(std::string_view code) {
   std::string c = fixed_text::pad(code.substr(0, std::min<std::size_t>(3, code.size())), 3);
   for (char& ch : c) ch = text_scan_detail::lower_ascii(ch);
@@ -60,7 +48,6 @@ std::string code3(std::string_view code) {
 
 namespace {
 
-using program_options::detail::literal;
 using program_options::detail::out;
 
 constexpr std::string_view tag_krbop = "KRBOP";
@@ -145,7 +132,7 @@ void select_stored_input(bool asi, option_refs s, krrun::field_ref message,
   bool openok = false;
   if (!asi) {
     if (cl.sticml) {
-      out("\\\\n (Opening Stored-input file '" + literal(fixed_text::trim_right(cl.stifil.view())) + "')");
+      out("\\\\n (Opening Stored-input file '" + kr_output::literal_text(fixed_text::trim_right(cl.stifil.view())) + "')");
       opflpn(unit, cl.stifil.view(), "old", "formatted", openok, errmes);
     } else {
       opfile(unit, "old", "formatted", cl.stifil, openok, errmes);
@@ -257,7 +244,7 @@ void select_log(option_refs s, krrun::field_ref message, std::string_view banner
   krunit("new", unit, errmes);
   bool openok = false;
   if (cl.logcml || cl.loncml) {
-    out("\\\\n (Opening log file '" + literal(fixed_text::trim_right(cl.logfil.view())) + "')");
+    out("\\\\n (Opening log file '" + kr_output::literal_text(fixed_text::trim_right(cl.logfil.view())) + "')");
     opflpn(unit, cl.logfil.view(), "nwk", "formatted", openok, errmes);
   } else {
     out("\\\\n FILE TO WRITE OUTPUT TO");

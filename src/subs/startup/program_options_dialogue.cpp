@@ -21,7 +21,6 @@
 
 namespace {
 
-using program_options::detail::literal;
 using program_options::detail::out;
 
 constexpr std::string_view tag_krdbop = "KRDBOP";
@@ -78,7 +77,7 @@ void krdbop(std::string_view title, std::string_view part, bool batch, bool brie
   const std::string_view p = fixed_text::trim_right(part);
   if (p == "top") {
     out("\\\\n\\\\n " + std::string(60, '+'));
-    out("\\\\n\\\\n" + std::string(19, ' ') + literal(fixed_text::trim_right(title)) + " OPTIONS");
+    out("\\\\n\\\\n" + std::string(19, ' ') + kr_output::literal_text(fixed_text::trim_right(title)) + " OPTIONS");
     out("              ( --> indicates those in effect )");
     out(std::string("\\\\n  ") + marker(batch) + " BAT Run in batch          " + marker(stistate == 'u') +
         " STI Take inputs from a Stored-input file");

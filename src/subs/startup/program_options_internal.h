@@ -9,10 +9,6 @@ namespace program_options::detail {
 // Writes one message to the terminal and LOG file (mode "t").
 void out(std::string_view message);
 
-// The text as a message that prints it unchanged: the output routing reads
-// two backslashes and a letter as an escape and three backslashes as one, so
-// every backslash of a user's text is written as three.
-std::string literal(std::string_view text);
 
 // The first three characters of an option code, blank-padded, in lower case.
 std::string code3(std::string_view code);

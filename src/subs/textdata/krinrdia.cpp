@@ -28,19 +28,6 @@ using krinrdia_limits::mmread;
 
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
-// The text as a message that prints it unchanged (every backslash written as
-// the three that the output routing reads as one).
-std::string literal(std::string_view text) {
-  std::string r;
-  for (const char c : text) {
-    if (c == '\\') {
-      r += "\\\\\\";
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
 
 void set_and_stop(std::string_view text, termination::status_ref errmes, int error_type) {
   errmes.set(text);
@@ -90,10 +77,10 @@ void fault_display(std::string_view line, std::int32_t tstart, std::int32_t tend
   if (!isterm && (lerpos > 78 || trimmed.size() > 79)) {
     const std::string_view item = fixed_text::trim_right(
         line.substr(static_cast<std::size_t>(tstart - 1), static_cast<std::size_t>(tend - tstart + 1)));
-    out("\\\\n " + literal(item));
+    out("\\\\n " + kr_output::literal_text(item));
     out(" " + std::string(item.empty() ? 0 : item.size() - 1, ' ') + "?");
   } else {
-    out("\\\\n " + literal(trimmed));
+    out("\\\\n " + kr_output::literal_text(trimmed));
     std::string marker(static_cast<std::size_t>(std::max(lerpos, 1)), ' ');
     for (std::size_t p = 0; p + 1 < marker.size() && p < line.size(); ++p) {
       if (line[p] == tab) marker[p] = tab;
@@ -296,9 +283,9 @@ void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
         if (isfile) out("\\\\n (Reading real data from a text file.)");
         out(" %% Line is too long. Line length should not exceed " + number_text(mmline) + ".");
         out(" Positions 1 to 70 in this line are \\\\n '" +
-            literal(fixed_text::trim_right(std::string_view(line).substr(0, 70))) + "'");
+            kr_output::literal_text(fixed_text::trim_right(std::string_view(line).substr(0, 70))) + "'");
         out(" Positions " + number_text(460) + " to " + number_text(mmread) + " in this line are \\\\n '" +
-            literal(fixed_text::trim_right(std::string_view(line).substr(459))) + "'");
+            kr_output::literal_text(fixed_text::trim_right(std::string_view(line).substr(459))) + "'");
         break;
       }
       bool found = false;

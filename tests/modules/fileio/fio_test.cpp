@@ -10,6 +10,7 @@
 
 #include "subs/base/run_state.h"
 #include "support/file_fixtures.h"
+#include "support/run_state_fixture.h"
 
 namespace {
 
@@ -30,10 +31,8 @@ std::string text_of(const std::vector<std::byte>& b) {
   return s;
 }
 
-class FioTest : public ::testing::Test {
+class FioTest : public test_support::reset_around_each {
  protected:
-  void SetUp() override { reset_run_state(); }
-  void TearDown() override { reset_run_state(); }
   std::string path(const std::string& name) const { return (dir / name).string(); }
   int open_as(int unit, const std::string& name, fio::file_status status, fio::file_access access,
               fio::file_form form, fio::file_action action = fio::file_action::readwrite,

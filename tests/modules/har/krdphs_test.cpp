@@ -8,6 +8,7 @@
 #include "subs/base/run_state.h"
 #include "subs/base/termination.h"
 #include "support/file_fixtures.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -21,9 +22,8 @@ const std::string report_head =
     " \n %%WARNING. There have been duplicate headers on at least one file.\n";
 const std::string report_tail = " See the LOG file (if is one) for details.\n \n";
 
-class KrdphsTest : public ::testing::Test {
+class KrdphsTest : public test_support::reset_before_each {
  protected:
-  void SetUp() override { reset_run_state(); }
   void TearDown() override { fio::close_all(); }
 
   // A new file open on the unit, as the closing of a new Header Array file has it.

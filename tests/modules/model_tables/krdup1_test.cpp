@@ -8,17 +8,15 @@
 
 #include "modules/fixed_text.h"
 #include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
 
 using test_support::run_captured;
 
-class Krdup1Test : public ::testing::Test {
+class Krdup1Test : public test_support::reset_around_each {
  protected:
-  void SetUp() override { reset_run_state(); }
-  void TearDown() override { reset_run_state(); }
-
   static std::int32_t home(std::string_view value, std::int32_t size) {
     std::string st(70, ' ');
     std::int32_t slot = -99;

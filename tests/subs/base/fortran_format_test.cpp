@@ -8,14 +8,11 @@
 #include <limits>
 #include <string>
 
-#include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 
 namespace {
 
-class FortranFormat : public ::testing::Test {
- protected:
-  void SetUp() override { reset_run_state(); }
-};
+class FortranFormat : public test_support::reset_before_each {};
 
 // Left-adjusted and trimmed, as the text conversions use the field.
 std::string adjusted(const std::string& s) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 
 namespace {
 
@@ -57,10 +58,7 @@ TEST_F(FpFlags, OverflowIsSeenAndOtherFlagsAreNotTouched) {
   EXPECT_EQ(m_ieee::vars().flags, (flag_set{false, false, false}));
 }
 
-class RandomNumbers : public ::testing::Test {
- protected:
-  void SetUp() override { reset_run_state(); }
-};
+class RandomNumbers : public test_support::reset_before_each {};
 
 TEST_F(RandomNumbers, SequenceFollowsTheXorshiftSteps) {
   // Reference values computed independently with unbounded integers reduced

@@ -9,16 +9,15 @@
 #include "subs/base/run_state.h"
 #include "subs/startup/krbas1.h"
 #include "subs/startup/krrun.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
 
 using test_support::run_captured;
 
-class IntChecksTest : public ::testing::Test {
+class IntChecksTest : public test_support::reset_around_each {
  protected:
-  void SetUp() override { reset_run_state(); }
-  void TearDown() override { reset_run_state(); }
   static bool flag() { return krbas1::vars().intarithproblem; }
   std::string errmes = std::string(70, ' ');
 };

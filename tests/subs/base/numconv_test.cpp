@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
 
 using test_support::run_captured;
 
-class NumConv : public ::testing::Test {
+class NumConv : public test_support::reset_before_each {
  protected:
-  void SetUp() override { reset_run_state(); }
   std::string errmes = std::string(70, ' ');
 };
 

@@ -10,17 +10,15 @@
 #include "subs/base/termination_types.h"
 #include "subs/base/text_scan.h"
 #include "subs/cmdfile/qgdebg.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
 
 using test_support::run_captured;
 
-class TextScanNamesTest : public ::testing::Test {
+class TextScanNamesTest : public test_support::reset_around_each {
  protected:
-  void SetUp() override { reset_run_state(); }
-  void TearDown() override { reset_run_state(); }
-
   struct dup {
     bool isdup = false;
     std::int32_t pos1 = -1;

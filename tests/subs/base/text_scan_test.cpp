@@ -9,6 +9,7 @@
 #include "modules/fixed_text.h"
 #include "subs/base/run_state.h"
 #include "subs/base/termination_types.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -26,11 +27,8 @@ struct stop_case {
   int exit_status;  // 4 for an internal program error, 1 for a user error
 };
 
-class TextScanTest : public ::testing::Test {
+class TextScanTest : public test_support::reset_around_each {
  protected:
-  void SetUp() override { reset_run_state(); }
-  void TearDown() override { reset_run_state(); }
-
   static std::string blank_status() { return std::string(70, ' '); }
 
   static void expect_stops(const std::vector<stop_case>& cases) {

@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 
 namespace {
 
-class QgdebgTest : public ::testing::Test {
- protected:
-  void SetUp() override { reset_run_state(); }
-  void TearDown() override { reset_run_state(); }
-};
+class QgdebgTest : public test_support::reset_around_each {};
 
 TEST_F(QgdebgTest, SwitchesAreNumberedFromOneAndStartOff) {
   auto& d = qgdebg::vars().debg;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -13,10 +14,8 @@ using test_support::find_line;
 using test_support::lines_of;
 using test_support::run_captured;
 
-class AritherrorTest : public ::testing::Test {
+class AritherrorTest : public test_support::reset_around_each {
  protected:
-  void SetUp() override { reset_run_state(); }
-  void TearDown() override { reset_run_state(); }
   std::string errmes = std::string(70, ' ');
 };
 

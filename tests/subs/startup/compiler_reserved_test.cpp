@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "modules/fixed_text.h"
-#include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -16,11 +16,7 @@ using test_support::find_line;
 using test_support::lines_of;
 using test_support::run_captured;
 
-class CompilerReservedTest : public ::testing::Test {
- protected:
-  void SetUp() override { reset_run_state(); }
-  void TearDown() override { reset_run_state(); }
-};
+class CompilerReservedTest : public test_support::reset_around_each {};
 
 struct placeholder_case {
   std::string tag;  // as on the error-return line, trailing blank kept

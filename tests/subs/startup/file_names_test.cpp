@@ -8,6 +8,7 @@
 
 #include "modules/fixed_text.h"
 #include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -17,9 +18,8 @@ using test_support::run_captured;
 
 const std::string blank70(70, ' ');
 
-class FileNames : public ::testing::Test {
+class FileNames : public test_support::reset_before_each {
  protected:
-  void SetUp() override { reset_run_state(); }
   std::string errmes = blank70;
 };
 

@@ -8,15 +8,15 @@
 
 #include "modules/fixed_text.h"
 #include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
 
 using test_support::run_captured;
 
-class InstallConstants : public ::testing::Test {
+class InstallConstants : public test_support::reset_before_each {
  protected:
-  void SetUp() override { reset_run_state(); }
   std::string errmes = std::string(70, ' ');
 };
 

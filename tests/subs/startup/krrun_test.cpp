@@ -7,38 +7,17 @@
 
 #include "modules/har/krdphs.h"
 #include "subs/base/run_state.h"
-#include "subs/base/stop.h"
+#include "support/run_state_fixture.h"
+#include "support/stop_capture.h"
 
 namespace {
 
 using status70 = fixed_text::text<70>;
+using test_support::run_captured;
+using test_support::run_result;
 
-struct stop_result {
-  bool stopped = false;
-  int status = 0;
-  std::string out;
-};
-
-// Runs fn, capturing the terminal; notes whether it ended the run.
-stop_result run(const std::function<void()>& fn) {
-  stop_result r;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  try {
-    fn();
-  } catch (const termination::run_stop& stop) {
-    r.stopped = true;
-    r.status = stop.status;
-  }
-  r.out = testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  return r;
-}
-
-class KrrunTest : public ::testing::Test {
+class KrrunTest : public test_support::reset_before_each {
  protected:
-  void SetUp() override { reset_run_state(); }
-
   // What start-up does to the run-control string, in its order, with a LOG unit.
   static void start_up(std::int32_t log_unit) {
     status70 st;
@@ -284,7 +263,7 @@ TEST_F(KrrunTest, BadLetterResetToNAndStops) {
     krrun::krrcon(c.position) = '?';
     bool answer = true;
     status70 st;
-    const stop_result r = run([&] { answer = c.get(st); });
+    const run_result r = run_captured([&] { answer = c.get(st); });
     EXPECT_TRUE(r.stopped) << c.message;
     EXPECT_NE(r.status, 0) << c.message;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.message << "\n" << r.out;
@@ -294,7 +273,7 @@ TEST_F(KrrunTest, BadLetterResetToNAndStops) {
     reset_run_state();
     krrun::krrcon(c.position) = 'Z';
     status70 err("E-earlier");
-    const stop_result quiet = run([&] { answer = c.get(err); });
+    const run_result quiet = run_captured([&] { answer = c.get(err); });
     EXPECT_FALSE(quiet.stopped) << c.message;
     EXPECT_FALSE(answer) << c.message;
     EXPECT_EQ(krrun::krrcon(c.position), 'n') << c.message;
@@ -323,7 +302,7 @@ TEST_F(KrrunTest, BadLetterLeftInPlaceAndStops) {
     reset_run_state();
     krrun::krrcon(c.position) = '?';
     status70 err("E-earlier");  // these raise the error whatever the caller's status
-    const stop_result r = run([&] { c.get(err); });
+    const run_result r = run_captured([&] { c.get(err); });
     EXPECT_TRUE(r.stopped) << c.message;
     EXPECT_NE(r.status, 0) << c.message;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.message << "\n" << r.out;
@@ -335,7 +314,7 @@ TEST_F(KrrunTest, RecoveryModeBadLetterReportsWithoutStopping) {
   krrun::krrcon(1) = 'x';
   status70 st;
   bool answer = true;
-  const stop_result r = run([&] { answer = krrec(st); });
+  const run_result r = run_captured([&] { answer = krrec(st); });
   EXPECT_FALSE(r.stopped);
   EXPECT_FALSE(answer);
   EXPECT_EQ(krrun::krrcon(1), 'n');
@@ -344,7 +323,7 @@ TEST_F(KrrunTest, RecoveryModeBadLetterReportsWithoutStopping) {
   // A status text shorter than the message receives it cut.
   krrun::krrcon(1) = 'x';
   std::string short_status(10, ' ');
-  run([&] { krrec(short_status); });
+  run_captured([&] { krrec(short_status); });
   EXPECT_EQ(short_status, "E-UNEXPECT");
 }
 
@@ -352,7 +331,7 @@ TEST_F(KrrunTest, StoppingFlagReadsAnyOtherLetterAsFalse) {
   krrun::krrcon(21) = '?';
   status70 st;
   bool answer = true;
-  const stop_result r = run([&] { answer = kristp(st); });
+  const run_result r = run_captured([&] { answer = kristp(st); });
   EXPECT_FALSE(r.stopped);
   EXPECT_FALSE(answer);
   EXPECT_TRUE(r.out.empty());
@@ -385,14 +364,14 @@ TEST_F(KrrunTest, SetterChecks) {
   };
   for (const Case& c : cases) {
     reset_run_state();
-    const stop_result r = run(c.call);
+    const run_result r = run_captured(c.call);
     EXPECT_TRUE(r.stopped) << c.message;
     EXPECT_NE(r.status, 0) << c.message;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.message << "\n" << r.out;
   }
   // The unit is stored before the check of the mode.
   reset_run_state();
-  run([] { status70 s; krslog(true, 64, "t", s); });
+  run_captured([] { status70 s; krslog(true, 64, "t", s); });
   EXPECT_EQ(krrun::krrcni(3), 64);
   EXPECT_EQ(krrun::krrcon(19), 'n');
 }
@@ -403,7 +382,7 @@ TEST_F(KrrunTest, UnknownActionWithErrorStatusChangesNothing) {
   std::int32_t unit = 5;
   std::string name = "keep";
   const auto before = krrun::vars().krrcon;
-  const stop_result r = run([&] { krdfro("zz", on, unit, name, err); });
+  const run_result r = run_captured([&] { krdfro("zz", on, unit, name, err); });
   EXPECT_FALSE(r.stopped);
   EXPECT_TRUE(on);
   EXPECT_EQ(unit, 5);
@@ -414,12 +393,12 @@ TEST_F(KrrunTest, UnknownActionWithErrorStatusChangesNothing) {
 TEST_F(KrrunTest, PositionOutsideTheStringStopsWithoutACrash) {
   for (int p : {0, 129, -3}) {
     reset_run_state();
-    const stop_result r = run([p] { krrun::krrcon(p) = 'y'; });
+    const run_result r = run_captured([p] { krrun::krrcon(p) = 'y'; });
     EXPECT_TRUE(r.stopped) << p;
     EXPECT_NE(r.status, 0) << p;
     EXPECT_NE(r.out.find("E-Unexpected KRRCON position"), std::string::npos) << r.out;
   }
-  const stop_result r = run([] { krrun::krrcni(51) = 3; });
+  const run_result r = run_captured([] { krrun::krrcni(51) = 3; });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("E-Unexpected KRRCNI element"), std::string::npos) << r.out;
 }

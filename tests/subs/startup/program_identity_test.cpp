@@ -6,6 +6,7 @@
 
 #include "subs/base/run_state.h"
 #include "subs/startup/krrun.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -19,9 +20,8 @@ std::string positions(int first, int last) {
   return s;
 }
 
-class ProgramIdentityTest : public ::testing::Test {
+class ProgramIdentityTest : public test_support::reset_before_each {
  protected:
-  void SetUp() override { reset_run_state(); }
   std::string status = std::string(70, ' ');
 };
 

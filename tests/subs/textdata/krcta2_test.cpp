@@ -7,6 +7,7 @@
 
 #include "modules/fixed_text.h"
 #include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -16,11 +17,8 @@ using test_support::run_captured;
 // Variables: 1 "xflow" over (REG, COM), 2 "pm" over (COM), 3 "ztot" without
 // arguments, 4 "idx" over (NUM). Sets: 1 REG {usa, eu, row}, 2 COM {food, mnfc},
 // 3 NUM of three numbered elements.
-class Krcta2Test : public ::testing::Test {
+class Krcta2Test : public test_support::reset_around_each {
  protected:
-  void SetUp() override { reset_run_state(); }
-  void TearDown() override { reset_run_state(); }
-
   struct result {
     std::string label;
     std::int32_t lchar = -1;

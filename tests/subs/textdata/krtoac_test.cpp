@@ -8,6 +8,7 @@
 #include "modules/fixed_text.h"
 #include "subs/base/kr_callinfo.h"
 #include "subs/base/run_state.h"
+#include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -16,10 +17,8 @@ using test_support::find_line;
 using test_support::lines_of;
 using test_support::run_captured;
 
-class KrtoacTest : public ::testing::Test {
+class KrtoacTest : public test_support::reset_around_each {
  protected:
-  void SetUp() override { reset_run_state(); }
-  void TearDown() override { reset_run_state(); }
   std::string st_ = std::string(70, ' ');
   std::vector<fixed_text::text<12>> page_{fixed_text::text<12>("first"), fixed_text::text<12>(""),
                                           fixed_text::text<12>("third line"), fixed_text::text<12>("fourth")};
