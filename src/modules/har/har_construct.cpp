@@ -313,7 +313,9 @@ void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
 }
 
 void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead) {
-  header_info* hinfo = subheader_of(hindex, m_str::str_from_line_char(subhead));
+  har_refs::scoped<header_info> held;
+  held.ref() = subheader_of(hindex, m_str::str_from_line_char(subhead));
+  header_info* hinfo = held.get();
   if (hinfo == nullptr) {
     termination::error_stop(tag_store, "Subheader does not exist", termination::prog_err_id);
     return;
@@ -322,7 +324,6 @@ void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string
   // The count comes from the file: it is checked before it sizes an array.
   const std::optional<std::int64_t> counted = har_records::element_count(dims);
   if (!counted || !plausible_count(unitnr, hinfo, *counted)) {
-    header_info_types::header_info_release(hinfo);
     rweh::report_failure(tag_store, place_store_size, rweh::err_bad_size);
     return;
   }
@@ -366,7 +367,6 @@ void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string
       hinfo->in_data.str_dat.size >= 1) {
     hindex->header_name = m_str::str_from_str(hinfo->in_data.str_dat(1));
   }
-  header_info_types::header_info_release(hinfo);
 }
 
 }  // namespace create_header_methods

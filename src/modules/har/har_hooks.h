@@ -1,12 +1,11 @@
 // The services of the Header Array file layer that the openers and closers of
 // files call: the indexing of a Header Array file when it is opened and the
 // dropping of its index entry when it is closed (declared in har_reader.h and
-// har_files.h), and two services that do the least their contracts ask until
-// the creation information can be read:
-//   - rcrepw: no creation information is read or shown; the status text is
-//     left as it is (a file without creation information is no failure);
-//   - setishaifmaybe: no write type can be read, so the unit's Header Array
-//     mark is left unchanged.
+// har_files.h), the marking of an old unformatted file that is in fact a
+// Header Array file, and rcrepw, which does the least its contract asks until
+// the creation-information headers can be read: no creation information is
+// read or shown and the status text is left as it is (a file without creation
+// information is no failure).
 #pragma once
 
 #include <cstdint>

@@ -48,7 +48,7 @@ enum place : std::int32_t {
   place_transfer = 70,
 };
 
-// The byte of a block record's lead-in and records-remaining field.
+// The bytes of a block record's lead-in and records-remaining field.
 constexpr std::int32_t block_head_bytes = 16;
 // Most bytes copied at once by transfer_header.
 constexpr std::int64_t transfer_piece = std::int64_t{1} << 20;
@@ -239,8 +239,9 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
 
   m_str::str lname_key;
   create_header_methods::set_header_lname_via_hindex(hindex, d.long_name, lname_key);
-  header_info* data = nullptr;
-  header_info_types::header_info_init(data);
+  har_refs::scoped<header_info> held;
+  header_info_types::header_info_init(held.ref());
+  header_info* data = held.get();
   kr_list_str::list_str_append(data->friends_list, lname_key);
   dict::dict_str_header_info_set(hindex->hinfo_dict, m_str::str("DATA"), data);
   header_info_types::header_info_args role;
@@ -248,10 +249,7 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   header_info_types::set_header_info(data, role);
 
   auto nd = static_cast<std::int32_t>(d.dims.size());
-  if (type == "RE" && !parse_set_el_v1(unit, hindex, data, d, nd)) {
-    header_info_types::header_info_release(data);
-    return false;
-  }
+  if (type == "RE" && !parse_set_el_v1(unit, hindex, data, d, nd)) return false;
 
   data->onfile_storage = d.storage;
   data->onfile_dtype = type;
@@ -264,7 +262,6 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
     data->onfile_dim = std::vector<std::int32_t>(d.dims.begin(), d.dims.begin() + nd);
   }
   data->data_pos = fio::position(unit).value_or(-1);
-  header_info_types::header_info_release(data);
   return true;
 }
 
@@ -391,13 +388,12 @@ void create_har_file_index(std::int32_t unit) {
   // Positions count from 1: the file is at its end past its last byte (a
   // last byte alone is a record cut short, which the parse reports).
   bool eof = p > s;
-  header_index* hindex = nullptr;
   while (!eof) {
-    header_index_types::header_index_init(hindex);
-    if (!parse_header(unit, hindex, eof)) break;  // a damaged header whose stop returned ends the indexing
-    har_files::add_header_to_har_file(unit, hindex);
+    har_refs::scoped<header_index> hindex;
+    header_index_types::header_index_init(hindex.ref());
+    if (!parse_header(unit, hindex.get(), eof)) break;  // a damaged header whose stop returned ends the indexing
+    har_files::add_header_to_har_file(unit, hindex.get());
   }
-  header_index_types::header_index_release(hindex);
 }
 
 void parse_next_header(std::int32_t unit, header_index* hindex, bool& eof) {
@@ -406,31 +402,27 @@ void parse_next_header(std::int32_t unit, header_index* hindex, bool& eof) {
 
 void read_header_data(std::int32_t unit, std::string_view header, std::optional<std::string_view> subheader) {
   rweh::set_error_info(unit, header);
-  header_index* hindex = nullptr;
-  har_files::get_header_index(unit, header, hindex, 0);
-  if (hindex == nullptr) return;
+  har_refs::scoped<header_index> hindex;
+  har_files::get_header_index(unit, header, hindex.ref(), 0);
+  if (!hindex) return;
   const m_str::str key =
       subheader ? m_str::str_from_line_char(fixed_text::trim_right(*subheader)) : m_str::str("DATA");
-  header_info* hinfo = subheader_of(hindex, key);
-  if (hinfo == nullptr) {
-    header_index_types::header_index_release(hindex);
+  har_refs::scoped<header_info> hinfo;
+  hinfo.ref() = subheader_of(hindex.get(), key);
+  if (!hinfo) {
     termination::error_stop(tag_read_data, "Subheader does not exist", termination::prog_err_id);
     return;
   }
   if (hinfo->data_pos < 0) {
-    header_info_types::header_info_release(hinfo);
-    header_index_types::header_index_release(hindex);
     termination::error_stop(tag_read_data, "POS <0", termination::prog_err_id);
     return;
   }
   position_at(unit, hinfo->data_pos);
   if (hindex->headerversion == 3) {
-    har_data_read::read_data_v3(unit, hinfo);
+    har_data_read::read_data_v3(unit, hinfo.get());
   } else {
-    har_data_read::read_data_v1(unit, hinfo, hindex->max_rec_len);
+    har_data_read::read_data_v1(unit, hinfo.get(), hindex->max_rec_len);
   }
-  header_info_types::header_info_release(hinfo);
-  header_index_types::header_index_release(hindex);
 }
 
 void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t outunit) {
@@ -475,11 +467,10 @@ void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t 
   }
 
   position_at(outunit, w);
-  header_index* copy = nullptr;
-  header_index_types::header_index_init(copy);
+  har_refs::scoped<header_index> copy;
+  header_index_types::header_index_init(copy.ref());
   bool eof = false;
-  if (parse_header(outunit, copy, eof)) har_files::add_header_to_har_file(outunit, copy);
-  header_index_types::header_index_release(copy);
+  if (parse_header(outunit, copy.get(), eof)) har_files::add_header_to_har_file(outunit, copy.get());
 }
 
 }  // namespace read_header_methods

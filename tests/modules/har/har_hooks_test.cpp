@@ -5,6 +5,9 @@
 #include <string>
 
 #include "modules/har/har_files.h"
+#include "modules/har/har_reader_test_util.h"
+#include "modules/har_array/seq_layout.h"
+#include "modules/fixed_text.h"
 #include "subs/base/run_state.h"
 #include "subs/startup/file_close.h"
 #include "subs/startup/file_open.h"
@@ -37,6 +40,37 @@ TEST_F(HarHooksTest, OpenIndexesAndCloseDropsTheEntry) {
   EXPECT_TRUE(har_files::file_has_header(unit, "ABCDE"));
   clseq(unit, "keep", st);
   EXPECT_EQ(har_files::vars().index, nullptr);  // the last unit's entry gone, the index with it
+}
+
+// An old file opened as "unformatted" whose XXWT says "ha" is marked and
+// indexed as a Header Array file; one without XXWT is reopened as a plain
+// sequential unformatted file.
+TEST_F(HarHooksTest, OldUnformattedFileIsMarkedByItsWriteType) {
+  const std::string path = dir.file("typed.har");
+  constexpr std::int32_t writer = 9122;
+  har_test::open_har(writer, path, true);
+  std::string st(70, ' ');
+  fixed_text::text<2> wt = "ha";
+  krflwt("wr", writer, wt, st);
+  har_test::close_har(writer);
+
+  std::int32_t unit = 0;
+  krunit("begin", unit, st);
+  for (const bool has_type : {true, false}) {
+    if (!has_type) test_support::put_file(path, test_support::hex_fixture("fileio/records.hex"));
+    krunit("new", unit, st);
+    std::int32_t acrecl = 0;
+    bool ok = false;
+    opsfpn(unit, path, "old", "unformatted", 0, acrecl, ok, st);
+    ASSERT_TRUE(ok) << st;
+    bool marked = !has_type;
+    krbas1_procedures::getkrishafile(unit, marked, st);
+    EXPECT_EQ(marked, has_type);
+    if (has_type) EXPECT_TRUE(har_files::file_has_header(unit, "XXWT"));
+    clseq(unit, "keep", st);
+    krunit("end", unit, st);
+    EXPECT_EQ(st, std::string(70, ' '));
+  }
 }
 
 }  // namespace
