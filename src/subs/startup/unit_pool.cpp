@@ -17,8 +17,8 @@ namespace {
 constexpr std::string_view kruni2_tag = "KRUNI2";
 constexpr std::string_view krunit_tag = "KRUNIT";
 constexpr std::string_view krtun_tag = "KRTUN ";
-constexpr std::string_view setkrishafile_tag = "SETKRISHAFILE";
-constexpr std::string_view getkrishafile_tag = "GETKRISHAFILE";
+constexpr std::string_view setkrishafile_tag = "SetKRIsHAFile";
+constexpr std::string_view getkrishafile_tag = "GetKRISHAFile";
 
 using krbas1::krunit_first;
 using krbas1::krunit_slots;
