@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "subs/base/fortran_format.h"
@@ -113,6 +114,51 @@ void destroy_missing_message(const m_str::str& name) {
   kr_output::kr_to_out_1("t", 0, m_str::str(message));
 }
 
+// Sets the value of a key, adding the key when it is new (the buckets may grow first).
+template <class Dict, class Key, class Value, class Eq>
+void set_value(Dict& dict, std::int64_t hash, const Key& key, const Value& value, Eq equal) {
+  if (!dict.hash_entries) termination::immediate_stop(not_initialized);
+  auto& buckets = *dict.hash_entries;
+  if (auto* item = find(buckets, hash, key, equal)) {
+    item->val = value;
+    return;
+  }
+  grow_if_loaded(buckets, dict.dict_size);
+  using item_t = typename std::remove_reference_t<decltype(buckets)>::value_type::element_type;
+  auto item = std::make_unique<item_t>();
+  item->key = key;
+  item->val = value;
+  item->hash = hash;
+  link_front(buckets, std::move(item), dict.dict_size);
+}
+
+// Frees the items and leaves the dictionary uncreated; a dictionary that does
+// not exist is reported instead.
+template <class Dict>
+void destroy_dict(Dict& dict) {
+  if (!dict.hash_entries) {
+    destroy_missing_message(dict.dict_name);
+    return;
+  }
+  free_chains(*dict.hash_entries);
+  dict.hash_entries.reset();
+  dict.dict_size = 0;
+  dict.dict_name = m_str::str();
+}
+
+// Takes over other's items, count and name, freeing what self held; other is
+// left uncreated.
+template <class Dict>
+void take_over(Dict& self, Dict& other) {
+  if (self.hash_entries) free_chains(*self.hash_entries);
+  self.hash_entries = std::move(other.hash_entries);
+  self.dict_size = other.dict_size;
+  self.dict_name = std::move(other.dict_name);
+  other.hash_entries.reset();
+  other.dict_size = 0;
+  other.dict_name = m_str::str();
+}
+
 // One free-format line on standard output (the text brings its leading blank).
 void console_line(std::string_view text) {
   std::cout << text << '\n';
@@ -128,25 +174,10 @@ namespace {
 bool keys_equal(const m_str::str& a, const m_str::str& b) { return m_str::equals(a, b); }
 }  // namespace
 
-dict_str_int::dict_str_int(dict_str_int&& other) noexcept
-    : hash_entries(std::move(other.hash_entries)),
-      dict_size(other.dict_size),
-      dict_name(std::move(other.dict_name)) {
-  other.hash_entries.reset();
-  other.dict_size = 0;
-  other.dict_name = m_str::str();
-}
+dict_str_int::dict_str_int(dict_str_int&& other) noexcept { take_over(*this, other); }
 
 dict_str_int& dict_str_int::operator=(dict_str_int&& other) noexcept {
-  if (this != &other) {
-    if (hash_entries) free_chains(*hash_entries);
-    hash_entries = std::move(other.hash_entries);
-    dict_size = other.dict_size;
-    dict_name = std::move(other.dict_name);
-    other.hash_entries.reset();
-    other.dict_size = 0;
-    other.dict_name = m_str::str();
-  }
+  if (this != &other) take_over(*this, other);
   return *this;
 }
 
@@ -168,19 +199,7 @@ dict_str_int create_dict(std::int32_t nbuckets, std::string_view name) {
 }
 
 void dict_str_int_set(dict_str_int& dict, const m_str::str& key, std::int32_t value) {
-  if (!dict.hash_entries) termination::immediate_stop(not_initialized);
-  auto& buckets = *dict.hash_entries;
-  const std::int64_t hash = m_str::joaat_hash_str(key);
-  if (dict_item* item = find(buckets, hash, key, keys_equal)) {
-    item->val = value;
-    return;
-  }
-  grow_if_loaded(buckets, dict.dict_size);
-  auto item = std::make_unique<dict_item>();
-  item->key = key;
-  item->val = value;
-  item->hash = hash;
-  link_front(buckets, std::move(item), dict.dict_size);
+  set_value(dict, m_str::joaat_hash_str(key), key, value, keys_equal);
 }
 
 std::int32_t dict_str_int_get(const dict_str_int& dict, const m_str::str& key,
@@ -222,14 +241,7 @@ std::vector<str_int_key_val> dict_str_int_items(const dict_str_int& dict) {
 }
 
 void dict_str_int_destroy(dict_str_int& dict) {
-  if (!dict.hash_entries) {
-    destroy_missing_message(dict.dict_name);
-    return;
-  }
-  free_chains(*dict.hash_entries);
-  dict.hash_entries.reset();
-  dict.dict_size = 0;
-  dict.dict_name = m_str::str();
+  destroy_dict(dict);
 }
 
 }  // namespace kr_dict_str_int
@@ -255,27 +267,15 @@ std::int64_t joaat_hash_ivec(const ivec& key) {
 }
 
 dict_ivec_ivec::dict_ivec_ivec(dict_ivec_ivec&& other) noexcept
-    : hash_entries(std::move(other.hash_entries)),
-      dict_size(other.dict_size),
-      dict_name(std::move(other.dict_name)),
-      key_dim(other.key_dim),
-      val_dim(other.val_dim) {
-  other.hash_entries.reset();
-  other.dict_size = 0;
-  other.dict_name = m_str::str();
+    : key_dim(other.key_dim), val_dim(other.val_dim) {
+  take_over(*this, other);
 }
 
 dict_ivec_ivec& dict_ivec_ivec::operator=(dict_ivec_ivec&& other) noexcept {
   if (this != &other) {
-    if (hash_entries) free_chains(*hash_entries);
-    hash_entries = std::move(other.hash_entries);
-    dict_size = other.dict_size;
-    dict_name = std::move(other.dict_name);
+    take_over(*this, other);
     key_dim = other.key_dim;
     val_dim = other.val_dim;
-    other.hash_entries.reset();
-    other.dict_size = 0;
-    other.dict_name = m_str::str();
   }
   return *this;
 }
@@ -302,19 +302,7 @@ dict_ivec_ivec create_dict(std::int32_t key_dim, std::int32_t val_dim, std::int3
 }
 
 void dict_ivec_ivec_set(dict_ivec_ivec& dict, const ivec& key, const ivec& value) {
-  if (!dict.hash_entries) termination::immediate_stop(not_initialized);
-  auto& buckets = *dict.hash_entries;
-  const std::int64_t hash = joaat_hash_ivec(key);
-  if (dict_item* item = find(buckets, hash, key, keys_equal)) {
-    item->val = value;
-    return;
-  }
-  grow_if_loaded(buckets, dict.dict_size);
-  auto item = std::make_unique<dict_item>();
-  item->key = key;
-  item->val = value;
-  item->hash = hash;
-  link_front(buckets, std::move(item), dict.dict_size);
+  set_value(dict, joaat_hash_ivec(key), key, value, keys_equal);
 }
 
 ivec dict_ivec_ivec_get(const dict_ivec_ivec& dict, const ivec& key, std::optional<std::int32_t> def) {
@@ -356,14 +344,7 @@ std::vector<ivec_ivec_key_val> dict_ivec_ivec_items(const dict_ivec_ivec& dict) 
 }
 
 void dict_ivec_ivec_destroy(dict_ivec_ivec& dict) {
-  if (!dict.hash_entries) {
-    destroy_missing_message(dict.dict_name);
-    return;
-  }
-  free_chains(*dict.hash_entries);
-  dict.hash_entries.reset();
-  dict.dict_size = 0;
-  dict.dict_name = m_str::str();
+  destroy_dict(dict);
 }
 
 }  // namespace kr_dict_ivec_ivec

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "subs/base/fortran_format.h"
@@ -53,47 +54,60 @@ void destroy_warning_line() {
   std::cout.flush();
 }
 
+template <class List>
+void require_created(const List& list) {
+  if (list.list_size < 0) stop_not_initialized();
+}
+
+// Takes over other's items, count and name, leaving other never-created.
+template <class List>
+void take_over(List& self, List& other) {
+  self.list_p = std::move(other.list_p);
+  self.list_size = other.list_size;
+  self.list_name = std::move(other.list_name);
+  other.list_p.reset();
+  other.list_size = -1;
+  other.list_name = m_str::str();
+  if constexpr (requires { self.list_vol; }) {
+    self.list_vol = other.list_vol;
+    other.list_vol = 0;
+  }
+}
+
+// When every slot is taken, the slots become twice the item count, the items
+// moved across.
+template <class List>
+void grow_if_full(List& list) {
+  auto& slots = *list.list_p;
+  if (static_cast<std::size_t>(list.list_size) < slots.size()) return;
+  std::remove_reference_t<decltype(slots)> grown(grown_capacity(list.list_size));
+  std::move(slots.begin(), slots.begin() + list.list_size, grown.begin());
+  slots = std::move(grown);
+  if constexpr (requires { list.list_vol; }) list.list_vol = static_cast<std::int32_t>(slots.size());
+}
+
+// Items pos..count move one slot up (insert) or pos+1..count one slot down (delete).
+template <class Item>
+void shift_up(std::vector<Item>& slots, std::int32_t pos, std::int32_t count) {
+  for (std::int32_t i = count; i >= pos; --i) slots[slot(i + 1)] = std::move(slots[slot(i)]);
+}
+
+template <class Item>
+void shift_down(std::vector<Item>& slots, std::int32_t pos, std::int32_t count) {
+  for (std::int32_t i = pos; i < count; ++i) slots[slot(i)] = std::move(slots[slot(i + 1)]);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 namespace kr_list_str {
 
-list_str::list_str(list_str&& other) noexcept
-    : list_p(std::move(other.list_p)),
-      list_size(other.list_size),
-      list_name(std::move(other.list_name)) {
-  other.list_p.reset();
-  other.list_size = -1;
-  other.list_name = m_str::str();
-}
+list_str::list_str(list_str&& other) noexcept { take_over(*this, other); }
 
 list_str& list_str::operator=(list_str&& other) noexcept {
-  if (this != &other) {
-    list_p = std::move(other.list_p);
-    list_size = other.list_size;
-    list_name = std::move(other.list_name);
-    other.list_p.reset();
-    other.list_size = -1;
-    other.list_name = m_str::str();
-  }
+  if (this != &other) take_over(*this, other);
   return *this;
 }
-
-namespace {
-
-void require_created(const list_str& list) {
-  if (list.list_size < 0) stop_not_initialized();
-}
-
-void grow_if_full(list_str& list) {
-  auto& slots = *list.list_p;
-  if (static_cast<std::size_t>(list.list_size) < slots.size()) return;
-  std::vector<m_str::str> grown(grown_capacity(list.list_size));
-  for (std::int32_t i = 0; i < list.list_size; ++i) grown[i] = std::move(slots[i]);
-  slots = std::move(grown);
-}
-
-}  // namespace
 
 void create_list_str(list_str& list, std::int32_t capacity, std::string_view name) {
   list.list_p.emplace(initial_capacity(capacity));
@@ -122,7 +136,7 @@ void list_str_insert(list_str& list, const m_str::str& value, std::int32_t pos) 
   }
   grow_if_full(list);
   auto& slots = *list.list_p;
-  for (std::int32_t i = list.list_size; i >= pos; --i) slots[slot(i + 1)] = std::move(slots[slot(i)]);
+  shift_up(slots, pos, list.list_size);
   slots[slot(pos)] = value;
   ++list.list_size;
 }
@@ -134,7 +148,7 @@ void list_str_delete(list_str& list, std::int32_t pos) {
     termination::end_process(1);
   }
   auto& slots = *list.list_p;
-  for (std::int32_t i = pos; i < list.list_size; ++i) slots[slot(i)] = std::move(slots[slot(i + 1)]);
+  shift_down(slots, pos, list.list_size);
   slots[slot(list.list_size)] = m_str::str();
   --list.list_size;
 }
@@ -204,46 +218,14 @@ m_str::str join_list_str(const list_str& list, char separator) {
 // ---------------------------------------------------------------------------
 namespace kr_list_ch32 {
 
-list_ch32::list_ch32(list_ch32&& other) noexcept
-    : list_p(std::move(other.list_p)),
-      list_size(other.list_size),
-      list_vol(other.list_vol),
-      list_name(std::move(other.list_name)) {
-  other.list_p.reset();
-  other.list_size = -1;
-  other.list_vol = 0;
-  other.list_name = m_str::str();
-}
+list_ch32::list_ch32(list_ch32&& other) noexcept { take_over(*this, other); }
 
 list_ch32& list_ch32::operator=(list_ch32&& other) noexcept {
-  if (this != &other) {
-    list_p = std::move(other.list_p);
-    list_size = other.list_size;
-    list_vol = other.list_vol;
-    list_name = std::move(other.list_name);
-    other.list_p.reset();
-    other.list_size = -1;
-    other.list_vol = 0;
-    other.list_name = m_str::str();
-  }
+  if (this != &other) take_over(*this, other);
   return *this;
 }
 
 namespace {
-
-void require_created(const list_ch32& list) {
-  if (list.list_size < 0) stop_not_initialized();
-}
-
-void grow_if_full(list_ch32& list) {
-  if (list.list_size < list.list_vol) return;
-  auto& slots = *list.list_p;
-  const std::size_t capacity = grown_capacity(list.list_size);
-  std::vector<std::unique_ptr<list_item>> grown(capacity);
-  for (std::int32_t i = 0; i < list.list_size; ++i) grown[i] = std::move(slots[i]);
-  slots = std::move(grown);
-  list.list_vol = static_cast<std::int32_t>(capacity);
-}
 
 // The record of slot pos refers to value; a record left there by a pop is reused.
 void place(std::unique_ptr<list_item>& record, name32& value) {
@@ -292,7 +274,7 @@ void list_ch32_delete(list_ch32& list, std::int32_t pos) {
   if (!is_item(pos, list.list_size)) termination::immediate_stop("entry out of bounds");
   auto& slots = *list.list_p;
   slots[slot(pos)].reset();
-  for (std::int32_t i = pos; i < list.list_size; ++i) slots[slot(i)] = std::move(slots[slot(i + 1)]);
+  shift_down(slots, pos, list.list_size);
   slots[slot(list.list_size)].reset();
   --list.list_size;
 }
@@ -346,42 +328,12 @@ void list_ch32_destroy(list_ch32& list) {
 // ---------------------------------------------------------------------------
 namespace kr_list_int {
 
-list_int::list_int(list_int&& other) noexcept
-    : list_p(std::move(other.list_p)),
-      list_size(other.list_size),
-      list_name(std::move(other.list_name)) {
-  other.list_p.reset();
-  other.list_size = -1;
-  other.list_name = m_str::str();
-}
+list_int::list_int(list_int&& other) noexcept { take_over(*this, other); }
 
 list_int& list_int::operator=(list_int&& other) noexcept {
-  if (this != &other) {
-    list_p = std::move(other.list_p);
-    list_size = other.list_size;
-    list_name = std::move(other.list_name);
-    other.list_p.reset();
-    other.list_size = -1;
-    other.list_name = m_str::str();
-  }
+  if (this != &other) take_over(*this, other);
   return *this;
 }
-
-namespace {
-
-void require_created(const list_int& list) {
-  if (list.list_size < 0) stop_not_initialized();
-}
-
-void grow_if_full(list_int& list) {
-  auto& slots = *list.list_p;
-  if (static_cast<std::size_t>(list.list_size) < slots.size()) return;
-  std::vector<std::int32_t> grown(grown_capacity(list.list_size), 0);
-  std::copy_n(slots.begin(), list.list_size, grown.begin());
-  slots = std::move(grown);
-}
-
-}  // namespace
 
 void create_list_int(list_int& list, std::int32_t capacity, std::string_view name) {
   list.list_p.emplace(initial_capacity(capacity), 0);
@@ -407,7 +359,7 @@ void list_int_insert(list_int& list, std::int32_t value, std::int32_t pos) {
   if (!is_insert_pos(pos, list.list_size)) termination::immediate_stop("entry out of bounds");
   grow_if_full(list);
   auto& slots = *list.list_p;
-  for (std::int32_t i = list.list_size; i >= pos; --i) slots[slot(i + 1)] = slots[slot(i)];
+  shift_up(slots, pos, list.list_size);
   slots[slot(pos)] = value;
   ++list.list_size;
 }
@@ -416,7 +368,7 @@ void list_int_delete(list_int& list, std::int32_t pos) {
   require_created(list);
   if (!is_item(pos, list.list_size)) termination::immediate_stop("entry out of bounds");
   auto& slots = *list.list_p;
-  for (std::int32_t i = pos; i < list.list_size; ++i) slots[slot(i)] = slots[slot(i + 1)];
+  shift_down(slots, pos, list.list_size);
   slots[slot(list.list_size)] = 0;
   --list.list_size;
 }
