@@ -2,10 +2,9 @@
 // files call: the indexing of a Header Array file when it is opened and the
 // dropping of its index entry when it is closed (declared in har_reader.h and
 // har_files.h), the marking of an old unformatted file that is in fact a
-// Header Array file, and rcrepw, which does the least its contract asks until
-// the creation-information headers can be read: no creation information is
-// read or shown and the status text is left as it is (a file without creation
-// information is no failure).
+// Header Array file (setishaifmaybe) and the reading and showing of the
+// creation information of an old file (rcrepw); the last two are declared in
+// creation_info.h.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +19,5 @@
 #include "modules/har/har_files.h"
 #include "modules/har/har_reader.h"
 
-// Reads the creation information of the old file on the unit (kind ftype:
-// "header", "formatted", "unformatted") and, when write is true, shows it with
-// mode "u" on outun. A status text beginning "E" means it could not be read.
-void rcrepw(std::int32_t unit, std::string_view ftype, bool write, std::int32_t outun,
-            termination::status_ref errmes);
-
-// Marks the unit as a Header Array file when the file on it says it is one.
-void setishaifmaybe(std::int32_t unit, std::string_view fname, termination::status_ref errmes);
+// rcrepw(unit, ftype, write, outun, errmes) and setishaifmaybe(unit, fname, errmes).
+#include "modules/har_array/creation_info.h"

@@ -62,7 +62,8 @@ void read_data_v1(std::int32_t unit, header_info_types::header_info* hinfo, std:
   const char memory_type = c.thisdata;
   const bool sparse = hinfo->issparse;
   if (code == "1C") {
-    if (memory_type == 'c') return putheaders_v1::read_header_1c(unit, c.c_dat, c.index, max_rec_len);
+    if (memory_type == 'c')
+      return putheaders_v1::read_header_1c(unit, c.c_dat, c.index, max_rec_len, hinfo->onfile_clen);
     if (memory_type == 's')
       return putheaders_v1::read_header_1c_s(unit, c.str_dat, c.index, hinfo->onfile_clen, max_rec_len);
   } else if (code == "2I") {

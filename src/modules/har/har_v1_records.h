@@ -98,9 +98,13 @@ void write_header_2r(std::int32_t unitnr, header_info_types::header_info* hinfo,
 
 // 1C into characters (indexer: string length, then strings) or into string
 // objects (strings of ch_len characters on file, trailing blanks removed).
-// max_rec_len is raised to the longest record read.
+// For characters, onfile_clen is the stored string length when known (else the
+// walk's string length is taken as stored): each memory string receives the
+// first characters of its stored string, as many as the walk's string length
+// and the stored length both allow; the rest of the memory string is left as it
+// was. max_rec_len is raised to the longest record read.
 void read_header_1c(std::int32_t unitnr, har_arrays::view1d<char> cvec, indexing_types::indexer* index,
-                    std::int64_t& max_rec_len);
+                    std::int64_t& max_rec_len, std::int64_t onfile_clen = -1);
 void read_header_1c_s(std::int32_t unitnr, har_arrays::view1d<m_str::str> svec, indexing_types::indexer* index,
                       std::int32_t ch_len, std::int64_t& max_rec_len);
 // 2I / 2R into integers, reals or (widened) 8-byte reals; max_rec_len (the

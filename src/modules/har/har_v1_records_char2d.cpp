@@ -340,18 +340,22 @@ void write_header_2r(std::int32_t unitnr, header_info_types::header_info* hinfo,
 }
 
 void read_header_1c(std::int32_t unitnr, har_arrays::view1d<char> cvec, indexing_types::indexer* index,
-                    std::int64_t& max_rec_len) {
+                    std::int64_t& max_rec_len, std::int64_t onfile_clen) {
   if (index == nullptr) return;
   const std::int64_t len = har_blocks::string_length(*index);
   const std::int64_t nstrings = index->ndim >= 1 ? har_blocks::region_count(*index, 2) : 0;
   const bool empty = har_blocks::has_empty_dimension(*index);
+  // The records hold strings of the stored length; a walk without room for a
+  // single character keeps its own length so that it is refused.
+  const std::int64_t stored_len = (onfile_clen > 0 && len >= 1) ? onfile_clen : len;
+  const std::int64_t copied = std::min(len, stored_len);
   std::optional<har_blocks::restart_on_exit> restart;
   if (!empty) restart.emplace(index);
   auto walk = [&](auto&& f) { har_blocks::walk_strings(*index, f); };
   auto place = [&](std::int64_t pos, std::string_view text) {
-    for (std::int64_t j = 0; j < len; ++j) cvec(pos + j) = text[static_cast<std::size_t>(j)];
+    for (std::int64_t j = 0; j < copied; ++j) cvec(pos + j) = text[static_cast<std::size_t>(j)];
   };
-  read_1c(unitnr, walk, place, empty, nstrings, len, max_rec_len, tag_read_1c);
+  read_1c(unitnr, walk, place, empty, nstrings, stored_len, max_rec_len, tag_read_1c);
 }
 
 void read_header_1c_s(std::int32_t unitnr, har_arrays::view1d<m_str::str> svec, indexing_types::indexer* index,

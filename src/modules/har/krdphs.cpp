@@ -87,13 +87,15 @@ void query_action(krrun::field_ref dupfat, krrun::field_ref dupocc, krrun::field
 
 void report_action(krrun::field_ref errmes) {
   const char policy = krrun::krrcon(16);
-  if (krrun::krrcon(18) != 'y' || policy == 'd' || policy == 'k') return;
+  // Only "warn" reports: "delete" and "keep" stopped the run at the first
+  // duplicates, and "ignore" gives not even a warning.
+  if (krrun::krrcon(18) != 'y' || policy != 'w') return;
   const std::string& dupfil = krdphs_data::vars().dupfil;
   kr_output::kr_to_out_1("t", 0, " ");
   kr_output::kr_to_out_1("t", 0, "%%WARNING. There have been duplicate headers on at least one file.");
   if (!fixed_text::trim_right(dupfil).empty()) {
     kr_output::kr_to_out_1("t", 0, "First such file is");
-    kr_output::kr_to_out_1("t", 0, m_str::str_from_line_char(dupfil));
+    kr_output::kr_to_out_1("t", 0, kr_output::literal_text(fixed_text::trim_right(dupfil)));
   }
   kr_output::kr_to_out_1("t", 0, "See the LOG file (if is one) for details.");
   kr_output::kr_to_out_1("t", 0, " ");
@@ -106,14 +108,13 @@ void report_action(krrun::field_ref errmes) {
 void krdphs(std::string_view action, krrun::field_ref dupfat, krrun::field_ref dupocc,
             std::int32_t dupun, krrun::field_ref errmes) {
   kr_callinfo::guard g(tag_krdphs);
-  const std::string_view a = fixed_text::trim_right(action);
-  if (a == "s") {
+  if (action == "s") {
     set_action(dupfat, dupocc, errmes);
-  } else if (a == "o") {
+  } else if (action == "o") {
     occurred_action(dupfat, dupocc, dupun, errmes);
-  } else if (a == "?") {
+  } else if (action == "?") {
     query_action(dupfat, dupocc, errmes);
-  } else if (a == "m") {
+  } else if (action == "m") {
     report_action(errmes);
   } else if (!errmes.begins_e()) {
     std::string text = "E-Unexpected ACTION=";

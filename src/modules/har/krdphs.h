@@ -15,7 +15,10 @@
 //             from dupocc and the first such file, return the policy in dupfat,
 //             stop the run under "d" and "k";
 //        "?": return the policy in dupfat and the found flag in dupocc;
-//        "m": the end-of-run report.
+//        "m": the end-of-run report: written when duplicates were found and
+//             the policy is "w" (under "i" the run is silent about them).
+// The action is one character, compared exactly. Bad letters stop the run
+// (internal error) unless errmes already begins with "E".
 void krdphs(std::string_view action, krrun::field_ref dupfat, krrun::field_ref dupocc,
             std::int32_t dupun, krrun::field_ref errmes);
 

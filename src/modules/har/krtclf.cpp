@@ -1,6 +1,5 @@
 #include "modules/har/krtclf.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -15,342 +14,339 @@
 
 #include "modules/fileio/fio.h"
 #include "modules/fixed_text.h"
+#include "modules/har_array/record_layouts.h"
+#include "subs/base/kr_callinfo.h"
 #include "subs/base/kr_output.h"
 #include "subs/base/termination_types.h"
 #include "subs/startup/io_reports.h"
 #include "subs/startup/krrun.h"
 #include "subs/startup/unit_pool.h"
 
-namespace krtclf_layout {
-
-int marker_size(std::int64_t x) {
-  if (x <= 63) return 1;
-  if (x <= 16383) return 2;
-  if (x <= 4194303) return 3;
-  return 4;
-}
-
-}  // namespace krtclf_layout
-
 namespace {
 
 constexpr std::string_view krtclf_tag = "KRTCLF";
+constexpr std::string_view krlahtbf_tag = "KRLAHTBF";
 
-// Byte that starts every file in the variable-marker layout.
-constexpr std::byte variable_file_start{253};
-// Largest value a variable-marker marker can hold.
-constexpr std::int64_t variable_marker_limit = (std::int64_t{1} << 30) - 1;
-// Data bytes moved at a time, so that a damaged length never asks for a huge buffer.
-constexpr std::size_t chunk_bytes = 65536;
+// Width of the message field of krtclf.
+constexpr std::size_t message_width = 80;
 
-enum class layout { fixed, variable };
+constexpr std::string_view empty_file = "This is an emtpy file";
+constexpr std::string_view not_lahey = "This is not a Lahey file";
+constexpr std::string_view not_fujitsu = "This is not a Fujitsu file";
 
-struct layout_code {
+enum class layout { lahey, fujitsu };
+
+struct input_code {
   layout lay;
-  bool test_only;
+  bool quick;
 };
 
-std::optional<layout_code> decode(std::string_view code) {
+std::optional<input_code> decode_input(std::string_view code) {
   const std::string_view c = fixed_text::trim_right(code);
-  if (c == "fuj") return layout_code{layout::fixed, false};
-  if (c == "fuq") return layout_code{layout::fixed, true};
-  if (c == "lah") return layout_code{layout::variable, false};
-  if (c == "laq") return layout_code{layout::variable, true};
+  if (c == "lah") return input_code{layout::lahey, false};
+  if (c == "laq") return input_code{layout::lahey, true};
+  if (c == "fuj") return input_code{layout::fujitsu, false};
+  if (c == "fuq") return input_code{layout::fujitsu, true};
   return std::nullopt;
 }
 
-std::string_view layout_name(layout lay) {
-  return lay == layout::fixed ? "fixed-marker" : "variable-marker";
+std::optional<layout> decode_output(std::string_view code) {
+  const std::string_view c = fixed_text::trim_right(code);
+  if (c == "lah") return layout::lahey;
+  if (c == "fuj") return layout::fujitsu;
+  return std::nullopt;
 }
 
-// How a piece of the work ended.
-enum class outcome {
-  ok,       // carried on / reached the end of the file
-  refused,  // the file is not in the layout, or a marker does not agree
-  stopped,  // a fatal stop returned under an error-handling context
-};
-
-// One converter run: the input unit, the output unit (0 when only reading) and
-// the messages it may print.
-struct session {
-  std::string in_name;
-  std::string out_name;   // intermediate file written while converting
-  std::int32_t in_unit = 0;
-  std::int32_t out_unit = 0;
-  bool silent = false;
-  termination::status_ref errmes;
-  std::int64_t record = 0;  // number of the record being read
-
-  void note(const std::string& message) const {
-    if (!silent) kr_output::kr_to_out_1("t", 0, message);
-  }
-
-  // Reads bytes.size() bytes at the current position; got is how many came.
-  int read(std::span<std::byte> bytes, std::size_t& got) const {
-    const std::int64_t before = fio::position(in_unit).value_or(1);
-    const int ios = fio::read_stream(in_unit, bytes);
-    got = static_cast<std::size_t>(fio::position(in_unit).value_or(before) - before);
-    return ios;
-  }
-
-  outcome read_error(int ios) {
-    errmes.set("E-Read error");
-    termination::error_stop(krtclf_tag, errmes.view(), termination::read_err_id, ios, in_unit);
-    return outcome::stopped;
-  }
-
-  outcome end_inside_record() {
-    errmes.set("E--END OF FILE DURING READ");
-    termination::error_stop(krtclf_tag, errmes.view(), termination::end_in_read_err_id, std::nullopt, in_unit);
-    return outcome::stopped;
-  }
-
-  outcome write_error(int ios) {
-    errmes.set("E-WRITE ERROR");
-    termination::error_stop(krtclf_tag, errmes.view(), termination::write_err_id, ios, out_unit);
-    return outcome::stopped;
-  }
-
-  // Reads exactly bytes.size() bytes inside a record: the end of the file
-  // there is an end of file during a read.
-  outcome read_inside(std::span<std::byte> bytes) {
-    std::size_t got = 0;
-    const int ios = read(bytes, got);
-    if (ios == fio::iostat_end) return end_inside_record();
-    if (ios != 0) return read_error(ios);
-    return outcome::ok;
-  }
-
-  outcome write(std::span<const std::byte> bytes) {
-    if (out_unit == 0) return outcome::ok;
-    const int ios = fio::write_stream(out_unit, bytes);
-    if (ios != 0) return write_error(ios);
-    return outcome::ok;
-  }
-
-  outcome not_in_layout(layout lay) {
-    note(" (File \\\\b'" + in_name + "'\\\\b is not in the " + std::string(layout_name(lay)) + " layout.)");
-    return outcome::refused;
-  }
-};
-
-// The marker bytes of x: byte k holds bits 8k to 8k+7 of 4x + (count - 1).
-std::vector<std::byte> variable_marker(std::int64_t x) {
-  const int count = krtclf_layout::marker_size(x);
-  const std::uint64_t v = static_cast<std::uint64_t>(x) * 4 + static_cast<std::uint64_t>(count - 1);
-  std::vector<std::byte> bytes(static_cast<std::size_t>(count));
-  for (int k = 0; k < count; ++k) bytes[static_cast<std::size_t>(k)] = static_cast<std::byte>((v >> (8 * k)) & 0xFF);
-  return bytes;
-}
-
-std::array<std::byte, 4> fixed_marker(std::int32_t length) {
+std::array<std::byte, 4> length_bytes(std::int32_t length) {
   const auto v = static_cast<std::uint32_t>(length);
-  return {static_cast<std::byte>(v & 0xFF), static_cast<std::byte>((v >> 8) & 0xFF),
-          static_cast<std::byte>((v >> 16) & 0xFF), static_cast<std::byte>((v >> 24) & 0xFF)};
+  return {static_cast<std::byte>(v & 0xFFU), static_cast<std::byte>((v >> 8) & 0xFFU),
+          static_cast<std::byte>((v >> 16) & 0xFFU), static_cast<std::byte>((v >> 24) & 0xFFU)};
 }
 
-std::int32_t fixed_value(const std::array<std::byte, 4>& b) {
+std::int32_t length_value(const std::array<std::byte, 4>& b) {
   const std::uint32_t v = std::to_integer<std::uint32_t>(b[0]) | (std::to_integer<std::uint32_t>(b[1]) << 8) |
                           (std::to_integer<std::uint32_t>(b[2]) << 16) |
                           (std::to_integer<std::uint32_t>(b[3]) << 24);
   return static_cast<std::int32_t>(v);
 }
 
-// Reads a leading marker. at_end is set when the file ends before its first
-// byte (the end of the records); length receives the record length and size
-// the marker's byte count.
-outcome read_leading(session& s, layout lay, bool& at_end, std::int64_t& length, int& size) {
-  at_end = false;
-  if (lay == layout::fixed) {
-    std::array<std::byte, 4> b{};
-    std::size_t got = 0;
-    const int ios = s.read(b, got);
-    if (ios == fio::iostat_end && got == 0) {
-      at_end = true;
-      return outcome::ok;
-    }
-    if (ios == fio::iostat_end) return s.end_inside_record();
-    if (ios != 0) return s.read_error(ios);
-    length = fixed_value(b);
-    size = 4;
-    if (length < 0) {
-      s.note(" (Record " + io_reports::number_text(s.record) + " of file \\\\b'" + s.in_name +
-             "'\\\\b has a negative length.)");
-      return outcome::refused;
-    }
-    return outcome::ok;
-  }
-  std::array<std::byte, 4> b{};
-  std::size_t got = 0;
-  const int ios = s.read(std::span<std::byte>(b.data(), 1), got);
-  if (ios == fio::iostat_end) {
-    at_end = true;
-    return outcome::ok;
-  }
-  if (ios != 0) return s.read_error(ios);
-  const int more = std::to_integer<int>(b[0]) & 3;
-  if (more > 0) {
-    if (outcome o = s.read_inside(std::span<std::byte>(b.data() + 1, static_cast<std::size_t>(more)));
-        o != outcome::ok)
-      return o;
-  }
-  std::uint64_t v = 0;
-  for (int k = 0; k <= more; ++k) v |= std::to_integer<std::uint64_t>(b[static_cast<std::size_t>(k)]) << (8 * k);
-  length = static_cast<std::int64_t>(v >> 2);
-  size = more + 1;
-  return outcome::ok;
+// Number of bytes of the end marker of a record of `length` payload bytes
+// whose start marker had `n` further bytes.
+int end_marker_bytes(std::int64_t length, int n) {
+  const std::int64_t v = length + n;
+  if (v <= 62) return 1;
+  if (v <= 16382) return 2;
+  if (v <= 4194302) return 3;
+  return 4;
 }
 
-// Reads and checks the trailing marker of a record of `length` data bytes
-// whose leading marker took `lead` bytes.
-outcome read_trailing(session& s, layout lay, std::int64_t length, int lead) {
-  const std::string disagrees = " (Record " + io_reports::number_text(s.record) + " of file \\\\b'" + s.in_name +
-                                "'\\\\b: its trailing marker does not agree with its leading marker.)";
-  if (lay == layout::fixed) {
-    std::array<std::byte, 4> b{};
-    if (outcome o = s.read_inside(b); o != outcome::ok) return o;
-    if (fixed_value(b) != length) {
-      s.note(disagrees);
-      return outcome::refused;
-    }
-    return outcome::ok;
-  }
-  const std::int64_t expected = length + lead;
-  if (expected > variable_marker_limit) {
-    s.note(disagrees);
-    return outcome::refused;
-  }
-  const int count = krtclf_layout::marker_size(expected);
-  std::array<std::byte, 4> b{};
-  if (outcome o = s.read_inside(std::span<std::byte>(b.data(), static_cast<std::size_t>(count)));
-      o != outcome::ok)
-    return o;
-  // Stored in reverse: the last byte read is byte 0 of the marker.
-  std::uint64_t v = 0;
-  for (int k = 0; k < count; ++k)
-    v |= std::to_integer<std::uint64_t>(b[static_cast<std::size_t>(count - 1 - k)]) << (8 * k);
-  const bool count_agrees = static_cast<int>(v & 3) == count - 1;
-  const bool value_agrees = static_cast<std::int64_t>(v >> 2) - lead == length;
-  if (!count_agrees || !value_agrees) {
-    s.note(disagrees);
-    return outcome::refused;
-  }
-  return outcome::ok;
-}
+// How the reading of the input ended.
+enum class flow {
+  checks_end,  // came to the end of the checks (the whole file, a refusal or a mismatch)
+  abandoned,   // a stop of the run returned to the routine under an error-handling context
+};
 
-outcome write_leading(session& s, layout lay, std::int64_t length) {
-  if (lay == layout::fixed) {
-    const auto m = fixed_marker(static_cast<std::int32_t>(length));
-    return s.write(m);
-  }
-  return s.write(variable_marker(length));
-}
+// One run of the converter.
+struct converter {
+  explicit converter(termination::status_ref caller_status) : errmes(caller_status) {}
 
-outcome write_trailing(session& s, layout lay, std::int64_t length) {
-  if (lay == layout::fixed) {
-    const auto m = fixed_marker(static_cast<std::int32_t>(length));
-    return s.write(m);
-  }
-  const std::int64_t lead = krtclf_layout::marker_size(length);
-  std::vector<std::byte> m = variable_marker(length + lead);
-  std::vector<std::byte> reversed(m.rbegin(), m.rend());
-  return s.write(reversed);
-}
+  layout in_lay = layout::lahey;
+  bool quick = false;
+  std::optional<layout> out_lay;
+  bool silent = false;
+  termination::status_ref errmes;
+  std::string in_name;
+  std::string out_name;   // the name the caller asked for
+  std::string part_name;  // the file the records are written to first
+  std::int32_t in_unit = 0;
+  std::int32_t out_unit = 0;
+  bool out_open = false;
+  bool result = false;
+  std::string message;  // the message field: blank or one of the three refusals
 
-// Whether a record of this length can be written in the target layout.
-bool fits(layout lay, std::int64_t length) {
-  if (lay == layout::fixed) return length <= 2147483647;
-  return length + krtclf_layout::marker_size(length) <= variable_marker_limit;
-}
+  void say(const std::string& text) const {
+    if (!silent) kr_output::kr_to_out_1("t", 0, text);
+  }
 
-// The test of the start of a file: "laq" wants the byte 253 and a first
-// record of 4 bytes, "fuq" a first record of 4 bytes.
-outcome test_start(session& s, layout lay) {
-  if (lay == layout::variable) {
-    std::array<std::byte, 1> first{};
-    std::size_t got = 0;
-    const int ios = s.read(first, got);
-    if (ios != 0 && ios != fio::iostat_end) return s.read_error(ios);
-    if (ios == fio::iostat_end || first[0] != variable_file_start) return s.not_in_layout(lay);
-    std::array<std::byte, 4> b{};
-    const int ios2 = s.read(std::span<std::byte>(b.data(), 1), got);
-    if (ios2 != 0 && ios2 != fio::iostat_end) return s.read_error(ios2);
-    if (ios2 == fio::iostat_end) return s.not_in_layout(lay);
-    const int more = std::to_integer<int>(b[0]) & 3;
-    if (more > 0) {
-      const int ios3 = s.read(std::span<std::byte>(b.data() + 1, static_cast<std::size_t>(more)), got);
-      if (ios3 != 0 && ios3 != fio::iostat_end) return s.read_error(ios3);
-      if (ios3 == fio::iostat_end) return s.not_in_layout(lay);
-    }
-    std::uint64_t v = 0;
-    for (int k = 0; k <= more; ++k) v |= std::to_integer<std::uint64_t>(b[static_cast<std::size_t>(k)]) << (8 * k);
-    return (v >> 2) == 4 ? outcome::ok : s.not_in_layout(lay);
-  }
-  std::array<std::byte, 4> b{};
-  std::size_t got = 0;
-  const int ios = s.read(b, got);
-  if (ios != 0 && ios != fio::iostat_end) return s.read_error(ios);
-  if (ios == fio::iostat_end || fixed_value(b) != 4) return s.not_in_layout(lay);
-  return outcome::ok;
-}
-
-// Reads the whole file in layout `from`, writing each record in layout `to`
-// when an output file is open.
-outcome convert(session& s, layout from, layout to) {
-  if (from == layout::variable) {
-    std::array<std::byte, 1> first{};
-    std::size_t got = 0;
-    const int ios = s.read(first, got);
-    if (ios != 0 && ios != fio::iostat_end) return s.read_error(ios);
-    if (ios == fio::iostat_end || first[0] != variable_file_start) return s.not_in_layout(from);
-  }
-  if (to == layout::variable) {
-    const std::array<std::byte, 1> start{variable_file_start};
-    if (outcome o = s.write(start); o != outcome::ok) return o;
-  }
-  std::vector<std::byte> buffer;
-  try {
-    buffer.resize(chunk_bytes);
-  } catch (const std::bad_alloc&) {
-    s.errmes.set("E-Insufficient memory");
-    termination::error_stop(krtclf_tag, s.errmes.view(), termination::alloc_err_id, 5014);
-    return outcome::stopped;
-  }
-  for (;;) {
-    ++s.record;
-    bool at_end = false;
-    std::int64_t length = 0;
-    int lead = 0;
-    if (outcome o = read_leading(s, from, at_end, length, lead); o != outcome::ok) return o;
-    if (at_end) return outcome::ok;
-    if (s.out_unit != 0 && !fits(to, length)) {
-      s.note(" (Record " + io_reports::number_text(s.record) + " of file \\\\b'" + s.in_name +
-             "'\\\\b is too long for the " + std::string(layout_name(to)) + " layout.)");
-      return outcome::refused;
-    }
-    if (outcome o = write_leading(s, to, length); o != outcome::ok) return o;
-    for (std::int64_t left = length; left > 0;) {
-      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk_bytes)));
-      const std::span<std::byte> part(buffer.data(), n);
-      if (outcome o = s.read_inside(part); o != outcome::ok) return o;
-      if (outcome o = s.write(part); o != outcome::ok) return o;
-      left -= static_cast<std::int64_t>(n);
-    }
-    if (outcome o = read_trailing(s, from, length, lead); o != outcome::ok) return o;
-    if (outcome o = write_trailing(s, to, length); o != outcome::ok) return o;
-  }
-}
-
-// Takes a unit from the pool; false when the pool refused (the fatal stop
-// returned under an error-handling context).
-bool take_unit(std::string_view description, std::int32_t& unit, termination::status_ref errmes) {
-  std::string st(termination::status_width, ' ');
-  kruni2("new", unit, description, st);
-  if (st[0] == 'E') {
-    errmes.set(st);
+  // A read inside a record: a failure or the end of the file there stops the run.
+  bool read_inside(std::span<std::byte> bytes) const {
+    if (fio::read_stream(in_unit, bytes) == 0) return true;
+    termination::error_stop(krtclf_tag, errmes.view(), termination::end_in_read_err_id, std::nullopt, in_unit);
     return false;
   }
+
+  bool write_out(std::span<const std::byte> bytes) const {
+    const int ios = fio::write_stream(out_unit, bytes);
+    if (ios == 0) return true;
+    termination::error_stop(krtclf_tag, errmes.view(), termination::write_err_id, ios, out_unit);
+    return false;
+  }
+
+  // Stops the run when a record of `length` bytes cannot fit in what is left
+  // of the input, so that a damaged length never sizes a buffer.
+  bool fits_in_input(std::int64_t length) const {
+    const std::int64_t size = fio::file_size(in_unit).value_or(0);
+    const std::int64_t next = fio::position(in_unit).value_or(1);
+    if (length <= size - (next - 1)) return true;
+    termination::error_stop(krtclf_tag, errmes.view(), termination::end_in_read_err_id, std::nullopt, in_unit);
+    return false;
+  }
+
+  flow refuse(std::string_view text) {
+    message = text;
+    return flow::checks_end;
+  }
+
+  std::string_view not_in_layout() const { return in_lay == layout::lahey ? not_lahey : not_fujitsu; }
+
+  // Deletes an old file of the output name and opens the file the records go
+  // to; false (with the message written) when there will be no output.
+  bool open_output();
+  // Checks the first byte of the input.
+  std::optional<flow> check_start();
+  // Copies the records; ends at the end of the checks.
+  flow copy_records();
+  // Closes the output, giving it its name when the whole input was converted.
+  void finish_output(bool converted);
+};
+
+bool converter::open_output() {
+  std::error_code ec;
+  if (std::filesystem::equivalent(in_name, out_name, ec)) {
+    // The input itself: it is never deleted.
+    say("Unable to delete existing version of file \\\\b" + kr_output::literal_text(out_name));
+    return false;
+  }
+  fio::open_spec old_spec;
+  old_spec.name = out_name;
+  old_spec.status = fio::file_status::old;
+  old_spec.access = fio::file_access::stream;
+  old_spec.form = fio::file_form::unformatted;
+  old_spec.action = fio::file_action::read;
+  if (!out_name.empty() && fio::open(out_unit, old_spec) == 0 && fio::close(out_unit, true) != 0) {
+    say("Unable to delete existing version of file \\\\b" + kr_output::literal_text(out_name));
+    return false;
+  }
+  // Whatever still stands under the name (a directory, a file that could not
+  // be opened) would keep a new file from being made there.
+  const bool name_taken = std::filesystem::exists(std::filesystem::symlink_status(out_name, ec));
+  if (!out_name.empty() && !name_taken) {
+    for (int k = 1; k <= 9 && !out_open; ++k) {
+      const std::string candidate = out_name + ".part" + (k == 1 ? std::string() : std::to_string(k));
+      fio::open_spec spec;
+      spec.name = candidate;
+      spec.status = fio::file_status::new_file;
+      spec.access = fio::file_access::stream;
+      spec.form = fio::file_form::unformatted;
+      const int ios = fio::open(out_unit, spec);
+      if (ios == 0) {
+        out_open = true;
+        part_name = candidate;
+      } else if (ios != EEXIST) {
+        break;
+      }
+    }
+  }
+  if (!out_open) {
+    say("Unable to open new file \\\\b" + kr_output::literal_text(out_name));
+    return false;
+  }
+  // Deleted by a stop of the run that comes while it is being written.
+  termination_types::add_file_handle(out_unit, "", "delete", part_name);
   return true;
+}
+
+std::optional<flow> converter::check_start() {
+  std::array<std::byte, 1> first{};
+  const int ios = fio::read_stream(in_unit, first);
+  if (ios == fio::iostat_end) return refuse(empty_file);
+  if (ios != 0) return flow::checks_end;
+  if (in_lay == layout::lahey) {
+    if (first[0] != record_layouts::lahey_file_start) return refuse(not_lahey);
+    return std::nullopt;
+  }
+  const int rew = fio::rewind(in_unit);
+  if (rew != 0) {
+    kr_output::kr_to_out_1("t", 0,
+                           "\\\\n Error rewinding unit " + io_reports::number_text(in_unit) +
+                               ". IOSTAT=" + io_reports::number_text(rew));
+    errmes.set("E-Rewind error ");
+    termination::error_stop(krtclf_tag, errmes.view(), termination::read_err_id, rew, in_unit);
+    return flow::abandoned;
+  }
+  return std::nullopt;
+}
+
+flow converter::copy_records() {
+  for (;;) {
+    // The start length.
+    std::int32_t length = 0;
+    std::int32_t n = 0;
+    if (in_lay == layout::lahey) {
+      bool eof = false;
+      get_rl(in_unit, silent, length, n, eof, errmes);
+      if (eof) {
+        result = true;
+        return flow::checks_end;
+      }
+      if (length < 0) return flow::abandoned;
+    } else {
+      std::array<std::byte, 4> b{};
+      const std::int64_t before = fio::position(in_unit).value_or(1);
+      const int ios = fio::read_stream(in_unit, b);
+      if (ios == fio::iostat_end && fio::position(in_unit).value_or(before) == before) {
+        result = true;
+        return flow::checks_end;
+      }
+      if (ios != 0) {
+        // A length cut short is a file that ends inside a record.
+        termination::error_stop(krtclf_tag, errmes.view(), termination::end_in_read_err_id, std::nullopt, in_unit);
+        return flow::abandoned;
+      }
+      length = length_value(b);
+    }
+
+    if (quick) {
+      result = length == 4;
+      return result ? flow::checks_end : refuse(not_in_layout());
+    }
+    // No record of the Fujitsu layout has a negative length.
+    if (length < 0) return refuse(not_fujitsu);
+
+    // The payload must fit in what is left of the input.
+    if (!fits_in_input(length)) return flow::abandoned;
+
+    std::int32_t written_n = 0;
+    if (out_open) {
+      if (*out_lay == layout::lahey) {
+        wr_lse(out_unit, "s", length, written_n, errmes);
+        if (written_n < 0) return flow::abandoned;
+      } else if (!write_out(length_bytes(length))) {
+        return flow::abandoned;
+      }
+    }
+
+    // The payload.
+    std::vector<std::byte> buffer;
+    try {
+      buffer.resize(static_cast<std::size_t>(length > 0 ? length : 1));
+    } catch (const std::bad_alloc&) {
+      kraerr(5014, errmes);
+      termination::error_stop(krtclf_tag, errmes.view(), termination::alloc_err_id, 5014);
+      return flow::abandoned;
+    }
+    const std::span<std::byte> payload(buffer.data(), static_cast<std::size_t>(length));
+    if (!read_inside(payload)) return flow::abandoned;
+    if (out_open && !write_out(payload)) return flow::abandoned;
+    buffer = {};
+
+    // The end length.
+    std::int64_t end_length = 0;
+    if (in_lay == layout::lahey) {
+      const int count = end_marker_bytes(length, n);
+      std::array<std::byte, 4> b{};
+      for (int i = 0; i < count; ++i) {
+        if (!read_inside(std::span<std::byte>(b.data() + i, 1))) return flow::abandoned;
+      }
+      // Stored in reverse order: the byte read last is b0.
+      if ((std::to_integer<int>(b[static_cast<std::size_t>(count - 1)]) & 3) != count - 1) return refuse(not_lahey);
+      std::uint32_t coded = 0;
+      for (int k = 0; k < count; ++k)
+        coded |= std::to_integer<std::uint32_t>(b[static_cast<std::size_t>(count - 1 - k)]) << (8 * k);
+      end_length = static_cast<std::int64_t>(coded >> 2) - n - 1;
+    } else {
+      std::array<std::byte, 4> b{};
+      if (!read_inside(b)) return flow::abandoned;
+      end_length = length_value(b);
+    }
+    if (end_length != length) return refuse(not_in_layout());
+
+    if (out_open) {
+      if (*out_lay == layout::lahey) {
+        std::int32_t end_n = 0;
+        wr_lse(out_unit, "e", length + written_n + 1, end_n, errmes);
+        if (end_n < 0) return flow::abandoned;
+      } else if (!write_out(length_bytes(length))) {
+        return flow::abandoned;
+      }
+    }
+  }
+}
+
+void converter::finish_output(bool converted) {
+  if (!out_open) return;
+  std::error_code ec;
+  if (!converted) {
+    fio::close(out_unit, true);
+    std::filesystem::remove(part_name, ec);
+    termination_types::delete_file_handle(out_unit);
+    return;
+  }
+  const int ios = fio::close(out_unit, false);
+  termination_types::delete_file_handle(out_unit);
+  if (ios != 0) {
+    // The last bytes did not reach the file.
+    std::filesystem::remove(part_name, ec);
+    result = false;
+    termination::error_stop(krtclf_tag, errmes.view(), termination::write_err_id, ios, out_unit);
+    return;
+  }
+  std::filesystem::rename(part_name, out_name, ec);
+  if (ec) {
+    std::filesystem::remove(part_name, ec);
+    result = false;
+    say("Unable to open new file \\\\b" + kr_output::literal_text(out_name));
+  }
+}
+
+// Takes a unit from the pool; false when the pool refused and the stop
+// returned, with the pool's status text in errmes.
+bool take_unit(std::int32_t& unit, termination::status_ref errmes) {
+  std::string st(termination::status_width, ' ');
+  krunit("new", unit, st);
+  if (st[0] != 'E') return true;
+  errmes.set(st);
+  return false;
 }
 
 void give_back(std::int32_t unit) {
@@ -358,153 +354,97 @@ void give_back(std::int32_t unit) {
   krunit("end", unit, st);
 }
 
-// Closes a unit of the converter and takes it off the registry.
-int close_unit(std::int32_t unit, bool delete_file) {
-  const int ios = fio::close(unit, delete_file);
-  termination_types::delete_file_handle(unit);
-  give_back(unit);
-  return ios;
-}
-
-// Removes an existing file of the output name; false when it cannot be removed.
-bool remove_existing(const std::string& name) {
-  std::error_code ec;
-  const auto st = std::filesystem::symlink_status(name, ec);
-  if (ec || !std::filesystem::exists(st)) return true;
-  if (std::filesystem::is_directory(st)) return false;
-  return std::filesystem::remove(name, ec) && !ec;
-}
-
-// Creates, exclusively, the file the records are written to before they get
-// the output name: the output name followed by ".part" or ".part2" to
-// ".part9". Returns false when no such file could be created.
-bool create_intermediate(session& s, const std::string& final_name) {
-  for (int k = 1; k <= 9; ++k) {
-    const std::string candidate = final_name + ".part" + (k == 1 ? std::string() : std::to_string(k));
-    fio::open_spec spec;
-    spec.name = candidate;
-    spec.status = fio::file_status::new_file;
-    spec.access = fio::file_access::stream;
-    spec.form = fio::file_form::unformatted;
-    spec.action = fio::file_action::readwrite;
-    const int ios = fio::open(s.out_unit, spec);
-    if (ios == 0) {
-      s.out_name = candidate;
-      // Deleted by a fatal stop that comes while it is being written.
-      termination_types::add_file_handle(s.out_unit, "", "delete", candidate);
-      return true;
-    }
-    if (ios != EEXIST) return false;
-  }
-  return false;
-}
-
 }  // namespace
 
 void krtclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view wrfltp,
-            std::string_view wrflnm, std::int32_t silent, std::int32_t& doneok, std::int32_t& result,
-            termination::status_ref errmes) {
-  doneok = 0;
-  result = 0;
-  const std::optional<layout_code> from = decode(rdfltp);
-  if (!from) {
+            std::string_view wrflnm, bool silent, bool& doneok, bool& result, termination::status_ref errmes) {
+  kr_callinfo::guard guard(krtclf_tag);
+  doneok = false;
+  result = false;
+
+  const std::optional<input_code> in = decode_input(rdfltp);
+  if (!in) {
     errmes.set("E-Unexpected RDFLTP");
     termination::error_stop(krtclf_tag, errmes.view(), termination::prog_err_id);
     return;
   }
-  std::optional<layout_code> to;
+  std::optional<layout> out;
   if (!fixed_text::trim_right(wrfltp).empty()) {
-    to = decode(wrfltp);
-    if (!to) {
+    out = decode_output(wrfltp);
+    if (!out) {
       errmes.set("E-Unexpected WRFLTP");
       termination::error_stop(krtclf_tag, errmes.view(), termination::prog_err_id);
       return;
     }
   }
-  const bool writing = to.has_value() && !from->test_only;
 
-  session s{.in_name = std::string(fixed_text::trim_right(rdflnm)), .out_name = {}, .errmes = errmes};
-  s.silent = silent != 0;
+  converter c(errmes);
+  c.in_lay = in->lay;
+  c.quick = in->quick;
+  c.out_lay = out;
+  c.silent = silent;
+  c.in_name = fixed_text::trim_right(rdflnm);
+  c.out_name = fixed_text::trim_right(wrflnm);
 
-  if (!take_unit("CNVRD ", s.in_unit, errmes)) return;
+  if (!take_unit(c.in_unit, errmes)) return;
+  if (!take_unit(c.out_unit, errmes)) {
+    give_back(c.in_unit);
+    return;
+  }
+
   fio::open_spec in_spec;
-  in_spec.name = s.in_name;
+  in_spec.name = c.in_name;
   in_spec.status = fio::file_status::old;
   in_spec.access = fio::file_access::stream;
   in_spec.form = fio::file_form::unformatted;
   in_spec.action = fio::file_action::read;
-  if (s.in_name.empty() || fio::open(s.in_unit, in_spec) != 0) {
-    s.note(" (Unable to open file \\\\b'" + s.in_name + "'.)");
-    give_back(s.in_unit);
+  if (c.in_name.empty() || fio::open(c.in_unit, in_spec) != 0) {
+    c.say("Unable to open old file \\\\b" + kr_output::literal_text(c.in_name));
+    doneok = true;
+    give_back(c.in_unit);
+    give_back(c.out_unit);
     return;
   }
-  termination_types::add_file_handle(s.in_unit, "", "keep", s.in_name);
+  termination_types::add_file_handle(c.in_unit, "", "keep", c.in_name);
 
-  if (from->test_only) {
-    const outcome o = test_start(s, from->lay);
-    close_unit(s.in_unit, false);
-    if (o == outcome::stopped) return;
-    doneok = 1;
-    result = o == outcome::ok ? 1 : 0;
-    return;
-  }
-
-  const std::string final_name(fixed_text::trim_right(wrflnm));
-  if (writing) {
-    if (!remove_existing(final_name)) {
-      s.note(" (Unable to delete existing file \\\\b'" + final_name + "'.)");
-      close_unit(s.in_unit, false);
-      return;
+  flow f = flow::checks_end;
+  const bool output_ready = !out || c.open_output();
+  if (output_ready) {
+    bool lead_written = true;
+    if (c.out_open && *out == layout::lahey) {
+      const std::array<std::byte, 1> start{record_layouts::lahey_file_start};
+      lead_written = c.write_out(start);
     }
-    if (!take_unit("CNVWR ", s.out_unit, errmes)) {
-      close_unit(s.in_unit, false);
-      return;
-    }
-    if (final_name.empty() || !create_intermediate(s, final_name)) {
-      s.note(" (Unable to create new file \\\\b'" + final_name + "'.)");
-      give_back(s.out_unit);
-      close_unit(s.in_unit, false);
-      return;
+    if (!lead_written) {
+      f = flow::abandoned;
+    } else if (const std::optional<flow> early = c.check_start()) {
+      f = *early;
+    } else {
+      f = c.copy_records();
     }
   }
 
-  outcome o = convert(s, from->lay, writing ? to->lay : from->lay);
-  close_unit(s.in_unit, false);
-  if (writing) {
-    if (o == outcome::ok) {
-      const int ios = fio::close(s.out_unit, false);
-      if (ios != 0) {
-        // The unit is gone: a fatal stop could no longer delete the file.
-        std::error_code ec;
-        std::filesystem::remove(s.out_name, ec);
-        o = s.write_error(ios);
-      }
+  if (f == flow::checks_end) {
+    doneok = true;
+    if (!c.result && !c.silent && !c.message.empty()) {
+      kr_output::kr_to_out_1("t", 0, "\\\\n " + fixed_text::pad(c.message, message_width) + ".\\\\n");
     }
-    if (o == outcome::ok) {
-      std::error_code ec;
-      std::filesystem::rename(s.out_name, final_name, ec);
-      if (ec) {
-        s.note(" (Unable to create new file \\\\b'" + final_name + "'.)");
-        o = outcome::refused;
-      }
-    }
-    if (o != outcome::ok) {
-      fio::close(s.out_unit, false);
-      std::error_code ec;
-      std::filesystem::remove(s.out_name, ec);
-    }
-    termination_types::delete_file_handle(s.out_unit);
-    give_back(s.out_unit);
   }
-  if (o == outcome::stopped) return;
-  doneok = 1;
-  result = o == outcome::ok ? 1 : 0;
+
+  fio::close(c.in_unit, false);
+  termination_types::delete_file_handle(c.in_unit);
+  c.finish_output(f == flow::checks_end && c.result && !c.quick);
+  give_back(c.in_unit);
+  give_back(c.out_unit);
+  result = c.result;
+  if (f == flow::abandoned) doneok = false;
 }
 
-void krlahtbf(std::string_view fname, std::int32_t& omess, termination::status_ref errmes) {
+void krlahtbf(std::string_view filnam, std::int32_t& omess, termination::status_ref errmes) {
+  kr_callinfo::guard guard(krlahtbf_tag);
   if (!krtlf(errmes)) return;
-  std::int32_t doneok = 0;
-  std::int32_t result = 0;
-  krtclf("laq", fname, " ", " ", 1, doneok, result, errmes);
-  if (doneok == 1 && result == 1) omess = 22;
+  bool doneok = false;
+  bool result = false;
+  krtclf("laq", filnam, " ", " ", true, doneok, result, errmes);
+  if (doneok && result) omess = 22;
 }

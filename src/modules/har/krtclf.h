@@ -1,15 +1,16 @@
-// Record-layout converter for unformatted sequential files written by the run
-// times of other builds of the suite.
+// Unformatted sequential files written by programs built with other
+// compilers: the test of a file's record layout and the conversion between
+// the two known layouts.
 //
-// Layout codes:
-//   "fuj", "fuq"  fixed-marker layout (this system's): each record is a 4-byte
-//                 little-endian length L, the L data bytes and L again;
-//   "lah", "laq"  variable-marker layout: the byte 253 starts the file, each
-//                 record is a leading marker of 1 to 4 bytes holding L, the data
-//                 and a trailing marker holding L + (size of the leading marker)
-//                 with its bytes in reverse order.
-// "fuq" and "laq" as the code to read only test the start of the file;
-// "fuj" and "lah" read the whole file record by record.
+// Layout codes (compared exactly, trailing blanks aside):
+//   "fuj"  Fujitsu layout, read in full or written: each record is a 4-byte
+//          little-endian length L, the L payload bytes and L again (this
+//          system's own framing); "fuq" reads it as a quick test only;
+//   "lah"  Lahey layout, read in full or written: the byte 253 begins the
+//          file, each record has a start and an end marker of 1 to 4 bytes
+//          (modules/har_array/record_layouts.h); "laq" is its quick test.
+// A quick test reads only the first record's start length and passes when it
+// is 4, the length of the header name record that begins a Header Array file.
 #pragma once
 
 #include <cstdint>
@@ -18,28 +19,33 @@
 #include "subs/base/termination.h"
 
 // Reads rdflnm in the layout rdfltp and, unless wrfltp is blank, writes the
-// same records to the new file wrflnm in the layout wrfltp. doneok and result
-// come back 1 and 1 when the test found the layout or the conversion reached
-// the end of the file; result 0 for a failed test, a marker that does not
-// agree, or a file that cannot be opened, deleted or created. silent non-zero
-// suppresses the messages about those cases. Read errors and an end of file
-// inside a record stop the run (classes 23700, 23500), write errors too (23600).
+// same records to the file wrflnm in the layout wrfltp ("lah" or "fuj"); an
+// existing file of that name is deleted first. doneok comes back true when
+// the routine came to its end, also after refusing a file; result, for a quick
+// test, whether the file passed, and for a conversion whether the whole input
+// was read to its end in the expected layout. A file that cannot be opened,
+// an empty file or one not in the layout gives result false with one of the
+// messages "Unable to open old file", "Unable to delete existing version of
+// file", "Unable to open new file", "This is an emtpy file", "This is not a
+// Lahey file" or "This is not a Fujitsu file" (output mode "t"), none of them
+// when silent. Unknown codes stop the run (class 15300); a read that fails or
+// a file that ends inside a record, with errmes as it stands (class 23500), a
+// failed write (23600), a failed rewind (23700) and a record buffer that
+// cannot be allocated (24200) stop it too. Tag "KRTCLF".
 //
-// The new file is written under a name of its own, created exclusively next
-// to wrflnm, and renamed to wrflnm only when the conversion succeeded; a
-// conversion that fails leaves no output file behind.
+// The records are written to a new file of a name of its own next to wrflnm
+// (wrflnm followed by ".part", or ".part2" to ".part9" when that is taken),
+// which gets the name wrflnm only when the whole input was converted; in every
+// other case, a stop of the run included, it is deleted, so that no partial
+// output is ever left under wrflnm. A quick test therefore never leaves an
+// output file. The input file is never changed, and an output name that
+// denotes the input file itself is refused as an existing version that cannot
+// be deleted.
 void krtclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view wrfltp,
-            std::string_view wrflnm, std::int32_t silent, std::int32_t& doneok, std::int32_t& result,
-            termination::status_ref errmes);
+            std::string_view wrflnm, bool silent, bool& doneok, bool& result, termination::status_ref errmes);
 
-// When the run converts binary files of other compilers on open (run-control
-// position 10), tests whether fname is in the variable-marker layout and then
-// sets omess to 22; otherwise omess is left unchanged.
-void krlahtbf(std::string_view fname, std::int32_t& omess, termination::status_ref errmes);
-
-namespace krtclf_layout {
-
-// Bytes of a variable-marker marker holding x (1 to 4; x below 2 to the power 30).
-int marker_size(std::int64_t x);
-
-}  // namespace krtclf_layout
+// When the run converts binary files of other compilers on opening
+// (run-control position 10), tests filnam quietly with the quick test "laq"
+// and sets omess to 22 when the file is in the Lahey layout; otherwise omess
+// is left as it was. Tag "KRLAHTBF".
+void krlahtbf(std::string_view filnam, std::int32_t& omess, termination::status_ref errmes);

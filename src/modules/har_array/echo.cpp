@@ -9,15 +9,12 @@
 #include "subs/base/kr_callinfo.h"
 #include "subs/base/kr_output.h"
 #include "subs/base/numconv.h"
+#include "subs/textdata/krcxsz.h"
 
 namespace {
 
 constexpr std::string_view rprwhsv3_tag = "RPRWHSV3";
 constexpr std::string_view rprwhs_tag = "RPRWHS";
-// The size text is built by the size-string routine of the text data files,
-// whose tag its refusals carry.
-constexpr std::string_view size_text_tag = "KRCXSZ2I8";
-
 // Width of the echo line buffer.
 constexpr std::size_t mmline = 200;
 
@@ -38,48 +35,6 @@ class echo_line {
 
 void internal_stop(std::string_view tag, std::string_view status) {
   termination::error_stop(tag, status, termination::prog_err_id);
-}
-
-// The size text of 15 sizes, with the number of sizes found automatically:
-// the sizes up to the last one that is 0 or greater than 1, joined by "x";
-// "1" when there is none. It must fit into `room` characters; each size is
-// tested for room before it is written, and each "x" after it. Returns false
-// when a refusal stopped the run and the stop returned.
-bool size_text(const std::array<std::int64_t, 15>& sizes, std::size_t room, std::string& out) {
-  kr_callinfo::guard g(size_text_tag);
-  int acdim = 0;
-  for (int i = 15; i >= 1; --i) {
-    const std::int64_t s = sizes[static_cast<std::size_t>(i - 1)];
-    if (s == 0 || s > 1) {
-      acdim = i;
-      break;
-    }
-  }
-  out.clear();
-  if (acdim == 0) {
-    out = "1";
-    return true;
-  }
-  for (int i = 1; i <= acdim; ++i) {
-    if (out.size() + 1 > room) {
-      internal_stop(size_text_tag, "E-CHAR is not long enough (case 2)");
-      return false;
-    }
-    std::string digits(room - out.size(), ' ');
-    std::int32_t ndigits = 0;
-    std::string st(termination::status_width, ' ');
-    krpi8tc(sizes[static_cast<std::size_t>(i - 1)], false, digits, ndigits, st);
-    if (st[0] == 'E') return false;
-    out.append(digits, 0, static_cast<std::size_t>(ndigits));
-    if (i < acdim) {
-      if (out.size() + 1 > room) {
-        internal_stop(size_text_tag, "E-CHAR is not long enough (case 1)");
-        return false;
-      }
-      out += 'x';
-    }
-  }
-  return true;
 }
 
 // The code without trailing blanks is one of the codes given (exact match).
@@ -137,9 +92,15 @@ void rprwhsv3(std::string_view act, std::string_view type, std::int32_t nsize,
   sizes.fill(1);
   const std::int32_t n = std::clamp<std::int32_t>(nsize, 0, 15);
   std::copy_n(size.begin(), n, sizes.begin());
-  std::string sizes_text;
-  if (!size_text(sizes, line.room(), sizes_text)) return;
-  line.append(sizes_text);
+  // The size text, with the number of sizes found automatically, in the
+  // room left on the line.
+  std::string sizes_text(line.room(), ' ');
+  std::int32_t acdim = -1;
+  std::int32_t lsizes = 0;
+  std::string st(termination::status_width, ' ');
+  krcxsz2i8(acdim, sizes, sizes_text, lsizes, st);
+  if (st[0] == 'E') return;
+  line.append(std::string_view(sizes_text).substr(0, static_cast<std::size_t>(lsizes)));
 
   if (rphead) {
     const std::size_t k = std::max<std::size_t>(fixed_text::trim_right(header).size(), 1);

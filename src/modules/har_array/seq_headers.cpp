@@ -1,6 +1,7 @@
-// The file-level header XXWT, the write type of a file (declared in
-// seq_layout.h). Kept apart from the counted-block routines because writing
-// it on a Header Array file goes through the Header Array file layer.
+// The file-level headers XXWT, the write type of a file, and XXNB, the fill
+// length of its records (declared in seq_layout.h). Kept apart from the
+// counted-block routines because writing them on a Header Array file goes
+// through the Header Array file layer.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -11,8 +12,10 @@
 #include "modules/fixed_text.h"
 #include "modules/har/har_construct.h"
 #include "modules/har/har_container.h"
+#include "modules/har/har_files.h"
 #include "modules/har/har_records.h"
 #include "modules/har/har_writer.h"
+#include "modules/har_array/numeric_headers.h"
 #include "modules/har_array/seq_layout.h"
 #include "subs/startup/file_close.h"
 #include "subs/startup/install_constants.h"
@@ -23,6 +26,11 @@ namespace {
 constexpr std::string_view krflwt_tag = "KRFLWT";
 constexpr std::string_view xxwt = "XXWT";
 constexpr std::string_view xxwt_long_name = "How this file is written - ha or 4b";
+constexpr std::string_view krflnb_tag = "KRFLNB";
+constexpr std::string_view xxnb = "XXNB";
+constexpr std::string_view xxnb_long_name = "How many blanks before each non-header record on this file";
+// The fill length of files without XXNB.
+constexpr std::int32_t default_blanks = 4;
 // The fill before each counted-block record of the older layout.
 constexpr std::string_view four_blanks = "    ";
 // Named records looked at before a file counts as one without XXWT.
@@ -34,14 +42,6 @@ constexpr std::size_t descriptor_bytes = har_records::descriptor_fixed_length + 
 void internal_stop(std::string_view text, termination::status_ref errmes) {
   errmes.set(text);
   termination::error_stop(krflwt_tag, text, termination::prog_err_id);
-}
-
-void read_stop(int ios, std::int32_t unit, termination::status_ref errmes) {
-  if (ios == fio::iostat_end) {
-    termination::error_stop(krflwt_tag, errmes.view(), termination::end_in_read_err_id, std::nullopt, unit);
-  } else {
-    termination::error_stop(krflwt_tag, errmes.view(), termination::read_err_id, ios, unit);
-  }
 }
 
 std::int32_t le32(const std::byte* b) {
@@ -126,19 +126,19 @@ xxwt_shape shape_of_descriptor(const std::byte* d) {
 bool read_xxwt_sequential(std::int32_t unit, std::string& value, termination::status_ref errmes) {
   std::vector<std::byte> rec;
   if (const int ios = fio::read_record(unit, rec); ios != 0) {
-    read_stop(ios, unit, errmes);
+    termination::read_stop(krflwt_tag, ios, unit, errmes);
     return false;
   }
   xxwt_shape shape;
   if (rec.size() >= har_records::descriptor_fixed_length) {
     if (rec.size() < descriptor_bytes) {
-      read_stop(fio::err_corrupt_file, unit, errmes);
+      termination::read_stop(krflwt_tag, fio::err_corrupt_file, unit, errmes);
       return false;
     }
     shape = shape_of_descriptor(rec.data());
   } else if (const int ios = fio::backspace(unit); ios != 0) {
     // The older form: the record read is already the data record.
-    read_stop(ios, unit, errmes);
+    termination::read_stop(krflwt_tag, ios, unit, errmes);
     return false;
   }
   receiving_array r = receiving_for(shape, fio::file_size(unit).value_or(0));
@@ -152,7 +152,7 @@ bool read_xxwt_sequential(std::int32_t unit, std::string& value, termination::st
 bool read_xxwt_stream(std::int32_t unit, std::int64_t pos, std::string& value, termination::status_ref errmes) {
   std::array<std::byte, 4> lead{};
   if (const int ios = fio::read_stream(unit, pos, lead); ios != 0) {
-    read_stop(ios, unit, errmes);
+    termination::read_stop(krflwt_tag, ios, unit, errmes);
     return false;
   }
   const std::int32_t length = le32(lead.data());
@@ -161,11 +161,11 @@ bool read_xxwt_stream(std::int32_t unit, std::int64_t pos, std::string& value, t
     std::array<std::byte, descriptor_bytes> d{};
     std::array<std::byte, 4> tail{};
     if (const int ios = fio::read_stream(unit, pos + 4, d); ios != 0) {
-      read_stop(ios, unit, errmes);
+      termination::read_stop(krflwt_tag, ios, unit, errmes);
       return false;
     }
     if (const int ios = fio::read_stream(unit, pos + 4 + length, tail); ios != 0) {
-      read_stop(ios, unit, errmes);
+      termination::read_stop(krflwt_tag, ios, unit, errmes);
       return false;
     }
     if (le32(tail.data()) != length) {
@@ -177,7 +177,7 @@ bool read_xxwt_stream(std::int32_t unit, std::int64_t pos, std::string& value, t
   }
   // xmrcbd reads from the unit's position: the start of the data record.
   if (const int ios = fio::read_stream(unit, pos, std::span<std::byte>()); ios != 0) {
-    read_stop(ios, unit, errmes);
+    termination::read_stop(krflwt_tag, ios, unit, errmes);
     return false;
   }
   receiving_array r = receiving_for(shape, fio::file_size(unit).value_or(0));
@@ -213,7 +213,7 @@ bool find_write_type(std::int32_t unit, bool stream, bool& found, std::string& v
       if (ios == 0) ios = fio::read_stream(unit, pos + 4 + length, tail);
       if (ios == fio::iostat_end) return true;
       if (ios != 0) {
-        read_stop(ios, unit, errmes);
+        termination::read_stop(krflwt_tag, ios, unit, errmes);
         return false;
       }
       if (le32(tail.data()) != length) {
@@ -226,11 +226,11 @@ bool find_write_type(std::int32_t unit, bool stream, bool& found, std::string& v
       const int ios = fio::read_record(unit, rec);
       if (ios == fio::iostat_end) return true;
       if (ios == 0 && rec.size() < 4) {
-        read_stop(fio::err_corrupt_file, unit, errmes);
+        termination::read_stop(krflwt_tag, fio::err_corrupt_file, unit, errmes);
         return false;
       }
       if (ios != 0) {
-        read_stop(ios, unit, errmes);
+        termination::read_stop(krflwt_tag, ios, unit, errmes);
         return false;
       }
       tfilpb = std::string_view(reinterpret_cast<const char*>(rec.data()), 4);
@@ -279,4 +279,27 @@ void krflwt(std::string_view action, std::int32_t thisunit, krrun::field_ref thi
     return;
   }
   internal_stop("E-Unexpected ACTION:" + std::string(action), errmes);
+}
+
+void krflnb(std::string_view action, std::int32_t thisunit, std::int32_t& numberofblanks,
+            termination::status_ref errmes) {
+  if (action == "wr") {
+    const std::array<std::int32_t, 1> value{numberofblanks};
+    putiv(thisunit, xxnb, value, 1, 1, 1, 1, xxnb_long_name, errmes);
+    return;
+  }
+  if (action == "rd") {
+    if (!har_files::file_has_header(thisunit, xxnb)) {
+      numberofblanks = default_blanks;
+      return;
+    }
+    std::array<std::int32_t, 1> value{numberofblanks};
+    std::string lname(xxnb_long_name.size(), ' ');
+    getimc(thisunit, xxnb, value, 1, 1, 1, 1, lname, errmes);
+    numberofblanks = value[0];
+    return;
+  }
+  const std::string text = "E-Unexpected ACTION:" + std::string(action);
+  errmes.set(text);
+  termination::error_stop(krflnb_tag, text, termination::prog_err_id);
 }

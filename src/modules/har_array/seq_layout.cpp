@@ -94,14 +94,6 @@ bool check_room(std::string_view tag, std::int64_t arrst, std::int64_t total, st
   return false;
 }
 
-void read_stop(std::string_view tag, int ios, std::int32_t unit, termination::status_ref errmes) {
-  if (ios == fio::iostat_end) {
-    termination::error_stop(tag, errmes.view(), termination::end_in_read_err_id, std::nullopt, unit);
-  } else {
-    termination::error_stop(tag, errmes.view(), termination::read_err_id, ios, unit);
-  }
-}
-
 void write_stop(std::string_view tag, int ios, std::int32_t unit, termination::status_ref errmes) {
   termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
 }
@@ -210,12 +202,12 @@ void read_array(std::string_view tag, std::int32_t unit, std::int32_t dimarr, ta
   std::vector<std::byte> payload;
   for (;;) {
     if (const int ios = fio::read_record(unit, payload); ios != 0) {
-      read_stop(tag, ios, unit, errmes);
+      termination::read_stop(tag, ios, unit, errmes);
       return;
     }
     const auto length = static_cast<std::int64_t>(payload.size());
     if (length < static_cast<std::int64_t>(nfill + counter_bytes)) {
-      read_stop(tag, fio::err_corrupt_file, unit, errmes);
+      termination::read_stop(tag, fio::err_corrupt_file, unit, errmes);
       return;
     }
     const har_records::payload_in in(payload);
@@ -244,7 +236,7 @@ void read_array(std::string_view tag, std::int32_t unit, std::int32_t dimarr, ta
     // end are passed over.
     const std::size_t values_at = nfill + counter_bytes;
     if (length < static_cast<std::int64_t>(values_at) + nhere * w) {
-      read_stop(tag, fio::err_corrupt_file, unit, errmes);
+      termination::read_stop(tag, fio::err_corrupt_file, unit, errmes);
       return;
     }
     const std::int64_t nstore = std::clamp<std::int64_t>(dim - next + 1, 0, nhere);

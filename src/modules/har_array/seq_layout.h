@@ -81,6 +81,14 @@ void xmrcbd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, std
 void krflwt(std::string_view action, std::int32_t thisunit, krrun::field_ref thisfilewritetype,
             termination::status_ref errmes);
 
+// ---- The file-level header XXNB (the fill length of the file's records) ----
+// action "wr": writes XXNB, a Header Array integer header of one row and one
+// column holding numberofblanks (putiv). action "rd": numberofblanks receives
+// the value of XXNB when the unit's header index holds it (getimc), else 4.
+// Any other action stops with "E-Unexpected ACTION:" and the action.
+void krflnb(std::string_view action, std::int32_t thisunit, std::int32_t& numberofblanks,
+            termination::status_ref errmes);
+
 // The core of the counted-block routines, shared by the work-file arrays
 // (counted blocks without fill).
 namespace counted_blocks {

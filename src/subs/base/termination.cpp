@@ -188,6 +188,19 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
   krstop(work);
 }
 
+void read_stop(std::string_view caller, int ios, std::int32_t unit, status_ref errmes) {
+  if (ios == fio::iostat_end) {
+    error_stop(caller, errmes.view(), end_in_read_err_id, std::nullopt, unit);
+  } else {
+    error_stop(caller, errmes.view(), read_err_id, ios, unit);
+  }
+}
+
+void status_stop(std::string_view caller, std::string_view text, int error_type, status_ref errmes) {
+  errmes.set(text);
+  error_stop(caller, text, error_type);
+}
+
 void print_original_err_format(std::string_view caller, std::string_view errmes) {
   kr_output::kr_to_out_1("t", 0, " ");
   kr_output::kr_to_out_1("t", 0, "(ERROR RETURN FROM ROUTINE:" + std::string(caller) + ")");

@@ -52,6 +52,15 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
                 std::optional<std::int32_t> iostatus = std::nullopt,
                 std::optional<std::int32_t> unit_nr = std::nullopt);
 
+// A failed read under the caller's status text: the end of the file stops as an
+// end of file during a read (with the unit), any other I/O status as a read
+// error (with the status and the unit). Returns when error_stop does.
+void read_stop(std::string_view caller, int ios, std::int32_t unit, status_ref errmes);
+
+// Puts text into the caller's status text and stops the run with it in the
+// given class. Returns when error_stop does.
+void status_stop(std::string_view caller, std::string_view text, int error_type, status_ref errmes);
+
 // The common error format: " ", "(ERROR RETURN FROM ROUTINE:<caller>)", "(<status>)".
 void print_original_err_format(std::string_view caller, std::string_view errmes);
 

@@ -85,10 +85,10 @@ void krlahcvb(std::string_view filnam, std::int32_t echcon, std::int32_t& isconv
     return;
   }
 
-  std::int32_t doneok = 0;
-  std::int32_t result = 0;
-  krtclf(dir->test, filnam, " ", " ", 1, doneok, result, errmes);
-  if (doneok != 1 || result != 1) return;
+  bool doneok = false;
+  bool result = false;
+  krtclf(dir->test, filnam, " ", " ", true, doneok, result, errmes);
+  if (!doneok || !result) return;
 
   for (int attempt = 1; attempt <= foreign_records::maxtry; ++attempt) {
     fixed_text::text<512> tmpnam;
@@ -98,8 +98,8 @@ void krlahcvb(std::string_view filnam, std::int32_t echcon, std::int32_t& isconv
       errmes.set(st);
       return;
     }
-    krtclf(dir->from, filnam, dir->to, tmpnam.view(), 1, doneok, result, errmes);
-    if (doneok != 1 || result != 1) continue;
+    krtclf(dir->from, filnam, dir->to, tmpnam.view(), true, doneok, result, errmes);
+    if (!doneok || !result) continue;
 
     isconv = 1;
     convnm.set(tmpnam.trimmed());

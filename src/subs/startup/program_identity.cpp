@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "modules/fixed_text.h"
+#include "modules/har_array/numeric_headers.h"
 #include "subs/base/fortran_format.h"
 #include "subs/base/kr_callinfo.h"
 #include "subs/base/text_scan.h"
@@ -174,4 +175,18 @@ void krccver(krrun::field_ref text, termination::status_ref errmes) {
 void krwopsys(krrun::field_ref text, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_krwopsys);
   text.set(program_identity::build_opsys);
+}
+
+namespace {
+
+constexpr std::string_view xxpr = "XXPR";
+constexpr std::string_view xxpr_long_name = "Program and KORAMEL Release version integers";
+
+}  // namespace
+
+void krwpri(std::int32_t unit, termination::status_ref errmes) {
+  std::array<std::int32_t, 2> versions{};
+  krpvi(versions[0], errmes);
+  versions[1] = krrun::krrcni(release_element);
+  putiv(unit, xxpr, versions, 2, 1, 2, 1, xxpr_long_name, errmes);
 }

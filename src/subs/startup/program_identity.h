@@ -57,3 +57,9 @@ void krccver(krrun::field_ref text, termination::status_ref errmes);
 // The operating system the program was built for ("windows" or "unix"),
 // blank-padded or cut.
 void krwopsys(krrun::field_ref text, termination::status_ref errmes);
+
+// Writes the header "XXPR" to the Header Array file being written on unit: an
+// integer matrix of 2 rows and 1 column holding the program version integer
+// (krpvi) and the release version integer (krrcni(14)), with the long name
+// "Program and KORAMEL Release version integers". Not echoed (an "XX" name).
+void krwpri(std::int32_t unit, termination::status_ref errmes);

@@ -75,6 +75,7 @@ TEST_F(KrdphsTest, BadLettersAreReplacedAndStop) {
       {"s", "x", "n", "E-Unexpected DUPFAT value to set", 'd', 'n'},
       {"s", "w", "q", "E-Unexpected DUPOCC value to set", 'w', 'n'},
       {"t", "w", "n", "E-Unexpected ACTION=t", 'd', 'n'},
+      {"s ", "w", "n", "E-Unexpected ACTION=s", 'd', 'n'},
   };
   for (const Case& c : cases) {
     reset_run_state();
@@ -134,7 +135,8 @@ TEST_F(KrdphsTest, NoReportUnlessDuplicatesAndAWarningPolicy) {
     char occurred;
     bool report;
   };
-  const Case cases[] = {{"w", 'n', false}, {"d", 'y', false}, {"k", 'y', false}, {"i", 'y', true}, {"w", 'y', true}};
+  // Under "ignore" not even the end-of-run warning is given.
+  const Case cases[] = {{"w", 'n', false}, {"d", 'y', false}, {"k", 'y', false}, {"i", 'y', false}, {"w", 'y', true}};
   for (const Case& c : cases) {
     reset_run_state();
     set_policy(c.policy, "n");

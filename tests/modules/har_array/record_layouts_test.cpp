@@ -20,7 +20,8 @@ using test_support::file_bytes;
 using test_support::put_file;
 using test_support::run_captured;
 
-constexpr std::int32_t unit = 9141;
+// The unit of the file under test, taken from the pool by the fixture.
+std::int32_t unit = 0;
 
 void open_stream(const std::string& path, bool fresh) {
   fio::open_spec spec;
@@ -41,8 +42,10 @@ class RecordMarkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_run_state();
+    st_ = std::string(70, ' ');
     std::int32_t u = 0;
     krunit("begin", u, st_);
+    krunit("new", unit, st_);
     path_ = dir_.file("markers.bin");
   }
   void TearDown() override { reset_run_state(); }
@@ -104,21 +107,26 @@ TEST_F(RecordMarkerTest, MarkerBytes) {
 }
 
 TEST_F(RecordMarkerTest, StartMarkersReadBack) {
+  struct row {
+    std::int32_t value, further;
+  };
+  const row rows[] = {{0, 0},       {4, 0},       {63, 0},       {64, 1},         {16383, 1},
+                      {16384, 2},   {4194303, 2}, {4194304, 3},  {(1 << 30) - 1, 3}};
   open_stream(path_, true);
-  const std::vector<std::int32_t> values = {0, 4, 63, 64, 16383, 16384, 4194303, 4194304, (1 << 30) - 1};
-  for (const std::int32_t v : values) {
+  for (const row& r : rows) {
     std::int32_t nextra = 0;
-    wr_lse(unit, "s", v, nextra, st_);
+    wr_lse(unit, "s", r.value, nextra, st_);
+    EXPECT_EQ(nextra, r.further);
   }
   fio::close(unit);
   open_stream(path_, false);
-  for (const std::int32_t v : values) {
+  for (const row& r : rows) {
     std::int32_t rlen = 0, rl_size = 0;
     bool eof = true;
     get_rl(unit, true, rlen, rl_size, eof, st_);
     EXPECT_FALSE(eof);
-    EXPECT_EQ(rlen, v);
-    EXPECT_EQ(rl_size, krtclf_layout::marker_size(v) - 1);
+    EXPECT_EQ(rlen, r.value);
+    EXPECT_EQ(rl_size, r.further);
   }
   std::int32_t rlen = 0, rl_size = 0;
   bool eof = false;
@@ -126,31 +134,78 @@ TEST_F(RecordMarkerTest, StartMarkersReadBack) {
   EXPECT_TRUE(eof);
   EXPECT_EQ(rlen, -1);
   EXPECT_EQ(rl_size, -1);
+  EXPECT_EQ(st_, std::string(70, ' '));
 }
 
-TEST_F(RecordMarkerTest, RefusedMarkersAndCutMarkers) {
-  std::int32_t nextra = 0;
-  open_stream(path_, true);
-  auto out = run_captured([&] { wr_lse(unit, "x", 4, nextra, st_); });
-  EXPECT_TRUE(out.stopped);
-  EXPECT_NE(out.out.find("E-Unexpected ACTION"), std::string::npos) << out.out;
+TEST_F(RecordMarkerTest, RefusedActionsAndValuesWriteNothing) {
+  struct row {
+    std::string_view action;
+    std::int32_t value;
+    const char* message;
+  };
+  const row rows[] = {{"x", 4, "E-Unexpected ACTION"},
+                      {"S", 4, "E-Unexpected ACTION"},
+                      {"s", 1 << 30, "E-Record length out of range"},
+                      {"e", -1, "E-Record length out of range"}};
+  for (const row& r : rows) {
+    SetUp();
+    open_stream(path_, true);
+    std::int32_t nextra = 0;
+    const auto out = run_captured([&] { wr_lse(unit, r.action, r.value, nextra, st_); });
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(out.status, 4);  // internal error
+    EXPECT_NE(out.out.find(r.message), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find("WR_LSE"), std::string::npos) << out.out;
+    EXPECT_EQ(nextra, -1);
+    fio::close(unit);
+    EXPECT_EQ(file_bytes(path_), "");
+  }
+}
 
-  reset_run_state();
-  open_stream(path_, true);
-  out = run_captured([&] { wr_lse(unit, "s", 1 << 30, nextra, st_); });
-  EXPECT_TRUE(out.stopped);
-  fio::close(unit);
-  EXPECT_EQ(file_bytes(path_), "");  // nothing of a marker that cannot be held
-
-  // A marker announcing two further bytes where the file has one.
-  reset_run_state();
-  put_file(path_, std::string("\x02\x01", 2));
-  open_stream(path_, false);
-  std::int32_t rlen = 0, rl_size = 0;
-  bool eof = false;
-  out = run_captured([&] { get_rl(unit, true, rlen, rl_size, eof, st_); });
-  EXPECT_TRUE(out.stopped);
-  EXPECT_NE(out.out.find("end of file reached during"), std::string::npos) << out.out;
+TEST_F(RecordMarkerTest, FailedReadsAndWritesStopTheRun) {
+  const std::string caller_status = "W-caller's own status";
+  struct row {
+    const char* what;
+    std::string bytes;   // file contents
+    bool write;          // wr_lse on a unit opened for reading only, else get_rl
+    bool read_only_unit;
+    const char* report;  // part of the class report
+  };
+  const row rows[] = {
+      {"marker announcing two further bytes where the file has one", std::string("\x02\x01", 2), false, true,
+       "end of file reached during"},
+      {"read from a unit opened for writing only", "", false, false, "error during read from unit number"},
+      {"write on a unit opened for reading only", "", true, true, "ERROR during write to unit number"},
+  };
+  for (const row& r : rows) {
+    SetUp();
+    st_ = caller_status + std::string(70 - caller_status.size(), ' ');
+    put_file(path_, r.bytes);
+    fio::open_spec spec;
+    spec.name = path_;
+    spec.status = fio::file_status::old;
+    spec.access = fio::file_access::stream;
+    spec.form = fio::file_form::unformatted;
+    spec.action = r.read_only_unit ? fio::file_action::read : fio::file_action::write;
+    ASSERT_EQ(fio::open(unit, spec), 0);
+    std::int32_t rlen = 0, rl_size = 0, nextra = 0;
+    bool eof = true;
+    const auto out = run_captured([&] {
+      if (r.write) {
+        wr_lse(unit, "s", 4, nextra, st_);
+      } else {
+        get_rl(unit, true, rlen, rl_size, eof, st_);
+      }
+    });
+    EXPECT_TRUE(out.stopped) << r.what;
+    EXPECT_NE(out.out.find(r.report), std::string::npos) << r.what << ":\n" << out.out;
+    EXPECT_NE(out.out.find("unit number " + std::to_string(unit)), std::string::npos) << r.what;
+    EXPECT_NE(out.out.find(r.write ? "WR_LSE" : "get_rl"), std::string::npos) << r.what << ":\n" << out.out;
+    EXPECT_EQ(st_.substr(0, caller_status.size()), caller_status) << r.what;
+    if (!r.write) {
+      EXPECT_FALSE(eof) << r.what;
+    }
+  }
 }
 
 TEST_F(RecordMarkerTest, FilesWrittenWithTheseMarkersConvertBothWaysWithoutChange) {
@@ -160,9 +215,9 @@ TEST_F(RecordMarkerTest, FilesWrittenWithTheseMarkersConvertBothWaysWithoutChang
   const std::string fix = dir_.file("fixed.bin");
   const std::string back = dir_.file("back.bin");
 
-  std::int32_t doneok = 0, result = 0;
-  krtclf("lah", var, "fuj", fix, 1, doneok, result, st_);
-  ASSERT_EQ(result, 1);
+  bool doneok = false, result = false;
+  krtclf("lah", var, "fuj", fix, false, doneok, result, st_);
+  ASSERT_TRUE(doneok && result);
   // The same records, framed by 4-byte lengths.
   fio::open_spec spec;
   spec.name = fix;
@@ -178,8 +233,8 @@ TEST_F(RecordMarkerTest, FilesWrittenWithTheseMarkersConvertBothWaysWithoutChang
   EXPECT_EQ(fio::read_record(unit, rec), fio::iostat_end);
   fio::close(unit);
 
-  krtclf("fuj", fix, "lah", back, 1, doneok, result, st_);
-  ASSERT_EQ(result, 1);
+  krtclf("fuj", fix, "lah", back, false, doneok, result, st_);
+  ASSERT_TRUE(doneok && result);
   EXPECT_EQ(file_bytes(back), original);
 }
 

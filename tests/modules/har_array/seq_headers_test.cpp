@@ -1,4 +1,5 @@
-// The write-type header XXWT, written and read back in both forms.
+// The write-type header XXWT, written and read back in both forms, and the
+// fill-length header XXNB.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "modules/har_array/seq_layout.h"
 #include "subs/base/run_state.h"
 #include "subs/startup/krbas1.h"
+#include "subs/startup/krrun.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
@@ -155,7 +157,7 @@ TEST_F(XxwtTest, RefusalsOfActionAndRecordLengths) {
 
   // A record whose two lengths differ, and one whose length is negative
   // (which would never move on through the file).
-  for (const std::string& file : {std::string("\x04\0\0\0ABCD\x05\0\0\0", 12), std::string("\xF8\xFF\xFF\xFFABCD", 8)}) {
+  for (const std::string& file : {std::string("\x04\0\0\0ABCD\x05\0\0\0", 12), std::string("\xF8\xFF\xFF\xFF" "ABCD", 8)}) {
     reset_run_state();
     put_file(path_, file);
     out = run_captured([&] { read_type(fio::file_access::stream); });
@@ -163,6 +165,64 @@ TEST_F(XxwtTest, RefusalsOfActionAndRecordLengths) {
     EXPECT_EQ(out.status, 4);
     EXPECT_NE(out.out.find("Mismatch in records length"), std::string::npos) << out.out;
   }
+}
+
+class XxnbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    path_ = dir_.file("nb.har");
+  }
+  void TearDown() override { reset_run_state(); }
+
+  test_support::temp_dir dir_;
+  std::string path_;
+  std::string st_ = std::string(70, ' ');
+};
+
+TEST_F(XxnbTest, WrittenValueIsReadBackWithoutEcho) {
+  std::string eha_st(70, ' ');
+  krseha("on", eha_st);
+  for (const std::int32_t value : {7, 4, 0}) {
+    har_test::open_har(unit, path_, true);
+    std::int32_t blanks = value;
+    const auto wr = run_captured([&] { krflnb("wr", unit, blanks, st_); });
+    EXPECT_FALSE(wr.stopped);
+    EXPECT_EQ(wr.out, "");  // a metadata header is not echoed
+    har_test::close_har(unit);
+
+    har_test::open_har(unit, path_, false);
+    blanks = -5;
+    const auto rd = run_captured([&] { krflnb("rd", unit, blanks, st_); });
+    EXPECT_EQ(rd.out, "");
+    EXPECT_EQ(blanks, value);
+    har_test::close_har(unit);
+  }
+  EXPECT_EQ(st_, std::string(70, ' '));
+}
+
+TEST_F(XxnbTest, FileWithoutXxnbHasFourBlanks) {
+  har_test::open_har(unit, path_, true);
+  fixed_text::text<2> wt = "ha";
+  krflwt("wr", unit, wt, st_);
+  har_test::close_har(unit);
+  har_test::open_har(unit, path_, false);
+  std::int32_t blanks = -5;
+  krflnb("rd", unit, blanks, st_);
+  EXPECT_EQ(blanks, 4);
+  har_test::close_har(unit);
+}
+
+TEST_F(XxnbTest, UnexpectedActionStops) {
+  har_test::open_har(unit, path_, true);
+  std::int32_t blanks = 4;
+  const auto out = run_captured([&] { krflnb("xx", unit, blanks, st_); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_EQ(out.status, 4);
+  EXPECT_NE(out.out.find("(ERROR RETURN FROM ROUTINE:KRFLNB)"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("E-Unexpected ACTION:xx"), std::string::npos) << out.out;
+  EXPECT_FALSE(har_files::file_has_header(unit, "XXNB"));
+  har_test::close_har(unit);
 }
 
 }  // namespace

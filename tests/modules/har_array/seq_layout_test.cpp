@@ -168,7 +168,9 @@ void round_trip(kind k, bool fill, std::int64_t per_record, std::int32_t total, 
     EXPECT_EQ(i4(rec, n + 4), total);
     EXPECT_EQ(i4(rec, n + 8), nhere);
     EXPECT_EQ(rec.size(), n + 12 + static_cast<std::size_t>(nhere) * vw);
-    if (fill) EXPECT_EQ(std::memcmp(rec.data(), "    ", 4), 0);
+    if (fill) {
+      EXPECT_EQ(std::memcmp(rec.data(), "    ", 4), 0);
+    }
     left -= nhere;
   }
   EXPECT_EQ(recs.back(), text_bytes(trailer));

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "modules/har/har_reader_test_util.h"
+#include "modules/har_array/numeric_headers.h"
 #include "subs/base/run_state.h"
 #include "subs/startup/krrun.h"
+#include "support/file_fixtures.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
@@ -184,6 +189,49 @@ TEST_F(ProgramIdentityTest, OperatingSystemOfTheBuild) {
     krwopsys(text, status);
     EXPECT_EQ(text, c.expected);
   }
+}
+
+TEST_F(ProgramIdentityTest, VersionIntegersAreWrittenAsXxpr) {
+  constexpr std::int32_t unit = 9133;
+  test_support::temp_dir dir;
+  const std::string path = dir.file("pr.har");
+  const struct {
+    std::int32_t version;  // -1: never set
+    bool release_set;
+    std::int32_t row1, row2;
+  } cases[] = {
+      {7, true, 7, 121003},
+      {-1, true, 1, 121003},
+      {250, false, 250, -1},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    if (c.version >= 0) krspvi(c.version);
+    if (c.release_set) {
+      std::string text(60, ' ');
+      relinf(text, status);
+    }
+    std::string eha_st(70, ' ');
+    krseha("on", eha_st);
+    har_test::open_har(unit, path, true);
+    const auto out = run_captured([&] { krwpri(unit, status); });
+    EXPECT_FALSE(out.stopped);
+    EXPECT_EQ(out.out, "");  // an "XX" header is not echoed
+    har_test::close_har(unit);
+
+    har_test::open_har(unit, path, false);
+    std::vector<std::int32_t> got(2, 0);
+    std::int32_t rows = 0;
+    std::int32_t cols = 0;
+    std::string lname(50, '?');
+    getivn(unit, "XXPR", got, 2, 1, rows, cols, lname, status);
+    har_test::close_har(unit);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(cols, 1);
+    EXPECT_EQ(got, (std::vector<std::int32_t>{c.row1, c.row2})) << c.version;
+    EXPECT_EQ(lname, "Program and KORAMEL Release version integers      ");
+  }
+  EXPECT_EQ(status, std::string(70, ' '));
 }
 
 }  // namespace

@@ -230,7 +230,9 @@ TEST_F(ProgramOptionsTest, StoredInputDrivesTheDialogue) {
     qgdebg::vars().debg[6] = 1;
     const auto r = run_captured([&] { krcbop(banner, true, false, st_); });
     EXPECT_EQ(r.stopped, c.status >= 0) << r.out;
-    if (c.status >= 0) EXPECT_EQ(r.status, c.status) << r.out;
+    if (c.status >= 0) {
+      EXPECT_EQ(r.status, c.status) << r.out;
+    }
     const auto lines = lines_of(r.out);
     // STI from the command line: batch, and the Stored-input file in use.
     expect_in_order(lines,
