@@ -13,6 +13,7 @@
 #include "modules/har/har_files.h"
 #include "modules/har/har_queries.h"
 #include "modules/har/har_reader.h"
+#include "modules/har_array/by_name_common.h"
 #include "modules/har_array/partial_access.h"
 #include "modules/m_list.h"
 #include "modules/m_str.h"
@@ -56,25 +57,6 @@ struct meta_holder {
   meta_holder(const meta_holder&) = delete;
   meta_holder& operator=(const meta_holder&) = delete;
   ~meta_holder() { kr_header_interface::destroy_meta(meta); }
-};
-
-// While the work vector is registered as the target of the header's "DATA"
-// sub-header; afterwards (also when the run ends during the read) the
-// sub-header refers to it no more.
-class work_target {
- public:
-  work_target(std::int32_t unit, std::string_view header) {
-    har_files::get_subheader_info(unit, m_str::str(header), data_);
-  }
-  work_target(const work_target&) = delete;
-  work_target& operator=(const work_target&) = delete;
-  ~work_target() {
-    if (data_ != nullptr && !data_->in_data.should_release) data_container_types::data_container_destroy(data_->in_data);
-    header_info_types::header_info_release(data_);
-  }
-
- private:
-  header_info_types::header_info* data_ = nullptr;
 };
 
 }  // namespace
@@ -349,7 +331,7 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
   std::vector<std::int32_t> dims(stored.begin(), stored.end());
   target.data_dim = dims;
   {
-    const work_target registered(unit, hname);
+    const by_name::read_target registered(unit, hname);
     create_header_methods::register_header_data_obj(unit, hname, std::nullopt, target);
     read_header_methods::read_header_data(unit, hname);
   }

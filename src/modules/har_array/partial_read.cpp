@@ -17,6 +17,7 @@
 #include "modules/har/har_objects.h"
 #include "modules/har/har_queries.h"
 #include "modules/har/har_reader.h"
+#include "modules/har_array/by_name_common.h"
 #include "modules/har_array/echo.h"
 #include "modules/har_array/partial_access.h"
 #include "subs/base/fortran_format.h"
@@ -205,27 +206,6 @@ indexing_types::indexer* build_walk(const std::vector<region_dim>& dims, const s
   return walk;
 }
 
-// While a read is under way the header's "DATA" sub-header refers to the
-// caller's array; afterwards (also when the run ends during the read) it
-// refers to nothing of the caller's any more, and the walk is freed.
-class registered_read {
- public:
-  registered_read(std::int32_t unit, std::string_view header, indexing_types::indexer* walk) : walk_(walk) {
-    har_files::get_subheader_info(unit, m_str::str(header), data_);
-  }
-  registered_read(const registered_read&) = delete;
-  registered_read& operator=(const registered_read&) = delete;
-  ~registered_read() {
-    if (data_ != nullptr && !data_->in_data.should_release) data_container_types::data_container_destroy(data_->in_data);
-    header_info_types::header_info_release(data_);
-    indexing_types::indexer_release(walk_);
-  }
-
- private:
-  header_info_types::header_info* data_ = nullptr;
-  indexing_types::indexer* walk_;
-};
-
 // The number of true flags.
 int count_true(std::initializer_list<bool> flags) {
   return static_cast<int>(std::count(flags.begin(), flags.end(), true));
@@ -320,7 +300,9 @@ void getv3hacessd(const read_request& req, bool dumpv3data, std::int32_t /*dumpu
   indexing_types::indexer* walk = build_walk(shape, chains);
   if (walk == nullptr) return;
   {
-    registered_read registration(req.readunit, header, walk);
+    by_name::walk walk_holder;
+    walk_holder.ref() = walk;
+    const by_name::read_target target(req.readunit, header);
     data_container_types::data_args args;
     args.index = walk;
     if (req.readintosingle) {
@@ -353,6 +335,18 @@ void getv3hace(const read_request& req, const read_results& out, termination::st
   getv3hacessd(req, false, 0, subset_chains{}, out, errmes);
 }
 
+namespace {
+
+// Reads a request whose caller takes neither subset chains nor the header's records.
+void read_plain(const read_request& req, krrun::field_ref lname, termination::status_ref errmes) {
+  std::int32_t numdimonfile = 0;
+  tphasetandeltinfo setelt;
+  tphabasicinfo basic;
+  getv3hacessd(req, false, 0, subset_chains{}, read_results{lname, numdimonfile, setelt, basic}, errmes);
+}
+
+}  // namespace
+
 void getv3cvc(std::int32_t readunit, std::string_view header, const sizes15& dimarray, std::int64_t sizechararray,
               std::int64_t chararrstpos, std::int32_t lenstringsinmemory, std::int32_t charstpos,
               std::int32_t lenstringstoread, const sizes15& stposarray, const sizes15& hmtoreadarray, bool report,
@@ -379,10 +373,7 @@ void getv3cvc(std::int32_t readunit, std::string_view header, const sizes15& dim
   req.stposarray = stposarray;
   req.hmtoreadarray = hmtoreadarray;
   req.report = report;
-  std::int32_t numdimonfile = 0;
-  tphasetandeltinfo setelt;
-  tphabasicinfo basic;
-  getv3hacessd(req, false, 0, subset_chains{}, read_results{lname, numdimonfile, setelt, basic}, errmes);
+  read_plain(req, lname, errmes);
 }
 
 void getv3dvc(std::int32_t readunit, std::string_view header, const sizes15& dimarray, std::span<double> doublearr,
@@ -399,10 +390,7 @@ void getv3dvc(std::int32_t readunit, std::string_view header, const sizes15& dim
   req.stposarray = stposarray;
   req.hmtoreadarray = hmtoreadarray;
   req.report = report;
-  std::int32_t numdimonfile = 0;
-  tphasetandeltinfo setelt;
-  tphabasicinfo basic;
-  getv3hacessd(req, false, 0, subset_chains{}, read_results{lname, numdimonfile, setelt, basic}, errmes);
+  read_plain(req, lname, errmes);
 }
 
 void allocstelv3(const tphabasicinfo& thishabasicinfo, tphasetandeltinfo& thishasetandeltinfo,

@@ -78,7 +78,9 @@ TEST_F(IndexerTest, WalksRegionsInMemoryOrder) {
     EXPECT_EQ(d->nitertot, static_cast<std::int64_t>(r.positions.size()));
     // After the last element the walk is back on the first; restart clears the end flag.
     EXPECT_TRUE(*d->at_end);
-    if (!r.positions.empty()) EXPECT_EQ(*d->offset, r.positions.front());
+    if (!r.positions.empty()) {
+      EXPECT_EQ(*d->offset, r.positions.front());
+    }
     indexer_restart(d);
     EXPECT_EQ(*d->at_end, r.positions.empty());
     EXPECT_EQ(walk(d).positions, r.positions) << "second walk after restart";

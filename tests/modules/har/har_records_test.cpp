@@ -23,7 +23,6 @@ using test_support::run_captured;
 
 constexpr std::int32_t unit = 61;
 
-std::string as_string(const byte_vec& b) { return std::string(reinterpret_cast<const char*>(b.data()), b.size()); }
 
 std::string i4(std::int32_t v) {
   std::string s(4, '\0');

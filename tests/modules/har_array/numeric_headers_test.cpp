@@ -183,6 +183,25 @@ TEST_F(NumericHeadersTest, SubmatrixIsStoredColumnByColumn) {
   EXPECT_EQ(got, (std::vector<float>{401, 501, 402, 502, 403, 503}));
 }
 
+TEST_F(NumericHeadersTest, IndexLetsGoOfTheCallersArrayAfterARead) {
+  // After a read the file's index must not keep the caller's array as the
+  // header's data: the caller may free it at once.
+  write_abcd();
+  reopen();
+  {
+    std::vector<float> got(12, untouched);
+    std::string lname;
+    getrmc(unit, "ABCD", got, 3, 4, 3, 4, lname, st_);
+    EXPECT_EQ(got[11], 304.0f);
+  }
+  header_info_types::header_info* data = nullptr;
+  har_files::get_subheader_info(unit, m_str::str("ABCD"), data);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->in_data.thisdata, ' ');
+  EXPECT_EQ(data->in_data.r_dat.base, nullptr);
+  header_info_types::header_info_release(data);
+}
+
 TEST_F(NumericHeadersTest, ExpectedSizesAreNotCompared) {
   write_abcd();
   reopen();

@@ -93,12 +93,16 @@ TEST_F(NumConv, RealReaders) {
     float f = 0;
     krchtr(c.text, ok, f, errmes);
     EXPECT_EQ(ok, c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(f, static_cast<float>(c.value)) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(f, static_cast<float>(c.value)) << c.text;
+    }
     double d = 0;
     ok = !c.ok;
     krchtdbl(c.text, ok, d, errmes);
     EXPECT_EQ(ok, c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(d, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(d, c.value) << c.text;
+    }
   }
   EXPECT_EQ(errmes, blanks(70));
   // Single and double precision are each rounded from the decimal text.
@@ -242,7 +246,9 @@ TEST_F(NumConv, KrctmrdiListItems) {
     EXPECT_EQ(errpos, c.errpos) << c.text;
     if (c.ok) {
       EXPECT_EQ(mes, std::string(80, '#')) << c.text;
-      if (c.integer) EXPECT_EQ(iv, c.value) << c.text;
+      if (c.integer) {
+        EXPECT_EQ(iv, c.value) << c.text;
+      }
       else if (c.single) EXPECT_EQ(sv, static_cast<float>(c.value)) << c.text;
       else EXPECT_EQ(dv, c.value) << c.text;
     } else {

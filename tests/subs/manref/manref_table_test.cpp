@@ -227,7 +227,9 @@ TEST_F(ManrefTable, SectionNumbersFollowTheManualsOrder) {
     }
     for (std::size_t j = 1; j < p.size(); ++j) {
       const std::vector<int> prefix(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(j));
-      if (prefix.back() != 0) EXPECT_TRUE(earlier.count(prefix)) << s;
+      if (prefix.back() != 0) {
+        EXPECT_TRUE(earlier.count(prefix)) << s;
+      }
     }
     const std::vector<int> parent(p.begin(), p.end() - 1);
     EXPECT_TRUE(titles_under[parent].insert(c.text_of(i)).second) << "siblings share the title of " << s;

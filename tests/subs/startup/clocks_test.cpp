@@ -122,7 +122,7 @@ TEST_F(ClocksTest, MalformedDateStopsUnlessAnErrorIsPending) {
   std::string earlier = "E-earlier error";
   const auto carried = run_captured([&] { krdate(date, earlier); });
   EXPECT_FALSE(carried.stopped);
-  EXPECT_EQ(date, "05-???-2021");
+  EXPECT_EQ(date, "05-\?\?\?-2021");
   // krielaps cannot place an unknown month: it delivers -1s, without a stop.
   std::int32_t y = 0, d = 0, s = 0;
   const auto moment = run_captured([&] { krielaps(y, d, s, earlier); });
@@ -143,7 +143,7 @@ TEST_F(ClocksTest, UnreadableClock) {
     krtime(time, earlier);
   });
   EXPECT_FALSE(r.stopped);
-  EXPECT_EQ(date, "??-???-????");
+  EXPECT_EQ(date, "\?\?-\?\?\?-\?\?\?\?");
   EXPECT_EQ(time, "??:??:??");
   EXPECT_EQ(krwalltime(), 0.0);
   // A clock that cannot give the month ends the run when all was well.

@@ -283,7 +283,9 @@ TEST_F(CommandLineTest, OddArgumentsNeverCrash) {
     reset_run_state();
     const auto out = parse(r.args);
     EXPECT_EQ(out.stopped, r.stops) << r.args.front() << "\n" << out.out;
-    if (out.stopped) EXPECT_EQ(out.status, 1);
+    if (out.stopped) {
+      EXPECT_EQ(out.status, 1);
+    }
   }
   // A name longer than a file name is cut to 512 characters.
   reset_run_state();
