@@ -272,10 +272,14 @@ void write_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, inde
   std::int64_t held = 0;
   std::int64_t written = 0;
   auto emit = [&](std::int32_t place) {
-    payload.assign(fixed_bytes, std::byte{' '});
+    // The record is laid out in place: the fixed part, then every position,
+    // then every value.
+    payload.resize(static_cast<std::size_t>(fixed_bytes + held * (8 + width)));
+    std::fill(payload.begin(), payload.begin() + fixed_bytes, std::byte{' '});
     put_head(payload, nrec, held, written + 1);
-    for (std::int64_t e = 0; e < held; ++e) append_le(payload, positions[static_cast<std::size_t>(e)]);
-    for (std::int64_t e = 0; e < held; ++e) append_le(payload, values[static_cast<std::size_t>(e)]);
+    std::byte* out = payload.data() + fixed_bytes;
+    for (std::int64_t e = 0; e < held; ++e, out += 8) store_le(out, positions[static_cast<std::size_t>(e)]);
+    for (std::int64_t e = 0; e < held; ++e, out += width) store_le(out, values[static_cast<std::size_t>(e)]);
     const bool ok = har_records::write_record(unitnr, std::nullopt, payload, tags.sparse, place);
     nrec -= 1;
     written += held;
