@@ -6,6 +6,20 @@
 #include "modules/fixed_text.h"
 #include "subs/base/kr_callinfo.h"
 #include "subs/base/termination.h"
+#include "modules/model_tables/krcm.h"
+#include "modules/model_tables/mvinc1.h"
+#include "modules/model_tables/qgbas1.h"
+#include "modules/model_tables/qgdspi.h"
+#include "modules/model_tables/qgdspl.h"
+#include "modules/model_tables/qgpf1.h"
+#include "modules/model_tables/qgrun1.h"
+#include "subs/base/kr_output.h"
+#include "subs/cmdfile/cmf_params.h"
+#include "subs/cmdfile/extra_counts.h"
+#include "subs/cmdfile/options_dialogue.h"
+#include "subs/cmdfile/qgrcmf.h"
+#include "subs/cmdfile/qgdebg.h"
+#include "subs/startup/file_close.h"
 #include "subs/startup/krbas1.h"
 #include "subs/startup/log_files.h"
 #include "subs/startup/program_start.h"
@@ -21,6 +35,94 @@ constexpr std::int32_t program_version = 41000;
 
 // Extra command-line words the program accepts.
 constexpr std::int32_t max_other_words = 15;
+
+// The model's name: the default names of the Auxiliary files.
+constexpr std::string_view model_name = "trov";
+
+// The switches of the run that the options dialogue sets and the main program
+// keeps for the later phases.
+struct run_switches {
+  bool kzc1 = false;
+  bool kzc2 = false;
+  bool iscmdf = false;
+  std::int32_t cmdfun = 0;
+  bool dsalls = false;
+  bool wtalls = false;
+  bool svef = false;
+  bool tneq = false;
+  bool tnds = false;
+  bool tnwr = false;
+  bool tnud = false;
+  bool tnsm = false;
+  std::string ceaa = std::string(1, ' ');
+  bool use48 = true;
+  bool tlogop = true;
+  bool kptlog = false;
+  bool tnas = false;
+  bool usenwt = false;
+  bool suvfi = false;
+};
+
+// The options dialogue, or the Command file named on the command line. The
+// Command file's unit is closed again: the Command file is read by name.
+void options_and_command_file(run_switches& sw, termination::status_ref status) {
+  auto& mv = mvinc1::vars();
+  auto& pf = qgpf1::vars();
+  auto& di = qgdspi::vars();
+  auto& dl = qgdspl::vars();
+  auto& r1 = qgrun1::vars();
+  auto& b1 = qgbas1::vars();
+  qgcop("qg", mv.ascpv, mv.scpvoc, mv.reqf, sw.kzc1, sw.kzc2, sw.iscmdf, sw.cmdfun, pf.rcpu, pf.svslx, pf.rupiv,
+        pf.itref, di.dsppw, di.dsppl, di.dspdec, sw.dsalls, sw.wtalls, r1.wtmo, pf.wrnens, r1.nsint,
+        fixed_text::pad(banner, program_start::banner_width), qgdebg::mmdebg, qgdebg::vars().debg, b1.axsfil,
+        b1.axtfil, dl.dspanp, dl.dspoim, dl.d1drow, r1.neltx, mv.scshm, sw.svef, sw.tneq, sw.tnds, sw.tnwr,
+        sw.tnud, sw.tnsm, sw.ceaa, sw.use48, sw.tlogop, sw.kptlog, sw.tnas, sw.usenwt, sw.suvfi, status);
+  if (sw.iscmdf) clseq(sw.cmdfun, "keep", status);
+}
+// The numbers of extra statements of each kind in the Command file, by which
+// the model tables are sized.
+struct extra_statement_counts {
+  std::int32_t nexfl = 0;
+  std::int32_t nexst = 0;
+  std::int32_t nexss = 0;
+  std::int32_t nexwr = 0;
+  std::int32_t nexds = 0;
+  std::int32_t nexig = 0;
+  std::int32_t nextr = 0;
+};
+
+// The Command file's lines with the command-line parameters put in (a copy is
+// written when "-newcmf=" asks for one), then the statement store: a counting
+// pass of the check, the store made at the counted sizes, and the storing pass,
+// which reports every wrong statement before the run stops.
+void read_command_file(const run_switches& sw, termination::status_ref status) {
+  auto& b1 = qgbas1::vars();
+  auto& cl = krbas1::vars();
+  if (sw.iscmdf) {
+    b1.origcmfname = cl.cmdfil.view();
+    std::string newname(qgbas1::value_width, ' ');
+    qgrwcmf(fixed_text::trim_right(cl.cmdfil.view()), newname, status);
+    if (b1.newcmffilewritten) cl.cmdfil = newname;
+  } else if (b1.newcmfsetcommandline) {
+    kr_output::kr_to_out_1("t", 0,
+                           R"(\\n %%WARNING. Command line option -newcmf= ignored\\n   since no Command file being used here.)");
+    termination::krwrn("in", 1);
+    status.set("W-NEWCMF= on command line ignored");
+  }
+  krcm::kralcm("p", 1, 1, status);
+  if (!sw.iscmdf) return;
+  qgrcmf(true, status);
+  const auto& cm = krcm::vars();
+  krcm::kralcm("d", cm.ncm, (*cm.cmst)[0], status);
+  qgrcmf(false, status);
+}
+
+void count_extra_statements(const run_switches& sw, extra_statement_counts& n, termination::status_ref status) {
+  const auto& cm = krcm::vars();
+  qgcexs(sw.iscmdf, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, n.nexfl, n.nexst, n.nexss, n.nexwr,
+         n.nexds, n.nexig, n.nextr, qgdebg::mmdebg, qgdebg::vars().debg, status);
+}
+
 }  // namespace
 
 void qgprog() {
@@ -33,11 +135,17 @@ void qgprog() {
   krstrt(fixed_text::pad(banner, program_start::banner_width), false, program_name, program_version,
          status);
 
-  // The temporary LOG file is still the LOG unless a LOG file was named on
-  // the command line; the end of the input phase deletes it.
-  bool tlogop = !(cl.logcml || cl.loncml);
-  const bool kptlog = false;
-  krtlg(tlogop, kptlog, status);
+  qgbas1::vars().axsfil = model_name;
+  qgbas1::vars().axtfil = model_name;
+  run_switches sw;
+  options_and_command_file(sw, status);
+  read_command_file(sw, status);
+  extra_statement_counts extra;
+  count_extra_statements(sw, extra, status);
+
+  // The end of the input phase ends the temporary LOG file unless a LOG file
+  // took its place or the KLG option keeps it.
+  krtlg(sw.tlogop, sw.kptlog, status);
 
   kr_callinfo::callinfo_pop(qgprog_tag);
   kr_callinfo::print_time_summary();

@@ -75,7 +75,7 @@ grep -q "internal program error" <<<"$out" && fail "repeated key: reported as an
 
 # ---- no keys: the temporary LOG file is not left behind ---------------------------
 mkdir "$work/plain" && cd "$work/plain" || exit 1
-out="$("$trov")"; rc=$?
+out="$("$trov" <<<"")"; rc=$?   # an empty answer ends the options dialogue
 [ "$rc" -eq 0 ] || fail "plain run: exit status $rc"
 has "$out" "  (The program has completed without error.)" "plain run"
 grep -q "Output has also been written" <<<"$out" && fail "plain run: names a LOG file"

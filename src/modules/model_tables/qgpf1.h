@@ -1,0 +1,22 @@
+// COMMON qgpf1: run options chosen at start-up that the solution stages read:
+// CPU-time reports, selection of the variables on the Extrapolation Accuracy
+// file, reuse of pivots, iterative refinement and warnings on how well the
+// equations are solved. The start-up options dialogue sets them; the general
+// Command-file statements may change them.
+#pragma once
+
+#include <cstdint>
+
+namespace qgpf1 {
+
+struct qgpf1_state {
+  bool rcpu = true;     // report CPU times
+  bool svslx = false;   // select the variables reported on the Extrapolation Accuracy file later
+  bool rupiv = true;    // reuse pivots between steps
+  bool itref = true;    // iterative refinement of solutions
+  bool wrnens = true;   // warn how well the equations are solved
+};
+
+qgpf1_state& vars();
+
+}  // namespace qgpf1

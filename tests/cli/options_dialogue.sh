@@ -1,0 +1,50 @@
+#!/bin/bash
+# The start-up options dialogue of a whole run: "-cmf" hands over to the
+# Command file without a question, a Command file that cannot be opened ends
+# the run with an error, and an interactive run can choose a report file and
+# a Command file at the options menu.
+set -u
+trov="$1"
+tests="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+has() { grep -qF -- "$2" <<<"$1" || fail "$3: no line '$2'"; }
+
+# ---- -cmf with a readable Command file --------------------------------------------
+mkdir "$work/cmf" && cp "$tests/../examples/small/run.cmf" "$work/cmf/" && cd "$work/cmf" || exit 1
+out="$("$trov" -cmf run.cmf </dev/null)"; rc=$?
+[ "$rc" -eq 0 ] || fail "-cmf: exit status $rc"
+has "$out" "QORVA-GENERATED PROGRAM OPTIONS" "-cmf"
+has "$out" " (Taking inputs from a command file.)" "-cmf"
+grep -q "Your selection >" <<<"$out" && fail "-cmf: a question was asked"
+[ "$(grep -c "QORVA-GENERATED PROGRAM OPTIONS" <<<"$out")" -eq 1 ] || fail "-cmf: menu not shown once"
+
+# ---- -cmf with a Command file that is not there -------------------------------------
+mkdir "$work/nocmf" && cd "$work/nocmf" || exit 1
+out="$("$trov" -cmf nothere.cmf </dev/null)"; rc=$?
+[ "$rc" -eq 1 ] || fail "missing Command file: exit status $rc"
+has "$out" " (E-Unable to open Command file)" "missing Command file"
+has "$out" "  (The program terminated with an error.)" "missing Command file"
+
+# ---- interactive: a report file, then the Command file named as an answer ----------
+mkdir "$work/ask" && cp "$tests/../examples/small/run.cmf" "$work/ask/" && cd "$work/ask" || exit 1
+out="$(printf 'rpt\nrun.rpt\nNRP\ncmf\nrun.cmf\n' | "$trov")"; rc=$?
+[ "$rc" -eq 0 ] || fail "interactive: exit status $rc"
+has "$out" " Writing a report file" "interactive"
+has "$out" " Not reusing pivots" "interactive"
+has "$out" " (Taking inputs from a command file.)" "interactive"
+[ -s run.rpt ] || fail "interactive: no report file"
+has "$(cat run.rpt)" "PRVer Integer = 41000" "report file"
+
+# ---- interactive: an invalid code is asked again; an empty answer ends the dialogue --
+mkdir "$work/bad" && cd "$work/bad" || exit 1
+out="$(printf 'xyz\n\n' | "$trov")"; rc=$?
+[ "$rc" -eq 0 ] || fail "invalid code: exit status $rc"
+has "$out" "  Invalid option code" "invalid code"
+# ... but ends a batch run.
+out="$(printf 'bat\nxyz\n' | "$trov")"; rc=$?
+[ "$rc" -eq 1 ] || fail "invalid code in batch: exit status $rc"
+has "$out" "  (The program terminated with an error.)" "invalid code in batch"
+echo "ok"
