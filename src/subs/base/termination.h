@@ -61,6 +61,30 @@ void read_stop(std::string_view caller, int ios, std::int32_t unit, status_ref e
 // given class. Returns when error_stop does.
 void status_stop(std::string_view caller, std::string_view text, int error_type, status_ref errmes);
 
+// Status text of a routine called by another: an error it reports (a text
+// beginning "E") is passed on to the caller's status text, also when the run
+// ends inside it; a status the caller brought in does not count as a failure.
+class inner_status {
+ public:
+  explicit inner_status(status_ref outer) : outer_(outer) {}
+  inner_status(const inner_status&) = delete;
+  inner_status& operator=(const inner_status&) = delete;
+  ~inner_status() { pass_on(); }
+  // True (and passed on) when the routine reported an error.
+  bool failed() {
+    if (text.empty() || text[0] != 'E') return false;
+    pass_on();
+    return true;
+  }
+  std::string text = std::string(status_width, ' ');
+
+ private:
+  void pass_on() {
+    if (!text.empty() && text[0] == 'E') outer_.set(text);
+  }
+  status_ref outer_;
+};
+
 // The common error format: " ", "(ERROR RETURN FROM ROUTINE:<caller>)", "(<status>)".
 void print_original_err_format(std::string_view caller, std::string_view errmes);
 

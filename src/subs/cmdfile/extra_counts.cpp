@@ -10,29 +10,6 @@
 
 namespace {
 
-// Status of a routine called here: an error it reports is passed on to the
-// caller's status text (also when the run ends inside it); a status the
-// caller brought in does not count.
-class inner_status {
- public:
-  explicit inner_status(termination::status_ref outer) : outer_(outer) {}
-  inner_status(const inner_status&) = delete;
-  inner_status& operator=(const inner_status&) = delete;
-  ~inner_status() { pass_on(); }
-  bool failed() {
-    if (text.empty() || text[0] != 'E') return false;
-    pass_on();
-    return true;
-  }
-  std::string text = std::string(termination::status_width, ' ');
-
- private:
-  void pass_on() {
-    if (!text.empty() && text[0] == 'E') outer_.set(text);
-  }
-  termination::status_ref outer_;
-};
-
 std::string num(std::int64_t value) { return ffmt::format_int(value, "I0").value_or("*"); }
 
 // Width in which the words of a statement are fetched.
@@ -53,7 +30,7 @@ std::int32_t subsets_of_xset(std::int32_t k, std::int32_t mmcmch, std::span<cons
                              std::int32_t mmcm, std::span<const std::int32_t> cmst,
                              std::span<const std::int32_t> cmen, std::int32_t after_first,
                              termination::status_ref errmes) {
-  inner_status st(errmes);
+  termination::inner_status st(errmes);
   std::int32_t pos = after_first;
   for (;;) {
     std::string word(word_width, ' ');
@@ -77,7 +54,7 @@ void qgcexs(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::i
             std::int32_t& nexwr, std::int32_t& nexds, std::int32_t& nexig, std::int32_t& nextr,
             std::int32_t mmdebg, std::span<const std::int32_t> debg,
             termination::status_ref errmes) {
-  inner_status st(errmes);
+  termination::inner_status st(errmes);
   nexfl = 0;
   nexst = 0;
   nexss = 0;

@@ -30,37 +30,9 @@ constexpr std::int32_t llmes = 76;
 // Longest text krreps builds.
 constexpr std::size_t newstr_width = 1024;
 
-// Status of a routine called here: an error it reports is passed on to the
-// caller's status text (also when the run ends inside it); a status the
-// caller brought in does not count.
-class inner_status {
- public:
-  explicit inner_status(termination::status_ref outer) : outer_(outer) {}
-  inner_status(const inner_status&) = delete;
-  inner_status& operator=(const inner_status&) = delete;
-  ~inner_status() { pass_on(); }
-  bool failed() {
-    if (text.empty() || text[0] != 'E') return false;
-    pass_on();
-    return true;
-  }
-  std::string text = std::string(termination::status_width, ' ');
-
- private:
-  void pass_on() {
-    if (!text.empty() && text[0] == 'E') outer_.set(text);
-  }
-  termination::status_ref outer_;
-};
-
 std::string num(std::int64_t value) { return ffmt::format_int(value, "I0").value_or("*"); }
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
-
-void stop_with(std::string_view caller, std::string_view text, int error_type,
-               termination::status_ref errmes) {
-  termination::status_stop(caller, text, error_type, errmes);
-}
 
 // The stored text of statement k (1-based): characters |cmst(k)| to cmen(k).
 // An empty view with ok false when k or its positions lie outside the store.
@@ -96,7 +68,7 @@ statement_view statement_of(std::int32_t k, std::int32_t mmcmch, std::span<const
 bool check_statement(const statement_view& v, std::string_view caller,
                      termination::status_ref errmes) {
   if (v.ok) return true;
-  stop_with(caller, "E-Statement not in the Command-file store", termination::prog_err_id, errmes);
+  termination::status_stop(caller, "E-Statement not in the Command-file store", termination::prog_err_id, errmes);
   return false;
 }
 
@@ -178,7 +150,7 @@ void cmgnwc(krrun::field_ref word, std::int32_t cmdnum, std::int32_t positn, std
     std::int32_t ts = 0;
     std::int32_t te = 0;
     if (!next_word(v.text, pos, ts, te, errmes)) {
-      stop_with(tag_cmgnwc, "E-Word not found", termination::prog_err_id, errmes);
+      termination::status_stop(tag_cmgnwc, "E-Word not found", termination::prog_err_id, errmes);
       return;
     }
     pos = te + 1;
@@ -202,7 +174,7 @@ void cmexwd(std::string_view exword, std::int32_t startp, std::int32_t& nextp, s
             std::int32_t mmcm, std::int32_t cmdnum, std::span<const std::int32_t> cmst,
             std::span<const std::int32_t> cmen, std::int32_t mmcmch, std::span<const char> cmch,
             termination::status_ref errmes) {
-  inner_status st(errmes);
+  termination::inner_status st(errmes);
   const statement_view v = statement_of(cmdnum, mmcmch, cmch, mmcm, cmst, cmen);
   if (!check_statement(v, tag_cmexwd, errmes)) return;
   std::string word(std::max<std::size_t>(v.text.size(), 1), ' ');
@@ -231,7 +203,7 @@ void cmexwd(std::string_view exword, std::int32_t startp, std::int32_t& nextp, s
   if (st.failed()) return;
   kr_output::kr_to_out("t", 0, " Expected '", kr_output::literal_text(trimmed(exword)),
                        "' but found '", kr_output::literal_text(trimmed(word)), "'.");
-  stop_with(tag_cmexwd, "E-Error in Command file statement", termination::user_err_id, errmes);
+  termination::status_stop(tag_cmexwd, "E-Error in Command file statement", termination::user_err_id, errmes);
 }
 
 void cmsep(std::string_view type, std::int32_t mmcm, std::int32_t cmdnum,
@@ -247,7 +219,7 @@ void cmsep(std::string_view type, std::int32_t mmcm, std::int32_t cmdnum,
   if (p < s || p > e) {
     kr_output::kr_to_out("t", 0, R"(\\n %% START=)", num(s), ", END=", num(e), " but CMCHPS=",
                          num(cmchps));
-    stop_with(tag_cmsep, "E-CMCHPS is out of range", termination::prog_err_id, errmes);
+    termination::status_stop(tag_cmsep, "E-CMCHPS is out of range", termination::prog_err_id, errmes);
     return;
   }
 
@@ -266,7 +238,7 @@ void cmsep(std::string_view type, std::int32_t mmcm, std::int32_t cmdnum,
   }
   const std::int64_t lnpos = p - ws + 1;
   if (lnpos < 1 || lnpos > we - ws + 1) {
-    stop_with(tag_cmsep, "E-Unexpected LNPOS", termination::prog_err_id, errmes);
+    termination::status_stop(tag_cmsep, "E-Unexpected LNPOS", termination::prog_err_id, errmes);
     return;
   }
   const std::string_view window =
@@ -282,7 +254,7 @@ void cmsep(std::string_view type, std::int32_t mmcm, std::int32_t cmdnum,
   } else if (t == "sm") {
     kind = "Semantic";
   } else {
-    stop_with(tag_cmsep, "E-Unexpected TYPE", termination::prog_err_id, errmes);
+    termination::status_stop(tag_cmsep, "E-Unexpected TYPE", termination::prog_err_id, errmes);
     return;
   }
   kr_output::kr_to_out("t", 0, " %% ", kind, " error in Command file statement number ",
@@ -293,7 +265,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
            krrun::field_ref cval, std::int32_t& ival, float& rval, std::int32_t mmcmch,
            std::span<const char> cmch, std::int32_t mmcm, std::span<std::int32_t> cmst,
            std::span<const std::int32_t> cmen, std::int32_t ncm, termination::status_ref errmes) {
-  inner_status st(errmes);
+  termination::inner_status st(errmes);
   found = false;
   cval.set("");
   ival = -1;
@@ -315,7 +287,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
       if (st.failed()) return;
       kr_output::kr_to_out("t", 0, R"(%% Found more than one command beginning with \\n ')",
                            trimmed(keywd), R"('\\n This should not happen.)");
-      stop_with(tag_cmpsc, "E-Repeated command not allowed here", termination::user_err_id, errmes);
+      termination::status_stop(tag_cmpsc, "E-Repeated command not allowed here", termination::user_err_id, errmes);
       return;
     }
     found = true;
@@ -333,7 +305,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
         cmsep("sm", mmcm, number, cst, cmen, mmcmch, errpos, cmch, st.text);
         if (st.failed()) return;
         kr_output::kr_to_out("t", 0, R"(Expected word after \\b)", dq, kw, dq, ".");
-        stop_with(tag_cmpsc, "E-Expected word in Command file statement", termination::user_err_id,
+        termination::status_stop(tag_cmpsc, "E-Expected word in Command file statement", termination::user_err_id,
                   errmes);
         return;
       }
@@ -349,7 +321,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
         cmsep("sm", mmcm, number, cst, cmen, mmcmch, errpos, cmch, st.text);
         if (st.failed()) return;
         kr_output::kr_to_out("t", 0, R"(Expected integer after \\b)", dq, kw, dq, ".");
-        stop_with(tag_cmpsc, "E-Expected integer in Command file statement",
+        termination::status_stop(tag_cmpsc, "E-Expected integer in Command file statement",
                   termination::user_err_id, errmes);
         return;
       }
@@ -359,7 +331,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
         kr_output::kr_to_out("t", 0, "  After ", dq, kw, dq, ", ", "largest integer allowed is ",
                              "2147483647", ".");
         krmanref::manreftt("krd9.4.1.1", "[See section 4.1.1 of KRD-9.]", errmes);
-        stop_with(tag_cmpsc, "E-Integer is too large", termination::user_err_id, errmes);
+        termination::status_stop(tag_cmpsc, "E-Integer is too large", termination::user_err_id, errmes);
         return;
       }
       ival = value;
@@ -371,13 +343,13 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
         cmsep("sm", mmcm, number, cst, cmen, mmcmch, errpos, cmch, st.text);
         if (st.failed()) return;
         kr_output::kr_to_out("t", 0, R"(Expected real number after \\b)", dq, kw, dq, ".");
-        stop_with(tag_cmpsc, "E-Expected real number in Command file statement",
+        termination::status_stop(tag_cmpsc, "E-Expected real number in Command file statement",
                   termination::user_err_id, errmes);
         return;
       }
       rval = value;
     } else {
-      stop_with(tag_cmpsc, "E-Unexpected EXVAL", termination::prog_err_id, errmes);
+      termination::status_stop(tag_cmpsc, "E-Unexpected EXVAL", termination::prog_err_id, errmes);
       return;
     }
 
@@ -390,7 +362,7 @@ void cmpsoc(std::string_view keywd, std::int32_t wrdno, std::string_view opts, b
             char& value, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
             std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
             termination::status_ref errmes) {
-  inner_status st(errmes);
+  termination::inner_status st(errmes);
   std::string word(256, ' ');
   std::int32_t ival = 0;
   float rval = 0.0f;
@@ -412,7 +384,7 @@ void cmpsoc(std::string_view keywd, std::int32_t wrdno, std::string_view opts, b
                        dq, std::string(keywd), dq, ".");
   krmanref::manreftt("krd3.18", "[See KRD-3 for allowed options for this statement.]", errmes);
   krmanref::manreftt("krd3.14", "[See chapter 14 of KRD-3]", errmes);
-  stop_with(tag_cmpsoc, "E-Unexpected option " + w + " in Command file statement",
+  termination::status_stop(tag_cmpsoc, "E-Unexpected option " + w + " in Command file statement",
             termination::user_err_id, errmes);
 }
 
@@ -420,7 +392,7 @@ void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string
            std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
            std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
            termination::status_ref errmes) {
-  inner_status st(errmes);
+  termination::inner_status st(errmes);
   const auto m = static_cast<std::int32_t>(std::count(keywd.begin(), keywd.end(), ' ')) + 1;
   bool found = false;
   char ch = ' ';
@@ -439,13 +411,13 @@ void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string
       kr_output::kr_to_out("t", 0, R"(\\n ()", "Not ", y, ".)");
     }
   } else {
-    stop_with(tag_cmpyn, "E-Unexpected CH", termination::prog_err_id, errmes);
+    termination::status_stop(tag_cmpyn, "E-Unexpected CH", termination::prog_err_id, errmes);
   }
 }
 
 void krreps(std::string_view repkey, bool repok, std::string_view repstr, krrun::field_ref string,
             termination::status_ref errmes) {
-  inner_status st(errmes);
+  termination::inner_status st(errmes);
   kromq(string, st.text);
   if (st.failed()) return;
   const std::string source = trimmed(string.view());
@@ -478,10 +450,10 @@ void krreps(std::string_view repkey, bool repok, std::string_view repstr, krrun:
       kr_output::kr_to_out("t", 0, R"(\\n %% You are not allowed to use )", dq, "<cmf>", dq,
                            R"( as a replacement string in your\\n  Command file since its name does not end with )",
                            dq, ".cmf", dq, R"(\\n)");
-      stop_with(tag_krreps, "E-<cmf> replacement not allowed here", termination::user_err_id,
+      termination::status_stop(tag_krreps, "E-<cmf> replacement not allowed here", termination::user_err_id,
                 errmes);
     } else {
-      stop_with(tag_krreps, "E-REPOK is false", termination::prog_err_id, errmes);
+      termination::status_stop(tag_krreps, "E-REPOK is false", termination::prog_err_id, errmes);
     }
     return;
   }
