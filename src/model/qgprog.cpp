@@ -15,6 +15,7 @@
 #include "modules/model_tables/qgrun1.h"
 #include "subs/base/kr_output.h"
 #include "subs/cmdfile/cmf_params.h"
+#include "subs/cmdfile/debug_options.h"
 #include "subs/cmdfile/extra_counts.h"
 #include "subs/cmdfile/options_dialogue.h"
 #include "subs/cmdfile/qgrcmf.h"
@@ -112,9 +113,11 @@ void read_command_file(const run_switches& sw, termination::status_ref status) {
   krcm::kralcm("p", 1, 1, status);
   if (!sw.iscmdf) return;
   qgrcmf(true, status);
-  const auto& cm = krcm::vars();
+  auto& cm = krcm::vars();
   krcm::kralcm("d", cm.ncm, (*cm.cmst)[0], status);
   qgrcmf(false, status);
+  // The debug options the Command file lists.
+  cmdbop(cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, qgdebg::mmdebg, qgdebg::vars().debg, status);
 }
 
 void count_extra_statements(const run_switches& sw, extra_statement_counts& n, termination::status_ref status) {
@@ -128,6 +131,8 @@ void count_extra_statements(const run_switches& sw, extra_statement_counts& n, t
 void qgprog() {
   kr_callinfo::init_callinfo(0.05f, false, 55);
   kr_callinfo::callinfo_push(qgprog_tag);
+  // No run file is open or to be kept before the run starts.
+  qgipfl();
 
   std::string status(termination::status_width, ' ');
   auto& cl = krbas1::vars();
