@@ -2,13 +2,8 @@
 # A traced run writes the profile file in its working directory and prints the
 # timing table; an ordinary run ends with exit status 0 and no profile. Each
 # run ends the options dialogue with an empty answer.
-set -u
-trov="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 out="$("$trov" --trace=2 <<<"")"; rc=$?
 [ "$rc" -eq 0 ] || fail "traced run exit status $rc"

@@ -2,15 +2,7 @@
 # A whole run reads its Command file: every statement of a good file is checked
 # and stored, and a file with wrong statements has every one of them reported
 # before the run ends with an error.
-set -u
-trov="$1"
-tests="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
-has() { grep -qF -- "$2" <<<"$1" || fail "$3: no line '$2'"; }
-
+source "$(dirname "$0")/lib/common.bash"
 # ---- the example's Command file is read without a complaint -------------------------
 cp "$tests/../examples/small/run.cmf" "$work/" && cd "$work" || exit 1
 out="$("$trov" -cmf run.cmf </dev/null)"; rc=$?

@@ -1,15 +1,7 @@
 #!/bin/bash
 # A whole run switches on the debug options its Command file lists, before the
 # extra statements are counted, and refuses a list it cannot use.
-set -u
-trov="$1"
-tests="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
-has() { grep -qF -- "$2" <<<"$1" || fail "$3: no line '$2'"; }
-lacks() { ! grep -qF -- "$2" <<<"$1" || fail "$3: unexpected line '$2'"; }
+source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 
 # ---- option 81 reports the extra-statement counts ------------------------------------

@@ -3,15 +3,7 @@
 # Command file without a question, a Command file that cannot be opened ends
 # the run with an error, and an interactive run can choose a report file and
 # a Command file at the options menu.
-set -u
-trov="$1"
-tests="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
-has() { grep -qF -- "$2" <<<"$1" || fail "$3: no line '$2'"; }
-
+source "$(dirname "$0")/lib/common.bash"
 # ---- -cmf with a readable Command file --------------------------------------------
 mkdir "$work/cmf" && cp "$tests/../examples/small/run.cmf" "$work/cmf/" && cd "$work/cmf" || exit 1
 out="$("$trov" -cmf run.cmf </dev/null)"; rc=$?

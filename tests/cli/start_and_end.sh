@@ -3,14 +3,7 @@
 # line, elapsed time, end of the LOG file, exit status), with answers from a
 # Stored-input file and a LOG file named on the command line, and without.
 # Runs ended by an error exit with status 1.
-set -u
-trov="$1"
-tests="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
-has() { grep -qF -- "$2" <<<"$1" || fail "$3: no line '$2'"; }
+source "$(dirname "$0")/lib/common.bash"
 files() { (cd "$1" && ls -A | tr '\n' ' '); }
 exe="$(readlink -f "$trov")"
 

@@ -17,6 +17,7 @@
 #include "subs/base/run_state.h"
 #include "subs/startup/krbas1.h"
 #include "subs/startup/krrun.h"
+#include "modules/har_array/by_name_fixture.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
@@ -46,40 +47,15 @@ std::string string_at(const std::string& arr, std::int32_t lenarr, std::int32_t 
 // The terminal form of one message line.
 std::string terminal(const std::string& line) { return " " + line + "\n"; }
 
-class CharHeadersTest : public ::testing::Test {
+class CharHeadersTest : public test_support::by_name_file_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    path_ = dir_.file("c.har");
-    har_test::open_har(unit, path_, true);
-  }
-  void TearDown() override {
-    har_test::close_har(unit);
-    reset_run_state();
-  }
-  // Closes the file written and opens it again, indexed from the file.
-  // After a stop: a fresh run state, with the file opened and indexed again.
-  void restart() {
-    reset_run_state();
-    har_test::open_har(unit, path_, false);
-  }
-  void reopen() {
-    har_test::close_har(unit);
-    har_test::open_har(unit, path_, false);
-  }
-  void set_echo(std::string_view eha) {
-    std::string st(70, ' ');
-    krseha(eha, st);
-  }
+  CharHeadersTest() : by_name_file_test(unit, "c.har") {}
+
   // Writes the three set names of stored length 12 under "SETS".
   void write_sets() {
     const std::string arr = char_array({"COM", "IND", "REG"}, 12, 3);
     putcv(unit, "SETS", arr, 12, 3, 1, 3, 12, "Set names", st_);
   }
-
-  test_support::temp_dir dir_;
-  std::string path_;
-  std::string st_ = std::string(70, ' ');
 };
 
 TEST_F(CharHeadersTest, RegionsRoundTrip) {

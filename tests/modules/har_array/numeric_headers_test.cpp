@@ -18,6 +18,7 @@
 #include "subs/base/run_state.h"
 #include "subs/startup/krbas1.h"
 #include "subs/startup/krrun.h"
+#include "modules/har_array/by_name_fixture.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
@@ -46,39 +47,15 @@ T at(const std::vector<T>& m, std::int32_t rdim, std::int32_t r, std::int32_t c)
   return m[static_cast<std::size_t>(r - 1 + (c - 1) * rdim)];
 }
 
-class NumericHeadersTest : public ::testing::Test {
+class NumericHeadersTest : public test_support::by_name_file_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    path_ = dir_.file("n.har");
-    har_test::open_har(unit, path_, true);
-  }
-  void TearDown() override {
-    har_test::close_har(unit);
-    reset_run_state();
-  }
-  // After a stop: a fresh run state, with the file opened and indexed again.
-  void restart() {
-    reset_run_state();
-    har_test::open_har(unit, path_, false);
-  }
-  void reopen() {
-    har_test::close_har(unit);
-    har_test::open_har(unit, path_, false);
-  }
-  void set_echo(std::string_view eha) {
-    std::string st(70, ' ');
-    krseha(eha, st);
-  }
+  NumericHeadersTest() : by_name_file_test(unit, "n.har") {}
+
   // The 3 x 4 real header ABCD written from the top left of a 10 x 10 array.
   void write_abcd() {
     const auto src = numbered<float>(10, 10);
     putrm(unit, "ABCD", src, 10, 10, 3, 4, "A real matrix", st_);
   }
-
-  test_support::temp_dir dir_;
-  std::string path_;
-  std::string st_ = std::string(70, ' ');
 };
 
 // Checks that the region (rowst .. rowst + rows - 1, colst .. colst + cols -
