@@ -14,6 +14,10 @@ namespace kr_output {
 namespace {
 
 constexpr std::string_view hard_break = "\\\\n";  // two backslashes and "n"
+// A hard break once a message's escapes are expanded: a character no escape
+// produces, so that backslashes the message holds as text (written as three)
+// can never be taken for a break.
+constexpr std::string_view expanded_break = "\n";
 constexpr char nul_replacement = static_cast<char>(164);
 constexpr std::string_view nul_notice =
     "Found control character NULL in the following line. Replaced them with ";
@@ -54,8 +58,7 @@ void write_record(char mode, char logmode, std::int32_t logunit, std::int32_t un
 }
 
 // The escapes of a message expanded (soft breaks taken or dropped,
-// continuation markers inserted); hard breaks stay as the two backslashes and
-// "n" that rec_write splits at.
+// continuation markers inserted); hard breaks become expanded_break.
 std::string expand_escapes(std::string_view message) {
   std::string t(message);
   const std::string marker = begins_with_bang(t) ? " !" : "";
@@ -67,6 +70,10 @@ std::string expand_escapes(std::string_view message) {
   std::int64_t lt = fixed_text::len_trim(t);
   std::int64_t p = 1;  // 1-based scan position in the text as expanded so far
   std::int64_t q = 0;  // position of the last taken soft break
+  // Positions count a hard break as its three characters; an expanded break is
+  // one character, so each one before the scan position adds two.
+  constexpr std::int64_t break_width_left = 2;
+  std::int64_t extra = 0;
   while (p + 2 <= lt) {
     const std::size_t i = static_cast<std::size_t>(p - 1);
     if (t[i] != '\\' || t[i + 1] != '\\') {
@@ -91,20 +98,24 @@ std::string expand_escapes(std::string_view message) {
         ++p;
         break;
       case 'n':
-        if (!marker.empty() && rest_takes_marker(i + 3)) t.insert(i + 3, marker);
+        t.replace(i, 3, expanded_break);
+        extra += break_width_left;
+        if (!marker.empty() && rest_takes_marker(i + 1)) t.insert(i + 1, marker);
         ++p;
         break;
       case 'b':
-        if (p - q > soft_break_distance) {
+        if (p + extra - q > soft_break_distance) {
+          q = p + extra;
           const std::string_view rest = std::string_view(t).substr(i + 3);
           if (fixed_text::trim_right(rest).empty()) {
             t.erase(i, 3);  // nothing follows: no break needed
           } else if (begins_with_bang(rest)) {
-            t.replace(i, 3, hard_break);  // a break, but the text carries its own marker
+            t.replace(i, 3, expanded_break);  // a break, but the text carries its own marker
+            extra += break_width_left;
           } else {
-            t.replace(i, 3, std::string(hard_break) + marker);
+            t.replace(i, 3, std::string(expanded_break) + marker);
+            extra += break_width_left;
           }
-          q = p;
           ++p;
         } else {
           t.erase(i, 3);  // dropped; an escape that follows is still expanded
@@ -121,14 +132,17 @@ std::string expand_escapes(std::string_view message) {
 
 }  // namespace
 
-void rec_write(char mode, char logmode, std::int32_t logunit, std::int32_t unit,
-               std::string_view text) {
+namespace {
+
+// Writes text as records split at every occurrence of brk.
+void write_split(char mode, char logmode, std::int32_t logunit, std::int32_t unit, std::string_view text,
+                 std::string_view brk_text) {
   if (mode != 't' && mode != 'f' && mode != 'b') {
     termination::immediate_stop("ERROR: unknown output mode in kr_output");
   }
   std::size_t pos = 0;
   for (;;) {
-    const std::size_t brk = text.find(hard_break, pos);
+    const std::size_t brk = text.find(brk_text, pos);
     std::string rec(text.substr(pos, brk == std::string_view::npos ? std::string_view::npos : brk - pos));
     if (rec.find('\0') != std::string::npos) {
       for (char& c : rec) {
@@ -140,13 +154,20 @@ void rec_write(char mode, char logmode, std::int32_t logunit, std::int32_t unit,
     }
     write_record(mode, logmode, logunit, unit, rec);
     if (brk == std::string_view::npos) break;
-    pos = brk + hard_break.size();
+    pos = brk + brk_text.size();
     if (pos >= text.size()) {
       // A message ending with a hard break is followed by an empty line.
       write_record(mode, logmode, logunit, unit, " ");
       break;
     }
   }
+}
+
+}  // namespace
+
+void rec_write(char mode, char logmode, std::int32_t logunit, std::int32_t unit,
+               std::string_view text) {
+  write_split(mode, logmode, logunit, unit, text, hard_break);
 }
 
 void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& message) {
@@ -171,7 +192,7 @@ void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& mes
   fixed_text::text<70> status;
   krlog(logmode, logunit, status);
   const std::string expanded = expand_escapes(message.view());
-  rec_write(m, logmode, logunit, unit, fixed_text::trim_right(expanded));
+  write_split(m, logmode, logunit, unit, fixed_text::trim_right(expanded), expanded_break);
 }
 
 void kr_to_debug1(const m_str::str& message) {

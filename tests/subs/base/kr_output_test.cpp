@@ -140,6 +140,21 @@ TEST_F(KrOutputTest, NextSoftBreakCountsFromTheLastTakenOne) {
   EXPECT_EQ(unit_lines(), (lines{x110, y108, "z", x110, y107 + "z"}));
 }
 
+TEST_F(KrOutputTest, UserTextIsPrintedAsTyped) {
+  // Backslashes of a user's text never become escapes, whatever follows them:
+  // not a break, not a soft break, not a percent sign or a tabulation.
+  const std::vector<std::string> texts = {R"(a\\\\nb)", R"(C:\\new\\bin)", R"(50\\%)", R"(x\\ty\\)", R"(\\\\b)"};
+  for (const std::string& text : texts) {
+    kr_output::kr_to_out("f", out_unit, "[", kr_output::literal_text(text), R"(]\\nnext)");
+  }
+  lines expected;
+  for (const std::string& text : texts) {
+    expected.push_back("[" + text + "]");
+    expected.push_back("next");
+  }
+  EXPECT_EQ(unit_lines(), expected);
+}
+
 TEST_F(KrOutputTest, TakenSoftBreakCarriesTheMarker) {
   const std::string msg = "!" + std::string(109, 'x') + R"(\\bmore)";
   kr_output::kr_to_out_1("f", out_unit, msg);
