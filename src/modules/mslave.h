@@ -12,6 +12,7 @@ struct mslave_state {
   // file and Finished file.
   std::string thisslave_masterstopfile = std::string(512, ' ');
   std::string thisslavefinishedfile = std::string(512, ' ');
+  std::string thisslavelogfile = std::string(512, ' ');  // this servant's LOG file
 };
 
 mslave_state& vars();

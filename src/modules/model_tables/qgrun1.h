@@ -14,6 +14,7 @@ struct qgrun1_state {
   std::int32_t nsint = 1;             // number of subintervals
   fixed_text::text<3> wtmo = "row";   // order of arrays written to the terminal: "row" or "col"
   bool neltx = false;                 // no element labels on ROW_ORDER and COL_ORDER text files
+  bool rcpueachact = false;           // report CPU times for each action
 };
 
 qgrun1_state& vars();
