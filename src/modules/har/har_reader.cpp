@@ -7,6 +7,7 @@
 #include "modules/fileio/fio.h"
 #include "modules/fixed_text.h"
 #include "modules/har/har_construct.h"
+#include "modules/har/har_container.h"
 #include "modules/har/har_files.h"
 #include "modules/har/har_labels.h"
 #include "modules/har/har_read_dispatch.h"
@@ -413,6 +414,16 @@ void read_header_data(std::int32_t unit, std::string_view header, std::optional<
     termination::error_stop(tag_read_data, "Subheader does not exist", termination::prog_err_id);
     return;
   }
+  // A memory array registered by the caller is the target of this one read:
+  // afterwards (also when the run ends during it) the sub-header refers to
+  // nothing of the caller's any more, so the index never keeps a pointer into
+  // memory the caller may free. Data the container owns stays.
+  struct release_target {
+    header_info* h;
+    ~release_target() {
+      if (!h->in_data.should_release) data_container_types::data_container_destroy(h->in_data);
+    }
+  } const release{hinfo.get()};
   if (hinfo->data_pos < 0) {
     termination::error_stop(tag_read_data, "POS <0", termination::prog_err_id);
     return;

@@ -1,7 +1,6 @@
 #include "modules/har_array/by_name_common.h"
 
 #include "modules/fixed_text.h"
-#include "modules/har/har_container.h"
 #include "modules/har/har_files.h"
 #include "subs/base/fortran_format.h"
 #include "subs/base/kr_output.h"
@@ -39,15 +38,6 @@ void refuse_read(std::string_view tag, std::string_view explanation) {
 
 void refuse_call(std::string_view tag, std::string_view status) {
   termination::error_stop(tag, status, termination::prog_err_id);
-}
-
-read_target::read_target(std::int32_t unit, std::string_view header) {
-  har_files::get_subheader_info(unit, m_str::str(header), data_);
-}
-
-read_target::~read_target() {
-  if (data_ != nullptr && !data_->in_data.should_release) data_container_types::data_container_destroy(data_->in_data);
-  header_info_types::header_info_release(data_);
 }
 
 }  // namespace by_name

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "modules/har/har_indexer.h"
-#include "modules/har/har_objects.h"
 #include "subs/base/termination.h"
 
 namespace by_name {
@@ -51,21 +50,6 @@ class walk {
 
  private:
   indexing_types::indexer* p_ = nullptr;
-};
-
-// While a read is under way the header's "DATA" sub-header refers to the
-// caller's array; once the holder goes (also when the run ends during the read)
-// the sub-header refers to nothing of the caller's any more, so the file's
-// index never keeps a pointer into memory the caller may free.
-class read_target {
- public:
-  read_target(std::int32_t unit, std::string_view header);
-  read_target(const read_target&) = delete;
-  read_target& operator=(const read_target&) = delete;
-  ~read_target();
-
- private:
-  header_info_types::header_info* data_ = nullptr;
 };
 
 }  // namespace by_name

@@ -104,7 +104,6 @@ bool read_char_header(std::string_view tag, std::int32_t unit, std::string_view 
   data_container_types::data_args args;
   args.cdat = har_arrays::view1d<char>(array.data(), static_cast<std::int64_t>(lenarr) * dimarr);
   args.index = w.get();
-  const by_name::read_target target(unit, header);
   create_header_methods::register_header_data_obj(unit, header, std::nullopt, args);
   read_header_methods::read_header_data(unit, header);
   return true;

@@ -127,7 +127,6 @@ bool read_matrix(std::string_view tag, const number_kind& kind, std::int32_t uni
   data_container_types::data_args args;
   attach(args, m.elements, static_cast<std::int64_t>(m.rdim) * m.cdim);
   args.index = w.get();
-  const by_name::read_target target(unit, header);
   create_header_methods::register_header_data_obj(unit, header, std::nullopt, args);
   read_header_methods::read_header_data(unit, header);
 

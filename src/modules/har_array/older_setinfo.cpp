@@ -13,7 +13,6 @@
 #include "modules/har/har_files.h"
 #include "modules/har/har_queries.h"
 #include "modules/har/har_reader.h"
-#include "modules/har_array/by_name_common.h"
 #include "modules/har_array/partial_access.h"
 #include "modules/m_list.h"
 #include "modules/m_str.h"
@@ -330,11 +329,8 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
   target.rdat = har_arrays::view1d<float>(work.data(), total);
   std::vector<std::int32_t> dims(stored.begin(), stored.end());
   target.data_dim = dims;
-  {
-    const by_name::read_target registered(unit, hname);
-    create_header_methods::register_header_data_obj(unit, hname, std::nullopt, target);
-    read_header_methods::read_header_data(unit, hname);
-  }
+  create_header_methods::register_header_data_obj(unit, hname, std::nullopt, target);
+  read_header_methods::read_header_data(unit, hname);
 
   // Walk the slice in stored order: position p (from 0) lies in the slice
   // when its index in the element's dimension is found_el.

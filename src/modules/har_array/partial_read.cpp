@@ -302,7 +302,6 @@ void getv3hacessd(const read_request& req, bool dumpv3data, std::int32_t /*dumpu
   {
     by_name::walk walk_holder;
     walk_holder.ref() = walk;
-    const by_name::read_target target(req.readunit, header);
     data_container_types::data_args args;
     args.index = walk;
     if (req.readintosingle) {
