@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "modules/fileio/fio.h"
-#include "modules/har/har_construct.h"
-#include "modules/har/har_files.h"
-#include "modules/har/har_reader.h"
-#include "modules/har/har_writer.h"
-#include "subs/base/run_state.h"
+#include "base/run_state.h"
+#include "fileio/fio.h"
+#include "har/har_construct.h"
+#include "har/har_files.h"
+#include "har/har_reader.h"
+#include "har/har_writer.h"
 
 namespace {
 

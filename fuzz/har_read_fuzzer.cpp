@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "modules/fileio/fio.h"
-#include "modules/har/har_construct.h"
-#include "modules/har/har_files.h"
-#include "modules/har/har_queries.h"
-#include "modules/har/har_reader.h"
-#include "subs/base/run_state.h"
-#include "subs/base/stop.h"
+#include "base/run_state.h"
+#include "base/stop.h"
+#include "fileio/fio.h"
+#include "har/har_construct.h"
+#include "har/har_files.h"
+#include "har/har_queries.h"
+#include "har/har_reader.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
+#include "base/process_args.h"
+#include "base/stop.h"
 #include "model/qgprog.h"
-#include "subs/base/stop.h"
-#include "subs/startup/process_args.h"
 
 int main(int argc, char** argv) {
   process_args::set(argc, argv);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "modules/model_tables/krcm.h"
-#include "subs/cmdfile/qgrcmf.h"
+#include "cmdfile/qgrcmf.h"
 #include "support/stop_capture.h"
+#include "tables/krcm.h"
 
 namespace test_support {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/model_tables/krcm.h"
+#include "tables/krcm.h"
 
 namespace test_support {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "subs/base/run_state.h"
+#include "base/run_state.h"
 
 namespace test_support {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "subs/base/stop.h"
+#include "base/stop.h"
 
 namespace test_support {
 

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "modules/fileio/fio.h"
-#include "subs/base/run_state.h"
-#include "subs/startup/krrun.h"
-#include "subs/startup/unit_pool.h"
+#include "base/krrun.h"
+#include "base/run_state.h"
+#include "fileio/fio.h"
+#include "startup/unit_pool.h"
 #include "support/file_fixtures.h"
 #include "support/process_fixtures.h"
 

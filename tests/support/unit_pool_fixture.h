@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "subs/base/run_state.h"
-#include "subs/startup/unit_pool.h"
+#include "base/run_state.h"
+#include "startup/unit_pool.h"
 #include "support/file_fixtures.h"
 
 namespace test_support {

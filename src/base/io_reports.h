@@ -1,0 +1,52 @@
+// Reports of I/O, memory and argument errors: the same failure is explained in
+// the same words everywhere. The memory and file reporters print their
+// explanation, set the caller's status text and return; krderr for something
+// not allocated, incpar and the three checks stop the run themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace io_reports {
+
+// Name of the I/O library in the heading of krtios.
+inline constexpr std::string_view io_library_name = "trov file layer";
+
+// A number as it stands inside a message: no leading blanks.
+std::string number_text(std::int64_t value);
+
+}  // namespace io_reports
+
+// Failed allocation (astat 5014: already allocated or out of memory).
+void kraerr(std::int32_t astat, termination::status_ref errmes);
+// Failed deallocation; astat 1 (not allocated) stops the run as an internal error.
+void krderr(std::int32_t astat, termination::status_ref errmes);
+// End of file met during a read from the unit.
+void kreofe(std::int32_t unit, termination::status_ref errmes);
+// Read error on the unit.
+void krrerr(std::int32_t unit, std::int32_t ios, termination::status_ref errmes);
+// Write error on the unit; records that a write error occurred.
+void krwerr(std::int32_t unit, std::int32_t ios, termination::status_ref errmes);
+// The I/O library's text for a status value (the message of the last failed
+// open when there is one).
+void krtios(std::int32_t iostat);
+
+// Error-return trace lines of a routine that returns with an error.
+void peret(std::string_view subnam);
+void peretm(std::string_view subnam, std::string_view errmes);
+
+// Stops the run (internal error) when parval is below testva.
+void incpar(std::int64_t testva, std::int64_t parval, std::string_view parnam,
+            termination::status_ref errmes);
+// Internal checks; errval is a check code such as "E 1 150".
+void tsteqc(std::string_view ch1, std::string_view ch2, std::string_view errval,
+            termination::status_ref errmes);
+void tsteqi(std::int32_t first, std::int32_t second, std::string_view errval,
+            termination::status_ref errmes);
+void tstlei(std::int32_t first, std::int32_t second, std::string_view errval,
+            termination::status_ref errmes);
+// Spells out a check code: "E 1 150" gives "E--TYPE: 1  POSITION: 150".
+void dcdev(std::string_view errval, termination::status_ref errmes);

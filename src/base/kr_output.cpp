@@ -1,0 +1,215 @@
+// Module kr_output: message output routing.
+#include "base/kr_output.h"
+
+#include <iostream>
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/krrun.h"
+#include "base/stop.h"
+#include "fileio/fio.h"
+
+namespace kr_output {
+
+namespace {
+
+constexpr std::string_view hard_break = "\\\\n";  // two backslashes and "n"
+// A hard break once a message's escapes are expanded: a character no escape
+// produces, so that backslashes the message holds as text (written as three)
+// can never be taken for a break.
+constexpr std::string_view expanded_break = "\n";
+constexpr char nul_replacement = static_cast<char>(164);
+constexpr std::string_view nul_notice =
+    "Found control character NULL in the following line. Replaced them with ";
+// Number of characters that must lie between a soft break and the previous
+// taken one (or the start of the message) for it to be taken.
+constexpr std::int64_t soft_break_distance = 110;
+
+bool begins_with_bang(std::string_view s) {
+  return s.starts_with("!") || s.starts_with(" !");
+}
+
+// Writes one line to a unit through the file layer. A failed write ends the
+// run, as a failed formatted write does.
+void unit_write(std::int32_t unit, std::string_view line) {
+  if (fio::write_line(unit, line) != 0) {
+    std::string msg = "Error writing to unit ";
+    msg += std::to_string(unit);
+    msg += ": ";
+    msg += fio::last_message(unit);
+    termination::immediate_stop(msg, 2);
+  }
+}
+
+// Writes one record to the destinations of the mode.
+void write_record(char mode, char logmode, std::int32_t logunit, std::int32_t unit,
+                  std::string_view rec) {
+  if (mode == 't' || mode == 'b') {
+    if (logmode == 'n' || logmode == 'b') {
+      std::cout << ' ' << rec << '\n';
+    }
+    if (logmode == 'l' || logmode == 'b') {
+      std::string line(" ");
+      line += rec;
+      unit_write(logunit, line);
+    }
+  }
+  if (mode == 'f' || mode == 'b') unit_write(unit, rec);
+}
+
+// The escapes of a message expanded (soft breaks taken or dropped,
+// continuation markers inserted); hard breaks become expanded_break.
+std::string expand_escapes(std::string_view message) {
+  std::string t(message);
+  const std::string marker = begins_with_bang(t) ? " !" : "";
+  // The text from 0-based index `from` is not blank and does not begin with "!" or " !".
+  const auto rest_takes_marker = [&t](std::size_t from) {
+    const std::string_view rest = from < t.size() ? std::string_view(t).substr(from) : std::string_view();
+    return !fixed_text::trim_right(rest).empty() && !begins_with_bang(rest);
+  };
+  std::int64_t lt = fixed_text::len_trim(t);
+  std::int64_t p = 1;  // 1-based scan position in the text as expanded so far
+  std::int64_t q = 0;  // position of the last taken soft break
+  // Positions count a hard break as its three characters; an expanded break is
+  // one character, so each one before the scan position adds two.
+  constexpr std::int64_t break_width_left = 2;
+  std::int64_t extra = 0;
+  while (p + 2 <= lt) {
+    const std::size_t i = static_cast<std::size_t>(p - 1);
+    if (t[i] != '\\' || t[i + 1] != '\\') {
+      ++p;
+      continue;  // nothing changed: the trimmed length stays
+    }
+    switch (t[i + 2]) {
+      case '%':
+        t.replace(i, 3, "%");
+        ++p;
+        break;
+      case '\\':
+        t.replace(i, 3, "\\");
+        ++p;
+        break;
+      case 'f':
+        t.replace(i, 3, "\f");
+        ++p;
+        break;
+      case 't':
+        t.replace(i, 3, "\t");
+        ++p;
+        break;
+      case 'n':
+        t.replace(i, 3, expanded_break);
+        extra += break_width_left;
+        if (!marker.empty() && rest_takes_marker(i + 1)) t.insert(i + 1, marker);
+        ++p;
+        break;
+      case 'b':
+        if (p + extra - q > soft_break_distance) {
+          q = p + extra;
+          const std::string_view rest = std::string_view(t).substr(i + 3);
+          if (fixed_text::trim_right(rest).empty()) {
+            t.erase(i, 3);  // nothing follows: no break needed
+          } else if (begins_with_bang(rest)) {
+            t.replace(i, 3, expanded_break);  // a break, but the text carries its own marker
+            extra += break_width_left;
+          } else {
+            t.replace(i, 3, std::string(expanded_break) + marker);
+            extra += break_width_left;
+          }
+          ++p;
+        } else {
+          t.erase(i, 3);  // dropped; an escape that follows is still expanded
+        }
+        break;
+      default:
+        ++p;
+        break;
+    }
+    lt = fixed_text::len_trim(t);
+  }
+  return t;
+}
+
+}  // namespace
+
+namespace {
+
+// Writes text as records split at every occurrence of brk.
+void write_split(char mode, char logmode, std::int32_t logunit, std::int32_t unit, std::string_view text,
+                 std::string_view brk_text) {
+  if (mode != 't' && mode != 'f' && mode != 'b') {
+    termination::immediate_stop("ERROR: unknown output mode in kr_output");
+  }
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t brk = text.find(brk_text, pos);
+    std::string rec(text.substr(pos, brk == std::string_view::npos ? std::string_view::npos : brk - pos));
+    if (rec.find('\0') != std::string::npos) {
+      for (char& c : rec) {
+        if (c == '\0') c = nul_replacement;
+      }
+      std::string notice(nul_notice);
+      notice += nul_replacement;
+      write_record(mode, logmode, logunit, unit, notice);
+    }
+    write_record(mode, logmode, logunit, unit, rec);
+    if (brk == std::string_view::npos) break;
+    pos = brk + brk_text.size();
+    if (pos >= text.size()) {
+      // A message ending with a hard break is followed by an empty line.
+      write_record(mode, logmode, logunit, unit, " ");
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void rec_write(char mode, char logmode, std::int32_t logunit, std::int32_t unit,
+               std::string_view text) {
+  write_split(mode, logmode, logunit, unit, text, hard_break);
+}
+
+void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& message) {
+  char m = mode.empty() ? ' ' : mode[0];
+  switch (m) {
+    case 'b':
+      if (unit == 0) termination::immediate_stop("unit 0 and output type b causes fatal error");
+      break;
+    case 'f':
+      if (unit == 0) termination::immediate_stop("unit 0 and output type f causes fatal error");
+      break;
+    case 'u':
+      m = unit != 0 ? 'f' : 't';
+      break;
+    case 't':
+      break;
+    default:
+      termination::immediate_stop("ERROR: unknown output mode in kr_output");
+  }
+  char logmode = 'n';
+  std::int32_t logunit = 0;
+  fixed_text::text<70> status;
+  krlog(logmode, logunit, status);
+  const std::string expanded = expand_escapes(message.view());
+  write_split(m, logmode, logunit, unit, fixed_text::trim_right(expanded), expanded_break);
+}
+
+void kr_to_debug1(const m_str::str& message) {
+  kr_to_out_1("t", 0, m_str::concat_char_str(">>>DEBUG: ", message));
+}
+
+std::string literal_text(std::string_view text) {
+  std::string r;
+  r.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\\') {
+      r += "\\\\\\";
+    } else {
+      r += c;
+    }
+  }
+  return r;
+}
+
+}  // namespace kr_output

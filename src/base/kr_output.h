@@ -1,0 +1,40 @@
+// Module kr_output: the single road by which messages reach the terminal, the
+// LOG file and file units (escapes, soft breaks, continuation markers).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/m_str.h"
+
+namespace kr_output {
+
+// Writes one message. mode: "t" terminal and/or LOG by the LOG mode, "f" the
+// given unit only, "b" both, "u" like "f" for a non-zero unit else like "t".
+void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& message);
+
+// A user's text as a message that prints it unchanged: the routing reads two
+// backslashes and a letter as an escape and three backslashes as one, so every
+// backslash is written as three.
+std::string literal_text(std::string_view text);
+
+// Joins the pieces left to right (each must have been given a value) and writes
+// the result with kr_to_out_1. Stands for kr_to_out_2 .. kr_to_out_15.
+template <typename... Pieces>
+void kr_to_out(std::string_view mode, std::int32_t unit, const Pieces&... pieces);
+
+// Writes ">>>DEBUG: " and the message with mode "t", unit 0; unconditional.
+void kr_to_debug1(const m_str::str& message);
+// Joins the pieces and writes them with kr_to_debug1 (kr_to_debug2 .. 15).
+template <typename... Pieces>
+void kr_to_debug(const Pieces&... pieces);
+
+// Writes the records of one expanded message (mode "t", "f" or "b" after
+// resolution; logmode "n", "l" or "b"). Used by kr_to_out_1.
+void rec_write(char mode, char logmode, std::int32_t logunit, std::int32_t unit,
+               std::string_view text);
+
+}  // namespace kr_output
+
+#include "base/kr_output_impl.h"

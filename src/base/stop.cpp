@@ -1,0 +1,72 @@
+#include "base/stop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "base/base_hooks.h"
+#include "base/fixed_text.h"
+#include "base/krbas1.h"
+#include "base/run_state.h"
+#include "base/termination.h"
+
+namespace termination {
+
+void immediate_stop(std::string_view message, int status) {
+  std::cout.flush();
+  std::cerr << "STOP " << message << '\n';
+  std::cerr.flush();
+  throw run_stop{status == 0 ? 1 : status};
+}
+
+void end_process(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  throw run_stop{status};
+}
+
+namespace {
+
+bool begins_e(std::string_view s) { return !s.empty() && s.front() == 'E'; }
+
+// How many end-of-run sequences are under way (entered and not yet left by
+// the stop). The end of run runs a second time inside the first only when a
+// servant cannot write its Finished file and the fatal stop ends in it again;
+// a third would mean that a closing keeps failing through the fatal stop, and
+// the process then ends at once instead of recursing without end.
+struct end_of_run_state {
+  int depth = 0;
+};
+end_of_run_state g_end;
+const bool g_end_reg = run_state::add_reset([] { g_end = end_of_run_state{}; });
+constexpr int max_depth = 2;
+
+class depth_guard {
+ public:
+  depth_guard() { ++g_end.depth; }
+  ~depth_guard() { --g_end.depth; }
+  depth_guard(const depth_guard&) = delete;
+  depth_guard& operator=(const depth_guard&) = delete;
+};
+
+}  // namespace
+
+int exit_status_for(std::string_view errmes) {
+  if (krbas1::vars().krinternalerroroccurred) return 4;
+  if (errmes.size() >= 2 && errmes[0] == 'E' && errmes[1] == '2') return 2;
+  if (begins_e(errmes)) return 1;
+  return 0;
+}
+
+void krstop(std::string_view errmes) {
+  const depth_guard nested;
+  if (g_end.depth > max_depth) end_process(exit_status_for(errmes));
+
+  // The final status, wide enough for the texts the end of run may put in.
+  std::string status = fixed_text::pad(errmes, std::max(errmes.size(), status_width));
+  if (auto* steps = base_hooks::hooks().end_of_run) steps(status);
+  end_process(exit_status_for(status));
+}
+
+}  // namespace termination

@@ -1,0 +1,267 @@
+// The fatal stop: error_stop, the common error format, the internal-error
+// banner and the small reports kept with them.
+#include "base/termination.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/base_hooks.h"
+#include "base/fixed_text.h"
+#include "base/io_reports.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/m_list.h"
+#include "base/mslave.h"
+#include "base/qbunits.h"
+#include "base/run_state.h"
+#include "base/support_info.h"
+#include "base/termination_types.h"
+#include "fileio/fio.h"
+
+namespace termination {
+namespace {
+
+termination_state g;
+const bool g_reg = run_state::add_reset([] { g = termination_state{}; });
+
+constexpr std::string_view closure_only_message =
+    "\\\\n %% Since you have \"simulation = closure-only ;\" in your Command file,\\\\n"
+    "   will ignore the above errors and continue to write\\\\n"
+    " out SLC and Solution files you can load into Quelvanto..";
+
+void file_message(std::string_view what, const termination_types::file_termination& rec) {
+  if (!g.print_file_mess) return;
+  kr_output::kr_to_out_1("t", 0,
+                         std::string(what) + std::string(rec.file_description.trimmed()) +
+                             " file \\\\b" + std::string(rec.fname.trimmed()));
+}
+
+// Takes the special files of the run out of the registry: the end of run
+// closes them itself.
+void remove_special_files() {
+  std::string st(status_width, ' ');
+  st[0] = 'E';  // the getters report nothing more while an error is pending
+  char letter = ' ';
+  std::int32_t unit = 0;
+  bool on = false;
+  std::string name(512, ' ');
+
+  krsti(letter, unit, st);
+  if (letter == 'u' || letter == 'a') termination_types::delete_file_handle(unit);
+  krdfro("?o", on, unit, name, st);
+  if (on) termination_types::delete_file_handle(unit);
+  krdfro("?e", on, unit, name, st);
+  if (on) termination_types::delete_file_handle(unit);
+  letter = ' ';
+  krlog(letter, unit, st);
+  if (letter == 'b' || letter == 'l') termination_types::delete_file_handle(unit);
+  if (krrpt(unit, st)) termination_types::delete_file_handle(unit);
+  if (krsif(unit, st)) termination_types::delete_file_handle(unit);
+}
+
+// Closes the file on the unit at the fatal stop (through the closers of the
+// unit pool, which the start-up group provides).
+void close_file(std::int32_t unit, std::string_view action, close_kind kind, std::string& st) {
+  if (auto* close = base_hooks::hooks().close_at_end) close(unit, action, kind, st);
+}
+
+// Closes, keeps or deletes every registered file by its end-of-run action
+// (clfile with "keep" or "delete"; the working status text begins with "E", so
+// the closing carries on past failures).
+void perform_abort_file_handling(std::optional<std::int32_t> unit_nr, const std::string& work) {
+  using termination_types::file_termination;
+  file_termination* p = termination_types::vars().ft_start.get();
+  while (p != nullptr) {
+    file_termination* next = p->next.get();  // closing frees p
+    const std::string_view action = p->faction.view();
+    const std::int32_t unit = p->unit_nr;
+    std::string st = work;  // the closing's own copy: the final status stays as it is
+    if (action == "keep      ") {
+      file_message("Retained ", *p);
+      close_file(unit, "keep", close_kind::unit, st);
+    } else if (action == "delete    ") {
+      file_message("Deleted ", *p);
+      close_file(unit, "delete", close_kind::unit, st);
+    } else if (action == "werr      ") {
+      if (unit_nr && *unit_nr == unit) {
+        file_message("Deleted ", *p);
+        close_file(unit, "delete", close_kind::unit, st);
+        krrpwe("");
+        if (g.print_file_mess) kr_output::kr_to_out_1("t", 0, " Incomplete new file deleted.");
+      } else {
+        file_message("Retained ", *p);
+        close_file(unit, "keep", close_kind::unit, st);
+      }
+    }
+    p = next;
+  }
+}
+
+}  // namespace
+
+termination_state& vars() { return g; }
+
+void error_stop(std::string_view caller, std::string_view errmes, int error_type,
+                std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
+  // The program is stopping (stays set even when this routine returns).
+  {
+    std::string st(status_width, ' ');
+    krsstp(true, st);
+  }
+
+  // The working status text: a copy with room for an "E-" prefix. Callers
+  // pass texts of their own length (often unpadded); the copy is at least as
+  // wide as a usual status text, so that class reports are not cut short.
+  const std::size_t width = std::max(errmes.size(), status_width) + 6;
+  std::string work;
+  if (errmes.empty() || errmes.front() != 'E') work = "E-";
+  work += fixed_text::trim_left(errmes);
+  work = fixed_text::pad(work, width);
+
+  // Active error-handling contexts, in order of activation.
+  bool give_back = false;
+  auto& contexts = termination_types::vars().extra_output;
+  const std::int32_t ncontexts = kr_list_str::list_str_size(contexts);
+  for (std::int32_t i = 1; i <= ncontexts; ++i) {
+    const std::string name = fixed_text::pad(kr_list_str::list_str_get(contexts, i).view(), 30);
+    const std::string_view context = fixed_text::trim_right(name);
+    if (context == "IsSlave") {
+      if (auto* master_stop = base_hooks::hooks().qgcmsf) master_stop("fatal", work);
+    } else if (context == "qgmven1clos") {
+      kr_output::kr_to_out_1("t", 0, closure_only_message);
+      give_back = true;
+    } else if (context == "qgmveqb1_sing") {
+      if (work.find("LHS") != std::string::npos) {
+        print_original_err_format("QGSIM", work);
+        give_back = true;
+      }
+    }
+  }
+  // A context lets the caller carry on.
+  if (give_back) return;
+
+  // The class report.
+  switch (error_type) {
+    case prog_err_id: {
+      krpger(0, work);
+      const std::int32_t infun = qbunits::vars().infun;
+      if (infun != 0 && fio::is_open(infun)) krpger(infun, work);
+      break;
+    }
+    case user_err_id:
+      g.print_file_mess = false;
+      break;
+    case inp_non_recov_err_id: {
+      std::string st = work;
+      if (krrec(st)) return;
+      work = fixed_text::pad("E-Unexpected input in non-recovery mode", width);
+      g.print_file_mess = false;
+      break;
+    }
+    case int_write_err_id:
+      kriwer(iostatus.value_or(0), work);
+      break;
+    case end_in_read_err_id:
+      kreofe(unit_nr.value_or(0), work);
+      break;
+    case write_err_id:
+      krwerr(unit_nr.value_or(0), iostatus.value_or(0), work);
+      break;
+    case read_err_id:
+      krrerr(unit_nr.value_or(0), iostatus.value_or(0), work);
+      break;
+    case alloc_err_id:
+      kraerr(iostatus.value_or(0), work);
+      break;
+    case dealloc_err_id:
+      krderr(iostatus.value_or(0), work);
+      break;
+    default:
+      break;
+  }
+
+  // The special files are left to the end of run; the others are closed
+  // by their actions.
+  remove_special_files();
+  perform_abort_file_handling(unit_nr, work);
+
+  // The common error format.
+  print_original_err_format(caller, work);
+  if (g.print_file_mess) kr_callinfo::print_callstack(caller);
+
+  // The end of run.
+  krstop(work);
+}
+
+void read_stop(std::string_view caller, int ios, std::int32_t unit, status_ref errmes) {
+  if (ios == fio::iostat_end) {
+    error_stop(caller, errmes.view(), end_in_read_err_id, std::nullopt, unit);
+  } else {
+    error_stop(caller, errmes.view(), read_err_id, ios, unit);
+  }
+}
+
+void status_stop(std::string_view caller, std::string_view text, int error_type, status_ref errmes) {
+  errmes.set(text);
+  error_stop(caller, text, error_type);
+}
+
+void print_original_err_format(std::string_view caller, std::string_view errmes) {
+  kr_output::kr_to_out_1("t", 0, " ");
+  kr_output::kr_to_out_1("t", 0, "(ERROR RETURN FROM ROUTINE:" + std::string(caller) + ")");
+  kr_output::kr_to_out_1("t", 0, "(" + std::string(fixed_text::trim(errmes)) + ")");
+}
+
+}  // namespace termination
+
+namespace {
+constexpr std::string_view krpger_tag = "KRPGER";
+constexpr std::string_view kriwer_tag = "KRIWER";
+constexpr std::string_view krrpwe_tag = "KRRPWE";
+constexpr std::string_view krflsf_tag = "KRFLSF";
+}  // namespace
+
+void krpger(std::int32_t unit, std::string_view /*errmes*/) {
+  kr_callinfo::guard guard(krpger_tag);
+  krbas1::vars().krinternalerroroccurred = true;
+  const std::string percent = "  " + std::string(56, '%');
+  const auto out = [unit](std::string_view line) { kr_output::kr_to_out_1("u", unit, line); };
+  out(" ");
+  out(percent);
+  out("  A fatal error has occurred while running this program.");
+  out(" This is probably the result of an internal program error.");
+  out(" Please notify the suppliers of the code");
+  out(" (" + std::string(support_info::suppliers) + ") about this error.");
+  out(" To do this, please send email to");
+  out("   " + std::string(support_info::support_email));
+  out(" Please keep a copy of all relevant files EXACTLY as they");
+  out("  are now in case they are needed to reproduce the error.");
+  out("  (Ideally ZIP them into a single ZIP file now");
+  out("   and attach that ZIP file to your email.)");
+  out(percent);
+  out("  ");
+}
+
+void kriwer(std::int32_t iostatus, termination::status_ref errmes) {
+  kr_callinfo::guard guard(kriwer_tag);
+  kr_output::kr_to_out_1("t", 0,
+                         "\\\\n  ** ERROR during internal write.\\\\n     (IOSTAT value is " +
+                             io_reports::number_text(iostatus) + ".)");
+  krtios(iostatus);
+  errmes.set("E-Internal write error");
+}
+
+void krrpwe(std::string_view /*errmes*/) {
+  kr_callinfo::guard guard(krrpwe_tag);
+  kr_output::kr_to_out_1("t", 0, " ");
+  kr_output::kr_to_out_1("t", 0, " ** There has been a write error. Is the disk full?? **");
+  kr_output::kr_to_out_1("t", 0, " ");
+}
+
+void krflsf(std::string_view fname, termination::status_ref suffix, std::int32_t& lsuffix) {
+  kr_callinfo::guard guard(krflsf_tag);
+  const std::size_t dot = fname.find('.');
+  suffix.set(dot == std::string_view::npos ? std::string_view() : fname.substr(dot));
+  lsuffix = std::max(1, fixed_text::len_trim(suffix.view()));
+}

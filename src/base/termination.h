@@ -1,0 +1,139 @@
+// Module termination: the fatal stop, the end of run and the warning counters.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/krrun.h"
+#include "base/m_dict.h"
+#include "base/stop.h"
+
+namespace termination {
+
+// Error classes.
+inline constexpr int prog_err_id = 15300;           // internal program error
+inline constexpr int user_err_id = 15500;           // user error
+inline constexpr int inp_non_recov_err_id = 17000;  // unacceptable input in non-recovery mode
+inline constexpr int int_write_err_id = 23200;      // internal write failed
+inline constexpr int end_in_read_err_id = 23500;    // end of file during a read
+inline constexpr int write_err_id = 23600;          // write failed
+inline constexpr int read_err_id = 23700;           // read failed
+inline constexpr int alloc_err_id = 24200;          // allocation failed
+inline constexpr int dealloc_err_id = 24300;        // deallocation failed
+
+// The usual width of a status text; the working copy of the fatal stop is at
+// least this wide (plus the six characters of room for an "E-" prefix).
+inline constexpr std::size_t status_width = 70;
+
+// A status text passed for writing: a std::string (its current size is its
+// length) or a fixed_text::text<N>; setting it cuts or blank-pads the new text
+// to that length. The same argument shape as the run-control routines take.
+class status_ref : public krrun::field_ref {
+ public:
+  using krrun::field_ref::field_ref;
+  status_ref(const krrun::field_ref& f) : krrun::field_ref(f) {}  // NOLINT(implicit)
+  bool is_error() const { return begins_e(); }
+  // Replaces the first character (nothing for a text of length 0).
+  void set_first(char c) {
+    if (size() == 0) return;
+    std::string t(view());
+    t[0] = c;
+    set(t);
+  }
+};
+
+// Stops the run with the class report, the common error format and the end of
+// run. Not [[noreturn]]: under an active error-handling context or in recovery
+// mode it may return, so call sites are written `error_stop(...); return;`.
+void error_stop(std::string_view caller, std::string_view errmes, int error_type,
+                std::optional<std::int32_t> iostatus = std::nullopt,
+                std::optional<std::int32_t> unit_nr = std::nullopt);
+
+// A failed read under the caller's status text: the end of the file stops as an
+// end of file during a read (with the unit), any other I/O status as a read
+// error (with the status and the unit). Returns when error_stop does.
+void read_stop(std::string_view caller, int ios, std::int32_t unit, status_ref errmes);
+
+// Puts text into the caller's status text and stops the run with it in the
+// given class. Returns when error_stop does.
+void status_stop(std::string_view caller, std::string_view text, int error_type, status_ref errmes);
+
+// Status text of a routine called by another: an error it reports (a text
+// beginning "E") is passed on to the caller's status text, also when the run
+// ends inside it; a status the caller brought in does not count as a failure.
+class inner_status {
+ public:
+  explicit inner_status(status_ref outer) : outer_(outer) {}
+  inner_status(const inner_status&) = delete;
+  inner_status& operator=(const inner_status&) = delete;
+  ~inner_status() { pass_on(); }
+  // True (and passed on) when the routine reported an error.
+  bool failed() {
+    if (text.empty() || text[0] != 'E') return false;
+    pass_on();
+    return true;
+  }
+  std::string text = std::string(status_width, ' ');
+
+ private:
+  void pass_on() {
+    if (!text.empty() && text[0] == 'E') outer_.set(text);
+  }
+  status_ref outer_;
+};
+
+// The common error format: " ", "(ERROR RETURN FROM ROUTINE:<caller>)", "(<status>)".
+void print_original_err_format(std::string_view caller, std::string_view errmes);
+
+// The end of run: summaries, report file, closing of files, exit status
+// (4 after an internal error, 2 for a status beginning "E2", 1 for any other
+// "E", else 0). Never returns: ends by throwing run_stop.
+[[noreturn]] void krstop(std::string_view errmes);
+
+// Exit status of the process for a final status text (table of the end of run).
+int exit_status_for(std::string_view errmes);
+
+// Warning counters: action "in" adds counter to the category's count (starting
+// from 0), "st" sets it. The category is "general" when absent and is compared
+// without regard to letter case. Any other action stops the process at once.
+void krwrn(std::string_view action, std::int32_t counter,
+           std::optional<std::string_view> wtype = std::nullopt);
+// The same with the category before the count.
+inline void krwrn(std::string_view action, std::string_view category, std::int32_t counter) {
+  krwrn(action, counter, category);
+}
+
+// Count of a warning category (0 when the category was never counted).
+std::int32_t warning_count_of(std::string_view category);
+// Number of warning categories, -1 while the counters do not exist.
+std::int32_t warning_categories();
+
+// Module variables.
+struct termination_state {
+  // Warning counts by category ("WARNINGS"); created by the first krwrn and
+  // freed by the end of run after its summary.
+  kr_dict_str_int::dict_str_int warning_count;
+  // Lines about each registered file and the call stack during a fatal stop.
+  // Starts off; cleared for user errors and unexpected input.
+  bool print_file_mess = false;
+};
+termination_state& vars();
+
+}  // namespace termination
+
+// The internal-program-error banner on the unit (0: terminal and LOG file).
+// Marks the run as ended by an internal error (exit status 4).
+void krpger(std::int32_t unit, std::string_view errmes);
+
+// Report of a failed internal write; sets errmes to "E-Internal write error".
+void kriwer(std::int32_t iostatus, termination::status_ref errmes);
+
+// The lines that follow the deletion of a file whose write failed.
+void krrpwe(std::string_view errmes);
+
+// suffix receives fname from its first "." to its end (blank-padded, blank
+// without a "."); lsuffix the length of suffix without trailing blanks, at least 1.
+void krflsf(std::string_view fname, termination::status_ref suffix, std::int32_t& lsuffix);

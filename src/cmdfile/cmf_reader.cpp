@@ -1,0 +1,468 @@
+#include "cmdfile/cmf_reader.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/fortran_format.h"
+#include "base/install_constants.h"
+#include "base/io_reports.h"
+#include "base/kr_output.h"
+#include "base/sorting.h"
+#include "tables/krcm.h"
+
+namespace {
+
+constexpr std::string_view cmrdf_tag = "CMRDF";
+constexpr std::string_view cmsubw_tag = "CMSUBW";
+constexpr std::string_view cmmat_tag = "CMMAT";
+
+constexpr std::int32_t match_width = krcm::rdwid;
+
+std::string int_text(std::int64_t v) { return ffmt::format_int(v, "I0").value_or("*"); }
+
+std::string_view sub(std::string_view s, std::int32_t from, std::int32_t to) {  // 1-based, inclusive
+  if (from < 1) from = 1;
+  if (to > static_cast<std::int32_t>(s.size())) to = static_cast<std::int32_t>(s.size());
+  if (to < from) return {};
+  return s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (text_scan_detail::lower_ascii(a[i]) != text_scan_detail::lower_ascii(b[i])) return false;
+  }
+  return true;
+}
+
+// One reading of the Command file's lines (one pass).
+class reader {
+ public:
+  reader(std::int32_t nscmd, const text_list& scmd, bool prelim, bool& doneok,
+         termination::status_ref errmes)
+      : nscmd_(nscmd), scmd_(scmd), prelim_(prelim), doneok_(doneok), errmes_(errmes) {}
+
+  void run();
+
+ private:
+  // The reading stops (true) after a fatal error that returned.
+  bool read_line(std::int32_t lineno, std::string_view raw);
+  bool line_mode(std::string_view stmt);
+  bool words_of(std::string_view stmt);
+  bool match_word(std::string_view w);
+  bool keyword(std::string_view w);
+  bool next_word(std::string_view w);
+  bool end_statement();
+  void record_error(std::string_view text, std::string_view word);
+  bool store_separator(char c);
+  bool store_text(std::string_view text);
+  std::string_view template_of(std::int32_t j) const {
+    return fixed_text::trim_right(scmd_(j));
+  }
+  void stop_control(bool is_ctrl_z, std::int32_t pos, std::int32_t line, unsigned code);
+
+  std::int32_t nscmd_;
+  const text_list& scmd_;
+  bool prelim_;
+  bool& doneok_;
+  termination::status_ref errmes_;
+
+  char tab_ = '\t';
+  char ctrl_z_ = '\x1a';
+  char piece_separator = '\x01';  // between the lines of a verbal description
+  bool start_ = true;           // the next word begins a statement
+  bool begun_ = false;          // a keyword was matched and its ";" not yet read
+  std::int32_t cmno_ = 0;       // template matched
+  std::int32_t nwrd_ = 0;       // template word expected next
+  std::int32_t cmpos_ = 1;      // next free position of cmch
+  bool skipping_ = false;       // skipping words after an error
+  bool verbal_ = false;         // the statement is a verbal description
+  bool ctrl_z_seen_ = false;
+  std::int32_t ctrl_z_line_ = 0;
+  std::int32_t ctrl_z_pos_ = 0;
+  std::string stmt_line_;       // statement part of the last line read
+  std::int32_t last_start_ = 0; // positions of the last word found
+  std::int32_t last_end_ = 0;
+  std::string match_ = std::string(static_cast<std::size_t>(match_width), ' ');
+};
+
+void reader::stop_control(bool is_ctrl_z, std::int32_t pos, std::int32_t line, unsigned code) {
+  if (is_ctrl_z) {
+    kr_output::kr_to_out("t", 0,
+                         R"(\\n %% Found a Control-Z character in the Command file\\n   at character position )",
+                         int_text(pos), " of line number ", int_text(line),
+                         R"(.\\n   Please remove this character and try again.\\n)");
+    kr_output::kr_to_out_1(
+        "t", 0,
+        R"([Having such a character before the end of the file will  confuse some compilers and editors.]\\n)");
+  } else {
+    kr_output::kr_to_out("t", 0,
+                         R"(\\n %% Found a Control Character in the Command file\\n   at character position )",
+                         int_text(pos), " of line number ", int_text(line),
+                         R"(.\\n   Please remove this character and try again.\\n)");
+    kr_output::kr_to_out("t", 0, "   [The offending character has ICHAR value ", int_text(code),
+                         R"(.]\\n)");
+  }
+  termination::status_stop(cmrdf_tag, "E-Control character in Command file", termination::user_err_id,
+                           errmes_);
+}
+
+void reader::run() {
+  std::int32_t value = 0;
+  krbnf1("tab", value, errmes_);
+  if (value >= 0 && value <= 255) tab_ = static_cast<char>(value);
+  krbnf1("ctrlz", value, errmes_);
+  if (value >= 0 && value <= 255) ctrl_z_ = static_cast<char>(value);
+  std::string npch(1, ' ');
+  std::int32_t npch_len = 0;
+  krbnfc("npch", npch, npch_len, errmes_);
+  piece_separator = npch[0];
+
+  if (!prelim_) kr_output::kr_to_out_1("t", 0, R"(\\n --> Reading the Command file.\\n)");
+
+  auto& cm = krcm::vars();
+  cm.ncm = 0;
+  doneok_ = true;
+
+  const std::int32_t nlines =
+      cm.cmflines ? std::min<std::int32_t>(cm.numcmflines, static_cast<std::int32_t>(cm.cmflines->size())) : 0;
+  for (std::int32_t i = 1; i <= nlines; ++i) {
+    // The line is copied: a stop inside may reset the store.
+    const std::string raw((*cm.cmflines)[static_cast<std::size_t>(i - 1)].view());
+    if (read_line(i, raw)) return;
+  }
+
+  // End of input.
+  if (begun_) {
+    record_error("Last command not complete", sub(stmt_line_, last_start_, last_end_));
+  }
+  if (prelim_) {
+    incpar(1, cm.mmcm, "MMCM", errmes_);
+    if (!cm.cmst || cm.cmst->empty()) return;
+    (*cm.cmst)[0] = cmpos_ - 1;
+    return;
+  }
+  kr_output::kr_to_out_1("t", 0, R"(\\n (Finished reading the command file.))");
+}
+
+bool reader::read_line(std::int32_t lineno, std::string_view raw) {
+  const auto L = std::max<std::int32_t>(static_cast<std::int32_t>(fixed_text::len_trim(raw)), 1);
+  std::string text(sub(raw, 1, L));
+  text.resize(static_cast<std::size_t>(L), ' ');
+
+  if (ctrl_z_seen_ && !fixed_text::trim_right(raw).empty()) {
+    stop_control(true, ctrl_z_pos_, ctrl_z_line_, static_cast<unsigned char>(ctrl_z_));
+    return true;
+  }
+
+  // Tabulation characters become blanks; any other control character is
+  // noted (and blanked).
+  std::string clean(text);
+  std::int32_t first_cc = 0;
+  char first_cc_char = ' ';
+  for (std::int32_t i = 1; i <= L; ++i) {
+    char& c = clean[static_cast<std::size_t>(i - 1)];
+    if (c == tab_) {
+      c = ' ';
+    } else if (text_scan_detail::is_control(c)) {
+      if (first_cc == 0) {
+        first_cc = i;
+        first_cc_char = c;
+      }
+      c = ' ';
+    }
+  }
+  if (first_cc != 0) {
+    const bool is_z = first_cc_char == ctrl_z_;
+    if (first_cc < L || !is_z) {
+      stop_control(is_z, first_cc, lineno, static_cast<unsigned char>(first_cc_char));
+      return true;
+    }
+    ctrl_z_seen_ = true;
+    ctrl_z_line_ = lineno;
+    ctrl_z_pos_ = first_cc;
+  }
+
+  if (!prelim_) kr_output::kr_to_out_1("t", 0, kr_output::literal_text(fixed_text::trim_right(clean)));
+
+  std::int32_t N = 0;
+  krisex(clean, N, errmes_);
+  stmt_line_ = clean.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(N, 0, L)));
+  if (N <= 0) return false;
+
+  if (!prelim_ && N > krcm::mwidok) {
+    const std::string_view tail = fixed_text::trim_right(sub(stmt_line_, N - 40, N));
+    kr_output::kr_to_out("t", 0, R"(\\n %% This line of the Command file is too long.\\n  At most )",
+                         int_text(krcm::mwidok),
+                         R"( characters are allowed in each line.\\n The line in question ends with \\n  ')",
+                         kr_output::literal_text(tail), "'.");
+    termination::status_stop(cmrdf_tag, "E-Line too long", termination::user_err_id, errmes_);
+    return true;
+  }
+
+  if (verbal_ && !start_ && !skipping_ && nwrd_ >= 4) return line_mode(stmt_line_);
+  return words_of(stmt_line_);
+}
+
+bool reader::line_mode(std::string_view stmt) {
+  std::string line(stmt);
+  auto n = static_cast<std::int32_t>(fixed_text::len_trim(line));
+  if (n <= 1) n = 1;
+  line.resize(static_cast<std::size_t>(n), ' ');
+  const std::int32_t width = cmf_reader::lvbdsc;
+  std::int32_t i = 0;
+  while (n - i > width) {
+    std::int32_t found = 0;
+    for (std::int32_t p = i + width; p >= i + 50; --p) {
+      if (line[static_cast<std::size_t>(p - 1)] == ' ') {
+        found = p;
+        break;
+      }
+    }
+    if (found == 0) found = i + 49;
+    line[static_cast<std::size_t>(found - 1)] = piece_separator;
+    i = found;
+  }
+  if (store_text(line)) return true;
+  if (line.back() == ';') return end_statement();
+  return store_separator(piece_separator);
+}
+
+bool reader::words_of(std::string_view stmt) {
+  std::int32_t startp = 1;
+  const auto len = static_cast<std::int32_t>(stmt.size());
+  while (startp <= len) {
+    if (prelim_) {
+      // The scanner reports an unclosed quote; the counting pass stays silent
+      // and, like the scanner, takes no further words from the line.
+      std::int32_t p = startp;
+      while (p <= len && stmt[static_cast<std::size_t>(p - 1)] == ' ') ++p;
+      if (p <= len && stmt[static_cast<std::size_t>(p - 1)] == '"' &&
+          stmt.find('"', static_cast<std::size_t>(p)) == std::string_view::npos) {
+        return false;
+      }
+    }
+    bool found = false;
+    std::int32_t ts = 0;
+    std::int32_t te = 0;
+    krgnw3(stmt, startp, true, "=;", true, found, ts, te, errmes_);
+    if (!found) return false;
+    last_start_ = ts;
+    last_end_ = te;
+    if (match_word(sub(stmt, ts, te))) return true;
+    startp = te + 1;
+  }
+  return false;
+}
+
+bool reader::match_word(std::string_view w) {
+  if (skipping_) {
+    if (w == ";") {
+      skipping_ = false;
+      start_ = true;
+      begun_ = false;
+    }
+    return false;
+  }
+  if (start_) return keyword(w);
+  return next_word(w);
+}
+
+bool reader::keyword(std::string_view w) {
+  std::int32_t matched = 0;
+  std::string stored;
+  for (std::int32_t j = 1; j <= nscmd_; ++j) {
+    bool found = false;
+    std::int32_t st = 0;
+    std::int32_t en = 0;
+    const std::string_view tmpl = template_of(j);
+    cmsubw(tmpl, 1, found, st, en, errmes_);
+    if (!found) {
+      termination::status_stop(cmrdf_tag, "E-first word of a prototype command not found",
+                               termination::prog_err_id, errmes_);
+      return true;
+    }
+    bool ismat = false;
+    std::int32_t endm = 1;
+    cmmat(w, sub(tmpl, st, en), ismat, match_, endm, errmes_);
+    if (!ismat) continue;
+    if (matched != 0) {
+      record_error("Ambiguous keyword", w);
+      return false;
+    }
+    matched = j;
+    stored = match_.substr(0, static_cast<std::size_t>(endm));
+  }
+  if (matched == 0) {
+    record_error("Unknown keyword", w);
+    return false;
+  }
+  cmno_ = matched;
+  verbal_ = equal_ignoring_case(stored, "verbal");
+  auto& cm = krcm::vars();
+  ++cm.ncm;
+  if (!prelim_) {
+    incpar(cm.ncm, cm.mmcm, "MMCM", errmes_);
+    if (!cm.cmst || cm.ncm > static_cast<std::int32_t>(cm.cmst->size())) return true;
+    (*cm.cmst)[static_cast<std::size_t>(cm.ncm - 1)] = cmpos_;
+  }
+  if (store_text(stored)) return true;
+  start_ = false;
+  begun_ = true;
+  nwrd_ = 2;
+  return false;
+}
+
+bool reader::next_word(std::string_view w) {
+  bool found = false;
+  std::int32_t st = 0;
+  std::int32_t en = 0;
+  const std::string_view tmpl = template_of(cmno_);
+  cmsubw(tmpl, nwrd_, found, st, en, errmes_);
+  if (!found) {
+    termination::status_stop(cmrdf_tag, "E-Word not found in prototype command", termination::prog_err_id,
+                             errmes_);
+    return true;
+  }
+  const std::string_view tword = sub(tmpl, st, en);
+  bool ismat = false;
+  std::int32_t endm = 1;
+  cmmat(w, tword, ismat, match_, endm, errmes_);
+  if (!ismat) {
+    record_error("Unexpected input", w);
+    return false;
+  }
+  if (store_separator(' ')) return true;
+  if (store_text(std::string_view(match_).substr(0, static_cast<std::size_t>(endm)))) return true;
+  if (w == ";") return end_statement();
+  if (tword != "...") ++nwrd_;
+  return false;
+}
+
+bool reader::end_statement() {
+  auto& cm = krcm::vars();
+  if (!prelim_ && cm.cmen && cm.ncm >= 1 && cm.ncm <= static_cast<std::int32_t>(cm.cmen->size())) {
+    (*cm.cmen)[static_cast<std::size_t>(cm.ncm - 1)] = cmpos_ - 1;
+  }
+  start_ = true;
+  begun_ = false;
+  verbal_ = false;
+  return false;
+}
+
+void reader::record_error(std::string_view text, std::string_view word) {
+  doneok_ = false;
+  if (!prelim_) {
+    kr_output::kr_to_out("t", 0, " %% ", text, " '", kr_output::literal_text(word), "'");
+  }
+  skipping_ = true;
+  verbal_ = false;
+}
+
+bool reader::store_separator(char c) {
+  if (!prelim_) {
+    auto& cm = krcm::vars();
+    incpar(cmpos_, cm.mmcmch, "MMCMCH", errmes_);
+    if (!cm.cmch || cmpos_ > static_cast<std::int32_t>(cm.cmch->size())) return true;
+    (*cm.cmch)[static_cast<std::size_t>(cmpos_ - 1)] = c;
+  }
+  ++cmpos_;
+  return false;
+}
+
+bool reader::store_text(std::string_view text) {
+  if (!prelim_) {
+    auto& cm = krcm::vars();
+    if (!cm.cmch) {
+      incpar(cmpos_, 0, "MMCMCH", errmes_);
+      return true;
+    }
+    krcsca(text, cm.mmcmch, "MMCMCH", std::span<char>(*cm.cmch), cmpos_ - 1, errmes_);
+    if (cmpos_ - 1 + static_cast<std::int32_t>(text.size()) > static_cast<std::int32_t>(cm.cmch->size())) {
+      return true;
+    }
+  }
+  cmpos_ += static_cast<std::int32_t>(text.size());
+  return false;
+}
+
+}  // namespace
+
+void cmrdf(std::int32_t nscmd, const text_list& scmd, bool prelim, bool& doneok,
+           termination::status_ref errmes) {
+  reader r(nscmd, scmd, prelim, doneok, errmes);
+  r.run();
+}
+
+void cmsubw(std::string_view str, std::int32_t nword, bool& found, std::int32_t& stpos,
+            std::int32_t& endpos, termination::status_ref errmes) {
+  found = false;
+  stpos = 0;
+  endpos = 0;
+  if (nword < 1) {
+    termination::status_stop(cmsubw_tag, "E-Word number below 1", termination::prog_err_id, errmes);
+    return;
+  }
+  const auto len = static_cast<std::int32_t>(str.size());
+  std::int32_t count = 0;
+  std::int32_t i = 1;
+  while (i <= len) {
+    while (i <= len && str[static_cast<std::size_t>(i - 1)] == ' ') ++i;
+    if (i > len) break;
+    const std::int32_t s = i;
+    while (i <= len && str[static_cast<std::size_t>(i - 1)] != ' ') ++i;
+    if (++count == nword) {
+      found = true;
+      stpos = s;
+      endpos = i - 1;
+      return;
+    }
+  }
+}
+
+void cmmat(std::string_view word, std::string_view target, bool& ismat, krrun::field_ref match,
+           std::int32_t& endm, termination::status_ref errmes) {
+  ismat = false;
+  endm = 1;
+  const std::string_view w = fixed_text::trim_right(word);
+  const std::string_view t = fixed_text::trim_right(target);
+  std::string_view result;
+  if (t == "*" || t == "...") {
+    ismat = true;
+    result = w;
+  } else {
+    std::int32_t fits = 0;
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t bar = t.find('|', from);
+      const std::string_view alt =
+          t.substr(from, bar == std::string_view::npos ? std::string_view::npos : bar - from);
+      if (alt.size() >= w.size()) {
+        bool eq = false;
+        iccheq(alt.substr(0, w.size()), w, eq, errmes);
+        if (eq) {
+          ++fits;
+          result = alt;
+        }
+      }
+      if (bar == std::string_view::npos) break;
+      from = bar + 1;
+    }
+    ismat = fits == 1;
+  }
+  if (!ismat) {
+    match.set("");
+    return;
+  }
+  endm = static_cast<std::int32_t>(result.size());
+  if (static_cast<std::int32_t>(match.size()) < endm) {
+    ismat = false;
+    match.set("");
+    termination::status_stop(cmmat_tag, "E-MATCH too short", termination::prog_err_id, errmes);
+    return;
+  }
+  const std::string copy(result);  // result may view the caller's match buffer
+  match.set(copy);
+}

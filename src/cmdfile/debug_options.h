@@ -1,0 +1,68 @@
+// The routines around the interpretation of the general Command-file
+// statements at the start of a run:
+//   qgipfl  clears the program flags of the run files (module qglg1) before
+//           any file is opened;
+//   cmdbop  reads the one "debug options = ... ;" statement and switches the
+//           listed debug options on;
+//   qgpop   turns the switches of the options stage and the Command file,
+//           together with what the model contains, into what the run will do;
+//   qbcdpd  reports the actions the run can carry out.
+//
+// The Command-file store is passed in parts as for the statement-access
+// routines (statement_access.h). User errors stop the run with class 15500,
+// internal errors with class 15300 (termination::error_stop); as error_stop
+// may return under an error-handling context, each routine returns after a
+// stop with errmes set.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/termination.h"
+
+// Every flag of qglg1 becomes false.
+void qgipfl();
+
+// Finds the statement beginning "debug options =" (marking it taken) and sets
+// debg entry n (debg[n - 1]) to 1 for every number n listed before the ";";
+// entries are only ever set, never cleared. Prints "(<count> debug options
+// set.)" when at least one number was listed. A listed word that is not a
+// positive whole number, a number above mmdebg, a statement without numbers
+// and a second "debug options" statement stop the run (class 15500). Without
+// the statement nothing is printed and debg is untouched.
+void cmdbop(std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
+            std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
+            std::int32_t mmdebg, std::span<std::int32_t> debg, termination::status_ref errmes);
+
+// Combines the switches with the model's contents, in this order:
+//   displays, writes (or transfers) and assertions are counted for the run
+//   (ndspg, nwrpg, naspg grow by the model's number less those left out)
+//   unless tnds, tnwr, tnas say none; pgdods, pgdowr, pgdoas tell whether any
+//   are done;
+//   without equations (pgdoeq false or tneq) there is no simulation and no
+//   update, and all activity is echoed unless ceaa begins with "n";
+//   otherwise the simulation needs tnsm false, the final updates (doud) need
+//   pgdoud and tnud false; in a simulation all activity is echoed only when
+//   ceaa begins with "y", and a model with complementarities (pgdocp) that
+//   skips the final updates stops the run (class 15500); without a
+//   simulation all activity is echoed unless ceaa begins with "n" and svef
+//   becomes true.
+void qgpop(bool& pgdoeq, bool& pgdods, bool& pgdowr, bool& pgdsim, bool& pgdoud, bool& pgdoas,
+           bool pgdocp, bool tneq, bool tnds, bool tnwr, bool tnsm, bool tnud, std::string_view ceaa,
+           bool& doud, bool& echall, bool& svef, bool tnas, std::int32_t numds, std::int32_t numdso,
+           std::int32_t& ndspg, std::int32_t numwr, std::int32_t numwro, std::int32_t& nwrpg,
+           std::int32_t numas, std::int32_t numaso, std::int32_t& naspg, std::int32_t numtr,
+           termination::status_ref errmes);
+
+// Prints on unit (0: terminal and LOG by the LOG mode), output mode "u", one
+// line "     o can ..." for each action the run can carry out: create the
+// Equations file (neqpg equations; "(for the condensed system)" when tnumce
+// differs from numeq), ndspg displays, nwrpg writes, naspg assertion checks,
+// ntrpg transfers, and multi-step simulations when pgdsim. Without any action
+// it prints "     o can carry out no actions (as yet)" and, when nacfat, stops
+// the run (class 15500). Equations to be done while skpsmd is false is an
+// internal error (class 15300).
+void qbcdpd(std::int32_t unit, std::int32_t neqpg, std::int32_t tnumce, std::int32_t numeq,
+            std::int32_t ndspg, std::int32_t nwrpg, std::int32_t naspg, std::int32_t ntrpg, bool skpsmd,
+            bool pgdsim, bool nacfat, termination::status_ref errmes);

@@ -1,0 +1,77 @@
+// Module aritherror: the record of the action that generated code is carrying
+// out and of the first arithmetic error met in it, and qgier, the report that
+// reads it.
+//
+// Every generated statement routine fills the action part before it computes
+// and before its "before calculating" arithmetic-problem check; the error part
+// is written at the first arithmetic error of an action only. Nothing resets
+// the record during a run: each action overwrites the action part.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "base/fixed_text.h"
+#include "base/termination.h"
+#include "startup/startup_hooks.h"
+
+namespace aritherror {
+
+// Most indices that can be active at an error.
+inline constexpr int maxactiveind = 10;
+
+struct aritherror_state {
+  // Action part.
+  fixed_text::text<120> currentaction;   // kind and name of the action
+  fixed_text::text<120> currentaction2;  // where the action comes from
+  std::int32_t currentigno = 0;          // statement number (model order)
+  fixed_text::text<2> currentigtp;       // kind code: "fm", "st", "as", "ud", "sm", "bs"
+  std::int32_t currentactno1 = 0;        // formula, update or equation number
+  std::int32_t currentactno2 = 0;        // variable number for "sm" and "bs", else 0
+
+  // Error part. The index tables are used from element 1 to numactiveind;
+  // element 0 is not used.
+  std::int32_t numactiveind = 0;
+  std::array<fixed_text::text<12>, maxactiveind + 1> errorindname{};
+  std::array<std::int32_t, maxactiveind + 1> errorindsetno{};
+  std::array<std::int32_t, maxactiveind + 1> errorindval{};
+  float errorrval1 = 0.0F;  // operands of the failing operation
+  float errorrval2 = 0.0F;
+  // Ordinal of the failing operation among those of its kind in the action's
+  // expression, from 1; only the member of the failing kind is set.
+  std::int32_t errordivno = 0;
+  std::int32_t errorpowerno = 0;
+  std::int32_t errorsqrtno = 0;
+  std::int32_t errorlogeno = 0;
+  std::int32_t errorlog10no = 0;
+  std::int32_t errorlognormalno = 0;
+  std::int32_t errorcumlognormalno = 0;
+
+  // Declared with the record and not used by this program; they stay zero.
+  float errorival1 = 0.0F;
+  float errorival2 = 0.0F;
+  std::array<std::int32_t, maxactiveind> errorlival{};
+  bool errorisassertion = false;
+  bool errorisdatadepndntset = false;
+  std::int32_t mvier = 0;
+  std::int32_t mvsun = 0;
+  std::int32_t mvtun = 0;
+};
+
+aritherror_state& vars();
+
+// Error codes of the arithmetic-problem checks, which have already printed the
+// report's title and the problem: a problem found after a calculation, and a
+// problem found while completing the update of a coefficient.
+inline constexpr std::int32_t ier_after_calculation = startup_hooks::ier_after_calculation;
+inline constexpr std::int32_t ier_completing_update = startup_hooks::ier_completing_update;
+
+}  // namespace aritherror
+
+// Prints the body of the arithmetic-error report of the action recorded in
+// aritherror and returns; the caller has printed the title and stops the run
+// after it. ier -100: a problem found after a calculation, axtun the unit of
+// the Auxiliary Table file; ier -120: a problem found while completing an
+// update, axtun the number of the coefficient. ier 1, or a code this report
+// does not know, stops the run (internal program error, tag "QGIER").
+void qgier(std::int32_t ier, std::int32_t axtun, termination::status_ref errmes);

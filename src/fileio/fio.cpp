@@ -1,0 +1,810 @@
+#include "fileio/fio.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+
+
+namespace fio {
+namespace {
+
+constexpr std::size_t buffer_bytes = 256 * 1024;  // write and read buffer of a unit
+constexpr std::int64_t max_frame = 0x7fffffff;    // largest payload a 4-byte length frame holds
+
+// One open unit: the file descriptor, its open parameters and a write buffer
+// and a read buffer over positioned I/O (pread/pwrite), so that the current
+// position is ours and never the descriptor's.
+class unit_file {
+ public:
+  int fd = -1;
+  open_spec spec;
+  std::string canon;      // canonical path, empty for scratch files
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::int64_t pos = 0;   // offset of the next byte
+  std::int64_t size = 0;  // size of the file including buffered writes
+  bool at_eof = false;    // sequential: a read met the end of file, or end_file was done
+  bool check_newline = false;  // formatted: before the next write, make sure a newline precedes it
+
+  unit_file() = default;
+  unit_file(const unit_file&) = delete;
+  unit_file& operator=(const unit_file&) = delete;
+  ~unit_file() {
+    if (fd >= 0) {
+      flush_writes();
+      ::close(fd);
+    }
+  }
+
+  bool is_read_only() const { return spec.action == file_action::read; }
+
+  // Writes the buffered bytes; returns 0 or errno.
+  int flush_writes() {
+    std::size_t done = 0;
+    int err = 0;
+    while (done < wbuf_.size()) {
+      ssize_t n = ::pwrite(fd, wbuf_.data() + done, wbuf_.size() - done,
+                           static_cast<off_t>(wstart_ + static_cast<std::int64_t>(done)));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    wbuf_.clear();
+    return err;
+  }
+
+  // Writes n bytes at offset at (through the buffer when they follow the
+  // buffered bytes). Returns 0 or errno.
+  int put(std::int64_t at, const char* p, std::size_t n) {
+    if (n == 0) return 0;
+    rlen_ = 0;  // the read buffer may now be stale
+    if (!wbuf_.empty() && at != wstart_ + static_cast<std::int64_t>(wbuf_.size())) {
+      if (int e = flush_writes()) return e;
+    }
+    size = std::max(size, at + static_cast<std::int64_t>(n));
+    if (wbuf_.empty()) wstart_ = at;
+    if (wbuf_.size() + n > buffer_bytes) {
+      if (int e = flush_writes()) return e;
+      if (n >= buffer_bytes) return write_all(at, p, n);
+      wstart_ = at;
+    }
+    if (wbuf_.capacity() < buffer_bytes) wbuf_.reserve(buffer_bytes);
+    wbuf_.insert(wbuf_.end(), p, p + n);
+    return 0;
+  }
+
+  int put_fill(std::int64_t at, char c, std::size_t n) {
+    char block[4096];
+    std::memset(block, c, sizeof block);
+    while (n > 0) {
+      std::size_t k = std::min(n, sizeof block);
+      if (int e = put(at, block, k)) return e;
+      at += static_cast<std::int64_t>(k);
+      n -= k;
+    }
+    return 0;
+  }
+
+  // Reads up to n bytes at offset at; got receives the count (less than n only
+  // at the end of the file). Returns 0 or errno.
+  int get(std::int64_t at, char* p, std::size_t n, std::size_t& got) {
+    got = 0;
+    if (!wbuf_.empty()) {
+      if (int e = flush_writes()) return e;
+    }
+    while (got < n) {
+      std::int64_t off = at + static_cast<std::int64_t>(got);
+      if (off >= rstart_ && off < rstart_ + static_cast<std::int64_t>(rlen_)) {
+        std::size_t k = std::min(n - got, static_cast<std::size_t>(rstart_ + static_cast<std::int64_t>(rlen_) - off));
+        std::memcpy(p + got, rbuf_.data() + (off - rstart_), k);
+        got += k;
+        continue;
+      }
+      if (n - got >= buffer_bytes) {  // large transfer: straight into the caller's memory
+        ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(off));
+        if (r < 0) {
+          if (errno == EINTR) continue;
+          return errno;
+        }
+        if (r == 0) return 0;
+        got += static_cast<std::size_t>(r);
+        continue;
+      }
+      int e = fill(off);
+      if (e) return e;
+      if (rlen_ == 0) return 0;
+    }
+    return 0;
+  }
+
+  // Makes the read buffer start at offset at; rlen_ 0 means end of file.
+  int fill(std::int64_t at) {
+    if (!wbuf_.empty()) {
+      if (int e = flush_writes()) return e;
+    }
+    if (rbuf_.size() < buffer_bytes) rbuf_.resize(buffer_bytes);
+    rstart_ = at;
+    rlen_ = 0;
+    for (;;) {
+      ssize_t r = ::pread(fd, rbuf_.data(), rbuf_.size(), static_cast<off_t>(at));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      rlen_ = static_cast<std::size_t>(r);
+      return 0;
+    }
+  }
+
+  // The buffered bytes from offset at on (filling the buffer when needed).
+  int view_at(std::int64_t at, const char*& p, std::size_t& n) {
+    if (!wbuf_.empty() || at < rstart_ || at >= rstart_ + static_cast<std::int64_t>(rlen_)) {
+      if (int e = fill(at)) return e;
+    }
+    p = rbuf_.data() + (at - rstart_);
+    n = rlen_ == 0 ? 0 : static_cast<std::size_t>(rstart_ + static_cast<std::int64_t>(rlen_) - at);
+    return 0;
+  }
+
+  // The byte before offset at (got 0 when it cannot be had). A write-only unit
+  // reads it through a read-only descriptor of its own.
+  int byte_before(std::int64_t at, char& c, std::size_t& got) {
+    got = 0;
+    if (spec.action != file_action::write) return get(at - 1, &c, 1, got);
+    if (int e = flush_writes()) return e;
+    if (canon.empty()) return 0;
+    int rfd = ::open(spec.name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (rfd < 0) return 0;  // nothing to check against
+    ssize_t r = ::pread(rfd, &c, 1, static_cast<off_t>(at - 1));
+    ::close(rfd);
+    if (r == 1) got = 1;
+    return 0;
+  }
+
+  // Cuts the file at offset at. Returns 0 or errno.
+  int truncate_at(std::int64_t at) {
+    if (int e = flush_writes()) return e;
+    rlen_ = 0;
+    if (::ftruncate(fd, static_cast<off_t>(at)) != 0) return errno;
+    size = at;
+    return 0;
+  }
+
+ private:
+  int write_all(std::int64_t at, const char* p, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+      ssize_t w = ::pwrite(fd, p + done, n - done, static_cast<off_t>(at + static_cast<std::int64_t>(done)));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      done += static_cast<std::size_t>(w);
+    }
+    return 0;
+  }
+
+  std::vector<char> wbuf_;
+  std::int64_t wstart_ = 0;
+  std::vector<char> rbuf_;
+  std::int64_t rstart_ = 0;
+  std::size_t rlen_ = 0;
+};
+
+struct fio_state {
+  std::map<int, std::unique_ptr<unit_file>> units;
+  std::map<int, std::string> messages;  // message of the last operation per unit when it failed
+};
+
+fio_state g;
+
+// Starts an operation on a unit: clears the unit's message.
+void begin_op(int unit) { g.messages.erase(unit); }
+
+int fail(int unit, int code, std::string message) {
+  g.messages[unit] = std::move(message);
+  return code;
+}
+
+std::string os_text(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+std::string quoted(const unit_file& f) { return "'" + (f.canon.empty() ? std::string("(scratch)") : f.spec.name) + "'"; }
+
+int os_fail(int unit, int err, const std::string& what, const unit_file& f) {
+  return fail(unit, err, what + " " + quoted(f) + ": " + os_text(err));
+}
+
+// Looks the unit up for an operation; reports a unit that is not open.
+unit_file* find(int unit) {
+  auto it = g.units.find(unit);
+  if (it == g.units.end()) {
+    fail(unit, err_bad_unit, "Unit " + std::to_string(unit) + " is not connected");
+    return nullptr;
+  }
+  return it->second.get();
+}
+
+int check_read(int unit, const unit_file& f) {
+  if (f.spec.action == file_action::write)
+    return fail(unit, err_bad_action, "Cannot read from file opened for WRITE");
+  return 0;
+}
+
+int check_write(int unit, const unit_file& f) {
+  if (f.spec.action == file_action::read)
+    return fail(unit, err_bad_action, "Cannot write to file opened for READ");
+  return 0;
+}
+
+int check_kind(int unit, const unit_file& f, file_access access, std::optional<file_form> form,
+               const char* what) {
+  if (f.spec.access != access || (form && f.spec.form != *form))
+    return fail(unit, err_option_conflict, std::string(what) + " not allowed on unit " + std::to_string(unit) +
+                                               " (wrong access or form)");
+  return 0;
+}
+
+std::string canonical_of(std::string_view name) {
+  std::error_code ec;
+  auto p = std::filesystem::weakly_canonical(std::filesystem::path(std::string(name)), ec);
+  if (ec) p = std::filesystem::absolute(std::filesystem::path(std::string(name)), ec).lexically_normal();
+  return p.string();
+}
+
+// Sequential write: the record written becomes the last one.
+int prepare_sequential_write(int unit, unit_file& f) {
+  f.at_eof = false;
+  if (f.pos < f.size) {
+    if (int e = f.truncate_at(f.pos)) return os_fail(unit, e, "Cannot write to file", f);
+  }
+  return 0;
+}
+
+void put_le32(char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xffu);
+}
+
+std::uint32_t get_le32(const char* p) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  return v;
+}
+
+// Reads one line from the current position (without its newline). Returns 0,
+// iostat_end, or errno.
+int next_line(unit_file& f, std::string* line, bool& got_any) {
+  got_any = false;
+  if (line) line->clear();
+  for (;;) {
+    const char* p;
+    std::size_t n;
+    if (int e = f.view_at(f.pos, p, n)) return e;
+    if (n == 0) return got_any ? 0 : iostat_end;
+    got_any = true;
+    const void* nl = std::memchr(p, '\n', n);
+    std::size_t k = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - p) : n;
+    if (line) line->append(p, k);
+    if (nl) {
+      f.pos += static_cast<std::int64_t>(k) + 1;
+      return 0;
+    }
+    f.pos += static_cast<std::int64_t>(k);
+  }
+}
+
+// Reads the 4-byte frame at offset at. Returns 0, iostat_end (nothing there),
+// err_corrupt_file (cut short) or errno.
+int read_frame(unit_file& f, std::int64_t at, std::uint32_t& len) {
+  char b[4];
+  std::size_t got;
+  if (int e = f.get(at, b, 4, got)) return e;
+  if (got == 0) return iostat_end;
+  if (got < 4) return err_corrupt_file;
+  len = get_le32(b);
+  return 0;
+}
+
+// Reads (or with payload null, skips) one unformatted sequential record.
+int unformatted_record(int unit, unit_file& f, std::vector<std::byte>* payload) {
+  std::uint32_t len = 0;
+  int r = read_frame(f, f.pos, len);
+  if (r == iostat_end) {
+    f.at_eof = true;
+    return fail(unit, iostat_end, "End of file");
+  }
+  if (r == err_corrupt_file) return fail(unit, r, "Record length marker cut short in file " + quoted(f));
+  if (r) return os_fail(unit, r, "Cannot read file", f);
+  if (len > static_cast<std::uint32_t>(max_frame))
+    return fail(unit, err_corrupt_file, "Bad record length marker in file " + quoted(f));
+  std::int64_t body = f.pos + 4;
+  if (body + static_cast<std::int64_t>(len) + 4 > f.size)
+    return fail(unit, err_corrupt_file, "Record cut short in file " + quoted(f));
+  if (payload) {
+    payload->resize(len);
+    std::size_t got;
+    if (int e = f.get(body, reinterpret_cast<char*>(payload->data()), len, got)) return os_fail(unit, e, "Cannot read file", f);
+    if (got < len) return fail(unit, err_corrupt_file, "Record cut short in file " + quoted(f));
+  }
+  std::uint32_t tail = 0;
+  r = read_frame(f, body + len, tail);
+  if (r > 0 && r != err_corrupt_file) return os_fail(unit, r, "Cannot read file", f);
+  if (r != 0) return fail(unit, err_corrupt_file, "Record cut short in file " + quoted(f));
+  if (tail != len)
+    return fail(unit, err_corrupt_file, "Record length markers do not agree in file " + quoted(f));
+  f.pos = body + len + 4;
+  return 0;
+}
+
+}  // namespace
+
+int open(int unit, const open_spec& spec) {
+  begin_op(unit);
+  if (unit < 0) return fail(unit, err_bad_unit, "Bad unit number " + std::to_string(unit));
+  if (g.units.count(unit)) {
+    if (int e = close(unit)) return e;  // buffered data of the old file could not be written
+  }
+
+  auto f = std::make_unique<unit_file>();
+  f->spec = spec;
+  const bool scratch = spec.status == file_status::scratch;
+  if (spec.access == file_access::direct && spec.recl <= 0)
+    return fail(unit, err_missing_option, "RECL parameter is required for direct access");
+  if (!scratch && spec.name.empty()) return fail(unit, err_bad_option, "No file name given to open unit " + std::to_string(unit));
+
+  int flags = O_CLOEXEC;
+  switch (spec.action) {
+    case file_action::read: flags |= O_RDONLY; break;
+    case file_action::write: flags |= O_WRONLY; break;
+    case file_action::readwrite: flags |= O_RDWR; break;
+  }
+  const std::string cannot = "Cannot open file '" + spec.name + "': ";
+
+  if (scratch) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/fioscratchXXXXXX";
+    std::vector<char> path(templ.begin(), templ.end());
+    path.push_back('\0');
+    int fd = ::mkstemp(path.data());
+    if (fd < 0) {
+      int e = errno;
+      return fail(unit, e, "Cannot open scratch file: " + os_text(e));
+    }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    ::unlink(path.data());
+    f->fd = fd;
+    f->spec.name.clear();
+  } else {
+    // A file already connected to another unit: refused unless every
+    // connection only reads (two independent buffers writing would corrupt it).
+    struct stat st {};
+    if (::stat(spec.name.c_str(), &st) == 0) {
+      for (const auto& [u, o] : g.units) {
+        if (!o->canon.empty() && o->dev == st.st_dev && o->ino == st.st_ino &&
+            (!o->is_read_only() || spec.action != file_action::read)) {
+          return fail(unit, err_already_open,
+                      "File '" + spec.name + "' already opened in another unit (" + std::to_string(u) + ")");
+        }
+      }
+    }
+    switch (spec.status) {
+      case file_status::old: break;
+      case file_status::new_file: flags |= O_CREAT | O_EXCL; break;
+      case file_status::replace:
+        ::unlink(spec.name.c_str());  // a new file, not a truncated old one
+        flags |= O_CREAT | O_TRUNC;
+        break;
+      case file_status::unknown: flags |= O_CREAT; break;
+      case file_status::scratch: break;
+    }
+    int fd;
+    do {
+      fd = ::open(spec.name.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      int e = errno;
+      return fail(unit, e, cannot + os_text(e));
+    }
+    f->fd = fd;
+  }
+
+  struct stat st {};
+  if (::fstat(f->fd, &st) != 0) {
+    int e = errno;
+    return fail(unit, e, cannot + os_text(e));  // f's destructor closes the descriptor
+  }
+  if (S_ISDIR(st.st_mode)) return fail(unit, EISDIR, cannot + os_text(EISDIR));
+  f->dev = st.st_dev;
+  f->ino = st.st_ino;
+  f->size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+  if (!scratch) f->canon = canonical_of(spec.name);
+  if (spec.append) {
+    f->pos = f->size;
+    f->check_newline = true;
+  }
+  g.units[unit] = std::move(f);
+  return 0;
+}
+
+int close(int unit, bool delete_file) {
+  begin_op(unit);
+  auto it = g.units.find(unit);
+  if (it == g.units.end()) return 0;
+  std::unique_ptr<unit_file> f = std::move(it->second);
+  g.units.erase(it);
+  int err = f->flush_writes();
+  std::string what = "Cannot write to file";
+  if (::close(f->fd) != 0 && err == 0) {
+    err = errno;
+    what = "Cannot close file";
+  }
+  f->fd = -1;
+  if (delete_file && !f->canon.empty() && ::unlink(f->spec.name.c_str()) != 0 && err == 0) {
+    err = errno;
+    what = "Cannot delete file";
+  }
+  if (err) return os_fail(unit, err, what, *f);
+  return 0;
+}
+
+bool is_open(int unit) { return g.units.count(unit) != 0; }
+
+bool exists(std::string_view name) {
+  if (name.empty()) return false;
+  struct stat st {};
+  return ::stat(std::string(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::optional<int> unit_of(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  struct stat st {};
+  const bool on_disk = ::stat(std::string(name).c_str(), &st) == 0;
+  const std::string canon = canonical_of(name);
+  for (const auto& [u, f] : g.units) {
+    if (f->canon.empty()) continue;
+    if ((on_disk && f->dev == st.st_dev && f->ino == st.st_ino) || f->canon == canon) return u;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> name_of(int unit) {
+  auto it = g.units.find(unit);
+  if (it == g.units.end() || it->second->canon.empty()) return std::nullopt;
+  return it->second->spec.name;
+}
+
+std::optional<open_spec> spec_of(int unit) {
+  auto it = g.units.find(unit);
+  if (it == g.units.end()) return std::nullopt;
+  return it->second->spec;
+}
+
+std::string last_message(int unit) {
+  auto it = g.messages.find(unit);
+  return it == g.messages.end() ? std::string() : it->second;
+}
+
+std::string message_of(int iostat) {
+  switch (iostat) {
+    case 0: return "";
+    case iostat_end: return "End of file";
+    case iostat_eor: return "End of record";
+    case err_option_conflict: return "Operation not allowed for the access or form of the unit";
+    case err_bad_option: return "Non-existing record number or bad position";
+    case err_missing_option: return "Missing record length for direct access";
+    case err_already_open: return "File already opened in another unit";
+    case err_bad_unit: return "Unit is not connected";
+    case err_bad_action: return "Operation not allowed by the action of the unit";
+    case err_record_length: return "Record too long";
+    case err_corrupt_file: return "Unformatted file structure has been corrupted";
+    default: break;
+  }
+  if (iostat > 0 && iostat < 5000) return os_text(iostat);
+  return "Unknown I/O status " + std::to_string(iostat);
+}
+
+int write_line(int unit, std::string_view line) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::sequential, file_form::formatted, "Formatted write")) return e;
+  if (int e = check_write(unit, *f)) return e;
+  if (f->spec.recl > 0 && static_cast<std::int64_t>(line.size()) > f->spec.recl)
+    return fail(unit, err_record_length,
+                "Line of " + std::to_string(line.size()) + " characters exceeds the record length " +
+                    std::to_string(f->spec.recl) + " of file " + quoted(*f));
+  if (int e = prepare_sequential_write(unit, *f)) return e;
+  if (f->check_newline) {
+    // After a last line without a newline the new line starts a record of its own.
+    f->check_newline = false;
+    if (f->pos > 0) {
+      char c = '\n';
+      std::size_t got = 0;
+      if (int e = f->byte_before(f->pos, c, got)) return os_fail(unit, e, "Cannot read file", *f);
+      if (got == 1 && c != '\n') {
+        if (int e = f->put(f->pos, "\n", 1)) return os_fail(unit, e, "Cannot write to file", *f);
+        f->pos += 1;
+      }
+    }
+  }
+  if (int e = f->put(f->pos, line.data(), line.size())) return os_fail(unit, e, "Cannot write to file", *f);
+  f->pos += static_cast<std::int64_t>(line.size());
+  if (int e = f->put(f->pos, "\n", 1)) return os_fail(unit, e, "Cannot write to file", *f);
+  f->pos += 1;
+  return 0;
+}
+
+int read_line(int unit, std::string& line) {
+  begin_op(unit);
+  line.clear();
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::sequential, file_form::formatted, "Formatted read")) return e;
+  if (int e = check_read(unit, *f)) return e;
+  f->check_newline = true;
+  bool got_any = false;
+  int r = f->at_eof ? iostat_end : next_line(*f, &line, got_any);
+  if (r == iostat_end) {
+    f->at_eof = true;
+    return fail(unit, iostat_end, "End of file");
+  }
+  if (r) return os_fail(unit, r, "Cannot read file", *f);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return 0;
+}
+
+int write_record(int unit, std::span<const std::byte> payload) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::sequential, file_form::unformatted, "Unformatted write")) return e;
+  if (int e = check_write(unit, *f)) return e;
+  if (static_cast<std::int64_t>(payload.size()) > max_frame)
+    return fail(unit, err_record_length, "Record of " + std::to_string(payload.size()) + " bytes too long for file " + quoted(*f));
+  if (int e = prepare_sequential_write(unit, *f)) return e;
+  char frame[4];
+  put_le32(frame, static_cast<std::uint32_t>(payload.size()));
+  int e = f->put(f->pos, frame, 4);
+  if (!e) e = f->put(f->pos + 4, reinterpret_cast<const char*>(payload.data()), payload.size());
+  if (!e) e = f->put(f->pos + 4 + static_cast<std::int64_t>(payload.size()), frame, 4);
+  if (e) return os_fail(unit, e, "Cannot write to file", *f);
+  f->pos += 8 + static_cast<std::int64_t>(payload.size());
+  return 0;
+}
+
+int read_record(int unit, std::vector<std::byte>& payload) {
+  begin_op(unit);
+  payload.clear();
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::sequential, file_form::unformatted, "Unformatted read")) return e;
+  if (int e = check_read(unit, *f)) return e;
+  if (f->at_eof) return fail(unit, iostat_end, "End of file");
+  return unformatted_record(unit, *f, &payload);
+}
+
+int skip_record(int unit) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::sequential, std::nullopt, "Skipping a record")) return e;
+  if (int e = check_read(unit, *f)) return e;
+  if (f->at_eof) return fail(unit, iostat_end, "End of file");
+  if (f->spec.form == file_form::unformatted) return unformatted_record(unit, *f, nullptr);
+  f->check_newline = true;
+  bool got_any = false;
+  int r = next_line(*f, nullptr, got_any);
+  if (r == iostat_end) {
+    f->at_eof = true;
+    return fail(unit, iostat_end, "End of file");
+  }
+  if (r) return os_fail(unit, r, "Cannot read file", *f);
+  return 0;
+}
+
+int write_direct(int unit, std::int64_t record, std::span<const std::byte> payload) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::direct, std::nullopt, "Direct-access write")) return e;
+  if (int e = check_write(unit, *f)) return e;
+  if (record < 1) return fail(unit, err_bad_option, "Bad record number " + std::to_string(record));
+  const std::int64_t recl = f->spec.recl;
+  if (static_cast<std::int64_t>(payload.size()) > recl)
+    return fail(unit, err_record_length, "Record of " + std::to_string(payload.size()) +
+                                             " bytes exceeds the record length " + std::to_string(recl));
+  const std::int64_t at = (record - 1) * recl;
+  int e = f->put(at, reinterpret_cast<const char*>(payload.data()), payload.size());
+  const std::size_t pad = static_cast<std::size_t>(recl - static_cast<std::int64_t>(payload.size()));
+  if (!e && pad > 0)
+    e = f->put_fill(at + static_cast<std::int64_t>(payload.size()), f->spec.form == file_form::formatted ? ' ' : '\0', pad);
+  if (e) return os_fail(unit, e, "Cannot write to file", *f);
+  f->pos = at + recl;
+  return 0;
+}
+
+int read_direct(int unit, std::int64_t record, std::span<std::byte> payload) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::direct, std::nullopt, "Direct-access read")) return e;
+  if (int e = check_read(unit, *f)) return e;
+  if (record < 1) return fail(unit, err_bad_option, "Bad record number " + std::to_string(record));
+  const std::int64_t recl = f->spec.recl;
+  if (static_cast<std::int64_t>(payload.size()) > recl)
+    return fail(unit, err_record_length, "Read of " + std::to_string(payload.size()) +
+                                             " bytes exceeds the record length " + std::to_string(recl));
+  const std::int64_t at = (record - 1) * recl;
+  if (at + recl > f->size) return fail(unit, err_bad_option, "Non-existing record number " + std::to_string(record));
+  std::size_t got;
+  if (int e = f->get(at, reinterpret_cast<char*>(payload.data()), payload.size(), got))
+    return os_fail(unit, e, "Cannot read file", *f);
+  if (got < payload.size()) return fail(unit, err_bad_option, "Non-existing record number " + std::to_string(record));
+  f->pos = at + recl;
+  return 0;
+}
+
+int write_stream(int unit, std::int64_t pos, std::span<const std::byte> bytes) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::stream, std::nullopt, "Stream write")) return e;
+  if (int e = check_write(unit, *f)) return e;
+  if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
+  if (int e = f->put(pos - 1, reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+    return os_fail(unit, e, "Cannot write to file", *f);
+  f->pos = pos - 1 + static_cast<std::int64_t>(bytes.size());
+  return 0;
+}
+
+int read_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::stream, std::nullopt, "Stream read")) return e;
+  if (int e = check_read(unit, *f)) return e;
+  if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
+  std::size_t got;
+  if (int e = f->get(pos - 1, reinterpret_cast<char*>(bytes.data()), bytes.size(), got))
+    return os_fail(unit, e, "Cannot read file", *f);
+  f->pos = pos - 1 + static_cast<std::int64_t>(got);
+  if (got < bytes.size()) return fail(unit, iostat_end, "End of file");
+  return 0;
+}
+
+int write_stream(int unit, std::span<const std::byte> bytes) {
+  auto it = g.units.find(unit);
+  return write_stream(unit, it == g.units.end() ? 1 : it->second->pos + 1, bytes);
+}
+
+int read_stream(int unit, std::span<std::byte> bytes) {
+  auto it = g.units.find(unit);
+  return read_stream(unit, it == g.units.end() ? 1 : it->second->pos + 1, bytes);
+}
+
+std::optional<std::int64_t> file_size(int unit) {
+  auto it = g.units.find(unit);
+  if (it == g.units.end()) return std::nullopt;
+  return it->second->size;
+}
+
+std::optional<std::int64_t> position(int unit) {
+  auto it = g.units.find(unit);
+  if (it == g.units.end()) return std::nullopt;
+  return it->second->pos + 1;
+}
+
+int rewind(int unit) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (f->spec.access == file_access::direct)
+    return fail(unit, err_option_conflict, "Cannot REWIND a file opened for DIRECT access");
+  f->pos = 0;
+  f->at_eof = false;
+  f->check_newline = false;
+  return 0;
+}
+
+int backspace(int unit) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::sequential, std::nullopt, "BACKSPACE")) return e;
+  if (int e = check_read(unit, *f)) return e;  // the record boundaries must be read
+  f->check_newline = true;
+  if (f->at_eof) {  // step back over the end-of-file condition only
+    f->at_eof = false;
+    return 0;
+  }
+  if (f->pos == 0) return 0;
+  if (f->spec.form == file_form::unformatted) {
+    std::uint32_t tail = 0, head = 0;
+    int r = f->pos >= 8 ? read_frame(*f, f->pos - 4, tail) : err_corrupt_file;
+    const std::int64_t start = f->pos - 8 - static_cast<std::int64_t>(tail);
+    if (r == 0 && start < 0) r = err_corrupt_file;
+    if (r == 0) r = read_frame(*f, start, head);
+    if (r == 0 && head != tail) r = err_corrupt_file;
+    if (r > 0 && r != err_corrupt_file) return os_fail(unit, r, "Cannot read file", *f);
+    if (r != 0) return fail(unit, err_corrupt_file, "Cannot BACKSPACE: record framing broken in file " + quoted(*f));
+    f->pos = start;
+    return 0;
+  }
+  // Formatted: back to the character after the newline before the previous line.
+  std::int64_t end = f->pos;
+  char c = 0;
+  std::size_t got = 0;
+  if (int e = f->get(end - 1, &c, 1, got)) return os_fail(unit, e, "Cannot read file", *f);
+  if (got == 1 && c == '\n') --end;
+  char chunk[4096];
+  while (end > 0) {
+    const std::int64_t from = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof chunk));
+    const std::size_t n = static_cast<std::size_t>(end - from);
+    if (int e = f->get(from, chunk, n, got)) return os_fail(unit, e, "Cannot read file", *f);
+    for (std::size_t i = std::min(n, got); i > 0; --i) {
+      if (chunk[i - 1] == '\n') {
+        f->pos = from + static_cast<std::int64_t>(i);
+        return 0;
+      }
+    }
+    end = from;
+  }
+  f->pos = 0;
+  return 0;
+}
+
+int flush(int unit) {
+  begin_op(unit);
+  auto it = g.units.find(unit);
+  if (it == g.units.end()) return 0;
+  if (int e = it->second->flush_writes()) return os_fail(unit, e, "Cannot write to file", *it->second);
+  return 0;
+}
+
+int end_file(int unit) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (f->spec.access == file_access::direct)
+    return fail(unit, err_option_conflict, "Cannot perform ENDFILE on a file opened for DIRECT access");
+  if (int e = check_write(unit, *f)) return e;
+  if (f->pos < f->size) {
+    if (int e = f->truncate_at(f->pos)) return os_fail(unit, e, "Cannot truncate file", *f);
+  }
+  if (f->spec.access == file_access::sequential) f->at_eof = true;
+  return 0;
+}
+
+int seek_end(int unit) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  f->pos = f->size;
+  f->at_eof = false;
+  f->check_newline = true;
+  return 0;
+}
+
+void close_all() {
+  std::vector<int> open_units;
+  for (const auto& [u, f] : g.units) open_units.push_back(u);
+  for (int u : open_units) close(u);
+}
+
+void reset() {
+  close_all();
+  g = fio_state{};
+}
+
+}  // namespace fio

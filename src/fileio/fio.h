@@ -1,0 +1,130 @@
+// The file layer: stands in for a Fortran run time's unit I/O. Files are known
+// by unit number; formatted sequential lines, unformatted sequential records
+// (framed by a 4-byte little-endian length before and after the payload),
+// direct-access fixed-length records and stream access at 1-based byte
+// positions. It never stops the run: every operation returns an I/O status
+// (0 ok, iostat_end at end of file, a positive code for an error) and keeps the
+// message of the operation that failed.
+//
+// Status codes: an error reported by the operating system is its errno value
+// (2 no such file, 13 permission denied, 17 file exists, 21 is a directory,
+// 28 no space left, ...); errors found by this layer use the codes 5001 and up
+// below. message_of(code) gives the general text of a code, last_message(unit)
+// the full message of the failed operation (with the file name).
+//
+// Writes are buffered; the buffer goes to the file on flush, close, a read of
+// the same unit and whenever it fills. Every unit is flushed and closed by
+// close_all, by the run-state reset and at the normal end of the process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fio {
+
+inline constexpr int iostat_end = -1;  // end of file
+inline constexpr int iostat_eor = -2;  // end of record
+
+// Errors found by the file layer itself (operating-system errors are errno values).
+inline constexpr int err_option_conflict = 5001;  // operation does not fit the unit's access or form
+inline constexpr int err_bad_option = 5002;       // bad record number or position, no such record, no file name
+inline constexpr int err_missing_option = 5003;   // direct access opened without a record length
+inline constexpr int err_already_open = 5004;     // file already connected to another unit for writing
+inline constexpr int err_bad_unit = 5005;         // unit not connected, or a negative unit number
+inline constexpr int err_bad_action = 5007;       // write on a read-only unit or read on a write-only unit
+inline constexpr int err_record_length = 5015;    // record longer than the record length / 4-byte framing
+inline constexpr int err_corrupt_file = 5017;     // broken record framing or a record cut short
+
+enum class file_status { old, new_file, replace, unknown, scratch };
+enum class file_access { sequential, direct, stream };
+enum class file_form { formatted, unformatted };
+enum class file_action { readwrite, read, write };
+
+struct open_spec {
+  std::string name;  // file name (trailing blanks removed by the caller); ignored for scratch
+  file_status status = file_status::unknown;
+  file_access access = file_access::sequential;
+  file_form form = file_form::formatted;
+  file_action action = file_action::readwrite;
+  // Record length in bytes: required for direct access; for formatted
+  // sequential files the longest line that may be written (0: no limit).
+  std::int64_t recl = 0;
+  bool append = false;  // position at the end on opening
+};
+
+// Opening and closing. Opening a unit that is already open closes it first.
+// A file may be connected to several units only when all of them read it.
+// Status old: the file must exist; new: it must not exist; replace: an
+// existing file is deleted and a new one made; unknown: opened when it exists,
+// else made; scratch: an unnamed file, removed when closed.
+int open(int unit, const open_spec& spec);
+// Closing a unit that is not open does nothing and returns 0.
+int close(int unit, bool delete_file = false);
+bool is_open(int unit);
+
+// Inquire. By name, a file counts as the same file under any spelling of its
+// path (the same file on disk, or the same canonical path).
+bool exists(std::string_view name);                  // an existing file that is not a directory
+std::optional<int> unit_of(std::string_view name);   // lowest unit the file is open on
+std::optional<std::string> name_of(int unit);        // name given when the unit was opened (none for scratch)
+std::optional<open_spec> spec_of(int unit);
+
+// Message of the last operation on this unit when it failed, else empty (an
+// operation that succeeds clears the message of an earlier failure); and the
+// general text of an I/O status code.
+std::string last_message(int unit);
+std::string message_of(int iostat);
+
+// Formatted sequential: one line per record. Reading accepts a trailing
+// carriage return and a last line without a newline. Writing on a sequential
+// file makes the written record the last one (the rest of the file is cut off).
+int write_line(int unit, std::string_view line);
+int read_line(int unit, std::string& line);
+
+// Unformatted sequential records.
+int write_record(int unit, std::span<const std::byte> payload);
+int read_record(int unit, std::vector<std::byte>& payload);
+// Moves past one record without transferring data (a line on formatted files).
+int skip_record(int unit);
+
+// Direct access: records numbered from 1, each of recl bytes. A shorter
+// payload is padded (blanks on formatted files, zero bytes otherwise); a
+// shorter read buffer takes the start of the record. Reading a record beyond
+// the end of the file gives err_bad_option; writing there extends the file.
+int write_direct(int unit, std::int64_t record, std::span<const std::byte> payload);
+int read_direct(int unit, std::int64_t record, std::span<std::byte> payload);
+
+// Stream access at 1-based byte positions (or at the current position).
+// Writing beyond the end extends the file; a read that reaches the end gives
+// iostat_end with the bytes that were there. Both leave the unit positioned
+// after the bytes transferred.
+int write_stream(int unit, std::int64_t pos, std::span<const std::byte> bytes);
+int read_stream(int unit, std::int64_t pos, std::span<std::byte> bytes);
+int write_stream(int unit, std::span<const std::byte> bytes);
+int read_stream(int unit, std::span<std::byte> bytes);
+std::optional<std::int64_t> file_size(int unit);
+std::optional<std::int64_t> position(int unit);  // 1-based position of the next byte
+
+// Positioning. rewind: sequential and stream files; backspace: formatted and
+// unformatted sequential files (after an end of file it only steps back over
+// the end-of-file condition); end_file: cuts the file at the current position;
+// seek_end: positions after the last record.
+int rewind(int unit);
+int backspace(int unit);
+int flush(int unit);  // flushing a unit that is not open does nothing
+int end_file(int unit);
+int seek_end(int unit);
+
+// Closes every open unit (end of a test or run).
+void close_all();
+
+// Closes every unit and forgets every message: the file layer as at a fresh
+// start (called by the run-wide reset of the base library).
+void reset();
+
+}  // namespace fio

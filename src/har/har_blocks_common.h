@@ -1,0 +1,216 @@
+// Shared pieces of the data-block readers, writers and copiers: the value
+// conversions between memory and file types, little-endian packing of
+// record fields, and the walk of an indexer in runs.
+//
+// Conversions (the same in readers, writers and copiers):
+//   to a 4-byte real    rounding to nearest, ties to even; an 8-byte value
+//                       beyond the 4-byte range becomes an infinity of its
+//                       sign, NaN stays NaN;
+//   to an 8-byte real   exact;
+//   to a 4-byte integer from a 4-byte real: nearest integer, halves away
+//                       from zero; from an 8-byte real through the nearest
+//                       4-byte real first; NaN and results outside the
+//                       4-byte range give -2147483648 (never undefined
+//                       behaviour).
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "base/install_constants.h"
+#include "base/termination.h"
+#include "har/har_counters.h"
+#include "har/har_indexer.h"
+#include "har/har_records.h"
+#include "har/har_view.h"
+
+namespace har_blocks {
+
+using har_records::byte_vec;
+
+// ------------------------------------------------------------ conversions
+
+// The integer that stands for a value without a 4-byte integer.
+inline constexpr std::int32_t int4_invalid = std::numeric_limits<std::int32_t>::min();
+
+// Nearest 4-byte real of an 8-byte real.
+inline float to_real4(double v) {
+  // From 2^128 - 2^103 on, rounding to nearest gives infinity.
+  constexpr double overflow = 0x1.ffffffp127;
+  if (std::isnan(v)) return static_cast<float>(v);
+  if (v >= overflow) return std::numeric_limits<float>::infinity();
+  if (v <= -overflow) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
+
+// A 4-byte real to a 4-byte integer, halves away from zero.
+inline std::int32_t round_to_int4(float v) {
+  if (std::isnan(v)) return int4_invalid;
+  const float r = std::round(v);
+  if (r < -2147483648.0f || r >= 2147483648.0f) return int4_invalid;
+  return static_cast<std::int32_t>(r);
+}
+
+// A 4-byte real to a 4-byte integer, truncated toward zero.
+inline std::int32_t truncate_to_int4(float v) {
+  if (std::isnan(v)) return int4_invalid;
+  const float r = std::trunc(v);
+  if (r < -2147483648.0f || r >= 2147483648.0f) return int4_invalid;
+  return static_cast<std::int32_t>(r);
+}
+
+// One value of type Src as type Dst.
+template <typename Dst, typename Src>
+inline Dst convert(Src v) {
+  if constexpr (std::is_same_v<Dst, Src>) {
+    return v;
+  } else if constexpr (std::is_same_v<Dst, float>) {
+    if constexpr (std::is_same_v<Src, double>) return to_real4(v);
+    else return static_cast<float>(v);  // a 4-byte integer: nearest 4-byte real
+  } else if constexpr (std::is_same_v<Dst, double>) {
+    static_assert(std::is_same_v<Src, float> || std::is_same_v<Src, std::int32_t>);
+    return static_cast<double>(v);
+  } else if constexpr (std::is_same_v<Dst, std::int32_t>) {
+    if constexpr (std::is_same_v<Src, float>) return round_to_int4(v);
+    else {
+      static_assert(std::is_same_v<Src, double>);
+      return round_to_int4(to_real4(v));
+    }
+  } else {
+    static_assert(std::is_same_v<Dst, Src>, "no conversion between these types");
+    return Dst{};
+  }
+}
+
+// The non-zero test of the counter of a memory type, on the memory value.
+inline bool is_entry(float v) { return har_data_write_r_r::counts(v); }
+inline bool is_entry(double v) { return har_data_write_d_d::counts(v); }
+inline bool is_entry(std::int32_t v) { return har_data_write_i_i::counts(v); }
+inline bool is_entry(std::int64_t v) { return har_data_write_q_q::counts(v); }
+
+// -------------------------------------------------------- little endian
+
+template <typename T>
+inline void store_le(std::byte* dst, T v) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(dst, &v, sizeof(T));
+  } else {
+    std::byte tmp[sizeof(T)];
+    std::memcpy(tmp, &v, sizeof(T));
+    for (std::size_t i = 0; i < sizeof(T); ++i) dst[i] = tmp[sizeof(T) - 1 - i];
+  }
+}
+
+template <typename T>
+inline T load_le(const std::byte* src) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  T v;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, src, sizeof(T));
+  } else {
+    std::byte tmp[sizeof(T)];
+    for (std::size_t i = 0; i < sizeof(T); ++i) tmp[i] = src[sizeof(T) - 1 - i];
+    std::memcpy(&v, tmp, sizeof(T));
+  }
+  return v;
+}
+
+template <typename T>
+inline void append_le(byte_vec& out, T v) {
+  const std::size_t at = out.size();
+  out.resize(at + sizeof(T));
+  store_le(out.data() + at, v);
+}
+
+inline void append_blanks(byte_vec& out, std::size_t n) { out.insert(out.end(), n, std::byte{' '}); }
+
+inline void append_chars(byte_vec& out, const char* s, std::size_t n) {
+  const std::size_t at = out.size();
+  out.resize(at + n);
+  if (n > 0) std::memcpy(out.data() + at, s, n);
+}
+
+// The installation's integer constant of key (record limits).
+inline std::int64_t install_constant(std::string_view key) {
+  std::int32_t value = 0;
+  std::string errmes(termination::status_width, ' ');
+  krbnf1(key, value, errmes);
+  return value;
+}
+
+// -------------------------------------------------------------- walking
+
+// Number of elements the walk of the indexer visits: the product of the
+// levels' cycle sizes (1 without levels), in 64 bits; a negative size counts
+// as 0 and a product beyond 2^62 is held at 2^62.
+inline std::int64_t region_count(const indexing_types::indexer& d, std::int32_t first_level = 1) {
+  constexpr std::int64_t cap = std::int64_t{1} << 62;
+  std::int64_t n = 1;
+  for (std::int32_t i = first_level; i <= d.ndim; ++i) {
+    const std::int64_t s = d.inds[static_cast<std::size_t>(i - 1)].dim_size;
+    if (s <= 0) return 0;
+    n = n > cap / s ? cap : n * s;
+  }
+  return n;
+}
+
+// True when the indexer has dimensions and one of them walks no position.
+inline bool has_empty_dimension(const indexing_types::indexer& d) {
+  return d.ndim > 0 && region_count(d) == 0;
+}
+
+// Walks the region in file order: f(first position, run length) for each
+// contiguous run (nmemcontel elements when leading dimensions are whole, else
+// one element). f returns false to end the walk early. The indexer is not
+// restarted here.
+template <typename F>
+inline void walk_runs(indexing_types::indexer& d, F&& f) {
+  indexing_types::index_sub& j = d.inds[static_cast<std::size_t>(d.nmemcontdim)];
+  const std::int64_t run = d.nmemcontdim > 0 ? d.nmemcontel : 1;
+  while (!*d.at_end) {
+    if (!f(*d.offset, run)) return;
+    j.do_increment(j);
+  }
+}
+
+// Walks the strings of a character array whose indexer has the string length
+// as its first dimension: f(position of the string's first character) for
+// each string, stepping the level above the first. f returns false to end
+// the walk early.
+template <typename F>
+inline void walk_strings(indexing_types::indexer& d, F&& f) {
+  const std::size_t level = d.ndim >= 1 ? 1 : 0;
+  indexing_types::index_sub& j = d.inds[level];
+  while (!*d.at_end) {
+    if (!f(*d.offset)) return;
+    j.do_increment(j);
+  }
+}
+
+// The string length of a character indexer (its first dimension).
+inline std::int64_t string_length(const indexing_types::indexer& d) {
+  return d.ndim >= 1 ? d.inds[0].dim_size : 0;
+}
+
+// Restarts the indexer when it goes out of scope.
+class restart_on_exit {
+ public:
+  explicit restart_on_exit(indexing_types::indexer* d) : d_(d) {}
+  ~restart_on_exit() { indexing_types::indexer_restart(d_); }
+  restart_on_exit(const restart_on_exit&) = delete;
+  restart_on_exit& operator=(const restart_on_exit&) = delete;
+
+ private:
+  indexing_types::indexer* d_;
+};
+
+}  // namespace har_blocks

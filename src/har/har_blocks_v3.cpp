@@ -1,0 +1,570 @@
+#include "har/har_blocks_v3.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "base/termination.h"
+#include "fileio/fio.h"
+#include "har/har_blocks_common.h"
+#include "har/har_record_checks.h"
+
+namespace rweh = read_write_error_handler;
+
+namespace har_blocks {
+
+namespace {
+
+constexpr std::size_t lead_in_width = 8;
+constexpr std::size_t fixed_bytes = 32;  // lead-in, records remaining, n, first index
+
+}  // namespace
+
+bool read_v3_record(std::int32_t unit, har_records::record& rec, v3_record_head& head, std::string_view routine,
+                    std::int32_t place, std::int64_t capacity, std::int64_t width, bool sparse) {
+  if (!har_records::read_record(unit, std::nullopt, rec, routine, place, lead_in_width)) return false;
+  if (rec.payload.size() < fixed_bytes) {
+    rweh::report_failure(routine, place, rweh::err_length_mismatch);
+    return false;
+  }
+  head.nrec = load_le<std::int64_t>(rec.payload.data() + 8);
+  head.n = load_le<std::int64_t>(rec.payload.data() + 16);
+  head.first = load_le<std::int64_t>(rec.payload.data() + 24);
+  // The count is checked before it addresses anything in the record.
+  if (head.n < 0 || head.n > capacity) {
+    rweh::report_failure(routine, place, rweh::err_bad_size);
+    return false;
+  }
+  if (width > 0) {
+    const std::int64_t expected =
+        static_cast<std::int64_t>(fixed_bytes) + head.n * (width + (sparse ? 8 : 0));
+    if (static_cast<std::int64_t>(rec.payload.size()) != expected) {
+      rweh::report_failure(routine, place, rweh::err_length_mismatch);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool read_v3_positions(const har_records::record& rec, std::int64_t n, std::int64_t nelem,
+                       std::vector<std::int64_t>& pos, std::string_view routine, std::int32_t place) {
+  if (static_cast<std::int64_t>(rec.payload.size()) < static_cast<std::int64_t>(fixed_bytes) + 8 * n) {
+    rweh::report_failure(routine, place, rweh::err_length_mismatch);
+    return false;
+  }
+  pos.resize(static_cast<std::size_t>(n));
+  const std::byte* src = rec.payload.data() + fixed_bytes;
+  for (std::int64_t e = 0; e < n; ++e) {
+    const auto p = load_le<std::int64_t>(src + 8 * e);
+    // A position outside the region would name an element that is not there.
+    if (p < 1 || p > nelem) {
+      rweh::report_failure(routine, place, rweh::err_bad_size);
+      return false;
+    }
+    pos[static_cast<std::size_t>(e)] = p;
+  }
+  return true;
+}
+
+void consume_block_v3(std::int32_t unit, std::string_view routine, std::int32_t place) {
+  har_records::record rec;
+  std::int64_t previous = 0;
+  bool first = true;
+  for (;;) {
+    if (!har_records::read_record(unit, std::nullopt, rec, routine, place, lead_in_width)) return;
+    if (rec.payload.size() < fixed_bytes) {
+      rweh::report_failure(routine, place, rweh::err_length_mismatch);
+      return;
+    }
+    const auto nrec = load_le<std::int64_t>(rec.payload.data() + 8);
+    if ((first && nrec < 1) || (!first && nrec != previous - 1)) {
+      rweh::report_failure(routine, place, rweh::err_bad_size);
+      return;
+    }
+    if (nrec == 1) return;
+    previous = nrec;
+    first = false;
+  }
+}
+
+namespace {
+
+constexpr std::string_view msg_nrec = "Nrec /= 0 at end of write";
+constexpr std::string_view msg_total = "Total output /= WriteSize";
+
+// Largest values per full record and entries per sparse record a reader takes.
+constexpr std::int64_t full_capacity = 10000;
+constexpr std::int64_t sparse_capacity = 5000;
+
+struct reader_tags {
+  std::string_view full;    // record checks of the full form
+  std::string_view sparse;  // record checks of the sparse form
+  std::string_view end;     // the end check of the full form
+};
+
+struct writer_tags {
+  std::string_view full;
+  std::string_view sparse;
+  std::string_view limit_key;  // installation constant of the record limit
+};
+
+// ------------------------------------------------------------------ readers
+
+template <typename File, typename Mem>
+void read_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types::indexer& d,
+               const reader_tags& tags) {
+  constexpr auto width = static_cast<std::int64_t>(sizeof(File));
+  if (*d.at_end) {
+    // Nothing to place; the block is still passed over as a whole.
+    consume_block_v3(unit, tags.full, __LINE__);
+    return;
+  }
+  har_records::record rec;
+  v3_record_head head;
+  std::int64_t i = 0;  // values of the current record used
+  bool failed = false;
+  walk_runs(d, [&](std::int64_t p, std::int64_t count) {
+    std::int64_t q = 0;
+    while (q < count) {
+      if (i == head.n) {
+        if (!read_v3_record(unit, rec, head, tags.full, __LINE__, full_capacity, width, false)) {
+          failed = true;
+          return false;
+        }
+        i = 0;
+        if (head.n == 0) return false;  // an empty record ends the block
+      }
+      const std::int64_t take = std::min(count - q, head.n - i);
+      const std::byte* src = rec.payload.data() + fixed_bytes + i * width;
+      for (std::int64_t e = 0; e < take; ++e) array(p + q + e) = convert<Mem>(load_le<File>(src + e * width));
+      i += take;
+      q += take;
+    }
+    return true;
+  });
+  if (failed) return;
+  if (head.nrec != 1) termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
+}
+
+template <typename File, typename Mem>
+void read_sparse(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types::indexer& d,
+                 const reader_tags& tags) {
+  constexpr auto width = static_cast<std::int64_t>(sizeof(File));
+  if (*d.at_end) {
+    consume_block_v3(unit, tags.sparse, __LINE__);
+    return;
+  }
+  const std::int64_t nelem = region_count(d);
+  har_records::record rec;
+  v3_record_head head;
+  std::vector<std::int64_t> pos;
+  std::int64_t k = 0;  // elements visited
+  std::int64_t i = 0;  // current entry (1-based), 0 for none
+  bool due = true;
+  bool failed = false;
+  walk_runs(d, [&](std::int64_t p, std::int64_t count) {
+    for (std::int64_t q = 0; q < count; ++q) {
+      ++k;
+      if (due) {
+        if (!read_v3_record(unit, rec, head, tags.sparse, __LINE__, sparse_capacity, width, true) ||
+            !read_v3_positions(rec, head.n, nelem, pos, tags.sparse, __LINE__)) {
+          failed = true;
+          return false;
+        }
+        i = head.n > 0 ? 1 : 0;
+        due = false;
+      }
+      Mem& target = array(p + q);
+      if (i >= 1 && pos[static_cast<std::size_t>(i - 1)] == k) {
+        const std::byte* src = rec.payload.data() + fixed_bytes + 8 * head.n + (i - 1) * width;
+        target = convert<Mem>(load_le<File>(src));
+        if (i == head.n) {
+          if (head.nrec != 1) due = true;
+        } else {
+          ++i;
+        }
+      } else {
+        target = Mem{};
+      }
+    }
+    return true;
+  });
+}
+
+template <typename File, typename Mem>
+void read_block(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types::indexer* index, bool issparse,
+                const reader_tags& tags) {
+  if (index == nullptr) return;
+  if (has_empty_dimension(*index)) {
+    // No element to fill: the indexer stays as it is, but the block's record
+    // is passed over so that a scan reading on from here stays in step.
+    consume_block_v3(unit, issparse ? tags.sparse : tags.full, __LINE__);
+    return;
+  }
+  restart_on_exit restart(index);
+  if (issparse) {
+    read_sparse<File, Mem>(unit, array, *index, tags);
+  } else {
+    read_full<File, Mem>(unit, array, *index, tags);
+  }
+}
+
+// ------------------------------------------------------------------ writers
+
+void put_head(byte_vec& payload, std::int64_t nrec, std::int64_t n, std::int64_t first) {
+  std::fill(payload.begin(), payload.begin() + 8, std::byte{' '});
+  store_le<std::int64_t>(payload.data() + 8, nrec);
+  store_le<std::int64_t>(payload.data() + 16, n);
+  store_le<std::int64_t>(payload.data() + 24, first);
+}
+
+template <typename Mem, typename File>
+void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexing_types::indexer& d,
+                std::int64_t limit, const writer_tags& tags) {
+  constexpr auto width = static_cast<std::int64_t>(sizeof(File));
+  const std::int64_t writesize = region_count(d);
+  const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(writesize, limit - 4));
+  std::int64_t nrec = std::max<std::int64_t>(writesize - 1, 0) / maxwrt + 1;
+
+  byte_vec payload(static_cast<std::size_t>(fixed_bytes + maxwrt * width));
+  std::int64_t held = 0;
+  std::int64_t written = 0;
+  auto emit = [&](std::int32_t place) {
+    put_head(payload, nrec, held, written + 1);
+    const bool ok = har_records::write_record(
+        unitnr, std::nullopt, std::span(payload.data(), static_cast<std::size_t>(fixed_bytes + held * width)),
+        tags.full, place);
+    nrec -= 1;
+    written += held;
+    held = 0;
+    return ok;
+  };
+
+  bool failed = false;
+  walk_runs(d, [&](std::int64_t p, std::int64_t count) {
+    for (std::int64_t q = 0; q < count; ++q) {
+      store_le<File>(payload.data() + fixed_bytes + held * width, convert<File>(array(p + q)));
+      if (++held == maxwrt && !emit(__LINE__)) {
+        failed = true;
+        return false;
+      }
+    }
+    return true;
+  });
+  if (failed) return;
+  if ((held > 0 || writesize == 0) && !emit(__LINE__)) return;
+  if (written != writesize) termination::error_stop(tags.full, msg_total, termination::prog_err_id);
+  if (nrec != 0) termination::error_stop(tags.full, msg_nrec, termination::prog_err_id);
+}
+
+template <typename Mem, typename File>
+void write_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexing_types::indexer& d,
+                  std::int64_t nnon_zero, std::int64_t limit, const writer_tags& tags) {
+  constexpr auto width = static_cast<std::int64_t>(sizeof(File));
+  const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(nnon_zero, limit / 2 - 4));
+  std::int64_t nrec = std::max<std::int64_t>(1, (nnon_zero - 1) / maxwrt + 1);
+
+  std::vector<std::int64_t> positions(static_cast<std::size_t>(maxwrt));
+  std::vector<File> values(static_cast<std::size_t>(maxwrt));
+  byte_vec payload;
+  payload.reserve(static_cast<std::size_t>(fixed_bytes + maxwrt * (8 + width)));
+  std::int64_t held = 0;
+  std::int64_t written = 0;
+  auto emit = [&](std::int32_t place) {
+    // The record is laid out in place: the fixed part, then every position,
+    // then every value.
+    payload.resize(static_cast<std::size_t>(fixed_bytes + held * (8 + width)));
+    std::fill(payload.begin(), payload.begin() + fixed_bytes, std::byte{' '});
+    put_head(payload, nrec, held, written + 1);
+    std::byte* out = payload.data() + fixed_bytes;
+    for (std::int64_t e = 0; e < held; ++e, out += 8) store_le(out, positions[static_cast<std::size_t>(e)]);
+    for (std::int64_t e = 0; e < held; ++e, out += width) store_le(out, values[static_cast<std::size_t>(e)]);
+    const bool ok = har_records::write_record(unitnr, std::nullopt, payload, tags.sparse, place);
+    nrec -= 1;
+    written += held;
+    held = 0;
+    return ok;
+  };
+
+  std::int64_t k = 0;  // walk position
+  bool failed = false;
+  walk_runs(d, [&](std::int64_t p, std::int64_t count) {
+    for (std::int64_t q = 0; q < count; ++q) {
+      ++k;
+      const Mem v = array(p + q);
+      if (!is_entry(v)) continue;
+      positions[static_cast<std::size_t>(held)] = k;
+      values[static_cast<std::size_t>(held)] = convert<File>(v);
+      if (++held == maxwrt && !emit(__LINE__)) {
+        failed = true;
+        return false;
+      }
+    }
+    return true;
+  });
+  if (failed) return;
+  if ((held > 0 || nnon_zero == 0) && !emit(__LINE__)) return;
+  if (written != nnon_zero) termination::error_stop(tags.sparse, msg_total, termination::prog_err_id);
+  if (nrec != 0) termination::error_stop(tags.sparse, msg_nrec, termination::prog_err_id);
+}
+
+template <typename Mem, typename File>
+void write_block(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexing_types::indexer* index,
+                 std::int64_t nnon_zero, bool issparse, const writer_tags& tags) {
+  if (index == nullptr) return;
+  restart_on_exit restart(index);
+  const std::int64_t limit = install_constant(tags.limit_key);
+  if (issparse) {
+    write_sparse<Mem, File>(unitnr, array, *index, nnon_zero, limit, tags);
+  } else {
+    write_full<Mem, File>(unitnr, array, *index, limit, tags);
+  }
+}
+
+}  // namespace
+
+}  // namespace har_blocks
+
+// ------------------------------------------------------------ the skipper
+
+namespace har_data_read {
+
+namespace {
+constexpr std::string_view tag_skip = "skip_data_block_v3";
+}
+
+void skip_data_block_v3(std::int32_t unit) {
+  using har_blocks::load_le;
+  std::int64_t previous = 0;
+  bool first = true;
+  for (;;) {
+    const std::int64_t start = fio::position(unit).value_or(1);
+    std::byte fixed[20] = {};
+    int status = fio::read_stream(unit, start, fixed);
+    const auto length = load_le<std::int32_t>(fixed);
+    const std::string lead(reinterpret_cast<const char*>(fixed + 4), 8);
+    const auto nrec = load_le<std::int64_t>(fixed + 12);
+    if (!rweh::check_read(tag_skip, __LINE__, status, length, length, status == 0 ? lead : std::string()))
+      return;
+    // A record too short for its own fixed fields cannot be stepped over.
+    if (length < 16) {
+      rweh::report_failure(tag_skip, __LINE__, rweh::err_length_mismatch);
+      return;
+    }
+    std::byte trailing[4] = {};
+    status = fio::read_stream(unit, start + 4 + length, trailing);
+    if (!rweh::check_read(tag_skip, __LINE__, status, length, load_le<std::int32_t>(trailing), "")) return;
+    if ((first && nrec < 1) || (!first && nrec != previous - 1)) {
+      termination::error_stop(tag_skip, "nrec problem", termination::prog_err_id);
+      return;
+    }
+    if (nrec == 1) return;
+    previous = nrec;
+    first = false;
+  }
+}
+
+}  // namespace har_data_read
+
+// ------------------------------------------------------------ the members
+// Each module holds the reader of its file type (first letter) to memory type
+// (second letter) and the writer of its memory type to file type.
+
+namespace har_data_write_r_r {
+
+constexpr har_blocks::reader_tags read_tags{"read_header_r_r_full", "read_header_r_r_sparse",
+                                              "read_Headerr_r"};
+void read_header_r_r(std::int32_t unit, har_arrays::view1d<float> array, indexing_types::indexer* index,
+                     bool issparse) {
+  har_blocks::read_block<float, float>(unit, array, index, issparse, read_tags);
+}
+
+constexpr har_blocks::writer_tags write_tags{"write_header_r_r_full", "write_header_r_r_sparse",
+                                              "mmrlr"};
+void write_header_r_r(std::int32_t unitnr, har_arrays::view1d<const float> array,
+                      indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse) {
+  har_blocks::write_block<float, float>(unitnr, array, index, nnon_zero, issparse, write_tags);
+}
+
+}  // namespace har_data_write_r_r
+
+namespace har_data_write_r_d {
+
+constexpr har_blocks::reader_tags read_tags{"read_header_r_d_full", "read_header_r_d_sparse",
+                                              "read_Headerr_d"};
+void read_header_r_d(std::int32_t unit, har_arrays::view1d<double> array, indexing_types::indexer* index,
+                     bool issparse) {
+  har_blocks::read_block<float, double>(unit, array, index, issparse, read_tags);
+}
+
+constexpr har_blocks::writer_tags write_tags{"write_header_r_d_full", "write_header_r_d_sparse",
+                                              "mmrlr"};
+void write_header_r_d(std::int32_t unitnr, har_arrays::view1d<const float> array,
+                      indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse) {
+  har_blocks::write_block<float, double>(unitnr, array, index, nnon_zero, issparse, write_tags);
+}
+
+}  // namespace har_data_write_r_d
+
+namespace har_data_write_r_i {
+
+constexpr har_blocks::reader_tags read_tags{"read_header_r_i_full", "read_header_r_i_sparse",
+                                              "read_Headerr_i"};
+void read_header_r_i(std::int32_t unit, har_arrays::view1d<std::int32_t> array, indexing_types::indexer* index,
+                     bool issparse) {
+  har_blocks::read_block<float, std::int32_t>(unit, array, index, issparse, read_tags);
+}
+
+constexpr har_blocks::writer_tags write_tags{"write_header_r_i_full", "write_header_r_i_sparse",
+                                              "mmrli"};
+void write_header_r_i(std::int32_t unitnr, har_arrays::view1d<const float> array,
+                      indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse) {
+  har_blocks::write_block<float, std::int32_t>(unitnr, array, index, nnon_zero, issparse, write_tags);
+}
+
+}  // namespace har_data_write_r_i
+
+namespace har_data_write_d_r {
+
+constexpr har_blocks::reader_tags read_tags{"read_header_d_r_full", "read_header_d_r_sparse",
+                                              "read_Headerd_r"};
+void read_header_d_r(std::int32_t unit, har_arrays::view1d<float> array, indexing_types::indexer* index,
+                     bool issparse) {
+  har_blocks::read_block<double, float>(unit, array, index, issparse, read_tags);
+}
+
+constexpr har_blocks::writer_tags write_tags{"write_header_d_r_full", "write_header_d_r_sparse",
+                                              "mmrlr"};
+void write_header_d_r(std::int32_t unitnr, har_arrays::view1d<const double> array,
+                      indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse) {
+  har_blocks::write_block<double, float>(unitnr, array, index, nnon_zero, issparse, write_tags);
+}
+
+}  // namespace har_data_write_d_r
+
+namespace har_data_write_d_d {
+
+constexpr har_blocks::reader_tags read_tags{"read_header_d_d_full", "read_header_d_d_sparse",
+                                              "read_Headerd_d"};
+void read_header_d_d(std::int32_t unit, har_arrays::view1d<double> array, indexing_types::indexer* index,
+                     bool issparse) {
+  har_blocks::read_block<double, double>(unit, array, index, issparse, read_tags);
+}
+
+constexpr har_blocks::writer_tags write_tags{"write_header_d_d_full", "write_header_d_d_sparse",
+                                              "mmrlr"};
+void write_header_d_d(std::int32_t unitnr, har_arrays::view1d<const double> array,
+                      indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse) {
+  har_blocks::write_block<double, double>(unitnr, array, index, nnon_zero, issparse, write_tags);
+}
+
+}  // namespace har_data_write_d_d
+
+namespace har_data_write_d_i {
+
+constexpr har_blocks::reader_tags read_tags{"read_header_d_i_full", "read_header_d_i_sparse",
+                                              "read_Headerd_i"};
+void read_header_d_i(std::int32_t unit, har_arrays::view1d<std::int32_t> array, indexing_types::indexer* index,
+                     bool issparse) {
+  har_blocks::read_block<double, std::int32_t>(unit, array, index, issparse, read_tags);
+}
+
+constexpr har_blocks::writer_tags write_tags{"write_header_d_i_full", "write_header_d_i_sparse",
+                                              "mmrli"};
+void write_header_d_i(std::int32_t unitnr, har_arrays::view1d<const double> array,
+                      indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse) {
+  har_blocks::write_block<double, std::int32_t>(unitnr, array, index, nnon_zero, issparse, write_tags);
+}
+
+}  // namespace har_data_write_d_i
+
+namespace har_data_write_i_r {
+
+constexpr har_blocks::reader_tags read_tags{"read_header_i_r_full", "read_header_i_r_sparse",
+                                              "read_Headeri_r"};
+void read_header_i_r(std::int32_t unit, har_arrays::view1d<float> array, indexing_types::indexer* index,
+                     bool issparse) {
+  har_blocks::read_block<std::int32_t, float>(unit, array, index, issparse, read_tags);
+}
+
+constexpr har_blocks::writer_tags write_tags{"write_header_i_r_full", "write_header_i_r_sparse",
+                                              "mmrlr"};
+void write_header_i_r(std::int32_t unitnr, har_arrays::view1d<const std::int32_t> array,
+                      indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse) {
+  har_blocks::write_block<std::int32_t, float>(unitnr, array, index, nnon_zero, issparse, write_tags);
+}
+
+}  // namespace har_data_write_i_r
+
+namespace har_data_write_i_d {
+
+constexpr har_blocks::reader_tags read_tags{"read_header_i_d_full", "read_header_i_d_sparse",
+                                              "read_Headeri_d"};
+void read_header_i_d(std::int32_t unit, har_arrays::view1d<double> array, indexing_types::indexer* index,
+                     bool issparse) {
+  har_blocks::read_block<std::int32_t, double>(unit, array, index, issparse, read_tags);
+}
+
+constexpr har_blocks::writer_tags write_tags{"write_header_i_d_full", "write_header_i_d_sparse",
+                                              "mmrlr"};
+void write_header_i_d(std::int32_t unitnr, har_arrays::view1d<const std::int32_t> array,
+                      indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse) {
+  har_blocks::write_block<std::int32_t, double>(unitnr, array, index, nnon_zero, issparse, write_tags);
+}
+
+}  // namespace har_data_write_i_d
+
+namespace har_data_write_i_i {
+
+constexpr har_blocks::reader_tags read_tags{"read_header_i_i_full", "read_header_i_i_sparse",
+                                              "read_Headeri_i"};
+void read_header_i_i(std::int32_t unit, har_arrays::view1d<std::int32_t> array, indexing_types::indexer* index,
+                     bool issparse) {
+  har_blocks::read_block<std::int32_t, std::int32_t>(unit, array, index, issparse, read_tags);
+}
+
+constexpr har_blocks::writer_tags write_tags{"write_header_i_i_full", "write_header_i_i_sparse",
+                                              "mmrli"};
+void write_header_i_i(std::int32_t unitnr, har_arrays::view1d<const std::int32_t> array,
+                      indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse) {
+  har_blocks::write_block<std::int32_t, std::int32_t>(unitnr, array, index, nnon_zero, issparse, write_tags);
+}
+
+}  // namespace har_data_write_i_i
+
+namespace har_data_write_l_l {
+
+constexpr har_blocks::reader_tags read_tags{"read_header_l_l_full", "read_header_l_l_sparse",
+                                              "read_Headerl_l"};
+void read_header_l_l(std::int32_t unit, har_arrays::view1d<har_arrays::logical4> array, indexing_types::indexer* index,
+                     bool issparse) {
+  har_blocks::read_block<har_arrays::logical4, har_arrays::logical4>(unit, array, index, issparse, read_tags);
+}
+
+constexpr har_blocks::writer_tags write_tags{"write_header_l_l_full", "write_header_l_l_sparse",
+                                              "mmrli"};
+void write_header_l_l(std::int32_t unitnr, har_arrays::view1d<const har_arrays::logical4> array,
+                      indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse) {
+  har_blocks::write_block<har_arrays::logical4, har_arrays::logical4>(unitnr, array, index, nnon_zero, issparse, write_tags);
+}
+
+}  // namespace har_data_write_l_l
+
+namespace har_data_write_q_q {
+
+constexpr har_blocks::reader_tags read_tags{"read_header_q_q_full", "read_header_q_q_sparse",
+                                              "read_Headerq_q"};
+void read_header_q_q(std::int32_t unit, har_arrays::view1d<std::int64_t> array, indexing_types::indexer* index,
+                     bool issparse) {
+  har_blocks::read_block<std::int64_t, std::int64_t>(unit, array, index, issparse, read_tags);
+}
+
+constexpr har_blocks::writer_tags write_tags{"write_header_q_q_full", "write_header_q_q_sparse",
+                                              "mmrli"};
+void write_header_q_q(std::int32_t unitnr, har_arrays::view1d<const std::int64_t> array,
+                      indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse) {
+  har_blocks::write_block<std::int64_t, std::int64_t>(unitnr, array, index, nnon_zero, issparse, write_tags);
+}
+
+}  // namespace har_data_write_q_q

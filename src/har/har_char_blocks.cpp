@@ -1,0 +1,368 @@
+#include "har/har_char_blocks.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/termination.h"
+#include "har/har_blocks_common.h"
+#include "har/har_blocks_v3.h"
+#include "har/har_record_checks.h"
+
+namespace rweh = read_write_error_handler;
+
+namespace {
+
+using har_blocks::byte_vec;
+
+constexpr std::string_view msg_nrec = "Nrec /= 0 at end of write";
+constexpr std::string_view msg_total = "Total output /= WriteSize";
+constexpr std::string_view msg_unused = "Not all data_used";
+
+constexpr std::size_t fixed_bytes = 32;
+// Characters of strings (with their length fields) that a record may hold.
+constexpr std::int64_t record_room = 29996;
+
+// ------------------------------------------------------------------ writing
+
+// Writes the block of the strings that visit hands over in file order (each
+// as its stored characters). nstrings: the number of strings; len: the string
+// length that sets the strings per record; room: the characters a record may
+// hold; nnon_zero: the number of non-blank strings (sparse form).
+template <typename Visit>
+void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std::int64_t len, std::int64_t room,
+                   std::int64_t nnon_zero, bool sparse, std::string_view tag) {
+  const std::int64_t expected = sparse ? nnon_zero : nstrings;
+  const std::int64_t per_record =
+      std::max<std::int64_t>(1, std::min(room / (std::max<std::int64_t>(0, len) + (sparse ? 12 : 4)), expected));
+  std::int64_t nrec = std::max<std::int64_t>(1, expected <= 0 ? 1 : (expected - 1) / per_record + 1);
+
+  byte_vec entries;
+  std::vector<std::int64_t> positions;
+  byte_vec payload;
+  std::int64_t held = 0;
+  std::int64_t written = 0;
+  bool failed = false;
+  auto emit = [&](std::int32_t place) {
+    payload.assign(fixed_bytes, std::byte{' '});
+    har_blocks::store_le<std::int64_t>(payload.data() + 8, nrec);
+    har_blocks::store_le<std::int64_t>(payload.data() + 16, held);
+    har_blocks::store_le<std::int64_t>(payload.data() + 24, written + 1);
+    for (std::int64_t p : positions) har_blocks::append_le(payload, p);
+    payload.insert(payload.end(), entries.begin(), entries.end());
+    const bool ok = har_records::write_record(unit, std::nullopt, payload, tag, place);
+    nrec -= 1;
+    written += held;
+    held = 0;
+    entries.clear();
+    positions.clear();
+    if (!ok) failed = true;
+    return ok;
+  };
+
+  std::int64_t ordinal = 0;
+  visit([&](std::string_view stored) {
+    ++ordinal;
+    if (sparse && stored.empty()) return true;
+    if (sparse) positions.push_back(ordinal);
+    har_blocks::append_le(entries, static_cast<std::int32_t>(stored.size()));
+    har_blocks::append_chars(entries, stored.data(), stored.size());
+    if (++held == per_record) return emit(__LINE__);
+    return true;
+  });
+  if (failed) return;
+  if ((held > 0 || expected == 0) && !emit(__LINE__)) return;
+  if (written != expected) termination::error_stop(tag, msg_total, termination::prog_err_id);
+  if (nrec != 0) termination::error_stop(tag, msg_nrec, termination::prog_err_id);
+}
+
+// Number of strings that a walk visits (0 for a walk that is already done).
+std::int64_t strings_walked(const indexing_types::indexer& d, std::int32_t first_level) {
+  return *d.at_end ? 0 : har_blocks::region_count(d, first_level);
+}
+
+// ------------------------------------------------------------------ reading
+
+struct entry {
+  std::size_t at = 0;      // offset of its characters in the payload
+  std::size_t length = 0;  // stored length
+};
+
+// Splits the entries of a character record from offset on: n entries, each an
+// int4 stored length (0 to file_clen) and its characters, filling the record
+// exactly. Returns false when a failure was reported and the stop returned.
+bool parse_entries(const har_records::record& rec, std::size_t offset, std::int64_t n, std::int64_t file_clen,
+                   std::vector<entry>& entries, std::string_view routine, std::int32_t place) {
+  const std::size_t size = rec.payload.size();
+  entries.resize(static_cast<std::size_t>(n));
+  std::size_t at = offset;
+  for (std::int64_t e = 0; e < n; ++e) {
+    if (at > size || size - at < 4) {
+      rweh::report_failure(routine, place, rweh::err_length_mismatch);
+      return false;
+    }
+    const auto k = har_blocks::load_le<std::int32_t>(rec.payload.data() + at);
+    at += 4;
+    if (k < 0 || k > file_clen) {
+      rweh::report_failure(routine, place, rweh::err_bad_size);
+      return false;
+    }
+    if (size - at < static_cast<std::size_t>(k)) {
+      rweh::report_failure(routine, place, rweh::err_length_mismatch);
+      return false;
+    }
+    entries[static_cast<std::size_t>(e)] = {at, static_cast<std::size_t>(k)};
+    at += static_cast<std::size_t>(k);
+  }
+  if (at != size) {
+    rweh::report_failure(routine, place, rweh::err_length_mismatch);
+    return false;
+  }
+  return true;
+}
+
+std::string_view text_of(const har_records::record& rec, const entry& e) {
+  return {reinterpret_cast<const char*>(rec.payload.data()) + e.at, e.length};
+}
+
+// Memory form c: each string is the memory string length of characters from
+// the position the walk gives; shorter texts are padded with blanks.
+struct char_target {
+  har_arrays::view1d<char> array;
+  std::int64_t length = 0;
+  void place(std::int64_t pos, std::string_view text) const {
+    const auto keep = std::min<std::int64_t>(length, static_cast<std::int64_t>(text.size()));
+    for (std::int64_t j = 0; j < keep; ++j) array(pos + j) = text[static_cast<std::size_t>(j)];
+    for (std::int64_t j = keep; j < length; ++j) array(pos + j) = ' ';
+  }
+  void blank(std::int64_t pos) const { place(pos, {}); }
+};
+
+// Memory form s: each element becomes a string object of exactly the text.
+struct str_target {
+  har_arrays::view1d<m_str::str> array;
+  void place(std::int64_t pos, std::string_view text) const { array(pos).set(text); }
+  void blank(std::int64_t pos) const { array(pos).set(std::string_view()); }
+};
+
+struct read_tags {
+  std::string_view record;  // record checks
+  std::string_view end;     // end checks
+};
+
+// Full block: the strings go, in file order, to the strings the walk visits;
+// a record is read when the previous one's strings are used up, and a record
+// without strings ends the block.
+template <typename Target, typename Walk>
+void read_full_strings(std::int32_t unit, const Target& target, Walk&& walk, std::int64_t file_clen,
+                       std::int64_t slots, const read_tags& tags) {
+  har_records::record rec;
+  har_blocks::v3_record_head head;
+  std::vector<entry> entries;
+  std::int64_t i = 0;
+  bool failed = false;
+  walk([&](std::int64_t pos) {
+    if (i == head.n) {
+      if (!har_blocks::read_v3_record(unit, rec, head, tags.record, __LINE__, slots, 0, false) ||
+          !parse_entries(rec, fixed_bytes, head.n, file_clen, entries, tags.record, __LINE__)) {
+        failed = true;
+        return false;
+      }
+      i = 0;
+      if (head.n == 0) return false;
+    }
+    target.place(pos, text_of(rec, entries[static_cast<std::size_t>(i)]));
+    ++i;
+    return true;
+  });
+  if (failed) return;
+  if (head.nrec != 1) termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
+}
+
+// Sparse block: the walk numbers its strings 1, 2, ...; a string whose number
+// is the position of the current entry receives it, every other one is blank.
+template <typename Target, typename Walk>
+void read_sparse_strings(std::int32_t unit, const Target& target, Walk&& walk, std::int64_t nstrings,
+                         std::int64_t file_clen, std::int64_t slots, const read_tags& tags) {
+  har_records::record rec;
+  har_blocks::v3_record_head head;
+  std::vector<std::int64_t> positions;
+  std::vector<entry> entries;
+  std::int64_t number = 0;
+  std::int64_t e = 0;  // current entry (1-based), 0 for none
+  bool due = true;
+  bool failed = false;
+  walk([&](std::int64_t pos) {
+    ++number;
+    if (due) {
+      if (!har_blocks::read_v3_record(unit, rec, head, tags.record, __LINE__, slots, 0, true) ||
+          !har_blocks::read_v3_positions(rec, head.n, nstrings, positions, tags.record, __LINE__) ||
+          !parse_entries(rec, fixed_bytes + 8 * static_cast<std::size_t>(head.n), head.n, file_clen, entries,
+                         tags.record, __LINE__)) {
+        failed = true;
+        return false;
+      }
+      e = head.n > 0 ? 1 : 0;
+      due = false;
+    }
+    if (e >= 1 && positions[static_cast<std::size_t>(e - 1)] == number) {
+      target.place(pos, text_of(rec, entries[static_cast<std::size_t>(e - 1)]));
+      if (e < head.n) {
+        ++e;
+      } else if (head.nrec > 1) {
+        due = true;
+      } else {
+        e = 0;
+      }
+    } else {
+      target.blank(pos);
+    }
+    return true;
+  });
+  if (failed) return;
+  if (e != 0) termination::error_stop(tags.end, msg_unused, termination::prog_err_id);
+  if (head.nrec != 1) termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
+}
+
+// Buffer slots of a reader: per characters of the file string length, at
+// least one.
+std::int64_t slots_for(std::int64_t chars, std::int64_t file_clen) {
+  return std::max<std::int64_t>(1, chars / std::max<std::int64_t>(1, file_clen));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ form c
+
+namespace har_data_write_c_c {
+
+namespace {
+constexpr std::string_view tag_write_full = "write_header_c_c_full";
+constexpr std::string_view tag_write_sparse = "write_header_c_c_cparse";
+constexpr read_tags tags_full{"read_header_c_c_full", "read_Header_c_c"};
+constexpr read_tags tags_sparse{"read_header_c_c_Sparse", "read_header_c_c_cparse"};
+}  // namespace
+
+void write_header_c_c(std::int32_t unit, har_arrays::view1d<const char> array, indexing_types::indexer* index,
+                      std::int64_t nnon_zero, bool issparse) {
+  if (index == nullptr) return;
+  har_blocks::restart_on_exit restart(index);
+  const std::int64_t len = har_blocks::string_length(*index);
+  const std::int64_t nstrings = strings_walked(*index, 2);
+  auto visit = [&](auto&& take) {
+    std::string gathered;
+    har_blocks::walk_strings(*index, [&](std::int64_t pos) {
+      std::string_view s;
+      if (len > 0) {
+        if (array.step() == 1) {
+          s = std::string_view(array.at(pos), static_cast<std::size_t>(len));
+        } else {
+          gathered.resize(static_cast<std::size_t>(len));
+          for (std::int64_t j = 0; j < len; ++j) gathered[static_cast<std::size_t>(j)] = array(pos + j);
+          s = gathered;
+        }
+      }
+      // The stored characters: without trailing blanks.
+      const std::size_t last = s.find_last_not_of(' ');
+      return take(last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1));
+    });
+  };
+  write_strings(unit, visit, nstrings, len, record_room, nnon_zero, issparse,
+                issparse ? tag_write_sparse : tag_write_full);
+}
+
+void read_header_c_c(std::int32_t unit, har_arrays::view1d<char> array, indexing_types::indexer* index,
+                     bool issparse, std::int32_t file_clen) {
+  if (index == nullptr) return;
+  har_blocks::restart_on_exit restart(index);
+  const read_tags& tags = issparse ? tags_sparse : tags_full;
+  if (file_clen < 0) {
+    rweh::report_failure(tags.record, __LINE__, rweh::err_bad_size);
+    return;
+  }
+  if (har_blocks::has_empty_dimension(*index) || *index->at_end) {
+    // No string to fill; the block is passed over as a whole.
+    har_blocks::consume_block_v3(unit, tags.record, __LINE__);
+    return;
+  }
+  const char_target target{array, har_blocks::string_length(*index)};
+  auto walk = [&](auto&& f) { har_blocks::walk_strings(*index, f); };
+  if (issparse) {
+    read_sparse_strings(unit, target, walk, har_blocks::region_count(*index, 2), file_clen,
+                        slots_for(32000, file_clen), tags);
+  } else {
+    read_full_strings(unit, target, walk, file_clen, slots_for(36000, file_clen), tags);
+  }
+}
+
+}  // namespace har_data_write_c_c
+
+// ------------------------------------------------------------------ form s
+
+namespace har_data_write_s_c {
+
+namespace {
+constexpr std::string_view tag_write_full = "write_header_s_c_full";
+constexpr std::string_view tag_write_sparse = "write_header_s_c_sparse";
+constexpr read_tags tags_full{"read_header_c_s_full", "read_header_c_s_full"};
+constexpr read_tags tags_sparse{"read_header_c_s_Sparse", "read_header_c_s_Sparse"};
+
+// Visits the elements the walk gives, one by one.
+template <typename F>
+void walk_elements(indexing_types::indexer& d, F&& f) {
+  har_blocks::walk_runs(d, [&](std::int64_t p, std::int64_t count) {
+    for (std::int64_t q = 0; q < count; ++q) {
+      if (!f(p + q)) return false;
+    }
+    return true;
+  });
+}
+}  // namespace
+
+void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> array,
+                      indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse, std::int32_t c_len) {
+  if (index == nullptr) return;
+  har_blocks::restart_on_exit restart(index);
+  const std::int64_t room = har_blocks::install_constant("mmrlch") - 4;
+  auto visit = [&](auto&& take) {
+    walk_elements(*index, [&](std::int64_t p) { return take(array(p).view()); });
+  };
+  write_strings(unit, visit, strings_walked(*index, 1), c_len, room, nnon_zero, issparse,
+                issparse ? tag_write_sparse : tag_write_full);
+}
+
+void read_header_c_s(std::int32_t unit, har_arrays::view1d<m_str::str> array, indexing_types::indexer* index,
+                     bool issparse, std::int32_t file_clen) {
+  if (index == nullptr) return;
+  har_blocks::restart_on_exit restart(index);
+  const read_tags& tags = issparse ? tags_sparse : tags_full;
+  if (file_clen < 0) {
+    rweh::report_failure(tags.record, __LINE__, rweh::err_bad_size);
+    return;
+  }
+  if (har_blocks::has_empty_dimension(*index)) {
+    // No element to fill; the block is passed over as a whole.
+    har_blocks::consume_block_v3(unit, tags.record, __LINE__);
+    return;
+  }
+  if (*index->at_end) {
+    if (!issparse) {
+      termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
+    } else {
+      har_blocks::consume_block_v3(unit, tags.record, __LINE__);
+    }
+    return;
+  }
+  const str_target target{array};
+  auto walk = [&](auto&& f) { walk_elements(*index, f); };
+  const std::int64_t slots = slots_for(32000, file_clen);
+  if (issparse) {
+    read_sparse_strings(unit, target, walk, har_blocks::region_count(*index), file_clen, slots, tags);
+  } else {
+    read_full_strings(unit, target, walk, file_clen, slots, tags);
+  }
+}
+
+}  // namespace har_data_write_s_c

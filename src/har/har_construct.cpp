@@ -1,0 +1,372 @@
+#include "har/har_construct.h"
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/krbas1.h"
+#include "base/termination.h"
+#include "fileio/fio.h"
+#include "har/har_files.h"
+#include "har/har_read_dispatch.h"
+#include "har/har_record_checks.h"
+#include "har/har_records.h"
+
+namespace create_header_methods {
+
+namespace {
+
+namespace dict = m_dict_str_header_info;
+namespace rweh = read_write_error_handler;
+using data_container_types::data_args;
+
+constexpr std::string_view tag_set_header_data = "set_header_data";
+constexpr std::string_view tag_register = "register_header_data_obj";
+constexpr std::string_view tag_lname = "set_header_lname_via_hindex";
+constexpr std::string_view tag_sname = "set_header_sname_via_hindex";
+constexpr std::string_view tag_friend = "add_header_friend";
+constexpr std::string_view tag_replicate = "replicate_header_from_file";
+constexpr std::string_view tag_store = "store_data_from_file";
+
+// Places of the record checks of replicate_header_from_file and store_data_from_file.
+constexpr std::int32_t place_meta = 67;
+constexpr std::int32_t place_meta_sizes = 70;
+constexpr std::int32_t place_friends = 74;
+constexpr std::int32_t place_friend_keys = 77;
+constexpr std::int32_t place_store_size = 90;
+
+bool always_v3() { return krbas1::vars().writehav3char == 'a'; }
+
+// The sub-header of key in hindex (a reference of its own), or null.
+header_info* subheader_of(header_index* hindex, const m_str::str& key) {
+  header_info* hinfo = nullptr;
+  if (hindex != nullptr && dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) {
+    dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
+  }
+  return hinfo;
+}
+
+// A list of one string handed over to a container, dimensions (1).
+data_args one_string(std::string_view text) {
+  auto made = data_container_types::make_owned<m_str::str>(1);
+  made.view(1) = m_str::str_from_line_char(text);
+  data_args args;
+  args.strdat = made.view;
+  args.owner = made.owner;
+  args.should_release = true;
+  args.data_dim = std::vector<std::int32_t>{1};
+  return args;
+}
+
+// The name or symbol name stored: all of it (without trailing blanks) when
+// version 3 is always written, else the first `width` characters.
+std::string stored_text(std::string_view text, std::int32_t width) {
+  if (always_v3()) return std::string(fixed_text::trim_right(text));
+  return std::string(text.substr(0, static_cast<std::size_t>(width)));
+}
+
+void add_name_subheader(header_index* hindex, std::string_view text, std::int32_t width, std::string_view role,
+                        std::string_view tag, m_str::str& subhead) {
+  subhead = m_str::str("");
+  if (hindex == nullptr) {
+    termination::error_stop(tag, "hindex not associated", termination::prog_err_id);
+    return;
+  }
+  const std::string stored = stored_text(text, width);
+  if (static_cast<std::int32_t>(stored.size()) > width) hindex->headerversion = 3;
+  add_string_subheader(hindex, role, stored, subhead);
+}
+
+// Moves the unit to the 1-based position (for the readers that read on from it).
+void position_at(std::int32_t unit, std::int64_t pos) {
+  if (fio::read_stream(unit, pos, std::span<std::byte>()) != 0) fio::write_stream(unit, pos, std::span<const std::byte>());
+}
+
+// Least number of bytes that one element takes in a full block of the file
+// type, 0 for a type without a block.
+std::int64_t min_element_bytes(char file_type) {
+  switch (file_type) {
+    case 'c':  // a string is at least its 4-byte length
+    case 'i':
+    case 'l':
+    case 'r':
+      return 4;
+    case 'd':
+    case 'q':
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+// Whether n elements of the sub-header can stand behind its data position:
+// a full block holds every element, a sparse one at least 8 elements per byte
+// left in the file is taken as the most a name or labelling sub-header holds.
+bool plausible_count(std::int32_t unit, const header_info* hinfo, std::int64_t n) {
+  const std::int64_t w = min_element_bytes(hinfo->data_type);
+  if (w == 0) return true;
+  const std::int64_t size = fio::file_size(unit).value_or(0);
+  const std::int64_t left = std::max<std::int64_t>(size - std::max<std::int64_t>(hinfo->data_pos, 1) + 1, 0);
+  return hinfo->issparse ? n <= 8 * left : n * w <= left;
+}
+
+// A new array of n elements owned by the sub-header, with the given
+// dimensions; `attach` puts its view into the data arguments.
+template <typename T, typename Attach>
+void give_array(header_info* hinfo, std::int64_t n, const std::vector<std::int32_t>& dims, Attach attach) {
+  auto made = data_container_types::make_owned<T>(n);
+  if constexpr (std::is_same_v<T, m_str::str>) {
+    for (std::int64_t p = 1; p <= n; ++p) made.view(p) = m_str::str("");
+  }
+  data_args args;
+  attach(args, made.view);
+  args.owner = made.owner;
+  args.should_release = true;
+  args.data_dim = dims;
+  header_info_types::set_header_data(hinfo, false, args);
+}
+
+}  // namespace
+
+header_info_types::header_info_args type_and_role(std::string_view file_type, std::string_view role) {
+  header_info_types::header_info_args args;
+  args.data_type = file_type;
+  args.role = role;
+  return args;
+}
+
+void add_string_subheader(header_index* hindex, std::string_view role, std::string_view text, m_str::str& subhead) {
+  header_info* hinfo = nullptr;
+  header_index_types::add_generic_subheader(hindex, hinfo, subhead);
+  header_info_types::set_header_info(hinfo, type_and_role("c", role));
+  header_info_types::set_header_data(hinfo, true, one_string(text));
+  header_info_types::header_info_release(hinfo);
+}
+
+void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data_type,
+                         std::optional<std::string_view> role, const data_args& data) {
+  header_index* hindex = nullptr;
+  har_files::get_header_index(unitnr, header, hindex, 1);
+  if (hindex == nullptr) return;
+
+  if (always_v3() || data_type == 'l' || data_type == 'q') hindex->headerversion = 3;
+
+  const m_str::str hnam("HNAM");
+  if (!dict::dict_str_header_info_haskey(hindex->hinfo_dict, hnam)) {
+    const std::string_view name = fixed_text::trim_right(header);
+    if (static_cast<std::int32_t>(name.size()) > v1_header_name_width) hindex->headerversion = 3;
+    header_info* hinfo = nullptr;
+    header_info_types::header_info_init(hinfo);
+    header_info_types::set_header_info(hinfo, type_and_role("c", "HeaderName"));
+    header_info_types::set_header_data(hinfo, true, one_string(name));
+    dict::dict_str_header_info_set(hindex->hinfo_dict, hnam, hinfo);
+    header_info_types::header_info_release(hinfo);
+  }
+
+  const m_str::str data_key("DATA");
+  if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, data_key)) {
+    const std::string name(fixed_text::trim_right(header));
+    header_index_types::header_index_release(hindex);
+    termination::error_stop(tag_set_header_data, " DATA already present at Header \"" + name + "\"",
+                            termination::prog_err_id);
+    return;
+  }
+
+  // The file type: the array's type letter, except that 8-byte reals are
+  // written as 4-byte reals unless version 3 is always written, and string
+  // objects are written as characters (the only string type a file holds).
+  char file_type = data_type;
+  if (file_type == 'd' && !always_v3()) file_type = 'r';
+  if (file_type == 's') file_type = 'c';
+  if (file_type == 'd') hindex->headerversion = 3;
+
+  header_info* hinfo = nullptr;
+  header_info_types::header_info_init(hinfo);
+  const std::string role_text = role ? fixed_text::pad(*role, 10) : std::string("DATA");
+  header_info_types::set_header_info(hinfo, type_and_role(std::string_view(&file_type, 1), role_text));
+  data_args args = data;
+  args.should_release = false;  // the array stays the caller's
+  args.owner.reset();
+  header_info_types::set_header_data(hinfo, true, args);
+
+  // Layouts that version 1 cannot hold.
+  const std::size_t nd = hinfo->in_data.data_dim ? hinfo->in_data.data_dim->size() : 0;
+  if (((data_type == 'c' || data_type == 's') && nd > 1) || (data_type == 'i' && nd > 2) ||
+      (data_type == 'r' && nd > 7)) {
+    hindex->headerversion = 3;
+  }
+  dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, hinfo);
+  header_info_types::header_info_release(hinfo);
+  header_index_types::header_index_release(hindex);
+}
+
+void register_header_data_obj(std::int32_t unitnr, std::string_view header, std::optional<std::string_view> subheader,
+                              const data_args& data) {
+  header_index* hindex = nullptr;
+  har_files::get_header_index(unitnr, header, hindex, 0);
+  if (hindex == nullptr) return;
+  const m_str::str key = subheader ? m_str::str_from_line_char(*subheader) : m_str::str("DATA");
+  header_info* hinfo = subheader_of(hindex, key);
+  header_index_types::header_index_release(hindex);
+  if (hinfo == nullptr) {
+    termination::error_stop(tag_register, "Subheader does not exist", termination::prog_err_id);
+    return;
+  }
+  data_args args = data;
+  args.should_release = false;  // the reader fills the caller's array, which the caller keeps
+  args.owner.reset();
+  header_info_types::set_header_data(hinfo, false, args);
+  header_info_types::header_info_release(hinfo);
+}
+
+void set_header_lname_via_hindex(header_index* hindex, std::string_view lname, m_str::str& subhead) {
+  add_name_subheader(hindex, lname, v1_long_name_width, "LongName", tag_lname, subhead);
+}
+
+void set_header_sname_via_hindex(header_index* hindex, std::string_view sname, m_str::str& subhead) {
+  add_name_subheader(hindex, sname, v1_sym_name_width, "SymName", tag_sname, subhead);
+}
+
+void set_header_lname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view lname,
+                                m_str::str& subhead) {
+  header_index* hindex = nullptr;
+  har_files::get_header_index(unitnr, header, hindex, 0);
+  if (hindex == nullptr) return;
+  set_header_lname_via_hindex(hindex, lname, subhead);
+  header_index_types::header_index_release(hindex);
+}
+
+void set_header_sname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view sname,
+                                m_str::str& subhead) {
+  header_index* hindex = nullptr;
+  har_files::get_header_index(unitnr, header, hindex, 0);
+  if (hindex == nullptr) return;
+  set_header_sname_via_hindex(hindex, sname, subhead);
+  header_index_types::header_index_release(hindex);
+}
+
+void add_header_friend(std::int32_t unitnr, std::string_view header, const m_str::str& parent,
+                       const m_str::str& friend_) {
+  header_index* hindex = nullptr;
+  har_files::get_header_index(unitnr, header, hindex, 0);
+  if (hindex == nullptr) return;
+  if (!dict::dict_str_header_info_haskey(hindex->hinfo_dict, parent)) {
+    header_index_types::header_index_release(hindex);
+    termination::error_stop(tag_friend, "Parent " + parent.to_string() + " not in header " + std::string(header),
+                            termination::prog_err_id);
+    return;
+  }
+  if (!dict::dict_str_header_info_haskey(hindex->hinfo_dict, friend_)) {
+    header_index_types::header_index_release(hindex);
+    termination::error_stop(tag_friend, "Friend " + friend_.to_string() + " not in header " + std::string(header),
+                            termination::prog_err_id);
+    return;
+  }
+  header_info* hinfo = subheader_of(hindex, parent);
+  kr_list_str::list_str_append(hinfo->friends_list, friend_);
+  header_info_types::header_info_release(hinfo);
+  header_index_types::header_index_release(hindex);
+}
+
+void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead,
+                                std::int64_t ipos) {
+  har_records::record rec;
+  har_records::meta_record meta;
+  if (!har_records::read_record(unitnr, std::nullopt, rec, tag_replicate, place_meta, har_records::long_lead_in))
+    return;
+  if (!har_records::decode_meta(rec, meta, tag_replicate, place_meta_sizes)) return;
+  std::vector<std::string> friends;
+  if (!har_records::read_record(unitnr, std::nullopt, rec, tag_replicate, place_friends, har_records::long_lead_in))
+    return;
+  if (!har_records::decode_friends(rec, friends, tag_replicate, place_friend_keys)) return;
+
+  header_info_types::header_info_args info;
+  const char file_type = meta.file_type;
+  const char transfer = meta.transfer_type;
+  info.data_type = std::string_view(&file_type, 1);
+  info.transfer = std::string_view(&transfer, 1);
+  info.role = meta.role;
+  if (file_type == 'c') {
+    // The first size of a character sub-header is its string length.
+    if (meta.dims.empty()) {
+      rweh::report_failure(tag_replicate, place_meta_sizes, rweh::err_bad_size);
+      return;
+    }
+    info.onfile_clen = meta.dims.front();
+    info.onfile_dim = std::vector<std::int32_t>(meta.dims.begin() + 1, meta.dims.end());
+  } else {
+    info.onfile_dim = meta.dims;
+  }
+  header_info* hinfo = nullptr;
+  header_info_types::header_info_init(hinfo);
+  header_info_types::set_header_info(hinfo, info);
+  hinfo->issparse = meta.storage == "SPSE";
+  hinfo->onfile_storage = meta.storage;
+  hinfo->onfile_dtype = "03";
+  hinfo->pos = ipos;
+  for (const std::string& key : friends) kr_list_str::list_str_append(hinfo->friends_list, m_str::str(key));
+  hinfo->data_pos = fio::position(unitnr).value_or(-1);
+  dict::dict_str_header_info_set(hindex->hinfo_dict, m_str::str_from_line_char(subhead), hinfo);
+  header_info_types::header_info_release(hinfo);
+}
+
+void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead) {
+  har_refs::scoped<header_info> held;
+  held.ref() = subheader_of(hindex, m_str::str_from_line_char(subhead));
+  header_info* hinfo = held.get();
+  if (hinfo == nullptr) {
+    termination::error_stop(tag_store, "Subheader does not exist", termination::prog_err_id);
+    return;
+  }
+  const std::vector<std::int32_t> dims = hinfo->onfile_dim.value_or(std::vector<std::int32_t>{});
+  // The count comes from the file: it is checked before it sizes an array.
+  const std::optional<std::int64_t> counted = har_records::element_count(dims);
+  if (!counted || !plausible_count(unitnr, hinfo, *counted)) {
+    rweh::report_failure(tag_store, place_store_size, rweh::err_bad_size);
+    return;
+  }
+  const std::int64_t n = *counted;
+  using har_arrays::view1d;
+  switch (hinfo->data_type) {
+    case 'c':
+      give_array<m_str::str>(hinfo, n, dims, [](data_args& a, view1d<m_str::str> v) { a.strdat = v; });
+      hinfo->in_data.c_len = hinfo->onfile_clen;
+      break;
+    case 'd':
+      give_array<double>(hinfo, n, dims, [](data_args& a, view1d<double> v) { a.ddat = v; });
+      break;
+    case 'i':
+      give_array<std::int32_t>(hinfo, n, dims, [](data_args& a, view1d<std::int32_t> v) { a.idat = v; });
+      break;
+    case 'l':
+      give_array<har_arrays::logical4>(hinfo, n, dims,
+                                       [](data_args& a, view1d<har_arrays::logical4> v) { a.ldat = v; });
+      break;
+    case 'q':
+      give_array<std::int64_t>(hinfo, n, dims, [](data_args& a, view1d<std::int64_t> v) { a.qdat = v; });
+      break;
+    case 'r':
+      give_array<float>(hinfo, n, dims, [](data_args& a, view1d<float> v) { a.rdat = v; });
+      break;
+    default: {
+      data_args args;
+      args.data_dim = dims;
+      header_info_types::set_header_data(hinfo, false, args);
+      break;
+    }
+  }
+  if (hinfo->data_pos > 0) position_at(unitnr, hinfo->data_pos);
+  if (hindex->headerversion == 1) {
+    har_data_read::read_data_v1(unitnr, hinfo, hindex->max_rec_len);
+  } else if (hindex->headerversion == 3) {
+    har_data_read::read_data_v3(unitnr, hinfo);
+  }
+  if (m_str::equals_str_char(m_str::str_from_line_char(subhead), "HNAM") && hinfo->in_data.thisdata == 's' &&
+      hinfo->in_data.str_dat.size >= 1) {
+    hindex->header_name = m_str::str_from_str(hinfo->in_data.str_dat(1));
+  }
+}
+
+}  // namespace create_header_methods

@@ -1,0 +1,104 @@
+#include "har/har_counters.h"
+
+namespace {
+
+using indexing_types::indexer;
+
+// Walks the region as every user of an indexer does: one contiguous run of
+// nmemcontel elements per step when leading dimensions are whole, else one
+// element; test(p) is called for each element position p.
+template <typename Test>
+void walk_elements(indexer* d, Test&& test) {
+  if (d == nullptr) return;
+  indexing_types::index_sub& j = d->inds[static_cast<std::size_t>(d->nmemcontdim)];
+  const std::int64_t run = d->nmemcontdim > 0 ? d->nmemcontel : 1;
+  while (!*d->at_end) {
+    const std::int64_t p0 = *d->offset;
+    for (std::int64_t p = p0; p < p0 + run; ++p) test(p);
+    j.do_increment(j);
+  }
+  indexing_types::indexer_restart(d);
+}
+
+template <typename T, typename Counts>
+void count_non_zero(har_arrays::view1d<const T> array, indexer* index, std::int64_t& count, Counts counts) {
+  std::int64_t n = 0;
+  walk_elements(index, [&](std::int64_t p) {
+    if (counts(array(p))) ++n;
+  });
+  count = n;
+}
+
+}  // namespace
+
+namespace har_data_write_r_r {
+void compute_sparsity_r(har_arrays::view1d<const float> array, indexer* index, std::int64_t& count) {
+  count_non_zero<float>(array, index, count, [](float v) { return counts(v); });
+}
+}  // namespace har_data_write_r_r
+
+namespace har_data_write_d_d {
+void compute_sparsity_d(har_arrays::view1d<const double> array, indexer* index, std::int64_t& count) {
+  count_non_zero<double>(array, index, count, [](double v) { return counts(v); });
+}
+}  // namespace har_data_write_d_d
+
+namespace har_data_write_i_i {
+void compute_sparsity_i(har_arrays::view1d<const std::int32_t> array, indexer* index, std::int64_t& count) {
+  count_non_zero<std::int32_t>(array, index, count, [](std::int32_t v) { return counts(v); });
+}
+}  // namespace har_data_write_i_i
+
+namespace har_data_write_q_q {
+void compute_sparsity_q(har_arrays::view1d<const std::int64_t> array, indexer* index, std::int64_t& count) {
+  count_non_zero<std::int64_t>(array, index, count, [](std::int64_t v) { return counts(v); });
+}
+}  // namespace har_data_write_q_q
+
+namespace har_data_write_l_l {
+void compute_sparsity_l(har_arrays::view1d<const har_arrays::logical4> array, indexer* index, std::int64_t& count) {
+  count_non_zero<har_arrays::logical4>(array, index, count, [](har_arrays::logical4 v) { return counts(v); });
+}
+}  // namespace har_data_write_l_l
+
+namespace har_data_write_c_c {
+void compute_sparsity_c(har_arrays::view1d<const char> array, indexer* index, std::int64_t& count,
+                        std::int32_t /*unused*/) {
+  count = 0;
+  if (index == nullptr) return;
+  std::int64_t n = 0;
+  // The first dimension runs over the characters of one string; the level
+  // above it steps from string to string.
+  if (index->ndim >= 1) {
+    const std::int64_t len = index->inds[0].dim_size;
+    indexing_types::index_sub& j = index->inds[1];
+    while (!*index->at_end) {
+      const std::int64_t p0 = *index->offset;
+      for (std::int64_t p = p0; p < p0 + len; ++p) {
+        if (array(p) != ' ') {
+          ++n;
+          break;
+        }
+      }
+      j.do_increment(j);
+    }
+  }
+  indexing_types::indexer_restart(index);
+  count = n;
+}
+}  // namespace har_data_write_c_c
+
+namespace har_data_write_s_c {
+void compute_sparsity_s(har_arrays::view1d<const m_str::str> array, indexer* index, std::int64_t& count,
+                        std::int32_t& longest) {
+  std::int64_t n = 0;
+  std::int32_t most = 0;
+  walk_elements(index, [&](std::int64_t p) {
+    const std::int32_t len = m_str::ilen(array(p));
+    if (len > 0) ++n;
+    if (len > most) most = len;
+  });
+  count = n;
+  longest = most;
+}
+}  // namespace har_data_write_s_c

@@ -1,0 +1,164 @@
+// The header dictionaries: chained hash tables with case-insensitive `str`
+// keys, counted pointer values, an optional insertion-order chain and a
+// reference count of their own. Three instances:
+//   m_dict_str_header_info::dict_str_header_info                  sub-headers of a header by key
+//   m_dict_str_header_index::dict_str_header_index                headers of a file by name (ordered)
+//   m_dict_str_dict_str_header_index::dict_str_dict_str_header_index  files by unit number
+//
+// Keys hash with m_str::joaat_hash_str (letters folded to lower case) into
+// bucket hash mod nbuckets + 1; a new item goes to the head of its chain.
+// Listing order: an ordered dictionary lists in insertion order; otherwise
+// bucket by bucket from 1, each chain from its head (the most recently
+// inserted first). This order is the order of sub-headers on disk, so the
+// table is built exactly this way. Before inserting a new key, a dictionary
+// whose load exceeds 0.666 doubles its buckets (while the doubled count does
+// not exceed 1,000,000), moving every item unchanged to the head of its new
+// chain, old buckets in order, each chain from its head.
+//
+// Values are counted: the dictionary holds one reference to each; get and
+// items hand out a new reference that the receiver releases.
+//
+// A dictionary's own release that does not bring its count to 0 leaves the
+// releasing pointer as it was; only the destroy at 0 empties it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "base/m_str.h"
+
+namespace header_info_types {
+struct header_info;
+}
+namespace header_index_types {
+struct header_index;
+}
+
+namespace har_dicts {
+
+template <typename V>
+struct dict_item {
+  m_str::str key;  // own copy, in the spelling of the first insertion
+  V* val = nullptr;
+  std::int64_t hash = 0;
+  dict_item* ord_prev = nullptr;
+  dict_item* ord_next = nullptr;
+  dict_item* next = nullptr;
+};
+
+template <typename V>
+struct dict {
+  std::int32_t ref_count = 1;
+  bool ordereddict = false;
+  // Bucket heads (bucket b at [b-1]); absent: the dictionary is not initialised.
+  std::optional<std::vector<dict_item<V>*>> hash_entries;
+  std::int32_t dict_size = 0;
+  m_str::str dict_name{"UNKNOWN"};
+  dict_item<V>* ord_first = nullptr;
+  dict_item<V>* ord_last = nullptr;
+
+  dict() = default;
+  dict(const dict&) = delete;
+  dict& operator=(const dict&) = delete;
+};
+
+// A key and a value reference handed out by items.
+template <typename V>
+struct key_val {
+  m_str::str key;
+  V* val = nullptr;
+};
+
+}  // namespace har_dicts
+
+namespace m_dict_str_header_info {
+
+using header_info = header_info_types::header_info;
+using dict_str_header_info = har_dicts::dict<header_info>;
+using str_header_info_key_val = har_dicts::key_val<header_info>;
+
+// Releases what dict holds and makes a new dictionary in it (volume buckets;
+// fewer than 1 gives 1).
+void dict_str_header_info_init(dict_str_header_info*& dict, std::int32_t volume = 25,
+                               std::string_view dname = "UNKNOWN", bool ordered = false);
+void dict_str_header_info_set(dict_str_header_info* dict, const m_str::str& key, header_info* val,
+                              std::optional<std::int64_t> hash = std::nullopt);
+// On a hit val receives a new reference (its old one released); on a miss val holds nothing.
+void dict_str_header_info_get(dict_str_header_info* dict, const m_str::str& key, header_info*& val,
+                              std::optional<std::int64_t> hash = std::nullopt);
+bool dict_str_header_info_haskey(dict_str_header_info* dict, const m_str::str& key,
+                                 std::optional<std::int64_t> hash = std::nullopt);
+void dict_str_header_info_del(dict_str_header_info* dict, const m_str::str& key);
+std::int32_t dict_str_header_info_size(dict_str_header_info* dict);
+// keys must be empty on entry.
+void dict_str_header_info_keys(dict_str_header_info* dict, std::vector<m_str::str>& keys);
+void dict_str_header_info_items(dict_str_header_info* dict, std::vector<str_header_info_key_val>& ki_pairs);
+void dict_str_header_info_items_release(std::vector<str_header_info_key_val>& ki_pairs);
+void dict_str_header_info_extend(dict_str_header_info* dict_in, dict_str_header_info* dict_add);
+void dict_str_header_info_clear(dict_str_header_info* dict);
+void dict_str_header_info_destroy(dict_str_header_info*& dict);
+void dict_str_header_info_retain(dict_str_header_info*& target, dict_str_header_info* source);
+void dict_str_header_info_release(dict_str_header_info*& dict);
+
+}  // namespace m_dict_str_header_info
+
+namespace m_dict_str_header_index {
+
+using header_index = header_index_types::header_index;
+using dict_str_header_index = har_dicts::dict<header_index>;
+using str_header_index_key_val = har_dicts::key_val<header_index>;
+
+void dict_str_header_index_init(dict_str_header_index*& dict, std::int32_t volume = 25,
+                                std::string_view dname = "UNKNOWN", bool ordered = false);
+void dict_str_header_index_set(dict_str_header_index* dict, const m_str::str& key, header_index* val,
+                               std::optional<std::int64_t> hash = std::nullopt);
+void dict_str_header_index_get(dict_str_header_index* dict, const m_str::str& key, header_index*& val,
+                               std::optional<std::int64_t> hash = std::nullopt);
+bool dict_str_header_index_haskey(dict_str_header_index* dict, const m_str::str& key,
+                                  std::optional<std::int64_t> hash = std::nullopt);
+void dict_str_header_index_del(dict_str_header_index* dict, const m_str::str& key);
+std::int32_t dict_str_header_index_size(dict_str_header_index* dict);
+void dict_str_header_index_keys(dict_str_header_index* dict, std::vector<m_str::str>& keys);
+void dict_str_header_index_items(dict_str_header_index* dict, std::vector<str_header_index_key_val>& ki_pairs);
+void dict_str_header_index_items_release(std::vector<str_header_index_key_val>& ki_pairs);
+void dict_str_header_index_extend(dict_str_header_index* dict_in, dict_str_header_index* dict_add);
+void dict_str_header_index_clear(dict_str_header_index* dict);
+void dict_str_header_index_destroy(dict_str_header_index*& dict);
+void dict_str_header_index_retain(dict_str_header_index*& target, dict_str_header_index* source);
+void dict_str_header_index_release(dict_str_header_index*& dict);
+
+}  // namespace m_dict_str_header_index
+
+namespace m_dict_str_dict_str_header_index {
+
+using dict_str_header_index = m_dict_str_header_index::dict_str_header_index;
+using dict_str_dict_str_header_index = har_dicts::dict<dict_str_header_index>;
+using str_dict_str_header_index_key_val = har_dicts::key_val<dict_str_header_index>;
+
+void dict_str_dict_str_header_index_init(dict_str_dict_str_header_index*& dict, std::int32_t volume = 25,
+                                         std::string_view dname = "UNKNOWN", bool ordered = false);
+void dict_str_dict_str_header_index_set(dict_str_dict_str_header_index* dict, const m_str::str& key,
+                                        dict_str_header_index* val,
+                                        std::optional<std::int64_t> hash = std::nullopt);
+void dict_str_dict_str_header_index_get(dict_str_dict_str_header_index* dict, const m_str::str& key,
+                                        dict_str_header_index*& val,
+                                        std::optional<std::int64_t> hash = std::nullopt);
+bool dict_str_dict_str_header_index_haskey(dict_str_dict_str_header_index* dict, const m_str::str& key,
+                                           std::optional<std::int64_t> hash = std::nullopt);
+void dict_str_dict_str_header_index_del(dict_str_dict_str_header_index* dict, const m_str::str& key);
+std::int32_t dict_str_dict_str_header_index_size(dict_str_dict_str_header_index* dict);
+void dict_str_dict_str_header_index_keys(dict_str_dict_str_header_index* dict, std::vector<m_str::str>& keys);
+void dict_str_dict_str_header_index_items(dict_str_dict_str_header_index* dict,
+                                          std::vector<str_dict_str_header_index_key_val>& ki_pairs);
+void dict_str_dict_str_header_index_items_release(std::vector<str_dict_str_header_index_key_val>& ki_pairs);
+void dict_str_dict_str_header_index_extend(dict_str_dict_str_header_index* dict_in,
+                                           dict_str_dict_str_header_index* dict_add);
+void dict_str_dict_str_header_index_clear(dict_str_dict_str_header_index* dict);
+void dict_str_dict_str_header_index_destroy(dict_str_dict_str_header_index*& dict);
+void dict_str_dict_str_header_index_retain(dict_str_dict_str_header_index*& target,
+                                           dict_str_dict_str_header_index* source);
+void dict_str_dict_str_header_index_release(dict_str_dict_str_header_index*& dict);
+
+}  // namespace m_dict_str_dict_str_header_index

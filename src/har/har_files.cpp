@@ -1,0 +1,191 @@
+#include "har/har_files.h"
+
+#include "base/fixed_text.h"
+#include "base/run_state.h"
+#include "base/termination.h"
+
+namespace har_files {
+
+namespace {
+
+using header_index_types::header_index;
+using header_info_types::header_info;
+using m_dict_str_dict_str_header_index::dict_str_dict_str_header_index;
+using m_dict_str_header_index::dict_str_header_index;
+namespace outer = m_dict_str_dict_str_header_index;
+namespace files = m_dict_str_header_index;
+
+void drop_index(har_files_state& s) {
+  if (s.index != nullptr) outer::dict_str_dict_str_header_index_destroy(s.index);
+  s.index = nullptr;
+}
+
+har_files_state g;
+const bool registered = run_state::add_reset([] {
+  drop_index(g);
+  g = har_files_state{};
+});
+
+constexpr std::string_view tag_get_header_index = "get_header_index";
+constexpr std::string_view tag_get_subheader_info = "get_subheader_info";
+constexpr std::string_view tag_file_has_header = "file_has_header";
+constexpr std::string_view tag_get_headers_on_file = "get_headers_on_file";
+constexpr std::string_view tag_add_header = "add_header_to_HAR_file";
+
+m_str::str unit_key(std::int32_t unit) { return m_str::str_from_int(unit); }
+
+m_str::str trimmed(std::string_view name) { return m_str::str_from_line_char(fixed_text::trim_right(name)); }
+
+// A new reference to the unit's dictionary of headers, or null when the unit
+// has no entry.
+dict_str_header_index* unit_entry(std::int32_t unit) {
+  if (g.index == nullptr) return nullptr;
+  const m_str::str key = unit_key(unit);
+  if (!outer::dict_str_dict_str_header_index_haskey(g.index, key)) return nullptr;
+  dict_str_header_index* entry = nullptr;
+  outer::dict_str_dict_str_header_index_get(g.index, key, entry);
+  return entry;
+}
+
+// Drops a reference taken by unit_entry.
+void drop_entry(dict_str_header_index*& entry) {
+  files::dict_str_header_index_release(entry);
+  entry = nullptr;
+}
+
+}  // namespace
+
+har_files_state& vars() { return g; }
+
+std::string generated_header_name(std::int32_t n) {
+  std::string name = "X";
+  name += static_cast<char>(static_cast<unsigned char>(128 + (n / 10000) % 100));
+  name += static_cast<char>(static_cast<unsigned char>(128 + (n / 100) % 100));
+  name += static_cast<char>(static_cast<unsigned char>(128 + n % 100));
+  return name;
+}
+
+void ensure_har_file_index(std::int32_t unit) {
+  if (g.index == nullptr) outer::dict_str_dict_str_header_index_init(g.index);
+  const m_str::str key = unit_key(unit);
+  if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
+  dict_str_header_index* entry = nullptr;
+  files::dict_str_header_index_init(entry, 20, "HINDEX", true);
+  outer::dict_str_dict_str_header_index_set(g.index, key, entry);
+  drop_entry(entry);
+}
+
+void add_header_to_har_file(std::int32_t unit, header_index* hindex) {
+  if (hindex == nullptr) {
+    termination::error_stop(tag_add_header, "Problem hindex not associated", termination::prog_err_id);
+    return;
+  }
+  dict_str_header_index* entry = unit_entry(unit);
+  if (entry == nullptr) {
+    termination::error_stop(tag_add_header, "Unit not in Index", termination::prog_err_id);
+    return;
+  }
+  files::dict_str_header_index_set(entry, m_str::str_trim(hindex->header_name), hindex);
+  drop_entry(entry);
+}
+
+void get_header_index(std::int32_t unit, std::string_view header_name, header_index*& hindex, std::int32_t create) {
+  dict_str_header_index* entry = unit_entry(unit);
+  if (entry == nullptr) {
+    termination::error_stop(tag_get_header_index, "Unit not in Index", termination::prog_err_id);
+    return;
+  }
+  const m_str::str name = trimmed(header_name);
+  if (files::dict_str_header_index_haskey(entry, name)) {
+    files::dict_str_header_index_get(entry, name, hindex);
+  } else if (create == 0) {
+    drop_entry(entry);
+    termination::error_stop(tag_get_header_index, "Header " + name.to_string() + " not on file",
+                            termination::user_err_id);
+    return;
+  } else {
+    header_index* made = nullptr;
+    header_index_types::header_index_init(made);
+    // Names of up to 4 characters are written as they are; a longer name is
+    // entered under its full text and written under a generated name.
+    made->header_name = name.length <= 4
+                            ? name
+                            : m_str::str_from_line_char(generated_header_name(files::dict_str_header_index_size(entry)));
+    files::dict_str_header_index_set(entry, name, made);
+    header_index_types::header_index_release(hindex);
+    hindex = made;
+  }
+  drop_entry(entry);
+}
+
+void get_subheader_info(std::int32_t unit, const m_str::str& header_name, header_info*& hinfo) {
+  get_subheader_info(unit, header_name, m_str::str("DATA"), hinfo);
+}
+
+void get_subheader_info(std::int32_t unit, const m_str::str& header_name, const m_str::str& subheader,
+                        header_info*& hinfo) {
+  header_index* hindex = nullptr;
+  get_header_index(unit, header_name.view(), hindex, 0);
+  if (hindex == nullptr) return;
+  if (!m_dict_str_header_info::dict_str_header_info_haskey(hindex->hinfo_dict, subheader)) {
+    header_index_types::header_index_release(hindex);
+    termination::error_stop(tag_get_subheader_info, "Subheader does not exist", termination::prog_err_id);
+    return;
+  }
+  m_dict_str_header_info::dict_str_header_info_get(hindex->hinfo_dict, subheader, hinfo);
+  header_index_types::header_index_release(hindex);
+}
+
+bool file_has_header(std::int32_t unit, std::string_view header_name, std::optional<std::string_view> subheader,
+                     std::int64_t* position) {
+  if (position != nullptr) *position = 0;
+  dict_str_header_index* entry = unit_entry(unit);
+  if (entry == nullptr) {
+    termination::error_stop(tag_file_has_header, "File not in index", termination::prog_err_id);
+    return false;
+  }
+  const m_str::str name = trimmed(header_name);
+  bool found = false;
+  if (files::dict_str_header_index_haskey(entry, name)) {
+    header_index* hindex = nullptr;
+    files::dict_str_header_index_get(entry, name, hindex);
+    if (!subheader) {
+      found = true;
+      if (position != nullptr) *position = hindex->pos;
+    } else {
+      const m_str::str key = trimmed(*subheader);
+      if (m_dict_str_header_info::dict_str_header_info_haskey(hindex->hinfo_dict, key)) {
+        header_info* hinfo = nullptr;
+        m_dict_str_header_info::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
+        found = true;
+        if (position != nullptr) *position = hinfo->pos;
+        header_info_types::header_info_release(hinfo);
+      }
+    }
+    header_index_types::header_index_release(hindex);
+  }
+  drop_entry(entry);
+  return found;
+}
+
+void get_headers_on_file(std::int32_t unit, kr_list_str::list_str& list) {
+  dict_str_header_index* entry = unit_entry(unit);
+  if (entry == nullptr) {
+    termination::error_stop(tag_get_headers_on_file, "File not in index", termination::prog_err_id);
+    return;
+  }
+  std::vector<m_str::str> names;
+  files::dict_str_header_index_keys(entry, names);
+  if (kr_list_str::list_str_size(list) < 0) kr_list_str::create_list_str(list);
+  for (const m_str::str& name : names) kr_list_str::list_str_append(list, name);
+  drop_entry(entry);
+}
+
+void drop_har_file_index(std::int32_t unit) {
+  if (g.index == nullptr) return;
+  const m_str::str key = unit_key(unit);
+  if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
+  if (outer::dict_str_dict_str_header_index_size(g.index) == 0) drop_index(g);
+}
+
+}  // namespace har_files

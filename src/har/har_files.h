@@ -1,0 +1,60 @@
+// Module har_files: the index of all open, indexed Header Array files: for
+// every unit the headers of its file in file order (an ordered dictionary
+// "HINDEX" of 20 buckets by header name), each with its sub-headers.
+//
+// Operations that hand out a header_index or header_info hand out a reference
+// of their own, which the caller releases. Names compare without regard to
+// the case of ASCII letters; their trailing blanks do not count.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/m_list.h"
+#include "base/m_str.h"
+#include "har/har_dicts.h"
+#include "har/har_objects.h"
+
+namespace har_files {
+
+struct har_files_state {
+  // Unit number as decimal text -> the unit's headers; null while no file is indexed.
+  m_dict_str_dict_str_header_index::dict_str_dict_str_header_index* index = nullptr;
+};
+har_files_state& vars();
+
+// Starts the unit's entry afresh (creating the index when there is none).
+void ensure_har_file_index(std::int32_t unit);
+// Enters the header under its header_name (replacing one of the same name in
+// its place). The unit must have an entry.
+void add_header_to_har_file(std::int32_t unit, header_index_types::header_index* hindex);
+// A reference to the named header of the unit. When missing: with create 0
+// the run stops; otherwise a new header is entered under the name (a name of
+// more than 4 characters gets a generated 4-character header_name).
+void get_header_index(std::int32_t unit, std::string_view header_name, header_index_types::header_index*& hindex,
+                      std::int32_t create);
+// A reference to the sub-header (key "DATA" when none is given) of the named header.
+void get_subheader_info(std::int32_t unit, const m_str::str& header_name, header_info_types::header_info*& hinfo);
+void get_subheader_info(std::int32_t unit, const m_str::str& header_name, const m_str::str& subheader,
+                        header_info_types::header_info*& hinfo);
+// Whether the unit's file holds the header (and, when a key is given, its
+// sub-header). A given position is set to 0, then on success to the position
+// of the key record (with a key) or of the name record.
+bool file_has_header(std::int32_t unit, std::string_view header_name,
+                     std::optional<std::string_view> subheader = std::nullopt, std::int64_t* position = nullptr);
+// The names under which the unit's headers are entered, in order.
+void get_headers_on_file(std::int32_t unit, kr_list_str::list_str& list);
+
+// Drops the unit's entry (nothing when there is none); releases the index
+// when it becomes empty. The closer of files calls remove_har_file_index,
+// which does this.
+void drop_har_file_index(std::int32_t unit);
+void remove_har_file_index(std::int32_t unit);
+
+// The 4-character header name generated for the n-th long name of a file:
+// "X" and the bytes 128 + (n/10000) mod 100, 128 + (n/100) mod 100, 128 + n mod 100.
+std::string generated_header_name(std::int32_t n);
+
+}  // namespace har_files

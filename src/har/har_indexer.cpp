@@ -1,0 +1,204 @@
+#include "har/har_indexer.h"
+
+#include <cstdlib>
+#include <numeric>
+
+#include "base/termination.h"
+
+namespace indexing_types {
+
+namespace {
+
+constexpr std::string_view tag_indexer_init = "indexer_init";
+
+void free_indexer(indexer*& d) {
+  delete d;
+  d = nullptr;
+}
+
+}  // namespace
+
+void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<const std::int32_t> offset,
+                  std::span<const std::int32_t> ntodo, std::optional<std::span<const mappings>> maps_in,
+                  std::optional<std::span<const std::int32_t>> loop_order_in,
+                  std::optional<std::int32_t> vec_offset) {
+  // Building into a reference that still holds an indexer would lose it.
+  if (d != nullptr) {
+    termination::error_stop(tag_indexer_init, "Indexer already built", termination::prog_err_id);
+    return;
+  }
+  const auto ndim = static_cast<std::int32_t>(dims.size());
+
+  // Loop order: as given, else dimension 1 fastest.
+  std::vector<std::int32_t> order(static_cast<std::size_t>(ndim));
+  if (loop_order_in) {
+    for (std::int32_t i = 0; i < ndim; ++i) order[static_cast<std::size_t>(i)] = (*loop_order_in)[static_cast<std::size_t>(i)];
+  } else {
+    std::iota(order.begin(), order.end(), 1);
+  }
+
+  d = new indexer();
+  d->ndim = ndim;
+  d->dims.assign(dims.begin(), dims.end());
+
+  // Region size, in 64 bits.
+  d->nitertot = 1;
+  for (std::int32_t n : ntodo) d->nitertot *= n;
+
+  d->increments.resize(static_cast<std::size_t>(ndim));
+  for (std::int32_t i = 0; i < ndim; ++i) {
+    d->increments[static_cast<std::size_t>(i)] = i == 0 ? 1 : d->increments[static_cast<std::size_t>(i - 1)] * d->dims[static_cast<std::size_t>(i - 1)];
+  }
+
+  // The levels, linked to the shared cells and to their parents.
+  d->inds.resize(static_cast<std::size_t>(ndim) + 1);
+  for (std::int32_t i = 0; i <= ndim; ++i) {
+    index_sub& l = d->inds[static_cast<std::size_t>(i)];
+    l.offset = d->offset;
+    l.at_end = d->at_end;
+    if (i < ndim) l.parent = &d->inds[static_cast<std::size_t>(i) + 1];
+  }
+  d->inds[static_cast<std::size_t>(ndim)].do_increment = finalize;
+  *d->offset = 1;
+
+  bool contiguous = true;
+  bool empty_map = false;
+  for (std::int32_t i = 1; i <= ndim; ++i) {
+    const std::int32_t q = order[static_cast<std::size_t>(i - 1)];
+    const auto qi = static_cast<std::size_t>(q - 1);
+    index_sub& l = d->inds[static_cast<std::size_t>(i - 1)];
+    l.pos = 2;
+    l.increment = d->increments[qi];
+    const mappings* m = (maps_in && qi < maps_in->size()) ? &(*maps_in)[qi] : nullptr;
+    if (m != nullptr && m->map) {
+      const std::vector<std::int64_t>& map = *m->map;
+      const auto n = static_cast<std::int64_t>(map.size());
+      l.dim_size = n;
+      if (n == 0) {
+        // An empty map makes the region empty: nothing is visited.
+        empty_map = true;
+        l.full_decrement = 0;
+      } else {
+        l.it_map.resize(static_cast<std::size_t>(n));
+        l.it_map[0] = 0;
+        for (std::int64_t k = 1; k < n; ++k) {
+          l.it_map[static_cast<std::size_t>(k)] = (map[static_cast<std::size_t>(k)] - map[static_cast<std::size_t>(k - 1)]) * l.increment;
+        }
+        l.full_decrement = (map[static_cast<std::size_t>(n - 1)] - map[0]) * l.increment;
+        *d->offset += (map[0] - 1) * l.increment;
+      }
+      l.do_increment = increment_map;
+      contiguous = false;
+    } else {
+      if (i != q) contiguous = false;
+      const std::int64_t count = ntodo[qi];
+      if (contiguous && count == d->dims[qi]) {
+        d->nmemcontdim += 1;
+        d->nmemcontel *= count;
+      } else {
+        contiguous = false;
+      }
+      l.dim_size = count;
+      l.full_decrement = count * l.increment;
+      *d->offset += (static_cast<std::int64_t>(offset[qi]) - 1) * l.increment;
+      l.do_increment = increment;
+    }
+    l.do_reset = reset;
+  }
+
+  if (vec_offset) *d->offset += static_cast<std::int64_t>(*vec_offset) - 1;
+  d->initial_offset = *d->offset;
+  if (empty_map) d->nitertot = 0;
+  *d->at_end = d->nitertot == 0;
+}
+
+void indexer_restart(indexer* d) {
+  if (d == nullptr) return;
+  *d->offset = d->initial_offset;
+  *d->at_end = d->nitertot == 0;
+  for (std::int32_t i = 0; i < d->ndim; ++i) d->inds[static_cast<std::size_t>(i)].pos = 2;
+}
+
+void indexer_retain(indexer*& d_out, indexer* d_in) {
+  // The new holder is counted before the old one is dropped, so that
+  // retaining an indexer into its own sole holder does not free it.
+  if (d_in != nullptr) d_in->ref_count += 1;
+  indexer_release(d_out);
+  d_out = d_in;
+}
+
+void indexer_release(indexer*& d) {
+  if (d == nullptr) return;
+  d->ref_count -= 1;
+  if (d->ref_count <= 0) {
+    free_indexer(d);
+  }
+  d = nullptr;
+}
+
+void increment(index_sub& l) {
+  if (l.pos > l.dim_size) {
+    l.parent->do_increment(*l.parent);
+    l.do_reset(l);
+  }
+  *l.offset += l.increment;
+  l.pos += 1;
+}
+
+void increment_map(index_sub& l) {
+  if (l.pos > l.dim_size) {
+    l.parent->do_increment(*l.parent);
+    l.do_reset(l);
+  }
+  if (!l.it_map.empty()) *l.offset += l.it_map[static_cast<std::size_t>(l.pos - 1)];
+  l.pos += 1;
+}
+
+void reset(index_sub& l) {
+  *l.offset -= l.full_decrement;
+  l.pos = 1;
+}
+
+void finalize(index_sub& l) { *l.at_end = true; }
+
+std::vector<std::int64_t> walk_sizes(const indexer& d) {
+  std::vector<std::int64_t> sizes(static_cast<std::size_t>(d.ndim));
+  for (std::int32_t i = 0; i < d.ndim; ++i) sizes[static_cast<std::size_t>(i)] = d.inds[static_cast<std::size_t>(i)].dim_size;
+  return sizes;
+}
+
+void process_mapping(std::int32_t acdim, std::span<const std::int32_t> nssmap, std::span<const std::int32_t> ssdecn,
+                     std::span<const std::int64_t> ssmp, std::span<const std::int64_t> ssmpst,
+                     std::span<const std::int64_t> ssios, std::span<const std::int64_t> stposarray,
+                     std::span<const std::int64_t> numtousearray, std::vector<mappings>& mapping,
+                     std::span<std::int64_t> offset) {
+  for (std::int32_t i = 0; i < acdim; ++i) offset[static_cast<std::size_t>(i)] = stposarray[static_cast<std::size_t>(i)];
+  mapping.assign(static_cast<std::size_t>(acdim), mappings{});
+  std::size_t k = 0;  // entries of ssdecn used so far
+  for (std::int32_t i = 0; i < acdim; ++i) {
+    const auto ui = static_cast<std::size_t>(i);
+    const std::int32_t nd = nssmap[ui];
+    const std::size_t depth = static_cast<std::size_t>(std::abs(nd));
+    if (nd > 0) {
+      const std::int64_t n = numtousearray[ui];
+      std::vector<std::int64_t> map(static_cast<std::size_t>(n < 0 ? 0 : n));
+      for (std::int64_t j = 1; j <= n; ++j) {
+        std::int64_t x = stposarray[ui] + j - 1;
+        for (std::size_t t = 0; t < depth; ++t) {
+          const std::int32_t s = ssdecn[k + t];
+          x = ssmp[static_cast<std::size_t>(ssmpst[static_cast<std::size_t>(s - 1)] + x - 2)];
+        }
+        map[static_cast<std::size_t>(j - 1)] = x;
+      }
+      mapping[ui].map = std::move(map);
+    } else if (nd < 0) {
+      for (std::size_t t = 0; t < depth; ++t) {
+        const std::int32_t s = ssdecn[k + t];
+        offset[ui] += ssios[static_cast<std::size_t>(s - 1)];
+      }
+    }
+    k += depth;
+  }
+}
+
+}  // namespace indexing_types

@@ -1,0 +1,280 @@
+#include "har/har_labels.h"
+
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/kr_output.h"
+#include "base/stop.h"
+#include "base/termination.h"
+#include "har/har_construct.h"
+#include "har/har_files.h"
+
+namespace create_header_methods {
+
+namespace {
+
+namespace dict = m_dict_str_header_info;
+using data_container_types::data_args;
+using header_index_types::header_index;
+using header_info_types::header_info;
+
+constexpr std::string_view tag_setel = "set_header_setel_info";
+constexpr std::string_view tag_match = "generate_set_match";
+constexpr std::int32_t v1_name_width = 12;
+const m_str::str unsettled("NONE");
+
+header_info* subheader_of(header_index* hindex, const m_str::str& key) {
+  header_info* hinfo = nullptr;
+  if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
+  return hinfo;
+}
+
+// A name without trailing blanks; a name longer than version 1 holds makes
+// the header version 3.
+m_str::str label_name(header_index* hindex, std::string_view name) {
+  const std::string_view t = fixed_text::trim_right(name);
+  if (static_cast<std::int32_t>(t.size()) > v1_name_width) hindex->headerversion = 3;
+  return m_str::str_from_line_char(t);
+}
+
+// The strings of a list handed over to a new container.
+data_args owned_strings(const std::vector<m_str::str>& strings, std::vector<std::int32_t> dims) {
+  auto made = data_container_types::make_owned<m_str::str>(static_cast<std::int64_t>(strings.size()));
+  for (std::size_t i = 0; i < strings.size(); ++i) made.view(static_cast<std::int64_t>(i) + 1) = strings[i];
+  data_args args;
+  args.strdat = made.view;
+  args.owner = made.owner;
+  args.should_release = true;
+  args.data_dim = std::move(dims);
+  return args;
+}
+
+// The table of a "SetElStruc" sub-header: its strings (set name, key) in pairs.
+bool has_table(const header_info* se) { return se != nullptr && se->in_data.thisdata == 's'; }
+std::int64_t table_pairs(const header_info* se) { return se->in_data.str_dat.size / 2; }
+const m_str::str& table_set(const header_info* se, std::int64_t pair) { return se->in_data.str_dat(2 * pair - 1); }
+const m_str::str& table_key(const header_info* se, std::int64_t pair) { return se->in_data.str_dat(2 * pair); }
+
+void warn_inconsistent(const header_index* hindex, const m_str::str& setname) {
+  kr_output::kr_to_out("t", 0, " Set '", std::string(fixed_text::trim_right(setname.view())),
+                       "' on File was defined multiple times but elements status is inconsistent");
+  kr_output::kr_to_out("t", 0, " Program will continue but you might want to investigate Header '",
+                       hindex->header_name, "'.");
+}
+
+// The labelling sub-header of an "e" argument: an "ElAddress" sub-header
+// with the element's position and an "ElementInd" sub-header with its name,
+// whose friend it is. Such sub-headers are never shared. Returns false when
+// the set is declared an integer set (after the stop returned).
+bool element_match(header_index* hindex, const m_str::str& setname, const m_str::str& element,
+                   std::int32_t position, m_str::str& key) {
+  const std::int32_t nstruct = kr_list_str::list_str_size(hindex->sestructs);
+  for (std::int32_t s = 1; s <= nstruct; ++s) {
+    header_info* se = subheader_of(hindex, kr_list_str::list_str_get(hindex->sestructs, s));
+    if (!has_table(se)) {
+      header_info_types::header_info_release(se);
+      continue;
+    }
+    bool integer_set = false;
+    for (std::int64_t p = 1; p <= table_pairs(se); ++p) {
+      if (m_str::equals(table_key(se, p), unsettled)) break;
+      if (!m_str::equals(table_set(se, p), setname)) continue;
+      header_info* labeller = subheader_of(hindex, table_key(se, p));
+      integer_set = labeller != nullptr && m_str::equals_str_char(labeller->role, "IntegerSet");
+      header_info_types::header_info_release(labeller);
+      if (integer_set) break;
+    }
+    header_info_types::header_info_release(se);
+    if (integer_set) {
+      termination::error_stop(tag_match, "Can not have element of IntegerSet", termination::prog_err_id);
+      return false;
+    }
+  }
+
+  m_str::str address_key;
+  header_info* address = nullptr;
+  header_index_types::add_generic_subheader(hindex, address, address_key);
+  header_info_types::set_header_info(address, type_and_role("i", "ElAddress"));
+  auto pos = data_container_types::make_owned<std::int32_t>(1);
+  pos.view(1) = position;
+  data_args pos_args;
+  pos_args.idat = pos.view;
+  pos_args.owner = pos.owner;
+  pos_args.should_release = true;
+  pos_args.data_dim = std::vector<std::int32_t>{1};
+  header_info_types::set_header_data(address, true, pos_args);
+  header_info_types::header_info_release(address);
+
+  header_info* ind = nullptr;
+  header_index_types::add_generic_subheader(hindex, ind, key);
+  header_info_types::set_header_info(ind, type_and_role("c", "ElementInd"));
+  header_info_types::set_header_data(ind, true, owned_strings({element}, {1}));
+  kr_list_str::list_str_append(ind->friends_list, address_key);
+  header_info_types::header_info_release(ind);
+  return true;
+}
+
+}  // namespace
+
+bool generate_set_match(header_index* hindex, const m_str::str& setname, const std::vector<m_str::str>* elements,
+                        std::string_view role, m_str::str& key) {
+  const bool want_elements = elements != nullptr;
+  const std::int32_t nstruct = kr_list_str::list_str_size(hindex->sestructs);
+  for (std::int32_t s = 1; s <= nstruct; ++s) {
+    header_info* se = subheader_of(hindex, kr_list_str::list_str_get(hindex->sestructs, s));
+    if (!has_table(se)) {
+      // A structure without its table cannot be scanned: the program is broken.
+      termination::immediate_stop(" BASD");
+    }
+    for (std::int64_t p = 1; p <= table_pairs(se); ++p) {
+      if (!m_str::equals(table_set(se, p), setname)) continue;
+      if (m_str::equals(table_key(se, p), unsettled)) break;  // the rest of this table is not settled
+      header_info* found = subheader_of(hindex, table_key(se, p));
+      if (found == nullptr || m_str::equals_str_char(found->role, "ElementInd")) {
+        header_info_types::header_info_release(found);
+        continue;
+      }
+      key = table_key(se, p);
+      const bool found_set = m_str::equals_str_char(found->role, "ElementSet");
+      if (!m_str::equals_str_char(found->role, role)) warn_inconsistent(hindex, setname);
+      if (want_elements && found_set) {
+        const auto& have = found->in_data.str_dat;
+        bool same = found->in_data.thisdata == 's' && have.size == static_cast<std::int64_t>(elements->size());
+        for (std::int64_t k = 1; same && k <= have.size; ++k) {
+          same = m_str::equals(have(k), (*elements)[static_cast<std::size_t>(k - 1)]);
+        }
+        if (!same) {
+          header_info_types::header_info_release(found);
+          header_info_types::header_info_release(se);
+          termination::error_stop(tag_match, "Elements in set do not match", termination::prog_err_id);
+          return true;
+        }
+      }
+      header_info_types::header_info_release(found);
+      header_info_types::header_info_release(se);
+      return true;
+    }
+    header_info_types::header_info_release(se);
+  }
+
+  header_info* made = nullptr;
+  header_index_types::add_generic_subheader(hindex, made, key);
+  if (want_elements) {
+    header_info_types::set_header_info(made, type_and_role("c", role));
+    header_info_types::set_header_data(
+        made, true, owned_strings(*elements, {static_cast<std::int32_t>(elements->size())}));
+  } else {
+    header_info_types::set_header_info(made, type_and_role("v", role));
+    data_args none;
+    none.data_dim = std::vector<std::int32_t>{0};
+    header_info_types::set_header_data(made, true, none);
+  }
+  header_info_types::header_info_release(made);
+  return false;
+}
+
+void set_header_setel_info_via_hindex(header_index* hindex, std::span<const std::string_view> setnames,
+                                      std::string_view argstatus, std::string_view elements,
+                                      std::int32_t lenelements, std::span<const std::int32_t> elemaddr,
+                                      std::span<const std::int32_t> arraydims,
+                                      std::span<const std::int32_t> elementnums, m_str::str& subhead) {
+  subhead = m_str::str("");
+  if (hindex == nullptr) {
+    termination::error_stop(tag_setel, "hindex not associated", termination::prog_err_id);
+    return;
+  }
+  // The element list: names of lenelements characters one after another.
+  const std::size_t len = lenelements < 1 ? 1 : static_cast<std::size_t>(lenelements);
+  const std::int64_t nnames = static_cast<std::int64_t>(elements.size() / len);
+  auto element_name = [&](std::int64_t k) { return elements.substr(static_cast<std::size_t>(k - 1) * len, len); };
+  auto int_at = [](std::span<const std::int32_t> v, std::size_t i) { return i < v.size() ? v[i] : 0; };
+
+  // The table, handed to its sub-header at once and settled argument by argument.
+  const std::size_t n = setnames.size();
+  std::vector<m_str::str> table;
+  table.reserve(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    table.push_back(label_name(hindex, setnames[i]));
+    table.push_back(unsettled);
+  }
+  header_info* se = nullptr;
+  header_index_types::add_generic_subheader(hindex, se, subhead);
+  header_info_types::set_header_info(se, type_and_role("c", "SetElStruc"));
+  header_info_types::set_header_data(se, true, owned_strings(table, {2, static_cast<std::int32_t>(n)}));
+  kr_list_str::list_str_append(hindex->sestructs, subhead);
+  const auto& entries = se->in_data.str_dat;
+
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto a = static_cast<std::int64_t>(i) + 1;
+    const m_str::str setname = entries(2 * a - 1);
+    const char status = i < argstatus.size() ? argstatus[i] : ' ';
+    const std::int64_t first = int_at(elemaddr, i);
+    m_str::str key;
+    if (status == 'k') {
+      const std::int64_t count = int_at(arraydims, i);
+      if (first < 1 || count < 0 || nnames < first + count - 1) {
+        header_info_types::header_info_release(se);
+        termination::error_stop(tag_setel, "Bad Dim for elements", termination::prog_err_id);
+        return;
+      }
+      std::vector<m_str::str> names;
+      names.reserve(static_cast<std::size_t>(count));
+      for (std::int64_t k = first; k < first + count; ++k) names.push_back(label_name(hindex, element_name(k)));
+      generate_set_match(hindex, setname, &names, "ElementSet", key);
+    } else if (status == 'u') {
+      generate_set_match(hindex, setname, nullptr, "IntegerSet", key);
+    } else if (status == 'e') {
+      if (first < 1 || first > nnames) {
+        header_info_types::header_info_release(se);
+        termination::error_stop(tag_setel, "Bad Dim for elements", termination::prog_err_id);
+        return;
+      }
+      if (!element_match(hindex, setname, label_name(hindex, element_name(first)), int_at(elementnums, i), key)) {
+        header_info_types::header_info_release(se);
+        return;
+      }
+    } else {
+      header_info_types::header_info_release(se);
+      termination::error_stop(tag_setel, "Unknown Argument status " + std::string(1, status), termination::prog_err_id);
+      return;
+    }
+    entries(2 * a) = key;
+  }
+
+  // A structure equal to an earlier one of the header replaces the new one.
+  const std::int32_t nstruct = kr_list_str::list_str_size(hindex->sestructs);
+  for (std::int32_t s = 1; s <= nstruct; ++s) {
+    const m_str::str other_key = kr_list_str::list_str_get(hindex->sestructs, s);
+    if (m_str::equals(other_key, subhead)) continue;
+    header_info* other = subheader_of(hindex, other_key);
+    bool same = has_table(other) && other->in_data.str_dat.size == entries.size;
+    for (std::int64_t k = 1; same && k <= entries.size; ++k) same = m_str::equals(other->in_data.str_dat(k), entries(k));
+    header_info_types::header_info_release(other);
+    if (!same) continue;
+    dict::dict_str_header_info_del(hindex->hinfo_dict, subhead);
+    for (std::int32_t j = kr_list_str::list_str_size(hindex->sestructs); j >= 1; --j) {
+      if (m_str::equals(kr_list_str::list_str_get(hindex->sestructs, j), subhead)) {
+        kr_list_str::list_str_delete(hindex->sestructs, j);
+        break;
+      }
+    }
+    subhead = other_key;
+    break;
+  }
+  header_info_types::header_info_release(se);
+}
+
+void set_header_setel_info_via_hname(std::int32_t unitnr, std::string_view header,
+                                     std::span<const std::string_view> setnames, std::string_view argstatus,
+                                     std::string_view elements, std::int32_t lenelements,
+                                     std::span<const std::int32_t> elemaddr, std::span<const std::int32_t> arraydims,
+                                     std::span<const std::int32_t> elementnums, m_str::str& subhead) {
+  header_index* hindex = nullptr;
+  har_files::get_header_index(unitnr, header, hindex, 0);
+  if (hindex == nullptr) return;
+  set_header_setel_info_via_hindex(hindex, setnames, argstatus, elements, lenelements, elemaddr, arraydims,
+                                   elementnums, subhead);
+  header_index_types::header_index_release(hindex);
+}
+
+}  // namespace create_header_methods

@@ -1,0 +1,225 @@
+#include "har/har_objects.h"
+
+#include <string>
+
+#include "base/kr_output.h"
+#include "base/termination.h"
+
+namespace header_info_types {
+
+namespace {
+
+constexpr std::string_view tag_set_header_data = "set_header_data";
+constexpr std::string_view tag_set_header_info = "set_header_info";
+
+void free_header_info(header_info*& hinfo) {
+  kr_list_str::list_str_destroy(hinfo->friends_list);
+  data_container_types::data_container_destroy(hinfo->in_data);
+  delete hinfo;
+  hinfo = nullptr;
+}
+
+char first_or_blank(std::string_view text) { return text.empty() ? ' ' : text.front(); }
+
+std::int64_t product(const std::vector<std::int32_t>& dims) {
+  std::int64_t n = 1;
+  for (std::int32_t d : dims) n *= d;
+  return n;
+}
+
+std::vector<std::int32_t> without_ones(const std::vector<std::int32_t>& dims) {
+  std::vector<std::int32_t> out;
+  for (std::int32_t d : dims) {
+    if (d != 1) out.push_back(d);
+  }
+  return out;
+}
+
+// Sizes in minimal width joined by " x ".
+std::string joined(const std::vector<std::int32_t>& dims) {
+  std::string s;
+  for (std::size_t i = 0; i < dims.size(); ++i) {
+    if (i > 0) s += " x ";
+    s += m_str::str_from_int(dims[i]).view();
+  }
+  return s;
+}
+
+}  // namespace
+
+header_info::header_info() { kr_list_str::create_list_str(friends_list, 4, "FriendsList"); }
+
+void header_info_init(header_info*& hinfo) {
+  header_info_release(hinfo);
+  hinfo = new header_info();
+}
+
+void header_info_retain(header_info*& target, header_info* source) {
+  // Counted before the old reference is dropped: retaining an object into its
+  // own sole holder keeps it alive.
+  if (source != nullptr) source->ref_count += 1;
+  header_info_release(target);
+  target = source;
+}
+
+void header_info_release(header_info*& hinfo) {
+  if (hinfo == nullptr) return;
+  hinfo->ref_count -= 1;
+  if (hinfo->ref_count <= 0) free_header_info(hinfo);
+  hinfo = nullptr;
+}
+
+void header_info_copy(const header_info* hinfoin, header_info*& hinfoout) {
+  header_info_init(hinfoout);
+  if (hinfoin == nullptr) return;
+  hinfoout->data_type = hinfoin->data_type;
+  hinfoout->issparse = hinfoin->issparse;
+  hinfoout->onfile_storage = hinfoin->onfile_storage;
+  hinfoout->onfile_dtype = hinfoin->onfile_dtype;
+  hinfoout->role = m_str::str_from_str(hinfoin->role);
+  const std::int32_t nfriends = kr_list_str::list_str_size(hinfoin->friends_list);
+  for (std::int32_t i = 1; i <= nfriends; ++i) {
+    kr_list_str::list_str_append(hinfoout->friends_list, kr_list_str::list_str_get(hinfoin->friends_list, i));
+  }
+  data_container_types::copy_data_if_possible(hinfoin->in_data, hinfoout->in_data);
+}
+
+void set_header_info(header_info*& hinfo, const header_info_args& args) {
+  if (hinfo == nullptr) header_info_init(hinfo);
+  if (args.data_type) hinfo->data_type = first_or_blank(*args.data_type);
+  if (args.role) hinfo->role = m_str::str_from_line_char(fixed_text::trim_right(*args.role));
+  if (args.transfer) hinfo->transfer_type = first_or_blank(*args.transfer);
+  if (args.onfile_clen) hinfo->onfile_clen = *args.onfile_clen;
+  if (args.onfile_dim) {
+    if (hinfo->onfile_dim) {
+      termination::error_stop(tag_set_header_info, "On-file dimensions already set", termination::prog_err_id);
+      return;
+    }
+    hinfo->onfile_dim = *args.onfile_dim;
+  }
+}
+
+bool dims_agree(const std::vector<std::int32_t>& f, const std::vector<std::int32_t>& m) {
+  if (product(f) != product(m)) return false;
+  if (f.empty()) return true;
+  const std::vector<std::int32_t> fn = without_ones(f);
+  const std::vector<std::int32_t> mn = without_ones(m);
+  for (std::size_t i = 0;; ++i) {
+    if (i >= fn.size() || i >= mn.size()) return true;
+    if (i + 1 == fn.size()) return fn[i] == mn[i];
+    if (fn[i] != mn[i]) return false;
+  }
+}
+
+void set_header_data(header_info* hinfo, bool has_data, const data_container_types::data_args& args) {
+  if (hinfo == nullptr) {
+    termination::error_stop(tag_set_header_data, "hinfo not associated", termination::prog_err_id);
+    return;
+  }
+  data_container_types::set_data(hinfo->in_data, args);
+  const std::vector<std::int32_t> mem = hinfo->in_data.data_dim.value_or(std::vector<std::int32_t>{});
+  if (!hinfo->onfile_dim) {
+    hinfo->onfile_dim = mem;
+  } else if (!dims_agree(*hinfo->onfile_dim, mem)) {
+    kr_output::kr_to_out("t", 0, "   Mismatch between Header dimensions on file and coefficient dimensions.");
+    kr_output::kr_to_out("t", 0, "   Dimensions on file       : ", joined(*hinfo->onfile_dim));
+    kr_output::kr_to_out("t", 0, "   Dimensions of coefficient: ", joined(mem), R"(\\n)");
+    termination::error_stop(tag_set_header_data, "Mismatch between on file dimensions and coefficient dimensions",
+                            termination::user_err_id);
+  }
+  if (has_data) {
+    data_container_types::compute_data_sparsity(hinfo->in_data);
+    hinfo->issparse = data_container_types::stored_sparse(hinfo->in_data);
+  }
+}
+
+}  // namespace header_info_types
+
+namespace header_index_types {
+
+namespace {
+
+void free_header_index(header_index*& hindex) {
+  m_dict_str_header_info::dict_str_header_info_release(hindex->hinfo_dict);
+  kr_list_str::list_str_destroy(hindex->sestructs);
+  delete hindex;
+  hindex = nullptr;
+}
+
+}  // namespace
+
+header_index::header_index() {
+  kr_list_str::create_list_str(sestructs, 1, "FriendsList");
+  m_dict_str_header_info::dict_str_header_info_init(hinfo_dict, 14, "HinfoDict", false);
+}
+
+void header_index_init(header_index*& hindex) {
+  header_index_release(hindex);
+  hindex = new header_index();
+}
+
+void header_index_retain(header_index*& target, header_index* source) {
+  if (source != nullptr) source->ref_count += 1;
+  header_index_release(target);
+  target = source;
+}
+
+void header_index_release(header_index*& hindex) {
+  if (hindex == nullptr) return;
+  hindex->ref_count -= 1;
+  if (hindex->ref_count <= 0) free_header_index(hindex);
+  hindex = nullptr;
+}
+
+void header_index_copy(const header_index* hindexin, header_index*& hindexout) {
+  header_index_init(hindexout);
+  if (hindexin == nullptr) return;
+  hindexout->headerversion = hindexin->headerversion;
+  hindexout->header_name = m_str::str_from_str(hindexin->header_name);
+  hindexout->nsubhead = hindexin->nsubhead;
+  const std::int32_t nse = kr_list_str::list_str_size(hindexin->sestructs);
+  for (std::int32_t i = 1; i <= nse; ++i) {
+    kr_list_str::list_str_append(hindexout->sestructs, kr_list_str::list_str_get(hindexin->sestructs, i));
+  }
+  std::vector<m_str::str> keys;
+  m_dict_str_header_info::dict_str_header_info_keys(hindexin->hinfo_dict, keys);
+  for (const m_str::str& key : keys) {
+    header_info* original = nullptr;
+    header_info* copy = nullptr;
+    m_dict_str_header_info::dict_str_header_info_get(hindexin->hinfo_dict, key, original);
+    header_info_types::header_info_copy(original, copy);
+    m_dict_str_header_info::dict_str_header_info_set(hindexout->hinfo_dict, key, copy);
+    header_info_types::header_info_release(copy);
+    header_info_types::header_info_release(original);
+  }
+}
+
+void add_generic_subheader(header_index* hindex, header_info*& hinfo, m_str::str& subhead) {
+  header_info_types::header_info_init(hinfo);
+  hindex->nsubhead += 1;
+  subhead = m_str::str_from_int(hindex->nsubhead, "I4.4");
+  m_dict_str_header_info::dict_str_header_info_set(hindex->hinfo_dict, subhead, hinfo);
+}
+
+void get_header_friend_by_role(header_index* hindex, const kr_list_str::list_str& friends_list,
+                               std::string_view role, header_info*& friend_, m_str::str& shead_name) {
+  header_info_types::header_info_release(friend_);
+  shead_name = m_str::str("");
+  if (hindex == nullptr) return;
+  const std::string_view wanted = fixed_text::trim_right(role);
+  const std::int32_t n = kr_list_str::list_str_size(friends_list);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const m_str::str key = kr_list_str::list_str_get(friends_list, i);
+    header_info* candidate = nullptr;
+    m_dict_str_header_info::dict_str_header_info_get(hindex->hinfo_dict, key, candidate);
+    if (candidate == nullptr) continue;
+    if (m_str::equals_str_char(candidate->role, wanted)) {
+      friend_ = candidate;
+      shead_name = key;
+      return;
+    }
+    header_info_types::header_info_release(candidate);
+  }
+}
+
+}  // namespace header_index_types

@@ -1,0 +1,487 @@
+#include "har/har_reader.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/kr_output.h"
+#include "base/termination.h"
+#include "fileio/fio.h"
+#include "har/har_construct.h"
+#include "har/har_container.h"
+#include "har/har_files.h"
+#include "har/har_labels.h"
+#include "har/har_read_dispatch.h"
+#include "har/har_record_checks.h"
+#include "har/har_records.h"
+#include "har/har_v1_records.h"
+
+namespace read_header_methods {
+
+namespace {
+
+namespace dict = m_dict_str_header_info;
+namespace rweh = read_write_error_handler;
+using header_index_types::header_index;
+using header_info_types::header_info;
+
+constexpr std::string_view tag_next = "parse_next_header";
+constexpr std::string_view tag_main = "parse_main_header";
+constexpr std::string_view tag_set_el = "parse_set_el_v1";
+constexpr std::string_view tag_v3 = "parse_header_v3";
+constexpr std::string_view tag_skip = "skip_data_block_v3";
+constexpr std::string_view tag_read_data = "read_header_data";
+constexpr std::string_view tag_transfer = "transfer_header";
+
+// Places of the record checks, one per read site.
+enum place : std::int32_t {
+  place_name_length = 10,
+  place_name = 11,
+  place_descriptor = 20,
+  place_set_element = 30,
+  place_set_sizes = 31,
+  place_key = 40,
+  place_block_head = 50,
+  place_block_tail = 51,
+  place_walk_length = 60,
+  place_walk_tail = 61,
+  place_transfer = 70,
+};
+
+// The bytes of a block record's lead-in and records-remaining field.
+constexpr std::int32_t block_head_bytes = 16;
+// Most bytes copied at once by transfer_header.
+constexpr std::int64_t transfer_piece = std::int64_t{1} << 20;
+
+std::int64_t file_size(std::int32_t unit) { return fio::file_size(unit).value_or(0); }
+
+void position_at(std::int32_t unit, std::int64_t pos) {
+  if (fio::read_stream(unit, pos, std::span<std::byte>()) != 0) fio::write_stream(unit, pos, std::span<const std::byte>());
+}
+
+header_info* subheader_of(header_index* hindex, const m_str::str& key) {
+  header_info* hinfo = nullptr;
+  if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
+  return hinfo;
+}
+
+// Checks the leading length L of a record at q before it is used: not
+// negative, and the whole record inside the file. Reports and returns false
+// otherwise.
+bool length_fits(std::int32_t unit, std::int64_t q, std::int32_t length, std::string_view tag, std::int32_t place) {
+  if (length < 0) {
+    rweh::report_failure(tag, place, rweh::err_length_mismatch);
+    return false;
+  }
+  if (q + 8 + static_cast<std::int64_t>(length) - 1 > file_size(unit)) {
+    rweh::report_failure(tag, place, rweh::err_end_of_file);
+    return false;
+  }
+  return true;
+}
+
+// Reads the trailing length of the record at q (of leading length L) and
+// checks the two lengths.
+bool trailing_matches(std::int32_t unit, std::int64_t q, std::int32_t length, std::string_view tag,
+                      std::int32_t place) {
+  std::int32_t trailing = 0;
+  const int status = har_records::read_length(unit, q + 4 + length, trailing);
+  return rweh::check_read(tag, place, status, length, trailing, "");
+}
+
+// Walks over one version-3 data block from the unit's current position,
+// checking each record's framing, lead-in and count of records to come, and
+// leaves the unit after it. Raises max_rec_len when given.
+bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
+  std::int64_t b = fio::position(unit).value_or(1);
+  std::int64_t previous = 0;
+  for (bool first = true;; first = false) {
+    std::byte head[4 + block_head_bytes] = {};
+    const int status = fio::read_stream(unit, b, head);
+    const auto length = har_records::payload_in(head).i4(0);
+    if (status != 0) {
+      rweh::check_read(tag_skip, place_block_head, status, length, length, "");
+      return false;
+    }
+    if (length < block_head_bytes) {
+      rweh::report_failure(tag_skip, place_block_head, rweh::err_length_mismatch);
+      return false;
+    }
+    if (!length_fits(unit, b, length, tag_skip, place_block_head)) return false;
+    const std::string lead = har_records::payload_in(head).text(4, har_records::long_lead_in);
+    if (!rweh::check_read(tag_skip, place_block_head, 0, length, length, lead)) return false;
+    const std::int64_t nrec = har_records::payload_in(head).i8(12);
+    if (!trailing_matches(unit, b, length, tag_skip, place_block_tail)) return false;
+    b += static_cast<std::int64_t>(length) + 8;
+    if (max_rec_len != nullptr) *max_rec_len = std::max<std::int64_t>(*max_rec_len, length);
+    if ((!first && nrec != previous - 1) || nrec < 1) {
+      termination::error_stop(tag_skip, "nrec problem", termination::prog_err_id);
+      return false;
+    }
+    previous = nrec;
+    if (nrec == 1) break;
+  }
+  position_at(unit, b);
+  return true;
+}
+
+// Reads the element names of one labelled set (count names of 12
+// characters) from the 1C records at the unit's position.
+bool read_set_elements(std::int32_t unit, header_index* hindex, std::int32_t count, std::vector<std::string>& list) {
+  constexpr std::int32_t width = har_records::set_name_width;
+  // The names stand in the file: the count is checked against the bytes left
+  // before it sizes anything.
+  const std::int64_t left = file_size(unit) - fio::position(unit).value_or(1) + 1;
+  if (count < 0 || static_cast<std::int64_t>(count) * width > left) {
+    rweh::report_failure(tag_set_el, place_set_sizes, rweh::err_bad_size);
+    return false;
+  }
+  std::vector<char> names(static_cast<std::size_t>(count) * width, ' ');
+  indexing_types::indexer* index = nullptr;
+  const std::vector<std::int32_t> sizes{width, count};
+  const std::vector<std::int32_t> start{1, 1};
+  indexing_types::indexer_init(index, sizes, start, sizes);
+  putheaders_v1::read_header_1c(unit, har_arrays::view1d<char>(names.data(), static_cast<std::int64_t>(names.size())),
+                                index, hindex->max_rec_len);
+  indexing_types::indexer_release(index);
+  for (std::int32_t k = 0; k < count; ++k) list.emplace_back(names.data() + static_cast<std::size_t>(k) * width, width);
+  return true;
+}
+
+// The set/element record of a version-1 "RE" header and the element names
+// of its labelled sets; builds the SymName and labelling sub-headers.
+bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
+                     const har_records::descriptor_record& d, std::int32_t& nd) {
+  har_records::record rec;
+  har_records::set_element_record se;
+  if (!har_records::read_record(unit, std::nullopt, rec, tag_set_el, place_set_element, har_records::short_lead_in))
+    return false;
+  if (!har_records::decode_set_element(rec, se, tag_set_el, place_set_element)) return false;
+  const auto n = static_cast<std::int32_t>(se.set_names.size());
+  // Arguments beyond the descriptor's dimensions have no size on file.
+  if (n > static_cast<std::int32_t>(d.dims.size())) {
+    rweh::report_failure(tag_set_el, place_set_element, rweh::err_bad_size);
+    return false;
+  }
+  if (se.rank_flag) nd = n;
+
+  m_str::str key;
+  create_header_methods::set_header_sname_via_hindex(hindex, se.coef_name, key);
+  kr_list_str::list_str_append(data->friends_list, key);
+  if (!se.labelled) return true;
+
+  std::vector<std::string> elements;  // the element list, names of 12 characters
+  std::vector<std::int32_t> start(static_cast<std::size_t>(n), 0);
+  std::int32_t next = 1;
+  std::int32_t nread = 0;
+  std::size_t next_element = 0;
+  for (std::int32_t a = 0; a < n; ++a) {
+    const auto ua = static_cast<std::size_t>(a);
+    const char status = se.statuses[ua];
+    if (status == 'e') {
+      if (next_element >= se.element_names.size()) {
+        rweh::report_failure(tag_set_el, place_set_element, rweh::err_bad_size);
+        return false;
+      }
+      elements.push_back(se.element_names[next_element++]);
+      start[ua] = next++;
+    } else if (status == 'k' || status == 'u') {
+      std::int32_t j = -1;
+      for (std::int32_t e = 0; e < a && j < 0; ++e) {
+        const auto ue = static_cast<std::size_t>(e);
+        if (se.statuses[ue] != 'e' && se.set_names[ue] == se.set_names[ua]) j = e;
+      }
+      if (j >= 0) {
+        const auto uj = static_cast<std::size_t>(j);
+        if (d.dims[uj] != d.dims[ua]) {
+          termination::error_stop(tag_set_el, "Two sets with different different number of elements",
+                                  termination::prog_err_id);
+          return false;
+        }
+        if (se.statuses[uj] != status) {
+          kr_output::kr_to_out("t", 0, " Set '", std::string(fixed_text::trim_right(se.set_names[ua])),
+                               "' on File was defined multiple times but elements status is inconsistent");
+          kr_output::kr_to_out("t", 0, " Program will continue but you might want to investigate Header '",
+                               hindex->header_name, "'.");
+        }
+        if (status == 'k') start[ua] = start[uj];
+      } else if (status == 'k') {
+        start[ua] = next;
+        if (!read_set_elements(unit, hindex, d.dims[ua], elements)) return false;
+        next += d.dims[ua];
+        ++nread;
+      }
+    } else {
+      termination::error_stop(tag_set_el, "Bad ArgStatus", termination::user_err_id);
+      return false;
+    }
+  }
+  // Every labelled set that the record counts must have been read.
+  if (nread != se.nsets) {
+    termination::error_stop(tag_set_el, "nunique /= nread", termination::prog_err_id);
+    return false;
+  }
+  std::vector<std::string_view> setnames(se.set_names.begin(), se.set_names.end());
+  std::string joined;
+  joined.reserve(elements.size() * har_records::set_name_width);
+  for (const std::string& e : elements) joined += e;
+  const std::vector<std::int32_t> arraydims(d.dims.begin(), d.dims.begin() + n);
+  create_header_methods::set_header_setel_info_via_hindex(hindex, setnames, se.statuses, joined,
+                                                          har_records::set_name_width, start, arraydims,
+                                                          se.element_positions, key);
+  kr_list_str::list_str_append(data->friends_list, key);
+  return true;
+}
+
+bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records::descriptor_record& d) {
+  if (!har_records::check_consistency_v1(d)) return false;
+  const std::string type = fixed_text::pad(d.type, har_records::type_code_width);
+
+  m_str::str lname_key;
+  create_header_methods::set_header_lname_via_hindex(hindex, d.long_name, lname_key);
+  har_refs::scoped<header_info> held;
+  header_info_types::header_info_init(held.ref());
+  header_info* data = held.get();
+  kr_list_str::list_str_append(data->friends_list, lname_key);
+  dict::dict_str_header_info_set(hindex->hinfo_dict, m_str::str("DATA"), data);
+  header_info_types::header_info_args role;
+  role.role = "DATA";
+  header_info_types::set_header_info(data, role);
+
+  auto nd = static_cast<std::int32_t>(d.dims.size());
+  if (type == "RE" && !parse_set_el_v1(unit, hindex, data, d, nd)) return false;
+
+  data->onfile_storage = d.storage;
+  data->onfile_dtype = type;
+  data->issparse = d.storage == "SPSE";
+  data->data_type = type == "1C" ? 'c' : type == "2I" ? 'i' : 'r';
+  if (type == "1C") {
+    data->onfile_dim = std::vector<std::int32_t>{d.dims[0]};
+    data->onfile_clen = d.dims[1];
+  } else {
+    data->onfile_dim = std::vector<std::int32_t>(d.dims.begin(), d.dims.begin() + nd);
+  }
+  data->data_pos = fio::position(unit).value_or(-1);
+  return true;
+}
+
+bool parse_header_v3(std::int32_t unit, header_index* hindex) {
+  for (;;) {
+    const std::int64_t k = fio::position(unit).value_or(1);
+    har_records::record rec;
+    std::string key;
+    if (!har_records::read_record(unit, k, rec, tag_v3, place_key, har_records::short_lead_in)) return false;
+    if (!har_records::decode_key(rec, key, tag_v3, place_key)) return false;
+    if (fixed_text::trim_right(key).empty()) {
+      termination::error_stop(tag_v3, "Problem blanks when subhead expected", termination::prog_err_id);
+      return false;
+    }
+    if (key == har_records::end_key) return true;
+
+    const m_str::str skey(key);
+    create_header_methods::replicate_header_from_file(unit, hindex, key, k);
+    header_info* hinfo = subheader_of(hindex, skey);
+    if (hinfo == nullptr || hinfo->pos != k) {
+      header_info_types::header_info_release(hinfo);
+      return false;  // the sub-header's records failed their checks
+    }
+    const bool has_block = hinfo->data_type != 'v';
+    header_info_types::header_info_release(hinfo);
+    if (m_str::equals_str_char(skey, "DATA")) {
+      if (has_block && !skip_data_block_v3(unit, &hindex->max_rec_len)) return false;
+    } else {
+      // The block is walked first (its framing checked, its end found); the
+      // values are then loaded from its start, and the parse goes on after it.
+      std::int64_t end = fio::position(unit).value_or(1);
+      if (has_block) {
+        if (!skip_data_block_v3(unit, nullptr)) return false;
+        end = fio::position(unit).value_or(1);
+      }
+      create_header_methods::store_data_from_file(unit, hindex, key);
+      position_at(unit, end);
+    }
+  }
+}
+
+// Parses one header; false when a check failed and its stop returned.
+bool parse_header(std::int32_t unit, header_index* hindex, bool& eof) {
+  rweh::set_error_info(unit, "To be identified");
+  if (hindex == nullptr) {
+    termination::error_stop(tag_next, "Problem hinfo not associated", termination::prog_err_id);
+    return false;
+  }
+  const std::int64_t p0 = fio::position(unit).value_or(1);
+  const std::optional<fio::open_spec> spec = fio::spec_of(unit);
+  if (!spec || spec->access != fio::file_access::stream) {
+    termination::error_stop(tag_next, "Problem access /= STREAM", termination::prog_err_id);
+    return false;
+  }
+
+  // The name record.
+  std::int32_t length = 0;
+  const int status = har_records::read_length(unit, p0, length);
+  if (!rweh::check_read(tag_next, place_name_length, status, length, length, "")) return false;
+  if (length != har_records::name_record_length) {
+    har_records::report_not_header_file(unit);
+    return false;
+  }
+  har_records::record rec;
+  std::string name;
+  if (!har_records::read_record(unit, p0, rec, tag_next, place_name)) return false;
+  if (!har_records::decode_name(rec, name, tag_next, place_name)) return false;
+  rweh::set_error_info(unit, name);
+  hindex->pos = p0;
+  hindex->header_name = m_str::str_from_line_char(fixed_text::trim_right(name));
+
+  // The descriptor (version 1) or the marker (version 3).
+  har_records::descriptor_record d;
+  if (!har_records::read_record(unit, std::nullopt, rec, tag_main, place_descriptor, har_records::short_lead_in))
+    return false;
+  if (!har_records::decode_descriptor(rec, d, tag_main, place_descriptor)) return false;
+  const std::int32_t version = har_records::header_version_of(d.type);
+  if (version == 0) return false;
+  hindex->headerversion = version;
+  if (!(version == 3 ? parse_header_v3(unit, hindex) : parse_header_v1(unit, hindex, d))) return false;
+
+  // On to the next name record (the only records of length 4).
+  std::int64_t q = fio::position(unit).value_or(1);
+  for (;;) {
+    if (q > file_size(unit)) {
+      eof = true;
+      return true;
+    }
+    const int st = har_records::read_length(unit, q, length);
+    if (!rweh::check_read(tag_next, place_walk_length, st, length, length, "")) return false;
+    if (!length_fits(unit, q, length, tag_next, place_walk_length)) return false;
+    hindex->max_rec_len = std::max<std::int64_t>(hindex->max_rec_len, length);
+    if (!trailing_matches(unit, q, length, tag_next, place_walk_tail)) return false;
+    if (length == har_records::name_record_length) break;
+    q += static_cast<std::int64_t>(length) + 8;
+  }
+  eof = false;
+  position_at(unit, q);
+  return true;
+}
+
+// Copies `count` bytes from position `from` of inunit to the end of outunit.
+bool copy_bytes(std::int32_t inunit, std::int64_t from, std::int64_t count, std::int32_t outunit,
+                std::vector<std::byte>& buffer) {
+  while (count > 0) {
+    const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size())));
+    std::span<std::byte> chunk(buffer.data(), piece);
+    const int rs = fio::read_stream(inunit, from, chunk);
+    if (!rweh::check_read(tag_transfer, place_transfer, rs, 0, 0, "")) return false;
+    const int ws = fio::write_stream(outunit, chunk);
+    if (!rweh::check_write(tag_transfer, place_transfer, ws)) return false;
+    from += static_cast<std::int64_t>(piece);
+    count -= static_cast<std::int64_t>(piece);
+  }
+  return true;
+}
+
+}  // namespace
+
+void create_har_file_index(std::int32_t unit) {
+  const std::int64_t p = fio::position(unit).value_or(1);
+  const std::int64_t s = file_size(unit);
+  har_files::ensure_har_file_index(unit);
+  // Positions count from 1: the file is at its end past its last byte (a
+  // last byte alone is a record cut short, which the parse reports).
+  bool eof = p > s;
+  while (!eof) {
+    har_refs::scoped<header_index> hindex;
+    header_index_types::header_index_init(hindex.ref());
+    if (!parse_header(unit, hindex.get(), eof)) break;  // a damaged header whose stop returned ends the indexing
+    har_files::add_header_to_har_file(unit, hindex.get());
+  }
+}
+
+void parse_next_header(std::int32_t unit, header_index* hindex, bool& eof) {
+  if (!parse_header(unit, hindex, eof)) eof = true;
+}
+
+void read_header_data(std::int32_t unit, std::string_view header, std::optional<std::string_view> subheader) {
+  rweh::set_error_info(unit, header);
+  har_refs::scoped<header_index> hindex;
+  har_files::get_header_index(unit, header, hindex.ref(), 0);
+  if (!hindex) return;
+  const m_str::str key =
+      subheader ? m_str::str_from_line_char(fixed_text::trim_right(*subheader)) : m_str::str("DATA");
+  har_refs::scoped<header_info> hinfo;
+  hinfo.ref() = subheader_of(hindex.get(), key);
+  if (!hinfo) {
+    termination::error_stop(tag_read_data, "Subheader does not exist", termination::prog_err_id);
+    return;
+  }
+  // A memory array registered by the caller is the target of this one read:
+  // afterwards (also when the run ends during it) the sub-header refers to
+  // nothing of the caller's any more, so the index never keeps a pointer into
+  // memory the caller may free. Data the container owns stays.
+  struct release_target {
+    header_info* h;
+    ~release_target() {
+      if (!h->in_data.should_release) data_container_types::data_container_destroy(h->in_data);
+    }
+  } const release{hinfo.get()};
+  if (hinfo->data_pos < 0) {
+    termination::error_stop(tag_read_data, "POS <0", termination::prog_err_id);
+    return;
+  }
+  position_at(unit, hinfo->data_pos);
+  if (hindex->headerversion == 3) {
+    har_data_read::read_data_v3(unit, hinfo.get());
+  } else {
+    har_data_read::read_data_v1(unit, hinfo.get(), hindex->max_rec_len);
+  }
+}
+
+void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t outunit) {
+  if (!har_files::file_has_header(inunit, header)) {
+    termination::error_stop(tag_transfer, "Header Not on Infile upon transfer", termination::user_err_id);
+    return;
+  }
+  if (har_files::file_has_header(outunit, header)) {
+    termination::error_stop(tag_transfer, "Header already on Outfile upon transfer", termination::user_err_id);
+    return;
+  }
+  header_index* hindex = nullptr;
+  har_files::get_header_index(inunit, header, hindex, 0);
+  if (hindex == nullptr) return;
+  const std::int64_t w = file_size(outunit) + 1;
+  // Records longer than the buffer are copied in pieces; the buffer is never
+  // sized by a length read from the file beyond a fixed bound.
+  std::vector<std::byte> buffer(static_cast<std::size_t>(
+      std::clamp<std::int64_t>(hindex->max_rec_len, 33000, transfer_piece)));
+  std::int64_t q = hindex->pos;
+  header_index_types::header_index_release(hindex);
+
+  std::int32_t length = 0;
+  const int status = har_records::read_length(inunit, q, length);
+  if (!rweh::check_read(tag_transfer, place_transfer, status, length, length, "")) return;
+  if (length != har_records::name_record_length) {
+    termination::error_stop(tag_transfer, "Not at Header ???", termination::prog_err_id);
+    return;
+  }
+  position_at(outunit, w);
+  const std::int64_t insize = file_size(inunit);
+  for (bool first = true;; first = false) {
+    if (!first) {
+      if (q > insize) break;
+      if (har_records::read_length(inunit, q, length) != 0) break;  // the end of the input
+      if (length == har_records::name_record_length) break;          // the next header
+    }
+    if (!length_fits(inunit, q, length, tag_transfer, place_transfer)) return;
+    const std::int64_t bytes = static_cast<std::int64_t>(length) + 8;
+    if (!copy_bytes(inunit, q, bytes, outunit, buffer)) return;
+    q += bytes;
+  }
+
+  position_at(outunit, w);
+  har_refs::scoped<header_index> copy;
+  header_index_types::header_index_init(copy.ref());
+  bool eof = false;
+  if (parse_header(outunit, copy.get(), eof)) har_files::add_header_to_har_file(outunit, copy.get());
+}
+
+}  // namespace read_header_methods

@@ -1,0 +1,40 @@
+// Module read_header_methods (header reader): turns an open Header Array file
+// into entries of the open-file index, reads the data of any sub-header from
+// its recorded position, and copies whole headers between files.
+//
+// Indexing reads every header once, from the unit's current position to the
+// end of the file: the header-level records are parsed, version-1 names and
+// labelling and every version-3 sub-header other than "DATA" are loaded at
+// once, and the "DATA" block is only walked over. Every record read is
+// checked; a damaged file ends in the record check's two-line report and a
+// fatal stop. Sizes read from the file are checked before they size anything.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "har/har_objects.h"
+
+namespace read_header_methods {
+
+// Indexes the file open on the unit from its current position to its end
+// (the unit's entry of the index starts afresh). Called by the file opener.
+void create_har_file_index(std::int32_t unit);
+
+// Parses the header that starts at the unit's current position into hindex
+// and leaves the unit at the next header's name record; eof is true when no
+// record follows the header.
+void parse_next_header(std::int32_t unit, header_index_types::header_index* hindex, bool& eof);
+
+// Reads the data of one sub-header ("DATA" when no key is given) into the
+// memory target registered in its container (create_header_methods::
+// register_header_data_obj).
+void read_header_data(std::int32_t unit, std::string_view header,
+                      std::optional<std::string_view> subheader = std::nullopt);
+
+// Appends a byte-for-byte copy of the header's records on inunit to the end
+// of the file on outunit and indexes the copy there.
+void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t outunit);
+
+}  // namespace read_header_methods

@@ -1,0 +1,392 @@
+// 1C, 2I and 2R data records of version-1 headers.
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/stop.h"
+#include "base/termination.h"
+#include "har/har_blocks_common.h"
+#include "har/har_record_checks.h"
+#include "har/har_v1_records.h"
+
+namespace rweh = read_write_error_handler;
+
+namespace {
+
+using har_blocks::byte_vec;
+
+constexpr std::int64_t int4_max = std::numeric_limits<std::int32_t>::max();
+constexpr std::size_t lead_in = 4;
+// Characters of strings a 1C record holds; values of a 2I / 2R record.
+constexpr std::int64_t chars_per_record = putheaders_v1::crecl - 4;
+constexpr std::int64_t values_per_record = putheaders_v1::rrecl - 4;
+
+constexpr std::string_view msg_nrec = "Nrec /= 0 at end of write";
+
+byte_vec lead_payload() { return byte_vec(lead_in, std::byte{' '}); }
+
+std::int32_t field4(const har_records::record& rec, std::size_t offset) {
+  return har_blocks::load_le<std::int32_t>(rec.payload.data() + offset);
+}
+
+// ------------------------------------------------------------------ 1C writers
+
+// Writes nstrings strings of length len that visit hands over (each exactly
+// len characters), k to a record. Any inconsistency stops at once with
+// "BAD 1C" (a string length that gives no valid record included).
+template <typename Visit>
+void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::int64_t len, std::string_view tag) {
+  if (nstrings > int4_max) termination::immediate_stop("BAD 1C");
+  if (nstrings == 0) {
+    byte_vec p = lead_payload();
+    har_blocks::append_le<std::int32_t>(p, 1);
+    har_blocks::append_le<std::int32_t>(p, 0);
+    har_blocks::append_le<std::int32_t>(p, 0);
+    har_records::write_record(unitnr, std::nullopt, p, tag, __LINE__);
+    return;
+  }
+  if (len < 1 || len > chars_per_record) termination::immediate_stop("BAD 1C");
+
+  const std::int64_t k = std::min(chars_per_record / len, nstrings);
+  std::int64_t remaining = (nstrings - 1) / k + 1;
+  std::int64_t held = 0;
+  std::int64_t written = 0;
+  byte_vec chars;
+  chars.reserve(static_cast<std::size_t>(k * len));
+  auto emit = [&](std::int32_t place) {
+    byte_vec p = lead_payload();
+    har_blocks::append_le(p, static_cast<std::int32_t>(remaining));
+    har_blocks::append_le(p, static_cast<std::int32_t>(nstrings));
+    har_blocks::append_le(p, static_cast<std::int32_t>(held));
+    p.insert(p.end(), chars.begin(), chars.end());
+    const bool ok = har_records::write_record(unitnr, std::nullopt, p, tag, place);
+    remaining -= 1;
+    written += held;
+    held = 0;
+    chars.clear();
+    return ok;
+  };
+  bool failed = false;
+  visit([&](std::string_view text) {
+    har_blocks::append_chars(chars, text.data(), text.size());
+    if (++held == k && !emit(__LINE__)) {
+      failed = true;
+      return false;
+    }
+    return true;
+  });
+  if (failed) return;
+  if (held > 0 && !emit(__LINE__)) return;
+  if (remaining != 0 || written != nstrings) termination::immediate_stop("BAD 1C");
+}
+
+// ------------------------------------------------------------------ 2I / 2R writers
+
+template <typename Mem>
+void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_arrays::view1d<const Mem> array,
+              std::int64_t& max_rec_len, std::string_view tag, std::string_view bad_count) {
+  const auto& dims = hinfo->onfile_dim;
+  const std::int64_t s1 = dims && !dims->empty() ? (*dims)[0] : 1;
+  const std::int64_t s2 = dims && dims->size() >= 2 ? (*dims)[1] : 1;
+  if (s1 < 0 || s2 < 0 || s1 * s2 > int4_max) termination::immediate_stop("BAD 1I");
+
+  auto record = [&](std::int32_t remaining, const std::array<std::int32_t, 4>& ranges, const byte_vec& values,
+                    std::int32_t place) {
+    byte_vec p = lead_payload();
+    har_blocks::append_le(p, remaining);
+    har_blocks::append_le(p, static_cast<std::int32_t>(s1));
+    har_blocks::append_le(p, static_cast<std::int32_t>(s2));
+    for (std::int32_t r : ranges) har_blocks::append_le(p, r);
+    p.insert(p.end(), values.begin(), values.end());
+    max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(p.size()));
+    return har_records::write_record(unitnr, std::nullopt, p, tag, place);
+  };
+
+  if (s1 == 0 || s2 == 0) {
+    record(1, {1, static_cast<std::int32_t>(s1), 1, static_cast<std::int32_t>(s2)}, {}, __LINE__);
+    return;
+  }
+
+  indexing_types::indexer* d = hinfo->in_data.index;
+  if (d == nullptr) termination::immediate_stop("BAD 1I");
+  har_blocks::restart_on_exit restart(d);
+  const std::int64_t maxwrt = std::min<std::int64_t>(std::max<std::int64_t>(1, s1 * s2), values_per_record);
+  const std::array<std::int64_t, 2> sizes{s1, s2};
+  std::vector<std::int32_t> st_end_pos;
+  std::vector<std::int32_t> nwrites;
+  std::int32_t nrec = 0;
+  har_data_write_methods::compute_appropriate_slice(2, sizes, maxwrt, st_end_pos, nwrites, nrec);
+
+  std::int32_t remaining = nrec;
+  std::int32_t slice = 0;
+  std::int64_t held = 0;
+  std::int64_t written = 0;
+  byte_vec values;
+  bool failed = false;
+  har_blocks::walk_runs(*d, [&](std::int64_t p, std::int64_t count) {
+    for (std::int64_t q = 0; q < count; ++q) {
+      ++held;
+      if (slice >= nrec) continue;  // beyond the last slice: left over
+      har_blocks::append_le(values, array(p + q));
+      if (held < nwrites[static_cast<std::size_t>(slice)]) continue;
+      const std::size_t col = static_cast<std::size_t>(slice) * 14;
+      if (!record(remaining, {st_end_pos[col], st_end_pos[col + 1], st_end_pos[col + 2], st_end_pos[col + 3]},
+                  values, __LINE__)) {
+        failed = true;
+        return false;
+      }
+      remaining -= 1;
+      written += held;
+      held = 0;
+      values.clear();
+      ++slice;
+    }
+    return true;
+  });
+  if (failed) return;
+  if (held > 0) termination::immediate_stop(bad_count);
+  if (remaining != 0 || written != s1 * s2) termination::immediate_stop("BAD 1I");
+}
+
+// ------------------------------------------------------------------ 1C readers
+
+// Reads the 1C records of nstrings strings of len characters; place(pos,
+// text) receives each string in walk order. max_rec_len is raised to the
+// longest record read.
+template <typename Walk, typename Place>
+void read_1c(std::int32_t unitnr, Walk&& walk, Place&& place, bool empty, std::int64_t nstrings, std::int64_t len,
+             std::int64_t& max_rec_len, std::string_view tag) {
+  constexpr std::string_view tag_end = "read_1C_v1";
+  har_records::record rec;
+  std::int32_t remaining = 0;
+  std::int64_t n = 0;
+  auto next_record = [&](std::int32_t site) {
+    if (!har_records::read_record(unitnr, std::nullopt, rec, tag, site, lead_in)) return false;
+    if (rec.payload.size() < 16) {
+      rweh::report_failure(tag, site, rweh::err_length_mismatch);
+      return false;
+    }
+    remaining = field4(rec, 4);
+    n = field4(rec, 12);
+    if (n < 0) {
+      rweh::report_failure(tag, site, rweh::err_bad_size);
+      return false;
+    }
+    if (static_cast<std::int64_t>(rec.payload.size()) != 16 + n * len) {
+      rweh::report_failure(tag, site, rweh::err_length_mismatch);
+      return false;
+    }
+    max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(rec.payload.size()));
+    return true;
+  };
+
+  // A string length that gives no valid record.
+  if ((len < 1 && nstrings > 0) || len > chars_per_record) {
+    rweh::report_failure(tag, __LINE__, rweh::err_bad_size);
+    return;
+  }
+  if (empty) {
+    next_record(__LINE__);
+    return;
+  }
+
+  std::int64_t i = 0;
+  bool failed = false;
+  walk([&](std::int64_t pos) {
+    if (i == n) {
+      if (!next_record(__LINE__)) {
+        failed = true;
+        return false;
+      }
+      i = 0;
+      // The walk still needs strings: a record without any is damaged.
+      if (n == 0) {
+        rweh::report_failure(tag, __LINE__, rweh::err_bad_size);
+        failed = true;
+        return false;
+      }
+    }
+    const auto at = 16 + static_cast<std::size_t>(i * len);
+    place(pos, std::string_view(reinterpret_cast<const char*>(rec.payload.data()) + at, static_cast<std::size_t>(len)));
+    ++i;
+    return true;
+  });
+  if (failed) return;
+  if (i != n) termination::error_stop(tag_end, "Not fully processed", termination::prog_err_id);
+  if (remaining != 1) termination::error_stop(tag_end, "IREC > 1, not all data read", termination::prog_err_id);
+}
+
+// ------------------------------------------------------------------ 2I / 2R readers
+
+template <typename File, typename Mem>
+void read_2d(std::int32_t unitnr, har_arrays::view1d<Mem> array, indexing_types::indexer* index,
+             std::int64_t capacity, std::string_view tag, std::string_view tag_end) {
+  if (index == nullptr || har_blocks::has_empty_dimension(*index)) return;
+  har_blocks::restart_on_exit restart(index);
+  har_records::record rec;
+  std::int32_t remaining = 0;
+  std::int64_t n = 0;
+  std::int64_t i = 0;
+  auto next_record = [&]() {
+    if (!har_records::read_record(unitnr, std::nullopt, rec, tag, __LINE__, lead_in)) return false;
+    if (rec.payload.size() < 32) {
+      rweh::report_failure(tag, __LINE__, rweh::err_length_mismatch);
+      return false;
+    }
+    remaining = field4(rec, 4);
+    const std::int64_t rows = static_cast<std::int64_t>(field4(rec, 20)) - field4(rec, 16) + 1;
+    const std::int64_t cols = static_cast<std::int64_t>(field4(rec, 28)) - field4(rec, 24) + 1;
+    // A slice without values in the middle of the data, or more values than
+    // the header's longest record holds, comes from no valid file.
+    if (rows < 1 || cols < 1 || rows * cols > capacity) {
+      rweh::report_failure(tag, __LINE__, rweh::err_bad_size);
+      return false;
+    }
+    n = rows * cols;
+    if (static_cast<std::int64_t>(rec.payload.size()) != 32 + 4 * n) {
+      rweh::report_failure(tag, __LINE__, rweh::err_length_mismatch);
+      return false;
+    }
+    i = 0;
+    return true;
+  };
+  bool failed = false;
+  har_blocks::walk_runs(*index, [&](std::int64_t p, std::int64_t count) {
+    for (std::int64_t q = 0; q < count; ++q) {
+      if (i == n && !next_record()) {
+        failed = true;
+        return false;
+      }
+      array(p + q) = har_blocks::convert<Mem>(
+          har_blocks::load_le<File>(rec.payload.data() + 32 + 4 * static_cast<std::size_t>(i)));
+      ++i;
+    }
+    return true;
+  });
+  if (failed) return;
+  if (remaining != 1) termination::error_stop(tag_end, msg_nrec, termination::prog_err_id);
+}
+
+// Visits the elements of a walk one by one.
+template <typename F>
+void walk_elements(indexing_types::indexer& d, F&& f) {
+  har_blocks::walk_runs(d, [&](std::int64_t p, std::int64_t count) {
+    for (std::int64_t q = 0; q < count; ++q) {
+      if (!f(p + q)) return false;
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
+namespace putheaders_v1 {
+
+namespace {
+constexpr std::string_view tag_write_1c = "write_header_1C";
+constexpr std::string_view tag_write_1c_s = "write_header_1C_S";
+constexpr std::string_view tag_write_2i = "write_header_2I";
+constexpr std::string_view tag_write_2r = "write_header_2R";
+constexpr std::string_view tag_read_1c = "read_header_1C";
+constexpr std::string_view tag_read_1c_s = "read_header_1C_S";
+}  // namespace
+
+void write_header_1c(std::int32_t unitnr, header_info_types::header_info* hinfo) {
+  indexing_types::indexer* d = hinfo->in_data.index;
+  const har_arrays::view1d<const char> array = hinfo->in_data.c_dat;
+  if (d == nullptr) termination::immediate_stop("BAD 1C");
+  har_blocks::restart_on_exit restart(d);
+  const std::int64_t len = har_blocks::string_length(*d);
+  std::string text;
+  auto visit = [&](auto&& take) {
+    har_blocks::walk_strings(*d, [&](std::int64_t pos) {
+      text.resize(static_cast<std::size_t>(len));
+      for (std::int64_t j = 0; j < len; ++j) text[static_cast<std::size_t>(j)] = array(pos + j);
+      return take(std::string_view(text));
+    });
+  };
+  write_1c(unitnr, visit, har_blocks::region_count(*d, 2), len, tag_write_1c);
+}
+
+void write_header_1c_s(std::int32_t unitnr, header_info_types::header_info* hinfo, std::int32_t len_out) {
+  indexing_types::indexer* d = hinfo->in_data.index;
+  const har_arrays::view1d<const m_str::str> array = hinfo->in_data.str_dat;
+  if (d == nullptr) termination::immediate_stop("BAD 1C");
+  har_blocks::restart_on_exit restart(d);
+  const auto len = static_cast<std::size_t>(std::max(len_out, 0));
+  std::string text;
+  auto visit = [&](auto&& take) {
+    walk_elements(*d, [&](std::int64_t pos) {
+      // Each string cut or padded with blanks to len_out characters.
+      const std::string_view s = array(pos).view();
+      text.assign(s.substr(0, std::min(s.size(), len)));
+      text.resize(len, ' ');
+      return take(std::string_view(text));
+    });
+  };
+  write_1c(unitnr, visit, har_blocks::region_count(*d), len_out, tag_write_1c_s);
+}
+
+void write_header_2i(std::int32_t unitnr, header_info_types::header_info* hinfo, std::int64_t& max_rec_len) {
+  write_2d<std::int32_t>(unitnr, hinfo, hinfo->in_data.i_dat, max_rec_len, tag_write_2i, "BAD 2I Count");
+}
+
+void write_header_2r(std::int32_t unitnr, header_info_types::header_info* hinfo, std::int64_t& max_rec_len) {
+  max_rec_len = 0;
+  write_2d<float>(unitnr, hinfo, hinfo->in_data.r_dat, max_rec_len, tag_write_2r, "BAD 2R Count");
+}
+
+void read_header_1c(std::int32_t unitnr, har_arrays::view1d<char> cvec, indexing_types::indexer* index,
+                    std::int64_t& max_rec_len, std::int64_t onfile_clen) {
+  if (index == nullptr) return;
+  const std::int64_t len = har_blocks::string_length(*index);
+  const std::int64_t nstrings = index->ndim >= 1 ? har_blocks::region_count(*index, 2) : 0;
+  const bool empty = har_blocks::has_empty_dimension(*index);
+  // The records hold strings of the stored length; a walk without room for a
+  // single character keeps its own length so that it is refused.
+  const std::int64_t stored_len = (onfile_clen > 0 && len >= 1) ? onfile_clen : len;
+  const std::int64_t copied = std::min(len, stored_len);
+  std::optional<har_blocks::restart_on_exit> restart;
+  if (!empty) restart.emplace(index);
+  auto walk = [&](auto&& f) { har_blocks::walk_strings(*index, f); };
+  auto place = [&](std::int64_t pos, std::string_view text) {
+    for (std::int64_t j = 0; j < copied; ++j) cvec(pos + j) = text[static_cast<std::size_t>(j)];
+  };
+  read_1c(unitnr, walk, place, empty, nstrings, stored_len, max_rec_len, tag_read_1c);
+}
+
+void read_header_1c_s(std::int32_t unitnr, har_arrays::view1d<m_str::str> svec, indexing_types::indexer* index,
+                      std::int32_t ch_len, std::int64_t& max_rec_len) {
+  if (index == nullptr) return;
+  const bool empty = har_blocks::has_empty_dimension(*index);
+  std::optional<har_blocks::restart_on_exit> restart;
+  if (!empty) restart.emplace(index);
+  auto walk = [&](auto&& f) { walk_elements(*index, f); };
+  auto place = [&](std::int64_t pos, std::string_view text) {
+    // Trailing blanks are removed; a string of blanks becomes empty.
+    const std::size_t last = text.find_last_not_of(' ');
+    svec(pos).set(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
+  };
+  read_1c(unitnr, walk, place, empty, empty ? 0 : har_blocks::region_count(*index), ch_len, max_rec_len,
+          tag_read_1c_s);
+}
+
+void read_header_2i(std::int32_t unitnr, har_arrays::view1d<std::int32_t> array, indexing_types::indexer* index,
+                    std::int64_t max_rec_len) {
+  read_2d<std::int32_t, std::int32_t>(unitnr, array, index, max_rec_len / 4, "read_Header_2I", "read_Header_2I");
+}
+
+void read_header_2r(std::int32_t unitnr, har_arrays::view1d<float> array, indexing_types::indexer* index,
+                    std::int64_t max_rec_len) {
+  read_2d<float, float>(unitnr, array, index, max_rec_len / 4, "read_Header_2R", "read_Header_2R");
+}
+
+void read_header_2r_d(std::int32_t unitnr, har_arrays::view1d<double> array, indexing_types::indexer* index,
+                      std::int64_t max_rec_len) {
+  read_2d<float, double>(unitnr, array, index, max_rec_len, "read_header_2R_d", "read_Header_2R_d");
+}
+
+}  // namespace putheaders_v1

@@ -1,0 +1,503 @@
+#include "har/har_writer.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/krbas1.h"
+#include "base/termination.h"
+#include "fileio/fio.h"
+#include "har/har_blocks_common.h"
+#include "har/har_blocks_v3.h"
+#include "har/har_char_blocks.h"
+#include "har/har_files.h"
+#include "har/har_record_checks.h"
+#include "har/har_records.h"
+#include "har/har_v1_records.h"
+
+namespace har_data_write {
+
+namespace {
+
+namespace dict = m_dict_str_header_info;
+namespace rweh = read_write_error_handler;
+using header_index_types::header_index;
+using header_info_types::header_info;
+
+constexpr std::string_view tag_write = "write_header_to_file";
+constexpr std::string_view tag_v1 = "write_header_v1";
+constexpr std::string_view tag_meta_v1 = "write_meta_record_v1";
+constexpr std::string_view tag_se_record = "write_SE_record_v1";
+constexpr std::string_view tag_se_records = "write_SE_records_v1";
+constexpr std::string_view tag_data_v1 = "write_data_v1";
+constexpr std::string_view tag_v3 = "write_header_v3";
+constexpr std::string_view tag_sub_v3 = "write_subheader_v3";
+constexpr std::string_view tag_sub_data_v3 = "write_subheader_data_v3";
+
+// Places of the record checks.
+enum place : std::int32_t {
+  place_descriptor = 1,
+  place_se_record = 2,
+  place_marker = 3,
+  place_key = 4,
+  place_meta = 5,
+  place_friends = 6,
+  place_end = 7,
+};
+
+constexpr std::int32_t v1_long_name = 70;
+constexpr std::int32_t v1_name = 12;
+constexpr std::int32_t v1_max_args = 7;
+const m_str::str data_key("DATA");
+
+header_info* subheader_of(header_index* hindex, const m_str::str& key) {
+  header_info* hinfo = nullptr;
+  if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
+  return hinfo;
+}
+
+std::int64_t string_count(const header_info* h) {
+  return h != nullptr && h->in_data.thisdata == 's' ? h->in_data.str_dat.size : 0;
+}
+m_str::str first_string(const header_info* h) {
+  return string_count(h) >= 1 ? m_str::str_from_str(h->in_data.str_dat(1)) : m_str::str("");
+}
+std::int32_t first_integer(const header_info* h) {
+  return h != nullptr && h->in_data.thisdata == 'i' && h->in_data.i_dat.size >= 1 ? h->in_data.i_dat(1) : 0;
+}
+bool role_is(const header_info* h, std::string_view role) {
+  return h != nullptr && m_str::equals_str_char(h->role, role);
+}
+std::vector<std::int32_t> dims_of(const header_info* h) {
+  return h->in_data.data_dim.value_or(std::vector<std::int32_t>{});
+}
+std::string key4(const m_str::str& key) { return fixed_text::pad(key.view(), har_records::key_width); }
+
+// Whether every integer of the main array's region is a 4-byte real exactly.
+bool integers_exact_as_reals(header_info* data) {
+  auto& c = data->in_data;
+  if (c.index == nullptr) return false;
+  bool exact = true;
+  har_blocks::walk_runs(*c.index, [&](std::int64_t first, std::int64_t run) {
+    for (std::int64_t p = first; p < first + run && exact; ++p) {
+      const std::int32_t v = c.i_dat(p);
+      exact = static_cast<double>(static_cast<float>(v)) == static_cast<double>(v);
+    }
+    return exact;
+  });
+  indexing_types::indexer_restart(c.index);
+  return exact;
+}
+
+// Labelling of the SetElStruc sub-header se that version 1 cannot hold:
+// more than 7 arguments, fewer arguments than sizes other than 1, names beyond 12 characters, labelling sub-headers
+// of other roles, one set name over two labelling sub-headers.
+bool labelling_needs_v3(header_index* hindex, const header_info* se, const std::vector<std::int32_t>& dims,
+                        std::vector<m_str::str>& allowed) {
+  const std::int64_t n = string_count(se) / 2;
+  if (n > v1_max_args || kr_list_str::list_str_size(se->friends_list) > 0) return true;
+  // Version 1 keeps the sizes of the n labelled arguments only.
+  for (std::size_t i = static_cast<std::size_t>(n); i < dims.size(); ++i) {
+    if (dims[i] != 1) return true;
+  }
+  std::vector<std::pair<m_str::str, m_str::str>> sets;
+  for (std::int64_t a = 1; a <= n; ++a) {
+    const m_str::str& setname = se->in_data.str_dat(2 * a - 1);
+    const m_str::str& key = se->in_data.str_dat(2 * a);
+    if (m_str::ilen(setname) > v1_name) return true;
+    header_info* lab = subheader_of(hindex, key);
+    bool bad = lab == nullptr;
+    if (!bad && role_is(lab, "ElementSet")) {
+      for (std::int64_t k = 1; k <= string_count(lab) && !bad; ++k) bad = m_str::ilen(lab->in_data.str_dat(k)) > v1_name;
+      bad = bad || kr_list_str::list_str_size(lab->friends_list) > 0;
+      for (const auto& [name, other] : sets) bad = bad || (m_str::equals(name, setname) && !m_str::equals(other, key));
+      sets.emplace_back(setname, key);
+    } else if (!bad && role_is(lab, "IntegerSet")) {
+      bad = kr_list_str::list_str_size(lab->friends_list) > 0;
+    } else if (!bad && role_is(lab, "ElementInd")) {
+      bad = m_str::ilen(first_string(lab)) > v1_name || kr_list_str::list_str_size(lab->friends_list) > 1;
+      header_info* address = nullptr;
+      m_str::str address_key;
+      header_index_types::get_header_friend_by_role(hindex, lab->friends_list, "ElAddress", address, address_key);
+      if (address != nullptr) {
+        allowed.push_back(address_key);
+        bad = bad || kr_list_str::list_str_size(address->friends_list) > 0;
+      }
+      header_info_types::header_info_release(address);
+    } else {
+      bad = true;
+    }
+    header_info_types::header_info_release(lab);
+    if (bad) return true;
+    allowed.push_back(key);
+  }
+  return false;
+}
+
+// ------------------------------------------------------------- version 1
+
+// The string length of a "1C" header: that of the array; string objects that
+// are all empty are written as strings of one blank (a 1C record has no
+// strings of length 0).
+std::int32_t v1_string_length(const header_info* data) {
+  const std::int32_t len = data->in_data.c_len;
+  return data->in_data.thisdata == 's' ? std::max(len, 1) : len;
+}
+
+struct v1_layout {
+  std::string type;
+  std::string storage = "FULL";
+  std::vector<std::int32_t> dims;
+};
+
+bool write_se_records_v1(std::int32_t unit, header_index* hindex, const std::string& coef_name, header_info* se) {
+  har_records::set_element_record rec;
+  rec.coef_name = coef_name;
+  std::vector<std::pair<std::string, m_str::str>> labelled;  // (set name, key of its ElementSet)
+  if (se != nullptr) {
+    rec.rank_flag = true;
+    rec.labelled = true;
+    const std::int64_t n = string_count(se) / 2;
+    for (std::int64_t a = 1; a <= n; ++a) {
+      const std::string setname = fixed_text::pad(se->in_data.str_dat(2 * a - 1).view(), v1_name);
+      const m_str::str key = se->in_data.str_dat(2 * a);
+      rec.set_names.push_back(setname);
+      std::int32_t position = 0;
+      char status = ' ';
+      header_info* lab = subheader_of(hindex, key);
+      if (role_is(lab, "ElementSet")) {
+        status = 'k';
+        bool known = false;
+        for (const auto& [name, other] : labelled) {
+          if (!m_str::equals(m_str::str(name), m_str::str(setname))) continue;
+          if (!m_str::equals(other, key)) {
+            header_info_types::header_info_release(lab);
+            termination::error_stop(tag_se_records, "%%WARNING same set name uses different links",
+                                    termination::prog_err_id);
+            return false;
+          }
+          known = true;
+        }
+        if (!known) labelled.emplace_back(setname, key);
+      } else if (role_is(lab, "IntegerSet")) {
+        status = 'u';
+      } else if (role_is(lab, "ElementInd")) {
+        status = 'e';
+        rec.element_names.push_back(fixed_text::pad(first_string(lab).view(), v1_name));
+        header_info* address = nullptr;
+        m_str::str address_key;
+        header_index_types::get_header_friend_by_role(hindex, lab->friends_list, "ElAddress", address, address_key);
+        position = first_integer(address);
+        header_info_types::header_info_release(address);
+      }
+      header_info_types::header_info_release(lab);
+      rec.statuses += status;
+      rec.element_positions.push_back(position);
+    }
+    rec.nsets = static_cast<std::int32_t>(labelled.size());
+  }
+  if (!har_records::write_record(unit, std::nullopt, har_records::set_element_payload(rec), tag_se_record,
+                                 place_se_record)) {
+    return false;
+  }
+  for (const auto& [name, key] : labelled) {
+    header_info* set = subheader_of(hindex, key);
+    if (set != nullptr) putheaders_v1::write_header_1c_s(unit, set, v1_name);
+    header_info_types::header_info_release(set);
+  }
+  return true;
+}
+
+void write_data_v1(std::int32_t unit, header_index* hindex, header_info* data, const std::string& type) {
+  auto& c = data->in_data;
+  const char mt = c.thisdata;
+  if (type == "1C") {
+    if (mt == 'c') {
+      putheaders_v1::write_header_1c(unit, data);
+    } else if (mt == 's') {
+      putheaders_v1::write_header_1c_s(unit, data, v1_string_length(data));
+    } else {
+      termination::error_stop(tag_data_v1, "Bad combination '1C' '" + std::string(1, mt) + "'", termination::prog_err_id);
+    }
+  } else if (type == "2I") {
+    // Integers on file are written from integers only (as in version 3).
+    if (mt == 'i') {
+      putheaders_v1::write_header_2i(unit, data, hindex->max_rec_len);
+    } else {
+      termination::error_stop(tag_data_v1, "Bad combination '2I' '" + std::string(1, mt) + "'", termination::prog_err_id);
+    }
+  } else if (type == "2R") {
+    putheaders_v1::write_header_2r(unit, data, hindex->max_rec_len);
+  } else if (mt == 'i') {
+    har_data_write_i_r::write_header_i_r_v1(unit, c.i_dat, c.index, c.nnon_zero, data->issparse);
+  } else if (mt == 'r') {
+    har_data_write_r_r::write_header_r_r_v1(unit, c.r_dat, c.index, c.nnon_zero, data->issparse);
+  } else if (mt == 'd') {
+    har_data_write_d_r::write_header_d_r_v1(unit, c.d_dat, c.index, c.nnon_zero, data->issparse);
+  } else {
+    termination::error_stop(tag_data_v1, "Bad combination 'r' '" + std::string(1, mt) + "'", termination::prog_err_id);
+  }
+}
+
+void write_header_v1(std::int32_t unit, header_index* hindex) {
+  header_info* data = subheader_of(hindex, data_key);
+  if (data == nullptr) {
+    termination::error_stop(tag_v1, "Subheader does not exist", termination::prog_err_id);
+    return;
+  }
+  std::string long_name(v1_long_name, ' ');
+  std::string coef_name(v1_name, ' ');
+  header_info* se = nullptr;
+  const std::int32_t nfriends = kr_list_str::list_str_size(data->friends_list);
+  for (std::int32_t f = 1; f <= nfriends; ++f) {
+    header_info* fr = subheader_of(hindex, kr_list_str::list_str_get(data->friends_list, f));
+    if (role_is(fr, "LongName")) {
+      long_name = fixed_text::pad(first_string(fr).view(), v1_long_name);
+    } else if (role_is(fr, "SymName")) {
+      coef_name = fixed_text::pad(first_string(fr).view(), v1_name);
+    } else if (role_is(fr, "SetElStruc")) {
+      header_info_types::header_info_retain(se, fr);
+    }
+    header_info_types::header_info_release(fr);
+  }
+
+  // The type code, sizes and storage of the descriptor.
+  const char ft = data->data_type;
+  const char mt = data->in_data.thisdata;
+  const std::vector<std::int32_t> dims = dims_of(data);
+  auto size_at = [&](std::size_t i) { return i < dims.size() ? dims[i] : 1; };
+  v1_layout lay;
+  bool fits = true;
+  if (ft == 'c' || ft == 's') {
+    lay.type = "1C";
+    lay.dims = {size_at(0), v1_string_length(data)};
+    fits = dims.size() <= 1;
+  } else if (ft == 'i') {
+    lay.type = "2I";
+    lay.dims = {size_at(0), size_at(1)};
+    fits = dims.size() <= 2;
+  } else if (ft == 'r') {
+    const bool labelling = !fixed_text::trim_right(coef_name).empty() || se != nullptr;
+    // The two-dimensional record holds 4-byte reals taken as they are: other
+    // memory types go through the converting writers of "RL" / "RE".
+    if (dims.size() > 2 || labelling || mt != 'r') {
+      lay.type = labelling ? "RE" : "RL";
+      for (std::size_t i = 0; i < 7; ++i) lay.dims.push_back(size_at(i));
+      lay.storage = data->issparse ? "SPSE" : "FULL";
+      fits = dims.size() <= 7;
+    } else {
+      lay.type = "2R";
+      lay.dims = {size_at(0), size_at(1)};
+    }
+  } else {
+    fits = false;
+  }
+  if (!fits) {
+    // Only a version forced by the caller gets here: version 1 cannot hold this array.
+    header_info_types::header_info_release(se);
+    header_info_types::header_info_release(data);
+    termination::error_stop(tag_v1, "Array of type '" + std::string(1, ft) + "' cannot be written in version 1",
+                            termination::prog_err_id);
+    return;
+  }
+
+  const har_records::descriptor_record d{lay.type, lay.storage, long_name, lay.dims};
+  bool ok = har_records::write_record(unit, std::nullopt, har_records::descriptor_payload(d), tag_meta_v1,
+                                      place_descriptor);
+  data->onfile_storage = lay.storage;
+  data->onfile_dtype = lay.type;
+  if (ok && lay.type == "RE") ok = write_se_records_v1(unit, hindex, coef_name, se);
+  if (ok) {
+    set_hinfo_data_onfile(unit, data);
+    if (lay.type == "1C") data->onfile_clen = lay.dims[1];
+    write_data_v1(unit, hindex, data, lay.type);
+  }
+  header_info_types::header_info_release(se);
+  header_info_types::header_info_release(data);
+}
+
+// ------------------------------------------------------------- version 3
+
+void write_subheader_data_v3(std::int32_t unit, header_info* hinfo) {
+  auto& c = hinfo->in_data;
+  const char ft = hinfo->data_type;
+  const char mt = c.thisdata;
+  const std::int64_t nz = c.nnon_zero;
+  const bool sp = hinfo->issparse;
+  bool done = true;
+  switch (ft) {
+    case 'v':
+      break;
+    case 'c':
+      if (mt == 'c') har_data_write_c_c::write_header_c_c(unit, c.c_dat, c.index, nz, sp);
+      else if (mt == 's') har_data_write_s_c::write_header_s_c(unit, c.str_dat, c.index, nz, sp, c.c_len);
+      else done = false;
+      break;
+    case 'd':
+      if (mt == 'i') har_data_write_i_d::write_header_i_d(unit, c.i_dat, c.index, nz, sp);
+      else if (mt == 'r') har_data_write_r_d::write_header_r_d(unit, c.r_dat, c.index, nz, sp);
+      else if (mt == 'd') har_data_write_d_d::write_header_d_d(unit, c.d_dat, c.index, nz, sp);
+      else done = false;
+      break;
+    case 'i':
+      if (mt == 'i') har_data_write_i_i::write_header_i_i(unit, c.i_dat, c.index, nz, sp);
+      else done = false;
+      break;
+    case 'r':
+      if (mt == 'i') har_data_write_i_r::write_header_i_r(unit, c.i_dat, c.index, nz, sp);
+      else if (mt == 'r') har_data_write_r_r::write_header_r_r(unit, c.r_dat, c.index, nz, sp);
+      else if (mt == 'd') har_data_write_d_r::write_header_d_r(unit, c.d_dat, c.index, nz, sp);
+      else done = false;
+      break;
+    default:
+      done = false;
+      break;
+  }
+  if (!done) {
+    termination::error_stop(tag_sub_data_v3, "Bad combination '" + std::string(1, ft) + "' '" + std::string(1, mt) + "'",
+                            termination::prog_err_id);
+  }
+}
+
+bool write_subheader_v3(std::int32_t unit, const m_str::str& key, header_info* hinfo) {
+  hinfo->pos = fio::position(unit).value_or(-1);
+  if (!har_records::write_record(unit, std::nullopt, har_records::key_payload(key4(key)), tag_v3, place_key)) {
+    return false;
+  }
+  har_records::meta_record meta;
+  meta.file_type = hinfo->data_type;
+  meta.transfer_type = hinfo->transfer_type;
+  meta.storage = hinfo->issparse ? "SPSE" : "FULL";
+  meta.role = hinfo->role.to_string();
+  const std::vector<std::int32_t> dims = dims_of(hinfo);
+  if (hinfo->data_type == 'c') meta.dims.push_back(hinfo->in_data.c_len);
+  meta.dims.insert(meta.dims.end(), dims.begin(), dims.end());
+  if (!har_records::write_record(unit, std::nullopt, har_records::meta_payload(meta), tag_sub_v3, place_meta)) {
+    return false;
+  }
+  std::vector<std::string> friends;
+  const std::int32_t nfriends = kr_list_str::list_str_size(hinfo->friends_list);
+  for (std::int32_t f = 1; f <= nfriends; ++f) friends.push_back(key4(kr_list_str::list_str_get(hinfo->friends_list, f)));
+  if (!har_records::write_record(unit, std::nullopt, har_records::friends_payload(friends), tag_sub_v3, place_friends)) {
+    return false;
+  }
+  set_hinfo_data_onfile(unit, hinfo);
+  write_subheader_data_v3(unit, hinfo);
+  return true;
+}
+
+void write_header_v3(std::int32_t unit, header_index* hindex) {
+  if (!har_records::write_record(unit, std::nullopt,
+                                 har_records::descriptor_payload(har_records::marker_record()), tag_v3, place_marker)) {
+    return;
+  }
+  std::vector<m_str::str> keys;
+  dict::dict_str_header_info_keys(hindex->hinfo_dict, keys);
+  for (const m_str::str& key : keys) {
+    header_info* hinfo = subheader_of(hindex, key);
+    const bool ok = hinfo != nullptr && write_subheader_v3(unit, key, hinfo);
+    header_info_types::header_info_release(hinfo);
+    if (!ok) return;
+  }
+  har_records::write_record(unit, std::nullopt, har_records::key_payload(har_records::end_key), tag_v3, place_end);
+}
+
+}  // namespace
+
+bool needs_version3(header_index* hindex) {
+  if (krbas1::vars().writehav3char == 'a') return true;
+  std::vector<m_str::str> allowed{data_key, m_str::str("HNAM")};
+  header_info* hnam = subheader_of(hindex, m_str::str("HNAM"));
+  const bool long_header_name = hnam != nullptr && m_str::ilen(first_string(hnam)) > 4;
+  header_info_types::header_info_release(hnam);
+  if (long_header_name) return true;
+
+  header_info* data = subheader_of(hindex, data_key);
+  if (data == nullptr) return true;
+  bool needs = !m_str::equals_str_char(data->role, "DATA");
+  std::int32_t nlong = 0, nsym = 0, nse = 0;
+  const std::int32_t nfriends = kr_list_str::list_str_size(data->friends_list);
+  for (std::int32_t f = 1; f <= nfriends && !needs; ++f) {
+    const m_str::str key = kr_list_str::list_str_get(data->friends_list, f);
+    header_info* fr = subheader_of(hindex, key);
+    if (role_is(fr, "LongName")) {
+      needs = ++nlong > 1 || m_str::ilen(first_string(fr)) > v1_long_name;
+    } else if (role_is(fr, "SymName")) {
+      needs = ++nsym > 1 || m_str::ilen(first_string(fr)) > v1_name;
+    } else if (role_is(fr, "SetElStruc")) {
+      needs = ++nse > 1 || labelling_needs_v3(hindex, fr, dims_of(data), allowed);
+    } else {
+      needs = true;
+    }
+    needs = needs || (fr != nullptr && kr_list_str::list_str_size(fr->friends_list) > 0);
+    allowed.push_back(key);
+    header_info_types::header_info_release(fr);
+  }
+  header_info_types::header_info_release(data);
+  if (needs) return true;
+
+  // Every sub-header must be one that version 1 writes.
+  std::vector<m_str::str> keys;
+  dict::dict_str_header_info_keys(hindex->hinfo_dict, keys);
+  for (const m_str::str& key : keys) {
+    if (std::none_of(allowed.begin(), allowed.end(), [&](const m_str::str& a) { return m_str::equals(a, key); })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool downgrade_if_possible(header_index* hindex) {
+  header_info* data = subheader_of(hindex, data_key);
+  bool down = false;
+  if (data != nullptr && data->in_data.thisdata == 'i') {
+    const std::size_t nd = dims_of(data).size();
+    down = nd >= 3 && nd <= 7 && integers_exact_as_reals(data) && !needs_version3(hindex);
+    if (down) {
+      hindex->headerversion = 1;
+      data->data_type = 'r';
+    }
+  }
+  header_info_types::header_info_release(data);
+  return down;
+}
+
+void set_hinfo_data_onfile(std::int32_t unit, header_info* hinfo) {
+  hinfo->data_pos = fio::position(unit).value_or(-1);
+  hinfo->onfile_clen = hinfo->in_data.c_len;
+  std::vector<std::int32_t> sizes;
+  if (hinfo->in_data.index != nullptr) {
+    const std::vector<std::int64_t> walk = indexing_types::walk_sizes(*hinfo->in_data.index);
+    const std::size_t first = hinfo->in_data.thisdata == 'c' && !walk.empty() ? 1 : 0;
+    for (std::size_t i = first; i < walk.size(); ++i) sizes.push_back(static_cast<std::int32_t>(walk[i]));
+  }
+  hinfo->onfile_dim = std::move(sizes);
+}
+
+void write_header_to_file(std::int32_t unit, std::string_view header, std::optional<std::int32_t> version) {
+  header_index* hindex = nullptr;
+  har_files::get_header_index(unit, header, hindex, 0);
+  if (hindex == nullptr) return;
+  if (version) hindex->headerversion = *version;
+
+  const std::int64_t w = fio::file_size(unit).value_or(0) + 1;
+  hindex->pos = w;
+  const std::string name = fixed_text::pad(hindex->header_name.view(), har_records::header_name_width);
+  rweh::set_error_info(unit, name);
+  har_records::write_framed(unit, w, har_records::name_payload(name));
+
+  downgrade_if_possible(hindex);
+  if (hindex->headerversion == 1) {
+    write_header_v1(unit, hindex);
+  } else if (hindex->headerversion == 3) {
+    write_header_v3(unit, hindex);
+  } else {
+    header_index_types::header_index_release(hindex);
+    termination::error_stop(tag_write, "Bad Header version", termination::prog_err_id);
+    return;
+  }
+  header_index_types::header_index_release(hindex);
+}
+
+}  // namespace har_data_write

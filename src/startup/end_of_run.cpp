@@ -1,0 +1,277 @@
+// The steps of the end of run over the run's files: pending duplicate headers
+// and arithmetic problems, the special files, the final status line, the
+// warning summary, the LOG and report files, the closing of every file still
+// registered and the servant's Finished file. The fatal stop of the base
+// library (termination::krstop) calls them through its hook table and then
+// ends the process with the exit status.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "base/base_hooks.h"
+#include "base/fixed_text.h"
+#include "base/io_reports.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/krdphs.h"
+#include "base/krrun.h"
+#include "base/m_dict.h"
+#include "base/mslave.h"
+#include "base/termination.h"
+#include "base/termination_types.h"
+#include "fileio/fio.h"
+#include "startup/arith_checks.h"
+#include "startup/clocks.h"
+#include "startup/file_close.h"
+#include "startup/file_names.h"
+#include "startup/file_open.h"
+#include "startup/log_files.h"
+#include "startup/servant_stop.h"
+#include "startup/termination_close.h"
+#include "startup/unit_pool.h"
+
+namespace termination {
+namespace {
+
+constexpr std::string_view finished_tag = "WriteSlaveFinishFile";
+
+void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+
+bool begins_e(std::string_view s) { return !s.empty() && s.front() == 'E'; }
+
+std::string blank_status() { return std::string(status_width, ' '); }
+
+// Closes a special file of the run (clseq), keeping or deleting it. status
+// is the closing's own copy of the final status: with an error pending the
+// closing carries on past failures.
+void close_file(std::int32_t unit, std::string_view action, std::string status) {
+  close_at_end(unit, action, close_kind::sequential, status);
+}
+
+// A delete-at-end file: closed and deleted when it is open on its unit, else
+// deleted by its name.
+void close_and_delete(std::int32_t unit, std::string_view name, std::string_view status) {
+  if (fio::is_open(unit)) {
+    close_file(unit, "delete", std::string(status));
+    return;
+  }
+  const std::string file(fixed_text::trim(name));
+  if (file.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+}
+
+// Duplicate headers and arithmetic problems still pending.
+void pending_problems(std::string& status) {
+  std::string letters(1, ' ');
+  std::string occurred(1, ' ');
+  krdphs("m", letters, occurred, 0, status);
+
+  bool isprob = false;
+  std::string names(128, ' ');
+  std::string st = blank_status();
+  kraprb(true, isprob, names, st);
+  const auto& arith = krbas1::vars();
+  if (isprob) {
+    if (arith.arithmeticproblemfatal) {
+      out("%% Have encountered the arithmetic problem:");
+      out(names);
+      if (!begins_e(status)) status = fixed_text::pad("E-Arithmetic problem", status.size());
+    } else {
+      out("%%WARNING. Have encountered the arithmetic problem:");
+      out(names);
+      if (!begins_e(status)) status = fixed_text::pad("W-Arithmetic problem", status.size());
+    }
+  }
+  if (!arith.arithmeticproblemfatal && arith.numberarithmeticproblemsfound > 0) {
+    const std::int32_t count = arith.numberarithmeticproblemsfound;
+    out(" ");
+    out(" %%WARNING. There have been " + io_reports::number_text(count) + " arithmetic problems.");
+    if (count <= arith_checks::max_reported_warnings) {
+      out(" Search for \"arithmetic problem\" in your LOG file to see them.");
+    } else {
+      out(" Search for \"arithmetic problem\" in your LOG file ");
+      out("  to see the first " + io_reports::number_text(arith_checks::max_reported_warnings) +
+          " of these.");
+    }
+    if (!begins_e(status)) {
+      krwrn("in", 1);
+      status = fixed_text::pad("W-Have been arithmetic problems", status.size());
+    }
+  }
+}
+
+// Stored-input, store-inputs and the two delete-at-end files.
+void close_special_files(std::string_view status) {
+  // The getters take a copy of the final status: with an error pending they
+  // report no unexpected setting of their own.
+  std::string st(status);
+  const std::string closing(status);
+  char letter = ' ';
+  std::int32_t unit = 0;
+  krsti(letter, unit, st);
+  if (letter == 'u' || letter == 'a') close_file(unit, "keep", closing);
+
+  if (krsif(unit, st)) {
+    kriefn(0, unit, "Inputs are stored on file", st);
+    close_file(unit, "keep", closing);
+  }
+
+  bool on = false;
+  std::string name(512, ' ');
+  krdfro("?o", on, unit, name, st);
+  if (on) {
+    if (begins_e(status)) {
+      close_file(unit, "keep", closing);
+    } else {
+      out(" ");
+      out("(Ran ok so deleting specified file)");
+      out("(Specified file is " + name);
+      close_and_delete(unit, name, closing);
+    }
+  }
+  krdfro("?e", on, unit, name, st);
+  if (on) {
+    if (begins_e(status)) {
+      out(" ");
+      out("(Ran with error so deleting specified file)");
+      out("(Specified file is " + name);
+      close_and_delete(unit, name, closing);
+    } else {
+      close_file(unit, "keep", closing);
+    }
+  }
+}
+
+// The warning summary.
+void warning_summary(std::string_view status) {
+  auto& counts = vars().warning_count;
+  if (!counts.is_created() || kr_dict_str_int::dict_str_int_size(counts) < 1) return;
+  const auto items = kr_dict_str_int::dict_str_int_items(counts);
+  if (items.size() == 1 && items.front().val == 0) {
+    out(" (The program has completed without warnings.)\\\\n");
+    return;
+  }
+  for (const auto& item : items) {
+    if (item.val == 0) continue;
+    if (item.val == 1) {
+      out(" (There was 1 " + item.key.to_string() + " warning.)");
+    } else {
+      out(" (There were " + io_reports::number_text(item.val) + " " + item.key.to_string() +
+          " warnings.)");
+    }
+  }
+  out(" (If you have a LOG file, search for '%%W' to see them.)");
+  if (!status.empty() && status.front() == 'W') {
+    out(" (The last was:");
+    const std::string_view rest = status.size() > 2 ? status.substr(2) : std::string_view();
+    out(("  '" + std::string(fixed_text::trim_right(rest)) + "')").substr(0, 75));
+  }
+}
+
+// Temporary copies made by the opener are deleted.
+void delete_temporary_copies(std::string_view status) {
+  const auto& pool = krbas1::vars();
+  for (std::int32_t slot = 0; slot < krbas1::krunit_slots; ++slot) {
+    if (pool.istempcopyopen[static_cast<std::size_t>(slot)] != 'y') continue;
+    const std::int32_t unit = krbas1::krunit_first + slot;
+    if (fio::is_open(unit)) close_file(unit, "delete", std::string(status));
+  }
+}
+
+// Every file still registered and open is closed and kept (clfile).
+void close_remaining_files(std::string_view status) {
+  using termination_types::file_termination;
+  file_termination* p = termination_types::vars().ft_start.get();
+  while (p != nullptr) {
+    file_termination* next = p->next.get();  // closing frees p
+    const std::int32_t unit = p->unit_nr;
+    if (fio::is_open(unit)) {
+      std::string st(status);
+      close_at_end(unit, "keep", close_kind::unit, st);
+    }
+    p = next;
+  }
+}
+
+// A servant tells its master that it has finished.
+void writeslavefinishedfile(std::string_view status) {
+  if (!mslave::vars().isslave) return;
+  std::string st = blank_status();
+  std::int32_t unit = 0;
+  std::string description = "SLFIN ";
+  kruni2("new", unit, description, st);
+  if (begins_e(st)) return;
+  bool openok = false;
+  std::string openst = blank_status();
+  opflpn(unit, mslave::vars().thisslavefinishedfile, "new", "formatted", openok, openst);
+  if (!openok) {
+    krunit("end", unit, st);
+    if (begins_e(status)) return;
+    error_stop(finished_tag, "E-Could not open Servant Finished file", user_err_id);
+    return;
+  }
+  const int ios = fio::write_line(unit, "Finished");
+  if (ios != 0) {
+    error_stop(finished_tag, status, write_err_id, ios, unit);
+    return;
+  }
+  close_file(unit, "keep", std::string(status));
+  krunit("end", unit, st);
+}
+
+void end_of_run(std::string& status) {
+  pending_problems(status);
+  close_special_files(status);
+
+  // Status text of the steps below: a copy of the final status, so that with
+  // an error pending they report no trouble of their own.
+  std::string st = status;
+
+  // The last lines reach the terminal too unless the run ends silently.
+  char logmode = 'n';
+  std::int32_t logunit = 0;
+  krlog(logmode, logunit, st);
+  const bool silent = krsil(st);
+  if (!silent && logmode == 'l') krslog(true, logunit, "b", st);
+
+  out(" ");
+  out(begins_e(status) ? " (The program terminated with an error.)"
+                       : " (The program has completed without error.)");
+
+  warning_summary(status);
+  if (vars().warning_count.is_created()) kr_dict_str_int::dict_str_int_destroy(vars().warning_count);
+
+  delete_temporary_copies(status);
+
+  clocks::report_total_elapsed_time(st);
+
+  // The LOG file; what follows reaches the terminal only.
+  {
+    std::string closing = status;
+    log_files::finish_log_file(logmode, logunit, silent, closing);
+  }
+
+  // The report file.
+  {
+    std::string closing = status;
+    log_files::write_report_file_lines(fixed_text::trim_right(status), closing);
+  }
+
+  close_remaining_files(status);
+  writeslavefinishedfile(status);
+}
+
+const bool g_hooks = [] {
+  auto& h = base_hooks::hooks();
+  h.end_of_run = &end_of_run;
+  h.close_at_end = &close_at_end;
+  h.qgcmsf = &qgcmsf;
+  h.krtun = &krtun;
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace termination

@@ -1,0 +1,49 @@
+// Closing, rewinding and positioning files: the counterpart of the openers.
+// None of these gives the unit back to the pool; the caller does that after
+// the close. Closing and rewinding report their failures in words and by
+// status text; while the program is stopping after a fatal error, closing
+// carries on past failures.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace file_close {
+
+// Number of close attempts of clfile.
+inline constexpr int maxtries = 4;
+// Milliseconds between close attempts (the sleep service makes it one second).
+inline constexpr std::int32_t sleepbeforenexttry = 15;
+
+struct file_close_state {
+  // Milliseconds handed to the sleep service between two close attempts;
+  // 0 means no wait at all (tests set it so that retries cost no time).
+  std::int32_t retry_wait_ms = sleepbeforenexttry;
+};
+
+file_close_state& vars();
+
+}  // namespace file_close
+
+// Closes a sequential or stream file at the end of its use: checks that a file
+// is connected, rewinds it, drops its header index, closes it with status
+// "keep" or "delete" (clfile) and clears its Header Array mark.
+void clseq(std::int32_t unit, std::string_view status, termination::status_ref errmes);
+
+// Closes the unit keeping ("keep") or deleting ("delete") its file, with up
+// to four attempts, and takes the unit off the open-file registry. A
+// temporary copy made by the opener is deleted whatever the status.
+void clfile(std::int32_t unit, std::string_view status, termination::status_ref errmes);
+
+// Rewinds the unit; a failure is reported and gives "E-ERROR REWINDING FILE"
+// unless an error is already pending (then it is silent).
+void krrew(std::int32_t unit, termination::status_ref errmes);
+
+// Moves the unit back ntimes records; a failure stops the run (user error).
+void krbsp(std::int32_t unit, std::int32_t ntimes, termination::status_ref errmes);
+
+// Positions a sequential file ("formatted", "unformatted") or a Header Array
+// stream file ("header") after its last record, so that writing appends.
+void endseq(std::int32_t unit, std::string_view ftype, bool& endok, termination::status_ref errmes);

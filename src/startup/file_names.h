@@ -1,0 +1,140 @@
+// File names: the suffix of each kind of file by codeword, changing and
+// stripping suffixes, full path names from a directory and a relative name,
+// short names for messages, double quotes around names, free names for
+// temporary files, and what file a unit has (for the terminal, the LOG file
+// and the report file).
+//
+// Names are blank-padded texts (512 characters as a rule): inputs are read in
+// their full length, outputs are written blank-padded or cut to the length of
+// the caller's text. A misuse stops the run through the fatal stop with the
+// routine's tag; under an error-handling context that lets the run go on the
+// routine returns with the status text set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace file_names {
+
+// Number of rows of the codeword table and the width of every suffix.
+inline constexpr int codeword_rows = 46;
+inline constexpr std::int32_t suffix_width = 4;
+
+// Row `row` (1 to 46) of the codeword table: the codeword and its suffix.
+struct codeword_row {
+  std::string_view codeword;
+  std::string_view suffix;
+};
+codeword_row codeword_table_row(int row);
+
+// The full path name that krflpn builds, for a given operating-system name
+// ("windows" or "unix", as krwopsys gives it) and directory separator.
+// krflpn uses this system's own name and separator; the other combination is
+// here so that the Windows rules can be checked on any build.
+void krflpn_for(std::string_view opsys, char separator, std::string_view directoryname,
+                std::string_view relativename, krrun::field_ref fullname,
+                termination::status_ref errmes);
+
+}  // namespace file_names
+
+// ---- Suffixes -----------------------------------------------------------------
+
+// The 4-character suffix of the kind of file named by `code` (compared after
+// its trailing blanks, letter case included). lsuf is always 4. An unknown
+// codeword stops the run (user error). Pushes no tag.
+void krsuf(std::string_view code, krrun::field_ref suffix, std::int32_t& lsuf,
+           termination::status_ref errmes);
+
+// newfilename = origfilename with the suffix origfilesuffix at its end replaced
+// by newfilesuffix (in its full length). A name that does not end with the old
+// suffix stops the run (user error).
+void krchsf(std::string_view origfilename, std::string_view origfilesuffix,
+            std::string_view newfilesuffix, krrun::field_ref newfilename);
+
+// newfn = origfn with everything from its last "." replaced by newsuf (or
+// newsuf appended when there is no "."). A newfn too short stops the run.
+void krcfe(std::string_view origfn, std::string_view newsuf, krrun::field_ref newfn,
+           termination::status_ref errmes);
+
+// Position of the last occurrence of desch (full length) in chstr, counting
+// overlapping occurrences; found 1 and pos 1-based, or 0 and 0.
+void krfplc(std::string_view chstr, std::string_view desch, std::int32_t& found, std::int32_t& pos,
+            termination::status_ref errmes);
+
+// ---- Path names ---------------------------------------------------------------
+
+// The full path name of relativename taken relative to directoryname (an
+// absolute relativename is the result as it stands). "./" and "../" at the
+// start of the relative name are resolved against the directory.
+void krflpn(std::string_view directoryname, std::string_view relativename, krrun::field_ref fullname,
+            termination::status_ref errmes);
+// The same service under another name.
+void krflfn(std::string_view directoryname, std::string_view shortfilename,
+            krrun::field_ref fullfilename, termination::status_ref errmes);
+
+// The part of a name after its last directory separator (the whole name
+// when it has none).
+void krshfn(std::string_view thisfilename, krrun::field_ref shortfilename,
+            termination::status_ref errmes);
+
+// ---- Double quotes ------------------------------------------------------------
+
+// Removes, in place, the double quotes around a name (only when nothing but
+// blanks follows the closing quote).
+void kromq(krrun::field_ref string, termination::status_ref errmes);
+// Puts double quotes around a name unless it already has them.
+void kradqn(std::string_view inputstring, krrun::field_ref outputstring, termination::status_ref errmes);
+// kromq, then removes the suffix from the end of the name, ignoring letter
+// case (a suffix as long as the whole name stays).
+void kromsf(krrun::field_ref str1, std::string_view suffix, termination::status_ref errmes);
+
+// ---- Temporary names ----------------------------------------------------------
+
+// A name "krxx1" .. "krx99" followed by suffix that names no existing file and
+// differs (ignoring case, full length) from nothis; "krxxx" + suffix when
+// every one is taken. Leaves no file behind.
+void krtmn2(std::string_view suffix, std::string_view nothis, krrun::field_ref fname,
+            termination::status_ref errmes);
+// krtmn2 with nothis a single blank.
+void krtmpn(std::string_view suffix, krrun::field_ref fname, termination::status_ref errmes);
+
+// A free name in the directory of the environment variable TEMP (read once
+// per run; "." when unset): directory + "/" + "kr" + 19 random digits +
+// suffix. The name is proved free by creating the file exclusively; that
+// test file is removed again, so the caller creates the file itself.
+void krlahtmn(std::string_view suffix, krrun::field_ref tmpnam, termination::status_ref errmes);
+
+// ---- Files on units -----------------------------------------------------------
+
+// isfileattached 1 when a file is connected to thisunit, else 0. With
+// erroriffail non-zero a unit without a file is reported and stops the run
+// (user error for typeerroriffail "fatal", internal error otherwise).
+void krflatun(std::int32_t thisunit, std::int32_t erroriffail, std::string_view typeerroriffail,
+              std::int32_t& isfileattached, termination::status_ref errmes);
+
+// fileexists 1 when filename names an existing file that is not a directory.
+// Pushes no tag.
+void krflexst(std::string_view filename, std::int32_t& fileexists, termination::status_ref errmes);
+
+// Writes mes with the name of the file on unit filun, to the terminal (outun
+// 0) or as a comment line to the file on unit outun. A unit without a named
+// file is reported and gives "E-INQUIRE ERROR"; the run goes on.
+void kriefn(std::int32_t outun, std::int32_t filun, std::string_view mes, termination::status_ref errmes);
+
+// Writes "fldesc = <name of the file on flunit>" into the report file when
+// one is in use.
+void krfnrp(std::string_view fldesc, std::int32_t flunit, termination::status_ref errmes);
+
+// ---- Small helpers ------------------------------------------------------------
+
+// Trimmed length of name, at least 1. Pushes no tag.
+std::int32_t nlfnam(std::string_view name, std::int32_t maxlen, termination::status_ref errmes);
+
+// Replaces, in place, every inchar of chstring (up to its last non-blank) by
+// outchar; both must be exactly one character.
+void krrcst(krrun::field_ref chstring, std::string_view inchar, std::string_view outchar,
+            termination::status_ref errmes);

@@ -1,0 +1,72 @@
+// Opening sequential and stream files. Every named sequential or stream file
+// of a run is opened here, on a unit that the caller has taken from the unit
+// pool. opseq opens one file with a status ("old", "wro", "new", "nwk") and a
+// form ("formatted", "unformatted", "stream"), checks that the file is there
+// and open, proves that a new file can be written, retries a failed attempt
+// and registers the file with the action "keep". opsfpn is the general opener
+// that takes a kind ("header", "formatted", "unformatted", "print") instead
+// of a form, converts files of other compilers' run times when asked to,
+// explains a failure, recognises Header Array files and echoes the open.
+// A failed open never stops the run: the caller gets openok false.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/fixed_text.h"
+#include "base/termination.h"
+
+namespace file_open {
+
+// Tries of opseq and the milliseconds between them (the sleep service makes
+// it one second).
+inline constexpr int maxtries = 4;
+inline constexpr std::int32_t sleepbeforenexttry = 20;
+
+// The record of the last opseq call.
+struct oseq_record {
+  // Reason of the last try: 0 none; 1 not open after opening, or a rewind or
+  // close failed; 3 the test write or a deletion failed; 4 an old file does
+  // not exist; 22 a binary file of another compiler's run time.
+  std::int32_t omess = 0;
+  std::int32_t openiostat = 0;  // status value of the open that made opseq give up
+  bool openiostatset = false;   // openiostat holds a value to report
+  bool inqerr = false;          // the failure was a file query, not an open
+};
+
+// The record of the last opsfpn call.
+struct krcvnm_record {
+  char convch = 'n';                  // 'y' when the file opened is a converted temporary copy
+  fixed_text::text<512> convnm;       // the name actually opened
+  fixed_text::text<512> convor;       // the name the caller gave
+};
+
+struct file_open_state {
+  oseq_record oseq;
+  krcvnm_record krcvnm;
+  // Milliseconds handed to the sleep service between two tries of opseq;
+  // 0 means no wait at all (tests set it so that retries cost no time).
+  std::int32_t retry_wait_ms = sleepbeforenexttry;
+};
+
+file_open_state& vars();
+
+}  // namespace file_open
+
+// Opens the file fname on unit with status and form. dsrecl is the record
+// length wanted for a formatted file (0 or less: none); acrecl receives the
+// length used (0 when none).
+void opseq(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view form,
+           std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, termination::status_ref errmes);
+
+// The general opener: status as for opseq, ftype the kind of file.
+void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
+            std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, termination::status_ref errmes);
+
+// opsfpn without a record length.
+void opflpn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
+            bool& openok, termination::status_ref errmes);
+
+// Called after an open finally failed, to report exhausted file handles of
+// another compiler's run time; reports nothing on this system.
+void opnofh(std::string_view fname, std::int32_t flen, std::int32_t iostat, termination::status_ref errmes);

@@ -1,0 +1,164 @@
+#include "startup/krjobs.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "base/fixed_text.h"
+#include "base/run_state.h"
+
+extern char** environ;
+
+namespace krjobs {
+
+namespace {
+
+krjobs_state g;
+const bool registered = run_state::add_reset([] { g = krjobs_state{}; });
+
+constexpr std::string_view caption_unknown = "Unknwon/ Error retrieving info";
+
+// Collects the launched jobs that have ended, so that none stays a zombie.
+void collect_ended_jobs() {
+  auto& jobs = g.launched;
+  jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
+                            [](pid_t pid) {
+                              int status = 0;
+                              const pid_t r = ::waitpid(pid, &status, WNOHANG);
+                              return r == pid || (r < 0 && errno == ECHILD);
+                            }),
+             jobs.end());
+}
+
+// The name for a system call: without trailing blanks. False for an
+// all-blank name, which names nothing.
+bool usable_name(std::string_view name, std::string& out) {
+  out = std::string(fixed_text::trim_right(name));
+  return !out.empty();
+}
+
+}  // namespace
+
+krjobs_state& vars() { return g; }
+
+std::string krosversionwmic() {
+  struct utsname u {};
+  if (::uname(&u) != 0) return fixed_text::pad(caption_unknown, caption_width);
+  std::string caption = u.sysname;
+  caption += ' ';
+  caption += u.release;
+  caption += ' ';
+  caption += u.machine;
+  return fixed_text::pad(caption, caption_width);
+}
+
+int krlaunchjob(const std::vector<std::string>& args, std::string_view workdir, std::int32_t visibility,
+                std::int32_t& threadhandle, std::int32_t& processhandle) {
+  threadhandle = 0;
+  processhandle = 0;
+  collect_ended_jobs();
+  if (args.empty() || args.front().empty()) return EINVAL;
+
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  int rc = posix_spawn_file_actions_init(&actions);
+  if (rc != 0) return rc;
+  // A job started without waiting does not read the terminal.
+  rc = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  if (rc == 0) rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return rc;
+  g.launched.push_back(pid);
+  return 0;
+}
+
+bool krisjobdone(std::int32_t threadhandle, std::int32_t processhandle, std::int32_t waitms,
+                 std::int32_t& exitcode, termination::status_ref errmes) {
+  exitcode = 0;
+  collect_ended_jobs();
+  return false;
+}
+
+std::int32_t krsleep_seconds(std::int32_t waitmilliseconds) {
+  const float seconds = static_cast<float>(waitmilliseconds) / 1000.0f;
+  const long whole = std::lround(seconds);  // halves away from zero
+  return whole < 1 ? 1 : static_cast<std::int32_t>(whole);
+}
+
+void krsleep(std::int32_t waitmilliseconds) {
+  const std::int32_t seconds = krsleep_seconds(waitmilliseconds);
+  if (g.sleeper) {
+    g.sleeper(seconds);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+}
+
+void krgetprogrampathname(krrun::field_ref thisprogrampathname, std::int32_t& fullnamefoundok,
+                          std::int32_t& relativenamefoundok) {
+  fullnamefoundok = 0;
+  relativenamefoundok = 0;
+  std::string buffer(8192, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  // A result that fills the buffer may have been cut: not trusted.
+  if (n > 0 && static_cast<std::size_t>(n) < buffer.size() &&
+      static_cast<std::size_t>(n) <= thisprogrampathname.size()) {
+    buffer.resize(static_cast<std::size_t>(n));
+    fullnamefoundok = 1;
+    thisprogrampathname.set(buffer);
+    return;
+  }
+  thisprogrampathname.set("");
+}
+
+void krgetcurrentdirectory(krrun::field_ref currentdirectoryname, std::int32_t& foundok) {
+  foundok = 0;
+  std::error_code ec;
+  const std::string dir = std::filesystem::current_path(ec).string();
+  if (!ec && !dir.empty() && dir.size() <= currentdirectoryname.size()) {
+    foundok = 1;
+    currentdirectoryname.set(dir);
+    return;
+  }
+  currentdirectoryname.set("");
+}
+
+void krfileexists(std::string_view thisfile, std::int32_t& knowresult, std::int32_t& fileexists,
+                  termination::status_ref errmes) {
+  knowresult = 1;
+  fileexists = 0;
+  std::string name;
+  if (!usable_name(thisfile, name)) return;
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) fileexists = 1;
+}
+
+void krdirexists(std::string_view thisdir, std::int32_t& knowresult, std::int32_t& direxists,
+                 termination::status_ref errmes) {
+  knowresult = 1;
+  direxists = 0;
+  std::string name;
+  if (!usable_name(thisdir, name)) return;
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) direxists = 1;
+}
+
+void ic_filename(std::string_view fname) {}
+
+}  // namespace krjobs

@@ -1,0 +1,83 @@
+// Module krjobs: jobs and facts about the system the program runs on -
+// starting another program without waiting, sleeping, the running program's
+// own path, the current directory, whether a name is an existing file or
+// directory, and the operating system's name. Nothing here passes through a
+// command shell. None of these routines pushes a tag on the call stack.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace krjobs {
+
+// Width of the operating-system caption.
+inline constexpr std::size_t caption_width = 128;
+
+// Module state.
+struct krjobs_state {
+  // Processes started by krlaunchjob that have not yet been seen to end;
+  // they are collected (no zombies left) by later krlaunchjob and krisjobdone calls.
+  std::vector<pid_t> launched;
+  // When set, krsleep hands the whole seconds to this function instead of
+  // sleeping (tests observe the pauses without waiting).
+  void (*sleeper)(std::int32_t seconds) = nullptr;
+};
+krjobs_state& vars();
+
+// The operating system's caption: "<system> <release> <machine>" from uname,
+// blank-padded to 128 characters; "Unknwon/ Error retrieving info" when the
+// query fails.
+std::string krosversionwmic();
+
+// Starts a program without waiting for it. args[0] is the program (a path, or
+// a name looked up in PATH) and the rest its arguments, passed as they are:
+// no shell sees them. Standard input of the job is the null device, as for a
+// background job. Returns 0 when the program was started, otherwise the
+// system's error number (so a job that cannot start is reported). workdir and
+// visibility are not used; both handles are set to 0.
+int krlaunchjob(const std::vector<std::string>& args, std::string_view workdir, std::int32_t visibility,
+                std::int32_t& threadhandle, std::int32_t& processhandle);
+
+// Sets exitcode to 0 and answers false: this system tells a job's end from the
+// files the job writes, not from the process.
+bool krisjobdone(std::int32_t threadhandle, std::int32_t processhandle, std::int32_t waitms,
+                 std::int32_t& exitcode, termination::status_ref errmes);
+
+// Whole seconds that krsleep sleeps for waitmilliseconds: the milliseconds
+// over 1000 in single precision, rounded half away from zero, at least 1.
+std::int32_t krsleep_seconds(std::int32_t waitmilliseconds);
+// Sleeps krsleep_seconds(waitmilliseconds) seconds.
+void krsleep(std::int32_t waitmilliseconds);
+
+// Full path of the running program (from /proc/self/exe). fullnamefoundok is
+// 1 when found and it fits the caller's text, else 0 with a blank name;
+// relativenamefoundok is always 0.
+void krgetprogrampathname(krrun::field_ref thisprogrampathname, std::int32_t& fullnamefoundok,
+                          std::int32_t& relativenamefoundok);
+
+// The current working directory; foundok 1, or 0 with a blank name when it
+// cannot be found or does not fit the caller's text.
+void krgetcurrentdirectory(krrun::field_ref currentdirectoryname, std::int32_t& foundok);
+
+// fileexists 1 when the trimmed name is an existing entry that is not a
+// directory; 0 for a directory, a missing name or an all-blank name.
+// knowresult is always 1.
+void krfileexists(std::string_view thisfile, std::int32_t& knowresult, std::int32_t& fileexists,
+                  termination::status_ref errmes);
+
+// direxists 1 when the trimmed name is an existing directory; knowresult is
+// always 1.
+void krdirexists(std::string_view thisdir, std::int32_t& knowresult, std::int32_t& direxists,
+                 termination::status_ref errmes);
+
+// Called with a file name before the name is used; nothing to do on this system.
+void ic_filename(std::string_view fname);
+
+}  // namespace krjobs

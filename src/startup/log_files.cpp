@@ -1,0 +1,252 @@
+// The temporary LOG file, its copy into the user's LOG file, the LOG file and
+// report-file lines of the end of run, and the appending of a text file to an
+// open unit.
+#include "startup/log_files.h"
+
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/io_reports.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/krrun.h"
+#include "base/program_identity.h"
+#include "fileio/fio.h"
+#include "startup/clocks.h"
+#include "startup/file_close.h"
+#include "startup/file_names.h"
+#include "startup/file_open.h"
+#include "startup/unit_pool.h"
+
+namespace {
+
+constexpr std::string_view tag_krtlog = "KRTLOG";
+constexpr std::string_view tag_krplog = "KRPLOG";
+constexpr std::string_view tag_krtlg = "KRTLG";
+constexpr std::string_view tag_krlfrp = "KRLFRP";
+constexpr std::string_view tag_kraptf = "KRAPTF";
+
+// Records read from the temporary LOG file and from an appended text file.
+constexpr std::size_t log_record_width = 1024;
+constexpr std::size_t text_record_width = 256;
+// Width of the time stamp texts and of the release text.
+constexpr std::size_t stamp_text_width = 40;
+constexpr std::size_t release_text_width = 80;
+// Width of a file name.
+constexpr std::size_t file_name_width = 512;
+// Longest line " This run ended " + time stamp.
+constexpr std::size_t run_ended_width = 75;
+
+std::string blank_status() { return std::string(termination::status_width, ' '); }
+
+// A record as it is copied: trimmed to its last non-blank, at least one character.
+std::string copied_line(std::string_view record, std::size_t width) {
+  const std::string_view trimmed = fixed_text::trim_right(record.substr(0, std::min(record.size(), width)));
+  return trimmed.empty() ? std::string(" ") : std::string(trimmed);
+}
+
+std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
+
+}  // namespace
+
+// ---- Temporary LOG file ------------------------------------------------------------
+
+void krtlog(std::string_view banner, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag_krtlog);
+  std::int32_t unit = 0;
+  krunit("new", unit, errmes);
+  std::string suffix(file_names::suffix_width, ' ');
+  std::int32_t lsuf = 0;
+  krsuf("log", suffix, lsuf, errmes);
+
+  // The opening of the temporary file is not announced.
+  std::string st = blank_status();
+  krsefo(false, st);
+  std::string tried(file_name_width, ' ');
+  std::string fname(file_name_width, ' ');
+  bool openok = false;
+  for (int attempt = 1; attempt <= log_files::max_temporary_names && !openok; ++attempt) {
+    krtmn2(suffix, tried, fname, errmes);
+    std::int32_t acrecl = 0;
+    std::string openst = blank_status();
+    opseq(unit, fname, "nwk", "formatted", 0, acrecl, openok, openst);
+    tried = fname;
+  }
+  krsefo(true, st);
+  if (!openok) {
+    errmes.set("E-Unable to open temporary log file");
+    termination::error_stop(tag_krtlog, "E-Unable to open temporary log file", termination::user_err_id);
+    return;
+  }
+  krslog(true, unit, "b", st);
+
+  std::string when(stamp_text_width, ' ');
+  krtdc(when, errmes);
+  std::string release(release_text_width, ' ');
+  relinf(release, errmes);
+  kr_output::kr_to_out_1("f", unit,
+                         "\\\\n This KORAMEL log file was created " + trimmed(when) + " by the program\\\\n  " +
+                             trimmed(banner) + "\\\\n " +
+                             "which accesses some of the routines in the KORAMEL software release\\\\n  " +
+                             trimmed(release) + "\\\\n");
+}
+
+void krplog(std::int32_t newunit, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag_krplog);
+  std::string st = blank_status();
+  const bool silent = krsil(st);
+  char mode = 'n';
+  std::int32_t tempunit = 0;
+  krlog(mode, tempunit, st);
+  if (mode != (silent ? 'l' : 'b')) {
+    errmes.set("E-Unexpected TLOGCH");
+    termination::error_stop(tag_krplog, "E-Unexpected TLOGCH", termination::prog_err_id);
+    return;
+  }
+
+  // The marker bounds the copy: what is written after it (nothing, as the
+  // copy writes only to the new unit) is not copied.
+  int ios = fio::write_line(tempunit, log_files::marker_line);
+  if (ios != 0) {
+    termination::error_stop(tag_krplog, errmes.view(), termination::write_err_id, ios, tempunit);
+    return;
+  }
+  krrew(tempunit, errmes);
+
+  std::string record;
+  for (;;) {
+    ios = fio::read_line(tempunit, record);
+    if (ios == fio::iostat_end) {
+      errmes.set("E--END OF FILE DURING READ");
+      termination::error_stop(tag_krplog, "E--END OF FILE DURING READ", termination::end_in_read_err_id,
+                              std::nullopt, tempunit);
+      return;
+    }
+    if (ios != 0) {
+      errmes.set("E--READ ERROR");
+      termination::error_stop(tag_krplog, "E--READ ERROR", termination::read_err_id, ios, tempunit);
+      return;
+    }
+    const std::string line = copied_line(record, log_record_width);
+    if (line == log_files::marker_line) {
+      clseq(tempunit, "delete", errmes);
+      return;
+    }
+    ios = fio::write_line(newunit, line);
+    if (ios != 0) {
+      termination::error_stop(tag_krplog, errmes.view(), termination::write_err_id, ios, newunit);
+      return;
+    }
+  }
+}
+
+void krtlg(bool& inuse, bool keep, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag_krtlg);
+  if (inuse) {
+    std::string st = blank_status();
+    char mode = 'n';
+    std::int32_t unit = 0;
+    krlog(mode, unit, st);
+    if (mode != 'b') {
+      errmes.set("E-Unexpected TLOGCH");
+      termination::error_stop(tag_krtlg, "E-Unexpected TLOGCH", termination::prog_err_id);
+      return;
+    }
+    if (!keep) {
+      clseq(unit, "delete", errmes);
+      krslog(false, 0, " ", st);
+    }
+    inuse = false;
+  }
+  krlfrp(errmes);
+}
+
+void krlfrp(termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag_krlfrp);
+  const bool carry_on = errmes.begins_e() || [] {
+    std::string st = blank_status();
+    return kristp(st);
+  }();
+  std::int32_t rptunit = 0;
+  if (!krrpt(rptunit, errmes)) return;
+  char mode = 'n';
+  std::int32_t logunit = 0;
+  krlog(mode, logunit, errmes);
+  if (mode == 'n') return;
+  krfnrp("Log file", logunit, errmes);
+  if (errmes.begins_e() && !carry_on) peret(tag_krlfrp);
+}
+
+// ---- Appending a text file -------------------------------------------------------
+
+void kraptf(std::int32_t unit, std::string_view fname, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag_kraptf);
+  std::int32_t textunit = 0;
+  std::string description = "TXTFIL";
+  kruni2("new", textunit, description, errmes);
+  bool openok = false;
+  opflpn(textunit, fname, "old", "formatted", openok, errmes);
+  if (!openok) {
+    errmes.set("E-Unable to open old text file");
+    termination::error_stop(tag_kraptf, "E-Unable to open old text file", termination::user_err_id);
+    return;
+  }
+  krrew(textunit, errmes);
+  std::string record;
+  for (;;) {
+    int ios = fio::read_line(textunit, record);
+    if (ios == fio::iostat_end) break;
+    if (ios != 0) {
+      termination::error_stop(tag_kraptf, errmes.view(), termination::read_err_id, ios, textunit);
+      return;
+    }
+    ios = fio::write_line(unit, copied_line(record, text_record_width));
+    if (ios != 0) {
+      termination::error_stop(tag_kraptf, errmes.view(), termination::write_err_id, ios, unit);
+      return;
+    }
+  }
+  clseq(textunit, "keep", errmes);
+  krunit("end", textunit, errmes);
+}
+
+// ---- End of run --------------------------------------------------------------------
+
+namespace log_files {
+
+void finish_log_file(char logmode, std::int32_t logunit, bool silent, termination::status_ref errmes) {
+  if (logmode != 'l' && logmode != 'b') return;
+  std::string st = blank_status();
+  krslog(false, logunit, "n", st);
+  const std::string name = fio::name_of(logunit).value_or(std::string());
+  if (!silent) {
+    kr_output::kr_to_out("t", 0, "Output has also been written to log file ", trimmed(name));
+  }
+  if (!fio::is_open(logunit)) return;
+  std::string when(stamp_text_width, ' ');
+  krtdc(when, st);
+  kr_output::kr_to_out_1("f", logunit, " ");
+  kr_output::kr_to_out_1("f", logunit, (" This run ended " + trimmed(when)).substr(0, run_ended_width));
+  clseq(logunit, "keep", errmes);
+}
+
+void write_report_file_lines(std::string_view final_status, termination::status_ref errmes) {
+  std::string st = blank_status();
+  std::int32_t unit = 0;
+  if (!krrpt(unit, st)) return;
+  const auto& v = krbas1::vars();
+  const auto line = [unit](const std::string& text) { kr_output::kr_to_out_1("f", unit, text); };
+  const auto yes_no = [](bool b) { return std::string(b ? "yes" : "no"); };
+  line("Full path name of EXE known = " + yes_no(v.programfullpathnameknown));
+  if (v.programfullpathnameknown) line("Full path name of EXE = " + v.programfullpathname.str());
+  line("Current directory known = " + yes_no(v.currentdirectoryknown));
+  if (v.currentdirectoryknown) line("CurrentDirectory = " + v.currentdirectory.str());
+  line("Internal error = " + yes_no(v.krinternalerroroccurred));
+  const bool error = !final_status.empty() && final_status.front() == 'E';
+  line(error ? "Status = error" : "Status = ok");
+  if (error) line("Error = " + std::string(final_status));
+  if (fio::is_open(unit)) clseq(unit, "keep", errmes);
+}
+
+}  // namespace log_files

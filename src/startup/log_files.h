@@ -1,0 +1,57 @@
+// The LOG file, the temporary LOG file and the report file. Start-up opens a
+// temporary LOG file at once so that nothing printed before the user names
+// a LOG file is lost; its contents are copied into the user's LOG file when
+// that is opened, or it is deleted (or kept) after the input phase. The
+// report file receives the name of the LOG file and, at the end of the run,
+// its status lines.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace log_files {
+
+// The line written at the end of the temporary LOG file when it is copied;
+// it bounds the copy.
+inline constexpr std::string_view marker_line = "$$$XYXYXY$$$";
+// Free temporary names tried before giving up.
+inline constexpr int max_temporary_names = 200;
+
+// The end of run's lines about the LOG file: the LOG mode becomes "n" (what
+// follows reaches the terminal only); unless the run is silent, "Output has
+// also been written to log file" and its name on the terminal; then, on the
+// LOG file only, a line of one blank and " This run ended " with the time
+// stamp; the LOG file is closed and kept. Nothing happens for a logmode
+// other than "l" and "b".
+void finish_log_file(char logmode, std::int32_t logunit, bool silent, termination::status_ref errmes);
+
+// The end of run's report-file lines, when a report file is in use: whether
+// the program path and the current directory are known (and which they
+// are), "Internal error = yes|no", "Status = ok|error" and, after an error,
+// "Error = " with the final status. The report file is closed and kept.
+void write_report_file_lines(std::string_view final_status, termination::status_ref errmes);
+
+}  // namespace log_files
+
+// Opens the temporary LOG file and makes it the LOG (mode "b"); its first
+// lines name the time, the program (banner) and the release.
+void krtlog(std::string_view banner, termination::status_ref errmes);
+
+// Copies the temporary LOG file into the user's LOG file, already open on
+// newunit, and deletes the temporary file. The caller then makes newunit the LOG.
+void krplog(std::int32_t newunit, termination::status_ref errmes);
+
+// Ends the temporary LOG file after the input phase when no LOG file was
+// chosen: with inuse true it is deleted and the LOG switched off, or kept as
+// the LOG when keep is true; inuse becomes false. Then krlfrp.
+void krtlg(bool& inuse, bool keep, termination::status_ref errmes);
+
+// Writes "Log file = " and the LOG file's name into the report file when a
+// report file and a LOG file are in use.
+void krlfrp(termination::status_ref errmes);
+
+// Appends the lines of the existing text file fname (each cut to 256
+// characters, trailing blanks removed) to the file open on unit.
+void kraptf(std::int32_t unit, std::string_view fname, termination::status_ref errmes);

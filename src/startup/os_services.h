@@ -1,0 +1,70 @@
+// Operating-system services: environment variables and the installation
+// directory, copying and deleting files, making and removing directories,
+// and small terminal and thread helpers. Files and directories are handled
+// through the C++ and POSIX libraries; no name ever passes through a command
+// shell. The jobs and system facts are in module krjobs (startup/krjobs.h).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace os_services {
+
+// Longest environment value read (a longer value is cut).
+inline constexpr std::size_t env_value_width = 5120;
+// Shortest text getkrdir accepts for the directory.
+inline constexpr std::size_t krdir_width = 512;
+// The built-in installation directory of a Windows build.
+inline constexpr std::string_view windows_default_krdir = "C:\\KR";
+
+// Tries and pauses (milliseconds, slept as whole seconds) of krd1fl.
+inline constexpr int maxtries = 6;
+inline constexpr std::int32_t sleepbeforecheck = 12;
+inline constexpr std::int32_t sleepbeforenexttry = 28;
+
+}  // namespace os_services
+
+// The value of the environment variable named by the trimmed envtoget:
+// leading blanks kept, trailing blanks dropped, blank-padded into env; lenv
+// its length, or -1 when the variable is unset or blank. A value that does
+// not fit env (with two characters to spare) is cut. Pushes no tag.
+void krgetenv(std::string_view envtoget, krrun::field_ref env, std::int32_t& lenv,
+              termination::status_ref errmes);
+
+// The installation directory: KRDIR, read once per run. When KRDIR is unset
+// or blank a Windows build answers "C:\KR" (lenv 5); this build answers a
+// blank directory and lenv -1. env must hold at least 512 characters.
+void getkrdir(krrun::field_ref env, std::int32_t& lenv, termination::status_ref errmes);
+
+// Copies infile to outfile (replacing it). Either name may stand between
+// double quotes. A failed copy is not reported: callers test for the file.
+void krcpfl(std::string_view infile, std::string_view outfile, termination::status_ref errmes);
+
+// Makes a directory (and any missing parents). Not reported when it fails.
+void krmkdir(std::string_view directoryname, termination::status_ref errmes);
+
+// Removes an empty directory. Not reported when it fails.
+void krrmdir(std::string_view directoryname, termination::status_ref errmes);
+
+// Deletes every file of a directory (its subdirectories stay). Not reported
+// when it fails.
+void krdfld(std::string_view thisdirectory, termination::status_ref errmes);
+
+// Deletes one file: up to six attempts, one second apart, alternating the two
+// methods of krtd1fl. When the file is still there and fataliffail is true
+// the run stops (user error); otherwise it returns silently.
+void krd1fl(std::string_view thisfilename, bool fataliffail, termination::status_ref errmes);
+
+// One attempt to delete a file: methodtouse "opsys" asks the system to
+// remove it; "ownopen" opens it as an existing file and closes it with
+// deletion. Any other method stops the run (internal error).
+void krtd1fl(std::string_view thisfilename, std::string_view methodtouse, termination::status_ref errmes);
+
+// A line break before a terminal answer is read, on Windows only.
+void krcpmt(termination::status_ref errmes);
+
+// Number of the calling thread for per-thread buffers: always 0.
+std::int32_t krthreadnum();

@@ -1,0 +1,210 @@
+// Program start-up (krstrt) and the banner lines.
+#include "startup/program_start.h"
+
+#include <omp.h>
+
+#include <exception>
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/fp_random.h"
+#include "base/io_reports.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/krdphs.h"
+#include "base/krrun.h"
+#include "base/program_identity.h"
+#include "startup/answers.h"
+#include "startup/clocks.h"
+#include "startup/command_line.h"
+#include "startup/krjobs.h"
+#include "startup/log_files.h"
+#include "startup/program_options.h"
+#include "startup/unit_pool.h"
+
+namespace {
+
+constexpr std::string_view tag_krstrt = "KRSTRT";
+constexpr std::string_view tag_echprv = "ECHPRV";
+constexpr std::string_view tag_krpncd = "KRPNCD";
+constexpr std::string_view tag_kreopsys = "KREOPSYS";
+
+// The language the program is written in, as the compiler line names it.
+constexpr std::string_view language_name = "C++";
+// The BLAS library the program is linked with.
+constexpr std::string_view blas_line = " BLAS library: OpenBlas";
+constexpr std::string_view revision_line = " Koramel source corresponds to revision 1156.";
+constexpr std::string_view release_line =
+    "  This program accesses some of the routines in the KORAMEL software release";
+
+// Widths of the texts asked for.
+constexpr std::size_t release_text_width = 80;
+constexpr std::size_t compiler_name_width = 6;
+constexpr std::size_t compiler_version_width = 50;
+
+void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+
+std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
+
+// The run-control string and the integer block before any setter has run:
+// every position "?", every integer -1.
+void clear_run_control() {
+  auto& r = krrun::vars();
+  r.krrcon.fill('?');
+  r.krrcni.fill(-1);
+}
+
+// The defaults of the run settings, in the order of the run-control table.
+void default_run_settings(termination::status_ref errmes) {
+  krslog(false, 0, " ", errmes);
+  krsrec(true, errmes);
+  krsfpr(true, errmes);
+  krscmf(false, errmes);
+  krssti("n", 0, errmes);
+  krssif(false, 0, errmes);
+  krseha("on", errmes);
+  krsefo(true, errmes);
+  krseci(true, errmes);
+  krsrpt(false, 0, errmes);
+  krstlf(true, errmes);
+  krsclf(true, true, errmes);
+  bool off = false;
+  std::int32_t unit = 0;
+  std::string name(1, ' ');
+  krdfro("so", off, unit, name, errmes);
+  krdfro("se", off, unit, name, errmes);
+  krscmp(errmes);
+  krdphs("s", "d", "n", 0, errmes);
+}
+
+// The compiler line: " C++ compiler = GC64   version ... 64 bit".
+void print_compiler_line(termination::status_ref errmes) {
+  std::string name(compiler_name_width, ' ');
+  krccmp(name, errmes);
+  std::string version(compiler_version_width, ' ');
+  krccver(version, errmes);
+  out(" " + std::string(language_name) + " compiler = " + trimmed(name + version));
+}
+
+}  // namespace
+
+void krstrt(std::string_view banner, bool options, std::string_view progname, std::int32_t version,
+            termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag_krstrt);
+  errmes.set("");
+  clear_run_control();
+
+  nd_random_number::seed_random();
+
+  krspvi(version);
+  {
+    std::string character(1, ' ');
+    std::int32_t line = 0;
+    std::int32_t column = 0;
+    std::int32_t count = 0;
+    krstil("b", 'n', character, line, column, count, errmes);
+  }
+
+  // The start moment: every elapsed-time report of the run measures from it.
+  auto& v = krbas1::vars();
+  krielaps(v.runstartyear, v.runstartdayno, v.runstartsecondsno, errmes);
+
+  krsprn(progname, errmes);
+
+  krsstp(false, errmes);
+  termination::krwrn("st", 0);
+  {
+    std::int32_t unit = 0;
+    krunit("begin", unit, errmes);
+  }
+
+  default_run_settings(errmes);
+
+  // From here on every terminal message is also written to the temporary LOG file.
+  krtlog(banner, errmes);
+
+  krpcml(progname, errmes);
+
+  // Program options given on the command line. Without the dialogue (options
+  // off) they are applied and nothing is asked.
+  if (options || v.sticml || v.logcml || v.loncml) {
+    const bool cmdonly = !options || v.pgnumotherwordscommandline > 0;
+    krcbop(banner, true, cmdonly, errmes);
+  }
+
+  echprv(banner, errmes);
+  krpncd(errmes);
+  print_compiler_line(errmes);
+  kr_echo_omp_info(errmes);
+  kr_echo_svn_rev();
+  kreopsys(errmes);
+
+  v.arithmeticproblemfatal = true;
+  v.numberarithmeticproblemsfound = 0;
+}
+
+void echprv(std::string_view banner, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag_echprv);
+  out("\\\\n" + trimmed(banner));
+  out(release_line);
+  std::string release(release_text_width, ' ');
+  relinf(release, errmes);
+  out(trimmed(release) + "\\\\n");
+}
+
+void krpncd(termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag_krpncd);
+  auto& v = krbas1::vars();
+  v.currentdirectoryknown = false;
+  v.programfullpathnameknown = false;
+  v.currentdirectory = std::string_view();
+  v.programfullpathname = std::string_view();
+
+  std::int32_t foundok = 0;
+  krjobs::krgetcurrentdirectory(v.currentdirectory, foundok);
+  if (foundok == 1) {
+    v.currentdirectoryknown = true;
+    out("\\\\n Current directory is: \\\\n" + trimmed(v.currentdirectory.view()) + "\\\\n");
+  } else {
+    v.currentdirectory = std::string_view();
+    out("\\\\n Cannot find current directory.\\\\n");
+  }
+
+  std::int32_t fullok = 0;
+  std::int32_t relativeok = 0;
+  krjobs::krgetprogrampathname(v.programfullpathname, fullok, relativeok);
+  if (fullok == 1) {
+    v.programfullpathnameknown = true;
+    out("\\\\n Full path name of running EXE is: " + trimmed(v.programfullpathname.view()));
+  } else {
+    v.programfullpathname = std::string_view();
+    out("\\\\n Cannot find full pathname of running EXE.");
+  }
+}
+
+void kr_echo_omp_info(termination::status_ref errmes) {
+  out(blas_line);
+  // Only the thread numbered 0 reads and prints; a stop raised while it
+  // prints must not leave the parallel region, so it is carried out after it.
+  std::exception_ptr stopped;
+#pragma omp parallel default(none) shared(stopped)
+  {
+    if (omp_get_thread_num() == 0) {
+      try {
+        const int threads = omp_get_max_threads();
+        out(" OPENMP number of threads: " + io_reports::number_text(threads));
+      } catch (...) {
+        stopped = std::current_exception();
+      }
+    }
+  }
+  if (stopped) std::rethrow_exception(stopped);
+}
+
+void kr_echo_svn_rev() { out(revision_line); }
+
+void kreopsys(termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag_kreopsys);
+  out(" Operating System is " + trimmed(krjobs::krosversionwmic()));
+}

@@ -1,0 +1,10 @@
+// The servant's Master Stop file: a servant that stops writes why, so that its
+// master learns of it (the fatal stop calls qgcmsf in the "IsSlave" context).
+#pragma once
+
+#include <string_view>
+
+// Servant side: writes this servant's Master Stop file, so that the master
+// learns that the servant stops. Reason "fatal" writes the status text,
+// "outrange" the reason itself.
+void qgcmsf(std::string_view stop_reason, std::string_view errmes);

@@ -1,0 +1,10 @@
+#include "startup/startup_hooks.h"
+
+namespace startup_hooks {
+
+table& hooks() {
+  static table t;  // filled once when the program is loaded
+  return t;
+}
+
+}  // namespace startup_hooks

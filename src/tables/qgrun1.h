@@ -1,0 +1,22 @@
+// Module qgrun1: run-wide settings of the simulation run. The start-up options
+// dialogue sets the number of subintervals, the order of arrays written to the
+// terminal and whether element labels are left off ROW_ORDER and COL_ORDER
+// text files; the general Command-file statements may change them.
+#pragma once
+
+#include <cstdint>
+
+#include "base/fixed_text.h"
+
+namespace qgrun1 {
+
+struct qgrun1_state {
+  std::int32_t nsint = 1;             // number of subintervals
+  fixed_text::text<3> wtmo = "row";   // order of arrays written to the terminal: "row" or "col"
+  bool neltx = false;                 // no element labels on ROW_ORDER and COL_ORDER text files
+  bool rcpueachact = false;           // report CPU times for each action
+};
+
+qgrun1_state& vars();
+
+}  // namespace qgrun1

@@ -1,0 +1,337 @@
+// The general reader of number lists (krinrdia).
+#include "textdata/krinrdia.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/install_constants.h"
+#include "base/io_reports.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krrun.h"
+#include "base/numconv.h"
+#include "base/text_scan.h"
+#include "fileio/fio.h"
+#include "startup/answers.h"
+
+namespace {
+
+constexpr std::string_view tag_krinrdia = "KRINRDIA";
+
+using io_reports::number_text;
+using krinrdia_limits::mmline;
+using krinrdia_limits::mmread;
+
+void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+
+
+void set_and_stop(std::string_view text, termination::status_ref errmes, int error_type) {
+  errmes.set(text);
+  termination::error_stop(tag_krinrdia, text, error_type);
+}
+
+enum class kind { single, dbl, integer };
+
+// The array in use and where its values go.
+struct target {
+  kind k = kind::single;
+  std::span<float> s;
+  std::span<double> d;
+  std::span<std::int32_t> i;
+  std::int64_t st = 1;
+  std::int64_t jump = 1;
+
+  // Stores the value decoded last into the k-th target (k from 1).
+  void store(std::int64_t k, float sv, double dv, std::int32_t iv) const {
+    const auto idx = static_cast<std::size_t>(st + (k - 1) * jump - 1);
+    switch (this->k) {
+      case kind::single: s[idx] = sv; break;
+      case kind::dbl: d[idx] = dv; break;
+      case kind::integer: i[idx] = iv; break;
+    }
+  }
+};
+
+// a + b, held at the largest 8-byte value instead of overflowing (both >= 0).
+std::int64_t sat_add(std::int64_t a, std::int64_t b) {
+  std::int64_t r = 0;
+  return __builtin_add_overflow(a, b, &r) ? std::numeric_limits<std::int64_t>::max() : r;
+}
+
+std::string with_commas(std::int64_t value, termination::status_ref errmes) {
+  std::string text(40, ' ');
+  std::int32_t len = 0;
+  krpi8tc(value, true, text, len, errmes);
+  return std::string(fixed_text::trim_right(text));
+}
+
+// Shows the faulty line (or only the faulty item, for long lines of a file)
+// with "?" under the fault, and the explanation.
+void fault_display(std::string_view line, std::int32_t tstart, std::int32_t tend, std::int32_t lerpos,
+                   bool isterm, char tab, std::string_view mes) {
+  const std::string_view trimmed = fixed_text::trim_right(line);
+  if (!isterm && (lerpos > 78 || trimmed.size() > 79)) {
+    const std::string_view item = fixed_text::trim_right(
+        line.substr(static_cast<std::size_t>(tstart - 1), static_cast<std::size_t>(tend - tstart + 1)));
+    out("\\\\n " + kr_output::literal_text(item));
+    out(" " + std::string(item.empty() ? 0 : item.size() - 1, ' ') + "?");
+  } else {
+    out("\\\\n " + kr_output::literal_text(trimmed));
+    std::string marker(static_cast<std::size_t>(std::max(lerpos, 1)), ' ');
+    for (std::size_t p = 0; p + 1 < marker.size() && p < line.size(); ++p) {
+      if (line[p] == tab) marker[p] = tab;
+    }
+    marker.back() = '?';
+    out(" " + marker);
+  }
+  out(" " + std::string(fixed_text::trim_right(mes)));
+}
+
+// Style "ft" on a formatted file: the values one after the other from as
+// many records as they need; the rest of the last record is skipped.
+bool read_ft_formatted(std::int32_t unit, const target& t, std::int64_t number,
+                       termination::status_ref errmes) {
+  std::int64_t nsofar = 0;
+  while (nsofar < number) {
+    std::string rec;
+    const int ios = fio::read_line(unit, rec);
+    if (ios == fio::iostat_end) {
+      out("\\\\n  End of file reached unexpectedly while reading data from a text file.");
+      return false;
+    }
+    if (ios != 0) {
+      out("\\\\n  There was an error reading data from a text file.");
+      return false;
+    }
+    std::int32_t startp = 1;
+    while (nsofar < number) {
+      bool found = false;
+      std::int32_t tstart = 0;
+      std::int32_t tend = 0;
+      krgnw2(rec, startp, true, ",", found, tstart, tend, errmes);
+      if (!found) break;
+      startp = tend + 1;
+      const std::string_view item =
+          std::string_view(rec).substr(static_cast<std::size_t>(tstart - 1),
+                                       static_cast<std::size_t>(tend - tstart + 1));
+      if (item == ",") continue;
+      bool isok = false;
+      std::int64_t nhere = 0;
+      float sv = 0;
+      double dv = 0;
+      std::int32_t iv = 0;
+      std::string mes(mmread, ' ');
+      std::int32_t errpos = 0;
+      krctmrdi(item, t.k == kind::single, t.k == kind::integer, isok, nhere, sv, dv, iv, mes, errpos,
+               errmes);
+      if (!isok) {
+        out("\\\\n  There was an error reading data from a text file.");
+        return false;
+      }
+      const std::int64_t take = std::min(nhere, number - nsofar);
+      for (std::int64_t k = 1; k <= take; ++k) t.store(nsofar + k, sv, dv, iv);
+      nsofar += take;
+    }
+  }
+  return true;
+}
+
+// Style "ft" on an unformatted file: one record holding the values in the
+// binary form of the array's kind.
+bool read_ft_unformatted(std::int32_t unit, const target& t, std::int64_t number) {
+  std::vector<std::byte> rec;
+  const int ios = fio::read_record(unit, rec);
+  const std::size_t width = t.k == kind::dbl ? sizeof(double) : 4;
+  if (ios == fio::iostat_end) {
+    out("\\\\n  End of file reached unexpectedly while reading data from a text file.");
+    return false;
+  }
+  if (ios != 0 || rec.size() / width < static_cast<std::uint64_t>(number)) {
+    out("\\\\n  There was an error reading data from a text file.");
+    return false;
+  }
+  for (std::int64_t k = 1; k <= number; ++k) {
+    const std::byte* p = rec.data() + static_cast<std::size_t>(k - 1) * width;
+    float sv = 0;
+    double dv = 0;
+    std::int32_t iv = 0;
+    switch (t.k) {
+      case kind::single: std::memcpy(&sv, p, width); break;
+      case kind::dbl: std::memcpy(&dv, p, width); break;
+      case kind::integer: std::memcpy(&iv, p, width); break;
+    }
+    t.store(k, sv, dv, iv);
+  }
+  return true;
+}
+
+}  // namespace
+
+void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
+              std::int64_t dimsinglearray, std::span<float> singlearray, bool usedoublearray,
+              std::int64_t dimdoublearray, std::span<double> doublearray, bool useintarray,
+              std::int64_t dimintarray, std::span<std::int32_t> intarray, std::int64_t st,
+              std::int64_t number, std::int64_t jump, bool& doneok, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag_krinrdia);
+  doneok = false;
+  if (static_cast<int>(usesinglearray) + static_cast<int>(usedoublearray) + static_cast<int>(useintarray) != 1) {
+    set_and_stop("E-Problem with logicals", errmes, termination::prog_err_id);
+    return;
+  }
+  const std::string_view sty = fixed_text::trim_right(style);
+  bool isterm = false;
+  bool isfile = false;
+  bool ft = false;
+  if (sty == "kr") {
+    isfile = readun != 0;
+    isterm = readun == 0;
+  } else if (sty == "ft") {
+    if (readun == 0) {
+      set_and_stop("E-Bad terminal STYLE", errmes, termination::prog_err_id);
+      return;
+    }
+    isfile = true;
+    ft = true;
+  } else {
+    set_and_stop("E-Unexpected STYLE", errmes, termination::prog_err_id);
+    return;
+  }
+  if (st < 1 || number < 0 || jump < 1) {
+    set_and_stop("E-ST/NUMBER/JUMP problem", errmes, termination::prog_err_id);
+    return;
+  }
+
+  target t;
+  t.st = st;
+  t.jump = jump;
+  std::int64_t dim = 0;
+  std::string_view dimname;
+  if (usesinglearray) {
+    t.k = kind::single;
+    t.s = singlearray;
+    dimname = "Single";
+    dim = std::min<std::int64_t>(dimsinglearray, static_cast<std::int64_t>(singlearray.size()));
+  } else if (usedoublearray) {
+    t.k = kind::dbl;
+    t.d = doublearray;
+    dimname = "Double";
+    dim = std::min<std::int64_t>(dimdoublearray, static_cast<std::int64_t>(doublearray.size()));
+  } else {
+    t.k = kind::integer;
+    t.i = intarray;
+    dimname = "Int";
+    dim = std::min<std::int64_t>(dimintarray, static_cast<std::int64_t>(intarray.size()));
+  }
+  // The last target, st + (number-1)*jump, must lie in the array (an
+  // overflowing position never does).
+  std::int64_t last = 0;
+  const bool overflow = number > 0 && (__builtin_mul_overflow(number - 1, jump, &last) ||
+                                       __builtin_add_overflow(last, st, &last));
+  if (number > 0 && (overflow || dim < last)) {
+    out("ST=" + number_text(st) + ", NUMBER=" + number_text(number));
+    out("Dim" + std::string(dimname) + "Array=" + number_text(dim) + ", JUMP=" + number_text(jump));
+    set_and_stop("E-Dim" + std::string(dimname) + "Array problem", errmes, termination::prog_err_id);
+    return;
+  }
+  const bool isrec = krrec(errmes);
+  std::int32_t tabcode = 9;
+  krbnf1("tab", tabcode, errmes);
+  const char tab = static_cast<char>(tabcode);
+
+  if (ft) {
+    const auto spec = fio::spec_of(readun);
+    if (spec && spec->form == fio::file_form::unformatted) {
+      doneok = read_ft_unformatted(readun, t, number);
+    } else {
+      doneok = read_ft_formatted(readun, t, number, errmes);
+    }
+    return;
+  }
+
+  const std::string_view expecting = t.k == kind::single ? "Expecting one or more single precision real numbers."
+                                     : t.k == kind::dbl  ? "Expecting one or more double precision real numbers."
+                                                         : "Expecting one or more integers.";
+  for (;;) {  // one pass over all the numbers
+    std::int64_t nsofar = 0;
+    std::int32_t tstart = 1;
+    std::int32_t tend = 1;
+    std::string line(mmread, ' ');
+    bool fault = false;
+    std::string mes;
+    std::int32_t lerpos = 1;
+    for (;;) {  // one line
+      if (nsofar == number) {
+        doneok = true;
+        return;
+      }
+      if (nsofar > number) {
+        mes = "Expecting " + with_commas(number, errmes) + " numbers but found (at least) " +
+              with_commas(nsofar, errmes) + ".";
+        mes = mes.substr(0, mmread);
+        lerpos = tend;
+        fault = true;
+        break;
+      }
+      line.assign(mmread, ' ');
+      krinc2(readun, line, doneok, errmes);
+      if (!doneok) return;
+      if (!fixed_text::trim_right(std::string_view(line).substr(mmline)).empty()) {
+        if (isfile) out("\\\\n (Reading real data from a text file.)");
+        out(" %% Line is too long. Line length should not exceed " + number_text(mmline) + ".");
+        out(" Positions 1 to 70 in this line are \\\\n '" +
+            kr_output::literal_text(fixed_text::trim_right(std::string_view(line).substr(0, 70))) + "'");
+        out(" Positions " + number_text(460) + " to " + number_text(mmread) + " in this line are \\\\n '" +
+            kr_output::literal_text(fixed_text::trim_right(std::string_view(line).substr(459))) + "'");
+        break;
+      }
+      bool found = false;
+      krgnw2(line, 1, true, ",", found, tstart, tend, errmes);
+      while (found) {
+        const auto item = [&] {
+          return std::string_view(line).substr(static_cast<std::size_t>(tstart - 1),
+                                               static_cast<std::size_t>(tend - tstart + 1));
+        };
+        bool isok = false;
+        std::int64_t nhere = 0;
+        float sv = 0;
+        double dv = 0;
+        std::int32_t iv = 0;
+        std::string itemmes(mmread, ' ');
+        std::int32_t errpos = 1;
+        krctmrdi(item(), t.k == kind::single, t.k == kind::integer, isok, nhere, sv, dv, iv, itemmes,
+                 errpos, errmes);
+        if (!isok) {
+          mes = expecting;
+          lerpos = tstart + errpos - 1;
+          fault = true;
+          break;
+        }
+        // Only the wanted values are stored; the full count is kept so that
+        // surplus values are noticed at the end of the line.
+        const std::int64_t take = std::max<std::int64_t>(0, std::min(nhere, number - nsofar));
+        for (std::int64_t k = 1; k <= take; ++k) t.store(nsofar + k, sv, dv, iv);
+        nsofar = sat_add(nsofar, nhere);
+
+        krgnw2(line, tend + 1, true, ",", found, tstart, tend, errmes);
+        if (found && item() == ",") krgnw2(line, tend + 1, true, ",", found, tstart, tend, errmes);
+      }
+      if (fault) break;
+    }
+    if (fault) fault_display(line, tstart, tend, lerpos, isterm, tab, mes);
+    doneok = false;
+    if (!isrec) {
+      termination::error_stop(tag_krinrdia, errmes.view(), termination::inp_non_recov_err_id);
+      return;
+    }
+    if (isfile) return;
+    if (number == 1) {
+      out("\\\\n Please input the number again.");
+    } else {
+      out("\\\\n Please input the " + number_text(number) + " numbers again.");
+    }
+  }
+}

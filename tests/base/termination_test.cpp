@@ -1,0 +1,304 @@
+#include "base/termination.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/kr_callinfo.h"
+#include "base/krbas1.h"
+#include "base/krrun.h"
+#include "base/mslave.h"
+#include "base/qbunits.h"
+#include "base/run_state.h"
+#include "base/termination_types.h"
+#include "fileio/fio.h"
+#include "support/stop_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::find_line;
+using test_support::lines_of;
+using test_support::run_captured;
+
+class ErrorStopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    dir_ = fs::temp_directory_path() /
+           ("error_stop_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    fio::close_all();
+    reset_run_state();
+    fs::remove_all(dir_);
+  }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Opens a new file on the unit, writes one line and registers it.
+  void open_registered(std::int32_t unit, const std::string& name, std::string_view action) {
+    fio::open_spec spec;
+    spec.name = path(name);
+    spec.status = fio::file_status::replace;
+    ASSERT_EQ(fio::open(unit, spec), 0);
+    ASSERT_EQ(fio::write_line(unit, "data of " + name), 0);
+    termination_types::add_file_handle(unit, "created", action, spec.name);
+  }
+
+  static bool stopping() {
+    std::string st(70, ' ');
+    return kristp(st);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ErrorStopTest, InternalErrorPrintsBannerThenCommonFormatAndExitsWith4) {
+  const auto r = run_captured([] {
+    termination::error_stop("QBTMO ", "E-Unexpected value of NVAR", termination::prog_err_id);
+  });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 4);
+  EXPECT_TRUE(krbas1::vars().krinternalerroroccurred);
+  const auto lines = lines_of(r.out);
+  const int banner = find_line(lines, "   A fatal error has occurred while running this program.");
+  ASSERT_GE(banner, 0) << r.out;
+  // The common format follows the banner: the tag with its trailing blank, then the status.
+  const int ret = find_line(lines, " (ERROR RETURN FROM ROUTINE:QBTMO )", banner);
+  ASSERT_GT(ret, banner) << r.out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(ret - 1)], " ");
+  EXPECT_EQ(lines[static_cast<std::size_t>(ret + 1)], " (E-Unexpected value of NVAR)");
+  EXPECT_GT(find_line(lines, "  (The program terminated with an error.)", ret), ret);
+  EXPECT_TRUE(stopping());
+}
+
+struct status_case {
+  const char* errmes;
+  int error_type;
+  const char* shown;  // third line of the common format
+  int exit_status;
+};
+
+class ErrorStopStatusTest : public ErrorStopTest, public ::testing::WithParamInterface<status_case> {};
+
+TEST_P(ErrorStopStatusTest, WorkingStatusAndExitStatus) {
+  const status_case c = GetParam();
+  const auto r = run_captured([&] { termination::error_stop("KRTEST", c.errmes, c.error_type); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, c.exit_status);
+  const auto lines = lines_of(r.out);
+  const int ret = find_line(lines, " (ERROR RETURN FROM ROUTINE:KRTEST)");
+  ASSERT_GE(ret, 0) << r.out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(ret + 1)], std::string(" ") + c.shown);
+  EXPECT_FALSE(krbas1::vars().krinternalerroroccurred);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ErrorStopStatusTest,
+    ::testing::Values(
+        status_case{"E2-Cannot find the Solution file", termination::user_err_id,
+                    "(E2-Cannot find the Solution file)", 2},
+        status_case{"E-Bad closure", termination::user_err_id, "(E-Bad closure)", 1},
+        // A warning stops with "E-" in front of the whole warning text.
+        status_case{"W-Only a warning", termination::user_err_id, "(E-W-Only a warning)", 1},
+        // The first character is tested before leading blanks are removed.
+        status_case{"   E-Indented", termination::user_err_id, "(E-E-Indented)", 1},
+        status_case{"", termination::user_err_id, "(E-)", 1},
+        status_case{"no prefix at all", 12345, "(E-no prefix at all)", 1},
+        // Statuses beginning "E2" after the prefix is added are not "E2".
+        status_case{"2 things", termination::user_err_id, "(E-2 things)", 1}));
+
+struct class_case {
+  int error_type;
+  int iostatus;
+  const char* report_line;  // a line of the class report
+  const char* shown;
+};
+
+class ErrorStopClassTest : public ErrorStopTest, public ::testing::WithParamInterface<class_case> {};
+
+TEST_P(ErrorStopClassTest, ClassReportWritesTheWorkingStatus) {
+  const class_case c = GetParam();
+  const auto r = run_captured(
+      [&] { termination::error_stop("KRTEST", "E-caller text", c.error_type, c.iostatus, 77); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 1);
+  const auto lines = lines_of(r.out);
+  const int report = find_line(lines, c.report_line);
+  const int ret = find_line(lines, " (ERROR RETURN FROM ROUTINE:KRTEST)");
+  ASSERT_GE(report, 0) << r.out;
+  ASSERT_GT(ret, report) << r.out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(ret + 1)], std::string(" ") + c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, ErrorStopClassTest,
+    ::testing::Values(
+        class_case{termination::alloc_err_id, 5014,
+                   "  %% Trying to allocate something already allocated.",
+                   "(E-Insufficient memory, or, trying to allocate something already allocated)"},
+        class_case{termination::alloc_err_id, 12, "  %% Unable to allocate sufficient memory.",
+                   "(E-Insufficient memory)"},
+        class_case{termination::dealloc_err_id, 2, "  %% Error deallocating memory.",
+                   "(E-Deallocation error)"},
+        class_case{termination::end_in_read_err_id, 0, "     a read statement from unit number 77.",
+                   "(E--END OF FILE DURING READ)"},
+        class_case{termination::read_err_id, 5016, "   **STOP since error during read from unit number 77.",
+                   "(E-Read error)"},
+        class_case{termination::write_err_id, 28, "   ** ERROR during write to unit number 77.",
+                   "(E-WRITE ERROR)"},
+        class_case{termination::int_write_err_id, 5, "   ** ERROR during internal write.",
+                   "(E-Internal write error)"}));
+
+TEST_F(ErrorStopTest, UnexpectedInputReturnsSilentlyInRecoveryMode) {
+  const auto r = run_captured([] {
+    termination::error_stop("KRTEST", "E-Bad answer", termination::inp_non_recov_err_id);
+  });
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(stopping());
+}
+
+TEST_F(ErrorStopTest, UnexpectedInputStopsInNonRecoveryModeWithItsOwnText) {
+  std::string st(70, ' ');
+  krsrec(false, st);
+  const auto r = run_captured([] {
+    termination::error_stop("KRTEST", "E-Bad answer", termination::inp_non_recov_err_id);
+  });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 1);
+  const auto lines = lines_of(r.out);
+  const int ret = find_line(lines, " (ERROR RETURN FROM ROUTINE:KRTEST)");
+  ASSERT_GE(ret, 0) << r.out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(ret + 1)], " (E-Unexpected input in non-recovery mode)");
+}
+
+TEST_F(ErrorStopTest, ClosureOnlyContextReturnsWhateverTheClass) {
+  termination_types::activate_error_handling("qgmven1clos");
+  const auto r = run_captured([] {
+    termination::error_stop("QGEN  ", "E-Closure problem", termination::prog_err_id);
+  });
+  EXPECT_FALSE(r.stopped);
+  EXPECT_NE(r.out.find(" %% Since you have \"simulation = closure-only ;\" in your Command file,"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(" out SLC and Solution files you can load into Quelvanto.."), std::string::npos);
+  // No class report and no common format: the caller carries on.
+  EXPECT_EQ(r.out.find("A fatal error"), std::string::npos);
+  EXPECT_EQ(r.out.find("ERROR RETURN"), std::string::npos);
+  EXPECT_FALSE(krbas1::vars().krinternalerroroccurred);
+  EXPECT_TRUE(stopping());
+}
+
+TEST_F(ErrorStopTest, ContextNamesAreComparedWithTheirCase) {
+  termination_types::activate_error_handling("QGMVEN1CLOS");
+  const auto r = run_captured(
+      [] { termination::error_stop("QGEN  ", "E-Closure problem", termination::user_err_id); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.out.find("closure-only"), std::string::npos);
+}
+
+TEST_F(ErrorStopTest, SingularContextReturnsOnlyForLHS) {
+  termination_types::activate_error_handling("qgmveqb1_sing");
+  const auto back = run_captured(
+      [] { termination::error_stop("MA48AD", "E-LHS matrix is singular", termination::user_err_id); });
+  EXPECT_FALSE(back.stopped);
+  const auto lines = lines_of(back.out);
+  const int ret = find_line(lines, " (ERROR RETURN FROM ROUTINE:QGSIM)");
+  ASSERT_GE(ret, 0) << back.out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(ret + 1)], " (E-LHS matrix is singular)");
+
+  const auto stop = run_captured(
+      [] { termination::error_stop("MA48AD", "E-lhs matrix is singular", termination::user_err_id); });
+  ASSERT_TRUE(stop.stopped);
+  EXPECT_EQ(stop.status, 1);
+  EXPECT_NE(stop.out.find(" (ERROR RETURN FROM ROUTINE:MA48AD)"), std::string::npos);
+  EXPECT_EQ(stop.out.find("QGSIM"), std::string::npos);
+}
+
+TEST_F(ErrorStopTest, ServantWritesMasterStopFileBeforeStopping) {
+  mslave::vars().isslave = true;
+  mslave::vars().thisslave_masterstopfile = path("master.stop");
+  termination_types::activate_error_handling("IsSlave");
+  const auto r = run_captured(
+      [] { termination::error_stop("QGSHK ", "W-Shock file missing", termination::user_err_id); });
+  ASSERT_TRUE(r.stopped);
+  std::ifstream in(path("master.stop"));
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line.substr(0, 22), "E-W-Shock file missing");
+}
+
+TEST_F(ErrorStopTest, WriteErrorDeletesOnlyTheFailedWerrFile) {
+  open_registered(61, "failed.har", "werr");
+  open_registered(62, "other.har", "werr");
+  open_registered(63, "kept.txt", "keep");
+  open_registered(64, "gone.txt", "delete");
+  open_registered(65, "odd.txt", "odd");
+  const auto r = run_captured(
+      [] { termination::error_stop("WRHEAD", "E-caller text", termination::write_err_id, 28, 61); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_FALSE(fs::exists(path("failed.har")));
+  EXPECT_TRUE(fs::exists(path("other.har")));
+  EXPECT_TRUE(fs::exists(path("kept.txt")));
+  EXPECT_FALSE(fs::exists(path("gone.txt")));
+  // An entry with another action is left to the end of run, which keeps it.
+  EXPECT_TRUE(fs::exists(path("odd.txt")));
+  EXPECT_NE(r.out.find("  ** There has been a write error. Is the disk full?? **"), std::string::npos);
+  for (int unit = 61; unit <= 65; ++unit) EXPECT_FALSE(fio::is_open(unit)) << unit;
+  EXPECT_EQ(termination_types::vars().ft_start, nullptr);
+  std::ifstream kept(path("kept.txt"));
+  std::string line;
+  ASSERT_TRUE(std::getline(kept, line));
+  EXPECT_EQ(line, "data of kept.txt");
+}
+
+TEST_F(ErrorStopTest, WerrFileIsKeptWhenNoUnitIsNamed) {
+  open_registered(61, "new.har", "werr");
+  const auto r = run_captured(
+      [] { termination::error_stop("WRHEAD", "E-Something else", termination::user_err_id); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_TRUE(fs::exists(path("new.har")));
+  EXPECT_EQ(r.out.find("There has been a write error"), std::string::npos);
+}
+
+TEST_F(ErrorStopTest, InternalErrorBannerAlsoGoesToTheInformationFile) {
+  fio::open_spec spec;
+  spec.name = path("info.inf");
+  spec.status = fio::file_status::replace;
+  ASSERT_EQ(fio::open(70, spec), 0);
+  qbunits::vars().infun = 70;
+  const auto r = run_captured(
+      [] { termination::error_stop("KRTEST", "E-Internal", termination::prog_err_id); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 4);
+  fio::close(70);
+  std::ifstream in(path("info.inf"));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("  A fatal error has occurred while running this program."), std::string::npos)
+      << text;
+}
+
+TEST_F(ErrorStopTest, CommonFormatKeepsTheTagAndTrimsTheStatus) {
+  const auto r = run_captured([] { termination::print_original_err_format("QBTMO ", "   E-Text   "); });
+  EXPECT_EQ(r.out, " \n (ERROR RETURN FROM ROUTINE:QBTMO )\n (E-Text)\n");
+}
+
+TEST_F(ErrorStopTest, KrflsfTakesTheSuffixFromTheFirstDot) {
+  std::string suffix(10, '?');
+  std::int32_t len = 0;
+  krflsf("model.v2.har", suffix, len);
+  EXPECT_EQ(suffix, ".v2.har   ");
+  EXPECT_EQ(len, 7);
+  krflsf("noext", suffix, len);
+  EXPECT_EQ(suffix, std::string(10, ' '));
+  EXPECT_EQ(len, 1);
+  EXPECT_EQ(kr_callinfo::stack_depth(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "base/termination_types.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/run_state.h"
+#include "support/stop_capture.h"
+
+namespace {
+
+using termination_types::file_termination;
+using test_support::run_captured;
+
+std::vector<std::int32_t> units() {
+  std::vector<std::int32_t> out;
+  for (const file_termination* p = termination_types::vars().ft_start.get(); p; p = p->next.get()) {
+    out.push_back(p->unit_nr);
+  }
+  return out;
+}
+
+std::vector<std::string> contexts() {
+  std::vector<std::string> out;
+  const auto& list = termination_types::vars().extra_output;
+  for (std::int32_t i = 1; i <= kr_list_str::list_str_size(list); ++i) {
+    out.push_back(kr_list_str::list_str_get(list, i).to_string());
+  }
+  return out;
+}
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override { reset_run_state(); }
+};
+
+TEST_F(RegistryTest, RecordsAreAppendedInOrderAndCutToTheirWidths) {
+  termination_types::add_file_handle(60, std::string(60, 'd'), "keep", std::string(100, 'n'));
+  termination_types::add_file_handle(61, "created", "delete", "b.har");
+  EXPECT_EQ(units(), (std::vector<std::int32_t>{60, 61}));
+  const file_termination* first = termination_types::find_file_handle(60);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->file_description.view(), std::string(50, 'd'));
+  EXPECT_EQ(first->fname.view(), std::string(80, 'n'));
+  EXPECT_EQ(first->faction.view(), "keep      ");
+  EXPECT_EQ(termination_types::vars().ft_last->unit_nr, 61);
+}
+
+TEST_F(RegistryTest, RemovingTakesTheFirstRecordOfAUnit) {
+  termination_types::add_file_handle(60, "first", "keep", "a");
+  termination_types::add_file_handle(60, "second", "keep", "b");
+  termination_types::delete_file_handle(60);
+  ASSERT_EQ(units(), (std::vector<std::int32_t>{60}));
+  EXPECT_EQ(termination_types::find_file_handle(60)->file_description.trimmed(), "second");
+}
+
+TEST_F(RegistryTest, RemovingOnlyAndLastRecordsKeepsTheChainSound) {
+  termination_types::add_file_handle(60, "", "keep", "a");
+  termination_types::delete_file_handle(60);
+  EXPECT_EQ(termination_types::vars().ft_start, nullptr);
+  EXPECT_EQ(termination_types::vars().ft_last, nullptr);
+  termination_types::add_file_handle(61, "", "keep", "b");
+  termination_types::add_file_handle(62, "", "keep", "c");
+  termination_types::delete_file_handle(62);
+  EXPECT_EQ(termination_types::vars().ft_last->unit_nr, 61);
+  termination_types::add_file_handle(63, "", "keep", "d");
+  EXPECT_EQ(units(), (std::vector<std::int32_t>{61, 63}));
+  termination_types::delete_file_handle(99);  // not registered: nothing happens
+  EXPECT_EQ(units(), (std::vector<std::int32_t>{61, 63}));
+}
+
+TEST_F(RegistryTest, SetChangesDescriptionAndActionOrReportsAnUnknownUnit) {
+  termination_types::add_file_handle(60, "created", "keep", "a.slc");
+  termination_types::set_file_handle(60, "AXS split", "delete");
+  EXPECT_EQ(termination_types::find_file_handle(60)->file_description.trimmed(), "AXS split");
+  EXPECT_EQ(termination_types::find_file_handle(60)->faction.trimmed(), "delete");
+  const auto r = run_captured([] { termination_types::set_file_handle(70, "LOG", "keep"); });
+  EXPECT_NE(r.out.find("Unit Number"), std::string::npos);
+  EXPECT_NE(r.out.find("70 with description LOG not in list"), std::string::npos) << r.out;
+}
+
+TEST_F(RegistryTest, BrokenChainStopsWithFailure) {
+  termination_types::add_file_handle(60, "", "keep", "a");
+  // A last record that has a successor.
+  termination_types::vars().ft_last->next = std::make_unique<file_termination>();
+  const auto r = run_captured([] { termination_types::add_file_handle(61, "", "keep", "b"); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "STOP FILE_TERMINATION: next of last should not be associated\n");
+
+  termination_types::vars().ft_last = nullptr;  // a first record without a last
+  const auto r2 = run_captured([] { termination_types::add_file_handle(62, "", "keep", "c"); });
+  ASSERT_TRUE(r2.stopped);
+  EXPECT_EQ(r2.status, 1);
+  EXPECT_EQ(r2.err, "STOP FILE_TERMINATION: start not be associated\n");
+}
+
+TEST_F(RegistryTest, PrintAndDestroy) {
+  termination_types::add_file_handle(60, "created", "keep", "a");
+  const auto r = run_captured([] { termination_types::print_file_handles(); });
+  EXPECT_EQ(r.out, "          60 created" + std::string(43, ' ') + "keep      \n");
+  termination_types::destroy_file_termination_type();
+  EXPECT_TRUE(units().empty());
+  EXPECT_EQ(termination_types::vars().ft_last, nullptr);
+}
+
+TEST_F(RegistryTest, ContextsAreActivatedInOrderAndRemovedIgnoringCase) {
+  EXPECT_EQ(kr_list_str::list_str_size(termination_types::vars().extra_output), -1);
+  termination_types::deactivate_error_handling("IsSlave");  // no list yet: nothing
+  termination_types::activate_error_handling("IsSlave");
+  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::activate_error_handling("qgmven1clos");
+  EXPECT_EQ(termination_types::vars().extra_output.list_name.view(), "extra_output");
+  termination_types::deactivate_error_handling("ISSLAVE");
+  termination_types::deactivate_error_handling("qgmven1clos");
+  EXPECT_EQ(contexts(), (std::vector<std::string>{"qgmven1clos"}));
+  termination_types::deactivate_error_handling("unknown");
+  EXPECT_EQ(contexts(), (std::vector<std::string>{"qgmven1clos"}));
+}
+
+}  // namespace

@@ -1,0 +1,498 @@
+#include "fileio/fio.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/run_state.h"
+#include "support/file_fixtures.h"
+#include "support/run_state_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::file_bytes;
+using test_support::hex_fixture;
+using test_support::put_file;
+
+std::vector<std::byte> bytes_of(std::string_view s) {
+  std::vector<std::byte> b(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) b[i] = static_cast<std::byte>(s[i]);
+  return b;
+}
+
+std::string text_of(const std::vector<std::byte>& b) {
+  std::string s(b.size(), '\0');
+  for (std::size_t i = 0; i < b.size(); ++i) s[i] = static_cast<char>(b[i]);
+  return s;
+}
+
+class FioTest : public test_support::reset_around_each {
+ protected:
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  int open_as(int unit, const std::string& name, fio::file_status status, fio::file_access access,
+              fio::file_form form, fio::file_action action = fio::file_action::readwrite,
+              std::int64_t recl = 0) {
+    fio::open_spec s;
+    s.name = path(name);
+    s.status = status;
+    s.access = access;
+    s.form = form;
+    s.action = action;
+    s.recl = recl;
+    return fio::open(unit, s);
+  }
+  test_support::temp_dir tmp;
+  fs::path dir = tmp.path();
+};
+
+using fio::file_access;
+using fio::file_action;
+using fio::file_form;
+using fio::file_status;
+
+TEST_F(FioTest, UnformattedRecordsAreFramedByLittleEndianLengths) {
+  ASSERT_EQ(open_as(51, "r.bin", file_status::replace, file_access::sequential, file_form::unformatted), 0);
+  const std::vector<std::string> records = {"abc", "", std::string("\x01\x02\x03\x04\x05")};
+  for (const auto& r : records) ASSERT_EQ(fio::write_record(51, bytes_of(r)), 0);
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_EQ(file_bytes(path("r.bin")), hex_fixture("fileio/records.hex"));
+
+  // Reading the fixture gives the records back, then the end of file.
+  put_file(path("f.bin"), hex_fixture("fileio/records.hex"));
+  ASSERT_EQ(open_as(52, "f.bin", file_status::old, file_access::sequential, file_form::unformatted, file_action::read), 0);
+  std::vector<std::byte> payload;
+  for (const auto& r : records) {
+    ASSERT_EQ(fio::read_record(52, payload), 0);
+    EXPECT_EQ(text_of(payload), r);
+  }
+  EXPECT_EQ(fio::read_record(52, payload), fio::iostat_end);
+  EXPECT_EQ(fio::last_message(52), "End of file");
+  // skip_record moves over whole records.
+  ASSERT_EQ(fio::rewind(52), 0);
+  EXPECT_EQ(fio::last_message(52), "");
+  ASSERT_EQ(fio::skip_record(52), 0);
+  ASSERT_EQ(fio::skip_record(52), 0);
+  ASSERT_EQ(fio::read_record(52, payload), 0);
+  EXPECT_EQ(text_of(payload), records[2]);
+  EXPECT_EQ(fio::skip_record(52), fio::iostat_end);
+}
+
+TEST_F(FioTest, BrokenRecordFramingIsAnError) {
+  struct broken_case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<broken_case> cases = {
+      {"trailing length differs", std::string("\x03\0\0\0abc\x04\0\0\0", 11)},
+      {"payload cut short", std::string("\x08\0\0\0abc", 7)},
+      {"leading length cut short", std::string("\x03\0", 2)},
+      {"trailing length missing", std::string("\x03\0\0\0abc", 7)},
+  };
+  int unit = 60;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_file(path("bad.bin"), c.bytes);
+    ASSERT_EQ(open_as(unit, "bad.bin", file_status::old, file_access::sequential, file_form::unformatted, file_action::read), 0);
+    std::vector<std::byte> payload;
+    EXPECT_EQ(fio::read_record(unit, payload), fio::err_corrupt_file);
+    EXPECT_NE(fio::last_message(unit).find("bad.bin"), std::string::npos);
+    EXPECT_EQ(fio::skip_record(unit), fio::err_corrupt_file);
+    ASSERT_EQ(fio::close(unit), 0);
+    ++unit;
+  }
+}
+
+TEST_F(FioTest, BackspaceReplacesTheLastRecord) {
+  ASSERT_EQ(open_as(51, "u.bin", file_status::new_file, file_access::sequential, file_form::unformatted), 0);
+  ASSERT_EQ(fio::write_record(51, bytes_of("AA")), 0);
+  ASSERT_EQ(fio::write_record(51, bytes_of("BB")), 0);
+  ASSERT_EQ(fio::backspace(51), 0);
+  ASSERT_EQ(fio::write_record(51, bytes_of("CCC")), 0);
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_EQ(file_bytes(path("u.bin")), hex_fixture("fileio/backspace_unformatted.hex"));
+
+  ASSERT_EQ(open_as(52, "t.txt", file_status::new_file, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(52, "one"), 0);
+  ASSERT_EQ(fio::write_line(52, "two"), 0);
+  ASSERT_EQ(fio::backspace(52), 0);
+  ASSERT_EQ(fio::write_line(52, "TWO"), 0);
+  ASSERT_EQ(fio::close(52), 0);
+  EXPECT_EQ(file_bytes(path("t.txt")), hex_fixture("fileio/backspace_formatted.hex"));
+}
+
+TEST_F(FioTest, BackspaceRereadsRecordsAndStepsBackOverTheEndOfFile) {
+  for (file_form form : {file_form::formatted, file_form::unformatted}) {
+    SCOPED_TRACE(form == file_form::formatted ? "formatted" : "unformatted");
+    const int unit = form == file_form::formatted ? 51 : 52;
+    const std::string name = form == file_form::formatted ? "b.txt" : "b.bin";
+    ASSERT_EQ(open_as(unit, name, file_status::replace, file_access::sequential, form), 0);
+    auto write = [&](const std::string& s) {
+      return form == file_form::formatted ? fio::write_line(unit, s) : fio::write_record(unit, bytes_of(s));
+    };
+    auto read = [&](std::string& s) {
+      if (form == file_form::formatted) return fio::read_line(unit, s);
+      std::vector<std::byte> p;
+      int r = fio::read_record(unit, p);
+      s = text_of(p);
+      return r;
+    };
+    for (const char* s : {"first", "second", "third"}) ASSERT_EQ(write(s), 0);
+    ASSERT_EQ(fio::backspace(unit), 0);
+    ASSERT_EQ(fio::backspace(unit), 0);
+    std::string got;
+    ASSERT_EQ(read(got), 0);
+    EXPECT_EQ(got, "second");
+    ASSERT_EQ(read(got), 0);
+    EXPECT_EQ(got, "third");
+    EXPECT_EQ(read(got), fio::iostat_end);
+    // After the end of file one backspace leaves the unit after the last
+    // record, so a write appends instead of replacing "third".
+    ASSERT_EQ(fio::backspace(unit), 0);
+    ASSERT_EQ(write("fourth"), 0);
+    ASSERT_EQ(fio::rewind(unit), 0);
+    std::vector<std::string> all;
+    while (read(got) == 0) all.push_back(got);
+    EXPECT_EQ(all, (std::vector<std::string>{"first", "second", "third", "fourth"}));
+    // At the start of the file a backspace does nothing.
+    ASSERT_EQ(fio::rewind(unit), 0);
+    ASSERT_EQ(fio::backspace(unit), 0);
+    ASSERT_EQ(read(got), 0);
+    EXPECT_EQ(got, "first");
+  }
+}
+
+TEST_F(FioTest, DirectRecordsPastTheEnd) {
+  ASSERT_EQ(open_as(51, "d.bin", file_status::new_file, file_access::direct, file_form::unformatted,
+                    file_action::readwrite, 4), 0);
+  ASSERT_EQ(fio::write_direct(51, 3, bytes_of("wxyz")), 0);
+  EXPECT_EQ(fio::file_size(51), 12);
+  std::vector<std::byte> rec(4);
+  EXPECT_EQ(fio::read_direct(51, 4, rec), fio::err_bad_option);
+  EXPECT_NE(fio::last_message(51).find("Non-existing record number 4"), std::string::npos);
+  ASSERT_EQ(fio::read_direct(51, 1, rec), 0);
+  EXPECT_EQ(text_of(rec), std::string(4, '\0'));
+  EXPECT_EQ(fio::last_message(51), "");
+  ASSERT_EQ(fio::read_direct(51, 3, rec), 0);
+  EXPECT_EQ(text_of(rec), "wxyz");
+  // A record longer than the record length and record number 0 are refused.
+  EXPECT_EQ(fio::write_direct(51, 1, bytes_of("12345")), fio::err_record_length);
+  EXPECT_EQ(fio::write_direct(51, 0, bytes_of("1234")), fio::err_bad_option);
+  EXPECT_EQ(fio::rewind(51), fio::err_option_conflict);
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_EQ(file_bytes(path("d.bin")), hex_fixture("fileio/direct_past_end.hex"));
+
+  // Formatted records are padded with blanks; a short read takes the record's start.
+  ASSERT_EQ(open_as(52, "df.txt", file_status::replace, file_access::direct, file_form::formatted,
+                    file_action::readwrite, 6), 0);
+  ASSERT_EQ(fio::write_direct(52, 2, bytes_of("uvwxyz")), 0);
+  ASSERT_EQ(fio::write_direct(52, 1, bytes_of("ab")), 0);
+  std::vector<std::byte> head(3);
+  ASSERT_EQ(fio::read_direct(52, 2, head), 0);
+  EXPECT_EQ(text_of(head), "uvw");
+  ASSERT_EQ(fio::close(52), 0);
+  EXPECT_EQ(file_bytes(path("df.txt")), hex_fixture("fileio/direct_formatted.hex"));
+
+  // Opening for direct access needs a record length.
+  EXPECT_EQ(open_as(53, "x.bin", file_status::replace, file_access::direct, file_form::unformatted), fio::err_missing_option);
+  EXPECT_FALSE(fio::is_open(53));
+}
+
+TEST_F(FioTest, StreamWritesAtPositions) {
+  ASSERT_EQ(open_as(51, "s.bin", file_status::replace, file_access::stream, file_form::unformatted), 0);
+  ASSERT_EQ(fio::write_stream(51, 1, bytes_of("HELLO")), 0);
+  ASSERT_EQ(fio::write_stream(51, 4, bytes_of("xy")), 0);
+  ASSERT_EQ(fio::write_stream(51, 10, bytes_of("Z")), 0);
+  EXPECT_EQ(fio::file_size(51), 10);
+  EXPECT_EQ(fio::position(51), 11);
+  // Reads see the buffered writes; a read reaching the end gives iostat_end.
+  std::vector<std::byte> b(3);
+  ASSERT_EQ(fio::read_stream(51, 3, b), 0);
+  EXPECT_EQ(text_of(b), "Lxy");
+  EXPECT_EQ(fio::read_stream(51, 9, b), fio::iostat_end);
+  EXPECT_EQ(text_of(b).substr(0, 2), std::string("\0Z", 2));
+  EXPECT_EQ(fio::read_stream(51, 0, b), fio::err_bad_option);
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_EQ(file_bytes(path("s.bin")), hex_fixture("fileio/stream_positions.hex"));
+
+  // Transfers at the current position go on from the last one.
+  ASSERT_EQ(open_as(52, "s.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read), 0);
+  std::vector<std::byte> two(2);
+  ASSERT_EQ(fio::read_stream(52, 2, two), 0);
+  ASSERT_EQ(fio::read_stream(52, two), 0);
+  EXPECT_EQ(text_of(two), "xy");
+  EXPECT_EQ(fio::write_stream(52, 1, bytes_of("no")), fio::err_bad_action);
+  EXPECT_EQ(fio::last_message(52), "Cannot write to file opened for READ");
+}
+
+TEST_F(FioTest, CrLfLinesAndALastLineWithoutNewline) {
+  put_file(path("w.txt"), hex_fixture("fileio/crlf_lines.hex"));
+  ASSERT_EQ(open_as(51, "w.txt", file_status::old, file_access::sequential, file_form::formatted, file_action::read), 0);
+  std::vector<std::string> lines;
+  std::string line;
+  int r;
+  while ((r = fio::read_line(51, line)) == 0) lines.push_back(line);
+  EXPECT_EQ(r, fio::iostat_end);
+  EXPECT_EQ(lines, (std::vector<std::string>{"alpha", "beta", "", "gamma"}));
+  EXPECT_EQ(fio::read_line(51, line), fio::iostat_end);
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_EQ(file_bytes(path("w.txt")), hex_fixture("fileio/crlf_lines.hex"));  // reading changed nothing
+
+  // Appending to a file whose last line has no newline starts a new line.
+  fio::open_spec s;
+  s.name = path("w.txt");
+  s.status = file_status::old;
+  s.append = true;
+  ASSERT_EQ(fio::open(52, s), 0);
+  ASSERT_EQ(fio::write_line(52, "delta"), 0);
+  ASSERT_EQ(fio::close(52), 0);
+  EXPECT_EQ(file_bytes(path("w.txt")), hex_fixture("fileio/crlf_lines.hex") + "\ndelta\n");
+
+  // The same for a unit that may only write, and no extra newline after a complete line.
+  put_file(path("v.txt"), "no newline");
+  s.name = path("v.txt");
+  s.action = file_action::write;
+  for (const char* line : {"one", "two"}) {
+    ASSERT_EQ(fio::open(53, s), 0);
+    ASSERT_EQ(fio::write_line(53, line), 0);
+    ASSERT_EQ(fio::close(53), 0);
+  }
+  EXPECT_EQ(file_bytes(path("v.txt")), "no newline\none\ntwo\n");
+}
+
+TEST_F(FioTest, SequentialWriteCutsOffTheRestAndEndFileTruncates) {
+  ASSERT_EQ(open_as(51, "t.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  for (const char* s : {"a", "b", "c"}) ASSERT_EQ(fio::write_line(51, s), 0);
+  ASSERT_EQ(fio::rewind(51), 0);
+  std::string line;
+  ASSERT_EQ(fio::read_line(51, line), 0);
+  ASSERT_EQ(fio::write_line(51, "X"), 0);
+  EXPECT_EQ(fio::file_size(51), 4);
+  ASSERT_EQ(fio::rewind(51), 0);
+  ASSERT_EQ(fio::skip_record(51), 0);
+  ASSERT_EQ(fio::end_file(51), 0);
+  EXPECT_EQ(fio::read_line(51, line), fio::iostat_end);
+  ASSERT_EQ(fio::seek_end(51), 0);
+  ASSERT_EQ(fio::write_line(51, "e"), 0);
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_EQ(file_bytes(path("t.txt")), "a\ne\n");
+}
+
+TEST_F(FioTest, OpenStatuses) {
+  put_file(path("have.txt"), "old contents\n");
+  struct status_case {
+    const char* what;
+    std::string name;
+    file_status status;
+    int expected;
+    bool exists_after;
+    std::string contents_after;
+  };
+  const std::vector<status_case> cases = {
+      {"old, existing", "have.txt", file_status::old, 0, true, "old contents\n"},
+      {"old, missing", "none.txt", file_status::old, ENOENT, false, ""},
+      {"new, missing", "made.txt", file_status::new_file, 0, true, ""},
+      {"new, existing", "have.txt", file_status::new_file, EEXIST, true, "old contents\n"},
+      {"unknown, missing", "made2.txt", file_status::unknown, 0, true, ""},
+      {"unknown, existing", "have.txt", file_status::unknown, 0, true, "old contents\n"},
+      {"replace, existing", "have.txt", file_status::replace, 0, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(open_as(70, c.name, c.status, file_access::sequential, file_form::formatted), c.expected);
+    EXPECT_EQ(fio::is_open(70), c.expected == 0);
+    if (c.expected != 0) {
+      EXPECT_NE(fio::last_message(70).find("Cannot open file '" + path(c.name) + "': "), std::string::npos);
+      EXPECT_EQ(fio::message_of(c.expected), std::error_code(c.expected, std::generic_category()).message());
+    }
+    ASSERT_EQ(fio::close(70), 0);
+    EXPECT_EQ(fio::exists(path(c.name)), c.exists_after);
+    if (c.exists_after) {
+      EXPECT_EQ(file_bytes(path(c.name)), c.contents_after);
+    }
+  }
+  // A directory is not a file.
+  EXPECT_EQ(open_as(71, "", file_status::old, file_access::sequential, file_form::formatted), EISDIR);
+  EXPECT_FALSE(fio::exists(dir.string()));
+}
+
+TEST_F(FioTest, ScratchFilesLeaveNothingBehind) {
+  fio::open_spec s;
+  s.status = file_status::scratch;
+  s.form = file_form::unformatted;
+  ASSERT_EQ(fio::open(51, s), 0);
+  EXPECT_EQ(fio::name_of(51), std::nullopt);
+  ASSERT_EQ(fio::write_record(51, bytes_of("tmp")), 0);
+  ASSERT_EQ(fio::rewind(51), 0);
+  std::vector<std::byte> p;
+  ASSERT_EQ(fio::read_record(51, p), 0);
+  EXPECT_EQ(text_of(p), "tmp");
+  ASSERT_EQ(fio::close(51), 0);
+}
+
+TEST_F(FioTest, ActionsAndOperationsThatDoNotFitTheUnit) {
+  put_file(path("r.txt"), "line\n");
+  ASSERT_EQ(open_as(51, "r.txt", file_status::old, file_access::sequential, file_form::formatted, file_action::read), 0);
+  ASSERT_EQ(open_as(52, "w.txt", file_status::replace, file_access::sequential, file_form::formatted, file_action::write), 0);
+  std::string line;
+  std::vector<std::byte> p;
+  struct op_case {
+    const char* what;
+    int result;
+    int expected;
+  };
+  const std::vector<op_case> cases = {
+      {"write on read-only", fio::write_line(51, "x"), fio::err_bad_action},
+      {"read on write-only", fio::read_line(52, line), fio::err_bad_action},
+      {"unformatted read of a formatted file", fio::read_record(51, p), fio::err_option_conflict},
+      {"stream write on a sequential file", fio::write_stream(52, 1, bytes_of("x")), fio::err_option_conflict},
+      {"direct read on a sequential file", fio::read_direct(51, 1, p), fio::err_option_conflict},
+      {"read of a unit that is not open", fio::read_line(99, line), fio::err_bad_unit},
+      {"rewind of a unit that is not open", fio::rewind(99), fio::err_bad_unit},
+      {"backspace of a unit that is not open", fio::backspace(99), fio::err_bad_unit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.result, c.expected);
+    EXPECT_FALSE(fio::message_of(c.expected).empty());
+  }
+  EXPECT_EQ(fio::last_message(99), "Unit 99 is not connected");
+  // The message belongs to the failing operation: a later success clears it,
+  // a later failure replaces it.
+  EXPECT_EQ(fio::last_message(51), "Direct-access read not allowed on unit 51 (wrong access or form)");
+  ASSERT_EQ(fio::read_line(51, line), 0);
+  EXPECT_EQ(fio::last_message(51), "");
+  EXPECT_EQ(fio::read_line(51, line), fio::iostat_end);
+  EXPECT_EQ(fio::last_message(51), "End of file");
+  // Closing or flushing a unit that is not open does nothing.
+  EXPECT_EQ(fio::close(99), 0);
+  EXPECT_EQ(fio::flush(99), 0);
+  EXPECT_EQ(fio::last_message(99), "");
+}
+
+TEST_F(FioTest, FormattedRecordLengthLimitsLines) {
+  fio::open_spec s;
+  s.name = path("l.txt");
+  s.status = file_status::replace;
+  s.recl = 5;
+  ASSERT_EQ(fio::open(51, s), 0);
+  EXPECT_EQ(fio::write_line(51, "12345"), 0);
+  EXPECT_EQ(fio::write_line(51, "123456"), fio::err_record_length);
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_EQ(file_bytes(path("l.txt")), "12345\n");
+}
+
+TEST_F(FioTest, InquireByNameUnderAnotherSpelling) {
+  fs::create_directory(dir / "sub");
+  ASSERT_EQ(open_as(51, "sub/x.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  fs::create_symlink(dir / "sub", dir / "link");
+  const std::vector<std::string> spellings = {
+      path("sub/x.txt"), path("sub/./x.txt"), path("sub/../sub/x.txt"), path("link/x.txt"), path("sub//x.txt")};
+  for (const auto& name : spellings) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fio::unit_of(name), 51);
+    EXPECT_TRUE(fio::exists(name));
+  }
+  EXPECT_EQ(fio::unit_of(path("sub/y.txt")), std::nullopt);
+  EXPECT_EQ(fio::name_of(51), path("sub/x.txt"));
+  ASSERT_TRUE(fio::spec_of(51).has_value());
+  EXPECT_EQ(fio::spec_of(51)->access, file_access::sequential);
+  EXPECT_EQ(fio::spec_of(52), std::nullopt);
+
+  // A relative spelling from the current directory names the same file.
+  {
+    const test_support::current_dir in_dir(dir);
+    EXPECT_EQ(fio::unit_of("sub/x.txt"), 51);
+    EXPECT_EQ(fio::unit_of("./link/../sub/x.txt"), 51);
+  }
+
+  // The same file cannot be opened for writing on a second unit; two
+  // read-only connections are allowed.
+  fio::open_spec s;
+  s.name = path("link/x.txt");
+  s.status = file_status::old;
+  EXPECT_EQ(fio::open(52, s), fio::err_already_open);
+  EXPECT_NE(fio::last_message(52).find("(51)"), std::string::npos);
+  ASSERT_EQ(fio::close(51), 0);
+  s.action = file_action::read;
+  ASSERT_EQ(fio::open(52, s), 0);
+  ASSERT_EQ(fio::open(53, s), 0);
+  EXPECT_EQ(fio::unit_of(path("sub/x.txt")), 52);
+  // Closing with delete removes the file.
+  ASSERT_EQ(fio::close(53), 0);
+  ASSERT_EQ(fio::close(52, true), 0);
+  EXPECT_FALSE(fio::exists(path("sub/x.txt")));
+}
+
+TEST_F(FioTest, ReopeningAUnitClosesTheFileItHad) {
+  ASSERT_EQ(open_as(51, "a.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(51, "kept"), 0);
+  ASSERT_EQ(open_as(51, "b.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  EXPECT_EQ(file_bytes(path("a.txt")), "kept\n");
+  EXPECT_EQ(fio::unit_of(path("a.txt")), std::nullopt);
+  EXPECT_EQ(fio::unit_of(path("b.txt")), 51);
+}
+
+TEST_F(FioTest, ResetAndCloseAllFlushAndCloseEveryUnit) {
+  ASSERT_EQ(open_as(51, "a.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(open_as(52, "b.bin", file_status::replace, file_access::stream, file_form::unformatted), 0);
+  ASSERT_EQ(fio::write_line(51, "pending"), 0);
+  ASSERT_EQ(fio::write_stream(52, 3, bytes_of("z")), 0);
+  fio::close_all();
+  EXPECT_FALSE(fio::is_open(51));
+  EXPECT_FALSE(fio::is_open(52));
+  EXPECT_EQ(file_bytes(path("a.txt")), "pending\n");
+  EXPECT_EQ(file_bytes(path("b.bin")), std::string("\0\0z", 3));
+
+  ASSERT_EQ(open_as(53, "c.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(53, "again"), 0);
+  reset_run_state();
+  EXPECT_FALSE(fio::is_open(53));
+  EXPECT_EQ(file_bytes(path("c.txt")), "again\n");
+}
+
+TEST_F(FioTest, LargeFilesRoundTripThroughTheBuffers) {
+  // Many records crossing buffer boundaries, and one record larger than a buffer.
+  ASSERT_EQ(open_as(51, "big.bin", file_status::replace, file_access::sequential, file_form::unformatted), 0);
+  std::vector<std::byte> big(1 << 20);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::byte>(i * 7 + 3);
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(fio::write_record(51, bytes_of("record " + std::to_string(i))), 0);
+  ASSERT_EQ(fio::write_record(51, big), 0);
+  ASSERT_EQ(fio::write_record(51, bytes_of("last")), 0);
+  ASSERT_EQ(fio::rewind(51), 0);
+  std::vector<std::byte> p;
+  for (int i = 0; i < 5000; ++i) {
+    ASSERT_EQ(fio::read_record(51, p), 0);
+    ASSERT_EQ(text_of(p), "record " + std::to_string(i));
+  }
+  ASSERT_EQ(fio::read_record(51, p), 0);
+  EXPECT_TRUE(p == big);
+  ASSERT_EQ(fio::backspace(51), 0);
+  ASSERT_EQ(fio::backspace(51), 0);
+  ASSERT_EQ(fio::read_record(51, p), 0);
+  EXPECT_EQ(text_of(p), "record 4999");
+  ASSERT_EQ(fio::skip_record(51), 0);
+  ASSERT_EQ(fio::read_record(51, p), 0);
+  EXPECT_EQ(text_of(p), "last");
+  ASSERT_EQ(fio::close(51), 0);
+
+  // A long formatted line and backspacing over it.
+  ASSERT_EQ(open_as(52, "long.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  const std::string long_line(600000, 'q');
+  ASSERT_EQ(fio::write_line(52, "head"), 0);
+  ASSERT_EQ(fio::write_line(52, long_line), 0);
+  ASSERT_EQ(fio::backspace(52), 0);
+  std::string line;
+  ASSERT_EQ(fio::read_line(52, line), 0);
+  EXPECT_TRUE(line == long_line);
+  ASSERT_EQ(fio::backspace(52), 0);
+  ASSERT_EQ(fio::backspace(52), 0);
+  ASSERT_EQ(fio::read_line(52, line), 0);
+  EXPECT_EQ(line, "head");
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include "har/har_char_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "har/har_blocks_test_support.h"
+
+namespace {
+
+using namespace har_blocks_test;
+using test_support::run_captured;
+
+// A form-c array of strings of one length, as one run of characters.
+std::vector<char> chars_of(const std::vector<std::string>& strings) {
+  std::vector<char> out;
+  for (const auto& s : strings) out.insert(out.end(), s.begin(), s.end());
+  return out;
+}
+std::vector<std::string> strings_of(const std::vector<char>& chars, std::size_t len) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at + len <= chars.size() && len > 0; at += len) out.emplace_back(chars.data() + at, len);
+  return out;
+}
+std::vector<m_str::str> objects_of(const std::vector<std::string>& strings) {
+  return std::vector<m_str::str>(strings.begin(), strings.end());
+}
+std::vector<std::string> texts_of(const std::vector<m_str::str>& objects) {
+  std::vector<std::string> out;
+  for (const auto& s : objects) out.push_back(s.to_string());
+  return out;
+}
+std::string entry(const std::string& s) { return i4(static_cast<std::int32_t>(s.size())) + s; }
+
+class HarCharBlocksTest : public block_file_test {};
+
+TEST_F(HarCharBlocksTest, RecordsOfTheTwoMemoryForms) {
+  // Form c, string length 4: "ab  " and "    ".
+  const auto chars = chars_of({"ab  ", "    "});
+  owned_indexer c_index({4, 2});
+  open_new();
+  har_data_write_c_c::write_header_c_c(unit, cview_of(chars), c_index, 1, false);
+  EXPECT_EQ(written(), frame(v3_head(1, 2, 1) + entry("ab") + entry("")));
+  open_new("sparse.har");
+  har_data_write_c_c::write_header_c_c(unit, cview_of(chars), c_index, 1, true);
+  EXPECT_EQ(written("sparse.har"), test_support::hex_fixture("har/blocks/v3_sparse_chars.hex"));
+
+  reopen("sparse.har");
+  std::vector<char> back(8, 'x');
+  har_data_write_c_c::read_header_c_c(unit, view_of(back), c_index, true, 4);
+  EXPECT_EQ(strings_of(back, 4), (std::vector<std::string>{"ab  ", "    "}));
+
+  // Form s keeps trailing blanks: "ab  " and "".
+  const auto objects = objects_of({"ab  ", ""});
+  owned_indexer s_index({2});
+  open_new("objects.har");
+  har_data_write_s_c::write_header_s_c(unit, cview_of(objects), s_index, 1, false, 4);
+  EXPECT_EQ(written("objects.har"), frame(v3_head(1, 2, 1) + entry("ab  ") + entry("")));
+}
+
+TEST_F(HarCharBlocksTest, EmptyAndBlankArrays) {
+  // Blank strings written sparse: one record without entries; read back as
+  // blanks (form c) or empty strings (form s).
+  const auto blanks = chars_of({"   ", "   "});
+  owned_indexer c_index({3, 2});
+  open_new();
+  har_data_write_c_c::write_header_c_c(unit, cview_of(blanks), c_index, 0, true);
+  EXPECT_EQ(written(), frame(v3_head(1, 0, 1)));
+  reopen();
+  std::vector<char> back(6, 'x');
+  har_data_write_c_c::read_header_c_c(unit, view_of(back), c_index, true, 3);
+  EXPECT_EQ(std::string(back.begin(), back.end()), "      ");
+  reopen();
+  auto objects = objects_of({"old", "old"});
+  owned_indexer s_index({2});
+  har_data_write_s_c::read_header_c_s(unit, view_of(objects), s_index, true, 3);
+  EXPECT_EQ(texts_of(objects), (std::vector<std::string>{"", ""}));
+
+  // No strings at all, full: one record without strings, and reading it into
+  // an empty array passes over it.
+  std::vector<char> none;
+  owned_indexer empty_index({3, 0});
+  open_new("none.har");
+  har_data_write_c_c::write_header_c_c(unit, cview_of(none), empty_index, 0, false);
+  const std::string block = written("none.har");
+  EXPECT_EQ(block, frame(v3_head(1, 0, 1)));
+  open_bytes(block + frame("    END "), "none.har");
+  har_data_write_c_c::read_header_c_c(unit, view_of(none), empty_index, false, 3);
+  EXPECT_EQ(position(), static_cast<std::int64_t>(block.size()) + 1);
+  std::vector<m_str::str> no_objects;
+  owned_indexer no_elements({0});
+  open_bytes(block + frame("    END "), "none.har");
+  har_data_write_s_c::read_header_c_s(unit, view_of(no_objects), no_elements, false, 3);
+  EXPECT_EQ(position(), static_cast<std::int64_t>(block.size()) + 1);
+}
+
+TEST_F(HarCharBlocksTest, StringsPerRecord) {
+  // String length 10, 5000 strings: 29996 div 14 = 2142 to a record.
+  std::vector<std::string> strings;
+  for (int k = 0; k < 5000; ++k) strings.push_back("s" + std::string(9, static_cast<char>('a' + k % 26)));
+  const auto chars = chars_of(strings);
+  owned_indexer index({10, 5000});
+  open_new();
+  har_data_write_c_c::write_header_c_c(unit, cview_of(chars), index, 5000, false);
+  const auto recs = records_of(written());
+  ASSERT_EQ(recs.size(), 3u);
+  const std::int64_t counts[] = {2142, 2142, 716}, firsts[] = {1, 2143, 4285};
+  for (std::size_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(from_le<std::int64_t>(recs[r], 8), static_cast<std::int64_t>(3 - r));
+    EXPECT_EQ(from_le<std::int64_t>(recs[r], 16), counts[r]);
+    EXPECT_EQ(from_le<std::int64_t>(recs[r], 24), firsts[r]);
+    EXPECT_EQ(recs[r].size(), static_cast<std::size_t>(32 + counts[r] * 14));
+  }
+  reopen();
+  auto objects = objects_of(std::vector<std::string>(5000));
+  owned_indexer s_index({5000});
+  har_data_write_s_c::read_header_c_s(unit, view_of(objects), s_index, false, 10);
+  EXPECT_EQ(texts_of(objects), strings);
+}
+
+TEST_F(HarCharBlocksTest, MemoryStringLengthCutsOrPads) {
+  open_bytes(frame(v3_head(1, 2, 1) + entry("abcdefgh") + entry("xy")));
+  for (std::size_t len : {4u, 12u}) {
+    reopen();
+    std::vector<char> back(2 * len, '?');
+    owned_indexer index({static_cast<std::int32_t>(len), 2});
+    har_data_write_c_c::read_header_c_c(unit, view_of(back), index, false, 8);
+    if (len == 4) {
+      EXPECT_EQ(strings_of(back, len), (std::vector<std::string>{"abcd", "xy  "}));
+    } else {
+      EXPECT_EQ(strings_of(back, len), (std::vector<std::string>{"abcdefgh    ", "xy          "}));
+    }
+  }
+}
+
+// Both memory forms written and read back, full and sparse, over a whole
+// array, a region and an index map of the strings.
+TEST_F(HarCharBlocksTest, RoundTripOfBothForms) {
+  const std::vector<std::string> all = {"one ", "    ", "t wo", "3   ", "    "};
+  struct region {
+    std::string name;
+    std::int32_t count;
+    std::int32_t start;
+    std::optional<std::vector<std::int64_t>> map;
+    std::vector<std::size_t> visits;  // 0-based strings
+  };
+  const std::vector<region> regions = {
+      {"whole", 5, 1, std::nullopt, {0, 1, 2, 3, 4}},
+      {"region", 3, 2, std::nullopt, {1, 2, 3}},
+      {"map", 3, 1, std::vector<std::int64_t>{5, 1, 3}, {4, 0, 2}},
+  };
+  auto c_indexer = [](const region& g) {
+    if (g.map) return owned_indexer({4, 5}, {1, 1}, {4, g.count}, map_of(2, 1, *g.map));
+    return owned_indexer({4, 5}, {1, g.start}, {4, g.count});
+  };
+  auto s_indexer = [](const region& g) {
+    if (g.map) return owned_indexer({5}, {1}, {g.count}, map_of(1, 0, *g.map));
+    return owned_indexer({5}, {g.start}, {g.count});
+  };
+  for (bool sparse : {false, true}) {
+    for (const auto& g : regions) {
+      for (bool from_objects : {false, true}) {
+        for (bool to_objects : {false, true}) {
+          SCOPED_TRACE(g.name + (sparse ? " sparse " : " full ") + (from_objects ? "s" : "c") + ">" +
+                       (to_objects ? "s" : "c"));
+          reset_run_state();
+          std::int64_t nonblank = 0;
+          for (auto v : g.visits) nonblank += all[v] != "    " ? 1 : 0;
+          open_new();
+          std::int32_t clen = 4;
+          if (from_objects) {
+            std::vector<std::string> trimmed;
+            for (const auto& s : all) trimmed.push_back(s == "    " ? "" : s);
+            const auto objects = objects_of(trimmed);
+            owned_indexer index = s_indexer(g);
+            har_data_write_s_c::write_header_s_c(unit, cview_of(objects), index, nonblank, sparse, 4);
+          } else {
+            const auto chars = chars_of(all);
+            owned_indexer index = c_indexer(g);
+            har_data_write_c_c::write_header_c_c(unit, cview_of(chars), index, nonblank, sparse);
+          }
+          const std::string bytes = written();
+          reopen();
+          std::vector<std::string> got;
+          if (to_objects) {
+            auto objects = objects_of(std::vector<std::string>(5, "old"));
+            owned_indexer index = s_indexer(g);
+            har_data_write_s_c::read_header_c_s(unit, view_of(objects), index, sparse, clen);
+            got = texts_of(objects);
+          } else {
+            std::vector<char> chars(20, '-');
+            owned_indexer index = c_indexer(g);
+            har_data_write_c_c::read_header_c_c(unit, view_of(chars), index, sparse, clen);
+            got = strings_of(chars, 4);
+          }
+          EXPECT_EQ(position(), static_cast<std::int64_t>(bytes.size()) + 1);
+          std::vector<std::string> expected(5, to_objects ? "old" : "----");
+          for (auto v : g.visits) {
+            // Form c stores strings without trailing blanks; string objects
+            // keep theirs (a blank string is an empty object here).
+            std::string s = all[v] == "    " ? "" : all[v];
+            if (!from_objects) s = s.substr(0, s.find_last_not_of(' ') + 1);
+            if (!to_objects) s.resize(4, ' ');
+            expected[v] = s;
+          }
+          EXPECT_EQ(got, expected);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(HarCharBlocksTest, EmptyStringsOnFileHaveLengthZero) {
+  // String objects all empty: the longest length is 0 and reading the block
+  // into fixed-length strings still works.
+  const auto objects = objects_of({"", "", ""});
+  owned_indexer s_index({3});
+  open_new();
+  har_data_write_s_c::write_header_s_c(unit, cview_of(objects), s_index, 0, false, 0);
+  reopen();
+  std::vector<char> back(6, 'x');
+  owned_indexer c_index({2, 3});
+  har_data_write_c_c::read_header_c_c(unit, view_of(back), c_index, false, 0);
+  EXPECT_EQ(std::string(back.begin(), back.end()), "      ");
+}
+
+TEST_F(HarCharBlocksTest, ReaderEndChecks) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    bool sparse;
+    bool objects;
+    std::string tag;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"entry left unused", frame(v3_head(1, 2, 1) + i8(1) + i8(1) + entry("a") + entry("b")), true, false,
+       "read_header_c_c_cparse", "Not all data_used"},
+      {"entry left unused (objects)", frame(v3_head(1, 2, 1) + i8(2) + i8(1) + entry("a") + entry("b")), true, true,
+       "read_header_c_s_Sparse", "Not all data_used"},
+      {"block goes on", frame(v3_head(2, 2, 1) + entry("a") + entry("b")), false, false, "read_Header_c_c",
+       "Nrec /= 0 at end of write"},
+      {"block goes on (objects)", frame(v3_head(2, 2, 1) + entry("a") + entry("b")), false, true,
+       "read_header_c_s_full", "Nrec /= 0 at end of write"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    open_bytes(c.bytes);
+    std::vector<char> chars(4, ' ');
+    auto objects = objects_of({"", ""});
+    owned_indexer c_index({2, 2});
+    owned_indexer s_index({2});
+    auto r = run_captured([&] {
+      if (c.objects) {
+        har_data_write_s_c::read_header_c_s(unit, view_of(objects), s_index, c.sparse, 2);
+      } else {
+        har_data_write_c_c::read_header_c_c(unit, view_of(chars), c_index, c.sparse, 2);
+      }
+    });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_NE(r.out.find("(ERROR RETURN FROM ROUTINE:" + c.tag + ")"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(HarCharBlocksTest, DamagedBlocksEndInTheRecordReport) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    bool sparse;
+    std::string status;
+  };
+  const std::vector<Case> cases = {
+      {"stored length beyond the file length", frame(v3_head(1, 2, 1) + entry("abc") + entry("")), false,
+       "E-Bad size in record"},
+      {"negative stored length", frame(v3_head(1, 2, 1) + i4(-1) + entry("")), false, "E-Bad size in record"},
+      {"entries shorter than the record", frame(v3_head(1, 2, 1) + entry("a") + entry("b") + "zz"), false,
+       "E-Record length mismatch"},
+      {"entries longer than the record", frame(v3_head(1, 2, 1) + entry("a") + i4(2) + "b"), false,
+       "E-Record length mismatch"},
+      {"ordinal beyond the array", frame(v3_head(1, 1, 1) + i8(3) + entry("a")), true, "E-Bad size in record"},
+      {"positions cut short", frame(v3_head(1, 2, 1) + i8(1)), true, "E-Record length mismatch"},
+      {"cut record", frame(v3_head(1, 2, 1) + entry("a") + entry("b")).substr(0, 40), false,
+       "E-End of file during read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    open_bytes(c.bytes);
+    std::vector<char> chars(4, ' ');
+    owned_indexer index({2, 2});
+    auto r = run_captured([&] { har_data_write_c_c::read_header_c_c(unit, view_of(chars), index, c.sparse, 2); });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_TRUE(reports_record_failure(r.out, c.sparse ? "read_header_c_c_Sparse" : "read_header_c_c_full",
+                                       c.status))
+        << r.out;
+  }
+}
+
+TEST_F(HarCharBlocksTest, WriterEndChecks) {
+  const auto chars = chars_of({"ab", "cd"});
+  owned_indexer index({2, 2});
+  open_new();
+  auto r = run_captured([&] { har_data_write_c_c::write_header_c_c(unit, cview_of(chars), index, 1, true); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("(ERROR RETURN FROM ROUTINE:write_header_c_c_cparse)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Total output /= WriteSize"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "har/har_counters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/run_state.h"
+
+namespace {
+
+using har_arrays::view1d;
+using indexing_types::indexer;
+using ivec = std::vector<std::int32_t>;
+
+class CountersTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override {
+    indexing_types::indexer_release(d);
+    reset_run_state();
+  }
+  void whole(const ivec& dims) {
+    indexing_types::indexer_release(d);
+    indexing_types::indexer_init(d, dims, ivec(dims.size(), 1), dims);
+  }
+  void region(const ivec& dims, const ivec& start, const ivec& count) {
+    indexing_types::indexer_release(d);
+    indexing_types::indexer_init(d, dims, start, count);
+  }
+  // The indexer stands on its first element again with the end flag clear.
+  void expect_restarted() {
+    EXPECT_EQ(*d->offset, d->initial_offset);
+    EXPECT_EQ(*d->at_end, d->nitertot == 0);
+  }
+  indexer* d = nullptr;
+};
+
+TEST_F(CountersTest, NumericAndLogicalCountersTestTheMemoryValue) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> r{0.0f, -0.0f, 1.0f, nan};
+  std::vector<double> dd{0.0, -0.0, 1e-300, std::nan("")};
+  std::vector<std::int32_t> i{0, 5, 0, -1};
+  std::vector<std::int64_t> q{0, 0, 1LL << 40, 0};
+  std::vector<har_arrays::logical4> l{0, 0, 7, 0};
+  std::int64_t n = -1;
+  whole({4});
+  har_data_write_r_r::compute_sparsity_r(view1d<float>(r.data(), 4), d, n);
+  EXPECT_EQ(n, 2);
+  expect_restarted();
+  har_data_write_d_d::compute_sparsity_d(view1d<double>(dd.data(), 4), d, n);
+  EXPECT_EQ(n, 2);
+  har_data_write_i_i::compute_sparsity_i(view1d<std::int32_t>(i.data(), 4), d, n);
+  EXPECT_EQ(n, 2);
+  har_data_write_q_q::compute_sparsity_q(view1d<std::int64_t>(q.data(), 4), d, n);
+  EXPECT_EQ(n, 1);
+  har_data_write_l_l::compute_sparsity_l(view1d<har_arrays::logical4>(l.data(), 4), d, n);
+  EXPECT_EQ(n, 1);
+  expect_restarted();
+}
+
+TEST_F(CountersTest, CountsOnlyTheRegionAndFollowsTheStride) {
+  // A 3 x 4 real array; rows 2..3 hold the non-zero values of columns 1..2.
+  std::vector<float> a(12, 0.0f);
+  a[1] = 1;
+  a[2] = 2;
+  a[4] = 3;
+  a[9] = 4;  // row 1, column 4: outside the region below
+  std::int64_t n = -1;
+  region({3, 4}, {2, 1}, {2, 2});
+  har_data_write_r_r::compute_sparsity_r(view1d<float>(a.data(), 12), d, n);
+  EXPECT_EQ(n, 3);
+  expect_restarted();
+  // Every second element of a longer array: stride 2 (and a stride of 0 counts as 1).
+  std::vector<std::int32_t> every{1, 0, 0, 9, 2, 9};
+  whole({3});
+  har_data_write_i_i::compute_sparsity_i(view1d<std::int32_t>(every.data(), 3, 2), d, n);
+  EXPECT_EQ(n, 2);
+  har_data_write_i_i::compute_sparsity_i(view1d<std::int32_t>(every.data(), 3, 0), d, n);
+  EXPECT_EQ(n, 1);
+  // A region with a zero count visits nothing.
+  region({3, 4}, {1, 1}, {3, 0});
+  har_data_write_r_r::compute_sparsity_r(view1d<float>(a.data(), 12), d, n);
+  EXPECT_EQ(n, 0);
+  expect_restarted();
+}
+
+TEST_F(CountersTest, CharacterStringsCountWhenNotAllBlank) {
+  std::string chars = "ab      ";  // two strings of length 4
+  std::int64_t n = -1;
+  whole({4, 2});
+  har_data_write_c_c::compute_sparsity_c(view1d<char>(chars.data(), 8), d, n);
+  EXPECT_EQ(n, 1);
+  expect_restarted();
+  std::string later = "   x    c   ";  // three strings of 4: a letter late in the first
+  whole({4, 3});
+  har_data_write_c_c::compute_sparsity_c(view1d<char>(later.data(), 12), d, n);
+  EXPECT_EQ(n, 2);
+  // String length 0: nothing counts.
+  whole({0, 2});
+  har_data_write_c_c::compute_sparsity_c(view1d<char>(), d, n);
+  EXPECT_EQ(n, 0);
+  // Only the strings of the region: strings 2..3 of 3.
+  region({4, 3}, {1, 2}, {4, 2});
+  har_data_write_c_c::compute_sparsity_c(view1d<char>(later.data(), 12), d, n);
+  EXPECT_EQ(n, 1);
+  expect_restarted();
+}
+
+TEST_F(CountersTest, StringObjectsCountByLengthAndGiveTheLongest) {
+  std::vector<m_str::str> s{m_str::str("ab  "), m_str::str(""), m_str::str()};
+  std::int64_t n = -1;
+  std::int32_t longest = -1;
+  whole({3});
+  har_data_write_s_c::compute_sparsity_s(view1d<m_str::str>(s.data(), 3), d, n, longest);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(longest, 4);
+  expect_restarted();
+  std::vector<m_str::str> empty{m_str::str(""), m_str::str("")};
+  whole({2});
+  har_data_write_s_c::compute_sparsity_s(view1d<m_str::str>(empty.data(), 2), d, n, longest);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(longest, 0);
+}
+
+}  // namespace

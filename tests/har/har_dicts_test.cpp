@@ -1,0 +1,276 @@
+#include "har/har_dicts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/run_state.h"
+#include "har/har_objects.h"
+#include "support/stop_capture.h"
+
+namespace {
+
+using namespace m_dict_str_header_info;
+using header_info_types::header_info;
+using header_info_types::header_info_init;
+using header_info_types::header_info_release;
+
+std::vector<std::string> listed(dict_str_header_info* d) {
+  std::vector<m_str::str> keys;
+  dict_str_header_info_keys(d, keys);
+  std::vector<std::string> out;
+  for (const auto& k : keys) out.push_back(k.to_string());
+  return out;
+}
+
+class HeaderDictTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override {
+    dict_str_header_info_destroy(d);
+    header_info_release(v1);
+    header_info_release(v2);
+    reset_run_state();
+  }
+  // Sets a fresh value under each key.
+  void fill(const std::vector<std::string>& keys) {
+    for (const auto& k : keys) {
+      header_info* v = nullptr;
+      header_info_init(v);
+      dict_str_header_info_set(d, m_str::str(k), v);
+      header_info_release(v);
+    }
+  }
+  dict_str_header_info* d = nullptr;
+  header_info* v1 = nullptr;
+  header_info* v2 = nullptr;
+};
+
+TEST_F(HeaderDictTest, KeysFallIntoTheirBuckets) {
+  const std::pair<const char*, std::int64_t> rows[] = {
+      {"HNAM", 1}, {"0002", 1}, {"0004", 2},  {"0001", 3},  {"DATA", 6},  {"0008", 6},
+      {"0009", 9}, {"0010", 10}, {"0003", 11}, {"0006", 11}, {"0005", 12}, {"0007", 14},
+  };
+  for (const auto& [key, bucket] : rows) {
+    EXPECT_EQ(m_str::joaat_hash_str(m_str::str(key)) % 14 + 1, bucket) << key;
+  }
+}
+
+TEST_F(HeaderDictTest, UnorderedListingFollowsBucketsAndChains) {
+  struct row {
+    std::vector<std::string> inserted;
+    std::vector<std::string> listed;
+  };
+  const row rows[] = {
+      {{"DATA", "0001", "0002"}, {"0002", "0001", "DATA"}},
+      {{"DATA", "HNAM"}, {"HNAM", "DATA"}},
+      {{"HNAM", "DATA", "0001"}, {"HNAM", "0001", "DATA"}},
+      {{"0003", "0006"}, {"0006", "0003"}},  // one bucket: most recent first
+      {{}, {}},
+  };
+  for (const row& r : rows) {
+    dict_str_header_info_init(d, 14, "HinfoDict");
+    fill(r.inserted);
+    EXPECT_EQ(listed(d), r.listed);
+    EXPECT_EQ(dict_str_header_info_size(d), static_cast<std::int32_t>(r.inserted.size()));
+  }
+}
+
+TEST_F(HeaderDictTest, DoublesWhenTheLoadExceedsTheLimit) {
+  dict_str_header_info_init(d, 14, "HinfoDict");
+  std::vector<std::string> keys;
+  for (int k = 1; k <= 20; ++k) keys.push_back("K" + std::to_string(k));
+  for (int k = 1; k <= 20; ++k) {
+    fill({keys[static_cast<std::size_t>(k - 1)]});
+    const std::size_t expected = k <= 10 ? 14 : (k <= 19 ? 28 : 56);
+    EXPECT_EQ(d->hash_entries->size(), expected) << "after key " << k;
+  }
+  EXPECT_EQ(dict_str_header_info_size(d), 20);
+  for (const auto& k : keys) EXPECT_TRUE(dict_str_header_info_haskey(d, m_str::str(k))) << k;
+  // Listing after growth is bucket order of the new table.
+  std::vector<std::string> expected;
+  for (std::size_t b = 0; b < 56; ++b) {
+    std::vector<std::string> chain;
+    for (auto* it = (*d->hash_entries)[b]; it != nullptr; it = it->next) {
+      EXPECT_EQ(static_cast<std::size_t>(it->hash % 56), b);
+      chain.push_back(it->key.to_string());
+    }
+    expected.insert(expected.end(), chain.begin(), chain.end());
+  }
+  EXPECT_EQ(listed(d), expected);
+}
+
+TEST_F(HeaderDictTest, SetGetAndDeleteKeepCountsRight) {
+  dict_str_header_info_init(d, 14, "HinfoDict");
+  header_info_init(v1);
+  header_info_init(v2);
+  dict_str_header_info_set(d, m_str::str("Data"), v1);
+  EXPECT_EQ(v1->ref_count, 2);
+  fill({"0001"});
+
+  // Another spelling replaces the value, keeping the first spelling, place and size.
+  dict_str_header_info_set(d, m_str::str("DATA"), v2);
+  EXPECT_EQ(v1->ref_count, 1);
+  EXPECT_EQ(v2->ref_count, 2);
+  EXPECT_EQ(dict_str_header_info_size(d), 2);
+  EXPECT_EQ(listed(d), (std::vector<std::string>{"0001", "Data"}));
+  // Setting the value already held leaves its count.
+  dict_str_header_info_set(d, m_str::str("data"), v2);
+  EXPECT_EQ(v2->ref_count, 2);
+
+  header_info* got = nullptr;
+  dict_str_header_info_get(d, m_str::str("dAtA"), got);
+  EXPECT_EQ(got, v2);
+  EXPECT_EQ(v2->ref_count, 3);
+  // A miss releases what the result held and leaves it empty.
+  dict_str_header_info_get(d, m_str::str("NONE"), got);
+  EXPECT_EQ(got, nullptr);
+  EXPECT_EQ(v2->ref_count, 2);
+  EXPECT_FALSE(dict_str_header_info_haskey(d, m_str::str("NONE")));
+  dict_str_header_info_del(d, m_str::str("NONE"));
+  EXPECT_EQ(dict_str_header_info_size(d), 2);
+
+  dict_str_header_info_del(d, m_str::str("DATA"));
+  EXPECT_EQ(v2->ref_count, 1);
+  EXPECT_EQ(dict_str_header_info_size(d), 1);
+  EXPECT_EQ(listed(d), (std::vector<std::string>{"0001"}));
+
+  // Items hand out references; releasing them gives them back.
+  dict_str_header_info_set(d, m_str::str("DATA"), v1);
+  std::vector<str_header_info_key_val> items;
+  dict_str_header_info_items(d, items);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].key.to_string(), "DATA");
+  EXPECT_EQ(items[1].val, v1);
+  EXPECT_EQ(v1->ref_count, 3);
+  dict_str_header_info_items_release(items);
+  EXPECT_TRUE(items.empty());
+  EXPECT_EQ(v1->ref_count, 2);
+
+  // Clearing releases every value and keeps the buckets.
+  dict_str_header_info_clear(d);
+  EXPECT_EQ(v1->ref_count, 1);
+  EXPECT_EQ(dict_str_header_info_size(d), 0);
+  EXPECT_TRUE(listed(d).empty());
+  EXPECT_EQ(d->hash_entries->size(), 14u);
+}
+
+TEST_F(HeaderDictTest, OrderedDictionaryKeepsInsertionOrder) {
+  using namespace m_dict_str_header_index;
+  dict_str_header_index* files = nullptr;
+  dict_str_header_index_init(files, 20, "HINDEX", true);
+  auto names = [&] {
+    std::vector<m_str::str> keys;
+    dict_str_header_index_keys(files, keys);
+    std::vector<std::string> out;
+    for (const auto& k : keys) out.push_back(k.to_string());
+    return out;
+  };
+  auto add = [&](const char* key) {
+    header_index_types::header_index* h = nullptr;
+    header_index_types::header_index_init(h);
+    dict_str_header_index_set(files, m_str::str(key), h);
+    header_index_types::header_index_release(h);
+  };
+  add("ZZZ");
+  EXPECT_EQ(files->ord_first, files->ord_last);
+  dict_str_header_index_del(files, m_str::str("zzz"));
+  EXPECT_EQ(files->ord_first, nullptr);
+  EXPECT_EQ(files->ord_last, nullptr);
+  add("ZZZ");
+  EXPECT_NE(files->ord_first, nullptr);
+  EXPECT_EQ(files->ord_first, files->ord_last);
+  for (const char* k : {"AAA", "MMM", "BBB", "CCC"}) add(k);
+  EXPECT_EQ(names(), (std::vector<std::string>{"ZZZ", "AAA", "MMM", "BBB", "CCC"}));
+  dict_str_header_index_del(files, m_str::str("MMM"));
+  add("mmm");
+  add("aaa");  // present: keeps its place and spelling
+  EXPECT_EQ(names(), (std::vector<std::string>{"ZZZ", "AAA", "BBB", "CCC", "mmm"}));
+  // The chain stays intact across a doubling (14 inserts into 20 buckets).
+  for (int k = 0; k < 14; ++k) add(("N" + std::to_string(k)).c_str());
+  EXPECT_EQ(files->hash_entries->size(), 40u);
+  const auto all = names();
+  ASSERT_EQ(all.size(), 19u);
+  EXPECT_EQ(all.back(), "N13");
+  EXPECT_EQ(all[4], "mmm");
+  dict_str_header_index_destroy(files);
+  EXPECT_EQ(files, nullptr);
+}
+
+TEST_F(HeaderDictTest, DictionaryReferenceCounting) {
+  dict_str_header_info_init(d, 14, "HinfoDict");
+  header_info_init(v1);
+  dict_str_header_info_set(d, m_str::str("DATA"), v1);
+  dict_str_header_info* other = nullptr;
+  dict_str_header_info_retain(other, d);
+  EXPECT_EQ(d->ref_count, 2);
+  // A release that leaves other references does not empty the pointer.
+  dict_str_header_info_release(other);
+  EXPECT_EQ(other, d);
+  EXPECT_EQ(d->ref_count, 1);
+  EXPECT_EQ(v1->ref_count, 2);
+  // Retaining into the sole holder keeps the dictionary.
+  dict_str_header_info_retain(d, d);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->ref_count, 1);
+  // The last release destroys the dictionary and releases its values.
+  dict_str_header_info_release(d);
+  EXPECT_EQ(d, nullptr);
+  EXPECT_EQ(v1->ref_count, 1);
+}
+
+TEST_F(HeaderDictTest, ExtendCopiesEveryItem) {
+  dict_str_header_info_init(d, 14, "HinfoDict");
+  fill({"DATA", "0001"});
+  dict_str_header_info* more = nullptr;
+  dict_str_header_info_init(more, 5, "More");
+  header_info_init(v1);
+  dict_str_header_info_set(more, m_str::str("0002"), v1);
+  dict_str_header_info_set(more, m_str::str("data"), v1);
+  dict_str_header_info_extend(d, more);
+  EXPECT_EQ(dict_str_header_info_size(d), 3);
+  EXPECT_EQ(listed(d), (std::vector<std::string>{"0002", "0001", "DATA"}));
+  EXPECT_EQ(v1->ref_count, 5);
+  dict_str_header_info_destroy(more);
+  EXPECT_EQ(v1->ref_count, 3);
+}
+
+TEST_F(HeaderDictTest, UninitialisedDictionaries) {
+  dict_str_header_info_init(d, 14, "HinfoDict");
+  d->hash_entries.reset();  // a record without its bucket array
+
+  // Listing stops the process at once with exit status 1 (never 0).
+  auto listing = test_support::run_captured([&] { listed(d); });
+  EXPECT_TRUE(listing.stopped);
+  EXPECT_EQ(listing.status, 1);
+  EXPECT_EQ(listing.err, "STOP ERROR: dict is not initialized\n");
+  auto extending = test_support::run_captured([&] { dict_str_header_info_extend(d, d); });
+  EXPECT_EQ(extending.status, 1);
+
+  // Clearing or destroying only says so on standard output.
+  auto clearing = test_support::run_captured([&] {
+    dict_str_header_info_clear(d);
+    dict_str_header_info_destroy(d);
+  });
+  EXPECT_FALSE(clearing.stopped);
+  EXPECT_EQ(clearing.out,
+            " Check the code. Tried to destroy HinfoDict but it did not exist\n"
+            " Check the code. Tried to destroy HinfoDict but it did not exist\n");
+  EXPECT_NE(d, nullptr);
+  EXPECT_FALSE(dict_str_header_info_haskey(d, m_str::str("DATA")));
+  EXPECT_EQ(dict_str_header_info_size(d), 0);
+  delete d;
+  d = nullptr;
+}
+
+TEST_F(HeaderDictTest, FilledKeyArrayIsRefused) {
+  dict_str_header_info_init(d, 14, "HinfoDict");
+  std::vector<m_str::str> keys{m_str::str("x")};
+  auto result = test_support::run_captured([&] { dict_str_header_info_keys(d, keys); });
+  EXPECT_TRUE(result.stopped);
+  EXPECT_NE(result.out.find("dict_str_header_info_keys"), std::string::npos) << result.out;
+}
+
+}  // namespace

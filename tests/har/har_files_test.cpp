@@ -1,0 +1,177 @@
+#include "har/har_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/run_state.h"
+#include "support/stop_capture.h"
+
+namespace {
+
+using namespace har_files;
+using header_index_types::header_index;
+using header_info_types::header_info;
+
+std::vector<std::string> headers_of(std::int32_t unit) {
+  kr_list_str::list_str list;
+  get_headers_on_file(unit, list);
+  std::vector<std::string> out;
+  for (std::int32_t i = 1; i <= kr_list_str::list_str_size(list); ++i) {
+    out.push_back(kr_list_str::list_str_get(list, i).to_string());
+  }
+  return out;
+}
+
+class HarFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override { reset_run_state(); }
+
+  // Enters a header as the reader does, with its name-record position and,
+  // optionally, a sub-header at a key-record position.
+  void enter(std::int32_t unit, const char* name, std::int64_t pos, const char* key = nullptr,
+             std::int64_t key_pos = -1) {
+    header_index* h = nullptr;
+    header_index_types::header_index_init(h);
+    h->header_name = m_str::str(name);
+    h->pos = pos;
+    if (key != nullptr) {
+      header_info* s = nullptr;
+      header_info_types::header_info_init(s);
+      s->pos = key_pos;
+      m_dict_str_header_info::dict_str_header_info_set(h->hinfo_dict, m_str::str(key), s);
+      header_info_types::header_info_release(s);
+    }
+    add_header_to_har_file(unit, h);
+    header_index_types::header_index_release(h);
+  }
+};
+
+TEST_F(HarFilesTest, AnEmptyFileHasNoHeaders) {
+  EXPECT_EQ(vars().index, nullptr);
+  ensure_har_file_index(51);
+  ASSERT_NE(vars().index, nullptr);
+  EXPECT_FALSE(file_has_header(51, "ABCD"));
+  EXPECT_TRUE(headers_of(51).empty());
+}
+
+TEST_F(HarFilesTest, HeadersAreKeptInFileOrderAndFound) {
+  ensure_har_file_index(51);
+  enter(51, "AB", 1, "DATA", 40);
+  enter(51, "CD", 200);
+  enter(51, "ab", 500, "0001", 520);  // the same name again: replaces, keeps its place
+  EXPECT_EQ(headers_of(51), (std::vector<std::string>{"AB", "CD"}));
+
+  std::int64_t pos = -7;
+  EXPECT_TRUE(file_has_header(51, "AB  ", std::nullopt, &pos));
+  EXPECT_EQ(pos, 500);
+  EXPECT_TRUE(file_has_header(51, "Ab", std::string_view("0001"), &pos));
+  EXPECT_EQ(pos, 520);
+  EXPECT_FALSE(file_has_header(51, "AB", std::string_view("DATA"), &pos));  // the first occurrence is gone
+  EXPECT_EQ(pos, 0);
+  EXPECT_FALSE(file_has_header(51, "ZZ", std::nullopt, &pos));
+  EXPECT_EQ(pos, 0);
+
+  header_info* s = nullptr;
+  get_subheader_info(51, m_str::str("AB"), m_str::str("0001"), s);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->pos, 520);
+  EXPECT_EQ(s->ref_count, 2);
+  header_info_types::header_info_release(s);
+
+  // Indexing the unit again starts from nothing.
+  ensure_har_file_index(51);
+  enter(51, "EF", 1);
+  EXPECT_EQ(headers_of(51), (std::vector<std::string>{"EF"}));
+}
+
+TEST_F(HarFilesTest, CreatesHeadersWithShortAndGeneratedNames) {
+  ensure_har_file_index(52);
+  header_index* h = nullptr;
+  get_header_index(52, "AB  ", h, 1);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->header_name.view(), "AB");
+  header_index* again = nullptr;
+  get_header_index(52, "ab", again, 1);
+  EXPECT_EQ(again, h);
+  EXPECT_EQ(headers_of(52).size(), 1u);
+  header_index_types::header_index_release(again);
+  header_index_types::header_index_release(h);
+
+  for (int k = 1; k < 123; ++k) enter(52, ("H" + std::to_string(k)).c_str(), k);
+  get_header_index(52, "LONGNAME", h, 1);
+  EXPECT_EQ(h->header_name.to_string(), std::string("X") + '\x80' + '\x81' + '\x97');
+  EXPECT_TRUE(file_has_header(52, "longname"));
+  header_index_types::header_index_release(h);
+
+  EXPECT_EQ(generated_header_name(0), std::string("X") + '\x80' + '\x80' + '\x80');
+  EXPECT_EQ(generated_header_name(999999), std::string("X") + '\xe3' + '\xe3' + '\xe3');
+}
+
+TEST_F(HarFilesTest, MissingUnitsAndHeadersStop) {
+  struct row {
+    const char* routine;
+    const char* message;
+    std::function<void()> call;
+  };
+  header_index* h = nullptr;
+  header_info* s = nullptr;
+  const row rows[] = {
+      {"get_header_index", "Unit not in Index", [&] { get_header_index(53, "AB", h, 1); }},
+      {"get_header_index", "Header AB not on file",
+       [&] {
+         ensure_har_file_index(53);
+         get_header_index(53, "AB  ", h, 0);
+       }},
+      {"get_subheader_info", "Subheader does not exist",
+       [&] {
+         ensure_har_file_index(53);
+         enter(53, "AB", 1);
+         get_subheader_info(53, m_str::str("AB"), s);
+       }},
+      {"file_has_header", "File not in index", [&] { file_has_header(53, "AB"); }},
+      {"get_headers_on_file", "File not in index", [&] { headers_of(53); }},
+      {"add_header_to_HAR_file", "Problem hindex not associated",
+       [&] {
+         ensure_har_file_index(53);
+         add_header_to_har_file(53, nullptr);
+       }},
+  };
+  for (const row& r : rows) {
+    reset_run_state();
+    auto result = test_support::run_captured(r.call);
+    EXPECT_TRUE(result.stopped) << r.message;
+    EXPECT_NE(result.out.find(std::string("(ERROR RETURN FROM ROUTINE:") + r.routine + ")"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(r.message), std::string::npos) << result.out;
+  }
+}
+
+TEST_F(HarFilesTest, DroppingUnits) {
+  drop_har_file_index(51);  // no index at all: nothing
+  EXPECT_EQ(vars().index, nullptr);
+  ensure_har_file_index(51);
+  ensure_har_file_index(52);
+  enter(52, "AB", 1, "DATA", 9);
+  header_info* kept = nullptr;
+  get_subheader_info(52, m_str::str("AB"), kept);
+  drop_har_file_index(60);  // a unit without entry: nothing changes
+  drop_har_file_index(51);
+  ASSERT_NE(vars().index, nullptr);
+  EXPECT_FALSE(file_has_header(52, "CD"));
+  drop_har_file_index(52);
+  EXPECT_EQ(vars().index, nullptr);
+  // A reference handed out earlier stays valid after its file leaves the index.
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->ref_count, 1);
+  EXPECT_EQ(kept->pos, 9);
+  header_info_types::header_info_release(kept);
+  ensure_har_file_index(51);
+  EXPECT_NE(vars().index, nullptr);
+}
+
+}  // namespace

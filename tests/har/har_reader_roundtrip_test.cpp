@@ -1,0 +1,316 @@
+// Arrays of every memory type written under every file type they can be
+// written as, in version 1 and 3, full and sparse, whole, as a region and
+// through an index map; the file is reopened, indexed again, and every header
+// is read back into every memory type its file type can be read into.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/krbas1.h"
+#include "base/run_state.h"
+#include "har/har_construct.h"
+#include "har/har_files.h"
+#include "har/har_queries.h"
+#include "har/har_reader.h"
+#include "har/har_reader_test_util.h"
+#include "har/har_writer.h"
+#include "support/file_fixtures.h"
+
+namespace {
+
+using data_container_types::data_args;
+using har_arrays::view1d;
+
+constexpr std::int32_t unit = 9401;
+constexpr std::int32_t string_length = 6;  // of character arrays in memory
+
+enum class part { whole, region, map };
+
+struct combo {
+  std::int32_t version;
+  char file;    // file type registered
+  char mem;     // memory type written from
+  std::vector<std::int32_t> dims;  // of the array (strings: without the string length)
+  std::string reads;               // memory types read back into
+  part p = part::whole;
+  bool sparse = false;
+  std::string name;
+};
+
+// The positions each dimension walks: the whole dimension; a region (from 2
+// in the first dimension, all but the last position in the last); or the
+// first dimension through the map (n, 1, 2).
+std::vector<std::vector<std::int32_t>> positions_of(const std::vector<std::int32_t>& dims, part p) {
+  std::vector<std::vector<std::int32_t>> out;
+  for (std::size_t i = 0; i < dims.size(); ++i) {
+    const std::int32_t n = dims[i];
+    std::vector<std::int32_t> v;
+    if (p == part::region && i == 0) {
+      for (std::int32_t k = 2; k <= n; ++k) v.push_back(k);
+    } else if (p == part::region && i + 1 == dims.size()) {
+      for (std::int32_t k = 1; k < n; ++k) v.push_back(k);
+    } else if (p == part::map && i == 0) {
+      v = {n, 1, 2};
+    } else {
+      for (std::int32_t k = 1; k <= n; ++k) v.push_back(k);
+    }
+    out.push_back(v);
+  }
+  return out;
+}
+
+// Element ordinals (1-based, first dimension fastest) of the walk, in walk order.
+std::vector<std::int64_t> walk_order(const std::vector<std::int32_t>& dims,
+                                     const std::vector<std::vector<std::int32_t>>& pos) {
+  std::vector<std::int64_t> out;
+  std::vector<std::size_t> at(dims.size(), 0);
+  for (const auto& p : pos) {
+    if (p.empty()) return out;
+  }
+  for (;;) {
+    std::int64_t e = 1, stride = 1;
+    for (std::size_t i = 0; i < dims.size(); ++i) {
+      e += (pos[i][at[i]] - 1) * stride;
+      stride *= dims[i];
+    }
+    out.push_back(e);
+    std::size_t i = 0;
+    while (i < dims.size() && ++at[i] == pos[i].size()) at[i++] = 0;
+    if (i == dims.size()) return out;
+  }
+}
+
+std::int64_t value_of(std::int64_t k, bool sparse) {
+  if (sparse) return k % 3 == 0 ? k - 20 : 0;
+  return k == 20 ? 100 : k - 20;
+}
+std::string string_of(std::int64_t k, bool sparse) {
+  return sparse && k % 3 != 0 ? std::string() : "e" + std::to_string(k);
+}
+
+std::int64_t product(const std::vector<std::int32_t>& d) {
+  std::int64_t n = 1;
+  for (auto x : d) n *= x;
+  return n;
+}
+
+// The walk over the part, for an array with a string length in front when
+// strings are held as characters.
+indexing_types::indexer* walk_of(const combo& c) {
+  const bool chars = c.mem == 'c';
+  std::vector<std::int32_t> dims, start, count;
+  std::vector<indexing_types::mappings> maps;
+  if (chars) {
+    dims.push_back(string_length);
+    start.push_back(1);
+    count.push_back(string_length);
+    maps.emplace_back();
+  }
+  const auto pos = positions_of(c.dims, c.p);
+  for (std::size_t i = 0; i < c.dims.size(); ++i) {
+    dims.push_back(c.dims[i]);
+    start.push_back(pos[i].front());
+    count.push_back(static_cast<std::int32_t>(pos[i].size()));
+    indexing_types::mappings m;
+    if (c.p == part::map && i == 0) m.map = std::vector<std::int64_t>(pos[i].begin(), pos[i].end());
+    maps.push_back(m);
+  }
+  indexing_types::indexer* d = nullptr;
+  indexing_types::indexer_init(d, dims, start, count, std::span<const indexing_types::mappings>(maps));
+  return d;
+}
+
+void write_combo(const combo& c) {
+  const std::int64_t n = product(c.dims);
+  indexing_types::indexer* walk = walk_of(c);
+  data_args a;
+  a.index = walk;
+  std::vector<float> r;
+  std::vector<double> d;
+  std::vector<std::int32_t> i;
+  std::vector<char> ch;
+  std::vector<m_str::str> s;
+  switch (c.mem) {
+    case 'r':
+      for (std::int64_t k = 1; k <= n; ++k) r.push_back(static_cast<float>(value_of(k, c.sparse)));
+      a.rdat = view1d<float>(r.data(), n);
+      break;
+    case 'd':
+      for (std::int64_t k = 1; k <= n; ++k) d.push_back(static_cast<double>(value_of(k, c.sparse)));
+      a.ddat = view1d<double>(d.data(), n);
+      break;
+    case 'i':
+      for (std::int64_t k = 1; k <= n; ++k) i.push_back(static_cast<std::int32_t>(value_of(k, c.sparse)));
+      a.idat = view1d<std::int32_t>(i.data(), n);
+      break;
+    case 'c':
+      for (std::int64_t k = 1; k <= n; ++k) {
+        const std::string t = fixed_text::pad(string_of(k, c.sparse), string_length);
+        ch.insert(ch.end(), t.begin(), t.end());
+      }
+      a.cdat = view1d<char>(ch.data(), static_cast<std::int64_t>(ch.size()));
+      break;
+    default:
+      for (std::int64_t k = 1; k <= n; ++k) s.emplace_back(string_of(k, c.sparse));
+      a.strdat = view1d<m_str::str>(s.data(), n);
+      break;
+  }
+  krbas1::vars().writehav3char = c.file == 'd' ? 'a' : 'y';
+  create_header_methods::set_header_data_obj(unit, c.name, c.file, std::nullopt, a);
+  krbas1::vars().writehav3char = 'y';
+  har_data_write::write_header_to_file(unit, c.name, c.version);
+  indexing_types::indexer_release(walk);
+}
+
+// Reads the header back into memory type t and compares with the part written.
+void read_and_check(const combo& c, char t) {
+  const auto pos = positions_of(c.dims, c.p);
+  const std::vector<std::int64_t> order = walk_order(c.dims, pos);
+  std::vector<std::int32_t> counts;
+  for (const auto& p : pos) counts.push_back(static_cast<std::int32_t>(p.size()));
+  const auto n = static_cast<std::int64_t>(order.size());
+  const std::string what = c.name + " v" + std::to_string(c.version) + " " + c.file + "<-" + c.mem + " into " + t;
+
+  // Version 1 reads strings into characters of the length on file only.
+  std::int32_t len = string_length;
+  if (c.version == 1 && t == 'c') {
+    kr_header_interface::get_header_info(unit, m_str::str(c.name), std::nullopt, {.c_len = &len});
+  }
+  data_args a;
+  a.data_dim = counts;
+  std::vector<float> r(static_cast<std::size_t>(n), -999.0f);
+  std::vector<double> d(static_cast<std::size_t>(n), -999.0);
+  std::vector<std::int32_t> i(static_cast<std::size_t>(n), -999);
+  std::vector<char> ch(static_cast<std::size_t>(n * len), '#');
+  std::vector<m_str::str> s(static_cast<std::size_t>(n), m_str::str("#"));
+  switch (t) {
+    case 'r': a.rdat = view1d<float>(r.data(), n); break;
+    case 'd': a.ddat = view1d<double>(d.data(), n); break;
+    case 'i': a.idat = view1d<std::int32_t>(i.data(), n); break;
+    case 'c':
+      a.cdat = view1d<char>(ch.data(), n * len);
+      a.c_len = len;
+      break;
+    default: a.strdat = view1d<m_str::str>(s.data(), n); break;
+  }
+  create_header_methods::register_header_data_obj(unit, c.name, std::nullopt, a);
+  read_header_methods::read_header_data(unit, c.name);
+
+  for (std::int64_t j = 0; j < n; ++j) {
+    const auto uj = static_cast<std::size_t>(j);
+    const std::int64_t k = order[uj];
+    switch (t) {
+      case 'r': ASSERT_EQ(r[uj], static_cast<float>(value_of(k, c.sparse))) << what << " element " << j; break;
+      case 'd': ASSERT_EQ(d[uj], static_cast<double>(value_of(k, c.sparse))) << what << " element " << j; break;
+      case 'i': ASSERT_EQ(i[uj], value_of(k, c.sparse)) << what << " element " << j; break;
+      case 'c':
+        ASSERT_EQ(std::string(ch.data() + j * len, static_cast<std::size_t>(len)),
+                  fixed_text::pad(string_of(k, c.sparse), static_cast<std::size_t>(len)))
+            << what << " element " << j;
+        break;
+      default: ASSERT_EQ(s[uj].to_string(), string_of(k, c.sparse)) << what << " element " << j; break;
+    }
+  }
+}
+
+std::vector<combo> all_combos() {
+  const std::vector<combo> kinds = {
+      // version 3: every pair of the writer's table
+      {3, 'c', 'c', {4, 3}, "cs"}, {3, 'c', 's', {4, 3}, "cs"},
+      {3, 'd', 'i', {4, 3}, "rdi"}, {3, 'd', 'r', {4, 3, 2}, "rdi"}, {3, 'd', 'd', {4, 3, 2}, "rdi"},
+      {3, 'i', 'i', {4, 3}, "rdi"},
+      {3, 'r', 'i', {4, 3}, "rdi"}, {3, 'r', 'r', {4, 3, 2}, "rdi"}, {3, 'r', 'd', {4, 3, 2}, "rdi"},
+      // version 1: 1C, 2I, 2R and RL
+      {1, 'c', 'c', {5}, "cs"}, {1, 'c', 's', {5}, "cs"},
+      {1, 'i', 'i', {4, 3}, "i"},
+      {1, 'r', 'r', {4, 3}, "rd"}, {1, 'r', 'r', {3, 2, 2}, "rdi"},
+      {1, 'r', 'd', {4, 3}, "rdi"}, {1, 'r', 'i', {4, 3}, "rdi"},
+  };
+  std::vector<combo> out;
+  for (const combo& k : kinds) {
+    for (part p : {part::whole, part::region, part::map}) {
+      for (bool sparse : {false, true}) {
+        combo c = k;
+        c.p = p;
+        c.sparse = sparse;
+        c.name = "R" + std::to_string(100 + out.size());
+        out.push_back(c);
+      }
+    }
+  }
+  return out;
+}
+
+class HarReaderRoundTripTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override { reset_run_state(); }
+  test_support::temp_dir dir;
+};
+
+TEST_F(HarReaderRoundTripTest, EveryTypeVersionStorageAndPart) {
+  const std::string path = dir.file("rt.har");
+  har_test::open_har(unit, path, true);
+  const std::vector<combo> combos = all_combos();
+  for (const combo& c : combos) write_combo(c);
+
+  // What was written is described by the index kept while writing.
+  for (const combo& c : combos) {
+    header_index_types::header_index* h = nullptr;
+    har_files::get_header_index(unit, c.name, h, 0);
+    EXPECT_EQ(h->headerversion, c.version) << c.name;
+    header_info_types::header_info* data = nullptr;
+    m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str("DATA"), data);
+    // Sparse storage wherever the layout has it (version 3, "RL" / "RE").
+    const bool has_sparse = c.version == 3 || (c.file == 'r' && (c.dims.size() > 2 || c.mem != 'r'));
+    EXPECT_EQ(c.version == 3 ? data->issparse : data->onfile_storage.view() == "SPSE", c.sparse && has_sparse) << c.name;
+    header_info_types::header_info_release(data);
+    header_index_types::header_index_release(h);
+  }
+  const auto kept = har_test::index_snapshot(unit);
+  har_test::close_har(unit);
+
+  // The index rebuilt on reopening equals the one kept while writing.
+  har_test::open_har(unit, path, false);
+  const auto rebuilt = har_test::index_snapshot(unit);
+  ASSERT_EQ(rebuilt.size(), kept.size());
+  for (std::size_t h = 0; h < kept.size(); ++h) EXPECT_EQ(rebuilt[h], kept[h]);
+
+  for (const combo& c : combos) {
+    for (char t : c.reads) read_and_check(c, t);
+  }
+  har_test::close_har(unit);
+}
+
+TEST_F(HarReaderRoundTripTest, LongHeaderNameAndNamesComeBack) {
+  const std::string path = dir.file("long.har");
+  har_test::open_har(unit, path, true);
+  std::vector<float> v{1, 2, 3, 4, 5, 6};
+  data_args a;
+  a.rdat = view1d<float>(v.data(), 6);
+  a.data_dim = std::vector<std::int32_t>{3, 2};
+  create_header_methods::set_header_data_obj(unit, "LONGNAME1", 'r', std::nullopt, a);
+  m_str::str key;
+  create_header_methods::set_header_lname_via_hname(unit, "LONGNAME1", "A long name", key);
+  create_header_methods::add_header_friend(unit, "LONGNAME1", m_str::str("DATA"), key);
+  har_data_write::write_header_to_file(unit, "LONGNAME1");
+  const auto kept = har_test::index_snapshot(unit);
+  har_test::close_har(unit);
+
+  har_test::open_har(unit, path, false);
+  EXPECT_TRUE(har_files::file_has_header(unit, "LONGNAME1"));
+  EXPECT_EQ(har_test::index_snapshot(unit), kept);
+  std::string lname(70, '#');
+  std::vector<float> back(6, 0.0f);
+  data_args b;
+  b.rdat = view1d<float>(back.data(), 6);
+  b.data_dim = std::vector<std::int32_t>{3, 2};
+  create_header_methods::register_header_data_obj(unit, "LONGNAME1", std::nullopt, b);
+  read_header_methods::read_header_data(unit, "LONGNAME1");
+  EXPECT_EQ(back, v);
+  har_test::close_har(unit);
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+#include "har/har_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/krbas1.h"
+#include "base/run_state.h"
+#include "har/har_construct.h"
+#include "har/har_files.h"
+#include "har/har_queries.h"
+#include "har/har_reader_test_util.h"
+#include "har/har_records.h"
+#include "har/har_writer.h"
+#include "support/file_fixtures.h"
+#include "support/stop_capture.h"
+
+namespace {
+
+using data_container_types::data_args;
+using har_arrays::view1d;
+using test_support::file_bytes;
+using test_support::hex_fixture;
+using test_support::put_file;
+using test_support::run_captured;
+
+constexpr std::int32_t unit = 9501;
+constexpr std::int32_t unit2 = 9502;
+
+// ---- building records by hand
+
+std::string framed(const har_records::byte_vec& payload) {
+  std::string out(4, '\0');
+  const auto n = static_cast<std::int32_t>(payload.size());
+  std::memcpy(out.data(), &n, 4);
+  out.append(reinterpret_cast<const char*>(payload.data()), payload.size());
+  out.append(out.substr(0, 4));
+  return out;
+}
+std::string name_rec(std::string_view name) { return framed(har_records::name_payload(name)); }
+std::string desc_rec(std::string_view type, std::string_view storage, std::vector<std::int32_t> dims) {
+  return framed(har_records::descriptor_payload({std::string(type), std::string(storage), "", std::move(dims)}));
+}
+std::string key_rec(std::string_view key) { return framed(har_records::key_payload(key)); }
+std::string one_c(std::vector<std::string> names) {  // one 1C record of 12-character names
+  har_records::payload_out p;
+  p.blanks(4).i4(1).i4(static_cast<std::int32_t>(names.size())).i4(static_cast<std::int32_t>(names.size()));
+  for (const auto& n : names) p.text(n, 12);
+  return framed(p.take());
+}
+// A version-3 full real block record with its records-remaining field.
+std::string v3_block_rec(std::int64_t nrec, std::vector<float> values) {
+  har_records::payload_out p;
+  p.blanks(8).i8(nrec).i8(static_cast<std::int64_t>(values.size())).i8(1);
+  for (float v : values) p.f4(v);
+  return framed(p.take());
+}
+
+class HarReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    path = dir.file("r.har");
+  }
+  void TearDown() override { reset_run_state(); }
+
+  // Indexes the bytes as a file; true when the indexing ended without a stop.
+  test_support::run_result index_bytes(const std::string& bytes) {
+    put_file(path, bytes);
+    return run_captured([&] { har_test::open_har(unit, path, false); });
+  }
+
+  // Reads every header's data into a 2 x 3 real array.
+  void read_every_header() {
+    kr_list_str::list_str names;
+    har_files::get_headers_on_file(unit, names);
+    for (std::int32_t i = 1; i <= kr_list_str::list_str_size(names); ++i) {
+      const std::string name = kr_list_str::list_str_get(names, i).to_string();
+      std::vector<float> back(6);
+      data_args a;
+      a.rdat = view1d<float>(back.data(), 6);
+      a.data_dim = std::vector<std::int32_t>{2, 3};
+      create_header_methods::register_header_data_obj(unit, name, std::nullopt, a);
+      read_header_methods::read_header_data(unit, name);
+    }
+  }
+
+  test_support::temp_dir dir;
+  std::string path;
+  std::string v1 = hex_fixture("har/files/v1_2r_abcd.hex");
+  std::string v3 = hex_fixture("har/files/v3_abcde.hex");
+};
+
+TEST_F(HarReaderTest, IndexesBothVersions) {
+  ASSERT_FALSE(index_bytes(v1 + v3).stopped);
+  kr_list_str::list_str names;
+  har_files::get_headers_on_file(unit, names);
+  ASSERT_EQ(kr_list_str::list_str_size(names), 2);
+  EXPECT_EQ(kr_list_str::list_str_get(names, 1).to_string(), "ABCD");
+  EXPECT_EQ(kr_list_str::list_str_get(names, 2).to_string(), "ABCDE");  // the name its HNAM holds
+
+  header_index_types::header_index* h = nullptr;
+  har_files::get_header_index(unit, "ABCD", h, 0);
+  EXPECT_EQ(h->headerversion, 1);
+  EXPECT_EQ(h->pos, 1);
+  EXPECT_EQ(h->max_rec_len, 56);  // its data record (the next name record is 4)
+  header_index_types::header_index_release(h);
+  std::string dtype;
+  std::optional<std::vector<std::int32_t>> dims;
+  std::int32_t version = 0;
+  kr_header_interface::get_header_info(unit, m_str::str("ABCD"), std::nullopt,
+                                       {.dims = &dims, .dtype = &dtype, .version = &version});
+  EXPECT_EQ(dtype, "2R");
+  EXPECT_EQ(*dims, (std::vector<std::int32_t>{2, 3}));
+  EXPECT_EQ(version, 1);
+
+  har_files::get_header_index(unit, "ABCDE", h, 0);
+  EXPECT_EQ(h->headerversion, 3);
+  EXPECT_EQ(h->pos, 177);
+  EXPECT_EQ(h->max_rec_len, 56);  // the DATA block's record
+  header_index_types::header_index_release(h);
+  std::int64_t data_key_pos = 0;
+  EXPECT_TRUE(har_files::file_has_header(unit, "ABCDE", "DATA", &data_key_pos));
+  EXPECT_EQ(data_key_pos, 177 + 12 + 92 + 129);
+  // The unit is left at the end of the file.
+  EXPECT_EQ(fio::position(unit).value_or(0), static_cast<std::int64_t>(v1.size() + v3.size()) + 1);
+}
+
+TEST_F(HarReaderTest, EmptyFileAndIndexingTwice) {
+  ASSERT_FALSE(index_bytes("").stopped);
+  EXPECT_FALSE(har_files::file_has_header(unit, "ABCD"));
+  har_test::close_har(unit);
+
+  put_file(path, v1 + v3);
+  har_test::open_har(unit, path, false);
+  fio::rewind(unit);
+  read_header_methods::create_har_file_index(unit);  // a second pass starts afresh
+  kr_list_str::list_str names;
+  har_files::get_headers_on_file(unit, names);
+  EXPECT_EQ(kr_list_str::list_str_size(names), 2);
+}
+
+TEST_F(HarReaderTest, SameNameTwiceIsListedOnceAtTheSecondPosition) {
+  ASSERT_FALSE(index_bytes(v1 + v1).stopped);
+  kr_list_str::list_str names;
+  har_files::get_headers_on_file(unit, names);
+  EXPECT_EQ(kr_list_str::list_str_size(names), 1);
+  std::int64_t pos = 0;
+  EXPECT_TRUE(har_files::file_has_header(unit, "ABCD", std::nullopt, &pos));
+  EXPECT_EQ(pos, 177);
+}
+
+// Every cut of a file either ends at a header boundary (indexed and read
+// cleanly) or inside a header (the record check's report and a fatal stop,
+// when indexing or when its data are read).
+TEST_F(HarReaderTest, EveryCutFileIndexesOrStopsWithTheReport) {
+  const std::string whole = v1 + v3;
+  for (std::size_t n = 0; n <= whole.size(); ++n) {
+    reset_run_state();
+    auto r = index_bytes(whole.substr(0, n));
+    if (!r.stopped) r = run_captured([&] { read_every_header(); });
+    const bool boundary = n == 0 || n == v1.size() || n == whole.size();
+    EXPECT_EQ(r.stopped, !boundary) << "cut at " << n;
+    if (r.stopped) {
+      EXPECT_NE(r.status, 0);
+      EXPECT_NE(r.out.find(" %%Error-Encountered error while reading file"), std::string::npos) << n << r.out;
+      EXPECT_NE(r.out.find("This happened in routine"), std::string::npos) << n;
+    }
+  }
+}
+
+// Any one damaged byte: the file indexes and reads, or the run stops with a
+// report; it never crashes.
+TEST_F(HarReaderTest, DamagedBytesEndInAReportNeverACrash) {
+  const std::string whole = v1 + v3;
+  int stops = 0;
+  for (std::size_t at = 0; at < whole.size(); ++at) {
+    for (unsigned char b : {0x00, 0x7f, 0xff}) {
+      if (static_cast<unsigned char>(whole[at]) == b) continue;
+      reset_run_state();
+      std::string bad = whole;
+      bad[at] = static_cast<char>(b);
+      auto r = index_bytes(bad);
+      if (!r.stopped) r = run_captured([&] { read_every_header(); });
+      if (r.stopped) {
+        ++stops;
+        EXPECT_NE(r.status, 0) << at;
+        EXPECT_NE(r.out.find("(ERROR RETURN FROM ROUTINE:"), std::string::npos) << at << "\n" << r.out;
+      }
+    }
+  }
+  EXPECT_GT(stops, 100);
+}
+
+TEST_F(HarReaderTest, ParseRefusals) {
+  struct row {
+    std::string bytes;
+    std::string message;
+  };
+  const std::string v3_head = name_rec("V3H ") + framed(har_records::descriptor_payload(har_records::marker_record()));
+  const std::string data_meta =
+      key_rec("DATA") + framed(har_records::meta_payload({'r', 't', "FULL", "DATA", {2}})) +
+      framed(har_records::friends_payload({}));
+  const std::vector<row> rows = {
+      {framed(har_records::payload_out().text("ABCDE", 5).take()), "Not a header array file or corrupted file " + path},
+      {name_rec("OLD ") + desc_rec("DE", "FULL", {}), "Found previous attempted version DE"},
+      {name_rec("NEW ") + desc_rec("V7", "FULL", {}), "This program is too old to deal with files header Type V7"},
+      {name_rec("UNK ") + desc_rec("  ", "FULL", {}), "(E-Unknown Header Type)"},
+      {name_rec("C2  ") + desc_rec("2R", "FULL", {1, 2, 3}), "Number of dimensions on Header /= 2"},
+      {v3_head + key_rec("    "), "Problem blanks when subhead expected"},
+      {v3_head + data_meta + v3_block_rec(3, {1}) + v3_block_rec(1, {2}) + key_rec("END "), "nrec problem"},
+  };
+  for (const row& r : rows) {
+    reset_run_state();
+    const auto res = index_bytes(r.bytes);
+    EXPECT_TRUE(res.stopped) << r.message;
+    EXPECT_NE(res.out.find(r.message), std::string::npos) << r.message << "\n" << res.out;
+  }
+  // Walked as a block of records 3, 2, 1.
+  reset_run_state();
+  const auto ok = index_bytes(v3_head + data_meta + v3_block_rec(3, {}) + v3_block_rec(2, {}) +
+                              v3_block_rec(1, {1, 2}) + key_rec("END "));
+  EXPECT_FALSE(ok.stopped) << ok.out;
+}
+
+TEST_F(HarReaderTest, SetElementLabellingOfVersion1) {
+  // Arguments over the sets REG (twice, "k") and COM ("k"): two groups of names.
+  auto re_header = [&](std::string_view name, std::vector<std::string> sets, std::string statuses, std::int32_t nsets,
+                       std::vector<std::int32_t> dims, std::vector<std::string> groups_bytes) {
+    har_records::set_element_record se;
+    se.nsets = nsets;
+    se.rank_flag = true;
+    se.labelled = true;
+    se.coef_name = "COEF";
+    se.set_names = sets;
+    se.statuses = statuses;
+    se.element_positions.assign(sets.size(), 0);
+    std::vector<std::int32_t> seven = dims;
+    seven.resize(7, 1);
+    std::int64_t n = 1;
+    for (auto d : dims) n *= d;
+    std::string out = name_rec(name) + desc_rec("RE", "FULL", seven) + framed(har_records::set_element_payload(se));
+    for (const auto& g : groups_bytes) out += g;
+    // The data: one dimensions record, one slice.
+    har_records::payload_out dr, br, vr;
+    dr.blanks(4).i4(3).i4(7);
+    for (auto d : seven) dr.i4(d);
+    br.blanks(4).i4(2);
+    for (auto d : seven) br.i4(1).i4(d);
+    vr.blanks(4).i4(1);
+    for (std::int64_t k = 0; k < n; ++k) vr.f4(static_cast<float>(k));
+    return out + framed(dr.take()) + framed(br.take()) + framed(vr.take());
+  };
+  const std::string good = re_header("LAB", {"REG", "REG", "COM"}, "kkk", 2, {2, 2, 3},
+                                     {one_c({"north", "south"}), one_c({"agr", "man", "ser"})});
+  ASSERT_FALSE(index_bytes(good).stopped);
+  kr_header_interface::har_meta_type meta;
+  kr_header_interface::compile_har_meta_data(unit, m_str::str("LAB"), m_str::str("DATA"), meta);
+  EXPECT_EQ(meta.symname.to_string(), "COEF        ");
+  ASSERT_TRUE(meta.setnames.has_value());
+  EXPECT_EQ(*meta.argstatus, (std::vector<char>{'k', 'k', 'k'}));
+  EXPECT_EQ(*meta.startinstel, (std::vector<std::int32_t>{1, 1, 3}));
+  EXPECT_EQ(kr_list_str::list_str_size(meta.stel), 5);
+  EXPECT_EQ(kr_list_str::list_str_get(meta.stel, 4).to_string(), "man");
+  kr_header_interface::destroy_meta(meta);
+  har_test::close_har(unit);
+
+  struct row {
+    std::string bytes;
+    bool stops;
+    std::string message;
+  };
+  const std::vector<row> rows = {
+      {re_header("KU", {"REG", "REG"}, "ku", 1, {2, 2}, {one_c({"north", "south"})}), false,
+       " Set 'REG' on File was defined multiple times but elements status is inconsistent"},
+      {re_header("UK", {"REG", "REG"}, "uk", 1, {2, 2}, {}), true, "nunique /= nread"},
+      {re_header("BAD", {"REG"}, "x", 0, {2}, {}), true, "Bad ArgStatus"},
+      {re_header("DIF", {"REG", "REG"}, "kk", 1, {2, 3}, {one_c({"north", "south"})}), true,
+       "Two sets with different different number of elements"},
+  };
+  for (const row& r : rows) {
+    reset_run_state();
+    const auto res = index_bytes(r.bytes);
+    EXPECT_EQ(res.stopped, r.stops) << r.message << "\n" << res.out;
+    EXPECT_NE(res.out.find(r.message), std::string::npos) << r.message << "\n" << res.out;
+  }
+}
+
+TEST_F(HarReaderTest, ReadingRefusals) {
+  har_test::open_har(unit, path, true);
+  std::vector<float> v{1, 2};
+  data_args a;
+  a.rdat = view1d<float>(v.data(), 2);
+  a.data_dim = std::vector<std::int32_t>{2};
+  create_header_methods::set_header_data_obj(unit, "NOTW", 'r', std::nullopt, a);
+  auto r = run_captured([&] { read_header_methods::read_header_data(unit, "NOTW"); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("POS <0"), std::string::npos) << r.out;
+  r = run_captured([&] { read_header_methods::read_header_data(unit, "NOTW", "XXXX"); });
+  EXPECT_NE(r.out.find("Subheader does not exist"), std::string::npos) << r.out;
+
+  // A unit not opened for stream access.
+  fio::open_spec spec;
+  spec.name = dir.file("seq.dat");
+  spec.status = fio::file_status::replace;
+  spec.form = fio::file_form::unformatted;
+  ASSERT_EQ(fio::open(unit2, spec), 0);
+  r = run_captured([&] {
+    header_index_types::header_index* h = nullptr;
+    header_index_types::header_index_init(h);
+    bool eof = false;
+    read_header_methods::parse_next_header(unit2, h, eof);
+  });
+  EXPECT_NE(r.out.find("Problem access /= STREAM"), std::string::npos) << r.out;
+}
+
+// transfer_header appends the header's bytes unchanged, long records included.
+TEST_F(HarReaderTest, TransferCopiesByteForByte) {
+  // A version-1 header whose last record is longer than the copy buffer.
+  har_records::payload_out big;
+  big.blanks(4);
+  std::string filler(3'000'000, 'x');
+  for (std::size_t i = 0; i < filler.size(); ++i) filler[i] = static_cast<char>('a' + i % 26);
+  big.raw(std::as_bytes(std::span<const char>(filler)));
+  const std::string bigh = name_rec("BIG ") + desc_rec("RL", "FULL", {1, 1, 1, 1, 1, 1, 1}) + framed(big.take());
+  const std::string in_bytes = v1 + v3 + bigh;
+  put_file(path, in_bytes);
+  har_test::open_har(unit, path, false);
+  const std::string out_path = dir.file("out.har");
+  har_test::open_har(unit2, out_path, true);
+  struct part {
+    std::string name;
+    std::size_t from, size;
+  };
+  for (const part& p : {part{"ABCDE", v1.size(), v3.size()}, part{"BIG", v1.size() + v3.size(), bigh.size()},
+                        part{"ABCD", 0, v1.size()}}) {
+    read_header_methods::transfer_header(p.name, unit, unit2);
+    std::int64_t pos = 0;
+    EXPECT_TRUE(har_files::file_has_header(unit2, p.name, std::nullopt, &pos)) << p.name;
+  }
+  const auto snapshot = har_test::index_snapshot(unit2);
+  auto r = run_captured([&] { read_header_methods::transfer_header("ABCD", unit, unit2); });
+  EXPECT_NE(r.out.find("Header already on Outfile upon transfer"), std::string::npos);
+  r = run_captured([&] { read_header_methods::transfer_header("NONE", unit, unit2); });
+  EXPECT_NE(r.out.find("Header Not on Infile upon transfer"), std::string::npos);
+  har_test::close_har(unit2);
+  EXPECT_EQ(file_bytes(out_path), v3 + bigh + v1);
+
+  // Reopened, the copy is indexed as it was after the transfer.
+  reset_run_state();
+  har_test::open_har(unit2, out_path, false);
+  EXPECT_EQ(har_test::index_snapshot(unit2), snapshot);
+}
+
+}  // namespace

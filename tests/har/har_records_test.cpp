@@ -1,0 +1,350 @@
+#include "har/har_records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/run_state.h"
+#include "fileio/fio.h"
+#include "har/har_record_checks.h"
+#include "support/file_fixtures.h"
+#include "support/stop_capture.h"
+
+namespace {
+
+using namespace har_records;
+using test_support::file_bytes;
+using test_support::hex_fixture;
+using test_support::put_file;
+using test_support::run_captured;
+
+constexpr std::int32_t unit = 61;
+
+
+std::string i4(std::int32_t v) {
+  std::string s(4, '\0');
+  for (int k = 0; k < 4; ++k) s[static_cast<std::size_t>(k)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
+  return s;
+}
+
+class HarRecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override { reset_run_state(); }
+
+  void open_stream(const std::string& name, fio::file_status status) {
+    fio::open_spec spec;
+    spec.name = dir.file(name);
+    spec.status = status;
+    spec.access = fio::file_access::stream;
+    spec.form = fio::file_form::unformatted;
+    ASSERT_EQ(fio::open(unit, spec), 0);
+  }
+  // Writes the payloads one after another as framed records into a new file
+  // and returns the file's bytes.
+  std::string written(const std::vector<byte_vec>& payloads) {
+    open_stream("out.har", fio::file_status::replace);
+    std::int64_t pos = 1;
+    for (const byte_vec& p : payloads) {
+      EXPECT_TRUE(write_record(unit, pos, p, "test", 1));
+      pos += static_cast<std::int64_t>(p.size()) + 8;
+    }
+    EXPECT_EQ(fio::close(unit), 0);
+    return file_bytes(dir.file("out.har"));
+  }
+  // Opens a file holding the given bytes for reading.
+  void open_bytes(const std::string& bytes) {
+    put_file(dir.file("in.har"), bytes);
+    open_stream("in.har", fio::file_status::old);
+  }
+
+  test_support::temp_dir dir;
+};
+
+TEST_F(HarRecordsTest, WritesHeaderLevelRecordsByteForByte) {
+  descriptor_record two_r{"2R", "FULL", "Five reals", {5, 1}};
+  descriptor_record rl{"RL", "SPSE", "", {4, 5, 6, 1, 1, 1, 1}};
+  meta_record meta{'c', 't', "FULL", "LongName", {12, 10}};
+  set_element_record unlabelled{0, false, "COEF", false, {}, "", {}, {}};
+  set_element_record labelled{1, true, "COEF", true, {"REG", "FOOD"}, "ke", {0, 3}, {"rice"}};
+  struct row {
+    const char* fixture;
+    std::vector<byte_vec> payloads;
+  };
+  const std::vector<std::string> no_friends;
+  const std::vector<std::string> two_friends{"0001", "DATA"};
+  const row rows[] = {
+      {"har/v1_2r_header.hex", {name_payload("AB"), descriptor_payload(two_r)}},
+      {"har/v1_rl_descriptor.hex", {descriptor_payload(rl)}},
+      {"har/v3_marker.hex", {descriptor_payload(marker_record())}},
+      {"har/v3_subheader_records.hex",
+       {key_payload("0001"), meta_payload(meta), friends_payload(no_friends), friends_payload(two_friends),
+        key_payload(end_key)}},
+      {"har/v1_set_element.hex", {set_element_payload(unlabelled), set_element_payload(labelled)}},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(written(r.payloads), hex_fixture(r.fixture)) << r.fixture;
+  }
+  // The sizes the layout fixes.
+  EXPECT_EQ(hex_fixture("har/v3_marker.hex").size(), 92u);
+  EXPECT_EQ(hex_fixture("har/v1_rl_descriptor.hex").substr(0, 4), i4(112));
+}
+
+TEST_F(HarRecordsTest, ReadsAndDecodesEveryRecordKind) {
+  open_bytes(hex_fixture("har/v1_2r_header.hex") + hex_fixture("har/v3_subheader_records.hex") +
+             hex_fixture("har/v1_set_element.hex"));
+  record rec;
+  std::string text;
+  ASSERT_TRUE(read_record(unit, 1, rec, "test", 1));
+  EXPECT_EQ(rec.length, 4);
+  ASSERT_TRUE(decode_name(rec, text, "test", 2));
+  EXPECT_EQ(text, "AB  ");
+
+  // The next record is read from the current position.
+  descriptor_record d;
+  ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 3, short_lead_in));
+  EXPECT_EQ(rec.pos, 13);
+  ASSERT_TRUE(decode_descriptor(rec, d, "test", 4));
+  EXPECT_EQ(d.type, "2R");
+  EXPECT_EQ(d.storage, "FULL");
+  EXPECT_EQ(d.long_name, fixed_text::pad("Five reals", 70));
+  EXPECT_EQ(d.dims, (std::vector<std::int32_t>{5, 1}));
+
+  ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 5, short_lead_in));
+  ASSERT_TRUE(decode_key(rec, text, "test", 6));
+  EXPECT_EQ(text, "0001");
+
+  meta_record m;
+  ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 7, long_lead_in));
+  ASSERT_TRUE(decode_meta(rec, m, "test", 8));
+  EXPECT_EQ(m.file_type, 'c');
+  EXPECT_EQ(m.transfer_type, 't');
+  EXPECT_EQ(m.storage, "FULL");
+  EXPECT_EQ(m.role, "LongName  ");
+  EXPECT_EQ(m.dims, (std::vector<std::int32_t>{12, 10}));
+
+  std::vector<std::string> keys{"junk"};
+  ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 9, long_lead_in));
+  ASSERT_TRUE(decode_friends(rec, keys, "test", 10));
+  EXPECT_TRUE(keys.empty());
+  ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 11, long_lead_in));
+  ASSERT_TRUE(decode_friends(rec, keys, "test", 12));
+  EXPECT_EQ(keys, (std::vector<std::string>{"0001", "DATA"}));
+
+  ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 13, short_lead_in));
+  ASSERT_TRUE(decode_key(rec, text, "test", 14));
+  EXPECT_EQ(text, std::string(end_key));
+
+  set_element_record s;
+  ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 15, short_lead_in));
+  EXPECT_EQ(rec.length, 36);
+  ASSERT_TRUE(decode_set_element(rec, s, "test", 16));
+  EXPECT_TRUE(s.set_names.empty());
+  EXPECT_FALSE(s.labelled);
+  ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 17, short_lead_in));
+  ASSERT_TRUE(decode_set_element(rec, s, "test", 18));
+  EXPECT_EQ(s.nsets, 1);
+  EXPECT_TRUE(s.rank_flag);
+  EXPECT_TRUE(s.labelled);
+  EXPECT_EQ(s.coef_name, fixed_text::pad("COEF", 12));
+  EXPECT_EQ(s.set_names, (std::vector<std::string>{fixed_text::pad("REG", 12), fixed_text::pad("FOOD", 12)}));
+  EXPECT_EQ(s.statuses, "ke");
+  EXPECT_EQ(s.element_positions, (std::vector<std::int32_t>{0, 3}));
+  EXPECT_EQ(s.element_names, (std::vector<std::string>{fixed_text::pad("rice", 12)}));
+
+  // The file ends cleanly after the last record.
+  std::int32_t length = 0;
+  EXPECT_EQ(read_length(unit, std::nullopt, length), fio::iostat_end);
+}
+
+TEST_F(HarRecordsTest, NameBytesAbove127PassUnchanged) {
+  const std::string name = std::string("X") + '\x80' + '\x81' + '\x97';
+  open_stream("gen.har", fio::file_status::replace);
+  ASSERT_TRUE(write_record(unit, 1, name_payload(name), "test", 1));
+  record rec;
+  std::string back;
+  ASSERT_TRUE(read_record(unit, 1, rec, "test", 2));
+  ASSERT_TRUE(decode_name(rec, back, "test", 3));
+  EXPECT_EQ(back, name);
+}
+
+// A damaged file ends in the two-line report and a fatal stop of class 15300.
+TEST_F(HarRecordsTest, DamagedRecordsStopWithTheReport) {
+  const std::string good = hex_fixture("har/v1_2r_header.hex");
+  const std::string descriptor = good.substr(12);
+  std::string trailing_differs = descriptor;
+  trailing_differs.replace(trailing_differs.size() - 4, 4, i4(93));
+  std::string ndim_disagrees = descriptor;
+  ndim_disagrees.replace(4 + 80, 4, i4(3));
+  std::string ndim_huge = descriptor;
+  ndim_huge.replace(4 + 80, 4, i4(2000000000));
+  std::string negative_size = descriptor;
+  negative_size.replace(4 + 84, 4, i4(-5));
+  std::string nonblank = descriptor;
+  nonblank[6] = 'x';
+  const std::string friends_negative = i4(12) + std::string(8, ' ') + i4(-1) + i4(12);
+  const std::string friends_too_many = i4(12) + std::string(8, ' ') + i4(1000000) + i4(12);
+  const std::string meta_huge = i4(28) + std::string(8, ' ') + "ct" + "FULL" + fixed_text::pad("DATA", 10) +
+                                i4(0x7fffffff) + i4(28);
+  const std::string se_huge_n = i4(36) + std::string(4, ' ') + i4(0) + i4(0) + i4(100000000) +
+                                fixed_text::pad("C", 12) + i4(0) + i4(0) + i4(36);
+  const std::string se_e_disagrees = i4(36) + std::string(4, ' ') + i4(0) + i4(0) + i4(0) +
+                                     fixed_text::pad("C", 12) + i4(0) + i4(5) + i4(36);
+
+  enum kind { descriptor_rec, meta_rec, friends_rec, set_element_rec };
+  struct row {
+    const char* what;
+    std::string bytes;
+    kind k;
+    std::string status;
+  };
+  const row rows[] = {
+      {"record cut inside its payload", descriptor.substr(0, 50), descriptor_rec, "E-End of file during read"},
+      {"record cut inside its length", descriptor.substr(0, 2), descriptor_rec, "E-End of file during read"},
+      {"trailing length cut off", descriptor.substr(0, descriptor.size() - 2), descriptor_rec,
+       "E-End of file during read"},
+      {"negative length", i4(-8) + std::string(20, ' '), descriptor_rec, "E-Record length mismatch"},
+      {"length beyond the file", i4(2000000000) + std::string(20, ' '), descriptor_rec, "E-End of file during read"},
+      {"trailing length differs", trailing_differs, descriptor_rec, "E-Record length mismatch"},
+      {"ndim disagrees with the length", ndim_disagrees, descriptor_rec, "E-Record length mismatch"},
+      {"huge ndim", ndim_huge, descriptor_rec, "E-Record length mismatch"},
+      {"negative size", negative_size, descriptor_rec, "E-Bad size in record"},
+      {"lead-in not blank", nonblank, descriptor_rec, "E-Nonblank at start of record"},
+      {"record shorter than its layout", i4(4) + "    " + i4(4), descriptor_rec, "E-Record length mismatch"},
+      {"negative friend count", friends_negative, friends_rec, "E-Bad size in record"},
+      {"friend count beyond the record", friends_too_many, friends_rec, "E-Record length mismatch"},
+      {"meta ndim beyond the record", meta_huge, meta_rec, "E-Record length mismatch"},
+      {"set/element n beyond the record", se_huge_n, set_element_rec, "E-Record length mismatch"},
+      {"set/element e disagrees", se_e_disagrees, set_element_rec, "E-Record length mismatch"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_run_state();
+    open_bytes(r.bytes);
+    read_write_error_handler::set_error_info(unit, "AB  ");
+    auto result = run_captured([&] {
+      record rec;
+      const std::size_t lead = r.k == descriptor_rec || r.k == set_element_rec ? short_lead_in : long_lead_in;
+      if (!read_record(unit, 1, rec, "parse_test", 42, lead)) return;
+      descriptor_record d;
+      meta_record m;
+      std::vector<std::string> keys;
+      set_element_record s;
+      switch (r.k) {
+        case descriptor_rec:
+          decode_descriptor(rec, d, "parse_test", 42);
+          break;
+        case meta_rec:
+          decode_meta(rec, m, "parse_test", 42);
+          break;
+        case friends_rec:
+          decode_friends(rec, keys, "parse_test", 42);
+          break;
+        case set_element_rec:
+          decode_set_element(rec, s, "parse_test", 42);
+          break;
+      }
+    });
+    EXPECT_TRUE(result.stopped);
+    EXPECT_NE(result.status, 0);
+    const auto lines = test_support::lines_of(result.out);
+    const std::string file = "\"" + dir.file("in.har") + "\"";
+    EXPECT_GE(test_support::find_line(lines, "  %%Error-Encountered error while reading file " + file + " at header \"AB\""), 0)
+        << result.out;
+    EXPECT_GE(test_support::find_line(lines, "          This happened in routine parse_test at line 42"), 0);
+    EXPECT_NE(result.out.find(r.status), std::string::npos) << result.out;
+    fio::close(unit);
+  }
+}
+
+TEST_F(HarRecordsTest, TellsVersionsApartByTypeCode) {
+  for (const char* code : {"1C", "2I", "2R", "RE", "RL"}) {
+    EXPECT_EQ(classify_type_code(code), type_class::version1) << code;
+    EXPECT_EQ(header_version_of(code), 1) << code;
+  }
+  for (const char* code : {"V3", "V4"}) EXPECT_EQ(header_version_of(code), 3) << code;
+
+  struct row {
+    std::string code;
+    std::string message;   // the stop's status text
+    std::string preamble;  // a line written before the stop, if any
+  };
+  const row rows[] = {
+      {"03", "Found previous attempted version 03", ""},
+      {"DE", "Found previous attempted version DE", ""},
+      {"DL", "Found previous attempted version DL", ""},
+      {"V5", "This program is too old to deal with files header Type V5",
+       "A more recent version of this program is required to read files containing version 5 Headers."},
+      {"V0", "This program is too old to deal with files header Type V0",
+       "A more recent version of this program is required to read files containing version 0 Headers."},
+      {"  ", "(E-Unknown Header Type)", ""},
+      {"XY", "Unknown Header Type XY", ""},
+      {"v4", "Unknown Header Type v4", ""},
+  };
+  for (const row& r : rows) {
+    reset_run_state();
+    auto result = run_captured([&] { header_version_of(r.code); });
+    EXPECT_TRUE(result.stopped) << r.code;
+    EXPECT_NE(result.out.find("(ERROR RETURN FROM ROUTINE:parse_main_header)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(r.message), std::string::npos) << r.code << "\n" << result.out;
+    if (!r.preamble.empty()) {
+      EXPECT_GE(test_support::find_line(test_support::lines_of(result.out), " " + r.preamble), 0) << result.out;
+    }
+  }
+}
+
+TEST_F(HarRecordsTest, ChecksVersion1Descriptors) {
+  struct row {
+    descriptor_record d;
+    std::string message;  // empty: consistent
+  };
+  const std::vector<std::int32_t> two{3, 1}, seven{3, 1, 1, 1, 1, 1, 1}, three{3, 1, 1};
+  const row rows[] = {
+      {{"1C", "FULL", "", two}, ""},
+      {{"2R", "FULL", "", two}, ""},
+      {{"RE", "SPSE", "", seven}, ""},
+      {{"RL", "FULL", "", seven}, ""},
+      {{"2I", "FULL", "", three}, "Number of dimensions on Header /= 2"},
+      {{"2R", "SPSE", "", two}, "Storage Type /= FULL"},
+      {{"RL", "FULL", "", two}, "Number of dimensions on Header /= 7"},
+      {{"RE", "XXXX", "", seven}, "Storage Type Unknown"},
+  };
+  for (const row& r : rows) {
+    reset_run_state();
+    bool ok = false;
+    auto result = run_captured([&] { ok = check_consistency_v1(r.d); });
+    if (r.message.empty()) {
+      EXPECT_TRUE(ok) << r.d.type;
+      EXPECT_FALSE(result.stopped);
+    } else {
+      EXPECT_TRUE(result.stopped) << r.d.type;
+      EXPECT_NE(result.out.find("(ERROR RETURN FROM ROUTINE:check_consistentcy_v1)"), std::string::npos);
+      EXPECT_NE(result.out.find(r.message), std::string::npos) << result.out;
+    }
+  }
+}
+
+TEST_F(HarRecordsTest, NamesTheFileThatIsNoHeaderArrayFile) {
+  open_bytes(i4(7) + "garbage" + i4(7));
+  std::int32_t length = 0;
+  ASSERT_EQ(read_length(unit, 1, length), 0);
+  EXPECT_EQ(length, 7);
+  auto result = run_captured([&] { report_not_header_file(unit); });
+  EXPECT_TRUE(result.stopped);
+  EXPECT_NE(result.out.find("Not a header array file or corrupted file " + dir.file("in.har")), std::string::npos)
+      << result.out;
+}
+
+TEST_F(HarRecordsTest, CountsElementsIn64BitsAndRefusesWhatAFileCannotCount) {
+  EXPECT_EQ(element_count(std::vector<std::int32_t>{}), 1);
+  EXPECT_EQ(element_count(std::vector<std::int32_t>{4, 5, 6}), 120);
+  EXPECT_EQ(element_count(std::vector<std::int32_t>{0, 2147483647}), 0);
+  EXPECT_EQ(element_count(std::vector<std::int32_t>{2147483647}), 2147483647);
+  EXPECT_FALSE(element_count(std::vector<std::int32_t>{65536, 65536}));
+  EXPECT_FALSE(element_count(std::vector<std::int32_t>{3, -1}));
+}
+
+}  // namespace
