@@ -22,6 +22,30 @@
 #include "base/termination.h"
 #include "tables/table_store.h"
 
+namespace qbqgcom1 {
+
+// The flat lists of argument sets and the occurrence tables of the model
+// tables, created by the allocators of mvinc1 below: entity k's argument sets
+// are csstn(csstnp(k)) .. csstn(csstnp(k) + csnind(k) - 1), likewise vcstn.
+struct arg_lists_state {
+  table_store::alloc_array<std::int32_t> csstn;  // used ncsstn, allocated mvinc1 dcsstn
+  std::int32_t ncsstn = 0;
+  table_store::alloc_array<std::int32_t> vcstn;  // used nvcstn, allocated dvcstn
+  std::int32_t nvcstn = 0, dvcstn = 0;
+  table_store::alloc_array<std::int32_t> csmvc;  // per-variable coefficient lists
+  std::int32_t tcsmvc = 0, dcsmvc = 0;
+  table_store::alloc_array<char> csvrst;  // one letter per entry of the range restrictions
+  std::int32_t tpcsvr = 0, dcsvrs = 0;
+  table_store::alloc_array<std::int32_t> eqoccinfo;
+  std::int32_t topeqoccinfo = 0, dimeqoccinfo = 0;
+  table_store::alloc_array<std::int32_t> vcoccinfo, vcoccsinfo;
+  std::int32_t topvcoccinfo = 0, dimvcoccinfo = 0;
+};
+
+arg_lists_state& arg_lists();
+
+}  // namespace qbqgcom1
+
 namespace mvinc1 {
 
 template <typename T>
@@ -70,6 +94,17 @@ struct sim_tables_state {
 
 sim_tables_state& sim();
 
+// occurrence information: eqoccinfo(max(m,1)), vcoccinfo and vcoccsinfo
+// (max(n,1)); dimeqoccinfo := max(m,1), dimvcoccinfo := max(n,1). Tag "AllOccInfo".
+void alloccinfo(std::int32_t m, std::int32_t n, termination::status_ref errmes);
+// csmvc(n); dcsmvc := n. Tag "ALLCMV".
+void allcmv(std::int32_t n, termination::status_ref errmes);
+// vcstn(n); dvcstn := n. Tag "ALLVCS".
+void allvcs(std::int32_t n, termination::status_ref errmes);
+// csvrst(n); dcsvrs := n. Tag "ALCSVR".
+void alcsvr(std::int32_t n, termination::status_ref errmes);
+// csstn(n); dcsstn := n. Tag "ALLCSS".
+void allcss(std::int32_t n, termination::status_ref errmes);
 // bvcncp, bvcnin, bvcnam, bvctp, vclvc1, sbcomp, bvclvn (n rows); mmnbvc := n. Tag "ALLBVC".
 void allbvc(std::int32_t n, termination::status_ref errmes);
 // cvcncp, cvcnin, excmp, endcmp, shcomp, oncomp, colbfc, cvcnam, ovname, cvctp,
