@@ -64,6 +64,12 @@ const T& at(const alloc_array<T>& a, std::int64_t k) {
   return (*a)[static_cast<std::size_t>(k - 1)];
 }
 
+// Logical arrays are std::vector<bool>: their elements are proxies.
+inline std::vector<bool>::reference at(alloc_array<bool>& a, std::int64_t k) {
+  return (*a)[static_cast<std::size_t>(k - 1)];
+}
+inline bool at(const alloc_array<bool>& a, std::int64_t k) { return (*a)[static_cast<std::size_t>(k - 1)]; }
+
 // One array of a group as the protocol sees it.
 class member {
  public:
