@@ -4,6 +4,7 @@
 
 #include "base/int_checks.h"
 #include "base/run_state.h"
+#include "tables/qbqgcom1.h"
 #include "tables/table_store.h"
 #include "tables/work_memory_detail.h"
 
@@ -49,6 +50,13 @@ namespace mvinc6 {
 namespace {
 mvinc6_state g;
 const bool registered = run_state::add_reset([] { g = mvinc6_state{}; });
+
+// The 4-byte copies indexed by subset grow with the subset table while they
+// exist (entries kept, new ones unset).
+const bool grows_with_subsets = qbqgcom1::add_subset_companion([](table_store::group& grp) {
+  const std::optional<std::int32_t> unset(static_cast<std::int32_t>(qbqgcom1::unset_subset_pos));
+  grp.add_present(g.ssmpsti4, unset, 1, 1, 1).add_present(g.ssiosi4, unset);
+});
 }  // namespace
 
 mvinc6_state& vars() { return g; }
@@ -88,6 +96,14 @@ void setupssi4(const subset_tables& t, termination::status_ref errmes) {
   narrow(t.ssmpst, static_cast<std::int64_t>(t.numss) + 1, *g.ssmpsti4);
   narrow(t.ssios, t.numss, *g.ssiosi4);
   if (g.ssmp.has_value()) narrow(*g.ssmp, g.nssmpi4, *g.ssmpi4);
+}
+
+void setupssi4(termination::status_ref errmes) {
+  const qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
+  subset_tables tables{.numss = t.numss, .mmnss = t.mmnss};
+  if (t.ssmpst) tables.ssmpst = *t.ssmpst;
+  if (t.ssios) tables.ssios = *t.ssios;
+  setupssi4(tables, errmes);
 }
 
 }  // namespace mvinc6

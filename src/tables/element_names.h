@@ -85,6 +85,8 @@ struct subset_tables {
 // ssiosi4(mmnss) and copies ssmpst(1..numss+1), ssios(1..numss) and
 // ssmp(1..nssmpi4). Tag "SetupSSI4".
 void setupssi4(const subset_tables& t, termination::status_ref errmes);
+// The same from the subset tables of qbqgcom1.
+void setupssi4(termination::status_ref errmes);
 // Frees the 4-byte copies that exist.
 void deallssi4(termination::status_ref errmes);
 

@@ -8,6 +8,7 @@
 
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
+#include "tables/qbqgcom1.h"
 #include "tables/work_memory_stops.h"
 
 namespace {
@@ -73,6 +74,26 @@ TEST_F(ElementNamesTest, SubsetMapAndItsFourByteCopy) {
   s.nssmp = 3'000'000'000LL;
   const auto r = run_captured([&] { mvinc6::setupssi4(t, st_); });
   EXPECT_TRUE(r.stopped);
+}
+
+TEST_F(ElementNamesTest, FourByteSubsetCopiesGrowWithTheSubsetTable) {
+  auto& t = qbqgcom1::vars();
+  qbqgcom1::allss("p", 2, st_);
+  t.numss = 2;
+  *t.ssios = {0, 3};
+  *t.ssmpst = {1, 4, 9};
+  mvinc6::allssm("p", 8, st_);
+  mvinc6::vars().nssmp = 8;
+  mvinc6::setupssi4(st_);
+  auto& s = mvinc6::vars();
+  EXPECT_EQ(*s.ssiosi4, (std::vector<std::int32_t>{0, 3}));
+  EXPECT_EQ(*s.ssmpsti4, (std::vector<std::int32_t>{1, 4, 9}));
+  qbqgcom1::qbalss("d", 5, 3, st_);
+  EXPECT_EQ(t.mmnss, 5);
+  EXPECT_EQ(*s.ssiosi4, (std::vector<std::int32_t>{0, 3, -9653, -9653, -9653}));
+  ASSERT_EQ(s.ssmpsti4->size(), 6u);
+  EXPECT_EQ((*s.ssmpsti4)[1], 4);
+  EXPECT_EQ((*s.ssmpsti4)[4], -9653);
 }
 
 TEST_F(ElementNamesTest, InterpreterStacksFollowTheValuesHandledAtOnce) {

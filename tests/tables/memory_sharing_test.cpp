@@ -112,6 +112,23 @@ TEST_F(MemorySharingTest, WithoutTheWorkFileMultiStepSolutionsStayAndColumnsCome
   EXPECT_EQ(work, (std::vector<float>{14.0f, 15.0f, 16.0f}));
 }
 
+TEST_F(MemorySharingTest, TheDumpPrintsTheMultiStepSolutionsFiveToALine) {
+  qgmemwf::vars().usemstsolwk = false;
+  v.mmsbt = 0;
+  v.dmstsl = 2;
+  v.qbcol = 3;
+  std::int32_t n = 3;
+  mvinc5::all_mstsol(n, st_);
+  fill(v.mstsol, 1.0f);
+  const auto r = run_captured([&] { mvinc5::qgwdmstsol(v.qbcol, true, st_); });
+  EXPECT_FALSE(r.stopped);
+  const auto lines = test_support::lines_of(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  // Each value in 1PG15.7E2 (trailing blanks of a line are not written).
+  EXPECT_EQ(lines[0], "    1.000000       2.000000       3.000000       4.000000       5.000000");
+  EXPECT_EQ(lines[1], "    6.000000");
+}
+
 TEST_F(MemorySharingTest, ReadingOneColumnChecksItsArgumentsFirst) {
   v.qbcol = 4;
   v.nsubto = 0;
