@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <type_traits>
 #include <string>
 
@@ -203,12 +204,58 @@ std::int32_t taken_count(const cmf_store& cm) {
   return n;
 }
 
+// Number of words of statement k (a word that begins with a double quote runs
+// to the next one).
+std::int32_t word_count(const cmf_store& cm, std::int32_t k) {
+  const auto i = static_cast<std::size_t>(k - 1);
+  const std::int32_t start = std::abs(cm.cmst[i]);
+  const std::int32_t end = cm.cmen[i];
+  std::int32_t n = 0;
+  std::int32_t p = start;
+  while (p <= end) {
+    while (p <= end && cm.cmch[static_cast<std::size_t>(p - 1)] == ' ') ++p;
+    if (p > end) break;
+    ++n;
+    if (cm.cmch[static_cast<std::size_t>(p - 1)] == '"') {
+      ++p;
+      while (p <= end && cm.cmch[static_cast<std::size_t>(p - 1)] != '"') ++p;
+      ++p;
+    } else {
+      while (p <= end && cm.cmch[static_cast<std::size_t>(p - 1)] != ' ') ++p;
+    }
+  }
+  return n;
+}
+
+// A statement that ends before its value word (its template may take any
+// words, as "pivots ... ;" does) is a user error with the message of a missing
+// value, not a search for a word that is not there. The statement is left
+// untaken for the reading that follows.
+bool value_word_there(const row& r, context& c) {
+  termination::inner_status st(c.errmes);
+  const cmf_store& cm = c.cm;
+  std::int32_t k = 0;
+  cmgnck(r.keyword, k, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen, cm.ncm, st.text);
+  if (st.failed()) return false;
+  if (k == 0) return true;
+  const auto i = static_cast<std::size_t>(k - 1);
+  cm.cmst[i] = -cm.cmst[i];
+  if (word_count(cm, k) >= r.word) return true;
+  const std::int32_t marked = cm.cmst[i] + static_cast<std::int32_t>(r.keyword.size()) + 1;
+  cmsep("sm", cm.mmcm, k, cm.cmst, cm.cmen, cm.mmcmch, marked, cm.cmch, st.text);
+  if (st.failed()) return false;
+  kr_output::kr_to_out("t", 0, R"(Expected word after \\b")", std::string(r.keyword), "\".");
+  termination::status_stop(tag, "E-Expected word in Command file statement", termination::user_err_id, c.errmes);
+  return false;
+}
+
 // Reads one row's statement and applies it; `present` tells whether the
 // statement was there.
 bool read_row(const row& r, context& c, bool& present) {
   termination::inner_status st(c.errmes);
   const cmf_store& cm = c.cm;
   present = false;
+  if (r.word > 0 && !value_word_there(r, c)) return false;
   switch (r.way) {
     case read_way::yes_no:
     case read_way::yes_no_inverted: {

@@ -90,6 +90,8 @@ check_stop $'KoramelLU = no ;\nshare_memory yes ;\nshare_memory no ;' 'not both 
   "(E-Problem with share_memory statements)"
 check_stop "pivots keep adding MA48 = always ;" "Unexpected word number 6" \
   "(E-Unexpected option always in Command file statement)"
+check_stop "pivots modify MA48 ;" 'Expected word after "pivots modify MA48".' \
+  "(E-Expected word in Command file statement)"
 check_stop "threads = two ;" "Expected integer after" "(E-Expected integer in Command file statement)"
 
 # ---- wrong words the check of the Command file sees: every one reported, then the stop ----

@@ -350,6 +350,10 @@ TEST_F(GeneralStatementRowsTest, WrongWordsAndConflictingPairsStopTheRun) {
       {{"pivots modify MA48 = sometimes ;"}, "E-Unexpected option sometimes in Command file statement", ""},
       {{"servants = 3 ;"}, "E-Unexpected option 3 in Command file statement", ""},
       {{"display width = 80 ;", "display width = 90 ;"}, "E-Repeated command not allowed here", ""},
+      // Statements whose template takes any words may end before their value.
+      {{"pivots modify MA48 ;"}, "E-Expected word in Command file statement", R"(Expected word after "pivots modify MA48".)"},
+      {{"pivots keep adding MA48 ;"}, "E-Expected word in Command file statement", "Semantic error"},
+      {{"pivots keep adding MA48 yes ;"}, "E-Expected word in Command file statement", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.statements.front());
