@@ -94,6 +94,17 @@ check_stop "pivots modify MA48 ;" 'Expected word after "pivots modify MA48".' \
   "(E-Expected word in Command file statement)"
 check_stop "threads = two ;" "Expected integer after" "(E-Expected integer in Command file statement)"
 
+check_stop $'LU decompose transpose = yes ;\nKoramelLU = no ;\nM28 = yes ;' \
+  "%% Sorry. You cannot LU decompose the tranpose of the LHS Matrix" "(E-Cannot LU decomp tranpose if using MA28)"
+
+# ---- a LOG file named on the command line leaves no room for a LOG statement -------------
+printf 'auxiliary files = trov ;\nlog file = a.log ;\n' > log.cmf
+out="$("$trov" -cmf log.cmf -log given.log </dev/null)"; rc=$?
+[ "$rc" -eq 1 ] || fail "LOG twice: exit status $rc"
+has "$out" "%% LOG file command invalid since a log file is already open.." "LOG twice"
+has "$out" "(E-Log command invalid)" "LOG twice"
+[ ! -e a.log ] || fail "LOG twice: a.log was made"
+
 # ---- wrong words the check of the Command file sees: every one reported, then the stop ----
 cat > words.cmf <<'CMF'
 auxiliary files = trov ;
@@ -109,4 +120,11 @@ for word in perhaps often maybe 3 sometimes; do
   has "$out" "%% Unexpected input '$word'" "wrong words"
 done
 has "$out" "(E-Error in command file input)" "wrong words"
+
+# ---- an offending word longer than a line is reported whole, on its own line --------------
+long="$(printf 'y%.0s' $(seq 1 490))"
+printf 'auxiliary files = trov ;\n%s ;\n' "$long" > long.cmf
+out="$("$trov" -cmf long.cmf </dev/null)"; rc=$?
+[ "$rc" -eq 1 ] || fail "long word: exit status $rc"
+has "$out" "  %% Unknown keyword '$long'" "long word"
 exit 0
