@@ -51,6 +51,29 @@ class GeneralStatementRowsTest : public test_support::qgopcf_fixture {
 
 cmf_settings::cmf_settings_state& cs() { return cmf_settings::vars(); }
 
+// ---- The order of the visit ----------------------------------------------------------
+
+TEST_F(GeneralStatementRowsTest, StatementsAreConfirmedInTheFixedOrderWhateverTheirOrderInTheFile) {
+  passes({"WriteHAV2 = always ;", "servants = 1 ;", "arithmetic problems = warn ;", "complementarity do_approx_run = no ;",
+          "check-on-read all = no ;", "report newton errors = all ;", "NRP = yes ;", "EAA = yes ;"});
+  const std::vector<std::string> in_order = {
+      "(Echoing all activity.)",
+      "(Not reusing pivots.)",
+      "(Report Newton errors at all stages)",
+      "(Will not do approx run for complementarities.)",
+      " Search depth for LU is set to 32",
+      "(Arithmetic problems will not be fatal.)",
+      "(Will be a master program with 1 servants.)",
+      "(Will always write version 2 header arrays.)"};
+  std::size_t at = 0;
+  for (const auto& m : in_order) {
+    const std::size_t found = out_.find(m, at);
+    ASSERT_NE(found, std::string::npos) << "'" << m << "' not after the message before it in\n" << out_;
+    at = found;
+  }
+  EXPECT_EQ(qgchel::vars().chstel.view(), "nnnn");
+}
+
 // ---- Yes/no statements of every group -------------------------------------------
 
 TEST_F(GeneralStatementRowsTest, YesNoStatementsSetTheirSwitchAndConfirmIt) {
