@@ -1,42 +1,36 @@
 #include "cmdfile/general_statements.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <type_traits>
 #include <string>
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
+#include "base/m_str.h"
 #include "base/mslave.h"
+#include "base/numconv.h"
 #include "base/program_identity.h"
 #include "base/text_scan.h"
 #include "cmdfile/cmf_root.h"
+#include "cmdfile/general_statement_rows.h"
 #include "cmdfile/statement_access.h"
 #include "startup/clocks.h"
 #include "startup/file_open.h"
-#include "startup/krmanref.h"
 #include "startup/log_files.h"
 #include "startup/unit_pool.h"
-#include "tables/qganalpolclosure.h"
 #include "tables/qgbas1.h"
-#include "tables/qgclospluszeros.h"
-#include "tables/qgrun1.h"
+
+namespace general_statements_detail {
 
 namespace {
 
-constexpr std::string_view tag = "QGOPCF";
 // Width of file names taken from statements.
 constexpr std::size_t name_width = 512;
-
-// The Command file in memory, as the statement-access routines take it.
-struct cmf_store {
-  std::int32_t mmcmch;
-  std::span<const char> cmch;
-  std::int32_t mmcm;
-  std::span<std::int32_t> cmst;
-  std::span<const std::int32_t> cmen;
-  std::int32_t ncm;
-};
-
-void say(std::string_view message) { kr_output::kr_to_out_1("t", 0, std::string(message)); }
+// Width of the words read for first-letter statements.
+constexpr std::size_t word_width = 80;
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
@@ -168,144 +162,233 @@ bool open_log_file(const cmf_store& cm, bool cmrtok, const std::string& root, st
   return true;
 }
 
-// "CPU = yes|each-action|no ;": report CPU times, and for each action.
-bool cpu_statement(const cmf_store& cm, bool& rcpu, termination::status_ref errmes) {
-  termination::inner_status st(errmes);
-  std::string word(32, ' ');
-  const bool found = read_word(cm, "CPU", 3, word, st.text);
-  if (st.failed()) return false;
-  if (!found) return true;
-  qbtrcs(word, "LOWER", st.text);
-  if (st.failed()) return false;
-  const std::string w = trimmed(word);
-  auto& run = qgrun1::vars();
-  if (w == "yes" || w == "ye" || w == "y") {
-    rcpu = true;
-    say(" [Reporting CPU times]");
-  } else if (w == "no" || w == "n") {
-    rcpu = false;
-  } else if (!w.empty() && w[0] == 'e') {
-    run.rcpueachact = true;
-    rcpu = true;
-    say(" [Reporting CPU times]");
+
+// The number in a confirmation: integers without leading blanks, reals as the
+// text conversion of a 4-byte real writes them.
+std::string number_text(std::int32_t v) { return std::string(m_str::str_from_int(v).view()); }
+std::string number_text(float v) { return std::string(m_str::str_from_re(v).view()); }
+
+// A refused value: the row's message, then the stop in the row's class, with
+// the row's status text or, when it has none, the caller's status as received.
+bool refuse(const row& r, context& c) {
+  if (!r.refused.empty()) say(r.refused);
+  if (r.refused_status.empty()) {
+    termination::error_stop(tag, c.errmes.view(), r.refused_class);
   } else {
-    termination::status_stop(tag, "E-Unexpected word \"" + w + "\" after \"CPU =\" in Command file",
-                             termination::user_err_id, errmes);
-    return false;
+    termination::status_stop(tag, r.refused_status, r.refused_class, c.errmes);
   }
-  if (!w.empty() && w[0] == 'n') say(" [Not reporting CPU times]");
-  if (run.rcpueachact) say(" [Reporting CPU times for each action]");
+  return false;
+}
+
+template <typename T>
+bool take_number(const row& r, context& c, T value, T& target) {
+  // A real is compared with the single-precision value nearest the bound.
+  double highest = r.highest;
+  if constexpr (std::is_same_v<T, float>) {
+    if (std::isfinite(highest)) highest = static_cast<float>(highest);
+  }
+  const bool in_range = static_cast<double>(value) >= r.lowest && static_cast<double>(value) <= highest;
+  if (r.store_first || in_range) target = value;
+  if (!in_range) return refuse(r, c);
+  if (!r.says[0].empty()) say(std::string(r.says[0]) + number_text(value) + std::string(r.says[1]));
   return true;
 }
 
-// The kind of run and its reporting: "simulation", "NIR", "CPU", the
-// withdrawn "NSC" and "NSE", and "EAA".
-bool kind_of_run(const cmf_store& cm, bool& itref, bool& rcpu, bool& tnsm, krrun::field_ref ceaa,
-                 termination::status_ref errmes) {
-  termination::inner_status st(errmes);
+// How many statements have been taken so far: a yes/no statement that was
+// there is taken by reading it.
+std::int32_t taken_count(const cmf_store& cm) {
+  std::int32_t n = 0;
+  for (std::int32_t k = 0; k < cm.ncm && k < static_cast<std::int32_t>(cm.cmst.size()); ++k) {
+    n += cm.cmst[static_cast<std::size_t>(k)] < 0 ? 1 : 0;
+  }
+  return n;
+}
 
-  bool found = false;
-  char letter = ' ';
-  cmpsoc("simulation", 3, "ynap", found, letter, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen, cm.ncm, st.text);
-  if (st.failed()) return false;
-  if (found) {
-    switch (letter) {
-      case 'y':
-        tnsm = false;
-        say(R"(\\n (Doing a simulation.))");
-        break;
-      case 'n':
-        tnsm = true;
-        say(R"(\\n (Not doing a simulation.))");
-        break;
-      case 'a':
-        qgclospluszeros::vars().solnisclosurepluszeros = true;
-        say(R"(\\n (Creating SLC and SL4 files for closure analysis.))");
-        break;
-      case 'p':
-        qganalpolclosure::vars().analysepolclosure = true;
-        say(R"(\\n (Creating SLC and SL4 files for analysis of Policy closure.))");
-        break;
-      default:
-        break;
+// Number of words of statement k (a word that begins with a double quote runs
+// to the next one).
+std::int32_t word_count(const cmf_store& cm, std::int32_t k) {
+  const auto i = static_cast<std::size_t>(k - 1);
+  const std::int32_t start = std::abs(cm.cmst[i]);
+  const std::int32_t end = cm.cmen[i];
+  std::int32_t n = 0;
+  std::int32_t p = start;
+  while (p <= end) {
+    while (p <= end && cm.cmch[static_cast<std::size_t>(p - 1)] == ' ') ++p;
+    if (p > end) break;
+    ++n;
+    if (cm.cmch[static_cast<std::size_t>(p - 1)] == '"') {
+      ++p;
+      while (p <= end && cm.cmch[static_cast<std::size_t>(p - 1)] != '"') ++p;
+      ++p;
+    } else {
+      while (p <= end && cm.cmch[static_cast<std::size_t>(p - 1)] != ' ') ++p;
     }
   }
+  return n;
+}
 
-  // "NIR = yes" asks for no iterative refinement: it works on the negation.
-  bool no_refinement = !itref;
-  cmpyn("NIR", no_refinement, "Not doing iterative refinement of solutions",
-        "Doing iterative refinement of solutions", cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen, cm.ncm, st.text);
+// A statement that ends before its value word (its template may take any
+// words, as "pivots ... ;" does) is a user error with the message of a missing
+// value, not a search for a word that is not there. The statement is left
+// untaken for the reading that follows.
+bool value_word_there(const row& r, context& c) {
+  termination::inner_status st(c.errmes);
+  const cmf_store& cm = c.cm;
+  std::int32_t k = 0;
+  cmgnck(r.keyword, k, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen, cm.ncm, st.text);
   if (st.failed()) return false;
-  itref = !no_refinement;
+  if (k == 0) return true;
+  const auto i = static_cast<std::size_t>(k - 1);
+  cm.cmst[i] = -cm.cmst[i];
+  if (word_count(cm, k) >= r.word) return true;
+  const std::int32_t marked = cm.cmst[i] + static_cast<std::int32_t>(r.keyword.size()) + 1;
+  cmsep("sm", cm.mmcm, k, cm.cmst, cm.cmen, cm.mmcmch, marked, cm.cmch, st.text);
+  if (st.failed()) return false;
+  kr_output::kr_to_out("t", 0, R"(Expected word after \\b")", std::string(r.keyword), "\".");
+  termination::status_stop(tag, "E-Expected word in Command file statement", termination::user_err_id, c.errmes);
+  return false;
+}
 
-  if (!cpu_statement(cm, rcpu, st.text)) return false;
-
-  // "NSC" and "NSE" are refused whatever they ask for.
-  std::string word(name_width, ' ');
-  const bool has_nsc = read_word(cm, "NSC", 3, word, st.text);
-  if (st.failed()) return false;
-  const bool has_nse = read_word(cm, "NSE", 3, word, st.text);
-  if (st.failed()) return false;
-  if (has_nsc || has_nse) {
-    say(R"(\\n %% The statements "NSC = yes|no ;" and "NSE = yes|no ;"\\n  are no longer available.)");
-    krmanref::manreftt("krd3.14.4", "[See section 14.4 of KRD-3.]", st.text);
-    if (st.failed()) return false;
-    termination::status_stop(tag, "E-NSC/NSE statements no longer available", termination::user_err_id,
-                             errmes);
-    return false;
-  }
-
-  found = false;
-  letter = ' ';
-  cmpsoc("EAA", 3, "yn", found, letter, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen, cm.ncm, st.text);
-  if (st.failed()) return false;
-  if (found) {
-    ceaa.set(std::string(1, letter));
-    say(letter == 'y' ? R"(\\n (Echoing all activity.))" : R"(\\n (Not echoing all activity.))");
+// Reads one row's statement and applies it; `present` tells whether the
+// statement was there.
+bool read_row(const row& r, context& c, bool& present) {
+  termination::inner_status st(c.errmes);
+  const cmf_store& cm = c.cm;
+  present = false;
+  if (r.word > 0 && !value_word_there(r, c)) return false;
+  switch (r.way) {
+    case read_way::yes_no:
+    case read_way::yes_no_inverted: {
+      bool& target = r.flag(c);
+      const bool inverted = r.way == read_way::yes_no_inverted;
+      bool value = inverted ? !target : target;
+      const std::int32_t taken = taken_count(cm);
+      cmpyn(r.keyword, value, r.says[0], r.says[1], cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen, cm.ncm,
+            st.text);
+      if (st.failed()) return false;
+      present = taken_count(cm) > taken;
+      target = inverted ? !value : value;
+      return true;
+    }
+    case read_way::option: {
+      char letter = ' ';
+      cmpsoc(r.keyword, r.word, r.letters, present, letter, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen,
+             cm.ncm, st.text);
+      if (st.failed()) return false;
+      if (!present) return true;
+      if (r.on_letter && !r.on_letter(c, letter)) return false;
+      const auto i = r.letters.find(letter);
+      if (i != std::string_view::npos && i < r.says.size() && !r.says[i].empty()) say(r.says[i]);
+      return true;
+    }
+    case read_way::integer:
+    case read_way::real: {
+      std::string word(1, ' ');
+      std::int32_t ival = -1;
+      float rval = -1.0f;
+      cmpsc(r.keyword, r.way == read_way::integer ? "i" : "r", r.word, present, word, ival, rval, cm.mmcmch,
+            cm.cmch, cm.mmcm, cm.cmst, cm.cmen, cm.ncm, st.text);
+      if (st.failed()) return false;
+      if (!present) return true;
+      return r.way == read_way::integer ? take_number(r, c, ival, r.int_target(c))
+                                        : take_number(r, c, rval, r.real_target(c));
+    }
+    case read_way::file_name: {
+      std::string name(name_width, ' ');
+      std::int32_t ival = -1;
+      float rval = -1.0f;
+      cmpsc(r.keyword, "c", r.word, present, name, ival, rval, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen,
+            cm.ncm, st.text);
+      if (st.failed()) return false;
+      r.flag(c) = present;
+      krreps("cmf", c.cmrtok, c.root, name, st.text);
+      if (st.failed()) return false;
+      r.text(c).set(name);
+      return true;
+    }
+    case read_way::first_letter: {
+      std::string word(word_width, ' ');
+      std::int32_t ival = -1;
+      float rval = -1.0f;
+      cmpsc(r.keyword, "c", r.word, present, word, ival, rval, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen,
+            cm.ncm, st.text);
+      if (st.failed()) return false;
+      if (!present) return true;
+      if (r.letters.find(word[0]) == std::string_view::npos) return refuse(r, c);
+      r.letter(c) = word[0];
+      return true;
+    }
+    case read_way::step:
+      present = true;
+      return r.step(c);
   }
   return true;
 }
 
 }  // namespace
 
-void qgopcf(std::string_view caller, std::int32_t& /*reqf*/, bool& /*kzc1*/, bool& /*kzc2*/, bool& rcpu,
-            bool& /*rupiv*/, bool& itref, std::int32_t& /*dsppw*/, std::int32_t& /*dsppl*/,
-            std::int32_t& /*dspdec*/, bool& /*dsalls*/, bool& /*wtalls*/, krrun::field_ref /*wtmo*/,
-            bool& /*wrnens*/, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-            std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-            std::string_view prognv, bool& /*dspanp*/, bool& /*dspoim*/, bool& /*d1drow*/, bool& /*neltx*/,
-            bool& /*scshm*/, bool& /*svef*/, bool& /*tneq*/, bool& /*tnds*/, bool& /*tnwr*/, bool& /*tnud*/,
-            bool& tnsm, krrun::field_ref ceaa, bool& /*use48*/, bool& tlogop, bool& /*tnas*/,
-            bool& /*usenwt*/, bool& /*nwtyes*/, bool& /*nwtask*/, krrun::field_ref /*tssl*/,
-            krrun::field_ref /*tsup*/, bool& /*suvfi*/, bool& /*sh0xok*/, bool& /*dolev*/, bool& /*wrcli*/,
-            krrun::field_ref /*clifil*/, bool& /*wrsvi*/, krrun::field_ref /*svifil*/, bool& /*wrcdi*/,
-            krrun::field_ref /*cdifil*/, bool& /*wrsmz*/, krrun::field_ref /*smzfil*/, bool& /*randst*/,
-            bool& /*serqvt*/, bool& /*cpalsc*/, bool& /*cprpsc*/, std::int32_t& /*cpstar*/,
-            bool& /*cprsar*/, float& /*cpslmf*/, bool& /*cpsbef*/, bool& /*cpskac*/, bool& /*autshk*/,
-            bool& /*stsgse*/, bool /*offer_csshm*/, krrun::field_ref /*cpapproxassubtotset*/,
-            bool& /*cpsubtotonapprox*/, bool& /*ludecomposetranspose*/, bool& /*nopostsimprocessing*/,
-            bool /*ismastersetcommandline*/, std::int32_t /*numberslavessetcommandline*/,
-            krrun::field_ref /*keepaddingrupivcmffile*/, krrun::field_ref /*modifypivotinfocmffile*/,
+void say(std::string_view message) { kr_output::kr_to_out_1("t", 0, std::string(message)); }
+
+bool log_file_step(context& c) {
+  return open_log_file(c.cm, c.cmrtok, c.root, c.prognv, c.tlogop, c.errmes);
+}
+
+bool visit_rows(context& c) {
+  for (const row& r : rows()) {
+    if (r.when && !r.when(c)) continue;
+    if (r.before) r.before(c);
+    bool present = false;
+    if (!read_row(r, c, present)) return false;
+    if (r.after && !r.after(c, present)) return false;
+  }
+  return true;
+}
+
+}  // namespace general_statements_detail
+
+void qgopcf(std::string_view caller, std::int32_t& reqf, bool& kzc1, bool& kzc2, bool& rcpu, bool& rupiv,
+            bool& itref, std::int32_t& dsppw, std::int32_t& dsppl, std::int32_t& dspdec, bool& dsalls,
+            bool& wtalls, krrun::field_ref wtmo, bool& wrnens, std::int32_t mmcmch, std::span<const char> cmch,
+            std::int32_t mmcm, std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen,
+            std::int32_t ncm, std::string_view prognv, bool& dspanp, bool& dspoim, bool& d1drow, bool& neltx,
+            bool& /*scshm*/, bool& /*svef*/, bool& tneq, bool& tnds, bool& tnwr, bool& tnud, bool& tnsm,
+            krrun::field_ref ceaa, bool& use48, bool& tlogop, bool& tnas, bool& usenwt, bool& nwtyes,
+            bool& nwtask, krrun::field_ref tssl, krrun::field_ref tsup, bool& suvfi, bool& sh0xok, bool& dolev,
+            bool& wrcli, krrun::field_ref clifil, bool& wrsvi, krrun::field_ref svifil, bool& wrcdi,
+            krrun::field_ref cdifil, bool& wrsmz, krrun::field_ref smzfil, bool& randst, bool& serqvt,
+            bool& cpalsc, bool& cprpsc, std::int32_t& cpstar, bool& cprsar, float& cpslmf, bool& cpsbef,
+            bool& cpskac, bool& autshk, bool& stsgse, bool offer_csshm, krrun::field_ref cpapproxassubtotset,
+            bool& cpsubtotonapprox, bool& ludecomposetranspose, bool& nopostsimprocessing,
+            bool ismastersetcommandline, std::int32_t numberslavessetcommandline,
+            krrun::field_ref keepaddingrupivcmffile, krrun::field_ref modifypivotinfocmffile,
             termination::status_ref errmes) {
-  const std::string who = trimmed(caller);
+  using namespace general_statements_detail;
+  const std::string who(fixed_text::trim_right(caller));
   if (who != "qg" && who != "mv") {
     termination::status_stop(tag, "E-Unexpected CALLER", termination::prog_err_id, errmes);
     return;
   }
-  const cmf_store cm{mmcmch, cmch, mmcm, cmst, cmen, ncm};
 
   bool cmrtok = false;
   std::string root(qgbas1::value_width, ' ');
   std::int32_t lroot = 0;
   qgcmrt(cmrtok, root, lroot, errmes);
-  root.resize(static_cast<std::size_t>(lroot));
+  root.resize(static_cast<std::size_t>(std::max<std::int32_t>(lroot, 0)));
 
-  if (!open_log_file(cm, cmrtok, root, prognv, tlogop, errmes)) return;
-  if (!kind_of_run(cm, itref, rcpu, tnsm, ceaa, errmes)) return;
-  // Still to be visited here, in this order, once their routines exist: the
-  // program switches and display settings; Newton reporting, results and
-  // information files; the data checks; complementarity; solving (LU and
-  // sparse-solver choices); the run-wide switches; the MA48 pivot choices;
-  // Header Array versions, homogeneity and threads. Until then the arguments
-  // for them are left as they came in.
+  context c{cmf_store{mmcmch, cmch, mmcm, cmst, cmen, ncm},
+            who, cmrtok, root, prognv,
+            reqf, kzc1, kzc2, rcpu, rupiv, itref,
+            dsppw, dsppl, dspdec,
+            dsalls, wtalls, wtmo, wrnens,
+            dspanp, dspoim, d1drow, neltx,
+            tneq, tnds, tnwr, tnud, tnsm,
+            ceaa, use48, tlogop, tnas, usenwt, nwtyes, nwtask,
+            tssl, tsup, suvfi, sh0xok, dolev,
+            wrcli, clifil, wrsvi, svifil, wrcdi, cdifil, wrsmz, smzfil,
+            randst, serqvt, cpalsc, cprpsc, cpstar, cprsar, cpslmf,
+            cpsbef, cpskac, autshk, stsgse, offer_csshm, cpapproxassubtotset,
+            cpsubtotonapprox, ludecomposetranspose, nopostsimprocessing,
+            ismastersetcommandline, numberslavessetcommandline,
+            keepaddingrupivcmffile, modifypivotinfocmffile, errmes};
+  visit_rows(c);
 }

@@ -1,9 +1,18 @@
 // The general statements of the Command file: qgopcf visits them once per run,
-// in one fixed order, after the Command file has been read and checked and
-// before the debug options are set. It opens the LOG file the Command file
-// asks for and sets the kind of run, the reporting and echo switches; the
-// statements about files, closure, shocks, method, steps, subtotals, extra
-// statements and debug options are interpreted elsewhere.
+// in one fixed order, after the Command file has been read and checked (the
+// main program calls it after the debug options and the count of the extra
+// statements): the LOG file, the kind of run and its
+// reporting, the program switches and display settings, Newton reporting and
+// the information files, check-on-read and duplicate headers, complementarity,
+// automatic shocks and initial values, the LU path with its parameters and
+// memory sharing, the run-wide switches (arithmetic problems, post-sim,
+// Header Array writing, servants), the MA48 pivot choices, Header Array
+// versions, homogeneity tests and threads. The visit is one table of statement
+// rows (general_statement_rows.h). The statements about files, closure,
+// shocks, method, steps, subtotals, extra statements and debug options are
+// interpreted elsewhere.
+//
+// Settings that belong to modules not built yet are kept in cmf_settings.h.
 //
 // Every argument is in/out unless marked "in": a statement that is absent
 // leaves its argument as the options stage left it. Texts (field_ref) keep the

@@ -1319,7 +1319,7 @@ const row rows[] = {
     {"krd9.7.1", "76.1", "Checks of data"},
     {"krd9.7.2", "76.2", "Checks of formulas"},
     {"krd9.7.3", "76.3", "Checks of updates"},
-    {"krd9.7.4", "76.4", "Assertions that fail during a run"},
+    {"krd9.7.4", "76.4", "Arithmetic problems"},
     {"krd9.7.5", "76.5", "Checks of the closure"},
     {"krd9.7.6", "76.6", "Accuracy of iterative refinement"},
     {"krd9.10", "77", "Generated programs in detail"},

@@ -10,7 +10,9 @@
 #include "base/qgdebg.h"
 #include "base/termination.h"
 #include "cmdfile/cmf_params.h"
+#include "cmdfile/cmf_settings.h"
 #include "cmdfile/debug_options.h"
+#include "cmdfile/general_statements.h"
 #include "cmdfile/extra_counts.h"
 #include "cmdfile/options_dialogue.h"
 #include "cmdfile/qgrcmf.h"
@@ -28,6 +30,8 @@
 namespace trov {
 namespace {
 constexpr std::string_view qgprog_tag = "QG_PROGRAM";
+// Tag of the errors the main program raises itself.
+constexpr std::string_view qgprog_tag_errors = "QGPROG";
 
 // The program's identification for the library.
 constexpr std::string_view banner = "<trov 12-JUL-2021 (a QORVA-generated program)>";
@@ -62,6 +66,26 @@ struct run_switches {
   bool tnas = false;
   bool usenwt = false;
   bool suvfi = false;
+  // Handed to the general Command-file statements (qgopcf) with these start
+  // values; the command-line words that would set the last six are not read
+  // by this program yet.
+  std::string tssl = "n";
+  std::string tsup = "n";
+  bool randst = true;
+  bool sertab = true;
+  bool cpalsc = true;
+  bool cprpsc = true;
+  std::int32_t cpstar = -1;
+  float cpslmf = 0.005f;
+  bool autshk = true;
+  bool offer_csshm = true;
+  std::string cpapproxassubtotset = std::string(1, ' ');
+  std::string keepaddingrupivcmffile = std::string(3, ' ');
+  std::string modifypivotinfocmffile = std::string(5, ' ');
+  bool ludecomposetranspose = false;
+  bool nopostsimprocessing = false;
+  bool ismastersetcommandline = false;
+  std::int32_t numberslavessetcommandline = 0;
 };
 
 // The options dialogue, or the Command file named on the command line. The
@@ -120,6 +144,35 @@ void read_command_file(const run_switches& sw, termination::status_ref status) {
   cmdbop(cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, qgdebg::mmdebg, qgdebg::vars().debg, status);
 }
 
+// The general statements of the Command file (only when one is used), then
+// the check that the transpose is decomposed only by the MA48 routines.
+void general_statements(run_switches& sw, termination::status_ref status) {
+  if (!sw.iscmdf) return;
+  auto& cm = krcm::vars();
+  auto& mv = mvinc1::vars();
+  auto& pf = qgpf1::vars();
+  auto& di = qgdspi::vars();
+  auto& dl = qgdspl::vars();
+  auto& r1 = qgrun1::vars();
+  auto& cs = cmf_settings::vars();
+  qgopcf("qg", mv.reqf, sw.kzc1, sw.kzc2, pf.rcpu, pf.rupiv, pf.itref, di.dsppw, di.dsppl, di.dspdec, sw.dsalls,
+         sw.wtalls, r1.wtmo, pf.wrnens, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, banner, dl.dspanp,
+         dl.dspoim, dl.d1drow, r1.neltx, mv.scshm, sw.svef, sw.tneq, sw.tnds, sw.tnwr, sw.tnud, sw.tnsm, sw.ceaa,
+         sw.use48, sw.tlogop, sw.tnas, sw.usenwt, cs.nwtyes, cs.nwtask, sw.tssl, sw.tsup, sw.suvfi, cs.sh0xok,
+         cs.dolev, r1.wrcli, r1.clifil, r1.wrsvi, r1.svifil, r1.wrcdi, r1.cdifil, r1.wrsmz, r1.smzfil, sw.randst,
+         sw.sertab, sw.cpalsc, sw.cprpsc, sw.cpstar, cs.cprsar, sw.cpslmf, cs.cpsbef, cs.cpskac, sw.autshk,
+         cs.stsgse, sw.offer_csshm, sw.cpapproxassubtotset, cs.cpsubtotonapprox, sw.ludecomposetranspose,
+         sw.nopostsimprocessing, sw.ismastersetcommandline, sw.numberslavessetcommandline,
+         sw.keepaddingrupivcmffile, sw.modifypivotinfocmffile, status);
+  if (sw.ludecomposetranspose && !sw.use48) {
+    kr_output::kr_to_out_1(
+        "t", 0,
+        R"(\\n %% Sorry. You cannot LU decompose the tranpose of the LHS Matrix\\n   when using the MA28 routines.)");
+    termination::status_stop(qgprog_tag_errors, "E-Cannot LU decomp tranpose if using MA28", termination::user_err_id,
+                             status);
+  }
+}
+
 void count_extra_statements(const run_switches& sw, extra_statement_counts& n, termination::status_ref status) {
   const auto& cm = krcm::vars();
   qgcexs(sw.iscmdf, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, n.nexfl, n.nexst, n.nexss, n.nexwr,
@@ -147,6 +200,12 @@ void qgprog() {
   read_command_file(sw, status);
   extra_statement_counts extra;
   count_extra_statements(sw, extra, status);
+  // Newton's method chosen at the options stage is asked about and offered.
+  if (sw.usenwt) {
+    cmf_settings::vars().nwtask = true;
+    cmf_settings::vars().nwtopt = true;
+  }
+  general_statements(sw, status);
 
   // The end of the input phase ends the temporary LOG file unless a LOG file
   // took its place or the KLG option keeps it.

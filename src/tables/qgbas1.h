@@ -26,6 +26,12 @@ struct qgbas1_state {
   fixed_text::text<value_width> origcmfname{};  // the Command file's name as given
   fixed_text::text<value_width> axsfil{};  // Auxiliary Statement file name
   fixed_text::text<value_width> axtfil{};  // Auxiliary Table file name
+  // Assertion failures: "y" fatal, "w" warn only, "n" ignored.
+  char doasch = 'y';
+  // Homogeneity test of the equations and of the simulation results: "r"
+  // real, "n" nominal, blank none.
+  char homotypetocheck = ' ';
+  char autohomosimtodo = ' ';
 };
 
 qgbas1_state& vars();

@@ -15,6 +15,21 @@ struct qgrun1_state {
   fixed_text::text<3> wtmo = "row";   // order of arrays written to the terminal: "row" or "col"
   bool neltx = false;                 // no element labels on ROW_ORDER and COL_ORDER text files
   bool rcpueachact = false;           // report CPU times for each action
+  // Thread counts of the formula, submatrix, update and backsolve parts.
+  std::int32_t numthreadsforfm = 1;
+  std::int32_t numthreadsforsm = 1;
+  std::int32_t numthreadsforud = 1;
+  std::int32_t numthreadsforbs = 1;
+  // Write switches and names of the closure information, Set/Variable
+  // Information, condensation information and submatrix nonzeros files.
+  bool wrcli = false;
+  fixed_text::text<512> clifil{};
+  bool wrsvi = false;
+  fixed_text::text<512> svifil{};
+  bool wrcdi = false;
+  fixed_text::text<512> cdifil{};
+  bool wrsmz = false;
+  fixed_text::text<512> smzfil{};
 };
 
 qgrun1_state& vars();

@@ -1,0 +1,14 @@
+#include "cmdfile/cmf_settings.h"
+
+#include "base/run_state.h"
+
+namespace cmf_settings {
+
+namespace {
+cmf_settings_state g;
+const bool registered = run_state::add_reset([] { g = cmf_settings_state{}; });
+}  // namespace
+
+cmf_settings_state& vars() { return g; }
+
+}  // namespace cmf_settings
