@@ -108,6 +108,13 @@ struct krbas1_variables {
   fixed_text::text<2> programslfilewritetype = "ha";
   fixed_text::text<2> programeqfilewritetype = "ha";
   fixed_text::text<2> programenvfilewritetype = "ha";
+  // The sparse LU analysis: compress policy of its block kernel ("yes", "few"
+  // or "no "), growth rate of the nonzero store, and the run totals of
+  // processor seconds spent in compresses and in enlargements of the store.
+  fixed_text::text<3> compressma48a = "no ";
+  fixed_text::text<8> increasemmnzratema48 = "veryfast";
+  float totalcpuforcompressionsma48a = 0.0f;
+  float totalcpuforreallocatesma48 = 0.0f;
 };
 
 krbas1_variables& vars();

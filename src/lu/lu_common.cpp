@@ -1,0 +1,82 @@
+#include "lu/lu_common.h"
+
+#include <cblas.h>
+
+#include <cstdio>
+#include <iostream>
+#include <limits>
+
+#include "base/qgdebg.h"
+#include "base/run_state.h"
+#include "base/stop.h"
+
+namespace {
+qgma48a1 g_a1;
+qgma48a2 g_a2;
+qgma48b1 g_b1;
+x0impd g_x0;
+x0impdr g_x0r;
+const bool registered = run_state::add_reset([] {
+  g_a1 = qgma48a1{};
+  g_a2 = qgma48a2{};
+  g_b1 = qgma48b1{};
+  g_x0 = x0impd{};
+  g_x0r = x0impdr{};
+});
+
+// The "( ' INUM =', I3, ' OUT OF RANGE IN ...' )" line, then a plain stop
+// (failure status: a plain stop that ends a run early is never a success).
+[[noreturn]] void inum_stop(std::int32_t inum, const char* name) {
+  char field[32];
+  std::snprintf(field, sizeof field, "%3d", static_cast<int>(inum));
+  std::string f(field);
+  if (f.size() > 3) f = "***";
+  std::cout << " INUM =" << f << " OUT OF RANGE IN " << name << ". EXECUTION TERMINATED.\n";
+  termination::end_process(1);
+}
+}  // namespace
+
+lu::blas_one_thread::blas_one_thread() : saved_(openblas_get_num_threads()) {
+  if (saved_ != 1) openblas_set_num_threads(1);
+}
+lu::blas_one_thread::~blas_one_thread() {
+  if (saved_ != 1) openblas_set_num_threads(saved_);
+}
+
+qgma48a1& qgma48a1_vars() { return g_a1; }
+qgma48a2& qgma48a2_vars() { return g_a2; }
+qgma48b1& qgma48b1_vars() { return g_b1; }
+x0impd& x0impd_vars() { return g_x0; }
+x0impdr& x0impdr_vars() { return g_x0r; }
+
+void ma48i(float* cntl, std::int32_t* icntl) {
+  cntl[0] = qgdebg::is_on(207) ? 0.5f : 0.4f;
+  cntl[1] = 0.1f;
+  cntl[2] = 0.0f;
+  cntl[3] = 0.0f;
+  cntl[4] = 0.05f;
+  const std::int32_t d[9] = {0, 0, 0, 3, 256, 1, 1, 0, 10};
+  for (int i = 0; i < 9; ++i) icntl[i] = d[i];
+}
+
+float fd05a(std::int32_t inum) {
+  switch (inum) {
+    case 1: return 1.1921E-07f;
+    case 2: return 5.96047E-08f;
+    case 3: return std::numeric_limits<float>::denorm_min();
+    case 4: return 1.1755E-38f;
+    case 5: return 3.40281E+38f;
+    default: inum_stop(inum, "FD05A");
+  }
+}
+
+double fd05ad(std::int32_t inum) {
+  switch (inum) {
+    case 1: return 2.22044604925032E-16;
+    case 2: return 1.11022302462517E-16;
+    case 3: return std::numeric_limits<double>::denorm_min();
+    case 4: return 2.22507385850721E-308;
+    case 5: return 1.79769313486231E+308;
+    default: inum_stop(inum, "FD05AD");
+  }
+}

@@ -1,0 +1,49 @@
+// The MA48 drivers for a whole sparse matrix in coordinate form:
+//   ma48a / ma48ag  analysis: checks, block triangular form, pivot choice per
+//                   block by a trial elimination (the adapted form works on
+//                   the nonzero store of qgmnz and grows it on demand);
+//   ma48b / ma48bg  factorisation with that pivot sequence (JOB 1, 2, 3; the
+//                   adapted form also 81 and growth on demand);
+//   ma48c           solve with iterative refinement and error estimates;
+//   ma48d           the block solve along the block triangular form;
+//   mc41a           the reverse-communication 1-norm estimator.
+// Argument order and meanings are those of the published interfaces; arrays
+// are passed by their first element and are 1-based in the text.
+#pragma once
+
+#include <cstdint>
+
+#include "base/termination.h"
+#include "lu/lu_common.h"
+
+void ma48a(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la, float* a,
+           std::int32_t* irn, std::int32_t* jcn, std::int32_t* keep, const float* cntl, const std::int32_t* icntl,
+           std::int32_t* iw, std::int32_t* info, float& rinfo);
+
+void ma48ag(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t* keep,
+            const float* cntl, const std::int32_t* icntl, std::int32_t* iw, std::int32_t* info, float& rinfo,
+            std::int32_t mmdebg_loc, const std::int32_t* debg_loc, std::int32_t& maxnzbeforediag,
+            std::int32_t& maxnzbeforediagblocknumber, std::int32_t& maxnzbeforediagblocksize,
+            std::int32_t& totnztriangblocks, std::int32_t& totnzoffdiagonal, termination::status_ref errmes);
+
+void ma48b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la, float* a,
+           std::int32_t* irn, const std::int32_t* jcn, std::int32_t* keep, const float* cntl,
+           const std::int32_t* icntl, float* w, std::int32_t* iw, std::int32_t* info, float& rinfo);
+
+// JOB is in/out: 81 (a JOB = 1 factorisation while pivots are partly reused)
+// is turned into 1.
+void ma48bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job, const std::int32_t* jcn,
+            std::int32_t* keep, const float* cntl, const std::int32_t* icntl, float* w, std::int32_t* iw,
+            std::int32_t* info, float& rinfo, std::int32_t mmdebg_loc, const std::int32_t* debg_loc,
+            termination::status_ref errmes);
+
+void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::int32_t la, const float* a,
+           const std::int32_t* irn, const std::int32_t* keep, const float* cntl, const std::int32_t* icntl,
+           float* rhs, float* x, float* error, float* w, std::int32_t* iw, std::int32_t* info);
+
+void ma48d(std::int32_t n, std::int32_t ne, std::int32_t la, const float* a, const float* aa,
+           const std::int32_t* irn, const std::int32_t* irna, const std::int32_t* iptrd, const std::int32_t* iptro,
+           std::int32_t nb, const std::int32_t* iblock, const std::int32_t* iptrl, const std::int32_t* iptru,
+           float* rhs, float* x, bool trans, const std::int32_t* icntl5, float* w);
+
+void mc41a(std::int32_t n, std::int32_t& kase, float* x, float& est, float* w, std::int32_t* iw);

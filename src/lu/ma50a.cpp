@@ -1,0 +1,971 @@
+// Pivot choice for one sparse block (ma50a) and its resumable form (ma50ag),
+// written once: the adapted form only adds the storage-growth stop and resume,
+// its compress policy, the size limit of the full part and its messages.
+#include <cblas.h>
+
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <string>
+
+#include "base/kr_output.h"
+#include "base/m_str_ops.h"
+#include "base/program_identity.h"
+#include "base/termination.h"
+#include "lu/lu_common.h"
+#include "lu/ma50.h"
+#include "startup/answers.h"
+#include "startup/clocks.h"
+#include "startup/krmanref.h"
+
+using lu::i32;
+using lu::i64;
+using lu::v1;
+
+namespace {
+
+// Integer working variables saved in HOLDINT50A(2..56) at a stop.
+struct work_ints {
+  i32 nered, nord, mord, nulli, nullj, jlast, minc, nefact, ndrop, msrch;
+  i32 dispc, dispr, pivot, ipiv, jpiv, ijpos, pivbeg, pivend, nord1, nepr;
+  i32 lenpiv, idx, j, iop, ifill, kk, nplaced, ndropnew, i, sizelimit;
+};
+static_assert(sizeof(work_ints) <= 55 * sizeof(i32), "resume state must fit HOLDINT50A(2..56)");
+
+// Real working variables, HOLDREAL50A(1..11): ALEN, AMULT, ANEW, ASW, AU,
+// COST, CPIV, MAXENT, PIVR, PIVRAT, U.
+struct work_reals {
+  float alen, amult, anew, asw, au, cost, cpiv, maxent, pivr, pivrat, u;
+};
+
+struct adapted_args {
+  const i32* debg;
+  i32 mmdebg;
+  i32* holdint;
+  float* holdreal;
+  char policy;  // 'y', 'n' or 'f'
+  bool reallocnotdone;
+  float* cpu;
+  termination::status_ref* errmes;
+  bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
+};
+
+void out_t(const m_str::str& s) { kr_output::kr_to_out_1("t", 0, s); }
+
+void minmmnz_overflow(const adapted_args& ad, const std::string& terms) {
+  out_t("\\n It seems that there has been integer overflow when \\n  calculating minimum size of MMNZ for LU decomposition.");
+  out_t(" Sorry, that means that you cannot access enough memory\\n  to complete the LU decomposition.");
+  std::string e(70, ' ');
+  krmanref::manreftt("krd9.4.1.1", "[See section 4.1.1 of KRD-9.]", e);
+  out_t(terms);
+  ad.errmes->set("E-MinMMNZ too large");
+  termination::error_stop("MA50AG", "E-MinMMNZ too large", 15500);
+}
+
+std::string istr(i64 v) { return std::to_string(v); }
+
+void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i32* iq_, const float* cntl_,
+                const i32* icntl_, i32* ip_, i32& np, i32* jfirst_, i32* lenr_, i32* lastr_, i32* nextr_,
+                i32* iw_, i32* ifirst_, i32* lenc_, i32* lastc_, i32* nextc_, i32* info_, float& rinfo,
+                adapted_args* ad) {
+  v1<float> a(a_);
+  v1<i32> irn(irn_), jcn(jcn_), iq(iq_), ip(ip_), jfirst(jfirst_), lenr(lenr_), lastr(lastr_), nextr(nextr_),
+      iw(iw_), ifirst(ifirst_), lenc(lenc_), lastc(lastc_), nextc(nextc_), info(info_);
+  v1<const float> cntl(cntl_);
+  v1<const i32> icntl(icntl_);
+
+  work_ints s{};
+  work_reals r{};
+  int resume = 0;
+
+  const bool full = icntl[4] <= 0;
+  const bool given = icntl[7] == 2;
+  const bool diag_only = icntl[7] == 1;
+  const float cntl3 = cntl[3];
+  const float cntl4 = cntl[4];
+
+  // Storage shortage bookkeeping shared by the two kinds of move.
+  auto stop_for_room = [&](int state, i64 minlanew) {
+    ad->holdint[0] = state;
+    std::memcpy(ad->holdint + 1, &s, sizeof s);
+    std::memcpy(ad->holdreal, &r, sizeof r);
+    ad->holdint[56] = lu::clamp4(minlanew);
+    info[1] = 11;
+  };
+
+  // Count lists (columns by count; rows by count for a full search).
+  auto col_unlink = [&](i32 j) {
+    i32 nxt = nextc[j], lst = lastc[j];
+    if (lst != 0) {
+      nextc[lst] = nxt;
+    } else {
+      i32 l = lenc[j];
+      if (l >= 1 && l <= m && jfirst[l] == j) jfirst[l] = nxt;
+    }
+    if (nxt != 0) lastc[nxt] = lst;
+  };
+  auto col_link = [&](i32 j) {
+    i32 l = lenc[j];
+    i32 h = jfirst[l];
+    nextc[j] = h;
+    lastc[j] = 0;
+    if (h != 0) lastc[h] = j;
+    jfirst[l] = j;
+  };
+  auto row_unlink = [&](i32 i) {
+    i32 nxt = nextr[i], lst = lastr[i];
+    if (lst != 0) {
+      nextr[lst] = nxt;
+    } else {
+      i32 l = lenr[i];
+      if (l >= 1 && l <= n && ifirst[l] == i) ifirst[l] = nxt;
+    }
+    if (nxt != 0) lastr[nxt] = lst;
+  };
+  auto row_link = [&](i32 i) {
+    i32 l = lenr[i];
+    i32 h = ifirst[l];
+    nextr[i] = h;
+    lastr[i] = 0;
+    if (h != 0) lastr[h] = i;
+    ifirst[l] = i;
+  };
+  auto col_max = [&](i32 j, i32& kmax) -> float {
+    i32 k0 = iq[j];
+    i32 len = lenc[j];
+    if (len <= 0) {
+      kmax = 0;
+      return 0.0f;
+    }
+    i32 off = static_cast<i32>(cblas_isamax(len, a.ptr(k0), 1));
+    kmax = k0 + off;
+    return std::fabs(a[kmax]);
+  };
+
+  if (ad && ad->holdint[0] != 0) {
+    if (ad->holdint[0] != 1 && ad->holdint[0] != 2) {
+      ad->errmes->set("E-Unexpected value of HoldInt50A(1)");
+      termination::error_stop("MA50AG", "E-Unexpected value of HoldInt50A(1)", 15300);
+      return;
+    }
+    resume = ad->holdint[0];
+    std::memcpy(&s, ad->holdint + 1, sizeof s);
+    std::memcpy(&r, ad->holdreal, sizeof r);
+    ad->holdint[0] = 0;
+    info[1] = 0;
+    if (resume == 1) {
+      i64 need = static_cast<i64>(s.dispc) + lenc[s.j] + s.ifill;
+      if (need > static_cast<i64>(la) + 1 && !ad->reallocnotdone) {
+        ad->errmes->set("E-Reallocation does not solve col problem");
+        termination::error_stop("MA50AG", "E-Reallocation does not solve col problem", 15300);
+        return;
+      }
+      goto room_col;
+    } else {
+      i64 need = static_cast<i64>(s.dispr) + lenr[s.i];
+      if (need > la && !ad->reallocnotdone) {
+        ad->errmes->set("E-Reallocation does not solve row problem");
+        termination::error_stop("MA50AG", "E-Reallocation does not solve row problem", 15300);
+        return;
+      }
+      goto add_row;
+    }
+  }
+
+  // Entry.
+  info[1] = 0;
+  info[2] = 0;
+  info[3] = ne;
+  info[4] = ne;
+  info[5] = 0;
+  info[6] = 0;
+  info[7] = 0;
+  rinfo = 0.0f;
+  if (m < 1 || n < 1) {
+    info[1] = -1;
+    return;
+  }
+  if (ne < 1) {
+    info[1] = -2;
+    return;
+  }
+  if (la < ne) {
+    info[1] = -3;
+    info[3] = ne;
+    return;
+  }
+
+  // Setting up.
+  {
+    float c2 = cntl[2];
+    r.u = std::isnan(c2) ? 1.0f : std::min(std::max(c2, 0.0f), 1.0f);
+    s.msrch = icntl[4] == 0 ? n : icntl[4];
+    s.jlast = n - icntl[6];
+    if (s.jlast < 1 || s.jlast > n) s.jlast = n;
+    s.sizelimit = 10000;
+    if (ad) {
+      std::string bname(6, ' ');
+      std::string e(70, ' ');
+      krccmp(bname, e);
+      if (bname == "IF64  " || bname == "GF64  " || bname == "GFUnix") s.sizelimit = 45000;
+    }
+    for (i32 j = 1; j < n; ++j) lenc[j] = iq[j + 1] - iq[j];
+    lenc[n] = ne - iq[n] + 1;
+    s.nered = ne;
+    if (cntl3 > 0.0f) {
+      // Entries below the drop tolerance are removed at entry.
+      i32 k = 1;
+      for (i32 j = 1; j <= n; ++j) {
+        i32 kbeg = iq[j], kend = iq[j] + lenc[j] - 1;
+        iq[j] = k;
+        i32 kept = 0;
+        for (i32 kk = kbeg; kk <= kend; ++kk) {
+          if (std::fabs(a[kk]) >= cntl3) {
+            a[k] = a[kk];
+            irn[k] = irn[kk];
+            ++k;
+            ++kept;
+          } else {
+            ++info[6];
+          }
+        }
+        lenc[j] = kept;
+      }
+      s.nered = k - 1;
+    }
+    if (given) {
+      for (i32 i = 1; i <= m; ++i) nextr[i] = ip[i];
+      if (icntl[4] != 1) {
+        info[1] = -6;
+        return;
+      }
+    }
+    s.dispc = s.nered + 1;
+    s.dispr = s.nered + 1;
+    for (i32 i = 1; i <= m; ++i) {
+      iw[i] = 0;
+      lenr[i] = 0;
+      jfirst[i] = 0;
+    }
+    for (i32 j = 1; j <= n; ++j)
+      for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k) ++lenr[irn[k]];
+    {
+      i32 pos = 1;
+      for (i32 i = 1; i <= m; ++i) {
+        pos += lenr[i];
+        ip[i] = pos;  // one past the end of row I; filled downwards
+      }
+    }
+    for (i32 j = 1; j <= n; ++j) {
+      for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k) {
+        i32 i = irn[k];
+        if (iw[i] == j) {
+          info[1] = -4;
+          return;
+        }
+        iw[i] = j;
+        --ip[i];
+        jcn[ip[i]] = j;
+      }
+      for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k) iw[irn[k]] = 0;
+    }
+    s.nulli = 0;
+    if (full)
+      for (i32 l = 1; l <= n; ++l) ifirst[l] = 0;
+    for (i32 i = m; i >= 1; --i) {
+      if (lenr[i] == 0) {
+        ip[i] = s.nulli - m;
+        ++s.nulli;
+      } else if (full) {
+        row_link(i);
+      }
+    }
+    s.nullj = 0;
+    s.nord = 0;
+    s.mord = 0;
+    s.nefact = 0;
+    s.ndrop = 0;
+    for (i32 j = n; j >= 1; --j) {
+      if (lenc[j] > 0) {
+        col_link(j);
+      } else if (!given) {
+        if (j > s.jlast) {
+          iq[j] = -(s.jlast + s.nullj + 1);
+          ++s.nullj;
+        } else {
+          ++s.nord;
+          iq[j] = -s.nord;
+          if (s.nord == s.jlast) {
+            s.nord = s.jlast + s.nullj;
+            s.jlast = n;
+            s.nullj = 0;
+          }
+        }
+        lastc[j] = 0;
+        nextc[j] = 0;
+      } else {
+        lastc[j] = 0;
+        nextc[j] = 0;
+      }
+    }
+    s.minc = 1;
+  }
+
+  // Pivot steps.
+  for (s.pivot = 1; s.pivot <= n; ++s.pivot) {
+    if (ad && ad->on(122)) {
+      std::cout << (s.pivot == 1 ? ' ' : '+') << " [MA50AG. Finding pivot number " << std::setw(9) << s.pivot
+                << " in block of size " << std::setw(9) << n << ".]\n";
+    }
+    {
+      float c1 = cntl[1];
+      float dens = std::isnan(c1) ? 1.0f : std::min(c1, 1.0f);
+      float lim = dens * static_cast<float>(n - s.nord) * static_cast<float>(m - s.mord);
+      if (static_cast<float>(s.nered) >= lim) {
+        if (!ad || m - s.mord <= s.sizelimit) break;
+      }
+    }
+    s.ipiv = 0;
+    s.jpiv = 0;
+    s.ijpos = 0;
+    r.cpiv = 0.0f;
+    if (given) {
+      i32 j = ifirst[s.pivot];
+      if (j < 1 || j > n || iq[j] < 0) {
+        info[1] = -5;
+        return;
+      }
+      s.jpiv = j;
+      if (lenc[j] > 0) {
+        i32 kmax;
+        r.maxent = col_max(j, kmax);
+        if (r.maxent > cntl4) {
+          r.au = std::max(r.u * r.maxent, cntl4);
+          i32 best = 0;
+          for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k) {
+            if (std::fabs(a[k]) < r.au) continue;
+            i32 i = irn[k];
+            if (best == 0 || nextr[i] < nextr[irn[best]]) best = k;
+          }
+          if (best != 0) {
+            s.ijpos = best;
+            s.ipiv = irn[best];
+            r.cpiv = static_cast<float>(lenc[j] - 1) * static_cast<float>(lenr[s.ipiv] - 1);
+          }
+        }
+      }
+    } else {
+      // Markowitz search.
+      bool have = false;  // a column to eliminate (with or without pivot)
+      {
+        i32 l = s.minc;
+        for (; l <= m - s.mord; ++l) {
+          if (jfirst[l] != 0) break;
+          if (full && l <= n && ifirst[l] != 0) break;
+        }
+        if (l > m - s.mord) goto no_pivot;
+        s.minc = l;
+      }
+      r.cpiv = static_cast<float>(m) * static_cast<float>(n);
+      r.pivrat = 0.0f;
+      {
+        i32 nc = 0;
+        for (i32 l = s.minc; l <= m - s.mord; ++l) {
+          r.alen = static_cast<float>(l - 1);
+          if (full && r.cpiv <= r.alen * r.alen) goto search_done;
+          {
+            i32 j = jfirst[l];
+            for (i32 cnt = 1; cnt <= n && j > 0; ++cnt, j = nextc[j]) {
+              if (j > s.jlast) continue;
+              if (ad && iq[j] < 0) {
+                ad->errmes->set("E-Expect IQ(J) positive here");
+                termination::error_stop("MA50AG", "E-Expect IQ(J) positive here", 15300);
+                return;
+              }
+              i32 kmax;
+              float maxent = col_max(j, kmax);
+              if (maxent <= cntl4) {
+                s.ipiv = 0;
+                s.jpiv = j;
+                have = true;
+                goto search_done;
+              }
+              float au = std::max(r.u * maxent, cntl4);
+              if (diag_only) {
+                i32 kd = 0;
+                for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k)
+                  if (irn[k] == j) {
+                    kd = k;
+                    break;
+                  }
+                if (kd == 0) continue;
+                float v = std::fabs(a[kd]);
+                if (v >= au) {
+                  float cost = static_cast<float>(lenr[j] - 1) * r.alen;
+                  float pivr = v / maxent;
+                  if (!(cost > r.cpiv) && !(cost == r.cpiv && pivr <= r.pivrat)) {
+                    r.cpiv = cost;
+                    r.pivrat = pivr;
+                    s.ipiv = j;
+                    s.jpiv = j;
+                    s.ijpos = kd;
+                    if (full && cost <= r.alen * r.alen) goto search_done;
+                  }
+                }
+              } else {
+                for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k) {
+                  float v = std::fabs(a[k]);
+                  if (v < au) continue;
+                  i32 i = irn[k];
+                  float cost = static_cast<float>(lenr[i] - 1) * r.alen;
+                  float pivr = v / maxent;
+                  if (cost > r.cpiv) continue;
+                  if (cost == r.cpiv && pivr <= r.pivrat) continue;
+                  r.cpiv = cost;
+                  r.pivrat = pivr;
+                  s.ipiv = i;
+                  s.jpiv = j;
+                  s.ijpos = k;
+                  if (full && cost <= r.alen * r.alen) goto search_done;
+                }
+              }
+              ++nc;
+              if (nc >= s.msrch && r.pivrat > 0.0f) goto search_done;
+            }
+          }
+          if (full) {
+            if (r.cpiv <= r.alen * (r.alen + 1.0f)) goto search_done;
+            if (l <= n - s.nord) {
+              i32 i = ifirst[l];
+              for (i32 cnt = 1; cnt <= m && i > 0; ++cnt, i = nextr[i]) {
+                i32 rb = ip[i], re = ip[i] + lenr[i] - 1;  // the row's current entries only
+                for (i32 kr = rb; kr <= re; ++kr) {
+                  i32 j = jcn[kr];
+                  if (diag_only && j != i) continue;
+                  if (j > s.jlast) continue;
+                  float cost = static_cast<float>(lenc[j] - 1) * r.alen;
+                  if (!(cost < r.cpiv)) continue;
+                  i32 kmax;
+                  float maxent = col_max(j, kmax);
+                  if (maxent <= cntl4) {
+                    s.ipiv = 0;
+                    s.jpiv = j;
+                    have = true;
+                    goto search_done;
+                  }
+                  i32 kpos = 0;
+                  for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k)
+                    if (irn[k] == i) {
+                      kpos = k;
+                      break;
+                    }
+                  if (kpos == 0) continue;
+                  float v = std::fabs(a[kpos]);
+                  if (v < r.u * maxent) continue;
+                  r.cpiv = cost;
+                  r.pivrat = v / maxent;
+                  s.ipiv = i;
+                  s.jpiv = j;
+                  s.ijpos = kpos;
+                  if (cost <= r.alen * (r.alen + 1.0f)) goto search_done;
+                }
+              }
+            }
+          }
+        }
+      }
+    search_done:
+      if (!have) {
+        if (r.pivrat > 0.0f) {
+          have = true;
+        } else {
+          goto no_pivot;
+        }
+      }
+    }
+
+    // Elimination step with pivot row IPIV (0: none) and column JPIV.
+    {
+      i32 jpiv = s.jpiv;
+      s.nefact += lenc[jpiv];
+      s.pivbeg = iq[jpiv];
+      s.pivend = s.pivbeg + lenc[jpiv] - 1;
+      s.nord1 = s.nord + 1;
+      if (s.nord + 1 == s.jlast) {
+        s.nord1 = s.jlast + s.nullj;
+        s.nullj = 0;
+        s.jlast = n;
+      }
+      if (full)
+        for (i32 k = s.pivbeg; k <= s.pivend; ++k) row_unlink(irn[k]);
+      if (s.ipiv > 0) {
+        s.nepr = lenr[s.ipiv] - 1;
+        s.nefact += s.nepr;
+        rinfo += 2.0f * r.cpiv + static_cast<float>(lenr[s.ipiv]);
+        for (i32 k = ip[s.ipiv]; k < ip[s.ipiv] + lenr[s.ipiv]; ++k) col_unlink(jcn[k]);
+        std::swap(a[s.ijpos], a[s.pivbeg]);
+        std::swap(irn[s.ijpos], irn[s.pivbeg]);
+      } else {
+        s.nepr = 0;
+        if (cntl3 > 0.0f) s.ndrop += lenc[jpiv];
+        if (lenc[jpiv] > 0) col_unlink(jpiv);
+      }
+      for (i32 k = s.pivbeg + 1; k <= s.pivend; ++k) iw[irn[k]] = k - s.pivbeg;
+      s.lenpiv = s.pivend - s.pivbeg;
+      for (i32 k = s.pivbeg; k <= s.pivend; ++k) {
+        i32 i = irn[k];
+        --lenr[i];
+        i32 rb = ip[i], re = ip[i] + lenr[i];
+        for (i32 kr = rb; kr <= re; ++kr)
+          if (jcn[kr] == jpiv) {
+            jcn[kr] = jcn[re];
+            break;
+          }
+        jcn[re] = 0;
+      }
+    }
+    for (s.idx = 0; s.idx < s.nepr; ++s.idx) {
+      s.j = jcn[ip[s.ipiv] + s.idx];
+      {
+        i32 j = s.j;
+        i32 jbeg = iq[j], jend = iq[j] + lenc[j] - 1;
+        i32 kp = jend;
+        for (i32 k = jbeg; k < jend; ++k)
+          if (irn[k] == s.ipiv) {
+            kp = k;
+            break;
+          }
+        r.amult = -a[kp] / a[s.pivbeg];
+        a[kp] = a[jend];
+        irn[kp] = irn[jend];
+        irn[jend] = 0;
+        --lenc[j];
+        if (s.lenpiv == 0) continue;
+        s.iop = 0;
+        for (i32 k = jbeg; k < jbeg + lenc[j]; ++k) {
+          i32 i = irn[k];
+          if (iw[i] > 0) {
+            a[k] = a[k] + r.amult * a[s.pivbeg + iw[i]];
+            iw[i] = -iw[i];
+            ++s.iop;
+          }
+        }
+        if (cntl3 > 0.0f) {
+          i32 kk = jbeg;
+          i32 removed = 0;
+          for (i32 k = jbeg; k < jbeg + lenc[j]; ++k) {
+            if (std::fabs(a[k]) >= cntl3) {
+              a[kk] = a[k];
+              irn[kk] = irn[k];
+              ++kk;
+            } else {
+              i32 i = irn[k];
+              --lenr[i];
+              i32 rb = ip[i], re = ip[i] + lenr[i];
+              for (i32 kr = rb; kr <= re; ++kr)
+                if (jcn[kr] == j) {
+                  jcn[kr] = jcn[re];
+                  break;
+                }
+              jcn[re] = 0;
+              ++removed;
+            }
+          }
+          for (i32 k = kk; k < jbeg + lenc[j]; ++k) irn[k] = 0;
+          lenc[j] -= removed;
+          s.nered -= removed;
+          info[6] += removed;
+        }
+        s.ifill = s.lenpiv - s.iop;
+        s.nered += s.ifill;
+        info[3] = std::max<i32>(info[3], lu::clamp4(static_cast<i64>(s.nered) + lenc[j]));
+        if (s.ifill == 0) {
+          for (i32 k = s.pivbeg + 1; k <= s.pivend; ++k) iw[irn[k]] = std::abs(iw[irn[k]]);
+          continue;
+        }
+      }
+    room_col : {
+      // Room in the column store for IFILL more entries of column J.
+      i32 j = s.j;
+      i32 jbeg = iq[j], jend = iq[j] + lenc[j] - 1;
+      i64 want = static_cast<i64>(jend) + s.ifill;
+      i32 blocked = 0;
+      for (i32 k = jend + 1; k <= std::min<i64>(want, static_cast<i64>(s.dispc) - 1); ++k)
+        if (irn[k] != 0) {
+          blocked = k;
+          break;
+        }
+      bool placed = false;
+      if (blocked == 0) {
+        if (want <= static_cast<i64>(s.dispc) - 1) {
+          placed = true;
+        } else if (want <= la) {
+          s.dispc = static_cast<i32>(want + 1);
+          placed = true;
+        } else {
+          blocked = la;
+          s.dispc = la + 1;
+        }
+      }
+      if (!placed) {
+        i64 jmore = want - blocked + 1;
+        if (jbeg - jmore >= 1) {
+          bool freebefore = true;
+          for (i64 k = jbeg - jmore; k <= jbeg - 1; ++k)
+            if (irn[k] != 0) {
+              freebefore = false;
+              break;
+            }
+          if (freebefore) {
+            for (i32 k = jbeg; k <= jend; ++k) {
+              a[k - jmore] = a[k];
+              irn[k - jmore] = irn[k];
+            }
+            for (i64 k = std::max<i64>(jend - jmore + 1, jbeg); k <= jend; ++k) irn[k] = 0;
+            iq[j] = static_cast<i32>(jbeg - jmore);
+            placed = true;
+          }
+        }
+      }
+      if (!placed) {
+        // Move the column to the end of the store.
+        i64 need = static_cast<i64>(s.dispc) + lenc[j] + s.ifill;
+        bool fits = need <= static_cast<i64>(la) + 1;
+        if (!ad) {
+          if (!fits) {
+            ma50d(la, a.p, irn.p, iq.p, lenc.p, n, s.dispc, true);
+            ++info[2];
+            s.pivbeg = iq[s.jpiv];
+            s.pivend = s.pivbeg + lenc[s.jpiv] - 1;
+            need = static_cast<i64>(s.dispc) + lenc[j] + s.ifill;
+            if (need > static_cast<i64>(la) + 1) {
+              info[3] = std::max<i32>(info[3], lu::clamp4(need));
+              info[1] = -3;
+              return;
+            }
+          }
+        } else {
+          if (need > lu::int4_max) {
+            minmmnz_overflow(*ad, " [The three integers summed were DISPC=" + istr(s.dispc) + ", LENC(J)=" +
+                                      istr(lenc[j]) + " and IFILL=" + istr(s.ifill) + ".]");
+            stop_for_room(1, need);
+            return;
+          }
+          if (ad->policy == 'n') info[3] = std::max<i32>(info[3], static_cast<i32>(need));
+          if (!fits) {
+            ++info[2];
+            bool compress = ad->policy == 'y' || (ad->policy == 'f' && info[2] <= 5);
+            if (ad->on(121) && ad->reallocnotdone) {
+              compress = false;
+              out_t("  [Suppressing next compression - DEBG(121) is set.]");
+            }
+            if (compress) {
+              float t0, t1;
+              krcpu(t0);
+              ma50d(la, a.p, irn.p, iq.p, lenc.p, n, s.dispc, true);
+              krcpu(t1);
+              *ad->cpu += t1 - t0;
+              s.pivbeg = iq[s.jpiv];
+              s.pivend = s.pivbeg + lenc[s.jpiv] - 1;
+              need = static_cast<i64>(s.dispc) + lenc[j] + s.ifill;
+            }
+            if (need > static_cast<i64>(la) + 1) {
+              info[3] = std::max<i32>(info[3], static_cast<i32>(need));
+              if (ad->on(109)) {
+                info[1] = -3;
+                return;
+              }
+              stop_for_room(1, need);
+              return;
+            }
+          }
+        }
+        jbeg = iq[j];
+        jend = jbeg + lenc[j] - 1;
+        i32 d = s.dispc;
+        for (i32 k = jbeg; k <= jend; ++k) {
+          a[d + (k - jbeg)] = a[k];
+          irn[d + (k - jbeg)] = irn[k];
+          irn[k] = 0;
+        }
+        iq[j] = d;
+        s.dispc = d + lenc[j] + s.ifill;
+      }
+      s.kk = 1;
+      s.nplaced = 0;
+      s.ndropnew = 0;
+    }
+      // New entries of column J and of the rows of the pivot column.
+      for (; s.kk <= s.lenpiv; ++s.kk) {
+        {
+          i32 k = s.pivbeg + s.kk;
+          s.i = irn[k];
+          i32 i = s.i;
+          info[3] = std::max<i32>(info[3], lu::clamp4(static_cast<i64>(s.nered) + lenr[i] + 1));
+          if (iw[i] < 0) {
+            iw[i] = -iw[i];
+            continue;
+          }
+          r.anew = r.amult * a[k];
+          if (std::fabs(r.anew) < cntl3) {
+            ++s.ndropnew;
+            continue;
+          }
+        }
+      add_row : {
+        i32 i = s.i;
+        i32 j = s.j;
+        i64 iend = static_cast<i64>(ip[i]) + lenr[i];
+        if (iend < s.dispr && jcn[iend] == 0) {
+          jcn[iend] = j;
+        } else if (iend >= s.dispr && s.dispr <= la && iend <= la) {
+          for (i64 k = s.dispr; k < iend; ++k) jcn[k] = 0;
+          jcn[iend] = j;
+          s.dispr = static_cast<i32>(iend + 1);
+        } else if (ip[i] > 1 && jcn[ip[i] - 1] == 0) {
+          --ip[i];
+          jcn[ip[i]] = j;
+        } else {
+          i64 need = static_cast<i64>(s.dispr) + lenr[i];
+          bool fits = need <= la;
+          if (!ad) {
+            if (!fits) {
+              ma50d(la, nullptr, jcn.p, ip.p, lenr.p, m, s.dispr, false);
+              ++info[2];
+              need = static_cast<i64>(s.dispr) + lenr[i];
+              if (need > la) {
+                info[3] = std::max<i32>(info[3], lu::clamp4(need));
+                info[1] = -3;
+                return;
+              }
+            }
+          } else {
+            if (need > lu::int4_max) {
+              minmmnz_overflow(*ad, " [The two integers added were DISPR=" + istr(s.dispr) + " and LENR(I)=" +
+                                        istr(lenr[i]) + ".]");
+              stop_for_room(2, need);
+              return;
+            }
+            if (ad->policy == 'n') info[3] = std::max<i32>(info[3], static_cast<i32>(need));
+            if (!fits) {
+              ++info[2];
+              bool compress = ad->policy == 'y' || (ad->policy == 'f' && info[2] <= 5);
+              if (ad->on(121) && ad->reallocnotdone) {
+                compress = false;
+                out_t("  [Suppressing next compression - DEBG(121) is set.]");
+              }
+              if (compress) {
+                float t0, t1;
+                krcpu(t0);
+                ma50d(la, nullptr, jcn.p, ip.p, lenr.p, m, s.dispr, false);
+                krcpu(t1);
+                *ad->cpu += t1 - t0;
+                need = static_cast<i64>(s.dispr) + lenr[i];
+              }
+              if (need > la) {
+                info[3] = std::max<i32>(info[3], static_cast<i32>(need));
+                if (ad->on(109)) {
+                  info[1] = -3;
+                  return;
+                }
+                stop_for_room(2, need);
+                return;
+              }
+            }
+          }
+          i32 d = s.dispr;
+          i32 rb = ip[i];
+          for (i32 q = 0; q < lenr[i]; ++q) {
+            jcn[d + q] = jcn[rb + q];
+            jcn[rb + q] = 0;
+          }
+          jcn[d + lenr[i]] = j;
+          ip[i] = d;
+          s.dispr = d + lenr[i] + 1;
+        }
+        ++lenr[i];
+        // The new value joins column J.
+        i32 pos = iq[j] + lenc[j] + s.nplaced;
+        a[pos] = r.anew;
+        irn[pos] = i;
+        ++s.nplaced;
+      }
+      }
+      {
+        i32 j = s.j;
+        info[6] += s.ndropnew;
+        s.nered -= s.ndropnew;
+        for (i32 q = s.nplaced; q < s.ifill; ++q) irn[iq[j] + lenc[j] + q] = 0;
+        lenc[j] += s.nplaced;
+      }
+    }
+    // Columns of the pivot row go back to their lists (or are ordered).
+    if (s.ipiv > 0) {
+      for (i32 k = ip[s.ipiv]; k < ip[s.ipiv] + s.nepr; ++k) {
+        i32 j = jcn[k];
+        jcn[k] = 0;
+        lastc[j] = 0;
+        if (lenc[j] > 0) {
+          col_link(j);
+          s.minc = std::min(s.minc, lenc[j]);
+        } else if (!given) {
+          if (j > s.jlast) {
+            iq[j] = -(s.jlast + s.nullj + 1);
+            ++s.nullj;
+          } else {
+            ++s.nord1;
+            iq[j] = -s.nord1;
+            if (s.nord1 == s.jlast) {
+              s.nord1 = s.jlast + s.nullj;
+              s.jlast = n;
+              s.nullj = 0;
+            }
+          }
+        }
+      }
+    }
+    {
+      i32 kfirst = s.pivbeg;
+      if (s.ipiv > 0) {
+        lenr[s.ipiv] = 0;
+        irn[s.pivbeg] = 0;
+        iw[s.ipiv] = 0;
+        ++s.mord;
+        ip[s.ipiv] = -s.mord;
+        kfirst = s.pivbeg + 1;
+      }
+      s.nered -= s.nepr + s.lenpiv + 1;
+      for (i32 k = kfirst; k <= s.pivend; ++k) {
+        i32 i = irn[k];
+        irn[k] = 0;
+        iw[i] = 0;
+        if (lenr[i] == 0) {
+          ip[i] = -(m - s.nulli);
+          ++s.nulli;
+        } else if (full) {
+          row_link(i);
+          s.minc = std::min(s.minc, lenr[i]);
+        }
+      }
+      iq[s.jpiv] = -(s.nord + 1);
+      lenc[s.jpiv] = 0;
+      s.nord = s.nord1;
+    }
+    continue;
+
+  no_pivot:
+    info[1] += 2;
+    if (ad) {
+      out_t(" [Information from MA50AG: no suitable diagonal pivot found,\\n   so switched to full matrix processing. INFO(1)=" +
+            istr(info[1]) + ".");
+      out_t("  Full submatrix has " + istr(m - s.mord) + " rows in a diagonal block with " + istr(m) + " rows.]");
+    }
+    break;
+  }
+
+  // End of pivoting.
+  {
+    i32 mm = m - s.mord, nn = n - s.nord;
+    info[5] = s.mord + std::min(m - s.mord - s.nulli, n - s.nord - s.nullj);
+    float fl = 0.0f;
+    for (i32 l = 1; l <= std::min(mm, nn); ++l)
+      fl += static_cast<float>(mm - l + 1) + 2.0f * static_cast<float>(nn - l) * static_cast<float>(mm - l);
+    rinfo += fl;
+    np = s.nord;
+    info[7] = mm;
+    i64 f4 = static_cast<i64>(s.nefact) + 2 + 2 * static_cast<i64>(m) +
+             std::max<i64>(static_cast<i64>(nn) + mm, static_cast<i64>(nn) * mm);
+    info[4] = lu::clamp4(f4);
+    info[6] += s.ndrop;
+    if (ad && mm > 46339) {
+      out_t("\\n %%WARNING. May have integer overflow calculating INFO(4)\\n     since M-MORD=" + istr(mm) +
+            " in routine MA50AG.");
+      termination::krwrn("in", 1, "general");
+      ad->errmes->set("W-May have integer overflow calculating INFO(4) in MA50AG");
+    }
+    i32 k = s.mord;
+    for (i32 i = 1; i <= m; ++i) {
+      if (ip[i] < 0) {
+        ip[i] = -ip[i];
+      } else {
+        ++k;
+        ip[i] = k;
+      }
+    }
+    k = s.nord;
+    for (i32 j = 1; j <= n; ++j) {
+      if (iq[j] < 0) {
+        lastc[j] = -iq[j];
+      } else {
+        ++k;
+        if (k > s.jlast && k <= s.jlast + s.nullj) k = s.jlast + s.nullj + 1;
+        lastc[j] = k;
+      }
+    }
+    for (i32 j = 1; j <= n; ++j) iq[lastc[j]] = j;
+    if (info[5] < std::min(m, n)) info[1] += 1;
+  }
+}
+
+}  // namespace
+
+void ma50d(i32 la, float* a_, i32* ind_, i32* iptr_, const i32* len_, i32 n, i32& disp, bool reals) {
+  v1<float> a(a_);
+  v1<i32> ind(ind_), iptr(iptr_);
+  v1<const i32> len(len_);
+  for (i32 j = 1; j <= n; ++j) {
+    if (iptr[j] <= 0 || len[j] <= 0) continue;
+    i32 k = iptr[j];
+    iptr[j] = ind[k];
+    ind[k] = -j;
+  }
+  i32 kn = 0;
+  for (i32 k = 1; k <= disp - 1; ++k) {
+    if (ind[k] == 0) continue;
+    ++kn;
+    if (reals) a[kn] = a[k];
+    if (ind[k] < 0) {
+      i32 j = -ind[k];
+      ind[k] = iptr[j];
+      iptr[j] = kn;
+    }
+    ind[kn] = ind[k];
+  }
+  disp = kn + 1;
+  for (i32 j = 1; j <= n; ++j)
+    if (iptr[j] > 0 && len[j] <= 0) iptr[j] = disp;
+}
+
+void ma50a(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq, const float* cntl, const i32* icntl,
+           i32* ip, i32& np, i32* jfirst, i32* lenr, i32* lastr, i32* nextr, i32* iw, i32* ifirst, i32* lenc,
+           i32* lastc, i32* nextc, i32* info, float& rinfo) {
+  ma50a_core(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, np, jfirst, lenr, lastr, nextr, iw, ifirst, lenc, lastc,
+             nextc, info, rinfo, nullptr);
+}
+
+void ma50ag(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq, const float* cntl, const i32* icntl,
+            i32* ip, i32& np, i32* jfirst, i32* lenr, i32* lastr, i32* nextr, i32* iw, i32* ifirst, i32* lenc,
+            i32* lastc, i32* nextc, i32* info, float& rinfo, i32 mmdebg, const i32* debg, i32* holdint50a,
+            float* holdreal50a, std::string_view compressma48a, bool reallocrequestedbutnotdone,
+            float& cpuforcompressions, termination::status_ref errmes) {
+  adapted_args ad{};
+  ad.debg = debg;
+  ad.mmdebg = mmdebg;
+  ad.holdint = holdint50a;
+  ad.holdreal = holdreal50a;
+  std::string pol(compressma48a);
+  while (!pol.empty() && pol.back() == ' ') pol.pop_back();
+  ad.policy = pol == "no" ? 'n' : pol == "few" ? 'f' : 'y';
+  ad.reallocnotdone = reallocrequestedbutnotdone;
+  ad.cpu = &cpuforcompressions;
+  ad.errmes = &errmes;
+  if (ad.on(136)) {
+    out_t("Called MA50AG. C/R to continue");
+    std::string answer(80, ' ');
+    std::string e(70, ' ');
+    krincs(answer, e);
+  }
+  ma50a_core(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, np, jfirst, lenr, lastr, nextr, iw, ifirst, lenc, lastc,
+             nextc, info, rinfo, &ad);
+}

@@ -1,0 +1,603 @@
+// Factorisation of one block with a known pivot sequence (ma50b) and its
+// resumable form (ma50bg), written once: the adapted form stops for more
+// factor storage and resumes the interrupted column instead of carrying on
+// in the measuring mode.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "base/int_checks.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/termination.h"
+#include "lu/lu_common.h"
+#include "lu/ma50.h"
+#include "startup/krmanref.h"
+
+using lu::i32;
+using lu::i64;
+using lu::v1;
+
+namespace {
+
+struct work_ints {
+  i32 k, j, ia1, ia2, if1, if2, il1, il2, iu1, iu2, jlast, mf, mord, neu, nf, nullc, drop, minus3, rank;
+};
+static_assert(sizeof(work_ints) <= 31 * sizeof(i32), "resume state must fit HOLDINT50B(2..32)");
+
+struct adapted_args {
+  const i32* debg;
+  i32 mmdebg;
+  i32* holdint;
+  float* holdreal;
+  termination::status_ref* errmes;
+  bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
+};
+
+void out_t(const m_str::str& s) { kr_output::kr_to_out_1("t", 0, s); }
+std::string istr(i64 v) { return std::to_string(v); }
+
+void stop_with(adapted_args* ad, const char* text, int cls) {
+  ad->errmes->set(text);
+  termination::error_stop("MA50BG", text, cls);
+}
+
+// MF*NF for the full part; false when it cannot be held in 4 bytes.
+bool full_size(i32 mf, i32 nf, i32 m, int place, adapted_args* ad, i64& size) {
+  size = static_cast<i64>(mf) * nf;
+  if (!ad) return size <= lu::int4_max;
+  auto& kb = krbas1::vars();
+  (void)0;
+  krintop("*", mf, nf);
+  if (size > lu::int4_max || kb.intarithproblem) {
+    out_t(" Integer overflow calculating MF*NF since\\n    MF=" + istr(mf) + ", NF=" + istr(nf) + " (in pos " +
+          istr(place) + ").");
+    out_t(" This occurs because wanted to swith to full matrix processing\\n  for a submatrix with " + istr(mf) +
+          " rows in a diagonal block with " + istr(m) + " rows.");
+    out_t(" At present, this software cannot handle such a large full\\n  submatrix since it would have more than 2^31 entries\\n   so must stop with an error.");
+    std::string t = "E-Integer overflow calculating MF*NF, pos " + istr(place);
+    ad->errmes->set(t);
+    termination::error_stop("MA50BG", t, 15500);
+    return false;
+  }
+  return true;
+}
+
+void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna_, const i32* iptra_,
+                const float* cntl_, const i32* icntl_, i32* ip_, const i32* iq_, i32 np, i32 lfact_in, float* fact_,
+                i32* irnf_, i32* iptrl_, i32* iptru_, float* w_, i32* iw_, i32* info_, float& rinfo,
+                adapted_args* ad) {
+  v1<const float> aa(aa_), cntl(cntl_);
+  v1<const i32> irna(irna_), iptra(iptra_), icntl(icntl_), iq(iq_);
+  v1<float> fact(fact_), w(w_);
+  v1<i32> ip(ip_), irnf(irnf_), iptrl(iptrl_), iptru(iptru_), iw(iw_), info(info_);
+  // Positions up to LFACT+1 are formed below; one spare value keeps them in 4 bytes.
+  const i32 lfact = std::min<i32>(lfact_in, static_cast<i32>(lu::int4_max - 1));
+  work_ints s{};
+  float u = 0.0f;
+  const float cntl3 = cntl[3], cntl4 = cntl[4];
+  bool permq = false;  // read once the arguments have been checked
+  auto colof = [&](i32 k) { return permq ? iq[k] : k; };
+
+  if (ad && ad->holdint[0] != 0) {
+    permq = iq[1] > 0;
+    if (ad->holdint[0] != 1) {
+      stop_with(ad, "E-Unexpected value of HoldInt50B(1)", 15300);
+      info[1] = -99;
+      return;
+    }
+    std::memcpy(&s, ad->holdint + 1, sizeof s);
+    u = ad->holdreal[4];
+    info[1] = 0;
+    if (s.drop != 0 && s.drop != 1) {
+      stop_with(ad, "E-Unexpected HoldInt50B(3) value", 15300);
+      info[1] = -99;
+      return;
+    }
+    ad->holdint[0] = 0;
+    i32 prev = ad->holdint[33];
+    i64 extra = static_cast<i64>(lfact) - prev;
+    if (extra < 1) {
+      out_t("\\n [MA50BG. LFACT=" + istr(lfact) + ", PreviousLFACT=" + istr(prev) + ".]");
+      stop_with(ad, "E-Expect LFACTExtra > 0", 15300);
+      info[1] = -99;
+      return;
+    }
+    // The back area (full-part columns gathered so far and its row list) moves up.
+    for (i64 q = s.if2; q >= s.if1; --q) fact[q + extra] = fact[q];
+    if (s.k > np) {
+      i64 cnt = static_cast<i64>(s.mf) + s.nf;
+      for (i64 q = prev; q > prev - cnt && q >= 1; --q) irnf[q + extra] = irnf[q];
+    }
+    s.il1 += static_cast<i32>(extra);
+    s.il2 += static_cast<i32>(extra);
+    s.if1 += static_cast<i32>(extra);
+    s.if2 += static_cast<i32>(extra);
+    if (s.il1 - s.iu2 <= m) {
+      stop_with(ad, "E-Reallocation does not solve problem", 15300);
+      info[1] = -99;
+      return;
+    }
+    goto load_column;
+  }
+
+  info[1] = 0;
+  for (int q = 4; q <= 7; ++q) info[q] = 0;
+  rinfo = 0.0f;
+  if (m < 1 || n < 1) {
+    info[1] = -1;
+    return;
+  }
+  if (ne < 1) {
+    info[1] = -2;
+    return;
+  }
+  if (np < 0 || np > n) {
+    info[1] = -7;
+    return;
+  }
+  {
+    i64 need = std::max<i64>(m, static_cast<i64>(ne) + 2);
+    if (lfact_in < need) {
+      info[1] = -3;
+      info[4] = lu::clamp4(need);
+      return;
+    }
+  }
+  if (job < 1 || job > 3) {
+    info[1] = -5;
+    return;
+  }
+  if (job > 1 && irnf[1] != 0) {
+    info[1] = -6;
+    return;
+  }
+
+  // Set-up.
+  permq = iq[1] > 0;
+  s.jlast = 0;
+  if (job > 1 && icntl[6] > 0 && icntl[6] < n) s.jlast = std::min(np, n - icntl[6]);
+  {
+    float c2 = cntl[2];
+    u = std::isnan(c2) ? 1.0f : std::min(std::max(c2, 0.0f), 1.0f);
+  }
+  for (i32 i = 1; i <= m; ++i) {
+    w[i] = 0.0f;
+    iw[n + i] = 0;
+  }
+  s.nf = n - np;
+  s.mf = 0;
+  s.mord = 0;
+  s.neu = 0;
+  s.if1 = lfact + 1;
+  s.iu2 = s.jlast == 0 ? 2 : iptrl[s.jlast];
+
+  if (job == 2) {
+    s.mf = irnf[2];
+    i32 p = iptrl[n];
+    s.if2 = p;
+    for (s.k = s.jlast + 1; s.k <= n; ++s.k) {
+      i32 k = s.k;
+      i32 j = colof(k);
+      i32 ia2 = j == n ? ne : iptra[j + 1] - 1;
+      for (i32 i = iptra[j]; i <= ia2; ++i) w[irna[i]] = aa[i];
+      for (i32 uu = iptru[k]; uu >= s.iu2 + 1; --uu) {
+        i32 j2 = irnf[uu];
+        i32 pp = iptru[j2] + 1;
+        float amult = -w[irnf[pp]] * fact[pp];
+        w[irnf[pp]] = 0.0f;
+        fact[uu] = amult;
+        for (i32 q = pp + 1; q <= iptrl[j2]; ++q) w[irnf[q]] += fact[q] * amult;
+        rinfo += static_cast<float>(1 + 2 * (iptrl[j2] - pp));
+      }
+      if (k > np) {
+        for (i32 q = 1; q <= s.mf; ++q) {
+          i32 r = irnf[p + q];
+          fact[s.if2 + q] = w[r];
+          w[r] = 0.0f;
+        }
+        s.if2 += s.mf;
+      } else if (iptru[k] < iptrl[k]) {
+        for (i32 q = iptru[k] + 1; q <= iptrl[k]; ++q) {
+          fact[q] = w[irnf[q]];
+          w[irnf[q]] = 0.0f;
+        }
+        i32 pp = iptru[k] + 1;
+        if (!(std::fabs(fact[pp]) > cntl4)) {
+          info[1] = -(7 + k);
+          for (i32 i = 1; i <= m; ++i) w[i] = 0.0f;
+          return;
+        }
+        ++info[5];
+        rinfo += 1.0f;
+        fact[pp] = 1.0f / fact[pp];
+      } else {
+        // A sparse column without pivot keeps nothing: its values must not
+        // reach later columns (the first factorisation discarded them too).
+        for (i32 i = iptra[j]; i <= ia2; ++i) w[irna[i]] = 0.0f;
+        for (i32 uu = iptru[k]; uu >= s.iu2 + 1; --uu) {
+          i32 j2 = irnf[uu];
+          for (i32 q = iptru[j2] + 1; q <= iptrl[j2]; ++q) w[irnf[q]] = 0.0f;
+        }
+      }
+      s.iu2 = iptrl[k];
+    }
+    info[4] = lu::clamp4(static_cast<i64>(p) + std::max<i64>(static_cast<i64>(s.mf) + s.nf,
+                                                              static_cast<i64>(s.mf) * s.nf));
+    goto full_part;
+  }
+
+  if (job == 3) {
+    for (i32 j = 1; j <= np; ++j) {
+      if (iptru[j] >= iptrl[j]) continue;
+      i32 r = irnf[iptru[j] + 1];
+      if (j <= s.jlast) {
+        ip[r] = -j;
+        ++s.mord;
+      } else {
+        ip[r] = j;
+      }
+    }
+    for (i32 q = 1; q <= irnf[2]; ++q) ip[irnf[iptrl[n] + q]] = np + q;
+    for (i32 j = 1; j <= s.jlast; ++j) iw[m + n + j] = iptrl[j];
+  }
+
+  for (s.k = s.jlast + 1; s.k <= n; ++s.k) {
+    if (s.k == np + 1) {
+      s.mf = m - s.mord;
+      i32 q = 0;
+      for (i32 r = 1; r <= m; ++r) {
+        if (ip[r] <= 0) continue;
+        ++q;
+        iw[n + r] = n;
+        irnf[lfact - s.mf + q] = r;
+        ip[r] = np + q;
+      }
+      i64 sz;
+      if (!full_size(s.mf, s.nf, m, 1, ad, sz)) {
+        if (ad) {
+          info[1] = -99;
+          return;
+        }
+        info[1] = -3;
+        info[4] = static_cast<i32>(lu::int4_max);
+        return;
+      }
+      i64 back = std::max<i64>(sz, static_cast<i64>(s.mf) + s.nf);
+      s.if1 = static_cast<i32>(lfact + 1 - back);  // below 1 when the full part cannot fit
+      s.if2 = s.if1 - 1;
+    }
+    {
+      s.j = colof(s.k);
+      s.ia1 = iptra[s.j];
+      s.ia2 = s.j == n ? ne : iptra[s.j + 1] - 1;
+      i64 il1 = static_cast<i64>(s.if1) - 1 + s.ia1 - s.ia2;
+      info[4] = std::max<i32>(info[4], lu::clamp4(static_cast<i64>(s.neu) + lfact - il1 + s.iu2 + 1 + m));
+      if (il1 - s.iu2 <= m) {
+        if (ad && !ad->on(109)) {
+          i64 minl = static_cast<i64>(lfact) + m + s.iu2 + 1 - il1;
+          if (minl > lu::int4_max) {
+            out_t("\\n It seems that there has been integer overflow when \\n  calculating minimum size of MMNZ for LU decomposition.");
+            out_t(" Sorry, that means that you cannot access enough memory\\n  to complete the LU decomposition.");
+            std::string e(70, ' ');
+            krmanref::manreftt("krd9.4.1.1", "[See section 4.1.1 of KRD-9.]", e);
+            out_t(" [Current value of LFACT is " + istr(lfact) + ". Now need to add " +
+                  istr(static_cast<i64>(s.iu2) + 1 + m - il1) + " to it.]");
+            stop_with(ad, "E-MinMMNZ too large", 15500);
+            info[1] = -99;
+            return;
+          }
+          s.il1 = static_cast<i32>(il1);
+          std::memcpy(ad->holdint + 1, &s, sizeof s);
+          ad->holdreal[4] = u;
+          ad->holdint[32] = static_cast<i32>(minl);
+          ad->holdint[33] = lfact;
+          ad->holdint[0] = 1;
+          info[1] = 11;
+          return;
+        }
+        bool giveup = s.minus3 != 0;
+        if (!giveup) {
+          info[1] = -3;
+          s.minus3 = 1;
+          s.neu = lu::clamp4(il1 + lfact - s.mf - s.if1);
+          s.if1 = lfact + 1 - s.mf;
+          s.if2 = s.if1 - 1;
+          i32 pos = 0;
+          for (i32 j2 = 1; j2 <= std::min(s.k - 1, np); ++j2) {
+            i32 len = iptrl[j2] - iptru[j2];
+            for (i32 q = 1; q <= len; ++q) {
+              fact[pos + q] = fact[iptru[j2] + q];
+              irnf[pos + q] = irnf[iptru[j2] + q];
+            }
+            iptru[j2] = pos;
+            pos += len;
+            iptrl[j2] = pos;
+            iw[m + n + j2] = pos;
+            s.neu -= len;
+          }
+          s.iu2 = pos;
+          il1 = static_cast<i64>(s.if1) - 1 + s.ia1 - s.ia2;
+          if (il1 - s.iu2 <= m) giveup = true;
+        }
+        if (giveup) {
+          for (i32 i = 1; i <= m; ++i) iw[i] = 0;
+          for (i32 r = 1; r <= m; ++r) {
+            if (ip[r] <= 0) {
+              ip[r] = -ip[r];
+            } else if (ip[r] <= m) {
+              iw[ip[r]] = r;
+            }
+          }
+          i32 next = s.k;
+          for (i32 q = 1; q <= m; ++q)
+            if (iw[q] > 0) ip[iw[q]] = next++;
+          for (i32 i = 1; i <= m; ++i) w[i] = 0.0f;
+          info[1] = -3;
+          return;
+        }
+      }
+      s.il1 = static_cast<i32>(il1);
+    }
+  load_column : {
+    i32 k = s.k;
+    s.iu1 = s.iu2 + 1;
+    s.il2 = s.il1 - 1;
+    i32 pos = s.il1;
+    for (i32 i = s.ia1; i <= s.ia2; ++i) {
+      i32 r = irna[i];
+      if (iw[n + r] == -1) {
+        info[1] = -4;
+        for (i32 q = 1; q <= m; ++q) w[q] = 0.0f;
+        return;
+      }
+      irnf[pos++] = r;
+      iw[n + r] = -1;
+      w[r] = aa[i];
+    }
+    iptrl[k] = s.if1 - 1;
+    iw[m + n + k] = s.if1 - 1;
+    iw[k] = s.il1;
+
+    // Reach: depth-first walk through the L columns of earlier pivots.
+    {
+      i32 j = k;
+      while (true) {
+        i32 pos2 = iw[j];
+        i32 end = std::abs(iw[m + n + j]);
+        bool entered = false;
+        for (; pos2 <= end; ++pos2) {
+          i32 r = irnf[pos2];
+          if (iw[n + r] >= k) continue;
+          if (ip[r] <= 0) {
+            i32 j2 = -ip[r];
+            iw[n + r] = -j;
+            iw[j] = pos2 + 1;
+            iw[j2] = iptru[j2] + 2;
+            j = j2;
+            entered = true;
+            break;
+          }
+          --s.il1;
+          irnf[s.il1] = r;
+          iw[n + r] = k;
+        }
+        if (entered) continue;
+        if (j == k) break;
+        i32 r = irnf[iptru[j] + 1];
+        ++s.iu2;
+        irnf[s.iu2] = r;
+        j = -iw[n + r];
+        iw[n + r] = k;
+      }
+    }
+    // Numeric update in a valid elimination order.
+    for (i32 uu = s.iu2; uu >= s.iu1; --uu) {
+      i32 r = irnf[uu];
+      i32 j2 = -ip[r];
+      i32 p = iptru[j2] + 1;
+      float wr = w[r];
+      if (cntl3 <= 0.0f || cntl3 <= std::fabs(wr)) {
+        float amult = -wr * fact[p];
+        w[r] = amult;
+        for (i32 q = p + 1; q <= iptrl[j2]; ++q) w[irnf[q]] += fact[q] * amult;
+        rinfo += static_cast<float>(1 + 2 * (iptrl[j2] - p));
+      }
+    }
+    // U part.
+    {
+      i32 pos3 = s.iu1 - 1;
+      i32 stored = 0;
+      for (i32 uu = s.iu1; uu <= s.iu2; ++uu) {
+        i32 r = irnf[uu];
+        if (cntl3 > 0.0f && std::fabs(w[r]) < cntl3) {
+          ++info[6];
+        } else {
+          ++pos3;
+          ++stored;
+          irnf[pos3] = -ip[r];
+          fact[pos3] = w[r];
+        }
+        w[r] = 0.0f;
+      }
+      if (s.minus3) {
+        s.neu += stored;
+        s.iu2 = s.iu1 - 1;
+      } else {
+        s.iu2 = pos3;
+      }
+      iptru[k] = s.iu2;
+    }
+    s.drop = 0;
+    if (k > np) {
+      for (i32 q = 1; q <= s.mf; ++q) {
+        i32 r = irnf[lfact - s.mf + q];
+        fact[s.if2 + q] = w[r];
+        w[r] = 0.0f;
+      }
+      if (!s.minus3) s.if2 += s.mf;
+      // Rows of the L list other than full-part rows cannot occur here; clear anyway.
+      for (i32 q = s.il1; q <= s.il2; ++q) w[irnf[q]] = 0.0f;
+      iptrl[k] = iptru[k];
+    } else {
+      float maxent = 0.0f;
+      if (cntl3 <= 0.0f) {
+        for (i32 q = s.il1; q <= s.il2; ++q) maxent = std::max(maxent, std::fabs(w[irnf[q]]));
+      } else {
+        for (i32 q = s.il1; q <= s.il2; ++q) {
+          i32 r = irnf[q];
+          if (std::fabs(w[r]) < cntl3) {
+            ++info[6];
+            w[r] = 0.0f;
+            s.drop = 1;
+          } else {
+            maxent = std::max(maxent, std::fabs(w[r]));
+          }
+        }
+      }
+      i32 pos4 = s.iu2;
+      i32 best = 0;
+      float lim = u * maxent;
+      for (i32 q = s.il1; q <= s.il2; ++q) {
+        i32 r = irnf[q];
+        if (cntl3 > 0.0f && std::fabs(w[r]) < cntl3) continue;  // dropped above
+        float v = w[r];
+        ++pos4;
+        irnf[pos4] = r;
+        fact[pos4] = v;
+        w[r] = 0.0f;
+        float av = std::fabs(v);
+        if (av >= lim && av > cntl4) {
+          if (best == 0 || ip[r] < ip[irnf[best]]) best = pos4;
+        }
+      }
+      if (best == 0) {
+        ++s.nullc;
+        iptrl[k] = s.iu2;
+        iw[m + n + k] = s.iu2;
+        if (cntl3 > 0.0f) info[6] += pos4 - s.iu2;
+      } else {
+        i32 first = s.iu2 + 1;
+        std::swap(irnf[best], irnf[first]);
+        std::swap(fact[best], fact[first]);
+        ++s.mord;
+        ++info[5];
+        fact[first] = 1.0f / fact[first];
+        rinfo += 1.0f;
+        ip[irnf[first]] = -k;
+        iptrl[k] = pos4;
+        iw[m + n + k] = pos4;
+        s.iu2 = pos4;
+      }
+    }
+    // Pruning of the L columns that column K reaches.
+    if (!s.drop && !s.minus3) {
+      i32 ub = k == 1 ? iptru[k] + 1 : iptrl[k - 1] + 1;  // column 1 has no U part
+      i32 rk = (k <= np && iptru[k] < iptrl[k]) ? irnf[iptru[k] + 1] : 0;
+      for (i32 uu = ub; uu <= iptru[k]; ++uu) {
+        i32 j2 = irnf[uu];
+        if (iw[m + n + j2] < 0) continue;
+        i32 lb = iptru[j2] + 2, le = iptrl[j2];
+        if (k <= np) {
+          if (rk == 0) continue;
+          bool found = false;
+          for (i32 q = lb; q <= le; ++q)
+            if (irnf[q] == rk) {
+              found = true;
+              break;
+            }
+          if (!found) continue;
+        }
+        i32 lo = lb, hi = le;
+        while (true) {
+          while (lo <= hi && ip[irnf[lo]] <= 0) ++lo;
+          while (hi >= lo && ip[irnf[hi]] > 0) --hi;
+          if (lo >= hi) break;
+          std::swap(irnf[lo], irnf[hi]);
+          std::swap(fact[lo], fact[hi]);
+        }
+        iw[m + n + j2] = -(lo - 1);
+      }
+    }
+  }
+  }
+
+  // Completion of JOB 1 and 3.
+  if (np == n) {
+    s.mf = m - s.mord;
+    i32 q = 0;
+    for (i32 r = 1; r <= m; ++r) {
+      if (ip[r] <= 0) continue;
+      ++q;
+      irnf[lfact - s.mf + q] = r;
+      ip[r] = np + q;
+    }
+    s.if1 = lfact + 1 - s.mf;
+  }
+  {
+    i32 q = np;
+    for (i32 r = 1; r <= m; ++r) {
+      if (ip[r] <= 0) {
+        ip[r] = -ip[r];
+      } else {
+        ip[r] = ++q;
+      }
+    }
+  }
+  irnf[1] = info[6];
+  irnf[2] = s.mf;
+  info[7] = s.mf;
+  fact[1] = cntl3;
+  fact[2] = cntl4;
+  if (s.minus3) return;
+  {
+    i32 p = iptrl[n];
+    i64 sz;
+    if (!full_size(s.mf, s.nf, m, 3, ad, sz)) {
+      info[1] = ad ? -99 : -3;
+      return;
+    }
+    std::memmove(fact.ptr(p + 1), fact.ptr(s.if1), static_cast<std::size_t>(sz) * sizeof(float));
+    std::memmove(irnf.ptr(p + 1), irnf.ptr(lfact - s.mf + 1), static_cast<std::size_t>(s.mf) * sizeof(i32));
+  }
+
+full_part : {
+  i32 p = iptrl[n];
+  if (s.mf > 0 && s.nf > 0) {
+    lu::blas_one_thread one;
+    i32 rank = 0;
+    if (icntl[5] > 1) {
+      ma50g(s.mf, s.nf, fact.ptr(p + 1), s.mf, icntl[5], cntl4, irnf.ptr(p + s.mf + 1), rank);
+    } else if (icntl[5] == 1) {
+      ma50f(s.mf, s.nf, fact.ptr(p + 1), s.mf, cntl4, irnf.ptr(p + s.mf + 1), rank);
+    } else {
+      ma50e(s.mf, s.nf, fact.ptr(p + 1), s.mf, cntl4, irnf.ptr(p + s.mf + 1), rank);
+    }
+    info[5] += rank;
+    float fl = 0.0f;
+    for (i32 kk = 1; kk <= std::min(s.mf, s.nf); ++kk)
+      fl += static_cast<float>(s.mf - kk + 1) + 2.0f * static_cast<float>(s.nf - kk) * static_cast<float>(s.mf - kk);
+    rinfo += fl;
+  }
+  if (info[5] < std::min(m, n)) info[1] = 1;
+}
+}
+
+}  // namespace
+
+void ma50b(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, const i32* iptra, const float* cntl,
+           const i32* icntl, i32* ip, const i32* iq, i32 np, i32 lfact, float* fact, i32* irnf, i32* iptrl,
+           i32* iptru, float* w, i32* iw, i32* info, float& rinfo) {
+  ma50b_core(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw, info,
+             rinfo, nullptr);
+}
+
+void ma50bg(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, const i32* iptra, const float* cntl,
+            const i32* icntl, i32* ip, const i32* iq, i32 np, i32 lfact, float* fact, i32* irnf, i32* iptrl,
+            i32* iptru, float* w, i32* iw, i32* info, float& rinfo, i32 mmdebg, const i32* debg, i32* holdint50b,
+            float* holdreal50b, termination::status_ref errmes) {
+  adapted_args ad{debg, mmdebg, holdint50b, holdreal50b, &errmes};
+  ma50b_core(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw, info,
+             rinfo, &ad);
+}
