@@ -22,6 +22,8 @@ void sgesv_(const int* n, const int* nrhs, float* a, const int* lda, int* ipiv, 
             const int* ldb, int* info);
 void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
             const int* ldb, int* info);
+int openblas_get_num_threads(void);
+void openblas_set_num_threads(int num_threads);
 }
 
 namespace ma28_test {
@@ -115,6 +117,19 @@ std::vector<T> dense(const triples& t, bool transpose = false) {
   return m;
 }
 
+// Runs the reference solves on one BLAS thread (small systems; threads only
+// cost time on a shared machine) and puts the thread count back after.
+class one_blas_thread {
+ public:
+  one_blas_thread() : saved_(openblas_get_num_threads()) { openblas_set_num_threads(1); }
+  ~one_blas_thread() { openblas_set_num_threads(saved_); }
+  one_blas_thread(const one_blas_thread&) = delete;
+  one_blas_thread& operator=(const one_blas_thread&) = delete;
+
+ private:
+  int saved_;
+};
+
 // Solution of the dense system in single (sgesv) or double (dgesv) precision.
 inline std::vector<float> lapack_single(const triples& t, const std::vector<float>& b, bool transpose = false) {
   std::vector<float> m = dense<float>(t, transpose);
@@ -123,6 +138,7 @@ inline std::vector<float> lapack_single(const triples& t, const std::vector<floa
   const int n = t.n;
   const int one = 1;
   int info = 0;
+  one_blas_thread single_thread;
   sgesv_(&n, &one, m.data(), &n, piv.data(), x.data(), &n, &info);
   EXPECT_EQ(info, 0);
   return x;
@@ -135,6 +151,7 @@ inline std::vector<double> lapack_double(const triples& t, const std::vector<flo
   const int n = t.n;
   const int one = 1;
   int info = 0;
+  one_blas_thread single_thread;
   dgesv_(&n, &one, m.data(), &n, piv.data(), x.data(), &n, &info);
   EXPECT_EQ(info, 0);
   return x;
