@@ -40,8 +40,8 @@ constexpr std::int32_t place_store_size = 90;
 bool always_v3() { return krbas1::vars().writehav3char == 'a'; }
 
 // The sub-header of key in hindex (a reference of its own), or null.
-header_info* subheader_of(header_index* hindex, const m_str::str& key) {
-  header_info* hinfo = nullptr;
+har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
+  har_refs::scoped<header_info> hinfo;
   if (hindex != nullptr && dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) {
     dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
   }
@@ -138,7 +138,7 @@ header_info_types::header_info_args type_and_role(std::string_view file_type, st
 }
 
 void add_string_subheader(header_index* hindex, std::string_view role, std::string_view text, m_str::str& subhead) {
-  header_info* hinfo = nullptr;
+  har_refs::scoped<header_info> hinfo;
   header_index_types::add_generic_subheader(hindex, hinfo, subhead);
   header_info_types::set_header_info(hinfo, type_and_role("c", role));
   header_info_types::set_header_data(hinfo, true, one_string(text));
@@ -147,7 +147,7 @@ void add_string_subheader(header_index* hindex, std::string_view role, std::stri
 
 void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data_type,
                          std::optional<std::string_view> role, const data_args& data) {
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 1);
   if (hindex == nullptr) return;
 
@@ -157,7 +157,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
   if (!dict::dict_str_header_info_haskey(hindex->hinfo_dict, hnam)) {
     const std::string_view name = fixed_text::trim_right(header);
     if (static_cast<std::int32_t>(name.size()) > v1_header_name_width) hindex->headerversion = 3;
-    header_info* hinfo = nullptr;
+    har_refs::scoped<header_info> hinfo;
     header_info_types::header_info_init(hinfo);
     header_info_types::set_header_info(hinfo, type_and_role("c", "HeaderName"));
     header_info_types::set_header_data(hinfo, true, one_string(name));
@@ -182,7 +182,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
   if (file_type == 's') file_type = 'c';
   if (file_type == 'd') hindex->headerversion = 3;
 
-  header_info* hinfo = nullptr;
+  har_refs::scoped<header_info> hinfo;
   header_info_types::header_info_init(hinfo);
   const std::string role_text = role ? fixed_text::pad(*role, 10) : std::string("DATA");
   header_info_types::set_header_info(hinfo, type_and_role(std::string_view(&file_type, 1), role_text));
@@ -204,11 +204,11 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
 
 void register_header_data_obj(std::int32_t unitnr, std::string_view header, std::optional<std::string_view> subheader,
                               const data_args& data) {
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
   const m_str::str key = subheader ? m_str::str_from_line_char(*subheader) : m_str::str("DATA");
-  header_info* hinfo = subheader_of(hindex, key);
+  har_refs::scoped<header_info> hinfo = subheader_of(hindex, key);
   header_index_types::header_index_release(hindex);
   if (hinfo == nullptr) {
     termination::error_stop(tag_register, "Subheader does not exist", termination::prog_err_id);
@@ -231,7 +231,7 @@ void set_header_sname_via_hindex(header_index* hindex, std::string_view sname, m
 
 void set_header_lname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view lname,
                                 m_str::str& subhead) {
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
   set_header_lname_via_hindex(hindex, lname, subhead);
@@ -240,7 +240,7 @@ void set_header_lname_via_hname(std::int32_t unitnr, std::string_view header, st
 
 void set_header_sname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view sname,
                                 m_str::str& subhead) {
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
   set_header_sname_via_hindex(hindex, sname, subhead);
@@ -249,7 +249,7 @@ void set_header_sname_via_hname(std::int32_t unitnr, std::string_view header, st
 
 void add_header_friend(std::int32_t unitnr, std::string_view header, const m_str::str& parent,
                        const m_str::str& friend_) {
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
   if (!dict::dict_str_header_info_haskey(hindex->hinfo_dict, parent)) {
@@ -264,7 +264,7 @@ void add_header_friend(std::int32_t unitnr, std::string_view header, const m_str
                             termination::prog_err_id);
     return;
   }
-  header_info* hinfo = subheader_of(hindex, parent);
+  har_refs::scoped<header_info> hinfo = subheader_of(hindex, parent);
   kr_list_str::list_str_append(hinfo->friends_list, friend_);
   header_info_types::header_info_release(hinfo);
   header_index_types::header_index_release(hindex);
@@ -299,7 +299,7 @@ void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
   } else {
     info.onfile_dim = meta.dims;
   }
-  header_info* hinfo = nullptr;
+  har_refs::scoped<header_info> hinfo;
   header_info_types::header_info_init(hinfo);
   header_info_types::set_header_info(hinfo, info);
   hinfo->issparse = meta.storage == "SPSE";
@@ -314,7 +314,7 @@ void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
 
 void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead) {
   har_refs::scoped<header_info> held;
-  held.ref() = subheader_of(hindex, m_str::str_from_line_char(subhead));
+  held = subheader_of(hindex, m_str::str_from_line_char(subhead));
   header_info* hinfo = held.get();
   if (hinfo == nullptr) {
     termination::error_stop(tag_store, "Subheader does not exist", termination::prog_err_id);

@@ -25,31 +25,6 @@
 #include "har/har_container.h"
 #include "har/har_objects.h"
 
-namespace har_refs {
-
-inline void release(header_index_types::header_index*& p) { header_index_types::header_index_release(p); }
-inline void release(header_info_types::header_info*& p) { header_info_types::header_info_release(p); }
-
-// A counted reference released when it goes out of scope - also when a fatal
-// stop unwinds through it, so that an object being built or read is not left
-// behind with a count that never falls to 0.
-template <typename T>
-class scoped {
- public:
-  scoped() = default;
-  scoped(const scoped&) = delete;
-  scoped& operator=(const scoped&) = delete;
-  ~scoped() { release(p_); }
-  T*& ref() { return p_; }  // to be filled by init or get
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_ = nullptr;
-};
-
-}  // namespace har_refs
 
 namespace create_header_methods {
 

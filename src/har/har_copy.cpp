@@ -151,7 +151,7 @@ bool region_inside(std::int32_t acdim, bool gaps, std::span<const std::int32_t> 
 
 // Holds an indexer for the length of a copy.
 struct held_indexer {
-  indexing_types::indexer* d = nullptr;
+  har_refs::scoped<indexing_types::indexer> d;
   held_indexer() = default;
   held_indexer(const held_indexer&) = delete;
   held_indexer& operator=(const held_indexer&) = delete;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "base/m_str.h"
+#include "har/har_refs.h"
 
 namespace header_info_types {
 struct header_info;
@@ -162,3 +163,18 @@ void dict_str_dict_str_header_index_retain(dict_str_dict_str_header_index*& targ
 void dict_str_dict_str_header_index_release(dict_str_dict_str_header_index*& dict);
 
 }  // namespace m_dict_str_dict_str_header_index
+
+template <>
+struct har_refs::releaser<m_dict_str_header_info::dict_str_header_info> {
+  static void release(m_dict_str_header_info::dict_str_header_info*& p) {
+    m_dict_str_header_info::dict_str_header_info_release(p);
+    p = nullptr;  // a release that leaves the dictionary alive keeps the pointer
+  }
+};
+template <>
+struct har_refs::releaser<m_dict_str_header_index::dict_str_header_index> {
+  static void release(m_dict_str_header_index::dict_str_header_index*& p) {
+    m_dict_str_header_index::dict_str_header_index_release(p);
+    p = nullptr;
+  }
+};

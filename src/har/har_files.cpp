@@ -38,11 +38,11 @@ m_str::str trimmed(std::string_view name) { return m_str::str_from_line_char(fix
 
 // A new reference to the unit's dictionary of headers, or null when the unit
 // has no entry.
-dict_str_header_index* unit_entry(std::int32_t unit) {
-  if (g.index == nullptr) return nullptr;
+har_refs::scoped<dict_str_header_index> unit_entry(std::int32_t unit) {
+  if (g.index == nullptr) return {};
   const m_str::str key = unit_key(unit);
-  if (!outer::dict_str_dict_str_header_index_haskey(g.index, key)) return nullptr;
-  dict_str_header_index* entry = nullptr;
+  if (!outer::dict_str_dict_str_header_index_haskey(g.index, key)) return {};
+  har_refs::scoped<dict_str_header_index> entry;
   outer::dict_str_dict_str_header_index_get(g.index, key, entry);
   return entry;
 }
@@ -69,7 +69,7 @@ void ensure_har_file_index(std::int32_t unit) {
   if (g.index == nullptr) outer::dict_str_dict_str_header_index_init(g.index);
   const m_str::str key = unit_key(unit);
   if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
-  dict_str_header_index* entry = nullptr;
+  har_refs::scoped<dict_str_header_index> entry;
   files::dict_str_header_index_init(entry, 20, "HINDEX", true);
   outer::dict_str_dict_str_header_index_set(g.index, key, entry);
   drop_entry(entry);
@@ -80,7 +80,7 @@ void add_header_to_har_file(std::int32_t unit, header_index* hindex) {
     termination::error_stop(tag_add_header, "Problem hindex not associated", termination::prog_err_id);
     return;
   }
-  dict_str_header_index* entry = unit_entry(unit);
+  har_refs::scoped<dict_str_header_index> entry = unit_entry(unit);
   if (entry == nullptr) {
     termination::error_stop(tag_add_header, "Unit not in Index", termination::prog_err_id);
     return;
@@ -90,7 +90,7 @@ void add_header_to_har_file(std::int32_t unit, header_index* hindex) {
 }
 
 void get_header_index(std::int32_t unit, std::string_view header_name, header_index*& hindex, std::int32_t create) {
-  dict_str_header_index* entry = unit_entry(unit);
+  har_refs::scoped<dict_str_header_index> entry = unit_entry(unit);
   if (entry == nullptr) {
     termination::error_stop(tag_get_header_index, "Unit not in Index", termination::prog_err_id);
     return;
@@ -104,7 +104,7 @@ void get_header_index(std::int32_t unit, std::string_view header_name, header_in
                             termination::user_err_id);
     return;
   } else {
-    header_index* made = nullptr;
+    har_refs::scoped<header_index> made;
     header_index_types::header_index_init(made);
     // Names of up to 4 characters are written as they are; a longer name is
     // entered under its full text and written under a generated name.
@@ -113,7 +113,7 @@ void get_header_index(std::int32_t unit, std::string_view header_name, header_in
                             : m_str::str_from_line_char(generated_header_name(files::dict_str_header_index_size(entry)));
     files::dict_str_header_index_set(entry, name, made);
     header_index_types::header_index_release(hindex);
-    hindex = made;
+    hindex = made.release_to_caller();
   }
   drop_entry(entry);
 }
@@ -124,7 +124,7 @@ void get_subheader_info(std::int32_t unit, const m_str::str& header_name, header
 
 void get_subheader_info(std::int32_t unit, const m_str::str& header_name, const m_str::str& subheader,
                         header_info*& hinfo) {
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   get_header_index(unit, header_name.view(), hindex, 0);
   if (hindex == nullptr) return;
   if (!m_dict_str_header_info::dict_str_header_info_haskey(hindex->hinfo_dict, subheader)) {
@@ -139,7 +139,7 @@ void get_subheader_info(std::int32_t unit, const m_str::str& header_name, const 
 bool file_has_header(std::int32_t unit, std::string_view header_name, std::optional<std::string_view> subheader,
                      std::int64_t* position) {
   if (position != nullptr) *position = 0;
-  dict_str_header_index* entry = unit_entry(unit);
+  har_refs::scoped<dict_str_header_index> entry = unit_entry(unit);
   if (entry == nullptr) {
     termination::error_stop(tag_file_has_header, "File not in index", termination::prog_err_id);
     return false;
@@ -147,7 +147,7 @@ bool file_has_header(std::int32_t unit, std::string_view header_name, std::optio
   const m_str::str name = trimmed(header_name);
   bool found = false;
   if (files::dict_str_header_index_haskey(entry, name)) {
-    header_index* hindex = nullptr;
+    har_refs::scoped<header_index> hindex;
     files::dict_str_header_index_get(entry, name, hindex);
     if (!subheader) {
       found = true;
@@ -155,7 +155,7 @@ bool file_has_header(std::int32_t unit, std::string_view header_name, std::optio
     } else {
       const m_str::str key = trimmed(*subheader);
       if (m_dict_str_header_info::dict_str_header_info_haskey(hindex->hinfo_dict, key)) {
-        header_info* hinfo = nullptr;
+        har_refs::scoped<header_info> hinfo;
         m_dict_str_header_info::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
         found = true;
         if (position != nullptr) *position = hinfo->pos;
@@ -169,7 +169,7 @@ bool file_has_header(std::int32_t unit, std::string_view header_name, std::optio
 }
 
 void get_headers_on_file(std::int32_t unit, kr_list_str::list_str& list) {
-  dict_str_header_index* entry = unit_entry(unit);
+  har_refs::scoped<dict_str_header_index> entry = unit_entry(unit);
   if (entry == nullptr) {
     termination::error_stop(tag_get_headers_on_file, "File not in index", termination::prog_err_id);
     return;

@@ -20,6 +20,8 @@
 #include <span>
 #include <vector>
 
+#include "har/har_refs.h"
+
 namespace indexing_types {
 
 struct index_sub;
@@ -109,3 +111,8 @@ void process_mapping(std::int32_t acdim, std::span<const std::int32_t> nssmap,
                      std::vector<mappings>& mapping, std::span<std::int64_t> offset);
 
 }  // namespace indexing_types
+
+template <>
+struct har_refs::releaser<indexing_types::indexer> {
+  static void release(indexing_types::indexer*& p) { indexing_types::indexer_release(p); }
+};

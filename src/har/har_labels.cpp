@@ -23,8 +23,8 @@ constexpr std::string_view tag_match = "generate_set_match";
 constexpr std::int32_t v1_name_width = 12;
 const m_str::str unsettled("NONE");
 
-header_info* subheader_of(header_index* hindex, const m_str::str& key) {
-  header_info* hinfo = nullptr;
+har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
+  har_refs::scoped<header_info> hinfo;
   if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
   return hinfo;
 }
@@ -70,7 +70,7 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
                    std::int32_t position, m_str::str& key) {
   const std::int32_t nstruct = kr_list_str::list_str_size(hindex->sestructs);
   for (std::int32_t s = 1; s <= nstruct; ++s) {
-    header_info* se = subheader_of(hindex, kr_list_str::list_str_get(hindex->sestructs, s));
+    har_refs::scoped<header_info> se = subheader_of(hindex, kr_list_str::list_str_get(hindex->sestructs, s));
     if (!has_table(se)) {
       header_info_types::header_info_release(se);
       continue;
@@ -79,7 +79,7 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
     for (std::int64_t p = 1; p <= table_pairs(se); ++p) {
       if (m_str::equals(table_key(se, p), unsettled)) break;
       if (!m_str::equals(table_set(se, p), setname)) continue;
-      header_info* labeller = subheader_of(hindex, table_key(se, p));
+      har_refs::scoped<header_info> labeller = subheader_of(hindex, table_key(se, p));
       integer_set = labeller != nullptr && m_str::equals_str_char(labeller->role, "IntegerSet");
       header_info_types::header_info_release(labeller);
       if (integer_set) break;
@@ -92,7 +92,7 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
   }
 
   m_str::str address_key;
-  header_info* address = nullptr;
+  har_refs::scoped<header_info> address;
   header_index_types::add_generic_subheader(hindex, address, address_key);
   header_info_types::set_header_info(address, type_and_role("i", "ElAddress"));
   auto pos = data_container_types::make_owned<std::int32_t>(1);
@@ -105,7 +105,7 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
   header_info_types::set_header_data(address, true, pos_args);
   header_info_types::header_info_release(address);
 
-  header_info* ind = nullptr;
+  har_refs::scoped<header_info> ind;
   header_index_types::add_generic_subheader(hindex, ind, key);
   header_info_types::set_header_info(ind, type_and_role("c", "ElementInd"));
   header_info_types::set_header_data(ind, true, owned_strings({element}, {1}));
@@ -121,7 +121,7 @@ bool generate_set_match(header_index* hindex, const m_str::str& setname, const s
   const bool want_elements = elements != nullptr;
   const std::int32_t nstruct = kr_list_str::list_str_size(hindex->sestructs);
   for (std::int32_t s = 1; s <= nstruct; ++s) {
-    header_info* se = subheader_of(hindex, kr_list_str::list_str_get(hindex->sestructs, s));
+    har_refs::scoped<header_info> se = subheader_of(hindex, kr_list_str::list_str_get(hindex->sestructs, s));
     if (!has_table(se)) {
       // A structure without its table cannot be scanned: the program is broken.
       termination::immediate_stop(" BASD");
@@ -129,7 +129,7 @@ bool generate_set_match(header_index* hindex, const m_str::str& setname, const s
     for (std::int64_t p = 1; p <= table_pairs(se); ++p) {
       if (!m_str::equals(table_set(se, p), setname)) continue;
       if (m_str::equals(table_key(se, p), unsettled)) break;  // the rest of this table is not settled
-      header_info* found = subheader_of(hindex, table_key(se, p));
+      har_refs::scoped<header_info> found = subheader_of(hindex, table_key(se, p));
       if (found == nullptr || m_str::equals_str_char(found->role, "ElementInd")) {
         header_info_types::header_info_release(found);
         continue;
@@ -157,7 +157,7 @@ bool generate_set_match(header_index* hindex, const m_str::str& setname, const s
     header_info_types::header_info_release(se);
   }
 
-  header_info* made = nullptr;
+  har_refs::scoped<header_info> made;
   header_index_types::add_generic_subheader(hindex, made, key);
   if (want_elements) {
     header_info_types::set_header_info(made, type_and_role("c", role));
@@ -197,7 +197,7 @@ void set_header_setel_info_via_hindex(header_index* hindex, std::span<const std:
     table.push_back(label_name(hindex, setnames[i]));
     table.push_back(unsettled);
   }
-  header_info* se = nullptr;
+  har_refs::scoped<header_info> se;
   header_index_types::add_generic_subheader(hindex, se, subhead);
   header_info_types::set_header_info(se, type_and_role("c", "SetElStruc"));
   header_info_types::set_header_data(se, true, owned_strings(table, {2, static_cast<std::int32_t>(n)}));
@@ -246,7 +246,7 @@ void set_header_setel_info_via_hindex(header_index* hindex, std::span<const std:
   for (std::int32_t s = 1; s <= nstruct; ++s) {
     const m_str::str other_key = kr_list_str::list_str_get(hindex->sestructs, s);
     if (m_str::equals(other_key, subhead)) continue;
-    header_info* other = subheader_of(hindex, other_key);
+    har_refs::scoped<header_info> other = subheader_of(hindex, other_key);
     bool same = has_table(other) && other->in_data.str_dat.size == entries.size;
     for (std::int64_t k = 1; same && k <= entries.size; ++k) same = m_str::equals(other->in_data.str_dat(k), entries(k));
     header_info_types::header_info_release(other);
@@ -269,7 +269,7 @@ void set_header_setel_info_via_hname(std::int32_t unitnr, std::string_view heade
                                      std::string_view elements, std::int32_t lenelements,
                                      std::span<const std::int32_t> elemaddr, std::span<const std::int32_t> arraydims,
                                      std::span<const std::int32_t> elementnums, m_str::str& subhead) {
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
   set_header_setel_info_via_hindex(hindex, setnames, argstatus, elements, lenelements, elemaddr, arraydims,

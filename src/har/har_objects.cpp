@@ -184,8 +184,8 @@ void header_index_copy(const header_index* hindexin, header_index*& hindexout) {
   std::vector<m_str::str> keys;
   m_dict_str_header_info::dict_str_header_info_keys(hindexin->hinfo_dict, keys);
   for (const m_str::str& key : keys) {
-    header_info* original = nullptr;
-    header_info* copy = nullptr;
+    har_refs::scoped<header_info> original;
+    har_refs::scoped<header_info> copy;
     m_dict_str_header_info::dict_str_header_info_get(hindexin->hinfo_dict, key, original);
     header_info_types::header_info_copy(original, copy);
     m_dict_str_header_info::dict_str_header_info_set(hindexout->hinfo_dict, key, copy);
@@ -210,11 +210,11 @@ void get_header_friend_by_role(header_index* hindex, const kr_list_str::list_str
   const std::int32_t n = kr_list_str::list_str_size(friends_list);
   for (std::int32_t i = 1; i <= n; ++i) {
     const m_str::str key = kr_list_str::list_str_get(friends_list, i);
-    header_info* candidate = nullptr;
+    har_refs::scoped<header_info> candidate;
     m_dict_str_header_info::dict_str_header_info_get(hindex->hinfo_dict, key, candidate);
     if (candidate == nullptr) continue;
     if (m_str::equals_str_char(candidate->role, wanted)) {
-      friend_ = candidate;
+      friend_ = candidate.release_to_caller();
       shead_name = key;
       return;
     }

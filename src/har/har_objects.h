@@ -23,6 +23,7 @@
 #include "base/m_str.h"
 #include "har/har_container.h"
 #include "har/har_dicts.h"
+#include "har/har_refs.h"
 
 namespace header_info_types {
 
@@ -113,3 +114,12 @@ void get_header_friend_by_role(header_index* hindex, const kr_list_str::list_str
                                std::string_view role, header_info*& friend_, m_str::str& shead_name);
 
 }  // namespace header_index_types
+
+template <>
+struct har_refs::releaser<header_info_types::header_info> {
+  static void release(header_info_types::header_info*& p) { header_info_types::header_info_release(p); }
+};
+template <>
+struct har_refs::releaser<header_index_types::header_index> {
+  static void release(header_index_types::header_index*& p) { header_index_types::header_index_release(p); }
+};

@@ -24,8 +24,8 @@ constexpr std::string_view tag_get_info = "get_header_info";
 constexpr std::string_view tag_basic = "meta_to_basic";
 constexpr std::string_view tag_translate = "translate_header_info";
 
-header_info* subheader_of(header_index* hindex, const m_str::str& key) {
-  header_info* hinfo = nullptr;
+har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
+  har_refs::scoped<header_info> hinfo;
   if (hindex != nullptr && dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) {
     dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
   }
@@ -63,16 +63,21 @@ void compile_se_info(header_index* hindex, const header_info* se, har_meta_type&
     kr_list_str::list_str_append(meta.stel, name);
     meta.maxellen = std::max(meta.maxellen, m_str::ilen(name));
   };
+  std::vector<m_str::str> keys;  // the labelling sub-header of each argument
   for (std::int64_t j = 0; j < n; ++j) {
     const auto uj = static_cast<std::size_t>(j);
     const m_str::str setname = m_str::str_from_str(se->in_data.str_dat(2 * j + 1));
     const m_str::str key = se->in_data.str_dat(2 * j + 2);
     meta.setnames->push_back(setname);
     meta.maxsetlen = std::max(meta.maxsetlen, m_str::ilen(setname));
-    // An argument over a set met before takes that argument's labelling.
+    keys.push_back(key);
+    // An argument labelled by the same sub-header as one met before takes
+    // that argument's labelling. Arguments over one set name with labelling
+    // sub-headers of their own (two single elements, or the whole set and
+    // one element) keep their own.
     bool shared = false;
     for (std::size_t e = 0; e < uj && !shared; ++e) {
-      if (m_str::equals((*meta.setnames)[e], setname)) {
+      if (m_str::equals((*meta.setnames)[e], setname) && m_str::equals(keys[e], key)) {
         status[uj] = status[e];
         pos[uj] = pos[e];
         start[uj] = start[e];
@@ -80,7 +85,7 @@ void compile_se_info(header_index* hindex, const header_info* se, har_meta_type&
       }
     }
     if (shared) continue;
-    header_info* set = subheader_of(hindex, key);
+    har_refs::scoped<header_info> set = subheader_of(hindex, key);
     if (set == nullptr) continue;
     const std::int32_t next = kr_list_str::list_str_size(meta.stel) + 1;
     if (m_str::equals_str_char(set->role, "ElementSet")) {
@@ -103,7 +108,7 @@ void compile_se_info(header_index* hindex, const header_info* se, har_meta_type&
         return;
       }
       append(first_string(set));
-      header_info* address = nullptr;
+      har_refs::scoped<header_info> address;
       m_str::str address_key;
       header_index_types::get_header_friend_by_role(hindex, set->friends_list, "ElAddress", address, address_key);
       if (address == nullptr) {
@@ -122,10 +127,10 @@ void compile_se_info(header_index* hindex, const header_info* se, har_meta_type&
 
 void compile_har_meta_data(std::int32_t unitnr, const m_str::str& header, const m_str::str& subheader,
                            har_meta_type& meta) {
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header.view(), hindex, 0);
   if (hindex == nullptr) return;
-  header_info* hinfo = subheader_of(hindex, subheader);
+  har_refs::scoped<header_info> hinfo = subheader_of(hindex, subheader);
   if (hinfo == nullptr) {
     header_index_types::header_index_release(hindex);
     termination::error_stop(tag_compile, "Subheader does not exist", termination::prog_err_id);
@@ -148,7 +153,7 @@ void compile_har_meta_data(std::int32_t unitnr, const m_str::str& header, const 
   bool se_seen = false;
   const std::int32_t nfriends = kr_list_str::list_str_size(hinfo->friends_list);
   for (std::int32_t f = 1; f <= nfriends; ++f) {
-    header_info* fr = subheader_of(hindex, kr_list_str::list_str_get(hinfo->friends_list, f));
+    har_refs::scoped<header_info> fr = subheader_of(hindex, kr_list_str::list_str_get(hinfo->friends_list, f));
     if (fr == nullptr) continue;
     if (m_str::equals_str_char(fr->role, "LongName")) {
       meta.longname = first_string(fr);
@@ -256,10 +261,10 @@ void get_header_info(std::int32_t unitnr, const m_str::str& header, std::optiona
     termination::error_stop(tag_get_info, "dims already allocated", termination::prog_err_id);
     return;
   }
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header.view(), hindex, 0);
   if (hindex == nullptr) return;
-  header_info* hinfo = nullptr;
+  har_refs::scoped<header_info> hinfo;
   har_files::get_subheader_info(unitnr, header, subheader.value_or(m_str::str("DATA")), hinfo);
   if (hinfo == nullptr) {
     header_index_types::header_index_release(hindex);
@@ -274,7 +279,7 @@ void get_header_info(std::int32_t unitnr, const m_str::str& header, std::optiona
     *out.lname = std::string(width, ' ');
     const std::int32_t nfriends = kr_list_str::list_str_size(hinfo->friends_list);
     for (std::int32_t f = 1; f <= nfriends; ++f) {
-      header_info* fr = subheader_of(hindex, kr_list_str::list_str_get(hinfo->friends_list, f));
+      har_refs::scoped<header_info> fr = subheader_of(hindex, kr_list_str::list_str_get(hinfo->friends_list, f));
       if (fr != nullptr && m_str::equals_str_char(fr->role, "LongName")) {
         *out.lname = fixed_text::pad(first_string(fr).view(), width);
       }
@@ -287,7 +292,7 @@ void get_header_info(std::int32_t unitnr, const m_str::str& header, std::optiona
 }
 
 void convert_to_v3(std::int32_t unitnr, const m_str::str& header) {
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header.view(), hindex, 0);
   if (hindex == nullptr) return;
   hindex->headerversion = 3;
@@ -295,13 +300,13 @@ void convert_to_v3(std::int32_t unitnr, const m_str::str& header) {
 }
 
 void read_unread_data(std::int32_t unitnr, const m_str::str& header) {
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header.view(), hindex, 0);
   if (hindex == nullptr) return;
   std::vector<m_str::str> keys;
   dict::dict_str_header_info_keys(hindex->hinfo_dict, keys);
   for (const m_str::str& key : keys) {
-    header_info* hinfo = subheader_of(hindex, key);
+    har_refs::scoped<header_info> hinfo = subheader_of(hindex, key);
     const bool unread = hinfo != nullptr && hinfo->in_data.thisdata == ' ';
     header_info_types::header_info_release(hinfo);
     if (unread) create_header_methods::store_data_from_file(unitnr, hindex, key.view());
@@ -314,10 +319,10 @@ void copy_header_structure(const m_str::str& header, std::int32_t inunit, std::i
     termination::error_stop(tag_copy, "Header already on out file", termination::prog_err_id);
     return;
   }
-  header_index* original = nullptr;
+  har_refs::scoped<header_index> original;
   har_files::get_header_index(inunit, header.view(), original, 0);
   if (original == nullptr) return;
-  header_index* copy = nullptr;
+  har_refs::scoped<header_index> copy;
   header_index_types::header_index_copy(original, copy);
   har_files::add_header_to_har_file(outunit, copy);
   header_index_types::header_index_release(copy);

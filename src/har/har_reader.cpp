@@ -60,8 +60,8 @@ void position_at(std::int32_t unit, std::int64_t pos) {
   if (fio::read_stream(unit, pos, std::span<std::byte>()) != 0) fio::write_stream(unit, pos, std::span<const std::byte>());
 }
 
-header_info* subheader_of(header_index* hindex, const m_str::str& key) {
-  header_info* hinfo = nullptr;
+har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
+  har_refs::scoped<header_info> hinfo;
   if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
   return hinfo;
 }
@@ -138,7 +138,7 @@ bool read_set_elements(std::int32_t unit, header_index* hindex, std::int32_t cou
     return false;
   }
   std::vector<char> names(static_cast<std::size_t>(count) * width, ' ');
-  indexing_types::indexer* index = nullptr;
+  har_refs::scoped<indexing_types::indexer> index;
   const std::vector<std::int32_t> sizes{width, count};
   const std::vector<std::int32_t> start{1, 1};
   indexing_types::indexer_init(index, sizes, start, sizes);
@@ -281,7 +281,7 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex) {
 
     const m_str::str skey(key);
     create_header_methods::replicate_header_from_file(unit, hindex, key, k);
-    header_info* hinfo = subheader_of(hindex, skey);
+    har_refs::scoped<header_info> hinfo = subheader_of(hindex, skey);
     if (hinfo == nullptr || hinfo->pos != k) {
       header_info_types::header_info_release(hinfo);
       return false;  // the sub-header's records failed their checks
@@ -409,7 +409,7 @@ void read_header_data(std::int32_t unit, std::string_view header, std::optional<
   const m_str::str key =
       subheader ? m_str::str_from_line_char(fixed_text::trim_right(*subheader)) : m_str::str("DATA");
   har_refs::scoped<header_info> hinfo;
-  hinfo.ref() = subheader_of(hindex.get(), key);
+  hinfo = subheader_of(hindex.get(), key);
   if (!hinfo) {
     termination::error_stop(tag_read_data, "Subheader does not exist", termination::prog_err_id);
     return;
@@ -445,7 +445,7 @@ void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t 
     termination::error_stop(tag_transfer, "Header already on Outfile upon transfer", termination::user_err_id);
     return;
   }
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   har_files::get_header_index(inunit, header, hindex, 0);
   if (hindex == nullptr) return;
   const std::int64_t w = file_size(outunit) + 1;

@@ -51,8 +51,8 @@ constexpr std::int32_t v1_name = 12;
 constexpr std::int32_t v1_max_args = 7;
 const m_str::str data_key("DATA");
 
-header_info* subheader_of(header_index* hindex, const m_str::str& key) {
-  header_info* hinfo = nullptr;
+har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
+  har_refs::scoped<header_info> hinfo;
   if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
   return hinfo;
 }
@@ -106,7 +106,7 @@ bool labelling_needs_v3(header_index* hindex, const header_info* se, const std::
     const m_str::str& setname = se->in_data.str_dat(2 * a - 1);
     const m_str::str& key = se->in_data.str_dat(2 * a);
     if (m_str::ilen(setname) > v1_name) return true;
-    header_info* lab = subheader_of(hindex, key);
+    har_refs::scoped<header_info> lab = subheader_of(hindex, key);
     bool bad = lab == nullptr;
     if (!bad && role_is(lab, "ElementSet")) {
       for (std::int64_t k = 1; k <= string_count(lab) && !bad; ++k) bad = m_str::ilen(lab->in_data.str_dat(k)) > v1_name;
@@ -117,7 +117,7 @@ bool labelling_needs_v3(header_index* hindex, const header_info* se, const std::
       bad = kr_list_str::list_str_size(lab->friends_list) > 0;
     } else if (!bad && role_is(lab, "ElementInd")) {
       bad = m_str::ilen(first_string(lab)) > v1_name || kr_list_str::list_str_size(lab->friends_list) > 1;
-      header_info* address = nullptr;
+      har_refs::scoped<header_info> address;
       m_str::str address_key;
       header_index_types::get_header_friend_by_role(hindex, lab->friends_list, "ElAddress", address, address_key);
       if (address != nullptr) {
@@ -165,7 +165,7 @@ bool write_se_records_v1(std::int32_t unit, header_index* hindex, const std::str
       rec.set_names.push_back(setname);
       std::int32_t position = 0;
       char status = ' ';
-      header_info* lab = subheader_of(hindex, key);
+      har_refs::scoped<header_info> lab = subheader_of(hindex, key);
       if (role_is(lab, "ElementSet")) {
         status = 'k';
         bool known = false;
@@ -185,7 +185,7 @@ bool write_se_records_v1(std::int32_t unit, header_index* hindex, const std::str
       } else if (role_is(lab, "ElementInd")) {
         status = 'e';
         rec.element_names.push_back(fixed_text::pad(first_string(lab).view(), v1_name));
-        header_info* address = nullptr;
+        har_refs::scoped<header_info> address;
         m_str::str address_key;
         header_index_types::get_header_friend_by_role(hindex, lab->friends_list, "ElAddress", address, address_key);
         position = first_integer(address);
@@ -202,7 +202,7 @@ bool write_se_records_v1(std::int32_t unit, header_index* hindex, const std::str
     return false;
   }
   for (const auto& [name, key] : labelled) {
-    header_info* set = subheader_of(hindex, key);
+    har_refs::scoped<header_info> set = subheader_of(hindex, key);
     if (set != nullptr) putheaders_v1::write_header_1c_s(unit, set, v1_name);
     header_info_types::header_info_release(set);
   }
@@ -241,17 +241,17 @@ void write_data_v1(std::int32_t unit, header_index* hindex, header_info* data, c
 }
 
 void write_header_v1(std::int32_t unit, header_index* hindex) {
-  header_info* data = subheader_of(hindex, data_key);
+  har_refs::scoped<header_info> data = subheader_of(hindex, data_key);
   if (data == nullptr) {
     termination::error_stop(tag_v1, "Subheader does not exist", termination::prog_err_id);
     return;
   }
   std::string long_name(v1_long_name, ' ');
   std::string coef_name(v1_name, ' ');
-  header_info* se = nullptr;
+  har_refs::scoped<header_info> se;
   const std::int32_t nfriends = kr_list_str::list_str_size(data->friends_list);
   for (std::int32_t f = 1; f <= nfriends; ++f) {
-    header_info* fr = subheader_of(hindex, kr_list_str::list_str_get(data->friends_list, f));
+    har_refs::scoped<header_info> fr = subheader_of(hindex, kr_list_str::list_str_get(data->friends_list, f));
     if (role_is(fr, "LongName")) {
       long_name = fixed_text::pad(first_string(fr).view(), v1_long_name);
     } else if (role_is(fr, "SymName")) {
@@ -395,7 +395,7 @@ void write_header_v3(std::int32_t unit, header_index* hindex) {
   std::vector<m_str::str> keys;
   dict::dict_str_header_info_keys(hindex->hinfo_dict, keys);
   for (const m_str::str& key : keys) {
-    header_info* hinfo = subheader_of(hindex, key);
+    har_refs::scoped<header_info> hinfo = subheader_of(hindex, key);
     const bool ok = hinfo != nullptr && write_subheader_v3(unit, key, hinfo);
     header_info_types::header_info_release(hinfo);
     if (!ok) return;
@@ -405,22 +405,25 @@ void write_header_v3(std::int32_t unit, header_index* hindex) {
 
 }  // namespace
 
-bool needs_version3(header_index* hindex) {
-  if (krbas1::vars().writehav3char == 'a') return true;
+namespace {
+
+// Whether something of the header other than the layout of its main array
+// cannot be held by version 1 (the choice of always writing version 3 aside).
+bool v1_cannot_hold(header_index* hindex) {
   std::vector<m_str::str> allowed{data_key, m_str::str("HNAM")};
-  header_info* hnam = subheader_of(hindex, m_str::str("HNAM"));
+  har_refs::scoped<header_info> hnam = subheader_of(hindex, m_str::str("HNAM"));
   const bool long_header_name = hnam != nullptr && m_str::ilen(first_string(hnam)) > 4;
   header_info_types::header_info_release(hnam);
   if (long_header_name) return true;
 
-  header_info* data = subheader_of(hindex, data_key);
+  har_refs::scoped<header_info> data = subheader_of(hindex, data_key);
   if (data == nullptr) return true;
   bool needs = !m_str::equals_str_char(data->role, "DATA");
   std::int32_t nlong = 0, nsym = 0, nse = 0;
   const std::int32_t nfriends = kr_list_str::list_str_size(data->friends_list);
   for (std::int32_t f = 1; f <= nfriends && !needs; ++f) {
     const m_str::str key = kr_list_str::list_str_get(data->friends_list, f);
-    header_info* fr = subheader_of(hindex, key);
+    har_refs::scoped<header_info> fr = subheader_of(hindex, key);
     if (role_is(fr, "LongName")) {
       needs = ++nlong > 1 || m_str::ilen(first_string(fr)) > v1_long_name;
     } else if (role_is(fr, "SymName")) {
@@ -448,12 +451,21 @@ bool needs_version3(header_index* hindex) {
   return false;
 }
 
+}  // namespace
+
+bool needs_version3(header_index* hindex) {
+  return krbas1::vars().writehav3char == 'a' || v1_cannot_hold(hindex);
+}
+
 bool downgrade_if_possible(header_index* hindex) {
-  header_info* data = subheader_of(hindex, data_key);
+  har_refs::scoped<header_info> data = subheader_of(hindex, data_key);
   bool down = false;
   if (data != nullptr && data->in_data.thisdata == 'i') {
     const std::size_t nd = dims_of(data).size();
-    down = nd >= 3 && nd <= 7 && integers_exact_as_reals(data) && !needs_version3(hindex);
+    // Whatever version was registered or asked for, also under the choice of
+    // always writing version 3: version 3 stays only where reals would lose
+    // a value or version 1 cannot hold the rest of the header.
+    down = nd >= 3 && nd <= 7 && integers_exact_as_reals(data) && !v1_cannot_hold(hindex);
     if (down) {
       hindex->headerversion = 1;
       data->data_type = 'r';
@@ -476,7 +488,7 @@ void set_hinfo_data_onfile(std::int32_t unit, header_info* hinfo) {
 }
 
 void write_header_to_file(std::int32_t unit, std::string_view header, std::optional<std::int32_t> version) {
-  header_index* hindex = nullptr;
+  har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unit, header, hindex, 0);
   if (hindex == nullptr) return;
   if (version) hindex->headerversion = *version;

@@ -32,12 +32,14 @@ void set_hinfo_data_onfile(std::int32_t unit, header_info_types::header_info* hi
 // written as a version-1 header of 4-byte reals ("RL"/"RE") - but only when
 // nothing is lost by it: every integer of the region is a 4-byte real
 // exactly, and nothing else of the header needs version 3 (long names,
-// labelling names beyond 12 characters, sub-headers version 1 cannot hold,
-// the "always version 3" choice). Returns true when it downgraded.
+// labelling names beyond 12 characters, sub-headers version 1 cannot hold).
+// This holds whatever version was registered or asked for, the "always
+// version 3" choice included. Returns true when it downgraded.
 bool downgrade_if_possible(header_index_types::header_index* hindex);
 
-// Whether something of the header other than the layout of its main array
-// needs version 3 (see downgrade_if_possible).
+// Whether the header needs version 3 apart from the layout of its main
+// array: the "always version 3" choice, or something that version 1 cannot
+// hold (see downgrade_if_possible).
 bool needs_version3(header_index_types::header_index* hindex);
 
 }  // namespace har_data_write

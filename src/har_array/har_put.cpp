@@ -73,10 +73,10 @@ bool part_inside(std::span<const std::int64_t> dims, std::span<const std::int64_
 // The header's array is the caller's: once written, the index no longer
 // refers to it.
 void detach_data(std::int32_t unitnr, std::string_view header) {
-  header_index_types::header_index* hindex = nullptr;
+  har_refs::scoped<header_index_types::header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
-  header_info_types::header_info* data = nullptr;
+  har_refs::scoped<header_info_types::header_info> data;
   m_dict_str_header_info::dict_str_header_info_get(hindex->hinfo_dict, m_str::str("DATA"), data);
   if (data != nullptr && !data->in_data.should_release) data_container_types::data_container_destroy(data->in_data);
   header_info_types::header_info_release(data);
@@ -329,7 +329,7 @@ void putv3haess_body(const putv3haess_args& a, termination::status_ref errmes) {
   std::vector<indexing_types::mappings> maps;
   std::vector<std::int64_t> offsets(static_cast<std::size_t>(ndims), 1);
   indexing_types::process_mapping(ndims, nssmap, a.ssdecn, a.ssmp, a.ssmpst, a.ssios, start, count, maps, offsets);
-  indexing_types::indexer* walk = nullptr;
+  har_refs::scoped<indexing_types::indexer> walk;
   indexing_types::indexer_init(walk, narrow(dims), narrow(offsets), narrow(count),
                                std::span<const indexing_types::mappings>(maps));
   maps.clear();
@@ -376,7 +376,7 @@ void putv3haess_body(const putv3haess_args& a, termination::status_ref errmes) {
 void put7r(std::int32_t unitnr, std::string_view header, std::span<const float> arr, const sizes7& dimarr,
            const sizes7& stposarray, const sizes7& hmtowritearray, std::string_view /*lname*/, bool report,
            termination::status_ref errmes) {
-  indexing_types::indexer* walk = nullptr;
+  har_refs::scoped<indexing_types::indexer> walk;
   if (!register_part7(unitnr, header, arr, dimarr, stposarray, hmtowritearray, walk)) return;
   finish(unitnr, header, walk);
   if (report) rprwhsv3("w", "r", 7, sizes_of7(hmtowritearray), 12, true, header, 78, errmes);
@@ -392,7 +392,7 @@ void put7re(std::int32_t unitnr, std::string_view header, std::span<const float>
     put7r(unitnr, header, arr, dimarr, stposarray, hmtowritearray, lname, report, errmes);
     return;
   }
-  indexing_types::indexer* walk = nullptr;
+  har_refs::scoped<indexing_types::indexer> walk;
   if (!register_part7(unitnr, header, arr, dimarr, stposarray, hmtowritearray, walk)) return;
   m_str::str key;
   create_header_methods::set_header_sname_via_hname(unitnr, header, csname, key);

@@ -30,6 +30,8 @@ constexpr std::string_view tag_gtrslc = "GTRSLC";
 
 // Width of the work text through which element names pass.
 constexpr std::size_t name_work_width = 40;
+// Most values a work vector of 4-byte reals can address.
+constexpr std::int64_t max_work_values = std::int64_t{1} << 58;
 
 // Stores text into a caller's text, blank-padded or cut to its own length.
 void put_text(std::string& target, std::string_view text) { target = fixed_text::pad(text, target.size()); }
@@ -312,10 +314,20 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
   std::int64_t total = 1;
   std::int64_t slice_size = 1;
   std::int64_t stride = 1;  // distance between neighbours in the element's dimension
-  for (std::int32_t d = 1; d <= ndims; ++d) {
-    total *= size_of(d);
-    if (d != found_dim) slice_size *= size_of(d);
-    if (d < found_dim) stride *= size_of(d);
+  // The sizes come from the file: their product is formed only while it
+  // stays within what memory can address.
+  bool sizes_fit = true;
+  for (std::int32_t d = 1; d <= ndims && sizes_fit; ++d) {
+    const std::int64_t s = size_of(d);
+    sizes_fit = s >= 0 && (s == 0 || total <= max_work_values / s);
+    if (!sizes_fit) break;
+    total *= s;
+    if (d != found_dim) slice_size *= s;
+    if (d < found_dim) stride *= s;
+  }
+  if (!sizes_fit) {
+    mes.set(" Header \"" + std::string(hname) + "\" is too large to read its slice.");
+    return;
   }
   const std::int64_t room = std::min<std::int64_t>(dimarr, static_cast<std::int64_t>(array.size()));
   if (arrst < 1 || static_cast<std::int64_t>(arrst) + slice_size - 1 > room) {
@@ -323,8 +335,18 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
     return;
   }
 
-  // The whole header into a work vector as large as it is.
-  std::vector<float> work(static_cast<std::size_t>(total), 0.0f);
+  // The whole header into a work vector as large as it is; one that memory
+  // cannot hold is refused before anything is read.
+  std::vector<float> work;
+  try {
+    work.resize(static_cast<std::size_t>(total));
+  } catch (const std::bad_alloc&) {
+    sizes_fit = false;
+  }
+  if (!sizes_fit) {
+    mes.set(" Header \"" + std::string(hname) + "\" is too large to read its slice.");
+    return;
+  }
   data_container_types::data_args target;
   target.rdat = har_arrays::view1d<float>(work.data(), total);
   std::vector<std::int32_t> dims(stored.begin(), stored.end());
@@ -334,11 +356,14 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
 
   // Walk the slice in stored order: position p (from 0) lies in the slice
   // when its index in the element's dimension is found_el.
+  // The slice is every block of `stride` values at the element's place in
+  // each cycle of stride * extent values.
   const std::int64_t extent = size_of(found_dim);
   std::int64_t next = arrst - 1;
-  for (std::int64_t p = 0; p < total; ++p) {
-    if ((p / stride) % extent != found_el - 1) continue;
-    array[static_cast<std::size_t>(next++)] = work[static_cast<std::size_t>(p)];
+  for (std::int64_t cycle = 0; cycle + stride * extent <= total; cycle += stride * extent) {
+    const float* from = work.data() + cycle + (found_el - 1) * stride;
+    std::copy(from, from + stride, array.begin() + next);
+    next += stride;
   }
 
   sliceok = true;

@@ -180,7 +180,7 @@ bool check_region(std::string_view header, const std::vector<region_dim>& dims, 
 
 // The walk over the region (positions within its dimensions, through the
 // subset chains), started at the array's first element.
-indexing_types::indexer* build_walk(const std::vector<region_dim>& dims, const subset_chains& chains) {
+har_refs::scoped<indexing_types::indexer> build_walk(const std::vector<region_dim>& dims, const subset_chains& chains) {
   const auto nd = static_cast<std::int32_t>(dims.size());
   std::vector<std::int32_t> nssmap;
   std::vector<std::int64_t> start, count;
@@ -201,7 +201,7 @@ indexing_types::indexer* build_walk(const std::vector<region_dim>& dims, const s
     offsets4.push_back(static_cast<std::int32_t>(std::clamp<std::int64_t>(offsets[k], -max_int4, max_int4)));
     counts4.push_back(static_cast<std::int32_t>(count[k]));
   }
-  indexing_types::indexer* walk = nullptr;
+  har_refs::scoped<indexing_types::indexer> walk;
   indexing_types::indexer_init(walk, sizes, offsets4, counts4, std::span<const indexing_types::mappings>(maps));
   return walk;
 }
@@ -297,11 +297,9 @@ void getv3hacessd(const read_request& req, bool dumpv3data, std::int32_t /*dumpu
   for (std::int32_t d : stored) values = times(values, d);
   if (!check_region(header, shape, chains, chars ? 1 : 0, values, arrstart, arrsize)) return;
 
-  indexing_types::indexer* walk = build_walk(shape, chains);
+  har_refs::scoped<indexing_types::indexer> walk = build_walk(shape, chains);
   if (walk == nullptr) return;
   {
-    by_name::walk walk_holder;
-    walk_holder.ref() = walk;
     data_container_types::data_args args;
     args.index = walk;
     if (req.readintosingle) {

@@ -149,6 +149,46 @@ TEST_F(HarQueriesTest, LabellingIsCompiledAndChecked) {
   }
 }
 
+// Two arguments over one set share their labelling only when they point to
+// the same labelling sub-header: two single elements of REG, and the whole
+// of REG beside one of its elements, each keep their own.
+TEST_F(HarQueriesTest, ArgumentsOverOneSetKeepTheirOwnLabelling) {
+  struct row {
+    const char* name;
+    std::vector<std::int32_t> dims;
+    std::vector<arg> args;
+    std::vector<std::string> elements;
+    std::vector<char> status;
+    std::vector<std::int32_t> start, pos;
+    std::vector<std::string> stel;
+  };
+  const std::vector<row> rows = {
+      {"TWOE", {1, 1}, {{"REG", 'e', 1, 0, 1}, {"REG", 'e', 2, 0, 2}}, {"eu", "asia"}, {'e', 'e'}, {1, 2}, {1, 2},
+       {"eu", "asia"}},
+      {"SETE", {2, 1}, {{"REG", 'k', 1, 2}, {"REG", 'e', 1, 0, 1}}, {"eu", "asia"}, {'k', 'e'}, {1, 3}, {0, 1},
+       {"eu", "asia", "eu"}},
+  };
+  for (std::int32_t version : {3, 1}) {
+    reset_run_state();
+    har_test::open_har(unit, path, true);
+    for (const row& r : rows) write(r.name, r.dims, r.args, r.elements, version);
+    reopen();
+    for (const row& r : rows) {
+      har_meta_type m;
+      kr_header_interface::compile_har_meta_data(unit, m_str::str(r.name), m_str::str("DATA"), m);
+      ASSERT_TRUE(m.setnames.has_value()) << r.name;
+      EXPECT_EQ(*m.argstatus, r.status) << r.name << " v" << version;
+      EXPECT_EQ(*m.startinstel, r.start) << r.name << " v" << version;
+      EXPECT_EQ(*m.argpos, r.pos) << r.name << " v" << version;
+      std::vector<std::string> stel;
+      for (std::int32_t i = 1; i <= kr_list_str::list_str_size(m.stel); ++i)
+        stel.push_back(kr_list_str::list_str_get(m.stel, i).to_string());
+      EXPECT_EQ(stel, r.stel) << r.name << " v" << version;
+      kr_header_interface::destroy_meta(m);
+    }
+  }
+}
+
 TEST_F(HarQueriesTest, InconsistentLabellingStops) {
   // The element sub-header of argument 2 with a dimension of 2.
   write("BAD", {3, 2}, {{"REG", 'k', 1, 3}, {"COM", 'e', 4, 0, 2}}, {"r1", "r2", "r3", "c2"}, 3);

@@ -86,12 +86,15 @@ TEST_F(HarWriterTest, IntegerArraysDowngradeOnlyWithoutLoss) {
     std::int32_t big;  // one element of the array
     char hav3;
     std::string expected_type;  // type code of the header's second record
+    std::optional<std::int32_t> version = std::nullopt;  // asked of the writer
   };
   const std::vector<row> rows = {
       {"INT3", -16777216, 'y', "RL"},   // every value a 4-byte real exactly
       {"INTB", 16777217, 'y', "V4"},    // 2^24 + 1 is not: stays version 3
       {"INTLONG", 7, 'y', "V4"},        // the long header name needs version 3
-      {"INTA", 7, 'a', "V4"},           // version 3 always
+      {"INTA", 7, 'a', "RL"},           // version 3 always: reals still lose nothing
+      {"INTC", 16777217, 'a', "V4"},    // ... but here they would
+      {"INTV", 7, 'y', "RL", 3},        // version 3 asked of the writer
   };
   for (const row& r : rows) {
     reset_run_state();
@@ -104,7 +107,7 @@ TEST_F(HarWriterTest, IntegerArraysDowngradeOnlyWithoutLoss) {
     a.idat = view1d<std::int32_t>(v.data(), 24);
     a.data_dim = std::vector<std::int32_t>{2, 3, 4};
     create_header_methods::set_header_data_obj(unit, r.name, 'i', std::nullopt, a);
-    har_data_write::write_header_to_file(unit, r.name);
+    har_data_write::write_header_to_file(unit, r.name, r.version);
     const std::string bytes = closed_bytes();
     EXPECT_EQ(bytes.substr(20, 2), r.expected_type) << r.name;
 
