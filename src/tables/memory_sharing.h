@@ -1,0 +1,88 @@
+// Memory-sharing work files of the simulation arrays.
+//
+// When a run shares memory, five groups of the simulation arrays (mvinc5,
+// sim_work_arrays.h) each have a sequential unformatted work file. Before a
+// phase that needs the memory a group is written to its file and freed; after
+// it the group is allocated again and read back. A work file holds only the
+// latest copy of its group: every write and every read starts by rewinding.
+// Arrays are written as counted runs of records (wr1r1, wr1i1, wr1c1) from
+// element 1 to their used count, with their declared length as dimension:
+//   ".msk"  mstsol(1..n, s, m) for s = 1..mmsbt+1 and, inside, m = 1..dmstsl
+//   ".s1k"  fulsol, cpmsol; with "midpt"/"gragg" also lstsol(1..n, s), s = 1..mmsbt+1
+//   ".mvk"  mvmaxp, mvmaxc, mvmeap, mvmeac, mvsint, mvxtpc (tnummv each)
+//   ".fak"  vnfga (tvnfga 6-character strings)
+//   ".smk"  prelev, pstlev, prelvi, pstlvi (only when tlval > 0); endsol,
+//           pndsol (qbcol); lhsmap, cpfsol, cpxnap, cpshap (the caller's n)
+// The run's file-opening step sets the switches and opens the files on units
+// of the pool; the module qgmemwf below holds them with the memory plan.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace qgmemwf {
+
+struct qgmemwf_state {
+  bool nzshm = false;  // the run shares memory ("share_memory ... ;")
+  bool csshm = false;  // coefficients share memory too
+  // The five work files: switch and unit.
+  bool usemstsolwk = false;
+  std::int32_t mstsolwkun = 0;
+  bool usesol1wk = false;
+  std::int32_t sol1wkun = 0;
+  bool usemvwk = false;
+  std::int32_t mvwkun = 0;
+  bool usefgawk = false;
+  std::int32_t fgawkun = 0;
+  bool usesimwk = false;
+  std::int32_t simwkun = 0;
+  // Memory of the allocated coefficients and of their update arrays, in bytes
+  // (psimmod2::csucmemalloc, char_coefficients.h).
+  float coeffmemalloc = 0.0f;
+  float updatedcoeffmemalloc = 0.0f;
+  // Record capacities of the work files (values per record plus the three
+  // counters); 0 takes the installation constants "mmrlr", "mmrli", "mmrlch".
+  std::int32_t mmrlr = 0;
+  std::int32_t mmrli = 0;
+  std::int32_t mmrlch = 0;
+};
+
+qgmemwf_state& vars();
+
+}  // namespace qgmemwf
+
+namespace mvinc5 {
+
+// Multi-step solutions. n: the components per column (qbcol). dump: print
+// all of mstsol to the terminal and LOG (5 values a line) before writing or
+// after reading.
+void qgwdmstsol(std::int32_t n, bool dump, termination::status_ref errmes);
+void qgarmstsol(bool read, std::int32_t n, bool dump, termination::status_ref errmes);
+// Copies column (s, m) of the multi-step solutions, qbcol values, into work.
+void readpartmstsol(std::int32_t s, std::int32_t m, std::int32_t dimwork, std::span<float> work,
+                    termination::status_ref errmes);
+
+// Single solutions; method is the solution method (6 characters).
+void qgwdsol1(std::int32_t n, std::string_view method, termination::status_ref errmes);
+void qgarsol1(bool read, std::int32_t n, std::string_view method, termination::status_ref errmes);
+
+// Convergence arrays.
+void qgwdmv(termination::status_ref errmes);
+void qgarmv(bool read, termination::status_ref errmes);
+void qgwmvk(termination::status_ref errmes);
+void qgrmvk(termination::status_ref errmes);
+
+// Accuracy codes.
+void qgwfga(termination::status_ref errmes);
+void qgarfga(bool read, termination::status_ref errmes);
+void qgrfga(termination::status_ref errmes);
+void qgardatnfga(termination::status_ref errmes);
+
+// Simulation arrays; n: the columns of the linear system (totcol).
+void qgwdsimwk(std::int32_t n, bool write, termination::status_ref errmes);
+void qgarsimwk(std::int32_t n, termination::status_ref errmes);
+
+}  // namespace mvinc5
