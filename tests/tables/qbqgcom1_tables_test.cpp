@@ -314,4 +314,125 @@ TEST_F(ModelTablesTest, MissingSubmatrixStops) {
   EXPECT_NE(r.out.find("E-Did not find SMNO"), std::string::npos) << r.out;
 }
 
+
+TEST_F(ModelTablesTest, MappingTableAndItsPool) {
+  qbqgcom1::qgallmf("p", 0, st_);
+  EXPECT_EQ(s.mmnmf, 1);
+  EXPECT_EQ(at(s.mfskippos, 1), -1);
+  bool found = true;
+  std::int32_t mfno = 5;
+  qbqgcom1::findmfnumber(1, 2, "q", found, mfno, st_);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(mfno, 0);
+
+  qbqgcom1::qbalmf("d", 3, 3, st_);
+  s.nummf = 3;
+  const std::int32_t dom[] = {1, 1, 1}, cod[] = {2, 2, 2};
+  const char kind[] = {'m', 'q', 'q'};
+  for (int k = 1; k <= 3; ++k) {
+    at(s.mfdomain, k) = dom[k - 1];
+    at(s.mfcodomain, k) = cod[k - 1];
+    at(s.mfneededforqgormv, k) = kind[k - 1];
+  }
+  qbqgcom1::findmfnumber(1, 2, "q", found, mfno, st_);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(mfno, 2);
+  qbqgcom1::findmfnumber(1, 2, "m", found, mfno, st_);
+  EXPECT_EQ(mfno, 1);
+  // Large enough: nothing changes.
+  qbqgcom1::qbalmf("d", 2, 2, st_);
+  EXPECT_EQ(s.mmnmf, 3);
+  EXPECT_EQ(at(s.mfneededforqgormv, 3), 'q');
+
+  qbqgcom1::qgallmfval("p", 4, st_);
+  EXPECT_EQ(*s.mfvaluesarray, (std::vector<std::int32_t>{-1, -1, -1, -1}));
+  at(s.mfvaluesarray, 1) = 7;
+  at(s.mfvaluesarray, 2) = 8;
+  at(s.mfvaluesarray, 3) = 9;
+  s.topmfvaluesarray = 2;
+  qbqgcom1::qgallmfval("d", 6, st_);
+  EXPECT_EQ(*s.mfvaluesarray, (std::vector<std::int32_t>{7, 8, -1, -1, -1, -1}));
+  EXPECT_EQ(s.topmfvaluesarray, 2);
+  qbqgcom1::qgallmfval("d", 1, st_);  // smaller: only what fits
+  EXPECT_EQ(*s.mfvaluesarray, (std::vector<std::int32_t>{7}));
+  EXPECT_EQ(s.topmfvaluesarray, 1);
+  const auto r = run_captured([&] { qbqgcom1::qgallmfval("x", 1, st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("E-Unexpected ACTION"), std::string::npos);
+}
+
+TEST_F(ModelTablesTest, WriteTableEntriesAreCountedAndCapped) {
+  qbqgcom1::qgalwr(3, st_);
+  s.numwr = 3;
+  at(s.wrtabletype, 1) = 'n';
+  at(s.numcvwritetable, 1) = 50;
+  at(s.wrtabletype, 2) = 't';
+  at(s.numcvwritetable, 2) = 4;
+  at(s.wrtabletype, 3) = 't';
+  at(s.numcvwritetable, 3) = 6;
+  ASSERT_TRUE(qbqgcom1::compute_totcvwritetable(st_));
+  EXPECT_EQ(s.totcvwritetable, 10);
+  at(s.numcvwritetable, 3) = 9997;
+  const auto r = run_captured([&] { qbqgcom1::compute_totcvwritetable(st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(s.totcvwritetable, 10);
+}
+
+TEST_F(ModelTablesTest, FileAndReadTablesGetTheirDefaults) {
+  qbqgcom1::allfl(2, st_);
+  qbqgcom1::qgalrd(2, st_);
+  EXPECT_EQ(*s.flrls, (std::vector<std::int32_t>{0, 0}));
+  EXPECT_EQ(*s.fltempcopy, (std::vector<char>{'n', 'n'}));
+  EXPECT_EQ(s.afn->size(), 18u);
+  EXPECT_TRUE(at(s.rdlnm, 2).blank());
+  EXPECT_EQ(*s.rddrls, (std::vector<std::int32_t>{0, 0}));
+  EXPECT_EQ(s.rdarg->size(), 14u);
+  // The short-form core frees and allocates again under "d".
+  at(s.fltyp, 1) = "old";
+  qbqgcom1::qbalfl("d", 4, st_);
+  EXPECT_EQ(s.mmnfl, 4);
+  EXPECT_TRUE(at(s.fltyp, 1).blank());
+}
+
+TEST_F(ModelTablesTest, StatementAndEquationTables) {
+  qbqgcom1::allig(4, st_);
+  s.numig = 3;
+  at(s.ncsrig, 1) = 2;
+  at(s.ncsrig, 2) = 0;
+  at(s.ncsrig, 3) = 3;
+  EXPECT_EQ(qbqgcom1::csrig_start(1), 1);
+  EXPECT_EQ(qbqgcom1::csrig_start(2), 3);
+  EXPECT_EQ(qbqgcom1::csrig_start(3), 3);
+  EXPECT_EQ(qbqgcom1::csrig_start(4), 6);
+  qbqgcom1::alleq(3, st_);
+  s.numeq = 3;
+  const std::int32_t nind[] = {2, 0, 1};
+  const char stat[] = {'c', 'x', 'c'};
+  for (int e = 1; e <= 3; ++e) {
+    at(s.eqnind, e) = nind[e - 1];
+    at(s.eqstat, e) = stat[e - 1];
+    at(s.eqnam, e) = "E" + std::to_string(e);
+  }
+  qbqgcom1::compute_eqstnp();
+  EXPECT_EQ(*s.eqstnp, (std::vector<std::int32_t>{1, 3, 3}));
+  qbqgcom1::setup_condensed_equations(4, st_);
+  EXPECT_EQ(s.numceq, 2);
+  EXPECT_EQ(at(s.ceqnam, 2).trimmed(), "E3");
+  ASSERT_EQ(s.ceqrinfo->size(), 8u);
+  EXPECT_EQ(at(s.ceqrinfo, 8), -1.0f);
+}
+
+TEST_F(ModelTablesTest, SlowestSubmatricesFillInTurnThenReplaceTheSmallest) {
+  for (int i = 1; i <= 10; ++i) qbqgcom1::record_submatrix_time(i, 1, static_cast<float>(i));
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(s.smtopcpuinfo[static_cast<std::size_t>(i - 1)].vcno, i);
+  EXPECT_EQ(s.minsmtopcpupos, 1);
+  EXPECT_EQ(s.minsmtopcputime, 1.0f);
+  qbqgcom1::record_submatrix_time(11, 1, 1.0f);  // equal to the minimum: not entered
+  EXPECT_EQ(s.smtopcpuinfo[0].vcno, 1);
+  qbqgcom1::record_submatrix_time(12, 1, 5.5f);
+  EXPECT_EQ(s.smtopcpuinfo[0].vcno, 12);
+  EXPECT_EQ(s.minsmtopcpupos, 2);
+  EXPECT_EQ(s.minsmtopcputime, 2.0f);
+}
+
 }  // namespace

@@ -1,0 +1,60 @@
+#include "tables/table_sizes.h"
+
+#include <algorithm>
+
+#include "base/qgdebg.h"
+#include "tables/qbqgcom1.h"
+
+namespace table_sizes {
+
+namespace {
+
+constexpr std::string_view tag = "QGPROG";
+
+bool set_max(std::int64_t value, std::string_view what, std::int32_t& out, termination::status_ref errmes) {
+  if (!table_store::fits_int32(tag, value, what, errmes)) return false;
+  out = static_cast<std::int32_t>(std::max<std::int64_t>(1, value));
+  return true;
+}
+
+}  // namespace
+
+bool compute(const model_counts& c, bool debug165, table_maxima& out, termination::status_ref errmes) {
+  const std::int64_t m = debug165 ? 0 : 1;
+  const std::int64_t dw = std::int64_t{c.nexds} + c.nexwr;
+  const std::int64_t sets = std::int64_t{c.numst} + c.nexst + 50 * m + 7 * dw;
+  return set_max(std::int64_t{c.numig} + c.nexig + 3050 * m + 14 * dw, "Number of statements", out.statements,
+                 errmes) &&
+         set_max(c.numfm, "Number of formulas", out.formulas, errmes) &&
+         set_max(std::int64_t{c.tcsrig} + 2 * (std::int64_t{c.nexst} + 50 * m + 7 * dw) + c.nexwr + c.nexds,
+                 "Statement coefficient lists", out.csrig, errmes) &&
+         set_max(sets, "Number of sets", out.sets, errmes) &&
+         set_max(std::int64_t{c.numss} + c.nexss + 3000 * m + 7 * dw, "Number of subsets", out.subsets, errmes) &&
+         set_max(c.numcs, "Number of coefficients", out.coefficients, errmes) &&
+         set_max(c.ncsstn, "Coefficient argument lists", out.csstn, errmes) &&
+         set_max(std::int64_t{c.numwr} + c.nexwr, "Number of writes", out.writes, errmes) &&
+         set_max(std::int64_t{c.numtr} + c.nextr, "Number of transfers", out.transfers, errmes) &&
+         set_max(c.numrd, "Number of reads", out.reads, errmes) &&
+         set_max(std::int64_t{c.numds} + c.nexds, "Number of displays", out.displays, errmes) &&
+         set_max(std::int64_t{c.numfl} + c.nexfl + 3, "Number of files", out.files, errmes);
+}
+
+bool compute(const model_counts& c, table_maxima& out, termination::status_ref errmes) {
+  return compute(c, qgdebg::is_on(165), out, errmes);
+}
+
+void allocate(const table_maxima& m, termination::status_ref errmes) {
+  qbqgcom1::allig(m.statements, errmes);
+  qbqgcom1::allfm(m.formulas, errmes);
+  qbqgcom1::allrig(m.csrig, errmes);
+  qbqgcom1::allst("p", m.sets, errmes);
+  qbqgcom1::allss("p", m.subsets, errmes);
+  qbqgcom1::allcs(m.coefficients, errmes);
+  qbqgcom1::qgalwr(m.writes, errmes);
+  qbqgcom1::alltr(m.transfers, errmes);
+  qbqgcom1::qgalrd(m.reads, errmes);
+  qbqgcom1::qgalds(m.displays, errmes);
+  qbqgcom1::allfl(m.files, errmes);
+}
+
+}  // namespace table_sizes

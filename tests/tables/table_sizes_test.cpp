@@ -1,0 +1,88 @@
+#include "tables/table_sizes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/qgdebg.h"
+#include "base/run_state.h"
+#include "support/stop_capture.h"
+#include "tables/qbqgcom1.h"
+
+namespace {
+
+class TableSizesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override { reset_run_state(); }
+  std::string st_ = fixed_text::text<70>("E-caller's status").str();
+};
+
+TEST_F(TableSizesTest, MaximaFollowTheCountsAndMarginsWithAndWithoutOption165) {
+  table_sizes::model_counts c;
+  c.numig = 100; c.numfm = 40; c.tcsrig = 300; c.numst = 10; c.numss = 12; c.numcs = 30; c.ncsstn = 55;
+  c.numwr = 4; c.numtr = 2; c.numrd = 9; c.numds = 3; c.numfl = 5;
+  c.nexig = 6; c.nexst = 2; c.nexss = 3; c.nexwr = 1; c.nexds = 2; c.nextr = 1; c.nexfl = 1;
+  struct row {
+    bool debug165;
+    table_sizes::table_maxima expected;
+  };
+  // statements numig+nexig+3050M+14(nexds+nexwr); csrig tcsrig+2(nexst+50M+7(..))+nexwr+nexds;
+  // sets numst+nexst+50M+7(..); subsets numss+nexss+3000M+7(..); files numfl+nexfl+3.
+  const row rows[] = {
+      {false, {100 + 6 + 3050 + 42, 40, 300 + 2 * (2 + 50 + 21) + 1 + 2, 10 + 2 + 50 + 21, 12 + 3 + 3000 + 21, 30,
+               55, 5, 3, 9, 5, 9}},
+      {true, {100 + 6 + 42, 40, 300 + 2 * (2 + 21) + 1 + 2, 10 + 2 + 21, 12 + 3 + 21, 30, 55, 5, 3, 9, 5, 9}},
+  };
+  for (const row& r : rows) {
+    table_sizes::table_maxima m;
+    ASSERT_TRUE(table_sizes::compute(c, r.debug165, m, st_));
+    EXPECT_EQ(m.statements, r.expected.statements) << r.debug165;
+    EXPECT_EQ(m.formulas, r.expected.formulas);
+    EXPECT_EQ(m.csrig, r.expected.csrig) << r.debug165;
+    EXPECT_EQ(m.sets, r.expected.sets) << r.debug165;
+    EXPECT_EQ(m.subsets, r.expected.subsets) << r.debug165;
+    EXPECT_EQ(m.coefficients, r.expected.coefficients);
+    EXPECT_EQ(m.csstn, r.expected.csstn);
+    EXPECT_EQ(m.writes, r.expected.writes);
+    EXPECT_EQ(m.transfers, r.expected.transfers);
+    EXPECT_EQ(m.reads, r.expected.reads);
+    EXPECT_EQ(m.displays, r.expected.displays);
+    EXPECT_EQ(m.files, r.expected.files);
+  }
+  // The switch itself selects the margins.
+  qgdebg::vars().debg[164] = 1;
+  table_sizes::table_maxima m;
+  ASSERT_TRUE(table_sizes::compute(c, m, st_));
+  EXPECT_EQ(m.sets, 10 + 2 + 21);
+}
+
+TEST_F(TableSizesTest, EmptyModelGetsOneEntryPerTable) {
+  table_sizes::table_maxima m;
+  ASSERT_TRUE(table_sizes::compute({}, true, m, st_));
+  EXPECT_EQ(m.statements, 1);
+  EXPECT_EQ(m.reads, 1);
+  EXPECT_EQ(m.files, 3);
+  table_sizes::allocate(m, st_);
+  const auto& s = qbqgcom1::vars();
+  EXPECT_EQ(s.mmnig, 1);
+  EXPECT_EQ(s.mmnst, 1);
+  EXPECT_EQ(s.mmnrd, 1);
+  EXPECT_EQ(s.mmnfl, 3);
+  EXPECT_EQ(s.afn->size(), 27u);
+  EXPECT_EQ(s.fltempcopy->at(2), 'n');
+  EXPECT_FALSE(s.igdone->at(0));
+}
+
+TEST_F(TableSizesTest, CountsBeyondFourBytesAreRefused) {
+  table_sizes::model_counts c;
+  c.numig = 2147483000;
+  c.nexig = 2000;
+  table_sizes::table_maxima m;
+  const auto r = test_support::run_captured([&] { table_sizes::compute(c, false, m, st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("E-Number of statements too large"), std::string::npos) << r.out;
+}
+
+}  // namespace
