@@ -16,6 +16,10 @@
 #include "cmdfile/extra_counts.h"
 #include "cmdfile/options_dialogue.h"
 #include "cmdfile/qgrcmf.h"
+#include "runfiles/aux_open.h"
+#include "runfiles/axs_header.h"
+#include "runfiles/axt_tables.h"
+#include "runfiles/qgun1.h"
 #include "startup/file_close.h"
 #include "startup/log_files.h"
 #include "startup/program_start.h"
@@ -24,6 +28,7 @@
 #include "tables/qgbas1.h"
 #include "tables/qgdspi.h"
 #include "tables/qgdspl.h"
+#include "tables/qglg1.h"
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
 
@@ -179,6 +184,32 @@ void count_extra_statements(const run_switches& sw, extra_statement_counts& n, t
          n.nexds, n.nexig, n.nextr, qgdebg::mmdebg, qgdebg::vars().debg, status);
 }
 
+// The Auxiliary files beside the program: opened, their header sections read,
+// checked against this program, and the model tables read from them.
+// Opens the Auxiliary files before the general Command-file statements are
+// interpreted; their headers are read after those statements.
+void open_auxiliary_files(const run_switches& sw, termination::status_ref status) {
+  auto& u = qgun1::vars();
+  auto& lg = qglg1::vars();
+  auto& b1 = qgbas1::vars();
+  aux_open::qgoaxf("qg", b1.axsfil, b1.axtfil, u.axsun, u.axtun, lg.axsop, lg.axtop, sw.iscmdf, status);
+  std::string informative(aux_open::lenipnv, ' ');
+  aux_open::qgipnv("qg", fixed_text::pad(banner, 70), u.axtun, informative, status);
+}
+
+void read_auxiliary_files(termination::status_ref status) {
+  auto& u = qgun1::vars();
+  axs_header::counts counts;
+  bool pgdocp = true;
+  axs_header::qgraxs(u.axsun, axs_header::required_version, counts, pgdocp, status);
+  aux_open::qgcgrn(u.axtun, status);
+  std::string datext(40, ' ');
+  aux_open::qgcaxd("qg", counts.datexs, datext, u.axtun, datepg, status);
+  std::int32_t numucs = 0;
+  axt_tables::qgrxt1(u.axtun, "qg", counts, datext, numucs, status);
+  if (counts.pgdoeq || counts.pgdost) axt_tables::qgrxt2(u.axtun, "qg", counts, status);
+}
+
 }  // namespace
 
 void qgprog() {
@@ -200,12 +231,14 @@ void qgprog() {
   read_command_file(sw, status);
   extra_statement_counts extra;
   count_extra_statements(sw, extra, status);
+  open_auxiliary_files(sw, status);
   // Newton's method chosen at the options stage is asked about and offered.
   if (sw.usenwt) {
     cmf_settings::vars().nwtask = true;
     cmf_settings::vars().nwtopt = true;
   }
   general_statements(sw, status);
+  read_auxiliary_files(status);
 
   // The end of the input phase ends the temporary LOG file unless a LOG file
   // took its place or the KLG option keeps it.

@@ -1,0 +1,67 @@
+// Opening the two Auxiliary files of the run and checking that they belong to
+// this program: qgoaxf settles the stems, opens the Statement file (after
+// splitting its statement loops) and the Table file, and reports when the
+// Table file was created; qgcgrn and qgcaxd check release, compiler, creation
+// texts and the generation marker; qgipnv reports the model description and
+// Stored-input files the model compiler used and builds the informative
+// program line (abtpnv, ssmnth); qgfindscrdir names the scratch directory of
+// the run.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace aux_open {
+
+// Length of the informative program line.
+inline constexpr std::int32_t lenipnv = 70;
+
+// The names a master prepared for a servant: its copies of the Auxiliary
+// files (stems).
+struct servant_files {
+  std::string thisslavexsfile = std::string(512, ' ');
+  std::string thisslavextfile = std::string(512, ' ');
+};
+struct aux_open_state {
+  servant_files servant;
+  // Names of the model description and Stored-input files of the model
+  // compiler run ("TSFN").
+  std::string qvtfilename = std::string(512, ' ');
+  std::string qorvastifilename = std::string(512, ' ');
+  // The scratch directory of the run.
+  std::string progscratchdir = std::string(512, ' ');
+};
+aux_open_state& vars();
+
+// Opens the Auxiliary files. axsfil / axtfil: stems in (defaults) and out
+// (used); axsun / axtun receive the units; axsop / axtop the open flags.
+void qgoaxf(std::string_view caller, krrun::field_ref axsfil, krrun::field_ref axtfil, std::int32_t& axsun,
+            std::int32_t& axtun, bool& axsop, bool& axtop, bool iscmdf, termination::status_ref errmes);
+
+// Release and compiler recorded in the Table file against this program's.
+void qgcgrn(std::int32_t axtun, termination::status_ref errmes);
+// Creation texts of program, Statement and Table file; datext receives the
+// Table file's.
+void qgcaxd(std::string_view caller, std::string_view datexs, krrun::field_ref datext, std::int32_t axtun,
+            std::string_view datepg, termination::status_ref errmes);
+
+// Reports the model description and Stored-input files and builds the
+// informative program line (70 characters).
+void qgipnv(std::string_view caller, std::string_view prognv, std::int32_t axtun, krrun::field_ref informativeprognv,
+            termination::status_ref errmes);
+// The short form of the program's name-and-version line.
+void abtpnv(std::string_view caller, std::string_view prognv, krrun::field_ref abbreviatedprognv,
+            termination::status_ref errmes);
+// A month word as its three-letter form.
+void ssmnth(std::string_view longmonth, bool& foundmonth, krrun::field_ref shortmonth, termination::status_ref errmes);
+
+// The scratch directory: the Command file's name without its suffix followed
+// by "-xxkrxxx"; nothing without a Command file.
+void qgfindscrdir(termination::status_ref errmes);
+
+}  // namespace aux_open

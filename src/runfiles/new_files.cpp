@@ -1,0 +1,428 @@
+#include "runfiles/new_files.h"
+
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/install_constants.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/krrun.h"
+#include "base/program_identity.h"
+#include "base/run_state.h"
+#include "cmdfile/cmf_root.h"
+#include "cmdfile/statement_access.h"
+#include "har_array/char_headers.h"
+#include "har_array/creation_info.h"
+#include "har_array/find_headers.h"
+#include "har_array/new_files.h"
+#include "har_array/numeric_headers.h"
+#include "har_array/seq_layout.h"
+#include "har_array/text_headers.h"
+#include "runfiles/qgun1.h"
+#include "startup/clocks.h"
+#include "startup/file_close.h"
+#include "startup/file_names.h"
+#include "startup/file_open.h"
+#include "startup/file_prompt.h"
+#include "startup/unit_pool.h"
+#include "tables/krcm.h"
+#include "tables/qglg1.h"
+#include "tables/qgrun1.h"
+
+namespace new_files {
+
+namespace {
+new_files_state g;
+const bool registered = run_state::add_reset([] { g = new_files_state{}; });
+
+constexpr std::string_view tag = "QGONDF";
+
+std::string trim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
+
+void stop(std::string_view status, termination::status_ref errmes, int cls = termination::user_err_id) {
+  errmes.set(status);
+  termination::error_stop(tag, errmes.view(), cls);
+}
+
+void reserve(std::int32_t& unit, std::string_view desc, termination::status_ref errmes) {
+  std::string d(desc);
+  kruni2("new", unit, d, errmes);
+}
+
+// The units of the run's files, in the order of their reservation.
+void reserve_units(termination::status_ref errmes) {
+  auto& u = qgun1::vars();
+  reserve(u.eqsun, "EQSUN ", errmes);
+  u.smdun = -1;
+  reserve(u.dspun, "DSPUN ", errmes);
+  u.stpun = -1;
+  reserve(u.bcvun, "BCVUN ", errmes);
+  reserve(u.cwkun, "CWKUN ", errmes);
+  reserve(u.swkun, "SWKUN ", errmes);
+  reserve(u.pwkun, "PWKUN ", errmes);
+  reserve(u.slnun, "SLNUN ", errmes);
+  reserve(u.dwkun, "DWKUN ", errmes);
+  reserve(u.iwkun, "IWKUN ", errmes);
+  reserve(u.slxun, "SLXUN ", errmes);
+  reserve(u.ewkun, "EWKUN ", errmes);
+  reserve(u.uwun, "UWUN  ", errmes);
+  reserve(u.envun, "ENVUN ", errmes);
+  reserve(u.shun, "SHUN  ", errmes);
+  reserve(u.uxun1, "UXUN1 ", errmes);
+  reserve(u.uxun2, "UXUN2 ", errmes);
+  reserve(u.uxun3, "UXUN3 ", errmes);
+  reserve(u.uxun4, "UXUN4 ", errmes);
+  reserve(g.rdtun, "RDTUN ", errmes);
+  reserve(run_counts::vars().e2kun, "E2KUN ", errmes);
+  reserve(u.pnsun, "PNSUN ", errmes);
+  reserve(u.ensun, "ENSUN ", errmes);
+  reserve(u.sbtun, "SBTUN ", errmes);
+}
+
+// A header writer that leaves the Header Array echo off while it works.
+class echo_off {
+ public:
+  explicit echo_off(termination::status_ref errmes) : errmes_(errmes) {
+    kreha(saved_, errmes_);
+    krseha("off", errmes_);
+  }
+  ~echo_off() noexcept(false) {
+    if (std::uncaught_exceptions() == 0) krseha(fixed_text::trim_right(saved_), errmes_);
+  }
+
+ private:
+  std::string saved_ = std::string(5, ' ');
+  termination::status_ref errmes_;
+};
+
+// One 6- or 1-item header written without the report line of putcv.
+void quiet_string(std::int32_t unit, std::string_view hdr, const std::string& value, std::string_view lname,
+                  termination::status_ref errmes) {
+  auto& kb = krbas1::vars();
+  kb.putcv_write_log_report = false;
+  putcv(unit, hdr, value, static_cast<std::int32_t>(value.size()), 1, 1, 1, static_cast<std::int32_t>(value.size()),
+        lname, errmes);
+  kb.putcv_write_log_report = true;
+}
+
+std::string current_directory() {
+  std::error_code ec;
+  const auto p = std::filesystem::current_path(ec);
+  return ec ? std::string("<not known>") : p.string();
+}
+
+// The Solution file and its identification headers.
+void open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string& cmroot,
+                        std::string& timestamp, termination::status_ref errmes) {
+  auto& u = qgun1::vars();
+  auto& kb = krbas1::vars();
+  std::string slnsuf(4, ' ');
+  std::int32_t lsuf = 0;
+  krsuf("sln", slnsuf, lsuf, errmes);
+  std::string name(512, ' ');
+  if (iscmdf) {
+    bool found = false;
+    std::int32_t i = 0;
+    float r = 0;
+    auto& cm = krcm::vars();
+    cmpsc("solution file =", "c", 4, found, name, i, r, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm,
+          errmes);
+    if (found) {
+      krreps("cmf", cmrtok, cmroot, name, errmes);
+      kromsf(name, slnsuf, errmes);
+    } else if (cmrtok) {
+      name = fixed_text::pad(cmroot, 512);
+    } else {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% Solution file name has not been specified.\\\\n (Put a statement of the form\\\\n  "
+                           "\"solution file = <file_name> ;\"\\\\n in your Command file.)");
+      kr_output::kr_to_out("t", 0,
+                           "(Alternatively, change Command file name suffix to \".CMF\".\\\\n Then Solution file will "
+                           "be given same name as Command file.)");
+      stop("E-Solution file name not specified", errmes);
+      return;
+    }
+  }
+  bool ok = false;
+  std::string full(512, ' ');
+  opflps(u.slnun, "new", "header", trim(name), slnsuf, full, ok, errmes);
+  if (!ok) {
+    stop("E-Unable to open Solution file", errmes);
+    return;
+  }
+  g.slnfil = fixed_text::pad(trim(full), 512);
+  kriefn(0, u.slnun, "Solution file is", errmes);
+  qglg1::vars().slnop = true;
+  a.lslnf = static_cast<std::int32_t>(trim(g.slnfil).size());
+  g.slnstem = trim(g.slnfil).substr(0, static_cast<std::size_t>(a.lslnf - lsuf));
+
+  const std::int32_t sl = u.slnun;
+  const bool ha = kb.programslfilewritetype.view() == "ha";
+  wrcref(sl, a.prognv, ha ? "header" : "unformatted", errmes);
+  timestamp.assign(40, ' ');
+  krtdc(timestamp, errmes);
+  wrtmdt(sl, "unformatted", timestamp, "XXTD", "when SL4 and SLC files created", errmes);
+  std::string wt(kb.programslfilewritetype.view());
+  krflwt("wr", sl, wt, errmes);
+  std::int32_t nb = 4;
+  krflnb("wr", sl, nb, errmes);
+  std::string pn(6, ' ');
+  krprn(pn);
+  quiet_string(sl, "XXPG", pn, "Program which created this Solution file", errmes);
+  krwpri(sl, errmes);
+  {
+    std::vector<std::int32_t> one{1};
+    kb.putcv_write_log_report = false;
+    putiv(sl, "XXVN", one, 1, 1, 1, 1, "Solution file Version number", errmes);
+    kb.putcv_write_log_report = true;
+  }
+  echo_off echo(errmes);
+  const std::string pgnm = kb.programfullpathnameknown ? trim(kb.programfullpathname.view()) : "<not known>";
+  putcsha(pgnm, sl, "PGNM", "Full path name of program which wrote this file", 128, errmes);
+  putcsha(current_directory(), sl, "WDIR", "Working directory when this file was written", 128, errmes);
+  const std::string cmdl = trim(kb.krcommandline.view());
+  putcsha(cmdl.empty() ? std::string(" ") : cmdl, sl, "CMDL", "Command line when this file was written", 128,
+          errmes);
+}
+
+// Creation information and the three file-type headers of a companion file.
+void open_companion(std::int32_t& unit, std::string_view desc, const std::string& name, std::string_view fail,
+                    const qgondf_args& a, termination::status_ref errmes) {
+  reserve(unit, desc, errmes);
+  bool ok = false;
+  opflpn(unit, name, "new", "header", ok, errmes);
+  if (!ok) {
+    stop(fail, errmes);
+    return;
+  }
+  wrcref(unit, a.prognv, "header", errmes);
+}
+
+void file_type_headers(std::int32_t unit, const std::string& timestamp, std::string_view lname,
+                       termination::status_ref errmes) {
+  wrtmdt(unit, "unformatted", timestamp, "XXTD", lname, errmes);
+  std::string wt(krbas1::vars().programslfilewritetype.view());
+  krflwt("wr", unit, wt, errmes);
+  std::int32_t nb = 4;
+  krflnb("wr", unit, nb, errmes);
+}
+
+// The model's and the Command file's texts copied into the result files.
+void copies(const qgondf_args& a, bool iscmdf, const std::vector<std::int32_t>& targets,
+            termination::status_ref errmes) {
+  if (targets.empty()) return;
+  auto& u = qgun1::vars();
+  echo_off echo(errmes);
+  const std::int32_t first = targets.front();
+  bool found = false;
+  std::int32_t nd = 0;
+  rhmdv2(u.axtun, "ha", "QBFL", false, found, nd, errmes);
+  if (found) krtrhd("QBFL", u.axtun, first, errmes);
+  if (a.pgdsim) {
+    rhmdv2(u.axtun, "ha", "STFL", false, found, nd, errmes);
+    if (found) krtrhd("STFL", u.axtun, first, errmes);
+  }
+  std::string dt(40, ' ');
+  std::string lname(70, ' ');
+  rdtmdt(u.axtun, "unformatted", "DTXT", found, dt, lname, errmes);
+  if (!found) {
+    stop("E-Time/date stamp not found on AXT/MVT file", errmes, termination::prog_err_id);
+    return;
+  }
+  for (auto t : targets) wrtmdt(t, "unformatted", dt, "XXTT", "when QORVA created MIN,AXT/MVT files", errmes);
+  rhmdv2(u.axtun, "ha", "TSFN", false, found, nd, errmes);
+  if (found) {
+    std::string buf(512, ' ');
+    std::string ln(70, ' ');
+    getcvc(u.axtun, "TSFN", std::span<char>(buf.data(), buf.size()), 256, 2, 1, 2, 256, ln, errmes);
+    for (auto t : targets) putcv(t, "TSFN", buf, 256, 2, 1, 2, 256, trim(ln), errmes);
+  }
+  if (iscmdf) {
+    std::int32_t cu = 0;
+    reserve(cu, "XCMFUN", errmes);
+    std::int32_t acrecl = 0;
+    bool ok = false;
+    const std::string cmf = trim(krbas1::vars().cmdfil.view());
+    opseq(cu, cmf, "old", "formatted", 0, acrecl, ok, errmes);
+    if (ok) {
+      bool headfd = false;
+      std::int32_t totlin = 0;
+      const bool ha = krbas1::vars().programslfilewritetype.view() == "ha";
+      krdt4b(ha ? "ttoha" : "tto4b", cu, first, 0, "CMDF", headfd, totlin, errmes);
+      clseq(cu, "keep", errmes);
+    }
+    krunit("end", cu, errmes);
+    const std::string cmfn = fixed_text::pad(cmf.substr(0, std::min<std::size_t>(cmf.size(), 256)), 256);
+    for (auto t : targets) putcv(t, "CMFN", cmfn, 256, 1, 1, 1, 256, "Name of the Command file", errmes);
+  }
+}
+
+}  // namespace
+
+new_files_state& vars() { return g; }
+
+void qgondf(qgondf_args& a, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag);
+  auto& u = qgun1::vars();
+  auto& lg = qglg1::vars();
+  auto& slc = qgslc::vars();
+  run_counts::vars().nioufl = 0;
+  std::string st(termination::status_width, ' ');
+  const bool iscmdf = krcmdf(st);
+  krbnf1("mmrli", a.mmi, errmes);
+  krbnf1("mmrlr", a.mmr, errmes);
+  krbnf1("mmrlch", a.mmc, errmes);
+  krbnf1("mmrdr", a.mmrdr, errmes);
+  reserve_units(errmes);
+
+  bool cmrtok = false;
+  std::string cmroot(512, ' ');
+  std::int32_t lcmrot = 0;
+  if (iscmdf) qgcmrt(cmrtok, cmroot, lcmrot, errmes);
+  const std::string root = trim(cmroot);
+  g.slnfil.assign(512, ' ');
+
+  sim_settings::read_settings(a.pgdoeq, a.pgdsim, iscmdf, a.cl, a.s, errmes);
+
+  // The Solution file and its companions.
+  std::string timestamp(40, ' ');
+  std::vector<std::int32_t> copy_targets;
+  if (a.pgdsim) {
+    open_solution_file(a, iscmdf, cmrtok, root, timestamp, errmes);
+    copy_targets.push_back(u.slnun);
+  }
+  a.doslc = a.pgdsim;
+  if (a.pgdsim && iscmdf) {
+    auto& cm = krcm::vars();
+    bool produce = !slc.delnewslc;
+    cmpyn("slc file", produce, "Will produce SLC file", "Will not produce SLC file", cm.mmcmch, *cm.cmch, cm.mmcm,
+          *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    slc.delnewslc = !produce;
+    if (a.cl.udcset) {
+      kr_output::kr_to_out("t", 0, "[Will produce UDC file (command line).]");
+      a.wrudc = true;
+    } else {
+      cmpyn("udc file", a.wrudc, "Will produce UDC file", "Will not produce UDC file", cm.mmcmch, *cm.cmch, cm.mmcm,
+            *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    }
+    cmpyn("avc file", a.wravc, "Will produce AVC file", "Will not produce AVC file", cm.mmcmch, *cm.cmch, cm.mmcm,
+          *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    if (a.wravc && !(a.doslc && a.wrudc)) {
+      kr_output::kr_to_out("t", 0, "\\\\n %% Can only write AVC file if producing both SLC and UDC files.\\\\n");
+      stop("E-AVC/SLC/UDC problem", errmes);
+      return;
+    }
+  }
+  if (a.doslc) {
+    g.slcfil = fixed_text::pad(g.slnstem + ".slc", 512);
+    open_companion(slc.slcun, "SLCUN ", trim(g.slcfil), "E-Unable to open new SLC file", a, errmes);
+    slc.slcop = true;
+    copy_targets.push_back(slc.slcun);
+  }
+  if (a.wrudc) {
+    g.udcfil = fixed_text::pad(g.slnstem + ".udc", 512);
+    open_companion(g.udcun, "UDCUN ", trim(g.udcfil), "E-Unable to open UDC file", a, errmes);
+    copy_targets.push_back(g.udcun);
+  }
+  if (a.wravc) {
+    g.avcfil = fixed_text::pad(g.slnstem + ".avc", 512);
+    open_companion(g.avcun, "AVCUN ", trim(g.avcfil), "E-Unable to open AVC file", a, errmes);
+    copy_targets.push_back(g.avcun);
+  }
+  if (a.doslc) file_type_headers(slc.slcun, timestamp, "when SL4 and SLC files created", errmes);
+  if (a.wrudc) file_type_headers(g.udcun, timestamp, "when SL4 and UDC files created", errmes);
+  if (a.wravc) file_type_headers(g.avcun, timestamp, "when SL4 and AVC files created", errmes);
+  copies(a, iscmdf, copy_targets, errmes);
+
+  // Work files of a simulation.
+  if (a.pgdsim) {
+    std::string suf(4, ' ');
+    std::int32_t l = 0;
+    krsuf("ewk", suf, l, errmes);
+    g.ewkfil = fixed_text::pad(g.slnstem + suf, 512);
+    krsuf("uwk", suf, l, errmes);
+    g.uwfil = fixed_text::pad(g.slnstem + suf, 512);
+    lg.slxop = false;
+    krsefo(false, errmes);
+    krsuf("swk", suf, l, errmes);
+    g.swkfil = fixed_text::pad(g.slnstem + suf, 512);
+    bool ok = false;
+    opflpn(u.swkun, trim(g.swkfil), "new", "unformatted", ok, errmes);
+    if (!ok) {
+      stop("E-Unable to open SWK file", errmes);
+      return;
+    }
+    lg.swkop = true;
+    krsuf("pwk", suf, l, errmes);
+    g.pwkfil = fixed_text::pad(g.slnstem + suf, 512);
+    opflpn(u.pwkun, trim(g.pwkfil), "new", "unformatted", ok, errmes);
+    if (!ok) {
+      stop("E-Unable to open PWK file", errmes);
+      return;
+    }
+    lg.pwkop = true;
+    krsefo(true, errmes);
+  }
+
+  // The RDT file: up to 30 tries (a temporary name is new on each try).
+  krsefo(false, errmes);
+  {
+    bool ok = false;
+    for (int k = 0; k < 30 && !ok; ++k) {
+      std::string name(512, ' ');
+      if (a.pgdsim) {
+        name = g.slnstem + ".rdt";
+      } else if (iscmdf && cmrtok) {
+        name = root + ".rdt";
+      } else {
+        krtmpn(".rdt", name, errmes);
+      }
+      g.rdtfil = fixed_text::pad(trim(name), 512);
+      opflpn(g.rdtun, trim(name), "new", "header", ok, errmes);
+    }
+    if (!ok) {
+      stop("E-Unable to open RDT file", errmes);
+      return;
+    }
+    a.rdtop = true;
+  }
+  // The assert-fail file beside the RDT file.
+  {
+    std::string base = trim(g.rdtfil);
+    if (base.size() >= 4 && base.substr(base.size() - 4) == ".rdt") base.resize(base.size() - 4);
+    if (base.empty()) base = " ";
+    const std::string ending = "-assert-arith-fail.har";
+    if (base.size() + 18 > 508) base.resize(508 - 18);
+    g.assertfailfilename = fixed_text::pad(base + ending, 512);
+    reserve(g.assertfailunit, "ASFLUN", errmes);
+    bool ok = false;
+    opflpn(g.assertfailunit, trim(g.assertfailfilename), "new", "header", ok, errmes);
+    if (!ok) {
+      stop("E-Unable to open Assert Fail file", errmes);
+      return;
+    }
+    g.assertfailopen = true;
+  }
+  // The IWK file.
+  if (a.pgdsim && (a.s.nsint > 1 || a.s.autacc)) {
+    std::string suf(4, ' ');
+    std::int32_t l = 0;
+    krsuf("iwk", suf, l, errmes);
+    g.iwkfil = fixed_text::pad(g.slnstem + suf, 512);
+    bool ok = false;
+    opflpn(u.iwkun, trim(g.iwkfil), "new", "header", ok, errmes);
+    if (!ok) {
+      stop("E-Unable to open IWK file", errmes);
+      return;
+    }
+    lg.iwkop = true;
+  }
+  krsefo(true, errmes);
+  sim_settings::late_settings(a.s);
+  qgrun1::vars().nsint = a.s.nsint;
+}
+
+}  // namespace new_files

@@ -1,0 +1,63 @@
+// The settings pass of a run and the new files it opens (qgondf): the units
+// of the run's files, the simulation settings (sim_settings.h), then the
+// Solution file with its identification headers, the SLC, UDC and AVC files,
+// the copies of the model's and the Command file's texts into them, and the
+// SWK, PWK, RDT, assert-fail and IWK work files. Names are formed from the
+// Solution file's stem (its name without suffix), so the files of one
+// simulation sit side by side.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/termination.h"
+#include "runfiles/sim_settings.h"
+
+namespace new_files {
+
+// Names of the new files (512 characters, blank-padded) and the stem.
+struct new_files_state {
+  std::string slnfil = std::string(512, ' ');
+  std::string slnstem;  // the Solution file's name without its suffix
+  std::string slcfil = std::string(512, ' ');
+  std::string udcfil = std::string(512, ' ');
+  std::string avcfil = std::string(512, ' ');
+  std::string swkfil = std::string(512, ' ');
+  std::string pwkfil = std::string(512, ' ');
+  std::string rdtfil = std::string(512, ' ');
+  std::string iwkfil = std::string(512, ' ');
+  std::string ewkfil = std::string(512, ' ');
+  std::string uwfil = std::string(512, ' ');
+  std::string assertfailfilename = std::string(512, ' ');
+  std::int32_t assertfailunit = 0;
+  bool assertfailopen = false;
+  std::int32_t udcun = 0;
+  std::int32_t avcun = 0;
+  std::int32_t rdtun = 0;
+};
+new_files_state& vars();
+
+// What the settings pass takes and gives.
+struct qgondf_args {
+  std::string caller = "qg";
+  bool pgdoeq = false;  // the model has equations
+  bool pgdods = false;  // the model has DISPLAY statements
+  bool pgdsim = false;  // the run simulates
+  std::string prognv = std::string(70, ' ');
+  std::int32_t nsubto = 0;
+  sim_settings::command_line cl;
+  // Out.
+  sim_settings::settings s;
+  std::int32_t mmi = 0, mmr = 0, mmc = 0, mmrdr = 0;
+  std::int32_t lslnf = 0;
+  bool usoebc = false;
+  bool svef = false;
+  bool doslc = false;
+  bool wrudc = false;
+  bool wravc = false;
+  bool rdtop = false;
+};
+
+void qgondf(qgondf_args& a, termination::status_ref errmes);
+
+}  // namespace new_files

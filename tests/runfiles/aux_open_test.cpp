@@ -1,0 +1,276 @@
+// Opening the Auxiliary files beside the program, the release, compiler and
+// creation-date checks, the informative program line and the scratch
+// directory name.
+#include "runfiles/aux_open.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/krbas1.h"
+#include "base/krrun.h"
+#include "fileio/fio.h"
+#include "har/har_reader_test_util.h"
+#include "model/qgprog.h"
+#include "runfiles/axs_splitting.h"
+#include "startup/file_open.h"
+#include "support/file_fixtures.h"
+#include "support/stop_capture.h"
+#include "support/unit_pool_fixture.h"
+#include "tables/qglg1.h"
+#include "tools/aux_writer/aux_writer_lib.h"
+
+namespace {
+
+using json = nlohmann::json;
+using test_support::run_captured;
+
+json tiny_model() {
+  std::ifstream in(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json");
+  return json::parse(in);
+}
+std::string trim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
+
+class AuxOpenTest : public test_support::unit_pool_fixture {
+ protected:
+  void SetUp() override {
+    unit_pool_fixture::SetUp();
+    file_open::vars().retry_wait_ms = 0;
+    ::setenv("TMPDIR", dir_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("TMPDIR");
+    unit_pool_fixture::TearDown();
+  }
+  // The model's files written as <dir>/prog.axs and prog.axt; the program's
+  // path is <dir>/prog.
+  void write(const json& m) {
+    aux_writer::write_aux_files(m, dir_.file("prog"), 1070);
+    auto& kb = krbas1::vars();
+    kb.programfullpathnameknown = true;
+    kb.programfullpathname = dir_.file(program_name_);
+  }
+  std::int32_t open_axt() {
+    const std::int32_t u = 1061;
+    har_test::open_har(u, dir_.file("prog.axt"), false);
+    return u;
+  }
+  std::string program_name_ = "prog";
+  test_support::temp_dir dir_;
+  std::string st_ = std::string(70, ' ');
+};
+
+TEST_F(AuxOpenTest, FilesBesideTheProgramAreOpenedWithHeadingsAndCreationLine) {
+  write(tiny_model());
+  std::string axsfil = fixed_text::pad("trov", 512);
+  std::string axtfil = fixed_text::pad("trov", 512);
+  std::int32_t axsun = 0, axtun = 0;
+  bool axsop = false, axtop = false;
+  const auto r = run_captured(
+      [&] { aux_open::qgoaxf("qg", axsfil, axtfil, axsun, axtun, axsop, axtop, false, st_); });
+  EXPECT_FALSE(r.stopped) << r.out;
+  EXPECT_TRUE(axsop);
+  EXPECT_TRUE(axtop);
+  EXPECT_EQ(trim(axsfil), dir_.file("prog"));
+  EXPECT_EQ(trim(axtfil), dir_.file("prog"));
+  const auto lines = test_support::lines_of(r.out);
+  const int a = test_support::find_line(lines, "  Auxiliary Statement File");
+  ASSERT_GE(a, 0) << r.out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(a + 1)], "  ---------------------");
+  const int b = test_support::find_line(lines, "  Auxiliary Table File", a);
+  ASSERT_GT(b, a);
+  EXPECT_GE(test_support::find_line(lines, " Auxiliary Table File was created by QORVA " +
+                                               std::string(trov::datepg), b),
+            b);
+  // The Statement file is open for the run at its start.
+  EXPECT_TRUE(fio::is_open(axsun));
+  EXPECT_EQ(axs_splitting::vars().unit_list, (std::vector<std::int32_t>{axsun}));
+}
+
+TEST_F(AuxOpenTest, ProgramPathEndingInExeIsCutAndMissingFileStops) {
+  program_name_ = "prog.EXE";
+  write(tiny_model());
+  std::string axsfil = fixed_text::pad("trov", 512);
+  std::string axtfil = fixed_text::pad("trov", 512);
+  std::int32_t axsun = 0, axtun = 0;
+  bool axsop = false, axtop = false;
+  aux_open::qgoaxf("qg", axsfil, axtfil, axsun, axtun, axsop, axtop, false, st_);
+  EXPECT_EQ(trim(axsfil), dir_.file("prog"));
+
+  // A program whose Auxiliary files are not beside it.
+  reset_run_state();
+  std::int32_t u = 0;
+  krunit("begin", u, st_);
+  krbas1::vars().programfullpathnameknown = true;
+  krbas1::vars().programfullpathname = dir_.file("other");
+  const auto r = run_captured(
+      [&] { aux_open::qgoaxf("qg", axsfil, axtfil, axsun, axtun, axsop, axtop, false, st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("%% Unable to open Auxiliary Statement file: " + dir_.file("other") + ".axs"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("(E-Unable to open Auxiliary Statement file)"), std::string::npos);
+}
+
+// The creation texts: equal texts pass with the program's creation line only;
+// a Statement file of another time, or a program of another time, stops.
+TEST_F(AuxOpenTest, CreationDatesAreCompared) {
+  struct date_case {
+    std::string axs;      // creation text of the Statement file
+    std::string program;  // the program's
+    std::string status;   // blank: passes
+  };
+  const std::string d = std::string(trov::datepg);
+  const std::vector<date_case> cases = {
+      {d + "   ", d, ""},
+      {"at 15:22:06 on 12-JUL-2021", d, "E-AX date problem"},
+      {d, "at 09:00:00 on 13-JUL-2021", "E-PG date problem"},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    json m = tiny_model();
+    m["created_axs"] = c.axs;
+    write(m);
+    const auto u = open_axt();
+    std::string datext(40, ' ');
+    std::string st(70, ' ');
+    const auto r = run_captured([&] { aux_open::qgcaxd("qg", c.axs, datext, u, c.program, st); });
+    EXPECT_NE(r.out.find("[This QG-program was created by QORVA " + c.program + ".]"), std::string::npos);
+    if (c.status.empty()) {
+      EXPECT_FALSE(r.stopped) << r.out;
+      EXPECT_EQ(trim(datext), d);
+    } else {
+      EXPECT_TRUE(r.stopped) << c.status;
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.out.find("(" + c.status + ")"), std::string::npos) << r.out;
+    }
+    har_test::close_har(u);
+  }
+  // The message of a changed creation date names both texts.
+  reset_run_state();
+  json m = tiny_model();
+  write(m);
+  const auto u = open_axt();
+  std::string datext(40, ' ');
+  const auto r = run_captured([&] { aux_open::qgcaxd("qg", "at 10:00:00 on 01-JAN-2020", datext, u, d, st_); });
+  EXPECT_NE(r.out.find(" %% Auxiliary files were created at different times."), std::string::npos);
+  EXPECT_NE(r.out.find(" AXS file was created at 10:00:00 on 01-JAN-2020 while"), std::string::npos);
+  EXPECT_NE(r.out.find(" AXT was created " + d + "."), std::string::npos);
+}
+
+TEST_F(AuxOpenTest, ReleaseCompilerAndGenerationMarker) {
+  struct id_case {
+    json change;
+    std::string status;
+    int exit;
+  };
+  const std::vector<id_case> cases = {
+      {json::object(), "", 0},
+      {{{"release", 120000}}, "E-QORVA and libraries from different KORAMEL releases", 1},
+      {{{"compiler", "OTHER "}}, "E-QORVA and EXE built with different compilers", 1},
+      {{{"generation", "n"}}, "E-Old QG-program linked with current libraries", 1},
+      {{{"generation", "x"}}, "E-Unexpected CH90CD", 4},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    json m = tiny_model();
+    for (const auto& [k, v] : c.change.items()) m[k] = v;
+    write(m);
+    const auto u = open_axt();
+    std::string st(70, ' ');
+    std::string datext(40, ' ');
+    const auto r = run_captured([&] {
+      aux_open::qgcgrn(u, st);
+      aux_open::qgcaxd("qg", trov::datepg, datext, u, trov::datepg, st);
+    });
+    EXPECT_EQ(r.stopped, !c.status.empty()) << r.out;
+    if (!c.status.empty()) {
+      EXPECT_EQ(r.status, c.exit) << c.status;
+      EXPECT_NE(r.out.find("(" + c.status + ")"), std::string::npos) << r.out;
+    }
+    har_test::close_har(u);
+  }
+}
+
+TEST_F(AuxOpenTest, InformativeProgramLine) {
+  struct line_case {
+    std::string qvt, sti, line;
+  };
+  const std::vector<line_case> cases = {
+      {"/work/trov.qvt", "/work/trov.sti", "<trov 12-JUL-2021> [trov.qvt,trov.sti]"},
+      {"/work/trov.qvt", "", "<trov 12-JUL-2021> [trov.qvt]"},
+      {"/w/" + std::string(56, 'q') + ".qvt", "/w/trov.sti",
+       "<trov 12-JUL-2021> [" + std::string(37, 'q') + "...qvt,<sti>]"},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    json m = tiny_model();
+    m["qvt"] = c.qvt;
+    m["sti"] = c.sti;
+    write(m);
+    const auto u = open_axt();
+    std::string line(70, ' ');
+    const auto r = run_captured(
+        [&] { aux_open::qgipnv("qg", "<trov 12-JUL-2021 (a QORVA-generated program)>", u, line, st_); });
+    EXPECT_FALSE(r.stopped) << r.out;
+    EXPECT_EQ(trim(line), c.line);
+    EXPECT_NE(r.out.find("[QORVA file used here is \"" + c.qvt + "\".]"), std::string::npos) << r.out;
+    if (c.sti.empty()) EXPECT_NE(r.out.find("[No QORVA STI file used when QORVA was run.]"), std::string::npos);
+    EXPECT_EQ(trim(aux_open::vars().qvtfilename), c.qvt);
+    har_test::close_har(u);
+  }
+}
+
+TEST(AbtpnvTest, ShortFormsAndMonths) {
+  reset_run_state();
+  std::string st(70, ' ');
+  std::string out(70, ' ');
+  aux_open::abtpnv("qg", "<trov 12-JUL-2021 (a QORVA-generated program)>", out, st);
+  EXPECT_EQ(trim(out), "<trov 12-JUL-2021>");
+  aux_open::abtpnv("qg", "<other line>", out, st);
+  EXPECT_EQ(trim(out), "<other line>");
+  aux_open::abtpnv("mv", "<KORAMEL MOVRIK Version 12.1 July 2021>", out, st);
+  EXPECT_EQ(trim(out), "<MOVRIK v12.1 Jul 2021>");
+  struct month_case {
+    std::string in, out;
+    bool found;
+  };
+  for (const auto& c : std::vector<month_case>{
+           {"Jul", "Jul", true}, {"JULY", "Jul", true}, {"july", "Jul", true}, {"Jull", "Jul", true},
+           {"Sept.", "Sep", true}, {"12", "12 ", false}}) {
+    bool found = !c.found;
+    std::string sm(3, '?');
+    aux_open::ssmnth(c.in, found, sm, st);
+    EXPECT_EQ(sm, c.out) << c.in;
+    EXPECT_EQ(found, c.found) << c.in;
+  }
+}
+
+TEST(ScratchDirTest, StemCutOnlyInTheFileNamePart) {
+  struct dir_case {
+    std::string cmf, dir;
+  };
+  for (const auto& c : std::vector<dir_case>{{"sim1.cmf", "sim1-xxkrxxx"},
+                                             {"/runs/base.alt.cmf", "/runs/base.alt-xxkrxxx"},
+                                             {"/runs.old/sim", "/runs.old/sim-xxkrxxx"},
+                                             {".cmf", " -xxkrxxx"}}) {
+    reset_run_state();
+    std::string st(70, ' ');
+    krscmf(true, st);
+    krbas1::vars().cmdfil = c.cmf;
+    aux_open::qgfindscrdir(st);
+    EXPECT_EQ(trim(aux_open::vars().progscratchdir), trim(c.dir)) << c.cmf;
+    if (c.cmf == ".cmf") EXPECT_EQ(aux_open::vars().progscratchdir.substr(0, 9), c.dir);
+  }
+  // Without a Command file nothing is named.
+  reset_run_state();
+  std::string st(70, ' ');
+  aux_open::qgfindscrdir(st);
+  EXPECT_EQ(trim(aux_open::vars().progscratchdir), "");
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The settings pass of a run through qgondf: a table of Command files with
+// the settings and messages they give or the status they stop with, the
+// command-line overrides, and the new files of a simulation with their
+// identification headers read back in order.
+#include "runfiles/new_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/krbas1.h"
+#include "base/krrun.h"
+#include "har/har_reader_test_util.h"
+#include "har_array/char_headers.h"
+#include "har_array/new_files.h"
+#include "runfiles/qgun1.h"
+#include "support/cmf_store_fixture.h"
+#include "support/file_fixtures.h"
+#include "support/stop_capture.h"
+#include "support/unit_pool_fixture.h"
+#include "tables/qglg1.h"
+#include "tools/aux_writer/aux_writer_lib.h"
+
+namespace {
+
+using json = nlohmann::json;
+using test_support::run_captured;
+
+class QgondfTest : public test_support::unit_pool_fixture {
+ protected:
+  void SetUp() override {
+    unit_pool_fixture::SetUp();
+    ::setenv("TMPDIR", dir_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("TMPDIR");
+    unit_pool_fixture::TearDown();
+  }
+  // A run of the tiny model with the Command file sim1.cmf holding the
+  // statements; the Auxiliary Table file is open.
+  void prepare(const std::vector<std::string>& statements) {
+    std::ifstream in(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json");
+    aux_writer::write_aux_files(json::parse(in), dir_.file("tiny"), 1070);
+    har_test::open_har(axtun, dir_.file("tiny.axt"), false);
+    qgun1::vars().axtun = axtun;
+    std::string st(70, ' ');
+    krscmf(true, st);
+    krbas1::vars().cmdfil = "sim1.cmf";
+    std::vector<std::string> lines;
+    for (const auto& s : statements) lines.push_back(s);
+    test_support::write_lines(dir_.file("sim1.cmf"), lines);
+    test_support::fill_cmf_store(statements);
+  }
+  test_support::run_result run(new_files::qgondf_args& a) {
+    return run_captured([&] { new_files::qgondf(a, st_); });
+  }
+
+  static constexpr std::int32_t axtun = 1069;
+  test_support::temp_work_dir dir_;
+  std::string st_ = std::string(70, ' ');
+};
+
+struct settings_case {
+  std::vector<std::string> statements;
+  std::string status;                     // blank: accepted
+  std::vector<std::string> messages;      // lines written
+  std::string method = "";                // settled method when accepted
+  std::vector<std::int32_t> steps = {};   // settled step numbers
+  float accpc = 80.0f;
+  std::int32_t nsint = 1;
+  char udrtst = 'w';
+};
+
+TEST_F(QgondfTest, CommandFilesGiveSettledSettingsOrStop) {
+  const std::vector<settings_case> cases = {
+      {{"steps = 2 4 6 ;"}, "", {" (Method is gragg.)", " (Extrapolating from 2, 4 and 6-step solutions.)"},
+       "gragg", {2, 4, 6}},
+      {{"method = euler ;", "steps = 4 5 ;"}, "", {" (Extrapolating from 4 and 5-step solutions.)"}, "euler", {4, 5}},
+      {{"steps = 3 ;"}, "", {" (Doing a single 3-step gragg solution.)"}, "gragg", {3}},
+      {{"automatic accuracy = yes ;", "accuracy percent = 0 ;"},
+       "",
+       {" (Automatic accuracy testing will be done.)", "(Setting 2 subintervals initially, by default.)"},
+       "gragg", {2, 4, 6}, 0.0f, 2, 'b'},
+      {{"automatic accuracy = yes ;", "accuracy percent = 100 ;"}, "", {}, "gragg", {2, 4, 6}, 100.0f, 2, 'b'},
+      {{"automatic accuracy = yes ;", "accuracy percent = 100.5 ;"},
+       "E-Unexpected Accuracy percent",
+       {" %% Accuracy percent must be positive and not more than 100."}},
+      {{"steps = 4 5 ;"}, "E-Step numbers inconsistent",
+       {" %% For this method, all step numbers must be even or all must be odd."}},
+      {{"steps = 6 4 ;"}, "E-Step numbers not in increasing order", {}},
+      {{"steps = 2 4 6 8 ;"}, "E-Too many solutions requested", {" %% At most 3 separate solutions are allowed."}},
+      {{"steps = 0 2 ;"}, "E-number of steps at least 1", {" %% Number of steps must be at least 1."}},
+      {{"method = johansen ;", "steps = 4 ;"}, "", {" (Using Johansen's method.)"}, "euler", {1}},
+      {{"method = newton ;", "steps = 4 8 ;"}, "E-Newton's method and nmstsl > 1", {}},
+      {{"method = newton ;", "steps = 4 ;"},
+       "",
+       {" (Method is newton.)", " (Each euler step followed by 2 newton corrections,"},
+       "euler", {4}},
+      {{"subintervals = 3 ;", "steps = 4 ;"}, "E-Subinterval/steps problem", {}},
+      {{"subintervals = 3 ;", "steps = 2 4 ;"}, "", {" (Number of subintervals is 3.)"}, "gragg", {2, 4}, 80.0f, 3},
+      {{"method = euler ;"}, "E-Number of steps not specified", {" %% Number of steps has not been specified."}},
+      {{"range test updated values = WARN ;", "steps = 3 ;"}, "", {}, "gragg", {3}},
+      {{"automatic accuracy = yes ;", "minimum subinterval fails = go ;"}, "E-Unexpected min subint fails value", {}},
+      {{"automatic accuracy = yes ;", "accuracy figures = 7 ;"}, "E-Unexpected Accuracy figures", {}},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    std::int32_t u = 0;
+    std::string st(70, ' ');
+    krunit("begin", u, st);
+    prepare(c.statements);
+    new_files::qgondf_args a;
+    a.pgdsim = true;
+    a.pgdoeq = true;
+    const auto r = run(a);
+    const std::string what = c.statements.back();
+    if (c.status.empty()) {
+      EXPECT_FALSE(r.stopped) << what << "\n" << r.out;
+      EXPECT_EQ(std::string(fixed_text::trim_right(a.s.method)), c.method) << what;
+      ASSERT_EQ(a.s.nmstsl, static_cast<std::int32_t>(c.steps.size())) << what;
+      for (std::size_t k = 0; k < c.steps.size(); ++k) EXPECT_EQ(a.s.mstsl[k], c.steps[k]) << what;
+      EXPECT_EQ(a.s.extrap, c.steps.size() > 1) << what;
+      EXPECT_EQ(a.s.accpc, c.accpc) << what;
+      EXPECT_EQ(a.s.nsint, c.nsint) << what;
+      EXPECT_EQ(a.s.udrtst, c.udrtst) << what;
+    } else {
+      EXPECT_TRUE(r.stopped) << what;
+      EXPECT_EQ(r.status, 1) << what;
+      EXPECT_NE(r.out.find("(" + c.status + ")"), std::string::npos) << what << "\n" << r.out;
+    }
+    const auto lines = test_support::lines_of(r.out);
+    for (const auto& m : c.messages) EXPECT_GE(test_support::find_line(lines, " " + m), 0) << m << "\n" << r.out;
+    har_test::close_har(axtun);
+  }
+}
+
+// Step numbers and calculations from the command line: a number below 1 and
+// a calculation without a step number are refused with an "E-" status.
+TEST_F(QgondfTest, CommandLineStepsAndCalculations) {
+  struct cl_case {
+    std::vector<std::string> statements;
+    std::string steps, msc;
+    std::string status;
+    std::vector<std::int32_t> settled;
+  };
+  const std::vector<cl_case> cases = {
+      {{"steps = 2 4 6 ;"}, "", "2", "", {4}},
+      {{"steps = 2 4 6 ;"}, "", "13", "", {2, 6}},
+      {{"steps = 2 4 6 ;"}, "", "4", "E-Unexpected value after \"msc=\" on command line:4", {}},
+      {{"steps = 2 4 ;"}, "", "3", "E-Unexpected value after \"msc=\" on command line:3", {}},
+      {{"steps = 2 4 ;"}, "", "23", "E-Unexpected value after \"msc=\" on command line:23", {}},
+      {{"method = euler ;"}, "2,4", "", "", {2, 4}},
+      {{"method = euler ;"}, "0,2", "", "E-number of steps at least 1", {}},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    std::int32_t u = 0;
+    std::string st(70, ' ');
+    krunit("begin", u, st);
+    prepare(c.statements);
+    new_files::qgondf_args a;
+    a.pgdsim = true;
+    if (!c.steps.empty()) {
+      a.cl.stepsset = true;
+      a.cl.steps = fixed_text::pad(c.steps, 40);
+    }
+    if (!c.msc.empty()) {
+      a.cl.multistepcalcsset = true;
+      a.cl.multistepcalcs = fixed_text::pad(c.msc, 6);
+    }
+    const auto r = run(a);
+    const std::string what = c.steps + "/" + c.msc;
+    if (c.status.empty()) {
+      EXPECT_FALSE(r.stopped) << what << r.out;
+      ASSERT_EQ(a.s.nmstsl, static_cast<std::int32_t>(c.settled.size())) << what;
+      for (std::size_t k = 0; k < c.settled.size(); ++k) EXPECT_EQ(a.s.mstsl[k], c.settled[k]) << what;
+    } else {
+      EXPECT_TRUE(r.stopped) << what;
+      EXPECT_NE(r.status, 0) << what;
+      EXPECT_NE(r.out.find("(" + c.status), std::string::npos) << what << "\n" << r.out;
+    }
+    har_test::close_har(axtun);
+  }
+}
+
+// A simulation opens the Solution file and its companions beside each other,
+// with their identification headers in order.
+TEST_F(QgondfTest, SimulationOpensTheNewFilesWithIdentificationHeaders) {
+  prepare({"solution file = <cmf> ;", "steps = 2 4 6 ;", "udc file = yes ;"});
+  new_files::qgondf_args a;
+  a.pgdsim = true;
+  a.prognv = fixed_text::pad("<trov 12-JUL-2021 (a QORVA-generated program)>", 70);
+  const auto r = run(a);
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_NE(r.out.find("Solution file is"), std::string::npos);
+  EXPECT_TRUE(qglg1::vars().slnop);
+  EXPECT_EQ(new_files::vars().slnstem, "sim1");
+  const auto& u = qgun1::vars();
+  std::string st(70, ' ');
+  clnwhf(u.slnun, "keep", st);
+  clnwhf(qgslc::vars().slcun, "keep", st);
+  clnwhf(new_files::vars().udcun, "keep", st);
+  for (const auto& f : {"sim1.sl4", "sim1.slc", "sim1.udc", "sim1.swk", "sim1.pwk", "sim1.rdt",
+                        "sim1-assert-arith-fail.har"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir_.file(f))) << f;
+  }
+  auto names = [&](const std::string& file) {
+    har_test::open_har(1068, dir_.file(file), false);
+    std::vector<std::string> out;
+    for (const auto& h : har_test::index_snapshot(1068)) out.push_back(std::string(fixed_text::trim_right(h.name)));
+    har_test::close_har(1068);
+    return out;
+  };
+  // The headers named by the identification of a Solution file, in order,
+  // after the creation information.
+  auto after_creation = [](const std::vector<std::string>& all, const std::string& first) {
+    auto it = std::find(all.begin(), all.end(), first);
+    return std::vector<std::string>(it, all.end());
+  };
+  EXPECT_EQ(after_creation(names("sim1.sl4"), "XXTD"),
+            (std::vector<std::string>{"XXTD", "XXWT", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR", "CMDL", "XXTT",
+                                      "TSFN", "CMDF", "CMFN"}));
+  EXPECT_EQ(after_creation(names("sim1.slc"), "XXTD"),
+            (std::vector<std::string>{"XXTD", "XXWT", "XXNB", "XXTT", "TSFN", "CMFN"}));
+  EXPECT_EQ(after_creation(names("sim1.udc"), "XXTD"),
+            (std::vector<std::string>{"XXTD", "XXWT", "XXNB", "XXTT", "TSFN", "CMFN"}));
+  // The stamped creation time of the Auxiliary files and the Command file's name.
+  har_test::open_har(1068, dir_.file("sim1.sl4"), false);
+  std::string buf(40, ' ');
+  std::string ln(70, ' ');
+  getcvc(1068, "XXTT", std::span<char>(buf.data(), buf.size()), 40, 1, 1, 1, 40, ln, st);
+  EXPECT_EQ(std::string(fixed_text::trim_right(buf)), aux_writer::default_created());
+  std::string name(256, ' ');
+  getcvc(1068, "CMFN", std::span<char>(name.data(), name.size()), 256, 1, 1, 1, 256, ln, st);
+  EXPECT_EQ(std::string(fixed_text::trim_right(name)), "sim1.cmf");
+  har_test::close_har(1068);
+}
+
+TEST_F(QgondfTest, AvcWithoutUdcStops) {
+  prepare({"steps = 3 ;", "avc file = yes ;"});
+  new_files::qgondf_args a;
+  a.pgdsim = true;
+  const auto r = run(a);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("(E-AVC/SLC/UDC problem)"), std::string::npos) << r.out;
+}
+
+}  // namespace

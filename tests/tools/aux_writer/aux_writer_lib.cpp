@@ -1,0 +1,752 @@
+#include "tools/aux_writer/aux_writer_lib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+#include "base/fixed_text.h"
+#include "base/krrun.h"
+#include "base/program_identity.h"
+#include "fileio/fio.h"
+#include "har/har_files.h"
+#include "har/har_reader.h"
+#include "har_array/char_headers.h"
+#include "har_array/numeric_headers.h"
+#include "model/qgprog.h"
+
+namespace aux_writer {
+
+using json = nlohmann::json;
+
+namespace {
+
+const json& table(const json& model, const char* name) {
+  static const json empty = json::array();
+  auto it = model.find(name);
+  return it == model.end() ? empty : *it;
+}
+
+std::int32_t count(const json& model, const char* name) { return static_cast<std::int32_t>(table(model, name).size()); }
+
+std::string str(const json& row, const char* key, const std::string& def) {
+  auto it = row.find(key);
+  return it == row.end() ? def : it->get<std::string>();
+}
+std::int32_t num(const json& row, const char* key, std::int32_t def) {
+  auto it = row.find(key);
+  return it == row.end() ? def : it->get<std::int32_t>();
+}
+
+// Argument set numbers of a row's "args".
+std::vector<std::int32_t> arg_sets(const json& model, const json& row) {
+  std::vector<std::int32_t> out;
+  if (auto it = row.find("args"); it != row.end()) {
+    for (const auto& n : *it) out.push_back(number_of(model, "sets", n.get<std::string>()));
+  }
+  return out;
+}
+
+// Statements of one kind, in model order.
+std::vector<json> statements_of(const json& model, const std::string& kind) {
+  std::vector<json> out;
+  for (const auto& s : table(model, "statements")) {
+    if (s.at("kind").get<std::string>() == kind) out.push_back(s);
+  }
+  return out;
+}
+
+// The coefficient list of a statement.
+std::vector<std::int32_t> statement_coefs(const json& model, const json& s) {
+  std::vector<std::int32_t> out;
+  if (auto it = s.find("coefs"); it != s.end()) {
+    for (const auto& n : *it) out.push_back(number_of(model, "coefficients", n.get<std::string>()));
+    return out;
+  }
+  const std::string kind = s.at("kind");
+  if (kind == "fm") {
+    out.push_back(number_of(model, "coefficients", s.at("lhs")));
+    for (const auto& n : s.value("uses", json::array())) out.push_back(number_of(model, "coefficients", n));
+  } else if (kind == "rd" || kind == "wr" || kind == "ds") {
+    out.push_back(number_of(model, "coefficients", s.at("coef")));
+  }
+  return out;
+}
+
+// Seven argument columns of a READ, WRITE or DISPLAY: the coefficient's
+// argument sets, then zeros.
+std::vector<std::int32_t> seven(const json& model, const json& s, const char* key) {
+  std::vector<std::int32_t> v(7, 0);
+  if (auto it = s.find(key); it != s.end()) {
+    for (std::size_t k = 0; k < 7 && k < it->size(); ++k) v[k] = (*it)[k].get<std::int32_t>();
+    return v;
+  }
+  if (std::string(key).ends_with("arg") && s.contains("coef")) {
+    const auto& coefs = table(model, "coefficients");
+    const auto c = coefs[static_cast<std::size_t>(number_of(model, "coefficients", s.at("coef")) - 1)];
+    const auto sets = arg_sets(model, c);
+    for (std::size_t k = 0; k < sets.size() && k < 7; ++k) v[k] = sets[k];
+  }
+  return v;
+}
+
+std::int32_t file_no(const json& model, const json& row, const char* key) {
+  auto it = row.find(key);
+  return it == row.end() ? 0 : number_of(model, "files", it->get<std::string>());
+}
+
+// ---- Table file output -----------------------------------------------------------
+
+class axt_writer {
+ public:
+  explicit axt_writer(int unit) : unit_(unit) {}
+  void chars(const char* hdr, std::int32_t len, const std::vector<std::string>& v) {
+    std::string arr;
+    for (const auto& s : v) arr += fixed_text::pad(s, static_cast<std::size_t>(len));
+    const auto n = static_cast<std::int32_t>(v.size());
+    if (arr.empty()) arr.assign(static_cast<std::size_t>(len), ' ');
+    putcv(unit_, hdr, arr, len, std::max(1, n), 1, n, len, "", st_);
+  }
+  void ints(const char* hdr, const std::vector<std::int32_t>& v) {
+    std::vector<std::int32_t> arr = v;
+    const auto n = static_cast<std::int32_t>(v.size());
+    if (arr.empty()) arr.push_back(0);
+    putiv(unit_, hdr, arr, std::max(1, n), 1, n, 1, "", st_);
+  }
+  // rows x cols, column-major.
+  void imat(const char* hdr, std::int32_t rows, std::int32_t cols, const std::vector<std::int32_t>& v) {
+    std::vector<std::int32_t> arr = v;
+    arr.resize(static_cast<std::size_t>(std::max(1, rows) * std::max(1, cols)), 0);
+    putim(unit_, hdr, arr, std::max(1, rows), std::max(1, cols), rows, cols, "", st_);
+  }
+
+ private:
+  int unit_;
+  std::string st_ = std::string(70, ' ');
+};
+
+// A per-row column: the member's own key when the row gives it, else def(row).
+template <typename F>
+std::vector<std::string> col_s(const std::vector<json>& rows, const char* member, F def) {
+  std::vector<std::string> v;
+  for (const auto& r : rows) v.push_back(r.contains(member) ? r.at(member).get<std::string>() : def(r));
+  return v;
+}
+template <typename F>
+std::vector<std::int32_t> col_i(const std::vector<json>& rows, const char* member, F def) {
+  std::vector<std::int32_t> v;
+  for (const auto& r : rows) v.push_back(r.contains(member) ? r.at(member).get<std::int32_t>() : def(r));
+  return v;
+}
+template <typename F>
+std::vector<std::int32_t> col7(const std::vector<json>& rows, F row7) {
+  const auto n = rows.size();
+  std::vector<std::int32_t> v(n * 7, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto r = row7(rows[i]);
+    for (std::size_t k = 0; k < 7; ++k) v[i + k * n] = r[k];
+  }
+  return v;
+}
+
+std::vector<json> rows_of(const json& model, const char* name) {
+  const auto& t = table(model, name);
+  return {t.begin(), t.end()};
+}
+
+bool elements_known(const json& set) { return set.contains("elements"); }
+
+void write_table_file(const json& model, const axs_counts& c, int unit) {
+  axt_writer w(unit);
+  const auto sets = rows_of(model, "sets");
+  const auto subsets = rows_of(model, "subsets");
+  const auto files = rows_of(model, "files");
+  const auto coefs = rows_of(model, "coefficients");
+  const auto vars = rows_of(model, "variables");
+  const auto eqs = rows_of(model, "equations");
+  const auto stmts = rows_of(model, "statements");
+  const auto loops = rows_of(model, "loops");
+  const auto updates = rows_of(model, "updates");
+  const auto fms = statements_of(model, "fm");
+  const auto rds = statements_of(model, "rd");
+  const auto wrs = statements_of(model, "wr");
+  const auto dss = statements_of(model, "ds");
+  const auto trs = statements_of(model, "tr");
+
+  // Identity.
+  w.chars("DTXT", 40, {c.datexs});
+  w.imat("XXPR", 2, 1, {0, num(model, "release", program_identity::release_version)});
+  // The compiler name as the running program reports it.
+  std::string st(70, ' ');
+  krscmp(st);
+  std::string comp(6, ' ');
+  krccmp(comp, st);
+  w.chars("XXCP", 6, {str(model, "compiler", comp)});
+  w.chars("90CD", 1, {str(model, "generation", "y")});
+  w.chars("TSFN", 256, {str(model, "qvt", ""), str(model, "sti", "")});
+  w.ints("COPR", {num(model, "copr", 4)});
+
+  // Statements.
+  std::map<std::string, std::int32_t> kind_count;
+  std::vector<std::int32_t> igtn, ncsr, csri;
+  for (const auto& s : stmts) {
+    const std::string kind = s.at("kind");
+    igtn.push_back(num(s, "igtbn", ++kind_count[kind]));
+    const auto cl = statement_coefs(model, s);
+    ncsr.push_back(static_cast<std::int32_t>(cl.size()));
+    csri.insert(csri.end(), cl.begin(), cl.end());
+  }
+  w.chars("IGTP", 2, col_s(stmts, "igtp", [](const json& r) { return r.at("kind").get<std::string>(); }));
+  w.ints("IGLN", col_i(stmts, "iglno", [](const json& r) { return num(r, "line", 0); }));
+  w.ints("IGCN", col_i(stmts, "igcno", [](const json& r) { return num(r, "col", 1); }));
+  w.ints("NCSR", ncsr);
+  w.ints("CSRI", csri);
+  w.chars("IGPS", 1, col_s(stmts, "igpostsim", [](const json&) { return std::string("n"); }));
+  w.ints("IGTN", igtn);
+
+  // Formulas.
+  w.chars("FMHR", 1, col_s(fms, "fmhasras", [](const json&) { return std::string("n"); }));
+  const auto fslm = col_i(fms, "fmsizelhsmapinfo", [](const json& r) {
+    return static_cast<std::int32_t>(r.value("lhsmap", json::array()).size());
+  });
+  w.ints("FSLM", fslm);
+  std::vector<std::int32_t> fmlm;
+  for (const auto& f : fms) {
+    for (const auto& v : f.value("lhsmap", json::array())) fmlm.push_back(v.get<std::int32_t>());
+  }
+  w.ints("FMLM", fmlm);
+  w.chars("FMIN", 1, col_s(fms, "fminit", [](const json& r) { return std::string(r.value("initial", false) ? "y" : "n"); }));
+  w.ints("FMLC", col_i(fms, "fmlscn", [&](const json& r) { return number_of(model, "coefficients", r.at("lhs")); }));
+  w.chars("FMTP", 1, col_s(fms, "fmtp", [](const json&) { return std::string("u"); }));
+  w.chars("FMRA", 1, col_s(fms, "fmhasrandom", [](const json&) { return std::string("n"); }));
+
+  // Loops.
+  w.ints("NMLP", {static_cast<std::int32_t>(loops.size())});
+  w.ints("LPIG", col_i(loops, "igno", [](const json&) { return 0; }));
+  w.ints("LPIN", col_i(loops, "index", [](const json&) { return 0; }));
+  w.ints("LPSN", col_i(loops, "set", [](const json&) { return 0; }));
+  w.ints("LPMI", col_i(loops, "match", [](const json&) { return 0; }));
+  w.chars("LPBE", 1, col_s(loops, "be", [](const json&) { return std::string(" "); }));
+  w.chars("LPNM", 32, col_s(loops, "name", [](const json&) { return std::string(); }));
+  w.ints("LPLV", col_i(loops, "level", [](const json&) { return 1; }));
+
+  std::vector<std::string> innam;
+  for (const auto& n : table(model, "indices")) innam.push_back(n);
+  w.chars("INNM", 12, innam);
+  w.chars("FMIU", 1, col_s(fms, "fminitwrudv", [](const json&) { return std::string("n"); }));
+  w.ints("FMIF", col_i(fms, "fminitwrudvfileno", [](const json&) { return 0; }));
+  w.chars("FMIH", 4, col_s(fms, "fminitwrudvheader", [](const json&) { return std::string(); }));
+  w.chars("FMIL", 70, col_s(fms, "fminitwrudvlongname", [](const json&) { return std::string(); }));
+
+  // Coefficients.
+  std::vector<std::int32_t> cstn;
+  for (const auto& k : coefs) {
+    const auto a = arg_sets(model, k);
+    cstn.insert(cstn.end(), a.begin(), a.end());
+  }
+  std::vector<std::int32_t> updated(coefs.size(), 0);
+  for (const auto& u : updates) updated[static_cast<std::size_t>(number_of(model, "coefficients", u.at("coef")) - 1)] = 1;
+  w.chars("CSNM", 12, col_s(coefs, "csnam", [](const json& r) { return r.at("name").get<std::string>(); }));
+  w.ints("CNIN", col_i(coefs, "csnind", [](const json& r) { return static_cast<std::int32_t>(r.value("args", json::array()).size()); }));
+  w.ints("CSTN", cstn);
+  w.chars("CSOW", 1, col_s(coefs, "csow", [](const json&) { return std::string("n"); }));
+  w.chars("CSSM", 1, col_s(coefs, "cssmch", [](const json&) { return std::string("n"); }));
+  w.chars("CSTP", 1, col_s(coefs, "cstp", [](const json& r) { return str(r, "type", "r"); }));
+  w.chars("CSAS", 1, col_s(coefs, "csas", [](const json&) { return std::string("n"); }));
+  w.chars("CSVT", 1, col_s(coefs, "csvpqtype", [](const json&) { return std::string("u"); }));
+  w.ints("CSCL", col_i(coefs, "cschlen", [](const json&) { return 0; }));
+  w.chars("CSNU", 1, col_s(coefs, "csnud", [](const json&) { return std::string("n"); }));
+  w.ints("CSMD", col_i(coefs, "csmpdm", [](const json&) { return 0; }));
+  w.ints("CSMC", col_i(coefs, "csmpcd", [](const json&) { return 0; }));
+  {
+    std::vector<std::string> iu;
+    for (std::size_t i = 0; i < coefs.size(); ++i) {
+      iu.push_back(coefs[i].contains("csiufm") ? coefs[i].at("csiufm").get<std::string>() : (updated[i] ? "u" : "n"));
+    }
+    w.chars("CSIU", 1, iu);
+  }
+  w.ints("CSDI", col_i(coefs, "csdif", [](const json&) { return 0; }));
+  w.chars("CSLB", 80, col_s(coefs, "cslb", [](const json& r) { return str(r, "label", ""); }));
+  std::vector<std::int32_t> csrp;
+  std::vector<std::string> csrt;
+  for (const auto& k : coefs) {
+    const auto ranges = k.value("ranges", json::array());
+    csrp.push_back(ranges.empty() ? 0 : static_cast<std::int32_t>(csrt.size()) + 1);
+    for (const auto& r : ranges) csrt.push_back(r.get<std::string>());
+  }
+  if (!coefs.empty()) {
+    w.ints("CSRP", csrp);
+    w.ints("TPCR", {static_cast<std::int32_t>(csrt.size())});
+    w.chars("CSRT", 1, csrt);
+    w.ints("NUCS", {static_cast<std::int32_t>(std::count(updated.begin(), updated.end(), 1))});
+  }
+  w.chars("CSPI", 1, col_s(coefs, "cspostsim", [](const json&) { return std::string("n"); }));
+  w.chars("CSMT", 2, col_s(coefs, "csmptp", [](const json&) { return std::string(); }));
+
+  // Sets.
+  std::vector<std::int32_t> elad;
+  std::vector<std::string> stel;
+  std::vector<std::int32_t> ssz;
+  std::int32_t next = 1;
+  for (const auto& s : sets) {
+    if (elements_known(s)) {
+      elad.push_back(next);
+      for (const auto& e : s.at("elements")) stel.push_back(e);
+      next += static_cast<std::int32_t>(s.at("elements").size());
+      ssz.push_back(static_cast<std::int32_t>(s.at("elements").size()));
+    } else {
+      elad.push_back(0);
+      ssz.push_back(num(s, "size", -1));
+    }
+  }
+  w.chars("STNM", 12, col_s(sets, "stnam", [](const json& r) { return r.at("name").get<std::string>(); }));
+  w.ints("SZUB", col_i(sets, "stszub", [](const json& r) {
+    return elements_known(r) ? static_cast<std::int32_t>(r.at("elements").size()) : num(r, "size", 0);
+  }));
+  w.ints("ELAD", col_i(sets, "stadd", [&](const json& r) { return elad[static_cast<std::size_t>(number_of(model, "sets", r.at("name")) - 1)]; }));
+  w.chars("STLB", 80, col_s(sets, "stlb", [](const json& r) { return str(r, "label", ""); }));
+  w.chars("STEH", 4, col_s(sets, "stelhd", [](const json& r) { return str(r, "header", ""); }));
+  w.ints("STEF", col_i(sets, "stelfn", [&](const json& r) { return file_no(model, r, "file"); }));
+  w.chars("ELST", 1, col_s(sets, "stelst", [](const json& r) { return std::string(elements_known(r) ? "k" : "u"); }));
+  w.chars("STTP", 1, col_s(sets, "sttp", [](const json&) { return std::string("n"); }));
+  w.ints("STIS", col_i(sets, "stiscn", [](const json&) { return 0; }));
+  w.ints("STIE", col_i(sets, "stiecn", [](const json&) { return 0; }));
+  w.ints("STSI", col_i(sets, "stisin", [](const json&) { return 0; }));
+  w.ints("STEI", col_i(sets, "stiein", [](const json&) { return 0; }));
+  w.chars("STTM", 6, col_s(sets, "stistm", [](const json&) { return std::string(); }));
+  w.ints("STZC", col_i(sets, "stszcn", [](const json&) { return 0; }));
+  w.chars("STZS", 1, col_s(sets, "stszst", [](const json&) { return std::string(" "); }));
+  w.chars("STPS", 1, col_s(sets, "stpostsim", [](const json&) { return std::string("n"); }));
+  w.ints("SSZ ", ssz);
+  w.chars("STEL", 12, stel);
+
+  // Subsets.
+  w.ints("SSLS", col_i(subsets, "ssltsn", [&](const json& r) { return number_of(model, "sets", r.at("small")); }));
+  w.ints("SSBS", col_i(subsets, "ssbgsn", [&](const json& r) { return number_of(model, "sets", r.at("big")); }));
+  w.ints("SSEF", col_i(subsets, "ssenfn", [&](const json& r) { return file_no(model, r, "file"); }));
+  w.chars("SSEH", 4, col_s(subsets, "ssenhd", [](const json& r) { return str(r, "header", ""); }));
+  w.chars("SSPS", 1, col_s(subsets, "sspostsim", [](const json&) { return std::string("n"); }));
+  w.chars("SSTP", 1, col_s(subsets, "sstp", [](const json&) { return std::string("f"); }));
+
+  // Logical files; the last "FLUS" entry is the extra file for terminal data.
+  if (!files.empty()) {
+    w.chars("FLSM", 1, col_s(files, "flsm", [](const json& r) { return std::string(r.value("sm", false) ? "y" : "n"); }));
+    w.chars("FLTP", 3, col_s(files, "fltyp", [](const json& r) { return str(r, "type", "old"); }));
+    w.chars("FLST", 1, col_s(files, "flstat", [](const json&) { return std::string("?"); }));
+    w.chars("FLFM", 1, col_s(files, "flfm", [](const json& r) { return str(r, "form", "h"); }));
+    w.chars("FLLN", 20, col_s(files, "fllnam", [](const json& r) { return r.at("name").get<std::string>(); }));
+    w.chars("FLAN", 40, col_s(files, "flanam", [](const json& r) { return str(r, "actual", ""); }));
+    w.chars("FLTO", 3, col_s(files, "fltoo", [](const json&) { return std::string(); }));
+    w.chars("FLSP", 1, col_s(files, "flspsp", [](const json&) { return std::string("n"); }));
+  }
+  {
+    // A file is updated when a READ from it reads an updated coefficient.
+    std::vector<std::string> flus(files.size() + 1, "n");
+    for (const auto& r : rds) {
+      const auto k = number_of(model, "coefficients", r.at("coef"));
+      if (updated[static_cast<std::size_t>(k - 1)]) flus[static_cast<std::size_t>(file_no(model, r, "file") - 1)] = "y";
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (files[i].contains("fludst")) flus[i] = files[i].at("fludst").get<std::string>();
+    }
+    w.chars("FLUS", 1, flus);
+  }
+
+  // READ statements.
+  if (!rds.empty()) {
+    w.ints("RDFN", col_i(rds, "rdfln", [&](const json& r) { return file_no(model, r, "file"); }));
+    w.imat("RDAG", static_cast<std::int32_t>(rds.size()), 7, col7(rds, [&](const json& r) { return seven(model, r, "rdarg"); }));
+    w.imat("RDEI", static_cast<std::int32_t>(rds.size()), 7, col7(rds, [&](const json& r) { return seven(model, r, "rdseteltisin"); }));
+    w.chars("RDIN", 1, col_s(rds, "rdinit", [](const json&) { return std::string("n"); }));
+    w.chars("RDHD", 4, col_s(rds, "rdhd", [](const json& r) { return str(r, "header", ""); }));
+    w.chars("RDTP", 1, col_s(rds, "rdtp", [](const json&) { return std::string("h"); }));
+    w.chars("RDLN", 70, col_s(rds, "rdlnm", [](const json& r) { return str(r, "long", ""); }));
+    w.chars("RDIH", 1, col_s(rds, "rdifheaderexists", [](const json&) { return std::string("n"); }));
+  }
+  if (!trs.empty()) {
+    w.ints("TRF1", col_i(trs, "trfln1", [&](const json& r) { return file_no(model, r, "from"); }));
+    w.ints("TRF2", col_i(trs, "trfln2", [&](const json& r) { return file_no(model, r, "to"); }));
+    w.chars("TRHD", 4, col_s(trs, "trhd", [](const json& r) { return str(r, "header", ""); }));
+    w.chars("TRIH", 1, col_s(trs, "trifheaderexists", [](const json&) { return std::string("n"); }));
+  }
+  if (!wrs.empty()) {
+    const auto n = static_cast<std::int32_t>(wrs.size());
+    w.ints("WRFN", col_i(wrs, "wrfln", [&](const json& r) { return file_no(model, r, "file"); }));
+    w.chars("WRHD", 4, col_s(wrs, "wrhd", [](const json& r) { return str(r, "header", ""); }));
+    w.chars("WRVL", 1, col_s(wrs, "wrvltp", [](const json&) { return std::string("r"); }));
+    w.chars("WRLN", 70, col_s(wrs, "wrln", [](const json& r) { return str(r, "long", ""); }));
+    w.chars("WRLB", 80, col_s(wrs, "wrlb", [](const json& r) { return str(r, "label", ""); }));
+    w.imat("WRAG", n, 7, col7(wrs, [&](const json& r) { return seven(model, r, "wrarg"); }));
+    w.imat("WREI", n, 7, col7(wrs, [&](const json& r) { return seven(model, r, "wrseteltisin"); }));
+    w.ints("WRCN", col_i(wrs, "wrcsn", [&](const json& r) { return number_of(model, "coefficients", r.at("coef")); }));
+    const auto tb = col_s(wrs, "wrtabletype", [](const json&) { return std::string("n"); });
+    w.chars("WRTB", 1, tb);
+    std::vector<std::int32_t> tn, cv;
+    for (const auto& r : wrs) {
+      const auto t = r.value("table", json::array());
+      tn.push_back(static_cast<std::int32_t>(t.size()));
+      for (const auto& v : t) cv.push_back(v.get<std::int32_t>());
+    }
+    w.ints("WRTN", tn);
+    w.ints("WRCV", cv);
+    w.chars("WRVR", 1, col_s(wrs, "wrvar", [](const json&) { return std::string("n"); }));
+    w.chars("WRTP", 1, col_s(wrs, "wrtp", [](const json&) { return std::string("h"); }));
+    w.chars("WRMT", 1, col_s(wrs, "wrmaptp", [](const json&) { return std::string(" "); }));
+  }
+  if (!dss.empty()) {
+    const auto n = static_cast<std::int32_t>(dss.size());
+    w.chars("DSLB", 80, col_s(dss, "dslb", [](const json& r) { return str(r, "label", ""); }));
+    w.imat("DSAG", n, 7, col7(dss, [&](const json& r) { return seven(model, r, "dsarg"); }));
+    w.imat("DSEI", n, 7, col7(dss, [&](const json& r) { return seven(model, r, "dsseteltisin"); }));
+    w.ints("DSCN", col_i(dss, "dscsn", [&](const json& r) { return number_of(model, "coefficients", r.at("coef")); }));
+  }
+
+  // Updates (read by the main program).
+  {
+    w.ints("PGCN", {static_cast<std::int32_t>(updates.size())});
+    w.chars("UDTP", 1, col_s(updates, "udtp", [](const json& r) { return str(r, "type", "p"); }));
+    w.ints("UDLC", col_i(updates, "udlscn", [&](const json& r) { return number_of(model, "coefficients", r.at("coef")); }));
+    std::vector<std::int32_t> nc, cp, cv;
+    for (const auto& u : updates) {
+      const auto l = u.value("list", json::array());
+      nc.push_back(static_cast<std::int32_t>(l.size()));
+      cp.push_back(static_cast<std::int32_t>(cv.size()) + 1);
+      for (const auto& v : l) cv.push_back(v.get<std::int32_t>());
+    }
+    w.ints("UDNC", nc);
+    w.ints("UDCP", cp);
+    w.ints("UDCV", cv);
+  }
+
+  // Variables.
+  std::vector<std::int32_t> vstn, ncsv, csmv;
+  std::vector<std::string> cvtp, bvtp;
+  for (const auto& v : vars) {
+    const auto a = arg_sets(model, v);
+    vstn.insert(vstn.end(), a.begin(), a.end());
+    const auto l = v.value("coefs", json::array());
+    ncsv.push_back(static_cast<std::int32_t>(l.size()));
+    for (const auto& n : l) csmv.push_back(number_of(model, "coefficients", n));
+    const std::string stat = str(v, "status", "c");
+    const std::string ct = str(v, "change", "p");
+    if (stat == "c") cvtp.push_back(ct);
+    if (stat == "b") bvtp.push_back(ct);
+  }
+  if (!vars.empty()) {
+    w.chars("VCNM", 15, col_s(vars, "vcnam", [](const json& r) { return r.at("name").get<std::string>(); }));
+    w.chars("VCST", 1, col_s(vars, "vcstat", [](const json& r) { return str(r, "status", "c"); }));
+    w.ints("VNIN", col_i(vars, "vcnind", [](const json& r) { return static_cast<std::int32_t>(r.value("args", json::array()).size()); }));
+    w.ints("VSTN", vstn);
+    w.chars("VCPG", 1, col_s(vars, "vcpgch", [](const json& r) { return std::string(str(r, "status", "c") == "c" ? "y" : "n"); }));
+    w.chars("VCLB", 80, col_s(vars, "vclb", [](const json& r) { return str(r, "label", ""); }));
+    w.ints("NCSV", ncsv);
+    w.ints("CSMV", csmv);
+    w.ints("VCLV", col_i(vars, "vclev", [](const json&) { return 0; }));
+    w.chars("VCLC", 16, col_s(vars, "vclevc", [](const json&) { return std::string(); }));
+    w.chars("VCVT", 1, col_s(vars, "vcvpqtype", [](const json& r) { return str(r, "vpq", "u"); }));
+    w.ints("VCBE", col_i(vars, "vcbseq", [](const json&) { return 0; }));
+    w.chars("VCTP", 1, col_s(vars, "vctp", [](const json& r) { return str(r, "change", "p"); }));
+    w.chars("VCHO", 1, col_s(vars, "vchasios", [](const json&) { return std::string("n"); }));
+    w.chars("CVTP", 1, cvtp);
+    w.chars("BVTP", 1, bvtp);
+  }
+
+  // Equations.
+  if (!eqs.empty()) {
+    std::vector<std::int32_t> estn;
+    for (const auto& e : eqs) {
+      const auto a = arg_sets(model, e);
+      estn.insert(estn.end(), a.begin(), a.end());
+    }
+    w.chars("EQNM", 20, col_s(eqs, "eqnam", [](const json& r) { return r.at("name").get<std::string>(); }));
+    w.chars("EQLB", 80, col_s(eqs, "eqlb", [](const json& r) { return str(r, "label", ""); }));
+    w.chars("EQST", 1, col_s(eqs, "eqstat", [](const json& r) { return str(r, "status", "c"); }));
+    w.ints("ENIN", col_i(eqs, "eqnind", [](const json& r) { return static_cast<std::int32_t>(r.value("args", json::array()).size()); }));
+    w.ints("ESTN", estn);
+    w.chars("EQPG", 1, col_s(eqs, "eqpgch", [](const json& r) { return std::string(str(r, "status", "c") == "c" ? "y" : "n"); }));
+    w.ints("ENSB", col_i(eqs, "eqnsubmat", [](const json&) { return 1; }));
+    std::vector<std::int32_t> eoin, voin, vosi;
+    for (const auto& v : model.value("eqoccinfo", json::array())) eoin.push_back(v);
+    for (const auto& v : model.value("vcoccinfo", json::array())) voin.push_back(v);
+    for (const auto& v : model.value("vcoccsinfo", json::array())) vosi.push_back(v);
+    w.ints("EOIN", eoin);
+    w.ints("VOIN", voin);
+    w.ints("VOSI", vosi);
+  }
+
+  // Complementarities: 11 integers and a text each.
+  {
+    const auto cps = rows_of(model, "complementarities");
+    std::vector<std::int32_t> cpin;
+    for (const auto& cp : cps) {
+      std::vector<std::int32_t> v(11, 0);
+      const auto in = cp.value("ints", json::array());
+      for (std::size_t k = 0; k < 11 && k < in.size(); ++k) v[k] = in[k];
+      cpin.insert(cpin.end(), v.begin(), v.end());
+    }
+    w.imat("CPIN", 11, static_cast<std::int32_t>(cps.size()), cpin);
+    w.chars("CPCH", 63, col_s(cps, "cpchar", [](const json& r) { return r.at("name").get<std::string>(); }));
+  }
+}
+
+// ---- Statement file output --------------------------------------------------------
+
+class axs_writer {
+ public:
+  explicit axs_writer(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {
+    if (!out_) throw std::runtime_error("cannot write " + path);
+  }
+  void record(const std::string& payload) {
+    const auto n = static_cast<std::int32_t>(payload.size());
+    put_int(n);
+    out_.write(payload.data(), static_cast<std::streamsize>(payload.size()));
+    put_int(n);
+  }
+  static void add_int(std::string& p, std::int32_t v) {
+    char b[4];
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int k = 0; k < 4; ++k) b[k] = static_cast<char>((u >> (8 * k)) & 0xff);
+    p.append(b, 4);
+  }
+  void ints(const std::vector<std::int32_t>& v) {
+    std::string p(4, ' ');
+    for (auto x : v) add_int(p, x);
+    record(p);
+  }
+  void action(const std::string& kind, std::int32_t igno, const std::string& flag) {
+    std::string p(4, ' ');
+    p += fixed_text::pad(kind, 2);
+    add_int(p, igno);
+    p += fixed_text::pad(flag, 1);
+    record(p);
+  }
+
+ private:
+  void put_int(std::int32_t v) {
+    std::string p;
+    add_int(p, v);
+    out_.write(p.data(), 4);
+  }
+  std::ofstream out_;
+};
+
+void write_statement_file(const json& model, const axs_counts& c, const std::string& path) {
+  axs_writer w(path);
+  w.record("XSVN");
+  w.ints({c.version});
+  w.record("BENF");
+  const auto& b = c.benf;
+  w.ints({b[0].second, b[1].second, b[2].second, b[3].second});
+  w.ints({b[4].second, b[5].second, b[6].second});
+  w.ints({b[7].second});
+  w.ints({b[8].second});
+  w.ints({b[9].second, b[10].second});
+  w.record("MVEN");
+  {
+    std::vector<std::int32_t> v;
+    for (const auto& [n, x] : c.mven) v.push_back(x);
+    w.ints(v);
+  }
+  w.record("BPNF");
+  {
+    std::vector<std::int32_t> v;
+    for (const auto& [n, x] : c.bpnf1) v.push_back(x ? 1 : 0);
+    w.ints(v);
+    v.clear();
+    for (const auto& [n, x] : c.bpnf2) v.push_back(x);
+    w.ints(v);
+    v.clear();
+    for (const auto& [n, x] : c.bpnf3) v.push_back(x);
+    w.ints(v);
+    w.record("    " + fixed_text::pad(c.inffil, 512));
+    w.record("    " + fixed_text::pad(c.datexs, 40));
+  }
+  // Statement sections.
+  if (auto it = model.find("sections"); it != model.end()) {
+    for (const auto& [name, records] : it->items()) {
+      w.record(fixed_text::pad(name, 4));
+      for (const auto& r : records) {
+        if (r.is_array()) {
+          w.action(r.at(0).get<std::string>(), r.at(1).get<std::int32_t>(), r.at(2).get<std::string>());
+        } else if (r.contains("ints")) {
+          std::vector<std::int32_t> v;
+          for (const auto& x : r.at("ints")) v.push_back(x);
+          w.ints(v);
+        } else {
+          w.record(r.at("text").get<std::string>());
+        }
+      }
+    }
+    return;
+  }
+  w.record("BCBC");
+  std::int32_t ig = 0;
+  for (const auto& s : table(model, "statements")) {
+    ++ig;
+    if (s.at("kind") != "eq") w.action(s.at("kind"), ig, "y");
+  }
+  w.record("BEQS");
+  ig = 0;
+  for (const auto& s : table(model, "statements")) {
+    ++ig;
+    if (s.at("kind") == "eq") w.action("eq", ig, "y");
+  }
+  w.record("BBSL");
+  std::int32_t k = 0;
+  for (const auto& v : table(model, "variables")) {
+    ++k;
+    if (str(v, "status", "c") == "b") w.action("bs", k, "y");
+  }
+  w.record("BUPD");
+  k = 0;
+  for (const auto& u : table(model, "updates")) {
+    (void)u;
+    w.action("ud", ++k, "y");
+  }
+}
+
+}  // namespace
+
+std::string default_created() { return std::string(trov::datepg); }
+
+std::int32_t number_of(const json& model, const std::string& tab, const std::string& name) {
+  const auto& t = table(model, tab.c_str());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i].at("name").get<std::string>() == name) return static_cast<std::int32_t>(i + 1);
+  }
+  throw std::runtime_error("no " + tab + " row named " + name);
+}
+
+std::int32_t axs_counts::get(const std::string& name) const {
+  for (const auto* part : {&benf, &mven, &bpnf2, &bpnf3}) {
+    for (const auto& [n, v] : *part) {
+      if (n == name) return v;
+    }
+  }
+  if (name == "version") return version;
+  throw std::runtime_error("no count " + name);
+}
+bool axs_counts::flag(const std::string& name) const {
+  for (const auto& [n, v] : bpnf1) {
+    if (n == name) return v;
+  }
+  throw std::runtime_error("no switch " + name);
+}
+
+axs_counts derive_counts(const json& model) {
+  axs_counts c;
+  c.version = num(model, "version", 62);
+  const auto vars = rows_of(model, "variables");
+  std::int32_t numcvc = 0, xcvcsn = 0, numbvc = 0, xbvcsn = 0, tcsmvc = 0, nvcstn = 0;
+  for (const auto& v : vars) {
+    const auto n = static_cast<std::int32_t>(v.value("args", json::array()).size());
+    nvcstn += n;
+    tcsmvc += static_cast<std::int32_t>(v.value("coefs", json::array()).size());
+    const std::string s = str(v, "status", "c");
+    if (s == "c") {
+      ++numcvc;
+      xcvcsn += n;
+    } else if (s == "b") {
+      ++numbvc;
+      xbvcsn += n;
+    }
+  }
+  std::int32_t tcsrig = 0;
+  for (const auto& s : table(model, "statements")) tcsrig += static_cast<std::int32_t>(statement_coefs(model, s).size());
+  std::int32_t neqstn = 0, ncsstn = 0;
+  for (const auto& e : table(model, "equations")) neqstn += static_cast<std::int32_t>(e.value("args", json::array()).size());
+  for (const auto& k : table(model, "coefficients")) ncsstn += static_cast<std::int32_t>(k.value("args", json::array()).size());
+  const auto numig = count(model, "statements");
+  const auto numfm = static_cast<std::int32_t>(statements_of(model, "fm").size());
+  const auto numrd = static_cast<std::int32_t>(statements_of(model, "rd").size());
+  const auto numwr = static_cast<std::int32_t>(statements_of(model, "wr").size());
+  const auto numds = static_cast<std::int32_t>(statements_of(model, "ds").size());
+  const auto numtr = static_cast<std::int32_t>(statements_of(model, "tr").size());
+  const auto numeq = count(model, "equations");
+  const auto numvc = count(model, "variables");
+  const auto numud = count(model, "updates");
+  const auto numcp = count(model, "complementarities");
+  const auto numas = num(model, "assertions", 0);
+
+  c.benf = {{"numcvc", numcvc}, {"xcvcsn", xcvcsn}, {"numbvc", numbvc}, {"xbvcsn", xbvcsn},
+            {"numig", numig},   {"tcsrig", tcsrig}, {"tcsmvc", tcsmvc}, {"numin", count(model, "indices")},
+            {"numfm", numfm},   {"topeqoccinfo", static_cast<std::int32_t>(model.value("eqoccinfo", json::array()).size())},
+            {"topvcoccinfo", static_cast<std::int32_t>(model.value("vcoccinfo", json::array()).size())}};
+  c.mven = {{"mxmvrs", 100}, {"mxmvis", 100}, {"mxmvlg", 100}, {"mxmvop", 100}, {"mxmvin", 100},
+            {"mxmvrc", 100}, {"mxmvic", 100}, {"mxmvns", 100}, {"mxmvstr", 1}};
+  c.bpnf1 = {{"pgdods", numds > 0}, {"pgdoeq", numeq > 0}, {"pgdoud", numud > 0}, {"skpsmd", true},
+             {"pgdsim", numeq > 0 && numvc > 0}, {"pgdost", false}, {"lowmem", false}, {"pgdowr", numwr > 0},
+             {"ndewk", false}, {"extuf", false}, {"extif", false}, {"anyinu", false}, {"ucshm", false},
+             {"pcshm", true}, {"oldtx", false}, {"pgdoas", numas > 0}, {"allexs", false}};
+  c.bpnf2 = {{"numcs", count(model, "coefficients")}, {"numvc", numvc}, {"numeq", numeq},
+             {"numfl", count(model, "files")}, {"numst", count(model, "sets")}, {"numss", count(model, "subsets")},
+             {"numrd", numrd}, {"numwr", numwr}, {"numds", numds}, {"nvcstn", nvcstn}, {"neqstn", neqstn},
+             {"ncsstn", ncsstn}, {"numas", numas}, {"numtr", numtr}, {"numcp", numcp}};
+  c.bpnf3 = {{"neqpg", numeq}, {"ndspg", numds}, {"nwrpg", numwr}, {"tnumce", numeq}, {"neqstp", 0}};
+  c.inffil = str(model, "qvt", "");
+  c.datexs = str(model, "created", default_created());
+  // Overrides.
+  for (const char* sec : {"counts", "interpreter", "switches"}) {
+    auto it = model.find(sec);
+    if (it == model.end()) continue;
+    for (const auto& [k, v] : it->items()) {
+      bool done = false;
+      for (auto* part : {&c.benf, &c.mven, &c.bpnf2, &c.bpnf3}) {
+        for (auto& [n, x] : *part) {
+          if (n == k) x = v.get<std::int32_t>(), done = true;
+        }
+      }
+      for (auto& [n, x] : c.bpnf1) {
+        if (n == k) x = v.get<bool>(), done = true;
+      }
+      if (!done) throw std::runtime_error("unknown count or switch " + k);
+    }
+  }
+  if (auto it = model.find("created_axs"); it != model.end()) c.datexs = it->get<std::string>();
+  return c;
+}
+
+void write_aux_files(const json& model, const std::string& stem, int unit) {
+  const auto c = derive_counts(model);
+  write_statement_file(model, c, stem + ".axs");
+  fio::open_spec spec;
+  spec.name = stem + ".axt";
+  spec.status = fio::file_status::replace;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  if (fio::open(unit, spec) != 0) throw std::runtime_error(fio::last_message(unit));
+  read_header_methods::create_har_file_index(unit);
+  std::string st(70, ' ');
+  krseha("off", st);
+  axs_counts t = c;
+  t.datexs = str(model, "created", default_created());
+  write_table_file(model, t, unit);
+  har_files::remove_har_file_index(unit);
+  fio::close(unit);
+}
+
+void write_data_file(const json& data, const std::string& path, int unit) {
+  fio::open_spec spec;
+  spec.name = path;
+  spec.status = fio::file_status::replace;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  if (fio::open(unit, spec) != 0) throw std::runtime_error(fio::last_message(unit));
+  read_header_methods::create_har_file_index(unit);
+  std::string st(70, ' ');
+  krseha("off", st);
+  for (const auto& a : data.at("arrays")) {
+    std::vector<float> v;
+    for (const auto& x : a.at("values")) v.push_back(x.get<float>());
+    const auto dims = a.at("dims");
+    const auto r = dims.at(0).get<std::int32_t>();
+    const auto cdim = dims.size() > 1 ? dims.at(1).get<std::int32_t>() : 1;
+    if (static_cast<std::int32_t>(v.size()) != r * cdim) throw std::runtime_error("wrong number of values");
+    putrm(unit, a.at("header").get<std::string>(), v, r, cdim, r, cdim, str(a, "long", ""), st);
+  }
+  har_files::remove_har_file_index(unit);
+  fio::close(unit);
+}
+
+}  // namespace aux_writer

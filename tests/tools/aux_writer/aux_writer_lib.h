@@ -1,0 +1,88 @@
+// Writer of Auxiliary files for tests: an Auxiliary Statement file (.axs) and
+// an Auxiliary Table file (.axt) made from a compact JSON model description,
+// and Header Array data files made from a JSON list of arrays.
+//
+// The description (one JSON object; every table is a list with one row per
+// set, coefficient, statement, ...; names refer to other rows by name):
+//
+//   "created"   creation text of the files (default: the program's own)
+//   "version"   version of the Statement file (default 62)
+//   "release", "compiler", "generation"   identity values (default: this
+//               build's release number and compiler name, "y")
+//   "qvt", "sti"  names of the model description and Stored-input files
+//   "indices"   index names
+//   "sets"      {"name","label","elements":[...]}  or, elements not known,
+//               {"name","size","file","header"}
+//   "subsets"   {"small","big"}
+//   "files"     {"name","actual","type":"old|new","form":"h|t"}
+//   "coefficients" {"name","args":[sets],"label","type":"r|i|s"}
+//   "variables" {"name","args","status":"c|b|...","change":"p|c","label","vpq"}
+//   "equations" {"name","args","status","label"}
+//   "statements" one row per statement, in model order:
+//       {"kind":"st|ss","line"}            set / subset statement
+//       {"kind":"rd","line","coef","file","header"}
+//       {"kind":"fm","line","lhs","uses":[coefs]}
+//       {"kind":"wr","line","coef","file","header"}
+//       {"kind":"ds","line","coef"}
+//       {"kind":"tr","line","from","to","header"}
+//       {"kind":"eq","line","equation"}
+//   "updates"   {"coef","type"} (type "p" for a percentage-change update)
+//   "loops"     loop records written as given: {"igno","be","index","set",
+//               "match","name","level"}
+//   "sections"  Statement-file sections written as given: name -> list of
+//               records, an action record as ["kind", number, "flag"], any
+//               other record as {"ints":[...]} or {"text":"..."}; without it
+//               "BCBC" holds one action record per statement, "BEQS" one per
+//               equation, "BBSL" one per backsolved variable, "BUPD" one per
+//               update
+//   "switches", "interpreter", "counts"  overrides of the derived values of
+//               the count sections (by their names in the Statement file)
+//
+// Any row may also give a table member by its own name (for example "rdtp"
+// in a READ row, "cstp" in a coefficient row) to replace the value that the
+// writer derives or defaults. Counts, start positions, lists, set numbers and
+// table numbers are derived.
+//
+// Data file description: {"arrays":[{"header","long","dims":[n1,n2],
+// "values":[...]}]}: real arrays of one or two dimensions, first index fastest.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace aux_writer {
+
+// The counts of the Statement file's sections derived from a description
+// (overrides applied), by the names the Statement file uses.
+struct axs_counts {
+  std::int32_t version = 62;
+  std::vector<std::pair<std::string, std::int32_t>> benf;  // 11 values in record order
+  std::vector<std::pair<std::string, std::int32_t>> mven;  // 9
+  std::vector<std::pair<std::string, bool>> bpnf1;         // 17
+  std::vector<std::pair<std::string, std::int32_t>> bpnf2; // 15
+  std::vector<std::pair<std::string, std::int32_t>> bpnf3; // 5
+  std::string inffil;
+  std::string datexs;
+  std::int32_t get(const std::string& name) const;  // any integer count by name
+  bool flag(const std::string& name) const;         // a BPNF switch by name
+};
+axs_counts derive_counts(const nlohmann::json& model);
+
+// The creation text written when the description gives none.
+std::string default_created();
+
+// Writes <stem>.axs and <stem>.axt. unit: a free unit of the file layer for
+// the Table file. Throws std::runtime_error for a description that does not
+// hold together (unknown names, wrong kinds).
+void write_aux_files(const nlohmann::json& model, const std::string& stem, int unit);
+
+// Writes a Header Array data file.
+void write_data_file(const nlohmann::json& data, const std::string& path, int unit);
+
+// Set, coefficient, file, variable and equation numbers by name (from 1).
+std::int32_t number_of(const nlohmann::json& model, const std::string& table, const std::string& name);
+
+}  // namespace aux_writer
