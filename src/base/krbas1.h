@@ -60,10 +60,6 @@ struct krbas1_variables {
   char writehav3char = 'y';                        // when to write version-3 headers
   char writehav2char = 'n';                        // when to write version-2 headers
   bool echosparseheaderreadswrites = false;        // echo sparse header reads and writes
-  // How the MA48 routines compress ("yes", "few", "no ") and how fast they
-  // let their storage grow ("slow", "medium", "fast", "veryfast").
-  fixed_text::text<3> compressma48a = "no ";
-  fixed_text::text<8> increasemmnzratema48 = "veryfast";
 
   // ---- Run start moment, current directory and program path (start-up),
   // clocks and the command line (clocks.cpp, command_line.cpp) ----
