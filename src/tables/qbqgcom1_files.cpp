@@ -136,6 +136,10 @@ void qbalmf(std::string_view action, std::int32_t desval, std::int32_t minval,
   table_store::group grp;
   grp.add(s.mfdomain).add(s.mfcodomain).add(s.mfneededforqgormv).add(s.mfneededhere).add(s.mfpostsim)
       .add(s.mfvalueschecked);
+  // The value starts of the mappings grow with the table once they exist.
+  const auto act = table_store::classify(action);
+  if (act == table_store::action_kind::d || act == table_store::action_kind::dnc)
+    grp.add_present(s.mfskippos, std::optional<std::int32_t>(-1));
   table_store::allocate_group("QBALMF", action, grp, s.mmnmf, desval, minval, table_store::keeping_core,
                               errmes);
 }

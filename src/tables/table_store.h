@@ -92,10 +92,11 @@ class array_member final : public member {
  public:
   // rows entries before and cols entries after the entity index; `extra`
   // entities beyond the maximum (an array of maximum + 1 entries has 1).
+  // size_var, when given, follows the number of entities allocated.
   array_member(alloc_array<T>& a, std::optional<T> def, std::int64_t rows, std::int64_t cols,
-               std::int64_t extra = 0)
+               std::int64_t extra = 0, std::int32_t* size_var = nullptr)
       : a_(a), def_(std::move(def)), rows_(rows < 1 ? 1 : rows), cols_(cols < 1 ? 1 : cols),
-        extra_(extra < 0 ? 0 : extra) {}
+        extra_(extra < 0 ? 0 : extra), size_var_(size_var) {}
   bool allocated() const override { return a_.has_value(); }
   void keep_aside() override {
     if (a_) saved_ = std::move(*a_);
@@ -113,6 +114,7 @@ class array_member final : public member {
       a_.reset();
       return false;
     }
+    if (size_var_) *size_var_ = static_cast<std::int32_t>(entities(n));
     return true;
   }
   void set_defaults(std::int64_t from, std::int64_t n) override {
@@ -143,6 +145,7 @@ class array_member final : public member {
   alloc_array<T>& a_;
   std::optional<T> def_;
   std::int64_t rows_, cols_, extra_;
+  std::int32_t* size_var_;
   std::optional<std::vector<T>> saved_;
 };
 
@@ -180,6 +183,12 @@ class group {
   group& add_present(alloc_array<T>& a, std::optional<T> def = std::nullopt, std::int64_t rows = 1,
                      std::int64_t cols = 1, std::int64_t extra = 0) {
     if (a) add_shaped(a, rows, cols, std::move(def), extra);
+    return *this;
+  }
+  // A companion with its own size variable, which follows the new size.
+  template <typename T>
+  group& add_present_sized(alloc_array<T>& a, std::int32_t& size_var, std::optional<T> def = std::nullopt) {
+    if (a) members_.push_back(std::make_unique<array_member<T>>(a, std::move(def), 1, 1, 0, &size_var));
     return *this;
   }
   // Any member of one's own.
