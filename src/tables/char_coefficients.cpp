@@ -82,17 +82,6 @@ std::int64_t values_of(std::int32_t k, termination::status_ref errmes) {
   return n;
 }
 
-// Whether real coefficients also keep a double-precision twin (usedoublec of
-// the base module; off while the base module does not carry the switch).
-template <typename Base>
-bool reals_doubled(const Base& b) {
-  if constexpr (requires { b.usedoublec; }) {
-    return static_cast<bool>(b.usedoublec);
-  } else {
-    return false;
-  }
-}
-
 }  // namespace
 
 namespace mvinc4 {
@@ -231,7 +220,7 @@ void csucmemalloc(termination::status_ref errmes) {
     std::int64_t bytes = 0;
     if (type == 'r') {
       bytes = static_cast<std::int64_t>(chprl) * values_of(k, errmes);
-      if (reals_doubled(qgbas1::vars())) bytes *= 2;
+      if (qgbas1::vars().usedoublec) bytes *= 2;  // a double-precision twin too
     } else if (type == 'i') {
       bytes = static_cast<std::int64_t>(chpi) * values_of(k, errmes);
     } else if (type != 's') {

@@ -9,6 +9,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/memory_sharing.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
 #include "tables/work_memory_stops.h"
 
 namespace {
@@ -134,6 +135,9 @@ TEST_F(CharCoefficientsTest, AllocatedCoefficientMemoryIsSummedInBytes) {
   psimmod2::csucmemalloc(st_);
   EXPECT_EQ(qgmemwf::vars().coeffmemalloc, 4.0f * 2 + 100 + 7);
   EXPECT_EQ(qgmemwf::vars().updatedcoeffmemalloc, 4.0f * 2 + 4.0f * 6);
+  qgbas1::vars().usedoublec = true;  // reals are held twice
+  psimmod2::csucmemalloc(st_);
+  EXPECT_EQ(qgmemwf::vars().coeffmemalloc, 8.0f * 2 + 100 + 7);
   (*t.cstp)[2] = 'x';
   const auto r = run_captured([&] { psimmod2::csucmemalloc(st_); });
   EXPECT_TRUE(stopped_with(r, "CSUCMemAlloc", " (E-Unexpected CSTP: x)"));
