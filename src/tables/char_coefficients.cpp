@@ -9,6 +9,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/memory_sharing.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table.h"
 #include "tables/qgbas1.h"
 #include "tables/tables_hooks.h"
 
@@ -73,7 +74,7 @@ std::int64_t values_of(std::int32_t k, termination::status_ref errmes) {
   auto& h = tables_hooks::hooks();
   if (h.qgcvsizi8) return h.qgcvsizi8("cs", k, errmes);
   const qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
-  const auto& csstn = qbqgcom1::arg_lists().csstn;
+  const auto& csstn = table::vars().csstn;
   std::int64_t n = 1;
   const std::int32_t start = table_store::at(t.csstnp, k);
   for (std::int32_t j = 0; j < table_store::at(t.csnind, k); ++j) {
@@ -149,7 +150,7 @@ void getoffset1vchcs(std::int32_t k, const arg_positions& args, std::int64_t& of
     internal_stop(tag, "E-Expect string-valued Coeff here");
     return;
   }
-  const auto& csstn = qbqgcom1::arg_lists().csstn;
+  const auto& csstn = table::vars().csstn;
   const std::int32_t start = table_store::at(t.csstnp, k);
   std::int64_t multiplier = 1;
   for (std::int32_t j = 0; j < nind; ++j) {

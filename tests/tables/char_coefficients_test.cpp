@@ -9,6 +9,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/memory_sharing.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table.h"
 #include "tables/qgbas1.h"
 #include "tables/work_memory_stops.h"
 
@@ -34,7 +35,7 @@ class CharCoefficientsTest : public test_support::reset_around_each {
     qbqgcom1::allcs(4, st_);
     t.numcs = 4;
     mvinc1::allcss(5, st_);
-    *qbqgcom1::arg_lists().csstn = {1, 2, 3, 1, 3};
+    *table::vars().csstn = {1, 2, 3, 1, 3};
     *t.csnind = {2, 1, 2, 0};
     *t.csstnp = {1, 3, 4, 6};
     *t.cstp = {'s', 'r', 'i', 's'};
