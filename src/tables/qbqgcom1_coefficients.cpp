@@ -2,9 +2,11 @@
 // extension qbalcs), the run-time allocator allcs, the argument sizes and
 // multipliers of a coefficient, the constant texts and the string work store.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
 #include "tables/tables_hooks.h"
 
 namespace tables_hooks {
@@ -130,6 +132,91 @@ void incsizemvstrwork(std::int32_t newsize, termination::status_ref errmes) {
   // Only what fits the new size is copied back.
   const std::size_t fit = std::min(kept.size(), s.mvstrwork->size());
   std::copy_n(kept.begin(), fit, s.mvstrwork->begin());
+}
+
+void all1mvvec(std::string_view action, bool doalloc, bool doinit, std::int32_t ic,
+               std::span<const std::int32_t> csstn, termination::status_ref errmes) {
+  constexpr std::string_view tag = "ALL1MVVec";
+  qbqgcom1_state& s = vars();
+  const char tp = table_store::at(s.cstp, ic);
+  const bool dbl = qgbas1::vars().usedoublec;
+  auto holder_allocated = [&]() -> bool {
+    switch (tp) {
+      case 'r': return dbl ? table_store::at(s.mvdoublevectargetarr, ic).vector.has_value()
+                           : table_store::at(s.mvsinglevectargetarr, ic).vector.has_value();
+      case 'i': return table_store::at(s.mvintvectargetarr, ic).vector.has_value();
+      case 's': return table_store::at(s.mvcharvectargetarr, ic).vector.has_value();
+      default: return false;
+    }
+  };
+  auto expect_allocated = [&] {
+    termination::status_stop(tag, "E-Expect ThisCSNO to be allocated", termination::prog_err_id, errmes);
+  };
+  bool allocate = false;
+  const auto act = table_store::classify(action);
+  if (act == table_store::action_kind::d) {
+    if (table_store::at(s.csisallocated, ic)) {
+      if (tp != 'r' && tp != 'i' && tp != 's') {
+        termination::error_stop(tag, errmes.view(), termination::dealloc_err_id, -1);
+      } else if (tp != 's' && !holder_allocated()) {
+        table_store::dealloc_failure(tag, errmes);
+      } else {
+        table_store::at(s.mvsinglevectargetarr, ic).vector.reset();
+        table_store::at(s.mvdoublevectargetarr, ic).vector.reset();
+        table_store::at(s.mvintvectargetarr, ic).vector.reset();
+        table_store::at(s.mvcharvectargetarr, ic).vector.reset();
+      }
+      table_store::at(s.csisallocated, ic) = false;
+    }
+    if (!doalloc) return expect_allocated();
+    allocate = true;
+  } else {
+    if (act != table_store::action_kind::p)
+      termination::status_stop(tag, "E-Unexpected ACTION: " + std::string(action), termination::prog_err_id, errmes);
+    const bool is_alloc = table_store::at(s.csisallocated, ic);
+    if (doalloc && is_alloc) return;
+    if (!doalloc && !is_alloc) return expect_allocated();
+    allocate = doalloc;
+  }
+  if (allocate) {
+    auto& h = tables_hooks::hooks();
+    std::int64_t size = 1;
+    if (h.qgcvsizi8) {
+      size = h.qgcvsizi8("cs", ic, errmes);
+    } else {
+      const std::int32_t n = std::min(table_store::at(s.csnind, ic), max_args);
+      for (std::int32_t k = 0; k < n; ++k)
+        size *= table_store::at(s.ssz, csstn[static_cast<std::size_t>(table_store::at(s.csstnp, ic) - 1 + k)]);
+    }
+    bool ok = true;
+    switch (tp) {
+      case 'r':
+        ok = dbl ? table_store::allocate_one(tag, table_store::at(s.mvdoublevectargetarr, ic).vector, size, errmes)
+                 : table_store::allocate_one(tag, table_store::at(s.mvsinglevectargetarr, ic).vector, size, errmes);
+        break;
+      case 'i': ok = table_store::allocate_one(tag, table_store::at(s.mvintvectargetarr, ic).vector, size, errmes); break;
+      default: break;  // string coefficients live in the character memory
+    }
+    if (!ok) return;
+    table_store::at(s.csisallocated, ic) = true;
+    if (tp != 's') table_store::at(s.cssize, ic) = size;
+  }
+  // Fill when asked and the fill switch is on.
+  double fill = 0.0;
+  auto& h = tables_hooks::hooks();
+  if (doinit && h.initial_fill && h.initial_fill(fill)) {
+    if (tp == 'r' && dbl) {
+      auto& v = *table_store::at(s.mvdoublevectargetarr, ic).vector;
+      std::fill(v.begin(), v.end(), fill);
+    } else if (tp == 'r') {
+      auto& v = *table_store::at(s.mvsinglevectargetarr, ic).vector;
+      std::fill(v.begin(), v.end(), static_cast<float>(fill));
+    } else if (tp == 'i') {
+      auto& v = *table_store::at(s.mvintvectargetarr, ic).vector;
+      std::fill(v.begin(), v.end(), static_cast<std::int32_t>(fill));
+    }
+  }
+  if (allocate) set_cs_multipliers(ic, csstn);
 }
 
 }  // namespace qbqgcom1

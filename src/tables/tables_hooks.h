@@ -14,6 +14,9 @@ struct hooks_t {
   // Number of values of a coefficient ("cs") or variable ("vc") (qgcvsizi8).
   std::function<std::int64_t(std::string_view kind, std::int32_t number, termination::status_ref errmes)>
       qgcvsizi8;
+  // The fill switch of new coefficient storage: true with the value to fill
+  // with when new values are to be set (qgincf::incflg, qgincf::incfrl).
+  std::function<bool(double& value)> initial_fill;
 };
 
 hooks_t& hooks();

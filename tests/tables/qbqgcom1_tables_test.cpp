@@ -435,4 +435,37 @@ TEST_F(ModelTablesTest, SlowestSubmatricesFillInTurnThenReplaceTheSmallest) {
   EXPECT_EQ(s.minsmtopcputime, 2.0f);
 }
 
+
+TEST_F(ModelTablesTest, ValueHolderOfOneCoefficient) {
+  qbqgcom1::allst("p", 2, st_);
+  at(s.ssz, 1) = 4;
+  at(s.ssz, 2) = 5;
+  qbqgcom1::allcs(2, st_);
+  s.numcs = 2;
+  at(s.cstp, 1) = 'r';
+  at(s.csnind, 1) = 2;
+  at(s.csstnp, 1) = 1;
+  const std::vector<std::int32_t> csstn{1, 2};
+  tables_hooks::hooks().initial_fill = [](double& v) {
+    v = 2.5;
+    return true;
+  };
+  qbqgcom1::all1mvvec("p", true, true, 1, csstn, st_);
+  tables_hooks::hooks().initial_fill = nullptr;
+  EXPECT_TRUE(at(s.csisallocated, 1));
+  EXPECT_EQ(at(s.cssize, 1), 20);
+  ASSERT_TRUE(at(s.mvsinglevectargetarr, 1).vector.has_value());
+  EXPECT_EQ(at(s.mvsinglevectargetarr, 1).vector->size(), 20u);
+  EXPECT_EQ(at(s.mvsinglevectargetarr, 1).vector->at(19), 2.5f);
+  EXPECT_EQ((*s.csmult)[2], 4);  // (1, 2)
+  // "p" on an allocated coefficient does nothing; "d" without allocation stops.
+  qbqgcom1::all1mvvec("p", true, false, 1, csstn, st_);
+  EXPECT_EQ(at(s.mvsinglevectargetarr, 1).vector->at(0), 2.5f);
+  const auto r = run_captured([&] { qbqgcom1::all1mvvec("d", false, false, 1, csstn, st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("E-Expect ThisCSNO to be allocated"), std::string::npos) << r.out;
+  EXPECT_FALSE(at(s.csisallocated, 1));
+  EXPECT_FALSE(at(s.mvsinglevectargetarr, 1).vector.has_value());
+}
+
 }  // namespace
