@@ -4,6 +4,7 @@
 
 #include "base/qgdebg.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
 
 namespace table_sizes {
 
@@ -36,7 +37,11 @@ bool compute(const model_counts& c, bool debug165, table_maxima& out, terminatio
          set_max(std::int64_t{c.numtr} + c.nextr, "Number of transfers", out.transfers, errmes) &&
          set_max(c.numrd, "Number of reads", out.reads, errmes) &&
          set_max(std::int64_t{c.numds} + c.nexds, "Number of displays", out.displays, errmes) &&
-         set_max(std::int64_t{c.numfl} + c.nexfl + 3, "Number of files", out.files, errmes);
+         set_max(std::int64_t{c.numfl} + c.nexfl + 3, "Number of files", out.files, errmes) &&
+         set_max(c.does_equations ? c.numvc : 1, "Number of variables", out.variables, errmes) &&
+         set_max(c.does_equations ? c.numeq : 1, "Number of equations", out.equations, errmes) &&
+         set_max(c.does_equations ? c.neqstn : 1, "Equation argument lists", out.eqstn, errmes) &&
+         set_max(c.mxmvstr, "Number of work strings", out.strings, errmes);
 }
 
 bool compute(const model_counts& c, table_maxima& out, termination::status_ref errmes) {
@@ -44,17 +49,26 @@ bool compute(const model_counts& c, table_maxima& out, termination::status_ref e
 }
 
 void allocate(const table_maxima& m, termination::status_ref errmes) {
+  qbqgcom1::allmvchconst(errmes);
+  qbqgcom1::allmvstr(m.strings, errmes);
   qbqgcom1::allig(m.statements, errmes);
   qbqgcom1::allfm(m.formulas, errmes);
   qbqgcom1::allrig(m.csrig, errmes);
   qbqgcom1::allst("p", m.sets, errmes);
+  qgbas1::qgantermssetexp(qbqgcom1::vars().mmnst, errmes);
+  qgbas1::qganumsetsingleton(qbqgcom1::vars().mmnst, errmes);
   qbqgcom1::allss("p", m.subsets, errmes);
   qbqgcom1::allcs(m.coefficients, errmes);
+  if (qgbas1::vars().isqgprog)
+    table_store::allocate_one<std::int32_t>("QGPROG", qbqgcom1::vars().cspos, qbqgcom1::vars().mmncs, errmes);
   qbqgcom1::qgalwr(m.writes, errmes);
   qbqgcom1::alltr(m.transfers, errmes);
   qbqgcom1::qgalrd(m.reads, errmes);
   qbqgcom1::qgalds(m.displays, errmes);
   qbqgcom1::allfl(m.files, errmes);
+  qbqgcom1::allvc(m.variables, errmes);
+  qbqgcom1::alleq(m.equations, errmes);
+  qbqgcom1::alleqs(m.eqstn, errmes);
 }
 
 }  // namespace table_sizes

@@ -9,6 +9,7 @@
 #include "base/run_state.h"
 #include "support/stop_capture.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
 
 namespace {
 
@@ -30,10 +31,12 @@ TEST_F(TableSizesTest, MaximaFollowTheCountsAndMarginsWithAndWithoutOption165) {
   };
   // statements numig+nexig+3050M+14(nexds+nexwr); csrig tcsrig+2(nexst+50M+7(..))+nexwr+nexds;
   // sets numst+nexst+50M+7(..); subsets numss+nexss+3000M+7(..); files numfl+nexfl+3.
+  c.numvc = 8; c.numeq = 6; c.neqstn = 11; c.mxmvstr = 0; c.does_equations = true;
   const row rows[] = {
       {false, {100 + 6 + 3050 + 42, 40, 300 + 2 * (2 + 50 + 21) + 1 + 2, 10 + 2 + 50 + 21, 12 + 3 + 3000 + 21, 30,
-               55, 5, 3, 9, 5, 9}},
-      {true, {100 + 6 + 42, 40, 300 + 2 * (2 + 21) + 1 + 2, 10 + 2 + 21, 12 + 3 + 21, 30, 55, 5, 3, 9, 5, 9}},
+               55, 5, 3, 9, 5, 9, 8, 6, 11, 1}},
+      {true, {100 + 6 + 42, 40, 300 + 2 * (2 + 21) + 1 + 2, 10 + 2 + 21, 12 + 3 + 21, 30, 55, 5, 3, 9, 5, 9, 8, 6, 11,
+              1}},
   };
   for (const row& r : rows) {
     table_sizes::table_maxima m;
@@ -50,6 +53,10 @@ TEST_F(TableSizesTest, MaximaFollowTheCountsAndMarginsWithAndWithoutOption165) {
     EXPECT_EQ(m.reads, r.expected.reads);
     EXPECT_EQ(m.displays, r.expected.displays);
     EXPECT_EQ(m.files, r.expected.files);
+    EXPECT_EQ(m.variables, r.expected.variables);
+    EXPECT_EQ(m.equations, r.expected.equations);
+    EXPECT_EQ(m.eqstn, r.expected.eqstn);
+    EXPECT_EQ(m.strings, r.expected.strings);
   }
   // The switch itself selects the margins.
   qgdebg::vars().debg[164] = 1;
@@ -71,6 +78,11 @@ TEST_F(TableSizesTest, EmptyModelGetsOneEntryPerTable) {
   EXPECT_EQ(s.mmnrd, 1);
   EXPECT_EQ(s.mmnfl, 3);
   EXPECT_EQ(s.afn->size(), 27u);
+  EXPECT_EQ(s.mmnvc, 1);  // no equations: one entry each
+  EXPECT_EQ(s.mmneq, 1);
+  EXPECT_EQ(qgbas1::vars().dimntermssetexp, s.mmnst);
+  EXPECT_EQ(s.dimmvchconst, 5000);
+  EXPECT_EQ(s.dimmvstrwork, 20000);
   EXPECT_EQ(s.fltempcopy->at(2), 'n');
   EXPECT_FALSE(s.igdone->at(0));
 }
