@@ -7,6 +7,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table.h"
 
 namespace mvinc5 {
 
@@ -37,13 +38,13 @@ bool args_of(std::string_view tag, std::string_view csvctp, std::int32_t number,
       internal_stop(tag, "E-CSVCNO out of range (cs)", errmes);
       return false;
     }
-    out = {at(t.csnind, number), at(t.csstnp, number), &qbqgcom1::arg_lists().csstn};
+    out = {at(t.csnind, number), at(t.csstnp, number), &table::vars().csstn};
   } else if (kind == "vc") {
     if (number < 1 || number > t.numvc) {
       internal_stop(tag, "E-CSVCNO out of range (vc)", errmes);
       return false;
     }
-    out = {at(t.vcnind, number), at(t.vcstnp, number), &qbqgcom1::arg_lists().vcstn};
+    out = {at(t.vcnind, number), at(t.vcstnp, number), &table::vars().vcstn};
   } else {
     internal_stop(tag, "E-Unexpected CSVCTP: " + std::string(csvctp), errmes);
     return false;

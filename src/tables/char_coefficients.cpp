@@ -9,6 +9,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/memory_sharing.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table.h"
 #include "tables/qgbas1.h"
 #include "tables/tables_hooks.h"
 
@@ -73,24 +74,13 @@ std::int64_t values_of(std::int32_t k, termination::status_ref errmes) {
   auto& h = tables_hooks::hooks();
   if (h.qgcvsizi8) return h.qgcvsizi8("cs", k, errmes);
   const qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
-  const auto& csstn = qbqgcom1::arg_lists().csstn;
+  const auto& csstn = table::vars().csstn;
   std::int64_t n = 1;
   const std::int32_t start = table_store::at(t.csstnp, k);
   for (std::int32_t j = 0; j < table_store::at(t.csnind, k); ++j) {
     n *= table_store::at(t.ssz, table_store::at(csstn, start + j));
   }
   return n;
-}
-
-// Whether real coefficients also keep a double-precision twin (usedoublec of
-// the base module; off while the base module does not carry the switch).
-template <typename Base>
-bool reals_doubled(const Base& b) {
-  if constexpr (requires { b.usedoublec; }) {
-    return static_cast<bool>(b.usedoublec);
-  } else {
-    return false;
-  }
 }
 
 }  // namespace
@@ -160,7 +150,7 @@ void getoffset1vchcs(std::int32_t k, const arg_positions& args, std::int64_t& of
     internal_stop(tag, "E-Expect string-valued Coeff here");
     return;
   }
-  const auto& csstn = qbqgcom1::arg_lists().csstn;
+  const auto& csstn = table::vars().csstn;
   const std::int32_t start = table_store::at(t.csstnp, k);
   std::int64_t multiplier = 1;
   for (std::int32_t j = 0; j < nind; ++j) {
@@ -231,7 +221,7 @@ void csucmemalloc(termination::status_ref errmes) {
     std::int64_t bytes = 0;
     if (type == 'r') {
       bytes = static_cast<std::int64_t>(chprl) * values_of(k, errmes);
-      if (reals_doubled(qgbas1::vars())) bytes *= 2;
+      if (qgbas1::vars().usedoublec) bytes *= 2;  // a double-precision twin too
     } else if (type == 'i') {
       bytes = static_cast<std::int64_t>(chpi) * values_of(k, errmes);
     } else if (type != 's') {

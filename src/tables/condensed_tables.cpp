@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/run_state.h"
+#include "tables/table.h"
 #include "tables/work_memory_detail.h"
 
 namespace qbqgcom1 {
@@ -28,7 +29,7 @@ sim_tables_state& sim() { return g; }
 
 void alloccinfo(std::int32_t m, std::int32_t n, termination::status_ref errmes) {
   static constexpr std::string_view tag = "AllOccInfo";
-  qbqgcom1::arg_lists_state& a = qbqgcom1::arg_lists();
+  table::table_state& a = table::vars();
   a.dimeqoccinfo = std::max(m, 1);
   a.dimvcoccinfo = std::max(n, 1);
   if (!get(a.eqoccinfo, a.dimeqoccinfo, 0, tag, errmes) || !get(a.vcoccinfo, a.dimvcoccinfo, 0, tag, errmes)) return;
@@ -36,23 +37,23 @@ void alloccinfo(std::int32_t m, std::int32_t n, termination::status_ref errmes) 
 }
 
 void allcmv(std::int32_t n, termination::status_ref errmes) {
-  qbqgcom1::arg_lists().dcsmvc = n;
-  get(qbqgcom1::arg_lists().csmvc, n, 0, "ALLCMV", errmes);
+  table::vars().dcsmvc = n;
+  get(table::vars().csmvc, n, 0, "ALLCMV", errmes);
 }
 
 void allvcs(std::int32_t n, termination::status_ref errmes) {
   qbqgcom1::arg_lists().dvcstn = n;
-  get(qbqgcom1::arg_lists().vcstn, n, 0, "ALLVCS", errmes);
+  get(table::vars().vcstn, n, 0, "ALLVCS", errmes);
 }
 
 void alcsvr(std::int32_t n, termination::status_ref errmes) {
-  qbqgcom1::arg_lists().dcsvrs = n;
-  get(qbqgcom1::arg_lists().csvrst, n, ' ', "ALCSVR", errmes);
+  table::vars().dcsvrs = n;
+  get(table::vars().csvrst, n, ' ', "ALCSVR", errmes);
 }
 
 void allcss(std::int32_t n, termination::status_ref errmes) {
   g.dcsstn = n;
-  get(qbqgcom1::arg_lists().csstn, n, 0, "ALLCSS", errmes);
+  get(table::vars().csstn, n, 0, "ALLCSS", errmes);
 }
 
 void allbvc(std::int32_t n, termination::status_ref errmes) {

@@ -6,7 +6,7 @@
 // (members beginning with bvc) holds the variables of the condensed system
 // together with the backsolved ones. Beside the two tables the module holds
 // the run's identity and switches. The allocators of this group also create
-// six arrays of the model tables (argument sets and occurrences of qbqgcom1).
+// the flat argument-set lists and the occurrence tables of the model tables.
 //
 // Each allocator stores its size in the length word and allocates; none frees
 // first. One that finds its array already allocated, or runs out of memory,
@@ -24,22 +24,19 @@
 
 namespace qbqgcom1 {
 
-// The flat lists of argument sets and the occurrence tables of the model
-// tables, created by the allocators of mvinc1 below: entity k's argument sets
-// are csstn(csstnp(k)) .. csstn(csstnp(k) + csnind(k) - 1), likewise vcstn.
+// Used lengths of the flat lists of argument sets, the coefficient lists of
+// the variables, the range-restriction letters and the occurrence tables. The
+// lists themselves, with the allocated lengths dimeqoccinfo, dimvcoccinfo,
+// dcsmvc and dcsvrs, are held once for the whole program in module table
+// (table.h), where the model compiler's allocators also find them: entity k's
+// argument sets are csstn(csstnp(k)) .. csstn(csstnp(k) + csnind(k) - 1),
+// likewise vcstn.
 struct arg_lists_state {
-  table_store::alloc_array<std::int32_t> csstn;  // used ncsstn, allocated mvinc1 dcsstn
-  std::int32_t ncsstn = 0;
-  table_store::alloc_array<std::int32_t> vcstn;  // used nvcstn, allocated dvcstn
-  std::int32_t nvcstn = 0, dvcstn = 0;
-  table_store::alloc_array<std::int32_t> csmvc;  // per-variable coefficient lists
-  std::int32_t tcsmvc = 0, dcsmvc = 0;
-  table_store::alloc_array<char> csvrst;  // one letter per entry of the range restrictions
-  std::int32_t tpcsvr = 0, dcsvrs = 0;
-  table_store::alloc_array<std::int32_t> eqoccinfo;
-  std::int32_t topeqoccinfo = 0, dimeqoccinfo = 0;
-  table_store::alloc_array<std::int32_t> vcoccinfo, vcoccsinfo;
-  std::int32_t topvcoccinfo = 0, dimvcoccinfo = 0;
+  std::int32_t ncsstn = 0;              // used length of csstn (allocated: mvinc1 dcsstn)
+  std::int32_t nvcstn = 0, dvcstn = 0;  // used and allocated length of vcstn
+  std::int32_t tcsmvc = 0;              // used length of csmvc
+  std::int32_t tpcsvr = 0;              // used length of csvrst
+  std::int32_t topeqoccinfo = 0, topvcoccinfo = 0;
 };
 
 arg_lists_state& arg_lists();

@@ -154,7 +154,7 @@ void qgwdmstsol(std::int32_t n, bool dump, termination::status_ref errmes) {
   renew_mstsol(1, errmes);
 }
 
-void qgarmstsol(bool read, std::int32_t n, bool dump, termination::status_ref errmes) {
+void qgarmstsol(bool read, std::int32_t /*n*/, bool dump, termination::status_ref errmes) {
   mvinc5_state& v = vars();
   const qgmemwf::qgmemwf_state& w = qgmemwf::vars();
   if (w.usemstsolwk) {
@@ -167,7 +167,6 @@ void qgarmstsol(bool read, std::int32_t n, bool dump, termination::status_ref er
       }
     }
   }
-  (void)n;
   if (dump) dump_mstsol();
 }
 

@@ -11,6 +11,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table.h"
 #include "tables/work_memory_stops.h"
 
 namespace {
@@ -41,14 +42,14 @@ class ArgumentSetsTest : public test_support::reset_around_each {
     *t.csnind = {0, 2};
     *t.csstnp = {1, 1};
     mvinc1::allcss(2, st_);
-    *qbqgcom1::arg_lists().csstn = {1, 3};
+    *table::vars().csstn = {1, 3};
     qbqgcom1::allvc(5, st_);
     t.numvc = 5;
     for (std::size_t v = 0; v < 5; ++v) (*t.vcnind)[v] = 0;
     (*t.vcnind)[4] = 2;
     for (std::size_t v = 0; v < 5; ++v) (*t.vcstnp)[v] = 1;
     mvinc1::allvcs(2, st_);
-    *qbqgcom1::arg_lists().vcstn = {3, 1};
+    *table::vars().vcstn = {3, 1};
     qbqgcom1::qgalrd(1, st_);
     qbqgcom1::qgalwr(1, st_);
     qbqgcom1::qgalds(1, st_);

@@ -9,6 +9,8 @@
 #include "tables/condensed_tables.h"
 #include "tables/memory_sharing.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table.h"
+#include "tables/qgbas1.h"
 #include "tables/work_memory_stops.h"
 
 namespace {
@@ -33,7 +35,7 @@ class CharCoefficientsTest : public test_support::reset_around_each {
     qbqgcom1::allcs(4, st_);
     t.numcs = 4;
     mvinc1::allcss(5, st_);
-    *qbqgcom1::arg_lists().csstn = {1, 2, 3, 1, 3};
+    *table::vars().csstn = {1, 2, 3, 1, 3};
     *t.csnind = {2, 1, 2, 0};
     *t.csstnp = {1, 3, 4, 6};
     *t.cstp = {'s', 'r', 'i', 's'};
@@ -134,6 +136,9 @@ TEST_F(CharCoefficientsTest, AllocatedCoefficientMemoryIsSummedInBytes) {
   psimmod2::csucmemalloc(st_);
   EXPECT_EQ(qgmemwf::vars().coeffmemalloc, 4.0f * 2 + 100 + 7);
   EXPECT_EQ(qgmemwf::vars().updatedcoeffmemalloc, 4.0f * 2 + 4.0f * 6);
+  qgbas1::vars().usedoublec = true;  // reals are held twice
+  psimmod2::csucmemalloc(st_);
+  EXPECT_EQ(qgmemwf::vars().coeffmemalloc, 8.0f * 2 + 100 + 7);
   (*t.cstp)[2] = 'x';
   const auto r = run_captured([&] { psimmod2::csucmemalloc(st_); });
   EXPECT_TRUE(stopped_with(r, "CSUCMemAlloc", " (E-Unexpected CSTP: x)"));

@@ -6,6 +6,7 @@
 
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
+#include "tables/table.h"
 #include "tables/work_memory_stops.h"
 
 namespace {
@@ -19,7 +20,7 @@ class CondensedTablesTest : public test_support::reset_around_each {
 
 TEST_F(CondensedTablesTest, AllocatorsRecordTheirLengths) {
   mvinc1::alloccinfo(0, 0, st_);
-  const auto& a = qbqgcom1::arg_lists();
+  const auto& a = table::vars();
   EXPECT_EQ(a.dimeqoccinfo, 1);
   EXPECT_EQ(a.dimvcoccinfo, 1);
   EXPECT_EQ(a.eqoccinfo->size(), 1u);
@@ -30,7 +31,8 @@ TEST_F(CondensedTablesTest, AllocatorsRecordTheirLengths) {
   mvinc1::alcsvr(2, st_);
   EXPECT_EQ(mvinc1::sim().dcsstn, 9);
   EXPECT_EQ(a.csstn->size(), 9u);
-  EXPECT_EQ(a.dvcstn, 4);
+  EXPECT_EQ(qbqgcom1::arg_lists().dvcstn, 4);
+  EXPECT_EQ(a.vcstn->size(), 4u);
   EXPECT_EQ(a.dcsmvc, 3);
   EXPECT_EQ(a.csvrst->size(), 2u);
   mvinc1::allcvc(5, st_);
