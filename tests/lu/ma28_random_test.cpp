@@ -178,3 +178,57 @@ TEST_F(Ma28Test, SearchModesAllSolve) {
 
 }  // namespace
 }  // namespace ma28_test
+
+namespace ma28_test {
+namespace {
+
+// Every work-space size from barely the entries upward, with and without
+// ABORT3 and with a drop tolerance: the result is a success that solves
+// accurately or one of the storage codes, and nothing is written past LICN
+// or LIRN.
+TEST_F(Ma28Test, TightWorkSpaceSweep) {
+  std::mt19937 gen(1234);
+  for (int rep = 0; rep < 6; ++rep) {
+    const std::int32_t n = 20 + 15 * rep;
+    triples t = random_system(gen, n, 0.06, rep % 2 ? 0.05 : 0.0, true);
+    bdma28();
+    bdma30();
+    factors probe(t, 30 * t.nz(), 30 * t.nz());
+    run_captured([&] { probe.analyse(0.1f); });
+    ASSERT_GE(probe.iflag, -14);
+    const std::int32_t minicn = ma28_data::vars().ma28f.minicn;
+    const std::int32_t minirn = ma28_data::vars().ma28f.minirn;
+    for (int variant = 0; variant < 3; ++variant) {
+      for (std::int32_t step = 0; step <= 12; ++step) {
+        bdma28();
+        bdma30();
+        auto& d = ma28_data::vars();
+        d.ma30e.abort3 = variant != 1;
+        if (variant == 2) d.ma28h.tol = 0.05f;
+        const std::int32_t licn = t.nz() + (minicn - t.nz()) * step / 8 + step;
+        const std::int32_t lirn = t.nz() + (minirn - t.nz()) * (12 - step) / 8 + step;
+        factors f(t, std::max(licn, t.nz()), std::max(lirn, t.nz()));
+        const auto r = run_captured([&] { f.analyse(0.1f); });
+        EXPECT_TRUE(f.guards_intact()) << "rep " << rep << " variant " << variant << " step " << step;
+        const bool ok = f.iflag == 0 || f.iflag == -14;
+        EXPECT_TRUE(ok || f.iflag == -3 || f.iflag == -4 || f.iflag == -5 || f.iflag == -6 || f.iflag == -7)
+            << f.iflag;
+        if (!ok) {
+          EXPECT_TRUE(d.ma28f.minicn > f.licn || d.ma28f.minirn > f.lirn || f.iflag == -7)
+              << "iflag " << f.iflag << " minicn " << d.ma28f.minicn << " licn " << f.licn << " minirn "
+              << d.ma28f.minirn << " lirn " << f.lirn;
+          continue;
+        }
+        if (variant == 2) continue;  // dropped entries: the factors are approximate
+        std::vector<float> b(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) b[static_cast<std::size_t>(i)] = static_cast<float>(i % 5) - 2.0f;
+        const auto ref = lapack_double(t, b);
+        EXPECT_LT(rel_error(f.solve(b), ref), std::max(100.0 * rel_error(lapack_single(t, b), ref), 1e-4))
+            << "rep " << rep << " step " << step;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ma28_test
