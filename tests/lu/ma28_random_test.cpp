@@ -188,6 +188,7 @@ namespace {
 // or LIRN.
 TEST_F(Ma28Test, TightWorkSpaceSweep) {
   std::mt19937 gen(1234);
+  std::int64_t dropped = 0;
   for (int rep = 0; rep < 6; ++rep) {
     const std::int32_t n = 20 + 15 * rep;
     triples t = random_system(gen, n, 0.06, rep % 2 ? 0.05 : 0.0, true);
@@ -219,7 +220,13 @@ TEST_F(Ma28Test, TightWorkSpaceSweep) {
               << d.ma28f.minirn << " lirn " << f.lirn;
           continue;
         }
-        if (variant == 2) continue;  // dropped entries: the factors are approximate
+        if (variant == 2) {
+          // Dropped entries: the factors are those of a nearby matrix.
+          dropped += d.ma28h.ndrop;
+          std::vector<float> b(static_cast<std::size_t>(n), 1.0f);
+          EXPECT_LT(rel_error(f.solve(b), lapack_double(t, b)), 0.5);
+          continue;
+        }
         std::vector<float> b(static_cast<std::size_t>(n));
         for (std::int32_t i = 0; i < n; ++i) b[static_cast<std::size_t>(i)] = static_cast<float>(i % 5) - 2.0f;
         const auto ref = lapack_double(t, b);
@@ -228,6 +235,7 @@ TEST_F(Ma28Test, TightWorkSpaceSweep) {
       }
     }
   }
+  EXPECT_GT(dropped, 0);
 }
 
 }  // namespace
