@@ -106,8 +106,21 @@ TEST_F(Ma28Test, StorageFiguresSufficeAndTooLittleFailsCleanly) {
     factors small(t, t.nz() + t.nz() / 10, 4 * t.nz());
     const auto r = run_captured([&] { small.analyse(0.1f); });
     EXPECT_TRUE(small.iflag == -5 || small.iflag == -4) << small.iflag;
-    if (abort3) EXPECT_EQ(small.iflag, -5);
-    EXPECT_NE(r.out.find("LU DECOMPOSITION DESTROYED TO CREATE MORE SPACE"), std::string::npos);
+    if (abort3) {
+      EXPECT_EQ(small.iflag, -5);
+    }
+    const auto lines = test_support::lines_of(r.out);
+    const int discard = test_support::find_line(lines, "  LU DECOMPOSITION DESTROYED TO CREATE MORE SPACE");
+    ASSERT_GE(discard, 0) << r.out;
+    // With ABORT3 the LICN line and the stage line follow at once; without
+    // it the engine goes on and may end with -4 or finish with -5.
+    if (abort3) {
+      ASSERT_GE(lines.size(), static_cast<std::size_t>(discard + 4));
+      EXPECT_EQ(lines[static_cast<std::size_t>(discard + 1)], "  ERROR RETURN FROM MA30A/AD BECAUSE LICN NOT BIG ENOUGH");
+      EXPECT_EQ(lines[static_cast<std::size_t>(discard + 2)].rfind("  AT STAGE ", 0), 0u);
+      EXPECT_EQ(lines[static_cast<std::size_t>(discard + 3)],
+                "  Error return from MA28A because    ERROR RETURN FROM MA30A/AD");
+    }
     EXPECT_NE(r.out.find("ERROR RETURN FROM MA30A/AD"), std::string::npos);
     EXPECT_TRUE(small.guards_intact());
     EXPECT_GT(ma28_data::vars().ma28f.minicn, small.licn);
