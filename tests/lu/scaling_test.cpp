@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fileio/fio.h"
+#include "support/file_fixtures.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
@@ -200,6 +202,28 @@ TEST_F(ScalingTest, Mc29aArgumentCodes) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(f.r[0], 9.0f);  // untouched
   }
+}
+
+// With a message unit the failure is written there in three lines.
+TEST_F(ScalingTest, Mc29aMessageOnItsUnit) {
+  test_support::temp_dir dir;
+  fio::open_spec spec;
+  spec.name = dir.file("mc29.txt");
+  spec.status = fio::file_status::replace;
+  ASSERT_EQ(fio::open(63, spec), 0);
+  std::vector<float> a = {1.0f}, r(2), c(2), w(10);
+  std::vector<std::int32_t> irn = {1}, icn = {1};
+  std::int32_t ifail = 0;
+  const auto out = run_captured([&] { mc29a(2, 2, 0, a, irn, icn, r, c, w, 63, ifail); });
+  EXPECT_EQ(ifail, -2);
+  EXPECT_EQ(out.out, "");
+  fio::flush(63);
+  const auto lines = lines_of(test_support::file_bytes(dir.file("mc29.txt")));
+  fio::close_all();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(fixed_text::trim_right(lines[0]), "");
+  EXPECT_EQ(lines[1], " **** Error return from MC29A ****");
+  EXPECT_EQ(lines[2], " IFAIL = -2");
 }
 
 TEST_F(ScalingTest, Mc19axFailuresAndMessages) {
