@@ -171,6 +171,28 @@ TEST_F(Ma28Test, BlockTriangularSystemsSolve) {
   EXPECT_EQ(ma28_data::vars().qgma28a.maxdiagnumnz, bs * bs);
   EXPECT_EQ(ma28_data::vars().qgma28a.maxdiagblocknumber, 1);
   EXPECT_EQ(ma28_data::vars().qgma28a.totdiagnumnz, nb * bs * bs);
+  // IP marks the last row of every block but the last; both permutations
+  // name every row and column once; no step is singular.
+  std::int32_t ends = 0;
+  std::vector<int> seen_r(static_cast<std::size_t>(t.n) + 1, 0), seen_c(static_cast<std::size_t>(t.n) + 1, 0);
+  for (std::int32_t i = 1; i <= t.n; ++i) {
+    ends += f.ip(i) < 0 ? 1 : 0;
+    EXPECT_GT(f.iq(i), 0);
+    ++seen_r[static_cast<std::size_t>(std::abs(f.ip(i)))];
+    ++seen_c[static_cast<std::size_t>(std::abs(f.iq(i)))];
+    if (i % bs == 0 && i < t.n) EXPECT_LT(f.ip(i), 0) << i;
+  }
+  EXPECT_EQ(ends, nb - 1);
+  EXPECT_GT(f.ip(t.n), 0);
+  for (std::int32_t i = 1; i <= t.n; ++i) {
+    EXPECT_EQ(seen_r[static_cast<std::size_t>(i)], 1);
+    EXPECT_EQ(seen_c[static_cast<std::size_t>(i)], 1);
+  }
+  // The off-diagonal part holds the couplings, row by row: LENOFF sums to it.
+  std::int32_t off = 0;
+  for (std::int32_t i = 1; i <= t.n; ++i) off += f.lenoff(i);
+  EXPECT_EQ(off, (nb - 1) * bs);
+  EXPECT_EQ(ma28_data::vars().ma28g.idisp[0], off + 1);
   expect_accurate(t, f, 3);
 }
 
