@@ -106,8 +106,21 @@ TEST_F(Ma28Test, StorageFiguresSufficeAndTooLittleFailsCleanly) {
     factors small(t, t.nz() + t.nz() / 10, 4 * t.nz());
     const auto r = run_captured([&] { small.analyse(0.1f); });
     EXPECT_TRUE(small.iflag == -5 || small.iflag == -4) << small.iflag;
-    if (abort3) EXPECT_EQ(small.iflag, -5);
-    EXPECT_NE(r.out.find("LU DECOMPOSITION DESTROYED TO CREATE MORE SPACE"), std::string::npos);
+    if (abort3) {
+      EXPECT_EQ(small.iflag, -5);
+    }
+    const auto lines = test_support::lines_of(r.out);
+    const int discard = test_support::find_line(lines, "  LU DECOMPOSITION DESTROYED TO CREATE MORE SPACE");
+    ASSERT_GE(discard, 0) << r.out;
+    // With ABORT3 the LICN line and the stage line follow at once; without
+    // it the engine goes on and may end with -4 or finish with -5.
+    if (abort3) {
+      ASSERT_GE(lines.size(), static_cast<std::size_t>(discard + 4));
+      EXPECT_EQ(lines[static_cast<std::size_t>(discard + 1)], "  ERROR RETURN FROM MA30A/AD BECAUSE LICN NOT BIG ENOUGH");
+      EXPECT_EQ(lines[static_cast<std::size_t>(discard + 2)].rfind("  AT STAGE ", 0), 0u);
+      EXPECT_EQ(lines[static_cast<std::size_t>(discard + 3)],
+                "  Error return from MA28A because    ERROR RETURN FROM MA30A/AD");
+    }
     EXPECT_NE(r.out.find("ERROR RETURN FROM MA30A/AD"), std::string::npos);
     EXPECT_TRUE(small.guards_intact());
     EXPECT_GT(ma28_data::vars().ma28f.minicn, small.licn);
@@ -158,6 +171,28 @@ TEST_F(Ma28Test, BlockTriangularSystemsSolve) {
   EXPECT_EQ(ma28_data::vars().qgma28a.maxdiagnumnz, bs * bs);
   EXPECT_EQ(ma28_data::vars().qgma28a.maxdiagblocknumber, 1);
   EXPECT_EQ(ma28_data::vars().qgma28a.totdiagnumnz, nb * bs * bs);
+  // IP marks the last row of every block but the last; both permutations
+  // name every row and column once; no step is singular.
+  std::int32_t ends = 0;
+  std::vector<int> seen_r(static_cast<std::size_t>(t.n) + 1, 0), seen_c(static_cast<std::size_t>(t.n) + 1, 0);
+  for (std::int32_t i = 1; i <= t.n; ++i) {
+    ends += f.ip(i) < 0 ? 1 : 0;
+    EXPECT_GT(f.iq(i), 0);
+    ++seen_r[static_cast<std::size_t>(std::abs(f.ip(i)))];
+    ++seen_c[static_cast<std::size_t>(std::abs(f.iq(i)))];
+    if (i % bs == 0 && i < t.n) EXPECT_LT(f.ip(i), 0) << i;
+  }
+  EXPECT_EQ(ends, nb - 1);
+  EXPECT_GT(f.ip(t.n), 0);
+  for (std::int32_t i = 1; i <= t.n; ++i) {
+    EXPECT_EQ(seen_r[static_cast<std::size_t>(i)], 1);
+    EXPECT_EQ(seen_c[static_cast<std::size_t>(i)], 1);
+  }
+  // The off-diagonal part holds the couplings, row by row: LENOFF sums to it.
+  std::int32_t off = 0;
+  for (std::int32_t i = 1; i <= t.n; ++i) off += f.lenoff(i);
+  EXPECT_EQ(off, (nb - 1) * bs);
+  EXPECT_EQ(ma28_data::vars().ma28g.idisp[0], off + 1);
   expect_accurate(t, f, 3);
 }
 
@@ -174,6 +209,68 @@ TEST_F(Ma28Test, SearchModesAllSolve) {
     ASSERT_EQ(f.iflag, 0) << nsrch;
     expect_accurate(t, f, 4);
   }
+}
+
+}  // namespace
+}  // namespace ma28_test
+
+namespace ma28_test {
+namespace {
+
+// Every work-space size from barely the entries upward, with and without
+// ABORT3 and with a drop tolerance: the result is a success that solves
+// accurately or one of the storage codes, and nothing is written past LICN
+// or LIRN.
+TEST_F(Ma28Test, TightWorkSpaceSweep) {
+  std::mt19937 gen(1234);
+  std::int64_t dropped = 0;
+  for (int rep = 0; rep < 6; ++rep) {
+    const std::int32_t n = 20 + 15 * rep;
+    triples t = random_system(gen, n, 0.06, rep % 2 ? 0.05 : 0.0, true);
+    bdma28();
+    bdma30();
+    factors probe(t, 30 * t.nz(), 30 * t.nz());
+    run_captured([&] { probe.analyse(0.1f); });
+    ASSERT_GE(probe.iflag, -14);
+    const std::int32_t minicn = ma28_data::vars().ma28f.minicn;
+    const std::int32_t minirn = ma28_data::vars().ma28f.minirn;
+    for (int variant = 0; variant < 3; ++variant) {
+      for (std::int32_t step = 0; step <= 12; ++step) {
+        bdma28();
+        bdma30();
+        auto& d = ma28_data::vars();
+        d.ma30e.abort3 = variant != 1;
+        if (variant == 2) d.ma28h.tol = 0.05f;
+        const std::int32_t licn = t.nz() + (minicn - t.nz()) * step / 8 + step;
+        const std::int32_t lirn = t.nz() + (minirn - t.nz()) * (12 - step) / 8 + step;
+        factors f(t, std::max(licn, t.nz()), std::max(lirn, t.nz()));
+        const auto r = run_captured([&] { f.analyse(0.1f); });
+        EXPECT_TRUE(f.guards_intact()) << "rep " << rep << " variant " << variant << " step " << step;
+        const bool ok = f.iflag == 0 || f.iflag == -14;
+        EXPECT_TRUE(ok || f.iflag == -3 || f.iflag == -4 || f.iflag == -5 || f.iflag == -6 || f.iflag == -7)
+            << f.iflag;
+        if (!ok) {
+          EXPECT_TRUE(d.ma28f.minicn > f.licn || d.ma28f.minirn > f.lirn || f.iflag == -7)
+              << "iflag " << f.iflag << " minicn " << d.ma28f.minicn << " licn " << f.licn << " minirn "
+              << d.ma28f.minirn << " lirn " << f.lirn;
+          continue;
+        }
+        if (variant == 2) {
+          // Dropped entries: the factors are those of a nearby matrix.
+          dropped += d.ma28h.ndrop;
+          std::vector<float> b(static_cast<std::size_t>(n), 1.0f);
+          EXPECT_LT(rel_error(f.solve(b), lapack_double(t, b)), 0.5);
+          continue;
+        }
+        std::vector<float> b(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) b[static_cast<std::size_t>(i)] = static_cast<float>(i % 5) - 2.0f;
+        const auto ref = lapack_double(t, b);
+        EXPECT_LT(rel_error(f.solve(b), ref), std::max(100.0 * rel_error(lapack_single(t, b), ref), 1e-4))
+            << "rep " << rep << " step " << step;
+      }
+    }
+  }
+  EXPECT_GT(dropped, 0);
 }
 
 }  // namespace

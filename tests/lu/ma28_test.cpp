@@ -309,3 +309,34 @@ TEST_F(Ma28Test, FullBlockTakesTheFirstEntryPassingTheThreshold) {
 
 }  // namespace
 }  // namespace ma28_test
+
+namespace ma28_test {
+namespace {
+
+// The block routine needs room beside the entries to sort them into blocks.
+TEST_F(Ma28Test, BlockRoutineWithoutRoomGivesMinusSeven) {
+  triples t;
+  t.n = 4;
+  for (int i = 1; i <= 4; ++i) t.add(i, i, 1.0f + static_cast<float>(i));
+  t.add(2, 1, 1.0f);
+  t.add(3, 2, 1.0f);
+  t.add(4, 1, 1.0f);
+  factors f(t, t.nz(), 20);
+  const auto r = test_support::run_captured([&] { f.analyse(0.1f); });
+  EXPECT_EQ(f.iflag, -7);
+  const auto lines = test_support::lines_of(r.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], " Error return from MC23A since   LICN NOT BIG ENOUGH INCREASE BY      4");
+  EXPECT_EQ(lines[1], "  Error return from MA28A because    ERROR RETURN FROM MC23A/AD");
+  EXPECT_TRUE(f.guards_intact());
+  // Room for one row at a time suffices: freed places are compacted.
+  factors g(t, t.nz() + 2, 20);
+  g.analyse(0.1f);
+  EXPECT_EQ(g.iflag, 0);
+  EXPECT_TRUE(g.guards_intact());
+  const std::vector<float> b = {2.0f, 4.0f, 5.0f, 6.0f};
+  EXPECT_LT(rel_error(g.solve(b), lapack_double(t, b)), 1e-6);
+}
+
+}  // namespace
+}  // namespace ma28_test
