@@ -3,7 +3,9 @@
 // on the same matrices (convection-diffusion grids, random unsymmetric
 // matrices with a nonzero diagonal, block triangular matrices with many small
 // blocks and a few dense rows and columns). Prints times, the ratios to KLU
-// and the fill (nonzeros of L+U). Run: lu_bench [scale] (scale 1 default).
+// and the fill (nonzeros of L+U). Run: lu_bench [scale] (scale 1 default);
+// with OPENBLAS_NUM_THREADS=1 all three run on one thread, as the MA48
+// kernels do (their results must not depend on the BLAS threads).
 #include <klu.h>
 #include <umfpack.h>
 
@@ -127,7 +129,7 @@ coo block_triangular(int nblocks, int maxb, int ndense, unsigned seed) {
   auto addp = [&](int i, int j, float x) { m.add(i, j, x); };
   for (int r = 1; r <= ndense; ++r) {
     addp(r, r, 10.0f);
-    for (int j = ndense + 1; j <= n; j += 1) addp(r, j, v(rng) * 0.01f);
+    for (int j = ndense + 1; j <= n - ndense; ++j) addp(r, j, v(rng) * 0.01f);
   }
   std::uniform_int_distribution<int> anyrow(1, ndense + start.back());
   for (int b = 0; b < nblocks; ++b) {
@@ -354,7 +356,7 @@ int main(int argc, char** argv) {
   mats.push_back(random_unsym(sz(8000), 2, 2));
   mats.push_back(block_triangular(sz(2000), 8, 2, 3));
   mats.push_back(block_triangular(sz(60000), 12, 3, 4));
-  mats.push_back(block_triangular(sz(250000), 8, 3, 5));
+  mats.push_back(block_triangular(sz(120000), 12, 1, 5));
   std::printf("%-58s %9s | %-27s | %-27s | %-27s | %-17s | %s\n", "matrix (n, nnz)", "", "analyse+factor (s)",
               "known-pivot factor (s)", "solve (s)", "fill L+U", "ratios MA48/KLU: a+f  refac  solve  fill");
   std::printf("%-58s %9s | %8s %8s %8s  | %8s %8s %8s  | %8s %8s %8s  | %8s %8s |\n", "", "", "MA48", "KLU", "UMF",
@@ -365,7 +367,10 @@ int main(int argc, char** argv) {
     int reps = m.a.size() > 500000 ? 1 : 3;
     result r48 = run_ma48(m, b, reps);
     result rk = run_klu(m, b, reps);
-    result ru = run_umfpack(m, b, reps);
+    // UMFPACK needs minutes on the largest block triangular matrix with its
+    // dense row and column; it is left out there.
+    result ru;
+    if (m.a.size() < 3000000) ru = run_umfpack(m, b, reps);
     std::printf("%-58s %9zu | %8.4f %8.4f %8.4f  | %8.4f %8.4f %8.4f  | %8.5f %8.5f %8.5f  | %8.0f %8.0f | %6.2f %6.2f %6.2f %6.2f  res %.1e\n",
                 (m.name + " n=" + std::to_string(m.n)).c_str(), m.a.size(), r48.analyse_factor, rk.analyse_factor,
                 ru.analyse_factor, r48.refactor, rk.refactor, ru.refactor, r48.solve, rk.solve, ru.solve, r48.fill,

@@ -178,13 +178,20 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
     jcn[k] = head[j];
     head[j] = k;
   }
-  // Column lists hold entries in reverse input order; walk them forwards by
-  // collecting each list first (cheap, and keeps the input order).
+  // The lists were built by insertion at the head: reverse each once so that
+  // every later pass sees a column's entries in input order (the matching
+  // takes the first free row of a column, so the order decides its work).
+  for (i32 j = 1; j <= n; ++j) {
+    i32 prev = 0, k = head[j];
+    while (k != 0) {
+      i32 nx = jcn[k];
+      jcn[k] = prev;
+      prev = k;
+      k = nx;
+    }
+    head[j] = prev;
+  }
   auto for_column = [&](i32 j, auto&& fn) {
-    // The list links are in JCN; entries are visited in input order.
-    i32 cnt = 0;
-    for (i32 k = head[j]; k != 0; k = jcn[k]) ++cnt;
-    (void)cnt;
     for (i32 k = head[j]; k != 0; k = jcn[k]) fn(k);
   };
 
@@ -339,20 +346,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
         a[ne + ndiag] = 0.0f;
         dslot = ndiag;
       }
-      // Visit the entries of input column c in input order (the list is reversed).
-      i32 cnt = 0;
-      for (i32 k = head[c]; k != 0; k = jcn[k]) ++cnt;
-      // Reverse the list in place so that it runs in input order.
-      {
-        i32 prev = 0, k = head[c];
-        while (k != 0) {
-          i32 nx = jcn[k];
-          jcn[k] = prev;
-          prev = k;
-          k = nx;
-        }
-        head[c] = prev;
-      }
+      // The entries of input column c, in input order.
       i32 k = head[c];
       while (k != 0) {
         i32 nx = jcn[k];
@@ -389,7 +383,6 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
         jcn[k] = slot;
         k = nx;
       }
-      (void)cnt;
     }
     keep[iptrd + n + 1] = ndiag + 1;
     for (i32 d = 1; d <= ndiag; ++d) irn[d] = irn[ne + d];

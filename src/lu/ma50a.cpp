@@ -604,6 +604,9 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
           s.dispc = static_cast<i32>(want + 1);
           placed = true;
         } else {
+          // The store is taken as used up to LA: its unused tail must read as
+          // free, or a later compress would take what lies there for entries.
+          for (i32 k = s.dispc; k <= la; ++k) irn[k] = 0;
           blocked = la;
           s.dispc = la + 1;
         }

@@ -355,3 +355,32 @@ TEST_F(Ma50, TooSmallWorkspaceReportsTheSizeAndWritesNothingPastIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Ma50, CompressingTheStoresLosesNoEntry) {
+  // The analysis with just enough room compresses its packed stores again
+  // and again. Where a row grows at its front depends on the layout, so the
+  // pivots may differ from a roomy run; what must hold is that no entry is
+  // lost: the factors solve the system.
+  auto t = lu_test::random_system(150, 0.08, 1, 0, 0, 21);
+  lu_test::solver small(t, 2);
+  small.cntl[0] = 1.0f;
+  small.la = 2 * t.ne();
+  for (int rep = 0; rep < 60; ++rep) {
+    small.analyse();
+    if (small.info_a[0] != -3) break;
+    small.la = std::max(small.info_a[2], small.la + small.la / 20);
+  }
+  ASSERT_GE(small.info_a[0], 0);
+  EXPECT_GT(small.info_a[1], 0);  // compresses were made
+  small.factorise();
+  ASSERT_EQ(small.info_b[0], 0);
+  std::vector<float> b(t.m, 1.0f);
+  float err[3];
+  auto x = small.solve(b, 3, err);
+  EXPECT_LT(lu_test::rel_err(x, lu_test::dense_solve(t, b)), 1e-4);
+  EXPECT_LT(err[0] + err[1], 1e-5);
+}
+
+}  // namespace

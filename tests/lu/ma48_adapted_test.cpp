@@ -1,0 +1,171 @@
+// The adapted analysis and factorisation on the nonzero store: growth on
+// demand gives the result of arrays large enough from the start; the stops
+// for bad entries; the abandoned partial-reuse factorisation.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/krbas1.h"
+#include "base/qgdebg.h"
+#include "lu/lu_common.h"
+#include "lu/ma48.h"
+#include "lu/ma50.h"
+#include "lu/qgmnz.h"
+#include "lu_test_support.h"
+#include "support/run_state_fixture.h"
+#include "support/stop_capture.h"
+
+namespace {
+
+class Ma48Adapted : public test_support::reset_around_each {};
+
+void load_store(const lu_test::triples& t, std::int64_t size) {
+  qgmnz::set_size(size);
+  auto& g = qgmnz::vars();
+  std::copy(t.a.begin(), t.a.end(), g.eqcoef.begin());
+  std::copy(t.irn.begin(), t.irn.end(), g.eqrow.begin());
+  std::copy(t.jcn.begin(), t.jcn.end(), g.eqcol.begin());
+}
+
+struct adapted_run {
+  std::vector<std::int32_t> keep, iw;
+  std::int32_t info[12] = {};
+  float rinfo = 0;
+  std::int32_t st[5] = {};
+  std::string errmes = std::string(70, ' ');
+  void analyse(const lu_test::triples& t, std::int32_t job, const float* cntl, const std::int32_t* icntl) {
+    if (keep.empty()) keep.assign(static_cast<std::size_t>(t.m) + 9 * t.n + 10, 0);
+    iw.assign(6 * static_cast<std::size_t>(t.m) + 3 * t.n + 10, 0);
+    ma48ag(t.m, t.n, t.ne(), job, keep.data(), cntl, icntl, iw.data(), info, rinfo, qgdebg::mmdebg,
+           qgdebg::vars().debg.data(), st[0], st[1], st[2], st[3], st[4], errmes);
+  }
+};
+
+TEST_F(Ma48Adapted, GrowingTheStoreGivesTheResultOfALargeStore) {
+  for (const char* policy : {"no ", "few", "yes"}) {
+    reset_run_state();
+    krbas1::vars().compressma48a = policy;
+    auto t = lu_test::random_system(150, 0.08, 1, 0, 0, 21);  // no duplicates: fatal here
+    lu_test::solver ref(t, 40);
+    ref.cntl[0] = 1.0f;  // sparse pivoting throughout: plenty of fill
+    ref.analyse();
+    ASSERT_GE(ref.info_a[0], 0);
+
+    load_store(t, 2 * static_cast<std::int64_t>(t.ne()));
+    adapted_run r;
+    auto res = test_support::run_captured([&] { r.analyse(t, 1, ref.cntl, ref.icntl); });
+    ASSERT_FALSE(res.stopped) << res.out << res.err;
+    std::string out = res.out;
+    ASSERT_EQ(r.info[0], ref.info_a[0]) << policy;
+    EXPECT_GT(qgmnz::vars().enlargements + 0, 0) << policy;
+    EXPECT_NE(out.find("Minimum value of MMNZ to analyse is"), std::string::npos);
+    // Without compresses (policy "no") the layout, and so every pivot, is
+    // that of the roomy run; with compresses only the solution must agree.
+    const std::int32_t nkeep = t.m + 5 * t.n + 4 * r.keep[t.m + 5 * t.n + 5 - 1] + 2;
+    for (std::int32_t q = 0; q < nkeep && std::string(policy) == "no "; ++q) {
+      if (q >= t.m + t.n && q < t.m + 3 * t.n) continue;  // scratch stretches
+      ASSERT_EQ(r.keep[q], ref.keep[q]) << policy << " KEEP(" << q + 1 << ")";
+    }
+    auto& g = qgmnz::vars();
+    for (std::int32_t k = 0; k < t.ne() && std::string(policy) == "no "; ++k) ASSERT_EQ(g.eqcol[k], ref.jcn[k]) << k;
+    for (std::int32_t k = 0; k < r.keep[t.m + 4 * t.n + 1 + t.n + 1 - 1] - 1 && std::string(policy) == "no "; ++k)
+      ASSERT_EQ(g.eqrow[k], ref.irn[k]);
+    ref.factorise();
+    ASSERT_EQ(ref.info_b[0], 0);
+
+    // Factorise on the store as it is (grown by the analysis only as far as
+    // it needed): the factorisation grows it again.
+    std::copy(t.a.begin(), t.a.end(), g.eqcoef.begin());
+    std::vector<float> w(t.m);
+    std::vector<std::int32_t> iwb(4 * t.n);
+    std::int32_t job = 1;
+    std::vector<std::int32_t> jcn(g.eqcol.begin(), g.eqcol.begin() + t.ne());
+    std::int32_t infob[12];
+    float rb;
+    ma48bg(t.m, t.n, t.ne(), job, jcn.data(), r.keep.data(), ref.cntl, ref.icntl, w.data(), iwb.data(), infob, rb,
+           qgdebg::mmdebg, qgdebg::vars().debg.data(), r.errmes);
+    ASSERT_EQ(infob[0], 0);
+    EXPECT_EQ(infob[4], ref.info_b[4]);
+    // Same factors: the same solution bit for bit.
+    std::vector<float> b(t.m, 1.0f), x1(t.m), x2(t.m), wc(4 * t.m), rhs1(b), rhs2(b);
+    std::vector<std::int32_t> iwc(t.m);
+    float e[3];
+    std::int32_t ic[12];
+    ma48c(t.m, t.n, false, 1, lu::clamp4(static_cast<std::int64_t>(g.eqcoef.size())), g.eqcoef.data(),
+          g.eqrow.data(), r.keep.data(), ref.cntl, ref.icntl, rhs1.data(), x1.data(), e, wc.data(), iwc.data(), ic);
+    ma48c(t.m, t.n, false, 1, ref.la, ref.a.data(), ref.irn.data(), ref.keep.data(), ref.cntl, ref.icntl,
+          rhs2.data(), x2.data(), e, wc.data(), iwc.data(), ic);
+    if (std::string(policy) == "no ") {
+      EXPECT_EQ(x1, x2) << policy;
+    } else {
+      EXPECT_LT(lu_test::rel_err(x1, lu_test::dense_solve(t, b)), 1e-4) << policy;
+    }
+  }
+}
+
+TEST_F(Ma48Adapted, PartialReuseShortageAbandonsWithoutGrowing) {
+  auto t = lu_test::random_system(80, 0.15, 1, 0, 0, 33);
+  float cntl[5];
+  std::int32_t icntl[9];
+  ma48i(cntl, icntl);
+  cntl[0] = 1.0f;
+  load_store(t, 20 * static_cast<std::int64_t>(t.ne()));
+  adapted_run r;
+  testing::internal::CaptureStdout();
+  r.analyse(t, 1, cntl, icntl);
+  auto& g = qgmnz::vars();
+  // Shrink the store to just what the analysis needs.
+  g.eqcoef.resize(2 * static_cast<std::size_t>(t.ne()) + 5);
+  g.eqrow.resize(2 * static_cast<std::size_t>(t.ne()) + 5);
+  std::copy(t.a.begin(), t.a.end(), g.eqcoef.begin());
+  std::vector<std::int32_t> jcn(g.eqcol.begin(), g.eqcol.begin() + t.ne());
+  std::vector<float> w(t.m);
+  std::vector<std::int32_t> iwb(4 * t.n);
+  std::int32_t job = 81, info[12];
+  float rb;
+  std::size_t before = g.eqcoef.size();
+  ma48bg(t.m, t.n, t.ne(), job, jcn.data(), r.keep.data(), cntl, icntl, w.data(), iwb.data(), info, rb,
+         qgdebg::mmdebg, qgdebg::vars().debg.data(), r.errmes);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(job, 1);
+  EXPECT_EQ(info[0], -7);
+  EXPECT_EQ(g.eqcoef.size(), before);
+  EXPECT_NE(out.find("Since JOB=1, will redo LU from scratch rather than increasing MMNZ."), std::string::npos);
+}
+
+TEST_F(Ma48Adapted, BadEntriesStopTheRunDuplicatesOnlyWithBlockForm) {
+  lu_test::triples t;
+  t.m = t.n = 3;
+  t.add(1, 1, 1.0f);
+  t.add(2, 2, 1.0f);
+  t.add(3, 3, 1.0f);
+  t.add(2, 2, 1.0f);
+  float cntl[5];
+  std::int32_t icntl[9];
+  ma48i(cntl, icntl);
+  load_store(t, 100);
+  adapted_run r;
+  auto res = test_support::run_captured([&] { r.analyse(t, 1, cntl, icntl); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_NE(res.out.find("Duplicate entry in position"), std::string::npos);
+  reset_run_state();
+  load_store(t, 100);
+  adapted_run r2;
+  r2.keep.assign(40, 0);
+  for (std::int32_t i = 1; i <= 3; ++i) r2.keep[i - 1] = r2.keep[3 + i - 1] = i;
+  testing::internal::CaptureStdout();
+  r2.analyse(t, 2, cntl, icntl);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r2.info[0], 1);
+  EXPECT_EQ(r2.info[10], 1);
+  lu_test::triples u = t;
+  u.jcn[3] = 4;  // column N + 1
+  reset_run_state();
+  load_store(u, 100);
+  adapted_run r3;
+  auto res3 = test_support::run_captured([&] { r3.analyse(u, 3, cntl, icntl); });
+  EXPECT_TRUE(res3.stopped);
+  EXPECT_NE(res3.out.find("Index out of range for entry in position4."), std::string::npos);
+}
+
+}  // namespace
