@@ -18,6 +18,7 @@ namespace fio {
 namespace {
 
 constexpr std::size_t buffer_bytes = 256 * 1024;  // write and read buffer of a unit
+constexpr std::size_t jump_fill_bytes = 32 * 1024;  // first fill of the read buffer after a jump
 constexpr std::int64_t max_frame = 0x7fffffff;    // largest payload a 4-byte length frame holds
 
 // One open unit: the file descriptor, its open parameters and a write buffer
@@ -129,16 +130,46 @@ class unit_file {
     return 0;
   }
 
+  // Reads up to n bytes at offset at like get, but leaves the read buffer as
+  // it is: bytes it holds are taken from it, others are read directly. Small
+  // reads scattered over a large file then read only their own bytes.
+  int peek(std::int64_t at, char* p, std::size_t n, std::size_t& got) {
+    got = 0;
+    if (!wbuf_.empty()) {
+      if (int e = flush_writes()) return e;
+    }
+    if (at >= rstart_ && at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
+      std::memcpy(p, rbuf_.data() + (at - rstart_), n);
+      got = n;
+      return 0;
+    }
+    while (got < n) {
+      ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (r == 0) return 0;
+      got += static_cast<std::size_t>(r);
+    }
+    return 0;
+  }
+
   // Makes the read buffer start at offset at; rlen_ 0 means end of file.
   int fill(std::int64_t at) {
     if (!wbuf_.empty()) {
       if (int e = flush_writes()) return e;
     }
     if (rbuf_.size() < buffer_bytes) rbuf_.resize(buffer_bytes);
+    // A read that goes on from the buffered bytes fills the whole buffer; one
+    // that jumps elsewhere (a record looked up by position) fills a smaller
+    // window first, so that scattered small reads do not each read 256 KiB.
+    const bool sequential = rlen_ > 0 && at == rstart_ + static_cast<std::int64_t>(rlen_);
+    const std::size_t want = sequential ? rbuf_.size() : jump_fill_bytes;
     rstart_ = at;
     rlen_ = 0;
     for (;;) {
-      ssize_t r = ::pread(fd, rbuf_.data(), rbuf_.size(), static_cast<off_t>(at));
+      ssize_t r = ::pread(fd, rbuf_.data(), want, static_cast<off_t>(at));
       if (r < 0) {
         if (errno == EINTR) continue;
         return errno;
@@ -677,6 +708,21 @@ int read_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
   if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
   std::size_t got;
   if (int e = f->get(pos - 1, reinterpret_cast<char*>(bytes.data()), bytes.size(), got))
+    return os_fail(unit, e, "Cannot read file", *f);
+  f->pos = pos - 1 + static_cast<std::int64_t>(got);
+  if (got < bytes.size()) return fail(unit, iostat_end, "End of file");
+  return 0;
+}
+
+int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::stream, std::nullopt, "Stream read")) return e;
+  if (int e = check_read(unit, *f)) return e;
+  if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
+  std::size_t got;
+  if (int e = f->peek(pos - 1, reinterpret_cast<char*>(bytes.data()), bytes.size(), got))
     return os_fail(unit, e, "Cannot read file", *f);
   f->pos = pos - 1 + static_cast<std::int64_t>(got);
   if (got < bytes.size()) return fail(unit, iostat_end, "End of file");

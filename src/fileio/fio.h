@@ -107,6 +107,10 @@ int write_stream(int unit, std::int64_t pos, std::span<const std::byte> bytes);
 int read_stream(int unit, std::int64_t pos, std::span<std::byte> bytes);
 int write_stream(int unit, std::span<const std::byte> bytes);
 int read_stream(int unit, std::span<std::byte> bytes);
+// A read_stream of a few bytes that leaves the unit's read buffer as it is:
+// for walking over the small fields of records far apart in a large file,
+// which then reads only those bytes.
+int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes);
 std::optional<std::int64_t> file_size(int unit);
 std::optional<std::int64_t> position(int unit);  // 1-based position of the next byte
 

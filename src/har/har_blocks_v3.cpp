@@ -1,6 +1,9 @@
 #include "har/har_blocks_v3.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <type_traits>
 #include <optional>
 #include <span>
 #include <string>
@@ -109,6 +112,62 @@ struct writer_tags {
   std::string_view limit_key;  // installation constant of the record limit
 };
 
+// ------------------------------------------------------- run transfers
+
+// Whether values of type T are laid out in memory as on file.
+template <typename T>
+constexpr bool same_bytes_on_file = std::endian::native == std::endian::little;
+
+// n values from the file bytes at src into the array from position p on.
+template <typename File, typename Mem>
+inline void load_run(har_arrays::view1d<Mem> array, std::int64_t p, const std::byte* src, std::int64_t n) {
+  constexpr auto width = static_cast<std::int64_t>(sizeof(File));
+  Mem* out = array.at(p);
+  const std::int64_t step = array.step();
+  if constexpr (std::is_same_v<File, Mem> && same_bytes_on_file<Mem>) {
+    if (step == 1) {
+      std::memcpy(out, src, static_cast<std::size_t>(n * width));
+      return;
+    }
+  }
+  if (step == 1) {
+    for (std::int64_t e = 0; e < n; ++e) out[e] = convert<Mem>(load_le<File>(src + e * width));
+  } else {
+    for (std::int64_t e = 0; e < n; ++e) out[e * step] = convert<Mem>(load_le<File>(src + e * width));
+  }
+}
+
+// n values of the array from position p on, as file bytes at dst.
+template <typename Mem, typename File>
+inline void store_run(har_arrays::view1d<const Mem> array, std::int64_t p, std::byte* dst, std::int64_t n) {
+  constexpr auto width = static_cast<std::int64_t>(sizeof(File));
+  const Mem* in = array.at(p);
+  const std::int64_t step = array.step();
+  if constexpr (std::is_same_v<File, Mem> && same_bytes_on_file<Mem>) {
+    if (step == 1) {
+      std::memcpy(dst, in, static_cast<std::size_t>(n * width));
+      return;
+    }
+  }
+  if (step == 1) {
+    for (std::int64_t e = 0; e < n; ++e) store_le<File>(dst + e * width, convert<File>(in[e]));
+  } else {
+    for (std::int64_t e = 0; e < n; ++e) store_le<File>(dst + e * width, convert<File>(in[e * step]));
+  }
+}
+
+// n zeros into the array from position p on.
+template <typename Mem>
+inline void zero_run(har_arrays::view1d<Mem> array, std::int64_t p, std::int64_t n) {
+  Mem* out = array.at(p);
+  const std::int64_t step = array.step();
+  if (step == 1) {
+    std::fill(out, out + n, Mem{});
+  } else {
+    for (std::int64_t e = 0; e < n; ++e) out[e * step] = Mem{};
+  }
+}
+
 // ------------------------------------------------------------------ readers
 
 template <typename File, typename Mem>
@@ -136,8 +195,7 @@ void read_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types:
         if (head.n == 0) return false;  // an empty record ends the block
       }
       const std::int64_t take = std::min(count - q, head.n - i);
-      const std::byte* src = rec.payload.data() + fixed_bytes + i * width;
-      for (std::int64_t e = 0; e < take; ++e) array(p + q + e) = convert<Mem>(load_le<File>(src + e * width));
+      load_run<File, Mem>(array, p + q, rec.payload.data() + fixed_bytes + i * width, take);
       i += take;
       q += take;
     }
@@ -159,13 +217,17 @@ void read_sparse(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_type
   har_records::record rec;
   v3_record_head head;
   std::vector<std::int64_t> pos;
-  std::int64_t k = 0;  // elements visited
-  std::int64_t i = 0;  // current entry (1-based), 0 for none
+  std::int64_t k0 = 0;  // elements visited before the current run
+  std::int64_t i = 0;   // current entry (1-based), 0 for none
   bool due = true;
   bool failed = false;
+  // Every element of the walk is visited in order: the one whose ordinal is
+  // the current entry's position takes its value, every other one zero. The
+  // next record is read when an element is visited after the last entry of a
+  // record that is not the block's last. Runs of zeros are filled at once.
   walk_runs(d, [&](std::int64_t p, std::int64_t count) {
-    for (std::int64_t q = 0; q < count; ++q) {
-      ++k;
+    std::int64_t q = 0;  // elements of this run done
+    while (q < count) {
       if (due) {
         if (!read_v3_record(unit, rec, head, tags.sparse, __LINE__, sparse_capacity, width, true) ||
             !read_v3_positions(rec, head.n, nelem, pos, tags.sparse, __LINE__)) {
@@ -175,19 +237,26 @@ void read_sparse(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_type
         i = head.n > 0 ? 1 : 0;
         due = false;
       }
-      Mem& target = array(p + q);
-      if (i >= 1 && pos[static_cast<std::size_t>(i - 1)] == k) {
-        const std::byte* src = rec.payload.data() + fixed_bytes + 8 * head.n + (i - 1) * width;
-        target = convert<Mem>(load_le<File>(src));
-        if (i == head.n) {
-          if (head.nrec != 1) due = true;
-        } else {
-          ++i;
-        }
+      // The place in this run of the current entry; an entry behind the
+      // walk (positions not ascending) is never met again.
+      std::int64_t until = count;
+      if (i >= 1) {
+        const std::int64_t at = pos[static_cast<std::size_t>(i - 1)] - k0 - 1;
+        if (at >= q && at < count) until = at;
+      }
+      zero_run(array, p + q, until - q);
+      q = until;
+      if (q == count) break;
+      const std::byte* src = rec.payload.data() + fixed_bytes + 8 * head.n + (i - 1) * width;
+      array(p + q) = convert<Mem>(load_le<File>(src));
+      ++q;
+      if (i == head.n) {
+        if (head.nrec != 1) due = true;
       } else {
-        target = Mem{};
+        ++i;
       }
     }
+    k0 += count;
     return true;
   });
 }
@@ -243,9 +312,13 @@ void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexi
 
   bool failed = false;
   walk_runs(d, [&](std::int64_t p, std::int64_t count) {
-    for (std::int64_t q = 0; q < count; ++q) {
-      store_le<File>(payload.data() + fixed_bytes + held * width, convert<File>(array(p + q)));
-      if (++held == maxwrt && !emit(__LINE__)) {
+    std::int64_t q = 0;
+    while (q < count) {
+      const std::int64_t take = std::min(count - q, maxwrt - held);
+      store_run<Mem, File>(array, p + q, payload.data() + fixed_bytes + held * width, take);
+      held += take;
+      q += take;
+      if (held == maxwrt && !emit(__LINE__)) {
         failed = true;
         return false;
       }
@@ -278,8 +351,13 @@ void write_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, inde
     std::fill(payload.begin(), payload.begin() + fixed_bytes, std::byte{' '});
     put_head(payload, nrec, held, written + 1);
     std::byte* out = payload.data() + fixed_bytes;
-    for (std::int64_t e = 0; e < held; ++e, out += 8) store_le(out, positions[static_cast<std::size_t>(e)]);
-    for (std::int64_t e = 0; e < held; ++e, out += width) store_le(out, values[static_cast<std::size_t>(e)]);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, positions.data(), static_cast<std::size_t>(held * 8));
+      std::memcpy(out + held * 8, values.data(), static_cast<std::size_t>(held * width));
+    } else {
+      for (std::int64_t e = 0; e < held; ++e, out += 8) store_le(out, positions[static_cast<std::size_t>(e)]);
+      for (std::int64_t e = 0; e < held; ++e, out += width) store_le(out, values[static_cast<std::size_t>(e)]);
+    }
     const bool ok = har_records::write_record(unitnr, std::nullopt, payload, tags.sparse, place);
     nrec -= 1;
     written += held;
@@ -290,17 +368,19 @@ void write_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, inde
   std::int64_t k = 0;  // walk position
   bool failed = false;
   walk_runs(d, [&](std::int64_t p, std::int64_t count) {
+    const Mem* in = array.at(p);
+    const std::int64_t step = array.step();
     for (std::int64_t q = 0; q < count; ++q) {
-      ++k;
-      const Mem v = array(p + q);
+      const Mem v = in[q * step];
       if (!is_entry(v)) continue;
-      positions[static_cast<std::size_t>(held)] = k;
+      positions[static_cast<std::size_t>(held)] = k + q + 1;
       values[static_cast<std::size_t>(held)] = convert<File>(v);
       if (++held == maxwrt && !emit(__LINE__)) {
         failed = true;
         return false;
       }
     }
+    k += count;
     return true;
   });
   if (failed) return;

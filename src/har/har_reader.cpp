@@ -85,8 +85,9 @@ bool length_fits(std::int32_t unit, std::int64_t q, std::int32_t length, std::st
 // checks the two lengths.
 bool trailing_matches(std::int32_t unit, std::int64_t q, std::int32_t length, std::string_view tag,
                       std::int32_t place) {
-  std::int32_t trailing = 0;
-  const int status = har_records::read_length(unit, q + 4 + length, trailing);
+  std::byte raw[4] = {};
+  const int status = fio::peek_stream(unit, q + 4 + length, raw);
+  const std::int32_t trailing = har_records::payload_in(raw).i4(0);
   return rweh::check_read(tag, place, status, length, trailing, "");
 }
 
@@ -97,8 +98,10 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
   std::int64_t b = fio::position(unit).value_or(1);
   std::int64_t previous = 0;
   for (bool first = true;; first = false) {
+    // Only the record's fixed fields and its trailing length are read: the
+    // walk over a large block reads a few bytes of each record, not the block.
     std::byte head[4 + block_head_bytes] = {};
-    const int status = fio::read_stream(unit, b, head);
+    const int status = fio::peek_stream(unit, b, head);
     const auto length = har_records::payload_in(head).i4(0);
     if (status != 0) {
       rweh::check_read(tag_skip, place_block_head, status, length, length, "");

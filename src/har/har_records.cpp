@@ -1,5 +1,7 @@
 #include "har/har_records.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -166,13 +168,25 @@ byte_vec set_element_payload(const set_element_record& s) {
 
 int write_framed(std::int32_t unit, std::optional<std::int64_t> pos, std::span<const std::byte> payload) {
   if (static_cast<std::int64_t>(payload.size()) > max_int4) return fio::err_record_length;
-  byte_vec framed;
-  framed.reserve(payload.size() + 8);
   const auto length = static_cast<std::int32_t>(payload.size());
-  put(framed, length);
-  framed.insert(framed.end(), payload.begin(), payload.end());
-  put(framed, length);
-  return pos ? fio::write_stream(unit, *pos, framed) : fio::write_stream(unit, framed);
+  std::array<std::byte, 4> frame{};
+  std::memcpy(frame.data(), &length, 4);
+  if constexpr (std::endian::native != std::endian::little) std::reverse(frame.begin(), frame.end());
+  constexpr std::size_t small = 512;
+  if (payload.size() <= small) {
+    // A short record goes to the file layer in one piece.
+    std::array<std::byte, small + 8> framed;
+    std::memcpy(framed.data(), frame.data(), 4);
+    if (!payload.empty()) std::memcpy(framed.data() + 4, payload.data(), payload.size());
+    std::memcpy(framed.data() + 4 + payload.size(), frame.data(), 4);
+    const std::span<const std::byte> whole(framed.data(), payload.size() + 8);
+    return pos ? fio::write_stream(unit, *pos, whole) : fio::write_stream(unit, whole);
+  }
+  // A long one is handed over in its three parts, without a copy of its payload.
+  int status = pos ? fio::write_stream(unit, *pos, frame) : fio::write_stream(unit, frame);
+  if (status == 0) status = fio::write_stream(unit, payload);
+  if (status == 0) status = fio::write_stream(unit, frame);
+  return status;
 }
 
 bool write_record(std::int32_t unit, std::optional<std::int64_t> pos, std::span<const std::byte> payload,
@@ -182,44 +196,51 @@ bool write_record(std::int32_t unit, std::optional<std::int64_t> pos, std::span<
 
 int read_length(std::int32_t unit, std::optional<std::int64_t> pos, std::int32_t& length) {
   std::byte raw[4] = {};
-  const int status = pos ? fio::read_stream(unit, *pos, raw) : fio::read_stream(unit, raw);
+  // A peek: walking from record to record reads only the length fields.
+  const int status = fio::peek_stream(unit, pos ? *pos : fio::position(unit).value_or(1), raw);
   length = get<std::int32_t>(raw, 0);
   return status;
 }
 
 bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec, std::string_view routine,
                  std::int32_t place, std::size_t lead_in) {
-  rec.payload.clear();
   rec.length = 0;
   rec.pos = pos ? *pos : fio::position(unit).value_or(1);
 
   std::int32_t length = 0;
   const int status = read_length(unit, rec.pos, length);
   if (status != 0) {
+    rec.payload.clear();
     rweh::check_read(routine, place, status, 0, 0, "");
     return false;
   }
   rec.length = length;
   // The length field is checked before it sizes anything: a negative length,
   // or one that reaches past the end of the file (a cut record).
-  if (length < 0) return length_mismatch(routine, place);
+  if (length < 0) {
+    rec.payload.clear();
+    return length_mismatch(routine, place);
+  }
   const std::int64_t size = fio::file_size(unit).value_or(0);
   if (rec.pos + 8 + static_cast<std::int64_t>(length) - 1 > size) {
+    rec.payload.clear();
     rweh::report_failure(routine, place, rweh::err_end_of_file);
     return false;
   }
 
-  byte_vec body;
+  // The record's buffer is kept from one record to the next: a reader of a
+  // block of equal records allocates (and clears) it once.
+  byte_vec& body = rec.payload;
   try {
     body.resize(static_cast<std::size_t>(length) + 4);
   } catch (const std::bad_alloc&) {
+    body.clear();
     termination::error_stop(routine, "Allocation would exceed memory limit", termination::prog_err_id);
     return false;
   }
   const int status2 = fio::read_stream(unit, rec.pos + 4, body);
   const std::int32_t trailing = get<std::int32_t>(body, static_cast<std::size_t>(length));
   body.resize(static_cast<std::size_t>(length));
-  rec.payload = std::move(body);
 
   const std::size_t shown = std::min(lead_in, rec.payload.size());
   const std::string lead(reinterpret_cast<const char*>(rec.payload.data()), shown);
