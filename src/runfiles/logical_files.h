@@ -1,0 +1,58 @@
+// Logical files of the model and their actual files.
+//
+// Every logical file (a row of the file table) has up to nine actual file
+// names (afn) with a state letter each (afs): slot 1 the file as named, slot
+// 2 its updated version, slots 3 to 9 intermediate update files. qgoadf gives
+// every logical file of the run its slot-1 name from the "file" statements
+// (or the model's fixed name), checks the names and opens the original files
+// for reading and creates the new ones; qgcfn checks a slot before a name is
+// used; qgcofl switches the reading or the writing unit to another logical
+// file; qgrlut derives record lengths of text files from the READ widths.
+//
+// Names are compared by the installation's rule (exactly when file names are
+// case-sensitive, as on this system). Clashes between an existing and a new
+// file are found on the names as given, before any file is opened, created
+// or emptied.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace logical_files {
+
+// The units of the data files and what is open on them.
+struct data_units_state {
+  std::int32_t rdun = 0;     // unit all reading is done on
+  std::int32_t wrun = 0;     // unit all writing is done on
+  std::int32_t lfnord = 0;   // logical file open on rdun, 0 none
+  std::int32_t lfnowr = 0;   // logical file open on wrun, 0 none
+  char lffowr = ' ';         // form letter of the file open on wrun
+  std::int32_t rdfsno = 1;   // slot in use for reading
+  std::int32_t wrfsno = 1;   // slot in use for writing
+};
+data_units_state& vars();
+
+// Checks a logical file number (1..mmnfl), a slot (1..9) and that the name
+// is not blank; stops the run (internal error) otherwise.
+void qgcfn(std::int32_t arg1, std::int32_t arg2, termination::status_ref errmes);
+
+// Closes the logical file open on unit (lfnop, 0 none) keeping it and opens
+// newfil for reading (type "r") or for writing after its last record ("w");
+// newfm "h" Header Array, "t" text (recl must then be 0). Records the state
+// letters in afs column fsno.
+void qgcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, char lffop, char type, char newfm,
+            std::int32_t newfno, std::int32_t fsno, std::int32_t recl, termination::status_ref errmes);
+
+// Record lengths of logical files from the READs of the spreadsheet layouts.
+void qgrlut(termination::status_ref errmes);
+
+// Names and opens the original and new data files of the run (the "file"
+// statements of the Command file). pgdowr: the model has WRITE statements;
+// usoebc: the run starts from existing Equations and BCV files; prognv: the
+// program's identification for the creation records of new files.
+void qgoadf(bool pgdowr, bool usoebc, std::string_view prognv, termination::status_ref errmes);
+
+}  // namespace logical_files
