@@ -62,6 +62,239 @@ void stop(std::string_view tag, std::string_view status, termination::status_ref
   termination::error_stop(tag, errmes.view(), cls);
 }
 
+
+// The report-file lines of one data file.
+void report_lines(std::int32_t rpun, std::string_view kind, std::string_view use, std::string_view lname,
+                  const std::string& name_line, std::int32_t unit, termination::status_ref errmes) {
+  auto& nioufl = run_counts::vars().nioufl;
+  ++nioufl;
+  std::string line(512, ' ');
+  auto place = [&](std::size_t col, std::string_view s) { line.replace(col - 1, s.size(), s); };
+  place(1, "Lfile ");
+  place(7, std::to_string(nioufl));
+  place(15, kind);
+  place(20, use);
+  place(28, lname.substr(0, std::min<std::size_t>(18, lname.size())));
+  kr_output::kr_to_out("f", rpun, trim(line.substr(0, 45)));
+  if (!name_line.empty()) {
+    kr_output::kr_to_out("f", rpun, "File " + std::to_string(nioufl) + " = " + name_line);
+  } else {
+    krfnrp("File " + std::to_string(nioufl), unit, errmes);
+  }
+}
+
+// The updated data files: named from the Command file, checked against the
+// original names and against each other on the names as given, then each
+// created once. A name that came from the Command file cannot be given again,
+// so a clash stops the run also in recovery mode.
+void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
+                   bool case_sensitive, const std::vector<std::string>& afnorig1, bool report, std::int32_t rpun,
+                   termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGOADF";
+  auto& t = qbqgcom1::vars();
+  auto& cm = krcm::vars();
+  const std::int32_t n = t.numfl;
+  auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
+  auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
+  auto fludst = [&](std::int32_t i) { return (*t.fludst)[static_cast<std::size_t>(i - 1)]; };
+  if (!iscmdf) {
+    stop(tag, "E-Updated data files need a Command file", errmes);
+    return;
+  }
+  // A. The "updated file" statements.
+  for (;;) {
+    std::int32_t number = 0;
+    cmgnck("updated file", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    if (number == 0) break;
+    auto show = [&] {
+      const std::int32_t start = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
+      cmsep("sm", cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, start, *cm.cmch, errmes);
+    };
+    std::string lname(512, ' ');
+    std::int32_t next = 0;
+    cmgnwc(lname, number, 1, next, 2, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+    std::int32_t row = 0;
+    for (std::int32_t i = 1; i <= n && row == 0; ++i) {
+      if (same_name(fllnam(i), trim(lname), false)) row = i;
+    }
+    if (row == 0) {
+      show();
+      kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
+      stop(tag, "E-Unknown logical file name", errmes);
+      return;
+    }
+    if (fltyp(row) == "new") {
+      show();
+      kr_output::kr_to_out("t", 0, "\\\\n %% Logical file '", fllnam(row),
+                           "' is a NEW file so must not\\\\n  produce updated version of it.");
+      stop(tag, "E-Do not update NEW file", errmes);
+      return;
+    }
+    if (!afn(row, 2).empty()) {
+      show();
+      kr_output::kr_to_out("t", 0, "\\\\n %% Name of updated version of file '", fllnam(row),
+                           "'\\\\n  has been specified twice on the Command file.");
+      stop(tag, "E-Updated file name specified twice", errmes);
+      return;
+    }
+    std::int32_t p4 = 0;
+    cmexwd("=", next, p4, 0, cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, *cm.cmch, errmes);
+    std::string fname(512, ' ');
+    std::int32_t p5 = 0;
+    cmgnwc(fname, number, p4, p5, 0, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+    std::int32_t p6 = 0;
+    cmexwd(";", p5, p6, 0, cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, *cm.cmch, errmes);
+    krreps("cmf", cmrtok, root, fname, errmes);
+    if (fludst(row) != 'y' && fltyp(row) != "wuv") {
+      kr_output::kr_to_out("t", 0, "\\\\n %% For information only. Nothing read from logical file '", fllnam(row),
+                           "' is\\\\n  updated so an updated version of this file will not be produced.");
+      kr_output::kr_to_out("t", 0, " [Thus a statement of the form\\\\n  \"updated file ", fllnam(row),
+                           " = ... ;\"\\\\n is not needed in your Command file.]");
+      continue;
+    }
+    set_afn(row, 2, trim(fname));
+  }
+
+  // B. The updated files of this run, in order: original rows, the terminal
+  // data, the FORMULA(INITIAL) data (row 0 here).
+  struct updated {
+    std::int32_t row;  // 1..numfl, numfl + 1 terminal data, 0 FORMULA(INITIAL) data
+    std::string name;
+  };
+  std::vector<updated> files;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (!(*t.flsm)[static_cast<std::size_t>(i - 1)]) continue;
+    if (!((fltyp(i) == "old" && fludst(i) == 'y') || fltyp(i) == "wuv")) continue;
+    const std::string ln = fllnam(i);
+    kr_output::kr_to_out("t", 0, "\\\\n UPDATED VERSION OF DATA FILE WITH LOGICAL NAME '", ln, "'");
+    kr_output::kr_to_out("t", 0, (" " + std::string(74, '-')).substr(0, 50 + std::max<std::size_t>(1, ln.size())));
+    if (afn(i, 2).empty()) {
+      kr_output::kr_to_out("t", 0, "\\\\n %% No name has been given to updated data file with logical name '", ln, "'");
+      kr_output::kr_to_out("t", 0, " (Put a statement of the form\\\\n  \"updated file ", ln,
+                           " = <file_name> ;\"\\\\n in your Command file.)");
+      stop(tag, "E-One updated data file not named", errmes);
+      return;
+    }
+    logical_files::qgcfn(i, 2, errmes);
+    files.push_back({i, afn(i, 2)});
+  }
+  if (a.extuf && t.mmnfl > n) {
+    const bool upd = fludst(n + 1) == 'y';
+    if (upd) {
+      kr_output::kr_to_out("t", 0, "\\\\n FILE TO CONTAIN UPDATED VERSIONS OF DATA\\\\n  READ INITIALLY FROM THE TERMINAL");
+    }
+    bool found = false;
+    std::string v(512, ' ');
+    std::int32_t iv = 0;
+    float rv = 0;
+    cmpsc("updated terminal data =", "c", 5, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen,
+          cm.ncm, errmes);
+    if (found) krreps("cmf", cmrtok, root, v, errmes);
+    if (!upd && found) {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% For information only. Nothing read from the terminal is updated\\\\n  so an "
+                           "updated version of terminal data will not be produced.");
+      kr_output::kr_to_out("t", 0,
+                           " [Thus a statement of the form\\\\n  \"updated terminal data = <file_name> ;\"\\\\n is not "
+                           "needed in your Command file.]");
+    } else if (upd && !found) {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% No name has been given to the file to hold updated versions of\\\\n   data read "
+                           "initially from the terminal..");
+      kr_output::kr_to_out("t", 0,
+                           " (Put a statement of the form\\\\n  \"updated terminal data = <file_name> ;\"\\\\n in your "
+                           "Command file.)");
+      stop(tag, "E-Updated terminal data file not named", errmes);
+      return;
+    } else if (upd) {
+      set_afn(n + 1, 2, trim(v));
+      logical_files::qgcfn(n + 1, 2, errmes);
+      files.push_back({n + 1, trim(v)});
+    }
+  }
+  if (a.suvfi) {
+    kr_output::kr_to_out("t", 0, "\\\\n FILE TO CONTAIN UPDATED VERSIONS OF DATA\\\\n  SET INITIALLY VIA FORMULA(INITIAL)s");
+    bool found = false;
+    std::string v(512, ' ');
+    std::int32_t iv = 0;
+    float rv = 0;
+    cmpsc("updated formula initial data =", "c", 6, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst,
+          *cm.cmen, cm.ncm, errmes);
+    if (found) {
+      krreps("cmf", cmrtok, root, v, errmes);
+    } else if (a.dopostsimpass1) {
+      v = cmrtok ? root + "-suifil.ud0" : std::string("KRXXX.ud0");
+    } else {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% No name has been given to the file to hold updated versions of\\\\n   data set "
+                           "initially via FORMULA(INITIAL)s..");
+      kr_output::kr_to_out("t", 0,
+                           " (Put a statement of the form\\\\n  \"updated formula initial data = <file_name> ;\"\\\\n "
+                           "in your Command file.)");
+      stop(tag, "E-Updated formula initial data file not named", errmes);
+      return;
+    }
+    a.suifil = fixed_text::pad(trim(v), 512);
+    files.push_back({0, trim(v)});
+  }
+  if (mslave::vars().isslave) return;
+
+  // Every updated name against the original names and against the other
+  // updated names, before any file is created.
+  for (std::size_t x = 0; x < files.size(); ++x) {
+    const auto& f = files[x];
+    if (f.row >= 1 && f.row <= n) {
+      for (std::int32_t k = 1; k <= n; ++k) {
+        const auto& orig = afnorig1[static_cast<std::size_t>(k - 1)];
+        if (orig.empty() || !same_name(orig, f.name, case_sensitive)) continue;
+        kr_output::kr_to_out("t", 0,
+                             "\\\\n %% Names for updated data files must\\\\n  not be the same as for any original "
+                             "data file.");
+        kr_output::kr_to_out("t", 0, " But you have used the same name \"", f.name,
+                             "\"\\\\n  for updated logical file \"", fllnam(f.row), "\" as for\\\\n  original logical file \"",
+                             fllnam(k), "\".");
+        kr_output::kr_to_out("t", 0, " Please re-run the program and choose a different \\\\n  name for the updated data file.");
+        stop(tag, "E-Update file name same as orig file name", errmes);
+        return;
+      }
+    }
+    if (f.row < 1 || f.row > n + 1) continue;
+    for (std::size_t y = 0; y < x; ++y) {
+      const auto& e = files[y];
+      if (e.row < 1 || !same_name(e.name, f.name, case_sensitive)) continue;
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% Names for updated data files must\\\\n  be different for different logical files.");
+      kr_output::kr_to_out("t", 0, " But you have used the same name '", f.name, "'\\\\n  for logical files '",
+                           e.row <= n ? fllnam(e.row) : std::string(), "' and '",
+                           f.row <= n ? fllnam(f.row) : std::string(), "'.");
+      kr_output::kr_to_out("t", 0, " Please re-run the program and choose different names for one of these.");
+      stop(tag, "E-Update file name problem", errmes);
+      return;
+    }
+  }
+
+  // Each updated file created once, to prove that it can be written.
+  for (const auto& f : files) {
+    const bool terminal = f.row == n + 1;
+    const bool formula = f.row == 0;
+    const bool ha = formula || (!terminal && (*t.flfm)[static_cast<std::size_t>(f.row - 1)] == 'h');
+    bool ok = false;
+    opflpn(g.wrun, f.name, "new", ha ? "header" : "formatted", ok, errmes);
+    if (!ok) {
+      stop(tag, "E-Unable to open updated data file", errmes);
+      return;
+    }
+    if (report && !(formula && !a.suvfi)) {
+      report_lines(rpun, ha ? "HA  " : "text", "updated", f.row >= 1 && f.row <= n ? fllnam(f.row) : std::string(),
+                   std::string(), g.wrun, errmes);
+    }
+    if (!formula) set_afs(f.row, 2, 'w');
+    std::string st(termination::status_width, ' ');
+    clseq(g.wrun, terminal || formula ? "delete" : "keep", st);
+    if (!formula) set_afs(f.row, 2, 'n');
+  }
+}
+
 }  // namespace
 
 data_units_state& vars() { return g; }
@@ -155,7 +388,7 @@ void qgrlut(termination::status_ref errmes) {
   }
 }
 
-void qgoadf(bool pgdowr, bool usoebc, std::string_view prognv, termination::status_ref errmes) {
+void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGOADF";
   kr_callinfo::guard guard(tag);
   auto& t = qbqgcom1::vars();
@@ -201,7 +434,7 @@ void qgoadf(bool pgdowr, bool usoebc, std::string_view prognv, termination::stat
   auto flfm = [&](std::int32_t i) { return (*t.flfm)[static_cast<std::size_t>(i - 1)]; };
   auto& cm = krcm::vars();
 
-  if (n > 0 && !usoebc) {
+  if (n > 0 && !a.usoebc) {
     // The "file" statements fill slot 1.
     if (iscmdf) {
       for (;;) {
@@ -254,7 +487,7 @@ void qgoadf(bool pgdowr, bool usoebc, std::string_view prognv, termination::stat
       if (!(*t.flsm)[static_cast<std::size_t>(i - 1)]) continue;
       const std::string ty = fltyp(i);
       if (ty == "wuv") continue;
-      if (ty == "new" && (!pgdowr || mslave::vars().isslave)) continue;
+      if (ty == "new" && (!a.pgdowr || mslave::vars().isslave)) continue;
       if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
         set_afn(i, 1, trim((*t.flanam)[static_cast<std::size_t>(i - 1)].view()));
       } else if (afn(i, 1).empty()) {
@@ -332,7 +565,7 @@ void qgoadf(bool pgdowr, bool usoebc, std::string_view prognv, termination::stat
       if (old) {
         g.lfnord = i;
       } else {
-        wrcref(g.wrun, prognv, flfm(i) == 'h' ? "header" : "print", errmes);
+        wrcref(g.wrun, a.prognv, flfm(i) == 'h' ? "header" : "print", errmes);
         if (flfm(i) == 'h') {
           clnwhf(g.wrun, "keep", errmes);
         } else {
@@ -346,6 +579,9 @@ void qgoadf(bool pgdowr, bool usoebc, std::string_view prognv, termination::stat
       set_afs(g.lfnord, 1, 'k');
       g.lfnord = 0;
     }
+  }
+  if ((n > 0 || a.extuf || a.suvfi) && a.pgdoud && a.doud) {
+    updated_files(a, iscmdf, cmrtok, trim(cmroot), case_sensitive, afnorig1, report, rpun, errmes);
   }
   krseci(false, errmes);
   if (report) {

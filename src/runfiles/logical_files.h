@@ -49,10 +49,24 @@ void qgcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, cha
 // Record lengths of logical files from the READs of the spreadsheet layouts.
 void qgrlut(termination::status_ref errmes);
 
-// Names and opens the original and new data files of the run (the "file"
-// statements of the Command file). pgdowr: the model has WRITE statements;
-// usoebc: the run starts from existing Equations and BCV files; prognv: the
-// program's identification for the creation records of new files.
-void qgoadf(bool pgdowr, bool usoebc, std::string_view prognv, termination::status_ref errmes);
+// What the opening of the data files takes (and suifil, which it names).
+struct qgoadf_args {
+  bool pgdowr = false;  // the model has WRITE statements
+  bool usoebc = false;  // the run starts from existing Equations and BCV files
+  bool pgdoud = false;  // the model has UPDATE statements
+  bool doud = false;    // this run does updates
+  bool extuf = false;   // data read from the terminal may be updated
+  bool suvfi = false;   // updated values of FORMULA(INITIAL) data are saved
+  bool dopostsimpass1 = false;
+  std::string prognv = std::string(70, ' ');  // identification for creation records
+  std::string suifil = std::string(512, ' ');  // out: file for FORMULA(INITIAL) values
+};
+
+// Names and opens the data files of the run: the original and new files
+// ("file" statements), then, in a run with updates, the updated files
+// ("updated file", "updated terminal data", "updated formula initial data"),
+// each created once to prove it can be written. Every name clash is found on
+// the names as given before any file is opened, created or emptied.
+void qgoadf(qgoadf_args& a, termination::status_ref errmes);
 
 }  // namespace logical_files

@@ -69,6 +69,15 @@ class LogicalFilesTest : public test_support::unit_pool_fixture {
     const auto& t = qbqgcom1::vars();
     return (*t.afs)[static_cast<std::size_t>((r - 1) + (s - 1) * t.mmnfl)];
   }
+  void qgoadf() {
+    logical_files::qgoadf_args a;
+    a.pgdowr = true;
+    a.pgdoud = updates_;
+    a.doud = updates_;
+    a.prognv = "<trov>";
+    logical_files::qgoadf(a, st_);
+  }
+  bool updates_ = false;
   test_support::temp_work_dir dir_;
   std::string st_ = std::string(70, ' ');
 };
@@ -78,7 +87,7 @@ TEST_F(LogicalFilesTest, OriginalFilesAreOpenedAndNewFilesCreated) {
   data_file("sim1-extra.har");
   model({{"basedata", "old"}, {"extra", "old"}, {"summary", "new"}},
         {"file BaseData = base.har ;", "file extra = <cmf>-extra.har ;", "file summary = out.har ;"});
-  const auto r = run_captured([&] { logical_files::qgoadf(true, false, "<trov>", st_); });
+  const auto r = run_captured([&] { qgoadf(); });
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_EQ(afn(1, 1), "base.har");
   EXPECT_EQ(afn(2, 1), "sim1-extra.har");
@@ -99,7 +108,7 @@ TEST_F(LogicalFilesTest, NameClashIsFoundBeforeAnyFileIsTouched) {
   data_file("base.har");
   const std::string before = test_support::file_bytes(dir_.file("base.har"));
   model({{"summary", "new"}, {"basedata", "old"}}, {"file summary = base.har ;", "file basedata = base.har ;"});
-  const auto r = run_captured([&] { logical_files::qgoadf(true, false, "<trov>", st_); });
+  const auto r = run_captured([&] { qgoadf(); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("logical names 'basedata' and 'summary'."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("(E-File name conflict)"), std::string::npos);
@@ -109,7 +118,7 @@ TEST_F(LogicalFilesTest, NameClashIsFoundBeforeAnyFileIsTouched) {
   std::int32_t u = 0;
   krunit("begin", u, st_);
   model({{"summary", "new"}, {"basedata", "old"}}, {"file summary = BASE.har ;", "file basedata = base.har ;"});
-  const auto r2 = run_captured([&] { logical_files::qgoadf(true, false, "<trov>", st_); });
+  const auto r2 = run_captured([&] { qgoadf(); });
   EXPECT_FALSE(r2.stopped) << r2.out;
   EXPECT_EQ(test_support::file_bytes(dir_.file("base.har")), before);
 }
@@ -129,9 +138,63 @@ TEST_F(LogicalFilesTest, StatementErrorsStop) {
     krunit("begin", u, st_);
     file_open::vars().retry_wait_ms = 0;
     model({{"basedata", "old"}}, c.statements);
-    const auto r = run_captured([&] { logical_files::qgoadf(true, false, "<trov>", st_); });
+    const auto r = run_captured([&] { qgoadf(); });
     EXPECT_TRUE(r.stopped) << c.status;
     EXPECT_NE(r.out.find("(" + c.status + ")"), std::string::npos) << c.status << "\n" << r.out;
+  }
+}
+
+// Updated files: created once each; a name that repeats an original or
+// another updated name is refused before any of them is created, and with a
+// Command file also in recovery mode, where the name cannot be given again.
+TEST_F(LogicalFilesTest, UpdatedFiles) {
+  struct upd_case {
+    std::vector<std::string> statements;
+    std::string status;
+  };
+  const std::vector<std::string> base = {"file a = a.har ;", "file b = b.har ;"};
+  for (const auto& c : std::vector<upd_case>{
+           {{"updated file a = a2.har ;", "updated file b = <cmf>-b2.har ;"}, ""},
+           {{"updated file a = b.har ;", "updated file b = b2.har ;"}, "E-Update file name same as orig file name"},
+           {{"updated file a = x.har ;", "updated file b = x.har ;"}, "E-Update file name problem"},
+           {{"updated file a = a2.har ;", "updated file out = o2.har ;"}, "E-Do not update NEW file"},
+           {{"updated file a = a2.har ;"}, "E-One updated data file not named"},
+           {{"updated file a = a2.har ;", "updated file A = a3.har ;"}, "E-Updated file name specified twice"}}) {
+    reset_run_state();
+    std::int32_t u = 0;
+    krunit("begin", u, st_);
+    file_open::vars().retry_wait_ms = 0;
+    std::filesystem::remove(dir_.file("a2.har"));
+    std::filesystem::remove(dir_.file("b2.har"));
+    std::filesystem::remove(dir_.file("x.har"));
+    data_file("a.har");
+    data_file("b.har");
+    const std::string b_before = test_support::file_bytes(dir_.file("b.har"));
+    std::vector<std::string> st = base;
+    st.insert(st.end(), c.statements.begin(), c.statements.end());
+    model({{"a", "old"}, {"b", "old"}, {"out", "new"}}, st);
+    auto& t = qbqgcom1::vars();
+    (*t.fludst)[0] = 'y';
+    (*t.fludst)[1] = 'y';
+    (*t.flsm)[2] = false;
+    krsrec(true, st_);  // recovery mode: a clash must still stop
+    updates_ = true;
+    const auto r = run_captured([&] { qgoadf(); });
+    const std::string what = c.statements.back();
+    if (c.status.empty()) {
+      ASSERT_FALSE(r.stopped) << r.out;
+      EXPECT_EQ(afn(1, 2), "a2.har");
+      EXPECT_EQ(afn(2, 2), "sim1-b2.har");
+      EXPECT_EQ(afs(1, 2), 'n');
+      EXPECT_TRUE(std::filesystem::exists(dir_.file("a2.har")));
+      EXPECT_TRUE(std::filesystem::exists(dir_.file("sim1-b2.har")));
+    } else {
+      EXPECT_TRUE(r.stopped) << what;
+      EXPECT_NE(r.out.find("(" + c.status + ")"), std::string::npos) << what << "\n" << r.out;
+      EXPECT_FALSE(std::filesystem::exists(dir_.file("a2.har"))) << what;
+      EXPECT_FALSE(std::filesystem::exists(dir_.file("x.har"))) << what;
+      EXPECT_EQ(test_support::file_bytes(dir_.file("b.har")), b_before) << what;
+    }
   }
 }
 
