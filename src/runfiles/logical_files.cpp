@@ -10,6 +10,7 @@
 #include "base/kr_output.h"
 #include "base/krrun.h"
 #include "base/mslave.h"
+#include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/statement_access.h"
@@ -293,6 +294,211 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     clseq(g.wrun, terminal || formula ? "delete" : "keep", st);
     if (!formula) set_afs(f.row, 2, 'n');
   }
+}
+
+// The intermediate update files of a simulation.
+void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
+                        bool case_sensitive, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGOADF";
+  auto& t = qbqgcom1::vars();
+  auto& cm = krcm::vars();
+  const std::int32_t n = t.numfl;
+  auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
+  auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
+  if (!iscmdf) {
+    stop(tag, "E-Intermediate files need a Command file", errmes);
+    return;
+  }
+  krsefo(false, errmes);
+  std::vector<std::string> suffix(10);
+  std::int32_t lsuf = 0;
+  for (int k = 3; k <= 9; ++k) {
+    std::string s(4, ' ');
+    krsuf("ud" + std::to_string(k), s, lsuf, errmes);
+    suffix[static_cast<std::size_t>(k)] = s.substr(0, static_cast<std::size_t>(lsuf));
+  }
+  // The extra row.
+  std::int32_t first_text = 0;
+  for (std::int32_t i = 1; i <= n && first_text == 0; ++i) {
+    if ((*t.flsm)[static_cast<std::size_t>(i - 1)] && (*t.flfm)[static_cast<std::size_t>(i - 1)] == 't' &&
+        (fltyp(i) == "old" || fltyp(i) == "wuv")) {
+      first_text = i;
+    }
+  }
+  const bool text_update = first_text != 0;
+  const std::string method(fixed_text::trim_right(a.method));
+  bool extra = false;
+  if (text_update || a.extif) {
+    extra = a.nmstsl > 1 || a.extuf || text_update || a.suvfi || (a.ucshm && method == "gragg") || a.mstsl1 > 1;
+  }
+  if (extra && n + 1 > t.mmnfl) {
+    stop(tag, "E 1 430", errmes);
+    return;
+  }
+  const std::int32_t last = extra ? n + 1 : n;
+
+  // The "intermediate file" statements give slot 3.
+  for (;;) {
+    std::int32_t number = 0;
+    cmgnck("intermediate file", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    if (number == 0) break;
+    auto show = [&] {
+      const std::int32_t start = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
+      cmsep("sm", cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, start, *cm.cmch, errmes);
+    };
+    std::string lname(512, ' ');
+    std::string stem(512, ' ');
+    std::int32_t next = 0;
+    cmgnwc(lname, number, 1, next, 2, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+    cmgnwc(stem, number, 1, next, 4, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+    std::int32_t row = 0;
+    for (std::int32_t i = 1; i <= n && row == 0; ++i) {
+      if (same_name(fllnam(i), trim(lname), false)) row = i;
+    }
+    if (row == 0) {
+      show();
+      kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
+      stop(tag, "E-Unknown logical file name", errmes);
+      return;
+    }
+    if (!afn(row, 3).empty()) {
+      show();
+      kr_output::kr_to_out("t", 0, "\\\\n %% Name of intermediate version of file '", fllnam(row),
+                           "'\\\\n  has been specified twice on the Command file.");
+      stop(tag, "E-Intermediate file name specified twice", errmes);
+      return;
+    }
+    krreps("cmf", cmrtok, root, stem, errmes);
+    set_afn(row, 3, trim(stem));
+  }
+  std::string extra_stem;
+  if (extra) {
+    bool found = false;
+    std::string v(512, ' ');
+    std::int32_t iv = 0;
+    float rv = 0;
+    cmpsc("intermediate extra data =", "c", 5, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen,
+          cm.ncm, errmes);
+    if (found) {
+      krreps("cmf", cmrtok, root, v, errmes);
+      extra_stem = trim(v);
+    }
+  }
+
+  // Stems and names of the rows, checked against each other before any
+  // file is created.
+  std::vector<std::int32_t> handled;
+  for (std::int32_t p = 1; p <= last; ++p) {
+    const bool is_extra = p == n + 1;
+    if (!is_extra) {
+      if (!(*t.flsm)[static_cast<std::size_t>(p - 1)]) continue;
+      if (!(fltyp(p) == "old" || fltyp(p) == "wuv")) continue;
+      if ((*t.flfm)[static_cast<std::size_t>(p - 1)] != 'h') continue;
+      if (a.nmstsl == 1 && a.mstsl1 == 1) continue;
+      if ((*t.fludst)[static_cast<std::size_t>(p - 1)] != 'y' && fltyp(p) != "wuv") {
+        if (a.usoebc && (a.autacc || a.nsint > 1)) {
+          kr_output::kr_to_out("t", 0, "\\\\n %% Nothing on data file with logical name '", fllnam(p),
+                               "' is updated.\\\\n Consequently, at present you cannot carry out this");
+          kr_output::kr_to_out("t", 0,
+                               "  simulation starting from existing Equations and BCV files.\\\\n Please re-run this "
+                               "starting from the original data\\\\n  files (rather than from the Equations/BCV "
+                               "files).");
+          stop(tag, "E-Must start from original data", errmes);
+          return;
+        }
+        set_afn(p, 8, afn(p, 1));
+        set_afn(p, 9, afn(p, 1));
+        continue;
+      }
+    }
+    // The default stem from an updated name.
+    std::string def;
+    const bool none = !a.doud || (is_extra && a.extif && !a.extuf && !text_update && !a.suvfi);
+    if (!none) {
+      std::string upd = afn(p, 2);
+      if (is_extra && !a.extuf) upd = a.suvfi ? trim(a.suifil) : (first_text ? afn(first_text, 2) : std::string());
+      if (static_cast<std::int32_t>(upd.size()) > lsuf) def = upd.substr(0, upd.size() - static_cast<std::size_t>(lsuf));
+    }
+    std::string stem = is_extra ? extra_stem : afn(p, 3);
+    if (stem.empty()) stem = def;
+    if (stem.empty()) {
+      if (cmrtok) {
+        stem = root + "-KRXXX" + std::to_string(p);
+      } else if (is_extra) {
+        stem = "KRXXX";
+      } else {
+        const std::string digits = std::to_string(p);
+        if (digits.size() >= 5) {
+          stop(tag, "E-LCHINT too large", errmes, termination::prog_err_id);
+          return;
+        }
+        stem = std::string("KRXXX").substr(0, 5 - digits.size()) + digits;
+      }
+    }
+    for (int j = 3; j <= 9; ++j) {
+      const std::string name = stem + suffix[static_cast<std::size_t>(j)];
+      set_afn(p, j, name.substr(0, std::min<std::size_t>(name.size(), 512)));
+    }
+    for (auto q : handled) {
+      if (!same_name(afn(q, 3), afn(p, 3), case_sensitive)) continue;
+      std::string st3 = afn(p, 3);
+      st3 = st3.substr(0, std::max<std::size_t>(1, st3.size() - static_cast<std::size_t>(lsuf)));
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% Names excluding suffix for updated data files must\\\\n  be different for "
+                           "different logical files.");
+      kr_output::kr_to_out("t", 0, " But you have used the same name excluding suffix '", st3,
+                           "'\\\\n  for logical files '", q <= n ? fllnam(q) : std::string(), "' and '",
+                           p <= n ? fllnam(p) : std::string(), "'.");
+      kr_output::kr_to_out("t", 0, " Please re-run the program and choose different names for one of these.");
+      stop(tag, "E-Intermediate file name problem", errmes);
+      return;
+    }
+    handled.push_back(p);
+  }
+
+  // Each used slot created and deleted again.
+  for (auto p : handled) {
+    const bool is_extra = p == n + 1;
+    for (int j = 3; j <= 9; ++j) {
+      bool used = false;
+      if (j == 3 || j == 4) used = a.ucshm;
+      if (j == 5) used = is_extra || a.nmstsl != 1;
+      if (j == 6) used = a.nmstsl != 1;
+      if (j == 7) used = a.nmstsl != 1 && a.nmstsl != 2;
+      if (j == 8 || j == 9) {
+        if (a.autacc) {
+          used = true;
+        } else if (is_extra && a.dopostsimpass1) {
+          used = j == 8 || a.nsint != 1;
+        } else {
+          used = a.nsint != 1 && !(j == 9 && a.nsint == 2);
+        }
+      }
+      if (!used) continue;
+      logical_files::qgcfn(p, j, errmes);
+      bool ok = false;
+      opflpn(g.wrun, afn(p, j), "new", "unformatted", ok, errmes);
+      if (!ok) {
+        // A name from the Command file cannot be given again here.
+        kr_output::kr_to_out("t", 0, "\\\\n Unable to open one of the intermediate update files.");
+        stop(tag, "E-File not opened", errmes);
+        return;
+      }
+      if (qgdebg::is_on(174)) {
+        if (is_extra) {
+          kr_output::kr_to_out("t", 0, "Will be using extra temp update file\\\\n   ", afn(p, j));
+        } else {
+          kr_output::kr_to_out("t", 0, "Associated with logical file \"", fllnam(p),
+                               "\",  will be using temp update file\\\\n   ", afn(p, j));
+        }
+      }
+      set_afs(p, j, 'w');
+      std::string st(termination::status_width, ' ');
+      clseq(g.wrun, "delete", st);
+      set_afs(p, j, 'n');
+    }
+  }
+  krsefo(true, errmes);
 }
 
 }  // namespace
@@ -582,6 +788,9 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
   }
   if ((n > 0 || a.extuf || a.suvfi) && a.pgdoud && a.doud) {
     updated_files(a, iscmdf, cmrtok, trim(cmroot), case_sensitive, afnorig1, report, rpun, errmes);
+  }
+  if ((n > 0 || a.extif) && a.pgdoud && a.pgdsim) {
+    intermediate_files(a, iscmdf, cmrtok, trim(cmroot), case_sensitive, errmes);
   }
   krseci(false, errmes);
   if (report) {

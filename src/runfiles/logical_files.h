@@ -58,6 +58,14 @@ struct qgoadf_args {
   bool extuf = false;   // data read from the terminal may be updated
   bool suvfi = false;   // updated values of FORMULA(INITIAL) data are saved
   bool dopostsimpass1 = false;
+  bool pgdsim = false;  // the program simulates
+  bool extif = false;   // an extra logical file is provided for
+  bool ucshm = false;
+  bool autacc = false;
+  std::int32_t nmstsl = 1;  // multi-step calculations
+  std::int32_t mstsl1 = 1;  // steps of the first
+  std::int32_t nsint = 1;   // subintervals
+  std::string method = "      ";
   std::string prognv = std::string(70, ' ');  // identification for creation records
   std::string suifil = std::string(512, ' ');  // out: file for FORMULA(INITIAL) values
 };
@@ -65,8 +73,12 @@ struct qgoadf_args {
 // Names and opens the data files of the run: the original and new files
 // ("file" statements), then, in a run with updates, the updated files
 // ("updated file", "updated terminal data", "updated formula initial data"),
-// each created once to prove it can be written. Every name clash is found on
-// the names as given before any file is opened, created or emptied.
+// each created once to prove it can be written, and, in a simulation, the
+// intermediate update files (a stem per logical file followed by the
+// suffixes of "ud3" to "ud9"), each used one created and deleted again.
+// Every name clash is found on the names as given before any file is opened,
+// created or emptied; a name from the Command file that fails is not asked
+// for again: the run stops.
 void qgoadf(qgoadf_args& a, termination::status_ref errmes);
 
 }  // namespace logical_files

@@ -198,6 +198,64 @@ TEST_F(LogicalFilesTest, UpdatedFiles) {
   }
 }
 
+// Intermediate update files: the slots a simulation uses are created and
+// deleted again; a clash of stems, or a name that cannot be created, stops
+// the run at once (a name from the Command file cannot be given again).
+TEST_F(LogicalFilesTest, IntermediateFiles) {
+  struct mid_case {
+    std::int32_t nmstsl, nsint;
+    bool doud;
+    std::vector<std::string> statements;
+    std::string status;
+    std::string slot5;            // name of slot 5 of row 1
+    std::vector<int> used;        // slots of row 1 with state "n"
+  };
+  for (const auto& c : std::vector<mid_case>{
+           {3, 1, true, {}, "", "a2.ud5", {5, 6, 7}},
+           {2, 3, true, {}, "", "a2.ud5", {5, 6, 8, 9}},
+           {2, 1, false, {}, "", "sim1-KRXXX1.ud5", {5, 6}},
+           {2, 1, true, {"intermediate file a = mid ;"}, "", "mid.ud5", {5, 6}},
+           {2, 1, true, {"intermediate file a = mid ;", "intermediate file b = mid ;"},
+            "E-Intermediate file name problem", "", {}},
+           {2, 1, true, {"intermediate file a = nodir/mid ;"}, "E-File not opened", "", {}}}) {
+    reset_run_state();
+    std::int32_t u = 0;
+    krunit("begin", u, st_);
+    file_open::vars().retry_wait_ms = 0;
+    data_file("a.har");
+    data_file("b.har");
+    std::vector<std::string> st = {"file a = a.har ;", "file b = b.har ;"};
+    if (c.doud) st.insert(st.end(), {"updated file a = a2.har ;", "updated file b = b2.har ;"});
+    st.insert(st.end(), c.statements.begin(), c.statements.end());
+    model({{"a", "old"}, {"b", "old"}}, st);
+    auto& t = qbqgcom1::vars();
+    (*t.fludst)[0] = 'y';
+    (*t.fludst)[1] = 'y';
+    logical_files::qgoadf_args a;
+    a.pgdoud = true;
+    a.doud = c.doud;
+    a.pgdsim = true;
+    a.nmstsl = c.nmstsl;
+    a.mstsl1 = 2;
+    a.nsint = c.nsint;
+    a.method = "euler ";
+    const auto r = run_captured([&] { logical_files::qgoadf(a, st_); });
+    if (c.status.empty()) {
+      ASSERT_FALSE(r.stopped) << r.out;
+      EXPECT_EQ(afn(1, 5), c.slot5);
+      std::vector<int> used;
+      for (int j = 3; j <= 9; ++j) {
+        if (afs(1, j) == 'n') used.push_back(j);
+        EXPECT_FALSE(std::filesystem::exists(dir_.file(afn(1, j)))) << afn(1, j);
+      }
+      EXPECT_EQ(used, c.used) << c.slot5;
+    } else {
+      EXPECT_TRUE(r.stopped) << c.status;
+      EXPECT_NE(r.out.find("(" + c.status + ")"), std::string::npos) << c.status << "\n" << r.out;
+    }
+  }
+}
+
 TEST_F(LogicalFilesTest, SlotCheck) {
   model({{"basedata", "old"}}, {});
   struct slot_case {
