@@ -15,6 +15,7 @@
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/statement_access.h"
 #include "har_array/creation_info.h"
+#include "har_array/header_queries.h"
 #include "har_array/new_files.h"
 #include "runfiles/qgun1.h"
 #include "startup/file_close.h"
@@ -795,6 +796,104 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
   krseci(false, errmes);
   if (report) {
     kr_output::kr_to_out("f", rpun, "Number of IOU files = " + std::to_string(run_counts::vars().nioufl));
+  }
+}
+
+void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int32_t& numstf, std::int32_t& numssf,
+            std::int32_t& nssmpf, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGNTB1";
+  kr_callinfo::guard guard(tag);
+  hahmd1(bcvun, "SSZ ", numstf, errmes);
+  hahmd1(bcvun, "SSMP", nssmpf, errmes);
+  hahmd1(bcvun, "SSIO", numssf, errmes);
+  if (numstf >= numst && numssf >= numss) return;
+  kr_output::kr_to_out("t", 0, "\\\\n The BCV file you are reading is not compatible the model Auxiliary files.");
+  if (numstf < numst) {
+    kr_output::kr_to_out("t", 0, " The BCV file has " + std::to_string(numstf) + " sets but the model has " +
+                                     std::to_string(numst) + ".");
+  }
+  if (numssf < numss) {
+    kr_output::kr_to_out("t", 0, " The BCV file has " + std::to_string(numssf) + " subsets but the model has " +
+                                     std::to_string(numss) + ".");
+  }
+  kr_output::kr_to_out("t", 0, "\\\\n Rerun this, creating the Equations and BCV files from scratch.\\\\n");
+  stop(tag, "E-Incompatible BCV file", errmes);
+}
+
+void qgntds(bool dspop, std::string_view dspfil, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGNTDS";
+  kr_callinfo::guard guard(tag);
+  if (!dspop) return;
+  auto& t = qbqgcom1::vars();
+  std::int32_t cs = 1;
+  krbnf1("case-sensitive file names", cs, errmes);
+  const std::string dsp = trim(dspfil);
+  for (std::int32_t row = 1; row <= t.mmnfl; ++row) {
+    for (std::int32_t slot = 1; slot <= 9; ++slot) {
+      const std::string name = afn(row, slot);
+      if (name.empty()) continue;
+      if (dsp.empty()) {
+        stop(tag, "E-FLEN/LDSPF problem", errmes, termination::prog_err_id);
+        return;
+      }
+      if (!same_name(name, dsp, cs != 0)) continue;
+      std::string what;
+      if (row <= t.numfl) {
+        const std::string ty = trim((*t.fltyp)[static_cast<std::size_t>(row - 1)].view());
+        const std::string word = slot == 1 ? (ty == "new" ? "output" : "original") : slot == 2 ? "updated" : "intermediate";
+        what = "\\\\n %% The name of the " + word + " file with logical name '" +
+               trim((*t.fllnam)[static_cast<std::size_t>(row - 1)].view()) + "'";
+      } else if (row <= t.numfl + 2) {
+        if (slot == 1) {
+          stop(tag, "E-Unexpected FSNO", errmes, termination::prog_err_id);
+          return;
+        }
+        what = std::string("\\\\n %% The name of the ") +
+               (slot == 2 ? "updated terminal or formula initial" : "intermediate extra") + " file";
+      } else {
+        stop(tag, "E-Unexpected LFNO", errmes, termination::prog_err_id);
+        return;
+      }
+      kr_output::kr_to_out("t", 0, what);
+      kr_output::kr_to_out("t", 0, "  must be different from the name \\\\b'" + dsp + "'\\\\b of the Display file.");
+      kr_output::kr_to_out("t", 0, " You must change one of these names and rerun this.");
+      stop(tag, "E-Display file is same as for another file", errmes);
+      return;
+    }
+  }
+}
+
+void qgocuf(std::int32_t wrfsno, bool extuf, bool extif, bool ucshm, bool suvfi, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGOCUF";
+  kr_callinfo::guard guard(tag);
+  auto& t = qbqgcom1::vars();
+  const std::int32_t n = t.numfl;
+  auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
+  bool text_row = false;
+  for (std::int32_t i = 1; i <= n && !text_row; ++i) {
+    text_row = (*t.flsm)[static_cast<std::size_t>(i - 1)] && (*t.flfm)[static_cast<std::size_t>(i - 1)] == 't' &&
+               (fltyp(i) == "old" || fltyp(i) == "wuv");
+  }
+  bool extra = false;
+  if (wrfsno == 2) {
+    extra = extuf || suvfi;
+  } else if (text_row || extif) {
+    extra = ((wrfsno == 3 || wrfsno == 4) && ucshm) || (wrfsno >= 5 && wrfsno <= 7);
+  }
+  if (extra && n + 1 > t.mmnfl) {
+    stop(tag, "MMNFL is less than NUMFL+1", errmes, termination::prog_err_id);
+    return;
+  }
+  const std::int32_t last = extra ? n + 1 : n;
+  for (std::int32_t h = 1; h <= last; ++h) {
+    if (h <= n) {
+      if (!(*t.flsm)[static_cast<std::size_t>(h - 1)]) continue;
+      if (!(fltyp(h) == "old" || fltyp(h) == "wuv")) continue;
+      if ((*t.flfm)[static_cast<std::size_t>(h - 1)] != 'h') continue;
+      if ((*t.fludst)[static_cast<std::size_t>(h - 1)] != 'y' && fltyp(h) != "wuv") continue;
+    }
+    if ((wrfsno == 3 || wrfsno == 4) && !ucshm) continue;
+    qgcfn(h, h == n + 1 && wrfsno == 2 ? 5 : wrfsno, errmes);
   }
 }
 

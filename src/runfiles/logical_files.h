@@ -81,4 +81,17 @@ struct qgoadf_args {
 // for again: the run stops.
 void qgoadf(qgoadf_args& a, termination::status_ref errmes);
 
+// The BCV file on bcvun holds at least as many sets and subsets as the
+// model; numstf, numssf and nssmpf receive the items of "SSZ ", "SSIO" and
+// "SSMP".
+void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int32_t& numstf, std::int32_t& numssf,
+            std::int32_t& nssmpf, termination::status_ref errmes);
+
+// The Display file (when open) has a name of its own among the data files.
+void qgntds(bool dspop, std::string_view dspfil, termination::status_ref errmes);
+
+// Before the files of name slot wrfsno are written: the extra row when it
+// is needed, and every slot to be written named.
+void qgocuf(std::int32_t wrfsno, bool extuf, bool extif, bool ucshm, bool suvfi, termination::status_ref errmes);
+
 }  // namespace logical_files

@@ -17,6 +17,7 @@
 #include "har/har_reader_test_util.h"
 #include "har_array/char_headers.h"
 #include "har_array/new_files.h"
+#include "har_array/numeric_headers.h"
 #include "startup/file_open.h"
 #include "support/cmf_store_fixture.h"
 #include "support/file_fixtures.h"
@@ -254,6 +255,51 @@ TEST_F(LogicalFilesTest, IntermediateFiles) {
       EXPECT_NE(r.out.find("(" + c.status + ")"), std::string::npos) << c.status << "\n" << r.out;
     }
   }
+}
+
+TEST_F(LogicalFilesTest, DisplayFileClashBcvCountsAndSlotsToWrite) {
+  data_file("a.har");
+  model({{"a", "old"}}, {"file a = a.har ;", "updated file a = a2.har ;"});
+  (*qbqgcom1::vars().fludst)[0] = 'y';
+  updates_ = true;
+  qgoadf();
+  // Names compare exactly on this system.
+  logical_files::qgntds(true, "A2.har", st_);
+  logical_files::qgntds(false, "a2.har", st_);
+  auto r = run_captured([&] { logical_files::qgntds(true, "a2.har", st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find(" %% The name of the updated file with logical name 'a'"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("(E-Display file is same as for another file)"), std::string::npos);
+
+  // Slot 4 without memory sharing checks nothing; slot 2 with terminal data
+  // and no room for the extra row is an internal error.
+  logical_files::qgocuf(4, false, false, false, false, st_);
+  auto& t = qbqgcom1::vars();
+  t.mmnfl = t.numfl;
+  r = run_captured([&] { logical_files::qgocuf(2, true, false, false, false, st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 4);
+  EXPECT_NE(r.out.find("MMNFL is less than NUMFL+1"), std::string::npos) << r.out;
+
+  // A BCV file with fewer sets than the model.
+  har_test::open_har(1052, dir_.file("old.slc"), true);
+  std::vector<std::int32_t> three{2, 3, 4};
+  putiv(1052, "SSZ ", three, 3, 1, 3, 1, "", st_);
+  putiv(1052, "SSIO", three, 3, 1, 1, 1, "", st_);
+  putiv(1052, "SSMP", three, 3, 1, 2, 1, "", st_);
+  har_test::close_har(1052);
+  har_test::open_har(1052, dir_.file("old.slc"), false);
+  std::int32_t nst = 0, nss = 0, nmp = 0;
+  logical_files::qgntb1(1052, 3, 1, nst, nss, nmp, st_);
+  EXPECT_EQ(nst, 3);
+  EXPECT_EQ(nss, 1);
+  EXPECT_EQ(nmp, 2);
+  r = run_captured([&] { logical_files::qgntb1(1052, 4, 1, nst, nss, nmp, st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find(" The BCV file has 3 sets but the model has 4."), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("subsets but"), std::string::npos);
+  EXPECT_NE(r.out.find("(E-Incompatible BCV file)"), std::string::npos);
+  har_test::close_har(1052);
 }
 
 TEST_F(LogicalFilesTest, SlotCheck) {
