@@ -29,6 +29,7 @@
 #include "tables/qgdspi.h"
 #include "tables/qgdspl.h"
 #include "tables/qglg1.h"
+#include "tables/table_sizes.h"
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
 
@@ -186,8 +187,8 @@ void count_extra_statements(const run_switches& sw, extra_statement_counts& n, t
 
 // The Auxiliary files beside the program: opened, their header sections read,
 // checked against this program, and the model tables read from them.
-// Opens the Auxiliary files before the general Command-file statements are
-// interpreted; their headers are read after those statements.
+// They are opened before the general Command-file statements are interpreted
+// and read after them.
 void open_auxiliary_files(const run_switches& sw, termination::status_ref status) {
   auto& u = qgun1::vars();
   auto& lg = qglg1::vars();
@@ -197,7 +198,7 @@ void open_auxiliary_files(const run_switches& sw, termination::status_ref status
   aux_open::qgipnv("qg", fixed_text::pad(banner, 70), u.axtun, informative, status);
 }
 
-void read_auxiliary_files(termination::status_ref status) {
+void read_auxiliary_files(const extra_statement_counts& extra, termination::status_ref status) {
   auto& u = qgun1::vars();
   axs_header::counts counts;
   bool pgdocp = true;
@@ -205,6 +206,30 @@ void read_auxiliary_files(termination::status_ref status) {
   aux_open::qgcgrn(u.axtun, status);
   std::string datext(40, ' ');
   aux_open::qgcaxd("qg", counts.datexs, datext, u.axtun, datepg, status);
+  // The model tables, sized by the model's counts and the Command file's
+  // extra statements.
+  table_sizes::model_counts mc;
+  mc.numig = counts.numig;
+  mc.numfm = counts.numfm;
+  mc.tcsrig = counts.tcsrig;
+  mc.numst = counts.numst;
+  mc.numss = counts.numss;
+  mc.numcs = counts.numcs;
+  mc.ncsstn = counts.ncsstn;
+  mc.numwr = counts.numwr;
+  mc.numtr = counts.numtr;
+  mc.numrd = counts.numrd;
+  mc.numds = counts.numds;
+  mc.numfl = counts.numfl;
+  mc.nexig = extra.nexig;
+  mc.nexst = extra.nexst;
+  mc.nexss = extra.nexss;
+  mc.nexwr = extra.nexwr;
+  mc.nexds = extra.nexds;
+  mc.nextr = extra.nextr;
+  mc.nexfl = extra.nexfl;
+  table_sizes::table_maxima maxima;
+  if (table_sizes::compute(mc, maxima, status)) table_sizes::allocate(maxima, status);
   std::int32_t numucs = 0;
   axt_tables::qgrxt1(u.axtun, "qg", counts, datext, numucs, status);
   if (counts.pgdoeq || counts.pgdost) axt_tables::qgrxt2(u.axtun, "qg", counts, status);
@@ -238,7 +263,7 @@ void qgprog() {
     cmf_settings::vars().nwtopt = true;
   }
   general_statements(sw, status);
-  read_auxiliary_files(status);
+  read_auxiliary_files(extra, status);
 
   // The end of the input phase ends the temporary LOG file unless a LOG file
   // took its place or the KLG option keeps it.

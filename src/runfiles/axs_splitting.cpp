@@ -13,7 +13,7 @@
 #include "base/run_state.h"
 #include "base/termination_types.h"
 #include "fileio/fio.h"
-#include "runfiles/axt_tables.h"
+#include "tables/qbqgcom1.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"
@@ -200,13 +200,13 @@ void assign_loop_axs_files(std::int32_t numloop, termination::status_ref errmes)
   std::size_t i = 0;
   if (g.unit_list.empty()) g.unit_list.push_back(0);
   stack.push_back(g.unit_list[0]);
-  auto& loops = axt_tables::vars().loopigarray;
+  auto& loops = qbqgcom1::vars().loopigarray;
   for (std::int32_t k = 0; k < numloop && k < static_cast<std::int32_t>(loops.size()); ++k) {
     auto& rec = loops[static_cast<std::size_t>(k)];
-    if (rec.beginendtype == "b") {
+    if (rec.beginendtype == 'b') {
       ++i;
       stack.push_back(i < g.unit_list.size() ? g.unit_list[i] : 0);
-    } else if (rec.beginendtype == "e") {
+    } else if (rec.beginendtype == 'e') {
       if (!stack.empty()) stack.pop_back();
     }
     rec.switch_axsun = stack.empty() ? 0 : stack.back();

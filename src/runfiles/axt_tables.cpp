@@ -1,8 +1,10 @@
 #include "runfiles/axt_tables.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
+#include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/krrun.h"
 #include "base/qgdebg.h"
@@ -10,50 +12,97 @@
 #include "har_array/char_headers.h"
 #include "har_array/find_headers.h"
 #include "har_array/numeric_headers.h"
-#include "har/har_files.h"
 #include "runfiles/axs_splitting.h"
+#include "tables/complementarity_table.h"
+#include "tables/condensed_tables.h"
+#include "tables/qbqgcom1.h"
+#include "tables/sim_work_arrays.h"
 
 namespace axt_tables {
 
 namespace {
-axt_tables_state g;
-const bool registered = run_state::add_reset([] { g = axt_tables_state{}; });
+setexp_state g;
+const bool registered = run_state::add_reset([] { g = setexp_state{}; });
 
-// Reads a character header of n strings of width len (the table holds at
-// least one entry).
-void read_chars(std::int32_t unit, std::string_view hdr, std::int32_t len, std::int32_t n, strings& out,
-                termination::status_ref errmes) {
+using strings = std::vector<std::string>;
+using ints = std::vector<std::int32_t>;
+template <typename T>
+using arr = std::optional<std::vector<T>>;
+
+// Reads a character header of n strings of width len.
+strings read_chars(std::int32_t unit, std::string_view hdr, std::int32_t len, std::int32_t n,
+                   termination::status_ref errmes) {
   const std::int32_t dim = std::max(1, n);
   std::string buf(static_cast<std::size_t>(dim * len), ' ');
   std::string lname(70, ' ');
   getcvc(unit, hdr, std::span<char>(buf.data(), buf.size()), len, dim, 1, n, len, lname, errmes);
-  out.assign(static_cast<std::size_t>(dim), std::string(static_cast<std::size_t>(len), ' '));
+  strings out(static_cast<std::size_t>(dim));
   for (std::int32_t i = 0; i < dim; ++i) {
     out[static_cast<std::size_t>(i)] = buf.substr(static_cast<std::size_t>(i * len), static_cast<std::size_t>(len));
   }
+  return out;
 }
 
 // Reads an integer header of rows x cols entries (column-major).
-void read_ints(std::int32_t unit, std::string_view hdr, std::int32_t rows, std::int32_t cols, ints& out,
+ints read_ints(std::int32_t unit, std::string_view hdr, std::int32_t rows, std::int32_t cols,
                termination::status_ref errmes) {
   const std::int32_t r = std::max(1, rows);
   const std::int32_t c = std::max(1, cols);
-  out.assign(static_cast<std::size_t>(r * c), 0);
+  ints out(static_cast<std::size_t>(r * c), 0);
   std::string lname(70, ' ');
   getimc(unit, hdr, out, r, c, rows, cols, lname, errmes);
+  return out;
 }
-void read_ints(std::int32_t unit, std::string_view hdr, std::int32_t n, ints& out, termination::status_ref errmes) {
-  read_ints(unit, hdr, n, 1, out, errmes);
+ints read_ints(std::int32_t unit, std::string_view hdr, std::int32_t n, termination::status_ref errmes) {
+  return read_ints(unit, hdr, n, 1, errmes);
+}
+
+// The table with room for n entries (at least one).
+template <typename T>
+std::vector<T>& room(arr<T>& a, std::int64_t n) {
+  const auto need = static_cast<std::size_t>(std::max<std::int64_t>(1, n));
+  if (!a) a.emplace(need);
+  if (a->size() < need) a->resize(need);
+  return *a;
+}
+
+void put(arr<std::int32_t>& a, const ints& v, std::int32_t n) {
+  auto& t = room(a, n);
+  std::copy_n(v.begin(), std::max(0, n), t.begin());
+}
+void put(arr<char>& a, const strings& v, std::int32_t n) {
+  auto& t = room(a, n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const auto& s = v[static_cast<std::size_t>(i)];
+    t[static_cast<std::size_t>(i)] = s.empty() ? ' ' : s[0];
+  }
+}
+template <std::size_t N>
+void put(arr<fixed_text::text<N>>& a, const strings& v, std::int32_t n) {
+  auto& t = room(a, n);
+  for (std::int32_t i = 0; i < n; ++i) t[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i)];
+}
+// An n x 7 argument table into a table of (allocated rows) x 7.
+void put7(arr<std::int32_t>& a, const ints& v, std::int32_t n) {
+  std::int32_t rows = a ? static_cast<std::int32_t>(a->size() / 7) : 0;
+  if (rows < n) {
+    a.emplace(static_cast<std::size_t>(std::max(1, n)) * 7, 0);
+    rows = std::max(1, n);
+  }
+  for (std::int32_t c = 0; c < 7; ++c) {
+    for (std::int32_t r = 0; r < n; ++r) {
+      (*a)[static_cast<std::size_t>(r + c * rows)] = v[static_cast<std::size_t>(r + c * n)];
+    }
+  }
 }
 
 // Start positions of per-entry lists: 1, then running sums of the lengths.
-ints start_positions(const ints& lengths, std::int32_t n) {
-  ints p(static_cast<std::size_t>(std::max(1, n)), 0);
-  if (n >= 1) p[0] = 1;
+void start_positions(arr<std::int32_t>& p, const arr<std::int32_t>& lengths, std::int32_t n) {
+  auto& t = room(p, n);
+  if (n >= 1) t[0] = 1;
   for (std::int32_t i = 1; i < n; ++i) {
-    p[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(i - 1)] + lengths[static_cast<std::size_t>(i - 1)];
+    t[static_cast<std::size_t>(i)] = t[static_cast<std::size_t>(i - 1)] + (*lengths)[static_cast<std::size_t>(i - 1)];
   }
-  return p;
 }
 
 // The echo of Header Array reads off for the readers, restored after.
@@ -74,263 +123,285 @@ class echo_off {
 
 }  // namespace
 
-axt_tables_state& vars() { return g; }
+setexp_state& vars() { return g; }
 
 void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::counts& c, std::string& datext,
             std::int32_t& numucs, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGRXT1";
   kr_callinfo::guard guard(tag);
   echo_off echo(errmes);
-  auto& t = g;
+  auto& t = qbqgcom1::vars();
+  auto& al = qbqgcom1::arg_lists();
   const std::int32_t u = axtun;
+  t.numig = c.numig;
+  t.numfm = c.numfm;
+  t.numcs = c.numcs;
+  t.numst = c.numst;
+  t.numss = c.numss;
+  t.numfl = c.numfl;
+  t.numrd = c.numrd;
+  t.numwr = c.numwr;
+  t.numds = c.numds;
+  t.numtr = c.numtr;
+  t.tcsrig = c.tcsrig;
 
-  strings dt;
-  read_chars(u, "DTXT", 40, 1, dt, errmes);
+  const auto dt = read_chars(u, "DTXT", 40, 1, errmes);
   datext = fixed_text::pad(dt[0], datext.empty() ? 40 : datext.size());
 
   // Statements.
-  read_chars(u, "IGTP", 2, c.numig, t.igtp, errmes);
-  read_ints(u, "IGLN", c.numig, t.iglno, errmes);
-  read_ints(u, "IGCN", c.numig, t.igcno, errmes);
-  read_ints(u, "NCSR", c.numig, t.ncsrig, errmes);
-  read_ints(u, "CSRI", c.tcsrig, t.csrig, errmes);
-  read_chars(u, "IGPS", 1, c.numig, t.igpostsim, errmes);
-  read_ints(u, "IGTN", c.numig, t.igtbn, errmes);
+  put(t.igtp, read_chars(u, "IGTP", 2, c.numig, errmes), c.numig);
+  put(t.iglno, read_ints(u, "IGLN", c.numig, errmes), c.numig);
+  put(t.igcno, read_ints(u, "IGCN", c.numig, errmes), c.numig);
+  put(t.ncsrig, read_ints(u, "NCSR", c.numig, errmes), c.numig);
+  put(t.csrig, read_ints(u, "CSRI", c.tcsrig, errmes), c.tcsrig);
+  put(t.igpostsim, read_chars(u, "IGPS", 1, c.numig, errmes), c.numig);
+  put(t.igtbn, read_ints(u, "IGTN", c.numig, errmes), c.numig);
 
   // Formulas.
-  read_chars(u, "FMHR", 1, c.numfm, t.fmhasras, errmes);
-  read_ints(u, "FSLM", c.numfm, t.fmsizelhsmapinfo, errmes);
+  put(t.fmhasras, read_chars(u, "FMHR", 1, c.numfm, errmes), c.numfm);
+  put(t.fmsizelhsmapinfo, read_ints(u, "FSLM", c.numfm, errmes), c.numfm);
   t.topfmlhsmapinfo = 0;
-  for (std::int32_t i = 0; i < c.numfm; ++i) t.topfmlhsmapinfo += t.fmsizelhsmapinfo[static_cast<std::size_t>(i)];
+  for (std::int32_t i = 0; i < c.numfm; ++i) t.topfmlhsmapinfo += (*t.fmsizelhsmapinfo)[static_cast<std::size_t>(i)];
   t.dimfmlhsmapinfo = std::max(1, t.topfmlhsmapinfo);
-  read_ints(u, "FMLM", t.topfmlhsmapinfo, t.fmlhsmapinfo, errmes);
-  read_chars(u, "FMIN", 1, c.numfm, t.fminit, errmes);
-  read_ints(u, "FMLC", c.numfm, t.fmlscn, errmes);
-  read_chars(u, "FMTP", 1, c.numfm, t.fmtp, errmes);
-  read_chars(u, "FMRA", 1, c.numfm, t.fmhasrandom, errmes);
+  t.fmlhsmapinfo.reset();
+  put(t.fmlhsmapinfo, read_ints(u, "FMLM", t.topfmlhsmapinfo, errmes), t.topfmlhsmapinfo);
+  put(t.fminit, read_chars(u, "FMIN", 1, c.numfm, errmes), c.numfm);
+  put(t.fmlscn, read_ints(u, "FMLC", c.numfm, errmes), c.numfm);
+  put(t.fmtp, read_chars(u, "FMTP", 1, c.numfm, errmes), c.numfm);
+  put(t.fmhasrandom, read_chars(u, "FMRA", 1, c.numfm, errmes), c.numfm);
 
-  // Loops, through one work array per field; records beyond the header's
-  // length keep their fields.
+  // Loops; records beyond the header's length keep their fields.
   {
-    ints n;
-    read_ints(u, "NMLP", 1, n, errmes);
-    t.numloopig = n[0];
-    const auto nl = std::min(t.numloopig, max_loop_records);
-    ints w;
-    strings ws;
+    t.numloopig = read_ints(u, "NMLP", 1, errmes)[0];
+    const auto nl = std::min(t.numloopig, qbqgcom1::dimloopigarray);
     auto& lp = t.loopigarray;
     auto int_field = [&](std::string_view hdr, auto member) {
-      read_ints(u, hdr, nl, w, errmes);
+      const auto w = read_ints(u, hdr, nl, errmes);
       for (std::int32_t i = 0; i < nl; ++i) lp[static_cast<std::size_t>(i)].*member = w[static_cast<std::size_t>(i)];
     };
-    auto char_field = [&](std::string_view hdr, std::int32_t len, auto member) {
-      read_chars(u, hdr, len, nl, ws, errmes);
-      for (std::int32_t i = 0; i < nl; ++i) lp[static_cast<std::size_t>(i)].*member = ws[static_cast<std::size_t>(i)];
-    };
-    int_field("LPIG", &tploopig::igno);
-    int_field("LPIN", &tploopig::indexnumber);
-    int_field("LPSN", &tploopig::setnumber);
-    int_field("LPMI", &tploopig::matchingigno);
-    char_field("LPBE", 1, &tploopig::beginendtype);
-    char_field("LPNM", 32, &tploopig::loopname);
-    int_field("LPLV", &tploopig::looplevel);
+    int_field("LPIG", &qbqgcom1::tploopig::igno);
+    int_field("LPIN", &qbqgcom1::tploopig::indexnumber);
+    int_field("LPSN", &qbqgcom1::tploopig::setnumber);
+    int_field("LPMI", &qbqgcom1::tploopig::matchingigno);
+    const auto be = read_chars(u, "LPBE", 1, nl, errmes);
+    const auto nm = read_chars(u, "LPNM", 32, nl, errmes);
+    for (std::int32_t i = 0; i < nl; ++i) {
+      lp[static_cast<std::size_t>(i)].beginendtype = be[static_cast<std::size_t>(i)][0];
+      lp[static_cast<std::size_t>(i)].loopname = nm[static_cast<std::size_t>(i)];
+    }
+    int_field("LPLV", &qbqgcom1::tploopig::looplevel);
     for (std::int32_t i = 0; i < nl; ++i) lp[static_cast<std::size_t>(i)].loopvalue = -1;
     axs_splitting::assign_loop_axs_files(nl, errmes);
   }
 
-  read_chars(u, "INNM", 12, c.numin, t.innam, errmes);
-  read_chars(u, "FMIU", 1, c.numfm, t.fminitwrudv, errmes);
-  read_ints(u, "FMIF", c.numfm, t.fminitwrudvfileno, errmes);
-  read_chars(u, "FMIH", 4, c.numfm, t.fminitwrudvheader, errmes);
-  read_chars(u, "FMIL", 70, c.numfm, t.fminitwrudvlongname, errmes);
+  {
+    auto& m5 = mvinc5::vars();
+    m5.numin = c.numin;
+    put(m5.innam, read_chars(u, "INNM", 12, c.numin, errmes), c.numin);
+    m5.mmnin = std::max(m5.mmnin, static_cast<std::int32_t>(m5.innam->size()));
+  }
+  // The formula-write tables, allocated here.
+  t.fminitwrudv.reset();
+  t.fminitwrudvfileno.reset();
+  t.fminitwrudvheader.reset();
+  t.fminitwrudvlongname.reset();
+  const std::int32_t mmnfm = std::max(t.mmnfm, c.numfm);
+  room(t.fminitwrudv, mmnfm);
+  room(t.fminitwrudvfileno, mmnfm);
+  room(t.fminitwrudvheader, mmnfm);
+  room(t.fminitwrudvlongname, mmnfm);
+  put(t.fminitwrudv, read_chars(u, "FMIU", 1, c.numfm, errmes), c.numfm);
+  put(t.fminitwrudvfileno, read_ints(u, "FMIF", c.numfm, errmes), c.numfm);
+  put(t.fminitwrudvheader, read_chars(u, "FMIH", 4, c.numfm, errmes), c.numfm);
+  put(t.fminitwrudvlongname, read_chars(u, "FMIL", 70, c.numfm, errmes), c.numfm);
 
   // Coefficients.
   if (c.numcs > 0) {
     const auto n = c.numcs;
-    read_chars(u, "CSNM", 12, n, t.csnam, errmes);
-    read_ints(u, "CNIN", n, t.csnind, errmes);
-    read_ints(u, "CSTN", c.ncsstn, t.csstn, errmes);
-    t.csstnp = start_positions(t.csnind, n);
-    strings ow;
-    read_chars(u, "CSOW", 1, n, ow, errmes);
-    t.csow.assign(static_cast<std::size_t>(n), false);
+    put(t.csnam, read_chars(u, "CSNM", 12, n, errmes), n);
+    put(t.csnind, read_ints(u, "CNIN", n, errmes), n);
+    al.ncsstn = c.ncsstn;
+    put(al.csstn, read_ints(u, "CSTN", c.ncsstn, errmes), c.ncsstn);
+    start_positions(t.csstnp, t.csnind, n);
+    // "CSOW" goes through the rows of cstp, which "CSTP" overwrites.
+    put(t.cstp, read_chars(u, "CSOW", 1, n, errmes), n);
+    room(t.csow, n);
     for (std::int32_t i = 0; i < n; ++i) {
-      const auto& l = ow[static_cast<std::size_t>(i)];
-      if (l == "y") {
-        t.csow[static_cast<std::size_t>(i)] = true;
-      } else if (l != "n") {
+      const char l = (*t.cstp)[static_cast<std::size_t>(i)];
+      if (l == 'y' || l == 'n') {
+        (*t.csow)[static_cast<std::size_t>(i)] = l == 'y';
+      } else {
         errmes.set("E-Unexpected CSOW");
         termination::error_stop(tag, errmes.view(), termination::prog_err_id);
         return;
       }
     }
-    read_chars(u, "CSSM", 1, n, t.cssmch, errmes);
-    read_chars(u, "CSTP", 1, n, t.cstp, errmes);
-    read_chars(u, "CSAS", 1, n, t.csas, errmes);
-    read_chars(u, "CSVT", 1, n, t.csvpqtype, errmes);
-    read_ints(u, "CSCL", n, t.cschlen, errmes);
-    read_chars(u, "CSNU", 1, n, t.csnud, errmes);
-    read_ints(u, "CSMD", n, t.csmpdm, errmes);
-    read_ints(u, "CSMC", n, t.csmpcd, errmes);
-    read_chars(u, "CSIU", 1, n, t.csiufm, errmes);
-    read_ints(u, "CSDI", n, t.csdif, errmes);
-    read_chars(u, "CSLB", 80, n, t.cslb, errmes);
-    read_ints(u, "CSRP", n, t.csvrp, errmes);
-    ints tp;
-    read_ints(u, "TPCR", 1, tp, errmes);
-    t.tpcsvr = tp[0];
-    read_chars(u, "CSRT", 1, t.tpcsvr, t.csvrst, errmes);
-    ints nu;
-    read_ints(u, "NUCS", 1, nu, errmes);
-    numucs = nu[0];
-    read_chars(u, "CSPI", 1, n, t.cspostsim, errmes);
-    read_chars(u, "CSMT", 2, n, t.csmptp, errmes);
+    put(t.cssmch, read_chars(u, "CSSM", 1, n, errmes), n);
+    put(t.cstp, read_chars(u, "CSTP", 1, n, errmes), n);
+    put(t.csas, read_chars(u, "CSAS", 1, n, errmes), n);
+    put(t.csvpqtype, read_chars(u, "CSVT", 1, n, errmes), n);
+    put(t.cschlen, read_ints(u, "CSCL", n, errmes), n);
+    put(t.csnud, read_chars(u, "CSNU", 1, n, errmes), n);
+    put(t.csmpdm, read_ints(u, "CSMD", n, errmes), n);
+    put(t.csmpcd, read_ints(u, "CSMC", n, errmes), n);
+    put(t.csiufm, read_chars(u, "CSIU", 1, n, errmes), n);
+    put(t.csdif, read_ints(u, "CSDI", n, errmes), n);
+    put(t.cslb, read_chars(u, "CSLB", 80, n, errmes), n);
+    put(t.csvrp, read_ints(u, "CSRP", n, errmes), n);
+    al.tpcsvr = read_ints(u, "TPCR", 1, errmes)[0];
+    put(al.csvrst, read_chars(u, "CSRT", 1, al.tpcsvr, errmes), al.tpcsvr);
+    numucs = read_ints(u, "NUCS", 1, errmes)[0];
+    put(t.cspostsim, read_chars(u, "CSPI", 1, n, errmes), n);
+    put(t.csmptp, read_chars(u, "CSMT", 2, n, errmes), n);
   }
 
-  // Sets.
+  // Sets; the rows beyond the model's sets are not post-sim.
   if (c.numst > 0) {
     const auto n = c.numst;
-    read_chars(u, "STNM", 12, n, t.stnam, errmes);
-    read_ints(u, "SZUB", n, t.stszub, errmes);
-    read_ints(u, "ELAD", n, t.stadd, errmes);
-    read_chars(u, "STLB", 80, n, t.stlb, errmes);
-    read_chars(u, "STEH", 4, n, t.stelhd, errmes);
-    read_ints(u, "STEF", n, t.stelfn, errmes);
-    read_chars(u, "ELST", 1, n, t.stelst, errmes);
-    read_chars(u, "STTP", 1, n, t.sttp, errmes);
-    read_ints(u, "STIS", n, t.stiscn, errmes);
-    read_ints(u, "STIE", n, t.stiecn, errmes);
-    read_ints(u, "STSI", n, t.stisin, errmes);
-    read_ints(u, "STEI", n, t.stiein, errmes);
-    read_chars(u, "STTM", 6, n, t.stistm, errmes);
-    read_ints(u, "STZC", n, t.stszcn, errmes);
-    read_chars(u, "STZS", 1, n, t.stszst, errmes);
-    read_chars(u, "STPS", 1, n, t.stpostsim, errmes);
-  } else {
-    t.stpostsim.assign(1, "?");
+    put(t.stnam, read_chars(u, "STNM", 12, n, errmes), n);
+    put(t.stszub, read_ints(u, "SZUB", n, errmes), n);
+    put(t.stadd, read_ints(u, "ELAD", n, errmes), n);
+    put(t.stlb, read_chars(u, "STLB", 80, n, errmes), n);
+    put(t.stelhd, read_chars(u, "STEH", 4, n, errmes), n);
+    put(t.stelfn, read_ints(u, "STEF", n, errmes), n);
+    put(t.stelst, read_chars(u, "ELST", 1, n, errmes), n);
+    put(t.sttp, read_chars(u, "STTP", 1, n, errmes), n);
+    put(t.stiscn, read_ints(u, "STIS", n, errmes), n);
+    put(t.stiecn, read_ints(u, "STIE", n, errmes), n);
+    put(t.stisin, read_ints(u, "STSI", n, errmes), n);
+    put(t.stiein, read_ints(u, "STEI", n, errmes), n);
+    put(t.stistm, read_chars(u, "STTM", 6, n, errmes), n);
+    put(t.stszcn, read_ints(u, "STZC", n, errmes), n);
+    put(t.stszst, read_chars(u, "STZS", 1, n, errmes), n);
+    put(t.stpostsim, read_chars(u, "STPS", 1, n, errmes), n);
+  }
+  {
+    auto& ps = room(t.stpostsim, c.numst);
+    for (std::size_t i = static_cast<std::size_t>(c.numst); i < ps.size(); ++i) ps[i] = '?';
   }
 
-  // Set expressions: optional, read only when "NTSE" is on the file.
+  // Set expressions: read only when "NTSE" is on the file.
   {
     std::int32_t nd = 0;
     bool found = false;
     rhmdv2(u, "ha", "NTSE", false, found, nd, errmes);
     const auto n = c.numst;
     if (found) {
-      read_ints(u, "NTSE", n, t.ntermssetexp, errmes);
+      g.ntermssetexp = read_ints(u, "NTSE", n, errmes);
       std::int32_t sum = 0;
-      for (std::int32_t i = 0; i < n; ++i) sum += t.ntermssetexp[static_cast<std::size_t>(i)];
-      read_ints(u, "SXPA", sum, t.setexparray, errmes);
-      read_ints(u, "NSSG", n, t.numsetsingleton, errmes);
+      for (std::int32_t i = 0; i < n; ++i) sum += g.ntermssetexp[static_cast<std::size_t>(i)];
+      g.setexparray = read_ints(u, "SXPA", sum, errmes);
+      g.numsetsingleton = read_ints(u, "NSSG", n, errmes);
       std::int32_t ssum = 0;
-      for (std::int32_t i = 0; i < n; ++i) ssum += t.numsetsingleton[static_cast<std::size_t>(i)];
-      read_chars(u, "SSGA", 12, ssum, t.setsingletonarray, errmes);
+      for (std::int32_t i = 0; i < n; ++i) ssum += g.numsetsingleton[static_cast<std::size_t>(i)];
+      g.setsingletonarray = read_chars(u, "SSGA", 12, ssum, errmes);
     } else {
-      t.ntermssetexp.assign(static_cast<std::size_t>(std::max(1, n)), 0);
-      t.numsetsingleton.assign(static_cast<std::size_t>(std::max(1, n)), 0);
-      t.setexparray.assign(1, 0);
-      t.setsingletonarray.assign(1, std::string(12, ' '));
+      g.ntermssetexp.assign(static_cast<std::size_t>(std::max(1, n)), 0);
+      g.numsetsingleton.assign(static_cast<std::size_t>(std::max(1, n)), 0);
+      g.setexparray.assign(1, 0);
+      g.setsingletonarray.assign(1, std::string(12, ' '));
     }
     // Debug option 211: the set-expression stacks start small.
-    t.setexpstacksize = qgdebg::vars().debg[211 - 1] != 0 ? 2 : 100;
+    g.setexpstacksize = qgdebg::is_on(211) ? 2 : 100;
   }
 
-  // Subsets, always.
-  read_ints(u, "SSLS", c.numss, t.ssltsn, errmes);
-  read_ints(u, "SSBS", c.numss, t.ssbgsn, errmes);
-  read_ints(u, "SSEF", c.numss, t.ssenfn, errmes);
-  read_chars(u, "SSEH", 4, c.numss, t.ssenhd, errmes);
-  read_chars(u, "SSPS", 1, c.numss, t.sspostsim, errmes);
-  read_chars(u, "SSTP", 1, c.numss, t.sstp, errmes);
-  if (c.numss == 0) {
-    t.sspostsim[0] = "?";
-    t.ssenhd[0] = "    ";
-    t.ssenfn[0] = 0;
+  // Subsets, always; the rows beyond the model's subsets are cleared.
+  put(t.ssltsn, read_ints(u, "SSLS", c.numss, errmes), c.numss);
+  put(t.ssbgsn, read_ints(u, "SSBS", c.numss, errmes), c.numss);
+  put(t.ssenfn, read_ints(u, "SSEF", c.numss, errmes), c.numss);
+  put(t.ssenhd, read_chars(u, "SSEH", 4, c.numss, errmes), c.numss);
+  put(t.sspostsim, read_chars(u, "SSPS", 1, c.numss, errmes), c.numss);
+  put(t.sstp, read_chars(u, "SSTP", 1, c.numss, errmes), c.numss);
+  for (std::size_t i = static_cast<std::size_t>(c.numss); i < t.sspostsim->size(); ++i) {
+    (*t.sspostsim)[i] = '?';
+    (*t.ssenhd)[i] = "    ";
+    (*t.ssenfn)[i] = 0;
   }
 
   // Logical files; "FLUS" has the extra row.
   if (c.numfl > 0) {
     const auto n = c.numfl;
-    strings sm;
-    read_chars(u, "FLSM", 1, n, sm, errmes);
-    t.flsm.assign(static_cast<std::size_t>(n), false);
-    for (std::int32_t i = 0; i < n; ++i) t.flsm[static_cast<std::size_t>(i)] = sm[static_cast<std::size_t>(i)] == "y";
-    read_chars(u, "FLTP", 3, n, t.fltyp, errmes);
-    read_chars(u, "FLST", 1, n, t.flstat, errmes);
-    read_chars(u, "FLFM", 1, n, t.flfm, errmes);
-    read_chars(u, "FLLN", 20, n, t.fllnam, errmes);
-    read_chars(u, "FLAN", 40, n, t.flanam, errmes);
-    read_chars(u, "FLTO", 3, n, t.fltoo, errmes);
-    read_chars(u, "FLSP", 1, n, t.flspsp, errmes);
+    put(t.flstat, read_chars(u, "FLSM", 1, n, errmes), n);
+    room(t.flsm, n);
+    for (std::int32_t i = 0; i < n; ++i) (*t.flsm)[static_cast<std::size_t>(i)] = (*t.flstat)[static_cast<std::size_t>(i)] == 'y';
+    put(t.fltyp, read_chars(u, "FLTP", 3, n, errmes), n);
+    put(t.flstat, read_chars(u, "FLST", 1, n, errmes), n);
+    put(t.flfm, read_chars(u, "FLFM", 1, n, errmes), n);
+    put(t.fllnam, read_chars(u, "FLLN", 20, n, errmes), n);
+    put(t.flanam, read_chars(u, "FLAN", 40, n, errmes), n);
+    put(t.fltoo, read_chars(u, "FLTO", 3, n, errmes), n);
+    put(t.flspsp, read_chars(u, "FLSP", 1, n, errmes), n);
   }
-  read_chars(u, "FLUS", 1, c.numfl + 1, t.fludst, errmes);
+  put(t.fludst, read_chars(u, "FLUS", 1, c.numfl + 1, errmes), c.numfl + 1);
 
   // READ statements; each READ's coefficient is the first of its statement's list.
   if (c.numrd > 0) {
     const auto n = c.numrd;
-    read_ints(u, "RDFN", n, t.rdfln, errmes);
-    read_ints(u, "RDAG", n, 7, t.rdarg, errmes);
-    read_ints(u, "RDEI", n, 7, t.rdseteltisin, errmes);
-    read_chars(u, "RDIN", 1, n, t.rdinit, errmes);
-    read_chars(u, "RDHD", 4, n, t.rdhd, errmes);
-    read_chars(u, "RDTP", 1, n, t.rdtp, errmes);
-    read_chars(u, "RDLN", 70, n, t.rdlnm, errmes);
-    read_chars(u, "RDIH", 1, n, t.rdifheaderexists, errmes);
-    t.rdcsn.assign(static_cast<std::size_t>(n), 0);
+    put(t.rdfln, read_ints(u, "RDFN", n, errmes), n);
+    put7(t.rdarg, read_ints(u, "RDAG", n, 7, errmes), n);
+    put7(t.rdseteltisin, read_ints(u, "RDEI", n, 7, errmes), n);
+    put(t.rdinit, read_chars(u, "RDIN", 1, n, errmes), n);
+    put(t.rdhd, read_chars(u, "RDHD", 4, n, errmes), n);
+    put(t.rdtp, read_chars(u, "RDTP", 1, n, errmes), n);
+    put(t.rdlnm, read_chars(u, "RDLN", 70, n, errmes), n);
+    put(t.rdifheaderexists, read_chars(u, "RDIH", 1, n, errmes), n);
+    auto& rdcsn = room(t.rdcsn, n);
     std::int32_t before = 0;
     std::int32_t k = 0;
     for (std::int32_t i = 0; i < c.numig; ++i) {
-      if (t.igtp[static_cast<std::size_t>(i)] == "rd" && k < n) {
-        t.rdcsn[static_cast<std::size_t>(k++)] = t.csrig[static_cast<std::size_t>(before)];
+      if ((*t.igtp)[static_cast<std::size_t>(i)].view() == "rd" && k < n) {
+        rdcsn[static_cast<std::size_t>(k++)] = (*t.csrig)[static_cast<std::size_t>(before)];
       }
-      before += t.ncsrig[static_cast<std::size_t>(i)];
+      before += (*t.ncsrig)[static_cast<std::size_t>(i)];
     }
   }
   if (c.numtr > 0) {
-    read_ints(u, "TRF1", c.numtr, t.trfln1, errmes);
-    read_ints(u, "TRF2", c.numtr, t.trfln2, errmes);
-    read_chars(u, "TRHD", 4, c.numtr, t.trhd, errmes);
-    read_chars(u, "TRIH", 1, c.numtr, t.trifheaderexists, errmes);
+    put(t.trfln1, read_ints(u, "TRF1", c.numtr, errmes), c.numtr);
+    put(t.trfln2, read_ints(u, "TRF2", c.numtr, errmes), c.numtr);
+    put(t.trhd, read_chars(u, "TRHD", 4, c.numtr, errmes), c.numtr);
+    put(t.trifheaderexists, read_chars(u, "TRIH", 1, c.numtr, errmes), c.numtr);
   }
   if (c.numwr > 0) {
     const auto n = c.numwr;
-    read_ints(u, "WRFN", n, t.wrfln, errmes);
-    read_chars(u, "WRHD", 4, n, t.wrhd, errmes);
-    read_chars(u, "WRVL", 1, n, t.wrvltp, errmes);
-    read_chars(u, "WRLN", 70, n, t.wrln, errmes);
-    read_chars(u, "WRLB", 80, n, t.wrlb, errmes);
-    read_ints(u, "WRAG", n, 7, t.wrarg, errmes);
-    read_ints(u, "WREI", n, 7, t.wrseteltisin, errmes);
-    read_ints(u, "WRCN", n, t.wrcsn, errmes);
-    read_chars(u, "WRTB", 1, n, t.wrtabletype, errmes);
-    read_ints(u, "WRTN", n, t.numcvwritetable, errmes);
+    put(t.wrfln, read_ints(u, "WRFN", n, errmes), n);
+    put(t.wrhd, read_chars(u, "WRHD", 4, n, errmes), n);
+    put(t.wrvltp, read_chars(u, "WRVL", 1, n, errmes), n);
+    put(t.wrln, read_chars(u, "WRLN", 70, n, errmes), n);
+    put(t.wrlb, read_chars(u, "WRLB", 80, n, errmes), n);
+    put7(t.wrarg, read_ints(u, "WRAG", n, 7, errmes), n);
+    put7(t.wrseteltisin, read_ints(u, "WREI", n, 7, errmes), n);
+    put(t.wrcsn, read_ints(u, "WRCN", n, errmes), n);
+    put(t.wrtabletype, read_chars(u, "WRTB", 1, n, errmes), n);
+    put(t.numcvwritetable, read_ints(u, "WRTN", n, errmes), n);
     t.totcvwritetable = 0;
     for (std::int32_t i = 0; i < n; ++i) {
-      if (t.wrtabletype[static_cast<std::size_t>(i)] != "n") t.totcvwritetable += t.numcvwritetable[static_cast<std::size_t>(i)];
-    }
-    ints cv;
-    read_ints(u, "WRCV", t.totcvwritetable, cv, errmes);
-    t.cvwritetable.assign(cvwritetable_length, 0);
-    std::copy_n(cv.begin(), std::min<std::size_t>(cv.size(), cvwritetable_length), t.cvwritetable.begin());
-    strings vr;
-    read_chars(u, "WRVR", 1, n, vr, errmes);
-    t.wrvar.assign(static_cast<std::size_t>(n), false);
-    for (std::int32_t i = 0; i < n; ++i) {
-      const auto& l = vr[static_cast<std::size_t>(i)];
-      if (l == "y" || l == "n") {
-        t.wrvar[static_cast<std::size_t>(i)] = l == "y";
-      } else {
-        errmes.set("E-Unexpected WRTP value: " + l);
+      if ((*t.wrtabletype)[static_cast<std::size_t>(i)] != 'n') {
+        t.totcvwritetable += (*t.numcvwritetable)[static_cast<std::size_t>(i)];
       }
     }
-    read_chars(u, "WRTP", 1, n, t.wrtp, errmes);
-    read_chars(u, "WRMT", 1, n, t.wrmaptp, errmes);
+    const auto cv = read_ints(u, "WRCV", t.totcvwritetable, errmes);
+    std::copy_n(cv.begin(), std::min<std::size_t>(static_cast<std::size_t>(std::max(0, t.totcvwritetable)),
+                                                  t.cvwritetable.size()),
+                t.cvwritetable.begin());
+    // "WRVR" goes through the rows of wrtp, which "WRTP" overwrites.
+    put(t.wrtp, read_chars(u, "WRVR", 1, n, errmes), n);
+    room(t.wrvar, n);
+    for (std::int32_t i = 0; i < n; ++i) {
+      const char l = (*t.wrtp)[static_cast<std::size_t>(i)];
+      if (l == 'y' || l == 'n') {
+        (*t.wrvar)[static_cast<std::size_t>(i)] = l == 'y';
+      } else {
+        errmes.set(std::string("E-Unexpected WRTP value: ") + l);
+      }
+    }
+    put(t.wrtp, read_chars(u, "WRTP", 1, n, errmes), n);
+    put(t.wrmaptp, read_chars(u, "WRMT", 1, n, errmes), n);
   }
   if (c.numds > 0) {
-    read_chars(u, "DSLB", 80, c.numds, t.dslb, errmes);
-    read_ints(u, "DSAG", c.numds, 7, t.dsarg, errmes);
-    read_ints(u, "DSEI", c.numds, 7, t.dsseteltisin, errmes);
-    read_ints(u, "DSCN", c.numds, t.dscsn, errmes);
+    put(t.dslb, read_chars(u, "DSLB", 80, c.numds, errmes), c.numds);
+    put7(t.dsarg, read_ints(u, "DSAG", c.numds, 7, errmes), c.numds);
+    put7(t.dsseteltisin, read_ints(u, "DSEI", c.numds, 7, errmes), c.numds);
+    put(t.dscsn, read_ints(u, "DSCN", c.numds, errmes), c.numds);
   }
   (void)caller;
 }
@@ -340,31 +411,36 @@ void qgrxt2(std::int32_t axtun, std::string_view caller, const axs_header::count
   constexpr std::string_view tag = "QGRXT2";
   kr_callinfo::guard guard(tag);
   echo_off echo(errmes);
-  auto& t = g;
+  auto& t = qbqgcom1::vars();
+  auto& al = qbqgcom1::arg_lists();
+  auto& m1 = mvinc1::sim();
   const std::int32_t u = axtun;
   if (c.pgdoeq) {
     if (c.numvc > 0) {
       const auto n = c.numvc;
-      read_chars(u, "VCNM", 15, n, t.vcnam, errmes);
-      read_chars(u, "VCST", 1, n, t.vcstat, errmes);
-      read_ints(u, "VNIN", n, t.vcnind, errmes);
-      t.vcstnp = start_positions(t.vcnind, n);
-      read_ints(u, "VSTN", c.nvcstn, t.vcstn, errmes);
-      read_chars(u, "VCPG", 1, n, t.vcpgch, errmes);
-      read_chars(u, "VCLB", 80, n, t.vclb, errmes);
-      read_ints(u, "NCSV", n, t.ncsmvc, errmes);
-      read_ints(u, "CSMV", c.tcsmvc, t.csmvc, errmes);
-      read_ints(u, "VCLV", n, t.vclev, errmes);
-      read_chars(u, "VCLC", 16, n, t.vclevc, errmes);
-      read_chars(u, "VCVT", 1, n, t.vcvpqtype, errmes);
-      read_ints(u, "VCBE", n, t.vcbseq, errmes);
-      // The VPQ types of the condensed-system variables; no entry beyond
-      // the numcvc-th is written.
-      t.cvcvpqtype.assign(static_cast<std::size_t>(std::max(1, c.numcvc)), " ");
+      t.numvc = n;
+      put(t.vcnam, read_chars(u, "VCNM", 15, n, errmes), n);
+      put(t.vcstat, read_chars(u, "VCST", 1, n, errmes), n);
+      put(t.vcnind, read_ints(u, "VNIN", n, errmes), n);
+      start_positions(t.vcstnp, t.vcnind, n);
+      al.nvcstn = c.nvcstn;
+      put(al.vcstn, read_ints(u, "VSTN", c.nvcstn, errmes), c.nvcstn);
+      put(t.vcpgch, read_chars(u, "VCPG", 1, n, errmes), n);
+      put(t.vclb, read_chars(u, "VCLB", 80, n, errmes), n);
+      put(t.ncsmvc, read_ints(u, "NCSV", n, errmes), n);
+      al.tcsmvc = c.tcsmvc;
+      put(al.csmvc, read_ints(u, "CSMV", c.tcsmvc, errmes), c.tcsmvc);
+      put(t.vclev, read_ints(u, "VCLV", n, errmes), n);
+      put(t.vclevc, read_chars(u, "VCLC", 16, n, errmes), n);
+      put(t.vcvpqtype, read_chars(u, "VCVT", 1, n, errmes), n);
+      put(t.vcbseq, read_ints(u, "VCBE", n, errmes), n);
+      // The VPQ types of the condensed-system variables; no entry beyond the
+      // numcvc-th is written.
+      auto& cvq = room(m1.cvcvpqtype, c.numcvc);
       std::int32_t kcvc = 0;
       for (std::int32_t i = 0; i < n; ++i) {
-        if (t.vcstat[static_cast<std::size_t>(i)] != "c") continue;
-        if (kcvc < c.numcvc) t.cvcvpqtype[static_cast<std::size_t>(kcvc)] = t.vcvpqtype[static_cast<std::size_t>(i)];
+        if ((*t.vcstat)[static_cast<std::size_t>(i)] != 'c') continue;
+        if (kcvc < c.numcvc) cvq[static_cast<std::size_t>(kcvc)] = (*t.vcvpqtype)[static_cast<std::size_t>(i)];
         ++kcvc;
       }
       if (kcvc != c.numcvc) {
@@ -372,35 +448,47 @@ void qgrxt2(std::int32_t axtun, std::string_view caller, const axs_header::count
         termination::error_stop(tag, errmes.view(), termination::prog_err_id);
         return;
       }
-      read_chars(u, "VCTP", 1, n, t.vctp, errmes);
-      read_chars(u, "VCHO", 1, n, t.vchasios, errmes);
-      read_chars(u, "CVTP", 1, c.numcvc, t.cvctp, errmes);
-      read_chars(u, "BVTP", 1, c.numbvc, t.bvctp, errmes);
+      put(t.vctp, read_chars(u, "VCTP", 1, n, errmes), n);
+      put(t.vchasios, read_chars(u, "VCHO", 1, n, errmes), n);
+      put(m1.cvctp, read_chars(u, "CVTP", 1, c.numcvc, errmes), c.numcvc);
+      put(m1.bvctp, read_chars(u, "BVTP", 1, c.numbvc, errmes), c.numbvc);
     }
     if (c.numeq > 0) {
       const auto n = c.numeq;
-      read_chars(u, "EQNM", 20, n, t.eqnam, errmes);
-      read_chars(u, "EQLB", 80, n, t.eqlb, errmes);
-      read_chars(u, "EQST", 1, n, t.eqstat, errmes);
-      read_ints(u, "ENIN", n, t.eqnind, errmes);
-      t.eqstnp = start_positions(t.eqnind, n);
-      read_ints(u, "ESTN", c.neqstn, t.eqstn, errmes);
-      read_chars(u, "EQPG", 1, n, t.eqpgch, errmes);
-      read_ints(u, "ENSB", n, t.eqnsubmat, errmes);
-      read_ints(u, "EOIN", c.topeqoccinfo, t.eqoccinfo, errmes);
-      read_ints(u, "VOIN", c.topvcoccinfo, t.vcoccinfo, errmes);
-      read_ints(u, "VOSI", c.topvcoccinfo, t.vcoccsinfo, errmes);
+      t.numeq = n;
+      put(t.eqnam, read_chars(u, "EQNM", 20, n, errmes), n);
+      put(t.eqlb, read_chars(u, "EQLB", 80, n, errmes), n);
+      put(t.eqstat, read_chars(u, "EQST", 1, n, errmes), n);
+      put(t.eqnind, read_ints(u, "ENIN", n, errmes), n);
+      start_positions(t.eqstnp, t.eqnind, n);
+      t.neqstn = c.neqstn;
+      put(t.eqstn, read_ints(u, "ESTN", c.neqstn, errmes), c.neqstn);
+      put(t.eqpgch, read_chars(u, "EQPG", 1, n, errmes), n);
+      put(t.eqnsubmat, read_ints(u, "ENSB", n, errmes), n);
+      al.topeqoccinfo = c.topeqoccinfo;
+      al.topvcoccinfo = c.topvcoccinfo;
+      put(al.eqoccinfo, read_ints(u, "EOIN", c.topeqoccinfo, errmes), c.topeqoccinfo);
+      put(al.vcoccinfo, read_ints(u, "VOIN", c.topvcoccinfo, errmes), c.topvcoccinfo);
+      put(al.vcoccsinfo, read_ints(u, "VOSI", c.topvcoccinfo, errmes), c.topvcoccinfo);
       // The condensed equations, with no submatrix recorded yet.
-      t.ceqnam.clear();
+      t.ceqnam.reset();
+      t.ceqrinfo.reset();
+      std::vector<fixed_text::text<20>> names;
       for (std::int32_t i = 0; i < n; ++i) {
-        if (t.eqstat[static_cast<std::size_t>(i)] == "c") t.ceqnam.push_back(t.eqnam[static_cast<std::size_t>(i)]);
+        if ((*t.eqstat)[static_cast<std::size_t>(i)] == 'c') names.push_back((*t.eqnam)[static_cast<std::size_t>(i)]);
       }
-      t.numceq = static_cast<std::int32_t>(t.ceqnam.size());
-      t.ceqrinfo.assign(static_cast<std::size_t>(t.numceq) * static_cast<std::size_t>(std::max(0, c.numcvc)), -1.0f);
+      t.numceq = static_cast<std::int32_t>(names.size());
+      t.ceqnam.emplace(std::move(names));
+      t.ceqrinfo.emplace(static_cast<std::size_t>(t.numceq) * static_cast<std::size_t>(std::max(0, c.numcvc)), -1.0f);
     }
   }
-  read_ints(u, "CPIN", 11, c.numcp, t.cpint, errmes);
-  read_chars(u, "CPCH", 63, c.numcp, t.cpchar, errmes);
+  auto& cp = mvcomp::vars();
+  cp.numcp = c.numcp;
+  const auto cpin = read_ints(u, "CPIN", 11, c.numcp, errmes);
+  auto& ci = room(cp.cpint, 11 * std::max(1, c.numcp));
+  std::copy_n(cpin.begin(), 11 * std::max(0, c.numcp), ci.begin());
+  put(cp.cpchar, read_chars(u, "CPCH", 63, c.numcp, errmes), c.numcp);
+  cp.mmncp = std::max(cp.mmncp, static_cast<std::int32_t>(cp.cpchar->size()));
   (void)caller;
 }
 

@@ -13,6 +13,10 @@
 #include "har/har_reader_test_util.h"
 #include "runfiles/axs_header.h"
 #include "runfiles/axt_tables.h"
+#include "tables/complementarity_table.h"
+#include "tables/condensed_tables.h"
+#include "tables/qbqgcom1.h"
+#include "tables/sim_work_arrays.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
@@ -30,11 +34,23 @@ json tiny_model() {
 
 std::string trim(const std::string& s) { return std::string(fixed_text::trim_right(s)); }
 
-std::vector<std::string> trimmed(const std::vector<std::string>& v, std::size_t n) {
+// The first n entries of a table, as trimmed texts or as numbers.
+template <typename T>
+std::vector<std::string> trimmed(const std::optional<std::vector<T>>& v, std::size_t n) {
   std::vector<std::string> out;
-  for (std::size_t i = 0; i < n; ++i) out.push_back(trim(v[i]));
+  for (std::size_t i = 0; i < n; ++i) {
+    if constexpr (std::is_same_v<T, char>) {
+      out.push_back(std::string(1, (*v)[i]));
+    } else {
+      out.push_back(std::string(fixed_text::trim_right((*v)[i].view())));
+    }
+  }
   return out;
 }
+std::vector<std::int32_t> first(const std::optional<std::vector<std::int32_t>>& v, std::size_t n) {
+  return std::vector<std::int32_t>(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(n));
+}
+std::string trim(const fixed_text::text<80>& s) { return std::string(fixed_text::trim_right(s.view())); }
 
 class AuxReadersTest : public test_support::unit_pool_fixture {
  protected:
@@ -103,7 +119,8 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   std::int32_t numucs = -5;
   axt_tables::qgrxt1(axtun, "qg", c, datext, numucs, st_);
   axt_tables::qgrxt2(axtun, "qg", c, st_);
-  const auto& t = axt_tables::vars();
+  const auto& t = qbqgcom1::vars();
+  const auto& al = qbqgcom1::arg_lists();
   EXPECT_EQ(trim(datext), aux_writer::default_created());
   EXPECT_EQ(numucs, 1);
 
@@ -112,22 +129,23 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   std::vector<std::int32_t> lines;
   for (const auto& s : m["statements"]) kinds.push_back(s["kind"]), lines.push_back(s["line"]);
   EXPECT_EQ(trimmed(t.igtp, 11), kinds);
-  EXPECT_EQ(std::vector<std::int32_t>(t.iglno.begin(), t.iglno.begin() + 11), lines);
-  EXPECT_EQ(std::vector<std::int32_t>(t.igtbn.begin(), t.igtbn.begin() + 11),
+  EXPECT_EQ(first(t.iglno, 11), lines);
+  EXPECT_EQ(first(t.igtbn, 11),
             (std::vector<std::int32_t>{1, 2, 3, 1, 1, 2, 3, 1, 2, 1, 1}));
-  EXPECT_EQ(std::vector<std::int32_t>(t.csrig.begin(), t.csrig.begin() + 9),
+  EXPECT_EQ(first(t.csrig, 9),
             (std::vector<std::int32_t>{1, 2, 3, 4, 1, 5, 1, 4, 4}));
   // Each READ's coefficient is the first of its statement's list.
-  EXPECT_EQ(t.rdcsn, (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(first(t.rdcsn, 3), (std::vector<std::int32_t>{1, 2, 3}));
   EXPECT_EQ(trimmed(t.rdhd, 3), (std::vector<std::string>{"VOUT", "VEXP", "ELAS"}));
-  EXPECT_EQ(std::vector<std::int32_t>(t.rdfln.begin(), t.rdfln.begin() + 3), (std::vector<std::int32_t>{1, 1, 1}));
+  EXPECT_EQ(first(t.rdfln, 3), (std::vector<std::int32_t>{1, 1, 1}));
   // READ arguments: the coefficient's sets in the seven columns.
-  EXPECT_EQ(t.rdarg[0], 1);  // VOUT(COM, REG)
-  EXPECT_EQ(t.rdarg[3], 2);
-  EXPECT_EQ(t.rdarg[1], 3);  // VEXP(TRAD, REG)
-  EXPECT_EQ(t.rdarg[6], 0);
+  const auto rows = static_cast<std::size_t>(t.rdarg->size() / 7);
+  EXPECT_EQ((*t.rdarg)[0], 1);  // VOUT(COM, REG)
+  EXPECT_EQ((*t.rdarg)[rows], 2);
+  EXPECT_EQ((*t.rdarg)[1], 3);  // VEXP(TRAD, REG)
+  EXPECT_EQ((*t.rdarg)[1 + 2 * rows], 0);
   // Formulas: the left-hand-side coefficients.
-  EXPECT_EQ(std::vector<std::int32_t>(t.fmlscn.begin(), t.fmlscn.begin() + 2), (std::vector<std::int32_t>{4, 5}));
+  EXPECT_EQ(first(t.fmlscn, 2), (std::vector<std::int32_t>{4, 5}));
 
   // Coefficients.
   std::vector<std::string> cnames;
@@ -138,20 +156,20 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
     for (const auto& a : k["args"]) cstn.push_back(aux_writer::number_of(m, "sets", a));
   }
   EXPECT_EQ(trimmed(t.csnam, 5), cnames);
-  EXPECT_EQ(std::vector<std::int32_t>(t.csnind.begin(), t.csnind.begin() + 5), cnind);
-  EXPECT_EQ(std::vector<std::int32_t>(t.csstn.begin(), t.csstn.begin() + 8), cstn);
-  EXPECT_EQ(std::vector<std::int32_t>(t.csstnp.begin(), t.csstnp.begin() + 5),
+  EXPECT_EQ(first(t.csnind, 5), cnind);
+  EXPECT_EQ(first(al.csstn, 8), cstn);
+  EXPECT_EQ(first(t.csstnp, 5),
             (std::vector<std::int32_t>{1, 3, 5, 6, 7}));
-  EXPECT_EQ(trim(t.cslb[4]), "Share of output");
-  EXPECT_FALSE(t.csow[0]);
+  EXPECT_EQ(trim((*t.cslb)[4]), "Share of output");
+  EXPECT_FALSE((*t.csow)[0]);
 
   // Sets and subsets.
   EXPECT_EQ(trimmed(t.stnam, 3), (std::vector<std::string>{"COM", "REG", "TRAD"}));
   EXPECT_EQ(trimmed(t.stelst, 3), (std::vector<std::string>{"k", "k", "k"}));
-  EXPECT_EQ(std::vector<std::int32_t>(t.stadd.begin(), t.stadd.begin() + 3), (std::vector<std::int32_t>{1, 4, 6}));
-  EXPECT_EQ(t.ssltsn[0], 3);
-  EXPECT_EQ(t.ssbgsn[0], 1);
-  EXPECT_EQ(trim(t.innam[1]), "r");
+  EXPECT_EQ(first(t.stadd, 3), (std::vector<std::int32_t>{1, 4, 6}));
+  EXPECT_EQ((*t.ssltsn)[0], 3);
+  EXPECT_EQ((*t.ssbgsn)[0], 1);
+  EXPECT_EQ(trimmed(mvinc5::vars().innam, 2)[1], "r");
 
   // Files: the basedata file is updated, summary is not; the extra row is "n".
   EXPECT_EQ(trimmed(t.fllnam, 2), (std::vector<std::string>{"basedata", "summary"}));
@@ -159,22 +177,22 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   EXPECT_EQ(trimmed(t.fludst, 3), (std::vector<std::string>{"y", "n", "n"}));
 
   // The WRITE.
-  EXPECT_EQ(t.wrcsn[0], 4);
-  EXPECT_EQ(t.wrfln[0], 2);
-  EXPECT_EQ(trim(t.wrhd[0]), "TOT");
-  EXPECT_EQ(trim(t.wrln[0]), "Total output by region");
+  EXPECT_EQ((*t.wrcsn)[0], 4);
+  EXPECT_EQ((*t.wrfln)[0], 2);
+  EXPECT_EQ(trimmed(t.wrhd, 1)[0], "TOT");
+  EXPECT_EQ(trimmed(t.wrln, 1)[0], "Total output by region");
   EXPECT_EQ(t.totcvwritetable, 0);
 
   // Variables, equations and the derived tables.
   EXPECT_EQ(trimmed(t.vcnam, 2), (std::vector<std::string>{"p", "x"}));
-  EXPECT_EQ(std::vector<std::int32_t>(t.vcstn.begin(), t.vcstn.begin() + 3), (std::vector<std::int32_t>{1, 1, 2}));
-  EXPECT_EQ(std::vector<std::int32_t>(t.vcstnp.begin(), t.vcstnp.begin() + 2), (std::vector<std::int32_t>{1, 2}));
-  EXPECT_EQ(trimmed(t.cvcvpqtype, 2), (std::vector<std::string>{"p", "q"}));
+  EXPECT_EQ(first(al.vcstn, 3), (std::vector<std::int32_t>{1, 1, 2}));
+  EXPECT_EQ(first(t.vcstnp, 2), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(trimmed(mvinc1::sim().cvcvpqtype, 2), (std::vector<std::string>{"p", "q"}));
   EXPECT_EQ(trimmed(t.vctp, 2), (std::vector<std::string>{"p", "p"}));
-  EXPECT_EQ(trim(t.eqnam[0]), "E_x");
-  EXPECT_EQ(std::vector<std::int32_t>(t.eqstn.begin(), t.eqstn.begin() + 2), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(trimmed(t.eqnam, 1)[0], "E_x");
+  EXPECT_EQ(first(t.eqstn, 2), (std::vector<std::int32_t>{1, 2}));
   EXPECT_EQ(t.numceq, 1);
-  EXPECT_EQ(t.ceqrinfo, (std::vector<float>{-1.0f, -1.0f}));
+  EXPECT_EQ(*t.ceqrinfo, (std::vector<float>{-1.0f, -1.0f}));
   EXPECT_EQ(st_, std::string(70, ' '));
 }
 
@@ -221,8 +239,8 @@ TEST_F(AuxReadersTest, SectionsInAnyOrderAndComplementaritiesKeepTheCallersSwitc
   std::int32_t numucs = 0;
   axt_tables::qgrxt1(axtun, "qg", c, datext, numucs, st_);
   axt_tables::qgrxt2(axtun, "qg", c, st_);
-  EXPECT_EQ(axt_tables::vars().cpint[1], 2);
-  EXPECT_EQ(trim(axt_tables::vars().cpchar[0]), "COMP1");
+  EXPECT_EQ((*mvcomp::vars().cpint)[1], 2);
+  EXPECT_EQ(trimmed(mvcomp::vars().cpchar, 1)[0], "COMP1");
 }
 
 // A condensed-variable count that differs from the variables of status "c".

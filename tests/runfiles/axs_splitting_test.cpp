@@ -11,7 +11,7 @@
 
 #include "base/fixed_text.h"
 #include "fileio/fio.h"
-#include "runfiles/axt_tables.h"
+#include "tables/qbqgcom1.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
@@ -87,9 +87,9 @@ TEST_F(AxsSplittingTest, NestedAndSuccessiveLoopsGetFilesOfTheirOwn) {
 
   // The loop table, in file order: each begin record names its loop's file,
   // each end record the file of the enclosing level.
-  auto& lp = axt_tables::vars().loopigarray;
+  auto& lp = qbqgcom1::vars().loopigarray;
   const char* be = "bbeebe";
-  for (int k = 0; k < 6; ++k) lp[static_cast<std::size_t>(k)].beginendtype = std::string(1, be[k]);
+  for (int k = 0; k < 6; ++k) lp[static_cast<std::size_t>(k)].beginendtype = be[k];
   axs_splitting::assign_loop_axs_files(6, st_);
   std::vector<std::int32_t> got;
   for (int k = 0; k < 6; ++k) got.push_back(lp[static_cast<std::size_t>(k)].switch_axsun);
@@ -106,7 +106,7 @@ TEST_F(AxsSplittingTest, WithoutLoopsOnlyTheStatementFileRemains) {
 
 TEST_F(AxsSplittingTest, UnbalancedLoopTableStopsWithStackNotDone) {
   axs_splitting::vars().unit_list = {60};
-  axt_tables::vars().loopigarray[0].beginendtype = "e";
+  qbqgcom1::vars().loopigarray[0].beginendtype = 'e';
   const auto r = run_captured([&] { axs_splitting::assign_loop_axs_files(1, st_); });
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 4);

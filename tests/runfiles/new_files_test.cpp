@@ -19,6 +19,7 @@
 #include "har/har_reader_test_util.h"
 #include "har_array/char_headers.h"
 #include "har_array/new_files.h"
+#include "runfiles/main_closing.h"
 #include "runfiles/qgun1.h"
 #include "support/cmf_store_fixture.h"
 #include "support/file_fixtures.h"
@@ -240,6 +241,53 @@ TEST_F(QgondfTest, SimulationOpensTheNewFilesWithIdentificationHeaders) {
   getcvc(1068, "CMFN", std::span<char>(name.data(), name.size()), 256, 1, 1, 1, 256, ln, st);
   EXPECT_EQ(std::string(fixed_text::trim_right(name)), "sim1.cmf");
   har_test::close_har(1068);
+}
+
+// At the end of a simulation the Solution file is kept and the work files go;
+// a Solution file not marked to be kept is an internal error at a normal end
+// and is deleted after a fatal error.
+TEST_F(QgondfTest, ClosingTheMainFiles) {
+  struct close_case {
+    bool kpsln;
+    std::string status_in;
+    bool stops;
+    bool sl4_kept;
+  };
+  for (const auto& c : std::vector<close_case>{{true, "", false, true},
+                                               {false, "", true, true},
+                                               {false, "E-Earlier failure", false, false}}) {
+    reset_run_state();
+    std::int32_t u = 0;
+    std::string st0(70, ' ');
+    krunit("begin", u, st0);
+    std::filesystem::remove(dir_.file("sim1.sl4"));
+    prepare({"steps = 2 4 6 ;"});
+    new_files::qgondf_args a;
+    a.pgdsim = true;
+    ASSERT_FALSE(run(a).stopped);
+    qglg1::vars().kpsln = c.kpsln;
+    main_closing::qgcmf_args m;
+    m.pgdsim = true;
+    m.iscmdf = true;
+    m.nmstsl = 3;
+    m.mstsl = {2, 4, 6};
+    m.method = "gragg ";
+    std::string st = c.status_in;
+    st.resize(70, ' ');
+    const auto r = run_captured([&] { main_closing::qgcmf(m, st); });
+    EXPECT_EQ(r.stopped, c.stops) << r.out;
+    if (c.stops) EXPECT_NE(r.out.find("(E-SLN should be kept)"), std::string::npos) << r.out;
+    if (!c.stops) {
+      EXPECT_EQ(std::filesystem::exists(dir_.file("sim1.sl4")), c.sl4_kept);
+      EXPECT_FALSE(std::filesystem::exists(dir_.file("sim1.swk")));
+      EXPECT_FALSE(std::filesystem::exists(dir_.file("sim1.pwk")));
+    }
+    if (c.kpsln) {
+      EXPECT_NE(r.out.find("Solution file is"), std::string::npos);
+      EXPECT_NE(r.out.find("(Inputs have been taken from the Command file"), std::string::npos) << r.out;
+    }
+    har_test::close_har(axtun);
+  }
 }
 
 TEST_F(QgondfTest, AvcWithoutUdcStops) {

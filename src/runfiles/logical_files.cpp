@@ -1,0 +1,900 @@
+#include "runfiles/logical_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/install_constants.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krrun.h"
+#include "base/mslave.h"
+#include "base/qgdebg.h"
+#include "base/run_state.h"
+#include "cmdfile/cmf_root.h"
+#include "cmdfile/statement_access.h"
+#include "har_array/creation_info.h"
+#include "har_array/header_queries.h"
+#include "har_array/new_files.h"
+#include "runfiles/qgun1.h"
+#include "startup/file_close.h"
+#include "startup/file_names.h"
+#include "startup/file_open.h"
+#include "startup/unit_pool.h"
+#include "tables/krcm.h"
+#include "tables/qbqgcom1.h"
+
+namespace logical_files {
+
+namespace {
+data_units_state g;
+const bool registered = run_state::add_reset([] { g = data_units_state{}; });
+
+std::string trim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
+
+// Element (row, slot) of the two-dimensional actual-file tables.
+std::size_t at(std::int32_t row, std::int32_t slot) {
+  const auto& t = qbqgcom1::vars();
+  return static_cast<std::size_t>((row - 1) + (slot - 1) * t.mmnfl);
+}
+std::string afn(std::int32_t row, std::int32_t slot) {
+  return trim((*qbqgcom1::vars().afn)[at(row, slot)].view());
+}
+void set_afn(std::int32_t row, std::int32_t slot, std::string_view name) {
+  (*qbqgcom1::vars().afn)[at(row, slot)] = name;
+}
+void set_afs(std::int32_t row, std::int32_t slot, char state) { (*qbqgcom1::vars().afs)[at(row, slot)] = state; }
+
+// Equal names by the installation's rule.
+bool same_name(const std::string& a, const std::string& b, bool case_sensitive) {
+  if (case_sensitive) return a == b;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void stop(std::string_view tag, std::string_view status, termination::status_ref errmes,
+          int cls = termination::user_err_id) {
+  errmes.set(status);
+  termination::error_stop(tag, errmes.view(), cls);
+}
+
+
+// The report-file lines of one data file.
+void report_lines(std::int32_t rpun, std::string_view kind, std::string_view use, std::string_view lname,
+                  const std::string& name_line, std::int32_t unit, termination::status_ref errmes) {
+  auto& nioufl = run_counts::vars().nioufl;
+  ++nioufl;
+  std::string line(512, ' ');
+  auto place = [&](std::size_t col, std::string_view s) { line.replace(col - 1, s.size(), s); };
+  place(1, "Lfile ");
+  place(7, std::to_string(nioufl));
+  place(15, kind);
+  place(20, use);
+  place(28, lname.substr(0, std::min<std::size_t>(18, lname.size())));
+  kr_output::kr_to_out("f", rpun, trim(line.substr(0, 45)));
+  if (!name_line.empty()) {
+    kr_output::kr_to_out("f", rpun, "File " + std::to_string(nioufl) + " = " + name_line);
+  } else {
+    krfnrp("File " + std::to_string(nioufl), unit, errmes);
+  }
+}
+
+// The updated data files: named from the Command file, checked against the
+// original names and against each other on the names as given, then each
+// created once. A name that came from the Command file cannot be given again,
+// so a clash stops the run also in recovery mode.
+void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
+                   bool case_sensitive, const std::vector<std::string>& afnorig1, bool report, std::int32_t rpun,
+                   termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGOADF";
+  auto& t = qbqgcom1::vars();
+  auto& cm = krcm::vars();
+  const std::int32_t n = t.numfl;
+  auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
+  auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
+  auto fludst = [&](std::int32_t i) { return (*t.fludst)[static_cast<std::size_t>(i - 1)]; };
+  if (!iscmdf) {
+    stop(tag, "E-Updated data files need a Command file", errmes);
+    return;
+  }
+  // A. The "updated file" statements.
+  for (;;) {
+    std::int32_t number = 0;
+    cmgnck("updated file", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    if (number == 0) break;
+    auto show = [&] {
+      const std::int32_t start = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
+      cmsep("sm", cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, start, *cm.cmch, errmes);
+    };
+    std::string lname(512, ' ');
+    std::int32_t next = 0;
+    cmgnwc(lname, number, 1, next, 2, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+    std::int32_t row = 0;
+    for (std::int32_t i = 1; i <= n && row == 0; ++i) {
+      if (same_name(fllnam(i), trim(lname), false)) row = i;
+    }
+    if (row == 0) {
+      show();
+      kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
+      stop(tag, "E-Unknown logical file name", errmes);
+      return;
+    }
+    if (fltyp(row) == "new") {
+      show();
+      kr_output::kr_to_out("t", 0, "\\\\n %% Logical file '", fllnam(row),
+                           "' is a NEW file so must not\\\\n  produce updated version of it.");
+      stop(tag, "E-Do not update NEW file", errmes);
+      return;
+    }
+    if (!afn(row, 2).empty()) {
+      show();
+      kr_output::kr_to_out("t", 0, "\\\\n %% Name of updated version of file '", fllnam(row),
+                           "'\\\\n  has been specified twice on the Command file.");
+      stop(tag, "E-Updated file name specified twice", errmes);
+      return;
+    }
+    std::int32_t p4 = 0;
+    cmexwd("=", next, p4, 0, cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, *cm.cmch, errmes);
+    std::string fname(512, ' ');
+    std::int32_t p5 = 0;
+    cmgnwc(fname, number, p4, p5, 0, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+    std::int32_t p6 = 0;
+    cmexwd(";", p5, p6, 0, cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, *cm.cmch, errmes);
+    krreps("cmf", cmrtok, root, fname, errmes);
+    if (fludst(row) != 'y' && fltyp(row) != "wuv") {
+      kr_output::kr_to_out("t", 0, "\\\\n %% For information only. Nothing read from logical file '", fllnam(row),
+                           "' is\\\\n  updated so an updated version of this file will not be produced.");
+      kr_output::kr_to_out("t", 0, " [Thus a statement of the form\\\\n  \"updated file ", fllnam(row),
+                           " = ... ;\"\\\\n is not needed in your Command file.]");
+      continue;
+    }
+    set_afn(row, 2, trim(fname));
+  }
+
+  // B. The updated files of this run, in order: original rows, the terminal
+  // data, the FORMULA(INITIAL) data (row 0 here).
+  struct updated {
+    std::int32_t row;  // 1..numfl, numfl + 1 terminal data, 0 FORMULA(INITIAL) data
+    std::string name;
+  };
+  std::vector<updated> files;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (!(*t.flsm)[static_cast<std::size_t>(i - 1)]) continue;
+    if (!((fltyp(i) == "old" && fludst(i) == 'y') || fltyp(i) == "wuv")) continue;
+    const std::string ln = fllnam(i);
+    kr_output::kr_to_out("t", 0, "\\\\n UPDATED VERSION OF DATA FILE WITH LOGICAL NAME '", ln, "'");
+    kr_output::kr_to_out("t", 0, (" " + std::string(74, '-')).substr(0, 50 + std::max<std::size_t>(1, ln.size())));
+    if (afn(i, 2).empty()) {
+      kr_output::kr_to_out("t", 0, "\\\\n %% No name has been given to updated data file with logical name '", ln, "'");
+      kr_output::kr_to_out("t", 0, " (Put a statement of the form\\\\n  \"updated file ", ln,
+                           " = <file_name> ;\"\\\\n in your Command file.)");
+      stop(tag, "E-One updated data file not named", errmes);
+      return;
+    }
+    logical_files::qgcfn(i, 2, errmes);
+    files.push_back({i, afn(i, 2)});
+  }
+  if (a.extuf && t.mmnfl > n) {
+    const bool upd = fludst(n + 1) == 'y';
+    if (upd) {
+      kr_output::kr_to_out("t", 0, "\\\\n FILE TO CONTAIN UPDATED VERSIONS OF DATA\\\\n  READ INITIALLY FROM THE TERMINAL");
+    }
+    bool found = false;
+    std::string v(512, ' ');
+    std::int32_t iv = 0;
+    float rv = 0;
+    cmpsc("updated terminal data =", "c", 5, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen,
+          cm.ncm, errmes);
+    if (found) krreps("cmf", cmrtok, root, v, errmes);
+    if (!upd && found) {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% For information only. Nothing read from the terminal is updated\\\\n  so an "
+                           "updated version of terminal data will not be produced.");
+      kr_output::kr_to_out("t", 0,
+                           " [Thus a statement of the form\\\\n  \"updated terminal data = <file_name> ;\"\\\\n is not "
+                           "needed in your Command file.]");
+    } else if (upd && !found) {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% No name has been given to the file to hold updated versions of\\\\n   data read "
+                           "initially from the terminal..");
+      kr_output::kr_to_out("t", 0,
+                           " (Put a statement of the form\\\\n  \"updated terminal data = <file_name> ;\"\\\\n in your "
+                           "Command file.)");
+      stop(tag, "E-Updated terminal data file not named", errmes);
+      return;
+    } else if (upd) {
+      set_afn(n + 1, 2, trim(v));
+      logical_files::qgcfn(n + 1, 2, errmes);
+      files.push_back({n + 1, trim(v)});
+    }
+  }
+  if (a.suvfi) {
+    kr_output::kr_to_out("t", 0, "\\\\n FILE TO CONTAIN UPDATED VERSIONS OF DATA\\\\n  SET INITIALLY VIA FORMULA(INITIAL)s");
+    bool found = false;
+    std::string v(512, ' ');
+    std::int32_t iv = 0;
+    float rv = 0;
+    cmpsc("updated formula initial data =", "c", 6, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst,
+          *cm.cmen, cm.ncm, errmes);
+    if (found) {
+      krreps("cmf", cmrtok, root, v, errmes);
+    } else if (a.dopostsimpass1) {
+      v = cmrtok ? root + "-suifil.ud0" : std::string("KRXXX.ud0");
+    } else {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% No name has been given to the file to hold updated versions of\\\\n   data set "
+                           "initially via FORMULA(INITIAL)s..");
+      kr_output::kr_to_out("t", 0,
+                           " (Put a statement of the form\\\\n  \"updated formula initial data = <file_name> ;\"\\\\n "
+                           "in your Command file.)");
+      stop(tag, "E-Updated formula initial data file not named", errmes);
+      return;
+    }
+    a.suifil = fixed_text::pad(trim(v), 512);
+    files.push_back({0, trim(v)});
+  }
+  if (mslave::vars().isslave) return;
+
+  // Every updated name against the original names and against the other
+  // updated names, before any file is created.
+  for (std::size_t x = 0; x < files.size(); ++x) {
+    const auto& f = files[x];
+    if (f.row >= 1 && f.row <= n) {
+      for (std::int32_t k = 1; k <= n; ++k) {
+        const auto& orig = afnorig1[static_cast<std::size_t>(k - 1)];
+        if (orig.empty() || !same_name(orig, f.name, case_sensitive)) continue;
+        kr_output::kr_to_out("t", 0,
+                             "\\\\n %% Names for updated data files must\\\\n  not be the same as for any original "
+                             "data file.");
+        kr_output::kr_to_out("t", 0, " But you have used the same name \"", f.name,
+                             "\"\\\\n  for updated logical file \"", fllnam(f.row), "\" as for\\\\n  original logical file \"",
+                             fllnam(k), "\".");
+        kr_output::kr_to_out("t", 0, " Please re-run the program and choose a different \\\\n  name for the updated data file.");
+        stop(tag, "E-Update file name same as orig file name", errmes);
+        return;
+      }
+    }
+    if (f.row < 1 || f.row > n + 1) continue;
+    for (std::size_t y = 0; y < x; ++y) {
+      const auto& e = files[y];
+      if (e.row < 1 || !same_name(e.name, f.name, case_sensitive)) continue;
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% Names for updated data files must\\\\n  be different for different logical files.");
+      kr_output::kr_to_out("t", 0, " But you have used the same name '", f.name, "'\\\\n  for logical files '",
+                           e.row <= n ? fllnam(e.row) : std::string(), "' and '",
+                           f.row <= n ? fllnam(f.row) : std::string(), "'.");
+      kr_output::kr_to_out("t", 0, " Please re-run the program and choose different names for one of these.");
+      stop(tag, "E-Update file name problem", errmes);
+      return;
+    }
+  }
+
+  // Each updated file created once, to prove that it can be written.
+  for (const auto& f : files) {
+    const bool terminal = f.row == n + 1;
+    const bool formula = f.row == 0;
+    const bool ha = formula || (!terminal && (*t.flfm)[static_cast<std::size_t>(f.row - 1)] == 'h');
+    bool ok = false;
+    opflpn(g.wrun, f.name, "new", ha ? "header" : "formatted", ok, errmes);
+    if (!ok) {
+      stop(tag, "E-Unable to open updated data file", errmes);
+      return;
+    }
+    if (report && !(formula && !a.suvfi)) {
+      report_lines(rpun, ha ? "HA  " : "text", "updated", f.row >= 1 && f.row <= n ? fllnam(f.row) : std::string(),
+                   std::string(), g.wrun, errmes);
+    }
+    if (!formula) set_afs(f.row, 2, 'w');
+    std::string st(termination::status_width, ' ');
+    clseq(g.wrun, terminal || formula ? "delete" : "keep", st);
+    if (!formula) set_afs(f.row, 2, 'n');
+  }
+}
+
+// The intermediate update files of a simulation.
+void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
+                        bool case_sensitive, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGOADF";
+  auto& t = qbqgcom1::vars();
+  auto& cm = krcm::vars();
+  const std::int32_t n = t.numfl;
+  auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
+  auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
+  if (!iscmdf) {
+    stop(tag, "E-Intermediate files need a Command file", errmes);
+    return;
+  }
+  krsefo(false, errmes);
+  std::vector<std::string> suffix(10);
+  std::int32_t lsuf = 0;
+  for (int k = 3; k <= 9; ++k) {
+    std::string s(4, ' ');
+    krsuf("ud" + std::to_string(k), s, lsuf, errmes);
+    suffix[static_cast<std::size_t>(k)] = s.substr(0, static_cast<std::size_t>(lsuf));
+  }
+  // The extra row.
+  std::int32_t first_text = 0;
+  for (std::int32_t i = 1; i <= n && first_text == 0; ++i) {
+    if ((*t.flsm)[static_cast<std::size_t>(i - 1)] && (*t.flfm)[static_cast<std::size_t>(i - 1)] == 't' &&
+        (fltyp(i) == "old" || fltyp(i) == "wuv")) {
+      first_text = i;
+    }
+  }
+  const bool text_update = first_text != 0;
+  const std::string method(fixed_text::trim_right(a.method));
+  bool extra = false;
+  if (text_update || a.extif) {
+    extra = a.nmstsl > 1 || a.extuf || text_update || a.suvfi || (a.ucshm && method == "gragg") || a.mstsl1 > 1;
+  }
+  if (extra && n + 1 > t.mmnfl) {
+    stop(tag, "E 1 430", errmes);
+    return;
+  }
+  const std::int32_t last = extra ? n + 1 : n;
+
+  // The "intermediate file" statements give slot 3.
+  for (;;) {
+    std::int32_t number = 0;
+    cmgnck("intermediate file", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    if (number == 0) break;
+    auto show = [&] {
+      const std::int32_t start = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
+      cmsep("sm", cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, start, *cm.cmch, errmes);
+    };
+    std::string lname(512, ' ');
+    std::string stem(512, ' ');
+    std::int32_t next = 0;
+    cmgnwc(lname, number, 1, next, 2, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+    cmgnwc(stem, number, 1, next, 4, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+    std::int32_t row = 0;
+    for (std::int32_t i = 1; i <= n && row == 0; ++i) {
+      if (same_name(fllnam(i), trim(lname), false)) row = i;
+    }
+    if (row == 0) {
+      show();
+      kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
+      stop(tag, "E-Unknown logical file name", errmes);
+      return;
+    }
+    if (!afn(row, 3).empty()) {
+      show();
+      kr_output::kr_to_out("t", 0, "\\\\n %% Name of intermediate version of file '", fllnam(row),
+                           "'\\\\n  has been specified twice on the Command file.");
+      stop(tag, "E-Intermediate file name specified twice", errmes);
+      return;
+    }
+    krreps("cmf", cmrtok, root, stem, errmes);
+    set_afn(row, 3, trim(stem));
+  }
+  std::string extra_stem;
+  if (extra) {
+    bool found = false;
+    std::string v(512, ' ');
+    std::int32_t iv = 0;
+    float rv = 0;
+    cmpsc("intermediate extra data =", "c", 5, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen,
+          cm.ncm, errmes);
+    if (found) {
+      krreps("cmf", cmrtok, root, v, errmes);
+      extra_stem = trim(v);
+    }
+  }
+
+  // Stems and names of the rows, checked against each other before any
+  // file is created.
+  std::vector<std::int32_t> handled;
+  for (std::int32_t p = 1; p <= last; ++p) {
+    const bool is_extra = p == n + 1;
+    if (!is_extra) {
+      if (!(*t.flsm)[static_cast<std::size_t>(p - 1)]) continue;
+      if (!(fltyp(p) == "old" || fltyp(p) == "wuv")) continue;
+      if ((*t.flfm)[static_cast<std::size_t>(p - 1)] != 'h') continue;
+      if (a.nmstsl == 1 && a.mstsl1 == 1) continue;
+      if ((*t.fludst)[static_cast<std::size_t>(p - 1)] != 'y' && fltyp(p) != "wuv") {
+        if (a.usoebc && (a.autacc || a.nsint > 1)) {
+          kr_output::kr_to_out("t", 0, "\\\\n %% Nothing on data file with logical name '", fllnam(p),
+                               "' is updated.\\\\n Consequently, at present you cannot carry out this");
+          kr_output::kr_to_out("t", 0,
+                               "  simulation starting from existing Equations and BCV files.\\\\n Please re-run this "
+                               "starting from the original data\\\\n  files (rather than from the Equations/BCV "
+                               "files).");
+          stop(tag, "E-Must start from original data", errmes);
+          return;
+        }
+        set_afn(p, 8, afn(p, 1));
+        set_afn(p, 9, afn(p, 1));
+        continue;
+      }
+    }
+    // The default stem from an updated name.
+    std::string def;
+    const bool none = !a.doud || (is_extra && a.extif && !a.extuf && !text_update && !a.suvfi);
+    if (!none) {
+      std::string upd = afn(p, 2);
+      if (is_extra && !a.extuf) upd = a.suvfi ? trim(a.suifil) : (first_text ? afn(first_text, 2) : std::string());
+      if (static_cast<std::int32_t>(upd.size()) > lsuf) def = upd.substr(0, upd.size() - static_cast<std::size_t>(lsuf));
+    }
+    std::string stem = is_extra ? extra_stem : afn(p, 3);
+    if (stem.empty()) stem = def;
+    if (stem.empty()) {
+      if (cmrtok) {
+        stem = root + "-KRXXX" + std::to_string(p);
+      } else if (is_extra) {
+        stem = "KRXXX";
+      } else {
+        const std::string digits = std::to_string(p);
+        if (digits.size() >= 5) {
+          stop(tag, "E-LCHINT too large", errmes, termination::prog_err_id);
+          return;
+        }
+        stem = std::string("KRXXX").substr(0, 5 - digits.size()) + digits;
+      }
+    }
+    for (int j = 3; j <= 9; ++j) {
+      const std::string name = stem + suffix[static_cast<std::size_t>(j)];
+      set_afn(p, j, name.substr(0, std::min<std::size_t>(name.size(), 512)));
+    }
+    for (auto q : handled) {
+      if (!same_name(afn(q, 3), afn(p, 3), case_sensitive)) continue;
+      std::string st3 = afn(p, 3);
+      st3 = st3.substr(0, std::max<std::size_t>(1, st3.size() - static_cast<std::size_t>(lsuf)));
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% Names excluding suffix for updated data files must\\\\n  be different for "
+                           "different logical files.");
+      kr_output::kr_to_out("t", 0, " But you have used the same name excluding suffix '", st3,
+                           "'\\\\n  for logical files '", q <= n ? fllnam(q) : std::string(), "' and '",
+                           p <= n ? fllnam(p) : std::string(), "'.");
+      kr_output::kr_to_out("t", 0, " Please re-run the program and choose different names for one of these.");
+      stop(tag, "E-Intermediate file name problem", errmes);
+      return;
+    }
+    handled.push_back(p);
+  }
+
+  // Each used slot created and deleted again.
+  for (auto p : handled) {
+    const bool is_extra = p == n + 1;
+    for (int j = 3; j <= 9; ++j) {
+      bool used = false;
+      if (j == 3 || j == 4) used = a.ucshm;
+      if (j == 5) used = is_extra || a.nmstsl != 1;
+      if (j == 6) used = a.nmstsl != 1;
+      if (j == 7) used = a.nmstsl != 1 && a.nmstsl != 2;
+      if (j == 8 || j == 9) {
+        if (a.autacc) {
+          used = true;
+        } else if (is_extra && a.dopostsimpass1) {
+          used = j == 8 || a.nsint != 1;
+        } else {
+          used = a.nsint != 1 && !(j == 9 && a.nsint == 2);
+        }
+      }
+      if (!used) continue;
+      logical_files::qgcfn(p, j, errmes);
+      bool ok = false;
+      opflpn(g.wrun, afn(p, j), "new", "unformatted", ok, errmes);
+      if (!ok) {
+        // A name from the Command file cannot be given again here.
+        kr_output::kr_to_out("t", 0, "\\\\n Unable to open one of the intermediate update files.");
+        stop(tag, "E-File not opened", errmes);
+        return;
+      }
+      if (qgdebg::is_on(174)) {
+        if (is_extra) {
+          kr_output::kr_to_out("t", 0, "Will be using extra temp update file\\\\n   ", afn(p, j));
+        } else {
+          kr_output::kr_to_out("t", 0, "Associated with logical file \"", fllnam(p),
+                               "\",  will be using temp update file\\\\n   ", afn(p, j));
+        }
+      }
+      set_afs(p, j, 'w');
+      std::string st(termination::status_width, ' ');
+      clseq(g.wrun, "delete", st);
+      set_afs(p, j, 'n');
+    }
+  }
+  krsefo(true, errmes);
+}
+
+}  // namespace
+
+data_units_state& vars() { return g; }
+
+void qgcfn(std::int32_t arg1, std::int32_t arg2, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGCFN";
+  kr_callinfo::guard guard(tag);
+  const auto& t = qbqgcom1::vars();
+  const std::string line = "QGFCN. ARG1=" + std::to_string(arg1) + ", ARG2=" + std::to_string(arg2);
+  if (arg1 < 1 || arg1 > t.mmnfl) {
+    kr_output::kr_to_out("t", 0, line);
+    stop(tag, "E-ARG1 problem", errmes, termination::prog_err_id);
+    return;
+  }
+  if (arg2 < 1 || arg2 > 9) {
+    kr_output::kr_to_out("t", 0, line);
+    stop(tag, "E-ARG2 problem", errmes, termination::prog_err_id);
+    return;
+  }
+  if (afn(arg1, arg2).empty()) {
+    kr_output::kr_to_out("t", 0, "\\\\n [AFN(" + std::to_string(arg1) + "," + std::to_string(arg2) + ") is blank.]");
+    stop(tag, "E-AFN problem", errmes, termination::prog_err_id);
+  }
+}
+
+void qgcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, char lffop, char type, char newfm,
+            std::int32_t newfno, std::int32_t fsno, std::int32_t recl, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGCOFL";
+  kr_callinfo::guard guard(tag);
+  if (type != 'r' && type != 'w') {
+    stop(tag, std::string("E-Unexpected type: ") + type, errmes, termination::prog_err_id);
+    return;
+  }
+  if (newfm != 'h' && newfm != 't') {
+    stop(tag, std::string("E-Unexpected form: ") + newfm, errmes, termination::prog_err_id);
+    return;
+  }
+  if (lfnop != 0) {
+    if (type == 'w' && lffop == 'h') {
+      clnwhf(unit, "keep", errmes);
+    } else {
+      clseq(unit, "keep", errmes);
+    }
+    set_afs(lfnop, fsno, 'k');
+    lfnop = 0;
+  }
+  const std::string status = type == 'r' ? "OLD" : "WRO";
+  const std::string name = trim(newfil);
+  bool ok = false;
+  if (newfm == 'h') {
+    opflpn(unit, name, status, "HEADER", ok, errmes);
+  } else {
+    if (recl != 0) {
+      stop(tag, "E-Expect RECL=0", errmes, termination::prog_err_id);
+      return;
+    }
+    std::int32_t acrec = 0;
+    opsfpn(unit, name, status, "formatted", recl, acrec, ok, errmes);
+    if (acrec != recl) {
+      stop(tag, "E-ACREC differs from RECL", errmes, termination::prog_err_id);
+      return;
+    }
+  }
+  if (!ok) errmes.set("E-New file not opened");
+  lfnop = newfno;
+  set_afs(newfno, fsno, type);
+  if (type == 'w') {
+    bool endok = false;
+    endseq(unit, newfm == 'h' ? "header" : "formatted", endok, errmes);
+    if (!endok) errmes.set("E-Could not go to end of file");
+  }
+}
+
+void qgrlut(termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGRLUT";
+  kr_callinfo::guard guard(tag);
+  auto& t = qbqgcom1::vars();
+  for (std::int32_t i = 1; i <= t.numrd; ++i) {
+    if ((*t.rdtxor)[static_cast<std::size_t>(i - 1)] != 's') continue;
+    const std::int32_t f = (*t.rdfln)[static_cast<std::size_t>(i - 1)];
+    if (f < 1 || f > t.numfl) {
+      stop(tag, "E-FLNO out of range", errmes, termination::prog_err_id);
+      return;
+    }
+    auto& r = (*t.flrls)[static_cast<std::size_t>(f - 1)];
+    r = std::max(r, (*t.rddrls)[static_cast<std::size_t>(i - 1)]);
+  }
+  for (std::int32_t f = 1; f <= t.numfl; ++f) {
+    auto& r = (*t.flrls)[static_cast<std::size_t>(f - 1)];
+    if (r > 0) r = 16 * r + 1;
+  }
+}
+
+void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGOADF";
+  kr_callinfo::guard guard(tag);
+  auto& t = qbqgcom1::vars();
+  std::int32_t cs = 1;
+  krbnf1("case-sensitive file names", cs, errmes);
+  const bool case_sensitive = cs != 0;
+  std::string st(termination::status_width, ' ');
+  const bool iscmdf = krcmdf(st);
+  std::string d1 = "RDUN  ";
+  std::string d2 = "WRUN  ";
+  kruni2("new", g.rdun, d1, errmes);
+  kruni2("new", g.wrun, d2, errmes);
+  {
+    std::int32_t len0 = -1;
+    for (int k = 3; k <= 9; ++k) {
+      std::string suf(4, ' ');
+      std::int32_t l = 0;
+      krsuf("ud" + std::to_string(k), suf, l, errmes);
+      if (len0 >= 0 && l != len0) {
+        stop(tag, "E-Suffix lengths not equal", errmes);
+        return;
+      }
+      len0 = l;
+    }
+  }
+  bool cmrtok = false;
+  std::string cmroot(512, ' ');
+  std::int32_t lcmrot = 0;
+  if (iscmdf) qgcmrt(cmrtok, cmroot, lcmrot, errmes);
+  g.lfnord = 0;
+  g.lfnowr = 0;
+  g.lffowr = ' ';
+  if (t.afn) std::fill(t.afn->begin(), t.afn->end(), fixed_text::text<qbqgcom1::afn_width>{});
+  if (t.afs) std::fill(t.afs->begin(), t.afs->end(), ' ');
+  if (t.flntru) std::fill(t.flntru->begin(), t.flntru->end(), 0);
+  std::int32_t rpun = 0;
+  const bool report = krrpt(rpun, st);
+  std::vector<std::string> afnorig1(static_cast<std::size_t>(std::max(1, t.mmnfl)));
+
+  const std::int32_t n = t.numfl;
+  auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
+  auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
+  auto flfm = [&](std::int32_t i) { return (*t.flfm)[static_cast<std::size_t>(i - 1)]; };
+  auto& cm = krcm::vars();
+
+  if (n > 0 && !a.usoebc) {
+    // The "file" statements fill slot 1.
+    if (iscmdf) {
+      for (;;) {
+        std::int32_t number = 0;
+        cmgnck("file", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+        if (number == 0) break;
+        std::string lname(512, ' ');
+        std::string fname(512, ' ');
+        std::int32_t next = 0;
+        cmgnwc(lname, number, 1, next, 1, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+        cmgnwc(fname, number, 1, next, 3, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+        std::int32_t row = 0;
+        for (std::int32_t i = 1; i <= n && row == 0; ++i) {
+          if (same_name(fllnam(i), trim(lname), false)) row = i;
+        }
+        auto show = [&] {
+          const std::int32_t start = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
+          cmsep("sm", cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, start, *cm.cmch, errmes);
+        };
+        if (row == 0) {
+          show();
+          kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
+          stop(tag, "E-Unknown logical file name", errmes);
+          return;
+        }
+        if (!afn(row, 1).empty()) {
+          show();
+          kr_output::kr_to_out("t", 0, "\\\\n %% Name of original version of file '", fllnam(row),
+                               "'\\\\n  has been specified twice on the Command file.");
+          stop(tag, "E-Original file name specified twice", errmes);
+          return;
+        }
+        krreps("cmf", cmrtok, trim(cmroot), fname, errmes);
+        if (fltyp(row) == "wuv") {
+          kr_output::kr_to_out("t", 0, "\\\\n %% For information only. Logical file '", fllnam(row),
+                               "' is only to hold updated");
+          kr_output::kr_to_out("t", 0, " values.  Thus a statement of the form\\\\n  \"file ", fllnam(row),
+                               " = ... ;\"\\\\n is not needed in your Command file.");
+          continue;
+        }
+        set_afn(row, 1, trim(fname));
+      }
+    }
+
+    // The rows this run opens, with their names as given; a missing name and
+    // a name given both to an existing and to a new file are refused before
+    // any file is opened or created.
+    std::vector<std::int32_t> rows;
+    for (std::int32_t i = 1; i <= n; ++i) {
+      if (!(*t.flsm)[static_cast<std::size_t>(i - 1)]) continue;
+      const std::string ty = fltyp(i);
+      if (ty == "wuv") continue;
+      if (ty == "new" && (!a.pgdowr || mslave::vars().isslave)) continue;
+      if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
+        set_afn(i, 1, trim((*t.flanam)[static_cast<std::size_t>(i - 1)].view()));
+      } else if (afn(i, 1).empty()) {
+        kr_output::kr_to_out("t", 0, "\\\\n %% No name has been given to data file with logical name '", fllnam(i),
+                             "'");
+        kr_output::kr_to_out("t", 0, " (Put a statement of the form\\\\n  \"file ", fllnam(i),
+                             " = <file_name> ;\"\\\\n in your Command file.)");
+        stop(tag, "E-One data file not named", errmes);
+        return;
+      }
+      if (ty != "old" && ty != "new") {
+        stop(tag, "E-Unexpected FLTYP", errmes, termination::prog_err_id);
+        return;
+      }
+      afnorig1[static_cast<std::size_t>(i - 1)] = afn(i, 1);
+      for (auto k : rows) {
+        if (fltyp(k) != ty && same_name(afn(k, 1), afn(i, 1), case_sensitive)) {
+          kr_output::kr_to_out("t", 0, "\\\\n %% The same name has been given for files with\\\\n  logical names '",
+                               fllnam(i), "' and '", fllnam(k), "'.");
+          kr_output::kr_to_out("t", 0,
+                               " You must change one of these since one is for\\\\n  an existing file and the other "
+                               "for a new file.");
+          stop(tag, "E-File name conflict", errmes);
+          return;
+        }
+      }
+      rows.push_back(i);
+    }
+
+    // Open the original files, create the new ones.
+    auto& nioufl = run_counts::vars().nioufl;
+    for (auto i : rows) {
+      const bool old = fltyp(i) == "old";
+      std::int32_t unit = g.wrun;
+      if (old) {
+        if (g.lfnord != 0 && g.lfnord != i) {
+          clseq(g.rdun, "keep", errmes);
+          set_afs(g.lfnord, 1, 'k');
+        }
+        unit = g.rdun;
+      }
+      kr_output::kr_to_out("t", 0, "\\\\n (Data file with logical name '", fllnam(i), "')");
+      qgcfn(i, 1, errmes);
+      bool ok = false;
+      opflpn(unit, afn(i, 1), old ? "old" : "new", flfm(i) == 'h' ? "header" : "formatted", ok, errmes);
+      if (!ok) {
+        stop(tag, "E-File not opened", errmes);
+        return;
+      }
+      const auto& conv = file_open::vars().krcvnm;
+      if (old && conv.convch == 'y') {
+        set_afn(i, 1, trim(conv.convnm.view()));
+        (*t.fltempcopy)[static_cast<std::size_t>(i - 1)] = 'y';
+        std::string blank = "      ";
+        kruni2("nottempc", g.rdun, blank, errmes);
+      }
+      set_afs(i, 1, old ? 'r' : 'w');
+      if (report) {
+        ++nioufl;
+        std::string line(512, ' ');
+        auto place = [&](std::size_t col, std::string_view s) { line.replace(col - 1, s.size(), s); };
+        place(1, "Lfile ");
+        place(7, std::to_string(nioufl));
+        place(15, flfm(i) == 'h' ? "HA  " : "text");
+        place(20, old ? "input  " : "output ");
+        const std::string ln = fllnam(i);
+        place(28, ln.substr(0, std::min<std::size_t>(18, ln.size())));
+        kr_output::kr_to_out("f", rpun, trim(line.substr(0, 45)));
+        if (old) {
+          kr_output::kr_to_out("f", rpun, "File " + std::to_string(nioufl) + " = " + afnorig1[static_cast<std::size_t>(i - 1)]);
+        } else {
+          krfnrp("File " + std::to_string(nioufl), unit, errmes);
+        }
+      }
+      if (old) {
+        g.lfnord = i;
+      } else {
+        wrcref(g.wrun, a.prognv, flfm(i) == 'h' ? "header" : "print", errmes);
+        if (flfm(i) == 'h') {
+          clnwhf(g.wrun, "keep", errmes);
+        } else {
+          clseq(g.wrun, "keep", errmes);
+        }
+        set_afs(i, 1, 'd');
+      }
+    }
+    if (g.lfnord > 0) {
+      clseq(g.rdun, "keep", errmes);
+      set_afs(g.lfnord, 1, 'k');
+      g.lfnord = 0;
+    }
+  }
+  if ((n > 0 || a.extuf || a.suvfi) && a.pgdoud && a.doud) {
+    updated_files(a, iscmdf, cmrtok, trim(cmroot), case_sensitive, afnorig1, report, rpun, errmes);
+  }
+  if ((n > 0 || a.extif) && a.pgdoud && a.pgdsim) {
+    intermediate_files(a, iscmdf, cmrtok, trim(cmroot), case_sensitive, errmes);
+  }
+  krseci(false, errmes);
+  if (report) {
+    kr_output::kr_to_out("f", rpun, "Number of IOU files = " + std::to_string(run_counts::vars().nioufl));
+  }
+}
+
+void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int32_t& numstf, std::int32_t& numssf,
+            std::int32_t& nssmpf, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGNTB1";
+  kr_callinfo::guard guard(tag);
+  hahmd1(bcvun, "SSZ ", numstf, errmes);
+  hahmd1(bcvun, "SSMP", nssmpf, errmes);
+  hahmd1(bcvun, "SSIO", numssf, errmes);
+  if (numstf >= numst && numssf >= numss) return;
+  kr_output::kr_to_out("t", 0, "\\\\n The BCV file you are reading is not compatible the model Auxiliary files.");
+  if (numstf < numst) {
+    kr_output::kr_to_out("t", 0, " The BCV file has " + std::to_string(numstf) + " sets but the model has " +
+                                     std::to_string(numst) + ".");
+  }
+  if (numssf < numss) {
+    kr_output::kr_to_out("t", 0, " The BCV file has " + std::to_string(numssf) + " subsets but the model has " +
+                                     std::to_string(numss) + ".");
+  }
+  kr_output::kr_to_out("t", 0, "\\\\n Rerun this, creating the Equations and BCV files from scratch.\\\\n");
+  stop(tag, "E-Incompatible BCV file", errmes);
+}
+
+void qgntds(bool dspop, std::string_view dspfil, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGNTDS";
+  kr_callinfo::guard guard(tag);
+  if (!dspop) return;
+  auto& t = qbqgcom1::vars();
+  std::int32_t cs = 1;
+  krbnf1("case-sensitive file names", cs, errmes);
+  const std::string dsp = trim(dspfil);
+  for (std::int32_t row = 1; row <= t.mmnfl; ++row) {
+    for (std::int32_t slot = 1; slot <= 9; ++slot) {
+      const std::string name = afn(row, slot);
+      if (name.empty()) continue;
+      if (dsp.empty()) {
+        stop(tag, "E-FLEN/LDSPF problem", errmes, termination::prog_err_id);
+        return;
+      }
+      if (!same_name(name, dsp, cs != 0)) continue;
+      std::string what;
+      if (row <= t.numfl) {
+        const std::string ty = trim((*t.fltyp)[static_cast<std::size_t>(row - 1)].view());
+        const std::string word = slot == 1 ? (ty == "new" ? "output" : "original") : slot == 2 ? "updated" : "intermediate";
+        what = "\\\\n %% The name of the " + word + " file with logical name '" +
+               trim((*t.fllnam)[static_cast<std::size_t>(row - 1)].view()) + "'";
+      } else if (row <= t.numfl + 2) {
+        if (slot == 1) {
+          stop(tag, "E-Unexpected FSNO", errmes, termination::prog_err_id);
+          return;
+        }
+        what = std::string("\\\\n %% The name of the ") +
+               (slot == 2 ? "updated terminal or formula initial" : "intermediate extra") + " file";
+      } else {
+        stop(tag, "E-Unexpected LFNO", errmes, termination::prog_err_id);
+        return;
+      }
+      kr_output::kr_to_out("t", 0, what);
+      kr_output::kr_to_out("t", 0, "  must be different from the name \\\\b'" + dsp + "'\\\\b of the Display file.");
+      kr_output::kr_to_out("t", 0, " You must change one of these names and rerun this.");
+      stop(tag, "E-Display file is same as for another file", errmes);
+      return;
+    }
+  }
+}
+
+void qgocuf(std::int32_t wrfsno, bool extuf, bool extif, bool ucshm, bool suvfi, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGOCUF";
+  kr_callinfo::guard guard(tag);
+  auto& t = qbqgcom1::vars();
+  const std::int32_t n = t.numfl;
+  auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
+  bool text_row = false;
+  for (std::int32_t i = 1; i <= n && !text_row; ++i) {
+    text_row = (*t.flsm)[static_cast<std::size_t>(i - 1)] && (*t.flfm)[static_cast<std::size_t>(i - 1)] == 't' &&
+               (fltyp(i) == "old" || fltyp(i) == "wuv");
+  }
+  bool extra = false;
+  if (wrfsno == 2) {
+    extra = extuf || suvfi;
+  } else if (text_row || extif) {
+    extra = ((wrfsno == 3 || wrfsno == 4) && ucshm) || (wrfsno >= 5 && wrfsno <= 7);
+  }
+  if (extra && n + 1 > t.mmnfl) {
+    stop(tag, "MMNFL is less than NUMFL+1", errmes, termination::prog_err_id);
+    return;
+  }
+  const std::int32_t last = extra ? n + 1 : n;
+  for (std::int32_t h = 1; h <= last; ++h) {
+    if (h <= n) {
+      if (!(*t.flsm)[static_cast<std::size_t>(h - 1)]) continue;
+      if (!(fltyp(h) == "old" || fltyp(h) == "wuv")) continue;
+      if ((*t.flfm)[static_cast<std::size_t>(h - 1)] != 'h') continue;
+      if ((*t.fludst)[static_cast<std::size_t>(h - 1)] != 'y' && fltyp(h) != "wuv") continue;
+    }
+    if ((wrfsno == 3 || wrfsno == 4) && !ucshm) continue;
+    qgcfn(h, h == n + 1 && wrfsno == 2 ? 5 : wrfsno, errmes);
+  }
+}
+
+}  // namespace logical_files

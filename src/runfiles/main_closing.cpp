@@ -1,0 +1,216 @@
+#include "runfiles/main_closing.h"
+
+#include "base/fixed_text.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/krrun.h"
+#include "base/qgdebg.h"
+#include "fileio/fio.h"
+#include "har_array/new_files.h"
+#include "runfiles/new_files.h"
+#include "runfiles/qgun1.h"
+#include "startup/file_close.h"
+#include "startup/file_names.h"
+#include "tables/condensed_tables.h"
+#include "tables/memory_sharing.h"
+#include "tables/qgbas1.h"
+#include "tables/qglg1.h"
+
+namespace main_closing {
+
+namespace {
+std::string trim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
+}  // namespace
+
+void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGCMF";
+  kr_callinfo::guard guard(tag);
+  auto& lg = qglg1::vars();
+  auto& u = qgun1::vars();
+  auto& slc = qgslc::vars();
+  auto& nf = new_files::vars();
+  const std::string work = qgdebg::is_on(124) ? "keep" : "delete";
+  bool fatal = !errmes.view().empty() && errmes.view()[0] == 'E';
+  std::string st(termination::status_width, ' ');
+  // A close that fails makes the rest of the closing that of a fatal end.
+  auto close = [&](std::int32_t unit, std::string_view how) {
+    std::string s(termination::status_width, ' ');
+    clseq(unit, how, s);
+    if (!s.empty() && s[0] == 'E') fatal = true;
+  };
+  auto close_ha = [&](std::int32_t unit) {
+    std::string s(termination::status_width, ' ');
+    clnwhf(unit, "keep", s);
+    if (!s.empty() && s[0] == 'E') fatal = true;
+  };
+  auto consistency = [&](std::string_view status) {
+    errmes.set(status);
+    termination::error_stop(tag, errmes.view(), termination::prog_err_id);
+  };
+  std::int32_t rpun = 0;
+  const bool report = krrpt(rpun, st);
+  auto report_line = [&](std::string_view label, std::int32_t unit) {
+    if (report) krfnrp(label, unit, st);
+  };
+
+  if (lg.axsop) close(u.axsun, "keep"), lg.axsop = false;
+  if (lg.axtop) close(u.axtun, "keep"), lg.axtop = false;
+  if (lg.cwkop) close(u.cwkun, "delete"), lg.cwkop = false;
+  if (a.pgdsim || a.pgdoud) {
+    auto& m1 = mvinc1::sim();
+    if (m1.rdtop || fio::is_open(nf.rdtun)) close(nf.rdtun, "delete"), m1.rdtop = false;
+  }
+  if (nf.assertfailopen) {
+    close(nf.assertfailunit, "delete");
+    nf.assertfailopen = false;
+  }
+  if (lg.dwkop) close(u.dwkun, "delete"), lg.dwkop = false;
+  if (lg.eqsop) {
+    if (a.usoebc) {
+      close(u.eqsun, "keep");
+    } else if (!lg.kpeqs) {
+      if (!fatal) {
+        consistency("E-EQS should be kept");
+        return;
+      }
+      close(u.eqsun, "delete");
+      kr_output::kr_to_out("t", 0, "(Incomplete new Equations file has been deleted.)");
+    } else if (qgdebg::vars().debg[8] == 0) {
+      kriefn(0, u.eqsun, "New Equations file is", st);
+      close(u.eqsun, "keep");
+    } else if (qgdebg::vars().debg[8] > 0) {
+      kriefn(0, u.eqsun, "Deleted new Equations file", st);
+      close(u.eqsun, "delete");
+    }
+    lg.eqsop = false;
+  }
+  if (lg.bcvop) {
+    if (a.usoebc) {
+      close(u.bcvun, "keep");
+    } else if (!fatal) {
+      lg.bcvop = false;
+      consistency("E-BCVOP should not be true if USOEBC is false");
+      return;
+    }
+    lg.bcvop = false;
+  }
+  if (lg.slnop && (a.pgdsim || a.pgdoud)) {
+    if (a.abtsim) {
+      close(u.slnun, "delete");
+    } else if (!lg.kpsln) {
+      if (!fatal) {
+        consistency("E-SLN should be kept");
+        return;
+      }
+      close(u.slnun, "delete");
+    } else {
+      kriefn(0, u.slnun, "Solution file is", st);
+      report_line("Solution file", u.slnun);
+      if (report) {
+        auto line = [&](const std::string& s) { kr_output::kr_to_out("f", rpun, s); };
+        line("Cumulative solutions = yes ");
+        line("Individual solutions = no ");
+        line(a.nsubto != 0 ? "Subtotal solutions = yes " : "Subtotal solutions = no ");
+        line(a.dolev ? "Levels solutions = yes " : "Levels solutions = no ");
+        line("Levels STLV = yes ");
+        line("Number multistep solutions = " + std::to_string(a.nmstsl));
+        for (std::int32_t k = 1; k <= a.nmstsl && k <= 3; ++k) {
+          line("Solution steps " + std::to_string(k) + " = " + std::to_string(a.mstsl[static_cast<std::size_t>(k - 1)]));
+        }
+        line("Number subintervals = " + std::to_string(a.nsint));
+        line("Solution method = " + fixed_text::pad(a.method, 6));
+        line(a.autacc ? "Automatic accuracy = yes " : "Automatic accuracy = no ");
+        line("Number complementarities = " + std::to_string(a.numcp));
+      }
+      if (krbas1::vars().programslfilewritetype.view() == "ha") {
+        close_ha(u.slnun);
+      } else {
+        close(u.slnun, "keep");
+      }
+    }
+    lg.slnop = false;
+  }
+  if (lg.swkop) close(u.swkun, work), lg.swkop = false;
+  if (lg.pwkop) close(u.pwkun, work), lg.pwkop = false;
+  if (lg.slxop) {
+    if (!lg.kpslx) {
+      if (!a.abtsim && !fatal) {
+        consistency("E-SLX should be kept");
+        return;
+      }
+      close(u.slxun, "delete");
+    } else {
+      kriefn(0, u.slxun, "Extrapolation accuracy file is", st);
+      report_line("XAC file", u.slxun);
+      close(u.slxun, "keep");
+    }
+    lg.slxop = false;
+  }
+  if (slc.slcop) {
+    if (!slc.kpslc || slc.delnewslc) {
+      close(slc.slcun, work);
+    } else {
+      kriefn(0, slc.slcun, "SLC file is", st);
+      report_line("SLC file", slc.slcun);
+      close_ha(slc.slcun);
+    }
+    slc.slcop = false;
+  }
+  if (lg.dspop) {
+    kriefn(0, u.dspun, "Display file is", st);
+    close(u.dspun, "keep");
+    lg.dspop = false;
+  }
+  if (lg.iwkop) close(u.iwkun, work), lg.iwkop = false;
+  if (lg.ewkop) close(u.ewkun, "delete"), lg.ewkop = false;
+  if (lg.uwkop) close(u.uwun, work), lg.uwkop = false;
+  auto& rc = run_counts::vars();
+  if (rc.e2kop) close(rc.e2kun, "delete"), rc.e2kop = false;
+  if (lg.sbtop) close(u.sbtun, work), lg.sbtop = false;
+  if (lg.pnsop) close(u.pnsun, "delete"), lg.pnsop = false;
+  if (lg.ensop) close(u.ensun, work), lg.ensop = false;
+  if (lg.luop) close(u.envun, "keep"), lg.luop = false;
+  if (lg.savelu) {
+    if (!fatal) {
+      consistency("E-SAVELU should be false");
+      return;
+    }
+    close(u.saveun, "delete");
+    kr_output::kr_to_out("t", 0, "(Incomplete new LU file has been deleted.)");
+    lg.savelu = false;
+  }
+  auto& mw = qgmemwf::vars();
+  for (auto [use, unit] : {std::pair{mw.usefgawk, mw.fgawkun}, std::pair{mw.usemvwk, mw.mvwkun},
+                           std::pair{mw.usesol1wk, mw.sol1wkun}, std::pair{mw.usemstsolwk, mw.mstsolwkun},
+                           std::pair{mw.usesimwk, mw.simwkun}}) {
+    if (use && fio::is_open(unit)) close(unit, work);
+  }
+
+  // Where the inputs came from.
+  if (a.iscmdf) {
+    const auto& kb = krbas1::vars();
+    const std::string cmf = trim(kb.cmdfil.view());
+    if (!fatal) {
+      std::string full(1024, ' ');
+      if (kb.currentdirectoryknown) {
+        krflpn(trim(kb.currentdirectory.view()), cmf, full, st);
+      } else {
+        full = cmf;
+      }
+      kr_output::kr_to_out("t", 0, "\\\\n (Inputs have been taken from the Command file\\\\b \"",
+                           kr_output::literal_text(trim(full)), "\")");
+      const auto& b1 = qgbas1::vars();
+      if (b1.newcmffilewritten) {
+        kr_output::kr_to_out("t", 0,
+                             " [This Command file was produced by inserting command-line parameter values    into "
+                             "the original Command file\\\\b \"",
+                             kr_output::literal_text(trim(b1.origcmfname.view())), "\".]");
+      }
+    } else {
+      kr_output::kr_to_out("t", 0, " Inputs have been taken from the Command file", kr_output::literal_text(cmf));
+    }
+  }
+}
+
+}  // namespace main_closing
