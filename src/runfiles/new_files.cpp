@@ -1,5 +1,6 @@
 #include "runfiles/new_files.h"
 
+#include <cctype>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "base/fixed_text.h"
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
+#include "base/mslave.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
@@ -260,6 +262,163 @@ void copies(const qgondf_args& a, bool iscmdf, const std::vector<std::int32_t>& 
   }
 }
 
+
+// The Equations files: an existing one with its SLC file, or a new one, and
+// the model's identity from the Command file.
+void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
+                     termination::status_ref errmes) {
+  auto& u = qgun1::vars();
+  auto& lg = qglg1::vars();
+  auto& kb = krbas1::vars();
+  a.model.assign(8, ' ');
+  a.modid.assign(60, ' ');
+  a.vers = 1;
+  if (!iscmdf) {
+    a.svef = false;
+    if (!a.pgdsim && !a.s.usenwt) a.pgdoeq = false;
+    return;
+  }
+  auto& cm = krcm::vars();
+  auto word = [&](std::string_view key, std::int32_t w, std::string& v) {
+    bool found = false;
+    std::int32_t i = 0;
+    float r = 0;
+    v.assign(512, ' ');
+    cmpsc(key, "c", w, found, v, i, r, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    return found;
+  };
+  std::string eqsuf(4, ' ');
+  std::int32_t leqsuf = 0;
+  krsuf("eq", eqsuf, leqsuf, errmes);
+  std::string name;
+  if (word("use equations file", 4, name)) {
+    if (!a.pgdms) {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% This program is not capable of doing simulations\\\\n (perhaps because there are "
+                           "no UPDATE statements in the model),   so cannot use Equations file. \\\\n  You must use "
+                           "LINRO for simulations.");
+      stop("E-Cannot do sim so cannot use Eq file", errmes);
+      return;
+    }
+    krreps("cmf", cmrtok, root, name, errmes);
+    kromsf(name, eqsuf, errmes);
+    const std::string eqname = trim(name);
+    bool ok = false;
+    std::string full(512, ' ');
+    opflps(u.eqsun, "old", "unformatted", eqname, eqsuf, full, ok, errmes);
+    if (!ok) {
+      stop("E-Could not open Equations file", errmes);
+      return;
+    }
+    g.eqsfil = fixed_text::pad(trim(full), 512);
+    lg.eqsop = true;
+    kriefn(0, u.eqsun, "Using existing Equations file", errmes);
+    std::string v;
+    if (word("use bcv file", 4, v)) {
+      kr_output::kr_to_out("t", 0,
+                           "%% Sorry, \"use bcv file\" no longer supported.\\\\n   It was replaced in Release 10 by "
+                           "\"use slc file\".");
+      stop("E-Use BCV file no longer supported", errmes);
+      return;
+    }
+    std::string slcname = eqname;
+    if (word("use slc file", 4, v)) {
+      krreps("cmf", cmrtok, root, v, errmes);
+      kromsf(v, ".slc", errmes);
+      slcname = trim(v);
+    }
+    opflps(u.bcvun, "old", "unformatted", slcname, ".slc", full, ok, errmes);
+    if (!ok) {
+      stop("E-Could not open existing SLC file", errmes);
+      return;
+    }
+    g.bcvfil = fixed_text::pad(trim(full), 512);
+    lg.bcvop = true;
+    a.usoebc = true;
+    kriefn(0, u.bcvun, "Using existing SLC file", errmes);
+  } else {
+    const bool found = word("equations file =", 4, name) && !mslave::vars().isslave;
+    if (found) {
+      a.svef = true;
+      krreps("cmf", cmrtok, root, name, errmes);
+      kromsf(name, eqsuf, errmes);
+      bool ok = false;
+      std::string full(512, ' ');
+      opflps(u.eqsun, "new", "header", trim(name), eqsuf, full, ok, errmes);
+      if (!ok) {
+        stop("E-Could not open Equations file", errmes);
+        return;
+      }
+      g.eqsfil = fixed_text::pad(trim(full), 512);
+      lg.eqsop = true;
+      kriefn(0, u.eqsun, "New Equations file is", errmes);
+      std::int32_t rpun = 0;
+      std::string st(termination::status_width, ' ');
+      if (krrpt(rpun, st)) krfnrp("equations file", u.eqsun, errmes);
+    } else {
+      a.svef = false;
+      if (!a.pgdsim && !a.s.usenwt) a.pgdoeq = false;
+    }
+    // The model's identity.
+    std::string v;
+    if (word("model =", 3, v)) a.model = fixed_text::pad(trim(v), 8);
+    {
+      bool f = false;
+      std::int32_t i = 0;
+      float r = 0;
+      std::string c(20, ' ');
+      cmpsc("version =", "i", 3, f, c, i, r, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+      if (f) a.vers = i;
+    }
+    std::int32_t number = 0;
+    cmgnck("identifier =", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    if (number > 0) {
+      // The stored text after "identifier =" up to the end of the statement.
+      const auto first = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
+      const auto lastc = (*cm.cmen)[static_cast<std::size_t>(number - 1)];
+      std::string text((*cm.cmch).begin() + first - 1, (*cm.cmch).begin() + lastc);
+      const auto eq = text.find('=');
+      text = eq == std::string::npos ? std::string() : text.substr(eq + 1);
+      while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+      if (!text.empty() && text.back() == ';') text.pop_back();
+      a.modid = fixed_text::pad(trim(text).substr(0, std::min<std::size_t>(60, trim(text).size())), 60);
+    }
+    kr_output::kr_to_out("t", 0, " (Model is '" + trim(a.model) + "'.   Version number is " + std::to_string(a.vers) + ".)");
+    if (!trim(a.modid).empty()) kr_output::kr_to_out("t", 0, " (Model identifier is\\\\b '" + trim(a.modid) + "'.)");
+  }
+  if (a.svef) {
+    a.leqsf = static_cast<std::int32_t>(trim(g.eqsfil).size());
+    const std::int32_t stem = a.leqsf - leqsuf;
+    if (stem < 1) {
+      stop("E-EWK length error", errmes, termination::prog_err_id);
+      return;
+    }
+    std::string ewksuf(4, ' ');
+    std::int32_t l = 0;
+    krsuf("ewk", ewksuf, l, errmes);
+    g.ewkfil = fixed_text::pad(trim(g.eqsfil).substr(0, static_cast<std::size_t>(stem)) + ewksuf, 512);
+    if (!a.usoebc) {
+      // The identification headers of a new Equations file.
+      const std::int32_t eq = u.eqsun;
+      const bool ha = kb.programeqfilewritetype.view() == "ha";
+      wrcref(eq, a.prognv, ha ? "header" : "unformatted", errmes);
+      std::string wt(kb.programeqfilewritetype.view());
+      krflwt("wr", eq, wt, errmes);
+      std::int32_t nb = 4;
+      krflnb("wr", eq, nb, errmes);
+      std::string pn(6, ' ');
+      krprn(pn);
+      quiet_string(eq, "XXPG", pn, "Program which created this Equations file", errmes);
+      krwpri(eq, errmes);
+      std::vector<std::int32_t> one{1};
+      kb.putcv_write_log_report = false;
+      putiv(eq, "XXVN", one, 1, 1, 1, 1, "Equations file Version number", errmes);
+      kb.putcv_write_log_report = true;
+    }
+  }
+  if (a.usoebc) a.lbcvf = static_cast<std::int32_t>(trim(g.bcvfil).size());
+}
+
 }  // namespace
 
 new_files_state& vars() { return g; }
@@ -286,6 +445,7 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
   g.slnfil.assign(512, ' ');
 
   sim_settings::read_settings(a.pgdoeq, a.pgdsim, iscmdf, a.cl, a.s, errmes);
+  equations_files(a, iscmdf, cmrtok, root, errmes);
 
   // The Solution file and its companions.
   std::string timestamp(40, ' ');
@@ -318,6 +478,19 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
   }
   if (a.doslc) {
     g.slcfil = fixed_text::pad(g.slnstem + ".slc", 512);
+    // An existing SLC file in use must not be the one about to be made; the
+    // names are compared without regard to case, as the check asks.
+    auto lower = [](std::string x) {
+      for (auto& ch : x) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      return x;
+    };
+    if (a.usoebc && lower(trim(g.bcvfil)) == lower(trim(g.slcfil))) {
+      kr_output::kr_to_out("t", 0,
+                           "\\n %% You are using an old SLC file which has the same name\\n   as the one you are "
+                           "about to create. Please change \\n          one of these names.");
+      stop("E-Old/new SLC name clash", errmes);
+      return;
+    }
     open_companion(slc.slcun, "SLCUN ", trim(g.slcfil), "E-Unable to open new SLC file", a, errmes);
     slc.slcop = true;
     copy_targets.push_back(slc.slcun);
@@ -422,6 +595,12 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
   }
   krsefo(true, errmes);
   sim_settings::late_settings(a.s);
+  qglg1::vars().kpeqs = a.usoebc;
+  if (a.usoebc && a.wrsvi) {
+    kr_output::kr_to_out("t", 0, "\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.");
+    stop("E-WRSVI,USOEBC incompatible", errmes);
+    return;
+  }
   qgrun1::vars().nsint = a.s.nsint;
 }
 
