@@ -9,6 +9,7 @@
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/mslave.h"
+#include "base/qgdebg.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
@@ -26,11 +27,13 @@
 #include "runfiles/qgun1.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
+#include "startup/file_direct.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"
 #include "startup/file_prompt.h"
 #include "startup/unit_pool.h"
 #include "tables/krcm.h"
+#include "tables/memory_sharing.h"
 #include "tables/qglg1.h"
 #include "tables/qgrun1.h"
 
@@ -486,8 +489,8 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     };
     if (a.usoebc && lower(trim(g.bcvfil)) == lower(trim(g.slcfil))) {
       kr_output::kr_to_out("t", 0,
-                           "\\n %% You are using an old SLC file which has the same name\\n   as the one you are "
-                           "about to create. Please change \\n          one of these names.");
+                           "\\\\n %% You are using an old SLC file which has the same name\\\\n   as the one you are "
+                           "about to create. Please change \\\\n          one of these names.");
       stop("E-Old/new SLC name clash", errmes);
       return;
     }
@@ -538,6 +541,66 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     }
     lg.pwkop = true;
     krsefo(true, errmes);
+  }
+
+  // The Display file, for a model with DISPLAY statements.
+  if (a.pgdods && !a.usoebc && !mslave::vars().isslave) {
+    if (iscmdf) {
+      std::string name(512, ' ');
+      bool found = false;
+      std::int32_t iv = 0;
+      float rv = 0;
+      auto& cm = krcm::vars();
+      cmpsc("display file =", "c", 4, found, name, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm,
+            errmes);
+      if (found) {
+        krreps("cmf", cmrtok, root, name, errmes);
+      } else if (cmrtok) {
+        name = root + ".dis";
+      } else {
+        kr_output::kr_to_out("t", 0,
+                             "\\\\n %% Display file name has not been specified.\\\\n (Put a statement of the form\\\\n  "
+                             "\"display file = <file_name> ;\"\\\\n in your Command file.)");
+        kr_output::kr_to_out("t", 0,
+                             "(Alternatively, change Command file name suffix to \".CMF\".\\\\n Then Display file will "
+                             "be given same root name as the Command file.)");
+        stop("E-Display file name not specified", errmes);
+        return;
+      }
+      g.dspfil = fixed_text::pad(trim(name), 512);
+      std::int32_t acrecl = 0;
+      bool ok = false;
+      opsfpn(u.dspun, trim(name), "new", "formatted", a.dsppw, acrecl, ok, errmes);
+      if (!ok) {
+        stop("E-Display file not opened", errmes);
+        return;
+      }
+    } else {
+      kr_output::kr_to_out("t", 0, " Name of the Display file \\\\n ------------------------");
+      std::int32_t acrecl = 0;
+      bool ok = false;
+      std::string used(512, ' ');
+      std::int32_t lused = 0;
+      opsfl(u.dspun, false, "", "new", "formatted", false, "", false, "", a.dsppw, acrecl, used, lused, false, ok,
+            errmes);
+      if (!ok) {
+        stop("E-Display file not opened", errmes);
+        return;
+      }
+      g.dspfil = fixed_text::pad(trim(used), 512);
+    }
+    lg.dspop = true;
+    lg.kpdsp = true;
+    a.ldspf = static_cast<std::int32_t>(trim(g.dspfil).size());
+    kriefn(0, u.dspun, "Display file is", errmes);
+    kriefn(u.dspun, u.dspun, "This Display file is", errmes);
+    wrcref(u.dspun, a.prognv, "print", errmes);
+    std::int32_t w = u.dspun;
+    krunit("w" + std::to_string(a.dsppw), w, errmes);
+    std::int32_t rpun = 0;
+    std::string st(termination::status_width, ' ');
+    if (krrpt(rpun, st)) krfnrp("display file", u.dspun, errmes);
+    ++run_counts::vars().nioufl;
   }
 
   // The RDT file: up to 30 tries (a temporary name is new on each try).
@@ -593,11 +656,100 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     }
     lg.iwkop = true;
   }
+  // The DWK file of the Gragg and midpoint methods (direct access).
+  const std::string method(fixed_text::trim_right(a.s.method));
+  if (a.pgdsim && (method == "gragg" || method == "midpt")) {
+    std::string suf(4, ' ');
+    std::int32_t l = 0;
+    krsuf("dwk", suf, l, errmes);
+    g.dwkfil = fixed_text::pad(g.slnstem + suf, 512);
+    bool ok = false;
+    opdpfn(u.dwkun, trim(g.dwkfil), "new", "unformatted", 0, 0, a.usedoublec ? 2 * a.mmrdr : a.mmrdr, ok, errmes);
+    if (!ok) {
+      stop("E-Unable to open DWK file", errmes);
+      return;
+    }
+    lg.dwkop = true;
+  }
+  // The EWK file, when the model has equations.
+  if (a.pgdoeq && (a.ndewk || (a.s.autacc && !qgdebg::is_on(74)))) {
+    bool ok = false;
+    opflpn(u.ewkun, trim(g.ewkfil), "new", "unformatted", ok, errmes);
+    if (!ok) {
+      stop("E-EWK file not opened", errmes, termination::prog_err_id);
+      return;
+    }
+    lg.ewkop = true;
+  }
   krsefo(true, errmes);
   sim_settings::late_settings(a.s);
   qglg1::vars().kpeqs = a.usoebc;
+  // The subtotal work files.
+  if (a.nsubto > 0 && a.pgdsim) {
+    const bool servant = mslave::vars().isslave;
+    if (a.s.autacc || a.s.nsint > 1) {
+      g.pnsfil = fixed_text::pad(g.slnstem + ".pn0", 512);
+      bool ok = false;
+      opflpn(u.pnsun, trim(g.pnsfil), servant ? "wro" : "new", "unformatted", ok, errmes);
+      if (!ok) {
+        stop("E-Unable to open PNS work file", errmes);
+        return;
+      }
+      lg.pnsop = true;
+    }
+    g.ensfil = fixed_text::pad(g.slnstem + ".en0", 512);
+    bool ok = false;
+    opflpn(u.ensun, trim(g.ensfil), servant ? "wro" : "new", "unformatted", ok, errmes);
+    if (!ok) {
+      stop("E-Unable to open ENS work file", errmes);
+      return;
+    }
+    lg.ensop = true;
+  }
+  // The automatic-accuracy log: made empty now, appended to later.
+  auto& rc = run_counts::vars();
+  rc.doaal = false;
+  rc.aalfil = std::string_view();
+  if (a.s.autacc && a.pgdsim) {
+    rc.doaal = true;
+    rc.aalfil = g.slnstem + ".aal";
+    std::int32_t aun = 0;
+    reserve(aun, "AA1UN ", errmes);
+    bool ok = false;
+    opflpn(aun, trim(rc.aalfil.view()), "new", "formatted", ok, errmes);
+    if (!ok) {
+      stop("E-Could not open AAL file", errmes);
+      return;
+    }
+    std::string st(termination::status_width, ' ');
+    clseq(aun, "keep", st);
+    krunit("end", aun, st);
+  }
+  // Memory sharing.
+  {
+    auto& mw = qgmemwf::vars();
+    if (!a.pgdsim && !a.svef && (mw.csshm || mw.nzshm)) {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n [Memory sharing not relevant since not doing simulation or saving Equations file.]");
+      mw.csshm = false;
+      mw.nzshm = false;
+    }
+    if (mw.nzshm && a.pgdsim && a.svef) {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% When sharing memory, cannot save an Equations file\\\\n  and do a simulation on the "
+                           "same run. \\\\n Please choose one or the other.");
+      stop("E-Sharing memory. Do sim or save Eq file (not both)", errmes);
+      return;
+    }
+    if ((mw.csshm || mw.nzshm) && a.usoebc) {
+      kr_output::kr_to_out("t", 0, "\\\\n %% Cannot share memory when use existing Eq and BCV files.");
+      stop("E-Sharing memory not compatible with old EQ,BCV files", errmes);
+      return;
+    }
+    mw.usefgawk = mw.usemvwk = mw.usesol1wk = mw.usemstsolwk = mw.usesimwk = mw.nzshm;
+  }
   if (a.usoebc && a.wrsvi) {
-    kr_output::kr_to_out("t", 0, "\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.");
+    kr_output::kr_to_out("t", 0, "\\\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.");
     stop("E-WRSVI,USOEBC incompatible", errmes);
     return;
   }

@@ -37,6 +37,10 @@ struct new_files_state {
   std::int32_t udcun = 0;
   std::int32_t avcun = 0;
   std::int32_t rdtun = 0;
+  std::string dspfil = std::string(512, ' ');  // the Display file
+  std::string dwkfil = std::string(512, ' ');
+  std::string pnsfil = std::string(512, ' ');
+  std::string ensfil = std::string(512, ' ');
 };
 new_files_state& vars();
 
@@ -48,6 +52,9 @@ struct qgondf_args {
   bool pgdsim = false;  // the run simulates
   bool pgdms = false;   // the program can do simulations (the model has updates)
   bool wrsvi = false;   // a Set/Variable Information file is written
+  bool ndewk = false;   // the EWK work file is needed
+  std::int32_t dsppw = 80;  // line width of the Display file
+  bool usedoublec = false;  // coefficients held in double precision
   std::string prognv = std::string(70, ' ');
   std::int32_t nsubto = 0;
   sim_settings::command_line cl;
@@ -55,7 +62,7 @@ struct qgondf_args {
   sim_settings::settings s;
   std::int32_t mmi = 0, mmr = 0, mmc = 0, mmrdr = 0;
   std::int32_t lslnf = 0;
-  std::int32_t leqsf = 1, lbcvf = 1;
+  std::int32_t leqsf = 1, lbcvf = 1, ldspf = 0;
   std::string model = std::string(8, ' ');  // model name, version and identifier
   std::int32_t vers = 1;
   std::string modid = std::string(60, ' ');

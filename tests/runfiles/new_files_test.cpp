@@ -330,6 +330,24 @@ TEST_F(QgondfTest, EquationsFilesAndModelIdentity) {
   EXPECT_NE(r.out.find("(E-Old/new SLC name clash)"), std::string::npos) << r.out;
 }
 
+// The Display file (named after the Command file), the DWK file of the Gragg
+// method, subtotal work files and the automatic-accuracy log.
+TEST_F(QgondfTest, DisplayAndWorkFiles) {
+  prepare({"automatic accuracy = yes ;"});
+  new_files::qgondf_args a;
+  a.pgdsim = true;
+  a.pgdods = true;
+  a.nsubto = 1;
+  const auto r = run(a);
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_TRUE(qglg1::vars().dspop);
+  EXPECT_EQ(a.ldspf, 8);
+  for (const auto& f : {"sim1.dis", "sim1.dwk", "sim1.pn0", "sim1.en0", "sim1.aal", "sim1.iwk"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir_.file(f))) << f;
+  }
+  EXPECT_NE(r.out.find("Display file is"), std::string::npos);
+}
+
 TEST_F(QgondfTest, AvcWithoutUdcStops) {
   prepare({"steps = 3 ;", "avc file = yes ;"});
   new_files::qgondf_args a;
