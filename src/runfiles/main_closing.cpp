@@ -65,7 +65,13 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
     close(nf.assertfailunit, "delete");
     nf.assertfailopen = false;
   }
-  if (lg.dwkop) close(u.dwkun, "delete"), lg.dwkop = false;
+  if (lg.dwkop) {
+    // A direct-access file: closed without the rewind of a sequential one.
+    std::string s(termination::status_width, ' ');
+    clfile(u.dwkun, "delete", s);
+    if (!s.empty() && s[0] == 'E') fatal = true;
+    lg.dwkop = false;
+  }
   if (lg.eqsop) {
     if (a.usoebc) {
       close(u.eqsun, "keep");

@@ -1,5 +1,6 @@
 #include "runfiles/new_files.h"
 
+#include <cctype>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "base/fixed_text.h"
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
+#include "base/mslave.h"
+#include "base/qgdebg.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
@@ -24,11 +27,13 @@
 #include "runfiles/qgun1.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
+#include "startup/file_direct.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"
 #include "startup/file_prompt.h"
 #include "startup/unit_pool.h"
 #include "tables/krcm.h"
+#include "tables/memory_sharing.h"
 #include "tables/qglg1.h"
 #include "tables/qgrun1.h"
 
@@ -260,6 +265,163 @@ void copies(const qgondf_args& a, bool iscmdf, const std::vector<std::int32_t>& 
   }
 }
 
+
+// The Equations files: an existing one with its SLC file, or a new one, and
+// the model's identity from the Command file.
+void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
+                     termination::status_ref errmes) {
+  auto& u = qgun1::vars();
+  auto& lg = qglg1::vars();
+  auto& kb = krbas1::vars();
+  a.model.assign(8, ' ');
+  a.modid.assign(60, ' ');
+  a.vers = 1;
+  if (!iscmdf) {
+    a.svef = false;
+    if (!a.pgdsim && !a.s.usenwt) a.pgdoeq = false;
+    return;
+  }
+  auto& cm = krcm::vars();
+  auto word = [&](std::string_view key, std::int32_t w, std::string& v) {
+    bool found = false;
+    std::int32_t i = 0;
+    float r = 0;
+    v.assign(512, ' ');
+    cmpsc(key, "c", w, found, v, i, r, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    return found;
+  };
+  std::string eqsuf(4, ' ');
+  std::int32_t leqsuf = 0;
+  krsuf("eq", eqsuf, leqsuf, errmes);
+  std::string name;
+  if (word("use equations file", 4, name)) {
+    if (!a.pgdms) {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% This program is not capable of doing simulations\\\\n (perhaps because there are "
+                           "no UPDATE statements in the model),   so cannot use Equations file. \\\\n  You must use "
+                           "LINRO for simulations.");
+      stop("E-Cannot do sim so cannot use Eq file", errmes);
+      return;
+    }
+    krreps("cmf", cmrtok, root, name, errmes);
+    kromsf(name, eqsuf, errmes);
+    const std::string eqname = trim(name);
+    bool ok = false;
+    std::string full(512, ' ');
+    opflps(u.eqsun, "old", "unformatted", eqname, eqsuf, full, ok, errmes);
+    if (!ok) {
+      stop("E-Could not open Equations file", errmes);
+      return;
+    }
+    g.eqsfil = fixed_text::pad(trim(full), 512);
+    lg.eqsop = true;
+    kriefn(0, u.eqsun, "Using existing Equations file", errmes);
+    std::string v;
+    if (word("use bcv file", 4, v)) {
+      kr_output::kr_to_out("t", 0,
+                           "%% Sorry, \"use bcv file\" no longer supported.\\\\n   It was replaced in Release 10 by "
+                           "\"use slc file\".");
+      stop("E-Use BCV file no longer supported", errmes);
+      return;
+    }
+    std::string slcname = eqname;
+    if (word("use slc file", 4, v)) {
+      krreps("cmf", cmrtok, root, v, errmes);
+      kromsf(v, ".slc", errmes);
+      slcname = trim(v);
+    }
+    opflps(u.bcvun, "old", "unformatted", slcname, ".slc", full, ok, errmes);
+    if (!ok) {
+      stop("E-Could not open existing SLC file", errmes);
+      return;
+    }
+    g.bcvfil = fixed_text::pad(trim(full), 512);
+    lg.bcvop = true;
+    a.usoebc = true;
+    kriefn(0, u.bcvun, "Using existing SLC file", errmes);
+  } else {
+    const bool found = word("equations file =", 4, name) && !mslave::vars().isslave;
+    if (found) {
+      a.svef = true;
+      krreps("cmf", cmrtok, root, name, errmes);
+      kromsf(name, eqsuf, errmes);
+      bool ok = false;
+      std::string full(512, ' ');
+      opflps(u.eqsun, "new", "header", trim(name), eqsuf, full, ok, errmes);
+      if (!ok) {
+        stop("E-Could not open Equations file", errmes);
+        return;
+      }
+      g.eqsfil = fixed_text::pad(trim(full), 512);
+      lg.eqsop = true;
+      kriefn(0, u.eqsun, "New Equations file is", errmes);
+      std::int32_t rpun = 0;
+      std::string st(termination::status_width, ' ');
+      if (krrpt(rpun, st)) krfnrp("equations file", u.eqsun, errmes);
+    } else {
+      a.svef = false;
+      if (!a.pgdsim && !a.s.usenwt) a.pgdoeq = false;
+    }
+    // The model's identity.
+    std::string v;
+    if (word("model =", 3, v)) a.model = fixed_text::pad(trim(v), 8);
+    {
+      bool f = false;
+      std::int32_t i = 0;
+      float r = 0;
+      std::string c(20, ' ');
+      cmpsc("version =", "i", 3, f, c, i, r, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+      if (f) a.vers = i;
+    }
+    std::int32_t number = 0;
+    cmgnck("identifier =", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    if (number > 0) {
+      // The stored text after "identifier =" up to the end of the statement.
+      const auto first = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
+      const auto lastc = (*cm.cmen)[static_cast<std::size_t>(number - 1)];
+      std::string text((*cm.cmch).begin() + first - 1, (*cm.cmch).begin() + lastc);
+      const auto eq = text.find('=');
+      text = eq == std::string::npos ? std::string() : text.substr(eq + 1);
+      while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+      if (!text.empty() && text.back() == ';') text.pop_back();
+      a.modid = fixed_text::pad(trim(text).substr(0, std::min<std::size_t>(60, trim(text).size())), 60);
+    }
+    kr_output::kr_to_out("t", 0, " (Model is '" + trim(a.model) + "'.   Version number is " + std::to_string(a.vers) + ".)");
+    if (!trim(a.modid).empty()) kr_output::kr_to_out("t", 0, " (Model identifier is\\\\b '" + trim(a.modid) + "'.)");
+  }
+  if (a.svef) {
+    a.leqsf = static_cast<std::int32_t>(trim(g.eqsfil).size());
+    const std::int32_t stem = a.leqsf - leqsuf;
+    if (stem < 1) {
+      stop("E-EWK length error", errmes, termination::prog_err_id);
+      return;
+    }
+    std::string ewksuf(4, ' ');
+    std::int32_t l = 0;
+    krsuf("ewk", ewksuf, l, errmes);
+    g.ewkfil = fixed_text::pad(trim(g.eqsfil).substr(0, static_cast<std::size_t>(stem)) + ewksuf, 512);
+    if (!a.usoebc) {
+      // The identification headers of a new Equations file.
+      const std::int32_t eq = u.eqsun;
+      const bool ha = kb.programeqfilewritetype.view() == "ha";
+      wrcref(eq, a.prognv, ha ? "header" : "unformatted", errmes);
+      std::string wt(kb.programeqfilewritetype.view());
+      krflwt("wr", eq, wt, errmes);
+      std::int32_t nb = 4;
+      krflnb("wr", eq, nb, errmes);
+      std::string pn(6, ' ');
+      krprn(pn);
+      quiet_string(eq, "XXPG", pn, "Program which created this Equations file", errmes);
+      krwpri(eq, errmes);
+      std::vector<std::int32_t> one{1};
+      kb.putcv_write_log_report = false;
+      putiv(eq, "XXVN", one, 1, 1, 1, 1, "Equations file Version number", errmes);
+      kb.putcv_write_log_report = true;
+    }
+  }
+  if (a.usoebc) a.lbcvf = static_cast<std::int32_t>(trim(g.bcvfil).size());
+}
+
 }  // namespace
 
 new_files_state& vars() { return g; }
@@ -286,6 +448,7 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
   g.slnfil.assign(512, ' ');
 
   sim_settings::read_settings(a.pgdoeq, a.pgdsim, iscmdf, a.cl, a.s, errmes);
+  equations_files(a, iscmdf, cmrtok, root, errmes);
 
   // The Solution file and its companions.
   std::string timestamp(40, ' ');
@@ -318,6 +481,19 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
   }
   if (a.doslc) {
     g.slcfil = fixed_text::pad(g.slnstem + ".slc", 512);
+    // An existing SLC file in use must not be the one about to be made; the
+    // names are compared without regard to case, as the check asks.
+    auto lower = [](std::string x) {
+      for (auto& ch : x) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      return x;
+    };
+    if (a.usoebc && lower(trim(g.bcvfil)) == lower(trim(g.slcfil))) {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% You are using an old SLC file which has the same name\\\\n   as the one you are "
+                           "about to create. Please change \\\\n          one of these names.");
+      stop("E-Old/new SLC name clash", errmes);
+      return;
+    }
     open_companion(slc.slcun, "SLCUN ", trim(g.slcfil), "E-Unable to open new SLC file", a, errmes);
     slc.slcop = true;
     copy_targets.push_back(slc.slcun);
@@ -365,6 +541,66 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     }
     lg.pwkop = true;
     krsefo(true, errmes);
+  }
+
+  // The Display file, for a model with DISPLAY statements.
+  if (a.pgdods && !a.usoebc && !mslave::vars().isslave) {
+    if (iscmdf) {
+      std::string name(512, ' ');
+      bool found = false;
+      std::int32_t iv = 0;
+      float rv = 0;
+      auto& cm = krcm::vars();
+      cmpsc("display file =", "c", 4, found, name, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm,
+            errmes);
+      if (found) {
+        krreps("cmf", cmrtok, root, name, errmes);
+      } else if (cmrtok) {
+        name = root + ".dis";
+      } else {
+        kr_output::kr_to_out("t", 0,
+                             "\\\\n %% Display file name has not been specified.\\\\n (Put a statement of the form\\\\n  "
+                             "\"display file = <file_name> ;\"\\\\n in your Command file.)");
+        kr_output::kr_to_out("t", 0,
+                             "(Alternatively, change Command file name suffix to \".CMF\".\\\\n Then Display file will "
+                             "be given same root name as the Command file.)");
+        stop("E-Display file name not specified", errmes);
+        return;
+      }
+      g.dspfil = fixed_text::pad(trim(name), 512);
+      std::int32_t acrecl = 0;
+      bool ok = false;
+      opsfpn(u.dspun, trim(name), "new", "formatted", a.dsppw, acrecl, ok, errmes);
+      if (!ok) {
+        stop("E-Display file not opened", errmes);
+        return;
+      }
+    } else {
+      kr_output::kr_to_out("t", 0, " Name of the Display file \\\\n ------------------------");
+      std::int32_t acrecl = 0;
+      bool ok = false;
+      std::string used(512, ' ');
+      std::int32_t lused = 0;
+      opsfl(u.dspun, false, "", "new", "formatted", false, "", false, "", a.dsppw, acrecl, used, lused, false, ok,
+            errmes);
+      if (!ok) {
+        stop("E-Display file not opened", errmes);
+        return;
+      }
+      g.dspfil = fixed_text::pad(trim(used), 512);
+    }
+    lg.dspop = true;
+    lg.kpdsp = true;
+    a.ldspf = static_cast<std::int32_t>(trim(g.dspfil).size());
+    kriefn(0, u.dspun, "Display file is", errmes);
+    kriefn(u.dspun, u.dspun, "This Display file is", errmes);
+    wrcref(u.dspun, a.prognv, "print", errmes);
+    std::int32_t w = u.dspun;
+    krunit("w" + std::to_string(a.dsppw), w, errmes);
+    std::int32_t rpun = 0;
+    std::string st(termination::status_width, ' ');
+    if (krrpt(rpun, st)) krfnrp("display file", u.dspun, errmes);
+    ++run_counts::vars().nioufl;
   }
 
   // The RDT file: up to 30 tries (a temporary name is new on each try).
@@ -420,8 +656,103 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     }
     lg.iwkop = true;
   }
+  // The DWK file of the Gragg and midpoint methods (direct access).
+  const std::string method(fixed_text::trim_right(a.s.method));
+  if (a.pgdsim && (method == "gragg" || method == "midpt")) {
+    std::string suf(4, ' ');
+    std::int32_t l = 0;
+    krsuf("dwk", suf, l, errmes);
+    g.dwkfil = fixed_text::pad(g.slnstem + suf, 512);
+    bool ok = false;
+    opdpfn(u.dwkun, trim(g.dwkfil), "new", "unformatted", 0, 0, a.usedoublec ? 2 * a.mmrdr : a.mmrdr, ok, errmes);
+    if (!ok) {
+      stop("E-Unable to open DWK file", errmes);
+      return;
+    }
+    lg.dwkop = true;
+  }
+  // The EWK file, when the model has equations.
+  if (a.pgdoeq && (a.ndewk || (a.s.autacc && !qgdebg::is_on(74)))) {
+    bool ok = false;
+    opflpn(u.ewkun, trim(g.ewkfil), "new", "unformatted", ok, errmes);
+    if (!ok) {
+      stop("E-EWK file not opened", errmes, termination::prog_err_id);
+      return;
+    }
+    lg.ewkop = true;
+  }
   krsefo(true, errmes);
   sim_settings::late_settings(a.s);
+  qglg1::vars().kpeqs = a.usoebc;
+  // The subtotal work files.
+  if (a.nsubto > 0 && a.pgdsim) {
+    const bool servant = mslave::vars().isslave;
+    if (a.s.autacc || a.s.nsint > 1) {
+      g.pnsfil = fixed_text::pad(g.slnstem + ".pn0", 512);
+      bool ok = false;
+      opflpn(u.pnsun, trim(g.pnsfil), servant ? "wro" : "new", "unformatted", ok, errmes);
+      if (!ok) {
+        stop("E-Unable to open PNS work file", errmes);
+        return;
+      }
+      lg.pnsop = true;
+    }
+    g.ensfil = fixed_text::pad(g.slnstem + ".en0", 512);
+    bool ok = false;
+    opflpn(u.ensun, trim(g.ensfil), servant ? "wro" : "new", "unformatted", ok, errmes);
+    if (!ok) {
+      stop("E-Unable to open ENS work file", errmes);
+      return;
+    }
+    lg.ensop = true;
+  }
+  // The automatic-accuracy log: made empty now, appended to later.
+  auto& rc = run_counts::vars();
+  rc.doaal = false;
+  rc.aalfil = std::string_view();
+  if (a.s.autacc && a.pgdsim) {
+    rc.doaal = true;
+    rc.aalfil = g.slnstem + ".aal";
+    std::int32_t aun = 0;
+    reserve(aun, "AA1UN ", errmes);
+    bool ok = false;
+    opflpn(aun, trim(rc.aalfil.view()), "new", "formatted", ok, errmes);
+    if (!ok) {
+      stop("E-Could not open AAL file", errmes);
+      return;
+    }
+    std::string st(termination::status_width, ' ');
+    clseq(aun, "keep", st);
+    krunit("end", aun, st);
+  }
+  // Memory sharing.
+  {
+    auto& mw = qgmemwf::vars();
+    if (!a.pgdsim && !a.svef && (mw.csshm || mw.nzshm)) {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n [Memory sharing not relevant since not doing simulation or saving Equations file.]");
+      mw.csshm = false;
+      mw.nzshm = false;
+    }
+    if (mw.nzshm && a.pgdsim && a.svef) {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% When sharing memory, cannot save an Equations file\\\\n  and do a simulation on the "
+                           "same run. \\\\n Please choose one or the other.");
+      stop("E-Sharing memory. Do sim or save Eq file (not both)", errmes);
+      return;
+    }
+    if ((mw.csshm || mw.nzshm) && a.usoebc) {
+      kr_output::kr_to_out("t", 0, "\\\\n %% Cannot share memory when use existing Eq and BCV files.");
+      stop("E-Sharing memory not compatible with old EQ,BCV files", errmes);
+      return;
+    }
+    mw.usefgawk = mw.usemvwk = mw.usesol1wk = mw.usemstsolwk = mw.usesimwk = mw.nzshm;
+  }
+  if (a.usoebc && a.wrsvi) {
+    kr_output::kr_to_out("t", 0, "\\\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.");
+    stop("E-WRSVI,USOEBC incompatible", errmes);
+    return;
+  }
   qgrun1::vars().nsint = a.s.nsint;
 }
 

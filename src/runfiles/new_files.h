@@ -1,5 +1,6 @@
 // The settings pass of a run and the new files it opens (qgondf): the units
-// of the run's files, the simulation settings (sim_settings.h), then the
+// of the run's files, the simulation settings (sim_settings.h), the
+// Equations files and the model's identity, then the
 // Solution file with its identification headers, the SLC, UDC and AVC files,
 // the copies of the model's and the Command file's texts into them, and the
 // SWK, PWK, RDT, assert-fail and IWK work files. Names are formed from the
@@ -27,6 +28,8 @@ struct new_files_state {
   std::string rdtfil = std::string(512, ' ');
   std::string iwkfil = std::string(512, ' ');
   std::string ewkfil = std::string(512, ' ');
+  std::string eqsfil = std::string(512, ' ');  // the Equations file
+  std::string bcvfil = std::string(512, ' ');  // the SLC file of an earlier run
   std::string uwfil = std::string(512, ' ');
   std::string assertfailfilename = std::string(512, ' ');
   std::int32_t assertfailunit = 0;
@@ -34,6 +37,10 @@ struct new_files_state {
   std::int32_t udcun = 0;
   std::int32_t avcun = 0;
   std::int32_t rdtun = 0;
+  std::string dspfil = std::string(512, ' ');  // the Display file
+  std::string dwkfil = std::string(512, ' ');
+  std::string pnsfil = std::string(512, ' ');
+  std::string ensfil = std::string(512, ' ');
 };
 new_files_state& vars();
 
@@ -43,6 +50,11 @@ struct qgondf_args {
   bool pgdoeq = false;  // the model has equations
   bool pgdods = false;  // the model has DISPLAY statements
   bool pgdsim = false;  // the run simulates
+  bool pgdms = false;   // the program can do simulations (the model has updates)
+  bool wrsvi = false;   // a Set/Variable Information file is written
+  bool ndewk = false;   // the EWK work file is needed
+  std::int32_t dsppw = 80;  // line width of the Display file
+  bool usedoublec = false;  // coefficients held in double precision
   std::string prognv = std::string(70, ' ');
   std::int32_t nsubto = 0;
   sim_settings::command_line cl;
@@ -50,6 +62,10 @@ struct qgondf_args {
   sim_settings::settings s;
   std::int32_t mmi = 0, mmr = 0, mmc = 0, mmrdr = 0;
   std::int32_t lslnf = 0;
+  std::int32_t leqsf = 1, lbcvf = 1, ldspf = 0;
+  std::string model = std::string(8, ' ');  // model name, version and identifier
+  std::int32_t vers = 1;
+  std::string modid = std::string(60, ' ');
   bool usoebc = false;
   bool svef = false;
   bool doslc = false;

@@ -290,6 +290,64 @@ TEST_F(QgondfTest, ClosingTheMainFiles) {
   }
 }
 
+// A new Equations file with its identification headers and the model's
+// identity; an existing Equations file with its SLC file, whose name must
+// not be that of the SLC file about to be made.
+TEST_F(QgondfTest, EquationsFilesAndModelIdentity) {
+  prepare({"steps = 3 ;", "equations file = eq1 ;", "model = tiny ;", "version = 3 ;",
+           "identifier = my test model ;"});
+  new_files::qgondf_args a;
+  a.pgdsim = true;
+  auto r = run(a);
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_TRUE(a.svef);
+  EXPECT_EQ(a.model, "tiny    ");
+  EXPECT_EQ(a.vers, 3);
+  EXPECT_EQ(std::string(fixed_text::trim_right(a.modid)), "my test model");
+  EXPECT_NE(r.out.find(" (Model is 'tiny'.   Version number is 3.)"), std::string::npos) << r.out;
+  std::string st(70, ' ');
+  clnwhf(qgun1::vars().eqsun, "keep", st);
+  har_test::open_har(1068, dir_.file("eq1.eq4"), false);
+  std::vector<std::string> names;
+  for (const auto& h : har_test::index_snapshot(1068)) names.push_back(std::string(fixed_text::trim_right(h.name)));
+  har_test::close_har(1068);
+  auto it = std::find(names.begin(), names.end(), "XXWT");
+  EXPECT_EQ(std::vector<std::string>(it, names.end()), (std::vector<std::string>{"XXWT", "XXNB", "XXPG", "XXPR", "XXVN"}));
+  har_test::close_har(axtun);
+
+  reset_run_state();
+  std::int32_t u = 0;
+  krunit("begin", u, st);
+  test_support::put_file(dir_.file("old.eq4"), "x");
+  test_support::put_file(dir_.file("old.slc"), "x");
+  prepare({"steps = 3 ;", "use equations file old ;", "solution file = old ;"});
+  new_files::qgondf_args b;
+  b.pgdsim = true;
+  b.pgdms = true;
+  r = run(b);
+  EXPECT_TRUE(b.usoebc);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("(E-Old/new SLC name clash)"), std::string::npos) << r.out;
+}
+
+// The Display file (named after the Command file), the DWK file of the Gragg
+// method, subtotal work files and the automatic-accuracy log.
+TEST_F(QgondfTest, DisplayAndWorkFiles) {
+  prepare({"automatic accuracy = yes ;"});
+  new_files::qgondf_args a;
+  a.pgdsim = true;
+  a.pgdods = true;
+  a.nsubto = 1;
+  const auto r = run(a);
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_TRUE(qglg1::vars().dspop);
+  EXPECT_EQ(a.ldspf, 8);
+  for (const auto& f : {"sim1.dis", "sim1.dwk", "sim1.pn0", "sim1.en0", "sim1.aal", "sim1.iwk"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir_.file(f))) << f;
+  }
+  EXPECT_NE(r.out.find("Display file is"), std::string::npos);
+}
+
 TEST_F(QgondfTest, AvcWithoutUdcStops) {
   prepare({"steps = 3 ;", "avc file = yes ;"});
   new_files::qgondf_args a;
