@@ -16,6 +16,7 @@
 #include "tables/complementarity_table.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table.h"
 #include "tables/sim_work_arrays.h"
 
 namespace axt_tables {
@@ -221,7 +222,7 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     put(t.csnam, read_chars(u, "CSNM", 12, n, errmes), n);
     put(t.csnind, read_ints(u, "CNIN", n, errmes), n);
     al.ncsstn = c.ncsstn;
-    put(al.csstn, read_ints(u, "CSTN", c.ncsstn, errmes), c.ncsstn);
+    put(table::vars().csstn, read_ints(u, "CSTN", c.ncsstn, errmes), c.ncsstn);
     start_positions(t.csstnp, t.csnind, n);
     // "CSOW" goes through the rows of cstp, which "CSTP" overwrites.
     put(t.cstp, read_chars(u, "CSOW", 1, n, errmes), n);
@@ -249,7 +250,7 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     put(t.cslb, read_chars(u, "CSLB", 80, n, errmes), n);
     put(t.csvrp, read_ints(u, "CSRP", n, errmes), n);
     al.tpcsvr = read_ints(u, "TPCR", 1, errmes)[0];
-    put(al.csvrst, read_chars(u, "CSRT", 1, al.tpcsvr, errmes), al.tpcsvr);
+    put(table::vars().csvrst, read_chars(u, "CSRT", 1, al.tpcsvr, errmes), al.tpcsvr);
     numucs = read_ints(u, "NUCS", 1, errmes)[0];
     put(t.cspostsim, read_chars(u, "CSPI", 1, n, errmes), n);
     put(t.csmptp, read_chars(u, "CSMT", 2, n, errmes), n);
@@ -424,12 +425,12 @@ void qgrxt2(std::int32_t axtun, std::string_view caller, const axs_header::count
       put(t.vcnind, read_ints(u, "VNIN", n, errmes), n);
       start_positions(t.vcstnp, t.vcnind, n);
       al.nvcstn = c.nvcstn;
-      put(al.vcstn, read_ints(u, "VSTN", c.nvcstn, errmes), c.nvcstn);
+      put(table::vars().vcstn, read_ints(u, "VSTN", c.nvcstn, errmes), c.nvcstn);
       put(t.vcpgch, read_chars(u, "VCPG", 1, n, errmes), n);
       put(t.vclb, read_chars(u, "VCLB", 80, n, errmes), n);
       put(t.ncsmvc, read_ints(u, "NCSV", n, errmes), n);
       al.tcsmvc = c.tcsmvc;
-      put(al.csmvc, read_ints(u, "CSMV", c.tcsmvc, errmes), c.tcsmvc);
+      put(table::vars().csmvc, read_ints(u, "CSMV", c.tcsmvc, errmes), c.tcsmvc);
       put(t.vclev, read_ints(u, "VCLV", n, errmes), n);
       put(t.vclevc, read_chars(u, "VCLC", 16, n, errmes), n);
       put(t.vcvpqtype, read_chars(u, "VCVT", 1, n, errmes), n);
@@ -467,9 +468,9 @@ void qgrxt2(std::int32_t axtun, std::string_view caller, const axs_header::count
       put(t.eqnsubmat, read_ints(u, "ENSB", n, errmes), n);
       al.topeqoccinfo = c.topeqoccinfo;
       al.topvcoccinfo = c.topvcoccinfo;
-      put(al.eqoccinfo, read_ints(u, "EOIN", c.topeqoccinfo, errmes), c.topeqoccinfo);
-      put(al.vcoccinfo, read_ints(u, "VOIN", c.topvcoccinfo, errmes), c.topvcoccinfo);
-      put(al.vcoccsinfo, read_ints(u, "VOSI", c.topvcoccinfo, errmes), c.topvcoccinfo);
+      put(table::vars().eqoccinfo, read_ints(u, "EOIN", c.topeqoccinfo, errmes), c.topeqoccinfo);
+      put(table::vars().vcoccinfo, read_ints(u, "VOIN", c.topvcoccinfo, errmes), c.topvcoccinfo);
+      put(table::vars().vcoccsinfo, read_ints(u, "VOSI", c.topvcoccinfo, errmes), c.topvcoccinfo);
       // The condensed equations, with no submatrix recorded yet.
       t.ceqnam.reset();
       t.ceqrinfo.reset();

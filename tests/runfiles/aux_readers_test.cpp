@@ -16,6 +16,7 @@
 #include "tables/complementarity_table.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table.h"
 #include "tables/sim_work_arrays.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
@@ -157,7 +158,7 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   }
   EXPECT_EQ(trimmed(t.csnam, 5), cnames);
   EXPECT_EQ(first(t.csnind, 5), cnind);
-  EXPECT_EQ(first(al.csstn, 8), cstn);
+  EXPECT_EQ(first(table::vars().csstn, 8), cstn);
   EXPECT_EQ(first(t.csstnp, 5),
             (std::vector<std::int32_t>{1, 3, 5, 6, 7}));
   EXPECT_EQ(trim((*t.cslb)[4]), "Share of output");
@@ -185,7 +186,7 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
 
   // Variables, equations and the derived tables.
   EXPECT_EQ(trimmed(t.vcnam, 2), (std::vector<std::string>{"p", "x"}));
-  EXPECT_EQ(first(al.vcstn, 3), (std::vector<std::int32_t>{1, 1, 2}));
+  EXPECT_EQ(first(table::vars().vcstn, 3), (std::vector<std::int32_t>{1, 1, 2}));
   EXPECT_EQ(first(t.vcstnp, 2), (std::vector<std::int32_t>{1, 2}));
   EXPECT_EQ(trimmed(mvinc1::sim().cvcvpqtype, 2), (std::vector<std::string>{"p", "q"}));
   EXPECT_EQ(trimmed(t.vctp, 2), (std::vector<std::string>{"p", "p"}));
