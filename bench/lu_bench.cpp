@@ -219,9 +219,9 @@ result run_ma48(const coo& m, const std::vector<double>& b, int reps) {
   std::vector<int> iwb(4 * static_cast<size_t>(n));
   auto analyse_factor = [&]() {
     while (true) {
-      a.assign(la, 0.0f);
-      irn.assign(la, 0);
-      jcn.assign(la, 0);
+      a.resize(la);  // only the entries are set: the rest is work space
+      irn.resize(la);
+      jcn.resize(la);
       std::copy(m.a.begin(), m.a.end(), a.begin());
       std::copy(m.irn.begin(), m.irn.end(), irn.begin());
       std::copy(m.jcn.begin(), m.jcn.end(), jcn.begin());
@@ -356,7 +356,7 @@ int main(int argc, char** argv) {
   mats.push_back(random_unsym(sz(8000), 2, 2));
   mats.push_back(block_triangular(sz(2000), 8, 2, 3));
   mats.push_back(block_triangular(sz(60000), 12, 3, 4));
-  mats.push_back(block_triangular(sz(120000), 12, 1, 5));
+  mats.push_back(block_triangular(sz(150000), 6, 1, 5));
   std::printf("%-58s %9s | %-27s | %-27s | %-27s | %-17s | %s\n", "matrix (n, nnz)", "", "analyse+factor (s)",
               "known-pivot factor (s)", "solve (s)", "fill L+U", "ratios MA48/KLU: a+f  refac  solve  fill");
   std::printf("%-58s %9s | %8s %8s %8s  | %8s %8s %8s  | %8s %8s %8s  | %8s %8s |\n", "", "", "MA48", "KLU", "UMF",
@@ -370,7 +370,7 @@ int main(int argc, char** argv) {
     // UMFPACK needs minutes on the largest block triangular matrix with its
     // dense row and column; it is left out there.
     result ru;
-    if (m.a.size() < 3000000) ru = run_umfpack(m, b, reps);
+    if (m.a.size() < 2500000) ru = run_umfpack(m, b, reps);
     std::printf("%-58s %9zu | %8.4f %8.4f %8.4f  | %8.4f %8.4f %8.4f  | %8.5f %8.5f %8.5f  | %8.0f %8.0f | %6.2f %6.2f %6.2f %6.2f  res %.1e\n",
                 (m.name + " n=" + std::to_string(m.n)).c_str(), m.a.size(), r48.analyse_factor, rk.analyse_factor,
                 ru.analyse_factor, r48.refactor, rk.refactor, ru.refactor, r48.solve, rk.solve, ru.solve, r48.fill,
