@@ -3,7 +3,8 @@
 // on the same matrices (convection-diffusion grids, random unsymmetric
 // matrices with a nonzero diagonal, block triangular matrices with many small
 // blocks and a few dense rows and columns). Prints times, the ratios to KLU
-// and the fill (nonzeros of L+U). Run: lu_bench [scale] (scale 1 default);
+// and the fill (nonzeros of L+U). Run: lu_bench [scale [name part]] (scale 1
+// default; only the matrices whose name contains the part);
 // with OPENBLAS_NUM_THREADS=1 all three run on one thread, as the MA48
 // kernels do (their results must not depend on the BLAS threads).
 #include <klu.h>
@@ -346,6 +347,7 @@ result run_umfpack(const coo& m, const std::vector<double>& b, int reps) {
 
 int main(int argc, char** argv) {
   double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+  std::string only = argc > 2 ? argv[2] : "";  // run only matrices whose name contains this
   auto sz = [scale](int v) { return std::max(2, static_cast<int>(v * scale)); };
   std::vector<coo> mats;
   mats.push_back(convdiff2d(sz(60), 50.0));
@@ -362,6 +364,7 @@ int main(int argc, char** argv) {
   std::printf("%-58s %9s | %8s %8s %8s  | %8s %8s %8s  | %8s %8s %8s  | %8s %8s |\n", "", "", "MA48", "KLU", "UMF",
               "MA48", "KLU", "UMF", "MA48", "KLU", "UMF", "MA48", "KLU");
   for (const auto& m : mats) {
+    if (!only.empty() && m.name.find(only) == std::string::npos) continue;
     std::vector<double> b(m.n);
     for (int i = 0; i < m.n; ++i) b[i] = 1.0 + (i % 7) * 0.1;
     int reps = m.a.size() > 500000 ? 1 : 3;

@@ -263,3 +263,35 @@ TEST_F(Ma48Solve, NormEstimatorStages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Ma48Solve, ChangingColumnsArePivotedLastAndRefactorisedAlone) {
+  auto t = random_system(60, 0.08, 1, 0, 0, 91);
+  solver s(t);
+  s.icntl[7] = 1;   // ICNTL(8): IW(1..N) marks the columns that may change
+  s.icntl[5] = 60;  // ICNTL(6) = N: one block, no block triangular form
+  const std::vector<std::int32_t> changing{3, 17, 40, 41, 59};
+  for (std::int32_t j = 1; j <= t.n; ++j) s.iw[j - 1] = 1;
+  for (std::int32_t j : changing) s.iw[j - 1] = 0;
+  s.analyse();
+  ASSERT_GE(s.info_a[0], 0);
+  const std::int32_t m = t.m, n = t.n, lblock = m + 5 * n + 2 + 3 * 1;
+  EXPECT_EQ(s.keep[lblock + 1 - 1], 5);  // KEEP(LBLOCK+1)
+  for (std::int32_t p = n - 4; p <= n; ++p) {
+    std::int32_t c = s.keep[m + p - 1];
+    EXPECT_NE(std::find(changing.begin(), changing.end(), c), changing.end()) << p;
+  }
+  s.factorise(1);
+  ASSERT_EQ(s.info_b[0], 0);
+  for (std::int32_t k = 0; k < t.ne(); ++k)
+    if (std::find(changing.begin(), changing.end(), t.jcn[k]) != changing.end()) s.t.a[k] *= 1.5f;
+  s.factorise(3);
+  ASSERT_EQ(s.info_b[0], 0);
+  auto b = rhs_for(n, 92);
+  float err[3];
+  auto x = s.solve(b, 2, err);
+  EXPECT_LT(rel_err(x, dense_solve(s.t, b)), 1e-4);
+}
+
+}  // namespace
