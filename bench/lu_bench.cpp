@@ -3,7 +3,8 @@
 // on the same matrices (convection-diffusion grids, random unsymmetric
 // matrices with a nonzero diagonal, block triangular matrices with many small
 // blocks and a few dense rows and columns). Prints times, the ratios to KLU
-// and the fill (nonzeros of L+U). Run: lu_bench [scale] (scale 1 default);
+// and the fill (nonzeros of L+U). Run: lu_bench [scale [name part]] (scale 1
+// default; only the matrices whose name contains the part);
 // with OPENBLAS_NUM_THREADS=1 all three run on one thread, as the MA48
 // kernels do (their results must not depend on the BLAS threads).
 #include <klu.h>
@@ -219,9 +220,9 @@ result run_ma48(const coo& m, const std::vector<double>& b, int reps) {
   std::vector<int> iwb(4 * static_cast<size_t>(n));
   auto analyse_factor = [&]() {
     while (true) {
-      a.assign(la, 0.0f);
-      irn.assign(la, 0);
-      jcn.assign(la, 0);
+      a.resize(la);  // only the entries are set: the rest is work space
+      irn.resize(la);
+      jcn.resize(la);
       std::copy(m.a.begin(), m.a.end(), a.begin());
       std::copy(m.irn.begin(), m.irn.end(), irn.begin());
       std::copy(m.jcn.begin(), m.jcn.end(), jcn.begin());
@@ -346,6 +347,7 @@ result run_umfpack(const coo& m, const std::vector<double>& b, int reps) {
 
 int main(int argc, char** argv) {
   double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+  std::string only = argc > 2 ? argv[2] : "";  // run only matrices whose name contains this
   auto sz = [scale](int v) { return std::max(2, static_cast<int>(v * scale)); };
   std::vector<coo> mats;
   mats.push_back(convdiff2d(sz(60), 50.0));
@@ -356,12 +358,13 @@ int main(int argc, char** argv) {
   mats.push_back(random_unsym(sz(8000), 2, 2));
   mats.push_back(block_triangular(sz(2000), 8, 2, 3));
   mats.push_back(block_triangular(sz(60000), 12, 3, 4));
-  mats.push_back(block_triangular(sz(120000), 12, 1, 5));
+  mats.push_back(block_triangular(sz(150000), 6, 1, 5));
   std::printf("%-58s %9s | %-27s | %-27s | %-27s | %-17s | %s\n", "matrix (n, nnz)", "", "analyse+factor (s)",
               "known-pivot factor (s)", "solve (s)", "fill L+U", "ratios MA48/KLU: a+f  refac  solve  fill");
   std::printf("%-58s %9s | %8s %8s %8s  | %8s %8s %8s  | %8s %8s %8s  | %8s %8s |\n", "", "", "MA48", "KLU", "UMF",
               "MA48", "KLU", "UMF", "MA48", "KLU", "UMF", "MA48", "KLU");
   for (const auto& m : mats) {
+    if (!only.empty() && m.name.find(only) == std::string::npos) continue;
     std::vector<double> b(m.n);
     for (int i = 0; i < m.n; ++i) b[i] = 1.0 + (i % 7) * 0.1;
     int reps = m.a.size() > 500000 ? 1 : 3;
@@ -370,7 +373,7 @@ int main(int argc, char** argv) {
     // UMFPACK needs minutes on the largest block triangular matrix with its
     // dense row and column; it is left out there.
     result ru;
-    if (m.a.size() < 3000000) ru = run_umfpack(m, b, reps);
+    if (m.a.size() < 2500000) ru = run_umfpack(m, b, reps);
     std::printf("%-58s %9zu | %8.4f %8.4f %8.4f  | %8.4f %8.4f %8.4f  | %8.5f %8.5f %8.5f  | %8.0f %8.0f | %6.2f %6.2f %6.2f %6.2f  res %.1e\n",
                 (m.name + " n=" + std::to_string(m.n)).c_str(), m.a.size(), r48.analyse_factor, rk.analyse_factor,
                 ru.analyse_factor, r48.refactor, rk.refactor, ru.refactor, r48.solve, rk.solve, ru.solve, r48.fill,

@@ -3,7 +3,7 @@
 // the machine constants (fd05a, fd05ad) and the statistics blocks that the
 // analysis and the factorisation leave for the step's reports.
 //
-// The kernels follow the published argument conventions: arrays are passed as
+// The kernels share one argument convention: arrays are passed as
 // pointers to their first element and indexed from 1 inside, sizes are 4-byte
 // integers, and every status comes back in INFO. Sums of positions that can
 // pass the 4-byte range are formed in 64 bits and checked before use.

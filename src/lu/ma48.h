@@ -7,7 +7,7 @@
 //   ma48c           solve with iterative refinement and error estimates;
 //   ma48d           the block solve along the block triangular form;
 //   mc41a           the reverse-communication 1-norm estimator.
-// Argument order and meanings are those of the published interfaces; arrays
+// Argument order and meanings are the same in both forms; arrays
 // are passed by their first element and are 1-based in the text.
 #pragma once
 

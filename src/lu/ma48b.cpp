@@ -117,19 +117,26 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
   info[5] = 0;
   info[6] = 0;
   rinfo = 0.0f;
-  // Values into the permuted storage through the map.
-  if (jcn[1] > 0) {
-    for (i32 k = 1; k <= ne; ++k) a[ne + k] = a[k];
-    for (i32 k = 1; k <= ne; ++k)
-      if (jcn[k] != 0) a[jcn[k]] = a[ne + k];
+  // Values into the permuted storage through the map. The copy of the new
+  // values normally goes to A(NE+1..2NE), inside the factor area; when
+  // factors of the first columns are kept (JOB 2 or 3 with changing columns)
+  // that area still holds them, so the copy is made apart.
+  std::vector<float> apart;
+  v1<float> copy = a.at(ne + 1);
+  if (job > 1 && icntl[8] != 0) {
+    apart.assign(a.ptr(1), a.ptr(1) + ne);
+    copy = v1<float>(apart.data());
   } else {
-    for (i32 k = 1; k <= ne; ++k) {
-      a[ne + k] = a[k];
-      a[k] = 0.0f;
-    }
-    a[-jcn[1]] = a[ne + 1];
+    for (i32 k = 1; k <= ne; ++k) a[ne + k] = a[k];
+  }
+  if (jcn[1] > 0) {
+    for (i32 k = 1; k <= ne; ++k)
+      if (jcn[k] != 0) a[jcn[k]] = copy[k];
+  } else {
+    for (i32 k = 1; k <= ne; ++k) a[k] = 0.0f;
+    a[-jcn[1]] = copy[1];
     for (i32 k = 2; k <= ne; ++k)
-      if (jcn[k] != 0) a[jcn[k]] = a[jcn[k]] + a[ne + k];
+      if (jcn[k] != 0) a[jcn[k]] = a[jcn[k]] + copy[k];
   }
   if (ad && ad->on(31) && job == 2) {
     info[1] = -7;

@@ -177,6 +177,8 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
     s.mf = irnf[2];
     i32 p = iptrl[n];
     s.if2 = p;
+    for (i32 j = 1; j <= s.jlast; ++j)
+      if (iptru[j] < iptrl[j]) ++info[5];  // kept pivots count toward the rank
     for (s.k = s.jlast + 1; s.k <= n; ++s.k) {
       i32 k = s.k;
       i32 j = colof(k);
@@ -241,6 +243,9 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
     }
     for (i32 q = 1; q <= irnf[2]; ++q) ip[irnf[iptrl[n] + q]] = np + q;
     for (i32 j = 1; j <= s.jlast; ++j) iw[m + n + j] = iptrl[j];
+    // The pivots of the kept columns count toward the rank found, or every
+    // partial refactorisation would report a rank deficiency.
+    info[5] += s.mord;
   }
 
   for (s.k = s.jlast + 1; s.k <= n; ++s.k) {

@@ -15,7 +15,7 @@ struct qgmnz_state {
   std::vector<float> eqcoef;         // values (1-based in the text: eqcoef[k-1])
   std::vector<std::int32_t> eqrow;   // row indices
   std::vector<std::int32_t> eqcol;   // column indices
-  std::int32_t mmnz48 = 0;           // length passed as LA to the published forms
+  std::int32_t mmnz48 = 0;           // length passed as LA to the forms that take their arrays
   std::int32_t mmnz = 0, mmnz1 = 0, mmnz2 = 0;  // recorded sizes, raised by every enlargement
   std::int32_t failedattempts = 0;   // failed first and second allocation attempts
   std::int32_t enlargements = 0;     // enlargements made

@@ -99,7 +99,7 @@ inline std::vector<double> dense_solve(const triples& t, const std::vector<float
   return x;
 }
 
-// The published sequence on arrays of length LA: ma48i, ma48a, ma48b (JOB 1),
+// The whole sequence on arrays of length LA: ma48i, ma48a, ma48b (JOB 1),
 // ma48c (JOB given). Keeps everything needed for refactorisation and solves.
 struct solver {
   triples t;

@@ -169,3 +169,81 @@ TEST_F(Ma48Adapted, BadEntriesStopTheRunDuplicatesOnlyWithBlockForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Ma48Adapted, BlockKernelStopsForRoomAndResumesOnlyWithMore) {
+  // One dense-ish block by columns, sparse pivoting throughout, policy "no":
+  // the first shortage returns 11 with the room needed; calling again without
+  // more room stops the run; with that room the block completes.
+  auto t = lu_test::random_system(60, 0.15, 1, 0, 0, 8);
+  std::vector<std::vector<std::pair<std::int32_t, float>>> cols(t.n);
+  for (std::int32_t k = 0; k < t.ne(); ++k) cols[t.jcn[k] - 1].push_back({t.irn[k], t.a[k]});
+  std::vector<float> a0;
+  std::vector<std::int32_t> r0, iq0(t.n);
+  for (std::int32_t j = 0; j < t.n; ++j) {
+    iq0[j] = static_cast<std::int32_t>(a0.size()) + 1;
+    for (auto [r, v] : cols[j]) {
+      a0.push_back(v);
+      r0.push_back(r);
+    }
+  }
+  const std::int32_t ne = static_cast<std::int32_t>(a0.size()), m = t.m, n = t.n;
+  float cntl[4] = {1.0f, 0.1f, 0.0f, 0.0f};
+  std::int32_t icntl[7] = {0, 0, 0, 3, 256, 0, 0};
+  std::vector<std::int32_t> ip(m), jf(m), lenr(m), lastr(m), nextr(m), iw(m), ifirst(n), lenc(n), lastc(n), nextc(n);
+  std::int32_t hold[58] = {}, info[7] = {}, np = 0;
+  float hreal[11] = {}, rinfo = 0, cpu = 0;
+  std::string e(70, ' ');
+  std::int32_t la = ne;
+  std::vector<float> a(a0);
+  std::vector<std::int32_t> irn(r0), jcn(la), iq(iq0);
+  auto call = [&](std::int32_t l) {
+    a.resize(l);
+    irn.resize(l);
+    jcn.resize(l);
+    ma50ag(m, n, ne, l, a.data(), irn.data(), jcn.data(), iq.data(), cntl, icntl, ip.data(), np, jf.data(),
+           lenr.data(), lastr.data(), nextr.data(), iw.data(), ifirst.data(), lenc.data(), lastc.data(), nextc.data(),
+           info, rinfo, qgdebg::mmdebg, qgdebg::vars().debg.data(), hold, hreal, "no ", false, cpu, e);
+  };
+  call(la);
+  ASSERT_EQ(info[0], 11);
+  EXPECT_EQ(info[1], 1);
+  const std::int32_t need = hold[56];
+  EXPECT_GT(need, la);
+  std::int32_t saved[58];
+  std::copy(hold, hold + 58, saved);
+  auto res = test_support::run_captured([&] { call(la); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_NE(res.out.find("E-Reallocation does not solve"), std::string::npos);
+  // Restore the saved state and grow: the block goes on and completes.
+  std::copy(saved, saved + 58, hold);
+  for (int rep = 0; rep < 200 && (rep == 0 || info[0] == 11); ++rep) {
+    la = std::max(hold[56], la + 1);
+    call(la);
+  }
+  EXPECT_GE(info[0], 0);
+  EXPECT_GT(np, 0);
+  // The same pivots as one run with room to spare.
+  {
+    const std::int32_t lb = 20 * ne;
+    std::vector<float> ab(a0);
+    std::vector<std::int32_t> rb(r0), jb(lb), qb(iq0), pb(m), jf2(m), lr2(m), la2(m), nr2(m), iw2(m), if2(n), lc2(n),
+        lac2(n), nc2(n);
+    ab.resize(lb);
+    rb.resize(lb);
+    std::int32_t info2[7], np2 = 0;
+    float r2 = 0;
+    ma50a(m, n, ne, lb, ab.data(), rb.data(), jb.data(), qb.data(), cntl, icntl, pb.data(), np2, jf2.data(),
+          lr2.data(), la2.data(), nr2.data(), iw2.data(), if2.data(), lc2.data(), lac2.data(), nc2.data(), info2, r2);
+    EXPECT_EQ(np2, np);
+    EXPECT_EQ(pb, ip);
+    EXPECT_EQ(qb, iq);
+  }
+  hold[0] = 5;
+  auto bad = test_support::run_captured([&] { call(la); });
+  EXPECT_TRUE(bad.stopped);
+  EXPECT_NE(bad.out.find("E-Unexpected value of HoldInt50A(1)"), std::string::npos);
+}
+
+}  // namespace

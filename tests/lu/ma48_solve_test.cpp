@@ -196,3 +196,102 @@ TEST_F(Ma48Solve, ResultsAreBitwiseTheSameWithOneAndEightThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Ma48Solve, RectangularSystemsAndTheThreeDenseKernels) {
+  // M = N + 3 rows, consistent right-hand side: the particular solution is x.
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<float> v(-1.0f, 1.0f);
+  const std::int32_t n = 40, m = 43;
+  lu_test::triples t;
+  t.m = m;
+  t.n = n;
+  std::vector<double> xt(n);
+  for (auto& q : xt) q = v(rng);
+  std::vector<double> bd(m, 0.0);
+  for (std::int32_t j = 1; j <= n; ++j)
+    for (std::int32_t i = 1; i <= m; ++i)
+      if (i == j || v(rng) > 0.6f) {
+        float a = i == j ? 4.0f : v(rng);
+        t.add(i, j, a);
+        bd[i - 1] += static_cast<double>(a) * xt[j - 1];
+      }
+  std::vector<float> b(bd.begin(), bd.end());
+  for (std::int32_t kernel : {0, 1, 256}) {
+    solver s(t);
+    s.icntl[4] = kernel;
+    s.analyse();
+    ASSERT_GE(s.info_a[0], 0);
+    s.factorise();
+    ASSERT_EQ(s.info_b[0], 0) << kernel;
+    EXPECT_EQ(s.info_b[4], n);
+    float err[3];
+    auto x = s.solve(b, 1, err);
+    x.resize(n);
+    EXPECT_LT(rel_err(x, xt), 1e-4) << kernel;
+  }
+}
+
+TEST_F(Ma48Solve, NormEstimatorStages) {
+  // Identity operator: the estimate is 1 and comes after the first stages.
+  const std::int32_t n = 5;
+  std::vector<float> x(n), w(n);
+  std::vector<std::int32_t> iw(n);
+  float est = 0.0f;
+  std::int32_t kase = 0, products = 0;
+  do {
+    mc41a(n, kase, x.data(), est, w.data(), iw.data());
+    if (kase != 0) ++products;  // the identity leaves X as it is
+  } while (kase != 0 && products < 20);
+  EXPECT_EQ(kase, 0);
+  EXPECT_FLOAT_EQ(est, 1.0f);
+  EXPECT_LE(products, 11);
+  // N = 1: one product, EST = |B X|.
+  float x1 = 0.0f, w1 = 0.0f;
+  std::int32_t iw1 = 0;
+  kase = 0;
+  mc41a(1, kase, &x1, est, &w1, &iw1);
+  EXPECT_EQ(kase, 1);
+  x1 = -3.0f * x1;
+  mc41a(1, kase, &x1, est, &w1, &iw1);
+  EXPECT_EQ(kase, 0);
+  EXPECT_FLOAT_EQ(est, 3.0f);
+  kase = 0;
+  mc41a(0, kase, &x1, est, &w1, &iw1);
+  EXPECT_EQ(kase, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Ma48Solve, ChangingColumnsArePivotedLastAndRefactorisedAlone) {
+  auto t = random_system(60, 0.08, 1, 0, 0, 91);
+  solver s(t);
+  s.icntl[7] = 1;   // ICNTL(8): IW(1..N) marks the columns that may change
+  s.icntl[5] = 60;  // ICNTL(6) = N: one block, no block triangular form
+  const std::vector<std::int32_t> changing{3, 17, 40, 41, 59};
+  for (std::int32_t j = 1; j <= t.n; ++j) s.iw[j - 1] = 1;
+  for (std::int32_t j : changing) s.iw[j - 1] = 0;
+  s.analyse();
+  ASSERT_GE(s.info_a[0], 0);
+  const std::int32_t m = t.m, n = t.n, lblock = m + 5 * n + 2 + 3 * 1;
+  EXPECT_EQ(s.keep[lblock + 1 - 1], 5);  // KEEP(LBLOCK+1)
+  for (std::int32_t p = n - 4; p <= n; ++p) {
+    std::int32_t c = s.keep[m + p - 1];
+    EXPECT_NE(std::find(changing.begin(), changing.end(), c), changing.end()) << p;
+  }
+  s.factorise(1);
+  ASSERT_EQ(s.info_b[0], 0);
+  for (std::int32_t k = 0; k < t.ne(); ++k)
+    if (std::find(changing.begin(), changing.end(), t.jcn[k]) != changing.end()) s.t.a[k] *= 1.5f;
+  s.factorise(3);
+  ASSERT_EQ(s.info_b[0], 0);
+  auto b = rhs_for(n, 92);
+  float err[3];
+  auto x = s.solve(b, 2, err);
+  EXPECT_LT(rel_err(x, dense_solve(s.t, b)), 1e-4);
+}
+
+}  // namespace
