@@ -1,5 +1,7 @@
 // Reading a header into a region of a caller's array (getv3hacessd and the
 // routines built on it), and making room for element names (allocstelv3).
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -206,6 +208,14 @@ har_refs::scoped<indexing_types::indexer> build_walk(const std::vector<region_di
   return walk;
 }
 
+// The bytes of the machine's memory (2^40 when the system does not say).
+std::int64_t memory_bytes() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return std::int64_t{1} << 40;
+  return static_cast<std::int64_t>(pages) * static_cast<std::int64_t>(page);
+}
+
 // The number of true flags.
 int count_true(std::initializer_list<bool> flags) {
   return static_cast<int>(std::count(flags.begin(), flags.end(), true));
@@ -400,8 +410,11 @@ void allocstelv3(const tphabasicinfo& thishabasicinfo, tphasetandeltinfo& thisha
   if (!overflow && stel && static_cast<std::int64_t>(stel->size()) >= n) return;
 
   stel.reset();
+  // The size comes from the file's labelling: one beyond the machine's memory
+  // is refused before anything is asked of the allocator.
+  const bool too_large = overflow || n > memory_bytes();
   try {
-    if (overflow) throw std::bad_alloc();
+    if (too_large) throw std::bad_alloc();
     stel.emplace(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)), ' ');
   } catch (const std::bad_alloc&) {
     stel.reset();

@@ -309,7 +309,7 @@ TEST_F(HarReaderTest, ReadingRefusals) {
   spec.form = fio::file_form::unformatted;
   ASSERT_EQ(fio::open(unit2, spec), 0);
   r = run_captured([&] {
-    header_index_types::header_index* h = nullptr;
+    har_refs::scoped<header_index_types::header_index> h;
     header_index_types::header_index_init(h);
     bool eof = false;
     read_header_methods::parse_next_header(unit2, h, eof);
