@@ -26,10 +26,12 @@ flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-po
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
 cmake --build build-sanitize -j "$jobs"
+# An allocation that cannot be had fails as it does without the sanitizers
+# (the program reports it), not as a sanitizer report.
 # A report ends the process with status 86, which no run of the program
 # itself gives, so that a whole-program check cannot mistake it for an
 # expected error end.
-export ASAN_OPTIONS="detect_leaks=1:exitcode=86"
+export ASAN_OPTIONS="detect_leaks=1:exitcode=86:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=86"
 export LSAN_OPTIONS="exitcode=86:suppressions=$PWD/scripts/lsan.supp"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
