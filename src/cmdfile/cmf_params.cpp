@@ -1,12 +1,14 @@
 #include "cmdfile/cmf_params.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/io_reports.h"
 #include "base/kr_output.h"
+#include "base/krbas1.h"
 #include "base/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_close.h"
@@ -106,9 +108,28 @@ line_result replace_placeholders(std::string& line, std::string_view cmfname, te
 
 // Stops after a failed read on the unit (read error, then user error).
 void read_failed(std::int32_t unit, int ios, termination::status_ref errmes) {
+  krbas1::vars().iomsgstring = fio::last_message(unit);
   krrerr(unit, ios, errmes);
   termination::error_stop(qgrwcmf_tag, errmes.view(), termination::read_err_id, ios, unit);
   termination::error_stop(qgrwcmf_tag, errmes.view(), termination::user_err_id);
+}
+
+// A line longer than the reader takes: reported with its number, and the run stops.
+void line_too_long_to_read(std::int32_t lineno, std::string_view cmfname, termination::status_ref errmes) {
+  kr_output::kr_to_out("t", 0, R"(\\n %% Line )", int_text(lineno), R"( of the Command file \\b)", dq,
+                       kr_output::literal_text(fixed_text::trim_right(cmfname)), dq,
+                       R"(\\b is longer than )", int_text(cmf_params::max_line_read),
+                       R"( characters.\\n  At most )", int_text(krcm::mwidok),
+                       " characters are allowed in the statement part of each line.");
+  termination::status_stop(qgrwcmf_tag, "E-Line too long", termination::user_err_id, errmes);
+}
+
+// A Command file with more text than the line store holds.
+void too_many_lines(std::string_view cmfname, termination::status_ref errmes) {
+  kr_output::kr_to_out("t", 0, R"(\\n %% The Command file \\b)", dq,
+                       kr_output::literal_text(fixed_text::trim_right(cmfname)), dq,
+                       R"(\\b is too large to be read.)");
+  termination::status_stop(qgrwcmf_tag, "E-Command file too large", termination::user_err_id, errmes);
 }
 
 // The name of the new Command file, or nothing when it is too long to take
@@ -159,20 +180,31 @@ void qgrwcmf(std::string_view thiscmfname, krrun::field_ref newcmfname, terminat
     return;
   }
 
-  // Count the lines.
+  // Count the lines (and their characters, as they will be kept).
   std::int32_t nlines = 0;
+  std::int64_t nchars = 0;
   std::string raw;
+  const auto max_read = static_cast<std::size_t>(cmf_params::max_line_read);
   for (;;) {
-    const int ios = fio::read_line(unit, raw);
+    const int ios = fio::read_line(unit, raw, max_read);
     if (ios == fio::iostat_end) break;
+    if (ios == fio::err_line_too_long) {
+      line_too_long_to_read(nlines + 1, cmfname, errmes);
+      return;
+    }
     if (ios != 0) {
       read_failed(unit, ios, errmes);
       return;
     }
+    if (nlines == std::numeric_limits<std::int32_t>::max()) {
+      too_many_lines(cmfname, errmes);
+      return;
+    }
     ++nlines;
+    nchars += static_cast<std::int64_t>(std::min(fixed_text::trim_right(raw).size(), std::size_t{krcm::rdwid}));
   }
   krrew(unit, errmes);
-  krcm::kralcmfl(nlines, errmes);
+  krcm::kralcmfl(nlines, errmes, nchars);
   auto& cm = krcm::vars();
   cm.numcmflines = 0;
 
@@ -180,7 +212,11 @@ void qgrwcmf(std::string_view thiscmfname, krrun::field_ref newcmfname, terminat
   bool found_in_statement = false;
   const auto width = static_cast<std::size_t>(cmf_params::maxlenlinetoread);
   for (std::int32_t i = 1; i <= nlines; ++i) {
-    const int ios = fio::read_line(unit, raw);
+    const int ios = fio::read_line(unit, raw, max_read);
+    if (ios == fio::err_line_too_long) {  // the file changed since it was counted
+      line_too_long_to_read(i, cmfname, errmes);
+      return;
+    }
     if (ios != 0) {
       read_failed(unit, ios, errmes);
       return;
@@ -198,11 +234,14 @@ void qgrwcmf(std::string_view thiscmfname, krrun::field_ref newcmfname, terminat
     found_any = found_any || r.found;
     found_in_statement = found_in_statement || r.found_in_statement;
     if (!cm.cmflines || cm.numcmflines >= cm.dimcmflines ||
-        cm.numcmflines >= static_cast<std::int32_t>(cm.cmflines->size())) {
+        cm.numcmflines != static_cast<std::int32_t>(cm.cmflines->size())) {
       termination::status_stop(qgrwcmf_tag, "E-DimCMFLines too small", termination::prog_err_id, errmes);
       return;
     }
-    (*cm.cmflines)[static_cast<std::size_t>(cm.numcmflines)] = line;
+    if (!cm.cmflines->push_back(line)) {
+      too_many_lines(cmfname, errmes);
+      return;
+    }
     ++cm.numcmflines;
   }
 
@@ -222,7 +261,7 @@ void qgrwcmf(std::string_view thiscmfname, krrun::field_ref newcmfname, terminat
       return;
     }
     for (std::int32_t i = 1; i <= cm.numcmflines; ++i) {
-      std::string_view out = fixed_text::trim_right((*cm.cmflines)[static_cast<std::size_t>(i - 1)].view());
+      std::string_view out = (*cm.cmflines)[static_cast<std::size_t>(i - 1)];
       if (out.empty()) out = " ";
       const int ios = fio::write_line(newunit, out);
       if (ios != 0) {

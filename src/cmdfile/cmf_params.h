@@ -17,6 +17,9 @@ namespace cmf_params {
 
 // Width of a Command-file line as read and stored.
 inline constexpr std::int32_t maxlenlinetoread = 512;
+// Longest line read from the file at all (comments included): a longer line
+// stops the run with a message naming this bound.
+inline constexpr std::int32_t max_line_read = 8 * maxlenlinetoread;
 // Most placeholder replacements made in one line; a value that keeps
 // producing placeholders (such as -p1=<p1>) is stopped there.
 inline constexpr std::int32_t max_replacements_per_line = 1000;

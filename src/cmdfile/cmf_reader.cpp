@@ -56,6 +56,8 @@ class reader {
   bool next_word(std::string_view w);
   bool end_statement();
   void record_error(std::string_view text, std::string_view word);
+  // An error that ends the statement where it stands (the next word begins a new one).
+  void drop_statement();
   bool store_separator(char c);
   bool store_text(std::string_view text);
   std::string_view template_of(std::int32_t j) const {
@@ -130,7 +132,7 @@ void reader::run() {
       cm.cmflines ? std::min<std::int32_t>(cm.numcmflines, static_cast<std::int32_t>(cm.cmflines->size())) : 0;
   for (std::int32_t i = 1; i <= nlines; ++i) {
     // The line is copied: a stop inside may reset the store.
-    const std::string raw((*cm.cmflines)[static_cast<std::size_t>(i - 1)].view());
+    const std::string raw((*cm.cmflines)[static_cast<std::size_t>(i - 1)]);
     if (read_line(i, raw)) return;
   }
 
@@ -234,21 +236,25 @@ bool reader::words_of(std::string_view stmt) {
   std::int32_t startp = 1;
   const auto len = static_cast<std::int32_t>(stmt.size());
   while (startp <= len) {
-    if (prelim_) {
-      // The scanner reports an unclosed quote; the counting pass stays silent
-      // and, like the scanner, takes no further words from the line.
-      std::int32_t p = startp;
-      while (p <= len && stmt[static_cast<std::size_t>(p - 1)] == ' ') ++p;
-      if (p <= len && stmt[static_cast<std::size_t>(p - 1)] == '"' &&
-          stmt.find('"', static_cast<std::size_t>(p)) == std::string_view::npos) {
-        return false;
-      }
+    // A word that opens a quote the line never closes: the scanner reports it
+    // (the counting pass stays silent) and the statement is wrong. It ends
+    // with its line, so that the next line is read on its own.
+    std::int32_t p = startp;
+    while (p <= len && stmt[static_cast<std::size_t>(p - 1)] == ' ') ++p;
+    const bool unclosed = p <= len && stmt[static_cast<std::size_t>(p - 1)] == '"' &&
+                          stmt.find('"', static_cast<std::size_t>(p)) == std::string_view::npos;
+    if (unclosed && prelim_) {
+      drop_statement();
+      return false;
     }
     bool found = false;
     std::int32_t ts = 0;
     std::int32_t te = 0;
     krgnw3(stmt, startp, true, "=;", true, found, ts, te, errmes_);
-    if (!found) return false;
+    if (!found) {
+      if (unclosed) drop_statement();
+      return false;
+    }
     last_start_ = ts;
     last_end_ = te;
     if (match_word(sub(stmt, ts, te))) return true;
@@ -350,6 +356,14 @@ bool reader::end_statement() {
   begun_ = false;
   verbal_ = false;
   return false;
+}
+
+void reader::drop_statement() {
+  doneok_ = false;
+  start_ = true;
+  begun_ = false;
+  skipping_ = false;
+  verbal_ = false;
 }
 
 void reader::record_error(std::string_view text, std::string_view word) {

@@ -1,4 +1,5 @@
 #include "fileio/fio.h"
+#include "fileio/fio_discard.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,6 +30,11 @@ class unit_file {
   int fd = -1;
   open_spec spec;
   std::string canon;      // canonical path, empty for scratch files
+  std::string path;       // the file the descriptor was opened on (the temporary while replacing)
+  std::string target;     // absolute name the temporary takes at close; empty when not replacing
+  bool keep = false;      // the open succeeded: at the end of the process the file is kept
+  bool seekable = true;   // false for pipes and terminals: plain read and write, in order
+  std::int64_t stream_off = 0;  // not seekable: bytes read from the descriptor so far
   dev_t dev = 0;
   ino_t ino = 0;
   std::int64_t pos = 0;   // offset of the next byte
@@ -41,8 +47,12 @@ class unit_file {
   unit_file& operator=(const unit_file&) = delete;
   ~unit_file() {
     if (fd >= 0) {
-      flush_writes();
+      const int err = keep ? flush_writes() : 0;
       ::close(fd);
+      if (!target.empty()) {
+        // A write that failed leaves the old file, never a part of the new one.
+        if (!keep || err != 0 || ::rename(path.c_str(), target.c_str()) != 0) ::unlink(path.c_str());
+      }
     }
   }
 
@@ -53,8 +63,9 @@ class unit_file {
     std::size_t done = 0;
     int err = 0;
     while (done < wbuf_.size()) {
-      ssize_t n = ::pwrite(fd, wbuf_.data() + done, wbuf_.size() - done,
-                           static_cast<off_t>(wstart_ + static_cast<std::int64_t>(done)));
+      ssize_t n = seekable ? ::pwrite(fd, wbuf_.data() + done, wbuf_.size() - done,
+                                      static_cast<off_t>(wstart_ + static_cast<std::int64_t>(done)))
+                           : ::write(fd, wbuf_.data() + done, wbuf_.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
         err = errno;
@@ -113,7 +124,7 @@ class unit_file {
         got += k;
         continue;
       }
-      if (n - got >= buffer_bytes) {  // large transfer: straight into the caller's memory
+      if (seekable && n - got >= buffer_bytes) {  // large transfer: straight into the caller's memory
         ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(off));
         if (r < 0) {
           if (errno == EINTR) continue;
@@ -168,13 +179,16 @@ class unit_file {
     const std::size_t want = sequential ? rbuf_.size() : jump_fill_bytes;
     rstart_ = at;
     rlen_ = 0;
+    if (!seekable && at != stream_off) return ESPIPE;  // a pipe is read once, in order
     for (;;) {
-      ssize_t r = ::pread(fd, rbuf_.data(), want, static_cast<off_t>(at));
+      ssize_t r = seekable ? ::pread(fd, rbuf_.data(), want, static_cast<off_t>(at))
+                           : ::read(fd, rbuf_.data(), want);
       if (r < 0) {
         if (errno == EINTR) continue;
         return errno;
       }
       rlen_ = static_cast<std::size_t>(r);
+      if (!seekable) stream_off += r;
       return 0;
     }
   }
@@ -193,10 +207,11 @@ class unit_file {
   // reads it through a read-only descriptor of its own.
   int byte_before(std::int64_t at, char& c, std::size_t& got) {
     got = 0;
+    if (!seekable) return 0;
     if (spec.action != file_action::write) return get(at - 1, &c, 1, got);
     if (int e = flush_writes()) return e;
     if (canon.empty()) return 0;
-    int rfd = ::open(spec.name.c_str(), O_RDONLY | O_CLOEXEC);
+    int rfd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (rfd < 0) return 0;  // nothing to check against
     ssize_t r = ::pread(rfd, &c, 1, static_cast<off_t>(at - 1));
     ::close(rfd);
@@ -217,7 +232,8 @@ class unit_file {
   int write_all(std::int64_t at, const char* p, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
-      ssize_t w = ::pwrite(fd, p + done, n - done, static_cast<off_t>(at + static_cast<std::int64_t>(done)));
+      ssize_t w = seekable ? ::pwrite(fd, p + done, n - done, static_cast<off_t>(at + static_cast<std::int64_t>(done)))
+                           : ::write(fd, p + done, n - done);
       if (w < 0) {
         if (errno == EINTR) continue;
         return errno;
@@ -294,6 +310,57 @@ std::string canonical_of(std::string_view name) {
   return p.string();
 }
 
+// The path names something that is not a regular file (a device, pipe or
+// folder, through a link or not): never deleted. A path that names nothing
+// is not such a thing (deleting it reports that it is not there).
+bool not_regular(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// An existing file that is to be replaced (st its status): a regular file must
+// be writable by the user; a character device or pipe is taken as it is for
+// sequential writing; anything else is refused. Returns 0 or the failure.
+int check_replace(int unit, const open_spec& spec, const struct stat& st, const std::string& cannot) {
+  if (S_ISDIR(st.st_mode)) return fail(unit, EISDIR, cannot + os_text(EISDIR));
+  if (S_ISREG(st.st_mode)) {
+    if (::faccessat(AT_FDCWD, spec.name.c_str(), W_OK, AT_EACCESS) != 0) {
+      const int e = errno;
+      return fail(unit, e, cannot + os_text(e));
+    }
+    return 0;
+  }
+  const bool stream_like = S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode);
+  if (!stream_like || spec.access != file_access::sequential || spec.action == file_action::read)
+    return fail(unit, err_not_regular, cannot + message_of(err_not_regular));
+  return 0;
+}
+
+// Makes the temporary file that receives the new contents of the regular file
+// name, in the same folder (so that renaming it is one step). Returns its
+// descriptor, or -1 when none can be made there; path receives its absolute
+// name and target the absolute name of the file.
+int open_temporary(const std::string& name, std::string& path, std::string& target) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(name), ec);
+  if (ec || abs.filename().empty()) return -1;
+  // Short enough for any file system's name limit, and showing whose it is.
+  const std::string base = abs.filename().string().substr(0, 200);
+  std::string templ = (abs.parent_path() / ("." + base + ".trov-XXXXXX")).string();
+  int fd;
+  do {
+    fd = ::mkostemp(templ.data(), O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  // The permissions a newly made file would have (mkostemp makes it private).
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+  path = templ;
+  target = abs.string();
+  return fd;
+}
+
 // Sequential write: the record written becomes the last one.
 int prepare_sequential_write(int unit, unit_file& f) {
   f.at_eof = false;
@@ -313,19 +380,39 @@ std::uint32_t get_le32(const char* p) {
   return v;
 }
 
-// Reads one line from the current position (without its newline). Returns 0,
-// iostat_end, or errno.
-int next_line(unit_file& f, std::string* line, bool& got_any) {
+// Reads one line from the current position (without its newline). A line of
+// more than max_chars characters (a carriage return before the newline not
+// counted) gives err_line_too_long and leaves the position at its start;
+// nothing beyond max_chars + 1 characters is kept meanwhile. Returns 0,
+// iostat_end, err_line_too_long or errno.
+int next_line(unit_file& f, std::string* line, bool& got_any, std::size_t max_chars) {
   got_any = false;
   if (line) line->clear();
+  const std::int64_t start = f.pos;
+  const std::size_t room = max_chars + 1;  // the line and a carriage return
+  std::size_t count = 0;
+  char last = 0;
   for (;;) {
     const char* p;
     std::size_t n;
     if (int e = f.view_at(f.pos, p, n)) return e;
+    if (n == 0 && got_any && count == room && last != '\r') {  // a last line without a newline
+      f.pos = start;
+      if (line) line->clear();
+      return err_line_too_long;
+    }
     if (n == 0) return got_any ? 0 : iostat_end;
     got_any = true;
     const void* nl = std::memchr(p, '\n', n);
     std::size_t k = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - p) : n;
+    const std::size_t total = count + k;
+    if (k > 0) last = p[k - 1];
+    if (total > room || (nl && total == room && last != '\r')) {
+      f.pos = start;
+      if (line) line->clear();
+      return err_line_too_long;
+    }
+    count = total;
     if (line) line->append(p, k);
     if (nl) {
       f.pos += static_cast<std::int64_t>(k) + 1;
@@ -333,6 +420,11 @@ int next_line(unit_file& f, std::string* line, bool& got_any) {
     }
     f.pos += static_cast<std::int64_t>(k);
   }
+}
+
+int too_long(int unit, const unit_file& f, std::size_t max_chars) {
+  return fail(unit, err_line_too_long,
+              "Line longer than " + std::to_string(max_chars) + " characters in file " + quoted(f));
 }
 
 // Reads the 4-byte frame at offset at. Returns 0, iostat_end (nothing there),
@@ -419,33 +511,48 @@ int open(int unit, const open_spec& spec) {
   } else {
     // A file already connected to another unit: refused unless every
     // connection only reads (two independent buffers writing would corrupt it).
+    // A file being replaced is known by its name.
     struct stat st {};
-    if (::stat(spec.name.c_str(), &st) == 0) {
-      for (const auto& [u, o] : g.units) {
-        if (!o->canon.empty() && o->dev == st.st_dev && o->ino == st.st_ino &&
-            (!o->is_read_only() || spec.action != file_action::read)) {
-          return fail(unit, err_already_open,
-                      "File '" + spec.name + "' already opened in another unit (" + std::to_string(u) + ")");
-        }
+    const bool on_disk = ::stat(spec.name.c_str(), &st) == 0;
+    const std::string canon = canonical_of(spec.name);
+    for (const auto& [u, o] : g.units) {
+      if (o->canon.empty()) continue;
+      const bool same = (on_disk && o->dev == st.st_dev && o->ino == st.st_ino) ||
+                        (!o->target.empty() && o->canon == canon);
+      if (same && (!o->is_read_only() || spec.action != file_action::read)) {
+        return fail(unit, err_already_open,
+                    "File '" + spec.name + "' already opened in another unit (" + std::to_string(u) + ")");
       }
     }
+    bool via_temporary = false;
     switch (spec.status) {
       case file_status::old: break;
       case file_status::new_file: flags |= O_CREAT | O_EXCL; break;
       case file_status::replace:
-        ::unlink(spec.name.c_str());  // a new file, not a truncated old one
-        flags |= O_CREAT | O_TRUNC;
+        if (on_disk) {
+          if (int e = check_replace(unit, spec, st, cannot)) return e;
+          via_temporary = S_ISREG(st.st_mode);
+        } else {
+          flags |= O_CREAT | O_TRUNC;
+        }
         break;
       case file_status::unknown: flags |= O_CREAT; break;
       case file_status::scratch: break;
     }
-    int fd;
-    do {
-      fd = ::open(spec.name.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    int fd = -1;
+    if (via_temporary) {
+      fd = open_temporary(spec.name, f->path, f->target);
+      if (fd < 0) flags |= O_TRUNC;  // no temporary in that folder: overwritten in place
+    }
     if (fd < 0) {
-      int e = errno;
-      return fail(unit, e, cannot + os_text(e));
+      do {
+        fd = ::open(spec.name.c_str(), flags, 0666);
+      } while (fd < 0 && errno == EINTR);
+      if (fd < 0) {
+        int e = errno;
+        return fail(unit, e, cannot + os_text(e));
+      }
+      f->path = spec.name;
     }
     f->fd = fd;
   }
@@ -459,16 +566,24 @@ int open(int unit, const open_spec& spec) {
   f->dev = st.st_dev;
   f->ino = st.st_ino;
   f->size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+  f->seekable = ::lseek(f->fd, 0, SEEK_CUR) != static_cast<off_t>(-1);
   if (!scratch) f->canon = canonical_of(spec.name);
   if (spec.append) {
     f->pos = f->size;
     f->check_newline = true;
   }
+  f->keep = true;
   g.units[unit] = std::move(f);
   return 0;
 }
 
-int close(int unit, bool delete_file) {
+namespace {
+
+// Closes the unit. keep: the file stays (a file being replaced takes its
+// name); otherwise, with delete_file, the file goes (for a file being
+// replaced, the old one too), and without it a file being replaced stays as
+// it was and a file the open made goes.
+int finish(int unit, bool delete_file, bool discard) {
   begin_op(unit);
   auto it = g.units.find(unit);
   if (it == g.units.end()) return 0;
@@ -481,13 +596,34 @@ int close(int unit, bool delete_file) {
     what = "Cannot close file";
   }
   f->fd = -1;
-  if (delete_file && !f->canon.empty() && ::unlink(f->spec.name.c_str()) != 0 && err == 0) {
+  const bool drop = delete_file || discard;
+  if (!f->target.empty()) {
+    // The temporary takes the file's name, unless the file is to go or its
+    // writing failed: then the old file stays as it was (or goes, when the
+    // file is deleted).
+    if (!drop && err == 0 && ::rename(f->path.c_str(), f->target.c_str()) != 0) {
+      err = errno;
+      what = "Cannot replace file";
+    }
+    if (drop || err != 0) ::unlink(f->path.c_str());
+    if (delete_file && !discard && !not_regular(f->target) && ::unlink(f->target.c_str()) != 0 && err == 0) {
+      err = errno;
+      what = "Cannot delete file";
+    }
+  } else if (drop && !f->canon.empty() && !not_regular(f->spec.name) &&
+             ::unlink(f->spec.name.c_str()) != 0 && err == 0) {
     err = errno;
     what = "Cannot delete file";
   }
   if (err) return os_fail(unit, err, what, *f);
   return 0;
 }
+
+}  // namespace
+
+int close(int unit, bool delete_file) { return finish(unit, delete_file, false); }
+
+int discard(int unit) { return finish(unit, false, true); }
 
 bool is_open(int unit) { return g.units.count(unit) != 0; }
 
@@ -539,6 +675,8 @@ std::string message_of(int iostat) {
     case err_bad_action: return "Operation not allowed by the action of the unit";
     case err_record_length: return "Record too long";
     case err_corrupt_file: return "Unformatted file structure has been corrupted";
+    case err_line_too_long: return "Line longer than the reader accepts";
+    case err_not_regular: return "Not a regular file, and not one that can be written line by line";
     default: break;
   }
   if (iostat > 0 && iostat < 5000) return os_text(iostat);
@@ -576,7 +714,7 @@ int write_line(int unit, std::string_view line) {
   return 0;
 }
 
-int read_line(int unit, std::string& line) {
+int read_line(int unit, std::string& line, std::size_t max_chars) {
   begin_op(unit);
   line.clear();
   unit_file* f = find(unit);
@@ -585,11 +723,12 @@ int read_line(int unit, std::string& line) {
   if (int e = check_read(unit, *f)) return e;
   f->check_newline = true;
   bool got_any = false;
-  int r = f->at_eof ? iostat_end : next_line(*f, &line, got_any);
+  int r = f->at_eof ? iostat_end : next_line(*f, &line, got_any, max_chars);
   if (r == iostat_end) {
     f->at_eof = true;
     return fail(unit, iostat_end, "End of file");
   }
+  if (r == err_line_too_long) return too_long(unit, *f, max_chars);
   if (r) return os_fail(unit, r, "Cannot read file", *f);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return 0;
@@ -635,11 +774,12 @@ int skip_record(int unit) {
   if (f->spec.form == file_form::unformatted) return unformatted_record(unit, *f, nullptr);
   f->check_newline = true;
   bool got_any = false;
-  int r = next_line(*f, nullptr, got_any);
+  int r = next_line(*f, nullptr, got_any, default_max_line);
   if (r == iostat_end) {
     f->at_eof = true;
     return fail(unit, iostat_end, "End of file");
   }
+  if (r == err_line_too_long) return too_long(unit, *f, default_max_line);
   if (r) return os_fail(unit, r, "Cannot read file", *f);
   return 0;
 }
@@ -814,7 +954,14 @@ int flush(int unit) {
   begin_op(unit);
   auto it = g.units.find(unit);
   if (it == g.units.end()) return 0;
-  if (int e = it->second->flush_writes()) return os_fail(unit, e, "Cannot write to file", *it->second);
+  unit_file& f = *it->second;
+  if (int e = f.flush_writes()) return os_fail(unit, e, "Cannot write to file", f);
+  if (!f.target.empty()) {
+    // What was written is wanted on disk now: the new file takes the name.
+    if (::rename(f.path.c_str(), f.target.c_str()) != 0) return os_fail(unit, errno, "Cannot replace file", f);
+    f.path = f.target;
+    f.target.clear();
+  }
   return 0;
 }
 

@@ -39,6 +39,11 @@ inline constexpr int err_bad_unit = 5005;         // unit not connected, or a ne
 inline constexpr int err_bad_action = 5007;       // write on a read-only unit or read on a write-only unit
 inline constexpr int err_record_length = 5015;    // record longer than the record length / 4-byte framing
 inline constexpr int err_corrupt_file = 5017;     // broken record framing or a record cut short
+inline constexpr int err_line_too_long = 5018;    // formatted line longer than the reader's bound
+inline constexpr int err_not_regular = 5019;      // a device, pipe or socket that cannot serve the open
+
+// Longest formatted line a reader takes when it names no bound of its own.
+inline constexpr std::size_t default_max_line = std::size_t{1} << 20;
 
 enum class file_status { old, new_file, replace, unknown, scratch };
 enum class file_access { sequential, direct, stream };
@@ -59,16 +64,29 @@ struct open_spec {
 
 // Opening and closing. Opening a unit that is already open closes it first.
 // A file may be connected to several units only when all of them read it.
-// Status old: the file must exist; new: it must not exist; replace: an
-// existing file is deleted and a new one made; unknown: opened when it exists,
+// Status old: the file must exist; new: it must not exist; replace: a new
+// file takes the place of an existing one; unknown: opened when it exists,
 // else made; scratch: an unnamed file, removed when closed.
+//
+// Replace never removes what is not a regular file. An existing character
+// device or pipe is opened as it is for sequential writing (a LOG sent to
+// /dev/null); for other access, and for a block device or socket, the open
+// fails with err_not_regular; a directory gives EISDIR. An existing regular
+// file that may not be written is refused (EACCES), never deleted. Its new
+// contents go to a temporary file in the same folder, which takes the file's
+// name when the unit is closed (or flushed): a run that stops half-way leaves
+// the old file whole. (Where no temporary file can be made in that folder, the file is
+// overwritten in place, as a writable file in a read-only folder must be.)
 int open(int unit, const open_spec& spec);
-// Closing a unit that is not open does nothing and returns 0.
+// Closing a unit that is not open does nothing and returns 0. With
+// delete_file the file is removed (only a regular file: a device or pipe is
+// left as it is), a file being replaced with its old contents.
 int close(int unit, bool delete_file = false);
 bool is_open(int unit);
 
 // Inquire. By name, a file counts as the same file under any spelling of its
-// path (the same file on disk, or the same canonical path).
+// path (the same file on disk, or the same canonical path). A file being
+// replaced is known by its own name, not by that of its temporary file.
 bool exists(std::string_view name);                  // an existing file that is not a directory
 std::optional<int> unit_of(std::string_view name);   // lowest unit the file is open on
 std::optional<std::string> name_of(int unit);        // name given when the unit was opened (none for scratch)
@@ -81,15 +99,20 @@ std::string last_message(int unit);
 std::string message_of(int iostat);
 
 // Formatted sequential: one line per record. Reading accepts a trailing
-// carriage return and a last line without a newline. Writing on a sequential
-// file makes the written record the last one (the rest of the file is cut off).
+// carriage return and a last line without a newline. A line of more than
+// max_chars characters (carriage return not counted) is not read: the read
+// gives err_line_too_long with a message naming the bound, holds no more than
+// the bound in memory and leaves the unit where the line starts. Writing on a
+// sequential file makes the written record the last one (the rest of the file
+// is cut off).
 int write_line(int unit, std::string_view line);
-int read_line(int unit, std::string& line);
+int read_line(int unit, std::string& line, std::size_t max_chars = default_max_line);
 
 // Unformatted sequential records.
 int write_record(int unit, std::span<const std::byte> payload);
 int read_record(int unit, std::vector<std::byte>& payload);
-// Moves past one record without transferring data (a line on formatted files).
+// Moves past one record without transferring data (a line on formatted files,
+// at most default_max_line characters long).
 int skip_record(int unit);
 
 // Direct access: records numbered from 1, each of recl bytes. A shorter
@@ -120,7 +143,9 @@ std::optional<std::int64_t> position(int unit);  // 1-based position of the next
 // seek_end: positions after the last record.
 int rewind(int unit);
 int backspace(int unit);
-int flush(int unit);  // flushing a unit that is not open does nothing
+// Flushing a unit that is not open does nothing. Flushing a file being
+// replaced also gives it its name at once: the old file goes then.
+int flush(int unit);
 int end_file(int unit);
 int seek_end(int unit);
 

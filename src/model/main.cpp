@@ -1,6 +1,9 @@
+#include <exception>
+
 #include "base/process_args.h"
 #include "base/stop.h"
 #include "model/qgprog.h"
+#include "model/unexpected_end.h"
 
 int main(int argc, char** argv) {
   process_args::set(argc, argv);
@@ -8,6 +11,10 @@ int main(int argc, char** argv) {
     trov::qgprog();
   } catch (const termination::run_stop& stop) {
     return stop.status;
+  } catch (const std::exception& e) {
+    // No routine handled it: an internal program error, after which the
+    // run's files are closed and its LOG finished.
+    return trov::end_after_exception(e.what());
   }
   return 0;
 }

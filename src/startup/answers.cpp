@@ -57,16 +57,46 @@ void set_and_stop(std::string_view tag, std::string_view text, termination::stat
 
 enum class read_outcome { line, end, error };
 
+// A line longer than any the reader takes in.
+void report_too_long(std::string_view source) {
+  out("\\\\n %% A line of the " + std::string(source) + " is longer than " +
+      number_text(answers::max_line_read) + " characters.");
+}
+
 // One record from standard input, cut to `limit` characters. A trailing
-// carriage return (a line made on Windows) is dropped.
+// carriage return (a line made on Windows) is dropped. A line longer than
+// answers::max_line_read is not taken in: the reading fails at the bound.
 read_outcome read_terminal(std::string& line, std::size_t limit) {
   std::string rec;
-  if (!std::getline(std::cin, rec)) {
+  const auto bound = static_cast<std::size_t>(answers::max_line_read) + 1;  // with a carriage return
+  std::istream::sentry ready(std::cin, true);
+  std::streambuf* in = ready ? std::cin.rdbuf() : nullptr;
+  if (in == nullptr) {
     if (std::cin.eof() && !std::cin.bad()) return read_outcome::end;
     std::cin.clear();
     return read_outcome::error;
   }
+  bool got_any = false;
+  for (;;) {
+    const int c = in->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      std::cin.setstate(std::ios::eofbit);
+      if (!got_any) return read_outcome::end;
+      break;
+    }
+    got_any = true;
+    if (c == '\n') break;
+    if (rec.size() == bound) {
+      report_too_long("terminal input");
+      return read_outcome::error;
+    }
+    rec.push_back(static_cast<char>(c));
+  }
   if (!rec.empty() && rec.back() == '\r') rec.pop_back();
+  if (rec.size() > bound - 1) {
+    report_too_long("terminal input");
+    return read_outcome::error;
+  }
   line = fixed_text::pad(std::string_view(rec).substr(0, std::min(rec.size(), limit)), limit);
   return read_outcome::line;
 }
@@ -74,8 +104,9 @@ read_outcome read_terminal(std::string& line, std::size_t limit) {
 // One record from a formatted file unit, cut or blank-padded to `limit`.
 read_outcome read_unit(std::int32_t unit, std::string& line, std::size_t limit) {
   std::string rec;
-  const int ios = fio::read_line(unit, rec);
+  const int ios = fio::read_line(unit, rec, static_cast<std::size_t>(answers::max_line_read));
   if (ios == fio::iostat_end) return read_outcome::end;
+  if (ios == fio::err_line_too_long) report_too_long("Stored-input file");
   if (ios != 0) return read_outcome::error;
   line = fixed_text::pad(std::string_view(rec).substr(0, std::min(rec.size(), limit)), limit);
   return read_outcome::line;

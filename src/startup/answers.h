@@ -27,6 +27,9 @@ namespace answers {
 // answer (text in front of the comment) accepted from them.
 inline constexpr std::int32_t line_limit = 512;
 inline constexpr std::int32_t answer_limit = 500;
+// Longest line taken in at all (comments included); a longer line is an
+// error of the reading, reported with this bound.
+inline constexpr std::int32_t max_line_read = 8 * line_limit;
 
 // Bookkeeping of one input source (krstil): lines read so far and a
 // remembered Control-Z with its line and column.

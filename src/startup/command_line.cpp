@@ -35,6 +35,8 @@ void refuse(const std::string& printed, const std::string& status, termination::
   termination::error_stop(tag_krpcml, status, termination::user_err_id);
 }
 
+bool fits(termination::status_ref errmes);
+
 // The parse: the joined line, where the next word starts, and the keys seen.
 class parser {
  public:
@@ -206,6 +208,7 @@ bool parser::file_key(const std::string& key, const std::string& lword) {
 
 bool parser::run() {
   auto& v = krbas1::vars();
+  if (!fits(errmes_)) return false;
   krcml(line_, errmes_);
   v.krcommandline = line_;
   if (fixed_text::trim_right(line_).empty()) return true;
@@ -241,6 +244,28 @@ bool parser::run() {
     } else if (!extra_word(word)) {
       return false;
     }
+  }
+  return true;
+}
+
+// A command line that does not fit is refused rather than cut: cutting would
+// silently drop words such as "-cmf run.cmf". The length is that of the line
+// krcml joins (each word cut to a file name's width). Returns false when it
+// was refused (and the stop returned).
+bool fits(termination::status_ref errmes) {
+  std::size_t joined = 1;  // the blank that begins the line
+  for (int i = 1; i <= process_args::count(); ++i) {
+    const std::string arg = fixed_text::pad(process_args::word(i), command_line::word_width);
+    if (arg.starts_with("--trace")) continue;
+    const std::string_view word = fixed_text::trim_right(arg);
+    joined += 1 + std::max<std::size_t>(word.size(), 1) + (word.find(' ') != std::string_view::npos ? 2 : 0);
+  }
+  if (joined > command_line::line_width) {
+    refuse("\\\\n %% The command line is too long: it takes " + io_reports::number_text(static_cast<std::int64_t>(joined)) +
+               " characters when joined,\\\\n  but at most " +
+               io_reports::number_text(static_cast<std::int64_t>(command_line::line_width)) + " are accepted.",
+           "E-Command line too long", errmes);
+    return false;
   }
   return true;
 }

@@ -16,6 +16,7 @@
 #include "base/termination_types.h"
 #include "base/text_scan.h"
 #include "fileio/fio.h"
+#include "fileio/fio_discard.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/foreign_records.h"
@@ -197,6 +198,15 @@ pass_end new_pass(std::int32_t unit, const std::string& name, open_form form, co
                   int pass, int& open_ios) {
   auto& oseq = file_open::vars().oseq;
   if (const std::optional<int> other = fio::unit_of(name)) {
+    // A file the run is reading (its Stored-input file, a data file) is never
+    // deleted to make room for a new one: the open fails.
+    const std::optional<fio::open_spec> other_spec = fio::spec_of(*other);
+    if (other_spec && other_spec->action == fio::file_action::read) {
+      open_ios = fio::err_already_open;
+      krbas1::vars().iomsgstring =
+          "File '" + name + "' is being read by this run (unit " + std::to_string(*other) + ")";
+      return pass_end::open_failed;
+    }
     // The file is open on a unit of this program: close it, deleting it.
     if (fio::close(*other, true) != 0) {
       oseq.omess = 3;
@@ -213,7 +223,9 @@ pass_end new_pass(std::int32_t unit, const std::string& name, open_form form, co
   if (!fio::exists(name) || !fio::is_open(unit)) return pass_end::next_try;
   if (pass == 1) {
     if (write_test_record(unit, form) != 0) oseq.omess = 3;
-    if (oseq.omess == 0 && fio::close(unit, true) != 0) oseq.omess = 3;
+    // The trial record goes; a file being replaced stays as it was until the
+    // second pass's file is closed.
+    if (oseq.omess == 0 && fio::discard(unit) != 0) oseq.omess = 3;
     if (fio::exists(name) && oseq.omess != 0) return pass_end::next_try;
   }
   return pass_end::passed;

@@ -80,10 +80,33 @@ void kralcm(std::string_view action, std::int32_t nstat, std::int32_t nchar, ter
   }
 }
 
-void kralcmfl(std::int32_t nlines, termination::status_ref errmes) {
+bool line_store::push_back(std::string_view line) {
+  line = line.substr(0, std::min<std::size_t>(line.size(), static_cast<std::size_t>(rdwid)));
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  if (chars_.size() + line.size() > max_chars) return false;
+  chars_.append(line);
+  ends_.push_back(static_cast<std::uint32_t>(chars_.size()));
+  return true;
+}
+
+void kralcmfl(std::int32_t nlines, termination::status_ref errmes, std::int64_t nchars) {
   g.cmflines.reset();
   g.dimcmflines = nlines;
-  if (!allocate(g.cmflines, nlines, cmf_line{})) {
+  const auto chars = static_cast<std::size_t>(std::clamp<std::int64_t>(nchars, 0, line_store::max_chars));
+  bool ok = nlines >= 0;
+  if (ok) {
+    try {
+      line_store fresh;
+      fresh.reserve(static_cast<std::size_t>(nlines), chars);
+      g.cmflines = std::move(fresh);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    } catch (const std::length_error&) {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    g.cmflines.reset();
     termination::error_stop(kralcmfl_tag, errmes.view(), termination::alloc_err_id, alloc_status);
   }
 }

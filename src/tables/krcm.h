@@ -19,7 +19,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,10 +31,38 @@
 namespace krcm {
 
 // Longest Command-file line the reader accepts, and the width in which a line
-// is read and stored.
+// is read.
 inline constexpr std::int32_t mwidok = 500;
 inline constexpr std::int32_t rdwid = 512;
-using cmf_line = fixed_text::text<rdwid>;
+
+// The lines of a Command file, packed one after another with their trailing
+// blanks removed: memory in proportion to the text, not to a fixed width per
+// line. Lines are added in order and read by their index (from 0).
+class line_store {
+ public:
+  // Most characters the store holds (positions are kept in 32 bits).
+  static constexpr std::size_t max_chars = 0xffffffffu;
+
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  // Line i (0-based) without its trailing blanks.
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t from = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(chars_).substr(from, ends_[i] - from);
+  }
+  // Room for n lines of the expected total length (a hint only).
+  void reserve(std::size_t lines, std::size_t chars) {
+    ends_.reserve(lines);
+    chars_.reserve(chars);
+  }
+  // Adds a line (its first rdwid characters, trailing blanks removed); false,
+  // with nothing added, when the store would pass max_chars.
+  bool push_back(std::string_view line);
+
+ private:
+  std::string chars_;
+  std::vector<std::uint32_t> ends_;  // position after the last character of each line
+};
 
 struct krcm_state {
   std::optional<std::vector<char>> cmch;          // characters of all statements (1..mmcmch)
@@ -41,8 +71,8 @@ struct krcm_state {
   std::int32_t ncm = 0;                           // statements stored
   std::int32_t mmcm = 0;                          // capacity in statements
   std::int32_t mmcmch = 0;                        // capacity in characters
-  std::optional<std::vector<cmf_line>> cmflines;  // lines of a rewritten Command file (1..dimcmflines)
-  std::int32_t dimcmflines = 0;                   // size of cmflines
+  std::optional<line_store> cmflines;             // lines of a rewritten Command file
+  std::int32_t dimcmflines = 0;                   // lines cmflines was made for
   std::int32_t numcmflines = 0;                   // lines stored in cmflines
 };
 krcm_state& vars();
@@ -59,10 +89,11 @@ krcm_state& vars();
 // ncm is never changed.
 void kralcm(std::string_view action, std::int32_t nstat, std::int32_t nchar, termination::status_ref errmes);
 
-// Frees cmflines when allocated, sets dimcmflines to nlines and allocates that
-// many blank lines of 512 characters; no memory stops the run as an
-// allocation failure with errmes (class 24200, status 5014). numcmflines is
-// left to the caller.
-void kralcmfl(std::int32_t nlines, termination::status_ref errmes);
+// Frees cmflines when allocated, sets dimcmflines to nlines and makes an empty
+// store with room for that many lines (nchars, when known, the characters
+// expected in all of them); a count below 0, or no memory, stops the run as
+// an allocation failure with errmes (class 24200, status 5014). numcmflines
+// is left to the caller, who adds the lines in order.
+void kralcmfl(std::int32_t nlines, termination::status_ref errmes, std::int64_t nchars = 0);
 
 }  // namespace krcm

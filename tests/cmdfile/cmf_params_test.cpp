@@ -45,7 +45,7 @@ class CmfParamsTest : public test_support::unit_pool_fixture {
   std::vector<std::string> stored() const {
     const auto& cm = krcm::vars();
     std::vector<std::string> out;
-    for (std::int32_t i = 0; i < cm.numcmflines; ++i) out.push_back(trim((*cm.cmflines)[static_cast<std::size_t>(i)].view()));
+    for (std::int32_t i = 0; i < cm.numcmflines; ++i) out.push_back(trim((*cm.cmflines)[static_cast<std::size_t>(i)]));
     return out;
   }
 

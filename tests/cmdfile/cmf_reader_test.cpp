@@ -197,6 +197,11 @@ TEST_F(CmfReaderTest, WrongStatementsAreReportedAndSkipped) {
       {{"; exo a ;", "endo b ;"}, " %% Unknown keyword ';'", {"endogenous b ;"}, 1},
       {{"exo a ;", "endo", "pop"}, " %% Last command not complete 'pop'", {"exogenous a ;", ""}, 2},
       {{"method = euler"}, " %% Last command not complete 'euler'", {""}, 1},
+      // A quote the line never closes: the statement ends with its line, and
+      // the next line is read on its own.
+      {{"file \"a b ;", "exo pop ;"}, " %% No matching quote for quote in position 6.", {"", "exogenous pop ;"}, 2},
+      {{"\"a", "exo pop ;"}, " %% No matching quote for quote in position 1.", {"exogenous pop ;"}, 1},
+      {{"exo a", "  \"b", "endo c ;"}, " %% No matching quote for quote in position 3.", {"", "endogenous c ;"}, 2},
   };
   for (const auto& r : rows) {
     reset_run_state();

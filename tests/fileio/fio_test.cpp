@@ -1,10 +1,13 @@
 #include "fileio/fio.h"
+#include "fileio/fio_discard.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -318,6 +321,126 @@ TEST_F(FioTest, OpenStatuses) {
   // A directory is not a file.
   EXPECT_EQ(open_as(71, "", file_status::old, file_access::sequential, file_form::formatted), EISDIR);
   EXPECT_FALSE(fio::exists(dir.string()));
+}
+
+TEST_F(FioTest, ReplacingKeepsTheOldFileUntilTheNewOneIsClosed) {
+  put_file(path("out.txt"), "old contents\n");
+  ASSERT_EQ(open_as(51, "out.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(51, "new line"), 0);
+  // Until the close the old file is whole, and the unit answers to its name.
+  EXPECT_EQ(file_bytes(path("out.txt")), "old contents\n");
+  EXPECT_EQ(fio::unit_of(path("out.txt")), 51);
+  ASSERT_EQ(fio::rewind(51), 0);
+  std::string line;
+  ASSERT_EQ(fio::read_line(51, line), 0);
+  EXPECT_EQ(line, "new line");
+  // Another unit may not write it meanwhile.
+  EXPECT_EQ(open_as(52, "out.txt", file_status::replace, file_access::sequential, file_form::formatted),
+            fio::err_already_open);
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_EQ(file_bytes(path("out.txt")), "new line\n");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"out.txt"}) << "no temporary file left";
+  EXPECT_EQ(fs::status(path("out.txt")).permissions() & fs::perms::owner_write, fs::perms::owner_write);
+
+  // A trial write that is discarded leaves the old file as it was.
+  ASSERT_EQ(open_as(51, "out.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(51, "never kept"), 0);
+  ASSERT_EQ(fio::discard(51), 0);
+  EXPECT_EQ(file_bytes(path("out.txt")), "new line\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  // An explicit flush gives the new file its name at once.
+  ASSERT_EQ(open_as(51, "out.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(51, "flushed"), 0);
+  ASSERT_EQ(fio::flush(51), 0);
+  EXPECT_EQ(file_bytes(path("out.txt")), "flushed\n");
+  // Deleting at the close removes the file, old contents and all.
+  ASSERT_EQ(fio::close(51, true), 0);
+  EXPECT_FALSE(fs::exists(path("out.txt")));
+  ASSERT_EQ(open_as(51, "out.txt", file_status::new_file, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::close(51), 0);
+  ASSERT_EQ(open_as(51, "out.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::close(51, true), 0);
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(FioTest, ReplacingNeverRemovesWhatIsNotARegularFile) {
+  // A pipe: written as it is (a reader takes the lines), and never deleted.
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(open_as(51, "pipe", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(51, "through the pipe"), 0);
+  ASSERT_EQ(fio::flush(51), 0);
+  std::ifstream reader(path("pipe"));
+  std::string line;
+  ASSERT_TRUE(std::getline(reader, line));
+  EXPECT_EQ(line, "through the pipe");
+  ASSERT_EQ(fio::close(51, true), 0);  // even a deleting close leaves it
+  EXPECT_TRUE(fs::is_fifo(path("pipe")));
+
+  // Where writing a pipe makes no sense, and for a directory: refused.
+  EXPECT_EQ(open_as(53, "pipe", file_status::replace, file_access::direct, file_form::unformatted,
+                    file_action::readwrite, 8),
+            fio::err_not_regular);
+  EXPECT_NE(fio::last_message(53).find("Cannot open file '" + path("pipe") + "': Not a regular file"),
+            std::string::npos)
+      << fio::last_message(53);
+  EXPECT_TRUE(fs::is_fifo(path("pipe")));
+  fs::create_directory(path("folder"));
+  EXPECT_EQ(open_as(54, "folder", file_status::replace, file_access::sequential, file_form::formatted), EISDIR);
+  EXPECT_TRUE(fs::is_directory(path("folder")));
+
+  // A device: /dev/null takes a LOG as it is.
+  fio::open_spec null_log;
+  null_log.name = "/dev/null";
+  null_log.status = file_status::replace;
+  ASSERT_EQ(fio::open(55, null_log), 0);
+  ASSERT_EQ(fio::write_line(55, "discarded"), 0);
+  ASSERT_EQ(fio::close(55, true), 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(FioTest, ReadOnlyFileIsRefusedNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+  put_file(path("ro.txt"), "keep me\n");
+  fs::permissions(path("ro.txt"), fs::perms::owner_read);
+  EXPECT_EQ(open_as(51, "ro.txt", file_status::replace, file_access::sequential, file_form::formatted), EACCES);
+  EXPECT_EQ(file_bytes(path("ro.txt")), "keep me\n");
+}
+
+TEST_F(FioTest, LineReadsAreBounded) {
+  put_file(path("lines.txt"), "12345\n123456\r\n1234567\n" + std::string(3000, 'x'));
+  ASSERT_EQ(open_as(51, "lines.txt", file_status::old, file_access::sequential, file_form::formatted,
+                    file_action::read),
+            0);
+  std::string line;
+  ASSERT_EQ(fio::read_line(51, line, 6), 0);
+  EXPECT_EQ(line, "12345");
+  ASSERT_EQ(fio::read_line(51, line, 6), 0);  // the carriage return does not count
+  EXPECT_EQ(line, "123456");
+  EXPECT_EQ(fio::read_line(51, line, 6), fio::err_line_too_long);
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(fio::last_message(51), "Line longer than 6 characters in file '" + path("lines.txt") + "'");
+  // The unit stays at the start of the long line: a wider reader takes it.
+  ASSERT_EQ(fio::read_line(51, line, 7), 0);
+  EXPECT_EQ(line, "1234567");
+  // A last line without a newline is bounded too.
+  EXPECT_EQ(fio::read_line(51, line, 2999), fio::err_line_too_long);
+  ASSERT_EQ(fio::read_line(51, line, 3000), 0);
+  EXPECT_EQ(line.size(), 3000u);
+  EXPECT_EQ(fio::read_line(51, line, 3000), fio::iostat_end);
+}
+
+TEST_F(FioTest, EndlessLineEndsAtTheBound) {
+  fio::open_spec zero;
+  zero.name = "/dev/zero";
+  zero.status = file_status::old;
+  zero.action = file_action::read;
+  ASSERT_EQ(fio::open(51, zero), 0);
+  std::string line;
+  EXPECT_EQ(fio::read_line(51, line, 4096), fio::err_line_too_long);
+  EXPECT_EQ(fio::skip_record(51), fio::err_line_too_long);
+  EXPECT_LE(line.capacity(), std::size_t{1} << 16);
 }
 
 TEST_F(FioTest, ScratchFilesLeaveNothingBehind) {

@@ -38,7 +38,7 @@ void open_plain(const std::string& path, fio::file_access access, bool fresh) {
 
 std::vector<std::byte> text_bytes(std::string_view s) {
   std::vector<std::byte> b(s.size());
-  std::memcpy(b.data(), s.data(), s.size());
+  if (!s.empty()) std::memcpy(b.data(), s.data(), s.size());  // an empty vector's data() may be null
   return b;
 }
 

@@ -67,7 +67,7 @@ bytes block(std::string_view fill, std::int32_t krec, std::int32_t total, std::i
 
 bytes text_bytes(std::string_view s) {
   bytes b(s.size());
-  if (!s.empty()) std::memcpy(b.data(), s.data(), s.size());
+  if (!s.empty()) std::memcpy(b.data(), s.data(), s.size());  // an empty vector's data() may be null
   return b;
 }
 

@@ -123,7 +123,7 @@ TEST_F(FileOpenTest, OpseqStatusesRoundTrip) {
         EXPECT_EQ(line, "first");
       }
     } else {
-      EXPECT_EQ(file_bytes(name), "") << what;  // the test record is gone
+      EXPECT_EQ(fio::file_size(unit), 0) << what;  // the test record is gone
     }
     const std::string payload = "xy";
     const auto bytes = std::as_bytes(std::span<const char>(payload.data(), payload.size()));
@@ -200,6 +200,10 @@ TEST_F(FileOpenTest, NewFileReplacesOneOpenOnAnotherUnit) {
   const opened p = run_opseq(third, other, "new", "formatted");
   EXPECT_TRUE(p.openok);
   EXPECT_EQ(p.run.out, "");
+  // The old contents stay on disk until the new file is closed.
+  EXPECT_EQ(fio::file_size(third), 0);
+  EXPECT_EQ(file_bytes(other), "old");
+  ASSERT_EQ(fio::close(third), 0);
   EXPECT_EQ(file_bytes(other), "");
 }
 

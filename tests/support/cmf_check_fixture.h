@@ -21,7 +21,7 @@ inline void set_cmf_lines(const std::vector<std::string>& lines) {
   const auto n = static_cast<std::int32_t>(lines.size());
   krcm::kralcmfl(n, errmes);
   auto& cm = krcm::vars();
-  for (std::size_t i = 0; i < lines.size(); ++i) (*cm.cmflines)[i] = krcm::cmf_line(lines[i]);
+  for (const std::string& line : lines) cm.cmflines->push_back(line);
   cm.numcmflines = n;
 }
 

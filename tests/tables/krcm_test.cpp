@@ -130,17 +130,28 @@ TEST_F(KrcmTest, CommandFileLinesAreReplacedOnEachCall) {
   krcm::krcm_state& s = krcm::vars();
   ASSERT_TRUE(s.cmflines);
   EXPECT_EQ(s.dimcmflines, 4);
-  ASSERT_EQ(s.cmflines->size(), 4u);
-  EXPECT_EQ((*s.cmflines)[3].view().size(), static_cast<std::size_t>(krcm::rdwid));
-  (*s.cmflines)[0] = "file data = <p1>.har ;";
-  s.numcmflines = 1;
+  EXPECT_TRUE(s.cmflines->empty());
+  ASSERT_TRUE(s.cmflines->push_back("file data = <p1>.har ;   "));
+  ASSERT_TRUE(s.cmflines->push_back(""));
+  ASSERT_TRUE(s.cmflines->push_back(std::string(600, 'x')));
+  s.numcmflines = 3;
+  ASSERT_EQ(s.cmflines->size(), 3u);
+  EXPECT_EQ((*s.cmflines)[0], "file data = <p1>.har ;");  // trailing blanks are not kept
+  EXPECT_EQ((*s.cmflines)[1], "");
+  EXPECT_EQ((*s.cmflines)[2], std::string(krcm::rdwid, 'x'));  // cut to the reading width
 
   krcm::kralcmfl(2, st_);
   EXPECT_EQ(s.dimcmflines, 2);
-  ASSERT_EQ(s.cmflines->size(), 2u);
-  EXPECT_TRUE((*s.cmflines)[0].blank());
-  EXPECT_EQ(s.numcmflines, 1);  // the caller keeps the count
+  EXPECT_TRUE(s.cmflines->empty());
+  EXPECT_EQ(s.numcmflines, 3);  // the caller keeps the count
   EXPECT_EQ(s.ncm, 0);
+}
+
+TEST_F(KrcmTest, NegativeLineCountIsAnAllocationFailure) {
+  const auto out = run_captured([&] { krcm::kralcmfl(-1, st_); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_FALSE(krcm::vars().cmflines.has_value());
+  EXPECT_NE(out.out.find("5014"), std::string::npos) << out.out;
 }
 
 }  // namespace

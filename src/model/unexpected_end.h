@@ -1,0 +1,15 @@
+// The end of a run after an exception that no routine handled (no memory, a
+// failure inside a library): the run ends as an internal program error.
+#pragma once
+
+#include <string_view>
+
+namespace trov {
+
+// Ends the run through the fatal stop as an internal program error (its
+// banner, the status naming what failed, the run's files closed and the LOG
+// finished as on any fatal stop) and gives the exit status, 4. When even
+// that end fails, the open files are closed as they stand and 4 is given.
+int end_after_exception(std::string_view what);
+
+}  // namespace trov
