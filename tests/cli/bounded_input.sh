@@ -7,8 +7,12 @@
 source "$(dirname "$0")/lib/common.bash"
 files() { (cd "$1" && ls -A | tr '\n' ' '); }
 # Memory is limited where the sanitizers do not need the address space.
+# One thread each for OpenMP and OpenBLAS: under the limit their thread stacks
+# cannot all be had, and a thread library that fails to start its threads
+# ends the process in a way that can hang.
 limited() {
-  if ldd "$trov" 2>/dev/null | grep -q libasan; then "$@"; else (ulimit -v 1000000 && "$@"); fi
+  if ldd "$trov" 2>/dev/null | grep -q libasan; then "$@"; else
+    (ulimit -v 1000000 && OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 "$@"); fi
 }
 
 # ---- the Command file /dev/zero: one endless line ----------------------------------
