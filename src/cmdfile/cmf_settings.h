@@ -5,7 +5,6 @@
 // read them under the names they know:
 //   qgsim_kr, m_ma50flo  which LU path the run takes and its parameters;
 //   qgmkow, qg48or       Markowitz pivots and the published MA48 routines;
-//   qgmemwf              memory sharing of coefficients and nonzeros;
 //   newtr, newtrptlog,   the Newton threshold, when Newton errors are
 //   newtl                reported, and the Newton answers of the run;
 //   qgincf               the value new coefficients are filled with;
@@ -35,9 +34,6 @@ struct cmf_settings_state {
   // qgmkow, qg48or
   bool markowitzpivots = false;  // select Markowitz pivots in MA48
   bool use48orig = false;        // the MA48 routines in their published form
-  // qgmemwf
-  bool csshm = false;  // coefficients share memory
-  bool nzshm = false;  // the nonzeros share memory
   // newtr, newtrptlog
   float nwtres = 0.0f;  // report only Newton residuals above this
   bool rnwterrinit = true;

@@ -19,6 +19,7 @@
 #include "tables/qgbas1.h"
 #include "tables/qgchel.h"
 #include "tables/qgclospluszeros.h"
+#include "tables/memory_sharing.h"
 #include "tables/qgrun1.h"
 
 namespace general_statements_detail {
@@ -235,7 +236,7 @@ bool share_memory_step(context& c) {
   }
   if (c.caller == "mv" && !c.offer_csshm) return stop_with(c, "E-OFFER_CSSHM problem in MOVRIK", prog_err_id);
   if (!yes) return true;
-  auto& s = settings();
+  auto& s = qgmemwf::vars();
   if (c.offer_csshm && !no_coeff) {
     s.csshm = true;
     say(" [Sharing memory.]");
@@ -294,7 +295,7 @@ bool own_lu_after(context& /*c*/, bool /*present*/) {
     say(" Harwell paramter for reuse is set to " + real(s.lu_reuse_u));
     say("  ");
   }
-  s.nzshm = false;
+  qgmemwf::vars().nzshm = false;
   return true;
 }
 
@@ -591,7 +592,7 @@ const row table[] = {
      },
      .when = older_lu,
      .after = [](context&, bool present) {
-       if (!present && settings().nzshm) {
+       if (!present && qgmemwf::vars().nzshm) {
          krbas1::vars().compressma48a = "yes";
          say("(Will do compressions in MA48A since are sharing memory.)");
        }
@@ -607,7 +608,7 @@ const row table[] = {
      },
      .when = older_lu,
      .after = [](context&, bool present) {
-       if (!present && settings().nzshm) {
+       if (!present && qgmemwf::vars().nzshm) {
          krbas1::vars().increasemmnzratema48 = "medium";
          say("(Will increase MMNZ at a medium rate in MA48 since are sharing memory.)");
        }

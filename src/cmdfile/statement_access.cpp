@@ -384,8 +384,13 @@ void cmpsoc(std::string_view keywd, std::int32_t wrdno, std::string_view opts, b
                        dq, std::string(keywd), dq, ".");
   krmanref::manreftt("krd3.18", "[See KRD-3 for allowed options for this statement.]", errmes);
   krmanref::manreftt("krd3.14", "[See chapter 14 of KRD-3]", errmes);
-  termination::status_stop(tag_cmpsoc, "E-Unexpected option " + w + " in Command file statement",
-            termination::user_err_id, errmes);
+  // The status line holds the word only as far as it fits in the status text:
+  // a longer word is cut and ends in "..", so that the end of the line stays.
+  const std::string head = "E-Unexpected option ";
+  const std::string tail = " in Command file statement";
+  const std::size_t room = termination::status_width - head.size() - tail.size();
+  const std::string shown = w.size() <= room ? w : w.substr(0, room - 2) + "..";
+  termination::status_stop(tag_cmpsoc, head + shown + tail, termination::user_err_id, errmes);
 }
 
 void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string_view nmes,

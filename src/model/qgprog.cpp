@@ -72,6 +72,9 @@ struct run_switches {
   bool tnas = false;
   bool usenwt = false;
   bool suvfi = false;
+  // Settled once the model's tables are read: do the final updates, echo all activity.
+  bool doud = false;
+  bool echall = false;
   // Handed to the general Command-file statements (qgopcf) with these start
   // values; the command-line words that would set the last six are not read
   // by this program yet.
@@ -198,7 +201,8 @@ void open_auxiliary_files(const run_switches& sw, termination::status_ref status
   aux_open::qgipnv("qg", fixed_text::pad(banner, 70), u.axtun, informative, status);
 }
 
-void read_auxiliary_files(const extra_statement_counts& extra, termination::status_ref status) {
+void read_auxiliary_files(run_switches& sw, const extra_statement_counts& extra,
+                          termination::status_ref status) {
   auto& u = qgun1::vars();
   axs_header::counts counts;
   bool pgdocp = true;
@@ -233,6 +237,11 @@ void read_auxiliary_files(const extra_statement_counts& extra, termination::stat
   std::int32_t numucs = 0;
   axt_tables::qgrxt1(u.axtun, "qg", counts, datext, numucs, status);
   if (counts.pgdoeq || counts.pgdost) axt_tables::qgrxt2(u.axtun, "qg", counts, status);
+  // What this run really does, from the model and the switches chosen.
+  qgpop(counts.pgdoeq, counts.pgdods, counts.pgdowr, counts.pgdsim, counts.pgdoud, counts.pgdoas, pgdocp, sw.tneq,
+        sw.tnds, sw.tnwr, sw.tnsm, sw.tnud, sw.ceaa, sw.doud, sw.echall, sw.svef, sw.tnas, counts.numds,
+        counts.numdso, counts.ndspg, counts.numwr, counts.numwro, counts.nwrpg, counts.numas, counts.numaso,
+        counts.naspg, counts.numtr, status);
 }
 
 }  // namespace
@@ -263,7 +272,7 @@ void qgprog() {
     cmf_settings::vars().nwtopt = true;
   }
   general_statements(sw, status);
-  read_auxiliary_files(extra, status);
+  read_auxiliary_files(sw, extra, status);
 
   // The end of the input phase ends the temporary LOG file unless a LOG file
   // took its place or the KLG option keeps it.

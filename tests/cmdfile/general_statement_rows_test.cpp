@@ -15,6 +15,7 @@
 #include "cmdfile/cmf_settings.h"
 #include "support/qgopcf_fixture.h"
 #include "tables/qgbas1.h"
+#include "tables/memory_sharing.h"
 #include "tables/qgchel.h"
 #include "tables/qgrun1.h"
 
@@ -436,7 +437,7 @@ TEST_F(GeneralStatementRowsTest, OwnLuPathByDefaultWithItsParameterBlock) {
   EXPECT_FLOAT_EQ(cs().lu_reuse_u, 0.5f);
   EXPECT_FLOAT_EQ(cs().lu_eps_col, 0.05f);
   EXPECT_TRUE(args.use48) << "M28 is not read on the own path";
-  EXPECT_FALSE(cs().nzshm);
+  EXPECT_FALSE(qgmemwf::vars().nzshm);
 
   fresh();
   passes({"KRLUOptimize = yes ;"}, {"(Performing no simulations but optimize the LU parameters.)"});
@@ -461,7 +462,7 @@ TEST_F(GeneralStatementRowsTest, OlderLuPathWithMemorySharing) {
           "(Will do compressions in MA48A since are sharing memory.)",
           "(Will increase MMNZ at a medium rate in MA48 since are sharing memory.)"});
   EXPECT_FALSE(cs().usekrlu);
-  EXPECT_TRUE(cs().csshm && cs().nzshm);
+  EXPECT_TRUE(qgmemwf::vars().csshm && qgmemwf::vars().nzshm);
   EXPECT_EQ(krbas1::vars().compressma48a.view(), "yes");
   EXPECT_EQ(krbas1::vars().increasemmnzratema48.view(), "medium  ");
   EXPECT_FALSE(contains(out_, "Search depth"));
@@ -470,8 +471,8 @@ TEST_F(GeneralStatementRowsTest, OlderLuPathWithMemorySharing) {
   args.offer_csshm = true;
   passes({"KoramelLU = no ;", "share_memory = yes ;", "share_memory no_coeff ;", "ma48 compress = few ;"},
          {" [Sharing memory, but coefficients do not.]", "(Will do only a FEW compressions in MA48A.)"});
-  EXPECT_FALSE(cs().csshm);
-  EXPECT_TRUE(cs().nzshm);
+  EXPECT_FALSE(qgmemwf::vars().csshm);
+  EXPECT_TRUE(qgmemwf::vars().nzshm);
   EXPECT_EQ(krbas1::vars().compressma48a.view(), "few");
 
   fresh();
@@ -479,7 +480,7 @@ TEST_F(GeneralStatementRowsTest, OlderLuPathWithMemorySharing) {
           "ma48 use_original = yes ;", "ma48 increase_mmnz = slow ;"},
          {"(Using MA28 routines (rather than MA48).)", "(Will select Markowitz pivots in MA48.)",
           "(Will use original version of MA48 routines.)", "(Will increase MMNZ slowly in MA48.)"});
-  EXPECT_FALSE(cs().nzshm) << "'y' is not the whole word yes";
+  EXPECT_FALSE(qgmemwf::vars().nzshm) << "'y' is not the whole word yes";
   EXPECT_FALSE(args.use48);
   EXPECT_TRUE(cs().markowitzpivots && cs().use48orig);
   EXPECT_EQ(krbas1::vars().compressma48a.view(), "no ");

@@ -488,6 +488,39 @@ TEST_F(StatementAccessTest, OptionWordWithNoLetterStops) {
   EXPECT_EQ(lines[static_cast<std::size_t>(at + 1)], "    statement beginning \"cpu\".");
 }
 
+TEST_F(StatementAccessTest, LongOptionWordIsCutToFitTheStatusLine) {
+  struct row {
+    std::string word;
+    std::string status;
+  };
+  // 24 characters fit exactly; one more is cut to 22 and "..".
+  const std::vector<row> rows = {
+      {"zbcdefghijklmnopqrstuvwx", "E-Unexpected option zbcdefghijklmnopqrstuvwx in Command file statement"},
+      {"zbcdefghijklmnopqrstuvwxy", "E-Unexpected option zbcdefghijklmnopqrstuv.. in Command file statement"},
+      {std::string(60, 'q'), "E-Unexpected option " + std::string(22, 'q') + ".. in Command file statement"},
+  };
+  for (const auto& r : rows) {
+    reset_run_state();
+    fill_cmf_store({"cpu = " + r.word + " ;"});
+    errmes.assign(70, ' ');
+    bool found = false;
+    char value = '?';
+    const auto res = run_captured([&] {
+      cmpsoc("cpu", 3, "nai", found, value, mmcmch(), cmch(), mmcm(), cmst(), cmen(), ncm(), errmes);
+    });
+    EXPECT_TRUE(res.stopped);
+    EXPECT_EQ(trim(errmes), r.status) << r.word;
+    EXPECT_LE(trim(errmes).size(), termination::status_width);
+    // The full word is still shown in the message.
+    EXPECT_NE(res.out.find("\"" + r.word + "\""), std::string::npos) << res.out;
+    for (const auto& line : out_lines(res.out)) {
+      if (line.find("E-Unexpected option") != std::string::npos) {
+        EXPECT_NE(line.find("in Command file statement"), std::string::npos) << line;
+      }
+    }
+  }
+}
+
 // ---- Yes/no answers ---------------------------------------------------------------------
 
 TEST_F(StatementAccessTest, YesNoAnswersSetTheSwitchAndConfirm) {
