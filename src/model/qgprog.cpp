@@ -23,6 +23,8 @@
 #include "startup/file_close.h"
 #include "startup/log_files.h"
 #include "startup/program_start.h"
+#include "tables/complementarity_table.h"
+#include "tables/condensed_tables.h"
 #include "tables/krcm.h"
 #include "tables/mvinc1.h"
 #include "tables/qgbas1.h"
@@ -31,6 +33,10 @@
 #include "tables/qglg1.h"
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/table_sizes.h"
+#include "tables/table_store.h"
+#include "tables/qbqgcom1.h"
 
 namespace trov {
 namespace {
@@ -184,6 +190,73 @@ void count_extra_statements(const run_switches& sw, extra_statement_counts& n, t
          n.nexds, n.nexig, n.nextr, qgdebg::mmdebg, qgdebg::vars().debg, status);
 }
 
+// The model tables, allocated in this order with the counts of the Auxiliary
+// Statement file, the extra statements of the Command file and the fixed
+// reserves for what those statements add.
+void allocate_model_tables(const axs_header::counts& c, const extra_statement_counts& n,
+                           termination::status_ref status) {
+  table_sizes::model_counts mc;
+  mc.numig = c.numig;
+  mc.numfm = c.numfm;
+  mc.tcsrig = c.tcsrig;
+  mc.numst = c.numst;
+  mc.numss = c.numss;
+  mc.numcs = c.numcs;
+  mc.ncsstn = c.ncsstn;
+  mc.numwr = c.numwr;
+  mc.numtr = c.numtr;
+  mc.numrd = c.numrd;
+  mc.numds = c.numds;
+  mc.numfl = c.numfl;
+  mc.nexig = n.nexig;
+  mc.nexst = n.nexst;
+  mc.nexss = n.nexss;
+  mc.nexwr = n.nexwr;
+  mc.nexds = n.nexds;
+  mc.nextr = n.nextr;
+  mc.nexfl = n.nexfl;
+  mc.numvc = c.numvc;
+  mc.numeq = c.numeq;
+  mc.neqstn = c.neqstn;
+  mc.mxmvstr = c.mxmvstr;
+  mc.does_equations = c.pgdoeq;
+  table_sizes::table_maxima m;
+  if (!table_sizes::compute(mc, m, status)) return;
+  const auto at_least_1 = [](std::int32_t k) { return k < 1 ? 1 : k; };
+  // The interpreter's string constants and work string.
+  qbqgcom1::allmvchconst(status);
+  qbqgcom1::allmvstr(m.strings, status);
+  mvinc1::allcmv(at_least_1(c.tcsmvc), status);
+  qbqgcom1::allig(m.statements, status);
+  qbqgcom1::allfm(m.formulas, status);
+  std::int32_t nin = at_least_1(c.numin);
+  mvinc5::allin(nin, status);
+  qbqgcom1::allrig(m.csrig, status);
+  qbqgcom1::allst("p", m.sets, status);
+  qgbas1::qgantermssetexp(qbqgcom1::vars().mmnst, status);
+  qgbas1::qganumsetsingleton(qbqgcom1::vars().mmnst, status);
+  qbqgcom1::allss("p", m.subsets, status);
+  qbqgcom1::allcs(m.coefficients, status);
+  table_store::allocate_one<std::int32_t>("QGPROG", qbqgcom1::vars().cspos, qbqgcom1::vars().mmncs, status);
+  mvinc1::allcss(m.csstn, status);
+  qbqgcom1::qgalwr(m.writes, status);
+  qbqgcom1::alltr(m.transfers, status);
+  qbqgcom1::qgalrd(m.reads, status);
+  qbqgcom1::qgalds(m.displays, status);
+  qbqgcom1::allfl(m.files, status);
+  const bool eq = c.pgdoeq;
+  qbqgcom1::allvc(m.variables, status);
+  mvinc1::allvcs(eq ? at_least_1(c.nvcstn) : 1, status);
+  qbqgcom1::alleq(m.equations, status);
+  qbqgcom1::alleqs(m.eqstn, status);
+  mvinc1::alloccinfo(eq ? at_least_1(c.topeqoccinfo) : 1, eq ? at_least_1(c.topvcoccinfo) : 1, status);
+  mvinc1::allcvc(eq ? at_least_1(c.numcvc) : 1, status);
+  mvinc1::allbvc(eq ? at_least_1(c.numbvc) : 1, status);
+  mvinc1::allcvs(c.pgdsim ? at_least_1(c.xcvcsn) : 1, status);
+  mvinc1::allbvs(c.pgdsim ? at_least_1(c.xbvcsn) : 1, status);
+  mvcomp::qgalcp("p", at_least_1(c.numcp), status);
+}
+
 // The Auxiliary files beside the program: opened, their header sections read,
 // checked against this program, and the model tables read from them.
 // Opens the Auxiliary files before the general Command-file statements are
@@ -197,11 +270,12 @@ void open_auxiliary_files(const run_switches& sw, termination::status_ref status
   aux_open::qgipnv("qg", fixed_text::pad(banner, 70), u.axtun, informative, status);
 }
 
-void read_auxiliary_files(termination::status_ref status) {
+void read_auxiliary_files(const extra_statement_counts& extra, termination::status_ref status) {
   auto& u = qgun1::vars();
   axs_header::counts counts;
   bool pgdocp = true;
   axs_header::qgraxs(u.axsun, axs_header::required_version, counts, pgdocp, status);
+  allocate_model_tables(counts, extra, status);
   aux_open::qgcgrn(u.axtun, status);
   std::string datext(40, ' ');
   aux_open::qgcaxd("qg", counts.datexs, datext, u.axtun, datepg, status);
@@ -238,7 +312,7 @@ void qgprog() {
     cmf_settings::vars().nwtopt = true;
   }
   general_statements(sw, status);
-  read_auxiliary_files(status);
+  read_auxiliary_files(extra, status);
 
   // The end of the input phase ends the temporary LOG file unless a LOG file
   // took its place or the KLG option keeps it.
