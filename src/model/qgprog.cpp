@@ -16,6 +16,7 @@
 #include "cmdfile/extra_counts.h"
 #include "cmdfile/options_dialogue.h"
 #include "cmdfile/qgrcmf.h"
+#include "model/storage_hooks.h"
 #include "runfiles/aux_open.h"
 #include "runfiles/axs_header.h"
 #include "runfiles/axt_tables.h"
@@ -291,6 +292,8 @@ void qgprog() {
   kr_callinfo::callinfo_push(qgprog_tag);
   // No run file is open or to be kept before the run starts.
   qgipfl();
+  // The library reaches the model's storage through its hook table.
+  model_storage::install_hooks();
 
   std::string status(termination::status_width, ' ');
   auto& cl = krbas1::vars();

@@ -226,8 +226,15 @@ void free_group(std::vector<array_slot>& slots, std::int32_t lo, std::int32_t hi
 }  // namespace
 
 void install_hooks() {
-  // The library's routines that reach the model's values are not part of the
-  // program yet; the hook table gets the storage hooks once they are.
+  auto& h = tables_hooks::hooks();
+  h.qgctp = model_hooks::qgctp;
+  h.qgvtp = model_hooks::qgvtp;
+  h.qgutp = model_hooks::qgutp;
+  h.qgal1cv2 = model_hooks::qgal1cv2;
+  h.qgda1c = model_hooks::qgda1c;
+  h.qbsstp = model_hooks::qbsstp;
+  h.qbsssp = model_hooks::qbsssp;
+  h.qbscsp = model_hooks::qbscsp;
 }
 
 }  // namespace model_storage

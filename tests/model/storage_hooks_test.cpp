@@ -16,6 +16,7 @@
 #include "support/stop_capture.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
+#include "tables/tables_hooks.h"
 
 namespace {
 
@@ -318,6 +319,17 @@ TEST_F(ModelStorage, ReleaseFollowsTheAllocationFlag) {
   EXPECT_FALSE(coefficient_slot(3)->twin_allocated);
   EXPECT_FALSE(table_store::at(q.csisallocated, 3));
   EXPECT_EQ(status, std::string(70, ' '));
+}
+
+TEST_F(ModelStorage, TheLibraryReachesTheStorageThroughItsHookTable) {
+  install_hooks();
+  auto& h = tables_hooks::hooks();
+  h.qgal1cv2(true, true, 9, status);
+  EXPECT_TRUE(coefficient_slot(9)->allocated);
+  h.qgctp(9, r, d, i, c, status);
+  EXPECT_EQ(r.prvalues2.data(), coefficient_slot(9)->real_values.data());
+  h.qgda1c(9, status);
+  EXPECT_FALSE(coefficient_slot(9)->allocated);
 }
 
 TEST_F(ModelStorage, PostSimFlags) {
