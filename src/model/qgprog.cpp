@@ -16,6 +16,7 @@
 #include "cmdfile/extra_counts.h"
 #include "cmdfile/options_dialogue.h"
 #include "cmdfile/qgrcmf.h"
+#include "model/storage_hooks.h"
 #include "runfiles/aux_open.h"
 #include "runfiles/axs_header.h"
 #include "runfiles/axt_tables.h"
@@ -23,15 +24,20 @@
 #include "startup/file_close.h"
 #include "startup/log_files.h"
 #include "startup/program_start.h"
+#include "tables/complementarity_table.h"
+#include "tables/condensed_tables.h"
 #include "tables/krcm.h"
 #include "tables/mvinc1.h"
 #include "tables/qgbas1.h"
 #include "tables/qgdspi.h"
 #include "tables/qgdspl.h"
 #include "tables/qglg1.h"
-#include "tables/table_sizes.h"
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/table_sizes.h"
+#include "tables/table_store.h"
+#include "tables/qbqgcom1.h"
 
 namespace trov {
 namespace {
@@ -188,6 +194,73 @@ void count_extra_statements(const run_switches& sw, extra_statement_counts& n, t
          n.nexds, n.nexig, n.nextr, qgdebg::mmdebg, qgdebg::vars().debg, status);
 }
 
+// The model tables, allocated in this order with the counts of the Auxiliary
+// Statement file, the extra statements of the Command file and the fixed
+// reserves for what those statements add.
+void allocate_model_tables(const axs_header::counts& c, const extra_statement_counts& n,
+                           termination::status_ref status) {
+  table_sizes::model_counts mc;
+  mc.numig = c.numig;
+  mc.numfm = c.numfm;
+  mc.tcsrig = c.tcsrig;
+  mc.numst = c.numst;
+  mc.numss = c.numss;
+  mc.numcs = c.numcs;
+  mc.ncsstn = c.ncsstn;
+  mc.numwr = c.numwr;
+  mc.numtr = c.numtr;
+  mc.numrd = c.numrd;
+  mc.numds = c.numds;
+  mc.numfl = c.numfl;
+  mc.nexig = n.nexig;
+  mc.nexst = n.nexst;
+  mc.nexss = n.nexss;
+  mc.nexwr = n.nexwr;
+  mc.nexds = n.nexds;
+  mc.nextr = n.nextr;
+  mc.nexfl = n.nexfl;
+  mc.numvc = c.numvc;
+  mc.numeq = c.numeq;
+  mc.neqstn = c.neqstn;
+  mc.mxmvstr = c.mxmvstr;
+  mc.does_equations = c.pgdoeq;
+  table_sizes::table_maxima m;
+  if (!table_sizes::compute(mc, m, status)) return;
+  const auto at_least_1 = [](std::int32_t k) { return k < 1 ? 1 : k; };
+  // The interpreter's string constants and work string.
+  qbqgcom1::allmvchconst(status);
+  qbqgcom1::allmvstr(m.strings, status);
+  mvinc1::allcmv(at_least_1(c.tcsmvc), status);
+  qbqgcom1::allig(m.statements, status);
+  qbqgcom1::allfm(m.formulas, status);
+  std::int32_t nin = at_least_1(c.numin);
+  mvinc5::allin(nin, status);
+  qbqgcom1::allrig(m.csrig, status);
+  qbqgcom1::allst("p", m.sets, status);
+  qgbas1::qgantermssetexp(qbqgcom1::vars().mmnst, status);
+  qgbas1::qganumsetsingleton(qbqgcom1::vars().mmnst, status);
+  qbqgcom1::allss("p", m.subsets, status);
+  qbqgcom1::allcs(m.coefficients, status);
+  table_store::allocate_one<std::int32_t>("QGPROG", qbqgcom1::vars().cspos, qbqgcom1::vars().mmncs, status);
+  mvinc1::allcss(m.csstn, status);
+  qbqgcom1::qgalwr(m.writes, status);
+  qbqgcom1::alltr(m.transfers, status);
+  qbqgcom1::qgalrd(m.reads, status);
+  qbqgcom1::qgalds(m.displays, status);
+  qbqgcom1::allfl(m.files, status);
+  const bool eq = c.pgdoeq;
+  qbqgcom1::allvc(m.variables, status);
+  mvinc1::allvcs(eq ? at_least_1(c.nvcstn) : 1, status);
+  qbqgcom1::alleq(m.equations, status);
+  qbqgcom1::alleqs(m.eqstn, status);
+  mvinc1::alloccinfo(eq ? at_least_1(c.topeqoccinfo) : 1, eq ? at_least_1(c.topvcoccinfo) : 1, status);
+  mvinc1::allcvc(eq ? at_least_1(c.numcvc) : 1, status);
+  mvinc1::allbvc(eq ? at_least_1(c.numbvc) : 1, status);
+  mvinc1::allcvs(c.pgdsim ? at_least_1(c.xcvcsn) : 1, status);
+  mvinc1::allbvs(c.pgdsim ? at_least_1(c.xbvcsn) : 1, status);
+  mvcomp::qgalcp("p", at_least_1(c.numcp), status);
+}
+
 // The Auxiliary files beside the program: opened, their header sections read,
 // checked against this program, and the model tables read from them.
 // They are opened before the general Command-file statements are interpreted
@@ -207,33 +280,10 @@ void read_auxiliary_files(run_switches& sw, const extra_statement_counts& extra,
   axs_header::counts counts;
   bool pgdocp = true;
   axs_header::qgraxs(u.axsun, axs_header::required_version, counts, pgdocp, status);
+  allocate_model_tables(counts, extra, status);
   aux_open::qgcgrn(u.axtun, status);
   std::string datext(40, ' ');
   aux_open::qgcaxd("qg", counts.datexs, datext, u.axtun, datepg, status);
-  // The model tables, sized by the model's counts and the Command file's
-  // extra statements.
-  table_sizes::model_counts mc;
-  mc.numig = counts.numig;
-  mc.numfm = counts.numfm;
-  mc.tcsrig = counts.tcsrig;
-  mc.numst = counts.numst;
-  mc.numss = counts.numss;
-  mc.numcs = counts.numcs;
-  mc.ncsstn = counts.ncsstn;
-  mc.numwr = counts.numwr;
-  mc.numtr = counts.numtr;
-  mc.numrd = counts.numrd;
-  mc.numds = counts.numds;
-  mc.numfl = counts.numfl;
-  mc.nexig = extra.nexig;
-  mc.nexst = extra.nexst;
-  mc.nexss = extra.nexss;
-  mc.nexwr = extra.nexwr;
-  mc.nexds = extra.nexds;
-  mc.nextr = extra.nextr;
-  mc.nexfl = extra.nexfl;
-  table_sizes::table_maxima maxima;
-  if (table_sizes::compute(mc, maxima, status)) table_sizes::allocate(maxima, status);
   std::int32_t numucs = 0;
   axt_tables::qgrxt1(u.axtun, "qg", counts, datext, numucs, status);
   if (counts.pgdoeq || counts.pgdost) axt_tables::qgrxt2(u.axtun, "qg", counts, status);
@@ -251,6 +301,8 @@ void qgprog() {
   kr_callinfo::callinfo_push(qgprog_tag);
   // No run file is open or to be kept before the run starts.
   qgipfl();
+  // The library reaches the model's storage through its hook table.
+  model_storage::install_hooks();
 
   std::string status(termination::status_width, ' ');
   auto& cl = krbas1::vars();

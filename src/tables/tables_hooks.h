@@ -6,7 +6,9 @@
 #include <functional>
 #include <string_view>
 
+#include "base/krrun.h"
 #include "base/termination.h"
+#include "tables/qgbas1.h"
 
 namespace tables_hooks {
 
@@ -17,6 +19,20 @@ struct hooks_t {
   // The fill switch of new coefficient storage: true with the value to fill
   // with when new values are to be set (qgincf::incflg, qgincf::incfrl).
   std::function<bool(double& value)> initial_fill;
+
+  // The model's storage, reached by number (filled by the model's code):
+  // the values of a coefficient, of an update array and of a variable
+  // through the caller's pointer records; allocating (or filling again) and
+  // releasing one coefficient; the post-sim flags of a set, a subset
+  // declaration and a coefficient.
+  std::function<void(std::int32_t, qgbas1::tpcsvcrpointers&, qgbas1::tpcsvcdpointers&, qgbas1::tpcsvcipointers&,
+                     qgbas1::tpcscpointers&, termination::status_ref)>
+      qgctp, qgvtp;
+  std::function<void(std::int32_t, qgbas1::tpcsvcrpointers&, qgbas1::tpcsvcdpointers&, termination::status_ref)>
+      qgutp;
+  std::function<void(bool allocate, bool fill, std::int32_t, termination::status_ref)> qgal1cv2;
+  std::function<void(std::int32_t, termination::status_ref)> qgda1c;
+  std::function<void(std::int32_t, krrun::field_ref psimch, termination::status_ref)> qbsstp, qbsssp, qbscsp;
 };
 
 hooks_t& hooks();
