@@ -190,6 +190,9 @@ struct result {
   double analyse_factor = 0, refactor = 0, solve = 0;
   double fill = 0;
   double relres = 0;
+  // Empty when every call succeeded; otherwise the call that failed and the
+  // status it returned (the times after it are not measured).
+  std::string failed;
 };
 
 double residual(const coo& m, const std::vector<double>& x, const std::vector<double>& b) {
@@ -307,6 +310,35 @@ result run_klu(const coo& m, const std::vector<double>& b, int reps) {
   return res;
 }
 
+// The name of an UMFPACK status code (from the codes its header defines).
+std::string umfpack_status_name(int status) {
+  switch (status) {
+    case UMFPACK_WARNING_singular_matrix: return "singular matrix";
+    case UMFPACK_ERROR_out_of_memory: return "out of memory";
+    case UMFPACK_ERROR_invalid_Numeric_object: return "invalid Numeric object";
+    case UMFPACK_ERROR_invalid_Symbolic_object: return "invalid Symbolic object";
+    case UMFPACK_ERROR_argument_missing: return "argument missing";
+    case UMFPACK_ERROR_n_nonpositive: return "n nonpositive";
+    case UMFPACK_ERROR_invalid_matrix: return "invalid matrix";
+    case UMFPACK_ERROR_different_pattern: return "different pattern";
+    case UMFPACK_ERROR_invalid_system: return "invalid system";
+    case UMFPACK_ERROR_invalid_permutation: return "invalid permutation";
+    case UMFPACK_ERROR_internal_error: return "internal error";
+    case UMFPACK_ERROR_file_IO: return "file I/O";
+    case UMFPACK_ERROR_ordering_failed: return "ordering failed";
+    default: return "status";
+  }
+}
+
+// A negative status is an error (no object made); a singular matrix gives
+// status 1 and a solve whose result holds Inf or NaN. Both count as failed.
+bool umfpack_failed(result& res, const char* call, int status) {
+  if (status == UMFPACK_OK || (status > 0 && status != UMFPACK_WARNING_singular_matrix)) return false;
+  if (res.failed.empty())
+    res.failed = std::string(call) + " returned " + std::to_string(status) + " (" + umfpack_status_name(status) + ")";
+  return true;
+}
+
 result run_umfpack(const coo& m, const std::vector<double>& b, int reps) {
   result res;
   std::vector<int> ap, ai;
@@ -316,31 +348,42 @@ result run_umfpack(const coo& m, const std::vector<double>& b, int reps) {
   umfpack_di_defaults(control);
   void* sym = nullptr;
   void* num = nullptr;
+  int st_sym = UMFPACK_OK, st_num = UMFPACK_OK;
   res.analyse_factor = timed(
       [&]() {
         if (num) umfpack_di_free_numeric(&num);
         if (sym) umfpack_di_free_symbolic(&sym);
-        umfpack_di_symbolic(m.n, m.n, ap.data(), ai.data(), ax.data(), &sym, control, info);
-        umfpack_di_numeric(ap.data(), ai.data(), ax.data(), sym, &num, control, info);
+        st_sym = umfpack_di_symbolic(m.n, m.n, ap.data(), ai.data(), ax.data(), &sym, control, info);
+        st_num = st_sym < 0 ? st_sym : umfpack_di_numeric(ap.data(), ai.data(), ax.data(), sym, &num, control, info);
       },
       reps);
+  auto done = [&]() {
+    if (num) umfpack_di_free_numeric(&num);
+    if (sym) umfpack_di_free_symbolic(&sym);
+    return res;
+  };
+  if (umfpack_failed(res, "umfpack_di_symbolic", st_sym) || umfpack_failed(res, "umfpack_di_numeric", st_num))
+    return done();
   int lnz, unz, nr, nc, nzud;
-  umfpack_di_get_lunz(&lnz, &unz, &nr, &nc, &nzud, num);
+  if (umfpack_failed(res, "umfpack_di_get_lunz", umfpack_di_get_lunz(&lnz, &unz, &nr, &nc, &nzud, num))) return done();
   res.fill = static_cast<double>(lnz) + unz;
   res.refactor = timed(
       [&]() {
         umfpack_di_free_numeric(&num);
-        umfpack_di_numeric(ap.data(), ai.data(), ax.data(), sym, &num, control, info);
+        st_num = umfpack_di_numeric(ap.data(), ai.data(), ax.data(), sym, &num, control, info);
       },
       reps);
+  if (umfpack_failed(res, "umfpack_di_numeric (refactor)", st_num)) return done();
   std::vector<double> x(m.n);
+  int st_solve = UMFPACK_OK;
   res.solve = timed(
-      [&]() { umfpack_di_solve(UMFPACK_A, ap.data(), ai.data(), ax.data(), x.data(), b.data(), num, control, info); },
+      [&]() {
+        st_solve = umfpack_di_solve(UMFPACK_A, ap.data(), ai.data(), ax.data(), x.data(), b.data(), num, control, info);
+      },
       reps * 3);
+  if (umfpack_failed(res, "umfpack_di_solve", st_solve)) return done();
   res.relres = residual(m, x, b);
-  umfpack_di_free_numeric(&num);
-  umfpack_di_free_symbolic(&sym);
-  return res;
+  return done();
 }
 
 }  // namespace
@@ -374,11 +417,23 @@ int main(int argc, char** argv) {
     // dense row and column; it is left out there.
     result ru;
     if (m.a.size() < 2500000) ru = run_umfpack(m, b, reps);
-    std::printf("%-58s %9zu | %8.4f %8.4f %8.4f  | %8.4f %8.4f %8.4f  | %8.5f %8.5f %8.5f  | %8.0f %8.0f | %6.2f %6.2f %6.2f %6.2f  res %.1e\n",
+    // UMFPACK's columns: the time, or "skipped" / "failed" (with the failing
+    // call on the next line) where nothing was measured.
+    const bool umf_ran = m.a.size() < 2500000;
+    auto umf = [&](double t, const char* fmt) {
+      if (!umf_ran) return std::string("skipped");
+      if (!ru.failed.empty()) return std::string("failed");
+      char buf[32];
+      std::snprintf(buf, sizeof buf, fmt, t);
+      return std::string(buf);
+    };
+    std::printf("%-58s %9zu | %8.4f %8.4f %8s  | %8.4f %8.4f %8s  | %8.5f %8.5f %8s  | %8.0f %8.0f | %6.2f %6.2f %6.2f %6.2f  res %.1e\n",
                 (m.name + " n=" + std::to_string(m.n)).c_str(), m.a.size(), r48.analyse_factor, rk.analyse_factor,
-                ru.analyse_factor, r48.refactor, rk.refactor, ru.refactor, r48.solve, rk.solve, ru.solve, r48.fill,
-                rk.fill, r48.analyse_factor / rk.analyse_factor, r48.refactor / rk.refactor, r48.solve / rk.solve,
+                umf(ru.analyse_factor, "%8.4f").c_str(), r48.refactor, rk.refactor, umf(ru.refactor, "%8.4f").c_str(),
+                r48.solve, rk.solve, umf(ru.solve, "%8.5f").c_str(), r48.fill, rk.fill,
+                r48.analyse_factor / rk.analyse_factor, r48.refactor / rk.refactor, r48.solve / rk.solve,
                 r48.fill / rk.fill, r48.relres);
+    if (umf_ran && !ru.failed.empty()) std::printf("    UMFPACK failed: %s\n", ru.failed.c_str());
     std::fflush(stdout);
   }
   return 0;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 
+#include "base/kr_output.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "base/stop.h"
@@ -35,6 +36,8 @@ const bool registered = run_state::add_reset([] {
   termination::end_process(1);
 }
 }  // namespace
+
+void lu::out_t(const m_str::str& s) { kr_output::kr_to_out_1("t", 0, s); }
 
 lu::blas_one_thread::blas_one_thread() : saved_(openblas_get_num_threads()) {
   if (saved_ != 1) openblas_set_num_threads(1);

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/m_str.h"
+
 namespace lu {
 
 using i32 = std::int32_t;
@@ -30,6 +32,10 @@ struct v1 {
   v1 at(i64 k) const { return v1(p + (k - 1)); }
   T* ptr(i64 k) const { return p + (k - 1); }
 };
+
+// One message line to the terminal/LOG in output mode "t" (unit 0), the way
+// every message of the LU kernels is written.
+void out_t(const m_str::str& s);
 
 inline constexpr i64 int4_max = std::numeric_limits<i32>::max();
 

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "base/m_str.h"
 #include "lu/ma28_data.h"
 #include "lu/ma28_support.h"
 #include "lu/ma30.h"
+#include "lu/structural.h"
 
 using ma28_support::column;
 using ma28_support::iw;
@@ -24,209 +24,6 @@ namespace {
 
 std::string num(std::int32_t v) { return m_str::str_from_int(v).to_string(); }
 std::string real(float v) { return m_str::str_from_re(v).to_string(); }
-
-// Local forms of the three structural kernels this family needs (sort into
-// row order, maximum transversal, block triangular form), written to the
-// same interfaces as the package's own; they take spans with 1-based meaning.
-namespace structural {
-
-// Counting sort of the maxa triples (a, inum, jnum) by jnum: a and inum end
-// grouped by jnum (order within a group kept), jptr(j) the first position of
-// group j. jnum is left unchanged.
-void mc20a(std::int32_t nc, std::int32_t maxa, std::span<float> a_s, std::span<std::int32_t> inum_s,
-           std::span<std::int32_t> jptr_s, std::span<const std::int32_t> jnum_s) {
-  auto a = one(a_s);
-  auto inum = one(inum_s);
-  auto jptr = one(jptr_s);
-  std::vector<float> acopy(a_s.begin(), a_s.begin() + maxa);
-  std::vector<std::int32_t> icopy(inum_s.begin(), inum_s.begin() + maxa);
-  std::vector<std::int64_t> start(static_cast<std::size_t>(nc) + 2, 0);
-  for (std::int32_t j = 1; j <= nc; ++j) jptr[j] = 0;
-  for (std::int32_t k = 1; k <= maxa; ++k) ++jptr[jnum_s[static_cast<std::size_t>(k - 1)]];
-  start[1] = 1;
-  for (std::int32_t j = 1; j <= nc; ++j) start[static_cast<std::size_t>(j) + 1] = start[static_cast<std::size_t>(j)] + jptr[j];
-  for (std::int32_t j = 1; j <= nc; ++j) jptr[j] = static_cast<std::int32_t>(start[static_cast<std::size_t>(j)]);
-  for (std::int32_t k = 1; k <= maxa; ++k) {
-    const std::size_t j = static_cast<std::size_t>(jnum_s[static_cast<std::size_t>(k - 1)]);
-    const std::int64_t p = start[j]++;
-    a[p] = acopy[static_cast<std::size_t>(k - 1)];
-    inum[p] = icopy[static_cast<std::size_t>(k - 1)];
-  }
-}
-
-// Maximum transversal by depth-first search with look-ahead. The rows are
-// given by ip (starts) and lenr; iperm(i) returns the row placed in position
-// i; numnz the number of entries put on the diagonal. iw is n by 4.
-void mc21a(std::int32_t n, std::span<const std::int32_t> icn_s, std::span<const std::int32_t> ip_s,
-           std::span<const std::int32_t> lenr_s, std::span<std::int32_t> iperm_s,
-           std::int32_t& numnz, std::span<std::int32_t> iw_s) {
-  auto icn = one(icn_s);
-  auto ip = one(ip_s);
-  auto lenr = one(lenr_s);
-  auto iperm = one(iperm_s);
-  auto pr = one(column(iw_s, n, 1));
-  auto arp = one(column(iw_s, n, 2));
-  auto cv = one(column(iw_s, n, 3));
-  auto out = one(column(iw_s, n, 4));
-  for (std::int32_t i = 1; i <= n; ++i) {
-    arp[i] = lenr[i] - 1;
-    cv[i] = 0;
-    iperm[i] = 0;
-  }
-  numnz = 0;
-  for (std::int32_t jord = 1; jord <= n; ++jord) {
-    std::int32_t j = jord;
-    pr[j] = -1;
-    std::int64_t found = 0;  // position of the free column found, 0 none
-    bool dead = false;
-    while (!found && !dead) {
-      // Look-ahead for an unassigned column in row j.
-      if (arp[j] >= 0) {
-        const std::int64_t in2 = static_cast<std::int64_t>(ip[j]) + lenr[j] - 1;
-        const std::int64_t in1 = in2 - arp[j];
-        for (std::int64_t ii = in1; ii <= in2; ++ii) {
-          if (iperm[icn[ii]] == 0) {
-            found = ii;
-            break;
-          }
-        }
-        if (found) break;
-        arp[j] = -1;
-      }
-      // Depth-first step, backtracking while the row has nothing left.
-      out[j] = lenr[j] - 1;
-      bool advanced = false;
-      while (!advanced) {
-        if (out[j] >= 0) {
-          const std::int64_t in2 = static_cast<std::int64_t>(ip[j]) + lenr[j] - 1;
-          const std::int64_t in1 = in2 - out[j];
-          for (std::int64_t ii = in1; ii <= in2; ++ii) {
-            const std::int32_t i = icn[ii];
-            if (cv[i] == jord) continue;
-            const std::int32_t j1 = j;
-            j = iperm[i];
-            cv[i] = jord;
-            pr[j] = j1;
-            out[j1] = static_cast<std::int32_t>(in2 - ii - 1);
-            advanced = true;
-            break;
-          }
-          if (advanced) break;
-          out[j] = -1;
-        }
-        j = pr[j];
-        if (j == -1) {
-          dead = true;
-          break;
-        }
-      }
-    }
-    if (dead) continue;
-    const std::int64_t in2 = static_cast<std::int64_t>(ip[j]) + lenr[j] - 1;
-    iperm[icn[found]] = j;
-    arp[j] = static_cast<std::int32_t>(in2 - found - 1);
-    ++numnz;
-    for (std::int32_t k = 1; k <= jord; ++k) {
-      j = pr[j];
-      if (j == -1) break;
-      const std::int64_t ii = static_cast<std::int64_t>(ip[j]) + lenr[j] - out[j] - 2;
-      iperm[icn[ii]] = j;
-    }
-  }
-  if (numnz == n) return;
-  // Unmatched columns in increasing order take the unmatched rows in order.
-  for (std::int32_t i = 1; i <= n; ++i) arp[i] = 0;
-  std::int32_t k = 0;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    if (iperm[i] != 0) {
-      arp[iperm[i]] = i;
-    } else {
-      out[++k] = i;
-    }
-  }
-  k = 0;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    if (arp[i] != 0) continue;
-    iperm[out[++k]] = i;
-  }
-}
-
-// Strongly connected components (Tarjan) of the graph of the rows: ior(k)
-// the node placed in position k, ib(b) the first position of block b, num
-// the number of blocks; the permuted matrix is block lower triangular. iw is
-// n by 3.
-void mc13d(std::int32_t n, std::span<const std::int32_t> icn_s, std::span<const std::int32_t> ip_s,
-           std::span<const std::int32_t> lenr_s, std::span<std::int32_t> ior_s,
-           std::span<std::int32_t> ib_s, std::int32_t& num, std::span<std::int32_t> iw_s) {
-  auto icn = one(icn_s);
-  auto ip = one(ip_s);
-  auto lenr = one(lenr_s);
-  auto arp = one(ior_s);
-  auto ib = one(ib_s);
-  auto lowl = one(column(iw_s, n, 1));
-  auto numb = one(column(iw_s, n, 2));
-  auto prev = one(column(iw_s, n, 3));
-  for (std::int32_t j = 1; j <= n; ++j) {
-    numb[j] = 0;
-    arp[j] = lenr[j] - 1;
-  }
-  num = 0;
-  std::int32_t icnt = 0;
-  for (std::int32_t isn = 1; isn <= n && icnt < n; ++isn) {
-    if (numb[isn] != 0) continue;
-    std::int32_t iv = isn;
-    std::int32_t ist = 1;
-    lowl[iv] = 1;
-    numb[iv] = 1;
-    ib[n] = iv;
-    for (std::int64_t dummy = 1; dummy <= 2LL * n - 1; ++dummy) {
-      bool pushed = false;
-      if (arp[iv] >= 0) {
-        const std::int64_t i2 = static_cast<std::int64_t>(ip[iv]) + lenr[iv] - 1;
-        const std::int64_t i1 = i2 - arp[iv];
-        for (std::int64_t ii = i1; ii <= i2; ++ii) {
-          const std::int32_t w = icn[ii];
-          if (numb[w] == 0) {
-            arp[iv] = static_cast<std::int32_t>(i2 - ii - 1);
-            prev[w] = iv;
-            iv = w;
-            ++ist;
-            lowl[iv] = ist;
-            numb[iv] = ist;
-            ib[n + 1 - ist] = iv;
-            pushed = true;
-            break;
-          }
-          lowl[iv] = std::min(lowl[iv], lowl[w]);
-        }
-        if (pushed) continue;
-        arp[iv] = -1;
-      }
-      if (lowl[iv] >= numb[iv]) {
-        // iv is the root of a block: pop it and the nodes above it.
-        ++num;
-        const std::int32_t ist1 = n + 1 - ist;
-        const std::int32_t lcnt = icnt + 1;
-        std::int32_t stp = ist1;
-        for (; stp <= n; ++stp) {
-          const std::int32_t w = ib[stp];
-          lowl[w] = n + 1;
-          numb[w] = ++icnt;
-          if (w == iv) break;
-        }
-        ist = n - stp;
-        ib[num] = lcnt;
-        if (ist == 0) break;
-      }
-      const std::int32_t w = iv;
-      iv = prev[iv];
-      lowl[iv] = std::min(lowl[iv], lowl[w]);
-    }
-  }
-  for (std::int32_t i = 1; i <= n; ++i) arp[numb[i]] = i;
-}
-
-}  // namespace structural
 
 // The 79-character line of the driver: the detail from column 37, the
 // prefix in the first 36 columns.
@@ -276,7 +73,8 @@ void mc23ax(std::int32_t n, std::span<std::int32_t> icn_s, std::span<float> a_s,
   idisp[0] = static_cast<std::int32_t>(idisp1);
 
   std::int32_t numnz = 0;
-  structural::mc21a(n, icn_s, start_s, lenr_s, ip_s, numnz, iw_s.subspan(0, 4 * static_cast<std::size_t>(n)));
+  mc21a(n, icn_s.data(), licn, start_s.data(), lenr_s.data(), ip_s.data(), numnz,
+        iw_s.subspan(0, 4 * static_cast<std::size_t>(n)).data());
   b.numnz = numnz;
   if (numnz < n && b.abort) {
     mc23_line(" MATRIX IS STRUCTURALLY SINGULAR, RANK = " + iw(numnz, 6));
@@ -289,8 +87,8 @@ void mc23ax(std::int32_t n, std::span<std::int32_t> icn_s, std::span<float> a_s,
   }
   auto ib_s = column(iw_s, n, 4);
   std::int32_t nblocks = 0;
-  structural::mc13d(n, icn_s, pstart_s, lenr_s, iq_s, ib_s, nblocks,
-                    iw_s.subspan(0, 3 * static_cast<std::size_t>(n)));
+  mc13d(n, icn_s.data(), licn, pstart_s.data(), lenr_s.data(), iq_s.data(), ib_s.data(), nblocks,
+        iw_s.subspan(0, 3 * static_cast<std::size_t>(n)).data());
   b.num = nblocks;
   const std::int64_t nzt = idisp1 - 1;
   if (nblocks == 1) {
@@ -529,7 +327,9 @@ void ma28ax(std::int32_t n, std::int32_t nz, std::span<float> a_s, std::int32_t 
 
   auto rowstart_s = column(iw_s, n, 1);
   auto rowstart = one(rowstart_s);
-  structural::mc20a(n, nz, a_s, icn_s, rowstart_s, irn_s);
+  // Row order: the row numbers are the sort key, the column numbers move
+  // with the values.
+  mc20a(n, nz, a_s.data(), icn_s.data(), rowstart_s.data(), irn_s.data(), 0);
 
   auto lenr_s = column(ikeep_s, n, 1);
   auto ip_s = column(ikeep_s, n, 2);

@@ -9,20 +9,18 @@
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
-#include "base/kr_output.h"
+#include "lu/lu_common.h"
 
 namespace ma28_support {
 
-// Element i (from 1) of a span; the spans have been checked by the caller.
+// The 1-based view of a span (element 1 is its first); the spans have been
+// checked by the caller.
 template <typename T>
-struct one_based {
-  T* p = nullptr;
-  T& operator[](std::int64_t i) const { return p[i - 1]; }
-};
+using one_based = lu::v1<T>;
 
 template <typename T>
-one_based<T> one(std::span<T> s) {
-  return {s.data()};
+lu::v1<T> one(std::span<T> s) {
+  return lu::v1<T>(s.data());
 }
 
 // Column c (from 1) of an n-row column-major array held in s.
@@ -34,7 +32,7 @@ std::span<T> column(std::span<T> s, std::int32_t n, std::int32_t c) {
 
 // One message in mode "t", trailing blanks dropped.
 inline void say(std::string_view text) {
-  kr_output::kr_to_out_1("t", 0, m_str::str(fixed_text::trim_right(text)));
+  lu::out_t(m_str::str(fixed_text::trim_right(text)));
 }
 
 // An integer right-aligned in w columns (asterisks when it does not fit).

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/termination.h"
 #include "lu/lu_common.h"
@@ -23,12 +22,12 @@
 
 using lu::i32;
 using lu::i64;
+using lu::out_t;
 using lu::v1;
 
 namespace {
 
 std::string istr(i64 v) { return std::to_string(v); }
-void out_t(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
 std::string f122(float v) {
   char b[64];
   std::snprintf(b, sizeof b, "%12.2f", static_cast<double>(v));

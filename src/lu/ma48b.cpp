@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/kr_callinfo.h"
-#include "base/kr_output.h"
 #include "base/krbas1.h"
+#include "base/m_str.h"
 #include "base/m_str_ops.h"
 #include "base/termination.h"
 #include "lu/lu_common.h"
@@ -20,12 +20,12 @@
 
 using lu::i32;
 using lu::i64;
+using lu::out_t;
 using lu::v1;
 
 namespace {
 
 std::string istr(i64 v) { return std::to_string(v); }
-void out_t(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
 std::string f122(float v) {
   char b[64];
   std::snprintf(b, sizeof b, "%12.2f", static_cast<double>(v));

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "base/kr_output.h"
+#include "base/m_str.h"
 #include "base/m_str_ops.h"
 #include "base/program_identity.h"
 #include "base/termination.h"
@@ -21,6 +21,7 @@
 
 using lu::i32;
 using lu::i64;
+using lu::out_t;
 using lu::v1;
 
 namespace {
@@ -51,7 +52,6 @@ struct adapted_args {
   bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
 };
 
-void out_t(const m_str::str& s) { kr_output::kr_to_out_1("t", 0, s); }
 
 void minmmnz_overflow(const adapted_args& ad, const std::string& terms) {
   out_t("\\n It seems that there has been integer overflow when \\n  calculating minimum size of MMNZ for LU decomposition.");

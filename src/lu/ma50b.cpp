@@ -8,7 +8,6 @@
 #include <string>
 
 #include "base/int_checks.h"
-#include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/termination.h"
 #include "lu/lu_common.h"
@@ -17,6 +16,7 @@
 
 using lu::i32;
 using lu::i64;
+using lu::out_t;
 using lu::v1;
 
 namespace {
@@ -35,7 +35,6 @@ struct adapted_args {
   bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
 };
 
-void out_t(const m_str::str& s) { kr_output::kr_to_out_1("t", 0, s); }
 std::string istr(i64 v) { return std::to_string(v); }
 
 void stop_with(adapted_args* ad, const char* text, int cls) {

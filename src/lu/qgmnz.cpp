@@ -4,11 +4,12 @@
 #include <new>
 #include <string>
 
-#include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "lu/lu_common.h"
+
+using lu::out_t;
 
 namespace qgmnz {
 
@@ -16,7 +17,6 @@ namespace {
 qgmnz_state g;
 const bool registered = run_state::add_reset([] { g = qgmnz_state{}; });
 
-void out_t(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
 
 bool try_resize(bool all, std::size_t size) {
   try {

@@ -164,9 +164,9 @@ void mc19ax(std::int32_t n, std::int32_t na, std::span<const float> a,
   scaling_problem p;
   p.m = n;
   p.n = n;
-  p.a = {a.data()};
-  p.irn = {irn.data()};
-  p.icn = {icn.data()};
+  p.a = lu::v1(a.data());
+  p.irn = lu::v1(irn.data());
+  p.icn = lu::v1(icn.data());
   p.r = one(r);
   p.c = one(c);
   p.rowcnt = one(ma28_support::column(w, n, 1));
@@ -223,18 +223,18 @@ void mc29a(std::int32_t m, std::int32_t n, std::int32_t ne, std::span<const floa
   p.m = m;
   p.n = n;
   p.ne = ne;
-  p.a = {a.data()};
-  p.irn = {irn.data()};
-  p.icn = {icn.data()};
+  p.a = lu::v1(a.data());
+  p.irn = lu::v1(irn.data());
+  p.icn = lu::v1(icn.data());
   p.r = one(r);
   p.c = one(c);
   auto wv = one(w);
   // Row counts, column counts, column exponents, column updates, row means.
-  p.rowcnt = {&wv[1]};
-  p.colcnt = {&wv[mm + 1]};
-  p.colexp = {&wv[mm + nn + 1]};
-  p.colupd = {&wv[mm + 2 * nn + 1]};
-  p.rowmean = {&wv[mm + 3 * nn + 1]};
+  p.rowcnt = lu::v1(&wv[1]);
+  p.colcnt = lu::v1(&wv[mm + 1]);
+  p.colexp = lu::v1(&wv[mm + nn + 1]);
+  p.colupd = lu::v1(&wv[mm + 2 * nn + 1]);
+  p.rowmean = lu::v1(&wv[mm + 3 * nn + 1]);
   p.clear();
   for (std::int32_t k = 1; k <= ne; ++k) {
     if (p.takes_part(k)) p.add(k);
