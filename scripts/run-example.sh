@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target trov
+# The Auxiliary files beside the program are those of the tiny test model
+# until the description of the model itself exists.
+cmake --build build -j "$(nproc)" --target trov tiny_model
 cd examples/small
 ../../build/trov -cmf run.cmf
