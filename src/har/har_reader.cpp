@@ -1,6 +1,7 @@
 #include "har/har_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,100 @@ void read_header_data(std::int32_t unit, std::string_view header, std::optional<
   } else {
     har_data_read::read_data_v1(unit, hinfo.get(), hindex->max_rec_len);
   }
+}
+
+int read_real_runs(std::int32_t unit, std::string_view header,
+                   std::span<const std::pair<std::int64_t, std::int64_t>> runs, std::span<float> out) {
+  if constexpr (std::endian::native != std::endian::little) return 1;
+  // The runs must be ascending, apart and fit the target; else the caller
+  // reads the header whole.
+  std::int64_t total = 0;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    if (runs[r].first < 1 || runs[r].second < 0) return 1;
+    if (r > 0 && runs[r].first < runs[r - 1].first + runs[r - 1].second) return 1;
+    total += runs[r].second;
+  }
+  if (total > static_cast<std::int64_t>(out.size())) return 1;
+
+  har_refs::scoped<header_index> hindex;
+  har_files::get_header_index(unit, header, hindex.ref(), 0);
+  if (!hindex || hindex->headerversion != 3) return 1;
+  har_refs::scoped<header_info> hinfo = subheader_of(hindex.get(), m_str::str("DATA"));
+  if (!hinfo || hinfo->data_type != 'r' || hinfo->issparse || hinfo->data_pos < 0) return 1;
+  rweh::set_error_info(unit, header);
+
+  constexpr std::int64_t fixed = 32;            // lead-in, records remaining, n, first index
+  constexpr std::int64_t most_values = 10000;   // most values in a record a reader takes
+  std::int64_t b = hinfo->data_pos;
+  std::int64_t before = 0;  // values in the records before the one at b
+  std::int64_t previous = 0;
+  std::size_t r = 0;        // current run
+  std::int64_t done = 0;    // values of the current run placed
+  float* to = out.data();
+  for (bool first = true; r < runs.size(); first = false) {
+    std::byte head[4 + fixed] = {};
+    const int status = fio::peek_stream(unit, b, head);
+    const har_records::payload_in in(head);
+    const std::int32_t length = in.i4(0);
+    if (status != 0) {
+      rweh::check_read(tag_read_data, place_block_head, status, length, length, "");
+      return -1;
+    }
+    if (!length_fits(unit, b, length, tag_read_data, place_block_head)) return -1;
+    if (!rweh::check_read(tag_read_data, place_block_head, 0, length, length,
+                          in.text(4, har_records::long_lead_in)))
+      return -1;
+    if (length < fixed) {
+      rweh::report_failure(tag_read_data, place_block_head, rweh::err_length_mismatch);
+      return -1;
+    }
+    const std::int64_t nrec = in.i8(12);
+    const std::int64_t n = in.i8(20);
+    if (n < 0 || n > most_values) {
+      rweh::report_failure(tag_read_data, place_block_head, rweh::err_bad_size);
+      return -1;
+    }
+    if (static_cast<std::int64_t>(length) != fixed + 4 * n) {
+      rweh::report_failure(tag_read_data, place_block_head, rweh::err_length_mismatch);
+      return -1;
+    }
+    if (!trailing_matches(unit, b, length, tag_read_data, place_block_tail)) return -1;
+    if ((!first && nrec != previous - 1) || nrec < 1) {
+      termination::error_stop(tag_read_data, "nrec problem", termination::prog_err_id);
+      return -1;
+    }
+    // The values of the current runs that this record holds, read straight
+    // into the target.
+    while (r < runs.size()) {
+      const std::int64_t want = runs[r].first + done;  // next value wanted
+      const std::int64_t left = runs[r].second - done;
+      if (left == 0) {
+        ++r;
+        done = 0;
+        continue;
+      }
+      if (want > before + n) break;  // in a later record
+      const std::int64_t take = std::min(left, before + n - want + 1);
+      const std::int64_t at = b + 4 + fixed + 4 * (want - before - 1);
+      const int rs = fio::read_stream(unit, at, std::as_writable_bytes(std::span<float>(to, static_cast<std::size_t>(take))));
+      if (rs != 0) {
+        rweh::check_read(tag_read_data, place_block_head, rs, length, length, "");
+        return -1;
+      }
+      to += take;
+      done += take;
+    }
+    if (r == runs.size()) break;
+    if (nrec == 1) {
+      // The block ends before the last value wanted.
+      rweh::report_failure(tag_read_data, place_block_head, rweh::err_bad_size);
+      return -1;
+    }
+    before += n;
+    previous = nrec;
+    b += static_cast<std::int64_t>(length) + 8;
+  }
+  return 0;
 }
 
 void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t outunit) {

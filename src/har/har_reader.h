@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <utility>
 #include <string_view>
 
 #include "har/har_objects.h"
@@ -32,6 +34,19 @@ void parse_next_header(std::int32_t unit, header_index_types::header_index* hind
 // register_header_data_obj).
 void read_header_data(std::int32_t unit, std::string_view header,
                       std::optional<std::string_view> subheader = std::nullopt);
+
+// Reads runs of the "DATA" values of a header stored as a full version-3
+// block of 4-byte reals: each run is a 1-based start in stored order (first
+// dimension fastest) and a count, the runs ascending and apart; their values
+// go one after another into out. Only the records holding values of a run are
+// read; every other record up to the last run is stepped over by its fixed
+// fields and trailing length, which are checked as a walk over the block
+// checks them, and the records read are checked as the whole-block reader
+// checks them. Returns 0 when the runs were read, 1 when the header is not
+// stored so (nothing read: the caller reads the whole header), -1 when a
+// failure was reported and the stop returned.
+int read_real_runs(std::int32_t unit, std::string_view header,
+                   std::span<const std::pair<std::int64_t, std::int64_t>> runs, std::span<float> out);
 
 // Appends a byte-for-byte copy of the header's records on inunit to the end
 // of the file on outunit and indexes the copy there.

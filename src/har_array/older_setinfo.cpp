@@ -335,6 +335,35 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
     return;
   }
 
+  const std::int64_t extent = size_of(found_dim);
+  const auto finish = [&] {
+    sliceok = true;
+    const std::size_t nout = writable(maxdim, nels.size());
+    std::fill(nels.begin(), nels.begin() + static_cast<std::ptrdiff_t>(nout), 1);
+    for (std::int32_t d = 1; d <= ndims && static_cast<std::size_t>(d) <= nout; ++d) {
+      nels[static_cast<std::size_t>(d - 1)] = d == found_dim ? 1 : static_cast<std::int32_t>(size_of(d));
+    }
+  };
+
+  // A slice of long runs (one per cycle of stride * extent values) of a
+  // header of 4-byte reals is read run by run: only the records holding them
+  // are read. Short runs touch every record anyway: the header is read whole.
+  constexpr std::int64_t long_run = 1024;
+  if (meta.data_type == 'r' && stride >= long_run) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+    for (std::int64_t cycle = 0; cycle + stride * extent <= total; cycle += stride * extent) {
+      runs.emplace_back(cycle + (found_el - 1) * stride + 1, stride);
+    }
+    const std::span<float> target = array.subspan(static_cast<std::size_t>(arrst - 1),
+                                                  static_cast<std::size_t>(slice_size));
+    const int got = read_header_methods::read_real_runs(unit, hname, runs, target);
+    if (got < 0) return;
+    if (got == 0) {
+      finish();
+      return;
+    }
+  }
+
   // The whole header into a work vector as large as it is; one that memory
   // cannot hold is refused before anything is read.
   std::vector<float> work;
@@ -358,18 +387,11 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
   // when its index in the element's dimension is found_el.
   // The slice is every block of `stride` values at the element's place in
   // each cycle of stride * extent values.
-  const std::int64_t extent = size_of(found_dim);
   std::int64_t next = arrst - 1;
   for (std::int64_t cycle = 0; cycle + stride * extent <= total; cycle += stride * extent) {
     const float* from = work.data() + cycle + (found_el - 1) * stride;
     std::copy(from, from + stride, array.begin() + next);
     next += stride;
   }
-
-  sliceok = true;
-  const std::size_t nout = writable(maxdim, nels.size());
-  std::fill(nels.begin(), nels.begin() + static_cast<std::ptrdiff_t>(nout), 1);
-  for (std::int32_t d = 1; d <= ndims && static_cast<std::size_t>(d) <= nout; ++d) {
-    nels[static_cast<std::size_t>(d - 1)] = d == found_dim ? 1 : static_cast<std::int32_t>(size_of(d));
-  }
+  finish();
 }
