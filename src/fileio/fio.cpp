@@ -34,6 +34,7 @@ class unit_file {
   std::string target;     // absolute name the temporary takes at close; empty when not replacing
   bool keep = false;      // the open succeeded: at the end of the process the file is kept
   bool seekable = true;   // false for pipes and terminals: plain read and write, in order
+  bool passes_through = false;  // a pipe or character device: what is written goes on at once
   std::int64_t stream_off = 0;  // not seekable: bytes read from the descriptor so far
   dev_t dev = 0;
   ino_t ino = 0;
@@ -532,6 +533,10 @@ int open(int unit, const open_spec& spec) {
         if (on_disk) {
           if (int e = check_replace(unit, spec, st, cannot)) return e;
           via_temporary = S_ISREG(st.st_mode);
+          // A pipe or device taken as it is is only written: opened for
+          // reading too, a pipe would take in its own output and never wait
+          // for the program that reads it.
+          if (!via_temporary) flags = (flags & ~O_ACCMODE) | O_WRONLY;
         } else {
           flags |= O_CREAT | O_TRUNC;
         }
@@ -567,6 +572,7 @@ int open(int unit, const open_spec& spec) {
   f->ino = st.st_ino;
   f->size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
   f->seekable = ::lseek(f->fd, 0, SEEK_CUR) != static_cast<off_t>(-1);
+  f->passes_through = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
   if (!scratch) f->canon = canonical_of(spec.name);
   if (spec.append) {
     f->pos = f->size;
@@ -626,6 +632,11 @@ int close(int unit, bool delete_file) { return finish(unit, delete_file, false);
 int discard(int unit) { return finish(unit, false, true); }
 
 bool is_open(int unit) { return g.units.count(unit) != 0; }
+
+bool passes_through(int unit) {
+  auto it = g.units.find(unit);
+  return it != g.units.end() && it->second->passes_through;
+}
 
 bool exists(std::string_view name) {
   if (name.empty()) return false;

@@ -83,6 +83,9 @@ int open(int unit, const open_spec& spec);
 // left as it is), a file being replaced with its old contents.
 int close(int unit, bool delete_file = false);
 bool is_open(int unit);
+// The unit writes to a pipe or character device: nothing written can be taken
+// back, and closing it ends the stream for the program reading it.
+bool passes_through(int unit);
 
 // Inquire. By name, a file counts as the same file under any spelling of its
 // path (the same file on disk, or the same canonical path). A file being

@@ -155,7 +155,7 @@ void wait_before_next_try() {
 }
 
 // How a pass ended.
-enum class pass_end { passed, next_try, open_failed };
+enum class pass_end { passed, kept, next_try, open_failed };
 
 // One pass for "old" and "wro".
 pass_end old_pass(std::int32_t unit, const std::string& name, open_status status, open_form form,
@@ -221,6 +221,9 @@ pass_end new_pass(std::int32_t unit, const std::string& name, open_form form, co
     return pass_end::open_failed;
   }
   if (!fio::exists(name) || !fio::is_open(unit)) return pass_end::next_try;
+  // A pipe or device cannot take a trial record back, and closing it would end
+  // the stream for its reader: its first open is the one kept.
+  if (pass == 1 && fio::passes_through(unit)) return pass_end::kept;
   if (pass == 1) {
     if (write_test_record(unit, form) != 0) oseq.omess = 3;
     // The trial record goes; a file being replaced stays as it was until the
@@ -332,6 +335,7 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
       last = is_old_group(*st) ? old_pass(unit, name, *st, *fm, spec, pass, passes, open_ios, errmes)
                                : new_pass(unit, name, *fm, spec, pass, open_ios);
     }
+    if (last == pass_end::kept) last = pass_end::passed;
     if (last == pass_end::passed) break;
     if (attempt < file_open::maxtries) wait_before_next_try();
   }

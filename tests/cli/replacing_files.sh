@@ -16,6 +16,9 @@ wait "$reader"
 [ "$rc" -eq 0 ] || fail "pipe: exit status $rc"
 [ -p run.log ] || fail "pipe: run.log is no longer a pipe"
 has "$(cat got.txt)" "  (The program has completed without error.)" "pipe: LOG text through the pipe"
+# The pipe is opened once: no trial record goes through it, and its reader
+# does not meet an end of file before the run has finished.
+grep -q "OPSEQ" got.txt && fail "pipe: the trial record of the open went through the pipe"
 
 # ---- /dev/null as the LOG (run as the superuser this once deleted the device) -----
 out="$("$trov" -sti ../run.sti -log /dev/null)"; rc=$?

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -366,16 +367,21 @@ TEST_F(FioTest, ReplacingKeepsTheOldFileUntilTheNewOneIsClosed) {
 }
 
 TEST_F(FioTest, ReplacingNeverRemovesWhatIsNotARegularFile) {
-  // A pipe: written as it is (a reader takes the lines), and never deleted.
+  // A pipe: written as it is (its reader takes the lines, and meets the end
+  // only when the unit is closed), and never deleted.
   ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  auto reader = std::async(std::launch::async, [p = path("pipe")] {
+    std::ifstream in(p);
+    std::string all, line;
+    while (std::getline(in, line)) all += line + "\n";
+    return all;
+  });
   ASSERT_EQ(open_as(51, "pipe", file_status::replace, file_access::sequential, file_form::formatted), 0);
   ASSERT_EQ(fio::write_line(51, "through the pipe"), 0);
   ASSERT_EQ(fio::flush(51), 0);
-  std::ifstream reader(path("pipe"));
-  std::string line;
-  ASSERT_TRUE(std::getline(reader, line));
-  EXPECT_EQ(line, "through the pipe");
+  ASSERT_EQ(fio::write_line(51, "and more"), 0);
   ASSERT_EQ(fio::close(51, true), 0);  // even a deleting close leaves it
+  EXPECT_EQ(reader.get(), "through the pipe\nand more\n");
   EXPECT_TRUE(fs::is_fifo(path("pipe")));
 
   // Where writing a pipe makes no sense, and for a directory: refused.
