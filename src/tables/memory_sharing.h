@@ -48,6 +48,7 @@ struct qgmemwf_state {
   std::string mstsolwkfil = std::string(512, ' ');
   std::string simwkfil = std::string(512, ' ');
   std::string cndwkfil = std::string(512, ' ');
+  bool iscndwkfil = false;  // the CND work file was made and is to be deleted at the end
   // Memory of the allocated coefficients and of their update arrays, in bytes
   // (psimmod2::csucmemalloc, char_coefficients.h).
   float coeffmemalloc = 0.0f;

@@ -30,6 +30,7 @@
 #include "base/qgdebg.h"
 #include "tables/memory_sharing.h"
 #include "fileio/fio.h"
+#include "tables/qgbas1.h"
 #include "tables/qglg1.h"
 #include "tools/aux_writer/aux_writer_lib.h"
 
@@ -458,6 +459,52 @@ TEST_F(QgondfTest, FilesMadeOnRequest) {
     EXPECT_FALSE(mw.usefgawk || mw.fgawkop || mw.usemvwk || mw.mvwkop);
     EXPECT_TRUE(mw.sol1wkop && mw.simwkop);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("sim1.fak")));
+    har_test::close_har(axtun);
+  }
+}
+
+// At the end the work files of shared memory and the condensation work file
+// go, unless debug switch 124 keeps them; the dump file stays; the
+// assertion-failure file stays only when a failure was written to it.
+TEST_F(QgondfTest, ClosingWorkFilesOfSharedMemory) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "debug 124" : "plain");
+    reset_run_state();
+    std::int32_t u = 0;
+    std::string st0(70, ' ');
+    krunit("begin", u, st0);
+    for (const auto& f : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove_all(f.path());
+    prepare({"steps = 2 4 6 ;", "automatic accuracy = yes ;"});
+    qgmemwf::vars().nzshm = true;
+    qgdebg::vars().debg[247] = 1;
+    new_files::qgondf_args a;
+    a.pgdsim = true;
+    ASSERT_FALSE(run(a).stopped);
+    qgdebg::vars().debg[247] = 0;
+    auto& mw = qgmemwf::vars();
+    test_support::put_file(dir_.file("sim1.cdk"), "condensed");
+    mw.iscndwkfil = true;
+    qgbas1::vars().numheadassertfailwritten = keep ? 1 : 0;
+    qglg1::vars().kpsln = true;
+    qglg1::vars().kpslx = true;
+    qgdebg::vars().debg[123] = keep ? 1 : 0;
+    main_closing::qgcmf_args m;
+    m.pgdsim = true;
+    m.iscmdf = true;
+    m.nmstsl = 3;
+    m.mstsl = {2, 4, 6};
+    m.method = "gragg ";
+    std::string st(70, ' ');
+    const auto r = run_captured([&] { main_closing::qgcmf(m, st); });
+    qgdebg::vars().debg[123] = 0;
+    ASSERT_FALSE(r.stopped) << r.out;
+    for (const auto& f : {"sim1.fak", "sim1.mvk", "sim1.s1k", "sim1.msk", "sim1.smk", "sim1.cdk"}) {
+      EXPECT_EQ(std::filesystem::exists(dir_.file(f)), keep) << f;
+    }
+    EXPECT_FALSE(mw.fgawkop || mw.mvwkop || mw.sol1wkop || mw.mstsolwkop || mw.simwkop);
+    EXPECT_EQ(mw.iscndwkfil, keep);
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("sim1-DumpCUV.har")));
+    EXPECT_EQ(std::filesystem::exists(dir_.file("sim1-assert-arith-fail.har")), keep);
     har_test::close_har(axtun);
   }
 }
