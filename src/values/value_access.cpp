@@ -109,7 +109,8 @@ void qgget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
     mvinc5::getsizesarray(csvctp, csvcno, sizes, errmes);
     std::array<std::int64_t, 15> ext{};
     for (std::size_t d = 0; d < 15; ++d) ext[d] = sizes[d];
-    pos = position(15, a.data(), ext.data());
+    // Positions past the last argument take no part.
+    pos = position(static_cast<std::size_t>(std::min<std::int32_t>(nargs, 15)), a.data(), ext.data());
   } else {
     internal_stop(tag, "E-Not yet implemented for NIND>11", errmes);
     return;
