@@ -69,6 +69,11 @@ void qgget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
   const auto& q = qbqgcom1::vars();
   const auto& b = qgbas1::vars();
   std::int32_t nargs = 0;
+  // A number outside its table is refused before any table is read.
+  if ((csvctp == "cs" && (csvcno < 1 || csvcno > q.numcs)) || (csvctp == "vc" && (csvcno < 1 || csvcno > q.numvc))) {
+    internal_stop(tag, "E-CSVCNO out of range", errmes);
+    return;
+  }
   if (csvctp == "cs") {
     const char tp = at(q.cstp, csvcno);
     if (tp == 'r') (b.usedoublec ? isdouble : isreal) = true;

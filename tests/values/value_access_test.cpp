@@ -117,6 +117,10 @@ TEST_F(ValueAccess, SingleValueStops) {
   auto res = run_captured([&] { value_access::qgget1vri(2, "uc", {1, 1}, isreal, isdouble, rv, dv, iv, status); });
   EXPECT_TRUE(res.stopped);
   EXPECT_EQ(status.substr(0, 23), "E-Unexpected CSVCTP: uc");
+  status.assign(70, ' ');
+  res = run_captured([&] { value_access::qgget1vri(8, "cs", {1, 1}, isreal, isdouble, rv, dv, iv, status); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(status.substr(0, 21), "E-CSVCNO out of range");
   // A position beyond the array is refused, not read.
   status.assign(70, ' ');
   res = run_captured([&] { value_access::qgget1vri(2, "cs", {3, 3}, isreal, isdouble, rv, dv, iv, status); });
