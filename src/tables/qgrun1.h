@@ -30,6 +30,7 @@ struct qgrun1_state {
   fixed_text::text<512> cdifil{};
   bool wrsmz = false;
   fixed_text::text<512> smzfil{};
+  bool fstpas = false;  // the first pass of a calculation is running
 };
 
 qgrun1_state& vars();
