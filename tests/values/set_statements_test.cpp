@@ -16,6 +16,7 @@
 #include "support/set_tables_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/qgrun1.h"
+#include "tables/tables_hooks.h"
 
 namespace {
 
@@ -223,6 +224,42 @@ TEST_F(SetStatementsTest, RuntimeSetPlacedBeforeLaterSlotsMovesThem) {
   EXPECT_EQ(names(time), (strings{"t[1]", "t[2]"}));
   EXPECT_EQ(names(later), (strings{"p", "q", "r"}));
   EXPECT_EQ(mvinc1::sim().tpstel, 5);
+}
+
+// Sizes and stem ranges from integer coefficients (1: 4, 2: 2000).
+TEST_F(SetStatementsTest, SizesFromIntegerCoefficients) {
+  auto& t = qbqgcom1::vars();
+  std::vector<std::int32_t> values = {4, 2000};
+  const auto saved = tables_hooks::hooks().qgctp;
+  tables_hooks::hooks().qgctp = [&](std::int32_t cn, qgbas1::tpcsvcrpointers&, qgbas1::tpcsvcdpointers&,
+                                    qgbas1::tpcsvcipointers& iv, qgbas1::tpcscpointers&, termination::status_ref) {
+    iv.pivalues1 = arrays::array_view<std::int32_t, 1>(&values[static_cast<std::size_t>(cn - 1)], {1});
+  };
+  const auto u = new_set("SIZED");
+  at(t.stelst, u) = 'u';
+  at(t.stelstorig, u) = 'u';
+  at(t.stszst, u) = 'c';
+  at(t.stszcn, u) = 1;
+  ASSERT_FALSE(run(u).stopped);
+  EXPECT_EQ(size(u), 4);
+  EXPECT_EQ(at(t.stadd, u), 0);
+  // Years: 2000 + 1 to 2000 + 3.
+  const auto y = stem_set("YEARS", "y", 1, 3);
+  at(t.stiscn, y) = 2;
+  at(t.stiecn, y) = 2;
+  ASSERT_FALSE(run(y).stopped);
+  EXPECT_EQ(names(y), (strings{"y[2001]", "y[2002]", "y[2003]"}));
+  EXPECT_EQ(at(t.stist, y), 2001);
+  // A fixed-size stem set whose range disagrees with its size.
+  const auto f = stem_set("FIXED", "f", 1, 3);
+  at(t.stszst, f) = 'f';
+  at(t.stszub, f) = 4;
+  EXPECT_NE(run(f).out.find("E-Size and Max size expected equal"), std::string::npos);
+  const auto bad = new_set("BAD");
+  at(t.stszst, bad) = 'c';
+  at(t.stszcn, bad) = 0;
+  EXPECT_NE(run(bad).out.find("E-Unexpected SZCN"), std::string::npos);
+  tables_hooks::hooks().qgctp = saved;
 }
 
 TEST_F(SetStatementsTest, LayoutFaultIsReported) {
