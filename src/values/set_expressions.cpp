@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -33,7 +34,7 @@ class evaluator {
   evaluator(bool qb, std::int32_t setno, std::int32_t eltun, bool justdosize, std::int32_t infun,
             bool& doneok, krrun::field_ref errortype, termination::status_ref errmes)
       : qb_(qb), setno_(setno), eltun_(eltun), justdosize_(justdosize), infun_(infun), doneok_(doneok),
-        errortype_(errortype), errmes_(errmes) {}
+        errortype_(errortype), errmes_(errmes), check_(qgdebg::is_on(debug_check_with_gicfd)) {}
 
   // Runs the main loop; false when the run stopped or a user error was met.
   bool run(std::int32_t& setsize, std::int32_t& neweltstart, bool doelements);
@@ -57,6 +58,16 @@ class evaluator {
   bool put_elt(std::int64_t to, const text12& name, const text40& longname);
   void move_down(std::int32_t from, std::int32_t n, std::int32_t to);
   bool user_error(std::string_view type, std::string_view elt);
+  // The cross-check by linear search: the expected result of op, and its
+  // comparison with the hashed result.
+  struct linear_result {
+    std::vector<text12> names;
+    std::vector<text40> longs;
+    std::string offending;  // an element that makes a user error
+  };
+  bool linear_member(const text12& name, std::int32_t start, std::int32_t n);
+  linear_result linear(char op, std::int32_t sa, std::int32_t na, std::int32_t sb, std::int32_t nb);
+  bool compare(char op, const linear_result& lin, std::int32_t start, std::int32_t size);
 
   bool qb_;
   std::int32_t setno_;
@@ -66,6 +77,7 @@ class evaluator {
   bool& doneok_;
   krrun::field_ref errortype_;
   termination::status_ref errmes_;
+  bool check_;
   std::int64_t p0_ = 0;  // terms of earlier sets
   std::int64_t q0_ = 0;  // singletons of earlier sets
 };
@@ -195,6 +207,83 @@ void evaluator::move_down(std::int32_t from, std::int32_t n, std::int32_t to) {
   }
 }
 
+bool evaluator::linear_member(const text12& name, std::int32_t start, std::int32_t n) {
+  if (n <= 0) return false;
+  bool found = false;
+  std::int32_t pos = 0;
+  gicfd(name.view(), q().dimsetexpeltstack, *q().setexpeltstack, start, n, found, pos, errmes_);
+  return found;
+}
+
+evaluator::linear_result evaluator::linear(char op, std::int32_t sa, std::int32_t na, std::int32_t sb,
+                                           std::int32_t nb) {
+  auto& s = q();
+  linear_result r;
+  const auto add = [&](std::int32_t p) {
+    r.names.push_back(at(s.setexpeltstack, p));
+    r.longs.push_back(at(s.setexplongeltstack, p));
+  };
+  switch (op) {
+    case 'u':
+    case '+':
+      for (std::int32_t i = 0; i < na; ++i) add(sa + i);
+      for (std::int32_t j = 0; j < nb; ++j) {
+        const bool in_a = linear_member(at(s.setexpeltstack, sb + j), sa, na);
+        if (in_a && op == '+' && r.offending.empty()) r.offending = at(s.setexpeltstack, sb + j).trimmed();
+        if (!in_a || op == '+') add(sb + j);
+      }
+      break;
+    case 'i':
+      for (std::int32_t i = 0; i < na; ++i)
+        if (linear_member(at(s.setexpeltstack, sa + i), sb, nb)) add(sa + i);
+      break;
+    default:  // '-' and '\'
+      if (op == '-') {
+        for (std::int32_t j = 0; j < nb && r.offending.empty(); ++j)
+          if (!linear_member(at(s.setexpeltstack, sb + j), sa, na)) r.offending = at(s.setexpeltstack, sb + j).trimmed();
+      }
+      for (std::int32_t i = 0; i < na; ++i)
+        if (!linear_member(at(s.setexpeltstack, sa + i), sb, nb)) add(sa + i);
+      break;
+  }
+  return r;
+}
+
+bool evaluator::compare(char op, const linear_result& lin, std::int32_t start, std::int32_t size) {
+  auto& s = q();
+  const bool uni = op == 'u' || op == '+';
+  const bool inter = op == 'i';
+  const auto n = static_cast<std::int32_t>(lin.names.size());
+  if (size != n) {
+    if (inter) kr_output::kr_to_out("t", 0, "NewSetSize=", num(size), ", CheckSetSize=", num(n));
+    return stop(uni ? "E-CheckSetSize problem for union"
+                    : inter ? "E-CheckSetSize problem for intersect" : "E-CheckSetSize problem");
+  }
+  for (std::int32_t j = 0; j < n; ++j) {
+    const auto k = static_cast<std::size_t>(j);
+    const text12& h = at(s.setexpeltstack, start + j);
+    if (!(h == lin.names[k])) {
+      if (uni || inter) {
+        const std::string d = uni ? "2" : "1";
+        kr_output::kr_to_out("t", 0, "ThisElt" + d + "=\"", std::string(h.trimmed()), "\", CheckElt" + d + "=\"",
+                             std::string(lin.names[k].trimmed()), "\", ELNO" + d + "=", num(j + 1));
+      }
+      return stop(uni ? "E-Check Elt2 problem, union" : inter ? "E-Check Elt1 problem, intersect" : "E-Check elt problem");
+    }
+    const text40& hl = at(s.setexplongeltstack, start + j);
+    if (!(hl == lin.longs[k])) {
+      if (uni || inter) {
+        const std::string d = uni ? "2" : "1";
+        kr_output::kr_to_out("t", 0, "ThisLongElt" + d + "=\"", std::string(hl.trimmed()), "\", CheckLongElt" + d + "=\"",
+                             std::string(lin.longs[k].trimmed()), "\", ELNO" + d + "=", num(j + 1));
+      }
+      return stop(uni ? "E-Check Long Elt2 problem, union"
+                      : inter ? "E-Check Long Elt1 problem, intersect" : "E-Check long elt problem");
+    }
+  }
+  return true;
+}
+
 bool evaluator::carry_out(char op) {
   auto& s = q();
   if (s.topsetexpstack < 2) return stop("E-Expect 2 sets on set expression stack");
@@ -215,6 +304,12 @@ bool evaluator::carry_out(char op) {
     std::int32_t pos = 0;
     bool ok = true;
     std::string offending;  // B's element that makes a user error
+    linear_result lin;
+    if (check_) {
+      lin = linear(op, sa, na, sb, nb);
+      // The linear subset test of "-" comes first.
+      if (op == '-' && !lin.offending.empty()) return user_error("set comp", lin.offending);
+    }
     switch (op) {
       case 'u':
       case '+': {
@@ -272,10 +367,7 @@ bool evaluator::carry_out(char op) {
             }
           }
           krdup1::dallhst(errmes_);
-          if (!offending.empty() || (nb > 0 && na == 0)) {
-            if (offending.empty()) offending = std::string(at(s.setexpeltstack, sb).trimmed());
-            break;
-          }
+          if (!offending.empty()) break;
         }
         if (!ensure_elts(static_cast<std::int64_t>(s.topsetexpeltstack) + na, false)) return false;
         if (!hash_block(sb, nb, "E-Found duplicate elements in set after complement operator")) return false;
@@ -301,6 +393,7 @@ bool evaluator::carry_out(char op) {
     if (!ok) return false;
     if (!offending.empty()) return user_error(op == '+' ? "disj union" : "set comp", offending);
     if (op == '+') newsize = na + nb;
+    if (check_ && !compare(op, lin, sa, newsize)) return false;
     s.topsetexpeltstack = sa + newsize - 1;
   }
   at(s.setexpsizestack, ia) = newsize;
@@ -495,8 +588,6 @@ void qgstexp(std::string_view caller, std::int32_t setno, std::int32_t eltun, bo
     return stop("E-Unexpected CALLER: " + std::string(caller));
   }
   if (justdosize && doelements) return stop("E-Do not allow both JustDoSize and DoElements true");
-  // The linear cross-check of debug switch 258 is not carried out: the hashed
-  // operations are the only ones.
   evaluator ev(c == "qb", setno, eltun, justdosize, infun, doneok, errortype, errmes);
   neweltstart = -999999;
   if (ev.run(setsize, neweltstart, doelements)) doneok = true;

@@ -11,9 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/qgdebg.h"
 #include "support/set_tables_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/qgbas1.h"
+#include "fileio/fio.h"
+#include "startup/direct_records.h"
+#include "startup/unit_pool.h"
+#include "support/file_fixtures.h"
 
 namespace {
 
@@ -87,12 +92,16 @@ TEST_F(SetExpressionsTest, TableOfExpressions) {
       {"empty B: intersection", {1, inter, 4}, {}, {}},
       {"quoted elements joined", {single, uni, single, uni, 1}, {"z", "a"}, {"z", "a", "b", "c", "d"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const auto o = eval(c.terms, c.singles);
-    ASSERT_TRUE(o.doneok);
-    EXPECT_EQ(o.size, static_cast<std::int32_t>(c.expected.size()));
-    EXPECT_EQ(o.names, c.expected);
+  // Hashed alone, then cross-checked by linear search.
+  for (const int check : {0, 1}) {
+    qgdebg::vars().debg[set_expressions::debug_check_with_gicfd - 1] = check;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (check ? " (checked)" : ""));
+      const auto o = eval(c.terms, c.singles);
+      ASSERT_TRUE(o.doneok);
+      EXPECT_EQ(o.size, static_cast<std::int32_t>(c.expected.size()));
+      EXPECT_EQ(o.names, c.expected);
+    }
   }
   // A quoted element's long name is the name itself.
   EXPECT_EQ(eval({single}, {"q"}).longs, std::vector<std::string>{"q"});
@@ -205,6 +214,8 @@ TEST_F(RandomExpressions, EqualAnIndependentComputation) {
   for (int round = 0; round < 300; ++round) {
     reset_run_state();
     errmes = std::string(70, ' ');
+    // Every other round with the linear cross-check of the hashed operations.
+    qgdebg::vars().debg[set_expressions::debug_check_with_gicfd - 1] = round % 2;
     tables(7);
     std::vector<std::vector<std::string>> sets;
     for (int s = 0; s < 6; ++s) {
@@ -265,6 +276,102 @@ TEST_F(RandomExpressions, EqualAnIndependentComputation) {
     for (std::int32_t i = 0; i < size; ++i) got.emplace_back(table_store::at(qgbas1::vars().setexpeltstack, start + i).trimmed());
     EXPECT_EQ(got, expected.names);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using table_store::at;
+using test_support::run_captured;
+
+// The extra-statement parser's form: names on the element scratch file
+// (52-character records, set s's element i at record stadd(s)+i-1), sizes
+// from the size bounds, the result written back at the new set's records,
+// and user errors handed back instead of stopping.
+class ScratchFileExpressions : public test_support::set_tables {
+ protected:
+  test_support::temp_dir dir_;
+  std::int32_t eltun = 0, infun = 0;
+  void SetUp() override {
+    set_tables::SetUp();
+    std::string st(70, ' ');
+    krunit("begin", eltun, st);
+    kruni2("new", eltun, "ELT   ", st);
+    kruni2("new", infun, "INF   ", st);
+    fio::open_spec spec;
+    spec.name = dir_.file("elements.scr");
+    spec.status = fio::file_status::replace;
+    spec.access = fio::file_access::direct;
+    spec.form = fio::file_form::formatted;
+    spec.recl = 52;
+    ASSERT_EQ(fio::open(eltun, spec), 0);
+    fio::open_spec info;
+    info.name = dir_.file("info.inf");
+    info.status = fio::file_status::replace;
+    info.access = fio::file_access::sequential;
+    info.form = fio::file_form::formatted;
+    ASSERT_EQ(fio::open(infun, info), 0);
+    tables(4);
+  }
+  // A set on the scratch file from record `first`.
+  std::int32_t scratch_set(const std::string& name, const std::vector<std::string>& elements, std::int32_t first) {
+    const auto s = new_set(name);
+    auto& t = qbqgcom1::vars();
+    at(t.stszub, s) = static_cast<std::int32_t>(elements.size());
+    at(t.stadd, s) = first;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+      qbptrc(eltun, first + static_cast<std::int32_t>(k),
+             fixed_text::pad(elements[k], 12) + fixed_text::pad("long " + elements[k], 40), errmes);
+    }
+    return s;
+  }
+  std::string record(std::int32_t k) {
+    std::string rec(52, ' ');
+    qbgtrc(eltun, k, rec, errmes);
+    return rec;
+  }
+};
+
+TEST_F(ScratchFileExpressions, ResultGoesToTheFileAndUserErrorsComeBack) {
+  const auto a = scratch_set("A", {"a", "b", "c"}, 1);
+  const auto b = scratch_set("B", {"c", "d"}, 4);
+  const auto r = new_set("R");
+  at(qbqgcom1::vars().stadd, r) = 6;
+  expressions({{r, {{a, uni, b}, {}}}});
+  bool doneok = false;
+  std::string errortype(20, ' ');
+  std::int32_t size = 0, start = 0;
+  const std::int32_t di[1] = {0};
+  const char dc[1] = {' '};
+  set_expressions::qgstexp("qb", r, eltun, true, false, infun, false, 0, 0, 1, di, di, 0, 1, dc, doneok, errortype,
+                           size, start, errmes);
+  ASSERT_TRUE(doneok);
+  EXPECT_EQ(size, 4);
+  EXPECT_EQ(record(6), fixed_text::pad("a", 12) + fixed_text::pad("long a", 40));
+  EXPECT_EQ(record(9), fixed_text::pad("d", 12) + fixed_text::pad("long d", 40));
+  // Only the size, from the size bounds: 3 - 2 without any test.
+  expressions({{r, {{a, comp, b}, {}}}});
+  set_expressions::qgstexp("qb", r, eltun, false, true, infun, false, 0, 0, 1, di, di, 0, 1, dc, doneok, errortype,
+                           size, start, errmes);
+  EXPECT_TRUE(doneok);
+  EXPECT_EQ(size, 1);
+  // A user error is handed back, not a stop.
+  expressions({{r, {{a, disj, b}, {}}}});
+  const auto run = run_captured([&] {
+    set_expressions::qgstexp("qb", r, eltun, true, false, infun, false, 0, 0, 1, di, di, 0, 1, dc, doneok,
+                             errortype, size, start, errmes);
+  });
+  EXPECT_FALSE(run.stopped);
+  EXPECT_FALSE(doneok);
+  EXPECT_EQ(fixed_text::trim_right(errortype), "disj union");
+  EXPECT_NE(run.out.find("Problem forming disjoint union of sets \"A\" and \"B\""), std::string::npos) << run.out;
+  // The caller codes and the element unit must agree.
+  EXPECT_NE(run_captured([&] {
+              set_expressions::qgstexp("qg", r, eltun, true, false, 0, false, 0, 0, 1, di, di, 0, 1, dc, doneok,
+                                       errortype, size, start, errmes);
+            }).out.find("E-Expect ELTUN zero for QGST"),
+            std::string::npos);
 }
 
 }  // namespace
