@@ -1,9 +1,10 @@
-// Module psimmod1: switches of the post-sim part of a run. dopostsim and the
-// three dopostsimpassN say whether the run has a post-sim part and which of
-// its passes it needs; postsimjob is true while the post-sim job runs and
-// postsimpass1 to postsimpass3 while its first, second (post-sim sets,
-// subsets and mappings) or third pass runs.
+// Module psimmod1: the post-sim part of a run (whether the run has one, which
+// of its three passes it needs, and which pass is running), and the switches
+// of a complementarity simulation that the READ, WRITE and DISPLAY
+// statements look at (COMMON cplog1, cplog1a, cplog7).
 #pragma once
+
+#include <cstdint>
 
 namespace psimmod1 {
 
@@ -17,3 +18,16 @@ struct psimmod1_state {
 psimmod1_state& vars();
 
 }  // namespace psimmod1
+
+namespace cplog {
+
+struct cplog_state {
+  bool cpdoac = false;              // the accurate run is being carried out
+  bool cpdoap = false;              // the approximate run is being carried out
+  bool cpfstpasdoneaccrun = false;  // the first pass of the accurate run is done
+  std::int32_t cpskac = 0;          // 1: the accurate run is skipped
+};
+
+cplog_state& vars();
+
+}  // namespace cplog
