@@ -17,6 +17,7 @@
 #include "runfiles/logical_files.h"
 #include "startup/krmanref.h"
 #include "statements/product_names.h"
+#include "statements/statement_blocks.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/psimmod1.h"
@@ -26,16 +27,17 @@
 #include "tables/tables_hooks.h"
 #include "values/ranked_sets.h"
 #include "values/set_expressions.h"
+#include "values/value_copies.h"
 
 namespace set_statements {
 
 namespace {
-hooks_t g_hooks;
-}  // namespace
 
-hooks_t& hooks() { return g_hooks; }
-
-namespace {
+// The statement blocks carry out SET statements through their hook table.
+const bool block_hook_installed = [] {
+  statement_blocks::hooks().qgst = qgst;
+  return true;
+}();
 
 using table_store::at;
 using text12 = fixed_text::text<12>;
@@ -272,6 +274,7 @@ void qgmels(std::int32_t /*mmnst*/, std::int32_t numst, std::span<char> stelst, 
 }
 
 void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::status_ref errmes) {
+  (void)block_hook_installed;
   auto& t = qbqgcom1::vars();
   auto& run = mvinc1::sim();
   auto& e = mvinc3::vars();
@@ -615,13 +618,10 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
       termination::error_stop(tag, errmes.view(), termination::alloc_err_id, 5014);
       return;
     }
-    if (!hooks().ranking_values) {
-      stop("E-Ranking values not available", errmes);
-      return;
-    }
     {
+      std::int32_t unused[1] = {0};
       termination::inner_status st(errmes);
-      hooks().ranking_values(caller, kind, iein > 0 ? iein : -iein, n, values, st.text);
+      value_copies::qgcuvtv(caller, kind, iein > 0 ? iein : -iein, false, n, values, 1, 1, unused, 1, st.text);
       if (st.failed()) return;
     }
     const std::string_view dir = fixed_text::trim_right(at(t.stistm, s).view());

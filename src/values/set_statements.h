@@ -14,23 +14,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string_view>
 
 #include "base/termination.h"
 
 namespace set_statements {
-
-// The current values of the coefficient (kind "cs") or variable ("vc") that
-// ranks a set, n single-precision values in element order. Stands for the
-// value copier qgcuvtv of the value services until it is reached directly.
-struct hooks_t {
-  std::function<void(std::string_view caller, std::string_view kind, std::int32_t number, std::int32_t n,
-                     std::span<float> values, termination::status_ref errmes)>
-      ranking_values;
-};
-hooks_t& hooks();
 
 void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::status_ref errmes);
 

@@ -22,6 +22,7 @@
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
+#include "statements/statement_blocks.h"
 #include "tables/tables_hooks.h"
 #include "values/subset_relations.h"
 
@@ -107,6 +108,7 @@ const bool hook_installed = [] {
                              static_cast<std::int32_t>(chain.size()), subset_relations::chain_caller, 0, chain,
                              errmes);
   };
+  statement_blocks::hooks().qgniss = qgniss;
   return true;
 }();
 

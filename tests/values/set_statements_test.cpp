@@ -16,6 +16,7 @@
 #include "support/set_tables_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/qgrun1.h"
+#include "tables/table.h"
 #include "tables/tables_hooks.h"
 
 namespace {
@@ -145,17 +146,22 @@ TEST_F(SetStatementsTest, ProductNames) {
   EXPECT_NE(r.out.find("E-Product not set up"), std::string::npos);
 }
 
+// Ranked by the values of coefficient 7 over the base set: 3, 1, 2.
 TEST_F(SetStatementsTest, RankedSetsUpDownAndBadDirection) {
   auto& t = qbqgcom1::vars();
   const auto base = listed("BASE", {"A", "B", "C"});
-  set_statements::hooks().ranking_values = [](std::string_view, std::string_view kind, std::int32_t number,
-                                              std::int32_t n, std::span<float> v, termination::status_ref) {
-    ASSERT_EQ(kind, "cs");
-    ASSERT_EQ(number, 7);
-    ASSERT_EQ(n, 3);
-    v[0] = 3.0f;
-    v[1] = 1.0f;
-    v[2] = 2.0f;
+  qbqgcom1::allcs(8, errmes);
+  t.numcs = 7;
+  at(t.csnam, 7) = "RANKBY";
+  at(t.cstp, 7) = 'r';
+  at(t.csnind, 7) = 1;
+  at(t.csstnp, 7) = 1;
+  table::vars().csstn.emplace(std::vector<std::int32_t>{base});
+  std::vector<float> values = {3.0f, 1.0f, 2.0f};
+  const auto saved = tables_hooks::hooks().qgctp;
+  tables_hooks::hooks().qgctp = [&](std::int32_t, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers&,
+                                    qgbas1::tpcsvcipointers&, qgbas1::tpcscpointers&, termination::status_ref) {
+    r.prvalues1 = arrays::array_view<float, 1>(values.data(), {3});
   };
   struct kase {
     const char* dir;
@@ -168,7 +174,8 @@ TEST_F(SetStatementsTest, RankedSetsUpDownAndBadDirection) {
     at(t.stisin, s) = base;
     at(t.stiein, s) = 7;
     at(t.stistm, s) = c.dir;
-    ASSERT_FALSE(run(s).stopped);
+    const auto r = run(s);
+    ASSERT_FALSE(r.stopped) << r.out;
     EXPECT_EQ(names(s), c.expected);
   }
   const auto bad = new_set("RX");
@@ -180,7 +187,7 @@ TEST_F(SetStatementsTest, RankedSetsUpDownAndBadDirection) {
   const auto r = run(bad);
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("E-Unexpected ISTEM value for Set Ranked:x"), std::string::npos);
-  set_statements::hooks().ranking_values = nullptr;
+  tables_hooks::hooks().qgctp = saved;
 }
 
 TEST_F(SetStatementsTest, SetExpressionAndKnownUnknownComplement) {
