@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "har_array/char_headers.h"
 #include "reads_fixture.h"
 #include "support/stop_capture.h"
 
@@ -69,14 +70,28 @@ TEST_F(CoefficientReadsTest, NamedSetThatIsNoSubsetStops) {
   EXPECT_EQ(real_[1], std::vector<float>(6, -9.0f));
 }
 
-TEST_F(CoefficientReadsTest, HeaderOfWrongSizeStopsWithoutReading) {
+TEST_F(CoefficientReadsTest, HeaderOfWrongSizeOrTypeStopsWithoutReading) {
   open_fresh();
   write_real("VBIG", 1, {3, 3}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {}, false, false);
+  putcv(reads_test::unit, "VCHR", "abc", 1, 3, 1, 3, 1, "letters", st_);
   reopen();
-  const auto r = run_captured([&] { read("VBIG", 1, {1, 2}); });
-  EXPECT_TRUE(r.stopped);
-  EXPECT_NE(r.status, 0);
-  EXPECT_EQ(real_[1], std::vector<float>(6, -9.0f));
+  // V (3x2) from 9 values; S (3 reals) from 3 strings.
+  struct row {
+    std::string header;
+    std::int32_t cs;
+    std::array<std::int32_t, 7> sets;
+    std::string piece;
+  };
+  for (const auto& c : std::vector<row>{
+           {"VBIG", 1, {1, 2}, "Header \"VBIG\" holds 9 values, but the region of the array to read it into has 6 positions."},
+           {"VCHR", 3, {1}, "E-incompatible data types on file and demanded by user"}}) {
+    SCOPED_TRACE(c.header);
+    const auto r = run_captured([&] { read(c.header, c.cs, c.sets); });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find(c.piece), std::string::npos) << r.out;
+    EXPECT_EQ(real_[static_cast<std::size_t>(c.cs)], std::vector<float>(c.cs == 1 ? 6 : 3, -9.0f));
+  }
 }
 
 TEST_F(CoefficientReadsTest, RefusedArguments) {

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "har/har_files.h"
 #include "har_array/char_headers.h"
 #include "reads_fixture.h"
+#include "support/process_fixtures.h"
 #include "support/stop_capture.h"
 #include "tables/qgrun1.h"
 
@@ -124,6 +126,34 @@ TEST_F(MappingReadsTest, TerminalAnswersAreReadBackFromTheirFile) {
   EXPECT_FALSE(r.stopped) << r.out;
   EXPECT_EQ(int_[2], (std::vector<std::int32_t>{2, 2, 1}));
   EXPECT_EQ(mapping_reads::terminal_header(7), "0007");
+}
+
+TEST_F(MappingReadsTest, NamesTypedInThePreliminaryPassAreKeptAndNotAskedAgain) {
+  auto& t = qbqgcom1::vars();
+  t.rdfln = vec<std::int32_t>({-1});
+  t.rdhd = vec<fixed_text::text<4>>({"    "});
+  auto& sim = mvinc1::sim();
+  sim.rdtun = reads_test::unit;
+  sim.prelim = true;
+  open_fresh();  // the file of terminal answers
+  test_support::stdin_text input;
+  input.set("eu\nUSA\nusa\n");
+  const auto typed = read({1}, {}, 0);
+  input.restore();
+  EXPECT_FALSE(typed.stopped) << typed.out;
+  EXPECT_EQ(int_[2], (std::vector<std::int32_t>{2, 1, 1}));
+  EXPECT_NE(typed.out.find("Expecting 3 character strings, all elements of"), std::string::npos) << typed.out;
+  reopen();
+  EXPECT_TRUE(har_files::file_has_header(reads_test::unit, "0001"));
+
+  // The first pass reads the same names back from the file.
+  sim.prelim = false;
+  qgrun1::vars().fstpas = true;
+  int_[2].assign(3, 0);
+  const auto back = read({1}, {}, 0);
+  EXPECT_FALSE(back.stopped) << back.out;
+  EXPECT_EQ(int_[2], (std::vector<std::int32_t>{2, 1, 1}));
+  EXPECT_EQ(back.out.find("Expecting"), std::string::npos);
 }
 
 TEST_F(MappingReadsTest, NotAMappingStops) {
