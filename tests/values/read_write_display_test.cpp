@@ -12,6 +12,7 @@
 #include "support/stop_capture.h"
 #include "tables/psimmod1.h"
 #include "tables/qgrun1.h"
+#include "values/coefficient_reads.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using test_support::run_captured;
 
 // Statements: 1 READ V from file 1 "VALL"; 2 WRITE V to file 2 "VOUT";
 // 3 WRITE V to the terminal; 4 READ S from file 1 "NONE" if the header
-// exists; 5 DISPLAY V.
+// exists; 5 DISPLAY V; 6 READ V from the terminal (read row 3).
 class ReadWriteDisplayTest : public reads_test::reads_fixture {
  protected:
   void SetUp() override {
@@ -42,26 +43,30 @@ class ReadWriteDisplayTest : public reads_test::reads_fixture {
     }
     (*t.afn)[0] = dir_.file("in.har");
     (*t.afn)[1] = dir_.file("out.har");
-    t.numig = t.mmnig = 5;
-    t.igtp = vec<fixed_text::text<2>>({"rd", "wr", "wr", "rd", "ds"});
-    t.igtbn = vec<std::int32_t>({1, 1, 2, 2, 1});
-    t.doig = vec<char>({'y', 'y', 'y', 'y', 'y'});
-    t.igpostsim = vec<char>({'n', 'n', 'n', 'n', 'n'});
-    t.igdone = std::vector<bool>(5, false);
-    t.numrd = t.mmnrd = 2;
-    t.rdcsn = vec<std::int32_t>({1, 3});
-    t.rdfln = vec<std::int32_t>({1, 1});
-    t.rdhd = vec<fixed_text::text<4>>({"VALL", "NONE"});
-    t.rdinit = vec<char>({'y', 'y'});
-    t.rdtp = vec<char>({'c', 'c'});
-    t.rdifheaderexists = vec<char>({'n', 'y'});
-    t.rdlnm = vec<fixed_text::text<70>>({"V as read", ""});
-    t.rdtxor = vec<char>({'?', '?'});
-    t.rdarg = std::vector<std::int32_t>(14, 0);
-    (*t.rdarg)[0] = 1;  // row 1: (COM, REG)
-    (*t.rdarg)[2] = 2;
-    (*t.rdarg)[1] = 1;  // row 2: (COM)
-    t.rdseteltisin = std::vector<std::int32_t>(14, 0);
+    t.numig = t.mmnig = 6;
+    t.igtp = vec<fixed_text::text<2>>({"rd", "wr", "wr", "rd", "ds", "rd"});
+    t.igtbn = vec<std::int32_t>({1, 1, 2, 2, 1, 3});
+    t.doig = vec<char>({'y', 'y', 'y', 'y', 'y', 'y'});
+    t.igpostsim = vec<char>({'n', 'n', 'n', 'n', 'n', 'n'});
+    t.igdone = std::vector<bool>(6, false);
+    t.numrd = t.mmnrd = 3;
+    t.rdcsn = vec<std::int32_t>({1, 3, 1});
+    t.rdfln = vec<std::int32_t>({1, 1, -1});
+    t.rdhd = vec<fixed_text::text<4>>({"VALL", "NONE", "    "});
+    t.rdinit = vec<char>({'y', 'y', 'y'});
+    t.rdtp = vec<char>({'c', 'c', 'c'});
+    t.rdifheaderexists = vec<char>({'n', 'y', 'n'});
+    t.rdlnm = vec<fixed_text::text<70>>({"V as read", "", ""});
+    t.rdtxor = vec<char>({'?', '?', '?'});
+    // (row, argument) of the (mmnrd, 7) tables.
+    t.rdarg = std::vector<std::int32_t>(21, 0);
+    t.rdseteltisin = std::vector<std::int32_t>(21, 0);
+    const auto rdarg = [&t](int row, int k) -> std::int32_t& { return (*t.rdarg)[static_cast<std::size_t>((k - 1) * 3 + row - 1)]; };
+    rdarg(1, 1) = 1;  // row 1: (COM, REG)
+    rdarg(1, 2) = 2;
+    rdarg(2, 1) = 1;  // row 2: (COM)
+    rdarg(3, 1) = 1;  // row 3: (COM, REG)
+    rdarg(3, 2) = 2;
     t.numwr = t.mmnwr = 2;
     t.wrcsn = vec<std::int32_t>({1, 1});
     t.wrfln = vec<std::int32_t>({2, -1});
@@ -85,11 +90,15 @@ class ReadWriteDisplayTest : public reads_test::reads_fixture {
     auto& s = read_write_display::services();
     saved_services_ = s;
     s.qgchmemaftig = [this](std::int32_t igno, termination::status_ref) { aftig_.push_back(igno); };
+    // Both SUBSET statements of the model come before every statement here.
+    s.qgnssbf = [](std::int32_t, termination::status_ref) { return 2; };
     // The value writer of the result files, as far as these tests need it:
     // a Header Array write of the whole coefficient with its labelling.
     s.qgwcvva = [this](const value_write& w, termination::status_ref st) {
       writes_.push_back(w);
       lnames_.emplace_back(w.lname);
+      headers_.emplace_back(w.header);
+      kinds_.emplace_back(w.writeto);
       if (w.writeto != "har") return;
       krbas1_procedures::tphasetandeltinfo lab;
       write_labels::qghasecv("cs", w.number, true, w.argsetno, w.argeltno, lab, st);
@@ -114,6 +123,7 @@ class ReadWriteDisplayTest : public reads_test::reads_fixture {
   }
   void TearDown() override {
     read_write_display::services() = saved_services_;
+    coefficient_reads::services() = {};
     reads_fixture::TearDown();
   }
   void data_file() {
@@ -129,7 +139,8 @@ class ReadWriteDisplayTest : public reads_test::reads_fixture {
   read_write_display::services_t saved_services_;
   std::vector<std::int32_t> aftig_;
   std::vector<value_write> writes_;
-  std::vector<std::string> lnames_;
+  // The texts of each write (the record's views die with the call).
+  std::vector<std::string> lnames_, headers_, kinds_;
 };
 
 TEST_F(ReadWriteDisplayTest, WriteOfACoefficientIsReadBackEqual) {
@@ -143,7 +154,7 @@ TEST_F(ReadWriteDisplayTest, WriteOfACoefficientIsReadBackEqual) {
   real_[1] = {1.25f, -2, 3e7f, 0, 5, 6.5f};
   run(2);
   ASSERT_EQ(writes_.size(), 1u);
-  EXPECT_EQ(writes_[0].writeto, "har");
+  EXPECT_EQ(kinds_[0], "har");
   EXPECT_EQ(fixed_text::trim_right(lnames_[0]), "V as read");  // long name of the first READ of V
   EXPECT_EQ(logical_files::vars().lfnowr, 2);
   const std::vector<float> written = real_[1];
@@ -193,7 +204,7 @@ TEST_F(ReadWriteDisplayTest, WhichStatementsAreCarriedOut) {
   tables_hooks::hooks().qgal1cv2(true, true, 1, st_);
   run(5);
   ASSERT_EQ(writes_.size(), 1u);
-  EXPECT_EQ(writes_[0].writeto, "dsp");
+  EXPECT_EQ(kinds_[0], "dsp");
   EXPECT_FALSE(writes_[0].writereal);
 
   // Writes on a later attempt of the subinterval: to the terminal, not to files.
@@ -202,11 +213,44 @@ TEST_F(ReadWriteDisplayTest, WhichStatementsAreCarriedOut) {
   EXPECT_EQ(writes_.size(), 1u);
   run(3);
   ASSERT_EQ(writes_.size(), 2u);
-  EXPECT_EQ(writes_[1].writeto, "ter");
+  EXPECT_EQ(kinds_[1], "ter");
   // An action flag "n" stops even the terminal write.
   (*qbqgcom1::vars().doig)[2] = 'n';
   run(3);
   EXPECT_EQ(writes_.size(), 2u);
+}
+
+// Values typed at the terminal in the preliminary pass go to the file of
+// terminal answers; the first step reads them from there.
+TEST_F(ReadWriteDisplayTest, TerminalValuesOfThePreliminaryPassAreReadBackInTheFirstStep) {
+  std::int32_t asked = 0;
+  coefficient_reads::services().rwrictxss = [&](const coefficient_reads::text_read& r, krrun::field_ref txoo,
+                                                termination::status_ref) {
+    ++asked;
+    EXPECT_EQ(r.readunit, 0);
+    for (std::size_t k = 0; k < r.singlearr.size(); ++k) r.singlearr[k] = 10.0f * static_cast<float>(k + 1);
+    txoo.set("row");
+    return true;
+  };
+  auto& sim = mvinc1::sim();
+  sim.rdtun = reads_test::unit;
+  open_fresh();
+  sim.prelim = true;
+  run(6);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(qbqgcom1::vars().rdtxor->at(2), 'r');
+  ASSERT_EQ(writes_.size(), 1u);
+  EXPECT_EQ(headers_[0], "0003");
+  EXPECT_EQ(lnames_[0], "Read number 0003 from terminal");
+  EXPECT_EQ(writes_[0].outunit, reads_test::unit);
+  reopen();
+
+  sim.prelim = false;
+  sim.didpre = true;
+  real_[1].assign(6, 0.0f);
+  run(6);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(real_[1], (std::vector<float>{10, 20, 30, 40, 50, 60}));
 }
 
 TEST_F(ReadWriteDisplayTest, RefusedStatements) {
