@@ -1,0 +1,44 @@
+// The statement blocks' hook table, filled from the library.
+#include "model/statement_services.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "diagnostics/aritherror.h"
+#include "statements/statement_blocks.h"
+#include "values/coefficient_storage.h"
+
+namespace model_statements {
+
+void install_statement_services() {
+  auto& h = statement_blocks::hooks();
+  h.record_action = [](std::string_view action, std::string_view action2, std::int32_t igno, std::string_view igtp,
+                       std::int32_t actno1, std::int32_t actno2) {
+    auto& a = aritherror::vars();
+    a.currentaction = action;
+    a.currentaction2 = action2;
+    a.currentigno = igno;
+    a.currentigtp = igtp;
+    a.currentactno1 = actno1;
+    a.currentactno2 = actno2;
+  };
+  h.record_division_error = [](std::int32_t divno, float rval1, float rval2, std::span<const std::string_view> names,
+                               std::span<const std::int32_t> values, std::span<const std::int32_t> setnos) {
+    auto& a = aritherror::vars();
+    a.errordivno = divno;
+    a.errorrval1 = rval1;
+    a.errorrval2 = rval2;
+    const std::size_t n = std::min<std::size_t>(names.size(), aritherror::maxactiveind);
+    a.numactiveind = static_cast<std::int32_t>(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      a.errorindname[k + 1] = names[k];
+      a.errorindval[k + 1] = values[k];
+      a.errorindsetno[k + 1] = setnos[k];
+    }
+  };
+  h.qgchmembefig = coefficient_storage::qgchmembefig;
+  h.qgchmemaftig = coefficient_storage::qgchmemaftig;
+  h.qgier = [](std::int32_t ier, std::int32_t axtun, termination::status_ref status) { qgier(ier, axtun, status); };
+}
+
+}  // namespace model_statements

@@ -1,0 +1,223 @@
+// Statement blocks of the reads-and-formulas part and the frame of their
+// statement routines.
+//
+// A statement block is a table of rows in model order. run_block walks it:
+// statements the library carries out (READ, WRITE, DISPLAY, SET, SUBSET) go
+// to the library by statement number, unconditionally; a compiled statement
+// (formula, set-size formula, set formula, assertion) is skipped when its
+// action flag doig is "n" or when it is restricted to the first or the
+// preliminary pass and neither is running; otherwise it is echoed (flag "y"
+// and echoing on), bracketed by the memory checks qgchmembefig and
+// qgchmemaftig, and its routine is called.
+//
+// Every statement routine opens a statement_frame and runs its body through
+// frame.run(). The frame pushes the routine's call-stack label, fills the
+// action record, checks the floating-point flags before the body, skips the
+// body on the flag "n", keeps the counts of zero divisions and the first
+// arithmetic error in locals during the loops, and after the body reports the
+// zero divisions, the arithmetic error and the floating-point problems, tests
+// a failed assertion, and pops the label on every way out.
+//
+// Statements sits below the values, diagnostics and model groups, so the
+// library services it needs are reached through the hook table below, which
+// the program fills at start-up (statement_services_install in the model).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace statement_blocks {
+
+// ---- Library services reached by hook.
+struct hooks_t {
+  // The library statements, by statement number.
+  std::function<void(std::int32_t ig, termination::status_ref)> qgdorwd;
+  std::function<void(std::string_view caller, std::int32_t ig, bool sertab, termination::status_ref)> qgst;
+  std::function<void(std::int32_t ig, termination::status_ref)> qgniss;
+  // The memory-check bracket of a compiled statement.
+  std::function<void(std::int32_t ig, termination::status_ref)> qgchmembefig, qgchmemaftig;
+  // The action record of the arithmetic-error report: its action part, and
+  // its error part for the first arithmetic error of an action.
+  std::function<void(std::string_view action, std::string_view action2, std::int32_t igno, std::string_view igtp,
+                     std::int32_t actno1, std::int32_t actno2)>
+      record_action;
+  std::function<void(std::int32_t divno, float rval1, float rval2, std::span<const std::string_view> names,
+                     std::span<const std::int32_t> values, std::span<const std::int32_t> setnos)>
+      record_division_error;
+  // Reports of the routine: arithmetic error, zero divisions, CPU time.
+  std::function<void(std::int32_t ier, std::int32_t axtun, termination::status_ref)> qgier;
+  std::function<void(std::int32_t nzdz, float zdzval, std::int32_t nndz, float ndzval, std::string_view kind,
+                     termination::status_ref)>
+      qbedz;
+  std::function<void(std::string_view kind, double& start, termination::status_ref)> qgicpu1act;
+  std::function<void(std::string_view kind, double start, std::int32_t ig, std::int32_t n, termination::status_ref)>
+      qgcpu1act;
+  // Assertions: one failing position (positions and set numbers of its
+  // indices, 15 entries each) and the summary after the statement.
+  std::function<void(bool& assok, std::int32_t nind, std::string_view label, std::span<const std::int32_t> positions,
+                     std::span<const std::int32_t> setnos, termination::status_ref)>
+      qgasf1;
+  std::function<void(std::string_view caller, std::string_view label, bool& assok, termination::status_ref)> qgasf2;
+  // Enlarges the subset map to at least minsiz entries, keeping its contents.
+  std::function<void(std::int64_t minsiz, termination::status_ref)> qgincpi8;
+};
+hooks_t& hooks();
+
+// ---- What a statement routine is.
+
+// Kind of a compiled statement.
+enum class statement_kind { formula, set_formula, assertion };
+
+// Most quantifiers of a statement recorded for an arithmetic error.
+inline constexpr int max_quantifiers = 10;
+
+// The fixed facts of one compiled statement.
+struct statement_info {
+  statement_kind kind = statement_kind::formula;
+  std::int32_t ig = 0;          // statement number
+  std::int32_t routine_no = 0;  // 5 for s00005
+  std::int32_t qvt_line = 0;    // line in the model description file
+  std::string_view name;        // coefficient or set name (blank for an assertion)
+  bool gated = false;           // done only on a first or preliminary pass
+  bool has_division = false;    // the statement divides (zero-division report)
+  // The quantifiers in the statement's order (first = innermost loop):
+  // index names and set numbers, for the error record.
+  std::span<const std::string_view> index_names;
+  std::span<const std::int32_t> index_sets;
+  std::string_view assertion_label = " ";  // an assertion's label (" " when none)
+};
+
+// Arguments every statement routine receives besides its arrays.
+struct routine_args {
+  std::int32_t axtun = 0;  // unit of the Auxiliary Table file
+  char flag = ' ';         // action flag doig(IG)
+  termination::status_ref status;
+};
+
+// ---- Blocks.
+
+// The values of the block parameters that blocks and routines read.
+struct block_context {
+  std::int32_t axtun = 0;
+  bool sertab = false;
+  bool fstpas = false;
+  termination::status_ref status;
+};
+
+enum class row_kind { read_write_display, set, subset, compiled };
+
+struct block_row {
+  row_kind kind = row_kind::compiled;
+  std::int32_t ig = 0;
+  // Compiled statements only.
+  const statement_info* info = nullptr;
+  void (*routine)(const routine_args&) = nullptr;
+};
+
+// Walks a block's rows in order (see the top of this file).
+void run_block(std::span<const block_row> rows, const block_context& ctx);
+
+// Echo text of a compiled statement.
+std::string echo_text(const statement_info& info);
+// Call-stack label (32 characters), action text and line text.
+std::string call_label(const statement_info& info);
+std::string action_text(const statement_info& info);
+std::string line_text(const statement_info& info);
+
+// ---- The frame of a statement routine.
+class statement_frame {
+ public:
+  // Steps before the body: CPU start, call-stack label, action record and the
+  // floating-point check "before calculating".
+  statement_frame(const statement_info& info, const routine_args& args);
+  // Pops the call-stack label on every way out, also when the flag skipped
+  // the body. When the run ends by the stop exception the stack is left as
+  // it was.
+  ~statement_frame() noexcept(false);
+  statement_frame(const statement_frame&) = delete;
+  statement_frame& operator=(const statement_frame&) = delete;
+
+  // Runs the body unless the flag is "n", then the steps after it: the
+  // zero-division counts, the CPU time, the arithmetic-error report, the
+  // floating-point check "while calculating" and a failed assertion's
+  // summary. body takes the frame.
+  template <typename Body>
+  void run(Body&& body) {
+    if (args_.flag == 'n') return;
+    body(*this);
+    finish();
+  }
+
+  // Size of set n at run time; a loop over a set of size 0 or less runs no
+  // iteration.
+  static std::int32_t size(std::int32_t n);
+  // Position in the big set of element i of the small set of subset s.
+  static std::int64_t ss(std::int32_t s, std::int64_t i);
+
+  // The division rule: both operands in double precision; zero by zero gives
+  // the default zdzval and is counted; a nonzero (or NaN) numerator over zero
+  // is arithmetic error 4 with the value 1.0, and its first occurrence is
+  // recorded with the positions of the quantifiers (first quantifier first).
+  double divide(double num, double den, std::initializer_list<std::int32_t> positions) {
+    if (den != 0.0 || den != den) return num / den;
+    if (num == 0.0) {
+      ++nzdz_;
+      return static_cast<double>(zdzval_);
+    }
+    if (ier_ == 0) first_division_error(num, den, positions);
+    return 1.0;
+  }
+
+  // A sum in double precision: each single-precision term widened and added
+  // in the order of k = 1 .. size of set n (0 for an empty set).
+  template <typename Term>
+  static double sum(std::int32_t n, Term&& term) {
+    double total = 0.0;
+    const std::int32_t sz = size(n);
+    for (std::int32_t k = 1; k <= sz; ++k) total += static_cast<double>(term(k));
+    return total;
+  }
+
+  // Set-size formula: the size of set n counted, as a single-precision value.
+  static float count_set(std::int32_t n);
+  // Set formula: opens the region of subset s (linking the new set to set n)
+  // at the end of the subset map when sets are being built on this pass
+  // (the preliminary pass or, passed in, the second post-sim pass).
+  void open_set_formula_region(std::int32_t s, std::int32_t n, bool postsimpass2);
+  // Assertion: records one failing position (positions of the quantifiers).
+  void assertion_fails(std::initializer_list<std::int32_t> positions);
+
+  std::int32_t ier() const { return ier_; }
+  std::int32_t zero_by_zero_count() const { return nzdz_; }
+
+ private:
+  void finish();
+  void first_division_error(double num, double den, std::initializer_list<std::int32_t> positions);
+
+  const statement_info& info_;
+  routine_args args_;
+  std::string label_;
+  std::string line_;
+  bool timing_ = false;
+  double start_ = 0.0;
+  int uncaught_ = 0;
+  std::int32_t ier_ = 0;
+  std::int32_t nzdz_ = 0;
+  std::int32_t nndz_ = 0;
+  bool assok_ = true;
+  float zdzval_ = 0.0F;
+  float ndzval_ = 0.0F;
+  // The first arithmetic error, kept here during the loops and written to
+  // the action record once.
+  float errorrval1_ = 0.0F;
+  float errorrval2_ = 0.0F;
+  std::int32_t errorvals_[max_quantifiers] = {};
+};
+
+}  // namespace statement_blocks

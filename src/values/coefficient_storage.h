@@ -1,0 +1,76 @@
+// Coefficient storage as a whole and the two memory-saving modes.
+//
+// qgalanpcv2 / qgalanpc allocate (or fill again) every coefficient of the
+// normal part, qgdaac frees them all, qgbpre resets the dimension table and
+// the subset maps before the first pass, qgchmmtog sizes the interpreter's
+// value stacks from the set sizes.
+//
+// The statement blocks bracket every compiled statement that runs with
+// qgchmembefig and qgchmemaftig. The before routine makes sure the
+// statement's main coefficient is allocated; in minimum-memory mode it also
+// reads back from their scratch files the coefficients the statement uses.
+// The after routine, in low-memory and minimum-memory mode only, frees the
+// coefficients of the statement that no later statement of the pass needs
+// (after their range test and, when asked, their copy to the coefficient-
+// values file); in minimum-memory mode it writes the statement's result to its
+// scratch file (qgrwcsscr) and frees all its coefficients.
+//
+// Services of groups above this one, and value routines not built here, are
+// reached through the hook table below. The memory totals are kept when their
+// hook is installed; a range test, a write or a read that is needed without
+// its hook is an internal error.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace coefficient_storage {
+
+struct hooks_t {
+  // Memory totals of the run (qgcsmem).
+  std::function<void(termination::status_ref)> qgcsmem;
+  // Range test of a coefficient's values before it is freed: true when the
+  // values pass (qgpcuv with WHEN code "s").
+  std::function<bool(std::int32_t csno, termination::status_ref)> range_test;
+  // Writes all values of coefficient csno to the Header Array file on unit
+  // under header (4 characters) with the long name: kind "csw" to the
+  // coefficient-values file (destination "harcsw"), kind "cs" to a scratch
+  // file (qgwcuvv / qgwcvva).
+  std::function<void(std::string_view kind, std::int32_t csno, std::int32_t unit, std::string_view header,
+                     std::string_view longname, termination::status_ref)>
+      write_values;
+  // Reads header of the Header Array file on unit back into coefficient
+  // csno (qgrdpcu), with the post-sim switch and the check-on-read settings.
+  std::function<void(std::int32_t csno, std::int32_t unit, std::string_view header, bool postsim,
+                     std::string_view chstel, termination::status_ref)>
+      read_values;
+};
+hooks_t& hooks();
+
+// Pass switches of the post-sim job, set by the main program.
+struct coefficient_storage_state {
+  bool postsim = false;       // a post-sim pass is running
+  bool postsimpass2 = false;  // the second post-sim pass (its set pass) is running
+  bool wrcvl = false;         // write freed coefficients to the coefficient-values file
+};
+coefficient_storage_state& vars();
+
+void qgalanpcv2(bool doalloc, bool doinit, termination::status_ref errmes);
+void qgalanpc(termination::status_ref errmes);
+void qgdaac(termination::status_ref errmes);
+void qgbpre(termination::status_ref errmes);
+void qgchmmtog(termination::status_ref errmes);
+void qgchmembefig(std::int32_t ig, termination::status_ref errmes);
+void qgchmemaftig(std::int32_t ig, termination::status_ref errmes);
+void qgrwcsscr(char action, std::int32_t csno, termination::status_ref errmes);
+
+// Name of the scratch file of a coefficient: its trimmed name followed by
+// ".har" (a name shorter than two characters: its first character).
+std::string scratch_file_name(std::string_view csnam);
+
+}  // namespace coefficient_storage

@@ -1,0 +1,58 @@
+// Completion of coefficient updates.
+//
+// The generated update routine of a coefficient leaves the change of the
+// current step in the coefficient's update array and then calls qguda2
+// (qguda2dbl is the double-precision twin), which turns the change into the
+// updated value by the rule of the solution method: the plain sum
+// current + change; in midpoint and Gragg calculations from step 2 on
+// previous + 2 * change, and on the extra pass after the last step
+// (previous + current + change) / 2, the previous values being read from the
+// Data Work file. At the start of a later pass qgutcall (qgutca for one
+// coefficient) copies the updated values into the current values through the
+// value copier, which sits in a group above this one and is reached by hook.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace update_completion {
+
+// The value copier (qgwcvva) as qgutca uses it: the updated values of
+// coefficient csno ("cs", updated values, target "arr-gaps") copied into the
+// coefficient's own flat value arrays; single receives the values when
+// copy_double is false, double_values when it is true. usearginfo limits the
+// copy to the part given by argsetno / argeltno.
+struct copy_request {
+  std::int32_t csno = 0;
+  bool usearginfo = false;
+  std::array<std::int32_t, 15> argsetno{};
+  std::array<std::int32_t, 15> argeltno{};
+  bool ignorepostsimss = false;
+  std::int32_t numsstouse = 0;
+  std::span<float> single_values;
+  bool copy_double = false;
+  std::span<double> double_values;
+};
+struct hooks_t {
+  std::function<void(const copy_request&, termination::status_ref)> copy_updated_values;
+};
+hooks_t& hooks();
+
+void qguda2(std::int32_t dwkun, std::int64_t dwkpos, std::int32_t kstep, std::int32_t nstep, std::string_view method,
+            std::int64_t totalsizecoeff, std::span<const float> cx, std::span<float> ux, bool pcshm, char udtype,
+            termination::status_ref errmes);
+void qguda2dbl(std::int32_t dwkun, std::int64_t dwkpos, std::int32_t kstep, std::int32_t nstep,
+               std::string_view method, std::int64_t totalsizecoeff, std::span<const double> cx, std::span<double> ux,
+               bool pcshm, char udtype, termination::status_ref errmes);
+
+void qgutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 15>& argsetno,
+            const std::array<std::int32_t, 15>& argeltno, bool ignorepostsimss, std::int32_t numsstouse,
+            termination::status_ref errmes);
+void qgutcall(termination::status_ref errmes);
+
+}  // namespace update_completion

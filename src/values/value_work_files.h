@@ -1,0 +1,36 @@
+// Coefficient-value work files and the element work file.
+//
+// qgrwcv writes or reads all qualifying coefficients to or from one Header
+// Array file, one header per coefficient named by its number in four digits
+// ("0017"): the Update Work file after a step, the Interval Work file at the
+// end of a subinterval, the UC5/UC6/UC7 file of a multi-step calculation,
+// and, in the first subinterval, the pre-simulation values on the SLC file.
+// The values go through the coefficient-value writer and reader reached by
+// the hooks of coefficient_storage.
+//
+// qgrfe writes the short and long names of all set elements to the element
+// work file: direct access, 52-character records (12 characters of name, 40
+// of long name), the elements of set s at records elad(s) onwards.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace value_work_files {
+
+// Length of a record of the element work file.
+inline constexpr std::int32_t el2_record = 52;
+
+void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, std::int32_t ksint,
+            std::int32_t kmstsl, bool& uwkop, bool usecsnud, termination::status_ref errmes);
+
+void qgrfe(std::int32_t axtun, std::int32_t& el2un, termination::status_ref errmes);
+
+// The name of the element work file: the Command file's root with ".el2",
+// else a free temporary name with that suffix.
+std::string el2_file_name(termination::status_ref errmes);
+
+}  // namespace value_work_files

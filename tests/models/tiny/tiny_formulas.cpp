@@ -1,0 +1,84 @@
+// The tiny test model's statement block and statement routines.
+#include "models/tiny/tiny_formulas.h"
+
+#include <array>
+#include <string_view>
+
+namespace tiny_model {
+
+using statement_blocks::block_row;
+using statement_blocks::routine_args;
+using statement_blocks::row_kind;
+using statement_blocks::statement_frame;
+using statement_blocks::statement_info;
+using statement_blocks::statement_kind;
+
+storage& store() {
+  static storage s;
+  return s;
+}
+
+namespace {
+constexpr std::int32_t s_com = 1, s_reg = 2;
+
+constexpr std::array<std::string_view, 1> idx_r{"r"};
+constexpr std::array<std::int32_t, 1> set_r{s_reg};
+constexpr std::array<std::string_view, 2> idx_cr{"c", "r"};
+constexpr std::array<std::int32_t, 2> set_cr{s_com, s_reg};
+
+const statement_info info_s00001{statement_kind::formula, 8, 1, 14, "TOT", false, false, idx_r, set_r};
+const statement_info info_s00002{statement_kind::formula, 9, 2, 15, "SHARE", false, true, idx_cr, set_cr};
+}  // namespace
+
+// TOT(r) = SUM(c, COM, VOUT(c,r)), (all,r,REG).
+void s00001(const routine_args& a, std::span<const float> vout, std::span<float> tot) {
+  statement_frame f(info_s00001, a);
+  f.run([&](statement_frame&) {
+    const std::int32_t ncom = statement_frame::size(s_com);
+    const std::int32_t nreg = statement_frame::size(s_reg);
+    std::size_t col = 0;  // linear position of VOUT(1,r) - 1
+    for (std::int32_t r = 1; r <= nreg; ++r, col += static_cast<std::size_t>(ncom)) {
+      const double total = statement_frame::sum(s_com, [&](std::int32_t c) { return vout[col + c - 1]; });
+      tot[static_cast<std::size_t>(r - 1)] = static_cast<float>(total);
+    }
+  });
+}
+
+// SHARE(c,r) = VOUT(c,r) / TOT(r), (all,c,COM)(all,r,REG); c innermost.
+void s00002(const routine_args& a, std::span<const float> vout, std::span<const float> tot, std::span<float> share) {
+  statement_frame f(info_s00002, a);
+  f.run([&](statement_frame& fr) {
+    const std::int32_t ncom = statement_frame::size(s_com);
+    const std::int32_t nreg = statement_frame::size(s_reg);
+    std::size_t pos = 0;
+    for (std::int32_t r = 1; r <= nreg; ++r) {
+      for (std::int32_t c = 1; c <= ncom; ++c, ++pos) {
+        share[pos] = static_cast<float>(fr.divide(vout[pos], tot[static_cast<std::size_t>(r - 1)], {c, r}));
+      }
+    }
+  });
+}
+
+namespace {
+void call_s00001(const routine_args& a) { s00001(a, store().c00001, store().c00004); }
+void call_s00002(const routine_args& a) { s00002(a, store().c00001, store().c00004, store().c00005); }
+
+const std::array<block_row, 10> rows{{
+    {row_kind::set, 1},
+    {row_kind::set, 2},
+    {row_kind::set, 3},
+    {row_kind::subset, 4},
+    {row_kind::read_write_display, 5},
+    {row_kind::read_write_display, 6},
+    {row_kind::read_write_display, 7},
+    {row_kind::compiled, 8, &info_s00001, &call_s00001},
+    {row_kind::compiled, 9, &info_s00002, &call_s00002},
+    {row_kind::read_write_display, 10},
+}};
+}  // namespace
+
+std::span<const block_row> m00001_rows() { return rows; }
+
+void m00001(const statement_blocks::block_context& ctx) { statement_blocks::run_block(rows, ctx); }
+
+}  // namespace tiny_model

@@ -1,0 +1,318 @@
+// The block runner and the statement frame, on the tiny model's block and
+// formula routines (tests/models/tiny/tiny_formulas.*): values against an
+// independent computation, action flags, echo, the pass gate, the memory
+// bracket, the call-stack label and the division rule's error record.
+#include "statements/statement_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/kr_callinfo.h"
+#include "diagnostics/aritherror.h"
+#include "model/statement_services.h"
+#include "models/tiny/tiny_formulas.h"
+#include "support/run_state_fixture.h"
+#include "support/stop_capture.h"
+#include "tables/condensed_tables.h"
+#include "tables/element_names.h"
+#include "tables/qbqgcom1.h"
+
+namespace {
+
+using statement_blocks::block_context;
+using test_support::run_captured;
+
+class StatementBlocksTest : public test_support::reset_around_each {
+ protected:
+  void SetUp() override {
+    reset_around_each::SetUp();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    auto& c = qbqgcom1::vars();
+    c.numig = c.mmnig = 11;
+    c.doig = std::vector<char>(11, 'y');
+    c.numst = c.mmnst = 3;
+    c.ssz = std::vector<std::int32_t>{3, 2, 2};
+    auto& s = tiny_model::store();
+    s.c00001 = {10, 20, 30, 15, 25, 35};  // VOUT(COM,REG) as in tiny_data.json
+    s.c00004.assign(2, -7.0F);
+    s.c00005.assign(6, -7.0F);
+    auto& sim = mvinc1::sim();
+    sim.zdzval = 0.25F;
+    model_statements::install_statement_services();
+    // The library's statement services, standing in for their owners: they
+    // log what they are called with.
+    auto& h = statement_blocks::hooks();
+    h.qgdorwd = [this](std::int32_t ig, termination::status_ref) { log_.push_back("rwd " + std::to_string(ig)); };
+    h.qgst = [this](std::string_view caller, std::int32_t ig, bool sertab, termination::status_ref) {
+      log_.push_back("st " + std::string(caller) + " " + std::to_string(ig) + (sertab ? " T" : " F"));
+    };
+    h.qgniss = [this](std::int32_t ig, termination::status_ref) { log_.push_back("ss " + std::to_string(ig)); };
+    h.qgchmembefig = [this](std::int32_t ig, termination::status_ref) { log_.push_back("bef " + std::to_string(ig)); };
+    h.qgchmemaftig = [this](std::int32_t ig, termination::status_ref) {
+      log_.push_back("aft " + std::to_string(ig) + " depth " + std::to_string(kr_callinfo::stack_depth()));
+    };
+    h.qgier = [this](std::int32_t ier, std::int32_t axtun, termination::status_ref) {
+      log_.push_back("qgier " + std::to_string(ier) + " " + std::to_string(axtun));
+    };
+    h.qbedz = [this](std::int32_t nzdz, float zdzval, std::int32_t nndz, float, std::string_view kind,
+                     termination::status_ref) {
+      log_.push_back("qbedz " + std::to_string(nzdz) + " " + std::to_string(nndz) + " " + std::to_string(zdzval) +
+                     " " + std::string(kind));
+    };
+  }
+  void TearDown() override {
+    statement_blocks::hooks() = {};
+    reset_around_each::TearDown();
+  }
+  void run(bool fstpas = true) {
+    tiny_model::m00001(block_context{77, true, fstpas, status_});
+  }
+  std::vector<float> share(std::size_t from, std::size_t n) const {
+    const auto& s = tiny_model::store().c00005;
+    return {s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(from + n)};
+  }
+
+  std::vector<std::string> log_;
+  std::string status_ = std::string(70, ' ');
+};
+
+// The values independently: TOT by a double sum rounded once, SHARE by a
+// double quotient rounded once.
+std::vector<float> expected_tot(const std::vector<float>& vout) {
+  std::vector<float> tot;
+  for (std::size_t r = 0; r < 2; ++r) {
+    double t = 0.0;
+    for (std::size_t c = 0; c < 3; ++c) t += vout[r * 3 + c];
+    tot.push_back(static_cast<float>(t));
+  }
+  return tot;
+}
+
+TEST_F(StatementBlocksTest, BlockWalksItsStatementsAndFormulasGiveTheModelsValues) {
+  const int depth = kr_callinfo::stack_depth();
+  run();
+  const auto& s = tiny_model::store();
+  EXPECT_EQ(s.c00004, (std::vector<float>{60.0F, 75.0F}));
+  std::vector<float> share;
+  const auto tot = expected_tot(s.c00001);
+  for (std::size_t k = 0; k < 6; ++k) share.push_back(static_cast<float>(double(s.c00001[k]) / tot[k / 3]));
+  EXPECT_EQ(s.c00005, share);
+  // Library statements by number, compiled ones bracketed, routine labels
+  // on the stack inside the bracket only.
+  EXPECT_EQ(log_, (std::vector<std::string>{"st qg 1 T", "st qg 2 T", "st qg 3 T", "ss 4", "rwd 5", "rwd 6", "rwd 7",
+                                            "bef 8", "aft 8 depth " + std::to_string(depth), "bef 9",
+                                            "aft 9 depth " + std::to_string(depth), "rwd 10"}));
+  EXPECT_EQ(kr_callinfo::stack_depth(), depth);
+  // The action record describes the routine that ran last.
+  const auto& a = aritherror::vars();
+  EXPECT_EQ(a.currentaction.trimmed(), "formula for coefficient \"SHARE\"");
+  EXPECT_EQ(a.currentaction2.trimmed(), "at line 15 in the QVT file");
+  EXPECT_EQ(a.currentigno, 9);
+  EXPECT_EQ(a.currentigtp.trimmed(), "fm");
+  EXPECT_EQ(a.currentactno1, 2);
+  EXPECT_EQ(a.currentactno2, 0);
+  EXPECT_TRUE(status_.find_first_not_of(' ') == std::string::npos);
+}
+
+TEST_F(StatementBlocksTest, FlagsDecideSkipEchoAndSilentRuns) {
+  struct row {
+    char tot_flag, share_flag;
+    bool echo;
+    bool tot_runs, share_runs;
+    std::string echoed;
+  };
+  const std::vector<row> rows = {
+      {'y', 'n', true, true, false, "  Formula for 'TOT'\n"},
+      {'n', 'y', true, false, true, "  Formula for 'SHARE'\n"},
+      {'y', 'y', false, true, true, ""},
+      {'x', ' ', true, true, true, ""},  // any other letter: done, never echoed
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(1, r.tot_flag) + r.share_flag);
+    log_.clear();
+    auto& st = tiny_model::store();
+    st.c00004.assign(2, -7.0F);
+    st.c00005.assign(6, -7.0F);
+    auto& c = qbqgcom1::vars();
+    table_store::at(c.doig, 8) = r.tot_flag;
+    table_store::at(c.doig, 9) = r.share_flag;
+    mvinc1::sim().echo1 = r.echo;
+    auto res = run_captured([&] { run(); });
+    EXPECT_FALSE(res.stopped);
+    // The echoed lines of the formulas only (the zero-division report stand-in
+    // logs, it does not print); the terminal puts a blank before each line.
+    EXPECT_EQ(res.out, r.echoed);
+    EXPECT_EQ(st.c00004[0] != -7.0F, r.tot_runs);
+    EXPECT_EQ(st.c00005[0] != -7.0F, r.share_runs);
+    auto has = [&](const std::string& e) { return std::find(log_.begin(), log_.end(), e) != log_.end(); };
+    EXPECT_EQ(has("bef 8"), r.tot_runs);
+    EXPECT_EQ(has("bef 9"), r.share_runs);
+    // The zero-division counts are reported when echoing, by dividing statements only.
+    EXPECT_EQ(has("qbedz 0 0 0.250000 fm"), r.echo && r.share_runs);
+  }
+}
+
+TEST_F(StatementBlocksTest, DivisionRuleDefaultsZeroByZeroAndRecordsTheFirstNonzeroByZero) {
+  // Region south: VOUT = (5, -5, 0), so TOT(south) = 0: food 5/0, mfg -5/0 and svc 0/0.
+  auto& s = tiny_model::store();
+  s.c00001 = {10, 20, 30, 5, -5, 0};
+  mvinc1::sim().echo1 = true;
+  auto res = run_captured([&] { run(); });
+  EXPECT_FALSE(res.stopped);
+  EXPECT_EQ(share(0, 3), (std::vector<float>{10.0F / 60, 20.0F / 60, 30.0F / 60}));
+  EXPECT_EQ(share(3, 3), (std::vector<float>{1.0F, 1.0F, 0.25F}));
+  // qgier reports error 4 with the Auxiliary Table unit; no zero-division
+  // counts when there was an error.
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "qgier 4 77"), log_.end());
+  for (const auto& l : log_) EXPECT_EQ(l.rfind("qbedz", 0), std::string::npos) << l;
+  const auto& a = aritherror::vars();
+  EXPECT_EQ(a.errordivno, 1);
+  EXPECT_EQ(a.errorrval1, 5.0F);  // the first error, not the later -5/0
+  EXPECT_EQ(a.errorrval2, 0.0F);
+  ASSERT_EQ(a.numactiveind, 2);
+  EXPECT_EQ(a.errorindname[1].trimmed(), "c");
+  EXPECT_EQ(a.errorindval[1], 1);
+  EXPECT_EQ(a.errorindsetno[1], 1);
+  EXPECT_EQ(a.errorindname[2].trimmed(), "r");
+  EXPECT_EQ(a.errorindval[2], 2);
+  EXPECT_EQ(a.errorindsetno[2], 2);
+}
+
+TEST_F(StatementBlocksTest, NanDenominatorIsDividedBy) {
+  auto& s = tiny_model::store();
+  s.c00001 = {1, 2, 3, 4, 5, 6};
+  auto& tot = s.c00004;
+  tot = {std::numeric_limits<float>::quiet_NaN(), 2.0F};
+  table_store::at(qbqgcom1::vars().doig, 8) = 'n';
+  auto res = run_captured([&] { run(); });
+  EXPECT_TRUE(std::isnan(s.c00005[0]));
+  EXPECT_EQ(s.c00005[3], 2.0F);
+  for (const auto& l : log_) EXPECT_EQ(l.rfind("qgier", 0), std::string::npos) << l;
+}
+
+TEST_F(StatementBlocksTest, SumIsTheDoubleTotalRoundedOnce) {
+  // A single-precision running sum would lose both 3s: 1e8 + 3 rounds to 1e8.
+  auto& s = tiny_model::store();
+  s.c00001 = {1.0e8F, 3.0F, 3.0F, 0, 0, 0};
+  run();
+  EXPECT_EQ(s.c00004[0], static_cast<float>(1.0e8 + 6.0));
+  EXPECT_NE(s.c00004[0], (1.0e8F + 3.0F) + 3.0F);
+}
+
+TEST_F(StatementBlocksTest, EmptySetRunsNoIteration) {
+  qbqgcom1::vars().ssz = std::vector<std::int32_t>{0, 2, 2};
+  run();
+  const auto& s = tiny_model::store();
+  EXPECT_EQ(s.c00004, (std::vector<float>{0.0F, 0.0F}));  // a sum over an empty set is 0
+  EXPECT_EQ(s.c00005, std::vector<float>(6, -7.0F));      // SHARE over an empty COM writes nothing
+}
+
+// Gated statements, assertions, set-size and set formulas: a small table of
+// routines of each kind on their own.
+const std::array<std::string_view, 1> no_names{"k"};
+const std::array<std::int32_t, 1> k_set{1};
+const statement_blocks::statement_info gated_info{statement_blocks::statement_kind::formula, 3, 7, 40, "GATED", true};
+const statement_blocks::statement_info size_info{statement_blocks::statement_kind::formula, 4, 8, 41, "SIZE_COM"};
+const statement_blocks::statement_info assert_info{statement_blocks::statement_kind::assertion, 5, 9, 42, " ", false,
+                                                  false, no_names, k_set, "ELAS positive"};
+float gated_value = 0.0F, size_value = -1.0F;
+void gated_routine(const statement_blocks::routine_args& a) {
+  statement_blocks::statement_frame f(gated_info, a);
+  f.run([](statement_blocks::statement_frame&) { gated_value += 1.0F; });
+}
+void size_routine(const statement_blocks::routine_args& a) {
+  statement_blocks::statement_frame f(size_info, a);
+  f.run([](statement_blocks::statement_frame&) { size_value = statement_blocks::statement_frame::count_set(1); });
+}
+std::vector<float> elas;
+void assert_routine(const statement_blocks::routine_args& a) {
+  statement_blocks::statement_frame f(assert_info, a);
+  f.run([](statement_blocks::statement_frame& fr) {
+    for (std::int32_t k = 1; k <= statement_blocks::statement_frame::size(1); ++k) {
+      // A quiet comparison: a NaN fails without raising the invalid flag.
+      if (!std::isgreater(elas[static_cast<std::size_t>(k - 1)], 0.0F)) fr.assertion_fails({k});
+    }
+  });
+}
+
+TEST_F(StatementBlocksTest, PassGateSkipsSilentlyWhateverTheFlag) {
+  const std::vector<statement_blocks::block_row> rows{
+      {statement_blocks::row_kind::compiled, 3, &gated_info, &gated_routine}};
+  mvinc1::sim().echo1 = true;
+  struct row {
+    bool fstpas, prelim;
+    bool runs;
+  };
+  for (const row& r : {row{true, false, true}, row{false, true, true}, row{false, false, false}}) {
+    gated_value = 0.0F;
+    log_.clear();
+    mvinc1::sim().prelim = r.prelim;
+    auto res = run_captured([&] { statement_blocks::run_block(rows, block_context{1, false, r.fstpas, status_}); });
+    EXPECT_EQ(gated_value, r.runs ? 1.0F : 0.0F);
+    EXPECT_EQ(res.out, r.runs ? "  Formula for 'GATED'\n" : "");
+    EXPECT_EQ(log_.empty(), !r.runs);
+  }
+}
+
+TEST_F(StatementBlocksTest, SetSizeFormulaCountsTheSet) {
+  const std::vector<statement_blocks::block_row> rows{
+      {statement_blocks::row_kind::compiled, 4, &size_info, &size_routine}};
+  for (std::int32_t n : {3, 0}) {
+    qbqgcom1::vars().ssz = std::vector<std::int32_t>{n, 2, 2};
+    statement_blocks::run_block(rows, block_context{1, false, true, status_});
+    EXPECT_EQ(size_value, static_cast<float>(n));
+  }
+  EXPECT_EQ(aritherror::vars().currentaction.trimmed(), "formula for coefficient \"SIZE_COM\"");
+}
+
+TEST_F(StatementBlocksTest, FailedAssertionIsReportedPositionByPositionThenSummarised) {
+  std::vector<std::string> calls;
+  auto& h = statement_blocks::hooks();
+  h.qgasf1 = [&](bool& assok, std::int32_t nind, std::string_view label, std::span<const std::int32_t> pos,
+                 std::span<const std::int32_t> sets, termination::status_ref) {
+    calls.push_back("qgasf1 " + std::string(assok ? "T " : "F ") + std::to_string(nind) + " " + std::string(label) +
+                    " " + std::to_string(pos[0]) + " " + std::to_string(sets[0]) + " " + std::to_string(pos[1]));
+  };
+  h.qgasf2 = [&](std::string_view caller, std::string_view label, bool& assok, termination::status_ref) {
+    calls.push_back("qgasf2 " + std::string(caller) + " " + std::string(label) + (assok ? " T" : " F"));
+  };
+  const std::vector<statement_blocks::block_row> rows{
+      {statement_blocks::row_kind::compiled, 5, &assert_info, &assert_routine}};
+  elas = {0.5F, -1.0F, std::numeric_limits<float>::quiet_NaN()};
+  mvinc1::sim().echo1 = true;
+  auto res = run_captured([&] { statement_blocks::run_block(rows, block_context{1, false, true, status_}); });
+  EXPECT_EQ(res.out, "  Assertion at line number 42\n");
+  EXPECT_EQ(calls, (std::vector<std::string>{"qgasf1 T 1 ELAS positive 2 1 0", "qgasf1 F 1 ELAS positive 3 1 0",
+                                             "qgasf2 qg ELAS positive F"}));
+  EXPECT_EQ(aritherror::vars().currentigtp.trimmed(), "as");
+  // All positive: no report.
+  calls.clear();
+  elas = {1.0F, 2.0F, 3.0F};
+  run_captured([&] { statement_blocks::run_block(rows, block_context{1, false, true, status_}); });
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(StatementBlocksTest, LabelIsPoppedWhenTheRoutineSkipsOnItsFlag) {
+  const int depth = kr_callinfo::stack_depth();
+  gated_value = 0.0F;
+  gated_routine(statement_blocks::routine_args{1, 'n', status_});
+  EXPECT_EQ(gated_value, 0.0F);
+  EXPECT_EQ(kr_callinfo::stack_depth(), depth);
+  EXPECT_EQ(statement_blocks::call_label(gated_info), "Coef formula GATED              ");
+}
+
+TEST_F(StatementBlocksTest, MissingLibraryServiceStopsAsInternalError) {
+  statement_blocks::hooks().qgniss = nullptr;
+  auto res = run_captured([&] { run(); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_NE(res.out.find("E-Statement service not installed: qgniss"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Coefficient storage: the memory bracket of statements in the normal, low-
+// memory and minimum-memory modes, the reset before the first pass, and the
+// scratch files of coefficients.
+#include "values/coefficient_storage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/file_fixtures.h"
+#include "support/run_state_fixture.h"
+#include "support/stop_capture.h"
+#include "tables/condensed_tables.h"
+#include "tables/element_names.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
+#include "tables/table_store.h"
+#include "startup/unit_pool.h"
+#include "tables/tables_hooks.h"
+
+namespace {
+
+using test_support::run_captured;
+using table_store::at;
+
+struct stmt {
+  const char* kind;
+  std::vector<std::int32_t> list;
+  std::int32_t tbn = 0;
+  char flag = 'y';
+};
+
+class CoefficientStorageTest : public test_support::reset_around_each {
+ protected:
+  void SetUp() override {
+    reset_around_each::SetUp();
+    auto& th = tables_hooks::hooks();
+    th.qgal1cv2 = [this](bool alloc, bool, std::int32_t cs, termination::status_ref) {
+      log_.push_back((alloc ? "alloc " : "fill ") + std::to_string(cs));
+      at(qbqgcom1::vars().csisallocated, cs) = true;
+    };
+    th.qgda1c = [this](std::int32_t cs, termination::status_ref) {
+      log_.push_back("free " + std::to_string(cs));
+      at(qbqgcom1::vars().csisallocated, cs) = false;
+    };
+    coefficient_storage::hooks().qgcsmem = [this](termination::status_ref) { log_.push_back("mem"); };
+  }
+  void TearDown() override {
+    tables_hooks::hooks() = {};
+    coefficient_storage::hooks() = {};
+    reset_around_each::TearDown();
+  }
+  // Statements and four coefficients C1..C4 of 10 values, all allocated.
+  void model(const std::vector<stmt>& st) {
+    auto& c = qbqgcom1::vars();
+    c.numig = c.mmnig = static_cast<std::int32_t>(st.size());
+    c.igtp.emplace();
+    c.igtbn.emplace();
+    c.ncsrig.emplace();
+    c.csrig.emplace();
+    c.doig.emplace();
+    for (const stmt& s : st) {
+      c.igtp->push_back(s.kind);
+      c.igtbn->push_back(s.tbn);
+      c.ncsrig->push_back(static_cast<std::int32_t>(s.list.size()));
+      c.csrig->insert(c.csrig->end(), s.list.begin(), s.list.end());
+      c.doig->push_back(s.flag);
+    }
+    c.igpostsim = std::vector<char>(st.size(), 'n');
+    c.igdone = std::vector<bool>(st.size(), false);
+    c.numcs = c.mmncs = 4;
+    c.csisallocated = std::vector<bool>(4, true);
+    c.cssize = std::vector<std::int64_t>(4, 10);
+    c.csmpdm = std::vector<std::int32_t>(4, 0);
+    c.csmpcd = std::vector<std::int32_t>(4, 0);
+    c.csvrp = std::vector<std::int32_t>(4, 0);
+    c.csnam = std::vector<fixed_text::text<12>>{"C1", "C2", "C3", "X"};
+    c.cslb = std::vector<fixed_text::text<80>>(4);
+    c.wrfln = std::vector<std::int32_t>{1, 2};
+    c.flfm = std::vector<char>{'h', 't'};
+  }
+  void after(std::int32_t ig) { coefficient_storage::qgchmemaftig(ig, st_); }
+
+  std::vector<std::string> log_;
+  std::string st_ = std::string(70, ' ');
+};
+
+// 1 formula C1; 2 formula C2 from C1; 3 formula C3 from C2; 4 write C3 to a
+// Header Array file; 5 write C2 to a text file.
+const std::vector<stmt> chain = {
+    {"fm", {1}, 1}, {"fm", {2, 1}, 2}, {"fm", {3, 2}, 3}, {"wr", {3}, 1}, {"wr", {2}, 2}};
+
+TEST_F(CoefficientStorageTest, NormalModeOnlyAllocatesAMissingMainCoefficient) {
+  model(chain);
+  auto& c = qbqgcom1::vars();
+  at(c.csisallocated, 2) = false;
+  at(c.csisallocated, 1) = false;
+  coefficient_storage::qgchmembefig(2, st_);
+  after(2);
+  EXPECT_EQ(log_, (std::vector<std::string>{"alloc 2", "mem"}));  // C1 (used) is not touched
+  EXPECT_FALSE(at(c.igdone, 2));
+}
+
+TEST_F(CoefficientStorageTest, LowMemoryFreesWhatLaterStatementsDoNotNeed) {
+  qgbas1::vars().datamaniplowmem = true;
+  struct row {
+    const char* name;
+    std::vector<stmt> st;
+    std::int32_t ig;
+    std::vector<std::string> log;
+  };
+  std::vector<stmt> scalar = chain;
+  std::vector<stmt> skipped = chain;
+  skipped[2].flag = 'n';  // statement 3 does not run: C2 is needed only by the text write 5
+  std::vector<stmt> in_loop = {{"lp", {}, 1}, {"fm", {1}, 1}, {"fm", {2, 1}, 2}, {"lp", {}, 2}, {"fm", {3, 2}, 3}};
+  const std::vector<row> rows = {
+      // C2 is used by statement 3, C1 by nobody after statement 2.
+      {"chain", chain, 2, {"free 1", "mem"}},
+      // C3 is needed later only by the Header Array write: the routine ends at
+      // once and C2, listed after it, stays too.
+      {"har write", chain, 3, {}},
+      {"text write", skipped, 2, {"free 1", "mem"}},
+      {"inside a loop", in_loop, 3, {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_.clear();
+    model(r.st);
+    auto& c = qbqgcom1::vars();
+    c.loopigarray[0] = qbqgcom1::tploopig{1, 'b', 0, 0, 4};
+    c.loopigarray[1] = qbqgcom1::tploopig{4, 'e', 0, 0, 1};
+    after(r.ig);
+    EXPECT_EQ(log_, r.log);
+    EXPECT_TRUE(at(c.igdone, r.ig));
+  }
+  // A scalar coefficient and a set mapping stay allocated.
+  log_.clear();
+  model(chain);
+  at(qbqgcom1::vars().cssize, 1) = 1;
+  after(2);
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(CoefficientStorageTest, RangeTestBeforeFreeingAndItsFailure) {
+  qgbas1::vars().datamaniplowmem = true;
+  model(chain);
+  at(qbqgcom1::vars().csvrp, 1) = 1;
+  bool pass = true;
+  coefficient_storage::hooks().range_test = [&](std::int32_t cs, termination::status_ref) {
+    log_.push_back("test " + std::to_string(cs));
+    return pass;
+  };
+  after(2);
+  EXPECT_EQ(log_, (std::vector<std::string>{"test 1", "free 1", "mem"}));
+  model(chain);
+  at(qbqgcom1::vars().csvrp, 1) = 1;
+  pass = false;
+  auto res = run_captured([&] { after(2); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_NE(res.out.find("E-Range test failed"), std::string::npos);
+}
+
+TEST_F(CoefficientStorageTest, MinimumMemoryKeepsCoefficientsInScratchFiles) {
+  test_support::temp_dir dir;
+  std::int32_t pool = 0;
+  krunit("begin", pool, st_);
+  qgbas1::vars().datamanipminmem = true;
+  qgbas1::vars().progscratchdir = dir.path().string();
+  model(chain);
+  std::vector<std::string> io;
+  coefficient_storage::hooks().write_values = [&](std::string_view kind, std::int32_t cs, std::int32_t,
+                                                  std::string_view header, std::string_view lname,
+                                                  termination::status_ref) {
+    io.push_back("write " + std::string(kind) + " " + std::to_string(cs) + " " + std::string(header) + " " +
+                 std::string(fixed_text::trim(lname)));
+  };
+  coefficient_storage::hooks().read_values = [&](std::int32_t cs, std::int32_t, std::string_view header, bool,
+                                                 std::string_view, termination::status_ref) {
+    io.push_back("read " + std::to_string(cs) + " " + std::string(header));
+  };
+  // After statement 2: C1 freed as unneeded, C2 written to its scratch file and freed.
+  after(2);
+  EXPECT_EQ(io, (std::vector<std::string>{"write cs 2 2 C2"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"free 1", "free 2", "mem"}));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "C2.har"));
+  // Before statement 3: C3 allocated, C2 allocated and read back.
+  log_.clear();
+  io.clear();
+  at(qbqgcom1::vars().csisallocated, 3) = false;
+  coefficient_storage::qgchmembefig(3, st_);
+  EXPECT_EQ(log_, (std::vector<std::string>{"alloc 3", "alloc 2", "mem"}));
+  EXPECT_EQ(io, (std::vector<std::string>{"read 2 2"}));
+}
+
+TEST_F(CoefficientStorageTest, ScratchNamesAndActions) {
+  EXPECT_EQ(coefficient_storage::scratch_file_name("X           "), "X.har");
+  EXPECT_EQ(coefficient_storage::scratch_file_name("VFM         "), "VFM.har");
+  model(chain);
+  auto res = run_captured([&] { coefficient_storage::qgrwcsscr('x', 1, st_); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_NE(res.out.find("E-Unexpected ACTION: x"), std::string::npos);
+}
+
+TEST_F(CoefficientStorageTest, ResetBeforeTheFirstPass) {
+  auto& c = qbqgcom1::vars();
+  c.numcs = c.mmncs = 2;
+  c.csnind = std::vector<std::int32_t>{2, 0};
+  c.csdim = std::vector<std::int32_t>(2 * 7, 5);
+  c.numss = 1;
+  c.ssmpst = std::vector<std::int64_t>{4, 9};
+  mvinc6::vars().nssmp = 12;
+  mvinc1::sim().tprcm = 3;
+  coefficient_storage::qgbpre(st_);
+  // Column-major (coefficient, dimension): coefficient 1 has two arguments.
+  EXPECT_EQ(*c.csdim, (std::vector<std::int32_t>{-1, 1, -1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(mvinc6::vars().nssmp, 0);
+  EXPECT_EQ(at(c.ssmpst, 1), 0);
+  EXPECT_EQ(mvinc1::sim().tprcm, 0);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// Coefficient-value work files (which coefficients, under which headers, on
+// which files) and the element work file.
+#include "values/value_work_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fileio/fio.h"
+#include "har/har_reader_test_util.h"
+#include "har_array/char_headers.h"
+#include "har_array/numeric_headers.h"
+#include "startup/direct_records.h"
+#include "startup/file_open.h"
+#include "support/file_fixtures.h"
+#include "support/run_state_fixture.h"
+#include "support/stop_capture.h"
+#include "support/unit_pool_fixture.h"
+#include "tables/condensed_tables.h"
+#include "tables/qbqgcom1.h"
+#include "values/coefficient_storage.h"
+
+namespace {
+
+using test_support::run_captured;
+
+class ValueWorkFilesTest : public test_support::unit_pool_fixture {
+ protected:
+  void SetUp() override {
+    unit_pool_fixture::SetUp();
+    // Coefficients: 1 updated, 2 not needed by updates, 3 a set mapping,
+    // 4 post-sim, 5 updated and kept on the UC5/6/7 files, 6 "csow".
+    auto& c = qbqgcom1::vars();
+    c.numcs = c.mmncs = 6;
+    c.csnam = std::vector<fixed_text::text<12>>{"VOUT", "ELAS", "MAP", "PSIM", "VFM", "OWN"};
+    c.csnud = std::vector<char>{'y', 'n', 'n', 'y', 'y', 'y'};
+    c.csmpdm = std::vector<std::int32_t>{0, 0, 1, 0, 0, 0};
+    c.csiufm = std::vector<char>{'n', 'n', 'n', 'n', 'y', 'n'};
+    c.cspostsim = std::vector<char>{'n', 'n', 'n', 'y', 'n', 'n'};
+    c.csow = std::vector<bool>{false, false, false, false, false, true};
+    c.cscalc = std::vector<char>(6, 'y');
+    auto& h = coefficient_storage::hooks();
+    h.write_values = [this](std::string_view kind, std::int32_t cs, std::int32_t, std::string_view header,
+                            std::string_view, termination::status_ref) {
+      log_.push_back("w " + std::string(kind) + " " + std::to_string(cs) + " " + std::string(header));
+    };
+    h.read_values = [this](std::int32_t cs, std::int32_t, std::string_view header, bool, std::string_view,
+                           termination::status_ref) {
+      log_.push_back("r " + std::to_string(cs) + " " + std::string(header));
+    };
+  }
+  void TearDown() override {
+    coefficient_storage::hooks() = {};
+    unit_pool_fixture::TearDown();
+  }
+  std::vector<std::string> log_;
+  test_support::temp_dir dir_;
+  std::string st_ = std::string(70, ' ');
+};
+
+TEST_F(ValueWorkFilesTest, UpdateWorkFileRoundTripWithTheCoefficientsUpdatesNeed) {
+  const std::string uwk = dir_.file("run.uwk");
+  const std::int32_t unit = take_unit();
+  bool uwkop = false;
+  auto res = run_captured([&] { value_work_files::qgrwcv('w', 'u', unit, uwk, 1, 1, uwkop, true, st_); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_NE(res.out.find(" (Writing the Update Work file.)"), std::string::npos);
+  EXPECT_TRUE(uwkop);
+  // The set mapping (3) is not needed by updates, the post-sim (4) and
+  // "csow" (6) coefficients never go to a work file.
+  EXPECT_EQ(log_, (std::vector<std::string>{"w cs 1 0001", "w cs 5 0005"}));
+  EXPECT_TRUE(std::filesystem::exists(uwk));
+  log_.clear();
+  res = run_captured([&] { value_work_files::qgrwcv('r', 'u', unit, uwk, 1, 1, uwkop, true, st_); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(log_, (std::vector<std::string>{"r 1 0001", "r 5 0005"}));
+  EXPECT_FALSE(uwkop);
+  EXPECT_FALSE(std::filesystem::exists(uwk));  // deleted after reading
+}
+
+TEST_F(ValueWorkFilesTest, IntervalWorkFileKeepsSetMappings) {
+  const std::string iwk = dir_.file("run.iwk");
+  const std::int32_t unit = take_unit();
+  bool uwkop = false;
+  // The Interval Work file replaces the file open on the unit.
+  std::string st = st_;
+  bool ok = false;
+  opflpn(unit, dir_.file("old.iwk"), "new", "header", ok, st);
+  ASSERT_TRUE(ok);
+  auto res = run_captured([&] { value_work_files::qgrwcv('w', 'b', unit, iwk, 2, 1, uwkop, true, st_); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(log_, (std::vector<std::string>{"w cs 1 0001", "w cs 3 0003", "w cs 5 0005"}));
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("old.iwk")));
+  // Without the restriction every normal coefficient goes.
+  log_.clear();
+  res = run_captured([&] { value_work_files::qgrwcv('w', 'b', unit, iwk, 2, 1, uwkop, false, st_); });
+  EXPECT_EQ(log_, (std::vector<std::string>{"w cs 1 0001", "w cs 2 0002", "w cs 3 0003", "w cs 5 0005"}));
+}
+
+TEST_F(ValueWorkFilesTest, RefusedCombinations) {
+  struct row {
+    char act, cfhtp;
+    std::int32_t ksint;
+    std::string message;
+  };
+  const std::vector<row> rows = {
+      {'w', 'x', 2, "E-Unexpected CFHTP: x"},
+      {'w', 'b', 1, "E-Should not be called here"},
+      {'r', 'U', 2, "E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=r"},
+      {'z', 'u', 2, "E-Unexpected ACT"},
+  };
+  for (const row& r : rows) {
+    bool uwkop = false;
+    auto res = run_captured(
+        [&] { value_work_files::qgrwcv(r.act, r.cfhtp, 1003, dir_.file("x.uwk"), r.ksint, 1, uwkop, false, st_); });
+    EXPECT_TRUE(res.stopped) << r.message;
+    EXPECT_NE(res.out.find(r.message), std::string::npos) << res.out;
+  }
+}
+
+TEST_F(ValueWorkFilesTest, ElementWorkFileHoldsNamesAtTheSetsRecords) {
+  // Table file: two sets with element names (3 and 2 elements, 'f'), one of
+  // size only; ELAD gives their first records.
+  const std::string axt = dir_.file("m.axt");
+  har_test::open_har(1004, axt, true);
+  const std::vector<std::int32_t> elad{1, 0, 4};
+  putiv(1004, "ELAD", elad, 3, 1, 3, 1, "first records", st_);
+  putcv(1004, "STEL", "a           bb          c           x1          x2          ", 12, 5, 1, 5, 12, "names", st_);
+  std::string longn;
+  for (const char* l : {"alpha", "beta", "gamma", "ex one", "ex two"}) longn += fixed_text::pad(l, 40);
+  putcv(1004, "LSTL", longn, 40, 5, 1, 5, 40, "long names", st_);
+  har_test::close_har(1004);
+  har_test::open_har(1004, axt, false);
+  auto& c = qbqgcom1::vars();
+  c.numst = c.mmnst = 3;
+  c.stelst = std::vector<char>{'f', 'u', 'f'};
+  c.stszub = std::vector<std::int32_t>{3, 7, 2};
+  std::int32_t el2un = 0;
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  auto res = run_captured([&] { value_work_files::qgrfe(1004, el2un, st_); });
+  std::filesystem::current_path(cwd);
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(mvinc1::sim().tpstel, 5);
+  std::vector<std::string> recs;
+  for (std::int32_t r = 1; r <= 5; ++r) {
+    std::string rec(52, ' ');
+    std::vector<std::byte> b(52);
+    ASSERT_EQ(fio::read_direct(el2un, r, b), 0);
+    rec.assign(reinterpret_cast<const char*>(b.data()), 52);
+    recs.push_back(rec);
+  }
+  EXPECT_EQ(recs[0], fixed_text::pad("a", 12) + fixed_text::pad("alpha", 40));
+  EXPECT_EQ(recs[2], fixed_text::pad("c", 12) + fixed_text::pad("gamma", 40));
+  EXPECT_EQ(recs[4], fixed_text::pad("x2", 12) + fixed_text::pad("ex two", 40));
+  fio::close(el2un, false);
+  har_test::close_har(1004);
+}
+
+}  // namespace
