@@ -221,3 +221,28 @@ TEST_F(CoefficientStorageTest, ResetBeforeTheFirstPass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoefficientStorageTest, InterpreterStacksFollowTheLargestNormalSet) {
+  auto& c = qbqgcom1::vars();
+  c.numst = c.mmnst = 3;
+  c.stpostsim = std::vector<char>{'n', 'n', 'y'};
+  auto& b = mvinc1b::vars();
+  mvinc1b::allril(2, 3, 1, st_);
+  struct row {
+    std::vector<std::int32_t> ssz;
+    std::int32_t dmmtog;
+  };
+  // A post-sim set does not count; a largest set above 100 changes nothing.
+  for (const row& r : {row{{7, 4, 500}, 7}, row{{0, -1, 9}, 1}, row{{101, 4, 1}, 1}}) {
+    c.ssz = r.ssz;
+    coefficient_storage::qgchmmtog(st_);
+    EXPECT_EQ(b.dmmtog, r.dmmtog);
+    ASSERT_TRUE(b.rs.has_value());
+    EXPECT_EQ(b.rs->size(), static_cast<std::size_t>(r.dmmtog) * 2);
+    EXPECT_EQ(b.is->size(), static_cast<std::size_t>(r.dmmtog) * 3);
+  }
+}
+
+}  // namespace
