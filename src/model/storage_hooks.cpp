@@ -17,6 +17,7 @@
 #include "tables/table.h"
 #include "tables/table_store.h"
 #include "tables/tables_hooks.h"
+#include "values/array_sizes.h"
 
 namespace model_storage {
 namespace {
@@ -129,7 +130,7 @@ std::int32_t to_int32(float v) {
 // One half of ssal1c: the numbers of [lo, hi] are its own.
 void ssal1c_half(std::string_view tag, std::int32_t lo, std::int32_t hi, bool doalloc, bool doinit,
                  std::int32_t csno, size_table ssz, termination::status_ref errmes) {
-  storage_checks::qgtarsz2("cs", csno, errmes);
+  array_sizes::qgtarsz2("cs", csno, errmes);
   if (csno < lo || csno > hi) return;
   array_slot* s = coefficient_slot(csno);
   if (!s || !s->exists) return;
@@ -166,7 +167,7 @@ void ssalvc_half(std::string_view tag, std::int32_t lo, std::int32_t hi, size_ta
   for (std::int32_t k = lo; k <= hi; ++k) {
     array_slot* s = variable_slot(k);
     if (!s || !s->exists) continue;
-    storage_checks::qgtarsz2("vc", k, status);
+    array_sizes::qgtarsz2("vc", k, status);
     if (s->allocated) continue;
     if (!obtain(*s, ssz, false)) alloc_failed(tag, status);
   }
@@ -227,6 +228,7 @@ void free_group(std::vector<array_slot>& slots, std::int32_t lo, std::int32_t hi
 
 void install_hooks() {
   auto& h = tables_hooks::hooks();
+  h.qgcvsizi8 = array_sizes::qgcvsizi8;
   h.qgctp = model_hooks::qgctp;
   h.qgvtp = model_hooks::qgvtp;
   h.qgutp = model_hooks::qgutp;
@@ -435,7 +437,7 @@ void qgal1cv2(bool allocate, bool fill, std::int32_t csno, termination::status_r
   // Only an array that exists is recorded (the stop may have returned).
   const array_slot* s = coefficient_slot(csno);
   if (!s || !s->allocated || csno > q.mmncs) return;
-  const std::int64_t n = storage_checks::qgcvsizi8("cs", csno, status);
+  const std::int64_t n = array_sizes::qgcvsizi8("cs", csno, status);
   at(q.csisallocated, csno) = true;
   at(q.cssize, csno) = n;
   const auto& csstn = *table::vars().csstn;
@@ -496,63 +498,3 @@ void qbscsp(std::int32_t csno, krrun::field_ref psimch, termination::status_ref 
 }
 
 }  // namespace model_hooks
-
-// ---- Checks before an allocation -----------------------------------------------
-
-namespace storage_checks {
-
-void qgtarsz2(std::string_view kind, std::int32_t number, termination::status_ref errmes) {
-  auto& q = qbqgcom1::vars();
-  constexpr std::string_view tag = "QGTARSZ2";
-  if (kind == "cs") {
-    if (number < 1 || number > q.numcs) {
-      termination::status_stop(tag, "E - csno out of range", termination::prog_err_id, errmes);
-      return;
-    }
-    const char tp = at(q.cstp, number);
-    if (tp != 'r' && tp != 'i' && tp != 's') {
-      termination::status_stop(tag, std::string("E-Unexpected CSTP: ") + tp, termination::prog_err_id, errmes);
-    }
-    return;
-  }
-  if (kind == "vc") {
-    if (number < 1 || number > q.numvc) {
-      termination::status_stop(tag, "E - vcno out of range", termination::prog_err_id, errmes);
-    }
-    return;
-  }
-  termination::status_stop(tag, "E-bad csvctp (cs/vc)", termination::prog_err_id, errmes);
-}
-
-std::int64_t qgcvsizi8(std::string_view kind, std::int32_t number, termination::status_ref errmes) {
-  auto& hook = tables_hooks::hooks().qgcvsizi8;
-  if (hook) return hook(kind, number, errmes);
-  auto& q = qbqgcom1::vars();
-  constexpr std::string_view tag = "QGCVSIZI8";
-  const bool cs = kind == "cs";
-  if (!cs && kind != "vc") {
-    termination::status_stop(tag, "E-bad csvctp (cs/vc)", termination::prog_err_id, errmes);
-    return 0;
-  }
-  if (cs ? (number < 1 || number > q.numcs) : (number < 1 || number > q.numvc)) {
-    termination::status_stop(tag, cs ? "E - csno out of range" : "E - vcno out of range", termination::prog_err_id,
-                             errmes);
-    return 0;
-  }
-  const auto& sets = cs ? *table::vars().csstn : *table::vars().vcstn;
-  const std::int32_t nind = cs ? at(q.csnind, number) : at(q.vcnind, number);
-  const std::int32_t first = cs ? at(q.csstnp, number) : at(q.vcstnp, number);
-  std::int64_t n = 1;
-  for (std::int32_t k = 1; k <= nind; ++k) {
-    const std::int32_t size = at(q.ssz, sets[static_cast<std::size_t>(first + k - 2)]);
-    if (size < 0) {
-      termination::status_stop(tag, "E-Set size should not be negative", termination::prog_err_id, errmes);
-      return 0;
-    }
-    n *= size;
-  }
-  if (cs && at(q.cstp, number) == 's') n *= at(q.cschlen, number);
-  return n;
-}
-
-}  // namespace storage_checks

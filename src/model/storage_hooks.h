@@ -142,11 +142,3 @@ void qbsstp(std::int32_t setno, krrun::field_ref psimch, termination::status_ref
 void qbsssp(std::int32_t ssno, krrun::field_ref psimch, termination::status_ref errmes);
 void qbscsp(std::int32_t csno, krrun::field_ref psimch, termination::status_ref errmes);
 }  // namespace model_hooks
-
-// Checks made before a coefficient's or variable's array is allocated: the
-// number lies in the model tables and a coefficient's type letter is known.
-namespace storage_checks {
-void qgtarsz2(std::string_view kind, std::int32_t number, termination::status_ref errmes);
-// Number of values of a coefficient ("cs") or variable ("vc") at the current set sizes.
-std::int64_t qgcvsizi8(std::string_view kind, std::int32_t number, termination::status_ref errmes);
-}  // namespace storage_checks

@@ -12,6 +12,7 @@
 #include "har_array/find_headers.h"
 #include "har_array/header_queries.h"
 #include "har_array/numeric_headers.h"
+#include "runfiles/runfiles_hooks.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 
@@ -117,6 +118,25 @@ void qgrtb1(std::int32_t bcvun, std::int32_t numstf, std::span<std::int32_t> tem
   for (std::int32_t i = 0; i < numstf; ++i) {
     stelst[static_cast<std::size_t>(i)] = el[static_cast<std::size_t>(i)];
     if (el[static_cast<std::size_t>(i)] == 'k') neltf += (*t.ssz)[static_cast<std::size_t>(i)];
+  }
+  krseha(echo1 ? "on" : "off", errmes);
+}
+
+void qgrtb2(std::int32_t bcvun, std::int32_t mmnst, std::int32_t& numst, std::span<const std::int32_t> ssz,
+            std::span<const std::int32_t> /*szub*/, std::span<std::int32_t> elad, std::span<char> stelst,
+            std::int32_t mmel, std::span<fixed_text::text<12>> stel, bool echo1, termination::status_ref errmes) {
+  constexpr std::string_view tag2 = "QGRTB2";
+  kr_callinfo::guard guard(tag2);
+  krseha("off", errmes);
+  bool eladfound = false;
+  bool avail = false;
+  std::int32_t sizestel = 0;
+  runfiles_hooks::call(runfiles_hooks::hooks().rdste2, "rdste2", bcvun, false, "  ", mmnst, "MMNST", numst, ssz, elad,
+                       eladfound, avail, stelst, mmel, "MMEL", stel, sizestel, errmes);
+  if (!avail && errmes.size() > 0) errmes.set("E-RDSTE2:Elements not on BCV file");
+  if (errmes.begins_e()) {
+    termination::error_stop(tag2, errmes.view(), termination::user_err_id);
+    return;
   }
   krseha(echo1 ? "on" : "off", errmes);
 }

@@ -1,12 +1,13 @@
 // The set part of a BCV file (the Solution Coefficients file of an earlier
 // run): qgrtb1 checks the file's version and reads set sizes, names, types,
 // size bounds, the subset tables and the element-status letters into the
-// model tables. (The element names are read by the set-element reader.)
+// model tables; qgrtb2 reads the element names and addresses.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "base/fixed_text.h"
 #include "base/termination.h"
 
 namespace bcv_reader {
@@ -20,5 +21,14 @@ inline constexpr std::int32_t bcv_version = 6;
 // Array echo left behind.
 void qgrtb1(std::int32_t bcvun, std::int32_t numstf, std::span<std::int32_t> tempszub, bool echo1,
             std::int32_t& neltf, termination::status_ref errmes);
+
+// Reads the element names and the element addresses of the sets: numst
+// becomes the file's number of sets, elad receives the address of each set's
+// first element and stel the names (mmel of them at most). A file without
+// the element names stops with "E-RDSTE2:Elements not on BCV file". szub is
+// not used.
+void qgrtb2(std::int32_t bcvun, std::int32_t mmnst, std::int32_t& numst, std::span<const std::int32_t> ssz,
+            std::span<const std::int32_t> szub, std::span<std::int32_t> elad, std::span<char> stelst,
+            std::int32_t mmel, std::span<fixed_text::text<12>> stel, bool echo1, termination::status_ref errmes);
 
 }  // namespace bcv_reader

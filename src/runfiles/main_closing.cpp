@@ -12,10 +12,13 @@
 #include "runfiles/qgun1.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
+#include "startup/file_open.h"
+#include "startup/unit_pool.h"
 #include "tables/condensed_tables.h"
 #include "tables/memory_sharing.h"
 #include "tables/qgbas1.h"
 #include "tables/qglg1.h"
+#include "tables/qgrun1.h"
 
 namespace main_closing {
 
@@ -62,7 +65,8 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
     if (m1.rdtop || fio::is_open(nf.rdtun)) close(nf.rdtun, "delete"), m1.rdtop = false;
   }
   if (nf.assertfailopen) {
-    close(nf.assertfailunit, "delete");
+    // Kept only when a failure was written to it.
+    close(nf.assertfailunit, qgbas1::vars().numheadassertfailwritten >= 1 ? "keep" : "delete");
     nf.assertfailopen = false;
   }
   if (lg.dwkop) {
@@ -137,6 +141,11 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
     }
     lg.slnop = false;
   }
+  {
+    // The dump of cumulative results at all steps; its flag stays.
+    const auto& r1 = qgrun1::vars();
+    if (r1.dumpcuvallsteps && fio::is_open(r1.dumpcuvallstepsunit)) close_ha(r1.dumpcuvallstepsunit);
+  }
   if (lg.swkop) close(u.swkun, work), lg.swkop = false;
   if (lg.pwkop) close(u.pwkun, work), lg.pwkop = false;
   if (lg.slxop) {
@@ -187,11 +196,31 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
     lg.savelu = false;
   }
   auto& mw = qgmemwf::vars();
-  for (auto [use, unit] : {std::pair{mw.usefgawk, mw.fgawkun}, std::pair{mw.usemvwk, mw.mvwkun},
-                           std::pair{mw.usesol1wk, mw.sol1wkun}, std::pair{mw.usemstsolwk, mw.mstsolwkun},
-                           std::pair{mw.usesimwk, mw.simwkun}}) {
-    if (use && fio::is_open(unit)) close(unit, work);
+  struct work_file {
+    bool use;
+    bool& open;
+    std::int32_t unit;
+  };
+  for (const work_file& w : {work_file{mw.usefgawk, mw.fgawkop, mw.fgawkun},
+                             work_file{mw.usemvwk, mw.mvwkop, mw.mvwkun},
+                             work_file{mw.usesol1wk, mw.sol1wkop, mw.sol1wkun},
+                             work_file{mw.usemstsolwk, mw.mstsolwkop, mw.mstsolwkun}}) {
+    if (w.use && w.open) close(w.unit, work), w.open = false;
   }
+  // The condensation work file is not open here: it is opened to be deleted.
+  if (mw.iscndwkfil && !fatal && work == "delete") {
+    std::int32_t cu = 0;
+    std::string s(termination::status_width, ' ');
+    kruni2("new", cu, "CNDWKU", s);
+    bool ok = false;
+    opflpn(cu, trim(mw.cndwkfil), "old", "unformatted", ok, s);
+    if (ok) {
+      close(cu, "delete");
+      mw.iscndwkfil = false;
+    }
+    krunit("end", cu, s);
+  }
+  if (mw.usesimwk && mw.simwkop) close(mw.simwkun, work), mw.simwkop = false;
 
   // Where the inputs came from.
   if (a.iscmdf) {

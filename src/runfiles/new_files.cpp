@@ -17,6 +17,7 @@
 #include "base/run_state.h"
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/statement_access.h"
+#include "fileio/fio.h"
 #include "har_array/char_headers.h"
 #include "har_array/creation_info.h"
 #include "har_array/find_headers.h"
@@ -24,7 +25,10 @@
 #include "har_array/numeric_headers.h"
 #include "har_array/seq_layout.h"
 #include "har_array/text_headers.h"
+#include "cmdfile/cmf_settings.h"
 #include "runfiles/qgun1.h"
+#include "runfiles/runfiles_hooks.h"
+#include "startup/answers.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "startup/file_direct.h"
@@ -113,6 +117,14 @@ void quiet_string(std::int32_t unit, std::string_view hdr, const std::string& va
   kb.putcv_write_log_report = true;
 }
 
+// The history text of a new Header Array result file (kind "sl4", "eq4" or
+// "slc"), from the settings of the run.
+void history(std::int32_t unit, std::string_view kind, const qgondf_args& a, termination::status_ref errmes) {
+  runfiles_hooks::call(runfiles_hooks::hooks().qgwhs, "qgwhs", unit, kind, a.prognv, sim_settings::dmstsl,
+                       a.s.nmstsl, std::span<const std::int32_t>(a.s.mstsl), fixed_text::trim_right(a.s.method),
+                       errmes);
+}
+
 std::string current_directory() {
   std::error_code ec;
   const auto p = std::filesystem::current_path(ec);
@@ -128,7 +140,11 @@ void open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
   std::int32_t lsuf = 0;
   krsuf("sln", slnsuf, lsuf, errmes);
   std::string name(512, ' ');
-  if (iscmdf) {
+  const bool servant = mslave::vars().isslave;
+  if (servant) {
+    // A servant writes the output file the master named for it, as it is.
+    name = mslave::vars().thisslaveoutputfile;
+  } else if (iscmdf) {
     bool found = false;
     std::int32_t i = 0;
     float r = 0;
@@ -153,7 +169,12 @@ void open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
   }
   bool ok = false;
   std::string full(512, ' ');
-  opflps(u.slnun, "new", "header", trim(name), slnsuf, full, ok, errmes);
+  if (servant) {
+    opflpn(u.slnun, trim(name), "new", "header", ok, errmes);
+    full = name;
+  } else {
+    opflps(u.slnun, "new", "header", trim(name), slnsuf, full, ok, errmes);
+  }
   if (!ok) {
     stop("E-Unable to open Solution file", errmes);
     return;
@@ -162,11 +183,18 @@ void open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
   kriefn(0, u.slnun, "Solution file is", errmes);
   qglg1::vars().slnop = true;
   a.lslnf = static_cast<std::int32_t>(trim(g.slnfil).size());
-  g.slnstem = trim(g.slnfil).substr(0, static_cast<std::size_t>(a.lslnf - lsuf));
+  g.slnstem = trim(g.slnfil).substr(0, static_cast<std::size_t>(std::max(a.lslnf - (servant ? 0 : lsuf), 0)));
+  if (servant) {
+    // The servant's output file carries the Solution suffix when it has one.
+    const std::string sfx = trim(slnsuf);
+    if (!sfx.empty() && g.slnstem.size() > sfx.size() && g.slnstem.ends_with(sfx))
+      g.slnstem.resize(g.slnstem.size() - sfx.size());
+  }
 
   const std::int32_t sl = u.slnun;
   const bool ha = kb.programslfilewritetype.view() == "ha";
   wrcref(sl, a.prognv, ha ? "header" : "unformatted", errmes);
+  if (ha) history(sl, "sl4", a, errmes);
   timestamp.assign(40, ' ');
   krtdc(timestamp, errmes);
   wrtmdt(sl, "unformatted", timestamp, "XXTD", "when SL4 and SLC files created", errmes);
@@ -315,6 +343,9 @@ void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     }
     g.eqsfil = fixed_text::pad(trim(full), 512);
     lg.eqsop = true;
+    // The identity of the model that made the equations.
+    runfiles_hooks::call(runfiles_hooks::hooks().rmodel, "rmodel", u.eqsun, false, "  ", krrun::field_ref(a.model),
+                         a.vers, krrun::field_ref(a.modid), errmes);
     kriefn(0, u.eqsun, "Using existing Equations file", errmes);
     std::string v;
     if (word("use bcv file", 4, v)) {
@@ -405,6 +436,7 @@ void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
       const std::int32_t eq = u.eqsun;
       const bool ha = kb.programeqfilewritetype.view() == "ha";
       wrcref(eq, a.prognv, ha ? "header" : "unformatted", errmes);
+      if (ha) history(eq, "eq4", a, errmes);
       std::string wt(kb.programeqfilewritetype.view());
       krflwt("wr", eq, wt, errmes);
       std::int32_t nb = 4;
@@ -420,6 +452,156 @@ void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     }
   }
   if (a.usoebc) a.lbcvf = static_cast<std::int32_t>(trim(g.bcvfil).size());
+}
+
+// The CVL file of a run without simulation ("CVL file = <name> ;"). A
+// simulating run ignores the statement. Returns false when the run stops.
+bool cvl_file(qgondf_args& a, bool cmrtok, const std::string& root, termination::status_ref errmes) {
+  auto& cm = krcm::vars();
+  std::string name(512, ' ');
+  bool found = false;
+  std::int32_t iv = 0;
+  float rv = 0;
+  cmpsc("cvl file =", "c", 4, found, name, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+  if (!found) return true;
+  if (a.pgdsim) {
+    kr_output::kr_to_out("t", 0, "\\\\n Ignoring request to write CVL file since are doing simulation.\\\\n");
+    return true;
+  }
+  a.wrcvl = true;
+  std::string given = trim(name);
+  std::string lower = given;
+  for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (lower == "yes") name = fixed_text::pad("<cmf>", 512);
+  krreps("cmf", cmrtok, root, name, errmes);
+  kromsf(name, ".cvl", errmes);
+  g.cvlfil = fixed_text::pad(trim(name) + ".cvl", 512);
+  auto& slc = qgslc::vars();
+  reserve(slc.slcun, "CVLUN ", errmes);
+  kr_output::kr_to_out("t", 0, "\\\\n (Will write CVL file)");
+  bool ok = false;
+  opflpn(slc.slcun, trim(g.cvlfil), "new", "header", ok, errmes);
+  if (!ok) {
+    stop("E-Unable to open CVL file", errmes);
+    return false;
+  }
+  std::string stamp(40, ' ');
+  krtdc(stamp, errmes);
+  file_type_headers(slc.slcun, stamp, "when CVL file created", errmes);
+  return true;
+}
+
+// The Extrapolation Accuracy file, on request. Returns false when the run stops.
+bool extrapolation_accuracy_file(const qgondf_args& a, bool iscmdf, termination::status_ref errmes) {
+  char answer = 'n';
+  if (iscmdf) {
+    auto& cm = krcm::vars();
+    bool found = false;
+    cmpsoc("extrapolation accuracy file =", 5, "yn", found, answer, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst,
+           *cm.cmen, cm.ncm, errmes);
+    if (!found) answer = 'n';
+  } else {
+    kr_output::kr_to_out("t", 0, "\\\\n Do you want an Extrapolation Accuracy file?  [y/N]  ");
+    std::string choice(1, ' ');
+    ansck(choice, " yn", errmes);
+    answer = choice[0] == 'y' ? 'y' : 'n';
+  }
+  if (answer != 'y') return true;
+  auto& u = qgun1::vars();
+  std::string sfx(4, ' ');
+  std::int32_t l = 0;
+  krsuf("xac", sfx, l, errmes);
+  g.slxfil = fixed_text::pad(g.slnstem + trim(sfx), 512);
+  bool ok = false;
+  opflpn(u.slxun, trim(g.slxfil), "new", "formatted", ok, errmes);
+  if (!ok) {
+    if (iscmdf) {
+      stop("E-Could not open XAC file", errmes);
+      return false;
+    }
+    kr_output::kr_to_out("t", 0, " (Not creating an Extrapolation Accuracy file)");
+    return true;
+  }
+  qglg1::vars().slxop = true;
+  auto line = [&](std::string_view text) { return fio::write_line(u.slxun, text) == 0; };
+  bool written = true;
+  if (a.s.extrap) {
+    written = line("") && line(" Results shown in the extrapolation part of this file are");
+    // One blank of the record, two before the first step number.
+    std::string steps = "   ";
+    for (std::int32_t k = 0; k < a.s.nmstsl; ++k) {
+      if (k > 0) steps += ",  ";
+      steps += std::to_string(a.s.mstsl[static_cast<std::size_t>(k)]) + "-step";
+    }
+    written = written && line(steps + "  and extrapolated results.");
+    if (qgdebg::is_on(1)) written = written && line("") && line(" (Partial results from each step are also shown here.)");
+  } else if (qgdebg::is_on(1)) {
+    written = line("") && line(" (Partial results from each of the " + std::to_string(a.s.mstsl[0]) +
+                               " steps are shown here.)");
+  }
+  if (!written) {
+    termination::error_stop(tag, errmes.view(), termination::write_err_id, std::nullopt, u.slxun);
+    return false;
+  }
+  kriefn(u.slxun, u.slxun, "This Extrapolation Accuracy file is", errmes);
+  wrcref(u.slxun, a.prognv, "print", errmes);
+  kriefn(0, u.slxun, "Extrapolation Accuracy file is", errmes);
+  return true;
+}
+
+// The work files that hold simulation arrays out of memory when memory is
+// shared. Returns false when the run stops.
+bool low_memory_work_files(const qgondf_args& a, termination::status_ref errmes) {
+  auto& mw = qgmemwf::vars();
+  struct work_file {
+    bool& use;
+    bool& open;
+    std::int32_t& unit;
+    std::string& name;
+    std::string_view desc, suffix, failure;
+  };
+  auto open_one = [&](const work_file& w) {
+    w.open = false;
+    if (!w.use) return true;
+    reserve(w.unit, w.desc, errmes);
+    w.name = fixed_text::pad(g.slnstem + std::string(w.suffix), 512);
+    bool ok = false;
+    opflpn(w.unit, trim(w.name), "new", "unformatted", ok, errmes);
+    if (!ok) {
+      stop(w.failure, errmes);
+      return false;
+    }
+    w.open = true;
+    return true;
+  };
+  if (!a.pgdsim) mw.usefgawk = false;
+  const bool several = a.s.autacc || a.s.nsint > 1;
+  const work_file fga{mw.usefgawk, mw.fgawkop, mw.fgawkun, mw.fgawkfil, "FGAWUN", ".fak",
+                      "E-Unable to open FGA work file"};
+  const work_file mv{mw.usemvwk, mw.mvwkop, mw.mvwkun, mw.mvwkfil, "MVWKUN", ".mvk", "E-Unable to open MV work file"};
+  for (const work_file* w : {&fga, &mv}) {
+    if (several) {
+      if (!open_one(*w)) return false;
+    } else {
+      w->use = false;
+      w->open = false;
+    }
+  }
+  if (a.pgdsim) {
+    const work_file sol1{mw.usesol1wk, mw.sol1wkop, mw.sol1wkun, mw.sol1wkfil, "SL1WKU", ".s1k",
+                         "E-Unable to open SOL1 work file"};
+    const work_file mst{mw.usemstsolwk, mw.mstsolwkop, mw.mstsolwkun, mw.mstsolwkfil, "MSTSLK", ".msk",
+                        "E-Unable to open MSTSOL work file"};
+    if (!open_one(sol1) || !open_one(mst)) return false;
+    mw.cndwkfil = fixed_text::pad(g.slnstem + ".cdk", 512);
+    const work_file sim{mw.usesimwk, mw.simwkop, mw.simwkun, mw.simwkfil, "SIMWK ", ".smk",
+                        "E-Unable to open Simulation work file"};
+    if (!open_one(sim)) return false;
+  } else {
+    mw.usesol1wk = mw.sol1wkop = mw.usemstsolwk = mw.mstsolwkop = mw.usesimwk = mw.simwkop = false;
+    mw.cndwkfil.assign(512, ' ');
+  }
+  return true;
 }
 
 }  // namespace
@@ -458,7 +640,21 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     copy_targets.push_back(u.slnun);
   }
   a.doslc = a.pgdsim;
-  if (a.pgdsim && iscmdf) {
+  a.wrcvl = false;
+  const bool servant = mslave::vars().isslave;
+  if (a.pgdsim && servant) {
+    // A servant reads the SLC information the master prepared for it.
+    reserve(slc.slcun, "SLCUN ", errmes);
+    g.slcfil = mslave::vars().thisslaveslcinfofile;
+    bool ok = false;
+    opflpn(slc.slcun, trim(g.slcfil), "old", "header", ok, errmes);
+    if (!ok) {
+      stop("E-Could not open existing SlaveSLCFile", errmes, termination::prog_err_id);
+      return;
+    }
+    slc.slcop = true;
+  }
+  if (a.pgdsim && iscmdf && !servant) {
     auto& cm = krcm::vars();
     bool produce = !slc.delnewslc;
     cmpyn("slc file", produce, "Will produce SLC file", "Will not produce SLC file", cm.mmcmch, *cm.cmch, cm.mmcm,
@@ -479,7 +675,10 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
       return;
     }
   }
-  if (a.doslc) {
+  if (iscmdf && !servant) {
+    if (!cvl_file(a, cmrtok, root, errmes)) return;
+  }
+  if (a.doslc && !servant) {
     g.slcfil = fixed_text::pad(g.slnstem + ".slc", 512);
     // An existing SLC file in use must not be the one about to be made; the
     // names are compared without regard to case, as the check asks.
@@ -496,6 +695,11 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     }
     open_companion(slc.slcun, "SLCUN ", trim(g.slcfil), "E-Unable to open new SLC file", a, errmes);
     slc.slcop = true;
+    history(slc.slcun, "slc", a, errmes);
+    copy_targets.push_back(slc.slcun);
+  } else if (a.wrcvl) {
+    wrcref(slc.slcun, a.prognv, "header", errmes);
+    history(slc.slcun, "slc", a, errmes);
     copy_targets.push_back(slc.slcun);
   }
   if (a.wrudc) {
@@ -508,10 +712,10 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     open_companion(g.avcun, "AVCUN ", trim(g.avcfil), "E-Unable to open AVC file", a, errmes);
     copy_targets.push_back(g.avcun);
   }
-  if (a.doslc) file_type_headers(slc.slcun, timestamp, "when SL4 and SLC files created", errmes);
+  if (a.doslc && !servant) file_type_headers(slc.slcun, timestamp, "when SL4 and SLC files created", errmes);
   if (a.wrudc) file_type_headers(g.udcun, timestamp, "when SL4 and UDC files created", errmes);
   if (a.wravc) file_type_headers(g.avcun, timestamp, "when SL4 and AVC files created", errmes);
-  copies(a, iscmdf, copy_targets, errmes);
+  if (!servant) copies(a, iscmdf, copy_targets, errmes);
 
   // Work files of a simulation.
   if (a.pgdsim) {
@@ -522,19 +726,22 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     krsuf("uwk", suf, l, errmes);
     g.uwfil = fixed_text::pad(g.slnstem + suf, 512);
     lg.slxop = false;
+    if (a.s.extrap || qgdebg::is_on(1)) {
+      if (!extrapolation_accuracy_file(a, iscmdf, errmes)) return;
+    }
     krsefo(false, errmes);
     krsuf("swk", suf, l, errmes);
     g.swkfil = fixed_text::pad(g.slnstem + suf, 512);
     bool ok = false;
-    opflpn(u.swkun, trim(g.swkfil), "new", "unformatted", ok, errmes);
+    opflpn(u.swkun, trim(g.swkfil), servant ? "old" : "new", "unformatted", ok, errmes);
     if (!ok) {
       stop("E-Unable to open SWK file", errmes);
       return;
     }
     lg.swkop = true;
     krsuf("pwk", suf, l, errmes);
-    g.pwkfil = fixed_text::pad(g.slnstem + suf, 512);
-    opflpn(u.pwkun, trim(g.pwkfil), "new", "unformatted", ok, errmes);
+    g.pwkfil = servant ? mslave::vars().thisslavepwkfile : fixed_text::pad(g.slnstem + suf, 512);
+    opflpn(u.pwkun, trim(g.pwkfil), servant ? "wro" : "new", "unformatted", ok, errmes);
     if (!ok) {
       stop("E-Unable to open PWK file", errmes);
       return;
@@ -630,9 +837,17 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     std::string base = trim(g.rdtfil);
     if (base.size() >= 4 && base.substr(base.size() - 4) == ".rdt") base.resize(base.size() - 4);
     if (base.empty()) base = " ";
-    const std::string ending = "-assert-arith-fail.har";
-    if (base.size() + 18 > 508) base.resize(508 - 18);
-    g.assertfailfilename = fixed_text::pad(base + ending, 512);
+    std::string ending = "-assert-arith-fail";
+    if (servant) {
+      const std::int32_t k = mslave::vars().thisslavekmstsl;
+      if (k != 2 && k != 3) {
+        stop("E-Unexpected ThisSlaveKMSTSL value", errmes, termination::prog_err_id);
+        return;
+      }
+      ending += "-ms" + std::to_string(k);
+    }
+    if (base.size() + ending.size() > 508) base.resize(508 - ending.size());
+    g.assertfailfilename = fixed_text::pad(base + ending + ".har", 512);
     reserve(g.assertfailunit, "ASFLUN", errmes);
     bool ok = false;
     opflpn(g.assertfailunit, trim(g.assertfailfilename), "new", "header", ok, errmes);
@@ -643,13 +858,13 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     g.assertfailopen = true;
   }
   // The IWK file.
-  if (a.pgdsim && (a.s.nsint > 1 || a.s.autacc)) {
+  if (a.pgdsim && (a.s.nsint > 1 || a.s.autacc || cmf_settings::vars().rnwterrend)) {
     std::string suf(4, ' ');
     std::int32_t l = 0;
     krsuf("iwk", suf, l, errmes);
-    g.iwkfil = fixed_text::pad(g.slnstem + suf, 512);
+    g.iwkfil = servant ? mslave::vars().thisslaveiwkfile : fixed_text::pad(g.slnstem + suf, 512);
     bool ok = false;
-    opflpn(u.iwkun, trim(g.iwkfil), "new", "header", ok, errmes);
+    opflpn(u.iwkun, trim(g.iwkfil), servant ? "wro" : "new", "header", ok, errmes);
     if (!ok) {
       stop("E-Unable to open IWK file", errmes);
       return;
@@ -681,6 +896,21 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     }
     lg.ewkop = true;
   }
+  if (a.pgdoeq && run_counts::vars().use2un) {
+    std::string name(512, ' ');
+    if (iscmdf && cmrtok) {
+      name = root + ".e2k";
+    } else {
+      krtmpn(".e2k", name, errmes);
+    }
+    bool ok = false;
+    opflpn(run_counts::vars().e2kun, trim(name), "new", "unformatted", ok, errmes);
+    if (!ok) {
+      stop("E-E2K file not opened", errmes, termination::prog_err_id);
+      return;
+    }
+    run_counts::vars().e2kop = true;
+  }
   krsefo(true, errmes);
   sim_settings::late_settings(a.s);
   qglg1::vars().kpeqs = a.usoebc;
@@ -688,7 +918,7 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
   if (a.nsubto > 0 && a.pgdsim) {
     const bool servant = mslave::vars().isslave;
     if (a.s.autacc || a.s.nsint > 1) {
-      g.pnsfil = fixed_text::pad(g.slnstem + ".pn0", 512);
+      g.pnsfil = servant ? mslave::vars().thisslavepnsfile : fixed_text::pad(g.slnstem + ".pn0", 512);
       bool ok = false;
       opflpn(u.pnsun, trim(g.pnsfil), servant ? "wro" : "new", "unformatted", ok, errmes);
       if (!ok) {
@@ -697,7 +927,7 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
       }
       lg.pnsop = true;
     }
-    g.ensfil = fixed_text::pad(g.slnstem + ".en0", 512);
+    g.ensfil = servant ? mslave::vars().thisslaveensfile : fixed_text::pad(g.slnstem + ".en0", 512);
     bool ok = false;
     opflpn(u.ensun, trim(g.ensfil), servant ? "wro" : "new", "unformatted", ok, errmes);
     if (!ok) {
@@ -705,6 +935,14 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
       return;
     }
     lg.ensop = true;
+    if (servant) {
+      opflpn(u.sbtun, trim(mslave::vars().thisslavesbtfile), "old", "unformatted", ok, errmes);
+      if (!ok) {
+        stop("E-Unable to open SBT file", errmes);
+        return;
+      }
+      lg.sbtop = true;
+    }
   }
   // The automatic-accuracy log: made empty now, appended to later.
   auto& rc = run_counts::vars();
@@ -747,6 +985,48 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
       return;
     }
     mw.usefgawk = mw.usemvwk = mw.usesol1wk = mw.usemstsolwk = mw.usesimwk = mw.nzshm;
+  }
+  if (!low_memory_work_files(a, errmes)) return;
+  // The Current Step Subtotals work file of a model with complementarities.
+  a.cstsop = false;
+  a.cstsun = 0;
+  if (a.pgdocp && a.pgdsim) {
+    reserve(a.cstsun, "CSTSUN", errmes);
+    bool ok = false;
+    opflpn(a.cstsun, g.slnstem + ".css", "new", "unformatted", ok, errmes);
+    if (!ok) {
+      stop("E-Unable to open Current Step Subtotals work file", errmes);
+      return;
+    }
+    a.cstsop = true;
+  }
+  // The dump file of the cumulative results of every step.
+  if (iscmdf && !servant) {
+    auto& r1 = qgrun1::vars();
+    r1.dumpcuvallsteps = qgdebg::is_on(248);
+    if (r1.dumpcuvallsteps) {
+      std::string base;
+      if (a.pgdsim) {
+        base = trim(g.slnfil);
+        std::string sfx(4, ' ');
+        std::int32_t l = 0;
+        krsuf("sln", sfx, l, errmes);
+        kromsf(base, trim(sfx), errmes);
+      } else {
+        base = trim(krbas1::vars().cmdfil.view());
+        kromsf(base, ".cmf", errmes);
+      }
+      base = trim(base);
+      if (base.empty()) base = " ";
+      r1.dumpcuvallstepsfile = base + "-DumpCUV.har";
+      reserve(r1.dumpcuvallstepsunit, "DCUVAS", errmes);
+      bool ok = false;
+      opflpn(r1.dumpcuvallstepsunit, trim(r1.dumpcuvallstepsfile.view()), "new", "header", ok, errmes);
+      if (!ok) {
+        stop("E-Unable to open DumpCUVAllSteps file", errmes);
+        return;
+      }
+    }
   }
   if (a.usoebc && a.wrsvi) {
     kr_output::kr_to_out("t", 0, "\\\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.");

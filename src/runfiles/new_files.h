@@ -41,6 +41,8 @@ struct new_files_state {
   std::string dwkfil = std::string(512, ' ');
   std::string pnsfil = std::string(512, ' ');
   std::string ensfil = std::string(512, ' ');
+  std::string cvlfil = std::string(512, ' ');  // the CVL file of a run without simulation
+  std::string slxfil = std::string(512, ' ');  // the Extrapolation Accuracy file
 };
 new_files_state& vars();
 
@@ -72,6 +74,10 @@ struct qgondf_args {
   bool wrudc = false;
   bool wravc = false;
   bool rdtop = false;
+  bool wrcvl = false;   // a CVL file is written
+  bool pgdocp = false;  // the model has complementarity statements
+  bool cstsop = false;  // the Current Step Subtotals work file is open
+  std::int32_t cstsun = 0;
 };
 
 void qgondf(qgondf_args& a, termination::status_ref errmes);

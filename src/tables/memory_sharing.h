@@ -39,6 +39,16 @@ struct qgmemwf_state {
   std::int32_t fgawkun = 0;
   bool usesimwk = false;
   std::int32_t simwkun = 0;
+  // Open flags and names (512 characters) of the work files; the CND work
+  // file is only named here and opened by the condensation.
+  bool fgawkop = false, mvwkop = false, sol1wkop = false, mstsolwkop = false, simwkop = false;
+  std::string fgawkfil = std::string(512, ' ');
+  std::string mvwkfil = std::string(512, ' ');
+  std::string sol1wkfil = std::string(512, ' ');
+  std::string mstsolwkfil = std::string(512, ' ');
+  std::string simwkfil = std::string(512, ' ');
+  std::string cndwkfil = std::string(512, ' ');
+  bool iscndwkfil = false;  // the CND work file was made and is to be deleted at the end
   // Memory of the allocated coefficients and of their update arrays, in bytes
   // (psimmod2::csucmemalloc, char_coefficients.h).
   float coeffmemalloc = 0.0f;

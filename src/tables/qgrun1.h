@@ -30,6 +30,10 @@ struct qgrun1_state {
   fixed_text::text<512> cdifil{};
   bool wrsmz = false;
   fixed_text::text<512> smzfil{};
+  // The dump file of the cumulative results of every step (debug switch 248).
+  bool dumpcuvallsteps = false;
+  std::int32_t dumpcuvallstepsunit = 0;
+  fixed_text::text<512> dumpcuvallstepsfile{};
 };
 
 qgrun1_state& vars();

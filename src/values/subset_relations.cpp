@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/fixed_text.h"
+#include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 
 namespace subset_relations {
@@ -148,6 +152,66 @@ void qbsmis(std::int32_t setno1, std::int32_t setno2, bool ignorepostsimss, std:
     if (ssbgsn[at(ssdecn[at(static_cast<std::int64_t>(ssdcsk) + curlev)])] == setno2) {
       answer = true;
       level = curlev;
+      return;
+    }
+  }
+}
+
+void qgss2bs(std::int32_t smallsetposno, std::int32_t smallsetno, std::int32_t bigsetno, std::int32_t numsstouse,
+             std::int64_t& bigsetposno, termination::status_ref errmes) {
+  kr_callinfo::guard g("QGSS2BS");
+  const auto& t = qbqgcom1::vars();
+  auto set_postsim = [&](std::int32_t s) {
+    return t.stpostsim && s >= 1 && static_cast<std::size_t>(s) <= t.stpostsim->size() ? (*t.stpostsim)[at(s)]
+                                                                                         : 'n';
+  };
+  const bool ignore = set_postsim(smallsetno) == 'n' && set_postsim(bigsetno) == 'n';
+  constexpr std::int32_t dssdecn = 60;
+  std::vector<std::int32_t> ssdecn(dssdecn, 0);
+  bool answer = false;
+  std::int32_t level = 0;
+  const std::span<const std::int32_t> small = t.ssltsn ? std::span<const std::int32_t>(*t.ssltsn)
+                                                       : std::span<const std::int32_t>{};
+  const std::span<const std::int32_t> big = t.ssbgsn ? std::span<const std::int32_t>(*t.ssbgsn)
+                                                     : std::span<const std::int32_t>{};
+  const std::int32_t usable = std::min<std::int32_t>(numsstouse, static_cast<std::int32_t>(small.size()));
+  qbsmis(smallsetno, bigsetno, ignore, usable, usable, small, big, answer, level, dssdecn,
+         "DSSDECN local to QGSS2BS", 0, ssdecn, errmes);
+  if (errmes.is_error()) return;
+  if (!answer) {
+    kr_output::kr_to_out("t", 0, "Set \"", fixed_text::trim_right((*t.stnam)[at(smallsetno)].view()),
+                         "\" is not a subset of set \"", fixed_text::trim_right((*t.stnam)[at(bigsetno)].view()),
+                         "\".");
+    termination::status_stop("QGSS2BS", "E-Not a subset", termination::prog_err_id, errmes);
+    return;
+  }
+  std::int64_t p = smallsetposno;
+  const auto& ssmp = mvinc6::vars().ssmp;
+  for (std::int32_t m = 1; m <= level; ++m) {
+    const std::int32_t k = ssdecn[at(m)];
+    const std::int32_t s = small[at(k)];
+    if ((*t.sttp)[at(s)] == 'n') {
+      p = (*ssmp)[at((*t.ssmpst)[at(k)] + p - 1)];
+    } else {
+      p += (*t.ssios)[at(k)];
+    }
+  }
+  bigsetposno = p;
+}
+
+void qgords(std::int32_t /*mmnst*/, std::int32_t numst, std::span<const char> stpostsim,
+            std::span<std::int32_t> ordsetno, termination::status_ref errmes) {
+  kr_callinfo::guard g("QGORDS");
+  std::int32_t count = 0;
+  for (std::int32_t i = 1; i <= numst; ++i) {
+    const char f = stpostsim[at(i)];
+    if (f == 'y') {
+      ordsetno[at(i)] = 0;
+    } else if (f == 'n') {
+      ordsetno[at(i)] = ++count;
+    } else {
+      termination::status_stop("QGORDS", std::string("E-Unexpected STPOSTSIM: ") + f, termination::prog_err_id,
+                               errmes);
       return;
     }
   }

@@ -31,4 +31,17 @@ void qbsmns(std::int32_t setno, std::int32_t& curlev, bool ignorepostsimss, std:
             std::int32_t dssdc, std::string_view dname, std::int32_t ssdcsk, std::span<std::int32_t> ssdecn,
             bool& found, termination::status_ref errmes);
 
+// bigsetposno: the position in set bigsetno of element smallsetposno of set
+// smallsetno, through the declared pair (or the same set) among the first
+// numsstouse declarations of the model tables. Declarations of the post-sim
+// part are left out when neither set belongs to the post-sim part. A set that
+// is not such a subset stops the run ("E-Not a subset", internal error).
+void qgss2bs(std::int32_t smallsetposno, std::int32_t smallsetno, std::int32_t bigsetno, std::int32_t numsstouse,
+             std::int64_t& bigsetposno, termination::status_ref errmes);
+
+// ordsetno(i), i = 1..numst: 0 for a set of the post-sim part (stpostsim "y"),
+// else its number among the sets that are not ("n"), in set order.
+void qgords(std::int32_t mmnst, std::int32_t numst, std::span<const char> stpostsim,
+            std::span<std::int32_t> ordsetno, termination::status_ref errmes);
+
 }  // namespace subset_relations

@@ -355,4 +355,162 @@ TEST_F(HarReaderTest, TransferCopiesByteForByte) {
   EXPECT_EQ(har_test::index_snapshot(unit2), snapshot);
 }
 
+// ---- runs of a version-3 header of 4-byte reals, read record by record
+
+class ReadRealRunsTest : public HarReaderTest {
+ protected:
+  static constexpr std::int64_t n = 25000;  // four records of the writer's size
+
+  void SetUp() override {
+    HarReaderTest::SetUp();
+    values.resize(n);
+    for (std::int64_t k = 0; k < n; ++k) values[static_cast<std::size_t>(k)] = static_cast<float>(k + 1);
+    har_test::open_har(unit, path, true);
+    write("BIG", 'r', values, 3);
+    write("ONE", 'r', values, 1);
+    std::vector<float> sparse(n, 0.0f);
+    sparse[7] = 8.0f;
+    write("SPS", 'r', sparse, 3);
+    std::vector<std::int32_t> ints(n, 3);
+    data_args a;
+    a.idat = view1d<std::int32_t>(ints.data(), n);
+    a.data_dim = std::vector<std::int32_t>{static_cast<std::int32_t>(n)};
+    create_header_methods::set_header_data_obj(unit, "INT", 'i', std::nullopt, a);
+    har_data_write::write_header_to_file(unit, "INT", 3);
+    har_test::close_har(unit);
+    reset_run_state();
+    har_test::open_har(unit, path, false);
+    header_index_types::header_index* h = nullptr;
+    har_files::get_header_index(unit, "BIG", h, 0);
+    header_info_types::header_info* d = nullptr;
+    m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str("DATA"), d);
+    data_pos = d->data_pos;
+    header_info_types::header_info_release(d);
+    header_index_types::header_index_release(h);
+    // Values in a record as the writer sized them: its first record's count.
+    std::byte raw[8];
+    ASSERT_EQ(fio::read_stream(unit, data_pos + 20, raw), 0);
+    per = har_records::payload_in(raw).i8(0);
+    ASSERT_GT(per, 1);
+    ASSERT_LT(3 * per, n);
+    record_bytes = 4 + 32 + 4 * per + 4;
+  }
+
+  void write(const char* name, char type, std::vector<float>& v, std::int32_t version) {
+    data_args a;
+    a.rdat = view1d<float>(v.data(), n);
+    a.data_dim = std::vector<std::int32_t>{static_cast<std::int32_t>(n)};
+    create_header_methods::set_header_data_obj(unit, name, type, std::nullopt, a);
+    har_data_write::write_header_to_file(unit, name, version);
+  }
+
+  using runs_t = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  int read(const char* header, const runs_t& runs, std::vector<float>& out) {
+    return read_header_methods::read_real_runs(unit, header, runs, out);
+  }
+
+  // Overwrites bytes of the file on the unit at a 1-based position.
+  void patch(std::int64_t pos, const har_records::byte_vec& bytes) {
+    ASSERT_EQ(fio::write_stream(unit, pos, bytes), 0);
+  }
+
+  std::vector<float> values;
+  std::int64_t data_pos = 0;
+  std::int64_t per = 0;           // values in every record but the last
+  std::int64_t record_bytes = 0;  // bytes of each such record
+};
+
+TEST_F(ReadRealRunsTest, ReadsTheRunsAcrossRecords) {
+  const std::vector<runs_t> cases{
+      {{1, 5}},                                        // the first values
+      {{per - 2, 6}},                                  // across the first record's end
+      {{per + 1, 1}, {2 * per + 1, 1}, {n, 1}},        // the first of two later records and the last
+      {{3, 0}, {50, 2}, {60, 0}},                      // empty runs
+      {{2, 3}, {5, 1}},                                // runs that touch
+      {{per + 7, n - per - 6}},                        // from the second record to the end
+      {{1, n}},                                        // everything
+  };
+  for (const runs_t& runs : cases) {
+    SCOPED_TRACE(testing::Message() << runs.front().first << " " << runs.front().second << " runs " << runs.size());
+    std::vector<float> expected;
+    for (const auto& [start, count] : runs) {
+      expected.insert(expected.end(), values.begin() + start - 1, values.begin() + start - 1 + count);
+    }
+    std::vector<float> out(expected.size() + 1, -1.0f);
+    EXPECT_EQ(read("BIG", runs, out), 0);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+    EXPECT_EQ(out.back(), -1.0f);  // nothing beyond the runs' values
+  }
+}
+
+// Headers not stored as a full version-3 block of 4-byte reals, and runs
+// out of order or larger than the target, are left to the whole-header read.
+TEST_F(ReadRealRunsTest, LeavesOtherLayoutsAndBadRunsToTheWholeRead) {
+  struct row {
+    const char* header;
+    runs_t runs;
+    std::size_t room;
+  };
+  const std::vector<row> rows{
+      {"ONE", {{1, 5}}, 5},           // version 1
+      {"SPS", {{1, 5}}, 5},           // stored sparse
+      {"INT", {{1, 5}}, 5},           // integers
+      {"BIG", {{5, 1}, {3, 1}}, 2},   // descending
+      {"BIG", {{1, 5}, {5, 1}}, 6},   // overlapping
+      {"BIG", {{0, 2}}, 2},           // before the first value
+      {"BIG", {{1, -1}}, 2},          // a negative count
+      {"BIG", {{1, 5}}, 4},           // more values than the target holds
+  };
+  for (const row& w : rows) {
+    SCOPED_TRACE(w.header);
+    std::vector<float> out(w.room, -1.0f);
+    EXPECT_EQ(read(w.header, w.runs, out), 1);
+    EXPECT_EQ(out, std::vector<float>(w.room, -1.0f));
+  }
+}
+
+// Damaged records are refused with the record check's report and a stop,
+// the records stepped over as well as those read. The damage is made after
+// the file was indexed: the index's own walk over the block would refuse
+// most of it at the open.
+TEST_F(ReadRealRunsTest, RefusesDamagedRecords) {
+  const std::int64_t b1 = data_pos, b2 = data_pos + record_bytes;
+  auto i4 = [](std::int32_t v) { return har_records::payload_out().i4(v).take(); };
+  auto i8 = [](std::int64_t v) { return har_records::payload_out().i8(v).take(); };
+  struct row {
+    const char* what;
+    std::int64_t at;
+    har_records::byte_vec bytes;
+    runs_t runs;
+    const char* message;
+  };
+  const std::vector<row> rows{
+      {"trailing length of a record stepped over", b1 + record_bytes - 4, i4(7), {{2 * per + 1, 2}},
+       "E-Record length mismatch"},
+      {"lead-in of a record read", b2 + 4, har_records::payload_out().text("XX", 8).take(), {{per + 2, 2}},
+       "E-Nonblank at start of record"},
+      {"records remaining out of step", b2 + 12, i8(9), {{2 * per + 1, 2}}, "nrec problem"},
+      {"count beyond what a record holds", b1 + 20, i8(10001), {{1, 2}}, "E-Bad size in record"},
+      {"count beside the record's length", b1 + 20, i8(per - 1), {{1, 2}}, "E-Record length mismatch"},
+      {"negative count", b1 + 20, i8(-1), {{1, 2}}, "E-Bad size in record"},
+      {"length beyond the end of the file", b1, i4(1 << 30), {{1, 2}}, "E-End of file during read"},
+      {"runs beyond the block's last value", 0, {}, {{24999, 3}}, "E-Bad size in record"},
+  };
+  for (const row& w : rows) {
+    SCOPED_TRACE(w.what);
+    SetUp();
+    if (w.at > 0) patch(w.at, w.bytes);
+    std::vector<float> out(10, -1.0f);
+    int got = 99;
+    const auto r = run_captured([&] { got = read("BIG", w.runs, out); });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_NE(r.out.find(w.message), std::string::npos) << r.out;
+    // A failed record check names the file's header (the step check stops alone).
+    if (std::string_view(w.message).starts_with("E-")) {
+      EXPECT_NE(r.out.find("at header \"BIG\""), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(got, 99);  // the stop ended the read
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/run_state.h"
 #include "har/har_queries.h"
@@ -604,42 +605,52 @@ TEST_F(GtrslcTest, NoRoomToReadTheSlice) {
   }
 }
 
-// A header of several data records: slices of long runs are read record by
-// record (records before and between them stepped over), slices of short
-// runs from the whole header; both give the same values.
+// A header of several data records, written as version 1 and, under the
+// choice of always writing version 3, as version 3: slices of long runs of
+// the version-3 header are read record by record (records before and between
+// them stepped over), the others from the whole header; all give the same
+// values.
 TEST_F(GtrslcTest, SlicesOfAHeaderOfManyRecords) {
-  const std::int64_t n1 = 1200, n2 = 4, n3 = 5;  // 24000 values: 4 records
-  const auto names = [](const char* prefix, std::int64_t n) {
-    std::vector<std::string> v;
-    for (std::int64_t k = 1; k <= n; ++k) v.push_back(prefix + std::to_string(k));
-    return v;
-  };
-  const tphasetandeltinfo big =
-      labelling("B", {{"ONE", 'k', names("a", n1)}, {"TWO", 'k', names("b", n2)}, {"THR", 'k', names("c", n3)}});
-  const std::vector<float> values = counting(static_cast<std::size_t>(n1 * n2 * n3));
-  write_reals("BIG", {n1, n2, n3}, values, &big);
-  struct row {
-    const char* element;
-    std::int32_t dim;
-    std::int64_t el;
-  };
-  for (const row& w : {row{"c5", 3, 5}, row{"c1", 3, 1}, row{"b3", 2, 3}, row{"b1", 2, 1}, row{"a700", 1, 700}}) {
-    SCOPED_TRACE(w.element);
-    const std::int64_t extent = w.dim == 1 ? n1 : w.dim == 2 ? n2 : n3;
-    const std::int64_t stride = w.dim == 1 ? 1 : w.dim == 2 ? n1 : n1 * n2;
-    std::vector<float> expected;
-    for (std::int64_t cycle = 0; cycle < n1 * n2 * n3; cycle += stride * extent) {
-      const std::int64_t from = cycle + (w.el - 1) * stride;
-      expected.insert(expected.end(), values.begin() + from, values.begin() + from + stride);
+  for (const char choice : {'y', 'a'}) {
+    SCOPED_TRACE(choice);
+    krbas1::vars().writehav3char = choice;
+    std::int32_t version = 0;
+    const std::int64_t n1 = 1200, n2 = 4, n3 = 5;  // 24000 values: 4 records
+    const auto names = [](const char* prefix, std::int64_t n) {
+      std::vector<std::string> v;
+      for (std::int64_t k = 1; k <= n; ++k) v.push_back(prefix + std::to_string(k));
+      return v;
+    };
+    const tphasetandeltinfo big =
+        labelling("B", {{"ONE", 'k', names("a", n1)}, {"TWO", 'k', names("b", n2)}, {"THR", 'k', names("c", n3)}});
+    const std::vector<float> values = counting(static_cast<std::size_t>(n1 * n2 * n3));
+    write_reals(choice == 'a' ? "BIG3" : "BIG", {n1, n2, n3}, values, &big);
+    const char* header = choice == 'a' ? "BIG3" : "BIG";
+    kr_header_interface::get_header_info(unit, m_str::str(header), std::nullopt, {.version = &version});
+    EXPECT_EQ(version, choice == 'a' ? 3 : 1);
+    struct row {
+      const char* element;
+      std::int32_t dim;
+      std::int64_t el;
+    };
+    for (const row& w : {row{"c5", 3, 5}, row{"c1", 3, 1}, row{"b3", 2, 3}, row{"b1", 2, 1}, row{"a700", 1, 700}}) {
+      SCOPED_TRACE(w.element);
+      const std::int64_t extent = w.dim == 1 ? n1 : w.dim == 2 ? n2 : n3;
+      const std::int64_t stride = w.dim == 1 ? 1 : w.dim == 2 ? n1 : n1 * n2;
+      std::vector<float> expected;
+      for (std::int64_t cycle = 0; cycle < n1 * n2 * n3; cycle += stride * extent) {
+        const std::int64_t from = cycle + (w.el - 1) * stride;
+        expected.insert(expected.end(), values.begin() + from, values.begin() + from + stride);
+      }
+      const auto size = static_cast<std::int32_t>(expected.size()) + 2;
+      const result r = slice(header, w.element, false, 0, size, 2);
+      EXPECT_TRUE(r.sliceok) << r.mes;
+      EXPECT_EQ(r.slicedim, w.dim);
+      ASSERT_EQ(r.array.size(), expected.size() + 2);
+      EXPECT_EQ(r.array.front(), -1.0f);
+      EXPECT_EQ(r.array.back(), -1.0f);
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), r.array.begin() + 1));
     }
-    const auto size = static_cast<std::int32_t>(expected.size()) + 2;
-    const result r = slice("BIG", w.element, false, 0, size, 2);
-    EXPECT_TRUE(r.sliceok) << r.mes;
-    EXPECT_EQ(r.slicedim, w.dim);
-    ASSERT_EQ(r.array.size(), expected.size() + 2);
-    EXPECT_EQ(r.array.front(), -1.0f);
-    EXPECT_EQ(r.array.back(), -1.0f);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), r.array.begin() + 1));
   }
 }
 

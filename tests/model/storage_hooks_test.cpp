@@ -50,6 +50,11 @@ class ModelStorage : public test_support::reset_around_each {
     q.csisallocated = std::vector<bool>(401, false);
     q.csucisallocated = std::vector<bool>(401, false);
     table::vars().csstn = std::vector<std::int32_t>{2, 1};
+    // Variables without arguments: the size check before each allocation reads them.
+    q.vcnam = std::vector<fixed_text::text<15>>(304);
+    q.vcnind = std::vector<std::int32_t>(305, 0);
+    q.vcstnp = std::vector<std::int32_t>(304, 1);
+    table::vars().vcstn = std::vector<std::int32_t>{1};
     // Coefficient 9 runs over sets 2 and 1.
     (*q.csnind)[8] = 2;
     (*q.csstnp)[8] = 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "fileio/fio.h"
 #include "har/har_reader_test_util.h"
 #include "har_array/char_headers.h"
 #include "har_array/numeric_headers.h"
@@ -35,7 +36,7 @@ class BcvReaderTest : public test_support::unit_pool_fixture {
     for (const auto& s : v) arr += fixed_text::pad(s, static_cast<std::size_t>(len));
     putcv(unit, h, arr, len, static_cast<std::int32_t>(v.size()), 1, static_cast<std::int32_t>(v.size()), len, "", st_);
   }
-  void write(std::int32_t version) {
+  void write(std::int32_t version, bool with_elements = false) {
     har_test::open_har(unit, dir_.file("old.slc"), true);
     std::string wt = "ha";
     krflwt("wr", unit, wt, st_);
@@ -51,6 +52,7 @@ class BcvReaderTest : public test_support::unit_pool_fixture {
     ints("SSLS", {1, 1, 3});
     ints("SSBS", {2, 2, 2});
     chars("ELST", 1, {"k", "u", "k"});
+    if (with_elements) chars("STEL", 12, {"food", "mfg", "svc", "north", "south"});
     har_test::close_har(unit);
     har_test::open_har(unit, dir_.file("old.slc"), false);
   }
@@ -76,6 +78,54 @@ TEST_F(BcvReaderTest, SetPartIsRead) {
   EXPECT_FALSE(mvinc6::vars().ssmpi4.has_value());
   EXPECT_EQ((*t.stelst)[1], 'u');
   har_test::close_har(unit);
+}
+
+// After the set part, the element names of the sets with known elements, at
+// addresses derived from the sizes (the file has no ELAD).
+TEST_F(BcvReaderTest, ElementNamesAreRead) {
+  write(6, true);
+  auto& t = qbqgcom1::vars();
+  t.numss = 3;
+  mvinc6::vars().nssmp = 5;
+  std::vector<std::int32_t> szub(3, 0);
+  std::int32_t neltf = 0;
+  bcv_reader::qgrtb1(unit, 3, szub, false, neltf, st_);
+  std::int32_t numst = 0;
+  std::vector<std::int32_t> elad(3, -1);
+  std::vector<fixed_text::text<12>> stel(8);
+  bcv_reader::qgrtb2(unit, 3, numst, *t.ssz, szub, elad, *t.stelst, 8, stel, false, st_);
+  EXPECT_EQ(numst, 3);
+  EXPECT_EQ(elad, (std::vector<std::int32_t>{1, 0, 4}));
+  EXPECT_EQ(std::string(fixed_text::trim_right(stel[3].view())), "north");
+  EXPECT_EQ(std::string(fixed_text::trim_right(stel[4].view())), "south");
+  har_test::close_har(unit);
+}
+
+// An older sequential file whose element records are missing.
+TEST_F(BcvReaderTest, MissingElementsStop) {
+  fio::open_spec spec;
+  spec.name = dir_.file("old4b.slc");
+  spec.status = fio::file_status::replace;
+  spec.form = fio::file_form::unformatted;
+  ASSERT_EQ(fio::open(unit, spec), 0);
+  const std::string name = "ELST";
+  ASSERT_EQ(fio::write_record(unit, std::as_bytes(std::span<const char>(name.data(), name.size()))), 0);
+  wr1c1b(unit, 2, "ku", 1, 1, 2, 8000, "    ", st_);
+  fio::close(unit);
+  spec.status = fio::file_status::old;
+  ASSERT_EQ(fio::open(unit, spec), 0);
+  std::int32_t numst = 2;
+  const std::vector<std::int32_t> ssz{2, 3}, szub(2, 0);
+  std::vector<std::int32_t> elad(2, 0);
+  std::string stelst(2, ' ');
+  std::vector<fixed_text::text<12>> stel(4);
+  const auto r = run_captured([&] {
+    bcv_reader::qgrtb2(unit, 2, numst, ssz, szub, elad, {stelst.data(), 2}, 4, stel, false, st_);
+  });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("(E-RDSTE2:Elements not on BCV file)"), std::string::npos) << r.out;
+  fio::close(unit);
 }
 
 TEST_F(BcvReaderTest, OtherVersionIsRefused) {

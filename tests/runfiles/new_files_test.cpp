@@ -3,6 +3,8 @@
 // command-line overrides, and the new files of a simulation with their
 // identification headers read back in order.
 #include "runfiles/new_files.h"
+#include "har_array/seq_layout.h"
+#include "results/model_identity.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,10 @@
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
+#include "base/qgdebg.h"
+#include "tables/memory_sharing.h"
+#include "fileio/fio.h"
+#include "tables/qgbas1.h"
 #include "tables/qglg1.h"
 #include "tools/aux_writer/aux_writer_lib.h"
 
@@ -224,6 +230,12 @@ TEST_F(QgondfTest, SimulationOpensTheNewFilesWithIdentificationHeaders) {
     auto it = std::find(all.begin(), all.end(), first);
     return std::vector<std::string>(it, all.end());
   };
+  // The history header follows the creation information of the Solution and SLC files.
+  for (const auto& f : {"sim1.sl4", "sim1.slc"}) {
+    const auto all = names(f);
+    const auto hs = std::find(all.begin(), all.end(), "XXHS");
+    EXPECT_TRUE(hs != all.end() && hs < std::find(all.begin(), all.end(), "XXTD")) << f;
+  }
   EXPECT_EQ(after_creation(names("sim1.sl4"), "XXTD"),
             (std::vector<std::string>{"XXTD", "XXWT", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR", "CMDL", "XXTT",
                                       "TSFN", "CMDF", "CMFN"}));
@@ -318,14 +330,23 @@ TEST_F(QgondfTest, EquationsFilesAndModelIdentity) {
   reset_run_state();
   std::int32_t u = 0;
   krunit("begin", u, st);
-  test_support::put_file(dir_.file("old.eq4"), "x");
+  // An earlier run's Equations file carries the model identity, which the
+  // run takes over in place of its own statements.
+  har_test::open_har(1068, dir_.file("old.eq4"), true);
+  std::string ha = "ha";
+  krflwt("wr", 1068, ha, st);
+  wmodel(1068, "ha", "oldmodel", 7, fixed_text::pad("from the earlier run", 60), st);
+  har_test::close_har(1068);
   test_support::put_file(dir_.file("old.slc"), "x");
-  prepare({"steps = 3 ;", "use equations file old ;", "solution file = old ;"});
+  prepare({"steps = 3 ;", "use equations file old ;", "solution file = old ;", "model = other ;"});
   new_files::qgondf_args b;
   b.pgdsim = true;
   b.pgdms = true;
   r = run(b);
   EXPECT_TRUE(b.usoebc);
+  EXPECT_EQ(b.model, "oldmodel");
+  EXPECT_EQ(b.vers, 7);
+  EXPECT_EQ(std::string(fixed_text::trim_right(b.modid)), "from the earlier run");
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("(E-Old/new SLC name clash)"), std::string::npos) << r.out;
 }
@@ -346,6 +367,146 @@ TEST_F(QgondfTest, DisplayAndWorkFiles) {
     EXPECT_TRUE(std::filesystem::exists(dir_.file(f))) << f;
   }
   EXPECT_NE(r.out.find("Display file is"), std::string::npos);
+}
+
+// Files made only on request: the CVL file of a run without simulation, the
+// Extrapolation Accuracy file, the work files of shared memory, the dump file
+// of cumulative results and the Current Step Subtotals work file.
+TEST_F(QgondfTest, FilesMadeOnRequest) {
+  auto names = [&](const std::string& file) {
+    har_test::open_har(1068, dir_.file(file), false);
+    std::vector<std::string> out;
+    for (const auto& h : har_test::index_snapshot(1068)) out.push_back(std::string(fixed_text::trim_right(h.name)));
+    har_test::close_har(1068);
+    return out;
+  };
+  auto fresh = [&] {
+    reset_run_state();
+    std::int32_t u = 0;
+    std::string st(70, ' ');
+    krunit("begin", u, st);
+  };
+  {
+    // No simulation: "CVL file = YES ;" takes the Command file's root.
+    prepare({"CVL file = YES ;"});
+    new_files::qgondf_args a;
+    const auto r = run(a);
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_TRUE(a.wrcvl);
+    EXPECT_NE(r.out.find("(Will write CVL file)"), std::string::npos) << r.out;
+    std::string st(70, ' ');
+    clnwhf(qgslc::vars().slcun, "keep", st);
+    EXPECT_EQ(names("sim1.cvl"), (std::vector<std::string>{"XXTD", "XXWT", "XXNB", "XXCR", "XXCD", "XXCP", "XXHS",
+                                                            "XXTT", "TSFN", "CMDF", "CMFN"}));
+    har_test::close_har(axtun);
+  }
+  {
+    // A simulation ignores the CVL statement.
+    fresh();
+    prepare({"steps = 3 ;", "CVL file = other ;"});
+    new_files::qgondf_args a;
+    a.pgdsim = true;
+    const auto r = run(a);
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_FALSE(a.wrcvl);
+    EXPECT_NE(r.out.find("Ignoring request to write CVL file since are doing simulation."), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("other.cvl")));
+    har_test::close_har(axtun);
+  }
+  {
+    // Extrapolation Accuracy file of three calculations; shared memory with
+    // automatic accuracy puts every group of simulation arrays on a work file;
+    // debug switch 248 asks for the dump file; complementarities for the
+    // Current Step Subtotals work file.
+    fresh();
+    prepare({"steps = 2 4 6 ;", "extrapolation accuracy file = yes ;", "automatic accuracy = yes ;"});
+    qgmemwf::vars().nzshm = true;
+    qgdebg::vars().debg[247] = 1;
+    new_files::qgondf_args a;
+    a.pgdsim = true;
+    a.pgdocp = true;
+    const auto r = run(a);
+    qgdebg::vars().debg[247] = 0;
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_TRUE(qglg1::vars().slxop);
+    EXPECT_NE(r.out.find("Extrapolation Accuracy file is"), std::string::npos) << r.out;
+    fio::close(qgun1::vars().slxun);
+    std::ifstream xac(dir_.file("sim1.xac"));
+    std::vector<std::string> lines;
+    for (std::string l; lines.size() < 3 && std::getline(xac, l);) lines.push_back(l);
+    EXPECT_EQ(lines, (std::vector<std::string>{"", " Results shown in the extrapolation part of this file are",
+                                                "   2-step,  4-step,  6-step  and extrapolated results."}));
+    const auto& mw = qgmemwf::vars();
+    EXPECT_TRUE(mw.fgawkop && mw.mvwkop && mw.sol1wkop && mw.mstsolwkop && mw.simwkop);
+    EXPECT_TRUE(a.cstsop);
+    for (const auto& f : {"sim1.fak", "sim1.mvk", "sim1.s1k", "sim1.msk", "sim1.smk", "sim1.css",
+                          "sim1-DumpCUV.har"}) {
+      EXPECT_TRUE(std::filesystem::exists(dir_.file(f))) << f;
+    }
+    EXPECT_EQ(std::string(fixed_text::trim_right(mw.cndwkfil)), "sim1.cdk");
+    har_test::close_har(axtun);
+  }
+  {
+    // Without automatic accuracy or subintervals the FGA and MV arrays stay in memory.
+    fresh();
+    std::filesystem::remove(dir_.file("sim1.fak"));
+    prepare({"steps = 3 ;"});
+    qgmemwf::vars().nzshm = true;
+    new_files::qgondf_args a;
+    a.pgdsim = true;
+    ASSERT_FALSE(run(a).stopped);
+    const auto& mw = qgmemwf::vars();
+    EXPECT_FALSE(mw.usefgawk || mw.fgawkop || mw.usemvwk || mw.mvwkop);
+    EXPECT_TRUE(mw.sol1wkop && mw.simwkop);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("sim1.fak")));
+    har_test::close_har(axtun);
+  }
+}
+
+// At the end the work files of shared memory and the condensation work file
+// go, unless debug switch 124 keeps them; the dump file stays; the
+// assertion-failure file stays only when a failure was written to it.
+TEST_F(QgondfTest, ClosingWorkFilesOfSharedMemory) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "debug 124" : "plain");
+    reset_run_state();
+    std::int32_t u = 0;
+    std::string st0(70, ' ');
+    krunit("begin", u, st0);
+    for (const auto& f : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove_all(f.path());
+    prepare({"steps = 2 4 6 ;", "automatic accuracy = yes ;"});
+    qgmemwf::vars().nzshm = true;
+    qgdebg::vars().debg[247] = 1;
+    new_files::qgondf_args a;
+    a.pgdsim = true;
+    ASSERT_FALSE(run(a).stopped);
+    qgdebg::vars().debg[247] = 0;
+    auto& mw = qgmemwf::vars();
+    test_support::put_file(dir_.file("sim1.cdk"), "condensed");
+    mw.iscndwkfil = true;
+    qgbas1::vars().numheadassertfailwritten = keep ? 1 : 0;
+    qglg1::vars().kpsln = true;
+    qglg1::vars().kpslx = true;
+    qgdebg::vars().debg[123] = keep ? 1 : 0;
+    main_closing::qgcmf_args m;
+    m.pgdsim = true;
+    m.iscmdf = true;
+    m.nmstsl = 3;
+    m.mstsl = {2, 4, 6};
+    m.method = "gragg ";
+    std::string st(70, ' ');
+    const auto r = run_captured([&] { main_closing::qgcmf(m, st); });
+    qgdebg::vars().debg[123] = 0;
+    ASSERT_FALSE(r.stopped) << r.out;
+    for (const auto& f : {"sim1.fak", "sim1.mvk", "sim1.s1k", "sim1.msk", "sim1.smk", "sim1.cdk"}) {
+      EXPECT_EQ(std::filesystem::exists(dir_.file(f)), keep) << f;
+    }
+    EXPECT_FALSE(mw.fgawkop || mw.mvwkop || mw.sol1wkop || mw.mstsolwkop || mw.simwkop);
+    EXPECT_EQ(mw.iscndwkfil, keep);
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("sim1-DumpCUV.har")));
+    EXPECT_EQ(std::filesystem::exists(dir_.file("sim1-assert-arith-fail.har")), keep);
+    har_test::close_har(axtun);
+  }
 }
 
 TEST_F(QgondfTest, AvcWithoutUdcStops) {

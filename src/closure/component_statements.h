@@ -1,0 +1,164 @@
+// Choosing components of variables: by argument lists (clcmpa), by the
+// argument sets of whole variables (chsvs), from a typed line of variable
+// names (chasl), in the terminal dialogues that name a few whole vectors
+// (chfew) or go through all variables (chsome), and from the subtotal and
+// retained-list statements of the Command file (cmchss).
+//
+// Every choice ends in cai1v2 / chai1v, which check it against the big set
+// (the components that may be chosen, letter "y"), mark the chosen
+// components in the subset array and keep the per-variable counts. Status
+// letters are those of the component lists (closure_lists::ssltc / ssctl).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/krdup1.h"
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace component_statements {
+
+// The model tables that argument lists, set lists and element labels need.
+// Numbers count from 1 (element 0 of a span is number 1).
+struct model_tables {
+  // Sets: names, sizes, first element in stel, element names, type letters
+  // ("i" intertemporal), "k" when the element names are known.
+  std::int32_t numst = 0;
+  krdup1::name_list stnam;
+  std::span<const std::int32_t> ssz;
+  std::span<const std::int32_t> elad;
+  krdup1::name_list stel;
+  std::span<const char> sttp;
+  krdup1::name_list stelst;
+  // Subset declarations: small and big set, start of the element map in
+  // ssmp, offset of an intertemporal subset.
+  std::int32_t numss = 0;
+  std::span<const std::int32_t> ssltsn;
+  std::span<const std::int32_t> ssbgsn;
+  std::span<const std::int64_t> ssmpst;
+  std::span<const std::int64_t> ssios;
+  std::span<const std::int64_t> ssmp;
+  // Variables: names, levels names, number of arguments, argument sets
+  // variable after variable.
+  std::int32_t numvc = 0;
+  krdup1::name_list vcnam;
+  krdup1::name_list cvclvn;
+  std::span<const std::int32_t> vcnind;
+  std::span<const std::int32_t> vcstn;
+};
+
+// Most arguments of a variable named with an argument list, and the longest
+// chain of subset declarations all its arguments may need together.
+inline constexpr std::int32_t max_arguments = 7;
+inline constexpr std::int32_t max_index_arguments = 15;
+inline constexpr std::int32_t max_chain = 200;
+
+// Column offset of each variable (the components of the variables before it).
+std::vector<std::int32_t> column_offsets(std::span<const std::int32_t> vectle);
+
+}  // namespace component_statements
+
+// Appends to comps (after skcomp + ncmp positions, capacity mmcomp named dname)
+// the components of variable vname covered by the argument list narg, arg,
+// arge (as clas gives it: a set number, or 0 and an element name). levok
+// allows the levels name. argok: it succeeded (false after a report in
+// recovery mode; otherwise a wrong list stops the run, class 17000); isinc:
+// the numbers stored are strictly increasing.
+void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::span<const std::int32_t> arg,
+            std::span<const std::string> arge, const component_statements::model_tables& t, std::int32_t mmcomp,
+            std::string_view dname, std::int32_t skcomp, std::span<std::int32_t> comps, std::int32_t& ncmp,
+            bool levok, bool& argok, bool& isinc, termination::status_ref errmes);
+
+// Chooses all components of every variable with components in oldcom whose
+// argument sets are exactly arg(1..narg) (narg 0: every such macro variable)
+// through chai1v; nfound counts them. With remord their numbers are recorded
+// in vord(1..nvch), capacity dvord.
+void chsvs(std::string_view olddes, std::string_view newdes, std::int32_t nvar, const krdup1::name_list& var,
+           std::span<const std::int32_t> vectle, std::span<const std::int32_t> colbf, const krdup1::name_list& stnam,
+           std::span<const std::int32_t> oldcom, std::span<std::int32_t> newcom, std::int32_t llinew,
+           std::int32_t dbset, std::int32_t skbset, std::span<const char> bset, std::int32_t dsset,
+           std::int32_t sksset, std::span<char> sset, std::span<const std::int32_t> vcnind,
+           std::span<const std::int32_t> vcstn, std::int32_t narg, std::span<const std::int32_t> arg,
+           std::int32_t& nfound, bool remord, std::int32_t dvord, std::span<std::int32_t> vord, std::int32_t& nvch,
+           bool chkbig, char newval, termination::status_ref errmes);
+
+namespace component_statements {
+
+// The purpose a typed line of variable names is applied for: the cai1v2
+// arguments that stay the same for every variable of the line.
+struct choice_purpose {
+  std::int32_t nvar = 0;
+  std::span<const std::int32_t> ncomp;
+  const krdup1::name_list* vnam = nullptr;
+  std::span<const std::int32_t> colbf;
+  std::string_view bsdesc;
+  std::string_view ssdesc;
+  std::int32_t dbset = 0;
+  std::int32_t skbset = 0;
+  std::span<const char> bigset;
+  std::int32_t dsset = 0;
+  std::int32_t sksset = 0;
+  std::span<char> subset;
+  char which = 'a';
+  char newval = 'y';
+  char tmpval = '?';
+  bool chkbig = true;
+  char bigval = 'y';
+  std::span<const std::int32_t> bgcomp;
+  std::span<std::int32_t> sscomp;
+  std::int32_t llinew = 80;
+};
+
+}  // namespace component_statements
+
+// Applies the purpose to every variable named in line from position startp:
+// plain names (with which 's' the components are asked for), names with an
+// argument list, and with which 'a' set lists "(COM,REG)" (every variable
+// over exactly those sets). tables is null when the set and variable-argument
+// tables are not available; ssinav tells whether the subset tables are.
+void chasl(std::string_view line, std::int32_t startp, const component_statements::choice_purpose& p,
+           std::int32_t mmcomp, std::string_view dname, std::int32_t skcomp, std::span<std::int32_t> comps,
+           const component_statements::model_tables* tables, bool ssinav, std::int32_t mmarg, bool remord,
+           std::int32_t dvord, std::span<std::int32_t> vord, std::int32_t& nvch, termination::status_ref errmes);
+
+// The user names numcho (0: asks how many) whole vector variables, one per
+// line; all components of each with oldcom > 0 take the new status ("y" in
+// sset, checked against "y" in bset); newcom counts them.
+void chfew(std::int32_t nvar, const krdup1::name_list& var, std::span<const std::int32_t> vectle,
+           std::span<const std::int32_t> colbf, std::span<const std::int32_t> oldcom, std::span<std::int32_t> newcom,
+           std::int32_t dbset, std::span<const char> bset, std::int32_t dsset, std::span<char> sset,
+           std::string_view olddes, std::string_view newdes, std::int32_t numcho, bool remord, std::int32_t dvord,
+           std::span<std::int32_t> vord, std::int32_t& nvch, std::int32_t llinew, bool& doneok,
+           termination::status_ref errmes);
+
+// Goes through every variable with components of the old status and asks all,
+// some, none or which (a/s/n/w).
+void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar, const krdup1::name_list& var,
+            std::span<const std::int32_t> vectle, std::span<const std::int32_t> colbf,
+            std::span<const std::int32_t> orignu, std::int32_t mmlist, std::int32_t totino,
+            std::span<const std::int32_t> origli, std::int32_t dbset, std::span<const char> bset, std::int32_t dsset,
+            std::span<char> sset, std::int32_t llinew, std::span<std::int32_t> finaln, std::int32_t mmcomp,
+            std::string_view dname, std::int32_t skcomp, std::span<std::int32_t> comps, bool& doneok,
+            termination::status_ref errmes);
+
+// Reads the subtotal ("subtotal", one statement a call, its description into
+// sbtdes) or retained-list statements (newdes, all of them merged) and builds
+// the new list (newcom, newlis, nnewls; total totalc) out of the old list
+// (oldcom, oldlis). deflt: 'a' old list, 'n' empty, 'd' the default list,
+// '?' a statement is required, when there is none. bset and sset are work
+// arrays of at least the total number of components. tables is null when the
+// set and variable-argument tables are not available (stvaav false).
+void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::int32_t nvar,
+            const krdup1::name_list& var, std::span<const std::int32_t> vectle, std::int32_t mmlist,
+            std::string_view name1, std::span<const std::int32_t> oldcom, std::int32_t noldls,
+            std::span<const std::int32_t> oldlis, std::span<const std::int32_t> defcom, std::int32_t ndefls,
+            std::span<const std::int32_t> deflis, std::span<std::int32_t> newcom, std::int32_t& nnewls,
+            std::span<std::int32_t> newlis, std::int32_t& totalc, std::int32_t llinew, std::int32_t dbset,
+            std::span<char> bset, std::int32_t dsset, std::span<char> sset, std::int32_t mmcomp,
+            std::string_view dname, std::span<std::int32_t> comps, const component_statements::model_tables* tables,
+            krrun::field_ref sbtdes, bool ssinav, bool levok, const krdup1::name_list* cvclvn,
+            termination::status_ref errmes);

@@ -1,0 +1,79 @@
+// Applying a choice of components of one variable for a purpose (exogenous,
+// endogenous, shocked, summed over in a subtotal, retained in a result list).
+//
+// The purpose keeps its choice in a status-letter array, the subset: one
+// letter per component of all variables, component c of variable v at
+// position skip + colbf(v) + c. A second array, the big set, marks with
+// bigval the components that may be chosen. cai1v2 checks a choice of all or
+// some components of one variable, marks them, reports what was chosen in
+// fixed words and keeps the per-variable counts; chai1v is the same for
+// callers without the model's set tables and without a statement position.
+//
+// Shock form: for the purpose "shocked" with the temporary letter "?" and the
+// new letter "a" or "t" (the ashock and tshock statements), the letters
+// change by their own table and end as "N" (newly shocked) and "A" or "T".
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/krdup1.h"
+#include "base/termination.h"
+
+namespace component_choice {
+
+// The variable-argument and set-element tables by which a component is
+// labelled with its elements (see krcta2).
+struct label_tables {
+  std::int32_t numvc = 0;
+  krdup1::name_list vcnam;
+  std::span<const std::int32_t> vcnind;
+  std::span<const std::int32_t> vcstn;
+  krdup1::name_list stelst;
+  std::span<const std::int32_t> ssz;
+  std::span<const std::int32_t> elad;
+  krdup1::name_list stel;
+};
+
+// Where the variable stands in a Command-file statement (for marking it).
+struct statement_position {
+  std::int32_t cmdnum = 0;
+  std::int32_t cmdpos = 0;  // absolute position in the statement store
+};
+
+// Widest report line and longest purpose description.
+inline constexpr std::int32_t max_line = 80;
+inline constexpr std::size_t max_description = 80;
+
+}  // namespace component_choice
+
+// Applies the choice of variable vname (found among vnam, or with levok among
+// cvclvn): which 'a' all its components, 's' the `number` components listed
+// in comps after skcomp positions. Chosen components get newval (tmpval marks
+// them until the report is written); with chkbig only components that carry
+// bigval in bigset may be chosen. bgcomp(v): components of v carrying bigval;
+// sscomp(v): components of v chosen (kept up to date). Results: vnum, nadd
+// (newly chosen), notnew (already chosen), doneok. labels (or null) allows
+// element labels in reports; pos (or null) marks the statement. A failure
+// changes nothing; it returns doneok false in recovery mode and otherwise
+// stops the run (class 17000).
+void cai1v2(std::int32_t nvar, std::span<const std::int32_t> ncomp, const krdup1::name_list& vnam,
+            std::span<const std::int32_t> colbf, std::string_view bsdesc, std::string_view ssdesc,
+            std::int32_t dbset, std::int32_t skbset, std::span<const char> bigset, std::int32_t dsset,
+            std::int32_t sksset, std::span<char> subset, std::string_view vname, char which, char newval,
+            char tmpval, std::int32_t& vnum, std::int32_t mmcomp, std::int32_t skcomp, std::int32_t number,
+            std::span<const std::int32_t> comps, bool chkbig, char bigval, std::span<const std::int32_t> bgcomp,
+            std::span<std::int32_t> sscomp, std::int32_t llinew, std::int32_t& nadd, std::int32_t& notnew,
+            bool levok, const krdup1::name_list* cvclvn, const component_choice::label_tables* labels,
+            const component_choice::statement_position* pos, bool& doneok, termination::status_ref errmes);
+
+// cai1v2 without levels names, element labels and statement position.
+void chai1v(std::int32_t nvar, std::span<const std::int32_t> ncomp, const krdup1::name_list& vnam,
+            std::span<const std::int32_t> colbf, std::string_view bsdesc, std::string_view ssdesc,
+            std::int32_t dbset, std::int32_t skbset, std::span<const char> bigset, std::int32_t dsset,
+            std::int32_t sksset, std::span<char> subset, std::string_view vname, char which, char newval,
+            char tmpval, std::int32_t& vnum, std::int32_t mmcomp, std::int32_t skcomp, std::int32_t number,
+            std::span<const std::int32_t> comps, bool chkbig, char bigval, std::span<const std::int32_t> bgcomp,
+            std::span<std::int32_t> sscomp, std::int32_t llinew, std::int32_t& nadd, std::int32_t& notnew,
+            bool& doneok, termination::status_ref errmes);

@@ -1,0 +1,38 @@
+// The services of the result-file group that the run files call while opening
+// the new files of a run: the model identity of an existing Equations file
+// (rmodel), the history text of each new file (qgwhs) and the set elements of
+// an earlier run's SLC file (rdste2). The result-file
+// group fills the entries when the program is loaded (see base/base_hooks.h);
+// the run files call through base_hooks::call.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/base_hooks.h"
+#include "base/fixed_text.h"
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace runfiles_hooks {
+
+struct table {
+  void (*rmodel)(std::int32_t unit, bool knowreadtype, std::string_view readtype, krrun::field_ref model,
+                 std::int32_t& versio, krrun::field_ref modeli, termination::status_ref errmes) = nullptr;
+  void (*qgwhs)(std::int32_t lunit, std::string_view ftype, std::string_view prognv, std::int32_t dmstsl,
+                std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::string_view method,
+                termination::status_ref errmes) = nullptr;
+  void (*rdste2)(std::int32_t lunit, bool knowreadtype, std::string_view readtype, std::int32_t mmnst,
+                 std::string_view dname, std::int32_t& numst, std::span<const std::int32_t> stsz,
+                 std::span<std::int32_t> elad, bool& eladfound, bool& avail, std::span<char> stelst,
+                 std::int32_t mmel, std::string_view dname2, std::span<fixed_text::text<12>> stel,
+                 std::int32_t& sizestel, termination::status_ref errmes) = nullptr;
+};
+
+// Registrations, not run state: the run-wide reset leaves them alone.
+table& hooks();
+
+using base_hooks::call;
+
+}  // namespace runfiles_hooks

@@ -1,0 +1,72 @@
+// Range checks of coefficient values.
+//
+// A coefficient may carry a range restriction (one or two bounds such as
+// "GE0" or "GE0LE1" in the restriction texts of the model tables). Initial
+// values are tested once, after the reads and formulas of the first pass
+// (qgcaiv over every restricted coefficient); updated values after each
+// update of a coefficient (qgpcuv with WHEN "u"); extrapolated values by the
+// extrapolation (qgcuv with WHEN "e"). qgpcuv decides whether a coefficient
+// is tested now, marks it tested for the step and hands its values in single
+// precision to qgcuv, which reports each failure, counts it and tells its
+// caller whether the run may go on (contsi) and whether the failure is more
+// than a warning (rtsiok false).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "base/termination.h"
+
+// Range-check warnings: failing initial, updated and extrapolated values
+// counted so far in the run, and how many of each are reported in full;
+// autacc is automatic accuracy in use.
+namespace qgrcw1 {
+struct qgrcw1_state {
+  std::int32_t ninrw = 0, nudrw = 0, nexrw = 0;
+  std::int32_t mxinrw = 5, mxudrw = 5, mxexrw = 5;
+  bool autacc = false;
+};
+qgrcw1_state& vars();
+}  // namespace qgrcw1
+
+// Range-test modes from the Command file: initial values "y", "n" or "w";
+// updated and extrapolated values "u", "e", "b", "n" or "w".
+namespace qgrcw2 {
+struct qgrcw2_state {
+  char inrtst = 'y';
+  char udrtst = 'b';
+};
+qgrcw2_state& vars();
+}  // namespace qgrcw2
+
+// The user's choice of automatic accuracy, kept while an approximate
+// complementarity run has it switched off.
+namespace cplog4 {
+struct cplog4_state {
+  bool autac0 = false;
+};
+cplog4_state& vars();
+}  // namespace cplog4
+
+namespace range_checks {
+
+// Tests the values of coefficient csno (single precision, 7 dimensions of
+// extents dimarray, tested within sizearray, first index fastest) against
+// its range. when: "s" initial, "u" updated, "e" extrapolated values.
+void qgcuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dimarray, std::span<const float> rarray,
+           const std::array<std::int32_t, 7>& sizearray, double silen, float minsil, char minsfl, bool& rtsiok,
+           bool& contsi, termination::status_ref errmes);
+
+// Tests one coefficient's current (when "s") or updated ("u") values when
+// they are due for a test, at most once per step.
+void qgpcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta, bool autacc,
+            bool postsimpass3, double silen, float minsil, char minsfl, char udrtst, char inrtst, bool& rtsiok,
+            bool& contsi, termination::status_ref status);
+
+// Tests the initial values of every coefficient with a range restriction.
+void qgcaiv(std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta, bool autacc, bool postsimpass3,
+            double silen, float minsil, char minsfl, char udrtst, char inrtst, bool& ovok, bool& contsi,
+            termination::status_ref status);
+
+}  // namespace range_checks
