@@ -530,7 +530,7 @@ void settle_and_report(model_run& r) {
       return std::string(lead) + "[" + std::string(used) + "=" + std::to_string(n) + ", MMN" +
              std::string(used.substr(3)) + "=" + std::to_string(mm) + "]";
     };
-    out(line("\\n ", "NUMST", t.numst, t.mmnst));
+    out(line(R"(\\n )", "NUMST", t.numst, t.mmnst));
     out(line(" ", "NUMSS", t.numss, t.mmnss));
     out(line(" ", "NUMIG", t.numig, t.mmnig));
     out(line(" ", "NUMFL", t.numfl, t.mmnfl));
