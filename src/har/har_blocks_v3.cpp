@@ -170,6 +170,79 @@ inline void zero_run(har_arrays::view1d<Mem> array, std::int64_t p, std::int64_t
 
 // ------------------------------------------------------------------ readers
 
+// A full block whose values are stored as the array holds them (same type,
+// little-endian, contiguous): each record's fixed fields and trailing length
+// are read and checked first, then its values go from the file layer straight
+// into their places, without a record buffer between. A record that fails a
+// check is read again by read_v3_record, which reports it as for every block.
+template <typename T>
+void read_full_direct(std::int32_t unit, har_arrays::view1d<T> array, indexing_types::indexer& d,
+                      const reader_tags& tags) {
+  constexpr auto width = static_cast<std::int64_t>(sizeof(T));
+  constexpr auto head_bytes = static_cast<std::int64_t>(fixed_bytes) + 4;
+  const std::int64_t size = fio::file_size(unit).value_or(0);
+  std::int64_t b = fio::position(unit).value_or(1);  // the current record
+  std::int64_t length = -1;                           // its payload length, -1 before the first
+  v3_record_head head;
+  std::int64_t i = 0;  // values of the current record used
+  bool failed = false;
+  auto refuse = [&] {
+    har_records::record rec;
+    v3_record_head again;
+    fio::read_stream(unit, b, std::span<std::byte>());
+    if (read_v3_record(unit, rec, again, tags.full, __LINE__, full_capacity, width, false)) {
+      rweh::report_failure(tags.full, __LINE__, rweh::err_length_mismatch);  // the file changed under the read
+    }
+    failed = true;
+    return false;
+  };
+  auto next_record = [&] {
+    if (length >= 0) b += length + 8;
+    std::int32_t l = 0;
+    if (har_records::read_length(unit, b, l) != 0 || l < static_cast<std::int32_t>(fixed_bytes) ||
+        b + 8 + static_cast<std::int64_t>(l) - 1 > size) {
+      return refuse();
+    }
+    length = l;
+    std::byte raw[head_bytes];
+    std::byte tail[4];
+    if (fio::read_stream(unit, b, raw) != 0 || fio::peek_stream(unit, b + 4 + length, tail) != 0) return refuse();
+    const bool blank = std::all_of(raw + 4, raw + 4 + lead_in_width, [](std::byte c) { return c == std::byte{' '}; });
+    head.nrec = load_le<std::int64_t>(raw + 12);
+    head.n = load_le<std::int64_t>(raw + 20);
+    head.first = load_le<std::int64_t>(raw + 28);
+    if (!blank || head.n < 0 || head.n > full_capacity || length != static_cast<std::int64_t>(fixed_bytes) + head.n * width ||
+        load_le<std::int32_t>(tail) != l) {
+      return refuse();
+    }
+    i = 0;
+    return true;
+  };
+  walk_runs(d, [&](std::int64_t p, std::int64_t count) {
+    std::int64_t q = 0;
+    while (q < count) {
+      if (i == head.n) {
+        if (!next_record()) return false;
+        if (head.n == 0) return false;  // an empty record ends the block
+      }
+      const std::int64_t take = std::min(count - q, head.n - i);
+      const std::span<std::byte> to(reinterpret_cast<std::byte*>(array.at(p + q)), static_cast<std::size_t>(take * width));
+      const int status = fio::read_stream(unit, b + head_bytes + i * width, to);
+      if (status != 0) {
+        rweh::check_read(tags.full, __LINE__, status, 0, 0, "");
+        failed = true;
+        return false;
+      }
+      i += take;
+      q += take;
+    }
+    return true;
+  });
+  if (failed) return;
+  if (length >= 0) fio::read_stream(unit, b + length + 8, std::span<std::byte>());  // after the last record read
+  if (head.nrec != 1) termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
+}
+
 template <typename File, typename Mem>
 void read_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types::indexer& d,
                const reader_tags& tags) {
@@ -178,6 +251,12 @@ void read_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types:
     // Nothing to place; the block is still passed over as a whole.
     consume_block_v3(unit, tags.full, __LINE__);
     return;
+  }
+  if constexpr (std::is_same_v<File, Mem> && same_bytes_on_file<Mem>) {
+    if (array.step() == 1) {
+      read_full_direct<Mem>(unit, array, d, tags);
+      return;
+    }
   }
   har_records::record rec;
   v3_record_head head;

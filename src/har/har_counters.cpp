@@ -1,6 +1,6 @@
 #include "har/har_counters.h"
 
-#include <bit>
+#include <algorithm>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -36,19 +36,23 @@ std::int64_t entries_in(const T* in, std::int64_t n) {
   std::int64_t zeros = 0;
 #if defined(__SSE2__)
   if constexpr (std::is_same_v<T, float> || std::is_same_v<T, std::int32_t>) {
-    for (; e + 16 <= n; e += 16) {
-      unsigned mask = 0;
-      for (int k = 0; k < 4; ++k) {
-        __m128 eq;
+    // Each lane of acc counts the zeros it met (a lane of a true comparison
+    // is all ones, -1); summed every 2^20 steps, long before a lane can wrap.
+    while (n - e >= 4) {
+      const std::int64_t steps = std::min<std::int64_t>((n - e) / 4, std::int64_t{1} << 20);
+      __m128i acc = _mm_setzero_si128();
+      for (std::int64_t k = 0; k < steps; ++k, e += 4) {
+        __m128i eq;
         if constexpr (std::is_same_v<T, float>) {
-          eq = _mm_cmpeq_ps(_mm_loadu_ps(in + e + 4 * k), _mm_setzero_ps());
+          eq = _mm_castps_si128(_mm_cmpeq_ps(_mm_loadu_ps(in + e), _mm_setzero_ps()));
         } else {
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + e + 4 * k));
-          eq = _mm_castsi128_ps(_mm_cmpeq_epi32(v, _mm_setzero_si128()));
+          eq = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + e)), _mm_setzero_si128());
         }
-        mask |= static_cast<unsigned>(_mm_movemask_ps(eq)) << (4 * k);
+        acc = _mm_sub_epi32(acc, eq);
       }
-      zeros += std::popcount(mask);
+      alignas(16) std::int32_t lanes[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+      zeros += static_cast<std::int64_t>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
     }
   }
 #endif
