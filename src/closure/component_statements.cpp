@@ -520,6 +520,7 @@ void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar,
         std::int32_t vnum = 0;
         std::int32_t nadd = 0;
         std::int32_t notnew = 0;
+        finaln[at(k)] = 0;  // the count of this variable's answer
         chai1v(nvar, vectle, var, colbf, olddes, newdes, dbset, 0, bset, dsset, 0, sset, var(k), c, 'y', '?', vnum,
                mmcomp, skcomp, ncmp, comps, true, 'y', orignu, finaln, llinew, nadd, notnew, ok, errmes);
         if (ok) {
