@@ -520,6 +520,7 @@ void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar,
         std::int32_t vnum = 0;
         std::int32_t nadd = 0;
         std::int32_t notnew = 0;
+        finaln[at(k)] = 0;  // the count of this variable's answer
         chai1v(nvar, vectle, var, colbf, olddes, newdes, dbset, 0, bset, dsset, 0, sset, var(k), c, 'y', '?', vnum,
                mmcomp, skcomp, ncmp, comps, true, 'y', orignu, finaln, llinew, nadd, notnew, ok, errmes);
         if (ok) {
@@ -553,9 +554,9 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
             std::span<const std::int32_t> deflis, std::span<std::int32_t> newcom, std::int32_t& nnewls,
             std::span<std::int32_t> newlis, std::int32_t& totalc, std::int32_t /*llinew*/, std::int32_t dbset,
             std::span<char> bset, std::int32_t dsset, std::span<char> sset, std::int32_t mmcomp,
-            std::string_view dname, std::span<std::int32_t> comps, const model_tables* tables,
-            krrun::field_ref sbtdes, bool ssinav, bool levok, const krdup1::name_list* cvclvn,
-            termination::status_ref errmes) {
+            std::string_view dname, std::span<std::int32_t> comps, std::span<const std::int32_t> vcnind,
+            std::span<const std::int32_t> vcstn, const model_tables* tables, krrun::field_ref sbtdes, bool ssinav,
+            bool levok, const krdup1::name_list* cvclvn, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_cmchss);
   termination::inner_status st(errmes);
   const std::string keyword(fixed_text::trim(newdes));
@@ -680,17 +681,8 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
         } else if (sized && (cmd == "macro" || cmd == "scalar")) {
           std::int32_t nfound = 0;
           const std::vector<std::int32_t> noargs(1, 0);
-          const std::vector<std::int32_t> none_nind(static_cast<std::size_t>(nvar), 0);
-          // Without the argument tables every variable of size 1 is a macro.
-          std::vector<std::int32_t> nind(static_cast<std::size_t>(nvar), 0);
-          if (tables != nullptr) {
-            std::copy(tables->vcnind.begin(), tables->vcnind.begin() + nvar, nind.begin());
-          } else {
-            for (std::int32_t v = 1; v <= nvar; ++v) nind[at(v)] = vectle[at(v)] == 1 ? 0 : 1;
-          }
-          const std::span<const std::int32_t> vcstn = tables != nullptr ? tables->vcstn : std::span<const std::int32_t>{};
           chsvs(bigdesc, purpose, nvar, var, vectle, colbf, tables != nullptr ? tables->stnam : var, oldcom, newcom,
-                component_choice::max_line, dbset, 0, bset, dsset, 0, sset, nind, vcstn, 0, noargs, nfound, false, 0,
+                component_choice::max_line, dbset, 0, bset, dsset, 0, sset, vcnind, vcstn, 0, noargs, nfound, false, 0,
                 vord, nvch, true, 'y', st.text);
           if (st.failed()) return;
           if (nfound == 0) {

@@ -150,8 +150,10 @@ void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar,
 // the new list (newcom, newlis, nnewls; total totalc) out of the old list
 // (oldcom, oldlis). deflt: 'a' old list, 'n' empty, 'd' the default list,
 // '?' a statement is required, when there is none. bset and sset are work
-// arrays of at least the total number of components. tables is null when the
-// set and variable-argument tables are not available (stvaav false).
+// arrays of at least the total number of components. vcnind, vcstn: the
+// number of arguments of each variable and their sets (for "%macro"). tables
+// is null when the set and variable-argument tables are not available
+// (stvaav false).
 void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::int32_t nvar,
             const krdup1::name_list& var, std::span<const std::int32_t> vectle, std::int32_t mmlist,
             std::string_view name1, std::span<const std::int32_t> oldcom, std::int32_t noldls,
@@ -159,6 +161,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
             std::span<const std::int32_t> deflis, std::span<std::int32_t> newcom, std::int32_t& nnewls,
             std::span<std::int32_t> newlis, std::int32_t& totalc, std::int32_t llinew, std::int32_t dbset,
             std::span<char> bset, std::int32_t dsset, std::span<char> sset, std::int32_t mmcomp,
-            std::string_view dname, std::span<std::int32_t> comps, const component_statements::model_tables* tables,
+            std::string_view dname, std::span<std::int32_t> comps, std::span<const std::int32_t> vcnind,
+            std::span<const std::int32_t> vcstn, const component_statements::model_tables* tables,
             krrun::field_ref sbtdes, bool ssinav, bool levok, const krdup1::name_list* cvclvn,
             termination::status_ref errmes);

@@ -50,16 +50,18 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
   if (nvar < 1) return stop("NVAR is less than 1");
   const bool stream = stream_access(unit);
   const std::string head(fixed_text::pad(header.substr(0, std::min<std::size_t>(4, header.size())), 4));
-  if (!stream) {
-    std::string tempch(4, ' ');
-    posfil(unit, head, tempch, errmes);
-    if (errmes.is_error()) return;
-  }
+  // The write type first: reading it from the file rewinds the unit, which
+  // would lose the position at the header.
   std::string type(2, ' ');
   if (knowreadtype) {
     type = std::string(fixed_text::pad(readtype.substr(0, std::min<std::size_t>(2, readtype.size())), 2));
   } else {
     krflwt("rd", unit, type, errmes);
+    if (errmes.is_error()) return;
+  }
+  if (!stream) {
+    std::string tempch(4, ' ');
+    posfil(unit, head, tempch, errmes);
     if (errmes.is_error()) return;
   }
   const std::int32_t capacity = std::min<std::int32_t>(mmlist, static_cast<std::int32_t>(list.size()));

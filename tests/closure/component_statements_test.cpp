@@ -40,7 +40,7 @@ class ComponentStatementsTest : public test_support::reset_around_each {
     return run_captured([&] {
       cmchss("shocked exogenous", newdes, deflt, m.nvar(), m.vcnam, m.vectle, 40, "MMLIST", oldcom, 2, oldlis,
              defcom, 0, deflis, newcom, nnewls, newlis, totalc, 80, 40, bset, 40, sset, 40, "MMCOMP", comps,
-             with_tables ? &t : nullptr, sbtdes, true, true, &t.cvclvn, errmes);
+             m.vcnind, m.vcstn, with_tables ? &t : nullptr, sbtdes, true, true, &t.cvclvn, errmes);
     });
   }
   std::vector<std::int32_t> entries() const { return {newlis.begin(), newlis.begin() + nnewls}; }
@@ -143,6 +143,14 @@ TEST_F(ComponentStatementsTest, ArgumentListsNeedTheModelTables) {
   EXPECT_TRUE(contains(res.out, "Cannot process 'x(COM,REG)'.")) << res.out;
   EXPECT_TRUE(contains(res.out, "Set,subset and/or variable argument info is not available.")) << res.out;
   EXPECT_TRUE(contains(res.out, "E-Set or variable info not available")) << res.out;
+}
+
+TEST_F(ComponentStatementsTest, MacrosNeedNoSetTables) {
+  test_support::fill_cmf_store({"subtotal %scalar = m ;"});
+  oldcom[4] = 1;  // big is in the old list too
+  const auto res = choose("subtotal", '?', false);
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(newcom, (std::vector<std::int32_t>{0, 0, 1, 0, 0, 0}));  // big has one component but 8 arguments: no macro
 }
 
 TEST_F(ComponentStatementsTest, DefaultsWhenNoStatementIsGiven) {

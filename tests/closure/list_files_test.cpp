@@ -98,6 +98,25 @@ TEST_F(ListFilesTest, TheSequentialFormIsCountedBlocksAfterTheName) {
   EXPECT_EQ(std::vector<std::int32_t>(v, v + 5), (std::vector<std::int32_t>{1, 2, 2, 2, 4}));
 }
 
+TEST_F(ListFilesTest, TheWriteTypeMayComeFromTheFile) {
+  // A sequential file without XXWT is of the older layout; the list is found
+  // after another list written before it.
+  open_sequential(path, true);
+  const std::vector<std::int32_t> first = {1, 1, 1, 1}, numcom = {3, 2, 1, 0}, list = {2, 4};
+  wrptr(unit, "SHCK", "4b", " ", 4, 4, first, 0, 20, list, errmes);
+  wrptr(unit, "OREX", "4b", " ", 4, 4, numcom, 2, 20, list, errmes);
+  fio::close(unit);
+  open_sequential(path, false);
+  got_num.assign(4, -1);
+  got_list.assign(20, -1);
+  const auto res = run_captured(
+      [&] { rptrd(unit, "OREX", false, "  ", 4, vectle, got_num, totlis, 20, "MMLIST", got_list, errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(got_num, numcom);
+  ASSERT_EQ(totlis, 2);
+  EXPECT_EQ(got_list[1], 4);
+}
+
 TEST_F(ListFilesTest, EntriesOutOfOrderAreAWarningOnly) {
   const auto res = run_captured([&] { round_trip("ha", {3, 2, 1, 0}, {4, 4}); });
   ASSERT_FALSE(res.stopped) << res.out;
