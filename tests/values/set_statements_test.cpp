@@ -321,14 +321,14 @@ TEST_F(SetStatementsTest, ElementListCodesBecomeKnownOrUnknown) {
 // Sets read from a Header Array file written with the project's writer.
 class SetsFromFile : public test_support::set_tables {
  protected:
-  static constexpr std::int32_t unit = 1046;
+  std::int32_t unit = 0;
   test_support::temp_dir dir_;
 
   void SetUp() override {
     set_tables::SetUp();
-    std::int32_t u = 0;
     std::string st(70, ' ');
-    krunit("begin", u, st);
+    krunit("begin", unit, st);
+    kruni2("new", unit, "DATA  ", st);
     tables(16, 1, 16);
     mvinc1::sim().prelim = true;
   }
@@ -424,6 +424,27 @@ TEST_F(SetsFromFile, NamesSizesAndChecks) {
         if (at(t.stelst, k) == 'k' && at(t.ssz, k) > 0) mvinc1::sim().tpstel += at(t.ssz, k);
     }
   }
+}
+
+TEST_F(SetsFromFile, AnotherLogicalFileIsOpenedForReading) {
+  write({{"COM", {"food"}}});
+  // Logical file 2: a second Header Array file.
+  const std::string other = dir_.file("other.har");
+  har_test::open_har(1048, other, true);
+  std::string wt = "ha";
+  krflwt("wr", 1048, wt, errmes);
+  putcv(1048, "OTH", fixed_text::pad("p", 12) + fixed_text::pad("q", 12), 12, 2, 1, 2, 12, "", errmes);
+  har_test::close_har(1048);
+  auto& t = qbqgcom1::vars();
+  qbqgcom1::allfl(2, errmes);
+  t.numfl = 2;
+  at(t.afn, 2) = other;
+  const auto s = from_file("OTHER", "OTH", 'e');
+  at(t.stelfn, s) = 2;
+  const auto r = run(s, true);
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(names(s), (strings{"p", "q"}));
+  EXPECT_EQ(logical_files::vars().lfnord, 2);
 }
 
 }  // namespace
