@@ -15,6 +15,7 @@
 #include "support/file_fixtures.h"
 #include "support/set_tables_fixture.h"
 #include "support/stop_capture.h"
+#include "tables/psimmod1.h"
 #include "tables/qgrun1.h"
 #include "tables/table.h"
 #include "tables/tables_hooks.h"
@@ -292,6 +293,19 @@ TEST_F(SetStatementsTest, StatementOutsideTheSetUpPassDoesNothing) {
   EXPECT_FALSE(r.stopped);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(size(s), -1);
+}
+
+TEST_F(SetStatementsTest, PostSimSetsRunInTheirOwnPass) {
+  auto& t = qbqgcom1::vars();
+  mvinc1::sim().prelim = false;
+  const auto s = stem_set("LATE", "p", 1, 2);
+  statement(s, "st", s, 'y');
+  const auto call = [&] { return run_captured([&] { set_statements::qgst("qg", s, true, errmes); }); };
+  EXPECT_EQ(call().out, "");  // not the post-sim set pass
+  psimmod1::vars().postsimpass2 = true;
+  ASSERT_FALSE(call().stopped);
+  EXPECT_EQ(at(t.stadd, s), 1);
+  EXPECT_EQ(names(s), (strings{"p[1]", "p[2]"}));
 }
 
 TEST_F(SetStatementsTest, GrowingTheElementTable) {
