@@ -21,6 +21,8 @@
 #include "tables/qgchel.h"
 #include "tables/tables_hooks.h"
 #include "tables/table_store.h"
+#include "values/array_sizes.h"
+#include "values/range_checks.h"
 
 namespace coefficient_storage {
 
@@ -41,9 +43,7 @@ void allocate(std::int32_t cs, termination::status_ref errmes) {
 }
 void release(std::int32_t cs, termination::status_ref errmes) { tables_hooks::hooks().qgda1c(cs, errmes); }
 
-void memory_totals(termination::status_ref errmes) {
-  if (hooks().qgcsmem) hooks().qgcsmem(errmes);
-}
+void memory_totals(termination::status_ref errmes) { array_sizes::qgcsmem(errmes); }
 
 // A service the step needs and nobody installed.
 template <typename F>
@@ -249,11 +249,14 @@ void qgchmemaftig(std::int32_t ig, termination::status_ref errmes) {
     if (needed_other) continue;
     if (needed_har_write) return;
     if (at(c.csvrp, cs) != 0) {
-      if (!have(hooks().range_test, "range test", "QGChMemAftIG", errmes)) return;
-    }
-    if (at(c.csvrp, cs) != 0 && !hooks().range_test(cs, errmes)) {
-      termination::status_stop("QGChMemAftIG", "E-Range test failed", user_error, errmes);
-      return;
+      // The values about to be freed are range-tested as initial values.
+      bool rtsiok = true, contsi = true;
+      range_checks::qgpcuv(cs, 's', 1, 1, 1, false, false, 1.0, 0.1F, 's', qgrcw2::vars().udrtst,
+                           qgrcw2::vars().inrtst, rtsiok, contsi, errmes);
+      if (!rtsiok) {
+        termination::status_stop("QGChMemAftIG", "E-Range test failed", user_error, errmes);
+        return;
+      }
     }
     if (g.wrcvl && !prelim) {
       if (!have(hooks().write_values, "value writer", "QGChMemAftIG", errmes)) return;

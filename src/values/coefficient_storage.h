@@ -16,9 +16,8 @@
 // scratch file (qgrwcsscr) and frees all its coefficients.
 //
 // Services of groups above this one, and value routines not built here, are
-// reached through the hook table below. The memory totals are kept when their
-// hook is installed; a range test, a write or a read that is needed without
-// its hook is an internal error.
+// reached through the hook table below; a write or a read that is needed
+// without its hook is an internal error.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +31,6 @@
 namespace coefficient_storage {
 
 struct hooks_t {
-  // Memory totals of the run (qgcsmem).
-  std::function<void(termination::status_ref)> qgcsmem;
-  // Range test of a coefficient's values before it is freed: true when the
-  // values pass (qgpcuv with WHEN code "s").
-  std::function<bool(std::int32_t csno, termination::status_ref)> range_test;
   // Writes all values of coefficient csno to the Header Array file on unit
   // under header (4 characters) with the long name: kind "csw" to the
   // coefficient-values file (destination "harcsw"), kind "cs" to a scratch

@@ -23,6 +23,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
+#include "values/action_flags.h"
 
 namespace {
 
@@ -313,6 +314,95 @@ TEST_F(StatementBlocksTest, MissingLibraryServiceStopsAsInternalError) {
   auto res = run_captured([&] { run(); });
   EXPECT_TRUE(res.stopped);
   EXPECT_NE(res.out.find("E-Statement service not installed: qgniss"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatementBlocksTest, PassFlagsFromTheAnalysisDriveTheBlock) {
+  // The tiny model's tables from its description; the first pass writes TOT,
+  // so the analysis switches on TOT and the read of VOUT but not SHARE.
+  tiny_model::load_tables();
+  action_flags::rftd_args a;
+  a.numigo = qbqgcom1::vars().numig;
+  a.dowr = a.dowro = true;
+  action_flags::qgrftd(a, status_);
+  EXPECT_EQ(std::string(qbqgcom1::vars().doig->begin(), qbqgcom1::vars().doig->end()), "nnnnynnynyn");
+  run();
+  const auto& s = tiny_model::store();
+  EXPECT_EQ(s.c00004, (std::vector<float>{60.0F, 75.0F}));
+  EXPECT_EQ(s.c00005, std::vector<float>(6, -7.0F));
+  // Library statements are handed over whatever their flags; SHARE is not bracketed.
+  EXPECT_EQ(log_.front(), "st qg 1 T");
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "bef 9"), 0);
+  // A pass that does every read and formula computes SHARE too.
+  a.doalli = 1;
+  a.kstep = 2;
+  action_flags::qgrftd(a, status_);
+  run(false);
+  EXPECT_EQ(s.c00005[0], static_cast<float>(10.0 / 60.0));
+}
+
+const std::array<std::string_view, 1> set_k{"k"};
+const std::array<std::int32_t, 1> set_k_no{1};
+const statement_blocks::statement_info set_formula_info{statement_blocks::statement_kind::set_formula, 6, 10, 50,
+                                                       "POSITIVE", false, false, set_k, set_k_no};
+std::vector<float> set_values;
+bool postsim2 = false;
+void set_formula_routine(const statement_blocks::routine_args& a) {
+  statement_blocks::statement_frame f(set_formula_info, a);
+  f.run([](statement_blocks::statement_frame& fr) {
+    // flag(k) = 1 if the coefficient is positive at k, else 0, (all,k,S1), into subset 1's region.
+    fr.open_set_formula_region(1, 1, postsim2);
+    auto& map = *mvinc6::vars().ssmp;
+    const std::int64_t start = table_store::at(qbqgcom1::vars().ssmpst, 1);
+    for (std::int32_t k = 1; k <= statement_blocks::statement_frame::size(1); ++k) {
+      map[static_cast<std::size_t>(start + k - 2)] = set_values[static_cast<std::size_t>(k - 1)] > 0.0F ? 1 : 0;
+    }
+  });
+}
+
+TEST_F(StatementBlocksTest, SetFormulaOpensItsRegionAtTheEndOfTheMapOnSetPasses) {
+  std::vector<std::int64_t> enlarged;
+  statement_blocks::hooks().qgincpi8 = [&](std::int64_t minsiz, termination::status_ref) {
+    enlarged.push_back(minsiz);
+    mvinc6::vars().ssmp->resize(static_cast<std::size_t>(minsiz), 0);
+    mvinc6::vars().dssmp = minsiz;
+  };
+  const std::vector<statement_blocks::block_row> rows{
+      {statement_blocks::row_kind::compiled, 6, &set_formula_info, &set_formula_routine}};
+  auto& c = qbqgcom1::vars();
+  c.ssz = std::vector<std::int32_t>{3};
+  c.ssmpst = std::vector<std::int64_t>{1, 0};
+  auto& m6 = mvinc6::vars();
+  m6.ssmp = std::vector<std::int64_t>{7, 8, 9, 0};
+  m6.dssmp = 4;
+  m6.nssmp = 3;
+  set_values = {2.0F, -1.0F, 5.0F};
+  auto& sim = mvinc1::sim();
+  sim.runtss = true;
+  sim.prelim = true;
+  statement_blocks::run_block(rows, block_context{1, false, true, status_});
+  EXPECT_EQ(table_store::at(c.ssmpst, 1), 4);
+  EXPECT_EQ(enlarged, (std::vector<std::int64_t>{6}));
+  EXPECT_EQ(*m6.ssmp, (std::vector<std::int64_t>{7, 8, 9, 1, 0, 1}));
+  EXPECT_EQ(m6.nssmp, 3);  // the SET statement that follows advances it
+  EXPECT_EQ(aritherror::vars().currentaction.trimmed(), "formula for set \"POSITIVE\"");
+  EXPECT_EQ(aritherror::vars().currentigtp.trimmed(), "st");
+  // On other passes the region stays where it is and is rewritten in place.
+  sim.prelim = false;
+  set_values = {-1.0F, 1.0F, 1.0F};
+  statement_blocks::run_block(rows, block_context{1, false, true, status_});
+  EXPECT_EQ(table_store::at(c.ssmpst, 1), 4);
+  EXPECT_EQ(*m6.ssmp, (std::vector<std::int64_t>{7, 8, 9, 0, 1, 1}));
+  // The second post-sim pass builds sets too.
+  postsim2 = true;
+  m6.nssmp = 6;
+  statement_blocks::run_block(rows, block_context{1, false, true, status_});
+  postsim2 = false;
+  EXPECT_EQ(table_store::at(c.ssmpst, 1), 7);
+  EXPECT_EQ(enlarged, (std::vector<std::int64_t>{6, 9}));
 }
 
 }  // namespace

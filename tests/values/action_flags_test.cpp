@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "har/har_reader_test_util.h"
+#include "har_array/char_headers.h"
+#include "startup/unit_pool.h"
+#include "support/file_fixtures.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
@@ -214,6 +218,62 @@ TEST_F(ActionFlagsTest, LastWriteToANewFile) {
   action_flags::qglssw(4, true, tp, no, noxssw, st_);
   EXPECT_EQ(tp, "eu");
   EXPECT_EQ(no, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActionFlagsTest, RasAndRandomNumberFormulas) {
+  // 1 RAS formula: main C1, uses C2..C4, results C5..C7 ('y': the last
+  // three); 2 random formula C9 (not needed); 3 random formula C8 (needed by
+  // the write); 4 write C8; 5 write C6. The walk runs backwards: once the
+  // random formula 3 is done, the random formula 2 met after it is done too.
+  model({{"fm", {1, 2, 3, 4, 5, 6, 7}, 1}, {"fm", {9, 3}, 2}, {"fm", {8, 2}, 3}, {"wr", {8}, 1}, {"wr", {6}, 2}}, 9);
+  auto& c = qbqgcom1::vars();
+  (*c.fmhasras)[0] = 'y';
+  (*c.fmhasrandom)[1] = 'y';
+  (*c.fmhasrandom)[2] = 'y';
+  action_flags::qgrftd(base(), st_);
+  EXPECT_EQ(flags(c.doig), "yyyyy");
+  EXPECT_EQ(flags(c.cscalc), "yyyyyyyyy");
+  // Without the write of a RAS result the RAS formula is not done, and a
+  // random formula alone switches nothing on.
+  model({{"fm", {1, 2, 3, 4, 5, 6, 7}, 1}, {"fm", {9, 3}, 2}, {"fm", {8, 2}, 3}, {"wr", {8}, 1}}, 9);
+  (*c.fmhasras)[0] = 'y';
+  (*c.fmhasrandom)[1] = 'y';
+  action_flags::qgrftd(base(), st_);
+  EXPECT_EQ(flags(c.doig), "nnyy");
+  // A RAS formula must list 7 or 8 coefficients.
+  model({{"fm", {1, 2, 3, 4, 5, 6}, 1}}, 6);
+  (*c.fmhasras)[0] = 'Y';
+  auto res = run_captured([&] { action_flags::qgrftd(base(), st_); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_NE(res.out.find("  [NCSIV=6]"), std::string::npos) << res.out;
+  EXPECT_NE(res.out.find("E-Unexpected NCSIV for RAS formula"), std::string::npos);
+}
+
+TEST_F(ActionFlagsTest, RangeRestrictedCoefficientsAreNeededOnTheFirstPass) {
+  // The Table file's CSRC marks C2 (restricted): its formula runs on the
+  // first pass when initial values are range-tested, not otherwise.
+  test_support::temp_dir dir;
+  const std::string axt = dir.file("m.axt");
+  std::int32_t pool = 0;
+  krunit("begin", pool, st_);
+  har_test::open_har(1005, axt, true);
+  putcv(1005, "CSRC", "nyn", 1, 3, 1, 3, 1, "range restrictions", st_);
+  har_test::close_har(1005);
+  har_test::open_har(1005, axt, false);
+  for (const char inrtst : {'y', 'n'}) {
+    model({{"rd", {1}, 1}, {"fm", {2, 1}, 1}, {"fm", {3, 1}, 2}}, 3);
+    rftd_args a = base();
+    a.axtun = 1005;
+    a.inrtst = inrtst;
+    auto res = run_captured([&] { action_flags::qgrftd(a, st_); });
+    ASSERT_FALSE(res.stopped) << res.out;
+    EXPECT_EQ(flags(qbqgcom1::vars().doig), inrtst == 'y' ? "yyn" : "nnn");
+  }
+  har_test::close_har(1005);
 }
 
 }  // namespace

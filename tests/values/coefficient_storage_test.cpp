@@ -12,6 +12,7 @@
 #include "support/file_fixtures.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
+#include "support/value_model_fixture.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
@@ -45,7 +46,6 @@ class CoefficientStorageTest : public test_support::reset_around_each {
       log_.push_back("free " + std::to_string(cs));
       at(qbqgcom1::vars().csisallocated, cs) = false;
     };
-    coefficient_storage::hooks().qgcsmem = [this](termination::status_ref) { log_.push_back("mem"); };
   }
   void TearDown() override {
     tables_hooks::hooks() = {};
@@ -73,6 +73,8 @@ class CoefficientStorageTest : public test_support::reset_around_each {
     c.numcs = c.mmncs = 4;
     c.csisallocated = std::vector<bool>(4, true);
     c.cssize = std::vector<std::int64_t>(4, 10);
+    c.cstp = std::vector<char>(4, 'r');
+    c.cspostsim = std::vector<char>(4, 'n');
     c.csmpdm = std::vector<std::int32_t>(4, 0);
     c.csmpcd = std::vector<std::int32_t>(4, 0);
     c.csvrp = std::vector<std::int32_t>(4, 0);
@@ -81,7 +83,17 @@ class CoefficientStorageTest : public test_support::reset_around_each {
     c.wrfln = std::vector<std::int32_t>{1, 2};
     c.flfm = std::vector<char>{'h', 't'};
   }
-  void after(std::int32_t ig) { coefficient_storage::qgchmemaftig(ig, st_); }
+  // The bracket, logging the memory total of normal coefficients when the
+  // routine updates it.
+  void before(std::int32_t ig) { with_memory([&] { coefficient_storage::qgchmembefig(ig, st_); }); }
+  void after(std::int32_t ig) { with_memory([&] { coefficient_storage::qgchmemaftig(ig, st_); }); }
+  template <typename F>
+  void with_memory(F&& f) {
+    auto& c = qbqgcom1::vars();
+    c.totprecsmemnow = -1;
+    f();
+    if (c.totprecsmemnow != -1) log_.push_back("mem " + std::to_string(c.totprecsmemnow));
+  }
 
   std::vector<std::string> log_;
   std::string st_ = std::string(70, ' ');
@@ -97,9 +109,9 @@ TEST_F(CoefficientStorageTest, NormalModeOnlyAllocatesAMissingMainCoefficient) {
   auto& c = qbqgcom1::vars();
   at(c.csisallocated, 2) = false;
   at(c.csisallocated, 1) = false;
-  coefficient_storage::qgchmembefig(2, st_);
+  before(2);
   after(2);
-  EXPECT_EQ(log_, (std::vector<std::string>{"alloc 2", "mem"}));  // C1 (used) is not touched
+  EXPECT_EQ(log_, (std::vector<std::string>{"alloc 2", "mem 120"}));  // C1 (used) is not touched
   EXPECT_FALSE(at(c.igdone, 2));
 }
 
@@ -117,11 +129,11 @@ TEST_F(CoefficientStorageTest, LowMemoryFreesWhatLaterStatementsDoNotNeed) {
   std::vector<stmt> in_loop = {{"lp", {}, 1}, {"fm", {1}, 1}, {"fm", {2, 1}, 2}, {"lp", {}, 2}, {"fm", {3, 2}, 3}};
   const std::vector<row> rows = {
       // C2 is used by statement 3, C1 by nobody after statement 2.
-      {"chain", chain, 2, {"free 1", "mem"}},
+      {"chain", chain, 2, {"free 1", "mem 120"}},
       // C3 is needed later only by the Header Array write: the routine ends at
       // once and C2, listed after it, stays too.
       {"har write", chain, 3, {}},
-      {"text write", skipped, 2, {"free 1", "mem"}},
+      {"text write", skipped, 2, {"free 1", "mem 120"}},
       {"inside a loop", in_loop, 3, {}},
   };
   for (const row& r : rows) {
@@ -141,25 +153,6 @@ TEST_F(CoefficientStorageTest, LowMemoryFreesWhatLaterStatementsDoNotNeed) {
   at(qbqgcom1::vars().cssize, 1) = 1;
   after(2);
   EXPECT_TRUE(log_.empty());
-}
-
-TEST_F(CoefficientStorageTest, RangeTestBeforeFreeingAndItsFailure) {
-  qgbas1::vars().datamaniplowmem = true;
-  model(chain);
-  at(qbqgcom1::vars().csvrp, 1) = 1;
-  bool pass = true;
-  coefficient_storage::hooks().range_test = [&](std::int32_t cs, termination::status_ref) {
-    log_.push_back("test " + std::to_string(cs));
-    return pass;
-  };
-  after(2);
-  EXPECT_EQ(log_, (std::vector<std::string>{"test 1", "free 1", "mem"}));
-  model(chain);
-  at(qbqgcom1::vars().csvrp, 1) = 1;
-  pass = false;
-  auto res = run_captured([&] { after(2); });
-  EXPECT_TRUE(res.stopped);
-  EXPECT_NE(res.out.find("E-Range test failed"), std::string::npos);
 }
 
 TEST_F(CoefficientStorageTest, MinimumMemoryKeepsCoefficientsInScratchFiles) {
@@ -183,14 +176,14 @@ TEST_F(CoefficientStorageTest, MinimumMemoryKeepsCoefficientsInScratchFiles) {
   // After statement 2: C1 freed as unneeded, C2 written to its scratch file and freed.
   after(2);
   EXPECT_EQ(io, (std::vector<std::string>{"write cs 2 2 C2"}));
-  EXPECT_EQ(log_, (std::vector<std::string>{"free 1", "free 2", "mem"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"free 1", "free 2", "mem 80"}));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "C2.har"));
   // Before statement 3: C3 allocated, C2 allocated and read back.
   log_.clear();
   io.clear();
   at(qbqgcom1::vars().csisallocated, 3) = false;
-  coefficient_storage::qgchmembefig(3, st_);
-  EXPECT_EQ(log_, (std::vector<std::string>{"alloc 3", "alloc 2", "mem"}));
+  before(3);
+  EXPECT_EQ(log_, (std::vector<std::string>{"alloc 3", "alloc 2", "mem 120"}));
   EXPECT_EQ(io, (std::vector<std::string>{"read 2 2"}));
 }
 
@@ -218,6 +211,84 @@ TEST_F(CoefficientStorageTest, ResetBeforeTheFirstPass) {
   EXPECT_EQ(mvinc6::vars().nssmp, 0);
   EXPECT_EQ(at(c.ssmpst, 1), 0);
   EXPECT_EQ(mvinc1::sim().tprcm, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoefficientStorageTest, InterpreterStacksFollowTheLargestNormalSet) {
+  auto& c = qbqgcom1::vars();
+  c.numst = c.mmnst = 3;
+  c.stpostsim = std::vector<char>{'n', 'n', 'y'};
+  auto& b = mvinc1b::vars();
+  mvinc1b::allril(2, 3, 1, st_);
+  struct row {
+    std::vector<std::int32_t> ssz;
+    std::int32_t dmmtog;
+  };
+  // A post-sim set does not count; a largest set above 100 changes nothing.
+  for (const row& r : {row{{7, 4, 500}, 7}, row{{0, -1, 9}, 1}, row{{101, 4, 1}, 1}}) {
+    c.ssz = r.ssz;
+    coefficient_storage::qgchmmtog(st_);
+    EXPECT_EQ(b.dmmtog, r.dmmtog);
+    ASSERT_TRUE(b.rs.has_value());
+    EXPECT_EQ(b.rs->size(), static_cast<std::size_t>(r.dmmtog) * 2);
+    EXPECT_EQ(b.is->size(), static_cast<std::size_t>(r.dmmtog) * 3);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Range tests before freeing, on the value model's storage: VFM (3 x 2) must
+// be non-negative.
+class LowMemoryRangeTest : public test_support::value_model {
+ protected:
+  void SetUp() override {
+    value_model::SetUp();
+    build({{"REG", 3, {"r1", "r2", "r3"}}, {"COM", 2, {"c1", "c2"}}},
+          {{"VFM", 'r', {1, 2}, 'n', 'n', "GE0"}, {"TOT", 'r', {1}}});
+    allocate(1);
+    allocate(2);
+    auto& c = qbqgcom1::vars();
+    // 1 formula TOT from VFM; nothing after it.
+    c.numig = c.mmnig = 1;
+    c.igtp = std::vector<fixed_text::text<2>>{"fm"};
+    c.igtbn = std::vector<std::int32_t>{1};
+    c.ncsrig = std::vector<std::int32_t>{2};
+    c.csrig = std::vector<std::int32_t>{2, 1};
+    c.doig = std::vector<char>{'y'};
+    c.igpostsim = std::vector<char>{'n'};
+    c.igdone = std::vector<bool>{false};
+    c.csmpdm = std::vector<std::int32_t>{0, 0};
+    c.csmpcd = std::vector<std::int32_t>{0, 0};
+    tables_hooks::hooks().qgda1c = [this](std::int32_t cs, termination::status_ref) {
+      freed.push_back(cs);
+      at(qbqgcom1::vars().csisallocated, cs) = false;
+    };
+    qgbas1::vars().datamaniplowmem = true;
+  }
+  std::vector<std::int32_t> freed;
+  std::string st_ = std::string(70, ' ');
+};
+
+TEST_F(LowMemoryRangeTest, ValuesAreTestedBeforeTheyAreFreed) {
+  cs_store[0].r = {1, 2, 3, 4, 5, 6};
+  cs_store[1].r = {1, 2, 3};
+  auto res = run_captured([&] { coefficient_storage::qgchmemaftig(1, st_); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_NE(res.out.find("(Checking that values of 'VFM' are in the required range.)"), std::string::npos);
+  EXPECT_EQ(freed, (std::vector<std::int32_t>{2, 1}));
+}
+
+TEST_F(LowMemoryRangeTest, FailedTestStops) {
+  cs_store[0].r = {1, 2, -3, 4, 5, 6};
+  auto res = run_captured([&] { coefficient_storage::qgchmemaftig(1, st_); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_NE(res.out.find("E-Range test failed"), std::string::npos) << res.out;
+  EXPECT_EQ(freed, (std::vector<std::int32_t>{2}));  // TOT, before VFM, was freed already
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 #include "models/tiny/tiny_formulas.h"
 
 #include <array>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
+
+#include "tables/qbqgcom1.h"
 
 namespace tiny_model {
 
@@ -76,6 +82,59 @@ const std::array<block_row, 10> rows{{
     {row_kind::read_write_display, 10},
 }};
 }  // namespace
+
+void load_tables() {
+  std::ifstream in(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json");
+  const auto m = nlohmann::json::parse(in);
+  auto& c = qbqgcom1::vars();
+  std::map<std::string, std::int32_t> csno;
+  c.csnam.emplace();
+  for (const auto& cs : m.at("coefficients")) {
+    c.csnam->push_back(cs.at("name").get<std::string>());
+    csno[cs.at("name").get<std::string>()] = static_cast<std::int32_t>(c.csnam->size());
+  }
+  c.numcs = c.mmncs = static_cast<std::int32_t>(c.csnam->size());
+  const auto ncs = static_cast<std::size_t>(c.numcs);
+  c.cscalc = std::vector<char>(ncs, 'n');
+  c.csmpdm = std::vector<std::int32_t>(ncs, 0);
+  c.csmpcd = std::vector<std::int32_t>(ncs, 0);
+  c.csmptp = std::vector<fixed_text::text<2>>(ncs);
+  c.cspostsim = std::vector<char>(ncs, 'n');
+  c.csow = std::vector<bool>(ncs, false);
+  c.csnud = std::vector<char>(ncs, 'n');
+  for (const auto& u : m.at("updates")) (*c.csnud)[static_cast<std::size_t>(csno[u.at("coef")] - 1)] = 'y';
+  c.ssz.emplace();
+  for (const auto& st : m.at("sets")) c.ssz->push_back(static_cast<std::int32_t>(st.at("elements").size()));
+  c.numst = c.mmnst = static_cast<std::int32_t>(c.ssz->size());
+  c.igtp.emplace();
+  c.igpostsim.emplace();
+  c.igtbn.emplace();
+  c.ncsrig.emplace();
+  c.csrig.emplace();
+  std::map<std::string, std::int32_t> per_kind;
+  for (const auto& st : m.at("statements")) {
+    const std::string kind = st.at("kind");
+    std::vector<std::int32_t> list;
+    if (kind == "rd" || kind == "wr" || kind == "ds") list.push_back(csno[st.at("coef")]);
+    if (kind == "fm") {
+      list.push_back(csno[st.at("lhs")]);
+      for (const auto& u : st.at("uses")) list.push_back(csno[u]);
+    }
+    c.igtp->push_back(kind);
+    c.igpostsim->push_back('n');
+    c.igtbn->push_back(++per_kind[kind]);
+    c.ncsrig->push_back(static_cast<std::int32_t>(list.size()));
+    c.csrig->insert(c.csrig->end(), list.begin(), list.end());
+  }
+  c.numig = c.mmnig = static_cast<std::int32_t>(c.igtp->size());
+  c.doig = std::vector<char>(static_cast<std::size_t>(c.numig), 'n');
+  c.numvc = 0;
+  c.fmhasras = std::vector<char>(static_cast<std::size_t>(per_kind["fm"]), ' ');
+  c.fmhasrandom = std::vector<char>(static_cast<std::size_t>(per_kind["fm"]), 'n');
+  c.wrvltp = std::vector<char>(static_cast<std::size_t>(per_kind["wr"]), 'c');
+  c.wrtabletype = std::vector<char>(static_cast<std::size_t>(per_kind["wr"]), 'n');
+  c.numcvwritetable = std::vector<std::int32_t>(static_cast<std::size_t>(per_kind["wr"]), 0);
+}
 
 std::span<const block_row> m00001_rows() { return rows; }
 

@@ -31,6 +31,11 @@ void s00001(const statement_blocks::routine_args& a, std::span<const float> vout
 void s00002(const statement_blocks::routine_args& a, std::span<const float> vout, std::span<const float> tot,
             std::span<float> share);
 
+// Fills the statement and coefficient tables of qbqgcom1 from the model's
+// description (tiny.json): kinds, coefficient lists (main coefficient first,
+// then those used), numbers within each kind, set sizes from the elements.
+void load_tables();
+
 // The statement table of block m00001 (statements 1 to 10) and the block.
 std::span<const statement_blocks::block_row> m00001_rows();
 void m00001(const statement_blocks::block_context& ctx);
