@@ -353,7 +353,10 @@ void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t do
     ss_info_types::ss_info_type* rec = nullptr;
     compute_subset_map(from, to, postsimch, nssbefig, rec, true, errmes);
     const bool ok = rec && rec->is_ss;
-    if (ok && rec->map) {
+    if (ok && !rec->map && at(t.sttp, from) == 'i' && at(t.sttp, to) == 'i') {
+      // Periods of two intertemporal sets of one stem: shifted by their first index numbers.
+      for (auto& p : pos) p += static_cast<std::int64_t>(at(t.stist, from)) - at(t.stist, to);
+    } else if (ok && rec->map) {
       for (auto& p : pos) {
         if (p < 1 || p > static_cast<std::int64_t>(rec->map->size())) {
           ss_info_types::ss_info_type_release(rec);

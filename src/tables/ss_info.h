@@ -115,7 +115,8 @@ void compute_subset_map(std::int32_t domain, std::int32_t codomain, char postsim
 // (coefficient numbers of set mappings, outermost first, each adding its
 // offset_map entry to the mapped value), passing into each mapping's domain
 // and finally into codomain through subset maps. A position outside its set
-// stops the run ("E-Argument out of range").
+// stops the run ("E-Argument out of range"). Two intertemporal sets of one
+// stem that no declaration links are matched by their first index numbers.
 void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t domain_offset,
                      std::span<const std::int32_t> stmap, std::span<const std::int32_t> offset_map, char postsimch,
                      std::int32_t nssbefig, std::optional<std::vector<std::int32_t>>& index_struct,

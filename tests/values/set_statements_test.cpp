@@ -15,6 +15,7 @@
 #include "support/file_fixtures.h"
 #include "support/set_tables_fixture.h"
 #include "support/stop_capture.h"
+#include "tables/psimmod1.h"
 #include "tables/qgrun1.h"
 #include "tables/table.h"
 #include "tables/tables_hooks.h"
@@ -294,6 +295,19 @@ TEST_F(SetStatementsTest, StatementOutsideTheSetUpPassDoesNothing) {
   EXPECT_EQ(size(s), -1);
 }
 
+TEST_F(SetStatementsTest, PostSimSetsRunInTheirOwnPass) {
+  auto& t = qbqgcom1::vars();
+  mvinc1::sim().prelim = false;
+  const auto s = stem_set("LATE", "p", 1, 2);
+  statement(s, "st", s, 'y');
+  const auto call = [&] { return run_captured([&] { set_statements::qgst("qg", s, true, errmes); }); };
+  EXPECT_EQ(call().out, "");  // not the post-sim set pass
+  psimmod1::vars().postsimpass2 = true;
+  ASSERT_FALSE(call().stopped);
+  EXPECT_EQ(at(t.stadd, s), 1);
+  EXPECT_EQ(names(s), (strings{"p[1]", "p[2]"}));
+}
+
 TEST_F(SetStatementsTest, GrowingTheElementTable) {
   auto& e = mvinc3::vars();
   mvinc3::allel("d", 100, errmes);
@@ -321,14 +335,14 @@ TEST_F(SetStatementsTest, ElementListCodesBecomeKnownOrUnknown) {
 // Sets read from a Header Array file written with the project's writer.
 class SetsFromFile : public test_support::set_tables {
  protected:
-  static constexpr std::int32_t unit = 1046;
+  std::int32_t unit = 0;
   test_support::temp_dir dir_;
 
   void SetUp() override {
     set_tables::SetUp();
-    std::int32_t u = 0;
     std::string st(70, ' ');
-    krunit("begin", u, st);
+    krunit("begin", unit, st);
+    kruni2("new", unit, "DATA  ", st);
     tables(16, 1, 16);
     mvinc1::sim().prelim = true;
   }
@@ -424,6 +438,27 @@ TEST_F(SetsFromFile, NamesSizesAndChecks) {
         if (at(t.stelst, k) == 'k' && at(t.ssz, k) > 0) mvinc1::sim().tpstel += at(t.ssz, k);
     }
   }
+}
+
+TEST_F(SetsFromFile, AnotherLogicalFileIsOpenedForReading) {
+  write({{"COM", {"food"}}});
+  // Logical file 2: a second Header Array file.
+  const std::string other = dir_.file("other.har");
+  har_test::open_har(1048, other, true);
+  std::string wt = "ha";
+  krflwt("wr", 1048, wt, errmes);
+  putcv(1048, "OTH", fixed_text::pad("p", 12) + fixed_text::pad("q", 12), 12, 2, 1, 2, 12, "", errmes);
+  har_test::close_har(1048);
+  auto& t = qbqgcom1::vars();
+  qbqgcom1::allfl(2, errmes);
+  t.numfl = 2;
+  at(t.afn, 2) = other;
+  const auto s = from_file("OTHER", "OTH", 'e');
+  at(t.stelfn, s) = 2;
+  const auto r = run(s, true);
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(names(s), (strings{"p", "q"}));
+  EXPECT_EQ(logical_files::vars().lfnord, 2);
 }
 
 }  // namespace

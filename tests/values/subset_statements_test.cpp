@@ -371,6 +371,22 @@ TEST_F(SubsetStatementsTest, PairMapsOfTheModelTables) {
   const auto r2 = run_captured([&] { ss_info::get_map_from_to(a, c, 0, maps, far, 'n', 2, index, errmes); });
   EXPECT_NE(r2.out.find("E-Argument out of range"), std::string::npos) << r2.out;
   tables_hooks::hooks().qgctp = saved;
+
+  // Intertemporal sets of one stem are matched by their first index numbers.
+  const auto periods = [&](const std::string& name, const std::string& stem, std::int32_t first, std::int32_t n) {
+    const auto s = new_set(name, 'i');
+    at(t.stistm, s) = stem;
+    at(t.stist, s) = first;
+    at(t.ssz, s) = n;
+    return s;
+  };
+  const auto all = periods("ALLY", "y", 2000, 5);
+  const auto some = periods("SOMEY", "y", 2001, 3);
+  const auto other = periods("Z", "z", 2001, 3);
+  ss_info::get_map_from_to(some, all, 0, {}, {}, 'n', 2, index, errmes);
+  EXPECT_EQ(*index, (std::vector<std::int32_t>{2, 3, 4}));
+  const auto r3 = run_captured([&] { ss_info::get_map_from_to(other, all, 0, {}, {}, 'n', 2, index, errmes); });
+  EXPECT_NE(r3.out.find("E-Not a subset [1]"), std::string::npos) << r3.out;
 }
 
 }  // namespace
