@@ -13,8 +13,10 @@
 #include "tables/qgbas1.h"
 #include "tables/table.h"
 #include "tables/tables_hooks.h"
+#include "values/array_sizes.h"
 #include "values/check_on_read.h"
 #include "values/subset_relations.h"
+#include "values/value_access.h"
 
 namespace coefficient_reads {
 
@@ -85,13 +87,6 @@ void stop(std::string_view text, termination::status_ref errmes, int cls = termi
 
 services_t& services() { return g_services; }
 
-std::int32_t storage_rank(std::int32_t csno) {
-  const auto& t = qbqgcom1::vars();
-  const std::int32_t nind = table_store::at(t.csnind, csno);
-  if (nind <= 1 || table_store::at(t.cstp, csno) == 's') return 1;
-  return std::min<std::int32_t>(nind, 7);
-}
-
 void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std::string_view actp, std::int32_t csno,
              const std::array<std::int32_t, 7>& rdargsetno, const std::array<std::int32_t, 7>& rdargeltno,
              bool doingpostsim, std::string_view chstel, bool report, krrun::field_ref txoo,
@@ -111,11 +106,11 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     if (!at(t.csisallocated, csno)) hooks.qgal1cv2(true, true, csno, errmes);
     hooks.qgctp(csno, rp, dp, ip, cp, errmes);
   } else if (actp == "uc") {
-    hooks.qgutp(csno, rp, dp, errmes);
+    value_access::qgutp4(csno, rp, dp, ip, cp, errmes);
   } else {
     return stop("E-Unexpected ACTP: " + std::string(actp), errmes);
   }
-  const std::int32_t pointerdim = storage_rank(csno);
+  const std::int32_t pointerdim = array_sizes::qgptrdim("cs", csno, errmes);
 
   const std::int32_t nind = at(t.csnind, csno);
   if (nind > 7) return stop("E-MMCSARG too small", errmes);
