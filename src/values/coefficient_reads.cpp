@@ -223,8 +223,14 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     partial_access::read_results out{thislongname, numdimonfile, info, basic};
     partial_access::getv3hacess(q, ch, out, errmes);
     // The array layer always fills the labelling, so the check follows.
+    // The check compares the header's arguments with the positions read along
+    // each of them: the header's own sizes (the whole header is read). The
+    // counts of the coefficient's arguments would pair a header dimension
+    // with the wrong argument when one side has a dimension of extent 1 that
+    // the other lacks.
     std::array<std::int64_t, 7> rssz{};
-    for (std::size_t j = 0; j < 7; ++j) rssz[j] = hmtoreadarray[j];
+    for (std::size_t j = 0; j < 7; ++j)
+      rssz[j] = static_cast<std::int32_t>(j) < basic.numdims ? basic.sizearrayi8[j] : 1;
     bool ok = true;
     check_on_read::qgcse(chstel, header, csno, rdargsetno, rdargeltno, rssz, info, basic, ok, errmes);
     return;
