@@ -13,8 +13,10 @@
 #include "tables/qgbas1.h"
 #include "tables/table.h"
 #include "tables/tables_hooks.h"
+#include "values/array_sizes.h"
 #include "values/check_on_read.h"
 #include "values/subset_relations.h"
+#include "values/value_access.h"
 
 namespace coefficient_reads {
 
@@ -85,13 +87,6 @@ void stop(std::string_view text, termination::status_ref errmes, int cls = termi
 
 services_t& services() { return g_services; }
 
-std::int32_t storage_rank(std::int32_t csno) {
-  const auto& t = qbqgcom1::vars();
-  const std::int32_t nind = table_store::at(t.csnind, csno);
-  if (nind <= 1 || table_store::at(t.cstp, csno) == 's') return 1;
-  return std::min<std::int32_t>(nind, 7);
-}
-
 void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std::string_view actp, std::int32_t csno,
              const std::array<std::int32_t, 7>& rdargsetno, const std::array<std::int32_t, 7>& rdargeltno,
              bool doingpostsim, std::string_view chstel, bool report, krrun::field_ref txoo,
@@ -111,11 +106,11 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     if (!at(t.csisallocated, csno)) hooks.qgal1cv2(true, true, csno, errmes);
     hooks.qgctp(csno, rp, dp, ip, cp, errmes);
   } else if (actp == "uc") {
-    hooks.qgutp(csno, rp, dp, errmes);
+    value_access::qgutp4(csno, rp, dp, ip, cp, errmes);
   } else {
     return stop("E-Unexpected ACTP: " + std::string(actp), errmes);
   }
-  const std::int32_t pointerdim = storage_rank(csno);
+  const std::int32_t pointerdim = array_sizes::qgptrdim("cs", csno, errmes);
 
   const std::int32_t nind = at(t.csnind, csno);
   if (nind > 7) return stop("E-MMCSARG too small", errmes);
@@ -228,8 +223,14 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     partial_access::read_results out{thislongname, numdimonfile, info, basic};
     partial_access::getv3hacess(q, ch, out, errmes);
     // The array layer always fills the labelling, so the check follows.
+    // The check compares the header's arguments with the positions read along
+    // each of them: the header's own sizes (the whole header is read). The
+    // counts of the coefficient's arguments would pair a header dimension
+    // with the wrong argument when one side has a dimension of extent 1 that
+    // the other lacks.
     std::array<std::int64_t, 7> rssz{};
-    for (std::size_t j = 0; j < 7; ++j) rssz[j] = hmtoreadarray[j];
+    for (std::size_t j = 0; j < 7; ++j)
+      rssz[j] = static_cast<std::int32_t>(j) < basic.numdims ? basic.sizearrayi8[j] : 1;
     bool ok = true;
     check_on_read::qgcse(chstel, header, csno, rdargsetno, rdargeltno, rssz, info, basic, ok, errmes);
     return;

@@ -58,8 +58,4 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
              bool doingpostsim, std::string_view chstel, bool report, krrun::field_ref txoo,
              termination::status_ref errmes);
 
-// The rank of a coefficient's value array in storage: 1 for none or one
-// argument and for text coefficients, else the number of arguments, at most 7.
-std::int32_t storage_rank(std::int32_t csno);
-
 }  // namespace coefficient_reads

@@ -23,7 +23,9 @@
 #include "tables/table.h"
 #include "textdata/krses.h"
 #include "values/coefficient_reads.h"
+#include "values/coefficient_storage.h"
 #include "values/mapping_reads.h"
+#include "values/update_completion.h"
 #include "values/write_labels.h"
 
 namespace read_write_display {
@@ -33,7 +35,15 @@ namespace {
 constexpr std::string_view tag = "QGDORWD";
 constexpr std::string_view blank_long_name = " % Blank long name %";
 
-services_t g_services;
+// The routines of this group are there from the start; the writers of the
+// result files are installed by their group.
+services_t defaults() {
+  services_t s;
+  s.qgutca = update_completion::qgutca;
+  s.qgchmemaftig = coefficient_storage::qgchmemaftig;
+  return s;
+}
+services_t g_services = defaults();
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 

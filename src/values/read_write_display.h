@@ -5,9 +5,11 @@
 // coefficient values, the reader of set mappings, or one of the value, set
 // and mapping writers.
 //
-// The writers belong to the result files, a group above this one; they and
-// the routines of this group not yet in the library are reached through
-// `services()`, which their owners fill at start-up.
+// The writers belong to the result files, a group above this one; they, and
+// the count of SUBSET statements before a statement, are reached through
+// `services()`, which their owners fill at start-up (the copy of updated
+// values and the memory step after a statement start as this group's own
+// routines).
 #pragma once
 
 #include <array>

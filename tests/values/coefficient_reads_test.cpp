@@ -59,6 +59,24 @@ TEST_F(CoefficientReadsTest, DoublePrecisionStorageAndIntegers) {
   EXPECT_EQ(real_[1], std::vector<float>(6, -9.0f));  // single-precision store untouched
 }
 
+// The check-on-read compares the header's own dimensions: X(SUB2,COM), whose
+// first set has one element, matches a header over COM alone.
+TEST_F(CoefficientReadsTest, CheckOnReadSeesTheDimensionsOfTheHeader) {
+  open_fresh();
+  write_real("SALL", 3, {3}, {4, 5, 6});
+  reopen();
+  const auto r = run_captured([&] { read("SALL", 5, {4, 1}); });
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  EXPECT_EQ(real_[5], (std::vector<float>{4, 5, 6}));
+  // With the coefficient name checked too, the first mismatch is the name
+  // (the sets, compared before it, agree).
+  const auto w = run_captured([&] { read("SALL", 5, {4, 1}, {}, "wfwn"); });
+  EXPECT_FALSE(w.stopped);
+  EXPECT_NE(w.out.find("(%%WARNING. Coefficient info mismatch reading from header 'SALL')"), std::string::npos)
+      << w.out;
+}
+
 TEST_F(CoefficientReadsTest, NamedSetThatIsNoSubsetStops) {
   open_fresh();
   write_real("VALL", 1, {3, 2}, {1, 2, 3, 4, 5, 6});

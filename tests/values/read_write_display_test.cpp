@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "har_array/char_headers.h"
 #include "har_array/new_files.h"
 #include "reads_fixture.h"
 #include "runfiles/logical_files.h"
@@ -251,6 +252,25 @@ TEST_F(ReadWriteDisplayTest, TerminalValuesOfThePreliminaryPassAreReadBackInTheF
   run(6);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(real_[1], (std::vector<float>{10, 20, 30, 40, 50, 60}));
+}
+
+TEST_F(ReadWriteDisplayTest, ReadOfASetMappingIsEchoedAndHandedToTheMappingReader) {
+  har_test::open_har(reads_test::unit, dir_.file("in.har"), true);
+  putcv(reads_test::unit, "MAPH", fixed_text::pad("eu", 12) + fixed_text::pad("usa", 12) + fixed_text::pad("EU", 12), 12,
+        3, 1, 3, 12, "names", st_);
+  har_test::close_har(reads_test::unit);
+  auto& t = qbqgcom1::vars();
+  (*t.rdcsn)[0] = 2;
+  (*t.rdtp)[0] = 'e';
+  (*t.rdhd)[0] = "MAPH";
+  (*t.rdarg)[3] = 0;  // MAP has one argument
+  mvinc1::sim().echo1 = true;
+  const auto r = run_captured([&] { run(1); });
+  EXPECT_FALSE(r.stopped) << r.out;
+  EXPECT_NE(r.out.find("Reading MAP(COM)"), std::string::npos) << r.out;
+  EXPECT_EQ(int_[2], (std::vector<std::int32_t>{2, 1, 2}));
+  EXPECT_EQ(t.rdtxor->at(0), ' ');
+  EXPECT_TRUE(aftig_.empty());  // only reads of coefficient values end with the memory step
 }
 
 TEST_F(ReadWriteDisplayTest, RefusedStatements) {

@@ -8,6 +8,7 @@
 //   subsets   1 SUB in COM (map 1 3)   2 SUB2 in SUB (map 2)
 //   coeffs    1 V real (COM,REG)   2 MAP integer (COM) mapping COM -> REG
 //             3 S real (COM)       4 N integer, no arguments
+//             5 X real (SUB2,COM)
 #pragma once
 
 #include <gtest/gtest.h>
@@ -77,32 +78,33 @@ class reads_fixture : public ::testing::Test {
     m6.ssmp = std::vector<std::int64_t>{1, 3, 2};
     m6.dssmp = m6.nssmp = 3;
 
-    t.numcs = t.mmncs = 4;
-    t.csnam = vec<fixed_text::text<12>>({"V", "MAP", "S", "N"});
-    t.cslb = std::vector<fixed_text::text<80>>(4);
-    t.cstp = vec<char>({'r', 'i', 'r', 'i'});
-    t.csnind = vec<std::int32_t>({2, 1, 1, 0});
-    t.csstnp = vec<std::int32_t>({1, 3, 4, 5});
-    table::vars().csstn = vec<std::int32_t>({1, 2, 1, 1});
-    t.csmpdm = vec<std::int32_t>({0, 1, 0, 0});
-    t.csmpcd = vec<std::int32_t>({0, 2, 0, 0});
-    t.cschlen = vec<std::int32_t>({0, 0, 0, 0});
-    t.csiufm = vec<char>({'n', 'n', 'n', 'n'});
-    t.cspostsim = vec<char>({'n', 'n', 'n', 'n'});
-    t.csisallocated = std::vector<bool>(4, false);
-    t.cssize = vec<std::int64_t>({-1, -1, -1, -1});
-    t.csdim = std::vector<std::int32_t>(4 * 7, 1);
-    // csdim (mmncs, 7): V 3x2, MAP 3, S 3.
+    t.numcs = t.mmncs = 5;
+    t.csnam = vec<fixed_text::text<12>>({"V", "MAP", "S", "N", "X"});
+    t.cslb = std::vector<fixed_text::text<80>>(5);
+    t.cstp = vec<char>({'r', 'i', 'r', 'i', 'r'});
+    t.csnind = vec<std::int32_t>({2, 1, 1, 0, 2});
+    t.csstnp = vec<std::int32_t>({1, 3, 4, 5, 5});
+    table::vars().csstn = vec<std::int32_t>({1, 2, 1, 1, 4, 1});
+    t.csmpdm = vec<std::int32_t>({0, 1, 0, 0, 0});
+    t.csmpcd = vec<std::int32_t>({0, 2, 0, 0, 0});
+    t.cschlen = vec<std::int32_t>({0, 0, 0, 0, 0});
+    t.csiufm = vec<char>({'n', 'n', 'n', 'n', 'n'});
+    t.cspostsim = vec<char>({'n', 'n', 'n', 'n', 'n'});
+    t.csisallocated = std::vector<bool>(5, false);
+    t.cssize = vec<std::int64_t>({-1, -1, -1, -1, -1});
+    t.csdim = std::vector<std::int32_t>(5 * 7, 1);
+    // csdim (mmncs, 7): V 3x2, MAP 3, S 3, X 1x3.
     (*t.csdim)[0] = 3;
-    (*t.csdim)[4] = 2;
+    (*t.csdim)[5] = 2;
     (*t.csdim)[1] = 3;
     (*t.csdim)[2] = 3;
+    (*t.csdim)[9] = 3;
   }
 
   // The values of each coefficient in the precision of its type.
-  std::array<std::vector<float>, 5> real_{};
-  std::array<std::vector<double>, 5> dbl_{};
-  std::array<std::vector<std::int32_t>, 5> int_{};
+  std::array<std::vector<float>, 6> real_{};
+  std::array<std::vector<double>, 6> dbl_{};
+  std::array<std::vector<std::int32_t>, 6> int_{};
   tables_hooks::hooks_t saved_;
 
   std::int64_t size_of(std::int32_t cs) const {
