@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/krbas1.h"
 #include "fileio/fio.h"
 #include "har/har_reader_test_util.h"
 #include "har_array/char_headers.h"
@@ -157,6 +158,21 @@ TEST_F(ValueWorkFilesTest, ElementWorkFileHoldsNamesAtTheSetsRecords) {
   EXPECT_EQ(recs[4], fixed_text::pad("x2", 12) + fixed_text::pad("ex two", 40));
   fio::close(el2un, false);
   har_test::close_har(1004);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ValueWorkFilesTest, MultiStepFileHoldsTheUpdatedValuesOfItsCoefficients) {
+  krbas1::vars().cmdfil = dir_.file("sim.cmf");
+  bool uwkop = false;
+  auto res = run_captured([&] { value_work_files::qgrwcv('w', 'U', 0, "", 2, 3, uwkop, false, st_); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_NE(res.out.find(" (Writing the UC5/6/7 file.)"), std::string::npos);
+  // Only the coefficients kept on these files, with their updated values.
+  EXPECT_EQ(log_, (std::vector<std::string>{"w uc 5 0005"}));
+  EXPECT_TRUE(std::filesystem::exists(dir_.file("sim-2-3.uc7")));
 }
 
 }  // namespace
