@@ -176,3 +176,33 @@ TEST_F(ValueWorkFilesTest, MultiStepFileHoldsTheUpdatedValuesOfItsCoefficients) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ValueWorkFilesTest, PreSimValuesFromAnOldSlcFile) {
+  const std::string slc = dir_.file("old.slc");
+  har_test::open_har(1006, slc, true);
+  putcv(1006, "RDTX", "yn", 1, 2, 1, 2, 1, "reads", st_);
+  putcv(1006, "RDLN", fixed_text::pad("first read", 70) + fixed_text::pad("second read", 70), 70, 2, 1, 2, 70, "lines",
+        st_);
+  putcv(1006, "CSCL", "ynyyyy", 1, 6, 1, 6, 1, "on file", st_);
+  har_test::close_har(1006);
+  const std::int32_t unit = take_unit();
+  bool ok = false;
+  opflpn(unit, slc, "old", "header", ok, st_);
+  ASSERT_TRUE(ok);
+  auto& c = qbqgcom1::vars();
+  c.numrd = c.mmnrd = 2;
+  c.rdtxor = std::vector<char>(2, ' ');
+  c.rdlnm = std::vector<fixed_text::text<70>>(2);
+  bool uwkop = false;
+  auto res = run_captured([&] { value_work_files::qgrwcv('r', 'b', unit, "", 1, 1, uwkop, false, st_); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_NE(res.out.find(" (Reading pre-sim values from the old SLC file.)"), std::string::npos);
+  EXPECT_EQ(std::string(c.rdtxor->begin(), c.rdtxor->end()), "yn");
+  EXPECT_EQ((*c.rdlnm)[1].trimmed(), "second read");
+  // Coefficient 2 is not on the file; post-sim and "csow" ones are never read.
+  EXPECT_EQ(log_, (std::vector<std::string>{"r 1 0001", "r 3 0003", "r 5 0005"}));
+}
+
+}  // namespace
