@@ -17,17 +17,30 @@ struct mslave_state {
   std::string thisslave_masterstopfile = std::string(512, ' ');
   std::string thisslavefinishedfile = std::string(512, ' ');
   std::string thisslavelogfile = std::string(512, ' ');  // this servant's LOG file
-  // The files the master prepared for this servant (512 characters each):
-  // its Solution (output) file, SLC information file, PWK, IWK, PNS, ENS and
-  // SBT work files; and the multi-step calculation (2 or 3) it computes.
-  std::string thisslaveoutputfile = std::string(512, ' ');
-  std::string thisslaveslcinfofile = std::string(512, ' ');
-  std::string thisslavepwkfile = std::string(512, ' ');
-  std::string thisslaveiwkfile = std::string(512, ' ');
-  std::string thisslavepnsfile = std::string(512, ' ');
-  std::string thisslaveensfile = std::string(512, ' ');
-  std::string thisslavesbtfile = std::string(512, ' ');
+  // A servant: the multi-step calculation (1 to 3) it computes, its work
+  // directory, and the full names (512 characters) of the files in it.
   std::int32_t thisslavekmstsl = 0;
+  std::string thisslaveworkdir = std::string(512, ' ');
+  std::string thisslaverunningfile = std::string(512, ' ');
+  std::string thisslavesetinfofile = std::string(512, ' ');
+  std::string thisslaveslcinfofile = std::string(512, ' ');
+  std::string thisslavetopsolfile = std::string(512, ' ');
+  std::string thisslaveoutputfile = std::string(512, ' ');
+  std::string thisslavejobinfofile = std::string(512, ' ');
+  std::string thisslavecmffile = std::string(512, ' ');
+  std::string thisslavexsfile = std::string(512, ' ');
+  std::string thisslavextfile = std::string(512, ' ');
+  std::string thisslaveswkfile = std::string(512, ' ');
+  std::string thisslavepwkfile = std::string(512, ' ');
+  std::string thisslavesbtfile = std::string(512, ' ');
+  std::string thisslavebcvfile = std::string(512, ' ');
+  std::string thisslaveiwkfile = std::string(512, ' ');
+  std::string thisslaveensfile = std::string(512, ' ');
+  std::string thisslavepnsfile = std::string(512, ' ');
+  std::string thisslave_slavestopfile = std::string(512, ' ');
+  // Short names of a servant's run-time work files.
+  std::string slaveswkshortname, slavepwkshortname, slavesbtshortname, slavebcvshortname, slaveiwkshortname,
+      slaveensshortname, slavepnsshortname;
 };
 
 mslave_state& vars();

@@ -170,6 +170,79 @@ inline void zero_run(har_arrays::view1d<Mem> array, std::int64_t p, std::int64_t
 
 // ------------------------------------------------------------------ readers
 
+// A full block whose values are stored as the array holds them (same type,
+// little-endian, contiguous): each record's fixed fields and trailing length
+// are read and checked first, then its values go from the file layer straight
+// into their places, without a record buffer between. A record that fails a
+// check is read again by read_v3_record, which reports it as for every block.
+template <typename T>
+void read_full_direct(std::int32_t unit, har_arrays::view1d<T> array, indexing_types::indexer& d,
+                      const reader_tags& tags) {
+  constexpr auto width = static_cast<std::int64_t>(sizeof(T));
+  constexpr auto head_bytes = static_cast<std::int64_t>(fixed_bytes) + 4;
+  const std::int64_t size = fio::file_size(unit).value_or(0);
+  std::int64_t b = fio::position(unit).value_or(1);  // the current record
+  std::int64_t length = -1;                           // its payload length, -1 before the first
+  v3_record_head head;
+  std::int64_t i = 0;  // values of the current record used
+  bool failed = false;
+  auto refuse = [&] {
+    har_records::record rec;
+    v3_record_head again;
+    fio::read_stream(unit, b, std::span<std::byte>());
+    if (read_v3_record(unit, rec, again, tags.full, __LINE__, full_capacity, width, false)) {
+      rweh::report_failure(tags.full, __LINE__, rweh::err_length_mismatch);  // the file changed under the read
+    }
+    failed = true;
+    return false;
+  };
+  auto next_record = [&] {
+    if (length >= 0) b += length + 8;
+    std::int32_t l = 0;
+    if (har_records::read_length(unit, b, l) != 0 || l < static_cast<std::int32_t>(fixed_bytes) ||
+        b + 8 + static_cast<std::int64_t>(l) - 1 > size) {
+      return refuse();
+    }
+    length = l;
+    std::byte raw[head_bytes];
+    std::byte tail[4];
+    if (fio::read_stream(unit, b, raw) != 0 || fio::peek_stream(unit, b + 4 + length, tail) != 0) return refuse();
+    const bool blank = std::all_of(raw + 4, raw + 4 + lead_in_width, [](std::byte c) { return c == std::byte{' '}; });
+    head.nrec = load_le<std::int64_t>(raw + 12);
+    head.n = load_le<std::int64_t>(raw + 20);
+    head.first = load_le<std::int64_t>(raw + 28);
+    if (!blank || head.n < 0 || head.n > full_capacity || length != static_cast<std::int64_t>(fixed_bytes) + head.n * width ||
+        load_le<std::int32_t>(tail) != l) {
+      return refuse();
+    }
+    i = 0;
+    return true;
+  };
+  walk_runs(d, [&](std::int64_t p, std::int64_t count) {
+    std::int64_t q = 0;
+    while (q < count) {
+      if (i == head.n) {
+        if (!next_record()) return false;
+        if (head.n == 0) return false;  // an empty record ends the block
+      }
+      const std::int64_t take = std::min(count - q, head.n - i);
+      const std::span<std::byte> to(reinterpret_cast<std::byte*>(array.at(p + q)), static_cast<std::size_t>(take * width));
+      const int status = fio::read_stream(unit, b + head_bytes + i * width, to);
+      if (status != 0) {
+        rweh::check_read(tags.full, __LINE__, status, 0, 0, "");
+        failed = true;
+        return false;
+      }
+      i += take;
+      q += take;
+    }
+    return true;
+  });
+  if (failed) return;
+  if (length >= 0) fio::read_stream(unit, b + length + 8, std::span<std::byte>());  // after the last record read
+  if (head.nrec != 1) termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
+}
+
 template <typename File, typename Mem>
 void read_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types::indexer& d,
                const reader_tags& tags) {
@@ -178,6 +251,12 @@ void read_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types:
     // Nothing to place; the block is still passed over as a whole.
     consume_block_v3(unit, tags.full, __LINE__);
     return;
+  }
+  if constexpr (std::is_same_v<File, Mem> && same_bytes_on_file<Mem>) {
+    if (array.step() == 1) {
+      read_full_direct<Mem>(unit, array, d, tags);
+      return;
+    }
   }
   har_records::record rec;
   v3_record_head head;
@@ -205,6 +284,45 @@ void read_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types:
   if (head.nrec != 1) termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
 }
 
+// The sparse block of a region that is one contiguous run of nelem elements
+// from position p0: the run is zeroed at once and each record's values put in
+// their places. Returns 0 when read, 1 when a failure was reported, -1 when
+// the positions do not ascend (the element-by-element reader then reads the
+// block from its start, as it always did).
+template <typename File, typename Mem>
+int read_sparse_run(std::int32_t unit, har_arrays::view1d<Mem> array, std::int64_t p0, std::int64_t nelem,
+                    const reader_tags& tags) {
+  constexpr auto width = static_cast<std::int64_t>(sizeof(File));
+  zero_run(array, p0, nelem);
+  har_records::record rec;
+  v3_record_head head;
+  std::int64_t last = 0;  // position of the last entry placed
+  for (;;) {
+    if (!read_v3_record(unit, rec, head, tags.sparse, __LINE__, sparse_capacity, width, true)) return 1;
+    const std::byte* positions = rec.payload.data() + fixed_bytes;
+    const std::byte* values = positions + 8 * head.n;
+    std::int64_t previous = last;
+    for (std::int64_t e = 0; e < head.n; ++e) {
+      const auto p = load_le<std::int64_t>(positions + 8 * e);
+      // A position outside the region would name an element that is not there.
+      if (p < 1 || p > nelem) {
+        rweh::report_failure(tags.sparse, __LINE__, rweh::err_bad_size);
+        return 1;
+      }
+      if (p <= previous) return -1;
+      previous = p;
+    }
+    for (std::int64_t e = 0; e < head.n; ++e) {
+      const auto p = load_le<std::int64_t>(positions + 8 * e);
+      array(p0 + p - 1) = convert<Mem>(load_le<File>(values + e * width));
+    }
+    last = previous;
+    // As the element-by-element reader: a record without entries, the block's
+    // last record or an entry at the region's last element ends the read.
+    if (head.n == 0 || head.nrec == 1 || last == nelem) return 0;
+  }
+}
+
 template <typename File, typename Mem>
 void read_sparse(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types::indexer& d,
                  const reader_tags& tags) {
@@ -214,6 +332,11 @@ void read_sparse(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_type
     return;
   }
   const std::int64_t nelem = region_count(d);
+  if ((d.nmemcontdim > 0 ? d.nmemcontel : 1) == nelem) {
+    const std::int64_t start = fio::position(unit).value_or(1);
+    if (read_sparse_run<File, Mem>(unit, array, *d.offset, nelem, tags) >= 0) return;
+    if (fio::read_stream(unit, start, std::span<std::byte>()) != 0) return;
+  }
   har_records::record rec;
   v3_record_head head;
   std::vector<std::int64_t> pos;
@@ -281,11 +404,52 @@ void read_block(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types
 
 // ------------------------------------------------------------------ writers
 
-void put_head(byte_vec& payload, std::int64_t nrec, std::int64_t n, std::int64_t first) {
-  std::fill(payload.begin(), payload.begin() + 8, std::byte{' '});
-  store_le<std::int64_t>(payload.data() + 8, nrec);
-  store_le<std::int64_t>(payload.data() + 16, n);
-  store_le<std::int64_t>(payload.data() + 24, first);
+// Whole records of a block laid out one after another in one buffer and
+// handed to the file layer together: a buffer of this size goes to the file
+// without a further copy, and a block of many records costs a few large
+// writes instead of three small ones per record. The bytes are those that
+// har_records::write_record writes for each record.
+class record_stage {
+ public:
+  // record_max: the most bytes of one framed record; expected: the bytes of
+  // the whole block as far as known (the buffer is never larger than needed).
+  record_stage(std::int32_t unit, std::int64_t record_max, std::int64_t expected)
+      : unit_(unit), record_max_(record_max) {
+    constexpr std::int64_t stage_bytes = std::int64_t{1} << 20;
+    const std::int64_t size = std::max(record_max, std::min(expected, stage_bytes));
+    buf_.resize(static_cast<std::size_t>(size));
+  }
+  // The payload of the record being built (room for record_max bytes framed).
+  std::byte* payload() { return buf_.data() + used_ + 4; }
+  // Frames the record of `length` payload bytes; hands the buffer over when
+  // the next record might not fit. Returns the file layer's status.
+  int close(std::int64_t length) {
+    const auto l = static_cast<std::int32_t>(length);
+    store_le<std::int32_t>(buf_.data() + used_, l);
+    store_le<std::int32_t>(buf_.data() + used_ + 4 + length, l);
+    used_ += static_cast<std::size_t>(length) + 8;
+    if (static_cast<std::int64_t>(buf_.size() - used_) < record_max_) return flush();
+    return 0;
+  }
+  int flush() {
+    if (used_ == 0) return 0;
+    const int status = fio::write_stream(unit_, std::span<const std::byte>(buf_.data(), used_));
+    used_ = 0;
+    return status;
+  }
+
+ private:
+  std::int32_t unit_;
+  std::int64_t record_max_;
+  byte_vec buf_;
+  std::size_t used_ = 0;
+};
+
+void put_head_at(std::byte* payload, std::int64_t nrec, std::int64_t n, std::int64_t first) {
+  std::fill(payload, payload + 8, std::byte{' '});
+  store_le<std::int64_t>(payload + 8, nrec);
+  store_le<std::int64_t>(payload + 16, n);
+  store_le<std::int64_t>(payload + 24, first);
 }
 
 template <typename Mem, typename File>
@@ -296,18 +460,21 @@ void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexi
   const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(writesize, limit - 4));
   std::int64_t nrec = std::max<std::int64_t>(writesize - 1, 0) / maxwrt + 1;
 
-  byte_vec payload(static_cast<std::size_t>(fixed_bytes + maxwrt * width));
+  // The values go straight from the array into the records' places in the
+  // stage, which goes to the file in large pieces.
+  const std::int64_t record_max = static_cast<std::int64_t>(fixed_bytes) + maxwrt * width + 8;
+  record_stage stage(unitnr, record_max, nrec * record_max);
+  std::byte* payload = stage.payload();
   std::int64_t held = 0;
   std::int64_t written = 0;
   auto emit = [&](std::int32_t place) {
-    put_head(payload, nrec, held, written + 1);
-    const bool ok = har_records::write_record(
-        unitnr, std::nullopt, std::span(payload.data(), static_cast<std::size_t>(fixed_bytes + held * width)),
-        tags.full, place);
+    put_head_at(payload, nrec, held, written + 1);
+    const int status = stage.close(static_cast<std::int64_t>(fixed_bytes) + held * width);
     nrec -= 1;
     written += held;
     held = 0;
-    return ok;
+    payload = stage.payload();
+    return rweh::check_write(tags.full, place, status);
   };
 
   bool failed = false;
@@ -315,7 +482,7 @@ void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexi
     std::int64_t q = 0;
     while (q < count) {
       const std::int64_t take = std::min(count - q, maxwrt - held);
-      store_run<Mem, File>(array, p + q, payload.data() + fixed_bytes + held * width, take);
+      store_run<Mem, File>(array, p + q, payload + fixed_bytes + held * width, take);
       held += take;
       q += take;
       if (held == maxwrt && !emit(__LINE__)) {
@@ -327,6 +494,7 @@ void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexi
   });
   if (failed) return;
   if ((held > 0 || writesize == 0) && !emit(__LINE__)) return;
+  if (!rweh::check_write(tags.full, __LINE__, stage.flush())) return;
   if (written != writesize) termination::error_stop(tags.full, msg_total, termination::prog_err_id);
   if (nrec != 0) termination::error_stop(tags.full, msg_nrec, termination::prog_err_id);
 }
@@ -338,31 +506,27 @@ void write_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, inde
   const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(nnon_zero, limit / 2 - 4));
   std::int64_t nrec = std::max<std::int64_t>(1, (nnon_zero - 1) / maxwrt + 1);
 
-  std::vector<std::int64_t> positions(static_cast<std::size_t>(maxwrt));
-  std::vector<File> values(static_cast<std::size_t>(maxwrt));
-  byte_vec payload;
-  payload.reserve(static_cast<std::size_t>(fixed_bytes + maxwrt * (8 + width)));
+  // One pass over the array finds the entries and packs them: the record is
+  // laid out in place as if full (the fixed part, maxwrt positions, then the
+  // values); a record closed with fewer entries has its values moved down to
+  // follow its positions.
+  const std::int64_t record_max = static_cast<std::int64_t>(fixed_bytes) + maxwrt * (8 + width) + 8;
+  record_stage stage(unitnr, record_max, nrec * record_max);
+  std::byte* payload = stage.payload();
   std::int64_t held = 0;
   std::int64_t written = 0;
   auto emit = [&](std::int32_t place) {
-    // The record is laid out in place: the fixed part, then every position,
-    // then every value.
-    payload.resize(static_cast<std::size_t>(fixed_bytes + held * (8 + width)));
-    std::fill(payload.begin(), payload.begin() + fixed_bytes, std::byte{' '});
-    put_head(payload, nrec, held, written + 1);
-    std::byte* out = payload.data() + fixed_bytes;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(out, positions.data(), static_cast<std::size_t>(held * 8));
-      std::memcpy(out + held * 8, values.data(), static_cast<std::size_t>(held * width));
-    } else {
-      for (std::int64_t e = 0; e < held; ++e, out += 8) store_le(out, positions[static_cast<std::size_t>(e)]);
-      for (std::int64_t e = 0; e < held; ++e, out += width) store_le(out, values[static_cast<std::size_t>(e)]);
+    std::byte* values = payload + fixed_bytes + 8 * maxwrt;
+    if (held < maxwrt && held > 0) {
+      std::memmove(payload + fixed_bytes + 8 * held, values, static_cast<std::size_t>(held * width));
     }
-    const bool ok = har_records::write_record(unitnr, std::nullopt, payload, tags.sparse, place);
+    put_head_at(payload, nrec, held, written + 1);
+    const int status = stage.close(static_cast<std::int64_t>(fixed_bytes) + held * (8 + width));
     nrec -= 1;
     written += held;
     held = 0;
-    return ok;
+    payload = stage.payload();
+    return rweh::check_write(tags.sparse, place, status);
   };
 
   std::int64_t k = 0;  // walk position
@@ -373,8 +537,8 @@ void write_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, inde
     for (std::int64_t q = 0; q < count; ++q) {
       const Mem v = in[q * step];
       if (!is_entry(v)) continue;
-      positions[static_cast<std::size_t>(held)] = k + q + 1;
-      values[static_cast<std::size_t>(held)] = convert<File>(v);
+      store_le<std::int64_t>(payload + fixed_bytes + 8 * held, k + q + 1);
+      store_le<File>(payload + fixed_bytes + 8 * maxwrt + width * held, convert<File>(v));
       if (++held == maxwrt && !emit(__LINE__)) {
         failed = true;
         return false;
@@ -385,6 +549,7 @@ void write_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, inde
   });
   if (failed) return;
   if ((held > 0 || nnon_zero == 0) && !emit(__LINE__)) return;
+  if (!rweh::check_write(tags.sparse, __LINE__, stage.flush())) return;
   if (written != nnon_zero) termination::error_stop(tags.sparse, msg_total, termination::prog_err_id);
   if (nrec != 0) termination::error_stop(tags.sparse, msg_nrec, termination::prog_err_id);
 }

@@ -39,9 +39,14 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
       std::max<std::int64_t>(1, std::min(room / (std::max<std::int64_t>(0, len) + (sparse ? 12 : 4)), expected));
   std::int64_t nrec = std::max<std::int64_t>(1, expected <= 0 ? 1 : (expected - 1) / per_record + 1);
 
+  // The buffers are sized once for a whole record (room bounds it).
+  const std::int64_t record_bytes = per_record * (std::max<std::int64_t>(0, len) + 4);
   byte_vec entries;
+  entries.reserve(static_cast<std::size_t>(record_bytes));
   std::vector<std::int64_t> positions;
+  if (sparse) positions.reserve(static_cast<std::size_t>(per_record));
   byte_vec payload;
+  payload.reserve(static_cast<std::size_t>(fixed_bytes + record_bytes + (sparse ? 8 * per_record : 0)));
   std::int64_t held = 0;
   std::int64_t written = 0;
   bool failed = false;

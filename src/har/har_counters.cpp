@@ -1,5 +1,12 @@
 #include "har/har_counters.h"
 
+#include <algorithm>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 using indexing_types::indexer;
@@ -20,12 +27,60 @@ void walk_elements(indexer* d, Test&& test) {
   indexing_types::indexer_restart(d);
 }
 
+// Elements of a contiguous run that differ from zero: !(v == 0), so that a
+// NaN counts and -0.0 does not, as counts() says. Runs of 4-byte reals and
+// integers are compared four at a time where the processor offers it.
+template <typename T>
+std::int64_t entries_in(const T* in, std::int64_t n) {
+  std::int64_t e = 0;
+  std::int64_t zeros = 0;
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<T, float> || std::is_same_v<T, std::int32_t>) {
+    // Each lane of acc counts the zeros it met (a lane of a true comparison
+    // is all ones, -1); summed every 2^20 steps, long before a lane can wrap.
+    while (n - e >= 4) {
+      const std::int64_t steps = std::min<std::int64_t>((n - e) / 4, std::int64_t{1} << 20);
+      __m128i acc = _mm_setzero_si128();
+      for (std::int64_t k = 0; k < steps; ++k, e += 4) {
+        __m128i eq;
+        if constexpr (std::is_same_v<T, float>) {
+          eq = _mm_castps_si128(_mm_cmpeq_ps(_mm_loadu_ps(in + e), _mm_setzero_ps()));
+        } else {
+          eq = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + e)), _mm_setzero_si128());
+        }
+        acc = _mm_sub_epi32(acc, eq);
+      }
+      alignas(16) std::int32_t lanes[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+      zeros += static_cast<std::int64_t>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+    }
+  }
+#endif
+  for (; e < n; ++e) zeros += static_cast<std::int64_t>(in[e] == T{});
+  return n - zeros;
+}
+
+// Counts the elements that differ from zero, run by run. For every type
+// counted here "differs from zero" is !(v == 0): a NaN counts, -0.0 does not
+// (as counts() says).
 template <typename T, typename Counts>
-void count_non_zero(har_arrays::view1d<const T> array, indexer* index, std::int64_t& count, Counts counts) {
+void count_non_zero(har_arrays::view1d<const T> array, indexer* index, std::int64_t& count, Counts /*counts*/) {
+  count = 0;
+  if (index == nullptr) return;
+  indexing_types::index_sub& j = index->inds[static_cast<std::size_t>(index->nmemcontdim)];
+  const std::int64_t run = index->nmemcontdim > 0 ? index->nmemcontel : 1;
+  const std::int64_t step = array.step();
   std::int64_t n = 0;
-  walk_elements(index, [&](std::int64_t p) {
-    if (counts(array(p))) ++n;
-  });
+  while (!*index->at_end) {
+    const T* in = array.at(*index->offset);
+    if (step == 1) {
+      n += entries_in(in, run);
+    } else {
+      for (std::int64_t e = 0; e < run; ++e) n += static_cast<std::int64_t>(!(in[e * step] == T{}));
+    }
+    j.do_increment(j);
+  }
+  indexing_types::indexer_restart(index);
   count = n;
 }
 

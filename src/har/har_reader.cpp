@@ -98,11 +98,13 @@ bool trailing_matches(std::int32_t unit, std::int64_t q, std::int32_t length, st
 bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
   std::int64_t b = fio::position(unit).value_or(1);
   std::int64_t previous = 0;
+  std::byte head[4 + block_head_bytes] = {};
+  bool head_read = false;  // head holds the fixed fields of the record at b
   for (bool first = true;; first = false) {
     // Only the record's fixed fields and its trailing length are read: the
     // walk over a large block reads a few bytes of each record, not the block.
-    std::byte head[4 + block_head_bytes] = {};
-    const int status = fio::peek_stream(unit, b, head);
+    const int status = head_read ? 0 : fio::peek_stream(unit, b, head);
+    head_read = false;
     const auto length = har_records::payload_in(head).i4(0);
     if (status != 0) {
       rweh::check_read(tag_skip, place_block_head, status, length, length, "");
@@ -116,7 +118,17 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
     const std::string lead = har_records::payload_in(head).text(4, har_records::long_lead_in);
     if (!rweh::check_read(tag_skip, place_block_head, 0, length, length, lead)) return false;
     const std::int64_t nrec = har_records::payload_in(head).i8(12);
-    if (!trailing_matches(unit, b, length, tag_skip, place_block_tail)) return false;
+    // The trailing length and, when another record follows within the file,
+    // that record's fixed fields are read together: one small read a record.
+    const std::int64_t t = b + 4 + length;
+    std::byte tail[4 + sizeof head] = {};
+    const bool with_next = nrec > 1 && t + static_cast<std::int64_t>(sizeof tail) - 1 <= file_size(unit);
+    const int ts = fio::peek_stream(unit, t, std::span<std::byte>(tail, with_next ? sizeof tail : 4));
+    if (!rweh::check_read(tag_skip, place_block_tail, ts, length, har_records::payload_in(tail).i4(0), "")) return false;
+    if (with_next) {
+      std::copy(tail + 4, tail + sizeof tail, head);
+      head_read = true;
+    }
     b += static_cast<std::int64_t>(length) + 8;
     if (max_rec_len != nullptr) *max_rec_len = std::max<std::int64_t>(*max_rec_len, length);
     if ((!first && nrec != previous - 1) || nrec < 1) {

@@ -163,8 +163,10 @@ void write_v1_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, ind
   std::int64_t total = 0;
   byte_vec values;
   values.reserve(8 + 4 * static_cast<std::size_t>(nwrites.empty() ? 0 : nwrites[0]));
+  const byte_vec lead = lead_payload();
   auto start_values = [&]() {
-    values = lead_payload();
+    // Refilled in place: the buffer reserved above is kept from record to record.
+    values.assign(lead.begin(), lead.end());
     har_blocks::append_le(values, static_cast<std::int32_t>(remaining - 1));
   };
   start_values();

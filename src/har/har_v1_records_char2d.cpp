@@ -56,8 +56,11 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
   std::int64_t written = 0;
   byte_vec chars;
   chars.reserve(static_cast<std::size_t>(k * len));
+  byte_vec p;
+  p.reserve(static_cast<std::size_t>(k * len) + 16);
+  const byte_vec lead = lead_payload();
   auto emit = [&](std::int32_t place) {
-    byte_vec p = lead_payload();
+    p.assign(lead.begin(), lead.end());
     har_blocks::append_le(p, static_cast<std::int32_t>(remaining));
     har_blocks::append_le(p, static_cast<std::int32_t>(nstrings));
     har_blocks::append_le(p, static_cast<std::int32_t>(held));

@@ -1,43 +1,55 @@
 #include "model/qgprog.h"
 
+#include <algorithm>
+#include <numeric>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/fixed_text.h"
+#include "base/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
+#include "base/krrun.h"
+#include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "base/termination.h"
 #include "cmdfile/cmf_params.h"
 #include "cmdfile/cmf_settings.h"
 #include "cmdfile/debug_options.h"
-#include "cmdfile/general_statements.h"
 #include "cmdfile/extra_counts.h"
+#include "cmdfile/general_statements.h"
 #include "cmdfile/options_dialogue.h"
 #include "cmdfile/qgrcmf.h"
+#include "cmdfile/statement_access.h"
+#include "har_array/char_headers.h"
+#include "har_array/numeric_headers.h"
+#include "model/command_words.h"
 #include "model/storage_hooks.h"
 #include "runfiles/aux_open.h"
 #include "runfiles/axs_header.h"
 #include "runfiles/axt_tables.h"
 #include "runfiles/qgun1.h"
+#include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "startup/log_files.h"
+#include "startup/os_services.h"
 #include "startup/program_start.h"
-#include "tables/complementarity_table.h"
 #include "tables/condensed_tables.h"
+#include "tables/element_names.h"
 #include "tables/krcm.h"
 #include "tables/mvinc1.h"
+#include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/qgdspi.h"
 #include "tables/qgdspl.h"
 #include "tables/qglg1.h"
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
-#include "tables/sim_work_arrays.h"
+#include "tables/table.h"
 #include "tables/table_sizes.h"
-#include "tables/table_store.h"
-#include "tables/qbqgcom1.h"
 
 namespace trov {
 namespace {
@@ -45,19 +57,14 @@ constexpr std::string_view qgprog_tag = "QG_PROGRAM";
 // Tag of the errors the main program raises itself.
 constexpr std::string_view qgprog_tag_errors = "QGPROG";
 
-// The program's identification for the library.
-constexpr std::string_view banner = "<trov 12-JUL-2021 (a QORVA-generated program)>";
-constexpr std::string_view program_name = "QGPROG";
-constexpr std::int32_t program_version = 41000;
-
 // Extra command-line words the program accepts.
 constexpr std::int32_t max_other_words = 15;
 
-// The model's name: the default names of the Auxiliary files.
-constexpr std::string_view model_name = "trov";
+void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
-// The switches of the run that the options dialogue sets and the main program
-// keeps for the later phases.
+// The switches of the run that the options dialogue, the general statements
+// and the command line set, and that the main program keeps for the later
+// phases. Each is named after the parameter of the routine that receives it.
 struct run_switches {
   bool kzc1 = false;
   bool kzc2 = false;
@@ -81,9 +88,7 @@ struct run_switches {
   // Settled once the model's tables are read: do the final updates, echo all activity.
   bool doud = false;
   bool echall = false;
-  // Handed to the general Command-file statements (qgopcf) with these start
-  // values; the command-line words that would set the last six are not read
-  // by this program yet.
+  // Handed to the general Command-file statements (qgopcf) with these start values.
   std::string tssl = "n";
   std::string tsup = "n";
   bool randst = true;
@@ -97,15 +102,72 @@ struct run_switches {
   std::string cpapproxassubtotset = std::string(1, ' ');
   std::string keepaddingrupivcmffile = std::string(3, ' ');
   std::string modifypivotinfocmffile = std::string(5, ' ');
-  bool ludecomposetranspose = false;
-  bool nopostsimprocessing = false;
-  bool ismastersetcommandline = false;
-  std::int32_t numberslavessetcommandline = 0;
+  bool extrap = false;
+  bool cstsop = false;
+  std::int32_t cstsun = 0;
+  std::int32_t leqsf = 1, ldspf = 1, lslnf = 1;
+  // The program could simulate before the run's choices were applied (handed
+  // to the simulation settings); a complementarity simulation is done.
+  bool pgdms = false;
+  bool pgdocpsim = false;
+  bool abtsim = false;  // the simulation was abandoned
+  // The command-line words.
+  command_words::switches cl;
 };
+
+// The Auxiliary files' counts and the extra statements of the Command file.
+struct extra_statement_counts {
+  std::int32_t nexfl = 0, nexst = 0, nexss = 0, nexwr = 0, nexds = 0, nexig = 0, nextr = 0;
+};
+
+struct model_run {
+  const model_descriptor& md;
+  run_switches sw;
+  extra_statement_counts extra;
+  axs_header::counts counts;
+  bool pgdocp = true;
+  std::string informative = std::string(aux_open::lenipnv, ' ');
+  std::string datext = std::string(40, ' ');
+  std::int32_t numucs = 0;
+  std::string status = std::string(termination::status_width, ' ');
+};
+
+bool stopped(const std::string& status) { return !status.empty() && status[0] == 'E'; }
+
+// ---- Program start and the command line -------------------------------------------
+
+void program_start(model_run& r) {
+  auto& b1 = qgbas1::vars();
+  b1.isqgprog = true;
+  b1.ismovrik = false;
+  b1.axsfil = r.md.model_name;
+  b1.axtfil = r.md.model_name;
+  kr_callinfo::init_callinfo(0.05f, false, 55);
+  kr_callinfo::callinfo_push(qgprog_tag);
+  // No run file is open or to be kept before the run starts.
+  qgipfl();
+  // The library reaches the model's storage through its hook table.
+  r.md.install_storage_hooks();
+
+  auto& cl = krbas1::vars();
+  cl.pgmaxotherwordscommandline = max_other_words;
+  krstrt(fixed_text::pad(r.md.banner, program_start::banner_width), false, r.md.program_name,
+         r.md.program_version, r.status);
+  if (cl.logcml || cl.loncml) r.sw.tlogop = false;
+  if (cl.pgmaxotherwordscommandline > max_other_words) {
+    termination::status_stop(qgprog_tag_errors, "E-LocalDimOtherWords too small", termination::prog_err_id,
+                             r.status);
+    return;
+  }
+  command_words::interpret(r.sw.cl, r.status);
+}
+
+// ---- Options and the Command file ---------------------------------------------------
 
 // The options dialogue, or the Command file named on the command line. The
 // Command file's unit is closed again: the Command file is read by name.
-void options_and_command_file(run_switches& sw, termination::status_ref status) {
+void options_and_command_file(model_run& r) {
+  auto& sw = r.sw;
   auto& mv = mvinc1::vars();
   auto& pf = qgpf1::vars();
   auto& di = qgdspi::vars();
@@ -114,54 +176,63 @@ void options_and_command_file(run_switches& sw, termination::status_ref status) 
   auto& b1 = qgbas1::vars();
   qgcop("qg", mv.ascpv, mv.scpvoc, mv.reqf, sw.kzc1, sw.kzc2, sw.iscmdf, sw.cmdfun, pf.rcpu, pf.svslx, pf.rupiv,
         pf.itref, di.dsppw, di.dsppl, di.dspdec, sw.dsalls, sw.wtalls, r1.wtmo, pf.wrnens, r1.nsint,
-        fixed_text::pad(banner, program_start::banner_width), qgdebg::mmdebg, qgdebg::vars().debg, b1.axsfil,
+        fixed_text::pad(r.md.banner, program_start::banner_width), qgdebg::mmdebg, qgdebg::vars().debg, b1.axsfil,
         b1.axtfil, dl.dspanp, dl.dspoim, dl.d1drow, r1.neltx, mv.scshm, sw.svef, sw.tneq, sw.tnds, sw.tnwr,
-        sw.tnud, sw.tnsm, sw.ceaa, sw.use48, sw.tlogop, sw.kptlog, sw.tnas, sw.usenwt, sw.suvfi, status);
-  if (sw.iscmdf) clseq(sw.cmdfun, "keep", status);
+        sw.tnud, sw.tnsm, sw.ceaa, sw.use48, sw.tlogop, sw.kptlog, sw.tnas, sw.usenwt, sw.suvfi, r.status);
 }
-// The numbers of extra statements of each kind in the Command file, by which
-// the model tables are sized.
-struct extra_statement_counts {
-  std::int32_t nexfl = 0;
-  std::int32_t nexst = 0;
-  std::int32_t nexss = 0;
-  std::int32_t nexwr = 0;
-  std::int32_t nexds = 0;
-  std::int32_t nexig = 0;
-  std::int32_t nextr = 0;
-};
 
-// The Command file's lines with the command-line parameters put in (a copy is
-// written when "-newcmf=" asks for one), then the statement store: a counting
-// pass of the check, the store made at the counted sizes, and the storing pass,
-// which reports every wrong statement before the run stops.
-void read_command_file(const run_switches& sw, termination::status_ref status) {
+// The Command file's lines with the command-line parameters put in: a copy is
+// written when parameters or "-newcmf=" ask for one, and read in its place.
+void rewrite_command_file(model_run& r) {
   auto& b1 = qgbas1::vars();
   auto& cl = krbas1::vars();
-  if (sw.iscmdf) {
+  if (r.sw.iscmdf) {
     b1.origcmfname = cl.cmdfil.view();
+    clseq(r.sw.cmdfun, "keep", r.status);
     std::string newname(qgbas1::value_width, ' ');
-    qgrwcmf(fixed_text::trim_right(cl.cmdfil.view()), newname, status);
+    qgrwcmf(fixed_text::trim_right(cl.cmdfil.view()), newname, r.status);
     if (b1.newcmffilewritten) cl.cmdfil = newname;
   } else if (b1.newcmfsetcommandline) {
-    kr_output::kr_to_out_1("t", 0,
-                           R"(\\n %%WARNING. Command line option -newcmf= ignored\\n   since no Command file being used here.)");
+    out(R"(\\n %%WARNING. Command line option -newcmf= ignored\\n   since no Command file being used here.)");
     termination::krwrn("in", 1);
-    status.set("W-NEWCMF= on command line ignored");
+    r.status = fixed_text::pad("W-NEWCMF= on command line ignored", termination::status_width);
   }
-  krcm::kralcm("p", 1, 1, status);
-  if (!sw.iscmdf) return;
-  qgrcmf(true, status);
-  auto& cm = krcm::vars();
-  krcm::kralcm("d", cm.ncm, (*cm.cmst)[0], status);
-  qgrcmf(false, status);
-  // The debug options the Command file lists.
-  cmdbop(cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, qgdebg::mmdebg, qgdebg::vars().debg, status);
 }
 
-// The general statements of the Command file (only when one is used), then
-// the check that the transpose is decomposed only by the MA48 routines.
-void general_statements(run_switches& sw, termination::status_ref status) {
+// The statement store: a counting pass of the check, the store made at the
+// counted sizes, and the storing pass, which reports every wrong statement
+// before the run stops; then the debug options the Command file lists.
+void store_command_file(model_run& r) {
+  krcm::kralcm("p", 1, 1, r.status);
+  if (!r.sw.iscmdf) return;
+  qgrcmf(true, r.status);
+  auto& cm = krcm::vars();
+  krcm::kralcm("d", cm.ncm, (*cm.cmst)[0], r.status);
+  qgrcmf(false, r.status);
+  cmdbop(cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, qgdebg::mmdebg, qgdebg::vars().debg, r.status);
+}
+
+void count_extra_statements(model_run& r) {
+  const auto& cm = krcm::vars();
+  auto& n = r.extra;
+  qgcexs(r.sw.iscmdf, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, n.nexfl, n.nexst, n.nexss, n.nexwr,
+         n.nexds, n.nexig, n.nextr, qgdebg::mmdebg, qgdebg::vars().debg, r.status);
+}
+
+// The Auxiliary files beside the program: opened (before the general
+// Command-file statements are interpreted), and the program's name, version
+// and model description named.
+void open_auxiliary_files(model_run& r) {
+  auto& u = qgun1::vars();
+  auto& lg = qglg1::vars();
+  auto& b1 = qgbas1::vars();
+  aux_open::qgoaxf("qg", b1.axsfil, b1.axtfil, u.axsun, u.axtun, lg.axsop, lg.axtop, r.sw.iscmdf, r.status);
+  aux_open::qgipnv("qg", fixed_text::pad(r.md.banner, 70), u.axtun, r.informative, r.status);
+}
+
+// The general statements of the Command file (only when one is used).
+void general_statements(model_run& r) {
+  auto& sw = r.sw;
   if (!sw.iscmdf) return;
   auto& cm = krcm::vars();
   auto& mv = mvinc1::vars();
@@ -171,34 +242,93 @@ void general_statements(run_switches& sw, termination::status_ref status) {
   auto& r1 = qgrun1::vars();
   auto& cs = cmf_settings::vars();
   qgopcf("qg", mv.reqf, sw.kzc1, sw.kzc2, pf.rcpu, pf.rupiv, pf.itref, di.dsppw, di.dsppl, di.dspdec, sw.dsalls,
-         sw.wtalls, r1.wtmo, pf.wrnens, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, banner, dl.dspanp,
-         dl.dspoim, dl.d1drow, r1.neltx, mv.scshm, sw.svef, sw.tneq, sw.tnds, sw.tnwr, sw.tnud, sw.tnsm, sw.ceaa,
-         sw.use48, sw.tlogop, sw.tnas, sw.usenwt, cs.nwtyes, cs.nwtask, sw.tssl, sw.tsup, sw.suvfi, cs.sh0xok,
-         cs.dolev, r1.wrcli, r1.clifil, r1.wrsvi, r1.svifil, r1.wrcdi, r1.cdifil, r1.wrsmz, r1.smzfil, sw.randst,
-         sw.sertab, sw.cpalsc, sw.cprpsc, sw.cpstar, cs.cprsar, sw.cpslmf, cs.cpsbef, cs.cpskac, sw.autshk,
-         cs.stsgse, sw.offer_csshm, sw.cpapproxassubtotset, cs.cpsubtotonapprox, sw.ludecomposetranspose,
-         sw.nopostsimprocessing, sw.ismastersetcommandline, sw.numberslavessetcommandline,
-         sw.keepaddingrupivcmffile, sw.modifypivotinfocmffile, status);
-  if (sw.ludecomposetranspose && !sw.use48) {
-    kr_output::kr_to_out_1(
-        "t", 0,
-        R"(\\n %% Sorry. You cannot LU decompose the tranpose of the LHS Matrix\\n   when using the MA28 routines.)");
+         sw.wtalls, r1.wtmo, pf.wrnens, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, r.md.banner,
+         dl.dspanp, dl.dspoim, dl.d1drow, r1.neltx, mv.scshm, sw.svef, sw.tneq, sw.tnds, sw.tnwr, sw.tnud, sw.tnsm,
+         sw.ceaa, sw.use48, sw.tlogop, sw.tnas, sw.usenwt, cs.nwtyes, cs.nwtask, sw.tssl, sw.tsup, sw.suvfi,
+         cs.sh0xok, cs.dolev, r1.wrcli, r1.clifil, r1.wrsvi, r1.svifil, r1.wrcdi, r1.cdifil, r1.wrsmz, r1.smzfil,
+         sw.randst, sw.sertab, sw.cpalsc, sw.cprpsc, sw.cpstar, cs.cprsar, sw.cpslmf, cs.cpsbef, cs.cpskac,
+         sw.autshk, cs.stsgse, sw.offer_csshm, sw.cpapproxassubtotset, cs.cpsubtotonapprox, sw.cl.ludecomposetranspose,
+         sw.cl.nopostsimprocessing, sw.cl.ismastersetcommandline, sw.cl.numberslavessetcommandline,
+         sw.keepaddingrupivcmffile, sw.modifypivotinfocmffile, r.status);
+}
+
+// The four command-line words applied after the general statements, so that
+// the command line wins; then the check that the transpose is decomposed only
+// by the MA48 routines.
+void command_line_overrides(model_run& r) {
+  auto& sw = r.sw;
+  if (sw.cl.ludecomposetranspose) out("[Will LU decompose transpose (command line)]");
+  if (sw.cl.norupiv) {
+    qgpf1::vars().rupiv = false;
+    out("[Will not reuse pivots (command line)]");
+  }
+  if (sw.cl.usema28) {
+    sw.use48 = false;
+    out("[Will use MA28 (command line)]");
+  }
+  if (sw.cl.nosim) {
+    sw.tnsm = true;
+    out("[Not doing a simulation (command line)]");
+  }
+  if (sw.cl.ludecomposetranspose && !sw.use48) {
+    out(R"(\\n %% Sorry. You cannot LU decompose the tranpose of the LHS Matrix\\n   when using the MA28 routines.)");
     termination::status_stop(qgprog_tag_errors, "E-Cannot LU decomp tranpose if using MA28", termination::user_err_id,
-                             status);
+                             r.status);
   }
 }
 
-void count_extra_statements(const run_switches& sw, extra_statement_counts& n, termination::status_ref status) {
-  const auto& cm = krcm::vars();
-  qgcexs(sw.iscmdf, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, n.nexfl, n.nexst, n.nexss, n.nexwr,
-         n.nexds, n.nexig, n.nextr, qgdebg::mmdebg, qgdebg::vars().debg, status);
+// The precision limit, the write types of the result files, a servant's own
+// choices, and the random seed.
+void run_settings(model_run& r) {
+  auto& sw = r.sw;
+  auto& mv = mvinc1::vars();
+  auto& sim = mvinc1::sim();
+  krbnf1("machf", sim.machf, r.status);
+  mv.reqf = std::clamp(mv.reqf, 0, sim.machf);
+  auto& cl = krbas1::vars();
+  const std::string_view type = qgdebg::is_on(184) ? "4b" : "ha";
+  cl.programslfilewritetype = type;
+  cl.programenvfilewritetype = type;
+  cl.programeqfilewritetype = type;
+  if (mslave::vars().isslave) {
+    if (sw.dsalls) {
+      sw.dsalls = false;
+      out(R"(\\n [This servant program will not do Displays at all steps\\n   though the master program will do so for steps it carries out.])");
+      if (sw.wtalls) out(R"( [However this program will do writes to the terminal\\n  for all steps it carries out.])");
+    }
+    sw.cpalsc = false;
+  }
+  sw.pgdocpsim = !mslave::vars().isslave && sw.cpalsc;
+  krsrnd(sw.randst, r.status);
+  float cpu = 0.0f;
+  krcpu(cpu);
 }
 
-// The model tables, allocated in this order with the counts of the Auxiliary
-// Statement file, the extra statements of the Command file and the fixed
-// reserves for what those statements add.
-void allocate_model_tables(const axs_header::counts& c, const extra_statement_counts& n,
-                           termination::status_ref status) {
+// Whether a data job (a model without equations and variables) saves memory.
+void data_job_memory(model_run& r) {
+  const auto& c = r.counts;
+  auto& r1 = qgrun1::vars();
+  auto& b1 = qgbas1::vars();
+  if (c.numeq == 0 || c.numvc == 0) {
+    r1.wrcli = false;
+    r1.wrsvi = false;
+    r1.wrcdi = false;
+    r1.wrsmz = false;
+  }
+  b1.datamaniplowmem = false;
+  b1.datamanipminmem = false;
+  if (c.numeq != 0 || c.numvc != 0) return;
+  b1.datamaniplowmem = true;
+  auto& cm = krcm::vars();
+  cmpyn("data job low memory", b1.datamaniplowmem, "Using low memory for data jobs",
+        "Not using low memory for data jobs", cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, r.status);
+  b1.datamanipminmem = qgdebg::is_on(236);
+  if (b1.datamanipminmem) krmkdir(fixed_text::trim_right(b1.progscratchdir.view()), r.status);
+}
+
+table_sizes::model_counts table_counts(const model_run& r) {
+  const auto& c = r.counts;
+  const auto& n = r.extra;
   table_sizes::model_counts mc;
   mc.numig = c.numig;
   mc.numfm = c.numfm;
@@ -224,115 +354,267 @@ void allocate_model_tables(const axs_header::counts& c, const extra_statement_co
   mc.neqstn = c.neqstn;
   mc.mxmvstr = c.mxmvstr;
   mc.does_equations = c.pgdoeq;
-  table_sizes::table_maxima m;
-  if (!table_sizes::compute(mc, m, status)) return;
-  const auto at_least_1 = [](std::int32_t k) { return k < 1 ? 1 : k; };
-  // The interpreter's string constants and work string.
-  qbqgcom1::allmvchconst(status);
-  qbqgcom1::allmvstr(m.strings, status);
-  mvinc1::allcmv(at_least_1(c.tcsmvc), status);
-  qbqgcom1::allig(m.statements, status);
-  qbqgcom1::allfm(m.formulas, status);
-  std::int32_t nin = at_least_1(c.numin);
-  mvinc5::allin(nin, status);
-  qbqgcom1::allrig(m.csrig, status);
-  qbqgcom1::allst("p", m.sets, status);
-  qgbas1::qgantermssetexp(qbqgcom1::vars().mmnst, status);
-  qgbas1::qganumsetsingleton(qbqgcom1::vars().mmnst, status);
-  qbqgcom1::allss("p", m.subsets, status);
-  qbqgcom1::allcs(m.coefficients, status);
-  table_store::allocate_one<std::int32_t>("QGPROG", qbqgcom1::vars().cspos, qbqgcom1::vars().mmncs, status);
-  mvinc1::allcss(m.csstn, status);
-  qbqgcom1::qgalwr(m.writes, status);
-  qbqgcom1::alltr(m.transfers, status);
-  qbqgcom1::qgalrd(m.reads, status);
-  qbqgcom1::qgalds(m.displays, status);
-  qbqgcom1::allfl(m.files, status);
-  const bool eq = c.pgdoeq;
-  qbqgcom1::allvc(m.variables, status);
-  mvinc1::allvcs(eq ? at_least_1(c.nvcstn) : 1, status);
-  qbqgcom1::alleq(m.equations, status);
-  qbqgcom1::alleqs(m.eqstn, status);
-  mvinc1::alloccinfo(eq ? at_least_1(c.topeqoccinfo) : 1, eq ? at_least_1(c.topvcoccinfo) : 1, status);
-  mvinc1::allcvc(eq ? at_least_1(c.numcvc) : 1, status);
-  mvinc1::allbvc(eq ? at_least_1(c.numbvc) : 1, status);
-  mvinc1::allcvs(c.pgdsim ? at_least_1(c.xcvcsn) : 1, status);
-  mvinc1::allbvs(c.pgdsim ? at_least_1(c.xbvcsn) : 1, status);
-  mvcomp::qgalcp("p", at_least_1(c.numcp), status);
+  mc.tcsmvc = c.tcsmvc;
+  mc.numin = c.numin;
+  mc.nvcstn = c.nvcstn;
+  mc.topeqoccinfo = c.topeqoccinfo;
+  mc.topvcoccinfo = c.topvcoccinfo;
+  mc.numcvc = c.numcvc;
+  mc.numbvc = c.numbvc;
+  mc.xcvcsn = c.xcvcsn;
+  mc.xbvcsn = c.xbvcsn;
+  mc.numcp = c.numcp;
+  mc.does_simulation = c.pgdsim;
+  return mc;
 }
 
-// The Auxiliary files beside the program: opened, their header sections read,
-// checked against this program, and the model tables read from them.
-// They are opened before the general Command-file statements are interpreted
-// and read after them.
-void open_auxiliary_files(const run_switches& sw, termination::status_ref status) {
+// ---- Headers the main program reads from the Auxiliary Table file ---------------
+
+std::vector<std::int32_t> read_ints(std::int32_t n, std::string_view header, termination::status_ref status,
+                                    std::int32_t dim = 0) {
+  const std::int32_t rows = std::max({1, n, dim});
+  std::vector<std::int32_t> v(static_cast<std::size_t>(rows), 0);
+  std::string lname(70, ' ');
+  getimc(qgun1::vars().axtun, header, v, rows, 1, n, 1, lname, status);
+  return v;
+}
+// n strings of width len, one after another.
+std::string read_chars(std::int32_t n, std::int32_t len, std::string_view header, termination::status_ref status) {
+  const std::int32_t dim = std::max(1, n);
+  std::string buf(static_cast<std::size_t>(dim * len), ' ');
+  std::string lname(70, ' ');
+  getcvc(qgun1::vars().axtun, header, std::span<char>(buf.data(), buf.size()), len, dim, 1, n, len, lname, status);
+  return buf;
+}
+
+// "TPCR", "PGCN" and the update statements.
+void update_headers(model_run& r) {
+  auto& t = qbqgcom1::vars();
+  const std::int32_t tpcr = read_ints(1, "TPCR", r.status)[0];
+  qbqgcom1::arg_lists().tpcsvr = tpcr;
+  mvinc1::alcsvr(std::max(1, tpcr), r.status);
+  t.numud = read_ints(13, "PGCN", r.status, 20)[10];
+  qbqgcom1::allud(std::max(1, t.numud), r.status);
+  std::int32_t ncvi = 0;
+  if (t.numud > 0) {
+    const auto n = static_cast<std::size_t>(t.numud);
+    const std::string tp = read_chars(t.numud, 1, "UDTP", r.status);
+    std::copy_n(tp.begin(), n, t.udtp->begin());
+    const auto lc = read_ints(t.numud, "UDLC", r.status);
+    std::copy_n(lc.begin(), n, t.udlscn->begin());
+    const auto nc = read_ints(t.numud, "UDNC", r.status);
+    std::copy_n(nc.begin(), n, t.udncvi->begin());
+    const auto cp = read_ints(t.numud, "UDCP", r.status);
+    std::copy_n(cp.begin(), n, t.udcvip->begin());
+    ncvi = std::accumulate(nc.begin(), nc.begin() + static_cast<std::ptrdiff_t>(n), 0);
+  }
+  qbqgcom1::alludcvi(std::max(1, ncvi), r.status);
+  if (t.numud > 0 && ncvi > 0) {
+    const auto cv = read_ints(ncvi, "UDCV", r.status);
+    std::copy_n(cv.begin(), static_cast<std::size_t>(ncvi), t.udcvi->begin());
+  }
+}
+
+// The mappings: their table, domains and codomains, which program needs
+// each, and the post-sim flag of the statement that defines each.
+void mapping_headers(model_run& r) {
+  auto& t = qbqgcom1::vars();
+  t.nummf = read_ints(1, "NOMF", r.status)[0];
+  t.mmnmf = std::max(1, t.nummf);
+  qbqgcom1::qgallmf("p", t.mmnmf, r.status);
+  if (t.nummf > 0) {
+    const auto n = static_cast<std::size_t>(t.nummf);
+    const auto dm = read_ints(t.nummf, "MFDM", r.status);
+    std::copy_n(dm.begin(), n, t.mfdomain->begin());
+    const auto cd = read_ints(t.nummf, "MFCD", r.status);
+    std::copy_n(cd.begin(), n, t.mfcodomain->begin());
+    const std::string gt = read_chars(t.nummf, 1, "MFGT", r.status);
+    std::copy_n(gt.begin(), n, t.mfneededforqgormv->begin());
+  }
+  for (std::int32_t i = 0; i < t.numig; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const std::string_view kind((*t.igtp)[k].view());
+    if (kind != "mf") continue;
+    const std::int32_t mf = (*t.igtbn)[k];
+    if (mf >= 1 && mf <= t.mmnmf) (*t.mfpostsim)[static_cast<std::size_t>(mf - 1)] = (*t.igpostsim)[k];
+  }
+  qbqgcom1::qgallmfval("p", 1, r.status);
+}
+
+// "CITS", "SVFM" (the statement interpreter's stacks and code arrays) and "MXDP".
+void interpreter_headers(model_run& r) {
+  auto& t = qbqgcom1::vars();
+  const auto& c = r.counts;
+  t.haveconvertediinstosums = read_chars(1, 1, "CITS", r.status)[0] == 'y';
+  if (read_chars(1, 1, "SVFM", r.status)[0] == 'y') {
+    mvinc1b::allril(std::max(1, c.mxmvrs), std::max(1, c.mxmvis), std::max(1, c.mxmvlg), r.status);
+    mvinc1b::alloir(std::max(1, c.mxmvop), std::max(1, c.mxmvin), std::max(1, c.mxmvrc), std::max(1, c.mxmvic),
+                    r.status);
+  }
+  t.maxdimptrqgprog = read_ints(1, "MXDP", r.status, 20)[0];
+}
+
+// The Auxiliary Statement file's header, the tables allocated, the checks
+// that program, library and Auxiliary files belong together, and the model
+// tables read from the Auxiliary Table file.
+void read_auxiliary_files(model_run& r) {
+  auto& sw = r.sw;
+  auto& c = r.counts;
   auto& u = qgun1::vars();
-  auto& lg = qglg1::vars();
+  axs_header::qgraxs(u.axsun, axs_header::required_version, c, r.pgdocp, r.status);
+  table_sizes::allocate_string_tables(c.mxmvstr, r.status);
+  if (c.ucshm) {
+    termination::status_stop(qgprog_tag_errors, "E-Expect UCSHM false", termination::prog_err_id, r.status);
+    return;
+  }
+  data_job_memory(r);
+  if (!table_sizes::allocate_model_tables(table_counts(r), r.status)) return;
+  qgslc::vars().slcop = false;
+  qgslc::vars().kpslc = false;
+  sw.pgdms = c.pgdsim;
+  krseha("off", r.status);
+  if (qgdebg::is_on(260)) {
+    termination::status_stop(qgprog_tag_errors, "E-Error because DEBG(260) is set", termination::user_err_id,
+                             r.status);
+    return;
+  }
+  if (!qgdebg::is_on(26)) aux_open::qgcaxd("qg", c.datexs, r.datext, u.axtun, r.md.generation_date, r.status);
+  out(R"(When QORVA was run, KRDIR=\\b")" + std::string(r.md.krdir) + "\"");
+
   auto& b1 = qgbas1::vars();
-  aux_open::qgoaxf("qg", b1.axsfil, b1.axtfil, u.axsun, u.axtun, lg.axsop, lg.axtop, sw.iscmdf, status);
-  std::string informative(aux_open::lenipnv, ' ');
-  aux_open::qgipnv("qg", fixed_text::pad(banner, 70), u.axtun, informative, status);
+  b1.usedoublec = read_ints(1, "COPR", r.status)[0] == 8;
+  b1.usedoubleu = b1.usedoublec;
+  aux_open::qgcgrn(u.axtun, r.status);
+
+  // The program's flags must agree with one another.
+  auto& sim = mvinc1::sim();
+  if (c.lowmem) {
+    termination::status_stop(qgprog_tag_errors,
+                             sim.runtcs ? "E-LOWMEM and RUNTSS incompatible" : "E-Program flag inconsistency",
+                             termination::prog_err_id, r.status);
+    return;
+  }
+  if (c.pgdoeq && (c.ndewk || c.ucshm || c.pgdost || !c.pcshm || !c.skpsmd)) {
+    termination::status_stop(qgprog_tag_errors, "E-Program flag inconsistency", termination::prog_err_id, r.status);
+    return;
+  }
+  sim.zdzval = 0.0f;
+  sim.ndzval = 0.0f;
+  sw.abtsim = false;
+  sw.leqsf = sw.ldspf = sw.lslnf = 1;
+  mvinc1::vars().scshm = false;
+
+  update_headers(r);
+  axt_tables::qgrxt1(u.axtun, "qg", c, r.datext, r.numucs, r.status);
+  mapping_headers(r);
+  interpreter_headers(r);
+  if (c.pgdoeq || c.pgdost) axt_tables::qgrxt2(u.axtun, "qg", c, r.status);
+  mvinc3::qgaiinsvsk("p", 1, 1, r.status);
 }
 
-void read_auxiliary_files(run_switches& sw, const extra_statement_counts& extra,
-                          termination::status_ref status) {
-  auto& u = qgun1::vars();
-  axs_header::counts counts;
-  bool pgdocp = true;
-  axs_header::qgraxs(u.axsun, axs_header::required_version, counts, pgdocp, status);
-  allocate_model_tables(counts, extra, status);
-  aux_open::qgcgrn(u.axtun, status);
-  std::string datext(40, ' ');
-  aux_open::qgcaxd("qg", counts.datexs, datext, u.axtun, datepg, status);
-  std::int32_t numucs = 0;
-  axt_tables::qgrxt1(u.axtun, "qg", counts, datext, numucs, status);
-  if (counts.pgdoeq || counts.pgdost) axt_tables::qgrxt2(u.axtun, "qg", counts, status);
-  // What this run really does, from the model and the switches chosen.
-  qgpop(counts.pgdoeq, counts.pgdods, counts.pgdowr, counts.pgdsim, counts.pgdoud, counts.pgdoas, pgdocp, sw.tneq,
-        sw.tnds, sw.tnwr, sw.tnsm, sw.tnud, sw.ceaa, sw.doud, sw.echall, sw.svef, sw.tnas, counts.numds,
-        counts.numdso, counts.ndspg, counts.numwr, counts.numwro, counts.nwrpg, counts.numas, counts.numaso,
-        counts.naspg, counts.numtr, status);
+// ---- Before the first subinterval -----------------------------------------------
+
+// What this run does, settled from the model and the switches chosen, and
+// the report of the program's identity and of what the run will carry out.
+void settle_and_report(model_run& r) {
+  auto& sw = r.sw;
+  auto& c = r.counts;
+  if (!mvinc1::sim().runtcs) {
+    termination::status_stop(qgprog_tag_errors, "E-Expect RUNTCS to be true", termination::prog_err_id, r.status);
+    return;
+  }
+  krseha("on", r.status);
+  if (qgdebg::is_on(81)) {
+    const auto& t = qbqgcom1::vars();
+    const auto line = [](std::string_view lead, std::string_view used, std::int32_t n, std::int32_t mm) {
+      return std::string(lead) + "[" + std::string(used) + "=" + std::to_string(n) + ", MMN" +
+             std::string(used.substr(3)) + "=" + std::to_string(mm) + "]";
+    };
+    out(line(R"(\\n )", "NUMST", t.numst, t.mmnst));
+    out(line(" ", "NUMSS", t.numss, t.mmnss));
+    out(line(" ", "NUMIG", t.numig, t.mmnig));
+    out(line(" ", "NUMFL", t.numfl, t.mmnfl));
+    out(line(" ", "NUMWR", t.numwr, t.mmnwr));
+    out(line(" ", "NUMTR", t.numtr, t.mmntr));
+  }
+  qgpop(c.pgdoeq, c.pgdods, c.pgdowr, c.pgdsim, c.pgdoud, c.pgdoas, r.pgdocp, sw.tneq, sw.tnds, sw.tnwr, sw.tnsm,
+        sw.tnud, sw.ceaa, sw.doud, sw.echall, sw.svef, sw.tnas, c.numds, c.numdso, c.ndspg, c.numwr, c.numwro,
+        c.nwrpg, c.numas, c.numaso, c.naspg, c.numtr, r.status);
+  if (stopped(r.status)) return;
+  // Counts of parts that cannot apply.
+  if (!c.pgdoeq) c.neqpg = 0;
+  if (!c.pgdods) c.ndspg = 0;
+  if (!c.pgdowr) c.nwrpg = 0;
+  if (!c.pgdoas) c.naspg = 0;
+  out(R"(\\n++++++++++++++++++++++++++++++++++++++++++++++++++\\n This program was written by the KORAMEL program QORVA \\n as described in the Information file\\n ')" +
+      std::string(fixed_text::trim(c.inffil)));
+  out(R"(\\n This run of the QORVA-generated program)");
+  qbcdpd(0, c.neqpg, c.tnumce, c.numeq, c.ndspg, c.nwrpg, c.naspg, c.numtr, c.skpsmd, c.pgdsim, true, r.status);
+  out(R"(\\n)" + std::string(50, '+'));
 }
 
 }  // namespace
 
-void qgprog() {
-  kr_callinfo::init_callinfo(0.05f, false, 55);
-  kr_callinfo::callinfo_push(qgprog_tag);
-  // No run file is open or to be kept before the run starts.
-  qgipfl();
-  // The library reaches the model's storage through its hook table.
-  model_storage::install_hooks();
+const model_descriptor& trov_model() {
+  static const model_descriptor d{
+      .model_name = "trov",
+      .banner = "<trov 12-JUL-2021 (a QORVA-generated program)>",
+      .program_name = "QGPROG",
+      .program_version = 41000,
+      .generation_date = datepg,
+      .krdir = "C:\\KR",
+      .install_storage_hooks = model_storage::install_hooks,
+  };
+  return d;
+}
 
-  std::string status(termination::status_width, ' ');
-  auto& cl = krbas1::vars();
-  cl.pgmaxotherwordscommandline = max_other_words;
-  krstrt(fixed_text::pad(banner, program_start::banner_width), false, program_name, program_version,
-         status);
-
-  qgbas1::vars().axsfil = model_name;
-  qgbas1::vars().axtfil = model_name;
-  run_switches sw;
-  options_and_command_file(sw, status);
-  read_command_file(sw, status);
-  extra_statement_counts extra;
-  count_extra_statements(sw, extra, status);
-  open_auxiliary_files(sw, status);
+void qgprog(const model_descriptor& model) {
+  model_run r{.md = model};
+  auto& sw = r.sw;
+  program_start(r);
+  options_and_command_file(r);
+  rewrite_command_file(r);
   // Newton's method chosen at the options stage is asked about and offered.
   if (sw.usenwt) {
     cmf_settings::vars().nwtask = true;
     cmf_settings::vars().nwtopt = true;
   }
-  general_statements(sw, status);
-  read_auxiliary_files(sw, extra, status);
+  std::int32_t rptun = 0;
+  krrpt(rptun, r.status);
+  store_command_file(r);
+  if (qgdebg::is_on(95)) {
+    float rmbyte = 0.0f;
+    krhmem("at the start", rmbyte, r.status);
+  }
+  count_extra_statements(r);
+  // The preliminary pass is pending.
+  auto& sim = mvinc1::sim();
+  sim.dopre = true;
+  sim.runtel = true;
+  sim.prelim = false;
+  sim.runtss = true;
+  sim.didpre = false;
+  sim.runtsz = true;
+  sim.runtcs = true;
+  open_auxiliary_files(r);
+  general_statements(r);
+  qgbas1::vars().usedoubleu = qgbas1::vars().usedoublec;
+  command_line_overrides(r);
+  run_settings(r);
+  read_auxiliary_files(r);
+  settle_and_report(r);
 
-  // The end of the input phase ends the temporary LOG file unless a LOG file
-  // took its place or the KLG option keeps it.
-  krtlg(sw.tlogop, sw.kptlog, status);
+  // The simulation set-up and the passes follow from here; the run ends
+  // where the first pass would begin. The end of the input phase ends the
+  // temporary LOG file unless a LOG file took its place or the KLG option
+  // keeps it.
+  krtlg(sw.tlogop, sw.kptlog, r.status);
 
   kr_callinfo::callinfo_pop(qgprog_tag);
   kr_callinfo::print_time_summary();
-  termination::krstop(status);
+  termination::krstop(r.status);
 }
+
+void qgprog() { qgprog(trov_model()); }
 
 }  // namespace trov

@@ -1,4 +1,5 @@
 #include "runfiles/logical_files.h"
+#include "startup/answers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,6 +66,19 @@ void stop(std::string_view tag, std::string_view status, termination::status_ref
 }
 
 
+// Asks at the terminal for the name of a file about to be made (no Command
+// file): a name may not begin with a blank.
+std::string ask_file_name(termination::status_ref errmes) {
+  for (;;) {
+    kr_output::kr_to_out("t", 0, "\\\\n Input the full name (INCLUDING suffix) of this file.");
+    std::string answer(512, ' ');
+    krincs(answer, errmes);
+    if (errmes.begins_e()) return {};
+    if (answer[0] != ' ') return trim(answer);
+    kr_output::kr_to_out("t", 0, " Filenames should not begin with a blank character.");
+  }
+}
+
 // The report-file lines of one data file.
 void report_lines(std::int32_t rpun, std::string_view kind, std::string_view use, std::string_view lname,
                   const std::string& name_line, std::int32_t unit, termination::status_ref errmes) {
@@ -85,10 +99,10 @@ void report_lines(std::int32_t rpun, std::string_view kind, std::string_view use
   }
 }
 
-// The updated data files: named from the Command file, checked against the
-// original names and against each other on the names as given, then each
-// created once. A name that came from the Command file cannot be given again,
-// so a clash stops the run also in recovery mode.
+// The updated data files: named from the Command file (without one, asked
+// for at the terminal), checked against the original names and against each
+// other on the names as given, then each created once. A clash stops the run
+// also in recovery mode.
 void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
                    bool case_sensitive, const std::vector<std::string>& afnorig1, bool report, std::int32_t rpun,
                    termination::status_ref errmes) {
@@ -99,12 +113,8 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
   auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
   auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
   auto fludst = [&](std::int32_t i) { return (*t.fludst)[static_cast<std::size_t>(i - 1)]; };
-  if (!iscmdf) {
-    stop(tag, "E-Updated data files need a Command file", errmes);
-    return;
-  }
   // A. The "updated file" statements.
-  for (;;) {
+  while (iscmdf) {
     std::int32_t number = 0;
     cmgnck("updated file", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
     if (number == 0) break;
@@ -170,6 +180,11 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     const std::string ln = fllnam(i);
     kr_output::kr_to_out("t", 0, "\\\\n UPDATED VERSION OF DATA FILE WITH LOGICAL NAME '", ln, "'");
     kr_output::kr_to_out("t", 0, (" " + std::string(74, '-')).substr(0, 50 + std::max<std::size_t>(1, ln.size())));
+    if (!iscmdf) {
+      const std::string asked = ask_file_name(errmes);
+      if (errmes.begins_e()) return;
+      set_afn(i, 2, asked);
+    }
     if (afn(i, 2).empty()) {
       kr_output::kr_to_out("t", 0, "\\\\n %% No name has been given to updated data file with logical name '", ln, "'");
       kr_output::kr_to_out("t", 0, " (Put a statement of the form\\\\n  \"updated file ", ln,
@@ -189,9 +204,15 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     std::string v(512, ' ');
     std::int32_t iv = 0;
     float rv = 0;
-    cmpsc("updated terminal data =", "c", 5, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen,
-          cm.ncm, errmes);
-    if (found) krreps("cmf", cmrtok, root, v, errmes);
+    if (iscmdf) {
+      cmpsc("updated terminal data =", "c", 5, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen,
+            cm.ncm, errmes);
+      if (found) krreps("cmf", cmrtok, root, v, errmes);
+    } else if (upd) {
+      v = ask_file_name(errmes);
+      if (errmes.begins_e()) return;
+      found = true;
+    }
     if (!upd && found) {
       kr_output::kr_to_out("t", 0,
                            "\\\\n %% For information only. Nothing read from the terminal is updated\\\\n  so an "
@@ -220,10 +241,16 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     std::string v(512, ' ');
     std::int32_t iv = 0;
     float rv = 0;
-    cmpsc("updated formula initial data =", "c", 6, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst,
-          *cm.cmen, cm.ncm, errmes);
+    if (iscmdf) {
+      cmpsc("updated formula initial data =", "c", 6, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst,
+            *cm.cmen, cm.ncm, errmes);
+    } else {
+      v = ask_file_name(errmes);
+      if (errmes.begins_e()) return;
+      found = true;
+    }
     if (found) {
-      krreps("cmf", cmrtok, root, v, errmes);
+      if (iscmdf) krreps("cmf", cmrtok, root, v, errmes);
     } else if (a.dopostsimpass1) {
       v = cmrtok ? root + "-suifil.ud0" : std::string("KRXXX.ud0");
     } else {
@@ -306,10 +333,6 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
   const std::int32_t n = t.numfl;
   auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
   auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
-  if (!iscmdf) {
-    stop(tag, "E-Intermediate files need a Command file", errmes);
-    return;
-  }
   krsefo(false, errmes);
   std::vector<std::string> suffix(10);
   std::int32_t lsuf = 0;
@@ -339,7 +362,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
   const std::int32_t last = extra ? n + 1 : n;
 
   // The "intermediate file" statements give slot 3.
-  for (;;) {
+  while (iscmdf) {
     std::int32_t number = 0;
     cmgnck("intermediate file", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
     if (number == 0) break;
@@ -373,7 +396,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
     set_afn(row, 3, trim(stem));
   }
   std::string extra_stem;
-  if (extra) {
+  if (extra && iscmdf) {
     bool found = false;
     std::string v(512, ' ');
     std::int32_t iv = 0;
@@ -421,6 +444,17 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
       if (static_cast<std::int32_t>(upd.size()) > lsuf) def = upd.substr(0, upd.size() - static_cast<std::size_t>(lsuf));
     }
     std::string stem = is_extra ? extra_stem : afn(p, 3);
+    if (!iscmdf) {
+      // Without a Command file the stem is asked for, with the default offered.
+      kr_output::kr_to_out("t", 0, "\\\\n Name of file to use for intermediate updated versions");
+      kr_output::kr_to_out("t", 0, is_extra ? std::string("   of extra data. (No suffix is necessary.)")
+                                            : "   of data file with logical name '" + fllnam(p) + "'");
+      if (!def.empty()) kr_output::kr_to_out("t", 0, " Enter carriage-return to use the name:   '", def, "'");
+      std::string answer(512, ' ');
+      krincs(answer, errmes);
+      if (errmes.begins_e()) return;
+      stem = trim(answer);
+    }
     if (stem.empty()) stem = def;
     if (stem.empty()) {
       if (cmrtok) {
@@ -697,6 +731,28 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
       if (ty == "new" && (!a.pgdowr || mslave::vars().isslave)) continue;
       if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
         set_afn(i, 1, trim((*t.flanam)[static_cast<std::size_t>(i - 1)].view()));
+      } else if (!iscmdf) {
+        // Terminal mode: the name is asked for, before any check or open.
+        const std::string heading = (ty == "old" ? "ORIGINAL DATA FILE WITH LOGICAL NAME '" : "NEW DATA FILE WITH LOGICAL NAME '") +
+                                    fllnam(i) + "'";
+        kr_output::kr_to_out("t", 0, "\\\\n ", heading);
+        const std::size_t width = (ty == "old" ? 40 : 35) + std::max<std::size_t>(1, fllnam(i).size());
+        kr_output::kr_to_out("t", 0, " " + std::string(width - 1, '-'));
+        const char form = flfm(i);
+        if (form == 'h' || (form == 't' && (*t.flrls)[static_cast<std::size_t>(i - 1)] > 0)) {
+          set_afn(i, 1, ask_file_name(errmes));
+          if (errmes.begins_e()) return;
+        } else if (form == 'g' || form == 't') {
+          kr_output::kr_to_out("t", 0, " Please input the full name (including suffix) of this file, or");
+          kr_output::kr_to_out("t", 0, "  enter a carriage-return to make this the terminal.");
+          std::string answer(512, ' ');
+          krincs(answer, errmes);
+          if (errmes.begins_e()) return;
+          if (trim(answer).empty()) continue;  // the terminal: nothing is opened
+          set_afn(i, 1, trim(answer));
+        } else {
+          continue;
+        }
       } else if (afn(i, 1).empty()) {
         kr_output::kr_to_out("t", 0, "\\\\n %% No name has been given to data file with logical name '", fllnam(i),
                              "'");
@@ -736,7 +792,11 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
         }
         unit = g.rdun;
       }
-      kr_output::kr_to_out("t", 0, "\\\\n (Data file with logical name '", fllnam(i), "')");
+      // Named in the Command file or by the model (a name asked for at the
+      // terminal followed its own heading).
+      if (iscmdf || (*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
+        kr_output::kr_to_out("t", 0, "\\\\n (Data file with logical name '", fllnam(i), "')");
+      }
       qgcfn(i, 1, errmes);
       bool ok = false;
       opflpn(unit, afn(i, 1), old ? "old" : "new", flfm(i) == 'h' ? "header" : "formatted", ok, errmes);

@@ -15,6 +15,18 @@ struct qgrun1_state {
   fixed_text::text<3> wtmo = "row";   // order of arrays written to the terminal: "row" or "col"
   bool neltx = false;                 // no element labels on ROW_ORDER and COL_ORDER text files
   bool rcpueachact = false;           // report CPU times for each action
+  // Where the run stands: subinterval, its attempts so far (redone
+  // subintervals included), calculation and pass within the calculation;
+  // the first pass of the simulation; the first multi-step calculation of
+  // the subinterval is being carried out.
+  std::int32_t ksint = 1;
+  std::int32_t ksinta = 1;
+  std::int32_t kmstsl = 1;
+  std::int32_t kstep = 0;
+  bool fstpas = false;
+  bool calc1 = false;
+  // COMMON qgrun1.eq.0: WRITE and TRANSFER statements are carried out.
+  bool dowr = true;
   // Thread counts of the formula, submatrix, update and backsolve parts.
   std::int32_t numthreadsforfm = 1;
   std::int32_t numthreadsforsm = 1;

@@ -1,13 +1,21 @@
 #include "tables/ss_info.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
 #include "base/m_dict.h"
 #include "base/m_str_ops.h"
 #include "base/run_state.h"
 #include "base/text_scan.h"
+#include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
+#include "tables/tables_hooks.h"
 
 namespace ss_info_types {
 
@@ -268,4 +276,137 @@ void a_subset_b(std::int32_t asetnum, std::int32_t bsetnum, char /*postsimch*/, 
   ss_info_types::ss_info_type_release(rec);
 }
 
+
+namespace {
+
+std::string set_label(std::int32_t s) {
+  return std::string(table_store::at(qbqgcom1::vars().stnam, s).trimmed());
+}
+
+}  // namespace
+
+void compute_subset_map(std::int32_t domain, std::int32_t codomain, char postsimch, std::int32_t nssbefig,
+                        ss_info_types::ss_info_type*& rec, bool notfoundfatal, termination::status_ref errmes) {
+  kr_callinfo::guard g("compute_subset_map");
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  ss_info_types::ss_info_init(rec);
+  const std::int32_t n = std::max(at(t.ssz, domain), 0);
+  if (domain == codomain) {
+    rec->is_ss = true;
+    rec->map.emplace(static_cast<std::size_t>(n));
+    for (std::int32_t i = 1; i <= n; ++i) (*rec->map)[static_cast<std::size_t>(i - 1)] = i;
+    return;
+  }
+  constexpr std::int32_t capacity = 200;
+  std::vector<std::int32_t> chain(capacity, 0);
+  bool answer = false;
+  std::int32_t level = 0;
+  auto& h = tables_hooks::hooks();
+  if (h.qbsmis) h.qbsmis(domain, codomain, postsimch == 'n', nssbefig, answer, level, chain, errmes);
+  if (answer) {
+    rec->is_ss = true;
+    const auto& m = mvinc6::vars();
+    rec->map.emplace(static_cast<std::size_t>(n));
+    for (std::int32_t i = 1; i <= n; ++i) {
+      std::int64_t p = i;
+      for (std::int32_t k = 0; k < level; ++k) {
+        const std::int32_t d = chain[static_cast<std::size_t>(k)];
+        if (at(t.sttp, at(t.ssltsn, d)) == 'n') {
+          p = at(m.ssmp, at(t.ssmpst, d) + p - 1);
+        } else {
+          p += at(t.ssios, d);
+        }
+      }
+      (*rec->map)[static_cast<std::size_t>(i - 1)] = static_cast<std::int32_t>(p);
+    }
+    return;
+  }
+  if (at(t.sttp, domain) == 'i' && at(t.sttp, codomain) == 'i') {
+    if (at(t.stistm, domain) == at(t.stistm, codomain)) {
+      rec->is_ss = true;
+      return;
+    }
+    termination::status_stop("compute_subset_map", "E-Not a subset [1]", termination::prog_err_id, errmes);
+    return;
+  }
+  if (!notfoundfatal) return;
+  kr_output::kr_to_out("t", 0, "%% Set '", set_label(domain), "' is not a subset of set '", set_label(codomain), "'.");
+  termination::status_stop("compute_subset_map", "E-Not a subset [2]", termination::prog_err_id, errmes);
+}
+
+void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t domain_offset,
+                     std::span<const std::int32_t> stmap, std::span<const std::int32_t> offset_map, char postsimch,
+                     std::int32_t nssbefig, std::optional<std::vector<std::int32_t>>& index_struct,
+                     termination::status_ref errmes) {
+  kr_callinfo::guard g("get_map_from_to");
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  const std::int32_t n = std::max(at(t.ssz, domain), 0);
+  index_struct.emplace(static_cast<std::size_t>(n), 0);
+  const auto out_of_range = [&] {
+    termination::status_stop("get_map_from_to", "E-Argument out of range", termination::user_err_id, errmes);
+  };
+  // Carries positions of set `from` into set `to` (a subset of it).
+  const auto into = [&](std::int32_t from, std::int32_t to, std::vector<std::int64_t>& pos) {
+    if (from == to) return true;
+    ss_info_types::ss_info_type* rec = nullptr;
+    compute_subset_map(from, to, postsimch, nssbefig, rec, true, errmes);
+    const bool ok = rec && rec->is_ss;
+    if (ok && rec->map) {
+      for (auto& p : pos) {
+        if (p < 1 || p > static_cast<std::int64_t>(rec->map->size())) {
+          ss_info_types::ss_info_type_release(rec);
+          out_of_range();
+          return false;
+        }
+        p = (*rec->map)[static_cast<std::size_t>(p - 1)];
+      }
+    }
+    ss_info_types::ss_info_type_release(rec);
+    return ok;
+  };
+  const auto check = [&](std::int32_t set, const std::vector<std::int64_t>& pos) {
+    for (const auto p : pos) {
+      if (p < 1 || p > at(t.ssz, set)) {
+        out_of_range();
+        return false;
+      }
+    }
+    return true;
+  };
+  std::vector<std::int64_t> pos(static_cast<std::size_t>(n));
+  for (std::int32_t i = 1; i <= n; ++i) pos[static_cast<std::size_t>(i - 1)] = i + domain_offset;
+  if (!check(domain, pos)) return;
+  std::int32_t cur = domain;
+  auto& h = tables_hooks::hooks();
+  // The innermost mapping (the last of the list) applies first.
+  for (std::size_t k = stmap.size(); k-- > 0;) {
+    const std::int32_t mp = stmap[k];
+    const std::int32_t dm = at(t.csmpdm, mp), cd = at(t.csmpcd, mp);
+    if (!into(cur, dm, pos) || !check(dm, pos)) return;
+    qgbas1::tpcsvcrpointers r;
+    qgbas1::tpcsvcdpointers d;
+    qgbas1::tpcsvcipointers iv;
+    qgbas1::tpcscpointers c;
+    if (!h.qgctp) {
+      termination::status_stop("get_map_from_to", "E-Coeff not allocated", termination::prog_err_id, errmes);
+      return;
+    }
+    h.qgctp(mp, r, d, iv, c, errmes);
+    const std::int32_t* values = iv.pivalues1.data();
+    if (!values) {
+      termination::status_stop("get_map_from_to", "E-Coeff not allocated", termination::prog_err_id, errmes);
+      return;
+    }
+    const std::int64_t off = k < offset_map.size() ? offset_map[k] : 0;
+    for (auto& p : pos) p = values[p - 1] + off;
+    cur = cd;
+    if (!check(cur, pos)) return;
+  }
+  if (!into(cur, codomain, pos) || !check(codomain, pos)) return;
+  for (std::int32_t i = 0; i < n; ++i) (*index_struct)[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(pos[static_cast<std::size_t>(i)]);
+}
+
 }  // namespace ss_info
+

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,5 +97,28 @@ std::string pair_key(std::int32_t a, std::int32_t b);
 // nssbefig entries of the subset table. postsimch is not used.
 void a_subset_b(std::int32_t asetnum, std::int32_t bsetnum, char postsimch, std::int32_t nssbefig,
                 bool& is_subset, termination::status_ref errmes);
+
+// A new record (in rec) for the pair domain inside codomain: is_ss from the
+// subset test over the first nssbefig declarations (through chains, leaving
+// out the post-sim ones when postsimch is "n"); the map gives, for each
+// element of domain, its position in codomain: the identity for a set with
+// itself, else the composition along the chain (subset maps for ordinary
+// sets, offsets for intertemporal ones). Two intertemporal sets that no
+// declaration links are accepted, without a map, when their stems agree.
+// A pair that is no subset stops the run when notfoundfatal, else is_ss is
+// false.
+void compute_subset_map(std::int32_t domain, std::int32_t codomain, char postsimch, std::int32_t nssbefig,
+                        ss_info_types::ss_info_type*& rec, bool notfoundfatal, termination::status_ref errmes);
+
+// index_struct(i), i = 1..size of domain: the position in codomain of
+// element i + domain_offset of domain carried through the mappings stmap
+// (coefficient numbers of set mappings, outermost first, each adding its
+// offset_map entry to the mapped value), passing into each mapping's domain
+// and finally into codomain through subset maps. A position outside its set
+// stops the run ("E-Argument out of range").
+void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t domain_offset,
+                     std::span<const std::int32_t> stmap, std::span<const std::int32_t> offset_map, char postsimch,
+                     std::int32_t nssbefig, std::optional<std::vector<std::int32_t>>& index_struct,
+                     termination::status_ref errmes);
 
 }  // namespace ss_info

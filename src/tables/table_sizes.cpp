@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "base/qgdebg.h"
+#include "tables/complementarity_table.h"
+#include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
+#include "tables/sim_work_arrays.h"
 
 namespace table_sizes {
 
@@ -48,27 +51,46 @@ bool compute(const model_counts& c, table_maxima& out, termination::status_ref e
   return compute(c, qgdebg::is_on(165), out, errmes);
 }
 
-void allocate(const table_maxima& m, termination::status_ref errmes) {
+void allocate_string_tables(std::int32_t mxmvstr, termination::status_ref errmes) {
   qbqgcom1::allmvchconst(errmes);
-  qbqgcom1::allmvstr(m.strings, errmes);
+  qbqgcom1::allmvstr(std::max(1, mxmvstr), errmes);
+}
+
+bool allocate_model_tables(const model_counts& c, termination::status_ref errmes) {
+  table_maxima m;
+  if (!compute(c, m, errmes)) return false;
+  const auto at_least_1 = [](std::int32_t k) { return std::max(1, k); };
+  const bool eq = c.does_equations;
+  auto& t = qbqgcom1::vars();
+  mvinc1::allcmv(at_least_1(c.tcsmvc), errmes);
   qbqgcom1::allig(m.statements, errmes);
   qbqgcom1::allfm(m.formulas, errmes);
+  std::int32_t nin = at_least_1(c.numin);
+  mvinc5::allin(nin, errmes);
   qbqgcom1::allrig(m.csrig, errmes);
   qbqgcom1::allst("p", m.sets, errmes);
-  qgbas1::qgantermssetexp(qbqgcom1::vars().mmnst, errmes);
-  qgbas1::qganumsetsingleton(qbqgcom1::vars().mmnst, errmes);
+  qgbas1::qgantermssetexp(t.mmnst, errmes);
+  qgbas1::qganumsetsingleton(t.mmnst, errmes);
   qbqgcom1::allss("p", m.subsets, errmes);
   qbqgcom1::allcs(m.coefficients, errmes);
-  if (qgbas1::vars().isqgprog)
-    table_store::allocate_one<std::int32_t>("QGPROG", qbqgcom1::vars().cspos, qbqgcom1::vars().mmncs, errmes);
+  if (qgbas1::vars().isqgprog) table_store::allocate_one<std::int32_t>(tag, t.cspos, t.mmncs, errmes);
+  mvinc1::allcss(m.csstn, errmes);
   qbqgcom1::qgalwr(m.writes, errmes);
   qbqgcom1::alltr(m.transfers, errmes);
   qbqgcom1::qgalrd(m.reads, errmes);
   qbqgcom1::qgalds(m.displays, errmes);
   qbqgcom1::allfl(m.files, errmes);
   qbqgcom1::allvc(m.variables, errmes);
+  mvinc1::allvcs(eq ? at_least_1(c.nvcstn) : 1, errmes);
   qbqgcom1::alleq(m.equations, errmes);
   qbqgcom1::alleqs(m.eqstn, errmes);
+  mvinc1::alloccinfo(eq ? at_least_1(c.topeqoccinfo) : 1, eq ? at_least_1(c.topvcoccinfo) : 1, errmes);
+  mvinc1::allcvc(eq ? at_least_1(c.numcvc) : 1, errmes);
+  mvinc1::allbvc(eq ? at_least_1(c.numbvc) : 1, errmes);
+  mvinc1::allcvs(c.does_simulation ? at_least_1(c.xcvcsn) : 1, errmes);
+  mvinc1::allbvs(c.does_simulation ? at_least_1(c.xbvcsn) : 1, errmes);
+  mvcomp::qgalcp("p", at_least_1(c.numcp), errmes);
+  return true;
 }
 
 }  // namespace table_sizes

@@ -1,9 +1,11 @@
-// The maxima with which the main program allocates the model tables right
-// after it has read the counts of the Auxiliary Statement file: the counts of
-// the model, the extra statements of the Command file and fixed margins for
-// the statements, sets and subsets that extra statements and the program add.
-// Debug option 165 drops the fixed margins. Every maximum is at least 1; the
-// sums are made in 8 bytes and refused when they do not fit a 4-byte count.
+// The first allocation of the model tables, made by the main program right
+// after it has read the counts of the Auxiliary Statement file: the maxima
+// from the counts of the model, the extra statements of the Command file and
+// fixed margins for the statements, sets and subsets that extra statements
+// and the program add, then every table group allocated in the main
+// program's order. Debug option 165 drops the fixed margins. Every maximum is
+// at least 1; the sums are made in 8 bytes and refused when they do not fit a
+// 4-byte count.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,12 @@ struct model_counts {
   // Variable and equation tables, and the string work store.
   std::int32_t numvc = 0, numeq = 0, neqstn = 0, mxmvstr = 0;
   bool does_equations = false;  // the program does equations
+  // Coefficients per variable, index names, variable argument sets, the
+  // occurrence tables, the condensed-system and backsolved variables and
+  // their argument sets, complementarities.
+  std::int32_t tcsmvc = 0, numin = 0, nvcstn = 0, topeqoccinfo = 0, topvcoccinfo = 0, numcvc = 0, numbvc = 0;
+  std::int32_t xcvcsn = 0, xbvcsn = 0, numcp = 0;
+  bool does_simulation = false;  // the program has a simulation part
 };
 
 struct table_maxima {
@@ -45,13 +53,22 @@ bool compute(const model_counts& c, bool debug165, table_maxima& out, terminatio
 // The same with debug option 165 taken from the debug switches.
 bool compute(const model_counts& c, table_maxima& out, termination::status_ref errmes);
 
-// Allocates the tables of the model-table store in the main program's order:
-// constant texts and string work store, statements, formulas, statement
-// coefficient lists, sets, the per-set expression tables, subsets,
-// coefficients (and their positions in a generated program), writes,
-// transfers, reads, displays, logical files, variables and equations. The
-// work lists of the condensed system, the simulation arrays and the
-// complementarities are allocated by their own modules between these steps.
-void allocate(const table_maxima& m, termination::status_ref errmes);
+// Allocates the interpreter's string constants (5000 characters, 50 lengths),
+// the string-length and string-start tables (max(1, mxmvstr) each) and the
+// work string (20,000 characters).
+void allocate_string_tables(std::int32_t mxmvstr, termination::status_ref errmes);
+
+// Allocates every table group of the model in the main program's order:
+// coefficients per variable;
+// statements; formulas; index names; statement coefficient lists; sets and
+// their set-expression counts; subsets; coefficients (and their positions in
+// a generated program); coefficient argument sets; writes; transfers; reads;
+// displays; logical files; variables, their argument sets, equations, theirs,
+// the occurrence tables and the condensed-system variables (one entry each
+// when the program does no equations); backsolved variables; the argument
+// sets of condensed-system and backsolved variables (one entry each without a
+// simulation part); complementarities. Returns false (after the stop) when a
+// maximum does not fit.
+bool allocate_model_tables(const model_counts& c, termination::status_ref errmes);
 
 }  // namespace table_sizes

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "base/krrun.h"
@@ -33,6 +34,14 @@ struct hooks_t {
   std::function<void(bool allocate, bool fill, std::int32_t, termination::status_ref)> qgal1cv2;
   std::function<void(std::int32_t, termination::status_ref)> qgda1c;
   std::function<void(std::int32_t, krrun::field_ref psimch, termination::status_ref)> qbsstp, qbsssp, qbscsp;
+
+  // Whether set setno1 lies in set setno2 through a chain of the first numss
+  // subset declarations (leaving out those of the post-sim part when asked):
+  // answer, the chain's length and its declarations in chain (filled by the
+  // value services).
+  std::function<void(std::int32_t setno1, std::int32_t setno2, bool ignorepostsimss, std::int32_t numss,
+                     bool& answer, std::int32_t& level, std::span<std::int32_t> chain, termination::status_ref)>
+      qbsmis;
 };
 
 hooks_t& hooks();

@@ -2,6 +2,7 @@
 #include "values/range_checks.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -267,7 +268,13 @@ void qgpcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmst
       return;
     }
     const std::int32_t n = std::max(array_sizes::qgcvsiz("cs", csno, status), 1);
-    work.assign(static_cast<std::size_t>(n), 0.0f);
+    try {
+      work.assign(static_cast<std::size_t>(n), 0.0f);
+    } catch (const std::bad_alloc&) {
+      status.set("E-Allocation failed");
+      termination::error_stop(tag_qgpcuv, status.view(), termination::alloc_err_id, table_store::alloc_status);
+      return;
+    }
     value_copies::qgcuvtv(qgbas1::vars().ismovrik ? "mv" : "qg", "cs", csno, when == 'u', n, work, 1, 0, {}, 1,
                           status);
   } else {

@@ -69,6 +69,11 @@ void qgget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
   const auto& q = qbqgcom1::vars();
   const auto& b = qgbas1::vars();
   std::int32_t nargs = 0;
+  // A number outside its table is refused before any table is read.
+  if ((csvctp == "cs" && (csvcno < 1 || csvcno > q.numcs)) || (csvctp == "vc" && (csvcno < 1 || csvcno > q.numvc))) {
+    internal_stop(tag, "E-CSVCNO out of range", errmes);
+    return;
+  }
   if (csvctp == "cs") {
     const char tp = at(q.cstp, csvcno);
     if (tp == 'r') (b.usedoublec ? isdouble : isreal) = true;
@@ -109,7 +114,8 @@ void qgget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
     mvinc5::getsizesarray(csvctp, csvcno, sizes, errmes);
     std::array<std::int64_t, 15> ext{};
     for (std::size_t d = 0; d < 15; ++d) ext[d] = sizes[d];
-    pos = position(15, a.data(), ext.data());
+    // Positions past the last argument take no part.
+    pos = position(static_cast<std::size_t>(std::min<std::int32_t>(nargs, 15)), a.data(), ext.data());
   } else {
     internal_stop(tag, "E-Not yet implemented for NIND>11", errmes);
     return;

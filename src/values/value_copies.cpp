@@ -109,6 +109,16 @@ bool check_variable_or_coefficient(std::string_view tag, std::string_view kind, 
 bool component_table(std::string_view kind, std::int32_t number, std::string& name, std::vector<std::int32_t>& sets,
                      termination::status_ref status) {
   const auto& q = qbqgcom1::vars();
+  // A number outside its table is refused before any table is read.
+  const std::int32_t count = kind == "cs"   ? q.numcs
+                             : kind == "va" ? q.numvc
+                             : kind == "vc" ? mvinc1::sim().numcvc
+                             : kind == "vb" ? mvinc1::sim().numbvc
+                                            : -1;
+  if (count >= 0 && (number < 1 || number > count)) {
+    internal_stop("QGCVAC", "E-CSVCNO out of range", status);
+    return false;
+  }
   if (kind == "cs") {
     name = std::string(at(q.csnam, number).trimmed());
     sets = array_sizes::argument_sets(true, number);

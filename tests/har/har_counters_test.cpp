@@ -62,6 +62,33 @@ TEST_F(CountersTest, NumericAndLogicalCountersTestTheMemoryValue) {
   expect_restarted();
 }
 
+// Long runs are counted many values at a time: zeros of either sign, NaNs
+// and other values at every place of a block and in the tail after the last
+// whole block, in runs of several lengths.
+TEST_F(CountersTest, LongRunsCountAsValueByValue) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> pattern{0.0f, -0.0f, 1.0f, nan, 0.0f, 2.5f, -0.0f};  // 4 of every 7 are zero
+  for (const std::int32_t len : {15, 16, 17, 33, 100}) {
+    SCOPED_TRACE(len);
+    std::vector<float> r(static_cast<std::size_t>(len));
+    std::vector<std::int32_t> in(static_cast<std::size_t>(len));
+    std::int64_t expected = 0;
+    for (std::int32_t k = 0; k < len; ++k) {
+      const float v = pattern[static_cast<std::size_t>(k % 7)];
+      r[static_cast<std::size_t>(k)] = v;
+      in[static_cast<std::size_t>(k)] = v == 0.0f ? 0 : k % 3 == 0 ? -1 : 1 << (k % 31);
+      if (!(v == 0.0f)) ++expected;
+    }
+    std::int64_t n = -1;
+    whole({len});
+    har_data_write_r_r::compute_sparsity_r(view1d<float>(r.data(), len), d, n);
+    EXPECT_EQ(n, expected);
+    har_data_write_i_i::compute_sparsity_i(view1d<std::int32_t>(in.data(), len), d, n);
+    EXPECT_EQ(n, expected);
+    expect_restarted();
+  }
+}
+
 TEST_F(CountersTest, CountsOnlyTheRegionAndFollowsTheStride) {
   // A 3 x 4 real array; rows 2..3 hold the non-zero values of columns 1..2.
   std::vector<float> a(12, 0.0f);

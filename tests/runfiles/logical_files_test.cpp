@@ -21,6 +21,7 @@
 #include "startup/file_open.h"
 #include "support/cmf_store_fixture.h"
 #include "support/file_fixtures.h"
+#include "support/process_fixtures.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
 #include "tables/qbqgcom1.h"
@@ -122,6 +123,38 @@ TEST_F(LogicalFilesTest, NameClashIsFoundBeforeAnyFileIsTouched) {
   const auto r2 = run_captured([&] { qgoadf(); });
   EXPECT_FALSE(r2.stopped) << r2.out;
   EXPECT_EQ(test_support::file_bytes(dir_.file("base.har")), before);
+}
+
+// Without a Command file the names are asked for at the terminal: the
+// original and new files, a text file that may be the terminal itself, the
+// updated file and the stem of the intermediate files (the default taken).
+TEST_F(LogicalFilesTest, TerminalModeAsksForTheNames) {
+  data_file("base.har");
+  model({{"basedata", "old"}, {"summary", "new"}, {"notes", "old", 'g'}}, {});
+  krscmf(false, st_);
+  (*qbqgcom1::vars().fludst)[0] = 'y';
+  test_support::stdin_text in;
+  in.set("base.har\nout.har\n\nbase2.har\n\n");
+  logical_files::qgoadf_args a;
+  a.pgdowr = true;
+  a.pgdoud = a.doud = a.pgdsim = true;
+  a.nmstsl = 2;
+  a.mstsl1 = 2;
+  a.method = "euler ";
+  a.prognv = "<trov>";
+  const auto r = run_captured([&] { logical_files::qgoadf(a, st_); });
+  in.restore();
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_NE(r.out.find("ORIGINAL DATA FILE WITH LOGICAL NAME 'basedata'"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("NEW DATA FILE WITH LOGICAL NAME 'summary'"), std::string::npos);
+  EXPECT_NE(r.out.find("enter a carriage-return to make this the terminal."), std::string::npos);
+  EXPECT_EQ(afn(1, 1), "base.har");
+  EXPECT_EQ(afn(2, 1), "out.har");
+  EXPECT_EQ(afn(3, 1), "");  // the terminal
+  EXPECT_EQ(afn(1, 2), "base2.har");
+  EXPECT_TRUE(std::filesystem::exists(dir_.file("out.har")));
+  EXPECT_NE(r.out.find("Enter carriage-return to use the name:   'base2"), std::string::npos) << r.out;
+  EXPECT_EQ(afn(1, 3).substr(0, 5), "base2");
 }
 
 TEST_F(LogicalFilesTest, StatementErrorsStop) {

@@ -248,7 +248,19 @@ class value_model : public reset_around_each {
         return;
       }
       auto& s = cs_store[static_cast<std::size_t>(csno - 1)];
-      const auto e = storage_extents(cs_sets(csno));
+      const auto sets = cs_sets(csno);
+      const auto e = storage_extents(sets);
+      if (sets.size() >= 8 && qbqgcom1::vars().maxdimptrqgprog != 7) {
+        // Storage of rank 8 to 11: the 7-dimensional view of that rank.
+        const auto v = view<float, 7>(s.r.data(), e);
+        switch (sets.size()) {
+          case 8: r.prvalues8 = v; break;
+          case 9: r.prvalues9 = v; break;
+          case 10: r.prvalues10 = v; break;
+          default: r.prvalues11 = v; break;
+        }
+        return;
+      }
       point(r, s.r.data(), e);
       point(d, s.d.data(), e);
       point(i, s.i.data(), e);

@@ -8,7 +8,11 @@
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "support/stop_capture.h"
+#include "tables/complementarity_table.h"
+#include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/table.h"
 #include "tables/qgbas1.h"
 
 namespace {
@@ -71,7 +75,9 @@ TEST_F(TableSizesTest, EmptyModelGetsOneEntryPerTable) {
   EXPECT_EQ(m.statements, 1);
   EXPECT_EQ(m.reads, 1);
   EXPECT_EQ(m.files, 3);
-  table_sizes::allocate(m, st_);
+  qgdebg::vars().debg[164] = 1;  // no margins: the tables as the empty model needs them
+  table_sizes::allocate_string_tables(0, st_);
+  ASSERT_TRUE(table_sizes::allocate_model_tables({}, st_));
   const auto& s = qbqgcom1::vars();
   EXPECT_EQ(s.mmnig, 1);
   EXPECT_EQ(s.mmnst, 1);
@@ -85,6 +91,37 @@ TEST_F(TableSizesTest, EmptyModelGetsOneEntryPerTable) {
   EXPECT_EQ(s.dimmvstrwork, 20000);
   EXPECT_EQ(s.fltempcopy->at(2), 'n');
   EXPECT_FALSE(s.igdone->at(0));
+}
+
+TEST_F(TableSizesTest, VariableTablesFollowTheEquationsAndSimulationParts) {
+  table_sizes::model_counts c;
+  c.numvc = 4; c.nvcstn = 6; c.numeq = 3; c.neqstn = 5; c.numcvc = 2; c.numbvc = 2; c.xcvcsn = 3; c.xbvcsn = 4;
+  c.numcp = 2; c.numin = 2; c.tcsmvc = 7;
+  struct row {
+    bool eq, sim;
+    std::int32_t vc, vcstn, neq, cvc, cvcsn;
+  };
+  const row rows[] = {
+      {true, true, 4, 6, 3, 2, 3},
+      {false, true, 1, 1, 1, 1, 3},  // no equations: one entry each, the simulation's lists all the same
+      {true, false, 4, 6, 3, 2, 1},
+  };
+  for (const row& r : rows) {
+    reset_run_state();
+    c.does_equations = r.eq;
+    c.does_simulation = r.sim;
+    ASSERT_TRUE(table_sizes::allocate_model_tables(c, st_));
+    const auto& s = qbqgcom1::vars();
+    const auto& m1 = mvinc1::sim();
+    EXPECT_EQ(s.mmnvc, r.vc) << r.eq << r.sim;
+    EXPECT_EQ(qbqgcom1::arg_lists().dvcstn, r.vcstn) << r.eq << r.sim;
+    EXPECT_EQ(s.mmneq, r.neq) << r.eq << r.sim;
+    EXPECT_EQ(m1.mmncvc, r.cvc) << r.eq << r.sim;
+    EXPECT_EQ(m1.dcvcsn, r.cvcsn) << r.eq << r.sim;
+    EXPECT_EQ(mvcomp::vars().mmncp, 2);
+    EXPECT_EQ(mvinc5::vars().mmnin, 2);
+    EXPECT_EQ(table::vars().dcsmvc, 7);
+  }
 }
 
 TEST_F(TableSizesTest, CountsBeyondFourBytesAreRefused) {

@@ -82,6 +82,20 @@ TEST_F(ValueAccess, OneValueByArgumentPositions) {
   }
 }
 
+TEST_F(ValueAccess, UnfoldedStorageOfMoreThanSevenArguments) {
+  qbqgcom1::vars().maxdimptrqgprog = 15;
+  bool isreal = false, isdouble = false;
+  float rv = -1.0f;
+  double dv = -1.0;
+  std::int32_t iv = -1;
+  // Positions past the last argument are ignored.
+  value_access::qgget1vri(4, "cs", {1, 1, 1, 1, 1, 1, 3, 4, 0, 0}, isreal, isdouble, rv, dv, iv, status);
+  EXPECT_TRUE(isreal);
+  EXPECT_EQ(rv, 12.0f);
+  value_access::qgget1vri(6, "cs", {1, 1, 1, 1, 1, 1, 1, 2, 3}, isreal, isdouble, rv, dv, iv, status);
+  EXPECT_EQ(rv, 8.0f);
+}
+
 TEST_F(ValueAccess, FoldedSeventhIndex) {
   EXPECT_EQ(value_access::qgca78("cs", 4, 2, 3), 8);
   EXPECT_EQ(value_access::qgca78("cs", 4, 3, 4), 12);
@@ -103,6 +117,10 @@ TEST_F(ValueAccess, SingleValueStops) {
   auto res = run_captured([&] { value_access::qgget1vri(2, "uc", {1, 1}, isreal, isdouble, rv, dv, iv, status); });
   EXPECT_TRUE(res.stopped);
   EXPECT_EQ(status.substr(0, 23), "E-Unexpected CSVCTP: uc");
+  status.assign(70, ' ');
+  res = run_captured([&] { value_access::qgget1vri(8, "cs", {1, 1}, isreal, isdouble, rv, dv, iv, status); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(status.substr(0, 21), "E-CSVCNO out of range");
   // A position beyond the array is refused, not read.
   status.assign(70, ' ');
   res = run_captured([&] { value_access::qgget1vri(2, "cs", {3, 3}, isreal, isdouble, rv, dv, iv, status); });

@@ -57,6 +57,8 @@ TEST_F(ValueCopies, ComponentNames) {
   m.bvcnam = std::vector<fixed_text::text<15>>{"bk"};
   m.bvcnin = std::vector<std::int32_t>{1};
   m.bvcstn = std::vector<std::int32_t>{1};
+  m.numcvc = 2;
+  m.numbvc = 1;
   EXPECT_EQ(name("cs", 1, true, 1), "SCAL");
   EXPECT_EQ(name("cs", 1, false, 0, {3, 3}), "SCAL");
   EXPECT_EQ(name("cs", 2, true, 1), "V2(\"r1\",\"c1\")");
@@ -87,7 +89,8 @@ TEST_F(ValueCopies, ComponentNameErrors) {
   };
   const row rows[] = {{"cs", -1, "E-Unexpected Cmpno", ""},
                       {"cs", 7, "E-CMPNO out of range", "ThisName=V2, cmpno=7, ThisSize=6\n CSVCNO=2, CSVCTP=cs"},
-                      {"xx", 1, "E-Unexpected CSVCTP: xx", ""}};
+                      {"xx", 1, "E-Unexpected CSVCTP: xx", ""},
+                      {"vc", 1, "E-CSVCNO out of range", ""}};
   for (const auto& r : rows) {
     status.assign(70, ' ');
     auto res = run_captured([&] { name(r.kind, 2, true, r.cmpno); });

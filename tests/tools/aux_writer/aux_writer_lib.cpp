@@ -404,7 +404,10 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
 
   // Updates (read by the main program).
   {
-    w.ints("PGCN", {static_cast<std::int32_t>(updates.size())});
+    // Thirteen program counts; the 11th is the number of update statements.
+    std::vector<std::int32_t> pgcn(13, 0);
+    pgcn[10] = static_cast<std::int32_t>(updates.size());
+    w.ints("PGCN", pgcn);
     w.chars("UDTP", 1, col_s(updates, "udtp", [](const json& r) { return str(r, "type", "p"); }));
     w.ints("UDLC", col_i(updates, "udlscn", [&](const json& r) { return number_of(model, "coefficients", r.at("coef")); }));
     std::vector<std::int32_t> nc, cp, cv;
@@ -418,6 +421,13 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.ints("UDCP", cp);
     w.ints("UDCV", cv);
   }
+
+  // Mappings (none in these models), the interpreter's switches and the
+  // largest rank of the program's pointer records.
+  w.ints("NOMF", {0});
+  w.chars("CITS", 1, {str(model, "cits", "n")});
+  w.chars("SVFM", 1, {str(model, "svfm", "n")});
+  w.ints("MXDP", {num(model, "mxdp", 7)});
 
   // Variables.
   std::vector<std::int32_t> vstn, ncsv, csmv;

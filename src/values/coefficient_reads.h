@@ -1,0 +1,65 @@
+// Reading the values of one coefficient, or of the part of it that a READ
+// statement names, straight into its storage (qgrdpcu).
+//
+// The read is described per argument by a start, a count and a chain of
+// subset maps: an argument that names one element reads that position only;
+// an argument over a subset of the declared set reads the subset's elements
+// and places them through the maps of the declared subsets that lead from the
+// subset up to the declared set. Header Array files are read by the array
+// layer, which places the values through the chains; a check-on-read of the
+// header's labels follows. Text files and the terminal go to the text-array
+// reader of the text data layer, installed in `services()`.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace coefficient_reads {
+
+// Everything the text-array reader needs of a read (the chains as for the
+// Header Array reader, but ssmpsk holding per chain entry the subset number
+// for an argument with a negative count, or ssmpst(subset) - 1 otherwise).
+struct text_read {
+  std::int32_t readunit = 0;
+  std::int32_t nind = 0;
+  std::array<std::int64_t, 15> dimarray{}, stposarray{}, hmtoreadarray{};
+  std::array<std::int32_t, 15> nssmap{};
+  std::span<const std::int64_t> ssmpsk;
+  bool readintosingle = false, readintodouble = false, readintoint = false, readintochar = false;
+  std::span<float> singlearr;
+  std::span<double> doublearr;
+  std::span<std::int32_t> intarr;
+  std::span<char> chararr;
+  std::int32_t lenstrings = 0;
+  bool report = false;
+};
+
+struct services_t {
+  // The text-array reader: reads the array, returns false on failure and
+  // hands back the text layout found in txoo.
+  std::function<bool(const text_read&, krrun::field_ref txoo, termination::status_ref)> rwrictxss;
+};
+services_t& services();
+
+// filetype 'h' Header Array file, 't' text file or terminal; actp "cs" the
+// coefficient's values, "uc" its update array; rdargsetno / rdargeltno the
+// set each argument runs over and the element it names (0 none);
+// doingpostsim: the statement is of the post-sim part; chstel the
+// check-on-read letters ("nnnn" for none); txoo (out) the text layout found.
+// Every failure stops the run. Tag "QGRDPCU".
+void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std::string_view actp, std::int32_t csno,
+             const std::array<std::int32_t, 7>& rdargsetno, const std::array<std::int32_t, 7>& rdargeltno,
+             bool doingpostsim, std::string_view chstel, bool report, krrun::field_ref txoo,
+             termination::status_ref errmes);
+
+// The rank of a coefficient's value array in storage: 1 for none or one
+// argument and for text coefficients, else the number of arguments, at most 7.
+std::int32_t storage_rank(std::int32_t csno);
+
+}  // namespace coefficient_reads

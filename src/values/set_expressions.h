@@ -1,0 +1,48 @@
+// Set expressions: a set defined by unions, intersections, disjoint unions,
+// complements and relative complements of other sets and quoted single
+// elements, grouped by brackets. The model compiler stores each expression as
+// a run of terms in qgbas1 (set numbers, operator codes and singleton marks;
+// see tables/qgbas1.h). qgstexp evaluates one set's expression, left to right
+// with only brackets changing the order, into the names of its elements on
+// qgbas1's element stack (or only into its size). Membership tests go through
+// the duplicate-test hash table of krdup1, names compared on 12 characters
+// ignoring letter case.
+//
+// Two callers: the SET statement executor ("qg": names from the element-name
+// table mvinc3) and the SET parser of extra statements ("qb": names from the
+// element scratch file, 52-character records). A user error (a disjoint union
+// that is not disjoint, a complement of a set that is not inside) stops a
+// "qg" run; a "qb" caller gets doneok false and errortype.
+//
+// qgstexp1 writes the text of a span of an expression for the messages.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/fixed_text.h"
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace set_expressions {
+
+// Debug switch that cross-checks every hashed operation by linear search.
+inline constexpr std::int32_t debug_check_with_gicfd = 258;
+
+void qgstexp(std::string_view caller, std::int32_t setno, std::int32_t eltun, bool doelements, bool justdosize,
+             std::int32_t infun, bool extras, std::int32_t rdlno, std::int32_t sttok, std::int32_t mmcm,
+             std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t cmdnum,
+             std::int32_t mmcmch, std::span<const char> cmch, bool& doneok, krrun::field_ref errortype,
+             std::int32_t& setsize, std::int32_t& neweltstart, termination::status_ref errmes);
+
+// Text of terms startpos..endpos (positions in setexparray); isset when the
+// span is one set term. thisexpression is cut to its width (2048 as a rule);
+// a longer text stops the run.
+void qgstexp1(std::int64_t wholeexpressionstartpos, std::int64_t setsingletonarrayskipthisexp,
+              std::int64_t startpos, std::int64_t endpos, std::int32_t mmnst,
+              std::span<const fixed_text::text<12>> stnam, bool& isset, krrun::field_ref thisexpression,
+              termination::status_ref errmes);
+
+}  // namespace set_expressions

@@ -1,0 +1,33 @@
+// SET statements at run time. qgst carries out one SET statement of the
+// model: it works out the set's size (fixed, from an integer coefficient,
+// from the number of names at a header of a data file, from a stem and index
+// numbers, a copy of another set, a product, a selection by a condition, a
+// ranking or a set expression), gives a set whose names are known only at run
+// time its slot in the element-name table (mvinc3::stel / longstel), writes
+// the names there, checks names read from files, and tests the table's
+// layout: the sets with element names own contiguous slots laid end to end in
+// set-number order from position 1, and mvinc1 tpstel is their total.
+//
+// qgincp grows the element-name table to at least 3/2 of its length, keeping
+// the names (the table's allocator frees the names on "d"). qgmels turns
+// every element-list code other than "u" into "k" once before the first pass.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace set_statements {
+
+void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::status_ref errmes);
+
+// Grows the table named dname ("MMEL": the element-name table, curval its
+// allocated length mmel) to hold at least minsiz positions.
+void qgincp(std::int32_t minsiz, std::int32_t curval, std::string_view dname, termination::status_ref errmes);
+
+// stelst(1..numst): every code other than "u" becomes "k".
+void qgmels(std::int32_t mmnst, std::int32_t numst, std::span<char> stelst, termination::status_ref errmes);
+
+}  // namespace set_statements

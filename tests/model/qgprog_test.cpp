@@ -1,0 +1,73 @@
+// The main program as one driver over a model descriptor: the tiny test
+// model and the program's own model run in one process, each with its
+// banner and its storage hooks.
+#include "model/qgprog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/process_args.h"
+#include "base/run_state.h"
+#include "fileio/fio.h"
+#include "model/tiny_model.h"
+#include "startup/file_close.h"
+#include "startup/file_open.h"
+#include "support/stop_capture.h"
+#include "tables/tables_hooks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QgprogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    dir_ = fs::temp_directory_path() / "qgprog_test";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    saved_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fio::close_all();
+    process_args::set(std::vector<std::string>{});
+    reset_run_state();
+    fs::current_path(saved_);
+    fs::remove_all(dir_);
+  }
+  test_support::run_result run(const trov::model_descriptor& d, std::vector<std::string> words) {
+    reset_run_state();
+    file_open::vars().retry_wait_ms = 0;
+    file_close::vars().retry_wait_ms = 0;
+    process_args::set(std::move(words));
+    return test_support::run_captured([&] { trov::qgprog(d); });
+  }
+  fs::path dir_, saved_;
+};
+
+TEST_F(QgprogTest, DescriptorsSwitchInOneProcess) {
+  // A refused command-line word stops the run right after start-up, with the
+  // model's banner printed and its storage reachable through the hooks.
+  const auto tiny = run(tiny_model::descriptor(), {"-cmf", "absent.cmf", "-nosuchword"});
+  EXPECT_TRUE(tiny.stopped);
+  EXPECT_EQ(tiny.status, 1);
+  EXPECT_NE(tiny.out.find(std::string(tiny_model::descriptor().banner)), std::string::npos) << tiny.out;
+  EXPECT_NE(tiny.out.find("(E-Unexpected option on command line: nosuchword)"), std::string::npos);
+  std::string st(70, ' ');
+  tables_hooks::hooks().qgal1cv2(true, false, 2, st);
+  EXPECT_EQ(tiny_model::storage().coefficients.count(2), 1u);
+  EXPECT_FALSE(tables_hooks::hooks().qgutp);  // the tiny storage has no update arrays
+
+  const auto trov_run = run(trov::trov_model(), {"-cmf", "absent.cmf", "-nosuchword"});
+  EXPECT_TRUE(trov_run.stopped);
+  EXPECT_NE(trov_run.out.find(std::string(trov::trov_model().banner)), std::string::npos);
+  EXPECT_EQ(trov_run.out.find(std::string(tiny_model::descriptor().banner)), std::string::npos);
+  EXPECT_TRUE(tables_hooks::hooks().qgutp);  // the program's own storage is back
+  EXPECT_TRUE(tiny_model::storage().coefficients.empty());
+}
+
+}  // namespace

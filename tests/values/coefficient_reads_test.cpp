@@ -1,0 +1,116 @@
+// Reading coefficient values from a Header Array file written by the
+// program's own writer: whole coefficients, parts through subset maps (also a
+// subset of a subset), single elements, the precision of the storage, and the
+// refusals.
+#include "values/coefficient_reads.h"
+
+#include <gtest/gtest.h>
+
+#include "har_array/char_headers.h"
+#include "reads_fixture.h"
+#include "support/stop_capture.h"
+
+namespace {
+
+using test_support::run_captured;
+
+class CoefficientReadsTest : public reads_test::reads_fixture {
+ protected:
+  void read(std::string_view header, std::int32_t cs, std::array<std::int32_t, 7> sets,
+            std::array<std::int32_t, 7> elts = {}, std::string_view chstel = "wfnn") {
+    std::string txoo(3, '?');
+    coefficient_reads::qgrdpcu(reads_test::unit, 'h', header, "cs", cs, sets, elts, false, chstel, false, txoo, st_);
+    EXPECT_EQ(txoo, "   ");
+  }
+};
+
+TEST_F(CoefficientReadsTest, WholeCoefficientAndPartsThroughSubsetMaps) {
+  open_fresh();
+  write_real("VALL", 1, {3, 2}, {1, 2, 3, 4, 5, 6});
+  // V over (SUB,REG): SUB's elements c1 and c3 are positions 1 and 3 of COM.
+  write_real("VSUB", 1, {2, 2}, {10, 30, 40, 60}, {3, 2}, {}, true);
+  // S over SUB2, a subset of SUB, itself a subset of COM: c3 is position 3.
+  write_real("SS2 ", 3, {1}, {7}, {4}, {}, true);
+  // V("c2",REG): one row.
+  write_real("VROW", 1, {1, 2}, {22, 55}, {1, 2}, {2, 0}, true);
+  reopen();
+
+  read("VALL", 1, {1, 2});
+  EXPECT_EQ(real_[1], (std::vector<float>{1, 2, 3, 4, 5, 6}));
+
+  real_[1].assign(6, -1.0f);
+  read("VSUB", 1, {3, 2});
+  EXPECT_EQ(real_[1], (std::vector<float>{10, -1, 30, 40, -1, 60}));
+
+  read("VROW", 1, {1, 2}, {2, 0});
+  EXPECT_EQ(real_[1], (std::vector<float>{10, 22, 30, 40, 55, 60}));
+
+  read("SS2 ", 3, {4});
+  EXPECT_EQ(real_[3], (std::vector<float>{-9, -9, 7}));  // allocated with the fixture's marker
+}
+
+TEST_F(CoefficientReadsTest, DoublePrecisionStorageAndIntegers) {
+  open_fresh();
+  write_real("VALL", 1, {3, 2}, {1.5f, 2, 3, 4, 5, 6});
+  reopen();
+  qgbas1::vars().usedoublec = true;
+  read("VALL", 1, {1, 2});
+  EXPECT_EQ(dbl_[1], (std::vector<double>{1.5, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(real_[1], std::vector<float>(6, -9.0f));  // single-precision store untouched
+}
+
+TEST_F(CoefficientReadsTest, NamedSetThatIsNoSubsetStops) {
+  open_fresh();
+  write_real("VALL", 1, {3, 2}, {1, 2, 3, 4, 5, 6});
+  reopen();
+  const auto r = run_captured([&] { read("VALL", 1, {2, 2}); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("RDArgSetNo set is \"REG\" 2, CS set is \"COM\" 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("E-Expect subset"), std::string::npos);
+  EXPECT_EQ(real_[1], std::vector<float>(6, -9.0f));
+}
+
+TEST_F(CoefficientReadsTest, HeaderOfWrongSizeOrTypeStopsWithoutReading) {
+  open_fresh();
+  write_real("VBIG", 1, {3, 3}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {}, false, false);
+  putcv(reads_test::unit, "VCHR", "abc", 1, 3, 1, 3, 1, "letters", st_);
+  reopen();
+  // V (3x2) from 9 values; S (3 reals) from 3 strings.
+  struct row {
+    std::string header;
+    std::int32_t cs;
+    std::array<std::int32_t, 7> sets;
+    std::string piece;
+  };
+  for (const auto& c : std::vector<row>{
+           {"VBIG", 1, {1, 2}, "Header \"VBIG\" holds 9 values, but the region of the array to read it into has 6 positions."},
+           {"VCHR", 3, {1}, "E-incompatible data types on file and demanded by user"}}) {
+    SCOPED_TRACE(c.header);
+    const auto r = run_captured([&] { read(c.header, c.cs, c.sets); });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find(c.piece), std::string::npos) << r.out;
+    EXPECT_EQ(real_[static_cast<std::size_t>(c.cs)], std::vector<float>(c.cs == 1 ? 6 : 3, -9.0f));
+  }
+}
+
+TEST_F(CoefficientReadsTest, RefusedArguments) {
+  struct row {
+    char filetype;
+    std::string_view actp;
+    std::string_view status;
+  };
+  const row rows[] = {{'x', "cs", "E-Unexpected FileType: x"}, {'h', "zz", "E-Unexpected ACTP: zz"}};
+  for (const auto& c : rows) {
+    SCOPED_TRACE(std::string(c.status));
+    std::string txoo(3, ' ');
+    const auto r = run_captured([&] {
+      coefficient_reads::qgrdpcu(reads_test::unit, c.filetype, "VALL", c.actp, 1, {1, 2}, {}, false, "nnnn", false,
+                                 txoo, st_);
+    });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_NE(r.out.find(std::string(c.status)), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
