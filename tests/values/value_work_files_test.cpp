@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/krbas1.h"
 #include "fileio/fio.h"
 #include "har/har_reader_test_util.h"
 #include "har_array/char_headers.h"
@@ -157,6 +158,51 @@ TEST_F(ValueWorkFilesTest, ElementWorkFileHoldsNamesAtTheSetsRecords) {
   EXPECT_EQ(recs[4], fixed_text::pad("x2", 12) + fixed_text::pad("ex two", 40));
   fio::close(el2un, false);
   har_test::close_har(1004);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ValueWorkFilesTest, MultiStepFileHoldsTheUpdatedValuesOfItsCoefficients) {
+  krbas1::vars().cmdfil = dir_.file("sim.cmf");
+  bool uwkop = false;
+  auto res = run_captured([&] { value_work_files::qgrwcv('w', 'U', 0, "", 2, 3, uwkop, false, st_); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_NE(res.out.find(" (Writing the UC5/6/7 file.)"), std::string::npos);
+  // Only the coefficients kept on these files, with their updated values.
+  EXPECT_EQ(log_, (std::vector<std::string>{"w uc 5 0005"}));
+  EXPECT_TRUE(std::filesystem::exists(dir_.file("sim-2-3.uc7")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ValueWorkFilesTest, PreSimValuesFromAnOldSlcFile) {
+  const std::string slc = dir_.file("old.slc");
+  har_test::open_har(1006, slc, true);
+  putcv(1006, "RDTX", "yn", 1, 2, 1, 2, 1, "reads", st_);
+  putcv(1006, "RDLN", fixed_text::pad("first read", 70) + fixed_text::pad("second read", 70), 70, 2, 1, 2, 70, "lines",
+        st_);
+  putcv(1006, "CSCL", "ynyyyy", 1, 6, 1, 6, 1, "on file", st_);
+  har_test::close_har(1006);
+  const std::int32_t unit = take_unit();
+  bool ok = false;
+  opflpn(unit, slc, "old", "header", ok, st_);
+  ASSERT_TRUE(ok);
+  auto& c = qbqgcom1::vars();
+  c.numrd = c.mmnrd = 2;
+  c.rdtxor = std::vector<char>(2, ' ');
+  c.rdlnm = std::vector<fixed_text::text<70>>(2);
+  bool uwkop = false;
+  auto res = run_captured([&] { value_work_files::qgrwcv('r', 'b', unit, "", 1, 1, uwkop, false, st_); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_NE(res.out.find(" (Reading pre-sim values from the old SLC file.)"), std::string::npos);
+  EXPECT_EQ(std::string(c.rdtxor->begin(), c.rdtxor->end()), "yn");
+  EXPECT_EQ((*c.rdlnm)[1].trimmed(), "second read");
+  // Coefficient 2 is not on the file; post-sim and "csow" ones are never read.
+  EXPECT_EQ(log_, (std::vector<std::string>{"r 1 0001", "r 3 0003", "r 5 0005"}));
 }
 
 }  // namespace
