@@ -146,6 +146,9 @@ void program_start(model_run& r) {
   kr_callinfo::callinfo_push(qgprog_tag);
   // No run file is open or to be kept before the run starts.
   qgipfl();
+  // The equations work file is used when the run needs one. (The other run
+  // switches start at their modules' own start values.)
+  run_counts::vars().use2un = true;
   // The library reaches the model's storage through its hook table.
   r.md.install_storage_hooks();
 
@@ -159,7 +162,12 @@ void program_start(model_run& r) {
                              r.status);
     return;
   }
-  command_words::interpret(r.sw.cl, r.status);
+  if (!command_words::interpret(r.sw.cl, r.status)) return;
+  // A servant opens the copies of the Auxiliary files its master made.
+  if (const auto& ms = mslave::vars(); ms.isslave) {
+    aux_open::vars().servant.thisslavexsfile = ms.thisslavexsfile;
+    aux_open::vars().servant.thisslavextfile = ms.thisslavextfile;
+  }
 }
 
 // ---- Options and the Command file ---------------------------------------------------

@@ -33,6 +33,14 @@ n="$(grep -nx -- "$plus" <<<"$out" | tail -1 | cut -d: -f1)"
 [ -n "$n" ] && [ "$n" -gt "$at" ] || fail "set-up: no closing line after the report"
 has "$out" "  (The program has completed without error.)" "set-up"
 
+# The LOG file holds the same lines.
+out="$(./trov -cmf sim.cmf -lon run.log </dev/null)"; rc=$?
+[ "$rc" -eq 0 ] || fail "log: exit status $rc"
+log="$(cat run.log)"
+has "$log" " This program was written by the KORAMEL program QORVA " "log"
+has "$log" "     o can carry out multi-step simulations" "log"
+has "$log" "  (The program has completed without error.)" "log"
+
 # ---- no simulation from the command line ------------------------------------------------
 out="$(./trov -cmf sim.cmf -nosim </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "nosim: exit status $rc"

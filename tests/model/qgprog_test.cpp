@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,10 @@
 #include "startup/file_close.h"
 #include "startup/file_open.h"
 #include "support/stop_capture.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
+#include "tools/aux_writer/aux_writer_lib.h"
+#include "base/mslave.h"
 #include "tables/tables_hooks.h"
 
 namespace {
@@ -68,6 +74,39 @@ TEST_F(QgprogTest, DescriptorsSwitchInOneProcess) {
   EXPECT_EQ(trov_run.out.find(std::string(tiny_model::descriptor().banner)), std::string::npos);
   EXPECT_TRUE(tables_hooks::hooks().qgutp);  // the program's own storage is back
   EXPECT_TRUE(tiny_model::storage().coefficients.empty());
+}
+
+TEST_F(QgprogTest, ServantOfTheTinyModelGoesThroughTheSetUpToTheFirstPass) {
+  // A servant reads the Command file and the Auxiliary-file copies its
+  // master left in its directory; a model whose coefficients are double
+  // precision ("COPR" 8) with one update statement.
+  const fs::path ms = dir_ / "sim-ms1";
+  fs::create_directories(ms);
+  std::ifstream in(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json");
+  auto model = nlohmann::json::parse(in);
+  model["copr"] = 8;
+  model["updates"] = nlohmann::json::array({{{"coef", "VOUT"}, {"type", "c"}, {"list", {1, 3}}}});
+  aux_writer::write_aux_files(model, (ms / "servant-xs").string(), 1070);
+  aux_writer::write_aux_files(model, (ms / "servant-xt").string(), 1070);
+  fs::copy_file(std::string(TROV_TEST_MODELS) + "/tiny/sim.cmf", ms / "servant-cmf.cmf");
+
+  const auto r = run(tiny_model::descriptor(), {"-servant1=sim-ms1"});
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(fs::exists(ms / "servant-running.ms0"));
+  EXPECT_NE(r.out.find(" [Servant Running file created "), std::string::npos);
+  EXPECT_NE(r.out.find("  This run of the QORVA-generated program"), std::string::npos) << r.out;
+  EXPECT_TRUE(mslave::vars().isslave);
+  EXPECT_TRUE(qgbas1::vars().usedoublec);
+  EXPECT_TRUE(qgbas1::vars().usedoubleu);
+  const auto& t = qbqgcom1::vars();
+  ASSERT_EQ(t.numud, 1);
+  EXPECT_EQ((*t.udtp)[0], 'c');
+  EXPECT_EQ((*t.udncvi)[0], 2);
+  EXPECT_EQ((*t.udcvi)[0], 1);
+  EXPECT_EQ((*t.udcvi)[1], 3);
+  EXPECT_EQ(t.nummf, 0);
+  EXPECT_EQ(t.mmnmf, 1);
 }
 
 }  // namespace
