@@ -92,57 +92,11 @@ bool trailing_matches(std::int32_t unit, std::int64_t q, std::int32_t length, st
   return rweh::check_read(tag, place, status, length, trailing, "");
 }
 
-// The fixed fields of a block record at b (length, lead-in, records to come)
-// and its trailing length, when they look as a writer leaves them: the whole
-// record inside the file, a blank lead-in, both lengths equal. Reports nothing.
-struct block_record_head {
-  std::int32_t length = 0;
-  std::int64_t nrec = 0;
-};
-std::optional<block_record_head> sound_block_record(std::int32_t unit, std::int64_t b, std::int64_t size) {
-  std::byte head[4 + block_head_bytes] = {};
-  if (b < 1 || b + static_cast<std::int64_t>(sizeof head) - 1 > size || fio::peek_stream(unit, b, head) != 0) {
-    return std::nullopt;
-  }
-  const har_records::payload_in in(head);
-  const std::int32_t length = in.i4(0);
-  if (length < block_head_bytes || b + 8 + static_cast<std::int64_t>(length) - 1 > size) return std::nullopt;
-  if (in.text(4, har_records::long_lead_in).find_first_not_of(' ') != std::string::npos) return std::nullopt;
-  std::byte tail[4] = {};
-  if (fio::peek_stream(unit, b + 4 + length, tail) != 0 || har_records::payload_in(tail).i4(0) != length) {
-    return std::nullopt;
-  }
-  return block_record_head{length, in.i8(12)};
-}
-
-// A block of many records as the writers make it: every record but the last
-// of one length. Its end is found from its first record, the last two records
-// where that length puts them: three records are read, not every record. The
-// records between are checked by every reader that reads or steps over them.
-// Returns false (nothing moved) when the block does not look so.
-bool jump_over_data_block_v3(std::int32_t unit, std::int64_t b, std::int64_t* max_rec_len) {
-  const std::int64_t size = file_size(unit);
-  const std::optional<block_record_head> first = sound_block_record(unit, b, size);
-  if (!first || first->nrec < 3) return false;
-  const std::int64_t stride = static_cast<std::int64_t>(first->length) + 8;
-  if (first->nrec - 1 > (size - b) / stride) return false;
-  const std::int64_t last_b = b + (first->nrec - 1) * stride;
-  const std::optional<block_record_head> before_last = sound_block_record(unit, last_b - stride, size);
-  if (!before_last || before_last->length != first->length || before_last->nrec != 2) return false;
-  const std::optional<block_record_head> last = sound_block_record(unit, last_b, size);
-  if (!last || last->nrec != 1 || last->length > first->length) return false;
-  if (max_rec_len != nullptr) *max_rec_len = std::max<std::int64_t>(*max_rec_len, first->length);
-  position_at(unit, last_b + static_cast<std::int64_t>(last->length) + 8);
-  return true;
-}
-
 // Walks over one version-3 data block from the unit's current position,
 // checking each record's framing, lead-in and count of records to come, and
-// leaves the unit after it. Raises max_rec_len when given. A block of many
-// records of one length is passed over by its first and last records.
+// leaves the unit after it. Raises max_rec_len when given.
 bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
   std::int64_t b = fio::position(unit).value_or(1);
-  if (jump_over_data_block_v3(unit, b, max_rec_len)) return true;
   std::int64_t previous = 0;
   std::byte head[4 + block_head_bytes] = {};
   bool head_read = false;  // head holds the fixed fields of the record at b

@@ -469,52 +469,6 @@ TEST_F(ReadRealRunsTest, LeavesOtherLayoutsAndBadRunsToTheWholeRead) {
   }
 }
 
-// The index passes over a block of many records of one length by its first
-// and last two records; damage between them is met by the read, damage that
-// breaks that layout sends the index back to its walk over every record.
-TEST_F(ReadRealRunsTest, IndexPassesOverLongBlocksAndReadsCheckTheRest) {
-  har_test::close_har(unit);
-  const std::string clean = file_bytes(path);
-  const auto at = [&](std::int64_t pos) { return static_cast<std::size_t>(pos - 1); };
-  struct row {
-    const char* what;
-    std::int64_t pos;          // 1-based position of the damaged 4 bytes
-    std::int32_t value;
-    const char* open_report;   // empty: the open passes
-    const char* read_report;   // of the whole read, when the open passed
-  };
-  const std::vector<row> rows{
-      {"trailing length of the second record", data_pos + 2 * record_bytes - 4, 7, "", "E-Record length mismatch"},
-      {"records to come of the last record", data_pos + 3 * record_bytes + 12, 4, "nrec problem", ""},
-      {"length of the last record", data_pos + 3 * record_bytes, 40, "E-Record length mismatch", ""},
-  };
-  for (const row& w : rows) {
-    SCOPED_TRACE(w.what);
-    std::string bytes = clean;
-    std::memcpy(bytes.data() + at(w.pos), &w.value, 4);
-    reset_run_state();
-    put_file(path, bytes);
-    const auto opened = run_captured([&] { har_test::open_har(unit, path, false); });
-    if (std::string_view(w.open_report).empty()) {
-      ASSERT_FALSE(opened.stopped) << opened.out;
-      std::vector<float> back(static_cast<std::size_t>(n));
-      const auto r = run_captured([&] {
-        data_args a;
-        a.rdat = view1d<float>(back.data(), n);
-        a.data_dim = std::vector<std::int32_t>{static_cast<std::int32_t>(n)};
-        create_header_methods::register_header_data_obj(unit, "BIG", std::nullopt, a);
-        read_header_methods::read_header_data(unit, "BIG");
-      });
-      EXPECT_TRUE(r.stopped);
-      EXPECT_NE(r.out.find(w.read_report), std::string::npos) << r.out;
-    } else {
-      EXPECT_TRUE(opened.stopped);
-      EXPECT_NE(opened.out.find(w.open_report), std::string::npos) << opened.out;
-    }
-    har_test::close_har(unit);
-  }
-}
-
 // Damaged records are refused with the record check's report and a stop,
 // the records stepped over as well as those read. The damage is made after
 // the file was indexed: the index's own walk over the block would refuse
