@@ -21,7 +21,8 @@
 // file's pages are dropped from the page cache (posix_fadvise DONTNEED) for
 // both paths alike, so both read from the disk. Write and read are timed
 // apart; the minimum and median of each path are reported with their ratio
-// (header / plain) as counters and as one line per case on stderr.
+// (header / plain) as counters and as one line per case on stderr, with the
+// processor time (user and system) of each path's write and read.
 //
 // Environment: TROV_BENCH_DIR (directory of the files, default "."),
 // TROV_BENCH_VALUES, TROV_BENCH_HEADERS, TROV_BENCH_ROUNDS, TROV_BENCH_WARM
@@ -29,6 +30,7 @@
 // Built only with -DTROV_BUILD_BENCHMARKS=ON.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +79,16 @@ std::string bench_file(const std::string& name) {
 
 double seconds_since(clock_type::time_point t0) {
   return std::chrono::duration<double>(clock_type::now() - t0).count();
+}
+
+// Processor time (user and system) of this thread so far, in seconds: on a
+// shared machine it shows the work of each path apart from the time spent
+// waiting for a processor or the disk.
+double thread_cpu_seconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_THREAD, &u);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  return s(u.ru_utime) + s(u.ru_stime);
 }
 
 // Writes back the file's dirty pages; with drop, also takes its pages out of
@@ -139,6 +151,7 @@ void plain_read(const std::string& path, const std::vector<std::pair<std::int64_
 
 struct timings {
   std::vector<double> har_write, har_read, plain_write, plain_read;
+  std::vector<double> har_cpu, plain_cpu;  // processor time of write plus read
 };
 
 double min_of(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
@@ -160,27 +173,33 @@ void run_rounds(benchmark::State& state, const char* label, const std::string& h
                 const std::string& plain_path, const path_ops& har, const path_ops& plain) {
   const std::int64_t rounds = std::max<std::int64_t>(1, env_int("TROV_BENCH_ROUNDS", 6));
   timings t;
-  auto one = [&](const path_ops& p, const std::string& path, std::vector<double>* w, std::vector<double>* r) {
+  auto one = [&](const path_ops& p, const std::string& path, std::vector<double>* w, std::vector<double>* r,
+                 std::vector<double>* cpu) {
     settle(har_path, false);
     settle(plain_path, false);
+    double c0 = thread_cpu_seconds();
     auto t0 = clock_type::now();
     p.write();
     if (w != nullptr) w->push_back(seconds_since(t0));
+    double c = thread_cpu_seconds() - c0;
     settle(path, !warm_reads());
+    c0 = thread_cpu_seconds();
     t0 = clock_type::now();
     p.read();
     if (r != nullptr) r->push_back(seconds_since(t0));
+    c += thread_cpu_seconds() - c0;
+    if (cpu != nullptr) cpu->push_back(c);
   };
   for (auto _ : state) {
-    one(har, har_path, nullptr, nullptr);  // warm-up of both
-    one(plain, plain_path, nullptr, nullptr);
+    one(har, har_path, nullptr, nullptr, nullptr);  // warm-up of both
+    one(plain, plain_path, nullptr, nullptr, nullptr);
     for (std::int64_t k = 0; k < rounds; ++k) {
       if (k % 2 == 0) {
-        one(har, har_path, &t.har_write, &t.har_read);
-        one(plain, plain_path, &t.plain_write, &t.plain_read);
+        one(har, har_path, &t.har_write, &t.har_read, &t.har_cpu);
+        one(plain, plain_path, &t.plain_write, &t.plain_read, &t.plain_cpu);
       } else {
-        one(plain, plain_path, &t.plain_write, &t.plain_read);
-        one(har, har_path, &t.har_write, &t.har_read);
+        one(plain, plain_path, &t.plain_write, &t.plain_read, &t.plain_cpu);
+        one(har, har_path, &t.har_write, &t.har_read, &t.har_cpu);
       }
     }
     std::vector<double> har_total, plain_total;
@@ -198,14 +217,18 @@ void run_rounds(benchmark::State& state, const char* label, const std::string& h
     state.counters["ratio_med"] = ratio(median_of(har_total), median_of(plain_total));
     state.counters["w_ratio_min"] = ratio(min_of(t.har_write), min_of(t.plain_write));
     state.counters["r_ratio_min"] = ratio(min_of(t.har_read), min_of(t.plain_read));
+    state.counters["cpu_ratio_min"] = ratio(min_of(t.har_cpu), min_of(t.plain_cpu));
     std::fprintf(stderr,
                  "%-7s %s reads | write min/med: har %.3f/%.3f plain %.3f/%.3f (x%.2f) | read min/med: har %.3f/%.3f "
-                 "plain %.3f/%.3f (x%.2f) | total ratio min x%.2f med x%.2f  [%lld rounds]\n",
+                 "plain %.3f/%.3f (x%.2f) | total ratio min x%.2f med x%.2f | cpu min/med: har %.3f/%.3f plain "
+                 "%.3f/%.3f (x%.2f)  [%lld rounds]\n",
                  label, warm_reads() ? "warm" : "cold", min_of(t.har_write), median_of(t.har_write),
                  min_of(t.plain_write), median_of(t.plain_write), ratio(min_of(t.har_write), min_of(t.plain_write)),
                  min_of(t.har_read), median_of(t.har_read), min_of(t.plain_read), median_of(t.plain_read),
                  ratio(min_of(t.har_read), min_of(t.plain_read)), ratio(min_of(har_total), min_of(plain_total)),
-                 ratio(median_of(har_total), median_of(plain_total)), static_cast<long long>(rounds));
+                 ratio(median_of(har_total), median_of(plain_total)), min_of(t.har_cpu), median_of(t.har_cpu),
+                 min_of(t.plain_cpu), median_of(t.plain_cpu), ratio(min_of(t.har_cpu), min_of(t.plain_cpu)),
+                 static_cast<long long>(rounds));
   }
   std::filesystem::remove(har_path);
   std::filesystem::remove(plain_path);
