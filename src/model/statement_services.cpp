@@ -6,7 +6,12 @@
 
 #include "diagnostics/aritherror.h"
 #include "statements/statement_blocks.h"
+#include "tables/element_names.h"
+#include "values/coefficient_reads.h"
 #include "values/coefficient_storage.h"
+#include "values/read_write_display.h"
+#include "values/set_statements.h"
+#include "values/subset_statements.h"
 
 namespace model_statements {
 
@@ -36,9 +41,22 @@ void install_statement_services() {
       a.errorindsetno[k + 1] = setnos[k];
     }
   };
+  h.qgdorwd = read_write_display::qgdorwd;
+  h.qgst = set_statements::qgst;
+  h.qgniss = subset_statements::qgniss;
+  h.qgincpi8 = [](std::int64_t minsiz, termination::status_ref status) {
+    subset_statements::qgincpi8(minsiz, mvinc6::vars().dssmp, "DSSMP", status);
+  };
   h.qgchmembefig = coefficient_storage::qgchmembefig;
   h.qgchmemaftig = coefficient_storage::qgchmemaftig;
   h.qgier = [](std::int32_t ier, std::int32_t axtun, termination::status_ref status) { qgier(ier, axtun, status); };
+  // A coefficient read back from its scratch file (minimum-memory mode).
+  coefficient_storage::hooks().read_values = [](std::int32_t csno, std::int32_t unit, std::string_view header,
+                                                bool postsim, std::string_view chstel,
+                                                termination::status_ref status) {
+    std::string txoo(1, ' ');
+    coefficient_reads::qgrdpcu(unit, 'h', header, "cs", csno, {}, {}, postsim, chstel, false, txoo, status);
+  };
 }
 
 }  // namespace model_statements
