@@ -86,7 +86,7 @@ TEST_F(CheckOnReadTest, WhatIsComparedAndWhatIsNot) {
     std::array<std::int64_t, 7> rssz;
     bool stops;
     bool ok;
-    std::string text;  // a piece of the output; empty: no output at all
+    std::string text;  // a part of the output; empty: no output at all
   };
   auto nodim = labels({"XXX", "YYY"}, good_names, "OTHER");
   nodim.coeffdimknown = false;

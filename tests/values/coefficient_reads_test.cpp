@@ -98,7 +98,7 @@ TEST_F(CoefficientReadsTest, HeaderOfWrongSizeOrTypeStopsWithoutReading) {
     std::string header;
     std::int32_t cs;
     std::array<std::int32_t, 7> sets;
-    std::string piece;
+    std::string expected;
   };
   for (const auto& c : std::vector<row>{
            {"VBIG", 1, {1, 2}, "Header \"VBIG\" holds 9 values, but the region of the array to read it into has 6 positions."},
@@ -107,7 +107,7 @@ TEST_F(CoefficientReadsTest, HeaderOfWrongSizeOrTypeStopsWithoutReading) {
     const auto r = run_captured([&] { read(c.header, c.cs, c.sets); });
     EXPECT_TRUE(r.stopped);
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.out.find(c.piece), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
     EXPECT_EQ(real_[static_cast<std::size_t>(c.cs)], std::vector<float>(c.cs == 1 ? 6 : 3, -9.0f));
   }
 }

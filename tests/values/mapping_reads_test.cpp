@@ -94,7 +94,7 @@ TEST_F(MappingReadsTest, WrongHeadersAndNamesStop) {
   reopen();
   struct row {
     const char* header;
-    std::vector<std::string> pieces;
+    std::vector<std::string> expected;
   };
   const row rows[] = {
       {"MAPH", {"Error reading elements for set mapping 'MAP'.", "Expected 3 strings at header 'MAPH' but found 2",
@@ -109,7 +109,7 @@ TEST_F(MappingReadsTest, WrongHeadersAndNamesStop) {
     const auto r = read({1});
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.status, 1);
-    for (const auto& p : c.pieces) EXPECT_NE(r.out.find(p), std::string::npos) << p << "\n" << r.out;
+    for (const auto& p : c.expected) EXPECT_NE(r.out.find(p), std::string::npos) << p << "\n" << r.out;
   }
 }
 
