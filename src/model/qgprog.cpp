@@ -50,6 +50,7 @@
 #include "tables/qgrun1.h"
 #include "tables/table.h"
 #include "tables/table_sizes.h"
+#include "tables/table_store.h"
 
 namespace trov {
 namespace {
@@ -549,6 +550,14 @@ void settle_and_report(model_run& r) {
         sw.tnud, sw.ceaa, sw.doud, sw.echall, sw.svef, sw.tnas, c.numds, c.numdso, c.ndspg, c.numwr, c.numwro,
         c.nwrpg, c.numas, c.numaso, c.naspg, c.numtr, r.status);
   if (stopped(r.status)) return;
+  // Processor times per formula, per backsolved variable and per updated
+  // coefficient, when they are reported for each action.
+  if (qgrun1::vars().rcpueachact) {
+    auto& t = qbqgcom1::vars();
+    table_store::allocate_one<float>(qgprog_tag_errors, t.fmcputime, t.mmnfm, r.status);
+    table_store::allocate_one<float>(qgprog_tag_errors, t.vcbscputime, t.mmnvc, r.status);
+    table_store::allocate_one<float>(qgprog_tag_errors, t.csudcputime, t.mmncs, r.status);
+  }
   // Counts of parts that cannot apply.
   if (!c.pgdoeq) c.neqpg = 0;
   if (!c.pgdods) c.ndspg = 0;

@@ -89,6 +89,7 @@ TEST_F(QgprogTest, ServantOfTheTinyModelGoesThroughTheSetUpToTheFirstPass) {
   aux_writer::write_aux_files(model, (ms / "servant-xs").string(), 1070);
   aux_writer::write_aux_files(model, (ms / "servant-xt").string(), 1070);
   fs::copy_file(std::string(TROV_TEST_MODELS) + "/tiny/sim.cmf", ms / "servant-cmf.cmf");
+  std::ofstream(ms / "servant-cmf.cmf", std::ios::app) << "cpu = each ;\n";
 
   const auto r = run(tiny_model::descriptor(), {"-servant1=sim-ms1"});
   EXPECT_TRUE(r.stopped);
@@ -107,6 +108,11 @@ TEST_F(QgprogTest, ServantOfTheTinyModelGoesThroughTheSetUpToTheFirstPass) {
   EXPECT_EQ((*t.udcvi)[1], 3);
   EXPECT_EQ(t.nummf, 0);
   EXPECT_EQ(t.mmnmf, 1);
+  // "cpu = each": processor times per action.
+  ASSERT_TRUE(t.fmcputime.has_value());
+  EXPECT_EQ(static_cast<std::int32_t>(t.fmcputime->size()), t.mmnfm);
+  ASSERT_TRUE(t.csudcputime.has_value());
+  EXPECT_EQ(static_cast<std::int32_t>(t.csudcputime->size()), t.mmncs);
 }
 
 }  // namespace
