@@ -109,6 +109,9 @@ const bool hook_installed = [] {
                              errmes);
   };
   statement_blocks::hooks().qgniss = qgniss;
+  statement_blocks::hooks().qgincpi8 = [](std::int64_t minsiz, termination::status_ref errmes) {
+    qgincpi8(minsiz, mvinc6::vars().dssmp, "DSSMP", errmes);
+  };
   return true;
 }();
 
