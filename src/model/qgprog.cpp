@@ -27,6 +27,7 @@
 #include "har_array/char_headers.h"
 #include "har_array/numeric_headers.h"
 #include "model/command_words.h"
+#include "model/statement_services.h"
 #include "model/storage_hooks.h"
 #include "runfiles/aux_open.h"
 #include "runfiles/axs_header.h"
@@ -150,8 +151,10 @@ void program_start(model_run& r) {
   // The equations work file is used when the run needs one. (The other run
   // switches start at their modules' own start values.)
   run_counts::vars().use2un = true;
-  // The library reaches the model's storage through its hook table.
+  // The library reaches the model's storage through its hook table, and the
+  // statement blocks reach the library's statement services through theirs.
   r.md.install_storage_hooks();
+  model_statements::install_statement_services();
 
   auto& cl = krbas1::vars();
   cl.pgmaxotherwordscommandline = max_other_words;

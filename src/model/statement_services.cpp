@@ -42,6 +42,13 @@ void install_statement_services() {
     }
   };
   h.qgdorwd = read_write_display::qgdorwd;
+  // READ, WRITE and DISPLAY statements of the passes that place subset maps
+  // count the SUBSET statements before them.
+  read_write_display::services().qgnssbf = [](std::int32_t igno, termination::status_ref status) {
+    std::int32_t n = 0;
+    subset_statements::qgnssbf(igno, n, status);
+    return n;
+  };
   h.qgst = set_statements::qgst;
   h.qgniss = subset_statements::qgniss;
   h.qgincpi8 = [](std::int64_t minsiz, termination::status_ref status) {
