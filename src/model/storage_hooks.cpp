@@ -6,13 +6,17 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <span>
 #include <string>
+#include <type_traits>
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
 #include "cmdfile/cmf_settings.h"
 #include "model/storage_registry.h"
+#include "results/equation_labels.h"
 #include "tables/char_coefficients.h"
+#include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
 #include "tables/table_store.h"
@@ -237,6 +241,7 @@ void install_hooks() {
   h.qbsstp = model_hooks::qbsstp;
   h.qbsssp = model_hooks::qbsssp;
   h.qbscsp = model_hooks::qbscsp;
+  h.kreqn1 = model_hooks::kreqn1;
 }
 
 }  // namespace model_storage
@@ -495,6 +500,18 @@ void qbsssp(std::int32_t ssno, krrun::field_ref psimch, termination::status_ref 
 
 void qbscsp(std::int32_t csno, krrun::field_ref psimch, termination::status_ref errmes) {
   postsim_flag(", CSNO=", csno, qbqgcom1::vars().cspostsim, "CSPOSTSIM", "QBSCSP", psimch, errmes, "");
+}
+
+void kreqn1(std::int32_t eqnum, krrun::field_ref char_, std::int32_t& lchar, termination::status_ref errmes) {
+  const auto& q = qbqgcom1::vars();
+  const auto& m3 = mvinc3::vars();
+  auto view = [](const auto& a) {
+    using T = typename std::remove_reference_t<decltype(*a)>::value_type;
+    return a ? std::span<const T>(*a) : std::span<const T>();
+  };
+  kreqn0(eqnum, true, q.mmnst, q.numst, view(q.ssz), view(q.stelst), view(q.stadd), true, m3.mmel, view(m3.stel),
+         true, q.mmneq, q.numeq, view(q.eqnam), view(q.eqnind), view(q.eqstat), true, q.deqstn, view(q.eqstn), char_,
+         lchar, errmes);
 }
 
 }  // namespace model_hooks

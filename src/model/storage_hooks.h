@@ -141,4 +141,7 @@ void qgda1c(std::int32_t csno, termination::status_ref status);
 void qbsstp(std::int32_t setno, krrun::field_ref psimch, termination::status_ref errmes);
 void qbsssp(std::int32_t ssno, krrun::field_ref psimch, termination::status_ref errmes);
 void qbscsp(std::int32_t csno, krrun::field_ref psimch, termination::status_ref errmes);
+// The label of row eqnum of the left-hand side, from the model's set, element
+// and equation tables (kreqn0); lchar its length.
+void kreqn1(std::int32_t eqnum, krrun::field_ref char_, std::int32_t& lchar, termination::status_ref errmes);
 }  // namespace model_hooks

@@ -34,6 +34,8 @@ struct hooks_t {
   std::function<void(bool allocate, bool fill, std::int32_t, termination::status_ref)> qgal1cv2;
   std::function<void(std::int32_t, termination::status_ref)> qgda1c;
   std::function<void(std::int32_t, krrun::field_ref psimch, termination::status_ref)> qbsstp, qbsssp, qbscsp;
+  // The label of a row of the left-hand side (kreqn1) and its length.
+  std::function<void(std::int32_t eqnum, krrun::field_ref label, std::int32_t& lchar, termination::status_ref)> kreqn1;
 
   // Whether set setno1 lies in set setno2 through a chain of the first numss
   // subset declarations (leaving out those of the post-sim part when asked):

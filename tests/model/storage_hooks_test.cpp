@@ -14,6 +14,7 @@
 #include "model/storage_registry.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
+#include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
 #include "tables/tables_hooks.h"
@@ -359,6 +360,29 @@ TEST_F(ModelStorage, PostSimFlags) {
   EXPECT_NE(res.out.find("E-Invalid value for SSPOSTSIM"), std::string::npos);
   model_hooks::qbscsp(5, flag, status);
   EXPECT_EQ(flag, "n  ");
+}
+
+// The library names a row of the left-hand side through the model's hook,
+// which hands the model's own tables to the label routine.
+TEST_F(ModelStorage, RowLabelsFromTheModelTables) {
+  auto& q = qbqgcom1::vars();
+  q.numst = q.mmnst = 1;
+  q.ssz = std::vector<std::int32_t>{2};
+  q.stelst = std::vector<char>{'k'};
+  q.stadd = std::vector<std::int32_t>{1};
+  mvinc3::vars().mmel = 2;
+  mvinc3::vars().stel = std::vector<fixed_text::text<12>>{"north", "south"};
+  q.numeq = q.mmneq = 2;
+  q.eqnam = std::vector<fixed_text::text<20>>{"TOTAL", "SUPPLY"};
+  q.eqnind = std::vector<std::int32_t>{0, 1};
+  q.eqstat = std::vector<char>{'c', 'c'};
+  q.deqstn = 1;
+  q.eqstn = std::vector<std::int32_t>{1};
+  install_hooks();
+  std::string label(64, ' ');
+  std::int32_t len = 0;
+  tables_hooks::hooks().kreqn1(3, label, len, status);
+  EXPECT_EQ(label.substr(0, static_cast<std::size_t>(len)), "SUPPLY(\"south\")");
 }
 
 }  // namespace
