@@ -34,18 +34,8 @@ void mark_word(std::string_view line, std::int32_t pos, std::int32_t maxpos, std
     tstlei(pos, maxpos, "E 1 140", errmes);
     return;
   }
-  std::int32_t tab_code = 9;
-  krbnf1("tab", tab_code, errmes);
-  const char tab = static_cast<char>(tab_code);
-  std::string marker;
-  for (std::int32_t i = 1; i < pos; ++i) {
-    const auto k = static_cast<std::size_t>(i - 1);
-    marker += (k < line.size() && line[k] == tab) ? tab : ' ';
-  }
-  marker += '?';
-  kr_output::kr_to_out_1("t", 0, kr_output::literal_text(fixed_text::trim_right(line)));
-  kr_output::kr_to_out_1("t", 0, marker);
-  kr_output::kr_to_out_1("t", 0, explanation.substr(0, std::min<std::size_t>(explanation.size(), 80)));
+  component_lists::show_marked_word(line, pos, explanation.substr(0, std::min<std::size_t>(explanation.size(), 80)),
+                                    errmes);
 }
 
 }  // namespace argument_lists

@@ -23,6 +23,22 @@ const bool reg = run_state::add_reset([] { g = clcmp2_state{}; });
 
 clcmp2_state& vars() { return g; }
 
+void show_marked_word(std::string_view line, std::int32_t pos, std::string_view explanation,
+                      termination::status_ref errmes) {
+  std::int32_t tab_code = 9;
+  krbnf1("tab", tab_code, errmes);
+  const char tab = static_cast<char>(tab_code);
+  std::string marker;
+  for (std::int32_t i = 1; i < pos; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    marker += (k < line.size() && line[k] == tab) ? tab : ' ';
+  }
+  marker += '?';
+  kr_output::kr_to_out_1("t", 0, kr_output::literal_text(fixed_text::trim_right(line)));
+  kr_output::kr_to_out_1("t", 0, marker);
+  kr_output::kr_to_out_1("t", 0, explanation);
+}
+
 }  // namespace component_lists
 
 namespace {
@@ -74,18 +90,7 @@ struct list_call {
   void report(std::int32_t pos, std::string_view explanation) {
     ok = false;
     if (!check_le(pos, component_lists::max_marker_length, "E 1 130", errmes)) return;
-    std::int32_t tab_code = 9;
-    krbnf1("tab", tab_code, errmes);
-    const char tab = static_cast<char>(tab_code);
-    std::string marker;
-    for (std::int32_t i = 1; i < pos; ++i) {
-      const auto k = static_cast<std::size_t>(i - 1);
-      marker += (k < line.size() && line[k] == tab) ? tab : ' ';
-    }
-    marker += '?';
-    kr_output::kr_to_out_1("t", 0, kr_output::literal_text(fixed_text::trim_right(line)));
-    kr_output::kr_to_out_1("t", 0, marker);
-    kr_output::kr_to_out_1("t", 0, explanation);
+    component_lists::show_marked_word(line, pos, explanation, errmes);
   }
 
   // More numbers than comp can hold: position erval would have been needed.

@@ -45,6 +45,11 @@ inline constexpr std::int32_t er_no_room = 3;     // erval: the position of comp
 // Longest marker line of the three-line report of a wrong word.
 inline constexpr std::int32_t max_marker_length = 200;
 
+// The three-line report of a wrong word: the line, a "?" under position pos
+// (tabs of the line kept, so that the mark lines up), and the explanation.
+void show_marked_word(std::string_view line, std::int32_t pos, std::string_view explanation,
+                      termination::status_ref errmes);
+
 }  // namespace component_lists
 
 // Parses one piece of a component list.
