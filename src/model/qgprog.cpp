@@ -28,6 +28,7 @@
 #include "har_array/numeric_headers.h"
 #include "model/command_words.h"
 #include "model/statement_services.h"
+#include "values/set_statements.h"
 #include "model/storage_hooks.h"
 #include "runfiles/aux_open.h"
 #include "runfiles/axs_header.h"
@@ -553,6 +554,18 @@ void settle_and_report(model_run& r) {
         sw.tnud, sw.ceaa, sw.doud, sw.echall, sw.svef, sw.tnas, c.numds, c.numdso, c.ndspg, c.numwr, c.numwro,
         c.nwrpg, c.numas, c.numaso, c.naspg, c.numtr, r.status);
   if (stopped(r.status)) return;
+  // The element-list status of each set as the Auxiliary files gave it, kept
+  // before the sets without element names are given their status.
+  {
+    auto& t = qbqgcom1::vars();
+    if (t.stelst && t.numst > 0) {
+      if (!t.stelstorig) t.stelstorig.emplace();
+      if (t.stelstorig->size() < static_cast<std::size_t>(t.numst)) t.stelstorig->resize(t.numst, ' ');
+      std::copy_n(t.stelst->begin(), t.numst, t.stelstorig->begin());
+      set_statements::qgmels(t.mmnst, t.numst, *t.stelst, r.status);
+      if (stopped(r.status)) return;
+    }
+  }
   // Processor times per formula, per backsolved variable and per updated
   // coefficient, when they are reported for each action.
   if (qgrun1::vars().rcpueachact) {

@@ -108,6 +108,14 @@ TEST_F(QgprogTest, ServantOfTheTinyModelGoesThroughTheSetUpToTheFirstPass) {
   EXPECT_EQ((*t.udcvi)[1], 3);
   EXPECT_EQ(t.nummf, 0);
   EXPECT_EQ(t.mmnmf, 1);
+  // The element-list status of the sets as the Auxiliary files gave it is
+  // kept, and every set with listed elements has known elements.
+  ASSERT_TRUE(t.stelstorig.has_value());
+  ASSERT_GE(static_cast<std::int32_t>(t.stelstorig->size()), t.numst);
+  for (std::int32_t i = 0; i < t.numst; ++i) {
+    EXPECT_EQ((*t.stelst)[static_cast<std::size_t>(i)], 'k') << i;
+    EXPECT_NE((*t.stelstorig)[static_cast<std::size_t>(i)], ' ') << i;
+  }
   // "cpu = each": processor times per action.
   ASSERT_TRUE(t.fmcputime.has_value());
   EXPECT_EQ(static_cast<std::int32_t>(t.fmcputime->size()), t.mmnfm);
