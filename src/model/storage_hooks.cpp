@@ -395,9 +395,9 @@ void qgctp(std::int32_t csno, tpcsvcrpointers& cvrp, tpcsvcdpointers& cvdp, tpcs
   // A number outside the tables has no flag to read: the lookup rejects it.
   if (csno < 1 || csno > q.mmncs) return trov_c3::ssctp(csno, cvrp, cvdp, cvip, cscp, status);
   if (!flag_of(csno)) {
-    kr_output::kr_to_out("t", 0, "\\n %% Coeff number ", std::to_string(csno),
+    kr_output::kr_to_out("t", 0, "\\\\n %% Coeff number ", std::to_string(csno),
                          " \"" + std::string(fixed_text::trim_right(at(q.csnam, csno).view())) +
-                             "\" is not allocated yet are about to use it.\\n");
+                             "\" is not allocated yet are about to use it.\\\\n");
     status.set("E-Coeff not allocated");
     termination::error_stop(tag10("QGCTP"), status.view(), termination::prog_err_id);
     return;

@@ -243,6 +243,7 @@ TEST_F(ModelStorage, NumbersWithoutAnArrayStopTheRunNamingTheRoutine) {
   const auto res = run_captured([&] { model_hooks::qgctp(9, r, d, i, c, status); });
   EXPECT_NE(res.out.find("Coeff number 9 \"DELTA\" is not allocated yet are about to use it."), std::string::npos)
       << res.out;
+  EXPECT_EQ(res.out.find("\\n"), std::string::npos) << "a line break shown as text: " << res.out;
   // A short status text gets the message cut to its length.
   fixed_text::text<10> short_status;
   run_captured([&] { trov_c3::ssctp(0, r, d, i, c, short_status); });
