@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "model/tiny_model.h"
 #include "startup/file_close.h"
 #include "startup/file_open.h"
+#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
@@ -32,9 +34,9 @@ class QgprogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_run_state();
-    dir_ = fs::temp_directory_path() / "qgprog_test";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    // A folder of its own: the tests of this binary may run side by side.
+    tmp_.emplace();
+    dir_ = tmp_->path();
     saved_ = fs::current_path();
     fs::current_path(dir_);
   }
@@ -43,7 +45,7 @@ class QgprogTest : public ::testing::Test {
     process_args::set(std::vector<std::string>{});
     reset_run_state();
     fs::current_path(saved_);
-    fs::remove_all(dir_);
+    tmp_.reset();
   }
   test_support::run_result run(const trov::model_descriptor& d, std::vector<std::string> words) {
     reset_run_state();
@@ -52,6 +54,7 @@ class QgprogTest : public ::testing::Test {
     process_args::set(std::move(words));
     return test_support::run_captured([&] { trov::qgprog(d); });
   }
+  std::optional<test_support::temp_dir> tmp_;
   fs::path dir_, saved_;
 };
 

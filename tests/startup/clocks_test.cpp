@@ -14,6 +14,7 @@
 #include "base/krrun.h"
 #include "base/run_state.h"
 #include "fileio/fio.h"
+#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 #include "tables/qbqgcom1.h"
 
@@ -295,7 +296,8 @@ TEST_F(ClocksTest, LeadingTextAndLinesBeforeIt) {
 
 TEST_F(ClocksTest, TotalElapsedSecondsGoToTheReportFile) {
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / "clocks_test_report.txt";
+  const test_support::temp_dir tmp;
+  const fs::path file = tmp.path() / "clocks_test_report.txt";
   fio::open_spec spec;
   spec.name = file.string();
   spec.status = fio::file_status::replace;

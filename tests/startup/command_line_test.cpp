@@ -13,6 +13,7 @@
 #include "base/process_args.h"
 #include "base/run_state.h"
 #include "fileio/fio.h"
+#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -142,7 +143,8 @@ TEST_F(CommandLineTest, ValueWithBlanksIsReported) {
 
 TEST_F(CommandLineTest, SilentAndLogOnly) {
   // A LOG in use, as start-up leaves it.
-  const fs::path file = fs::temp_directory_path() / "command_line_test.log";
+  const test_support::temp_dir tmp;
+  const fs::path file = tmp.path() / "command_line_test.log";
   fio::open_spec spec;
   spec.name = file.string();
   spec.status = fio::file_status::replace;
