@@ -715,7 +715,7 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
   if (a.doslc && !servant) file_type_headers(slc.slcun, timestamp, "when SL4 and SLC files created", errmes);
   if (a.wrudc) file_type_headers(g.udcun, timestamp, "when SL4 and UDC files created", errmes);
   if (a.wravc) file_type_headers(g.avcun, timestamp, "when SL4 and AVC files created", errmes);
-  if (!servant) copies(a, iscmdf, copy_targets, errmes);
+  copies(a, iscmdf, copy_targets, errmes);
 
   // Work files of a simulation.
   if (a.pgdsim) {

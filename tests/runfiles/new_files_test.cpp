@@ -27,6 +27,7 @@
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
+#include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "tables/memory_sharing.h"
 #include "fileio/fio.h"
@@ -507,6 +508,38 @@ TEST_F(QgondfTest, ClosingWorkFilesOfSharedMemory) {
     EXPECT_EQ(std::filesystem::exists(dir_.file("sim1-assert-arith-fail.har")), keep);
     har_test::close_har(axtun);
   }
+}
+
+// A servant writes the output file the master named, reads the master's SLC
+// information, opens its existing SWK and PWK files and names its
+// assertion-failure file after the calculation it computes.
+TEST_F(QgondfTest, ServantOpensTheFilesItsMasterPrepared) {
+  prepare({"steps = 2 4 6 ;"});
+  std::filesystem::create_directory(dir_.file("ms2"));
+  har_test::open_har(1068, dir_.file("ms2/slcinfo.har"), true);
+  har_test::close_har(1068);
+  test_support::put_file(dir_.file("ms2/out.swk"), "");
+  test_support::put_file(dir_.file("ms2/servant.pwk"), "");
+  auto& ms = mslave::vars();
+  ms.isslave = true;
+  ms.thisslavekmstsl = 2;
+  ms.thisslaveoutputfile = fixed_text::pad("ms2/out.sl4", 512);
+  ms.thisslaveslcinfofile = fixed_text::pad("ms2/slcinfo.har", 512);
+  ms.thisslavepwkfile = fixed_text::pad("ms2/servant.pwk", 512);
+  new_files::qgondf_args a;
+  a.pgdsim = true;
+  const auto r = run(a);
+  ms.isslave = false;
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(new_files::vars().slnstem, "ms2/out");
+  EXPECT_TRUE(qgslc::vars().slcop);
+  EXPECT_TRUE(qglg1::vars().swkop);
+  EXPECT_TRUE(qglg1::vars().pwkop);
+  EXPECT_EQ(std::string(fixed_text::trim_right(new_files::vars().assertfailfilename)),
+            "ms2/out-assert-arith-fail-ms2.har");
+  EXPECT_TRUE(std::filesystem::exists(dir_.file("ms2/out.sl4")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("ms2/out.slc")));  // the servant makes no SLC file of its own
+  har_test::close_har(axtun);
 }
 
 TEST_F(QgondfTest, AvcWithoutUdcStops) {
