@@ -350,7 +350,8 @@ void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t do
   // Carries positions of set `from` into set `to` (a subset of it).
   const auto into = [&](std::int32_t from, std::int32_t to, std::vector<std::int64_t>& pos) {
     if (from == to) return true;
-    ss_info_types::ss_info_type* rec = nullptr;
+    ss_info_types::ss_info_holder held;
+    ss_info_types::ss_info_type*& rec = held.p;
     compute_subset_map(from, to, postsimch, nssbefig, rec, true, errmes);
     const bool ok = rec && rec->is_ss;
     if (ok && !rec->map && at(t.sttp, from) == 'i' && at(t.sttp, to) == 'i') {
@@ -359,14 +360,12 @@ void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t do
     } else if (ok && rec->map) {
       for (auto& p : pos) {
         if (p < 1 || p > static_cast<std::int64_t>(rec->map->size())) {
-          ss_info_types::ss_info_type_release(rec);
           out_of_range();
           return false;
         }
         p = (*rec->map)[static_cast<std::size_t>(p - 1)];
       }
     }
-    ss_info_types::ss_info_type_release(rec);
     return ok;
   };
   const auto check = [&](std::int32_t set, const std::vector<std::int64_t>& pos) {

@@ -33,6 +33,16 @@ void ss_info_init(ss_info_type*& p);
 void ss_info_type_retain(ss_info_type*& target, ss_info_type* source);
 void ss_info_type_release(ss_info_type*& p);
 
+// One holder of a record for a scope: released however the scope is left
+// (also when the run stops inside it).
+struct ss_info_holder {
+  ss_info_type* p = nullptr;
+  ss_info_holder() = default;
+  ss_info_holder(const ss_info_holder&) = delete;
+  ss_info_holder& operator=(const ss_info_holder&) = delete;
+  ~ss_info_holder() { ss_info_type_release(p); }
+};
+
 }  // namespace ss_info_types
 
 namespace m_dict_str_ss_info_type {

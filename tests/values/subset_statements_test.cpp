@@ -343,8 +343,8 @@ TEST_F(SubsetStatementsTest, PairMapsOfTheModelTables) {
   EXPECT_FALSE(rec->is_ss);
   ss_info_types::ss_info_type_release(rec);
   const auto r = run_captured([&] {
-    ss_info_types::ss_info_type* p = nullptr;
-    ss_info::compute_subset_map(d, c, 'n', 2, p, true, errmes);
+    ss_info_types::ss_info_holder held;
+    ss_info::compute_subset_map(d, c, 'n', 2, held.p, true, errmes);
   });
   EXPECT_NE(r.out.find("%% Set 'D' is not a subset of set 'C'."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("E-Not a subset [2]"), std::string::npos);
