@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_input.h"
 #include "base/fixed_text.h"
 #include "base/run_state.h"
 #include "base/stop.h"
@@ -21,8 +22,6 @@
 #include "tables/qgbas1.h"
 
 namespace {
-
-std::string scratch_path() { return "/tmp/cmf_check_fuzzer_" + std::to_string(::getpid()) + ".cmf"; }
 
 void check_command_file(const std::string& path) {
   std::string errmes(70, ' ');
@@ -41,17 +40,13 @@ void check_command_file(const std::string& path) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The reader echoes every line and the stops write their reports: keep
   // them off the fuzzer's output.
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 0;
+  fuzz_input::silence_stdout();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   reset_run_state();
-  const std::string path = scratch_path();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  const std::string path = fuzz_input::write_scratch("cmf_check_fuzzer", ".cmf", data, size);
   // Two parameters, so that placeholders <p1> and <p2> are replaced too.
   auto& pars = qgbas1::vars();
   pars.cmfparamset[1] = true;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "base/run_state.h"
 #include "base/stop.h"
 #include "fileio/fio.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr std::int32_t unit = 9001;
 // Arrays larger than this are not read (the file alone cannot make them small).
 constexpr std::int64_t max_elements = std::int64_t{1} << 22;
-
-std::string scratch_path() { return "/tmp/har_read_fuzzer_" + std::to_string(::getpid()) + ".har"; }
 
 // Reads the "DATA" of one header into an array of its file type.
 void read_header(const std::string& name) {
@@ -79,17 +78,13 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The fatal stops write their reports: keep them off the fuzzer's output.
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 0;
+  fuzz_input::silence_stdout();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   reset_run_state();
-  const std::string path = scratch_path();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  const std::string path = fuzz_input::write_scratch("har_read_fuzzer", ".har", data, size);
   try {
     fio::open_spec spec;
     spec.name = path;

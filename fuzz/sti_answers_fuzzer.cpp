@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_input.h"
 #include "base/krrun.h"
 #include "base/run_state.h"
 #include "base/stop.h"
@@ -22,8 +23,6 @@
 #include "startup/unit_pool.h"
 
 namespace {
-
-std::string scratch_path() { return "/tmp/sti_answers_fuzzer_" + std::to_string(::getpid()) + ".sti"; }
 
 // More answers than any input of the fuzzer's length holds lines: the loop
 // ends by the stop at the end of the file.
@@ -76,17 +75,13 @@ void answer_all(const std::string& path) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Answers are echoed and the stops write their reports: keep them off the
   // fuzzer's output.
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 0;
+  fuzz_input::silence_stdout();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   reset_run_state();
-  const std::string path = scratch_path();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  const std::string path = fuzz_input::write_scratch("sti_answers_fuzzer", ".sti", data, size);
   try {
     answer_all(path);
   } catch (const termination::run_stop&) {

@@ -324,35 +324,27 @@ void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, krrun
       if (ok) return;
       break;
     }
+    // The first word of the list starts it ("s"), later words continue it ("c").
+    bool starting = false;
     if (which == 'a') {
       if (!std::isdigit(static_cast<unsigned char>(w.front()))) {
         nextp = start;
         return;
       }
       which = 's';
-      bool ok = true;
-      bool fndend = false;
-      std::int32_t endpos = 0;
-      clcmp2("s", w, true, name, size, mmcomp, dname, comps, 0, 0, ncmp, ok, isinc, fndend, endpos, true, false,
-             false, st.text);
-      if (st.failed()) return;
-      if (!ok) break;
-      if (fndend) {
-        nextp = start + endpos - 1;
-        return;
-      }
-    } else {
-      bool ok = true;
-      bool fndend = false;
-      std::int32_t endpos = 0;
-      clcmp2("c", w, true, name, size, mmcomp, dname, comps, 0, 0, ncmp, ok, isinc, fndend, endpos, true, false,
-             false, st.text);
-      if (st.failed()) return;
-      if (!ok) break;
-      if (fndend) {
-        nextp = start + endpos - 1;
-        return;
-      }
+      starting = true;
+    }
+    const std::string_view part = starting ? "s" : "c";
+    bool ok = true;
+    bool fndend = false;
+    std::int32_t endpos = 0;
+    clcmp2(part, w, true, name, size, mmcomp, dname, comps, 0, 0, ncmp, ok, isinc, fndend, endpos, true, false, false,
+           st.text);
+    if (st.failed()) return;
+    if (!ok) break;
+    if (fndend) {
+      nextp = start + endpos - 1;
+      return;
     }
     positn = next;
   }
