@@ -2,12 +2,15 @@
 // identity, the default name of its Auxiliary files, when the model compiler
 // wrote it (compared with the Auxiliary files' creation text), the
 // installation directory recorded then, and how the library reaches the
-// model's storage. qgprog is one driver over such a descriptor; the program's
+// model's storage, and its statement blocks. qgprog is one driver over such a descriptor; the program's
 // own model is trov.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "statements/statement_blocks.h"
 
 namespace trov {
 
@@ -19,6 +22,9 @@ struct model_descriptor {
   std::string_view generation_date;  // when the model compiler wrote the program
   std::string_view krdir;            // the installation directory at that time
   void (*install_storage_hooks)() = nullptr;  // fills the library's hook table
+  // The statement blocks of the reads-and-formulas part (m00001, m00002, ...)
+  // in the order a pass runs them.
+  std::span<void (*const)(const statement_blocks::block_context&)> read_formula_blocks;
 };
 
 // The descriptor of the program's model.
