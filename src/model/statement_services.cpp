@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "diagnostics/aritherror.h"
+#include "diagnostics/frame_hooks.h"
 #include "results/value_writers.h"
 #include "statements/statement_blocks.h"
 #include "tables/element_names.h"
@@ -18,6 +19,7 @@ namespace model_statements {
 
 void install_statement_services() {
   auto& h = statement_blocks::hooks();
+  diagnostics::install_frame_hooks();
   h.record_action = [](std::string_view action, std::string_view action2, std::int32_t igno, std::string_view igtp,
                        std::int32_t actno1, std::int32_t actno2) {
     auto& a = aritherror::vars();
