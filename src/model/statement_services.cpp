@@ -6,6 +6,7 @@
 
 #include "diagnostics/aritherror.h"
 #include "diagnostics/frame_hooks.h"
+#include "results/value_writers.h"
 #include "statements/statement_blocks.h"
 #include "tables/element_names.h"
 #include "values/coefficient_reads.h"
@@ -66,6 +67,7 @@ void install_statement_services() {
     std::string txoo(1, ' ');
     coefficient_reads::qgrdpcu(unit, 'h', header, "cs", csno, {}, {}, postsim, chstel, false, txoo, status);
   };
+  value_writers::install_value_writers();
 }
 
 }  // namespace model_statements
