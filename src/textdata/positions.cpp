@@ -285,8 +285,9 @@ void kragst(std::int32_t narg, std::int32_t, std::span<const std::int32_t> agset
     std::string_view name = fixed_text::trim_right(stnam[static_cast<std::size_t>(s - 1)].view());
     if (name.empty()) name = " ";
     const auto n = static_cast<std::int32_t>(name.size());
-    tstlei(lchar + n + 1, static_cast<std::int32_t>(out.size()), "E 3 110", errmes);
-    if (errmes.begins_e()) return refuse(tag, errmes.view(), errmes, termination::user_err_id);
+    std::string st(termination::status_width, ' ');
+    tstlei(lchar + n + 1, static_cast<std::int32_t>(out.size()), "E 3 110", st);
+    if (st[0] == 'E') return refuse(tag, st, errmes, termination::user_err_id);
     out.replace(static_cast<std::size_t>(lchar), name.size(), name);
     lchar += n + 1;
     out[static_cast<std::size_t>(lchar - 1)] = i + 1 < narg ? sepch : ')';

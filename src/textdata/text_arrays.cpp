@@ -11,6 +11,7 @@
 #include "base/kr_callinfo.h"
 #include "base/int_checks.h"
 #include "base/kr_output.h"
+#include "fileio/fio.h"
 #include "startup/file_names.h"
 #include "textdata/array_values.h"
 #include "textdata/how_much_data.h"
@@ -33,6 +34,15 @@ std::string trimmed(std::string_view s) {
 }
 
 std::string strip(std::string_view s) { return std::string(fixed_text::trim(s)); }
+
+// A line holding one blank (the message routing drops trailing blanks).
+void blank_line(std::int32_t unit) {
+  if (unit > 0) {
+    fio::write_line(unit, " ");
+  } else {
+    kr_output::kr_to_out_1("t", 0, " ");
+  }
+}
 
 // The element text of csdim arguments of sets stn at elements meln.
 std::string element_text(std::int32_t csdim, char sep, const std::array<std::int32_t, 15>& stn,
@@ -137,7 +147,9 @@ struct values_ref {
   std::string sso(std::int64_t k) const {  // k from 1
     const auto p = static_cast<std::size_t>(offset + k - 1);
     if (single) return strip(ffmt::format_real_single(s[p], "1PG15.8E2").value_or("*"));
-    if (dbl) return ffmt::format_real(d[p], "1PG20.15D3").value_or("*");
+    // Fifteen significant digits with a three-digit exponent need 22
+    // characters: a field of 20 would hold only asterisks.
+    if (dbl) return ffmt::format_real(d[p], "1PG23.15D3").value_or("*");
     return ffmt::format_int(i[p], "I10").value_or("*");
   }
   std::string sse(std::int64_t k) const {
@@ -175,8 +187,9 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
     krflatun(a.actun, 1, "fatal", attached, errmes);
   }
   std::array<std::int64_t, 15> multarray{};
-  krcmultarr(a.csdim, a.dimarray, multarray, errmes);
-  if (errmes.begins_e()) return refuse(tag, errmes.view(), errmes, termination::user_err_id);
+  std::string mst(termination::status_width, ' ');
+  krcmultarr(a.csdim, a.dimarray, multarray, mst);
+  if (mst[0] == 'E') return refuse(tag, mst, errmes, termination::user_err_id);
 
   bool whole = true;
   for (std::int32_t k = 0; k < a.csdim; ++k) {
@@ -550,7 +563,7 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
             }
           }
         }
-        if (!a.usechararray) ld(" ");
+        if (!a.usechararray) blank_line(a.actun);
       }
     }
   }
