@@ -126,8 +126,7 @@ TEST_F(KroardieTest, Refusals) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
-    reset_run_state();
-    st_ = std::string(70, ' ');
+    fresh();
     const auto r = run_captured(c.call);
     ASSERT_TRUE(r.stopped);
     EXPECT_EQ(fixed_text::trim_right(st_), c.status);
