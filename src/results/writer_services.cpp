@@ -4,6 +4,7 @@
 #include <string>
 
 #include "results/set_writers.h"
+#include "results/text_arrays.h"
 #include "results/value_writers.h"
 #include "values/coefficient_storage.h"
 #include "values/read_write_display.h"
@@ -34,6 +35,8 @@ void install_value_writers() {
     qgwcvva(a, errmes);
   };
   s.qgwse = set_writers::qgwse;
+  s.qgwctxa = text_arrays::qgwctxa;
+  s.gams_write = text_arrays::gams_write;
   s.qgwase = set_writers::qgwase;
   s.qgwmap = [](const read_write_display::mapping_write& m, termination::status_ref errmes) {
     set_writers::mapping_args a;
