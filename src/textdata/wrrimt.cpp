@@ -63,7 +63,8 @@ void wrrimt(wrrimt_args& a, termination::status_ref errmes) {
   if (a.adim <= 0) {
     actdim = 0;
     for (std::size_t i = 0; i < ndims; ++i) {
-      if (a.hmtowritearray[i] > 1 || a.stposarray[i] > 1) actdim = static_cast<std::int32_t>(i) + 1;
+      // A count of 0 counts too: such a section holds no data.
+      if (a.hmtowritearray[i] != 1 || a.stposarray[i] > 1) actdim = static_cast<std::int32_t>(i) + 1;
     }
   }
   const auto ad = static_cast<std::size_t>(actdim);

@@ -6,6 +6,9 @@
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
 #include "base/run_state.h"
+#include "cmdfile/argument_lists.h"
+#include "har_array/echo.h"
+#include "har_array/header_queries.h"
 #include "har/har_setinfo.h"
 #include "har_array/partial_access.h"
 #include "tables/element_names.h"
@@ -17,6 +20,8 @@
 #include "values/check_on_read.h"
 #include "values/subset_relations.h"
 #include "values/value_access.h"
+#include "textdata/text_arrays.h"
+#include "textdata/textdata_hooks.h"
 
 namespace coefficient_reads {
 
@@ -26,6 +31,17 @@ constexpr std::string_view tag = "QGRDPCU";
 constexpr std::int32_t dssdecn = 60;
 
 services_t g_services;
+
+// The text data routines reach the type and size checks, the access echo and
+// the argument-list parser of the groups above them through their hook table.
+const bool g_textdata_hooks = [] {
+  auto& h = textdata_hooks::hooks();
+  h.krcdt = &krcdt;
+  h.krchmd = &krchmd;
+  h.rprwhsv3 = &rprwhsv3;
+  h.clas = &clas;
+  return true;
+}();
 
 template <typename T, typename R>
 std::span<T> flat_of(const R& view) {
@@ -263,29 +279,75 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     qbqgcom1::dealleladi8(errmes);
     return stop("E-Not implemented for NIND>10 [text case]", errmes);
   }
-  text_read r;
-  r.readunit = readunit;
-  r.nind = nind;
-  r.dimarray = dimarray;
-  r.stposarray = stposarray;
-  r.hmtoreadarray = hmtoreadarray;
-  r.nssmap = nssmap;
-  r.ssmpsk = ssmpsk;
-  r.readintosingle = readintosingle;
-  r.readintodouble = readintodouble;
-  r.readintoint = readintoint;
-  r.readintochar = readintochar;
-  r.singlearr = single;
-  r.doublearr = dbl;
-  r.intarr = integer;
-  r.chararr = chars;
-  r.lenstrings = lenstrings;
-  r.report = report;
-  if (!g_services.rwrictxss) {
-    qbqgcom1::dealleladi8(errmes);
-    return stop("E-No text-array reader installed", errmes);
+  bool ok = false;
+  if (g_services.rwrictxss) {
+    // A test's stand-in for the text reader.
+    text_read r;
+    r.readunit = readunit;
+    r.nind = nind;
+    r.dimarray = dimarray;
+    r.stposarray = stposarray;
+    r.hmtoreadarray = hmtoreadarray;
+    r.nssmap = nssmap;
+    r.ssmpsk = ssmpsk;
+    r.readintosingle = readintosingle;
+    r.readintodouble = readintodouble;
+    r.readintoint = readintoint;
+    r.readintochar = readintochar;
+    r.singlearr = single;
+    r.doublearr = dbl;
+    r.intarr = integer;
+    r.chararr = chars;
+    r.lenstrings = lenstrings;
+    r.report = report;
+    ok = g_services.rwrictxss(r, txoo, errmes);
+  } else {
+    textdata::text_array a;
+    a.acttp = "r";
+    a.actun = readunit;
+    a.knosz = true;
+    a.fixdim = false;
+    a.csdim = nind;
+    a.dimarray = dimarray;
+    a.stposarray = stposarray;
+    a.usesinglearray = readintosingle;
+    a.sizesinglearray = static_cast<std::int64_t>(single.size());
+    a.singlearray = single;
+    a.usedoublearray = readintodouble;
+    a.sizedoublearray = static_cast<std::int64_t>(dbl.size());
+    a.doublearray = dbl;
+    a.useintarray = readintoint;
+    a.sizeintarray = static_cast<std::int64_t>(integer.size());
+    a.intarray = integer;
+    a.usechararray = readintochar;
+    a.sizechararray = static_cast<std::int64_t>(chars.size());
+    a.chararray = chars;
+    a.lenstringsinmemory = std::max(lenstrings, 1);
+    a.charstpos = 1;
+    a.lenstringstoreadorwrite = std::max(lenstrings, 1);
+    a.hmtoreadorwritearray = hmtoreadarray;
+    a.dftopt = "";
+    a.datsep = ",";
+    a.solnfl = false;
+    a.mcprow = 0;
+    a.neltx = false;
+    a.usesei = false;
+    a.csname = "";
+    a.sets.stnm = t.stnam ? std::span<const fixed_text::text<12>>(*t.stnam) : std::span<const fixed_text::text<12>>();
+    a.sets.stelst = t.stelst ? std::span<const char>(*t.stelst) : std::span<const char>();
+    a.sets.elad = t.eladi8 ? std::span<const std::int64_t>(*t.eladi8) : std::span<const std::int64_t>();
+    const auto& m3 = mvinc3::vars();
+    a.sets.stel = m3.stel ? std::span<const fixed_text::text<12>>(*m3.stel) : std::span<const fixed_text::text<12>>();
+    a.lenstringsinstel = 12;
+    a.report = report;
+    a.wrhdln = false;
+    textdata::subset_maps maps;
+    maps.nssmap = nssmap;
+    maps.mxmpsk = dssdecn;
+    maps.ssmpsk = ssmpsk;
+    rwrictxss(a, maps, ok, errmes);
+    txoo.set(a.dftopt);
   }
-  const bool ok = g_services.rwrictxss(r, txoo, errmes);
   if (!ok) {
     qbqgcom1::dealleladi8(errmes);
     return stop("E-Error from RWRI[C]TXSS", errmes, termination::user_err_id);

@@ -7,8 +7,9 @@
 // and places them through the maps of the declared subsets that lead from the
 // subset up to the declared set. Header Array files are read by the array
 // layer, which places the values through the chains; a check-on-read of the
-// header's labels follows. Text files and the terminal go to the text-array
-// reader of the text data layer, installed in `services()`.
+// header's labels follows. Text files and the terminal are read by the
+// text-array reader of the text data layer (rwrictxss), unless a test has
+// installed a stand-in in `services()`.
 #pragma once
 
 #include <array>
@@ -41,8 +42,8 @@ struct text_read {
 };
 
 struct services_t {
-  // The text-array reader: reads the array, returns false on failure and
-  // hands back the text layout found in txoo.
+  // A stand-in for the text-array reader (tests): reads the array, returns
+  // false on failure and hands back the text layout found in txoo.
   std::function<bool(const text_read&, krrun::field_ref txoo, termination::status_ref)> rwrictxss;
 };
 services_t& services();

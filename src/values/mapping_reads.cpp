@@ -20,6 +20,7 @@
 #include "tables/qgbas1.h"
 #include "tables/qgrun1.h"
 #include "tables/tables_hooks.h"
+#include "textdata/how_much_data.h"
 #include "values/subset_relations.h"
 
 namespace mapping_reads {
@@ -28,8 +29,6 @@ namespace {
 
 constexpr std::string_view tag = "QGRMPE";
 constexpr std::size_t cwa_len = 260;  // room for one string read from a header
-
-services_t g_services;
 
 void stop(std::string_view text, termination::status_ref errmes, int cls) {
   errmes.set(text);
@@ -49,8 +48,6 @@ bool same_name(std::string_view a, std::string_view b) {
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
 }  // namespace
-
-services_t& services() { return g_services; }
 
 std::string terminal_header(std::int32_t rdno) {
   char b[16];
@@ -123,13 +120,21 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
   std::vector<std::string> names;  // the names of a file, in order
   std::string cwa;                 // the names typed in the preliminary pass, 12 characters each
   if (src == source::text) {
-    if (!g_services.txhmdf) return stop("E-No text-array reader installed", errmes, termination::prog_err_id);
-    std::int32_t count = 0, lengthstrings = 0;
-    bool imeof = false, isok = true;
-    g_services.txhmdf(actun, count, lengthstrings, dftopt, imeof, isok, errmes);
+    std::array<std::int32_t, 15> dimsz{};
+    std::int32_t numdim = 0, lengthstrings = 0;
+    char dattp = 'c';
+    bool imeof = false, isok = true, hdfnd = false, lnfnd = false, cffnd = false;
+    std::string header(4, ' '), lname(70, ' '), cfname(12, ' ');
+    std::array<std::int32_t, 15> arg{};
+    std::array<std::string, 15> arge;
+    const std::vector<std::string> nosets(1, std::string(12, ' '));
+    txhmdf(actun, dimsz, numdim, true, dattp, dftopt, imeof, isok, lengthstrings, hdfnd, header, lnfnd, lname,
+           false, cffnd, 1, 0, nosets, cfname, arg, arge, errmes);
     if (imeof) return termination::error_stop(tag, errmes.view(), termination::end_in_read_err_id, std::nullopt, actun);
     if (!isok) return termination::error_stop(tag, errmes.view(), termination::read_err_id, std::nullopt, actun);
-    if (count != nread) return wrong_count(count);
+    std::int64_t count = 1;
+    for (std::int32_t k = 0; k < numdim; ++k) count *= dimsz[static_cast<std::size_t>(k)];
+    if (count != nread) return wrong_count(static_cast<std::int32_t>(count));
     if (lengthstrings > 12) {
       kr_output::kr_to_out("t", 0, "\\\\n %% Error reading elements for set mapping '", csname, "'.");
       kr_output::kr_to_out("t", 0, "\\\\n Found strings of length ", std::to_string(lengthstrings),

@@ -13,24 +13,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "base/krrun.h"
 #include "base/termination.h"
 
 namespace mapping_reads {
-
-struct services_t {
-  // Reads the "how much data" line of the next array of the text file on the
-  // unit, expecting character data: count of strings, their length and the
-  // text layout; isok false (errmes set) on a read failure, imeof at the end
-  // of the file.
-  std::function<void(std::int32_t unit, std::int32_t& count, std::int32_t& lengthstrings, krrun::field_ref dftopt,
-                     bool& imeof, bool& isok, termination::status_ref errmes)>
-      txhmdf;
-};
-services_t& services();
 
 // igno: the READ statement; actun: unit of the open file (0 the terminal);
 // argument 1 of fullargsetno / argsetno / argeltno is used (declared set, set

@@ -17,12 +17,17 @@ class printed_unit : public ::testing::Test {
  protected:
   static constexpr std::int32_t out_unit = 61;
 
-  void SetUp() override {
+  void SetUp() override { fresh(); }
+  // A fresh run state (as after a stop) with the unit opened again on an
+  // empty file and a blank status text.
+  void fresh() {
     reset_run_state();
+    fio::close_all();
     fio::open_spec spec;
     spec.name = dir_.file("out.txt");
     spec.status = fio::file_status::replace;
     ASSERT_EQ(fio::open(out_unit, spec), 0);
+    st_ = std::string(70, ' ');
   }
   void TearDown() override {
     fio::close_all();

@@ -8,6 +8,7 @@
 
 #include "har_array/char_headers.h"
 #include "reads_fixture.h"
+#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -128,6 +129,100 @@ TEST_F(CoefficientReadsTest, RefusedArguments) {
     });
     EXPECT_TRUE(r.stopped);
     EXPECT_NE(r.out.find(std::string(c.status)), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Coefficient values from a text data file: the same values as from the
+// Header Array file, in each layout, for a single element and into double
+// storage.
+class CoefficientTextReadsTest : public CoefficientReadsTest {
+ protected:
+  void text(const std::vector<std::string>& lines) {
+    if (open_) har_test::close_har(reads_test::unit);
+    open_ = false;
+    const std::string path = dir_.file("data" + std::to_string(++files_) + ".txt");
+    test_support::write_lines(path, lines);
+    fio::open_spec spec;
+    spec.name = path;
+    spec.status = fio::file_status::old;
+    spec.action = fio::file_action::read;
+    ASSERT_EQ(fio::open(reads_test::unit, spec), 0);
+  }
+  test_support::run_result read_text(std::array<std::int32_t, 7> sets, std::array<std::int32_t, 7> elts = {}) {
+    txoo_.assign(3, '?');
+    auto r = run_captured([&] {
+      coefficient_reads::qgrdpcu(reads_test::unit, 't', "    ", "cs", 1, sets, elts, false, "nnnn", false, txoo_, st_);
+    });
+    fio::close(reads_test::unit);
+    return r;
+  }
+  std::string txoo_;
+  int files_ = 0;
+};
+
+TEST_F(CoefficientTextReadsTest, SameValuesAsFromTheHeaderArrayFile) {
+  open_fresh();
+  write_real("VALL", 1, {3, 2}, {1.5f, -2, 3e-8f, 4, 5, 6e9f});
+  reopen();
+  read("VALL", 1, {1, 2});
+  const std::vector<float> from_har = real_[1];
+  ASSERT_EQ(from_har, (std::vector<float>{1.5f, -2, 3e-8f, 4, 5, 6e9f}));
+
+  struct layout_case {
+    std::vector<std::string> lines;
+    std::string layout;
+  };
+  const std::vector<layout_case> cases = {
+      {{"3 2 real row_order ;", "1.5 4", "-2 5", "3e-8 6e9"}, "row"},
+      {{"! V over COM and REG", "3 2 real col_order ;", "1.5 -2 3.0E-08", "4,5,6.0E+09"}, "col"},
+      {{"3 2", "real spreadsheet ;", "1.5,4", "-2,5", "3E-8,6E9"}, "sso"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    real_[1].assign(6, -1.0f);
+    text(c.lines);
+    const auto r = read_text({1, 2});
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_EQ(real_[1], from_har);
+    EXPECT_EQ(txoo_, c.layout);
+  }
+
+  // V("c2",REG): one row at positions 2 and 5.
+  text({"2 real ;", "22 55"});
+  ASSERT_FALSE(read_text({1, 2}, {2, 0}).stopped);
+  EXPECT_EQ(real_[1], (std::vector<float>{1.5f, 22, 3e-8f, 4, 55, 6e9f}));
+
+  // Double-precision storage.
+  qgbas1::vars().usedoublec = true;
+  text({"3 2 real ;", "0.1 4", "2 5", "3 6"});
+  ASSERT_FALSE(read_text({1, 2}).stopped);
+  EXPECT_EQ(dbl_[1], (std::vector<double>{0.1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(CoefficientTextReadsTest, DataThatDoNotFitStop) {
+  struct bad_case {
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  const std::vector<bad_case> cases = {
+      {{"2 3 real ;", "1 2 3", "4 5 6"}, "Expecting data of size 3x2 but found"},
+      {{"3 2 real ;", "1 2 3", "4 5 6"}, "Expecting 2 numbers but found (at least) 3."},
+      {{"3 2 integer ;", "1 2", "3 4", "5 6"}, "data but found"},
+      {{}, "There is no \"how much data\" information on the file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    real_[1].assign(6, -1.0f);
+    st_.assign(70, ' ');
+    text(c.lines);
+    const auto r = read_text({1, 2});
+    EXPECT_TRUE(r.stopped);
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("E-Error from RWRI[C]TXSS"), std::string::npos) << r.out;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "har/har_files.h"
 #include "har_array/char_headers.h"
 #include "reads_fixture.h"
+#include "support/file_fixtures.h"
 #include "support/process_fixtures.h"
 #include "support/stop_capture.h"
 #include "tables/qgrun1.h"
@@ -154,6 +155,49 @@ TEST_F(MappingReadsTest, NamesTypedInThePreliminaryPassAreKeptAndNotAskedAgain) 
   EXPECT_FALSE(back.stopped) << back.out;
   EXPECT_EQ(int_[2], (std::vector<std::int32_t>{2, 1, 1}));
   EXPECT_EQ(back.out.find("Expecting"), std::string::npos);
+}
+
+// A READ without a header takes the names from a text data file: a strings
+// array of the domain's size, one name a record.
+TEST_F(MappingReadsTest, NamesFromATextFile) {
+  (*qbqgcom1::vars().rdhd)[0] = "    ";
+  struct text_case {
+    std::vector<std::string> lines;
+    std::string message;  // empty: read
+  };
+  const std::vector<text_case> cases = {
+      {{"3 strings length 12 ;", "EU", "usa", "eu"}, ""},
+      {{"3 strings length 13 ;", "EU", "usa", "eu"}, "E-Unexpected length of strings"},
+      {{"2 strings length 12 ;", "EU", "usa"}, "E-Unexpected number of strings"},
+      {{"3 strings length 12 ;", "EU", "usa"}, "end of file reached during"},
+      {{"3 strings length 12 ;", "EU", "usa", "ru"}, "E-Element not in codomain"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.size());
+    const std::string path = dir_.file("map" + std::to_string(++n) + ".txt");
+    test_support::write_lines(path, c.lines);
+    fio::open_spec spec;
+    spec.name = path;
+    spec.status = fio::file_status::old;
+    spec.action = fio::file_action::read;
+    ASSERT_EQ(fio::open(reads_test::unit, spec), 0);
+    int_[2].assign(3, 0);
+    st_.assign(70, ' ');
+    std::array<std::int32_t, 15> full{}, sets{};
+    full[0] = sets[0] = 1;
+    std::string dftopt(3, '?');
+    const auto r = run_captured([&] { mapping_reads::qgrmpe(1, reads_test::unit, full, sets, {}, 2, true, dftopt, st_); });
+    fio::close(reads_test::unit);
+    if (c.message.empty()) {
+      ASSERT_FALSE(r.stopped) << r.out;
+      EXPECT_EQ(int_[2], (std::vector<std::int32_t>{2, 1, 2}));
+      EXPECT_EQ(dftopt, "row");
+    } else {
+      EXPECT_TRUE(r.stopped);
+      EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+  }
 }
 
 TEST_F(MappingReadsTest, NotAMappingStops) {

@@ -1,0 +1,39 @@
+// Reading the values of one array from a text data file (or the terminal)
+// after its "how much data" line: the order of the groups of values (one
+// column in "col", one row in "row" and "sso", index 3 and up varying over
+// the matrices), their positions in the flat target (first index fastest),
+// and the prompts of values typed at the terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/termination.h"
+
+// Reads the rdsz(1..rddim) values (entries beyond rddim 1) in layout dftopt
+// from actun (0 the terminal) into exactly one target array. Strings are read
+// one a line into slots of lenstringsinmemory characters of chararray,
+// characters charstpos .. charstpos+lenstringstoread-1 of each. doneok true
+// when every value was read. Tag "RDRICVTX".
+void rdricvtx(std::int32_t actun, std::string_view dftopt, const std::array<std::int32_t, 15>& rdsz,
+              std::int32_t rddim, bool readintosinglearray, std::int64_t sizesinglearray,
+              std::span<float> singlearray, bool readintodoublearray, std::int64_t sizedoublearray,
+              std::span<double> doublearray, bool readintointarray, std::int64_t sizeintarray,
+              std::span<std::int32_t> intarray, bool readintochararray, std::int64_t sizechararray,
+              std::int32_t lenstringsinmemory, std::int32_t charstpos, std::int32_t lenstringstoread, bool& doneok,
+              termination::status_ref errmes, std::span<char> chararray);
+
+// Reads number strings, one a line, into slots st, st+jump, ... of
+// stringarray (maxnumstrings slots). style must be "kr". Tag "KRINCA".
+void krinca(std::int32_t readun, std::string_view style, std::int64_t maxnumstrings, std::int64_t st,
+            std::int64_t number, std::int64_t jump, std::int32_t lenstringsinmemory, std::int32_t charstpos,
+            std::int32_t lenstringstoread, bool& doneok, termination::status_ref errmes,
+            std::span<char> stringarray);
+
+// The single-precision form for up to 7 dimensions, into work from position
+// workst on (dwork its declared length). Tag "R7RVTX".
+void r7rvtx(std::int32_t actun, std::string_view dftopt, const std::array<std::int32_t, 7>& rdsz, std::int32_t rddim,
+            std::span<float> work, std::int32_t dwork, std::int32_t workst, bool& doneok,
+            termination::status_ref errmes);

@@ -1,0 +1,105 @@
+// Reading and writing one array block of a text data file: an integer,
+// single-precision, double-precision or character array of up to ten
+// dimensions, whole or a rectangular region of it (a start and an amount in
+// each dimension), in the layouts "row", "col", "sso" (spreadsheet) and
+// "sse" (spreadsheet with element labels, written only).
+//
+// rwrictx moves one block: the "how much data" line through txphmd2, the
+// values through rdricvtx (reading) or the listings, spreadsheet lines and
+// string lines (writing). rwrictxss stands in front of it: it checks the
+// choice of array, decides whether a write can be handed over in place, and
+// gathers or scatters regions whose dimensions run over subset maps through
+// a work vector. txsmhd writes the heading comment of each matrix.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/termination.h"
+#include "textdata/positions.h"
+
+namespace textdata {
+
+// The arguments of one transfer (arrays of 15 entries are indexed by
+// dimension; only the first csdim matter).
+struct text_array {
+  std::string acttp = "r";  // "r" read, "w" write
+  std::int32_t actun = 0;   // 0 the terminal
+  bool knosz = true;        // reading: the amounts are known
+  bool fixdim = false;      // keep dimensions of size 1
+  std::int32_t csdim = 0;
+  std::array<std::int64_t, 15> dimarray = ones();
+  std::array<std::int64_t, 15> stposarray = ones();
+  bool usesinglearray = false;
+  std::int64_t sizesinglearray = 1;
+  std::span<float> singlearray;
+  bool usedoublearray = false;
+  std::int64_t sizedoublearray = 1;
+  std::span<double> doublearray;
+  bool useintarray = false;
+  std::int64_t sizeintarray = 1;
+  std::span<std::int32_t> intarray;
+  bool usechararray = false;
+  std::int64_t sizechararray = 1;
+  std::span<char> chararray;
+  std::int32_t lenstringsinmemory = 1, charstpos = 1, lenstringstoreadorwrite = 1;
+  std::array<std::int64_t, 15> hmtoreadorwritearray = ones();
+  std::string dftopt = "row";  // on reading from a file: the layout found
+  std::string datsep = ",";
+  bool solnfl = false;
+  std::int32_t mcprow = 0;
+  bool neltx = false, usesei = false;
+  std::string csname;
+  std::array<std::int32_t, 15> setnoarray{};
+  std::array<std::int64_t, 15> eltnoarray{};
+  set_tables sets;
+  std::int32_t lenstringsinstel = 12;
+  bool report = false;
+  bool wrhdln = false;
+  std::string wrhead, wrlnm;
+
+  static std::array<std::int64_t, 15> ones() {
+    std::array<std::int64_t, 15> a{};
+    a.fill(1);
+    return a;
+  }
+};
+
+// The subset maps of the dimensions of a region: nssmap(k) the number of maps
+// of dimension k (0 none); ssmpsk per chain entry the subset number or the
+// start of its map in ssmp less 1 (see textdata_hooks::subset_transfer).
+struct subset_maps {
+  std::array<std::int32_t, 15> nssmap{};
+  std::int32_t mxmpsk = 60;
+  std::span<const std::int64_t> ssmpsk;
+};
+
+}  // namespace textdata
+
+// One block; readwritedirectly: the region is the caller's array as one run.
+// Tag "RWRICTX".
+void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, termination::status_ref errmes);
+
+// The front end with subset maps. Tag "RWRICTXSS".
+void rwrictxss(textdata::text_array& a, const textdata::subset_maps& maps, bool& doneok,
+               termination::status_ref errmes);
+
+// Writes one string line: the string blank-padded to the file length, "!"
+// and its element label. Tag "WrOneString".
+void wronestring(std::int32_t actun, std::int64_t thisstringnumber, std::span<const char> stringchararray,
+                 std::int32_t charstpos, std::int32_t lenstringsinmemory, std::int32_t lenstringstoreadorwrite,
+                 std::int32_t csdim, const std::array<std::int64_t, 15>& thisargposarray,
+                 const std::array<std::int32_t, 15>& setnoarray, const textdata::set_tables& sets,
+                 std::int32_t llstel, termination::status_ref errmes);
+
+// The heading comment of the matrix at the current elements meln (matrix
+// dimensions rqmap(1), rqmap(2)); with usesei csexp receives the coefficient
+// expression (its length in lcsexp). Tag "TXSMHD".
+void txsmhd(bool dowrite, std::int32_t actun, std::int32_t csdim, bool usesei, std::string_view csname, char sep,
+            const std::array<std::int32_t, 15>& stn, std::array<std::int64_t, 15>& meln,
+            const std::array<std::int32_t, 15>& rqmap, const std::array<std::int32_t, 15>& rqsz,
+            const textdata::set_tables& sets, krrun::field_ref csexp, std::int32_t& lcsexp,
+            termination::status_ref errmes);

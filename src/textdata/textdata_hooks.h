@@ -1,0 +1,99 @@
+// The services of higher groups that the text data routines call at run time:
+// the type and size checks of the Header Array array interface (krcdt,
+// krchmd) and its access echo (rprwhsv3), the argument-list parser of the
+// Command file (clas), and the transfer of values between a compact work
+// vector and an array whose dimensions run over subsets (qgtricss, of the
+// value-access group), and the general array writer of the printed arrays
+// (kroardie). The groups that provide them fill their entries when
+// the program is loaded; calls go through base_hooks::call, which stops the
+// run when an entry is missing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/base_hooks.h"
+#include "base/krdup1.h"
+#include "base/termination.h"
+#include "textdata/positions.h"
+
+namespace textdata_hooks {
+
+using status_ref = termination::status_ref;
+
+// One transfer between the work vector of a region and the caller's array
+// whose dimensions may run over chains of subset maps: action "t" puts the
+// work vector into the array, "f" takes the array into the work vector. The
+// work vector holds the region's values first dimension fastest (shape
+// hmtoreadorwritearray); a double-precision array travels through the
+// single-precision work vector. ssmpsk holds per chain entry the subset
+// number (dimension with a negative nssmap) or ssmpst(subset) - 1.
+struct subset_transfer {
+  char act = 't';
+  std::int32_t bignumdims = 0;
+  std::span<float> svect;
+  std::span<std::int32_t> sivect;
+  std::span<char> scvect;
+  std::array<std::int64_t, 15> dimsmallarray{};
+  bool usesinglearr = false, usedoublearr = false, useintarr = false, usechararr = false;
+  std::span<float> singlearr;
+  std::span<double> doublearr;
+  std::span<std::int32_t> intarr;
+  std::span<char> chararr;
+  std::int32_t lenstringsinmemory = 0, charstpos = 1, lenstringstotransfer = 0;
+  std::array<std::int64_t, 15> dimbigarray{}, bigstposarray{};
+  std::array<std::int32_t, 15> nssmap{};
+  std::int32_t mxmpsk = 0;
+  std::span<const std::int64_t> ssmpsk;
+};
+
+// One listing of the general array writer: the values at start, start+jump,
+// ... of the one chosen array, five a line (four with labels), with element
+// labels when addlab (chrow / chcol the dimension characters of rows and
+// columns, setnor / elnor the set and current element of the row dimension,
+// setnoc the set of the column dimension, begmat the first row or column of
+// a matrix).
+struct listing {
+  std::string_view act;
+  std::int32_t unit = 0;
+  bool usesinglearray = false, usedoublearray = false, useintarray = false;
+  std::span<const float> singlearray;
+  std::span<const double> doublearray;
+  std::span<const std::int32_t> intarray;
+  std::int64_t start = 1, number = 0, jump = 1;
+  bool addlab = false, usesei = false, begmat = false;
+  char chrow = ' ', chcol = ' ';
+  std::int32_t setnor = 0;
+  std::int64_t elnor = 0;
+  std::int32_t setnoc = 0;
+  const textdata::set_tables* sets = nullptr;
+};
+
+struct table {
+  // Printed arrays: the general array writer (kroardie).
+  void (*kroardie)(const listing& l, status_ref errmes) = nullptr;
+  // Header Array array interface.
+  void (*krcdt)(char extp, char newtp, bool& dtok, status_ref errmes) = nullptr;
+  void (*krchmd)(std::span<const std::int32_t, 15> rqsz, std::int32_t fldim,
+                 std::span<const std::int32_t, 15> flsz, bool& szok, bool& perfm, status_ref errmes) = nullptr;
+  void (*rprwhsv3)(std::string_view act, std::string_view type, std::int32_t nsize,
+                   const std::array<std::int64_t, 15>& size, std::int32_t stringlength, bool rphead,
+                   std::string_view header, std::int32_t linwid, status_ref errmes) = nullptr;
+  // Command file: the argument-list parser.
+  void (*clas)(std::string_view action, std::string_view line, std::int32_t mmnst, std::int32_t numst,
+               const krdup1::name_list& stnam, bool argeok, std::int32_t mmarg, std::int32_t& narg,
+               std::span<std::int32_t> arg, std::span<std::string> arge, bool& syntok, bool& argok,
+               bool& fndend, std::int32_t& endpos, bool cfchk, status_ref errmes) = nullptr;
+  // Value access: the subset-map transfer.
+  void (*qgtricss)(const subset_transfer& t, status_ref errmes) = nullptr;
+};
+
+// The one table of the program (registrations, not run state).
+table& hooks();
+
+using base_hooks::call;
+
+}  // namespace textdata_hooks
