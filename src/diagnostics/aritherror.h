@@ -1,6 +1,7 @@
 // Module aritherror: the record of the action that generated code is carrying
-// out and of the first arithmetic error met in it, and qgier, the report that
-// reads it.
+// out and of the first arithmetic error met in it; qgier, the report that
+// reads it; and qbedz, the report of the divisions by zero that the model
+// allows.
 //
 // Every generated statement routine fills the action part before it computes
 // and before its "before calculating" arithmetic-problem check; the error part
@@ -10,6 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/fixed_text.h"
 #include "base/termination.h"
@@ -61,17 +66,42 @@ struct aritherror_state {
 aritherror_state& vars();
 
 // Error codes of the arithmetic-problem checks, which have already printed the
-// report's title and the problem: a problem found after a calculation, and a
-// problem found while completing the update of a coefficient.
+// problem: a problem found after a calculation, and a problem found while
+// completing the update of a coefficient.
 inline constexpr std::int32_t ier_after_calculation = startup_hooks::ier_after_calculation;
 inline constexpr std::int32_t ier_completing_update = startup_hooks::ier_completing_update;
 
+// The name of the element at position pos of set setno as the reports print
+// it: its name without trailing blanks, or the position in digits when the
+// set's element names are not known.
+std::string element_name(std::int32_t setno, std::int32_t pos);
+
+// The name of the compiled statement's header in the Auxiliary Table file
+// for action kind actp ("fm", "sm", "bs" or "ud"): FM43, SME3V5, BSE3V5, UD7.
+// Any other kind stops (class 15300). Tag "QGIERHeader".
+void qgierheader(std::string_view actp, std::int32_t actno1, std::int32_t actno2, std::string& thisheader,
+                 std::int32_t& lenthisheader, termination::status_ref errmes);
+
+// The coefficients (positive) and variables (negated) that the updates of
+// coefficient csno involve, each once, in the order of the update tables.
+std::vector<std::int32_t> update_operands(std::int32_t csno, termination::status_ref errmes);
+
 }  // namespace aritherror
 
-// Prints the body of the arithmetic-error report of the action recorded in
-// aritherror and returns; the caller has printed the title and stops the run
-// after it. ier -100: a problem found after a calculation, axtun the unit of
-// the Auxiliary Table file; ier -120: a problem found while completing an
-// update, axtun the number of the coefficient. ier 1, or a code this report
-// does not know, stops the run (internal program error, tag "QGIER").
+// The arithmetic-error report of the action recorded in aritherror, with the
+// error code ier of its first error (2 to 4 divisions, 11 to 14 and 21 to 24
+// powers, 31 to 35 square root, logarithms, LOGNORMAL and CUMLOGNORMAL), or a
+// continuation code of the arithmetic-problem checks: -100 after a
+// calculation (axtun the unit of the Auxiliary Table file), -120 while
+// completing an update (axtun the number of the coefficient). Ends by
+// stopping the run with the code's status text (class 15500); returns only
+// when an error-handling context intercepts the stop, errmes then holding
+// that text. ier 1, or a code not listed, stops as an internal error.
+// Tag "QGIER".
 void qgier(std::int32_t ier, std::int32_t axtun, termination::status_ref errmes);
+
+// Reports the divisions by zero that the model allows, counted in one action:
+// nzdz zero divided by zero (the default zdzval used) and nndz nonzero divided
+// by zero (ndzval). igtype "fm" for a formula. Tag "QBEDZ".
+void qbedz(std::int32_t nzdz, float zdzval, std::int32_t nndz, float ndzval, std::string_view igtype,
+           termination::status_ref errmes);

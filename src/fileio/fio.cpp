@@ -25,6 +25,22 @@ constexpr std::int64_t max_frame = 0x7fffffff;    // largest payload a 4-byte le
 // One open unit: the file descriptor, its open parameters and a write buffer
 // and a read buffer over positioned I/O (pread/pwrite), so that the current
 // position is ours and never the descriptor's.
+// Gives the temporary at path the name target, in one step: whoever opens
+// target finds either the old file or the new one, whole. An existing regular
+// file is swapped with the temporary and then removed under the temporary's
+// name: a plain rename over it would make the file system start writing the
+// new file's data to the disk at once (its guard for files replaced by
+// rename), which the writer would then wait for. Returns 0 or errno.
+int take_name(const std::string& path, const std::string& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(path.c_str());  // the old file, now under the temporary's name
+    return 0;
+  }
+  return ::rename(path.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
 class unit_file {
  public:
   int fd = -1;
@@ -52,7 +68,7 @@ class unit_file {
       ::close(fd);
       if (!target.empty()) {
         // A write that failed leaves the old file, never a part of the new one.
-        if (!keep || err != 0 || ::rename(path.c_str(), target.c_str()) != 0) ::unlink(path.c_str());
+        if (!keep || err != 0 || take_name(path, target) != 0) ::unlink(path.c_str());
       }
     }
   }
@@ -607,9 +623,9 @@ int finish(int unit, bool delete_file, bool discard) {
     // The temporary takes the file's name, unless the file is to go or its
     // writing failed: then the old file stays as it was (or goes, when the
     // file is deleted).
-    if (!drop && err == 0 && ::rename(f->path.c_str(), f->target.c_str()) != 0) {
-      err = errno;
-      what = "Cannot replace file";
+    if (!drop && err == 0) {
+      err = take_name(f->path, f->target);
+      if (err != 0) what = "Cannot replace file";
     }
     if (drop || err != 0) ::unlink(f->path.c_str());
     if (delete_file && !discard && !not_regular(f->target) && ::unlink(f->target.c_str()) != 0 && err == 0) {
@@ -969,7 +985,7 @@ int flush(int unit) {
   if (int e = f.flush_writes()) return os_fail(unit, e, "Cannot write to file", f);
   if (!f.target.empty()) {
     // What was written is wanted on disk now: the new file takes the name.
-    if (::rename(f.path.c_str(), f.target.c_str()) != 0) return os_fail(unit, errno, "Cannot replace file", f);
+    if (int e = take_name(f.path, f.target)) return os_fail(unit, e, "Cannot replace file", f);
     f.path = f.target;
     f.target.clear();
   }

@@ -83,3 +83,43 @@ double fd05ad(std::int32_t inum) {
     default: inum_stop(inum, "FD05AD");
   }
 }
+
+namespace lu {
+
+std::string f122(float v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%12.2f", static_cast<double>(v));
+  std::string s(b);
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
+}
+
+void block_cpu_record::note(std::string_view routine, bool each, bool slowest, float thiscpu, i32 jb, i32 nr) {
+  if (each)
+    out_t(std::string(routine) + ". Block " + istr(jb) + ", size " + istr(nr) + " (non-triangular). CPU=" +
+          f122(thiscpu) + " seconds");
+  if (!slowest) return;
+  if (thiscpu > largestcpu[0]) {
+    largestcpu[1] = largestcpu[0];
+    blocknumbercpu[1] = blocknumbercpu[0];
+    blocksizecpu[1] = blocksizecpu[0];
+    largestcpu[0] = thiscpu;
+    blocknumbercpu[0] = jb;
+    blocksizecpu[0] = nr;
+  } else if (thiscpu > largestcpu[1]) {
+    largestcpu[1] = thiscpu;
+    blocknumbercpu[1] = jb;
+    blocksizecpu[1] = nr;
+  }
+}
+
+void block_cpu_record::report() const {
+  if (largestcpu[0] > 0.0f)
+    out_t("Largest CPU is block " + istr(blocknumbercpu[0]) + ", size " + istr(blocksizecpu[0]) +
+          " (non-triangular). CPU=" + f122(largestcpu[0]) + " seconds");
+  if (largestcpu[1] > 0.0f)
+    out_t("2nd largest CPU is block " + istr(blocknumbercpu[1]) + ", size " + istr(blocksizecpu[1]) +
+          " (non-triangular). CPU=" + f122(largestcpu[1]) + " seconds");
+}
+
+}  // namespace lu

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "base/m_str.h"
 
@@ -42,6 +44,22 @@ inline constexpr i64 int4_max = std::numeric_limits<i32>::max();
 // A 64-bit count cut to the largest 4-byte integer (used for size estimates
 // that only have to say "at least this much").
 inline i32 clamp4(i64 v) { return static_cast<i32>(std::min<i64>(std::max<i64>(v, std::numeric_limits<i32>::min()), int4_max)); }
+
+// Integer and "F12.2" texts of the kernels' messages (the latter without its
+// leading blanks).
+inline std::string istr(i64 v) { return std::to_string(v); }
+std::string f122(float v);
+
+// The processor time of the non-triangular blocks of a factorisation: with
+// debug switch 117 each block's time is reported as it ends (under the
+// routine's name), with 127 the two slowest blocks are kept and reported at
+// the end.
+struct block_cpu_record {
+  float largestcpu[2] = {0.0f, 0.0f};
+  i32 blocknumbercpu[2] = {0, 0}, blocksizecpu[2] = {0, 0};
+  void note(std::string_view routine, bool each, bool slowest, float thiscpu, i32 jb, i32 nr);
+  void report() const;
+};
 
 // OpenBLAS gives bitwise different products with different numbers of its
 // threads, and pivot choices follow the rounding: while one of these guards

@@ -171,6 +171,28 @@ class engine {
     iflag = -5;
   }
 
+  // Room for a row of len entries at the top of the LU part: the active rows
+  // are compressed, then the factors so far discarded; false (after the
+  // report) when there is still no room.
+  bool room_for_row(std::int64_t len) {
+    if (iactiv - ibeg >= len) return true;
+    compress_rows();
+    if (iactiv - ibeg >= len) return true;
+    discard(0);
+    ibeg = idisp1;
+    if (abort3) {
+      licn_failure();
+      return false;
+    }
+    // Moving the L part would overwrite active entries: no room at all.
+    if (iactiv - ibeg < len) {
+      iflag = -4;
+      licn_failure();
+      return false;
+    }
+    return true;
+  }
+
   bool order_one_block();
   bool larger_block();
   bool search(std::int32_t& ipiv, std::int32_t& jpiv, std::int64_t& ijpos);
@@ -405,23 +427,7 @@ bool engine::singular_rest() {
     const std::int32_t len = lenrl[i];
     if (len == 0) continue;
     minicn = std::max(minicn, nzrow + ibeg - 1 + morei + len);
-    if (iactiv - ibeg < len) {
-      compress_rows();
-      if (iactiv - ibeg < len) {
-        discard(0);
-        ibeg = idisp1;
-        if (abort3) {
-          licn_failure();
-          return false;
-        }
-        // Moving the L part would overwrite active entries: no room at all.
-        if (iactiv - ibeg < len) {
-          iflag = -4;
-          licn_failure();
-          return false;
-        }
-      }
-    }
+    if (!room_for_row(len)) return false;
     const std::int64_t src = iptr[i];
     for (std::int64_t t = 0; t < len; ++t) {
       a[ibeg] = a[src + t];
@@ -604,22 +610,7 @@ bool engine::eliminate(std::int32_t ipiv, std::int32_t jpiv, std::int64_t ijpos)
   const std::int32_t len = lenr[ipiv];
   const std::int32_t lrl = lenrl[ipiv];
   minicn = std::max(minicn, nzrow + ibeg - 1 + morei + len);
-  if (iactiv - ibeg < len) {
-    compress_rows();
-    if (iactiv - ibeg < len) {
-      discard(0);
-      ibeg = idisp1;
-      if (abort3) {
-        licn_failure();
-        return false;
-      }
-      if (iactiv - ibeg < len) {
-        iflag = -4;
-        licn_failure();
-        return false;
-      }
-    }
-  }
+  if (!room_for_row(len)) return false;
   // Copy the pivot row to the LU part; mark its U columns by their offsets.
   {
     const std::int64_t src = iptr[ipiv];

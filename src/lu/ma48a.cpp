@@ -27,14 +27,8 @@ using lu::v1;
 
 namespace {
 
-std::string istr(i64 v) { return std::to_string(v); }
-std::string f122(float v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%12.2f", static_cast<double>(v));
-  std::string s(b);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
+using lu::f122;
+using lu::istr;
 
 // The arrays the analysis works on, re-addressed after every enlargement.
 struct store {
@@ -402,8 +396,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
   i32 nmc = 0;  // blocks handed to the block kernel so far
   float cpuforcompressions = 0.0f, cpuforreallocates = 0.0f;
   i32 numberreallocates = 0;
-  float largestcpu[2] = {0.0f, 0.0f};
-  i32 blocknumbercpu[2] = {0, 0}, blocksizecpu[2] = {0, 0};
+  lu::block_cpu_record slow_blocks;
   {
     i32 j2 = n;
     for (i32 jb = nb; jb >= 1; --jb) {
@@ -496,24 +489,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
         if (ad->on(127) || ad->on(117)) {
           float now;
           krcpu(now);
-          float thiscpu = now - cpu1;
-          if (ad->on(117))
-            out_t("MA48AG. Block " + istr(jb) + ", size " + istr(nr) + " (non-triangular). CPU=" + f122(thiscpu) +
-                  " seconds");
-          if (ad->on(127)) {
-            if (thiscpu > largestcpu[0]) {
-              largestcpu[1] = largestcpu[0];
-              blocknumbercpu[1] = blocknumbercpu[0];
-              blocksizecpu[1] = blocksizecpu[0];
-              largestcpu[0] = thiscpu;
-              blocknumbercpu[0] = jb;
-              blocksizecpu[0] = nr;
-            } else if (thiscpu > largestcpu[1]) {
-              largestcpu[1] = thiscpu;
-              blocknumbercpu[1] = jb;
-              blocksizecpu[1] = nr;
-            }
-          }
+          slow_blocks.note("MA48AG", ad->on(117), ad->on(127), now - cpu1, jb, nr);
         }
       }
       keep[mblock + 3 * jb] = np5;
@@ -537,14 +513,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
       j2 = j1 - 1;
     }
   }
-  if (ad && ad->on(127)) {
-    if (largestcpu[0] > 0.0f)
-      out_t("Largest CPU is block " + istr(blocknumbercpu[0]) + ", size " + istr(blocksizecpu[0]) +
-            " (non-triangular). CPU=" + f122(largestcpu[0]) + " seconds");
-    if (largestcpu[1] > 0.0f)
-      out_t("2nd largest CPU is block " + istr(blocknumbercpu[1]) + ", size " + istr(blocksizecpu[1]) +
-            " (non-triangular). CPU=" + f122(largestcpu[1]) + " seconds");
-  }
+  if (ad && ad->on(127)) slow_blocks.report();
   {
     i64 s = ne, best = ne;
     for (i32 c = nmc; c >= 1; --c) {

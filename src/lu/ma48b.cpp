@@ -25,14 +25,8 @@ using lu::v1;
 
 namespace {
 
-std::string istr(i64 v) { return std::to_string(v); }
-std::string f122(float v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%12.2f", static_cast<double>(v));
-  std::string s(b);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
+using lu::f122;
+using lu::istr;
 
 struct adapted_args {
   const i32* debg;
@@ -154,8 +148,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
   b1.maxnzludiagblocknumber = -1;
   const i32 iqb = 0;
   i64 kk = 0;
-  float largestcpu[2] = {0.0f, 0.0f};
-  i32 blocknumbercpu[2] = {0, 0}, blocksizecpu[2] = {0, 0};
+  lu::block_cpu_record slow_blocks;
   i32 numberreallocates = 0;
   float cpuforreallocates = 0.0f;
   auto exit_adapted = [&]() {
@@ -260,24 +253,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
       if (ad->on(127) || ad->on(117)) {
         float now;
         krcpu(now);
-        float thiscpu = now - cpu1;
-        if (ad->on(117))
-          out_t("MA48BG. Block " + istr(jb) + ", size " + istr(nr) + " (non-triangular). CPU=" + f122(thiscpu) +
-                " seconds");
-        if (ad->on(127)) {
-          if (thiscpu > largestcpu[0]) {
-            largestcpu[1] = largestcpu[0];
-            blocknumbercpu[1] = blocknumbercpu[0];
-            blocksizecpu[1] = blocksizecpu[0];
-            largestcpu[0] = thiscpu;
-            blocknumbercpu[0] = jb;
-            blocksizecpu[0] = nr;
-          } else if (thiscpu > largestcpu[1]) {
-            largestcpu[1] = thiscpu;
-            blocknumbercpu[1] = jb;
-            blocksizecpu[1] = nr;
-          }
-        }
+        slow_blocks.note("MA48BG", ad->on(117), ad->on(127), now - cpu1, jb, nr);
       }
     }
     // Statistics of the block's factors.
@@ -331,14 +307,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
     info[5] += info5[4];
     info[6] += info5[5];
   }
-  if (ad && ad->on(127)) {
-    if (largestcpu[0] > 0.0f)
-      out_t("Largest CPU is block " + istr(blocknumbercpu[0]) + ", size " + istr(blocksizecpu[0]) +
-            " (non-triangular). CPU=" + f122(largestcpu[0]) + " seconds");
-    if (largestcpu[1] > 0.0f)
-      out_t("2nd largest CPU is block " + istr(blocknumbercpu[1]) + ", size " + istr(blocksizecpu[1]) +
-            " (non-triangular). CPU=" + f122(largestcpu[1]) + " seconds");
-  }
+  if (ad && ad->on(127)) slow_blocks.report();
   info[4] = std::max<i32>(info[4], lu::clamp4(2 * static_cast<i64>(ne)));
   keep[kblock + 3] = nb;
   exit_adapted();

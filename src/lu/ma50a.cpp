@@ -27,6 +27,32 @@ using lu::v1;
 namespace {
 
 // Integer working variables saved in HOLDINT50A(2..56) at a stop.
+// A doubly linked list of the columns (or rows) of each count: next and
+// last link the members, first holds the head of the list of each count, and
+// a count outside 1..limit is on no list.
+struct count_list {
+  v1<i32> next, last, len, first;
+  i32 limit;
+  void unlink(i32 j) {
+    const i32 nxt = next[j], lst = last[j];
+    if (lst != 0) {
+      next[lst] = nxt;
+    } else {
+      const i32 l = len[j];
+      if (l >= 1 && l <= limit && first[l] == j) first[l] = nxt;
+    }
+    if (nxt != 0) last[nxt] = lst;
+  }
+  void link(i32 j) {
+    const i32 l = len[j];
+    const i32 h = first[l];
+    next[j] = h;
+    last[j] = 0;
+    if (h != 0) last[h] = j;
+    first[l] = j;
+  }
+};
+
 struct work_ints {
   i32 nered, nord, mord, nulli, nullj, jlast, minc, nefact, ndrop, msrch;
   i32 dispc, dispr, pivot, ipiv, jpiv, ijpos, pivbeg, pivend, nord1, nepr;
@@ -63,7 +89,7 @@ void minmmnz_overflow(const adapted_args& ad, const std::string& terms) {
   termination::error_stop("MA50AG", "E-MinMMNZ too large", 15500);
 }
 
-std::string istr(i64 v) { return std::to_string(v); }
+using lu::istr;
 
 void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i32* iq_, const float* cntl_,
                 const i32* icntl_, i32* ip_, i32& np, i32* jfirst_, i32* lenr_, i32* lastr_, i32* nextr_,
@@ -94,43 +120,47 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     info[1] = 11;
   };
 
+  // Store full under the adapted policy: one more compression counted, and
+  // the store compressed (timed) when the policy allows it ("y" always, "f"
+  // for the first five); debug switch 121 suppresses the compression once
+  // the store could not be enlarged. True when it was compressed.
+  auto adapted_compress = [&](auto&& compress_store) {
+    ++info[2];
+    bool compress = ad->policy == 'y' || (ad->policy == 'f' && info[2] <= 5);
+    if (ad->on(121) && ad->reallocnotdone) {
+      compress = false;
+      out_t("  [Suppressing next compression - DEBG(121) is set.]");
+    }
+    if (!compress) return false;
+    float t0, t1;
+    krcpu(t0);
+    compress_store();
+    krcpu(t1);
+    *ad->cpu += t1 - t0;
+    return true;
+  };
+
+  // An empty column is ordered at once: beyond jlast among the null columns
+  // at the end, else next in the order nord (when the columns up to jlast
+  // are all ordered, the null ones follow them and the limit becomes n).
+  auto order_empty_column = [&](i32 j, i32& nord) {
+    if (j > s.jlast) {
+      iq[j] = -(s.jlast + s.nullj + 1);
+      ++s.nullj;
+      return;
+    }
+    ++nord;
+    iq[j] = -nord;
+    if (nord == s.jlast) {
+      nord = s.jlast + s.nullj;
+      s.jlast = n;
+      s.nullj = 0;
+    }
+  };
+
   // Count lists (columns by count; rows by count for a full search).
-  auto col_unlink = [&](i32 j) {
-    i32 nxt = nextc[j], lst = lastc[j];
-    if (lst != 0) {
-      nextc[lst] = nxt;
-    } else {
-      i32 l = lenc[j];
-      if (l >= 1 && l <= m && jfirst[l] == j) jfirst[l] = nxt;
-    }
-    if (nxt != 0) lastc[nxt] = lst;
-  };
-  auto col_link = [&](i32 j) {
-    i32 l = lenc[j];
-    i32 h = jfirst[l];
-    nextc[j] = h;
-    lastc[j] = 0;
-    if (h != 0) lastc[h] = j;
-    jfirst[l] = j;
-  };
-  auto row_unlink = [&](i32 i) {
-    i32 nxt = nextr[i], lst = lastr[i];
-    if (lst != 0) {
-      nextr[lst] = nxt;
-    } else {
-      i32 l = lenr[i];
-      if (l >= 1 && l <= n && ifirst[l] == i) ifirst[l] = nxt;
-    }
-    if (nxt != 0) lastr[nxt] = lst;
-  };
-  auto row_link = [&](i32 i) {
-    i32 l = lenr[i];
-    i32 h = ifirst[l];
-    nextr[i] = h;
-    lastr[i] = 0;
-    if (h != 0) lastr[h] = i;
-    ifirst[l] = i;
-  };
+  count_list cols{nextc, lastc, lenc, jfirst, m};
+  count_list rows{nextr, lastr, lenr, ifirst, n};
   auto col_max = [&](i32 j, i32& kmax) -> float {
     i32 k0 = iq[j];
     i32 len = lenc[j];
@@ -278,7 +308,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
         ip[i] = s.nulli - m;
         ++s.nulli;
       } else if (full) {
-        row_link(i);
+        rows.link(i);
       }
     }
     s.nullj = 0;
@@ -288,20 +318,9 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     s.ndrop = 0;
     for (i32 j = n; j >= 1; --j) {
       if (lenc[j] > 0) {
-        col_link(j);
+        cols.link(j);
       } else if (!given) {
-        if (j > s.jlast) {
-          iq[j] = -(s.jlast + s.nullj + 1);
-          ++s.nullj;
-        } else {
-          ++s.nord;
-          iq[j] = -s.nord;
-          if (s.nord == s.jlast) {
-            s.nord = s.jlast + s.nullj;
-            s.jlast = n;
-            s.nullj = 0;
-          }
-        }
+        order_empty_column(j, s.nord);
         lastc[j] = 0;
         nextc[j] = 0;
       } else {
@@ -498,18 +517,18 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
         s.jlast = n;
       }
       if (full)
-        for (i32 k = s.pivbeg; k <= s.pivend; ++k) row_unlink(irn[k]);
+        for (i32 k = s.pivbeg; k <= s.pivend; ++k) rows.unlink(irn[k]);
       if (s.ipiv > 0) {
         s.nepr = lenr[s.ipiv] - 1;
         s.nefact += s.nepr;
         rinfo += 2.0f * r.cpiv + static_cast<float>(lenr[s.ipiv]);
-        for (i32 k = ip[s.ipiv]; k < ip[s.ipiv] + lenr[s.ipiv]; ++k) col_unlink(jcn[k]);
+        for (i32 k = ip[s.ipiv]; k < ip[s.ipiv] + lenr[s.ipiv]; ++k) cols.unlink(jcn[k]);
         std::swap(a[s.ijpos], a[s.pivbeg]);
         std::swap(irn[s.ijpos], irn[s.pivbeg]);
       } else {
         s.nepr = 0;
         if (cntl3 > 0.0f) s.ndrop += lenc[jpiv];
-        if (lenc[jpiv] > 0) col_unlink(jpiv);
+        if (lenc[jpiv] > 0) cols.unlink(jpiv);
       }
       for (i32 k = s.pivbeg + 1; k <= s.pivend; ++k) iw[irn[k]] = k - s.pivbeg;
       s.lenpiv = s.pivend - s.pivbeg;
@@ -657,18 +676,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
           }
           if (ad->policy == 'n') info[3] = std::max<i32>(info[3], static_cast<i32>(need));
           if (!fits) {
-            ++info[2];
-            bool compress = ad->policy == 'y' || (ad->policy == 'f' && info[2] <= 5);
-            if (ad->on(121) && ad->reallocnotdone) {
-              compress = false;
-              out_t("  [Suppressing next compression - DEBG(121) is set.]");
-            }
-            if (compress) {
-              float t0, t1;
-              krcpu(t0);
-              ma50d(la, a.p, irn.p, iq.p, lenc.p, n, s.dispc, true);
-              krcpu(t1);
-              *ad->cpu += t1 - t0;
+            if (adapted_compress([&] { ma50d(la, a.p, irn.p, iq.p, lenc.p, n, s.dispc, true); })) {
               s.pivbeg = iq[s.jpiv];
               s.pivend = s.pivbeg + lenc[s.jpiv] - 1;
               need = static_cast<i64>(s.dispc) + lenc[j] + s.ifill;
@@ -752,18 +760,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
             }
             if (ad->policy == 'n') info[3] = std::max<i32>(info[3], static_cast<i32>(need));
             if (!fits) {
-              ++info[2];
-              bool compress = ad->policy == 'y' || (ad->policy == 'f' && info[2] <= 5);
-              if (ad->on(121) && ad->reallocnotdone) {
-                compress = false;
-                out_t("  [Suppressing next compression - DEBG(121) is set.]");
-              }
-              if (compress) {
-                float t0, t1;
-                krcpu(t0);
-                ma50d(la, nullptr, jcn.p, ip.p, lenr.p, m, s.dispr, false);
-                krcpu(t1);
-                *ad->cpu += t1 - t0;
+              if (adapted_compress([&] { ma50d(la, nullptr, jcn.p, ip.p, lenr.p, m, s.dispr, false); })) {
                 need = static_cast<i64>(s.dispr) + lenr[i];
               }
               if (need > la) {
@@ -810,21 +807,10 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
         jcn[k] = 0;
         lastc[j] = 0;
         if (lenc[j] > 0) {
-          col_link(j);
+          cols.link(j);
           s.minc = std::min(s.minc, lenc[j]);
         } else if (!given) {
-          if (j > s.jlast) {
-            iq[j] = -(s.jlast + s.nullj + 1);
-            ++s.nullj;
-          } else {
-            ++s.nord1;
-            iq[j] = -s.nord1;
-            if (s.nord1 == s.jlast) {
-              s.nord1 = s.jlast + s.nullj;
-              s.jlast = n;
-              s.nullj = 0;
-            }
-          }
+          order_empty_column(j, s.nord1);
         }
       }
     }
@@ -847,7 +833,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
           ip[i] = -(m - s.nulli);
           ++s.nulli;
         } else if (full) {
-          row_link(i);
+          rows.link(i);
           s.minc = std::min(s.minc, lenr[i]);
         }
       }

@@ -189,6 +189,7 @@ bool table_word(const word_fields& w, switches& sw, termination::status_ref errm
     sw.nosim = true;
   } else if (n == "nps") {
     sw.nopostsimprocessing = true;
+    sw.npsword = true;
   } else if (n == "udc") {
     sw.udcsetcommandline = true;
   } else if (n == "steps") {

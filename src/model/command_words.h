@@ -56,7 +56,8 @@ struct switches {
   bool ismastersetcommandline = false;
   std::int32_t numberslavessetcommandline = 0;
   bool ludecomposetranspose = false;  // "tr": applied after the general statements
-  bool nopostsimprocessing = false;   // "nps"
+  bool nopostsimprocessing = false;   // "nps" (the Command file may set it too)
+  bool npsword = false;               // "nps" was on the command line
   bool likeserv1 = false, likeserv2 = false;
   bool autaccfailsisetcommandline = false;
   std::int32_t autaccfailsiintegercommandline = 0;

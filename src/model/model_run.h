@@ -3,6 +3,7 @@
 // the later phases receive, the Auxiliary files' counts, and the status text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "model/model_descriptor.h"
 #include "runfiles/aux_open.h"
 #include "runfiles/axs_header.h"
+#include "runfiles/new_files.h"
 
 namespace trov {
 
@@ -72,6 +74,29 @@ struct extra_statement_counts {
   std::int32_t nexfl = 0, nexst = 0, nexss = 0, nexwr = 0, nexds = 0, nexig = 0, nextr = 0;
 };
 
+// What the set-up before the first subinterval settles for the passes.
+struct setup_results {
+  std::int32_t el2un = 0;  // unit of the element work file
+  bool exsuse = false;     // extra statements of the Command file are in use
+  bool dowr0 = false;      // the write switch and the display flag as the
+  bool pgdods0 = false;    //   options left them, kept for the later phases
+  bool pgdsim0 = false;    // the model could simulate before the run's choices
+  bool doclos = false;     // the Command file holds closure statements
+  bool doshck = false;     // ... shock statements
+  bool isfnlv = false;     // ... shocks that need the levels values or coefficients
+  std::int32_t nsubtoac = 0;  // subtotals asked for, with that of the approximate run
+  char cpch2 = ' ';        // subtotal choice of the approximate run ("f" first)
+  bool pgdopostsim = false;  // the model has post-sim statements (that this run keeps)
+  bool dolev = false;        // levels results are computed
+  bool delnewtavailable = false;  // the Newton variable "$del_Newton" exists
+  std::int32_t delnewti = -1;     // its number
+  // Kept for the complementarity runs: the multi-step calculations, their
+  // step counts and the method as chosen.
+  std::int32_t nmsts0 = 0;
+  std::array<std::int32_t, 3> mstsl0{};
+  std::string meth0 = std::string(6, ' ');
+};
+
 struct model_run {
   const model_descriptor& md;
   run_switches sw;
@@ -81,6 +106,10 @@ struct model_run {
   std::string informative = std::string(aux_open::lenipnv, ' ');
   std::string datext = std::string(40, ' ');
   std::int32_t numucs = 0;
+  // The settings pass (qgondf): the simulation settings (method, steps,
+  // subintervals, accuracy, extrapolation) and the new files of the run.
+  new_files::qgondf_args ondf;
+  setup_results setup;
   std::string status = std::string(termination::status_width, ' ');
 };
 

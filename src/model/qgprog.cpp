@@ -29,6 +29,7 @@
 #include "model/command_words.h"
 #include "model/model_run.h"
 #include "model/run_control.h"
+#include "model/simulation_setup.h"
 #include "model/statement_services.h"
 #include "values/set_statements.h"
 #include "model/storage_hooks.h"
@@ -457,67 +458,6 @@ void read_auxiliary_files(model_run& r) {
   mvinc3::qgaiinsvsk("p", 1, 1, r.status);
 }
 
-// ---- Before the first subinterval -----------------------------------------------
-
-// What this run does, settled from the model and the switches chosen, and
-// the report of the program's identity and of what the run will carry out.
-void settle_and_report(model_run& r) {
-  auto& sw = r.sw;
-  auto& c = r.counts;
-  if (!mvinc1::sim().runtcs) {
-    termination::status_stop(qgprog_tag_errors, "E-Expect RUNTCS to be true", termination::prog_err_id, r.status);
-    return;
-  }
-  krseha("on", r.status);
-  if (qgdebg::is_on(81)) {
-    const auto& t = qbqgcom1::vars();
-    const auto line = [](std::string_view lead, std::string_view used, std::int32_t n, std::int32_t mm) {
-      return std::string(lead) + "[" + std::string(used) + "=" + std::to_string(n) + ", MMN" +
-             std::string(used.substr(3)) + "=" + std::to_string(mm) + "]";
-    };
-    out(line(R"(\\n )", "NUMST", t.numst, t.mmnst));
-    out(line(" ", "NUMSS", t.numss, t.mmnss));
-    out(line(" ", "NUMIG", t.numig, t.mmnig));
-    out(line(" ", "NUMFL", t.numfl, t.mmnfl));
-    out(line(" ", "NUMWR", t.numwr, t.mmnwr));
-    out(line(" ", "NUMTR", t.numtr, t.mmntr));
-  }
-  qgpop(c.pgdoeq, c.pgdods, c.pgdowr, c.pgdsim, c.pgdoud, c.pgdoas, r.pgdocp, sw.tneq, sw.tnds, sw.tnwr, sw.tnsm,
-        sw.tnud, sw.ceaa, sw.doud, sw.echall, sw.svef, sw.tnas, c.numds, c.numdso, c.ndspg, c.numwr, c.numwro,
-        c.nwrpg, c.numas, c.numaso, c.naspg, c.numtr, r.status);
-  if (stopped(r.status)) return;
-  // The element-list status of each set as the Auxiliary files gave it, kept
-  // before the sets without element names are given their status.
-  {
-    auto& t = qbqgcom1::vars();
-    if (t.stelst && t.numst > 0) {
-      if (!t.stelstorig) t.stelstorig.emplace();
-      if (t.stelstorig->size() < static_cast<std::size_t>(t.numst)) t.stelstorig->resize(t.numst, ' ');
-      std::copy_n(t.stelst->begin(), t.numst, t.stelstorig->begin());
-      set_statements::qgmels(t.mmnst, t.numst, *t.stelst, r.status);
-      if (stopped(r.status)) return;
-    }
-  }
-  // Processor times per formula, per backsolved variable and per updated
-  // coefficient, when they are reported for each action.
-  if (qgrun1::vars().rcpueachact) {
-    auto& t = qbqgcom1::vars();
-    table_store::allocate_one<float>(qgprog_tag_errors, t.fmcputime, t.mmnfm, r.status);
-    table_store::allocate_one<float>(qgprog_tag_errors, t.vcbscputime, t.mmnvc, r.status);
-    table_store::allocate_one<float>(qgprog_tag_errors, t.csudcputime, t.mmncs, r.status);
-  }
-  // Counts of parts that cannot apply.
-  if (!c.pgdoeq) c.neqpg = 0;
-  if (!c.pgdods) c.ndspg = 0;
-  if (!c.pgdowr) c.nwrpg = 0;
-  if (!c.pgdoas) c.naspg = 0;
-  out(R"(\\n++++++++++++++++++++++++++++++++++++++++++++++++++\\n This program was written by the KORAMEL program QORVA \\n as described in the Information file\\n ')" +
-      std::string(fixed_text::trim(c.inffil)));
-  out(R"(\\n This run of the QORVA-generated program)");
-  qbcdpd(0, c.neqpg, c.tnumce, c.numeq, c.ndspg, c.nwrpg, c.naspg, c.numtr, c.skpsmd, c.pgdsim, true, r.status);
-  out(R"(\\n)" + std::string(50, '+'));
-}
-
 }  // namespace
 
 const model_descriptor& trov_model() {
@@ -567,11 +507,7 @@ void qgprog(const model_descriptor& model) {
   command_line_overrides(r);
   run_settings(r);
   read_auxiliary_files(r);
-  settle_and_report(r);
-
-  // The end of the input phase ends the temporary LOG file unless a LOG file
-  // took its place or the KLG option keeps it.
-  krtlg(sw.tlogop, sw.kptlog, r.status);
+  simulation_setup::prepare(r);
   run_control::run_passes(r);
 
   kr_callinfo::callinfo_pop(qgprog_tag);

@@ -1,9 +1,294 @@
 #include "model/run_control.h"
 
-namespace trov::run_control {
+#include "base/mslave.h"
+#include "model/pass_parts.h"
 
-// The loops over subintervals, calculations and passes are not here yet: a
-// run ends after its set-up.
-void run_passes(model_run& r) { (void)r; }
+#include <string>
+
+#include "base/kr_output.h"
+#include "base/qgdebg.h"
+#include "runfiles/logical_files.h"
+#include "startup/krmanref.h"
+#include "tables/condensed_tables.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+#include "values/range_checks.h"
+
+namespace trov::run_control {
+namespace {
+
+constexpr std::string_view qgprog_errors = "QGPROG";
+
+void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+
+bool failed(termination::status_ref st) { return st.is_error(); }
+
+bool method_is(std::string_view m) { return fixed_text::trim_right(mvinc1::sim().method.view()) == m; }
+
+// The points of the loops where control can be.
+enum class point {
+  subinterval_start,
+  attempt_start,
+  calculation_start,
+  next_calculation,
+  pass_head,
+  pass_start,
+  pass_tail,
+  end_of_calculation,
+  after_calculations,
+  accuracy,
+  simulation_finished,
+  end_of_run,
+};
+
+// Before the first subinterval.
+void before_loops(loop_state& s, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  const auto& m5 = mvinc5::vars();
+  if (s.pgdoeq && s.pgdsim) {
+    s.nmstps = m5.nmstsl + 1;
+  } else {
+    s.nmstps = 1;
+    s.extrap = false;
+  }
+  if (r1.nsint > 1 && (s.ssl != 'n' || s.sup != 'n')) {
+    out(R"(\\n %% Options SSL and SUP are not   allowed when you have more than one subinterval.)");
+    krmanref::manreftt("krd3.7.7.1", "[See section 7.7.1 of KRD-3.]", st);
+    termination::status_stop(qgprog_errors, "E-SSL/SUP incompatible with more than one subinterval",
+                             termination::user_err_id, st);
+    return;
+  }
+  if (m5.nmstsl == 1) s.ssl = s.sup = 'n';
+  s.lsactp = "1 ";
+  s.lsacno = 0;
+  s.szendn = false;
+  s.shdone = false;
+  if (qgrcw1::vars().autacc) {
+    s.sidone = 0.0;
+    s.silen = s.sitot = 1.0 / r1.nsint;
+  }
+  r1.ksint = 0;
+  r1.ksinta = 0;
+}
+
+void subinterval_start(loop_state& s) {
+  auto& r1 = qgrun1::vars();
+  const bool autacc = qgrcw1::vars().autacc;
+  ++r1.ksint;
+  if (autacc || r1.nsint > 1) out(R"(\\n +++>  Beginning subinterval number )" + std::to_string(r1.ksint) + ".");
+  if (!autacc) {
+    s.sidone = static_cast<double>(r1.ksint - 1) / r1.nsint;
+    s.silen = 1.0 / r1.nsint;
+    if (r1.ksint < r1.nsint) {
+      s.sitot = static_cast<double>(r1.ksint) / r1.nsint;
+    } else if (r1.ksint == r1.nsint) {
+      s.sitot = 1.0;
+    }
+    s.strhs = 0;
+  } else {
+    s.strhs = (qgdebg::is_on(74) || (r1.ksint == 1 && s.svef)) ? 0 : 1;
+  }
+  s.rhonew = 0;
+  s.rustp1 = false;
+  s.strhnz = 0;
+  s.strhs_start = s.strhs;
+}
+
+void attempt_start(loop_state& s) {
+  auto& r1 = qgrun1::vars();
+  ++r1.ksinta;
+  if (qgrcw1::vars().autacc) {
+    if (s.sitot < 0.9999995231628418) {
+      r1.nsint = r1.ksint + 1;
+    } else {
+      s.sitot = 1.0;
+      r1.nsint = r1.ksint;
+    }
+  }
+  s.rtsiok = true;
+  s.cpsiok = true;
+  // A redone attempt starts as the run does: the subinterval may go on until
+  // its solve or update says otherwise.
+  s.contsi = true;
+}
+
+void calculation_start(loop_state& s) {
+  auto& r1 = qgrun1::vars();
+  auto& sim = mvinc1::sim();
+  const auto& m5 = mvinc5::vars();
+  sim.isextp = false;
+  s.closing = false;
+  if (s.pgdoeq && s.pgdsim) {
+    if (s.extrap && r1.kmstsl == s.nmstps) {
+      r1.npass = 1;
+      sim.isextp = true;
+      s.closing = true;
+    } else if (m5.nmstsl == 1 && r1.kmstsl == 2) {
+      r1.npass = 1;
+      s.closing = true;
+    } else {
+      r1.nstep = m5.mstsl[static_cast<std::size_t>(r1.kmstsl - 1)];
+      r1.npass = method_is("gragg") ? r1.nstep + 1 : r1.nstep;
+    }
+  } else {
+    r1.npass = 1;
+  }
+  r1.npassa = r1.npass;
+  r1.kstep = r1.kstepa = (r1.kmstsl == 1 && r1.ksinta == 1 && sim.dopre) ? -1 : 0;
+}
+
+// Pass start of the loops (the counters; Part of the pass that follows is
+// the pass start of the reads-and-formulas part).
+void pass_counters() {
+  auto& r1 = qgrun1::vars();
+  ++r1.kstep;
+  mvinc1::sim().prelim = r1.kstep == 0;
+  ++r1.kstepa;
+  auto& q = qbqgcom1::vars();
+  if (q.csrangecheckedthisstep) {
+    for (auto& c : *q.csrangecheckedthisstep) c = 'n';
+  }
+}
+
+// The pass body: the parts in their order and where the pass goes next.
+point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
+  const auto& r1 = qgrun1::vars();
+  const auto& sim = mvinc1::sim();
+  const bool prelim = sim.prelim;
+  if (prelim) {
+    parts.preliminary(s, st);
+    if (failed(st)) return point::end_of_run;
+  }
+  parts.pass_start(s, st);
+  if (failed(st)) return point::end_of_run;
+  // The closing calculation, pass 1 of a later calculation and pass 1 of a
+  // redone subinterval that keeps its first step go straight to the solve
+  // point: their statement blocks and equations part are not run.
+  const bool first_pass = r1.kstepa == 1;
+  const bool to_solve = s.closing || (first_pass && r1.kmstsl > 1) ||
+                        (s.rustp1 && !method_is("path") && first_pass && r1.kmstsl == 1);
+  if (!to_solve) {
+    parts.reads_formulas(s, st);
+    if (failed(st)) return point::end_of_run;
+    if (prelim) {
+      parts.storage_setup(s, st);
+      return failed(st) ? point::end_of_run : point::pass_tail;
+    }
+    // A model without equations: the reads and formulas are the whole job.
+    if (!s.pgdoeq) return point::end_of_run;
+    parts.equations(s, st);
+    if (failed(st)) return point::end_of_run;
+  }
+  if (!s.closing) {
+    parts.solve(s, st);
+    if (failed(st)) return point::end_of_run;
+    if (!s.contsi) return point::after_calculations;
+  }
+  parts.backsolve(s, st);
+  if (failed(st)) return point::end_of_run;
+  if (s.closing) return sim.isextp ? point::end_of_calculation : point::next_calculation;
+  s.contsi = true;
+  parts.update(s, st);
+  if (failed(st)) return point::end_of_run;
+  if (!s.contsi) return point::after_calculations;
+  return point::pass_tail;
+}
+
+}  // namespace
+
+void choose_slots() {
+  const auto& r1 = qgrun1::vars();
+  auto& du = logical_files::vars();
+  if (r1.kstepa <= 1) {
+    du.rdfsno = r1.ksint == 1 ? 1 : 8 + r1.ksint % 2;
+  } else {
+    du.rdfsno = 3 + r1.kstepa % 2;
+  }
+  du.wrfsno = (r1.kstepa == 1 && r1.kmstsl == 1 && !r1.usoebc) ? 1 : 0;
+}
+
+void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  before_loops(s, st);
+  if (failed(st)) return;
+  std::int32_t nmstps_loop = 0;  // the calculation count taken when the loop starts
+  point p = point::subinterval_start;
+  while (p != point::end_of_run) {
+    switch (p) {
+      case point::subinterval_start:
+        subinterval_start(s);
+        p = point::attempt_start;
+        break;
+      case point::attempt_start:
+        attempt_start(s);
+        nmstps_loop = s.nmstps;
+        r1.kmstsl = 1;
+        p = nmstps_loop >= 1 ? point::calculation_start : point::after_calculations;
+        break;
+      case point::calculation_start:
+        calculation_start(s);
+        p = point::pass_head;
+        break;
+      case point::pass_head:
+        r1.udcpas = false;
+        p = point::pass_start;
+        break;
+      case point::pass_start:
+        pass_counters();
+        p = pass_body(s, parts, st);
+        break;
+      case point::pass_tail:
+        p = r1.kstep < r1.npass ? point::pass_head : point::end_of_calculation;
+        break;
+      case point::end_of_calculation:
+        parts.end_of_calculation(s, st);
+        p = failed(st) ? point::end_of_run : point::next_calculation;
+        break;
+      case point::next_calculation:
+        ++r1.kmstsl;
+        p = r1.kmstsl <= nmstps_loop ? point::calculation_start : point::after_calculations;
+        break;
+      case point::after_calculations:
+        parts.after_calculations(s, st);
+        p = failed(st) ? point::end_of_run : point::accuracy;
+        break;
+      case point::accuracy: {
+        // With automatic accuracy the test of after_calculations has set
+        // accok and the fractions; otherwise the completed fraction advances.
+        const bool autacc = qgrcw1::vars().autacc;
+        if (!autacc) s.sidone = s.sitot;
+        if (autacc && !s.accok) {
+          if (!qgdebg::is_on(74)) {
+            s.rustp1 = true;
+            s.strhs = 0;
+            s.rhonew = s.strhs_start;
+          }
+          out(R"(\\n +++>  Redoing subinterval number )" + std::to_string(r1.ksint) + ".");
+          p = point::attempt_start;
+        } else {
+          p = s.sidone < 1.0 ? point::subinterval_start : point::simulation_finished;
+        }
+        break;
+      }
+      case point::simulation_finished:
+        parts.end_of_simulation(s, st);
+        p = point::end_of_run;
+        break;
+      case point::end_of_run:
+        break;
+    }
+  }
+}
+
+void run_passes(model_run& r) {
+  // The program's own model has no statement blocks yet, and the passes of
+  // a servant are not built: such a run ends after its set-up, as before.
+  if (r.md.read_formula_blocks.empty() || mslave::vars().isslave) return;
+  loop_state s = initial_loop_state(r);
+  program_parts parts(r);
+  run_loops(s, parts, r.status);
+  if (r.status.empty() || r.status[0] != 'E') end_of_run(r, s);
+}
 
 }  // namespace trov::run_control

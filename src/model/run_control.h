@@ -1,13 +1,94 @@
 // The run control of the main program: after the simulation set-up, the
 // subintervals, their attempts, the multi-step calculations and the passes of
 // each calculation, and the end of the run.
+//
+// The loops are one state machine (run_loops) over the counters of the
+// modules that own them (qgrun1: ksint, nsint, ksinta, kmstsl, kstep, kstepa,
+// npass, npassa, nstep, udcpas; mvinc5: nmstsl, mstsl; mvinc1's simulation
+// switches: method, prelim, isextp, pgdsim, dopre) and the values the main
+// program keeps for the whole run (loop_state). What happens inside each
+// part of a pass is behind the pass_parts interface: the program's own
+// parts (pass_parts_of_run, in run_passes) and, in the tests, a recorder.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "base/termination.h"
 #include "model/model_run.h"
 
 namespace trov::run_control {
 
-// Carries the run from the end of the set-up to the end of the passes.
+// The values of the main program that live for the whole run (named after
+// the parameters of the library routines that receive them).
+struct loop_state {
+  // Settled by the set-up.
+  bool pgdoeq = false;  // the model has equations, which the program solves
+  bool pgdsim = false;  // a simulation is done
+  bool extrap = false;  // the calculations are extrapolated
+  bool usenwt = false;  // Newton's method
+  bool echall = false;  // echo the statements on every pass
+  bool svef = false;    // an Equations file is saved
+  bool dopostsimpass1 = false;
+  char ssl = 'n', sup = 'n';  // options SSL and SUP ('n' not chosen)
+  // The loops.
+  std::int32_t nmstps = 1;  // calculations the calculation loop runs
+  double sidone = 0.0, silen = 1.0, sitot = 1.0;
+  std::int32_t strhs = 0, strhs_start = 0, strhnz = 0, rhonew = 0;
+  bool rustp1 = false;
+  bool rtsiok = true, cpsiok = true, contsi = true, accok = true;
+  std::int32_t nwens_start = 0;  // residual warnings at the start of the attempt
+  // The pass.
+  bool ctrthr = false;   // not the first pass of the run
+  bool closing = false;  // the closing calculation (extrapolated or not)
+  bool flags_kept = false;  // the action flags of an earlier pass stay in force
+  // Closure and shocks of the first pass.
+  bool szendn = false, shdone = false;
+  std::string lsactp = "1 ";
+  std::int32_t lsacno = 0;
+};
+
+// The parts of a pass and the points of the loops whose work belongs
+// elsewhere. Each part reports an error in the status text ("E..."), after
+// which the loops end; the part stops the run itself as it must.
+class pass_parts {
+ public:
+  virtual ~pass_parts() = default;
+  // Before the pass start of the preliminary pass: the coefficient state
+  // reset, the memory-check tables and the announcement.
+  virtual void preliminary(loop_state& s, termination::status_ref st) = 0;
+  // Pass start: timing, announcement, per-pass switches, data-file slots.
+  virtual void pass_start(loop_state& s, termination::status_ref st) = 0;
+  // Action flags, the statement blocks, the closure and shocks of the first
+  // pass, and the end of the reads-and-formulas part.
+  virtual void reads_formulas(loop_state& s, termination::status_ref st) = 0;
+  // Storage layout and allocation after the preliminary pass.
+  virtual void storage_setup(loop_state& s, termination::status_ref st) = 0;
+  // Equations part (shocks of the step, equation blocks); the step solve.
+  virtual void equations(loop_state& s, termination::status_ref st) = 0;
+  virtual void solve(loop_state& s, termination::status_ref st) = 0;
+  // Backsolve part; update part (may clear contsi).
+  virtual void backsolve(loop_state& s, termination::status_ref st) = 0;
+  virtual void update(loop_state& s, termination::status_ref st) = 0;
+  // End of a calculation (shock bookkeeping, times).
+  virtual void end_of_calculation(loop_state& s, termination::status_ref st) = 0;
+  // After the calculations of an attempt: extrapolation and combining (not
+  // when a pass cleared contsi) and, with automatic accuracy, the accuracy
+  // test (sets accok, sidone, silen, sitot).
+  virtual void after_calculations(loop_state& s, termination::status_ref st) = 0;
+  // The simulation is finished: final results.
+  virtual void end_of_simulation(loop_state& s, termination::status_ref st) = 0;
+};
+
+// Runs the loops from the end of the set-up to the end of the run (or to
+// the first "E" status). The counters start as the set-up left them.
+void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st);
+
+// The read and write slots of a pass (from ksint, kstepa, kmstsl and
+// usoebc): rdfsno and wrfsno of logical_files.
+void choose_slots();
+
+// Carries the run from the end of the set-up to the end of the run.
 void run_passes(model_run& r);
 
 }  // namespace trov::run_control

@@ -5,6 +5,8 @@
 #include <cstddef>
 
 #include "diagnostics/aritherror.h"
+#include "diagnostics/frame_hooks.h"
+#include "results/value_writers.h"
 #include "statements/statement_blocks.h"
 #include "tables/element_names.h"
 #include "values/coefficient_reads.h"
@@ -17,6 +19,7 @@ namespace model_statements {
 
 void install_statement_services() {
   auto& h = statement_blocks::hooks();
+  diagnostics::install_frame_hooks();
   h.record_action = [](std::string_view action, std::string_view action2, std::int32_t igno, std::string_view igtp,
                        std::int32_t actno1, std::int32_t actno2) {
     auto& a = aritherror::vars();
@@ -64,6 +67,7 @@ void install_statement_services() {
     std::string txoo(1, ' ');
     coefficient_reads::qgrdpcu(unit, 'h', header, "cs", csno, {}, {}, postsim, chstel, false, txoo, status);
   };
+  value_writers::install_value_writers();
 }
 
 }  // namespace model_statements

@@ -11,6 +11,8 @@ struct qgdspi_state {
   std::int32_t dsppw = 132;  // page width of display files
   std::int32_t dsppl = 58;   // page length of display files
   std::int32_t dspdec = 6;   // figures after the decimal point in displays
+  std::int32_t dspcpn = 0;   // current page of the Display file
+  std::int32_t dspcln = 0;   // current line on that page
 };
 
 qgdspi_state& vars();

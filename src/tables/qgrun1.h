@@ -23,8 +23,22 @@ struct qgrun1_state {
   std::int32_t ksinta = 1;
   std::int32_t kmstsl = 1;
   std::int32_t kstep = 0;
+  // The pass number shown in messages: kstep, but counting Newton correction
+  // steps too.
+  std::int32_t kstepa = 0;
   bool fstpas = false;
   bool calc1 = false;
+  // The pass number and pass count shown in messages and handed to the
+  // statement blocks (equal to kstep and npass except after Newton
+  // correction steps and in the approximate complementarity run), the
+  // passes and steps of the current calculation, and the extra pass.
+  std::int32_t kstepa = 0;
+  std::int32_t npass = 1;
+  std::int32_t npassa = 1;
+  std::int32_t nstep = 1;
+  bool udcpas = false;
+  // The run starts from existing Equations and BCV files.
+  bool usoebc = false;
   // COMMON qgrun1.eq.0: WRITE and TRANSFER statements are carried out.
   bool dowr = true;
   // Thread counts of the formula, submatrix, update and backsolve parts.

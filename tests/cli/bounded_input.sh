@@ -5,7 +5,6 @@
 # finished; a Command file of millions of blank lines is read in memory in
 # proportion to its size.
 source "$(dirname "$0")/lib/common.bash"
-files() { (cd "$1" && ls -A | tr '\n' ' '); }
 # Memory is limited where the sanitizers do not need the address space.
 # One thread each for OpenMP and OpenBLAS: under the limit their thread stacks
 # cannot all be had, and a thread library that fails to start its threads
@@ -45,8 +44,10 @@ has "$out" " (E-Repeated errors reading input)" "/dev/zero terminal"
 
 # ---- two million blank lines after the example's statements --------------------------
 # (512 bytes a line would need a gigabyte; the limit above allows less.)
-mkdir "$work/blank" && cd "$work/blank" || exit 1
-cp "$tests/../examples/small/run.cmf" run.cmf
+# The run does not simulate: a simulation copies the Command file, blank lines
+# and all, into its Solution file.
+mkdir "$work/blank" && cd "$work/blank" && example_files || exit 1
+echo "simulation = no ;" >> run.cmf
 yes '' | head -n 2000000 >> run.cmf
 out="$(limited "$trov" -cmf run.cmf </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "blank lines: exit status $rc"

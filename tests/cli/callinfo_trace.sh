@@ -1,11 +1,12 @@
 #!/bin/bash
 # A traced run writes the profile file in its working directory and prints the
 # timing table; an ordinary run ends with exit status 0 and no profile. Each
-# run ends the options dialogue with an empty answer.
+# run chooses not to do the model's equations (it has no Command file) and
+# ends the options dialogue with an empty answer.
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 
-out="$("$trov" --trace=2 <<<"")"; rc=$?
+out="$(printf 'neq\n\n' | "$trov" --trace=2)"; rc=$?
 [ "$rc" -eq 0 ] || fail "traced run exit status $rc"
 grep -q "TIMING INFORMATION" <<<"$out" || fail "no timing table"
 grep -q "^ 1 >>>QG_PROGRAM$" <<<"$out" || fail "no trace of QG_PROGRAM"
@@ -15,7 +16,7 @@ grep -q "(The program has completed without error.)" <<<"$out" || fail "no final
 grep -q "^fn=(1) QG_PROGRAM$" test.callgraph || fail "QG_PROGRAM not in the profile"
 
 rm -f test.callgraph
-out="$("$trov" <<<"")"; rc=$?
+out="$(printf 'neq\n\n' | "$trov")"; rc=$?
 [ "$rc" -eq 0 ] || fail "plain run exit status $rc"
 grep -q "TIMING INFORMATION" <<<"$out" && fail "timing table without --trace"
 [ -f test.callgraph ] && fail "test.callgraph without --trace"

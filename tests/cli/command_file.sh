@@ -4,11 +4,11 @@
 # before the run ends with an error.
 source "$(dirname "$0")/lib/common.bash"
 # ---- the example's Command file is read without a complaint -------------------------
-cp "$tests/../examples/small/run.cmf" "$work/" && cd "$work" || exit 1
+cd "$work" && example_files || exit 1
 out="$("$trov" -cmf run.cmf </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "good file: exit status $rc"
 has "$out" "  --> Reading the Command file." "good file"
-has "$out" " shock qo(\"Land\",\"Region1\") = 10 ;" "good file"
+has "$out" " shock p(\"food\") = 10 ;" "good file"
 has "$out" "  (Finished reading the command file.)" "good file"
 
 # ---- two wrong statements: both reported, then the run stops -------------------------

@@ -8,6 +8,7 @@ cd "$work" || exit 1
 cat > good.cmf <<'CMF'
 auxiliary files = trov ;
 debug options = 81 17 81 ;
+simulation = no ;
 CMF
 out="$("$trov" -cmf good.cmf </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "good list: exit status $rc"
@@ -15,7 +16,7 @@ has "$out" "(3 debug options set.)" "good list"
 has "$out" " NEXFL=0, NEXIG=0" "good list"
 
 # ---- without the statement nothing is said about debug options -----------------------
-printf 'auxiliary files = trov ;\n' > none.cmf
+printf 'auxiliary files = trov ;\nsimulation = no ;\n' > none.cmf
 out="$("$trov" -cmf none.cmf </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "no list: exit status $rc"
 lacks "$out" "debug options set" "no list"

@@ -6,7 +6,9 @@
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 
-# ---- one statement of every group: the run reaches the end of the Command-file phase ----
+# ---- one statement of every group: the run gets past the Command-file phase ----
+# (and then stops: Newton's method is chosen, and the model has no Newton
+# variable)
 cat > all.cmf <<'CMF'
 auxiliary files = trov ;
 log file = yes ;
@@ -34,7 +36,8 @@ homogeneity check = real ;
 threads = 2 ;
 CMF
 out="$("$trov" -cmf all.cmf </dev/null)"; rc=$?
-[ "$rc" -eq 0 ] || fail "every group: exit status $rc"$'\n'"$out"
+[ "$rc" -eq 1 ] || fail "every group: exit status $rc"$'\n'"$out"
+has "$out" "(E-Newton variable not found)" "every group"
 [ -f all.log ] || fail "every group: no LOG file all.log"
 log="$(cat all.log)"
 for line in \

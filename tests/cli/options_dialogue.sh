@@ -5,7 +5,7 @@
 # a Command file at the options menu.
 source "$(dirname "$0")/lib/common.bash"
 # ---- -cmf with a readable Command file --------------------------------------------
-mkdir "$work/cmf" && cp "$tests/../examples/small/run.cmf" "$work/cmf/" && cd "$work/cmf" || exit 1
+mkdir "$work/cmf" && cd "$work/cmf" && example_files || exit 1
 out="$("$trov" -cmf run.cmf </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "-cmf: exit status $rc"
 has "$out" "QORVA-GENERATED PROGRAM OPTIONS" "-cmf"
@@ -21,7 +21,7 @@ has "$out" " (E-Unable to open Command file)" "missing Command file"
 has "$out" "  (The program terminated with an error.)" "missing Command file"
 
 # ---- interactive: a report file, then the Command file named as an answer ----------
-mkdir "$work/ask" && cp "$tests/../examples/small/run.cmf" "$work/ask/" && cd "$work/ask" || exit 1
+mkdir "$work/ask" && cd "$work/ask" && example_files || exit 1
 out="$(printf 'rpt\nrun.rpt\nNRP\ncmf\nrun.cmf\n' | "$trov")"; rc=$?
 [ "$rc" -eq 0 ] || fail "interactive: exit status $rc"
 has "$out" " Writing a report file" "interactive"
@@ -31,8 +31,9 @@ has "$out" " (Taking inputs from a command file.)" "interactive"
 has "$(cat run.rpt)" "PRVer Integer = 41000" "report file"
 
 # ---- interactive: an invalid code is asked again; an empty answer ends the dialogue --
+# (Without a Command file the model's equations are not done: "neq".)
 mkdir "$work/bad" && cd "$work/bad" || exit 1
-out="$(printf 'xyz\n\n' | "$trov")"; rc=$?
+out="$(printf 'xyz\nneq\n\n' | "$trov")"; rc=$?
 [ "$rc" -eq 0 ] || fail "invalid code: exit status $rc"
 has "$out" "  Invalid option code" "invalid code"
 # ... but ends a batch run.

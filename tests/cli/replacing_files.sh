@@ -66,7 +66,7 @@ exec 3>&-
 [ "$(cat run.log)" = "the LOG of an earlier run" ] || fail "half-way: old LOG lost: $(head -c 200 run.log)"
 
 # ... and a run that ends replaces it whole.
-out="$(printf '\n' | "$trov" -log run.log)"; rc=$?
+out="$(printf 'neq\n\n' | "$trov" -log run.log)"; rc=$?   # without a Command file: no equations
 [ "$rc" -eq 0 ] || fail "replaced LOG: exit status $rc"
 grep -q "earlier run" run.log && fail "replaced LOG: old text kept"
 tail -n 1 run.log | grep -q "^ This run ended at " || fail "replaced LOG: not finished"

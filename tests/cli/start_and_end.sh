@@ -4,7 +4,6 @@
 # Stored-input file and a LOG file named on the command line, and without.
 # Runs ended by an error exit with status 1.
 source "$(dirname "$0")/lib/common.bash"
-files() { (cd "$1" && ls -A | tr '\n' ' '); }
 exe="$(readlink -f "$trov")"
 
 # ---- -sti and -log: a run that completes --------------------------------------
@@ -68,17 +67,18 @@ grep -q "internal program error" <<<"$out" && fail "repeated key: reported as an
 
 # ---- no keys: the temporary LOG file is not left behind ---------------------------
 mkdir "$work/plain" && cd "$work/plain" || exit 1
-out="$("$trov" <<<"")"; rc=$?   # an empty answer ends the options dialogue
+out="$(printf 'neq\n\n' | "$trov")"; rc=$?   # no equations; an empty answer ends the options dialogue
 [ "$rc" -eq 0 ] || fail "plain run: exit status $rc"
 has "$out" "  (The program has completed without error.)" "plain run"
 grep -q "Output has also been written" <<<"$out" && fail "plain run: names a LOG file"
 [ -z "$(files .)" ] || fail "plain run: files left: $(files .)"
 
 # ---- the small example: a Command file on the command line ------------------------
-mkdir "$work/example" && cp "$tests/../examples/small/run.cmf" "$work/example/" && cd "$work/example" || exit 1
+mkdir "$work/example" && cd "$work/example" && example_files || exit 1
 out="$("$trov" -cmf run.cmf)"; rc=$?
 [ "$rc" -eq 0 ] || fail "example: exit status $rc"
 has "$out" " <trov 12-JUL-2021 (a QORVA-generated program)>" "example"
 has "$out" "  (The program has completed without error.)" "example"
-[ "$(files .)" = "run.cmf " ] || fail "example: files left: $(files .)"
+[ -f run.sl4 ] || fail "example: no Solution file"
+ls krxx* >/dev/null 2>&1 && fail "example: temporary files left: $(files .)"
 echo "ok"

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/run_state.h"
-#include "support/run_state_fixture.h"
+#include "diagnostics/assertions.h"
+#include "diagnostics/diag_tables_fixture.h"
 #include "support/stop_capture.h"
+#include "tables/qgbas1.h"
 
 namespace {
 
@@ -14,9 +17,23 @@ using test_support::find_line;
 using test_support::lines_of;
 using test_support::run_captured;
 
-class AritherrorTest : public test_support::reset_around_each {
+class AritherrorTest : public diag_test::diag_tables {
  protected:
-  std::string errmes = std::string(70, ' ');
+  void TearDown() override {
+    assert_fail::hooks() = {};
+    diag_tables::TearDown();
+  }
+  // The Assert Fail file's writer, standing in for the value writer: it logs
+  // what it is asked to write.
+  void log_writes() {
+    assert_fail::hooks().qgwcuvv = [this](std::string_view kind, std::int32_t n, std::int32_t unit,
+                                          std::string_view header, std::string_view longname,
+                                          termination::status_ref) {
+      writes_.push_back(std::string(kind) + " " + std::to_string(n) + " " + std::to_string(unit) + " " +
+                        std::string(header) + " " + std::string(fixed_text::trim_right(longname)));
+    };
+  }
+  std::vector<std::string> writes_;
 };
 
 TEST_F(AritherrorTest, RecordStartsZeroAndBlankAndIsResetWithTheRun) {
@@ -35,8 +52,8 @@ TEST_F(AritherrorTest, ReportRefusesCodesItDoesNotKnow) {
     std::int32_t ier;
     const char* message;
   };
-  for (const auto& c : {code_case{1, "E-Do not expect IER=1 here"},
-                        code_case{-101, "E-Unexpected IER=-101"}}) {
+  for (const auto& c : {code_case{1, "E-Do not expect IER=1 here"}, code_case{-101, "E-Unexpected IER=-101"},
+                        code_case{5, "E-Unexpected IER=5"}}) {
     reset_run_state();
     const auto r = run_captured([&] { qgier(c.ier, 0, errmes); });
     ASSERT_TRUE(r.stopped) << c.ier;
@@ -46,24 +63,220 @@ TEST_F(AritherrorTest, ReportRefusesCodesItDoesNotKnow) {
   }
 }
 
-TEST_F(AritherrorTest, ReportAfterACalculationNamesTheActionTwiceAndReturns) {
+TEST_F(AritherrorTest, ANonzeroDividedByZeroNamesTheFormulaItsOperandAndItsIndices) {
+  const auto com = add_set("COM", 3, {"food", "mfg", "svc"});
+  const auto reg = add_set("REG", 2, {"north", "south"});
+  auto& a = aritherror::vars();
+  a.currentaction = std::string_view("formula for coefficient \"SHARE\"");
+  a.currentaction2 = std::string_view("at line 15 in the QVT file");
+  a.errordivno = 1;
+  a.errorrval1 = 5.0F;
+  a.numactiveind = 2;
+  a.errorindname[1] = std::string_view("c");
+  a.errorindsetno[1] = com;
+  a.errorindval[1] = 1;
+  a.errorindname[2] = std::string_view("r");
+  a.errorindsetno[2] = reg;
+  a.errorindval[2] = 2;
+  const auto r = run_captured([&] { qgier(4, 77, errmes); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 1);
+  const auto lines = diag_test::trimmed_lines(r.out);
+  const int head = find_line(lines, "     Arithmetic error report");
+  ASSERT_GE(head, 0) << r.out;
+  const std::vector<std::string> expected = {
+      "     Arithmetic error report",
+      "     -----------------------",
+      "",
+      "  %% Error doing formula for coefficient \"SHARE\",",
+      "     at line 15 in the QVT file.",
+      "",
+      "     Division of a nonzero by zero when this is not allowed.",
+      "     This occurred first when:",
+      "",
+      "     nonzero numerator=5.000000",
+      "     (There are 2 active indices)",
+      "     index \"c\" from set \"COM\", value \"food\" (element 1)",
+      "     index \"r\" from set \"REG\", value \"south\" (element 2)",
+      "",
+      "     This occurred doing formula for coefficient \"SHARE\",",
+      "     at line 15 in the QVT file."};
+  ASSERT_GE(lines.size(), head + expected.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + head, lines.begin() + head + expected.size()), expected)
+      << r.out;
+  const int end = find_line(lines, "     End of arithmetic error report", head);
+  ASSERT_GT(end, head);
+  EXPECT_NE(r.out.find("search for \"Arithmetic error report\""), std::string::npos);
+  EXPECT_NE(r.out.find("(E-Unexpected division of nonzero by zero)"), std::string::npos) << r.out;
+  EXPECT_EQ(fixed_text::trim_right(errmes), "E-Unexpected division of nonzero by zero");
+}
+
+TEST_F(AritherrorTest, EachCodePrintsItsKindItsOperandsAndStopsWithItsText) {
+  struct code_case {
+    std::int32_t ier;
+    const char* kind;   // the line after "\n    "
+    const char* value;  // the value line ("" for none)
+    const char* status;
+  };
+  const std::vector<code_case> cases = {
+      {2, "Division by zero when this is not allowed.", "    numerator=1.500000", "E-Division by zero"},
+      {3, "Division of zero by zero when this is not allowed.", "", "E-Unexpected division of zero by zero"},
+      {11, "Zero raised to the power zero.", "", "E-Zero raised to power zero"},
+      {21, "Zero raised to the power zero.", "", "E-Zero raised to power zero"},
+      {12, "Zero raised to a negative power.", "    power = -2.000000", "E-Zero raised to negative power"},
+      {22, "Zero raised to a negative power.", "    power = -2.000000", "E-Zero raised to negative power"},
+      {23, "Negative number raised to the power zero.", "    negative number = 1.500000",
+       "E-Negative number raised to power zero"},
+      {14, "Negative number raised to non-integer power.", "    negative = 1.500000, non-integer power= -2.000000",
+       "E-Negative raised to non-integer power"},
+      {24, "Integer raised to negative power in an integer expression.",
+       "    integer = 1.500000, negative power = -2.000000", "E-integer raised to negative power in int expression"},
+      {31, "Attempt to take square root of a negative number.", "    value of square root argument is 1.500000",
+       "E-square root of a negative number"},
+      {32, "Attempt to take LOGE of zero or of a negative number.", "    value of LOGE argument is 1.500000",
+       "E-loge of zero or of a negative number"},
+      {33, "Attempt to take LOG10 of zero or of a negative number.", "    value of LOG10 argument is 1.500000",
+       "E-log10 of zero or of a negative number"},
+      {34, "Attempt to take LOGNORMAL of zero or of a negative number.",
+       "    value of LOGNORMAL argument is 1.500000", "E-LOGNORMAL of zero or of a negative number"},
+      {35, "Attempt to take CUMLOGNORMAL of zero or of a negative number.",
+       "    value of CUMLOGNORMAL argument is 1.500000", "E-CUMLOGNORMAL of zero or of a negative number"},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    auto& a = aritherror::vars();
+    a.errorrval1 = 1.5F;
+    a.errorrval2 = -2.0F;
+    std::string status(70, ' ');
+    const auto r = run_captured([&] { qgier(c.ier, 0, status); });
+    ASSERT_TRUE(r.stopped) << c.ier;
+    const auto lines = lines_of(r.out);
+    const int kind = find_line(lines, std::string("     ") + c.kind);
+    ASSERT_GE(kind, 0) << c.ier << r.out;
+    EXPECT_EQ(lines[static_cast<std::size_t>(kind + 1)], "     This occurred first when:") << c.ier;
+    const std::string after = lines[static_cast<std::size_t>(kind + 3)];
+    if (*c.value) {
+      EXPECT_EQ(after, std::string(" ") + c.value) << c.ier;
+    } else {
+      EXPECT_EQ(after.find("="), std::string::npos) << c.ier << after;
+    }
+    EXPECT_EQ(r.out.find("active ind"), std::string::npos) << "no active index, no index line";
+    EXPECT_NE(r.out.find(std::string("(") + c.status + ")"), std::string::npos) << c.ier << r.out;
+  }
+}
+
+TEST_F(AritherrorTest, ReportAfterACalculationNamesTheActionTwiceAndStops) {
   auto& a = aritherror::vars();
   a.currentaction = std::string_view("submatrix for variable \"pfm\"");
   a.currentaction2 = std::string_view(" in equation \"DMNDIPRICES\"");
+  a.numactiveind = 1;
   const auto r = run_captured([&] { qgier(aritherror::ier_after_calculation, 77, errmes); });
-  EXPECT_FALSE(r.stopped);
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 1);
   const auto lines = lines_of(r.out);
+  EXPECT_EQ(find_line(lines, "     Arithmetic error report"), -1) << "the check printed the title";
+  EXPECT_EQ(r.out.find("active ind"), std::string::npos);
   const int open = find_line(lines, "    This occurred doing submatrix for variable \"pfm\",");
   ASSERT_GE(open, 0) << r.out;
   EXPECT_EQ(lines[static_cast<std::size_t>(open + 1)], "      in equation \"DMNDIPRICES\".");
-  const int close =
-      find_line(lines, "     This occurred doing submatrix for variable \"pfm\",", open + 1);
+  const int close = find_line(lines, "     This occurred doing submatrix for variable \"pfm\",", open + 1);
   ASSERT_GT(close, open) << r.out;
   const int end = find_line(lines, "     End of arithmetic error report", close);
   ASSERT_GT(end, close) << r.out;
   EXPECT_EQ(lines[static_cast<std::size_t>(end + 1)], "     ------------------------------");
-  EXPECT_NE(r.out.find("search for \"Arithmetic error report\""), std::string::npos);
-  EXPECT_EQ(errmes, std::string(70, ' '));
+  EXPECT_NE(r.out.find("(E-Arithmetic error)"), std::string::npos) << r.out;
+}
+
+TEST_F(AritherrorTest, CompletingAnUpdateWritesTheValuesItsUpdatesInvolveOnce) {
+  log_writes();
+  add_set("REG", 2);
+  add_coefficient("VGA", 'r', {});
+  add_coefficient("PGA", 'r', {});
+  add_coefficient("OTHER", 'r', {});
+  add_variable("pga", 'c', {});
+  add_variable("xga", 'c', {});
+  auto& q = qbqgcom1::vars();
+  // Updates of VGA (1) read PGA and pga, then pga and xga; update 2 of
+  // another coefficient sits between them.
+  q.numud = q.mmnud = 3;
+  q.udlscn.emplace(std::vector<std::int32_t>{1, 3, 1});
+  q.udncvi.emplace(std::vector<std::int32_t>{2, 1, 2});
+  q.udcvi.emplace(std::vector<std::int32_t>{2, -1, 1, -1, -2});
+  q.dimudcvi = 5;
+  auto& b = qgbas1::vars();
+  b.assertfailunit = 61;
+  b.assertfailfilename = std::string_view("sim-assert-arith-fail.har");
+  b.numheadassertfailwritten = 4;
+  aritherror::vars().currentaction = std::string_view("update of coefficient \"VGA\"");
+  const auto r = run_captured([&] { qgier(aritherror::ier_completing_update, 1, errmes); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(writes_, (std::vector<std::string>{"cs 2 61 0005 Values of PGA", "vc 1 61 0006 Values of pga",
+                                               "vc 2 61 0007 Values of xga"}));
+  const auto lines = lines_of(r.out);
+  EXPECT_GE(find_line(lines, "    This occurred while completing update of coefficient \"VGA\"."), 0) << r.out;
+  EXPECT_EQ(r.out.find("This occurred doing"), std::string::npos) << "no closing line";
+  const int written = find_line(lines, "  [Have written Coeff/Variable values to headers \"0005\" to \"0007\"");
+  ASSERT_GE(written, 0) << r.out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(written + 1)], "   of file \"sim-assert-arith-fail.har\".]");
+  EXPECT_GE(find_line(lines, "     End of arithmetic error report"), 0);
+  EXPECT_NE(r.out.find("(E-Arithmetic error)"), std::string::npos);
+}
+
+TEST_F(AritherrorTest, AnUpdateEntryNamingNothingIsAnInternalError) {
+  // The report stops before any value is written.
+  log_writes();
+  auto& q = qbqgcom1::vars();
+  q.numud = 1;
+  q.udlscn.emplace(std::vector<std::int32_t>{1});
+  q.udncvi.emplace(std::vector<std::int32_t>{1});
+  q.udcvi.emplace(std::vector<std::int32_t>{0});
+  q.dimudcvi = 1;
+  const auto r = run_captured([&] { qgier(aritherror::ier_completing_update, 1, errmes); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 4);
+  EXPECT_NE(r.out.find("(E-Unexpected ThisCVNO=0)"), std::string::npos) << r.out;
+  EXPECT_TRUE(writes_.empty());
+}
+
+TEST_F(AritherrorTest, HeaderOfTheCompiledStatementByKind) {
+  struct header_case {
+    const char* actp;
+    std::int32_t no1, no2;
+    const char* header;
+  };
+  for (const auto& c : {header_case{"fm", 43, 0, "FM43"}, header_case{"sm", 3, 5, "SME3V5"},
+                        header_case{"bs", 12, 345, "BSE12V345"}, header_case{"ud", 7, 0, "UD7"}}) {
+    std::string header;
+    std::int32_t len = 0;
+    aritherror::qgierheader(c.actp, c.no1, c.no2, header, len, errmes);
+    EXPECT_EQ(header, fixed_text::pad(c.header, 40)) << c.actp;
+    EXPECT_EQ(len, static_cast<std::int32_t>(std::string(c.header).size())) << c.actp;
+  }
+  std::string header;
+  std::int32_t len = 0;
+  const auto r = run_captured([&] { aritherror::qgierheader("as", 1, 0, header, len, errmes); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("(E-Unexpected ACTP: as [Expect fm,sm,bs or ud])"), std::string::npos) << r.out;
+}
+
+TEST_F(AritherrorTest, AllowedDivisionsByZeroAreCountedWithTheirDefaults) {
+  struct dz_case {
+    std::int32_t nzdz, nndz;
+    const char* kind;
+    std::vector<std::string> lines;
+  };
+  const std::vector<dz_case> cases = {
+      {0, 0, "fm", {}},
+      {3, 0, "fm", {"  (Number of ZERO DIVIDED BY ZERO operations was 3.)", "    ( Default value used was 0.000000. )"}},
+      {0, 2, "fm", {"   < Number of NONZERO DIVIDED BY ZERO operations was 2. >   < Default value used was 1.000000. >"}},
+      {1, 4, "ud",
+       {" %%WARNING. Number of ZERO DIVIDED BY ZERO operations was 1.", "    ( Default value used was 0.000000. )",
+        " %%WARNING. Number of NONZERO DIVIDED BY ZERO operations was 4.", "    < Zero value replaced by 0.00001 >"}},
+  };
+  for (const auto& c : cases) {
+    const auto r = run_captured([&] { qbedz(c.nzdz, 0.0F, c.nndz, 1.0F, c.kind, errmes); });
+    EXPECT_EQ(diag_test::trimmed_lines(r.out), c.lines) << c.nzdz << " " << c.nndz << " " << c.kind;
+  }
 }
 
 }  // namespace

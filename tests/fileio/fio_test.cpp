@@ -366,6 +366,26 @@ TEST_F(FioTest, ReplacingKeepsTheOldFileUntilTheNewOneIsClosed) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
+TEST_F(FioTest, ReplacedFileTakesItsNameWhateverBecameOfTheOldOne) {
+  // A second link to the old file keeps the old contents; the name gets the
+  // new ones, and no temporary is left.
+  put_file(path("a.txt"), "old\n");
+  fs::create_hard_link(path("a.txt"), path("link.txt"));
+  ASSERT_EQ(open_as(51, "a.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(51, "new"), 0);
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_EQ(file_bytes(path("a.txt")), "new\n");
+  EXPECT_EQ(file_bytes(path("link.txt")), "old\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  // The old file removed while the unit is open: the new one still takes the name.
+  ASSERT_EQ(open_as(51, "a.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(51, "newer"), 0);
+  fs::remove(path("a.txt"));
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_EQ(file_bytes(path("a.txt")), "newer\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
 TEST_F(FioTest, ReplacingNeverRemovesWhatIsNotARegularFile) {
   // A pipe: written as it is (its reader takes the lines, and meets the end
   // only when the unit is closed), and never deleted.

@@ -9,6 +9,7 @@
 #include "lu/lu_common.h"
 #include "lu/structural.h"
 #include "support/run_state_fixture.h"
+#include "support/stop_capture.h"
 
 namespace {
 
@@ -26,6 +27,28 @@ TEST_F(LuCommon, Ma48iDefaultsAndTheDebugSwitchForTheDensity) {
   ma48i(cntl, icntl);
   EXPECT_EQ(cntl[0], 0.5f);
   for (int k = 1; k < 5; ++k) EXPECT_EQ(cntl[k], c[k]) << k;
+}
+
+// The two slowest blocks are kept in order whatever order they come in, and
+// only blocks that took time are reported.
+TEST_F(LuCommon, SlowestBlocksAreKeptAndReported) {
+  lu::block_cpu_record rec;
+  const auto r = test_support::run_captured([&] {
+    rec.note("MA48AG", true, true, 0.5f, 1, 10);
+    rec.note("MA48AG", false, true, 2.25f, 2, 20);
+    rec.note("MA48AG", false, true, 1.0f, 3, 30);
+    rec.note("MA48AG", false, false, 9.0f, 4, 40);
+    rec.report();
+  });
+  const auto lines = test_support::lines_of(r.out);
+  EXPECT_NE(test_support::find_line(lines, " MA48AG. Block 1, size 10 (non-triangular). CPU=0.50 seconds"), -1) << r.out;
+  const int first = test_support::find_line(lines, " Largest CPU is block 2, size 20 (non-triangular). CPU=2.25 seconds");
+  const int second =
+      test_support::find_line(lines, " 2nd largest CPU is block 3, size 30 (non-triangular). CPU=1.00 seconds");
+  EXPECT_NE(first, -1) << r.out;
+  EXPECT_GT(second, first) << r.out;
+  lu::block_cpu_record none;
+  EXPECT_TRUE(test_support::run_captured([&] { none.report(); }).out.empty());
 }
 
 TEST_F(LuCommon, MachineConstantsAreTheStoredDecimals) {

@@ -15,6 +15,7 @@
 #include "base/process_args.h"
 #include "base/run_state.h"
 #include "fileio/fio.h"
+#include "har/har_reader_test_util.h"
 #include "model/tiny_model.h"
 #include "startup/file_close.h"
 #include "startup/file_open.h"
@@ -83,7 +84,7 @@ TEST_F(QgprogTest, ServantOfTheTinyModelGoesThroughTheSetUpToTheFirstPass) {
   // A servant reads the Command file and the Auxiliary-file copies its
   // master left in its directory; a model whose coefficients are double
   // precision ("COPR" 8) with one update statement.
-  const fs::path ms = dir_ / "sim-ms1";
+  const fs::path ms = dir_ / "sim-ms2";
   fs::create_directories(ms);
   std::ifstream in(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json");
   auto model = nlohmann::json::parse(in);
@@ -93,8 +94,16 @@ TEST_F(QgprogTest, ServantOfTheTinyModelGoesThroughTheSetUpToTheFirstPass) {
   aux_writer::write_aux_files(model, (ms / "servant-xt").string(), 1070);
   fs::copy_file(std::string(TROV_TEST_MODELS) + "/tiny/sim.cmf", ms / "servant-cmf.cmf");
   std::ofstream(ms / "servant-cmf.cmf", std::ios::app) << "cpu = each ;\n";
+  // The files the master prepares for its servant: the SLC information and
+  // the existing work files; the data file the Command file names.
+  har_test::open_har(1068, (ms / "servant-slc.ms0").string(), true);
+  har_test::close_har(1068);
+  test_support::put_file((ms / "servant-output.swk").string(), "");
+  test_support::put_file((ms / "servant-output.pwk").string(), "");
+  std::ifstream din(std::string(TROV_TEST_MODELS) + "/tiny/tiny_data.json");
+  aux_writer::write_data_file(nlohmann::json::parse(din), (dir_ / "tiny.har").string(), 1070);
 
-  const auto r = run(tiny_model::descriptor(), {"-servant1=sim-ms1"});
+  const auto r = run(tiny_model::descriptor(), {"-servant2=sim-ms2"});
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(fs::exists(ms / "servant-running.ms0"));

@@ -1,8 +1,10 @@
 #include "model/tiny_model.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/run_state.h"
+#include "models/tiny/tiny_formulas.h"
 #include "tables/tables_hooks.h"
 
 namespace tiny_model {
@@ -44,6 +46,11 @@ void install() {
 
 storage_state& storage() { return g; }
 
+namespace {
+// The statement blocks of the reads-and-formulas part.
+constexpr std::array<void (*)(const statement_blocks::block_context&), 1> read_formula_blocks{&m00001};
+}  // namespace
+
 const trov::model_descriptor& descriptor() {
   static const trov::model_descriptor d{
       .model_name = "tiny",
@@ -53,6 +60,7 @@ const trov::model_descriptor& descriptor() {
       .generation_date = "at 15:22:05 on 12-JUL-2021",
       .krdir = "C:\\KR",
       .install_storage_hooks = install,
+      .read_formula_blocks = read_formula_blocks,
   };
   return d;
 }

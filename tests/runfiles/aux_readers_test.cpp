@@ -166,7 +166,7 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
 
   // Sets and subsets.
   EXPECT_EQ(trimmed(t.stnam, 3), (std::vector<std::string>{"COM", "REG", "TRAD"}));
-  EXPECT_EQ(trimmed(t.stelst, 3), (std::vector<std::string>{"k", "k", "k"}));
+  EXPECT_EQ(trimmed(t.stelst, 3), (std::vector<std::string>{"f", "f", "f"}));
   EXPECT_EQ(first(t.stadd, 3), (std::vector<std::int32_t>{1, 4, 6}));
   EXPECT_EQ((*t.ssltsn)[0], 3);
   EXPECT_EQ((*t.ssbgsn)[0], 1);

@@ -188,7 +188,8 @@ TEST_F(ArithChecksTest, DetailedReportAfterACalculationReplacesTheLocationLines)
   EXPECT_EQ(lines[static_cast<std::size_t>(body + 1)], "     at line 3129 in the QVT file.");
   EXPECT_GT(find_line(lines, "     End of arithmetic error report", body), body) << r.out;
   EXPECT_EQ(r.out.find("This problem occurred"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("(E-Arithmetic problem - arithmetic overflow)"), std::string::npos);
+  // The report ends the run itself, with its own status text.
+  EXPECT_NE(r.out.find("(E-Arithmetic error)"), std::string::npos);
 }
 
 TEST_F(ArithChecksTest, CompletingAnUpdateHandsTheCoefficientToTheReport) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/tiny_model.h"
 #include "tables/qbqgcom1.h"
 
 namespace tiny_model {
@@ -19,8 +20,11 @@ using statement_blocks::statement_frame;
 using statement_blocks::statement_info;
 using statement_blocks::statement_kind;
 
-storage& store() {
-  static storage s;
+std::vector<float>& coefficient_values::values() const { return tiny_model::storage().coefficients[csno_]; }
+
+// Handles only: the values live in the model's storage.
+model_coefficients& store() {
+  static model_coefficients s;
   return s;
 }
 
@@ -66,8 +70,10 @@ void s00002(const routine_args& a, std::span<const float> vout, std::span<const 
 }
 
 namespace {
-void call_s00001(const routine_args& a) { s00001(a, store().c00001, store().c00004); }
-void call_s00002(const routine_args& a) { s00002(a, store().c00001, store().c00004, store().c00005); }
+void call_s00001(const routine_args& a) { s00001(a, store().c00001.values(), store().c00004.values()); }
+void call_s00002(const routine_args& a) {
+  s00002(a, store().c00001.values(), store().c00004.values(), store().c00005.values());
+}
 
 const std::array<block_row, 10> rows{{
     {row_kind::set, 1},

@@ -9,6 +9,8 @@
 //                          [0/0:Z] [x/0:E4]
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -16,15 +18,38 @@
 
 namespace tiny_model {
 
-// The model's coefficient storage (single precision, column-major).
-struct storage {
-  std::vector<float> c00001;  // VOUT(COM,REG)
-  std::vector<float> c00002;  // VEXP(TRAD,REG)
-  std::vector<float> c00003;  // ELAS(COM)
-  std::vector<float> c00004;  // TOT(REG)
-  std::vector<float> c00005;  // SHARE(COM,REG)
+// One coefficient's values (single precision, column-major) in the model's
+// storage, the arrays that the library's hooks allocate
+// (tiny_model::storage()): a handle by coefficient number.
+class coefficient_values {
+ public:
+  explicit constexpr coefficient_values(std::int32_t csno) : csno_(csno) {}
+  std::vector<float>& values() const;
+  operator std::vector<float>&() const { return values(); }  // NOLINT(implicit)
+  coefficient_values& operator=(std::initializer_list<float> v) {
+    values() = v;
+    return *this;
+  }
+  void assign(std::size_t n, float v) const { values().assign(n, v); }
+  float& operator[](std::size_t i) const { return values()[i]; }
+  std::size_t size() const { return values().size(); }
+  std::vector<float>::iterator begin() const { return values().begin(); }
+  std::vector<float>::iterator end() const { return values().end(); }
+  friend bool operator==(const coefficient_values& a, const std::vector<float>& b) { return a.values() == b; }
+
+ private:
+  std::int32_t csno_;
 };
-storage& store();
+
+// The model's coefficients by name.
+struct model_coefficients {
+  coefficient_values c00001{1};  // VOUT(COM,REG)
+  coefficient_values c00002{2};  // VEXP(TRAD,REG)
+  coefficient_values c00003{3};  // ELAS(COM)
+  coefficient_values c00004{4};  // TOT(REG)
+  coefficient_values c00005{5};  // SHARE(COM,REG)
+};
+model_coefficients& store();
 
 // Statement routines.
 void s00001(const statement_blocks::routine_args& a, std::span<const float> vout, std::span<float> tot);

@@ -308,7 +308,7 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
   w.chars("STLB", 80, col_s(sets, "stlb", [](const json& r) { return str(r, "label", ""); }));
   w.chars("STEH", 4, col_s(sets, "stelhd", [](const json& r) { return str(r, "header", ""); }));
   w.ints("STEF", col_i(sets, "stelfn", [&](const json& r) { return file_no(model, r, "file"); }));
-  w.chars("ELST", 1, col_s(sets, "stelst", [](const json& r) { return std::string(elements_known(r) ? "k" : "u"); }));
+  w.chars("ELST", 1, col_s(sets, "stelst", [](const json& r) { return std::string(elements_known(r) ? "f" : "u"); }));
   w.chars("STTP", 1, col_s(sets, "sttp", [](const json&) { return std::string("n"); }));
   w.ints("STIS", col_i(sets, "stiscn", [](const json&) { return 0; }));
   w.ints("STIE", col_i(sets, "stiecn", [](const json&) { return 0; }));
@@ -320,6 +320,8 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
   w.chars("STPS", 1, col_s(sets, "stpostsim", [](const json&) { return std::string("n"); }));
   w.ints("SSZ ", ssz);
   w.chars("STEL", 12, stel);
+  // Long element names: the tiny models have none beyond the names themselves.
+  w.chars("LSTL", 40, stel);
 
   // Subsets.
   w.ints("SSLS", col_i(subsets, "ssltsn", [&](const json& r) { return number_of(model, "sets", r.at("small")); }));

@@ -1,0 +1,32 @@
+// The tolerances of the complementarity state checks: qgcpbt carries out the
+// Command-file statements
+//   complementarity tolerance = <value> [<name>] ;             (both)
+//   complementarity expression_tolerance = <value> [<name>] ;  (cpeactol)
+//   complementarity variable_tolerance = <value> [<name>] ;    (cpbactol)
+// and gives every complementarity of the table (module mvcomp) both
+// tolerances. Each one comes from, in this order: a statement naming that
+// complementarity; a statement of the same kind without a name; a
+// "complementarity tolerance =" statement without a name; the default
+// 2.0E-5. Setting one tolerance twice for the same scope (all, or one named
+// complementarity) is an error.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "base/termination.h"
+
+namespace complementarity {
+
+inline constexpr float default_tolerance = 2.0E-5f;
+
+// iscmdf: a Command file is in use (without one every tolerance is the
+// default and no statement is looked at). The Command file held in memory is
+// passed as the statement routines take it (krcm). Called once, after the
+// Auxiliary Table file is read, when the model has complementarities. Errors
+// in the statements stop the run (class 15500). Tag "QGCPBT".
+void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
+            std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
+            termination::status_ref errmes);
+
+}  // namespace complementarity

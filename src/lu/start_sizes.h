@@ -1,0 +1,31 @@
+// Start sizes of the nonzero store of the LU decomposition. A modeller who
+// knows how large the store of a model grows can give the sizes with "start
+// with MMNZ = n ;", "start with MMNZ1 = n ;" and "start with MMNZ2 = n ;";
+// qgsnz takes these statements up once per run, makes the three sizes agree
+// with the LU routines in use, reports them and refuses any other statement
+// that begins "start with".
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace qgstmnz {
+// -1: not given.
+struct qgstmnz_state {
+  std::int32_t stmnz = -1, stmnz1 = -1, stmnz2 = -1;
+};
+qgstmnz_state& vars();
+}  // namespace qgstmnz
+
+namespace start_sizes {
+
+// caller "qg", "mv" or "ln" ("ln" has no MMNZ2); use48: the MA48 routines
+// are used (else MA28).
+void qgsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_t& stmnz1, std::int32_t& stmnz2,
+           std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm, std::span<std::int32_t> cmst,
+           std::span<const std::int32_t> cmen, std::int32_t ncm, termination::status_ref errmes);
+
+}  // namespace start_sizes

@@ -1,0 +1,301 @@
+#include "model/pass_parts.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/fortran_format.h"
+#include "base/install_constants.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krrun.h"
+#include "base/mslave.h"
+#include "base/qgdebg.h"
+#include "har_array/find_headers.h"
+#include "runfiles/data_closing.h"
+#include "runfiles/main_closing.h"
+#include "runfiles/qgun1.h"
+#include "startup/clocks.h"
+#include "startup/file_close.h"
+#include "statements/statement_blocks.h"
+#include "tables/char_coefficients.h"
+#include "tables/condensed_tables.h"
+#include "tables/element_names.h"
+#include "tables/psimmod1.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
+#include "tables/qgpf1.h"
+#include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+#include "values/action_flags.h"
+#include "values/coefficient_storage.h"
+#include "values/range_checks.h"
+
+namespace trov::run_control {
+namespace {
+
+constexpr std::string_view qgprog_errors = "QGPROG";
+constexpr std::string_view read_formula_label = "read_formula_write";
+
+void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+
+void stop_not_available(termination::status_ref st) {
+  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+}
+
+std::string f12_2(float v) { return ffmt::format_real(static_cast<double>(v), "F12.2").value_or(std::string(12, '*')); }
+
+std::string trace_time(termination::status_ref st) {
+  std::string when(40, ' ');
+  krtdc(when, st);
+  return std::string(fixed_text::trim(when));
+}
+
+}  // namespace
+
+loop_state initial_loop_state(const model_run& r) {
+  loop_state s;
+  s.pgdoeq = r.counts.pgdoeq;
+  s.pgdsim = mvinc1::sim().pgdsim;
+  s.extrap = r.sw.extrap;
+  s.usenwt = r.sw.usenwt;
+  s.echall = r.sw.echall;
+  s.svef = r.sw.svef;
+  s.dopostsimpass1 = psimmod1::vars().dopostsimpass1;
+  s.ssl = r.sw.tssl.empty() ? 'n' : r.sw.tssl.front();
+  s.sup = r.sw.tsup.empty() ? 'n' : r.sw.tsup.front();
+  return s;
+}
+
+// ---- The preliminary pass and the pass start ----------------------------------------
+
+void program_parts::preliminary(loop_state& s, termination::status_ref st) {
+  if (qgrun1::vars().usoebc) {
+    // The sets and values from an existing BCV file: not in this program yet.
+    stop_not_available(st);
+    return;
+  }
+  coefficient_storage::qgbpre(st);
+  if (st.is_error()) return;
+  mvinc4::allchcsmem("p", 1, st);
+  psimmod2::allchcsmemps("p", 1, st);
+  mvinc8::allcow("p", 1, st);
+  mvinc6::allssm("p", 1, st);
+  if (st.is_error()) return;
+  if (s.strhs != 0) krrew(qgun1::vars().ewkun, st);
+  out(R"(\\n --->  Beginning the preliminary pass (aimed at sets and subsets).)");
+  if (qgdebg::is_on(240)) out(trace_time(st) + " -- starting PRELIMINARY PASS [qgmvcod3]");
+}
+
+void program_parts::pass_start(loop_state& s, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  auto& sim = mvinc1::sim();
+  const auto& m5 = mvinc5::vars();
+  const bool prelim = sim.prelim;
+  if (!prelim) {
+    if (r1.kstepa == 1 && r1.kmstsl == 1) {
+      if (s.strhs != 0) krrew(qgun1::vars().ewkun, st);
+    } else {
+      s.strhs = 0;
+    }
+    if (!s.closing && r1.kmstsl <= m5.nmstsl) {
+      if (!s.pgdsim) {
+        out(R"(\\n --->  Beginning the reads, formulas (etc).)");
+      } else if (r1.nsint == 1) {
+        std::string line = R"(\\n --->  Beginning pass number )" + std::to_string(r1.kstepa) + " of " +
+                           std::to_string(r1.npassa) + "-pass calculation.";
+        if (s.usenwt) line += " [This is actual Euler step number " + std::to_string(r1.kstep) + ".]";
+        out(line);
+      } else {
+        out(R"(\\n --->  Beginning pass number )" + std::to_string(r1.kstepa) + " of " + std::to_string(r1.npassa) +
+            "-pass calculation, subinterval " + std::to_string(r1.ksint) + ".");
+      }
+      if (qgdebg::is_on(240)) {
+        out(trace_time(st) + (s.pgdsim ? " -- starting A PASS [qgmvcod3]" : " -- starting READs & FORMULAs [qgmvcod3]"));
+      }
+    }
+  }
+  krcpu(pass_cpu_);
+  krielaps(year_, dayno_, secondsno_, st);
+  s.ctrthr = r1.ksint > 1 || r1.kstepa > 1;
+  r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
+  // The statement blocks read the first pass of the run and the pass counts.
+  if (!prelim) sim.kzc = r1.kstepa == 1 ? r_.sw.kzc1 : r_.sw.kzc2;
+  if (prelim) {
+    sim.echo1 = true;
+  } else if (!s.pgdsim) {
+    sim.echo1 = s.echall;
+  } else {
+    sim.echo1 = s.echall || (r1.ksinta == 1 && r1.kstepa == 1 && r1.kmstsl == 1);
+  }
+  // The random numbers start again from the kept seed on the preliminary
+  // pass and on the first pass of the run; elsewhere they go on.
+  const auto& seed = qbqgcom1::vars().origseedvalues;
+  if ((prelim || r1.fstpas) && seed && !seed->empty()) runtime_random::put_seed(*seed);
+  sim.fmrhsc = !((r1.usoebc && r1.ksint == 1) || qgdebg::is_on(12) || !s.pgdsim ||
+                 (r1.kstepa == 1 && r1.kmstsl == 1 && r1.ksint == 1 &&
+                  (s.svef || qgbas1::vars().homotypetocheck != ' ')));
+  if (m5.nsubto > 0) {
+    if (r1.usoebc) {
+      termination::status_stop(qgprog_errors, "E-Subtotals and reusing old Eq file not compatible",
+                               termination::prog_err_id, st);
+      return;
+    }
+    if (s.usenwt) {
+      termination::status_stop(qgprog_errors, "E-Subtotals and Newton's method not compatible",
+                               termination::prog_err_id, st);
+      return;
+    }
+  }
+  krsefo(sim.echo1, st);
+  if (sim.isextp) out(R"(\\n ---> Beginning the extrapolation.)");
+  r1.calc1 = r1.kstepa == 1 && r1.kmstsl == 1;
+  choose_slots();
+  krseha(sim.echo1 ? "on" : "off", st);
+}
+
+// ---- The reads-and-formulas part ------------------------------------------------------
+
+void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  auto& sim = mvinc1::sim();
+  auto& q = qbqgcom1::vars();
+  const auto& u = qgun1::vars();
+  const bool prelim = sim.prelim;
+  sim.docbc = true;
+  // Action flags: on the preliminary pass always; otherwise unless the
+  // flags of an earlier pass are kept.
+  if (prelim || !s.flags_kept) {
+    action_flags::rftd_args a;
+    a.doalli = qgdebg::is_on(14) ? 1 : 0;
+    a.axtun = u.axtun;
+    a.inrtst = qgrcw2::vars().inrtst;
+    a.kstep = r1.kstep;
+    a.kmstsl = r1.kmstsl;
+    a.ksint = r1.ksint;
+    a.dowr = r1.dowr;
+    a.dods = r_.counts.pgdods;
+    a.doas = r_.counts.pgdoas;
+    a.wtalls = r_.sw.wtalls;
+    a.dsalls = r_.sw.dsalls;
+    a.pgdsim = s.pgdsim;
+    a.doeq = s.pgdoeq;
+    a.pgdms = r_.sw.pgdms;
+    a.usoebc = r1.usoebc;
+    a.numigo = r_.counts.numigo;
+    a.dodso = a.dods;
+    a.dowro = a.dowr;
+    a.doaso = a.doas;
+    a.numucs = r_.numucs;
+    a.postsimpass1 = psimmod1::vars().postsimpass1;
+    a.postsimpass2 = psimmod1::vars().postsimpass2;
+    a.postsimpass3 = psimmod1::vars().postsimpass3;
+    action_flags::qgrftd(a, st);
+    if (st.is_error()) return;
+    // Kept from the second pass on, unless Newton's method needs them anew.
+    if (!prelim && !r1.fstpas && !s.usenwt) s.flags_kept = true;
+  }
+  std::string tempch(4, ' ');
+  posfil(u.axsun, "BCBC", tempch, st);
+  if (st.is_error()) return;
+  sim.zdzval = 0.0f;
+  sim.ndzval = 0.0f;
+  kr_callinfo::callinfo_push(read_formula_label);
+  s.lsacno = 0;
+  // The closure and the shocks of the first pass.
+  if (r1.fstpas && (s.pgdoeq || qgrun1::vars().wrsvi || s.pgdsim)) {
+    stop_not_available(st);
+    return;
+  }
+  const statement_blocks::block_context ctx{u.axtun, r_.sw.sertab, r1.fstpas, st};
+  for (auto block : r_.md.read_formula_blocks) {
+    block(ctx);
+    if (st.is_error()) return;
+  }
+  s.lsactp = "1 ";
+  s.lsacno = 0;
+  (void)q;
+
+  // The end of the part.
+  kr_callinfo::callinfo_pop(read_formula_label);
+  data_closing::phase_state ps;
+  ps.extif = r_.counts.extif;
+  ps.ucshm = r_.counts.ucshm;
+  ps.autacc = qgrcw1::vars().autacc;
+  ps.accok = s.accok;
+  ps.ksint = r1.ksint;
+  ps.nsint = r1.nsint;
+  ps.postsimpass1 = psimmod1::vars().postsimpass1;
+  ps.cpdoap = cplog::vars().cpdoap;
+  ps.isextp = sim.isextp;
+  data_closing::qgcdf('c', ps, st);
+  if (st.is_error()) return;
+  if (qgpf1::vars().rcpu) {
+    float now = 0.0f;
+    krcpu(now);
+    out("[CPU for reads, formulas etc is " + f12_2(now - pass_cpu_) + " seconds.]");
+    krrelaps("Elapsed time for reads, formulas etc is:", "", "", "", year_, dayno_, secondsno_, st);
+  }
+}
+
+void program_parts::storage_setup(loop_state&, termination::status_ref st) {
+  // The simulation arrays belong to a run that solves the model; a run
+  // without equations needs only the text-coefficient memory.
+  if (r_.counts.pgdoeq || mvinc1::sim().pgdsim) {
+    stop_not_available(st);
+    return;
+  }
+  mvinc4::allchcsmem("d", std::max<std::int64_t>(1, mvinc4::vars().tpchcsmem), st);
+  mvinc1::sim().didpre = true;
+}
+
+// ---- The parts that solve the model ------------------------------------------------
+
+void program_parts::equations(loop_state&, termination::status_ref st) { stop_not_available(st); }
+void program_parts::solve(loop_state&, termination::status_ref st) { stop_not_available(st); }
+void program_parts::backsolve(loop_state&, termination::status_ref st) { stop_not_available(st); }
+void program_parts::update(loop_state&, termination::status_ref st) { stop_not_available(st); }
+void program_parts::end_of_calculation(loop_state&, termination::status_ref st) { stop_not_available(st); }
+void program_parts::after_calculations(loop_state&, termination::status_ref st) { stop_not_available(st); }
+void program_parts::end_of_simulation(loop_state&, termination::status_ref st) { stop_not_available(st); }
+
+// ---- The end of the run --------------------------------------------------------------
+
+void end_of_run(model_run& r, const loop_state& s) {
+  const auto& r1 = qgrun1::vars();
+  const auto& m5 = mvinc5::vars();
+  kr_callinfo::print_time_summary();
+  float total = 0.0f;
+  krcpu(total);
+  if (qgpf1::vars().rcpu) out(" [Total CPU is " + f12_2(total) + " seconds.]");
+  if (!mslave::vars().isslave) {
+    data_closing::phase_state ps;
+    ps.extif = r.counts.extif;
+    ps.ucshm = r.counts.ucshm;
+    ps.autacc = qgrcw1::vars().autacc;
+    ps.accok = s.accok;
+    ps.ksint = r1.ksint;
+    ps.nsint = r1.nsint;
+    data_closing::qgcdfe(ps, r.status);
+  }
+  if (qgdebg::is_on(95)) {
+    float rmbyte = 0.0f;
+    krhmem("at the end", rmbyte, r.status);
+  }
+  main_closing::qgcmf_args a;
+  a.usoebc = r1.usoebc;
+  a.pgdsim = s.pgdsim;
+  a.pgdoud = r.counts.pgdoud;
+  a.abtsim = r.sw.abtsim;
+  a.iscmdf = r.sw.iscmdf;
+  a.dolev = false;
+  a.nsubto = m5.nsubto;
+  a.nsint = r1.nsint;
+  a.nmstsl = m5.nmstsl;
+  a.mstsl = m5.mstsl;
+  a.method = std::string(mvinc1::sim().method.view());
+  a.autacc = qgrcw1::vars().autacc;
+  main_closing::qgcmf(a, r.status);
+  termination::krstop(r.status);
+}
+
+}  // namespace trov::run_control

@@ -1,0 +1,487 @@
+#include "model/simulation_setup.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "base/fixed_text.h"
+#include "base/kr_output.h"
+#include "base/krrun.h"
+#include "base/mslave.h"
+#include "base/qgdebg.h"
+#include "base/termination.h"
+#include "base/text_scan.h"
+#include "closure/closure_census.h"
+#include "cmdfile/cmf_settings.h"
+#include "cmdfile/debug_options.h"
+#include "lu/start_sizes.h"
+#include "multistep/accuracy_options.h"
+#include "results/accuracy_summaries.h"
+#include "runfiles/aux_open.h"
+#include "runfiles/logical_files.h"
+#include "runfiles/new_files.h"
+#include "runfiles/qgun1.h"
+#include "startup/krmanref.h"
+#include "startup/log_files.h"
+#include "startup/os_services.h"
+#include "tables/krcm.h"
+#include "tables/memory_sharing.h"
+#include "tables/condensed_tables.h"
+#include "tables/mvinc1.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/psimmod1.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qganalpolclosure.h"
+#include "tables/qgbas1.h"
+#include "tables/qgclospluszeros.h"
+#include "tables/qgdspi.h"
+#include "tables/qglg1.h"
+#include "tables/qgrun1.h"
+#include "tables/table_store.h"
+#include "values/range_checks.h"
+#include "values/ranked_sets.h"
+#include "values/set_statements.h"
+#include "values/value_work_files.h"
+
+namespace trov::simulation_setup {
+namespace {
+
+// Tag of the errors the main program raises itself.
+constexpr std::string_view tag = "QGPROG";
+
+void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+
+bool stopped(const std::string& status) { return !status.empty() && status[0] == 'E'; }
+
+// Stops the run with the main program's tag; true when the caller must return.
+bool stop(std::string_view text, int error_type, model_run& r) {
+  termination::status_stop(tag, text, error_type, r.status);
+  return true;
+}
+
+std::span<const char> chars(const std::optional<std::vector<char>>& v) {
+  return v ? std::span<const char>(*v) : std::span<const char>();
+}
+std::span<const std::int32_t> ints(const std::optional<std::vector<std::int32_t>>& v) {
+  return v ? std::span<const std::int32_t>(*v) : std::span<const std::int32_t>();
+}
+
+// ---- The element work file and the extra statements ------------------------------
+
+// Element lists to the element work file; the scratch folder; the extra
+// statements of the Command file.
+bool element_file_and_extra_statements(model_run& r) {
+  auto& u = qgun1::vars();
+  value_work_files::qgrfe(u.axtun, r.setup.el2un, r.status);
+  if (stopped(r.status)) return false;
+  krseha("on", r.status);
+  qglg1::vars().exsop = false;
+  r.setup.exsuse = false;
+  if (!r.sw.iscmdf) return true;
+  aux_open::qgfindscrdir(r.status);
+  auto& b1 = qgbas1::vars();
+  if (b1.datamanipminmem) krmkdir(fixed_text::trim_right(b1.progscratchdir.view()), r.status);
+  // Statements of the model's own kinds given in the Command file are not
+  // carried out by this version: such a Command file stops the run.
+  const auto& n = r.extra;
+  if (n.nexfl + n.nexst + n.nexss + n.nexwr + n.nexds + n.nexig + n.nextr > 0) {
+    out(R"(\\n %% Extra statements (like those in the model's own statements) are in the Command file.\\n   Extra statements are not available in this version of the program.)");
+    stop("E-Extra statements not available in this version", termination::user_err_id, r);
+    return false;
+  }
+  return true;
+}
+
+void capacity_lines() {
+  if (!qgdebg::is_on(81)) return;
+  const auto& t = qbqgcom1::vars();
+  const auto line = [](std::string_view lead, std::string_view used, std::int32_t n, std::int32_t mm) {
+    return std::string(lead) + "[" + std::string(used) + "=" + std::to_string(n) + ", MMN" +
+           std::string(used.substr(3)) + "=" + std::to_string(mm) + "]";
+  };
+  out(line(R"(\\n )", "NUMST", t.numst, t.mmnst));
+  out(line(" ", "NUMSS", t.numss, t.mmnss));
+  out(line(" ", "NUMIG", t.numig, t.mmnig));
+  out(line(" ", "NUMFL", t.numfl, t.mmnfl));
+  out(line(" ", "NUMWR", t.numwr, t.mmnwr));
+  out(line(" ", "NUMTR", t.numtr, t.mmntr));
+}
+
+// ---- What the run does ------------------------------------------------------------
+
+bool settle_run(model_run& r) {
+  auto& sw = r.sw;
+  auto& c = r.counts;
+  r.setup.pgdsim0 = c.pgdsim;
+  qgpop(c.pgdoeq, c.pgdods, c.pgdowr, c.pgdsim, c.pgdoud, c.pgdoas, r.pgdocp, sw.tneq, sw.tnds, sw.tnwr, sw.tnsm,
+        sw.tnud, sw.ceaa, sw.doud, sw.echall, sw.svef, sw.tnas, c.numds, c.numdso, c.ndspg, c.numwr, c.numwro,
+        c.nwrpg, c.numas, c.numaso, c.naspg, c.numtr, r.status);
+  if (stopped(r.status)) return false;
+  r.setup.dowr0 = qgrun1::vars().dowr;
+  r.setup.pgdods0 = c.pgdods;
+  // The element-list status of each set as the Auxiliary files gave it, kept
+  // before the sets without element names are given their status.
+  auto& t = qbqgcom1::vars();
+  if (t.stelst && t.numst > 0) {
+    if (!t.stelstorig) t.stelstorig.emplace();
+    if (t.stelstorig->size() < static_cast<std::size_t>(t.numst)) t.stelstorig->resize(t.numst, ' ');
+    std::copy_n(t.stelst->begin(), t.numst, t.stelstorig->begin());
+    set_statements::qgmels(t.mmnst, t.numst, *t.stelst, r.status);
+    if (stopped(r.status)) return false;
+  }
+  return true;
+}
+
+// The closure and shock census, and the subtotal count with the approximate
+// run of a complementarity simulation as an extra subtotal.
+void closure_and_subtotals(model_run& r) {
+  auto& sw = r.sw;
+  auto& s = r.setup;
+  auto& cm = krcm::vars();
+  s.doclos = s.doshck = false;
+  if (sw.iscmdf && sw.pgdms && cm.cmst && cm.cmch && cm.cmen) {
+    closure_census::qgclos(s.doclos, s.doshck, s.isfnlv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm,
+                           r.status);
+  }
+  auto& m5 = mvinc5::vars();
+  closure_census::qgcsbt(sw.iscmdf, r.counts.pgdsim, cm.mmcmch, chars(cm.cmch), cm.mmcm, ints(cm.cmst),
+                         ints(cm.cmen), cm.ncm, m5.nsubto, qgdebg::mmdebg, qgdebg::vars().debg, r.status);
+  s.nsubtoac = m5.nsubto;
+  s.cpch2 = ' ';
+  if (r.pgdocp && cmf_settings::vars().cpsubtotonapprox) {
+    const char choice = sw.cpapproxassubtotset.empty() ? ' ' : sw.cpapproxassubtotset[0];
+    if (choice == ' ') {
+      if (m5.nsubto >= 1 && sw.cpalsc) {
+        s.cpch2 = 'f';
+        out(R"(\\n (Approximate solution will be first subtotal.))");
+      }
+    } else if (choice != 'n') {
+      s.cpch2 = choice;
+    }
+  }
+  if (s.cpch2 != ' ') {
+    ++m5.nsubto;
+    ++s.nsubtoac;
+  }
+  if (mslave::vars().isslave && r.counts.numcp > 0) m5.nsubto = s.nsubtoac = 0;
+  m5.mmsbt = s.nsubtoac;
+}
+
+// Processor times per action; counts of parts that cannot apply; the
+// program's identity and what the run will carry out.
+void report(model_run& r) {
+  auto& c = r.counts;
+  if (qgrun1::vars().rcpueachact) {
+    auto& t = qbqgcom1::vars();
+    table_store::allocate_one<float>(tag, t.fmcputime, t.mmnfm, r.status);
+    table_store::allocate_one<float>(tag, t.vcbscputime, t.mmnvc, r.status);
+    table_store::allocate_one<float>(tag, t.csudcputime, t.mmncs, r.status);
+  }
+  if (!c.pgdoeq) c.neqpg = 0;
+  if (!c.pgdods) c.ndspg = 0;
+  if (!qgrun1::vars().dowr) c.nwrpg = 0;
+  if (!c.pgdoas) c.naspg = 0;
+  out(R"(\\n++++++++++++++++++++++++++++++++++++++++++++++++++\\n This program was written by the KORAMEL program QORVA \\n as described in the Information file\\n ')" +
+      std::string(fixed_text::trim(c.inffil)));
+  out(R"(\\n This run of the QORVA-generated program)");
+  qbcdpd(0, c.neqpg, c.tnumce, c.numeq, c.ndspg, c.nwrpg, c.naspg, c.numtr, c.skpsmd, c.pgdsim, true, r.status);
+  out(R"(\\n)" + std::string(50, '+'));
+}
+
+// ---- The simulation statements and the new files ------------------------------------
+
+void new_files_of_the_run(model_run& r) {
+  auto& a = r.ondf;
+  const auto& c = r.counts;
+  const auto& cl = r.sw.cl;
+  a.caller = "qg";
+  a.pgdoeq = c.pgdoeq;
+  a.pgdods = c.pgdods;
+  a.pgdsim = c.pgdsim;
+  a.pgdms = r.sw.pgdms;
+  a.wrsvi = qgrun1::vars().wrsvi;
+  a.ndewk = c.ndewk;
+  a.dsppw = qgdspi::vars().dsppw;
+  a.usedoublec = qgbas1::vars().usedoublec;
+  a.prognv = r.informative;
+  a.nsubto = mvinc5::vars().nsubto;
+  a.pgdocp = r.pgdocp;
+  a.svef = r.sw.svef;
+  a.s.nsint = qgrun1::vars().nsint;
+  a.s.usenwt = r.sw.usenwt;
+  auto& l = a.cl;
+  l.numsubintset = cl.numsubintsetcommandline;
+  l.numsubint = cl.numsubintcommandline;
+  l.solutionmethodset = cl.solutionmethodsetcommandline;
+  l.solutionmethod = cl.solutionmethodcommandline;
+  l.automaticaccuracyset = cl.automaticaccuracysetcommandline;
+  l.autaccpercentset = cl.autaccpercentsetcommandline;
+  l.autaccpercent = cl.autaccpercentcommandline;
+  l.autaccfiguresset = cl.autaccfiguressetcommandline;
+  l.autaccfigures = cl.autaccfigurescommandline;
+  l.autacccriterionset = cl.autacccriterionsetcommandline;
+  l.autacccriterion = cl.autacccriterioncommandline;
+  l.stepsset = cl.stepssetcommandline;
+  l.steps = cl.stepscommandline;
+  l.multistepcalcsset = cl.multistepcalcssetcommandline;
+  l.multistepcalcs = cl.multistepcalcscommandline;
+  l.udcset = cl.udcsetcommandline;
+  new_files::qgondf(a, r.status);
+  if (stopped(r.status)) return;
+  // What the later phases take from the settings.
+  r.sw.usenwt = a.s.usenwt;
+  r.sw.svef = a.svef;
+  r.sw.extrap = a.s.extrap;
+  r.sw.cstsop = a.cstsop;
+  r.sw.cstsun = a.cstsun;
+  r.sw.leqsf = a.leqsf;
+  r.sw.ldspf = a.ldspf;
+  r.sw.lslnf = a.lslnf;
+  r.pgdocp = a.pgdocp;
+  qgrcw1::vars().autacc = a.s.autacc;
+  qgrcw2::vars().udrtst = a.s.udrtst;
+  qgrcw2::vars().inrtst = a.s.inrtst;
+}
+
+// ---- Post-sim passes and the master's role ------------------------------------------
+
+bool postsim_decision(model_run& r) {
+  const auto& c = r.counts;
+  auto& s = r.setup;
+  auto& ps = psimmod1::vars();
+  const auto& t = qbqgcom1::vars();
+  s.pgdopostsim = false;
+  if (t.igpostsim) {
+    for (std::int32_t i = 0; i < t.numig && i < static_cast<std::int32_t>(t.igpostsim->size()); ++i) {
+      if ((*t.igpostsim)[static_cast<std::size_t>(i)] == 'y') s.pgdopostsim = true;
+    }
+  }
+  if (s.pgdopostsim && !c.pgdsim) {
+    if (!s.pgdsim0) {
+      out(R"(\\n %%WARNING. \\n    There are no EQUATIONs or UPDATEs so the postsim\\n     statements will be ignored.)");
+      r.status = fixed_text::pad("W-Postsim actions will be ignored (no Eq etc)", termination::status_width);
+    } else {
+      out(R"(\\n %%WARNING. \\n    Are not doing a simulation so the postsim\\n     statements will be ignored.)");
+      r.status = fixed_text::pad("W-Postsim actions will be ignored (not doing sim)", termination::status_width);
+    }
+    termination::krwrn("in", 1);
+    s.pgdopostsim = false;
+  }
+  ps.dopostsim = s.pgdopostsim;
+  if (qgclospluszeros::vars().solnisclosurepluszeros || qganalpolclosure::vars().analysepolclosure) {
+    ps.dopostsim = false;
+  }
+  if (c.pgdsim && s.pgdopostsim && !r.sw.doud) {
+    out(R"(\\n %% Cannot do postsim statements since you are not writing updated data.  [Remove "nud = yes ;" from your Command file if it is there.])");
+    return !stop("E-Must do updated data for postsim statements", termination::user_err_id, r);
+  }
+  if (s.pgdopostsim && r.ondf.usoebc && t.stpostsim) {
+    const bool postsim_sets =
+        std::any_of(t.stpostsim->begin(), t.stpostsim->begin() + std::min<std::size_t>(t.stpostsim->size(), t.numst),
+                    [](char ch) { return ch == 'y'; });
+    if (postsim_sets) {
+      out(R"(\\n %% Sorry, you cannot start from Equations and BCV files\\n   since there are postsim sets in the model.\\n)");
+      return !stop("E-Using Eq,SLC not allowed with postsim sets", termination::user_err_id, r);
+    }
+  }
+  if (r.sw.cl.npsword) {
+    r.sw.cl.nopostsimprocessing = true;
+    out("[Postsim processing suppressed (from command line)]");
+  }
+  if (r.sw.cl.nopostsimprocessing) {
+    ps.dopostsim = false;
+  } else if (ps.dopostsim) {
+    ps.dopostsimpass1 = ps.dopostsimpass2 = ps.dopostsimpass3 = true;
+  }
+  return true;
+}
+
+// The checks a master makes before the first subinterval.
+bool master_checks(model_run& r) {
+  auto& ms = mslave::vars();
+  if (!ms.ismaster) return true;
+  const auto& c = r.counts;
+  const auto& s = r.ondf.s;
+  if (!c.pgdsim) {
+    out(R"(\\n %% INFORMATION. Ignoring servants statement in Command file since are not doing a simulation.  [Will not be a master.])");
+    ms.ismaster = false;
+  } else if (s.nmstsl == 1) {
+    out(R"(\\n %% INFORMATION. Ignoring servants statement in Command file since only doing 1 multi-step calculation.\\n   [Will not be a master.])");
+    ms.ismaster = false;
+  } else if (qgmemwf::vars().csshm || qgmemwf::vars().nzshm) {
+    out(R"(\\n %% INFORMATION. Ignoring servants statement in Command file since are sharing memory. [Will not be a master.])");
+    ms.ismaster = false;
+  }
+  if (!ms.ismaster) return true;
+  if (r.ondf.usoebc) return !stop("E-Cannot be a master since are using existing EQ/BCV files", termination::user_err_id, r);
+  if (r.pgdocp) {
+    if (cmf_settings::vars().cpskac) {
+      return !stop("E-Not a master. Complementarities but not doing accurate run", termination::user_err_id, r);
+    }
+    if (!r.sw.cpalsc) {
+      return !stop("E-Not be master. Are complementarities but not doing approx run", termination::user_err_id, r);
+    }
+    if (mvinc5::vars().nsubto > 0 && !cmf_settings::vars().cpsubtotonapprox) {
+      out(R"(\\n %% Cannot be a master. There are complementarities and subtotals\\n   but you are not doing subtotals on the approximate run.\\n)");
+      return !stop("E-When a master, complement subtots must be done on approx run", termination::user_err_id, r);
+    }
+  }
+  if (s.nmstsl == 2 && ms.numberslaves == 2) {
+    ms.numberslaves = 1;
+    out(" [Will only use one servant since only doing 2 multi-step calculations.]");
+  }
+  return true;
+}
+
+// ---- Levels, Newton and the options that cannot go together -------------------------
+
+bool accuracy_levels_newton(model_run& r) {
+  auto& sw = r.sw;
+  const auto& c = r.counts;
+  auto& s = r.setup;
+  auto& ps = psimmod1::vars();
+  const auto& set = r.ondf.s;
+  if (r.ondf.wrudc) ps.dopostsimpass1 = true;
+  mvinc5::vars().dmstsl = set.nmstsl;
+  s.nmsts0 = set.nmstsl;
+  s.mstsl0 = {};
+  for (std::int32_t k = 0; k < std::min(set.nmstsl, 3); ++k) s.mstsl0[static_cast<std::size_t>(k)] = set.mstsl[k];
+  s.meth0 = set.method;
+  cplog4::vars().autac0 = qgrcw1::vars().autacc;
+  accuracy_summaries::krwiacs("i", 0, 0, r.status);
+  const auto& t = qbqgcom1::vars();
+  if (c.numig > c.numigo && r.ondf.usoebc) {
+    out(R"(\\n Using existing BCV file is not compatible with\\n  extra QORVA-like statements on Command file.)");
+    return !stop("E-BCV and extra statements not compatible", termination::user_err_id, r);
+  }
+  if (qgrcw1::vars().autacc) {
+    accuracy_options::qgcaa(sw.usenwt, c.lowmem, mvinc1::vars().scshm, c.ndewk, c.ucshm, r.ondf.usoebc, c.extuf,
+                            sw.doud, sw.tsup, sw.tssl, r.status);
+    if (stopped(r.status)) return false;
+  }
+  // Levels results.
+  const bool asked = cmf_settings::vars().dolev;
+  bool levels_vars = false;
+  if (t.vclev) {
+    for (std::int32_t i = 0; i < t.numvc && i < static_cast<std::int32_t>(t.vclev->size()); ++i) {
+      if ((*t.vclev)[static_cast<std::size_t>(i)] != 0) levels_vars = true;
+    }
+  }
+  s.dolev = asked && c.pgdsim && levels_vars && !r.ondf.usoebc;
+  if (asked && r.ondf.usoebc) {
+    out(R"(\\n Levels results will not be available since are\\n starting from existing Equations and BCV files.)");
+  }
+  cmf_settings::vars().dolev = s.dolev;
+  if (!c.pgdsim) r.pgdocp = false;
+  // Newton's method.
+  s.delnewtavailable = false;
+  s.delnewti = -1;
+  auto& cs = cmf_settings::vars();
+  if (c.pgdoeq && t.vcnam && t.numvc > 0) {
+    bool found = false;
+    std::int32_t pos = 0;
+    gicfd("$del_Newton", t.numvc, *t.vcnam, 1, t.numvc, found, pos, r.status);
+    s.delnewtavailable = found;
+    s.delnewti = found ? pos : -1;
+    if (found && cs.rnwterrend) ps.dopostsimpass1 = true;
+  }
+  if (!s.delnewtavailable) {
+    if (sw.usenwt) {
+      out(R"(\\n %% The Newton variable "$del_Newton" is not in the model.\\n   Did you use option NWT when you ran QORVA?)");
+      krmanref::manreftt("krd3.7.5", "[See section 7.5 of KRD-3.]", r.status);
+      return !stop("E-Newton variable not found", termination::user_err_id, r);
+    }
+    cs.rnwterrinit = cs.rnwterrsubint = cs.rnwterrend = cs.rnwterrall = false;
+  }
+  return true;
+}
+
+// ---- The data files ---------------------------------------------------------------
+
+void data_files(model_run& r) {
+  const auto& c = r.counts;
+  const auto& set = r.ondf.s;
+  logical_files::qgoadf_args a;
+  a.pgdowr = c.pgdowr;
+  a.usoebc = r.ondf.usoebc;
+  a.pgdoud = c.pgdoud;
+  a.doud = r.sw.doud;
+  a.extuf = c.extuf;
+  a.suvfi = r.sw.suvfi;
+  a.dopostsimpass1 = psimmod1::vars().dopostsimpass1;
+  a.pgdsim = c.pgdsim;
+  a.extif = c.extif;
+  a.ucshm = c.ucshm;
+  a.autacc = set.autacc;
+  a.nmstsl = set.nmstsl;
+  a.mstsl1 = set.mstsl[0];
+  a.nsint = set.nsint;
+  a.method = set.method;
+  a.prognv = r.informative;
+  logical_files::qgoadf(a, r.status);
+  if (stopped(r.status)) return;
+  logical_files::qgntds(qglg1::vars().dspop, fixed_text::trim_right(new_files::vars().dspfil), r.status);
+}
+
+}  // namespace
+
+void prepare(model_run& r) {
+  auto& sw = r.sw;
+  if (!mvinc1::sim().runtcs) {
+    stop("E-Expect RUNTCS to be true", termination::prog_err_id, r);
+    return;
+  }
+  if (!element_file_and_extra_statements(r)) return;
+  capacity_lines();
+  {
+    auto& t = qbqgcom1::vars();
+    if (t.stelst && t.stadd && t.stszub) {
+      ranked_sets::qgtem(t.mmnst, t.numst, *t.stelst, *t.stadd, *t.stszub, r.setup.el2un, r.status);
+      if (stopped(r.status)) return;
+    }
+  }
+  if (!settle_run(r)) return;
+  closure_and_subtotals(r);
+  if (stopped(r.status)) return;
+  report(r);
+  if (stopped(r.status)) return;
+  qgdspi::vars().dspcpn = 1;
+  qgdspi::vars().dspcln = 15;
+  new_files_of_the_run(r);
+  if (stopped(r.status)) return;
+  if (!postsim_decision(r)) return;
+  if (!master_checks(r)) return;
+  if (!accuracy_levels_newton(r)) return;
+  data_files(r);
+  if (stopped(r.status)) return;
+  {
+    auto& sz = qgstmnz::vars();
+    auto& cm = krcm::vars();
+    if (cm.cmst && cm.cmch && cm.cmen) {
+      start_sizes::qgsnz("qg", sw.use48, sz.stmnz, sz.stmnz1, sz.stmnz2, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst,
+                         *cm.cmen, cm.ncm, r.status);
+      if (stopped(r.status)) return;
+    }
+  }
+  {
+    auto& t = qbqgcom1::vars();
+    if (r.counts.pgdoeq && t.smnd) std::fill_n(t.smnd->begin(), std::min<std::size_t>(t.smnd->size(), t.numvc), 'y');
+    if (t.rdtxor) std::fill(t.rdtxor->begin(), t.rdtxor->end(), ' ');
+  }
+  // The end of the input phase ends the temporary LOG file unless a LOG file
+  // took its place or the KLG option keeps it.
+  krseha("off", r.status);
+  krtlg(sw.tlogop, sw.kptlog, r.status);
+  krseha("on", r.status);
+  if (!r.counts.pgdoeq || !r.counts.pgdsim) sw.extrap = false;
+  const bool one_letter_options = sw.tssl != "n" || sw.tsup != "n";
+  if (r.ondf.s.nsint > 1 && one_letter_options) {
+    out(R"(\\n %% Options SSL and SUP are not   allowed when you have more than one subinterval.)");
+    krmanref::manreftt("krd3.7.7.1", "[See section 7.7.1 of KRD-3.]", r.status);
+    stop("E-SSL/SUP incompatible with more than one subinterval", termination::user_err_id, r);
+    return;
+  }
+  if (r.ondf.s.nmstsl == 1) sw.tssl = sw.tsup = "n";
+}
+
+}  // namespace trov::simulation_setup

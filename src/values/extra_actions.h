@@ -1,0 +1,40 @@
+// Extra statements of the Command file at run time (after the keywords
+// xfile, xset, xsubset, xwrite, xdisplay and xtransfer). The main program
+// reads their actions, one per statement, from the extra-statement work file
+// and hands each to qgdeac, which sends it to the routine that carries out a
+// model statement of that kind, so an extra statement behaves exactly like a
+// model statement, and records the last action done.
+//
+// TRANSFER statements are carried out by the result files, a group above
+// this one; qgdeac reaches them through `services()`, which their owner fills
+// at start-up.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace extra_actions {
+
+struct services_t {
+  // Carries out TRANSFER statement igno (caller code, statement, doud).
+  std::function<void(std::string_view caller, std::int32_t igno, bool doud, termination::status_ref)> qgtrhd;
+};
+services_t& services();
+
+// Carries out one action: actp "rd", "wr", "ds" (READ, WRITE, DISPLAY), "st"
+// (SET), "ss" (SUBSET) or "tr" (TRANSFER) of statement igno. lsactp and
+// lsacno (two letters and a number) receive the last action done: "wr" and
+// the statement for a write, "st"/"ss" and the set/subset number for a SET or
+// SUBSET statement, "tr" for a transfer and "??" for a read or display (the
+// number unchanged for those three). Low-memory mode (lowmem), an unknown
+// action kind and a subset of an unexpected kind stop the run (class 15300).
+// sertab is passed on to the SET routine, doud to the TRANSFER routine.
+// Tag "QGDEAC".
+void qgdeac(std::string_view caller, std::string_view actp, std::int32_t igno, bool lowmem, bool sertab,
+            krrun::field_ref lsactp, std::int32_t& lsacno, bool doud, termination::status_ref errmes);
+
+}  // namespace extra_actions

@@ -1,0 +1,297 @@
+// The loops of the run control driven through a recorder of the pass parts:
+// which parts run on which pass, the counters, the fractions of the
+// simulation, the redo of a subinterval and the choice of the data-file slots.
+#include "model/run_control.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runfiles/logical_files.h"
+#include "support/run_state_fixture.h"
+#include "support/stop_capture.h"
+#include "tables/condensed_tables.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+#include "values/range_checks.h"
+
+namespace {
+
+using trov::run_control::loop_state;
+
+std::string at() {
+  const auto& r1 = qgrun1::vars();
+  return std::to_string(r1.ksint) + "." + std::to_string(r1.kmstsl) + "." + std::to_string(r1.kstep);
+}
+
+// Logs each part with the counters; the accuracy test is a function the
+// test gives.
+class recorder : public trov::run_control::pass_parts {
+ public:
+  std::vector<std::string> log;
+  std::function<void(loop_state&)> accuracy_test;
+  std::vector<double> sidone_at_pass;
+  std::vector<char> range_flags_at_pass;
+
+  void preliminary(loop_state&, termination::status_ref) override { log.push_back("pre " + at()); }
+  void pass_start(loop_state& s, termination::status_ref) override {
+    log.push_back("start " + at() + (mvinc1::sim().prelim ? " prelim" : ""));
+    sidone_at_pass.push_back(s.sidone);
+    auto& c = qbqgcom1::vars().csrangecheckedthisstep;
+    range_flags_at_pass.push_back(c->front());
+    c->front() = 'y';  // checked on this pass: the next pass must start from "n"
+  }
+  void reads_formulas(loop_state&, termination::status_ref) override { log.push_back("reads " + at()); }
+  void storage_setup(loop_state&, termination::status_ref) override { log.push_back("storage " + at()); }
+  void equations(loop_state&, termination::status_ref) override { log.push_back("eq " + at()); }
+  void solve(loop_state&, termination::status_ref) override { log.push_back("solve " + at()); }
+  void backsolve(loop_state&, termination::status_ref) override { log.push_back("bs " + at()); }
+  void update(loop_state&, termination::status_ref) override { log.push_back("ud " + at()); }
+  void end_of_calculation(loop_state&, termination::status_ref) override {
+    log.push_back("endcalc " + std::to_string(qgrun1::vars().ksint) + "." + std::to_string(qgrun1::vars().kmstsl));
+  }
+  void after_calculations(loop_state& s, termination::status_ref) override {
+    log.push_back("after " + std::to_string(qgrun1::vars().ksint));
+    if (accuracy_test) accuracy_test(s);
+  }
+  void end_of_simulation(loop_state&, termination::status_ref) override { log.push_back("endsim"); }
+};
+
+// One pass of the expected course: the counters and the parts, in order.
+struct pass_row {
+  const char* counters;  // ksint.kmstsl.kstep
+  std::vector<const char*> parts;
+};
+
+std::vector<std::string> expand(const std::vector<pass_row>& rows) {
+  std::vector<std::string> v;
+  for (const auto& r : rows) {
+    for (const char* p : r.parts) {
+      const std::string part(p);
+      if (part.rfind("endcalc", 0) == 0 || part.rfind("after", 0) == 0 || part == "endsim") {
+        v.push_back(part);
+      } else if (part == "start0") {
+        v.push_back(std::string("start ") + r.counters + " prelim");
+      } else {
+        v.push_back(part + " " + r.counters);
+      }
+    }
+  }
+  return v;
+}
+
+const std::vector<const char*> full_pass{"start", "reads", "eq", "solve", "bs", "ud"};
+const std::vector<const char*> solved_pass{"start", "solve", "bs", "ud"};
+const std::vector<const char*> prelim_pass{"pre", "start0", "reads", "storage"};
+
+class RunControlTest : public test_support::reset_around_each {
+ protected:
+  void SetUp() override {
+    reset_around_each::SetUp();
+    qbqgcom1::vars().csrangecheckedthisstep = std::vector<char>(3, 'y');
+  }
+  // A simulation: nsint subintervals, the steps of each calculation.
+  loop_state simulation(std::int32_t nsint, std::vector<std::int32_t> steps, std::string_view method, bool extrap,
+                        bool dopre) {
+    qgrun1::vars().nsint = nsint;
+    auto& m5 = mvinc5::vars();
+    m5.nmstsl = static_cast<std::int32_t>(steps.size());
+    for (std::size_t k = 0; k < steps.size(); ++k) m5.mstsl[k] = steps[k];
+    mvinc1::sim().method = method;
+    mvinc1::sim().dopre = dopre;
+    loop_state s;
+    s.pgdoeq = s.pgdsim = true;
+    s.extrap = extrap;
+    return s;
+  }
+  test_support::run_result run(loop_state& s) {
+    return test_support::run_captured([&] { trov::run_control::run_loops(s, rec_, status_); });
+  }
+  recorder rec_;
+  std::string status_ = std::string(70, ' ');
+};
+
+TEST_F(RunControlTest, PassesOfCalculationsAndSubintervals) {
+  struct course {
+    const char* name;
+    std::int32_t nsint;
+    std::vector<std::int32_t> steps;
+    const char* method;
+    bool extrap, dopre;
+    std::vector<pass_row> rows;
+  };
+  const std::vector<const char*> closing_extrapolated{"start", "bs", "endcalc"};
+  const std::vector<course> courses{
+      {"two subintervals, Euler 2 and 4 steps, extrapolated", 2, {2, 4}, "euler", true, true,
+       {{"1.1.0", prelim_pass}, {"1.1.1", full_pass}, {"1.1.2", full_pass}, {"x", {"endcalc 1.1"}},
+        {"1.2.1", solved_pass}, {"1.2.2", full_pass}, {"1.2.3", full_pass}, {"1.2.4", full_pass},
+        {"x", {"endcalc 1.2"}}, {"1.3.1", {"start", "bs", "endcalc 1.3"}}, {"x", {"after 1"}},
+        {"2.1.1", full_pass}, {"2.1.2", full_pass}, {"x", {"endcalc 2.1"}},
+        {"2.2.1", solved_pass}, {"2.2.2", full_pass}, {"2.2.3", full_pass}, {"2.2.4", full_pass},
+        {"x", {"endcalc 2.2"}}, {"2.3.1", {"start", "bs", "endcalc 2.3"}}, {"x", {"after 2", "endsim"}}}},
+      {"Gragg: one pass more per calculation", 1, {2, 4}, "gragg", true, false,
+       {{"1.1.1", full_pass}, {"1.1.2", full_pass}, {"1.1.3", full_pass}, {"x", {"endcalc 1.1"}},
+        {"1.2.1", solved_pass}, {"1.2.2", full_pass}, {"1.2.3", full_pass}, {"1.2.4", full_pass},
+        {"1.2.5", full_pass}, {"x", {"endcalc 1.2"}}, {"1.3.1", {"start", "bs", "endcalc 1.3"}},
+        {"x", {"after 1", "endsim"}}}},
+      // The closing calculation of a single calculation takes its result
+      // over: no solve, and no end-of-calculation step.
+      {"one Euler calculation of 3 steps", 1, {3}, "euler", false, false,
+       {{"1.1.1", full_pass}, {"1.1.2", full_pass}, {"1.1.3", full_pass}, {"x", {"endcalc 1.1"}},
+        {"1.2.1", {"start", "bs"}}, {"x", {"after 1", "endsim"}}}},
+  };
+  for (const auto& c : courses) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    qbqgcom1::vars().csrangecheckedthisstep = std::vector<char>(3, 'y');
+    rec_ = recorder{};
+    loop_state s = simulation(c.nsint, c.steps, c.method, c.extrap, c.dopre);
+    const auto r = run(s);
+    EXPECT_FALSE(r.stopped) << r.out;
+    EXPECT_EQ(rec_.log, expand(c.rows));
+    EXPECT_EQ(qgrun1::vars().ksinta, c.nsint);
+    // Every pass starts with no coefficient range-checked.
+    for (char f : rec_.range_flags_at_pass) EXPECT_EQ(f, 'n');
+  }
+}
+
+TEST_F(RunControlTest, RunWithoutEquationsEndsAfterItsFirstReads) {
+  mvinc1::sim().dopre = true;
+  loop_state s;  // no equations, no simulation
+  const auto r = run(s);
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(rec_.log, expand({{"1.1.0", prelim_pass}, {"1.1.1", {"start", "reads"}}}));
+  EXPECT_FALSE(mvinc1::sim().prelim);
+  // Without a preliminary pass the first pass is pass 1 and prelim is never set.
+  reset_run_state();
+  qbqgcom1::vars().csrangecheckedthisstep = std::vector<char>(3, 'y');
+  rec_ = recorder{};
+  loop_state s2;
+  run(s2);
+  EXPECT_EQ(rec_.log, expand({{"1.1.1", {"start", "reads"}}}));
+}
+
+TEST_F(RunControlTest, SubintervalMessagesAndFractions) {
+  // One subinterval: no message; the whole simulation in it.
+  loop_state one = simulation(1, {1}, "euler", false, false);
+  auto r = run(one);
+  EXPECT_EQ(r.out.find("Beginning subinterval"), std::string::npos) << r.out;
+  EXPECT_EQ(one.sidone, 1.0);
+  EXPECT_EQ(one.silen, 1.0);
+  EXPECT_EQ(one.sitot, 1.0);
+  EXPECT_EQ(rec_.sidone_at_pass, (std::vector<double>{0.0, 0.0}));
+
+  // Three subintervals: each announced; the fraction done before each.
+  reset_run_state();
+  qbqgcom1::vars().csrangecheckedthisstep = std::vector<char>(3, 'y');
+  rec_ = recorder{};
+  loop_state three = simulation(3, {1}, "euler", false, false);
+  r = run(three);
+  const auto lines = test_support::lines_of(r.out);
+  int at = -1;
+  for (int k = 1; k <= 3; ++k) {
+    const int n = test_support::find_line(lines, "  +++>  Beginning subinterval number " + std::to_string(k) + ".", at + 1);
+    EXPECT_GT(n, at) << k << r.out;
+    at = n;
+  }
+  ASSERT_EQ(rec_.sidone_at_pass.size(), 6u);  // a step and the closing calculation in each
+  EXPECT_DOUBLE_EQ(rec_.sidone_at_pass[2], 1.0 / 3.0);
+  EXPECT_DOUBLE_EQ(rec_.sidone_at_pass[4], 2.0 / 3.0);
+  EXPECT_EQ(three.sitot, 1.0);
+}
+
+TEST_F(RunControlTest, SslWithMoreThanOneSubintervalStopsBeforeTheFirst) {
+  loop_state s = simulation(2, {2}, "euler", false, true);
+  s.ssl = 'y';
+  const auto r = run(s);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" %% Options SSL and SUP are not   allowed when you have more than one subinterval."),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("E-SSL/SUP incompatible with more than one subinterval"), std::string::npos);
+  EXPECT_TRUE(rec_.log.empty());
+}
+
+TEST_F(RunControlTest, AutomaticAccuracyRedoesARejectedSubinterval) {
+  // Two steps in one calculation; the first attempt of subinterval 1 is
+  // rejected and its length halved, then every attempt is accepted.
+  loop_state s = simulation(1, {2}, "euler", false, true);
+  qgrcw1::vars().autacc = true;
+  int tests = 0;
+  rec_.accuracy_test = [&](loop_state& ls) {
+    ++tests;
+    ls.accok = tests > 1;
+    if (!ls.accok) {
+      ls.silen = 0.5;
+      ls.sitot = 0.5;
+    } else {
+      ls.sidone = ls.sitot;
+      ls.silen = 1.0 - ls.sidone;
+      ls.sitot = 1.0;
+    }
+  };
+  const auto r = run(s);
+  EXPECT_FALSE(r.stopped) << r.out;
+  EXPECT_NE(r.out.find(" +++>  Redoing subinterval number 1."), std::string::npos) << r.out;
+  // The redo makes no preliminary pass and starts from the same first step:
+  // its pass 1 is only solved.
+  EXPECT_EQ(rec_.log,
+            expand({{"1.1.0", prelim_pass}, {"1.1.1", full_pass}, {"1.1.2", full_pass}, {"x", {"endcalc 1.1"}},
+                    {"1.2.1", {"start", "bs"}}, {"x", {"after 1"}},
+                    {"1.1.1", solved_pass}, {"1.1.2", full_pass}, {"x", {"endcalc 1.1"}},
+                    {"1.2.1", {"start", "bs"}}, {"x", {"after 1"}},
+                    {"2.1.1", full_pass}, {"2.1.2", full_pass}, {"x", {"endcalc 2.1"}},
+                    {"2.2.1", {"start", "bs"}}, {"x", {"after 2", "endsim"}}}));
+  EXPECT_EQ(qgrun1::vars().ksinta, 3);
+  EXPECT_EQ(qgrun1::vars().nsint, 2);  // the accepted half left one more subinterval
+}
+
+TEST_F(RunControlTest, SolveThatClearsContsiAbandonsTheAttempt) {
+  struct solve_fails : recorder {
+    void solve(loop_state& s, termination::status_ref st) override {
+      recorder::solve(s, st);
+      if (qgrun1::vars().ksinta == 1 && qgrun1::vars().kstep == 1) s.contsi = false;
+    }
+  } parts;
+  loop_state s = simulation(1, {2}, "euler", false, false);
+  qgrcw1::vars().autacc = true;
+  parts.accuracy_test = [](loop_state& ls) { ls.accok = qgrun1::vars().ksinta > 1; if (ls.accok) ls.sidone = 1.0; };
+  test_support::run_captured([&] { trov::run_control::run_loops(s, parts, status_); });
+  // The remaining passes are abandoned; the redo keeps the first step.
+  EXPECT_EQ(parts.log, expand({{"1.1.1", {"start", "reads", "eq", "solve", "after 1"}},
+                               {"1.1.1", solved_pass}, {"1.1.2", full_pass}, {"x", {"endcalc 1.1"}},
+                               {"1.2.1", {"start", "bs"}}, {"x", {"after 1", "endsim"}}}));
+}
+
+TEST_F(RunControlTest, ReadAndWriteSlots) {
+  struct row {
+    std::int32_t ksint, kstepa, kmstsl;
+    bool usoebc;
+    std::int32_t rdfsno, wrfsno;
+  };
+  const row rows[] = {
+      {1, 0, 1, false, 1, 0},  // the preliminary pass reads the named files, writes nothing
+      {1, 1, 1, false, 1, 1},  // the first pass reads and writes slot 1
+      {1, 1, 1, true, 1, 0},   // ... but not when starting from existing Equations and BCV files
+      {1, 2, 1, false, 3, 0},  {1, 3, 1, false, 4, 0}, {1, 4, 1, false, 3, 0},
+      {2, 1, 1, false, 8, 1},  // a later subinterval starts from what the previous one wrote
+      {3, 1, 1, false, 9, 1},  {2, 1, 2, false, 8, 0}, {2, 2, 2, false, 3, 0},
+      {1, 1, 3, false, 1, 0},  // pass 1 of a later calculation reads as pass 1 of the first
+  };
+  for (const auto& r : rows) {
+    auto& r1 = qgrun1::vars();
+    r1.ksint = r.ksint;
+    r1.kstepa = r.kstepa;
+    r1.kmstsl = r.kmstsl;
+    r1.usoebc = r.usoebc;
+    trov::run_control::choose_slots();
+    EXPECT_EQ(logical_files::vars().rdfsno, r.rdfsno) << r.ksint << " " << r.kstepa << " " << r.kmstsl;
+    EXPECT_EQ(logical_files::vars().wrfsno, r.wrfsno) << r.ksint << " " << r.kstepa << " " << r.kmstsl;
+  }
+}
+
+}  // namespace

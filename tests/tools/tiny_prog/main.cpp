@@ -1,0 +1,22 @@
+// The main program over the tiny test model: the library with the model's
+// descriptor, storage and statement block, for the whole-program checks of
+// runs that need the model's own code. Test equipment only.
+#include <exception>
+
+#include "base/process_args.h"
+#include "base/stop.h"
+#include "model/qgprog.h"
+#include "model/tiny_model.h"
+#include "model/unexpected_end.h"
+
+int main(int argc, char** argv) {
+  process_args::set(argc, argv);
+  try {
+    trov::qgprog(tiny_model::descriptor());
+  } catch (const termination::run_stop& stop) {
+    return stop.status;
+  } catch (const std::exception& e) {
+    return trov::end_after_exception(e.what());
+  }
+  return 0;
+}
