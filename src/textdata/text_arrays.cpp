@@ -15,6 +15,7 @@
 #include "startup/file_names.h"
 #include "textdata/array_values.h"
 #include "textdata/how_much_data.h"
+#include "textdata/kroardie.h"
 #include "textdata/textdata_hooks.h"
 
 namespace {
@@ -486,30 +487,16 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
               }
               continue;
             }
-            textdata_hooks::listing l;
-            l.act = "u";
-            l.unit = a.actun;
-            l.usesinglearray = a.usesinglearray;
-            l.usedoublearray = a.usedoublearray;
-            l.useintarray = a.useintarray;
-            l.singlearray = vals.s;
-            l.doublearray = vals.d;
-            l.intarray = vals.i;
-            l.start = vals.offset + st;
-            l.number = count;
-            l.jump = jump;
-            l.addlab = addlab;
-            l.usesei = a.usesei;
-            l.begmat = gi == 1;
-            l.chrow = bycol ? '2' : '1';
-            l.chcol = rqdim == 1 ? ' ' : (bycol ? '1' : '2');
             const auto dg = bycol ? d2 : d1;
             const auto de = bycol ? d1 : d2;
-            l.setnor = stn[dg];
-            l.elnor = first[dg] > 0 ? first[dg] : gi;
-            l.setnoc = stn[de];
-            l.sets = &a.sets;
-            textdata_hooks::call(textdata_hooks::hooks().kroardie, "kroardie", l, errmes);
+            const std::int64_t elnor = first[dg] > 0 ? first[dg] : gi;
+            kroardie("u", a.actun, a.usesinglearray, static_cast<std::int64_t>(vals.s.size()), vals.s,
+                     a.usedoublearray, static_cast<std::int64_t>(vals.d.size()), vals.d, a.useintarray,
+                     static_cast<std::int64_t>(vals.i.size()), vals.i, vals.offset + st, count, jump, addlab,
+                     a.usesei, gi == 1, bycol ? "2" : "1", rqdim == 1 ? " " : (bycol ? "1" : "2"), stn[dg],
+                     static_cast<std::int32_t>(elnor), stn[de], static_cast<std::int32_t>(a.sets.stnm.size()),
+                     a.sets.stelst, a.sets.elad, static_cast<std::int64_t>(a.sets.stel.size()), a.sets.stel,
+                     errmes);
           }
         } else {
           // Spreadsheet lines.

@@ -3,8 +3,7 @@
 // krchmd) and its access echo (rprwhsv3), the argument-list parser of the
 // Command file (clas), and the transfer of values between a compact work
 // vector and an array whose dimensions run over subsets (qgtricss, of the
-// value-access group), and the general array writer of the printed arrays
-// (kroardie). The groups that provide them fill their entries when
+// value-access group). The groups that provide them fill their entries when
 // the program is loaded; calls go through base_hooks::call, which stops the
 // run when an entry is missing.
 #pragma once
@@ -18,7 +17,6 @@
 #include "base/base_hooks.h"
 #include "base/krdup1.h"
 #include "base/termination.h"
-#include "textdata/positions.h"
 
 namespace textdata_hooks {
 
@@ -50,31 +48,7 @@ struct subset_transfer {
   std::span<const std::int64_t> ssmpsk;
 };
 
-// One listing of the general array writer: the values at start, start+jump,
-// ... of the one chosen array, five a line (four with labels), with element
-// labels when addlab (chrow / chcol the dimension characters of rows and
-// columns, setnor / elnor the set and current element of the row dimension,
-// setnoc the set of the column dimension, begmat the first row or column of
-// a matrix).
-struct listing {
-  std::string_view act;
-  std::int32_t unit = 0;
-  bool usesinglearray = false, usedoublearray = false, useintarray = false;
-  std::span<const float> singlearray;
-  std::span<const double> doublearray;
-  std::span<const std::int32_t> intarray;
-  std::int64_t start = 1, number = 0, jump = 1;
-  bool addlab = false, usesei = false, begmat = false;
-  char chrow = ' ', chcol = ' ';
-  std::int32_t setnor = 0;
-  std::int64_t elnor = 0;
-  std::int32_t setnoc = 0;
-  const textdata::set_tables* sets = nullptr;
-};
-
 struct table {
-  // Printed arrays: the general array writer (kroardie).
-  void (*kroardie)(const listing& l, status_ref errmes) = nullptr;
   // Header Array array interface.
   void (*krcdt)(char extp, char newtp, bool& dtok, status_ref errmes) = nullptr;
   void (*krchmd)(std::span<const std::int32_t, 15> rqsz, std::int32_t fldim,

@@ -1,0 +1,32 @@
+// Writers that complete the text data-file format for output files: the
+// preamble at the top of a new text file (txtbgf), a character array as a
+// "strings" array (txwcar), and a set mapping as an integer or a character
+// array with a comment on each value (wrmptx).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/fixed_text.h"
+#include "base/krdup1.h"
+#include "base/termination.h"
+
+// action "top": the nine preamble lines on outun. Tag "TXTBGF".
+void txtbgf(std::string_view action, std::int32_t outun, termination::status_ref errmes);
+
+// Strings arrst .. arrst+nput-1 of arr (dimarr declared), chl characters
+// each, after their how-much-data line (with header and long name when
+// wrhdln). Tag "TXWCAR".
+void txwcar(std::int32_t unit, const krdup1::name_list& arr, std::int32_t dimarr, std::int32_t arrst,
+            std::int32_t nput, std::int32_t chl, bool wrhdln, std::string_view header, std::string_view lname,
+            termination::status_ref errmes);
+
+// The mapping mapint(mapisk + k) of the elements k of set domstn into set
+// codstn, as integers (wrtp 'i') or codomain names (wrtp 'c'). The set
+// tables are numbered from 1. Tag "WRMPTX".
+void wrmptx(char wrtp, std::int32_t outun, std::string_view mapnam, std::int32_t dmapi,
+            std::span<const std::int32_t> mapint, std::int32_t mapisk, std::int32_t domstn, std::int32_t codstn,
+            std::int32_t mmnst, std::span<const std::int32_t> ssz, std::span<const fixed_text::text<12>> stnam,
+            std::span<const std::int32_t> elad, std::int32_t mmel, std::span<const fixed_text::text<12>> stel,
+            termination::status_ref errmes);
