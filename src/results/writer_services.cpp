@@ -9,6 +9,7 @@
 #include "values/coefficient_storage.h"
 #include "values/read_write_display.h"
 #include "values/update_completion.h"
+#include "values/value_dump.h"
 
 namespace value_writers {
 
@@ -62,6 +63,8 @@ void install_value_writers() {
                                                  termination::status_ref errmes) {
     qgwcuvv(kind == "csw" ? "cs" : kind, csno, "har", unit, header, longname, false, false, errmes);
   };
+  // The value dump of every step writes each array as one header.
+  value_dump::services().qgwcuvv = qgwcuvv;
   // The updated values of a coefficient copied into its current values, each
   // at its place.
   update_completion::hooks().copy_updated_values = [](const update_completion::copy_request& q,
