@@ -23,9 +23,6 @@ struct qgrun1_state {
   std::int32_t ksinta = 1;
   std::int32_t kmstsl = 1;
   std::int32_t kstep = 0;
-  // The pass number shown in messages: kstep, but counting Newton correction
-  // steps too.
-  std::int32_t kstepa = 0;
   bool fstpas = false;
   bool calc1 = false;
   // The pass number and pass count shown in messages and handed to the

@@ -178,7 +178,7 @@ TEST_F(FrameReportsTest, EachActionIsTimedWhenAskedAndEchoing) {
 }
 
 TEST_F(FrameReportsTest, AFatalAssertionPrintsItsPositionsWithinTheLimitAndStops) {
-  tiny_model::store().c00001 = failing_at_three;
+  tiny_model::store().c00001.values() = failing_at_three;
   qgbas1::vars().mxassfailpos = 2;
   const auto r = run_assertion();
   ASSERT_TRUE(r.stopped);
@@ -206,7 +206,7 @@ TEST_F(FrameReportsTest, AFatalAssertionPrintsItsPositionsWithinTheLimitAndStops
 }
 
 TEST_F(FrameReportsTest, WarnedAssertionsStopPrintingPositionsAfterTheSixthAndAreCounted) {
-  tiny_model::store().c00001 = failing_at_three;
+  tiny_model::store().c00001.values() = failing_at_three;
   qgbas1::vars().doasch = 'w';
   g_label = "big_output";
   for (int k = 1; k <= 7; ++k) {
