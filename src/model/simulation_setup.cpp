@@ -243,6 +243,14 @@ void new_files_of_the_run(model_run& r) {
   r.sw.lslnf = a.lslnf;
   r.pgdocp = a.pgdocp;
   qgrcw1::vars().autacc = a.s.autacc;
+  // Where the passes and the library look for them.
+  auto& sim = mvinc1::sim();
+  sim.pgdsim = c.pgdsim;
+  sim.method = a.s.method;
+  qgrun1::vars().usoebc = a.usoebc;
+  auto& m5 = mvinc5::vars();
+  m5.nmstsl = a.s.nmstsl;
+  m5.mstsl = a.s.mstsl;
   qgrcw2::vars().udrtst = a.s.udrtst;
   qgrcw2::vars().inrtst = a.s.inrtst;
 }
