@@ -85,16 +85,10 @@ struct setup_results {
   bool doshck = false;     // ... shock statements
   bool isfnlv = false;     // ... shocks that need the levels values or coefficients
   std::int32_t nsubtoac = 0;  // subtotals asked for, with that of the approximate run
-  char cpch2 = ' ';        // subtotal choice of the approximate run ("f" first)
   bool pgdopostsim = false;  // the model has post-sim statements (that this run keeps)
   bool dolev = false;        // levels results are computed
   bool delnewtavailable = false;  // the Newton variable "$del_Newton" exists
   std::int32_t delnewti = -1;     // its number
-  // Kept for the complementarity runs: the multi-step calculations, their
-  // step counts and the method as chosen.
-  std::int32_t nmsts0 = 0;
-  std::array<std::int32_t, 3> mstsl0{};
-  std::string meth0 = std::string(6, ' ');
 };
 
 struct model_run {

@@ -12,6 +12,9 @@
 #include "base/termination.h"
 #include "base/text_scan.h"
 #include "closure/closure_census.h"
+#include "complementarity/run_state.h"
+#include "complementarity/tolerances.h"
+#include "diagnostics/warning_summary.h"
 #include "cmdfile/cmf_settings.h"
 #include "cmdfile/debug_options.h"
 #include "lu/start_sizes.h"
@@ -147,19 +150,20 @@ void closure_and_subtotals(model_run& r) {
   closure_census::qgcsbt(sw.iscmdf, r.counts.pgdsim, cm.mmcmch, chars(cm.cmch), cm.mmcm, ints(cm.cmst),
                          ints(cm.cmen), cm.ncm, m5.nsubto, qgdebg::mmdebg, qgdebg::vars().debg, r.status);
   s.nsubtoac = m5.nsubto;
-  s.cpch2 = ' ';
+  char& cpch2 = cpch2::vars().cpapproxassubtot;
+  cpch2 = ' ';
   if (r.pgdocp && cmf_settings::vars().cpsubtotonapprox) {
     const char choice = sw.cpapproxassubtotset.empty() ? ' ' : sw.cpapproxassubtotset[0];
     if (choice == ' ') {
       if (m5.nsubto >= 1 && sw.cpalsc) {
-        s.cpch2 = 'f';
+        cpch2 = 'f';
         out(R"(\\n (Approximate solution will be first subtotal.))");
       }
     } else if (choice != 'n') {
-      s.cpch2 = choice;
+      cpch2 = choice;
     }
   }
-  if (s.cpch2 != ' ') {
+  if (cpch2 != ' ') {
     ++m5.nsubto;
     ++s.nsubtoac;
   }
@@ -239,6 +243,14 @@ void new_files_of_the_run(model_run& r) {
   r.sw.lslnf = a.lslnf;
   r.pgdocp = a.pgdocp;
   qgrcw1::vars().autacc = a.s.autacc;
+  // Where the passes and the library look for them.
+  auto& sim = mvinc1::sim();
+  sim.pgdsim = c.pgdsim;
+  sim.method = a.s.method;
+  qgrun1::vars().usoebc = a.usoebc;
+  auto& m5 = mvinc5::vars();
+  m5.nmstsl = a.s.nmstsl;
+  m5.mstsl = a.s.mstsl;
   qgrcw2::vars().udrtst = a.s.udrtst;
   qgrcw2::vars().inrtst = a.s.inrtst;
 }
@@ -343,10 +355,16 @@ bool accuracy_levels_newton(model_run& r) {
   const auto& set = r.ondf.s;
   if (r.ondf.wrudc) ps.dopostsimpass1 = true;
   mvinc5::vars().dmstsl = set.nmstsl;
-  s.nmsts0 = set.nmstsl;
-  s.mstsl0 = {};
-  for (std::int32_t k = 0; k < std::min(set.nmstsl, 3); ++k) s.mstsl0[static_cast<std::size_t>(k)] = set.mstsl[k];
-  s.meth0 = set.method;
+  // The user's calculations and method, kept for the complementarity runs.
+  auto& in1 = cpin1::vars();
+  in1.nmsts0 = set.nmstsl;
+  in1.mstsl0 = {};
+  if (c.pgdsim) {
+    for (std::int32_t k = 0; k < std::min(set.nmstsl, 3); ++k) {
+      in1.mstsl0[static_cast<std::size_t>(k)] = set.mstsl[static_cast<std::size_t>(k)];
+    }
+  }
+  cpch1::vars().meth0 = set.method;
   cplog4::vars().autac0 = qgrcw1::vars().autacc;
   accuracy_summaries::krwiacs("i", 0, 0, r.status);
   const auto& t = qbqgcom1::vars();
@@ -427,6 +445,13 @@ void data_files(model_run& r) {
 
 void prepare(model_run& r) {
   auto& sw = r.sw;
+  if (r.counts.numcp > 0) {
+    auto& cm = krcm::vars();
+    complementarity::qgcpbt(sw.iscmdf, cm.mmcmch, chars(cm.cmch), cm.mmcm,
+                            cm.cmst ? std::span<std::int32_t>(*cm.cmst) : std::span<std::int32_t>(), ints(cm.cmen),
+                            cm.ncm, r.status);
+    if (stopped(r.status)) return;
+  }
   if (!mvinc1::sim().runtcs) {
     stop("E-Expect RUNTCS to be true", termination::prog_err_id, r);
     return;
@@ -463,6 +488,7 @@ void prepare(model_run& r) {
       if (stopped(r.status)) return;
     }
   }
+  qgirwa(r.status);
   {
     auto& t = qbqgcom1::vars();
     if (r.counts.pgdoeq && t.smnd) std::fill_n(t.smnd->begin(), std::min<std::size_t>(t.smnd->size(), t.numvc), 'y');

@@ -14,6 +14,10 @@ out="$("$trov" -cmf good.cmf </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "good list: exit status $rc"
 has "$out" "(3 debug options set.)" "good list"
 has "$out" " NEXFL=0, NEXIG=0" "good list"
+# ... and the used counts and capacities of the model tables once the extra
+# statements are recorded.
+has "$out" " [NUMST=3, MMNST=" "good list"
+has "$out" " [NUMTR=0, MMNTR=" "good list"
 
 # ---- without the statement nothing is said about debug options -----------------------
 printf 'auxiliary files = trov ;\nsimulation = no ;\n' > none.cmf

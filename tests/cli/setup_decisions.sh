@@ -50,6 +50,22 @@ has "$out" ' %% The Newton variable "$del_Newton" is not in the model.' "nwt"
 has "$out" "[TopicID:krd3.7.5]" "nwt"
 has "$out" "(E-Newton variable not found)" "nwt"
 
+# ---- a master: refused roles and the number of servants used ---------------------------------
+cp "$tests/models/tiny/gragg.cmf" one.cmf && echo "servants = 1 ;" >> one.cmf
+out="$(./trov -cmf one.cmf </dev/null)"; rc=$?
+[ "$rc" -eq 0 ] || fail "one calculation: exit status $rc"$'\n'"$out"
+has "$out" " %% INFORMATION. Ignoring servants statement in Command file since only doing 1 multi-step calculation." \
+  "one calculation"
+sed 's/^steps = .*/steps = 2 4 ;/' sim.cmf > two.cmf && echo "servants = 2 ;" >> two.cmf
+out="$(./trov -cmf two.cmf </dev/null)"; rc=$?
+[ "$rc" -eq 0 ] || fail "two calculations: exit status $rc"$'\n'"$out"
+has "$out" " [Will only use one servant since only doing 2 multi-step calculations.]" "two calculations"
+out="$(./trov -cmf two.cmf -nosim </dev/null)"; rc=$?
+[ "$rc" -eq 0 ] || fail "master without simulation: exit status $rc"
+has "$out" "Ignoring servants statement in Command file since are not doing a simulation.  [Will not be a master.]" \
+  "master without simulation"
+lacks "$out" "[Will only use one servant" "master without simulation"
+
 # ---- extra statements are not available ---------------------------------------------------
 cp sim.cmf extra.cmf && echo "xwrite TOT to terminal ;" >> extra.cmf
 out="$(./trov -cmf extra.cmf </dev/null)"; rc=$?
