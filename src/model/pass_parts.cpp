@@ -10,6 +10,7 @@
 #include "base/krrun.h"
 #include "base/mslave.h"
 #include "base/qgdebg.h"
+#include "diagnostics/model_report.h"
 #include "har_array/find_headers.h"
 #include "runfiles/data_closing.h"
 #include "runfiles/main_closing.h"
@@ -53,6 +54,16 @@ std::string trace_time(termination::status_ref st) {
 }  // namespace
 
 loop_state initial_loop_state(const model_run& r) {
+  // The run's settings where the loops and the statement blocks read them.
+  const auto& set = r.ondf.s;
+  auto& r1 = qgrun1::vars();
+  r1.nsint = set.nsint;
+  r1.usoebc = r.ondf.usoebc;
+  auto& m5 = mvinc5::vars();
+  m5.nmstsl = set.nmstsl;
+  for (std::size_t k = 0; k < m5.mstsl.size(); ++k) m5.mstsl[k] = set.mstsl[k];
+  mvinc1::sim().method = set.method;
+  mvinc1::sim().pgdsim = r.counts.pgdsim;
   loop_state s;
   s.pgdoeq = r.counts.pgdoeq;
   s.pgdsim = mvinc1::sim().pgdsim;
@@ -158,7 +169,6 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
 void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
-  auto& q = qbqgcom1::vars();
   const auto& u = qgun1::vars();
   const bool prelim = sim.prelim;
   sim.docbc = true;
@@ -202,7 +212,7 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   kr_callinfo::callinfo_push(read_formula_label);
   s.lsacno = 0;
   // The closure and the shocks of the first pass.
-  if (r1.fstpas && (s.pgdoeq || qgrun1::vars().wrsvi || s.pgdsim)) {
+  if (r1.fstpas && (s.pgdoeq || r1.wrsvi || s.pgdsim || r_.setup.doclos || r_.setup.doshck)) {
     stop_not_available(st);
     return;
   }
@@ -213,7 +223,11 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   }
   s.lsactp = "1 ";
   s.lsacno = 0;
-  (void)q;
+  // The extra statements of the Command file are not carried out yet.
+  if (r_.setup.exsuse) {
+    stop_not_available(st);
+    return;
+  }
 
   // The end of the part.
   kr_callinfo::callinfo_pop(read_formula_label);
@@ -244,8 +258,14 @@ void program_parts::storage_setup(loop_state&, termination::status_ref st) {
     stop_not_available(st);
     return;
   }
+  auto& sim = mvinc1::sim();
+  qgapr1(sim.prelim, sim.didpre, st);
+  if (st.is_error()) return;
+  std::int32_t xmnrow = 0, xmncol = 0, xmcomp = 0;
+  double xmnrowdouble = 0.0, xmncoldouble = 0.0, xmcompdouble = 0.0;
+  qgapr2("qg", false, false, xmnrow, xmncol, xmcomp, xmnrowdouble, xmncoldouble, xmcompdouble, st);
+  if (st.is_error()) return;
   mvinc4::allchcsmem("d", std::max<std::int64_t>(1, mvinc4::vars().tpchcsmem), st);
-  mvinc1::sim().didpre = true;
 }
 
 // ---- The parts that solve the model ------------------------------------------------

@@ -43,7 +43,8 @@ class program_parts : public pass_parts {
   std::int32_t year_ = 0, dayno_ = 0, secondsno_ = 0;  // elapsed-time base of the pass
 };
 
-// The loop state as the set-up leaves it for the run.
+// The loop state as the set-up leaves it for the run; the settings of the
+// run put where the loops and the statement blocks read them.
 loop_state initial_loop_state(const model_run& r);
 
 // Closes the run: time summary, total CPU, the data and main files, the stop.

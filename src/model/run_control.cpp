@@ -138,8 +138,8 @@ void calculation_start(loop_state& s) {
   r1.kstep = r1.kstepa = (r1.kmstsl == 1 && r1.ksinta == 1 && sim.dopre) ? -1 : 0;
 }
 
-// Pass start of the loops (the counters; Part of the pass that follows is
-// the pass start of the reads-and-formulas part).
+// The counters at the start of a pass (the pass start proper, with its
+// messages and switches, is the first part of the pass).
 void pass_counters() {
   auto& r1 = qgrun1::vars();
   ++r1.kstep;

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "model/model_run.h"
+#include "model/pass_parts.h"
+#include "model/qgprog.h"
 #include "runfiles/logical_files.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
@@ -291,6 +294,68 @@ TEST_F(RunControlTest, ReadAndWriteSlots) {
     trov::run_control::choose_slots();
     EXPECT_EQ(logical_files::vars().rdfsno, r.rdfsno) << r.ksint << " " << r.kstepa << " " << r.kmstsl;
     EXPECT_EQ(logical_files::vars().wrfsno, r.wrfsno) << r.ksint << " " << r.kstepa << " " << r.kmstsl;
+  }
+}
+
+}  // namespace
+
+// The program's own pass start: the announcement, the first-pass switches
+// and the statement echo, as the counters and the run's switches decide.
+namespace {
+
+TEST_F(RunControlTest, PassStartAnnouncesThePassAndSettlesEchoAndFirstPass) {
+  struct row {
+    const char* what;
+    bool prelim, pgdsim, echall;
+    std::int32_t nsint, ksint, ksinta, kmstsl, kstepa, npassa;
+    const char* announcement;  // "" none
+    bool echo1, fstpas, ctrthr;
+  };
+  const row rows[] = {
+      {"preliminary pass", true, true, false, 1, 1, 1, 1, 0, 2, "", true, false, false},
+      {"data-only pass", false, false, false, 1, 1, 1, 1, 1, 1, "  --->  Beginning the reads, formulas (etc).", false,
+       true, false},
+      {"data-only pass echoing all", false, false, true, 1, 1, 1, 1, 1, 1,
+       "  --->  Beginning the reads, formulas (etc).", true, true, false},
+      {"first pass of a simulation", false, true, false, 1, 1, 1, 1, 1, 3,
+       "  --->  Beginning pass number 1 of 3-pass calculation.", true, true, false},
+      {"second pass", false, true, false, 1, 1, 1, 1, 2, 3, "  --->  Beginning pass number 2 of 3-pass calculation.",
+       false, false, true},
+      {"redone first subinterval", false, true, false, 2, 1, 2, 1, 1, 2,
+       "  --->  Beginning pass number 1 of 2-pass calculation, subinterval 1.", false, true, false},
+      {"second calculation", false, true, false, 1, 1, 1, 2, 1, 4, "  --->  Beginning pass number 1 of 4-pass calculation.",
+       false, false, false},
+      {"second subinterval", false, true, false, 2, 2, 2, 1, 1, 2,
+       "  --->  Beginning pass number 1 of 2-pass calculation, subinterval 2.", false, false, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_run_state();
+    trov::model_run run{.md = trov::trov_model()};
+    auto& q1 = qgrun1::vars();
+    q1.nsint = r.nsint;
+    q1.ksint = r.ksint;
+    q1.ksinta = r.ksinta;
+    q1.kmstsl = r.kmstsl;
+    q1.kstepa = q1.kstep = r.kstepa;
+    q1.npassa = r.npassa;
+    mvinc5::vars().nmstsl = 3;
+    mvinc1::sim().prelim = r.prelim;
+    loop_state s;
+    s.pgdsim = r.pgdsim;
+    s.echall = r.echall;
+    trov::run_control::program_parts parts(run);
+    const auto res = test_support::run_captured([&] { parts.pass_start(s, status_); });
+    EXPECT_FALSE(res.stopped) << res.out;
+    const auto lines = test_support::lines_of(res.out);
+    if (*r.announcement) {
+      EXPECT_GE(test_support::find_line(lines, r.announcement), 0) << res.out;
+    } else {
+      EXPECT_EQ(res.out.find("Beginning"), std::string::npos) << res.out;
+    }
+    EXPECT_EQ(mvinc1::sim().echo1, r.echo1);
+    EXPECT_EQ(q1.fstpas, r.fstpas);
+    EXPECT_EQ(s.ctrthr, r.ctrthr);
   }
 }
 

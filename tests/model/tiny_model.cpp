@@ -5,7 +5,10 @@
 
 #include "base/run_state.h"
 #include "models/tiny/tiny_formulas.h"
+#include "tables/qbqgcom1.h"
+#include "tables/table_store.h"
 #include "tables/tables_hooks.h"
+#include "values/array_sizes.h"
 
 namespace tiny_model {
 
@@ -14,24 +17,45 @@ storage_state g;
 const bool registered = run_state::add_reset([] { g = storage_state{}; });
 
 std::int64_t size_of(std::string_view kind, std::int32_t number, termination::status_ref errmes) {
+  // Before the model tables are read there is nothing to size.
   const auto& size = tables_hooks::hooks().qgcvsizi8;
-  return size ? std::max<std::int64_t>(1, size(kind, number, errmes)) : 1;
+  if (!size || !qbqgcom1::vars().csnind) return 1;
+  return std::max<std::int64_t>(1, size(kind, number, errmes));
 }
 
+// Every rank's view covers the whole array (as a column): the library
+// takes the view of the coefficient's rank and reads it flat.
 void point_at(std::vector<float>& v, qgbas1::tpcsvcrpointers& cvrp) {
-  cvrp.prvalues1 = arrays::array_view<float, 1>(v.data(), {static_cast<std::int64_t>(v.size())});
+  const auto n = static_cast<std::int64_t>(v.size());
+  cvrp.prvalues1 = arrays::array_view<float, 1>(v.data(), {n});
+  cvrp.prvalues2 = arrays::array_view<float, 2>(v.data(), {n, 1});
+  cvrp.prvalues3 = arrays::array_view<float, 3>(v.data(), {n, 1, 1});
+  cvrp.prvalues4 = arrays::array_view<float, 4>(v.data(), {n, 1, 1, 1});
+  cvrp.prvalues5 = arrays::array_view<float, 5>(v.data(), {n, 1, 1, 1, 1});
 }
 
 void install() {
   auto& h = tables_hooks::hooks();
+  h.qgcvsizi8 = array_sizes::qgcvsizi8;
   h.qgal1cv2 = [](bool allocate, bool fill, std::int32_t csno, termination::status_ref errmes) {
     if (!allocate) return;
     double value = 0.0;
     const bool set = fill && tables_hooks::hooks().initial_fill && tables_hooks::hooks().initial_fill(value);
-    g.coefficients[csno].assign(static_cast<std::size_t>(size_of("cs", csno, errmes)),
-                                set ? static_cast<float>(value) : 0.0f);
+    const std::int64_t n = size_of("cs", csno, errmes);
+    g.coefficients[csno].assign(static_cast<std::size_t>(n), set ? static_cast<float>(value) : 0.0f);
+    // The coefficient table records what is allocated, as for the program's
+    // own storage.
+    auto& q = qbqgcom1::vars();
+    if (q.csisallocated && csno >= 1 && csno <= q.mmncs) {
+      table_store::at(q.csisallocated, csno) = true;
+      if (q.cssize) table_store::at(q.cssize, csno) = n;
+    }
   };
-  h.qgda1c = [](std::int32_t csno, termination::status_ref) { g.coefficients.erase(csno); };
+  h.qgda1c = [](std::int32_t csno, termination::status_ref) {
+    g.coefficients.erase(csno);
+    auto& q = qbqgcom1::vars();
+    if (q.csisallocated && csno >= 1 && csno <= q.mmncs) table_store::at(q.csisallocated, csno) = false;
+  };
   h.qgctp = [](std::int32_t csno, qgbas1::tpcsvcrpointers& cvrp, qgbas1::tpcsvcdpointers&, qgbas1::tpcsvcipointers&,
                qgbas1::tpcscpointers&, termination::status_ref) { point_at(g.coefficients[csno], cvrp); };
   h.qgvtp = [](std::int32_t vcno, qgbas1::tpcsvcrpointers& cvrp, qgbas1::tpcsvcdpointers&, qgbas1::tpcsvcipointers&,

@@ -30,6 +30,10 @@ class coefficient_values {
     values() = v;
     return *this;
   }
+  coefficient_values& operator=(const std::vector<float>& v) {
+    values() = v;
+    return *this;
+  }
   void assign(std::size_t n, float v) const { values().assign(n, v); }
   float& operator[](std::size_t i) const { return values()[i]; }
   std::size_t size() const { return values().size(); }
