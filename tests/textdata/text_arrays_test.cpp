@@ -130,6 +130,32 @@ TEST_F(TextArraysTest, RealsRoundTripInOneToSevenDimensions) {
   EXPECT_EQ(kr_callinfo::stack_depth(), 0);
 }
 
+// The row and column layouts, with and without element labels in the
+// listings, read back as written.
+TEST_F(TextArraysTest, RowAndColumnLayoutsRoundTrip) {
+  const std::vector<std::vector<std::int64_t>> shapes = {{7}, {3, 4}, {2, 3, 2}, {2, 1, 2, 1, 3}, {6, 2, 1, 1, 1, 1, 2}};
+  for (const std::string order : {"row", "col"}) {
+    for (const bool neltx : {false, true}) {
+      for (const auto& d : shapes) {
+        SCOPED_TRACE(order + std::to_string(d.size()) + (neltx ? " unlabelled" : " labelled"));
+        const std::int64_t n = std::accumulate(d.begin(), d.end(), std::int64_t{1}, std::multiplies<>());
+        std::vector<float> v(static_cast<std::size_t>(n));
+        for (std::size_t k = 0; k < v.size(); ++k) v[k] = (k % 2 == 0 ? -0.75f : 1.0e6f) * static_cast<float>(k + 1);
+        auto w = reals("w", out_file(), d, v);
+        w.dftopt = order;
+        w.neltx = neltx;
+        ASSERT_TRUE(transfer(w));
+        std::vector<float> back(v.size(), 99.0f);
+        auto r = reals("r", reopen_written(), d, back);
+        std::string out;
+        ASSERT_TRUE(transfer(r, &out)) << out;
+        EXPECT_EQ(back, v);
+        EXPECT_EQ(r.dftopt, d.size() == 1 ? "row" : order);
+      }
+    }
+  }
+}
+
 TEST_F(TextArraysTest, RegionOfALargerArray) {
   // Positions 2..3 of the first dimension and 2 of the second of a 3x2 array.
   std::vector<float> v{1, 2, 3, 4, 5, 6};
