@@ -272,6 +272,27 @@ TEST_F(TextArraysTest, StringsWrittenWithLabelsAndReadBack) {
   EXPECT_EQ(back, chars);
 }
 
+// The spreadsheet with element labels: the coefficient line, a heading line
+// of the expression and the column names, rows starting with their names.
+TEST_F(TextArraysTest, SpreadsheetWithElementLabels) {
+  const std::vector<fixed_text::text<12>> stnm{"REG", "COM"};
+  const std::vector<char> stelst{'k', 'k'};
+  const std::vector<std::int64_t> elad{1, 3};
+  const std::vector<fixed_text::text<12>> stel{"usa", "eu", "food", "mfg", "svc"};
+  std::vector<float> v{1, 2, 3, 4, 5, 6};
+  auto a = reals("w", out_file(), {2, 3}, v);
+  a.dftopt = "sse";
+  a.usesei = true;
+  a.csname = "V";
+  a.setnoarray[0] = 1;
+  a.setnoarray[1] = 2;
+  a.sets = {stnm, stelst, elad, stel};
+  ASSERT_TRUE(transfer(a));
+  EXPECT_EQ(written(), (std::vector<std::string>{"", "! Coefficient V(REG,COM)", "V(REG:COM),food        ,mfg         ,svc",
+                                                 "usa         ,1.0000000,3.0000000,5.0000000",
+                                                 "eu          ,2.0000000,4.0000000,6.0000000", " "}));
+}
+
 TEST_F(TextArraysTest, Refusals) {
   struct refusal {
     std::string name;
