@@ -5,7 +5,8 @@
 
 namespace diagnostics {
 
-// Fills those entries of the statement frame's hook table.
+// Fills those entries of the statement frame's hook table, and the value
+// writer of the Assert Fail file (the writer of WRITE statements).
 void install_frame_hooks();
 
 }  // namespace diagnostics

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,7 +138,7 @@ class unit_file {
       std::int64_t off = at + static_cast<std::int64_t>(got);
       if (off >= rstart_ && off < rstart_ + static_cast<std::int64_t>(rlen_)) {
         std::size_t k = std::min(n - got, static_cast<std::size_t>(rstart_ + static_cast<std::int64_t>(rlen_) - off));
-        std::memcpy(p + got, rbuf_.data() + (off - rstart_), k);
+        std::memcpy(p + got, rbuf_.get() + (off - rstart_), k);
         got += k;
         continue;
       }
@@ -166,8 +167,8 @@ class unit_file {
     if (!wbuf_.empty()) {
       if (int e = flush_writes()) return e;
     }
-    if (at >= rstart_ && at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
-      std::memcpy(p, rbuf_.data() + (at - rstart_), n);
+    if (rlen_ > 0 && at >= rstart_ && at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
+      std::memcpy(p, rbuf_.get() + (at - rstart_), n);
       got = n;
       return 0;
     }
@@ -183,23 +184,79 @@ class unit_file {
     return 0;
   }
 
+  // Reads the consecutive bytes from offset at on into parts in turn, in
+  // calls of at most max_iov parts; got receives the bytes read (less than
+  // the total only at the end of the file). Returns 0 or errno.
+  int scatter(std::int64_t at, std::span<const std::span<std::byte>> parts, std::size_t& got) {
+    got = 0;
+    if (!wbuf_.empty()) {
+      if (int e = flush_writes()) return e;
+    }
+    if (!seekable) {  // a pipe: read in order, part by part
+      for (const auto& part : parts) {
+        std::size_t n = 0;
+        if (int e = get(at, reinterpret_cast<char*>(part.data()), part.size(), n)) return e;
+        at += static_cast<std::int64_t>(n);
+        got += n;
+        if (n < part.size()) return 0;
+      }
+      return 0;
+    }
+    constexpr std::size_t max_iov = 512;
+    std::vector<iovec> iov;
+    std::size_t next = 0;  // first part not yet read whole
+    std::size_t done_in_next = 0;  // bytes of it already read
+    while (next < parts.size()) {
+      if (parts[next].size() == done_in_next) {
+        ++next;
+        done_in_next = 0;
+        continue;
+      }
+      iov.clear();
+      for (std::size_t k = next; k < parts.size() && iov.size() < max_iov; ++k) {
+        const std::size_t skip = k == next ? done_in_next : 0;
+        if (parts[k].size() > skip) iov.push_back({parts[k].data() + skip, parts[k].size() - skip});
+      }
+      const ssize_t r = ::preadv(fd, iov.data(), static_cast<int>(iov.size()), static_cast<off_t>(at));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (r == 0) return 0;
+      auto left = static_cast<std::size_t>(r);
+      at += r;
+      got += left;
+      while (left > 0) {
+        const std::size_t room = parts[next].size() - done_in_next;
+        const std::size_t k = std::min(room, left);
+        done_in_next += k;
+        left -= k;
+        if (done_in_next == parts[next].size()) {
+          ++next;
+          done_in_next = 0;
+        }
+      }
+    }
+    return 0;
+  }
+
   // Makes the read buffer start at offset at; rlen_ 0 means end of file.
   int fill(std::int64_t at) {
     if (!wbuf_.empty()) {
       if (int e = flush_writes()) return e;
     }
-    if (rbuf_.size() < buffer_bytes) rbuf_.resize(buffer_bytes);
+    if (!rbuf_) rbuf_ = std::make_unique_for_overwrite<char[]>(buffer_bytes);
     // A read that goes on from the buffered bytes fills the whole buffer; one
     // that jumps elsewhere (a record looked up by position) fills a smaller
     // window first, so that scattered small reads do not each read 256 KiB.
     const bool sequential = rlen_ > 0 && at == rstart_ + static_cast<std::int64_t>(rlen_);
-    const std::size_t want = sequential ? rbuf_.size() : jump_fill_bytes;
+    const std::size_t want = sequential ? buffer_bytes : jump_fill_bytes;
     rstart_ = at;
     rlen_ = 0;
     if (!seekable && at != stream_off) return ESPIPE;  // a pipe is read once, in order
     for (;;) {
-      ssize_t r = seekable ? ::pread(fd, rbuf_.data(), want, static_cast<off_t>(at))
-                           : ::read(fd, rbuf_.data(), want);
+      ssize_t r = seekable ? ::pread(fd, rbuf_.get(), want, static_cast<off_t>(at))
+                           : ::read(fd, rbuf_.get(), want);
       if (r < 0) {
         if (errno == EINTR) continue;
         return errno;
@@ -215,7 +272,7 @@ class unit_file {
     if (!wbuf_.empty() || at < rstart_ || at >= rstart_ + static_cast<std::int64_t>(rlen_)) {
       if (int e = fill(at)) return e;
     }
-    p = rbuf_.data() + (at - rstart_);
+    p = rbuf_.get() + (at - rstart_);
     n = rlen_ == 0 ? 0 : static_cast<std::size_t>(rstart_ + static_cast<std::int64_t>(rlen_) - at);
     return 0;
   }
@@ -262,7 +319,7 @@ class unit_file {
 
   std::vector<char> wbuf_;
   std::int64_t wstart_ = 0;
-  std::vector<char> rbuf_;
+  std::unique_ptr<char[]> rbuf_;  // buffer_bytes, made at the first fill; only read bytes are used
   std::int64_t rstart_ = 0;
   std::size_t rlen_ = 0;
 };
@@ -893,6 +950,22 @@ int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
     return os_fail(unit, e, "Cannot read file", *f);
   f->pos = pos - 1 + static_cast<std::int64_t>(got);
   if (got < bytes.size()) return fail(unit, iostat_end, "End of file");
+  return 0;
+}
+
+int read_stream_scattered(int unit, std::int64_t pos, std::span<const std::span<std::byte>> parts) {
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::stream, std::nullopt, "Stream read")) return e;
+  if (int e = check_read(unit, *f)) return e;
+  if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
+  std::size_t want = 0;
+  for (const auto& part : parts) want += part.size();
+  std::size_t got;
+  if (int e = f->scatter(pos - 1, parts, got)) return os_fail(unit, e, "Cannot read file", *f);
+  f->pos = pos - 1 + static_cast<std::int64_t>(got);
+  if (got < want) return fail(unit, iostat_end, "End of file");
   return 0;
 }
 

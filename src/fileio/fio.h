@@ -137,6 +137,11 @@ int read_stream(int unit, std::span<std::byte> bytes);
 // for walking over the small fields of records far apart in a large file,
 // which then reads only those bytes.
 int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes);
+// A read_stream of consecutive bytes from pos on into several places in
+// turn (each span filled before the next), handed to the system in one call
+// where it can: for records whose parts go to different places. Bytes the
+// read buffer holds are not used; it is left as it is.
+int read_stream_scattered(int unit, std::int64_t pos, std::span<const std::span<std::byte>> parts);
 std::optional<std::int64_t> file_size(int unit);
 std::optional<std::int64_t> position(int unit);  // 1-based position of the next byte
 

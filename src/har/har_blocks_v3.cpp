@@ -218,10 +218,57 @@ void read_full_direct(std::int32_t unit, har_arrays::view1d<T> array, indexing_t
     i = 0;
     return true;
   };
+  // The records after the current one that the run from position p on uses
+  // whole, taken to be laid out as the current one (the writer makes every
+  // record of a block but the last alike): read in one call, each record's
+  // values straight into their places and its fixed fields and trailing
+  // length beside, then checked record by record as next_record checks them.
+  // The records up to the first that differs are taken; that one and the
+  // rest are read one by one. Returns the number of values taken.
+  std::vector<std::byte> fields;
+  std::vector<std::span<std::byte>> parts;
+  auto next_records_alike = [&](std::int64_t p, std::int64_t left) -> std::int64_t {
+    constexpr std::int64_t most_records = 4096;
+    constexpr std::int64_t field_bytes = head_bytes + 4;
+    if (length < 0 || head.n <= 0 || head.nrec <= 2) return 0;
+    const std::int64_t per = head.n;
+    const std::int64_t start = b + length + 8;
+    std::int64_t k = std::min({left / per, head.nrec - 2, most_records, (size - start + 1) / (length + 8)});
+    if (k < 2) return 0;
+    fields.resize(static_cast<std::size_t>(k * field_bytes));
+    parts.clear();
+    for (std::int64_t r = 0; r < k; ++r) {
+      std::byte* f = fields.data() + r * field_bytes;
+      parts.emplace_back(f, static_cast<std::size_t>(head_bytes));
+      parts.emplace_back(reinterpret_cast<std::byte*>(array.at(p + r * per)), static_cast<std::size_t>(per * width));
+      parts.emplace_back(f + head_bytes, std::size_t{4});
+    }
+    if (fio::read_stream_scattered(unit, start, parts) != 0) return 0;  // read again one by one, and reported
+    std::int64_t good = 0;
+    for (; good < k; ++good) {
+      const std::byte* f = fields.data() + good * field_bytes;
+      const bool blank = std::all_of(f + 4, f + 4 + lead_in_width, [](std::byte c) { return c == std::byte{' '}; });
+      if (!blank || load_le<std::int32_t>(f) != length || load_le<std::int64_t>(f + 12) != head.nrec - 1 - good ||
+          load_le<std::int64_t>(f + 20) != per || load_le<std::int32_t>(f + head_bytes) != length) {
+        break;
+      }
+    }
+    if (good == 0) return 0;
+    const std::byte* f = fields.data() + (good - 1) * field_bytes;
+    b = start + (good - 1) * (length + 8);
+    head.nrec = load_le<std::int64_t>(f + 12);
+    head.first = load_le<std::int64_t>(f + 28);
+    i = head.n;
+    return good * per;
+  };
   walk_runs(d, [&](std::int64_t p, std::int64_t count) {
     std::int64_t q = 0;
     while (q < count) {
       if (i == head.n) {
+        if (const std::int64_t taken = next_records_alike(p + q, count - q); taken > 0) {
+          q += taken;
+          continue;
+        }
         if (!next_record()) return false;
         if (head.n == 0) return false;  // an empty record ends the block
       }

@@ -37,13 +37,13 @@ m_str::str label_name(header_index* hindex, std::string_view name) {
   return m_str::str_from_line_char(t);
 }
 
-// The strings of a list handed over to a new container.
-data_args owned_strings(const std::vector<m_str::str>& strings, std::vector<std::int32_t> dims) {
-  auto made = data_container_types::make_owned<m_str::str>(static_cast<std::int64_t>(strings.size()));
-  for (std::size_t i = 0; i < strings.size(); ++i) made.view(static_cast<std::int64_t>(i) + 1) = strings[i];
+// The strings of a list handed over to a new container: the list itself is
+// moved in, so no string is copied.
+data_args owned_strings(std::vector<m_str::str>&& strings, std::vector<std::int32_t> dims) {
+  auto held = std::make_shared<std::vector<m_str::str>>(std::move(strings));
   data_args args;
-  args.strdat = made.view;
-  args.owner = made.owner;
+  args.strdat = data_container_types::view1d<m_str::str>(held->data(), static_cast<std::int64_t>(held->size()));
+  args.owner = std::move(held);
   args.should_release = true;
   args.data_dim = std::move(dims);
   return args;
@@ -108,7 +108,7 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
   har_refs::scoped<header_info> ind;
   header_index_types::add_generic_subheader(hindex, ind, key);
   header_info_types::set_header_info(ind, type_and_role("c", "ElementInd"));
-  header_info_types::set_header_data(ind, true, owned_strings({element}, {1}));
+  header_info_types::set_header_data(ind, true, owned_strings(std::vector<m_str::str>{element}, {1}));
   kr_list_str::list_str_append(ind->friends_list, address_key);
   header_info_types::header_info_release(ind);
   return true;
@@ -116,7 +116,7 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
 
 }  // namespace
 
-bool generate_set_match(header_index* hindex, const m_str::str& setname, const std::vector<m_str::str>* elements,
+bool generate_set_match(header_index* hindex, const m_str::str& setname, std::vector<m_str::str>* elements,
                         std::string_view role, m_str::str& key) {
   const bool want_elements = elements != nullptr;
   const std::int32_t nstruct = kr_list_str::list_str_size(hindex->sestructs);
@@ -160,9 +160,10 @@ bool generate_set_match(header_index* hindex, const m_str::str& setname, const s
   har_refs::scoped<header_info> made;
   header_index_types::add_generic_subheader(hindex, made, key);
   if (want_elements) {
+    const std::size_t n_elements = elements->size();
     header_info_types::set_header_info(made, type_and_role("c", role));
     header_info_types::set_header_data(
-        made, true, owned_strings(*elements, {static_cast<std::int32_t>(elements->size())}));
+        made, true, owned_strings(std::move(*elements), {static_cast<std::int32_t>(n_elements)}));
   } else {
     header_info_types::set_header_info(made, type_and_role("v", role));
     data_args none;
@@ -200,7 +201,7 @@ void set_header_setel_info_via_hindex(header_index* hindex, std::span<const std:
   har_refs::scoped<header_info> se;
   header_index_types::add_generic_subheader(hindex, se, subhead);
   header_info_types::set_header_info(se, type_and_role("c", "SetElStruc"));
-  header_info_types::set_header_data(se, true, owned_strings(table, {2, static_cast<std::int32_t>(n)}));
+  header_info_types::set_header_data(se, true, owned_strings(std::move(table), {2, static_cast<std::int32_t>(n)}));
   kr_list_str::list_str_append(hindex->sestructs, subhead);
   const auto& entries = se->in_data.str_dat;
 

@@ -32,6 +32,7 @@ struct region {
   std::string_view chars;
   std::int32_t lenstrings = 0;
   char typecode = 'r';
+  char kind = 's';  // storage in use: 's' single, 'd' double, 'i' integer, 'c' characters
 };
 
 // Text data-file array on unit (0: the terminal), with the labelled heading

@@ -315,6 +315,7 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
   r.chars = usechar ? f.c.substr(0, static_cast<std::size_t>(std::max<std::int64_t>(total * lenstrings, 0))) : std::string_view();
   r.lenstrings = lenstrings;
   r.typecode = a.csvctp == "vc" ? 'r' : typecode;
+  r.kind = usesingle ? 's' : usedouble ? 'd' : useint ? 'i' : 'c';
 
   qbqgcom1::setupeladi8(errmes);
   const auto done = [&] { qbqgcom1::dealleladi8(errmes); };

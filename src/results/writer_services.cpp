@@ -3,10 +3,13 @@
 // of the values group.
 #include <string>
 
+#include "results/set_writers.h"
+#include "results/text_arrays.h"
 #include "results/value_writers.h"
 #include "values/coefficient_storage.h"
 #include "values/read_write_display.h"
 #include "values/update_completion.h"
+#include "values/value_dump.h"
 
 namespace value_writers {
 
@@ -32,6 +35,26 @@ void install_value_writers() {
     a.numsstouse = w.numsstouse;
     qgwcvva(a, errmes);
   };
+  s.qgwse = set_writers::qgwse;
+  s.qgwctxa = text_arrays::qgwctxa;
+  s.gams_write = text_arrays::gams_write;
+  s.qgwase = set_writers::qgwase;
+  s.qgwmap = [](const read_write_display::mapping_write& m, termination::status_ref errmes) {
+    set_writers::mapping_args a;
+    a.flno = m.wrfln;
+    a.thisheader = m.wrhd;
+    a.wrmapc = m.wrmaptp;
+    a.csno = m.wrcsn;
+    a.fullargsetno = m.fullargsetno;
+    a.argsetno = m.argsetno;
+    a.argeltno = m.argeltno;
+    a.fndlnm = !m.no_longnamefromtabfile;
+    a.longnamefromqvtfile = m.longnamefromtabfile;
+    a.actun = m.actun;
+    a.numsstouse = m.numsstouse;
+    a.ignorepostsimss = m.ignorepostsimss;
+    set_writers::qgwmap(a, errmes);
+  };
   // All values of a coefficient (or its updated values, kind "uc") as one
   // header. Kind "csw", the copy to the coefficient-values file, is an
   // ordinary write of the coefficient's current values.
@@ -40,6 +63,8 @@ void install_value_writers() {
                                                  termination::status_ref errmes) {
     qgwcuvv(kind == "csw" ? "cs" : kind, csno, "har", unit, header, longname, false, false, errmes);
   };
+  // The value dump of every step writes each array as one header.
+  value_dump::services().qgwcuvv = qgwcuvv;
   // The updated values of a coefficient copied into its current values, each
   // at its place.
   update_completion::hooks().copy_updated_values = [](const update_completion::copy_request& q,

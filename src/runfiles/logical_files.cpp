@@ -799,7 +799,53 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
       }
       qgcfn(i, 1, errmes);
       bool ok = false;
-      opflpn(unit, afn(i, 1), old ? "old" : "new", flfm(i) == 'h' ? "header" : "formatted", ok, errmes);
+      bool terminal = false;  // a name asked again was answered with the terminal
+      for (;;) {
+        opflpn(unit, afn(i, 1), old ? "old" : "new", flfm(i) == 'h' ? "header" : "formatted", ok, errmes);
+        if (ok) break;
+        // A name typed at the terminal may be typed again; a name from the
+        // Command file or from the model is not asked for again.
+        if (iscmdf || (*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') break;
+        kr_output::kr_to_out("t", 0, "\\\\n Unable to open this.");
+        bool again = false;
+        krdfnm(again, errmes);
+        if (!again || errmes.begins_e()) break;
+        std::string name;
+        if (flfm(i) == 'h' || (flfm(i) == 't' && (*t.flrls)[static_cast<std::size_t>(i - 1)] > 0)) {
+          name = ask_file_name(errmes);
+        } else {
+          kr_output::kr_to_out("t", 0, " Please input the full name (including suffix) of this file, or");
+          kr_output::kr_to_out("t", 0, "  enter a carriage-return to make this the terminal.");
+          std::string answer(512, ' ');
+          krincs(answer, errmes);
+          name = trim(answer);
+          if (name.empty() && !errmes.begins_e()) {
+            terminal = true;
+            break;
+          }
+        }
+        if (errmes.begins_e()) return;
+        // The new name must not be that of a file of the other kind.
+        for (auto k : rows) {
+          if (k != i && fltyp(k) != fltyp(i) && same_name(afn(k, 1), name, case_sensitive)) {
+            kr_output::kr_to_out("t", 0, "\\\\n %% The same name has been given for files with\\\\n  logical names '",
+                                 fllnam(i), "' and '", fllnam(k), "'.");
+            kr_output::kr_to_out("t", 0,
+                                 " You must change one of these since one is for\\\\n  an existing file and the other "
+                                 "for a new file.");
+            stop(tag, "E-File name conflict", errmes);
+            return;
+          }
+        }
+        set_afn(i, 1, name);
+        afnorig1[static_cast<std::size_t>(i - 1)] = name;
+      }
+      if (terminal) {
+        // Nothing is open on the reading unit now.
+        set_afn(i, 1, "");
+        if (old) g.lfnord = 0;
+        continue;
+      }
       if (!ok) {
         stop(tag, "E-File not opened", errmes);
         return;

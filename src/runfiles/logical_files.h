@@ -78,7 +78,8 @@ struct qgoadf_args {
 // suffixes of "ud3" to "ud9"), each used one created and deleted again.
 // Every name clash is found on the names as given before any file is opened,
 // created or emptied; a name from the Command file that fails is not asked
-// for again: the run stops.
+// for again: the run stops. A name typed at the terminal that fails may be
+// typed again when the user asks for that (krdfnm).
 void qgoadf(qgoadf_args& a, termination::status_ref errmes);
 
 // The BCV file on bcvun holds at least as many sets and subsets as the

@@ -72,7 +72,8 @@ void kroardie(std::string_view act, std::int32_t unit, bool usesinglearray, std:
   const std::int64_t declared = type == 'r' ? dimsinglearray : type == 'd' ? dimdoublearray : dimintarray;
   const auto stored =
       static_cast<std::int64_t>(type == 'r' ? singlearray.size() : type == 'd' ? doublearray.size() : intarray.size());
-  if (std::min(declared, stored) < finish || start < 1) {
+  // A step below 1 must not reach before the first element either.
+  if (std::min(declared, stored) < finish || start < 1 || (number > 0 && finish < 1)) {
     const char* what = type == 'r' ? "Single" : type == 'd' ? "Double" : "Int";
     kr_output::kr_to_out("t", 0, "START=", num(start), ", FINISH=", num(finish));
     kr_output::kr_to_out("t", 0, "Dim", what, "Array=", num(declared));

@@ -137,6 +137,9 @@ void wrrimt(wrrimt_args& a, termination::status_ref errmes) {
     for (std::size_t i = 0; i < ad; ++i) {
       if (a.hmtowritearray[i] != a.dimarray[i] || a.stposarray[i] > 1) work_matrix = true;
     }
+    // A varying dimension beyond the dimensions taken into account is not
+    // laid out in the storage: its submatrix is gathered.
+    if (!rmap.empty() && rmap.back() >= ad) work_matrix = true;
     if (actdim > maxvary) return stop("E-Not implemented for ACTDIM>12", termination::prog_err_id);
   }
   const std::size_t first_line = static_cast<std::size_t>(std::max(a.nmhead, 0));

@@ -13,6 +13,7 @@
 
 #include "diagnostics/assertions.h"
 #include "diagnostics/diag_tables_fixture.h"
+#include "diagnostics/frame_hooks.h"
 #include "diagnostics/warning_summary.h"
 #include "model/statement_services.h"
 #include "models/tiny/tiny_formulas.h"
@@ -21,6 +22,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/qgbas1.h"
 #include "tables/qgrun1.h"
+#include "values/read_write_display.h"
 
 namespace {
 
@@ -116,6 +118,7 @@ class FrameReportsTest : public diag_test::diag_tables {
   void TearDown() override {
     statement_blocks::hooks() = {};
     assert_fail::hooks() = {};
+    read_write_display::services().qgwcvva = nullptr;
     g_label = " ";
     diag_tables::TearDown();
   }
@@ -231,6 +234,31 @@ TEST_F(FrameReportsTest, AStatementWithoutItsListOfValuesSaysSo) {
   const auto r = run_assertion();
   EXPECT_NE(r.out.find("  %%  [Unable to write values - the formula is NOT"), std::string::npos) << r.out;
   EXPECT_TRUE(writes_.empty());
+}
+
+TEST_F(FrameReportsTest, TheAssertFailFileIsWrittenThroughTheWriterOfWriteStatements) {
+  diagnostics::install_frame_hooks();
+  std::vector<std::string> seen;
+  read_write_display::services().qgwcvva = [&](const read_write_display::value_write& w, termination::status_ref) {
+    seen.push_back(std::string(w.csvctp) + " " + std::to_string(w.number) + " " + std::string(w.writeto) + " " +
+                   std::to_string(w.outunit) + " " + std::string(w.header) + " " +
+                   std::string(fixed_text::trim_right(w.lname)) + (w.textheading ? " heading" : "") +
+                   (w.writereal ? " real" : "") + (w.usearginfo ? " part" : " whole"));
+  };
+  const std::vector<std::int32_t> list = {4};
+  const auto r = run_captured([&] {
+    assert_fail::write_list(list, assert_fail::origin::arithmetic_error, " ", errmes);
+  });
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(seen, (std::vector<std::string>{"cs 4 har 63 0001 Values of TOT real whole"}));
+  EXPECT_NE(r.out.find(" [Have written Coefficient values to header \"0001\""), std::string::npos) << r.out;
+  // Without the writer the list cannot be written: an internal error.
+  read_write_display::services().qgwcvva = nullptr;
+  const auto none = run_captured([&] {
+    assert_fail::write_list(list, assert_fail::origin::arithmetic_error, " ", errmes);
+  });
+  ASSERT_TRUE(none.stopped);
+  EXPECT_NE(none.out.find("(E-Value writer not installed: qgwcvva)"), std::string::npos) << none.out;
 }
 
 }  // namespace

@@ -511,6 +511,67 @@ TEST_F(HarBlocksV3Test, DamagedBlocksEndInTheRecordReport) {
   }
 }
 
+// A block of many records: nine records of 3 values and a last of 2, read
+// whole; one record changed in each case. Records laid out alike are read
+// together, so a record unlike its neighbours must be read as it is, and a
+// damaged one reported as the one-record reader reports it.
+TEST_F(HarBlocksV3Test, LongBlockWithOneRecordChanged) {
+  auto record = [](std::int64_t nrec, int n, int from) {
+    std::string s = v3_head(nrec, n, from);
+    for (int k = 0; k < n; ++k) s += f4(static_cast<float>(from + k));
+    return frame(s);
+  };
+  auto block = [&](int changed, const std::function<std::string(std::string)>& change) {
+    std::string bytes;
+    for (int r = 0; r < 10; ++r) {
+      std::string rec = record(10 - r, r < 9 ? 3 : 2, 3 * r + 1);
+      bytes += r == changed ? change(rec) : rec;
+    }
+    return bytes;
+  };
+  // A record of 1 value among those of 3: the values stay in order (30 in all).
+  std::string shorter;
+  for (int r = 0, from = 1; r < 11; ++r) {
+    const int n = r == 4 ? 1 : r < 10 ? 3 : 2;
+    shorter += record(11 - r, n, from);
+    from += n;
+  }
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::int64_t values;
+    std::string status;  // empty: read whole
+  };
+  const std::vector<Case> cases = {
+      {"all alike", block(-1, {}), 29, ""},
+      {"a shorter record between", shorter, 30, ""},
+      {"lead-in not blank", block(6, [](std::string r) { return r.replace(4, 2, "xx"); }), 29,
+       "E-Nonblank at start of record"},
+      {"trailing length differs", block(6, [](std::string r) { return r.substr(0, r.size() - 4) + i4(41); }), 29,
+       "E-Record length mismatch"},
+      {"count disagrees with length", block(6, [](std::string r) { return r.replace(20, 8, i8(4)); }), 29,
+       "E-Record length mismatch"},
+      {"block cut short", block(-1, {}).substr(0, 6 * 52 + 20), 29,
+       "E-End of file during read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    open_bytes(c.bytes);
+    std::vector<float> target(static_cast<std::size_t>(c.values), 0.0f);
+    owned_indexer index({static_cast<std::int32_t>(c.values)});
+    auto r = run_captured([&] { har_data_write_r_r::read_header_r_r(unit, view_of(target), index, false); });
+    if (c.status.empty()) {
+      EXPECT_FALSE(r.stopped) << r.out;
+      for (std::int64_t k = 0; k < c.values; ++k) ASSERT_EQ(target[static_cast<std::size_t>(k)], static_cast<float>(k + 1));
+      EXPECT_EQ(position(), static_cast<std::int64_t>(c.bytes.size()) + 1);
+    } else {
+      EXPECT_TRUE(r.stopped);
+      EXPECT_TRUE(reports_record_failure(r.out, "read_header_r_r_full", c.status)) << r.out;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- writer behaviour
 
 TEST_F(HarBlocksV3Test, WriterPositionsCountTheWalk) {

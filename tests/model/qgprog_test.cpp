@@ -23,6 +23,10 @@
 #include "support/stop_capture.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
+#include "tables/psimmod1.h"
+#include "cmdfile/cmf_settings.h"
+#include "runfiles/qgun1.h"
+#include "base/krbas1.h"
 #include "tools/aux_writer/aux_writer_lib.h"
 #include "base/mslave.h"
 #include "tables/tables_hooks.h"
@@ -78,6 +82,30 @@ TEST_F(QgprogTest, DescriptorsSwitchInOneProcess) {
   EXPECT_EQ(trov_run.out.find(std::string(tiny_model::descriptor().banner)), std::string::npos);
   EXPECT_TRUE(tables_hooks::hooks().qgutp);  // the program's own storage is back
   EXPECT_TRUE(tiny_model::storage().coefficients.empty());
+}
+
+// The switches the later phases rely on hold their start values when the
+// command line has been read (here a refused word ends the run there).
+TEST_F(QgprogTest, RunSwitchesStartWithTheirStartValues) {
+  const auto r = run(tiny_model::descriptor(), {"-cmf", "absent.cmf", "-nosuchword"});
+  ASSERT_TRUE(r.stopped);
+  EXPECT_TRUE(run_counts::vars().use2un);
+  EXPECT_FALSE(run_counts::vars().e2kop);
+  EXPECT_TRUE(krbas1::vars().putcv_write_log_report);
+  EXPECT_EQ(krbas1::vars().pgmaxotherwordscommandline, 15);
+  const auto& n = newt::vars();
+  EXPECT_EQ(n.nwtucd, 'c');
+  EXPECT_EQ(n.nwtcad, 2);
+  EXPECT_EQ(n.nwtext, 4);
+  const auto& cs = cmf_settings::vars();
+  EXPECT_TRUE(cs.dolev);
+  EXPECT_TRUE(cs.rnwterrinit);
+  EXPECT_FALSE(cs.rnwterrsubint || cs.rnwterrend || cs.rnwterrall);
+  EXPECT_TRUE(cs.cpsubtotonapprox && cs.cprsar && cs.cpsbef);
+  EXPECT_FALSE(cs.cpskac);
+  EXPECT_TRUE(cs.incflg);
+  const auto& ps = psimmod1::vars();
+  EXPECT_FALSE(ps.dopostsim || ps.dopostsimpass1 || ps.dopostsimpass2 || ps.dopostsimpass3);
 }
 
 TEST_F(QgprogTest, ServantOfTheTinyModelGoesThroughTheSetUpToTheFirstPass) {

@@ -157,6 +157,46 @@ TEST_F(LogicalFilesTest, TerminalModeAsksForTheNames) {
   EXPECT_EQ(afn(1, 3).substr(0, 5), "base2");
 }
 
+// A name typed at the terminal that cannot be opened may be typed again
+// (an empty answer makes a text file the terminal); refusing ends the run.
+TEST_F(LogicalFilesTest, TerminalNameThatFailsIsAskedAgain) {
+  struct tc {
+    const char* answers;
+    bool stops;
+    const char* basedata;  // slot 1 of the Header Array file
+    const char* notes;     // slot 1 of the text file
+  };
+  const tc cases[] = {
+      // Both names are asked first; the retries follow the failed opens.
+      {"missing.har\nnone.txt\n\nbase.har\n\n\n", false, "base.har", ""},
+      {"missing.har\n\nY\nbase.har\n", false, "base.har", ""},
+      {"missing.har\n\nn\n", true, "missing.har", ""},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    data_file("base.har");
+    model({{"basedata", "old"}, {"notes", "old", 'g'}}, {});
+    krscmf(false, st_);
+    krsrec(true, st_);
+    test_support::stdin_text in;
+    in.set(c.answers);
+    const auto r = run_captured([&] { qgoadf(); });
+    in.restore();
+    EXPECT_EQ(r.stopped, c.stops) << c.answers << r.out;
+    EXPECT_NE(r.out.find(" Unable to open this."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Do you wish to enter a different file name?"), std::string::npos);
+    EXPECT_EQ(afn(1, 1), c.basedata);
+    if (c.stops) {
+      EXPECT_NE(r.out.find("(Not attempting again to open the file.)"), std::string::npos);
+      EXPECT_TRUE(st_.starts_with("E-File not opened")) << st_;
+    } else {
+      EXPECT_EQ(afn(2, 1), c.notes);
+      EXPECT_EQ(afs(1, 1), 'k');
+    }
+    TearDown();
+  }
+}
+
 TEST_F(LogicalFilesTest, StatementErrorsStop) {
   struct stmt_case {
     std::vector<std::string> statements;

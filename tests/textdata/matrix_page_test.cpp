@@ -8,6 +8,7 @@
 
 #include "base/fixed_text.h"
 #include "support/stop_capture.h"
+#include "support/stored_input_fixture.h"
 #include "textdata/printed_unit.h"
 
 namespace {
@@ -204,6 +205,44 @@ TEST(HeadingLinesTest, TemplatesOfTheMatrixPrinter) {
             (std::vector<std::string>{"  COLUMN               5"}));
   EXPECT_EQ(heading_lines("(17X,3X,'ROW',/,2X,'ROW',12X,3X,'TOTALS')", {}),
             (std::vector<std::string>{"                    ROW", "  ROW               TOTALS"}));
+}
+
+class ChknpgPauseTest : public test_support::stored_input_fixture {
+ protected:
+  ChknpgPauseTest() : stored_input_fixture("textdata") {}
+  std::vector<std::string> phead_{"Page %1 "};
+  std::vector<std::string> pfoot_{"Foot"};
+};
+
+TEST_F(ChknpgPauseTest, AnswersAtAPageBreakOnTheTerminal) {
+  use_lines({"no more pauses", "finish"});
+  chknpg_args a;
+  a.pgelen = 40;
+  a.pgewid = 80;
+  a.minlin = 2;
+  a.phead = &phead_;
+  a.nphead = a.mphead = 1;
+  a.pfoot = &pfoot_;
+  a.npfoot = a.mpfoot = 1;
+  a.fclnt = "(2X,'COLUMN')";
+  a.lfclnt = 13;
+  a.intflg = true;
+  a.newpge = 1;
+  auto r = run_captured([&] { chknpg(a, st_); });
+  ASSERT_FALSE(r.stopped);
+  // "N": no more pauses and no more footers; the page goes on.
+  EXPECT_EQ(a.intres, 'n');
+  EXPECT_FALSE(a.intflg);
+  EXPECT_EQ(a.npfoot, 0);
+  EXPECT_TRUE(has(r.out, " Page 1\n"));
+  // "F" ends the print at once, before the page header.
+  a.intflg = true;
+  a.newpge = 1;
+  r = run_captured([&] { chknpg(a, st_); });
+  ASSERT_FALSE(r.stopped);
+  EXPECT_EQ(a.intres, 'f');
+  EXPECT_EQ(a.pgenum, 2);
+  EXPECT_FALSE(has(r.out, "Page 2"));
 }
 
 }  // namespace

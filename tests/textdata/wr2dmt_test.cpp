@@ -258,4 +258,69 @@ TEST_F(Wr2dmtTest, ZeroRowsAndRefusals) {
   EXPECT_EQ(fixed_text::trim_right(m.result), "");
 }
 
+TEST_F(Wr2dmtTest, RowLabels) {
+  std::vector<fixed_text::text<12>> names;
+  for (int i = 1; i <= 1000; ++i) names.emplace_back("E" + std::to_string(i));
+  names[999] = "ABCDEFGHIJKL";
+  const std::vector<char> stelst{'k', 'u'};
+  const std::vector<std::int32_t> elad{1, 1};
+  struct label_case {
+    std::int32_t rowint, stn1, eln1;
+    bool usesei;
+    const char* label;
+  };
+  for (const auto& c : {label_case{7, 1, 0, true, "   7 E7"},
+                        // Four digits shift the name; a name that does not fit is cut.
+                        label_case{1000, 1, 0, true, " 1000 ABCDEFGHI.."},
+                        label_case{7, 1, 0, false, "         7"}, label_case{7, 2, 0, true, "         7"},
+                        label_case{7, 1, 3, true, "         7"}, label_case{12345, 0, 0, true, "     12345"}}) {
+    SCOPED_TRACE(c.label);
+    std::string rowst(17, '?');
+    wr2drs(rowst, c.rowint, c.stn1, c.eln1, c.usesei, 2, stelst, elad, 1000, names, st_);
+    EXPECT_EQ(rowst, fixed_text::pad(c.label, 17));
+  }
+  std::string rowst(17, ' ');
+  const auto r = run_captured([&] { wr2drs(rowst, 0, 0, 0, false, 2, stelst, elad, 1000, names, st_); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(fixed_text::trim_right(st_), "E-ROWINT problem");
+}
+
+TEST_F(Wr2dmtTest, IntegerAndDoubleMatrices) {
+  const std::vector<std::int32_t> ints{1, -2, 30, 40};
+  wr2dmt_args m;
+  m.dtype = "i";
+  m.iarray = ints;
+  m.id1 = m.id2 = m.n1 = m.n2 = 2;
+  m.cntfmt[0] = 1;
+  m.lout = out_unit;
+  wr2dmt(m, st_);
+  const std::vector<double> doubles{0.1, 0.2, 1.0e-12, 123456.123456};
+  wr2dmt_args d;
+  d.dtype = "d";
+  d.doublearray = doubles;
+  d.doubledim1 = d.doubledim2 = d.n1 = d.n2 = 2;
+  d.cntfmt[0] = 4;
+  d.valfmt[1] = 6;
+  d.lout = out_unit;
+  wr2dmt(d, st_);
+  EXPECT_EQ(written(), lines({
+                           "",
+                           "  COLUMN                1           2        ROW",
+                           "  ROW                                        TOTALS",
+                           "         1                 1          30          31",
+                           "         2                -2          40          38",
+                           "   COLUMN",
+                           "   TOTALS                 -1          70          69",
+                           "",
+                           "  COLUMN                1            2",
+                           "  ROW",
+                           // Width 12 with 6 decimals: from 99999 on the general form,
+                           // whose digits stop at the width.
+                           "         1           0.100000 0.100000E-11",
+                           "         2           0.200000  123456.",
+                           "   COLUMN",
+                           "   TOTALS            0.300000  123456.",
+                       }));
+}
+
 }  // namespace

@@ -12,6 +12,11 @@
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
+#include "results/value_writers.h"
+#include "values/coefficient_storage.h"
+#include "values/read_write_display.h"
+#include "values/reads_fixture.h"
+#include "values/update_completion.h"
 
 namespace {
 
@@ -128,6 +133,57 @@ TEST_F(ValueDumpTest, UnknownKindStops) {
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(fixed_text::trim_right(errmes), "E-Unexpected CSVCTP: xx");
   EXPECT_TRUE(out.empty());
+}
+
+// The dump through the program's own value writer: a small coefficient as
+// it lands on the dump file.
+class ValueDumpFileTest : public reads_test::reads_fixture {};
+
+TEST_F(ValueDumpFileTest, SmallCoefficientsAreReadBackFromTheDumpFile) {
+  value_writers::install_value_writers();
+  auto& t = qbqgcom1::vars();
+  t.cssmch = vec<char>({'y', 'n', 'y', 'n', 'n'});
+  tables_hooks::hooks().qgal1cv2(true, true, 1, st_);
+  tables_hooks::hooks().qgal1cv2(true, true, 3, st_);
+  real_[1] = {1, 2, 3, 4, 5, 6};
+  real_[3] = {7.0f, 8.5f, -9.25f};
+  auto& run = qgrun1::vars();
+  run.ksinta = 1;
+  run.kmstsl = 2;
+  run.kstepa = 3;
+  run.dumpcuvallstepsunit = reads_test::unit;
+  open_fresh();
+  value_dump::qgdcuvalls("cs", st_);
+  reopen();
+  const auto read = [this](std::string_view header, std::int64_t n1, std::int64_t n2, std::string& lname,
+                           std::string& set1) {
+    std::vector<float> values(static_cast<std::size_t>(n1 * n2), -1.0f);
+    partial_access::read_request q;
+    q.readunit = reads_test::unit;
+    q.header = header;
+    q.dimarray[0] = q.hmtoreadarray[0] = n1;
+    q.dimarray[1] = q.hmtoreadarray[1] = n2;
+    q.readintosingle = true;
+    q.singlearr = values;
+    std::string ln(1024, ' ');
+    std::int32_t nd = 0;
+    krbas1_procedures::tphasetandeltinfo info;
+    krbas1_procedures::tphabasicinfo basic;
+    partial_access::getv3hace(q, partial_access::read_results{ln, nd, info, basic}, st_);
+    lname = std::string(fixed_text::trim_right(ln));
+    set1 = info.setinfoknown ? std::string(info.setnames[0].trimmed()) : "";
+    return values;
+  };
+  std::string lname, set1;
+  EXPECT_EQ(read("I1M2S3C3", 3, 1, lname, set1), (std::vector<float>{7.0f, 8.5f, -9.25f}));
+  EXPECT_EQ(lname, "S");
+  EXPECT_EQ(set1, "COM");
+  EXPECT_EQ(read("I1M2S3C1", 3, 2, lname, set1), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(lname, "V");
+  read_write_display::services() = {};
+  coefficient_storage::hooks() = {};
+  update_completion::hooks() = {};
+  value_dump::services() = {};
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
   w.ints("IGCN", col_i(stmts, "igcno", [](const json& r) { return num(r, "col", 1); }));
   w.ints("NCSR", ncsr);
   w.ints("CSRI", csri);
-  w.chars("IGPS", 1, col_s(stmts, "igpostsim", [](const json&) { return std::string("n"); }));
+  w.chars("IGPS", 1, col_s(stmts, "igpostsim", [](const json& r) { return std::string(r.value("postsim", false) ? "y" : "n"); }));
   w.ints("IGTN", igtn);
 
   // Formulas.

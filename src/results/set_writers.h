@@ -1,0 +1,53 @@
+// Writers of set elements and set mappings.
+//
+//   qgwse   the elements of one set: a Header Array character header, a text
+//           data-file string array or a GAMS set block (qgwseg).
+//   qgwase  every set with known elements of the current part of the model
+//           (the first pass: the main part; post-sim pass 3: the post-sim
+//           part) to a Header Array file, one character header per set.
+//   qgwmap  a set mapping, as the codomain positions of its domain elements
+//           or as the codomain elements' names, over its whole domain, a
+//           subset of it or one element.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace set_writers {
+
+// flform "h", "t" or "g". Tag "QGWSE ".
+void qgwse(char flform, std::int32_t actun, std::int32_t setno, std::string_view header, std::string_view lname,
+           termination::status_ref errmes);
+
+// Tag "QGWSEG".
+void qgwseg(std::int32_t actun, std::int32_t setno, termination::status_ref errmes);
+
+// The header of set i on a sets file: its element header unless another
+// set's element header is the same (case ignored); otherwise a four-digit
+// number, i (blank element header) or first i + numst, raised by numst while
+// it clashes with an element header.
+std::string set_header(std::int32_t i, termination::status_ref errmes);
+
+// Tag "QGWASE".
+void qgwase(char flform, std::int32_t actun, bool fstpas, bool postsimpass3, termination::status_ref errmes);
+
+struct mapping_args {
+  std::int32_t flno = 0;
+  std::string_view thisheader;
+  char wrmapc = ' ';
+  std::int32_t csno = 0;
+  std::array<std::int32_t, 15> fullargsetno{}, argsetno{}, argeltno{};
+  bool fndlnm = false;
+  std::string_view longnamefromqvtfile;
+  std::int32_t actun = 0;
+  std::int32_t numsstouse = 0;
+  bool ignorepostsimss = true;
+};
+// Tag "QGWMAP".
+void qgwmap(const mapping_args& a, termination::status_ref errmes);
+
+}  // namespace set_writers
