@@ -22,7 +22,7 @@ std::array<std::int64_t, 15> dims(const std::vector<std::int64_t>& d) {
   return a;
 }
 
-class TextArraysTest : public textdata_test::TextDataFixture {
+class TextArrayBlocksTest : public textdata_test::TextDataFixture {
  protected:
   // A whole single-precision array.
   textdata::text_array reals(std::string_view act, std::int32_t unit, const std::vector<std::int64_t>& d,
@@ -47,7 +47,7 @@ class TextArraysTest : public textdata_test::TextDataFixture {
   }
 };
 
-TEST_F(TextArraysTest, SpreadsheetLayoutAsWritten) {
+TEST_F(TextArrayBlocksTest, SpreadsheetLayoutAsWritten) {
   std::vector<float> v{1, 4, 2, 5, 3, 6};  // rows 1 2 3 and 4 5 6
   auto a = reals("w", out_file(), {2, 3}, v);
   a.dftopt = "sso";
@@ -70,7 +70,7 @@ TEST_F(TextArraysTest, SpreadsheetLayoutAsWritten) {
 
 // Reals of one to seven dimensions written in the spreadsheet layout and read
 // back into a second array give the same values.
-TEST_F(TextArraysTest, RealsRoundTripInOneToSevenDimensions) {
+TEST_F(TextArrayBlocksTest, RealsRoundTripInOneToSevenDimensions) {
   const std::vector<std::vector<std::int64_t>> shapes = {
       {7}, {1}, {3, 4}, {2, 3, 4}, {2, 1, 3, 2}, {1, 2, 2, 1, 3}, {2, 2, 1, 2, 1, 2}, {2, 1, 2, 3, 1, 1, 2}};
   for (const auto& d : shapes) {
@@ -130,7 +130,33 @@ TEST_F(TextArraysTest, RealsRoundTripInOneToSevenDimensions) {
   EXPECT_EQ(kr_callinfo::stack_depth(), 0);
 }
 
-TEST_F(TextArraysTest, RegionOfALargerArray) {
+// The row and column layouts, with and without element labels in the
+// listings, read back as written.
+TEST_F(TextArrayBlocksTest, RowAndColumnLayoutsRoundTrip) {
+  const std::vector<std::vector<std::int64_t>> shapes = {{7}, {3, 4}, {2, 3, 2}, {2, 1, 2, 1, 3}, {6, 2, 1, 1, 1, 1, 2}};
+  for (const std::string order : {"row", "col"}) {
+    for (const bool neltx : {false, true}) {
+      for (const auto& d : shapes) {
+        SCOPED_TRACE(order + std::to_string(d.size()) + (neltx ? " unlabelled" : " labelled"));
+        const std::int64_t n = std::accumulate(d.begin(), d.end(), std::int64_t{1}, std::multiplies<>());
+        std::vector<float> v(static_cast<std::size_t>(n));
+        for (std::size_t k = 0; k < v.size(); ++k) v[k] = (k % 2 == 0 ? -0.75f : 1.0e6f) * static_cast<float>(k + 1);
+        auto w = reals("w", out_file(), d, v);
+        w.dftopt = order;
+        w.neltx = neltx;
+        ASSERT_TRUE(transfer(w));
+        std::vector<float> back(v.size(), 99.0f);
+        auto r = reals("r", reopen_written(), d, back);
+        std::string out;
+        ASSERT_TRUE(transfer(r, &out)) << out;
+        EXPECT_EQ(back, v);
+        EXPECT_EQ(r.dftopt, d.size() == 1 ? "row" : order);
+      }
+    }
+  }
+}
+
+TEST_F(TextArrayBlocksTest, RegionOfALargerArray) {
   // Positions 2..3 of the first dimension and 2 of the second of a 3x2 array.
   std::vector<float> v{1, 2, 3, 4, 5, 6};
   auto w = reals("w", out_file(), {3, 2}, v);
@@ -164,7 +190,7 @@ struct order_case {
   std::vector<float> expected;
 };
 
-TEST_F(TextArraysTest, OrdersOfValuesRead) {
+TEST_F(TextArrayBlocksTest, OrdersOfValuesRead) {
   const std::vector<order_case> cases = {
       // Row order: each row on lines of its own, matrices with index 3 outermost.
       {{"2 2 2 real row_order ;", "1 3", "2 4", "5 7", "6 8"}, {2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8}},
@@ -200,7 +226,7 @@ TEST_F(TextArraysTest, OrdersOfValuesRead) {
   EXPECT_EQ(std::vector<float>(any.begin(), any.begin() + 4), (std::vector<float>{1, 3, 2, 4}));
 }
 
-TEST_F(TextArraysTest, ValuesTypedAtTheTerminal) {
+TEST_F(TextArrayBlocksTest, ValuesTypedAtTheTerminal) {
   use_lines({"c", "1 2 3", "4 5 6"}, false);
   std::vector<float> v(6, 0.0f);
   auto r = reals("r", 0, {3, 2}, v);
@@ -215,7 +241,7 @@ TEST_F(TextArraysTest, ValuesTypedAtTheTerminal) {
   EXPECT_LT(p1, p2);
 }
 
-TEST_F(TextArraysTest, StringsWrittenWithLabelsAndReadBack) {
+TEST_F(TextArrayBlocksTest, StringsWrittenWithLabelsAndReadBack) {
   // COM (c1 c2 c3) with element names.
   const std::vector<fixed_text::text<12>> stnm{"COM"};
   const std::vector<char> stelst{'k'};
@@ -246,7 +272,28 @@ TEST_F(TextArraysTest, StringsWrittenWithLabelsAndReadBack) {
   EXPECT_EQ(back, chars);
 }
 
-TEST_F(TextArraysTest, Refusals) {
+// The spreadsheet with element labels: the coefficient line, a heading line
+// of the expression and the column names, rows starting with their names.
+TEST_F(TextArrayBlocksTest, SpreadsheetWithElementLabels) {
+  const std::vector<fixed_text::text<12>> stnm{"REG", "COM"};
+  const std::vector<char> stelst{'k', 'k'};
+  const std::vector<std::int64_t> elad{1, 3};
+  const std::vector<fixed_text::text<12>> stel{"usa", "eu", "food", "mfg", "svc"};
+  std::vector<float> v{1, 2, 3, 4, 5, 6};
+  auto a = reals("w", out_file(), {2, 3}, v);
+  a.dftopt = "sse";
+  a.usesei = true;
+  a.csname = "V";
+  a.setnoarray[0] = 1;
+  a.setnoarray[1] = 2;
+  a.sets = {stnm, stelst, elad, stel};
+  ASSERT_TRUE(transfer(a));
+  EXPECT_EQ(written(), (std::vector<std::string>{"", "! Coefficient V(REG,COM)", "V(REG:COM),food        ,mfg         ,svc",
+                                                 "usa         ,1.0000000,3.0000000,5.0000000",
+                                                 "eu          ,2.0000000,4.0000000,6.0000000", " "}));
+}
+
+TEST_F(TextArrayBlocksTest, Refusals) {
   struct refusal {
     std::string name;
     std::function<void(textdata::text_array&)> change;
@@ -283,7 +330,7 @@ TEST_F(TextArraysTest, Refusals) {
   }
 }
 
-TEST_F(TextArraysTest, SevenDimensionalReader) {
+TEST_F(TextArrayBlocksTest, SevenDimensionalReader) {
   // With the first value at position 11, a 2x2 array in "row" and in "col".
   std::vector<float> work(20, 0.0f);
   bool doneok = false;

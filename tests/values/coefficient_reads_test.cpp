@@ -203,6 +203,31 @@ TEST_F(CoefficientTextReadsTest, SameValuesAsFromTheHeaderArrayFile) {
   EXPECT_EQ(dbl_[1], (std::vector<double>{0.1, 2, 3, 4, 5, 6}));
 }
 
+// V over (SUB,REG): the rows of SUB's elements c1 and c3 go to positions 1
+// and 3 of COM, as from the Header Array file; a subset of a subset too.
+TEST_F(CoefficientTextReadsTest, ThroughSubsetMaps) {
+  open_fresh();
+  write_real("VSUB", 1, {2, 2}, {10, 30, 40, 60}, {3, 2}, {}, true);
+  reopen();
+  read("VSUB", 1, {3, 2});  // allocates V, marked -9
+  const std::vector<float> from_har = real_[1];
+  ASSERT_EQ(from_har, (std::vector<float>{10, -9, 30, 40, -9, 60}));
+  real_[1].assign(6, -9.0f);
+  text({"2 2 real ;", "10 40", "30 60"});
+  const auto r = read_text({3, 2});
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(real_[1], from_har);
+  EXPECT_EQ(txoo_, "row");
+  // S over SUB2, a subset of SUB, itself a subset of COM: c3 is position 3.
+  text({"1 real ;", "7"});
+  txoo_.assign(3, '?');
+  const auto s2 = run_captured([&] {
+    coefficient_reads::qgrdpcu(reads_test::unit, 't', "    ", "cs", 3, {4}, {}, false, "nnnn", false, txoo_, st_);
+  });
+  ASSERT_FALSE(s2.stopped) << s2.out;
+  EXPECT_EQ(real_[3], (std::vector<float>{-9, -9, 7}));
+}
+
 TEST_F(CoefficientTextReadsTest, DataThatDoNotFitStop) {
   struct bad_case {
     std::vector<std::string> lines;
