@@ -25,9 +25,11 @@ struct qgrun1_state {
   std::int32_t kstep = 0;
   bool fstpas = false;
   bool calc1 = false;
-  // The pass count shown in messages and handed to the statement blocks
-  // (npass except in the approximate complementarity run), the passes and
-  // steps of the current calculation, and the extra pass.
+  // The pass number and pass count shown in messages and handed to the
+  // statement blocks (kstep and npass except after Newton correction steps
+  // and in the approximate complementarity run), the passes and steps of the
+  // current calculation, and the extra pass.
+  std::int32_t kstepa = 0;
   std::int32_t npass = 1;
   std::int32_t npassa = 1;
   std::int32_t nstep = 1;
