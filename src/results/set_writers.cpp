@@ -11,6 +11,7 @@
 #include "har_array/numeric_headers.h"
 #include "results/value_display.h"
 #include "results/value_writers.h"
+#include "textdata/text_writers.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
@@ -80,7 +81,10 @@ void qgwse(char flform, std::int32_t actun, std::int32_t setno, std::string_view
   if (flform == 'h') {
     putcv(actun, header, element_names(setno), 12, std::max(n, 1), 1, n, 12, lname, errmes);
   } else if (flform == 't') {
-    return stop(tag, "E-Routine not available: TXWCAR", errmes);
+    const auto& stel = *mvinc3::vars().stel;
+    const std::vector<fixed_text::text<12>> names(stel.begin() + at(t.stadd, setno) - 1,
+                                                  stel.begin() + at(t.stadd, setno) - 1 + n);
+    txwcar(actun, names, std::max(n, 1), 1, n, 12, false, "", "", errmes);
   } else if (flform == 'g') {
     qgwseg(actun, setno, errmes);
   } else {
@@ -222,7 +226,15 @@ void qgwmap(const mapping_args& a, termination::status_ref errmes) {
     else putiv(a.actun, a.thisheader, values, std::max(count, 1), 1, count, 1, lname, errmes);
     return;
   }
-  if (whole_domain) return stop(tag, "E-Routine not available: WRMPTX", errmes);
+  if (whole_domain) {
+    const auto& m3 = mvinc3::vars();
+    const auto ssz = std::span<const std::int32_t>(*t.ssz);
+    const auto stadd = std::span<const std::int32_t>(*t.stadd);
+    wrmptx('i', a.actun, at(t.csnam, cs).view(), std::max(ndom, 1), values, 0, dom, cod, t.mmnst, ssz,
+           std::span<const fixed_text::text<12>>(*t.stnam), stadd, m3.mmel,
+           std::span<const fixed_text::text<12>>(*m3.stel), errmes);
+    return;
+  }
   // Part of the domain on a text file: the heading, then the values.
   std::array<std::int32_t, 7> st7{}, num{}, stn{}, eln{};
   num.fill(1);

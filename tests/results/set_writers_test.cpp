@@ -103,6 +103,25 @@ TEST_F(SetWritersTest, PartOfTheDomainOnATextFile) {
   EXPECT_EQ(lines[static_cast<std::size_t>(names_at - 3)], " ! Values of MAP(SUB) - an array of size 2");
 }
 
+TEST_F(SetWritersTest, WholeDomainAndSetElementsOnATextFile) {
+  fio::open_spec spec;
+  spec.name = dir_.file("whole.txt");
+  spec.status = fio::file_status::replace;
+  ASSERT_EQ(fio::open(text_unit, spec), 0);
+  auto a = map("", 'c');
+  a.flno = 2;
+  a.actun = text_unit;
+  set_writers::qgwmap(a, st_);
+  set_writers::qgwse('t', text_unit, 2, "", "", st_);
+  fio::close(text_unit);
+  // The whole domain goes through the set-mapping text writer, also when
+  // element names were asked for.
+  const std::vector<std::string> expected = {
+      " 3 integer longname", " \"Mapping MAP from COM(3) to REG(2)\" ;", "2         ! c1 maps to eu",
+      "1         ! c2 maps to usa", "2         ! c3 maps to eu", " 2 strings length 12 ;", "usa", "eu"};
+  EXPECT_EQ(test_support::file_lines(dir_.file("whole.txt")), expected);
+}
+
 TEST_F(SetWritersTest, MappingRefusals) {
   open_fresh();
   st_.assign(70, ' ');

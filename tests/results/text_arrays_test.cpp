@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::int32_t out_unit = 63;
 
-class TextArrayWritersTest : public reads_test::reads_fixture {
+class WriteTextArraysTest : public reads_test::reads_fixture {
  protected:
   void SetUp() override {
     reads_fixture::SetUp();
@@ -32,7 +32,7 @@ class TextArrayWritersTest : public reads_test::reads_fixture {
   }
 };
 
-TEST_F(TextArrayWritersTest, ColumnOrderArraysWithLabels) {
+TEST_F(WriteTextArraysTest, ColumnOrderArraysWithLabels) {
   // S over SUB (c1, c3 of COM); V with its first argument fixed to c2.
   text_arrays::qgwctxa(3, 15, {3}, {}, out_unit, 2, st_);
   text_arrays::qgwctxa(1, 15, {-2, 2}, {1, 0}, out_unit, 2, st_);
@@ -56,7 +56,7 @@ TEST_F(TextArrayWritersTest, ColumnOrderArraysWithLabels) {
   EXPECT_EQ(lines(), expected);
 }
 
-TEST_F(TextArrayWritersTest, GamsParameterAndScalarBlocks) {
+TEST_F(WriteTextArraysTest, GamsParameterAndScalarBlocks) {
   std::string setdn(5, 'n');
   text_arrays::qgwrig(out_unit, 'r', 2, {3, 2, 1, 1, 1, 1, 1}, real_[1], {}, "VALUEOFTRADE", {1, 2}, false, true,
                       setdn, true, "Trade values", st_);
@@ -86,7 +86,7 @@ TEST_F(TextArrayWritersTest, GamsParameterAndScalarBlocks) {
   EXPECT_EQ(l.back(), "/;");
 }
 
-TEST_F(TextArrayWritersTest, GamsRefusals) {
+TEST_F(WriteTextArraysTest, GamsRefusals) {
   std::string setdn(5, 'x');
   const std::vector<float> v(3, 1.0f);
   for (const auto& [dattp, sets, text] : std::vector<std::tuple<char, std::array<std::int32_t, 7>, std::string>>{
