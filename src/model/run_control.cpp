@@ -282,10 +282,17 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
 }
 
 void run_passes(model_run& r) {
-  // The program's own model has no statement blocks yet, and the passes of
-  // a servant are not built: such a run ends after its set-up, as before.
-  if (r.md.read_formula_blocks.empty() || mslave::vars().isslave) return;
+  // The passes of a servant are not built: a servant ends after its set-up.
+  if (mslave::vars().isslave) return;
   loop_state s = initial_loop_state(r);
+  // A model whose statement blocks are not in the program cannot do a pass:
+  // the run ends after its set-up, its new files closed and the simulation
+  // counted as abandoned (the Solution file is not kept).
+  if (r.md.read_formula_blocks.empty()) {
+    kr_output::kr_to_out_1("t", 0, R"(\n (The model's statement blocks are not in this program: the run ends after its set-up.))");
+    r.sw.abtsim = true;
+    end_of_run(r, s);
+  }
   program_parts parts(r);
   run_loops(s, parts, r.status);
   if (r.status.empty() || r.status[0] != 'E') end_of_run(r, s);

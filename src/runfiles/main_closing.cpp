@@ -60,10 +60,7 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
   if (lg.axsop) close(u.axsun, "keep"), lg.axsop = false;
   if (lg.axtop) close(u.axtun, "keep"), lg.axtop = false;
   if (lg.cwkop) close(u.cwkun, "delete"), lg.cwkop = false;
-  if (a.pgdsim || a.pgdoud) {
-    auto& m1 = mvinc1::sim();
-    if (m1.rdtop || fio::is_open(nf.rdtun)) close(nf.rdtun, "delete"), m1.rdtop = false;
-  }
+  if (auto& m1 = mvinc1::sim(); m1.rdtop || fio::is_open(nf.rdtun)) close(nf.rdtun, "delete"), m1.rdtop = false;
   if (nf.assertfailopen) {
     // Kept only when a failure was written to it.
     close(nf.assertfailunit, qgbas1::vars().numheadassertfailwritten >= 1 ? "keep" : "delete");

@@ -79,6 +79,12 @@ out="$("$trov" -cmf run.cmf)"; rc=$?
 [ "$rc" -eq 0 ] || fail "example: exit status $rc"
 has "$out" " <trov 12-JUL-2021 (a QORVA-generated program)>" "example"
 has "$out" "  (The program has completed without error.)" "example"
-[ -f run.sl4 ] || fail "example: no Solution file"
+# The model's statement blocks are not in the program: the run ends after its
+# set-up, and the new files it opened are closed and removed (an incomplete
+# Solution file is not kept).
+has "$out" " (The model's statement blocks are not in this program: the run ends after its set-up.)" "example"
+for f in run.sl4 run.rdt run.dwk run.pwk run.swk run.e2k run-assert-arith-fail.har; do
+  [ -e "$f" ] && fail "example: $f left after the run"
+done
 ls krxx* >/dev/null 2>&1 && fail "example: temporary files left: $(files .)"
 echo "ok"
