@@ -289,7 +289,7 @@ void run_passes(model_run& r) {
   // the run ends after its set-up, its new files closed and the simulation
   // counted as abandoned (the Solution file is not kept).
   if (r.md.read_formula_blocks.empty()) {
-    kr_output::kr_to_out_1("t", 0, R"(\n (The model's statement blocks are not in this program: the run ends after its set-up.))");
+    kr_output::kr_to_out_1("t", 0, R"(\\n (The model's statement blocks are not in this program: the run ends after its set-up.))");
     r.sw.abtsim = true;
     end_of_run(r, s);
   }
