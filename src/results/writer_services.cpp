@@ -6,7 +6,6 @@
 #include "results/set_writers.h"
 #include "results/text_arrays.h"
 #include "results/value_display.h"
-#include "textdata/textdata_hooks.h"
 #include "results/value_writers.h"
 #include "values/coefficient_storage.h"
 #include "values/read_write_display.h"
@@ -36,34 +35,6 @@ void install_value_writers() {
     a.ignorepostsimss = w.ignorepostsimss;
     a.numsstouse = w.numsstouse;
     qgwcvva(a, errmes);
-  };
-  // The text data-file writer reaches regions over subsets through the
-  // subset-map transfer.
-  textdata_hooks::hooks().qgtricss = [](const textdata_hooks::subset_transfer& t, termination::status_ref errmes) {
-    value_display::tricss_args a;
-    a.act = t.act;
-    a.bignumdims = t.bignumdims;
-    a.svect = t.svect;
-    a.sivect = t.sivect;
-    a.scvect = t.scvect;
-    a.dname = "DSVECT";
-    a.dimsmallarray = t.dimsmallarray;
-    a.usesinglearr = t.usesinglearr;
-    a.usedoublearr = t.usedoublearr;
-    a.useintarr = t.useintarr;
-    a.usechararr = t.usechararr;
-    a.singlearr = t.singlearr;
-    a.doublearr = t.doublearr;
-    a.intarr = t.intarr;
-    a.chararr = t.chararr;
-    a.lenstringsinmemory = t.lenstringsinmemory;
-    a.charstpos = t.charstpos;
-    a.lenstringstotransfer = t.lenstringstotransfer;
-    a.dimbigarray = t.dimbigarray;
-    a.bigstposarray = t.bigstposarray;
-    a.nssmap = t.nssmap;
-    a.ssmpsk = t.ssmpsk;
-    value_display::qgtricss(a, errmes);
   };
   s.qgwse = set_writers::qgwse;
   s.qgwctxa = text_arrays::qgwctxa;
