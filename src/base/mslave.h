@@ -1,9 +1,12 @@
 // Module mslave: the state of a master run and of a servant run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "base/termination.h"
 
 namespace mslave {
 
@@ -12,6 +15,10 @@ struct mslave_state {
   bool ismaster = false;             // this run is a master with servants
   std::int32_t numberslaves = 0;     // how many servants it starts
   std::int32_t maxnumberslaves = 0;  // the most it may start
+  // A master: which of the multi-step calculations 1 to 3 a servant does, and
+  // the work directory of each such servant.
+  std::array<bool, 3> dokmstslbyslave{};
+  std::array<std::string, 3> slaveworkdir{std::string(512, ' '), std::string(512, ' '), std::string(512, ' ')};
   // Full names (512 characters, blank-padded) of this servant's Master Stop
   // file and Finished file.
   std::string thisslave_masterstopfile = std::string(512, ' ');
@@ -44,5 +51,10 @@ struct mslave_state {
 };
 
 mslave_state& vars();
+
+// On the master: deletes every file in the work directory of the servant
+// that does calculation k (1 to 3), then the directory. A directory that is
+// already gone is no failure; any other failure gives an "E-" status.
+void masterdeleteslaveworkfiles(std::int32_t k, termination::status_ref errmes);
 
 }  // namespace mslave

@@ -5,6 +5,7 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
+#include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "fileio/fio.h"
 #include "har_array/new_files.h"
@@ -218,6 +219,16 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
     krunit("end", cu, s);
   }
   if (mw.usesimwk && mw.simwkop) close(mw.simwkun, work), mw.simwkop = false;
+
+  // A master removes the work directories of its servants.
+  if (const auto& ms = mslave::vars(); ms.ismaster && !fatal && !qgdebg::is_on(124)) {
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      if (!ms.dokmstslbyslave[static_cast<std::size_t>(k - 1)]) continue;
+      std::string s(termination::status_width, ' ');
+      mslave::masterdeleteslaveworkfiles(k, s);
+      if (!s.empty() && s[0] == 'E') fatal = true;
+    }
+  }
 
   // Where the inputs came from.
   if (a.iscmdf) {

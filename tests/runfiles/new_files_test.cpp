@@ -489,6 +489,15 @@ TEST_F(QgondfTest, ClosingWorkFilesOfSharedMemory) {
     qglg1::vars().kpsln = true;
     qglg1::vars().kpslx = true;
     qgdebg::vars().debg[123] = keep ? 1 : 0;
+    // A master whose calculation 2 a servant did: the servant's work
+    // directory goes unless debug switch 124 keeps it.
+    auto& ms = mslave::vars();
+    ms.ismaster = true;
+    ms.dokmstslbyslave[1] = true;
+    ms.slaveworkdir[1] = fixed_text::pad(dir_.file("sim1-ms2"), 512);
+    std::filesystem::create_directory(dir_.file("sim1-ms2"));
+    test_support::put_file(dir_.file("sim1-ms2") + "/servant-running.ms0", "x");
+    qgdebg::vars().debg[124] = keep ? 1 : 0;
     main_closing::qgcmf_args m;
     m.pgdsim = true;
     m.iscmdf = true;
@@ -506,6 +515,8 @@ TEST_F(QgondfTest, ClosingWorkFilesOfSharedMemory) {
     EXPECT_EQ(mw.iscndwkfil, keep);
     EXPECT_TRUE(std::filesystem::exists(dir_.file("sim1-DumpCUV.har")));
     EXPECT_EQ(std::filesystem::exists(dir_.file("sim1-assert-arith-fail.har")), keep);
+    EXPECT_EQ(std::filesystem::exists(dir_.file("sim1-ms2")), keep);
+    qgdebg::vars().debg[124] = 0;
     har_test::close_har(axtun);
   }
 }
