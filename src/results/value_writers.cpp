@@ -339,7 +339,7 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
     p.copytooutintarray = copy && a.copytooutintarray;
     p.outintarray = a.outintarray;
     p.outintarraystartpos = a.outintarraystartpos;
-    p.copystyle = copy ? copystyle : "nogaps";
+    p.copystyle = copy ? std::string_view(copystyle) : std::string_view("nogaps");
     p.outarraydims.fill(1);
     if (copystyle != "nogaps")
       for (std::int32_t i = 0; i < nind; ++i) p.outarraydims[static_cast<std::size_t>(i)] = r.d[static_cast<std::size_t>(i)];

@@ -14,6 +14,12 @@ void krses3(std::int32_t n, std::span<const std::int32_t> setno, std::span<const
       if (k > 0) out += sep;
       const std::int32_t s = setno[static_cast<std::size_t>(k)];
       const std::int32_t e = eltno[static_cast<std::size_t>(k)];
+      if (s < 1 || static_cast<std::size_t>(s) > stnam.size() ||
+          (e > 0 && (static_cast<std::size_t>(s) > stelst.size() || static_cast<std::size_t>(s) > stadd.size()))) {
+        errmes.set("E-Set number out of range");
+        termination::error_stop("KRSES3", errmes.view(), termination::prog_err_id);
+        return;
+      }
       const auto su = static_cast<std::size_t>(s - 1);
       if (e == 0) {
         out += fixed_text::trim_right(stnam[su].view());

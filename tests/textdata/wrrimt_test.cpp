@@ -182,9 +182,12 @@ TEST_F(WrrimtTest, Refusals) {
       {[](wrrimt_args& a) { a.mhead[2] = std::string(69, ' '); }, "E-Matrix headers too short", true},
       {[](wrrimt_args& a) {
          a.usesei = true;
+         a.setnoarray = {1, 2, 3};
          a.nmhead = 2;
        },
        "E-Too many matrix headers already defined", true},
+      // A set number outside the set table.
+      {[](wrrimt_args& a) { a.usesei = true; }, "E-Set number out of range", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);

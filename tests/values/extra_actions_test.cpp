@@ -134,7 +134,7 @@ TEST_F(ExtraActionsTest, EachKindGoesToItsRoutine) {
   for (const auto& c : cases) {
     SetUp();
     auto& t = qbqgcom1::vars();
-    (*t.igtp)[static_cast<std::size_t>(c.igno - 1)] = "zz";
+    if (static_cast<std::size_t>(c.igno) <= t.igtp->size()) (*t.igtp)[static_cast<std::size_t>(c.igno - 1)] = "zz";
     (*t.sstp)[1] = c.sstp;
     (*t.sttp)[0] = c.small_sttp;
     errmes.assign(70, ' ');
