@@ -28,16 +28,12 @@ gams_state g;
 const bool registered = run_state::add_reset([] { g = gams_state{}; });
 
 using table_store::at;
+using table_store::whole;
 
+// A stop under the caller's tag, with the text in the status.
 void stop(std::string_view caller, std::string_view text, termination::status_ref errmes,
           int cls = termination::prog_err_id) {
-  errmes.set(text);
-  termination::error_stop(caller, errmes.view(), cls);
-}
-
-template <typename T>
-std::span<const T> whole(const std::optional<std::vector<T>>& v) {
-  return v ? std::span<const T>(*v) : std::span<const T>();
+  termination::status_stop(caller, text, cls, errmes);
 }
 
 std::string fmt(double v, std::string_view d) { return ffmt::format_real(v, d).value_or(std::string()); }

@@ -29,16 +29,12 @@ constexpr std::string_view dsp_tag = "QGDSP";
 constexpr std::size_t line_len = 200;
 
 using table_store::at;
+using table_store::whole;
 
+// A stop under the caller's tag, with the text in the status.
 void stop(std::string_view caller, std::string_view text, termination::status_ref errmes,
           int cls = termination::prog_err_id) {
-  errmes.set(text);
-  termination::error_stop(caller, errmes.view(), cls);
-}
-
-template <typename T>
-std::span<const T> whole(const std::optional<std::vector<T>>& v) {
-  return v ? std::span<const T>(*v) : std::span<const T>();
+  termination::status_stop(caller, text, cls, errmes);
 }
 
 std::string line200(std::string_view s) { return fixed_text::pad(s.substr(0, std::min(s.size(), line_len)), line_len); }

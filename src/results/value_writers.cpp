@@ -34,16 +34,12 @@ constexpr std::string_view short_tag = "QGWCUVV";
 constexpr std::string_view subsets_tag = "parse_subsets";
 
 using table_store::at;
+using table_store::whole;
 
+// A stop under the caller's tag, with the text in the status.
 void stop(std::string_view caller, std::string_view text, termination::status_ref errmes,
           int cls = termination::prog_err_id) {
-  errmes.set(text);
-  termination::error_stop(caller, errmes.view(), cls);
-}
-
-template <typename T>
-std::span<const T> whole(const std::optional<std::vector<T>>& v) {
-  return v ? std::span<const T>(*v) : std::span<const T>();
+  termination::status_stop(caller, text, cls, errmes);
 }
 
 // The flat values of the storage records, of the rank the storage holds.

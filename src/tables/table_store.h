@@ -30,6 +30,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -53,6 +54,12 @@ enum class action_kind { p, d, dnc, query_p, other };
 // The kind of an action text; trailing blanks do not count ("p  " is "p",
 // "pq" is other).
 action_kind classify(std::string_view action);
+
+// All of an array as a span (empty while it is not allocated).
+template <typename T>
+std::span<const T> whole(const alloc_array<T>& v) {
+  return v ? std::span<const T>(*v) : std::span<const T>();
+}
 
 // Element k (1-based) of an allocated array.
 template <typename T>
