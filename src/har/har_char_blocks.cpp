@@ -1,6 +1,7 @@
 #include "har/har_char_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,30 +40,38 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
       std::max<std::int64_t>(1, std::min(room / (std::max<std::int64_t>(0, len) + (sparse ? 12 : 4)), expected));
   std::int64_t nrec = std::max<std::int64_t>(1, expected <= 0 ? 1 : (expected - 1) / per_record + 1);
 
-  // The buffers are sized once for a whole record (room bounds it).
+  // The record: fixed fields (blanks, records left, strings in it, ordinal of
+  // its first), the positions (sparse form) and the entries (a 4-byte length
+  // and the stored characters each). The buffer is sized once for a whole
+  // record (room bounds it); the entries go straight to their place after
+  // room for per_record positions, and only a shorter last record of the
+  // sparse form moves its entries down to follow its fewer positions.
+  const std::size_t slots = sparse ? 8 * static_cast<std::size_t>(per_record) : 0;
   const std::int64_t record_bytes = per_record * (std::max<std::int64_t>(0, len) + 4);
-  byte_vec entries;
-  entries.reserve(static_cast<std::size_t>(record_bytes));
-  std::vector<std::int64_t> positions;
-  if (sparse) positions.reserve(static_cast<std::size_t>(per_record));
-  byte_vec payload;
-  payload.reserve(static_cast<std::size_t>(fixed_bytes + record_bytes + (sparse ? 8 * per_record : 0)));
+  byte_vec payload(fixed_bytes + slots + static_cast<std::size_t>(record_bytes));
+  std::memset(payload.data(), ' ', 8);
+  std::byte* entries = payload.data() + fixed_bytes + slots;
+  std::byte* at = entries;
   std::int64_t held = 0;
   std::int64_t written = 0;
   bool failed = false;
   auto emit = [&](std::int32_t place) {
-    payload.assign(fixed_bytes, std::byte{' '});
     har_blocks::store_le<std::int64_t>(payload.data() + 8, nrec);
     har_blocks::store_le<std::int64_t>(payload.data() + 16, held);
     har_blocks::store_le<std::int64_t>(payload.data() + 24, written + 1);
-    for (std::int64_t p : positions) har_blocks::append_le(payload, p);
-    payload.insert(payload.end(), entries.begin(), entries.end());
-    const bool ok = har_records::write_record(unit, std::nullopt, payload, tag, place);
+    const auto entry_bytes = static_cast<std::size_t>(at - entries);
+    std::size_t size = fixed_bytes + slots + entry_bytes;
+    if (sparse && held < per_record) {
+      std::byte* to = payload.data() + fixed_bytes + 8 * static_cast<std::size_t>(held);
+      if (entry_bytes > 0) std::memmove(to, entries, entry_bytes);
+      size = fixed_bytes + 8 * static_cast<std::size_t>(held) + entry_bytes;
+    }
+    const bool ok =
+        har_records::write_record(unit, std::nullopt, std::span<const std::byte>(payload.data(), size), tag, place);
     nrec -= 1;
     written += held;
     held = 0;
-    entries.clear();
-    positions.clear();
+    at = entries;
     if (!ok) failed = true;
     return ok;
   };
@@ -71,9 +80,20 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   visit([&](std::string_view stored) {
     ++ordinal;
     if (sparse && stored.empty()) return true;
-    if (sparse) positions.push_back(ordinal);
-    har_blocks::append_le(entries, static_cast<std::int32_t>(stored.size()));
-    har_blocks::append_chars(entries, stored.data(), stored.size());
+    if (sparse) har_blocks::store_le<std::int64_t>(payload.data() + fixed_bytes + 8 * static_cast<std::size_t>(held), ordinal);
+    // A string longer than len (string objects may be) is stored whole, as
+    // before: the buffer grows for it.
+    const std::size_t need = 4 + stored.size();
+    if (static_cast<std::size_t>(payload.data() + payload.size() - at) < need) {
+      const std::size_t offset = static_cast<std::size_t>(at - payload.data());
+      const std::size_t base = static_cast<std::size_t>(entries - payload.data());
+      payload.resize(offset + need + static_cast<std::size_t>(record_bytes));
+      at = payload.data() + offset;
+      entries = payload.data() + base;
+    }
+    har_blocks::put_le(at, static_cast<std::int32_t>(stored.size()));
+    if (!stored.empty()) std::memcpy(at, stored.data(), stored.size());
+    at += stored.size();
     if (++held == per_record) return emit(__LINE__);
     return true;
   });

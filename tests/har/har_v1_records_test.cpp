@@ -434,6 +434,78 @@ TEST_F(HarV1RecordsTest, OneCIntoStringObjects) {
   EXPECT_EQ(back[3].view(), "x");
 }
 
+// The writers store a contiguous run of values as one block and gather the
+// elements of a strided array one by one: an array whose elements lie two
+// apart (other values between them) gives the bytes of its contiguous copy,
+// over several records.
+TEST_F(HarV1RecordsTest, StridedArraysGiveTheBytesOfTheirCopy) {
+  constexpr std::int64_t n = 12000;  // three RL records, four 2R / 2I records
+  std::vector<float> reals(2 * n, -1.0f), real_copy(n);
+  std::vector<double> doubles(2 * n, -1.0), double_copy(n);
+  std::vector<std::int32_t> ints(2 * n, -1), int_copy(n);
+  for (std::int64_t k = 0; k < n; ++k) {
+    const auto u = static_cast<std::size_t>(k);
+    real_copy[u] = reals[2 * u] = static_cast<float>(k) * 0.75f - 3.0f;
+    double_copy[u] = doubles[2 * u] = static_cast<double>(k) / 3.0;
+    int_copy[u] = ints[2 * u] = static_cast<std::int32_t>(k * 7 - 100);
+  }
+  const std::vector<std::int32_t> dims{120, 100};
+  auto numeric = [&](auto set_view) {
+    data_container_types::data_args a;
+    set_view(a);
+    a.data_dim = dims;
+    return a;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(data_container_types::data_args&)> strided, contiguous;
+    std::function<void(header_info_types::header_info*)> write;
+  };
+  std::int64_t longest = 0;
+  auto rl = [&](header_info_types::header_info* h) {
+    auto& c = h->in_data;
+    if (c.thisdata == 'd') har_data_write_d_r::write_header_d_r_v1(unit, c.d_dat, c.index, c.nnon_zero, false);
+    else har_data_write_r_r::write_header_r_r_v1(unit, c.r_dat, c.index, c.nnon_zero, false);
+  };
+  const std::vector<Case> cases = {
+      {"2R", [&](auto& a) { a.rdat = har_arrays::view1d<float>(reals.data(), n, 2); },
+       [&](auto& a) { a.rdat = view_of(real_copy); }, [&](auto* h) { putheaders_v1::write_header_2r(unit, h, longest); }},
+      {"2I", [&](auto& a) { a.idat = har_arrays::view1d<std::int32_t>(ints.data(), n, 2); },
+       [&](auto& a) { a.idat = view_of(int_copy); }, [&](auto* h) { putheaders_v1::write_header_2i(unit, h, longest); }},
+      {"RL reals", [&](auto& a) { a.rdat = har_arrays::view1d<float>(reals.data(), n, 2); },
+       [&](auto& a) { a.rdat = view_of(real_copy); }, rl},
+      {"RL doubles", [&](auto& a) { a.ddat = har_arrays::view1d<double>(doubles.data(), n, 2); },
+       [&](auto& a) { a.ddat = view_of(double_copy); }, rl},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    owned_hinfo strided(numeric(c.strided));
+    owned_hinfo contiguous(numeric(c.contiguous));
+    open_new("strided.har");
+    c.write(strided.h);
+    open_new("contiguous.har");
+    c.write(contiguous.h);
+    const std::string bytes = written("contiguous.har");
+    EXPECT_GT(records_of(bytes).size(), 2u);
+    EXPECT_EQ(written("strided.har"), bytes);
+  }
+
+  // 1C: strings of 5 characters, every character two apart.
+  constexpr std::int32_t nstrings = 6000, len = 5;
+  std::vector<char> chars(2 * nstrings * len, '#'), char_copy(nstrings * len);
+  for (std::size_t k = 0; k < char_copy.size(); ++k) char_copy[k] = chars[2 * k] = static_cast<char>('a' + k % 23);
+  data_container_types::data_args s = char_args(char_copy, nstrings, len);
+  s.cdat = har_arrays::view1d<char>(chars.data(), nstrings * len, 2);
+  owned_hinfo strided(s);
+  owned_hinfo contiguous(char_args(char_copy, nstrings, len));
+  open_new("strided.har");
+  putheaders_v1::write_header_1c(unit, strided.h);
+  open_new("contiguous.har");
+  putheaders_v1::write_header_1c(unit, contiguous.h);
+  EXPECT_EQ(records_of(written("contiguous.har")).size(), 2u);
+  EXPECT_EQ(written("strided.har"), written("contiguous.har"));
+}
+
 TEST_F(HarV1RecordsTest, TwoDimensionalRecords) {
   // A 100 x 50 real array: two records of 39 and 11 columns.
   std::vector<float> reals(5000);
