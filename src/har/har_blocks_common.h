@@ -227,6 +227,35 @@ inline std::int64_t string_length(const indexing_types::indexer& d) {
   return d.ndim >= 1 ? d.inds[0].dim_size : 0;
 }
 
+// Walks the strings of a character array as walk_strings does, a run of
+// strings that lie side by side at a time: f(position of the run's first
+// character, number of strings in it). When the leading dimensions are whole
+// a run holds every string of the contiguous run of characters; otherwise
+// each string is a run of its own. f returns false to end the walk early.
+template <typename F>
+inline void walk_string_runs(indexing_types::indexer& d, F&& f) {
+  const std::int64_t len = string_length(d);
+  if (d.nmemcontdim >= 1 && len > 0 && d.nmemcontel % len == 0) {
+    const std::int64_t n = d.nmemcontel / len;
+    walk_runs(d, [&](std::int64_t first, std::int64_t /*run*/) { return f(first, n); });
+  } else {
+    walk_strings(d, [&](std::int64_t pos) { return f(pos, std::int64_t{1}); });
+  }
+}
+
+// The length of the text without its trailing blanks.
+inline std::size_t trimmed_length(const char* s, std::size_t n) {
+  constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
+  while (n >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s + n - 8, 8);
+    if (w != eight_blanks) break;
+    n -= 8;
+  }
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return n;
+}
+
 // Restarts the indexer when it goes out of scope.
 class restart_on_exit {
  public:

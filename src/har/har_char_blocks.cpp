@@ -277,21 +277,24 @@ void write_header_c_c(std::int32_t unit, har_arrays::view1d<const char> array, i
   const std::int64_t len = har_blocks::string_length(*index);
   const std::int64_t nstrings = strings_walked(*index, 2);
   auto visit = [&](auto&& take) {
-    std::string gathered;
-    har_blocks::walk_strings(*index, [&](std::int64_t pos) {
-      std::string_view s;
-      if (len > 0) {
-        if (array.step() == 1) {
-          s = std::string_view(array.at(pos), static_cast<std::size_t>(len));
-        } else {
-          gathered.resize(static_cast<std::size_t>(len));
-          for (std::int64_t j = 0; j < len; ++j) gathered[static_cast<std::size_t>(j)] = array(pos + j);
-          s = gathered;
+    // The stored characters of a string: without trailing blanks.
+    auto stored = [](const char* s, std::int64_t n) {
+      return std::string_view(s, har_blocks::trimmed_length(s, static_cast<std::size_t>(n)));
+    };
+    if (array.step() == 1 && len > 0) {
+      har_blocks::walk_string_runs(*index, [&](std::int64_t pos, std::int64_t n) {
+        const char* s = array.at(pos);
+        for (std::int64_t k = 0; k < n; ++k, s += len) {
+          if (!take(stored(s, len))) return false;
         }
-      }
-      // The stored characters: without trailing blanks.
-      const std::size_t last = s.find_last_not_of(' ');
-      return take(last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1));
+        return true;
+      });
+      return;
+    }
+    std::string gathered(static_cast<std::size_t>(std::max<std::int64_t>(len, 0)), ' ');
+    har_blocks::walk_strings(*index, [&](std::int64_t pos) {
+      for (std::int64_t j = 0; j < len; ++j) gathered[static_cast<std::size_t>(j)] = array(pos + j);
+      return take(stored(gathered.data(), len));
     });
   };
   write_strings(unit, visit, nstrings, len, record_room, nnon_zero, issparse,

@@ -37,7 +37,11 @@ std::int32_t field4(const har_records::record& rec, std::size_t offset) {
 // ------------------------------------------------------------------ 1C writers
 
 // Writes nstrings strings that visit hands over, k to a record, each as len
-// characters: a longer string is cut, a shorter one padded with blanks. Any
+// characters: a longer string is cut, a shorter one padded with blanks.
+// visit(take, take_run) hands them over in file order, one string at a time
+// to take(text) or a run of strings of exactly len characters that lie side
+// by side to take_run(first character, number of strings); both return false
+// when the writing failed. Any
 // inconsistency stops at once with "BAD 1C" (a string length that gives no
 // valid record included).
 template <typename Visit>
@@ -77,7 +81,8 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
     return ok;
   };
   bool failed = false;
-  visit([&](std::string_view text) {
+  // One string.
+  auto take = [&](std::string_view text) {
     std::byte* at = p.data() + head + static_cast<std::size_t>(held) * ulen;
     const std::size_t n = std::min(text.size(), ulen);
     if (n > 0) std::memcpy(at, text.data(), n);
@@ -87,7 +92,23 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
       return false;
     }
     return true;
-  });
+  };
+  // count strings of exactly len characters side by side from chars.
+  auto take_run = [&](const char* chars, std::int64_t count) {
+    while (count > 0) {
+      const std::int64_t m = std::min(count, k - held);
+      std::memcpy(p.data() + head + static_cast<std::size_t>(held) * ulen, chars, static_cast<std::size_t>(m) * ulen);
+      chars += m * len;
+      count -= m;
+      held += m;
+      if (held == k && !emit(__LINE__)) {
+        failed = true;
+        return false;
+      }
+    }
+    return true;
+  };
+  visit(take, take_run);
   if (failed) return;
   if (held > 0 && !emit(__LINE__)) return;
   if (remaining != 0 || written != nstrings) termination::immediate_stop("BAD 1C");
@@ -327,12 +348,14 @@ void write_header_1c(std::int32_t unitnr, header_info_types::header_info* hinfo)
   har_blocks::restart_on_exit restart(d);
   const std::int64_t len = har_blocks::string_length(*d);
   std::string text;
-  auto visit = [&](auto&& take) {
+  auto visit = [&](auto&& take, auto&& take_run) {
+    if (array.step() == 1 && len > 0) {
+      har_blocks::walk_string_runs(*d, [&](std::int64_t pos, std::int64_t n) { return take_run(array.at(pos), n); });
+      return;
+    }
+    // A strided array: each string gathered.
     har_blocks::walk_strings(*d, [&](std::int64_t pos) {
-      if (len <= 0) return take(std::string_view());
-      // The characters of a string lie side by side unless the array is strided.
-      if (array.step() == 1) return take(std::string_view(array.at(pos), static_cast<std::size_t>(len)));
-      text.resize(static_cast<std::size_t>(len));
+      text.resize(static_cast<std::size_t>(std::max<std::int64_t>(len, 0)));
       for (std::int64_t j = 0; j < len; ++j) text[static_cast<std::size_t>(j)] = array(pos + j);
       return take(std::string_view(text));
     });
@@ -346,7 +369,9 @@ void write_header_1c_s(std::int32_t unitnr, header_info_types::header_info* hinf
   if (d == nullptr) termination::immediate_stop("BAD 1C");
   har_blocks::restart_on_exit restart(d);
   // Each string is cut or padded with blanks to len_out characters by write_1c.
-  auto visit = [&](auto&& take) { walk_elements(*d, [&](std::int64_t pos) { return take(array(pos).view()); }); };
+  auto visit = [&](auto&& take, auto&& /*take_run*/) {
+    walk_elements(*d, [&](std::int64_t pos) { return take(array(pos).view()); });
+  };
   write_1c(unitnr, visit, har_blocks::region_count(*d), len_out, tag_write_1c_s);
 }
 

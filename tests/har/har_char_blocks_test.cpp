@@ -165,6 +165,26 @@ TEST_F(HarCharBlocksTest, StringObjectsLongerThanTheLengthAreStoredWhole) {
   EXPECT_EQ(written(), frame(v3_head(1, 4000, 1) + expected));
 }
 
+TEST_F(HarCharBlocksTest, RegionOfWholeRowsIsWrittenAsItsCopy) {
+  // Strings of 3 characters in a 4 x 5 array; the region takes columns 2..4
+  // whole: three runs of four strings side by side.
+  std::vector<std::string> all, picked;
+  for (int k = 0; k < 20; ++k) all.push_back(k % 3 == 1 ? "   " : (std::string(1, static_cast<char>('a' + k)) + "x "));
+  for (int k = 4; k < 16; ++k) picked.push_back(all[static_cast<std::size_t>(k)]);
+  const auto chars = chars_of(all);
+  const auto copy = chars_of(picked);
+  owned_indexer region({3, 4, 5}, {1, 1, 2}, {3, 4, 3});
+  owned_indexer whole({3, 12});
+  for (bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse);
+    open_new("region.har");
+    har_data_write_c_c::write_header_c_c(unit, cview_of(chars), region, 8, sparse);
+    open_new("copy.har");
+    har_data_write_c_c::write_header_c_c(unit, cview_of(copy), whole, 8, sparse);
+    EXPECT_EQ(written("region.har"), written("copy.har"));
+  }
+}
+
 TEST_F(HarCharBlocksTest, MemoryStringLengthCutsOrPads) {
   open_bytes(frame(v3_head(1, 2, 1) + entry("abcdefgh") + entry("xy")));
   for (std::size_t len : {4u, 12u}) {

@@ -504,6 +504,24 @@ TEST_F(HarV1RecordsTest, StridedArraysGiveTheBytesOfTheirCopy) {
   putheaders_v1::write_header_1c(unit, contiguous.h);
   EXPECT_EQ(records_of(written("contiguous.har")).size(), 2u);
   EXPECT_EQ(written("strided.har"), written("contiguous.har"));
+
+  // A region of whole columns of a 3-d array of strings: runs of strings side
+  // by side, 40 of them each, that cross the records' bounds.
+  std::vector<char> cube(static_cast<std::size_t>(len) * 40 * 300);
+  for (std::size_t k = 0; k < cube.size(); ++k) cube[k] = static_cast<char>('A' + k % 29);
+  owned_indexer region({len, 40, 300}, {1, 1, 51}, {len, 40, 200});
+  data_container_types::data_args r;
+  r.cdat = view_of(cube);
+  r.index = region;
+  owned_hinfo from_region(r);
+  std::vector<char> part(cube.begin() + 50 * 40 * len, cube.begin() + 250 * 40 * len);
+  owned_hinfo from_copy(char_args(part, 8000, len));
+  open_new("region.har");
+  putheaders_v1::write_header_1c(unit, from_region.h);
+  open_new("copy.har");
+  putheaders_v1::write_header_1c(unit, from_copy.h);
+  EXPECT_EQ(records_of(written("copy.har")).size(), 2u);
+  EXPECT_EQ(written("region.har"), written("copy.har"));
 }
 
 TEST_F(HarV1RecordsTest, TwoDimensionalRecords) {
