@@ -243,17 +243,41 @@ inline void walk_string_runs(indexing_types::indexer& d, F&& f) {
   }
 }
 
-// The length of the text without its trailing blanks.
+// The length of the text without its trailing blanks, found eight
+// characters at a time.
 inline std::size_t trimmed_length(const char* s, std::size_t n) {
   constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
   while (n >= 8) {
     std::uint64_t w;
     std::memcpy(&w, s + n - 8, 8);
-    if (w != eight_blanks) break;
+    const std::uint64_t other = w ^ eight_blanks;  // non-zero bytes: characters other than a blank
+    if (other != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        // The last character of the eight is the word's highest byte.
+        return n - 8 + static_cast<std::size_t>(63 - std::countl_zero(other)) / 8 + 1;
+      } else {
+        break;
+      }
+    }
     n -= 8;
   }
   while (n > 0 && s[n - 1] == ' ') --n;
   return n;
+}
+
+// Copies n bytes; a short text in two overlapping moves, not a call.
+inline void copy_bytes(std::byte* dst, const char* src, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<std::byte>(src[i]);
+  } else {
+    std::memcpy(dst, src, n);
+  }
 }
 
 // Restarts the indexer when it goes out of scope.

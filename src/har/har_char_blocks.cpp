@@ -92,7 +92,7 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
       entries = payload.data() + base;
     }
     har_blocks::put_le(at, static_cast<std::int32_t>(stored.size()));
-    if (!stored.empty()) std::memcpy(at, stored.data(), stored.size());
+    har_blocks::copy_bytes(at, stored.data(), stored.size());
     at += stored.size();
     if (++held == per_record) return emit(__LINE__);
     return true;

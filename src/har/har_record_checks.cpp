@@ -1,5 +1,6 @@
 #include "har/har_record_checks.h"
 
+#include <optional>
 #include <string>
 
 #include "base/fixed_text.h"
@@ -12,8 +13,18 @@ namespace read_write_error_handler {
 
 namespace {
 
-error_context g;
-const bool registered = run_state::add_reset([] { g = error_context{}; });
+// The context as recorded: the texts are made from the raw names only when
+// they are asked for (a report), since the reader and writer record a
+// context for every header they handle.
+struct recorded_context {
+  error_context texts;
+  bool stale = false;      // the raw names are newer than the texts
+  std::string file_name;   // name of the file open on the unit ("" for none)
+  std::string header_name; // as given
+};
+
+recorded_context g;
+const bool registered = run_state::add_reset([] { g = recorded_context{}; });
 
 // The file system gives names of up to 300 characters here.
 constexpr std::size_t file_name_width = 300;
@@ -29,17 +40,31 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
-error_context& vars() { return g; }
+error_context& vars() {
+  if (g.stale) {
+    const std::string_view file = std::string_view(g.file_name).substr(0, file_name_width);
+    g.texts.filename = m_str::str_from_line_char(quoted(fixed_text::trim_right(file)));
+    g.texts.headname = m_str::str_from_line_char(quoted(fixed_text::trim_right(g.header_name)));
+    g.stale = false;
+  }
+  return g.texts;
+}
 
 void set_error_info(std::int32_t unit, std::string_view header_name) {
-  const std::string name = fixed_text::pad(fio::name_of(unit).value_or(""), file_name_width);
-  g.filename = m_str::str_from_line_char(quoted(fixed_text::trim_right(name)));
-  g.headname = m_str::str_from_line_char(quoted(fixed_text::trim_right(header_name)));
+  std::optional<std::string> file = fio::name_of(unit);
+  if (file) {
+    g.file_name.swap(*file);
+  } else {
+    g.file_name.clear();
+  }
+  g.header_name.assign(header_name);
+  g.stale = true;
 }
 
 void report_failure(std::string_view routine, std::int32_t place, std::string_view status_text) {
-  kr_output::kr_to_out("t", 0, R"( %%Error-Encountered error while reading file \\b)", g.filename,
-                       R"(\\b at header )", g.headname);
+  const error_context& context = vars();
+  kr_output::kr_to_out("t", 0, R"( %%Error-Encountered error while reading file \\b)", context.filename,
+                       R"(\\b at header )", context.headname);
   kr_output::kr_to_out("t", 0, "         This happened in routine ", fixed_text::trim_right(routine), " at line ",
                        m_str::str_from_int(place));
   termination::error_stop(routine, status_text, termination::prog_err_id);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "har/har_blocks_common.h"
 #include "har/har_blocks_test_support.h"
 
 namespace {
@@ -182,6 +183,25 @@ TEST_F(HarCharBlocksTest, RegionOfWholeRowsIsWrittenAsItsCopy) {
     open_new("copy.har");
     har_data_write_c_c::write_header_c_c(unit, cview_of(copy), whole, 8, sparse);
     EXPECT_EQ(written("region.har"), written("copy.har"));
+  }
+}
+
+// Trailing blanks are found eight characters at a time and short texts are
+// copied in overlapping moves: every length and every place of the last
+// character other than a blank, blanks inside the text included.
+TEST(HarCharHelpersTest, TrimmedLengthAndCopyOfEveryLength) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    for (std::size_t last = 0; last <= n; ++last) {  // last: characters kept (0: all blank)
+      std::string text(n, ' ');
+      for (std::size_t i = 0; i < last; ++i) text[i] = i % 3 == 1 ? ' ' : static_cast<char>('a' + i % 26);
+      if (last > 0) text[last - 1] = 'z';
+      ASSERT_EQ(har_blocks::trimmed_length(text.data(), n), last) << "n=" << n;
+    }
+    std::string source(n, ' ');
+    for (std::size_t i = 0; i < n; ++i) source[i] = static_cast<char>('A' + i % 50);
+    std::vector<std::byte> out(n + 2, std::byte{'#'});
+    har_blocks::copy_bytes(out.data() + 1, source.data(), n);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(out.data()), out.size()), "#" + source + "#") << "n=" << n;
   }
 }
 
