@@ -28,8 +28,11 @@ constexpr std::int64_t record_room = 29996;
 
 // ------------------------------------------------------------------ writing
 
-// Writes the block of the strings that visit hands over in file order (each
-// as its stored characters). nstrings: the number of strings; len: the string
+// Writes the block of the strings that visit(take, take_run) hands over in
+// file order: one string at a time to take (as its stored characters) or a
+// run of strings of exactly len characters side by side to take_run (first
+// character, number of strings), which stores each without its trailing
+// blanks. nstrings: the number of strings; len: the string
 // length that sets the strings per record; room: the characters a record may
 // hold; nnon_zero: the number of non-blank strings (sparse form).
 template <typename Visit>
@@ -77,7 +80,8 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   };
 
   std::int64_t ordinal = 0;
-  visit([&](std::string_view stored) {
+  // One string, as its stored characters.
+  auto take = [&](std::string_view stored) {
     ++ordinal;
     if (sparse && stored.empty()) return true;
     if (sparse) har_blocks::store_le<std::int64_t>(payload.data() + fixed_bytes + 8 * static_cast<std::size_t>(held), ordinal);
@@ -96,7 +100,27 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
     at += stored.size();
     if (++held == per_record) return emit(__LINE__);
     return true;
-  });
+  };
+  // count strings of exactly len characters side by side from chars, each
+  // stored without its trailing blanks (never longer than len: the record
+  // has room for them).
+  auto take_run = [&](const char* chars, std::int64_t count) {
+    const auto ulen = static_cast<std::size_t>(std::max<std::int64_t>(len, 0));
+    for (std::int64_t k = 0; k < count; ++k, chars += ulen) {
+      const std::size_t n = har_blocks::trimmed_length(chars, ulen);
+      ++ordinal;
+      if (sparse) {
+        if (n == 0) continue;
+        har_blocks::store_le<std::int64_t>(payload.data() + fixed_bytes + 8 * static_cast<std::size_t>(held), ordinal);
+      }
+      har_blocks::put_le(at, static_cast<std::int32_t>(n));
+      har_blocks::copy_bytes(at, chars, n);
+      at += n;
+      if (++held == per_record && !emit(__LINE__)) return false;
+    }
+    return true;
+  };
+  visit(take, take_run);
   if (failed) return;
   if ((held > 0 || expected == 0) && !emit(__LINE__)) return;
   if (written != expected) termination::error_stop(tag, msg_total, termination::prog_err_id);
@@ -276,25 +300,17 @@ void write_header_c_c(std::int32_t unit, har_arrays::view1d<const char> array, i
   har_blocks::restart_on_exit restart(index);
   const std::int64_t len = har_blocks::string_length(*index);
   const std::int64_t nstrings = strings_walked(*index, 2);
-  auto visit = [&](auto&& take) {
-    // The stored characters of a string: without trailing blanks.
-    auto stored = [](const char* s, std::int64_t n) {
-      return std::string_view(s, har_blocks::trimmed_length(s, static_cast<std::size_t>(n)));
-    };
+  auto visit = [&](auto&& take, auto&& take_run) {
     if (array.step() == 1 && len > 0) {
-      har_blocks::walk_string_runs(*index, [&](std::int64_t pos, std::int64_t n) {
-        const char* s = array.at(pos);
-        for (std::int64_t k = 0; k < n; ++k, s += len) {
-          if (!take(stored(s, len))) return false;
-        }
-        return true;
-      });
+      har_blocks::walk_string_runs(*index, [&](std::int64_t pos, std::int64_t n) { return take_run(array.at(pos), n); });
       return;
     }
+    // A strided array (or strings without characters): each string gathered
+    // and stored without its trailing blanks.
     std::string gathered(static_cast<std::size_t>(std::max<std::int64_t>(len, 0)), ' ');
     har_blocks::walk_strings(*index, [&](std::int64_t pos) {
       for (std::int64_t j = 0; j < len; ++j) gathered[static_cast<std::size_t>(j)] = array(pos + j);
-      return take(stored(gathered.data(), len));
+      return take(std::string_view(gathered.data(), har_blocks::trimmed_length(gathered.data(), gathered.size())));
     });
   };
   write_strings(unit, visit, nstrings, len, record_room, nnon_zero, issparse,
@@ -354,7 +370,7 @@ void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> ar
   if (index == nullptr) return;
   har_blocks::restart_on_exit restart(index);
   const std::int64_t room = har_blocks::install_constant("mmrlch") - 4;
-  auto visit = [&](auto&& take) {
+  auto visit = [&](auto&& take, auto&& /*take_run*/) {
     walk_elements(*index, [&](std::int64_t p) { return take(array(p).view()); });
   };
   write_strings(unit, visit, strings_walked(*index, 1), c_len, room, nnon_zero, issparse,
