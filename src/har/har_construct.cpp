@@ -153,7 +153,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
 
   if (always_v3() || data_type == 'l' || data_type == 'q') hindex->headerversion = 3;
 
-  const m_str::str hnam("HNAM");
+  static const m_str::str hnam("HNAM");
   if (!dict::dict_str_header_info_haskey(hindex->hinfo_dict, hnam)) {
     const std::string_view name = fixed_text::trim_right(header);
     if (static_cast<std::int32_t>(name.size()) > v1_header_name_width) hindex->headerversion = 3;
@@ -165,7 +165,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
     header_info_types::header_info_release(hinfo);
   }
 
-  const m_str::str data_key("DATA");
+  static const m_str::str data_key("DATA");
   if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, data_key)) {
     const std::string name(fixed_text::trim_right(header));
     header_index_types::header_index_release(hindex);

@@ -27,14 +27,6 @@ std::int64_t product(const std::vector<std::int32_t>& dims) {
   return n;
 }
 
-std::vector<std::int32_t> without_ones(const std::vector<std::int32_t>& dims) {
-  std::vector<std::int32_t> out;
-  for (std::int32_t d : dims) {
-    if (d != 1) out.push_back(d);
-  }
-  return out;
-}
-
 // Sizes in minimal width joined by " x ".
 std::string joined(const std::vector<std::int32_t>& dims) {
   std::string s;
@@ -102,13 +94,21 @@ void set_header_info(header_info*& hinfo, const header_info_args& args) {
 bool dims_agree(const std::vector<std::int32_t>& f, const std::vector<std::int32_t>& m) {
   if (product(f) != product(m)) return false;
   if (f.empty()) return true;
-  const std::vector<std::int32_t> fn = without_ones(f);
-  const std::vector<std::int32_t> mn = without_ones(m);
-  for (std::size_t i = 0;; ++i) {
-    if (i >= fn.size() || i >= mn.size()) return true;
-    if (i + 1 == fn.size()) return fn[i] == mn[i];
-    if (fn[i] != mn[i]) return false;
+  // The sizes other than 1 of both, compared in order up to the last of f's
+  // (or the end of either).
+  auto skip_ones = [](const std::vector<std::int32_t>& v, std::size_t i) {
+    while (i < v.size() && v[i] == 1) ++i;
+    return i;
+  };
+  std::size_t a = skip_ones(f, 0);
+  std::size_t b = skip_ones(m, 0);
+  while (a < f.size() && b < m.size()) {
+    if (skip_ones(f, a + 1) >= f.size()) return f[a] == m[b];
+    if (f[a] != m[b]) return false;
+    a = skip_ones(f, a + 1);
+    b = skip_ones(m, b + 1);
   }
+  return true;
 }
 
 void set_header_data(header_info* hinfo, bool has_data, const data_container_types::data_args& args) {
@@ -117,7 +117,8 @@ void set_header_data(header_info* hinfo, bool has_data, const data_container_typ
     return;
   }
   data_container_types::set_data(hinfo->in_data, args);
-  const std::vector<std::int32_t> mem = hinfo->in_data.data_dim.value_or(std::vector<std::int32_t>{});
+  static const std::vector<std::int32_t> no_sizes;
+  const std::vector<std::int32_t>& mem = hinfo->in_data.data_dim ? *hinfo->in_data.data_dim : no_sizes;
   if (!hinfo->onfile_dim) {
     hinfo->onfile_dim = mem;
   } else if (!dims_agree(*hinfo->onfile_dim, mem)) {

@@ -69,8 +69,10 @@ std::int32_t first_integer(const header_info* h) {
 bool role_is(const header_info* h, std::string_view role) {
   return h != nullptr && m_str::equals_str_char(h->role, role);
 }
-std::vector<std::int32_t> dims_of(const header_info* h) {
-  return h->in_data.data_dim.value_or(std::vector<std::int32_t>{});
+// The sizes of the sub-header's array (none when it has no sizes).
+const std::vector<std::int32_t>& dims_of(const header_info* h) {
+  static const std::vector<std::int32_t> no_sizes;
+  return h->in_data.data_dim ? *h->in_data.data_dim : no_sizes;
 }
 std::string key4(const m_str::str& key) { return fixed_text::pad(key.view(), har_records::key_width); }
 
@@ -265,7 +267,7 @@ void write_header_v1(std::int32_t unit, header_index* hindex) {
   // The type code, sizes and storage of the descriptor.
   const char ft = data->data_type;
   const char mt = data->in_data.thisdata;
-  const std::vector<std::int32_t> dims = dims_of(data);
+  const std::vector<std::int32_t>& dims = dims_of(data);
   auto size_at = [&](std::size_t i) { return i < dims.size() ? dims[i] : 1; };
   v1_layout lay;
   bool fits = true;
@@ -370,7 +372,8 @@ bool write_subheader_v3(std::int32_t unit, const m_str::str& key, header_info* h
   meta.transfer_type = hinfo->transfer_type;
   meta.storage = hinfo->issparse ? "SPSE" : "FULL";
   meta.role = hinfo->role.to_string();
-  const std::vector<std::int32_t> dims = dims_of(hinfo);
+  const std::vector<std::int32_t>& dims = dims_of(hinfo);
+  meta.dims.reserve(dims.size() + 1);
   if (hinfo->data_type == 'c') meta.dims.push_back(hinfo->in_data.c_len);
   meta.dims.insert(meta.dims.end(), dims.begin(), dims.end());
   if (!har_records::write_record(unit, std::nullopt, har_records::meta_payload(meta), tag_sub_v3, place_meta)) {
@@ -478,13 +481,16 @@ bool downgrade_if_possible(header_index* hindex) {
 void set_hinfo_data_onfile(std::int32_t unit, header_info* hinfo) {
   hinfo->data_pos = fio::position(unit).value_or(-1);
   hinfo->onfile_clen = hinfo->in_data.c_len;
-  std::vector<std::int32_t> sizes;
-  if (hinfo->in_data.index != nullptr) {
-    const std::vector<std::int64_t> walk = indexing_types::walk_sizes(*hinfo->in_data.index);
-    const std::size_t first = hinfo->in_data.thisdata == 'c' && !walk.empty() ? 1 : 0;
-    for (std::size_t i = first; i < walk.size(); ++i) sizes.push_back(static_cast<std::int32_t>(walk[i]));
+  // The sizes of the walk (after the string length of characters), in the
+  // storage the sizes already have.
+  if (!hinfo->onfile_dim) hinfo->onfile_dim.emplace();
+  std::vector<std::int32_t>& sizes = *hinfo->onfile_dim;
+  sizes.clear();
+  if (const indexing_types::indexer* d = hinfo->in_data.index; d != nullptr) {
+    const std::size_t n = static_cast<std::size_t>(std::max(d->ndim, 0));
+    const std::size_t first = hinfo->in_data.thisdata == 'c' && n > 0 ? 1 : 0;
+    for (std::size_t i = first; i < n; ++i) sizes.push_back(static_cast<std::int32_t>(d->inds[i].dim_size));
   }
-  hinfo->onfile_dim = std::move(sizes);
 }
 
 void write_header_to_file(std::int32_t unit, std::string_view header, std::optional<std::int32_t> version) {
