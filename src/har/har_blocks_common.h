@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -139,6 +141,35 @@ inline void append_chars(byte_vec& out, const char* s, std::size_t n) {
   out.resize(at + n);
   if (n > 0) std::memcpy(out.data() + at, s, n);
 }
+
+// The bytes of a record being built, made without setting them (the writers
+// store every byte of a record before they hand it over, so a fill would only
+// be overwritten). Growing keeps the bytes stored so far; the storage is kept
+// when the size shrinks.
+class record_buffer {
+ public:
+  record_buffer() = default;
+  explicit record_buffer(std::size_t n) { resize(n); }
+  std::byte* data() { return bytes_.get(); }
+  const std::byte* data() const { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  void resize(std::size_t n) {
+    if (n > capacity_) {
+      std::unique_ptr<std::byte[]> grown(new std::byte[n]);
+      if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+      bytes_ = std::move(grown);
+      capacity_ = n;
+    }
+    size_ = n;
+  }
+  // The first n bytes, as handed to the record writer.
+  std::span<const std::byte> first(std::size_t n) const { return {bytes_.get(), n}; }
+
+ private:
+  std::unique_ptr<std::byte[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 // Stores v little endian at the cursor and moves the cursor past it. The
 // writers size a record's buffer once and fill it through a cursor: no

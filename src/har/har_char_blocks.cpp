@@ -51,7 +51,7 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   // sparse form moves its entries down to follow its fewer positions.
   const std::size_t slots = sparse ? 8 * static_cast<std::size_t>(per_record) : 0;
   const std::int64_t record_bytes = per_record * (std::max<std::int64_t>(0, len) + 4);
-  byte_vec payload(fixed_bytes + slots + static_cast<std::size_t>(record_bytes));
+  har_blocks::record_buffer payload(fixed_bytes + slots + static_cast<std::size_t>(record_bytes));
   std::memset(payload.data(), ' ', 8);
   std::byte* entries = payload.data() + fixed_bytes + slots;
   std::byte* at = entries;
@@ -69,8 +69,7 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
       if (entry_bytes > 0) std::memmove(to, entries, entry_bytes);
       size = fixed_bytes + 8 * static_cast<std::size_t>(held) + entry_bytes;
     }
-    const bool ok =
-        har_records::write_record(unit, std::nullopt, std::span<const std::byte>(payload.data(), size), tag, place);
+    const bool ok = har_records::write_record(unit, std::nullopt, payload.first(size), tag, place);
     nrec -= 1;
     written += held;
     held = 0;

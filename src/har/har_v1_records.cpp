@@ -165,8 +165,8 @@ void write_v1_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, ind
   constexpr std::size_t values_head = 8;
   std::array<std::byte, bounds_record_length> bounds;
   std::memset(bounds.data(), ' ', lead_in);
-  byte_vec values(values_head +
-                  4 * static_cast<std::size_t>(nwrites.empty() ? 0 : *std::max_element(nwrites.begin(), nwrites.end())));
+  har_blocks::record_buffer values(
+      values_head + 4 * static_cast<std::size_t>(nwrites.empty() ? 0 : *std::max_element(nwrites.begin(), nwrites.end())));
   std::memset(values.data(), ' ', lead_in);
   std::byte* at = values.data() + values_head;
   std::int32_t slice = 0;
@@ -193,7 +193,7 @@ void write_v1_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, ind
         har_blocks::put_le(b, st_end_pos[static_cast<std::size_t>(slice) * 14 + row]);
       std::byte* v = values.data() + lead_in;
       har_blocks::put_le(v, static_cast<std::int32_t>(remaining - 1));
-      const std::span<const std::byte> filled(values.data(), values_head + 4 * static_cast<std::size_t>(held));
+      const std::span<const std::byte> filled = values.first(values_head + 4 * static_cast<std::size_t>(held));
       if (!har_records::write_record(unitnr, std::nullopt, bounds, tags.full, __LINE__) ||
           !har_records::write_record(unitnr, std::nullopt, filled, tags.full, __LINE__)) {
         failed = true;
@@ -235,7 +235,7 @@ void write_v1_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, i
   std::int64_t written = 0;
   // An entries record: the lead-in, the records left, the total, its number
   // of entries, their positions and their values; sized once per record.
-  byte_vec p;
+  har_blocks::record_buffer p;
   auto emit = [&](std::int32_t place) {
     p.resize(16 + 8 * positions.size());
     std::memset(p.data(), ' ', lead_in);
@@ -245,7 +245,7 @@ void write_v1_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, i
     har_blocks::put_le(at, static_cast<std::int32_t>(positions.size()));
     har_blocks::put_run<std::int32_t>(at, positions.data(), static_cast<std::int64_t>(positions.size()), 1);
     har_blocks::put_run<float>(at, values.data(), static_cast<std::int64_t>(values.size()), 1);
-    const bool ok = har_records::write_record(unitnr, std::nullopt, p, tags.sparse, place);
+    const bool ok = har_records::write_record(unitnr, std::nullopt, p.first(p.size()), tags.sparse, place);
     nrec -= 1;
     written += static_cast<std::int64_t>(positions.size());
     positions.clear();

@@ -66,7 +66,7 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
   std::int64_t remaining = (nstrings - 1) / k + 1;
   std::int64_t held = 0;
   std::int64_t written = 0;
-  byte_vec p(head + static_cast<std::size_t>(k) * ulen);
+  har_blocks::record_buffer p(head + static_cast<std::size_t>(k) * ulen);
   std::memset(p.data(), ' ', lead_in);
   auto emit = [&](std::int32_t place) {
     std::byte* at = p.data() + lead_in;
@@ -74,7 +74,7 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
     har_blocks::put_le(at, static_cast<std::int32_t>(nstrings));
     har_blocks::put_le(at, static_cast<std::int32_t>(held));
     const std::size_t size = head + static_cast<std::size_t>(held) * ulen;
-    const bool ok = har_records::write_record(unitnr, std::nullopt, std::span<const std::byte>(p.data(), size), tag, place);
+    const bool ok = har_records::write_record(unitnr, std::nullopt, p.first(size), tag, place);
     remaining -= 1;
     written += held;
     held = 0;
@@ -128,7 +128,7 @@ void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_ar
   // slice and its values. The buffer is sized for the slice before its values
   // are stored and kept from record to record.
   constexpr std::size_t head = 32;
-  byte_vec p;
+  har_blocks::record_buffer p;
   auto record = [&](std::int32_t remaining, const std::array<std::int32_t, 4>& ranges, std::size_t size,
                     std::int32_t place) {
     std::memset(p.data(), ' ', lead_in);
@@ -138,7 +138,7 @@ void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_ar
     har_blocks::put_le(at, static_cast<std::int32_t>(s2));
     for (std::int32_t r : ranges) har_blocks::put_le(at, r);
     max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(size));
-    return har_records::write_record(unitnr, std::nullopt, std::span<const std::byte>(p.data(), size), tag, place);
+    return har_records::write_record(unitnr, std::nullopt, p.first(size), tag, place);
   };
 
   if (s1 == 0 || s2 == 0) {
