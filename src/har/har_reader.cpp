@@ -92,11 +92,68 @@ bool trailing_matches(std::int32_t unit, std::int64_t q, std::int32_t length, st
   return rweh::check_read(tag, place, status, length, trailing, "");
 }
 
+// The fixed fields of a data record after its leading length: lead-in,
+// records remaining, count of values and first index.
+constexpr std::int64_t block_fixed_bytes = 32;
+// Fewest records of a block that is stepped over by its two ends; a shorter
+// block is walked record by record, which costs little.
+constexpr std::int64_t fewest_stepped_records = 16;
+
+// True when the 8 bytes at p are blanks, the lead-in of a data record.
+bool blank_lead_in(const std::byte* p) {
+  return std::all_of(p, p + har_records::long_lead_in, [](std::byte c) { return c == std::byte{' '}; });
+}
+
+// Steps over a long block written as the writers write it, every record but
+// the last of one length, without visiting the records between its ends: the
+// block ends where its first record's length and count of records say. It is
+// stepped over only when both ends agree with that: the first record's fixed
+// fields and trailing length, the trailing length just before the predicted
+// last record, and that record's fixed fields (blank lead-in, records
+// remaining 1, a first index that follows from the first record's count, a
+// length no larger than the first's) and trailing length. The framing of the
+// records between is checked by the reader that reads them. Reports nothing:
+// false leaves the block to the record-by-record walk, which reports what it
+// finds.
+bool step_over_uniform_block(std::int32_t unit, std::int64_t b, std::int64_t* max_rec_len) {
+  const std::int64_t size = file_size(unit);
+  std::byte first[4 + block_fixed_bytes] = {};
+  if (fio::peek_stream(unit, b, first) != 0) return false;
+  const har_records::payload_in head(first);
+  const std::int32_t length = head.i4(0);
+  const std::int64_t nrec = head.i8(12);
+  const std::int64_t n = head.i8(20);
+  if (length < block_fixed_bytes || !blank_lead_in(first + 4) || nrec < fewest_stepped_records || n < 1 ||
+      head.i8(28) != 1)
+    return false;
+  const std::int64_t stride = static_cast<std::int64_t>(length) + 8;
+  if (b + stride - 1 > size || nrec - 1 > (size - b) / stride) return false;
+  std::byte raw[4] = {};
+  if (fio::peek_stream(unit, b + 4 + length, raw) != 0 || har_records::payload_in(raw).i4(0) != length) return false;
+  // The trailing length of the record before the last, then the last's head.
+  const std::int64_t last = b + (nrec - 1) * stride;
+  std::byte around[8 + block_fixed_bytes] = {};
+  if (fio::peek_stream(unit, last - 4, around) != 0) return false;
+  const har_records::payload_in tail(around);
+  const std::int32_t last_length = tail.i4(4);
+  if (tail.i4(0) != length || last_length < block_fixed_bytes || last_length > length ||
+      !blank_lead_in(around + 8) || tail.i8(16) != 1 || tail.i8(24) < 1 || tail.i8(32) != (nrec - 1) * n + 1)
+    return false;
+  if (last + 8 + last_length - 1 > size) return false;
+  if (fio::peek_stream(unit, last + 4 + last_length, raw) != 0 || har_records::payload_in(raw).i4(0) != last_length)
+    return false;
+  if (max_rec_len != nullptr) *max_rec_len = std::max<std::int64_t>(*max_rec_len, length);
+  position_at(unit, last + 8 + last_length);
+  return true;
+}
+
 // Walks over one version-3 data block from the unit's current position,
 // checking each record's framing, lead-in and count of records to come, and
-// leaves the unit after it. Raises max_rec_len when given.
+// leaves the unit after it. Raises max_rec_len when given. A long block whose
+// two ends agree is stepped over by them alone (step_over_uniform_block).
 bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
   std::int64_t b = fio::position(unit).value_or(1);
+  if (step_over_uniform_block(unit, b, max_rec_len)) return true;
   std::int64_t previous = 0;
   std::byte head[4 + block_head_bytes] = {};
   bool head_read = false;  // head holds the fixed fields of the record at b
@@ -396,6 +453,34 @@ bool copy_bytes(std::int32_t inunit, std::int64_t from, std::int64_t count, std:
   return true;
 }
 
+// The step of read_real_runs to the record that holds value `want` of a
+// block, from the record at b that follows one of `length` bytes and n values
+// (`before` values stand in the records before b, `previous` is the records
+// remaining of the record before b). When the records from b on hold n values
+// each, the wanted value stands j = (want - before - 1) / n records further;
+// the step to it is taken only when the trailing length just before it is
+// `length` and its records remaining and first index are those of the j-th
+// record on, and then b, before and previous become those of that record,
+// whose framing the caller checks as it checks every record it reads.
+// Otherwise nothing changes and the caller goes on record by record.
+void step_to_record_of(std::int32_t unit, std::int64_t want, std::int32_t length, std::int64_t n, std::int64_t& b,
+                       std::int64_t& before, std::int64_t& previous) {
+  if (n < 1 || want <= before + n) return;  // in the record at b
+  const std::int64_t j = (want - before - 1) / n;
+  const std::int64_t stride = static_cast<std::int64_t>(length) + 8;
+  // The record j further must exist (records remaining at least 1) and lie
+  // inside the file.
+  if (j > previous - 2 || j > (file_size(unit) - b) / stride) return;
+  const std::int64_t at = b + j * stride;
+  std::byte around[8 + block_fixed_bytes] = {};
+  if (fio::peek_stream(unit, at - 4, around) != 0) return;
+  const har_records::payload_in in(around);
+  if (in.i4(0) != length || in.i8(16) != previous - 1 - j || in.i8(32) != before + j * n + 1) return;
+  b = at;
+  before += j * n;
+  previous -= j;
+}
+
 }  // namespace
 
 void create_har_file_index(std::int32_t unit) {
@@ -542,6 +627,7 @@ int read_real_runs(std::int32_t unit, std::string_view header,
     before += n;
     previous = nrec;
     b += static_cast<std::int64_t>(length) + 8;
+    step_to_record_of(unit, runs[r].first + done, length, n, b, before, previous);
   }
   return 0;
 }

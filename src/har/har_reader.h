@@ -39,10 +39,11 @@ void read_header_data(std::int32_t unit, std::string_view header,
 // block of 4-byte reals: each run is a 1-based start in stored order (first
 // dimension fastest) and a count, the runs ascending and apart; their values
 // go one after another into out. Only the records holding values of a run are
-// read; every other record up to the last run is stepped over by its fixed
-// fields and trailing length, which are checked as a walk over the block
-// checks them, and the records read are checked as the whole-block reader
-// checks them. Returns 0 when the runs were read, 1 when the header is not
+// read, and checked as the whole-block reader checks them. Records between
+// are stepped over at once when the records hold equal counts (the trailing
+// length before the record stepped to, its records remaining and first index
+// agreeing), else one by one on their fixed fields and trailing lengths,
+// checked as a walk over the block checks them. Returns 0 when the runs were read, 1 when the header is not
 // stored so (nothing read: the caller reads the whole header), -1 when a
 // failure was reported and the stop returned.
 int read_real_runs(std::int32_t unit, std::string_view header,

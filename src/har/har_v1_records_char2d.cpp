@@ -200,9 +200,12 @@ void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_ar
 
 // ------------------------------------------------------------------ 1C readers
 
-// Reads the 1C records of nstrings strings of len characters; place(pos,
-// text) receives each string in walk order. max_rec_len is raised to the
-// longest record read.
+// Reads the 1C records of nstrings strings of len characters. The walk hands
+// over runs of strings that follow one another: f(pos, count) for count
+// strings from pos; place(pos, t, take, chars) receives the strings t to
+// t + take - 1 (from 0) of the run at pos, which stand one after another,
+// len characters each, at chars. The strings of a run that one record holds
+// are placed at once. max_rec_len is raised to the longest record read.
 template <typename Walk, typename Place>
 void read_1c(std::int32_t unitnr, Walk&& walk, Place&& place, bool empty, std::int64_t nstrings, std::int64_t len,
              std::int64_t& max_rec_len, std::string_view tag) {
@@ -242,23 +245,27 @@ void read_1c(std::int32_t unitnr, Walk&& walk, Place&& place, bool empty, std::i
 
   std::int64_t i = 0;
   bool failed = false;
-  walk([&](std::int64_t pos) {
-    if (i == n) {
-      if (!next_record(__LINE__)) {
-        failed = true;
-        return false;
+  walk([&](std::int64_t pos, std::int64_t count) {
+    for (std::int64_t t = 0; t < count;) {
+      if (i == n) {
+        if (!next_record(__LINE__)) {
+          failed = true;
+          return false;
+        }
+        i = 0;
+        // The walk still needs strings: a record without any is damaged.
+        if (n == 0) {
+          rweh::report_failure(tag, __LINE__, rweh::err_bad_size);
+          failed = true;
+          return false;
+        }
       }
-      i = 0;
-      // The walk still needs strings: a record without any is damaged.
-      if (n == 0) {
-        rweh::report_failure(tag, __LINE__, rweh::err_bad_size);
-        failed = true;
-        return false;
-      }
+      const std::int64_t take = std::min(count - t, n - i);
+      const char* chars = reinterpret_cast<const char*>(rec.payload.data()) + 16 + static_cast<std::size_t>(i * len);
+      place(pos, t, take, chars);
+      i += take;
+      t += take;
     }
-    const auto at = 16 + static_cast<std::size_t>(i * len);
-    place(pos, std::string_view(reinterpret_cast<const char*>(rec.payload.data()) + at, static_cast<std::size_t>(len)));
-    ++i;
     return true;
   });
   if (failed) return;
@@ -396,9 +403,29 @@ void read_header_1c(std::int32_t unitnr, har_arrays::view1d<char> cvec, indexing
   const std::int64_t copied = std::min(len, stored_len);
   std::optional<har_blocks::restart_on_exit> restart;
   if (!empty) restart.emplace(index);
-  auto walk = [&](auto&& f) { har_blocks::walk_strings(*index, f); };
-  auto place = [&](std::int64_t pos, std::string_view text) {
-    for (std::int64_t j = 0; j < copied; ++j) cvec(pos + j) = text[static_cast<std::size_t>(j)];
+  // With the string length whole, the walk goes in runs of strings that stand
+  // one after another in memory; otherwise string by string.
+  const bool whole_strings = index->nmemcontdim >= 1 && len >= 1;
+  auto walk = [&](auto&& f) {
+    if (whole_strings) {
+      har_blocks::walk_runs(*index, [&](std::int64_t p, std::int64_t count) { return f(p, count / len); });
+    } else {
+      har_blocks::walk_strings(*index, [&](std::int64_t p) { return f(p, 1); });
+    }
+  };
+  auto place = [&](std::int64_t pos, std::int64_t t, std::int64_t take, const char* chars) {
+    if (cvec.step() == 1 && copied == len && stored_len == len) {
+      std::memcpy(cvec.at(pos + t * len), chars, static_cast<std::size_t>(take * len));
+      return;
+    }
+    for (std::int64_t k = 0; k < take; ++k) {
+      const std::int64_t at = (t + k) * len;
+      if (cvec.step() == 1) {
+        std::memcpy(cvec.at(pos + at), chars + k * stored_len, static_cast<std::size_t>(std::max<std::int64_t>(copied, 0)));
+      } else {
+        for (std::int64_t j = 0; j < copied; ++j) cvec(pos + at + j) = chars[k * stored_len + j];
+      }
+    }
   };
   read_1c(unitnr, walk, place, empty, nstrings, stored_len, max_rec_len, tag_read_1c);
 }
@@ -409,11 +436,15 @@ void read_header_1c_s(std::int32_t unitnr, har_arrays::view1d<m_str::str> svec, 
   const bool empty = har_blocks::has_empty_dimension(*index);
   std::optional<har_blocks::restart_on_exit> restart;
   if (!empty) restart.emplace(index);
-  auto walk = [&](auto&& f) { walk_elements(*index, f); };
-  auto place = [&](std::int64_t pos, std::string_view text) {
-    // Trailing blanks are removed; a string of blanks becomes empty.
-    const std::size_t last = text.find_last_not_of(' ');
-    svec(pos).set(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
+  auto walk = [&](auto&& f) { har_blocks::walk_runs(*index, f); };
+  const auto len = static_cast<std::size_t>(std::max(ch_len, 0));
+  auto place = [&](std::int64_t pos, std::int64_t t, std::int64_t take, const char* chars) {
+    for (std::int64_t k = 0; k < take; ++k) {
+      // Trailing blanks are removed; a string of blanks becomes empty.
+      const std::string_view text(chars + static_cast<std::size_t>(k) * len, len);
+      const std::size_t last = text.find_last_not_of(' ');
+      svec(pos + t + k).set(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
+    }
   };
   read_1c(unitnr, walk, place, empty, empty ? 0 : har_blocks::region_count(*index), ch_len, max_rec_len,
           tag_read_1c_s);

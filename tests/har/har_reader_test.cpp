@@ -429,6 +429,8 @@ TEST_F(ReadRealRunsTest, ReadsTheRunsAcrossRecords) {
       {{2, 3}, {5, 1}},                                // runs that touch
       {{per + 7, n - per - 6}},                        // from the second record to the end
       {{1, n}},                                        // everything
+      {{2, 1}, {3 * per + 2, 3}},                      // a step over two records
+      {{n - 1, 2}},                                    // a step to the last record
   };
   for (const runs_t& runs : cases) {
     SCOPED_TRACE(testing::Message() << runs.front().first << " " << runs.front().second << " runs " << runs.size());
@@ -441,6 +443,16 @@ TEST_F(ReadRealRunsTest, ReadsTheRunsAcrossRecords) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
     EXPECT_EQ(out.back(), -1.0f);  // nothing beyond the runs' values
   }
+}
+
+// Records of equal counts between the runs are stepped over unread: a
+// damaged count of records remaining in one of them goes unseen, while the
+// records read are checked (RefusesDamagedRecords).
+TEST_F(ReadRealRunsTest, StepsOverRecordsBetweenTheRuns) {
+  patch(data_pos + record_bytes + 12, har_records::payload_out().i8(9).take());
+  std::vector<float> out(2, -1.0f);
+  EXPECT_EQ(read("BIG", {{2 * per + 1, 2}}, out), 0);
+  EXPECT_EQ(out, (std::vector<float>{values[2 * per], values[2 * per + 1]}));
 }
 
 // Headers not stored as a full version-3 block of 4-byte reals, and runs
@@ -469,12 +481,12 @@ TEST_F(ReadRealRunsTest, LeavesOtherLayoutsAndBadRunsToTheWholeRead) {
   }
 }
 
-// Damaged records are refused with the record check's report and a stop,
-// the records stepped over as well as those read. The damage is made after
-// the file was indexed: the index's own walk over the block would refuse
-// most of it at the open.
+// Damaged records are refused with the record check's report and a stop:
+// the records read, and the fields that a step over records relies on (a
+// step that does not agree falls back to the walk, which reports). The damage
+// is made after the file was indexed.
 TEST_F(ReadRealRunsTest, RefusesDamagedRecords) {
-  const std::int64_t b1 = data_pos, b2 = data_pos + record_bytes;
+  const std::int64_t b1 = data_pos, b2 = data_pos + record_bytes, b3 = b2 + record_bytes;
   auto i4 = [](std::int32_t v) { return har_records::payload_out().i4(v).take(); };
   auto i8 = [](std::int64_t v) { return har_records::payload_out().i8(v).take(); };
   struct row {
@@ -489,7 +501,10 @@ TEST_F(ReadRealRunsTest, RefusesDamagedRecords) {
        "E-Record length mismatch"},
       {"lead-in of a record read", b2 + 4, har_records::payload_out().text("XX", 8).take(), {{per + 2, 2}},
        "E-Nonblank at start of record"},
-      {"records remaining out of step", b2 + 12, i8(9), {{2 * per + 1, 2}}, "nrec problem"},
+      {"records remaining out of step", b2 + 12, i8(9), {{per + 1, 2}}, "nrec problem"},
+      {"records remaining of the record stepped to", b3 + 12, i8(9), {{2 * per + 1, 2}}, "nrec problem"},
+      {"trailing length before the record stepped to", b3 - 4, i4(7), {{2 * per + 1, 2}},
+       "E-Record length mismatch"},
       {"count beyond what a record holds", b1 + 20, i8(10001), {{1, 2}}, "E-Bad size in record"},
       {"count beside the record's length", b1 + 20, i8(per - 1), {{1, 2}}, "E-Record length mismatch"},
       {"negative count", b1 + 20, i8(-1), {{1, 2}}, "E-Bad size in record"},
@@ -513,4 +528,123 @@ TEST_F(ReadRealRunsTest, RefusesDamagedRecords) {
   }
 }
 
+// ---- long blocks stepped over by their two ends
+
+// A version-3 full real block record with its records-remaining field and
+// the first index of its values.
+std::string v3_rec(std::int64_t nrec, std::int64_t first, std::vector<float> values) {
+  har_records::payload_out p;
+  p.blanks(8).i8(nrec).i8(static_cast<std::int64_t>(values.size())).i8(first);
+  for (float v : values) p.f4(v);
+  return framed(p.take());
+}
+
+class LongBlockTest : public HarReaderTest {
+ protected:
+  // Header LNG: a block of 20 records holding the values 1, 2, ... in
+  // records of the given counts (first index as the writers set it), then
+  // header NXT with one record.
+  std::string file_of(const std::vector<std::int64_t>& counts) {
+    std::int64_t total = 0;
+    for (std::int64_t c : counts) total += c;
+    values.clear();
+    std::string block;
+    for (std::size_t r = 0; r < counts.size(); ++r) {
+      std::vector<float> v;
+      for (std::int64_t k = 0; k < counts[r]; ++k) v.push_back(static_cast<float>(values.size() + v.size() + 1));
+      block += v3_rec(static_cast<std::int64_t>(counts.size() - r), static_cast<std::int64_t>(values.size()) + 1, v);
+      values.insert(values.end(), v.begin(), v.end());
+    }
+    auto head = [&](std::string_view name, std::int32_t n) {
+      return name_rec(name) + framed(har_records::descriptor_payload(har_records::marker_record())) + key_rec("DATA") +
+             framed(har_records::meta_payload({'r', 't', "FULL", "DATA", {n}})) + framed(har_records::friends_payload({}));
+    };
+    block_at = static_cast<std::int64_t>(head("LNG", 1).size()) + 1;
+    return head("LNG", static_cast<std::int32_t>(total)) + block + key_rec("END ") + head("NXT", 1) +
+           v3_rec(1, 1, {42.0f}) + key_rec("END ");
+  }
+  static std::vector<std::int64_t> equal_counts() {
+    std::vector<std::int64_t> c(20, 2);
+    c.back() = 1;
+    return c;
+  }
+  // Reads header LNG whole.
+  std::vector<float> read_long() {
+    std::vector<float> back(values.size(), -1.0f);
+    data_args a;
+    a.rdat = view1d<float>(back.data(), static_cast<std::int64_t>(back.size()));
+    a.data_dim = std::vector<std::int32_t>{static_cast<std::int32_t>(back.size())};
+    create_header_methods::register_header_data_obj(unit, "LNG", std::nullopt, a);
+    read_header_methods::read_header_data(unit, "LNG");
+    return back;
+  }
+  // Overwrites bytes of the file's image at a 1-based position.
+  static void patch(std::string& bytes, std::int64_t pos, const har_records::byte_vec& with) {
+    std::memcpy(bytes.data() + pos - 1, with.data(), with.size());
+  }
+
+  std::vector<float> values;
+  std::int64_t block_at = 0;  // position of the block's first record
+};
+
+// Blocks whose ends agree are stepped over, others walked; both index the
+// next header and read back. A record damaged between the ends of a block
+// stepped over is refused when the block is read.
+TEST_F(LongBlockTest, StepsOverLongBlocksAndWalksTheOthers) {
+  std::vector<std::int64_t> unequal = equal_counts();
+  unequal[0] = 3;  // the first record longer than the others
+  std::vector<std::int64_t> short_block(15, 2);  // too few records to step over
+  for (const auto& counts : {equal_counts(), unequal, short_block}) {
+    SCOPED_TRACE(counts.size());
+    reset_run_state();
+    ASSERT_FALSE(index_bytes(file_of(counts)).stopped);
+    EXPECT_TRUE(har_files::file_has_header(unit, "NXT"));
+    EXPECT_EQ(read_long(), values);
+    har_test::close_har(unit);
+  }
+  reset_run_state();
+  std::string bytes = file_of(equal_counts());
+  const std::int64_t record = 4 + 32 + 8 + 4;  // a record of two values
+  patch(bytes, block_at + 5 * record - 4, har_records::payload_out().i4(7).take());
+  ASSERT_FALSE(index_bytes(bytes).stopped);
+  EXPECT_TRUE(har_files::file_has_header(unit, "NXT"));
+  const auto r = run_captured([&] { read_long(); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("E-Record length mismatch"), std::string::npos) << r.out;
+}
+
+// Damage at the ends of a long block leaves it to the walk, which refuses it
+// as it refuses a short block.
+TEST_F(LongBlockTest, DamagedEndsAreRefusedByTheWalk) {
+  const std::int64_t record = 4 + 32 + 8 + 4;
+  auto i4 = [](std::int32_t v) { return har_records::payload_out().i4(v).take(); };
+  auto i8 = [](std::int64_t v) { return har_records::payload_out().i8(v).take(); };
+  struct row {
+    const char* what;
+    std::int64_t at;  // from the block's first record
+    har_records::byte_vec bytes;
+    const char* message;
+  };
+  file_of(equal_counts());  // sets block_at
+  const std::int64_t b = block_at;
+  const std::vector<row> rows{
+      {"trailing length of the first record", b + record - 4, i4(7), "E-Record length mismatch"},
+      {"trailing length before the last record", b + 19 * record - 4, i4(7), "E-Record length mismatch"},
+      {"records remaining of the last record", b + 19 * record + 12, i8(2), "nrec problem"},
+      {"lead-in of the last record", b + 19 * record + 4, har_records::payload_out().text("XX", 8).take(),
+       "E-Nonblank at start of record"},
+      {"trailing length of the last record", b + 19 * record + 4 + 32 + 4, i4(9), "E-Record length mismatch"},
+  };
+  for (const row& w : rows) {
+    SCOPED_TRACE(w.what);
+    reset_run_state();
+    std::string bytes = file_of(equal_counts());
+    patch(bytes, w.at, w.bytes);
+    const auto r = index_bytes(bytes);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_NE(r.out.find(w.message), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace
+

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -410,6 +411,45 @@ TEST_F(HarV1RecordsTest, OneCRecords) {
     putheaders_v1::read_header_1c(unit, view_of(back), h.h->in_data.index, max_rec_len);
     EXPECT_EQ(back, chars);
     EXPECT_EQ(max_rec_len, static_cast<std::int64_t>(recs[0].size()));
+    EXPECT_EQ(position(), static_cast<std::int64_t>(written().size()) + 1);
+  }
+}
+
+// Strings read in runs that span both records, into memory strings as long
+// as, shorter or longer than those on file, and through a strided view.
+TEST_F(HarV1RecordsTest, OneCRunsAcrossRecordsIntoOtherLengths) {
+  constexpr std::int32_t n = 3000;
+  constexpr std::int32_t stored = 12;
+  std::vector<char> chars(static_cast<std::size_t>(n) * stored);
+  for (std::size_t k = 0; k < chars.size(); ++k) chars[k] = static_cast<char>('a' + (k * 7 + k / 12) % 26);
+  owned_hinfo h(char_args(chars, n, stored));
+  open_new();
+  putheaders_v1::write_header_1c(unit, h.h);
+  struct Case {
+    std::int32_t len;     // memory string length
+    std::int64_t stride;  // of the memory view
+  };
+  for (const Case c : {Case{12, 1}, Case{8, 1}, Case{15, 1}, Case{12, 2}}) {
+    SCOPED_TRACE(std::to_string(c.len) + "/" + std::to_string(c.stride));
+    reopen();
+    const auto cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(c.len);
+    std::vector<char> back(cells * static_cast<std::size_t>(c.stride), '~');
+    har_arrays::view1d<char> view(back.data(), static_cast<std::int64_t>(cells), c.stride);
+    owned_indexer index({c.len, n});
+    std::int64_t max_rec_len = 0;
+    putheaders_v1::read_header_1c(unit, view, index, max_rec_len, stored);
+    const std::int32_t copied = std::min(c.len, stored);
+    std::size_t wrong = 0;
+    for (std::int64_t s = 0; s < n; ++s) {
+      for (std::int32_t j = 0; j < c.len; ++j) {
+        const char want = j < copied ? chars[static_cast<std::size_t>(s * stored + j)] : '~';
+        if (view(s * c.len + j + 1) != want) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+    if (c.stride == 2) {
+      EXPECT_EQ(back[1], '~');  // the cells between are not written
+    }
     EXPECT_EQ(position(), static_cast<std::int64_t>(written().size()) + 1);
   }
 }
