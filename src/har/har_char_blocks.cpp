@@ -194,6 +194,22 @@ struct char_target {
     for (std::int64_t j = keep; j < length; ++j) array(pos + j) = ' ';
   }
   void blank(std::int64_t pos) const { place(pos, {}); }
+  // The strings of es as strings t, t + 1, ... of the run at pos: with a
+  // step of 1 they are blanked together and their texts copied over.
+  void place_strings(std::int64_t pos, std::int64_t t, std::span<const entry> es, const har_records::record& rec) const {
+    if (array.step() != 1 || length < 1) {
+      for (std::size_t k = 0; k < es.size(); ++k) place(at(pos, t + static_cast<std::int64_t>(k)), text_of(rec, es[k]));
+      return;
+    }
+    char* to = array.at(at(pos, t));
+    std::memset(to, ' ', es.size() * static_cast<std::size_t>(length));
+    const char* from = reinterpret_cast<const char*>(rec.payload.data());
+    for (const entry& e : es) {
+      const std::size_t keep = std::min(static_cast<std::size_t>(length), e.length);
+      if (keep > 0) std::memcpy(to, from + e.at, keep);
+      to += length;
+    }
+  }
 };
 
 // Memory form s: each element becomes a string object of exactly the text.
@@ -203,6 +219,9 @@ struct str_target {
   static std::int64_t at(std::int64_t pos, std::int64_t t) { return pos + t; }
   void place(std::int64_t pos, std::string_view text) const { array(pos).set(text); }
   void blank(std::int64_t pos) const { array(pos).set(std::string_view()); }
+  void place_strings(std::int64_t pos, std::int64_t t, std::span<const entry> es, const har_records::record& rec) const {
+    for (std::size_t k = 0; k < es.size(); ++k) place(at(pos, t + static_cast<std::int64_t>(k)), text_of(rec, es[k]));
+  }
 };
 
 struct read_tags {
@@ -225,7 +244,7 @@ void read_full_strings(std::int32_t unit, const Target& target, Walk&& walk, std
   std::int64_t i = 0;
   bool failed = false;
   walk([&](std::int64_t pos, std::int64_t count) {
-    for (std::int64_t t = 0; t < count; ++t) {
+    for (std::int64_t t = 0; t < count;) {
       if (i == head.n) {
         if (!har_blocks::read_v3_record(unit, rec, head, tags.record, __LINE__, slots, 0, false) ||
             !parse_entries(rec, fixed_bytes, head.n, file_clen, entries, tags.record, __LINE__)) {
@@ -235,8 +254,13 @@ void read_full_strings(std::int32_t unit, const Target& target, Walk&& walk, std
         i = 0;
         if (head.n == 0) return false;
       }
-      target.place(target.at(pos, t), text_of(rec, entries[static_cast<std::size_t>(i)]));
-      ++i;
+      // The strings of this record that the run takes, placed together.
+      const std::int64_t take = std::min(count - t, head.n - i);
+      target.place_strings(pos, t, std::span<const entry>(entries).subspan(static_cast<std::size_t>(i),
+                                                                          static_cast<std::size_t>(take)),
+                           rec);
+      i += take;
+      t += take;
     }
     return true;
   });

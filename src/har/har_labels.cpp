@@ -24,8 +24,9 @@ constexpr std::int32_t v1_name_width = 12;
 const m_str::str unsettled("NONE");
 
 har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
+  // One look-up: a miss leaves the reference empty.
   har_refs::scoped<header_info> hinfo;
-  if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
+  dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
   return hinfo;
 }
 

@@ -52,6 +52,8 @@ enum place : std::int32_t {
 
 // The bytes of a block record's lead-in and records-remaining field.
 constexpr std::int32_t block_head_bytes = 16;
+// The key of a header's data sub-header.
+const m_str::str data_key("DATA");
 // Most bytes copied at once by transfer_header.
 constexpr std::int64_t transfer_piece = std::int64_t{1} << 20;
 
@@ -62,8 +64,9 @@ void position_at(std::int32_t unit, std::int64_t pos) {
 }
 
 har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
+  // One look-up: a miss leaves the reference empty.
   har_refs::scoped<header_info> hinfo;
-  if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
+  dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
   return hinfo;
 }
 
@@ -317,7 +320,7 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   header_info_types::header_info_init(held.ref());
   header_info* data = held.get();
   kr_list_str::list_str_append(data->friends_list, lname_key);
-  dict::dict_str_header_info_set(hindex->hinfo_dict, m_str::str("DATA"), data);
+  dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, data);
   header_info_types::header_info_args role;
   role.role = "DATA";
   header_info_types::set_header_info(data, role);
@@ -340,10 +343,10 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
 }
 
 bool parse_header_v3(std::int32_t unit, header_index* hindex) {
+  har_records::record rec;  // one buffer for the key records of the header
+  std::string key;
   for (;;) {
     const std::int64_t k = fio::position(unit).value_or(1);
-    har_records::record rec;
-    std::string key;
     if (!har_records::read_record(unit, k, rec, tag_v3, place_key, har_records::short_lead_in)) return false;
     if (!har_records::decode_key(rec, key, tag_v3, place_key)) return false;
     if (fixed_text::trim_right(key).empty()) {
@@ -507,10 +510,10 @@ void read_header_data(std::int32_t unit, std::string_view header, std::optional<
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unit, header, hindex.ref(), 0);
   if (!hindex) return;
-  const m_str::str key =
-      subheader ? m_str::str_from_line_char(fixed_text::trim_right(*subheader)) : m_str::str("DATA");
-  har_refs::scoped<header_info> hinfo;
-  hinfo = subheader_of(hindex.get(), key);
+  m_str::str given;
+  if (subheader) given = m_str::str_from_line_char(fixed_text::trim_right(*subheader));
+  const m_str::str& key = subheader ? given : data_key;
+  har_refs::scoped<header_info> hinfo = subheader_of(hindex.get(), key);
   if (!hinfo) {
     termination::error_stop(tag_read_data, "Subheader does not exist", termination::prog_err_id);
     return;

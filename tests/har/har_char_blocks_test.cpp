@@ -208,14 +208,24 @@ TEST(HarCharHelpersTest, TrimmedLengthAndCopyOfEveryLength) {
 TEST_F(HarCharBlocksTest, MemoryStringLengthCutsOrPads) {
   open_bytes(frame(v3_head(1, 2, 1) + entry("abcdefgh") + entry("xy")));
   for (std::size_t len : {4u, 12u}) {
-    reopen();
-    std::vector<char> back(2 * len, '?');
-    owned_indexer index({static_cast<std::int32_t>(len), 2});
-    har_data_write_c_c::read_header_c_c(unit, view_of(back), index, false, 8);
-    if (len == 4) {
-      EXPECT_EQ(strings_of(back, len), (std::vector<std::string>{"abcd", "xy  "}));
-    } else {
-      EXPECT_EQ(strings_of(back, len), (std::vector<std::string>{"abcdefgh    ", "xy          "}));
+    // Into contiguous memory and through a view of every second character.
+    for (std::int64_t stride : {1, 2}) {
+      SCOPED_TRACE(std::to_string(len) + "/" + std::to_string(stride));
+      reopen();
+      std::vector<char> cells(2 * len * static_cast<std::size_t>(stride), '?');
+      owned_indexer index({static_cast<std::int32_t>(len), 2});
+      har_data_write_c_c::read_header_c_c(unit, har_arrays::view1d<char>(cells.data(), static_cast<std::int64_t>(2 * len), stride),
+                                          index, false, 8);
+      std::vector<char> back;
+      for (std::size_t k = 0; k < cells.size(); k += static_cast<std::size_t>(stride)) back.push_back(cells[k]);
+      if (stride == 2) {
+        EXPECT_EQ(cells[1], '?');  // the cells between are left alone
+      }
+      if (len == 4) {
+        EXPECT_EQ(strings_of(back, len), (std::vector<std::string>{"abcd", "xy  "}));
+      } else {
+        EXPECT_EQ(strings_of(back, len), (std::vector<std::string>{"abcdefgh    ", "xy          "}));
+      }
     }
   }
 }
