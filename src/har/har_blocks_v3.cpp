@@ -4,10 +4,14 @@
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <type_traits>
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "base/termination.h"
 #include "fileio/fio.h"
@@ -155,6 +159,24 @@ inline void store_run(har_arrays::view1d<const Mem> array, std::int64_t p, std::
   } else {
     for (std::int64_t e = 0; e < n; ++e) store_le<File>(dst + e * width, convert<File>(in[e * step]));
   }
+}
+
+// Which of the four values from in on are entries of a sparse block (bit b
+// for in[b]): !(v == 0), as is_entry, compared four at a time where the
+// processor offers it.
+template <typename Mem>
+inline unsigned entry_mask4(const Mem* in) {
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Mem, float>) {
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(in), _mm_setzero_ps())));
+  } else if constexpr (std::is_same_v<Mem, std::int32_t>) {
+    const __m128i eq = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), _mm_setzero_si128());
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(eq))) ^ 0xfu;
+  }
+#endif
+  unsigned m = 0;
+  for (unsigned b = 0; b < 4; ++b) m |= static_cast<unsigned>(is_entry(in[b])) << b;
+  return m;
 }
 
 // n zeros into the array from position p on.
@@ -683,17 +705,43 @@ void write_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, inde
     return rweh::check_write(tags.sparse, place, status);
   };
 
+  // Every element is put in the next free slot and the slot taken only when
+  // the element is an entry: no branch per element. A piece of the run never
+  // holds more elements than the record has free slots, so the slots written
+  // are always the record's own.
   std::int64_t k = 0;  // walk position
   bool failed = false;
+  const std::int64_t step = array.step();
   walk_runs(d, [&](std::int64_t p, std::int64_t count) {
     const Mem* in = array.at(p);
-    const std::int64_t step = array.step();
-    for (std::int64_t q = 0; q < count; ++q) {
-      const Mem v = in[q * step];
-      if (!is_entry(v)) continue;
-      store_le<std::int64_t>(payload + fixed_bytes + 8 * held, k + q + 1);
-      store_le<File>(payload + fixed_bytes + 8 * maxwrt + width * held, convert<File>(v));
-      if (++held == maxwrt && !emit(__LINE__)) {
+    std::int64_t q = 0;
+    while (q < count) {
+      const std::int64_t take = std::min(count - q, maxwrt - held);
+      std::byte* pos = payload + fixed_bytes;
+      std::byte* val = pos + 8 * maxwrt;
+      std::int64_t h = held;
+      std::int64_t e = q;
+      if (step == 1) {
+        // Four elements at a time: one comparison finds the entries among
+        // them, and four zeros cost no more than that comparison.
+        for (; e + 4 <= q + take; e += 4) {
+          for (unsigned m = entry_mask4(in + e); m != 0; m &= m - 1) {
+            const int b = std::countr_zero(m);
+            store_le<std::int64_t>(pos + 8 * h, k + e + b + 1);
+            store_le<File>(val + width * h, convert<File>(in[e + b]));
+            ++h;
+          }
+        }
+      }
+      for (; e < q + take; ++e) {
+        const Mem v = in[e * step];
+        store_le<std::int64_t>(pos + 8 * h, k + e + 1);
+        store_le<File>(val + width * h, convert<File>(v));
+        h += static_cast<std::int64_t>(is_entry(v));
+      }
+      held = h;
+      q += take;
+      if (held == maxwrt && !emit(__LINE__)) {
         failed = true;
         return false;
       }
