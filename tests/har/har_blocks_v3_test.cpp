@@ -613,6 +613,38 @@ TEST_F(HarBlocksV3Test, LongBlockWithOneRecordChanged) {
   }
 }
 
+// A full block of many records whose values are stored as memory holds them
+// is written from the array in place: its bytes are those the staged writer
+// makes of the same values held as 8-byte reals, after what the file held.
+TEST_F(HarBlocksV3Test, LargeFullBlockIsWrittenAsTheStagedWriterWritesIt) {
+  constexpr std::int32_t nelem = 70000;
+  std::vector<float> reals(nelem);
+  std::vector<double> doubles(nelem);
+  for (std::size_t k = 0; k < reals.size(); ++k) doubles[k] = reals[k] = static_cast<float>(k % 5003) * 0.5f - 7.0f;
+  const std::vector<std::byte> before = {std::byte{'a'}, std::byte{'b'}, std::byte{'c'}};
+  owned_indexer index({nelem});
+  open_new("direct.har");
+  ASSERT_EQ(fio::write_stream(unit, before), 0);
+  har_data_write_r_r::write_header_r_r(unit, cview_of(reals), index, nelem, false);
+  EXPECT_EQ(*index->offset, index->initial_offset);
+  EXPECT_EQ(position(), static_cast<std::int64_t>(written("direct.har").size()) + 1);
+  open_new("staged.har");
+  ASSERT_EQ(fio::write_stream(unit, before), 0);
+  har_data_write_d_r::write_header_d_r(unit, cview_of(doubles), index, nelem, false);
+  const std::string bytes = written("direct.har");
+  EXPECT_TRUE(bytes == written("staged.har"));
+  ASSERT_EQ(bytes.substr(0, 3), "abc");
+  const auto recs = records_of(bytes.substr(3));
+  ASSERT_EQ(recs.size(), 9u);
+  EXPECT_EQ(from_le<std::int64_t>(recs[8], 8), 1);
+  EXPECT_EQ(from_le<std::int64_t>(recs[8], 16), nelem - 8 * 7996);
+
+  open_bytes(bytes.substr(3));
+  std::vector<float> back(nelem, 3.0f);
+  har_data_write_r_r::read_header_r_r(unit, view_of(back), index, false);
+  EXPECT_TRUE(back == reals);
+}
+
 // A sparse block of many records (eight, some 360 KB), which the reader takes
 // in large pieces: read whole, and with one record changed, where the reader
 // must read the block again record by record and report as for every block
