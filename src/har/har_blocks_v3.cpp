@@ -179,6 +179,51 @@ inline unsigned entry_mask4(const Mem* in) {
   return m;
 }
 
+// Sixteen 4-byte values at a time, on processors with 512-bit vectors: the
+// entries among them (as is_entry: NaN counts, -0.0 does not) are packed
+// with their 1-based positions (first for in[0]) into the slots at pos and
+// val, written whole vectors at a time: the 16 slots from the next free one
+// on must be the record's own. Returns the number of entries.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define HAR_BLOCKS_WIDE_PACK 1
+template <typename T>
+__attribute__((target("avx512f"))) std::int64_t pack_wide(const T* in, std::int64_t groups, std::int64_t first,
+                                                           std::byte* pos, std::byte* val) {
+  std::int64_t h = 0;
+  __m512i lo = _mm512_add_epi64(_mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0), _mm512_set1_epi64(first));
+  __m512i hi = _mm512_add_epi64(lo, _mm512_set1_epi64(8));
+  const __m512i sixteen = _mm512_set1_epi64(16);
+  for (std::int64_t g = 0; g < groups; ++g, in += 16) {
+    __mmask16 m;
+    __m512i packed;
+    if constexpr (std::is_same_v<T, float>) {
+      const __m512 v = _mm512_loadu_ps(in);
+      m = _mm512_cmp_ps_mask(v, _mm512_setzero_ps(), _CMP_NEQ_UQ);
+      packed = _mm512_castps_si512(_mm512_maskz_compress_ps(m, v));
+    } else {
+      static_assert(std::is_same_v<T, std::int32_t>);
+      const __m512i v = _mm512_loadu_si512(in);
+      m = _mm512_test_epi32_mask(v, v);
+      packed = _mm512_maskz_compress_epi32(m, v);
+    }
+    _mm512_storeu_si512(val + 4 * h, packed);
+    const auto low = static_cast<__mmask8>(m & 0xffu);
+    _mm512_storeu_si512(pos + 8 * h, _mm512_maskz_compress_epi64(low, lo));
+    const std::int64_t nlow = std::popcount(static_cast<unsigned>(low));
+    _mm512_storeu_si512(pos + 8 * (h + nlow), _mm512_maskz_compress_epi64(static_cast<__mmask8>(m >> 8), hi));
+    h += std::popcount(static_cast<unsigned>(m));
+    lo = _mm512_add_epi64(lo, sixteen);
+    hi = _mm512_add_epi64(hi, sixteen);
+  }
+  return h;
+}
+
+bool wide_pack_available() {
+  static const bool available = __builtin_cpu_supports("avx512f");
+  return available;
+}
+#endif
+
 // n zeros into the array from position p on.
 template <typename Mem>
 inline void zero_run(har_arrays::view1d<Mem> array, std::int64_t p, std::int64_t n) {
@@ -782,6 +827,15 @@ void write_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, inde
       std::int64_t h = held;
       std::int64_t e = q;
       if (step == 1) {
+#if defined(HAR_BLOCKS_WIDE_PACK)
+        constexpr bool wide = std::is_same_v<Mem, File> && (std::is_same_v<Mem, float> || std::is_same_v<Mem, std::int32_t>);
+        if constexpr (wide) {
+          if (const std::int64_t groups = take / 16; groups > 0 && wide_pack_available()) {
+            h += pack_wide<Mem>(in + e, groups, k + e + 1, pos + 8 * h, val + width * h);
+            e += 16 * groups;
+          }
+        }
+#endif
         // Four elements at a time: one comparison finds the entries among
         // them, and four zeros cost no more than that comparison.
         for (; e + 4 <= q + take; e += 4) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -365,41 +366,47 @@ TEST_F(HarBlocksV3Test, WritersConvertAndSelectEntriesOnTheMemoryValue) {
   EXPECT_EQ(from_le<float>(recs[0], 32), 16777216.0f);
 }
 
-// The sparse writers take their elements in groups: an entry in any place of
-// a group, and in the elements after the last whole group, is found, NaN
-// counts and -0.0 does not.
+// The sparse writers take their elements in groups (of four and of
+// sixteen): an entry in any place of a group, and in the elements after the
+// last whole group, is found, NaN counts and -0.0 does not.
 TEST_F(HarBlocksV3Test, SparseWritersFindEntriesInEveryPlace) {
   const float nanf = std::numeric_limits<float>::quiet_NaN();
   const std::vector<float> kinds = {0.0f, -0.0f, nanf, 1.5f};
-  int file_no = 0;
-  for (std::uint32_t pattern = 0; pattern < 64; ++pattern) {
-    // Eleven elements: two groups of four and three more; the pattern picks
-    // the kind of each of the first six, the rest repeat it backwards.
-    std::vector<float> reals(11);
-    std::vector<std::int32_t> ints(11);
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 40; ++round) {
+    // 203 elements of kinds drawn at random: twelve groups of sixteen and
+    // eleven more.
+    std::vector<float> reals(203);
+    std::vector<std::int32_t> ints(reals.size());
     std::vector<std::int64_t> expected;
     for (std::size_t k = 0; k < reals.size(); ++k) {
-      const std::size_t at = k < 6 ? k : 10 - k;
-      reals[k] = kinds[(pattern >> (at % 6)) % 2 + 2 * ((pattern >> ((at + 3) % 6)) % 2)];
+      seed = seed * 1103515245u + 12345u;
+      reals[k] = kinds[(seed >> 16) % 4];
       ints[k] = std::isnan(reals[k]) ? -7 : static_cast<std::int32_t>(reals[k] * 2.0f);
       if (!(reals[k] == 0.0f)) expected.push_back(static_cast<std::int64_t>(k + 1));
     }
-    SCOPED_TRACE("pattern " + std::to_string(pattern));
+    SCOPED_TRACE("round " + std::to_string(round));
     auto positions_of = [&](const std::string& bytes) {
-      const auto recs = records_of(bytes);
       std::vector<std::int64_t> got;
-      if (recs.size() != 1) return got;
-      const auto n = from_le<std::int64_t>(recs[0], 16);
-      for (std::int64_t e = 0; e < n; ++e) got.push_back(from_le<std::int64_t>(recs[0], 32 + 8 * static_cast<std::size_t>(e)));
+      for (const auto& rec : records_of(bytes)) {
+        const auto n = from_le<std::int64_t>(rec, 16);
+        for (std::int64_t e = 0; e < n; ++e) got.push_back(from_le<std::int64_t>(rec, 32 + 8 * static_cast<std::size_t>(e)));
+      }
       return got;
     };
-    owned_indexer index({11});
+    owned_indexer index({static_cast<std::int32_t>(reals.size())});
     const auto nnon_zero = static_cast<std::int64_t>(expected.size());
-    std::string name = "r" + std::to_string(++file_no) + ".har";
+    std::string name = "r" + std::to_string(round) + ".har";
     open_new(name);
     har_data_write_r_r::write_header_r_r(unit, cview_of(reals), index, nnon_zero, true);
     EXPECT_EQ(positions_of(written(name)), expected);
-    name = "i" + std::to_string(file_no) + ".har";
+    reopen(name);
+    std::vector<float> back(reals.size(), 9.0f);
+    har_data_write_r_r::read_header_r_r(unit, view_of(back), index, true);
+    for (std::size_t k = 0; k < reals.size(); ++k) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(back[k]), std::bit_cast<std::uint32_t>(reals[k] == 0.0f ? 0.0f : reals[k]));
+    }
+    name = "i" + std::to_string(round) + ".har";
     open_new(name);
     har_data_write_i_i::write_header_i_i(unit, cview_of(ints), index, nnon_zero, true);
     EXPECT_EQ(positions_of(written(name)), expected);
