@@ -4,10 +4,14 @@
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <type_traits>
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "base/termination.h"
 #include "fileio/fio.h"
@@ -156,6 +160,69 @@ inline void store_run(har_arrays::view1d<const Mem> array, std::int64_t p, std::
     for (std::int64_t e = 0; e < n; ++e) store_le<File>(dst + e * width, convert<File>(in[e * step]));
   }
 }
+
+// Which of the four values from in on are entries of a sparse block (bit b
+// for in[b]): !(v == 0), as is_entry, compared four at a time where the
+// processor offers it.
+template <typename Mem>
+inline unsigned entry_mask4(const Mem* in) {
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Mem, float>) {
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(in), _mm_setzero_ps())));
+  } else if constexpr (std::is_same_v<Mem, std::int32_t>) {
+    const __m128i eq = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), _mm_setzero_si128());
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(eq))) ^ 0xfu;
+  }
+#endif
+  unsigned m = 0;
+  for (unsigned b = 0; b < 4; ++b) m |= static_cast<unsigned>(is_entry(in[b])) << b;
+  return m;
+}
+
+// Sixteen 4-byte values at a time, on processors with 512-bit vectors: the
+// entries among them (as is_entry: NaN counts, -0.0 does not) are packed
+// with their 1-based positions (first for in[0]) into the slots at pos and
+// val, written whole vectors at a time: the 16 slots from the next free one
+// on must be the record's own. Returns the number of entries.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define HAR_BLOCKS_WIDE_PACK 1
+template <typename T>
+__attribute__((target("avx512f"))) std::int64_t pack_wide(const T* in, std::int64_t groups, std::int64_t first,
+                                                           std::byte* pos, std::byte* val) {
+  std::int64_t h = 0;
+  __m512i lo = _mm512_add_epi64(_mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0), _mm512_set1_epi64(first));
+  __m512i hi = _mm512_add_epi64(lo, _mm512_set1_epi64(8));
+  const __m512i sixteen = _mm512_set1_epi64(16);
+  for (std::int64_t g = 0; g < groups; ++g, in += 16) {
+    __mmask16 m;
+    __m512i packed;
+    if constexpr (std::is_same_v<T, float>) {
+      const __m512 v = _mm512_loadu_ps(in);
+      m = _mm512_cmp_ps_mask(v, _mm512_setzero_ps(), _CMP_NEQ_UQ);
+      packed = _mm512_castps_si512(_mm512_maskz_compress_ps(m, v));
+    } else {
+      static_assert(std::is_same_v<T, std::int32_t>);
+      const __m512i v = _mm512_loadu_si512(in);
+      m = _mm512_test_epi32_mask(v, v);
+      packed = _mm512_maskz_compress_epi32(m, v);
+    }
+    _mm512_storeu_si512(val + 4 * h, packed);
+    const auto low = static_cast<__mmask8>(m & 0xffu);
+    _mm512_storeu_si512(pos + 8 * h, _mm512_maskz_compress_epi64(low, lo));
+    const std::int64_t nlow = std::popcount(static_cast<unsigned>(low));
+    _mm512_storeu_si512(pos + 8 * (h + nlow), _mm512_maskz_compress_epi64(static_cast<__mmask8>(m >> 8), hi));
+    h += std::popcount(static_cast<unsigned>(m));
+    lo = _mm512_add_epi64(lo, sixteen);
+    hi = _mm512_add_epi64(hi, sixteen);
+  }
+  return h;
+}
+
+bool wide_pack_available() {
+  static const bool available = __builtin_cpu_supports("avx512f");
+  return available;
+}
+#endif
 
 // n zeros into the array from position p on.
 template <typename Mem>
@@ -606,6 +673,57 @@ void put_head_at(std::byte* payload, std::int64_t nrec, std::int64_t n, std::int
   store_le<std::int64_t>(payload + 24, first);
 }
 
+// A full block of writesize values (at least one) that lie one after
+// another in memory as on file: each record's length and fixed fields are
+// laid out in a small buffer and the file layer writes them and the values
+// from their place in the array, together, many records in one call. The
+// bytes are those of the staged writer.
+template <typename T>
+void write_full_direct(std::int32_t unitnr, const T* values, std::int64_t writesize, std::int64_t maxwrt,
+                       const writer_tags& tags) {
+  constexpr auto width = static_cast<std::int64_t>(sizeof(T));
+  constexpr std::int64_t batch = 256;  // records per call
+  constexpr std::size_t lead_bytes = 4 + 4 + fixed_bytes;  // previous trailing length, length, fixed fields
+  std::int64_t nrec = (writesize - 1) / maxwrt + 1;
+  std::vector<std::byte> leads(static_cast<std::size_t>(batch + 1) * lead_bytes);
+  std::vector<std::span<const std::byte>> parts;
+  parts.reserve(static_cast<std::size_t>(2 * batch + 1));
+  std::int64_t pos = fio::position(unitnr).value_or(1);
+  std::int64_t written = 0;
+  std::int32_t previous = -1;  // length of the record before, -1 for none
+  while (written < writesize) {
+    parts.clear();
+    std::int64_t bytes = 0;
+    for (std::int64_t r = 0; r < batch && written < writesize; ++r) {
+      const std::int64_t n = std::min(maxwrt, writesize - written);
+      const auto length = static_cast<std::int32_t>(static_cast<std::int64_t>(fixed_bytes) + n * width);
+      std::byte* lead = leads.data() + static_cast<std::size_t>(r) * lead_bytes;
+      std::size_t from = 4;
+      if (previous >= 0) {
+        store_le<std::int32_t>(lead, previous);
+        from = 0;
+      }
+      store_le<std::int32_t>(lead + 4, length);
+      put_head_at(lead + 8, nrec, n, written + 1);
+      parts.emplace_back(lead + from, lead_bytes - from);
+      parts.emplace_back(reinterpret_cast<const std::byte*>(values + written), static_cast<std::size_t>(n * width));
+      bytes += static_cast<std::int64_t>(lead_bytes - from) + n * width;
+      written += n;
+      nrec -= 1;
+      previous = length;
+    }
+    if (written == writesize) {
+      std::byte* tail = leads.data() + static_cast<std::size_t>(batch) * lead_bytes;
+      store_le<std::int32_t>(tail, previous);
+      parts.emplace_back(tail, std::size_t{4});
+      bytes += 4;
+    }
+    if (!rweh::check_write(tags.full, __LINE__, fio::write_stream_gathered(unitnr, pos, parts))) return;
+    pos += bytes;
+  }
+  if (nrec != 0) termination::error_stop(tags.full, msg_nrec, termination::prog_err_id);
+}
+
 template <typename Mem, typename File>
 void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexing_types::indexer& d,
                 std::int64_t limit, const writer_tags& tags) {
@@ -613,6 +731,15 @@ void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexi
   const std::int64_t writesize = region_count(d);
   const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(writesize, limit - 4));
   std::int64_t nrec = std::max<std::int64_t>(writesize - 1, 0) / maxwrt + 1;
+  if constexpr (std::is_same_v<File, Mem> && same_bytes_on_file<Mem>) {
+    // The whole region one contiguous run of the array (and more than a few
+    // records, for which the stage costs nothing).
+    if (array.step() == 1 && !*d.at_end && writesize > 0 && d.nmemcontdim > 0 && d.nmemcontel == writesize &&
+        writesize * width >= (std::int64_t{1} << 18)) {
+      write_full_direct<Mem>(unitnr, array.at(*d.offset), writesize, maxwrt, tags);
+      return;
+    }
+  }
 
   // The values go straight from the array into the records' places in the
   // stage, which goes to the file in large pieces.
@@ -683,17 +810,52 @@ void write_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, inde
     return rweh::check_write(tags.sparse, place, status);
   };
 
+  // Every element is put in the next free slot and the slot taken only when
+  // the element is an entry: no branch per element. A piece of the run never
+  // holds more elements than the record has free slots, so the slots written
+  // are always the record's own.
   std::int64_t k = 0;  // walk position
   bool failed = false;
+  const std::int64_t step = array.step();
   walk_runs(d, [&](std::int64_t p, std::int64_t count) {
     const Mem* in = array.at(p);
-    const std::int64_t step = array.step();
-    for (std::int64_t q = 0; q < count; ++q) {
-      const Mem v = in[q * step];
-      if (!is_entry(v)) continue;
-      store_le<std::int64_t>(payload + fixed_bytes + 8 * held, k + q + 1);
-      store_le<File>(payload + fixed_bytes + 8 * maxwrt + width * held, convert<File>(v));
-      if (++held == maxwrt && !emit(__LINE__)) {
+    std::int64_t q = 0;
+    while (q < count) {
+      const std::int64_t take = std::min(count - q, maxwrt - held);
+      std::byte* pos = payload + fixed_bytes;
+      std::byte* val = pos + 8 * maxwrt;
+      std::int64_t h = held;
+      std::int64_t e = q;
+      if (step == 1) {
+#if defined(HAR_BLOCKS_WIDE_PACK)
+        constexpr bool wide = std::is_same_v<Mem, File> && (std::is_same_v<Mem, float> || std::is_same_v<Mem, std::int32_t>);
+        if constexpr (wide) {
+          if (const std::int64_t groups = take / 16; groups > 0 && wide_pack_available()) {
+            h += pack_wide<Mem>(in + e, groups, k + e + 1, pos + 8 * h, val + width * h);
+            e += 16 * groups;
+          }
+        }
+#endif
+        // Four elements at a time: one comparison finds the entries among
+        // them, and four zeros cost no more than that comparison.
+        for (; e + 4 <= q + take; e += 4) {
+          for (unsigned m = entry_mask4(in + e); m != 0; m &= m - 1) {
+            const int b = std::countr_zero(m);
+            store_le<std::int64_t>(pos + 8 * h, k + e + b + 1);
+            store_le<File>(val + width * h, convert<File>(in[e + b]));
+            ++h;
+          }
+        }
+      }
+      for (; e < q + take; ++e) {
+        const Mem v = in[e * step];
+        store_le<std::int64_t>(pos + 8 * h, k + e + 1);
+        store_le<File>(val + width * h, convert<File>(v));
+        h += static_cast<std::int64_t>(is_entry(v));
+      }
+      held = h;
+      q += take;
+      if (held == maxwrt && !emit(__LINE__)) {
         failed = true;
         return false;
       }

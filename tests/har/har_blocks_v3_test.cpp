@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -365,6 +366,53 @@ TEST_F(HarBlocksV3Test, WritersConvertAndSelectEntriesOnTheMemoryValue) {
   EXPECT_EQ(from_le<float>(recs[0], 32), 16777216.0f);
 }
 
+// The sparse writers take their elements in groups (of four and of
+// sixteen): an entry in any place of a group, and in the elements after the
+// last whole group, is found, NaN counts and -0.0 does not.
+TEST_F(HarBlocksV3Test, SparseWritersFindEntriesInEveryPlace) {
+  const float nanf = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> kinds = {0.0f, -0.0f, nanf, 1.5f};
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 40; ++round) {
+    // 203 elements of kinds drawn at random: twelve groups of sixteen and
+    // eleven more.
+    std::vector<float> reals(203);
+    std::vector<std::int32_t> ints(reals.size());
+    std::vector<std::int64_t> expected;
+    for (std::size_t k = 0; k < reals.size(); ++k) {
+      seed = seed * 1103515245u + 12345u;
+      reals[k] = kinds[(seed >> 16) % 4];
+      ints[k] = std::isnan(reals[k]) ? -7 : static_cast<std::int32_t>(reals[k] * 2.0f);
+      if (!(reals[k] == 0.0f)) expected.push_back(static_cast<std::int64_t>(k + 1));
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto positions_of = [&](const std::string& bytes) {
+      std::vector<std::int64_t> got;
+      for (const auto& rec : records_of(bytes)) {
+        const auto n = from_le<std::int64_t>(rec, 16);
+        for (std::int64_t e = 0; e < n; ++e) got.push_back(from_le<std::int64_t>(rec, 32 + 8 * static_cast<std::size_t>(e)));
+      }
+      return got;
+    };
+    owned_indexer index({static_cast<std::int32_t>(reals.size())});
+    const auto nnon_zero = static_cast<std::int64_t>(expected.size());
+    std::string name = "r" + std::to_string(round) + ".har";
+    open_new(name);
+    har_data_write_r_r::write_header_r_r(unit, cview_of(reals), index, nnon_zero, true);
+    EXPECT_EQ(positions_of(written(name)), expected);
+    reopen(name);
+    std::vector<float> back(reals.size(), 9.0f);
+    har_data_write_r_r::read_header_r_r(unit, view_of(back), index, true);
+    for (std::size_t k = 0; k < reals.size(); ++k) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(back[k]), std::bit_cast<std::uint32_t>(reals[k] == 0.0f ? 0.0f : reals[k]));
+    }
+    name = "i" + std::to_string(round) + ".har";
+    open_new(name);
+    har_data_write_i_i::write_header_i_i(unit, cview_of(ints), index, nnon_zero, true);
+    EXPECT_EQ(positions_of(written(name)), expected);
+  }
+}
+
 // ---------------------------------------------------------------- reader behaviour
 
 TEST_F(HarBlocksV3Test, EmptyArrayPassesOverItsBlockAndKeepsEverything) {
@@ -570,6 +618,38 @@ TEST_F(HarBlocksV3Test, LongBlockWithOneRecordChanged) {
       EXPECT_TRUE(reports_record_failure(r.out, "read_header_r_r_full", c.status)) << r.out;
     }
   }
+}
+
+// A full block of many records whose values are stored as memory holds them
+// is written from the array in place: its bytes are those the staged writer
+// makes of the same values held as 8-byte reals, after what the file held.
+TEST_F(HarBlocksV3Test, LargeFullBlockIsWrittenAsTheStagedWriterWritesIt) {
+  constexpr std::int32_t nelem = 70000;
+  std::vector<float> reals(nelem);
+  std::vector<double> doubles(nelem);
+  for (std::size_t k = 0; k < reals.size(); ++k) doubles[k] = reals[k] = static_cast<float>(k % 5003) * 0.5f - 7.0f;
+  const std::vector<std::byte> before = {std::byte{'a'}, std::byte{'b'}, std::byte{'c'}};
+  owned_indexer index({nelem});
+  open_new("direct.har");
+  ASSERT_EQ(fio::write_stream(unit, before), 0);
+  har_data_write_r_r::write_header_r_r(unit, cview_of(reals), index, nelem, false);
+  EXPECT_EQ(*index->offset, index->initial_offset);
+  EXPECT_EQ(position(), static_cast<std::int64_t>(written("direct.har").size()) + 1);
+  open_new("staged.har");
+  ASSERT_EQ(fio::write_stream(unit, before), 0);
+  har_data_write_d_r::write_header_d_r(unit, cview_of(doubles), index, nelem, false);
+  const std::string bytes = written("direct.har");
+  EXPECT_TRUE(bytes == written("staged.har"));
+  ASSERT_EQ(bytes.substr(0, 3), "abc");
+  const auto recs = records_of(bytes.substr(3));
+  ASSERT_EQ(recs.size(), 9u);
+  EXPECT_EQ(from_le<std::int64_t>(recs[8], 8), 1);
+  EXPECT_EQ(from_le<std::int64_t>(recs[8], 16), nelem - 8 * 7996);
+
+  open_bytes(bytes.substr(3));
+  std::vector<float> back(nelem, 3.0f);
+  har_data_write_r_r::read_header_r_r(unit, view_of(back), index, false);
+  EXPECT_TRUE(back == reals);
 }
 
 // A sparse block of many records (eight, some 360 KB), which the reader takes
