@@ -14,6 +14,7 @@
 //                       behaviour).
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -137,6 +138,31 @@ inline void append_chars(byte_vec& out, const char* s, std::size_t n) {
   const std::size_t at = out.size();
   out.resize(at + n);
   if (n > 0) std::memcpy(out.data() + at, s, n);
+}
+
+// Stores v little endian at the cursor and moves the cursor past it. The
+// writers size a record's buffer once and fill it through a cursor: no
+// growth (and no zero fill) per value.
+template <typename T>
+inline void put_le(std::byte*& cursor, T v) {
+  store_le(cursor, v);
+  cursor += sizeof(T);
+}
+
+// Stores the n values src[0], src[step], ... as File values (each converted
+// as convert<File> does) little endian at the cursor and moves the cursor past
+// them. A contiguous run of values that are already File values on a
+// little-endian machine is one copy.
+template <typename File, typename Mem>
+inline void put_run(std::byte*& cursor, const Mem* src, std::int64_t n, std::int64_t step) {
+  if constexpr (std::is_same_v<File, Mem> && std::endian::native == std::endian::little) {
+    if (step == 1) {
+      if (n > 0) std::memcpy(cursor, src, static_cast<std::size_t>(n) * sizeof(File));
+      cursor += static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * sizeof(File);
+      return;
+    }
+  }
+  for (std::int64_t i = 0; i < n; ++i) put_le(cursor, convert<File>(src[i * step]));
 }
 
 // The installation's integer constant of key (record limits).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <optional>
 #include <span>
@@ -370,6 +371,110 @@ int read_sparse_run(std::int32_t unit, har_arrays::view1d<Mem> array, std::int64
   }
 }
 
+// The sparse block of a contiguous run of nelem elements from position p0,
+// read in large pieces: the file's bytes go a piece at a time from the file
+// layer into a buffer of this reader, where each record is checked and its
+// entries placed. The elements from the previous record's last entry to this
+// record's last entry are zeroed just before its entries go in, so every
+// element is written about once while its memory is at hand; the elements
+// after the last entry are zeroed at the end. Returns true when the block was
+// read; false, having reported nothing, when a record is not as the writer
+// makes it (damaged, cut short, positions not ascending): the caller then
+// reads the block again from its start by the record reader, which places
+// every element anew and reports what is wrong. Used for blocks of at least
+// bulk_min_bytes, judged from the first record's length and count.
+template <typename File, typename Mem>
+bool read_sparse_bulk(std::int32_t unit, har_arrays::view1d<Mem> array, std::int64_t p0, std::int64_t nelem) {
+  constexpr auto width = static_cast<std::int64_t>(sizeof(File));
+  constexpr std::int64_t head_bytes = static_cast<std::int64_t>(fixed_bytes) + 4;
+  constexpr std::int64_t longest = static_cast<std::int64_t>(fixed_bytes) + sparse_capacity * (8 + width);
+  constexpr std::int64_t piece_bytes = std::int64_t{1} << 20;
+  constexpr std::int64_t bulk_min_bytes = std::int64_t{1} << 18;
+  const std::int64_t start = fio::position(unit).value_or(1);
+  const std::int64_t file_end = fio::file_size(unit).value_or(0) + 1;  // position after the last byte
+
+  // The first record's length and count give the block's expected size:
+  // every record of a block but the last is as long as the first.
+  std::byte first[head_bytes];
+  if (start + head_bytes > file_end || fio::peek_stream(unit, start, first) != 0) return false;
+  const auto first_length = static_cast<std::int64_t>(load_le<std::int32_t>(first));
+  const auto first_nrec = load_le<std::int64_t>(first + 12);
+  if (first_length < static_cast<std::int64_t>(fixed_bytes) || first_length > longest || first_nrec < 1) return false;
+  const std::int64_t expected_end =
+      first_nrec > (file_end - start) / (first_length + 8) ? file_end : start + first_nrec * (first_length + 8);
+  if (expected_end - start < bulk_min_bytes) return false;
+
+  const std::int64_t cap = std::max(std::min(piece_bytes, expected_end - start), longest + 8);
+  const auto buf = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(cap));
+  std::int64_t at = start;  // file position of buf[0]
+  std::int64_t have = 0;    // bytes held
+  std::int64_t c = 0;       // the current record's place in buf
+  // At least k bytes from the current record on in the buffer.
+  auto need = [&](std::int64_t k) {
+    if (have - c >= k) return true;
+    if (c > 0) {
+      std::memmove(buf.get(), buf.get() + c, static_cast<std::size_t>(have - c));
+      at += c;
+      have -= c;
+      c = 0;
+    }
+    const std::int64_t from = at + have;
+    std::int64_t want = std::min(cap - have, std::max(expected_end - from, k - have));
+    want = std::min(want, file_end - from);
+    if (have + want < k) return false;
+    if (fio::read_stream(unit, from, std::span<std::byte>(buf.get() + have, static_cast<std::size_t>(want))) != 0)
+      return false;
+    have += want;
+    return true;
+  };
+
+  Mem* const base = array.at(p0);
+  const std::int64_t step = array.step();
+  auto zero = [&](std::int64_t from, std::int64_t to) {  // positions from+1 to `to`
+    if (step == 1) {
+      std::fill(base + from, base + to, Mem{});
+    } else {
+      for (std::int64_t q = from; q < to; ++q) base[q * step] = Mem{};
+    }
+  };
+  std::int64_t last = 0;  // position of the last entry placed
+  for (;;) {
+    if (!need(head_bytes)) return false;
+    const auto length = static_cast<std::int64_t>(load_le<std::int32_t>(buf.get() + c));
+    if (length < static_cast<std::int64_t>(fixed_bytes) || length > longest || !need(length + 8)) return false;
+    const std::byte* rec = buf.get() + c + 4;
+    const auto nrec = load_le<std::int64_t>(rec + 8);
+    const auto n = load_le<std::int64_t>(rec + 16);
+    if (std::any_of(rec, rec + lead_in_width, [](std::byte b) { return b != std::byte{' '}; }) || n < 0 ||
+        n > sparse_capacity || length != static_cast<std::int64_t>(fixed_bytes) + n * (8 + width) ||
+        load_le<std::int32_t>(rec + length) != length) {
+      return false;
+    }
+    if (n > 0) {
+      const std::byte* positions = rec + fixed_bytes;
+      const std::byte* values = positions + 8 * n;
+      const auto top = load_le<std::int64_t>(positions + 8 * (n - 1));
+      if (top <= last || top > nelem) return false;
+      zero(last, top);
+      std::int64_t previous = last;
+      for (std::int64_t e = 0; e < n; ++e) {
+        const auto p = load_le<std::int64_t>(positions + 8 * e);
+        if (p <= previous || p > top) return false;
+        base[(p - 1) * step] = convert<Mem>(load_le<File>(values + e * width));
+        previous = p;
+      }
+      last = top;
+    }
+    c += length + 8;
+    // As the record reader: a record without entries, the block's last record
+    // or an entry at the region's last element ends the read.
+    if (n == 0 || nrec == 1 || last == nelem) break;
+  }
+  zero(last, nelem);
+  fio::read_stream(unit, at + c, std::span<std::byte>());  // the unit just after the last record read
+  return true;
+}
+
 template <typename File, typename Mem>
 void read_sparse(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types::indexer& d,
                  const reader_tags& tags) {
@@ -381,6 +486,8 @@ void read_sparse(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_type
   const std::int64_t nelem = region_count(d);
   if ((d.nmemcontdim > 0 ? d.nmemcontel : 1) == nelem) {
     const std::int64_t start = fio::position(unit).value_or(1);
+    if (read_sparse_bulk<File, Mem>(unit, array, *d.offset, nelem)) return;
+    if (fio::read_stream(unit, start, std::span<std::byte>()) != 0) return;
     if (read_sparse_run<File, Mem>(unit, array, *d.offset, nelem, tags) >= 0) return;
     if (fio::read_stream(unit, start, std::span<std::byte>()) != 0) return;
   }

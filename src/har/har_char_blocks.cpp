@@ -1,6 +1,7 @@
 #include "har/har_char_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,30 +40,38 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
       std::max<std::int64_t>(1, std::min(room / (std::max<std::int64_t>(0, len) + (sparse ? 12 : 4)), expected));
   std::int64_t nrec = std::max<std::int64_t>(1, expected <= 0 ? 1 : (expected - 1) / per_record + 1);
 
-  // The buffers are sized once for a whole record (room bounds it).
+  // The record: fixed fields (blanks, records left, strings in it, ordinal of
+  // its first), the positions (sparse form) and the entries (a 4-byte length
+  // and the stored characters each). The buffer is sized once for a whole
+  // record (room bounds it); the entries go straight to their place after
+  // room for per_record positions, and only a shorter last record of the
+  // sparse form moves its entries down to follow its fewer positions.
+  const std::size_t slots = sparse ? 8 * static_cast<std::size_t>(per_record) : 0;
   const std::int64_t record_bytes = per_record * (std::max<std::int64_t>(0, len) + 4);
-  byte_vec entries;
-  entries.reserve(static_cast<std::size_t>(record_bytes));
-  std::vector<std::int64_t> positions;
-  if (sparse) positions.reserve(static_cast<std::size_t>(per_record));
-  byte_vec payload;
-  payload.reserve(static_cast<std::size_t>(fixed_bytes + record_bytes + (sparse ? 8 * per_record : 0)));
+  byte_vec payload(fixed_bytes + slots + static_cast<std::size_t>(record_bytes));
+  std::memset(payload.data(), ' ', 8);
+  std::byte* entries = payload.data() + fixed_bytes + slots;
+  std::byte* at = entries;
   std::int64_t held = 0;
   std::int64_t written = 0;
   bool failed = false;
   auto emit = [&](std::int32_t place) {
-    payload.assign(fixed_bytes, std::byte{' '});
     har_blocks::store_le<std::int64_t>(payload.data() + 8, nrec);
     har_blocks::store_le<std::int64_t>(payload.data() + 16, held);
     har_blocks::store_le<std::int64_t>(payload.data() + 24, written + 1);
-    for (std::int64_t p : positions) har_blocks::append_le(payload, p);
-    payload.insert(payload.end(), entries.begin(), entries.end());
-    const bool ok = har_records::write_record(unit, std::nullopt, payload, tag, place);
+    const auto entry_bytes = static_cast<std::size_t>(at - entries);
+    std::size_t size = fixed_bytes + slots + entry_bytes;
+    if (sparse && held < per_record) {
+      std::byte* to = payload.data() + fixed_bytes + 8 * static_cast<std::size_t>(held);
+      if (entry_bytes > 0) std::memmove(to, entries, entry_bytes);
+      size = fixed_bytes + 8 * static_cast<std::size_t>(held) + entry_bytes;
+    }
+    const bool ok =
+        har_records::write_record(unit, std::nullopt, std::span<const std::byte>(payload.data(), size), tag, place);
     nrec -= 1;
     written += held;
     held = 0;
-    entries.clear();
-    positions.clear();
+    at = entries;
     if (!ok) failed = true;
     return ok;
   };
@@ -71,9 +80,20 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   visit([&](std::string_view stored) {
     ++ordinal;
     if (sparse && stored.empty()) return true;
-    if (sparse) positions.push_back(ordinal);
-    har_blocks::append_le(entries, static_cast<std::int32_t>(stored.size()));
-    har_blocks::append_chars(entries, stored.data(), stored.size());
+    if (sparse) har_blocks::store_le<std::int64_t>(payload.data() + fixed_bytes + 8 * static_cast<std::size_t>(held), ordinal);
+    // A string longer than len (string objects may be) is stored whole, as
+    // before: the buffer grows for it.
+    const std::size_t need = 4 + stored.size();
+    if (static_cast<std::size_t>(payload.data() + payload.size() - at) < need) {
+      const std::size_t offset = static_cast<std::size_t>(at - payload.data());
+      const std::size_t base = static_cast<std::size_t>(entries - payload.data());
+      payload.resize(offset + need + static_cast<std::size_t>(record_bytes));
+      at = payload.data() + offset;
+      entries = payload.data() + base;
+    }
+    har_blocks::put_le(at, static_cast<std::int32_t>(stored.size()));
+    if (!stored.empty()) std::memcpy(at, stored.data(), stored.size());
+    at += stored.size();
     if (++held == per_record) return emit(__LINE__);
     return true;
   });
@@ -133,12 +153,20 @@ std::string_view text_of(const har_records::record& rec, const entry& e) {
 }
 
 // Memory form c: each string is the memory string length of characters from
-// the position the walk gives; shorter texts are padded with blanks.
+// the position the walk gives; shorter texts are padded with blanks. String t
+// (from 0) of a run at pos starts at pos + t * length.
 struct char_target {
   har_arrays::view1d<char> array;
   std::int64_t length = 0;
+  std::int64_t at(std::int64_t pos, std::int64_t t) const { return pos + t * length; }
   void place(std::int64_t pos, std::string_view text) const {
     const auto keep = std::min<std::int64_t>(length, static_cast<std::int64_t>(text.size()));
+    if (array.step() == 1) {
+      char* to = array.at(pos);
+      if (keep > 0) std::memcpy(to, text.data(), static_cast<std::size_t>(keep));
+      if (length > keep) std::memset(to + keep, ' ', static_cast<std::size_t>(length - keep));
+      return;
+    }
     for (std::int64_t j = 0; j < keep; ++j) array(pos + j) = text[static_cast<std::size_t>(j)];
     for (std::int64_t j = keep; j < length; ++j) array(pos + j) = ' ';
   }
@@ -146,8 +174,10 @@ struct char_target {
 };
 
 // Memory form s: each element becomes a string object of exactly the text.
+// Element t of a run at pos is pos + t.
 struct str_target {
   har_arrays::view1d<m_str::str> array;
+  static std::int64_t at(std::int64_t pos, std::int64_t t) { return pos + t; }
   void place(std::int64_t pos, std::string_view text) const { array(pos).set(text); }
   void blank(std::int64_t pos) const { array(pos).set(std::string_view()); }
 };
@@ -156,6 +186,9 @@ struct read_tags {
   std::string_view record;  // record checks
   std::string_view end;     // end checks
 };
+
+// The walks hand over runs of strings: f(pos, count) for count strings from
+// pos, placed at the target's at(pos, t).
 
 // Full block: the strings go, in file order, to the strings the walk visits;
 // a record is read when the previous one's strings are used up, and a record
@@ -168,18 +201,20 @@ void read_full_strings(std::int32_t unit, const Target& target, Walk&& walk, std
   std::vector<entry> entries;
   std::int64_t i = 0;
   bool failed = false;
-  walk([&](std::int64_t pos) {
-    if (i == head.n) {
-      if (!har_blocks::read_v3_record(unit, rec, head, tags.record, __LINE__, slots, 0, false) ||
-          !parse_entries(rec, fixed_bytes, head.n, file_clen, entries, tags.record, __LINE__)) {
-        failed = true;
-        return false;
+  walk([&](std::int64_t pos, std::int64_t count) {
+    for (std::int64_t t = 0; t < count; ++t) {
+      if (i == head.n) {
+        if (!har_blocks::read_v3_record(unit, rec, head, tags.record, __LINE__, slots, 0, false) ||
+            !parse_entries(rec, fixed_bytes, head.n, file_clen, entries, tags.record, __LINE__)) {
+          failed = true;
+          return false;
+        }
+        i = 0;
+        if (head.n == 0) return false;
       }
-      i = 0;
-      if (head.n == 0) return false;
+      target.place(target.at(pos, t), text_of(rec, entries[static_cast<std::size_t>(i)]));
+      ++i;
     }
-    target.place(pos, text_of(rec, entries[static_cast<std::size_t>(i)]));
-    ++i;
     return true;
   });
   if (failed) return;
@@ -199,30 +234,33 @@ void read_sparse_strings(std::int32_t unit, const Target& target, Walk&& walk, s
   std::int64_t e = 0;  // current entry (1-based), 0 for none
   bool due = true;
   bool failed = false;
-  walk([&](std::int64_t pos) {
-    ++number;
-    if (due) {
-      if (!har_blocks::read_v3_record(unit, rec, head, tags.record, __LINE__, slots, 0, true) ||
-          !har_blocks::read_v3_positions(rec, head.n, nstrings, positions, tags.record, __LINE__) ||
-          !parse_entries(rec, fixed_bytes + 8 * static_cast<std::size_t>(head.n), head.n, file_clen, entries,
-                         tags.record, __LINE__)) {
-        failed = true;
-        return false;
+  walk([&](std::int64_t run, std::int64_t count) {
+    for (std::int64_t t = 0; t < count; ++t) {
+      const std::int64_t pos = target.at(run, t);
+      ++number;
+      if (due) {
+        if (!har_blocks::read_v3_record(unit, rec, head, tags.record, __LINE__, slots, 0, true) ||
+            !har_blocks::read_v3_positions(rec, head.n, nstrings, positions, tags.record, __LINE__) ||
+            !parse_entries(rec, fixed_bytes + 8 * static_cast<std::size_t>(head.n), head.n, file_clen, entries,
+                           tags.record, __LINE__)) {
+          failed = true;
+          return false;
+        }
+        e = head.n > 0 ? 1 : 0;
+        due = false;
       }
-      e = head.n > 0 ? 1 : 0;
-      due = false;
-    }
-    if (e >= 1 && positions[static_cast<std::size_t>(e - 1)] == number) {
-      target.place(pos, text_of(rec, entries[static_cast<std::size_t>(e - 1)]));
-      if (e < head.n) {
-        ++e;
-      } else if (head.nrec > 1) {
-        due = true;
+      if (e >= 1 && positions[static_cast<std::size_t>(e - 1)] == number) {
+        target.place(pos, text_of(rec, entries[static_cast<std::size_t>(e - 1)]));
+        if (e < head.n) {
+          ++e;
+        } else if (head.nrec > 1) {
+          due = true;
+        } else {
+          e = 0;
+        }
       } else {
-        e = 0;
+        target.blank(pos);
       }
-    } else {
-      target.blank(pos);
     }
     return true;
   });
@@ -293,7 +331,16 @@ void read_header_c_c(std::int32_t unit, har_arrays::view1d<char> array, indexing
     return;
   }
   const char_target target{array, har_blocks::string_length(*index)};
-  auto walk = [&](auto&& f) { har_blocks::walk_strings(*index, f); };
+  // With the string length whole, the walk goes in runs of strings that stand
+  // one after another in memory; otherwise string by string.
+  const bool whole_strings = index->nmemcontdim >= 1 && target.length >= 1;
+  auto walk = [&](auto&& f) {
+    if (whole_strings) {
+      har_blocks::walk_runs(*index, [&](std::int64_t p, std::int64_t count) { return f(p, count / target.length); });
+    } else {
+      har_blocks::walk_strings(*index, [&](std::int64_t p) { return f(p, 1); });
+    }
+  };
   if (issparse) {
     read_sparse_strings(unit, target, walk, har_blocks::region_count(*index, 2), file_clen,
                         slots_for(32000, file_clen), tags);
@@ -361,7 +408,7 @@ void read_header_c_s(std::int32_t unit, har_arrays::view1d<m_str::str> array, in
     return;
   }
   const str_target target{array};
-  auto walk = [&](auto&& f) { walk_elements(*index, f); };
+  auto walk = [&](auto&& f) { har_blocks::walk_runs(*index, f); };
   const std::int64_t slots = slots_for(32000, file_clen);
   if (issparse) {
     read_sparse_strings(unit, target, walk, har_blocks::region_count(*index), file_clen, slots, tags);

@@ -1,5 +1,7 @@
 #include "har/har_files.h"
 
+#include <charconv>
+
 #include "base/fixed_text.h"
 #include "base/run_state.h"
 #include "base/termination.h"
@@ -32,7 +34,12 @@ constexpr std::string_view tag_file_has_header = "file_has_header";
 constexpr std::string_view tag_get_headers_on_file = "get_headers_on_file";
 constexpr std::string_view tag_add_header = "add_header_to_HAR_file";
 
-m_str::str unit_key(std::int32_t unit) { return m_str::str_from_int(unit); }
+// The unit number as minimal decimal text (a minus sign before a negative one).
+m_str::str unit_key(std::int32_t unit) {
+  char digits[16];
+  const auto done = std::to_chars(digits, digits + sizeof digits, unit);
+  return m_str::str(std::string_view(digits, static_cast<std::size_t>(done.ptr - digits)));
+}
 
 m_str::str trimmed(std::string_view name) { return m_str::str_from_line_char(fixed_text::trim_right(name)); }
 
@@ -40,10 +47,9 @@ m_str::str trimmed(std::string_view name) { return m_str::str_from_line_char(fix
 // has no entry.
 har_refs::scoped<dict_str_header_index> unit_entry(std::int32_t unit) {
   if (g.index == nullptr) return {};
-  const m_str::str key = unit_key(unit);
-  if (!outer::dict_str_dict_str_header_index_haskey(g.index, key)) return {};
+  // One look-up: a miss leaves the reference empty.
   har_refs::scoped<dict_str_header_index> entry;
-  outer::dict_str_dict_str_header_index_get(g.index, key, entry);
+  outer::dict_str_dict_str_header_index_get(g.index, unit_key(unit), entry);
   return entry;
 }
 
@@ -96,8 +102,11 @@ void get_header_index(std::int32_t unit, std::string_view header_name, header_in
     return;
   }
   const m_str::str name = trimmed(header_name);
-  if (files::dict_str_header_index_haskey(entry, name)) {
-    files::dict_str_header_index_get(entry, name, hindex);
+  // One look-up: a hit takes the place of what hindex held.
+  har_refs::scoped<header_index> found;
+  files::dict_str_header_index_get(entry, name, found);
+  if (found != nullptr) {
+    header_index_types::header_index_retain(hindex, found);
   } else if (create == 0) {
     drop_entry(entry);
     termination::error_stop(tag_get_header_index, "Header " + name.to_string() + " not on file",

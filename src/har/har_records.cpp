@@ -229,8 +229,9 @@ bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec
   }
 
   // The record's buffer is kept from one record to the next: a reader of a
-  // block of equal records allocates (and clears) it once.
-  byte_vec& body = rec.payload;
+  // block of equal records allocates it once. Its bytes are not cleared before
+  // the read; a read that fails leaves them cleared, never as they were.
+  read_buffer& body = rec.payload;
   try {
     body.resize(static_cast<std::size_t>(length) + 4);
   } catch (const std::bad_alloc&) {
@@ -239,6 +240,7 @@ bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec
     return false;
   }
   const int status2 = fio::read_stream(unit, rec.pos + 4, body);
+  if (status2 != 0) std::fill(body.begin(), body.end(), std::byte{0});
   const std::int32_t trailing = get<std::int32_t>(body, static_cast<std::size_t>(length));
   body.resize(static_cast<std::size_t>(length));
 

@@ -32,9 +32,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace har_records {
@@ -158,11 +160,33 @@ int write_framed(std::int32_t unit, std::optional<std::int64_t> pos, std::span<c
 bool write_record(std::int32_t unit, std::optional<std::int64_t> pos, std::span<const std::byte> payload,
                   std::string_view routine, std::int32_t place);
 
-// One record as read.
+// The allocator of a record's buffer: growing the buffer leaves the new
+// bytes as they are, since the record is read over them at once.
+template <typename T>
+struct read_buffer_allocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = read_buffer_allocator<U>;
+  };
+  read_buffer_allocator() = default;
+  template <typename U>
+  read_buffer_allocator(const read_buffer_allocator<U>&) noexcept {}  // NOLINT(implicit)
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using read_buffer = std::vector<std::byte, read_buffer_allocator<std::byte>>;
+
+// One record as read. Its buffer is kept from one record to the next.
 struct record {
   std::int64_t pos = 0;     // position of its leading length field
   std::int32_t length = 0;  // L
-  byte_vec payload;         // L bytes
+  read_buffer payload;      // L bytes
 };
 
 // Reads the record at pos (the current position when absent) and checks it

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -158,33 +159,43 @@ void write_v1_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, ind
   if (!har_records::write_record(unitnr, std::nullopt, dims_record(2 * nrec + 1), tags.own, __LINE__)) return;
   std::int64_t remaining = 2 * static_cast<std::int64_t>(nrec);
 
+  // Each slice is a bounds record and a values record (the lead-in, the
+  // records left after it, the values). The values buffer is sized once for
+  // the largest slice and the values are stored straight to their place.
+  constexpr std::size_t values_head = 8;
+  std::array<std::byte, bounds_record_length> bounds;
+  std::memset(bounds.data(), ' ', lead_in);
+  byte_vec values(values_head +
+                  4 * static_cast<std::size_t>(nwrites.empty() ? 0 : *std::max_element(nwrites.begin(), nwrites.end())));
+  std::memset(values.data(), ' ', lead_in);
+  std::byte* at = values.data() + values_head;
   std::int32_t slice = 0;
+  std::int64_t want = nrec > 0 ? nwrites[0] : 0;  // values of the current slice
   std::int64_t held = 0;
   std::int64_t total = 0;
-  byte_vec values;
-  values.reserve(8 + 4 * static_cast<std::size_t>(nwrites.empty() ? 0 : nwrites[0]));
-  const byte_vec lead = lead_payload();
-  auto start_values = [&]() {
-    // Refilled in place: the buffer reserved above is kept from record to record.
-    values.assign(lead.begin(), lead.end());
-    har_blocks::append_le(values, static_cast<std::int32_t>(remaining - 1));
-  };
-  start_values();
+  const std::int64_t step = array.step();
   bool failed = false;
-  har_blocks::walk_runs(d, [&](std::int64_t p, std::int64_t count) {
-    for (std::int64_t q = 0; q < count; ++q) {
+  har_blocks::walk_runs(d, [&](std::int64_t first, std::int64_t count) {
+    while (count > 0) {
       if (slice >= nrec) {
-        ++held;  // more values than slices: counted, never written
-        continue;
+        held += count;  // more values than slices: counted, never written
+        return true;
       }
-      har_blocks::append_le(values, har_blocks::convert<float>(array(p + q)));
-      if (++held < nwrites[static_cast<std::size_t>(slice)]) continue;
-      byte_vec bounds = lead_payload();
-      har_blocks::append_le(bounds, static_cast<std::int32_t>(remaining));
+      const std::int64_t take = std::min(count, want - held);
+      har_blocks::put_run<float>(at, array.at(first), take, step);
+      held += take;
+      first += take;
+      count -= take;
+      if (held < want) continue;
+      std::byte* b = bounds.data() + lead_in;
+      har_blocks::put_le(b, static_cast<std::int32_t>(remaining));
       for (std::size_t row = 0; row < 14; ++row)
-        har_blocks::append_le(bounds, st_end_pos[static_cast<std::size_t>(slice) * 14 + row]);
+        har_blocks::put_le(b, st_end_pos[static_cast<std::size_t>(slice) * 14 + row]);
+      std::byte* v = values.data() + lead_in;
+      har_blocks::put_le(v, static_cast<std::int32_t>(remaining - 1));
+      const std::span<const std::byte> filled(values.data(), values_head + 4 * static_cast<std::size_t>(held));
       if (!har_records::write_record(unitnr, std::nullopt, bounds, tags.full, __LINE__) ||
-          !har_records::write_record(unitnr, std::nullopt, values, tags.full, __LINE__)) {
+          !har_records::write_record(unitnr, std::nullopt, filled, tags.full, __LINE__)) {
         failed = true;
         return false;
       }
@@ -192,7 +203,8 @@ void write_v1_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, ind
       held = 0;
       remaining -= 2;
       ++slice;
-      start_values();
+      want = slice < nrec ? nwrites[static_cast<std::size_t>(slice)] : 0;
+      at = values.data() + values_head;
     }
     return true;
   });
@@ -221,13 +233,18 @@ void write_v1_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, i
   positions.reserve(static_cast<std::size_t>(maxwrt));
   values.reserve(static_cast<std::size_t>(maxwrt));
   std::int64_t written = 0;
+  // An entries record: the lead-in, the records left, the total, its number
+  // of entries, their positions and their values; sized once per record.
+  byte_vec p;
   auto emit = [&](std::int32_t place) {
-    byte_vec p = lead_payload();
-    har_blocks::append_le(p, static_cast<std::int32_t>(nrec));
-    har_blocks::append_le(p, total);
-    har_blocks::append_le(p, static_cast<std::int32_t>(positions.size()));
-    for (std::int32_t v : positions) har_blocks::append_le(p, v);
-    for (float v : values) har_blocks::append_le(p, v);
+    p.resize(16 + 8 * positions.size());
+    std::memset(p.data(), ' ', lead_in);
+    std::byte* at = p.data() + lead_in;
+    har_blocks::put_le(at, static_cast<std::int32_t>(nrec));
+    har_blocks::put_le(at, total);
+    har_blocks::put_le(at, static_cast<std::int32_t>(positions.size()));
+    har_blocks::put_run<std::int32_t>(at, positions.data(), static_cast<std::int64_t>(positions.size()), 1);
+    har_blocks::put_run<float>(at, values.data(), static_cast<std::int64_t>(values.size()), 1);
     const bool ok = har_records::write_record(unitnr, std::nullopt, p, tags.sparse, place);
     nrec -= 1;
     written += static_cast<std::int64_t>(positions.size());

@@ -1,8 +1,10 @@
 // 1C, 2I and 2R data records of version-1 headers.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,9 +36,10 @@ std::int32_t field4(const har_records::record& rec, std::size_t offset) {
 
 // ------------------------------------------------------------------ 1C writers
 
-// Writes nstrings strings of length len that visit hands over (each exactly
-// len characters), k to a record. Any inconsistency stops at once with
-// "BAD 1C" (a string length that gives no valid record included).
+// Writes nstrings strings that visit hands over, k to a record, each as len
+// characters: a longer string is cut, a shorter one padded with blanks. Any
+// inconsistency stops at once with "BAD 1C" (a string length that gives no
+// valid record included).
 template <typename Visit>
 void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::int64_t len, std::string_view tag) {
   if (nstrings > int4_max) termination::immediate_stop("BAD 1C");
@@ -50,31 +53,35 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
   }
   if (len < 1 || len > chars_per_record) termination::immediate_stop("BAD 1C");
 
+  // The record: the lead-in, the records left, the number of strings in all,
+  // the strings in this record and their characters. The buffer is sized once
+  // for a full record; the strings go straight to their place in it.
+  constexpr std::size_t head = 16;
   const std::int64_t k = std::min(chars_per_record / len, nstrings);
+  const auto ulen = static_cast<std::size_t>(len);
   std::int64_t remaining = (nstrings - 1) / k + 1;
   std::int64_t held = 0;
   std::int64_t written = 0;
-  byte_vec chars;
-  chars.reserve(static_cast<std::size_t>(k * len));
-  byte_vec p;
-  p.reserve(static_cast<std::size_t>(k * len) + 16);
-  const byte_vec lead = lead_payload();
+  byte_vec p(head + static_cast<std::size_t>(k) * ulen);
+  std::memset(p.data(), ' ', lead_in);
   auto emit = [&](std::int32_t place) {
-    p.assign(lead.begin(), lead.end());
-    har_blocks::append_le(p, static_cast<std::int32_t>(remaining));
-    har_blocks::append_le(p, static_cast<std::int32_t>(nstrings));
-    har_blocks::append_le(p, static_cast<std::int32_t>(held));
-    p.insert(p.end(), chars.begin(), chars.end());
-    const bool ok = har_records::write_record(unitnr, std::nullopt, p, tag, place);
+    std::byte* at = p.data() + lead_in;
+    har_blocks::put_le(at, static_cast<std::int32_t>(remaining));
+    har_blocks::put_le(at, static_cast<std::int32_t>(nstrings));
+    har_blocks::put_le(at, static_cast<std::int32_t>(held));
+    const std::size_t size = head + static_cast<std::size_t>(held) * ulen;
+    const bool ok = har_records::write_record(unitnr, std::nullopt, std::span<const std::byte>(p.data(), size), tag, place);
     remaining -= 1;
     written += held;
     held = 0;
-    chars.clear();
     return ok;
   };
   bool failed = false;
   visit([&](std::string_view text) {
-    har_blocks::append_chars(chars, text.data(), text.size());
+    std::byte* at = p.data() + head + static_cast<std::size_t>(held) * ulen;
+    const std::size_t n = std::min(text.size(), ulen);
+    if (n > 0) std::memcpy(at, text.data(), n);
+    if (n < ulen) std::memset(at + n, ' ', ulen - n);
     if (++held == k && !emit(__LINE__)) {
       failed = true;
       return false;
@@ -96,20 +103,26 @@ void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_ar
   const std::int64_t s2 = dims && dims->size() >= 2 ? (*dims)[1] : 1;
   if (s1 < 0 || s2 < 0 || s1 * s2 > int4_max) termination::immediate_stop("BAD 1I");
 
-  auto record = [&](std::int32_t remaining, const std::array<std::int32_t, 4>& ranges, const byte_vec& values,
+  // A record: the lead-in, the records left, the two sizes, the ranges of the
+  // slice and its values. The buffer is sized for the slice before its values
+  // are stored and kept from record to record.
+  constexpr std::size_t head = 32;
+  byte_vec p;
+  auto record = [&](std::int32_t remaining, const std::array<std::int32_t, 4>& ranges, std::size_t size,
                     std::int32_t place) {
-    byte_vec p = lead_payload();
-    har_blocks::append_le(p, remaining);
-    har_blocks::append_le(p, static_cast<std::int32_t>(s1));
-    har_blocks::append_le(p, static_cast<std::int32_t>(s2));
-    for (std::int32_t r : ranges) har_blocks::append_le(p, r);
-    p.insert(p.end(), values.begin(), values.end());
-    max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(p.size()));
-    return har_records::write_record(unitnr, std::nullopt, p, tag, place);
+    std::memset(p.data(), ' ', lead_in);
+    std::byte* at = p.data() + lead_in;
+    har_blocks::put_le(at, remaining);
+    har_blocks::put_le(at, static_cast<std::int32_t>(s1));
+    har_blocks::put_le(at, static_cast<std::int32_t>(s2));
+    for (std::int32_t r : ranges) har_blocks::put_le(at, r);
+    max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(size));
+    return har_records::write_record(unitnr, std::nullopt, std::span<const std::byte>(p.data(), size), tag, place);
   };
 
   if (s1 == 0 || s2 == 0) {
-    record(1, {1, static_cast<std::int32_t>(s1), 1, static_cast<std::int32_t>(s2)}, {}, __LINE__);
+    p.resize(head);
+    record(1, {1, static_cast<std::int32_t>(s1), 1, static_cast<std::int32_t>(s2)}, head, __LINE__);
     return;
   }
 
@@ -127,25 +140,35 @@ void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_ar
   std::int32_t slice = 0;
   std::int64_t held = 0;
   std::int64_t written = 0;
-  byte_vec values;
+  std::int64_t want = nrec > 0 ? nwrites[0] : 0;  // values of the current slice
+  p.resize(head + 4 * static_cast<std::size_t>(nwrites.empty() ? 0 : *std::max_element(nwrites.begin(), nwrites.end())));
+  std::byte* at = p.data() + head;
+  const std::int64_t step = array.step();
   bool failed = false;
-  har_blocks::walk_runs(*d, [&](std::int64_t p, std::int64_t count) {
-    for (std::int64_t q = 0; q < count; ++q) {
-      ++held;
-      if (slice >= nrec) continue;  // beyond the last slice: left over
-      har_blocks::append_le(values, array(p + q));
-      if (held < nwrites[static_cast<std::size_t>(slice)]) continue;
+  har_blocks::walk_runs(*d, [&](std::int64_t first, std::int64_t count) {
+    while (count > 0) {
+      if (slice >= nrec) {  // beyond the last slice: left over
+        held += count;
+        return true;
+      }
+      const std::int64_t take = std::min(count, want - held);
+      har_blocks::put_run<Mem>(at, array.at(first), take, step);
+      held += take;
+      first += take;
+      count -= take;
+      if (held < want) continue;
       const std::size_t col = static_cast<std::size_t>(slice) * 14;
       if (!record(remaining, {st_end_pos[col], st_end_pos[col + 1], st_end_pos[col + 2], st_end_pos[col + 3]},
-                  values, __LINE__)) {
+                  head + 4 * static_cast<std::size_t>(held), __LINE__)) {
         failed = true;
         return false;
       }
       remaining -= 1;
       written += held;
       held = 0;
-      values.clear();
       ++slice;
+      want = slice < nrec ? nwrites[static_cast<std::size_t>(slice)] : 0;
+      at = p.data() + head;
     }
     return true;
   });
@@ -156,9 +179,12 @@ void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_ar
 
 // ------------------------------------------------------------------ 1C readers
 
-// Reads the 1C records of nstrings strings of len characters; place(pos,
-// text) receives each string in walk order. max_rec_len is raised to the
-// longest record read.
+// Reads the 1C records of nstrings strings of len characters. The walk hands
+// over runs of strings that follow one another: f(pos, count) for count
+// strings from pos; place(pos, t, take, chars) receives the strings t to
+// t + take - 1 (from 0) of the run at pos, which stand one after another,
+// len characters each, at chars. The strings of a run that one record holds
+// are placed at once. max_rec_len is raised to the longest record read.
 template <typename Walk, typename Place>
 void read_1c(std::int32_t unitnr, Walk&& walk, Place&& place, bool empty, std::int64_t nstrings, std::int64_t len,
              std::int64_t& max_rec_len, std::string_view tag) {
@@ -198,23 +224,27 @@ void read_1c(std::int32_t unitnr, Walk&& walk, Place&& place, bool empty, std::i
 
   std::int64_t i = 0;
   bool failed = false;
-  walk([&](std::int64_t pos) {
-    if (i == n) {
-      if (!next_record(__LINE__)) {
-        failed = true;
-        return false;
+  walk([&](std::int64_t pos, std::int64_t count) {
+    for (std::int64_t t = 0; t < count;) {
+      if (i == n) {
+        if (!next_record(__LINE__)) {
+          failed = true;
+          return false;
+        }
+        i = 0;
+        // The walk still needs strings: a record without any is damaged.
+        if (n == 0) {
+          rweh::report_failure(tag, __LINE__, rweh::err_bad_size);
+          failed = true;
+          return false;
+        }
       }
-      i = 0;
-      // The walk still needs strings: a record without any is damaged.
-      if (n == 0) {
-        rweh::report_failure(tag, __LINE__, rweh::err_bad_size);
-        failed = true;
-        return false;
-      }
+      const std::int64_t take = std::min(count - t, n - i);
+      const char* chars = reinterpret_cast<const char*>(rec.payload.data()) + 16 + static_cast<std::size_t>(i * len);
+      place(pos, t, take, chars);
+      i += take;
+      t += take;
     }
-    const auto at = 16 + static_cast<std::size_t>(i * len);
-    place(pos, std::string_view(reinterpret_cast<const char*>(rec.payload.data()) + at, static_cast<std::size_t>(len)));
-    ++i;
     return true;
   });
   if (failed) return;
@@ -306,6 +336,9 @@ void write_header_1c(std::int32_t unitnr, header_info_types::header_info* hinfo)
   std::string text;
   auto visit = [&](auto&& take) {
     har_blocks::walk_strings(*d, [&](std::int64_t pos) {
+      if (len <= 0) return take(std::string_view());
+      // The characters of a string lie side by side unless the array is strided.
+      if (array.step() == 1) return take(std::string_view(array.at(pos), static_cast<std::size_t>(len)));
       text.resize(static_cast<std::size_t>(len));
       for (std::int64_t j = 0; j < len; ++j) text[static_cast<std::size_t>(j)] = array(pos + j);
       return take(std::string_view(text));
@@ -319,17 +352,8 @@ void write_header_1c_s(std::int32_t unitnr, header_info_types::header_info* hinf
   const har_arrays::view1d<const m_str::str> array = hinfo->in_data.str_dat;
   if (d == nullptr) termination::immediate_stop("BAD 1C");
   har_blocks::restart_on_exit restart(d);
-  const auto len = static_cast<std::size_t>(std::max(len_out, 0));
-  std::string text;
-  auto visit = [&](auto&& take) {
-    walk_elements(*d, [&](std::int64_t pos) {
-      // Each string cut or padded with blanks to len_out characters.
-      const std::string_view s = array(pos).view();
-      text.assign(s.substr(0, std::min(s.size(), len)));
-      text.resize(len, ' ');
-      return take(std::string_view(text));
-    });
-  };
+  // Each string is cut or padded with blanks to len_out characters by write_1c.
+  auto visit = [&](auto&& take) { walk_elements(*d, [&](std::int64_t pos) { return take(array(pos).view()); }); };
   write_1c(unitnr, visit, har_blocks::region_count(*d), len_out, tag_write_1c_s);
 }
 
@@ -354,9 +378,29 @@ void read_header_1c(std::int32_t unitnr, har_arrays::view1d<char> cvec, indexing
   const std::int64_t copied = std::min(len, stored_len);
   std::optional<har_blocks::restart_on_exit> restart;
   if (!empty) restart.emplace(index);
-  auto walk = [&](auto&& f) { har_blocks::walk_strings(*index, f); };
-  auto place = [&](std::int64_t pos, std::string_view text) {
-    for (std::int64_t j = 0; j < copied; ++j) cvec(pos + j) = text[static_cast<std::size_t>(j)];
+  // With the string length whole, the walk goes in runs of strings that stand
+  // one after another in memory; otherwise string by string.
+  const bool whole_strings = index->nmemcontdim >= 1 && len >= 1;
+  auto walk = [&](auto&& f) {
+    if (whole_strings) {
+      har_blocks::walk_runs(*index, [&](std::int64_t p, std::int64_t count) { return f(p, count / len); });
+    } else {
+      har_blocks::walk_strings(*index, [&](std::int64_t p) { return f(p, 1); });
+    }
+  };
+  auto place = [&](std::int64_t pos, std::int64_t t, std::int64_t take, const char* chars) {
+    if (cvec.step() == 1 && copied == len && stored_len == len) {
+      std::memcpy(cvec.at(pos + t * len), chars, static_cast<std::size_t>(take * len));
+      return;
+    }
+    for (std::int64_t k = 0; k < take; ++k) {
+      const std::int64_t at = (t + k) * len;
+      if (cvec.step() == 1) {
+        std::memcpy(cvec.at(pos + at), chars + k * stored_len, static_cast<std::size_t>(std::max<std::int64_t>(copied, 0)));
+      } else {
+        for (std::int64_t j = 0; j < copied; ++j) cvec(pos + at + j) = chars[k * stored_len + j];
+      }
+    }
   };
   read_1c(unitnr, walk, place, empty, nstrings, stored_len, max_rec_len, tag_read_1c);
 }
@@ -367,11 +411,15 @@ void read_header_1c_s(std::int32_t unitnr, har_arrays::view1d<m_str::str> svec, 
   const bool empty = har_blocks::has_empty_dimension(*index);
   std::optional<har_blocks::restart_on_exit> restart;
   if (!empty) restart.emplace(index);
-  auto walk = [&](auto&& f) { walk_elements(*index, f); };
-  auto place = [&](std::int64_t pos, std::string_view text) {
-    // Trailing blanks are removed; a string of blanks becomes empty.
-    const std::size_t last = text.find_last_not_of(' ');
-    svec(pos).set(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
+  auto walk = [&](auto&& f) { har_blocks::walk_runs(*index, f); };
+  const auto len = static_cast<std::size_t>(std::max(ch_len, 0));
+  auto place = [&](std::int64_t pos, std::int64_t t, std::int64_t take, const char* chars) {
+    for (std::int64_t k = 0; k < take; ++k) {
+      // Trailing blanks are removed; a string of blanks becomes empty.
+      const std::string_view text(chars + static_cast<std::size_t>(k) * len, len);
+      const std::size_t last = text.find_last_not_of(' ');
+      svec(pos + t + k).set(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
+    }
   };
   read_1c(unitnr, walk, place, empty, empty ? 0 : har_blocks::region_count(*index), ch_len, max_rec_len,
           tag_read_1c_s);

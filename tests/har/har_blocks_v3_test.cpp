@@ -572,6 +572,64 @@ TEST_F(HarBlocksV3Test, LongBlockWithOneRecordChanged) {
   }
 }
 
+// A sparse block of many records (eight, some 360 KB), which the reader takes
+// in large pieces: read whole, and with one record changed, where the reader
+// must read the block again record by record and report as for every block
+// (or, for positions that do not ascend, walk the elements).
+TEST_F(HarBlocksV3Test, LargeSparseBlockWithOneRecordChanged) {
+  constexpr std::int32_t nelem = 60000;
+  constexpr std::size_t rec_bytes = 4 + 32 + 3996 * 12 + 4;
+  std::vector<float> source(nelem, 0.0f);
+  for (std::size_t k = 0; k < source.size(); k += 2) source[k] = static_cast<float>(k % 977) + 0.25f;
+  open_new();
+  {
+    owned_indexer index({nelem});
+    har_data_write_r_r::write_header_r_r(unit, cview_of(source), index, nelem / 2, true);
+  }
+  const std::string good = written();
+  ASSERT_EQ(records_of(good).size(), 8u);
+  auto at_record = [&](std::size_t r, std::size_t field, const std::string& bytes) {
+    std::string b = good;
+    return b.replace(r * rec_bytes + field, bytes.size(), bytes);
+  };
+  // Positions 1 onwards again in the fourth record: the elements after the
+  // third record's last entry are zero.
+  std::vector<float> behind = source;
+  std::fill(behind.begin() + 3 * 3996 * 2 - 1, behind.end(), 0.0f);
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::vector<float> expected;  // empty: the read stops
+    std::string status;
+    std::size_t records_read = 8;
+  };
+  const std::vector<Case> cases = {
+      {"read whole", good, source, ""},
+      {"lead-in not blank", at_record(3, 4, "x"), {}, "E-Nonblank at start of record"},
+      {"trailing length differs", at_record(3, rec_bytes - 4, i4(41)), {}, "E-Record length mismatch"},
+      {"count disagrees with length", at_record(3, 4 + 16, i8(3995)), {}, "E-Record length mismatch"},
+      {"position beyond the array", at_record(3, 4 + 32 + 8 * 3995, i8(nelem + 1)), {}, "E-Bad size in record"},
+      {"block cut short", good.substr(0, 5 * rec_bytes + 100), {}, "E-End of file during read"},
+      {"positions not ascending", at_record(3, 4 + 32, i8(1)), behind, "", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    open_bytes(c.bytes);
+    std::vector<float> target(nelem, 7.0f);
+    owned_indexer index({nelem});
+    auto r = run_captured([&] { har_data_write_r_r::read_header_r_r(unit, view_of(target), index, true); });
+    if (c.status.empty()) {
+      EXPECT_FALSE(r.stopped) << r.out;
+      EXPECT_TRUE(target == c.expected);
+      EXPECT_EQ(position(), static_cast<std::int64_t>(std::min(c.records_read * rec_bytes, c.bytes.size())) + 1);
+    } else {
+      EXPECT_TRUE(r.stopped);
+      EXPECT_TRUE(reports_record_failure(r.out, "read_header_r_r_sparse", c.status)) << r.out;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- writer behaviour
 
 TEST_F(HarBlocksV3Test, WriterPositionsCountTheWalk) {

@@ -119,6 +119,52 @@ TEST_F(HarCharBlocksTest, StringsPerRecord) {
   EXPECT_EQ(texts_of(objects), strings);
 }
 
+TEST_F(HarCharBlocksTest, SparseRecordsPlaceTheirEntriesAfterTheirPositions) {
+  // String length 10, every third of 9000 strings non-blank: 3000 entries,
+  // 29996 div 22 = 1363 to a record, the last record holding 274.
+  std::vector<std::string> strings;
+  for (int k = 0; k < 9000; ++k) strings.push_back(k % 3 == 0 ? "t" + std::to_string(k) : std::string());
+  for (auto& t : strings) t.resize(10, ' ');
+  const auto chars = chars_of(strings);
+  owned_indexer index({10, 9000});
+  open_new();
+  har_data_write_c_c::write_header_c_c(unit, cview_of(chars), index, 3000, true);
+  const auto recs = records_of(written());
+  ASSERT_EQ(recs.size(), 3u);
+  const std::int64_t counts[] = {1363, 1363, 274};
+  std::int64_t first = 1;
+  for (std::size_t r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(from_le<std::int64_t>(recs[r], 16), counts[r]);
+    EXPECT_EQ(from_le<std::int64_t>(recs[r], 24), first);
+    std::string expected;
+    for (std::int64_t e = 0; e < counts[r]; ++e) {
+      const std::int64_t ordinal = 3 * (first + e - 1) + 1;
+      EXPECT_EQ(from_le<std::int64_t>(recs[r], 32 + 8 * static_cast<std::size_t>(e)), ordinal);
+      expected += entry("t" + std::to_string(ordinal - 1));
+    }
+    EXPECT_EQ(recs[r].substr(32 + 8 * static_cast<std::size_t>(counts[r])), expected);
+    first += counts[r];
+  }
+  reopen();
+  std::vector<char> back(chars.size(), 'x');
+  har_data_write_c_c::read_header_c_c(unit, view_of(back), index, true, 10);
+  EXPECT_EQ(back, chars);
+}
+
+TEST_F(HarCharBlocksTest, StringObjectsLongerThanTheLengthAreStoredWhole) {
+  // A length of 2 sizes the records; strings that outgrew it are kept whole.
+  std::vector<std::string> strings;
+  for (int k = 0; k < 4000; ++k) strings.push_back(k % 2 == 0 ? "a longer string " + std::to_string(k) : "b");
+  const auto objects = objects_of(strings);
+  owned_indexer index({4000});
+  open_new();
+  har_data_write_s_c::write_header_s_c(unit, cview_of(objects), index, 4000, false, 2);
+  std::string expected;
+  for (const auto& t : strings) expected += entry(t);
+  EXPECT_EQ(written(), frame(v3_head(1, 4000, 1) + expected));
+}
+
 TEST_F(HarCharBlocksTest, MemoryStringLengthCutsOrPads) {
   open_bytes(frame(v3_head(1, 2, 1) + entry("abcdefgh") + entry("xy")));
   for (std::size_t len : {4u, 12u}) {

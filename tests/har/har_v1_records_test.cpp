@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -414,6 +415,45 @@ TEST_F(HarV1RecordsTest, OneCRecords) {
   }
 }
 
+// Strings read in runs that span both records, into memory strings as long
+// as, shorter or longer than those on file, and through a strided view.
+TEST_F(HarV1RecordsTest, OneCRunsAcrossRecordsIntoOtherLengths) {
+  constexpr std::int32_t n = 3000;
+  constexpr std::int32_t stored = 12;
+  std::vector<char> chars(static_cast<std::size_t>(n) * stored);
+  for (std::size_t k = 0; k < chars.size(); ++k) chars[k] = static_cast<char>('a' + (k * 7 + k / 12) % 26);
+  owned_hinfo h(char_args(chars, n, stored));
+  open_new();
+  putheaders_v1::write_header_1c(unit, h.h);
+  struct Case {
+    std::int32_t len;     // memory string length
+    std::int64_t stride;  // of the memory view
+  };
+  for (const Case c : {Case{12, 1}, Case{8, 1}, Case{15, 1}, Case{12, 2}}) {
+    SCOPED_TRACE(std::to_string(c.len) + "/" + std::to_string(c.stride));
+    reopen();
+    const auto cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(c.len);
+    std::vector<char> back(cells * static_cast<std::size_t>(c.stride), '~');
+    har_arrays::view1d<char> view(back.data(), static_cast<std::int64_t>(cells), c.stride);
+    owned_indexer index({c.len, n});
+    std::int64_t max_rec_len = 0;
+    putheaders_v1::read_header_1c(unit, view, index, max_rec_len, stored);
+    const std::int32_t copied = std::min(c.len, stored);
+    std::size_t wrong = 0;
+    for (std::int64_t s = 0; s < n; ++s) {
+      for (std::int32_t j = 0; j < c.len; ++j) {
+        const char want = j < copied ? chars[static_cast<std::size_t>(s * stored + j)] : '~';
+        if (view(s * c.len + j + 1) != want) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+    if (c.stride == 2) {
+      EXPECT_EQ(back[1], '~');  // the cells between are not written
+    }
+    EXPECT_EQ(position(), static_cast<std::int64_t>(written().size()) + 1);
+  }
+}
+
 TEST_F(HarV1RecordsTest, OneCIntoStringObjects) {
   auto objects = std::vector<m_str::str>{"ab", "", "a long one", "x  "};
   data_container_types::data_args a;
@@ -432,6 +472,78 @@ TEST_F(HarV1RecordsTest, OneCIntoStringObjects) {
   EXPECT_TRUE(back[1].is_set());
   EXPECT_EQ(back[2].view(), "a lo");
   EXPECT_EQ(back[3].view(), "x");
+}
+
+// The writers store a contiguous run of values as one block and gather the
+// elements of a strided array one by one: an array whose elements lie two
+// apart (other values between them) gives the bytes of its contiguous copy,
+// over several records.
+TEST_F(HarV1RecordsTest, StridedArraysGiveTheBytesOfTheirCopy) {
+  constexpr std::int64_t n = 12000;  // three RL records, four 2R / 2I records
+  std::vector<float> reals(2 * n, -1.0f), real_copy(n);
+  std::vector<double> doubles(2 * n, -1.0), double_copy(n);
+  std::vector<std::int32_t> ints(2 * n, -1), int_copy(n);
+  for (std::int64_t k = 0; k < n; ++k) {
+    const auto u = static_cast<std::size_t>(k);
+    real_copy[u] = reals[2 * u] = static_cast<float>(k) * 0.75f - 3.0f;
+    double_copy[u] = doubles[2 * u] = static_cast<double>(k) / 3.0;
+    int_copy[u] = ints[2 * u] = static_cast<std::int32_t>(k * 7 - 100);
+  }
+  const std::vector<std::int32_t> dims{120, 100};
+  auto numeric = [&](auto set_view) {
+    data_container_types::data_args a;
+    set_view(a);
+    a.data_dim = dims;
+    return a;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(data_container_types::data_args&)> strided, contiguous;
+    std::function<void(header_info_types::header_info*)> write;
+  };
+  std::int64_t longest = 0;
+  auto rl = [&](header_info_types::header_info* h) {
+    auto& c = h->in_data;
+    if (c.thisdata == 'd') har_data_write_d_r::write_header_d_r_v1(unit, c.d_dat, c.index, c.nnon_zero, false);
+    else har_data_write_r_r::write_header_r_r_v1(unit, c.r_dat, c.index, c.nnon_zero, false);
+  };
+  const std::vector<Case> cases = {
+      {"2R", [&](auto& a) { a.rdat = har_arrays::view1d<float>(reals.data(), n, 2); },
+       [&](auto& a) { a.rdat = view_of(real_copy); }, [&](auto* h) { putheaders_v1::write_header_2r(unit, h, longest); }},
+      {"2I", [&](auto& a) { a.idat = har_arrays::view1d<std::int32_t>(ints.data(), n, 2); },
+       [&](auto& a) { a.idat = view_of(int_copy); }, [&](auto* h) { putheaders_v1::write_header_2i(unit, h, longest); }},
+      {"RL reals", [&](auto& a) { a.rdat = har_arrays::view1d<float>(reals.data(), n, 2); },
+       [&](auto& a) { a.rdat = view_of(real_copy); }, rl},
+      {"RL doubles", [&](auto& a) { a.ddat = har_arrays::view1d<double>(doubles.data(), n, 2); },
+       [&](auto& a) { a.ddat = view_of(double_copy); }, rl},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    owned_hinfo strided(numeric(c.strided));
+    owned_hinfo contiguous(numeric(c.contiguous));
+    open_new("strided.har");
+    c.write(strided.h);
+    open_new("contiguous.har");
+    c.write(contiguous.h);
+    const std::string bytes = written("contiguous.har");
+    EXPECT_GT(records_of(bytes).size(), 2u);
+    EXPECT_EQ(written("strided.har"), bytes);
+  }
+
+  // 1C: strings of 5 characters, every character two apart.
+  constexpr std::int32_t nstrings = 6000, len = 5;
+  std::vector<char> chars(2 * nstrings * len, '#'), char_copy(nstrings * len);
+  for (std::size_t k = 0; k < char_copy.size(); ++k) char_copy[k] = chars[2 * k] = static_cast<char>('a' + k % 23);
+  data_container_types::data_args s = char_args(char_copy, nstrings, len);
+  s.cdat = har_arrays::view1d<char>(chars.data(), nstrings * len, 2);
+  owned_hinfo strided(s);
+  owned_hinfo contiguous(char_args(char_copy, nstrings, len));
+  open_new("strided.har");
+  putheaders_v1::write_header_1c(unit, strided.h);
+  open_new("contiguous.har");
+  putheaders_v1::write_header_1c(unit, contiguous.h);
+  EXPECT_EQ(records_of(written("contiguous.har")).size(), 2u);
+  EXPECT_EQ(written("strided.har"), written("contiguous.har"));
 }
 
 TEST_F(HarV1RecordsTest, TwoDimensionalRecords) {
