@@ -613,7 +613,8 @@ int read_real_runs(std::int32_t unit, std::string_view header,
       if (want > before + n) break;  // in a later record
       const std::int64_t take = std::min(left, before + n - want + 1);
       const std::int64_t at = b + 4 + fixed + 4 * (want - before - 1);
-      const int rs = fio::read_stream(unit, at, std::as_writable_bytes(std::span<float>(to, static_cast<std::size_t>(take))));
+      // Straight into the target, exactly these bytes, past the unit's buffer.
+      const int rs = fio::peek_stream(unit, at, std::as_writable_bytes(std::span<float>(to, static_cast<std::size_t>(take))));
       if (rs != 0) {
         rweh::check_read(tag_read_data, place_block_head, rs, length, length, "");
         return -1;

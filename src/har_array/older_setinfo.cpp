@@ -1,7 +1,6 @@
 #include "har_array/older_setinfo.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <new>
 #include <optional>
@@ -36,12 +35,12 @@ constexpr std::int64_t max_work_values = std::int64_t{1} << 58;
 // Stores text into a caller's text, blank-padded or cut to its own length.
 void put_text(std::string& target, std::string_view text) { target = fixed_text::pad(text, target.size()); }
 
+// Equal texts when ASCII letters are taken without their case.
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
+    if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
 }
@@ -277,6 +276,8 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
   }
   const std::string_view wanted = fixed_text::trim_right(element);
   const std::int32_t nnames = kr_list_str::list_str_size(meta.stel);
+  // The names are compared where the list holds them, without a copy each.
+  const std::vector<m_str::str>* names = meta.stel.list_p ? &*meta.stel.list_p : nullptr;
   std::int32_t found_dim = 0;
   std::int64_t found_el = 0;
   // A dimension outside the labelled arguments holds no names to search.
@@ -292,9 +293,9 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
     const std::int64_t start = (*meta.startinstel)[i];
     for (std::int64_t k = 1; k <= count; ++k) {
       const std::int64_t pos = start + k - 1;
-      if (pos < 1 || pos > nnames) break;
-      const m_str::str name = kr_list_str::list_str_get(meta.stel, static_cast<std::int32_t>(pos));
-      if (!same_ignoring_case(wanted, fixed_text::trim_right(name.view()))) continue;
+      if (pos < 1 || pos > nnames || names == nullptr || pos > static_cast<std::int64_t>(names->size())) break;
+      const std::string_view name = (*names)[static_cast<std::size_t>(pos - 1)].view();
+      if (!same_ignoring_case(wanted, fixed_text::trim_right(name))) continue;
       if (found_dim != 0) {
         mes.set(" Found two slice elements in header.");
         return;
