@@ -85,7 +85,7 @@ std::string build(std::int64_t n, std::string_view failure, Fill fill) {
 constexpr std::string_view alloc_failure = "Allocation would exceed memory limit";
 
 unsigned char code(const str& s, std::int32_t pos1) {  // 1-based
-  return s.ch_vec[static_cast<std::size_t>(pos1 - 1)];
+  return static_cast<unsigned char>(s.view()[static_cast<std::size_t>(pos1 - 1)]);
 }
 
 // The format actually used by the general number constructors: the second if
@@ -301,13 +301,13 @@ str str_trim(const str& s) { return make(fixed_text::trim_right(s.view())); }
 
 str lower(const str& s) {
   str r = make(s.view());
-  for (std::int32_t i = 0; i < r.length; ++i) r.ch_vec[i] = static_cast<unsigned char>(lower_map[r.ch_vec[i]]);
+  for (std::int32_t i = 0; i < r.length; ++i) r.chars()[i] = static_cast<unsigned char>(lower_map[r.chars()[i]]);
   return r;
 }
 
 str upper(const str& s) {
   str r = make(s.view());
-  for (std::int32_t i = 0; i < r.length; ++i) r.ch_vec[i] = static_cast<unsigned char>(upper_map[r.ch_vec[i]]);
+  for (std::int32_t i = 0; i < r.length; ++i) r.chars()[i] = static_cast<unsigned char>(upper_map[r.chars()[i]]);
   return r;
 }
 
@@ -482,8 +482,7 @@ std::int64_t joaat_hash_str(const str& s) {
 // ---------------------------------------------------------------- lifetime
 
 void str_destroy(str& s) {
-  s.length = 0;
-  s.ch_vec.reset();
+  s.reset();
 }
 
 void str_retain(str*& ref, str* obj) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@ namespace m_str {
 class str {
  public:
   // Never set: no text, length 0, ref_count 1.
-  str() = default;
+  str() noexcept {}  // NOLINT(modernize-use-equals-default): the inline buffer stays unfilled
   // Construction from literal or fixed text keeps the text exactly, trailing
   // blanks included (str_from_line_char).
   str(std::string_view text) { set(text); }                // NOLINT(implicit)
@@ -23,27 +24,24 @@ class str {
   str(const str& other) {
     if (other.is_set()) set(other.view());
   }
-  str(str&& other) noexcept
-      : ch_vec(std::move(other.ch_vec)), length(other.length), ref_count(1) {
-    other.length = 0;
-  }
+  str(str&& other) noexcept : length(other.length), ref_count(1) { take(other); }
+  ~str() { free_heap(); }
   str& operator=(const str& other) {
     if (this != &other) {
       if (other.is_set()) {
         set(other.view());
       } else {
-        ch_vec.reset();
-        length = 0;
+        reset();
       }
     }
     return *this;
   }
   str& operator=(str&& other) noexcept {
     if (this != &other) {
-      ch_vec = std::move(other.ch_vec);
+      free_heap();
       length = other.length;
       ref_count = 1;
-      other.length = 0;
+      take(other);
     }
     return *this;
   }
@@ -51,26 +49,63 @@ class str {
     set(text);
     return *this;
   }
-
-  bool is_set() const { return static_cast<bool>(ch_vec); }
+  bool is_set() const { return text_ != nullptr; }
   std::string_view view() const {
-    return is_set() ? std::string_view(reinterpret_cast<const char*>(ch_vec.get()),
-                                       static_cast<std::size_t>(length))
+    return is_set() ? std::string_view(reinterpret_cast<const char*>(text_), static_cast<std::size_t>(length))
                     : std::string_view();
   }
   std::string to_string() const { return std::string(view()); }
-
-  // Gives the value its own freshly allocated text (at least one byte, so an
-  // assigned empty text counts as set).
+  // The characters of a set value, to change in place (length of them).
+  unsigned char* chars() { return text_; }
+  // Gives the value its own copy of the text (at least one byte, so an
+  // assigned empty text counts as set). Short texts - names of headers, sets
+  // and elements, most keys - are held inside the value without a heap
+  // allocation; longer ones get a buffer of their own. The text may be a
+  // part of this value's own text.
   void set(std::string_view text) {
-    auto buf = std::make_unique<unsigned char[]>(text.size() + 1);
-    for (std::size_t i = 0; i < text.size(); ++i) buf[i] = static_cast<unsigned char>(text[i]);
-    ch_vec = std::move(buf);
-    length = static_cast<std::int32_t>(text.size());
+    const std::size_t n = text.size();
+    unsigned char* buf = n < inline_bytes ? inline_ : heap_text(n);
+    if (n > 0) std::memmove(buf, text.data(), n);
+    buf[n] = 0;
+    if (text_ != buf) free_heap();
+    text_ = buf;
+    length = static_cast<std::int32_t>(n);
     ref_count = 1;
   }
+  // Back to never set (the count is left as it is).
+  void reset() {
+    free_heap();
+    text_ = nullptr;
+    length = 0;
+  }
 
-  std::unique_ptr<unsigned char[]> ch_vec;  // absent until the value is first set
+ private:
+  static constexpr std::size_t inline_bytes = 24;
+  // A heap buffer for a text of n characters and its terminator (kept out of
+  // line: callers check n against the 4-byte length limit).
+  [[gnu::noinline]] static unsigned char* heap_text(std::size_t n) { return new unsigned char[n + 1]; }
+  bool on_heap() const { return text_ != nullptr && text_ != inline_; }
+  void free_heap() {
+    if (on_heap()) delete[] text_;
+  }
+  // Takes other's text, leaving other never set.
+  void take(str& other) noexcept {
+    if (other.on_heap()) {
+      text_ = other.text_;
+    } else if (other.text_ != nullptr) {
+      std::memcpy(inline_, other.inline_, static_cast<std::size_t>(other.length) + 1);
+      text_ = inline_;
+    } else {
+      text_ = nullptr;
+    }
+    other.text_ = nullptr;
+    other.length = 0;
+  }
+
+  unsigned char* text_ = nullptr;  // absent until the value is first set
+  unsigned char inline_[inline_bytes];
+
+ public:
   std::int32_t length = 0;
   std::int32_t ref_count = 1;
 };

@@ -162,6 +162,45 @@ TEST_F(MStrTest, NeverSetAndEmptyValues) {
   EXPECT_NE(second.find(" second entry on string concatination not initialized\n"), std::string::npos);
 }
 
+// Texts on both sides of the length held inside the value: copies, moves
+// (into and out of vectors that grow), assignment of a part of the value's
+// own text, and changes in place must keep every character.
+TEST_F(MStrTest, ShortAndLongTextsSurviveCopiesMovesAndSelfParts) {
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{22}, std::size_t{23}, std::size_t{24},
+                              std::size_t{25}, std::size_t{100}}) {
+    std::string text(n, ' ');
+    for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char>('a' + i % 26);
+    const str original(text);
+    str copy(original);
+    str moved(std::move(copy));
+    EXPECT_FALSE(copy.is_set()) << n;
+    EXPECT_EQ(moved.view(), text) << n;
+    std::vector<str> grown;
+    for (int k = 0; k < 40; ++k) grown.push_back(original);  // reallocations move the values
+    for (const str& g : grown) ASSERT_EQ(g.view(), text) << n;
+    str assigned;
+    assigned = std::move(grown.back());
+    EXPECT_EQ(assigned.view(), text) << n;
+    assigned = original;
+    EXPECT_EQ(assigned.view(), text) << n;
+    if (n > 1) {
+      assigned = assigned.view().substr(1);  // a part of its own text
+      EXPECT_EQ(assigned.view(), text.substr(1)) << n;
+    }
+    EXPECT_EQ(m_str::upper(original).view(), [&] {
+      std::string u = text;
+      for (char& c : u) c = static_cast<char>(c - 'a' + 'A');
+      return u;
+    }()) << n;
+    EXPECT_EQ(m_str::lower(m_str::upper(original)).view(), text) << n;
+  }
+  str long_value(std::string(50, 'x'));
+  long_value = std::string_view("short");  // a long text replaced by a short one and back
+  EXPECT_EQ(long_value.view(), "short");
+  long_value = str(std::string(60, 'y'));
+  EXPECT_EQ(long_value.view(), std::string(60, 'y'));
+}
+
 TEST_F(MStrTest, ConcatenationAndLengths) {
   const str ab = m_str::concat_str_str("a ", "b  ");
   EXPECT_EQ(ab.view(), "a b  ");
