@@ -240,60 +240,6 @@ class unit_file {
     return 0;
   }
 
-  // Writes the bytes of parts in turn from offset at on. A few bytes in all
-  // go through the write buffer; more go to the file at once, in calls of at
-  // most max_iov parts, after the buffered bytes. Returns 0 or errno.
-  int gather(std::int64_t at, std::span<const std::span<const std::byte>> parts) {
-    std::size_t total = 0;
-    for (const auto& part : parts) total += part.size();
-    if (!seekable || total < buffer_bytes) {
-      for (const auto& part : parts) {
-        if (int e = put(at, reinterpret_cast<const char*>(part.data()), part.size())) return e;
-        at += static_cast<std::int64_t>(part.size());
-      }
-      return 0;
-    }
-    rlen_ = 0;  // the read buffer may now be stale
-    if (int e = flush_writes()) return e;
-    size = std::max(size, at + static_cast<std::int64_t>(total));
-    constexpr std::size_t max_iov = 1024;
-    std::vector<iovec> iov;
-    std::size_t next = 0;          // first part not yet written whole
-    std::size_t done_in_next = 0;  // bytes of it already written
-    while (next < parts.size()) {
-      if (parts[next].size() == done_in_next) {
-        ++next;
-        done_in_next = 0;
-        continue;
-      }
-      iov.clear();
-      for (std::size_t k = next; k < parts.size() && iov.size() < max_iov; ++k) {
-        const std::size_t skip = k == next ? done_in_next : 0;
-        if (parts[k].size() > skip) {
-          iov.push_back({const_cast<std::byte*>(parts[k].data()) + skip, parts[k].size() - skip});
-        }
-      }
-      const ssize_t w = ::pwritev(fd, iov.data(), static_cast<int>(iov.size()), static_cast<off_t>(at));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      if (w == 0) return EIO;  // nothing taken: never loop on it
-      auto left = static_cast<std::size_t>(w);
-      at += w;
-      while (left > 0) {
-        const std::size_t k = std::min(parts[next].size() - done_in_next, left);
-        done_in_next += k;
-        left -= k;
-        if (done_in_next == parts[next].size()) {
-          ++next;
-          done_in_next = 0;
-        }
-      }
-    }
-    return 0;
-  }
-
   // Makes the read buffer start at offset at; rlen_ 0 means end of file.
   int fill(std::int64_t at) {
     if (!wbuf_.empty()) {
@@ -1020,20 +966,6 @@ int read_stream_scattered(int unit, std::int64_t pos, std::span<const std::span<
   if (int e = f->scatter(pos - 1, parts, got)) return os_fail(unit, e, "Cannot read file", *f);
   f->pos = pos - 1 + static_cast<std::int64_t>(got);
   if (got < want) return fail(unit, iostat_end, "End of file");
-  return 0;
-}
-
-int write_stream_gathered(int unit, std::int64_t pos, std::span<const std::span<const std::byte>> parts) {
-  begin_op(unit);
-  unit_file* f = find(unit);
-  if (!f) return err_bad_unit;
-  if (int e = check_kind(unit, *f, file_access::stream, std::nullopt, "Stream write")) return e;
-  if (int e = check_write(unit, *f)) return e;
-  if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
-  if (int e = f->gather(pos - 1, parts)) return os_fail(unit, e, "Cannot write to file", *f);
-  std::int64_t total = 0;
-  for (const auto& part : parts) total += static_cast<std::int64_t>(part.size());
-  f->pos = pos - 1 + total;
   return 0;
 }
 

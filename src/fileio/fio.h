@@ -142,11 +142,6 @@ int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes);
 // where it can: for records whose parts go to different places. Bytes the
 // read buffer holds are not used; it is left as it is.
 int read_stream_scattered(int unit, std::int64_t pos, std::span<const std::span<std::byte>> parts);
-// A write_stream of the bytes of several places in turn (each span after the
-// one before), as consecutive bytes from pos on, handed to the system in few
-// calls when they are many: for records whose parts lie in different places,
-// written without first being copied together.
-int write_stream_gathered(int unit, std::int64_t pos, std::span<const std::span<const std::byte>> parts);
 std::optional<std::int64_t> file_size(int unit);
 std::optional<std::int64_t> position(int unit);  // 1-based position of the next byte
 

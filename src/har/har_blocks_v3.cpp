@@ -673,57 +673,6 @@ void put_head_at(std::byte* payload, std::int64_t nrec, std::int64_t n, std::int
   store_le<std::int64_t>(payload + 24, first);
 }
 
-// A full block of writesize values (at least one) that lie one after
-// another in memory as on file: each record's length and fixed fields are
-// laid out in a small buffer and the file layer writes them and the values
-// from their place in the array, together, many records in one call. The
-// bytes are those of the staged writer.
-template <typename T>
-void write_full_direct(std::int32_t unitnr, const T* values, std::int64_t writesize, std::int64_t maxwrt,
-                       const writer_tags& tags) {
-  constexpr auto width = static_cast<std::int64_t>(sizeof(T));
-  constexpr std::int64_t batch = 256;  // records per call
-  constexpr std::size_t lead_bytes = 4 + 4 + fixed_bytes;  // previous trailing length, length, fixed fields
-  std::int64_t nrec = (writesize - 1) / maxwrt + 1;
-  std::vector<std::byte> leads(static_cast<std::size_t>(batch + 1) * lead_bytes);
-  std::vector<std::span<const std::byte>> parts;
-  parts.reserve(static_cast<std::size_t>(2 * batch + 1));
-  std::int64_t pos = fio::position(unitnr).value_or(1);
-  std::int64_t written = 0;
-  std::int32_t previous = -1;  // length of the record before, -1 for none
-  while (written < writesize) {
-    parts.clear();
-    std::int64_t bytes = 0;
-    for (std::int64_t r = 0; r < batch && written < writesize; ++r) {
-      const std::int64_t n = std::min(maxwrt, writesize - written);
-      const auto length = static_cast<std::int32_t>(static_cast<std::int64_t>(fixed_bytes) + n * width);
-      std::byte* lead = leads.data() + static_cast<std::size_t>(r) * lead_bytes;
-      std::size_t from = 4;
-      if (previous >= 0) {
-        store_le<std::int32_t>(lead, previous);
-        from = 0;
-      }
-      store_le<std::int32_t>(lead + 4, length);
-      put_head_at(lead + 8, nrec, n, written + 1);
-      parts.emplace_back(lead + from, lead_bytes - from);
-      parts.emplace_back(reinterpret_cast<const std::byte*>(values + written), static_cast<std::size_t>(n * width));
-      bytes += static_cast<std::int64_t>(lead_bytes - from) + n * width;
-      written += n;
-      nrec -= 1;
-      previous = length;
-    }
-    if (written == writesize) {
-      std::byte* tail = leads.data() + static_cast<std::size_t>(batch) * lead_bytes;
-      store_le<std::int32_t>(tail, previous);
-      parts.emplace_back(tail, std::size_t{4});
-      bytes += 4;
-    }
-    if (!rweh::check_write(tags.full, __LINE__, fio::write_stream_gathered(unitnr, pos, parts))) return;
-    pos += bytes;
-  }
-  if (nrec != 0) termination::error_stop(tags.full, msg_nrec, termination::prog_err_id);
-}
-
 template <typename Mem, typename File>
 void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexing_types::indexer& d,
                 std::int64_t limit, const writer_tags& tags) {
@@ -731,15 +680,6 @@ void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexi
   const std::int64_t writesize = region_count(d);
   const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(writesize, limit - 4));
   std::int64_t nrec = std::max<std::int64_t>(writesize - 1, 0) / maxwrt + 1;
-  if constexpr (std::is_same_v<File, Mem> && same_bytes_on_file<Mem>) {
-    // The whole region one contiguous run of the array (and more than a few
-    // records, for which the stage costs nothing).
-    if (array.step() == 1 && !*d.at_end && writesize > 0 && d.nmemcontdim > 0 && d.nmemcontel == writesize &&
-        writesize * width >= (std::int64_t{1} << 18)) {
-      write_full_direct<Mem>(unitnr, array.at(*d.offset), writesize, maxwrt, tags);
-      return;
-    }
-  }
 
   // The values go straight from the array into the records' places in the
   // stage, which goes to the file in large pieces.

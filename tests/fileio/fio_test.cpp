@@ -5,11 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <span>
 #include <future>
 #include <string>
 #include <vector>
@@ -233,44 +231,6 @@ TEST_F(FioTest, StreamWritesAtPositions) {
   EXPECT_EQ(text_of(two), "xy");
   EXPECT_EQ(fio::write_stream(52, 1, bytes_of("no")), fio::err_bad_action);
   EXPECT_EQ(fio::last_message(52), "Cannot write to file opened for READ");
-}
-
-// Gathered writes put the parts one after another, as one write of their
-// concatenation would: a few bytes through the buffer, many (more parts than
-// one system call takes, empty parts among them) straight to the file after
-// what is buffered.
-TEST_F(FioTest, GatheredStreamWritesPutThePartsInTurn) {
-  ASSERT_EQ(open_as(51, "g.bin", file_status::replace, file_access::stream, file_form::unformatted), 0);
-  ASSERT_EQ(fio::write_stream(51, 1, bytes_of("head")), 0);
-  std::vector<std::vector<std::byte>> pieces;
-  for (int k = 0; k < 1500; ++k) {
-    std::vector<std::byte> b(static_cast<std::size_t>(k % 7 == 0 ? 0 : 100 + k * 3));
-    for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::byte>(k + i);
-    pieces.push_back(std::move(b));
-  }
-  std::vector<std::span<const std::byte>> parts(pieces.begin(), pieces.end());
-  std::vector<std::byte> expected = bytes_of("head");
-  for (const auto& b : pieces) expected.insert(expected.end(), b.begin(), b.end());
-  ASSERT_EQ(fio::write_stream_gathered(51, 5, parts), 0);
-  EXPECT_EQ(fio::position(51), static_cast<std::int64_t>(expected.size()) + 1);
-  EXPECT_EQ(fio::file_size(51), static_cast<std::int64_t>(expected.size()));
-  const std::vector<std::byte> ab = bytes_of("ab"), cde = bytes_of("cde");
-  const std::vector<std::span<const std::byte>> few = {ab, std::span<const std::byte>(), cde};
-  ASSERT_EQ(fio::write_stream_gathered(51, 3, few), 0);
-  EXPECT_EQ(fio::position(51), 8);
-  std::copy(cde.begin(), cde.end(), std::copy(ab.begin(), ab.end(), expected.begin() + 2));
-  std::vector<std::byte> back(expected.size());
-  ASSERT_EQ(fio::read_stream(51, 1, back), 0);
-  EXPECT_TRUE(back == expected);
-  ASSERT_EQ(fio::close(51), 0);
-  EXPECT_EQ(file_bytes(path("g.bin")), text_of(expected));
-
-  ASSERT_EQ(open_as(52, "g.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read), 0);
-  EXPECT_EQ(fio::write_stream_gathered(52, 1, few), fio::err_bad_action);
-  ASSERT_EQ(open_as(53, "s.bin", file_status::replace, file_access::sequential, file_form::unformatted), 0);
-  EXPECT_EQ(fio::write_stream_gathered(53, 1, few), fio::err_option_conflict);
-  ASSERT_EQ(open_as(54, "t.bin", file_status::replace, file_access::stream, file_form::unformatted), 0);
-  EXPECT_EQ(fio::write_stream_gathered(54, 0, few), fio::err_bad_option);
 }
 
 TEST_F(FioTest, CrLfLinesAndALastLineWithoutNewline) {

@@ -620,11 +620,12 @@ TEST_F(HarBlocksV3Test, LongBlockWithOneRecordChanged) {
   }
 }
 
-// A full block of many records whose values are stored as memory holds them
-// is written from the array in place: its bytes are those the staged writer
-// makes of the same values held as 8-byte reals, after what the file held.
-TEST_F(HarBlocksV3Test, LargeFullBlockIsWrittenAsTheStagedWriterWritesIt) {
-  constexpr std::int32_t nelem = 70000;
+// A full block of many records (more than the writer's buffer holds at
+// once) written after what the file held: the bytes are the same whether the
+// values are held as 4-byte reals (copied as they are) or as 8-byte reals
+// (converted), its records are cut at the limit, and it reads back whole.
+TEST_F(HarBlocksV3Test, LargeFullBlockIsTheSameFromRealsAndDoubles) {
+  constexpr std::int32_t nelem = 300000;
   std::vector<float> reals(nelem);
   std::vector<double> doubles(nelem);
   for (std::size_t k = 0; k < reals.size(); ++k) doubles[k] = reals[k] = static_cast<float>(k % 5003) * 0.5f - 7.0f;
@@ -642,9 +643,10 @@ TEST_F(HarBlocksV3Test, LargeFullBlockIsWrittenAsTheStagedWriterWritesIt) {
   EXPECT_TRUE(bytes == written("staged.har"));
   ASSERT_EQ(bytes.substr(0, 3), "abc");
   const auto recs = records_of(bytes.substr(3));
-  ASSERT_EQ(recs.size(), 9u);
-  EXPECT_EQ(from_le<std::int64_t>(recs[8], 8), 1);
-  EXPECT_EQ(from_le<std::int64_t>(recs[8], 16), nelem - 8 * 7996);
+  ASSERT_EQ(recs.size(), 38u);
+  EXPECT_EQ(from_le<std::int64_t>(recs[37], 8), 1);
+  EXPECT_EQ(from_le<std::int64_t>(recs[37], 16), nelem - 37 * 7996);
+  EXPECT_EQ(from_le<std::int64_t>(recs[20], 16), 7996);
 
   open_bytes(bytes.substr(3));
   std::vector<float> back(nelem, 3.0f);
