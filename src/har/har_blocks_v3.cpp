@@ -27,6 +27,11 @@ namespace {
 constexpr std::size_t lead_in_width = 8;
 constexpr std::size_t fixed_bytes = 32;  // lead-in, records remaining, n, first index
 
+// The records-remaining field of a block's record after one that said
+// `previous` (0 before the block's first record): at least 1 in the first,
+// one less than before in each further record.
+bool nrec_in_step(std::int64_t previous, std::int64_t nrec) { return previous == 0 ? nrec >= 1 : nrec == previous - 1; }
+
 }  // namespace
 
 bool read_v3_record(std::int32_t unit, har_records::record& rec, v3_record_head& head, std::string_view routine,
@@ -36,7 +41,15 @@ bool read_v3_record(std::int32_t unit, har_records::record& rec, v3_record_head&
     rweh::report_failure(routine, place, rweh::err_length_mismatch);
     return false;
   }
+  // Records remaining counts down by one from record to record: the index
+  // steps over the middle of a long block, so the reader is where a record
+  // out of step is found.
+  const std::int64_t previous = head.nrec;
   head.nrec = load_le<std::int64_t>(rec.payload.data() + 8);
+  if (!nrec_in_step(previous, head.nrec)) {
+    rweh::report_failure(routine, place, rweh::err_bad_size);
+    return false;
+  }
   head.n = load_le<std::int64_t>(rec.payload.data() + 16);
   head.first = load_le<std::int64_t>(rec.payload.data() + 24);
   // The count is checked before it addresses anything in the record.
@@ -272,6 +285,7 @@ void read_full_direct(std::int32_t unit, har_arrays::view1d<T> array, indexing_t
       return refuse();
     }
     length = l;
+    const std::int64_t previous = head.nrec;
     std::byte raw[head_bytes];
     std::byte tail[4];
     if (fio::read_stream(unit, b, raw) != 0 || fio::peek_stream(unit, b + 4 + length, tail) != 0) return refuse();
@@ -282,6 +296,11 @@ void read_full_direct(std::int32_t unit, har_arrays::view1d<T> array, indexing_t
     if (!blank || head.n < 0 || head.n > full_capacity || length != static_cast<std::int64_t>(fixed_bytes) + head.n * width ||
         load_le<std::int32_t>(tail) != l) {
       return refuse();
+    }
+    if (!nrec_in_step(previous, head.nrec)) {
+      rweh::report_failure(tags.full, __LINE__, rweh::err_bad_size);
+      failed = true;
+      return false;
     }
     i = 0;
     return true;
@@ -505,6 +524,7 @@ bool read_sparse_bulk(std::int32_t unit, har_arrays::view1d<Mem> array, std::int
     }
   };
   std::int64_t last = 0;  // position of the last entry placed
+  std::int64_t previous_nrec = 0;
   for (;;) {
     if (!need(head_bytes)) return false;
     const auto length = static_cast<std::int64_t>(load_le<std::int32_t>(buf.get() + c));
@@ -512,6 +532,8 @@ bool read_sparse_bulk(std::int32_t unit, har_arrays::view1d<Mem> array, std::int
     const std::byte* rec = buf.get() + c + 4;
     const auto nrec = load_le<std::int64_t>(rec + 8);
     const auto n = load_le<std::int64_t>(rec + 16);
+    if (!nrec_in_step(previous_nrec, nrec)) return false;
+    previous_nrec = nrec;
     if (std::any_of(rec, rec + lead_in_width, [](std::byte b) { return b != std::byte{' '}; }) || n < 0 ||
         n > sparse_capacity || length != static_cast<std::int64_t>(fixed_bytes) + n * (8 + width) ||
         load_le<std::int32_t>(rec + length) != length) {

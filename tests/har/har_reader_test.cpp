@@ -611,6 +611,32 @@ TEST_F(LongBlockTest, StepsOverLongBlocksAndWalksTheOthers) {
   const auto r = run_captured([&] { read_long(); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("E-Record length mismatch"), std::string::npos) << r.out;
+
+  // A middle record whose records-remaining field is out of step: stepped
+  // over at open, refused when the block is read.
+  for (const std::int64_t wrong : {std::int64_t{15}, std::int64_t{17}, std::int64_t{0}}) {
+    SCOPED_TRACE(wrong);
+    reset_run_state();
+    std::string stepped = file_of(equal_counts());
+    patch(stepped, block_at + 4 * record + 12, har_records::payload_out().i8(wrong).take());
+    ASSERT_FALSE(index_bytes(stepped).stopped);
+    const auto s = run_captured([&] { read_long(); });
+    EXPECT_TRUE(s.stopped);
+    EXPECT_NE(s.out.find("E-Bad size in record"), std::string::npos) << s.out;
+    // The same block read into 8-byte reals goes through the record reader.
+    reset_run_state();
+    ASSERT_FALSE(index_bytes(stepped).stopped);
+    const auto d = run_captured([&] {
+      std::vector<double> back(values.size(), -1.0);
+      data_args a;
+      a.ddat = view1d<double>(back.data(), static_cast<std::int64_t>(back.size()));
+      a.data_dim = std::vector<std::int32_t>{static_cast<std::int32_t>(back.size())};
+      create_header_methods::register_header_data_obj(unit, "LNG", std::nullopt, a);
+      read_header_methods::read_header_data(unit, "LNG");
+    });
+    EXPECT_TRUE(d.stopped);
+    EXPECT_NE(d.out.find("E-Bad size in record"), std::string::npos) << d.out;
+  }
 }
 
 // Damage at the ends of a long block leaves it to the walk, which refuses it
