@@ -35,6 +35,9 @@ har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::st
 m_str::str label_name(header_index* hindex, std::string_view name) {
   const std::string_view t = fixed_text::trim_right(name);
   if (static_cast<std::int32_t>(t.size()) > v1_name_width) hindex->headerversion = 3;
+  // A name as short as the names of sets and elements are is set in place;
+  // a longer one goes through the checked construction.
+  if (t.size() <= 2 * v1_name_width) return m_str::str(t);
   return m_str::str_from_line_char(t);
 }
 

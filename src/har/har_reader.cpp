@@ -203,8 +203,9 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
 }
 
 // Reads the element names of one labelled set (count names of 12
-// characters) from the 1C records at the unit's position.
-bool read_set_elements(std::int32_t unit, header_index* hindex, std::int32_t count, std::vector<std::string>& list) {
+// characters) from the 1C records at the unit's position, appending them to
+// joined.
+bool read_set_elements(std::int32_t unit, header_index* hindex, std::int32_t count, std::string& joined) {
   constexpr std::int32_t width = har_records::set_name_width;
   // The names stand in the file: the count is checked against the bytes left
   // before it sizes anything.
@@ -213,15 +214,17 @@ bool read_set_elements(std::int32_t unit, header_index* hindex, std::int32_t cou
     rweh::report_failure(tag_set_el, place_set_sizes, rweh::err_bad_size);
     return false;
   }
-  std::vector<char> names(static_cast<std::size_t>(count) * width, ' ');
+  // The names are read straight into their place at the end of joined.
+  const std::size_t at = joined.size();
+  joined.resize(at + static_cast<std::size_t>(count) * width, ' ');
   har_refs::scoped<indexing_types::indexer> index;
-  const std::vector<std::int32_t> sizes{width, count};
-  const std::vector<std::int32_t> start{1, 1};
+  const std::int32_t sizes[2] = {width, count};
+  const std::int32_t start[2] = {1, 1};
   indexing_types::indexer_init(index, sizes, start, sizes);
-  putheaders_v1::read_header_1c(unit, har_arrays::view1d<char>(names.data(), static_cast<std::int64_t>(names.size())),
-                                index, hindex->max_rec_len);
+  putheaders_v1::read_header_1c(
+      unit, har_arrays::view1d<char>(joined.data() + at, static_cast<std::int64_t>(count) * width), index,
+      hindex->max_rec_len);
   indexing_types::indexer_release(index);
-  for (std::int32_t k = 0; k < count; ++k) list.emplace_back(names.data() + static_cast<std::size_t>(k) * width, width);
   return true;
 }
 
@@ -247,7 +250,7 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
   kr_list_str::list_str_append(data->friends_list, key);
   if (!se.labelled) return true;
 
-  std::vector<std::string> elements;  // the element list, names of 12 characters
+  std::string joined;  // the element list: names of 12 characters one after another
   std::vector<std::int32_t> start(static_cast<std::size_t>(n), 0);
   std::int32_t next = 1;
   std::int32_t nread = 0;
@@ -260,7 +263,7 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
         rweh::report_failure(tag_set_el, place_set_element, rweh::err_bad_size);
         return false;
       }
-      elements.push_back(se.element_names[next_element++]);
+      joined += se.element_names[next_element++];
       start[ua] = next++;
     } else if (status == 'k' || status == 'u') {
       std::int32_t j = -1;
@@ -284,7 +287,7 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
         if (status == 'k') start[ua] = start[uj];
       } else if (status == 'k') {
         start[ua] = next;
-        if (!read_set_elements(unit, hindex, d.dims[ua], elements)) return false;
+        if (!read_set_elements(unit, hindex, d.dims[ua], joined)) return false;
         next += d.dims[ua];
         ++nread;
       }
@@ -299,9 +302,6 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
     return false;
   }
   std::vector<std::string_view> setnames(se.set_names.begin(), se.set_names.end());
-  std::string joined;
-  joined.reserve(elements.size() * har_records::set_name_width);
-  for (const std::string& e : elements) joined += e;
   const std::vector<std::int32_t> arraydims(d.dims.begin(), d.dims.begin() + n);
   create_header_methods::set_header_setel_info_via_hindex(hindex, setnames, se.statuses, joined,
                                                           har_records::set_name_width, start, arraydims,
