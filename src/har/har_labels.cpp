@@ -41,6 +41,17 @@ m_str::str label_name(header_index* hindex, std::string_view name) {
   return m_str::str_from_line_char(t);
 }
 
+// label_name of a name appended to a list, made in its place.
+void add_label_name(header_index* hindex, std::string_view name, std::vector<m_str::str>& list) {
+  const std::string_view t = fixed_text::trim_right(name);
+  if (static_cast<std::int32_t>(t.size()) > v1_name_width) hindex->headerversion = 3;
+  if (t.size() <= 2 * v1_name_width) {
+    list.emplace_back(t);
+  } else {
+    list.push_back(m_str::str_from_line_char(t));
+  }
+}
+
 // The strings of a list handed over to a new container: the list itself is
 // moved in, so no string is copied.
 data_args owned_strings(std::vector<m_str::str>&& strings, std::vector<std::int32_t> dims) {
@@ -224,7 +235,7 @@ void set_header_setel_info_via_hindex(header_index* hindex, std::span<const std:
       }
       std::vector<m_str::str> names;
       names.reserve(static_cast<std::size_t>(count));
-      for (std::int64_t k = first; k < first + count; ++k) names.push_back(label_name(hindex, element_name(k)));
+      for (std::int64_t k = first; k < first + count; ++k) add_label_name(hindex, element_name(k), names);
       generate_set_match(hindex, setname, &names, "ElementSet", key);
     } else if (status == 'u') {
       generate_set_match(hindex, setname, nullptr, "IntegerSet", key);

@@ -107,7 +107,8 @@ bool blank_lead_in(const std::byte* p) {
   return std::all_of(p, p + har_records::long_lead_in, [](std::byte c) { return c == std::byte{' '}; });
 }
 
-// Steps over a long block written as the writers write it, every record but
+// Steps over a long block written as the writers write it (its first
+// record's length and fixed fields read at b into first), every record but
 // the last of one length, without visiting the records between its ends: the
 // block ends where its first record's length and count of records say. It is
 // stepped over only when both ends agree with that: the first record's fixed
@@ -118,10 +119,9 @@ bool blank_lead_in(const std::byte* p) {
 // records between is checked by the reader that reads them. Reports nothing:
 // false leaves the block to the record-by-record walk, which reports what it
 // finds.
-bool step_over_uniform_block(std::int32_t unit, std::int64_t b, std::int64_t* max_rec_len) {
+bool step_over_uniform_block(std::int32_t unit, std::int64_t b, const std::byte (&first)[4 + block_fixed_bytes],
+                             std::int64_t* max_rec_len) {
   const std::int64_t size = file_size(unit);
-  std::byte first[4 + block_fixed_bytes] = {};
-  if (fio::peek_stream(unit, b, first) != 0) return false;
   const har_records::payload_in head(first);
   const std::int32_t length = head.i4(0);
   const std::int64_t nrec = head.i8(12);
@@ -156,10 +156,19 @@ bool step_over_uniform_block(std::int32_t unit, std::int64_t b, std::int64_t* ma
 // two ends agree is stepped over by them alone (step_over_uniform_block).
 bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
   std::int64_t b = fio::position(unit).value_or(1);
-  if (step_over_uniform_block(unit, b, max_rec_len)) return true;
-  std::int64_t previous = 0;
   std::byte head[4 + block_head_bytes] = {};
   bool head_read = false;  // head holds the fixed fields of the record at b
+  {
+    // The first record's fixed fields serve both the step over a long block
+    // and, when it is not taken, the first step of the walk.
+    std::byte first[4 + block_fixed_bytes] = {};
+    if (fio::peek_stream(unit, b, first) == 0) {
+      if (step_over_uniform_block(unit, b, first, max_rec_len)) return true;
+      std::copy(first, first + sizeof head, head);
+      head_read = true;
+    }
+  }
+  std::int64_t previous = 0;
   for (bool first = true;; first = false) {
     // Only the record's fixed fields and its trailing length are read: the
     // walk over a large block reads a few bytes of each record, not the block.
