@@ -271,17 +271,17 @@ void add_header_friend(std::int32_t unitnr, std::string_view header, const m_str
   header_index_types::header_index_release(hindex);
 }
 
-void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead,
-                                std::int64_t ipos) {
+har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
+                                                            std::string_view subhead, std::int64_t ipos) {
   har_records::record rec;
   har_records::meta_record meta;
   if (!har_records::read_record(unitnr, std::nullopt, rec, tag_replicate, place_meta, har_records::long_lead_in))
-    return;
-  if (!har_records::decode_meta(rec, meta, tag_replicate, place_meta_sizes)) return;
+    return {};
+  if (!har_records::decode_meta(rec, meta, tag_replicate, place_meta_sizes)) return {};
   std::vector<std::string> friends;
   if (!har_records::read_record(unitnr, std::nullopt, rec, tag_replicate, place_friends, har_records::long_lead_in))
-    return;
-  if (!har_records::decode_friends(rec, friends, tag_replicate, place_friend_keys)) return;
+    return {};
+  if (!har_records::decode_friends(rec, friends, tag_replicate, place_friend_keys)) return {};
 
   // The sub-header is filled in place, as set_header_info would fill a new
   // one: type, role without trailing blanks, transfer type, string length and
@@ -290,7 +290,7 @@ void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
   if (file_type == 'c' && meta.dims.empty()) {
     // The first size of a character sub-header is its string length.
     rweh::report_failure(tag_replicate, place_meta_sizes, rweh::err_bad_size);
-    return;
+    return {};
   }
   har_refs::scoped<header_info> hinfo;
   header_info_types::header_info_init(hinfo);
@@ -310,18 +310,29 @@ void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
   for (const std::string& key : friends) kr_list_str::list_str_append(hinfo->friends_list, m_str::str(key));
   hinfo->data_pos = fio::position(unitnr).value_or(-1);
   dict::dict_str_header_info_set(hindex->hinfo_dict, m_str::str_from_line_char(subhead), hinfo);
-  header_info_types::header_info_release(hinfo);
+  return hinfo;
+}
+
+void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead,
+                                std::int64_t ipos) {
+  replicate_subheader_from_file(unitnr, hindex, subhead, ipos);
 }
 
 void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead) {
   const m_str::str key = m_str::str_from_line_char(subhead);
   har_refs::scoped<header_info> held = subheader_of(hindex, key);
-  header_info* hinfo = held.get();
-  if (hinfo == nullptr) {
+  if (held == nullptr) {
     termination::error_stop(tag_store, "Subheader does not exist", termination::prog_err_id);
     return;
   }
-  const std::vector<std::int32_t> dims = hinfo->onfile_dim.value_or(std::vector<std::int32_t>{});
+  store_subheader_data_from_file(unitnr, hindex, held.get(), m_str::equals_str_char(key, "HNAM"));
+}
+
+void store_subheader_data_from_file(std::int32_t unitnr, header_index* hindex, header_info* hinfo, bool is_hnam) {
+  // The on-file sizes, read in place: attaching the array records them only
+  // when the sub-header has none.
+  static const std::vector<std::int32_t> no_sizes;
+  const std::vector<std::int32_t>& dims = hinfo->onfile_dim ? *hinfo->onfile_dim : no_sizes;
   // The count comes from the file: it is checked before it sizes an array.
   const std::optional<std::int64_t> counted = har_records::element_count(dims);
   if (!counted || !plausible_count(unitnr, hinfo, *counted)) {
@@ -364,7 +375,7 @@ void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string
   } else if (hindex->headerversion == 3) {
     har_data_read::read_data_v3(unitnr, hinfo);
   }
-  if (m_str::equals_str_char(key, "HNAM") && hinfo->in_data.thisdata == 's' &&
+  if (is_hnam && hinfo->in_data.thisdata == 's' &&
       hinfo->in_data.str_dat.size >= 1) {
     hindex->header_name = m_str::str_from_str(hinfo->in_data.str_dat(1));
   }

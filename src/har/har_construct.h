@@ -75,6 +75,14 @@ void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
 // sub-header (for "HNAM" the header then takes the full name it holds).
 void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead);
 
+// The two above for the indexer, which holds the sub-header: the first hands
+// back a reference to the new sub-header (empty when its records failed their
+// checks), the second loads the values of that sub-header (is_hnam: its key is
+// "HNAM").
+har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
+                                                            std::string_view subhead, std::int64_t ipos);
+void store_subheader_data_from_file(std::int32_t unitnr, header_index* hindex, header_info* hinfo, bool is_hnam);
+
 // The attributes of a new sub-header: its file type and role.
 header_info_types::header_info_args type_and_role(std::string_view file_type, std::string_view role);
 

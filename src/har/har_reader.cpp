@@ -365,14 +365,9 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex) {
     if (key == har_records::end_key) return true;
 
     const m_str::str skey(key);
-    create_header_methods::replicate_header_from_file(unit, hindex, key, k);
-    har_refs::scoped<header_info> hinfo = subheader_of(hindex, skey);
-    if (hinfo == nullptr || hinfo->pos != k) {
-      header_info_types::header_info_release(hinfo);
-      return false;  // the sub-header's records failed their checks
-    }
+    har_refs::scoped<header_info> hinfo = create_header_methods::replicate_subheader_from_file(unit, hindex, key, k);
+    if (hinfo == nullptr || hinfo->pos != k) return false;  // the sub-header's records failed their checks
     const bool has_block = hinfo->data_type != 'v';
-    header_info_types::header_info_release(hinfo);
     if (m_str::equals_str_char(skey, "DATA")) {
       if (has_block && !skip_data_block_v3(unit, &hindex->max_rec_len)) return false;
     } else {
@@ -383,7 +378,8 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex) {
         if (!skip_data_block_v3(unit, nullptr)) return false;
         end = fio::position(unit).value_or(1);
       }
-      create_header_methods::store_data_from_file(unit, hindex, key);
+      create_header_methods::store_subheader_data_from_file(unit, hindex, hinfo.get(),
+                                                             m_str::equals_str_char(skey, "HNAM"));
       position_at(unit, end);
     }
   }
