@@ -500,8 +500,11 @@ bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec
   rec.length = 0;
   rec.pos = pos ? *pos : fio::position(unit).value_or(1);
 
-  std::int32_t length = 0;
-  const int status = read_length(unit, rec.pos, length);
+  // The length field is read through the unit's buffer (not peeked as
+  // read_length does): the payload that follows then comes from the same fill.
+  std::byte raw[4] = {};
+  const int status = fio::read_stream(unit, rec.pos, raw);
+  const std::int32_t length = get<std::int32_t>(raw, 0);
   if (status != 0) {
     rec.payload.clear();
     rweh::check_read(routine, place, status, 0, 0, "");

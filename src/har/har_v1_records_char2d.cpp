@@ -320,15 +320,17 @@ void read_2d(std::int32_t unitnr, har_arrays::view1d<Mem> array, indexing_types:
     return true;
   };
   bool failed = false;
+  // The values of a run that one record holds are placed together.
   har_blocks::walk_runs(*index, [&](std::int64_t p, std::int64_t count) {
-    for (std::int64_t q = 0; q < count; ++q) {
+    for (std::int64_t q = 0; q < count;) {
       if (i == n && !next_record()) {
         failed = true;
         return false;
       }
-      array(p + q) = har_blocks::convert<Mem>(
-          har_blocks::load_le<File>(rec.payload.data() + 32 + 4 * static_cast<std::size_t>(i)));
-      ++i;
+      const std::int64_t take = std::min(count - q, n - i);
+      har_blocks::load_values<File, Mem>(array, p + q, rec.payload.data() + 32 + 4 * static_cast<std::size_t>(i), take);
+      i += take;
+      q += take;
     }
     return true;
   });

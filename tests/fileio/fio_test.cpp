@@ -645,3 +645,47 @@ TEST_F(FioTest, LargeFilesRoundTripThroughTheBuffers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Operations on one unit after another, after a close, a reopening on the
+// same number and a reset: each finds the file the unit has at that moment.
+TEST_F(FioTest, EachOperationFindsTheFileTheUnitHasNow) {
+  put_file(path("a.bin"), "AAAA");
+  put_file(path("b.bin"), "BBBB");
+  put_file(path("c.bin"), "CCCC");
+  auto open_stream = [&](int unit, const std::string& name) {
+    return open_as(unit, name, file_status::old, file_access::stream, file_form::unformatted, file_action::read);
+  };
+  auto first_byte = [](int unit) {
+    std::vector<std::byte> one(1);
+    const int status = fio::read_stream(unit, 1, one);
+    return status == 0 ? static_cast<char>(one[0]) : '?';
+  };
+  ASSERT_EQ(open_stream(61, "a.bin"), 0);
+  ASSERT_EQ(open_stream(62, "b.bin"), 0);
+  EXPECT_EQ(first_byte(61), 'A');
+  EXPECT_EQ(first_byte(62), 'B');
+  EXPECT_EQ(first_byte(61), 'A');
+  EXPECT_EQ(fio::file_size(61), 4);
+
+  ASSERT_EQ(fio::close(61), 0);
+  std::vector<std::byte> one(1);
+  EXPECT_EQ(fio::read_stream(61, 1, one), fio::err_bad_unit);
+  EXPECT_EQ(fio::last_message(61), "Unit 61 is not connected");
+  EXPECT_EQ(fio::position(61), std::nullopt);
+  EXPECT_EQ(fio::file_size(61), std::nullopt);
+  EXPECT_EQ(first_byte(62), 'B');
+
+  ASSERT_EQ(open_stream(61, "c.bin"), 0);
+  EXPECT_EQ(first_byte(61), 'C');
+  EXPECT_EQ(fio::last_message(61), "");
+  ASSERT_EQ(open_stream(61, "a.bin"), 0);  // reopened while it was the last one used
+  EXPECT_EQ(first_byte(61), 'A');
+
+  reset_run_state();
+  EXPECT_EQ(fio::read_stream(61, 1, one), fio::err_bad_unit);
+  EXPECT_EQ(fio::file_size(62), std::nullopt);
+}
+
+}  // namespace

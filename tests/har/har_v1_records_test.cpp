@@ -642,6 +642,40 @@ TEST_F(HarV1RecordsTest, TwoDimensionalRegion) {
   EXPECT_EQ(back, (std::vector<float>{0, 2, 3, 0, 0, 6, 7, 0, 0, 10, 11, 0}));
 }
 
+// Records of two slices read into views of every second or third element,
+// with and without a change of type: the values of a run that one record
+// holds land on the view's elements only.
+TEST_F(HarV1RecordsTest, TwoDimensionalRecordsIntoStridedViews) {
+  std::vector<float> reals(5000);
+  for (std::size_t k = 0; k < reals.size(); ++k) reals[k] = static_cast<float>(k) * 0.5f;
+  data_container_types::data_args a;
+  a.rdat = view_of(reals);
+  a.data_dim = std::vector<std::int32_t>{100, 50};
+  owned_hinfo h(a);
+  open_new();
+  std::int64_t longest = 0;
+  putheaders_v1::write_header_2r(unit, h.h, longest);
+  ASSERT_EQ(records_of(written()).size(), 2u);
+  for (std::int64_t stride : {2, 3}) {
+    SCOPED_TRACE(stride);
+    const auto cells = static_cast<std::size_t>(5000 * stride);
+    reopen();
+    std::vector<float> same(cells, -1.0f);
+    putheaders_v1::read_header_2r(unit, har_arrays::view1d<float>(same.data(), 5000, stride), h.h->in_data.index,
+                                  longest);
+    reopen();
+    std::vector<double> wide(cells, -1.0);
+    putheaders_v1::read_header_2r_d(unit, har_arrays::view1d<double>(wide.data(), 5000, stride),
+                                    h.h->in_data.index, longest);
+    for (std::size_t k = 0; k < cells; ++k) {
+      const bool element = k % static_cast<std::size_t>(stride) == 0;
+      const float expected = element ? reals[k / static_cast<std::size_t>(stride)] : -1.0f;
+      ASSERT_EQ(same[k], expected) << k;
+      ASSERT_EQ(wide[k], static_cast<double>(expected)) << k;
+    }
+  }
+}
+
 // 1C, 2I and 2R records written and read back over a whole array, a region
 // and an index map.
 TEST_F(HarV1RecordsTest, OneCAndTwoDimensionalRoundTrips) {
