@@ -251,19 +251,21 @@ void add_header_friend(std::int32_t unitnr, std::string_view header, const m_str
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
-  if (!dict::dict_str_header_info_haskey(hindex->hinfo_dict, parent)) {
+  // The parent is found once: the look-up that checks it gives it.
+  har_refs::scoped<header_info> hinfo = subheader_of(hindex, parent);
+  if (hinfo == nullptr) {
     header_index_types::header_index_release(hindex);
     termination::error_stop(tag_friend, "Parent " + parent.to_string() + " not in header " + std::string(header),
                             termination::prog_err_id);
     return;
   }
   if (!dict::dict_str_header_info_haskey(hindex->hinfo_dict, friend_)) {
+    header_info_types::header_info_release(hinfo);
     header_index_types::header_index_release(hindex);
     termination::error_stop(tag_friend, "Friend " + friend_.to_string() + " not in header " + std::string(header),
                             termination::prog_err_id);
     return;
   }
-  har_refs::scoped<header_info> hinfo = subheader_of(hindex, parent);
   kr_list_str::list_str_append(hinfo->friends_list, friend_);
   header_info_types::header_info_release(hinfo);
   header_index_types::header_index_release(hindex);

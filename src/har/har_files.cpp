@@ -18,6 +18,7 @@ namespace outer = m_dict_str_dict_str_header_index;
 namespace files = m_dict_str_header_index;
 
 void drop_index(har_files_state& s) {
+  s.last_entry = nullptr;
   if (s.index != nullptr) outer::dict_str_dict_str_header_index_destroy(s.index);
   s.index = nullptr;
 }
@@ -47,9 +48,17 @@ m_str::str trimmed(std::string_view name) { return m_str::str_from_line_char(fix
 // has no entry.
 har_refs::scoped<dict_str_header_index> unit_entry(std::int32_t unit) {
   if (g.index == nullptr) return {};
-  // One look-up: a miss leaves the reference empty.
   har_refs::scoped<dict_str_header_index> entry;
+  if (g.last_entry != nullptr && g.last_unit == unit) {
+    files::dict_str_header_index_retain(entry.ref(), g.last_entry);
+    return entry;
+  }
+  // One look-up: a miss leaves the reference empty.
   outer::dict_str_dict_str_header_index_get(g.index, unit_key(unit), entry);
+  if (entry != nullptr) {
+    g.last_unit = unit;
+    g.last_entry = entry.get();
+  }
   return entry;
 }
 
@@ -74,6 +83,7 @@ std::string generated_header_name(std::int32_t n) {
 void ensure_har_file_index(std::int32_t unit) {
   if (g.index == nullptr) outer::dict_str_dict_str_header_index_init(g.index);
   const m_str::str key = unit_key(unit);
+  g.last_entry = nullptr;  // the unit's entry is replaced
   if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
   har_refs::scoped<dict_str_header_index> entry;
   files::dict_str_header_index_init(entry, 20, "HINDEX", true);
@@ -193,6 +203,7 @@ void get_headers_on_file(std::int32_t unit, kr_list_str::list_str& list) {
 void drop_har_file_index(std::int32_t unit) {
   if (g.index == nullptr) return;
   const m_str::str key = unit_key(unit);
+  g.last_entry = nullptr;  // the unit's entry leaves the index
   if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
   if (outer::dict_str_dict_str_header_index_size(g.index) == 0) drop_index(g);
 }

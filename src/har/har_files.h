@@ -22,6 +22,11 @@ namespace har_files {
 struct har_files_state {
   // Unit number as decimal text -> the unit's headers; null while no file is indexed.
   m_dict_str_dict_str_header_index::dict_str_dict_str_header_index* index = nullptr;
+  // The unit looked up last and its entry (a reference held by the index, not
+  // by these), so that the many calls on one file in a row find its entry
+  // without a look-up. Cleared whenever an entry leaves the index.
+  std::int32_t last_unit = 0;
+  m_dict_str_header_index::dict_str_header_index* last_entry = nullptr;
 };
 har_files_state& vars();
 

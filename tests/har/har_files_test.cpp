@@ -174,4 +174,38 @@ TEST_F(HarFilesTest, DroppingUnits) {
   EXPECT_NE(vars().index, nullptr);
 }
 
+TEST_F(HarFilesTest, AUnitLookedUpAgainFindsItsCurrentEntry) {
+  // Calls alternate between units, and a unit's entry is replaced or dropped
+  // between calls on it: each call sees the entry the index holds then.
+  ensure_har_file_index(51);
+  ensure_har_file_index(52);
+  enter(51, "ONE", 1);
+  enter(52, "TWO", 1);
+  EXPECT_TRUE(file_has_header(51, "ONE"));
+  EXPECT_FALSE(file_has_header(51, "TWO"));
+  EXPECT_TRUE(file_has_header(52, "TWO"));
+  EXPECT_TRUE(file_has_header(51, "ONE"));
+
+  ensure_har_file_index(51);  // the unit starts afresh
+  EXPECT_FALSE(file_has_header(51, "ONE"));
+  enter(51, "NEW", 1);
+  EXPECT_EQ(headers_of(51), (std::vector<std::string>{"NEW"}));
+
+  drop_har_file_index(51);
+  auto gone = test_support::run_captured([] { file_has_header(51, "NEW"); });
+  EXPECT_TRUE(gone.stopped);
+  EXPECT_NE(gone.out.find("File not in index"), std::string::npos) << gone.out;
+  EXPECT_TRUE(file_has_header(52, "TWO"));
+
+  // The last entry leaves and the index goes; a new index for the same unit
+  // holds none of the old headers.
+  drop_har_file_index(52);
+  EXPECT_EQ(vars().index, nullptr);
+  ensure_har_file_index(52);
+  EXPECT_FALSE(file_has_header(52, "TWO"));
+  reset_run_state();
+  ensure_har_file_index(52);
+  EXPECT_TRUE(headers_of(52).empty());
+}
+
 }  // namespace
