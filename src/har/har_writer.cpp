@@ -52,8 +52,9 @@ constexpr std::int32_t v1_max_args = 7;
 const m_str::str data_key("DATA");
 
 har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
+  // One look-up: a key that is not there leaves hinfo empty.
   har_refs::scoped<header_info> hinfo;
-  if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
+  dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
   return hinfo;
 }
 
