@@ -105,6 +105,37 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   // has room for them).
   auto take_run = [&](const char* chars, std::int64_t count) {
     const auto ulen = static_cast<std::size_t>(std::max<std::int64_t>(len, 0));
+    if (!sparse) {
+      // Every string is stored: the strings up to the end of the record at a
+      // time, with no test per string but its length.
+      const bool two_moves = ulen >= 8 && ulen <= 16;
+      while (count > 0) {
+        const std::int64_t m = std::min(count, per_record - held);
+        for (std::int64_t k = 0; k < m; ++k, chars += ulen) {
+          const std::size_t n = har_blocks::trimmed_length(chars, ulen);
+          har_blocks::put_le(at, static_cast<std::int32_t>(n));
+          if (two_moves) {
+            // All len characters in two overlapping moves: those past the
+            // stored n lie where the next entry goes (or past the record's
+            // end, inside the room of a record of full-length strings).
+            std::uint64_t head;
+            std::uint64_t tail;
+            std::memcpy(&head, chars, 8);
+            std::memcpy(&tail, chars + ulen - 8, 8);
+            std::memcpy(at, &head, 8);
+            std::memcpy(at + ulen - 8, &tail, 8);
+          } else {
+            har_blocks::copy_bytes(at, chars, n);
+          }
+          at += n;
+        }
+        ordinal += m;
+        held += m;
+        count -= m;
+        if (held == per_record && !emit(__LINE__)) return false;
+      }
+      return true;
+    }
     for (std::int64_t k = 0; k < count; ++k, chars += ulen) {
       const std::size_t n = har_blocks::trimmed_length(chars, ulen);
       ++ordinal;

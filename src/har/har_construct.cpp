@@ -41,10 +41,9 @@ bool always_v3() { return krbas1::vars().writehav3char == 'a'; }
 
 // The sub-header of key in hindex (a reference of its own), or null.
 har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
+  // One look-up: a miss leaves the reference empty.
   har_refs::scoped<header_info> hinfo;
-  if (hindex != nullptr && dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) {
-    dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
-  }
+  if (hindex != nullptr) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
   return hinfo;
 }
 
@@ -62,9 +61,9 @@ data_args one_string(std::string_view text) {
 
 // The name or symbol name stored: all of it (without trailing blanks) when
 // version 3 is always written, else the first `width` characters.
-std::string stored_text(std::string_view text, std::int32_t width) {
-  if (always_v3()) return std::string(fixed_text::trim_right(text));
-  return std::string(text.substr(0, static_cast<std::size_t>(width)));
+std::string_view stored_text(std::string_view text, std::int32_t width) {
+  if (always_v3()) return fixed_text::trim_right(text);
+  return text.substr(0, static_cast<std::size_t>(width));
 }
 
 void add_name_subheader(header_index* hindex, std::string_view text, std::int32_t width, std::string_view role,
@@ -74,7 +73,7 @@ void add_name_subheader(header_index* hindex, std::string_view text, std::int32_
     termination::error_stop(tag, "hindex not associated", termination::prog_err_id);
     return;
   }
-  const std::string stored = stored_text(text, width);
+  const std::string_view stored = stored_text(text, width);
   if (static_cast<std::int32_t>(stored.size()) > width) hindex->headerversion = 3;
   add_string_subheader(hindex, role, stored, subhead);
 }
@@ -282,26 +281,26 @@ void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
     return;
   if (!har_records::decode_friends(rec, friends, tag_replicate, place_friend_keys)) return;
 
-  header_info_types::header_info_args info;
+  // The sub-header is filled in place, as set_header_info would fill a new
+  // one: type, role without trailing blanks, transfer type, string length and
+  // on-file sizes (taken over from the record, not copied).
   const char file_type = meta.file_type;
-  const char transfer = meta.transfer_type;
-  info.data_type = std::string_view(&file_type, 1);
-  info.transfer = std::string_view(&transfer, 1);
-  info.role = meta.role;
-  if (file_type == 'c') {
+  if (file_type == 'c' && meta.dims.empty()) {
     // The first size of a character sub-header is its string length.
-    if (meta.dims.empty()) {
-      rweh::report_failure(tag_replicate, place_meta_sizes, rweh::err_bad_size);
-      return;
-    }
-    info.onfile_clen = meta.dims.front();
-    info.onfile_dim = std::vector<std::int32_t>(meta.dims.begin() + 1, meta.dims.end());
-  } else {
-    info.onfile_dim = meta.dims;
+    rweh::report_failure(tag_replicate, place_meta_sizes, rweh::err_bad_size);
+    return;
   }
   har_refs::scoped<header_info> hinfo;
   header_info_types::header_info_init(hinfo);
-  header_info_types::set_header_info(hinfo, info);
+  hinfo->data_type = file_type;
+  hinfo->role = m_str::str_from_line_char(fixed_text::trim_right(meta.role));
+  hinfo->transfer_type = meta.transfer_type;
+  if (file_type == 'c') {
+    hinfo->onfile_clen = meta.dims.front();
+    hinfo->onfile_dim.emplace(meta.dims.begin() + 1, meta.dims.end());
+  } else {
+    hinfo->onfile_dim = std::move(meta.dims);
+  }
   hinfo->issparse = meta.storage == "SPSE";
   hinfo->onfile_storage = meta.storage;
   hinfo->onfile_dtype = "03";
@@ -313,8 +312,8 @@ void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
 }
 
 void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead) {
-  har_refs::scoped<header_info> held;
-  held = subheader_of(hindex, m_str::str_from_line_char(subhead));
+  const m_str::str key = m_str::str_from_line_char(subhead);
+  har_refs::scoped<header_info> held = subheader_of(hindex, key);
   header_info* hinfo = held.get();
   if (hinfo == nullptr) {
     termination::error_stop(tag_store, "Subheader does not exist", termination::prog_err_id);
@@ -363,7 +362,7 @@ void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string
   } else if (hindex->headerversion == 3) {
     har_data_read::read_data_v3(unitnr, hinfo);
   }
-  if (m_str::equals_str_char(m_str::str_from_line_char(subhead), "HNAM") && hinfo->in_data.thisdata == 's' &&
+  if (m_str::equals_str_char(key, "HNAM") && hinfo->in_data.thisdata == 's' &&
       hinfo->in_data.str_dat.size >= 1) {
     hindex->header_name = m_str::str_from_str(hinfo->in_data.str_dat(1));
   }

@@ -157,7 +157,7 @@ void set(dict<V>* d, const m_str::str& key, V* val, std::optional<std::int64_t> 
   if (static_cast<double>(d->dict_size) / static_cast<double>(nb) > max_load && 2 * nb <= max_buckets) grow(*d);
 
   auto* it = new dict_item<V>();
-  it->key = m_str::str_from_str(key);
+  it->key.set(key.view());  // the dictionary's own copy, set even when the key is empty
   value_ops<V>::retain(it->val, val);
   it->hash = h;
   auto& slot = (*d->hash_entries)[bucket_of(*d, h)];

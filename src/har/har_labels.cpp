@@ -35,7 +35,21 @@ har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::st
 m_str::str label_name(header_index* hindex, std::string_view name) {
   const std::string_view t = fixed_text::trim_right(name);
   if (static_cast<std::int32_t>(t.size()) > v1_name_width) hindex->headerversion = 3;
+  // A name as short as the names of sets and elements are is set in place;
+  // a longer one goes through the checked construction.
+  if (t.size() <= 2 * v1_name_width) return m_str::str(t);
   return m_str::str_from_line_char(t);
+}
+
+// label_name of a name appended to a list, made in its place.
+void add_label_name(header_index* hindex, std::string_view name, std::vector<m_str::str>& list) {
+  const std::string_view t = fixed_text::trim_right(name);
+  if (static_cast<std::int32_t>(t.size()) > v1_name_width) hindex->headerversion = 3;
+  if (t.size() <= 2 * v1_name_width) {
+    list.emplace_back(t);
+  } else {
+    list.push_back(m_str::str_from_line_char(t));
+  }
 }
 
 // The strings of a list handed over to a new container: the list itself is
@@ -221,7 +235,7 @@ void set_header_setel_info_via_hindex(header_index* hindex, std::span<const std:
       }
       std::vector<m_str::str> names;
       names.reserve(static_cast<std::size_t>(count));
-      for (std::int64_t k = first; k < first + count; ++k) names.push_back(label_name(hindex, element_name(k)));
+      for (std::int64_t k = first; k < first + count; ++k) add_label_name(hindex, element_name(k), names);
       generate_set_match(hindex, setname, &names, "ElementSet", key);
     } else if (status == 'u') {
       generate_set_match(hindex, setname, nullptr, "IntegerSet", key);

@@ -13,7 +13,7 @@ constexpr std::string_view tag_set_header_data = "set_header_data";
 constexpr std::string_view tag_set_header_info = "set_header_info";
 
 void free_header_info(header_info*& hinfo) {
-  kr_list_str::list_str_destroy(hinfo->friends_list);
+  // The friends list frees its storage with the object.
   data_container_types::data_container_destroy(hinfo->in_data);
   delete hinfo;
   hinfo = nullptr;
@@ -142,12 +142,22 @@ namespace {
 
 void free_header_index(header_index*& hindex) {
   m_dict_str_header_info::dict_str_header_info_release(hindex->hinfo_dict);
-  kr_list_str::list_str_destroy(hindex->sestructs);
+  // The list of structures frees its storage with the object.
   delete hindex;
   hindex = nullptr;
 }
 
 }  // namespace
+
+m_str::str generated_key(std::int32_t n) {
+  // Keys 1 to 9999 (every header has far fewer sub-headers) are four digits
+  // with leading zeros, written here directly; others go through the I4.4
+  // rendering, which gives them its own text.
+  if (n < 0 || n > 9999) return m_str::str_from_int(n, "I4.4");
+  const char digits[4] = {static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
+                          static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+  return m_str::str(std::string_view(digits, 4));
+}
 
 header_index::header_index() {
   kr_list_str::create_list_str(sestructs, 1, "FriendsList");
@@ -198,7 +208,7 @@ void header_index_copy(const header_index* hindexin, header_index*& hindexout) {
 void add_generic_subheader(header_index* hindex, header_info*& hinfo, m_str::str& subhead) {
   header_info_types::header_info_init(hinfo);
   hindex->nsubhead += 1;
-  subhead = m_str::str_from_int(hindex->nsubhead, "I4.4");
+  subhead = generated_key(hindex->nsubhead);
   m_dict_str_header_info::dict_str_header_info_set(hindex->hinfo_dict, subhead, hinfo);
 }
 

@@ -103,6 +103,9 @@ void header_index_release(header_index*& hindex);
 // every sub-header in key order); pos and max_rec_len are not copied.
 void header_index_copy(const header_index* hindexin, header_index*& hindexout);
 
+// The generated key of the n-th sub-header: n in the I4.4 form ("0001").
+m_str::str generated_key(std::int32_t n);
+
 // Makes hinfo a new sub-header under the next generated key ("0001", ...),
 // returned in subhead. The dictionary and hinfo each hold a reference.
 void add_generic_subheader(header_index* hindex, header_info*& hinfo, m_str::str& subhead);

@@ -107,7 +107,8 @@ bool blank_lead_in(const std::byte* p) {
   return std::all_of(p, p + har_records::long_lead_in, [](std::byte c) { return c == std::byte{' '}; });
 }
 
-// Steps over a long block written as the writers write it, every record but
+// Steps over a long block written as the writers write it (its first
+// record's length and fixed fields read at b into first), every record but
 // the last of one length, without visiting the records between its ends: the
 // block ends where its first record's length and count of records say. It is
 // stepped over only when both ends agree with that: the first record's fixed
@@ -118,10 +119,9 @@ bool blank_lead_in(const std::byte* p) {
 // records between is checked by the reader that reads them. Reports nothing:
 // false leaves the block to the record-by-record walk, which reports what it
 // finds.
-bool step_over_uniform_block(std::int32_t unit, std::int64_t b, std::int64_t* max_rec_len) {
+bool step_over_uniform_block(std::int32_t unit, std::int64_t b, const std::byte (&first)[4 + block_fixed_bytes],
+                             std::int64_t* max_rec_len) {
   const std::int64_t size = file_size(unit);
-  std::byte first[4 + block_fixed_bytes] = {};
-  if (fio::peek_stream(unit, b, first) != 0) return false;
   const har_records::payload_in head(first);
   const std::int32_t length = head.i4(0);
   const std::int64_t nrec = head.i8(12);
@@ -156,10 +156,19 @@ bool step_over_uniform_block(std::int32_t unit, std::int64_t b, std::int64_t* ma
 // two ends agree is stepped over by them alone (step_over_uniform_block).
 bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
   std::int64_t b = fio::position(unit).value_or(1);
-  if (step_over_uniform_block(unit, b, max_rec_len)) return true;
-  std::int64_t previous = 0;
   std::byte head[4 + block_head_bytes] = {};
   bool head_read = false;  // head holds the fixed fields of the record at b
+  {
+    // The first record's fixed fields serve both the step over a long block
+    // and, when it is not taken, the first step of the walk.
+    std::byte first[4 + block_fixed_bytes] = {};
+    if (fio::peek_stream(unit, b, first) == 0) {
+      if (step_over_uniform_block(unit, b, first, max_rec_len)) return true;
+      std::copy(first, first + sizeof head, head);
+      head_read = true;
+    }
+  }
+  std::int64_t previous = 0;
   for (bool first = true;; first = false) {
     // Only the record's fixed fields and its trailing length are read: the
     // walk over a large block reads a few bytes of each record, not the block.
@@ -203,8 +212,9 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
 }
 
 // Reads the element names of one labelled set (count names of 12
-// characters) from the 1C records at the unit's position.
-bool read_set_elements(std::int32_t unit, header_index* hindex, std::int32_t count, std::vector<std::string>& list) {
+// characters) from the 1C records at the unit's position, appending them to
+// joined.
+bool read_set_elements(std::int32_t unit, header_index* hindex, std::int32_t count, std::string& joined) {
   constexpr std::int32_t width = har_records::set_name_width;
   // The names stand in the file: the count is checked against the bytes left
   // before it sizes anything.
@@ -213,15 +223,17 @@ bool read_set_elements(std::int32_t unit, header_index* hindex, std::int32_t cou
     rweh::report_failure(tag_set_el, place_set_sizes, rweh::err_bad_size);
     return false;
   }
-  std::vector<char> names(static_cast<std::size_t>(count) * width, ' ');
+  // The names are read straight into their place at the end of joined.
+  const std::size_t at = joined.size();
+  joined.resize(at + static_cast<std::size_t>(count) * width, ' ');
   har_refs::scoped<indexing_types::indexer> index;
-  const std::vector<std::int32_t> sizes{width, count};
-  const std::vector<std::int32_t> start{1, 1};
+  const std::int32_t sizes[2] = {width, count};
+  const std::int32_t start[2] = {1, 1};
   indexing_types::indexer_init(index, sizes, start, sizes);
-  putheaders_v1::read_header_1c(unit, har_arrays::view1d<char>(names.data(), static_cast<std::int64_t>(names.size())),
-                                index, hindex->max_rec_len);
+  putheaders_v1::read_header_1c(
+      unit, har_arrays::view1d<char>(joined.data() + at, static_cast<std::int64_t>(count) * width), index,
+      hindex->max_rec_len);
   indexing_types::indexer_release(index);
-  for (std::int32_t k = 0; k < count; ++k) list.emplace_back(names.data() + static_cast<std::size_t>(k) * width, width);
   return true;
 }
 
@@ -247,7 +259,7 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
   kr_list_str::list_str_append(data->friends_list, key);
   if (!se.labelled) return true;
 
-  std::vector<std::string> elements;  // the element list, names of 12 characters
+  std::string joined;  // the element list: names of 12 characters one after another
   std::vector<std::int32_t> start(static_cast<std::size_t>(n), 0);
   std::int32_t next = 1;
   std::int32_t nread = 0;
@@ -260,7 +272,7 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
         rweh::report_failure(tag_set_el, place_set_element, rweh::err_bad_size);
         return false;
       }
-      elements.push_back(se.element_names[next_element++]);
+      joined += se.element_names[next_element++];
       start[ua] = next++;
     } else if (status == 'k' || status == 'u') {
       std::int32_t j = -1;
@@ -284,7 +296,7 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
         if (status == 'k') start[ua] = start[uj];
       } else if (status == 'k') {
         start[ua] = next;
-        if (!read_set_elements(unit, hindex, d.dims[ua], elements)) return false;
+        if (!read_set_elements(unit, hindex, d.dims[ua], joined)) return false;
         next += d.dims[ua];
         ++nread;
       }
@@ -299,9 +311,6 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
     return false;
   }
   std::vector<std::string_view> setnames(se.set_names.begin(), se.set_names.end());
-  std::string joined;
-  joined.reserve(elements.size() * har_records::set_name_width);
-  for (const std::string& e : elements) joined += e;
   const std::vector<std::int32_t> arraydims(d.dims.begin(), d.dims.begin() + n);
   create_header_methods::set_header_setel_info_via_hindex(hindex, setnames, se.statuses, joined,
                                                           har_records::set_name_width, start, arraydims,

@@ -470,3 +470,38 @@ TEST_F(HarCharBlocksTest, WriterEndChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HarCharBlocksTest, FullStringsOfEveryLengthKeepTheirCharactersUpToTheLastNonBlank) {
+  // Strings of length len with trailing blanks, blank ones and full ones,
+  // across the end of a record: each entry holds the string without its
+  // trailing blanks, whatever the way its characters are moved.
+  for (const std::size_t len : {5u, 8u, 12u, 16u, 17u, 40u}) {
+    SCOPED_TRACE(len);
+    const auto per_record = static_cast<std::int64_t>(29996 / (len + 4));
+    const std::int64_t n = per_record + 5;
+    std::vector<std::string> strings;
+    for (std::int64_t k = 0; k < n; ++k) {
+      std::string s(len, ' ');
+      const std::size_t used = static_cast<std::size_t>(k) % (len + 1);  // 0 (blank) to len (full)
+      for (std::size_t j = 0; j < used; ++j) s[j] = static_cast<char>('a' + (k + static_cast<std::int64_t>(j)) % 26);
+      if (used > 2) s[1] = ' ';  // a blank inside stays
+      strings.push_back(s);
+    }
+    const auto chars = chars_of(strings);
+    owned_indexer index({static_cast<std::int32_t>(len), static_cast<std::int32_t>(n)});
+    open_new();
+    har_data_write_c_c::write_header_c_c(unit, cview_of(chars), index, n, false);
+    std::string first = v3_head(2, per_record, 1);
+    std::string second = v3_head(1, n - per_record, per_record + 1);
+    for (std::int64_t k = 0; k < n; ++k) {
+      std::string s = strings[static_cast<std::size_t>(k)];
+      s.erase(s.find_last_not_of(' ') == std::string::npos ? 0 : s.find_last_not_of(' ') + 1);
+      (k < per_record ? first : second) += entry(s);
+    }
+    EXPECT_EQ(written(), frame(first) + frame(second));
+  }
+}
+
+}  // namespace

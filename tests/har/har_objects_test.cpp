@@ -125,6 +125,25 @@ TEST_F(HeaderObjectsTest, GeneratedKeysAndSubheaderOrder) {
   header_index_release(named);
 }
 
+TEST_F(HeaderObjectsTest, GeneratedKeysAgreeWithTheI44Rendering) {
+  // The keys written directly and those rendered through the general
+  // formatter, across the digit boundaries and past four digits.
+  const struct {
+    std::int32_t n;
+    const char* key;
+  } cases[] = {{1, "0001"}, {9, "0009"}, {10, "0010"}, {99, "0099"}, {100, "0100"},
+               {999, "0999"}, {1000, "1000"}, {4711, "4711"}, {9999, "9999"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(generated_key(c.n).view(), c.key) << c.n;
+    EXPECT_EQ(generated_key(c.n).view(), m_str::str_from_int(c.n, "I4.4").view()) << c.n;
+  }
+  EXPECT_EQ(generated_key(0).view(), m_str::str_from_int(0, "I4.4").view());
+  // Past four digits the general rendering's refusal holds.
+  const auto past = test_support::run_captured([] { generated_key(10000); });
+  EXPECT_TRUE(past.stopped);
+  EXPECT_NE(past.out.find("too short for int"), std::string::npos) << past.out;
+}
+
 TEST_F(HeaderObjectsTest, AttributesAreStoredAsGiven) {
   set_header_info(hinfo, {.data_type = "", .role = "LongName   ", .transfer = ""});
   ASSERT_NE(hinfo, nullptr);  // made when the pointer held nothing

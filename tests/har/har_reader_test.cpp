@@ -229,7 +229,8 @@ TEST_F(HarReaderTest, ParseRefusals) {
 TEST_F(HarReaderTest, SetElementLabellingOfVersion1) {
   // Arguments over the sets REG (twice, "k") and COM ("k"): two groups of names.
   auto re_header = [&](std::string_view name, std::vector<std::string> sets, std::string statuses, std::int32_t nsets,
-                       std::vector<std::int32_t> dims, std::vector<std::string> groups_bytes) {
+                       std::vector<std::int32_t> dims, std::vector<std::string> groups_bytes,
+                       std::vector<std::string> element_names = {}) {
     har_records::set_element_record se;
     se.nsets = nsets;
     se.rank_flag = true;
@@ -238,6 +239,7 @@ TEST_F(HarReaderTest, SetElementLabellingOfVersion1) {
     se.set_names = sets;
     se.statuses = statuses;
     se.element_positions.assign(sets.size(), 0);
+    se.element_names = element_names;
     std::vector<std::int32_t> seven = dims;
     seven.resize(7, 1);
     std::int64_t n = 1;
@@ -265,6 +267,24 @@ TEST_F(HarReaderTest, SetElementLabellingOfVersion1) {
   EXPECT_EQ(*meta.startinstel, (std::vector<std::int32_t>{1, 1, 3}));
   EXPECT_EQ(kr_list_str::list_str_size(meta.stel), 5);
   EXPECT_EQ(kr_list_str::list_str_get(meta.stel, 4).to_string(), "man");
+  kr_header_interface::destroy_meta(meta);
+  har_test::close_har(unit);
+
+  // A single element before a set read from its names: the element's name
+  // and the set's names stand in the element list in argument order.
+  reset_run_state();
+  const std::string mixed =
+      re_header("MIX", {"REG", "COM"}, "ek", 1, {1, 3}, {one_c({"agr", "man", "ser"})}, {"south"});
+  ASSERT_FALSE(index_bytes(mixed).stopped);
+  kr_header_interface::compile_har_meta_data(unit, m_str::str("MIX"), m_str::str("DATA"), meta);
+  ASSERT_TRUE(meta.startinstel.has_value());
+  std::vector<std::string> stel;
+  for (std::int32_t k = 1; k <= kr_list_str::list_str_size(meta.stel); ++k) {
+    stel.push_back(kr_list_str::list_str_get(meta.stel, k).to_string());
+  }
+  EXPECT_EQ(*meta.argstatus, (std::vector<char>{'e', 'k'}));
+  EXPECT_EQ(stel, (std::vector<std::string>{"south", "agr", "man", "ser"}));
+  EXPECT_EQ(*meta.startinstel, (std::vector<std::int32_t>{1, 2}));
   kr_header_interface::destroy_meta(meta);
   har_test::close_har(unit);
 
