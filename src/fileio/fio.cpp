@@ -397,6 +397,14 @@ int check_kind(int unit, const unit_file& f, file_access access, std::optional<f
   return 0;
 }
 
+// The checks of a stream read in their order (the unit's access and form,
+// then its action), with the usual case passed at once.
+inline int check_stream_read(int unit, const unit_file& f) {
+  if (f.spec.access == file_access::stream && f.spec.action != file_action::write) return 0;
+  if (int e = check_kind(unit, f, file_access::stream, std::nullopt, "Stream read")) return e;
+  return check_read(unit, f);
+}
+
 std::string canonical_of(std::string_view name) {
   std::error_code ec;
   auto p = std::filesystem::weakly_canonical(std::filesystem::path(std::string(name)), ec);
@@ -949,8 +957,7 @@ int read_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
   begin_op(unit);
   unit_file* f = find(unit);
   if (!f) return err_bad_unit;
-  if (int e = check_kind(unit, *f, file_access::stream, std::nullopt, "Stream read")) return e;
-  if (int e = check_read(unit, *f)) return e;
+  if (int e = check_stream_read(unit, *f)) return e;
   if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
   std::size_t got;
   if (int e = f->get(pos - 1, reinterpret_cast<char*>(bytes.data()), bytes.size(), got))
@@ -964,8 +971,7 @@ int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
   begin_op(unit);
   unit_file* f = find(unit);
   if (!f) return err_bad_unit;
-  if (int e = check_kind(unit, *f, file_access::stream, std::nullopt, "Stream read")) return e;
-  if (int e = check_read(unit, *f)) return e;
+  if (int e = check_stream_read(unit, *f)) return e;
   if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
   std::size_t got;
   if (int e = f->peek(pos - 1, reinterpret_cast<char*>(bytes.data()), bytes.size(), got))
@@ -979,8 +985,7 @@ int read_stream_scattered(int unit, std::int64_t pos, std::span<const std::span<
   begin_op(unit);
   unit_file* f = find(unit);
   if (!f) return err_bad_unit;
-  if (int e = check_kind(unit, *f, file_access::stream, std::nullopt, "Stream read")) return e;
-  if (int e = check_read(unit, *f)) return e;
+  if (int e = check_stream_read(unit, *f)) return e;
   if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
   std::size_t want = 0;
   for (const auto& part : parts) want += part.size();

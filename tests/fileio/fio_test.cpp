@@ -689,3 +689,34 @@ TEST_F(FioTest, EachOperationFindsTheFileTheUnitHasNow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream read that jumps into a file and then goes on in small pieces
+// crosses windows of growing size: every piece holds the file's bytes, and
+// the piece that reaches past the end gives the bytes that are there.
+TEST_F(FioTest, StreamReadsGoingOnAcrossGrowingWindows) {
+  std::string content(700000, '\0');
+  for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>((k * 7 + k / 251) % 256);
+  put_file(path("big.bin"), content);
+  ASSERT_EQ(open_as(61, "big.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read),
+            0);
+  for (std::size_t start : {std::size_t{0}, std::size_t{1000}, std::size_t{300001}}) {
+    SCOPED_TRACE(start);
+    std::vector<std::byte> piece(4093);
+    std::size_t at = start;
+    int status = 0;
+    // The first read jumps (from the end of the last pass); the rest go on.
+    while (status == 0) {
+      status = fio::read_stream(61, static_cast<std::int64_t>(at) + 1, piece);
+      const std::size_t got = std::min(piece.size(), content.size() - at);
+      ASSERT_EQ(text_of(piece).substr(0, got), content.substr(at, got)) << at;
+      at += got;
+    }
+    EXPECT_EQ(status, fio::iostat_end);
+    EXPECT_EQ(at, content.size());
+    EXPECT_EQ(fio::position(61), static_cast<std::int64_t>(content.size()) + 1);
+  }
+}
+
+}  // namespace
