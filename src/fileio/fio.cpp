@@ -246,11 +246,13 @@ class unit_file {
       if (int e = flush_writes()) return e;
     }
     if (!rbuf_) rbuf_ = std::make_unique_for_overwrite<char[]>(buffer_bytes);
-    // A read that goes on from the buffered bytes fills the whole buffer; one
-    // that jumps elsewhere (a record looked up by position) fills a smaller
-    // window first, so that scattered small reads do not each read 256 KiB.
+    // A read that jumps elsewhere (a record looked up by position) fills a
+    // small window first, so that scattered small reads do not each read
+    // 256 KiB; each fill that goes on from the buffered bytes doubles the
+    // window up to the whole buffer, so that a small header read past its
+    // first window does not read 256 KiB either.
     const bool sequential = rlen_ > 0 && at == rstart_ + static_cast<std::int64_t>(rlen_);
-    const std::size_t want = sequential ? buffer_bytes : jump_fill_bytes;
+    const std::size_t want = sequential ? std::clamp(2 * rlen_, jump_fill_bytes, buffer_bytes) : jump_fill_bytes;
     rstart_ = at;
     rlen_ = 0;
     if (!seekable && at != stream_off) return ESPIPE;  // a pipe is read once, in order
@@ -327,12 +329,33 @@ class unit_file {
 struct fio_state {
   std::map<int, std::unique_ptr<unit_file>> units;
   std::map<int, std::string> messages;  // message of the last operation per unit when it failed
+  // The unit looked up last: a run of operations on one unit finds it at once.
+  int last_unit = -1;
+  unit_file* last_file = nullptr;
 };
 
 fio_state g;
 
+// The open unit, or nullptr.
+unit_file* lookup(int unit) {
+  if (g.last_file != nullptr && g.last_unit == unit) return g.last_file;
+  auto it = g.units.find(unit);
+  if (it == g.units.end()) return nullptr;
+  g.last_unit = unit;
+  g.last_file = it->second.get();
+  return g.last_file;
+}
+
+// Called whenever a unit is connected or disconnected.
+void forget_lookup() {
+  g.last_unit = -1;
+  g.last_file = nullptr;
+}
+
 // Starts an operation on a unit: clears the unit's message.
-void begin_op(int unit) { g.messages.erase(unit); }
+void begin_op(int unit) {
+  if (!g.messages.empty()) g.messages.erase(unit);
+}
 
 int fail(int unit, int code, std::string message) {
   g.messages[unit] = std::move(message);
@@ -349,12 +372,9 @@ int os_fail(int unit, int err, const std::string& what, const unit_file& f) {
 
 // Looks the unit up for an operation; reports a unit that is not open.
 unit_file* find(int unit) {
-  auto it = g.units.find(unit);
-  if (it == g.units.end()) {
-    fail(unit, err_bad_unit, "Unit " + std::to_string(unit) + " is not connected");
-    return nullptr;
-  }
-  return it->second.get();
+  unit_file* f = lookup(unit);
+  if (f == nullptr) fail(unit, err_bad_unit, "Unit " + std::to_string(unit) + " is not connected");
+  return f;
 }
 
 int check_read(int unit, const unit_file& f) {
@@ -375,6 +395,14 @@ int check_kind(int unit, const unit_file& f, file_access access, std::optional<f
     return fail(unit, err_option_conflict, std::string(what) + " not allowed on unit " + std::to_string(unit) +
                                                " (wrong access or form)");
   return 0;
+}
+
+// The checks of a stream read in their order (the unit's access and form,
+// then its action), with the usual case passed at once.
+inline int check_stream_read(int unit, const unit_file& f) {
+  if (f.spec.access == file_access::stream && f.spec.action != file_action::write) return 0;
+  if (int e = check_kind(unit, f, file_access::stream, std::nullopt, "Stream read")) return e;
+  return check_read(unit, f);
 }
 
 std::string canonical_of(std::string_view name) {
@@ -652,6 +680,7 @@ int open(int unit, const open_spec& spec) {
     f->check_newline = true;
   }
   f->keep = true;
+  forget_lookup();
   g.units[unit] = std::move(f);
   return 0;
 }
@@ -667,6 +696,7 @@ int finish(int unit, bool delete_file, bool discard) {
   auto it = g.units.find(unit);
   if (it == g.units.end()) return 0;
   std::unique_ptr<unit_file> f = std::move(it->second);
+  forget_lookup();
   g.units.erase(it);
   int err = f->flush_writes();
   std::string what = "Cannot write to file";
@@ -927,8 +957,7 @@ int read_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
   begin_op(unit);
   unit_file* f = find(unit);
   if (!f) return err_bad_unit;
-  if (int e = check_kind(unit, *f, file_access::stream, std::nullopt, "Stream read")) return e;
-  if (int e = check_read(unit, *f)) return e;
+  if (int e = check_stream_read(unit, *f)) return e;
   if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
   std::size_t got;
   if (int e = f->get(pos - 1, reinterpret_cast<char*>(bytes.data()), bytes.size(), got))
@@ -942,8 +971,7 @@ int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
   begin_op(unit);
   unit_file* f = find(unit);
   if (!f) return err_bad_unit;
-  if (int e = check_kind(unit, *f, file_access::stream, std::nullopt, "Stream read")) return e;
-  if (int e = check_read(unit, *f)) return e;
+  if (int e = check_stream_read(unit, *f)) return e;
   if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
   std::size_t got;
   if (int e = f->peek(pos - 1, reinterpret_cast<char*>(bytes.data()), bytes.size(), got))
@@ -957,8 +985,7 @@ int read_stream_scattered(int unit, std::int64_t pos, std::span<const std::span<
   begin_op(unit);
   unit_file* f = find(unit);
   if (!f) return err_bad_unit;
-  if (int e = check_kind(unit, *f, file_access::stream, std::nullopt, "Stream read")) return e;
-  if (int e = check_read(unit, *f)) return e;
+  if (int e = check_stream_read(unit, *f)) return e;
   if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
   std::size_t want = 0;
   for (const auto& part : parts) want += part.size();
@@ -975,20 +1002,20 @@ int write_stream(int unit, std::span<const std::byte> bytes) {
 }
 
 int read_stream(int unit, std::span<std::byte> bytes) {
-  auto it = g.units.find(unit);
-  return read_stream(unit, it == g.units.end() ? 1 : it->second->pos + 1, bytes);
+  const unit_file* f = lookup(unit);
+  return read_stream(unit, f == nullptr ? 1 : f->pos + 1, bytes);
 }
 
 std::optional<std::int64_t> file_size(int unit) {
-  auto it = g.units.find(unit);
-  if (it == g.units.end()) return std::nullopt;
-  return it->second->size;
+  const unit_file* f = lookup(unit);
+  if (f == nullptr) return std::nullopt;
+  return f->size;
 }
 
 std::optional<std::int64_t> position(int unit) {
-  auto it = g.units.find(unit);
-  if (it == g.units.end()) return std::nullopt;
-  return it->second->pos + 1;
+  const unit_file* f = lookup(unit);
+  if (f == nullptr) return std::nullopt;
+  return f->pos + 1;
 }
 
 int rewind(int unit) {

@@ -127,6 +127,23 @@ inline T load_le(const std::byte* src) {
   return v;
 }
 
+// Places the n File values little endian at src into array(p), array(p + 1),
+// ... (each converted as convert<Mem> does): one copy when the types agree
+// and the elements are adjacent.
+template <typename File, typename Mem>
+inline void load_values(har_arrays::view1d<Mem> array, std::int64_t p, const std::byte* src, std::int64_t n) {
+  constexpr auto width = static_cast<std::int64_t>(sizeof(File));
+  Mem* out = array.at(p);
+  const std::int64_t step = array.step();
+  if constexpr (std::is_same_v<File, Mem> && std::endian::native == std::endian::little) {
+    if (step == 1) {
+      if (n > 0) std::memcpy(out, src, static_cast<std::size_t>(n * width));
+      return;
+    }
+  }
+  for (std::int64_t e = 0; e < n; ++e) out[e * step] = convert<Mem>(load_le<File>(src + e * width));
+}
+
 template <typename T>
 inline void append_le(byte_vec& out, T v) {
   const std::size_t at = out.size();

@@ -647,36 +647,52 @@ void read_block(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types
 
 // ------------------------------------------------------------------ writers
 
-// Whole records of a block laid out one after another in one buffer and
-// handed to the file layer together: a buffer of this size goes to the file
-// without a further copy, and a block of many records costs a few large
-// writes instead of three small ones per record. The bytes are those that
-// har_records::write_record writes for each record.
+// Whole records of a block laid out one after another and handed to the
+// file layer together: in the open header batch of the unit (see
+// har_records::write_batch) when a record fits it, else in a buffer of the
+// block's own, which a record too long for the batch needs; a buffer of this
+// size goes to the file without a further copy, and a block of many records
+// costs a few large writes instead of three small ones per record. The bytes
+// are those that har_records::write_record writes for each record.
 class record_stage {
  public:
   // record_max: the most bytes of one framed record; expected: the bytes of
   // the whole block as far as known (the buffer is never larger than needed).
   record_stage(std::int32_t unit, std::int64_t record_max, std::int64_t expected)
       : unit_(unit), record_max_(record_max) {
+    room_ = har_records::batch_room(unit, static_cast<std::size_t>(record_max), pending_);
+    if (room_ != nullptr) return;
     constexpr std::int64_t stage_bytes = std::int64_t{1} << 20;
     const std::int64_t size = std::max(record_max, std::min(expected, stage_bytes));
-    buf_.resize(static_cast<std::size_t>(size));
+    buf_.reset(new std::byte[static_cast<std::size_t>(size)]);  // every byte handed over is stored first
+    room_ = buf_.get();
+    size_ = static_cast<std::size_t>(size);
   }
   // The payload of the record being built (room for record_max bytes framed).
-  std::byte* payload() { return buf_.data() + used_ + 4; }
-  // Frames the record of `length` payload bytes; hands the buffer over when
-  // the next record might not fit. Returns the file layer's status.
-  int close(std::int64_t length) {
+  std::byte* payload() { return room_ + used_ + 4; }
+  // Frames the record of `length` payload bytes (checked under routine and
+  // place); hands the bytes over when the next record might not fit. Returns
+  // the file layer's status.
+  int close(std::int64_t length, std::string_view routine, std::int32_t place) {
     const auto l = static_cast<std::int32_t>(length);
-    store_le<std::int32_t>(buf_.data() + used_, l);
-    store_le<std::int32_t>(buf_.data() + used_ + 4 + length, l);
-    used_ += static_cast<std::size_t>(length) + 8;
-    if (static_cast<std::int64_t>(buf_.size() - used_) < record_max_) return flush();
+    store_le<std::int32_t>(room_ + used_, l);
+    store_le<std::int32_t>(room_ + used_ + 4 + length, l);
+    const std::size_t framed = static_cast<std::size_t>(length) + 8;
+    if (!buf_) {
+      har_records::commit_room(framed, routine, place);
+      int status = pending_;
+      room_ = har_records::batch_room(unit_, static_cast<std::size_t>(record_max_), pending_);
+      if (status == 0) status = pending_;
+      pending_ = 0;
+      return status;
+    }
+    used_ += framed;
+    if (static_cast<std::int64_t>(size_ - used_) < record_max_) return flush();
     return 0;
   }
   int flush() {
-    if (used_ == 0) return 0;
-    const int status = fio::write_stream(unit_, std::span<const std::byte>(buf_.data(), used_));
+    if (!buf_ || used_ == 0) return 0;
+    const int status = har_records::write_records(unit_, std::span<const std::byte>(buf_.get(), used_));
     used_ = 0;
     return status;
   }
@@ -684,8 +700,11 @@ class record_stage {
  private:
   std::int32_t unit_;
   std::int64_t record_max_;
-  byte_vec buf_;
+  std::byte* room_ = nullptr;  // where the records go: the batch's room or buf_
+  std::unique_ptr<std::byte[]> buf_;
+  std::size_t size_ = 0;
   std::size_t used_ = 0;
+  int pending_ = 0;  // status of a hand-over of the batch that making room caused
 };
 
 void put_head_at(std::byte* payload, std::int64_t nrec, std::int64_t n, std::int64_t first) {
@@ -712,7 +731,7 @@ void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexi
   std::int64_t written = 0;
   auto emit = [&](std::int32_t place) {
     put_head_at(payload, nrec, held, written + 1);
-    const int status = stage.close(static_cast<std::int64_t>(fixed_bytes) + held * width);
+    const int status = stage.close(static_cast<std::int64_t>(fixed_bytes) + held * width, tags.full, place);
     nrec -= 1;
     written += held;
     held = 0;
@@ -764,7 +783,7 @@ void write_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, inde
       std::memmove(payload + fixed_bytes + 8 * held, values, static_cast<std::size_t>(held * width));
     }
     put_head_at(payload, nrec, held, written + 1);
-    const int status = stage.close(static_cast<std::int64_t>(fixed_bytes) + held * (8 + width));
+    const int status = stage.close(static_cast<std::int64_t>(fixed_bytes) + held * (8 + width), tags.sparse, place);
     nrec -= 1;
     written += held;
     held = 0;

@@ -105,6 +105,37 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   // has room for them).
   auto take_run = [&](const char* chars, std::int64_t count) {
     const auto ulen = static_cast<std::size_t>(std::max<std::int64_t>(len, 0));
+    if (!sparse) {
+      // Every string is stored: the strings up to the end of the record at a
+      // time, with no test per string but its length.
+      const bool two_moves = ulen >= 8 && ulen <= 16;
+      while (count > 0) {
+        const std::int64_t m = std::min(count, per_record - held);
+        for (std::int64_t k = 0; k < m; ++k, chars += ulen) {
+          const std::size_t n = har_blocks::trimmed_length(chars, ulen);
+          har_blocks::put_le(at, static_cast<std::int32_t>(n));
+          if (two_moves) {
+            // All len characters in two overlapping moves: those past the
+            // stored n lie where the next entry goes (or past the record's
+            // end, inside the room of a record of full-length strings).
+            std::uint64_t head;
+            std::uint64_t tail;
+            std::memcpy(&head, chars, 8);
+            std::memcpy(&tail, chars + ulen - 8, 8);
+            std::memcpy(at, &head, 8);
+            std::memcpy(at + ulen - 8, &tail, 8);
+          } else {
+            har_blocks::copy_bytes(at, chars, n);
+          }
+          at += n;
+        }
+        ordinal += m;
+        held += m;
+        count -= m;
+        if (held == per_record && !emit(__LINE__)) return false;
+      }
+      return true;
+    }
     for (std::int64_t k = 0; k < count; ++k, chars += ulen) {
       const std::size_t n = har_blocks::trimmed_length(chars, ulen);
       ++ordinal;
@@ -175,41 +206,53 @@ std::string_view text_of(const har_records::record& rec, const entry& e) {
   return {reinterpret_cast<const char*>(rec.payload.data()) + e.at, e.length};
 }
 
+// Fills n characters with blanks; a short fill in two overlapping stores.
+inline void fill_blanks(char* to, std::size_t n) {
+  constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, &eight_blanks, 8);
+    std::memcpy(to + n - 8, &eight_blanks, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, &eight_blanks, 4);
+    std::memcpy(to + n - 4, &eight_blanks, 4);
+  } else if (n < 4) {
+    if (n > 0) to[0] = ' ';
+    if (n > 1) to[1] = ' ';
+    if (n > 2) to[2] = ' ';
+  } else {
+    std::memset(to, ' ', n);
+  }
+}
+
 // Memory form c: each string is the memory string length of characters from
 // the position the walk gives; shorter texts are padded with blanks. String t
-// (from 0) of a run at pos starts at pos + t * length.
+// (from 0) of a run at pos starts at pos + t * length. This one places through
+// a view with any step.
 struct char_target {
   har_arrays::view1d<char> array;
   std::int64_t length = 0;
   std::int64_t at(std::int64_t pos, std::int64_t t) const { return pos + t * length; }
   void place(std::int64_t pos, std::string_view text) const {
     const auto keep = std::min<std::int64_t>(length, static_cast<std::int64_t>(text.size()));
-    if (array.step() == 1) {
-      char* to = array.at(pos);
-      if (keep > 0) std::memcpy(to, text.data(), static_cast<std::size_t>(keep));
-      if (length > keep) std::memset(to + keep, ' ', static_cast<std::size_t>(length - keep));
-      return;
-    }
     for (std::int64_t j = 0; j < keep; ++j) array(pos + j) = text[static_cast<std::size_t>(j)];
     for (std::int64_t j = keep; j < length; ++j) array(pos + j) = ' ';
   }
   void blank(std::int64_t pos) const { place(pos, {}); }
-  // The strings of es as strings t, t + 1, ... of the run at pos: with a
-  // step of 1 they are blanked together and their texts copied over.
-  void place_strings(std::int64_t pos, std::int64_t t, std::span<const entry> es, const har_records::record& rec) const {
-    if (array.step() != 1 || length < 1) {
-      for (std::size_t k = 0; k < es.size(); ++k) place(at(pos, t + static_cast<std::int64_t>(k)), text_of(rec, es[k]));
-      return;
-    }
-    char* to = array.at(at(pos, t));
-    std::memset(to, ' ', es.size() * static_cast<std::size_t>(length));
-    const char* from = reinterpret_cast<const char*>(rec.payload.data());
-    for (const entry& e : es) {
-      const std::size_t keep = std::min(static_cast<std::size_t>(length), e.length);
-      if (keep > 0) std::memcpy(to, from + e.at, keep);
-      to += length;
-    }
+};
+
+// Memory form c with adjacent characters (a step of 1): the text and its
+// blanks in a few moves.
+struct adjacent_char_target {
+  char* first;  // the character at position 1
+  std::size_t width = 0;
+  std::int64_t at(std::int64_t pos, std::int64_t t) const { return pos + t * static_cast<std::int64_t>(width); }
+  void place(std::int64_t pos, std::string_view text) const {
+    char* to = first + (pos - 1);
+    const std::size_t keep = std::min(width, text.size());
+    har_blocks::copy_bytes(reinterpret_cast<std::byte*>(to), text.data(), keep);
+    fill_blanks(to + keep, width - keep);
   }
+  void blank(std::int64_t pos) const { fill_blanks(first + (pos - 1), width); }
 };
 
 // Memory form s: each element becomes a string object of exactly the text.
@@ -219,9 +262,51 @@ struct str_target {
   static std::int64_t at(std::int64_t pos, std::int64_t t) { return pos + t; }
   void place(std::int64_t pos, std::string_view text) const { array(pos).set(text); }
   void blank(std::int64_t pos) const { array(pos).set(std::string_view()); }
-  void place_strings(std::int64_t pos, std::int64_t t, std::span<const entry> es, const har_records::record& rec) const {
-    for (std::size_t k = 0; k < es.size(); ++k) place(at(pos, t + static_cast<std::int64_t>(k)), text_of(rec, es[k]));
+};
+
+// The entries of a character record read one at a time from offset on, each
+// an int4 stored length (0 to file_clen) and its characters; the entries must
+// fill the record exactly. Each entry is checked before its text is handed
+// over, and the end of the record once its last entry is taken.
+class entry_reader {
+ public:
+  entry_reader(const har_records::record& rec, std::size_t offset, std::int64_t file_clen)
+      : data_(reinterpret_cast<const char*>(rec.payload.data())), size_(rec.payload.size()), at_(offset),
+        file_clen_(file_clen) {}
+  // Hands the texts of the next count entries to take(e, text), e = 0, 1,
+  // ...; false (with the failure reported) when an entry does not fit.
+  template <typename Take>
+  bool next(std::int64_t count, Take&& take, std::string_view routine, std::int32_t place) {
+    const char* const data = data_;
+    const std::size_t size = size_;
+    const std::int64_t file_clen = file_clen_;
+    std::size_t at = at_;
+    for (std::int64_t e = 0; e < count; ++e) {
+      if (at > size || size - at < 4) return failure(routine, place, rweh::err_length_mismatch);
+      const auto k = har_blocks::load_le<std::int32_t>(reinterpret_cast<const std::byte*>(data + at));
+      at += 4;
+      if (k < 0 || k > file_clen) return failure(routine, place, rweh::err_bad_size);
+      if (size - at < static_cast<std::size_t>(k)) return failure(routine, place, rweh::err_length_mismatch);
+      take(e, std::string_view(data + at, static_cast<std::size_t>(k)));
+      at += static_cast<std::size_t>(k);
+      at_ = at;
+    }
+    return true;
   }
+  // The entries taken fill the record.
+  bool at_end(std::string_view routine, std::int32_t place) const {
+    return at_ == size_ || failure(routine, place, rweh::err_length_mismatch);
+  }
+
+ private:
+  static bool failure(std::string_view routine, std::int32_t place, std::string_view code) {
+    rweh::report_failure(routine, place, code);
+    return false;
+  }
+  const char* data_;
+  std::size_t size_;
+  std::size_t at_;
+  std::int64_t file_clen_;
 };
 
 struct read_tags {
@@ -234,37 +319,54 @@ struct read_tags {
 
 // Full block: the strings go, in file order, to the strings the walk visits;
 // a record is read when the previous one's strings are used up, and a record
-// without strings ends the block.
+// without strings ends the block. Each entry is checked as it is placed; the
+// entries of the last record that the walk leaves are checked after it.
 template <typename Target, typename Walk>
 void read_full_strings(std::int32_t unit, const Target& target, Walk&& walk, std::int64_t file_clen,
                        std::int64_t slots, const read_tags& tags) {
+  constexpr std::int32_t place_entries = __LINE__;
   har_records::record rec;
   har_blocks::v3_record_head head;
-  std::vector<entry> entries;
+  entry_reader entries(rec, fixed_bytes, file_clen);
   std::int64_t i = 0;
   bool failed = false;
   walk([&](std::int64_t pos, std::int64_t count) {
     for (std::int64_t t = 0; t < count;) {
       if (i == head.n) {
-        if (!har_blocks::read_v3_record(unit, rec, head, tags.record, __LINE__, slots, 0, false) ||
-            !parse_entries(rec, fixed_bytes, head.n, file_clen, entries, tags.record, __LINE__)) {
+        if (!har_blocks::read_v3_record(unit, rec, head, tags.record, __LINE__, slots, 0, false)) {
           failed = true;
           return false;
         }
+        entries = entry_reader(rec, fixed_bytes, file_clen);
         i = 0;
-        if (head.n == 0) return false;
+        if (head.n == 0) {
+          if (!entries.at_end(tags.record, place_entries)) failed = true;
+          return false;
+        }
       }
-      // The strings of this record that the run takes, placed together.
+      // The strings of this record that the run takes.
       const std::int64_t take = std::min(count - t, head.n - i);
-      target.place_strings(pos, t, std::span<const entry>(entries).subspan(static_cast<std::size_t>(i),
-                                                                          static_cast<std::size_t>(take)),
-                           rec);
+      if (!entries.next(
+              take, [&](std::int64_t e, std::string_view text) { target.place(target.at(pos, t + e), text); },
+              tags.record, place_entries)) {
+        failed = true;
+        return false;
+      }
       i += take;
       t += take;
+      if (i == head.n && !entries.at_end(tags.record, place_entries)) {
+        failed = true;
+        return false;
+      }
     }
     return true;
   });
   if (failed) return;
+  // The strings of the last record that no element takes are checked all the same.
+  if (i < head.n) {
+    if (!entries.next(head.n - i, [](std::int64_t, std::string_view) {}, tags.record, place_entries)) return;
+    if (!entries.at_end(tags.record, place_entries)) return;
+  }
   if (head.nrec != 1) termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
 }
 
@@ -372,22 +474,29 @@ void read_header_c_c(std::int32_t unit, har_arrays::view1d<char> array, indexing
     har_blocks::consume_block_v3(unit, tags.record, __LINE__);
     return;
   }
-  const char_target target{array, har_blocks::string_length(*index)};
+  const std::int64_t length = har_blocks::string_length(*index);
   // With the string length whole, the walk goes in runs of strings that stand
   // one after another in memory; otherwise string by string.
-  const bool whole_strings = index->nmemcontdim >= 1 && target.length >= 1;
+  const bool whole_strings = index->nmemcontdim >= 1 && length >= 1;
   auto walk = [&](auto&& f) {
     if (whole_strings) {
-      har_blocks::walk_runs(*index, [&](std::int64_t p, std::int64_t count) { return f(p, count / target.length); });
+      har_blocks::walk_runs(*index, [&](std::int64_t p, std::int64_t count) { return f(p, count / length); });
     } else {
       har_blocks::walk_strings(*index, [&](std::int64_t p) { return f(p, 1); });
     }
   };
-  if (issparse) {
-    read_sparse_strings(unit, target, walk, har_blocks::region_count(*index, 2), file_clen,
-                        slots_for(32000, file_clen), tags);
+  auto read = [&](const auto& target) {
+    if (issparse) {
+      read_sparse_strings(unit, target, walk, har_blocks::region_count(*index, 2), file_clen,
+                          slots_for(32000, file_clen), tags);
+    } else {
+      read_full_strings(unit, target, walk, file_clen, slots_for(36000, file_clen), tags);
+    }
+  };
+  if (array.step() == 1) {
+    read(adjacent_char_target{array.at(1), static_cast<std::size_t>(std::max<std::int64_t>(length, 0))});
   } else {
-    read_full_strings(unit, target, walk, file_clen, slots_for(36000, file_clen), tags);
+    read(char_target{array, length});
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -188,7 +189,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
   data_args args = data;
   args.should_release = false;  // the array stays the caller's
   args.owner.reset();
-  header_info_types::set_header_data(hinfo, true, args);
+  header_info_types::set_header_data(hinfo, true, std::move(args));
 
   // Layouts that version 1 cannot hold.
   const std::size_t nd = hinfo->in_data.data_dim ? hinfo->in_data.data_dim->size() : 0;
@@ -216,7 +217,7 @@ void register_header_data_obj(std::int32_t unitnr, std::string_view header, std:
   data_args args = data;
   args.should_release = false;  // the reader fills the caller's array, which the caller keeps
   args.owner.reset();
-  header_info_types::set_header_data(hinfo, false, args);
+  header_info_types::set_header_data(hinfo, false, std::move(args));
   header_info_types::header_info_release(hinfo);
 }
 

@@ -1,7 +1,10 @@
 #include "har/har_container.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "base/krbas1.h"
 #include "base/termination.h"
@@ -22,11 +25,31 @@ std::int64_t product(const std::vector<std::int32_t>& dims) {
   return n;
 }
 
-// The container's own indexer over the whole array of the given sizes.
-indexing_types::indexer* whole_array_indexer(const std::vector<std::int32_t>& sizes) {
-  const std::vector<std::int32_t> start(sizes.size(), 1);
+// The container's own indexer over the whole array of the given sizes, with
+// the string length in front for character data. The lists it is built from
+// lie on the stack for the usual ranks.
+indexing_types::indexer* whole_array_indexer(std::optional<std::int32_t> string_length,
+                                             std::span<const std::int32_t> sizes) {
+  constexpr std::size_t on_stack = 16;
+  const std::size_t n = sizes.size() + (string_length ? 1 : 0);
+  std::array<std::int32_t, on_stack> dims_here;
+  std::array<std::int32_t, on_stack> ones_here;
+  std::vector<std::int32_t> dims_heap;
+  std::vector<std::int32_t> ones_heap;
+  std::span<std::int32_t> dims(dims_here.data(), n);
+  std::span<std::int32_t> start(ones_here.data(), n);
+  if (n > on_stack) {
+    dims_heap.resize(n);
+    ones_heap.resize(n);
+    dims = dims_heap;
+    start = ones_heap;
+  }
+  std::size_t k = 0;
+  if (string_length) dims[k++] = *string_length;
+  for (std::int32_t s : sizes) dims[k++] = s;
+  std::fill(start.begin(), start.end(), 1);
   indexing_types::indexer* d = nullptr;
-  indexing_types::indexer_init(d, sizes, start, sizes);
+  indexing_types::indexer_init(d, dims, start, dims);
   return d;
 }
 
@@ -39,9 +62,11 @@ view1d<T> copy_elements(view1d<T> source, std::int64_t n, std::shared_ptr<void>&
   return made.view;
 }
 
-}  // namespace
-
-void set_data(data_container& in_data, const data_args& args) {
+// set_data for both kinds of arguments: when Args is not const the
+// dimension sizes and the owner are taken over instead of copied.
+template <typename Args>
+void set_data_from(data_container& in_data, Args& args) {
+  constexpr bool take = !std::is_const_v<Args>;
   const bool chars = args.cdat.has_value();
 
   // 1. Character data with sizes need their string length.
@@ -93,17 +118,17 @@ void set_data(data_container& in_data, const data_args& args) {
       stop("Number of elements exceeds 2147483647");
       return;
     }
-    in_data.data_dim = *args.data_dim;
+    if constexpr (take) {
+      in_data.data_dim = std::move(args.data_dim);
+    } else {
+      in_data.data_dim = args.data_dim;
+    }
     if (chars) {
       const std::int32_t clen = args.c_len.value_or(0);
-      std::vector<std::int32_t> sizes;
-      sizes.reserve(args.data_dim->size() + 1);
-      sizes.push_back(clen);
-      sizes.insert(sizes.end(), args.data_dim->begin(), args.data_dim->end());
-      in_data.index = whole_array_indexer(sizes);
+      in_data.index = whole_array_indexer(clen, *in_data.data_dim);
       in_data.c_len = clen;
     } else {
-      in_data.index = whole_array_indexer(*args.data_dim);
+      in_data.index = whole_array_indexer(std::nullopt, *in_data.data_dim);
     }
   } else {
     stop("Need either index or data_dim");
@@ -135,8 +160,21 @@ void set_data(data_container& in_data, const data_args& args) {
   } else {
     in_data.thisdata = 'v';
   }
-  if (in_data.should_release && in_data.thisdata != 'v') in_data.owned = args.owner;
+  if (in_data.should_release && in_data.thisdata != 'v') {
+    if constexpr (take) {
+      in_data.owned = std::move(args.owner);
+    } else {
+      in_data.owned = args.owner;
+    }
+  }
 }
+
+
+}  // namespace
+
+void set_data(data_container& in_data, const data_args& args) { set_data_from(in_data, args); }
+
+void set_data(data_container& in_data, data_args&& args) { set_data_from(in_data, args); }
 
 std::int64_t element_count(const data_container& dat) { return dat.data_dim ? product(*dat.data_dim) : 1; }
 
@@ -225,7 +263,7 @@ void copy_data_if_possible(const data_container& datain, data_container& dataout
     default:
       return;  // nothing to copy
   }
-  set_data(dataout, args);
+  set_data(dataout, std::move(args));
   compute_data_sparsity(dataout);
   if (datain.thisdata == 'c' || datain.thisdata == 's') dataout.c_len = datain.c_len;
 }

@@ -70,14 +70,19 @@ struct owned_array {
   view1d<T> view;
   std::shared_ptr<void> owner;
 };
+// The elements (value-initialised) and their count share one heap block.
 template <typename T>
 owned_array<T> make_owned(std::int64_t n) {
-  auto v = std::make_shared<std::vector<T>>(static_cast<std::size_t>(n < 0 ? 0 : n));
-  return {view1d<T>(v->data(), static_cast<std::int64_t>(v->size())), std::shared_ptr<void>(v)};
+  const std::size_t count = static_cast<std::size_t>(n < 0 ? 0 : n);
+  std::shared_ptr<T[]> v = std::make_shared<T[]>(count);
+  return {view1d<T>(count > 0 ? v.get() : nullptr, static_cast<std::int64_t>(count)), std::shared_ptr<void>(std::move(v))};
 }
 
 // Attaches one array and its shape (errors stop under the tag "set_header_data").
+// Given arguments to take over, the container keeps their dimension sizes and
+// owner instead of copies.
 void set_data(data_container& in_data, const data_args& args);
+void set_data(data_container& in_data, data_args&& args);
 // Counts the non-zero elements; sets nnon_zero, sparsity and, for "c" and
 // "s", c_len.
 void compute_data_sparsity(data_container& in_data);

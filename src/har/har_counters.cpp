@@ -1,6 +1,7 @@
 #include "har/har_counters.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -117,6 +118,34 @@ void compute_sparsity_l(har_arrays::view1d<const har_arrays::logical4> array, in
 }  // namespace har_data_write_l_l
 
 namespace har_data_write_c_c {
+
+namespace {
+
+// Whether the len characters from p hold one other than the blank; compared
+// eight (then four) at a time.
+bool not_all_blank(const char* p, std::int64_t len) {
+  constexpr std::uint64_t blanks8 = 0x2020202020202020ULL;
+  constexpr std::uint32_t blanks4 = 0x20202020U;
+  for (; len >= 8; p += 8, len -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w != blanks8) return true;
+  }
+  if (len >= 4) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    if (w != blanks4) return true;
+    p += 4;
+    len -= 4;
+  }
+  for (; len > 0; ++p, --len) {
+    if (*p != ' ') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void compute_sparsity_c(har_arrays::view1d<const char> array, indexer* index, std::int64_t& count,
                         std::int32_t /*unused*/) {
   count = 0;
@@ -126,16 +155,28 @@ void compute_sparsity_c(har_arrays::view1d<const char> array, indexer* index, st
   // above it steps from string to string.
   if (index->ndim >= 1) {
     const std::int64_t len = index->inds[0].dim_size;
-    indexing_types::index_sub& j = index->inds[1];
-    while (!*index->at_end) {
-      const std::int64_t p0 = *index->offset;
-      for (std::int64_t p = p0; p < p0 + len; ++p) {
-        if (array(p) != ' ') {
-          ++n;
-          break;
-        }
+    if (index->nmemcontdim >= 1 && array.step() == 1 && len > 0) {
+      // Whole strings lie one after another: each step of the walk gives a
+      // run of nmemcontel characters, nmemcontel / len strings.
+      indexing_types::index_sub& j = index->inds[static_cast<std::size_t>(index->nmemcontdim)];
+      const std::int64_t strings = index->nmemcontel / len;
+      while (!*index->at_end) {
+        const char* p = array.at(*index->offset);
+        for (std::int64_t k = 0; k < strings; ++k, p += len) n += static_cast<std::int64_t>(not_all_blank(p, len));
+        j.do_increment(j);
       }
-      j.do_increment(j);
+    } else {
+      indexing_types::index_sub& j = index->inds[1];
+      while (!*index->at_end) {
+        const std::int64_t p0 = *index->offset;
+        for (std::int64_t p = p0; p < p0 + len; ++p) {
+          if (array(p) != ' ') {
+            ++n;
+            break;
+          }
+        }
+        j.do_increment(j);
+      }
     }
   }
   indexing_types::indexer_restart(index);

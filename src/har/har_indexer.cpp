@@ -1,7 +1,6 @@
 #include "har/har_indexer.h"
 
 #include <cstdlib>
-#include <numeric>
 
 #include "base/termination.h"
 
@@ -29,17 +28,10 @@ void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<con
   }
   const auto ndim = static_cast<std::int32_t>(dims.size());
 
-  // Loop order: as given, else dimension 1 fastest.
-  std::vector<std::int32_t> order(static_cast<std::size_t>(ndim));
-  if (loop_order_in) {
-    for (std::int32_t i = 0; i < ndim; ++i) order[static_cast<std::size_t>(i)] = (*loop_order_in)[static_cast<std::size_t>(i)];
-  } else {
-    std::iota(order.begin(), order.end(), 1);
-  }
-
   d = new indexer();
   d->ndim = ndim;
-  d->dims.assign(dims.begin(), dims.end());
+  d->dims.resize(dims.size());
+  for (std::size_t i = 0; i < dims.size(); ++i) d->dims[i] = dims[i];
 
   // Region size, in 64 bits.
   d->nitertot = 1;
@@ -64,7 +56,8 @@ void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<con
   bool contiguous = true;
   bool empty_map = false;
   for (std::int32_t i = 1; i <= ndim; ++i) {
-    const std::int32_t q = order[static_cast<std::size_t>(i - 1)];
+    // Loop order: as given, else dimension 1 fastest.
+    const std::int32_t q = loop_order_in ? (*loop_order_in)[static_cast<std::size_t>(i - 1)] : i;
     const auto qi = static_cast<std::size_t>(q - 1);
     index_sub& l = d->inds[static_cast<std::size_t>(i - 1)];
     l.pos = 2;

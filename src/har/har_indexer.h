@@ -15,6 +15,7 @@
 // An indexer is shared by reference count (holders share its position).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,6 +43,46 @@ struct index_sub {
   step_fn do_reset = nullptr;      // absent on the terminal level
 };
 
+// A list whose length is fixed when its indexer is built. Up to N entries it
+// lies inside the indexer itself, so that the indexer of an array of up to
+// seven dimensions (plus the string length of character data) is one
+// allocation; a longer list has its own heap block.
+template <typename T, std::size_t N>
+class level_list {
+ public:
+  level_list() = default;
+  level_list(const level_list&) = delete;
+  level_list& operator=(const level_list&) = delete;
+  ~level_list() { free_heap(); }
+
+  // Gives the list n entries; the entries of a new heap block are value-initialised.
+  void resize(std::size_t n) {
+    free_heap();
+    data_ = n > N ? new T[n]() : inline_;
+    n_ = n;
+  }
+  std::size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  T* begin() { return data_; }
+  T* end() { return data_ + n_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + n_; }
+
+ private:
+  void free_heap() {
+    if (data_ != inline_) delete[] data_;
+    data_ = inline_;
+  }
+  T inline_[N]{};
+  T* data_ = inline_;
+  std::size_t n_ = 0;
+};
+
+// Dimensions an indexer holds without further allocation.
+inline constexpr std::size_t inline_dims = 7;
+
 struct indexer {
   std::int32_t ref_count = 1;
   std::int32_t ndim = 0;
@@ -49,9 +90,9 @@ struct indexer {
   std::int32_t nmemcontdim = 0;     // leading whole, unmapped dimensions in memory order
   std::int64_t nmemcontel = 1;      // elements in one contiguous run
   std::int64_t nitertot = 0;        // elements in the region
-  std::vector<std::int64_t> dims;        // extents (dimension i at [i-1])
-  std::vector<std::int64_t> increments;  // memory strides
-  std::vector<index_sub> inds;           // ndim + 1 levels
+  level_list<std::int64_t, inline_dims> dims;        // extents (dimension i at [i-1])
+  level_list<std::int64_t, inline_dims> increments;  // memory strides
+  level_list<index_sub, inline_dims + 1> inds;       // ndim + 1 levels
   // The shared cells; offset and at_end of the levels point here.
   std::int64_t offset_cell = 1;
   bool at_end_cell = false;

@@ -1,6 +1,8 @@
 #include "har/har_objects.h"
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "base/kr_output.h"
 #include "base/termination.h"
@@ -111,12 +113,20 @@ bool dims_agree(const std::vector<std::int32_t>& f, const std::vector<std::int32
   return true;
 }
 
-void set_header_data(header_info* hinfo, bool has_data, const data_container_types::data_args& args) {
+namespace {
+
+// set_header_data for both kinds of arguments (Args const: copied; else taken over).
+template <typename Args>
+void set_header_data_from(header_info* hinfo, bool has_data, Args& args) {
   if (hinfo == nullptr) {
     termination::error_stop(tag_set_header_data, "hinfo not associated", termination::prog_err_id);
     return;
   }
-  data_container_types::set_data(hinfo->in_data, args);
+  if constexpr (std::is_const_v<Args>) {
+    data_container_types::set_data(hinfo->in_data, args);
+  } else {
+    data_container_types::set_data(hinfo->in_data, std::move(args));
+  }
   static const std::vector<std::int32_t> no_sizes;
   const std::vector<std::int32_t>& mem = hinfo->in_data.data_dim ? *hinfo->in_data.data_dim : no_sizes;
   if (!hinfo->onfile_dim) {
@@ -132,6 +142,16 @@ void set_header_data(header_info* hinfo, bool has_data, const data_container_typ
     data_container_types::compute_data_sparsity(hinfo->in_data);
     hinfo->issparse = data_container_types::stored_sparse(hinfo->in_data);
   }
+}
+
+}  // namespace
+
+void set_header_data(header_info* hinfo, bool has_data, const data_container_types::data_args& args) {
+  set_header_data_from(hinfo, has_data, args);
+}
+
+void set_header_data(header_info* hinfo, bool has_data, data_container_types::data_args&& args) {
+  set_header_data_from(hinfo, has_data, args);
 }
 
 }  // namespace header_info_types

@@ -68,7 +68,9 @@ void set_header_info(header_info*& hinfo, const header_info_args& args = {});
 // Attaches data (data_container_types::set_data), checks the dimensions
 // against those on file (the first setting records them) and, when has_data,
 // counts the elements and chooses sparse or full storage.
+// Given arguments to take over, their dimension sizes and owner are moved.
 void set_header_data(header_info* hinfo, bool has_data, const data_container_types::data_args& args = {});
+void set_header_data(header_info* hinfo, bool has_data, data_container_types::data_args&& args);
 
 // Whether on-file sizes f and memory sizes m describe the same shape (sizes
 // of 1 ignored, products equal).

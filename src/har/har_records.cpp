@@ -9,6 +9,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "fileio/fio.h"
 #include "har/har_record_checks.h"
@@ -33,6 +34,57 @@ T get(std::span<const std::byte> p, std::size_t off) {
   T v;
   std::memcpy(&v, p.data() + off, sizeof(T));
   return v;
+}
+
+// Stores payload fields at a cursor into room sized beforehand (the same
+// bytes as payload_out).
+struct field_cursor {
+  std::byte* at;
+  field_cursor& blanks(std::size_t n) {
+    std::memset(at, ' ', n);
+    at += n;
+    return *this;
+  }
+  field_cursor& i4(std::int32_t v) {
+    std::memcpy(at, &v, 4);
+    at += 4;
+    return *this;
+  }
+  field_cursor& text(std::string_view s, std::size_t width) {
+    const std::size_t n = std::min(s.size(), width);
+    if (n > 0) std::memcpy(at, s.data(), n);
+    if (n < width) std::memset(at + n, ' ', width - n);
+    at += width;
+    return *this;
+  }
+};
+
+std::size_t descriptor_length(std::size_t ndim) { return descriptor_fixed_length + 4 * ndim; }
+void store_descriptor(std::byte* out, std::string_view type, std::string_view storage, std::string_view long_name,
+                      std::span<const std::int32_t> dims) {
+  field_cursor c{out};
+  c.blanks(short_lead_in)
+      .text(type, type_code_width)
+      .text(storage, storage_width)
+      .text(long_name, long_name_width)
+      .i4(static_cast<std::int32_t>(dims.size()));
+  for (std::int32_t v : dims) c.i4(v);
+}
+
+void store_key(std::byte* out, std::string_view key) { field_cursor{out}.blanks(short_lead_in).text(key, key_width); }
+
+std::size_t meta_length(std::size_t ndim) { return meta_fixed_length + 4 * ndim; }
+void store_meta(std::byte* out, char file_type, char transfer_type, std::string_view storage, std::string_view role,
+                std::span<const std::int32_t> lead, std::span<const std::int32_t> dims) {
+  field_cursor c{out};
+  c.blanks(long_lead_in)
+      .text(std::string_view(&file_type, 1), 1)
+      .text(std::string_view(&transfer_type, 1), 1)
+      .text(storage, storage_width)
+      .text(role, role_width)
+      .i4(static_cast<std::int32_t>(lead.size() + dims.size()));
+  for (std::int32_t v : lead) c.i4(v);
+  for (std::int32_t v : dims) c.i4(v);
 }
 
 constexpr std::string_view tag_parse_main_header = "parse_main_header";
@@ -111,30 +163,21 @@ descriptor_record marker_record() {
 byte_vec name_payload(std::string_view name) { return payload_out().text(name, header_name_width).take(); }
 
 byte_vec descriptor_payload(const descriptor_record& d) {
-  payload_out out;
-  out.reserve(descriptor_fixed_length + 4 * d.dims.size());
-  out.blanks(short_lead_in)
-      .text(d.type, type_code_width)
-      .text(d.storage, storage_width)
-      .text(d.long_name, long_name_width)
-      .i4(static_cast<std::int32_t>(d.dims.size()));
-  for (std::int32_t v : d.dims) out.i4(v);
-  return out.take();
+  byte_vec out(descriptor_length(d.dims.size()));
+  store_descriptor(out.data(), d.type, d.storage, d.long_name, d.dims);
+  return out;
 }
 
-byte_vec key_payload(std::string_view key) { return payload_out().blanks(short_lead_in).text(key, key_width).take(); }
+byte_vec key_payload(std::string_view key) {
+  byte_vec out(key_record_length);
+  store_key(out.data(), key);
+  return out;
+}
 
 byte_vec meta_payload(const meta_record& m) {
-  payload_out out;
-  out.reserve(meta_fixed_length + 4 * m.dims.size());
-  out.blanks(long_lead_in)
-      .text(std::string_view(&m.file_type, 1), 1)
-      .text(std::string_view(&m.transfer_type, 1), 1)
-      .text(m.storage, storage_width)
-      .text(m.role, role_width)
-      .i4(static_cast<std::int32_t>(m.dims.size()));
-  for (std::int32_t v : m.dims) out.i4(v);
-  return out.take();
+  byte_vec out(meta_length(m.dims.size()));
+  store_meta(out.data(), m.file_type, m.transfer_type, m.storage, m.role, {}, m.dims);
+  return out;
 }
 
 byte_vec friends_payload(std::span<const std::string> keys) {
@@ -166,15 +209,82 @@ byte_vec set_element_payload(const set_element_record& s) {
 
 // --------------------------------------------------------- stream access
 
-int write_framed(std::int32_t unit, std::optional<std::int64_t> pos, std::span<const std::byte> payload) {
-  if (static_cast<std::int64_t>(payload.size()) > max_int4) return fio::err_record_length;
+namespace {
+
+// Most bytes a batch holds before it hands them over (the file layer's own
+// buffer is as large, so a full batch costs it one copy or one write).
+constexpr std::size_t batch_limit = std::size_t{256} * 1024;
+constexpr std::size_t batch_first_capacity = std::size_t{16} * 1024;
+
+void store_length(std::byte* at, std::int32_t length) {
+  std::memcpy(at, &length, 4);
+  if constexpr (std::endian::native != std::endian::little) std::reverse(at, at + 4);
+}
+
+// The open batch and the buffers of records built in place. The buffers are
+// kept from header to header and never zero-filled: every byte handed over
+// has been stored first.
+struct batch_state {
+  std::int32_t unit = -1;   // unit of the open batch, -1 when none is open
+  std::int64_t start = 1;   // position of the first byte held
+  std::unique_ptr<std::byte[]> bytes;
+  std::size_t capacity = 0;
+  std::size_t used = 0;
+  bool checked = false;     // a checked record is held: the first one's routine and place
+  std::string_view routine;
+  std::int32_t place = 0;
+  // The record being built by begin_record.
+  std::unique_ptr<std::byte[]> own;  // its buffer when it is not built in the batch
+  std::size_t own_capacity = 0;
+  std::size_t length = 0;
+  bool in_batch = false;
+  int pending = 0;  // status of a hand-over that making room for it caused
+};
+
+batch_state b;
+const bool batch_registered = run_state::add_reset([] { b = batch_state{}; });
+
+void note_checked(std::string_view routine, std::int32_t place) {
+  if (b.checked) return;
+  b.checked = true;
+  b.routine = routine;
+  b.place = place;
+}
+
+// Hands the held bytes to the file layer; returns its status.
+int hand_over() {
+  if (b.used == 0) return 0;
+  const int status = fio::write_stream(b.unit, b.start, std::span<const std::byte>(b.bytes.get(), b.used));
+  b.start += static_cast<std::int64_t>(b.used);
+  b.used = 0;
+  b.checked = false;
+  return status;
+}
+
+// Makes room for n more bytes (n <= batch_limit); returns the status of a
+// hand-over it needed.
+int make_room(std::size_t n) {
+  if (b.capacity - b.used >= n) return 0;
+  int status = 0;
+  if (b.used + n > batch_limit) status = hand_over();
+  if (b.capacity - b.used < n) {
+    const std::size_t want = std::max({b.used + n, std::min(batch_limit, 2 * b.capacity), batch_first_capacity});
+    std::unique_ptr<std::byte[]> grown(new std::byte[want]);
+    if (b.used > 0) std::memcpy(grown.get(), b.bytes.get(), b.used);
+    b.bytes = std::move(grown);
+    b.capacity = want;
+  }
+  return status;
+}
+
+// The record written as it is, at pos or the current position: a short one
+// in one piece, a long one in its three parts without a copy of its payload.
+int write_direct(std::int32_t unit, std::optional<std::int64_t> pos, std::span<const std::byte> payload) {
   const auto length = static_cast<std::int32_t>(payload.size());
   std::array<std::byte, 4> frame{};
-  std::memcpy(frame.data(), &length, 4);
-  if constexpr (std::endian::native != std::endian::little) std::reverse(frame.begin(), frame.end());
+  store_length(frame.data(), length);
   constexpr std::size_t small = 512;
   if (payload.size() <= small) {
-    // A short record goes to the file layer in one piece.
     std::array<std::byte, small + 8> framed;
     std::memcpy(framed.data(), frame.data(), 4);
     if (!payload.empty()) std::memcpy(framed.data() + 4, payload.data(), payload.size());
@@ -182,16 +292,199 @@ int write_framed(std::int32_t unit, std::optional<std::int64_t> pos, std::span<c
     const std::span<const std::byte> whole(framed.data(), payload.size() + 8);
     return pos ? fio::write_stream(unit, *pos, whole) : fio::write_stream(unit, whole);
   }
-  // A long one is handed over in its three parts, without a copy of its payload.
   int status = pos ? fio::write_stream(unit, *pos, frame) : fio::write_stream(unit, frame);
   if (status == 0) status = fio::write_stream(unit, payload);
   if (status == 0) status = fio::write_stream(unit, frame);
   return status;
 }
 
+// write_framed; held tells whether the record was left in the open batch.
+int write_framed_held(std::int32_t unit, std::optional<std::int64_t> pos, std::span<const std::byte> payload,
+                      bool& held) {
+  held = false;
+  if (static_cast<std::int64_t>(payload.size()) > max_int4) return fio::err_record_length;
+  if (b.unit != unit) return write_direct(unit, pos, payload);
+  const std::int64_t next = b.start + static_cast<std::int64_t>(b.used);
+  const std::size_t framed = payload.size() + 8;
+  if ((!pos || *pos == next) && framed <= batch_limit) {
+    const int status = make_room(framed);
+    std::byte* at = b.bytes.get() + b.used;
+    store_length(at, static_cast<std::int32_t>(payload.size()));
+    if (!payload.empty()) std::memcpy(at + 4, payload.data(), payload.size());
+    store_length(at + 4 + payload.size(), static_cast<std::int32_t>(payload.size()));
+    b.used += framed;
+    held = true;
+    return status;
+  }
+  // A record too long for the batch, or one written elsewhere: the held bytes
+  // go first, and the batch goes on after the record.
+  const int status = hand_over();
+  const std::int64_t at = pos ? *pos : b.start;
+  const int written = write_direct(unit, at, payload);
+  b.start = at + static_cast<std::int64_t>(framed);
+  return status != 0 ? status : written;
+}
+
+}  // namespace
+
+write_batch::write_batch(std::int32_t unit, std::int64_t pos) {
+  if (b.unit >= 0) {
+    // A batch is open already: this one leaves the records to it.
+    open_ = false;
+    return;
+  }
+  b.unit = unit;
+  b.start = pos;
+  b.used = 0;
+  b.checked = false;
+}
+
+write_batch::~write_batch() {
+  if (!open_ || b.unit < 0) return;
+  hand_over();
+  b.unit = -1;
+}
+
+bool write_batch::finish() {
+  if (!open_) return true;
+  open_ = false;
+  if (b.unit < 0) return true;
+  const bool checked = b.checked;
+  const std::string_view routine = b.routine;
+  const std::int32_t place = b.place;
+  const int status = hand_over();
+  b.unit = -1;
+  if (status > 0 && !checked) return false;
+  return checked ? rweh::check_write(routine, place, status) : true;
+}
+
+std::optional<std::int64_t> next_position(std::int32_t unit) {
+  if (b.unit == unit) return b.start + static_cast<std::int64_t>(b.used);
+  return fio::position(unit);
+}
+
+std::byte* begin_record(std::int32_t unit, std::size_t length) {
+  b.length = length;
+  b.pending = 0;
+  b.in_batch = b.unit == unit && length + 8 <= batch_limit;
+  std::byte* at = nullptr;
+  if (b.in_batch) {
+    b.pending = make_room(length + 8);
+    at = b.bytes.get() + b.used;
+  } else {
+    if (b.own_capacity < length + 8) {
+      b.own.reset(new std::byte[length + 8]);
+      b.own_capacity = length + 8;
+    }
+    at = b.own.get();
+  }
+  store_length(at, static_cast<std::int32_t>(length));
+  return at + 4;
+}
+
+int end_record(std::int32_t unit) {
+  if (b.in_batch) {
+    store_length(b.bytes.get() + b.used + 4 + b.length, static_cast<std::int32_t>(b.length));
+    b.used += b.length + 8;
+    return b.pending;
+  }
+  bool held = false;
+  return write_framed_held(unit, std::nullopt, std::span<const std::byte>(b.own.get() + 4, b.length), held);
+}
+
+bool end_record(std::int32_t unit, std::string_view routine, std::int32_t place) {
+  const bool in_batch = b.in_batch;
+  const int status = end_record(unit);
+  if (in_batch) note_checked(routine, place);
+  return rweh::check_write(routine, place, status);
+}
+
+std::byte* begin_record_up_to(std::int32_t unit, std::size_t max_length) {
+  std::byte* payload = begin_record(unit, max_length);
+  // Framed at the end, with the length then known.
+  return payload;
+}
+
+bool end_record(std::int32_t unit, std::size_t length, std::string_view routine, std::int32_t place) {
+  b.length = length;
+  if (b.in_batch) {
+    store_length(b.bytes.get() + b.used, static_cast<std::int32_t>(length));
+  } else {
+    store_length(b.own.get(), static_cast<std::int32_t>(length));
+  }
+  return end_record(unit, routine, place);
+}
+
+std::byte* batch_room(std::int32_t unit, std::size_t n, int& status) {
+  status = 0;
+  if (b.unit != unit || n > batch_limit) return nullptr;
+  status = make_room(n);
+  return b.bytes.get() + b.used;
+}
+
+void commit_room(std::size_t used, std::string_view routine, std::int32_t place) {
+  b.used += used;
+  if (used > 0) note_checked(routine, place);
+}
+
+int write_records(std::int32_t unit, std::span<const std::byte> framed) {
+  if (b.unit != unit) return fio::write_stream(unit, framed);
+  if (framed.size() <= batch_limit) {
+    const int status = make_room(framed.size());
+    if (!framed.empty()) std::memcpy(b.bytes.get() + b.used, framed.data(), framed.size());
+    b.used += framed.size();
+    return status;
+  }
+  const int status = hand_over();
+  const int written = fio::write_stream(unit, b.start, framed);
+  b.start += static_cast<std::int64_t>(framed.size());
+  return status != 0 ? status : written;
+}
+
+int write_framed(std::int32_t unit, std::optional<std::int64_t> pos, std::span<const std::byte> payload) {
+  bool held = false;
+  return write_framed_held(unit, pos, payload, held);
+}
+
 bool write_record(std::int32_t unit, std::optional<std::int64_t> pos, std::span<const std::byte> payload,
                   std::string_view routine, std::int32_t place) {
-  return rweh::check_write(routine, place, write_framed(unit, pos, payload));
+  bool held = false;
+  const int status = write_framed_held(unit, pos, payload, held);
+  if (held) note_checked(routine, place);
+  return rweh::check_write(routine, place, status);
+}
+
+int write_name_record(std::int32_t unit, std::string_view name) {
+  field_cursor{begin_record(unit, name_record_length)}.text(name, header_name_width);
+  return end_record(unit);
+}
+
+bool write_descriptor_record(std::int32_t unit, std::string_view type, std::string_view storage,
+                             std::string_view long_name, std::span<const std::int32_t> dims,
+                             std::string_view routine, std::int32_t place) {
+  store_descriptor(begin_record(unit, descriptor_length(dims.size())), type, storage, long_name, dims);
+  return end_record(unit, routine, place);
+}
+
+bool write_key_record(std::int32_t unit, std::string_view key, std::string_view routine, std::int32_t place) {
+  store_key(begin_record(unit, key_record_length), key);
+  return end_record(unit, routine, place);
+}
+
+bool write_meta_record(std::int32_t unit, char file_type, char transfer_type, std::string_view storage,
+                       std::string_view role, std::span<const std::int32_t> lead, std::span<const std::int32_t> dims,
+                       std::string_view routine, std::int32_t place) {
+  store_meta(begin_record(unit, meta_length(lead.size() + dims.size())), file_type, transfer_type, storage, role,
+             lead, dims);
+  return end_record(unit, routine, place);
+}
+
+bool write_friends_record(std::int32_t unit, std::span<const m_str::str> keys, std::string_view routine,
+                          std::int32_t place) {
+  field_cursor c{begin_record(unit, friends_fixed_length + 4 * keys.size())};
+  c.blanks(long_lead_in).i4(static_cast<std::int32_t>(keys.size()));
+  for (const m_str::str& k : keys) c.text(k.view(), key_width);
+  return end_record(unit, routine, place);
 }
 
 int read_length(std::int32_t unit, std::optional<std::int64_t> pos, std::int32_t& length) {
@@ -207,8 +500,11 @@ bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec
   rec.length = 0;
   rec.pos = pos ? *pos : fio::position(unit).value_or(1);
 
-  std::int32_t length = 0;
-  const int status = read_length(unit, rec.pos, length);
+  // The length field is read through the unit's buffer (not peeked as
+  // read_length does): the payload that follows then comes from the same fill.
+  std::byte raw[4] = {};
+  const int status = fio::read_stream(unit, rec.pos, raw);
+  const std::int32_t length = get<std::int32_t>(raw, 0);
   if (status != 0) {
     rec.payload.clear();
     rweh::check_read(routine, place, status, 0, 0, "");

@@ -39,6 +39,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/m_str.h"
+
 namespace har_records {
 
 using byte_vec = std::vector<std::byte>;
@@ -159,6 +161,91 @@ int write_framed(std::int32_t unit, std::optional<std::int64_t> pos, std::span<c
 // true when the write passed.
 bool write_record(std::int32_t unit, std::optional<std::int64_t> pos, std::span<const std::byte> payload,
                   std::string_view routine, std::int32_t place);
+
+// ------------------------------------------------------- batched writing
+//
+// The records of one header are written one after another: while a
+// write_batch is open on a unit, the records written there at the current
+// position (write_framed, write_record, begin_record/end_record,
+// write_records) are laid out framed in one buffer, kept from batch to batch,
+// and handed to the file layer together when the buffer is full and when the
+// batch finishes. The bytes on file are those of the records written one by
+// one. A write at another position hands the held bytes over first.
+//
+// Failures: a hand-over that fails returns its status to the write that
+// caused it (reported there by a checked write, as a failed write of that
+// record); the last hand-over, by finish, reports a failure under the routine
+// and place of the first checked record it held (held records that were all
+// unchecked are not reported, as their writes were not).
+class write_batch {
+ public:
+  // Opens a batch on unit whose first record goes at the 1-based position pos.
+  // Only one batch is open at a time: a batch opened while another is open
+  // finishes that one first (without a report).
+  write_batch(std::int32_t unit, std::int64_t pos);
+  // Hands over the bytes still held, without a report (a run that stops while
+  // the header is written keeps what was written before, as unbatched).
+  ~write_batch();
+  write_batch(const write_batch&) = delete;
+  write_batch& operator=(const write_batch&) = delete;
+  // Hands over the bytes held and closes the batch; returns true when the
+  // hand-over passed (a failure is reported as said above).
+  bool finish();
+
+ private:
+  bool open_ = true;
+};
+
+// The 1-based position at which the next record on the unit goes: after the
+// bytes held by an open batch, else the unit's position (none when the unit
+// is not open).
+std::optional<std::int64_t> next_position(std::int32_t unit);
+
+// Builds one record in place at the unit's current position: begin_record
+// gives room for its payload of exactly length bytes (in the open batch, or
+// in a buffer of its own), which the caller fills whole; end_record frames
+// and writes it and returns the I/O status (the checked form reports a
+// failure under routine and place and returns true when the write passed).
+// Only one record is built at a time.
+std::byte* begin_record(std::int32_t unit, std::size_t length);
+int end_record(std::int32_t unit);
+bool end_record(std::int32_t unit, std::string_view routine, std::int32_t place);
+// The same for a record whose length is known only when it is complete:
+// room for at most max_length payload bytes, and the checked end with the
+// length the caller filled (at most max_length). A record begun and never
+// ended writes nothing.
+std::byte* begin_record_up_to(std::int32_t unit, std::size_t max_length);
+bool end_record(std::int32_t unit, std::size_t length, std::string_view routine, std::int32_t place);
+
+// Room for up to n bytes of framed records at the unit's current position in
+// the open batch (held bytes handed over first when they would leave too
+// little room; the status of that hand-over in status, 0 when none). nullptr
+// when no batch is open on the unit or n exceeds what a batch holds: the
+// caller then writes its records itself. commit_room takes the first used
+// bytes of the room as written; a checked record among them is named by
+// routine and place.
+std::byte* batch_room(std::int32_t unit, std::size_t n, int& status);
+void commit_room(std::size_t used, std::string_view routine, std::int32_t place);
+
+// Writes bytes of whole framed records at the unit's current position
+// (through the open batch when there is one); returns the I/O status.
+int write_records(std::int32_t unit, std::span<const std::byte> framed);
+
+// The header-level records built in place at the unit's current position
+// (the bytes of the *_payload builders, without a payload vector). The name
+// record's write is not checked (its status is returned); the others are
+// checked under routine and place and return true when the write passed.
+// A meta record's sizes are lead followed by dims.
+int write_name_record(std::int32_t unit, std::string_view name);
+bool write_descriptor_record(std::int32_t unit, std::string_view type, std::string_view storage,
+                             std::string_view long_name, std::span<const std::int32_t> dims,
+                             std::string_view routine, std::int32_t place);
+bool write_key_record(std::int32_t unit, std::string_view key, std::string_view routine, std::int32_t place);
+bool write_meta_record(std::int32_t unit, char file_type, char transfer_type, std::string_view storage,
+                       std::string_view role, std::span<const std::int32_t> lead, std::span<const std::int32_t> dims,
+                       std::string_view routine, std::int32_t place);
+bool write_friends_record(std::int32_t unit, std::span<const m_str::str> keys, std::string_view routine,
+                          std::int32_t place);
 
 // The allocator of a record's buffer: growing the buffer leaves the new
 // bytes as they are, since the record is read over them at once.

@@ -369,14 +369,17 @@ void read_v1_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_typ
     i = 0;
     return true;
   };
+  // The values of a run that one slice holds are placed together.
   har_blocks::walk_runs(d, [&](std::int64_t p, std::int64_t count) {
-    for (std::int64_t q = 0; q < count; ++q) {
+    for (std::int64_t q = 0; q < count;) {
       if (i == n && !next_slice()) {
         failed = true;
         return false;
       }
-      array(p + q) = har_blocks::convert<Mem>(har_blocks::load_le<float>(rec.payload.data() + 8 + 4 * i));
-      ++i;
+      const std::int64_t take = std::min(count - q, n - i);
+      har_blocks::load_values<float, Mem>(array, p + q, rec.payload.data() + 8 + 4 * i, take);
+      i += take;
+      q += take;
     }
     return true;
   });

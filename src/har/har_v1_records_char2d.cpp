@@ -58,23 +58,29 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
   if (len < 1 || len > chars_per_record) termination::immediate_stop("BAD 1C");
 
   // The record: the lead-in, the records left, the number of strings in all,
-  // the strings in this record and their characters. The buffer is sized once
-  // for a full record; the strings go straight to their place in it.
+  // the strings in this record and their characters. Each record is built in
+  // place where it is written (see har_records::begin_record_up_to), begun
+  // with its first string and sized for a full record; the strings go
+  // straight to their place in it.
   constexpr std::size_t head = 16;
   const std::int64_t k = std::min(chars_per_record / len, nstrings);
   const auto ulen = static_cast<std::size_t>(len);
+  const std::size_t full_record = head + static_cast<std::size_t>(k) * ulen;
   std::int64_t remaining = (nstrings - 1) / k + 1;
   std::int64_t held = 0;
   std::int64_t written = 0;
-  har_blocks::record_buffer p(head + static_cast<std::size_t>(k) * ulen);
-  std::memset(p.data(), ' ', lead_in);
+  std::byte* rec = nullptr;
+  auto begin = [&] {
+    rec = har_records::begin_record_up_to(unitnr, full_record);
+    std::memset(rec, ' ', lead_in);
+  };
   auto emit = [&](std::int32_t place) {
-    std::byte* at = p.data() + lead_in;
+    std::byte* at = rec + lead_in;
     har_blocks::put_le(at, static_cast<std::int32_t>(remaining));
     har_blocks::put_le(at, static_cast<std::int32_t>(nstrings));
     har_blocks::put_le(at, static_cast<std::int32_t>(held));
     const std::size_t size = head + static_cast<std::size_t>(held) * ulen;
-    const bool ok = har_records::write_record(unitnr, std::nullopt, p.first(size), tag, place);
+    const bool ok = har_records::end_record(unitnr, size, tag, place);
     remaining -= 1;
     written += held;
     held = 0;
@@ -83,7 +89,8 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
   bool failed = false;
   // One string.
   auto take = [&](std::string_view text) {
-    std::byte* at = p.data() + head + static_cast<std::size_t>(held) * ulen;
+    if (held == 0) begin();
+    std::byte* at = rec + head + static_cast<std::size_t>(held) * ulen;
     const std::size_t n = std::min(text.size(), ulen);
     if (n > 0) std::memcpy(at, text.data(), n);
     if (n < ulen) std::memset(at + n, ' ', ulen - n);
@@ -96,8 +103,9 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
   // count strings of exactly len characters side by side from chars.
   auto take_run = [&](const char* chars, std::int64_t count) {
     while (count > 0) {
+      if (held == 0) begin();
       const std::int64_t m = std::min(count, k - held);
-      std::memcpy(p.data() + head + static_cast<std::size_t>(held) * ulen, chars, static_cast<std::size_t>(m) * ulen);
+      std::memcpy(rec + head + static_cast<std::size_t>(held) * ulen, chars, static_cast<std::size_t>(m) * ulen);
       chars += m * len;
       count -= m;
       held += m;
@@ -125,24 +133,26 @@ void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_ar
   if (s1 < 0 || s2 < 0 || s1 * s2 > int4_max) termination::immediate_stop("BAD 1I");
 
   // A record: the lead-in, the records left, the two sizes, the ranges of the
-  // slice and its values. The buffer is sized for the slice before its values
-  // are stored and kept from record to record.
+  // slice and its values. Each record is built in place where it is written
+  // (see har_records::begin_record_up_to), begun with the first value of its
+  // slice and sized for the slice; the values are stored straight to their
+  // place.
   constexpr std::size_t head = 32;
-  har_blocks::record_buffer p;
+  std::byte* rec = nullptr;
   auto record = [&](std::int32_t remaining, const std::array<std::int32_t, 4>& ranges, std::size_t size,
                     std::int32_t place) {
-    std::memset(p.data(), ' ', lead_in);
-    std::byte* at = p.data() + lead_in;
+    std::memset(rec, ' ', lead_in);
+    std::byte* at = rec + lead_in;
     har_blocks::put_le(at, remaining);
     har_blocks::put_le(at, static_cast<std::int32_t>(s1));
     har_blocks::put_le(at, static_cast<std::int32_t>(s2));
     for (std::int32_t r : ranges) har_blocks::put_le(at, r);
     max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(size));
-    return har_records::write_record(unitnr, std::nullopt, p.first(size), tag, place);
+    return har_records::end_record(unitnr, size, tag, place);
   };
 
   if (s1 == 0 || s2 == 0) {
-    p.resize(head);
+    rec = har_records::begin_record_up_to(unitnr, head);
     record(1, {1, static_cast<std::int32_t>(s1), 1, static_cast<std::int32_t>(s2)}, head, __LINE__);
     return;
   }
@@ -162,8 +172,7 @@ void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_ar
   std::int64_t held = 0;
   std::int64_t written = 0;
   std::int64_t want = nrec > 0 ? nwrites[0] : 0;  // values of the current slice
-  p.resize(head + 4 * static_cast<std::size_t>(nwrites.empty() ? 0 : *std::max_element(nwrites.begin(), nwrites.end())));
-  std::byte* at = p.data() + head;
+  std::byte* at = nullptr;
   const std::int64_t step = array.step();
   bool failed = false;
   har_blocks::walk_runs(*d, [&](std::int64_t first, std::int64_t count) {
@@ -171,6 +180,10 @@ void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_ar
       if (slice >= nrec) {  // beyond the last slice: left over
         held += count;
         return true;
+      }
+      if (held == 0) {
+        rec = har_records::begin_record_up_to(unitnr, head + 4 * static_cast<std::size_t>(std::max<std::int64_t>(want, 0)));
+        at = rec + head;
       }
       const std::int64_t take = std::min(count, want - held);
       har_blocks::put_run<Mem>(at, array.at(first), take, step);
@@ -189,7 +202,6 @@ void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_ar
       held = 0;
       ++slice;
       want = slice < nrec ? nwrites[static_cast<std::size_t>(slice)] : 0;
-      at = p.data() + head;
     }
     return true;
   });
@@ -308,15 +320,17 @@ void read_2d(std::int32_t unitnr, har_arrays::view1d<Mem> array, indexing_types:
     return true;
   };
   bool failed = false;
+  // The values of a run that one record holds are placed together.
   har_blocks::walk_runs(*index, [&](std::int64_t p, std::int64_t count) {
-    for (std::int64_t q = 0; q < count; ++q) {
+    for (std::int64_t q = 0; q < count;) {
       if (i == n && !next_record()) {
         failed = true;
         return false;
       }
-      array(p + q) = har_blocks::convert<Mem>(
-          har_blocks::load_le<File>(rec.payload.data() + 32 + 4 * static_cast<std::size_t>(i)));
-      ++i;
+      const std::int64_t take = std::min(count - q, n - i);
+      har_blocks::load_values<File, Mem>(array, p + q, rec.payload.data() + 32 + 4 * static_cast<std::size_t>(i), take);
+      i += take;
+      q += take;
     }
     return true;
   });

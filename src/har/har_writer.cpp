@@ -52,8 +52,9 @@ constexpr std::int32_t v1_max_args = 7;
 const m_str::str data_key("DATA");
 
 har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
+  // One look-up: a key that is not there leaves hinfo empty.
   har_refs::scoped<header_info> hinfo;
-  if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
+  dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
   return hinfo;
 }
 
@@ -74,7 +75,6 @@ const std::vector<std::int32_t>& dims_of(const header_info* h) {
   static const std::vector<std::int32_t> no_sizes;
   return h->in_data.data_dim ? *h->in_data.data_dim : no_sizes;
 }
-std::string key4(const m_str::str& key) { return fixed_text::pad(key.view(), har_records::key_width); }
 
 // Whether every integer of the main array's region is a 4-byte real exactly.
 bool integers_exact_as_reals(header_info* data) {
@@ -304,9 +304,8 @@ void write_header_v1(std::int32_t unit, header_index* hindex) {
     return;
   }
 
-  const har_records::descriptor_record d{lay.type, lay.storage, long_name, lay.dims};
-  bool ok = har_records::write_record(unit, std::nullopt, har_records::descriptor_payload(d), tag_meta_v1,
-                                      place_descriptor);
+  bool ok = har_records::write_descriptor_record(unit, lay.type, lay.storage, long_name, lay.dims, tag_meta_v1,
+                                                 place_descriptor);
   data->onfile_storage = lay.storage;
   data->onfile_dtype = lay.type;
   if (ok && lay.type == "RE") ok = write_se_records_v1(unit, hindex, coef_name, se);
@@ -363,36 +362,30 @@ void write_subheader_data_v3(std::int32_t unit, header_info* hinfo) {
 }
 
 bool write_subheader_v3(std::int32_t unit, const m_str::str& key, header_info* hinfo) {
-  hinfo->pos = fio::position(unit).value_or(-1);
-  if (!har_records::write_record(unit, std::nullopt, har_records::key_payload(key4(key)), tag_v3, place_key)) {
+  hinfo->pos = har_records::next_position(unit).value_or(-1);
+  if (!har_records::write_key_record(unit, key.view(), tag_v3, place_key)) return false;
+  // The sizes: those of the array, after the string length of characters.
+  const std::int32_t clen = hinfo->in_data.c_len;
+  const std::span<const std::int32_t> lead(&clen, hinfo->data_type == 'c' ? 1 : 0);
+  if (!har_records::write_meta_record(unit, hinfo->data_type, hinfo->transfer_type, hinfo->issparse ? "SPSE" : "FULL",
+                                      hinfo->role.view(), lead, dims_of(hinfo), tag_sub_v3, place_meta)) {
     return false;
   }
-  har_records::meta_record meta;
-  meta.file_type = hinfo->data_type;
-  meta.transfer_type = hinfo->transfer_type;
-  meta.storage = hinfo->issparse ? "SPSE" : "FULL";
-  meta.role = hinfo->role.to_string();
-  const std::vector<std::int32_t>& dims = dims_of(hinfo);
-  meta.dims.reserve(dims.size() + 1);
-  if (hinfo->data_type == 'c') meta.dims.push_back(hinfo->in_data.c_len);
-  meta.dims.insert(meta.dims.end(), dims.begin(), dims.end());
-  if (!har_records::write_record(unit, std::nullopt, har_records::meta_payload(meta), tag_sub_v3, place_meta)) {
-    return false;
-  }
-  std::vector<std::string> friends;
-  const std::int32_t nfriends = kr_list_str::list_str_size(hinfo->friends_list);
-  for (std::int32_t f = 1; f <= nfriends; ++f) friends.push_back(key4(kr_list_str::list_str_get(hinfo->friends_list, f)));
-  if (!har_records::write_record(unit, std::nullopt, har_records::friends_payload(friends), tag_sub_v3, place_friends)) {
-    return false;
-  }
+  // The friends' keys as the list holds them (its slots 1 to size).
+  const kr_list_str::list_str& list = hinfo->friends_list;
+  const std::int32_t nfriends = std::max(kr_list_str::list_str_size(list), 0);
+  const std::span<const m_str::str> friends =
+      nfriends > 0 && list.list_p ? std::span<const m_str::str>(list.list_p->data(), static_cast<std::size_t>(nfriends))
+                                  : std::span<const m_str::str>();
+  if (!har_records::write_friends_record(unit, friends, tag_sub_v3, place_friends)) return false;
   set_hinfo_data_onfile(unit, hinfo);
   write_subheader_data_v3(unit, hinfo);
   return true;
 }
 
 void write_header_v3(std::int32_t unit, header_index* hindex) {
-  if (!har_records::write_record(unit, std::nullopt,
-                                 har_records::descriptor_payload(har_records::marker_record()), tag_v3, place_marker)) {
+  if (!har_records::write_descriptor_record(unit, har_records::marker_type, har_records::marker_storage,
+                                            har_records::marker_long_name, {}, tag_v3, place_marker)) {
     return;
   }
   std::vector<m_str::str> keys;
@@ -403,7 +396,7 @@ void write_header_v3(std::int32_t unit, header_index* hindex) {
     header_info_types::header_info_release(hinfo);
     if (!ok) return;
   }
-  har_records::write_record(unit, std::nullopt, har_records::key_payload(har_records::end_key), tag_v3, place_end);
+  har_records::write_key_record(unit, har_records::end_key, tag_v3, place_end);
 }
 
 }  // namespace
@@ -479,7 +472,7 @@ bool downgrade_if_possible(header_index* hindex) {
 }
 
 void set_hinfo_data_onfile(std::int32_t unit, header_info* hinfo) {
-  hinfo->data_pos = fio::position(unit).value_or(-1);
+  hinfo->data_pos = har_records::next_position(unit).value_or(-1);
   hinfo->onfile_clen = hinfo->in_data.c_len;
   // The sizes of the walk (after the string length of characters), in the
   // storage the sizes already have.
@@ -503,7 +496,9 @@ void write_header_to_file(std::int32_t unit, std::string_view header, std::optio
   hindex->pos = w;
   const std::string name = fixed_text::pad(hindex->header_name.view(), har_records::header_name_width);
   rweh::set_error_info(unit, name);
-  har_records::write_framed(unit, w, har_records::name_payload(name));
+  // The header's records go to the file layer together (see write_batch).
+  har_records::write_batch batch(unit, w);
+  har_records::write_name_record(unit, name);
 
   downgrade_if_possible(hindex);
   if (hindex->headerversion == 1) {
@@ -511,10 +506,12 @@ void write_header_to_file(std::int32_t unit, std::string_view header, std::optio
   } else if (hindex->headerversion == 3) {
     write_header_v3(unit, hindex);
   } else {
+    batch.finish();
     header_index_types::header_index_release(hindex);
     termination::error_stop(tag_write, "Bad Header version", termination::prog_err_id);
     return;
   }
+  batch.finish();
   header_index_types::header_index_release(hindex);
 }
 

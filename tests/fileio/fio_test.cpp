@@ -645,3 +645,78 @@ TEST_F(FioTest, LargeFilesRoundTripThroughTheBuffers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Operations on one unit after another, after a close, a reopening on the
+// same number and a reset: each finds the file the unit has at that moment.
+TEST_F(FioTest, EachOperationFindsTheFileTheUnitHasNow) {
+  put_file(path("a.bin"), "AAAA");
+  put_file(path("b.bin"), "BBBB");
+  put_file(path("c.bin"), "CCCC");
+  auto open_stream = [&](int unit, const std::string& name) {
+    return open_as(unit, name, file_status::old, file_access::stream, file_form::unformatted, file_action::read);
+  };
+  auto first_byte = [](int unit) {
+    std::vector<std::byte> one(1);
+    const int status = fio::read_stream(unit, 1, one);
+    return status == 0 ? static_cast<char>(one[0]) : '?';
+  };
+  ASSERT_EQ(open_stream(61, "a.bin"), 0);
+  ASSERT_EQ(open_stream(62, "b.bin"), 0);
+  EXPECT_EQ(first_byte(61), 'A');
+  EXPECT_EQ(first_byte(62), 'B');
+  EXPECT_EQ(first_byte(61), 'A');
+  EXPECT_EQ(fio::file_size(61), 4);
+
+  ASSERT_EQ(fio::close(61), 0);
+  std::vector<std::byte> one(1);
+  EXPECT_EQ(fio::read_stream(61, 1, one), fio::err_bad_unit);
+  EXPECT_EQ(fio::last_message(61), "Unit 61 is not connected");
+  EXPECT_EQ(fio::position(61), std::nullopt);
+  EXPECT_EQ(fio::file_size(61), std::nullopt);
+  EXPECT_EQ(first_byte(62), 'B');
+
+  ASSERT_EQ(open_stream(61, "c.bin"), 0);
+  EXPECT_EQ(first_byte(61), 'C');
+  EXPECT_EQ(fio::last_message(61), "");
+  ASSERT_EQ(open_stream(61, "a.bin"), 0);  // reopened while it was the last one used
+  EXPECT_EQ(first_byte(61), 'A');
+
+  reset_run_state();
+  EXPECT_EQ(fio::read_stream(61, 1, one), fio::err_bad_unit);
+  EXPECT_EQ(fio::file_size(62), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// A stream read that jumps into a file and then goes on in small pieces
+// crosses windows of growing size: every piece holds the file's bytes, and
+// the piece that reaches past the end gives the bytes that are there.
+TEST_F(FioTest, StreamReadsGoingOnAcrossGrowingWindows) {
+  std::string content(700000, '\0');
+  for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>((k * 7 + k / 251) % 256);
+  put_file(path("big.bin"), content);
+  ASSERT_EQ(open_as(61, "big.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read),
+            0);
+  for (std::size_t start : {std::size_t{0}, std::size_t{1000}, std::size_t{300001}}) {
+    SCOPED_TRACE(start);
+    std::vector<std::byte> piece(4093);
+    std::size_t at = start;
+    int status = 0;
+    // The first read jumps (from the end of the last pass); the rest go on.
+    while (status == 0) {
+      status = fio::read_stream(61, static_cast<std::int64_t>(at) + 1, piece);
+      const std::size_t got = std::min(piece.size(), content.size() - at);
+      ASSERT_EQ(text_of(piece).substr(0, got), content.substr(at, got)) << at;
+      at += got;
+    }
+    EXPECT_EQ(status, fio::iostat_end);
+    EXPECT_EQ(at, content.size());
+    EXPECT_EQ(fio::position(61), static_cast<std::int64_t>(content.size()) + 1);
+  }
+}
+
+}  // namespace

@@ -395,6 +395,70 @@ TEST_F(HarCharBlocksTest, DamagedBlocksEndInTheRecordReport) {
   }
 }
 
+// Every stored length from 0 to 13 read into strings shorter, as long and
+// longer than the texts: each text cut or padded with blanks, the next string
+// untouched by the one before.
+TEST_F(HarCharBlocksTest, EveryStoredLengthIsCutOrPadded) {
+  std::vector<std::string> texts;
+  std::string payload;
+  for (std::size_t k = 0; k <= 13; ++k) {
+    std::string t;
+    for (std::size_t j = 0; j < k; ++j) t += static_cast<char>('a' + (k + j) % 26);
+    texts.push_back(t);
+    payload += entry(t);
+  }
+  const auto n = static_cast<std::int32_t>(texts.size());
+  open_bytes(frame(v3_head(1, n, 1) + payload));
+  for (std::int32_t len : {5, 12, 20}) {
+    SCOPED_TRACE(len);
+    reopen();
+    std::vector<char> cells(static_cast<std::size_t>(len * n), '?');
+    owned_indexer index({len, n});
+    har_data_write_c_c::read_header_c_c(unit, view_of(cells), index, false, 13);
+    std::vector<std::string> expected;
+    for (const auto& t : texts) {
+      std::string e = t.substr(0, static_cast<std::size_t>(len));
+      e.resize(static_cast<std::size_t>(len), ' ');
+      expected.push_back(e);
+    }
+    EXPECT_EQ(strings_of(cells, static_cast<std::size_t>(len)), expected);
+  }
+}
+
+// A walk that takes fewer strings than the record holds: the entries it
+// leaves are checked all the same, and a sound record is passed over whole.
+TEST_F(HarCharBlocksTest, EntriesBeyondTheRegionAreChecked) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string status;  // empty: read without a report
+  };
+  const std::vector<Case> cases = {
+      {"sound", frame(v3_head(1, 3, 1) + entry("ab") + entry("c") + entry("")), ""},
+      {"bad size after the region", frame(v3_head(1, 3, 1) + entry("ab") + entry("c") + i4(9) + "x"),
+       "E-Bad size in record"},
+      {"bytes after the entries", frame(v3_head(1, 3, 1) + entry("ab") + entry("c") + entry("d") + "z"),
+       "E-Record length mismatch"},
+      {"entries cut short", frame(v3_head(1, 3, 1) + entry("ab") + entry("c")), "E-Record length mismatch"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    open_bytes(c.bytes);
+    std::vector<char> chars(6, '-');
+    owned_indexer index({2, 3}, {1, 1}, {2, 1});  // the first string only
+    auto r = run_captured([&] { har_data_write_c_c::read_header_c_c(unit, view_of(chars), index, false, 2); });
+    if (c.status.empty()) {
+      EXPECT_FALSE(r.stopped) << r.out;
+      EXPECT_EQ(std::string(chars.begin(), chars.end()), "ab----");
+      EXPECT_EQ(position(), static_cast<std::int64_t>(c.bytes.size()) + 1);
+    } else {
+      EXPECT_TRUE(r.stopped);
+      EXPECT_TRUE(reports_record_failure(r.out, "read_header_c_c_full", c.status)) << r.out;
+    }
+  }
+}
+
 TEST_F(HarCharBlocksTest, WriterEndChecks) {
   const auto chars = chars_of({"ab", "cd"});
   owned_indexer index({2, 2});
@@ -403,6 +467,41 @@ TEST_F(HarCharBlocksTest, WriterEndChecks) {
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("(ERROR RETURN FROM ROUTINE:write_header_c_c_cparse)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Total output /= WriteSize"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HarCharBlocksTest, FullStringsOfEveryLengthKeepTheirCharactersUpToTheLastNonBlank) {
+  // Strings of length len with trailing blanks, blank ones and full ones,
+  // across the end of a record: each entry holds the string without its
+  // trailing blanks, whatever the way its characters are moved.
+  for (const std::size_t len : {5u, 8u, 12u, 16u, 17u, 40u}) {
+    SCOPED_TRACE(len);
+    const auto per_record = static_cast<std::int64_t>(29996 / (len + 4));
+    const std::int64_t n = per_record + 5;
+    std::vector<std::string> strings;
+    for (std::int64_t k = 0; k < n; ++k) {
+      std::string s(len, ' ');
+      const std::size_t used = static_cast<std::size_t>(k) % (len + 1);  // 0 (blank) to len (full)
+      for (std::size_t j = 0; j < used; ++j) s[j] = static_cast<char>('a' + (k + static_cast<std::int64_t>(j)) % 26);
+      if (used > 2) s[1] = ' ';  // a blank inside stays
+      strings.push_back(s);
+    }
+    const auto chars = chars_of(strings);
+    owned_indexer index({static_cast<std::int32_t>(len), static_cast<std::int32_t>(n)});
+    open_new();
+    har_data_write_c_c::write_header_c_c(unit, cview_of(chars), index, n, false);
+    std::string first = v3_head(2, per_record, 1);
+    std::string second = v3_head(1, n - per_record, per_record + 1);
+    for (std::int64_t k = 0; k < n; ++k) {
+      std::string s = strings[static_cast<std::size_t>(k)];
+      s.erase(s.find_last_not_of(' ') == std::string::npos ? 0 : s.find_last_not_of(' ') + 1);
+      (k < per_record ? first : second) += entry(s);
+    }
+    EXPECT_EQ(written(), frame(first) + frame(second));
+  }
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(ContainerTest, CharacterDataGetsTheStringDimensionInFront) {
   EXPECT_EQ(c.data_dim, (ivec{3, 4}));
   EXPECT_EQ(c.c_len, 8);
   ASSERT_NE(c.index, nullptr);
-  EXPECT_EQ(c.index->dims, (std::vector<std::int64_t>{8, 3, 4}));
+  EXPECT_EQ(std::vector<std::int64_t>(c.index->dims.begin(), c.index->dims.end()), (std::vector<std::int64_t>{8, 3, 4}));
   compute_data_sparsity(c);
   EXPECT_EQ(c.nnon_zero, 1);
   EXPECT_EQ(c.c_len, 8);

@@ -137,6 +137,52 @@ TEST_F(CountersTest, CharacterStringsCountWhenNotAllBlank) {
   expect_restarted();
 }
 
+TEST_F(CountersTest, CharacterStringsAreTestedWholeAtAnyLength) {
+  // Strings are compared a word at a time: a single character other than the
+  // blank, at any place of a string of any length, makes it count; the
+  // neighbours' characters never do. Three strings: only the middle one holds
+  // the character.
+  for (std::int32_t len : {1, 3, 4, 5, 7, 8, 9, 11, 12, 13, 16, 17, 20}) {
+    for (std::int32_t k = 0; k < len; ++k) {
+      for (char ch : {'x', '\0', '\t', static_cast<char>(0xA0)}) {
+        std::string chars(static_cast<std::size_t>(3 * len), ' ');
+        chars[static_cast<std::size_t>(len + k)] = ch;
+        std::int64_t n = -1;
+        whole({len, 3});
+        har_data_write_c_c::compute_sparsity_c(view1d<char>(chars.data(), 3 * len), d, n);
+        EXPECT_EQ(n, 1) << "length " << len << " place " << k << " code " << int(ch);
+        expect_restarted();
+      }
+    }
+    std::string blank(static_cast<std::size_t>(3 * len), ' ');
+    std::int64_t n = -1;
+    whole({len, 3});
+    har_data_write_c_c::compute_sparsity_c(view1d<char>(blank.data(), 3 * len), d, n);
+    EXPECT_EQ(n, 0) << "length " << len;
+  }
+  // Strings 2..3 of a 2 x 3 table of strings of 9: runs of whole columns.
+  std::string table(9 * 6, ' ');
+  table[9 * 1 + 8] = 'a';  // string (2,1): outside the region
+  table[9 * 3 + 8] = 'b';  // string (2,2)
+  table[9 * 4] = 'c';      // string (1,3)
+  std::int64_t n = -1;
+  region({9, 2, 3}, {1, 1, 2}, {9, 2, 2});
+  har_data_write_c_c::compute_sparsity_c(view1d<char>(table.data(), 54), d, n);
+  EXPECT_EQ(n, 2);
+  // Only the first string of each column, a run of one string per step.
+  region({9, 2, 3}, {1, 1, 1}, {9, 1, 3});
+  har_data_write_c_c::compute_sparsity_c(view1d<char>(table.data(), 54), d, n);
+  EXPECT_EQ(n, 1);
+  expect_restarted();
+  // Characters spread two apart in memory are read one by one.
+  std::string spread(2 * 9 * 2, '-');
+  for (std::size_t i = 0; i < spread.size(); i += 2) spread[i] = ' ';
+  spread[2 * 12] = 'z';  // character 4 of string 2
+  region({9, 2}, {1, 1}, {9, 2});
+  har_data_write_c_c::compute_sparsity_c(view1d<char>(spread.data(), 18, 2), d, n);
+  EXPECT_EQ(n, 1);
+}
+
 TEST_F(CountersTest, StringObjectsCountByLengthAndGiveTheLongest) {
   std::vector<m_str::str> s{m_str::str("ab  "), m_str::str(""), m_str::str()};
   std::int64_t n = -1;

@@ -64,6 +64,11 @@ TEST_F(IndexerTest, WalksRegionsInMemoryOrder) {
       {"whole 2 x 2 at 101", {2, 2}, {1, 1}, {2, 2}, 101, 2, 4, {101}, {101, 102, 103, 104}},
       {"count 1 in the middle", {2, 3, 2}, {1, 2, 1}, {2, 1, 2}, std::nullopt, 1, 2, {3, 9}, {3, 4, 9, 10}},
       {"count 0", {3, 4}, {1, 1}, {3, 0}, std::nullopt, 1, 3, {}, {}},
+      // More dimensions than an indexer holds inside itself.
+      {"nine dimensions, the last in part", {2, 1, 1, 1, 1, 1, 1, 1, 3}, {1, 1, 1, 1, 1, 1, 1, 1, 2},
+       {2, 1, 1, 1, 1, 1, 1, 1, 2}, std::nullopt, 8, 2, {3, 5}, {3, 4, 5, 6}},
+      {"ten dimensions, the first in part", {3, 1, 1, 1, 1, 1, 1, 1, 1, 2}, {2, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+       {2, 1, 1, 1, 1, 1, 1, 1, 1, 2}, std::nullopt, 0, 1, {2, 3, 5, 6}, {2, 3, 5, 6}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -348,3 +351,119 @@ TEST_F(HarRecordsTest, CountsElementsIn64BitsAndRefusesWhatAFileCannotCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The records of one header written through every writing routine, with and
+// without a batch open: the same bytes, and positions that count the bytes
+// the batch holds.
+std::string write_mixed(test_support::temp_dir& dir, bool batched, std::vector<std::int64_t>& positions) {
+  fio::open_spec spec;
+  spec.name = dir.file(batched ? "batched.har" : "single.har");
+  spec.status = fio::file_status::replace;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  EXPECT_EQ(fio::open(unit, spec), 0);
+  EXPECT_EQ(fio::write_stream(unit, 1, std::span<const std::byte>(reinterpret_cast<const std::byte*>("lead"), 4)), 0);
+  std::optional<write_batch> batch;
+  if (batched) batch.emplace(unit, 5);
+  auto mark = [&] { positions.push_back(next_position(unit).value_or(-1)); };
+  EXPECT_EQ(write_name_record(unit, "AB"), 0);
+  mark();
+  const std::int32_t dims[] = {3, 4};
+  EXPECT_TRUE(write_descriptor_record(unit, "2R", "FULL", "Twelve reals", dims, "test", 1));
+  EXPECT_TRUE(write_key_record(unit, "0001", "test", 2));
+  const std::int32_t clen = 12;
+  EXPECT_TRUE(write_meta_record(unit, 'c', 't', "FULL", "LongName", std::span<const std::int32_t>(&clen, 1), dims,
+                                "test", 3));
+  const std::vector<m_str::str> keys{m_str::str("HNAM"), m_str::str("DA")};
+  EXPECT_TRUE(write_friends_record(unit, keys, "test", 4));
+  mark();
+  // A record longer than a batch holds goes between the others in order.
+  byte_vec large(300 * 1024);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::byte>(i * 7);
+  EXPECT_TRUE(write_record(unit, std::nullopt, large, "test", 5));
+  mark();
+  std::byte* p = begin_record(unit, 6);
+  std::memcpy(p, "built!", 6);
+  EXPECT_TRUE(end_record(unit, "test", 6));
+  const byte_vec framed = [] {
+    byte_vec f;
+    for (int r = 0; r < 2; ++r) {
+      const std::string rec = i4(3) + "xyz" + i4(3);
+      for (char c : rec) f.push_back(static_cast<std::byte>(c));
+    }
+    return f;
+  }();
+  EXPECT_EQ(write_records(unit, framed), 0);
+  mark();
+  // Enough small records to fill the batch more than once.
+  for (int k = 0; k < 2000; ++k) {
+    byte_vec small(200, static_cast<std::byte>(k));
+    EXPECT_EQ(write_framed(unit, std::nullopt, small), 0);
+  }
+  mark();
+  EXPECT_TRUE(write_key_record(unit, end_key, "test", 7));
+  if (batched) EXPECT_TRUE(batch->finish());
+  mark();
+  EXPECT_EQ(fio::close(unit), 0);
+  return test_support::file_bytes(spec.name);
+}
+
+}  // namespace
+
+TEST_F(HarRecordsTest, BatchedRecordsAreTheBytesOfSingleWrites) {
+  std::vector<std::int64_t> single_at;
+  std::vector<std::int64_t> batched_at;
+  const std::string single = write_mixed(dir, false, single_at);
+  const std::string batched = write_mixed(dir, true, batched_at);
+  EXPECT_EQ(batched.size(), single.size());
+  EXPECT_TRUE(batched == single);
+  EXPECT_EQ(batched_at, single_at);
+  // The header-level records are those of the payload builders.
+  const descriptor_record d{"2R", "FULL", "Twelve reals", {3, 4}};
+  const std::string head = "lead" + i4(4) + "AB  " + i4(4);
+  std::string descriptor(reinterpret_cast<const char*>(descriptor_payload(d).data()), descriptor_payload(d).size());
+  EXPECT_EQ(single.substr(0, head.size()), head);
+  EXPECT_EQ(single.substr(head.size(), descriptor.size() + 8), i4(92) + descriptor + i4(92));
+  ASSERT_EQ(single_at.size(), 6u);
+  EXPECT_EQ(single_at[0], 17);
+}
+
+TEST_F(HarRecordsTest, FailedBatchIsReportedUnderItsFirstCheckedRecord) {
+  put_file(dir.file("ro.har"), "");
+  fio::open_spec spec;
+  spec.name = dir.file("ro.har");
+  spec.status = fio::file_status::old;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  spec.action = fio::file_action::read;
+  ASSERT_EQ(fio::open(unit, spec), 0);
+  read_write_error_handler::set_error_info(unit, "AB  ");
+  auto result = run_captured([&] {
+    write_batch batch(unit, 1);
+    // Held: the writes pass until the batch hands its bytes over.
+    EXPECT_EQ(write_name_record(unit, "AB"), 0);
+    EXPECT_TRUE(write_key_record(unit, "0001", "first_writer", 17));
+    EXPECT_TRUE(write_key_record(unit, "0002", "second_writer", 18));
+    batch.finish();
+  });
+  EXPECT_TRUE(result.stopped);
+  const auto lines = test_support::lines_of(result.out);
+  EXPECT_GE(test_support::find_line(lines, "          This happened in routine first_writer at line 17"), 0)
+      << result.out;
+  EXPECT_EQ(result.out.find("second_writer"), std::string::npos);
+  fio::close(unit);
+  EXPECT_EQ(file_bytes(dir.file("ro.har")), "");
+
+  // Unchecked records only: the failure is not reported, as their writes were not.
+  reset_run_state();
+  ASSERT_EQ(fio::open(unit, spec), 0);
+  auto quiet = run_captured([&] {
+    write_batch batch(unit, 1);
+    write_name_record(unit, "AB");
+    EXPECT_FALSE(batch.finish());
+  });
+  EXPECT_FALSE(quiet.stopped);
+  EXPECT_EQ(quiet.out, "");
+}

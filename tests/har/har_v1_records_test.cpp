@@ -1,4 +1,5 @@
 #include "har/har_v1_records.h"
+#include "har/har_records.h"
 
 #include <gtest/gtest.h>
 
@@ -641,6 +642,40 @@ TEST_F(HarV1RecordsTest, TwoDimensionalRegion) {
   EXPECT_EQ(back, (std::vector<float>{0, 2, 3, 0, 0, 6, 7, 0, 0, 10, 11, 0}));
 }
 
+// Records of two slices read into views of every second or third element,
+// with and without a change of type: the values of a run that one record
+// holds land on the view's elements only.
+TEST_F(HarV1RecordsTest, TwoDimensionalRecordsIntoStridedViews) {
+  std::vector<float> reals(5000);
+  for (std::size_t k = 0; k < reals.size(); ++k) reals[k] = static_cast<float>(k) * 0.5f;
+  data_container_types::data_args a;
+  a.rdat = view_of(reals);
+  a.data_dim = std::vector<std::int32_t>{100, 50};
+  owned_hinfo h(a);
+  open_new();
+  std::int64_t longest = 0;
+  putheaders_v1::write_header_2r(unit, h.h, longest);
+  ASSERT_EQ(records_of(written()).size(), 2u);
+  for (std::int64_t stride : {2, 3}) {
+    SCOPED_TRACE(stride);
+    const auto cells = static_cast<std::size_t>(5000 * stride);
+    reopen();
+    std::vector<float> same(cells, -1.0f);
+    putheaders_v1::read_header_2r(unit, har_arrays::view1d<float>(same.data(), 5000, stride), h.h->in_data.index,
+                                  longest);
+    reopen();
+    std::vector<double> wide(cells, -1.0);
+    putheaders_v1::read_header_2r_d(unit, har_arrays::view1d<double>(wide.data(), 5000, stride),
+                                    h.h->in_data.index, longest);
+    for (std::size_t k = 0; k < cells; ++k) {
+      const bool element = k % static_cast<std::size_t>(stride) == 0;
+      const float expected = element ? reals[k / static_cast<std::size_t>(stride)] : -1.0f;
+      ASSERT_EQ(same[k], expected) << k;
+      ASSERT_EQ(wide[k], static_cast<double>(expected)) << k;
+    }
+  }
+}
+
 // 1C, 2I and 2R records written and read back over a whole array, a region
 // and an index map.
 TEST_F(HarV1RecordsTest, OneCAndTwoDimensionalRoundTrips) {
@@ -863,6 +898,59 @@ TEST_F(HarV1RecordsTest, CharAndTwoDimensionalReaderChecks) {
     indexing_types::indexer_restart(s_index);
     indexing_types::indexer_restart(r_index);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HarV1RecordsTest, RecordsBuiltInAHeaderBatchAreThoseWrittenAlone) {
+  // 1C over two records and without strings, 2R over two records and
+  // without rows, 2I over two records: built in place in a header's batch,
+  // the bytes of the records written one by one.
+  std::vector<char> chars(3000 * 12);
+  for (std::size_t k = 0; k < chars.size(); ++k) chars[k] = static_cast<char>('a' + (k * 5) % 26);
+  owned_hinfo strings(char_args(chars, 3000, 12));
+  std::vector<char> no_chars;
+  owned_hinfo no_strings(char_args(no_chars, 0, 12));
+  std::vector<float> reals(5000);
+  for (std::size_t k = 0; k < reals.size(); ++k) reals[k] = static_cast<float>(k) * 0.25f;
+  data_container_types::data_args a;
+  a.rdat = view_of(reals);
+  a.data_dim = std::vector<std::int32_t>{100, 50};
+  owned_hinfo real_h(a);
+  std::vector<std::int32_t> ints(5000);
+  for (std::size_t k = 0; k < ints.size(); ++k) ints[k] = static_cast<std::int32_t>(k * 3) - 11;
+  data_container_types::data_args b;
+  b.idat = view_of(ints);
+  b.data_dim = std::vector<std::int32_t>{5000};
+  owned_hinfo int_h(b);
+  std::vector<float> none;
+  data_container_types::data_args e;
+  e.rdat = view_of(none);
+  e.data_dim = std::vector<std::int32_t>{0, 3};
+  owned_hinfo empty_h(e);
+  auto write_all = [&] {
+    std::int64_t longest = 0;
+    putheaders_v1::write_header_1c(unit, strings.h);
+    putheaders_v1::write_header_1c(unit, no_strings.h);
+    putheaders_v1::write_header_2r(unit, real_h.h, longest);
+    putheaders_v1::write_header_2i(unit, int_h.h, longest);
+    putheaders_v1::write_header_2r(unit, empty_h.h, longest);
+  };
+  open_new("alone.har");
+  write_all();
+  const std::string alone = written("alone.har");
+  open_new("batched.har");
+  {
+    har_records::write_batch batch(unit, 1);
+    write_all();
+    EXPECT_TRUE(batch.finish());
+  }
+  const std::string batched = written("batched.har");
+  EXPECT_EQ(records_of(alone).size(), 2u + 1u + 2u + 2u + 1u);
+  EXPECT_EQ(batched.size(), alone.size());
+  EXPECT_TRUE(batched == alone);
 }
 
 }  // namespace
