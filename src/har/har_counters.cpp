@@ -162,7 +162,20 @@ void compute_sparsity_c(har_arrays::view1d<const char> array, indexer* index, st
       const std::int64_t strings = index->nmemcontel / len;
       while (!*index->at_end) {
         const char* p = array.at(*index->offset);
-        for (std::int64_t k = 0; k < strings; ++k, p += len) n += static_cast<std::int64_t>(not_all_blank(p, len));
+        if (len > 8 && len <= 16) {
+          // Names and labels: the first and the last eight characters
+          // (overlapping) cover the string.
+          constexpr std::uint64_t blanks8 = 0x2020202020202020ULL;
+          for (std::int64_t k = 0; k < strings; ++k, p += len) {
+            std::uint64_t head;
+            std::uint64_t tail;
+            std::memcpy(&head, p, 8);
+            std::memcpy(&tail, p + len - 8, 8);
+            n += static_cast<std::int64_t>(((head ^ blanks8) | (tail ^ blanks8)) != 0);
+          }
+        } else {
+          for (std::int64_t k = 0; k < strings; ++k, p += len) n += static_cast<std::int64_t>(not_all_blank(p, len));
+        }
         j.do_increment(j);
       }
     } else {
@@ -189,11 +202,21 @@ void compute_sparsity_s(har_arrays::view1d<const m_str::str> array, indexer* ind
                         std::int32_t& longest) {
   std::int64_t n = 0;
   std::int32_t most = 0;
-  walk_elements(index, [&](std::int64_t p) {
-    const std::int32_t len = m_str::ilen(array(p));
+  auto take = [&](const m_str::str& s) {
+    const std::int32_t len = m_str::ilen(s);
     if (len > 0) ++n;
     if (len > most) most = len;
-  });
+  };
+  if (index != nullptr && index->nmemcontdim == index->ndim && array.step() == 1) {
+    // The whole region is one run: no step of the walk is needed.
+    if (!*index->at_end) {
+      const m_str::str* p = array.at(*index->offset);
+      for (std::int64_t k = 0; k < index->nmemcontel; ++k) take(p[k]);
+    }
+    indexing_types::indexer_restart(index);
+  } else {
+    walk_elements(index, [&](std::int64_t p) { take(array(p)); });
+  }
   count = n;
   longest = most;
 }

@@ -197,6 +197,34 @@ TEST_F(CountersTest, StringObjectsCountByLengthAndGiveTheLongest) {
   har_data_write_s_c::compute_sparsity_s(view1d<m_str::str>(empty.data(), 2), d, n, longest);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(longest, 0);
+
+  // A whole table is read as one run; a part of it, a single value without
+  // dimensions and a view with a spacing follow the walk.
+  std::vector<m_str::str> t{m_str::str("a"), m_str::str(""), m_str::str("abcdef"),
+                            m_str::str("abc"), m_str::str(""), m_str::str("ab")};
+  struct row {
+    const char* what;
+    ivec dims, start, count;
+    std::int64_t stride;
+    std::int64_t n;
+    std::int32_t longest;
+  };
+  const row rows[] = {
+      {"whole 2 x 3", {2, 3}, {1, 1}, {2, 3}, 1, 4, 6},
+      {"columns 2..3", {2, 3}, {1, 2}, {2, 2}, 1, 3, 6},
+      {"second row", {2, 3}, {2, 1}, {1, 3}, 1, 2, 3},
+      {"one value", {}, {}, {}, 1, 1, 1},
+      {"every second value", {3}, {1}, {3}, 2, 2, 6},
+      {"count 0", {2, 3}, {1, 1}, {2, 0}, 1, 0, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    region(r.dims, r.start, r.count);
+    har_data_write_s_c::compute_sparsity_s(view1d<m_str::str>(t.data(), 6 / r.stride, r.stride), d, n, longest);
+    EXPECT_EQ(n, r.n);
+    EXPECT_EQ(longest, r.longest);
+    expect_restarted();
+  }
 }
 
 }  // namespace
