@@ -404,7 +404,9 @@ std::string write_mixed(test_support::temp_dir& dir, bool batched, std::vector<s
   }
   mark();
   EXPECT_TRUE(write_key_record(unit, end_key, "test", 7));
-  if (batched) EXPECT_TRUE(batch->finish());
+  if (batched) {
+    EXPECT_TRUE(batch->finish());
+  }
   mark();
   EXPECT_EQ(fio::close(unit), 0);
   return test_support::file_bytes(spec.name);
