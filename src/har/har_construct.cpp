@@ -125,7 +125,8 @@ void give_array(header_info* hinfo, std::int64_t n, const std::vector<std::int32
   args.owner = made.owner;
   args.should_release = true;
   args.data_dim = dims;
-  header_info_types::set_header_data(hinfo, false, args);
+  // Handed over: the container takes the sizes and the owner without copies.
+  header_info_types::set_header_data(hinfo, false, std::move(args));
 }
 
 }  // namespace
@@ -366,7 +367,7 @@ void store_subheader_data_from_file(std::int32_t unitnr, header_index* hindex, h
     default: {
       data_args args;
       args.data_dim = dims;
-      header_info_types::set_header_data(hinfo, false, args);
+      header_info_types::set_header_data(hinfo, false, std::move(args));
       break;
     }
   }

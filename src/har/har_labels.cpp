@@ -52,8 +52,19 @@ void add_label_name(header_index* hindex, std::string_view name, std::vector<m_s
   }
 }
 
+// Strings handed over to a new container in the one block that holds the
+// array and its count (make_owned); `made` is filled by the caller.
+data_args owned_strings(data_container_types::owned_array<m_str::str>&& made, std::vector<std::int32_t> dims) {
+  data_args args;
+  args.strdat = made.view;
+  args.owner = std::move(made.owner);
+  args.should_release = true;
+  args.data_dim = std::move(dims);
+  return args;
+}
+
 // The strings of a list handed over to a new container: the list itself is
-// moved in, so no string is copied.
+// moved in, so no string is copied or moved one by one.
 data_args owned_strings(std::vector<m_str::str>&& strings, std::vector<std::int32_t> dims) {
   auto held = std::make_shared<std::vector<m_str::str>>(std::move(strings));
   data_args args;
@@ -123,7 +134,9 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
   har_refs::scoped<header_info> ind;
   header_index_types::add_generic_subheader(hindex, ind, key);
   header_info_types::set_header_info(ind, type_and_role("c", "ElementInd"));
-  header_info_types::set_header_data(ind, true, owned_strings(std::vector<m_str::str>{element}, {1}));
+  auto name = data_container_types::make_owned<m_str::str>(1);
+  name.view(1) = element;
+  header_info_types::set_header_data(ind, true, owned_strings(std::move(name), {1}));
   kr_list_str::list_str_append(ind->friends_list, address_key);
   header_info_types::header_info_release(ind);
   return true;
@@ -207,11 +220,11 @@ void set_header_setel_info_via_hindex(header_index* hindex, std::span<const std:
 
   // The table, handed to its sub-header at once and settled argument by argument.
   const std::size_t n = setnames.size();
-  std::vector<m_str::str> table;
-  table.reserve(2 * n);
+  auto table = data_container_types::make_owned<m_str::str>(2 * static_cast<std::int64_t>(n));
   for (std::size_t i = 0; i < n; ++i) {
-    table.push_back(label_name(hindex, setnames[i]));
-    table.push_back(unsettled);
+    const auto a = static_cast<std::int64_t>(i) + 1;
+    table.view(2 * a - 1) = label_name(hindex, setnames[i]);
+    table.view(2 * a) = unsettled;
   }
   har_refs::scoped<header_info> se;
   header_index_types::add_generic_subheader(hindex, se, subhead);

@@ -41,7 +41,9 @@ std::string joined(const std::vector<std::int32_t>& dims) {
 
 }  // namespace
 
-header_info::header_info() { kr_list_str::create_list_str(friends_list, 4, "FriendsList"); }
+// The friends list is created without slots: most sub-headers have no
+// friends, and the list makes room on its first append.
+header_info::header_info() { kr_list_str::create_list_str(friends_list, 0, "FriendsList"); }
 
 void header_info_init(header_info*& hinfo) {
   header_info_release(hinfo);
@@ -180,7 +182,7 @@ m_str::str generated_key(std::int32_t n) {
 }
 
 header_index::header_index() {
-  kr_list_str::create_list_str(sestructs, 1, "FriendsList");
+  kr_list_str::create_list_str(sestructs, 0, "FriendsList");  // slots made on the first append
   m_dict_str_header_info::dict_str_header_info_init(hinfo_dict, 14, "HinfoDict", false);
 }
 

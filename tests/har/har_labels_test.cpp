@@ -101,6 +101,7 @@ TEST_F(HarLabelsTest, ElementsGetTheirOwnPairs) {
   for (const std::string& key : {t[1], t[3]}) {
     header_info* ind = sub(m_str::str(key));
     EXPECT_EQ(ind->role.to_string(), "ElementInd");
+    EXPECT_EQ(table(m_str::str(key)), std::vector<std::string>{key == t[1] ? "east" : "west"});
     ASSERT_EQ(kr_list_str::list_str_size(ind->friends_list), 1);
     header_info* address = sub(kr_list_str::list_str_get(ind->friends_list, 1));
     EXPECT_EQ(address->role.to_string(), "ElAddress");

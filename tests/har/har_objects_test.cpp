@@ -63,6 +63,27 @@ TEST_F(HeaderObjectsTest, NewObjectsHaveTheirInitialValues) {
   EXPECT_EQ(kr_list_str::list_str_size(hinfo->friends_list), 0);
 }
 
+// The friends and structure lists start without slots; appends make room and
+// keep the order, and a copy takes every friend.
+TEST_F(HeaderObjectsTest, EmptyListsGrowInOrderOnAppend) {
+  header_index_init(hindex);
+  header_info_init(hinfo);
+  const std::vector<std::string> keys{"0001", "0002", "0003", "0004", "0005", "HNAM"};
+  for (const auto& k : keys) {
+    kr_list_str::list_str_append(hinfo->friends_list, m_str::str(k));
+    kr_list_str::list_str_append(hindex->sestructs, m_str::str(k));
+  }
+  header_info* copy = nullptr;
+  header_info_copy(hinfo, copy);
+  for (const kr_list_str::list_str* list : {&hinfo->friends_list, &hindex->sestructs, &copy->friends_list}) {
+    ASSERT_EQ(kr_list_str::list_str_size(*list), static_cast<std::int32_t>(keys.size()));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_EQ(kr_list_str::list_str_get(*list, static_cast<std::int32_t>(i) + 1).view(), keys[i]);
+    }
+  }
+  header_info_release(copy);
+}
+
 TEST_F(HeaderObjectsTest, CountedPointers) {
   header_info_init(hinfo);
   header_info* other = nullptr;
