@@ -184,6 +184,14 @@ class unit_file {
     return 0;
   }
 
+  // The n buffered bytes from offset at on, or nullptr when the read buffer
+  // does not hold them all (or writes are pending, which may change them).
+  const char* buffered(std::int64_t at, std::size_t n) const {
+    if (!wbuf_.empty() || rlen_ == 0 || at < rstart_) return nullptr;
+    if (at - rstart_ + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(rlen_)) return nullptr;
+    return rbuf_.get() + (at - rstart_);
+  }
+
   // Reads the consecutive bytes from offset at on into parts in turn, in
   // calls of at most max_iov parts; got receives the bytes read (less than
   // the total only at the end of the file). Returns 0 or errno.
@@ -978,6 +986,20 @@ int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
     return os_fail(unit, e, "Cannot read file", *f);
   f->pos = pos - 1 + static_cast<std::int64_t>(got);
   if (got < bytes.size()) return fail(unit, iostat_end, "End of file");
+  return 0;
+}
+
+int view_stream(int unit, std::int64_t pos, std::size_t n, const std::byte*& data) {
+  data = nullptr;
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_stream_read(unit, *f)) return e;
+  if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
+  const char* p = f->buffered(pos - 1, n);
+  if (p == nullptr) return 0;
+  data = reinterpret_cast<const std::byte*>(p);
+  f->pos = pos - 1 + static_cast<std::int64_t>(n);
   return 0;
 }
 

@@ -137,6 +137,14 @@ int read_stream(int unit, std::span<std::byte> bytes);
 // for walking over the small fields of records far apart in a large file,
 // which then reads only those bytes.
 int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes);
+// The n bytes at pos when the unit's read buffer already holds them all:
+// after the checks of read_stream, data points at them in that buffer and the
+// unit is left after them, as read_stream leaves it. data is nullptr (status
+// 0, nothing moved) when the buffer does not hold them all; the caller then
+// reads them with read_stream. The bytes stay valid only until the next
+// operation on the unit (any read, write, positioning or close may refill or
+// free the buffer): use them at once, never keep the pointer.
+int view_stream(int unit, std::int64_t pos, std::size_t n, const std::byte*& data);
 // A read_stream of consecutive bytes from pos on into several places in
 // turn (each span filled before the next), handed to the system in one call
 // where it can: for records whose parts go to different places. Bytes the

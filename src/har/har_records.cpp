@@ -524,24 +524,41 @@ bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec
     return false;
   }
 
-  // The record's buffer is kept from one record to the next: a reader of a
-  // block of equal records allocates it once. Its bytes are not cleared before
-  // the read; a read that fails leaves them cleared, never as they were.
-  read_buffer& body = rec.payload;
+  // The payload and the trailing length field, read in place when the unit's
+  // read buffer holds them (the usual case: the length field was just read
+  // through it), else into the record's own buffer.
+  const auto body_size = static_cast<std::size_t>(length) + 4;
+  const std::byte* held = nullptr;
+  if (fio::view_stream(unit, rec.pos + 4, body_size, held) == 0 && held != nullptr) {
+    rec.payload.set_view(held, static_cast<std::size_t>(length));
+    const std::int32_t trailing = get<std::int32_t>(std::span<const std::byte>(held, body_size),
+                                                    static_cast<std::size_t>(length));
+    const std::size_t shown = std::min(lead_in, rec.payload.size());
+    const std::string_view lead(reinterpret_cast<const char*>(held), shown);
+    bool ok = rweh::check_read(routine, place, 0, length, trailing, lead);
+    if (ok && rec.payload.size() < lead_in) ok = length_mismatch(routine, place);
+    return ok;
+  }
+
+  // The record's own buffer is kept from one record to the next: a reader of
+  // a block of equal records allocates it once. Its bytes are not cleared
+  // before the read; a read that fails leaves them cleared, never as they were.
+  read_buffer* own = nullptr;
   try {
-    body.resize(static_cast<std::size_t>(length) + 4);
+    own = &rec.payload.own(body_size);
   } catch (const std::bad_alloc&) {
-    body.clear();
+    rec.payload.own(0);
     termination::error_stop(routine, "Allocation would exceed memory limit", termination::prog_err_id);
     return false;
   }
+  read_buffer& body = *own;
   const int status2 = fio::read_stream(unit, rec.pos + 4, body);
   if (status2 != 0) std::fill(body.begin(), body.end(), std::byte{0});
   const std::int32_t trailing = get<std::int32_t>(body, static_cast<std::size_t>(length));
-  body.resize(static_cast<std::size_t>(length));
+  rec.payload.set_own(static_cast<std::size_t>(length));
 
   const std::size_t shown = std::min(lead_in, rec.payload.size());
-  const std::string lead(reinterpret_cast<const char*>(rec.payload.data()), shown);
+  const std::string_view lead(reinterpret_cast<const char*>(rec.payload.data()), shown);
   bool ok = rweh::check_read(routine, place, status2, length, status2 == 0 ? trailing : length, lead);
   if (ok && rec.payload.size() < lead_in) ok = length_mismatch(routine, place);
   return ok;

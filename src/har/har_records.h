@@ -269,11 +269,74 @@ struct read_buffer_allocator : std::allocator<T> {
 };
 using read_buffer = std::vector<std::byte, read_buffer_allocator<std::byte>>;
 
-// One record as read. Its buffer is kept from one record to the next.
+// The payload bytes of a record as read: in the record's own buffer (kept
+// from one record to the next), or, when the file layer's read buffer held
+// the whole record, in that buffer, which saves copying every byte once more.
+//
+// In the second case the bytes are valid only until the next operation on
+// the unit: a record is decoded or its values taken before anything else is
+// read from, written to or done with its file (every reader of records does
+// so: it reads a record, uses it, then reads the next into the same record).
+// A record is moved, never copied.
+class record_payload {
+ public:
+  record_payload() = default;
+  record_payload(const record_payload&) = delete;
+  record_payload& operator=(const record_payload&) = delete;
+  record_payload(record_payload&& o) noexcept { *this = std::move(o); }
+  record_payload& operator=(record_payload&& o) noexcept {
+    const bool own = o.data_ == o.own_.data();
+    own_ = std::move(o.own_);
+    data_ = own ? own_.data() : o.data_;
+    size_ = o.size_;
+    o.clear();
+    return *this;
+  }
+
+  const std::byte* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const std::byte* begin() const { return data_; }
+  const std::byte* end() const { return data_ + size_; }
+  operator std::span<const std::byte>() const { return {data_, size_}; }  // NOLINT(implicit)
+  // True when the bytes lie in the file layer's buffer (valid until the next
+  // operation on the unit).
+  bool in_place() const { return size_ > 0 && data_ != own_.data(); }
+
+  // No bytes (the own buffer keeps its room).
+  void clear() {
+    data_ = own_.data();
+    size_ = 0;
+  }
+  // The record's own buffer, sized to n bytes as they are (for read_record to
+  // fill); the payload is its first `length` bytes once set_own(length).
+  read_buffer& own(std::size_t n) {
+    own_.resize(n);
+    data_ = own_.data();
+    size_ = 0;
+    return own_;
+  }
+  void set_own(std::size_t length) {
+    data_ = own_.data();
+    size_ = length;
+  }
+  // n bytes in the file layer's buffer.
+  void set_view(const std::byte* p, std::size_t n) {
+    data_ = p;
+    size_ = n;
+  }
+
+ private:
+  read_buffer own_;
+  const std::byte* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// One record as read.
 struct record {
   std::int64_t pos = 0;     // position of its leading length field
   std::int32_t length = 0;  // L
-  read_buffer payload;      // L bytes
+  record_payload payload;   // L bytes
 };
 
 // Reads the record at pos (the current position when absent) and checks it

@@ -719,4 +719,41 @@ TEST_F(FioTest, StreamReadsGoingOnAcrossGrowingWindows) {
   }
 }
 
+// A view into the read buffer is given only for bytes the buffer holds whole,
+// moves the unit like a read, and is refused (nullptr, nothing moved) across
+// the end of the buffer or while writes are pending.
+TEST_F(FioTest, ViewStreamGivesOnlyBytesTheBufferHolds) {
+  std::string content(100000, '\0');
+  for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>((k * 13 + k / 97) % 256);
+  put_file(path("v.bin"), content);
+  ASSERT_EQ(open_as(61, "v.bin", file_status::old, file_access::stream, file_form::unformatted), 0);
+  const std::byte* p = nullptr;
+  // Nothing read yet: the buffer holds nothing.
+  EXPECT_EQ(fio::view_stream(61, 1, 4, p), 0);
+  EXPECT_EQ(p, nullptr);
+  std::vector<std::byte> head(4);
+  ASSERT_EQ(fio::read_stream(61, 1, head), 0);
+  EXPECT_EQ(fio::view_stream(61, 5, 1000, p), 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), 1000), content.substr(4, 1000));
+  EXPECT_EQ(fio::position(61), 1005);
+  // Bytes reaching past the first window (a jump fills 32 KiB) are not given.
+  EXPECT_EQ(fio::view_stream(61, 30001, 5000, p), 0);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(fio::position(61), 1005);
+  // A pending write may change the bytes: no view until it is handed over.
+  ASSERT_EQ(fio::write_stream(61, 2001, std::as_bytes(std::span("zz", 2))), 0);
+  EXPECT_EQ(fio::view_stream(61, 5, 10, p), 0);
+  EXPECT_EQ(p, nullptr);
+  ASSERT_EQ(fio::read_stream(61, 1, head), 0);
+  EXPECT_EQ(fio::view_stream(61, 2001, 2, p), 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), 2), "zz");
+  // The checks of a read stay.
+  EXPECT_EQ(fio::view_stream(61, 0, 1, p), fio::err_bad_option);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_NE(fio::view_stream(62, 1, 1, p), 0);
+  EXPECT_EQ(p, nullptr);
+}
+
 }  // namespace

@@ -163,6 +163,71 @@ TEST_F(HarRecordsTest, ReadsAndDecodesEveryRecordKind) {
   EXPECT_EQ(read_length(unit, std::nullopt, length), fio::iostat_end);
 }
 
+// Records the file layer's buffer holds whole are read in place; one that
+// straddles the end of the buffer, or is larger than its first window, is
+// read into the record's own buffer. Either way the bytes and the checks are
+// the same.
+TEST_F(HarRecordsTest, RecordsInAndAcrossTheReadBufferReadAlike) {
+  auto payload_of = [](std::size_t n, int seed) {
+    std::string p(4, ' ');
+    for (std::size_t k = 4; k < n; ++k) p.push_back(static_cast<char>((k * 31 + static_cast<std::size_t>(seed)) % 251));
+    return p;
+  };
+  auto framed = [](const std::string& p) { return i4(static_cast<std::int32_t>(p.size())) + p + i4(static_cast<std::int32_t>(p.size())); };
+  // The first fill after a jump is 32 KiB: the second record straddles it,
+  // the fourth is larger than it.
+  const std::vector<std::string> payloads{payload_of(32000, 1), payload_of(1500, 2), payload_of(100, 3),
+                                          payload_of(70000, 4), payload_of(12, 5)};
+  std::string file;
+  for (const std::string& p : payloads) file += framed(p);
+  open_bytes(file);
+  record rec;
+  const bool in_place[] = {true, false, true, false, true};
+  for (std::size_t k = 0; k < payloads.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(read_record(unit, k == 0 ? std::optional<std::int64_t>(1) : std::nullopt, rec, "test", 1, short_lead_in));
+    EXPECT_EQ(rec.payload.in_place(), in_place[k]);
+    EXPECT_EQ(rec.length, static_cast<std::int32_t>(payloads[k].size()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec.payload.data()), rec.payload.size()), payloads[k]);
+  }
+  EXPECT_EQ(fio::position(unit), static_cast<std::int64_t>(file.size()) + 1);
+
+  // A damaged trailing length is found on both paths.
+  for (std::size_t k : {std::size_t{1}, std::size_t{2}}) {
+    SCOPED_TRACE(k);
+    std::string damaged = file;
+    std::size_t end = 0;
+    for (std::size_t j = 0; j <= k; ++j) end += payloads[j].size() + 8;
+    damaged.replace(end - 4, 4, i4(7));
+    reset_run_state();
+    open_bytes(damaged);
+    auto result = run_captured([&] {
+      record r;
+      for (std::size_t j = 0; j <= k; ++j) {
+        if (!read_record(unit, j == 0 ? std::optional<std::int64_t>(1) : std::nullopt, r, "parse_test", 42)) return;
+      }
+    });
+    EXPECT_TRUE(result.stopped);
+    EXPECT_NE(result.out.find("E-Record length mismatch"), std::string::npos) << result.out;
+  }
+}
+
+// A record moved to another keeps its bytes, in place or in its own buffer.
+TEST_F(HarRecordsTest, MovedRecordKeepsItsPayload) {
+  const std::string big(40000, 'q');
+  open_bytes(i4(4) + "ABCD" + i4(4) + i4(40000) + big + i4(40000));
+  record a;
+  ASSERT_TRUE(read_record(unit, 1, a, "test", 1));
+  ASSERT_TRUE(a.payload.in_place());
+  record b = std::move(a);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.payload.data()), b.payload.size()), "ABCD");
+  ASSERT_TRUE(read_record(unit, std::nullopt, b, "test", 2));
+  ASSERT_FALSE(b.payload.in_place());
+  record c = std::move(b);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.payload.data()), c.payload.size()), big);
+  EXPECT_TRUE(b.payload.empty());
+}
+
 TEST_F(HarRecordsTest, NameBytesAbove127PassUnchanged) {
   const std::string name = std::string("X") + '\x80' + '\x81' + '\x97';
   open_stream("gen.har", fio::file_status::replace);
