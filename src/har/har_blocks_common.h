@@ -313,6 +313,37 @@ inline std::size_t trimmed_length(const char* s, std::size_t n) {
   return n;
 }
 
+// The length without its trailing blanks of a text of n characters (8 <= n
+// <= 16) given as its first eight characters (head) and its last eight (tail),
+// each as read from memory into a word: no further read of the text. The
+// blanks at the end are found in the tail, and only when it is all blank in
+// the characters before it, which all lie in the head.
+inline std::size_t trimmed_length_of_words(std::uint64_t head, std::uint64_t tail, std::size_t n) {
+  constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
+  auto last_other = [](std::uint64_t other) -> std::size_t {
+    // Byte index (in text order) of the last character other than a blank, plus one.
+    if constexpr (std::endian::native == std::endian::little) {
+      return static_cast<std::size_t>(63 - std::countl_zero(other)) / 8 + 1;
+    } else {
+      return static_cast<std::size_t>(63 - std::countr_zero(other)) / 8 + 1;
+    }
+  };
+  if (const std::uint64_t other = tail ^ eight_blanks; other != 0) return n - 8 + last_other(other);
+  // The characters before the tail: the first n - 8 of the head.
+  const std::size_t before = n - 8;
+  if (before == 0) return 0;
+  std::uint64_t other = head ^ eight_blanks;
+  if (before < 8) {
+    const std::uint64_t kept = (std::uint64_t{1} << (8 * before)) - 1;  // the first `before` bytes in text order
+    if constexpr (std::endian::native == std::endian::little) {
+      other &= kept;
+    } else {
+      other &= kept << (8 * (8 - before));
+    }
+  }
+  return other != 0 ? last_other(other) : 0;
+}
+
 // Copies n bytes; a short text in two overlapping moves, not a call.
 inline void copy_bytes(std::byte* dst, const char* src, std::size_t n) {
   if (n >= 8 && n <= 16) {

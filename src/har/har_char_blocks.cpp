@@ -111,23 +111,30 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
       const bool two_moves = ulen >= 8 && ulen <= 16;
       while (count > 0) {
         const std::int64_t m = std::min(count, per_record - held);
-        for (std::int64_t k = 0; k < m; ++k, chars += ulen) {
-          const std::size_t n = har_blocks::trimmed_length(chars, ulen);
-          har_blocks::put_le(at, static_cast<std::int32_t>(n));
-          if (two_moves) {
-            // All len characters in two overlapping moves: those past the
-            // stored n lie where the next entry goes (or past the record's
-            // end, inside the room of a record of full-length strings).
+        if (two_moves) {
+          for (std::int64_t k = 0; k < m; ++k, chars += ulen) {
+            // The string read once, as its first and last eight characters:
+            // its stored length comes from those two words, and all len
+            // characters go in two overlapping moves (those past the stored
+            // n lie where the next entry goes, or past the record's end,
+            // inside the room of a record of full-length strings).
             std::uint64_t head;
             std::uint64_t tail;
             std::memcpy(&head, chars, 8);
             std::memcpy(&tail, chars + ulen - 8, 8);
+            const std::size_t n = har_blocks::trimmed_length_of_words(head, tail, ulen);
+            har_blocks::put_le(at, static_cast<std::int32_t>(n));
             std::memcpy(at, &head, 8);
             std::memcpy(at + ulen - 8, &tail, 8);
-          } else {
-            har_blocks::copy_bytes(at, chars, n);
+            at += n;
           }
-          at += n;
+        } else {
+          for (std::int64_t k = 0; k < m; ++k, chars += ulen) {
+            const std::size_t n = har_blocks::trimmed_length(chars, ulen);
+            har_blocks::put_le(at, static_cast<std::int32_t>(n));
+            har_blocks::copy_bytes(at, chars, n);
+            at += n;
+          }
         }
         ordinal += m;
         held += m;

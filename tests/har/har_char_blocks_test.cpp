@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,14 @@ TEST(HarCharHelpersTest, TrimmedLengthAndCopyOfEveryLength) {
       for (std::size_t i = 0; i < last; ++i) text[i] = i % 3 == 1 ? ' ' : static_cast<char>('a' + i % 26);
       if (last > 0) text[last - 1] = 'z';
       ASSERT_EQ(har_blocks::trimmed_length(text.data(), n), last) << "n=" << n;
+      if (n >= 8 && n <= 16) {
+        // The same from the text's first and last eight characters as words.
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, text.data(), 8);
+        std::memcpy(&tail, text.data() + n - 8, 8);
+        ASSERT_EQ(har_blocks::trimmed_length_of_words(head, tail, n), last) << "n=" << n;
+      }
     }
     std::string source(n, ' ');
     for (std::size_t i = 0; i < n; ++i) source[i] = static_cast<char>('A' + i % 50);
