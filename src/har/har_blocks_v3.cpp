@@ -660,8 +660,13 @@ class record_stage {
   // the whole block as far as known (the buffer is never larger than needed).
   record_stage(std::int32_t unit, std::int64_t record_max, std::int64_t expected)
       : unit_(unit), record_max_(record_max) {
-    room_ = har_records::batch_room(unit, static_cast<std::size_t>(record_max), pending_);
-    if (room_ != nullptr) return;
+    // A block that fits a header's batch is laid out there; a larger one is
+    // staged in pieces of up to 1 MiB of its own, written straight through
+    // (fewer and larger writes than batches of 256 KiB).
+    if (expected <= static_cast<std::int64_t>(har_records::batch_bytes)) {
+      room_ = har_records::batch_room(unit, static_cast<std::size_t>(record_max), pending_);
+      if (room_ != nullptr) return;
+    }
     constexpr std::int64_t stage_bytes = std::int64_t{1} << 20;
     const std::int64_t size = std::max(record_max, std::min(expected, stage_bytes));
     buf_.reset(new std::byte[static_cast<std::size_t>(size)]);  // every byte handed over is stored first

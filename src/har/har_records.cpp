@@ -211,9 +211,7 @@ byte_vec set_element_payload(const set_element_record& s) {
 
 namespace {
 
-// Most bytes a batch holds before it hands them over (the file layer's own
-// buffer is as large, so a full batch costs it one copy or one write).
-constexpr std::size_t batch_limit = std::size_t{256} * 1024;
+constexpr std::size_t batch_limit = batch_bytes;
 constexpr std::size_t batch_first_capacity = std::size_t{16} * 1024;
 
 void store_length(std::byte* at, std::int32_t length) {

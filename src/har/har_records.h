@@ -217,6 +217,10 @@ bool end_record(std::int32_t unit, std::string_view routine, std::int32_t place)
 std::byte* begin_record_up_to(std::int32_t unit, std::size_t max_length);
 bool end_record(std::int32_t unit, std::size_t length, std::string_view routine, std::int32_t place);
 
+// Most bytes a batch holds before it hands them over (the file layer's own
+// buffer is as large, so a full batch costs it one copy or one write).
+inline constexpr std::size_t batch_bytes = std::size_t{256} * 1024;
+
 // Room for up to n bytes of framed records at the unit's current position in
 // the open batch (held bytes handed over first when they would leave too
 // little room; the status of that hand-over in status, 0 when none). nullptr
