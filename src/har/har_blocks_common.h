@@ -141,7 +141,11 @@ inline void load_values(har_arrays::view1d<Mem> array, std::int64_t p, const std
       return;
     }
   }
-  for (std::int64_t e = 0; e < n; ++e) out[e * step] = convert<Mem>(load_le<File>(src + e * width));
+  if (step == 1) {
+    for (std::int64_t e = 0; e < n; ++e) out[e] = convert<Mem>(load_le<File>(src + e * width));
+  } else {
+    for (std::int64_t e = 0; e < n; ++e) out[e * step] = convert<Mem>(load_le<File>(src + e * width));
+  }
 }
 
 template <typename T>

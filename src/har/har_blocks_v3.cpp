@@ -136,25 +136,6 @@ struct writer_tags {
 template <typename T>
 constexpr bool same_bytes_on_file = std::endian::native == std::endian::little;
 
-// n values from the file bytes at src into the array from position p on.
-template <typename File, typename Mem>
-inline void load_run(har_arrays::view1d<Mem> array, std::int64_t p, const std::byte* src, std::int64_t n) {
-  constexpr auto width = static_cast<std::int64_t>(sizeof(File));
-  Mem* out = array.at(p);
-  const std::int64_t step = array.step();
-  if constexpr (std::is_same_v<File, Mem> && same_bytes_on_file<Mem>) {
-    if (step == 1) {
-      std::memcpy(out, src, static_cast<std::size_t>(n * width));
-      return;
-    }
-  }
-  if (step == 1) {
-    for (std::int64_t e = 0; e < n; ++e) out[e] = convert<Mem>(load_le<File>(src + e * width));
-  } else {
-    for (std::int64_t e = 0; e < n; ++e) out[e * step] = convert<Mem>(load_le<File>(src + e * width));
-  }
-}
-
 // n values of the array from position p on, as file bytes at dst.
 template <typename Mem, typename File>
 inline void store_run(har_arrays::view1d<const Mem> array, std::int64_t p, std::byte* dst, std::int64_t n) {
@@ -408,7 +389,7 @@ void read_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types:
         if (head.n == 0) return false;  // an empty record ends the block
       }
       const std::int64_t take = std::min(count - q, head.n - i);
-      load_run<File, Mem>(array, p + q, rec.payload.data() + fixed_bytes + i * width, take);
+      load_values<File, Mem>(array, p + q, rec.payload.data() + fixed_bytes + i * width, take);
       i += take;
       q += take;
     }
