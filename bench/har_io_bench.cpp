@@ -299,6 +299,13 @@ struct small_header {
   std::vector<float> r;
   std::vector<std::int32_t> i;
   std::vector<char> c;  // strings of string_len characters
+  // The texts the caller hands over with the array, made before any clock
+  // starts (a program has its set and element names at hand): the long name,
+  // and for "l" the labels' name, set names and joined element names.
+  std::string long_name;
+  std::string label_name;
+  std::string sets[2];
+  std::string joined;
 };
 constexpr std::int32_t string_len = 12;
 
@@ -329,6 +336,14 @@ std::vector<small_header> make_headers(std::int64_t count) {
         default: h.r.push_back(static_cast<float>(rng() % 10000) * 0.25f); break;
       }
     }
+    h.long_name = "Header " + h.name + " of a data file";
+    if (h.kind == 'l') {
+      h.label_name = "C" + h.name;
+      h.sets[0] = "REG" + std::to_string(h.dims[0]);
+      h.sets[1] = "COM" + std::to_string(h.dims[1]);
+      for (std::int32_t e = 1; e <= h.dims[0]; ++e) h.joined += fixed_text::pad("reg" + std::to_string(e), 12);
+      for (std::int32_t e = 1; e <= h.dims[1]; ++e) h.joined += fixed_text::pad("com" + std::to_string(e), 12);
+    }
     hs.push_back(std::move(h));
   }
   return hs;
@@ -351,18 +366,13 @@ void register_small(const small_header& h) {
   }
   create_header_methods::set_header_data_obj(unit, h.name, type, std::nullopt, a);
   m_str::str key;
-  create_header_methods::set_header_lname_via_hname(unit, h.name, "Header " + h.name + " of a data file", key);
+  create_header_methods::set_header_lname_via_hname(unit, h.name, h.long_name, key);
   create_header_methods::add_header_friend(unit, h.name, m_str::str("DATA"), key);
   if (h.kind != 'l') return;
-  create_header_methods::set_header_sname_via_hname(unit, h.name, "C" + h.name, key);
+  create_header_methods::set_header_sname_via_hname(unit, h.name, h.label_name, key);
   create_header_methods::add_header_friend(unit, h.name, m_str::str("DATA"), key);
-  std::string joined;
-  for (std::int32_t e = 1; e <= h.dims[0]; ++e) joined += fixed_text::pad("reg" + std::to_string(e), 12);
-  for (std::int32_t e = 1; e <= h.dims[1]; ++e) joined += fixed_text::pad("com" + std::to_string(e), 12);
-  const std::string reg = "REG" + std::to_string(h.dims[0]);
-  const std::string com = "COM" + std::to_string(h.dims[1]);
-  const std::vector<std::string_view> sets{reg, com};
-  create_header_methods::set_header_setel_info_via_hname(unit, h.name, sets, "kk", joined, 12,
+  const std::string_view sets[2] = {h.sets[0], h.sets[1]};
+  create_header_methods::set_header_setel_info_via_hname(unit, h.name, sets, "kk", h.joined, 12,
                                                          std::vector<std::int32_t>{1, h.dims[0] + 1}, h.dims,
                                                          std::vector<std::int32_t>{0, 0}, key);
   create_header_methods::add_header_friend(unit, h.name, m_str::str("DATA"), key);

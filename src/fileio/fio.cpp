@@ -172,6 +172,18 @@ class unit_file {
       got = n;
       return 0;
     }
+    // Bytes inside an announced read (a length field peeked before its
+    // record is read): the fill that read would make is made now, and both
+    // are served from it, in one system call.
+    if (hint_len_ > 0 && seekable && at >= hint_at_ &&
+        at + static_cast<std::int64_t>(n) <= hint_at_ + static_cast<std::int64_t>(hint_len_)) {
+      if (int e = fill(hint_at_)) return e;
+      if (at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
+        std::memcpy(p, rbuf_.get() + (at - rstart_), n);
+        got = n;
+        return 0;
+      }
+    }
     while (got < n) {
       ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(at + static_cast<std::int64_t>(got)));
       if (r < 0) {
@@ -259,8 +271,14 @@ class unit_file {
     // 256 KiB; each fill that goes on from the buffered bytes doubles the
     // window up to the whole buffer, so that a small header read past its
     // first window does not read 256 KiB either.
+    // A read announced at this offset (expect) reads the bytes it said it
+    // wants, however small or large; the announcement holds for one fill.
     const bool sequential = rlen_ > 0 && at == rstart_ + static_cast<std::int64_t>(rlen_);
-    const std::size_t want = sequential ? std::clamp(2 * rlen_, jump_fill_bytes, buffer_bytes) : jump_fill_bytes;
+    std::size_t want = sequential ? std::clamp(2 * rlen_, jump_fill_bytes, buffer_bytes) : jump_fill_bytes;
+    if (hint_len_ > 0) {
+      if (at == hint_at_) want = std::min(hint_len_, buffer_bytes);
+      hint_len_ = 0;
+    }
     rstart_ = at;
     rlen_ = 0;
     if (!seekable && at != stream_off) return ESPIPE;  // a pipe is read once, in order
@@ -275,6 +293,12 @@ class unit_file {
       if (!seekable) stream_off += r;
       return 0;
     }
+  }
+
+  // The next read from offset at on wants n bytes (0: no announcement).
+  void expect(std::int64_t at, std::size_t n) {
+    hint_at_ = at;
+    hint_len_ = n;
   }
 
   // The buffered bytes from offset at on (filling the buffer when needed).
@@ -332,6 +356,8 @@ class unit_file {
   std::unique_ptr<char[]> rbuf_;  // buffer_bytes, made at the first fill; only read bytes are used
   std::int64_t rstart_ = 0;
   std::size_t rlen_ = 0;
+  std::int64_t hint_at_ = 0;   // offset of an announced read
+  std::size_t hint_len_ = 0;   // its bytes; 0 when none is pending
 };
 
 struct fio_state {
@@ -767,10 +793,20 @@ std::optional<int> unit_of(std::string_view name) {
   return std::nullopt;
 }
 
+bool name_into(int unit, std::string& name) {
+  const unit_file* f = lookup(unit);
+  if (f == nullptr || f->canon.empty()) {
+    name.clear();
+    return false;
+  }
+  name.assign(f->spec.name);
+  return true;
+}
+
 std::optional<std::string> name_of(int unit) {
-  auto it = g.units.find(unit);
-  if (it == g.units.end() || it->second->canon.empty()) return std::nullopt;
-  return it->second->spec.name;
+  std::string name;
+  if (!name_into(unit, name)) return std::nullopt;
+  return name;
 }
 
 std::optional<open_spec> spec_of(int unit) {
@@ -986,6 +1022,14 @@ int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
     return os_fail(unit, e, "Cannot read file", *f);
   f->pos = pos - 1 + static_cast<std::int64_t>(got);
   if (got < bytes.size()) return fail(unit, iostat_end, "End of file");
+  return 0;
+}
+
+int expect_read(int unit, std::int64_t pos, std::int64_t n) {
+  unit_file* f = lookup(unit);
+  if (f == nullptr) return err_bad_unit;
+  const bool usable = pos >= 1 && n > 0;
+  f->expect(usable ? pos - 1 : 0, usable ? static_cast<std::size_t>(std::min<std::int64_t>(n, max_frame)) : 0);
   return 0;
 }
 

@@ -93,6 +93,9 @@ bool passes_through(int unit);
 bool exists(std::string_view name);                  // an existing file that is not a directory
 std::optional<int> unit_of(std::string_view name);   // lowest unit the file is open on
 std::optional<std::string> name_of(int unit);        // name given when the unit was opened (none for scratch)
+// name_of into a text the caller keeps (its storage reused): false, with the
+// text emptied, when the unit has no name.
+bool name_into(int unit, std::string& name);
 std::optional<open_spec> spec_of(int unit);
 
 // Message of the last operation on this unit when it failed, else empty (an
@@ -135,8 +138,19 @@ int write_stream(int unit, std::span<const std::byte> bytes);
 int read_stream(int unit, std::span<std::byte> bytes);
 // A read_stream of a few bytes that leaves the unit's read buffer as it is:
 // for walking over the small fields of records far apart in a large file,
-// which then reads only those bytes.
+// which then reads only those bytes. (Bytes inside an announced read, see
+// expect_read, are the exception: they come from the fill it announced.)
 int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes);
+// Announces that the next read from pos on wants n bytes (a record or group
+// of records whose extent the caller knows): the fill of the read buffer that
+// starts at pos reads those n bytes (at most the buffer's size) in place of
+// the usual first window after a jump, and a peek_stream of bytes among them
+// fills them in at once, so that the read that follows finds them buffered.
+// Reads past them refill as usual. The announcement holds for the next fill
+// only, and a pos below 1 or an n below 1 withdraws it. It never changes what
+// a read gives, only how many bytes are read at once. Returns 0, or
+// err_bad_unit (with no message) when the unit is not open.
+int expect_read(int unit, std::int64_t pos, std::int64_t n);
 // The n bytes at pos when the unit's read buffer already holds them all:
 // after the checks of read_stream, data points at them in that buffer and the
 // unit is left after them, as read_stream leaves it. data is nullptr (status

@@ -1,10 +1,12 @@
 #include "har/har_char_blocks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/termination.h"
@@ -34,10 +36,12 @@ constexpr std::int64_t record_room = 29996;
 // character, number of strings), which stores each without its trailing
 // blanks. nstrings: the number of strings; len: the string
 // length that sets the strings per record; room: the characters a record may
-// hold; nnon_zero: the number of non-blank strings (sparse form).
+// hold; nnon_zero: the number of non-blank strings (sparse form). in_place:
+// only take_run is used, so that a record never outgrows its room and is
+// built where the unit's records are laid out, with no copy of its own.
 template <typename Visit>
 void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std::int64_t len, std::int64_t room,
-                   std::int64_t nnon_zero, bool sparse, std::string_view tag) {
+                   std::int64_t nnon_zero, bool sparse, std::string_view tag, bool in_place = false) {
   const std::int64_t expected = sparse ? nnon_zero : nstrings;
   const std::int64_t per_record =
       std::max<std::int64_t>(1, std::min(room / (std::max<std::int64_t>(0, len) + (sparse ? 12 : 4)), expected));
@@ -51,25 +55,44 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   // sparse form moves its entries down to follow its fewer positions.
   const std::size_t slots = sparse ? 8 * static_cast<std::size_t>(per_record) : 0;
   const std::int64_t record_bytes = per_record * (std::max<std::int64_t>(0, len) + 4);
-  har_blocks::record_buffer payload(fixed_bytes + slots + static_cast<std::size_t>(record_bytes));
-  std::memset(payload.data(), ' ', 8);
-  std::byte* entries = payload.data() + fixed_bytes + slots;
-  std::byte* at = entries;
+  const std::size_t record_max = fixed_bytes + slots + static_cast<std::size_t>(record_bytes);
+  har_blocks::record_buffer payload(in_place ? 0 : record_max);
+  std::byte* base = payload.data();  // the record being filled
+  std::byte* entries = nullptr;
+  std::byte* at = nullptr;
+  bool begun = false;
+  // Gives the next record its room (the same buffer each time, unless in place).
+  auto begin = [&] {
+    if (begun) return;
+    if (in_place) base = har_records::begin_record_up_to(unit, record_max);
+    std::memset(base, ' ', 8);
+    entries = base + fixed_bytes + slots;
+    at = entries;
+    begun = true;
+  };
+  if (!in_place) begin();
   std::int64_t held = 0;
   std::int64_t written = 0;
   bool failed = false;
   auto emit = [&](std::int32_t place) {
-    har_blocks::store_le<std::int64_t>(payload.data() + 8, nrec);
-    har_blocks::store_le<std::int64_t>(payload.data() + 16, held);
-    har_blocks::store_le<std::int64_t>(payload.data() + 24, written + 1);
+    begin();
+    har_blocks::store_le<std::int64_t>(base + 8, nrec);
+    har_blocks::store_le<std::int64_t>(base + 16, held);
+    har_blocks::store_le<std::int64_t>(base + 24, written + 1);
     const auto entry_bytes = static_cast<std::size_t>(at - entries);
     std::size_t size = fixed_bytes + slots + entry_bytes;
     if (sparse && held < per_record) {
-      std::byte* to = payload.data() + fixed_bytes + 8 * static_cast<std::size_t>(held);
+      std::byte* to = base + fixed_bytes + 8 * static_cast<std::size_t>(held);
       if (entry_bytes > 0) std::memmove(to, entries, entry_bytes);
       size = fixed_bytes + 8 * static_cast<std::size_t>(held) + entry_bytes;
     }
-    const bool ok = har_records::write_record(unit, std::nullopt, payload.first(size), tag, place);
+    bool ok;
+    if (in_place) {
+      ok = har_records::end_record(unit, size, tag, place);
+      begun = false;
+    } else {
+      ok = har_records::write_record(unit, std::nullopt, std::span<const std::byte>(base, size), tag, place);
+    }
     nrec -= 1;
     written += held;
     held = 0;
@@ -83,16 +106,17 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   auto take = [&](std::string_view stored) {
     ++ordinal;
     if (sparse && stored.empty()) return true;
-    if (sparse) har_blocks::store_le<std::int64_t>(payload.data() + fixed_bytes + 8 * static_cast<std::size_t>(held), ordinal);
+    if (sparse) har_blocks::store_le<std::int64_t>(base + fixed_bytes + 8 * static_cast<std::size_t>(held), ordinal);
     // A string longer than len (string objects may be) is stored whole, as
     // before: the buffer grows for it.
     const std::size_t need = 4 + stored.size();
     if (static_cast<std::size_t>(payload.data() + payload.size() - at) < need) {
       const std::size_t offset = static_cast<std::size_t>(at - payload.data());
-      const std::size_t base = static_cast<std::size_t>(entries - payload.data());
+      const std::size_t first = static_cast<std::size_t>(entries - payload.data());
       payload.resize(offset + need + static_cast<std::size_t>(record_bytes));
-      at = payload.data() + offset;
-      entries = payload.data() + base;
+      base = payload.data();
+      at = base + offset;
+      entries = base + first;
     }
     har_blocks::put_le(at, static_cast<std::int32_t>(stored.size()));
     har_blocks::copy_bytes(at, stored.data(), stored.size());
@@ -110,9 +134,15 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
       // time, with no test per string but its length.
       const bool two_moves = ulen >= 8 && ulen <= 16;
       while (count > 0) {
+        begin();
         const std::int64_t m = std::min(count, per_record - held);
         if (two_moves) {
-          for (std::int64_t k = 0; k < m; ++k, chars += ulen) {
+          // The cursors live in locals over the run: a store of characters
+          // may alias anything, so the captured ones would be reloaded after
+          // every string.
+          std::byte* out = at;
+          const char* from = chars;
+          for (std::int64_t k = 0; k < m; ++k, from += ulen) {
             // The string read once, as its first and last eight characters:
             // its stored length comes from those two words, and all len
             // characters go in two overlapping moves (those past the stored
@@ -120,14 +150,16 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
             // inside the room of a record of full-length strings).
             std::uint64_t head;
             std::uint64_t tail;
-            std::memcpy(&head, chars, 8);
-            std::memcpy(&tail, chars + ulen - 8, 8);
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + ulen - 8, 8);
             const std::size_t n = har_blocks::trimmed_length_of_words(head, tail, ulen);
-            har_blocks::put_le(at, static_cast<std::int32_t>(n));
-            std::memcpy(at, &head, 8);
-            std::memcpy(at + ulen - 8, &tail, 8);
-            at += n;
+            har_blocks::store_le(out, static_cast<std::int32_t>(n));
+            std::memcpy(out + 4, &head, 8);
+            std::memcpy(out + 4 + ulen - 8, &tail, 8);
+            out += 4 + n;
           }
+          at = out;
+          chars = from;
         } else {
           for (std::int64_t k = 0; k < m; ++k, chars += ulen) {
             const std::size_t n = har_blocks::trimmed_length(chars, ulen);
@@ -148,7 +180,8 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
       ++ordinal;
       if (sparse) {
         if (n == 0) continue;
-        har_blocks::store_le<std::int64_t>(payload.data() + fixed_bytes + 8 * static_cast<std::size_t>(held), ordinal);
+        begin();
+        har_blocks::store_le<std::int64_t>(base + fixed_bytes + 8 * static_cast<std::size_t>(held), ordinal);
       }
       har_blocks::put_le(at, static_cast<std::int32_t>(n));
       har_blocks::copy_bytes(at, chars, n);
@@ -300,6 +333,67 @@ class entry_reader {
     }
     return true;
   }
+  // As next, with the texts placed as strings of width characters side by
+  // side from to, each cut or padded with blanks. The checks and their order
+  // are those of next. A string of 8 to 16 characters whose width characters
+  // of the record lie inside it is moved as two overlapping words, the
+  // characters past the stored length turned into blanks by masks.
+  bool next_adjacent(std::int64_t count, char* to, std::size_t width, std::string_view routine,
+                     std::int32_t place) {
+    if (file_clen_ < 0 || !(width >= 8 && width <= 16) || std::endian::native != std::endian::little) {
+      const adjacent_char_target target{to, width};
+      return next(
+          count, [&](std::int64_t e, std::string_view text) { target.place(1 + e * static_cast<std::int64_t>(width), text); },
+          routine, place);
+    }
+    if (count > 0 && at_ > size_) return failure(routine, place, rweh::err_length_mismatch);
+    // Masks by the number of characters kept (0 to width): of the first eight
+    // characters, and of the last eight.
+    std::uint64_t head_keep[17];
+    std::uint64_t tail_keep[17];
+    for (std::size_t keep = 0; keep <= width; ++keep) {
+      head_keep[keep] = first_bytes(std::min<std::size_t>(keep, 8));
+      tail_keep[keep] = first_bytes(keep > width - 8 ? keep - (width - 8) : 0);
+    }
+    constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
+    const char* const data = data_;
+    const auto file_clen = static_cast<std::uint64_t>(file_clen_);
+    std::size_t at = at_;
+    std::size_t left = size_ - at;  // bytes of the record from at on
+    for (std::int64_t e = 0; e < count; ++e, to += width) {
+      if (left < 4) return failure_at(at, routine, place, rweh::err_length_mismatch);
+      const auto k = har_blocks::load_le<std::int32_t>(reinterpret_cast<const std::byte*>(data + at));
+      at += 4;
+      left -= 4;
+      // A negative length is beyond any file length as an unsigned number.
+      if (static_cast<std::uint64_t>(static_cast<std::int64_t>(k)) > file_clen) {
+        return failure_at(at, routine, place, rweh::err_bad_size);
+      }
+      const auto stored = static_cast<std::size_t>(k);
+      if (left < stored) return failure_at(at, routine, place, rweh::err_length_mismatch);
+      const char* text = data + at;
+      const std::size_t keep = std::min(width, stored);
+      if (left >= width) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, text, 8);
+        std::memcpy(&tail, text + width - 8, 8);
+        head = eight_blanks ^ ((head ^ eight_blanks) & head_keep[keep]);
+        tail = eight_blanks ^ ((tail ^ eight_blanks) & tail_keep[keep]);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + width - 8, &tail, 8);
+      } else {
+        // Near the record's end: blanks over the whole string, then the text.
+        std::memcpy(to, &eight_blanks, 8);
+        std::memcpy(to + width - 8, &eight_blanks, 8);
+        har_blocks::copy_bytes(reinterpret_cast<std::byte*>(to), text, keep);
+      }
+      at += stored;
+      left -= stored;
+    }
+    at_ = at;
+    return true;
+  }
   // The entries taken fill the record.
   bool at_end(std::string_view routine, std::int32_t place) const {
     return at_ == size_ || failure(routine, place, rweh::err_length_mismatch);
@@ -309,6 +403,14 @@ class entry_reader {
   static bool failure(std::string_view routine, std::int32_t place, std::string_view code) {
     rweh::report_failure(routine, place, code);
     return false;
+  }
+  bool failure_at(std::size_t at, std::string_view routine, std::int32_t place, std::string_view code) {
+    at_ = at;
+    return failure(routine, place, code);
+  }
+  // The mask of the first n (0 to 8) bytes of a word in text order (little endian).
+  static std::uint64_t first_bytes(std::size_t n) {
+    return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
   }
   const char* data_;
   std::size_t size_;
@@ -353,9 +455,16 @@ void read_full_strings(std::int32_t unit, const Target& target, Walk&& walk, std
       }
       // The strings of this record that the run takes.
       const std::int64_t take = std::min(count - t, head.n - i);
-      if (!entries.next(
-              take, [&](std::int64_t e, std::string_view text) { target.place(target.at(pos, t + e), text); },
-              tags.record, place_entries)) {
+      bool placed;
+      if constexpr (std::is_same_v<Target, adjacent_char_target>) {
+        placed = entries.next_adjacent(take, target.first + (target.at(pos, t) - 1), target.width, tags.record,
+                                       place_entries);
+      } else {
+        placed = entries.next(
+            take, [&](std::int64_t e, std::string_view text) { target.place(target.at(pos, t + e), text); },
+            tags.record, place_entries);
+      }
+      if (!placed) {
         failed = true;
         return false;
       }
@@ -464,7 +573,7 @@ void write_header_c_c(std::int32_t unit, har_arrays::view1d<const char> array, i
     });
   };
   write_strings(unit, visit, nstrings, len, record_room, nnon_zero, issparse,
-                issparse ? tag_write_sparse : tag_write_full);
+                issparse ? tag_write_sparse : tag_write_full, array.step() == 1 && len > 0);
 }
 
 void read_header_c_c(std::int32_t unit, har_arrays::view1d<char> array, indexing_types::indexer* index,

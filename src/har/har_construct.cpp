@@ -38,6 +38,9 @@ constexpr std::int32_t place_friends = 74;
 constexpr std::int32_t place_friend_keys = 77;
 constexpr std::int32_t place_store_size = 90;
 
+// Slots a friends list is given on its first key.
+constexpr std::int32_t friends_room = 3;
+
 bool always_v3() { return krbas1::vars().writehav3char == 'a'; }
 
 // The sub-header of key in hindex (a reference of its own), or null.
@@ -268,6 +271,12 @@ void add_header_friend(std::int32_t unitnr, std::string_view header, const m_str
                             termination::prog_err_id);
     return;
   }
+  // A data sub-header has up to three friends (long name, symbol name,
+  // labelling): an empty list without slots gets room for them at once.
+  if (kr_list_str::list_str_size(hinfo->friends_list) == 0 && hinfo->friends_list.list_p &&
+      hinfo->friends_list.list_p->empty()) {
+    kr_list_str::create_list_str(hinfo->friends_list, friends_room, "FriendsList");
+  }
   kr_list_str::list_str_append(hinfo->friends_list, friend_);
   header_info_types::header_info_release(hinfo);
   header_index_types::header_index_release(hindex);
@@ -309,6 +318,11 @@ har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr,
   hinfo->onfile_storage = meta.storage;
   hinfo->onfile_dtype = "03";
   hinfo->pos = ipos;
+  // The list is made with room for all its keys at once (a new sub-header's
+  // list is empty and holds no slots yet).
+  if (!friends.empty()) {
+    kr_list_str::create_list_str(hinfo->friends_list, static_cast<std::int32_t>(friends.size()), "FriendsList");
+  }
   for (const std::string& key : friends) kr_list_str::list_str_append(hinfo->friends_list, m_str::str(key));
   hinfo->data_pos = fio::position(unitnr).value_or(-1);
   dict::dict_str_header_info_set(hindex->hinfo_dict, m_str::str_from_line_char(subhead), hinfo);

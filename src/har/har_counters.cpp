@@ -163,10 +163,15 @@ void compute_sparsity_c(har_arrays::view1d<const char> array, indexer* index, st
       while (!*index->at_end) {
         const char* p = array.at(*index->offset);
         if (len > 8 && len <= 16) {
-          // Names and labels: the first and the last eight characters
-          // (overlapping) cover the string.
+          // Names and labels: a string whose first character is not a
+          // blank counts at once; otherwise the first and the last eight
+          // characters (overlapping) cover the string.
           constexpr std::uint64_t blanks8 = 0x2020202020202020ULL;
           for (std::int64_t k = 0; k < strings; ++k, p += len) {
+            if (*p != ' ') {
+              ++n;
+              continue;
+            }
             std::uint64_t head;
             std::uint64_t tail;
             std::memcpy(&head, p, 8);

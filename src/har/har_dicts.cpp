@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <type_traits>
 
 #include "base/stop.h"
 #include "base/termination.h"
@@ -29,6 +30,15 @@ struct value_ops<header_info_types::header_info> {
     header_info_types::header_info_retain(t, s);
   }
   static void release(header_info_types::header_info*& p) { header_info_types::header_info_release(p); }
+  // Asks the memory system early for what a release of the sub-header frees
+  // (its record, data array, indexer, sizes and friends' keys); p is in cache.
+  static void prefetch_parts(const header_info_types::header_info* p) {
+    __builtin_prefetch(p->in_data.owned.get());
+    __builtin_prefetch(p->in_data.index);
+    if (p->in_data.data_dim) __builtin_prefetch(p->in_data.data_dim->data());
+    if (p->onfile_dim) __builtin_prefetch(p->onfile_dim->data());
+    if (p->friends_list.list_p) __builtin_prefetch(p->friends_list.list_p->data());
+  }
 };
 
 template <>
@@ -37,6 +47,8 @@ struct value_ops<header_index_types::header_index> {
     header_index_types::header_index_retain(t, s);
   }
   static void release(header_index_types::header_index*& p) { header_index_types::header_index_release(p); }
+  // The header's dictionary of sub-headers, which its release walks first.
+  static void prefetch_parts(const header_index_types::header_index* p) { __builtin_prefetch(p->hinfo_dict); }
 };
 
 template <>
@@ -47,6 +59,7 @@ struct value_ops<dict<header_index_types::header_index>> {
     m_dict_str_header_index::dict_str_header_index_release(p);
     p = nullptr;
   }
+  static void prefetch_parts(const V*) {}
 };
 
 template <typename V>
@@ -84,17 +97,64 @@ void free_item(dict_item<V>* it) {
   delete it;
 }
 
-// Frees every item of every chain (values released).
+// Frees every item of every chain (values released). An ordered dictionary
+// frees its items in insertion order, which is the order in which they and
+// their values were made: a file's headers are visited one after another in
+// memory rather than in the scattered order of their buckets.
 template <typename V>
 void free_items(dict<V>& d) {
-  for (auto& head : *d.hash_entries) {
-    dict_item<V>* it = head;
+  if (d.ordereddict) {
+    // While one item is freed, the memory of the next ones is asked for in
+    // stages: the item after next and its value, then the next value's parts.
+    dict_item<V>* it = d.ord_first;
+    dict_item<V>* ahead1 = it != nullptr ? it->ord_next : nullptr;
+    dict_item<V>* ahead2 = ahead1 != nullptr ? ahead1->ord_next : nullptr;
     while (it != nullptr) {
-      dict_item<V>* next = it->next;
-      free_item(it);
-      it = next;
+      if (ahead1 != nullptr && ahead1->val != nullptr) value_ops<V>::prefetch_parts(ahead1->val);
+      if (ahead2 != nullptr) {
+        __builtin_prefetch(ahead2->val);
+        __builtin_prefetch(ahead2->ord_next);
+      }
+      free_item(it);  // the items ahead are not freed with it
+      it = ahead1;
+      ahead1 = ahead2;
+      ahead2 = ahead2 != nullptr ? ahead2->ord_next : nullptr;
     }
-    head = nullptr;
+    std::fill(d.hash_entries->begin(), d.hash_entries->end(), nullptr);
+  } else if constexpr (std::is_same_v<V, header_info_types::header_info>) {
+    // A header's sub-headers: their items are listed first, in the order of
+    // release, and the records and parts that the releases free are asked
+    // for all at once, so their cache misses overlap instead of following
+    // one another; then they are freed in that order.
+    constexpr std::size_t batch = 32;
+    dict_item<V>* listed[batch];
+    std::size_t n = 0;
+    auto free_listed = [&] {
+      for (std::size_t k = 0; k < n; ++k) __builtin_prefetch(listed[k]->val);
+      for (std::size_t k = 0; k < n; ++k) {
+        if (listed[k]->val != nullptr) value_ops<V>::prefetch_parts(listed[k]->val);
+      }
+      for (std::size_t k = 0; k < n; ++k) free_item(listed[k]);
+      n = 0;
+    };
+    for (auto& head : *d.hash_entries) {
+      for (dict_item<V>* it = head; it != nullptr; it = it->next) {
+        if (n == batch) free_listed();  // frees the items before it; it and its chain stay
+        listed[n++] = it;
+      }
+      head = nullptr;
+    }
+    free_listed();
+  } else {
+    for (auto& head : *d.hash_entries) {
+      dict_item<V>* it = head;
+      while (it != nullptr) {
+        dict_item<V>* next = it->next;
+        free_item(it);
+        it = next;
+      }
+      head = nullptr;
+    }
   }
   d.ord_first = nullptr;
   d.ord_last = nullptr;

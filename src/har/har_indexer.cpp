@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::string_view tag_indexer_init = "indexer_init";
 
-void free_indexer(indexer*& d) {
-  delete d;
-  d = nullptr;
-}
-
 }  // namespace
 
 void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<const std::int32_t> offset,
@@ -28,7 +23,8 @@ void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<con
   }
   const auto ndim = static_cast<std::int32_t>(dims.size());
 
-  d = new indexer();
+  // Every member has its initialiser: no zero fill of the whole block first.
+  d = new indexer;
   d->ndim = ndim;
   d->dims.resize(dims.size());
   for (std::size_t i = 0; i < dims.size(); ++i) d->dims[i] = dims[i];
@@ -72,7 +68,7 @@ void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<con
         empty_map = true;
         l.full_decrement = 0;
       } else {
-        l.it_map.resize(static_cast<std::size_t>(n));
+        l.it_map = std::make_unique_for_overwrite<std::int64_t[]>(static_cast<std::size_t>(n));
         l.it_map[0] = 0;
         for (std::int64_t k = 1; k < n; ++k) {
           l.it_map[static_cast<std::size_t>(k)] = (map[static_cast<std::size_t>(k)] - map[static_cast<std::size_t>(k - 1)]) * l.increment;
@@ -123,9 +119,7 @@ void indexer_retain(indexer*& d_out, indexer* d_in) {
 void indexer_release(indexer*& d) {
   if (d == nullptr) return;
   d->ref_count -= 1;
-  if (d->ref_count <= 0) {
-    free_indexer(d);
-  }
+  if (d->ref_count <= 0) delete d;
   d = nullptr;
 }
 
@@ -143,7 +137,7 @@ void increment_map(index_sub& l) {
     l.parent->do_increment(*l.parent);
     l.do_reset(l);
   }
-  if (!l.it_map.empty()) *l.offset += l.it_map[static_cast<std::size_t>(l.pos - 1)];
+  if (l.it_map) *l.offset += l.it_map[static_cast<std::size_t>(l.pos - 1)];
   l.pos += 1;
 }
 

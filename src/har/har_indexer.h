@@ -17,6 +17,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,7 +36,9 @@ struct index_sub {
   std::int64_t* offset = nullptr;  // the indexer's position cell
   std::int64_t increment = 0;      // memory stride of the dimension walked
   std::int64_t full_decrement = 0; // distance a reset moves back
-  std::vector<std::int64_t> it_map;  // mapped level: step into each of its positions (1-based k at [k-1])
+  // Mapped level: the step into each of its dim_size positions (1-based k at
+  // [k-1]); none on an unmapped level or an empty map.
+  std::unique_ptr<std::int64_t[]> it_map;
   std::int64_t pos = 0;            // place in the cycle, one ahead: 2 on the first position
   std::int64_t dim_size = 0;       // positions in one cycle
   bool* at_end = nullptr;          // the indexer's end flag
@@ -46,19 +50,24 @@ struct index_sub {
 // A list whose length is fixed when its indexer is built. Up to N entries it
 // lies inside the indexer itself, so that the indexer of an array of up to
 // seven dimensions (plus the string length of character data) is one
-// allocation; a longer list has its own heap block.
+// allocation; a longer list has its own heap block. Only the entries in use
+// are made (value-initialised): the room for the others stays raw.
 template <typename T, std::size_t N>
 class level_list {
  public:
-  level_list() = default;
+  level_list() noexcept {}  // NOLINT(modernize-use-equals-default): the inline room stays raw
   level_list(const level_list&) = delete;
   level_list& operator=(const level_list&) = delete;
-  ~level_list() { free_heap(); }
+  ~level_list() { clear(); }
 
-  // Gives the list n entries; the entries of a new heap block are value-initialised.
+  // Gives the list n entries, each value-initialised.
   void resize(std::size_t n) {
-    free_heap();
-    data_ = n > N ? new T[n]() : inline_;
+    clear();
+    if (n > N) {
+      data_ = new T[n]();
+    } else {
+      for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(inline_ + i)) T();
+    }
     n_ = n;
   }
   std::size_t size() const { return n_; }
@@ -71,11 +80,18 @@ class level_list {
   const T* end() const { return data_ + n_; }
 
  private:
-  void free_heap() {
-    if (data_ != inline_) delete[] data_;
-    data_ = inline_;
+  void clear() {
+    if (data_ != inline_) {
+      delete[] data_;
+      data_ = inline_;
+    } else {
+      for (std::size_t i = 0; i < n_; ++i) inline_[i].~T();
+    }
+    n_ = 0;
   }
-  T inline_[N]{};
+  union {
+    T inline_[N];
+  };
   T* data_ = inline_;
   std::size_t n_ = 0;
 };

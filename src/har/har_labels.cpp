@@ -6,6 +6,7 @@
 #include "base/kr_output.h"
 #include "base/stop.h"
 #include "base/termination.h"
+#include "har/har_blocks_common.h"
 #include "har/har_construct.h"
 #include "har/har_files.h"
 
@@ -30,10 +31,17 @@ har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::st
   return hinfo;
 }
 
+// The text without trailing blanks, as fixed_text::trim_right gives it:
+// element names are mostly short texts in wide fields, whose blanks are
+// stepped over eight at a time.
+std::string_view without_trailing_blanks(std::string_view s) {
+  return s.substr(0, har_blocks::trimmed_length(s.data(), s.size()));
+}
+
 // A name without trailing blanks; a name longer than version 1 holds makes
 // the header version 3.
 m_str::str label_name(header_index* hindex, std::string_view name) {
-  const std::string_view t = fixed_text::trim_right(name);
+  const std::string_view t = without_trailing_blanks(name);
   if (static_cast<std::int32_t>(t.size()) > v1_name_width) hindex->headerversion = 3;
   // A name as short as the names of sets and elements are is set in place;
   // a longer one goes through the checked construction.
@@ -43,7 +51,7 @@ m_str::str label_name(header_index* hindex, std::string_view name) {
 
 // label_name of a name appended to a list, made in its place.
 void add_label_name(header_index* hindex, std::string_view name, std::vector<m_str::str>& list) {
-  const std::string_view t = fixed_text::trim_right(name);
+  const std::string_view t = without_trailing_blanks(name);
   if (static_cast<std::int32_t>(t.size()) > v1_name_width) hindex->headerversion = 3;
   if (t.size() <= 2 * v1_name_width) {
     list.emplace_back(t);

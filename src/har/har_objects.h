@@ -91,6 +91,7 @@ struct header_index {
   kr_list_str::list_str sestructs;  // keys of "SetElStruc" sub-headers
   std::int64_t pos = 0;             // position of the name record (set by reader and writer)
   std::int64_t max_rec_len = 0;     // longest record of the header
+  std::int64_t end_pos = 0;         // position after the header's last record (0: not known)
   dict_str_header_info* hinfo_dict = nullptr;  // 14 buckets, "HinfoDict", no insertion order
 
   header_index();

@@ -328,6 +328,8 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   har_refs::scoped<header_info> held;
   header_info_types::header_info_init(held.ref());
   header_info* data = held.get();
+  // The long name, and for labelled reals the symbol name and labelling.
+  kr_list_str::create_list_str(data->friends_list, type == "RE" ? 3 : 1, "FriendsList");
   kr_list_str::list_str_append(data->friends_list, lname_key);
   dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, data);
   header_info_types::header_info_args role;
@@ -386,17 +388,22 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex) {
 }
 
 // Parses one header; false when a check failed and its stop returned.
-bool parse_header(std::int32_t unit, header_index* hindex, bool& eof) {
+// stream_known: the unit's stream access was checked for an earlier header
+// of this indexing (the access of an open unit does not change), so its
+// description is not fetched again.
+bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, bool stream_known = false) {
   rweh::set_error_info(unit, "To be identified");
   if (hindex == nullptr) {
     termination::error_stop(tag_next, "Problem hinfo not associated", termination::prog_err_id);
     return false;
   }
   const std::int64_t p0 = fio::position(unit).value_or(1);
-  const std::optional<fio::open_spec> spec = fio::spec_of(unit);
-  if (!spec || spec->access != fio::file_access::stream) {
-    termination::error_stop(tag_next, "Problem access /= STREAM", termination::prog_err_id);
-    return false;
+  if (!stream_known) {
+    const std::optional<fio::open_spec> spec = fio::spec_of(unit);
+    if (!spec || spec->access != fio::file_access::stream) {
+      termination::error_stop(tag_next, "Problem access /= STREAM", termination::prog_err_id);
+      return false;
+    }
   }
 
   // The name record.
@@ -428,6 +435,7 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof) {
   // On to the next name record (the only records of length 4).
   std::int64_t q = fio::position(unit).value_or(1);
   for (;;) {
+    hindex->end_pos = q;  // the header ends where the next name record (or the file) starts
     if (q > file_size(unit)) {
       eof = true;
       return true;
@@ -498,10 +506,11 @@ void create_har_file_index(std::int32_t unit) {
   // Positions count from 1: the file is at its end past its last byte (a
   // last byte alone is a record cut short, which the parse reports).
   bool eof = p > s;
-  while (!eof) {
+  for (bool first = true; !eof; first = false) {
     har_refs::scoped<header_index> hindex;
     header_index_types::header_index_init(hindex.ref());
-    if (!parse_header(unit, hindex.get(), eof)) break;  // a damaged header whose stop returned ends the indexing
+    // The unit's access is checked with the first header.
+    if (!parse_header(unit, hindex.get(), eof, !first)) break;  // a damaged header whose stop returned ends the indexing
     har_files::add_header_to_har_file(unit, hindex.get());
   }
 }
@@ -537,6 +546,10 @@ void read_header_data(std::int32_t unit, std::string_view header, std::optional<
     termination::error_stop(tag_read_data, "POS <0", termination::prog_err_id);
     return;
   }
+  // The read wants the bytes from the data to the header's end: they are
+  // read at once, not a fixed window that may be several times larger.
+  if (hindex->end_pos > hinfo->data_pos)
+    fio::expect_read(unit, hinfo->data_pos, hindex->end_pos - hinfo->data_pos);
   position_at(unit, hinfo->data_pos);
   if (hindex->headerversion == 3) {
     har_data_read::read_data_v3(unit, hinfo.get());

@@ -51,12 +51,8 @@ error_context& vars() {
 }
 
 void set_error_info(std::int32_t unit, std::string_view header_name) {
-  std::optional<std::string> file = fio::name_of(unit);
-  if (file) {
-    g.file_name.swap(*file);
-  } else {
-    g.file_name.clear();
-  }
+  // The name goes into the text kept from the last call: no new string per header.
+  fio::name_into(unit, g.file_name);
   g.header_name.assign(header_name);
   g.stale = true;
 }

@@ -211,7 +211,6 @@ byte_vec set_element_payload(const set_element_record& s) {
 
 namespace {
 
-constexpr std::size_t batch_limit = batch_bytes;
 constexpr std::size_t batch_first_capacity = std::size_t{16} * 1024;
 
 void store_length(std::byte* at, std::int32_t length) {
@@ -259,14 +258,14 @@ int hand_over() {
   return status;
 }
 
-// Makes room for n more bytes (n <= batch_limit); returns the status of a
+// Makes room for n more bytes (n <= batch_bytes); returns the status of a
 // hand-over it needed.
 int make_room(std::size_t n) {
   if (b.capacity - b.used >= n) return 0;
   int status = 0;
-  if (b.used + n > batch_limit) status = hand_over();
+  if (b.used + n > batch_bytes) status = hand_over();
   if (b.capacity - b.used < n) {
-    const std::size_t want = std::max({b.used + n, std::min(batch_limit, 2 * b.capacity), batch_first_capacity});
+    const std::size_t want = std::max({b.used + n, std::min(batch_bytes, 2 * b.capacity), batch_first_capacity});
     std::unique_ptr<std::byte[]> grown(new std::byte[want]);
     if (b.used > 0) std::memcpy(grown.get(), b.bytes.get(), b.used);
     b.bytes = std::move(grown);
@@ -304,7 +303,7 @@ int write_framed_held(std::int32_t unit, std::optional<std::int64_t> pos, std::s
   if (b.unit != unit) return write_direct(unit, pos, payload);
   const std::int64_t next = b.start + static_cast<std::int64_t>(b.used);
   const std::size_t framed = payload.size() + 8;
-  if ((!pos || *pos == next) && framed <= batch_limit) {
+  if ((!pos || *pos == next) && framed <= batch_bytes) {
     const int status = make_room(framed);
     std::byte* at = b.bytes.get() + b.used;
     store_length(at, static_cast<std::int32_t>(payload.size()));
@@ -364,7 +363,7 @@ std::optional<std::int64_t> next_position(std::int32_t unit) {
 std::byte* begin_record(std::int32_t unit, std::size_t length) {
   b.length = length;
   b.pending = 0;
-  b.in_batch = b.unit == unit && length + 8 <= batch_limit;
+  b.in_batch = b.unit == unit && length + 8 <= batch_bytes;
   std::byte* at = nullptr;
   if (b.in_batch) {
     b.pending = make_room(length + 8);
@@ -415,7 +414,7 @@ bool end_record(std::int32_t unit, std::size_t length, std::string_view routine,
 
 std::byte* batch_room(std::int32_t unit, std::size_t n, int& status) {
   status = 0;
-  if (b.unit != unit || n > batch_limit) return nullptr;
+  if (b.unit != unit || n > batch_bytes) return nullptr;
   status = make_room(n);
   return b.bytes.get() + b.used;
 }
@@ -427,7 +426,7 @@ void commit_room(std::size_t used, std::string_view routine, std::int32_t place)
 
 int write_records(std::int32_t unit, std::span<const std::byte> framed) {
   if (b.unit != unit) return fio::write_stream(unit, framed);
-  if (framed.size() <= batch_limit) {
+  if (framed.size() <= batch_bytes) {
     const int status = make_room(framed.size());
     if (!framed.empty()) std::memcpy(b.bytes.get() + b.used, framed.data(), framed.size());
     b.used += framed.size();
@@ -525,17 +524,19 @@ bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec
   // The payload and the trailing length field, read in place when the unit's
   // read buffer holds them (the usual case: the length field was just read
   // through it), else into the record's own buffer.
+  // The checks of the read, its lengths and the payload's lead-in, as either way reads it.
+  auto checked = [&](int status, std::int32_t trailing) {
+    const std::size_t shown = std::min(lead_in, rec.payload.size());
+    const std::string_view lead(reinterpret_cast<const char*>(rec.payload.data()), shown);
+    bool ok = rweh::check_read(routine, place, status, length, trailing, lead);
+    if (ok && rec.payload.size() < lead_in) ok = length_mismatch(routine, place);
+    return ok;
+  };
   const auto body_size = static_cast<std::size_t>(length) + 4;
   const std::byte* held = nullptr;
   if (fio::view_stream(unit, rec.pos + 4, body_size, held) == 0 && held != nullptr) {
     rec.payload.set_view(held, static_cast<std::size_t>(length));
-    const std::int32_t trailing = get<std::int32_t>(std::span<const std::byte>(held, body_size),
-                                                    static_cast<std::size_t>(length));
-    const std::size_t shown = std::min(lead_in, rec.payload.size());
-    const std::string_view lead(reinterpret_cast<const char*>(held), shown);
-    bool ok = rweh::check_read(routine, place, 0, length, trailing, lead);
-    if (ok && rec.payload.size() < lead_in) ok = length_mismatch(routine, place);
-    return ok;
+    return checked(0, get<std::int32_t>(std::span<const std::byte>(held, body_size), static_cast<std::size_t>(length)));
   }
 
   // The record's own buffer is kept from one record to the next: a reader of
@@ -554,12 +555,7 @@ bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec
   if (status2 != 0) std::fill(body.begin(), body.end(), std::byte{0});
   const std::int32_t trailing = get<std::int32_t>(body, static_cast<std::size_t>(length));
   rec.payload.set_own(static_cast<std::size_t>(length));
-
-  const std::size_t shown = std::min(lead_in, rec.payload.size());
-  const std::string_view lead(reinterpret_cast<const char*>(rec.payload.data()), shown);
-  bool ok = rweh::check_read(routine, place, status2, length, status2 == 0 ? trailing : length, lead);
-  if (ok && rec.payload.size() < lead_in) ok = length_mismatch(routine, place);
-  return ok;
+  return checked(status2, status2 == 0 ? trailing : length);
 }
 
 // ---------------------------------------------------------------- decoding

@@ -475,6 +475,9 @@ TEST_F(FioTest, ScratchFilesLeaveNothingBehind) {
   s.form = file_form::unformatted;
   ASSERT_EQ(fio::open(51, s), 0);
   EXPECT_EQ(fio::name_of(51), std::nullopt);
+  std::string kept = "left from before";
+  EXPECT_FALSE(fio::name_into(51, kept));
+  EXPECT_EQ(kept, "");
   ASSERT_EQ(fio::write_record(51, bytes_of("tmp")), 0);
   ASSERT_EQ(fio::rewind(51), 0);
   std::vector<std::byte> p;
@@ -548,6 +551,11 @@ TEST_F(FioTest, InquireByNameUnderAnotherSpelling) {
   }
   EXPECT_EQ(fio::unit_of(path("sub/y.txt")), std::nullopt);
   EXPECT_EQ(fio::name_of(51), path("sub/x.txt"));
+  std::string kept = "a longer text left from before, wider than the name";
+  EXPECT_TRUE(fio::name_into(51, kept));
+  EXPECT_EQ(kept, path("sub/x.txt"));
+  EXPECT_FALSE(fio::name_into(52, kept));  // not open
+  EXPECT_EQ(kept, "");
   ASSERT_TRUE(fio::spec_of(51).has_value());
   EXPECT_EQ(fio::spec_of(51)->access, file_access::sequential);
   EXPECT_EQ(fio::spec_of(52), std::nullopt);
@@ -754,6 +762,68 @@ TEST_F(FioTest, ViewStreamGivesOnlyBytesTheBufferHolds) {
   EXPECT_EQ(p, nullptr);
   EXPECT_NE(fio::view_stream(62, 1, 1, p), 0);
   EXPECT_EQ(p, nullptr);
+}
+
+// An announced read fills the read buffer with the bytes it said it wants
+// (a peek among them fills them too), and then goes on as any read: the
+// bytes are the file's whatever the announcement said. What the buffer holds
+// afterwards shows the size of the fill.
+TEST_F(FioTest, AnnouncedReadsFillWhatTheyAnnounce) {
+  std::string content(300000, '\0');
+  for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>((k * 11 + k / 89) % 256);
+  put_file(path("a.bin"), content);
+  ASSERT_EQ(open_as(61, "a.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read),
+            0);
+  struct span_at {
+    std::int64_t pos;
+    std::size_t n;
+  };
+  struct row {
+    const char* what;
+    std::vector<std::pair<std::int64_t, std::int64_t>> hints;  // expect_read calls in turn
+    bool peek;            // the first access peeks, else reads
+    span_at first;        // the first access
+    span_at held;         // bytes the buffer holds afterwards (n 0: none checked)
+    span_at not_held;     // bytes it does not hold whole
+  };
+  const std::vector<row> rows = {
+      {"exact extent", {{5001, 6000}}, false, {5001, 4}, {5001, 6000}, {10997, 8}},
+      {"peek inside it fills it", {{5001, 6000}}, true, {5101, 4}, {5001, 6000}, {10997, 8}},
+      {"peek across its end reads directly", {{5001, 6000}}, true, {10999, 4}, {0, 0}, {5001, 1}},
+      {"elsewhere: the usual window", {{9001, 6000}}, false, {5001, 4}, {5001, 32768}, {5001, 32769}},
+      {"withdrawn", {{5001, 6000}, {0, 0}}, false, {5001, 4}, {5001, 32768}, {5001, 32769}},
+      {"too small: refills go on", {{5001, 8}}, false, {5001, 20000}, {5009, 32768}, {5001, 8}},
+      {"larger than the buffer", {{1, 1 << 20}}, false, {1, 4}, {1, 256 * 1024}, {1, 256 * 1024 + 1}},
+      {"past the end of the file", {{290001, 50000}}, false, {290001, 4}, {290001, 10000}, {290001, 10001}},
+  };
+  std::vector<std::byte> far(1);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    // The buffer starts far from every row's bytes.
+    ASSERT_EQ(fio::read_stream(61, 60001, far), 0);
+    for (const auto& [pos, n] : r.hints) ASSERT_EQ(fio::expect_read(61, pos, n), 0);
+    std::vector<std::byte> got(r.first.n);
+    ASSERT_EQ(r.peek ? fio::peek_stream(61, r.first.pos, got) : fio::read_stream(61, r.first.pos, got), 0);
+    EXPECT_EQ(text_of(got), content.substr(static_cast<std::size_t>(r.first.pos - 1), r.first.n));
+    EXPECT_EQ(fio::position(61), r.first.pos + static_cast<std::int64_t>(r.first.n));
+    const std::byte* p = nullptr;
+    if (r.held.n > 0) {
+      ASSERT_EQ(fio::view_stream(61, r.held.pos, r.held.n, p), 0);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), r.held.n),
+                content.substr(static_cast<std::size_t>(r.held.pos - 1), r.held.n));
+    }
+    EXPECT_EQ(fio::view_stream(61, r.not_held.pos, r.not_held.n, p), 0);
+    EXPECT_EQ(p, nullptr);
+  }
+  // A read past the end of an announced extent gives the file's bytes, up to its end.
+  ASSERT_EQ(fio::expect_read(61, 295001, 100), 0);
+  std::vector<std::byte> tail(6000);
+  EXPECT_EQ(fio::read_stream(61, 295001, tail), fio::iostat_end);
+  EXPECT_EQ(text_of(tail).substr(0, 5000), content.substr(295000));
+  // A unit that is not open: refused, with no message of an operation.
+  EXPECT_EQ(fio::expect_read(62, 1, 10), fio::err_bad_unit);
+  EXPECT_EQ(fio::last_message(62), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "har/har_blocks_common.h"
 #include "har/har_blocks_test_support.h"
+#include "har/har_records.h"
 
 namespace {
 
@@ -511,6 +512,113 @@ TEST_F(HarCharBlocksTest, FullStringsOfEveryLengthKeepTheirCharactersUpToTheLast
       (k < per_record ? first : second) += entry(s);
     }
     EXPECT_EQ(written(), frame(first) + frame(second));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Strings of 8 to 16 characters read from the middle of a long record (where
+// their characters are moved as whole words) and from its end: every stored
+// length from 0 to beyond the width is cut or padded, blanks inside a text
+// stay, and each string leaves the next one alone.
+TEST_F(HarCharBlocksTest, WordMovesOfShortStringsCutOrPadEveryStoredLength) {
+  constexpr std::int32_t file_clen = 20;
+  std::vector<std::string> texts;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t k = 0; k <= static_cast<std::size_t>(file_clen); ++k) {
+      std::string t;
+      for (std::size_t j = 0; j < k; ++j) t += static_cast<char>('a' + (k + j + static_cast<std::size_t>(round)) % 26);
+      if (k > 3) t[2] = ' ';
+      texts.push_back(t);
+    }
+  }
+  std::string payload;
+  for (const auto& t : texts) payload += entry(t);
+  const auto n = static_cast<std::int32_t>(texts.size());
+  open_bytes(frame(v3_head(1, n, 1) + payload));
+  for (std::int32_t width : {8, 9, 12, 15, 16}) {
+    SCOPED_TRACE(width);
+    reopen();
+    std::vector<char> cells(static_cast<std::size_t>(width * n), '?');
+    owned_indexer index({width, n});
+    har_data_write_c_c::read_header_c_c(unit, view_of(cells), index, false, file_clen);
+    std::vector<std::string> expected;
+    for (const auto& t : texts) {
+      std::string e = t.substr(0, static_cast<std::size_t>(width));
+      e.resize(static_cast<std::size_t>(width), ' ');
+      expected.push_back(e);
+    }
+    EXPECT_EQ(strings_of(cells, static_cast<std::size_t>(width)), expected);
+  }
+}
+
+// A damaged entry in the middle of a long record of short strings: the same
+// report as anywhere else, and the strings before it are placed.
+TEST_F(HarCharBlocksTest, DamagedEntryAmongWordMovedStrings) {
+  std::string good;
+  for (int k = 0; k < 10; ++k) good += entry("name" + std::to_string(k));
+  struct Case {
+    std::string name;
+    std::string rest;  // the entries after the ten good ones
+    std::string status;
+  };
+  const std::vector<Case> cases = {
+      {"stored length beyond the file length", i4(13) + std::string(13, 'x') + good, "E-Bad size in record"},
+      {"negative stored length", i4(-3) + good, "E-Bad size in record"},
+      {"text past the record's end", i4(12) + "abc", "E-Record length mismatch"},
+      {"length cut short", std::string(2, '\0'), "E-Record length mismatch"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    open_bytes(frame(v3_head(1, 21, 1) + good + c.rest));
+    std::vector<char> chars(12 * 21, '?');
+    owned_indexer index({12, 21});
+    auto r = run_captured([&] { har_data_write_c_c::read_header_c_c(unit, view_of(chars), index, false, 12); });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_TRUE(reports_record_failure(r.out, "read_header_c_c_full", c.status)) << r.out;
+    const auto placed = strings_of(chars, 12);
+    for (int k = 0; k < 10; ++k) {
+      std::string name = "name" + std::to_string(k);
+      name.resize(12, ' ');
+      EXPECT_EQ(placed[static_cast<std::size_t>(k)], name);
+    }
+    EXPECT_EQ(placed[10], std::string(12, '?'));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Inside a batch of records the strings' records are built where the batch
+// lays them out: full and sparse blocks of several records, with blank
+// strings among them, come out as when each record is written by itself.
+TEST_F(HarCharBlocksTest, RecordsBuiltInABatchAreThoseWrittenOneByOne) {
+  std::vector<std::string> strings;
+  for (int k = 0; k < 4000; ++k) {
+    std::string s = k % 5 == 0 ? std::string() : "s" + std::to_string(k * 7919 % 100000);
+    s.resize(12, ' ');
+    strings.push_back(s);
+  }
+  const auto chars = chars_of(strings);
+  const std::int64_t non_blank = 4000 - 800;
+  for (bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse);
+    owned_indexer index({12, 4000});
+    open_new();
+    har_data_write_c_c::write_header_c_c(unit, cview_of(chars), index, non_blank, sparse);
+    const std::string alone = written();
+    EXPECT_EQ(records_of(alone).size(), 3u);
+    open_new();
+    {
+      har_records::write_batch batch(unit, 1);
+      har_data_write_c_c::write_header_c_c(unit, cview_of(chars), index, non_blank, sparse);
+      EXPECT_TRUE(batch.finish());
+    }
+    EXPECT_EQ(written(), alone);
   }
 }
 

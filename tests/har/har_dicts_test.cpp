@@ -157,6 +157,84 @@ TEST_F(HeaderDictTest, SetGetAndDeleteKeepCountsRight) {
   EXPECT_EQ(d->hash_entries->size(), 14u);
 }
 
+TEST_F(HeaderDictTest, ClearingAndDestroyingReleaseEveryValueOnce) {
+  // More sub-headers than are freed in one batch, some keys sharing a
+  // chain, some values held twice by the dictionary and one without data
+  // parts; the test holds a reference to each value as well.
+  for (const bool destroy : {false, true}) {
+    dict_str_header_info_init(d, 3, "HinfoDict");
+    std::vector<header_info*> held;
+    for (int k = 0; k < 75; ++k) {
+      header_info* v = nullptr;
+      if (k % 10 == 9) {
+        header_info_retain(v, held.back());  // the previous value under a second key
+      } else {
+        header_info_init(v);
+        if (k % 7 == 0) {
+          v->onfile_dim = std::vector<std::int32_t>{k, 2};
+          kr_list_str::list_str_append(v->friends_list, m_str::str("0001"));
+        }
+      }
+      dict_str_header_info_set(d, m_str::str("K" + std::to_string(k)), v);
+      held.push_back(v);
+    }
+    EXPECT_EQ(dict_str_header_info_size(d), 75);
+    if (destroy) {
+      dict_str_header_info_destroy(d);
+      EXPECT_EQ(d, nullptr);
+    } else {
+      dict_str_header_info_clear(d);
+      EXPECT_EQ(dict_str_header_info_size(d), 0);
+      EXPECT_TRUE(listed(d).empty());
+      for (auto* head : *d->hash_entries) EXPECT_EQ(head, nullptr);
+      dict_str_header_info_destroy(d);
+    }
+    for (int k = 0; k < 75; ++k) {
+      // The test's references (two on a value set under two keys) remain.
+      const int expected = (k % 10 == 8 || k % 10 == 9) ? 2 : 1;
+      EXPECT_EQ(held[static_cast<std::size_t>(k)]->ref_count, expected) << "value " << k;
+    }
+    for (header_info*& v : held) header_info_release(v);
+  }
+}
+
+TEST_F(HeaderDictTest, AnOrderedDictionaryReleasesEveryHeaderOnceWhenCleared) {
+  // Headers of a file (with sub-headers of their own), one of them under two
+  // names and one deleted before: clearing and destroying release each once.
+  using namespace m_dict_str_header_index;
+  for (const int count : {1, 2, 3, 12}) {
+    dict_str_header_index* files = nullptr;
+    dict_str_header_index_init(files, 4, "HINDEX", true);
+    std::vector<header_index_types::header_index*> held;
+    for (int k = 0; k < count; ++k) {
+      header_index_types::header_index* h = nullptr;
+      header_index_types::header_index_init(h);
+      header_info* sub = nullptr;
+      header_info_init(sub);
+      dict_str_header_info_set(h->hinfo_dict, m_str::str("DATA"), sub);
+      header_info_release(sub);
+      dict_str_header_index_set(files, m_str::str("H" + std::to_string(k)), h);
+      held.push_back(h);
+    }
+    dict_str_header_index_set(files, m_str::str("AGAIN"), held.front());
+    dict_str_header_index_del(files, m_str::str("H0"));
+    dict_str_header_index_clear(files);
+    EXPECT_EQ(dict_str_header_index_size(files), 0);
+    EXPECT_EQ(files->ord_first, nullptr);
+    for (auto* head : *files->hash_entries) EXPECT_EQ(head, nullptr);
+    for (auto* h : held) EXPECT_EQ(h->ref_count, 1) << count;
+    for (std::size_t k = 0; k < held.size(); ++k) {
+      dict_str_header_index_set(files, m_str::str("G" + std::to_string(k)), held[k]);
+    }
+    dict_str_header_index_destroy(files);
+    EXPECT_EQ(files, nullptr);
+    for (auto*& h : held) {
+      EXPECT_EQ(h->ref_count, 1) << count;
+      header_index_types::header_index_release(h);
+    }
+  }
+}
+
 TEST_F(HeaderDictTest, OrderedDictionaryKeepsInsertionOrder) {
   using namespace m_dict_str_header_index;
   dict_str_header_index* files = nullptr;

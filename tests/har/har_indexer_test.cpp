@@ -135,6 +135,43 @@ TEST_F(IndexerTest, FollowsMapsAndLoopOrders) {
   EXPECT_TRUE(walk(d).positions.empty());
 }
 
+// An indexer's unused room is left raw: one built where a mapped one, one
+// with many dimensions, or one still held elsewhere when it was released
+// lay before walks as a fresh one, and one held elsewhere keeps its own.
+TEST_F(IndexerTest, IndexersBuiltAfterOthersAreFreedWalkAsNew) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<mappings> maps(2);
+    maps[1].map = lvec{3, 1};
+    indexer_init(d, ivec{2, 3}, ivec{1, 1}, ivec{2, 2}, std::span<const mappings>(maps));
+    indexer* shared = nullptr;
+    indexer_retain(shared, d);
+    indexer_release(d);  // still held
+    indexer* many = nullptr;
+    indexer_init(many, ivec{2, 1, 1, 1, 1, 1, 1, 1, 3}, ivec{1, 1, 1, 1, 1, 1, 1, 1, 2}, ivec{2, 1, 1, 1, 1, 1, 1, 1, 2});
+    EXPECT_NE(many, shared);
+    indexer_release(many);
+    // Built while the mapped one is held: a block of its own.
+    indexer_init(d, ivec{3, 4}, ivec{1, 1}, ivec{3, 4});
+    EXPECT_NE(d, shared);
+    EXPECT_EQ(walk(shared).positions, (lvec{5, 6, 1, 2}));
+    indexer_release(shared);
+    EXPECT_EQ(d->nmemcontdim, 2);
+    EXPECT_EQ(d->ref_count, 1);
+    EXPECT_EQ(walk(d).run_starts, (lvec{1}));
+    indexer_release(d);
+    // In the blocks the mapped and the nine-dimension ones left.
+    indexer_init(d, ivec{4}, ivec{2}, ivec{2});
+    indexer* second = nullptr;
+    indexer_init(second, ivec{2, 2}, ivec{1, 2}, ivec{2, 1});
+    EXPECT_EQ(walk(d).positions, (lvec{2, 3}));
+    EXPECT_EQ(walk(second).positions, (lvec{3, 4}));
+    EXPECT_EQ(second->nmemcontdim, 1);
+    indexer_release(second);
+    indexer_release(d);
+  }
+}
+
 TEST_F(IndexerTest, RegionSizesAreFormedIn64Bits) {
   // 65536 x 65536 elements: more than a 4-byte count holds.
   indexer_init(d, ivec{65536, 65536}, ivec{1, 1}, ivec{65536, 65536});

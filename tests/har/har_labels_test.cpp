@@ -157,6 +157,30 @@ TEST_F(HarLabelsTest, LongNamesNeedVersion3) {
   EXPECT_EQ(h->headerversion, 3);
 }
 
+TEST_F(HarLabelsTest, ElementNamesLoseTheirTrailingBlanksAtEveryLength) {
+  // Names of 0 to 30 characters in fields of 30, some with blanks inside or
+  // in front: each is stored without its trailing blanks alone.
+  constexpr std::int32_t width = 30;
+  std::vector<std::string> names;
+  for (std::size_t n = 1; n <= 30; ++n) names.push_back(std::string(n - 1, 'a') + "z");
+  names.push_back("a b     c");
+  names.push_back("        x");
+  names.push_back(" ");
+  std::string joined;
+  for (const auto& e : names) joined += fixed_text::pad(e, width);
+  const auto count = static_cast<std::int32_t>(names.size());
+  const std::vector<std::string_view> sets{"SET"};
+  const std::vector<std::int32_t> first{1}, dims{count}, position{0};
+  m_str::str key;
+  create_header_methods::set_header_setel_info_via_hindex(h, sets, "k", joined, width, first, dims, position, key);
+  const auto t = table(key);
+  ASSERT_EQ(t.size(), 2u);
+  std::vector<std::string> expected = names;
+  expected.back() = "";
+  EXPECT_EQ(table(m_str::str(t[1])), expected);
+  EXPECT_EQ(h->headerversion, 3);  // names longer than 12 characters
+}
+
 TEST_F(HarLabelsTest, Refusals) {
   struct row {
     std::vector<arg> args;

@@ -108,6 +108,57 @@ TEST_F(HeaderObjectsTest, CountedPointers) {
   EXPECT_EQ(hinfo->ref_count, 1);
 }
 
+TEST_F(HeaderObjectsTest, FreedObjectsLetGoOfTheirDataAndNewOnesStartAfresh) {
+  // A header with a filled sub-header, freed whole: its array is let go, and
+  // the next objects hold nothing of the old ones.
+  header_index_init(hindex);
+  hindex->headerversion = 3;
+  hindex->nsubhead = 5;
+  hindex->header_name = m_str::str("OLD");
+  kr_list_str::list_str_append(hindex->sestructs, m_str::str("0002"));
+  header_info_init(hinfo);
+  hinfo->data_pos = 99;
+  hinfo->data_type = 'r';
+  hinfo->onfile_dim = ivec{2, 3};
+  kr_list_str::list_str_append(hinfo->friends_list, m_str::str("0001"));
+  set_header_info(hinfo, header_info_args{.role = "DATA"});
+  auto made = data_container_types::make_owned<float>(6);
+  data_container_types::data_args args;
+  args.rdat = made.view;
+  args.owner = made.owner;
+  args.should_release = true;
+  args.data_dim = ivec{2, 3};
+  set_header_data(hinfo, true, std::move(args));
+  m_dict_str_header_info::dict_str_header_info_set(hindex->hinfo_dict, m_str::str("DATA"), hinfo);
+  header_info_release(hinfo);
+  header_index_release(hindex);
+  EXPECT_EQ(made.owner.use_count(), 1);  // the freed container let go of its array
+
+  header_index_init(hindex);
+  header_info_init(hinfo);
+  EXPECT_EQ(hinfo->ref_count, 1);
+  EXPECT_EQ(hinfo->data_pos, -1);
+  EXPECT_EQ(hinfo->data_type, ' ');
+  EXPECT_FALSE(hinfo->onfile_dim.has_value());
+  EXPECT_EQ(kr_list_str::list_str_size(hinfo->friends_list), 0);
+  EXPECT_EQ(hinfo->role.view(), "");
+  EXPECT_EQ(hinfo->in_data.thisdata, ' ');
+  EXPECT_EQ(hinfo->in_data.index, nullptr);
+  EXPECT_EQ(hindex->ref_count, 1);
+  EXPECT_EQ(hindex->headerversion, 1);
+  EXPECT_EQ(hindex->nsubhead, 0);
+  EXPECT_EQ(hindex->header_name.view(), "");
+  EXPECT_EQ(kr_list_str::list_str_size(hindex->sestructs), 0);
+  EXPECT_EQ(m_dict_str_header_info::dict_str_header_info_size(hindex->hinfo_dict), 0);
+
+  // A sub-header kept by a caller outlives its header and a reset.
+  m_dict_str_header_info::dict_str_header_info_set(hindex->hinfo_dict, m_str::str("DATA"), hinfo);
+  header_index_release(hindex);
+  reset_run_state();
+  EXPECT_EQ(hinfo->ref_count, 1);
+  EXPECT_EQ(hinfo->data_pos, -1);
+}
+
 TEST_F(HeaderObjectsTest, GeneratedKeysAndSubheaderOrder) {
   header_index_init(hindex);
   header_info* data = nullptr;

@@ -107,6 +107,7 @@ TEST_F(HarReaderTest, IndexesBothVersions) {
   EXPECT_EQ(h->headerversion, 1);
   EXPECT_EQ(h->pos, 1);
   EXPECT_EQ(h->max_rec_len, 56);  // its data record (the next name record is 4)
+  EXPECT_EQ(h->end_pos, 177);     // where the next header starts
   header_index_types::header_index_release(h);
   std::string dtype;
   std::optional<std::vector<std::int32_t>> dims;
@@ -121,12 +122,61 @@ TEST_F(HarReaderTest, IndexesBothVersions) {
   EXPECT_EQ(h->headerversion, 3);
   EXPECT_EQ(h->pos, 177);
   EXPECT_EQ(h->max_rec_len, 56);  // the DATA block's record
+  EXPECT_EQ(h->end_pos, static_cast<std::int64_t>(v1.size() + v3.size()) + 1);  // the end of the file
   header_index_types::header_index_release(h);
   std::int64_t data_key_pos = 0;
   EXPECT_TRUE(har_files::file_has_header(unit, "ABCDE", "DATA", &data_key_pos));
   EXPECT_EQ(data_key_pos, 177 + 12 + 92 + 129);
   // The unit is left at the end of the file.
   EXPECT_EQ(fio::position(unit).value_or(0), static_cast<std::int64_t>(v1.size() + v3.size()) + 1);
+}
+
+// A read by name fetches the bytes from its data to its header's end at
+// once, and nothing of the next header. The recorded end only sizes that
+// fetch: an end too early, before the data or past the file reads the same
+// values.
+TEST_F(HarReaderTest, ReadByNameFetchesItsOwnHeader) {
+  ASSERT_FALSE(index_bytes(v1 + v3).stopped);
+  const std::vector<float> expected{1.5f, -2.0f, 3.25f, 4.0f, 0.5f, 6.0f};
+  const auto file_end = static_cast<std::int64_t>(v1.size() + v3.size()) + 1;
+  struct row {
+    std::string name;
+    std::int64_t end;    // recorded end of the header
+    bool exact = false;  // the end as indexed: the header's last bytes buffered, the next header's not
+  };
+  const std::vector<row> rows = {
+      {"ABCD", 177, true},   {"ABCDE", file_end, true}, {"ABCD", 177 - 20},
+      {"ABCDE", file_end - 20}, {"ABCD", 1},               {"ABCDE", std::int64_t{1} << 40},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name + " " + std::to_string(r.end));
+    header_index_types::header_index* h = nullptr;
+    har_files::get_header_index(unit, r.name, h, 0);
+    ASSERT_NE(h, nullptr);
+    const std::int64_t indexed = h->end_pos;
+    h->end_pos = r.end;
+    // A write (of the byte that is there) leaves the unit's read buffer empty.
+    const std::byte first[1] = {static_cast<std::byte>(v1[0])};
+    ASSERT_EQ(fio::write_stream(unit, 1, first), 0);
+
+    std::vector<float> back(6, 0.0f);
+    data_args a;
+    a.rdat = view1d<float>(back.data(), 6);
+    a.data_dim = std::vector<std::int32_t>{2, 3};
+    create_header_methods::register_header_data_obj(unit, r.name, std::nullopt, a);
+    const auto result = run_captured([&] { read_header_methods::read_header_data(unit, r.name); });
+    EXPECT_FALSE(result.stopped) << result.out;
+    EXPECT_EQ(back, expected);
+    if (r.exact) {
+      const std::byte* p = nullptr;
+      EXPECT_EQ(fio::view_stream(unit, r.end - 4, 4, p), 0);
+      EXPECT_NE(p, nullptr);
+      EXPECT_EQ(fio::view_stream(unit, r.end, 1, p), 0);
+      EXPECT_EQ(p, nullptr);
+    }
+    h->end_pos = indexed;
+    header_index_types::header_index_release(h);
+  }
 }
 
 TEST_F(HarReaderTest, EmptyFileAndIndexingTwice) {
