@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::size_t buffer_bytes = 256 * 1024;  // write and read buffer of a unit
 constexpr std::size_t jump_fill_bytes = 32 * 1024;  // first fill of the read buffer after a jump
+// Most bytes of a peek that is taken for the next step of a forward walk.
+constexpr std::size_t walk_peek_bytes = 64;
 constexpr std::int64_t max_frame = 0x7fffffff;    // largest payload a 4-byte length frame holds
 
 // One open unit: the file descriptor, its open parameters and a write buffer
@@ -161,7 +163,9 @@ class unit_file {
 
   // Reads up to n bytes at offset at like get, but leaves the read buffer as
   // it is: bytes it holds are taken from it, others are read directly. Small
-  // reads scattered over a large file then read only their own bytes.
+  // reads scattered over a large file then read only their own bytes. (A few
+  // bytes just past the buffered ones, or inside an announced read, fill the
+  // buffer: see below.)
   int peek(std::int64_t at, char* p, std::size_t n, std::size_t& got) {
     got = 0;
     if (!wbuf_.empty()) {
@@ -178,6 +182,22 @@ class unit_file {
     if (hint_len_ > 0 && seekable && at >= hint_at_ &&
         at + static_cast<std::int64_t>(n) <= hint_at_ + static_cast<std::int64_t>(hint_len_)) {
       if (int e = fill(hint_at_)) return e;
+      if (at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
+        std::memcpy(p, rbuf_.get() + (at - rstart_), n);
+        got = n;
+        return 0;
+      }
+    }
+    // A few bytes just past the buffered ones (less than a window beyond
+    // them) are the next step of a forward walk over the file's records, the
+    // length field of the next record: the window from there on is read now,
+    // growing as a read going on from the buffered bytes would, in place of
+    // the peek's bytes alone and then the walk's next reads. Far peeks (over
+    // a large block) still read only their own bytes.
+    const std::int64_t buffered_end = rstart_ + static_cast<std::int64_t>(rlen_);
+    if (hint_len_ == 0 && seekable && rlen_ > 0 && n <= walk_peek_bytes && at >= buffered_end &&
+        at - buffered_end < static_cast<std::int64_t>(jump_fill_bytes)) {
+      if (int e = fill(at, true)) return e;
       if (at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
         std::memcpy(p, rbuf_.get() + (at - rstart_), n);
         got = n;
@@ -261,7 +281,8 @@ class unit_file {
   }
 
   // Makes the read buffer start at offset at; rlen_ 0 means end of file.
-  int fill(std::int64_t at) {
+  // going_on: the fill steps a forward walk, as one from the buffered bytes does.
+  int fill(std::int64_t at, bool going_on = false) {
     if (!wbuf_.empty()) {
       if (int e = flush_writes()) return e;
     }
@@ -273,7 +294,7 @@ class unit_file {
     // first window does not read 256 KiB either.
     // A read announced at this offset (expect) reads the bytes it said it
     // wants, however small or large; the announcement holds for one fill.
-    const bool sequential = rlen_ > 0 && at == rstart_ + static_cast<std::int64_t>(rlen_);
+    const bool sequential = rlen_ > 0 && (going_on || at == rstart_ + static_cast<std::int64_t>(rlen_));
     std::size_t want = sequential ? std::clamp(2 * rlen_, jump_fill_bytes, buffer_bytes) : jump_fill_bytes;
     if (hint_len_ > 0) {
       if (at == hint_at_) want = std::min(hint_len_, buffer_bytes);

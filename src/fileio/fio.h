@@ -138,8 +138,11 @@ int write_stream(int unit, std::span<const std::byte> bytes);
 int read_stream(int unit, std::span<std::byte> bytes);
 // A read_stream of a few bytes that leaves the unit's read buffer as it is:
 // for walking over the small fields of records far apart in a large file,
-// which then reads only those bytes. (Bytes inside an announced read, see
-// expect_read, are the exception: they come from the fill it announced.)
+// which then reads only those bytes. Two exceptions fill the read buffer:
+// bytes inside an announced read (see expect_read) come from the fill it
+// announced; and a peek of up to 64 bytes that starts less than 32 KiB past
+// the buffered bytes, the next length field of a forward walk over records,
+// fills the buffer from its offset on, as the walk's next read would.
 int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes);
 // Announces that the next read from pos on wants n bytes (a record or group
 // of records whose extent the caller knows): the fill of the read buffer that

@@ -69,7 +69,7 @@ bool initialized(const dict<V>* d) {
 
 template <typename V>
 std::int64_t nbuckets(const dict<V>& d) {
-  return static_cast<std::int64_t>(d.hash_entries->size());
+  return static_cast<std::int64_t>(d.hash_entries.size());
 }
 
 template <typename V>
@@ -85,16 +85,36 @@ std::int64_t hash_of(const m_str::str& key, std::optional<std::int64_t> hash) {
 template <typename V>
 dict_item<V>* find(const dict<V>* d, const m_str::str& key, std::int64_t h) {
   if (!initialized(d)) return nullptr;
-  for (dict_item<V>* it = (*d->hash_entries)[bucket_of(*d, h)]; it != nullptr; it = it->next) {
+  for (dict_item<V>* it = d->hash_entries[bucket_of(*d, h)]; it != nullptr; it = it->next) {
     if (it->hash == h && m_str::equals(it->key, key)) return it;
   }
   return nullptr;
 }
 
+// A new item: a free one of the dictionary's own, else one of its own heap block.
 template <typename V>
-void free_item(dict_item<V>* it) {
+dict_item<V>* make_item(dict<V>& d) {
+  if (d.slab_free != 0) {
+    const int k = __builtin_ctz(d.slab_free);
+    d.slab_free &= ~(1U << k);
+    return &d.slab[k];
+  }
+  return new dict_item<V>();
+}
+
+// Releases the item's value and frees the item (one of the dictionary's own
+// is emptied and marked free).
+template <typename V>
+void free_item(dict<V>& d, dict_item<V>* it) {
   value_ops<V>::release(it->val);
-  delete it;
+  const auto at = reinterpret_cast<std::uintptr_t>(it);
+  const auto first = reinterpret_cast<std::uintptr_t>(&d.slab[0]);
+  if (at >= first && at < first + sizeof(d.slab)) {
+    *it = dict_item<V>();
+    d.slab_free |= 1U << ((at - first) / sizeof(dict_item<V>));
+  } else {
+    delete it;
+  }
 }
 
 // Frees every item of every chain (values released). An ordered dictionary
@@ -115,12 +135,12 @@ void free_items(dict<V>& d) {
         __builtin_prefetch(ahead2->val);
         __builtin_prefetch(ahead2->ord_next);
       }
-      free_item(it);  // the items ahead are not freed with it
+      free_item(d, it);  // the items ahead are not freed with it
       it = ahead1;
       ahead1 = ahead2;
       ahead2 = ahead2 != nullptr ? ahead2->ord_next : nullptr;
     }
-    std::fill(d.hash_entries->begin(), d.hash_entries->end(), nullptr);
+    std::fill(d.hash_entries.begin(), d.hash_entries.end(), nullptr);
   } else if constexpr (std::is_same_v<V, header_info_types::header_info>) {
     // A header's sub-headers: their items are listed first, in the order of
     // release, and the records and parts that the releases free are asked
@@ -134,10 +154,10 @@ void free_items(dict<V>& d) {
       for (std::size_t k = 0; k < n; ++k) {
         if (listed[k]->val != nullptr) value_ops<V>::prefetch_parts(listed[k]->val);
       }
-      for (std::size_t k = 0; k < n; ++k) free_item(listed[k]);
+      for (std::size_t k = 0; k < n; ++k) free_item(d, listed[k]);
       n = 0;
     };
-    for (auto& head : *d.hash_entries) {
+    for (auto& head : d.hash_entries) {
       for (dict_item<V>* it = head; it != nullptr; it = it->next) {
         if (n == batch) free_listed();  // frees the items before it; it and its chain stay
         listed[n++] = it;
@@ -146,11 +166,11 @@ void free_items(dict<V>& d) {
     }
     free_listed();
   } else {
-    for (auto& head : *d.hash_entries) {
+    for (auto& head : d.hash_entries) {
       dict_item<V>* it = head;
       while (it != nullptr) {
         dict_item<V>* next = it->next;
-        free_item(it);
+        free_item(d, it);
         it = next;
       }
       head = nullptr;
@@ -164,14 +184,14 @@ void free_items(dict<V>& d) {
 template <typename V>
 void grow(dict<V>& d) {
   const std::int32_t before = d.dict_size;
-  std::vector<dict_item<V>*> old = std::move(*d.hash_entries);
-  d.hash_entries.emplace(old.size() * 2, nullptr);
+  const std::vector<dict_item<V>*> old(d.hash_entries.begin(), d.hash_entries.end());
+  d.hash_entries.assign(old.size() * 2);
   d.dict_size = 0;
   for (dict_item<V>* head : old) {
     dict_item<V>* it = head;
     while (it != nullptr) {
       dict_item<V>* next = it->next;
-      auto& slot = (*d.hash_entries)[bucket_of(d, it->hash)];
+      auto& slot = d.hash_entries[bucket_of(d, it->hash)];
       it->next = slot;
       slot = it;
       d.dict_size += 1;
@@ -196,7 +216,7 @@ void init(dict<V>*& d, std::int32_t volume, std::string_view name, bool ordered)
   release(d);
   d = new dict<V>();
   d->ordereddict = ordered;
-  d->hash_entries.emplace(static_cast<std::size_t>(std::max<std::int32_t>(volume, 1)), nullptr);
+  d->hash_entries.assign(static_cast<std::size_t>(std::max<std::int32_t>(volume, 1)));
   d->dict_name = m_str::str(name);
 }
 
@@ -216,11 +236,11 @@ void set(dict<V>* d, const m_str::str& key, V* val, std::optional<std::int64_t> 
   const auto nb = nbuckets(*d);
   if (static_cast<double>(d->dict_size) / static_cast<double>(nb) > max_load && 2 * nb <= max_buckets) grow(*d);
 
-  auto* it = new dict_item<V>();
+  dict_item<V>* it = make_item(*d);
   it->key.set(key.view());  // the dictionary's own copy, set even when the key is empty
   value_ops<V>::retain(it->val, val);
   it->hash = h;
-  auto& slot = (*d->hash_entries)[bucket_of(*d, h)];
+  auto& slot = d->hash_entries[bucket_of(*d, h)];
   it->next = slot;
   slot = it;
   d->dict_size += 1;
@@ -252,7 +272,7 @@ template <typename V>
 void del(dict<V>* d, const m_str::str& key) {
   if (!initialized(d)) return;
   const std::int64_t h = m_str::joaat_hash_str(key);
-  auto& head = (*d->hash_entries)[bucket_of(*d, h)];
+  auto& head = d->hash_entries[bucket_of(*d, h)];
   dict_item<V>* prev = nullptr;
   dict_item<V>* it = head;
   while (it != nullptr && !(it->hash == h && m_str::equals(it->key, key))) {
@@ -268,7 +288,7 @@ void del(dict<V>* d, const m_str::str& key) {
   }
   if (prev != nullptr) prev->next = it->next;
   else head = it->next;
-  free_item(it);
+  free_item(*d, it);
   d->dict_size -= 1;
 }
 
@@ -283,7 +303,7 @@ void for_each_listed(const dict<V>& d, F&& f) {
   if (d.ordereddict) {
     for (dict_item<V>* it = d.ord_first; it != nullptr; it = it->ord_next) f(*it);
   } else {
-    for (dict_item<V>* head : *d.hash_entries) {
+    for (dict_item<V>* head : d.hash_entries) {
       for (dict_item<V>* it = head; it != nullptr; it = it->next) f(*it);
     }
   }
@@ -326,7 +346,7 @@ template <typename V>
 void extend(dict<V>* d_in, dict<V>* d_add) {
   if (!initialized(d_in) || !initialized(d_add)) termination::immediate_stop(not_initialized);
   if (d_in == d_add) return;  // every key is already there with its value
-  for (dict_item<V>* head : *d_add->hash_entries) {
+  for (dict_item<V>* head : d_add->hash_entries) {
     for (dict_item<V>* it = head; it != nullptr; it = it->next) set(d_in, it->key, it->val, it->hash);
   }
 }

@@ -22,7 +22,9 @@
 // releasing pointer as it was; only the destroy at 0 empties it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -49,16 +51,68 @@ struct dict_item {
   dict_item* next = nullptr;
 };
 
+// The bucket heads of a dictionary (bucket b at [b-1]). A table of up to
+// inline_buckets heads lies inside the dictionary itself, so that the small
+// dictionary of a header's sub-headers is one heap block; a larger table has
+// its own. An empty table (size 0): the dictionary is not initialised.
+template <typename V>
+class bucket_table {
+ public:
+  static constexpr std::size_t inline_buckets = 16;
+
+  bucket_table() = default;
+  bucket_table(const bucket_table&) = delete;
+  bucket_table& operator=(const bucket_table&) = delete;
+
+  // n empty buckets (n >= 1), in place of the table held before.
+  void assign(std::size_t n) {
+    if (n > inline_buckets) {
+      heap_.reset(new dict_item<V>*[n]());
+      data_ = heap_.get();
+    } else {
+      heap_.reset();
+      data_ = inline_;
+      std::fill(inline_, inline_ + n, nullptr);
+    }
+    n_ = n;
+  }
+  // No buckets: the dictionary is not initialised.
+  void reset() {
+    heap_.reset();
+    data_ = inline_;
+    n_ = 0;
+  }
+  bool has_value() const { return n_ > 0; }
+  std::size_t size() const { return n_; }
+  dict_item<V>*& operator[](std::size_t b) { return data_[b]; }
+  dict_item<V>* operator[](std::size_t b) const { return data_[b]; }
+  dict_item<V>** begin() { return data_; }
+  dict_item<V>** end() { return data_ + n_; }
+  dict_item<V>* const* begin() const { return data_; }
+  dict_item<V>* const* end() const { return data_ + n_; }
+
+ private:
+  dict_item<V>* inline_[inline_buckets]{};
+  std::unique_ptr<dict_item<V>*[]> heap_;
+  dict_item<V>** data_ = inline_;
+  std::size_t n_ = 0;
+};
+
 template <typename V>
 struct dict {
+  // Items kept inside the dictionary, used before any item of its own heap
+  // block: a header has a handful of sub-headers.
+  static constexpr int inline_items = 6;
+
   std::int32_t ref_count = 1;
   bool ordereddict = false;
-  // Bucket heads (bucket b at [b-1]); absent: the dictionary is not initialised.
-  std::optional<std::vector<dict_item<V>*>> hash_entries;
+  bucket_table<V> hash_entries;
   std::int32_t dict_size = 0;
   m_str::str dict_name{"UNKNOWN"};
   dict_item<V>* ord_first = nullptr;
   dict_item<V>* ord_last = nullptr;
+  std::uint32_t slab_free = (1U << inline_items) - 1;  // bit k: slab[k] is free
+  dict_item<V> slab[inline_items];
 
   dict() = default;
   dict(const dict&) = delete;

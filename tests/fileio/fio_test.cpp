@@ -727,6 +727,53 @@ TEST_F(FioTest, StreamReadsGoingOnAcrossGrowingWindows) {
   }
 }
 
+// A peek of a few bytes just past the buffered ones is the next step of a
+// walk over records: it fills the buffer from there. Far or larger peeks read
+// only their own bytes and leave the buffer. Either way the bytes (and the end
+// of the file) are the file's.
+TEST_F(FioTest, PeeksJustPastTheBufferFillItFarPeeksDoNot) {
+  std::string content(100000, '\0');
+  for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>((k * 17 + k / 83) % 256);
+  put_file(path("w.bin"), content);
+  ASSERT_EQ(open_as(61, "w.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read),
+            0);
+  struct row {
+    const char* what;
+    std::int64_t pos;
+    std::size_t n;
+    bool fills;  // the buffer then starts at pos
+  };
+  // Each row starts from a buffer of the first window: bytes 1 to 32768.
+  const row rows[] = {
+      {"right after the buffer", 32769, 4, true},
+      {"a record further on", 32769 + 20000, 8, true},
+      {"a window or more past it", 32769 + 32768, 4, false},
+      {"more bytes than a length field", 32769 + 100, 100, false},
+      {"before the buffer's end", 32000, 4, false},
+  };
+  std::vector<std::byte> head(4);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_EQ(fio::read_stream(61, 1, head), 0);
+    std::vector<std::byte> got(r.n);
+    ASSERT_EQ(fio::peek_stream(61, r.pos, got), 0);
+    EXPECT_EQ(text_of(got), content.substr(static_cast<std::size_t>(r.pos - 1), r.n));
+    EXPECT_EQ(fio::position(61), r.pos + static_cast<std::int64_t>(r.n));
+    const std::byte* p = nullptr;
+    ASSERT_EQ(fio::view_stream(61, r.pos, 1000, p), 0);
+    EXPECT_EQ(p != nullptr, r.fills);
+    ASSERT_EQ(fio::view_stream(61, 1, 4, p), 0);
+    EXPECT_EQ(p != nullptr, !r.fills);
+  }
+  // A walk step that reaches past the end of the file gives what is there.
+  ASSERT_EQ(fio::read_stream(61, 70001, head), 0);
+  ASSERT_EQ(fio::read_stream(61, 60001, head), 0);
+  std::vector<std::byte> tail(8);
+  EXPECT_EQ(fio::peek_stream(61, 99997, tail), fio::iostat_end);
+  EXPECT_EQ(text_of(tail).substr(0, 4), content.substr(99996));
+  EXPECT_EQ(fio::position(61), 100001);
+}
+
 // A view into the read buffer is given only for bytes the buffer holds whole,
 // moves the unit like a read, and is refused (nullptr, nothing moved) across
 // the end of the buffer or while writes are pending.

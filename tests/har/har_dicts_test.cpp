@@ -85,7 +85,7 @@ TEST_F(HeaderDictTest, DoublesWhenTheLoadExceedsTheLimit) {
   for (int k = 1; k <= 20; ++k) {
     fill({keys[static_cast<std::size_t>(k - 1)]});
     const std::size_t expected = k <= 10 ? 14 : (k <= 19 ? 28 : 56);
-    EXPECT_EQ(d->hash_entries->size(), expected) << "after key " << k;
+    EXPECT_EQ(d->hash_entries.size(), expected) << "after key " << k;
   }
   EXPECT_EQ(dict_str_header_info_size(d), 20);
   for (const auto& k : keys) EXPECT_TRUE(dict_str_header_info_haskey(d, m_str::str(k))) << k;
@@ -93,7 +93,7 @@ TEST_F(HeaderDictTest, DoublesWhenTheLoadExceedsTheLimit) {
   std::vector<std::string> expected;
   for (std::size_t b = 0; b < 56; ++b) {
     std::vector<std::string> chain;
-    for (auto* it = (*d->hash_entries)[b]; it != nullptr; it = it->next) {
+    for (auto* it = d->hash_entries[b]; it != nullptr; it = it->next) {
       EXPECT_EQ(static_cast<std::size_t>(it->hash % 56), b);
       chain.push_back(it->key.to_string());
     }
@@ -154,7 +154,7 @@ TEST_F(HeaderDictTest, SetGetAndDeleteKeepCountsRight) {
   EXPECT_EQ(v1->ref_count, 1);
   EXPECT_EQ(dict_str_header_info_size(d), 0);
   EXPECT_TRUE(listed(d).empty());
-  EXPECT_EQ(d->hash_entries->size(), 14u);
+  EXPECT_EQ(d->hash_entries.size(), 14u);
 }
 
 TEST_F(HeaderDictTest, ClearingAndDestroyingReleaseEveryValueOnce) {
@@ -186,7 +186,7 @@ TEST_F(HeaderDictTest, ClearingAndDestroyingReleaseEveryValueOnce) {
       dict_str_header_info_clear(d);
       EXPECT_EQ(dict_str_header_info_size(d), 0);
       EXPECT_TRUE(listed(d).empty());
-      for (auto* head : *d->hash_entries) EXPECT_EQ(head, nullptr);
+      for (auto* head : d->hash_entries) EXPECT_EQ(head, nullptr);
       dict_str_header_info_destroy(d);
     }
     for (int k = 0; k < 75; ++k) {
@@ -221,7 +221,7 @@ TEST_F(HeaderDictTest, AnOrderedDictionaryReleasesEveryHeaderOnceWhenCleared) {
     dict_str_header_index_clear(files);
     EXPECT_EQ(dict_str_header_index_size(files), 0);
     EXPECT_EQ(files->ord_first, nullptr);
-    for (auto* head : *files->hash_entries) EXPECT_EQ(head, nullptr);
+    for (auto* head : files->hash_entries) EXPECT_EQ(head, nullptr);
     for (auto* h : held) EXPECT_EQ(h->ref_count, 1) << count;
     for (std::size_t k = 0; k < held.size(); ++k) {
       dict_str_header_index_set(files, m_str::str("G" + std::to_string(k)), held[k]);
@@ -268,13 +268,52 @@ TEST_F(HeaderDictTest, OrderedDictionaryKeepsInsertionOrder) {
   EXPECT_EQ(names(), (std::vector<std::string>{"ZZZ", "AAA", "BBB", "CCC", "mmm"}));
   // The chain stays intact across a doubling (14 inserts into 20 buckets).
   for (int k = 0; k < 14; ++k) add(("N" + std::to_string(k)).c_str());
-  EXPECT_EQ(files->hash_entries->size(), 40u);
+  EXPECT_EQ(files->hash_entries.size(), 40u);
   const auto all = names();
   ASSERT_EQ(all.size(), 19u);
   EXPECT_EQ(all.back(), "N13");
   EXPECT_EQ(all[4], "mmm");
   dict_str_header_index_destroy(files);
   EXPECT_EQ(files, nullptr);
+}
+
+// Items beyond the few a dictionary holds inside itself have their own
+// blocks; deleting and setting keys in any mix keeps every key, value count
+// and the insertion order right, and reuses the freed room.
+TEST_F(HeaderDictTest, ItemsInsideAndOutsideTheDictionaryMix) {
+  dict_str_header_info_init(d, 14, "HinfoDict", true);
+  std::vector<header_info*> vals(12, nullptr);
+  for (auto*& v : vals) header_info_init(v);
+  auto key = [](int k) { return m_str::str("K" + std::to_string(k)); };
+  for (int k = 0; k < 10; ++k) dict_str_header_info_set(d, key(k), vals[static_cast<std::size_t>(k)]);
+  // Two of the first items and one later item go; two new keys take their room.
+  for (int k : {1, 4, 8}) dict_str_header_info_del(d, key(k));
+  EXPECT_EQ(vals[1]->ref_count, 1);
+  EXPECT_EQ(vals[8]->ref_count, 1);
+  dict_str_header_info_set(d, key(10), vals[10]);
+  dict_str_header_info_set(d, key(11), vals[11]);
+  dict_str_header_info_set(d, key(1), vals[1]);
+  EXPECT_EQ(dict_str_header_info_size(d), 10);
+  EXPECT_EQ(listed(d), (std::vector<std::string>{"K0", "K2", "K3", "K5", "K6", "K7", "K9", "K10", "K11", "K1"}));
+  for (int k = 0; k < 12; ++k) {
+    const bool present = k != 4 && k != 8;
+    EXPECT_EQ(dict_str_header_info_haskey(d, key(k)), present) << k;
+    EXPECT_EQ(vals[static_cast<std::size_t>(k)]->ref_count, present ? 2 : 1) << k;
+    header_info* got = nullptr;
+    dict_str_header_info_get(d, key(k), got);
+    EXPECT_EQ(got, present ? vals[static_cast<std::size_t>(k)] : nullptr) << k;
+    header_info_release(got);
+  }
+  // Cleared and filled again, the dictionary starts from its own room.
+  dict_str_header_info_clear(d);
+  for (const header_info* v : vals) EXPECT_EQ(v->ref_count, 1);
+  dict_str_header_info_set(d, key(3), vals[3]);
+  EXPECT_EQ(listed(d), (std::vector<std::string>{"K3"}));
+  dict_str_header_info_destroy(d);
+  for (auto*& v : vals) {
+    EXPECT_EQ(v->ref_count, 1);
+    header_info_release(v);
+  }
 }
 
 TEST_F(HeaderDictTest, DictionaryReferenceCounting) {

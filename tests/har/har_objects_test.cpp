@@ -46,7 +46,7 @@ TEST_F(HeaderObjectsTest, NewObjectsHaveTheirInitialValues) {
   EXPECT_EQ(hindex->max_rec_len, 0);
   EXPECT_EQ(kr_list_str::list_str_size(hindex->sestructs), 0);
   ASSERT_NE(hindex->hinfo_dict, nullptr);
-  EXPECT_EQ(hindex->hinfo_dict->hash_entries->size(), 14u);
+  EXPECT_EQ(hindex->hinfo_dict->hash_entries.size(), 14u);
   EXPECT_EQ(hindex->hinfo_dict->dict_name.view(), "HinfoDict");
   EXPECT_FALSE(hindex->hinfo_dict->ordereddict);
 
