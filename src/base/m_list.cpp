@@ -112,7 +112,7 @@ list_str& list_str::operator=(list_str&& other) noexcept {
 void create_list_str(list_str& list, std::int32_t capacity, std::string_view name) {
   list.list_p.emplace(initial_capacity(capacity));
   list.list_size = 0;
-  list.list_name = m_str::str(name);
+  list.list_name.set(name);  // in place: no temporary text moved in
 }
 
 list_str create_list_str(std::int32_t capacity, std::string_view name) {

@@ -121,7 +121,8 @@ template <typename T, typename Attach>
 void give_array(header_info* hinfo, std::int64_t n, const std::vector<std::int32_t>& dims, Attach attach) {
   auto made = data_container_types::make_owned<T>(n);
   if constexpr (std::is_same_v<T, m_str::str>) {
-    for (std::int64_t p = 1; p <= n; ++p) made.view(p) = m_str::str("");
+    // Each string set empty in its place (no temporary moved in).
+    for (std::int64_t p = 1; p <= n; ++p) made.view(p).set(std::string_view());
   }
   data_args args;
   attach(args, made.view);

@@ -1,7 +1,6 @@
 #include "har/har_container.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -26,30 +25,11 @@ std::int64_t product(const std::vector<std::int32_t>& dims) {
 }
 
 // The container's own indexer over the whole array of the given sizes, with
-// the string length in front for character data. The lists it is built from
-// lie on the stack for the usual ranks.
+// the string length in front for character data.
 indexing_types::indexer* whole_array_indexer(std::optional<std::int32_t> string_length,
                                              std::span<const std::int32_t> sizes) {
-  constexpr std::size_t on_stack = 16;
-  const std::size_t n = sizes.size() + (string_length ? 1 : 0);
-  std::array<std::int32_t, on_stack> dims_here;
-  std::array<std::int32_t, on_stack> ones_here;
-  std::vector<std::int32_t> dims_heap;
-  std::vector<std::int32_t> ones_heap;
-  std::span<std::int32_t> dims(dims_here.data(), n);
-  std::span<std::int32_t> start(ones_here.data(), n);
-  if (n > on_stack) {
-    dims_heap.resize(n);
-    ones_heap.resize(n);
-    dims = dims_heap;
-    start = ones_heap;
-  }
-  std::size_t k = 0;
-  if (string_length) dims[k++] = *string_length;
-  for (std::int32_t s : sizes) dims[k++] = s;
-  std::fill(start.begin(), start.end(), 1);
   indexing_types::indexer* d = nullptr;
-  indexing_types::indexer_init(d, dims, start, dims);
+  indexing_types::indexer_init_whole(d, string_length, sizes);
   return d;
 }
 

@@ -101,6 +101,48 @@ void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<con
   *d->at_end = d->nitertot == 0;
 }
 
+void indexer_init_whole(indexer*& d, std::optional<std::int32_t> lead, std::span<const std::int32_t> sizes) {
+  if (d != nullptr) {
+    termination::error_stop(tag_indexer_init, "Indexer already built", termination::prog_err_id);
+    return;
+  }
+  const std::size_t n = sizes.size() + (lead ? 1 : 0);
+  d = new indexer;
+  d->ndim = static_cast<std::int32_t>(n);
+  d->dims.resize(n);
+  d->increments.resize(n);
+  d->inds.resize(n + 1);
+  // Every level walks its whole dimension: one contiguous run of all the
+  // elements, the strides the running products of the extents.
+  std::int64_t stride = 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int64_t extent = lead ? (i == 0 ? *lead : sizes[i - 1]) : sizes[i];
+    d->dims[i] = extent;
+    d->increments[i] = stride;
+    index_sub& l = d->inds[i];
+    l.offset = d->offset;
+    l.at_end = d->at_end;
+    l.parent = &d->inds[i + 1];
+    l.pos = 2;
+    l.increment = stride;
+    l.dim_size = extent;
+    l.full_decrement = extent * stride;
+    l.do_increment = increment;
+    l.do_reset = reset;
+    stride *= extent;
+  }
+  index_sub& terminal = d->inds[n];
+  terminal.offset = d->offset;
+  terminal.at_end = d->at_end;
+  terminal.do_increment = finalize;
+  d->nitertot = stride;
+  d->nmemcontdim = d->ndim;
+  d->nmemcontel = stride;
+  *d->offset = 1;
+  d->initial_offset = 1;
+  *d->at_end = stride == 0;
+}
+
 void indexer_restart(indexer* d) {
   if (d == nullptr) return;
   *d->offset = d->initial_offset;

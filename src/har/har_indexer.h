@@ -140,6 +140,12 @@ void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<con
                   std::optional<std::span<const std::int32_t>> loop_order_in = std::nullopt,
                   std::optional<std::int32_t> vec_offset = std::nullopt);
 
+// indexer_init for a whole array read in memory order: dims the extents of
+// a leading dimension `lead` (when given) followed by `sizes`, offsets all 1,
+// counts equal to the extents, no maps; the indexer built is the one
+// indexer_init builds from those arguments, without forming them first.
+void indexer_init_whole(indexer*& d, std::optional<std::int32_t> lead, std::span<const std::int32_t> sizes);
+
 // Puts the walk back on the region's first element.
 void indexer_restart(indexer* d);
 // d_out becomes one more holder of d_in's indexer (also when d_out already

@@ -184,6 +184,90 @@ TEST_F(IndexerTest, RegionSizesAreFormedIn64Bits) {
   EXPECT_EQ(walk(d).positions, (lvec{39999LL * 65536 + 1, 39999LL * 65536 + 2}));
 }
 
+TEST_F(IndexerTest, WholeArrayBuilderMatchesTheGeneralOne) {
+  // indexer_init_whole(lead, sizes) against indexer_init(dims, ones, dims),
+  // dims = lead then sizes: every field of the indexer and of each level, and
+  // the walk. Ranks up to 7 keep their lists inside the indexer, 8 and more
+  // have blocks of their own; a zero extent empties the region.
+  struct row {
+    const char* what;
+    std::optional<std::int32_t> lead;
+    ivec sizes;
+  };
+  const row rows[] = {
+      {"scalar", std::nullopt, {}},
+      {"vector", std::nullopt, {5}},
+      {"3 x 4", std::nullopt, {3, 4}},
+      {"strings of 12, 3 of them", 12, {3}},
+      {"string length only", 7, {}},
+      {"empty second dimension", std::nullopt, {3, 0}},
+      {"empty strings", 0, {4}},
+      {"rank 7", std::nullopt, {2, 1, 3, 1, 2, 1, 2}},
+      {"rank 8 with a lead", 2, {1, 3, 1, 2, 1, 2, 2}},
+      {"rank 9", std::nullopt, {2, 1, 2, 1, 2, 1, 2, 1, 3}},
+      {"beyond 4-byte counts", std::nullopt, {65536, 65536}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ivec dims;
+    if (r.lead) dims.push_back(*r.lead);
+    dims.insert(dims.end(), r.sizes.begin(), r.sizes.end());
+    const ivec ones(dims.size(), 1);
+    indexer* general = nullptr;
+    indexer_init(general, dims, ones, dims);
+    indexer* whole = nullptr;
+    indexer_init_whole(whole, r.lead, r.sizes);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->ref_count, 1);
+    EXPECT_EQ(whole->ndim, general->ndim);
+    EXPECT_EQ(whole->initial_offset, general->initial_offset);
+    EXPECT_EQ(whole->nmemcontdim, general->nmemcontdim);
+    EXPECT_EQ(whole->nmemcontel, general->nmemcontel);
+    EXPECT_EQ(whole->nitertot, general->nitertot);
+    EXPECT_EQ(*whole->offset, *general->offset);
+    EXPECT_EQ(*whole->at_end, *general->at_end);
+    EXPECT_EQ(lvec(whole->dims.begin(), whole->dims.end()), lvec(general->dims.begin(), general->dims.end()));
+    EXPECT_EQ(lvec(whole->increments.begin(), whole->increments.end()),
+              lvec(general->increments.begin(), general->increments.end()));
+    ASSERT_EQ(whole->inds.size(), general->inds.size());
+    for (std::size_t i = 0; i < whole->inds.size(); ++i) {
+      SCOPED_TRACE(i);
+      const index_sub& w = whole->inds[i];
+      const index_sub& g = general->inds[i];
+      EXPECT_EQ(w.offset, whole->offset);
+      EXPECT_EQ(w.at_end, whole->at_end);
+      EXPECT_EQ(w.parent, i + 1 < whole->inds.size() ? &whole->inds[i + 1] : nullptr);
+      EXPECT_EQ(g.parent == nullptr, w.parent == nullptr);
+      EXPECT_EQ(w.increment, g.increment);
+      EXPECT_EQ(w.full_decrement, g.full_decrement);
+      EXPECT_EQ(w.it_map == nullptr, g.it_map == nullptr);
+      EXPECT_EQ(w.pos, g.pos);
+      EXPECT_EQ(w.dim_size, g.dim_size);
+      EXPECT_EQ(w.do_increment, g.do_increment);
+      EXPECT_EQ(w.do_reset, g.do_reset);
+    }
+    if (general->nitertot < 10000) {
+      const walk_result a = walk(whole);
+      EXPECT_EQ(a.positions, walk(general).positions);
+      EXPECT_EQ(static_cast<std::int64_t>(a.positions.size()), general->nitertot);
+      // A restarted walk visits the same elements again.
+      indexer_restart(whole);
+      EXPECT_EQ(walk(whole).positions, a.positions);
+    }
+    indexer_release(whole);
+    indexer_release(general);
+  }
+}
+
+TEST_F(IndexerTest, BuildingTheWholeArrayIntoAHeldReferenceStops) {
+  indexer_init(d, ivec{2}, ivec{1}, ivec{2});
+  indexer* before = d;
+  auto result = test_support::run_captured([&] { indexer_init_whole(d, std::nullopt, ivec{3}); });
+  EXPECT_TRUE(result.stopped);
+  EXPECT_NE(result.out.find("(ERROR RETURN FROM ROUTINE:indexer_init)"), std::string::npos) << result.out;
+  EXPECT_EQ(d, before);
+}
+
 TEST_F(IndexerTest, SharedHoldersAndRetainIntoTheSoleHolder) {
   indexer_init(d, ivec{2}, ivec{1}, ivec{2});
   indexer* other = nullptr;
