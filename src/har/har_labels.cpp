@@ -49,14 +49,14 @@ m_str::str label_name(header_index* hindex, std::string_view name) {
   return m_str::str_from_line_char(t);
 }
 
-// label_name of a name appended to a list, made in its place.
-void add_label_name(header_index* hindex, std::string_view name, std::vector<m_str::str>& list) {
+// label_name of a name set in its slot of an array, in place.
+void set_label_name(header_index* hindex, std::string_view name, m_str::str& slot) {
   const std::string_view t = without_trailing_blanks(name);
   if (static_cast<std::int32_t>(t.size()) > v1_name_width) hindex->headerversion = 3;
   if (t.size() <= 2 * v1_name_width) {
-    list.emplace_back(t);
+    slot.set(t);
   } else {
-    list.push_back(m_str::str_from_line_char(t));
+    slot = m_str::str_from_line_char(t);
   }
 }
 
@@ -66,18 +66,6 @@ data_args owned_strings(data_container_types::owned_array<m_str::str>&& made, st
   data_args args;
   args.strdat = made.view;
   args.owner = std::move(made.owner);
-  args.should_release = true;
-  args.data_dim = std::move(dims);
-  return args;
-}
-
-// The strings of a list handed over to a new container: the list itself is
-// moved in, so no string is copied or moved one by one.
-data_args owned_strings(std::vector<m_str::str>&& strings, std::vector<std::int32_t> dims) {
-  auto held = std::make_shared<std::vector<m_str::str>>(std::move(strings));
-  data_args args;
-  args.strdat = data_container_types::view1d<m_str::str>(held->data(), static_cast<std::int64_t>(held->size()));
-  args.owner = std::move(held);
   args.should_release = true;
   args.data_dim = std::move(dims);
   return args;
@@ -152,8 +140,9 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
 
 }  // namespace
 
-bool generate_set_match(header_index* hindex, const m_str::str& setname, std::vector<m_str::str>* elements,
-                        std::string_view role, m_str::str& key) {
+bool generate_set_match(header_index* hindex, const m_str::str& setname,
+                        data_container_types::owned_array<m_str::str>* elements, std::string_view role,
+                        m_str::str& key) {
   const bool want_elements = elements != nullptr;
   const std::int32_t nstruct = kr_list_str::list_str_size(hindex->sestructs);
   for (std::int32_t s = 1; s <= nstruct; ++s) {
@@ -175,10 +164,8 @@ bool generate_set_match(header_index* hindex, const m_str::str& setname, std::ve
       if (!m_str::equals_str_char(found->role, role)) warn_inconsistent(hindex, setname);
       if (want_elements && found_set) {
         const auto& have = found->in_data.str_dat;
-        bool same = found->in_data.thisdata == 's' && have.size == static_cast<std::int64_t>(elements->size());
-        for (std::int64_t k = 1; same && k <= have.size; ++k) {
-          same = m_str::equals(have(k), (*elements)[static_cast<std::size_t>(k - 1)]);
-        }
+        bool same = found->in_data.thisdata == 's' && have.size == elements->view.size;
+        for (std::int64_t k = 1; same && k <= have.size; ++k) same = m_str::equals(have(k), elements->view(k));
         if (!same) {
           header_info_types::header_info_release(found);
           header_info_types::header_info_release(se);
@@ -196,10 +183,11 @@ bool generate_set_match(header_index* hindex, const m_str::str& setname, std::ve
   har_refs::scoped<header_info> made;
   header_index_types::add_generic_subheader(hindex, made, key);
   if (want_elements) {
-    const std::size_t n_elements = elements->size();
+    // The array and its owner are handed over whole: no string is copied.
+    const auto n_elements = static_cast<std::int32_t>(elements->view.size);
     header_info_types::set_header_info(made, type_and_role("c", role));
-    header_info_types::set_header_data(
-        made, true, owned_strings(std::move(*elements), {static_cast<std::int32_t>(n_elements)}));
+    header_info_types::set_header_data(made, true, owned_strings(std::move(*elements), {n_elements}));
+    *elements = {};
   } else {
     header_info_types::set_header_info(made, type_and_role("v", role));
     data_args none;
@@ -254,9 +242,9 @@ void set_header_setel_info_via_hindex(header_index* hindex, std::span<const std:
         termination::error_stop(tag_setel, "Bad Dim for elements", termination::prog_err_id);
         return;
       }
-      std::vector<m_str::str> names;
-      names.reserve(static_cast<std::size_t>(count));
-      for (std::int64_t k = first; k < first + count; ++k) add_label_name(hindex, element_name(k), names);
+      // The names are made once, in the array that a new set takes over.
+      auto names = data_container_types::make_owned<m_str::str>(count);
+      for (std::int64_t k = 0; k < count; ++k) set_label_name(hindex, element_name(first + k), names.view(k + 1));
       generate_set_match(hindex, setname, &names, "ElementSet", key);
     } else if (status == 'u') {
       generate_set_match(hindex, setname, nullptr, "IntegerSet", key);

@@ -49,8 +49,10 @@ void set_header_setel_info_via_hname(std::int32_t unitnr, std::string_view heade
 // "IntegerSet" (elements null) that already labels the set in one of the
 // header's structures, or creates one; key receives its key. Returns true
 // when an existing sub-header was found. A new "ElementSet" takes the
-// elements over (the list is left empty); otherwise they are left as given.
+// element array and its owner over (elements is left empty); otherwise they
+// are left as given.
 bool generate_set_match(header_index_types::header_index* hindex, const m_str::str& setname,
-                        std::vector<m_str::str>* elements, std::string_view role, m_str::str& key);
+                        data_container_types::owned_array<m_str::str>* elements, std::string_view role,
+                        m_str::str& key);
 
 }  // namespace create_header_methods
