@@ -10,6 +10,47 @@ namespace {
 
 constexpr std::string_view tag_indexer_init = "indexer_init";
 
+// Where the lists of an indexer of ndim dimensions lie in its block: the
+// extents and the strides, then the ndim + 1 levels, behind the indexer.
+struct block_layout {
+  std::size_t dims_at;
+  std::size_t increments_at;
+  std::size_t inds_at;
+  std::size_t bytes;
+};
+
+constexpr std::size_t round_up(std::size_t n, std::size_t a) { return (n + a - 1) / a * a; }
+
+block_layout layout_for(std::size_t ndim) {
+  block_layout b{};
+  b.dims_at = round_up(sizeof(indexer), alignof(std::int64_t));
+  b.increments_at = b.dims_at + ndim * sizeof(std::int64_t);
+  b.inds_at = round_up(b.increments_at + ndim * sizeof(std::int64_t), alignof(index_sub));
+  b.bytes = b.inds_at + (ndim + 1) * sizeof(index_sub);
+  return b;
+}
+
+// A new indexer (count 1) of ndim dimensions with its lists placed, in one
+// heap block; freed by free_indexer.
+indexer* make_indexer(std::size_t ndim) {
+  static_assert(alignof(indexer) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+                alignof(index_sub) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  const block_layout b = layout_for(ndim);
+  auto* block = static_cast<std::byte*>(::operator new(b.bytes));
+  // Every member has its initialiser: no zero fill of the whole block first.
+  auto* d = ::new (static_cast<void*>(block)) indexer;
+  d->ndim = static_cast<std::int32_t>(ndim);
+  d->dims.place(block + b.dims_at, ndim);
+  d->increments.place(block + b.increments_at, ndim);
+  d->inds.place(block + b.inds_at, ndim + 1);
+  return d;
+}
+
+void free_indexer(indexer* d) {
+  d->~indexer();
+  ::operator delete(static_cast<void*>(d));
+}
+
 }  // namespace
 
 void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<const std::int32_t> offset,
@@ -23,23 +64,18 @@ void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<con
   }
   const auto ndim = static_cast<std::int32_t>(dims.size());
 
-  // Every member has its initialiser: no zero fill of the whole block first.
-  d = new indexer;
-  d->ndim = ndim;
-  d->dims.resize(dims.size());
+  d = make_indexer(dims.size());
   for (std::size_t i = 0; i < dims.size(); ++i) d->dims[i] = dims[i];
 
   // Region size, in 64 bits.
   d->nitertot = 1;
   for (std::int32_t n : ntodo) d->nitertot *= n;
 
-  d->increments.resize(static_cast<std::size_t>(ndim));
   for (std::int32_t i = 0; i < ndim; ++i) {
     d->increments[static_cast<std::size_t>(i)] = i == 0 ? 1 : d->increments[static_cast<std::size_t>(i - 1)] * d->dims[static_cast<std::size_t>(i - 1)];
   }
 
   // The levels, linked to the shared cells and to their parents.
-  d->inds.resize(static_cast<std::size_t>(ndim) + 1);
   for (std::int32_t i = 0; i <= ndim; ++i) {
     index_sub& l = d->inds[static_cast<std::size_t>(i)];
     l.offset = d->offset;
@@ -107,11 +143,7 @@ void indexer_init_whole(indexer*& d, std::optional<std::int32_t> lead, std::span
     return;
   }
   const std::size_t n = sizes.size() + (lead ? 1 : 0);
-  d = new indexer;
-  d->ndim = static_cast<std::int32_t>(n);
-  d->dims.resize(n);
-  d->increments.resize(n);
-  d->inds.resize(n + 1);
+  d = make_indexer(n);
   // Every level walks its whole dimension: one contiguous run of all the
   // elements, the strides the running products of the extents.
   std::int64_t stride = 1;
@@ -161,7 +193,7 @@ void indexer_retain(indexer*& d_out, indexer* d_in) {
 void indexer_release(indexer*& d) {
   if (d == nullptr) return;
   d->ref_count -= 1;
-  if (d->ref_count <= 0) delete d;
+  if (d->ref_count <= 0) free_indexer(d);
   d = nullptr;
 }
 

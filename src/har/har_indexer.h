@@ -47,27 +47,26 @@ struct index_sub {
   step_fn do_reset = nullptr;      // absent on the terminal level
 };
 
-// A list whose length is fixed when its indexer is built. Up to N entries it
-// lies inside the indexer itself, so that the indexer of an array of up to
-// seven dimensions (plus the string length of character data) is one
-// allocation; a longer list has its own heap block. Only the entries in use
-// are made (value-initialised): the room for the others stays raw.
-template <typename T, std::size_t N>
+// A list whose length is fixed when its indexer is built. Its room lies in
+// the indexer's own heap block, just behind the indexer, sized for the
+// indexer's rank: an indexer of any rank is one allocation, and no room is
+// held for levels it does not have. The list makes its entries
+// (value-initialised) in the room it is given and ends them with itself.
+template <typename T>
 class level_list {
  public:
-  level_list() noexcept {}  // NOLINT(modernize-use-equals-default): the inline room stays raw
+  level_list() = default;
   level_list(const level_list&) = delete;
   level_list& operator=(const level_list&) = delete;
-  ~level_list() { clear(); }
+  ~level_list() {
+    for (std::size_t i = 0; i < n_; ++i) data_[i].~T();
+  }
 
-  // Gives the list n entries, each value-initialised.
-  void resize(std::size_t n) {
-    clear();
-    if (n > N) {
-      data_ = new T[n]();
-    } else {
-      for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(inline_ + i)) T();
-    }
+  // Makes n entries in room (suitably aligned, n * sizeof(T) bytes) that
+  // outlives the list; a list is placed once.
+  void place(void* room, std::size_t n) {
+    data_ = static_cast<T*>(room);
+    for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(data_ + i)) T();
     n_ = n;
   }
   std::size_t size() const { return n_; }
@@ -80,24 +79,9 @@ class level_list {
   const T* end() const { return data_ + n_; }
 
  private:
-  void clear() {
-    if (data_ != inline_) {
-      delete[] data_;
-      data_ = inline_;
-    } else {
-      for (std::size_t i = 0; i < n_; ++i) inline_[i].~T();
-    }
-    n_ = 0;
-  }
-  union {
-    T inline_[N];
-  };
-  T* data_ = inline_;
+  T* data_ = nullptr;
   std::size_t n_ = 0;
 };
-
-// Dimensions an indexer holds without further allocation.
-inline constexpr std::size_t inline_dims = 7;
 
 struct indexer {
   std::int32_t ref_count = 1;
@@ -106,9 +90,9 @@ struct indexer {
   std::int32_t nmemcontdim = 0;     // leading whole, unmapped dimensions in memory order
   std::int64_t nmemcontel = 1;      // elements in one contiguous run
   std::int64_t nitertot = 0;        // elements in the region
-  level_list<std::int64_t, inline_dims> dims;        // extents (dimension i at [i-1])
-  level_list<std::int64_t, inline_dims> increments;  // memory strides
-  level_list<index_sub, inline_dims + 1> inds;       // ndim + 1 levels
+  level_list<std::int64_t> dims;        // extents (dimension i at [i-1])
+  level_list<std::int64_t> increments;  // memory strides
+  level_list<index_sub> inds;           // ndim + 1 levels
   // The shared cells; offset and at_end of the levels point here.
   std::int64_t offset_cell = 1;
   bool at_end_cell = false;

@@ -187,8 +187,8 @@ TEST_F(IndexerTest, RegionSizesAreFormedIn64Bits) {
 TEST_F(IndexerTest, WholeArrayBuilderMatchesTheGeneralOne) {
   // indexer_init_whole(lead, sizes) against indexer_init(dims, ones, dims),
   // dims = lead then sizes: every field of the indexer and of each level, and
-  // the walk. Ranks up to 7 keep their lists inside the indexer, 8 and more
-  // have blocks of their own; a zero extent empties the region.
+  // the walk. Each indexer's lists lie in its own block, sized for its rank
+  // (ranks from 0 to 9 here); a zero extent empties the region.
   struct row {
     const char* what;
     std::optional<std::int32_t> lead;
