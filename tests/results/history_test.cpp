@@ -83,7 +83,9 @@ TEST_F(HistoryTest, LinesOfEachKind) {
     EXPECT_EQ(lines[0], r.first);
     EXPECT_TRUE(std::regex_match(lines[1], when_line)) << lines[1];
     EXPECT_EQ(lines[2], "  TROV  Version 1.0.");
-    if (!r.simulation.empty()) EXPECT_EQ(lines[3], r.simulation);
+    if (!r.simulation.empty()) {
+      EXPECT_EQ(lines[3], r.simulation);
+    }
   }
 }
 

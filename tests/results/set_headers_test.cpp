@@ -113,7 +113,9 @@ TEST_F(SetHeadersTest, CountsAndRoomAreChecked) {
     const auto r = read(c.sizes, c.mmel);
     EXPECT_TRUE(r.run.stopped);
     EXPECT_NE(r.run.out.find("(" + c.status + ")"), std::string::npos) << r.run.out;
-    if (!c.shown.empty()) EXPECT_NE(r.run.out.find(c.shown), std::string::npos) << r.run.out;
+    if (!c.shown.empty()) {
+      EXPECT_NE(r.run.out.find(c.shown), std::string::npos) << r.run.out;
+    }
     har_test::close_har(unit_);
   }
 }

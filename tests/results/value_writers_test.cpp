@@ -143,7 +143,9 @@ TEST_F(ValueWritersTest, WholeArraysPartsAndElementsReadBackEqual) {
     EXPECT_EQ(r.dims, c.dims);
     EXPECT_TRUE(r.labelled);
     ASSERT_EQ(r.setnames.size(), c.sets.size());
-    if (c.sets[0] != "c2") EXPECT_EQ(r.setnames, c.sets);
+    if (c.sets[0] != "c2") {
+      EXPECT_EQ(r.setnames, c.sets);
+    }
   }
   // A coefficient with no arguments: one value in one dimension of size 1.
   std::vector<std::int32_t> i(1, 0);

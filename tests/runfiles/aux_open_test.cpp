@@ -219,7 +219,9 @@ TEST_F(AuxOpenTest, InformativeProgramLine) {
     EXPECT_FALSE(r.stopped) << r.out;
     EXPECT_EQ(trim(line), c.line);
     EXPECT_NE(r.out.find("[QORVA file used here is \"" + c.qvt + "\".]"), std::string::npos) << r.out;
-    if (c.sti.empty()) EXPECT_NE(r.out.find("[No QORVA STI file used when QORVA was run.]"), std::string::npos);
+    if (c.sti.empty()) {
+      EXPECT_NE(r.out.find("[No QORVA STI file used when QORVA was run.]"), std::string::npos);
+    }
     EXPECT_EQ(trim(aux_open::vars().qvtfilename), c.qvt);
     har_test::close_har(u);
   }
@@ -264,7 +266,9 @@ TEST(ScratchDirTest, StemCutOnlyInTheFileNamePart) {
     krbas1::vars().cmdfil = c.cmf;
     aux_open::qgfindscrdir(st);
     EXPECT_EQ(trim(aux_open::vars().progscratchdir), trim(c.dir)) << c.cmf;
-    if (c.cmf == ".cmf") EXPECT_EQ(aux_open::vars().progscratchdir.substr(0, 9), c.dir);
+    if (c.cmf == ".cmf") {
+      EXPECT_EQ(aux_open::vars().progscratchdir.substr(0, 9), c.dir);
+    }
   }
   // Without a Command file nothing is named.
   reset_run_state();

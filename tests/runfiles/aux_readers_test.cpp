@@ -121,7 +121,6 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   axt_tables::qgrxt1(axtun, "qg", c, datext, numucs, st_);
   axt_tables::qgrxt2(axtun, "qg", c, st_);
   const auto& t = qbqgcom1::vars();
-  const auto& al = qbqgcom1::arg_lists();
   EXPECT_EQ(trim(datext), aux_writer::default_created());
   EXPECT_EQ(numucs, 1);
 

@@ -289,7 +289,9 @@ TEST_F(QgondfTest, ClosingTheMainFiles) {
     st.resize(70, ' ');
     const auto r = run_captured([&] { main_closing::qgcmf(m, st); });
     EXPECT_EQ(r.stopped, c.stops) << r.out;
-    if (c.stops) EXPECT_NE(r.out.find("(E-SLN should be kept)"), std::string::npos) << r.out;
+    if (c.stops) {
+      EXPECT_NE(r.out.find("(E-SLN should be kept)"), std::string::npos) << r.out;
+    }
     if (!c.stops) {
       EXPECT_EQ(std::filesystem::exists(dir_.file("sim1.sl4")), c.sl4_kept);
       EXPECT_FALSE(std::filesystem::exists(dir_.file("sim1.swk")));
