@@ -37,6 +37,8 @@ class CoefficientStorageTest : public test_support::reset_around_each {
  protected:
   void SetUp() override {
     reset_around_each::SetUp();
+    saved_tables_ = tables_hooks::hooks();
+    saved_storage_ = coefficient_storage::hooks();
     auto& th = tables_hooks::hooks();
     th.qgal1cv2 = [this](bool alloc, bool, std::int32_t cs, termination::status_ref) {
       log_.push_back((alloc ? "alloc " : "fill ") + std::to_string(cs));
@@ -47,11 +49,15 @@ class CoefficientStorageTest : public test_support::reset_around_each {
       at(qbqgcom1::vars().csisallocated, cs) = false;
     };
   }
+  // The hooks are put back as they were: the program's own, installed when
+  // it starts, serve the tests that run after these.
   void TearDown() override {
-    tables_hooks::hooks() = {};
-    coefficient_storage::hooks() = {};
+    tables_hooks::hooks() = saved_tables_;
+    coefficient_storage::hooks() = saved_storage_;
     reset_around_each::TearDown();
   }
+  tables_hooks::hooks_t saved_tables_;
+  coefficient_storage::hooks_t saved_storage_;
   // Statements and four coefficients C1..C4 of 10 values, all allocated.
   void model(const std::vector<stmt>& st) {
     auto& c = qbqgcom1::vars();

@@ -30,6 +30,7 @@ class UpdateCompletionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_run_state();
+    saved_tables_ = tables_hooks::hooks();
     fio::open_spec spec;
     spec.name = dir_.file("data.dwk");
     spec.status = fio::file_status::replace;
@@ -41,9 +42,10 @@ class UpdateCompletionTest : public ::testing::Test {
   void TearDown() override {
     fio::close(unit, false);
     update_completion::hooks() = {};
-    tables_hooks::hooks() = {};
+    tables_hooks::hooks() = saved_tables_;  // the program's own hooks serve later tests
     reset_run_state();
   }
+  tables_hooks::hooks_t saved_tables_;
   // The previous values of a midpoint or Gragg step, as the data-work writer stores them.
   void store_previous(const std::vector<float>& px) {
     wrvda(unit, dirst, static_cast<std::int64_t>(px.size()), true, static_cast<std::int64_t>(px.size()), px, false, 0,
