@@ -1054,6 +1054,26 @@ int expect_read(int unit, std::int64_t pos, std::int64_t n) {
   return 0;
 }
 
+int view_framed(int unit, std::int64_t pos, std::int32_t& length, const std::byte*& data) {
+  data = nullptr;
+  length = 0;
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_stream_read(unit, *f)) return e;
+  if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
+  const char* field = f->buffered(pos - 1, 4);
+  if (field == nullptr) return 0;
+  const auto n = static_cast<std::int32_t>(get_le32(field));
+  if (n < 0) return 0;
+  const std::int64_t end = pos - 1 + 8 + static_cast<std::int64_t>(n);
+  if (end > f->size || f->buffered(pos - 1, static_cast<std::size_t>(n) + 8) == nullptr) return 0;
+  length = n;
+  data = reinterpret_cast<const std::byte*>(field + 4);
+  f->pos = end;
+  return 0;
+}
+
 int view_stream(int unit, std::int64_t pos, std::size_t n, const std::byte*& data) {
   data = nullptr;
   begin_op(unit);

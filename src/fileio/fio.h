@@ -162,6 +162,16 @@ int expect_read(int unit, std::int64_t pos, std::int64_t n);
 // operation on the unit (any read, write, positioning or close may refill or
 // free the buffer): use them at once, never keep the pointer.
 int view_stream(int unit, std::int64_t pos, std::size_t n, const std::byte*& data);
+// A record framed by a 4-byte little-endian length L before and after its L
+// bytes, at pos, when the unit's read buffer already holds all of it (L + 8
+// bytes) and it lies within the file: after the checks of read_stream,
+// length receives L, data points at the L bytes (the trailing length follows
+// them) and the unit is left after the record, as reading it whole leaves it.
+// data is nullptr (status 0, nothing moved) otherwise: a length not held, a
+// negative one, or a record not held whole or reaching past the end of the
+// file; the caller then reads it with read_stream. The bytes are valid as
+// view_stream's.
+int view_framed(int unit, std::int64_t pos, std::int32_t& length, const std::byte*& data);
 // A read_stream of consecutive bytes from pos on into several places in
 // turn (each span filled before the next), handed to the system in one call
 // where it can: for records whose parts go to different places. Bytes the

@@ -359,8 +359,40 @@ class entry_reader {
     const char* const data = data_;
     const auto file_clen = static_cast<std::uint64_t>(file_clen_);
     std::size_t at = at_;
+    std::int64_t e = 0;
+    // While the record holds a longest entry (4 + file_clen bytes) and width
+    // characters past a length field from at on, an entry's length fields
+    // and characters lie inside it once its stored length is within the file
+    // string length: that is the only test, the others cannot fail there.
+    // Each entry takes at most 4 + file_clen bytes, so the stretch goes in
+    // runs of entries that cannot leave it, counted beforehand.
+    const std::size_t widest = 4 + std::max<std::size_t>(width, static_cast<std::size_t>(file_clen));
+    const std::size_t longest = 4 + static_cast<std::size_t>(file_clen);
+    while (e < count && size_ - at >= widest) {
+      const auto run = static_cast<std::int64_t>(
+          std::min<std::size_t>(static_cast<std::size_t>(count - e), (size_ - at - widest) / longest + 1));
+      for (std::int64_t j = 0; j < run; ++j, to += width) {
+        const auto k = har_blocks::load_le<std::int32_t>(reinterpret_cast<const std::byte*>(data + at));
+        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(k)) > file_clen) {
+          return failure_at(at + 4, routine, place, rweh::err_bad_size);
+        }
+        const auto stored = static_cast<std::size_t>(k);
+        const char* text = data + at + 4;
+        const std::size_t keep = std::min(width, stored);
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, text, 8);
+        std::memcpy(&tail, text + width - 8, 8);
+        head = eight_blanks ^ ((head ^ eight_blanks) & head_keep[keep]);
+        tail = eight_blanks ^ ((tail ^ eight_blanks) & tail_keep[keep]);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + width - 8, &tail, 8);
+        at += 4 + stored;
+      }
+      e += run;
+    }
     std::size_t left = size_ - at;  // bytes of the record from at on
-    for (std::int64_t e = 0; e < count; ++e, to += width) {
+    for (; e < count; ++e, to += width) {
       if (left < 4) return failure_at(at, routine, place, rweh::err_length_mismatch);
       const auto k = har_blocks::load_le<std::int32_t>(reinterpret_cast<const std::byte*>(data + at));
       at += 4;

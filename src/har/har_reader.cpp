@@ -156,9 +156,40 @@ bool step_over_uniform_block(std::int32_t unit, std::int64_t b, const std::byte 
 // two ends agree is stepped over by them alone (step_over_uniform_block).
 bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
   std::int64_t b = fio::position(unit).value_or(1);
+  std::int64_t previous = 0;
+  bool first = true;
+  // Records that the read buffer holds whole (within the file) are checked
+  // where they lie, in the order of the walk below: a length that covers the
+  // fixed fields, the lead-in, the trailing length, the records remaining. A
+  // record that is not held, or too short, goes to the walk, which reports;
+  // so does a first record of a long block, which may be stepped over.
+  for (;;) {
+    std::int32_t length = 0;
+    const std::byte* p = nullptr;
+    if (fio::view_framed(unit, b, length, p) != 0 || p == nullptr || length < block_head_bytes) break;
+    const har_records::payload_in in(std::span<const std::byte>(p, static_cast<std::size_t>(length) + 4));
+    const std::int64_t nrec = in.i8(har_records::long_lead_in);
+    if (first && nrec >= fewest_stepped_records) break;
+    const std::string_view lead(reinterpret_cast<const char*>(p), har_records::long_lead_in);
+    if (!blank_lead_in(p) && !rweh::check_read(tag_skip, place_block_head, 0, length, length, lead)) return false;
+    const std::int32_t trailing = in.i4(static_cast<std::size_t>(length));
+    if (trailing != length && !rweh::check_read(tag_skip, place_block_tail, 0, length, trailing, "")) return false;
+    b += static_cast<std::int64_t>(length) + 8;
+    if (max_rec_len != nullptr) *max_rec_len = std::max<std::int64_t>(*max_rec_len, length);
+    if ((!first && nrec != previous - 1) || nrec < 1) {
+      termination::error_stop(tag_skip, "nrec problem", termination::prog_err_id);
+      return false;
+    }
+    previous = nrec;
+    first = false;
+    if (nrec == 1) {
+      position_at(unit, b);
+      return true;
+    }
+  }
   std::byte head[4 + block_head_bytes] = {};
   bool head_read = false;  // head holds the fixed fields of the record at b
-  {
+  if (first) {
     // The first record's fixed fields serve both the step over a long block
     // and, when it is not taken, the first step of the walk.
     std::byte first[4 + block_fixed_bytes] = {};
@@ -168,8 +199,7 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
       head_read = true;
     }
   }
-  std::int64_t previous = 0;
-  for (bool first = true;; first = false) {
+  for (;; first = false) {
     // Only the record's fixed fields and its trailing length are read: the
     // walk over a large block reads a few bytes of each record, not the block.
     const int status = head_read ? 0 : fio::peek_stream(unit, b, head);
@@ -439,6 +469,18 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, bool strea
     if (q > file_size(unit)) {
       eof = true;
       return true;
+    }
+    // A record that the read buffer holds whole, within the file, passes the
+    // checks of its length field: its trailing length is all that is left.
+    const std::byte* held = nullptr;
+    if (fio::view_framed(unit, q, length, held) == 0 && held != nullptr) {
+      hindex->max_rec_len = std::max<std::int64_t>(hindex->max_rec_len, length);
+      const std::int32_t trailing = har_records::payload_in(
+          std::span<const std::byte>(held, static_cast<std::size_t>(length) + 4)).i4(static_cast<std::size_t>(length));
+      if (trailing != length && !rweh::check_read(tag_next, place_walk_tail, 0, length, trailing, "")) return false;
+      if (length == har_records::name_record_length) break;
+      q += static_cast<std::int64_t>(length) + 8;
+      continue;
     }
     const int st = har_records::read_length(unit, q, length);
     if (!rweh::check_read(tag_next, place_walk_length, st, length, length, "")) return false;

@@ -497,10 +497,38 @@ bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec
   rec.length = 0;
   rec.pos = pos ? *pos : fio::position(unit).value_or(1);
 
+  // The checks of the read, its lengths and the payload's lead-in, as every
+  // way below reads it.
+  auto checked = [&](int status, std::int32_t length, std::int32_t trailing) {
+    const std::size_t shown = std::min(lead_in, rec.payload.size());
+    const std::string_view lead(reinterpret_cast<const char*>(rec.payload.data()), shown);
+    // A record that passes every test needs no call of the checks.
+    if (status == 0 && trailing == length && shown == lead_in &&
+        std::all_of(lead.begin(), lead.end(), [](char c) { return c == ' '; }))
+      return true;
+    bool ok = rweh::check_read(routine, place, status, length, trailing, lead);
+    if (ok && rec.payload.size() < lead_in) ok = length_mismatch(routine, place);
+    return ok;
+  };
+  // A record that the unit's read buffer holds whole, within the file, is
+  // taken there in one step: its length is not negative and reaches no
+  // further than the file, so only the read's own checks remain.
+  const std::byte* held = nullptr;
+  std::int32_t held_length = 0;
+  int status = fio::view_framed(unit, rec.pos, held_length, held);
+  if (status == 0 && held != nullptr) {
+    rec.length = held_length;
+    rec.payload.set_view(held, static_cast<std::size_t>(held_length));
+    std::int32_t trailing = 0;
+    std::memcpy(&trailing, held + held_length, 4);
+    return checked(0, held_length, trailing);
+  }
+
   // The length field is read through the unit's buffer (not peeked as
   // read_length does): the payload that follows then comes from the same fill.
+  // (A failed view made the read's checks already: its status stands.)
   std::byte raw[4] = {};
-  const int status = fio::read_stream(unit, rec.pos, raw);
+  if (status == 0) status = fio::read_stream(unit, rec.pos, raw);
   const std::int32_t length = get<std::int32_t>(raw, 0);
   if (status != 0) {
     rec.payload.clear();
@@ -522,21 +550,14 @@ bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec
   }
 
   // The payload and the trailing length field, read in place when the unit's
-  // read buffer holds them (the usual case: the length field was just read
-  // through it), else into the record's own buffer.
-  // The checks of the read, its lengths and the payload's lead-in, as either way reads it.
-  auto checked = [&](int status, std::int32_t trailing) {
-    const std::size_t shown = std::min(lead_in, rec.payload.size());
-    const std::string_view lead(reinterpret_cast<const char*>(rec.payload.data()), shown);
-    bool ok = rweh::check_read(routine, place, status, length, trailing, lead);
-    if (ok && rec.payload.size() < lead_in) ok = length_mismatch(routine, place);
-    return ok;
-  };
+  // read buffer holds them (the length field was just read through it), else
+  // into the record's own buffer.
   const auto body_size = static_cast<std::size_t>(length) + 4;
-  const std::byte* held = nullptr;
-  if (fio::view_stream(unit, rec.pos + 4, body_size, held) == 0 && held != nullptr) {
-    rec.payload.set_view(held, static_cast<std::size_t>(length));
-    return checked(0, get<std::int32_t>(std::span<const std::byte>(held, body_size), static_cast<std::size_t>(length)));
+  const std::byte* in_buffer = nullptr;
+  if (fio::view_stream(unit, rec.pos + 4, body_size, in_buffer) == 0 && in_buffer != nullptr) {
+    rec.payload.set_view(in_buffer, static_cast<std::size_t>(length));
+    return checked(0, length,
+                   get<std::int32_t>(std::span<const std::byte>(in_buffer, body_size), static_cast<std::size_t>(length)));
   }
 
   // The record's own buffer is kept from one record to the next: a reader of
@@ -555,7 +576,7 @@ bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec
   if (status2 != 0) std::fill(body.begin(), body.end(), std::byte{0});
   const std::int32_t trailing = get<std::int32_t>(body, static_cast<std::size_t>(length));
   rec.payload.set_own(static_cast<std::size_t>(length));
-  return checked(status2, status2 == 0 ? trailing : length);
+  return checked(status2, length, status2 == 0 ? trailing : length);
 }
 
 // ---------------------------------------------------------------- decoding

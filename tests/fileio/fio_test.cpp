@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -808,6 +809,87 @@ TEST_F(FioTest, ViewStreamGivesOnlyBytesTheBufferHolds) {
   EXPECT_EQ(fio::view_stream(61, 0, 1, p), fio::err_bad_option);
   EXPECT_EQ(p, nullptr);
   EXPECT_NE(fio::view_stream(62, 1, 1, p), 0);
+  EXPECT_EQ(p, nullptr);
+}
+
+// A framed record is given only when the read buffer holds all of it, length
+// fields included, and its length is not negative; the unit is then left
+// after it. Otherwise nothing is given and nothing moves. The trailing length
+// is the caller's to check.
+TEST_F(FioTest, ViewFramedGivesOnlyWholeRecordsTheBufferHolds) {
+  auto le = [](std::int32_t v) {
+    std::string b(4, '\0');
+    std::memcpy(b.data(), &v, 4);
+    return b;
+  };
+  std::string big(40000, '\0');
+  for (std::size_t k = 0; k < big.size(); ++k) big[k] = static_cast<char>((k * 7 + k / 31) % 256);
+  const std::string content = le(10) + "abcdefghij" + le(10) +  // at 1
+                              le(3) + "xyz" + le(4) +            // at 19: trailing length disagrees
+                              le(-5) + std::string(8, 'n') +     // at 30: a negative length
+                              le(40000) + big + le(40000) +      // at 42: reaches past the first fill
+                              le(100) + std::string(50, 'c');    // at 40050: cut by the end of the file
+  put_file(path("f.bin"), content);
+  ASSERT_EQ(open_as(61, "f.bin", file_status::old, file_access::stream, file_form::unformatted), 0);
+  std::int32_t length = -1;
+  const std::byte* p = nullptr;
+  // Nothing read yet: the buffer holds nothing.
+  EXPECT_EQ(fio::view_framed(61, 1, length, p), 0);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(fio::position(61), 1);
+  std::vector<std::byte> head(4);
+  ASSERT_EQ(fio::read_stream(61, 1, head), 0);  // the first window from byte 1 on
+  struct Case {
+    std::int64_t pos;
+    bool given;
+    std::int32_t length;
+    std::string payload;
+    std::int32_t trailing;
+  };
+  const std::vector<Case> cases = {
+      {1, true, 10, "abcdefghij", 10},
+      {19, true, 3, "xyz", 4},
+      {30, false, 0, "", 0},
+      {42, false, 0, "", 0},
+      {40050, false, 0, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pos);
+    ASSERT_EQ(fio::read_stream(61, 1, head), 0);  // the unit back at byte 5, the window kept
+    EXPECT_EQ(fio::view_framed(61, c.pos, length, p), 0);
+    if (c.given) {
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(length, c.length);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), c.payload.size()), c.payload);
+      std::int32_t trailing = 0;
+      std::memcpy(&trailing, p + length, 4);
+      EXPECT_EQ(trailing, c.trailing);
+      EXPECT_EQ(fio::position(61), c.pos + 8 + c.length);
+    } else {
+      EXPECT_EQ(p, nullptr);
+      EXPECT_EQ(fio::position(61), 5);
+    }
+  }
+  // The big record once the buffer holds it whole (a read elsewhere first,
+  // then its extent announced and its length field read).
+  std::vector<std::byte> field(4);
+  ASSERT_EQ(fio::read_stream(61, 40050, field), 0);
+  ASSERT_EQ(fio::expect_read(61, 42, 40008), 0);
+  ASSERT_EQ(fio::read_stream(61, 42, field), 0);
+  EXPECT_EQ(fio::view_framed(61, 42, length, p), 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(length, 40000);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), big.size()), big);
+  EXPECT_EQ(fio::position(61), 42 + 8 + 40000);
+  // A pending write may change the bytes: no view until it is handed over.
+  ASSERT_EQ(fio::read_stream(61, 1, head), 0);
+  ASSERT_EQ(fio::write_stream(61, 40200, std::as_bytes(std::span("zz", 2))), 0);
+  EXPECT_EQ(fio::view_framed(61, 1, length, p), 0);
+  EXPECT_EQ(p, nullptr);
+  // The checks of a read stay.
+  EXPECT_EQ(fio::view_framed(61, 0, length, p), fio::err_bad_option);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_NE(fio::view_framed(62, 1, length, p), 0);
   EXPECT_EQ(p, nullptr);
 }
 

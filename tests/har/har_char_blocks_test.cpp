@@ -623,3 +623,58 @@ TEST_F(HarCharBlocksTest, RecordsBuiltInABatchAreThoseWrittenOneByOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged entry at every distance from the record's end, after entries of
+// several lengths: the strings before it are placed, it is reported as a
+// stored length beyond the file string length wherever it stands, or as a
+// text or length field cut by the record's end, and no string after it is
+// touched. The good entries are read past the point where the rest of the
+// record could no longer hold a longest entry.
+TEST_F(HarCharBlocksTest, DamagedEntryAtEveryDistanceFromTheRecordEnd) {
+  constexpr std::int32_t file_clen = 12;
+  std::vector<std::string> good_texts;
+  std::string good;
+  for (int k = 0; k < 30; ++k) {
+    good_texts.push_back(std::string(static_cast<std::size_t>(k % 13), static_cast<char>('a' + k % 26)));
+    good += entry(good_texts.back());
+  }
+  struct Case {
+    std::string name;
+    std::string damaged;  // the entry's bytes up to the record's end
+    std::string status;
+  };
+  std::vector<Case> cases;
+  for (std::size_t r = 0; r <= 40; ++r)
+    cases.push_back({"length 13, then " + std::to_string(r) + " bytes", i4(13) + std::string(r, 'x'),
+                     "E-Bad size in record"});
+  for (std::size_t r = 0; r < 12; ++r)
+    cases.push_back({"length 12, then " + std::to_string(r) + " bytes", i4(12) + std::string(r, 'y'),
+                     "E-Record length mismatch"});
+  for (std::size_t r = 1; r < 4; ++r)
+    cases.push_back({std::to_string(r) + " bytes of a length", std::string(r, '\0'), "E-Record length mismatch"});
+  for (std::int32_t width : {12, 16}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(width) + ": " + c.name);
+      reset_run_state();
+      open_bytes(frame(v3_head(1, 32, 1) + good + c.damaged));
+      const auto w = static_cast<std::size_t>(width);
+      std::vector<char> chars(w * 32, '?');
+      owned_indexer index({width, 32});
+      auto r = run_captured([&] { har_data_write_c_c::read_header_c_c(unit, view_of(chars), index, false, file_clen); });
+      EXPECT_TRUE(r.stopped);
+      EXPECT_TRUE(reports_record_failure(r.out, "read_header_c_c_full", c.status)) << r.out;
+      const auto placed = strings_of(chars, w);
+      for (std::size_t k = 0; k < good_texts.size(); ++k) {
+        std::string expected = good_texts[k];
+        expected.resize(w, ' ');
+        EXPECT_EQ(placed[k], expected) << k;
+      }
+      EXPECT_EQ(placed[30], std::string(w, '?'));
+      EXPECT_EQ(placed[31], std::string(w, '?'));
+    }
+  }
+}
+
+}  // namespace

@@ -276,6 +276,55 @@ TEST_F(HarReaderTest, ParseRefusals) {
   EXPECT_FALSE(ok.stopped) << ok.out;
 }
 
+// Damaged records that the index walks over (a version-3 data block, the
+// data records of a version-1 header): each is reported under the routine
+// and place where it is met, whether or not the read buffer holds it.
+TEST_F(HarReaderTest, DamagedRecordsOfTheWalkAreReportedWhereMet) {
+  const std::string v3_head = name_rec("V3H ") + framed(har_records::descriptor_payload(har_records::marker_record()));
+  const std::string data_meta =
+      key_rec("DATA") + framed(har_records::meta_payload({'r', 't', "FULL", "DATA", {2}})) +
+      framed(har_records::friends_payload({}));
+  auto lead_in_x = [](std::string rec) {
+    rec[4 + 3] = 'x';
+    return rec;
+  };
+  auto trailing_off = [](std::string rec) {
+    rec[rec.size() - 4] = static_cast<char>(rec[rec.size() - 4] + 1);
+    return rec;
+  };
+  har_records::payload_out values;
+  values.blanks(4).f4(1.0f).f4(2.0f);
+  const std::string v1_data = framed(values.take());
+  struct row {
+    std::string what;
+    std::string bytes;
+    std::string where;
+    std::string status;
+  };
+  const std::vector<row> rows = {
+      {"lead-in of a block's only record", v3_head + data_meta + lead_in_x(v3_block_rec(1, {1, 2})) + key_rec("END "),
+       "routine skip_data_block_v3 at line 50", "E-Nonblank at start of record"},
+      {"lead-in of a block's second record",
+       v3_head + data_meta + v3_block_rec(2, {1}) + lead_in_x(v3_block_rec(1, {2})) + key_rec("END "),
+       "routine skip_data_block_v3 at line 50", "E-Nonblank at start of record"},
+      {"trailing length of a block's record",
+       v3_head + data_meta + trailing_off(v3_block_rec(1, {1, 2})) + key_rec("END "),
+       "routine skip_data_block_v3 at line 51", "E-Record length mismatch"},
+      {"trailing length of a version-1 data record",
+       name_rec("V1H ") + desc_rec("2R", "FULL", {1, 2}) + trailing_off(v1_data) + v3_head + data_meta +
+           v3_block_rec(1, {1, 2}) + key_rec("END "),
+       "routine parse_next_header at line 61", "E-Record length mismatch"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_run_state();
+    const auto res = index_bytes(r.bytes);
+    EXPECT_TRUE(res.stopped);
+    EXPECT_NE(res.out.find(r.where), std::string::npos) << res.out;
+    EXPECT_NE(res.out.find(r.status), std::string::npos) << res.out;
+  }
+}
+
 TEST_F(HarReaderTest, SetElementLabellingOfVersion1) {
   // Arguments over the sets REG (twice, "k") and COM ("k"): two groups of names.
   auto re_header = [&](std::string_view name, std::vector<std::string> sets, std::string statuses, std::int32_t nsets,

@@ -262,7 +262,7 @@ TEST_F(HarRecordsTest, DamagedRecordsStopWithTheReport) {
   const std::string se_e_disagrees = i4(36) + std::string(4, ' ') + i4(0) + i4(0) + i4(0) +
                                      fixed_text::pad("C", 12) + i4(0) + i4(5) + i4(36);
 
-  enum kind { descriptor_rec, meta_rec, friends_rec, set_element_rec };
+  enum kind { descriptor_rec, meta_rec, friends_rec, set_element_rec, lead_in_only };
   struct row {
     const char* what;
     std::string bytes;
@@ -282,20 +282,29 @@ TEST_F(HarRecordsTest, DamagedRecordsStopWithTheReport) {
       {"negative size", negative_size, descriptor_rec, "E-Bad size in record"},
       {"lead-in not blank", nonblank, descriptor_rec, "E-Nonblank at start of record"},
       {"record shorter than its layout", i4(4) + "    " + i4(4), descriptor_rec, "E-Record length mismatch"},
+      {"record shorter than its lead-in", i4(2) + "  " + i4(2), lead_in_only, "E-Record length mismatch"},
       {"negative friend count", friends_negative, friends_rec, "E-Bad size in record"},
       {"friend count beyond the record", friends_too_many, friends_rec, "E-Record length mismatch"},
       {"meta ndim beyond the record", meta_huge, meta_rec, "E-Record length mismatch"},
       {"set/element n beyond the record", se_huge_n, set_element_rec, "E-Record length mismatch"},
       {"set/element e disagrees", se_e_disagrees, set_element_rec, "E-Record length mismatch"},
   };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.what);
+  // Each damaged record is read from a fresh unit and again once the unit's
+  // read buffer holds the file (a first byte read through it): the reports
+  // are the same.
+  for (const row& r : rows) for (const bool held : {false, true}) {
+    SCOPED_TRACE(std::string(r.what) + (held ? ", held" : ""));
     reset_run_state();
     open_bytes(r.bytes);
+    if (held) {
+      std::byte first[1];
+      ASSERT_EQ(fio::read_stream(unit, 1, first), 0);
+    }
     read_write_error_handler::set_error_info(unit, "AB  ");
     auto result = run_captured([&] {
       record rec;
-      const std::size_t lead = r.k == descriptor_rec || r.k == set_element_rec ? short_lead_in : long_lead_in;
+      const std::size_t lead =
+          r.k == descriptor_rec || r.k == set_element_rec || r.k == lead_in_only ? short_lead_in : long_lead_in;
       if (!read_record(unit, 1, rec, "parse_test", 42, lead)) return;
       descriptor_record d;
       meta_record m;
@@ -313,6 +322,8 @@ TEST_F(HarRecordsTest, DamagedRecordsStopWithTheReport) {
           break;
         case set_element_rec:
           decode_set_element(rec, s, "parse_test", 42);
+          break;
+        case lead_in_only:
           break;
       }
     });
