@@ -92,7 +92,6 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
 
   // Where the names come from.
   enum class source { terminal, text, har } src;
-  bool typed = false;  // names typed at the terminal
   if (flno == -1) {
     if (qgrun1::vars().fstpas && !sim.prelim) {
       actun = sim.rdtun;
@@ -101,7 +100,6 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
       src = source::har;
     } else {
       src = source::terminal;
-      typed = true;
     }
   } else if (fixed_text::trim_right(readheader).empty()) {
     src = source::text;

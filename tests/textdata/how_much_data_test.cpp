@@ -280,7 +280,9 @@ TEST_F(HowMuchDataTest, ReadingComparesTheSizesWithTheCallers) {
     });
     ASSERT_FALSE(r.stopped) << r.out;
     EXPECT_EQ(doneok, c.doneok) << r.out;
-    if (c.doneok) EXPECT_EQ(plan.perfm, c.perfm);
+    if (c.doneok) {
+      EXPECT_EQ(plan.perfm, c.perfm);
+    }
   }
   const std::int32_t empty = text_file({});
   how_much_data::transfer_plan plan;

@@ -197,7 +197,9 @@ TEST_F(WrrimtTest, Refusals) {
     const auto r = run_captured([&] { wrrimt(a, st_); });
     ASSERT_TRUE(r.stopped);
     EXPECT_EQ(fixed_text::trim_right(st_), c.status);
-    if (c.in_result) EXPECT_EQ(fixed_text::trim_right(a.result), c.status);
+    if (c.in_result) {
+      EXPECT_EQ(fixed_text::trim_right(a.result), c.status);
+    }
   }
   // Thirteen varying dimensions.
   fresh();
