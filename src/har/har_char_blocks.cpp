@@ -356,6 +356,18 @@ class entry_reader {
       tail_keep[keep] = first_bytes(keep > width - 8 ? keep - (width - 8) : 0);
     }
     constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
+    // The string at text, of which keep characters are kept, placed at to as
+    // two overlapping words (width characters of the record are readable).
+    auto place_words = [&](const char* text, std::size_t keep) {
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, text, 8);
+      std::memcpy(&tail, text + width - 8, 8);
+      head = eight_blanks ^ ((head ^ eight_blanks) & head_keep[keep]);
+      tail = eight_blanks ^ ((tail ^ eight_blanks) & tail_keep[keep]);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + width - 8, &tail, 8);
+    };
     const char* const data = data_;
     const auto file_clen = static_cast<std::uint64_t>(file_clen_);
     std::size_t at = at_;
@@ -377,16 +389,7 @@ class entry_reader {
           return failure_at(at + 4, routine, place, rweh::err_bad_size);
         }
         const auto stored = static_cast<std::size_t>(k);
-        const char* text = data + at + 4;
-        const std::size_t keep = std::min(width, stored);
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, text, 8);
-        std::memcpy(&tail, text + width - 8, 8);
-        head = eight_blanks ^ ((head ^ eight_blanks) & head_keep[keep]);
-        tail = eight_blanks ^ ((tail ^ eight_blanks) & tail_keep[keep]);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + width - 8, &tail, 8);
+        place_words(data + at + 4, std::min(width, stored));
         at += 4 + stored;
       }
       e += run;
@@ -406,14 +409,7 @@ class entry_reader {
       const char* text = data + at;
       const std::size_t keep = std::min(width, stored);
       if (left >= width) {
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, text, 8);
-        std::memcpy(&tail, text + width - 8, 8);
-        head = eight_blanks ^ ((head ^ eight_blanks) & head_keep[keep]);
-        tail = eight_blanks ^ ((tail ^ eight_blanks) & tail_keep[keep]);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + width - 8, &tail, 8);
+        place_words(text, keep);
       } else {
         // Near the record's end: blanks over the whole string, then the text.
         std::memcpy(to, &eight_blanks, 8);

@@ -158,6 +158,19 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
   std::int64_t b = fio::position(unit).value_or(1);
   std::int64_t previous = 0;
   bool first = true;
+  // Moves past a record whose framing and lead-in were checked: raises
+  // max_rec_len, then checks its count of records to come against the
+  // record before (false: the stop has been reported).
+  auto passed = [&](std::int32_t length, std::int64_t nrec) {
+    b += static_cast<std::int64_t>(length) + 8;
+    if (max_rec_len != nullptr) *max_rec_len = std::max<std::int64_t>(*max_rec_len, length);
+    if ((!first && nrec != previous - 1) || nrec < 1) {
+      termination::error_stop(tag_skip, "nrec problem", termination::prog_err_id);
+      return false;
+    }
+    previous = nrec;
+    return true;
+  };
   // Records that the read buffer holds whole (within the file) are checked
   // where they lie, in the order of the walk below: a length that covers the
   // fixed fields, the lead-in, the trailing length, the records remaining. A
@@ -174,13 +187,7 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
     if (!blank_lead_in(p) && !rweh::check_read(tag_skip, place_block_head, 0, length, length, lead)) return false;
     const std::int32_t trailing = in.i4(static_cast<std::size_t>(length));
     if (trailing != length && !rweh::check_read(tag_skip, place_block_tail, 0, length, trailing, "")) return false;
-    b += static_cast<std::int64_t>(length) + 8;
-    if (max_rec_len != nullptr) *max_rec_len = std::max<std::int64_t>(*max_rec_len, length);
-    if ((!first && nrec != previous - 1) || nrec < 1) {
-      termination::error_stop(tag_skip, "nrec problem", termination::prog_err_id);
-      return false;
-    }
-    previous = nrec;
+    if (!passed(length, nrec)) return false;
     first = false;
     if (nrec == 1) {
       position_at(unit, b);
@@ -228,13 +235,7 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
       std::copy(tail + 4, tail + sizeof tail, head);
       head_read = true;
     }
-    b += static_cast<std::int64_t>(length) + 8;
-    if (max_rec_len != nullptr) *max_rec_len = std::max<std::int64_t>(*max_rec_len, length);
-    if ((!first && nrec != previous - 1) || nrec < 1) {
-      termination::error_stop(tag_skip, "nrec problem", termination::prog_err_id);
-      return false;
-    }
-    previous = nrec;
+    if (!passed(length, nrec)) return false;
     if (nrec == 1) break;
   }
   position_at(unit, b);
