@@ -30,6 +30,14 @@ std::vector<std::byte> bytes_of(std::string_view s) {
   return b;
 }
 
+// n bytes of a pattern that repeats nowhere near a read's size (byte k is
+// (k * step + k / drift) mod 256), so that a misplaced byte shows.
+std::string patterned(std::size_t n, std::size_t step, std::size_t drift) {
+  std::string content(n, '\0');
+  for (std::size_t k = 0; k < n; ++k) content[k] = static_cast<char>((k * step + k / drift) % 256);
+  return content;
+}
+
 std::string text_of(const std::vector<std::byte>& b) {
   std::string s(b.size(), '\0');
   for (std::size_t i = 0; i < b.size(); ++i) s[i] = static_cast<char>(b[i]);
@@ -705,8 +713,7 @@ namespace {
 // crosses windows of growing size: every piece holds the file's bytes, and
 // the piece that reaches past the end gives the bytes that are there.
 TEST_F(FioTest, StreamReadsGoingOnAcrossGrowingWindows) {
-  std::string content(700000, '\0');
-  for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>((k * 7 + k / 251) % 256);
+  const std::string content = patterned(700000, 7, 251);
   put_file(path("big.bin"), content);
   ASSERT_EQ(open_as(61, "big.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read),
             0);
@@ -733,8 +740,7 @@ TEST_F(FioTest, StreamReadsGoingOnAcrossGrowingWindows) {
 // only their own bytes and leave the buffer. Either way the bytes (and the end
 // of the file) are the file's.
 TEST_F(FioTest, PeeksJustPastTheBufferFillItFarPeeksDoNot) {
-  std::string content(100000, '\0');
-  for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>((k * 17 + k / 83) % 256);
+  const std::string content = patterned(100000, 17, 83);
   put_file(path("w.bin"), content);
   ASSERT_EQ(open_as(61, "w.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read),
             0);
@@ -779,8 +785,7 @@ TEST_F(FioTest, PeeksJustPastTheBufferFillItFarPeeksDoNot) {
 // moves the unit like a read, and is refused (nullptr, nothing moved) across
 // the end of the buffer or while writes are pending.
 TEST_F(FioTest, ViewStreamGivesOnlyBytesTheBufferHolds) {
-  std::string content(100000, '\0');
-  for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>((k * 13 + k / 97) % 256);
+  const std::string content = patterned(100000, 13, 97);
   put_file(path("v.bin"), content);
   ASSERT_EQ(open_as(61, "v.bin", file_status::old, file_access::stream, file_form::unformatted), 0);
   const std::byte* p = nullptr;
@@ -898,8 +903,7 @@ TEST_F(FioTest, ViewFramedGivesOnlyWholeRecordsTheBufferHolds) {
 // bytes are the file's whatever the announcement said. What the buffer holds
 // afterwards shows the size of the fill.
 TEST_F(FioTest, AnnouncedReadsFillWhatTheyAnnounce) {
-  std::string content(300000, '\0');
-  for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>((k * 11 + k / 89) % 256);
+  const std::string content = patterned(300000, 11, 89);
   put_file(path("a.bin"), content);
   ASSERT_EQ(open_as(61, "a.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read),
             0);

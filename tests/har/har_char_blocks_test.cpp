@@ -22,6 +22,17 @@ std::vector<char> chars_of(const std::vector<std::string>& strings) {
   for (const auto& s : strings) out.insert(out.end(), s.begin(), s.end());
   return out;
 }
+// The texts as strings of width characters: cut, or padded with blanks.
+std::vector<std::string> fitted(const std::vector<std::string>& texts, std::int64_t width) {
+  std::vector<std::string> out;
+  for (const auto& t : texts) {
+    std::string e = t.substr(0, static_cast<std::size_t>(width));
+    e.resize(static_cast<std::size_t>(width), ' ');
+    out.push_back(e);
+  }
+  return out;
+}
+
 std::vector<std::string> strings_of(const std::vector<char>& chars, std::size_t len) {
   std::vector<std::string> out;
   for (std::size_t at = 0; at + len <= chars.size() && len > 0; at += len) out.emplace_back(chars.data() + at, len);
@@ -426,13 +437,7 @@ TEST_F(HarCharBlocksTest, EveryStoredLengthIsCutOrPadded) {
     std::vector<char> cells(static_cast<std::size_t>(len * n), '?');
     owned_indexer index({len, n});
     har_data_write_c_c::read_header_c_c(unit, view_of(cells), index, false, 13);
-    std::vector<std::string> expected;
-    for (const auto& t : texts) {
-      std::string e = t.substr(0, static_cast<std::size_t>(len));
-      e.resize(static_cast<std::size_t>(len), ' ');
-      expected.push_back(e);
-    }
-    EXPECT_EQ(strings_of(cells, static_cast<std::size_t>(len)), expected);
+    EXPECT_EQ(strings_of(cells, static_cast<std::size_t>(len)), fitted(texts, len));
   }
 }
 
@@ -544,13 +549,7 @@ TEST_F(HarCharBlocksTest, WordMovesOfShortStringsCutOrPadEveryStoredLength) {
     std::vector<char> cells(static_cast<std::size_t>(width * n), '?');
     owned_indexer index({width, n});
     har_data_write_c_c::read_header_c_c(unit, view_of(cells), index, false, file_clen);
-    std::vector<std::string> expected;
-    for (const auto& t : texts) {
-      std::string e = t.substr(0, static_cast<std::size_t>(width));
-      e.resize(static_cast<std::size_t>(width), ' ');
-      expected.push_back(e);
-    }
-    EXPECT_EQ(strings_of(cells, static_cast<std::size_t>(width)), expected);
+    EXPECT_EQ(strings_of(cells, static_cast<std::size_t>(width)), fitted(texts, width));
   }
 }
 
