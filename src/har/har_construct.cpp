@@ -59,7 +59,7 @@ data_args one_string(std::string_view text) {
   args.strdat = made.view;
   args.owner = made.owner;
   args.should_release = true;
-  args.data_dim = std::vector<std::int32_t>{1};
+  args.data_dim = har_arrays::dim_list{1};
   return args;
 }
 
@@ -118,7 +118,7 @@ bool plausible_count(std::int32_t unit, const header_info* hinfo, std::int64_t n
 // A new array of n elements owned by the sub-header, with the given
 // dimensions; `attach` puts its view into the data arguments.
 template <typename T, typename Attach>
-void give_array(header_info* hinfo, std::int64_t n, const std::vector<std::int32_t>& dims, Attach attach) {
+void give_array(header_info* hinfo, std::int64_t n, std::span<const std::int32_t> dims, Attach attach) {
   auto made = data_container_types::make_owned<T>(n);
   if constexpr (std::is_same_v<T, m_str::str>) {
     // Each string set empty in its place (no temporary moved in).
@@ -348,8 +348,8 @@ void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string
 void store_subheader_data_from_file(std::int32_t unitnr, header_index* hindex, header_info* hinfo, bool is_hnam) {
   // The on-file sizes, read in place: attaching the array records them only
   // when the sub-header has none.
-  static const std::vector<std::int32_t> no_sizes;
-  const std::vector<std::int32_t>& dims = hinfo->onfile_dim ? *hinfo->onfile_dim : no_sizes;
+  const std::span<const std::int32_t> dims =
+      hinfo->onfile_dim ? hinfo->onfile_dim->span() : std::span<const std::int32_t>();
   // The count comes from the file: it is checked before it sizes an array.
   const std::optional<std::int64_t> counted = har_records::element_count(dims);
   if (!counted || !plausible_count(unitnr, hinfo, *counted)) {

@@ -18,7 +18,7 @@ constexpr std::int64_t max_int4 = std::numeric_limits<std::int32_t>::max();
 
 void stop(std::string_view message) { termination::error_stop(tag_set_header_data, message, termination::prog_err_id); }
 
-std::int64_t product(const std::vector<std::int32_t>& dims) {
+std::int64_t product(std::span<const std::int32_t> dims) {
   std::int64_t n = 1;
   for (std::int32_t d : dims) n *= d;
   return n;
@@ -69,7 +69,7 @@ void set_data_from(data_container& in_data, Args& args) {
       first = walk.empty() ? 0 : 1;
     }
     // Sizes become 4-byte values: sizes or counts a file cannot hold are refused.
-    std::vector<std::int32_t> sizes;
+    dim_list sizes;
     std::int64_t n = 1;
     bool fits = true;
     for (std::size_t i = first; i < walk.size(); ++i) {
@@ -216,7 +216,7 @@ void copy_data_if_possible(const data_container& datain, data_container& dataout
   const std::int64_t n = element_count(datain);
   data_args args;
   args.should_release = true;
-  args.data_dim = datain.data_dim.value_or(std::vector<std::int32_t>{});
+  args.data_dim = datain.data_dim.value_or(dim_list{});
   switch (datain.thisdata) {
     case 'r':
       args.rdat = copy_elements(datain.r_dat, n, args.owner);

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "base/m_str.h"
+#include "har/har_dims.h"
 #include "har/har_indexer.h"
 #include "har/har_view.h"
 
 namespace data_container_types {
 
+using har_arrays::dim_list;
 using har_arrays::logical4;
 using har_arrays::view1d;
 
@@ -32,7 +34,7 @@ struct data_container {
   view1d<logical4> l_dat;
   view1d<char> c_dat;  // the strings one after another, c_len characters each
   view1d<m_str::str> str_dat;
-  std::optional<std::vector<std::int32_t>> data_dim;  // for "c" without the string length
+  std::optional<dim_list> data_dim;  // for "c" without the string length
   std::int32_t c_len = 0;  // "c": string length; "s": longest length found by counting
   indexing_types::indexer* index = nullptr;  // shared, counted
   std::int64_t nnon_zero = 0;
@@ -57,7 +59,7 @@ struct data_args {
   std::optional<view1d<char>> cdat;  // a contiguous run of characters
   std::optional<view1d<m_str::str>> strdat;
   std::optional<bool> should_release;
-  std::optional<std::vector<std::int32_t>> data_dim;
+  std::optional<dim_list> data_dim;
   indexing_types::indexer* index = nullptr;
   std::optional<std::int32_t> c_len;
   std::shared_ptr<void> owner;

@@ -31,12 +31,10 @@ struct value_ops<header_info_types::header_info> {
   }
   static void release(header_info_types::header_info*& p) { header_info_types::header_info_release(p); }
   // Asks the memory system early for what a release of the sub-header frees
-  // (its record, data array, indexer, sizes and friends' keys); p is in cache.
+  // (its record, data array, indexer and friends' keys); p is in cache.
   static void prefetch_parts(const header_info_types::header_info* p) {
     __builtin_prefetch(p->in_data.owned.get());
     __builtin_prefetch(p->in_data.index);
-    if (p->in_data.data_dim) __builtin_prefetch(p->in_data.data_dim->data());
-    if (p->onfile_dim) __builtin_prefetch(p->onfile_dim->data());
     if (p->friends_list.list_p) __builtin_prefetch(p->friends_list.list_p->data());
   }
 };

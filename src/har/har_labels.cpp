@@ -62,7 +62,7 @@ void set_label_name(header_index* hindex, std::string_view name, m_str::str& slo
 
 // Strings handed over to a new container in the one block that holds the
 // array and its count (make_owned); `made` is filled by the caller.
-data_args owned_strings(data_container_types::owned_array<m_str::str>&& made, std::vector<std::int32_t> dims) {
+data_args owned_strings(data_container_types::owned_array<m_str::str>&& made, har_arrays::dim_list dims) {
   data_args args;
   args.strdat = made.view;
   args.owner = std::move(made.owner);
@@ -123,7 +123,7 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
   pos_args.idat = pos.view;
   pos_args.owner = pos.owner;
   pos_args.should_release = true;
-  pos_args.data_dim = std::vector<std::int32_t>{1};
+  pos_args.data_dim = har_arrays::dim_list{1};
   header_info_types::set_header_data(address, true, pos_args);
   header_info_types::header_info_release(address);
 
@@ -191,7 +191,7 @@ bool generate_set_match(header_index* hindex, const m_str::str& setname,
   } else {
     header_info_types::set_header_info(made, type_and_role("v", role));
     data_args none;
-    none.data_dim = std::vector<std::int32_t>{0};
+    none.data_dim = har_arrays::dim_list{0};
     header_info_types::set_header_data(made, true, none);
   }
   header_info_types::header_info_release(made);

@@ -23,14 +23,14 @@ void free_header_info(header_info*& hinfo) {
 
 char first_or_blank(std::string_view text) { return text.empty() ? ' ' : text.front(); }
 
-std::int64_t product(const std::vector<std::int32_t>& dims) {
+std::int64_t product(std::span<const std::int32_t> dims) {
   std::int64_t n = 1;
   for (std::int32_t d : dims) n *= d;
   return n;
 }
 
 // Sizes in minimal width joined by " x ".
-std::string joined(const std::vector<std::int32_t>& dims) {
+std::string joined(std::span<const std::int32_t> dims) {
   std::string s;
   for (std::size_t i = 0; i < dims.size(); ++i) {
     if (i > 0) s += " x ";
@@ -95,12 +95,12 @@ void set_header_info(header_info*& hinfo, const header_info_args& args) {
   }
 }
 
-bool dims_agree(const std::vector<std::int32_t>& f, const std::vector<std::int32_t>& m) {
+bool dims_agree(std::span<const std::int32_t> f, std::span<const std::int32_t> m) {
   if (product(f) != product(m)) return false;
   if (f.empty()) return true;
   // The sizes other than 1 of both, compared in order up to the last of f's
   // (or the end of either).
-  auto skip_ones = [](const std::vector<std::int32_t>& v, std::size_t i) {
+  auto skip_ones = [](std::span<const std::int32_t> v, std::size_t i) {
     while (i < v.size() && v[i] == 1) ++i;
     return i;
   };
@@ -129,8 +129,8 @@ void set_header_data_from(header_info* hinfo, bool has_data, Args& args) {
   } else {
     data_container_types::set_data(hinfo->in_data, std::move(args));
   }
-  static const std::vector<std::int32_t> no_sizes;
-  const std::vector<std::int32_t>& mem = hinfo->in_data.data_dim ? *hinfo->in_data.data_dim : no_sizes;
+  const std::span<const std::int32_t> mem =
+      hinfo->in_data.data_dim ? hinfo->in_data.data_dim->span() : std::span<const std::int32_t>();
   if (!hinfo->onfile_dim) {
     hinfo->onfile_dim = mem;
   } else if (!dims_agree(*hinfo->onfile_dim, mem)) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct header_info {
   char transfer_type = 't';
   bool issparse = false;
   std::int32_t onfile_clen = 0;
-  std::optional<std::vector<std::int32_t>> onfile_dim;  // absent until given
+  std::optional<har_arrays::dim_list> onfile_dim;  // absent until given
   fixed_text::text<4> onfile_storage;                   // "FULL" / "SPSE"
   fixed_text::text<2> onfile_dtype;                     // type code as recorded by the reader
   kr_list_str::list_str friends_list;                   // keys of related sub-headers
@@ -59,7 +60,7 @@ struct header_info_args {
   std::optional<std::string_view> data_type;  // first character (blank for an empty text)
   std::optional<std::string_view> role;       // stored without trailing blanks
   std::optional<std::string_view> transfer;   // first character (blank for an empty text)
-  std::optional<std::vector<std::int32_t>> onfile_dim;  // can be given once
+  std::optional<har_arrays::dim_list> onfile_dim;  // can be given once
   std::optional<std::int32_t> onfile_clen;
 };
 // Stores the given attributes (a new sub-header is made when hinfo holds none).
@@ -74,7 +75,7 @@ void set_header_data(header_info* hinfo, bool has_data, data_container_types::da
 
 // Whether on-file sizes f and memory sizes m describe the same shape (sizes
 // of 1 ignored, products equal).
-bool dims_agree(const std::vector<std::int32_t>& f, const std::vector<std::int32_t>& m);
+bool dims_agree(std::span<const std::int32_t> f, std::span<const std::int32_t> m);
 
 }  // namespace header_info_types
 

@@ -143,7 +143,7 @@ void compile_har_meta_data(std::int32_t unitnr, const m_str::str& header, const 
   meta.storage = std::string(hinfo->onfile_storage.view());
   meta.max_str_len_data = hinfo->onfile_clen;
   meta.dims.emplace();
-  for (std::int32_t d : hinfo->onfile_dim.value_or(std::vector<std::int32_t>{})) meta.dims->push_back(d);
+  if (hinfo->onfile_dim) meta.dims->assign(hinfo->onfile_dim->begin(), hinfo->onfile_dim->end());
   meta.longname = m_str::str("");
   meta.symname = m_str::str("");
   meta.maxsetlen = 0;
@@ -272,7 +272,10 @@ void get_header_info(std::int32_t unitnr, const m_str::str& header, std::optiona
   }
   if (out.dtype != nullptr) *out.dtype = std::string(hinfo->onfile_dtype.view());
   if (out.data_type != nullptr) *out.data_type = hinfo->data_type;
-  if (out.dims != nullptr) *out.dims = hinfo->onfile_dim.value_or(std::vector<std::int32_t>{});
+  if (out.dims != nullptr) {
+    *out.dims = hinfo->onfile_dim ? std::vector<std::int32_t>(hinfo->onfile_dim->begin(), hinfo->onfile_dim->end())
+                                  : std::vector<std::int32_t>{};
+  }
   if (out.c_len != nullptr) *out.c_len = hinfo->onfile_clen;
   if (out.lname != nullptr) {
     const std::size_t width = out.lname->size();

@@ -375,10 +375,10 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   data->issparse = d.storage == "SPSE";
   data->data_type = type == "1C" ? 'c' : type == "2I" ? 'i' : 'r';
   if (type == "1C") {
-    data->onfile_dim = std::vector<std::int32_t>{d.dims[0]};
+    data->onfile_dim = har_arrays::dim_list{d.dims[0]};
     data->onfile_clen = d.dims[1];
   } else {
-    data->onfile_dim = std::vector<std::int32_t>(d.dims.begin(), d.dims.begin() + nd);
+    data->onfile_dim = har_arrays::dim_list(d.dims.begin(), d.dims.begin() + nd);
   }
   data->data_pos = fio::position(unit).value_or(-1);
   return true;

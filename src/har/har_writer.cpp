@@ -1,6 +1,7 @@
 #include "har/har_writer.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,8 @@ bool role_is(const header_info* h, std::string_view role) {
   return h != nullptr && m_str::equals_str_char(h->role, role);
 }
 // The sizes of the sub-header's array (none when it has no sizes).
-const std::vector<std::int32_t>& dims_of(const header_info* h) {
-  static const std::vector<std::int32_t> no_sizes;
-  return h->in_data.data_dim ? *h->in_data.data_dim : no_sizes;
+std::span<const std::int32_t> dims_of(const header_info* h) {
+  return h->in_data.data_dim ? h->in_data.data_dim->span() : std::span<const std::int32_t>();
 }
 
 // Whether every integer of the main array's region is a 4-byte real exactly.
@@ -95,7 +95,7 @@ bool integers_exact_as_reals(header_info* data) {
 // Labelling of the SetElStruc sub-header se that version 1 cannot hold:
 // more than 7 arguments, fewer arguments than sizes other than 1, names beyond 12 characters, labelling sub-headers
 // of other roles, one set name over two labelling sub-headers.
-bool labelling_needs_v3(header_index* hindex, const header_info* se, const std::vector<std::int32_t>& dims,
+bool labelling_needs_v3(header_index* hindex, const header_info* se, std::span<const std::int32_t> dims,
                         std::vector<m_str::str>& allowed) {
   const std::int64_t n = string_count(se) / 2;
   if (n > v1_max_args || kr_list_str::list_str_size(se->friends_list) > 0) return true;
@@ -267,7 +267,7 @@ void write_header_v1(std::int32_t unit, header_index* hindex) {
   // The type code, sizes and storage of the descriptor.
   const char ft = data->data_type;
   const char mt = data->in_data.thisdata;
-  const std::vector<std::int32_t>& dims = dims_of(data);
+  const std::span<const std::int32_t> dims = dims_of(data);
   auto size_at = [&](std::size_t i) { return i < dims.size() ? dims[i] : 1; };
   v1_layout lay;
   bool fits = true;
@@ -477,7 +477,7 @@ void set_hinfo_data_onfile(std::int32_t unit, header_info* hinfo) {
   // The sizes of the walk (after the string length of characters), in the
   // storage the sizes already have.
   if (!hinfo->onfile_dim) hinfo->onfile_dim.emplace();
-  std::vector<std::int32_t>& sizes = *hinfo->onfile_dim;
+  har_arrays::dim_list& sizes = *hinfo->onfile_dim;
   sizes.clear();
   if (const indexing_types::indexer* d = hinfo->in_data.index; d != nullptr) {
     const std::size_t n = static_cast<std::size_t>(std::max(d->ndim, 0));

@@ -379,8 +379,7 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
   }
   data_container_types::data_args target;
   target.rdat = har_arrays::view1d<float>(work.data(), total);
-  std::vector<std::int32_t> dims(stored.begin(), stored.end());
-  target.data_dim = dims;
+  target.data_dim = har_arrays::dim_list(stored.begin(), stored.end());
   create_header_methods::register_header_data_obj(unit, hname, std::nullopt, target);
   read_header_methods::read_header_data(unit, hname);
 

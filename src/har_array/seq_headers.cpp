@@ -63,7 +63,7 @@ void write_xxwt_header(std::int32_t unit, std::string_view value) {
   args.cdat = owned.view;
   args.should_release = true;
   args.owner = owned.owner;
-  args.data_dim = std::vector<std::int32_t>{1};
+  args.data_dim = har_arrays::dim_list{1};
   args.c_len = 2;
   create_header_methods::set_header_data_obj(unit, xxwt, 'c', std::nullopt, args);
   m_str::str key;

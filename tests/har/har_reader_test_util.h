@@ -85,7 +85,8 @@ inline sub_snapshot snapshot_of(const std::string& key, const header_info_types:
   // whatever the choice); version 3 the choice itself.
   s.issparse = v3 ? h->issparse : h->onfile_storage.view() == "SPSE";
   // Version 1 keeps at least the array's own sizes (a descriptor pads with 1s).
-  const auto dims = h->onfile_dim.value_or(std::vector<std::int32_t>{});
+  const std::vector<std::int32_t> dims =
+      h->onfile_dim ? std::vector<std::int32_t>(h->onfile_dim->begin(), h->onfile_dim->end()) : std::vector<std::int32_t>{};
   s.dims = v3 ? dims : without_trailing_ones(dims);
   s.clen = h->data_type == 'c' ? h->onfile_clen : 0;
   s.role = h->role.to_string();
