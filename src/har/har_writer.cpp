@@ -150,7 +150,7 @@ std::int32_t v1_string_length(const header_info* data) {
 struct v1_layout {
   std::string type;
   std::string storage = "FULL";
-  std::vector<std::int32_t> dims;
+  har_arrays::dim_list dims;  // at most 7 sizes: no heap block
 };
 
 bool write_se_records_v1(std::int32_t unit, header_index* hindex, const std::string& coef_name, header_info* se) {
