@@ -307,7 +307,7 @@ har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr,
   har_refs::scoped<header_info> hinfo;
   header_info_types::header_info_init(hinfo);
   hinfo->data_type = file_type;
-  hinfo->role = m_str::str_from_line_char(fixed_text::trim_right(meta.role));
+  hinfo->role.set(fixed_text::trim_right(meta.role));  // a field of 10 characters: set in place
   hinfo->transfer_type = meta.transfer_type;
   if (file_type == 'c') {
     hinfo->onfile_clen = meta.dims.front();

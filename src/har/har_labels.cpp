@@ -1,5 +1,6 @@
 #include "har/har_labels.h"
 
+#include <cstring>
 #include <string>
 
 #include "base/fixed_text.h"
@@ -33,9 +34,18 @@ har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::st
 
 // The text without trailing blanks, as fixed_text::trim_right gives it:
 // element names are mostly short texts in wide fields, whose blanks are
-// stepped over eight at a time.
+// stepped over eight at a time; a name of 8 to 16 characters is read as its
+// first and its last eight characters.
 std::string_view without_trailing_blanks(std::string_view s) {
-  return s.substr(0, har_blocks::trimmed_length(s.data(), s.size()));
+  const std::size_t n = s.size();
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, s.data(), 8);
+    std::memcpy(&tail, s.data() + n - 8, 8);
+    return s.substr(0, har_blocks::trimmed_length_of_words(head, tail, n));
+  }
+  return s.substr(0, har_blocks::trimmed_length(s.data(), n));
 }
 
 // A name without trailing blanks; a name longer than version 1 holds makes

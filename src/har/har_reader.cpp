@@ -70,6 +70,19 @@ har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::st
   return hinfo;
 }
 
+// Whether a key read from the file is the given key, compared as the index
+// compares keys (m_str::equals: ASCII letters in either case), without
+// making a text value of it.
+bool same_key(std::string_view key, std::string_view wanted) {
+  if (key.size() != wanted.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const auto a = static_cast<unsigned char>(key[i]);
+    const auto b = static_cast<unsigned char>(wanted[i]);
+    if (a != b && m_str::lower_map[a] != m_str::lower_map[b]) return false;
+  }
+  return true;
+}
+
 // Checks the leading length L of a record at q before it is used: not
 // negative, and the whole record inside the file. Reports and returns false
 // otherwise.
@@ -397,11 +410,10 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex) {
     }
     if (key == har_records::end_key) return true;
 
-    const m_str::str skey(key);
     har_refs::scoped<header_info> hinfo = create_header_methods::replicate_subheader_from_file(unit, hindex, key, k);
     if (hinfo == nullptr || hinfo->pos != k) return false;  // the sub-header's records failed their checks
     const bool has_block = hinfo->data_type != 'v';
-    if (m_str::equals_str_char(skey, "DATA")) {
+    if (same_key(key, "DATA")) {
       if (has_block && !skip_data_block_v3(unit, &hindex->max_rec_len)) return false;
     } else {
       // The block is walked first (its framing checked, its end found); the
@@ -411,8 +423,7 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex) {
         if (!skip_data_block_v3(unit, nullptr)) return false;
         end = fio::position(unit).value_or(1);
       }
-      create_header_methods::store_subheader_data_from_file(unit, hindex, hinfo.get(),
-                                                             m_str::equals_str_char(skey, "HNAM"));
+      create_header_methods::store_subheader_data_from_file(unit, hindex, hinfo.get(), same_key(key, "HNAM"));
       position_at(unit, end);
     }
   }
