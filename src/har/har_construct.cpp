@@ -142,10 +142,15 @@ header_info_types::header_info_args type_and_role(std::string_view file_type, st
   return args;
 }
 
+void set_type_and_role(header_info* hinfo, char file_type, std::string_view role) {
+  hinfo->data_type = file_type;
+  hinfo->role.set(fixed_text::trim_right(role));
+}
+
 void add_string_subheader(header_index* hindex, std::string_view role, std::string_view text, m_str::str& subhead) {
   har_refs::scoped<header_info> hinfo;
   header_index_types::add_generic_subheader(hindex, hinfo, subhead);
-  header_info_types::set_header_info(hinfo, type_and_role("c", role));
+  set_type_and_role(hinfo, 'c', role);
   header_info_types::set_header_data(hinfo, true, one_string(text));
   header_info_types::header_info_release(hinfo);
 }
@@ -164,7 +169,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
     if (static_cast<std::int32_t>(name.size()) > v1_header_name_width) hindex->headerversion = 3;
     har_refs::scoped<header_info> hinfo;
     header_info_types::header_info_init(hinfo);
-    header_info_types::set_header_info(hinfo, type_and_role("c", "HeaderName"));
+    set_type_and_role(hinfo, 'c', "HeaderName");
     header_info_types::set_header_data(hinfo, true, one_string(name));
     dict::dict_str_header_info_set(hindex->hinfo_dict, hnam, hinfo);
     header_info_types::header_info_release(hinfo);
@@ -190,7 +195,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
   har_refs::scoped<header_info> hinfo;
   header_info_types::header_info_init(hinfo);
   const std::string role_text = role ? fixed_text::pad(*role, 10) : std::string("DATA");
-  header_info_types::set_header_info(hinfo, type_and_role(std::string_view(&file_type, 1), role_text));
+  set_type_and_role(hinfo, file_type, role_text);
   data_args args = data;
   args.should_release = false;  // the array stays the caller's
   args.owner.reset();

@@ -85,6 +85,10 @@ void store_subheader_data_from_file(std::int32_t unitnr, header_index* hindex, h
 
 // The attributes of a new sub-header: its file type and role.
 header_info_types::header_info_args type_and_role(std::string_view file_type, std::string_view role);
+// Stores them in a sub-header as set_header_info stores type_and_role's
+// arguments (the role without trailing blanks), without the argument record.
+// For the short roles this module and the labelling give.
+void set_type_and_role(header_info* hinfo, char file_type, std::string_view role);
 
 // A sub-header holding one string (owned), file type "c", dimensions (1):
 // entered under a generated key of hindex, which subhead receives.
