@@ -57,7 +57,7 @@ data_args one_string(std::string_view text) {
   made.view(1) = m_str::str_from_line_char(text);
   data_args args;
   args.strdat = made.view;
-  args.owner = made.owner;
+  args.owner = std::move(made.owner);
   args.should_release = true;
   args.data_dim = std::vector<std::int32_t>{1};
   return args;
@@ -126,7 +126,7 @@ void give_array(header_info* hinfo, std::int64_t n, const std::vector<std::int32
   }
   data_args args;
   attach(args, made.view);
-  args.owner = made.owner;
+  args.owner = std::move(made.owner);
   args.should_release = true;
   args.data_dim = dims;
   // Handed over: the container takes the sizes and the owner without copies.

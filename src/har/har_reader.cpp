@@ -376,9 +376,7 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   kr_list_str::create_list_str(data->friends_list, type == "RE" ? 3 : 1, "FriendsList");
   kr_list_str::list_str_append(data->friends_list, lname_key);
   dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, data);
-  header_info_types::header_info_args role;
-  role.role = "DATA";
-  header_info_types::set_header_info(data, role);
+  data->role.set("DATA");  // as set_header_info stores a role
 
   auto nd = static_cast<std::int32_t>(d.dims.size());
   if (type == "RE" && !parse_set_el_v1(unit, hindex, data, d, nd)) return false;
