@@ -131,9 +131,11 @@ void get_header_index(std::int32_t unit, std::string_view header_name, header_in
     return;
   }
   const m_str::str name = m_str::str_from_line_char(wanted);
-  // One look-up: a hit takes the place of what hindex held.
+  // One look-up: a hit takes the place of what hindex held. The name's hash
+  // serves the entry of a new header too.
+  const std::int64_t hash = m_str::joaat_hash_str(name);
   har_refs::scoped<header_index> found;
-  files::dict_str_header_index_get(entry, name, found);
+  files::dict_str_header_index_get(entry, name, found, hash);
   if (found != nullptr) {
     header_index_types::header_index_retain(hindex, found);
     remember_header(unit, wanted, found);
@@ -150,7 +152,7 @@ void get_header_index(std::int32_t unit, std::string_view header_name, header_in
     made->header_name = name.length <= 4
                             ? name
                             : m_str::str_from_line_char(generated_header_name(files::dict_str_header_index_size(entry)));
-    files::dict_str_header_index_set(entry, name, made);
+    files::dict_str_header_index_set(entry, name, made, hash);
     remember_header(unit, wanted, made);
     header_index_types::header_index_release(hindex);
     hindex = made.release_to_caller();
