@@ -36,7 +36,7 @@ har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::st
 // element names are mostly short texts in wide fields, whose blanks are
 // stepped over eight at a time; a name of 8 to 16 characters is read as its
 // first and its last eight characters.
-std::string_view without_trailing_blanks(std::string_view s) {
+[[gnu::always_inline]] inline std::string_view without_trailing_blanks(std::string_view s) {
   const std::size_t n = s.size();
   if (n >= 8 && n <= 16) {
     std::uint64_t head;
