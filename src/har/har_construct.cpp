@@ -296,12 +296,19 @@ void add_header_friend(std::int32_t unitnr, std::string_view header, const m_str
 
 har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
                                                             std::string_view subhead, std::int64_t ipos) {
-  har_records::record rec;
-  har_records::meta_record meta;
+  subheader_records records;
+  return replicate_subheader_from_file(unitnr, hindex, subhead, ipos, records);
+}
+
+har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
+                                                            std::string_view subhead, std::int64_t ipos,
+                                                            subheader_records& records) {
+  har_records::record& rec = records.rec;
+  har_records::meta_record& meta = records.meta;
   if (!har_records::read_record(unitnr, std::nullopt, rec, tag_replicate, place_meta, har_records::long_lead_in))
     return {};
   if (!har_records::decode_meta(rec, meta, tag_replicate, place_meta_sizes)) return {};
-  std::vector<std::string> friends;
+  std::vector<std::string>& friends = records.friends;
   if (!har_records::read_record(unitnr, std::nullopt, rec, tag_replicate, place_friends, har_records::long_lead_in))
     return {};
   if (!har_records::decode_friends(rec, friends, tag_replicate, place_friend_keys)) return {};

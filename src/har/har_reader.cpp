@@ -398,7 +398,9 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
 }
 
 bool parse_header_v3(std::int32_t unit, header_index* hindex) {
-  har_records::record rec;  // one buffer for the key records of the header
+  // One set of buffers for the key, meta and friends records of the header.
+  create_header_methods::subheader_records records;
+  har_records::record& rec = records.rec;
   std::string key;
   for (;;) {
     const std::int64_t k = fio::position(unit).value_or(1);
@@ -410,7 +412,7 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex) {
     }
     if (key == har_records::end_key) return true;
 
-    har_refs::scoped<header_info> hinfo = create_header_methods::replicate_subheader_from_file(unit, hindex, key, k);
+    har_refs::scoped<header_info> hinfo = create_header_methods::replicate_subheader_from_file(unit, hindex, key, k, records);
     if (hinfo == nullptr || hinfo->pos != k) return false;  // the sub-header's records failed their checks
     const bool has_block = hinfo->data_type != 'v';
     if (same_key(key, "DATA")) {
