@@ -397,9 +397,7 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   return true;
 }
 
-bool parse_header_v3(std::int32_t unit, header_index* hindex) {
-  // One set of buffers for the key, meta and friends records of the header.
-  create_header_methods::subheader_records records;
+bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_methods::subheader_records& records) {
   har_records::record& rec = records.rec;
   std::string key;
   for (;;) {
@@ -431,11 +429,20 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex) {
   }
 }
 
+// The records of a header as read: one set of buffers for the name,
+// descriptor, key, meta and friends records, kept by the indexing from one
+// header to the next.
+struct header_records {
+  har_records::descriptor_record d;
+  create_header_methods::subheader_records subs;
+};
+
 // Parses one header; false when a check failed and its stop returned.
 // stream_known: the unit's stream access was checked for an earlier header
 // of this indexing (the access of an open unit does not change), so its
 // description is not fetched again.
-bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, bool stream_known = false) {
+bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_records& records,
+                  bool stream_known = false) {
   rweh::set_error_info(unit, "To be identified");
   if (hindex == nullptr) {
     termination::error_stop(tag_next, "Problem hinfo not associated", termination::prog_err_id);
@@ -458,7 +465,7 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, bool strea
     har_records::report_not_header_file(unit);
     return false;
   }
-  har_records::record rec;
+  har_records::record& rec = records.subs.rec;
   std::string name;
   if (!har_records::read_record(unit, p0, rec, tag_next, place_name)) return false;
   if (!har_records::decode_name(rec, name, tag_next, place_name)) return false;
@@ -467,14 +474,14 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, bool strea
   hindex->header_name = m_str::str_from_line_char(fixed_text::trim_right(name));
 
   // The descriptor (version 1) or the marker (version 3).
-  har_records::descriptor_record d;
+  har_records::descriptor_record& d = records.d;
   if (!har_records::read_record(unit, std::nullopt, rec, tag_main, place_descriptor, har_records::short_lead_in))
     return false;
   if (!har_records::decode_descriptor(rec, d, tag_main, place_descriptor)) return false;
   const std::int32_t version = har_records::header_version_of(d.type);
   if (version == 0) return false;
   hindex->headerversion = version;
-  if (!(version == 3 ? parse_header_v3(unit, hindex) : parse_header_v1(unit, hindex, d))) return false;
+  if (!(version == 3 ? parse_header_v3(unit, hindex, records.subs) : parse_header_v1(unit, hindex, d))) return false;
 
   // On to the next name record (the only records of length 4).
   std::int64_t q = fio::position(unit).value_or(1);
@@ -562,17 +569,19 @@ void create_har_file_index(std::int32_t unit) {
   // Positions count from 1: the file is at its end past its last byte (a
   // last byte alone is a record cut short, which the parse reports).
   bool eof = p > s;
+  header_records records;  // buffers kept from one header to the next
   for (bool first = true; !eof; first = false) {
     har_refs::scoped<header_index> hindex;
     header_index_types::header_index_init(hindex.ref());
     // The unit's access is checked with the first header.
-    if (!parse_header(unit, hindex.get(), eof, !first)) break;  // a damaged header whose stop returned ends the indexing
+    if (!parse_header(unit, hindex.get(), eof, records, !first)) break;  // a damaged header whose stop returned ends the indexing
     har_files::add_header_to_har_file(unit, hindex.get());
   }
 }
 
 void parse_next_header(std::int32_t unit, header_index* hindex, bool& eof) {
-  if (!parse_header(unit, hindex, eof)) eof = true;
+  header_records records;
+  if (!parse_header(unit, hindex, eof, records)) eof = true;
 }
 
 void read_header_data(std::int32_t unit, std::string_view header, std::optional<std::string_view> subheader) {
@@ -755,7 +764,8 @@ void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t 
   har_refs::scoped<header_index> copy;
   header_index_types::header_index_init(copy.ref());
   bool eof = false;
-  if (parse_header(outunit, copy.get(), eof)) har_files::add_header_to_har_file(outunit, copy.get());
+  header_records records;
+  if (parse_header(outunit, copy.get(), eof, records)) har_files::add_header_to_har_file(outunit, copy.get());
 }
 
 }  // namespace read_header_methods
