@@ -38,16 +38,24 @@ constexpr std::int32_t place_friends = 74;
 constexpr std::int32_t place_friend_keys = 77;
 constexpr std::int32_t place_store_size = 90;
 
+// The keys of a header's name and data sub-headers, with their hashes
+// formed once for the look-ups of every header.
+const m_str::str hnam("HNAM");
+const std::int64_t hnam_hash = m_str::joaat_hash_str(hnam);
+const m_str::str data_key("DATA");
+const std::int64_t data_hash = m_str::joaat_hash_str(data_key);
+
 // Slots a friends list is given on its first key.
 constexpr std::int32_t friends_room = 3;
 
 bool always_v3() { return krbas1::vars().writehav3char == 'a'; }
 
 // The sub-header of key in hindex (a reference of its own), or null.
-har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
+har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key,
+                                           std::optional<std::int64_t> hash = std::nullopt) {
   // One look-up: a miss leaves the reference empty.
   har_refs::scoped<header_info> hinfo;
-  if (hindex != nullptr) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
+  if (hindex != nullptr) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo, hash);
   return hinfo;
 }
 
@@ -57,7 +65,7 @@ data_args one_string(std::string_view text) {
   made.view(1) = m_str::str_from_line_char(text);
   data_args args;
   args.strdat = made.view;
-  args.owner = made.owner;
+  args.owner = std::move(made.owner);
   args.should_release = true;
   args.data_dim = har_arrays::dim_list{1};
   return args;
@@ -126,7 +134,7 @@ void give_array(header_info* hinfo, std::int64_t n, std::span<const std::int32_t
   }
   data_args args;
   attach(args, made.view);
-  args.owner = made.owner;
+  args.owner = std::move(made.owner);
   args.should_release = true;
   args.data_dim = dims;
   // Handed over: the container takes the sizes and the owner without copies.
@@ -142,10 +150,15 @@ header_info_types::header_info_args type_and_role(std::string_view file_type, st
   return args;
 }
 
+void set_type_and_role(header_info* hinfo, char file_type, std::string_view role) {
+  hinfo->data_type = file_type;
+  hinfo->role.set(fixed_text::trim_right(role));
+}
+
 void add_string_subheader(header_index* hindex, std::string_view role, std::string_view text, m_str::str& subhead) {
   har_refs::scoped<header_info> hinfo;
   header_index_types::add_generic_subheader(hindex, hinfo, subhead);
-  header_info_types::set_header_info(hinfo, type_and_role("c", role));
+  set_type_and_role(hinfo, 'c', role);
   header_info_types::set_header_data(hinfo, true, one_string(text));
   header_info_types::header_info_release(hinfo);
 }
@@ -158,20 +171,18 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
 
   if (always_v3() || data_type == 'l' || data_type == 'q') hindex->headerversion = 3;
 
-  static const m_str::str hnam("HNAM");
-  if (!dict::dict_str_header_info_haskey(hindex->hinfo_dict, hnam)) {
+  if (!dict::dict_str_header_info_haskey(hindex->hinfo_dict, hnam, hnam_hash)) {
     const std::string_view name = fixed_text::trim_right(header);
     if (static_cast<std::int32_t>(name.size()) > v1_header_name_width) hindex->headerversion = 3;
     har_refs::scoped<header_info> hinfo;
     header_info_types::header_info_init(hinfo);
-    header_info_types::set_header_info(hinfo, type_and_role("c", "HeaderName"));
+    set_type_and_role(hinfo, 'c', "HeaderName");
     header_info_types::set_header_data(hinfo, true, one_string(name));
-    dict::dict_str_header_info_set(hindex->hinfo_dict, hnam, hinfo);
+    dict::dict_str_header_info_set(hindex->hinfo_dict, hnam, hinfo, hnam_hash);
     header_info_types::header_info_release(hinfo);
   }
 
-  static const m_str::str data_key("DATA");
-  if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, data_key)) {
+  if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, data_key, data_hash)) {
     const std::string name(fixed_text::trim_right(header));
     header_index_types::header_index_release(hindex);
     termination::error_stop(tag_set_header_data, " DATA already present at Header \"" + name + "\"",
@@ -190,7 +201,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
   har_refs::scoped<header_info> hinfo;
   header_info_types::header_info_init(hinfo);
   const std::string role_text = role ? fixed_text::pad(*role, 10) : std::string("DATA");
-  header_info_types::set_header_info(hinfo, type_and_role(std::string_view(&file_type, 1), role_text));
+  set_type_and_role(hinfo, file_type, role_text);
   data_args args = data;
   args.should_release = false;  // the array stays the caller's
   args.owner.reset();
@@ -202,7 +213,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
       (data_type == 'r' && nd > 7)) {
     hindex->headerversion = 3;
   }
-  dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, hinfo);
+  dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, hinfo, data_hash);
   header_info_types::header_info_release(hinfo);
   header_index_types::header_index_release(hindex);
 }
@@ -212,8 +223,8 @@ void register_header_data_obj(std::int32_t unitnr, std::string_view header, std:
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
-  const m_str::str key = subheader ? m_str::str_from_line_char(*subheader) : m_str::str("DATA");
-  har_refs::scoped<header_info> hinfo = subheader_of(hindex, key);
+  har_refs::scoped<header_info> hinfo = subheader ? subheader_of(hindex, m_str::str_from_line_char(*subheader))
+                                                  : subheader_of(hindex, data_key, data_hash);
   header_index_types::header_index_release(hindex);
   if (hinfo == nullptr) {
     termination::error_stop(tag_register, "Subheader does not exist", termination::prog_err_id);
@@ -285,12 +296,19 @@ void add_header_friend(std::int32_t unitnr, std::string_view header, const m_str
 
 har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
                                                             std::string_view subhead, std::int64_t ipos) {
-  har_records::record rec;
-  har_records::meta_record meta;
+  subheader_records records;
+  return replicate_subheader_from_file(unitnr, hindex, subhead, ipos, records);
+}
+
+har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
+                                                            std::string_view subhead, std::int64_t ipos,
+                                                            subheader_records& records) {
+  har_records::record& rec = records.rec;
+  har_records::meta_record& meta = records.meta;
   if (!har_records::read_record(unitnr, std::nullopt, rec, tag_replicate, place_meta, har_records::long_lead_in))
     return {};
   if (!har_records::decode_meta(rec, meta, tag_replicate, place_meta_sizes)) return {};
-  std::vector<std::string> friends;
+  std::vector<std::string>& friends = records.friends;
   if (!har_records::read_record(unitnr, std::nullopt, rec, tag_replicate, place_friends, har_records::long_lead_in))
     return {};
   if (!har_records::decode_friends(rec, friends, tag_replicate, place_friend_keys)) return {};
@@ -307,7 +325,7 @@ har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr,
   har_refs::scoped<header_info> hinfo;
   header_info_types::header_info_init(hinfo);
   hinfo->data_type = file_type;
-  hinfo->role = m_str::str_from_line_char(fixed_text::trim_right(meta.role));
+  hinfo->role.set(fixed_text::trim_right(meta.role));  // a field of 10 characters: set in place
   hinfo->transfer_type = meta.transfer_type;
   if (file_type == 'c') {
     hinfo->onfile_clen = meta.dims.front();

@@ -19,11 +19,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/m_str.h"
 #include "har/har_container.h"
 #include "har/har_objects.h"
+#include "har/har_records.h"
 
 
 namespace create_header_methods {
@@ -81,10 +84,25 @@ void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string
 // "HNAM").
 har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
                                                             std::string_view subhead, std::int64_t ipos);
+// The records of a sub-header as read: kept by the indexer from one
+// sub-header to the next, so that their buffers, sizes and keys take the
+// room of the previous sub-header's instead of new room each time.
+struct subheader_records {
+  har_records::record rec;
+  har_records::meta_record meta;
+  std::vector<std::string> friends;
+};
+har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
+                                                            std::string_view subhead, std::int64_t ipos,
+                                                            subheader_records& records);
 void store_subheader_data_from_file(std::int32_t unitnr, header_index* hindex, header_info* hinfo, bool is_hnam);
 
 // The attributes of a new sub-header: its file type and role.
 header_info_types::header_info_args type_and_role(std::string_view file_type, std::string_view role);
+// Stores them in a sub-header as set_header_info stores type_and_role's
+// arguments (the role without trailing blanks), without the argument record.
+// For the short roles this module and the labelling give.
+void set_type_and_role(header_info* hinfo, char file_type, std::string_view role);
 
 // A sub-header holding one string (owned), file type "c", dimensions (1):
 // entered under a generated key of hindex, which subhead receives.

@@ -37,20 +37,30 @@ std::int64_t entries_in(const T* in, std::int64_t n) {
   std::int64_t zeros = 0;
 #if defined(__SSE2__)
   if constexpr (std::is_same_v<T, float> || std::is_same_v<T, std::int32_t>) {
-    // Each lane of acc counts the zeros it met (a lane of a true comparison
-    // is all ones, -1); summed every 2^20 steps, long before a lane can wrap.
+    // A lane of a true comparison is all ones (-1): subtracting it counts a zero.
+    auto zeros_at = [](const T* p) {
+      if constexpr (std::is_same_v<T, float>) {
+        return _mm_castps_si128(_mm_cmpeq_ps(_mm_loadu_ps(p), _mm_setzero_ps()));
+      } else {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+      }
+    };
+    // Each lane of the two accumulators counts the zeros it met, sixteen
+    // elements a step; summed every 2^20 groups of four, long before a lane
+    // can wrap.
     while (n - e >= 4) {
       const std::int64_t steps = std::min<std::int64_t>((n - e) / 4, std::int64_t{1} << 20);
       __m128i acc = _mm_setzero_si128();
-      for (std::int64_t k = 0; k < steps; ++k, e += 4) {
-        __m128i eq;
-        if constexpr (std::is_same_v<T, float>) {
-          eq = _mm_castps_si128(_mm_cmpeq_ps(_mm_loadu_ps(in + e), _mm_setzero_ps()));
-        } else {
-          eq = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + e)), _mm_setzero_si128());
-        }
-        acc = _mm_sub_epi32(acc, eq);
+      __m128i acc2 = _mm_setzero_si128();
+      std::int64_t k = 0;
+      for (; k + 4 <= steps; k += 4, e += 16) {
+        acc = _mm_sub_epi32(acc, zeros_at(in + e));
+        acc2 = _mm_sub_epi32(acc2, zeros_at(in + e + 4));
+        acc = _mm_sub_epi32(acc, zeros_at(in + e + 8));
+        acc2 = _mm_sub_epi32(acc2, zeros_at(in + e + 12));
       }
+      for (; k < steps; ++k, e += 4) acc = _mm_sub_epi32(acc, zeros_at(in + e));
+      acc = _mm_add_epi32(acc, acc2);
       alignas(16) std::int32_t lanes[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
       zeros += static_cast<std::int64_t>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
@@ -167,17 +177,25 @@ void compute_sparsity_c(har_arrays::view1d<const char> array, indexer* index, st
           // blank counts at once; otherwise the first and the last eight
           // characters (overlapping) cover the string.
           constexpr std::uint64_t blanks8 = 0x2020202020202020ULL;
-          for (std::int64_t k = 0; k < strings; ++k, p += len) {
-            if (*p != ' ') {
-              ++n;
-              continue;
-            }
+          auto counted = [len](const char* q) {
+            if (*q != ' ') return std::int64_t{1};
             std::uint64_t head;
             std::uint64_t tail;
-            std::memcpy(&head, p, 8);
-            std::memcpy(&tail, p + len - 8, 8);
-            n += static_cast<std::int64_t>(((head ^ blanks8) | (tail ^ blanks8)) != 0);
+            std::memcpy(&head, q, 8);
+            std::memcpy(&tail, q + len - 8, 8);
+            return static_cast<std::int64_t>(((head ^ blanks8) | (tail ^ blanks8)) != 0);
+          };
+          // Four strings a step: when all four start with another character
+          // than the blank, all four count.
+          std::int64_t k = 0;
+          for (; k + 4 <= strings; k += 4, p += 4 * len) {
+            if ((p[0] != ' ') & (p[len] != ' ') & (p[2 * len] != ' ') & (p[3 * len] != ' ')) {
+              n += 4;
+              continue;
+            }
+            n += counted(p) + counted(p + len) + counted(p + 2 * len) + counted(p + 3 * len);
           }
+          for (; k < strings; ++k, p += len) n += counted(p);
         } else {
           for (std::int64_t k = 0; k < strings; ++k, p += len) n += static_cast<std::int64_t>(not_all_blank(p, len));
         }
@@ -208,7 +226,7 @@ void compute_sparsity_s(har_arrays::view1d<const m_str::str> array, indexer* ind
   std::int64_t n = 0;
   std::int32_t most = 0;
   auto take = [&](const m_str::str& s) {
-    const std::int32_t len = m_str::ilen(s);
+    const std::int32_t len = s.length;  // m_str::ilen, read in place
     if (len > 0) ++n;
     if (len > most) most = len;
   };

@@ -17,8 +17,12 @@ using m_dict_str_header_index::dict_str_header_index;
 namespace outer = m_dict_str_dict_str_header_index;
 namespace files = m_dict_str_header_index;
 
+// Forgets the header found last (its entry changes).
+void forget_last_header(har_files_state& s) { s.last_header = nullptr; }
+
 void drop_index(har_files_state& s) {
   s.last_entry = nullptr;
+  forget_last_header(s);
   if (s.index != nullptr) outer::dict_str_dict_str_header_index_destroy(s.index);
   s.index = nullptr;
 }
@@ -62,6 +66,13 @@ har_refs::scoped<dict_str_header_index> unit_entry(std::int32_t unit) {
   return entry;
 }
 
+// Keeps the header found or made by get_header_index for the next call.
+void remember_header(std::int32_t unit, std::string_view name, header_index* hindex) {
+  g.last_header_unit = unit;
+  g.last_header_name.set(name);
+  g.last_header = hindex;
+}
+
 // Drops a reference taken by unit_entry.
 void drop_entry(dict_str_header_index*& entry) {
   files::dict_str_header_index_release(entry);
@@ -84,6 +95,7 @@ void ensure_har_file_index(std::int32_t unit) {
   if (g.index == nullptr) outer::dict_str_dict_str_header_index_init(g.index);
   const m_str::str key = unit_key(unit);
   g.last_entry = nullptr;  // the unit's entry is replaced
+  forget_last_header(g);
   if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
   har_refs::scoped<dict_str_header_index> entry;
   files::dict_str_header_index_init(entry, 20, "HINDEX", true);
@@ -101,22 +113,32 @@ void add_header_to_har_file(std::int32_t unit, header_index* hindex) {
     termination::error_stop(tag_add_header, "Unit not in Index", termination::prog_err_id);
     return;
   }
+  forget_last_header(g);  // the header entered may replace the one found last
   files::dict_str_header_index_set(entry, m_str::str_trim(hindex->header_name), hindex);
   drop_entry(entry);
 }
 
 void get_header_index(std::int32_t unit, std::string_view header_name, header_index*& hindex, std::int32_t create) {
+  // The header asked for last, asked for again by the same name.
+  const std::string_view wanted = fixed_text::trim_right(header_name);
+  if (g.last_header != nullptr && g.last_header_unit == unit && g.last_header_name.view() == wanted) {
+    header_index_types::header_index_retain(hindex, g.last_header);
+    return;
+  }
   har_refs::scoped<dict_str_header_index> entry = unit_entry(unit);
   if (entry == nullptr) {
     termination::error_stop(tag_get_header_index, "Unit not in Index", termination::prog_err_id);
     return;
   }
-  const m_str::str name = trimmed(header_name);
-  // One look-up: a hit takes the place of what hindex held.
+  const m_str::str name = m_str::str_from_line_char(wanted);
+  // One look-up: a hit takes the place of what hindex held. The name's hash
+  // serves the entry of a new header too.
+  const std::int64_t hash = m_str::joaat_hash_str(name);
   har_refs::scoped<header_index> found;
-  files::dict_str_header_index_get(entry, name, found);
+  files::dict_str_header_index_get(entry, name, found, hash);
   if (found != nullptr) {
     header_index_types::header_index_retain(hindex, found);
+    remember_header(unit, wanted, found);
   } else if (create == 0) {
     drop_entry(entry);
     termination::error_stop(tag_get_header_index, "Header " + name.to_string() + " not on file",
@@ -130,7 +152,8 @@ void get_header_index(std::int32_t unit, std::string_view header_name, header_in
     made->header_name = name.length <= 4
                             ? name
                             : m_str::str_from_line_char(generated_header_name(files::dict_str_header_index_size(entry)));
-    files::dict_str_header_index_set(entry, name, made);
+    files::dict_str_header_index_set(entry, name, made, hash);
+    remember_header(unit, wanted, made);
     header_index_types::header_index_release(hindex);
     hindex = made.release_to_caller();
   }
@@ -204,6 +227,7 @@ void drop_har_file_index(std::int32_t unit) {
   if (g.index == nullptr) return;
   const m_str::str key = unit_key(unit);
   g.last_entry = nullptr;  // the unit's entry leaves the index
+  forget_last_header(g);
   if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
   if (outer::dict_str_dict_str_header_index_size(g.index) == 0) drop_index(g);
 }

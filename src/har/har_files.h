@@ -27,6 +27,14 @@ struct har_files_state {
   // without a look-up. Cleared whenever an entry leaves the index.
   std::int32_t last_unit = 0;
   m_dict_str_header_index::dict_str_header_index* last_entry = nullptr;
+  // The header found or made last by get_header_index (a reference held by
+  // the unit's entry, not by these), its unit and its name as asked for
+  // (without trailing blanks): the calls that register one header and its
+  // sub-headers ask for the same header one after another. Cleared whenever
+  // an entry of the index is replaced or leaves it.
+  std::int32_t last_header_unit = 0;
+  m_str::str last_header_name;
+  header_index_types::header_index* last_header = nullptr;
 };
 har_files_state& vars();
 

@@ -1,5 +1,6 @@
 #include "har/har_labels.h"
 
+#include <cstring>
 #include <string>
 
 #include "base/fixed_text.h"
@@ -33,9 +34,18 @@ har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::st
 
 // The text without trailing blanks, as fixed_text::trim_right gives it:
 // element names are mostly short texts in wide fields, whose blanks are
-// stepped over eight at a time.
-std::string_view without_trailing_blanks(std::string_view s) {
-  return s.substr(0, har_blocks::trimmed_length(s.data(), s.size()));
+// stepped over eight at a time; a name of 8 to 16 characters is read as its
+// first and its last eight characters.
+[[gnu::always_inline]] inline std::string_view without_trailing_blanks(std::string_view s) {
+  const std::size_t n = s.size();
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, s.data(), 8);
+    std::memcpy(&tail, s.data() + n - 8, 8);
+    return s.substr(0, har_blocks::trimmed_length_of_words(head, tail, n));
+  }
+  return s.substr(0, har_blocks::trimmed_length(s.data(), n));
 }
 
 // A name without trailing blanks; a name longer than version 1 holds makes
@@ -116,7 +126,7 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
   m_str::str address_key;
   har_refs::scoped<header_info> address;
   header_index_types::add_generic_subheader(hindex, address, address_key);
-  header_info_types::set_header_info(address, type_and_role("i", "ElAddress"));
+  set_type_and_role(address, 'i', "ElAddress");
   auto pos = data_container_types::make_owned<std::int32_t>(1);
   pos.view(1) = position;
   data_args pos_args;
@@ -129,7 +139,7 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
 
   har_refs::scoped<header_info> ind;
   header_index_types::add_generic_subheader(hindex, ind, key);
-  header_info_types::set_header_info(ind, type_and_role("c", "ElementInd"));
+  set_type_and_role(ind, 'c', "ElementInd");
   auto name = data_container_types::make_owned<m_str::str>(1);
   name.view(1) = element;
   header_info_types::set_header_data(ind, true, owned_strings(std::move(name), {1}));
@@ -185,11 +195,11 @@ bool generate_set_match(header_index* hindex, const m_str::str& setname,
   if (want_elements) {
     // The array and its owner are handed over whole: no string is copied.
     const auto n_elements = static_cast<std::int32_t>(elements->view.size);
-    header_info_types::set_header_info(made, type_and_role("c", role));
+    set_type_and_role(made, 'c', role);
     header_info_types::set_header_data(made, true, owned_strings(std::move(*elements), {n_elements}));
     *elements = {};
   } else {
-    header_info_types::set_header_info(made, type_and_role("v", role));
+    set_type_and_role(made, 'v', role);
     data_args none;
     none.data_dim = har_arrays::dim_list{0};
     header_info_types::set_header_data(made, true, none);
@@ -224,7 +234,7 @@ void set_header_setel_info_via_hindex(header_index* hindex, std::span<const std:
   }
   har_refs::scoped<header_info> se;
   header_index_types::add_generic_subheader(hindex, se, subhead);
-  header_info_types::set_header_info(se, type_and_role("c", "SetElStruc"));
+  set_type_and_role(se, 'c', "SetElStruc");
   header_info_types::set_header_data(se, true, owned_strings(std::move(table), {2, static_cast<std::int32_t>(n)}));
   kr_list_str::list_str_append(hindex->sestructs, subhead);
   const auto& entries = se->in_data.str_dat;

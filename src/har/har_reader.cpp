@@ -54,6 +54,7 @@ enum place : std::int32_t {
 constexpr std::int32_t block_head_bytes = 16;
 // The key of a header's data sub-header.
 const m_str::str data_key("DATA");
+const std::int64_t data_hash = m_str::joaat_hash_str(data_key);
 // Most bytes copied at once by transfer_header.
 constexpr std::int64_t transfer_piece = std::int64_t{1} << 20;
 
@@ -63,11 +64,25 @@ void position_at(std::int32_t unit, std::int64_t pos) {
   if (fio::read_stream(unit, pos, std::span<std::byte>()) != 0) fio::write_stream(unit, pos, std::span<const std::byte>());
 }
 
-har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
+har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key,
+                                           std::optional<std::int64_t> hash = std::nullopt) {
   // One look-up: a miss leaves the reference empty.
   har_refs::scoped<header_info> hinfo;
-  dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
+  dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo, hash);
   return hinfo;
+}
+
+// Whether a key read from the file is the given key, compared as the index
+// compares keys (m_str::equals: ASCII letters in either case), without
+// making a text value of it.
+bool same_key(std::string_view key, std::string_view wanted) {
+  if (key.size() != wanted.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const auto a = static_cast<unsigned char>(key[i]);
+    const auto b = static_cast<unsigned char>(wanted[i]);
+    if (a != b && m_str::lower_map[a] != m_str::lower_map[b]) return false;
+  }
+  return true;
 }
 
 // Checks the leading length L of a record at q before it is used: not
@@ -362,10 +377,8 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   // The long name, and for labelled reals the symbol name and labelling.
   kr_list_str::create_list_str(data->friends_list, type == "RE" ? 3 : 1, "FriendsList");
   kr_list_str::list_str_append(data->friends_list, lname_key);
-  dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, data);
-  header_info_types::header_info_args role;
-  role.role = "DATA";
-  header_info_types::set_header_info(data, role);
+  dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, data, data_hash);
+  data->role.set("DATA");  // as set_header_info stores a role
 
   auto nd = static_cast<std::int32_t>(d.dims.size());
   if (type == "RE" && !parse_set_el_v1(unit, hindex, data, d, nd)) return false;
@@ -384,8 +397,8 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   return true;
 }
 
-bool parse_header_v3(std::int32_t unit, header_index* hindex) {
-  har_records::record rec;  // one buffer for the key records of the header
+bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_methods::subheader_records& records) {
+  har_records::record& rec = records.rec;
   std::string key;
   for (;;) {
     const std::int64_t k = fio::position(unit).value_or(1);
@@ -397,11 +410,10 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex) {
     }
     if (key == har_records::end_key) return true;
 
-    const m_str::str skey(key);
-    har_refs::scoped<header_info> hinfo = create_header_methods::replicate_subheader_from_file(unit, hindex, key, k);
+    har_refs::scoped<header_info> hinfo = create_header_methods::replicate_subheader_from_file(unit, hindex, key, k, records);
     if (hinfo == nullptr || hinfo->pos != k) return false;  // the sub-header's records failed their checks
     const bool has_block = hinfo->data_type != 'v';
-    if (m_str::equals_str_char(skey, "DATA")) {
+    if (same_key(key, "DATA")) {
       if (has_block && !skip_data_block_v3(unit, &hindex->max_rec_len)) return false;
     } else {
       // The block is walked first (its framing checked, its end found); the
@@ -411,18 +423,26 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex) {
         if (!skip_data_block_v3(unit, nullptr)) return false;
         end = fio::position(unit).value_or(1);
       }
-      create_header_methods::store_subheader_data_from_file(unit, hindex, hinfo.get(),
-                                                             m_str::equals_str_char(skey, "HNAM"));
+      create_header_methods::store_subheader_data_from_file(unit, hindex, hinfo.get(), same_key(key, "HNAM"));
       position_at(unit, end);
     }
   }
 }
 
+// The records of a header as read: one set of buffers for the name,
+// descriptor, key, meta and friends records, kept by the indexing from one
+// header to the next.
+struct header_records {
+  har_records::descriptor_record d;
+  create_header_methods::subheader_records subs;
+};
+
 // Parses one header; false when a check failed and its stop returned.
 // stream_known: the unit's stream access was checked for an earlier header
 // of this indexing (the access of an open unit does not change), so its
 // description is not fetched again.
-bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, bool stream_known = false) {
+bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_records& records,
+                  bool stream_known = false) {
   rweh::set_error_info(unit, "To be identified");
   if (hindex == nullptr) {
     termination::error_stop(tag_next, "Problem hinfo not associated", termination::prog_err_id);
@@ -445,7 +465,7 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, bool strea
     har_records::report_not_header_file(unit);
     return false;
   }
-  har_records::record rec;
+  har_records::record& rec = records.subs.rec;
   std::string name;
   if (!har_records::read_record(unit, p0, rec, tag_next, place_name)) return false;
   if (!har_records::decode_name(rec, name, tag_next, place_name)) return false;
@@ -454,14 +474,14 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, bool strea
   hindex->header_name = m_str::str_from_line_char(fixed_text::trim_right(name));
 
   // The descriptor (version 1) or the marker (version 3).
-  har_records::descriptor_record d;
+  har_records::descriptor_record& d = records.d;
   if (!har_records::read_record(unit, std::nullopt, rec, tag_main, place_descriptor, har_records::short_lead_in))
     return false;
   if (!har_records::decode_descriptor(rec, d, tag_main, place_descriptor)) return false;
   const std::int32_t version = har_records::header_version_of(d.type);
   if (version == 0) return false;
   hindex->headerversion = version;
-  if (!(version == 3 ? parse_header_v3(unit, hindex) : parse_header_v1(unit, hindex, d))) return false;
+  if (!(version == 3 ? parse_header_v3(unit, hindex, records.subs) : parse_header_v1(unit, hindex, d))) return false;
 
   // On to the next name record (the only records of length 4).
   std::int64_t q = fio::position(unit).value_or(1);
@@ -549,17 +569,19 @@ void create_har_file_index(std::int32_t unit) {
   // Positions count from 1: the file is at its end past its last byte (a
   // last byte alone is a record cut short, which the parse reports).
   bool eof = p > s;
+  header_records records;  // buffers kept from one header to the next
   for (bool first = true; !eof; first = false) {
     har_refs::scoped<header_index> hindex;
     header_index_types::header_index_init(hindex.ref());
     // The unit's access is checked with the first header.
-    if (!parse_header(unit, hindex.get(), eof, !first)) break;  // a damaged header whose stop returned ends the indexing
+    if (!parse_header(unit, hindex.get(), eof, records, !first)) break;  // a damaged header whose stop returned ends the indexing
     har_files::add_header_to_har_file(unit, hindex.get());
   }
 }
 
 void parse_next_header(std::int32_t unit, header_index* hindex, bool& eof) {
-  if (!parse_header(unit, hindex, eof)) eof = true;
+  header_records records;
+  if (!parse_header(unit, hindex, eof, records)) eof = true;
 }
 
 void read_header_data(std::int32_t unit, std::string_view header, std::optional<std::string_view> subheader) {
@@ -569,8 +591,8 @@ void read_header_data(std::int32_t unit, std::string_view header, std::optional<
   if (!hindex) return;
   m_str::str given;
   if (subheader) given = m_str::str_from_line_char(fixed_text::trim_right(*subheader));
-  const m_str::str& key = subheader ? given : data_key;
-  har_refs::scoped<header_info> hinfo = subheader_of(hindex.get(), key);
+  har_refs::scoped<header_info> hinfo =
+      subheader ? subheader_of(hindex.get(), given) : subheader_of(hindex.get(), data_key, data_hash);
   if (!hinfo) {
     termination::error_stop(tag_read_data, "Subheader does not exist", termination::prog_err_id);
     return;
@@ -617,7 +639,7 @@ int read_real_runs(std::int32_t unit, std::string_view header,
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unit, header, hindex.ref(), 0);
   if (!hindex || hindex->headerversion != 3) return 1;
-  har_refs::scoped<header_info> hinfo = subheader_of(hindex.get(), m_str::str("DATA"));
+  har_refs::scoped<header_info> hinfo = subheader_of(hindex.get(), data_key, data_hash);
   if (!hinfo || hinfo->data_type != 'r' || hinfo->issparse || hinfo->data_pos < 0) return 1;
   rweh::set_error_info(unit, header);
 
@@ -742,7 +764,8 @@ void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t 
   har_refs::scoped<header_index> copy;
   header_index_types::header_index_init(copy.ref());
   bool eof = false;
-  if (parse_header(outunit, copy.get(), eof)) har_files::add_header_to_har_file(outunit, copy.get());
+  header_records records;
+  if (parse_header(outunit, copy.get(), eof, records)) har_files::add_header_to_har_file(outunit, copy.get());
 }
 
 }  // namespace read_header_methods

@@ -183,6 +183,35 @@ TEST_F(CountersTest, CharacterStringsAreTestedWholeAtAnyLength) {
   EXPECT_EQ(n, 1);
 }
 
+TEST_F(CountersTest, NamesCountInGroupsOfFourAsOneByOne) {
+  // Names of 9 to 16 characters are tested four at a time, a group whose
+  // first characters are all other than the blank counting at once. Nine
+  // names (two groups and one over); per name: x starts with a character, m
+  // holds one in its middle, l in its last place, b is blank.
+  const char* layouts[] = {"xxxxxxxxx", "bbbbbbbbb", "xxxbxxxxx", "bxxxxxxxl", "mlbxxbxxm", "xxxxbbbbb", "xxxxxxxxb"};
+  for (const std::int32_t len : {9, 12, 16}) {
+    for (const char* layout : layouts) {
+      std::string chars(static_cast<std::size_t>(9 * len), ' ');
+      std::int64_t expected = 0;
+      for (std::size_t k = 0; k < 9; ++k) {
+        const auto at = k * static_cast<std::size_t>(len);
+        switch (layout[k]) {
+          case 'x': chars[at] = 'x'; break;
+          case 'm': chars[at + static_cast<std::size_t>(len) / 2] = 'm'; break;
+          case 'l': chars[at + static_cast<std::size_t>(len) - 1] = 'l'; break;
+          default: break;
+        }
+        expected += layout[k] == 'b' ? 0 : 1;
+      }
+      std::int64_t n = -1;
+      whole({len, 9});
+      har_data_write_c_c::compute_sparsity_c(view1d<char>(chars.data(), 9 * len), d, n);
+      EXPECT_EQ(n, expected) << "length " << len << " names " << layout;
+      expect_restarted();
+    }
+  }
+}
+
 TEST_F(CountersTest, StringObjectsCountByLengthAndGiveTheLongest) {
   std::vector<m_str::str> s{m_str::str("ab  "), m_str::str(""), m_str::str()};
   std::int64_t n = -1;

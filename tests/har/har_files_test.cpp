@@ -208,4 +208,49 @@ TEST_F(HarFilesTest, AUnitLookedUpAgainFindsItsCurrentEntry) {
   EXPECT_TRUE(headers_of(52).empty());
 }
 
+TEST_F(HarFilesTest, AHeaderAskedForAgainIsTheOneTheIndexHoldsThen) {
+  // The same header asked for by name in a row, and between the calls its
+  // entry replaced, its unit started afresh or dropped, or the same name
+  // asked for on another unit: each call gets what the index holds then.
+  ensure_har_file_index(51);
+  ensure_har_file_index(52);
+  enter(51, "AB", 10);
+  enter(52, "AB", 20);
+  auto pos_of = [](std::int32_t unit, const char* name) {
+    header_index* h = nullptr;
+    get_header_index(unit, name, h, 0);
+    const std::int64_t pos = h == nullptr ? -1 : h->pos;
+    header_index_types::header_index_release(h);
+    return pos;
+  };
+  EXPECT_EQ(pos_of(51, "AB"), 10);
+  EXPECT_EQ(pos_of(51, "AB  "), 10);
+  EXPECT_EQ(pos_of(52, "AB"), 20);
+  EXPECT_EQ(pos_of(51, "AB"), 10);
+  enter(51, "ab", 30);  // replaces the header found last
+  EXPECT_EQ(pos_of(51, "AB"), 30);
+
+  // A header made by the call is the one the next call finds, with one
+  // reference for the index and one for each holder.
+  header_index* made = nullptr;
+  get_header_index(51, "NEW", made, 1);
+  header_index* again = nullptr;
+  get_header_index(51, "NEW", again, 0);
+  EXPECT_EQ(again, made);
+  EXPECT_EQ(made->ref_count, 3);
+  header_index_types::header_index_release(again);
+  header_index_types::header_index_release(made);
+
+  ensure_har_file_index(51);  // the unit starts afresh: its headers are gone
+  auto missing = test_support::run_captured([&] { pos_of(51, "NEW"); });
+  EXPECT_TRUE(missing.stopped);
+  EXPECT_NE(missing.out.find("Header NEW not on file"), std::string::npos) << missing.out;
+
+  EXPECT_EQ(pos_of(52, "AB"), 20);
+  drop_har_file_index(52);
+  auto dropped = test_support::run_captured([&] { pos_of(52, "AB"); });
+  EXPECT_TRUE(dropped.stopped);
+  EXPECT_NE(dropped.out.find("Unit not in Index"), std::string::npos) << dropped.out;
+}
+
 }  // namespace

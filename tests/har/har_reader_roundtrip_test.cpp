@@ -4,6 +4,7 @@
 // is read back into every memory type its file type can be read into.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "base/run_state.h"
 #include "har/har_construct.h"
 #include "har/har_files.h"
+#include "har/har_labels.h"
 #include "har/har_queries.h"
 #include "har/har_reader.h"
 #include "har/har_reader_test_util.h"
@@ -314,6 +316,56 @@ TEST_F(HarReaderRoundTripTest, LongHeaderNameAndNamesComeBack) {
   create_header_methods::register_header_data_obj(unit, "LONGNAME1", std::nullopt, b);
   read_header_methods::read_header_data(unit, "LONGNAME1");
   EXPECT_EQ(back, v);
+  har_test::close_har(unit);
+}
+
+// Labelled headers in both versions, one after another: their sub-headers
+// differ in sizes and friends (the data with three, the others with none),
+// and each comes back with exactly its own.
+TEST_F(HarReaderRoundTripTest, LabelledHeadersComeBackWithTheirOwnSizesAndFriends) {
+  const std::string path = dir.file("labels.har");
+  har_test::open_har(unit, path, true);
+  std::vector<float> v{1, 2, 3, 4, 5, 6};
+  const std::string elements = "r1          r2          r3          c1          c2          ";
+  for (const char* name : {"LAB1", "LONGLAB2", "LAB3"}) {
+    data_args a;
+    a.rdat = view1d<float>(v.data(), 6);
+    a.data_dim = std::vector<std::int32_t>{3, 2};
+    create_header_methods::set_header_data_obj(unit, name, 'r', std::nullopt, a);
+    m_str::str key;
+    create_header_methods::set_header_lname_via_hname(unit, name, "Labelled reals", key);
+    create_header_methods::add_header_friend(unit, name, m_str::str("DATA"), key);
+    create_header_methods::set_header_sname_via_hname(unit, name, "COEF", key);
+    create_header_methods::add_header_friend(unit, name, m_str::str("DATA"), key);
+    const std::string_view sets[2] = {"REG", "COM"};
+    create_header_methods::set_header_setel_info_via_hname(unit, name, sets, "kk", elements, 12,
+                                                           std::vector<std::int32_t>{1, 4},
+                                                           std::vector<std::int32_t>{3, 2},
+                                                           std::vector<std::int32_t>{0, 0}, key);
+    create_header_methods::add_header_friend(unit, name, m_str::str("DATA"), key);
+    har_data_write::write_header_to_file(unit, name);
+  }
+  // Sub-headers by key: the order of their listing follows the order in
+  // which they were entered, which differs between writing and indexing.
+  auto by_key = [](std::vector<har_test::header_snapshot> headers) {
+    for (auto& h : headers) {
+      std::sort(h.subs.begin(), h.subs.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    }
+    return headers;
+  };
+  const auto kept = by_key(har_test::index_snapshot(unit));
+  har_test::close_har(unit);
+
+  har_test::open_har(unit, path, false);
+  const auto rebuilt = by_key(har_test::index_snapshot(unit));
+  ASSERT_EQ(rebuilt.size(), kept.size());
+  for (std::size_t h = 0; h < kept.size(); ++h) EXPECT_EQ(rebuilt[h], kept[h]);
+  // The version-3 header: seven sub-headers, of which only the data has friends.
+  ASSERT_EQ(rebuilt[1].version, 3);
+  ASSERT_EQ(rebuilt[1].subs.size(), 7u);
+  for (const auto& sub : rebuilt[1].subs) {
+    EXPECT_EQ(sub.friends.size(), sub.key == "DATA" ? 3u : 0u) << sub.key;
+  }
   har_test::close_har(unit);
 }
 

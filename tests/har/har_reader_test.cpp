@@ -131,6 +131,37 @@ TEST_F(HarReaderTest, IndexesBothVersions) {
   EXPECT_EQ(fio::position(unit).value_or(0), static_cast<std::int64_t>(v1.size() + v3.size()) + 1);
 }
 
+// Keys of sub-headers compare as the index compares them, letters in either
+// case: a "hnam" key names the header, a "data" key's block is walked over
+// and read only when asked for.
+TEST_F(HarReaderTest, KeysInEitherCaseAreTheNameAndDataKeys) {
+  std::string lower = v3;
+  for (const std::string key : {"HNAM", "DATA"}) {
+    std::string lowered = key;
+    for (char& ch : lowered) ch = static_cast<char>(ch - 'A' + 'a');
+    const std::size_t at = lower.find(key_rec(key));
+    ASSERT_NE(at, std::string::npos) << key;
+    lower.replace(at, key_rec(key).size(), key_rec(lowered));
+  }
+  ASSERT_FALSE(index_bytes(v1 + lower).stopped);
+  kr_list_str::list_str names;
+  har_files::get_headers_on_file(unit, names);
+  ASSERT_EQ(kr_list_str::list_str_size(names), 2);
+  EXPECT_EQ(kr_list_str::list_str_get(names, 2).to_string(), "ABCDE");  // the name its "hnam" holds
+  header_info_types::header_info* data = nullptr;
+  har_files::get_subheader_info(unit, m_str::str("ABCDE"), data);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->in_data.thisdata, ' ');  // nothing loaded at indexing
+  header_info_types::header_info_release(data);
+  std::vector<float> back(6, 0.0f);
+  data_args a;
+  a.rdat = view1d<float>(back.data(), 6);
+  a.data_dim = std::vector<std::int32_t>{2, 3};
+  create_header_methods::register_header_data_obj(unit, "ABCDE", std::nullopt, a);
+  read_header_methods::read_header_data(unit, "ABCDE");
+  EXPECT_EQ(back, (std::vector<float>{1.5f, -2.0f, 3.25f, 4.0f, 0.5f, 6.0f}));
+}
+
 // A read by name fetches the bytes from its data to its header's end at
 // once, and nothing of the next header. The recorded end only sizes that
 // fetch: an end too early, before the data or past the file reads the same
