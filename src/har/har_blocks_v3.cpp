@@ -296,7 +296,10 @@ void read_full_direct(std::int32_t unit, har_arrays::view1d<T> array, indexing_t
   std::vector<std::byte> fields;
   std::vector<std::span<std::byte>> parts;
   auto next_records_alike = [&](std::int64_t p, std::int64_t left) -> std::int64_t {
-    constexpr std::int64_t most_records = 4096;
+    // As many records as one system call of the file layer's scattered read
+    // takes (512 parts, three a record): reads of many such calls at once
+    // were measured slower (median 0.050 s against 0.040 s for 400 MB).
+    constexpr std::int64_t most_records = 170;
     constexpr std::int64_t field_bytes = head_bytes + 4;
     if (length < 0 || head.n <= 0 || head.nrec <= 2) return 0;
     const std::int64_t per = head.n;

@@ -625,7 +625,7 @@ TEST_F(HarBlocksV3Test, LongBlockWithOneRecordChanged) {
 // values are held as 4-byte reals (copied as they are) or as 8-byte reals
 // (converted), its records are cut at the limit, and it reads back whole.
 TEST_F(HarBlocksV3Test, LargeFullBlockIsTheSameFromRealsAndDoubles) {
-  constexpr std::int32_t nelem = 300000;
+  constexpr std::int32_t nelem = 1400000;  // 176 records: read back in two scattered reads
   std::vector<float> reals(nelem);
   std::vector<double> doubles(nelem);
   for (std::size_t k = 0; k < reals.size(); ++k) doubles[k] = reals[k] = static_cast<float>(k % 5003) * 0.5f - 7.0f;
@@ -643,9 +643,9 @@ TEST_F(HarBlocksV3Test, LargeFullBlockIsTheSameFromRealsAndDoubles) {
   EXPECT_TRUE(bytes == written("staged.har"));
   ASSERT_EQ(bytes.substr(0, 3), "abc");
   const auto recs = records_of(bytes.substr(3));
-  ASSERT_EQ(recs.size(), 38u);
-  EXPECT_EQ(from_le<std::int64_t>(recs[37], 8), 1);
-  EXPECT_EQ(from_le<std::int64_t>(recs[37], 16), nelem - 37 * 7996);
+  ASSERT_EQ(recs.size(), 176u);
+  EXPECT_EQ(from_le<std::int64_t>(recs[175], 8), 1);
+  EXPECT_EQ(from_le<std::int64_t>(recs[175], 16), nelem - 175 * 7996);
   EXPECT_EQ(from_le<std::int64_t>(recs[20], 16), 7996);
 
   open_bytes(bytes.substr(3));
