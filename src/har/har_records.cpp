@@ -102,13 +102,36 @@ bool bad_size(std::string_view routine, std::int32_t place) {
 }
 
 // Reads ndim int4 sizes from payload offset off, refusing negative sizes.
+// The sizes are copied at once into the vector's room (kept from record to
+// record when the vector is).
 bool read_sizes(const payload_in& in, std::size_t off, std::int32_t ndim, std::vector<std::int32_t>& dims,
                 std::string_view routine, std::int32_t place) {
-  dims.resize(static_cast<std::size_t>(ndim));
-  for (std::int32_t i = 0; i < ndim; ++i) {
-    dims[static_cast<std::size_t>(i)] = in.i4(off + 4 * static_cast<std::size_t>(i));
-  }
+  const auto n = static_cast<std::size_t>(ndim);
+  dims.resize(n);
+  if (n > 0) std::memcpy(dims.data(), in.view(off, 4 * n).data(), 4 * n);
   if (!element_count(dims)) return bad_size(routine, place);
+  return true;
+}
+
+// Sets a decoded text field from the payload bytes v (which never lie in s).
+// A text kept from record to record already has the field's width, so its
+// bytes are overwritten in place; the general assignment is for the first.
+void set_text(std::string& s, std::string_view v) {
+  if (s.size() == v.size()) {
+    std::memcpy(s.data(), v.data(), v.size());
+  } else {
+    s.assign(v);
+  }
+}
+
+// The character at position i of a text cut or blank-padded to a field.
+char padded_at(std::string_view s, std::size_t i) { return i < s.size() ? s[i] : ' '; }
+
+// True when the text, cut or blank-padded to the width of field, equals it.
+bool padded_equals(std::string_view s, std::string_view field) {
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (padded_at(s, i) != field[i]) return false;
+  }
   return true;
 }
 
@@ -151,8 +174,9 @@ std::int32_t payload_in::i4(std::size_t off) const { return get<std::int32_t>(p_
 std::int64_t payload_in::i8(std::size_t off) const { return get<std::int64_t>(p_, off); }
 float payload_in::f4(std::size_t off) const { return get<float>(p_, off); }
 double payload_in::f8(std::size_t off) const { return get<double>(p_, off); }
-std::string payload_in::text(std::size_t off, std::size_t n) const {
-  return std::string(reinterpret_cast<const char*>(p_.data() + off), n);
+std::string payload_in::text(std::size_t off, std::size_t n) const { return std::string(view(off, n)); }
+std::string_view payload_in::view(std::size_t off, std::size_t n) const {
+  return {reinterpret_cast<const char*>(p_.data() + off), n};
 }
 
 descriptor_record marker_record() {
@@ -605,9 +629,11 @@ bool decode_descriptor(const record& rec, descriptor_record& d, std::string_view
   if (static_cast<std::int64_t>(in.size()) != descriptor_fixed_length + 4 * static_cast<std::int64_t>(ndim)) {
     return length_mismatch(routine, place);
   }
-  d.type = in.text(4, type_code_width);
-  d.storage = in.text(6, storage_width);
-  d.long_name = in.text(10, long_name_width);
+  // Assigned in place: a record kept from header to header reuses the room
+  // of its texts (the long name is too long to be held inline).
+  set_text(d.type, in.view(4, type_code_width));
+  set_text(d.storage, in.view(6, storage_width));
+  set_text(d.long_name, in.view(10, long_name_width));
   return read_sizes(in, 84, ndim, d.dims, routine, place);
 }
 
@@ -625,10 +651,10 @@ bool decode_meta(const record& rec, meta_record& m, std::string_view routine, st
   if (static_cast<std::int64_t>(in.size()) != meta_fixed_length + 4 * static_cast<std::int64_t>(ndim)) {
     return length_mismatch(routine, place);
   }
-  m.file_type = in.text(8, 1)[0];
-  m.transfer_type = in.text(9, 1)[0];
-  m.storage = in.text(10, storage_width);
-  m.role = in.text(14, role_width);
+  m.file_type = in.view(8, 1)[0];
+  m.transfer_type = in.view(9, 1)[0];
+  set_text(m.storage, in.view(10, storage_width));
+  set_text(m.role, in.view(14, role_width));
   return read_sizes(in, 28, ndim, m.dims, routine, place);
 }
 
@@ -641,9 +667,13 @@ bool decode_friends(const record& rec, std::vector<std::string>& keys, std::stri
   if (static_cast<std::int64_t>(in.size()) != friends_fixed_length + 4 * static_cast<std::int64_t>(k)) {
     return length_mismatch(routine, place);
   }
-  keys.clear();
-  keys.reserve(static_cast<std::size_t>(k));
-  for (std::int32_t i = 0; i < k; ++i) keys.push_back(in.text(12 + 4 * static_cast<std::size_t>(i), key_width));
+  // The keys take the places of the keys already in the vector (overwritten
+  // in place); the vector grows by the keys beyond those.
+  const auto n = static_cast<std::size_t>(k);
+  const std::size_t kept = std::min(keys.size(), n);
+  keys.resize(kept);
+  for (std::size_t i = 0; i < kept; ++i) set_text(keys[i], in.view(12 + 4 * i, key_width));
+  for (std::size_t i = kept; i < n; ++i) keys.emplace_back(in.view(12 + 4 * i, key_width));
   return true;
 }
 
@@ -681,59 +711,85 @@ bool decode_set_element(const record& rec, set_element_record& s, std::string_vi
 
 // ---------------------------------------------------------------- versions
 
+// The code is taken as a field of two characters (cut or blank-padded) and
+// told apart by its characters, without building the field.
 type_class classify_type_code(std::string_view code) {
-  const std::string c = fixed_text::pad(code, type_code_width);
-  if (c == "1C" || c == "2I" || c == "2R" || c == "RE" || c == "RL") return type_class::version1;
-  if (c == "V3" || c == "V4") return type_class::version3;
-  if (c == "03" || c == "DE" || c == "DL") return type_class::retired;
-  if (c[0] == 'V' && c[1] >= '0' && c[1] <= '9') return type_class::newer;
+  const char a = padded_at(code, 0);
+  const char b = padded_at(code, 1);
+  switch (a) {
+    case '1':
+      if (b == 'C') return type_class::version1;
+      break;
+    case '2':
+      if (b == 'I' || b == 'R') return type_class::version1;
+      break;
+    case 'R':
+      if (b == 'E' || b == 'L') return type_class::version1;
+      break;
+    case 'V':
+      if (b == '3' || b == '4') return type_class::version3;
+      if (b >= '0' && b <= '9') return type_class::newer;
+      break;
+    case '0':
+      if (b == '3') return type_class::retired;
+      break;
+    case 'D':
+      if (b == 'E' || b == 'L') return type_class::retired;
+      break;
+    default:
+      break;
+  }
   return type_class::unknown;
 }
 
 std::int32_t header_version_of(std::string_view code) {
-  const std::string c = fixed_text::pad(code, type_code_width);
-  switch (classify_type_code(c)) {
+  // The field of two characters is built only for the reports of the stops.
+  const auto field = [code] { return fixed_text::pad(code, type_code_width); };
+  switch (classify_type_code(code)) {
     case type_class::version1:
       return 1;
     case type_class::version3:
       return 3;
     case type_class::retired:
-      termination::error_stop(tag_parse_main_header, "Found previous attempted version " + c,
+      termination::error_stop(tag_parse_main_header, "Found previous attempted version " + field(),
                               termination::prog_err_id);
       return 0;
-    case type_class::newer:
+    case type_class::newer: {
+      const std::string c = field();
       kr_output::kr_to_out("t", 0, "A more recent version of this program is required to read files containing version ",
                            std::string_view(c).substr(1, 1), " Headers.");
       termination::error_stop(tag_parse_main_header, "This program is too old to deal with files header Type " + c,
                               termination::user_err_id);
       return 0;
+    }
     case type_class::unknown:
       break;
   }
-  termination::error_stop(tag_parse_main_header, "Unknown Header Type " + c, termination::user_err_id);
+  termination::error_stop(tag_parse_main_header, "Unknown Header Type " + field(), termination::user_err_id);
   return 0;
 }
 
 bool check_consistency_v1(const descriptor_record& d) {
-  const std::string type = fixed_text::pad(d.type, type_code_width);
-  const std::string storage = fixed_text::pad(d.storage, storage_width);
+  // The type and storage are compared as fields of 2 and 4 characters.
+  const auto type_is = [&d](std::string_view t) { return padded_equals(d.type, t); };
+  const auto storage_is = [&d](std::string_view t) { return padded_equals(d.storage, t); };
   const auto ndim = d.dims.size();
   bool ok = true;
-  if (type == "1C" || type == "2I" || type == "2R") {
+  if (type_is("1C") || type_is("2I") || type_is("2R")) {
     if (ndim != 2) {
       termination::error_stop(tag_check_consistency_v1, "Number of dimensions on Header /= 2", termination::user_err_id);
       ok = false;
     }
-    if (storage != "FULL") {
+    if (!storage_is("FULL")) {
       termination::error_stop(tag_check_consistency_v1, "Storage Type /= FULL", termination::user_err_id);
       ok = false;
     }
-  } else if (type == "RE" || type == "RL") {
+  } else if (type_is("RE") || type_is("RL")) {
     if (ndim != 7) {
       termination::error_stop(tag_check_consistency_v1, "Number of dimensions on Header /= 7", termination::user_err_id);
       ok = false;
     }
-    if (storage != "FULL" && storage != "SPSE") {
+    if (!storage_is("FULL") && !storage_is("SPSE")) {
       termination::error_stop(tag_check_consistency_v1, "Storage Type Unknown", termination::user_err_id);
       ok = false;
     }

@@ -107,6 +107,8 @@ class payload_in {
   float f4(std::size_t off) const;
   double f8(std::size_t off) const;
   std::string text(std::size_t off, std::size_t n) const;
+  // The same bytes in place (valid as long as the payload is).
+  std::string_view view(std::size_t off, std::size_t n) const;
 
  private:
   std::span<const std::byte> p_;

@@ -106,8 +106,9 @@ TEST_F(HarRecordsTest, ReadsAndDecodesEveryRecordKind) {
   ASSERT_TRUE(decode_name(rec, text, "test", 2));
   EXPECT_EQ(text, "AB  ");
 
-  // The next record is read from the current position.
-  descriptor_record d;
+  // The next record is read from the current position. The record decoded
+  // into holds other texts and sizes first: every field is replaced.
+  descriptor_record d{"XYZ", "SP", std::string(90, 'z'), {7, 8, 9}};
   ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 3, short_lead_in));
   EXPECT_EQ(rec.pos, 13);
   ASSERT_TRUE(decode_descriptor(rec, d, "test", 4));
@@ -120,7 +121,7 @@ TEST_F(HarRecordsTest, ReadsAndDecodesEveryRecordKind) {
   ASSERT_TRUE(decode_key(rec, text, "test", 6));
   EXPECT_EQ(text, "0001");
 
-  meta_record m;
+  meta_record m{'x', 'y', "SPSE!", "Role longer than ten", {1, 2, 3, 4}};
   ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 7, long_lead_in));
   ASSERT_TRUE(decode_meta(rec, m, "test", 8));
   EXPECT_EQ(m.file_type, 'c');
@@ -345,6 +346,13 @@ TEST_F(HarRecordsTest, TellsVersionsApartByTypeCode) {
     EXPECT_EQ(header_version_of(code), 1) << code;
   }
   for (const char* code : {"V3", "V4"}) EXPECT_EQ(header_version_of(code), 3) << code;
+  // A code is taken as a field of two characters: cut or blank-padded.
+  const std::pair<const char*, type_class> fields[] = {
+      {"1CX", type_class::version1}, {"V4 ", type_class::version3}, {"V97", type_class::newer},
+      {"DLL", type_class::retired},  {"V", type_class::unknown},     {"1", type_class::unknown},
+      {"", type_class::unknown},     {"1c", type_class::unknown},   {"2E", type_class::unknown},
+  };
+  for (const auto& [code, cls] : fields) EXPECT_EQ(classify_type_code(code), cls) << code;
 
   struct row {
     std::string code;
@@ -362,6 +370,8 @@ TEST_F(HarRecordsTest, TellsVersionsApartByTypeCode) {
       {"  ", "(E-Unknown Header Type)", ""},
       {"XY", "Unknown Header Type XY", ""},
       {"v4", "Unknown Header Type v4", ""},
+      {"XYZ", "Unknown Header Type XY", ""},
+      {"V", "(E-Unknown Header Type V)", ""},
   };
   for (const row& r : rows) {
     reset_run_state();
@@ -390,6 +400,10 @@ TEST_F(HarRecordsTest, ChecksVersion1Descriptors) {
       {{"2R", "SPSE", "", two}, "Storage Type /= FULL"},
       {{"RL", "FULL", "", two}, "Number of dimensions on Header /= 7"},
       {{"RE", "XXXX", "", seven}, "Storage Type Unknown"},
+      // Type and storage are compared as fields of 2 and 4 characters.
+      {{"2RX", "FULLY", "", two}, ""},
+      {{"RE", "SPS", "", seven}, "Storage Type Unknown"},
+      {{"2", "FULL", "", three}, ""},
   };
   for (const row& r : rows) {
     reset_run_state();
