@@ -124,6 +124,25 @@ void set_text(std::string& s, std::string_view v) {
   }
 }
 
+// True when the n bytes at p are all blanks. The lead-ins of 4 and 8 bytes
+// are compared as one word each.
+bool all_blank(const std::byte* p, std::size_t n) {
+  if (n == 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w == 0x2020202020202020ULL;
+  }
+  if (n == 4) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w == 0x20202020U;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] != std::byte{' '}) return false;
+  }
+  return true;
+}
+
 // The character at position i of a text cut or blank-padded to a field.
 char padded_at(std::string_view s, std::size_t i) { return i < s.size() ? s[i] : ' '; }
 
@@ -525,11 +544,9 @@ bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec
   // way below reads it.
   auto checked = [&](int status, std::int32_t length, std::int32_t trailing) {
     const std::size_t shown = std::min(lead_in, rec.payload.size());
-    const std::string_view lead(reinterpret_cast<const char*>(rec.payload.data()), shown);
     // A record that passes every test needs no call of the checks.
-    if (status == 0 && trailing == length && shown == lead_in &&
-        std::all_of(lead.begin(), lead.end(), [](char c) { return c == ' '; }))
-      return true;
+    if (status == 0 && trailing == length && shown == lead_in && all_blank(rec.payload.data(), shown)) return true;
+    const std::string_view lead(reinterpret_cast<const char*>(rec.payload.data()), shown);
     bool ok = rweh::check_read(routine, place, status, length, trailing, lead);
     if (ok && rec.payload.size() < lead_in) ok = length_mismatch(routine, place);
     return ok;

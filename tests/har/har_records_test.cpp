@@ -254,6 +254,10 @@ TEST_F(HarRecordsTest, DamagedRecordsStopWithTheReport) {
   negative_size.replace(4 + 84, 4, i4(-5));
   std::string nonblank = descriptor;
   nonblank[6] = 'x';
+  std::string nonblank_last = descriptor;  // the last byte of the lead-in
+  nonblank_last[7] = '\0';
+  const std::string meta_nonblank = i4(28) + std::string(7, ' ') + "x" + "ct" + "FULL" + fixed_text::pad("DATA", 10) +
+                                    i4(0) + i4(28);
   const std::string friends_negative = i4(12) + std::string(8, ' ') + i4(-1) + i4(12);
   const std::string friends_too_many = i4(12) + std::string(8, ' ') + i4(1000000) + i4(12);
   const std::string meta_huge = i4(28) + std::string(8, ' ') + "ct" + "FULL" + fixed_text::pad("DATA", 10) +
@@ -282,6 +286,8 @@ TEST_F(HarRecordsTest, DamagedRecordsStopWithTheReport) {
       {"huge ndim", ndim_huge, descriptor_rec, "E-Record length mismatch"},
       {"negative size", negative_size, descriptor_rec, "E-Bad size in record"},
       {"lead-in not blank", nonblank, descriptor_rec, "E-Nonblank at start of record"},
+      {"last byte of the lead-in not blank", nonblank_last, descriptor_rec, "E-Nonblank at start of record"},
+      {"last byte of a long lead-in not blank", meta_nonblank, meta_rec, "E-Nonblank at start of record"},
       {"record shorter than its layout", i4(4) + "    " + i4(4), descriptor_rec, "E-Record length mismatch"},
       {"record shorter than its lead-in", i4(2) + "  " + i4(2), lead_in_only, "E-Record length mismatch"},
       {"negative friend count", friends_negative, friends_rec, "E-Bad size in record"},
