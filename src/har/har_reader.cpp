@@ -284,11 +284,12 @@ bool read_set_elements(std::int32_t unit, header_index* hindex, std::int32_t cou
 }
 
 // The set/element record of a version-1 "RE" header and the element names
-// of its labelled sets; builds the SymName and labelling sub-headers.
+// of its labelled sets; builds the SymName and labelling sub-headers. The
+// record is read into rec and decoded into se, both kept by the indexing from
+// one header to the next.
 bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
-                     const har_records::descriptor_record& d, std::int32_t& nd) {
-  har_records::record rec;
-  har_records::set_element_record se;
+                     const har_records::descriptor_record& d, std::int32_t& nd, har_records::record& rec,
+                     har_records::set_element_record& se) {
   if (!har_records::read_record(unit, std::nullopt, rec, tag_set_el, place_set_element, har_records::short_lead_in))
     return false;
   if (!har_records::decode_set_element(rec, se, tag_set_el, place_set_element)) return false;
@@ -365,7 +366,8 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
   return true;
 }
 
-bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records::descriptor_record& d) {
+bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records::descriptor_record& d,
+                     har_records::record& rec, har_records::set_element_record& se) {
   if (!har_records::check_consistency_v1(d)) return false;
   const std::string type = fixed_text::pad(d.type, har_records::type_code_width);
 
@@ -381,7 +383,7 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   data->role.set("DATA");  // as set_header_info stores a role
 
   auto nd = static_cast<std::int32_t>(d.dims.size());
-  if (type == "RE" && !parse_set_el_v1(unit, hindex, data, d, nd)) return false;
+  if (type == "RE" && !parse_set_el_v1(unit, hindex, data, d, nd, rec, se)) return false;
 
   data->onfile_storage = d.storage;
   data->onfile_dtype = type;
@@ -430,10 +432,11 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_meth
 }
 
 // The records of a header as read: one set of buffers for the name,
-// descriptor, key, meta and friends records, kept by the indexing from one
-// header to the next.
+// descriptor, set/element, key, meta and friends records, kept by the
+// indexing from one header to the next.
 struct header_records {
   har_records::descriptor_record d;
+  har_records::set_element_record se;
   create_header_methods::subheader_records subs;
 };
 
@@ -481,7 +484,7 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_rec
   const std::int32_t version = har_records::header_version_of(d.type);
   if (version == 0) return false;
   hindex->headerversion = version;
-  if (!(version == 3 ? parse_header_v3(unit, hindex, records.subs) : parse_header_v1(unit, hindex, d))) return false;
+  if (!(version == 3 ? parse_header_v3(unit, hindex, records.subs) : parse_header_v1(unit, hindex, d, rec, records.se))) return false;
 
   // On to the next name record (the only records of length 4).
   std::int64_t q = fio::position(unit).value_or(1);

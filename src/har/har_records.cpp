@@ -124,6 +124,18 @@ void set_text(std::string& s, std::string_view v) {
   }
 }
 
+// Sets texts to the n texts of width bytes laid one after another from
+// payload offset off. The texts already in the vector are overwritten in
+// place; the vector grows by the texts beyond those.
+// (The width is a constant of each record kind, so each copy is a fixed move.)
+template <std::size_t width>
+void set_texts(std::vector<std::string>& texts, const payload_in& in, std::size_t n, std::size_t off) {
+  const std::size_t kept = std::min(texts.size(), n);
+  texts.resize(kept);
+  for (std::size_t i = 0; i < kept; ++i) set_text(texts[i], in.view(off + width * i, width));
+  for (std::size_t i = kept; i < n; ++i) texts.emplace_back(in.view(off + width * i, width));
+}
+
 // True when the n bytes at p are all blanks. The lead-ins of 4 and 8 bytes
 // are compared as one word each.
 bool all_blank(const std::byte* p, std::size_t n) {
@@ -684,13 +696,7 @@ bool decode_friends(const record& rec, std::vector<std::string>& keys, std::stri
   if (static_cast<std::int64_t>(in.size()) != friends_fixed_length + 4 * static_cast<std::int64_t>(k)) {
     return length_mismatch(routine, place);
   }
-  // The keys take the places of the keys already in the vector (overwritten
-  // in place); the vector grows by the keys beyond those.
-  const auto n = static_cast<std::size_t>(k);
-  const std::size_t kept = std::min(keys.size(), n);
-  keys.resize(kept);
-  for (std::size_t i = 0; i < kept; ++i) set_text(keys[i], in.view(12 + 4 * i, key_width));
-  for (std::size_t i = kept; i < n; ++i) keys.emplace_back(in.view(12 + 4 * i, key_width));
+  set_texts<key_width>(keys, in, static_cast<std::size_t>(k), 12);
   return true;
 }
 
@@ -712,17 +718,14 @@ bool decode_set_element(const record& rec, set_element_record& s, std::string_vi
   const auto un = static_cast<std::size_t>(n);
   s.nsets = in.i4(4);
   s.rank_flag = in.i4(8) != 0;
-  s.coef_name = in.text(16, set_name_width);
+  // A record kept from header to header reuses the room of its texts and lists.
+  set_text(s.coef_name, in.view(16, set_name_width));
   s.labelled = in.i4(28) != 0;
-  s.set_names.clear();
+  set_texts<set_name_width>(s.set_names, in, un, 32);
+  s.statuses.assign(in.view(32 + 12 * un, un));
   s.element_positions.clear();
-  s.element_names.clear();
-  for (std::size_t a = 0; a < un; ++a) s.set_names.push_back(in.text(32 + 12 * a, set_name_width));
-  s.statuses = in.text(32 + 12 * un, un);
   for (std::size_t a = 0; a < un; ++a) s.element_positions.push_back(in.i4(32 + 13 * un + 4 * a));
-  for (std::size_t j = 0; j < static_cast<std::size_t>(e); ++j) {
-    s.element_names.push_back(in.text(36 + 17 * un + 12 * j, set_name_width));
-  }
+  set_texts<set_name_width>(s.element_names, in, static_cast<std::size_t>(e), 36 + 17 * un);
   return true;
 }
 

@@ -134,6 +134,7 @@ TEST_F(HarRecordsTest, ReadsAndDecodesEveryRecordKind) {
   ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 9, long_lead_in));
   ASSERT_TRUE(decode_friends(rec, keys, "test", 10));
   EXPECT_TRUE(keys.empty());
+  keys = {"abcd"};  // a key overwritten, one added
   ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 11, long_lead_in));
   ASSERT_TRUE(decode_friends(rec, keys, "test", 12));
   EXPECT_EQ(keys, (std::vector<std::string>{"0001", "DATA"}));
@@ -148,6 +149,12 @@ TEST_F(HarRecordsTest, ReadsAndDecodesEveryRecordKind) {
   ASSERT_TRUE(decode_set_element(rec, s, "test", 16));
   EXPECT_TRUE(s.set_names.empty());
   EXPECT_FALSE(s.labelled);
+  // Texts and lists of another record first: overwritten, added, dropped.
+  s.coef_name = "OLD";
+  s.set_names = {fixed_text::pad("OLDSET", 12)};
+  s.statuses = "uuu";
+  s.element_positions = {9, 9, 9};
+  s.element_names = {"a", "b", "c"};
   ASSERT_TRUE(read_record(unit, std::nullopt, rec, "test", 17, short_lead_in));
   ASSERT_TRUE(decode_set_element(rec, s, "test", 18));
   EXPECT_EQ(s.nsets, 1);
