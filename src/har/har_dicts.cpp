@@ -212,10 +212,12 @@ void release(dict<V>*& d) {
 template <typename V>
 void init(dict<V>*& d, std::int32_t volume, std::string_view name, bool ordered) {
   release(d);
-  d = new dict<V>();
+  // Built by the members' own initialisers, without a zero fill of the whole
+  // object first (its item slots and bucket heads are large and set anyway).
+  d = new dict<V>;
   d->ordereddict = ordered;
   d->hash_entries.assign(static_cast<std::size_t>(std::max<std::int32_t>(volume, 1)));
-  d->dict_name = m_str::str(name);
+  d->dict_name.set(name);  // in place: no temporary text moved in
 }
 
 template <typename V>

@@ -31,7 +31,8 @@ block_layout layout_for(std::size_t ndim) {
 }
 
 // A new indexer (count 1) of ndim dimensions with its lists placed, in one
-// heap block; freed by free_indexer.
+// heap block; freed by free_indexer. Both builders set every extent and
+// stride, so those lists are not zeroed first; the levels are.
 indexer* make_indexer(std::size_t ndim) {
   static_assert(alignof(indexer) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
                 alignof(index_sub) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
@@ -40,8 +41,8 @@ indexer* make_indexer(std::size_t ndim) {
   // Every member has its initialiser: no zero fill of the whole block first.
   auto* d = ::new (static_cast<void*>(block)) indexer;
   d->ndim = static_cast<std::int32_t>(ndim);
-  d->dims.place(block + b.dims_at, ndim);
-  d->increments.place(block + b.increments_at, ndim);
+  d->dims.place(block + b.dims_at, ndim, true);
+  d->increments.place(block + b.increments_at, ndim, true);
   d->inds.place(block + b.inds_at, ndim + 1);
   return d;
 }

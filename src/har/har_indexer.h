@@ -21,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "har/har_refs.h"
@@ -63,9 +64,16 @@ class level_list {
   }
 
   // Makes n entries in room (suitably aligned, n * sizeof(T) bytes) that
-  // outlives the list; a list is placed once.
-  void place(void* room, std::size_t n) {
+  // outlives the list; a list is placed once. Entries of a plain number type
+  // are left unset when the caller says it sets every one of them itself.
+  void place(void* room, std::size_t n, bool all_set_by_caller = false) {
     data_ = static_cast<T*>(room);
+    if constexpr (std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>) {
+      if (all_set_by_caller) {
+        n_ = n;
+        return;
+      }
+    }
     for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(data_ + i)) T();
     n_ = n;
   }

@@ -14,7 +14,9 @@ namespace {
 constexpr std::string_view tag_set_header_data = "set_header_data";
 constexpr std::string_view tag_set_header_info = "set_header_info";
 
-void free_header_info(header_info*& hinfo) {
+// Kept out of line: the releases that only drop a count (most of them) then
+// need no room for the object's teardown.
+[[gnu::noinline]] void free_header_info(header_info*& hinfo) {
   // The friends list frees its storage with the object.
   data_container_types::data_container_destroy(hinfo->in_data);
   delete hinfo;
@@ -162,7 +164,8 @@ namespace header_index_types {
 
 namespace {
 
-void free_header_index(header_index*& hindex) {
+// Out of line, as free_header_info.
+[[gnu::noinline]] void free_header_index(header_index*& hindex) {
   m_dict_str_header_info::dict_str_header_info_release(hindex->hinfo_dict);
   // The list of structures frees its storage with the object.
   delete hindex;
