@@ -34,7 +34,12 @@ struct value_ops<header_info_types::header_info> {
   // (its record, data array, indexer and friends' keys); p is in cache.
   static void prefetch_parts(const header_info_types::header_info* p) {
     __builtin_prefetch(p->in_data.owned.get());
-    __builtin_prefetch(p->in_data.index);
+    if (const indexing_types::indexer* ix = p->in_data.index) {
+      // Its count and its list of levels, which the release reads; they may
+      // straddle two cache lines.
+      __builtin_prefetch(ix);
+      __builtin_prefetch(reinterpret_cast<const char*>(&ix->inds) + sizeof(ix->inds) - 1);
+    }
     if (p->friends_list.list_p) __builtin_prefetch(p->friends_list.list_p->data());
   }
 };

@@ -48,6 +48,9 @@ indexer* make_indexer(std::size_t ndim) {
 }
 
 void free_indexer(indexer* d) {
+  // Levels without a map hold nothing to free: their room, usually out of
+  // cache by now, is not read again.
+  if (!d->level_maps) d->inds.forget();
   d->~indexer();
   ::operator delete(static_cast<void*>(d));
 }
@@ -106,6 +109,7 @@ void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<con
         l.full_decrement = 0;
       } else {
         l.it_map = std::make_unique_for_overwrite<std::int64_t[]>(static_cast<std::size_t>(n));
+        d->level_maps = true;
         l.it_map[0] = 0;
         for (std::int64_t k = 1; k < n; ++k) {
           l.it_map[static_cast<std::size_t>(k)] = (map[static_cast<std::size_t>(k)] - map[static_cast<std::size_t>(k - 1)]) * l.increment;

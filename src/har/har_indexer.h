@@ -85,6 +85,9 @@ class level_list {
   T* end() { return data_ + n_; }
   const T* begin() const { return data_; }
   const T* end() const { return data_ + n_; }
+  // The entries end without their destructors: only for entries that hold
+  // nothing to free. The list is then empty.
+  void forget() { n_ = 0; }
 
  private:
   T* data_ = nullptr;
@@ -96,11 +99,15 @@ struct indexer {
   std::int32_t ndim = 0;
   std::int64_t initial_offset = 1;  // 1-based position of the region's first element
   std::int32_t nmemcontdim = 0;     // leading whole, unmapped dimensions in memory order
+  // Whether some level holds an index map. The count, this flag and the list
+  // of levels lie in the first cache line of the block, so that freeing an
+  // indexer without maps touches no other line of it.
+  bool level_maps = false;
   std::int64_t nmemcontel = 1;      // elements in one contiguous run
   std::int64_t nitertot = 0;        // elements in the region
+  level_list<index_sub> inds;           // ndim + 1 levels
   level_list<std::int64_t> dims;        // extents (dimension i at [i-1])
   level_list<std::int64_t> increments;  // memory strides
-  level_list<index_sub> inds;           // ndim + 1 levels
   // The shared cells; offset and at_end of the levels point here.
   std::int64_t offset_cell = 1;
   bool at_end_cell = false;
