@@ -34,7 +34,12 @@ struct value_ops<header_info_types::header_info> {
   // (its record, data array, indexer and friends' keys); p is in cache.
   static void prefetch_parts(const header_info_types::header_info* p) {
     __builtin_prefetch(p->in_data.owned.get());
-    __builtin_prefetch(p->in_data.index);
+    if (const indexing_types::indexer* ix = p->in_data.index) {
+      // Its count and its list of levels, which the release reads; they may
+      // straddle two cache lines.
+      __builtin_prefetch(ix);
+      __builtin_prefetch(reinterpret_cast<const char*>(&ix->inds) + sizeof(ix->inds) - 1);
+    }
     if (p->friends_list.list_p) __builtin_prefetch(p->friends_list.list_p->data());
   }
 };
@@ -212,10 +217,12 @@ void release(dict<V>*& d) {
 template <typename V>
 void init(dict<V>*& d, std::int32_t volume, std::string_view name, bool ordered) {
   release(d);
-  d = new dict<V>();
+  // Built by the members' own initialisers, without a zero fill of the whole
+  // object first (its item slots and bucket heads are large and set anyway).
+  d = new dict<V>;
   d->ordereddict = ordered;
   d->hash_entries.assign(static_cast<std::size_t>(std::max<std::int32_t>(volume, 1)));
-  d->dict_name = m_str::str(name);
+  d->dict_name.set(name);  // in place: no temporary text moved in
 }
 
 template <typename V>

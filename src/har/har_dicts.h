@@ -92,7 +92,8 @@ class bucket_table {
   dict_item<V>* const* end() const { return data_ + n_; }
 
  private:
-  dict_item<V>* inline_[inline_buckets]{};
+  // Only the first n_ heads are ever read; assign sets them.
+  dict_item<V>* inline_[inline_buckets];
   std::unique_ptr<dict_item<V>*[]> heap_;
   dict_item<V>** data_ = inline_;
   std::size_t n_ = 0;

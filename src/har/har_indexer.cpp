@@ -31,7 +31,8 @@ block_layout layout_for(std::size_t ndim) {
 }
 
 // A new indexer (count 1) of ndim dimensions with its lists placed, in one
-// heap block; freed by free_indexer.
+// heap block; freed by free_indexer. Both builders set every extent and
+// stride, so those lists are not zeroed first; the levels are.
 indexer* make_indexer(std::size_t ndim) {
   static_assert(alignof(indexer) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
                 alignof(index_sub) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
@@ -40,13 +41,16 @@ indexer* make_indexer(std::size_t ndim) {
   // Every member has its initialiser: no zero fill of the whole block first.
   auto* d = ::new (static_cast<void*>(block)) indexer;
   d->ndim = static_cast<std::int32_t>(ndim);
-  d->dims.place(block + b.dims_at, ndim);
-  d->increments.place(block + b.increments_at, ndim);
+  d->dims.place(block + b.dims_at, ndim, true);
+  d->increments.place(block + b.increments_at, ndim, true);
   d->inds.place(block + b.inds_at, ndim + 1);
   return d;
 }
 
 void free_indexer(indexer* d) {
+  // Levels without a map hold nothing to free: their room, usually out of
+  // cache by now, is not read again.
+  if (!d->level_maps) d->inds.forget();
   d->~indexer();
   ::operator delete(static_cast<void*>(d));
 }
@@ -105,6 +109,7 @@ void indexer_init(indexer*& d, std::span<const std::int32_t> dims, std::span<con
         l.full_decrement = 0;
       } else {
         l.it_map = std::make_unique_for_overwrite<std::int64_t[]>(static_cast<std::size_t>(n));
+        d->level_maps = true;
         l.it_map[0] = 0;
         for (std::int64_t k = 1; k < n; ++k) {
           l.it_map[static_cast<std::size_t>(k)] = (map[static_cast<std::size_t>(k)] - map[static_cast<std::size_t>(k - 1)]) * l.increment;

@@ -21,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "har/har_refs.h"
@@ -63,9 +64,16 @@ class level_list {
   }
 
   // Makes n entries in room (suitably aligned, n * sizeof(T) bytes) that
-  // outlives the list; a list is placed once.
-  void place(void* room, std::size_t n) {
+  // outlives the list; a list is placed once. Entries of a plain number type
+  // are left unset when the caller says it sets every one of them itself.
+  void place(void* room, std::size_t n, bool all_set_by_caller = false) {
     data_ = static_cast<T*>(room);
+    if constexpr (std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>) {
+      if (all_set_by_caller) {
+        n_ = n;
+        return;
+      }
+    }
     for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(data_ + i)) T();
     n_ = n;
   }
@@ -77,6 +85,9 @@ class level_list {
   T* end() { return data_ + n_; }
   const T* begin() const { return data_; }
   const T* end() const { return data_ + n_; }
+  // The entries end without their destructors: only for entries that hold
+  // nothing to free. The list is then empty.
+  void forget() { n_ = 0; }
 
  private:
   T* data_ = nullptr;
@@ -88,11 +99,15 @@ struct indexer {
   std::int32_t ndim = 0;
   std::int64_t initial_offset = 1;  // 1-based position of the region's first element
   std::int32_t nmemcontdim = 0;     // leading whole, unmapped dimensions in memory order
+  // Whether some level holds an index map. The count, this flag and the list
+  // of levels lie in the first cache line of the block, so that freeing an
+  // indexer without maps touches no other line of it.
+  bool level_maps = false;
   std::int64_t nmemcontel = 1;      // elements in one contiguous run
   std::int64_t nitertot = 0;        // elements in the region
+  level_list<index_sub> inds;           // ndim + 1 levels
   level_list<std::int64_t> dims;        // extents (dimension i at [i-1])
   level_list<std::int64_t> increments;  // memory strides
-  level_list<index_sub> inds;           // ndim + 1 levels
   // The shared cells; offset and at_end of the levels point here.
   std::int64_t offset_cell = 1;
   bool at_end_cell = false;

@@ -7,6 +7,18 @@
 #include "base/kr_output.h"
 #include "base/termination.h"
 
+namespace {
+
+// Sets up a list of a new object as create_list_str(list, 0, name) does: a
+// created list without slots or items (the lists of header objects start so).
+void created_empty(kr_list_str::list_str& list, std::string_view name) {
+  list.list_p.emplace();
+  list.list_size = 0;
+  list.list_name.set(name);
+}
+
+}  // namespace
+
 namespace header_info_types {
 
 namespace {
@@ -14,7 +26,9 @@ namespace {
 constexpr std::string_view tag_set_header_data = "set_header_data";
 constexpr std::string_view tag_set_header_info = "set_header_info";
 
-void free_header_info(header_info*& hinfo) {
+// Kept out of line: the releases that only drop a count (most of them) then
+// need no room for the object's teardown.
+[[gnu::noinline]] void free_header_info(header_info*& hinfo) {
   // The friends list frees its storage with the object.
   data_container_types::data_container_destroy(hinfo->in_data);
   delete hinfo;
@@ -42,8 +56,10 @@ std::string joined(std::span<const std::int32_t> dims) {
 }  // namespace
 
 // The friends list is created without slots: most sub-headers have no
-// friends, and the list makes room on its first append.
-header_info::header_info() { kr_list_str::create_list_str(friends_list, 0, "FriendsList"); }
+// friends, and the list makes room on its first append. It is set up here
+// as create_list_str(friends_list, 0, "FriendsList") would, without the call
+// and its reset of a list that a new object does not have.
+header_info::header_info() { created_empty(friends_list, "FriendsList"); }
 
 void header_info_init(header_info*& hinfo) {
   header_info_release(hinfo);
@@ -162,7 +178,8 @@ namespace header_index_types {
 
 namespace {
 
-void free_header_index(header_index*& hindex) {
+// Out of line, as free_header_info.
+[[gnu::noinline]] void free_header_index(header_index*& hindex) {
   m_dict_str_header_info::dict_str_header_info_release(hindex->hinfo_dict);
   // The list of structures frees its storage with the object.
   delete hindex;
@@ -182,7 +199,7 @@ m_str::str generated_key(std::int32_t n) {
 }
 
 header_index::header_index() {
-  kr_list_str::create_list_str(sestructs, 0, "FriendsList");  // slots made on the first append
+  created_empty(sestructs, "FriendsList");  // slots made on the first append
   m_dict_str_header_info::dict_str_header_info_init(hinfo_dict, 14, "HinfoDict", false);
 }
 

@@ -135,6 +135,38 @@ TEST_F(IndexerTest, FollowsMapsAndLoopOrders) {
   EXPECT_TRUE(walk(d).positions.empty());
 }
 
+// The flag that lets a release skip the levels is set exactly when some
+// level holds a map to free (an empty map holds none).
+TEST_F(IndexerTest, RecordsWhetherAnyLevelHoldsAMap) {
+  struct map_case {
+    const char* what;
+    std::vector<mappings> maps;  // empty: none given
+    bool has_map;
+  };
+  std::vector<map_case> cases(4);
+  cases[0] = {"no maps", {}, false};
+  cases[1] = {"map in the second dimension", std::vector<mappings>(2), true};
+  cases[1].maps[1].map = lvec{3, 1};
+  cases[2] = {"empty map", std::vector<mappings>(2), false};
+  cases[2].maps[0].map = lvec{};
+  cases[3] = {"maps given, none set", std::vector<mappings>(2), false};
+  for (const map_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.maps.empty()) {
+      indexer_init(d, ivec{2, 3}, ivec{1, 1}, ivec{2, 2});
+    } else {
+      indexer_init(d, ivec{2, 3}, ivec{1, 1}, ivec{2, 2}, std::span<const mappings>(c.maps));
+    }
+    bool any = false;
+    for (const index_sub& l : d->inds) any = any || l.it_map != nullptr;
+    EXPECT_EQ(any, c.has_map);
+    EXPECT_EQ(d->level_maps, c.has_map);
+    indexer_release(d);
+  }
+  indexer_init_whole(d, 4, ivec{2, 3});
+  EXPECT_FALSE(d->level_maps);
+}
+
 // An indexer's unused room is left raw: one built where a mapped one, one
 // with many dimensions, or one still held elsewhere when it was released
 // lay before walks as a fresh one, and one held elsewhere keeps its own.
