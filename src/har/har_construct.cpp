@@ -22,6 +22,11 @@ namespace {
 namespace dict = m_dict_str_header_info;
 namespace rweh = read_write_error_handler;
 using data_container_types::data_args;
+using header_index_types::data_key;
+using header_index_types::data_key_hash;
+using header_index_types::subheader_of;
+using header_index_types::hnam_key;
+using header_index_types::hnam_key_hash;
 
 constexpr std::string_view tag_set_header_data = "set_header_data";
 constexpr std::string_view tag_register = "register_header_data_obj";
@@ -38,26 +43,10 @@ constexpr std::int32_t place_friends = 74;
 constexpr std::int32_t place_friend_keys = 77;
 constexpr std::int32_t place_store_size = 90;
 
-// The keys of a header's name and data sub-headers, with their hashes
-// formed once for the look-ups of every header.
-const m_str::str hnam("HNAM");
-const std::int64_t hnam_hash = m_str::joaat_hash_str(hnam);
-const m_str::str data_key("DATA");
-const std::int64_t data_hash = m_str::joaat_hash_str(data_key);
-
 // Slots a friends list is given on its first key.
 constexpr std::int32_t friends_room = 3;
 
 bool always_v3() { return krbas1::vars().writehav3char == 'a'; }
-
-// The sub-header of key in hindex (a reference of its own), or null.
-har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key,
-                                           std::optional<std::int64_t> hash = std::nullopt) {
-  // One look-up: a miss leaves the reference empty.
-  har_refs::scoped<header_info> hinfo;
-  if (hindex != nullptr) dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo, hash);
-  return hinfo;
-}
 
 // A list of one string handed over to a container, dimensions (1).
 data_args one_string(std::string_view text) {
@@ -143,13 +132,6 @@ void give_array(header_info* hinfo, std::int64_t n, std::span<const std::int32_t
 
 }  // namespace
 
-header_info_types::header_info_args type_and_role(std::string_view file_type, std::string_view role) {
-  header_info_types::header_info_args args;
-  args.data_type = file_type;
-  args.role = role;
-  return args;
-}
-
 void set_type_and_role(header_info* hinfo, char file_type, std::string_view role) {
   hinfo->data_type = file_type;
   hinfo->role.set(fixed_text::trim_right(role));
@@ -171,18 +153,18 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
 
   if (always_v3() || data_type == 'l' || data_type == 'q') hindex->headerversion = 3;
 
-  if (!dict::dict_str_header_info_haskey(hindex->hinfo_dict, hnam, hnam_hash)) {
+  if (!dict::dict_str_header_info_haskey(hindex->hinfo_dict, hnam_key, hnam_key_hash)) {
     const std::string_view name = fixed_text::trim_right(header);
     if (static_cast<std::int32_t>(name.size()) > v1_header_name_width) hindex->headerversion = 3;
     har_refs::scoped<header_info> hinfo;
     header_info_types::header_info_init(hinfo);
     set_type_and_role(hinfo, 'c', "HeaderName");
     header_info_types::set_header_data(hinfo, true, one_string(name));
-    dict::dict_str_header_info_set(hindex->hinfo_dict, hnam, hinfo, hnam_hash);
+    dict::dict_str_header_info_set(hindex->hinfo_dict, hnam_key, hinfo, hnam_key_hash);
     header_info_types::header_info_release(hinfo);
   }
 
-  if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, data_key, data_hash)) {
+  if (dict::dict_str_header_info_haskey(hindex->hinfo_dict, data_key, data_key_hash)) {
     const std::string name(fixed_text::trim_right(header));
     header_index_types::header_index_release(hindex);
     termination::error_stop(tag_set_header_data, " DATA already present at Header \"" + name + "\"",
@@ -213,7 +195,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
       (data_type == 'r' && nd > 7)) {
     hindex->headerversion = 3;
   }
-  dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, hinfo, data_hash);
+  dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, hinfo, data_key_hash);
   header_info_types::header_info_release(hinfo);
   header_index_types::header_index_release(hindex);
 }
@@ -224,7 +206,7 @@ void register_header_data_obj(std::int32_t unitnr, std::string_view header, std:
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
   har_refs::scoped<header_info> hinfo = subheader ? subheader_of(hindex, m_str::str_from_line_char(*subheader))
-                                                  : subheader_of(hindex, data_key, data_hash);
+                                                  : subheader_of(hindex, data_key, data_key_hash);
   header_index_types::header_index_release(hindex);
   if (hinfo == nullptr) {
     termination::error_stop(tag_register, "Subheader does not exist", termination::prog_err_id);

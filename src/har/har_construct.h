@@ -97,11 +97,8 @@ har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr,
                                                             subheader_records& records);
 void store_subheader_data_from_file(std::int32_t unitnr, header_index* hindex, header_info* hinfo, bool is_hnam);
 
-// The attributes of a new sub-header: its file type and role.
-header_info_types::header_info_args type_and_role(std::string_view file_type, std::string_view role);
-// Stores them in a sub-header as set_header_info stores type_and_role's
-// arguments (the role without trailing blanks), without the argument record.
-// For the short roles this module and the labelling give.
+// Stores the file type and role of a sub-header as set_header_info stores
+// them (the role without trailing blanks).
 void set_type_and_role(header_info* hinfo, char file_type, std::string_view role);
 
 // A sub-header holding one string (owned), file type "c", dimensions (1):

@@ -18,19 +18,13 @@ namespace {
 namespace dict = m_dict_str_header_info;
 using data_container_types::data_args;
 using header_index_types::header_index;
+using header_index_types::subheader_of;
 using header_info_types::header_info;
 
 constexpr std::string_view tag_setel = "set_header_setel_info";
 constexpr std::string_view tag_match = "generate_set_match";
 constexpr std::int32_t v1_name_width = 12;
 const m_str::str unsettled("NONE");
-
-har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
-  // One look-up: a miss leaves the reference empty.
-  har_refs::scoped<header_info> hinfo;
-  dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
-  return hinfo;
-}
 
 // The text without trailing blanks, as fixed_text::trim_right gives it:
 // element names are mostly short texts in wide fields, whose blanks are

@@ -244,6 +244,19 @@ void header_index_copy(const header_index* hindexin, header_index*& hindexout) {
   }
 }
 
+const m_str::str data_key("DATA");
+const std::int64_t data_key_hash = m_str::joaat_hash_str(data_key);
+const m_str::str hnam_key("HNAM");
+const std::int64_t hnam_key_hash = m_str::joaat_hash_str(hnam_key);
+
+har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key,
+                                           std::optional<std::int64_t> hash) {
+  // One look-up: a miss leaves the reference empty.
+  har_refs::scoped<header_info> hinfo;
+  if (hindex != nullptr) m_dict_str_header_info::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo, hash);
+  return hinfo;
+}
+
 void add_generic_subheader(header_index* hindex, header_info*& hinfo, m_str::str& subhead) {
   header_info_types::header_info_init(hinfo);
   hindex->nsubhead += 1;

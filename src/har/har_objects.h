@@ -107,6 +107,18 @@ void header_index_release(header_index*& hindex);
 // every sub-header in key order); pos and max_rec_len are not copied.
 void header_index_copy(const header_index* hindexin, header_index*& hindexout);
 
+// The keys of a header's data and name sub-headers, with their hashes formed
+// once for the look-ups of every header.
+extern const m_str::str data_key;
+extern const std::int64_t data_key_hash;
+extern const m_str::str hnam_key;
+extern const std::int64_t hnam_key_hash;
+
+// The sub-header of key in hindex (a reference of its own), or null when
+// hindex is null or holds no such key; hash: the key's hash when known.
+har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key,
+                                           std::optional<std::int64_t> hash = std::nullopt);
+
 // The generated key of the n-th sub-header: n in the I4.4 form ("0001").
 m_str::str generated_key(std::int32_t n);
 

@@ -15,6 +15,7 @@ namespace {
 
 namespace dict = m_dict_str_header_info;
 using header_index_types::header_index;
+using header_index_types::subheader_of;
 using header_info_types::header_info;
 
 constexpr std::string_view tag_compile = "compile_meta";
@@ -23,14 +24,6 @@ constexpr std::string_view tag_copy = "copy_header";
 constexpr std::string_view tag_get_info = "get_header_info";
 constexpr std::string_view tag_basic = "meta_to_basic";
 constexpr std::string_view tag_translate = "translate_header_info";
-
-har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
-  har_refs::scoped<header_info> hinfo;
-  if (hindex != nullptr && dict::dict_str_header_info_haskey(hindex->hinfo_dict, key)) {
-    dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
-  }
-  return hinfo;
-}
 
 // The strings a sub-header holds in memory (none when it holds no strings).
 std::int64_t string_count(const header_info* h) {

@@ -25,6 +25,9 @@ namespace {
 namespace dict = m_dict_str_header_info;
 namespace rweh = read_write_error_handler;
 using header_index_types::header_index;
+using header_index_types::data_key;
+using header_index_types::data_key_hash;
+using header_index_types::subheader_of;
 using header_info_types::header_info;
 
 constexpr std::string_view tag_next = "parse_next_header";
@@ -52,9 +55,6 @@ enum place : std::int32_t {
 
 // The bytes of a block record's lead-in and records-remaining field.
 constexpr std::int32_t block_head_bytes = 16;
-// The key of a header's data sub-header.
-const m_str::str data_key("DATA");
-const std::int64_t data_hash = m_str::joaat_hash_str(data_key);
 // Most bytes copied at once by transfer_header.
 constexpr std::int64_t transfer_piece = std::int64_t{1} << 20;
 
@@ -62,14 +62,6 @@ std::int64_t file_size(std::int32_t unit) { return fio::file_size(unit).value_or
 
 void position_at(std::int32_t unit, std::int64_t pos) {
   if (fio::read_stream(unit, pos, std::span<std::byte>()) != 0) fio::write_stream(unit, pos, std::span<const std::byte>());
-}
-
-har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key,
-                                           std::optional<std::int64_t> hash = std::nullopt) {
-  // One look-up: a miss leaves the reference empty.
-  har_refs::scoped<header_info> hinfo;
-  dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo, hash);
-  return hinfo;
 }
 
 // Whether a key read from the file is the given key, compared as the index
@@ -379,7 +371,7 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   // The long name, and for labelled reals the symbol name and labelling.
   kr_list_str::create_list_str(data->friends_list, type == "RE" ? 3 : 1, "FriendsList");
   kr_list_str::list_str_append(data->friends_list, lname_key);
-  dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, data, data_hash);
+  dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, data, data_key_hash);
   data->role.set("DATA");  // as set_header_info stores a role
 
   auto nd = static_cast<std::int32_t>(d.dims.size());
@@ -595,7 +587,7 @@ void read_header_data(std::int32_t unit, std::string_view header, std::optional<
   m_str::str given;
   if (subheader) given = m_str::str_from_line_char(fixed_text::trim_right(*subheader));
   har_refs::scoped<header_info> hinfo =
-      subheader ? subheader_of(hindex.get(), given) : subheader_of(hindex.get(), data_key, data_hash);
+      subheader ? subheader_of(hindex.get(), given) : subheader_of(hindex.get(), data_key, data_key_hash);
   if (!hinfo) {
     termination::error_stop(tag_read_data, "Subheader does not exist", termination::prog_err_id);
     return;
@@ -642,7 +634,7 @@ int read_real_runs(std::int32_t unit, std::string_view header,
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unit, header, hindex.ref(), 0);
   if (!hindex || hindex->headerversion != 3) return 1;
-  har_refs::scoped<header_info> hinfo = subheader_of(hindex.get(), data_key, data_hash);
+  har_refs::scoped<header_info> hinfo = subheader_of(hindex.get(), data_key, data_key_hash);
   if (!hinfo || hinfo->data_type != 'r' || hinfo->issparse || hinfo->data_pos < 0) return 1;
   rweh::set_error_info(unit, header);
 

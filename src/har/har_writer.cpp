@@ -24,6 +24,9 @@ namespace {
 namespace dict = m_dict_str_header_info;
 namespace rweh = read_write_error_handler;
 using header_index_types::header_index;
+using header_index_types::data_key;
+using header_index_types::hnam_key;
+using header_index_types::subheader_of;
 using header_info_types::header_info;
 
 constexpr std::string_view tag_write = "write_header_to_file";
@@ -50,14 +53,6 @@ enum place : std::int32_t {
 constexpr std::int32_t v1_long_name = 70;
 constexpr std::int32_t v1_name = 12;
 constexpr std::int32_t v1_max_args = 7;
-const m_str::str data_key("DATA");
-
-har_refs::scoped<header_info> subheader_of(header_index* hindex, const m_str::str& key) {
-  // One look-up: a key that is not there leaves hinfo empty.
-  har_refs::scoped<header_info> hinfo;
-  dict::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
-  return hinfo;
-}
 
 std::int64_t string_count(const header_info* h) {
   return h != nullptr && h->in_data.thisdata == 's' ? h->in_data.str_dat.size : 0;
@@ -243,7 +238,7 @@ void write_data_v1(std::int32_t unit, header_index* hindex, header_info* data, c
 }
 
 void write_header_v1(std::int32_t unit, header_index* hindex) {
-  har_refs::scoped<header_info> data = subheader_of(hindex, data_key);
+  har_refs::scoped<header_info> data = subheader_of(hindex, data_key, header_index_types::data_key_hash);
   if (data == nullptr) {
     termination::error_stop(tag_v1, "Subheader does not exist", termination::prog_err_id);
     return;
@@ -406,13 +401,13 @@ namespace {
 // Whether something of the header other than the layout of its main array
 // cannot be held by version 1 (the choice of always writing version 3 aside).
 bool v1_cannot_hold(header_index* hindex) {
-  std::vector<m_str::str> allowed{data_key, m_str::str("HNAM")};
-  har_refs::scoped<header_info> hnam = subheader_of(hindex, m_str::str("HNAM"));
+  std::vector<m_str::str> allowed{data_key, hnam_key};
+  har_refs::scoped<header_info> hnam = subheader_of(hindex, hnam_key, header_index_types::hnam_key_hash);
   const bool long_header_name = hnam != nullptr && m_str::ilen(first_string(hnam)) > 4;
   header_info_types::header_info_release(hnam);
   if (long_header_name) return true;
 
-  har_refs::scoped<header_info> data = subheader_of(hindex, data_key);
+  har_refs::scoped<header_info> data = subheader_of(hindex, data_key, header_index_types::data_key_hash);
   if (data == nullptr) return true;
   bool needs = !m_str::equals_str_char(data->role, "DATA");
   std::int32_t nlong = 0, nsym = 0, nse = 0;
@@ -454,7 +449,7 @@ bool needs_version3(header_index* hindex) {
 }
 
 bool downgrade_if_possible(header_index* hindex) {
-  har_refs::scoped<header_info> data = subheader_of(hindex, data_key);
+  har_refs::scoped<header_info> data = subheader_of(hindex, data_key, header_index_types::data_key_hash);
   bool down = false;
   if (data != nullptr && data->in_data.thisdata == 'i') {
     const std::size_t nd = dims_of(data).size();
