@@ -132,7 +132,9 @@ void plain_write(const std::string& path, const char* src, std::int64_t src_byte
   ::close(out);
 }
 
-// Reads each extent (offset, length) in the order given, in pieces, into dst.
+// Reads each extent (offset, length) in the order given, in pieces, into dst
+// at the extent's own place: every byte of the file lands in memory of its
+// own, as the header reads fill arrays of their own.
 void plain_read(const std::string& path, const std::vector<std::pair<std::int64_t, std::int64_t>>& extents,
                 char* dst) {
   const int in = ::open(path.c_str(), O_RDONLY);
@@ -140,7 +142,7 @@ void plain_read(const std::string& path, const std::vector<std::pair<std::int64_
   for (const auto& [off, len] : extents) {
     for (std::int64_t done = 0; done < len;) {
       const std::int64_t n = std::min(piece, len - done);
-      if (::pread(in, dst + done, static_cast<std::size_t>(n), off + done) != n) std::abort();
+      if (::pread(in, dst + off + done, static_cast<std::size_t>(n), off + done) != n) std::abort();
       done += n;
     }
   }
