@@ -78,14 +78,15 @@ class unit_file {
 
   bool is_read_only() const { return spec.action == file_action::read; }
 
-  // Writes the buffered bytes; returns 0 or errno.
+  // Writes the buffered bytes; returns 0 or errno. Staged bytes (see room)
+  // move to the start of the buffer, still after the buffered ones.
   int flush_writes() {
     std::size_t done = 0;
     int err = 0;
-    while (done < wbuf_.size()) {
-      ssize_t n = seekable ? ::pwrite(fd, wbuf_.data() + done, wbuf_.size() - done,
+    while (done < wlen_) {
+      ssize_t n = seekable ? ::pwrite(fd, wbuf_.get() + done, wlen_ - done,
                                       static_cast<off_t>(wstart_ + static_cast<std::int64_t>(done)))
-                           : ::write(fd, wbuf_.data() + done, wbuf_.size() - done);
+                           : ::write(fd, wbuf_.get() + done, wlen_ - done);
       if (n < 0) {
         if (errno == EINTR) continue;
         err = errno;
@@ -93,7 +94,8 @@ class unit_file {
       }
       done += static_cast<std::size_t>(n);
     }
-    wbuf_.clear();
+    if (staged_ > 0 && wlen_ > 0) std::memmove(wbuf_.get(), wbuf_.get() + wlen_, staged_);
+    wlen_ = 0;
     return err;
   }
 
@@ -102,18 +104,62 @@ class unit_file {
   int put(std::int64_t at, const char* p, std::size_t n) {
     if (n == 0) return 0;
     rlen_ = 0;  // the read buffer may now be stale
-    if (!wbuf_.empty() && at != wstart_ + static_cast<std::int64_t>(wbuf_.size())) {
+    if (wlen_ > 0 && at != wstart_ + static_cast<std::int64_t>(wlen_)) {
       if (int e = flush_writes()) return e;
     }
     size = std::max(size, at + static_cast<std::int64_t>(n));
-    if (wbuf_.empty()) wstart_ = at;
-    if (wbuf_.size() + n > buffer_bytes) {
+    if (wlen_ == 0) wstart_ = at;
+    if (wlen_ + n > buffer_bytes) {
       if (int e = flush_writes()) return e;
       if (n >= buffer_bytes) return write_all(at, p, n);
       wstart_ = at;
     }
-    if (wbuf_.capacity() < buffer_bytes) wbuf_.reserve(buffer_bytes);
-    wbuf_.insert(wbuf_.end(), p, p + n);
+    if (!wbuf_) wbuf_ = std::make_unique_for_overwrite<char[]>(2 * buffer_bytes);
+    // Staged bytes stay after the buffered ones.
+    if (staged_ > 0) std::memmove(wbuf_.get() + wlen_ + n, wbuf_.get() + wlen_, staged_);
+    std::memcpy(wbuf_.get() + wlen_, p, n);
+    wlen_ += n;
+    return 0;
+  }
+
+  // Room for n bytes right after the buffered ones (n at most buffer_bytes),
+  // where a caller lays out bytes before it writes them (commit_room): the
+  // staged bytes. Its first bytes may hold bytes staged before: they are kept
+  // (moved along when the buffer is written or grows meanwhile), so the room
+  // is asked for again, with the bytes kept, before each new use.
+  char* room(std::size_t n) {
+    if (!wbuf_) wbuf_ = std::make_unique_for_overwrite<char[]>(2 * buffer_bytes);
+    staged_ = n;
+    return wbuf_.get() + wlen_;
+  }
+
+  // Gives the room up (its bytes are no longer kept); returns err.
+  int give_up_room(int err) {
+    staged_ = 0;
+    return err;
+  }
+
+  // Writes the first n staged bytes at offset at, as put(at, them, n) would
+  // (the same writes of the buffer to the file, at the same moments), with
+  // no copy where they are buffered as they lie. The room is given up, also
+  // on failure (its bytes are then lost, as put's would be). Returns 0 or errno.
+  int commit_room(std::int64_t at, std::size_t n) {
+    staged_ = n;
+    if (n == 0) return 0;
+    rlen_ = 0;  // the read buffer may now be stale
+    if (wlen_ > 0 && at != wstart_ + static_cast<std::int64_t>(wlen_)) {
+      if (int e = flush_writes()) return give_up_room(e);
+    }
+    size = std::max(size, at + static_cast<std::int64_t>(n));
+    if (wlen_ == 0) wstart_ = at;
+    if (wlen_ + n > buffer_bytes) {
+      if (int e = flush_writes()) return give_up_room(e);
+      staged_ = 0;
+      if (n >= buffer_bytes) return write_all(at, wbuf_.get(), n);
+      wstart_ = at;
+    }
+    staged_ = 0;
+    wlen_ += n;
     return 0;
   }
 
@@ -133,7 +179,7 @@ class unit_file {
   // at the end of the file). Returns 0 or errno.
   int get(std::int64_t at, char* p, std::size_t n, std::size_t& got) {
     got = 0;
-    if (!wbuf_.empty()) {
+    if (wlen_ > 0) {
       if (int e = flush_writes()) return e;
     }
     while (got < n) {
@@ -168,7 +214,7 @@ class unit_file {
   // buffer: see below.)
   int peek(std::int64_t at, char* p, std::size_t n, std::size_t& got) {
     got = 0;
-    if (!wbuf_.empty()) {
+    if (wlen_ > 0) {
       if (int e = flush_writes()) return e;
     }
     if (rlen_ > 0 && at >= rstart_ && at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
@@ -219,7 +265,7 @@ class unit_file {
   // The n buffered bytes from offset at on, or nullptr when the read buffer
   // does not hold them all (or writes are pending, which may change them).
   const char* buffered(std::int64_t at, std::size_t n) const {
-    if (!wbuf_.empty() || rlen_ == 0 || at < rstart_) return nullptr;
+    if (wlen_ > 0 || rlen_ == 0 || at < rstart_) return nullptr;
     if (at - rstart_ + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(rlen_)) return nullptr;
     return rbuf_.get() + (at - rstart_);
   }
@@ -229,7 +275,7 @@ class unit_file {
   // the total only at the end of the file). Returns 0 or errno.
   int scatter(std::int64_t at, std::span<const std::span<std::byte>> parts, std::size_t& got) {
     got = 0;
-    if (!wbuf_.empty()) {
+    if (wlen_ > 0) {
       if (int e = flush_writes()) return e;
     }
     if (!seekable) {  // a pipe: read in order, part by part
@@ -283,7 +329,7 @@ class unit_file {
   // Makes the read buffer start at offset at; rlen_ 0 means end of file.
   // going_on: the fill steps a forward walk, as one from the buffered bytes does.
   int fill(std::int64_t at, bool going_on = false) {
-    if (!wbuf_.empty()) {
+    if (wlen_ > 0) {
       if (int e = flush_writes()) return e;
     }
     if (!rbuf_) rbuf_ = std::make_unique_for_overwrite<char[]>(buffer_bytes);
@@ -324,7 +370,7 @@ class unit_file {
 
   // The buffered bytes from offset at on (filling the buffer when needed).
   int view_at(std::int64_t at, const char*& p, std::size_t& n) {
-    if (!wbuf_.empty() || at < rstart_ || at >= rstart_ + static_cast<std::int64_t>(rlen_)) {
+    if (wlen_ > 0 || at < rstart_ || at >= rstart_ + static_cast<std::int64_t>(rlen_)) {
       if (int e = fill(at)) return e;
     }
     p = rbuf_.get() + (at - rstart_);
@@ -372,7 +418,13 @@ class unit_file {
     return 0;
   }
 
-  std::vector<char> wbuf_;
+
+  // Written bytes not yet in the file (wlen_ of them, for offset wstart_ on),
+  // then the staged bytes of a room (staged_ of them): at most buffer_bytes
+  // of each, in a buffer made at the first write.
+  std::unique_ptr<char[]> wbuf_;
+  std::size_t wlen_ = 0;
+  std::size_t staged_ = 0;
   std::int64_t wstart_ = 0;
   std::unique_ptr<char[]> rbuf_;  // buffer_bytes, made at the first fill; only read bytes are used
   std::int64_t rstart_ = 0;
@@ -1015,6 +1067,29 @@ int write_stream(int unit, std::int64_t pos, std::span<const std::byte> bytes) {
   if (int e = f->put(pos - 1, reinterpret_cast<const char*>(bytes.data()), bytes.size()))
     return os_fail(unit, e, "Cannot write to file", *f);
   f->pos = pos - 1 + static_cast<std::int64_t>(bytes.size());
+  return 0;
+}
+
+std::byte* stream_room(int unit, std::size_t n) {
+  if (n > buffer_bytes) return nullptr;
+  unit_file* f = lookup(unit);
+  if (f == nullptr) return nullptr;
+  return reinterpret_cast<std::byte*>(f->room(n));
+}
+
+int commit_stream(int unit, std::int64_t pos, std::size_t n) {
+  if (n == 0) {
+    if (unit_file* f = lookup(unit)) f->commit_room(pos - 1, 0);
+    return 0;
+  }
+  begin_op(unit);
+  unit_file* f = find(unit);
+  if (!f) return err_bad_unit;
+  if (int e = check_kind(unit, *f, file_access::stream, std::nullopt, "Stream write")) return f->give_up_room(e);
+  if (int e = check_write(unit, *f)) return f->give_up_room(e);
+  if (pos < 1) return f->give_up_room(fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos)));
+  if (int e = f->commit_room(pos - 1, n)) return os_fail(unit, e, "Cannot write to file", *f);
+  f->pos = pos - 1 + static_cast<std::int64_t>(n);
   return 0;
 }
 

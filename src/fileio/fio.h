@@ -136,6 +136,21 @@ int write_stream(int unit, std::int64_t pos, std::span<const std::byte> bytes);
 int read_stream(int unit, std::int64_t pos, std::span<std::byte> bytes);
 int write_stream(int unit, std::span<const std::byte> bytes);
 int read_stream(int unit, std::span<std::byte> bytes);
+// Stream writing without a copy: the caller lays its bytes out in the unit's
+// write buffer itself. stream_room gives room for n bytes there (n at most
+// 256 KiB), after the bytes already written to the buffer; nullptr when the
+// unit is not open or n is larger. Bytes the caller staged in an earlier room
+// and has not committed stay as the first bytes of the room (the room may
+// move when the unit writes meanwhile: ask for it again, with the staged
+// bytes counted in n, before each use, and keep no pointer across other
+// operations on the unit). commit_stream(unit, pos, n) then writes the first
+// n staged bytes at pos exactly as write_stream(unit, pos, those bytes)
+// does: the same checks, status and message, the same writes of the buffer
+// to the file, the unit left after them. The room is given up by the commit
+// (whatever its status); a commit of 0 bytes only gives it up (no checks,
+// status 0, the unit's position left as it is).
+std::byte* stream_room(int unit, std::size_t n);
+int commit_stream(int unit, std::int64_t pos, std::size_t n);
 // A read_stream of a few bytes that leaves the unit's read buffer as it is:
 // for walking over the small fields of records far apart in a large file,
 // which then reads only those bytes. Two exceptions fill the read buffer:

@@ -273,13 +273,18 @@ void store_length(std::byte* at, std::int32_t length) {
   if constexpr (std::endian::native != std::endian::little) std::reverse(at, at + 4);
 }
 
-// The open batch and the buffers of records built in place. The buffers are
-// kept from header to header and never zero-filled: every byte handed over
-// has been stored first.
+// The open batch and the buffers of records built in place. The held bytes
+// are laid out in the unit's write buffer itself (staged there, see
+// fio::stream_room), so that handing them over copies nothing; where the file
+// layer gives no room, in a buffer of the batch's own, handed over by
+// write_stream. The buffers are kept from header to header and never
+// zero-filled: every byte handed over has been stored first.
 struct batch_state {
   std::int32_t unit = -1;   // unit of the open batch, -1 when none is open
   std::int64_t start = 1;   // position of the first byte held
-  std::unique_ptr<std::byte[]> bytes;
+  std::byte* base = nullptr;  // the held bytes (valid until the next operation on the unit)
+  bool staged = false;      // they lie in the unit's write buffer
+  std::unique_ptr<std::byte[]> bytes;  // the batch's own buffer
   std::size_t capacity = 0;
   std::size_t used = 0;
   bool checked = false;     // a checked record is held: the first one's routine and place
@@ -305,20 +310,37 @@ void note_checked(std::string_view routine, std::int32_t place) {
 
 // Hands the held bytes to the file layer; returns its status.
 int hand_over() {
-  if (b.used == 0) return 0;
-  const int status = fio::write_stream(b.unit, b.start, std::span<const std::byte>(b.bytes.get(), b.used));
+  if (b.used == 0) {
+    if (b.staged) fio::commit_stream(b.unit, b.start, 0);  // gives the room up
+    return 0;
+  }
+  const int status = b.staged ? fio::commit_stream(b.unit, b.start, b.used)
+                              : fio::write_stream(b.unit, b.start, std::span<const std::byte>(b.base, b.used));
   b.start += static_cast<std::int64_t>(b.used);
   b.used = 0;
   b.checked = false;
   return status;
 }
 
-// Makes room for n more bytes (n <= batch_bytes); returns the status of a
-// hand-over it needed.
+// Makes room for n more bytes (n <= batch_bytes) at b.base + b.used; returns
+// the status of a hand-over it needed.
 int make_room(std::size_t n) {
-  if (b.capacity - b.used >= n) return 0;
   int status = 0;
   if (b.used + n > batch_bytes) status = hand_over();
+  if (b.staged) {
+    if (std::byte* room = fio::stream_room(b.unit, b.used + n)) {
+      b.base = room;
+      return status;
+    }
+    // The unit is gone (its write buffer with it): the batch goes on in its
+    // own buffer, whose hand-over then fails as the unit's writes do.
+    b.staged = false;
+    if (b.capacity < b.used) {
+      b.bytes.reset(new std::byte[batch_bytes]);
+      b.capacity = batch_bytes;
+    }
+    std::memset(b.bytes.get(), 0, b.used);
+  }
   if (b.capacity - b.used < n) {
     const std::size_t want = std::max({b.used + n, std::min(batch_bytes, 2 * b.capacity), batch_first_capacity});
     std::unique_ptr<std::byte[]> grown(new std::byte[want]);
@@ -326,6 +348,7 @@ int make_room(std::size_t n) {
     b.bytes = std::move(grown);
     b.capacity = want;
   }
+  b.base = b.bytes.get();
   return status;
 }
 
@@ -360,7 +383,7 @@ int write_framed_held(std::int32_t unit, std::optional<std::int64_t> pos, std::s
   const std::size_t framed = payload.size() + 8;
   if ((!pos || *pos == next) && framed <= batch_bytes) {
     const int status = make_room(framed);
-    std::byte* at = b.bytes.get() + b.used;
+    std::byte* at = b.base + b.used;
     store_length(at, static_cast<std::int32_t>(payload.size()));
     if (!payload.empty()) std::memcpy(at + 4, payload.data(), payload.size());
     store_length(at + 4 + payload.size(), static_cast<std::int32_t>(payload.size()));
@@ -389,6 +412,7 @@ write_batch::write_batch(std::int32_t unit, std::int64_t pos) {
   b.start = pos;
   b.used = 0;
   b.checked = false;
+  b.staged = true;  // until the file layer gives no room
 }
 
 write_batch::~write_batch() {
@@ -422,7 +446,7 @@ std::byte* begin_record(std::int32_t unit, std::size_t length) {
   std::byte* at = nullptr;
   if (b.in_batch) {
     b.pending = make_room(length + 8);
-    at = b.bytes.get() + b.used;
+    at = b.base + b.used;
   } else {
     if (b.own_capacity < length + 8) {
       b.own.reset(new std::byte[length + 8]);
@@ -436,7 +460,7 @@ std::byte* begin_record(std::int32_t unit, std::size_t length) {
 
 int end_record(std::int32_t unit) {
   if (b.in_batch) {
-    store_length(b.bytes.get() + b.used + 4 + b.length, static_cast<std::int32_t>(b.length));
+    store_length(b.base + b.used + 4 + b.length, static_cast<std::int32_t>(b.length));
     b.used += b.length + 8;
     return b.pending;
   }
@@ -460,7 +484,7 @@ std::byte* begin_record_up_to(std::int32_t unit, std::size_t max_length) {
 bool end_record(std::int32_t unit, std::size_t length, std::string_view routine, std::int32_t place) {
   b.length = length;
   if (b.in_batch) {
-    store_length(b.bytes.get() + b.used, static_cast<std::int32_t>(length));
+    store_length(b.base + b.used, static_cast<std::int32_t>(length));
   } else {
     store_length(b.own.get(), static_cast<std::int32_t>(length));
   }
@@ -471,7 +495,7 @@ std::byte* batch_room(std::int32_t unit, std::size_t n, int& status) {
   status = 0;
   if (b.unit != unit || n > batch_bytes) return nullptr;
   status = make_room(n);
-  return b.bytes.get() + b.used;
+  return b.base + b.used;
 }
 
 void commit_room(std::size_t used, std::string_view routine, std::int32_t place) {
@@ -483,7 +507,7 @@ int write_records(std::int32_t unit, std::span<const std::byte> framed) {
   if (b.unit != unit) return fio::write_stream(unit, framed);
   if (framed.size() <= batch_bytes) {
     const int status = make_room(framed.size());
-    if (!framed.empty()) std::memcpy(b.bytes.get() + b.used, framed.data(), framed.size());
+    if (!framed.empty()) std::memcpy(b.base + b.used, framed.data(), framed.size());
     b.used += framed.size();
     return status;
   }

@@ -169,10 +169,12 @@ bool write_record(std::int32_t unit, std::optional<std::int64_t> pos, std::span<
 // The records of one header are written one after another: while a
 // write_batch is open on a unit, the records written there at the current
 // position (write_framed, write_record, begin_record/end_record,
-// write_records) are laid out framed in one buffer, kept from batch to batch,
-// and handed to the file layer together when the buffer is full and when the
-// batch finishes. The bytes on file are those of the records written one by
-// one. A write at another position hands the held bytes over first.
+// write_records) are laid out framed in the unit's write buffer itself (see
+// fio::stream_room; in a buffer of the batch's own where the file layer gives
+// no room) and handed to the file layer together, without a copy, when the
+// batch holds batch_bytes and when it finishes. The bytes on file are those of
+// the records written one by one. A write at another position hands the held
+// bytes over first.
 //
 // Failures: a hand-over that fails returns its status to the write that
 // caused it (reported there by a checked write, as a failed write of that
@@ -219,8 +221,8 @@ bool end_record(std::int32_t unit, std::string_view routine, std::int32_t place)
 std::byte* begin_record_up_to(std::int32_t unit, std::size_t max_length);
 bool end_record(std::int32_t unit, std::size_t length, std::string_view routine, std::int32_t place);
 
-// Most bytes a batch holds before it hands them over (the file layer's own
-// buffer is as large, so a full batch costs it one copy or one write).
+// Most bytes a batch holds before it hands them over (the most the file
+// layer stages at once, as large as its own buffer).
 inline constexpr std::size_t batch_bytes = std::size_t{256} * 1024;
 
 // Room for up to n bytes of framed records at the unit's current position in

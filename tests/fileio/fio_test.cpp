@@ -960,3 +960,126 @@ TEST_F(FioTest, AnnouncedReadsFillWhatTheyAnnounce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes laid out in a unit's write buffer (stream_room) and committed give
+// the file that write_stream of the same bytes gives: over the buffer's
+// boundary (the buffered bytes written and the staged ones moved to the
+// buffer's start), at a position that does not follow the buffered bytes, in
+// a commit of a whole buffer's size, and when other writes and reads of the
+// unit come between the staging and the commit.
+TEST_F(FioTest, StagedBytesWriteAsWriteStreamWould) {
+  constexpr std::size_t buffer = 256 * 1024;
+  const std::string content = patterned(3 * buffer, 13, 1031);
+  // One step: n bytes of the content at pos, in pieces staged one after
+  // another (each piece asks for the room again, with the bytes staged so
+  // far), then committed; or a plain write of other bytes, or a read, that
+  // comes between two pieces.
+  struct step {
+    std::int64_t pos;
+    std::size_t n;
+    std::size_t pieces;
+    enum { none, write_between, read_between } between;
+  };
+  struct scenario {
+    std::string name;
+    std::vector<step> steps;
+  };
+  const std::vector<scenario> scenarios = {
+      {"small commits filling the buffer and crossing it",
+       {{1, 100000, 3, step::none}, {100001, 100000, 1, step::none}, {200001, 70000, 7, step::none},
+        {270001, 5, 1, step::none}}},
+      {"a commit elsewhere than after the buffered bytes", {{1, 5000, 2, step::none}, {20001, 3000, 3, step::none},
+                                                           {9, 10, 1, step::none}}},
+      {"a commit of a whole buffer after buffered bytes", {{1, 777, 1, step::none}, {778, buffer, 4, step::none}}},
+      {"a write between the pieces", {{1, 250000, 2, step::write_between}, {250001, 20000, 2, step::write_between}}},
+      {"a read between the pieces", {{1, 30000, 3, step::read_between}, {30001, 240000, 2, step::read_between}}},
+  };
+  const std::string other = "between";
+  auto slice = [&](std::int64_t pos, std::size_t n) {
+    return std::as_bytes(std::span(content.data() + (pos - 1) % 1000 * 7, n));
+  };
+  for (const scenario& sc : scenarios) {
+    SCOPED_TRACE(sc.name);
+    ASSERT_EQ(open_as(61, "plain.bin", file_status::replace, file_access::stream, file_form::unformatted), 0);
+    ASSERT_EQ(open_as(62, "staged.bin", file_status::replace, file_access::stream, file_form::unformatted), 0);
+    std::int64_t other_pos = 2 * static_cast<std::int64_t>(buffer);
+    for (const step& s : sc.steps) {
+      const std::span<const std::byte> bytes = slice(s.pos, s.n);
+      std::size_t staged = 0;
+      for (std::size_t k = 0; k < s.pieces; ++k) {
+        const std::size_t piece = k + 1 == s.pieces ? s.n - staged : s.n / s.pieces;
+        std::byte* room = fio::stream_room(62, staged + piece);
+        ASSERT_NE(room, nullptr);
+        std::memcpy(room + staged, bytes.data() + staged, piece);
+        staged += piece;
+        if (k + 1 == s.pieces) break;
+        if (s.between == step::write_between) {
+          other_pos += 100;
+          for (int u : {61, 62}) ASSERT_EQ(fio::write_stream(u, other_pos, bytes_of(other)), 0);
+        } else if (s.between == step::read_between) {
+          // The staged bytes are not in the file yet: both units read the same.
+          std::vector<std::byte> plain_got(10), staged_got(10);
+          EXPECT_EQ(fio::read_stream(62, 1, staged_got), fio::read_stream(61, 1, plain_got));
+          EXPECT_EQ(text_of(staged_got), text_of(plain_got));
+        }
+      }
+      ASSERT_EQ(fio::write_stream(61, s.pos, bytes), 0);
+      ASSERT_EQ(fio::commit_stream(62, s.pos, s.n), 0);
+      EXPECT_EQ(fio::position(62), fio::position(61));
+      EXPECT_EQ(fio::file_size(62), fio::file_size(61));
+    }
+    ASSERT_EQ(fio::close(61), 0);
+    ASSERT_EQ(fio::close(62), 0);
+    const std::string plain = file_bytes(path("plain.bin"));
+    EXPECT_GT(plain.size(), 0u);
+    EXPECT_TRUE(file_bytes(path("staged.bin")) == plain);
+  }
+}
+
+// A commit makes write_stream's checks with its statuses and messages, and
+// gives the room up whatever its status; a commit of nothing only gives the
+// room up. No room is given on a unit that is not open or beyond a buffer.
+TEST_F(FioTest, CommittedBytesAreCheckedAsStreamWrites) {
+  ASSERT_EQ(open_as(51, "s.bin", file_status::replace, file_access::stream, file_form::unformatted), 0);
+  ASSERT_EQ(fio::close(51), 0);
+  ASSERT_EQ(open_as(51, "s.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read), 0);
+  ASSERT_EQ(open_as(52, "q.bin", file_status::replace, file_access::sequential, file_form::unformatted), 0);
+  ASSERT_EQ(open_as(53, "t.bin", file_status::replace, file_access::stream, file_form::unformatted), 0);
+  struct refusal {
+    int unit;
+    std::int64_t pos;
+    int status;
+    std::string message;
+  };
+  const std::vector<refusal> refusals = {
+      {51, 1, fio::err_bad_action, "Cannot write to file opened for READ"},
+      {52, 1, fio::err_option_conflict, "Stream write not allowed on unit 52 (wrong access or form)"},
+      {53, 0, fio::err_bad_option, "Bad stream position 0"},
+  };
+  for (const refusal& r : refusals) {
+    SCOPED_TRACE(r.unit);
+    std::byte* room = fio::stream_room(r.unit, 3);
+    ASSERT_NE(room, nullptr);
+    std::memcpy(room, "abc", 3);
+    EXPECT_EQ(fio::commit_stream(r.unit, r.pos, 3), r.status);
+    EXPECT_EQ(fio::last_message(r.unit), r.message);
+  }
+  // The refused bytes are gone: a write then goes where it is put, alone.
+  ASSERT_EQ(fio::write_stream(53, 1, bytes_of("xy")), 0);
+  std::memcpy(fio::stream_room(53, 2), "zz", 2);
+  EXPECT_EQ(fio::commit_stream(53, 5, 0), 0);  // gives the room up, position as it was
+  EXPECT_EQ(fio::position(53), 3);
+  ASSERT_EQ(fio::write_stream(53, bytes_of("w")), 0);
+  ASSERT_EQ(fio::close(53), 0);
+  EXPECT_EQ(file_bytes(path("t.bin")), "xyw");
+
+  EXPECT_EQ(fio::stream_room(54, 1), nullptr);
+  EXPECT_EQ(fio::commit_stream(54, 1, 1), fio::err_bad_unit);
+  EXPECT_EQ(fio::last_message(54), "Unit 54 is not connected");
+  EXPECT_EQ(fio::stream_room(52, 256 * 1024 + 1), nullptr);
+  EXPECT_NE(fio::stream_room(52, 256 * 1024), nullptr);
+}
+
+}  // namespace

@@ -572,3 +572,34 @@ TEST_F(HarRecordsTest, FailedBatchIsReportedUnderItsFirstCheckedRecord) {
   EXPECT_FALSE(quiet.stopped);
   EXPECT_EQ(quiet.out, "");
 }
+
+// The held bytes lie in the unit's write buffer: when the unit is closed
+// while a batch is open, the batch goes on without it and its hand-over fails
+// as a write to a unit that is not connected, reported under its first
+// checked record; nothing held reaches the file.
+TEST_F(HarRecordsTest, BatchWhoseUnitIsClosedReportsTheFailedHandOver) {
+  fio::open_spec spec;
+  spec.name = dir.file("gone.har");
+  spec.status = fio::file_status::replace;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  ASSERT_EQ(fio::open(unit, spec), 0);
+  ASSERT_EQ(fio::write_stream(unit, 1, std::span<const std::byte>(reinterpret_cast<const std::byte*>("lead"), 4)), 0);
+  read_write_error_handler::set_error_info(unit, "AB  ");
+  auto result = run_captured([&] {
+    write_batch batch(unit, 5);
+    EXPECT_TRUE(write_key_record(unit, "0001", "first_writer", 21));
+    EXPECT_EQ(fio::close(unit), 0);
+    EXPECT_TRUE(write_key_record(unit, "0002", "second_writer", 22));
+    std::byte* p = begin_record(unit, 5000);
+    std::memset(p, 'x', 5000);
+    EXPECT_TRUE(end_record(unit, "third_writer", 23));
+    batch.finish();
+  });
+  EXPECT_TRUE(result.stopped);
+  const auto lines = test_support::lines_of(result.out);
+  EXPECT_GE(test_support::find_line(lines, "          This happened in routine first_writer at line 21"), 0)
+      << result.out;
+  EXPECT_EQ(result.out.find("second_writer"), std::string::npos);
+  EXPECT_EQ(file_bytes(dir.file("gone.har")), "lead");
+}
