@@ -125,12 +125,15 @@ template <typename Mem>
 void write_v1_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexing_types::indexer& d,
                    const std::array<std::int64_t, 7>& sizes, std::int64_t writesize, std::int64_t limit,
                    const v1_writer_tags& tags) {
+  // The dimensions record: the lead-in, the records left, 7 and the sizes.
+  std::array<std::byte, dims_record_length> dims_payload;
   auto dims_record = [&](std::int32_t remaining) {
-    byte_vec p = lead_payload();
-    har_blocks::append_le<std::int32_t>(p, remaining);
-    har_blocks::append_le<std::int32_t>(p, max_dims);
-    for (std::int64_t s : sizes) har_blocks::append_le(p, static_cast<std::int32_t>(s));
-    return p;
+    std::memset(dims_payload.data(), ' ', lead_in);
+    std::byte* at = dims_payload.data() + lead_in;
+    har_blocks::put_le(at, remaining);
+    har_blocks::put_le(at, max_dims);
+    for (std::int64_t s : sizes) har_blocks::put_le(at, static_cast<std::int32_t>(s));
+    return std::span<const std::byte>(dims_payload);
   };
 
   if (writesize == 0) {
@@ -160,42 +163,86 @@ void write_v1_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, ind
   std::int64_t remaining = 2 * static_cast<std::int64_t>(nrec);
 
   // Each slice is a bounds record and a values record (the lead-in, the
-  // records left after it, the values). The values buffer is sized once for
-  // the largest slice and the values are stored straight to their place.
+  // records left after it, the values). The two are laid out together in the
+  // open header batch (har_records::batch_room), both framed, and taken as
+  // written only when the slice is complete; the values are stored straight
+  // to their place there. Where the batch gives no room, the values go to a
+  // buffer of their own, sized once for the largest slice, and both records
+  // are written from there.
   constexpr std::size_t values_head = 8;
+  constexpr std::size_t bounds_framed = bounds_record_length + 8;
   std::array<std::byte, bounds_record_length> bounds;
   std::memset(bounds.data(), ' ', lead_in);
-  har_blocks::record_buffer values(
-      values_head + 4 * static_cast<std::size_t>(nwrites.empty() ? 0 : *std::max_element(nwrites.begin(), nwrites.end())));
-  std::memset(values.data(), ' ', lead_in);
-  std::byte* at = values.data() + values_head;
+  har_blocks::record_buffer values;
+  std::byte* pair = nullptr;  // the slice's two records in the batch, or nullptr
+  int pending = 0;            // status of a hand-over that making room for them caused
+  std::byte* at = nullptr;    // where the next value goes
   std::int32_t slice = 0;
   std::int64_t want = nrec > 0 ? nwrites[0] : 0;  // values of the current slice
   std::int64_t held = 0;
   std::int64_t total = 0;
   const std::int64_t step = array.step();
   bool failed = false;
+  // Room for the slice's records, at its first value.
+  auto begin_slice = [&] {
+    const std::size_t values_bytes = values_head + 4 * static_cast<std::size_t>(want);
+    pair = har_records::batch_room(unitnr, bounds_framed + values_bytes + 8, pending);
+    if (pair != nullptr) {
+      at = pair + bounds_framed + 4 + values_head;
+      return;
+    }
+    pending = 0;
+    if (values.size() == 0) {
+      values.resize(values_head +
+                    4 * static_cast<std::size_t>(*std::max_element(nwrites.begin(), nwrites.end())));
+      std::memset(values.data(), ' ', lead_in);
+    }
+    at = values.data() + values_head;
+  };
+  // The bounds payload of the current slice at b (lead-in included).
+  auto store_bounds = [&](std::byte* b) {
+    std::memset(b, ' ', lead_in);
+    b += lead_in;
+    har_blocks::put_le(b, static_cast<std::int32_t>(remaining));
+    for (std::size_t row = 0; row < 14; ++row)
+      har_blocks::put_le(b, st_end_pos[static_cast<std::size_t>(slice) * 14 + row]);
+  };
+  // Writes the complete slice; false when a write failed.
+  auto emit = [&] {
+    const std::size_t values_bytes = values_head + 4 * static_cast<std::size_t>(held);
+    if (pair != nullptr) {
+      har_blocks::store_le<std::int32_t>(pair, bounds_record_length);
+      store_bounds(pair + 4);
+      har_blocks::store_le<std::int32_t>(pair + 4 + bounds_record_length, bounds_record_length);
+      std::byte* v = pair + bounds_framed;
+      const auto l = static_cast<std::int32_t>(values_bytes);
+      har_blocks::store_le<std::int32_t>(v, l);
+      std::memset(v + 4, ' ', lead_in);
+      har_blocks::store_le<std::int32_t>(v + 4 + lead_in, static_cast<std::int32_t>(remaining - 1));
+      har_blocks::store_le<std::int32_t>(v + 4 + values_bytes, l);
+      har_records::commit_room(bounds_framed + values_bytes + 8, tags.full, __LINE__);
+      return rweh::check_write(tags.full, __LINE__, pending);
+    }
+    store_bounds(bounds.data());
+    std::byte* v = values.data() + lead_in;
+    har_blocks::put_le(v, static_cast<std::int32_t>(remaining - 1));
+    return har_records::write_record(unitnr, std::nullopt, bounds, tags.full, __LINE__) &&
+           har_records::write_record(unitnr, std::nullopt, values.first(values_bytes), tags.full, __LINE__);
+  };
   har_blocks::walk_runs(d, [&](std::int64_t first, std::int64_t count) {
     while (count > 0) {
       if (slice >= nrec) {
         held += count;  // more values than slices: counted, never written
         return true;
       }
+      if (held == 0) begin_slice();
       const std::int64_t take = std::min(count, want - held);
       har_blocks::put_run<float>(at, array.at(first), take, step);
       held += take;
       first += take;
       count -= take;
       if (held < want) continue;
-      std::byte* b = bounds.data() + lead_in;
-      har_blocks::put_le(b, static_cast<std::int32_t>(remaining));
-      for (std::size_t row = 0; row < 14; ++row)
-        har_blocks::put_le(b, st_end_pos[static_cast<std::size_t>(slice) * 14 + row]);
-      std::byte* v = values.data() + lead_in;
-      har_blocks::put_le(v, static_cast<std::int32_t>(remaining - 1));
-      const std::span<const std::byte> filled = values.first(values_head + 4 * static_cast<std::size_t>(held));
-      if (!har_records::write_record(unitnr, std::nullopt, bounds, tags.full, __LINE__) ||
-          !har_records::write_record(unitnr, std::nullopt, filled, tags.full, __LINE__)) {
+      if (!emit()) {
         failed = true;
         return false;
       }
@@ -204,7 +251,6 @@ void write_v1_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, ind
       remaining -= 2;
       ++slice;
       want = slice < nrec ? nwrites[static_cast<std::size_t>(slice)] : 0;
-      at = values.data() + values_head;
     }
     return true;
   });

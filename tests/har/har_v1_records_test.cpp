@@ -953,4 +953,55 @@ TEST_F(HarV1RecordsTest, RecordsBuiltInAHeaderBatchAreThoseWrittenAlone) {
   EXPECT_TRUE(batched == alone);
 }
 
+// RL / RE FULL records built in a header's batch (each slice's bounds and
+// values records laid out there together) are the bytes of the records
+// written alone: one slice, many slices, a part of an array (a slice per
+// column), converted memory types, and enough slices that the batch hands its
+// bytes over several times.
+TEST_F(HarV1RecordsTest, FullRecordsBuiltInAHeaderBatchAreThoseWrittenAlone) {
+  std::vector<float> reals(120000);
+  for (std::size_t k = 0; k < reals.size(); ++k) reals[k] = static_cast<float>(k) * 0.5f - 7.0f;
+  std::vector<std::int32_t> ints(30000);
+  for (std::size_t k = 0; k < ints.size(); ++k) ints[k] = static_cast<std::int32_t>(k * 7) - 100;
+  std::vector<double> doubles(600);
+  for (std::size_t k = 0; k < doubles.size(); ++k) doubles[k] = static_cast<double>(k) / 3.0;
+  struct block {
+    std::string name;
+    std::function<void()> write;
+    std::size_t records;
+  };
+  owned_indexer one_slice({20, 30});
+  owned_indexer many({10000, 3});
+  owned_indexer part({300, 200, 2}, {11, 5, 2}, {250, 40, 1});
+  owned_indexer large({400, 300});
+  owned_indexer as_ints({5000, 6});
+  owned_indexer as_doubles({6, 100});
+  const std::vector<block> blocks = {
+      {"one slice", [&] { har_data_write_r_r::write_header_r_r_v1(unit, cview_of(reals), one_slice, 600, false); }, 3},
+      {"many slices", [&] { har_data_write_r_r::write_header_r_r_v1(unit, cview_of(reals), many, 30000, false); }, 13},
+      {"part of an array",
+       [&] { har_data_write_r_r::write_header_r_r_v1(unit, cview_of(reals), part, 10000, false); }, 5},
+      {"hand-overs", [&] { har_data_write_r_r::write_header_r_r_v1(unit, cview_of(reals), large, 120000, false); }, 33},
+      {"integers", [&] { har_data_write_i_r::write_header_i_r_v1(unit, cview_of(ints), as_ints, 30000, false); }, 13},
+      {"doubles", [&] { har_data_write_d_r::write_header_d_r_v1(unit, cview_of(doubles), as_doubles, 600, false); }, 3},
+  };
+  for (const block& b : blocks) {
+    SCOPED_TRACE(b.name);
+    open_new("alone.har");
+    b.write();
+    const std::string alone = written("alone.har");
+    EXPECT_EQ(records_of(alone).size(), b.records);
+    open_new("batched.har");
+    ASSERT_EQ(fio::write_stream(unit, 1, std::as_bytes(std::span("head", 4))), 0);
+    {
+      har_records::write_batch batch(unit, 5);
+      b.write();
+      EXPECT_TRUE(batch.finish());
+    }
+    const std::string batched = written("batched.har");
+    EXPECT_EQ(batched.substr(0, 4), "head");
+    EXPECT_TRUE(batched.substr(4) == alone);
+  }
+}
+
 }  // namespace
