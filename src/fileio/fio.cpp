@@ -443,14 +443,20 @@ struct fio_state {
 
 fio_state g;
 
-// The open unit, or nullptr.
-unit_file* lookup(int unit) {
-  if (g.last_file != nullptr && g.last_unit == unit) return g.last_file;
+// The open unit, or nullptr, when it is not the unit looked up last.
+[[gnu::noinline]] unit_file* lookup_other(int unit) {
   auto it = g.units.find(unit);
   if (it == g.units.end()) return nullptr;
   g.last_unit = unit;
   g.last_file = it->second.get();
   return g.last_file;
+}
+
+// The open unit, or nullptr (the unit looked up last at once: every
+// operation starts here).
+inline unit_file* lookup(int unit) {
+  if (g.last_file != nullptr && g.last_unit == unit) [[likely]] return g.last_file;
+  return lookup_other(unit);
 }
 
 // Called whenever a unit is connected or disconnected.
@@ -460,8 +466,8 @@ void forget_lookup() {
 }
 
 // Starts an operation on a unit: clears the unit's message.
-void begin_op(int unit) {
-  if (!g.messages.empty()) g.messages.erase(unit);
+inline void begin_op(int unit) {
+  if (!g.messages.empty()) [[unlikely]] g.messages.erase(unit);
 }
 
 int fail(int unit, int code, std::string message) {
@@ -477,10 +483,14 @@ int os_fail(int unit, int err, const std::string& what, const unit_file& f) {
   return fail(unit, err, what + " " + quoted(f) + ": " + os_text(err));
 }
 
+[[gnu::cold, gnu::noinline]] void report_not_connected(int unit) {
+  fail(unit, err_bad_unit, "Unit " + std::to_string(unit) + " is not connected");
+}
+
 // Looks the unit up for an operation; reports a unit that is not open.
-unit_file* find(int unit) {
+inline unit_file* find(int unit) {
   unit_file* f = lookup(unit);
-  if (f == nullptr) fail(unit, err_bad_unit, "Unit " + std::to_string(unit) + " is not connected");
+  if (f == nullptr) [[unlikely]] report_not_connected(unit);
   return f;
 }
 
