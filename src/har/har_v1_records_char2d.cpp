@@ -87,13 +87,22 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
     return ok;
   };
   bool failed = false;
-  // One string.
+  // One string. A short width (names of 12 characters) is blanked by two
+  // word stores and the text copied over them, without library calls.
+  const bool short_width = ulen >= 8 && ulen <= 16;
   auto take = [&](std::string_view text) {
     if (held == 0) begin();
     std::byte* at = rec + head + static_cast<std::size_t>(held) * ulen;
     const std::size_t n = std::min(text.size(), ulen);
-    if (n > 0) std::memcpy(at, text.data(), n);
-    if (n < ulen) std::memset(at + n, ' ', ulen - n);
+    if (short_width) {
+      constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
+      std::memcpy(at, &eight_blanks, 8);
+      std::memcpy(at + ulen - 8, &eight_blanks, 8);
+      har_blocks::copy_bytes(at, text.data(), n);
+    } else {
+      if (n > 0) std::memcpy(at, text.data(), n);
+      if (n < ulen) std::memset(at + n, ' ', ulen - n);
+    }
     if (++held == k && !emit(__LINE__)) {
       failed = true;
       return false;

@@ -475,6 +475,35 @@ TEST_F(HarV1RecordsTest, OneCIntoStringObjects) {
   EXPECT_EQ(back[3].view(), "x");
 }
 
+// Strings of widths 8 to 16 (set and element names) are stored by word
+// moves: each is cut or blank-padded to the width whatever its length, and
+// no string spills into its neighbours.
+TEST_F(HarV1RecordsTest, OneCStringObjectsOfShortWidthsAreCutOrPadded) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  std::vector<m_str::str> objects;
+  std::vector<std::string> texts;
+  for (std::size_t n : {0u, 1u, 3u, 4u, 7u, 8u, 9u, 11u, 12u, 15u, 16u, 17u, 20u}) {
+    texts.push_back(letters.substr(26 - n));  // the last n letters: no blank at either end
+    objects.emplace_back(texts.back());
+  }
+  data_container_types::data_args a;
+  a.strdat = view_of(objects);
+  a.data_dim = std::vector<std::int32_t>{static_cast<std::int32_t>(objects.size())};
+  owned_hinfo h(a);
+  for (std::int32_t width : {8, 12, 13, 16}) {
+    SCOPED_TRACE(width);
+    std::string stored;
+    for (const std::string& t : texts) {
+      const std::string cut = t.substr(0, static_cast<std::size_t>(width));
+      stored += cut + std::string(static_cast<std::size_t>(width) - cut.size(), ' ');
+    }
+    const std::int32_t n = static_cast<std::int32_t>(texts.size());
+    open_new();
+    putheaders_v1::write_header_1c_s(unit, h.h, width);
+    EXPECT_EQ(written(), frame(blanks4() + i4(1) + i4(n) + i4(n) + stored));
+  }
+}
+
 // The writers store a contiguous run of values as one block and gather the
 // elements of a strided array one by one: an array whose elements lie two
 // apart (other values between them) gives the bytes of its contiguous copy,
