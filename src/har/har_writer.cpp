@@ -60,6 +60,11 @@ std::int64_t string_count(const header_info* h) {
 m_str::str first_string(const header_info* h) {
   return string_count(h) >= 1 ? m_str::str_from_str(h->in_data.str_dat(1)) : m_str::str("");
 }
+// The characters of the first string, without a copy (valid while the
+// sub-header's strings are).
+std::string_view first_string_view(const header_info* h) {
+  return string_count(h) >= 1 ? h->in_data.str_dat(1).view() : std::string_view();
+}
 std::int32_t first_integer(const header_info* h) {
   return h != nullptr && h->in_data.thisdata == 'i' && h->in_data.i_dat.size >= 1 ? h->in_data.i_dat(1) : 0;
 }
@@ -250,7 +255,7 @@ void write_header_v1(std::int32_t unit, header_index* hindex) {
   for (std::int32_t f = 1; f <= nfriends; ++f) {
     har_refs::scoped<header_info> fr = subheader_of(hindex, kr_list_str::list_str_get(data->friends_list, f));
     if (role_is(fr, "LongName")) {
-      long_name = fixed_text::pad(first_string(fr).view(), v1_long_name);
+      long_name.assign(first_string_view(fr));  // cut or padded to its width by the descriptor
     } else if (role_is(fr, "SymName")) {
       coef_name = fixed_text::pad(first_string(fr).view(), v1_name);
     } else if (role_is(fr, "SetElStruc")) {
