@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -269,6 +270,9 @@ class unit_file {
     if (at - rstart_ + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(rlen_)) return nullptr;
     return rbuf_.get() + (at - rstart_);
   }
+
+  // The offset just after the buffered bytes.
+  std::int64_t buffered_end() const { return rstart_ + static_cast<std::int64_t>(rlen_); }
 
   // Reads the consecutive bytes from offset at on into parts in turn, in
   // calls of at most max_iov parts; got receives the bytes read (less than
@@ -594,8 +598,9 @@ void put_le32(char* p, std::uint32_t v) {
 }
 
 std::uint32_t get_le32(const char* p) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap32(v);
   return v;
 }
 
@@ -1152,7 +1157,8 @@ int view_framed(int unit, std::int64_t pos, std::int32_t& length, const std::byt
   const auto n = static_cast<std::int32_t>(get_le32(field));
   if (n < 0) return 0;
   const std::int64_t end = pos - 1 + 8 + static_cast<std::int64_t>(n);
-  if (end > f->size || f->buffered(pos - 1, static_cast<std::size_t>(n) + 8) == nullptr) return 0;
+  // The length field is buffered, so the record is when its end is.
+  if (end > f->size || end > f->buffered_end()) return 0;
   length = n;
   data = reinterpret_cast<const std::byte*>(field + 4);
   f->pos = end;
