@@ -275,13 +275,23 @@ bool read_set_elements(std::int32_t unit, header_index* hindex, std::int32_t cou
   return true;
 }
 
+// The element list, first elements and set names of a labelled version-1
+// header as gathered before the labelling sub-header is built (which copies
+// them): kept by the indexing from one header to the next, so that each
+// labelled header reuses their room instead of taking new heap blocks.
+struct labelling_buffers {
+  std::string joined;  // the element list: names of 12 characters one after another
+  std::vector<std::int32_t> start;
+  std::vector<std::string_view> setnames;
+};
+
 // The set/element record of a version-1 "RE" header and the element names
 // of its labelled sets; builds the SymName and labelling sub-headers. The
 // record is read into rec and decoded into se, both kept by the indexing from
-// one header to the next.
+// one header to the next, as are the buffers of the labelling (lb).
 bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
                      const har_records::descriptor_record& d, std::int32_t& nd, har_records::record& rec,
-                     har_records::set_element_record& se) {
+                     har_records::set_element_record& se, labelling_buffers& lb) {
   if (!har_records::read_record(unit, std::nullopt, rec, tag_set_el, place_set_element, har_records::short_lead_in))
     return false;
   if (!har_records::decode_set_element(rec, se, tag_set_el, place_set_element)) return false;
@@ -298,8 +308,10 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
   kr_list_str::list_str_append(data->friends_list, key);
   if (!se.labelled) return true;
 
-  std::string joined;  // the element list: names of 12 characters one after another
-  std::vector<std::int32_t> start(static_cast<std::size_t>(n), 0);
+  std::string& joined = lb.joined;
+  joined.clear();
+  std::vector<std::int32_t>& start = lb.start;
+  start.assign(static_cast<std::size_t>(n), 0);
   std::int32_t next = 1;
   std::int32_t nread = 0;
   std::size_t next_element = 0;
@@ -349,8 +361,10 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
     termination::error_stop(tag_set_el, "nunique /= nread", termination::prog_err_id);
     return false;
   }
-  std::vector<std::string_view> setnames(se.set_names.begin(), se.set_names.end());
-  const std::vector<std::int32_t> arraydims(d.dims.begin(), d.dims.begin() + n);
+  std::vector<std::string_view>& setnames = lb.setnames;
+  setnames.assign(se.set_names.begin(), se.set_names.end());
+  // The first n sizes of the descriptor (n was checked against their count).
+  const std::span<const std::int32_t> arraydims(d.dims.data(), static_cast<std::size_t>(n));
   create_header_methods::set_header_setel_info_via_hindex(hindex, setnames, se.statuses, joined,
                                                           har_records::set_name_width, start, arraydims,
                                                           se.element_positions, key);
@@ -359,7 +373,7 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
 }
 
 bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records::descriptor_record& d,
-                     har_records::record& rec, har_records::set_element_record& se) {
+                     har_records::record& rec, har_records::set_element_record& se, labelling_buffers& lb) {
   if (!har_records::check_consistency_v1(d)) return false;
   const std::string type = fixed_text::pad(d.type, har_records::type_code_width);
 
@@ -375,7 +389,7 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   data->role.set("DATA");  // as set_header_info stores a role
 
   auto nd = static_cast<std::int32_t>(d.dims.size());
-  if (type == "RE" && !parse_set_el_v1(unit, hindex, data, d, nd, rec, se)) return false;
+  if (type == "RE" && !parse_set_el_v1(unit, hindex, data, d, nd, rec, se, lb)) return false;
 
   data->onfile_storage = d.storage;
   data->onfile_dtype = type;
@@ -429,6 +443,7 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_meth
 struct header_records {
   har_records::descriptor_record d;
   har_records::set_element_record se;
+  labelling_buffers labelling;
   create_header_methods::subheader_records subs;
 };
 
@@ -466,7 +481,7 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_rec
   if (!har_records::decode_name(rec, name, tag_next, place_name)) return false;
   rweh::set_error_info(unit, name);
   hindex->pos = p0;
-  hindex->header_name = m_str::str_from_line_char(fixed_text::trim_right(name));
+  hindex->header_name.set(fixed_text::trim_right(name));  // in place: no temporary text moved in
 
   // The descriptor (version 1) or the marker (version 3).
   har_records::descriptor_record& d = records.d;
@@ -476,7 +491,7 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_rec
   const std::int32_t version = har_records::header_version_of(d.type);
   if (version == 0) return false;
   hindex->headerversion = version;
-  if (!(version == 3 ? parse_header_v3(unit, hindex, records.subs) : parse_header_v1(unit, hindex, d, rec, records.se))) return false;
+  if (!(version == 3 ? parse_header_v3(unit, hindex, records.subs) : parse_header_v1(unit, hindex, d, rec, records.se, records.labelling))) return false;
 
   // On to the next name record (the only records of length 4).
   std::int64_t q = fio::position(unit).value_or(1);

@@ -369,4 +369,89 @@ TEST_F(HarReaderRoundTripTest, LabelledHeadersComeBackWithTheirOwnSizesAndFriend
   har_test::close_har(unit);
 }
 
+// The labelling of a header as the index holds it: per argument its set name
+// and the role and names of the sub-header that labels it, found through the
+// data's friends (keys play no part).
+std::string labelling_of(std::int32_t unitnr, const std::string& name) {
+  header_index_types::header_index* h = nullptr;
+  har_files::get_header_index(unitnr, name, h, 0);
+  auto strings_of = [&](const m_str::str& key, std::string* role) {
+    header_info_types::header_info* s = nullptr;
+    m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, key, s);
+    std::vector<std::string> out;
+    if (s == nullptr) return out;
+    if (role != nullptr) *role = s->role.to_string();
+    for (std::int64_t k = 1; k <= s->in_data.str_dat.size; ++k) out.push_back(s->in_data.str_dat(k).to_string());
+    header_info_types::header_info_release(s);
+    return out;
+  };
+  header_info_types::header_info* data = nullptr;
+  m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str("DATA"), data);
+  std::string text;
+  for (std::int32_t f = 1; data != nullptr && f <= kr_list_str::list_str_size(data->friends_list); ++f) {
+    std::string role;
+    const std::vector<std::string> table = strings_of(kr_list_str::list_str_get(data->friends_list, f), &role);
+    if (role != "SetElStruc") continue;
+    for (std::size_t a = 0; a + 1 < table.size(); a += 2) {
+      std::string set_role;
+      const std::vector<std::string> names = strings_of(m_str::str(table[a + 1]), &set_role);
+      text += table[a] + " " + set_role + ":";
+      for (const std::string& e : names) text += " " + e;
+      text += "; ";
+    }
+  }
+  header_info_types::header_info_release(data);
+  header_index_types::header_index_release(h);
+  return text;
+}
+
+// Version-1 labelled headers of different shapes one after another: more
+// sets and elements, then fewer, then one set over two arguments. The
+// indexing gathers each header's labelling in room kept from the header
+// before; each must come back with exactly its own sets and element names.
+TEST_F(HarReaderRoundTripTest, Version1LabellingOfEachHeaderIsItsOwn) {
+  struct labelled {
+    const char* name;
+    std::vector<std::string_view> sets;
+    std::vector<std::int32_t> dims;
+    std::vector<std::int32_t> first;  // 1-based start of each argument's names in the list
+    std::vector<std::string> elements;
+    std::string expected;
+  };
+  const std::vector<labelled> headers = {
+      {"BIG1", {"REG", "COM", "TIM"}, {3, 2, 2}, {1, 4, 6}, {"r1", "r2", "r3", "c1", "c2", "t1", "t2"},
+       "REG ElementSet: r1 r2 r3; COM ElementSet: c1 c2; TIM ElementSet: t1 t2; "},
+      {"SML2", {"AB"}, {2}, {1}, {"a", "b"}, "AB ElementSet: a b; "},
+      {"TWO3", {"REG", "REG"}, {3, 3}, {1, 1}, {"x1", "x2", "x3"}, "REG ElementSet: x1 x2 x3; REG ElementSet: x1 x2 x3; "},
+  };
+  const std::string path = dir.file("labels_v1.har");
+  har_test::open_har(unit, path, true);
+  std::vector<float> v(18, 1.5f);
+  for (const labelled& l : headers) {
+    std::int64_t n = 1;
+    for (std::int32_t d : l.dims) n *= d;
+    data_args a;
+    a.rdat = view1d<float>(v.data(), n);
+    a.data_dim = l.dims;
+    create_header_methods::set_header_data_obj(unit, l.name, 'r', std::nullopt, a);
+    m_str::str key;
+    create_header_methods::set_header_sname_via_hname(unit, l.name, "COEF", key);
+    create_header_methods::add_header_friend(unit, l.name, m_str::str("DATA"), key);
+    std::string joined;
+    for (const std::string& e : l.elements) joined += e + std::string(12 - e.size(), ' ');
+    create_header_methods::set_header_setel_info_via_hname(unit, l.name, l.sets, std::string(l.sets.size(), 'k'),
+                                                           joined, 12, l.first, l.dims,
+                                                           std::vector<std::int32_t>(l.sets.size(), 0), key);
+    create_header_methods::add_header_friend(unit, l.name, m_str::str("DATA"), key);
+    har_data_write::write_header_to_file(unit, l.name, 1);
+  }
+  har_test::close_har(unit);
+
+  har_test::open_har(unit, path, false);
+  for (const labelled& l : headers) {
+    EXPECT_EQ(labelling_of(unit, l.name), l.expected) << l.name;
+  }
+  har_test::close_har(unit);
+}
+
 }  // namespace
