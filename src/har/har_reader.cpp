@@ -125,9 +125,9 @@ bool blank_lead_in(const std::byte* p) {
 // length no larger than the first's) and trailing length. The framing of the
 // records between is checked by the reader that reads them. Reports nothing:
 // false leaves the block to the record-by-record walk, which reports what it
-// finds.
+// finds. The block's end goes to *end when given, else the unit moves there.
 bool step_over_uniform_block(std::int32_t unit, std::int64_t b, const std::byte (&first)[4 + block_fixed_bytes],
-                             std::int64_t* max_rec_len) {
+                             std::int64_t* max_rec_len, std::int64_t* end) {
   const std::int64_t size = file_size(unit);
   const har_records::payload_in head(first);
   const std::int32_t length = head.i4(0);
@@ -153,7 +153,11 @@ bool step_over_uniform_block(std::int32_t unit, std::int64_t b, const std::byte 
   if (fio::peek_stream(unit, last + 4 + last_length, raw) != 0 || har_records::payload_in(raw).i4(0) != last_length)
     return false;
   if (max_rec_len != nullptr) *max_rec_len = std::max<std::int64_t>(*max_rec_len, length);
-  position_at(unit, last + 8 + last_length);
+  if (end != nullptr) {
+    *end = last + 8 + last_length;
+  } else {
+    position_at(unit, last + 8 + last_length);
+  }
   return true;
 }
 
@@ -161,8 +165,19 @@ bool step_over_uniform_block(std::int32_t unit, std::int64_t b, const std::byte 
 // checking each record's framing, lead-in and count of records to come, and
 // leaves the unit after it. Raises max_rec_len when given. A long block whose
 // two ends agree is stepped over by them alone (step_over_uniform_block).
-bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
+// With end given, the block's end goes there instead and the unit stays
+// where it is (for a caller that moves it itself next).
+bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len, std::int64_t* end = nullptr) {
   std::int64_t b = fio::position(unit).value_or(1);
+  // The walk ends after the block's last record.
+  auto finish = [&] {
+    if (end != nullptr) {
+      *end = b;
+    } else {
+      position_at(unit, b);
+    }
+    return true;
+  };
   std::int64_t previous = 0;
   bool first = true;
   // Moves past a record whose framing and lead-in were checked: raises
@@ -196,10 +211,7 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
     if (trailing != length && !rweh::check_read(tag_skip, place_block_tail, 0, length, trailing, "")) return false;
     if (!passed(length, nrec)) return false;
     first = false;
-    if (nrec == 1) {
-      position_at(unit, b);
-      return true;
-    }
+    if (nrec == 1) return finish();
   }
   std::byte head[4 + block_head_bytes] = {};
   bool head_read = false;  // head holds the fixed fields of the record at b
@@ -208,7 +220,7 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
     // and, when it is not taken, the first step of the walk.
     std::byte first[4 + block_fixed_bytes] = {};
     if (fio::peek_stream(unit, b, first) == 0) {
-      if (step_over_uniform_block(unit, b, first, max_rec_len)) return true;
+      if (step_over_uniform_block(unit, b, first, max_rec_len, end)) return true;
       std::copy(first, first + sizeof head, head);
       head_read = true;
     }
@@ -245,8 +257,7 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
     if (!passed(length, nrec)) return false;
     if (nrec == 1) break;
   }
-  position_at(unit, b);
-  return true;
+  return finish();
 }
 
 // Reads the element names of one labelled set (count names of 12
@@ -426,11 +437,11 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_meth
     } else {
       // The block is walked first (its framing checked, its end found); the
       // values are then loaded from its start, and the parse goes on after it.
+      // The loading moves the unit to the start itself (a data position is
+      // always given here), so the walk only reports where the block ends.
       std::int64_t end = fio::position(unit).value_or(1);
-      if (has_block) {
-        if (!skip_data_block_v3(unit, nullptr)) return false;
-        end = fio::position(unit).value_or(1);
-      }
+      if (has_block && !skip_data_block_v3(unit, nullptr, &end)) return false;
+      if (hinfo->data_pos <= 0) position_at(unit, end);
       create_header_methods::store_subheader_data_from_file(unit, hindex, hinfo.get(), same_key(key, "HNAM"));
       position_at(unit, end);
     }

@@ -454,4 +454,89 @@ TEST_F(HarReaderRoundTripTest, Version1LabellingOfEachHeaderIsItsOwn) {
   har_test::close_har(unit);
 }
 
+// A version-3 header with long blocks beside its data: a labelling whose set
+// has many elements (its names walked record by record) and a sub-header of
+// many integers in records of one length (stepped over by the block's two
+// ends); the indexing finds the end of each before it loads the values. Both
+// come back, and so do the header's values and the header after it.
+TEST_F(HarReaderRoundTripTest, Version3LongElementBlockIsLoadedAndPassed) {
+  constexpr std::int32_t count = 40000;  // names of 12 characters: well over 16 records
+  const std::string path = dir.file("long_set.har");
+  har_test::open_har(unit, path, true);
+  std::vector<float> v(count);
+  for (std::int32_t k = 0; k < count; ++k) v[static_cast<std::size_t>(k)] = static_cast<float>(k % 97);
+  std::string joined;
+  std::string expected = "BIG ElementSet:";
+  for (std::int32_t k = 1; k <= count; ++k) {
+    std::string e = "e" + std::to_string(k);
+    expected += " " + e;
+    joined += e + std::string(12 - e.size(), ' ');
+  }
+  expected += "; ";
+  const std::vector<std::int32_t> dims{count};
+  data_args a;
+  a.rdat = view1d<float>(v.data(), count);
+  a.data_dim = dims;
+  create_header_methods::set_header_data_obj(unit, "LONG", 'r', std::nullopt, a);
+  m_str::str key;
+  const std::string_view sets[1] = {"BIG"};
+  create_header_methods::set_header_setel_info_via_hname(unit, "LONG", sets, "k", joined, 12,
+                                                         std::vector<std::int32_t>{1}, dims,
+                                                         std::vector<std::int32_t>{0}, key);
+  create_header_methods::add_header_friend(unit, "LONG", m_str::str("DATA"), key);
+  constexpr std::int32_t many = 200000;  // integers: well over 16 records
+  std::vector<std::int32_t> extra(many);
+  for (std::int32_t k = 0; k < many; ++k) extra[static_cast<std::size_t>(k)] = k * 3 + 1;
+  m_str::str extra_key;
+  {
+    header_index_types::header_index* h = nullptr;
+    har_files::get_header_index(unit, "LONG", h, 0);
+    header_info_types::header_info* hi = nullptr;
+    header_index_types::add_generic_subheader(h, hi, extra_key);
+    create_header_methods::set_type_and_role(hi, 'i', "Extra");
+    data_args e;
+    e.idat = view1d<std::int32_t>(extra.data(), many);
+    e.data_dim = std::vector<std::int32_t>{many};
+    header_info_types::set_header_data(hi, true, e);
+    header_info_types::header_info_release(hi);
+    header_index_types::header_index_release(h);
+  }
+  har_data_write::write_header_to_file(unit, "LONG", 3);
+  std::vector<std::int32_t> after{7, 8, 9};
+  data_args b;
+  b.idat = view1d<std::int32_t>(after.data(), 3);
+  b.data_dim = std::vector<std::int32_t>{3};
+  create_header_methods::set_header_data_obj(unit, "NEXT", 'i', std::nullopt, b);
+  har_data_write::write_header_to_file(unit, "NEXT", 3);
+  har_test::close_har(unit);
+
+  har_test::open_har(unit, path, false);
+  EXPECT_EQ(labelling_of(unit, "LONG"), expected);
+  {
+    header_info_types::header_info* hi = nullptr;
+    har_files::get_subheader_info(unit, m_str::str("LONG"), extra_key, hi);
+    ASSERT_NE(hi, nullptr);
+    ASSERT_EQ(hi->in_data.i_dat.size, many);
+    std::vector<std::int32_t> loaded(many);
+    for (std::int64_t k = 1; k <= many; ++k) loaded[static_cast<std::size_t>(k - 1)] = hi->in_data.i_dat(k);
+    header_info_types::header_info_release(hi);
+    EXPECT_EQ(loaded, extra);
+  }
+  std::vector<float> r(count, -1.0f);
+  data_args rr;
+  rr.rdat = view1d<float>(r.data(), count);
+  rr.data_dim = dims;
+  create_header_methods::register_header_data_obj(unit, "LONG", std::nullopt, rr);
+  read_header_methods::read_header_data(unit, "LONG");
+  EXPECT_EQ(r, v);
+  std::vector<std::int32_t> got(3, 0);
+  data_args ri;
+  ri.idat = view1d<std::int32_t>(got.data(), 3);
+  ri.data_dim = std::vector<std::int32_t>{3};
+  create_header_methods::register_header_data_obj(unit, "NEXT", std::nullopt, ri);
+  read_header_methods::read_header_data(unit, "NEXT");
+  EXPECT_EQ(got, after);
+  har_test::close_har(unit);
+}
+
 }  // namespace
