@@ -166,7 +166,7 @@ bool step_over_uniform_block(std::int32_t unit, std::int64_t b, const std::byte 
 // leaves the unit after it. Raises max_rec_len when given. A long block whose
 // two ends agree is stepped over by them alone (step_over_uniform_block).
 // With end given, the block's end goes there instead and the unit stays
-// where it is (for a caller that moves it itself next).
+// where it is (for a caller that reads on at a position of its own).
 bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len, std::int64_t* end = nullptr) {
   std::int64_t b = fio::position(unit).value_or(1);
   // The walk ends after the block's last record.
@@ -419,8 +419,11 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
 bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_methods::subheader_records& records) {
   har_records::record& rec = records.rec;
   std::string key;
+  // The position of the next key record: where the unit stands after the
+  // marker, then the end of each sub-header's block as its walk finds it (the
+  // key record is read at that position, so the unit is not moved there first).
+  std::int64_t k = fio::position(unit).value_or(1);
   for (;;) {
-    const std::int64_t k = fio::position(unit).value_or(1);
     if (!har_records::read_record(unit, k, rec, tag_v3, place_key, har_records::short_lead_in)) return false;
     if (!har_records::decode_key(rec, key, tag_v3, place_key)) return false;
     if (fixed_text::trim_right(key).empty()) {
@@ -432,18 +435,18 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_meth
     har_refs::scoped<header_info> hinfo = create_header_methods::replicate_subheader_from_file(unit, hindex, key, k, records);
     if (hinfo == nullptr || hinfo->pos != k) return false;  // the sub-header's records failed their checks
     const bool has_block = hinfo->data_type != 'v';
+    // A sub-header without a block ends where its data would start.
+    if (!has_block) k = fio::position(unit).value_or(1);
     if (same_key(key, "DATA")) {
-      if (has_block && !skip_data_block_v3(unit, &hindex->max_rec_len)) return false;
+      if (has_block && !skip_data_block_v3(unit, &hindex->max_rec_len, &k)) return false;
     } else {
       // The block is walked first (its framing checked, its end found); the
       // values are then loaded from its start, and the parse goes on after it.
       // The loading moves the unit to the start itself (a data position is
       // always given here), so the walk only reports where the block ends.
-      std::int64_t end = fio::position(unit).value_or(1);
-      if (has_block && !skip_data_block_v3(unit, nullptr, &end)) return false;
-      if (hinfo->data_pos <= 0) position_at(unit, end);
+      if (has_block && !skip_data_block_v3(unit, nullptr, &k)) return false;
+      if (hinfo->data_pos <= 0) position_at(unit, k);
       create_header_methods::store_subheader_data_from_file(unit, hindex, hinfo.get(), same_key(key, "HNAM"));
-      position_at(unit, end);
     }
   }
 }

@@ -458,7 +458,8 @@ TEST_F(HarReaderRoundTripTest, Version1LabellingOfEachHeaderIsItsOwn) {
 // has many elements (its names walked record by record) and a sub-header of
 // many integers in records of one length (stepped over by the block's two
 // ends); the indexing finds the end of each before it loads the values. Both
-// come back, and so do the header's values and the header after it.
+// come back, and so do the header's values and those of the header after
+// it, whose long data block is stepped over to its end key.
 TEST_F(HarReaderRoundTripTest, Version3LongElementBlockIsLoadedAndPassed) {
   constexpr std::int32_t count = 40000;  // names of 12 characters: well over 16 records
   const std::string path = dir.file("long_set.har");
@@ -502,10 +503,11 @@ TEST_F(HarReaderRoundTripTest, Version3LongElementBlockIsLoadedAndPassed) {
     header_index_types::header_index_release(h);
   }
   har_data_write::write_header_to_file(unit, "LONG", 3);
-  std::vector<std::int32_t> after{7, 8, 9};
+  std::vector<std::int32_t> after(many);
+  for (std::int32_t k = 0; k < many; ++k) after[static_cast<std::size_t>(k)] = 5 - k;
   data_args b;
-  b.idat = view1d<std::int32_t>(after.data(), 3);
-  b.data_dim = std::vector<std::int32_t>{3};
+  b.idat = view1d<std::int32_t>(after.data(), many);
+  b.data_dim = std::vector<std::int32_t>{many};
   create_header_methods::set_header_data_obj(unit, "NEXT", 'i', std::nullopt, b);
   har_data_write::write_header_to_file(unit, "NEXT", 3);
   har_test::close_har(unit);
@@ -529,10 +531,10 @@ TEST_F(HarReaderRoundTripTest, Version3LongElementBlockIsLoadedAndPassed) {
   create_header_methods::register_header_data_obj(unit, "LONG", std::nullopt, rr);
   read_header_methods::read_header_data(unit, "LONG");
   EXPECT_EQ(r, v);
-  std::vector<std::int32_t> got(3, 0);
+  std::vector<std::int32_t> got(many, 0);
   data_args ri;
-  ri.idat = view1d<std::int32_t>(got.data(), 3);
-  ri.data_dim = std::vector<std::int32_t>{3};
+  ri.idat = view1d<std::int32_t>(got.data(), many);
+  ri.data_dim = std::vector<std::int32_t>{many};
   create_header_methods::register_header_data_obj(unit, "NEXT", std::nullopt, ri);
   read_header_methods::read_header_data(unit, "NEXT");
   EXPECT_EQ(got, after);
