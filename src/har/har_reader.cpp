@@ -464,15 +464,18 @@ struct header_records {
 // Parses one header; false when a check failed and its stop returned.
 // stream_known: the unit's stream access was checked for an earlier header
 // of this indexing (the access of an open unit does not change), so its
-// description is not fetched again.
+// description is not fetched again. at: when given, the header starts there
+// (instead of at the unit's position), and when another header follows, at
+// receives where it starts and the unit is not moved there (the indexing
+// reads each name record at its position).
 bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_records& records,
-                  bool stream_known = false) {
+                  bool stream_known = false, std::int64_t* at = nullptr) {
   rweh::set_error_info(unit, "To be identified");
   if (hindex == nullptr) {
     termination::error_stop(tag_next, "Problem hinfo not associated", termination::prog_err_id);
     return false;
   }
-  const std::int64_t p0 = fio::position(unit).value_or(1);
+  const std::int64_t p0 = at != nullptr ? *at : fio::position(unit).value_or(1);
   if (!stream_known) {
     const std::optional<fio::open_spec> spec = fio::spec_of(unit);
     if (!spec || spec->access != fio::file_access::stream) {
@@ -536,7 +539,11 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_rec
     q += static_cast<std::int64_t>(length) + 8;
   }
   eof = false;
-  position_at(unit, q);
+  if (at != nullptr) {
+    *at = q;
+  } else {
+    position_at(unit, q);
+  }
   return true;
 }
 
@@ -594,11 +601,12 @@ void create_har_file_index(std::int32_t unit) {
   // last byte alone is a record cut short, which the parse reports).
   bool eof = p > s;
   header_records records;  // buffers kept from one header to the next
+  std::int64_t at = p;     // where the next header starts
   for (bool first = true; !eof; first = false) {
     har_refs::scoped<header_index> hindex;
     header_index_types::header_index_init(hindex.ref());
     // The unit's access is checked with the first header.
-    if (!parse_header(unit, hindex.get(), eof, records, !first)) break;  // a damaged header whose stop returned ends the indexing
+    if (!parse_header(unit, hindex.get(), eof, records, !first, &at)) break;  // a damaged header whose stop returned ends the indexing
     har_files::add_header_to_har_file(unit, hindex.get());
   }
 }
