@@ -125,9 +125,9 @@ bool blank_lead_in(const std::byte* p) {
 // length no larger than the first's) and trailing length. The framing of the
 // records between is checked by the reader that reads them. Reports nothing:
 // false leaves the block to the record-by-record walk, which reports what it
-// finds.
+// finds. The block's end goes to *end when given, else the unit moves there.
 bool step_over_uniform_block(std::int32_t unit, std::int64_t b, const std::byte (&first)[4 + block_fixed_bytes],
-                             std::int64_t* max_rec_len) {
+                             std::int64_t* max_rec_len, std::int64_t* end) {
   const std::int64_t size = file_size(unit);
   const har_records::payload_in head(first);
   const std::int32_t length = head.i4(0);
@@ -153,7 +153,11 @@ bool step_over_uniform_block(std::int32_t unit, std::int64_t b, const std::byte 
   if (fio::peek_stream(unit, last + 4 + last_length, raw) != 0 || har_records::payload_in(raw).i4(0) != last_length)
     return false;
   if (max_rec_len != nullptr) *max_rec_len = std::max<std::int64_t>(*max_rec_len, length);
-  position_at(unit, last + 8 + last_length);
+  if (end != nullptr) {
+    *end = last + 8 + last_length;
+  } else {
+    position_at(unit, last + 8 + last_length);
+  }
   return true;
 }
 
@@ -161,8 +165,19 @@ bool step_over_uniform_block(std::int32_t unit, std::int64_t b, const std::byte 
 // checking each record's framing, lead-in and count of records to come, and
 // leaves the unit after it. Raises max_rec_len when given. A long block whose
 // two ends agree is stepped over by them alone (step_over_uniform_block).
-bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
+// With end given, the block's end goes there instead and the unit stays
+// where it is (for a caller that reads on at a position of its own).
+bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len, std::int64_t* end = nullptr) {
   std::int64_t b = fio::position(unit).value_or(1);
+  // The walk ends after the block's last record.
+  auto finish = [&] {
+    if (end != nullptr) {
+      *end = b;
+    } else {
+      position_at(unit, b);
+    }
+    return true;
+  };
   std::int64_t previous = 0;
   bool first = true;
   // Moves past a record whose framing and lead-in were checked: raises
@@ -196,10 +211,7 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
     if (trailing != length && !rweh::check_read(tag_skip, place_block_tail, 0, length, trailing, "")) return false;
     if (!passed(length, nrec)) return false;
     first = false;
-    if (nrec == 1) {
-      position_at(unit, b);
-      return true;
-    }
+    if (nrec == 1) return finish();
   }
   std::byte head[4 + block_head_bytes] = {};
   bool head_read = false;  // head holds the fixed fields of the record at b
@@ -208,7 +220,7 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
     // and, when it is not taken, the first step of the walk.
     std::byte first[4 + block_fixed_bytes] = {};
     if (fio::peek_stream(unit, b, first) == 0) {
-      if (step_over_uniform_block(unit, b, first, max_rec_len)) return true;
+      if (step_over_uniform_block(unit, b, first, max_rec_len, end)) return true;
       std::copy(first, first + sizeof head, head);
       head_read = true;
     }
@@ -245,8 +257,7 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len) {
     if (!passed(length, nrec)) return false;
     if (nrec == 1) break;
   }
-  position_at(unit, b);
-  return true;
+  return finish();
 }
 
 // Reads the element names of one labelled set (count names of 12
@@ -275,13 +286,23 @@ bool read_set_elements(std::int32_t unit, header_index* hindex, std::int32_t cou
   return true;
 }
 
+// The element list, first elements and set names of a labelled version-1
+// header as gathered before the labelling sub-header is built (which copies
+// them): kept by the indexing from one header to the next, so that each
+// labelled header reuses their room instead of taking new heap blocks.
+struct labelling_buffers {
+  std::string joined;  // the element list: names of 12 characters one after another
+  std::vector<std::int32_t> start;
+  std::vector<std::string_view> setnames;
+};
+
 // The set/element record of a version-1 "RE" header and the element names
 // of its labelled sets; builds the SymName and labelling sub-headers. The
 // record is read into rec and decoded into se, both kept by the indexing from
-// one header to the next.
+// one header to the next, as are the buffers of the labelling (lb).
 bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
                      const har_records::descriptor_record& d, std::int32_t& nd, har_records::record& rec,
-                     har_records::set_element_record& se) {
+                     har_records::set_element_record& se, labelling_buffers& lb) {
   if (!har_records::read_record(unit, std::nullopt, rec, tag_set_el, place_set_element, har_records::short_lead_in))
     return false;
   if (!har_records::decode_set_element(rec, se, tag_set_el, place_set_element)) return false;
@@ -298,8 +319,10 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
   kr_list_str::list_str_append(data->friends_list, key);
   if (!se.labelled) return true;
 
-  std::string joined;  // the element list: names of 12 characters one after another
-  std::vector<std::int32_t> start(static_cast<std::size_t>(n), 0);
+  std::string& joined = lb.joined;
+  joined.clear();
+  std::vector<std::int32_t>& start = lb.start;
+  start.assign(static_cast<std::size_t>(n), 0);
   std::int32_t next = 1;
   std::int32_t nread = 0;
   std::size_t next_element = 0;
@@ -349,8 +372,10 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
     termination::error_stop(tag_set_el, "nunique /= nread", termination::prog_err_id);
     return false;
   }
-  std::vector<std::string_view> setnames(se.set_names.begin(), se.set_names.end());
-  const std::vector<std::int32_t> arraydims(d.dims.begin(), d.dims.begin() + n);
+  std::vector<std::string_view>& setnames = lb.setnames;
+  setnames.assign(se.set_names.begin(), se.set_names.end());
+  // The first n sizes of the descriptor (n was checked against their count).
+  const std::span<const std::int32_t> arraydims(d.dims.data(), static_cast<std::size_t>(n));
   create_header_methods::set_header_setel_info_via_hindex(hindex, setnames, se.statuses, joined,
                                                           har_records::set_name_width, start, arraydims,
                                                           se.element_positions, key);
@@ -359,7 +384,7 @@ bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
 }
 
 bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records::descriptor_record& d,
-                     har_records::record& rec, har_records::set_element_record& se) {
+                     har_records::record& rec, har_records::set_element_record& se, labelling_buffers& lb) {
   if (!har_records::check_consistency_v1(d)) return false;
   const std::string type = fixed_text::pad(d.type, har_records::type_code_width);
 
@@ -375,7 +400,7 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   data->role.set("DATA");  // as set_header_info stores a role
 
   auto nd = static_cast<std::int32_t>(d.dims.size());
-  if (type == "RE" && !parse_set_el_v1(unit, hindex, data, d, nd, rec, se)) return false;
+  if (type == "RE" && !parse_set_el_v1(unit, hindex, data, d, nd, rec, se, lb)) return false;
 
   data->onfile_storage = d.storage;
   data->onfile_dtype = type;
@@ -394,8 +419,11 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
 bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_methods::subheader_records& records) {
   har_records::record& rec = records.rec;
   std::string key;
+  // The position of the next key record: where the unit stands after the
+  // marker, then the end of each sub-header's block as its walk finds it (the
+  // key record is read at that position, so the unit is not moved there first).
+  std::int64_t k = fio::position(unit).value_or(1);
   for (;;) {
-    const std::int64_t k = fio::position(unit).value_or(1);
     if (!har_records::read_record(unit, k, rec, tag_v3, place_key, har_records::short_lead_in)) return false;
     if (!har_records::decode_key(rec, key, tag_v3, place_key)) return false;
     if (fixed_text::trim_right(key).empty()) {
@@ -407,18 +435,18 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_meth
     har_refs::scoped<header_info> hinfo = create_header_methods::replicate_subheader_from_file(unit, hindex, key, k, records);
     if (hinfo == nullptr || hinfo->pos != k) return false;  // the sub-header's records failed their checks
     const bool has_block = hinfo->data_type != 'v';
+    // A sub-header without a block ends where its data would start.
+    if (!has_block) k = fio::position(unit).value_or(1);
     if (same_key(key, "DATA")) {
-      if (has_block && !skip_data_block_v3(unit, &hindex->max_rec_len)) return false;
+      if (has_block && !skip_data_block_v3(unit, &hindex->max_rec_len, &k)) return false;
     } else {
       // The block is walked first (its framing checked, its end found); the
       // values are then loaded from its start, and the parse goes on after it.
-      std::int64_t end = fio::position(unit).value_or(1);
-      if (has_block) {
-        if (!skip_data_block_v3(unit, nullptr)) return false;
-        end = fio::position(unit).value_or(1);
-      }
+      // The loading moves the unit to the start itself (a data position is
+      // always given here), so the walk only reports where the block ends.
+      if (has_block && !skip_data_block_v3(unit, nullptr, &k)) return false;
+      if (hinfo->data_pos <= 0) position_at(unit, k);
       create_header_methods::store_subheader_data_from_file(unit, hindex, hinfo.get(), same_key(key, "HNAM"));
-      position_at(unit, end);
     }
   }
 }
@@ -429,21 +457,25 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_meth
 struct header_records {
   har_records::descriptor_record d;
   har_records::set_element_record se;
+  labelling_buffers labelling;
   create_header_methods::subheader_records subs;
 };
 
 // Parses one header; false when a check failed and its stop returned.
 // stream_known: the unit's stream access was checked for an earlier header
 // of this indexing (the access of an open unit does not change), so its
-// description is not fetched again.
+// description is not fetched again. at: when given, the header starts there
+// (instead of at the unit's position), and when another header follows, at
+// receives where it starts and the unit is not moved there (the indexing
+// reads each name record at its position).
 bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_records& records,
-                  bool stream_known = false) {
+                  bool stream_known = false, std::int64_t* at = nullptr) {
   rweh::set_error_info(unit, "To be identified");
   if (hindex == nullptr) {
     termination::error_stop(tag_next, "Problem hinfo not associated", termination::prog_err_id);
     return false;
   }
-  const std::int64_t p0 = fio::position(unit).value_or(1);
+  const std::int64_t p0 = at != nullptr ? *at : fio::position(unit).value_or(1);
   if (!stream_known) {
     const std::optional<fio::open_spec> spec = fio::spec_of(unit);
     if (!spec || spec->access != fio::file_access::stream) {
@@ -466,7 +498,7 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_rec
   if (!har_records::decode_name(rec, name, tag_next, place_name)) return false;
   rweh::set_error_info(unit, name);
   hindex->pos = p0;
-  hindex->header_name = m_str::str_from_line_char(fixed_text::trim_right(name));
+  hindex->header_name.set(fixed_text::trim_right(name));  // in place: no temporary text moved in
 
   // The descriptor (version 1) or the marker (version 3).
   har_records::descriptor_record& d = records.d;
@@ -476,7 +508,7 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_rec
   const std::int32_t version = har_records::header_version_of(d.type);
   if (version == 0) return false;
   hindex->headerversion = version;
-  if (!(version == 3 ? parse_header_v3(unit, hindex, records.subs) : parse_header_v1(unit, hindex, d, rec, records.se))) return false;
+  if (!(version == 3 ? parse_header_v3(unit, hindex, records.subs) : parse_header_v1(unit, hindex, d, rec, records.se, records.labelling))) return false;
 
   // On to the next name record (the only records of length 4).
   std::int64_t q = fio::position(unit).value_or(1);
@@ -507,7 +539,11 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_rec
     q += static_cast<std::int64_t>(length) + 8;
   }
   eof = false;
-  position_at(unit, q);
+  if (at != nullptr) {
+    *at = q;
+  } else {
+    position_at(unit, q);
+  }
   return true;
 }
 
@@ -565,11 +601,12 @@ void create_har_file_index(std::int32_t unit) {
   // last byte alone is a record cut short, which the parse reports).
   bool eof = p > s;
   header_records records;  // buffers kept from one header to the next
+  std::int64_t at = p;     // where the next header starts
   for (bool first = true; !eof; first = false) {
     har_refs::scoped<header_index> hindex;
     header_index_types::header_index_init(hindex.ref());
     // The unit's access is checked with the first header.
-    if (!parse_header(unit, hindex.get(), eof, records, !first)) break;  // a damaged header whose stop returned ends the indexing
+    if (!parse_header(unit, hindex.get(), eof, records, !first, &at)) break;  // a damaged header whose stop returned ends the indexing
     har_files::add_header_to_har_file(unit, hindex.get());
   }
 }

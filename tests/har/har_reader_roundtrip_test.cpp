@@ -369,4 +369,176 @@ TEST_F(HarReaderRoundTripTest, LabelledHeadersComeBackWithTheirOwnSizesAndFriend
   har_test::close_har(unit);
 }
 
+// The labelling of a header as the index holds it: per argument its set name
+// and the role and names of the sub-header that labels it, found through the
+// data's friends (keys play no part).
+std::string labelling_of(std::int32_t unitnr, const std::string& name) {
+  header_index_types::header_index* h = nullptr;
+  har_files::get_header_index(unitnr, name, h, 0);
+  auto strings_of = [&](const m_str::str& key, std::string* role) {
+    header_info_types::header_info* s = nullptr;
+    m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, key, s);
+    std::vector<std::string> out;
+    if (s == nullptr) return out;
+    if (role != nullptr) *role = s->role.to_string();
+    for (std::int64_t k = 1; k <= s->in_data.str_dat.size; ++k) out.push_back(s->in_data.str_dat(k).to_string());
+    header_info_types::header_info_release(s);
+    return out;
+  };
+  header_info_types::header_info* data = nullptr;
+  m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str("DATA"), data);
+  std::string text;
+  for (std::int32_t f = 1; data != nullptr && f <= kr_list_str::list_str_size(data->friends_list); ++f) {
+    std::string role;
+    const std::vector<std::string> table = strings_of(kr_list_str::list_str_get(data->friends_list, f), &role);
+    if (role != "SetElStruc") continue;
+    for (std::size_t a = 0; a + 1 < table.size(); a += 2) {
+      std::string set_role;
+      const std::vector<std::string> names = strings_of(m_str::str(table[a + 1]), &set_role);
+      text += table[a] + " " + set_role + ":";
+      for (const std::string& e : names) text += " " + e;
+      text += "; ";
+    }
+  }
+  header_info_types::header_info_release(data);
+  header_index_types::header_index_release(h);
+  return text;
+}
+
+// Version-1 labelled headers of different shapes one after another: more
+// sets and elements, then fewer, then one set over two arguments. The
+// indexing gathers each header's labelling in room kept from the header
+// before; each must come back with exactly its own sets and element names.
+TEST_F(HarReaderRoundTripTest, Version1LabellingOfEachHeaderIsItsOwn) {
+  struct labelled {
+    const char* name;
+    std::vector<std::string_view> sets;
+    std::vector<std::int32_t> dims;
+    std::vector<std::int32_t> first;  // 1-based start of each argument's names in the list
+    std::vector<std::string> elements;
+    std::string expected;
+  };
+  const std::vector<labelled> headers = {
+      {"BIG1", {"REG", "COM", "TIM"}, {3, 2, 2}, {1, 4, 6}, {"r1", "r2", "r3", "c1", "c2", "t1", "t2"},
+       "REG ElementSet: r1 r2 r3; COM ElementSet: c1 c2; TIM ElementSet: t1 t2; "},
+      {"SML2", {"AB"}, {2}, {1}, {"a", "b"}, "AB ElementSet: a b; "},
+      {"TWO3", {"REG", "REG"}, {3, 3}, {1, 1}, {"x1", "x2", "x3"}, "REG ElementSet: x1 x2 x3; REG ElementSet: x1 x2 x3; "},
+  };
+  const std::string path = dir.file("labels_v1.har");
+  har_test::open_har(unit, path, true);
+  std::vector<float> v(18, 1.5f);
+  for (const labelled& l : headers) {
+    std::int64_t n = 1;
+    for (std::int32_t d : l.dims) n *= d;
+    data_args a;
+    a.rdat = view1d<float>(v.data(), n);
+    a.data_dim = l.dims;
+    create_header_methods::set_header_data_obj(unit, l.name, 'r', std::nullopt, a);
+    m_str::str key;
+    create_header_methods::set_header_sname_via_hname(unit, l.name, "COEF", key);
+    create_header_methods::add_header_friend(unit, l.name, m_str::str("DATA"), key);
+    std::string joined;
+    for (const std::string& e : l.elements) joined += e + std::string(12 - e.size(), ' ');
+    create_header_methods::set_header_setel_info_via_hname(unit, l.name, l.sets, std::string(l.sets.size(), 'k'),
+                                                           joined, 12, l.first, l.dims,
+                                                           std::vector<std::int32_t>(l.sets.size(), 0), key);
+    create_header_methods::add_header_friend(unit, l.name, m_str::str("DATA"), key);
+    har_data_write::write_header_to_file(unit, l.name, 1);
+  }
+  har_test::close_har(unit);
+
+  har_test::open_har(unit, path, false);
+  for (const labelled& l : headers) {
+    EXPECT_EQ(labelling_of(unit, l.name), l.expected) << l.name;
+  }
+  har_test::close_har(unit);
+}
+
+// A version-3 header with long blocks beside its data: a labelling whose set
+// has many elements (its names walked record by record) and a sub-header of
+// many integers in records of one length (stepped over by the block's two
+// ends); the indexing finds the end of each before it loads the values. Both
+// come back, and so do the header's values and those of the header after
+// it, whose long data block is stepped over to its end key.
+TEST_F(HarReaderRoundTripTest, Version3LongElementBlockIsLoadedAndPassed) {
+  constexpr std::int32_t count = 40000;  // names of 12 characters: well over 16 records
+  const std::string path = dir.file("long_set.har");
+  har_test::open_har(unit, path, true);
+  std::vector<float> v(count);
+  for (std::int32_t k = 0; k < count; ++k) v[static_cast<std::size_t>(k)] = static_cast<float>(k % 97);
+  std::string joined;
+  std::string expected = "BIG ElementSet:";
+  for (std::int32_t k = 1; k <= count; ++k) {
+    std::string e = "e" + std::to_string(k);
+    expected += " " + e;
+    joined += e + std::string(12 - e.size(), ' ');
+  }
+  expected += "; ";
+  const std::vector<std::int32_t> dims{count};
+  data_args a;
+  a.rdat = view1d<float>(v.data(), count);
+  a.data_dim = dims;
+  create_header_methods::set_header_data_obj(unit, "LONG", 'r', std::nullopt, a);
+  m_str::str key;
+  const std::string_view sets[1] = {"BIG"};
+  create_header_methods::set_header_setel_info_via_hname(unit, "LONG", sets, "k", joined, 12,
+                                                         std::vector<std::int32_t>{1}, dims,
+                                                         std::vector<std::int32_t>{0}, key);
+  create_header_methods::add_header_friend(unit, "LONG", m_str::str("DATA"), key);
+  constexpr std::int32_t many = 200000;  // integers: well over 16 records
+  std::vector<std::int32_t> extra(many);
+  for (std::int32_t k = 0; k < many; ++k) extra[static_cast<std::size_t>(k)] = k * 3 + 1;
+  m_str::str extra_key;
+  {
+    header_index_types::header_index* h = nullptr;
+    har_files::get_header_index(unit, "LONG", h, 0);
+    header_info_types::header_info* hi = nullptr;
+    header_index_types::add_generic_subheader(h, hi, extra_key);
+    create_header_methods::set_type_and_role(hi, 'i', "Extra");
+    data_args e;
+    e.idat = view1d<std::int32_t>(extra.data(), many);
+    e.data_dim = std::vector<std::int32_t>{many};
+    header_info_types::set_header_data(hi, true, e);
+    header_info_types::header_info_release(hi);
+    header_index_types::header_index_release(h);
+  }
+  har_data_write::write_header_to_file(unit, "LONG", 3);
+  std::vector<std::int32_t> after(many);
+  for (std::int32_t k = 0; k < many; ++k) after[static_cast<std::size_t>(k)] = 5 - k;
+  data_args b;
+  b.idat = view1d<std::int32_t>(after.data(), many);
+  b.data_dim = std::vector<std::int32_t>{many};
+  create_header_methods::set_header_data_obj(unit, "NEXT", 'i', std::nullopt, b);
+  har_data_write::write_header_to_file(unit, "NEXT", 3);
+  har_test::close_har(unit);
+
+  har_test::open_har(unit, path, false);
+  EXPECT_EQ(labelling_of(unit, "LONG"), expected);
+  {
+    header_info_types::header_info* hi = nullptr;
+    har_files::get_subheader_info(unit, m_str::str("LONG"), extra_key, hi);
+    ASSERT_NE(hi, nullptr);
+    ASSERT_EQ(hi->in_data.i_dat.size, many);
+    std::vector<std::int32_t> loaded(many);
+    for (std::int64_t k = 1; k <= many; ++k) loaded[static_cast<std::size_t>(k - 1)] = hi->in_data.i_dat(k);
+    header_info_types::header_info_release(hi);
+    EXPECT_EQ(loaded, extra);
+  }
+  std::vector<float> r(count, -1.0f);
+  data_args rr;
+  rr.rdat = view1d<float>(r.data(), count);
+  rr.data_dim = dims;
+  create_header_methods::register_header_data_obj(unit, "LONG", std::nullopt, rr);
+  read_header_methods::read_header_data(unit, "LONG");
+  EXPECT_EQ(r, v);
+  std::vector<std::int32_t> got(many, 0);
+  data_args ri;
+  ri.idat = view1d<std::int32_t>(got.data(), many);
+  ri.data_dim = std::vector<std::int32_t>{many};
+  create_header_methods::register_header_data_obj(unit, "NEXT", std::nullopt, ri);
+  read_header_methods::read_header_data(unit, "NEXT");
+  EXPECT_EQ(got, after);
+  har_test::close_har(unit);
+}
+
 }  // namespace
