@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/fixed_text.h"
+#include "base/install_constants.h"
 #include "base/termination.h"
 #include "har/har_blocks_common.h"
 #include "har/har_blocks_v3.h"
@@ -25,6 +27,8 @@ constexpr std::string_view msg_total = "Total output /= WriteSize";
 constexpr std::string_view msg_unused = "Not all data_used";
 
 constexpr std::size_t fixed_bytes = 32;
+// Bytes of a record that a writer builds on the stack.
+constexpr std::size_t small_room = 4096;
 // Characters of strings (with their length fields) that a record may hold.
 constexpr std::int64_t record_room = 29996;
 
@@ -56,8 +60,23 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   const std::size_t slots = sparse ? 8 * static_cast<std::size_t>(per_record) : 0;
   const std::int64_t record_bytes = per_record * (std::max<std::int64_t>(0, len) + 4);
   const std::size_t record_max = fixed_bytes + slots + static_cast<std::size_t>(record_bytes);
-  har_blocks::record_buffer payload(in_place ? 0 : record_max);
-  std::byte* base = payload.data();  // the record being filled
+  // A record that fits small_room is built on the stack: the blocks of a few
+  // names and labels take no heap block. A larger one, or one that a string
+  // longer than len outgrows, is built on the heap.
+  alignas(8) std::byte small[small_room];
+  har_blocks::record_buffer payload;
+  std::byte* room_at = nullptr;  // the buffer (unless in place)
+  std::size_t room_size = 0;     // and its size
+  if (!in_place) {
+    if (record_max <= small_room) {
+      room_at = small;
+    } else {
+      payload.resize(record_max);
+      room_at = payload.data();
+    }
+    room_size = record_max;
+  }
+  std::byte* base = room_at;  // the record being filled
   std::byte* entries = nullptr;
   std::byte* at = nullptr;
   bool begun = false;
@@ -110,11 +129,14 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
     // A string longer than len (string objects may be) is stored whole, as
     // before: the buffer grows for it.
     const std::size_t need = 4 + stored.size();
-    if (static_cast<std::size_t>(payload.data() + payload.size() - at) < need) {
-      const std::size_t offset = static_cast<std::size_t>(at - payload.data());
-      const std::size_t first = static_cast<std::size_t>(entries - payload.data());
-      payload.resize(offset + need + static_cast<std::size_t>(record_bytes));
-      base = payload.data();
+    if (static_cast<std::size_t>(room_at + room_size - at) < need) {
+      const std::size_t offset = static_cast<std::size_t>(at - room_at);
+      const std::size_t first = static_cast<std::size_t>(entries - room_at);
+      room_size = offset + need + static_cast<std::size_t>(record_bytes);
+      payload.resize(room_size);  // keeps what the heap buffer holds
+      if (room_at == small) std::memcpy(payload.data(), small, offset);
+      room_at = payload.data();
+      base = room_at;
       at = base + offset;
       entries = base + first;
     }
@@ -301,6 +323,21 @@ struct str_target {
   har_arrays::view1d<m_str::str> array;
   static std::int64_t at(std::int64_t pos, std::int64_t t) { return pos + t; }
   void place(std::int64_t pos, std::string_view text) const { array(pos).set(text); }
+  // As place, for a text that lies in a record whose bytes end at end: a text
+  // of at most sixteen characters with sixteen bytes of the record from its
+  // start is set as those sixteen (a move of a fixed size, not a call) and
+  // cut at its length.
+  void place_from_record(std::int64_t pos, std::string_view text, const char* end) const {
+    m_str::str& s = array(pos);
+    const std::size_t n = text.size();
+    if (n <= 16 && end - text.data() >= 16) {
+      s.set(std::string_view(text.data(), 16));
+      s.chars()[n] = 0;
+      s.length = static_cast<std::int32_t>(n);
+    } else {
+      s.set(text);
+    }
+  }
   void blank(std::int64_t pos) const { array(pos).set(std::string_view()); }
 };
 
@@ -487,6 +524,12 @@ void read_full_strings(std::int32_t unit, const Target& target, Walk&& walk, std
       if constexpr (std::is_same_v<Target, adjacent_char_target>) {
         placed = entries.next_adjacent(take, target.first + (target.at(pos, t) - 1), target.width, tags.record,
                                        place_entries);
+      } else if constexpr (std::is_same_v<Target, str_target>) {
+        const char* const end = reinterpret_cast<const char*>(rec.payload.data() + rec.payload.size());
+        placed = entries.next(
+            take,
+            [&](std::int64_t e, std::string_view text) { target.place_from_record(target.at(pos, t + e), text, end); },
+            tags.record, place_entries);
       } else {
         placed = entries.next(
             take, [&](std::int64_t e, std::string_view text) { target.place(target.at(pos, t + e), text); },
@@ -672,7 +715,12 @@ void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> ar
                       indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse, std::int32_t c_len) {
   if (index == nullptr) return;
   har_blocks::restart_on_exit restart(index);
-  const std::int64_t room = har_blocks::install_constant("mmrlch") - 4;
+  // The installation's record length for characters, asked with a status
+  // field on the stack (no text made on the heap per block).
+  std::int32_t mmrlch = 0;
+  fixed_text::text<termination::status_width> errmes;
+  krbnf1("mmrlch", mmrlch, errmes);
+  const std::int64_t room = static_cast<std::int64_t>(mmrlch) - 4;
   auto visit = [&](auto&& take, auto&& /*take_run*/) {
     walk_elements(*index, [&](std::int64_t p) { return take(array(p).view()); });
   };
