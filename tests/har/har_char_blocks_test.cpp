@@ -554,7 +554,7 @@ TEST_F(HarCharBlocksTest, FullStringsOfEveryLengthKeepTheirCharactersUpToTheLast
   // Strings of length len with trailing blanks, blank ones and full ones,
   // across the end of a record: each entry holds the string without its
   // trailing blanks, whatever the way its characters are moved.
-  for (const std::size_t len : {5u, 8u, 12u, 16u, 17u, 40u}) {
+  for (const std::size_t len : {5u, 8u, 9u, 12u, 13u, 15u, 16u, 17u, 40u}) {
     SCOPED_TRACE(len);
     const auto per_record = static_cast<std::int64_t>(29996 / (len + 4));
     const std::int64_t n = per_record + 5;
