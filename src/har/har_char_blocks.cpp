@@ -27,8 +27,6 @@ constexpr std::string_view msg_total = "Total output /= WriteSize";
 constexpr std::string_view msg_unused = "Not all data_used";
 
 constexpr std::size_t fixed_bytes = 32;
-// Bytes of a record that a writer builds on the stack.
-constexpr std::size_t small_room = 4096;
 // Characters of strings (with their length fields) that a record may hold.
 constexpr std::int64_t record_room = 29996;
 
@@ -84,23 +82,8 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   const std::size_t slots = sparse ? 8 * static_cast<std::size_t>(per_record) : 0;
   const std::int64_t record_bytes = per_record * (std::max<std::int64_t>(0, len) + 4);
   const std::size_t record_max = fixed_bytes + slots + static_cast<std::size_t>(record_bytes);
-  // A record that fits small_room is built on the stack: the blocks of a few
-  // names and labels take no heap block. A larger one, or one that a string
-  // longer than len outgrows, is built on the heap.
-  alignas(8) std::byte small[small_room];
-  har_blocks::record_buffer payload;
-  std::byte* room_at = nullptr;  // the buffer (unless in place)
-  std::size_t room_size = 0;     // and its size
-  if (!in_place) {
-    if (record_max <= small_room) {
-      room_at = small;
-    } else {
-      payload.resize(record_max);
-      room_at = payload.data();
-    }
-    room_size = record_max;
-  }
-  std::byte* base = room_at;  // the record being filled
+  har_blocks::record_buffer payload(in_place ? 0 : record_max);
+  std::byte* base = payload.data();  // the record being filled
   std::byte* entries = nullptr;
   std::byte* at = nullptr;
   bool begun = false;
@@ -153,14 +136,11 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
     // A string longer than len (string objects may be) is stored whole, as
     // before: the buffer grows for it.
     const std::size_t need = 4 + stored.size();
-    if (static_cast<std::size_t>(room_at + room_size - at) < need) {
-      const std::size_t offset = static_cast<std::size_t>(at - room_at);
-      const std::size_t first = static_cast<std::size_t>(entries - room_at);
-      room_size = offset + need + static_cast<std::size_t>(record_bytes);
-      payload.resize(room_size);  // keeps what the heap buffer holds
-      if (room_at == small) std::memcpy(payload.data(), small, offset);
-      room_at = payload.data();
-      base = room_at;
+    if (static_cast<std::size_t>(payload.data() + payload.size() - at) < need) {
+      const std::size_t offset = static_cast<std::size_t>(at - payload.data());
+      const std::size_t first = static_cast<std::size_t>(entries - payload.data());
+      payload.resize(offset + need + static_cast<std::size_t>(record_bytes));
+      base = payload.data();
       at = base + offset;
       entries = base + first;
     }

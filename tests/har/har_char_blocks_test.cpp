@@ -181,9 +181,9 @@ TEST_F(HarCharBlocksTest, StringObjectsLongerThanTheLengthAreStoredWhole) {
 }
 
 TEST_F(HarCharBlocksTest, SmallRecordOutgrownByALongStringKeepsWhatItHeld) {
-  // A record of a few strings is built in a small buffer; a string longer
-  // than the length given moves it to a larger one, with the entries (and
-  // positions) held so far, wherever the long string stands.
+  // A record of a few strings sized by the length given: a string longer
+  // than that length makes it grow, keeping the entries (and positions) held
+  // so far, wherever the long string stands.
   const std::string long_text(3000, 'L');
   for (bool sparse : {false, true}) {
     for (std::size_t at : {0u, 2u, 4u}) {
