@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/fixed_text.h"
+#include "base/install_constants.h"
 #include "base/termination.h"
 #include "har/har_blocks_common.h"
 #include "har/har_blocks_v3.h"
@@ -29,6 +31,30 @@ constexpr std::size_t fixed_bytes = 32;
 constexpr std::int64_t record_room = 29996;
 
 // ------------------------------------------------------------------ writing
+
+// The length without trailing blanks of a string of n characters (8 <= n <=
+// 16) given as its first eight characters (head) and its last eight (tail),
+// as har_blocks::trimmed_length_of_words gives it. On a little-endian
+// processor the last character other than a blank is the highest non-zero
+// byte of the word xor blanks, found as 63 ^ (leading zero bits): a single
+// bit scan, with no sign extension on the way.
+inline std::size_t stored_length_of_words(std::uint64_t head, std::uint64_t tail, std::size_t n) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return har_blocks::trimmed_length_of_words(head, tail, n);
+  } else {
+    constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
+    auto last_other = [](std::uint64_t other) {  // other != 0
+      return static_cast<std::size_t>((63u ^ static_cast<unsigned>(__builtin_clzll(other))) >> 3) + 1;
+    };
+    if (const std::uint64_t other = tail ^ eight_blanks; other != 0) return n - 8 + last_other(other);
+    // The characters before the tail: the first n - 8 of the head.
+    const std::size_t before = n - 8;
+    if (before == 0) return 0;
+    std::uint64_t other = head ^ eight_blanks;
+    if (before < 8) other &= (std::uint64_t{1} << (8 * before)) - 1;
+    return other != 0 ? last_other(other) : 0;
+  }
+}
 
 // Writes the block of the strings that visit(take, take_run) hands over in
 // file order: one string at a time to take (as its stored characters) or a
@@ -152,7 +178,7 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
             std::uint64_t tail;
             std::memcpy(&head, from, 8);
             std::memcpy(&tail, from + ulen - 8, 8);
-            const std::size_t n = har_blocks::trimmed_length_of_words(head, tail, ulen);
+            const std::size_t n = stored_length_of_words(head, tail, ulen);
             har_blocks::store_le(out, static_cast<std::int32_t>(n));
             std::memcpy(out + 4, &head, 8);
             std::memcpy(out + 4 + ulen - 8, &tail, 8);
@@ -301,6 +327,21 @@ struct str_target {
   har_arrays::view1d<m_str::str> array;
   static std::int64_t at(std::int64_t pos, std::int64_t t) { return pos + t; }
   void place(std::int64_t pos, std::string_view text) const { array(pos).set(text); }
+  // As place, for a text that lies in a record whose bytes end at end: a text
+  // of at most sixteen characters with sixteen bytes of the record from its
+  // start is set as those sixteen (a move of a fixed size, not a call) and
+  // cut at its length.
+  void place_from_record(std::int64_t pos, std::string_view text, const char* end) const {
+    m_str::str& s = array(pos);
+    const std::size_t n = text.size();
+    if (n <= 16 && end - text.data() >= 16) {
+      s.set(std::string_view(text.data(), 16));
+      s.chars()[n] = 0;
+      s.length = static_cast<std::int32_t>(n);
+    } else {
+      s.set(text);
+    }
+  }
   void blank(std::int64_t pos) const { array(pos).set(std::string_view()); }
 };
 
@@ -487,6 +528,12 @@ void read_full_strings(std::int32_t unit, const Target& target, Walk&& walk, std
       if constexpr (std::is_same_v<Target, adjacent_char_target>) {
         placed = entries.next_adjacent(take, target.first + (target.at(pos, t) - 1), target.width, tags.record,
                                        place_entries);
+      } else if constexpr (std::is_same_v<Target, str_target>) {
+        const char* const end = reinterpret_cast<const char*>(rec.payload.data() + rec.payload.size());
+        placed = entries.next(
+            take,
+            [&](std::int64_t e, std::string_view text) { target.place_from_record(target.at(pos, t + e), text, end); },
+            tags.record, place_entries);
       } else {
         placed = entries.next(
             take, [&](std::int64_t e, std::string_view text) { target.place(target.at(pos, t + e), text); },
@@ -672,7 +719,12 @@ void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> ar
                       indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse, std::int32_t c_len) {
   if (index == nullptr) return;
   har_blocks::restart_on_exit restart(index);
-  const std::int64_t room = har_blocks::install_constant("mmrlch") - 4;
+  // The installation's record length for characters, asked with a status
+  // field on the stack (no text made on the heap per block).
+  std::int32_t mmrlch = 0;
+  fixed_text::text<termination::status_width> errmes;
+  krbnf1("mmrlch", mmrlch, errmes);
+  const std::int64_t room = static_cast<std::int64_t>(mmrlch) - 4;
   auto visit = [&](auto&& take, auto&& /*take_run*/) {
     walk_elements(*index, [&](std::int64_t p) { return take(array(p).view()); });
   };

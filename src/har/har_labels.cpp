@@ -1,5 +1,6 @@
 #include "har/har_labels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -62,6 +63,43 @@ void set_label_name(header_index* hindex, std::string_view name, m_str::str& slo
   } else {
     slot = m_str::str_from_line_char(t);
   }
+}
+
+// The count element names of width characters one after another from
+// chars, each without its trailing blanks, set in place in names(1..count).
+// Names of 8 to 16 characters (the usual widths of element names) are read
+// as their first and last eight characters: the stored length comes from
+// those two words, and the name is set as a text of sixteen characters that
+// holds it, then cut at its stored length - no copy of a variable length per
+// name. Other widths go name by name through set_label_name.
+void set_label_names(header_index* hindex, const char* chars, std::size_t width, std::int64_t count,
+                     har_arrays::view1d<m_str::str> names) {
+  if (width < 8 || width > 16) {
+    for (std::int64_t k = 0; k < count; ++k, chars += width) {
+      set_label_name(hindex, std::string_view(chars, width), names(k + 1));
+    }
+    return;
+  }
+  std::size_t longest = 0;
+  for (std::int64_t k = 1; k <= count; ++k, chars += width) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, chars, 8);
+    std::memcpy(&tail, chars + width - 8, 8);
+    const std::size_t n = har_blocks::trimmed_length_of_words(head, tail, width);
+    longest = std::max(longest, n);
+    // The name laid out in sixteen characters and set as those (a move of a
+    // fixed size, which also gives the value room for them), then cut.
+    char laid[16];
+    std::memcpy(laid, &head, 8);
+    std::memcpy(laid + 8, &tail, 8);
+    std::memcpy(laid + width - 8, &tail, 8);
+    m_str::str& name = names(k);
+    name.set(std::string_view(laid, sizeof laid));
+    name.chars()[n] = 0;
+    name.length = static_cast<std::int32_t>(n);
+  }
+  if (static_cast<std::int32_t>(longest) > v1_name_width) hindex->headerversion = 3;
 }
 
 // Strings handed over to a new container in the one block that holds the
@@ -248,7 +286,7 @@ void set_header_setel_info_via_hindex(header_index* hindex, std::span<const std:
       }
       // The names are made once, in the array that a new set takes over.
       auto names = data_container_types::make_owned<m_str::str>(count);
-      for (std::int64_t k = 0; k < count; ++k) set_label_name(hindex, element_name(first + k), names.view(k + 1));
+      set_label_names(hindex, elements.data() + static_cast<std::size_t>(first - 1) * len, len, count, names.view);
       generate_set_match(hindex, setname, &names, "ElementSet", key);
     } else if (status == 'u') {
       generate_set_match(hindex, setname, nullptr, "IntegerSet", key);

@@ -180,6 +180,32 @@ TEST_F(HarCharBlocksTest, StringObjectsLongerThanTheLengthAreStoredWhole) {
   EXPECT_EQ(written(), frame(v3_head(1, 4000, 1) + expected));
 }
 
+TEST_F(HarCharBlocksTest, SmallRecordOutgrownByALongStringKeepsWhatItHeld) {
+  // A record of a few strings sized by the length given: a string longer
+  // than that length makes it grow, keeping the entries (and positions) held
+  // so far, wherever the long string stands.
+  const std::string long_text(3000, 'L');
+  for (bool sparse : {false, true}) {
+    for (std::size_t at : {0u, 2u, 4u}) {
+      SCOPED_TRACE(std::string(sparse ? "sparse" : "full") + ", long string at " + std::to_string(at));
+      std::vector<std::string> strings = {"ab", "", "cd", "e", "fg"};
+      strings[at] = long_text;
+      const auto objects = objects_of(strings);
+      owned_indexer index({5});
+      open_new();
+      har_data_write_s_c::write_header_s_c(unit, cview_of(objects), index, 4, sparse, 2);
+      std::string positions;
+      std::string entries;
+      for (std::size_t k = 0; k < strings.size(); ++k) {
+        if (sparse && strings[k].empty()) continue;
+        positions += i8(static_cast<std::int64_t>(k) + 1);
+        entries += entry(strings[k]);
+      }
+      EXPECT_EQ(written(), frame(v3_head(1, sparse ? 4 : 5, 1) + (sparse ? positions : "") + entries));
+    }
+  }
+}
+
 TEST_F(HarCharBlocksTest, RegionOfWholeRowsIsWrittenAsItsCopy) {
   // Strings of 3 characters in a 4 x 5 array; the region takes columns 2..4
   // whole: three runs of four strings side by side.
@@ -325,6 +351,41 @@ TEST_F(HarCharBlocksTest, RoundTripOfBothForms) {
           EXPECT_EQ(got, expected);
         }
       }
+    }
+  }
+}
+
+TEST_F(HarCharBlocksTest, StringObjectsReadBackAtEveryLengthAndDistanceFromTheRecordEnd) {
+  // Texts of 0 to 20 characters, shortest first and longest first, so that
+  // texts of every length stand both deep inside the record and within its
+  // last sixteen bytes; the objects read into held texts of their own (short
+  // and long ones) before. Each comes back exactly, with its own length.
+  std::vector<std::string> up;
+  for (std::size_t n = 0; n <= 20; ++n) {
+    std::string t;
+    for (std::size_t j = 0; j < n; ++j) t += static_cast<char>('a' + (n + j) % 26);
+    if (n >= 3) t[1] = ' ';  // a blank inside
+    up.push_back(t);
+  }
+  std::vector<std::string> down(up.rbegin(), up.rend());
+  for (const auto& texts : {up, down}) {
+    SCOPED_TRACE(texts.front().empty() ? "shortest first" : "longest first");
+    const auto count = static_cast<std::int32_t>(texts.size());
+    const auto objects = objects_of(texts);
+    open_new();
+    owned_indexer out({count});
+    har_data_write_s_c::write_header_s_c(unit, cview_of(objects), out, count - 1, false, 20);
+    reopen();
+    std::vector<std::string> held;
+    for (std::int32_t k = 0; k < count; ++k) held.push_back(k % 2 == 0 ? "old" : std::string(40, 'h'));
+    auto back = objects_of(held);
+    owned_indexer in({count});
+    har_data_write_s_c::read_header_c_s(unit, view_of(back), in, false, 20);
+    ASSERT_EQ(texts_of(back), texts);
+    for (std::int32_t k = 0; k < count; ++k) {
+      const auto uk = static_cast<std::size_t>(k);
+      EXPECT_EQ(m_str::ilen(back[uk]), static_cast<std::int32_t>(texts[uk].size())) << k;
+      EXPECT_TRUE(m_str::equals(back[uk], m_str::str(texts[uk]))) << k;
     }
   }
 }
@@ -493,7 +554,7 @@ TEST_F(HarCharBlocksTest, FullStringsOfEveryLengthKeepTheirCharactersUpToTheLast
   // Strings of length len with trailing blanks, blank ones and full ones,
   // across the end of a record: each entry holds the string without its
   // trailing blanks, whatever the way its characters are moved.
-  for (const std::size_t len : {5u, 8u, 12u, 16u, 17u, 40u}) {
+  for (const std::size_t len : {5u, 8u, 9u, 12u, 13u, 15u, 16u, 17u, 40u}) {
     SCOPED_TRACE(len);
     const auto per_record = static_cast<std::int64_t>(29996 / (len + 4));
     const std::int64_t n = per_record + 5;

@@ -181,6 +181,52 @@ TEST_F(HarLabelsTest, ElementNamesLoseTheirTrailingBlanksAtEveryLength) {
   EXPECT_EQ(h->headerversion, 3);  // names longer than 12 characters
 }
 
+TEST_F(HarLabelsTest, ElementNamesOfEveryWidthAroundTheWordPath) {
+  // Widths 8 to 16 are read a word at a time, the others name by name: at
+  // each width every name length from 0 to the width (blanks inside and in
+  // front too) is kept exactly without its trailing blanks, from a set that
+  // starts after other names and ends at the end of the list; the header
+  // becomes version 3 exactly when a kept name is longer than 12 characters.
+  for (std::size_t width : {7u, 8u, 9u, 12u, 13u, 15u, 16u, 17u}) {
+    for (bool long_name : {false, true}) {
+      SCOPED_TRACE("width " + std::to_string(width) + (long_name ? " with a long name" : ""));
+      h->headerversion = 1;
+      std::vector<std::string> names;
+      for (std::size_t n = 1; n <= width; ++n) {
+        if (!long_name && n > 12) break;
+        names.push_back(std::string(n - 1, 'a') + "z");
+      }
+      names.push_back(" b c");
+      names.push_back(std::string(width, ' '));
+      names.push_back("");
+      std::string joined = std::string(2 * width, 'q');  // two names of another set before
+      for (const auto& e : names) joined += fixed_text::pad(e, width);
+      const auto count = static_cast<std::int32_t>(names.size());
+      const std::string set_name = "W" + std::to_string(width) + (long_name ? "L" : "S");
+      const std::vector<std::string_view> sets{set_name};
+      const std::vector<std::int32_t> first{3}, dims{count}, position{0};
+      m_str::str key;
+      create_header_methods::set_header_setel_info_via_hindex(h, sets, "k", joined, static_cast<std::int32_t>(width),
+                                                              first, dims, position, key);
+      const auto t = table(key);
+      ASSERT_EQ(t.size(), 2u);
+      header_info* set = sub(m_str::str(t[1]));
+      ASSERT_NE(set, nullptr);
+      ASSERT_EQ(set->in_data.str_dat.size, count);
+      for (std::int32_t k = 0; k < count; ++k) {
+        const m_str::str& got = set->in_data.str_dat(k + 1);
+        const std::string want(fixed_text::trim_right(names[static_cast<std::size_t>(k)]));
+        EXPECT_TRUE(got.is_set());
+        EXPECT_EQ(got.to_string(), want) << "name " << k;
+        EXPECT_EQ(m_str::ilen(got), static_cast<std::int32_t>(want.size())) << "name " << k;
+        EXPECT_EQ(m_str::equals(got, m_str::str(want)), true) << "name " << k;
+      }
+      header_info_types::header_info_release(set);
+      EXPECT_EQ(h->headerversion, long_name && width > 12 ? 3 : 1);
+    }
+  }
+}
+
 TEST_F(HarLabelsTest, Refusals) {
   struct row {
     std::vector<arg> args;
