@@ -327,7 +327,9 @@ inline std::size_t trimmed_length_of_words(std::uint64_t head, std::uint64_t tai
   auto last_other = [](std::uint64_t other) -> std::size_t {
     // Byte index (in text order) of the last character other than a blank, plus one.
     if constexpr (std::endian::native == std::endian::little) {
-      return static_cast<std::size_t>(63 - std::countl_zero(other)) / 8 + 1;
+      // 63 ^ (leading zeros), in unsigned arithmetic: a single bit scan,
+      // with no sign extension on the way.
+      return static_cast<std::size_t>(63u ^ static_cast<unsigned>(std::countl_zero(other))) / 8 + 1;
     } else {
       return static_cast<std::size_t>(63 - std::countr_zero(other)) / 8 + 1;
     }

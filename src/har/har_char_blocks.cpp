@@ -32,30 +32,6 @@ constexpr std::int64_t record_room = 29996;
 
 // ------------------------------------------------------------------ writing
 
-// The length without trailing blanks of a string of n characters (8 <= n <=
-// 16) given as its first eight characters (head) and its last eight (tail),
-// as har_blocks::trimmed_length_of_words gives it. On a little-endian
-// processor the last character other than a blank is the highest non-zero
-// byte of the word xor blanks, found as 63 ^ (leading zero bits): a single
-// bit scan, with no sign extension on the way.
-inline std::size_t stored_length_of_words(std::uint64_t head, std::uint64_t tail, std::size_t n) {
-  if constexpr (std::endian::native != std::endian::little) {
-    return har_blocks::trimmed_length_of_words(head, tail, n);
-  } else {
-    constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
-    auto last_other = [](std::uint64_t other) {  // other != 0
-      return static_cast<std::size_t>((63u ^ static_cast<unsigned>(__builtin_clzll(other))) >> 3) + 1;
-    };
-    if (const std::uint64_t other = tail ^ eight_blanks; other != 0) return n - 8 + last_other(other);
-    // The characters before the tail: the first n - 8 of the head.
-    const std::size_t before = n - 8;
-    if (before == 0) return 0;
-    std::uint64_t other = head ^ eight_blanks;
-    if (before < 8) other &= (std::uint64_t{1} << (8 * before)) - 1;
-    return other != 0 ? last_other(other) : 0;
-  }
-}
-
 // Writes the block of the strings that visit(take, take_run) hands over in
 // file order: one string at a time to take (as its stored characters) or a
 // run of strings of exactly len characters side by side to take_run (first
@@ -178,7 +154,7 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
             std::uint64_t tail;
             std::memcpy(&head, from, 8);
             std::memcpy(&tail, from + ulen - 8, 8);
-            const std::size_t n = stored_length_of_words(head, tail, ulen);
+            const std::size_t n = har_blocks::trimmed_length_of_words(head, tail, ulen);
             har_blocks::store_le(out, static_cast<std::int32_t>(n));
             std::memcpy(out + 4, &head, 8);
             std::memcpy(out + 4 + ulen - 8, &tail, 8);
