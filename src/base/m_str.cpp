@@ -246,15 +246,17 @@ str concat_char_str(std::string_view a, const str& b) { return concat_str_str(ma
 
 // ---------------------------------------------------------------- comparisons
 
-bool equals(const str& a, const str& b) {
-  if (a.length != b.length) return false;
-  for (std::int32_t i = 1; i <= a.length; ++i) {
-    const unsigned char ca = code(a, i);
-    const unsigned char cb = code(b, i);
+bool equals_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[i]);
     if (ca != cb && lower_map[ca] != lower_map[cb]) return false;
   }
   return true;
 }
+
+bool equals(const str& a, const str& b) { return equals_text(a.view(), b.view()); }
 
 bool nequals(const str& a, const str& b) { return !equals(a, b); }
 bool equals_str_char(const str& a, std::string_view b) { return equals(a, make(b)); }

@@ -70,6 +70,8 @@ str concat_char_str(std::string_view a, const str& b);
 // ---- Comparisons ----
 // Equality ignores the case of A..Z only; lengths must be equal.
 bool equals(const str& a, const str& b);
+// The same rule for two texts held elsewhere (no text value made of either).
+bool equals_text(std::string_view a, std::string_view b);
 bool nequals(const str& a, const str& b);
 bool equals_str_char(const str& a, std::string_view b);
 bool equals_char_str(std::string_view a, const str& b);

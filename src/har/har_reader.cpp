@@ -64,19 +64,6 @@ void position_at(std::int32_t unit, std::int64_t pos) {
   if (fio::read_stream(unit, pos, std::span<std::byte>()) != 0) fio::write_stream(unit, pos, std::span<const std::byte>());
 }
 
-// Whether a key read from the file is the given key, compared as the index
-// compares keys (m_str::equals: ASCII letters in either case), without
-// making a text value of it.
-bool same_key(std::string_view key, std::string_view wanted) {
-  if (key.size() != wanted.size()) return false;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    const auto a = static_cast<unsigned char>(key[i]);
-    const auto b = static_cast<unsigned char>(wanted[i]);
-    if (a != b && m_str::lower_map[a] != m_str::lower_map[b]) return false;
-  }
-  return true;
-}
-
 // Checks the leading length L of a record at q before it is used: not
 // negative, and the whole record inside the file. Reports and returns false
 // otherwise.
@@ -437,7 +424,7 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_meth
     const bool has_block = hinfo->data_type != 'v';
     // A sub-header without a block ends where its data would start.
     if (!has_block) k = fio::position(unit).value_or(1);
-    if (same_key(key, "DATA")) {
+    if (m_str::equals_text(key, "DATA")) {
       if (has_block && !skip_data_block_v3(unit, &hindex->max_rec_len, &k)) return false;
     } else {
       // The block is walked first (its framing checked, its end found); the
@@ -446,7 +433,7 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_meth
       // always given here), so the walk only reports where the block ends.
       if (has_block && !skip_data_block_v3(unit, nullptr, &k)) return false;
       if (hinfo->data_pos <= 0) position_at(unit, k);
-      create_header_methods::store_subheader_data_from_file(unit, hindex, hinfo.get(), same_key(key, "HNAM"));
+      create_header_methods::store_subheader_data_from_file(unit, hindex, hinfo.get(), m_str::equals_text(key, "HNAM"));
     }
   }
 }

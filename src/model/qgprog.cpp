@@ -68,8 +68,6 @@ constexpr std::int32_t max_other_words = 15;
 
 void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
-bool stopped(const std::string& status) { return !status.empty() && status[0] == 'E'; }
-
 // ---- Program start and the command line -------------------------------------------
 
 void program_start(model_run& r) {

@@ -132,6 +132,11 @@ TEST_F(MStrTest, EqualityAndOrdering) {
   EXPECT_FALSE(m_str::equals_str_char("abc", "abc "));
   EXPECT_TRUE(m_str::equals_char_str("ABC", "abc"));
   EXPECT_TRUE(m_str::nequals("a[", "A{"));  // only letters fold
+  // The same rule over texts held elsewhere: letters fold, nothing else, and
+  // the lengths must agree.
+  EXPECT_TRUE(m_str::equals_text("DaTa", "data"));
+  EXPECT_FALSE(m_str::equals_text("a[", "A{"));
+  EXPECT_FALSE(m_str::equals_text("DATA", "DATA "));
   EXPECT_TRUE(m_str::nequals_str_char("x", "y"));
   EXPECT_TRUE(m_str::lesser("B", "a"));
   EXPECT_TRUE(m_str::lesser("ab", "abc"));
