@@ -18,8 +18,6 @@
 #include "support/stop_capture.h"
 
 extern "C" {
-void sgesv_(const int* n, const int* nrhs, float* a, const int* lda, int* ipiv, float* b,
-            const int* ldb, int* info);
 void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
             const int* ldb, int* info);
 int openblas_get_num_threads(void);
@@ -130,20 +128,7 @@ class one_blas_thread {
   int saved_;
 };
 
-// Solution of the dense system in single (sgesv) or double (dgesv) precision.
-inline std::vector<float> lapack_single(const triples& t, const std::vector<float>& b, bool transpose = false) {
-  std::vector<float> m = dense<float>(t, transpose);
-  std::vector<float> x = b;
-  std::vector<int> piv(static_cast<std::size_t>(t.n));
-  const int n = t.n;
-  const int one = 1;
-  int info = 0;
-  one_blas_thread single_thread;
-  sgesv_(&n, &one, m.data(), &n, piv.data(), x.data(), &n, &info);
-  EXPECT_EQ(info, 0);
-  return x;
-}
-
+// Solution of the dense system in double precision.
 inline std::vector<double> lapack_double(const triples& t, const std::vector<float>& b, bool transpose = false) {
   std::vector<double> m = dense<double>(t, transpose);
   std::vector<double> x(b.begin(), b.end());
@@ -155,6 +140,93 @@ inline std::vector<double> lapack_double(const triples& t, const std::vector<flo
   dgesv_(&n, &one, m.data(), &n, piv.data(), x.data(), &n, &info);
   EXPECT_EQ(info, 0);
   return x;
+}
+
+// The inverse of the system (or of its transpose) from a double-precision
+// dense solve, column-major.
+inline std::vector<double> dense_inverse(const triples& t, bool transpose = false) {
+  const std::size_t nn = static_cast<std::size_t>(t.n);
+  std::vector<double> m = dense<double>(t, transpose);
+  std::vector<double> inv(nn * nn, 0.0);
+  for (std::size_t i = 0; i < nn; ++i) inv[i + i * nn] = 1.0;
+  std::vector<int> piv(nn);
+  const int n = t.n;
+  int info = 0;
+  one_blas_thread single_thread;
+  dgesv_(&n, &n, m.data(), &n, piv.data(), inv.data(), &n, &info);
+  EXPECT_EQ(info, 0);
+  return inv;
+}
+
+// A bound on the largest error of x_hat, a solution of A x = b (or A^T x = b)
+// by the factors f, in single precision.
+// Gaussian elimination is backward stable in the form: x_hat solves
+// (A + dA) x_hat = b with |dA| <= gamma_{3n} |L| |U| (entrywise, u the unit
+// roundoff 2^-24, gamma_k = k u / (1 - k u)), where L U is the matrix
+// permuted into the pivot order (rows IP, columns IQ of f); summing duplicate entries in single
+// precision adds u |A| <= u |L| |U|. Hence |x_hat - x| <= gamma_{3n+1}
+// |A^-1| |L| |U| |x_hat|. L and U are computed here apart, in double
+// precision, by elimination without pivoting in the analysis's order; the
+// bound thus owes nothing to the solver's arithmetic nor to the kernels of a
+// library. (For A^T the factors are U^T L^T, and |U^T| |L^T| = (|L| |U|)^T.)
+inline double solve_error_bound(const triples& t, const factors& f, const std::vector<float>& x_hat,
+                                bool transpose) {
+  const std::size_t nn = static_cast<std::size_t>(t.n);
+  std::vector<std::int32_t> ip(nn), iq(nn);
+  for (std::int32_t i = 1; i <= t.n; ++i) {
+    ip[static_cast<std::size_t>(i - 1)] = f.ip(i);
+    iq[static_cast<std::size_t>(i - 1)] = f.iq(i);
+  }
+  const auto at = [nn](std::size_t i, std::size_t j) { return i + j * nn; };
+  // The permuted matrix: row k is row |ip(k)|, column l is column iq(l).
+  const std::vector<double> a = dense<double>(t);
+  std::vector<double> lu(nn * nn);
+  for (std::size_t k = 0; k < nn; ++k) {
+    for (std::size_t l = 0; l < nn; ++l) {
+      lu[at(k, l)] = a[at(static_cast<std::size_t>(std::abs(ip[k]) - 1), static_cast<std::size_t>(std::abs(iq[l]) - 1))];
+    }
+  }
+  for (std::size_t k = 0; k < nn; ++k) {
+    const double pivot = lu[at(k, k)];
+    EXPECT_NE(pivot, 0.0) << "zero pivot at step " << k + 1 << " in the analysis's order";
+    if (pivot == 0.0) return 0.0;
+    for (std::size_t i = k + 1; i < nn; ++i) {
+      const double m = lu[at(i, k)] / pivot;
+      lu[at(i, k)] = m;
+      if (m == 0.0) continue;
+      for (std::size_t j = k + 1; j < nn; ++j) lu[at(i, j)] -= m * lu[at(k, j)];
+    }
+  }
+  // |L| |U| in the original numbering.
+  std::vector<double> lu_abs(nn * nn, 0.0);
+  for (std::size_t i = 0; i < nn; ++i) {
+    for (std::size_t j = 0; j < nn; ++j) {
+      double sum = 0.0;
+      for (std::size_t k = 0; k <= std::min(i, j); ++k) {
+        const double l = k == i ? 1.0 : std::fabs(lu[at(i, k)]);
+        sum += l * std::fabs(lu[at(k, j)]);
+      }
+      lu_abs[at(static_cast<std::size_t>(std::abs(ip[i]) - 1), static_cast<std::size_t>(std::abs(iq[j]) - 1))] = sum;
+    }
+  }
+  // w = M |x_hat| with M = |L||U| or its transpose, then |C^-1| w.
+  std::vector<double> w(nn, 0.0);
+  for (std::size_t i = 0; i < nn; ++i) {
+    for (std::size_t j = 0; j < nn; ++j) {
+      const double m = transpose ? lu_abs[at(j, i)] : lu_abs[at(i, j)];
+      w[i] += m * std::fabs(static_cast<double>(x_hat[j]));
+    }
+  }
+  const std::vector<double> inv = dense_inverse(t, transpose);
+  double worst = 0.0;
+  for (std::size_t i = 0; i < nn; ++i) {
+    double z = 0.0;
+    for (std::size_t j = 0; j < nn; ++j) z += std::fabs(inv[at(i, j)]) * w[j];
+    worst = std::max(worst, z);
+  }
+  const double u = 0x1p-24;
+  const double k = 3.0 * static_cast<double>(t.n) + 1.0;
+  return k * u / (1.0 - k * u) * worst;
 }
 
 // Largest difference from the reference relative to the reference's largest

@@ -1,5 +1,6 @@
 // Random unsymmetric systems analysed, factorised and solved by the MA28
-// family, compared with a dense LAPACK solve of the same system.
+// family, compared with a dense double-precision solve of the same system
+// within the error bound of single-precision elimination.
 #include <gtest/gtest.h>
 
 #include "lu/ma28.h"
@@ -20,21 +21,27 @@ struct random_case {
   bool lblock;
 };
 
-// Errors relative to the double-precision solution: MA28 in single precision
-// with threshold pivoting must be within a modest factor of LAPACK's single
-// precision solve with partial pivoting (or below a small absolute floor).
+// The solutions of A x = b and A^T x = b by the factors, against a dense
+// double-precision solve, within the error bound of Gaussian elimination in
+// single precision in the analysis's pivot order (solve_error_bound).
+void expect_within_bound(const triples& t, const factors& f, const std::vector<float>& b, const std::string& what) {
+  for (int mtype : {1, 2}) {
+    const bool tr = mtype != 1;
+    const auto ref = lapack_double(t, b, tr);
+    const auto x = f.solve(b, mtype);
+    double diff = 0.0;
+    for (std::size_t i = 0; i < ref.size(); ++i) diff = std::max(diff, std::fabs(static_cast<double>(x[i]) - ref[i]));
+    const double bound = solve_error_bound(t, f, x, tr);
+    EXPECT_LE(diff, bound) << what << " n " << t.n << " mtype " << mtype << " relative error " << rel_error(x, ref);
+  }
+}
+
 void expect_accurate(const triples& t, const factors& f, std::uint32_t seed) {
   std::mt19937 gen(seed);
   std::uniform_real_distribution<float> val(-1.0f, 1.0f);
   std::vector<float> b(static_cast<std::size_t>(t.n));
   for (float& v : b) v = val(gen);
-  for (int mtype : {1, 2}) {
-    const bool tr = mtype != 1;
-    const auto ref = lapack_double(t, b, tr);
-    const double err = rel_error(f.solve(b, mtype), ref);
-    const double lap = rel_error(lapack_single(t, b, tr), ref);
-    EXPECT_LE(err, std::max(100.0 * lap, 1e-4)) << "n " << t.n << " mtype " << mtype << " lapack " << lap;
-  }
+  expect_within_bound(t, f, b, "seed " + std::to_string(seed));
 }
 
 TEST_F(Ma28Test, RandomSystemsAgreeWithDenseSolve) {
@@ -52,16 +59,16 @@ TEST_F(Ma28Test, RandomSystemsAgreeWithDenseSolve) {
       std::mt19937 gen(++seed);
       triples t = random_system(gen, c.n, c.density, c.dup_share, c.diag);
       // Without a full diagonal the matrix may be singular: keep only those
-      // LAPACK can solve.
+      // that a dense double-precision elimination finds nonsingular.
       if (!c.diag) {
-        std::vector<float> m = dense<float>(t);
+        std::vector<double> m = dense<double>(t);
         std::vector<int> piv(static_cast<std::size_t>(t.n));
         int info = 0;
         const int n = t.n;
         const int one = 1;
-        std::vector<float> rhs(static_cast<std::size_t>(t.n), 1.0f);
+        std::vector<double> rhs(static_cast<std::size_t>(t.n), 1.0);
         one_blas_thread single_thread;
-        sgesv_(&n, &one, m.data(), &n, piv.data(), rhs.data(), &n, &info);
+        dgesv_(&n, &one, m.data(), &n, piv.data(), rhs.data(), &n, &info);
         if (info != 0) continue;
       }
       ma28_data::vars().ma28e.lblock = c.lblock;
@@ -264,9 +271,7 @@ TEST_F(Ma28Test, TightWorkSpaceSweep) {
         }
         std::vector<float> b(static_cast<std::size_t>(n));
         for (std::int32_t i = 0; i < n; ++i) b[static_cast<std::size_t>(i)] = static_cast<float>(i % 5) - 2.0f;
-        const auto ref = lapack_double(t, b);
-        EXPECT_LT(rel_error(f.solve(b), ref), std::max(100.0 * rel_error(lapack_single(t, b), ref), 1e-4))
-            << "rep " << rep << " step " << step;
+        expect_within_bound(t, f, b, "rep " + std::to_string(rep) + " step " + std::to_string(step));
       }
     }
   }
