@@ -80,7 +80,11 @@ struct open_spec {
 int open(int unit, const open_spec& spec);
 // Closing a unit that is not open does nothing and returns 0. With
 // delete_file the file is removed (only a regular file: a device or pipe is
-// left as it is), a file being replaced with its old contents.
+// left as it is), a file being replaced with its old contents. A close that
+// fails (the buffered bytes cannot be written, say) still gives up the unit
+// and returns the error once: the unit is then no longer open, and closing it
+// again returns 0. A caller that must know whether its lines reached the file
+// flushes the unit first.
 int close(int unit, bool delete_file = false);
 bool is_open(int unit);
 // The unit writes to a pipe or character device: nothing written can be taken

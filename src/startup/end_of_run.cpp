@@ -235,6 +235,7 @@ void end_of_run(std::string& status) {
   krlog(logmode, logunit, st);
   const bool silent = krsil(st);
   if (!silent && logmode == 'l') krslog(true, logunit, "b", st);
+  log_files::check_log_written(logmode, logunit, status);
 
   out(" ");
   out(begins_e(status) ? " (The program terminated with an error.)"

@@ -142,6 +142,18 @@ void clfile(std::int32_t unit, std::string_view status, termination::status_ref 
     close_it = false;
   }
 
+  // A file that is kept must first get what was written to it: when that
+  // write fails the lines are lost, which is a write error of the run and not
+  // a failure to close. (While the run stops after an error, the close below
+  // reports it and carries on.)
+  if (close_it && !delete_file && !fatal && !is_stopping) {
+    const int wios = fio::flush(unit);
+    if (wios != 0) {
+      termination::error_stop(clfile_tag, errmes.view(), termination::write_err_id, wios, unit);
+      return;
+    }
+  }
+
   int attempt = 0;
   int ios = 0;
   bool closed = !close_it;
@@ -152,6 +164,9 @@ void clfile(std::int32_t unit, std::string_view status, termination::status_ref 
         closed = true;
         break;
       }
+      // A close that fails has still given up the unit: another attempt
+      // would find nothing to close and look like a success.
+      if (!fio::is_open(unit)) break;
       if (attempt < file_close::maxtries) wait_before_next_try();
     }
   }
@@ -223,6 +238,13 @@ void endseq(std::int32_t unit, std::string_view ftype, bool& endok, termination:
   if (!is_header && !is_formatted && !is_unformatted) {
     errmes.set("E-UNEXPECTED FILE TYPE");
     termination::error_stop(endseq_tag, errmes.view(), termination::user_err_id);
+    return;
+  }
+
+  // A pipe or character device opened for writing (a file named /dev/null,
+  // say) cannot be read back: whatever is written goes after what went before.
+  if (fio::passes_through(unit)) {
+    endok = true;
     return;
   }
 

@@ -34,7 +34,9 @@ void clseq(std::int32_t unit, std::string_view status, termination::status_ref e
 
 // Closes the unit keeping ("keep") or deleting ("delete") its file, with up
 // to four attempts, and takes the unit off the open-file registry. A
-// temporary copy made by the opener is deleted whatever the status.
+// temporary copy made by the opener is deleted whatever the status. A kept
+// file whose last written lines cannot be written stops the run with the
+// write-error class (unless the run is already stopping after an error).
 void clfile(std::int32_t unit, std::string_view status, termination::status_ref errmes);
 
 // Rewinds the unit; a failure is reported and gives "E-ERROR REWINDING FILE"

@@ -26,6 +26,7 @@ constexpr std::string_view tag_krplog = "KRPLOG";
 constexpr std::string_view tag_krtlg = "KRTLG";
 constexpr std::string_view tag_krlfrp = "KRLFRP";
 constexpr std::string_view tag_kraptf = "KRAPTF";
+constexpr std::string_view check_log_tag = "CheckLogWritten";
 
 // Records read from the temporary LOG file and from an appended text file.
 constexpr std::size_t log_record_width = 1024;
@@ -229,6 +230,14 @@ void finish_log_file(char logmode, std::int32_t logunit, bool silent, terminatio
   kr_output::kr_to_out_1("f", logunit, " ");
   kr_output::kr_to_out_1("f", logunit, (" This run ended " + trimmed(when)).substr(0, run_ended_width));
   clseq(logunit, "keep", errmes);
+}
+
+void check_log_written(char logmode, std::int32_t logunit, std::string_view status) {
+  if (logmode != 'l' && logmode != 'b') return;
+  if (!status.empty() && status.front() == 'E') return;
+  if (!fio::is_open(logunit)) return;
+  const int ios = fio::flush(logunit);
+  if (ios != 0) termination::error_stop(check_log_tag, status, termination::write_err_id, ios, logunit);
 }
 
 void write_report_file_lines(std::string_view final_status, termination::status_ref errmes) {

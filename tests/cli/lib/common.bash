@@ -22,3 +22,22 @@ example_files() {
 # and the assertion-failure file that the set-up opens are left out: the end
 # of the run closes and removes them.
 files() { (cd "$1" && ls -A | grep -vE '\.rdt$|-assert-arith-fail\.har$' | tr '\n' ' '); }
+# tiny_model [JSON-FILTER]: the tiny model's program ("tiny"), its Auxiliary
+# files with its data files used in the run, its data file and data.cmf in
+# the current directory. JSON-FILTER, Python code run on the description m
+# before it is written, changes the model.
+tiny_model() {
+  local bin
+  bin="$(dirname "$trov")/tests"
+  cp "$bin/tiny_prog" tiny && cp "$tests/models/tiny/data.cmf" . || fail "no tiny model program"
+  python3 - "$tests/models/tiny/tiny.json" "${1:-}" > tiny.json <<'PY' || fail "model description"
+import json, sys
+m = json.load(open(sys.argv[1]))
+for f in m["files"]:
+    f["sm"] = True
+exec(sys.argv[2])
+json.dump(m, sys.stdout)
+PY
+  "$bin/aux_writer" tiny.json tiny >/dev/null || fail "writer failed"
+  "$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
+}

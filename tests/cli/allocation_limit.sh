@@ -1,0 +1,27 @@
+#!/bin/bash
+# A model whose tables do not fit in the memory the run may have: the
+# allocation of the tables fails, and the run ends with the allocation-error
+# report, its message and a non-zero exit status. The limit is set with
+# ulimit -v in a subshell. Under the address sanitizer (ASAN_OPTIONS set) the
+# process reserves far more address space than any such limit allows, so the
+# check cannot run there and reports itself skipped (status 77).
+source "$(dirname "$0")/lib/common.bash"
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  echo "SKIPPED: a limit on address space cannot work under the address sanitizer"
+  exit 77
+fi
+cd "$work" || exit 1
+# Two thousand million statements: each statement table alone needs 8 GB or
+# more, against a limit of 1 GiB. One thread each for OpenMP and OpenBLAS, so
+# that their start-up fits under the limit.
+tiny_model 'm.setdefault("counts", {})["numig"] = 2000000000'
+out="$( (ulimit -v 1048576 && OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 exec ./tiny -cmf data.cmf </dev/null) 2>&1)"
+rc=$?
+[ "$rc" -ne 0 ] || fail "exit status 0"$'\n'"$out"
+# A failed allocation reports the status of the allocation (5014), whose
+# text covers both causes.
+has "$out" "  (IOSTAT value is 5014.)" "allocation"
+has "$out" " (ERROR RETURN FROM ROUTINE:ALLIG )" "allocation"
+has "$out" " (E-Insufficient memory, or, trying to allocate something already allocated)" "allocation"
+has "$out" " (The program terminated with an error.)" "allocation"
+exit 0
