@@ -164,9 +164,11 @@ void clfile(std::int32_t unit, std::string_view status, termination::status_ref 
         closed = true;
         break;
       }
-      // A close that fails has still given up the unit: another attempt
-      // would find nothing to close and look like a success.
-      if (!fio::is_open(unit)) break;
+      // A close that fails has still given up the unit: for a kept file
+      // another attempt would find nothing to close and pass for a success
+      // though its contents may be lost. (A file to be deleted is gone
+      // either way.)
+      if (!delete_file && !fio::is_open(unit)) break;
       if (attempt < file_close::maxtries) wait_before_next_try();
     }
   }

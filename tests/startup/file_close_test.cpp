@@ -143,6 +143,53 @@ TEST_F(FileCloseTest, CloseThatSucceedsAtTheSecondAttempt) {
   EXPECT_FALSE(is_registered(unit));
 }
 
+// A kept file whose lines cannot be written (/dev/full: no space left): a
+// write error of the run, with the write-error report, not a close that
+// succeeds at a second attempt. While the run stops after an error the close
+// goes on without a stop of its own and without claiming success.
+TEST_F(FileCloseTest, KeptFileThatCannotBeWrittenIsAWriteError) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (bool pending : {false, true}) {
+    const std::int32_t unit = take_unit();
+    open_on(unit, "/dev/full", fio::file_access::sequential, fio::file_form::formatted, fio::file_status::replace);
+    ASSERT_EQ(fio::write_line(unit, "lost"), 0);  // buffered
+    std::string st = pending ? fixed_text::pad("E-Earlier error", 70) : blank70();
+    const auto r = run_captured([&] { clfile(unit, "keep", st); });
+    EXPECT_EQ(r.out.find("Success with ThisTry"), std::string::npos) << r.out;
+    EXPECT_FALSE(fio::is_open(unit));
+    if (pending) {
+      EXPECT_FALSE(r.stopped);
+      continue;
+    }
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("  ** ERROR during write to unit number " + std::to_string(unit) + "."), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("(IOSTAT value is 28.)"), std::string::npos);
+    EXPECT_NE(r.out.find("(E-WRITE ERROR)"), std::string::npos);
+    reset_run_state();
+    std::int32_t u = 0;
+    std::string pool = blank70();
+    krunit("begin", u, pool);
+    file_close::vars().retry_wait_ms = 0;
+  }
+}
+
+// A device opened for writing is at its end at once: nothing is read from it.
+TEST_F(FileCloseTest, EndseqOnADeviceReadsNothing) {
+  if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  const std::int32_t unit = take_unit();
+  // /dev/zero would give a line without end to a reader.
+  open_on(unit, "/dev/zero", fio::file_access::sequential, fio::file_form::formatted, fio::file_status::replace);
+  std::string st = blank70();
+  bool endok = false;
+  const auto r = run_captured([&] { endseq(unit, "formatted", endok, st); });
+  EXPECT_FALSE(r.stopped) << r.out;
+  EXPECT_TRUE(endok);
+  EXPECT_EQ(st, blank70());
+  EXPECT_EQ(fio::write_line(unit, "more"), 0);
+}
+
 TEST_F(FileCloseTest, UnitWithoutAFile) {
   const std::int32_t unit = take_unit();
   // Under a context that lets the run go on: the trace line and the status
