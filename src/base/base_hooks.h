@@ -1,18 +1,30 @@
-// The services of higher groups that the base library calls at run time: the
-// fatal stop and the end of run close the run's files, write the LOG and the
-// servant's stop files, and the I/O error reports describe a unit of the unit
-// pool. The groups that provide them (start-up, for all of these) fill the
-// table when the program is loaded; the base library only calls through it.
-// A service left empty is skipped, so the base library also stands alone.
+// Hook tables: how a lower group calls a higher one while the program runs.
 //
-// The same shape serves every group that must reach a higher one: a table of
-// function pointers declared in the lower group and filled by the higher one
-// (startup_hooks is the other), called through `call`.
+// Includes run down the list of groups, so a routine of a lower group cannot
+// name a routine of a higher one. Where it must call one, the lower group
+// declares a hook table: one struct `table` in its own namespace, reached
+// through `hooks()`, whose entries are typed function pointers named after
+// the routines they stand for. The group that provides a routine fills its
+// entry exactly once, from a registration in its own files that runs when the
+// program is loaded (the model's storage, which depends on the model that
+// runs, is entered by the main program at start-up). The lower group calls
+// every entry through `call`, which stops the run with the one message
+// "E-Service not linked: <entry>" (an internal program error) when the entry
+// is empty. A call inside one group is a direct call, never an entry.
+//
+// This table holds the services of higher groups that the base library calls
+// at run time: the fatal stop and the end of run close the run's files, write
+// the LOG and the servant's stop files, and the I/O error reports describe a
+// unit of the unit pool. Start-up provides all of them. end_of_run,
+// close_at_end and qgcmsf are steps of the stop itself: a stop for their
+// absence would run the same stop again, so the stop skips an empty one
+// instead of calling it through `call` (see termination.cpp and stop.cpp).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "base/termination.h"
@@ -47,17 +59,26 @@ struct table {
 // reset leaves it alone).
 table& hooks();
 
-// Calls a service of a hook table; a service that no linked group provides is
-// an internal program error (the run stops, or the call is skipped when the
-// stop returns to the caller).
-template <class Fn, class... Args>
-void call(Fn* fn, std::string_view service, Args&&... args) {
+// Tag and text of the stop for an empty entry.
+inline constexpr std::string_view not_linked_tag = "HOOKS";
+inline constexpr std::string_view not_linked_text = "E-Service not linked: ";
+
+// Calls the routine behind an entry of a hook table. An empty entry is an
+// internal program error: the run stops with a message naming the entry (when
+// the stop returns to its caller, the call does nothing and gives back a
+// value-initialised result).
+template <class R, class... Params, class... Args>
+R call(R (*fn)(Params...), std::string_view entry, Args&&... args) {
   if (fn == nullptr) {
-    termination::error_stop("HOOKS", "E-Service not linked: " + std::string(service),
+    termination::error_stop(not_linked_tag, std::string(not_linked_text) + std::string(entry),
                             termination::prog_err_id);
-    return;
+    if constexpr (std::is_void_v<R>) {
+      return;
+    } else {
+      return R{};
+    }
   }
-  fn(std::forward<Args>(args)...);
+  return fn(std::forward<Args>(args)...);
 }
 
 }  // namespace base_hooks

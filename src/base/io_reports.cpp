@@ -32,7 +32,7 @@ void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
 // The unit's description and file name (krtun of the unit pool).
 void describe_unit(std::int32_t unit) {
-  if (auto* krtun = base_hooks::hooks().krtun) krtun(unit);
+  base_hooks::call(base_hooks::hooks().krtun, "krtun", unit);
 }
 
 // The spelled-out form of a check code (empty for an empty code).

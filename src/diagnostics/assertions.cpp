@@ -9,6 +9,7 @@
 #include "base/kr_output.h"
 #include "base/run_state.h"
 #include "diagnostics/aritherror.h"
+#include "values/values_hooks.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 
@@ -21,17 +22,12 @@ using table_store::at;
 constexpr std::int32_t max_headers = 9999;
 constexpr std::size_t longname_width = 70;
 
-// Program wiring, not run state: filled once at start-up.
-hooks_t g_hooks;
-
 std::string name_or_blank(std::string_view name) {
   const std::string_view t = fixed_text::trim_right(name);
   return t.empty() ? std::string(" ") : std::string(t);
 }
 
 }  // namespace
-
-hooks_t& hooks() { return g_hooks; }
 
 std::string header_name(std::int32_t n) { return ffmt::format_int(n, "I4.4").value_or("****"); }
 
@@ -71,12 +67,9 @@ void write_list(std::span<const std::int32_t> list, origin from, std::string_vie
     }
     std::string longname = "Values of " + name;
     if (from == origin::assertion) longname += " in assertion " + name_or_blank(label);
-    if (!g_hooks.qgwcuvv) {
-      termination::status_stop(tag, "E-Value writer not installed: qgwcuvv", termination::prog_err_id, errmes);
-      return;
-    }
-    g_hooks.qgwcuvv(cs ? "cs" : "vc", number, b.assertfailunit, header, fixed_text::pad(longname, longname_width),
-                    errmes);
+    // The whole array as one header, as reals, without a text heading.
+    values_hooks::call(values_hooks::hooks().qgwcuvv, "qgwcuvv", cs ? "cs" : "vc", number, "har", b.assertfailunit,
+                       std::string_view(header), fixed_text::pad(longname, longname_width), false, true, errmes);
     if (errmes.is_error()) return;
     ++written;
     (cs ? wrote_cs : wrote_vc) = true;

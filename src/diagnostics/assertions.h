@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string_view>
 
@@ -24,16 +23,9 @@
 
 namespace assert_fail {
 
-// The writer of the current values of a coefficient ("cs") or variable ("vc")
-// as one header of a Header Array file (qgwcuvv with the destination "har",
-// text-array heading off and real values on). Filled by the program; a list
-// to write without it is an internal error.
-struct hooks_t {
-  std::function<void(std::string_view kind, std::int32_t number, std::int32_t unit, std::string_view header,
-                     std::string_view longname, termination::status_ref)>
-      qgwcuvv;
-};
-hooks_t& hooks();
+// The values are written by the value writer of the result files (qgwcuvv
+// with the destination "har", text-array heading off and real values on),
+// the entry of the value routines' hook table that the result files fill.
 
 // Who writes a list: the messages and long names differ.
 enum class origin { arithmetic_error, assertion };

@@ -1,47 +1,56 @@
-// The statement frame's hooks, filled from the diagnostics.
-#include "diagnostics/frame_hooks.h"
-
+// The diagnostics that the frame of the generated statement routines reaches
+// through the statement blocks' hook table: the action record of the
+// arithmetic-error report, the zero-division counts, the time of each action
+// and the failed-assertion reports. Filled when the program is loaded.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "diagnostics/action_times.h"
 #include "diagnostics/aritherror.h"
 #include "diagnostics/assertions.h"
 #include "statements/statement_blocks.h"
-#include "values/read_write_display.h"
 
-namespace diagnostics {
+namespace {
 
-void install_frame_hooks() {
-  auto& h = statement_blocks::hooks();
-  h.qgier = qgier;
-  h.qbedz = qbedz;
-  h.qgicpu1act = qgicpu1act;
-  h.qgcpu1act = qgcpu1act;
-  h.qgasf1 = qgasf1;
-  h.qgasf2 = qgasf2;
-  // The Assert Fail file's values go through the writer of WRITE statements:
-  // the whole array, as reals, without a text heading.
-  assert_fail::hooks().qgwcuvv = [](std::string_view kind, std::int32_t number, std::int32_t unit,
-                                    std::string_view header, std::string_view longname,
-                                    termination::status_ref errmes) {
-    const auto& writer = read_write_display::services().qgwcvva;
-    if (!writer) {
-      termination::status_stop("QGWCUVV", "E-Value writer not installed: qgwcvva", termination::prog_err_id, errmes);
-      return;
-    }
-    read_write_display::value_write w;
-    w.csvctp = kind;
-    w.number = number;
-    w.writeto = "har";
-    w.outunit = unit;
-    w.header = header;
-    w.lname = longname;
-    w.textheading = false;
-    w.writereal = true;
-    w.usearginfo = false;
-    writer(w, errmes);
-  };
+void record_action(std::string_view action, std::string_view action2, std::int32_t igno, std::string_view igtp,
+                   std::int32_t actno1, std::int32_t actno2) {
+  auto& a = aritherror::vars();
+  a.currentaction = action;
+  a.currentaction2 = action2;
+  a.currentigno = igno;
+  a.currentigtp = igtp;
+  a.currentactno1 = actno1;
+  a.currentactno2 = actno2;
 }
 
-}  // namespace diagnostics
+void record_division_error(std::int32_t divno, float rval1, float rval2, std::span<const std::string_view> names,
+                           std::span<const std::int32_t> values, std::span<const std::int32_t> setnos) {
+  auto& a = aritherror::vars();
+  a.errordivno = divno;
+  a.errorrval1 = rval1;
+  a.errorrval2 = rval2;
+  const std::size_t n = std::min<std::size_t>(names.size(), aritherror::maxactiveind);
+  a.numactiveind = static_cast<std::int32_t>(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    a.errorindname[k + 1] = names[k];
+    a.errorindval[k + 1] = values[k];
+    a.errorindsetno[k + 1] = setnos[k];
+  }
+}
+
+const bool g_hooks = [] {
+  auto& h = statement_blocks::hooks();
+  h.record_action = &record_action;
+  h.record_division_error = &record_division_error;
+  h.qbedz = &qbedz;
+  h.qgicpu1act = &qgicpu1act;
+  h.qgcpu1act = &qgcpu1act;
+  h.qgasf1 = &qgasf1;
+  h.qgasf2 = &qgasf2;
+  return true;
+}();
+
+}  // namespace

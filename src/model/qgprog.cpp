@@ -30,7 +30,6 @@
 #include "model/model_run.h"
 #include "model/run_control.h"
 #include "model/simulation_setup.h"
-#include "model/statement_services.h"
 #include "values/set_statements.h"
 #include "model/storage_hooks.h"
 #include "runfiles/aux_open.h"
@@ -83,10 +82,9 @@ void program_start(model_run& r) {
   // The equations work file is used when the run needs one. (The other run
   // switches start at their modules' own start values.)
   run_counts::vars().use2un = true;
-  // The library reaches the model's storage through its hook table, and the
-  // statement blocks reach the library's statement services through theirs.
+  // The library reaches the model's storage through its hook table (the
+  // other entries of the hook tables are filled when the program is loaded).
   r.md.install_storage_hooks();
-  model_statements::install_statement_services();
 
   auto& cl = krbas1::vars();
   cl.pgmaxotherwordscommandline = max_other_words;

@@ -232,16 +232,11 @@ void free_group(std::vector<array_slot>& slots, std::int32_t lo, std::int32_t hi
 
 void install_hooks() {
   auto& h = tables_hooks::hooks();
-  h.qgcvsizi8 = array_sizes::qgcvsizi8;
   h.qgctp = model_hooks::qgctp;
   h.qgvtp = model_hooks::qgvtp;
   h.qgutp = model_hooks::qgutp;
   h.qgal1cv2 = model_hooks::qgal1cv2;
   h.qgda1c = model_hooks::qgda1c;
-  h.qbsstp = model_hooks::qbsstp;
-  h.qbsssp = model_hooks::qbsssp;
-  h.qbscsp = model_hooks::qbscsp;
-  h.kreqn1 = model_hooks::kreqn1;
 }
 
 }  // namespace model_storage

@@ -2,8 +2,8 @@
 // lookups that point one member of a caller's pointer record at an array, the
 // allocation of one coefficient, of all update arrays and of all variables'
 // value arrays, their release, and the fixed-name hooks through which the
-// library uses them (qgctp, qgutp, qgvtp, qgal1cv2, qgal1c, qgda1c) together
-// with the post-sim flag hooks and the equation-row label hook.
+// library uses them (qgctp, qgutp, qgvtp, qgal1cv2, qgda1c; qgal1c besides),
+// the post-sim flags and the label of an equation row.
 //
 // Each per-number routine hands numbers 1 to 300 to its first half and the
 // numbers from 301 to its second; a routine over all arrays of a kind calls
@@ -23,7 +23,8 @@ using qgbas1::tpcsvcdpointers;
 using qgbas1::tpcsvcipointers;
 using qgbas1::tpcsvcrpointers;
 using size_table = std::span<const std::int32_t>;
-// Fills the library's hook table with the hooks below.
+// Fills the storage entries of the model tables' hook table with the hooks
+// below.
 void install_hooks();
 }  // namespace model_storage
 

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "values/values_hooks.h"
 
 namespace set_writers {
 
@@ -35,18 +36,9 @@ std::string set_header(std::int32_t i, termination::status_ref errmes);
 // Tag "QGWASE".
 void qgwase(char flform, std::int32_t actun, bool fstpas, bool postsimpass3, termination::status_ref errmes);
 
-struct mapping_args {
-  std::int32_t flno = 0;
-  std::string_view thisheader;
-  char wrmapc = ' ';
-  std::int32_t csno = 0;
-  std::array<std::int32_t, 15> fullargsetno{}, argsetno{}, argeltno{};
-  bool fndlnm = false;
-  std::string_view longnamefromqvtfile;
-  std::int32_t actun = 0;
-  std::int32_t numsstouse = 0;
-  bool ignorepostsimss = true;
-};
+// The arguments of qgwmap (the record of the value routines' hook table).
+using mapping_args = values_hooks::mapping_args;
+
 // Tag "QGWMAP".
 void qgwmap(const mapping_args& a, termination::status_ref errmes);
 

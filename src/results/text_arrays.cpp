@@ -84,7 +84,7 @@ void qgwctxa(std::int32_t csno, std::int32_t dimargarrays, const std::array<std:
     qgbas1::tpcsvcdpointers dp;
     qgbas1::tpcsvcipointers ip;
     qgbas1::tpcscpointers cp;
-    tables_hooks::hooks().qgctp(csno, rp, dp, ip, cp, errmes);
+    tables_hooks::call(tables_hooks::hooks().qgctp, "qgctp", csno, rp, dp, ip, cp, errmes);
     if (cp.pcvalues1.data()) chars = std::string_view(cp.pcvalues1.data(), static_cast<std::size_t>(cp.pcvalues1.size()));
     len = at(t.cschlen, csno);
   }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/termination.h"
+#include "textdata/textdata_hooks.h"
 
 namespace value_display {
 
@@ -63,27 +64,9 @@ void qgdspss(display_args a, termination::status_ref errmes);
 void qgdsp(display_args& a, termination::status_ref errmes);
 
 // The arguments of qgtricss: the small vector in use and the big array (one
-// kind each); counts of the small array, sizes and block starts of the big.
-struct tricss_args {
-  char act = 'f';  // 'f': big into small, 't': small into big
-  std::int32_t bignumdims = 0;
-  std::span<float> svect;
-  std::span<double> sdvect;
-  bool usesdvect = false;
-  std::span<std::int32_t> sivect;
-  std::span<char> scvect;
-  std::string_view dname = "DSVECT";
-  sizes15 dimsmallarray{};
-  bool usesinglearr = false, usedoublearr = false, useintarr = false, usechararr = false;
-  std::span<float> singlearr;
-  std::span<double> doublearr;
-  std::span<std::int32_t> intarr;
-  std::span<char> chararr;
-  std::int32_t lenstringsinmemory = 1, charstpos = 1, lenstringstotransfer = 1;
-  sizes15 dimbigarray{}, bigstposarray{};
-  std::array<std::int32_t, 15> nssmap{};
-  std::span<const std::int64_t> ssmpsk;
-};
+// kind each); counts of the small array, sizes and block starts of the big
+// (the record of the text data routines' hook table).
+using tricss_args = textdata_hooks::tricss_args;
 // Tag "QGTRICSS". The subset maps and offsets are those of the model tables.
 void qgtricss(const tricss_args& a, termination::status_ref errmes);
 

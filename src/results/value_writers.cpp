@@ -200,8 +200,7 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
     if (copies_to_real && ((useint && !a.writereal) || usechar))
       return stop(tag, "E-Cannot copy to out array in integer case here", errmes);
     if (ps.postsimpass2 || ps.postsimpass3 || !a.writeupdatedvalues) {
-      if (!hooks.qgctp) return stop(tag, "E-Routine not available: QGCTP", errmes);
-      hooks.qgctp(cs, rp, dp, ip, cp, errmes);
+      tables_hooks::call(hooks.qgctp, "qgctp", cs, rp, dp, ip, cp, errmes);
     } else {
       if (typecode != 'r') return stop(tag, "E-Expect CSTP real here", errmes);
       value_access::qgutp4(cs, rp, dp, ip, cp, errmes);
@@ -224,8 +223,7 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
     }
     name = fixed_text::pad(at(t.vcnam, vc).view(), 40);
     (b1.usedoublev ? usedouble : usesingle) = true;
-    if (!hooks.qgvtp) return stop(tag, "E-Routine not available: QGVTP", errmes);
-    hooks.qgvtp(vc, rp, dp, ip, cp, errmes);
+    tables_hooks::call(hooks.qgvtp, "qgvtp", vc, rp, dp, ip, cp, errmes);
   } else {
     return stop(tag, "E - bad csvctp (cs/vc)", errmes);
   }

@@ -14,10 +14,8 @@
 //   parse_subsets  the chains of subset declarations from each set ranged
 //                  over up to the argument's declared set.
 //
-// install_value_writers puts these writers, and the other writers of this
-// group that the READ/WRITE/DISPLAY statements reach, into the services
-// table of the statement executor and into the hooks of coefficient storage
-// and update completion.
+// The value routines reach qgwcvva and qgwcuvv through their hook table
+// (values/values_hooks.h), filled in results_hooks.cpp.
 #pragma once
 
 #include <array>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "base/termination.h"
+#include "values/values_hooks.h"
 
 namespace value_writers {
 
@@ -35,33 +34,8 @@ inline constexpr std::int32_t max_subset_steps = 60;
 
 using args15 = std::array<std::int32_t, max_args>;
 
-// The arguments of qgwcvva. The sizes of the caller's copy arrays are those
-// of the spans.
-struct qgwcvva_args {
-  std::string_view csvctp;  // "cs" or "vc"
-  std::int32_t csvcno = 0;
-  bool writeupdatedvalues = false;
-  std::string_view writeto;  // "har", "han", "txt", "ter", "dsp", "arr-gaps", "arr-nogaps"
-  std::int32_t thiswrun = 0;
-  std::string_view headin;
-  std::string_view speclname;
-  bool writetextarrayheading = false;
-  std::string_view txoo = "row";
-  char datsep = ',';
-  bool writereal = false;
-  std::span<float> outarray;
-  std::int64_t outarraystartpos = 1;
-  bool copytooutarraydbl = false;
-  std::span<double> outarraydbl;
-  std::int64_t outarraydblstartpos = 1;
-  bool copytooutintarray = false;
-  std::span<std::int32_t> outintarray;
-  std::int64_t outintarraystartpos = 1;
-  bool usearginfo = false;
-  args15 argsetno{}, argeltno{};
-  bool ignorepostsimss = false;
-  std::int32_t numsstouse = 0;
-};
+// The arguments of qgwcvva (the record of the value routines' hook table).
+using qgwcvva_args = values_hooks::qgwcvva_args;
 
 // Tag "QGWCVVA".
 void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes);
@@ -83,7 +57,5 @@ void parse_subsets(std::int32_t nind, args15& nssmap, std::span<std::int64_t> ss
 
 // The long name of a Header Array write (blank, "%none%" or given).
 std::string header_long_name(std::string_view csvctp, std::int32_t csvcno, std::string_view speclname);
-
-void install_value_writers();
 
 }  // namespace value_writers

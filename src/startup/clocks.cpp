@@ -489,10 +489,10 @@ void krsrnd(bool setseed, termination::status_ref errmes) {
     }
     runtime_random::put_seed(seed);
   }
-  // The seed is kept in the model tables (none without them).
-  auto* where = startup_hooks::hooks().kept_seed;
+  // The seed is kept in the model tables.
+  auto* where = startup_hooks::call(startup_hooks::hooks().kept_seed, "kept_seed");
   if (where == nullptr) return;
-  auto& kept = *where();
+  auto& kept = *where;
   try {
     if (!kept) kept.emplace(static_cast<std::size_t>(n), 0);
     *kept = runtime_random::get_seed();

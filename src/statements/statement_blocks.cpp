@@ -10,6 +10,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "startup/arith_checks.h"
+#include "startup/startup_hooks.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
@@ -25,19 +26,11 @@ constexpr std::string_view tag = "STATEMENT_BLOCKS";
 constexpr std::size_t label_width = 32;
 constexpr std::size_t action_width = 120;
 
-// A hook the running statement needs and nobody installed: an internal error.
-template <typename F>
-bool have(const F& f, std::string_view what, termination::status_ref status) {
-  if (f) return true;
-  termination::status_stop(tag, std::string("E-Statement service not installed: ") + std::string(what), 15300, status);
-  return false;
-}
-
 }  // namespace
 
-hooks_t& hooks() {
-  static hooks_t h;
-  return h;
+table& hooks() {
+  static table t;  // filled once by the groups that provide the entries
+  return t;
 }
 
 // ---- Texts.
@@ -99,16 +92,13 @@ void run_block(std::span<const block_row> rows, const block_context& ctx) {
   for (const block_row& row : rows) {
     switch (row.kind) {
       case row_kind::read_write_display:
-        if (!have(h.qgdorwd, "qgdorwd", status)) return;
-        h.qgdorwd(row.ig, status);
+        call(h.qgdorwd, "qgdorwd", row.ig, status);
         break;
       case row_kind::set:
-        if (!have(h.qgst, "qgst", status)) return;
-        h.qgst("qg", row.ig, ctx.sertab, status);
+        call(h.qgst, "qgst", "qg", row.ig, ctx.sertab, status);
         break;
       case row_kind::subset:
-        if (!have(h.qgniss, "qgniss", status)) return;
-        h.qgniss(row.ig, status);
+        call(h.qgniss, "qgniss", row.ig, status);
         break;
       case row_kind::compiled: {
         const char flag = table_store::at(c.doig, row.ig);
@@ -117,10 +107,9 @@ void run_block(std::span<const block_row> rows, const block_context& ctx) {
         if (row.info->gated && !ctx.fstpas && !sim.prelim) break;
         if (sim.echo1 && flag == 'y') kr_output::kr_to_out_1("t", 0, m_str::str(echo_text(*row.info)));
         if (flag == 'n') break;
-        if (!have(h.qgchmembefig, "qgchmembefig", status) || !have(h.qgchmemaftig, "qgchmemaftig", status)) return;
-        h.qgchmembefig(row.ig, status);
+        call(h.qgchmembefig, "qgchmembefig", row.ig, status);
         row.routine(routine_args{ctx.axtun, flag, status});
-        h.qgchmemaftig(row.ig, status);
+        call(h.qgchmemaftig, "qgchmemaftig", row.ig, status);
         break;
       }
     }
@@ -138,14 +127,12 @@ statement_frame::statement_frame(const statement_info& info, const routine_args&
   ndzval_ = sim.ndzval;
   // Step 1: CPU timing only when echoing and asked for each action.
   timing_ = sim.echo1 && qgrun1::vars().rcpueachact;
-  if (timing_ && have(h.qgicpu1act, "qgicpu1act", args_.status)) h.qgicpu1act("fm", start_, args_.status);
+  if (timing_) call(h.qgicpu1act, "qgicpu1act", "fm", start_, args_.status);
   // Step 2: the call-stack label (the pop passes the same stored text).
   kr_callinfo::callinfo_push(label_);
   // Step 3: the action record.
-  if (have(h.record_action, "record_action", args_.status)) {
-    h.record_action(fixed_text::pad(action_text(info_), action_width), fixed_text::pad(line_, action_width), info_.ig,
-                    kind_code(info_.kind), info_.routine_no, 0);
-  }
+  call(h.record_action, "record_action", fixed_text::pad(action_text(info_), action_width),
+       fixed_text::pad(line_, action_width), info_.ig, kind_code(info_.kind), info_.routine_no, 0);
   // Step 4: floating-point problems left over from earlier work.
   const std::string before =
       info_.kind == statement_kind::assertion ? " before calculating assertion" : " before calculating " + action_text(info_);
@@ -175,26 +162,28 @@ void statement_frame::finish() {
   auto& h = hooks();
   const auto& sim = mvinc1::sim();
   // The first arithmetic error goes to the action record once, after the loops.
-  if (ier_ != 0 && have(h.record_division_error, "record_division_error", args_.status)) {
+  if (ier_ != 0) {
     const std::size_t n = std::min<std::size_t>({info_.index_names.size(), info_.index_sets.size(),
                                                   static_cast<std::size_t>(max_quantifiers)});
-    h.record_division_error(1, errorrval1_, errorrval2_, info_.index_names.first(n),
-                            std::span<const std::int32_t>(errorvals_, n), info_.index_sets.first(n));
+    call(h.record_division_error, "record_division_error", 1, errorrval1_, errorrval2_, info_.index_names.first(n),
+         std::span<const std::int32_t>(errorvals_, n), info_.index_sets.first(n));
   }
   // Step 7: zero-division counts.
-  if (info_.has_division && sim.echo1 && ier_ == 0 && have(h.qbedz, "qbedz", args_.status)) {
-    h.qbedz(nzdz_, zdzval_, nndz_, ndzval_, "fm", args_.status);
+  if (info_.has_division && sim.echo1 && ier_ == 0) {
+    call(h.qbedz, "qbedz", nzdz_, zdzval_, nndz_, ndzval_, "fm", args_.status);
   }
   // Step 8: CPU time of the action.
-  if (timing_ && have(h.qgcpu1act, "qgcpu1act", args_.status)) h.qgcpu1act("fm", start_, info_.ig, 0, args_.status);
+  if (timing_) call(h.qgcpu1act, "qgcpu1act", "fm", start_, info_.ig, 0, args_.status);
   // Step 9: the arithmetic-error report.
-  if (ier_ != 0 && have(h.qgier, "qgier", args_.status)) h.qgier(ier_, args_.axtun, args_.status);
+  if (ier_ != 0) {
+    startup_hooks::call(startup_hooks::hooks().qgier, "qgier", ier_, args_.axtun, args_.status);
+  }
   // Step 10: floating-point problems and integer overflow of this statement.
   const std::string during = " while calculating " + action_text(info_);
   kraprw2(true, args_.axtun, false, 0, during, line_, args_.status);
   // Step 11: a failed assertion.
-  if (info_.kind == statement_kind::assertion && !assok_ && have(h.qgasf2, "qgasf2", args_.status)) {
-    h.qgasf2("qg", info_.assertion_label, assok_, args_.status);
+  if (info_.kind == statement_kind::assertion && !assok_) {
+    call(h.qgasf2, "qgasf2", "qg", info_.assertion_label, assok_, args_.status);
   }
 }
 
@@ -227,9 +216,7 @@ void statement_frame::open_set_formula_region(std::int32_t s, std::int32_t n, bo
   if (!((sim.prelim || postsimpass2) && sim.runtss)) return;
   auto& m6 = mvinc6::vars();
   table_store::at(qbqgcom1::vars().ssmpst, s) = m6.nssmp + 1;
-  if (m6.dssmp < m6.nssmp + size(n) && have(hooks().qgincpi8, "qgincpi8", args_.status)) {
-    hooks().qgincpi8(m6.nssmp + size(n), args_.status);
-  }
+  if (m6.dssmp < m6.nssmp + size(n)) call(hooks().qgincpi8, "qgincpi8", m6.nssmp + size(n), args_.status);
 }
 
 void statement_frame::assertion_fails(std::initializer_list<std::int32_t> positions) {
@@ -242,9 +229,8 @@ void statement_frame::assertion_fails(std::initializer_list<std::int32_t> positi
     sets[k] = k < static_cast<std::int32_t>(info_.index_sets.size()) ? info_.index_sets[static_cast<std::size_t>(k)] : 0;
     ++k;
   }
-  if (have(hooks().qgasf1, "qgasf1", args_.status)) {
-    hooks().qgasf1(assok_, k, info_.assertion_label, pos, sets, args_.status);
-  }
+  call(hooks().qgasf1, "qgasf1", assok_, k, info_.assertion_label, std::span<const std::int32_t>(pos),
+       std::span<const std::int32_t>(sets), args_.status);
   assok_ = false;
 }
 

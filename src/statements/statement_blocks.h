@@ -18,56 +18,57 @@
 // zero divisions, the arithmetic error and the floating-point problems, tests
 // a failed assertion, and pops the label on every way out.
 //
-// Statements sits below the values, diagnostics and model groups, so the
-// library services it needs are reached through the hook table below, which
-// the program fills at start-up (statement_services_install in the model).
+// Statements sits below the values and diagnostics groups, so the library
+// services it needs are reached through the hook table below, which those
+// groups fill when the program is loaded (see base/base_hooks.h).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "base/base_hooks.h"
 #include "base/termination.h"
 
 namespace statement_blocks {
 
 // ---- Library services reached by hook.
-struct hooks_t {
-  // The library statements, by statement number.
-  std::function<void(std::int32_t ig, termination::status_ref)> qgdorwd;
-  std::function<void(std::string_view caller, std::int32_t ig, bool sertab, termination::status_ref)> qgst;
-  std::function<void(std::int32_t ig, termination::status_ref)> qgniss;
-  // The memory-check bracket of a compiled statement.
-  std::function<void(std::int32_t ig, termination::status_ref)> qgchmembefig, qgchmemaftig;
+struct table {
+  // The library statements, by statement number (value routines).
+  void (*qgdorwd)(std::int32_t ig, termination::status_ref) = nullptr;
+  void (*qgst)(std::string_view caller, std::int32_t ig, bool sertab, termination::status_ref) = nullptr;
+  void (*qgniss)(std::int32_t ig, termination::status_ref) = nullptr;
+  // The memory-check bracket of a compiled statement (value routines).
+  void (*qgchmembefig)(std::int32_t ig, termination::status_ref) = nullptr;
+  void (*qgchmemaftig)(std::int32_t ig, termination::status_ref) = nullptr;
+  // Enlarges the subset map to at least minsiz entries, keeping its contents
+  // (value routines).
+  void (*qgincpi8)(std::int64_t minsiz, termination::status_ref) = nullptr;
   // The action record of the arithmetic-error report: its action part, and
-  // its error part for the first arithmetic error of an action.
-  std::function<void(std::string_view action, std::string_view action2, std::int32_t igno, std::string_view igtp,
-                     std::int32_t actno1, std::int32_t actno2)>
-      record_action;
-  std::function<void(std::int32_t divno, float rval1, float rval2, std::span<const std::string_view> names,
-                     std::span<const std::int32_t> values, std::span<const std::int32_t> setnos)>
-      record_division_error;
-  // Reports of the routine: arithmetic error, zero divisions, CPU time.
-  std::function<void(std::int32_t ier, std::int32_t axtun, termination::status_ref)> qgier;
-  std::function<void(std::int32_t nzdz, float zdzval, std::int32_t nndz, float ndzval, std::string_view kind,
-                     termination::status_ref)>
-      qbedz;
-  std::function<void(std::string_view kind, double& start, termination::status_ref)> qgicpu1act;
-  std::function<void(std::string_view kind, double start, std::int32_t ig, std::int32_t n, termination::status_ref)>
-      qgcpu1act;
-  // Assertions: one failing position (positions and set numbers of its
-  // indices, 15 entries each) and the summary after the statement.
-  std::function<void(bool& assok, std::int32_t nind, std::string_view label, std::span<const std::int32_t> positions,
-                     std::span<const std::int32_t> setnos, termination::status_ref)>
-      qgasf1;
-  std::function<void(std::string_view caller, std::string_view label, bool& assok, termination::status_ref)> qgasf2;
-  // Enlarges the subset map to at least minsiz entries, keeping its contents.
-  std::function<void(std::int64_t minsiz, termination::status_ref)> qgincpi8;
+  // its error part for the first arithmetic error of an action (diagnostics).
+  void (*record_action)(std::string_view action, std::string_view action2, std::int32_t igno,
+                        std::string_view igtp, std::int32_t actno1, std::int32_t actno2) = nullptr;
+  void (*record_division_error)(std::int32_t divno, float rval1, float rval2,
+                                std::span<const std::string_view> names, std::span<const std::int32_t> values,
+                                std::span<const std::int32_t> setnos) = nullptr;
+  // Reports of the routine (diagnostics): zero divisions and CPU time. The
+  // arithmetic-error report is start-up's entry qgier.
+  void (*qbedz)(std::int32_t nzdz, float zdzval, std::int32_t nndz, float ndzval, std::string_view kind,
+                termination::status_ref) = nullptr;
+  void (*qgicpu1act)(std::string_view kind, double& start, termination::status_ref) = nullptr;
+  void (*qgcpu1act)(std::string_view kind, double start, std::int32_t ig, std::int32_t n,
+                    termination::status_ref) = nullptr;
+  // Assertions (diagnostics): one failing position (positions and set
+  // numbers of its indices) and the summary after the statement.
+  void (*qgasf1)(bool& assok, std::int32_t nind, std::string_view label, std::span<const std::int32_t> positions,
+                 std::span<const std::int32_t> setnos, termination::status_ref) = nullptr;
+  void (*qgasf2)(std::string_view caller, std::string_view label, bool& assok, termination::status_ref) = nullptr;
 };
-hooks_t& hooks();
+// The one table of the program (registrations, not run state).
+table& hooks();
+using base_hooks::call;
 
 // ---- What a statement routine is.
 

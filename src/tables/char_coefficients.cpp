@@ -67,20 +67,9 @@ memory_of memory_for(std::int32_t k) {
   auto& m = mvinc4::vars();
   return {&m.chcsmem, m.dimchcsmem, "E-DimCHCSMem error", false};
 }
-
-// Number of values of coefficient k: through the value-access routine when it
-// is there, else the product of the sizes of its argument sets.
+// Number of values of coefficient k (qgcvsizi8 of the value services).
 std::int64_t values_of(std::int32_t k, termination::status_ref errmes) {
-  auto& h = tables_hooks::hooks();
-  if (h.qgcvsizi8) return h.qgcvsizi8("cs", k, errmes);
-  const qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
-  const auto& csstn = table::vars().csstn;
-  std::int64_t n = 1;
-  const std::int32_t start = table_store::at(t.csstnp, k);
-  for (std::int32_t j = 0; j < table_store::at(t.csnind, k); ++j) {
-    n *= table_store::at(t.ssz, table_store::at(csstn, start + j));
-  }
-  return n;
+  return tables_hooks::call(tables_hooks::hooks().qgcvsizi8, "qgcvsizi8", "cs", k, errmes);
 }
 
 }  // namespace

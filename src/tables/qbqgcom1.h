@@ -348,10 +348,12 @@ void allcs(std::int32_t maximum, termination::status_ref errmes);
 void set_cs_multipliers(std::int32_t ic, std::span<const std::int32_t> csstn);
 void incsizemvstrwork(std::int32_t newsize, termination::status_ref errmes);
 // Frees and/or allocates the value holder of coefficient thiscsno ("p" or
-// "d"), filling it when doinit and the fill switch is on; sets csdim and
-// csmult from the argument sets in the flat list csstn.
+// "d"), filling it with fill_value when doinit and the fill switch is on
+// (fill_value holds a value only then); sets csdim and csmult from the
+// argument sets in the flat list csstn.
 void all1mvvec(std::string_view action, bool doalloc, bool doinit, std::int32_t thiscsno,
-               std::span<const std::int32_t> csstn, termination::status_ref errmes);
+               std::span<const std::int32_t> csstn, std::optional<double> fill_value,
+               termination::status_ref errmes);
 // Constant texts and the string work store at their fixed sizes.
 void allmvchconst(termination::status_ref errmes);
 void allmvstr(std::int32_t mxmvstr, termination::status_ref errmes);

@@ -10,9 +10,9 @@
 #include "tables/tables_hooks.h"
 
 namespace tables_hooks {
-hooks_t& hooks() {
-  static hooks_t h;  // filled once at start-up by the higher groups
-  return h;
+table& hooks() {
+  static table t;  // filled once by the groups that provide the entries
+  return t;
 }
 }  // namespace tables_hooks
 
@@ -135,7 +135,7 @@ void incsizemvstrwork(std::int32_t newsize, termination::status_ref errmes) {
 }
 
 void all1mvvec(std::string_view action, bool doalloc, bool doinit, std::int32_t ic,
-               std::span<const std::int32_t> csstn, termination::status_ref errmes) {
+               std::span<const std::int32_t> csstn, std::optional<double> fill_value, termination::status_ref errmes) {
   constexpr std::string_view tag = "ALL1MVVec";
   qbqgcom1_state& s = vars();
   const char tp = table_store::at(s.cstp, ic);
@@ -179,15 +179,7 @@ void all1mvvec(std::string_view action, bool doalloc, bool doinit, std::int32_t 
     allocate = doalloc;
   }
   if (allocate) {
-    auto& h = tables_hooks::hooks();
-    std::int64_t size = 1;
-    if (h.qgcvsizi8) {
-      size = h.qgcvsizi8("cs", ic, errmes);
-    } else {
-      const std::int32_t n = std::min(table_store::at(s.csnind, ic), max_args);
-      for (std::int32_t k = 0; k < n; ++k)
-        size *= table_store::at(s.ssz, csstn[static_cast<std::size_t>(table_store::at(s.csstnp, ic) - 1 + k)]);
-    }
+    const std::int64_t size = tables_hooks::call(tables_hooks::hooks().qgcvsizi8, "qgcvsizi8", "cs", ic, errmes);
     bool ok = true;
     switch (tp) {
       case 'r':
@@ -202,9 +194,8 @@ void all1mvvec(std::string_view action, bool doalloc, bool doinit, std::int32_t 
     if (tp != 's') table_store::at(s.cssize, ic) = size;
   }
   // Fill when asked and the fill switch is on.
-  double fill = 0.0;
-  auto& h = tables_hooks::hooks();
-  if (doinit && h.initial_fill && h.initial_fill(fill)) {
+  if (doinit && fill_value) {
+    const double fill = *fill_value;
     if (tp == 'r' && dbl) {
       auto& v = *table_store::at(s.mvdoublevectargetarr, ic).vector;
       std::fill(v.begin(), v.end(), fill);

@@ -24,16 +24,9 @@ std::size_t pos2(std::int32_t entity, std::int32_t k, std::int32_t maximum) {
   return static_cast<std::size_t>(entity - 1) + static_cast<std::size_t>(maximum) * static_cast<std::size_t>(k - 1);
 }
 
-// Number of values of variable v: through the value-access routine when it
-// is there, else the product of the sizes of its arguments.
+// Number of values of variable v (qgcvsizi8 of the value services).
 std::int64_t values_of(std::int32_t v, termination::status_ref errmes) {
-  auto& h = tables_hooks::hooks();
-  if (h.qgcvsizi8) return h.qgcvsizi8("vc", v, errmes);
-  const qbqgcom1_state& s = vars();
-  std::int64_t n = 1;
-  const std::int32_t nind = std::min(table_store::at(s.vcnind, v), max_args);
-  for (std::int32_t k = 1; k <= nind; ++k) n *= (*s.vcdim)[pos2(v, k, s.mmnvc)];
-  return n;
+  return tables_hooks::call(tables_hooks::hooks().qgcvsizi8, "qgcvsizi8", "vc", v, errmes);
 }
 
 }  // namespace

@@ -302,8 +302,8 @@ void compute_subset_map(std::int32_t domain, std::int32_t codomain, char postsim
   std::vector<std::int32_t> chain(capacity, 0);
   bool answer = false;
   std::int32_t level = 0;
-  auto& h = tables_hooks::hooks();
-  if (h.qbsmis) h.qbsmis(domain, codomain, postsimch == 'n', nssbefig, answer, level, chain, errmes);
+  tables_hooks::call(tables_hooks::hooks().qbsmis, "qbsmis", domain, codomain, postsimch == 'n', nssbefig, answer,
+                     level, std::span<std::int32_t>(chain), errmes);
   if (answer) {
     rec->is_ss = true;
     const auto& m = mvinc6::vars();
@@ -391,11 +391,7 @@ void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t do
     qgbas1::tpcsvcdpointers d;
     qgbas1::tpcsvcipointers iv;
     qgbas1::tpcscpointers c;
-    if (!h.qgctp) {
-      termination::status_stop("get_map_from_to", "E-Coeff not allocated", termination::prog_err_id, errmes);
-      return;
-    }
-    h.qgctp(mp, r, d, iv, c, errmes);
+    tables_hooks::call(h.qgctp, "qgctp", mp, r, d, iv, c, errmes);
     const std::int32_t* values = iv.pivalues1.data();
     if (!values) {
       termination::status_stop("get_map_from_to", "E-Coeff not allocated", termination::prog_err_id, errmes);

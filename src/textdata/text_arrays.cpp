@@ -618,7 +618,8 @@ void rwrictxss(textdata::text_array& a, const textdata::subset_maps& maps, bool&
     termination::error_stop(tag, errmes.view(), termination::alloc_err_id, 5014);
     return;
   }
-  textdata_hooks::subset_transfer t;
+  textdata_hooks::tricss_args t;
+  t.dname = "SizeTempSingle";
   t.bignumdims = a.csdim;
   t.svect = svect;
   t.sivect = ivect;
@@ -638,7 +639,6 @@ void rwrictxss(textdata::text_array& a, const textdata::subset_maps& maps, bool&
   t.dimbigarray = a.dimarray;
   t.bigstposarray = a.stposarray;
   t.nssmap = maps.nssmap;
-  t.mxmpsk = maps.mxmpsk;
   t.ssmpsk = maps.ssmpsk;
 
   // The block as the work vector of the array's type.

@@ -70,7 +70,7 @@ struct text_array {
 
 // The subset maps of the dimensions of a region: nssmap(k) the number of maps
 // of dimension k (0 none); ssmpsk per chain entry the subset number or the
-// start of its map in ssmp less 1 (see textdata_hooks::subset_transfer).
+// start of its map in ssmp less 1 (see textdata_hooks::tricss_args).
 struct subset_maps {
   std::array<std::int32_t, 15> nssmap{};
   std::int32_t mxmpsk = 60;

@@ -3,9 +3,9 @@
 // krchmd) and its access echo (rprwhsv3), the argument-list parser of the
 // Command file (clas), and the transfer of values between a compact work
 // vector and an array whose dimensions run over subsets (qgtricss, of the
-// value-access group). The groups that provide them fill their entries when
-// the program is loaded; calls go through base_hooks::call, which stops the
-// run when an entry is missing.
+// result files, which take its argument record as declared here). The groups
+// that provide them fill their entries when the program is loaded; calls go
+// through `call` (see base/base_hooks.h).
 #pragma once
 
 #include <array>
@@ -22,29 +22,34 @@ namespace textdata_hooks {
 
 using status_ref = termination::status_ref;
 
-// One transfer between the work vector of a region and the caller's array
-// whose dimensions may run over chains of subset maps: action "t" puts the
-// work vector into the array, "f" takes the array into the work vector. The
-// work vector holds the region's values first dimension fastest (shape
-// hmtoreadorwritearray); a double-precision array travels through the
-// single-precision work vector. ssmpsk holds per chain entry the subset
-// number (dimension with a negative nssmap) or ssmpst(subset) - 1.
-struct subset_transfer {
-  char act = 't';
+// The arguments of one transfer between a compact work vector (the small
+// array, one kind in use) and the caller's array whose dimensions may run
+// over chains of subset maps (the big array, one kind in use): act 't' puts
+// the work vector into the array, 'f' takes the array into the work vector.
+// The work vector holds the region's values first dimension fastest (counts
+// dimsmallarray); a double-precision array travels through the
+// single-precision work vector unless usesdvect. dimbigarray and
+// bigstposarray give the big array's sizes and block starts; ssmpsk holds per
+// chain entry the subset number (dimension with a negative nssmap) or
+// ssmpst(subset) - 1. dname names the work vector in messages.
+struct tricss_args {
+  char act = 'f';
   std::int32_t bignumdims = 0;
   std::span<float> svect;
+  std::span<double> sdvect;
+  bool usesdvect = false;
   std::span<std::int32_t> sivect;
   std::span<char> scvect;
+  std::string_view dname = "DSVECT";
   std::array<std::int64_t, 15> dimsmallarray{};
   bool usesinglearr = false, usedoublearr = false, useintarr = false, usechararr = false;
   std::span<float> singlearr;
   std::span<double> doublearr;
   std::span<std::int32_t> intarr;
   std::span<char> chararr;
-  std::int32_t lenstringsinmemory = 0, charstpos = 1, lenstringstotransfer = 0;
+  std::int32_t lenstringsinmemory = 1, charstpos = 1, lenstringstotransfer = 1;
   std::array<std::int64_t, 15> dimbigarray{}, bigstposarray{};
   std::array<std::int32_t, 15> nssmap{};
-  std::int32_t mxmpsk = 0;
   std::span<const std::int64_t> ssmpsk;
 };
 
@@ -62,7 +67,7 @@ struct table {
                std::span<std::int32_t> arg, std::span<std::string> arge, bool& syntok, bool& argok,
                bool& fndend, std::int32_t& endpos, bool cfchk, status_ref errmes) = nullptr;
   // Value access: the subset-map transfer.
-  void (*qgtricss)(const subset_transfer& t, status_ref errmes) = nullptr;
+  void (*qgtricss)(const tricss_args& a, status_ref errmes) = nullptr;
 };
 
 // The one table of the program (registrations, not run state).

@@ -32,17 +32,6 @@ constexpr std::int32_t dssdecn = 60;
 
 services_t g_services;
 
-// The text data routines reach the type and size checks, the access echo and
-// the argument-list parser of the groups above them through their hook table.
-const bool g_textdata_hooks = [] {
-  auto& h = textdata_hooks::hooks();
-  h.krcdt = &krcdt;
-  h.krchmd = &krchmd;
-  h.rprwhsv3 = &rprwhsv3;
-  h.clas = &clas;
-  return true;
-}();
-
 template <typename T, typename R>
 std::span<T> flat_of(const R& view) {
   if (view.data() == nullptr) return {};
@@ -119,8 +108,8 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
   qgbas1::tpcsvcipointers ip;
   qgbas1::tpcscpointers cp;
   if (actp == "cs") {
-    if (!at(t.csisallocated, csno)) hooks.qgal1cv2(true, true, csno, errmes);
-    hooks.qgctp(csno, rp, dp, ip, cp, errmes);
+    if (!at(t.csisallocated, csno)) tables_hooks::call(hooks.qgal1cv2, "qgal1cv2", true, true, csno, errmes);
+    tables_hooks::call(hooks.qgctp, "qgctp", csno, rp, dp, ip, cp, errmes);
   } else if (actp == "uc") {
     value_access::qgutp4(csno, rp, dp, ip, cp, errmes);
   } else {

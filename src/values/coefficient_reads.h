@@ -14,7 +14,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string_view>
 
@@ -41,10 +40,12 @@ struct text_read {
   bool report = false;
 };
 
+// Not a hook table: a seam left for the tests of the terminal reads, which
+// put a stand-in for the text-array reader here (it reads the array, returns
+// false on failure and hands back the text layout found in txoo). Empty, the
+// text data layer's own reader is used.
 struct services_t {
-  // A stand-in for the text-array reader (tests): reads the array, returns
-  // false on failure and hands back the text layout found in txoo.
-  std::function<bool(const text_read&, krrun::field_ref txoo, termination::status_ref)> rwrictxss;
+  bool (*rwrictxss)(const text_read&, krrun::field_ref txoo, termination::status_ref) = nullptr;
 };
 services_t& services();
 

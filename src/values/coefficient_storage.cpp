@@ -22,7 +22,9 @@
 #include "tables/tables_hooks.h"
 #include "tables/table_store.h"
 #include "values/array_sizes.h"
+#include "values/coefficient_reads.h"
 #include "values/range_checks.h"
+#include "values/values_hooks.h"
 
 namespace coefficient_storage {
 
@@ -39,20 +41,13 @@ using table_store::at;
 bool allocated(std::int32_t cs) { return at(qbqgcom1::vars().csisallocated, cs); }
 
 void allocate(std::int32_t cs, termination::status_ref errmes) {
-  tables_hooks::hooks().qgal1cv2(true, true, cs, errmes);
+  tables_hooks::call(tables_hooks::hooks().qgal1cv2, "qgal1cv2", true, true, cs, errmes);
 }
-void release(std::int32_t cs, termination::status_ref errmes) { tables_hooks::hooks().qgda1c(cs, errmes); }
+void release(std::int32_t cs, termination::status_ref errmes) {
+  tables_hooks::call(tables_hooks::hooks().qgda1c, "qgda1c", cs, errmes);
+}
 
 void memory_totals(termination::status_ref errmes) { array_sizes::qgcsmem(errmes); }
-
-// A service the step needs and nobody installed.
-template <typename F>
-bool have(const F& f, std::string_view what, std::string_view tag, termination::status_ref errmes) {
-  if (f) return true;
-  termination::status_stop(tag, std::string("E-Value service not installed: ") + std::string(what), internal_error,
-                           errmes);
-  return false;
-}
 
 // Start (after this many entries) of statement ig's list in csrig.
 std::int64_t list_skip(std::int32_t ig) {
@@ -69,9 +64,18 @@ std::string four_digits(std::int32_t n) {
 
 }  // namespace
 
-hooks_t& hooks() {
-  static hooks_t h;
-  return h;
+void write_values(std::string_view kind, std::int32_t csno, std::int32_t unit, std::string_view header,
+                  std::string_view longname, termination::status_ref errmes) {
+  // The copy to the coefficient-values file is an ordinary write of the
+  // coefficient's current values.
+  values_hooks::call(values_hooks::hooks().qgwcuvv, "qgwcuvv", kind == "csw" ? "cs" : kind, csno, "har", unit,
+                     header, longname, false, false, errmes);
+}
+
+void read_values(std::int32_t csno, std::int32_t unit, std::string_view header, bool postsim,
+                 std::string_view chstel, termination::status_ref errmes) {
+  std::string txoo(1, ' ');
+  coefficient_reads::qgrdpcu(unit, 'h', header, "cs", csno, {}, {}, postsim, chstel, false, txoo, errmes);
 }
 
 coefficient_storage_state& vars() { return g; }
@@ -90,7 +94,7 @@ void qgalanpcv2(bool doalloc, bool doinit, termination::status_ref errmes) {
     if (doalloc) {
       if (!allocated(cs)) allocate(cs, errmes);
     } else {
-      tables_hooks::hooks().qgal1cv2(false, doinit, cs, errmes);
+      tables_hooks::call(tables_hooks::hooks().qgal1cv2, "qgal1cv2", false, doinit, cs, errmes);
     }
   }
 }
@@ -259,10 +263,9 @@ void qgchmemaftig(std::int32_t ig, termination::status_ref errmes) {
       }
     }
     if (g.wrcvl && !prelim) {
-      if (!have(hooks().write_values, "value writer", "QGChMemAftIG", errmes)) return;
       std::string lname = std::string(fixed_text::trim(at(c.csnam, cs).view())) + " " + at(c.cslb, cs).str();
       lname.resize(70, ' ');
-      hooks().write_values("csw", cs, qgslc::vars().slcun, four_digits(cs), lname, errmes);
+      write_values("csw", cs, qgslc::vars().slcun, four_digits(cs), lname, errmes);
     }
     release(cs, errmes);
     freed = true;
@@ -302,11 +305,10 @@ void qgrwcsscr(char action, std::int32_t csno, termination::status_ref errmes) {
   }
   const std::string header = std::to_string(csno);
   if (action == 'w') {
-    if (!have(hooks().write_values, "value writer", tag, errmes)) return;
-    hooks().write_values("cs", csno, unit, header, at(c.csnam, csno).view(), errmes);
+    write_values("cs", csno, unit, header, at(c.csnam, csno).view(), errmes);
   } else {
-    if (!have(hooks().read_values, "value reader", tag, errmes)) return;
-    hooks().read_values(csno, unit, header, g.postsim, qgchel::vars().chstel.view(), errmes);
+    values_hooks::call(values_hooks::hooks().read_values, "read_values", csno, unit, std::string_view(header),
+                       g.postsim, qgchel::vars().chstel.view(), errmes);
   }
   clfile(unit, "keep", errmes);
   krunit("end", unit, errmes);

@@ -15,13 +15,12 @@
 // values file); in minimum-memory mode it writes the statement's result to its
 // scratch file (qgrwcsscr) and frees all its coefficients.
 //
-// Services of groups above this one, and value routines not built here, are
-// reached through the hook table below; a write or a read that is needed
-// without its hook is an internal error.
+// The writer of a coefficient's values belongs to the result files and is
+// reached through the value routines' hook table (values/values_hooks.h); the
+// read back is qgrdpcu of this group.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,21 +29,16 @@
 
 namespace coefficient_storage {
 
-struct hooks_t {
-  // Writes all values of coefficient csno to the Header Array file on unit
-  // under header (4 characters) with the long name: kind "csw" to the
-  // coefficient-values file (destination "harcsw"), kind "cs" to a scratch
-  // file (qgwcuvv / qgwcvva).
-  std::function<void(std::string_view kind, std::int32_t csno, std::int32_t unit, std::string_view header,
-                     std::string_view longname, termination::status_ref)>
-      write_values;
-  // Reads header of the Header Array file on unit back into coefficient
-  // csno (qgrdpcu), with the post-sim switch and the check-on-read settings.
-  std::function<void(std::int32_t csno, std::int32_t unit, std::string_view header, bool postsim,
-                     std::string_view chstel, termination::status_ref)>
-      read_values;
-};
-hooks_t& hooks();
+// Writes all values of coefficient csno to the Header Array file on unit
+// under header (4 characters) with the long name: kind "csw" to the
+// coefficient-values file, kind "cs" to a scratch file, kind "uc" its updated
+// values (qgwcuvv).
+void write_values(std::string_view kind, std::int32_t csno, std::int32_t unit, std::string_view header,
+                  std::string_view longname, termination::status_ref errmes);
+// Reads header of the Header Array file on unit back into coefficient csno
+// (qgrdpcu), with the post-sim switch and the check-on-read settings.
+void read_values(std::int32_t csno, std::int32_t unit, std::string_view header, bool postsim,
+                 std::string_view chstel, termination::status_ref errmes);
 
 // Pass switches of the post-sim job, set by the main program.
 struct coefficient_storage_state {

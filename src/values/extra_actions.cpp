@@ -15,15 +15,11 @@ namespace {
 
 constexpr std::string_view tag = "QGDEAC";
 
-services_t g_services;
-
 void internal_stop(std::string_view text, termination::status_ref errmes) {
   termination::status_stop(tag, text, termination::prog_err_id, errmes);
 }
 
 }  // namespace
-
-services_t& services() { return g_services; }
 
 void qgdeac(std::string_view caller, std::string_view actp, std::int32_t igno, bool lowmem, bool sertab,
             krrun::field_ref lsactp, std::int32_t& lsacno, bool doud, termination::status_ref errmes) {
@@ -63,11 +59,9 @@ void qgdeac(std::string_view caller, std::string_view actp, std::int32_t igno, b
     }
     lsacno = ssno;
   } else if (actp == "tr") {
-    if (!g_services.qgtrhd) {
-      internal_stop("E-Routine not available: QGTRHD", errmes);
-      return;
-    }
-    g_services.qgtrhd("mv", igno, doud, errmes);
+    // The TRANSFER statements of the result files are not there yet.
+    internal_stop("E-Routine not available: QGTRHD", errmes);
+    return;
   } else {
     internal_stop("E-Unexpected ACTP: " + std::string(actp), errmes);
   }

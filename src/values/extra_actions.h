@@ -5,25 +5,17 @@
 // model statement of that kind, so an extra statement behaves exactly like a
 // model statement, and records the last action done.
 //
-// TRANSFER statements are carried out by the result files, a group above
-// this one; qgdeac reaches them through `services()`, which their owner fills
-// at start-up.
+// TRANSFER statements belong to the result files, a group above this one,
+// and are not there yet: a transfer action stops the run.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "base/krrun.h"
 #include "base/termination.h"
 
 namespace extra_actions {
-
-struct services_t {
-  // Carries out TRANSFER statement igno (caller code, statement, doud).
-  std::function<void(std::string_view caller, std::int32_t igno, bool doud, termination::status_ref)> qgtrhd;
-};
-services_t& services();
 
 // Carries out one action: actp "rd", "wr", "ds" (READ, WRITE, DISPLAY), "st"
 // (SET), "ss" (SUBSET) or "tr" (TRANSFER) of statement igno. lsactp and

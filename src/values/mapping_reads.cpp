@@ -204,12 +204,12 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
     }
   }
   auto& hooks = tables_hooks::hooks();
-  if (!at(t.csisallocated, csno)) hooks.qgal1cv2(true, true, csno, errmes);
+  if (!at(t.csisallocated, csno)) tables_hooks::call(hooks.qgal1cv2, "qgal1cv2", true, true, csno, errmes);
   qgbas1::tpcsvcrpointers rp;
   qgbas1::tpcsvcdpointers dp;
   qgbas1::tpcsvcipointers ip;
   qgbas1::tpcscpointers cp;
-  hooks.qgctp(csno, rp, dp, ip, cp, errmes);
+  tables_hooks::call(hooks.qgctp, "qgctp", csno, rp, dp, ip, cp, errmes);
   std::int32_t* store = ip.pivalues1.data();
   const std::int64_t storesize = ip.pivalues1.size();
   const auto& m6 = mvinc6::vars();

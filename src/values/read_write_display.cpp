@@ -25,7 +25,9 @@
 #include "values/coefficient_reads.h"
 #include "values/coefficient_storage.h"
 #include "values/mapping_reads.h"
+#include "values/subset_statements.h"
 #include "values/update_completion.h"
+#include "values/values_hooks.h"
 #include "values/write_labels.h"
 
 namespace read_write_display {
@@ -35,27 +37,11 @@ namespace {
 constexpr std::string_view tag = "QGDORWD";
 constexpr std::string_view blank_long_name = " % Blank long name %";
 
-// The routines of this group are there from the start; the writers of the
-// result files are installed by their group.
-services_t defaults() {
-  services_t s;
-  s.qgutca = update_completion::qgutca;
-  s.qgchmemaftig = coefficient_storage::qgchmemaftig;
-  return s;
-}
-services_t g_services = defaults();
-
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
 void stop(std::string_view text, termination::status_ref errmes) {
   errmes.set(text);
   termination::error_stop(tag, errmes.view(), termination::prog_err_id);
-}
-
-// A service of another group that has not been installed.
-bool have(bool installed, std::string_view name, termination::status_ref errmes) {
-  if (!installed) stop("E-Routine not available: " + std::string(name), errmes);
-  return installed;
 }
 
 std::string time_text(termination::status_ref errmes) {
@@ -94,8 +80,6 @@ std::string long_name(std::int32_t igno, std::int32_t csno, bool isvar, bool use
 }
 
 }  // namespace
-
-services_t& services() { return g_services; }
 
 void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
@@ -234,8 +218,8 @@ void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes) {
   // 5. Subsets and arguments.
   std::int32_t numsstouse = t.numss;
   if (prelim || ps.postsimpass1) {
-    if (!have(static_cast<bool>(g_services.qgnssbf), "QGNSSBF", errmes)) return;
-    numsstouse = g_services.qgnssbf(igno, errmes);
+    numsstouse = 0;
+    values_hooks::call(values_hooks::hooks().qgnssbf, "qgnssbf", igno, numsstouse, errmes);
   }
   const bool ignorepostsimss = !(ps.postsimpass1 || ps.postsimpass2 || ps.postsimpass3);
   std::array<std::int32_t, 15> fullargsetno{}, argsetno{}, argeltno{};
@@ -254,8 +238,7 @@ void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes) {
   if (isrd && !prelim && !ps.postsimpass2 && !ps.postsimpass3 && !run.fstpas) {
     if (echo1) kr_output::kr_to_out("t", 0, "Reading \"", trimmed(csname), "\"");
     if (at(t.csiufm, csno) == 'y') {
-      if (!have(static_cast<bool>(g_services.qgutca), "QGUTCA", errmes)) return;
-      g_services.qgutca(csno, true, argsetno, argeltno, ignorepostsimss, numsstouse, errmes);
+      update_completion::qgutca(csno, true, argsetno, argeltno, ignorepostsimss, numsstouse, errmes);
     }
     return finish();
   }
@@ -338,15 +321,14 @@ void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes) {
     } else {
       kr_output::kr_to_out("u", actun, "\\\\n! Elements of the set '", setname, "\\\\n! -------------------------\\\\n");
     }
-    if (!have(static_cast<bool>(g_services.qgwse), "QGWSE", errmes)) return;
-    g_services.qgwse(flform, actun, setnotowrite, thisheader, lname, errmes);
+    values_hooks::call(values_hooks::hooks().qgwse, "qgwse", flform, actun, setnotowrite, thisheader, lname, errmes);
     return finish();
   }
   // 10.3 Write of all sets.
   if (iswr && writeallsets) {
     if (flno < 1 || at(t.flfm, flno) != 'h') return stop("E-Expect write of all sets to go to HA file", errmes);
-    if (!have(static_cast<bool>(g_services.qgwase), "QGWASE", errmes)) return;
-    g_services.qgwase(flform, units.wrun, first_attempt, ps.postsimpass3, errmes);
+    values_hooks::call(values_hooks::hooks().qgwase, "qgwase", flform, units.wrun, first_attempt, ps.postsimpass3,
+                       errmes);
     return finish();
   }
   // 10.4 Sizes.
@@ -370,8 +352,7 @@ void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes) {
       kr_output::kr_to_out("t", 0, " [Writing integer coefficient \"", trimmed(csname), "\" as reals.]");
     std::array<std::int32_t, 15> sizes{};
     mvinc5::getsizesarray("cs", csno, sizes, errmes);
-    if (!have(static_cast<bool>(g_services.gams_write), "QGWRIG", errmes)) return;
-    g_services.gams_write(csno, units.wrun, sizes, errmes);
+    values_hooks::call(values_hooks::hooks().gams_write, "gams_write", csno, units.wrun, sizes, errmes);
     return finish();
   }
   // 10.6 Text layout and separator.
@@ -379,26 +360,20 @@ void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes) {
   const char datsep = flno < 1 ? ' ' : at(t.flspsp, flno);
   // 10.7 Write of a set mapping.
   if (iswr && wrmap0) {
-    mapping_write m;
-    m.wrfln = flno;
-    m.wrhd = thisheader;
-    m.wrmaptp = at(t.wrmaptp, tableno);
-    m.wrcsn = csno;
-    for (std::int32_t i = 0; i < qbqgcom1::max_args; ++i)
-      m.wrarg[static_cast<std::size_t>(i)] = at(t.wrarg, static_cast<std::int64_t>(i) * t.mmnwr + tableno);
+    values_hooks::mapping_args m;
+    m.flno = flno;
+    m.thisheader = thisheader;
+    m.wrmapc = at(t.wrmaptp, tableno);
+    m.csno = csno;
     m.fullargsetno = fullargsetno;
     m.argsetno = argsetno;
     m.argeltno = argeltno;
-    m.no_longnamefromtabfile = no_longnamefromtabfile;
-    m.longnamefromtabfile = longnamefromtabfile;
+    m.fndlnm = !no_longnamefromtabfile;
+    m.longnamefromqvtfile = longnamefromtabfile;
     m.actun = actun;
-    m.neltx = run.neltx;
-    const std::string wtmo = run.wtmo.str();
-    m.wtmo = wtmo;
     m.numsstouse = numsstouse;
     m.ignorepostsimss = ignorepostsimss;
-    if (!have(static_cast<bool>(g_services.qgwmap), "QGWMAP", errmes)) return;
-    g_services.qgwmap(m, errmes);
+    values_hooks::call(values_hooks::hooks().qgwmap, "qgwmap", m, errmes);
     return finish();
   }
   // 10.8 Read of a set mapping.
@@ -421,13 +396,11 @@ void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes) {
       if (qgdebg::is_on(232) && istx) {
         write_labels::qghwct2(actun, trimmed(cvname), csvcdatatype, nind, sizesarray, ',', " ", argsetno, argeltno,
                               errmes);
-        if (!have(static_cast<bool>(g_services.qgwctxa), "QGWCTXA", errmes)) return;
-        g_services.qgwctxa(csno, 15, xwrarg, xwrseteltisin, actun, numsstouse, errmes);
+        values_hooks::call(values_hooks::hooks().qgwctxa, "qgwctxa", csno, 15, xwrarg, xwrseteltisin, actun,
+                           numsstouse, errmes);
       } else {
-        if (!have(static_cast<bool>(g_services.qgwrtbl), "QGWRTBL", errmes)) return;
-        g_services.qgwrtbl(igno, tableno, units.wrun, errmes);
-        if (!have(static_cast<bool>(g_services.qgchmemaftig), "QGCHMEMAFTIG", errmes)) return;
-        g_services.qgchmemaftig(igno, errmes);
+        // The writer of tables is not there yet.
+        return stop("E-Routine not available: QGWRTBL", errmes);
       }
       return finish();
     }
@@ -446,24 +419,24 @@ void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes) {
     if (prelim && terminal) {
       const std::string hdr = mapping_reads::terminal_header(rdno);
       const std::string ln = "Read number " + hdr + " from terminal";
-      value_write w;
+      values_hooks::qgwcvva_args w;
       w.csvctp = "cs";
-      w.number = csno;
+      w.csvcno = csno;
       w.writeto = "har";
-      w.outunit = sim.rdtun;
-      w.header = hdr;
-      w.lname = ln;
+      w.thiswrun = sim.rdtun;
+      w.headin = hdr;
+      w.speclname = ln;
+      w.writetextarrayheading = true;
+      w.txoo = "";
+      w.datsep = ' ';
+      w.usearginfo = true;
       w.argsetno = argsetno;
       w.argeltno = argeltno;
       w.ignorepostsimss = ignorepostsimss;
       w.numsstouse = numsstouse;
-      if (!have(static_cast<bool>(g_services.qgwcvva), "QGWCVVA", errmes)) return;
-      g_services.qgwcvva(w, errmes);
+      values_hooks::call(values_hooks::hooks().qgwcvva, "qgwcvva", w, errmes);
     }
-    if (!broughtforward) {
-      if (!have(static_cast<bool>(g_services.qgchmemaftig), "QGCHMEMAFTIG", errmes)) return;
-      g_services.qgchmemaftig(igno, errmes);
-    }
+    if (!broughtforward) values_hooks::call(values_hooks::hooks().qgchmemaftig, "qgchmemaftig", igno, errmes);
     return finish();
   }
   // 10.11 Ordinary WRITE and DISPLAY of values.
@@ -477,27 +450,25 @@ void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes) {
     }
     return stop("E-Coefficient to be written/displayed is not allocated", errmes);
   }
-  value_write w;
+  values_hooks::qgwcvva_args w;
   w.csvctp = csvctp;
-  w.number = csno;
+  w.csvcno = csno;
   w.writeupdatedvalues = writeupdatedvalues;
   w.writeto = isds ? "dsp" : ishd ? "har" : flno == -1 ? "ter" : "txt";
-  w.outunit = iswr ? units.wrun : qgun1::vars().dspun;
-  w.header = thisheader;
-  w.lname = lname;
+  w.thiswrun = iswr ? units.wrun : qgun1::vars().dspun;
+  w.headin = thisheader;
+  w.speclname = lname;
+  w.writetextarrayheading = true;
   w.txoo = txoo;
   w.datsep = datsep;
   w.writereal = !isvar && at(t.cstp, csno) == 'i' && nind > 2 && (w.writeto == "har" || w.writeto == "dsp");
+  w.usearginfo = true;
   w.argsetno = argsetno;
   w.argeltno = argeltno;
   w.ignorepostsimss = ignorepostsimss;
   w.numsstouse = numsstouse;
-  if (!have(static_cast<bool>(g_services.qgwcvva), "QGWCVVA", errmes)) return;
-  g_services.qgwcvva(w, errmes);
-  if (!broughtforward) {
-    if (!have(static_cast<bool>(g_services.qgchmemaftig), "QGCHMEMAFTIG", errmes)) return;
-    g_services.qgchmemaftig(igno, errmes);
-  }
+  values_hooks::call(values_hooks::hooks().qgwcvva, "qgwcvva", w, errmes);
+  if (!broughtforward) values_hooks::call(values_hooks::hooks().qgchmemaftig, "qgchmemaftig", igno, errmes);
   finish();
 }
 

@@ -17,7 +17,6 @@
 #include "runfiles/logical_files.h"
 #include "startup/krmanref.h"
 #include "statements/product_names.h"
-#include "statements/statement_blocks.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/psimmod1.h"
@@ -32,12 +31,6 @@
 namespace set_statements {
 
 namespace {
-
-// The statement blocks carry out SET statements through their hook table.
-const bool block_hook_installed = [] {
-  statement_blocks::hooks().qgst = qgst;
-  return true;
-}();
 
 using table_store::at;
 using text12 = fixed_text::text<12>;
@@ -56,13 +49,12 @@ bool stop(std::string_view text, termination::status_ref errmes, int cls = termi
 // The value of an integer coefficient (its first value).
 bool int_coefficient(std::int32_t cn, std::int32_t& value, termination::status_ref errmes) {
   auto& h = tables_hooks::hooks();
-  if (!h.qgctp) return stop("E-Coeff not allocated", errmes);
   qgbas1::tpcsvcrpointers r;
   qgbas1::tpcsvcdpointers d;
   qgbas1::tpcsvcipointers i;
   qgbas1::tpcscpointers c;
   termination::inner_status st(errmes);
-  h.qgctp(cn, r, d, i, c, st.text);
+  tables_hooks::call(h.qgctp, "qgctp", cn, r, d, i, c, st.text);
   if (st.failed()) return false;
   if (!i.pivalues1.data()) return stop("E-Coeff not allocated", errmes);
   value = i.pivalues1.data()[0];
@@ -274,7 +266,6 @@ void qgmels(std::int32_t /*mmnst*/, std::int32_t numst, std::span<char> stelst, 
 }
 
 void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::status_ref errmes) {
-  (void)block_hook_installed;
   auto& t = qbqgcom1::vars();
   auto& run = mvinc1::sim();
   auto& e = mvinc3::vars();

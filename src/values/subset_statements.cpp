@@ -22,8 +22,6 @@
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
-#include "statements/statement_blocks.h"
-#include "tables/tables_hooks.h"
 #include "values/subset_relations.h"
 
 namespace mapping_methods {
@@ -92,31 +90,7 @@ void place(std::int32_t q, termination::status_ref errmes) {
   qgincpi8(old + std::max(n, 1), m.dssmp, "DSSMP", errmes);
 }
 
-// The subset test with the chain search, for the model tables' pair maps.
-const bool hook_installed = [] {
-  tables_hooks::hooks().qbsmis = [](std::int32_t setno1, std::int32_t setno2, bool ignore, std::int32_t numss,
-                                    bool& answer, std::int32_t& level, std::span<std::int32_t> chain,
-                                    termination::status_ref errmes) {
-    const auto& t = qbqgcom1::vars();
-    answer = false;
-    level = 0;
-    if (!t.ssltsn || !t.ssbgsn) {
-      answer = setno1 == setno2;
-      return;
-    }
-    subset_relations::qbsmis(setno1, setno2, ignore, t.mmnss, numss, *t.ssltsn, *t.ssbgsn, answer, level,
-                             static_cast<std::int32_t>(chain.size()), subset_relations::chain_caller, 0, chain,
-                             errmes);
-  };
-  statement_blocks::hooks().qgniss = qgniss;
-  statement_blocks::hooks().qgincpi8 = [](std::int64_t minsiz, termination::status_ref errmes) {
-    qgincpi8(minsiz, mvinc6::vars().dssmp, "DSSMP", errmes);
-  };
-  return true;
-}();
-
 void announce(std::int32_t small, std::int32_t big) {
-  (void)hook_installed;
   kr_output::kr_to_out("t", 0, "'", set_name(small), "' as a subset of '", set_name(big), "'");
 }
 

@@ -16,6 +16,8 @@
 #include "tables/qgbas1.h"
 #include "tables/table_store.h"
 #include "tables/tables_hooks.h"
+#include "values/array_sizes.h"
+#include "values/values_hooks.h"
 
 namespace update_completion {
 
@@ -72,11 +74,6 @@ void combine(std::string_view tag, std::int32_t dwkun, std::int64_t dwkpos, std:
 
 }  // namespace
 
-hooks_t& hooks() {
-  static hooks_t h;
-  return h;
-}
-
 void qguda2(std::int32_t dwkun, std::int64_t dwkpos, std::int32_t kstep, std::int32_t nstep, std::string_view method,
             std::int64_t totalsizecoeff, std::span<const float> cx, std::span<float> ux, bool pcshm, char udtype,
             termination::status_ref errmes) {
@@ -102,12 +99,12 @@ void qgutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 1
     return;
   }
   auto& th = tables_hooks::hooks();
-  const std::int64_t n = th.qgcvsizi8("cs", csno, errmes);
+  const std::int64_t n = array_sizes::qgcvsizi8("cs", csno, errmes);
   qgbas1::tpcsvcrpointers cvrp;
   qgbas1::tpcsvcdpointers cvdp;
   qgbas1::tpcsvcipointers cvip;
   qgbas1::tpcscpointers cscp;
-  th.qgctp(csno, cvrp, cvdp, cvip, cscp, errmes);
+  tables_hooks::call(th.qgctp, "qgctp", csno, cvrp, cvdp, cvip, cscp, errmes);
   // The flat views of the coefficient's values, whatever its rank.
   arrays::array_view<float, 1> r;
   arrays::array_view<double, 1> d;
@@ -120,12 +117,13 @@ void qgutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 1
     if (r.data() == nullptr && r1.data() != nullptr) r = r1;
     if (d.data() == nullptr && d1.data() != nullptr) d = d1;
   }
-  if (!hooks().copy_updated_values) {
-    termination::status_stop(tag, "E-Value service not installed: value copier", internal_error, errmes);
-    return;
-  }
-  copy_request q;
-  q.csno = csno;
+  // The value writer copies the updated values into the coefficient's own
+  // flat value arrays, each value at its place.
+  values_hooks::qgwcvva_args q;
+  q.csvctp = "cs";
+  q.csvcno = csno;
+  q.writeupdatedvalues = true;
+  q.writeto = "arr-gaps";
   q.usearginfo = usearginfo;
   q.argsetno = argsetno;
   q.argeltno = argeltno;
@@ -133,12 +131,12 @@ void qgutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 1
   q.numsstouse = numsstouse;
   const auto size = static_cast<std::size_t>(n > 0 ? n : 1);
   if (qgbas1::vars().usedoublec) {
-    q.copy_double = true;
-    q.double_values = std::span<double>(d.data(), d.data() ? size : 0);
+    q.copytooutarraydbl = true;
+    q.outarraydbl = std::span<double>(d.data(), d.data() ? size : 0);
   } else {
-    q.single_values = std::span<float>(r.data(), r.data() ? size : 0);
+    q.outarray = std::span<float>(r.data(), r.data() ? size : 0);
   }
-  hooks().copy_updated_values(q, errmes);
+  values_hooks::call(values_hooks::hooks().qgwcvva, "qgwcvva", q, errmes);
 }
 
 void qgutcall(termination::status_ref errmes) {

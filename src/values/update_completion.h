@@ -9,39 +9,17 @@
 // (previous + current + change) / 2, the previous values being read from the
 // Data Work file. At the start of a later pass qgutcall (qgutca for one
 // coefficient) copies the updated values into the current values through the
-// value copier, which sits in a group above this one and is reached by hook.
+// value writer of the result files (values/values_hooks.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string_view>
 
 #include "base/termination.h"
 
 namespace update_completion {
-
-// The value copier (qgwcvva) as qgutca uses it: the updated values of
-// coefficient csno ("cs", updated values, target "arr-gaps") copied into the
-// coefficient's own flat value arrays; single receives the values when
-// copy_double is false, double_values when it is true. usearginfo limits the
-// copy to the part given by argsetno / argeltno.
-struct copy_request {
-  std::int32_t csno = 0;
-  bool usearginfo = false;
-  std::array<std::int32_t, 15> argsetno{};
-  std::array<std::int32_t, 15> argeltno{};
-  bool ignorepostsimss = false;
-  std::int32_t numsstouse = 0;
-  std::span<float> single_values;
-  bool copy_double = false;
-  std::span<double> double_values;
-};
-struct hooks_t {
-  std::function<void(const copy_request&, termination::status_ref)> copy_updated_values;
-};
-hooks_t& hooks();
 
 void qguda2(std::int32_t dwkun, std::int64_t dwkpos, std::int32_t kstep, std::int32_t nstep, std::string_view method,
             std::int64_t totalsizecoeff, std::span<const float> cx, std::span<float> ux, bool pcshm, char udtype,

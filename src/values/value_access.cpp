@@ -308,7 +308,7 @@ void qgccuvv(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
 
 void qgutp4(std::int32_t csno, qgbas1::tpcsvcrpointers& cvrp, qgbas1::tpcsvcdpointers& cvdp,
             qgbas1::tpcsvcipointers& cvip, qgbas1::tpcscpointers& cscp, termination::status_ref errmes) {
-  tables_hooks::hooks().qgutp(csno, cvrp, cvdp, errmes);
+  tables_hooks::call(tables_hooks::hooks().qgutp, "qgutp", csno, cvrp, cvdp, errmes);
   qgbas1::qginitipv3(cvip, errmes);
   qgbas1::qginitcp(cscp, errmes);
 }

@@ -156,13 +156,13 @@ flat_storage storage_of(std::string_view kind, std::int32_t number, termination:
   const auto& b = qgbas1::vars();
   bool dbl = false;
   if (kind == "cs") {
-    h.qgctp(number, r, d, i, c, errmes);
+    tables_hooks::call(h.qgctp, "qgctp", number, r, d, i, c, errmes);
     dbl = b.usedoublec;
   } else if (kind == "uc") {
-    h.qgutp(number, r, d, errmes);
+    tables_hooks::call(h.qgutp, "qgutp", number, r, d, errmes);
     dbl = b.usedoubleu;
   } else {
-    h.qgvtp(number, r, d, i, c, errmes);
+    tables_hooks::call(h.qgvtp, "qgvtp", number, r, d, i, c, errmes);
     dbl = b.usedoublev;
   }
   const std::int32_t rank = array_sizes::qgptrdim(kind == "vc" ? "vc" : "cs", number, errmes);

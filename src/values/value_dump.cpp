@@ -6,6 +6,7 @@
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
 #include "tables/table_store.h"
+#include "values/values_hooks.h"
 
 namespace value_dump {
 
@@ -15,15 +16,11 @@ constexpr std::string_view tag = "QGDCUVAllS";
 // Width of the header name handed to the writer.
 constexpr std::size_t header_width = 40;
 
-services_t g_services;
-
 void internal_stop(std::string_view text, termination::status_ref errmes) {
   termination::status_stop(tag, text, termination::prog_err_id, errmes);
 }
 
 }  // namespace
-
-services_t& services() { return g_services; }
 
 std::string header_prefix() {
   const auto& run = qgrun1::vars();
@@ -41,17 +38,14 @@ void qgdcuvalls(std::string_view csvctp, termination::status_ref errmes) {
     internal_stop("E-Unexpected CSVCTP: " + std::string(csvctp), errmes);
     return;
   }
-  if (!g_services.qgwcuvv) {
-    internal_stop("E-Routine not available: QGWCUVV", errmes);
-    return;
-  }
   using table_store::at;
   const auto& t = qbqgcom1::vars();
   const std::string prefix = header_prefix();
   const std::int32_t unit = qgrun1::vars().dumpcuvallstepsunit;
   const auto dump = [&](char letter, std::int32_t number, std::string_view name) {
     const std::string header = fixed_text::pad(prefix + letter + std::to_string(number), header_width);
-    g_services.qgwcuvv(csvctp, number, "har", unit, header, fixed_text::trim_right(name), false, false, errmes);
+    values_hooks::call(values_hooks::hooks().qgwcuvv, "qgwcuvv", csvctp, number, "har", unit, std::string_view(header),
+                       fixed_text::trim_right(name), false, false, errmes);
   };
 
   if (csvctp == "vc") {

@@ -5,29 +5,17 @@
 // coefficient 17 at step 3 of calculation 2 of subinterval 1.
 //
 // The writer of one array belongs to the result files, a group above this
-// one, and is reached through `services()`, which its owner fills at
-// start-up.
+// one, and is reached through the value routines' hook table
+// (values/values_hooks.h).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "base/termination.h"
 
 namespace value_dump {
-
-struct services_t {
-  // Writes all values of coefficient ("cs"), updated coefficient ("uc") or
-  // variable ("vc") number csvcno to destination writeto on unit wrun under
-  // header headin with long name speclname.
-  std::function<void(std::string_view csvctp, std::int32_t csvcno, std::string_view writeto, std::int32_t wrun,
-                     std::string_view headin, std::string_view speclname, bool writetextarrayheading,
-                     bool writereal, termination::status_ref)>
-      qgwcuvv;
-};
-services_t& services();
 
 // Where in the run the dump is taken: "PSJ" in the post-sim job, else "I"
 // subinterval attempt "M" calculation; then "AP" and the pass in the

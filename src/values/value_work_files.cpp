@@ -23,6 +23,7 @@
 #include "tables/qgbas1.h"
 #include "tables/table_store.h"
 #include "values/coefficient_storage.h"
+#include "values/values_hooks.h"
 
 namespace value_work_files {
 
@@ -82,7 +83,6 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     return;
   }
   auto& c = qbqgcom1::vars();
-  auto& services = coefficient_storage::hooks();
   std::int32_t unit = cfhun;
   std::string ucname(512, ' ');
   if (cfhtp == 'U') {
@@ -160,13 +160,6 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     krrew(cfhun, errmes);
   }
 
-  const bool need_writer = act == 'w';
-  if (need_writer ? !services.write_values : !services.read_values) {
-    krseha(fixed_text::trim(eha), st);
-    stop(need_writer ? "E-Value service not installed: value writer" : "E-Value service not installed: value reader",
-         internal_error, errmes);
-    return;
-  }
   for (std::int32_t cs = 1; cs <= numcs; ++cs) {
     const bool mapping = at(c.csmpdm, cs) > 0;
     if (usecsnud && !(mapping && cfhtp == 'b') && at(c.csnud, cs) != 'y') continue;
@@ -175,9 +168,9 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     if (at(c.csow, cs) || at(c.cspostsim, cs) == 'y') continue;
     const std::string header = four_digits(cs);
     if (act == 'w') {
-      services.write_values(cfhtp == 'U' ? "uc" : "cs", cs, unit, header, at(c.csnam, cs).view(), errmes);
+      coefficient_storage::write_values(cfhtp == 'U' ? "uc" : "cs", cs, unit, header, at(c.csnam, cs).view(), errmes);
     } else {
-      services.read_values(cs, unit, header, false, "nnnn", errmes);
+      values_hooks::call(values_hooks::hooks().read_values, "read_values", cs, unit, header, false, "nnnn", errmes);
     }
   }
   krseha(fixed_text::trim(eha), st);

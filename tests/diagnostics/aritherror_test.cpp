@@ -8,8 +8,10 @@
 #include "base/run_state.h"
 #include "diagnostics/assertions.h"
 #include "diagnostics/diag_tables_fixture.h"
+#include "support/hook_tables.h"
 #include "support/stop_capture.h"
 #include "tables/qgbas1.h"
+#include "values/values_hooks.h"
 
 namespace {
 
@@ -19,20 +21,29 @@ using test_support::run_captured;
 
 class AritherrorTest : public diag_test::diag_tables {
  protected:
+  void SetUp() override {
+    diag_tables::SetUp();
+    test_support::current<AritherrorTest>::test = this;
+  }
   void TearDown() override {
-    assert_fail::hooks() = {};
+    test_support::current<AritherrorTest>::test = nullptr;
     diag_tables::TearDown();
   }
   // The Assert Fail file's writer, standing in for the value writer: it logs
-  // what it is asked to write.
-  void log_writes() {
-    assert_fail::hooks().qgwcuvv = [this](std::string_view kind, std::int32_t n, std::int32_t unit,
-                                          std::string_view header, std::string_view longname,
-                                          termination::status_ref) {
-      writes_.push_back(std::string(kind) + " " + std::to_string(n) + " " + std::to_string(unit) + " " +
-                        std::string(header) + " " + std::string(fixed_text::trim_right(longname)));
-    };
+  // what it is asked to write (the whole array as reals to a Header Array
+  // file).
+  static void logged_write(std::string_view kind, std::int32_t n, std::string_view writeto, std::int32_t unit,
+                           std::string_view header, std::string_view longname, bool textheading, bool writereal,
+                           termination::status_ref) {
+    EXPECT_EQ(writeto, "har");
+    EXPECT_FALSE(textheading);
+    EXPECT_TRUE(writereal);
+    test_support::current<AritherrorTest>::test->writes_.push_back(
+        std::string(kind) + " " + std::to_string(n) + " " + std::to_string(unit) + " " + std::string(header) + " " +
+        std::string(fixed_text::trim_right(longname)));
   }
+  void log_writes() { values_hooks::hooks().qgwcuvv = &logged_write; }
+  test_support::keep_table<values_hooks::table> kept_{values_hooks::hooks()};
   std::vector<std::string> writes_;
 };
 

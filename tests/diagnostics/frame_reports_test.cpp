@@ -13,16 +13,15 @@
 
 #include "diagnostics/assertions.h"
 #include "diagnostics/diag_tables_fixture.h"
-#include "diagnostics/frame_hooks.h"
 #include "diagnostics/warning_summary.h"
-#include "model/statement_services.h"
 #include "models/tiny/tiny_formulas.h"
 #include "statements/statement_blocks.h"
+#include "support/hook_tables.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
 #include "tables/qgbas1.h"
 #include "tables/qgrun1.h"
-#include "values/read_write_display.h"
+#include "values/values_hooks.h"
 
 namespace {
 
@@ -30,6 +29,7 @@ using diag_test::at;
 using statement_blocks::routine_args;
 using statement_blocks::statement_frame;
 using statement_blocks::statement_info;
+using test_support::current;
 using test_support::find_line;
 using test_support::run_captured;
 
@@ -100,7 +100,7 @@ class FrameReportsTest : public diag_test::diag_tables {
     b.assertfailfilename = std::string_view("sim-assert-arith-fail.har");
     b.assertfailunit = 63;
     qgirwa(errmes);
-    model_statements::install_statement_services();
+    test_support::current<FrameReportsTest>::test = this;
     // The library's statements stand aside; the diagnostics are the real ones.
     auto& h = statement_blocks::hooks();
     h.qgdorwd = [](std::int32_t, termination::status_ref) {};
@@ -108,20 +108,21 @@ class FrameReportsTest : public diag_test::diag_tables {
     h.qgniss = [](std::int32_t, termination::status_ref) {};
     h.qgchmembefig = [](std::int32_t, termination::status_ref) {};
     h.qgchmemaftig = [](std::int32_t, termination::status_ref) {};
-    assert_fail::hooks().qgwcuvv = [this](std::string_view kind, std::int32_t n, std::int32_t unit,
-                                          std::string_view header, std::string_view longname,
-                                          termination::status_ref) {
-      writes_.push_back(std::string(kind) + " " + std::to_string(n) + " " + std::to_string(unit) + " " +
-                        std::string(header) + " " + std::string(fixed_text::trim_right(longname)));
+    values_hooks::hooks().qgwcuvv = [](std::string_view kind, std::int32_t n, std::string_view, std::int32_t unit,
+                                       std::string_view header, std::string_view longname, bool, bool,
+                                       termination::status_ref) {
+      current<FrameReportsTest>::test->writes_.push_back(std::string(kind) + " " + std::to_string(n) + " " +
+                                                         std::to_string(unit) + " " + std::string(header) + " " +
+                                                         std::string(fixed_text::trim_right(longname)));
     };
   }
   void TearDown() override {
-    statement_blocks::hooks() = {};
-    assert_fail::hooks() = {};
-    read_write_display::services().qgwcvva = nullptr;
+    test_support::current<FrameReportsTest>::test = nullptr;
     g_label = " ";
     diag_tables::TearDown();
   }
+  test_support::keep_table<statement_blocks::table> kept_blocks_{statement_blocks::hooks()};
+  test_support::keep_table<values_hooks::table> kept_values_{values_hooks::hooks()};
   test_support::run_result run_block() {
     return run_captured([&] { tiny_model::m00001({77, true, true, status_}); });
   }
@@ -237,28 +238,31 @@ TEST_F(FrameReportsTest, AStatementWithoutItsListOfValuesSaysSo) {
 }
 
 TEST_F(FrameReportsTest, TheAssertFailFileIsWrittenThroughTheWriterOfWriteStatements) {
-  diagnostics::install_frame_hooks();
-  std::vector<std::string> seen;
-  read_write_display::services().qgwcvva = [&](const read_write_display::value_write& w, termination::status_ref) {
-    seen.push_back(std::string(w.csvctp) + " " + std::to_string(w.number) + " " + std::string(w.writeto) + " " +
-                   std::to_string(w.outunit) + " " + std::string(w.header) + " " +
-                   std::string(fixed_text::trim_right(w.lname)) + (w.textheading ? " heading" : "") +
-                   (w.writereal ? " real" : "") + (w.usearginfo ? " part" : " whole"));
+  static std::vector<std::string> seen;
+  seen.clear();
+  values_hooks::hooks().qgwcuvv = [](std::string_view kind, std::int32_t n, std::string_view writeto,
+                                     std::int32_t unit, std::string_view header, std::string_view longname,
+                                     bool textheading, bool writereal, termination::status_ref) {
+    seen.push_back(std::string(kind) + " " + std::to_string(n) + " " + std::string(writeto) + " " +
+                   std::to_string(unit) + " " + std::string(header) + " " +
+                   std::string(fixed_text::trim_right(longname)) + (textheading ? " heading" : "") +
+                   (writereal ? " real" : ""));
   };
   const std::vector<std::int32_t> list = {4};
   const auto r = run_captured([&] {
     assert_fail::write_list(list, assert_fail::origin::arithmetic_error, " ", errmes);
   });
   ASSERT_FALSE(r.stopped) << r.out;
-  EXPECT_EQ(seen, (std::vector<std::string>{"cs 4 har 63 0001 Values of TOT real whole"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"cs 4 har 63 0001 Values of TOT real"}));
   EXPECT_NE(r.out.find(" [Have written Coefficient values to header \"0001\""), std::string::npos) << r.out;
   // Without the writer the list cannot be written: an internal error.
-  read_write_display::services().qgwcvva = nullptr;
+  values_hooks::hooks().qgwcuvv = nullptr;
   const auto none = run_captured([&] {
     assert_fail::write_list(list, assert_fail::origin::arithmetic_error, " ", errmes);
   });
   ASSERT_TRUE(none.stopped);
-  EXPECT_NE(none.out.find("(E-Value writer not installed: qgwcvva)"), std::string::npos) << none.out;
+  EXPECT_EQ(none.status, 4);
+  EXPECT_NE(none.out.find("(E-Service not linked: qgwcuvv)"), std::string::npos) << none.out;
 }
 
 }  // namespace

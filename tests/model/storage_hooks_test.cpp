@@ -379,10 +379,9 @@ TEST_F(ModelStorage, RowLabelsFromTheModelTables) {
   q.eqstat = std::vector<char>{'c', 'c'};
   q.deqstn = 1;
   q.eqstn = std::vector<std::int32_t>{1};
-  install_hooks();
   std::string label(64, ' ');
   std::int32_t len = 0;
-  tables_hooks::hooks().kreqn1(3, label, len, status);
+  model_hooks::kreqn1(3, label, len, status);
   EXPECT_EQ(label.substr(0, static_cast<std::size_t>(len)), "SUPPLY(\"south\")");
 }
 

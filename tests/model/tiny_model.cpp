@@ -18,9 +18,8 @@ const bool registered = run_state::add_reset([] { g = storage_state{}; });
 
 std::int64_t size_of(std::string_view kind, std::int32_t number, termination::status_ref errmes) {
   // Before the model tables are read there is nothing to size.
-  const auto& size = tables_hooks::hooks().qgcvsizi8;
-  if (!size || !qbqgcom1::vars().csnind) return 1;
-  return std::max<std::int64_t>(1, size(kind, number, errmes));
+  if (!qbqgcom1::vars().csnind) return 1;
+  return std::max<std::int64_t>(1, array_sizes::qgcvsizi8(kind, number, errmes));
 }
 
 // Every rank's view covers the whole array (as a column): the library
@@ -36,13 +35,10 @@ void point_at(std::vector<float>& v, qgbas1::tpcsvcrpointers& cvrp) {
 
 void install() {
   auto& h = tables_hooks::hooks();
-  h.qgcvsizi8 = array_sizes::qgcvsizi8;
   h.qgal1cv2 = [](bool allocate, bool fill, std::int32_t csno, termination::status_ref errmes) {
     if (!allocate) return;
-    double value = 0.0;
-    const bool set = fill && tables_hooks::hooks().initial_fill && tables_hooks::hooks().initial_fill(value);
     const std::int64_t n = size_of("cs", csno, errmes);
-    g.coefficients[csno].assign(static_cast<std::size_t>(n), set ? static_cast<float>(value) : 0.0f);
+    g.coefficients[csno].assign(static_cast<std::size_t>(n), 0.0f);
     // The coefficient table records what is allocated, as for the program's
     // own storage.
     auto& q = qbqgcom1::vars();

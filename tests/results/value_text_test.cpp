@@ -43,10 +43,7 @@ TEST_F(ValueTextTest, PartOverASubsetAsALabelledTextArray) {
   a.usearginfo = true;
   a.argsetno = {3, 2};
   a.numsstouse = 2;
-  const auto saved = textdata_hooks::hooks().qgtricss;
-  value_writers::install_value_writers();
   value_writers::qgwcvva(a, st_);
-  textdata_hooks::hooks().qgtricss = saved;
   const auto l = lines();
   const auto at = [&](const std::string& x) { return test_support::find_line(l, x); };
   EXPECT_GE(at(" ! Values of V(SUB,REG) - a real array of size 2x2"), 0);

@@ -7,16 +7,17 @@
 #include <gtest/gtest.h>
 
 #include "base/qgdebg.h"
+#include "support/hook_tables.h"
 #include "support/stop_capture.h"
 #include "tables/psimmod1.h"
 #include "tables/qgrun1.h"
 #include "values/coefficient_storage.h"
-#include "values/read_write_display.h"
 #include "values/reads_fixture.h"
 #include "values/update_completion.h"
 
 namespace {
 
+using test_support::current;
 using test_support::run_captured;
 using value_writers::args15;
 
@@ -42,8 +43,11 @@ class ValueWritersTest : public reads_test::reads_fixture {
     add_variable();
     // Update array of V.
     upd_ = {101, 102, 103, 104, 105, 106};
-    tables_hooks::hooks().qgutp = [this](std::int32_t, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers&,
-                                         termination::status_ref) { r.prvalues2 = {upd_.data(), {3, 2}}; };
+    current<ValueWritersTest>::test = this;
+    tables_hooks::hooks().qgutp = [](std::int32_t, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers&,
+                                     termination::status_ref) {
+      r.prvalues2 = {current<ValueWritersTest>::test->upd_.data(), {3, 2}};
+    };
   }
 
   // Variable 1 qo(COM) "Output", status c; variable 2 qs(COM), substituted.
@@ -60,9 +64,10 @@ class ValueWritersTest : public reads_test::reads_fixture {
     t.vcdim = std::vector<std::int32_t>(2 * 7, 1);
     (*t.vcdim)[0] = 3;
     (*t.vcdim)[1] = 3;
-    tables_hooks::hooks().qgvtp = [this](std::int32_t, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers&,
-                                         qgbas1::tpcsvcipointers&, qgbas1::tpcscpointers&,
-                                         termination::status_ref) { r.prvalues1 = {var_.data(), {3}}; };
+    tables_hooks::hooks().qgvtp = [](std::int32_t, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers&,
+                                     qgbas1::tpcsvcipointers&, qgbas1::tpcscpointers&, termination::status_ref) {
+      r.prvalues1 = {current<ValueWritersTest>::test->var_.data(), {3}};
+    };
   }
 
   value_writers::qgwcvva_args har(std::int32_t cs, std::string_view header) {
@@ -237,26 +242,23 @@ TEST_F(ValueWritersTest, CopiesIntoCallerArrays) {
 }
 
 TEST_F(ValueWritersTest, InstalledHooksWriteAndCopyUpdatedValues) {
-  const auto saved_rwd = read_write_display::services();
-  value_writers::install_value_writers();
-  // The update completion copies V's updated values into its current ones.
-  (*qbqgcom1::vars().csiufm)[0] = 'y';
-  update_completion::copy_request q;
-  q.csno = 1;
-  q.single_values = real_[1];
-  update_completion::hooks().copy_updated_values(q, st_);
+  // The update completion copies V's updated values into its current ones
+  // through the value routines' hook table.
+  auto& t = qbqgcom1::vars();
+  (*t.csiufm)[0] = 'y';
+  (*t.cstp)[0] = 'r';
+  (*t.cspostsim)[0] = 'n';
+  const auto r = run_captured([&] { update_completion::qgutca(1, false, {}, {}, true, 2, st_); });
+  ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_EQ(real_[1], upd_);
   // The scratch-file and coefficient-values writes are plain header writes.
   open_fresh();
-  coefficient_storage::hooks().write_values("csw", 3, reads_test::unit, "0003", "S label", st_);
-  coefficient_storage::hooks().write_values("uc", 1, reads_test::unit, "0001", "V", st_);
+  coefficient_storage::write_values("csw", 3, reads_test::unit, "0003", "S label", st_);
+  coefficient_storage::write_values("uc", 1, reads_test::unit, "0001", "V", st_);
   reopen();
   EXPECT_EQ(read("0003", {3}).values, (std::vector<float>{7, 8, 9}));
   EXPECT_EQ(read("0003", {3}).lname, "S label");
   EXPECT_EQ(read("0001", {3, 2}).values, upd_);
-  read_write_display::services() = saved_rwd;
-  coefficient_storage::hooks() = {};
-  update_completion::hooks() = {};
 }
 
 TEST_F(ValueWritersTest, RefusalsStopBeforeWriting) {

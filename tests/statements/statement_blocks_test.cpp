@@ -16,8 +16,9 @@
 
 #include "base/kr_callinfo.h"
 #include "diagnostics/aritherror.h"
-#include "model/statement_services.h"
 #include "models/tiny/tiny_formulas.h"
+#include "startup/startup_hooks.h"
+#include "support/hook_tables.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using statement_blocks::block_context;
+using test_support::current;
 using test_support::run_captured;
 
 class StatementBlocksTest : public test_support::reset_around_each {
@@ -46,32 +48,35 @@ class StatementBlocksTest : public test_support::reset_around_each {
     s.c00005.assign(6, -7.0F);
     auto& sim = mvinc1::sim();
     sim.zdzval = 0.25F;
-    model_statements::install_statement_services();
+    current<StatementBlocksTest>::test = this;
     // The library's statement services, standing in for their owners: they
     // log what they are called with.
     auto& h = statement_blocks::hooks();
-    h.qgdorwd = [this](std::int32_t ig, termination::status_ref) { log_.push_back("rwd " + std::to_string(ig)); };
-    h.qgst = [this](std::string_view caller, std::int32_t ig, bool sertab, termination::status_ref) {
-      log_.push_back("st " + std::string(caller) + " " + std::to_string(ig) + (sertab ? " T" : " F"));
+    h.qgdorwd = [](std::int32_t ig, termination::status_ref) { log("rwd " + std::to_string(ig)); };
+    h.qgst = [](std::string_view caller, std::int32_t ig, bool sertab, termination::status_ref) {
+      log("st " + std::string(caller) + " " + std::to_string(ig) + (sertab ? " T" : " F"));
     };
-    h.qgniss = [this](std::int32_t ig, termination::status_ref) { log_.push_back("ss " + std::to_string(ig)); };
-    h.qgchmembefig = [this](std::int32_t ig, termination::status_ref) { log_.push_back("bef " + std::to_string(ig)); };
-    h.qgchmemaftig = [this](std::int32_t ig, termination::status_ref) {
-      log_.push_back("aft " + std::to_string(ig) + " depth " + std::to_string(kr_callinfo::stack_depth()));
+    h.qgniss = [](std::int32_t ig, termination::status_ref) { log("ss " + std::to_string(ig)); };
+    h.qgchmembefig = [](std::int32_t ig, termination::status_ref) { log("bef " + std::to_string(ig)); };
+    h.qgchmemaftig = [](std::int32_t ig, termination::status_ref) {
+      log("aft " + std::to_string(ig) + " depth " + std::to_string(kr_callinfo::stack_depth()));
     };
-    h.qgier = [this](std::int32_t ier, std::int32_t axtun, termination::status_ref) {
-      log_.push_back("qgier " + std::to_string(ier) + " " + std::to_string(axtun));
+    startup_hooks::hooks().qgier = [](std::int32_t ier, std::int32_t axtun, termination::status_ref) {
+      log("qgier " + std::to_string(ier) + " " + std::to_string(axtun));
     };
-    h.qbedz = [this](std::int32_t nzdz, float zdzval, std::int32_t nndz, float, std::string_view kind,
-                     termination::status_ref) {
-      log_.push_back("qbedz " + std::to_string(nzdz) + " " + std::to_string(nndz) + " " + std::to_string(zdzval) +
-                     " " + std::string(kind));
+    h.qbedz = [](std::int32_t nzdz, float zdzval, std::int32_t nndz, float, std::string_view kind,
+                 termination::status_ref) {
+      log("qbedz " + std::to_string(nzdz) + " " + std::to_string(nndz) + " " + std::to_string(zdzval) + " " +
+          std::string(kind));
     };
   }
   void TearDown() override {
-    statement_blocks::hooks() = {};
+    current<StatementBlocksTest>::test = nullptr;
     reset_around_each::TearDown();
   }
+  static void log(std::string line) { current<StatementBlocksTest>::test->log_.push_back(std::move(line)); }
+  test_support::keep_table<statement_blocks::table> kept_blocks_{statement_blocks::hooks()};
+  test_support::keep_table<startup_hooks::table> kept_startup_{startup_hooks::hooks()};
   void run(bool fstpas = true) {
     tiny_model::m00001(block_context{77, true, fstpas, status_});
   }
@@ -274,14 +279,15 @@ TEST_F(StatementBlocksTest, SetSizeFormulaCountsTheSet) {
 }
 
 TEST_F(StatementBlocksTest, FailedAssertionIsReportedPositionByPositionThenSummarised) {
-  std::vector<std::string> calls;
+  static std::vector<std::string> calls;
+  calls.clear();
   auto& h = statement_blocks::hooks();
-  h.qgasf1 = [&](bool& assok, std::int32_t nind, std::string_view label, std::span<const std::int32_t> pos,
+  h.qgasf1 = [](bool& assok, std::int32_t nind, std::string_view label, std::span<const std::int32_t> pos,
                  std::span<const std::int32_t> sets, termination::status_ref) {
     calls.push_back("qgasf1 " + std::string(assok ? "T " : "F ") + std::to_string(nind) + " " + std::string(label) +
                     " " + std::to_string(pos[0]) + " " + std::to_string(sets[0]) + " " + std::to_string(pos[1]));
   };
-  h.qgasf2 = [&](std::string_view caller, std::string_view label, bool& assok, termination::status_ref) {
+  h.qgasf2 = [](std::string_view caller, std::string_view label, bool& assok, termination::status_ref) {
     calls.push_back("qgasf2 " + std::string(caller) + " " + std::string(label) + (assok ? " T" : " F"));
   };
   const std::vector<statement_blocks::block_row> rows{
@@ -313,7 +319,8 @@ TEST_F(StatementBlocksTest, MissingLibraryServiceStopsAsInternalError) {
   statement_blocks::hooks().qgniss = nullptr;
   auto res = run_captured([&] { run(); });
   EXPECT_TRUE(res.stopped);
-  EXPECT_NE(res.out.find("E-Statement service not installed: qgniss"), std::string::npos);
+  EXPECT_EQ(res.status, 4);
+  EXPECT_NE(res.out.find("E-Service not linked: qgniss"), std::string::npos);
 }
 
 }  // namespace
@@ -364,8 +371,9 @@ void set_formula_routine(const statement_blocks::routine_args& a) {
 }
 
 TEST_F(StatementBlocksTest, SetFormulaOpensItsRegionAtTheEndOfTheMapOnSetPasses) {
-  std::vector<std::int64_t> enlarged;
-  statement_blocks::hooks().qgincpi8 = [&](std::int64_t minsiz, termination::status_ref) {
+  static std::vector<std::int64_t> enlarged;
+  enlarged.clear();
+  statement_blocks::hooks().qgincpi8 = [](std::int64_t minsiz, termination::status_ref) {
     enlarged.push_back(minsiz);
     mvinc6::vars().ssmp->resize(static_cast<std::size_t>(minsiz), 0);
     mvinc6::vars().dssmp = minsiz;

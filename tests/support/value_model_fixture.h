@@ -19,6 +19,7 @@
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/table.h"
+#include "support/hook_tables.h"
 #include "tables/tables_hooks.h"
 
 namespace test_support {
@@ -53,6 +54,8 @@ struct value_store {
 class value_model : public reset_around_each {
  protected:
   std::vector<value_store> cs_store, vc_store;
+  // The storage entries are stand-ins while the test runs.
+  keep_table<tables_hooks::table> kept_tables_{tables_hooks::hooks()};
 
   // Enters the sets, coefficients and variables in the model tables and
   // installs the storage hooks. maxdimptrqgprog is 7.
@@ -240,16 +243,18 @@ class value_model : public reset_around_each {
   }
 
   void install() {
+    current<value_model>::test = this;
     auto& h = tables_hooks::hooks();
-    h.qgctp = [this](std::int32_t csno, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers& d,
+    h.qgctp = [](std::int32_t csno, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers& d,
                      qgbas1::tpcsvcipointers& i, qgbas1::tpcscpointers&, termination::status_ref status) {
       if (!(*qbqgcom1::vars().csisallocated)[static_cast<std::size_t>(csno - 1)]) {
         termination::status_stop("QGCTP", "E-Coeff not allocated", termination::prog_err_id, status);
         return;
       }
-      auto& s = cs_store[static_cast<std::size_t>(csno - 1)];
-      const auto sets = cs_sets(csno);
-      const auto e = storage_extents(sets);
+      auto& self = *current<value_model>::test;
+      auto& s = self.cs_store[static_cast<std::size_t>(csno - 1)];
+      const auto sets = self.cs_sets(csno);
+      const auto e = self.storage_extents(sets);
       if (sets.size() >= 8 && qbqgcom1::vars().maxdimptrqgprog != 7) {
         // Storage of rank 8 to 11: the 7-dimensional view of that rank.
         const auto v = view<float, 7>(s.r.data(), e);
@@ -265,17 +270,19 @@ class value_model : public reset_around_each {
       point(d, s.d.data(), e);
       point(i, s.i.data(), e);
     };
-    h.qgutp = [this](std::int32_t csno, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers& d,
+    h.qgutp = [](std::int32_t csno, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers& d,
                      termination::status_ref) {
-      auto& s = cs_store[static_cast<std::size_t>(csno - 1)];
-      const auto e = storage_extents(cs_sets(csno));
+      auto& self = *current<value_model>::test;
+      auto& s = self.cs_store[static_cast<std::size_t>(csno - 1)];
+      const auto e = self.storage_extents(self.cs_sets(csno));
       point(r, s.ur.data(), e);
       point(d, s.ud.data(), e);
     };
-    h.qgvtp = [this](std::int32_t vcno, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers& d,
+    h.qgvtp = [](std::int32_t vcno, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers& d,
                      qgbas1::tpcsvcipointers&, qgbas1::tpcscpointers&, termination::status_ref) {
-      auto& s = vc_store[static_cast<std::size_t>(vcno - 1)];
-      const auto e = storage_extents(vc_sets(vcno));
+      auto& self = *current<value_model>::test;
+      auto& s = self.vc_store[static_cast<std::size_t>(vcno - 1)];
+      const auto e = self.storage_extents(self.vc_sets(vcno));
       point(r, s.r.data(), e);
       point(d, s.d.data(), e);
     };

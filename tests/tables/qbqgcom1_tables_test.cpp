@@ -7,8 +7,10 @@
 
 #include "base/fixed_text.h"
 #include "base/run_state.h"
+#include "support/hook_tables.h"
 #include "support/stop_capture.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table.h"
 #include "tables/tables_hooks.h"
 
 namespace {
@@ -19,10 +21,8 @@ using test_support::run_captured;
 class ModelTablesTest : public ::testing::Test {
  protected:
   void SetUp() override { reset_run_state(); }
-  void TearDown() override {
-    tables_hooks::hooks().qgcvsizi8 = nullptr;
-    reset_run_state();
-  }
+  void TearDown() override { reset_run_state(); }
+  test_support::keep_table<tables_hooks::table> kept_{tables_hooks::hooks()};
   qbqgcom1::qbqgcom1_state& s = qbqgcom1::vars();
   std::string st_ = fixed_text::text<70>("E-caller's status").str();
 };
@@ -446,12 +446,9 @@ TEST_F(ModelTablesTest, ValueHolderOfOneCoefficient) {
   at(s.csnind, 1) = 2;
   at(s.csstnp, 1) = 1;
   const std::vector<std::int32_t> csstn{1, 2};
-  tables_hooks::hooks().initial_fill = [](double& v) {
-    v = 2.5;
-    return true;
-  };
-  qbqgcom1::all1mvvec("p", true, true, 1, csstn, st_);
-  tables_hooks::hooks().initial_fill = nullptr;
+  // The value services size it from the model tables' argument sets.
+  table::vars().csstn = csstn;
+  qbqgcom1::all1mvvec("p", true, true, 1, csstn, 2.5, st_);
   EXPECT_TRUE(at(s.csisallocated, 1));
   EXPECT_EQ(at(s.cssize, 1), 20);
   ASSERT_TRUE(at(s.mvsinglevectargetarr, 1).vector.has_value());
@@ -459,9 +456,9 @@ TEST_F(ModelTablesTest, ValueHolderOfOneCoefficient) {
   EXPECT_EQ(at(s.mvsinglevectargetarr, 1).vector->at(19), 2.5f);
   EXPECT_EQ((*s.csmult)[2], 4);  // (1, 2)
   // "p" on an allocated coefficient does nothing; "d" without allocation stops.
-  qbqgcom1::all1mvvec("p", true, false, 1, csstn, st_);
+  qbqgcom1::all1mvvec("p", true, false, 1, csstn, 2.5, st_);
   EXPECT_EQ(at(s.mvsinglevectargetarr, 1).vector->at(0), 2.5f);
-  const auto r = run_captured([&] { qbqgcom1::all1mvvec("d", false, false, 1, csstn, st_); });
+  const auto r = run_captured([&] { qbqgcom1::all1mvvec("d", false, false, 1, csstn, std::nullopt, st_); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("E-Expect ThisCSNO to be allocated"), std::string::npos) << r.out;
   EXPECT_FALSE(at(s.csisallocated, 1));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/file_fixtures.h"
+#include "support/hook_tables.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "support/value_model_fixture.h"
@@ -20,9 +21,11 @@
 #include "tables/table_store.h"
 #include "startup/unit_pool.h"
 #include "tables/tables_hooks.h"
+#include "values/values_hooks.h"
 
 namespace {
 
+using test_support::current;
 using test_support::run_captured;
 using table_store::at;
 
@@ -37,27 +40,26 @@ class CoefficientStorageTest : public test_support::reset_around_each {
  protected:
   void SetUp() override {
     reset_around_each::SetUp();
-    saved_tables_ = tables_hooks::hooks();
-    saved_storage_ = coefficient_storage::hooks();
+    current<CoefficientStorageTest>::test = this;
     auto& th = tables_hooks::hooks();
-    th.qgal1cv2 = [this](bool alloc, bool, std::int32_t cs, termination::status_ref) {
-      log_.push_back((alloc ? "alloc " : "fill ") + std::to_string(cs));
+    th.qgal1cv2 = [](bool alloc, bool, std::int32_t cs, termination::status_ref) {
+      log((alloc ? "alloc " : "fill ") + std::to_string(cs));
       at(qbqgcom1::vars().csisallocated, cs) = true;
     };
-    th.qgda1c = [this](std::int32_t cs, termination::status_ref) {
-      log_.push_back("free " + std::to_string(cs));
+    th.qgda1c = [](std::int32_t cs, termination::status_ref) {
+      log("free " + std::to_string(cs));
       at(qbqgcom1::vars().csisallocated, cs) = false;
     };
   }
-  // The hooks are put back as they were: the program's own, installed when
-  // it starts, serve the tests that run after these.
+  // The hook tables are put back as they were (by the members below): the
+  // program's own entries serve the tests that run after these.
   void TearDown() override {
-    tables_hooks::hooks() = saved_tables_;
-    coefficient_storage::hooks() = saved_storage_;
+    current<CoefficientStorageTest>::test = nullptr;
     reset_around_each::TearDown();
   }
-  tables_hooks::hooks_t saved_tables_;
-  coefficient_storage::hooks_t saved_storage_;
+  static void log(std::string line) { current<CoefficientStorageTest>::test->log_.push_back(line); }
+  test_support::keep_table<tables_hooks::table> kept_tables_{tables_hooks::hooks()};
+  test_support::keep_table<values_hooks::table> kept_values_{values_hooks::hooks()};
   // Statements and four coefficients C1..C4 of 10 values, all allocated.
   void model(const std::vector<stmt>& st) {
     auto& c = qbqgcom1::vars();
@@ -168,15 +170,16 @@ TEST_F(CoefficientStorageTest, MinimumMemoryKeepsCoefficientsInScratchFiles) {
   qgbas1::vars().datamanipminmem = true;
   qgbas1::vars().progscratchdir = dir.path().string();
   model(chain);
-  std::vector<std::string> io;
-  coefficient_storage::hooks().write_values = [&](std::string_view kind, std::int32_t cs, std::int32_t,
-                                                  std::string_view header, std::string_view lname,
-                                                  termination::status_ref) {
+  static std::vector<std::string> io;
+  io.clear();
+  values_hooks::hooks().qgwcuvv = [](std::string_view kind, std::int32_t cs, std::string_view, std::int32_t,
+                                     std::string_view header, std::string_view lname, bool, bool,
+                                     termination::status_ref) {
     io.push_back("write " + std::string(kind) + " " + std::to_string(cs) + " " + std::string(header) + " " +
                  std::string(fixed_text::trim(lname)));
   };
-  coefficient_storage::hooks().read_values = [&](std::int32_t cs, std::int32_t, std::string_view header, bool,
-                                                 std::string_view, termination::status_ref) {
+  values_hooks::hooks().read_values = [](std::int32_t cs, std::int32_t, std::string_view header, bool,
+                                         std::string_view, termination::status_ref) {
     io.push_back("read " + std::to_string(cs) + " " + std::string(header));
   };
   // After statement 2: C1 freed as unneeded, C2 written to its scratch file and freed.
@@ -270,8 +273,9 @@ class LowMemoryRangeTest : public test_support::value_model {
     c.igdone = std::vector<bool>{false};
     c.csmpdm = std::vector<std::int32_t>{0, 0};
     c.csmpcd = std::vector<std::int32_t>{0, 0};
-    tables_hooks::hooks().qgda1c = [this](std::int32_t cs, termination::status_ref) {
-      freed.push_back(cs);
+    current<LowMemoryRangeTest>::test = this;
+    tables_hooks::hooks().qgda1c = [](std::int32_t cs, termination::status_ref) {
+      current<LowMemoryRangeTest>::test->freed.push_back(cs);
       at(qbqgcom1::vars().csisallocated, cs) = false;
     };
     qgbas1::vars().datamaniplowmem = true;

@@ -10,15 +10,18 @@
 #include "reads_fixture.h"
 #include "runfiles/logical_files.h"
 #include "startup/unit_pool.h"
+#include "support/hook_tables.h"
 #include "support/stop_capture.h"
 #include "tables/psimmod1.h"
 #include "tables/qgrun1.h"
 #include "values/coefficient_reads.h"
+#include "values/values_hooks.h"
 
 namespace {
 
 using read_write_display::qgdorwd;
-using read_write_display::value_write;
+using test_support::current;
+using value_write = values_hooks::qgwcvva_args;
 using test_support::run_captured;
 
 // Statements: 1 READ V from file 1 "VALL"; 2 WRITE V to file 2 "VOUT";
@@ -88,32 +91,35 @@ class ReadWriteDisplayTest : public reads_test::reads_fixture {
     (*t.dsarg)[1] = 2;
     t.dsseteltisin = std::vector<std::int32_t>(7, 0);
 
-    auto& s = read_write_display::services();
-    saved_services_ = s;
-    s.qgchmemaftig = [this](std::int32_t igno, termination::status_ref) { aftig_.push_back(igno); };
+    current<ReadWriteDisplayTest>::test = this;
+    auto& s = values_hooks::hooks();
+    s.qgchmemaftig = [](std::int32_t igno, termination::status_ref) {
+      current<ReadWriteDisplayTest>::test->aftig_.push_back(igno);
+    };
     // Both SUBSET statements of the model come before every statement here.
-    s.qgnssbf = [](std::int32_t, termination::status_ref) { return 2; };
+    s.qgnssbf = [](std::int32_t, std::int32_t& n, termination::status_ref) { n = 2; };
     // The value writer of the result files, as far as these tests need it:
     // a Header Array write of the whole coefficient with its labelling.
-    s.qgwcvva = [this](const value_write& w, termination::status_ref st) {
-      writes_.push_back(w);
-      lnames_.emplace_back(w.lname);
-      headers_.emplace_back(w.header);
-      kinds_.emplace_back(w.writeto);
+    s.qgwcvva = [](const value_write& w, termination::status_ref st) {
+      auto& self = *current<ReadWriteDisplayTest>::test;
+      self.writes_.push_back(w);
+      self.lnames_.emplace_back(w.speclname);
+      self.headers_.emplace_back(w.headin);
+      self.kinds_.emplace_back(w.writeto);
       if (w.writeto != "har") return;
       krbas1_procedures::tphasetandeltinfo lab;
-      write_labels::qghasecv("cs", w.number, true, w.argsetno, w.argeltno, lab, st);
+      write_labels::qghasecv("cs", w.csvcno, true, w.argsetno, w.argeltno, lab, st);
       partial_access::write_request q;
-      q.outunit = w.outunit;
-      q.header = w.header;
+      q.outunit = w.thiswrun;
+      q.header = w.headin;
       q.numdims = 2;
       q.dimarray[0] = q.hmtowritearray[0] = 3;
       q.dimarray[1] = q.hmtowritearray[1] = 2;
       q.writefromsingle = true;
-      q.singlearr = real_[static_cast<std::size_t>(w.number)];
+      q.singlearr = self.real_[static_cast<std::size_t>(w.csvcno)];
       q.writse = true;
       q.thishasetandeltinfo = &lab;
-      q.lname = w.lname;
+      q.lname = w.speclname;
       partial_access::putv3haessnc(q, partial_access::subset_chains{}, st);
     };
     auto& run = qgrun1::vars();
@@ -123,7 +129,7 @@ class ReadWriteDisplayTest : public reads_test::reads_fixture {
     run.fstpas = true;
   }
   void TearDown() override {
-    read_write_display::services() = saved_services_;
+    current<ReadWriteDisplayTest>::test = nullptr;
     coefficient_reads::services() = {};
     reads_fixture::TearDown();
   }
@@ -137,7 +143,7 @@ class ReadWriteDisplayTest : public reads_test::reads_fixture {
   }
   void run(std::int32_t ig) { qgdorwd(ig, st_); }
 
-  read_write_display::services_t saved_services_;
+  test_support::keep_table<values_hooks::table> kept_values_{values_hooks::hooks()};
   std::vector<std::int32_t> aftig_;
   std::vector<value_write> writes_;
   // The texts of each write (the record's views die with the call).
@@ -224,9 +230,10 @@ TEST_F(ReadWriteDisplayTest, WhichStatementsAreCarriedOut) {
 // Values typed at the terminal in the preliminary pass go to the file of
 // terminal answers; the first step reads them from there.
 TEST_F(ReadWriteDisplayTest, TerminalValuesOfThePreliminaryPassAreReadBackInTheFirstStep) {
-  std::int32_t asked = 0;
-  coefficient_reads::services().rwrictxss = [&](const coefficient_reads::text_read& r, krrun::field_ref txoo,
-                                                termination::status_ref) {
+  static std::int32_t asked;
+  asked = 0;
+  coefficient_reads::services().rwrictxss = [](const coefficient_reads::text_read& r, krrun::field_ref txoo,
+                                               termination::status_ref) {
     ++asked;
     EXPECT_EQ(r.readunit, 0);
     for (std::size_t k = 0; k < r.singlearr.size(); ++k) r.singlearr[k] = 10.0f * static_cast<float>(k + 1);
@@ -243,7 +250,7 @@ TEST_F(ReadWriteDisplayTest, TerminalValuesOfThePreliminaryPassAreReadBackInTheF
   ASSERT_EQ(writes_.size(), 1u);
   EXPECT_EQ(headers_[0], "0003");
   EXPECT_EQ(lnames_[0], "Read number 0003 from terminal");
-  EXPECT_EQ(writes_[0].outunit, reads_test::unit);
+  EXPECT_EQ(writes_[0].thiswrun, reads_test::unit);
   reopen();
 
   sim.prelim = false;

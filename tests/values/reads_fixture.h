@@ -28,6 +28,7 @@
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/table.h"
+#include "support/hook_tables.h"
 #include "tables/tables_hooks.h"
 #include "values/write_labels.h"
 
@@ -39,14 +40,14 @@ class reads_fixture : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_run_state();
-    saved_ = tables_hooks::hooks();
+    test_support::current<reads_fixture>::test = this;
     build_model();
     install_storage();
     path_ = dir_.file("data.har");
   }
   void TearDown() override {
     if (open_) har_test::close_har(unit);
-    tables_hooks::hooks() = saved_;
+    test_support::current<reads_fixture>::test = nullptr;
     reset_run_state();
   }
 
@@ -105,7 +106,7 @@ class reads_fixture : public ::testing::Test {
   std::array<std::vector<float>, 6> real_{};
   std::array<std::vector<double>, 6> dbl_{};
   std::array<std::vector<std::int32_t>, 6> int_{};
-  tables_hooks::hooks_t saved_;
+  test_support::keep_table<tables_hooks::table> kept_tables_{tables_hooks::hooks()};
 
   std::int64_t size_of(std::int32_t cs) const {
     const auto& t = qbqgcom1::vars();
@@ -117,15 +118,20 @@ class reads_fixture : public ::testing::Test {
 
   void install_storage() {
     auto& h = tables_hooks::hooks();
-    h.qgal1cv2 = [this](bool, bool, std::int32_t cs, termination::status_ref) {
-      const auto n = static_cast<std::size_t>(size_of(cs));
-      real_[static_cast<std::size_t>(cs)].assign(n, -9.0f);
-      dbl_[static_cast<std::size_t>(cs)].assign(n, -9.0);
-      int_[static_cast<std::size_t>(cs)].assign(n, -9);
+    h.qgal1cv2 = [](bool, bool, std::int32_t cs, termination::status_ref) {
+      auto& self = *test_support::current<reads_fixture>::test;
+      const auto n = static_cast<std::size_t>(self.size_of(cs));
+      self.real_[static_cast<std::size_t>(cs)].assign(n, -9.0f);
+      self.dbl_[static_cast<std::size_t>(cs)].assign(n, -9.0);
+      self.int_[static_cast<std::size_t>(cs)].assign(n, -9);
       table_store::at(qbqgcom1::vars().csisallocated, cs) = true;
     };
-    h.qgctp = [this](std::int32_t cs, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers& d,
-                     qgbas1::tpcsvcipointers& i, qgbas1::tpcscpointers&, termination::status_ref) {
+    h.qgctp = [](std::int32_t cs, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers& d,
+                 qgbas1::tpcsvcipointers& i, qgbas1::tpcscpointers&, termination::status_ref) {
+      auto& self = *test_support::current<reads_fixture>::test;
+      auto& real_ = self.real_;
+      auto& dbl_ = self.dbl_;
+      auto& int_ = self.int_;
       const auto k = static_cast<std::size_t>(cs);
       const std::int64_t n = static_cast<std::int64_t>(real_[k].size());
       const auto& t = qbqgcom1::vars();

@@ -158,9 +158,10 @@ TEST_F(SetStatementsTest, RankedSetsUpDownAndBadDirection) {
   at(t.csnind, 7) = 1;
   at(t.csstnp, 7) = 1;
   table::vars().csstn.emplace(std::vector<std::int32_t>{base});
-  std::vector<float> values = {3.0f, 1.0f, 2.0f};
+  static std::vector<float> values;
+  values = {3.0f, 1.0f, 2.0f};
   const auto saved = tables_hooks::hooks().qgctp;
-  tables_hooks::hooks().qgctp = [&](std::int32_t, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers&,
+  tables_hooks::hooks().qgctp = [](std::int32_t, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers&,
                                     qgbas1::tpcsvcipointers&, qgbas1::tpcscpointers&, termination::status_ref) {
     r.prvalues1 = arrays::array_view<float, 1>(values.data(), {3});
   };
@@ -237,9 +238,10 @@ TEST_F(SetStatementsTest, RuntimeSetPlacedBeforeLaterSlotsMovesThem) {
 // Sizes and stem ranges from integer coefficients (1: 4, 2: 2000).
 TEST_F(SetStatementsTest, SizesFromIntegerCoefficients) {
   auto& t = qbqgcom1::vars();
-  std::vector<std::int32_t> values = {4, 2000};
+  static std::vector<std::int32_t> values;
+  values = {4, 2000};
   const auto saved = tables_hooks::hooks().qgctp;
-  tables_hooks::hooks().qgctp = [&](std::int32_t cn, qgbas1::tpcsvcrpointers&, qgbas1::tpcsvcdpointers&,
+  tables_hooks::hooks().qgctp = [](std::int32_t cn, qgbas1::tpcsvcrpointers&, qgbas1::tpcsvcdpointers&,
                                     qgbas1::tpcsvcipointers& iv, qgbas1::tpcscpointers&, termination::status_ref) {
     iv.pivalues1 = arrays::array_view<std::int32_t, 1>(&values[static_cast<std::size_t>(cn - 1)], {1});
   };

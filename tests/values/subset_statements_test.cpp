@@ -354,9 +354,10 @@ TEST_F(SubsetStatementsTest, PairMapsOfTheModelTables) {
   qbqgcom1::allcs(4, errmes);
   at(t.csmpdm, 1) = b;
   at(t.csmpcd, 1) = a;
-  std::vector<std::int32_t> values = {2, 1, 1, 2};  // a->a, b->c, c->c, d->a
+  static std::vector<std::int32_t> values;
+  values = {2, 1, 1, 2};  // a->a, b->c, c->c, d->a
   const auto saved = tables_hooks::hooks().qgctp;
-  tables_hooks::hooks().qgctp = [&](std::int32_t, qgbas1::tpcsvcrpointers&, qgbas1::tpcsvcdpointers&,
+  tables_hooks::hooks().qgctp = [](std::int32_t, qgbas1::tpcsvcrpointers&, qgbas1::tpcsvcdpointers&,
                                     qgbas1::tpcsvcipointers& iv, qgbas1::tpcscpointers&, termination::status_ref) {
     iv.pivalues1 = arrays::array_view<std::int32_t, 1>(values.data(), {4});
   };

@@ -13,13 +13,17 @@
 #include "fileio/fio.h"
 #include "har_array/work_files.h"
 #include "support/file_fixtures.h"
+#include "support/hook_tables.h"
 #include "support/stop_capture.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
+#include "tables/table.h"
 #include "tables/tables_hooks.h"
+#include "values/values_hooks.h"
 
 namespace {
 
+using test_support::current;
 using test_support::run_captured;
 
 constexpr std::int32_t unit = 9141;
@@ -30,7 +34,6 @@ class UpdateCompletionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_run_state();
-    saved_tables_ = tables_hooks::hooks();
     fio::open_spec spec;
     spec.name = dir_.file("data.dwk");
     spec.status = fio::file_status::replace;
@@ -41,11 +44,11 @@ class UpdateCompletionTest : public ::testing::Test {
   }
   void TearDown() override {
     fio::close(unit, false);
-    update_completion::hooks() = {};
-    tables_hooks::hooks() = saved_tables_;  // the program's own hooks serve later tests
     reset_run_state();
   }
-  tables_hooks::hooks_t saved_tables_;
+  // The program's own entries serve later tests.
+  test_support::keep_table<tables_hooks::table> kept_tables_{tables_hooks::hooks()};
+  test_support::keep_table<values_hooks::table> kept_values_{values_hooks::hooks()};
   // The previous values of a midpoint or Gragg step, as the data-work writer stores them.
   void store_previous(const std::vector<float>& px) {
     wrvda(unit, dirst, static_cast<std::int64_t>(px.size()), true, static_cast<std::int64_t>(px.size()), px, false, 0,
@@ -128,24 +131,38 @@ class CopyUpdatedTest : public UpdateCompletionTest {
     c.cspostsim = std::vector<char>{'n', 'n', 'y'};
     values_.assign(3, std::vector<float>(2, 0.0F));
     dvalues_.assign(3, std::vector<double>(2, 0.0));
+    // Each coefficient runs over one set of two elements.
+    c.numst = c.mmnst = 1;
+    c.ssz = std::vector<std::int32_t>{2};
+    c.csnind = std::vector<std::int32_t>{1, 1, 1};
+    c.csstnp = std::vector<std::int32_t>{1, 1, 1};
+    table::vars().csstn = std::vector<std::int32_t>{1};
+    current<CopyUpdatedTest>::test = this;
     auto& th = tables_hooks::hooks();
-    th.qgcvsizi8 = [](std::string_view, std::int32_t, termination::status_ref) -> std::int64_t { return 2; };
-    th.qgctp = [this](std::int32_t cs, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers& d,
-                      qgbas1::tpcsvcipointers&, qgbas1::tpcscpointers&, termination::status_ref) {
-      r.prvalues1 = arrays::array_view<float, 1>(values_[static_cast<std::size_t>(cs - 1)].data(), {2});
-      d.pdvalues1 = arrays::array_view<double, 1>(dvalues_[static_cast<std::size_t>(cs - 1)].data(), {2});
+    th.qgctp = [](std::int32_t cs, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers& d,
+                  qgbas1::tpcsvcipointers&, qgbas1::tpcscpointers&, termination::status_ref) {
+      auto& self = *current<CopyUpdatedTest>::test;
+      r.prvalues1 = arrays::array_view<float, 1>(self.values_[static_cast<std::size_t>(cs - 1)].data(), {2});
+      d.pdvalues1 = arrays::array_view<double, 1>(self.dvalues_[static_cast<std::size_t>(cs - 1)].data(), {2});
     };
-    // The copier stand-in: the "updated values" of coefficient cs are cs * 10 + k.
-    update_completion::hooks().copy_updated_values = [this](const update_completion::copy_request& q,
-                                                            termination::status_ref) {
-      requests_.push_back(q);
-      for (std::size_t k = 0; k < q.single_values.size(); ++k) q.single_values[k] = float(q.csno * 10 + int(k));
-      for (std::size_t k = 0; k < q.double_values.size(); ++k) q.double_values[k] = q.csno * 10 + int(k) + 0.5;
+    // The value writer's stand-in for the copy: the "updated values" of
+    // coefficient cs are cs * 10 + k.
+    values_hooks::hooks().qgwcvva = [](const values_hooks::qgwcvva_args& q, termination::status_ref) {
+      EXPECT_EQ(q.csvctp, "cs");
+      EXPECT_TRUE(q.writeupdatedvalues);
+      EXPECT_EQ(q.writeto, "arr-gaps");
+      current<CopyUpdatedTest>::test->requests_.push_back(q);
+      for (std::size_t k = 0; k < q.outarray.size(); ++k) q.outarray[k] = float(q.csvcno * 10 + int(k));
+      for (std::size_t k = 0; k < q.outarraydbl.size(); ++k) q.outarraydbl[k] = q.csvcno * 10 + int(k) + 0.5;
     };
+  }
+  void TearDown() override {
+    current<CopyUpdatedTest>::test = nullptr;
+    UpdateCompletionTest::TearDown();
   }
   std::vector<std::vector<float>> values_;
   std::vector<std::vector<double>> dvalues_;
-  std::vector<update_completion::copy_request> requests_;
+  std::vector<values_hooks::qgwcvva_args> requests_;
 };
 
 TEST_F(CopyUpdatedTest, AllUpdatedCoefficientsAreCopiedIntoTheirCurrentValues) {

@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "support/hook_tables.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
 #include "results/value_writers.h"
-#include "values/coefficient_storage.h"
-#include "values/read_write_display.h"
 #include "values/reads_fixture.h"
-#include "values/update_completion.h"
+#include "values/values_hooks.h"
 
 namespace {
 
+using test_support::current;
 using test_support::run_captured;
 
 template <typename T>
@@ -58,16 +58,19 @@ class ValueDumpTest : public test_support::reset_around_each {
     run.kmstsl = 2;
     run.kstepa = 3;
     run.dumpcuvallstepsunit = 77;
-    value_dump::services().qgwcuvv = [this](std::string_view kind, std::int32_t number, std::string_view writeto,
-                                            std::int32_t unit, std::string_view header, std::string_view lname,
-                                            bool, bool, termination::status_ref) {
-      out.push_back({std::string(kind), number, std::string(writeto), unit, std::string(header), std::string(lname)});
+    current<ValueDumpTest>::test = this;
+    values_hooks::hooks().qgwcuvv = [](std::string_view kind, std::int32_t number, std::string_view writeto,
+                                       std::int32_t unit, std::string_view header, std::string_view lname, bool, bool,
+                                       termination::status_ref) {
+      current<ValueDumpTest>::test->out.push_back(
+          {std::string(kind), number, std::string(writeto), unit, std::string(header), std::string(lname)});
     };
   }
   void TearDown() override {
-    value_dump::services() = {};
+    current<ValueDumpTest>::test = nullptr;
     reset_around_each::TearDown();
   }
+  test_support::keep_table<values_hooks::table> kept_{values_hooks::hooks()};
 
   std::vector<std::string> headers() const {
     std::vector<std::string> h;
@@ -140,7 +143,6 @@ TEST_F(ValueDumpTest, UnknownKindStops) {
 class ValueDumpFileTest : public reads_test::reads_fixture {};
 
 TEST_F(ValueDumpFileTest, SmallCoefficientsAreReadBackFromTheDumpFile) {
-  value_writers::install_value_writers();
   auto& t = qbqgcom1::vars();
   t.cssmch = vec<char>({'y', 'n', 'y', 'n', 'n'});
   tables_hooks::hooks().qgal1cv2(true, true, 1, st_);
@@ -180,10 +182,6 @@ TEST_F(ValueDumpFileTest, SmallCoefficientsAreReadBackFromTheDumpFile) {
   EXPECT_EQ(set1, "COM");
   EXPECT_EQ(read("I1M2S3C1", 3, 2, lname, set1), (std::vector<float>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(lname, "V");
-  read_write_display::services() = {};
-  coefficient_storage::hooks() = {};
-  update_completion::hooks() = {};
-  value_dump::services() = {};
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "har_array/numeric_headers.h"
 #include "startup/direct_records.h"
 #include "startup/file_open.h"
+#include "support/hook_tables.h"
 #include "support/file_fixtures.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
@@ -22,6 +23,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "values/coefficient_storage.h"
+#include "values/values_hooks.h"
 
 namespace {
 
@@ -42,20 +44,21 @@ class ValueWorkFilesTest : public test_support::unit_pool_fixture {
     c.cspostsim = std::vector<char>{'n', 'n', 'n', 'y', 'n', 'n'};
     c.csow = std::vector<bool>{false, false, false, false, false, true};
     c.cscalc = std::vector<char>(6, 'y');
-    auto& h = coefficient_storage::hooks();
-    h.write_values = [this](std::string_view kind, std::int32_t cs, std::int32_t, std::string_view header,
-                            std::string_view, termination::status_ref) {
-      log_.push_back("w " + std::string(kind) + " " + std::to_string(cs) + " " + std::string(header));
+    test_support::current<ValueWorkFilesTest>::test = this;
+    auto& h = values_hooks::hooks();
+    h.qgwcuvv = [](std::string_view kind, std::int32_t cs, std::string_view, std::int32_t, std::string_view header,
+                   std::string_view, bool, bool, termination::status_ref) {
+      log("w " + std::string(kind) + " " + std::to_string(cs) + " " + std::string(header));
     };
-    h.read_values = [this](std::int32_t cs, std::int32_t, std::string_view header, bool, std::string_view,
-                           termination::status_ref) {
-      log_.push_back("r " + std::to_string(cs) + " " + std::string(header));
-    };
+    h.read_values = [](std::int32_t cs, std::int32_t, std::string_view header, bool, std::string_view,
+                       termination::status_ref) { log("r " + std::to_string(cs) + " " + std::string(header)); };
   }
   void TearDown() override {
-    coefficient_storage::hooks() = {};
+    test_support::current<ValueWorkFilesTest>::test = nullptr;
     unit_pool_fixture::TearDown();
   }
+  static void log(std::string line) { test_support::current<ValueWorkFilesTest>::test->log_.push_back(line); }
+  test_support::keep_table<values_hooks::table> kept_{values_hooks::hooks()};
   std::vector<std::string> log_;
   test_support::temp_dir dir_;
   std::string st_ = std::string(70, ' ');
