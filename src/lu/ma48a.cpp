@@ -61,7 +61,7 @@ struct adapted_out {
 
 void stop_ag(adapted_out* ad, const std::string& text) {
   ad->errmes->set(text);
-  termination::error_stop("MA48AG", text, 15300);
+  termination::error_stop("MA48AG", text, termination::prog_err_id);
 }
 
 void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const float* cntl_, const i32* icntl_, i32* iw_,

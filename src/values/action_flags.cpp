@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::string_view rftd_tag = "QGRFTD";
 constexpr std::string_view lssw_tag = "QGLSSW";
-constexpr int internal_error = 15300;
 
 using table_store::at;
 
@@ -44,7 +43,7 @@ class analysis {
   }
 
   bool stop(const std::string& text) {
-    termination::status_stop(rftd_tag, text, internal_error, st_);
+    termination::status_stop(rftd_tag, text, termination::prog_err_id, st_);
     return false;
   }
 
@@ -352,7 +351,7 @@ void qgrftd(const rftd_args& a, termination::status_ref errmes) {
   auto restore = [&] { krseha(fixed_text::trim(eha), st); };
   if (an.p() && a.doalli != 0) {
     restore();
-    termination::status_stop(rftd_tag, "E-PRELIM/DOALLI problem", internal_error, errmes);
+    termination::status_stop(rftd_tag, "E-PRELIM/DOALLI problem", termination::prog_err_id, errmes);
     return;
   }
   if (!an.requests()) return;

@@ -29,8 +29,6 @@ namespace value_work_files {
 namespace {
 
 constexpr std::string_view rwcv_tag = "QGRWCV";
-constexpr int internal_error = 15300;
-constexpr int user_error = 15500;
 
 using table_store::at;
 
@@ -66,19 +64,19 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
             std::int32_t kmstsl, bool& uwkop, bool usecsnud, termination::status_ref errmes) {
   kr_callinfo::guard g(rwcv_tag);
   if (cfhtp != 'u' && cfhtp != 'U' && cfhtp != 'b') {
-    stop(std::string("E-Unexpected CFHTP: ") + cfhtp, internal_error, errmes);
+    stop(std::string("E-Unexpected CFHTP: ") + cfhtp, termination::prog_err_id, errmes);
     return;
   }
   if (cfhtp == 'b' && act == 'w' && ksint == 1) {
-    stop("E-Should not be called here", internal_error, errmes);
+    stop("E-Should not be called here", termination::prog_err_id, errmes);
     return;
   }
   if (cfhtp == 'U' && act != 'w') {
-    stop(std::string("E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=") + act, internal_error, errmes);
+    stop(std::string("E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=") + act, termination::prog_err_id, errmes);
     return;
   }
   if (act != 'w' && act != 'r') {
-    stop("E-Unexpected ACT", internal_error, errmes);
+    stop("E-Unexpected ACT", termination::prog_err_id, errmes);
     return;
   }
   auto& c = qbqgcom1::vars();
@@ -92,7 +90,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     bool ok = false;
     opflpn(unit, fixed_text::trim(ucname), "new", "header", ok, errmes);
     if (!ok) {
-      stop("E-Error opening UC567 file: " + std::string(fixed_text::trim(ucname)), internal_error, errmes);
+      stop("E-Error opening UC567 file: " + std::string(fixed_text::trim(ucname)), termination::prog_err_id, errmes);
       return;
     }
   }
@@ -108,7 +106,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
       bool ok = false;
       opflpn(cfhun, slcname, "old", "header", ok, errmes);
       if (!ok) {
-        stop("E-Unable to re-open current SLC file", internal_error, errmes);
+        stop("E-Unable to re-open current SLC file", termination::prog_err_id, errmes);
         return;
       }
       read_letters(cfhun, "CSCL", *c.cscalc, numcs, errmes);
@@ -136,7 +134,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     krsefo(echo, st);
     if (!ok) {
       krseha(fixed_text::trim(eha), st);
-      stop("E-Unable to open UW file", user_error, errmes);
+      stop("E-Unable to open UW file", termination::user_err_id, errmes);
       return;
     }
     uwkop = true;
@@ -152,7 +150,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     opflpn(cfhun, cfhfil, "new", "header", ok, errmes);
     if (!ok) {
       krseha(fixed_text::trim(eha), st);
-      stop("E-Unable to open UW file", user_error, errmes);
+      stop("E-Unable to open UW file", termination::user_err_id, errmes);
       return;
     }
   } else if (!from_slc) {
@@ -164,7 +162,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
   if (need_writer ? !services.write_values : !services.read_values) {
     krseha(fixed_text::trim(eha), st);
     stop(need_writer ? "E-Value service not installed: value writer" : "E-Value service not installed: value reader",
-         internal_error, errmes);
+         termination::prog_err_id, errmes);
     return;
   }
   for (std::int32_t cs = 1; cs <= numcs; ++cs) {
@@ -190,13 +188,13 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     bool ok = false;
     opflpn(cfhun, slcname, "wro", "header", ok, errmes);
     if (!ok) {
-      stop("E-Unable to open current SLC file for repositioning", internal_error, errmes);
+      stop("E-Unable to open current SLC file for repositioning", termination::prog_err_id, errmes);
       return;
     }
     bool endok = false;
     endseq(cfhun, "header", endok, errmes);
     if (!endok) {
-      stop("E-Could not go to end of SLC file", internal_error, errmes);
+      stop("E-Could not go to end of SLC file", termination::prog_err_id, errmes);
       return;
     }
   } else if (cfhtp == 'U') {
