@@ -29,7 +29,8 @@ constexpr std::size_t action_width = 120;
 template <typename F>
 bool have(const F& f, std::string_view what, termination::status_ref status) {
   if (f) return true;
-  termination::status_stop(tag, std::string("E-Statement service not installed: ") + std::string(what), 15300, status);
+  termination::status_stop(tag, std::string("E-Statement service not installed: ") + std::string(what),
+                           termination::prog_err_id, status);
   return false;
 }
 
@@ -156,8 +157,13 @@ statement_frame::statement_frame(const statement_info& info, const routine_args&
   }
 }
 
-statement_frame::~statement_frame() noexcept(false) {
-  if (std::uncaught_exceptions() == uncaught_) kr_callinfo::callinfo_pop(label_);
+statement_frame::~statement_frame() {
+  if (!left_ && std::uncaught_exceptions() == uncaught_) kr_callinfo::callinfo_drop(label_);
+}
+
+void statement_frame::leave() {
+  left_ = true;
+  kr_callinfo::callinfo_pop(label_);
 }
 
 void statement_frame::first_division_error(double num, double den, std::initializer_list<std::int32_t> positions) {
