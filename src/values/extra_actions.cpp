@@ -17,10 +17,6 @@ constexpr std::string_view tag = "QGDEAC";
 
 services_t g_services;
 
-void internal_stop(std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-
 }  // namespace
 
 services_t& services() { return g_services; }
@@ -29,7 +25,7 @@ void qgdeac(std::string_view caller, std::string_view actp, std::int32_t igno, b
             krrun::field_ref lsactp, std::int32_t& lsacno, bool doud, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   if (lowmem) {
-    internal_stop("E-Cannot work when LOWMEM is true", errmes);
+    termination::status_stop(tag, "E-Cannot work when LOWMEM is true", termination::prog_err_id, errmes);
     return;
   }
   lsactp.set(actp);
@@ -57,19 +53,19 @@ void qgdeac(std::string_view caller, std::string_view actp, std::int32_t igno, b
       } else if (settp == 'i') {
         subset_statements::qgiss(igno, errmes);
       } else {
-        internal_stop("E-Unexpected SETTP: " + std::string(1, settp), errmes);
+        termination::status_stop(tag, "E-Unexpected SETTP: " + std::string(1, settp), termination::prog_err_id, errmes);
         return;
       }
     }
     lsacno = ssno;
   } else if (actp == "tr") {
     if (!g_services.qgtrhd) {
-      internal_stop("E-Routine not available: QGTRHD", errmes);
+      termination::status_stop(tag, "E-Routine not available: QGTRHD", termination::prog_err_id, errmes);
       return;
     }
     g_services.qgtrhd("mv", igno, doud, errmes);
   } else {
-    internal_stop("E-Unexpected ACTP: " + std::string(actp), errmes);
+    termination::status_stop(tag, "E-Unexpected ACTP: " + std::string(actp), termination::prog_err_id, errmes);
   }
 }
 

@@ -17,10 +17,6 @@ constexpr std::size_t header_width = 40;
 
 services_t g_services;
 
-void internal_stop(std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-
 }  // namespace
 
 services_t& services() { return g_services; }
@@ -38,11 +34,11 @@ std::string header_prefix() {
 void qgdcuvalls(std::string_view csvctp, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   if (csvctp != "cs" && csvctp != "uc" && csvctp != "vc") {
-    internal_stop("E-Unexpected CSVCTP: " + std::string(csvctp), errmes);
+    termination::status_stop(tag, "E-Unexpected CSVCTP: " + std::string(csvctp), termination::prog_err_id, errmes);
     return;
   }
   if (!g_services.qgwcuvv) {
-    internal_stop("E-Routine not available: QGWCUVV", errmes);
+    termination::status_stop(tag, "E-Routine not available: QGWCUVV", termination::prog_err_id, errmes);
     return;
   }
   using table_store::at;
