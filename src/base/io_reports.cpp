@@ -44,14 +44,6 @@ std::string dcdev_text(std::string_view errval) {
          "  POSITION:" + std::string(errval.substr(3));
 }
 
-// Sets the caller's status text and stops with the same text (the caller's
-// text may be too short to hold it).
-void set_and_stop(std::string_view tag, const std::string& text, termination::status_ref errmes,
-                  int error_type) {
-  errmes.set(text);
-  termination::error_stop(tag, text, error_type);
-}
-
 // A line built in a text of 79 characters: false when it does not fit.
 bool fits79(const std::string& line) { return line.size() <= 79; }
 
@@ -93,8 +85,8 @@ void krderr(std::int32_t astat, termination::status_ref errmes) {
   out(" (IOSTAT value is " + number_text(astat) + ".)");
   krtios(astat);
   if (astat == 1) {
-    set_and_stop(krderr_tag, "E-Trying to deallocate something not allocated", errmes,
-                 termination::prog_err_id);
+    termination::status_stop(krderr_tag, "E-Trying to deallocate something not allocated", termination::prog_err_id,
+                             errmes);
     return;
   }
   errmes.set("E-Deallocation error");
@@ -187,20 +179,20 @@ void tsteqc(std::string_view ch1, std::string_view ch2, std::string_view errval,
     out("\\\\n %% Unequal character variables should have been equal.\\\\n  Their values are \\\\b'" +
         std::string(fixed_text::trim_right(ch1)) + "' and \\\\b'" +
         std::string(fixed_text::trim_right(ch2)) + "'.\\\\n");
-    set_and_stop("TSTEQC", dcdev_text(errval), errmes, termination::prog_err_id);
+    termination::status_stop("TSTEQC", dcdev_text(errval), termination::prog_err_id, errmes);
   }
 }
 
 void tsteqi(std::int32_t first, std::int32_t second, std::string_view errval,
             termination::status_ref errmes) {
   if (errval.empty() || errval.front() != 'E') {
-    set_and_stop("TSTEQI", "E-invalid third argument in TSTEQI", errmes, termination::user_err_id);
+    termination::status_stop("TSTEQI", "E-invalid third argument in TSTEQI", termination::user_err_id, errmes);
     return;
   }
   if (first != second) {
     out("\\\\n %% Two unequal integers should have been equal.\\\\n  Their values are " +
         number_text(first) + " and " + number_text(second) + ".\\\\n");
-    set_and_stop("TSTEQI", dcdev_text(errval), errmes, termination::prog_err_id);
+    termination::status_stop("TSTEQI", dcdev_text(errval), termination::prog_err_id, errmes);
   }
 }
 
@@ -216,7 +208,7 @@ void tstlei(std::int32_t first, std::int32_t second, std::string_view errval,
   if (first > second) {
     out("\\\\n %% One integer with value " + number_text(first) +
         "\\\\b  should not have been greater than " + number_text(second) + ".\\\\n");
-    set_and_stop("TSTLEI", dcdev_text(errval), errmes, termination::prog_err_id);
+    termination::status_stop("TSTLEI", dcdev_text(errval), termination::prog_err_id, errmes);
   }
 }
 

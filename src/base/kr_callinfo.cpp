@@ -170,13 +170,47 @@ void callinfo_push(std::string_view rname, std::optional<std::int32_t> info_leve
   }
 }
 
-void callinfo_pop(std::string_view rname, std::optional<std::int32_t> info_level) {
+namespace {
+
+// True when rname's entry (the same stored text) is on top of the stack.
+bool on_top(std::string_view rname) {
   const std::int32_t depth = cinfo.stack_ptr;
-  if (depth <= 0 || cinfo.stack_addr[static_cast<std::size_t>(depth - 1)] != rname.data() ||
-      cinfo.stack_len[static_cast<std::size_t>(depth - 1)] != rname.size()) {
+  return depth > 0 && cinfo.stack_addr[static_cast<std::size_t>(depth - 1)] == rname.data() &&
+         cinfo.stack_len[static_cast<std::size_t>(depth - 1)] == rname.size();
+}
+
+// Takes the top entry, rname's, off the stack with its timing.
+void pop_entry(std::string_view rname, std::optional<std::int32_t> info_level);
+
+}  // namespace
+
+void callinfo_pop(std::string_view rname, std::optional<std::int32_t> info_level) {
+  if (!on_top(rname)) {
     stack_abort("ERROR:Something went wrong with the callinfo counting:", "Last Push From: ",
                 " Pop From : ", rname);
   }
+  pop_entry(rname, info_level);
+}
+
+bool callinfo_drop(std::string_view rname, std::optional<std::int32_t> info_level) noexcept {
+  if (!on_top(rname)) return false;
+  // The timing only when its stacks hold the entry's start (the lists stop
+  // the run when popped empty); otherwise the entry alone goes.
+  const bool timed = kr_list_int::list_int_size(cinfo.timestack) > 0 &&
+                     kr_list_int::list_int_size(cinfo.ex_timestack) > 0 && cinfo.routine_id_dict.is_created() &&
+                     cinfo.pair_stats.is_created();
+  if (timed) {
+    pop_entry(rname, info_level);
+  } else {
+    --cinfo.stack_ptr;
+  }
+  return true;
+}
+
+namespace {
+
+void pop_entry(std::string_view rname, std::optional<std::int32_t> info_level) {
+  const std::int32_t depth = cinfo.stack_ptr;
   --cinfo.stack_ptr;
   if (info_level.value_or(1) > cinfo.info_limit) return;
 
@@ -213,6 +247,8 @@ void callinfo_pop(std::string_view rname, std::optional<std::int32_t> info_level
               << fixed_text::trim(fixed3(exclusive / 1000.0, "F13.3")) << '\n';
   }
 }
+
+}  // namespace
 
 void print_callstack(std::optional<std::string_view> caller) {
   kr_output::kr_to_out_1("t", 0, "CALLSTACK INFORMATION:\\\\n");

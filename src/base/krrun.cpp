@@ -51,14 +51,6 @@ std::int32_t& elem(int i) { return krrun::vars().krrcni[static_cast<std::size_t>
 
 char first_char(std::string_view s) { return s.empty() ? ' ' : s[0]; }
 
-// A getter's report of a letter that is not one of its setting's letters: the
-// status text goes into the caller's status (cut to its length) and the run
-// stops with the getter's tag.
-void getter_error(std::string_view tag, field_ref errmes, std::string_view text, int error_class) {
-  errmes.set(text);
-  termination::error_stop(tag, text, error_class);
-}
-
 // Getters of positions whose bad letter is put back to "n": true when the
 // letter was bad (the caller then answers as for "n").
 bool reset_bad(int p, std::string_view letters) {
@@ -269,7 +261,7 @@ bool krfprt(field_ref errmes) {
     case 'f': return true;
     case 'b': return false;
     default:
-      getter_error(tag_krfprt, errmes, "E-UNEXPECTED VALUE OF KRRCON(5:5)", termination::user_err_id);
+      termination::status_stop(tag_krfprt, "E-UNEXPECTED VALUE OF KRRCON(5:5)", termination::user_err_id, errmes);
       return false;
   }
 }
@@ -280,7 +272,7 @@ bool krcmdf(field_ref errmes) {
     case 'y': return true;
     case 'n': return false;
     default:
-      getter_error(tag_krcmdf, errmes, "E-UNEXPECTED VALUE OF KRRCON(7:7)", termination::prog_err_id);
+      termination::status_stop(tag_krcmdf, "E-UNEXPECTED VALUE OF KRRCON(7:7)", termination::prog_err_id, errmes);
       return false;
   }
 }
@@ -289,7 +281,7 @@ bool krsil(field_ref errmes) {
   kr_callinfo::guard g(tag_krsil);
   if (pos(8) == 's') return true;
   if (reset_bad(8, "sn") && !errmes.begins_e()) {
-    getter_error(tag_krsil, errmes, "E-Unexpected Report info in KRRCON(8:8)", termination::prog_err_id);
+    termination::status_stop(tag_krsil, "E-Unexpected Report info in KRRCON(8:8)", termination::prog_err_id, errmes);
   }
   return false;
 }
@@ -304,7 +296,7 @@ void krsti(char& letter, std::int32_t& unit, field_ref errmes) {
   }
   letter = 'n';
   if (reset_bad(9, "n") && !errmes.begins_e()) {
-    getter_error(tag_krsti, errmes, "E-Unexpected STI info in KRRCON(9:9)", termination::prog_err_id);
+    termination::status_stop(tag_krsti, "E-Unexpected STI info in KRRCON(9:9)", termination::prog_err_id, errmes);
   }
 }
 
@@ -312,7 +304,7 @@ bool krtlf(field_ref errmes) {
   kr_callinfo::guard g(tag_krtlf);
   if (pos(10) == 'y') return true;
   if (reset_bad(10, "n") && !errmes.begins_e()) {
-    getter_error(tag_krtlf, errmes, "E-Unexpected Report info in KRRCON(10:10)", termination::prog_err_id);
+    termination::status_stop(tag_krtlf, "E-Unexpected Report info in KRRCON(10:10)", termination::prog_err_id, errmes);
   }
   return false;
 }
@@ -324,7 +316,7 @@ bool krsif(std::int32_t& unit, field_ref errmes) {
     return true;
   }
   if (reset_bad(11, "n") && !errmes.begins_e()) {
-    getter_error(tag_krsif, errmes, "E-Unexpected SIF info in KRRCON(11:11)", termination::prog_err_id);
+    termination::status_stop(tag_krsif, "E-Unexpected SIF info in KRRCON(11:11)", termination::prog_err_id, errmes);
   }
   return false;
 }
@@ -344,7 +336,8 @@ void krclf(bool& on, bool& report, field_ref errmes) {
       on = false;
       report = false;
       if (reset_bad(12, "n") && !errmes.begins_e()) {
-        getter_error(tag_krclf, errmes, "E-Unexpected Report info in KRRCON(12:12)", termination::prog_err_id);
+        termination::status_stop(tag_krclf, "E-Unexpected Report info in KRRCON(12:12)", termination::prog_err_id,
+                                 errmes);
       }
   }
 }
@@ -360,7 +353,7 @@ void kreha(field_ref eha, field_ref errmes) {
     case 'n': eha.set("off"); return;
     case 'l': eha.set("local"); return;
     default:
-      getter_error(tag_kreha, errmes, "E-UNEXPECTED VALUE OF KRRCON(13:13)", termination::prog_err_id);
+      termination::status_stop(tag_kreha, "E-UNEXPECTED VALUE OF KRRCON(13:13)", termination::prog_err_id, errmes);
   }
 }
 
@@ -370,7 +363,7 @@ bool krefo(field_ref errmes) {
     case 'y': return true;
     case 'n': return false;
     default:
-      getter_error(tag_krefo, errmes, "E-UNEXPECTED VALUE OF KRRCON(15:15)", termination::prog_err_id);
+      termination::status_stop(tag_krefo, "E-UNEXPECTED VALUE OF KRRCON(15:15)", termination::prog_err_id, errmes);
       return false;
   }
 }
@@ -381,7 +374,7 @@ bool kreci(field_ref errmes) {
     case 'y': return true;
     case 'n': return false;
     default:
-      getter_error(tag_kreci, errmes, "E-UNEXPECTED VALUE OF KRRCON(17:17)", termination::prog_err_id);
+      termination::status_stop(tag_kreci, "E-UNEXPECTED VALUE OF KRRCON(17:17)", termination::prog_err_id, errmes);
       return false;
   }
 }
@@ -395,7 +388,7 @@ void krlog(char& outch, std::int32_t& unit, field_ref errmes) {
   }
   outch = 'n';
   if (reset_bad(19, "n") && !errmes.begins_e()) {
-    getter_error(tag_krlog, errmes, "E-Unexpected LOG info in KRRCON(19:19)", termination::prog_err_id);
+    termination::status_stop(tag_krlog, "E-Unexpected LOG info in KRRCON(19:19)", termination::prog_err_id, errmes);
   }
 }
 
@@ -411,7 +404,7 @@ bool krrpt(std::int32_t& unit, field_ref errmes) {
     return true;
   }
   if (reset_bad(23, "n") && !errmes.begins_e()) {
-    getter_error(tag_krrpt, errmes, "E-Unexpected Report info in KRRCON(23:23)", termination::prog_err_id);
+    termination::status_stop(tag_krrpt, "E-Unexpected Report info in KRRCON(23:23)", termination::prog_err_id, errmes);
   }
   return false;
 }

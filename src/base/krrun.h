@@ -97,7 +97,7 @@ krrun_state& vars();
 
 // Position pos (1..128) of krrcon, and element i (1..50) of krrcni. A position
 // outside the string stops the run with "E-Unexpected KRRCON position" (class
-// 15300) and reads as "?" / -1; never an access outside the storage.
+// prog_err_id) and reads as "?" / -1; never an access outside the storage.
 char& krrcon(int pos);
 std::int32_t& krrcni(int i);
 

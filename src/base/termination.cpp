@@ -202,9 +202,10 @@ void read_stop(std::string_view caller, int ios, std::int32_t unit, status_ref e
   }
 }
 
-void status_stop(std::string_view caller, std::string_view text, int error_type, status_ref errmes) {
+void status_stop(std::string_view caller, std::string_view text, int error_type, status_ref errmes,
+                 std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
   errmes.set(text);
-  error_stop(caller, text, error_type);
+  error_stop(caller, text, error_type, iostatus, unit_nr);
 }
 
 void print_original_err_format(std::string_view caller, std::string_view errmes) {

@@ -58,8 +58,12 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
 void read_stop(std::string_view caller, int ios, std::int32_t unit, status_ref errmes);
 
 // Puts text into the caller's status text and stops the run with it in the
-// given class. Returns when error_stop does.
-void status_stop(std::string_view caller, std::string_view text, int error_type, status_ref errmes);
+// given class (with the I/O status and the unit where the class reports
+// them): the one way a routine stops the run with a status of its own.
+// Returns when error_stop does.
+void status_stop(std::string_view caller, std::string_view text, int error_type, status_ref errmes,
+                 std::optional<std::int32_t> iostatus = std::nullopt,
+                 std::optional<std::int32_t> unit_nr = std::nullopt);
 
 // Status text of a routine called by another: an error it reports (a text
 // beginning "E") is passed on to the caller's status text, also when the run

@@ -28,14 +28,6 @@ bool allocate(std::optional<std::vector<T>>& target, std::int64_t n) {
   return true;
 }
 
-void alloc_failure(std::string_view tag, termination::status_ref errmes) {
-  termination::error_stop(tag, errmes.view(), termination::alloc_err_id, alloc_status);
-}
-
-void dealloc_failure(std::string_view tag, termination::status_ref errmes) {
-  termination::error_stop(tag, errmes.view(), termination::dealloc_err_id, dealloc_status);
-}
-
 }  // namespace
 
 namespace krcwk {
@@ -51,12 +43,13 @@ krcwk_state& vars() { return g; }
 
 void kracw(std::int32_t n, termination::status_ref errmes) {
   g.dcwork = n;
-  if (g.cwork || !allocate(g.cwork, n)) alloc_failure(kracw_tag, errmes);
+  if (g.cwork || !allocate(g.cwork, n))
+    termination::error_stop(kracw_tag, errmes.view(), termination::alloc_err_id, alloc_status);
 }
 
 void krdcw(termination::status_ref errmes) {
   if (!g.cwork) {
-    dealloc_failure(krdcw_tag, errmes);
+    termination::error_stop(krdcw_tag, errmes.view(), termination::dealloc_err_id, dealloc_status);
     return;
   }
   g.cwork.reset();
@@ -77,12 +70,13 @@ kriwk_state& vars() { return g; }
 
 void kraiw(std::int32_t n, termination::status_ref errmes) {
   g.diwork = n;
-  if (g.iwork || !allocate(g.iwork, n)) alloc_failure(kraiw_tag, errmes);
+  if (g.iwork || !allocate(g.iwork, n))
+    termination::error_stop(kraiw_tag, errmes.view(), termination::alloc_err_id, alloc_status);
 }
 
 void krdiw(termination::status_ref errmes) {
   if (!g.iwork) {
-    dealloc_failure(krdiw_tag, errmes);
+    termination::error_stop(krdiw_tag, errmes.view(), termination::dealloc_err_id, dealloc_status);
     return;
   }
   g.iwork.reset();
@@ -103,13 +97,15 @@ krrwk_state& vars() { return g; }
 
 void krarw(std::int32_t n, termination::status_ref errmes) {
   g.drwork = n;
-  if (g.rwork || !allocate(g.rwork, n)) alloc_failure(krarw_tag, errmes);
+  if (g.rwork || !allocate(g.rwork, n))
+    termination::error_stop(krarw_tag, errmes.view(), termination::alloc_err_id, alloc_status);
 }
 
 void krarwi8(std::int64_t n, termination::status_ref errmes) {
   g.drwork = n;
   // A count whose byte size would overflow is refused before any memory is asked for.
-  if (g.rwork || n > max_entries || !allocate(g.rwork, n)) alloc_failure(krarwi8_tag, errmes);
+  if (g.rwork || n > max_entries || !allocate(g.rwork, n))
+    termination::error_stop(krarwi8_tag, errmes.view(), termination::alloc_err_id, alloc_status);
 }
 
 void krdrw(termination::status_ref /*errmes*/) { g.rwork.reset(); }

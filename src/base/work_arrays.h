@@ -11,8 +11,8 @@
 // entries or fewer gives an empty array, which must still be freed.
 // Failures stop the run with the caller's status text: allocating an array
 // that is allocated, or without memory, as an allocation failure (class
-// 24200, status 5014); freeing cwork or iwork while not allocated as a
-// deallocation failure (class 24300, status 1). Freeing a free rwork does
+// alloc_err_id, status 5014); freeing cwork or iwork while not allocated as a
+// deallocation failure (class dealloc_err_id, status 1). Freeing a free rwork does
 // nothing.
 #pragma once
 

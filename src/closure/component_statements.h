@@ -66,7 +66,7 @@ std::vector<std::int32_t> column_offsets(std::span<const std::int32_t> vectle);
 // the components of variable vname covered by the argument list narg, arg,
 // arge (as clas gives it: a set number, or 0 and an element name). levok
 // allows the levels name. argok: it succeeded (false after a report in
-// recovery mode; otherwise a wrong list stops the run, class 17000); isinc:
+// recovery mode; otherwise a wrong list stops the run, class inp_non_recov_err_id); isinc:
 // the numbers stored are strictly increasing.
 void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::span<const std::int32_t> arg,
             std::span<const std::string> arge, const component_statements::model_tables& t, std::int32_t mmcomp,

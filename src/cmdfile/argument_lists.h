@@ -72,7 +72,7 @@ void clas(std::string_view action, std::string_view line, std::int32_t mmnst, st
 
 // Reads the argument list that starts in the word at relative position beginp
 // of Command-file statement cmdnum (from its "(" on) and returns in nextp the
-// position after the last word read. Any error stops the run (class 15500,
+// position after the last word read. Any error stops the run (class user_err_id,
 // "E-Error reading set arguments").
 void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, std::int32_t mmnst, std::int32_t numst,
            const krdup1::name_list& stnam, bool argeok, std::int32_t mmarg, std::int32_t& narg,

@@ -33,6 +33,6 @@ inline constexpr std::int32_t max_replacements_per_line = 1000;
 // by newcmfnamecommandline (".cmf" added unless it ends so), puts that name
 // into newcmfname and sets qgbas1 newcmffilewritten; otherwise newcmfname is
 // blank. The Command file is closed on return. Failures stop the run as user
-// errors (15500) after their message.
+// errors (user_err_id) after their message.
 void qgrwcmf(std::string_view thiscmfname, krrun::field_ref newcmfname,
              termination::status_ref errmes);

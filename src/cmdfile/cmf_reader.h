@@ -45,13 +45,13 @@ inline constexpr std::int32_t lvbdsc = 79;
 // doneok is false when a statement was wrong. Statement errors do not stop
 // the reader; a control character (other than one Ctrl-Z at the very end of
 // the file) stops the run in both passes, and a line whose statement part
-// exceeds 500 characters stops the storing pass (both user errors, 15500).
+// exceeds 500 characters stops the storing pass (both user errors, user_err_id).
 void cmrdf(std::int32_t nscmd, const text_list& scmd, bool prelim, bool& doneok,
            termination::status_ref errmes);
 
 // The nword-th word (from 1) of str, words being runs of non-blank
 // characters: found, and its first and last positions (1-based; 0 when not
-// found). nword below 1 is an internal error (15300).
+// found). nword below 1 is an internal error (prog_err_id).
 void cmsubw(std::string_view str, std::int32_t nword, bool& found, std::int32_t& stpos,
             std::int32_t& endpos, termination::status_ref errmes);
 
@@ -61,6 +61,6 @@ void cmsubw(std::string_view str, std::int32_t nword, bool& found, std::int32_t&
 // "*" and "..." match any word (match: the word itself); else target is split
 // at "|" and exactly one alternative must have word as a case-insensitive
 // prefix (match: that alternative as spelled). A match buffer shorter than
-// endm is an internal error "E-MATCH too short" (15300).
+// endm is an internal error "E-MATCH too short" (prog_err_id).
 void cmmat(std::string_view word, std::string_view target, bool& ismat, krrun::field_ref match,
            std::int32_t& endm, termination::status_ref errmes);

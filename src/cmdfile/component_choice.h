@@ -57,7 +57,7 @@ inline constexpr std::size_t max_description = 80;
 // (newly chosen), notnew (already chosen), doneok. labels (or null) allows
 // element labels in reports; pos (or null) marks the statement. A failure
 // changes nothing; it returns doneok false in recovery mode and otherwise
-// stops the run (class 17000).
+// stops the run (class inp_non_recov_err_id).
 void cai1v2(std::int32_t nvar, std::span<const std::int32_t> ncomp, const krdup1::name_list& vnam,
             std::span<const std::int32_t> colbf, std::string_view bsdesc, std::string_view ssdesc,
             std::int32_t dbset, std::int32_t skbset, std::span<const char> bigset, std::int32_t dsset,

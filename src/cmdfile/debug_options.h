@@ -9,8 +9,8 @@
 //   qbcdpd  reports the actions the run can carry out.
 //
 // The Command-file store is passed in parts as for the statement-access
-// routines (statement_access.h). User errors stop the run with class 15500,
-// internal errors with class 15300 (termination::error_stop); as error_stop
+// routines (statement_access.h). User errors stop the run with class user_err_id,
+// internal errors with class prog_err_id (termination::error_stop); as error_stop
 // may return under an error-handling context, each routine returns after a
 // stop with errmes set.
 #pragma once
@@ -29,7 +29,7 @@ void qgipfl();
 // entries are only ever set, never cleared. Prints "(<count> debug options
 // set.)" when at least one number was listed. A listed word that is not a
 // positive whole number, a number above mmdebg, a statement without numbers
-// and a second "debug options" statement stop the run (class 15500). Without
+// and a second "debug options" statement stop the run (class user_err_id). Without
 // the statement nothing is printed and debg is untouched.
 void cmdbop(std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
             std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
@@ -45,7 +45,7 @@ void cmdbop(std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
 //   otherwise the simulation needs tnsm false, the final updates (doud) need
 //   pgdoud and tnud false; in a simulation all activity is echoed only when
 //   ceaa begins with "y", and a model with complementarities (pgdocp) that
-//   skips the final updates stops the run (class 15500); without a
+//   skips the final updates stops the run (class user_err_id); without a
 //   simulation all activity is echoed unless ceaa begins with "n" and svef
 //   becomes true.
 void qgpop(bool& pgdoeq, bool& pgdods, bool& pgdowr, bool& pgdsim, bool& pgdoud, bool& pgdoas,
@@ -61,8 +61,8 @@ void qgpop(bool& pgdoeq, bool& pgdods, bool& pgdowr, bool& pgdsim, bool& pgdoud,
 // differs from numeq), ndspg displays, nwrpg writes, naspg assertion checks,
 // ntrpg transfers, and multi-step simulations when pgdsim. Without any action
 // it prints "     o can carry out no actions (as yet)" and, when nacfat, stops
-// the run (class 15500). Equations to be done while skpsmd is false is an
-// internal error (class 15300).
+// the run (class user_err_id). Equations to be done while skpsmd is false is an
+// internal error (class prog_err_id).
 void qbcdpd(std::int32_t unit, std::int32_t neqpg, std::int32_t tnumce, std::int32_t numeq,
             std::int32_t ndspg, std::int32_t nwrpg, std::int32_t naspg, std::int32_t ntrpg, bool skpsmd,
             bool pgdsim, bool nacfat, termination::status_ref errmes);

@@ -53,17 +53,6 @@ bool read_word(const cmf_store& cm, std::string_view keyword, std::int32_t wrdno
   return found;
 }
 
-// A stop in the class given, with the caller's status text as received.
-bool stop_as_received(context& c, int error_class) {
-  termination::error_stop(tag, c.errmes.view(), error_class);
-  return false;
-}
-
-bool stop_with(context& c, std::string_view status, int error_class) {
-  termination::status_stop(tag, status, error_class, c.errmes);
-  return false;
-}
-
 // ---- Statements with rules of their own -------------------------------------------
 
 // "CPU = yes|each-action|no ;": report CPU times, and for each action.
@@ -87,7 +76,9 @@ bool cpu_step(context& c) {
     c.rcpu = true;
     say(" [Reporting CPU times]");
   } else {
-    return stop_with(c, "E-Unexpected word \"" + w + "\" after \"CPU =\" in Command file", user_err_id);
+    termination::status_stop(tag, "E-Unexpected word \"" + w + "\" after \"CPU =\" in Command file", user_err_id,
+                             c.errmes);
+    return false;
   }
   if (!w.empty() && w[0] == 'n') say(" [Not reporting CPU times]");
   if (run.rcpueachact) say(" [Reporting CPU times for each action]");
@@ -106,7 +97,8 @@ bool withdrawn_step(context& c) {
   say(R"(\\n %% The statements "NSC = yes|no ;" and "NSE = yes|no ;"\\n  are no longer available.)");
   krmanref::manreftt("krd3.14.4", "[See section 14.4 of KRD-3.]", st.text);
   if (st.failed()) return false;
-  return stop_with(c, "E-NSC/NSE statements no longer available", user_err_id);
+  termination::status_stop(tag, "E-NSC/NSE statements no longer available", user_err_id, c.errmes);
+  return false;
 }
 
 // "check-on-read all": all three kinds at once, and then no single one.
@@ -124,7 +116,8 @@ bool check_all_step(context& c) {
   if (st.failed()) return false;
   if (other == 0) return true;
   say(R"(\\n %% Since is a "check-on-read all" statement,\\n  cannot have any "check-on-read coeff|sets|elem" ones.)");
-  return stop_with(c, "E:Check-on-read problem", user_err_id);
+  termination::status_stop(tag, "E:Check-on-read problem", user_err_id, c.errmes);
+  return false;
 }
 
 // A check asked for with "yes" makes a discrepancy fatal.
@@ -157,7 +150,8 @@ bool complementarity_subtotals_step(context& c) {
     kr_output::kr_to_out("t", 0, R"(\\n %% Invalid statement "COMPLEMENTARITY SUBTOTALS = )",
                          kr_output::literal_text(trimmed(word)),
                          R"("\\n   [Should be "APPROXIMATE" or "ACCURATE" after "=".])");
-    return stop_as_received(c, inp_non_recov_err_id);
+    termination::error_stop(tag, c.errmes.view(), inp_non_recov_err_id);
+    return false;
   }
   return true;
 }
@@ -173,7 +167,8 @@ bool initialise_step(context& c) {
   if (st.failed()) return false;
   if (has_british && has_american) {
     say(R"(\\n "INITIALISE COEFFICIENTS =" and\\n "INITIALIZE COEFFICIENTS =" cannot both occur.)");
-    return stop_as_received(c, inp_non_recov_err_id);
+    termination::error_stop(tag, c.errmes.view(), inp_non_recov_err_id);
+    return false;
   }
   if (!has_british && !has_american) return true;
   const std::string word = trimmed(has_british ? british : american);
@@ -197,7 +192,8 @@ bool initialise_step(context& c) {
   if (!isok) {
     kr_output::kr_to_out("t", 0, R"(\\n Problem interpreting "INITIALISE COEFFICIENTS =" statement\\n  since ")",
                          kr_output::literal_text(word), R"(" does not represent a real number.)");
-    return stop_as_received(c, inp_non_recov_err_id);
+    termination::error_stop(tag, c.errmes.view(), inp_non_recov_err_id);
+    return false;
   }
   s.incflg = true;
   s.incfrl = value;
@@ -232,9 +228,13 @@ bool share_memory_step(context& c) {
   }
   if (yes && no) {
     say(R"(%% Statements "share_memory yes ;" and "share_memory no ;" not both allowed.)");
-    return stop_with(c, "E-Problem with share_memory statements", user_err_id);
+    termination::status_stop(tag, "E-Problem with share_memory statements", user_err_id, c.errmes);
+    return false;
   }
-  if (c.caller == "mv" && !c.offer_csshm) return stop_with(c, "E-OFFER_CSSHM problem in MOVRIK", prog_err_id);
+  if (c.caller == "mv" && !c.offer_csshm) {
+    termination::status_stop(tag, "E-OFFER_CSSHM problem in MOVRIK", prog_err_id, c.errmes);
+    return false;
+  }
   if (!yes) return true;
   auto& s = qgmemwf::vars();
   if (c.offer_csshm && !no_coeff) {
@@ -463,7 +463,8 @@ const row table[] = {
      .on_letter = [](context& c, char l) {
        if (l == 'w') {
          say(R"(\\n %% The statement "check-on-read exact = warn ;" is not allowed.)");
-         return stop_with(c, "E-Unexpected check-on-read statement", user_err_id);
+         termination::status_stop(tag, "E-Unexpected check-on-read statement", user_err_id, c.errmes);
+         return false;
        }
        qgchel::vars().chstel[3] = l;
        return true;

@@ -37,7 +37,7 @@
 // scshm, svef: passed through untouched.
 // offer_csshm, ismastersetcommandline, numberslavessetcommandline: in.
 // errmes: the status text of the routines called, and of the stops with
-// class 17000, which it enters unchanged.
+// class inp_non_recov_err_id, which it enters unchanged.
 void qgopcf(std::string_view caller, std::int32_t& reqf, bool& kzc1, bool& kzc2, bool& rcpu, bool& rupiv,
             bool& itref, std::int32_t& dsppw, std::int32_t& dsppl, std::int32_t& dspdec, bool& dsalls,
             bool& wtalls, krrun::field_ref wtmo, bool& wrnens, std::int32_t mmcmch, std::span<const char> cmch,

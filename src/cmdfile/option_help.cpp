@@ -362,7 +362,7 @@ bool show_pages(const std::vector<help_page>& pages, bool all, std::string_view 
     if (nsc_check && !all && page.heading == "CMF" && (code == "nsc" || code == "nse")) {
       out("\\\\n %% The options NSC and NSE are no longer available.");
       krmanref::manreftt("krd3.14.4", " [See section 14.4 of KRD-3.]", errmes);
-      termination::status_stop(tag_qghop, "E-Options NSC/NSE no longer available", 15500, errmes);
+      termination::status_stop(tag_qghop, "E-Options NSC/NSE no longer available", termination::user_err_id, errmes);
       return false;
     }
   }

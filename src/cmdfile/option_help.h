@@ -22,7 +22,7 @@ inline constexpr std::int32_t lmes = 79;  // length of a help line
 // Help at the main options menu. caller ("qg" or "mv") is not used. lineop is
 // the answer after its "?"; lop (3) the length of a code; option receives the
 // code asked for (blank for "??"). Help on NSC or NSE stops the run
-// (class 15500, "E-Options NSC/NSE no longer available").
+// (class user_err_id, "E-Options NSC/NSE no longer available").
 void qghop(std::string_view caller, std::string_view lineop, std::int32_t lop, krrun::field_ref option,
            termination::status_ref errmes);
 

@@ -88,7 +88,7 @@ void qgdop(std::string_view caller, char ceaa, std::int32_t reqf, bool kzc1, boo
   } else if (who == "mv") {
     program = "MOVRIK";
   } else {
-    termination::status_stop(tag_qgdop, "E-Unexpected CALLER", 15300, errmes);
+    termination::status_stop(tag_qgdop, "E-Unexpected CALLER", termination::prog_err_id, errmes);
     return;
   }
   const std::array<menu_line, 14> lines = {{
@@ -236,7 +236,7 @@ void qgcxo1(bool tbat, char tsti, bool& tdws, bool& ttwc, bool& tdpl, std::int32
       // as a wrong answer that may be typed again.
       if (tbat || tsti != 'n') {
         krsrec(false, errmes);
-        termination::error_stop(tag_qgcxo1, errmes.view(), 17000);
+        termination::error_stop(tag_qgcxo1, errmes.view(), termination::inp_non_recov_err_id);
         return;
       }
       continue;

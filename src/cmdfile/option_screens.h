@@ -11,7 +11,7 @@
 #include "base/termination.h"
 
 // Shows the main options menu. caller is "qg" (generated model program) or
-// "mv" (interpreting solver); any other stops the run (class 15300,
+// "mv" (interpreting solver); any other stops the run (class prog_err_id,
 // "E-Unexpected CALLER"). ceaa is 'y', 'n' or ' '; tsti is the Stored-input
 // state 'n', 'u' or 'a'. All arguments are read only; tnax, tnsc and tnse are
 // shown on no line.
@@ -24,7 +24,7 @@ void qgdop(std::string_view caller, char ceaa, std::int32_t reqf, bool kzc1, boo
 // display page width (70..200), page length (at least 20) and figures after
 // the decimal point (0..10) are changed in place; deselecting DPW, DPL or DDC
 // restores xdsppw, xdsppl or ddec. An invalid code is asked for again, or,
-// when tbat is true or tsti is not 'n', stops the run (class 17000, status
+// when tbat is true or tsti is not 'n', stops the run (class inp_non_recov_err_id, status
 // text unchanged).
 void qgcxo1(bool tbat, char tsti, bool& tdws, bool& ttwc, bool& tdpl, std::int32_t& dsppl, std::int32_t xdsppl,
             bool& tdpw, std::int32_t& dsppw, std::int32_t xdsppw, bool& tddc, std::int32_t& dspdec,

@@ -34,12 +34,6 @@ constexpr std::int32_t min_subintervals = 2;
 
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, std::string(message)); }
 
-// Puts text into the status and stops the run in the given class.
-void stop_with(std::string_view text, int error_type, termination::status_ref errmes) {
-  errmes.set(text);
-  termination::error_stop(tag_qgcop, text, error_type);
-}
-
 // The caller's outputs and the state of one dialogue.
 struct dialogue {
   std::string_view caller;
@@ -197,7 +191,7 @@ cmf_outcome open_command_file(dialogue& d, termination::status_ref errmes) {
     krunit("end", *d.cmdfun, errmes);
     *d.cmdfun = 0;
     if (cl.cmfcml) {
-      stop_with("E-Unable to open Command file", termination::user_err_id, errmes);
+      termination::status_stop(tag_qgcop, "E-Unable to open Command file", termination::user_err_id, errmes);
       return cmf_outcome::stopped;
     }
     return cmf_outcome::not_opened;
@@ -260,11 +254,11 @@ step act(dialogue& d, std::string_view code, bool select, std::string& mes, term
       mes = "Only one subinterval";
     }
   } else if (code == "nax") {
-    stop_with("E-Option NAX no longer supported", termination::user_err_id, errmes);
+    termination::status_stop(tag_qgcop, "E-Option NAX no longer supported", termination::user_err_id, errmes);
     return step::leave;
   } else if (code == "nsc" || code == "nse") {
     out(R"(\\n %% The options NSC and NSE are no longer available.\\n See section 14.4 of the Release 8 version of KRD-3.)");
-    stop_with("E-Options NSC/NSE no longer available", termination::user_err_id, errmes);
+    termination::status_stop(tag_qgcop, "E-Options NSC/NSE no longer available", termination::user_err_id, errmes);
     return step::leave;
   } else if (code == "cr " && select) {
     explain_check_on_read();
@@ -317,7 +311,7 @@ void qgcop(std::string_view caller, bool& ascpv, bool& scpvoc, std::int32_t& req
   kr_callinfo::guard guard(tag_qgcop);
   const std::string_view who = fixed_text::trim_right(caller);
   if (who != "qg" && who != "mv") {
-    stop_with("E-Unexpected CALLER", termination::prog_err_id, errmes);
+    termination::status_stop(tag_qgcop, "E-Unexpected CALLER", termination::prog_err_id, errmes);
     return;
   }
 

@@ -22,8 +22,8 @@
 //
 // Texts written by a routine (krrun::field_ref / termination::status_ref: a
 // std::string or a fixed_text::text<N>) keep their length: results are cut or
-// blank-padded to it. User errors stop the run with class 15500, internal
-// errors with class 15300 (termination::error_stop); as error_stop may return
+// blank-padded to it. User errors stop the run with class user_err_id, internal
+// errors with class prog_err_id (termination::error_stop); as error_stop may return
 // under an error-handling context, every routine returns after a stop with
 // errmes set.
 #pragma once
@@ -83,7 +83,7 @@ void cmsep(std::string_view type, std::int32_t mmcm, std::int32_t cmdnum,
 // into ival; "r": a real into rval. found tells whether the statement exists;
 // when it does not, cval is blank, ival -1 and rval -1.0. A second statement
 // with the same keyword, a missing or wrong value, or anything but ";" after
-// the value stops the run (class 15500).
+// the value stops the run (class user_err_id).
 void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, bool& found,
            krrun::field_ref cval, std::int32_t& ival, float& rval, std::int32_t mmcmch,
            std::span<const char> cmch, std::int32_t mmcm, std::span<std::int32_t> cmst,
@@ -92,7 +92,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
 // cmpsc with "c", then maps the word to one of the option letters of opts by
 // its first character (either case): value receives that letter as written
 // in opts; unchanged when no statement is found. A word whose first character
-// fits no letter stops the run (class 15500).
+// fits no letter stops the run (class user_err_id).
 void cmpsoc(std::string_view keywd, std::int32_t wrdno, std::string_view opts, bool& found,
             char& value, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
             std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,

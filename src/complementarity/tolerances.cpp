@@ -51,10 +51,6 @@ bool conflicts(mode m, const flags& f) {
   return false;
 }
 
-void user_stop(std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::user_err_id, errmes);
-}
-
 // The name of complementarity k (positions 4-23 of its description).
 std::string_view cp_name(std::int32_t k) {
   return (*mvcomp::vars().cpchar)[static_cast<std::size_t>(k - 1)].view().substr(3, 20);
@@ -121,7 +117,8 @@ void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::i
         cmsep("sm", mmcm, number, cst, cmen, mmcmch, word_pos(nextp, value_word), cmch, st.text);
         if (st.failed()) return;
         kr_output::kr_to_out("t", 0, " Expected real value for complementarity tolerance");
-        user_stop("E-real value complementarity tolerance not valid", errmes);
+        termination::status_stop(tag, "E-real value complementarity tolerance not valid", termination::user_err_id,
+                                 errmes);
         return;
       }
 
@@ -143,7 +140,7 @@ void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::i
           if (st.failed()) return;
           kr_output::kr_to_out("t", 0, " Complementarity name ", dq, kr_output::literal_text(name_word), dq,
                                " not in model");
-          user_stop("E-Complementarity name not found", errmes);
+          termination::status_stop(tag, "E-Complementarity name not found", termination::user_err_id, errmes);
           return;
         }
       }
@@ -155,7 +152,8 @@ void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::i
         std::string what(kw.what);
         if (scope > 0) what += " for complementarity " + std::string(fixed_text::trim_right(cp_name(scope)));
         kr_output::kr_to_out("t", 0, " Complementarity ", kr_output::literal_text(what), " has already been set.");
-        user_stop("E-conflict in setting complementarity tolerance", errmes);
+        termination::status_stop(tag, "E-conflict in setting complementarity tolerance", termination::user_err_id,
+                                 errmes);
         return;
       }
       const bool sets_expression = kw.m != mode::variable;

@@ -24,7 +24,7 @@ inline constexpr float default_tolerance = 2.0E-5f;
 // default and no statement is looked at). The Command file held in memory is
 // passed as the statement routines take it (krcm). Called once, after the
 // Auxiliary Table file is read, when the model has complementarities. Errors
-// in the statements stop the run (class 15500). Tag "QGCPBT".
+// in the statements stop the run (class user_err_id). Tag "QGCPBT".
 void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
             std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
             termination::status_ref errmes);

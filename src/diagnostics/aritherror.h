@@ -78,7 +78,7 @@ std::string element_name(std::int32_t setno, std::int32_t pos);
 
 // The name of the compiled statement's header in the Auxiliary Table file
 // for action kind actp ("fm", "sm", "bs" or "ud"): FM43, SME3V5, BSE3V5, UD7.
-// Any other kind stops (class 15300). Tag "QGIERHeader".
+// Any other kind stops (class prog_err_id). Tag "QGIERHeader".
 void qgierheader(std::string_view actp, std::int32_t actno1, std::int32_t actno2, std::string& thisheader,
                  std::int32_t& lenthisheader, termination::status_ref errmes);
 
@@ -94,7 +94,7 @@ std::vector<std::int32_t> update_operands(std::int32_t csno, termination::status
 // continuation code of the arithmetic-problem checks: -100 after a
 // calculation (axtun the unit of the Auxiliary Table file), -120 while
 // completing an update (axtun the number of the coefficient). Ends by
-// stopping the run with the code's status text (class 15500); returns only
+// stopping the run with the code's status text (class user_err_id); returns only
 // when an error-handling context intercepts the stop, errmes then holding
 // that text. ier 1, or a code not listed, stops as an internal error.
 // Tag "QGIER".

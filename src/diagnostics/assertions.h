@@ -49,7 +49,7 @@ void qgasf1(bool& assok, std::int32_t asnarg, std::string_view aslab, std::span<
 
 // The summary after a failed assertion: the suppressed positions, where the
 // assertion is, the values written, then the stop ("E-Assertion does not
-// hold", class 15500) or, in warn mode, one warning and assok set true.
+// hold", class user_err_id) or, in warn mode, one warning and assok set true.
 // Tag "QGASF2".
 void qgasf2(std::string_view caller, std::string_view aslab, bool& assok, termination::status_ref errmes);
 

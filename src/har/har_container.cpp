@@ -16,8 +16,6 @@ namespace {
 constexpr std::string_view tag_set_header_data = "set_header_data";
 constexpr std::int64_t max_int4 = std::numeric_limits<std::int32_t>::max();
 
-void stop(std::string_view message) { termination::error_stop(tag_set_header_data, message, termination::prog_err_id); }
-
 std::int64_t product(std::span<const std::int32_t> dims) {
   std::int64_t n = 1;
   for (std::int32_t d : dims) n *= d;
@@ -50,7 +48,9 @@ void set_data_from(data_container& in_data, Args& args) {
   const bool chars = args.cdat.has_value();
 
   // 1. Character data with sizes need their string length.
-  if (chars && args.data_dim && !args.c_len) stop("Character data needs character length as additional input");
+  if (chars && args.data_dim && !args.c_len)
+    termination::error_stop(tag_set_header_data, "Character data needs character length as additional input",
+                            termination::prog_err_id);
 
   // 2. A container that holds something is emptied first.
   if (in_data.index != nullptr || in_data.data_dim) data_container_destroy(in_data);
@@ -60,7 +60,8 @@ void set_data_from(data_container& in_data, Args& args) {
 
   // 4. The shape.
   if (args.index != nullptr) {
-    if (args.data_dim) stop("index and data_dim mutally exclusive");
+    if (args.data_dim)
+      termination::error_stop(tag_set_header_data, "index and data_dim mutally exclusive", termination::prog_err_id);
     indexing_types::indexer_retain(in_data.index, args.index);
     std::vector<std::int64_t> walk = indexing_types::walk_sizes(*args.index);
     std::size_t first = 0;
@@ -81,7 +82,8 @@ void set_data_from(data_container& in_data, Args& args) {
       }
       sizes.push_back(static_cast<std::int32_t>(std::clamp<std::int64_t>(walk[i], 0, max_int4)));
     }
-    if (!fits) stop("Number of elements exceeds 2147483647");
+    if (!fits)
+      termination::error_stop(tag_set_header_data, "Number of elements exceeds 2147483647", termination::prog_err_id);
     in_data.data_dim = std::move(sizes);
   } else if (args.data_dim) {
     std::int64_t n = 1;
@@ -95,7 +97,7 @@ void set_data_from(data_container& in_data, Args& args) {
       }
     }
     if (!fits) {
-      stop("Number of elements exceeds 2147483647");
+      termination::error_stop(tag_set_header_data, "Number of elements exceeds 2147483647", termination::prog_err_id);
       return;
     }
     if constexpr (take) {
@@ -111,11 +113,12 @@ void set_data_from(data_container& in_data, Args& args) {
       in_data.index = whole_array_indexer(std::nullopt, *in_data.data_dim);
     }
   } else {
-    stop("Need either index or data_dim");
+    termination::error_stop(tag_set_header_data, "Need either index or data_dim", termination::prog_err_id);
   }
 
   // 5. The values.
-  if (in_data.thisdata != ' ') stop("Multiple Data not allowed");
+  if (in_data.thisdata != ' ')
+    termination::error_stop(tag_set_header_data, "Multiple Data not allowed", termination::prog_err_id);
   if (args.rdat) {
     in_data.thisdata = 'r';
     in_data.r_dat = *args.rdat;

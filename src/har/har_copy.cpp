@@ -39,11 +39,6 @@ std::int64_t product(std::span<const std::int64_t> v, std::int32_t n) {
   return p;
 }
 
-bool refuse(std::string_view message) {
-  termination::error_stop(tag_checks, message, termination::prog_err_id);
-  return false;
-}
-
 bool spans_hold(std::int32_t acdim, bool gaps, std::span<const std::int32_t> nssmap,
                 std::span<const std::int64_t> stposarray, std::span<const std::int64_t> dimarray,
                 std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimoutarray) {
@@ -58,12 +53,16 @@ bool copy_checks(std::int32_t acdim, bool gaps, std::span<const std::int32_t> ns
                  std::span<const std::int64_t> stposarray, std::span<const std::int64_t> dimarray,
                  std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimoutarray,
                  std::int64_t stposoutarray, std::int64_t sizeoutarray) {
-  if (!spans_hold(acdim, gaps, nssmap, stposarray, dimarray, numtousearray, dimoutarray)) return refuse(msg_in_range);
+  if (!spans_hold(acdim, gaps, nssmap, stposarray, dimarray, numtousearray, dimoutarray)) {
+    termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
+    return false;
+  }
   bool ok = true;
   auto check = [&](auto&& fails, std::string_view message) {
     for (std::int32_t i = 0; i < acdim; ++i) {
       if (fails(static_cast<std::size_t>(i))) {
-        ok = refuse(message);
+        termination::error_stop(tag_checks, message, termination::prog_err_id);
+        ok = false;
         return;
       }
     }
@@ -76,7 +75,10 @@ bool copy_checks(std::int32_t acdim, bool gaps, std::span<const std::int32_t> ns
   }
   if (product(numtousearray, acdim) > 0) {
     const std::int64_t r = gaps ? product(dimoutarray, acdim) : product(numtousearray, acdim);
-    if (r > sizeoutarray - stposoutarray + 1) ok = refuse(msg_out_small);
+    if (r > sizeoutarray - stposoutarray + 1) {
+      termination::error_stop(tag_checks, msg_out_small, termination::prog_err_id);
+      ok = false;
+    }
   }
   return ok;
 }
@@ -94,7 +96,10 @@ bool region_inside(std::int32_t acdim, bool gaps, std::span<const std::int32_t> 
                    std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
                    std::int64_t target_size) {
   for (std::int64_t c : numtousearray) {
-    if (c < 0 || c > int4_max) return refuse(msg_in_range);
+    if (c < 0 || c > int4_max) {
+      termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
+      return false;
+    }
   }
   std::size_t k = 0;  // entries of ssdecn used so far
   std::int64_t source_extent = 1;
@@ -102,14 +107,23 @@ bool region_inside(std::int32_t acdim, bool gaps, std::span<const std::int32_t> 
     const auto i = static_cast<std::size_t>(d);
     const std::int64_t extent = dimarray[i];
     const std::int64_t count = numtousearray[i];
-    if (extent < 0 || extent > int4_max || stposarray[i] < 1) return refuse(msg_in_range);
-    if (gaps && (dimoutarray[i] < 0 || dimoutarray[i] > int4_max)) return refuse(msg_out_range);
+    if (extent < 0 || extent > int4_max || stposarray[i] < 1) {
+      termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
+      return false;
+    }
+    if (gaps && (dimoutarray[i] < 0 || dimoutarray[i] > int4_max)) {
+      termination::error_stop(tag_checks, msg_out_range, termination::prog_err_id);
+      return false;
+    }
     source_extent = saturating_mul(source_extent, extent);
 
     const std::int32_t nd = nssmap[i];
     const std::size_t depth = nd < 0 ? static_cast<std::size_t>(-static_cast<std::int64_t>(nd))
                                      : static_cast<std::size_t>(nd);
-    if (depth > ssdecn.size() - std::min(k, ssdecn.size())) return refuse(msg_in_range);
+    if (depth > ssdecn.size() - std::min(k, ssdecn.size())) {
+      termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
+      return false;
+    }
     std::int64_t lo = 0;
     std::int64_t hi = 0;
     if (nd > 0) {
@@ -119,11 +133,16 @@ bool region_inside(std::int32_t acdim, bool gaps, std::span<const std::int32_t> 
         std::int64_t x = stposarray[i] + j - 1;
         for (std::size_t t = 0; t < depth; ++t) {
           const std::int32_t s = ssdecn[k + t];
-          if (s < 1 || static_cast<std::size_t>(s) > ssmpst.size()) return refuse(msg_in_range);
+          if (s < 1 || static_cast<std::size_t>(s) > ssmpst.size()) {
+            termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
+            return false;
+          }
           std::int64_t at = 0;
           if (__builtin_add_overflow(ssmpst[static_cast<std::size_t>(s - 1)], x - 1, &at) || at < 1 ||
-              at > static_cast<std::int64_t>(ssmp.size()))
-            return refuse(msg_in_range);
+              at > static_cast<std::int64_t>(ssmp.size())) {
+            termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
+            return false;
+          }
           x = ssmp[static_cast<std::size_t>(at - 1)];
         }
         lo = std::min(lo, x);
@@ -133,19 +152,40 @@ bool region_inside(std::int32_t acdim, bool gaps, std::span<const std::int32_t> 
       std::int64_t start = stposarray[i];
       for (std::size_t t = 0; t < depth; ++t) {
         const std::int32_t s = ssdecn[k + t];
-        if (s < 1 || static_cast<std::size_t>(s) > ssios.size()) return refuse(msg_in_range);
-        if (__builtin_add_overflow(start, ssios[static_cast<std::size_t>(s - 1)], &start)) return refuse(msg_in_range);
+        if (s < 1 || static_cast<std::size_t>(s) > ssios.size()) {
+          termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
+          return false;
+        }
+        if (__builtin_add_overflow(start, ssios[static_cast<std::size_t>(s - 1)], &start)) {
+          termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
+          return false;
+        }
       }
       lo = start;
       hi = start + count - 1;
     }
-    if (lo < 1 || hi > extent) return refuse(msg_in_range);
-    if (gaps && hi > dimoutarray[i]) return refuse(msg_out_range);
+    if (lo < 1 || hi > extent) {
+      termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
+      return false;
+    }
+    if (gaps && hi > dimoutarray[i]) {
+      termination::error_stop(tag_checks, msg_out_range, termination::prog_err_id);
+      return false;
+    }
     k += depth;
   }
-  if (source_extent > source_size) return refuse(msg_in_range);
-  if (stposoutarray < 1) return refuse(msg_out_range);
-  if (sizeoutarray > target_size) return refuse(msg_out_small);
+  if (source_extent > source_size) {
+    termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
+    return false;
+  }
+  if (stposoutarray < 1) {
+    termination::error_stop(tag_checks, msg_out_range, termination::prog_err_id);
+    return false;
+  }
+  if (sizeoutarray > target_size) {
+    termination::error_stop(tag_checks, msg_out_small, termination::prog_err_id);
+    return false;
+  }
   return true;
 }
 
@@ -281,20 +321,20 @@ void test_write_input(std::span<const std::int64_t> stposarray, std::span<const 
                       std::span<const std::int64_t> dimarray, std::span<const std::int32_t> nssmap,
                       std::int32_t acdim) {
   if (!spans_hold(acdim, false, nssmap, stposarray, dimarray, numtousearray, {})) {
-    refuse(msg_in_range);
+    termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
     return;
   }
   for (std::int32_t d = 0; d < acdim; ++d) {
     const auto i = static_cast<std::size_t>(d);
     if (nssmap[i] > 0 && stposarray[i] != 1) {
-      refuse(msg_map_start);
+      termination::error_stop(tag_checks, msg_map_start, termination::prog_err_id);
       break;
     }
   }
   for (std::int32_t d = 0; d < acdim; ++d) {
     const auto i = static_cast<std::size_t>(d);
     if (stposarray[i] + numtousearray[i] - 1 > dimarray[i]) {
-      refuse(msg_in_range);
+      termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
       break;
     }
   }

@@ -20,7 +20,7 @@
 // to nearest, to a 4-byte integer halves away from zero through the 4-byte
 // real, NaN and out-of-range values giving -2147483648).
 //
-// Failures stop the run (class 15300): an invalid copy style under the
+// Failures stop the run (class prog_err_id): an invalid copy style under the
 // member's own tag, the argument checks under "copy_Header_r_r" for every
 // member. Regions, maps and shifts that would reach outside either array are
 // refused by the same checks before any element is written.

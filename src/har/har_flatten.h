@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/array_view.h"
+#include "base/termination.h"
 
 namespace array_utils {
 
@@ -20,8 +22,8 @@ namespace array_utils {
 inline constexpr std::int32_t min_rank = 1;
 inline constexpr std::int32_t max_rank = 14;
 
-// The stop for a rank outside 1 to 14 ("Pointer Dim to large for Cflatten").
-void refuse_pointer_dim();
+// Tag of the stop for a rank outside 1 to 14.
+inline constexpr std::string_view flatten_tag = "flatten_ptr_array";
 
 namespace detail {
 
@@ -48,7 +50,7 @@ void flatten_ptr_array(const RRec& cvrp, const DRec& cvdp, const IRec& cvip, arr
                        arrays::array_view<double, 1>& d_ptr, arrays::array_view<std::int32_t, 1>& i_ptr,
                        std::int32_t pointerdim) {
   if (pointerdim < min_rank || pointerdim > max_rank) {
-    refuse_pointer_dim();
+    termination::error_stop(flatten_tag, "Pointer Dim to large for Cflatten", termination::prog_err_id);
     return;  // the views stay as they were
   }
   r_ptr = detail::member_view<float>(

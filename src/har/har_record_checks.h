@@ -8,7 +8,7 @@
 // A failed check writes two lines on the terminal and/or LOG file
 //    %%Error-Encountered error while reading file \\b"<file>"\\b at header "<name>"
 //            This happened in routine <routine> at line <place>
-// and stops the run through termination::error_stop (class 15300). When an
+// and stops the run through termination::error_stop (class prog_err_id). When an
 // active error-handling context makes the stop return, check_read goes on
 // with its next test.
 #pragma once

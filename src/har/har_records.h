@@ -394,11 +394,11 @@ type_class classify_type_code(std::string_view code);
 std::int32_t header_version_of(std::string_view code);
 
 // The checks of a version-1 descriptor (tag "check_consistentcy_v1", class
-// 15500). Returns true when it is consistent.
+// user_err_id). Returns true when it is consistent.
 bool check_consistency_v1(const descriptor_record& d);
 
 // The stop for a first record whose length is not 4: "Not a header array file
-// or corrupted file " + the file's name (tag "parse_next_header", class 15500).
+// or corrupted file " + the file's name (tag "parse_next_header", class user_err_id).
 // A header's first record is therefore read in two steps: read_length (its
 // status checked with check_read) and the test for 4, then read_record, so
 // that a file of another kind gets this report rather than a record check's.

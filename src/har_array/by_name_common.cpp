@@ -36,8 +36,4 @@ void refuse_read(std::string_view tag, std::string_view explanation) {
   termination::error_stop(tag, "E-HEADER DOES NOT FIT ARRAY", termination::user_err_id);
 }
 
-void refuse_call(std::string_view tag, std::string_view status) {
-  termination::error_stop(tag, status, termination::prog_err_id);
-}
-
 }  // namespace by_name

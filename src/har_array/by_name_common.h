@@ -35,9 +35,6 @@ bool header_present(std::int32_t unit, std::string_view header, std::string_view
 // "E-HEADER DOES NOT FIT ARRAY" as a user error.
 void refuse_read(std::string_view tag, std::string_view explanation);
 
-// Stops the run under tag as an internal program error with the status text.
-void refuse_call(std::string_view tag, std::string_view status);
-
 // The indexer of one transfer, released on every way out.
 class walk {
  public:

@@ -66,7 +66,7 @@ bool read_char_header(std::string_view tag, std::int32_t unit, std::string_view 
   for (const std::int32_t d : got.dims) got.nstrings *= std::max<std::int32_t>(d, 0);
 
   if (!array_shape_ok(array.size(), lenarr, dimarr)) {
-    by_name::refuse_call(tag, "E-Array shorter than its declared size");
+    termination::error_stop(tag, "E-Array shorter than its declared size", termination::prog_err_id);
     return false;
   }
   // The stored strings must go to positions arrst ... dimarr, each into a
@@ -143,18 +143,19 @@ void putcv(std::int32_t unitnr, std::string_view header, std::string_view arr, s
     return;
   }
   if (nput < 0) {
-    by_name::refuse_call(putcv_tag, "E-Negative number of strings to write: " + num(nput));
+    termination::error_stop(putcv_tag, "E-Negative number of strings to write: " + num(nput), termination::prog_err_id);
     return;
   }
   if (!array_shape_ok(arr.size(), lenarr, dimarr)) {
-    by_name::refuse_call(putcv_tag, "E-Array shorter than its declared size");
+    termination::error_stop(putcv_tag, "E-Array shorter than its declared size", termination::prog_err_id);
     return;
   }
   // The strings written must lie within the array.
   if (nput > 0 && (arrst < 1 || static_cast<std::int64_t>(arrst) - 1 + nput > dimarr)) {
-    by_name::refuse_call(putcv_tag, "E-Strings " + num(arrst) + " to " + num(static_cast<std::int64_t>(arrst) + nput - 1) +
-                                        " outside array of " + num(dimarr) + " for header " +
-                                        std::string(trimmed(header)));
+    termination::error_stop(putcv_tag,
+                            "E-Strings " + num(arrst) + " to " + num(static_cast<std::int64_t>(arrst) + nput - 1) +
+                                " outside array of " + num(dimarr) + " for header " + std::string(trimmed(header)),
+                            termination::prog_err_id);
     return;
   }
   const std::string_view name = trimmed(header);
@@ -187,7 +188,7 @@ void putcsha(std::string_view thisstring, std::int32_t thisunit, std::string_vie
              std::int32_t maxlen, termination::status_ref errmes) {
   kr_callinfo::guard g(putcsha_tag);
   if (maxlen < 1) {
-    by_name::refuse_call(putcsha_tag, "E-MAXLEN must be at least 1: " + num(maxlen));
+    termination::error_stop(putcsha_tag, "E-MAXLEN must be at least 1: " + num(maxlen), termination::prog_err_id);
     return;
   }
   std::int64_t l = static_cast<std::int64_t>(fixed_text::trim_right(thisstring).size());
@@ -197,11 +198,11 @@ void putcsha(std::string_view thisstring, std::int32_t thisunit, std::string_vie
   } else {
     n = (l - 1) / maxlen + 1;
     if (n > localmaxnumstrings) {
-      by_name::refuse_call(putcsha_tag, "E-LocalMaxNumStrings is too small");
+      termination::error_stop(putcsha_tag, "E-LocalMaxNumStrings is too small", termination::prog_err_id);
       return;
     }
     if (l > localmaxlen && maxlen > localmaxlen) {
-      by_name::refuse_call(putcsha_tag, "E-LocalMaxLen is too small");
+      termination::error_stop(putcsha_tag, "E-LocalMaxLen is too small", termination::prog_err_id);
       return;
     }
   }

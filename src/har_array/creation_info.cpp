@@ -118,10 +118,6 @@ std::string int_text(std::int64_t v) { return ffmt::format_int(v, "I0").value_or
 // A text read from a file or given by a program, shown as it is.
 std::string shown(std::string_view text) { return kr_output::literal_text(fixed_text::trim_right(text)); }
 
-void write_stop(std::string_view tag, int ios, std::int32_t unit, termination::status_ref errmes) {
-  termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
-}
-
 // ------------------------------------------------------------------ wrcref
 
 void write_creation_headers(std::int32_t unit, creation_record& rec, termination::status_ref errmes) {
@@ -137,7 +133,7 @@ void write_crei_lines(std::int32_t unit, const creation_record& rec, termination
   for (const std::string_view line : {crei, rec.text(1), rec.text(2)}) {
     const int ios = fio::write_line(unit, line);
     if (ios != 0) {
-      write_stop(wrcref_tag, ios, unit, errmes);
+      termination::error_stop(wrcref_tag, errmes.view(), termination::write_err_id, ios, unit);
       return;
     }
   }
@@ -146,7 +142,7 @@ void write_crei_lines(std::int32_t unit, const creation_record& rec, termination
 void write_crei_records(std::int32_t unit, const creation_record& rec, termination::status_ref errmes) {
   int ios = fio::write_record(unit, bytes_of(crei));
   if (ios == 0) ios = fio::write_record(unit, bytes_of(std::string(4, ' ') + rec.texts));
-  if (ios != 0) write_stop(wrcref_tag, ios, unit, errmes);
+  if (ios != 0) termination::error_stop(wrcref_tag, errmes.view(), termination::write_err_id, ios, unit);
 }
 
 void write_print_comments(std::int32_t unit, const creation_record& rec) {
@@ -397,7 +393,7 @@ void wrtmdt(std::int32_t outun, std::string_view filtyp, std::string_view tmdate
     for (const std::string_view line : {header, tmdate}) {
       const int ios = fio::write_line(outun, line);
       if (ios != 0) {
-        write_stop(wrtmdt_tag, ios, outun, errmes);
+        termination::error_stop(wrtmdt_tag, errmes.view(), termination::write_err_id, ios, outun);
         return;
       }
     }

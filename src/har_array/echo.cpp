@@ -33,10 +33,6 @@ class echo_line {
   std::string text_;
 };
 
-void internal_stop(std::string_view tag, std::string_view status) {
-  termination::error_stop(tag, status, termination::prog_err_id);
-}
-
 // The code without trailing blanks is one of the codes given (exact match).
 bool code_in(std::string_view dtype, std::initializer_list<std::string_view> codes) {
   const std::string_view c = fixed_text::trim_right(dtype);
@@ -54,7 +50,7 @@ void rprwhsv3(std::string_view act, std::string_view type, std::int32_t nsize,
   if (eha.trimmed() == "off") return;
 
   if (act.size() != 1 || type.size() != 1) {
-    internal_stop(rprwhsv3_tag, "E-length error");
+    termination::error_stop(rprwhsv3_tag, "E-length error", termination::prog_err_id);
     return;
   }
 
@@ -84,7 +80,7 @@ void rprwhsv3(std::string_view act, std::string_view type, std::int32_t nsize,
     default: type_ok = false;
   }
   if (!type_ok || (act != "r" && act != "w")) {
-    internal_stop(rprwhsv3_tag, "E-ACT or TYPE incorrect");
+    termination::error_stop(rprwhsv3_tag, "E-ACT or TYPE incorrect", termination::prog_err_id);
     return;
   }
 
@@ -106,7 +102,7 @@ void rprwhsv3(std::string_view act, std::string_view type, std::int32_t nsize,
     const std::size_t k = std::max<std::size_t>(fixed_text::trim_right(header).size(), 1);
     const std::int64_t p = static_cast<std::int64_t>(line.length()) + 1;
     if (p + static_cast<std::int64_t>(k) >= linwid) {
-      internal_stop(rprwhsv3_tag, "E-LINWID too small");
+      termination::error_stop(rprwhsv3_tag, "E-LINWID too small", termination::prog_err_id);
       return;
     }
     line.append(", header \"");
@@ -121,7 +117,7 @@ void rprwhs(std::string_view act, std::string_view type, std::int32_t nsize, std
             bool rphead, std::string_view header, std::int32_t linwid, termination::status_ref errmes) {
   kr_callinfo::guard g(rprwhs_tag);
   if (type != "r" && type != "i") {
-    internal_stop(rprwhs_tag, "E-Unexpected TYPE: " + std::string(type));
+    termination::error_stop(rprwhs_tag, "E-Unexpected TYPE: " + std::string(type), termination::prog_err_id);
     return;
   }
   std::array<std::int64_t, 15> sizes;

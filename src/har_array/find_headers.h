@@ -30,7 +30,7 @@
 // char_, receives the characters read. Found: succes true and the unit stands
 // right after that record. Not found: succes false and the unit is rewound.
 // Lengths that differ stop the run ("CHAR and TMPCH not the same length",
-// class 15300); a read error (also a record shorter than char_) writes
+// class prog_err_id); a read error (also a record shorter than char_) writes
 // "Header is: <name>" and stops the run as a read error with errmes.
 void psfils(std::int32_t unit, std::string_view char_, krrun::field_ref tempch, bool& succes,
             termination::status_ref errmes);
@@ -64,7 +64,7 @@ void skarb(std::int32_t unit, std::int32_t nskip, std::string_view filpb, krrun:
 // stands after the header's first array. Another style stops the run with
 // "E-Unexpected ReadStyle:<style>". With headermustexist a missing header
 // writes "Header \"<name>\" not found." and stops the run ("E-Header not
-// found", class 15300).
+// found", class prog_err_id).
 void rhmdv2(std::int32_t thisunit, std::string_view readstyle, std::string_view header, bool headermustexist,
             bool& found, std::int32_t& ndata, termination::status_ref errmes);
 // The file's write type from krflwt, then rhmdv2 with headermustexist true.
@@ -74,7 +74,7 @@ void rhmd1h(std::int32_t unit, std::string_view header, std::int32_t& ndata, ter
 // their names blank-padded in head(1 .. nhead). The elements of head are the
 // caller's strings; their length (the size of each std::string, normally 40)
 // is the element length and must be at least 40 unless counto ("E-Strings in
-// HEAD() array may be too short", class 15300). mmhead is the number of
+// HEAD() array may be too short", class prog_err_id). mmhead is the number of
 // elements that may be filled (at most head.size() are), dname its name for
 // the size message of incpar. ishafile: names from the Header Array index;
 // otherwise the first four characters of every named record of the file.

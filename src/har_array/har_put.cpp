@@ -31,10 +31,6 @@ constexpr std::int64_t max_int4 = std::numeric_limits<std::int32_t>::max();
 // Most dimensions of putv3haess in all (the string counts as one).
 constexpr std::int32_t max_dims = 14;
 
-void refuse(std::string_view tag, std::string_view message) {
-  termination::error_stop(tag, message, termination::prog_err_id);
-}
-
 template <typename T>
 view1d<T> writable(std::span<const T> s) {
   // The writers only read through the view; the container's view type is
@@ -58,13 +54,13 @@ bool part_inside(std::span<const std::int64_t> dims, std::span<const std::int64_
   for (std::size_t i = 0; i < dims.size(); ++i) {
     if (dims[i] < 0 || dims[i] > max_int4 || count[i] < 0 || count[i] > max_int4 || start[i] < 1 ||
         (count[i] > 0 && start[i] + count[i] - 1 > dims[i])) {
-      refuse(tag, "Out of Range input Carray");
+      termination::error_stop(tag, "Out of Range input Carray", termination::prog_err_id);
       return false;
     }
     total = dims[i] == 0 || total == 0 ? 0 : std::min<std::int64_t>(total * dims[i], max_int4 + std::int64_t{1});
   }
   if (total > available) {
-    refuse(tag, "Array smaller than its dimensions");
+    termination::error_stop(tag, "Array smaller than its dimensions", termination::prog_err_id);
     return false;
   }
   return true;
@@ -141,7 +137,7 @@ bool subsets_inside(const putv3haess_args& a, std::int32_t ndims, std::span<cons
   const auto nd = static_cast<std::size_t>(ndims);
   for (std::size_t i = nd; i < count.size(); ++i) {
     if (count[i] != 1 && !(copying && count[i] == 0)) {
-      refuse(putv3haess_tag, "Count beyond the dimensions in use is not 1");
+      termination::error_stop(putv3haess_tag, "Count beyond the dimensions in use is not 1", termination::prog_err_id);
       return false;
     }
   }
@@ -151,20 +147,20 @@ bool subsets_inside(const putv3haess_args& a, std::int32_t ndims, std::span<cons
   for (std::size_t i = 0; i < nd; ++i) {
     if (dims[i] < 0 || dims[i] > max_int4 || count[i] < 0 || count[i] > max_int4 || start[i] < 1 ||
         start[i] > max_int4) {
-      refuse(putv3haess_tag, "Out of Range input Carray");
+      termination::error_stop(putv3haess_tag, "Out of Range input Carray", termination::prog_err_id);
       return false;
     }
     total = dims[i] == 0 || total == 0 ? 0 : std::min<std::int64_t>(total * dims[i], max_int4 + std::int64_t{1});
     const std::int32_t d = nssmap[i];
     const std::size_t nsub = static_cast<std::size_t>(d < 0 ? -static_cast<std::int64_t>(d) : d);
     if (k + nsub > a.ssdecn.size()) {
-      refuse(putv3haess_tag, "Subset number out of range");
+      termination::error_stop(putv3haess_tag, "Subset number out of range", termination::prog_err_id);
       return false;
     }
     for (std::size_t j = 0; j < nsub; ++j) {
       const std::int32_t s = a.ssdecn[k + j];
       if (s < 1 || static_cast<std::size_t>(s) > nsubsets) {
-        refuse(putv3haess_tag, "Subset number out of range");
+        termination::error_stop(putv3haess_tag, "Subset number out of range", termination::prog_err_id);
         return false;
       }
     }
@@ -174,13 +170,13 @@ bool subsets_inside(const putv3haess_args& a, std::int32_t ndims, std::span<cons
         for (std::size_t m = 0; m < nsub; ++m) {
           const std::int64_t at = a.ssmpst[static_cast<std::size_t>(a.ssdecn[k + m] - 1)] + x - 1;
           if (at < 1 || at > static_cast<std::int64_t>(a.ssmp.size())) {
-            refuse(putv3haess_tag, "Subset map outside the array");
+            termination::error_stop(putv3haess_tag, "Subset map outside the array", termination::prog_err_id);
             return false;
           }
           x = a.ssmp[static_cast<std::size_t>(at - 1)];
         }
         if (x < 1 || x > dims[i]) {
-          refuse(putv3haess_tag, "Subset map outside the array");
+          termination::error_stop(putv3haess_tag, "Subset map outside the array", termination::prog_err_id);
           return false;
         }
       }
@@ -188,14 +184,14 @@ bool subsets_inside(const putv3haess_args& a, std::int32_t ndims, std::span<cons
       std::int64_t first = start[i];
       for (std::size_t m = 0; m < nsub; ++m) first += a.ssios[static_cast<std::size_t>(a.ssdecn[k + m] - 1)];
       if (count[i] > 0 && (first < 1 || first + count[i] - 1 > dims[i])) {
-        refuse(putv3haess_tag, "Out of Range input Carray");
+        termination::error_stop(putv3haess_tag, "Out of Range input Carray", termination::prog_err_id);
         return false;
       }
     }
     k += nsub;
   }
   if (total > available) {
-    refuse(putv3haess_tag, "Array smaller than its dimensions");
+    termination::error_stop(putv3haess_tag, "Array smaller than its dimensions", termination::prog_err_id);
     return false;
   }
   return true;
@@ -211,15 +207,15 @@ void copy_part(const putv3haess_args& a, std::span<const Src> src, std::span<Dst
 
 void copy_instead(const putv3haess_args& a, char source, char target) {
   if (source == 'c') {
-    refuse(putheaders_tag, "String copy NYI");
+    termination::error_stop(putheaders_tag, "String copy NYI", termination::prog_err_id);
     return;
   }
   if (target == 'i' && source == 'r') {
-    refuse(putv3haess_tag, "no real to int or char");
+    termination::error_stop(putv3haess_tag, "no real to int or char", termination::prog_err_id);
     return;
   }
   if (target == 'i' && source == 'd') {
-    refuse(putv3haess_tag, "no double to int or char");
+    termination::error_stop(putv3haess_tag, "no double to int or char", termination::prog_err_id);
     return;
   }
   switch (source) {
@@ -274,14 +270,14 @@ void putv3haess_body(const putv3haess_args& a, termination::status_ref errmes) {
   const std::string source_code = flag_code(
       {{a.writefromsingle, 'r'}, {a.writefromdouble, 'd'}, {a.writefromint, 'i'}, {a.writefromchar, 'c'}}, 4, nsource);
   if (nsource != 1) {
-    refuse(determine_tag, "Multiple From arguments: " + source_code);
+    termination::error_stop(determine_tag, "Multiple From arguments: " + source_code, termination::prog_err_id);
     return;
   }
   int ntarget = 0;
   const std::string target_code =
       flag_code({{a.copytooutarray, 'r'}, {a.copytooutarraydbl, 'd'}, {a.copytooutintarray, 'i'}}, 4, ntarget);
   if (ntarget > 1) {
-    refuse(determine_tag, "Multiple Copy arguments: " + target_code);
+    termination::error_stop(determine_tag, "Multiple Copy arguments: " + target_code, termination::prog_err_id);
     return;
   }
   const char source = source_code[0];
@@ -293,12 +289,12 @@ void putv3haess_body(const putv3haess_args& a, termination::status_ref errmes) {
   std::vector<std::int32_t> nssmap;
   const std::int32_t ndims = a.numdims + (chars ? 1 : 0);
   if (a.numdims < 0 || ndims > max_dims) {
-    refuse(putv3haess_tag, "Too many dimensions");
+    termination::error_stop(putv3haess_tag, "Too many dimensions", termination::prog_err_id);
     return;
   }
   if (chars) {
     if (a.lenstringstowrite < 0 || a.lenstringstowrite > a.lenstringsinmemory) {
-      refuse(putv3haess_tag, "Strings to write longer than in memory");
+      termination::error_stop(putv3haess_tag, "Strings to write longer than in memory", termination::prog_err_id);
       return;
     }
     dims.push_back(a.lenstringsinmemory);
@@ -357,7 +353,7 @@ void putv3haess_body(const putv3haess_args& a, termination::status_ref errmes) {
   if (a.writse) {
     if (a.hsei == nullptr) {
       indexing_types::indexer_release(walk);
-      refuse(putv3haess_tag, "No set and element information given");
+      termination::error_stop(putv3haess_tag, "No set and element information given", termination::prog_err_id);
       return;
     }
     register_labelling(a);

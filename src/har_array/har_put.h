@@ -5,7 +5,7 @@
 // The part to write is given per dimension by the array's dimensions, the
 // start position (from 1) and the count; for putv3haess also through subset
 // maps and shifts. Parts, maps and shifts that reach outside the array are
-// refused (stop, class 15300) before anything is registered or written.
+// refused (stop, class prog_err_id) before anything is registered or written.
 // A write is echoed through rprwhsv3 when asked.
 #pragma once
 

@@ -25,10 +25,10 @@
 // (numdim), 15 sizes (dimsz, 1 beyond numdim), number of items (totalhere),
 // basic record and stored string length. The unit must hold an indexed
 // Header Array file; a header it does not hold stops the run in the file
-// layer ("Header <name> not on file", class 15500). findheaderfirst and
+// layer ("Header <name> not on file", class user_err_id). findheaderfirst and
 // backspaceatend have no effect. With knowtp the type is checked against
 // exdatatp1 with krcdt2 (not exact: "r" and "d" pass for each other); a
-// mismatch stops the run with "E-Unexpected data type" (class 15500).
+// mismatch stops the run with "E-Unexpected data type" (class user_err_id).
 void hahmdv3(std::int32_t thisunit, std::string_view header, bool findheaderfirst, bool backspaceatend,
              bool knowtp, char exdatatp1, char& founddatatp1, std::int32_t& numdim,
              std::array<std::int64_t, 15>& dimsz, std::int64_t& totalhere,
@@ -72,11 +72,11 @@ void krchmdi8(std::span<const std::int64_t, 15> rqsz, std::int32_t fldim, std::s
 // mismatch writes in output mode "t"
 //   " \\nExpected <word of extp> data but found <word of newtp> data on the file."
 // An extp other than r, i, c, d stops the run ("E-Unexpected EXTP: <letter>",
-// class 15300), as does, when the letters differ, such a newtp ("E-Unexpected
+// class prog_err_id), as does, when the letters differ, such a newtp ("E-Unexpected
 // NEWTP: <letter>"); the status text is put into errmes first.
 void krcdt2(bool needexact, char extp, char newtp, bool& dtok, termination::status_ref errmes);
 // The exact comparison, for expected letters r, i and c only (another stops
-// the run with "E-Unexpected EXTP: <letter>", class 15300).
+// the run with "E-Unexpected EXTP: <letter>", class prog_err_id).
 void krcdt(char extp, char newtp, bool& dtok, termination::status_ref errmes);
 
 // One element of an array of sizearrays (<= 15) dimensions dimarray held as a
@@ -85,7 +85,7 @@ void krcdt(char extp, char newtp, bool& dtok, termination::status_ref errmes);
 // chooses the vector (4-byte real, 8-byte real, 4-byte integer) with its
 // declared size; the element goes into the matching output, the other two
 // outputs are 0. Refusals put the status into errmes and stop the run (class
-// 15300): "E-SizeArrays problem" (more than 15 dimensions), "E-Problem with
+// prog_err_id): "E-SizeArrays problem" (more than 15 dimensions), "E-Problem with
 // logicals" (not exactly one flag; the line "NHERE=<count>" is written
 // first), "E-ArrPosition error" (position outside the vector).
 void get1vria(bool usesinglearray, std::int32_t sizesinglearray, std::span<const float> singlearray,

@@ -98,7 +98,7 @@ bool read_matrix(std::string_view tag, const number_kind& kind, std::int32_t uni
   cols = d.size() >= 2 ? d[1] : 1;
 
   if (!shape_ok(m)) {
-    by_name::refuse_call(tag, "E-Array shorter than its declared size");
+    termination::error_stop(tag, "E-Array shorter than its declared size", termination::prog_err_id);
     return false;
   }
   const std::string name(trimmed(header));
@@ -147,12 +147,14 @@ void write_matrix(std::string_view tag, const number_kind& kind, std::int32_t un
                   std::int32_t ncol, std::string_view lname, termination::status_ref errmes) {
   const std::string name(trimmed(header));
   if (!shape_ok(m)) {
-    by_name::refuse_call(tag, "E-Array shorter than its declared size");
+    termination::error_stop(tag, "E-Array shorter than its declared size", termination::prog_err_id);
     return;
   }
   if (nrow < 0 || ncol < 0 || !region_fits(m.rdim, m.cdim, rowst, colst, nrow, ncol)) {
-    by_name::refuse_call(tag, "E-Region " + num(nrow) + "x" + num(ncol) + " at (" + num(rowst) + "," + num(colst) +
-                                  ") outside array " + num(m.rdim) + "x" + num(m.cdim) + " for header " + name);
+    termination::error_stop(tag,
+                            "E-Region " + num(nrow) + "x" + num(ncol) + " at (" + num(rowst) + "," + num(colst) +
+                                ") outside array " + num(m.rdim) + "x" + num(m.cdim) + " for header " + name,
+                            termination::prog_err_id);
     return;
   }
   const bool empty = nrow == 0 || ncol == 0;

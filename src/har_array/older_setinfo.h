@@ -33,7 +33,7 @@
 //   when the texts have length 0); elno(i) argelno(i); rdelad(i) argelad(i);
 //   argeltnamearray(i) argeltnames(i);
 //   with convertstel, stel(o) the o-th element name of the record's stel.
-// Stops (class 15300) when a size of the basic record or the record's
+// Stops (class prog_err_id) when a size of the basic record or the record's
 // totalsizestel exceeds the largest 4-byte integer ("E-HA size larger than
 // MaxIntI4", "E-HA STEL size larger than MaxIntI4"), or when the record holds
 // more element names than mmel (or than stel has entries): tag "ConvToOld",
@@ -55,9 +55,9 @@ void convhaseteltinfotooldbits(const krbas1_procedures::tphabasicinfo& thishabas
 // vector's declared size. Fills lname (the long name) and both records; with
 // readse also the older arrays (as convhaseteltinfotooldbits with mmargold 15
 // and the element names converted). The record's stel is replaced.
-// Stops (tag "GRDIVCE"): not exactly one flag (class 15300); no storage for
-// stel (errmes, class 24200, status number 5014); a header with more values
-// than the vector holds from its start position (class 15500, naming the
+// Stops (tag "GRDIVCE"): not exactly one flag (class prog_err_id); no storage for
+// stel (errmes, class alloc_err_id, status number 5014); a header with more values
+// than the vector holds from its start position (class user_err_id, naming the
 // header and both sizes) - nothing is read then. The read itself stops as
 // getv3hace does (a missing header, incompatible types).
 void grdivce(std::int32_t readunit, std::string_view header, bool readintosinglevector,

@@ -131,7 +131,7 @@ void getv3dvc(std::int32_t readunit, std::string_view header, const sizes15& dim
 // the basic record (one when that is below 1): a record whose stel is large
 // enough is left as it is; otherwise stel becomes that many blanks and
 // totalsizestel that number. Tag "AllocSTELV3"; no storage stops the run
-// with errmes, class 24200.
+// with errmes, class alloc_err_id.
 void allocstelv3(const krbas1_procedures::tphabasicinfo& thishabasicinfo,
                  krbas1_procedures::tphasetandeltinfo& thishasetandeltinfo, termination::status_ref errmes);
 

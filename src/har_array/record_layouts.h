@@ -37,8 +37,8 @@ int further_bytes(std::int64_t v);
 // one byte per write; nextra receives the number of further bytes written, and
 // is -1 when the marker was not written. Another action stops the run with
 // "E-Unexpected ACTION" and a value outside 0 to 2^30 - 1 with "E-Record
-// length out of range" (internal errors, class 15300); a failed write stops
-// the run as a write error (class 23600) with the caller's status text, the
+// length out of range" (internal errors, class prog_err_id); a failed write stops
+// the run as a write error (class write_err_id) with the caller's status text, the
 // I/O status and the unit. All under the tag "WR_LSE".
 void wr_lse(std::int32_t wrun, std::string_view action, std::int32_t rlen, std::int32_t& nextra,
             termination::status_ref errmes);
@@ -46,10 +46,10 @@ void wr_lse(std::int32_t wrun, std::string_view action, std::int32_t rlen, std::
 // Reads a start marker from rdun: rlen its value and rl_size its number of
 // further bytes, both -1 when nothing was read; eof true when the file ends
 // before the marker (I/O status negative or 80). Any other failure of the
-// first byte stops the run as a read error (class 23700) with the caller's
+// first byte stops the run as a read error (class read_err_id) with the caller's
 // status text, the status and the unit; a further byte that cannot be read
 // stops it too, an end of the file there as an end of file during a read
-// (class 23500). All under the tag "get_rl". silent is taken for the callers'
+// (class end_in_read_err_id). All under the tag "get_rl". silent is taken for the callers'
 // sake; nothing is written.
 void get_rl(std::int32_t rdun, bool silent, std::int32_t& rlen, std::int32_t& rl_size, bool& eof,
             termination::status_ref errmes);

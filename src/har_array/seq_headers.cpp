@@ -39,11 +39,6 @@ constexpr std::int32_t maxheadtoread = 5;
 // fill, type, storage, long name, number of dimensions, two dimensions.
 constexpr std::size_t descriptor_bytes = har_records::descriptor_fixed_length + 8;
 
-void internal_stop(std::string_view text, termination::status_ref errmes) {
-  errmes.set(text);
-  termination::error_stop(krflwt_tag, text, termination::prog_err_id);
-}
-
 std::int32_t le32(const std::byte* b) {
   std::uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | std::to_integer<std::uint32_t>(b[i]);
@@ -169,7 +164,7 @@ bool read_xxwt_stream(std::int32_t unit, std::int64_t pos, std::string& value, t
       return false;
     }
     if (le32(tail.data()) != length) {
-      internal_stop("Mismatch in records length", errmes);
+      termination::status_stop(krflwt_tag, "Mismatch in records length", termination::prog_err_id, errmes);
       return false;
     }
     shape = shape_of_descriptor(d.data());
@@ -207,7 +202,7 @@ bool find_write_type(std::int32_t unit, bool stream, bool& found, std::string& v
       const std::int32_t length = le32(lead.data());
       if (ios == 0 && length < 0) {
         // A negative length would never move on through the file.
-        internal_stop("Mismatch in records length", errmes);
+        termination::status_stop(krflwt_tag, "Mismatch in records length", termination::prog_err_id, errmes);
         return false;
       }
       if (ios == 0) ios = fio::read_stream(unit, pos + 4 + length, tail);
@@ -217,7 +212,7 @@ bool find_write_type(std::int32_t unit, bool stream, bool& found, std::string& v
         return false;
       }
       if (le32(tail.data()) != length) {
-        internal_stop("Mismatch in records length", errmes);
+        termination::status_stop(krflwt_tag, "Mismatch in records length", termination::prog_err_id, errmes);
         return false;
       }
       tfilpb = std::string_view(reinterpret_cast<const char*>(first.data()), first.size());
@@ -259,7 +254,8 @@ void krflwt(std::string_view action, std::int32_t thisunit, krrun::field_ref thi
       write_xxwt_header(thisunit, value);
     }
     v.putcv_write_log_report = true;
-    if (value != "4b" && value != "ha") internal_stop("E-Unexpected WriteType:" + value, errmes);
+    if (value != "4b" && value != "ha")
+      termination::status_stop(krflwt_tag, "E-Unexpected WriteType:" + value, termination::prog_err_id, errmes);
     return;
   }
   if (action == "rd") {
@@ -272,13 +268,14 @@ void krflwt(std::string_view action, std::int32_t thisunit, krrun::field_ref thi
     thisfilewritetype.set(found ? std::string_view(value) : std::string_view("4b"));
     const std::string got = fixed_text::pad(thisfilewritetype.view(), 2);
     if (got != "4b" && got != "ha") {
-      internal_stop("E-Unexpected WriteType:" + std::string(thisfilewritetype.view()), errmes);
+      termination::status_stop(krflwt_tag, "E-Unexpected WriteType:" + std::string(thisfilewritetype.view()),
+                               termination::prog_err_id, errmes);
       return;
     }
     krrew(thisunit, errmes);
     return;
   }
-  internal_stop("E-Unexpected ACTION:" + std::string(action), errmes);
+  termination::status_stop(krflwt_tag, "E-Unexpected ACTION:" + std::string(action), termination::prog_err_id, errmes);
 }
 
 void krflnb(std::string_view action, std::int32_t thisunit, std::int32_t& numberofblanks,

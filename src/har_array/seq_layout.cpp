@@ -94,10 +94,6 @@ bool check_room(std::string_view tag, std::int64_t arrst, std::int64_t total, st
   return false;
 }
 
-void write_stop(std::string_view tag, int ios, std::int32_t unit, termination::status_ref errmes) {
-  termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
-}
-
 using counted_blocks::source;
 using counted_blocks::target;
 
@@ -168,7 +164,7 @@ void write_array(std::string_view tag, std::int32_t unit, std::int32_t dimarr, c
       }
     }
     if (const int ios = fio::write_record(unit, p.bytes()); ios != 0) {
-      write_stop(tag, ios, unit, errmes);
+      termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
       return;
     }
     --krec;
@@ -316,23 +312,16 @@ void rd1i1b(std::int32_t unit, std::int32_t dimarr, std::span<std::int32_t> arr,
 
 namespace {
 
-// Stops xmrcbd with one of its own status texts.
-void corrupted(std::string_view text, termination::status_ref errmes,
-               int error_class = termination::user_err_id, std::optional<std::int32_t> ios = std::nullopt,
-               std::optional<std::int32_t> unit = std::nullopt) {
-  errmes.set(text);
-  termination::error_stop(xmrcbd_tag, text, error_class, ios, unit);
-}
-
 // Reads bytes at a 1-based stream position; false after a stop for the
 // end of the file or a read error.
 bool stream_read(std::int32_t unit, std::int64_t pos, std::span<std::byte> bytes, termination::status_ref errmes) {
   const int ios = fio::read_stream(unit, pos, bytes);
   if (ios == 0) return true;
   if (ios == fio::iostat_end) {
-    corrupted("E--END OF FILE DURING READ", errmes, termination::end_in_read_err_id, std::nullopt, unit);
+    termination::status_stop(xmrcbd_tag, "E--END OF FILE DURING READ", termination::end_in_read_err_id, errmes,
+                             std::nullopt, unit);
   } else {
-    corrupted("E--READ ERROR", errmes, termination::read_err_id, ios, unit);
+    termination::status_stop(xmrcbd_tag, "E--READ ERROR", termination::read_err_id, errmes, ios, unit);
   }
   return false;
 }
@@ -349,11 +338,12 @@ void xmrcbd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, std
             std::int32_t lenarr, std::int32_t arrst, std::int32_t lentor, std::int32_t& total,
             std::string_view filpb, krrun::field_ref tfilpb, termination::status_ref errmes) {
   if (arrst <= 0) {
-    corrupted("Header Corrupted: Array start too small", errmes);
+    termination::status_stop(xmrcbd_tag, "Header Corrupted: Array start too small", termination::user_err_id, errmes);
     return;
   }
   if (filpb.size() != tfilpb.size()) {
-    corrupted("Header Corrupted: Wrong size for fill string", errmes);
+    termination::status_stop(xmrcbd_tag, "Header Corrupted: Wrong size for fill string", termination::user_err_id,
+                             errmes);
     return;
   }
   if (dimarr > 0 && lentor > lenarr) {
@@ -363,7 +353,7 @@ void xmrcbd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, std
     kr_output::kr_to_out_1("t", 0, "\\\\n   than there is room for in the receiving character variables.");
     kr_output::kr_to_out_1("t", 0, "    LENTOREAD = " + io_reports::number_text(lentor));
     kr_output::kr_to_out_1("t", 0, "    LEN(ARR(1)) = " + io_reports::number_text(lenarr));
-    corrupted("E-ATTEMPT TO READ TOO MANY CHARACTERS", errmes);
+    termination::status_stop(xmrcbd_tag, "E-ATTEMPT TO READ TOO MANY CHARACTERS", termination::user_err_id, errmes);
     return;
   }
 
@@ -402,30 +392,32 @@ void xmrcbd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, std
     pos += 4;
 
     if (lead != le32(tail.data())) {
-      corrupted("Header Corrupted: record length do not match [1]", errmes);
+      termination::status_stop(xmrcbd_tag, "Header Corrupted: record length do not match [1]", termination::user_err_id,
+                               errmes);
       return;
     }
     if (nhere < 0) {
-      corrupted("Header Corrupted: NHERE too small", errmes);
+      termination::status_stop(xmrcbd_tag, "Header Corrupted: NHERE too small", termination::user_err_id, errmes);
       return;
     }
     if (nhere > rtotal) {
-      corrupted("Header Corrupted: NHERE too large", errmes);
+      termination::status_stop(xmrcbd_tag, "Header Corrupted: NHERE too large", termination::user_err_id, errmes);
       return;
     }
     if (fill != filpb) {
-      corrupted("Header Corrupted: Non blanks at start", errmes);
+      termination::status_stop(xmrcbd_tag, "Header Corrupted: Non blanks at start", termination::user_err_id, errmes);
       return;
     }
     if (first) {
       total = rtotal;
       if (!check_room(xmrcbd_tag, arrst, total, dim, dimnam, errmes)) return;
     } else if (krec != static_cast<std::int64_t>(prevkrec) - 1) {
-      corrupted("Header Corrupted: Records missing", errmes);
+      termination::status_stop(xmrcbd_tag, "Header Corrupted: Records missing", termination::user_err_id, errmes);
       return;
     }
     if (rtotal != total) {
-      corrupted("Header Corrupted: Different number of entries", errmes);
+      termination::status_stop(xmrcbd_tag, "Header Corrupted: Different number of entries", termination::user_err_id,
+                               errmes);
       return;
     }
     for (std::int64_t i = 0; i < nstore; ++i) {
@@ -438,5 +430,7 @@ void xmrcbd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, std
     first = false;
     if (krec <= 1) break;
   }
-  if (count != total) corrupted("Header Corrupted: Not enough data in Header", errmes);
+  if (count != total)
+    termination::status_stop(xmrcbd_tag, "Header Corrupted: Not enough data in Header", termination::user_err_id,
+                             errmes);
 }

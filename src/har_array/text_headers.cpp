@@ -59,12 +59,6 @@ std::string_view long_name_of(std::string_view header) {
   return "[Written by KRDT4B]";
 }
 
-void internal_error(std::string_view status) { termination::error_stop(tag, status, termination::prog_err_id); }
-
-void write_failure(int ios, std::int32_t unit, termination::status_ref errmes) {
-  termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
-}
-
 std::int32_t get_le32(const std::byte* b) {
   std::uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint32_t>(b[i]);
@@ -83,7 +77,7 @@ void put_chars(std::vector<std::byte>& out, std::string_view s) {
 bool write_rec(std::int32_t unit, const std::vector<std::byte>& rec, termination::status_ref errmes) {
   const int ios = fio::write_record(unit, rec);
   if (ios != 0) {
-    write_failure(ios, unit, errmes);
+    termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
     return false;
   }
   return true;
@@ -160,7 +154,7 @@ bool write_text_line(std::int32_t unit, std::string_view line, termination::stat
   if (out.empty()) out = " ";
   const int ios = fio::write_line(unit, out);
   if (ios != 0) {
-    write_failure(ios, unit, errmes);
+    termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
     return false;
   }
   return true;
@@ -292,11 +286,11 @@ void copy_out_seq(const action_info& a, std::int32_t drtun, std::int32_t unfun, 
   if (!read_group_sizes(unfun, n, maxl, errmes)) return;
   totlin = n;
   if (a.to == kind::direct && maxl > lldaf) {
-    internal_error("E-LLDAF,MAXL problem");
+    termination::error_stop(tag, "E-LLDAF,MAXL problem", termination::prog_err_id);
     return;
   }
   if (maxl > krdt4b_mmline) {
-    internal_error("E-MMLINE is too small");
+    termination::error_stop(tag, "E-MMLINE is too small", termination::prog_err_id);
     return;
   }
 
@@ -326,11 +320,11 @@ void copy_out_har(const action_info& a, std::int32_t drtun, std::int32_t unfun, 
   const std::span<char> lines(work_chars(), static_cast<std::size_t>(std::max(totlin, 0)) * krcwk::lcwork);
   getcvn(unfun, header, lines, krcwk::lcwork, totlin, 1, nsread, chl, lname, errmes);
   if (nsread != totlin) {
-    internal_error("E-NSRead problem");
+    termination::error_stop(tag, "E-NSRead problem", termination::prog_err_id);
     return;
   }
   if (a.to == kind::direct && chl > lldaf) {
-    internal_error("E-ChLRead is too large");
+    termination::error_stop(tag, "E-ChLRead is too large", termination::prog_err_id);
     return;
   }
 
@@ -353,7 +347,7 @@ void copy_seq_to_seq(std::int32_t drtun, std::int32_t unfun, std::string_view he
   if (!read_group_sizes(drtun, n, maxl, errmes)) return;
   totlin = n;
   if (maxl > krdt4b_mmline) {
-    internal_error("E-MMLINE is too small");
+    termination::error_stop(tag, "E-MMLINE is too small", termination::prog_err_id);
     return;
   }
   if (!write_group_head(unfun, header, totlin, maxl, errmes)) return;
@@ -372,16 +366,16 @@ void krdt4b(std::string_view action, std::int32_t drtun, std::int32_t unfun, std
 
   const auto found = std::find_if(actions.begin(), actions.end(), [&](const action_info& a) { return a.name == action; });
   if (found == actions.end()) {
-    internal_error(std::string("E-Unexpected ACTION: ") + std::string(action));
+    termination::error_stop(tag, std::string("E-Unexpected ACTION: ") + std::string(action), termination::prog_err_id);
     return;
   }
   const action_info& a = *found;
   if ((a.from == kind::direct || a.to == kind::direct) && lldaf > krdt4b_mmline) {
-    internal_error("E-MMLINE is too small");
+    termination::error_stop(tag, "E-MMLINE is too small", termination::prog_err_id);
     return;
   }
   if (header.size() != 4) {
-    internal_error("E-HEADER problem");
+    termination::error_stop(tag, "E-HEADER problem", termination::prog_err_id);
     return;
   }
 

@@ -44,7 +44,7 @@ inline constexpr std::int32_t krdt4b_mmline = 512;
 // totlin: t sources (out) lines copied; d sources (in) records to copy;
 // "from" actions (out) lines copied.
 // errmes: the caller's status text, with which failures of reading and
-// writing stop the run (read 23700, end of file 23500, write 23600). Wrong
-// arguments and stored sizes stop the run as internal errors (class 15300).
+// writing stop the run (read read_err_id, end of file end_in_read_err_id, write write_err_id). Wrong
+// arguments and stored sizes stop the run as internal errors (class prog_err_id).
 void krdt4b(std::string_view action, std::int32_t drtun, std::int32_t unfun, std::int32_t lldaf,
             std::string_view header, bool& headfd, std::int32_t& totlin, termination::status_ref errmes);

@@ -31,25 +31,20 @@ constexpr std::size_t data_counter_bytes = 20;
 using counted_blocks::source;
 using counted_blocks::target;
 
-// Puts the text into errmes and stops the run as an internal error.
-void vda_stop(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  errmes.set(text);
-  termination::error_stop(tag, errmes.view(), termination::prog_err_id);
-}
-
 // The checks common to both directions: exactly one vector chosen, its size
 // the length asked for and within the vector.
 bool vector_choice_ok(std::string_view tag, std::int64_t length, bool single, std::int64_t singlesize,
                       std::size_t singlehas, bool dbl, std::int64_t doublesize, std::size_t doublehas,
                       termination::status_ref errmes) {
   if (single == dbl) {
-    vda_stop(tag, "E-Error specifying logicals", errmes);
+    termination::status_stop(tag, "E-Error specifying logicals", termination::prog_err_id, errmes);
     return false;
   }
   const std::int64_t size = single ? singlesize : doublesize;
   const auto has = static_cast<std::int64_t>(single ? singlehas : doublehas);
   if (size != length || length < 0 || length > has) {
-    vda_stop(tag, single ? "E-Size error, single case" : "E-Size error, double case", errmes);
+    termination::status_stop(tag, single ? "E-Size error, single case" : "E-Size error, double case",
+                             termination::prog_err_id, errmes);
     return false;
   }
   return true;
@@ -149,7 +144,7 @@ void wrvda(std::int32_t outunit, std::int64_t dirst, std::int64_t totalsizevecto
     left -= numhere;
     stpos += numhere;
   } while (left > 0);
-  if (krec != 1) vda_stop(wrvda_tag, "E-Expect KREC=1", errmes);
+  if (krec != 1) termination::status_stop(wrvda_tag, "E-Expect KREC=1", termination::prog_err_id, errmes);
 }
 
 void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t totalsizevectortoread, bool readsinglevector,
@@ -180,7 +175,8 @@ void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t totalsizevect
     if (stored != wanted) {
       kr_output::kr_to_out("t", 0, "TotalNumHere=", io_reports::number_text(stored), ", TotalSizeVectorToRead=",
                            io_reports::number_text(wanted));
-      vda_stop(rdvda_tag, "E-Expect TotalNumHere=TotalSizeVectorToRead", errmes);
+      termination::status_stop(rdvda_tag, "E-Expect TotalNumHere=TotalSizeVectorToRead", termination::prog_err_id,
+                               errmes);
       return;
     }
   }
@@ -193,7 +189,7 @@ void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t totalsizevect
     const std::int32_t numhere = in.i4(8);
     const std::int64_t stpos = in.i8(12);
     if (krec != prevkrec - 1) {
-      vda_stop(rdvda_tag, "E-Expect KREC to decrease by 1", errmes);
+      termination::status_stop(rdvda_tag, "E-Expect KREC to decrease by 1", termination::prog_err_id, errmes);
       return;
     }
     // The values of a record continue where those of the record before ended.
@@ -201,11 +197,12 @@ void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t totalsizevect
     if (stpos != expected) {
       kr_output::kr_to_out("t", 0, "StPos=", io_reports::number_text(stpos), ", expected StPos=",
                            io_reports::number_text(expected));
-      vda_stop(rdvda_tag, "E-Expect StPos to follow the values before", errmes);
+      termination::status_stop(rdvda_tag, "E-Expect StPos to follow the values before", termination::prog_err_id,
+                               errmes);
       return;
     }
     if (stpos + numhere - 1 > wanted) {
-      vda_stop(rdvda_tag, "E-Too many numbers on the file", errmes);
+      termination::status_stop(rdvda_tag, "E-Too many numbers on the file", termination::prog_err_id, errmes);
       return;
     }
     if (numhere > 0) {
@@ -227,11 +224,12 @@ void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t totalsizevect
     left -= numhere;
     prevkrec = krec;
     if (left == 0) {
-      if (krec != 1) vda_stop(rdvda_tag, "E-Expect KREC=1 at the end", errmes);
+      if (krec != 1)
+        termination::status_stop(rdvda_tag, "E-Expect KREC=1 at the end", termination::prog_err_id, errmes);
       return;
     }
     if (left < 0) {
-      vda_stop(rdvda_tag, "E-Expect NumLeft>=0", errmes);
+      termination::status_stop(rdvda_tag, "E-Expect NumLeft>=0", termination::prog_err_id, errmes);
       return;
     }
   }

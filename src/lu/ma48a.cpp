@@ -59,11 +59,6 @@ struct adapted_out {
   bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
 };
 
-void stop_ag(adapted_out* ad, const std::string& text) {
-  ad->errmes->set(text);
-  termination::error_stop("MA48AG", text, 15300);
-}
-
 void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const float* cntl_, const i32* icntl_, i32* iw_,
                 i32* info_, float& rinfo, adapted_out* ad) {
   v1<i32> keep(keep_), iw(iw_), info(info_);
@@ -83,13 +78,13 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
   if (m < 1 || n < 1) {
     info[1] = -1;
     if (ad) {
-      stop_ag(ad, "E-Expect M and N > 0");
+      termination::status_stop("MA48AG", "E-Expect M and N > 0", termination::prog_err_id, *ad->errmes);
     }
     return;
   }
   if (ne < 1) {
     info[1] = -2;
-    if (ad) stop_ag(ad, "E-Expect NE > 0");
+    if (ad) termination::status_stop("MA48AG", "E-Expect NE > 0", termination::prog_err_id, *ad->errmes);
     return;
   }
   if (static_cast<i64>(st.la) < 2 * static_cast<i64>(ne)) {
@@ -97,7 +92,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
     info[3] = lu::clamp4(2 * static_cast<i64>(ne));
     if (ad) {
       out_t("LA=" + istr(st.la) + ", NE=" + istr(ne));
-      stop_ag(ad, "E-Expect LA >= 2*NE");
+      termination::status_stop("MA48AG", "E-Expect LA >= 2*NE", termination::prog_err_id, *ad->errmes);
     }
     return;
   }
@@ -105,7 +100,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
     info[1] = -6;
     if (ad) {
       out_t("JOB=" + istr(job));
-      stop_ag(ad, "E-Unexpected JOB");
+      termination::status_stop("MA48AG", "E-Unexpected JOB", termination::prog_err_id, *ad->errmes);
     }
     return;
   }
@@ -162,7 +157,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
       if (ad) {
         out_t("\\n Index out of range for entry in position" + istr(k) + "." + "\\n Row and column indices are " +
               istr(i) + " and " + istr(j) + " while N=" + istr(n) + ".");
-        stop_ag(ad, "E-Index out of range in MA48AG");
+        termination::status_stop("MA48AG", "E-Index out of range in MA48AG", termination::prog_err_id, *ad->errmes);
       }
       ++info[12];
       jcn[k] = 0;
@@ -203,7 +198,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
           if (ad) {
             out_t("\\n Duplicate entry in position " + istr(pos + 1 - ne) + " with indices " + istr(i) + " and " +
                   istr(j));
-            stop_ag(ad, "E-Duplicate entry");
+            termination::status_stop("MA48AG", "E-Duplicate entry", termination::prog_err_id, *ad->errmes);
           }
           return;
         }

@@ -62,7 +62,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
   if (m < 1 || n < 1) {
     if (ad) {
       ad->errmes->set("E-Expect M and N > 0");
-      termination::error_stop("MA48BG", "E-Expect M and N > 0", 15300);
+      termination::error_stop("MA48BG", "E-Expect M and N > 0", termination::prog_err_id);
       return;
     }
     info[1] = -1;
@@ -71,7 +71,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
   if (ne < 1) {
     if (ad) {
       ad->errmes->set("E-Expect NE > 0");
-      termination::error_stop("MA48BG", "E-Expect NE > 0", 15300);
+      termination::error_stop("MA48BG", "E-Expect NE > 0", termination::prog_err_id);
       return;
     }
     info[1] = -2;
@@ -81,7 +81,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
     if (ad) {
       out_t("LA=" + istr(st.la) + ", NE=" + istr(ne));
       ad->errmes->set("E-Expect LA >= 2*NE");
-      termination::error_stop("MA48BG", "E-Expect LA >= 2*NE", 15300);
+      termination::error_stop("MA48BG", "E-Expect LA >= 2*NE", termination::prog_err_id);
       return;
     }
     info[1] = -3;
@@ -92,7 +92,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
     if (ad) {
       out_t("JOB=" + istr(job));
       ad->errmes->set("E-Unexpected JOB");
-      termination::error_stop("MA48BG", "E-Unexpected JOB", 15300);
+      termination::error_stop("MA48BG", "E-Unexpected JOB", termination::prog_err_id);
       return;
     }
     info[1] = -6;

@@ -86,7 +86,7 @@ void minmmnz_overflow(const adapted_args& ad, const std::string& terms) {
   krmanref::manreftt("krd9.4.1.1", "[See section 4.1.1 of KRD-9.]", e);
   out_t(terms);
   ad.errmes->set("E-MinMMNZ too large");
-  termination::error_stop("MA50AG", "E-MinMMNZ too large", 15500);
+  termination::error_stop("MA50AG", "E-MinMMNZ too large", termination::user_err_id);
 }
 
 using lu::istr;
@@ -176,7 +176,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   if (ad && ad->holdint[0] != 0) {
     if (ad->holdint[0] != 1 && ad->holdint[0] != 2) {
       ad->errmes->set("E-Unexpected value of HoldInt50A(1)");
-      termination::error_stop("MA50AG", "E-Unexpected value of HoldInt50A(1)", 15300);
+      termination::error_stop("MA50AG", "E-Unexpected value of HoldInt50A(1)", termination::prog_err_id);
       return;
     }
     resume = ad->holdint[0];
@@ -188,7 +188,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
       i64 need = static_cast<i64>(s.dispc) + lenc[s.j] + s.ifill;
       if (need > static_cast<i64>(la) + 1 && !ad->reallocnotdone) {
         ad->errmes->set("E-Reallocation does not solve col problem");
-        termination::error_stop("MA50AG", "E-Reallocation does not solve col problem", 15300);
+        termination::error_stop("MA50AG", "E-Reallocation does not solve col problem", termination::prog_err_id);
         return;
       }
       goto room_col;
@@ -196,7 +196,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
       i64 need = static_cast<i64>(s.dispr) + lenr[s.i];
       if (need > la && !ad->reallocnotdone) {
         ad->errmes->set("E-Reallocation does not solve row problem");
-        termination::error_stop("MA50AG", "E-Reallocation does not solve row problem", 15300);
+        termination::error_stop("MA50AG", "E-Reallocation does not solve row problem", termination::prog_err_id);
         return;
       }
       goto add_row;
@@ -399,7 +399,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
               if (j > s.jlast) continue;
               if (ad && iq[j] < 0) {
                 ad->errmes->set("E-Expect IQ(J) positive here");
-                termination::error_stop("MA50AG", "E-Expect IQ(J) positive here", 15300);
+                termination::error_stop("MA50AG", "E-Expect IQ(J) positive here", termination::prog_err_id);
                 return;
               }
               i32 kmax;

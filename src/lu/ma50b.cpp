@@ -37,11 +37,6 @@ struct adapted_args {
 
 std::string istr(i64 v) { return std::to_string(v); }
 
-void stop_with(adapted_args* ad, const char* text, int cls) {
-  ad->errmes->set(text);
-  termination::error_stop("MA50BG", text, cls);
-}
-
 // MF*NF for the full part; false when it cannot be held in 4 bytes.
 bool full_size(i32 mf, i32 nf, i32 m, int place, adapted_args* ad, i64& size) {
   size = static_cast<i64>(mf) * nf;
@@ -57,7 +52,7 @@ bool full_size(i32 mf, i32 nf, i32 m, int place, adapted_args* ad, i64& size) {
     out_t(" At present, this software cannot handle such a large full\\n  submatrix since it would have more than 2^31 entries\\n   so must stop with an error.");
     std::string t = "E-Integer overflow calculating MF*NF, pos " + istr(place);
     ad->errmes->set(t);
-    termination::error_stop("MA50BG", t, 15500);
+    termination::error_stop("MA50BG", t, termination::user_err_id);
     return false;
   }
   return true;
@@ -82,7 +77,7 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
   if (ad && ad->holdint[0] != 0) {
     permq = iq[1] > 0;
     if (ad->holdint[0] != 1) {
-      stop_with(ad, "E-Unexpected value of HoldInt50B(1)", 15300);
+      termination::status_stop("MA50BG", "E-Unexpected value of HoldInt50B(1)", termination::prog_err_id, *ad->errmes);
       info[1] = -99;
       return;
     }
@@ -90,7 +85,7 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
     u = ad->holdreal[4];
     info[1] = 0;
     if (s.drop != 0 && s.drop != 1) {
-      stop_with(ad, "E-Unexpected HoldInt50B(3) value", 15300);
+      termination::status_stop("MA50BG", "E-Unexpected HoldInt50B(3) value", termination::prog_err_id, *ad->errmes);
       info[1] = -99;
       return;
     }
@@ -99,7 +94,7 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
     i64 extra = static_cast<i64>(lfact) - prev;
     if (extra < 1) {
       out_t("\\n [MA50BG. LFACT=" + istr(lfact) + ", PreviousLFACT=" + istr(prev) + ".]");
-      stop_with(ad, "E-Expect LFACTExtra > 0", 15300);
+      termination::status_stop("MA50BG", "E-Expect LFACTExtra > 0", termination::prog_err_id, *ad->errmes);
       info[1] = -99;
       return;
     }
@@ -114,7 +109,8 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
     s.if1 += static_cast<i32>(extra);
     s.if2 += static_cast<i32>(extra);
     if (s.il1 - s.iu2 <= m) {
-      stop_with(ad, "E-Reallocation does not solve problem", 15300);
+      termination::status_stop("MA50BG", "E-Reallocation does not solve problem", termination::prog_err_id,
+                               *ad->errmes);
       info[1] = -99;
       return;
     }
@@ -288,7 +284,7 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
             krmanref::manreftt("krd9.4.1.1", "[See section 4.1.1 of KRD-9.]", e);
             out_t(" [Current value of LFACT is " + istr(lfact) + ". Now need to add " +
                   istr(static_cast<i64>(s.iu2) + 1 + m - il1) + " to it.]");
-            stop_with(ad, "E-MinMMNZ too large", 15500);
+            termination::status_stop("MA50BG", "E-MinMMNZ too large", termination::user_err_id, *ad->errmes);
             info[1] = -99;
             return;
           }

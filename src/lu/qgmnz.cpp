@@ -49,12 +49,12 @@ void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
                              : std::min(g.eqcoef.size(), g.eqrow.size());
   if (newminvalue <= 0 || newminvalue > lu::int4_max) {
     errmes.set("E-Negative NewMinValue");
-    termination::error_stop("QGSVRAMNZ", "E-Negative NewMinValue", 15300);
+    termination::error_stop("QGSVRAMNZ", "E-Negative NewMinValue", termination::prog_err_id);
     return;
   }
   if (newminvalue <= testval) {
     errmes.set("E-NewMinValue not bigger than TESTVAL");
-    termination::error_stop("QGSVRAMNZ", "E-NewMinValue not bigger than TESTVAL", 15300);
+    termination::error_stop("QGSVRAMNZ", "E-NewMinValue not bigger than TESTVAL", termination::prog_err_id);
     return;
   }
   auto& kb = krbas1::vars();
@@ -99,7 +99,7 @@ void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
     return;
   }
   errmes.set("E-Could not increase MMNZ");
-  termination::error_stop("QGSVRAMNZ", "E-Could not increase MMNZ", 24200);
+  termination::error_stop("QGSVRAMNZ", "E-Could not increase MMNZ", termination::alloc_err_id);
 }
 
 }  // namespace qgmnz

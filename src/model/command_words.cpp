@@ -28,14 +28,6 @@ constexpr std::size_t word_width = 512;
 std::string num(std::int64_t n) { return io_reports::number_text(n); }
 void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
-bool stop(std::string_view text, int cls, termination::status_ref errmes) {
-  termination::status_stop(tag, text, cls, errmes);
-  return false;
-}
-bool user_stop(std::string_view text, termination::status_ref errmes) {
-  return stop(text, termination::user_err_id, errmes);
-}
-
 std::string lower(std::string_view s, termination::status_ref errmes) {
   std::string t(s);
   qbtrcs(t, "lower", errmes);
@@ -47,18 +39,26 @@ std::string first(std::string_view value, std::size_t n) { return fixed_text::pa
 // The value must be a positive integer (only the integer flag is tested, so 0 passes).
 bool positive(const word_fields& w, std::string_view what, termination::status_ref errmes) {
   if (w.is_integer) return true;
-  return user_stop(std::string("E-") + std::string(what) + " string not a positive integer", errmes);
+  termination::status_stop(tag, std::string("E-") + std::string(what) + " string not a positive integer",
+                           termination::user_err_id, errmes);
+  return false;
 }
 
 // The servant start-up: the word -servant<k>=<directory>.
 bool servant_start(const word_fields& w, termination::status_ref errmes) {
   auto& ms = mslave::vars();
   const char k = w.name.size() >= 8 ? w.name[7] : ' ';
-  if (k != '1' && k != '2' && k != '3') return user_stop("E-Unexpected -servantx on command line", errmes);
+  if (k != '1' && k != '2' && k != '3') {
+    termination::status_stop(tag, "E-Unexpected -servantx on command line", termination::user_err_id, errmes);
+    return false;
+  }
   ms.thisslavekmstsl = k - '0';
   ms.isslave = true;
   termination_types::activate_error_handling("IsSlave");
-  if (!w.has_equals) return user_stop("E-Expect \"=\" after -servantx on command line", errmes);
+  if (!w.has_equals) {
+    termination::status_stop(tag, "E-Expect \"=\" after -servantx on command line", termination::user_err_id, errmes);
+    return false;
+  }
   ms.thisslaveworkdir = fixed_text::pad(w.value, word_width);
   mslave_methods::slaveshortnames(errmes);
   const std::string dir(fixed_text::trim_right(ms.thisslaveworkdir));
@@ -126,7 +126,10 @@ bool table_word(const word_fields& w, switches& sw, termination::status_ref errm
     bool ok = false;
     float value = 0.0f;
     krchtr(w.value, ok, value, errmes);
-    if (!ok) return user_stop("E-ap string not a positive integer", errmes);
+    if (!ok) {
+      termination::status_stop(tag, "E-ap string not a positive integer", termination::user_err_id, errmes);
+      return false;
+    }
     sw.autaccpercentsetcommandline = true;
     sw.autaccpercentcommandline = value;
   } else if (n == "af") {
@@ -154,7 +157,9 @@ bool table_word(const word_fields& w, switches& sw, termination::status_ref errm
     out(" [Set MinOALLDFaceInt=" + num(iv) + " on command line]");
   } else if (n.starts_with("aaflsi")) {
     if (n != "aaflsi" && n != "aaflsia") {
-      return user_stop(first("E-Unexpected AAFLSI word:" + n, termination::status_width), errmes);
+      termination::status_stop(tag, first("E-Unexpected AAFLSI word:" + n, termination::status_width),
+                               termination::user_err_id, errmes);
+      return false;
     }
     if (!positive(w, "aaflsi", errmes)) return false;
     if (n == "aaflsi") {
@@ -176,7 +181,10 @@ bool table_word(const word_fields& w, switches& sw, termination::status_ref errm
     std::int32_t count = 0;
     bool ok = false;
     krpli(w.value, static_cast<std::int32_t>(v.size()), count, v, ok, errmes);
-    if (!ok || count != 2) return user_stop("E-Expect two integers after \"-csiflud=\"", errmes);
+    if (!ok || count != 2) {
+      termination::status_stop(tag, "E-Expect two integers after \"-csiflud=\"", termination::user_err_id, errmes);
+      return false;
+    }
     sw.csifludset = true;
     sw.csifludksint = v[0];
     sw.csifludkmstsl = v[1];
@@ -200,7 +208,10 @@ bool table_word(const word_fields& w, switches& sw, termination::status_ref errm
     sw.multistepcalcscommandline = first(w.value, 6);
   } else if (n == "deb") {
     if (!positive(w, "deb", errmes)) return false;
-    if (iv < 1 || iv > qgdebg::mmdebg) return user_stop("E-\"-deb=\" value out of range", errmes);
+    if (iv < 1 || iv > qgdebg::mmdebg) {
+      termination::status_stop(tag, "E-\"-deb=\" value out of range", termination::user_err_id, errmes);
+      return false;
+    }
     qgdebg::vars().debg[static_cast<std::size_t>(iv - 1)] = 1;
     out("[DEBG(" + num(iv) + ") set (from command line)]");
   } else if (n == "serv1" || n == "serv2") {
@@ -213,7 +224,9 @@ bool table_word(const word_fields& w, switches& sw, termination::status_ref errm
   } else if (n.starts_with("servant")) {
     return servant_start(w, errmes);
   } else {
-    return user_stop(first("E-Unexpected option on command line: " + n, termination::status_width), errmes);
+    termination::status_stop(tag, first("E-Unexpected option on command line: " + n, termination::status_width),
+                             termination::user_err_id, errmes);
+    return false;
   }
   return true;
 }
@@ -224,9 +237,14 @@ bool parameter_word(const word_fields& w, std::int32_t wordlen, termination::sta
   krchti(w.name.substr(1, 1), d, errmes);
   if (fixed_text::trim_right(w.value).empty()) {
     out("%% Expecting \"=\" when using command-line parameters, for example -p1=10.5.");
-    return user_stop("E-Expecting \"=\" when using command-line parameters", errmes);
+    termination::status_stop(tag, "E-Expecting \"=\" when using command-line parameters", termination::user_err_id,
+                             errmes);
+    return false;
   }
-  if (d < 0 || d > 9) return stop("E-Expect TMPI3 between 0 and 9", termination::prog_err_id, errmes);
+  if (d < 0 || d > 9) {
+    termination::status_stop(tag, "E-Expect TMPI3 between 0 and 9", termination::prog_err_id, errmes);
+    return false;
+  }
   auto& b1 = qgbas1::vars();
   const auto k = static_cast<std::size_t>(d);
   b1.cmfparam[k] = w.value;
@@ -267,7 +285,9 @@ bool interpret(switches& sw, termination::status_ref errmes) {
     return std::string(fixed_text::trim_right(cl.pgotherwordscommandline[static_cast<std::size_t>(i)].view()));
   };
   if (count > 0 && !cl.cmfcml && !lower(word(0), errmes).starts_with("-servant")) {
-    return user_stop("E-Options on command line allowed only if also have \"-cmf\"", errmes);
+    termination::status_stop(tag, "E-Options on command line allowed only if also have \"-cmf\"",
+                             termination::user_err_id, errmes);
+    return false;
   }
 
   // First pass: every word split into its fields.
@@ -294,7 +314,10 @@ bool interpret(switches& sw, termination::status_ref errmes) {
   for (std::size_t i = 0; i < plain.size(); ++i) cl.pgotherwordscommandline[i] = plain[i];
   if (!plain.empty()) {
     const bool redirection = mslave::vars().isslave && plain.size() == 2 && plain[0] == "2>";
-    if (!redirection) return user_stop("E-Found unknown options on command line", errmes);
+    if (!redirection) {
+      termination::status_stop(tag, "E-Found unknown options on command line", termination::user_err_id, errmes);
+      return false;
+    }
   }
 
   // The reuse-of-pivots strategy, when "-deb=47" asked about it.

@@ -39,10 +39,6 @@ constexpr std::string_view read_formula_label = "read_formula_write";
 
 void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
-void stop_not_available(termination::status_ref st) {
-  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
-}
-
 std::string f12_2(float v) { return ffmt::format_real(static_cast<double>(v), "F12.2").value_or(std::string(12, '*')); }
 
 std::string trace_time(termination::status_ref st) {
@@ -82,7 +78,7 @@ loop_state initial_loop_state(const model_run& r) {
 void program_parts::preliminary(loop_state& s, termination::status_ref st) {
   if (qgrun1::vars().usoebc) {
     // The sets and values from an existing BCV file: not in this program yet.
-    stop_not_available(st);
+    termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
     return;
   }
   coefficient_storage::qgbpre(st);
@@ -213,7 +209,7 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   s.lsacno = 0;
   // The closure and the shocks of the first pass.
   if (r1.fstpas && (s.pgdoeq || r1.wrsvi || s.pgdsim || r_.setup.doclos || r_.setup.doshck)) {
-    stop_not_available(st);
+    termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
     return;
   }
   const statement_blocks::block_context ctx{u.axtun, r_.sw.sertab, r1.fstpas, st};
@@ -225,7 +221,7 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   s.lsacno = 0;
   // The extra statements of the Command file are not carried out yet.
   if (r_.setup.exsuse) {
-    stop_not_available(st);
+    termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
     return;
   }
 
@@ -255,7 +251,7 @@ void program_parts::storage_setup(loop_state&, termination::status_ref st) {
   // The simulation arrays belong to a run that solves the model; a run
   // without equations needs only the text-coefficient memory.
   if (r_.counts.pgdoeq || mvinc1::sim().pgdsim) {
-    stop_not_available(st);
+    termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
     return;
   }
   auto& sim = mvinc1::sim();
@@ -270,13 +266,27 @@ void program_parts::storage_setup(loop_state&, termination::status_ref st) {
 
 // ---- The parts that solve the model ------------------------------------------------
 
-void program_parts::equations(loop_state&, termination::status_ref st) { stop_not_available(st); }
-void program_parts::solve(loop_state&, termination::status_ref st) { stop_not_available(st); }
-void program_parts::backsolve(loop_state&, termination::status_ref st) { stop_not_available(st); }
-void program_parts::update(loop_state&, termination::status_ref st) { stop_not_available(st); }
-void program_parts::end_of_calculation(loop_state&, termination::status_ref st) { stop_not_available(st); }
-void program_parts::after_calculations(loop_state&, termination::status_ref st) { stop_not_available(st); }
-void program_parts::end_of_simulation(loop_state&, termination::status_ref st) { stop_not_available(st); }
+void program_parts::equations(loop_state&, termination::status_ref st) {
+  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+}
+void program_parts::solve(loop_state&, termination::status_ref st) {
+  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+}
+void program_parts::backsolve(loop_state&, termination::status_ref st) {
+  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+}
+void program_parts::update(loop_state&, termination::status_ref st) {
+  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+}
+void program_parts::end_of_calculation(loop_state&, termination::status_ref st) {
+  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+}
+void program_parts::after_calculations(loop_state&, termination::status_ref st) {
+  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+}
+void program_parts::end_of_simulation(loop_state&, termination::status_ref st) {
+  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+}
 
 // ---- The end of the run --------------------------------------------------------------
 

@@ -56,12 +56,6 @@ void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
 bool stopped(const std::string& status) { return !status.empty() && status[0] == 'E'; }
 
-// Stops the run with the main program's tag; true when the caller must return.
-bool stop(std::string_view text, int error_type, model_run& r) {
-  termination::status_stop(tag, text, error_type, r.status);
-  return true;
-}
-
 std::span<const char> chars(const std::optional<std::vector<char>>& v) {
   return v ? std::span<const char>(*v) : std::span<const char>();
 }
@@ -89,7 +83,8 @@ bool element_file_and_extra_statements(model_run& r) {
   const auto& n = r.extra;
   if (n.nexfl + n.nexst + n.nexss + n.nexwr + n.nexds + n.nexig + n.nextr > 0) {
     out(R"(\\n %% Extra statements (like those in the model's own statements) are in the Command file.\\n   Extra statements are not available in this version of the program.)");
-    stop("E-Extra statements not available in this version", termination::user_err_id, r);
+    termination::status_stop(tag, "E-Extra statements not available in this version", termination::user_err_id,
+                             r.status);
     return false;
   }
   return true;
@@ -285,7 +280,8 @@ bool postsim_decision(model_run& r) {
   }
   if (c.pgdsim && s.pgdopostsim && !r.sw.doud) {
     out(R"(\\n %% Cannot do postsim statements since you are not writing updated data.  [Remove "nud = yes ;" from your Command file if it is there.])");
-    return !stop("E-Must do updated data for postsim statements", termination::user_err_id, r);
+    termination::status_stop(tag, "E-Must do updated data for postsim statements", termination::user_err_id, r.status);
+    return false;
   }
   if (s.pgdopostsim && r.ondf.usoebc && t.stpostsim) {
     const bool postsim_sets =
@@ -293,7 +289,8 @@ bool postsim_decision(model_run& r) {
                     [](char ch) { return ch == 'y'; });
     if (postsim_sets) {
       out(R"(\\n %% Sorry, you cannot start from Equations and BCV files\\n   since there are postsim sets in the model.\\n)");
-      return !stop("E-Using Eq,SLC not allowed with postsim sets", termination::user_err_id, r);
+      termination::status_stop(tag, "E-Using Eq,SLC not allowed with postsim sets", termination::user_err_id, r.status);
+      return false;
     }
   }
   if (r.sw.cl.npsword) {
@@ -325,17 +322,27 @@ bool master_checks(model_run& r) {
     ms.ismaster = false;
   }
   if (!ms.ismaster) return true;
-  if (r.ondf.usoebc) return !stop("E-Cannot be a master since are using existing EQ/BCV files", termination::user_err_id, r);
+  if (r.ondf.usoebc) {
+    termination::status_stop(tag, "E-Cannot be a master since are using existing EQ/BCV files",
+                             termination::user_err_id, r.status);
+    return false;
+  }
   if (r.pgdocp) {
     if (cmf_settings::vars().cpskac) {
-      return !stop("E-Not a master. Complementarities but not doing accurate run", termination::user_err_id, r);
+      termination::status_stop(tag, "E-Not a master. Complementarities but not doing accurate run",
+                               termination::user_err_id, r.status);
+      return false;
     }
     if (!r.sw.cpalsc) {
-      return !stop("E-Not be master. Are complementarities but not doing approx run", termination::user_err_id, r);
+      termination::status_stop(tag, "E-Not be master. Are complementarities but not doing approx run",
+                               termination::user_err_id, r.status);
+      return false;
     }
     if (mvinc5::vars().nsubto > 0 && !cmf_settings::vars().cpsubtotonapprox) {
       out(R"(\\n %% Cannot be a master. There are complementarities and subtotals\\n   but you are not doing subtotals on the approximate run.\\n)");
-      return !stop("E-When a master, complement subtots must be done on approx run", termination::user_err_id, r);
+      termination::status_stop(tag, "E-When a master, complement subtots must be done on approx run",
+                               termination::user_err_id, r.status);
+      return false;
     }
   }
   if (s.nmstsl == 2 && ms.numberslaves == 2) {
@@ -370,7 +377,8 @@ bool accuracy_levels_newton(model_run& r) {
   const auto& t = qbqgcom1::vars();
   if (c.numig > c.numigo && r.ondf.usoebc) {
     out(R"(\\n Using existing BCV file is not compatible with\\n  extra QORVA-like statements on Command file.)");
-    return !stop("E-BCV and extra statements not compatible", termination::user_err_id, r);
+    termination::status_stop(tag, "E-BCV and extra statements not compatible", termination::user_err_id, r.status);
+    return false;
   }
   if (qgrcw1::vars().autacc) {
     accuracy_options::qgcaa(sw.usenwt, c.lowmem, mvinc1::vars().scshm, c.ndewk, c.ucshm, r.ondf.usoebc, c.extuf,
@@ -407,7 +415,8 @@ bool accuracy_levels_newton(model_run& r) {
     if (sw.usenwt) {
       out(R"(\\n %% The Newton variable "$del_Newton" is not in the model.\\n   Did you use option NWT when you ran QORVA?)");
       krmanref::manreftt("krd3.7.5", "[See section 7.5 of KRD-3.]", r.status);
-      return !stop("E-Newton variable not found", termination::user_err_id, r);
+      termination::status_stop(tag, "E-Newton variable not found", termination::user_err_id, r.status);
+      return false;
     }
     cs.rnwterrinit = cs.rnwterrsubint = cs.rnwterrend = cs.rnwterrall = false;
   }
@@ -453,7 +462,7 @@ void prepare(model_run& r) {
     if (stopped(r.status)) return;
   }
   if (!mvinc1::sim().runtcs) {
-    stop("E-Expect RUNTCS to be true", termination::prog_err_id, r);
+    termination::status_stop(tag, "E-Expect RUNTCS to be true", termination::prog_err_id, r.status);
     return;
   }
   if (!element_file_and_extra_statements(r)) return;
@@ -504,7 +513,8 @@ void prepare(model_run& r) {
   if (r.ondf.s.nsint > 1 && one_letter_options) {
     out(R"(\\n %% Options SSL and SUP are not   allowed when you have more than one subinterval.)");
     krmanref::manreftt("krd3.7.7.1", "[See section 7.7.1 of KRD-3.]", r.status);
-    stop("E-SSL/SUP incompatible with more than one subinterval", termination::user_err_id, r);
+    termination::status_stop(tag, "E-SSL/SUP incompatible with more than one subinterval", termination::user_err_id,
+                             r.status);
     return;
   }
   if (r.ondf.s.nmstsl == 1) sw.tssl = sw.tsup = "n";

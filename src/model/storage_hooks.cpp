@@ -32,15 +32,6 @@ constexpr std::int32_t alloc_status = table_store::alloc_status;
 // Tags are handed to the error stop as 10-character fields.
 std::string tag10(std::string_view tag) { return fixed_text::pad(tag, 10); }
 
-void unexpected(std::string_view tag, std::string_view text, termination::status_ref status) {
-  status.set(text);
-  termination::error_stop(tag10(tag), status.view(), termination::user_err_id);
-}
-
-void alloc_failed(std::string_view tag, termination::status_ref status) {
-  termination::error_stop(tag10(tag), status.view(), termination::alloc_err_id, alloc_status);
-}
-
 template <typename T, std::size_t R>
 arrays::array_view<T, R> view_of(T* data, const std::vector<std::int64_t>& ext) {
   std::array<std::int64_t, R> e{};
@@ -153,7 +144,7 @@ void ssal1c_half(std::string_view tag, std::int32_t lo, std::int32_t hi, bool do
     }
     return;
   }
-  if (stat != 0) alloc_failed(tag, errmes);
+  if (stat != 0) termination::error_stop(tag10(tag), errmes.view(), termination::alloc_err_id, alloc_status);
 }
 
 void ssaluc_half(std::int32_t lo, std::int32_t hi, size_table ssz, termination::status_ref status) {
@@ -162,7 +153,8 @@ void ssaluc_half(std::int32_t lo, std::int32_t hi, size_table ssz, termination::
     array_slot* s = update_slot(k);
     if (!s || !s->exists) continue;
     if (twin ? s->twin_allocated : s->allocated) continue;
-    if (!obtain(*s, ssz, twin)) alloc_failed("SSALUC1", status);
+    if (!obtain(*s, ssz, twin))
+      termination::error_stop(tag10("SSALUC1"), status.view(), termination::alloc_err_id, alloc_status);
   }
 }
 
@@ -173,7 +165,8 @@ void ssalvc_half(std::string_view tag, std::int32_t lo, std::int32_t hi, size_ta
     if (!s || !s->exists) continue;
     array_sizes::qgtarsz2("vc", k, status);
     if (s->allocated) continue;
-    if (!obtain(*s, ssz, false)) alloc_failed(tag, status);
+    if (!obtain(*s, ssz, false))
+      termination::error_stop(tag10(tag), status.view(), termination::alloc_err_id, alloc_status);
   }
 }
 
@@ -181,7 +174,7 @@ void ssctp_half(std::string_view tag, std::int32_t lo, std::int32_t hi, std::int
                 tpcsvcipointers& cvip, termination::status_ref status) {
   array_slot* s = csno >= lo && csno <= hi ? coefficient_slot(csno) : nullptr;
   if (!s || !s->exists) {
-    unexpected(tag, "E-Unexpected CSNO", status);
+    termination::status_stop(tag10(tag), "E-Unexpected CSNO", termination::user_err_id, status);
     return;
   }
   if (s->type == element::integer) {
@@ -195,7 +188,7 @@ void ssutp_half(std::string_view tag, std::int32_t lo, std::int32_t hi, std::int
                 termination::status_ref status) {
   array_slot* s = csno >= lo && csno <= hi ? update_slot(csno) : nullptr;
   if (!s || !s->exists) {
-    unexpected(tag, "E-Unexpected CSNO", status);
+    termination::status_stop(tag10(tag), "E-Unexpected CSNO", termination::user_err_id, status);
     return;
   }
   point_real(cvrp, *s);
@@ -205,7 +198,7 @@ void ssvtp_half(std::string_view tag, std::int32_t lo, std::int32_t hi, std::int
                 termination::status_ref status) {
   array_slot* s = vcno >= lo && vcno <= hi ? variable_slot(vcno) : nullptr;
   if (!s || !s->exists) {
-    unexpected(tag, "E-Unexpected VCNO", status);
+    termination::status_stop(tag10(tag), "E-Unexpected VCNO", termination::user_err_id, status);
     return;
   }
   point_real(cvrp, *s);
@@ -249,7 +242,7 @@ void trov_c3::ssctp(std::int32_t csno, tpcsvcrpointers& cvrp, tpcsvcdpointers& c
                     tpcscpointers& cscp, termination::status_ref status) {
   if (in_first_half(csno)) return trov_c31::ssctp1(csno, cvrp, cvdp, cvip, cscp, status);
   if (in_second_half(csno, ncs())) return trov_c32::ssctp2(csno, cvrp, cvdp, cvip, cscp, status);
-  unexpected("SSCTP", "E-Unexpected CSNO", status);
+  termination::status_stop(tag10("SSCTP"), "E-Unexpected CSNO", termination::user_err_id, status);
 }
 void trov_c31::ssctp1(std::int32_t csno, tpcsvcrpointers& cvrp, tpcsvcdpointers&, tpcsvcipointers& cvip,
                       tpcscpointers&, termination::status_ref status) {
@@ -263,7 +256,7 @@ void trov_c32::ssctp2(std::int32_t csno, tpcsvcrpointers& cvrp, tpcsvcdpointers&
 void trov_u3::ssutp(std::int32_t csno, tpcsvcrpointers& cvrp, tpcsvcdpointers& cvdp, termination::status_ref status) {
   if (in_first_half(csno)) return trov_u31::ssutp1(csno, cvrp, cvdp, status);
   if (in_second_half(csno, ncs())) return trov_u32::ssutp2(csno, cvrp, cvdp, status);
-  unexpected("SSUTP", "E-Unexpected CSNO", status);
+  termination::status_stop(tag10("SSUTP"), "E-Unexpected CSNO", termination::user_err_id, status);
 }
 void trov_u31::ssutp1(std::int32_t csno, tpcsvcrpointers& cvrp, tpcsvcdpointers&, termination::status_ref status) {
   ssutp_half("SSUTP1", 1, first_half_last, csno, cvrp, status);
@@ -275,7 +268,7 @@ void trov_u32::ssutp2(std::int32_t csno, tpcsvcrpointers& cvrp, tpcsvcdpointers&
 void trov_v3::ssvtp(std::int32_t vcno, tpcsvcrpointers& cvrp, tpcsvcdpointers& cvdp, termination::status_ref status) {
   if (in_first_half(vcno)) return trov_v31::ssvtp1(vcno, cvrp, cvdp, status);
   if (in_second_half(vcno, nvc())) return trov_v32::ssvtp2(vcno, cvrp, cvdp, status);
-  unexpected("SSVTP", "E-Unexpected VCNO", status);
+  termination::status_stop(tag10("SSVTP"), "E-Unexpected VCNO", termination::user_err_id, status);
 }
 void trov_v31::ssvtp1(std::int32_t vcno, tpcsvcrpointers& cvrp, tpcsvcdpointers&, termination::status_ref status) {
   ssvtp_half("SSVTP1", 1, first_half_last, vcno, cvrp, status);
@@ -290,7 +283,7 @@ void trov_c5::ssal1c(bool doalloc, bool doinit, std::int32_t csno, std::int32_t 
                      termination::status_ref errmes) {
   if (in_first_half(csno)) return trov_c51::ssal1c1(doalloc, doinit, csno, mmnst, ssz, errmes);
   if (in_second_half(csno, ncs())) return trov_c52::ssal1c2(doalloc, doinit, csno, mmnst, ssz, errmes);
-  unexpected("SSAL1C", "E-Unexpected CSNO", errmes);
+  termination::status_stop(tag10("SSAL1C"), "E-Unexpected CSNO", termination::user_err_id, errmes);
 }
 void trov_c51::ssal1c1(bool doalloc, bool doinit, std::int32_t csno, std::int32_t, size_table ssz,
                        termination::status_ref errmes) {
@@ -338,7 +331,7 @@ void trov_c6::ssda1c(std::int32_t csno, termination::status_ref status) {
   } else if (in_second_half(csno, ncs())) {
     trov_c62::ssda1c2(csno, status);
   } else {
-    unexpected("SSDA1C", "E-Unexpected CSNO", status);
+    termination::status_stop(tag10("SSDA1C"), "E-Unexpected CSNO", termination::user_err_id, status);
   }
   if (in_table) at(q.csisallocated, csno) = false;
 }

@@ -13,10 +13,6 @@ constexpr std::string_view tag = "KREQN0";
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
-void no_row(termination::status_ref errmes) {
-  termination::status_stop(tag, "E-EQBLNO problem no 1", termination::prog_err_id, errmes);
-}
-
 }  // namespace
 
 void kreqn0(std::int32_t eqnum, bool stav, std::int32_t /*mmnst*/, std::int32_t numst,
@@ -34,7 +30,7 @@ void kreqn0(std::int32_t eqnum, bool stav, std::int32_t /*mmnst*/, std::int32_t 
     return;
   }
   if (numeq <= 0) {
-    no_row(errmes);
+    termination::status_stop(tag, "E-EQBLNO problem no 1", termination::prog_err_id, errmes);
     return;
   }
   const auto usable = static_cast<std::int32_t>(std::min({eqnam.size(), eqnind.size(), eqstat.size()}));
@@ -52,7 +48,7 @@ void kreqn0(std::int32_t eqnum, bool stav, std::int32_t /*mmnst*/, std::int32_t 
     for (std::int32_t j = 0; j < nind; ++j) {
       const std::int32_t set = eqstn[static_cast<std::size_t>(from + j)];
       if (set < 1 || set > numst || set > static_cast<std::int32_t>(ssz.size())) {
-        no_row(errmes);
+        termination::status_stop(tag, "E-EQBLNO problem no 1", termination::prog_err_id, errmes);
         return;
       }
       rows *= std::max(ssz[static_cast<std::size_t>(set - 1)], 0);
@@ -87,5 +83,5 @@ void kreqn0(std::int32_t eqnum, bool stav, std::int32_t /*mmnst*/, std::int32_t 
     lchar = static_cast<std::int32_t>(std::min(label.size(), char_.size()));
     return;
   }
-  no_row(errmes);
+  termination::status_stop(tag, "E-EQBLNO problem no 1", termination::prog_err_id, errmes);
 }

@@ -21,10 +21,6 @@ constexpr std::string_view tag = "RDSTE2";
 constexpr std::string_view fill = "    ";
 constexpr std::size_t name_length = 12;
 
-void internal(std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-
 // Positions a "4b" file at the record name; false when it is not there.
 bool find_record(std::int32_t unit, std::string_view name, termination::status_ref errmes) {
   std::string tempch(4, ' ');
@@ -38,7 +34,7 @@ bool find_record(std::int32_t unit, std::string_view name, termination::status_r
 std::string element_record(std::int32_t i, termination::status_ref errmes) {
   if (i > 999) {
     kr_output::kr_to_out("t", 0, "Unable to write header Eddd for set " + std::to_string(i));
-    internal("E - too many sets", errmes);
+    termination::status_stop(tag, "E - too many sets", termination::prog_err_id, errmes);
     return {};
   }
   std::string digits = std::to_string(i);
@@ -77,7 +73,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
            errmes);
     if (errmes.begins_e()) return;
     if (nread > 0 && chl != 1) {
-      internal("E-NCRead problem", errmes);
+      termination::status_stop(tag, "E-NCRead problem", termination::prog_err_id, errmes);
       return;
     }
     numst = nread;
@@ -87,7 +83,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
     r1c1bd(lunit, dim, dname, stelst, 1, 1, total, fill, tfilpb, errmes);
     if (errmes.begins_e()) return;
     if (total != numst) {
-      internal("N1 /= NUMST", errmes);
+      termination::status_stop(tag, "N1 /= NUMST", termination::prog_err_id, errmes);
       return;
     }
   }
@@ -107,7 +103,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
     for (std::int32_t i = 0; i < numst; ++i) {
       const auto k = static_cast<std::size_t>(i);
       if (stsz[k] < 0) {
-        internal("E-Expect STSZ at least zero", errmes);
+        termination::status_stop(tag, "E-Expect STSZ at least zero", termination::prog_err_id, errmes);
         return;
       }
       if (stelst[k] == 'k') {
@@ -116,7 +112,8 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
       } else if (stelst[k] == 'u') {
         elad[k] = 0;
       } else {
-        internal(std::string("E-Unexpected STELST:") + stelst[k], errmes);
+        termination::status_stop(tag, std::string("E-Unexpected STELST:") + stelst[k], termination::prog_err_id,
+                                 errmes);
         return;
       }
     }
@@ -134,12 +131,12 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
     }
     if (sizestel < expected) {
       kr_output::kr_to_out("t", 0, "NEltExpect=" + std::to_string(expected) + ", NEltFound=" + std::to_string(sizestel));
-      internal("E-NEltExpect too large", errmes);
+      termination::status_stop(tag, "E-NEltExpect too large", termination::prog_err_id, errmes);
       return;
     }
     if (sizestel > room) {
       kr_output::kr_to_out("t", 0, "MMEL=" + std::to_string(mmel) + ", NEltFound=" + std::to_string(sizestel));
-      internal("E-MMEL not large enough", errmes);
+      termination::status_stop(tag, "E-MMEL not large enough", termination::prog_err_id, errmes);
       return;
     }
     std::string names(static_cast<std::size_t>(std::max(sizestel, 1)) * name_length, ' ');
@@ -157,7 +154,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
         if (counts_elements(stelst[k], stsz[k]) && elad[k] > 0 &&
             static_cast<std::int64_t>(elad[k]) + stsz[k] - 1 > sizestel) {
           kr_output::kr_to_out("t", 0, "Set number " + std::to_string(i + 1));
-          internal("E-Not room for elements of set in STEL", errmes);
+          termination::status_stop(tag, "E-Not room for elements of set in STEL", termination::prog_err_id, errmes);
           return;
         }
       }
@@ -179,7 +176,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
              tfilpb, errmes);
       if (errmes.begins_e()) return;
       if (total != stsz[k]) {
-        internal("N1 /= STSZ(I)", errmes);
+        termination::status_stop(tag, "N1 /= STSZ(I)", termination::prog_err_id, errmes);
         return;
       }
       for (std::int32_t e = 0; e < total; ++e) {

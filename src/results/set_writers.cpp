@@ -25,12 +25,6 @@ namespace {
 
 using table_store::at;
 
-void stop(std::string_view caller, std::string_view text, termination::status_ref errmes,
-          int cls = termination::prog_err_id) {
-  errmes.set(text);
-  termination::error_stop(caller, errmes.view(), cls);
-}
-
 // The 12-character names of the elements of set setno, one after another.
 std::string element_names(std::int32_t setno) {
   const auto& t = qbqgcom1::vars();
@@ -61,7 +55,11 @@ void qgwseg(std::int32_t actun, std::int32_t setno, termination::status_ref errm
   constexpr std::string_view tag = "QGWSEG";
   kr_callinfo::guard g(tag);
   const auto& t = qbqgcom1::vars();
-  if (at(t.stelst, setno) != 'k') return stop(tag, std::string("E-Unexpected STELST ") + at(t.stelst, setno), errmes);
+  if (at(t.stelst, setno) != 'k') {
+    termination::status_stop(tag, std::string("E-Unexpected STELST ") + at(t.stelst, setno), termination::prog_err_id,
+                             errmes);
+    return;
+  }
   std::string name(fixed_text::trim_right(at(t.stnam, setno).view()));
   if (name.empty()) name = " ";
   kr_output::kr_to_out("u", actun, "\\\\nSET ", name, " /\\\\n");
@@ -76,7 +74,11 @@ void qgwse(char flform, std::int32_t actun, std::int32_t setno, std::string_view
   constexpr std::string_view tag = "QGWSE ";
   kr_callinfo::guard g(tag);
   const auto& t = qbqgcom1::vars();
-  if (at(t.stelst, setno) != 'k') return stop(tag, std::string("E-Unexpected STELST ") + at(t.stelst, setno), errmes);
+  if (at(t.stelst, setno) != 'k') {
+    termination::status_stop(tag, std::string("E-Unexpected STELST ") + at(t.stelst, setno), termination::prog_err_id,
+                             errmes);
+    return;
+  }
   const std::int32_t n = at(t.ssz, setno);
   if (flform == 'h') {
     putcv(actun, header, element_names(setno), 12, std::max(n, 1), 1, n, 12, lname, errmes);
@@ -88,7 +90,8 @@ void qgwse(char flform, std::int32_t actun, std::int32_t setno, std::string_view
   } else if (flform == 'g') {
     qgwseg(actun, setno, errmes);
   } else {
-    return stop(tag, std::string("E-Unexpected FLFORM: ") + flform, errmes);
+    termination::status_stop(tag, std::string("E-Unexpected FLFORM: ") + flform, termination::prog_err_id, errmes);
+    return;
   }
 }
 
@@ -110,9 +113,15 @@ std::string set_header(std::int32_t i, termination::status_ref) {
 void qgwase(char flform, std::int32_t actun, bool fstpas, bool postsimpass3, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGWASE";
   kr_callinfo::guard g(tag);
-  if (!fstpas && !postsimpass3) return stop(tag, "E-Expect FSTPAS or PostsimPass3 to be true here", errmes);
+  if (!fstpas && !postsimpass3) {
+    termination::status_stop(tag, "E-Expect FSTPAS or PostsimPass3 to be true here", termination::prog_err_id, errmes);
+    return;
+  }
   kr_output::kr_to_out("t", 0, "\\\\n (Writing all sets with known elements.)");
-  if (flform != 'h') return stop(tag, "E-Unexpected FLFORM", errmes);
+  if (flform != 'h') {
+    termination::status_stop(tag, "E-Unexpected FLFORM", termination::prog_err_id, errmes);
+    return;
+  }
   const auto& t = qbqgcom1::vars();
   const char part = fstpas ? 'n' : 'y';
   for (std::int32_t i = 1; i <= t.numst; ++i) {
@@ -130,10 +139,15 @@ void qgwmap(const mapping_args& a, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   const auto& t = qbqgcom1::vars();
   const std::int32_t cs = a.csno;
-  if (at(t.csnind, cs) != 1) return stop(tag, "E-Expect NIND=1 when writing set mapping", errmes);
+  if (at(t.csnind, cs) != 1) {
+    termination::status_stop(tag, "E-Expect NIND=1 when writing set mapping", termination::prog_err_id, errmes);
+    return;
+  }
   const bool ha = a.flno > 0 && at(t.flfm, a.flno) == 'h';
-  if (ha && fixed_text::trim_right(a.thisheader).size() > 4)
-    return stop(tag, "E-Cannot write header longer than 4 here", errmes);
+  if (ha && fixed_text::trim_right(a.thisheader).size() > 4) {
+    termination::status_stop(tag, "E-Cannot write header longer than 4 here", termination::prog_err_id, errmes);
+    return;
+  }
   const std::int32_t dom = at(t.csmpdm, cs), cod = at(t.csmpcd, cs);
   const std::int32_t ndom = at(t.ssz, dom), ncod = at(t.ssz, cod);
   std::string lname;
@@ -160,7 +174,10 @@ void qgwmap(const mapping_args& a, termination::status_ref errmes) {
   std::vector<std::int32_t> values;
   if (a.argeltno[0] > 0) {
     const auto e = static_cast<std::size_t>(a.argeltno[0] - 1);
-    if (e >= all.size()) return stop(tag, "E-Element out of range", errmes);
+    if (e >= all.size()) {
+      termination::status_stop(tag, "E-Element out of range", termination::prog_err_id, errmes);
+      return;
+    }
     values.push_back(all[e]);
   } else if (whole_domain) {
     values = all;
@@ -181,7 +198,8 @@ void qgwmap(const mapping_args& a, termination::status_ref errmes) {
       if (!answer) {
         kr_output::kr_to_out("t", 0, "ArgSetNo(1)=", std::to_string(a.argsetno[0]), ", FullArgSetNo(1)=",
                              std::to_string(a.fullargsetno[0]));
-        return stop(tag, "E-Not a subset", errmes);
+        termination::status_stop(tag, "E-Not a subset", termination::prog_err_id, errmes);
+        return;
       }
     }
     value_writers::args15 small{}, full{};
@@ -216,7 +234,10 @@ void qgwmap(const mapping_args& a, termination::status_ref errmes) {
   if (a.wrmapc == 'c') {
     const auto& stel = *mvinc3::vars().stel;
     for (const auto v : values) {
-      if (v < 1 || v > ncod) return stop(tag, "E-Mapping value outside its codomain", errmes);
+      if (v < 1 || v > ncod) {
+        termination::status_stop(tag, "E-Mapping value outside its codomain", termination::prog_err_id, errmes);
+        return;
+      }
       names += stel.at(static_cast<std::size_t>(at(t.stadd, cod) + v - 2)).str();
     }
   }

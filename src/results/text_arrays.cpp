@@ -30,12 +30,6 @@ const bool registered = run_state::add_reset([] { g = gams_state{}; });
 using table_store::at;
 using table_store::whole;
 
-// A stop under the caller's tag, with the text in the status.
-void stop(std::string_view caller, std::string_view text, termination::status_ref errmes,
-          int cls = termination::prog_err_id) {
-  termination::status_stop(caller, text, cls, errmes);
-}
-
 std::string fmt(double v, std::string_view d) { return ffmt::format_real(v, d).value_or(std::string()); }
 
 }  // namespace
@@ -47,7 +41,10 @@ void qgwctxa(std::int32_t csno, std::int32_t dimargarrays, const std::array<std:
              termination::status_ref errmes) {
   constexpr std::string_view tag = "QGWCTXA";
   kr_callinfo::guard gd(tag);
-  if (dimargarrays > 15) return stop(tag, "E-DimArgArrays too large", errmes);
+  if (dimargarrays > 15) {
+    termination::status_stop(tag, "E-DimArgArrays too large", termination::prog_err_id, errmes);
+    return;
+  }
   const auto& t = qbqgcom1::vars();
   const auto& tb = table::vars();
   const std::int32_t nind = std::min(at(t.csnind, csno), 15);
@@ -73,7 +70,10 @@ void qgwctxa(std::int32_t csno, std::int32_t dimargarrays, const std::array<std:
   else if (tp == 'i') line += "integer col_order coefficient " + name + " ;";
   else if (tp == 's') line += "strings length " + std::to_string(at(t.cschlen, csno)) + " col_order coefficient " + name + " ;";
   if (tp == 'r' || tp == 'i' || tp == 's') kr_output::kr_to_out("u", outunit, "\\\\n ", line, "\\\\n");
-  if (nind > 11) return stop(tag, "E-Not implemented NIND>1", errmes);
+  if (nind > 11) {
+    termination::status_stop(tag, "E-Not implemented NIND>1", termination::prog_err_id, errmes);
+    return;
+  }
 
   std::int64_t total = 1;
   for (std::int32_t i = 0; i < nind; ++i) total *= counts[static_cast<std::size_t>(i)];
@@ -145,13 +145,26 @@ void qgwrig(std::int32_t actun, char dattp, std::int32_t csdim, const std::array
   constexpr std::string_view tag = "QGWRIG";
   kr_callinfo::guard gd(tag);
   const auto& t = qbqgcom1::vars();
-  if (dattp != 'r' && dattp != 'i') return stop(tag, "E-Unexpected DATTP", errmes);
-  if (wrsets && static_cast<std::int32_t>(setdn.size()) != t.mmnst) return stop(tag, "E-MMNST2 problem", errmes);
+  if (dattp != 'r' && dattp != 'i') {
+    termination::status_stop(tag, "E-Unexpected DATTP", termination::prog_err_id, errmes);
+    return;
+  }
+  if (wrsets && static_cast<std::int32_t>(setdn.size()) != t.mmnst) {
+    termination::status_stop(tag, "E-MMNST2 problem", termination::prog_err_id, errmes);
+    return;
+  }
   const std::int32_t n = std::clamp(csdim, 0, 7);
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t s = stn[static_cast<std::size_t>(i)];
-    if (s < 1 || s > t.numst) return stop(tag, "E-SETNO problem", errmes);
-    if (at(t.stelst, s) != 'k') return stop(tag, "E-The elements of one of the sets have not been specified", errmes);
+    if (s < 1 || s > t.numst) {
+      termination::status_stop(tag, "E-SETNO problem", termination::prog_err_id, errmes);
+      return;
+    }
+    if (at(t.stelst, s) != 'k') {
+      termination::status_stop(tag, "E-The elements of one of the sets have not been specified",
+                               termination::prog_err_id, errmes);
+      return;
+    }
   }
   if (wrsets) {
     for (std::int32_t i = 0; i < n; ++i) {
@@ -160,7 +173,8 @@ void qgwrig(std::int32_t actun, char dattp, std::int32_t csdim, const std::array
         set_writers::qgwseg(actun, stn[static_cast<std::size_t>(i)], errmes);
         setdn[s] = 'w';
       } else if (setdn[s] != 'w') {
-        return stop(tag, "E-SETDN problem", errmes);
+        termination::status_stop(tag, "E-SETDN problem", termination::prog_err_id, errmes);
+        return;
       }
     }
   }

@@ -31,12 +31,6 @@ constexpr std::size_t line_len = 200;
 using table_store::at;
 using table_store::whole;
 
-// A stop under the caller's tag, with the text in the status.
-void stop(std::string_view caller, std::string_view text, termination::status_ref errmes,
-          int cls = termination::prog_err_id) {
-  termination::status_stop(caller, text, cls, errmes);
-}
-
 std::string line200(std::string_view s) { return fixed_text::pad(s.substr(0, std::min(s.size(), line_len)), line_len); }
 
 // The argument text of sets (and elements) as the echoes write it.
@@ -67,7 +61,10 @@ qgdspc_state& vars() { return g; }
 void qgtricss(const tricss_args& a, termination::status_ref errmes) {
   kr_callinfo::guard gd(tricss_tag);
   const int nflags = int{a.usesinglearr} + int{a.usedoublearr} + int{a.useintarr} + int{a.usechararr};
-  if (nflags != 1) return stop(tricss_tag, "E-Logicals problem", errmes);
+  if (nflags != 1) {
+    termination::status_stop(tricss_tag, "E-Logicals problem", termination::prog_err_id, errmes);
+    return;
+  }
   std::int64_t size = 1;
   for (const auto d : a.dimsmallarray) size *= d;
   if (a.usechararr) size *= a.lenstringstotransfer;
@@ -77,16 +74,29 @@ void qgtricss(const tricss_args& a, termination::status_ref errmes) {
                                            : static_cast<std::int64_t>(a.svect.size());
   if (have < size) {
     kr_output::kr_to_out("t", 0, "SIZE=", std::to_string(size), ", RelevantSize=", std::to_string(have));
-    return stop(tricss_tag, "E-DSVECT/DSIVECT/DSCVECT problem", errmes);
+    termination::status_stop(tricss_tag, "E-DSVECT/DSIVECT/DSCVECT problem", termination::prog_err_id, errmes);
+    return;
   }
   for (std::size_t i = 0; i < 15; ++i)
-    if (a.dimsmallarray[i] + a.bigstposarray[i] - 1 > a.dimbigarray[i]) return stop(tricss_tag, "E-BS,DS,DB problem", errmes);
+    if (a.dimsmallarray[i] + a.bigstposarray[i] - 1 > a.dimbigarray[i]) {
+      termination::status_stop(tricss_tag, "E-BS,DS,DB problem", termination::prog_err_id, errmes);
+      return;
+    }
   for (std::size_t i = 0; i < 15; ++i)
-    if (a.bigstposarray[i] > 1 && a.dimsmallarray[i] > 1) return stop(tricss_tag, "E-BS,DS problem", errmes);
-  if (a.act != 't' && a.act != 'f') return stop(tricss_tag, "E-ACT problem", errmes);
+    if (a.bigstposarray[i] > 1 && a.dimsmallarray[i] > 1) {
+      termination::status_stop(tricss_tag, "E-BS,DS problem", termination::prog_err_id, errmes);
+      return;
+    }
+  if (a.act != 't' && a.act != 'f') {
+    termination::status_stop(tricss_tag, "E-ACT problem", termination::prog_err_id, errmes);
+    return;
+  }
   std::array<std::int64_t, 16> mapsk{};
   for (std::size_t d = 0; d < 15; ++d) mapsk[d + 1] = mapsk[d] + std::abs(a.nssmap[d]);
-  if (a.bignumdims > 9) return stop(tricss_tag, "E-Not implemented for BigNumDims>9", errmes);
+  if (a.bignumdims > 9) {
+    termination::status_stop(tricss_tag, "E-Not implemented for BigNumDims>9", termination::prog_err_id, errmes);
+    return;
+  }
   if (size == 0) return;
 
   const auto& t = qbqgcom1::vars();
@@ -190,7 +200,10 @@ void qgdspss(display_args a, termination::status_ref errmes) {
 
 void qgdsp(display_args& a, termination::status_ref errmes) {
   // 1. Page settings.
-  if (a.dspwid < 70 || a.dspwid > 200 || a.dsplpg < 20) return stop(dsp_tag, "E-DSPWID or DSPLPG not as expected", errmes);
+  if (a.dspwid < 70 || a.dspwid > 200 || a.dsplpg < 20) {
+    termination::status_stop(dsp_tag, "E-DSPWID or DSPLPG not as expected", termination::prog_err_id, errmes);
+    return;
+  }
   a.ndec = std::clamp(a.ndec, 0, 10);
   auto& c = g;
   // 3. Whole or part.
@@ -228,7 +241,10 @@ void qgdsp(display_args& a, termination::status_ref errmes) {
   if (a.usesinglearray) code = "RE";
   else if (a.usedoublearray) code = "DL";
   else if (a.useintarray) code = "2I";
-  else return stop(dsp_tag, "E-Should not get here", errmes);
+  else {
+    termination::status_stop(dsp_tag, "E-Should not get here", termination::prog_err_id, errmes);
+    return;
+  }
   std::string words(20, ' ');
   std::int32_t lw = 0;
   descdatatype(code, words, lw);
@@ -243,7 +259,10 @@ void qgdsp(display_args& a, termination::status_ref errmes) {
     phead.push_back(dashes);
     pfoot = {dashes, title};
   } else {
-    if (a.caller != "qg") return stop(dsp_tag, "E-Unexpected CALLER", errmes);
+    if (a.caller != "qg") {
+      termination::status_stop(dsp_tag, "E-Unexpected CALLER", termination::prog_err_id, errmes);
+      return;
+    }
     mhead.push_back(std::string(line_len, '+'));
     mhead.push_back(title);
     mhead.insert(mhead.end(), phead.begin() + 1, phead.end());
@@ -342,7 +361,8 @@ void qgdsp(display_args& a, termination::status_ref errmes) {
   if (!fixed_text::trim_right(w.result).empty()) {
     std::string r = w.result;
     r[0] = 'E';
-    return stop(dsp_tag, fixed_text::trim_right(r), errmes, termination::user_err_id);
+    termination::status_stop(dsp_tag, fixed_text::trim_right(r), termination::user_err_id, errmes);
+    return;
   }
   if (!a.dspanp) {
     c.dspcpn = w.pgefmt[2];

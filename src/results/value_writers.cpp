@@ -36,12 +36,6 @@ constexpr std::string_view subsets_tag = "parse_subsets";
 using table_store::at;
 using table_store::whole;
 
-// A stop under the caller's tag, with the text in the status.
-void stop(std::string_view caller, std::string_view text, termination::status_ref errmes,
-          int cls = termination::prog_err_id) {
-  termination::status_stop(caller, text, cls, errmes);
-}
-
 // The flat values of the storage records, of the rank the storage holds.
 struct flat_values {
   std::span<const float> r;
@@ -107,7 +101,8 @@ void parse_subsets(std::int32_t nind, args15& nssmap, std::span<std::int64_t> ss
     if (!answer) {
       kr_output::kr_to_out("t", 0, "LocalArgSetNo(", std::to_string(i + 1), ")=", std::to_string(small),
                            ", FullArgSetNo(", std::to_string(i + 1), ")=", std::to_string(full));
-      return stop(subsets_tag, "E-Not a subset", errmes);
+      termination::status_stop(subsets_tag, "E-Not a subset", termination::prog_err_id, errmes);
+      return;
     }
     nssmap[iu] = at(t.sttp, small) == 'n' ? level : -level;
     count += level;
@@ -116,7 +111,10 @@ void parse_subsets(std::int32_t nind, args15& nssmap, std::span<std::int64_t> ss
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t steps = nssmap[static_cast<std::size_t>(i)];
     for (std::int32_t m = 0; m < std::abs(steps); ++m, ++k) {
-      if (k >= ssmpsk.size() || k >= ssdecn.size()) return stop(subsets_tag, "E-Too many subset steps", errmes);
+      if (k >= ssmpsk.size() || k >= ssdecn.size()) {
+        termination::status_stop(subsets_tag, "E-Too many subset steps", termination::prog_err_id, errmes);
+        return;
+      }
       const std::int32_t s = ssdecn[k];
       ssmpsk[k] = steps > 0 ? at(t.ssmpst, s) - 1 : s;
     }
@@ -137,14 +135,20 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
   std::string header;
   bool copy = false, copytooutarray = false;
   std::string copystyle;
-  if ((a.copytooutarraydbl || a.copytooutintarray) && localwriteto != "arr-gaps" && localwriteto != "arr-nogaps")
-    return stop(tag, "E-Unexpected LocalWriteTo for copying to DBL: " + fixed_text::pad(localwriteto, 10), errmes);
+  if ((a.copytooutarraydbl || a.copytooutintarray) && localwriteto != "arr-gaps" && localwriteto != "arr-nogaps") {
+    termination::status_stop(tag, "E-Unexpected LocalWriteTo for copying to DBL: " + fixed_text::pad(localwriteto, 10),
+                             termination::prog_err_id, errmes);
+    return;
+  }
   const bool is_char_cs = a.csvctp == "cs" && a.csvcno >= 1 && a.csvcno <= t.numcs && at(t.cstp, a.csvcno) == 's';
   if (localwriteto == "arr-gaps" || localwriteto == "arr-nogaps") {
     copy = true;
     copystyle = localwriteto == "arr-gaps" ? "gaps" : "nogaps";
     copytooutarray = !a.copytooutarraydbl && !a.copytooutintarray;
-    if (copystyle == "nogaps" && !a.usearginfo) return stop(tag, "E-Expect UseArgInfo true in arr-nogaps case", errmes);
+    if (copystyle == "nogaps" && !a.usearginfo) {
+      termination::status_stop(tag, "E-Expect UseArgInfo true in arr-nogaps case", termination::prog_err_id, errmes);
+      return;
+    }
   } else if (localwriteto == "dsp") {
     // A character coefficient cannot be shown as a matrix.
     if (is_char_cs) {
@@ -157,7 +161,9 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
   } else if (localwriteto == "ter") {
     outun = 0;
   } else if (localwriteto != "txt") {
-    return stop(tag, "E-Invalid WriteTo value:" + std::string(a.writeto), errmes, termination::user_err_id);
+    termination::status_stop(tag, "E-Invalid WriteTo value:" + std::string(a.writeto), termination::user_err_id,
+                             errmes);
+    return;
   }
 
   // 3-5. The coefficient or variable.
@@ -178,12 +184,24 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
     const std::int32_t cs = a.csvcno;
     if (a.writeupdatedvalues) {
       if (cs >= 1 && cs <= t.numcs) {
-        if (at(t.cspostsim, cs) != 'n') return stop(tag, "E-Write for updated postsim /= n", errmes);
-        if (at(t.csiufm, cs) != 'y') return stop(tag, "E-Write for updated without formula", errmes);
-        if (at(t.cstp, cs) != 'r') return stop(tag, "E-Write for updated not real", errmes);
+        if (at(t.cspostsim, cs) != 'n') {
+          termination::status_stop(tag, "E-Write for updated postsim /= n", termination::prog_err_id, errmes);
+          return;
+        }
+        if (at(t.csiufm, cs) != 'y') {
+          termination::status_stop(tag, "E-Write for updated without formula", termination::prog_err_id, errmes);
+          return;
+        }
+        if (at(t.cstp, cs) != 'r') {
+          termination::status_stop(tag, "E-Write for updated not real", termination::prog_err_id, errmes);
+          return;
+        }
       }
     }
-    if (cs < 1 || cs > t.numcs) return stop(tag, "E - csno out of range", errmes);
+    if (cs < 1 || cs > t.numcs) {
+      termination::status_stop(tag, "E - csno out of range", termination::prog_err_id, errmes);
+      return;
+    }
     nind = at(t.csnind, cs);
     for (std::int32_t i = 0; i < std::min(nind, max_args); ++i) {
       const auto iu = static_cast<std::size_t>(i);
@@ -197,23 +215,36 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
     else if (typecode == 's') usechar = true;
     if (usechar) lenstrings = at(t.cschlen, cs);
     const bool copies_to_real = copy && (copytooutarray || a.copytooutarraydbl);
-    if (copies_to_real && ((useint && !a.writereal) || usechar))
-      return stop(tag, "E-Cannot copy to out array in integer case here", errmes);
+    if (copies_to_real && ((useint && !a.writereal) || usechar)) {
+      termination::status_stop(tag, "E-Cannot copy to out array in integer case here", termination::prog_err_id,
+                               errmes);
+      return;
+    }
     if (ps.postsimpass2 || ps.postsimpass3 || !a.writeupdatedvalues) {
       tables_hooks::call(hooks.qgctp, "qgctp", cs, rp, dp, ip, cp, errmes);
     } else {
-      if (typecode != 'r') return stop(tag, "E-Expect CSTP real here", errmes);
+      if (typecode != 'r') {
+        termination::status_stop(tag, "E-Expect CSTP real here", termination::prog_err_id, errmes);
+        return;
+      }
       value_access::qgutp4(cs, rp, dp, ip, cp, errmes);
     }
   } else if (a.csvctp == "vc") {
     const std::int32_t vc = a.csvcno;
-    if (a.writeupdatedvalues) return stop(tag, "E-Impossible write for variable and update", errmes);
-    if (vc < 1 || vc > t.numvc) return stop(tag, "E - vcno out of range", errmes);
+    if (a.writeupdatedvalues) {
+      termination::status_stop(tag, "E-Impossible write for variable and update", termination::prog_err_id, errmes);
+      return;
+    }
+    if (vc < 1 || vc > t.numvc) {
+      termination::status_stop(tag, "E - vcno out of range", termination::prog_err_id, errmes);
+      return;
+    }
     const char st = at(t.vcstat, vc);
     if (st != 'c' && st != 'b' && st != 'B') {
       kr_output::kr_to_out("t", 0, " Variable ", std::string(at(t.vcnam, vc).trimmed()), " number ",
                            std::to_string(vc), " has been subbed out or omitted\\\\n    so cannot write its values.");
-      return stop(tag, "E-Cannot write subbed out variable", errmes, termination::user_err_id);
+      termination::status_stop(tag, "E-Cannot write subbed out variable", termination::user_err_id, errmes);
+      return;
     }
     nind = at(t.vcnind, vc);
     for (std::int32_t i = 0; i < std::min(nind, max_args); ++i) {
@@ -225,9 +256,13 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
     (b1.usedoublev ? usedouble : usesingle) = true;
     tables_hooks::call(hooks.qgvtp, "qgvtp", vc, rp, dp, ip, cp, errmes);
   } else {
-    return stop(tag, "E - bad csvctp (cs/vc)", errmes);
+    termination::status_stop(tag, "E - bad csvctp (cs/vc)", termination::prog_err_id, errmes);
+    return;
   }
-  if (nind > max_args) return stop(tag, "E-This NIND (V3) not implemented yet", errmes);
+  if (nind > max_args) {
+    termination::status_stop(tag, "E-This NIND (V3) not implemented yet", termination::prog_err_id, errmes);
+    return;
+  }
 
   // 6. Rank of the value array in storage.
   const std::int32_t pointerdim = array_sizes::qgptrdim(a.csvctp, a.csvcno, errmes);
@@ -246,9 +281,13 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
     for (std::int32_t i = 0; i < nind; ++i) {
       const auto iu = static_cast<std::size_t>(i);
       if (a.argeltno[iu] != 0) {
-        if (a.argsetno[iu] < 1 || a.argeltno[iu] < 0) return stop(tag, "E-Invalid input ArgSet/EltNo information", errmes);
+        if (a.argsetno[iu] < 1 || a.argeltno[iu] < 0) {
+          termination::status_stop(tag, "E-Invalid input ArgSet/EltNo information", termination::prog_err_id, errmes);
+          return;
+        }
       } else if (a.argsetno[iu] < 1) {
-        return stop(tag, "E-Invalid input ArgSetNo information", errmes);
+        termination::status_stop(tag, "E-Invalid input ArgSetNo information", termination::prog_err_id, errmes);
+        return;
       }
     }
     localargsetno = a.argsetno;
@@ -302,7 +341,10 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
                       : usedouble ? enough(f.d.size(), total)
                       : useint    ? enough(f.i.size(), total)
                                   : enough(f.c.size(), total * lenstrings);
-  if (total > 0 && !stored) return stop(tag, "E-Storage smaller than the array", errmes);
+  if (total > 0 && !stored) {
+    termination::status_stop(tag, "E-Storage smaller than the array", termination::prog_err_id, errmes);
+    return;
+  }
   r.single = usesingle ? f.r.first(static_cast<std::size_t>(std::max<std::int64_t>(total, 0))) : std::span<const float>();
   r.dbl = usedouble ? f.d.first(static_cast<std::size_t>(std::max<std::int64_t>(total, 0))) : std::span<const double>();
   r.integer = useint ? f.i.first(static_cast<std::size_t>(std::max<std::int64_t>(total, 0))) : std::span<const std::int32_t>();
@@ -318,7 +360,8 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
     if (pointerdim > 9) {
       kr_output::kr_to_out("t", 0, "NIND=", std::to_string(nind));
       done();
-      return stop(tag, "E-This NIND (V3) not implemented yet", errmes);
+      termination::status_stop(tag, "E-This NIND (V3) not implemented yet", termination::prog_err_id, errmes);
+      return;
     }
     const auto& m6 = mvinc6::vars();
     putheaders::putv3haess_args p;
@@ -369,14 +412,16 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
   } else if (localwriteto == "txt" || localwriteto == "ter") {
     if (pointerdim > 9) {
       done();
-      return stop(tag, "E-Not implemented for NIND>10 [text write]", errmes);
+      termination::status_stop(tag, "E-Not implemented for NIND>10 [text write]", termination::prog_err_id, errmes);
+      return;
     }
     write_text_region(r, outun, std::string_view(name).substr(0, 12 + (a.csvctp == "vc" ? 3 : 0)), a.writetextarrayheading,
                       txoo, a.datsep, hsei, errmes);
   } else {
     if (pointerdim > 9) {
       done();
-      return stop(tag, "E-Not implemented for PointerDim>9", errmes);
+      termination::status_stop(tag, "E-Not implemented for PointerDim>9", termination::prog_err_id, errmes);
+      return;
     }
     display_region(r, outun, name, errmes);
   }
@@ -388,8 +433,11 @@ void qgwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writ
              termination::status_ref errmes) {
   kr_callinfo::guard g(short_tag);
   const std::string_view w = fixed_text::trim_right(writeto);
-  if (w != "dsp" && w != "han" && w != "har" && w != "ter" && w != "txt")
-    return stop(short_tag, "E-Invalid WriteTo value for QGWCUVV: " + std::string(writeto), errmes);
+  if (w != "dsp" && w != "han" && w != "har" && w != "ter" && w != "txt") {
+    termination::status_stop(short_tag, "E-Invalid WriteTo value for QGWCUVV: " + std::string(writeto),
+                             termination::prog_err_id, errmes);
+    return;
+  }
   qgwcvva_args a;
   if (csvctp == "cs" || csvctp == "vc") {
     a.csvctp = csvctp;
@@ -397,7 +445,9 @@ void qgwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writ
     a.csvctp = "cs";
     a.writeupdatedvalues = true;
   } else {
-    return stop(short_tag, "E-Unexpected CSVCTP: " + std::string(csvctp), errmes);
+    termination::status_stop(short_tag, "E-Unexpected CSVCTP: " + std::string(csvctp), termination::prog_err_id,
+                             errmes);
+    return;
   }
   a.csvcno = csvcno;
   a.writeto = w;

@@ -31,11 +31,6 @@ std::size_t at(std::int32_t row, std::int32_t slot) {
 std::string afn(std::int32_t row, std::int32_t slot) { return trim((*qbqgcom1::vars().afn)[at(row, slot)].view()); }
 char& afs(std::int32_t row, std::int32_t slot) { return (*qbqgcom1::vars().afs)[at(row, slot)]; }
 
-void stop(std::string_view tag, std::string_view status, termination::status_ref errmes, int cls) {
-  errmes.set(status);
-  termination::error_stop(tag, errmes.view(), cls);
-}
-
 // Empties slot s of row r: the file is opened, deleted, and named only.
 void renew(std::int32_t r, std::int32_t s, termination::status_ref errmes) {
   auto& du = logical_files::vars();
@@ -80,13 +75,13 @@ void qgcdf(char phase, const phase_state& ps, termination::status_ref errmes) {
     char& st = afs(du.lfnord, du.rdfsno);
     if (ps.postsimpass1) {
       if (du.rdfsno != 3) {
-        stop(tag, "E-Expect RDFSNO=3 during PostsimPass1", errmes, termination::prog_err_id);
+        termination::status_stop(tag, "E-Expect RDFSNO=3 during PostsimPass1", termination::prog_err_id, errmes);
         return;
       }
       if (st == 'r') {
         st = 'k';
       } else if (st != 'k') {
-        stop(tag, "E-Unexpected AFS(,3) value", errmes, termination::prog_err_id);
+        termination::status_stop(tag, "E-Unexpected AFS(,3) value", termination::prog_err_id, errmes);
         return;
       }
     } else {
@@ -105,7 +100,7 @@ void qgcdf(char phase, const phase_state& ps, termination::status_ref errmes) {
     du.lffowr = ' ';
   }
   if (phase != 'u' && phase != 'c' && phase != 'e') {
-    stop(tag, "E-Unexpected PHASE", errmes, termination::prog_err_id);
+    termination::status_stop(tag, "E-Unexpected PHASE", termination::prog_err_id, errmes);
     return;
   }
   if (phase == 'e' && !ps.autacc) return;
@@ -121,7 +116,7 @@ void qgcdf(char phase, const phase_state& ps, termination::status_ref errmes) {
   const bool renew_u = phase == 'u' && (du.rdfsno == 3 || du.rdfsno == 4) && ps.ucshm;
   const bool extra = text_row && (renew_u || phase == 'e');
   if (extra && n >= t.mmnfl) {
-    stop(tag, "MMNFL < NUMFL+1", errmes, termination::user_err_id);
+    termination::status_stop(tag, "MMNFL < NUMFL+1", termination::user_err_id, errmes);
     return;
   }
   const std::int32_t last = extra ? n + 1 : n;

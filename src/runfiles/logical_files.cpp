@@ -59,12 +59,6 @@ bool same_name(const std::string& a, const std::string& b, bool case_sensitive) 
   return true;
 }
 
-void stop(std::string_view tag, std::string_view status, termination::status_ref errmes,
-          int cls = termination::user_err_id) {
-  errmes.set(status);
-  termination::error_stop(tag, errmes.view(), cls);
-}
-
 
 // Asks at the terminal for the name of a file about to be made (no Command
 // file): a name may not begin with a blank.
@@ -132,21 +126,21 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     if (row == 0) {
       show();
       kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
-      stop(tag, "E-Unknown logical file name", errmes);
+      termination::status_stop(tag, "E-Unknown logical file name", termination::user_err_id, errmes);
       return;
     }
     if (fltyp(row) == "new") {
       show();
       kr_output::kr_to_out("t", 0, "\\\\n %% Logical file '", fllnam(row),
                            "' is a NEW file so must not\\\\n  produce updated version of it.");
-      stop(tag, "E-Do not update NEW file", errmes);
+      termination::status_stop(tag, "E-Do not update NEW file", termination::user_err_id, errmes);
       return;
     }
     if (!afn(row, 2).empty()) {
       show();
       kr_output::kr_to_out("t", 0, "\\\\n %% Name of updated version of file '", fllnam(row),
                            "'\\\\n  has been specified twice on the Command file.");
-      stop(tag, "E-Updated file name specified twice", errmes);
+      termination::status_stop(tag, "E-Updated file name specified twice", termination::user_err_id, errmes);
       return;
     }
     std::int32_t p4 = 0;
@@ -189,7 +183,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
       kr_output::kr_to_out("t", 0, "\\\\n %% No name has been given to updated data file with logical name '", ln, "'");
       kr_output::kr_to_out("t", 0, " (Put a statement of the form\\\\n  \"updated file ", ln,
                            " = <file_name> ;\"\\\\n in your Command file.)");
-      stop(tag, "E-One updated data file not named", errmes);
+      termination::status_stop(tag, "E-One updated data file not named", termination::user_err_id, errmes);
       return;
     }
     logical_files::qgcfn(i, 2, errmes);
@@ -227,7 +221,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
       kr_output::kr_to_out("t", 0,
                            " (Put a statement of the form\\\\n  \"updated terminal data = <file_name> ;\"\\\\n in your "
                            "Command file.)");
-      stop(tag, "E-Updated terminal data file not named", errmes);
+      termination::status_stop(tag, "E-Updated terminal data file not named", termination::user_err_id, errmes);
       return;
     } else if (upd) {
       set_afn(n + 1, 2, trim(v));
@@ -260,7 +254,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
       kr_output::kr_to_out("t", 0,
                            " (Put a statement of the form\\\\n  \"updated formula initial data = <file_name> ;\"\\\\n "
                            "in your Command file.)");
-      stop(tag, "E-Updated formula initial data file not named", errmes);
+      termination::status_stop(tag, "E-Updated formula initial data file not named", termination::user_err_id, errmes);
       return;
     }
     a.suifil = fixed_text::pad(trim(v), 512);
@@ -283,7 +277,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
                              "\"\\\\n  for updated logical file \"", fllnam(f.row), "\" as for\\\\n  original logical file \"",
                              fllnam(k), "\".");
         kr_output::kr_to_out("t", 0, " Please re-run the program and choose a different \\\\n  name for the updated data file.");
-        stop(tag, "E-Update file name same as orig file name", errmes);
+        termination::status_stop(tag, "E-Update file name same as orig file name", termination::user_err_id, errmes);
         return;
       }
     }
@@ -297,7 +291,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
                            e.row <= n ? fllnam(e.row) : std::string(), "' and '",
                            f.row <= n ? fllnam(f.row) : std::string(), "'.");
       kr_output::kr_to_out("t", 0, " Please re-run the program and choose different names for one of these.");
-      stop(tag, "E-Update file name problem", errmes);
+      termination::status_stop(tag, "E-Update file name problem", termination::user_err_id, errmes);
       return;
     }
   }
@@ -310,7 +304,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     bool ok = false;
     opflpn(g.wrun, f.name, "new", ha ? "header" : "formatted", ok, errmes);
     if (!ok) {
-      stop(tag, "E-Unable to open updated data file", errmes);
+      termination::status_stop(tag, "E-Unable to open updated data file", termination::user_err_id, errmes);
       return;
     }
     if (report && !(formula && !a.suvfi)) {
@@ -356,7 +350,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
     extra = a.nmstsl > 1 || a.extuf || text_update || a.suvfi || (a.ucshm && method == "gragg") || a.mstsl1 > 1;
   }
   if (extra && n + 1 > t.mmnfl) {
-    stop(tag, "E 1 430", errmes);
+    termination::status_stop(tag, "E 1 430", termination::user_err_id, errmes);
     return;
   }
   const std::int32_t last = extra ? n + 1 : n;
@@ -382,14 +376,14 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
     if (row == 0) {
       show();
       kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
-      stop(tag, "E-Unknown logical file name", errmes);
+      termination::status_stop(tag, "E-Unknown logical file name", termination::user_err_id, errmes);
       return;
     }
     if (!afn(row, 3).empty()) {
       show();
       kr_output::kr_to_out("t", 0, "\\\\n %% Name of intermediate version of file '", fllnam(row),
                            "'\\\\n  has been specified twice on the Command file.");
-      stop(tag, "E-Intermediate file name specified twice", errmes);
+      termination::status_stop(tag, "E-Intermediate file name specified twice", termination::user_err_id, errmes);
       return;
     }
     krreps("cmf", cmrtok, root, stem, errmes);
@@ -427,7 +421,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
                                "  simulation starting from existing Equations and BCV files.\\\\n Please re-run this "
                                "starting from the original data\\\\n  files (rather than from the Equations/BCV "
                                "files).");
-          stop(tag, "E-Must start from original data", errmes);
+          termination::status_stop(tag, "E-Must start from original data", termination::user_err_id, errmes);
           return;
         }
         set_afn(p, 8, afn(p, 1));
@@ -464,7 +458,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
       } else {
         const std::string digits = std::to_string(p);
         if (digits.size() >= 5) {
-          stop(tag, "E-LCHINT too large", errmes, termination::prog_err_id);
+          termination::status_stop(tag, "E-LCHINT too large", termination::prog_err_id, errmes);
           return;
         }
         stem = std::string("KRXXX").substr(0, 5 - digits.size()) + digits;
@@ -485,7 +479,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
                            "'\\\\n  for logical files '", q <= n ? fllnam(q) : std::string(), "' and '",
                            p <= n ? fllnam(p) : std::string(), "'.");
       kr_output::kr_to_out("t", 0, " Please re-run the program and choose different names for one of these.");
-      stop(tag, "E-Intermediate file name problem", errmes);
+      termination::status_stop(tag, "E-Intermediate file name problem", termination::user_err_id, errmes);
       return;
     }
     handled.push_back(p);
@@ -516,7 +510,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
       if (!ok) {
         // A name from the Command file cannot be given again here.
         kr_output::kr_to_out("t", 0, "\\\\n Unable to open one of the intermediate update files.");
-        stop(tag, "E-File not opened", errmes);
+        termination::status_stop(tag, "E-File not opened", termination::user_err_id, errmes);
         return;
       }
       if (qgdebg::is_on(174)) {
@@ -547,17 +541,17 @@ void qgcfn(std::int32_t arg1, std::int32_t arg2, termination::status_ref errmes)
   const std::string line = "QGFCN. ARG1=" + std::to_string(arg1) + ", ARG2=" + std::to_string(arg2);
   if (arg1 < 1 || arg1 > t.mmnfl) {
     kr_output::kr_to_out("t", 0, line);
-    stop(tag, "E-ARG1 problem", errmes, termination::prog_err_id);
+    termination::status_stop(tag, "E-ARG1 problem", termination::prog_err_id, errmes);
     return;
   }
   if (arg2 < 1 || arg2 > 9) {
     kr_output::kr_to_out("t", 0, line);
-    stop(tag, "E-ARG2 problem", errmes, termination::prog_err_id);
+    termination::status_stop(tag, "E-ARG2 problem", termination::prog_err_id, errmes);
     return;
   }
   if (afn(arg1, arg2).empty()) {
     kr_output::kr_to_out("t", 0, "\\\\n [AFN(" + std::to_string(arg1) + "," + std::to_string(arg2) + ") is blank.]");
-    stop(tag, "E-AFN problem", errmes, termination::prog_err_id);
+    termination::status_stop(tag, "E-AFN problem", termination::prog_err_id, errmes);
   }
 }
 
@@ -566,11 +560,11 @@ void qgcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, cha
   constexpr std::string_view tag = "QGCOFL";
   kr_callinfo::guard guard(tag);
   if (type != 'r' && type != 'w') {
-    stop(tag, std::string("E-Unexpected type: ") + type, errmes, termination::prog_err_id);
+    termination::status_stop(tag, std::string("E-Unexpected type: ") + type, termination::prog_err_id, errmes);
     return;
   }
   if (newfm != 'h' && newfm != 't') {
-    stop(tag, std::string("E-Unexpected form: ") + newfm, errmes, termination::prog_err_id);
+    termination::status_stop(tag, std::string("E-Unexpected form: ") + newfm, termination::prog_err_id, errmes);
     return;
   }
   if (lfnop != 0) {
@@ -589,13 +583,13 @@ void qgcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, cha
     opflpn(unit, name, status, "HEADER", ok, errmes);
   } else {
     if (recl != 0) {
-      stop(tag, "E-Expect RECL=0", errmes, termination::prog_err_id);
+      termination::status_stop(tag, "E-Expect RECL=0", termination::prog_err_id, errmes);
       return;
     }
     std::int32_t acrec = 0;
     opsfpn(unit, name, status, "formatted", recl, acrec, ok, errmes);
     if (acrec != recl) {
-      stop(tag, "E-ACREC differs from RECL", errmes, termination::prog_err_id);
+      termination::status_stop(tag, "E-ACREC differs from RECL", termination::prog_err_id, errmes);
       return;
     }
   }
@@ -617,7 +611,7 @@ void qgrlut(termination::status_ref errmes) {
     if ((*t.rdtxor)[static_cast<std::size_t>(i - 1)] != 's') continue;
     const std::int32_t f = (*t.rdfln)[static_cast<std::size_t>(i - 1)];
     if (f < 1 || f > t.numfl) {
-      stop(tag, "E-FLNO out of range", errmes, termination::prog_err_id);
+      termination::status_stop(tag, "E-FLNO out of range", termination::prog_err_id, errmes);
       return;
     }
     auto& r = (*t.flrls)[static_cast<std::size_t>(f - 1)];
@@ -649,7 +643,7 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
       std::int32_t l = 0;
       krsuf("ud" + std::to_string(k), suf, l, errmes);
       if (len0 >= 0 && l != len0) {
-        stop(tag, "E-Suffix lengths not equal", errmes);
+        termination::status_stop(tag, "E-Suffix lengths not equal", termination::user_err_id, errmes);
         return;
       }
       len0 = l;
@@ -698,14 +692,14 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
         if (row == 0) {
           show();
           kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
-          stop(tag, "E-Unknown logical file name", errmes);
+          termination::status_stop(tag, "E-Unknown logical file name", termination::user_err_id, errmes);
           return;
         }
         if (!afn(row, 1).empty()) {
           show();
           kr_output::kr_to_out("t", 0, "\\\\n %% Name of original version of file '", fllnam(row),
                                "'\\\\n  has been specified twice on the Command file.");
-          stop(tag, "E-Original file name specified twice", errmes);
+          termination::status_stop(tag, "E-Original file name specified twice", termination::user_err_id, errmes);
           return;
         }
         krreps("cmf", cmrtok, trim(cmroot), fname, errmes);
@@ -758,11 +752,11 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
                              "'");
         kr_output::kr_to_out("t", 0, " (Put a statement of the form\\\\n  \"file ", fllnam(i),
                              " = <file_name> ;\"\\\\n in your Command file.)");
-        stop(tag, "E-One data file not named", errmes);
+        termination::status_stop(tag, "E-One data file not named", termination::user_err_id, errmes);
         return;
       }
       if (ty != "old" && ty != "new") {
-        stop(tag, "E-Unexpected FLTYP", errmes, termination::prog_err_id);
+        termination::status_stop(tag, "E-Unexpected FLTYP", termination::prog_err_id, errmes);
         return;
       }
       afnorig1[static_cast<std::size_t>(i - 1)] = afn(i, 1);
@@ -773,7 +767,7 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
           kr_output::kr_to_out("t", 0,
                                " You must change one of these since one is for\\\\n  an existing file and the other "
                                "for a new file.");
-          stop(tag, "E-File name conflict", errmes);
+          termination::status_stop(tag, "E-File name conflict", termination::user_err_id, errmes);
           return;
         }
       }
@@ -833,7 +827,7 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
             kr_output::kr_to_out("t", 0,
                                  " You must change one of these since one is for\\\\n  an existing file and the other "
                                  "for a new file.");
-            stop(tag, "E-File name conflict", errmes);
+            termination::status_stop(tag, "E-File name conflict", termination::user_err_id, errmes);
             return;
           }
         }
@@ -847,7 +841,7 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
         continue;
       }
       if (!ok) {
-        stop(tag, "E-File not opened", errmes);
+        termination::status_stop(tag, "E-File not opened", termination::user_err_id, errmes);
         return;
       }
       const auto& conv = file_open::vars().krcvnm;
@@ -923,7 +917,7 @@ void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int
                                      std::to_string(numss) + ".");
   }
   kr_output::kr_to_out("t", 0, "\\\\n Rerun this, creating the Equations and BCV files from scratch.\\\\n");
-  stop(tag, "E-Incompatible BCV file", errmes);
+  termination::status_stop(tag, "E-Incompatible BCV file", termination::user_err_id, errmes);
 }
 
 void qgntds(bool dspop, std::string_view dspfil, termination::status_ref errmes) {
@@ -939,7 +933,7 @@ void qgntds(bool dspop, std::string_view dspfil, termination::status_ref errmes)
       const std::string name = afn(row, slot);
       if (name.empty()) continue;
       if (dsp.empty()) {
-        stop(tag, "E-FLEN/LDSPF problem", errmes, termination::prog_err_id);
+        termination::status_stop(tag, "E-FLEN/LDSPF problem", termination::prog_err_id, errmes);
         return;
       }
       if (!same_name(name, dsp, cs != 0)) continue;
@@ -951,19 +945,19 @@ void qgntds(bool dspop, std::string_view dspfil, termination::status_ref errmes)
                trim((*t.fllnam)[static_cast<std::size_t>(row - 1)].view()) + "'";
       } else if (row <= t.numfl + 2) {
         if (slot == 1) {
-          stop(tag, "E-Unexpected FSNO", errmes, termination::prog_err_id);
+          termination::status_stop(tag, "E-Unexpected FSNO", termination::prog_err_id, errmes);
           return;
         }
         what = std::string("\\\\n %% The name of the ") +
                (slot == 2 ? "updated terminal or formula initial" : "intermediate extra") + " file";
       } else {
-        stop(tag, "E-Unexpected LFNO", errmes, termination::prog_err_id);
+        termination::status_stop(tag, "E-Unexpected LFNO", termination::prog_err_id, errmes);
         return;
       }
       kr_output::kr_to_out("t", 0, what);
       kr_output::kr_to_out("t", 0, "  must be different from the name \\\\b'" + dsp + "'\\\\b of the Display file.");
       kr_output::kr_to_out("t", 0, " You must change one of these names and rerun this.");
-      stop(tag, "E-Display file is same as for another file", errmes);
+      termination::status_stop(tag, "E-Display file is same as for another file", termination::user_err_id, errmes);
       return;
     }
   }
@@ -987,7 +981,7 @@ void qgocuf(std::int32_t wrfsno, bool extuf, bool extif, bool ucshm, bool suvfi,
     extra = ((wrfsno == 3 || wrfsno == 4) && ucshm) || (wrfsno >= 5 && wrfsno <= 7);
   }
   if (extra && n + 1 > t.mmnfl) {
-    stop(tag, "MMNFL is less than NUMFL+1", errmes, termination::prog_err_id);
+    termination::status_stop(tag, "MMNFL is less than NUMFL+1", termination::prog_err_id, errmes);
     return;
   }
   const std::int32_t last = extra ? n + 1 : n;

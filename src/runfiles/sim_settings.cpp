@@ -27,10 +27,6 @@ std::string lower(std::string_view s) {
 }
 std::string num(std::int32_t v) { return std::to_string(v); }
 
-void stop(std::string_view status, termination::status_ref errmes, int cls = termination::user_err_id) {
-  errmes.set(status);
-  termination::error_stop(tag, errmes.view(), cls);
-}
 void say(const std::string& text) { kr_output::kr_to_out("t", 0, text); }
 
 // The statement services on the Command file in store.
@@ -84,7 +80,7 @@ void accuracy(const command_line& cl, settings& s, termination::status_ref errme
   if (given) {
     if (n < 1 || n > machf) {
       say("\\\\n %% Accuracy figures must be between 1 and " + num(machf));
-      stop("E-Unexpected Accuracy figures", errmes);
+      termination::status_stop(tag, "E-Unexpected Accuracy figures", termination::user_err_id, errmes);
       return;
     }
     s.accfig = n;
@@ -104,7 +100,7 @@ void accuracy(const command_line& cl, settings& s, termination::status_ref errme
   if (given) {
     if (p < 0.0f || p > 100.0f) {
       say("\\\\n %% Accuracy percent must be positive and not more than 100.");
-      stop("E-Unexpected Accuracy percent", errmes);
+      termination::status_stop(tag, "E-Unexpected Accuracy percent", termination::user_err_id, errmes);
       return;
     }
     s.accpc = p;
@@ -134,7 +130,7 @@ void accuracy(const command_line& cl, settings& s, termination::status_ref errme
       say("(Accuracy criterion is both DATA and the SOLUTION.)");
     } else {
       say(" %% Unexpected accuracy criterion - expect data', 'solution' or 'both.");
-      stop("E-Unexpected accuracy criterion", errmes);
+      termination::status_stop(tag, "E-Unexpected accuracy criterion", termination::user_err_id, errmes);
       return;
     }
   } else {
@@ -145,7 +141,7 @@ void accuracy(const command_line& cl, settings& s, termination::status_ref errme
   if (c.real("minimum subinterval length =", 5, x, errmes)) {
     if (x < 0.0f) {
       say("\\\\n %% Minimum subinterval length must be positive.");
-      stop("E-Unexpected Min subinterval length", errmes);
+      termination::status_stop(tag, "E-Unexpected Min subinterval length", termination::user_err_id, errmes);
       return;
     }
     s.minsil = x;
@@ -164,7 +160,7 @@ void accuracy(const command_line& cl, settings& s, termination::status_ref errme
       say("(Will CONTINUE if minimum subinterval length fails.)");
     } else {
       say(" %% Unexpected \"minimum subinterval fails =\" value - expect 'stop' or 'continue.");
-      stop("E-Unexpected min subint fails value", errmes);
+      termination::status_stop(tag, "E-Unexpected min subint fails value", termination::user_err_id, errmes);
       return;
     }
   } else {
@@ -196,7 +192,7 @@ void range_test_updated(settings& s, termination::status_ref errmes) {
       say("(Range test of updated or extrapolated values willproduce warnings.)");
     } else {
       say(" %% Unexpected \"range test updated values =\" value.");
-      stop("E-Unexpected range test upd values", errmes);
+      termination::status_stop(tag, "E-Unexpected range test upd values", termination::user_err_id, errmes);
       return;
     }
   } else if (s.autacc) {
@@ -224,7 +220,7 @@ void range_test_initial(bool pgdsim, bool iscmdf, settings& s, termination::stat
       say("(Range test of initial values will produce warnings.)");
     } else {
       say(" %% Unexpected \"range test initial values =\" value.\\\\n    Expect 'yes' or 'no' or 'warn.");
-      stop("E-Unexpected range test initial values", errmes);
+      termination::status_stop(tag, "E-Unexpected range test initial values", termination::user_err_id, errmes);
       return;
     }
   } else if (s.autacc) {
@@ -241,7 +237,7 @@ void steps_error(std::int32_t number, const std::string& line, std::string_view 
   const std::int32_t start = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
   cmsep("sm", cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, start, *cm.cmch, errmes);
   say(line);
-  stop(status, errmes);
+  termination::status_stop(tag, status, termination::user_err_id, errmes);
 }
 
 }  // namespace
@@ -284,7 +280,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     if (iscmdf) say("\\\\n (Using Johansen's method.)");
     if (s.autacc) {
       say(" %% Automatic accuracy cannot be used with Johansen's method");
-      stop("E-Johansen and auto accuracy inconsistent", errmes);
+      termination::status_stop(tag, "E-Johansen and auto accuracy inconsistent", termination::user_err_id, errmes);
     }
     return;
   }
@@ -300,7 +296,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     if (c.word("newton shock =", 3, v, errmes)) {
       if (!nw.nwmeth) {
         say("\\\\n %% For Command file statement \"newton shock =...\"     method must be newton.");
-        stop("E - wrong method for newton shock command", errmes);
+        termination::status_stop(tag, "E - wrong method for newton shock command", termination::user_err_id, errmes);
         return;
       }
       const char ch = v.empty() ? ' ' : v[0];
@@ -310,7 +306,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
         nw.nwtucd = 'u';
       } else {
         say("\\\\n %% Expect yes or no after \"newton shock =\" ");
-        stop("E-Newton shock not = yes/no", errmes);
+        termination::status_stop(tag, "E-Newton shock not = yes/no", termination::user_err_id, errmes);
         return;
       }
     }
@@ -322,13 +318,14 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     if (c.integer("newton steps-per-euler =", 3, n, errmes)) {
       if (!nw.nwmeth) {
         say("\\\\n %% For Command file statement \"newton steps-per-euler =...\"     method must be newton.");
-        stop("E - wrong method for newton step-per-euler command", errmes);
+        termination::status_stop(tag, "E - wrong method for newton step-per-euler command", termination::user_err_id,
+                                 errmes);
         return;
       }
       nw.nwtcad = n;
       if (n < 0) {
         say("\\\\n %% Newton steps-per-euler must > or = 0.");
-        stop("E-Unexpected Newton steps-per-euler", errmes);
+        termination::status_stop(tag, "E-Unexpected Newton steps-per-euler", termination::user_err_id, errmes);
         return;
       }
       say("   (Newton steps-per-euler set at " + num(n) + ".)");
@@ -338,13 +335,14 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     if (c.integer("newton extra-steps-at-end =", 3, n, errmes)) {
       if (!nw.nwmeth) {
         say("\\\\n %% For CMF statement \"newton extra-steps-at-end =...\"     method must be newton.");
-        stop("E - wrong method for \"newton extra-steps-at-end\" command", errmes);
+        termination::status_stop(tag, "E - wrong method for \"newton extra-steps-at-end\" command",
+                                 termination::user_err_id, errmes);
         return;
       }
       nw.nwtext = n;
       if (nw.nwtext + nw.nwtcad < 0) {
         say("\\\\n %% Newton steps after final step must be > or = 0.");
-        stop("E-Unexpected Newton extra-steps-at-end", errmes);
+        termination::status_stop(tag, "E-Unexpected Newton extra-steps-at-end", termination::user_err_id, errmes);
         return;
       }
       say("   (Newton extra-steps-at-end set at " + num(n) + ".)");
@@ -353,7 +351,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     }
     if (nw.nwmeth && (nw.nwtopt || nw.nwtyes)) {
       say("\\\\n %% NWT = yes ; or NWT option can not be used with \"method = newton\" statement.");
-      stop("E-NWT not needed with method=newton", errmes);
+      termination::status_stop(tag, "E-NWT not needed with method=newton", termination::user_err_id, errmes);
       return;
     }
 
@@ -367,7 +365,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
       } else if (!cl.stepsset) {
         say("\\\\n %% Number of steps has not been specified.\\\\n (Put a statement of the form\\\\n  \"steps = ... ;\"\\\\n"
             " in your Command file.)");
-        stop("E-Number of steps not specified", errmes);
+        termination::status_stop(tag, "E-Number of steps not specified", termination::user_err_id, errmes);
         return;
       }
     } else {
@@ -421,13 +419,14 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     const std::string text(fixed_text::trim_right(cl.steps));
     krpli(text, 4, n2, vals, ok, errmes);
     if (!ok || n2 > dmstsl || n2 < 1) {
-      stop("E-Expect up to 3 integers after \"-steps=\" on command line", errmes);
+      termination::status_stop(tag, "E-Expect up to 3 integers after \"-steps=\" on command line",
+                               termination::user_err_id, errmes);
       return;
     }
     for (std::int32_t k = 0; k < n2; ++k) {
       if (vals[static_cast<std::size_t>(k)] < 1) {
         say(" %% Number of steps must be at least 1 (\"-steps=" + text + "\" on command line).");
-        stop("E-number of steps at least 1", errmes);
+        termination::status_stop(tag, "E-number of steps at least 1", termination::user_err_id, errmes);
         return;
       }
     }
@@ -442,10 +441,11 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     const std::string v(fixed_text::trim_right(cl.multistepcalcs));
     auto refuse = [&](std::string_view why) {
       if (!why.empty()) say(std::string(why));
-      stop("E-Unexpected value after \"msc=\" on command line:" + cl.multistepcalcs, errmes);
+      termination::status_stop(tag, "E-Unexpected value after \"msc=\" on command line:" + cl.multistepcalcs,
+                               termination::user_err_id, errmes);
     };
     if (v.empty()) {
-      stop("E-No values after -msc= on command line", errmes);
+      termination::status_stop(tag, "E-No values after -msc= on command line", termination::user_err_id, errmes);
       return;
     }
     const auto known = s.nmstsl;
@@ -482,7 +482,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
   if (m != "path") {
     if (s.autacc && s.nmstsl != 3) {
       say(" %% Three different step numbers are required if \\\\n  you specify step numbers and automatic accuracy.");
-      stop("E-Unexpected number of steps specified", errmes);
+      termination::status_stop(tag, "E-Unexpected number of steps specified", termination::user_err_id, errmes);
       return;
     }
     std::int32_t second = 0;
@@ -490,7 +490,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     cmgnck("steps =", second, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
     if (second != 0) {
       say("\\\\n %% Only one \"steps = ... ;\" statement is allowed in a Command file.");
-      stop("E-Two 'STEPS =' statements", errmes);
+      termination::status_stop(tag, "E-Two 'STEPS =' statements", termination::user_err_id, errmes);
       return;
     }
   }
@@ -498,13 +498,13 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
   say("\\\\n (Method is " + (nw.nwmeth ? std::string("newton") : m) + ".)");
   if (nw.nwmeth && s.nmstsl >= 2) {
     say(" %% For Newton's method, only one number  after steps is allowed, not " + num(s.nmstsl) + ".");
-    stop("E-Newton's method and nmstsl > 1", errmes);
+    termination::status_stop(tag, "E-Newton's method and nmstsl > 1", termination::user_err_id, errmes);
     return;
   }
   for (std::int32_t k = 1; k < s.nmstsl; ++k) {
     if (s.mstsl[static_cast<std::size_t>(k)] <= s.mstsl[static_cast<std::size_t>(k - 1)]) {
       say(" %% Numbers of steps must be in increasing order.");
-      stop("E-Step numbers not in increasing order", errmes);
+      termination::status_stop(tag, "E-Step numbers not in increasing order", termination::user_err_id, errmes);
       return;
     }
   }
@@ -512,7 +512,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     for (std::int32_t k = 1; k < s.nmstsl; ++k) {
       if (s.mstsl[static_cast<std::size_t>(k)] % 2 != s.mstsl[0] % 2) {
         say(" %% For this method, all step numbers must be even or all must be odd.");
-        stop("E-Step numbers inconsistent", errmes);
+        termination::status_stop(tag, "E-Step numbers inconsistent", termination::user_err_id, errmes);
         return;
       }
     }
@@ -546,7 +546,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     if (n < 1) {
       say("\\\\n %% Error in \"subintervals =\" statement in Command file:\\\\n  Number of subintervals must be at "
           "least 1.");
-      stop("E-Subinterval number problem", errmes);
+      termination::status_stop(tag, "E-Subinterval number problem", termination::user_err_id, errmes);
       return;
     }
     s.nsint = n;
@@ -556,7 +556,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
       say("\\\\n %% You have specified " + num(n) + " subintervals but are only\\\\n    doing a single multi-step "
           "calculation.\\\\n  You must extrapolate from 2 or 3 multi-step \\\\n   calculations when you specify more "
           "than one subinterval.");
-      stop("E-Subinterval/steps problem", errmes);
+      termination::status_stop(tag, "E-Subinterval/steps problem", termination::user_err_id, errmes);
       return;
     }
   } else if (s.autacc) {
@@ -570,7 +570,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     for (std::int32_t k = 0; k < s.nmstsl; ++k) {
       if (s.mstsl[static_cast<std::size_t>(k)] < 1) {
         say(" Each answer must be at least one.");
-        stop("E-number of steps at least 1", errmes, termination::inp_non_recov_err_id);
+        termination::status_stop(tag, "E-number of steps at least 1", termination::inp_non_recov_err_id, errmes);
         return;
       }
     }
@@ -581,7 +581,7 @@ void read_settings(bool pgdoeq, bool pgdsim, bool iscmdf, const command_line& cl
                    termination::status_ref errmes) {
   if (pgdoeq && !iscmdf) {
     say(" %% You must use a Command file when there\\\\n     are Equations in the QVT file.");
-    stop("E-Must use Command file", errmes);
+    termination::status_stop(tag, "E-Must use Command file", termination::user_err_id, errmes);
     return;
   }
   const std::int32_t nsint = s.nsint;
@@ -613,7 +613,7 @@ void read_settings(bool pgdoeq, bool pgdsim, bool iscmdf, const command_line& cl
     if (c.word("bcv file =", 4, v, errmes)) {
       say("%% BCV files are no longer produced so \"BCV file =\"\\\\n    statements are no lonber allowed on a Command "
           "file.\\\\n     Please delete that statement.");
-      stop("E-BCV files no longer produced", errmes);
+      termination::status_stop(tag, "E-BCV files no longer produced", termination::user_err_id, errmes);
       return;
     }
   }

@@ -47,14 +47,6 @@ using io_reports::number_text;
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
 
-// Sets the caller's status text and stops with the same text (the caller's
-// text may be too short to hold all of it).
-void set_and_stop(std::string_view tag, std::string_view text, termination::status_ref errmes,
-                  int error_type, std::optional<std::int32_t> unit = std::nullopt) {
-  errmes.set(text);
-  termination::error_stop(tag, text, error_type, std::nullopt, unit);
-}
-
 enum class read_outcome { line, end, error };
 
 // A line longer than any the reader takes in.
@@ -144,7 +136,7 @@ bool check_control(std::string& line, std::size_t length, char state, std::int32
         number_text(rcol) + " in line " + number_text(rline) +
         ".\\\\n   Please remove this character and try again.\\\\n \\\\n");
     out(ctrlz_note);
-    set_and_stop(tag_krinc2, control_status, errmes, termination::user_err_id);
+    termination::status_stop(tag_krinc2, control_status, termination::user_err_id, errmes);
     return false;
   }
 
@@ -178,7 +170,7 @@ bool check_control(std::string& line, std::size_t length, char state, std::int32
         "\\\\n   Please remove this character and try again.\\\\n");
     out(ctrlz_note);
   }
-  set_and_stop(tag_krinc2, control_status, errmes, termination::user_err_id);
+  termination::status_stop(tag_krinc2, control_status, termination::user_err_id, errmes);
   return false;
 }
 
@@ -246,7 +238,7 @@ void krinc2(std::int32_t unit, krrun::field_ref answer, bool& done, termination:
       } else if (state == 'u' || state == 'a') {
         got = read_unit(stunit, line, limit);
       } else {
-        set_and_stop(tag_krinc2, "E-Unexpected ISSTI", errmes, termination::prog_err_id);
+        termination::status_stop(tag_krinc2, "E-Unexpected ISSTI", termination::prog_err_id, errmes);
         return;
       }
 
@@ -257,7 +249,7 @@ void krinc2(std::int32_t unit, krrun::field_ref answer, bool& done, termination:
           return;
         }
         if (++read_errors >= max_read_errors) {
-          set_and_stop(tag_krinc2, "E-Repeated errors reading input", errmes, termination::user_err_id);
+          termination::status_stop(tag_krinc2, "E-Repeated errors reading input", termination::user_err_id, errmes);
           return;
         }
         out("\\\\n Please input it again.");
@@ -269,12 +261,12 @@ void krinc2(std::int32_t unit, krrun::field_ref answer, bool& done, termination:
         if (state == 'n') {
           out("\\\\n  **STOP since end of file reached during\\\\n"
               "    a read statement from default input unit *.");
-          set_and_stop(tag_krinc2, "E--END OF FILE DURING READ", errmes, termination::user_err_id);
+          termination::status_stop(tag_krinc2, "E--END OF FILE DURING READ", termination::user_err_id, errmes);
           return;
         }
         if (state == 'u') {
-          set_and_stop(tag_krinc2, "E--END OF FILE DURING READ", errmes,
-                       termination::end_in_read_err_id, stunit);
+          termination::status_stop(tag_krinc2, "E--END OF FILE DURING READ", termination::end_in_read_err_id, errmes,
+                                   std::nullopt, stunit);
           return;
         }
         continue_at_terminal(stunit, errmes);
@@ -313,7 +305,7 @@ void krinc2(std::int32_t unit, krrun::field_ref answer, bool& done, termination:
           "  Maximum number of characters accepted is " +
           number_text(answers::answer_limit) + " but\\\\n   input line has at least " +
           number_text(newlen) + " non-comment characters.\\\\n");
-      set_and_stop(tag_krinc2, "E-Terminal input too long", errmes, termination::user_err_id);
+      termination::status_stop(tag_krinc2, "E-Terminal input too long", termination::user_err_id, errmes);
       return;
     }
     done = true;
@@ -325,7 +317,7 @@ void krincs(krrun::field_ref answer, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag_krincs);
   bool done = false;
   krinc2(0, answer, done, errmes);
-  if (!done) set_and_stop(tag_krincs, "E-DONEOK problem", errmes, termination::prog_err_id);
+  if (!done) termination::status_stop(tag_krincs, "E-DONEOK problem", termination::prog_err_id, errmes);
 }
 
 void krpaus(krrun::field_ref answer, termination::status_ref errmes) {
@@ -358,7 +350,7 @@ void krstil(std::string_view action, char state, krrun::field_ref character, std
   } else if (act == "L") {
     count = slot.count;
   } else {
-    set_and_stop(tag_krstil, "E-Unexpected ACTION=" + std::string(action), errmes,
-                 termination::prog_err_id);
+    termination::status_stop(tag_krstil, "E-Unexpected ACTION=" + std::string(action), termination::prog_err_id,
+                             errmes);
   }
 }

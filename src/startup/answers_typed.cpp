@@ -29,12 +29,6 @@ using io_reports::number_text;
 
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
-void set_and_stop(std::string_view tag, std::string_view text, termination::status_ref errmes,
-                  int error_type) {
-  errmes.set(text);
-  termination::error_stop(tag, text, error_type);
-}
-
 }  // namespace
 
 void krini3(std::int32_t unit, std::string_view style, std::int64_t dim, std::span<std::int32_t> array,
@@ -60,7 +54,7 @@ void krinia(std::int32_t dim, std::span<std::int32_t> array, std::int32_t start,
   kr_callinfo::guard guard(tag_krinia);
   bool done = false;
   krini2(0, "kr", dim, array, start, number, step, done, errmes);
-  if (!done) set_and_stop(tag_krinia, "E-DONEOK problem", errmes, termination::prog_err_id);
+  if (!done) termination::status_stop(tag_krinia, "E-DONEOK problem", termination::prog_err_id, errmes);
 }
 
 void krinnt(std::int32_t& value, termination::status_ref errmes) {
@@ -102,7 +96,7 @@ void krbet(std::int32_t low, std::int32_t high, std::int32_t& value, termination
           number_text(high) + ".");
     }
     if (!krrec(errmes)) {
-      set_and_stop(tag_krbet, "E-INVALID INPUT IN NON-RECOVERY MODE", errmes, termination::user_err_id);
+      termination::status_stop(tag_krbet, "E-INVALID INPUT IN NON-RECOVERY MODE", termination::user_err_id, errmes);
       return;
     }
     out("\\\\n Please input the integer again.\\\\n  (It must be between " + number_text(low) + " and " +
@@ -135,7 +129,7 @@ void ansck(krrun::field_ref choice, std::string_view allowed, termination::statu
       out(fixed_text::trim_right(list));
     }
     if (!krrec(errmes)) {
-      set_and_stop(tag_ansck, "E-Unexpected choice in batch", errmes, termination::user_err_id);
+      termination::status_stop(tag_ansck, "E-Unexpected choice in batch", termination::user_err_id, errmes);
       return;
     }
     out("Please enter your choice again.");

@@ -31,8 +31,7 @@ void out(const std::string& message) { kr_output::kr_to_out_1("t", 0, message); 
 // Prints the explanation of a refused command line and stops the run.
 void refuse(const std::string& printed, const std::string& status, termination::status_ref errmes) {
   if (!printed.empty()) out(printed);
-  errmes.set(status);
-  termination::error_stop(tag_krpcml, status, termination::user_err_id);
+  termination::status_stop(tag_krpcml, status, termination::user_err_id, errmes);
 }
 
 bool fits(termination::status_ref errmes);

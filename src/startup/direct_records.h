@@ -15,12 +15,12 @@
 // characters as record holds (the start of the record when the record is
 // longer). Any error that the file layer reports (a record beyond the end of
 // the file among them) stops the run as a read error (tag "QBGTRC", class
-// 23700) with errmes, the I/O status and the unit. errmes is unchanged when
+// read_err_id) with errmes, the I/O status and the unit. errmes is unchanged when
 // all is well.
 void qbgtrc(std::int32_t unit, std::int32_t recno, krrun::field_ref record, termination::status_ref errmes);
 
 // Writes record as record recno of the direct-access file on unit (padded by
 // the file layer when shorter than the record length). A failed write stops
-// the run as a write error (tag "QBPTRC", class 23600) with errmes, the I/O
+// the run as a write error (tag "QBPTRC", class write_err_id) with errmes, the I/O
 // status and the unit.
 void qbptrc(std::int32_t unit, std::int32_t recno, std::string_view record, termination::status_ref errmes);

@@ -62,9 +62,8 @@ namespace file_names_internal {
 
 void stop_with(std::string_view tag, const std::string& text, int error_class,
                termination::status_ref errmes) {
-  errmes.set(text);
   const std::string shown = errmes.size() > 0 ? text.substr(0, std::min(text.size(), errmes.size())) : text;
-  termination::error_stop(tag, shown, error_class);
+  termination::status_stop(tag, shown, error_class, errmes);
 }
 
 std::string_view trimmed_at_least_1(std::string_view s) {

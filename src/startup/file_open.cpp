@@ -107,11 +107,6 @@ std::string_view type_word(file_kind kind) {
 
 bool is_old_group(open_status s) { return s == open_status::old || s == open_status::wro; }
 
-void stop(std::string_view tag, const std::string& text, termination::status_ref errmes) {
-  errmes.set(text);
-  termination::error_stop(tag, text, termination::prog_err_id);
-}
-
 // The parameters of the open of one pass.
 fio::open_spec spec_for(const std::string& name, open_status status, open_form form, std::int32_t acrecl) {
   fio::open_spec spec;
@@ -259,7 +254,7 @@ void explain_reason(open_status status, std::int32_t omess, std::string_view giv
         return;
       default:
         out(" [OMESS=" + number_text(omess) + "]");
-        stop(opsfpn_tag, "E-Expect OMESS=0. old/wro cases", errmes);
+        termination::status_stop(opsfpn_tag, "E-Expect OMESS=0. old/wro cases", termination::prog_err_id, errmes);
         return;
     }
   }
@@ -272,7 +267,7 @@ void explain_reason(open_status status, std::int32_t omess, std::string_view giv
       out(R"( Is this file open in another application or\\n is writing not permitted in this directory?)");
       return;
     default:
-      stop(opsfpn_tag, "E-Expect OMESS=0. new/nwk cases", errmes);
+      termination::status_stop(opsfpn_tag, "E-Expect OMESS=0. new/nwk cases", termination::prog_err_id, errmes);
       return;
   }
 }
@@ -305,7 +300,7 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
   const std::optional<open_status> st = decode_status(status);
   const std::optional<open_form> fm = decode_form(form);
   if (!st || !fm) {
-    stop(opseq_tag, "E-Unexpected STATUS or FORM", errmes);
+    termination::status_stop(opseq_tag, "E-Unexpected STATUS or FORM", termination::prog_err_id, errmes);
     return;
   }
 
@@ -365,17 +360,18 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
   const std::optional<open_status> st = decode_status(status);
   std::optional<file_kind> kind = decode_kind(ftype);
   if (!st || !kind) {
-    stop(opsfpn_tag,
-         "E-UNEXPECTED STATUS: " + std::string(status) + " OR TYPE: " + std::string(ftype), errmes);
+    termination::status_stop(opsfpn_tag,
+                             "E-UNEXPECTED STATUS: " + std::string(status) + " OR TYPE: " + std::string(ftype),
+                             termination::prog_err_id, errmes);
     return;
   }
   if (*kind == file_kind::print && is_old_group(*st)) {
-    stop(opsfpn_tag, "E-PRINT FILES CANNOT BE OLD FILES", errmes);
+    termination::status_stop(opsfpn_tag, "E-PRINT FILES CANNOT BE OLD FILES", termination::prog_err_id, errmes);
     return;
   }
   auto& cv = state.krcvnm;
   if (fname.size() > cv.convnm.width) {
-    stop(opsfpn_tag, "E-CONVNM not long enough", errmes);
+    termination::status_stop(opsfpn_tag, "E-CONVNM not long enough", termination::prog_err_id, errmes);
     return;
   }
 
@@ -432,7 +428,8 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
     std::string answer(1, ' ');
     kruni2("tempc?", u, answer, st70);
     if (answer != "y") {
-      stop(opsfpn_tag, "E-Expect UNDESC=y but found UNDESC=" + answer, errmes);
+      termination::status_stop(opsfpn_tag, "E-Expect UNDESC=y but found UNDESC=" + answer, termination::prog_err_id,
+                               errmes);
       return;
     }
   }

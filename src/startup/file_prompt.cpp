@@ -22,11 +22,6 @@ constexpr std::size_t namexs_length = 512;
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
 
-void set_and_stop(std::string_view text, termination::status_ref errmes, int error_type) {
-  errmes.set(text);
-  termination::error_stop(tag_opsfl, text, error_type);
-}
-
 std::string_view head(std::string_view s, std::size_t n) { return s.substr(0, std::min(n, s.size())); }
 
 }  // namespace
@@ -53,7 +48,7 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
     if (knownm) {
       const std::int32_t lname = nlfnam(name, 0, errmes);
       if (lname > static_cast<std::int32_t>(namexs_length)) {
-        set_and_stop("E-NAMEXS too short", errmes, termination::prog_err_id);
+        termination::status_stop(tag_opsfl, "E-NAMEXS too short", termination::prog_err_id, errmes);
         return;
       }
       namexs = fixed_text::pad(head(name, static_cast<std::size_t>(lname)), namexs_length);
@@ -69,7 +64,7 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
       if (offer_default) {
         const std::int32_t ldef = nlfnam(defnm, 0, errmes);
         if (appsuf && static_cast<std::int64_t>(ldef) + lsuf > usnam_size) {
-          set_and_stop("DEFNM plus SUFFIX too long", errmes, termination::prog_err_id);
+          termination::status_stop(tag_opsfl, "DEFNM plus SUFFIX too long", termination::prog_err_id, errmes);
           return;
         }
         out("   Enter a CARRIAGE-RETURN to use the name \\\\b'" +
@@ -106,7 +101,7 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
         lusnam = knownm ? f : static_cast<std::int32_t>(std::min<std::int64_t>(f, usnam_size));
       } else if (appsuf && knownm) {
         if (static_cast<std::int64_t>(f) + lsuf > usnam_size) {
-          set_and_stop("E-NAME plus SUFFIX too long", errmes, termination::prog_err_id);
+          termination::status_stop(tag_opsfl, "E-NAME plus SUFFIX too long", termination::prog_err_id, errmes);
           return;
         }
         usnam.set(std::string(nm) + suf);
@@ -125,7 +120,7 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
         usnam.set(nm);
         if (knownm) {
           if (f > usnam_size) {
-            set_and_stop("E-NAME too long", errmes, termination::prog_err_id);
+            termination::status_stop(tag_opsfl, "E-NAME too long", termination::prog_err_id, errmes);
             return;
           }
           lusnam = f;
@@ -134,11 +129,11 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
         }
       }
       if (lusnam < 1) {
-        set_and_stop("E-Invalid LUSNAM", errmes, termination::prog_err_id);
+        termination::status_stop(tag_opsfl, "E-Invalid LUSNAM", termination::prog_err_id, errmes);
         return;
       }
       if (lusnam != 1 && nlfnam(usnam.view(), 0, errmes) != lusnam) {
-        set_and_stop("E-Unexpected NLFNAM value", errmes, termination::prog_err_id);
+        termination::status_stop(tag_opsfl, "E-Unexpected NLFNAM value", termination::prog_err_id, errmes);
         return;
       }
 
@@ -151,7 +146,7 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
     // Failed open (or a name beginning with a blank).
     openok = false;
     if (ftfail) {
-      set_and_stop("E-Unable to open an essential file", errmes, termination::user_err_id);
+      termination::status_stop(tag_opsfl, "E-Unable to open an essential file", termination::user_err_id, errmes);
       return;
     }
     if (!krrec(errmes)) {

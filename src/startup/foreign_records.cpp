@@ -45,11 +45,6 @@ std::optional<direction> direction_for(std::string_view compiler) {
   return std::nullopt;
 }
 
-void stop(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  errmes.set(text);
-  termination::error_stop(tag, text, termination::prog_err_id);
-}
-
 }  // namespace
 
 void krcvbf(std::string_view filnam, std::int32_t& isconv, krrun::field_ref convnm,
@@ -57,7 +52,7 @@ void krcvbf(std::string_view filnam, std::int32_t& isconv, krrun::field_ref conv
   isconv = 0;
   convnm.set(filnam);
   if (convnm.size() < filnam.size()) {
-    stop(krcvbf_tag, "E-CONVNM not long enough", errmes);
+    termination::status_stop(krcvbf_tag, "E-CONVNM not long enough", termination::prog_err_id, errmes);
     return;
   }
   bool on = false;
@@ -73,7 +68,7 @@ void krlahcvb(std::string_view filnam, std::int32_t echcon, std::int32_t& isconv
   isconv = 0;
   convnm.set(filnam);
   if (convnm.size() < filnam.size()) {
-    stop(krlahcvb_tag, "E-CONVNM not long enough", errmes);
+    termination::status_stop(krlahcvb_tag, "E-CONVNM not long enough", termination::prog_err_id, errmes);
     return;
   }
 
@@ -81,7 +76,7 @@ void krlahcvb(std::string_view filnam, std::int32_t echcon, std::int32_t& isconv
   krccmp(compiler, errmes);
   const std::optional<direction> dir = direction_for(compiler.view());
   if (!dir) {
-    stop(krlahcvb_tag, "E-Unexpected CMPILE", errmes);
+    termination::status_stop(krlahcvb_tag, "E-Unexpected CMPILE", termination::prog_err_id, errmes);
     return;
   }
 
@@ -113,5 +108,5 @@ void krlahcvb(std::string_view filnam, std::int32_t echcon, std::int32_t& isconv
   }
 
   kr_output::kr_to_out("t", 0, "ThisTry=", io_reports::number_text(foreign_records::maxtry + 1));
-  stop(krlahcvb_tag, "E-Could not do file conversion", errmes);
+  termination::status_stop(krlahcvb_tag, "E-Could not do file conversion", termination::prog_err_id, errmes);
 }

@@ -55,13 +55,6 @@ std::string number_text(std::int32_t n, termination::status_ref errmes) {
   return work.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(len, 0, 20)));
 }
 
-// Sets the status text and stops the run with an internal program error.
-// Returns when an error-handling context lets the caller carry on.
-void program_error(std::string_view tag, const std::string& message, termination::status_ref errmes) {
-  errmes.set(message);
-  termination::error_stop(tag, message, termination::prog_err_id);
-}
-
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
 // The text blank-padded without limit: characters from..to (1-based) of t,
@@ -145,14 +138,15 @@ bool open_old_formatted(std::int32_t unit, const std::string& name) {
 bool load_tables(termination::status_ref errmes, const table_source& src) {
   src.getnhelpid(&g.nmanref);
   if (g.nmanref < 1 || g.nmanref > mmnmanref) {
-    program_error(krimanrefs_tag, "E-Bad NManRef value: " + number_text(g.nmanref, errmes), errmes);
+    termination::status_stop(krimanrefs_tag, "E-Bad NManRef value: " + number_text(g.nmanref, errmes),
+                             termination::prog_err_id, errmes);
     return false;
   }
   src.gethelpdate(&g.manref_creation_date);
   if (g.manref_creation_date < 20110101 || g.manref_creation_date > 20110101 + 1000000) {
-    program_error(krimanrefs_tag,
-                  "E-Bad ManRef_Creation_Date value: " + number_text(g.manref_creation_date, errmes),
-                  errmes);
+    termination::status_stop(krimanrefs_tag,
+                             "E-Bad ManRef_Creation_Date value: " + number_text(g.manref_creation_date, errmes),
+                             termination::prog_err_id, errmes);
     return false;
   }
   // Each column is checked before the next is asked for: its entry of the
@@ -160,18 +154,20 @@ bool load_tables(termination::status_ref errmes, const table_source& src) {
   const std::size_t last = static_cast<std::size_t>(g.nmanref - 1);
   src.setmanref_id(g.manref_id.data(), &g.nmanref, manref_id_length);
   if (g.manref_id[last * manref_id_length] == '\0') {
-    program_error(krimanrefs_tag, "E-ManRef_ID(" + number_text(g.nmanref, errmes) + ") is NULL", errmes);
+    termination::status_stop(krimanrefs_tag, "E-ManRef_ID(" + number_text(g.nmanref, errmes) + ") is NULL",
+                             termination::prog_err_id, errmes);
     return false;
   }
   src.setmanref_sectionno(g.manref_sectionno.data(), &g.nmanref, manref_sectionno_length);
   if (g.manref_sectionno[last * manref_sectionno_length] == '\0') {
-    program_error(krimanrefs_tag, "E-ManRef_SectionNo(" + number_text(g.nmanref, errmes) + ") is NULL",
-                  errmes);
+    termination::status_stop(krimanrefs_tag, "E-ManRef_SectionNo(" + number_text(g.nmanref, errmes) + ") is NULL",
+                             termination::prog_err_id, errmes);
     return false;
   }
   src.setmanref_text(g.manref_text.data(), &g.nmanref, manref_text_length);
   if (g.manref_text[last * manref_text_length] == '\0') {
-    program_error(krimanrefs_tag, "E-ManRef_Text(" + number_text(g.nmanref, errmes) + ") is NULL", errmes);
+    termination::status_stop(krimanrefs_tag, "E-ManRef_Text(" + number_text(g.nmanref, errmes) + ") is NULL",
+                             termination::prog_err_id, errmes);
     return false;
   }
   krmrcdps(g.manref_creation_date, g.mr_cd_pstring, g.len_mr_cd_pstring, errmes);
@@ -283,7 +279,7 @@ bool layout(std::string_view id, std::string_view s, std::string_view t, std::in
   const std::int32_t m = reqmaxll == 0 ? 79 : reqmaxll;
   if (m < 48 || m > 79) {
     out("KRFMTMRTTS: ReqMaxLL=" + number_text(reqmaxll, errmes));
-    program_error(krfmtmrtts_tag, "E-ReqMaxLL out of allowed range", errmes);
+    termination::status_stop(krfmtmrtts_tag, "E-ReqMaxLL out of allowed range", termination::prog_err_id, errmes);
     return false;
   }
   mess1.set("");
@@ -291,11 +287,11 @@ bool layout(std::string_view id, std::string_view s, std::string_view t, std::in
   len1 = 0;
   len2 = 0;
   if (mess1.size() < static_cast<std::size_t>(m) || mess2.size() < static_cast<std::size_t>(m)) {
-    program_error(krfmtmrtts_tag, "E-length of ManRefMess1/2 too small", errmes);
+    termination::status_stop(krfmtmrtts_tag, "E-length of ManRefMess1/2 too small", termination::prog_err_id, errmes);
     return false;
   }
   if (h1 < 0 || h1 > 21 || h2 < 0 || h2 > 21) {
-    program_error(krfmtmrtts_tag, "E-LHMargin1/2 out of allowed range", errmes);
+    termination::status_stop(krfmtmrtts_tag, "E-LHMargin1/2 out of allowed range", termination::prog_err_id, errmes);
     return false;
   }
 
@@ -361,7 +357,8 @@ bool layout(std::string_view id, std::string_view s, std::string_view t, std::in
   if (len1 > m || len2 > m) {
     out("lenManRefMess1=" + number_text(len1, errmes) + "\\\\nManRefMess1=" + line1);
     out("lenManRefMess2=" + number_text(len2, errmes) + "\\\\nManRefMess2=" + line2);
-    program_error(krfmtmrtts_tag, "E-lenManReffMess1/2 too big, something went wrong", errmes);
+    termination::status_stop(krfmtmrtts_tag, "E-lenManReffMess1/2 too big, something went wrong",
+                             termination::prog_err_id, errmes);
     return false;
   }
   return true;
@@ -470,12 +467,13 @@ void krmrcdps(std::int32_t dateint, krrun::field_ref pstring, std::int32_t& lenp
   std::int32_t len = 0;
   krpitc(dateint, work, len, errmes);
   if (len != 8) {
-    program_error(krmrcdps_tag, "E-DateInt must be exactly 8 digits", errmes);
+    termination::status_stop(krmrcdps_tag, "E-DateInt must be exactly 8 digits", termination::prog_err_id, errmes);
     return;
   }
   const int month = (work[4] - '0') * 10 + (work[5] - '0');
   if (month < 1 || month > 12) {
-    program_error(krmrcdps_tag, "E-Month identifier must be one of 01,...,12", errmes);
+    termination::status_stop(krmrcdps_tag, "E-Month identifier must be one of 01,...,12", termination::prog_err_id,
+                             errmes);
     return;
   }
   const std::string text = work.substr(6, 2) + " " + std::string(months[static_cast<std::size_t>(month - 1)]) +
@@ -525,8 +523,9 @@ void krfindmanrefid(std::string_view id, std::int32_t& idaddress, termination::s
       return;
     }
   }
-  program_error(krfindmanrefid_tag,
-                "E-ManRef identifier not found:" + std::string(fixed_text::trim_right(id)), errmes);
+  termination::status_stop(krfindmanrefid_tag,
+                           "E-ManRef identifier not found:" + std::string(fixed_text::trim_right(id)),
+                           termination::prog_err_id, errmes);
 }
 
 void krfindhtmmanrefid(std::string_view id, bool& foundid, std::int32_t& idaddress,

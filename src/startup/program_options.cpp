@@ -77,12 +77,6 @@ struct option_refs {
   bool& keeptemplog;
 };
 
-// Reports unacceptable input: in recovery mode the report returns and the
-// caller goes on; otherwise the run stops.
-void refuse(termination::status_ref errmes) {
-  termination::error_stop(tag_krpbop, errmes.view(), termination::inp_non_recov_err_id);
-}
-
 // Whether a refusal of an option is to be reported: answers cannot be
 // corrected in batch or when they come from a Stored-input file.
 bool strict(const option_refs& s) { return s.batch || s.stistate != 'n'; }
@@ -115,7 +109,7 @@ void select_stored_input(bool asi, option_refs s, krrun::field_ref message,
   auto& own = program_options::vars();
   if (s.stistate != 'n') {
     out(" Input is already being taken from a Stored-input file.");
-    refuse(errmes);
+    termination::error_stop(tag_krpbop, errmes.view(), termination::inp_non_recov_err_id);
   }
   char logmode = 'b';
   if (!asi && s.logfile) {
@@ -146,7 +140,7 @@ void select_stored_input(bool asi, option_refs s, krrun::field_ref message,
 
   if (!openok) {
     message.set("(Not taking inputs from a Stored-input file)");
-    if (strict(s)) refuse(errmes);
+    if (strict(s)) termination::error_stop(tag_krpbop, errmes.view(), termination::inp_non_recov_err_id);
     free_unit(unit, errmes);
     return;
   }
@@ -179,7 +173,7 @@ void deselect_stored_input(bool asi, option_refs s, krrun::field_ref message,
   }
   out(asi ? "\\\\n Cannot turn off adding to Stored-input file."
           : "\\\\n Cannot turn off Stored-input file input.");
-  refuse(errmes);
+  termination::error_stop(tag_krpbop, errmes.view(), termination::inp_non_recov_err_id);
 }
 
 void select_sif(option_refs s, krrun::field_ref message, termination::status_ref errmes) {
@@ -192,7 +186,7 @@ void select_sif(option_refs s, krrun::field_ref message, termination::status_ref
   opfile(unit, "nwk", "formatted", name, openok, errmes);
   if (!openok) {
     message.set("(Not storing inputs on a file)");
-    if (strict(s)) refuse(errmes);
+    if (strict(s)) termination::error_stop(tag_krpbop, errmes.view(), termination::inp_non_recov_err_id);
     free_unit(unit, errmes);
     return;
   }
@@ -220,7 +214,7 @@ void select_log(option_refs s, krrun::field_ref message, std::string_view banner
   auto& cl = krbas1::vars();
   if (s.logfile) {
     out(" There is already a log file in use.");
-    if (strict(s)) refuse(errmes);
+    if (strict(s)) termination::error_stop(tag_krpbop, errmes.view(), termination::inp_non_recov_err_id);
     return;
   }
   char logmode = 'b';
@@ -252,7 +246,7 @@ void select_log(option_refs s, krrun::field_ref message, std::string_view banner
   }
   if (!openok) {
     message.set("(Not sending output to a log file)");
-    if (strict(s)) refuse(errmes);
+    if (strict(s)) termination::error_stop(tag_krpbop, errmes.view(), termination::inp_non_recov_err_id);
     free_unit(unit, errmes);
     return;
   }
@@ -405,7 +399,7 @@ void invalid_option(option_refs s, krrun::field_ref message, termination::status
     return;
   }
   out("\\\\n Invalid option");
-  refuse(errmes);
+  termination::error_stop(tag_krpbop, errmes.view(), termination::inp_non_recov_err_id);
 }
 
 }  // namespace

@@ -39,11 +39,6 @@ constexpr std::int32_t help_code_length = 3;
 constexpr std::size_t release_skip = 17;
 constexpr std::size_t release_line_width = 100;
 
-void stop_with(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  errmes.set(text);
-  termination::error_stop(tag, text, termination::prog_err_id);
-}
-
 const char* marker(bool on) { return on ? "-->" : "   "; }
 
 // The option state of the library's dialogue.
@@ -93,7 +88,7 @@ void krdbop(std::string_view title, std::string_view part, bool batch, bool brie
     out(" Redisplay options  : /           Finish option selection : Carriage return\\\\n");
     return;
   }
-  stop_with(tag_krdbop, "E-Unexpected PART", errmes);
+  termination::status_stop(tag_krdbop, "E-Unexpected PART", termination::prog_err_id, errmes);
 }
 
 void krcbop(std::string_view banner, bool cmdoptions, bool cmdonly, termination::status_ref errmes) {
@@ -179,7 +174,7 @@ void krdbsl(std::int32_t size, std::span<std::int32_t> switches, termination::st
   std::fill(switches.begin(), switches.begin() + static_cast<std::ptrdiff_t>(std::min(nswitch, switches.size())),
             0);
   if (size > program_options::max_debug_options) {
-    stop_with(tag_krdbsl, "E-Must increase DDNO", errmes);
+    termination::status_stop(tag_krdbsl, "E-Must increase DDNO", termination::prog_err_id, errmes);
     return;
   }
   out("\\\\n Enter the total number of DEBUG options:");

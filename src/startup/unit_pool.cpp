@@ -23,14 +23,6 @@ constexpr std::string_view getkrishafile_tag = "GetKRISHAFile";
 using krbas1::krunit_first;
 using krbas1::krunit_slots;
 
-// Reports a failure: the caller's status text receives the message, then the
-// fatal stop (which returns only under an error-handling context).
-void refuse(std::string_view tag, const std::string& message, int error_class,
-            termination::status_ref errmes) {
-  errmes.set(message);
-  termination::error_stop(tag, message, error_class);
-}
-
 bool is_word(std::string_view action, std::string_view word) {
   return fixed_text::trim_right(action) == word;
 }
@@ -64,7 +56,7 @@ void kruni2(std::string_view action, std::int32_t& unit, krrun::field_ref descri
 
   if (is_word(action, "w?")) {
     kr_output::kr_to_out_1("t", 0, " KRUNI2 called with invalid action = (w?)");
-    refuse(kruni2_tag, "E - bad KRUNIT action (w?)", termination::prog_err_id, errmes);
+    termination::status_stop(kruni2_tag, "E - bad KRUNIT action (w?)", termination::prog_err_id, errmes);
     return;
   }
 
@@ -85,20 +77,21 @@ void kruni2(std::string_view action, std::int32_t& unit, krrun::field_ref descri
       unit = v.krunitnumber[s];
       return;
     }
-    refuse(kruni2_tag, "E - No unit numbers left", termination::user_err_id, errmes);
+    termination::status_stop(kruni2_tag, "E - No unit numbers left", termination::user_err_id, errmes);
     return;
   }
 
   const bool width_setting = !action.empty() && action[0] == 'w' && !is_word(action, "width");
   if (!width_setting && !is_word(action, "end") && !is_word(action, "width") && !is_word(action, "desc") &&
       !is_word(action, "tempcopy") && !is_word(action, "nottempc") && !is_word(action, "tempc?")) {
-    refuse(kruni2_tag, "E - Unexpected Action - " + std::string(action), termination::user_err_id, errmes);
+    termination::status_stop(kruni2_tag, "E - Unexpected Action - " + std::string(action), termination::user_err_id,
+                             errmes);
     return;
   }
 
   const std::optional<std::size_t> found = slot_of(unit);
   if (!found) {
-    refuse(kruni2_tag, "E - LUNIT does not exist", termination::user_err_id, errmes);
+    termination::status_stop(kruni2_tag, "E - LUNIT does not exist", termination::user_err_id, errmes);
     return;
   }
   const std::size_t s = *found;
@@ -132,8 +125,8 @@ void kruni2(std::string_view action, std::int32_t& unit, krrun::field_ref descri
                          ffmt::format_int(unit, "I6").value_or("******"), ". UNDESC=",
                          std::string(v.undsc[s].view()));
     description.set("z");
-    refuse(kruni2_tag, "E-Unexpected value \"" + std::string(1, state) + "\" in IsTempCopyOpen array",
-           termination::prog_err_id, errmes);
+    termination::status_stop(kruni2_tag, "E-Unexpected value \"" + std::string(1, state) + "\" in IsTempCopyOpen array",
+                             termination::prog_err_id, errmes);
   }
 }
 
@@ -141,7 +134,8 @@ void krunit(std::string_view action, std::int32_t& unit, termination::status_ref
   kr_callinfo::guard guard(krunit_tag);
   if (is_word(action, "desc") || is_word(action, "tempcopy") || is_word(action, "nottempc") ||
       is_word(action, "tempc?")) {
-    refuse(krunit_tag, "E-Unexpected ACTION:" + std::string(action), termination::prog_err_id, errmes);
+    termination::status_stop(krunit_tag, "E-Unexpected ACTION:" + std::string(action), termination::prog_err_id,
+                             errmes);
     return;
   }
   kruni2(action, unit, "      ", errmes);
@@ -170,7 +164,7 @@ namespace krbas1_procedures {
 void setkrishafile(std::int32_t unit, bool flag, termination::status_ref errmes) {
   const std::optional<std::size_t> s = slot_in_use(unit);
   if (!s) {
-    refuse(setkrishafile_tag, "E-Unit not allocated", termination::prog_err_id, errmes);
+    termination::status_stop(setkrishafile_tag, "E-Unit not allocated", termination::prog_err_id, errmes);
     return;
   }
   krbas1::vars().krishafile[*s] = flag;
@@ -180,7 +174,7 @@ void getkrishafile(std::int32_t unit, bool& flag, termination::status_ref errmes
   const std::optional<std::size_t> s = slot_in_use(unit);
   if (!s) {
     flag = false;
-    refuse(getkrishafile_tag, "E-Unit not allocated", termination::prog_err_id, errmes);
+    termination::status_stop(getkrishafile_tag, "E-Unit not allocated", termination::prog_err_id, errmes);
     return;
   }
   flag = krbas1::vars().krishafile[*s];

@@ -143,8 +143,13 @@ statement_frame::statement_frame(const statement_info& info, const routine_args&
   }
 }
 
-statement_frame::~statement_frame() noexcept(false) {
-  if (std::uncaught_exceptions() == uncaught_) kr_callinfo::callinfo_pop(label_);
+statement_frame::~statement_frame() {
+  if (!left_ && std::uncaught_exceptions() == uncaught_) kr_callinfo::callinfo_drop(label_);
+}
+
+void statement_frame::leave() {
+  left_ = true;
+  kr_callinfo::callinfo_pop(label_);
 }
 
 void statement_frame::first_division_error(double num, double den, std::initializer_list<std::int32_t> positions) {

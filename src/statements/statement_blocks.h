@@ -137,22 +137,26 @@ class statement_frame {
   // Steps before the body: CPU start, call-stack label, action record and the
   // floating-point check "before calculating".
   statement_frame(const statement_info& info, const routine_args& args);
-  // Pops the call-stack label on every way out, also when the flag skipped
-  // the body. When the run ends by the stop exception the stack is left as
-  // it was.
-  ~statement_frame() noexcept(false);
+  // Never ends the run: run() pops the call-stack label; a frame left
+  // without run() takes its label off quietly. When the run ends by the stop
+  // exception the stack is left as it was.
+  ~statement_frame();
   statement_frame(const statement_frame&) = delete;
   statement_frame& operator=(const statement_frame&) = delete;
 
   // Runs the body unless the flag is "n", then the steps after it: the
   // zero-division counts, the CPU time, the arithmetic-error report, the
   // floating-point check "while calculating" and a failed assertion's
-  // summary. body takes the frame.
+  // summary. body takes the frame. Pops the call-stack label at the end,
+  // also when the flag skipped the body; a label that is not on top (the
+  // body pushed without popping) ends the run there.
   template <typename Body>
   void run(Body&& body) {
-    if (args_.flag == 'n') return;
-    body(*this);
-    finish();
+    if (args_.flag != 'n') {
+      body(*this);
+      finish();
+    }
+    leave();
   }
 
   // Size of set n at run time; a loop over a set of size 0 or less runs no
@@ -199,6 +203,7 @@ class statement_frame {
 
  private:
   void finish();
+  void leave();
   void first_division_error(double num, double den, std::initializer_list<std::int32_t> positions);
 
   const statement_info& info_;
@@ -208,6 +213,7 @@ class statement_frame {
   bool timing_ = false;
   double start_ = 0.0;
   int uncaught_ = 0;
+  bool left_ = false;
   std::int32_t ier_ = 0;
   std::int32_t nzdz_ = 0;
   std::int32_t nndz_ = 0;

@@ -15,10 +15,6 @@ namespace {
 
 using table_store::at;
 
-void internal_stop(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-
 // The argument list of coefficient or variable `number`: count and start in
 // the flat list, and the flat list itself. False (after the stop) for an
 // unknown kind or a number out of range.
@@ -35,18 +31,18 @@ bool args_of(std::string_view tag, std::string_view csvctp, std::int32_t number,
   const std::string_view kind = fixed_text::trim_right(csvctp);
   if (kind == "cs") {
     if (number < 1 || number > t.numcs) {
-      internal_stop(tag, "E-CSVCNO out of range (cs)", errmes);
+      termination::status_stop(tag, "E-CSVCNO out of range (cs)", termination::prog_err_id, errmes);
       return false;
     }
     out = {at(t.csnind, number), at(t.csstnp, number), &table::vars().csstn};
   } else if (kind == "vc") {
     if (number < 1 || number > t.numvc) {
-      internal_stop(tag, "E-CSVCNO out of range (vc)", errmes);
+      termination::status_stop(tag, "E-CSVCNO out of range (vc)", termination::prog_err_id, errmes);
       return false;
     }
     out = {at(t.vcnind, number), at(t.vcstnp, number), &table::vars().vcstn};
   } else {
-    internal_stop(tag, "E-Unexpected CSVCTP: " + std::string(csvctp), errmes);
+    termination::status_stop(tag, "E-Unexpected CSVCTP: " + std::string(csvctp), termination::prog_err_id, errmes);
     return false;
   }
   out.nargs = std::min<std::int32_t>(out.nargs, static_cast<std::int32_t>(max_full_args));
@@ -93,16 +89,16 @@ void getrwdseteltargno(std::string_view actp, std::string_view csvctp, std::int3
   } else if (kind == "ds") {
     csn = &t.dscsn, arg = &t.dsarg, sei = &t.dsseteltisin, used = t.numds, maximum = t.mmnds;
   } else {
-    internal_stop(tag, "E-Unexpected ACTP: " + std::string(actp), errmes);
+    termination::status_stop(tag, "E-Unexpected ACTP: " + std::string(actp), termination::prog_err_id, errmes);
     return;
   }
   const std::string_view vkind = fixed_text::trim_right(csvctp);
   if (vkind != "cs" && vkind != "vc") {
-    internal_stop(tag, "E-Unexpected CSVCTP: " + std::string(csvctp), errmes);
+    termination::status_stop(tag, "E-Unexpected CSVCTP: " + std::string(csvctp), termination::prog_err_id, errmes);
     return;
   }
   if (stmt < 1 || stmt > used) {
-    internal_stop(tag, "E-Statement number out of range", errmes);
+    termination::status_stop(tag, "E-Statement number out of range", termination::prog_err_id, errmes);
     return;
   }
   std::int32_t number = at(*csn, stmt);
@@ -122,7 +118,8 @@ void getrwdseteltargno(std::string_view actp, std::string_view csvctp, std::int3
       if (kind == "wr") {
         kr_output::kr_to_out("t", 0, "ArgEltNo(" + std::to_string(k) + ")=" + std::to_string(code));
       }
-      internal_stop(tag, "E-Expect ArgEltNo positive here " + std::string(actp), errmes);
+      termination::status_stop(tag, "E-Expect ArgEltNo positive here " + std::string(actp), termination::prog_err_id,
+                               errmes);
       return;
     }
     if (code < 0) {
@@ -132,13 +129,13 @@ void getrwdseteltargno(std::string_view actp, std::string_view csvctp, std::int3
       s = code;
     } else if (in > 0) {
       if (code > qbqgcom1::dimloopigarray) {
-        internal_stop(tag, "E-Loop number out of range", errmes);
+        termination::status_stop(tag, "E-Loop number out of range", termination::prog_err_id, errmes);
         return;
       }
       s = in;
       e = t.loopigarray[static_cast<std::size_t>(code - 1)].loopvalue;
     } else {
-      internal_stop(tag, "E-Expect wrSetEltIsIn to be non-negative", errmes);
+      termination::status_stop(tag, "E-Expect wrSetEltIsIn to be non-negative", termination::prog_err_id, errmes);
       return;
     }
   }
@@ -160,7 +157,8 @@ void getrwdseteltargno(std::string_view actp, std::string_view csvctp, std::int3
             errmes);
     }
     if (!found) {
-      internal_stop(tag, "E-Element " + name.str() + " not found in " + at(t.stnam, own).str(), errmes);
+      termination::status_stop(tag, "E-Element " + name.str() + " not found in " + at(t.stnam, own).str(),
+                               termination::prog_err_id, errmes);
       return;
     }
     if (own != s) {

@@ -7,7 +7,7 @@
 // argument, the size of each argument set, and for one argument list of a
 // READ, WRITE or DISPLAY statement the set each argument ranges over and the
 // element it names (counted within the array's own argument set).
-// Every failure stops the run as an internal program error (class 15300) with
+// Every failure stops the run as an internal program error (class prog_err_id) with
 // its text in the caller's status text.
 #pragma once
 

@@ -41,10 +41,6 @@ void allocate_memory(std::string_view tag, std::string_view action, table_store:
   }
 }
 
-void internal_stop(std::string_view tag, std::string_view text) {
-  termination::error_stop(tag, text, termination::prog_err_id);
-}
-
 // Coefficient k as a valid entry of the coefficient tables.
 bool coefficient_known(std::int32_t k) {
   const qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
@@ -110,7 +106,7 @@ bool slot_of(std::string_view tag, std::int32_t k, const arg_positions& args, st
   if (report_top && !m.post) {
     kr_output::kr_to_out("t", 0, "NewTop=" + std::to_string(last) + ", DimCHCSMem=" + std::to_string(m.dim));
   }
-  internal_stop(tag, m.error);
+  termination::error_stop(tag, m.error, termination::prog_err_id);
   return false;
 }
 
@@ -126,17 +122,17 @@ void getoffset1vchcs(std::int32_t k, const arg_positions& args, std::int64_t& of
   static constexpr std::string_view tag = "GetOffset1VCHCS";
   offset = 0;
   if (!coefficient_known(k)) {
-    internal_stop(tag, "E - csno out of range");
+    termination::error_stop(tag, "E - csno out of range", termination::prog_err_id);
     return;
   }
   const qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
   const std::int32_t nind = table_store::at(t.csnind, k);
   if (nind > static_cast<std::int32_t>(args.size())) {
-    internal_stop(tag, "E-NIND/MMCSARG problem");
+    termination::error_stop(tag, "E-NIND/MMCSARG problem", termination::prog_err_id);
     return;
   }
   if (table_store::at(t.cstp, k) != 's') {
-    internal_stop(tag, "E-Expect string-valued Coeff here");
+    termination::error_stop(tag, "E-Expect string-valued Coeff here", termination::prog_err_id);
     return;
   }
   const auto& csstn = table::vars().csstn;
@@ -153,13 +149,13 @@ void get1vchcs(std::int32_t k, const arg_positions& args, std::int32_t l, std::i
                std::int32_t& last, termination::status_ref /*errmes*/) {
   static constexpr std::string_view tag = "Get1VCHCS";
   if (!coefficient_known(k)) {
-    internal_stop(tag, "E - csno out of range");
+    termination::error_stop(tag, "E - csno out of range", termination::prog_err_id);
     return;
   }
   const std::int32_t len = table_store::at(qbqgcom1::vars().cschlen, k);
   const std::int64_t room = std::min<std::int64_t>(l, static_cast<std::int64_t>(text.size()));
   if (p < 1 || static_cast<std::int64_t>(p) + len - 1 > room) {
-    internal_stop(tag, "E-Not room in output array");
+    termination::error_stop(tag, "E-Not room in output array", termination::prog_err_id);
     return;
   }
   const memory_of m = memory_for(k);
@@ -173,7 +169,7 @@ void put1vchcs(std::int32_t k, const arg_positions& args, std::int32_t /*unused*
                std::int32_t q, std::int32_t m, termination::status_ref /*errmes*/) {
   static constexpr std::string_view tag = "Put1VCHCS";
   if (!coefficient_known(k)) {
-    internal_stop(tag, "E - csno out of range");
+    termination::error_stop(tag, "E - csno out of range", termination::prog_err_id);
     return;
   }
   const memory_of mem = memory_for(k);

@@ -4,9 +4,9 @@
 // summaries of the extrapolation (module kraccsum).
 //
 // Failures stop the run through termination::error_stop: an unknown action or
-// kind as an internal error (class 15300), an array already allocated or
-// memory that runs out with the caller's status text (class 24200, status
-// 5014), an array to be freed that is absent (class 24300, status 1).
+// kind as an internal error (class prog_err_id), an array already allocated or
+// memory that runs out with the caller's status text (class alloc_err_id, status
+// 5014), an array to be freed that is absent (class dealloc_err_id, status 1).
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 //
 // Each allocator stores its size in the length word and allocates; none frees
 // first. One that finds its array already allocated, or runs out of memory,
-// stops the run with its tag, the caller's status text, class 24200 and
+// stops the run with its tag, the caller's status text, class alloc_err_id and
 // status 5014.
 #pragma once
 

@@ -10,9 +10,9 @@
 //   mvinc8   a real work array of the midpoint and Gragg methods;
 //   mvinc5b  a store of sparse triplets.
 // The allocators take 1-character actions as stated per routine; an unknown
-// action stops with "E-Unexpected ACTION" (class 15300). "p" on an allocated
+// action stops with "E-Unexpected ACTION" (class prog_err_id). "p" on an allocated
 // array, or memory that runs out, stops with the caller's status text (class
-// 24200, status 5014); "d" on an absent array with class 24300, status 1.
+// alloc_err_id, status 5014); "d" on an absent array with class dealloc_err_id, status 1.
 #pragma once
 
 #include <array>

@@ -80,19 +80,19 @@ krcm_state& vars();
 // action "p": sets mmcm and mmcmch and allocates cmst and cmen with nstat
 // entries (0) and cmch with nchar blanks; any of the three already allocated,
 // or no memory, stops the run as an allocation failure with errmes (class
-// 24200, status 5014).
+// alloc_err_id, status 5014).
 // action "d": frees cmst, cmen and cmch, in that order, then does as "p" with
 // the new sizes (the old contents are lost). One of them not allocated stops
-// the run as a deallocation failure with errmes (class 24300, status 1); when
+// the run as a deallocation failure with errmes (class dealloc_err_id, status 1); when
 // an error-handling context lets that stop return, the arrays are still made.
-// Another action stops the run with "E-Unexpected ACTION" (class 15300).
+// Another action stops the run with "E-Unexpected ACTION" (class prog_err_id).
 // ncm is never changed.
 void kralcm(std::string_view action, std::int32_t nstat, std::int32_t nchar, termination::status_ref errmes);
 
 // Frees cmflines when allocated, sets dimcmflines to nlines and makes an empty
 // store with room for that many lines (nchars, when known, the characters
 // expected in all of them); a count below 0, or no memory, stops the run as
-// an allocation failure with errmes (class 24200, status 5014). numcmflines
+// an allocation failure with errmes (class alloc_err_id, status 5014). numcmflines
 // is left to the caller, who adds the lines in order.
 void kralcmfl(std::int32_t nlines, termination::status_ref errmes, std::int64_t nchars = 0);
 

@@ -126,11 +126,6 @@ void dump_mstsol() {
   }
 }
 
-// Puts the text into the status text and stops the run as an internal error.
-void internal_stop(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-
 // The multi-step solutions as a fresh, zero-filled array of first dimension n.
 bool renew_mstsol(std::int32_t n, termination::status_ref errmes) {
   dall_mstsol(errmes);
@@ -175,11 +170,11 @@ void readpartmstsol(std::int32_t s, std::int32_t m, std::int32_t dimwork, std::s
   static constexpr std::string_view tag = "ReadPartMSTSOL";
   mvinc5_state& v = vars();
   if (dimwork < v.qbcol || static_cast<std::int64_t>(work.size()) < v.qbcol) {
-    internal_stop(tag, "E-DimWorkArray is too small", errmes);
+    termination::status_stop(tag, "E-DimWorkArray is too small", termination::prog_err_id, errmes);
     return;
   }
   if (s < 1 || s > v.nsubto + 1 || m < 1 || m > v.dmstsl) {
-    internal_stop(tag, "E-ThisSubto or ThisMSTSL out of expected range", errmes);
+    termination::status_stop(tag, "E-ThisSubto or ThisMSTSL out of expected range", termination::prog_err_id, errmes);
     return;
   }
   const qgmemwf::qgmemwf_state& w = qgmemwf::vars();
@@ -362,7 +357,7 @@ void qgarsimwk(std::int32_t n, termination::status_ref errmes) {
   if (v.tlval >= 1) {
     for (auto* a : {&v.prelev, &v.pstlev, &v.prelvi, &v.pstlvi}) {
       if (take(u, v.mmlval, *a, 0, errmes) != v.tlval) {
-        internal_stop(tag, "E-NHERE,TLVAL problem", errmes);
+        termination::status_stop(tag, "E-NHERE,TLVAL problem", termination::prog_err_id, errmes);
         return;
       }
     }
@@ -373,7 +368,7 @@ void qgarsimwk(std::int32_t n, termination::status_ref errmes) {
   }
   for (auto* a : {&v.endsol, &v.pndsol}) {
     if (take(u, v.mbncol, *a, 0, errmes) != v.qbcol) {
-      internal_stop(tag, "E-NHERE,QBCOL problem", errmes);
+      termination::status_stop(tag, "E-NHERE,QBCOL problem", termination::prog_err_id, errmes);
       return;
     }
   }
@@ -392,7 +387,7 @@ void qgarsimwk(std::int32_t n, termination::status_ref errmes) {
                                  take_chars(u, c, v.cpxnap, 1, errmes), take_chars(u, c, v.cpshap, 1, errmes)};
   for (const std::int32_t got : counts) {
     if (got != n) {
-      internal_stop(tag, "E-NHERE,TOTCOL problem", errmes);
+      termination::status_stop(tag, "E-NHERE,TOTCOL problem", termination::prog_err_id, errmes);
       return;
     }
   }

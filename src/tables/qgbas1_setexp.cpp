@@ -17,10 +17,6 @@ namespace {
 
 using fixed_text::text;
 
-void stop15300(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-
 // Allocates one array at n entries (any default given), setting its size.
 template <typename T>
 void first(std::string_view tag, alloc_array<T>& a, std::int32_t& dim, std::int32_t n,
@@ -44,7 +40,7 @@ bool regrow(std::string_view tag, alloc_array<T>& a, std::int32_t n, termination
 
 bool increasing(std::string_view tag, std::int32_t n, std::int32_t dim, termination::status_ref errmes) {
   if (n > dim) return true;
-  stop15300(tag, "E-Expect to be increasing size", errmes);
+  termination::status_stop(tag, "E-Expect to be increasing size", termination::prog_err_id, errmes);
   return false;
 }
 
@@ -95,7 +91,10 @@ void qgasetexpstack(bool uselowvalues, termination::status_ref errmes) {
 void qgrantermssetexp(std::int32_t n, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGRANTermsSetExp";
   qgbas1_state& s = vars();
-  if (!s.ntermssetexp) return stop15300(tag, "E-Expect NTermsSetExp to be allocated", errmes);
+  if (!s.ntermssetexp) {
+    termination::status_stop(tag, "E-Expect NTermsSetExp to be allocated", termination::prog_err_id, errmes);
+    return;
+  }
   if (!increasing(tag, n, s.dimntermssetexp, errmes)) return;
   if (regrow<std::int32_t>(tag, s.ntermssetexp, n, errmes, 0)) s.dimntermssetexp = n;
 }
@@ -103,7 +102,10 @@ void qgrantermssetexp(std::int32_t n, termination::status_ref errmes) {
 void qgranumsetsingleton(std::int32_t n, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGRANumSetSingleton   ";
   qgbas1_state& s = vars();
-  if (!s.numsetsingleton) return stop15300(tag, "E-Expect NumSetSingleton to be allocated", errmes);
+  if (!s.numsetsingleton) {
+    termination::status_stop(tag, "E-Expect NumSetSingleton to be allocated", termination::prog_err_id, errmes);
+    return;
+  }
   if (regrow<std::int32_t>(tag, s.numsetsingleton, n, errmes, 0)) s.dimnumsetsingleton = n;
 }
 
@@ -115,7 +117,10 @@ void qgrantermnsing(std::int32_t n, termination::status_ref errmes) {
 void qgrasetexparray(std::int32_t n, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGRASetExpArray";
   qgbas1_state& s = vars();
-  if (!s.setexparray) return stop15300(tag, "E-Expect SetExpArray to be allocated", errmes);
+  if (!s.setexparray) {
+    termination::status_stop(tag, "E-Expect SetExpArray to be allocated", termination::prog_err_id, errmes);
+    return;
+  }
   if (!increasing(tag, n, s.dimsetexparray, errmes)) return;
   if (regrow(tag, s.setexparray, n, errmes)) s.dimsetexparray = n;
 }
@@ -123,14 +128,20 @@ void qgrasetexparray(std::int32_t n, termination::status_ref errmes) {
 void qgrasetsingletonarray(std::int32_t n, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGRASetSingletonArray";
   qgbas1_state& s = vars();
-  if (!s.setsingletonarray) return stop15300(tag, "E-Expect SetSingletonArray to be allocated", errmes);
+  if (!s.setsingletonarray) {
+    termination::status_stop(tag, "E-Expect SetSingletonArray to be allocated", termination::prog_err_id, errmes);
+    return;
+  }
   if (regrow(tag, s.setsingletonarray, n, errmes)) s.dimsetsingletonarray = n;
 }
 
 void qgrasetexpstack(std::int32_t n, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGRASetExpStack";
   qgbas1_state& s = vars();
-  if (!s.setexpstartstack) return stop15300(tag, "E-Expect already allocated", errmes);
+  if (!s.setexpstartstack) {
+    termination::status_stop(tag, "E-Expect already allocated", termination::prog_err_id, errmes);
+    return;
+  }
   if (!increasing(tag, n, s.dimsetexpstack, errmes)) return;
   if (regrow(tag, s.setexpstartstack, n, errmes) && regrow(tag, s.setexpsizestack, n, errmes) &&
       regrow(tag, s.setexpstposstack, n, errmes) && regrow(tag, s.setexpendposstack, n, errmes))
@@ -140,7 +151,10 @@ void qgrasetexpstack(std::int32_t n, termination::status_ref errmes) {
 void qgrasetexpeltstack(std::int32_t n, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGRASetExpEltStack";
   qgbas1_state& s = vars();
-  if (!s.setexpeltstack) return stop15300(tag, "E-Expect already allocated", errmes);
+  if (!s.setexpeltstack) {
+    termination::status_stop(tag, "E-Expect already allocated", termination::prog_err_id, errmes);
+    return;
+  }
   if (!increasing(tag, n, s.dimsetexpeltstack, errmes)) return;
   if (regrow(tag, s.setexpeltstack, n, errmes) && regrow(tag, s.setexplongeltstack, n, errmes))
     s.dimsetexpeltstack = n;
@@ -149,7 +163,10 @@ void qgrasetexpeltstack(std::int32_t n, termination::status_ref errmes) {
 void qgrasetexpopstack(std::int32_t n, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGRASetExpOpStack";
   qgbas1_state& s = vars();
-  if (!s.setexpopstack) return stop15300(tag, "E-Expect already allocated", errmes);
+  if (!s.setexpopstack) {
+    termination::status_stop(tag, "E-Expect already allocated", termination::prog_err_id, errmes);
+    return;
+  }
   if (!increasing(tag, n, s.dimsetexpopstack, errmes)) return;
   if (regrow(tag, s.setexpopstack, n, errmes) && regrow(tag, s.setexpopposstack, n, errmes))
     s.dimsetexpopstack = n;
@@ -224,14 +241,14 @@ std::int32_t qgsetopasint(char ch, termination::status_ref errmes) {
     case '\\': return -7;
     default: break;
   }
-  stop15300("QGSetOpAsInt", std::string("E-Unexpected ThisOp:") + ch, errmes);
+  termination::status_stop("QGSetOpAsInt", std::string("E-Unexpected ThisOp:") + ch, termination::prog_err_id, errmes);
   return 0;
 }
 
 char qgsetopaschar(std::int32_t code, termination::status_ref errmes) {
   static constexpr char chars[] = {'(', ')', 'u', 'i', '+', '-', '\\'};
   if (code >= -7 && code <= -1) return chars[-code - 1];
-  stop15300("QGSetOpAsChar", "E-Unexpected ThisOpInt", errmes);
+  termination::status_stop("QGSetOpAsChar", "E-Unexpected ThisOpInt", termination::prog_err_id, errmes);
   return ' ';
 }
 

@@ -13,8 +13,8 @@
 //
 // Allocators find a member of their group already allocated, or run out of
 // memory: the run stops with the routine's tag, the caller's status text,
-// class 24200 and status 5014. A freeing routine that finds a later member of
-// its group absent stops with class 24300 and status 1 (the first member
+// class alloc_err_id and status 5014. A freeing routine that finds a later member of
+// its group absent stops with class dealloc_err_id and status 1 (the first member
 // decides whether the group is freed at all). A request for 0 or fewer
 // elements gives an empty array.
 #pragma once

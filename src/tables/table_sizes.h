@@ -47,7 +47,7 @@ struct table_maxima {
 };
 
 // The maxima for the counts; debug165 true drops the margins (M = 0).
-// Returns false (after the stop, class 15500) when a sum passes a 4-byte count.
+// Returns false (after the stop, class user_err_id) when a sum passes a 4-byte count.
 bool compute(const model_counts& c, bool debug165, table_maxima& out, termination::status_ref errmes);
 
 // The same with debug option 165 taken from the debug switches.

@@ -5,16 +5,16 @@
 // arrays in a `group` and hands the group, the action text and the sizes to
 // `allocate_group`, which carries out the protocol:
 //   "p"    first allocation; an array that is already allocated is a failed
-//          allocation (class 24200, status 5014)
+//          allocation (class alloc_err_id, status 5014)
 //   "d"    enlargement; depending on the group's rules either keeping the
 //          entries that exist (and giving the new ones their defaults) or
 //          freeing and allocating again without contents
 //   "dnc"  free and allocate again without contents (where the group accepts it)
 //   "?p"   allocate when absent, re-create when smaller than asked, else keep
 //          (where the group accepts it)
-//   other  "E-Unexpected ACTION" (class 15300), then as for "p" if the stop
+//   other  "E-Unexpected ACTION" (class prog_err_id), then as for "p" if the stop
 //          returns; groups without the test treat it as "p".
-// Freeing an array that is not allocated stops with class 24300, status 1.
+// Freeing an array that is not allocated stops with class dealloc_err_id, status 1.
 // Every stop hands the caller's status text to termination::error_stop under
 // the allocator's own tag; when the stop returns (an error-handling context is
 // active) the protocol goes on with its next step, so a failed array stays
@@ -274,7 +274,7 @@ void free_one(std::string_view tag, alloc_array<T>& a, termination::status_ref e
 }
 
 // Checks that a sum or product of counts fits a 4-byte count; false (and the
-// stop "E-<what> too large" of class 15500) when it does not.
+// stop "E-<what> too large" of class user_err_id) when it does not.
 bool fits_int32(std::string_view tag, std::int64_t value, std::string_view what,
                 termination::status_ref errmes);
 

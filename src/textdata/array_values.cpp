@@ -19,12 +19,6 @@ namespace {
 
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
-void refuse(std::string_view tag, std::string_view text, termination::status_ref errmes,
-            int cls = termination::prog_err_id) {
-  errmes.set(text);
-  termination::error_stop(tag, text, cls);
-}
-
 // The prompt before a group typed at the terminal.
 void prompt(std::int32_t rddim, const std::array<std::int32_t, 15>& starts, const std::array<std::int32_t, 15>& sizes,
             termination::status_ref errmes) {
@@ -117,12 +111,19 @@ void krinca(std::int32_t readun, std::string_view style, std::int64_t maxnumstri
             std::span<char> stringarray) {
   constexpr std::string_view tag = "KRINCA";
   kr_callinfo::guard g(tag);
-  if (fixed_text::trim_right(style) != "kr")
-    return refuse(tag, "E-Unexpected STYLE: " + std::string(style), errmes);
+  if (fixed_text::trim_right(style) != "kr") {
+    termination::status_stop(tag, "E-Unexpected STYLE: " + std::string(style), termination::prog_err_id, errmes);
+    return;
+  }
   doneok = false;
-  if (lenstringsinmemory < charstpos + lenstringstoread - 1 || charstpos < 1)
-    return refuse(tag, "E-Bad string length integers", errmes);
-  if (maxnumstrings < st + jump * (number - 1) || st < 1) return refuse(tag, "E-Not room to read strings", errmes);
+  if (lenstringsinmemory < charstpos + lenstringstoread - 1 || charstpos < 1) {
+    termination::status_stop(tag, "E-Bad string length integers", termination::prog_err_id, errmes);
+    return;
+  }
+  if (maxnumstrings < st + jump * (number - 1) || st < 1) {
+    termination::status_stop(tag, "E-Not room to read strings", termination::prog_err_id, errmes);
+    return;
+  }
   if (number <= 0) {
     doneok = true;
     return;
@@ -134,8 +135,10 @@ void krinca(std::int32_t readun, std::string_view style, std::int64_t maxnumstri
     if (!done) return;
     const std::int64_t slot = st + (k - 1) * jump;
     const std::int64_t at = (slot - 1) * lenstringsinmemory + charstpos - 1;
-    if (at < 0 || at + lenstringstoread > static_cast<std::int64_t>(stringarray.size()))
-      return refuse(tag, "E-Not room to read strings", errmes);
+    if (at < 0 || at + lenstringstoread > static_cast<std::int64_t>(stringarray.size())) {
+      termination::status_stop(tag, "E-Not room to read strings", termination::prog_err_id, errmes);
+      return;
+    }
     std::copy(s.begin(), s.end(), stringarray.begin() + at);
   }
   doneok = true;
@@ -162,9 +165,19 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, const std::array<std:
   const std::string order(fixed_text::trim_right(dftopt));
   std::int64_t nslots = 0;
   if (readintochararray) {
-    if (lenstringstoread > 4096) return refuse(tag, "E-MaxStringLength is too small", errmes);
-    if (order == "sso") return refuse(tag, "E-When reading strings, DFTOPT cannot be \"sso\"", errmes);
-    if (lenstringsinmemory < 1) return refuse(tag, "E-Bad string length integers", errmes);
+    if (lenstringstoread > 4096) {
+      termination::status_stop(tag, "E-MaxStringLength is too small", termination::prog_err_id, errmes);
+      return;
+    }
+    if (order == "sso") {
+      termination::status_stop(tag, "E-When reading strings, DFTOPT cannot be \"sso\"", termination::prog_err_id,
+                               errmes);
+      return;
+    }
+    if (lenstringsinmemory < 1) {
+      termination::status_stop(tag, "E-Bad string length integers", termination::prog_err_id, errmes);
+      return;
+    }
     nslots = sizechararray / lenstringsinmemory;
   }
 
@@ -193,7 +206,8 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, const std::array<std:
     for (std::size_t i = 1; i < 15; ++i) rest *= rdsz[i];
     if (rest != 1) {
       out("RDSZ(2)=" + std::to_string(rdsz[1]));
-      return refuse(tag, "E-Unexpected RDSZ(2..)", errmes);
+      termination::status_stop(tag, "E-Unexpected RDSZ(2..)", termination::prog_err_id, errmes);
+      return;
     }
     if (order == "sso") {
       doneok = free_form(1, rdsz[0], 1);
@@ -204,9 +218,16 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, const std::array<std:
   }
 
   const bool bycol = order == "col";
-  if (!bycol && order != "row" && order != "sso")
-    return refuse(tag, "E-Bad value of data format option DFTOPT on file: " + std::string(dftopt), errmes);
-  if (rddim > 10) return refuse(tag, bycol ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]", errmes);
+  if (!bycol && order != "row" && order != "sso") {
+    termination::status_stop(tag, "E-Bad value of data format option DFTOPT on file: " + std::string(dftopt),
+                             termination::prog_err_id, errmes);
+    return;
+  }
+  if (rddim > 10) {
+    termination::status_stop(tag, bycol ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]",
+                             termination::prog_err_id, errmes);
+    return;
+  }
   const std::int64_t n1 = rdsz[0], n2 = rdsz[1];
   std::int64_t nblocks = 1;
   for (std::size_t k = 2; k < 10; ++k) nblocks *= rdsz[k];
@@ -275,7 +296,10 @@ void r7rvtx(std::int32_t actun, std::string_view dftopt, const std::array<std::i
   if (actun != 0 && rddim == 1) {
     std::int64_t rest = 1;
     for (std::size_t i = 1; i < 7; ++i) rest *= rdsz[i];
-    if (rest != 1) return refuse(tag, "E-Unexpected RDSZ(2..7)", errmes);
+    if (rest != 1) {
+      termination::status_stop(tag, "E-Unexpected RDSZ(2..7)", termination::prog_err_id, errmes);
+      return;
+    }
     if (order == "sso") {
       doneok = list_read(actun, work.first(static_cast<std::size_t>(std::min<std::int64_t>(dwork, work.size()))),
                          workst, rdsz[0], 1);
@@ -285,8 +309,11 @@ void r7rvtx(std::int32_t actun, std::string_view dftopt, const std::array<std::i
     return;
   }
   const bool bycol = order == "col";
-  if (!bycol && order != "row" && order != "sso")
-    return refuse(tag, "E- Bad value of data format option DFTOPT on file", errmes);
+  if (!bycol && order != "row" && order != "sso") {
+    termination::status_stop(tag, "E- Bad value of data format option DFTOPT on file", termination::prog_err_id,
+                             errmes);
+    return;
+  }
   const std::int32_t n1 = rdsz[0], n2 = rdsz[1];
   std::int64_t nblocks = 1;
   for (std::size_t k = 2; k < 7; ++k) nblocks *= rdsz[k];

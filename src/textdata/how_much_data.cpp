@@ -25,12 +25,6 @@ constexpr std::size_t line_buffer = 512;
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 std::string lit(std::string_view s) { return kr_output::literal_text(s); }
 
-void refuse(std::string_view tag, std::string_view text, termination::status_ref errmes,
-            int cls = termination::prog_err_id) {
-  errmes.set(text);
-  termination::error_stop(tag, text, cls);
-}
-
 bool keyword(std::string_view word, std::string_view key) {
   if (word.size() != key.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -76,7 +70,10 @@ void txhmdf2(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32
              krrun::field_ref argstring, termination::status_ref errmes) {
   constexpr std::string_view tag = "TXHMDF2";
   kr_callinfo::guard g(tag);
-  if (actun == 0) return refuse(tag, "E-Unexpected ACTUN", errmes);
+  if (actun == 0) {
+    termination::status_stop(tag, "E-Unexpected ACTUN", termination::prog_err_id, errmes);
+    return;
+  }
   lengthstrings = 0;
   dimsz.fill(1);
   arg.fill(0);
@@ -391,12 +388,14 @@ void txhmdf2(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32
           if (setsize != size) {
             out("\\\\n %% Argument number " + std::to_string(i) + ". Size given as " + std::to_string(size) + " but");
             out("  set for this argument \"" + lit(dsstnm(a)) + "\" has different size " + std::to_string(setsize) + ".");
-            return refuse(tag, "E-Dimension and set size mismatch", errmes, termination::user_err_id);
+            termination::status_stop(tag, "E-Dimension and set size mismatch", termination::user_err_id, errmes);
+            return;
           }
         } else if (a < 0 && size != 1) {
           out("\\\\n %% Argument number " + std::to_string(i) + ". Size given as " + std::to_string(size) +
               " but\\\\n    this argument is shown as an element (so size 1).");
-          return refuse(tag, "E-set size mismatch for element argument", errmes, termination::user_err_id);
+          termination::status_stop(tag, "E-set size mismatch for element argument", termination::user_err_id, errmes);
+          return;
         }
       }
     }
@@ -409,7 +408,7 @@ void txhmdf2(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32
   if (!knowtp) dattp = 'x';
   if (dftopt.size() > 0) dftopt.set("xxx");
   if (krrec(errmes)) return;
-  refuse(tag, "E-Unexpected input in non-recovery mode", errmes, termination::user_err_id);
+  termination::status_stop(tag, "E-Unexpected input in non-recovery mode", termination::user_err_id, errmes);
 }
 
 void txhmdf(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32_t& numdim, bool knowtp,
@@ -418,7 +417,11 @@ void txhmdf(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32_
             std::int32_t mdstnm, std::int32_t ndstnm, const krdup1::name_list& dsstnm, krrun::field_ref csname,
             std::array<std::int32_t, 15>& arg, std::array<std::string, 15>& arge, termination::status_ref errmes) {
   constexpr std::string_view tag = "TXHMDF";
-  if (cfchk) return refuse(tag, "E-Expect to call TXHMDF2 directly when CFCHK is true", errmes);
+  if (cfchk) {
+    termination::status_stop(tag, "E-Expect to call TXHMDF2 directly when CFCHK is true", termination::prog_err_id,
+                             errmes);
+    return;
+  }
   std::vector<std::int64_t> sizes;
   try {
     sizes.assign(static_cast<std::size_t>(std::max(mdstnm, 1)), 0);
@@ -444,7 +447,9 @@ void txhmd2(std::int32_t flun, bool knowtp, char& dattp, std::int32_t& numdim, s
   const std::vector<std::string> none(1, std::string(12, ' '));
   txhmdf(flun, dimsz, numdim, knowtp, dattp, dftopt, imeof, isok, lengthstrings, hdfnd, header, lnfnd, lname, false,
          cffnd, 1, 0, none, csname, arg, arge, errmes);
-  if (imeof || !isok) refuse("TXHMD2", "E-Error reading how much data is on text file", errmes, termination::user_err_id);
+  if (imeof || !isok)
+    termination::status_stop("TXHMD2", "E-Error reading how much data is on text file", termination::user_err_id,
+                             errmes);
 }
 
 void txortr(std::int32_t rqdim, std::string& dftopt, termination::status_ref errmes) {
@@ -476,11 +481,18 @@ void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz
     plan.iswr = true;
     plan.lengthstringsonfile = lengthstringsonfile;
   } else {
-    return refuse(tag, "E-Unexpected ACTTP", errmes);
+    termination::status_stop(tag, "E-Unexpected ACTTP", termination::prog_err_id, errmes);
+    return;
   }
   plan.isterm = actun == 0;
-  if (rqdtp != 'r' && rqdtp != 'i' && rqdtp != 'c') return refuse(tag, "E-Unexpected RQDTP", errmes);
-  if (!knowsz && (plan.iswr || plan.isterm)) return refuse(tag, "E-Unexpected KNOWSZ", errmes);
+  if (rqdtp != 'r' && rqdtp != 'i' && rqdtp != 'c') {
+    termination::status_stop(tag, "E-Unexpected RQDTP", termination::prog_err_id, errmes);
+    return;
+  }
+  if (!knowsz && (plan.iswr || plan.isterm)) {
+    termination::status_stop(tag, "E-Unexpected KNOWSZ", termination::prog_err_id, errmes);
+    return;
+  }
 
   if (knowsz) {
     plan.rqsz.fill(1);
@@ -585,7 +597,10 @@ void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz
                                            std::to_string(plan.rqsz[1]) + ".)");
   }
   if (order == "sse") return;
-  if (order != "row" && order != "col" && order != "sso") return refuse(tag, "E-Unexpected DFTOPT", errmes);
+  if (order != "row" && order != "col" && order != "sso") {
+    termination::status_stop(tag, "E-Unexpected DFTOPT", termination::prog_err_id, errmes);
+    return;
+  }
 
   std::string line = " ";
   const char sep = order == "sso" ? (datsep.empty() ? ' ' : datsep[0]) : ' ';

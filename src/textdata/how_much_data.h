@@ -62,7 +62,7 @@ void txhmdf(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32_
             std::array<std::int32_t, 15>& arg, std::array<std::string, 15>& arge, termination::status_ref errmes);
 
 // Sizes and type only; a missing or bad line stops the run ("E-Error reading
-// how much data is on text file", class 15500).
+// how much data is on text file", class user_err_id).
 void txhmd2(std::int32_t flun, bool knowtp, char& dattp, std::int32_t& numdim, std::array<std::int32_t, 15>& dimsz,
             termination::status_ref errmes);
 

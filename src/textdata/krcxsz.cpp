@@ -11,19 +11,16 @@ namespace {
 constexpr std::string_view krcxsz2i8_tag = "KRCXSZ2I8";
 constexpr std::string_view krcxsz3_tag = "KRCXSZ3";
 
-bool refuse(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  errmes.set(text);
-  termination::error_stop(tag, text, termination::prog_err_id);
-  return false;
-}
-
 // The size text of sizes 1..n (size(k) gives size k, 8-byte). Shared by the
 // 8-byte and 4-byte forms; wide chooses the 8-byte number writer. Returns
 // false when a refusal stopped the run and the stop returned.
 template <typename SizeOf>
 bool size_text(std::string_view tag, std::int32_t& acdim, std::int32_t n, SizeOf size, bool wide,
                krrun::field_ref char_, std::int32_t& lchar, termination::status_ref errmes) {
-  if (acdim > n) return refuse(tag, "E-ACDIM is out of range", errmes);
+  if (acdim > n) {
+    termination::status_stop(tag, "E-ACDIM is out of range", termination::prog_err_id, errmes);
+    return false;
+  }
   if (acdim < 0) {
     acdim = 0;
     for (std::int32_t k = n; k >= 1; --k) {
@@ -45,7 +42,10 @@ bool size_text(std::string_view tag, std::int32_t& acdim, std::int32_t n, SizeOf
   std::string text(len, ' ');
   std::size_t used = 0;  // characters written so far
   for (std::int32_t k = 1; k <= acdim; ++k) {
-    if (used + 1 > len) return refuse(tag, "E-CHAR is not long enough (case 2)", errmes);
+    if (used + 1 > len) {
+      termination::status_stop(tag, "E-CHAR is not long enough (case 2)", termination::prog_err_id, errmes);
+      return false;
+    }
     std::string digits(len - used, ' ');
     std::int32_t ndigits = 0;
     std::string st(termination::status_width, ' ');
@@ -61,7 +61,10 @@ bool size_text(std::string_view tag, std::int32_t& acdim, std::int32_t n, SizeOf
     text.replace(used, static_cast<std::size_t>(ndigits), digits, 0, static_cast<std::size_t>(ndigits));
     used += static_cast<std::size_t>(ndigits);
     if (k < acdim) {
-      if (used + 1 > len) return refuse(tag, "E-CHAR is not long enough (case 1)", errmes);
+      if (used + 1 > len) {
+        termination::status_stop(tag, "E-CHAR is not long enough (case 1)", termination::prog_err_id, errmes);
+        return false;
+      }
       text[used++] = 'x';
     }
   }

@@ -18,7 +18,7 @@
 // returned in acdim: the position of the last size that is 0 or greater than
 // 1 (negative sizes count like 1), 0 when there is none. With acdim 0 the
 // text is "1" and acdim becomes 1. A text that does not fit char_ stops the
-// run (class 15300): "E-CHAR is not long enough (case 2)" when no room is
+// run (class prog_err_id): "E-CHAR is not long enough (case 2)" when no room is
 // left for the next size, "(case 1)" when none is left for an "x"; a size
 // with more digits than the room left stops in the number writer. An acdim
 // above the number of sizes stops the run with "E-ACDIM is out of range".

@@ -29,11 +29,6 @@ using krinrdia_limits::mmread;
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
 
-void set_and_stop(std::string_view text, termination::status_ref errmes, int error_type) {
-  errmes.set(text);
-  termination::error_stop(tag_krinrdia, text, error_type);
-}
-
 enum class kind { single, dbl, integer };
 
 // The array in use and where its values go.
@@ -179,7 +174,7 @@ void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
   kr_callinfo::guard guard(tag_krinrdia);
   doneok = false;
   if (static_cast<int>(usesinglearray) + static_cast<int>(usedoublearray) + static_cast<int>(useintarray) != 1) {
-    set_and_stop("E-Problem with logicals", errmes, termination::prog_err_id);
+    termination::status_stop(tag_krinrdia, "E-Problem with logicals", termination::prog_err_id, errmes);
     return;
   }
   const std::string_view sty = fixed_text::trim_right(style);
@@ -191,17 +186,17 @@ void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
     isterm = readun == 0;
   } else if (sty == "ft") {
     if (readun == 0) {
-      set_and_stop("E-Bad terminal STYLE", errmes, termination::prog_err_id);
+      termination::status_stop(tag_krinrdia, "E-Bad terminal STYLE", termination::prog_err_id, errmes);
       return;
     }
     isfile = true;
     ft = true;
   } else {
-    set_and_stop("E-Unexpected STYLE", errmes, termination::prog_err_id);
+    termination::status_stop(tag_krinrdia, "E-Unexpected STYLE", termination::prog_err_id, errmes);
     return;
   }
   if (st < 1 || number < 0 || jump < 1) {
-    set_and_stop("E-ST/NUMBER/JUMP problem", errmes, termination::prog_err_id);
+    termination::status_stop(tag_krinrdia, "E-ST/NUMBER/JUMP problem", termination::prog_err_id, errmes);
     return;
   }
 
@@ -234,7 +229,8 @@ void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
   if (number > 0 && (overflow || dim < last)) {
     out("ST=" + number_text(st) + ", NUMBER=" + number_text(number));
     out("Dim" + std::string(dimname) + "Array=" + number_text(dim) + ", JUMP=" + number_text(jump));
-    set_and_stop("E-Dim" + std::string(dimname) + "Array problem", errmes, termination::prog_err_id);
+    termination::status_stop(tag_krinrdia, "E-Dim" + std::string(dimname) + "Array problem", termination::prog_err_id,
+                             errmes);
     return;
   }
   const bool isrec = krrec(errmes);

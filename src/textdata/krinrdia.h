@@ -29,7 +29,7 @@ inline constexpr std::int32_t mmread = 510;
 // them in binary form.
 //
 // A wrong line is shown with "?" under the fault. In non-recovery mode the
-// run stops (class 17000); otherwise a file read returns doneok false and a
+// run stops (class inp_non_recov_err_id); otherwise a file read returns doneok false and a
 // terminal read asks for all the numbers again. doneok is true when all
 // values were read. Misuse (array choice, style, positions, sizes) stops the
 // run as an internal error.

@@ -18,7 +18,7 @@
 // number in digits; otherwise the element's name (from stel at stadd of the
 // set + element number - 1, trimmed) between double quotes. The tables are
 // numbered from 1 (element 0 of each span). n 0 or less gives an empty text.
-// A text longer than sech stops the run: "E-SECH too small" (class 15300).
+// A text longer than sech stops the run: "E-SECH too small" (class prog_err_id).
 void krses3(std::int32_t n, std::span<const std::int32_t> setno, std::span<const std::int32_t> eltno, char sep,
             std::span<const fixed_text::text<12>> stnam, std::span<const char> stelst,
             std::span<const std::int32_t> stadd, std::span<const fixed_text::text<12>> stel, krrun::field_ref sech,

@@ -52,7 +52,7 @@ struct chknpg_args {
 };
 
 // The page check made before each printed row and once more at the end
-// (newpge 2). Stops the run (tag "CHKNPG", class 15300) with "E-Invalid format
+// (newpge 2). Stops the run (tag "CHKNPG", class prog_err_id) with "E-Invalid format
 // mix with last column" or "E-Invalid format mix" when no heading template
 // fits the totals code and block.
 void chknpg(chknpg_args& a, termination::status_ref errmes);
@@ -63,8 +63,8 @@ void chknpg(chknpg_args& a, termination::status_ref errmes);
 // or Gw.ndec when they are at least 10**(valwid-ndec-1)-1, at most a tenth of
 // that negated, or of magnitude at most 30/that; an exact zero is marked by
 // "*". Stops the run (tag "WR2D1R") on "E-VALWID problem", "E-Unexpected
-// DTYPE: ", "E-Expect 0", "E-Expect blank", "E-TMPLIN too short" (class 15300)
-// and "E-INTERNAL WRITE ERROR" (class 23200).
+// DTYPE: ", "E-Expect 0", "E-Expect blank", "E-TMPLIN too short" (class prog_err_id)
+// and "E-INTERNAL WRITE ERROR" (class int_write_err_id).
 void wr2d1r(std::string_view dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwid,
             std::string_view rowst, std::int32_t mmval, std::span<const float> rval,
             std::span<const std::int32_t> ival, std::span<const double> dval, std::int32_t nval,

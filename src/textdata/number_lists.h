@@ -10,7 +10,7 @@
 #include "base/termination.h"
 
 // krinrdia without the integer array; a status beginning "E" afterwards
-// stops the run (tag "KRINRDA", class 15500).
+// stops the run (tag "KRINRDA", class user_err_id).
 void krinrda(std::int32_t readun, std::string_view style, bool usesinglearray, std::int64_t dimsinglearray,
              std::span<float> singlearray, bool usedoublearray, std::int64_t dimdoublearray,
              std::span<double> doublearray, std::int64_t st, std::int64_t number, std::int64_t jump, bool& doneok,
@@ -21,5 +21,5 @@ void krinra(std::int32_t readun, std::string_view style, std::int32_t dim, std::
             std::int32_t number, std::int32_t jump, bool& doneok, termination::status_ref errmes);
 
 // One real typed at the terminal; a read that is not done stops the run
-// ("E-DONEOK error", tag "KRINRL", class 15300).
+// ("E-DONEOK error", tag "KRINRL", class prog_err_id).
 void krinrl(float& real0, termination::status_ref errmes);

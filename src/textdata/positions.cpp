@@ -12,12 +12,6 @@
 
 namespace {
 
-void refuse(std::string_view tag, std::string_view text, termination::status_ref errmes,
-            int cls = termination::prog_err_id) {
-  errmes.set(text);
-  termination::error_stop(tag, text, cls);
-}
-
 // Writes text into char_ from its first character, leaving what lies beyond
 // as it was.
 void put_front(krrun::field_ref char_, std::string_view text) {
@@ -83,7 +77,10 @@ void krcbpbase(std::int32_t thisdim, std::int32_t acdim, const std::array<std::i
 void krcnta(std::int32_t cmpno, std::int32_t narg, std::int32_t, std::span<const std::int32_t> setsz,
             std::span<std::int32_t> arg, termination::status_ref errmes) {
   constexpr std::string_view tag = "KRCNTA";
-  if (narg > 7) return refuse(tag, "E-NARG too big", errmes);
+  if (narg > 7) {
+    termination::status_stop(tag, "E-NARG too big", termination::prog_err_id, errmes);
+    return;
+  }
   std::array<std::int64_t, 8> sizeprod{};
   sizeprod[0] = 1;
   for (std::int32_t i = 1; i <= narg; ++i) {
@@ -92,16 +89,23 @@ void krcnta(std::int32_t cmpno, std::int32_t narg, std::int32_t, std::span<const
   std::int64_t r = static_cast<std::int64_t>(cmpno) - 1;
   for (std::int32_t j = narg; j >= 1; --j) {
     const std::int64_t div = sizeprod[static_cast<std::size_t>(j - 1)];
-    if (div <= 0) return refuse(tag, "E-Cannot divide by DIV here", errmes);
+    if (div <= 0) {
+      termination::status_stop(tag, "E-Cannot divide by DIV here", termination::prog_err_id, errmes);
+      return;
+    }
     const std::int64_t k = r / div;
     const std::int32_t sz = setsz[static_cast<std::size_t>(j - 1)];
     if (j == narg && k >= sz) {
       kr_output::kr_to_out("t", 0, "CMPNO=", std::to_string(cmpno), ", NARG=", std::to_string(narg), ", N1=",
                            m_str::str_from_re(static_cast<float>(k)).to_string(), ", SETSZ(NARG)=",
                            m_str::str_from_re(static_cast<float>(sz)).to_string());
-      return refuse(tag, "E-CMPNO too big", errmes);
+      termination::status_stop(tag, "E-CMPNO too big", termination::prog_err_id, errmes);
+      return;
     }
-    if (k + 1 < 1 || k + 1 > sz) return refuse(tag, "E-Argument out of range", errmes);
+    if (k + 1 < 1 || k + 1 > sz) {
+      termination::status_stop(tag, "E-Argument out of range", termination::prog_err_id, errmes);
+      return;
+    }
     arg[static_cast<std::size_t>(j - 1)] = static_cast<std::int32_t>(k + 1);
     r %= div;
   }
@@ -113,7 +117,10 @@ void kratc2(std::int32_t narg, std::int32_t darg, std::span<const std::int32_t> 
             std::string_view sep, bool addquo, krrun::field_ref char_, std::int32_t& lchar,
             termination::status_ref errmes) {
   constexpr std::string_view tag = "KRATC2";
-  if (darg < narg) return refuse(tag, "DARG < NARG", errmes, termination::user_err_id);
+  if (darg < narg) {
+    termination::status_stop(tag, "DARG < NARG", termination::user_err_id, errmes);
+    return;
+  }
   if (narg == 0) {
     char_.set("1");
     lchar = 1;
@@ -134,15 +141,24 @@ void kratc2(std::int32_t narg, std::int32_t darg, std::span<const std::int32_t> 
     } else {
       entry = std::to_string(arg[iu]);
     }
-    if (out.size() + entry.size() > room) return refuse(tag, "E-CHAR too short", errmes, termination::user_err_id);
+    if (out.size() + entry.size() > room) {
+      termination::status_stop(tag, "E-CHAR too short", termination::user_err_id, errmes);
+      return;
+    }
     out += entry;
     if (i + 1 < narg) {
-      if (out.size() + sep.size() > room) return refuse(tag, "E-CHAR too short", errmes, termination::user_err_id);
+      if (out.size() + sep.size() > room) {
+        termination::status_stop(tag, "E-CHAR too short", termination::user_err_id, errmes);
+        return;
+      }
       out += sep;
     }
   }
   if (narg >= 2) {
-    if (out.size() + 1 > room) return refuse(tag, "E-CHAR too short", errmes, termination::user_err_id);
+    if (out.size() + 1 > room) {
+      termination::status_stop(tag, "E-CHAR too short", termination::user_err_id, errmes);
+      return;
+    }
     out += ")";
   }
   put_front(char_, out);
@@ -155,7 +171,10 @@ void kratc3i8(std::int32_t narg, const std::array<std::int64_t, 15>& argposi8, b
               std::span<const std::string> argeltnamarray, krrun::field_ref char_, std::int32_t& lchar,
               termination::status_ref errmes) {
   constexpr std::string_view tag = "KRATC3I8";
-  if (lenstringsinstel > 40) return refuse(tag, "E-ELTNAM is too short", errmes);
+  if (lenstringsinstel > 40) {
+    termination::status_stop(tag, "E-ELTNAM is too short", termination::prog_err_id, errmes);
+    return;
+  }
   if (narg <= 0) {
     char_.set("1");
     lchar = 1;
@@ -175,7 +194,10 @@ void kratc3i8(std::int32_t narg, const std::array<std::int64_t, 15>& argposi8, b
     if (status == 'k') {
       entry = sets.element(s, argposi8[iu]);
     } else if (status == 'e') {
-      if (!useargeltnam) return refuse(tag, "E-STELST=\"e\" not allowed here", errmes);
+      if (!useargeltnam) {
+        termination::status_stop(tag, "E-STELST=\"e\" not allowed here", termination::prog_err_id, errmes);
+        return;
+      }
       entry = nextgiven < argeltnamarray.size() ? name40(fixed_text::pad(argeltnamarray[nextgiven], 40)) : " ";
       ++nextgiven;
     } else {
@@ -184,15 +206,24 @@ void kratc3i8(std::int32_t narg, const std::array<std::int64_t, 15>& argposi8, b
     if (status == 'k' || status == 'e') {
       if (addquo) entry = "\"" + entry + "\"";
     }
-    if (out.size() + entry.size() > room) return refuse(tag, "E-CHAR too short", errmes, termination::user_err_id);
+    if (out.size() + entry.size() > room) {
+      termination::status_stop(tag, "E-CHAR too short", termination::user_err_id, errmes);
+      return;
+    }
     out += entry;
     if (i + 1 < narg) {
-      if (out.size() + sep.size() > room) return refuse(tag, "E-CHAR too short", errmes, termination::user_err_id);
+      if (out.size() + sep.size() > room) {
+        termination::status_stop(tag, "E-CHAR too short", termination::user_err_id, errmes);
+        return;
+      }
       out += sep;
     }
   }
   if (narg >= 2) {
-    if (out.size() + 1 > room) return refuse(tag, "E-CHAR too short", errmes, termination::user_err_id);
+    if (out.size() + 1 > room) {
+      termination::status_stop(tag, "E-CHAR too short", termination::user_err_id, errmes);
+      return;
+    }
     out += ")";
   }
   put_front(char_, out);
@@ -235,7 +266,10 @@ void set_element_text(std::string_view tag, std::int32_t n, std::string_view sep
       short_of_room = true;
     }
   }
-  if (short_of_room) return refuse(tag, "E-SECH too small", errmes);
+  if (short_of_room) {
+    termination::status_stop(tag, "E-SECH too small", termination::prog_err_id, errmes);
+    return;
+  }
   sech.set(out);
   lsech = static_cast<std::int32_t>(used);
 }
@@ -247,7 +281,10 @@ void krses2(std::int32_t actdim, std::string_view sep, const std::array<std::int
             std::int32_t& lsech, termination::status_ref errmes) {
   constexpr std::string_view tag = "KRSES2";
   kr_callinfo::guard g(tag);
-  if (actdim > 7) return refuse(tag, "E-Cannot handle ACTDIM>7. Use KRSES3 instead?", errmes);
+  if (actdim > 7) {
+    termination::status_stop(tag, "E-Cannot handle ACTDIM>7. Use KRSES3 instead?", termination::prog_err_id, errmes);
+    return;
+  }
   set_element_text(
       tag, actdim, sep, [&](std::int32_t i) { return stn[static_cast<std::size_t>(i - 1)]; },
       [&](std::int32_t i) { return static_cast<std::int64_t>(eln[static_cast<std::size_t>(i - 1)]); }, sets, sech,
@@ -287,7 +324,10 @@ void kragst(std::int32_t narg, std::int32_t, std::span<const std::int32_t> agset
     const auto n = static_cast<std::int32_t>(name.size());
     std::string st(termination::status_width, ' ');
     tstlei(lchar + n + 1, static_cast<std::int32_t>(out.size()), "E 3 110", st);
-    if (st[0] == 'E') return refuse(tag, st, errmes, termination::user_err_id);
+    if (st[0] == 'E') {
+      termination::status_stop(tag, st, termination::user_err_id, errmes);
+      return;
+    }
     out.replace(static_cast<std::size_t>(lchar), name.size(), name);
     lchar += n + 1;
     out[static_cast<std::size_t>(lchar - 1)] = i + 1 < narg ? sepch : ')';
@@ -318,13 +358,19 @@ void size_text7(std::string_view tag, std::int32_t& acdim, const std::array<std:
   const std::size_t len = char_.size();
   std::string out;
   for (std::int32_t k = 1; k <= acdim; ++k) {
-    if (out.size() + 1 > len) return refuse(tag, "E-CHAR is not long enough (case 2)", errmes);
+    if (out.size() + 1 > len) {
+      termination::status_stop(tag, "E-CHAR is not long enough (case 2)", termination::prog_err_id, errmes);
+      return;
+    }
     std::string digits(len - out.size(), ' ');
     std::int32_t nd = 0;
     krpitc(d[static_cast<std::size_t>(k - 1)], digits, nd, errmes);
     out += digits.substr(0, static_cast<std::size_t>(nd));
     if (k < acdim) {
-      if (out.size() + 1 > len) return refuse(tag, "E-CHAR is not long enough (case 1)", errmes);
+      if (out.size() + 1 > len) {
+        termination::status_stop(tag, "E-CHAR is not long enough (case 1)", termination::prog_err_id, errmes);
+        return;
+      }
       out += 'x';
     }
   }
@@ -338,7 +384,10 @@ void krcxsz2(std::int32_t& acdim, const std::array<std::int32_t, 7>& d, krrun::f
              std::int32_t& lchar, termination::status_ref errmes) {
   constexpr std::string_view tag = "KRCXSZ2";
   kr_callinfo::guard g(tag);
-  if (acdim > 7) return refuse(tag, "E-Cannot handle ACDIM>7. Use KRCXSZ3 instead?", errmes);
+  if (acdim > 7) {
+    termination::status_stop(tag, "E-Cannot handle ACDIM>7. Use KRCXSZ3 instead?", termination::prog_err_id, errmes);
+    return;
+  }
   size_text7(tag, acdim, d, char_, lchar, errmes);
 }
 
@@ -346,8 +395,14 @@ void krcxsz(std::int32_t acdim, const std::array<std::int32_t, 7>& d, krrun::fie
             termination::status_ref errmes) {
   constexpr std::string_view tag = "KRCXSZ";
   kr_callinfo::guard g(tag);
-  if (acdim < 0) return refuse(tag, "E-ACDIM is out of range", errmes);
-  if (acdim > 7) return refuse(tag, "E-Cannot handle ACDIM>7. Use KRCXSZ3 instead?", errmes);
+  if (acdim < 0) {
+    termination::status_stop(tag, "E-ACDIM is out of range", termination::prog_err_id, errmes);
+    return;
+  }
+  if (acdim > 7) {
+    termination::status_stop(tag, "E-Cannot handle ACDIM>7. Use KRCXSZ3 instead?", termination::prog_err_id, errmes);
+    return;
+  }
   std::array<std::int32_t, 7> sizes{};
   sizes.fill(1);
   for (std::int32_t k = 0; k < acdim; ++k) sizes[static_cast<std::size_t>(k)] = d[static_cast<std::size_t>(k)];
@@ -356,7 +411,8 @@ void krcxsz(std::int32_t acdim, const std::array<std::int32_t, 7>& d, krrun::fie
   if (local != acdim && !(acdim == 0 && local == 1)) {
     kr_output::kr_to_out("t", 0, "ACDIM=", std::to_string(acdim), " but LocalAcdim=", std::to_string(local),
                          ". Expect these equal.");
-    return refuse(tag, "E-LocalAcdim problem", errmes);
+    termination::status_stop(tag, "E-LocalAcdim problem", termination::prog_err_id, errmes);
+    return;
   }
 }
 
@@ -365,16 +421,21 @@ namespace {
 template <typename StartOf, typename SizeOf>
 void position_text(std::string_view tag, std::string_view bad_size, std::int32_t acdim, StartOf start, SizeOf size,
                    krrun::field_ref char_, std::int32_t& lchar, termination::status_ref errmes) {
-  if (acdim < 1) return refuse(tag, "E-Expected ACDIM at least 1", errmes);
+  if (acdim < 1) {
+    termination::status_stop(tag, "E-Expected ACDIM at least 1", termination::prog_err_id, errmes);
+    return;
+  }
   const std::size_t cap = char_.size();
   std::string out = "(";
   std::int32_t nfree = 0;
-  const auto too_long = [&] { refuse(tag, "E-CHAR not long enough", errmes, termination::user_err_id); };
+  const auto too_long = [&] {
+    termination::status_stop(tag, "E-CHAR not long enough", termination::user_err_id, errmes);
+  };
   const auto digits = [&](std::int64_t v) -> bool {
     const std::string d = std::to_string(v);
     if (out.size() + d.size() > cap) {
       // the number writer has no room for the digits
-      refuse(tag, "E-CHAR not long enough", errmes, termination::user_err_id);
+      termination::status_stop(tag, "E-CHAR not long enough", termination::user_err_id, errmes);
       return false;
     }
     out += d;
@@ -387,7 +448,8 @@ void position_text(std::string_view tag, std::string_view bad_size, std::int32_t
       out += "%";
       if (!digits(++nfree)) return;
     } else if (n < 0) {
-      return refuse(tag, bad_size, errmes);
+      termination::status_stop(tag, bad_size, termination::prog_err_id, errmes);
+      return;
     } else if (n == 0) {
       if (!digits(0)) return;
     } else {
@@ -416,7 +478,10 @@ void krcpsz(std::int32_t acdim, const std::array<std::int32_t, 7>& start, const 
             krrun::field_ref char_, std::int32_t& lchar, termination::status_ref errmes) {
   constexpr std::string_view tag = "KRCPSZ";
   kr_callinfo::guard g(tag);
-  if (acdim > 7) return refuse(tag, "E-Cannot handle ACDIM>7. Use KRCPSZ2 instead?", errmes);
+  if (acdim > 7) {
+    termination::status_stop(tag, "E-Cannot handle ACDIM>7. Use KRCPSZ2 instead?", termination::prog_err_id, errmes);
+    return;
+  }
   position_text(
       tag, "E-Unexpected N value", acdim, [&](std::int32_t i) { return start[static_cast<std::size_t>(i - 1)]; },
       [&](std::int32_t i) { return size[static_cast<std::size_t>(i - 1)]; }, char_, lchar, errmes);

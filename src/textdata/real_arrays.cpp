@@ -20,11 +20,6 @@ namespace {
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 std::string lit(std::string_view s) { return kr_output::literal_text(s); }
 
-void refuse(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  errmes.set(text);
-  termination::error_stop(tag, text, termination::prog_err_id);
-}
-
 void blank_line(std::int32_t unit) {
   if (unit > 0) {
     fio::write_line(unit, " ");
@@ -46,7 +41,10 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, char avch, bool knosz, b
   constexpr std::string_view tag = "RWR7TX";
   kr_callinfo::guard g(tag);
   doneok = true;
-  if (avch != 'a' && avch != 'v') return refuse(tag, "E-Unexpected AVCH", errmes);
+  if (avch != 'a' && avch != 'v') {
+    termination::status_stop(tag, "E-Unexpected AVCH", termination::prog_err_id, errmes);
+    return;
+  }
   if (actun > 0) {
     std::int32_t attached = 0;
     krflatun(actun, 1, "fatal", attached, errmes);
@@ -57,15 +55,18 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, char avch, bool knosz, b
   if (act == "w") {
     if (order != "row" && order != "col" && order != "sse" && order != "sso") {
       out(" Allowed values of DFTOPT are row, col, sse or sso");
-      return refuse(tag, "E - bad call to RWR7TX", errmes);
+      termination::status_stop(tag, "E - bad call to RWR7TX", termination::prog_err_id, errmes);
+      return;
     }
     if ((order == "sse" || order == "sso") && actun <= 0) {
       out(" Terminal writes (unit " + std::to_string(actun) + ") are not allowed for DFTOPT = '" + lit(order) + "'");
-      return refuse(tag, "E - bad call to RWR7TX", errmes);
+      termination::status_stop(tag, "E - bad call to RWR7TX", termination::prog_err_id, errmes);
+      return;
     }
     knowsz = true;
   } else if (act != "r") {
-    return refuse(tag, "E-Unexpected ACTTP", errmes);
+    termination::status_stop(tag, "E-Unexpected ACTTP", termination::prog_err_id, errmes);
+    return;
   }
   const bool isar = avch == 'a';
   const bool ssel = order == "sse" && usesei;
@@ -76,7 +77,10 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, char avch, bool knosz, b
   if (knowsz) std::copy(n.begin(), n.end(), orsz.begin());
   if (isar) {
     for (const auto v : s) {
-      if (v < 1) return refuse(tag, "E-Start pos error", errmes);
+      if (v < 1) {
+        termination::status_stop(tag, "E-Start pos error", termination::prog_err_id, errmes);
+        return;
+      }
     }
   }
   bool wras = false;
@@ -169,10 +173,14 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, char avch, bool knosz, b
         if (usesei) {
           stn15[ku] = stn[ku];
           if (k < csdim && eln[ku] > 0) {
-            if (n[ku] != 1) return refuse(tag, "E-Expect ORSZ=1", errmes);
+            if (n[ku] != 1) {
+              termination::status_stop(tag, "E-Expect ORSZ=1", termination::prog_err_id, errmes);
+              return;
+            }
             first[ku] = eln[ku];
           } else if (k < csdim && s[ku] != 1) {
-            return refuse(tag, "E-Expect ORST=1", errmes);
+            termination::status_stop(tag, "E-Expect ORST=1", termination::prog_err_id, errmes);
+            return;
           }
         } else {
           stn15[ku] = k < csdim ? 1 : 0;

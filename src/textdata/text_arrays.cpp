@@ -23,12 +23,6 @@ namespace {
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 std::string lit(std::string_view s) { return kr_output::literal_text(s); }
 
-void refuse(std::string_view tag, std::string_view text, termination::status_ref errmes,
-            int cls = termination::prog_err_id) {
-  errmes.set(text);
-  termination::error_stop(tag, text, cls);
-}
-
 std::string trimmed(std::string_view s) {
   const std::string_view t = fixed_text::trim_right(s);
   return t.empty() ? std::string(" ") : std::string(t);
@@ -96,7 +90,10 @@ void txsmhd(bool dowrite, std::int32_t actun, std::int32_t csdim, bool usesei, s
       krcpsz2(std::max(csdim, 1), 15, starts, sizes, pos, lpos, errmes);
       const std::string text = "! The " + pos.substr(0, static_cast<std::size_t>(lpos)) + " submatrix with %1=1-" +
                                std::to_string(rqsz[0]) + ", %2=1-" + std::to_string(rqsz[1]) + ".";
-      if (text.size() > 70) return refuse(tag, "E-Line too long", errmes);
+      if (text.size() > 70) {
+        termination::status_stop(tag, "E-Line too long", termination::prog_err_id, errmes);
+        return;
+      }
       kr_output::kr_to_out_1("u", actun, lit(fixed_text::trim_right(plus_fill(text, 2))));
     }
   }
@@ -104,7 +101,10 @@ void txsmhd(bool dowrite, std::int32_t actun, std::int32_t csdim, bool usesei, s
     meln[d1] = 0;
     meln[d2] = 0;
     const std::string exp = std::string(fixed_text::trim_right(csname)) + element_text(csdim, sep, stn, meln, sets, errmes);
-    if (exp.size() > csexp.size()) return refuse(tag, "E-CSEXP too short", errmes);
+    if (exp.size() > csexp.size()) {
+      termination::status_stop(tag, "E-CSEXP too short", termination::prog_err_id, errmes);
+      return;
+    }
     csexp.set(exp);
     lcsexp = static_cast<std::int32_t>(exp.size());
   }
@@ -119,10 +119,15 @@ void wronestring(std::int32_t actun, std::int64_t thisstringnumber, std::span<co
   kr_callinfo::guard g(tag);
   // Strings lie lenstringsinmemory characters apart in memory.
   const std::int64_t skip = static_cast<std::int64_t>(lenstringsinmemory) * (thisstringnumber - 1) + charstpos - 1;
-  if (skip < 0) return refuse(tag, "E-Expect SkipPosCharArray at least 0", errmes);
+  if (skip < 0) {
+    termination::status_stop(tag, "E-Expect SkipPosCharArray at least 0", termination::prog_err_id, errmes);
+    return;
+  }
   const std::int32_t n = std::min(lenstringsinmemory, lenstringstoreadorwrite);
-  if (skip + n > static_cast<std::int64_t>(stringchararray.size()))
-    return refuse(tag, "E-SizeStringCharArray problem", errmes);
+  if (skip + n > static_cast<std::int64_t>(stringchararray.size())) {
+    termination::status_stop(tag, "E-SizeStringCharArray problem", termination::prog_err_id, errmes);
+    return;
+  }
   std::string line(1024, ' ');
   std::copy_n(stringchararray.begin() + skip, n, line.begin());
   line[static_cast<std::size_t>(lenstringstoreadorwrite + 2)] = '!';
@@ -179,7 +184,8 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
                              (a.usechararray ? 1 : 0);
   if (nhere != 1) {
     out("NHERE=" + std::to_string(nhere));
-    return refuse(tag, "E-Problem with logicals", errmes);
+    termination::status_stop(tag, "E-Problem with logicals", termination::prog_err_id, errmes);
+    return;
   }
   doneok = true;
   const char type = a.useintarray ? 'i' : a.usechararray ? 'c' : 'r';
@@ -190,7 +196,10 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
   std::array<std::int64_t, 15> multarray{};
   std::string mst(termination::status_width, ' ');
   krcmultarr(a.csdim, a.dimarray, multarray, mst);
-  if (mst[0] == 'E') return refuse(tag, mst, errmes, termination::user_err_id);
+  if (mst[0] == 'E') {
+    termination::status_stop(tag, mst, termination::user_err_id, errmes);
+    return;
+  }
 
   bool whole = true;
   for (std::int32_t k = 0; k < a.csdim; ++k) {
@@ -203,16 +212,19 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
   if (act == "w") {
     if (order != "row" && order != "col" && order != "sse" && order != "sso") {
       out("DFTOPT=\"" + lit(order) + "\" Allowed values of DFTOPT are row, col, sse or sso");
-      return refuse(tag, "E - bad call to RWRICTX", errmes);
+      termination::status_stop(tag, "E - bad call to RWRICTX", termination::prog_err_id, errmes);
+      return;
     }
     if ((order == "sse" || order == "sso") && a.actun == 0) {
       out("DFTOPT=\"" + lit(order) + "\"");
       out(" Terminal writes (unit " + std::to_string(a.actun) + ") are not allowed for DFTOPT=\"" + lit(order) + "\"");
-      return refuse(tag, "E - bad call to RWRICTX", errmes);
+      termination::status_stop(tag, "E - bad call to RWRICTX", termination::prog_err_id, errmes);
+      return;
     }
     knowsz = true;
   } else if (act != "r") {
-    return refuse(tag, "E-Unexpected ACTTP", errmes);
+    termination::status_stop(tag, "E-Unexpected ACTTP", termination::prog_err_id, errmes);
+    return;
   }
   const bool ssel = order == "sse" && a.usesei;
   const bool ssnel = order == "sso" || (order == "sse" && !a.usesei);
@@ -222,7 +234,8 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
     for (std::size_t i = 0; i < 15; ++i) {
       if (a.stposarray[i] < 1) {
         out("StposArray(" + std::to_string(i + 1) + ")=" + std::to_string(a.stposarray[i]));
-        return refuse(tag, "E-Start pos error", errmes);
+        termination::status_stop(tag, "E-Start pos error", termination::prog_err_id, errmes);
+        return;
       }
     }
   }
@@ -296,7 +309,8 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
   std::vector<std::int64_t> positions;
   const auto block_positions = [&]() -> bool {
     if (a.csdim > 10) {
-      refuse(tag, plan.iswr ? "E-Not implemented for CSDIM>10 [1]" : "E-Not implemented for CSDIM>10", errmes);
+      termination::status_stop(tag, plan.iswr ? "E-Not implemented for CSDIM>10 [1]" : "E-Not implemented for CSDIM>10",
+                               termination::prog_err_id, errmes);
       return false;
     }
     try {
@@ -394,7 +408,10 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
       ld(" ! (Is no data to show.)\\\\n");
     } else {
       const std::int32_t rqdim = plan.rqdim;
-      if (rqdim > 10) return refuse(tag, "E-Not implemented for RQDIM>10 [2]", errmes);
+      if (rqdim > 10) {
+        termination::status_stop(tag, "E-Not implemented for RQDIM>10 [2]", termination::prog_err_id, errmes);
+        return;
+      }
       const std::int64_t r = plan.rqsz[0];
       const std::int64_t c = rqdim >= 2 ? plan.rqsz[1] : 1;
       std::int64_t nmat = 1;
@@ -412,10 +429,14 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
         if (a.usesei) {
           stn[ku] = a.setnoarray[ku];
           if (a.eltnoarray[ku] > 0) {
-            if (a.hmtoreadorwritearray[ku] != 1) return refuse(tag, "E-Expect ORSZ=1", errmes);
+            if (a.hmtoreadorwritearray[ku] != 1) {
+              termination::status_stop(tag, "E-Expect ORSZ=1", termination::prog_err_id, errmes);
+              return;
+            }
             first[ku] = a.eltnoarray[ku];
           } else if (a.stposarray[ku] != 1) {
-            return refuse(tag, "E-Expect ORST=1", errmes);
+            termination::status_stop(tag, "E-Expect ORST=1", termination::prog_err_id, errmes);
+            return;
           }
         } else {
           stn[ku] = 1;
@@ -573,7 +594,8 @@ void rwrictxss(textdata::text_array& a, const textdata::subset_maps& maps, bool&
                              (a.usechararray ? 1 : 0);
   if (nhere != 1) {
     out("NHERE=" + std::to_string(nhere));
-    return refuse(tag, "E-Problem with logicals", errmes);
+    termination::status_stop(tag, "E-Problem with logicals", termination::prog_err_id, errmes);
+    return;
   }
   doneok = true;
   bool usessmap = false;
@@ -601,8 +623,11 @@ void rwrictxss(textdata::text_array& a, const textdata::subset_maps& maps, bool&
     rwrictx(a, direct, doneok, errmes);
     return;
   }
-  if (a.usechararray && !writing)
-    return refuse(tag, "E-Not implemented (read char strings when USESSMAP is true)", errmes);
+  if (a.usechararray && !writing) {
+    termination::status_stop(tag, "E-Not implemented (read char strings when USESSMAP is true)",
+                             termination::prog_err_id, errmes);
+    return;
+  }
 
   std::int64_t needed = 1;
   for (std::size_t k = 0; k < 15; ++k) needed *= a.hmtoreadorwritearray[k];
@@ -660,7 +685,10 @@ void rwrictxss(textdata::text_array& a, const textdata::subset_maps& maps, bool&
   bool ok = false;
   if (!writing) {
     rwrictx(w, true, ok, errmes);
-    if (!ok) return refuse(tag, "E-Stop because of RWRICTX error [1]", errmes, termination::user_err_id);
+    if (!ok) {
+      termination::status_stop(tag, "E-Stop because of RWRICTX error [1]", termination::user_err_id, errmes);
+      return;
+    }
     a.dftopt = w.dftopt;
     t.act = 't';
     textdata_hooks::call(textdata_hooks::hooks().qgtricss, "qgtricss", t, errmes);
@@ -668,7 +696,10 @@ void rwrictxss(textdata::text_array& a, const textdata::subset_maps& maps, bool&
     t.act = 'f';
     textdata_hooks::call(textdata_hooks::hooks().qgtricss, "qgtricss", t, errmes);
     rwrictx(w, true, ok, errmes);
-    if (!ok) return refuse(tag, "E-Stop because of RWRITX error [2]", errmes, termination::user_err_id);
+    if (!ok) {
+      termination::status_stop(tag, "E-Stop because of RWRITX error [2]", termination::user_err_id, errmes);
+      return;
+    }
   }
   doneok = true;
 }

@@ -12,12 +12,6 @@ namespace {
 
 std::string lit(std::string_view s) { return kr_output::literal_text(s); }
 
-void refuse(std::string_view tag, std::string_view text, termination::status_ref errmes,
-            int cls = termination::prog_err_id) {
-  errmes.set(text);
-  termination::error_stop(tag, text, cls);
-}
-
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
 }  // namespace
@@ -25,7 +19,10 @@ std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_ri
 void txtbgf(std::string_view action, std::int32_t outun, termination::status_ref errmes) {
   constexpr std::string_view tag = "TXTBGF";
   kr_callinfo::guard g(tag);
-  if (fixed_text::trim_right(action) != "top") return refuse(tag, "E-Unexpected ACTION", errmes);
+  if (fixed_text::trim_right(action) != "top") {
+    termination::status_stop(tag, "E-Unexpected ACTION", termination::prog_err_id, errmes);
+    return;
+  }
   static constexpr std::string_view lines[] = {"*",
                                                "* In what follows, any part of a line beginning with !",
                                                "* is treated as a comment.",
@@ -130,7 +127,10 @@ void wrmptx(char wrtp, std::int32_t outun, std::string_view mapnam, std::int32_t
       put(value_line(std::to_string(v), 11, comment));
     }
   } else if (wrtp == 'c') {
-    if (!codknown) return refuse(tag, "E-Unexpected CODESK for WRTP c", errmes);
+    if (!codknown) {
+      termination::status_stop(tag, "E-Unexpected CODESK for WRTP c", termination::prog_err_id, errmes);
+      return;
+    }
     put(" " + std::to_string(ndom) + " strings length 12 longname");
     put(" \"" + trimmed(lname) + "\" ;");
     for (std::int32_t k = 1; k <= ndom; ++k) {
@@ -147,6 +147,6 @@ void wrmptx(char wrtp, std::int32_t outun, std::string_view mapnam, std::int32_t
       put(value_line(fixed_text::pad(cod, 12), 16, comment));
     }
   } else {
-    refuse(tag, "E-Unexpected WRTP", errmes);
+    termination::status_stop(tag, "E-Unexpected WRTP", termination::prog_err_id, errmes);
   }
 }

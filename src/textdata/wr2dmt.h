@@ -61,8 +61,8 @@ struct wr2dmt_args {
 // Prints the matrix. Errors stop the run (tag "WR2DMT"); the user-level ones
 // ("E - Array dimensions non positive", "E - Sub array dimensions non
 // positive", "E - Start positions non positive", "E-Page length too small")
-// with class 15500, "E-Page length too small" also in result; the others with
-// class 15300.
+// with class user_err_id, "E-Page length too small" also in result; the others with
+// class prog_err_id.
 void wr2dmt(wr2dmt_args& a, termination::status_ref errmes);
 
 // The 17-character label of row number rowint: with set elements (usesei, a

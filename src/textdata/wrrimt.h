@@ -69,6 +69,6 @@ struct wrrimt_args {
 
 // Prints the section. Errors stop the run with tag "WRRIMT"; "E-Matrix
 // headers too short" and "E-Too many matrix headers already defined" (class
-// 15500) are also left in result. A failing submatrix ends the printout with
+// user_err_id) are also left in result. A failing submatrix ends the printout with
 // the error-return trace; a "finish" answer at a page break ends it quietly.
 void wrrimt(wrrimt_args& a, termination::status_ref errmes);

@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::string_view rftd_tag = "QGRFTD";
 constexpr std::string_view lssw_tag = "QGLSSW";
-constexpr int internal_error = 15300;
 
 using table_store::at;
 
@@ -41,11 +40,6 @@ class analysis {
     // Statements of the post-sim part are considered in post-sim passes 2
     // and 3 only, all others in every other pass.
     part_ = (s2_ || s3_) ? 'y' : 'n';
-  }
-
-  bool stop(const std::string& text) {
-    termination::status_stop(rftd_tag, text, internal_error, st_);
-    return false;
   }
 
   bool needed(std::int32_t cs) const { return cs > 0 && at(c_.cscalc, cs) == 'y'; }
@@ -200,7 +194,10 @@ class analysis {
     const std::string_view kind = at(c_.igtp, ig).view();
     const char pf = at(c_.igpostsim, ig);
     char& flag = at(c_.doig, ig);
-    if (kind == "ds" && n != 1) return stop("E-Expect NCSRIG=1 for display");
+    if (kind == "ds" && n != 1) {
+      termination::status_stop(rftd_tag, "E-Expect NCSRIG=1 for display", termination::prog_err_id, st_);
+      return false;
+    }
     if (pf != part_) return true;
     if (kind == "ds") {
       if (!(p_ || s1_ || s2_)) {
@@ -221,7 +218,10 @@ class analysis {
         }
       }
     } else if (kind == "zd") {
-      if (n > 1) return stop("E-NCSIV/zd problem");
+      if (n > 1) {
+        termination::status_stop(rftd_tag, "E-NCSIV/zd problem", termination::prog_err_id, st_);
+        return false;
+      }
       if (n == 1) mark(entry(skip, 1));
     } else if (kind == "st") {
       if (loop_begin_ > 0) at(c_.doig, loop_begin_) = 'y';
@@ -256,7 +256,8 @@ class analysis {
         mark(c_.cvwritetable[static_cast<std::size_t>(from + k)]);
       }
     } else if (vt == 'T') {
-      return stop("E-Expect WRVLTP to be c or v");
+      termination::status_stop(rftd_tag, "E-Expect WRVLTP to be c or v", termination::prog_err_id, st_);
+      return false;
     }
     return true;
   }
@@ -294,7 +295,8 @@ class analysis {
     } else if (m == -101 || m == -102) {
       yes = block_done;
     } else if (m < 1) {
-      return stop("E-Unexpected CSNO here: " + std::to_string(m));
+      termination::status_stop(rftd_tag, "E-Unexpected CSNO here: " + std::to_string(m), termination::prog_err_id, st_);
+      return false;
     } else if (mapping(m)) {
       yes = ((f_ || p_) && pf == 'n') || ((s2_ || s3_) && pf == 'y');
     } else {
@@ -307,7 +309,8 @@ class analysis {
     if (ras == 'y' || ras == 'Y') {
       if (n != 7 && n != 8) {
         kr_output::kr_to_out("t", 0, "  [NCSIV=", std::to_string(n), "]");
-        return stop("E-Unexpected NCSIV for RAS formula");
+        termination::status_stop(rftd_tag, "E-Unexpected NCSIV for RAS formula", termination::prog_err_id, st_);
+        return false;
       }
       const std::int32_t first = ras == 'y' ? n - 2 : n - 3;
       for (std::int32_t k = first; k < first + 3; ++k) {
@@ -324,7 +327,9 @@ class analysis {
       if (cs > 0) {
         mark(cs);
       } else if (!(s3_ || s2_)) {
-        return stop("E-Expect CSRIG positive except on PostSimPass3 or 2");
+        termination::status_stop(rftd_tag, "E-Expect CSRIG positive except on PostSimPass3 or 2",
+                                 termination::prog_err_id, st_);
+        return false;
       }
     }
     mark(m);
@@ -352,7 +357,7 @@ void qgrftd(const rftd_args& a, termination::status_ref errmes) {
   auto restore = [&] { krseha(fixed_text::trim(eha), st); };
   if (an.p() && a.doalli != 0) {
     restore();
-    termination::status_stop(rftd_tag, "E-PRELIM/DOALLI problem", internal_error, errmes);
+    termination::status_stop(rftd_tag, "E-PRELIM/DOALLI problem", termination::prog_err_id, errmes);
     return;
   }
   if (!an.requests()) return;

@@ -48,7 +48,7 @@ struct rftd_args {
 };
 
 // Sets doig(1..numig) and cscalc(1..numcs) for the coming pass. Errors stop
-// the run with tag "QGRFTD" (class 15300).
+// the run with tag "QGRFTD" (class prog_err_id).
 void qgrftd(const rftd_args& a, termination::status_ref errmes);
 
 // The last write to a new file: shactp "wr" and its statement number shacno,

@@ -23,10 +23,6 @@ namespace {
 
 using table_store::at;
 
-void internal_stop(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-
 // Checks kind and number as the size routines do and builds the array's
 // description; false after the stop.
 bool checked(std::string_view tag, std::string_view kind, std::int32_t number, bool& cs, std::string& description,
@@ -34,7 +30,7 @@ bool checked(std::string_view tag, std::string_view kind, std::int32_t number, b
   const auto& q = qbqgcom1::vars();
   if (kind == "cs") {
     if (number < 1 || number > q.numcs) {
-      internal_stop(tag, "E - csno out of range", errmes);
+      termination::status_stop(tag, "E - csno out of range", termination::prog_err_id, errmes);
       return false;
     }
     cs = true;
@@ -43,14 +39,14 @@ bool checked(std::string_view tag, std::string_view kind, std::int32_t number, b
   }
   if (kind == "vc") {
     if (number < 1 || number > q.numvc) {
-      internal_stop(tag, "E - vcno out of range", errmes);
+      termination::status_stop(tag, "E - vcno out of range", termination::prog_err_id, errmes);
       return false;
     }
     cs = false;
     description = "Variable " + std::string(at(q.vcnam, number).view());
     return true;
   }
-  internal_stop(tag, "E-bad csvctp (cs/vc)", errmes);
+  termination::status_stop(tag, "E-bad csvctp (cs/vc)", termination::prog_err_id, errmes);
   return false;
 }
 
@@ -62,7 +58,7 @@ bool argument_sizes(std::string_view tag, bool cs, std::int32_t number, std::vec
   for (std::int32_t s : argument_sets(cs, number)) {
     const std::int32_t n = at(q.ssz, s);
     if (n < 0) {
-      internal_stop(tag, "E-Set size should not be negative", errmes);
+      termination::status_stop(tag, "E-Set size should not be negative", termination::prog_err_id, errmes);
       return false;
     }
     sizes.push_back(n);
@@ -117,7 +113,7 @@ std::int32_t qgcvsiz(std::string_view kind, std::int32_t number, termination::st
     const std::int32_t guarded =
         qgtarsz(static_cast<std::int32_t>(sizes.size()), sizes, fixed_text::pad(description, 80), errmes);
     if (guarded != size) {
-      internal_stop(tag, "E-SIZE1 problem", errmes);
+      termination::status_stop(tag, "E-SIZE1 problem", termination::prog_err_id, errmes);
       return 0;
     }
   }
@@ -149,7 +145,7 @@ std::int32_t qgtarsz(std::int32_t ndim, std::span<const std::int32_t> sizes, std
   std::int32_t maxint = 0;
   krctip(fixed_text::trim_right(text), isint, maxint, errmes);
   if (!isint || maxint <= 0) {
-    internal_stop(tag, "E-Expect integer from max int call", errmes);
+    termination::status_stop(tag, "E-Expect integer from max int call", termination::prog_err_id, errmes);
     return 0;
   }
   std::uint32_t product = 1;
@@ -186,7 +182,9 @@ void qgtarsz2(std::string_view kind, std::int32_t number, termination::status_re
       case 'r': letter = qgbas1::vars().usedoublec ? 'd' : 'r'; break;
       case 'i': letter = 'i'; break;
       case 's': letter = 'c'; break;
-      default: internal_stop(tag, std::string("E-Unexpected CSTP: ") + tp, errmes); return;
+      default:
+        termination::status_stop(tag, std::string("E-Unexpected CSTP: ") + tp, termination::prog_err_id, errmes);
+        return;
     }
   }
   const std::int64_t bytes = qgcvsizbytes(kind, number, errmes);

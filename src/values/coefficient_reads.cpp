@@ -83,11 +83,6 @@ std::span<std::int32_t> flat<std::int32_t, qgbas1::tpcsvcipointers>(const qgbas1
   }
 }
 
-void stop(std::string_view text, termination::status_ref errmes, int cls = termination::prog_err_id) {
-  errmes.set(text);
-  termination::error_stop(tag, errmes.view(), cls);
-}
-
 }  // namespace
 
 services_t& services() { return g_services; }
@@ -100,7 +95,10 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
   auto& t = qbqgcom1::vars();
   auto& hooks = tables_hooks::hooks();
   txoo.set("");
-  if (filetype != 'h' && filetype != 't') return stop(std::string("E-Unexpected FileType: ") + filetype, errmes);
+  if (filetype != 'h' && filetype != 't') {
+    termination::status_stop(tag, std::string("E-Unexpected FileType: ") + filetype, termination::prog_err_id, errmes);
+    return;
+  }
 
   // Storage.
   qgbas1::tpcsvcrpointers rp;
@@ -113,12 +111,16 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
   } else if (actp == "uc") {
     value_access::qgutp4(csno, rp, dp, ip, cp, errmes);
   } else {
-    return stop("E-Unexpected ACTP: " + std::string(actp), errmes);
+    termination::status_stop(tag, "E-Unexpected ACTP: " + std::string(actp), termination::prog_err_id, errmes);
+    return;
   }
   const std::int32_t pointerdim = array_sizes::qgptrdim("cs", csno, errmes);
 
   const std::int32_t nind = at(t.csnind, csno);
-  if (nind > 7) return stop("E-MMCSARG too small", errmes);
+  if (nind > 7) {
+    termination::status_stop(tag, "E-MMCSARG too small", termination::prog_err_id, errmes);
+    return;
+  }
   const bool ignorepostsimss = !doingpostsim;
 
   std::array<std::int32_t, 15> fullargsetno{};
@@ -155,7 +157,8 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
       kr_output::kr_to_out("t", 0, "RDArgSetNo set is \"", std::string(at(t.stnam, named).trimmed()), "\" ",
                            std::to_string(named), ", CS set is \"", std::string(at(t.stnam, full).trimmed()), "\" ",
                            std::to_string(full));
-      return stop("E-Expect subset", errmes);
+      termination::status_stop(tag, "E-Expect subset", termination::prog_err_id, errmes);
+      return;
     }
     ssdcsk += level;
     nssmap[ju] = at(t.sttp, named) == 'n' ? level : -level;
@@ -173,8 +176,10 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
   const bool readintodouble = cstp == 'r' && usedoublec;
   const bool readintoint = cstp == 'i';
   const bool readintochar = cstp == 's';
-  if (!readintosingle && !readintodouble && !readintoint && !readintochar)
-    return stop("E-What is happening here?", errmes);
+  if (!readintosingle && !readintodouble && !readintoint && !readintochar) {
+    termination::status_stop(tag, "E-What is happening here?", termination::prog_err_id, errmes);
+    return;
+  }
   const std::int32_t lenstrings = readintochar ? at(t.cschlen, csno) : 0;
 
   std::span<float> single;
@@ -191,13 +196,18 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
   if (readintochar) {
     chars = fits(std::span<char>(cp.pcvalues1.data(), static_cast<std::size_t>(cp.pcvalues1.size())), total * lenstrings);
   }
-  if (total > 0 && single.empty() && dbl.empty() && integer.empty() && chars.empty())
-    return stop("E-Coefficient storage smaller than its size", errmes);
+  if (total > 0 && single.empty() && dbl.empty() && integer.empty() && chars.empty()) {
+    termination::status_stop(tag, "E-Coefficient storage smaller than its size", termination::prog_err_id, errmes);
+    return;
+  }
 
   auto& m6 = mvinc6::vars();
   static const std::vector<std::int64_t> empty_l;
   if (filetype == 'h') {
-    if (pointerdim < 1 || pointerdim > 8) return stop("E-Expect NIND at most 7", errmes);
+    if (pointerdim < 1 || pointerdim > 8) {
+      termination::status_stop(tag, "E-Expect NIND at most 7", termination::prog_err_id, errmes);
+      return;
+    }
     partial_access::read_request q;
     q.readunit = readunit;
     q.header = header;
@@ -250,7 +260,8 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     kr_output::kr_to_out("t", 0, "DimSSMPSK=", std::to_string(dssdecn), ", Number of subset maps is ",
                          std::to_string(totalmaps));
     qbqgcom1::dealleladi8(errmes);
-    return stop("E-DimSSMPSK in QGRDPCU is too small", errmes);
+    termination::status_stop(tag, "E-DimSSMPSK in QGRDPCU is too small", termination::prog_err_id, errmes);
+    return;
   }
   std::vector<std::int64_t> ssmpsk(dssdecn, 0);
   std::int32_t k = 0;
@@ -262,11 +273,13 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
   }
   if (readintochar && pointerdim != 1) {
     qbqgcom1::dealleladi8(errmes);
-    return stop("E-Expect PointerDim=1 when are reading into char", errmes);
+    termination::status_stop(tag, "E-Expect PointerDim=1 when are reading into char", termination::prog_err_id, errmes);
+    return;
   }
   if (pointerdim < 1 || pointerdim > 10) {
     qbqgcom1::dealleladi8(errmes);
-    return stop("E-Not implemented for NIND>10 [text case]", errmes);
+    termination::status_stop(tag, "E-Not implemented for NIND>10 [text case]", termination::prog_err_id, errmes);
+    return;
   }
   bool ok = false;
   if (g_services.rwrictxss) {
@@ -339,7 +352,8 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
   }
   if (!ok) {
     qbqgcom1::dealleladi8(errmes);
-    return stop("E-Error from RWRI[C]TXSS", errmes, termination::user_err_id);
+    termination::status_stop(tag, "E-Error from RWRI[C]TXSS", termination::user_err_id, errmes);
+    return;
   }
   qbqgcom1::dealleladi8(errmes);
 }

@@ -30,9 +30,6 @@ namespace coefficient_storage {
 
 namespace {
 
-constexpr int internal_error = 15300;
-constexpr int user_error = 15500;
-
 coefficient_storage_state g;
 const bool registered = run_state::add_reset([] { g = coefficient_storage_state{}; });
 
@@ -194,13 +191,13 @@ void qgchmemaftig(std::int32_t ig, termination::status_ref errmes) {
     } else if (be == 'e') {
       --depth;
     } else {
-      termination::status_stop("QGChMemAftIG", "E-Expect begin or end", internal_error, errmes);
+      termination::status_stop("QGChMemAftIG", "E-Expect begin or end", termination::prog_err_id, errmes);
       return;
     }
   }
   if (depth > 0) return;
   if (depth < 0) {
-    termination::status_stop("QGChMemAftIG", "E-Expect LoopDepth non-negative", internal_error, errmes);
+    termination::status_stop("QGChMemAftIG", "E-Expect LoopDepth non-negative", termination::prog_err_id, errmes);
     return;
   }
 
@@ -258,7 +255,7 @@ void qgchmemaftig(std::int32_t ig, termination::status_ref errmes) {
       range_checks::qgpcuv(cs, 's', 1, 1, 1, false, false, 1.0, 0.1F, 's', qgrcw2::vars().udrtst,
                            qgrcw2::vars().inrtst, rtsiok, contsi, errmes);
       if (!rtsiok) {
-        termination::status_stop("QGChMemAftIG", "E-Range test failed", user_error, errmes);
+        termination::status_stop("QGChMemAftIG", "E-Range test failed", termination::user_err_id, errmes);
         return;
       }
     }
@@ -287,7 +284,7 @@ void qgrwcsscr(char action, std::int32_t csno, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGRWCSSCR";
   kr_callinfo::guard gd(tag);
   if (action != 'w' && action != 'r') {
-    termination::status_stop(tag, std::string("E-Unexpected ACTION: ") + action, internal_error, errmes);
+    termination::status_stop(tag, std::string("E-Unexpected ACTION: ") + action, termination::prog_err_id, errmes);
     return;
   }
   const auto& c = qbqgcom1::vars();
@@ -300,7 +297,7 @@ void qgrwcsscr(char action, std::int32_t csno, termination::status_ref errmes) {
   bool ok = false;
   opflpn(unit, fixed_text::trim(full), action == 'w' ? "new" : "old", "header", ok, errmes);
   if (!ok) {
-    termination::status_stop(tag, "E-Did not open scratch file", user_error, errmes);
+    termination::status_stop(tag, "E-Did not open scratch file", termination::user_err_id, errmes);
     return;
   }
   const std::string header = std::to_string(csno);

@@ -15,17 +15,13 @@ namespace {
 
 constexpr std::string_view tag = "QGDEAC";
 
-void internal_stop(std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-
 }  // namespace
 
 void qgdeac(std::string_view caller, std::string_view actp, std::int32_t igno, bool lowmem, bool sertab,
             krrun::field_ref lsactp, std::int32_t& lsacno, bool doud, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   if (lowmem) {
-    internal_stop("E-Cannot work when LOWMEM is true", errmes);
+    termination::status_stop(tag, "E-Cannot work when LOWMEM is true", termination::prog_err_id, errmes);
     return;
   }
   lsactp.set(actp);
@@ -53,17 +49,17 @@ void qgdeac(std::string_view caller, std::string_view actp, std::int32_t igno, b
       } else if (settp == 'i') {
         subset_statements::qgiss(igno, errmes);
       } else {
-        internal_stop("E-Unexpected SETTP: " + std::string(1, settp), errmes);
+        termination::status_stop(tag, "E-Unexpected SETTP: " + std::string(1, settp), termination::prog_err_id, errmes);
         return;
       }
     }
     lsacno = ssno;
   } else if (actp == "tr") {
     // The TRANSFER statements of the result files are not there yet.
-    internal_stop("E-Routine not available: QGTRHD", errmes);
+    termination::status_stop(tag, "E-Routine not available: QGTRHD", termination::prog_err_id, errmes);
     return;
   } else {
-    internal_stop("E-Unexpected ACTP: " + std::string(actp), errmes);
+    termination::status_stop(tag, "E-Unexpected ACTP: " + std::string(actp), termination::prog_err_id, errmes);
   }
 }
 

@@ -23,7 +23,7 @@ namespace extra_actions {
 // the statement for a write, "st"/"ss" and the set/subset number for a SET or
 // SUBSET statement, "tr" for a transfer and "??" for a read or display (the
 // number unchanged for those three). Low-memory mode (lowmem), an unknown
-// action kind and a subset of an unexpected kind stop the run (class 15300).
+// action kind and a subset of an unexpected kind stop the run (class prog_err_id).
 // sertab is passed on to the SET routine, doud to the TRANSFER routine.
 // Tag "QGDEAC".
 void qgdeac(std::string_view caller, std::string_view actp, std::int32_t igno, bool lowmem, bool sertab,

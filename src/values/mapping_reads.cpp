@@ -30,11 +30,6 @@ namespace {
 constexpr std::string_view tag = "QGRMPE";
 constexpr std::size_t cwa_len = 260;  // room for one string read from a header
 
-void stop(std::string_view text, termination::status_ref errmes, int cls) {
-  errmes.set(text);
-  termination::error_stop(tag, errmes.view(), cls);
-}
-
 bool same_name(std::string_view a, std::string_view b) {
   a = fixed_text::trim_right(a);
   b = fixed_text::trim_right(b);
@@ -67,7 +62,10 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
   const std::int32_t csno = at(t.rdcsn, rdno);
   const std::int32_t flno = at(t.rdfln, rdno);
   std::string readheader(at(t.rdhd, rdno).view());
-  if (at(t.csmpdm, csno) < 1 || at(t.cstp, csno) != 'i') return stop("E-Expect set mapping here", errmes, termination::prog_err_id);
+  if (at(t.csmpdm, csno) < 1 || at(t.cstp, csno) != 'i') {
+    termination::status_stop(tag, "E-Expect set mapping here", termination::prog_err_id, errmes);
+    return;
+  }
   const std::int32_t domsetno = at(t.csmpdm, csno);
   const std::int32_t codsetno = at(t.csmpcd, csno);
   const std::int32_t codsiz = at(t.ssz, codsetno);
@@ -112,7 +110,7 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
     kr_output::kr_to_out("t", 0, "\\\\n %% Error reading elements for set mapping '", csname, "'.");
     kr_output::kr_to_out("t", 0, "\\\\n  Expected ", std::to_string(nread), " strings at header '", hd,
                          "' but found ", std::to_string(found));
-    stop("E-Unexpected number of strings", errmes, termination::user_err_id);
+    termination::status_stop(tag, "E-Unexpected number of strings", termination::user_err_id, errmes);
   };
 
   std::vector<std::string> names;  // the names of a file, in order
@@ -137,7 +135,8 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
       kr_output::kr_to_out("t", 0, "\\\\n %% Error reading elements for set mapping '", csname, "'.");
       kr_output::kr_to_out("t", 0, "\\\\n Found strings of length ", std::to_string(lengthstrings),
                            " but expect strings of length 12 or less.");
-      return stop("E-Unexpected length of strings", errmes, termination::user_err_id);
+      termination::status_stop(tag, "E-Unexpected length of strings", termination::user_err_id, errmes);
+      return;
     }
     for (std::int32_t i = 0; i < nread; ++i) {
       std::string line;
@@ -154,11 +153,14 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
       const std::string kind = found == 'r' ? "real" : "integer";
       kr_output::kr_to_out("t", 0, "\\\\n Expected character data, found ", kind, " data");
       kr_output::kr_to_out("t", 0, "  at header '", readheader, "'.");
-      return stop("E-Expected character data, found " + kind + " data", errmes, termination::user_err_id);
+      termination::status_stop(tag, "E-Expected character data, found " + kind + " data", termination::user_err_id,
+                               errmes);
+      return;
     }
     if (found != 'c') {
       kr_output::kr_to_out("t", 0, "\\\\n Unexpected data type at header '", readheader, "'.");
-      return stop(std::string("E-Unexpected data type: ") + found, errmes, termination::prog_err_id);
+      termination::status_stop(tag, std::string("E-Unexpected data type: ") + found, termination::prog_err_id, errmes);
+      return;
     }
     if (totalhere != nread) return wrong_count(totalhere);
     std::vector<char> buf;
@@ -200,7 +202,8 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
                              subset_relations::chain_caller, 0, ssdecn, errmes);
     if (!answer) {
       kr_output::kr_to_out("t", 0, "ArgSetNo(1)=", std::to_string(a1set), ", FullArgSetNo(1)=", std::to_string(a1full));
-      return stop("E-Not a subset", errmes, termination::prog_err_id);
+      termination::status_stop(tag, "E-Not a subset", termination::prog_err_id, errmes);
+      return;
     }
   }
   auto& hooks = tables_hooks::hooks();
@@ -236,7 +239,8 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
     if (value == 0) {
       kr_output::kr_to_out("t", 0, "\\\\n %% The element '", trimmed(eltnam), "' is not in the codomain of\\\\n     the set mapping '",
                            csname, "'.");
-      return stop("E-Element not in codomain", errmes, termination::user_err_id);
+      termination::status_stop(tag, "E-Element not in codomain", termination::user_err_id, errmes);
+      return;
     }
     std::int64_t p = element_named ? a1elt : i;
     for (std::int32_t m = 0; m < levuse; ++m) {
@@ -246,10 +250,14 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
       } else if (a1type == 'i') {
         p += at(t.ssios, s);
       } else {
-        return stop(std::string("E-Unexpected SSTP: ") + a1type, errmes, termination::prog_err_id);
+        termination::status_stop(tag, std::string("E-Unexpected SSTP: ") + a1type, termination::prog_err_id, errmes);
+        return;
       }
     }
-    if (p < 1 || p > storesize) return stop("E-Mapping position outside its storage", errmes, termination::prog_err_id);
+    if (p < 1 || p > storesize) {
+      termination::status_stop(tag, "E-Mapping position outside its storage", termination::prog_err_id, errmes);
+      return;
+    }
     store[p - 1] = value;
   }
 

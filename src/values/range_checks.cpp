@@ -52,10 +52,6 @@ using table_store::at;
 constexpr std::string_view tag_qgcuv = "QGCUV ";
 constexpr std::string_view tag_qgpcuv = "QGPCUV";
 
-void internal_stop(std::string_view tag, std::string_view text, termination::status_ref status) {
-  termination::status_stop(tag, text, termination::prog_err_id, status);
-}
-
 // One bound of a restriction text: operator and constant text.
 struct bound {
   std::string op;
@@ -70,7 +66,7 @@ bool read_bound(std::int32_t& pos, bound& b, termination::status_ref errmes) {
   b.op.clear();
   for (std::int32_t k = pos; k < pos + 2; ++k) b.op += k <= used ? at(rst, k) : ' ';
   if (b.op != "LE" && b.op != "LT" && b.op != "GE" && b.op != "GT") {
-    internal_stop(tag_qgcuv, "E-Unexpected RSTOP", errmes);
+    termination::status_stop(tag_qgcuv, "E-Unexpected RSTOP", termination::prog_err_id, errmes);
     return false;
   }
   b.constant.clear();
@@ -135,7 +131,7 @@ void qgcuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dima
     std::string scratch(70, ' ');
     krchtr(fixed_text::trim_right(b.constant), isok, value, scratch);
     if (!isok) {
-      internal_stop(tag_qgcuv, "E-Not a real", errmes);
+      termination::status_stop(tag_qgcuv, "E-Not a real", termination::prog_err_id, errmes);
       return;
     }
     bool bound_failed = false;
@@ -219,7 +215,7 @@ void qgpcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmst
   auto& q = qbqgcom1::vars();
   const std::vector<std::int32_t> sets = array_sizes::argument_sets(true, csno);
   if (sets.size() > 7) {
-    internal_stop(tag_qgpcuv, "E-Not implemented NIND>7 here", status);
+    termination::status_stop(tag_qgpcuv, "E-Not implemented NIND>7 here", termination::prog_err_id, status);
     return;
   }
   bool test = false;
@@ -228,13 +224,14 @@ void qgpcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmst
   } else if (when == 's') {
     const char ps = at(q.cspostsim, csno);
     if (ps != 'n' && ps != 'y') {
-      internal_stop(tag_qgpcuv, std::string("E-Unexpected CSPOSTSIM value:") + ps, status);
+      termination::status_stop(tag_qgpcuv, std::string("E-Unexpected CSPOSTSIM value:") + ps, termination::prog_err_id,
+                               status);
       return;
     }
     const bool first_pass = kstepa == 1 && kmstsl == 1 && ksinta == 1;
     test = inrtst != 'n' && !at(q.csow, csno) && (ps == 'n' ? first_pass : postsimpass3);
   } else {
-    internal_stop(tag_qgpcuv, "E-Unexpected WHEN", status);
+    termination::status_stop(tag_qgpcuv, "E-Unexpected WHEN", termination::prog_err_id, status);
     return;
   }
   if (!test) {
@@ -247,11 +244,12 @@ void qgpcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmst
     return;
   }
   if (checked != 'n') {
-    internal_stop(tag_qgpcuv, std::string("E-Unexpected value for csRangeCheckedThisStep: ") + checked, status);
+    termination::status_stop(tag_qgpcuv, std::string("E-Unexpected value for csRangeCheckedThisStep: ") + checked,
+                             termination::prog_err_id, status);
     return;
   }
   if (!at(q.csisallocated, csno)) {
-    internal_stop(tag_qgpcuv, "E-Expect CSNO to be allocated", status);
+    termination::status_stop(tag_qgpcuv, "E-Expect CSNO to be allocated", termination::prog_err_id, status);
     return;
   }
   checked = 'y';
@@ -264,7 +262,7 @@ void qgpcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmst
   std::vector<float> work;
   if (qgbas1::vars().usedoublec) {
     if (at(q.cstp, csno) != 'r') {
-      internal_stop(tag_qgpcuv, "E-Expect real values here", status);
+      termination::status_stop(tag_qgpcuv, "E-Expect real values here", termination::prog_err_id, status);
       return;
     }
     const std::int32_t n = std::max(array_sizes::qgcvsiz("cs", csno, status), 1);

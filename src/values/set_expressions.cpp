@@ -40,10 +40,6 @@ class evaluator {
   bool run(std::int32_t& setsize, std::int32_t& neweltstart, bool doelements);
 
  private:
-  bool stop(std::string_view text) {
-    termination::status_stop(tag, text, termination::prog_err_id, errmes_);
-    return false;
-  }
   qgbas1::qgbas1_state& q() { return qgbas1::vars(); }
 
   bool push_expr(std::int32_t size, std::int32_t start, std::int64_t pos);
@@ -173,7 +169,10 @@ bool evaluator::hash_block(std::int32_t start, std::int32_t n, std::string_view 
   termination::inner_status st(errmes_);
   krcda("allfirst", n, names, 12, true, isdup, k1, k2, st.text);
   if (st.failed()) return false;
-  if (isdup) return stop(dupmsg);
+  if (isdup) {
+    termination::status_stop(tag, dupmsg, termination::prog_err_id, errmes_);
+    return false;
+  }
   return true;
 }
 
@@ -193,7 +192,7 @@ std::int32_t evaluator::find(std::string_view name, std::int32_t start, std::int
   krdup1::krhashpr(name, names, n, 12, 12, true, table, h.lenhashtable, pos, stat, skips, st.text);
   if (st.failed()) return -1;
   if (stat != 0 && stat != 1) {
-    stop(statmsg);
+    termination::status_stop(tag, statmsg, termination::prog_err_id, errmes_);
     return -1;
   }
   return stat;
@@ -256,8 +255,12 @@ bool evaluator::compare(char op, const linear_result& lin, std::int32_t start, s
   const auto n = static_cast<std::int32_t>(lin.names.size());
   if (size != n) {
     if (inter) kr_output::kr_to_out("t", 0, "NewSetSize=", num(size), ", CheckSetSize=", num(n));
-    return stop(uni ? "E-CheckSetSize problem for union"
-                    : inter ? "E-CheckSetSize problem for intersect" : "E-CheckSetSize problem");
+    termination::status_stop(tag,
+                             uni     ? "E-CheckSetSize problem for union"
+                             : inter ? "E-CheckSetSize problem for intersect"
+                                     : "E-CheckSetSize problem",
+                             termination::prog_err_id, errmes_);
+    return false;
   }
   for (std::int32_t j = 0; j < n; ++j) {
     const auto k = static_cast<std::size_t>(j);
@@ -268,7 +271,12 @@ bool evaluator::compare(char op, const linear_result& lin, std::int32_t start, s
         kr_output::kr_to_out("t", 0, "ThisElt" + d + "=\"", std::string(h.trimmed()), "\", CheckElt" + d + "=\"",
                              std::string(lin.names[k].trimmed()), "\", ELNO" + d + "=", num(j + 1));
       }
-      return stop(uni ? "E-Check Elt2 problem, union" : inter ? "E-Check Elt1 problem, intersect" : "E-Check elt problem");
+      termination::status_stop(tag,
+                               uni     ? "E-Check Elt2 problem, union"
+                               : inter ? "E-Check Elt1 problem, intersect"
+                                       : "E-Check elt problem",
+                               termination::prog_err_id, errmes_);
+      return false;
     }
     const text40& hl = at(s.setexplongeltstack, start + j);
     if (!(hl == lin.longs[k])) {
@@ -277,8 +285,12 @@ bool evaluator::compare(char op, const linear_result& lin, std::int32_t start, s
         kr_output::kr_to_out("t", 0, "ThisLongElt" + d + "=\"", std::string(hl.trimmed()), "\", CheckLongElt" + d + "=\"",
                              std::string(lin.longs[k].trimmed()), "\", ELNO" + d + "=", num(j + 1));
       }
-      return stop(uni ? "E-Check Long Elt2 problem, union"
-                      : inter ? "E-Check Long Elt1 problem, intersect" : "E-Check long elt problem");
+      termination::status_stop(tag,
+                               uni     ? "E-Check Long Elt2 problem, union"
+                               : inter ? "E-Check Long Elt1 problem, intersect"
+                                       : "E-Check long elt problem",
+                               termination::prog_err_id, errmes_);
+      return false;
     }
   }
   return true;
@@ -286,7 +298,10 @@ bool evaluator::compare(char op, const linear_result& lin, std::int32_t start, s
 
 bool evaluator::carry_out(char op) {
   auto& s = q();
-  if (s.topsetexpstack < 2) return stop("E-Expect 2 sets on set expression stack");
+  if (s.topsetexpstack < 2) {
+    termination::status_stop(tag, "E-Expect 2 sets on set expression stack", termination::prog_err_id, errmes_);
+    return false;
+  }
   const std::int32_t ia = s.topsetexpstack - 1;
   const std::int32_t ib = s.topsetexpstack;
   const std::int32_t na = at(s.setexpsizestack, ia), sa = at(s.setexpstartstack, ia);
@@ -298,7 +313,9 @@ bool evaluator::carry_out(char op) {
     } else if (op == '-') {
       newsize = na - nb;
     } else {
-      return stop(std::string("E-When JustDoSize is true, do not expect ") + op);
+      termination::status_stop(tag, std::string("E-When JustDoSize is true, do not expect ") + op,
+                               termination::prog_err_id, errmes_);
+      return false;
     }
   } else {
     std::int32_t pos = 0;
@@ -315,7 +332,8 @@ bool evaluator::carry_out(char op) {
       case '+': {
         if (!hash_block(sa, na, "E-Found duplicate elements when putting set1 into hash table")) return false;
         if (sa + na != sb) {
-          ok = stop("E-Union elt start Set2 problem");
+          termination::status_stop(tag, "E-Union elt start Set2 problem", termination::prog_err_id, errmes_);
+          ok = false;
           break;
         }
         std::int32_t w = sb;
@@ -387,7 +405,8 @@ bool evaluator::carry_out(char op) {
       }
       default:
         krdup1::dallhst(errmes_);
-        return stop(std::string("E-Unexpected OP: ") + op);
+        termination::status_stop(tag, std::string("E-Unexpected OP: ") + op, termination::prog_err_id, errmes_);
+        return false;
     }
     krdup1::dallhst(errmes_);
     if (!ok) return false;
@@ -491,15 +510,22 @@ bool evaluator::run(std::int32_t& setsize, std::int32_t& neweltstart, bool doele
         if (entry > s.dimsetsingletonarray) {
           kr_output::kr_to_out("t", 0, "SingletonPos=", num(entry), ", DimSetSingletonArray=",
                                num(s.dimsetsingletonarray));
-          return stop("E-DimSetSingletonArray problem");
+          termination::status_stop(tag, "E-DimSetSingletonArray problem", termination::prog_err_id, errmes_);
+          return false;
         }
       }
     } else if (state != 2) {
-      return stop("E-Expect STATE=2 at end of expression");
+      termination::status_stop(tag, "E-Expect STATE=2 at end of expression", termination::prog_err_id, errmes_);
+      return false;
     }
     if (state == 1) {
       if (is_op) {
-        if (term != -1) return stop(std::string("E-Unexpected OP in state 1: ") + qgbas1::qgsetopaschar(term, errmes_));
+        if (term != -1) {
+          termination::status_stop(tag,
+                                   std::string("E-Unexpected OP in state 1: ") + qgbas1::qgsetopaschar(term, errmes_),
+                                   termination::prog_err_id, errmes_);
+          return false;
+        }
         if (!push_op('(', pos)) return false;
       } else if (term > 0) {
         if (!push_set(term, pos)) return false;
@@ -515,27 +541,37 @@ bool evaluator::run(std::int32_t& setsize, std::int32_t& neweltstart, bool doele
     if (!at_end) {
       if (term >= 0) {
         kr_output::kr_to_out("t", 0, "ThisOpInt=", num(term));
-        return stop("E-Unexpected value in state 2");
+        termination::status_stop(tag, "E-Unexpected value in state 2", termination::prog_err_id, errmes_);
+        return false;
       }
       token = qgbas1::qgsetopaschar(term, errmes_);
       if (token == ' ') return false;  // the conversion stopped the run
     }
     bool read_next = false;
     while (!read_next) {
-      if (s.topsetexpopstack < 1) return stop("E-Expect at least one operator on stack in STATE 2");
+      if (s.topsetexpopstack < 1) {
+        termination::status_stop(tag, "E-Expect at least one operator on stack in STATE 2", termination::prog_err_id,
+                                 errmes_);
+        return false;
+      }
       const char top = at(s.setexpopstack, s.topsetexpopstack);
       if (token == endopchar) {
         if (top == startopchar) {
           if (s.topsetexpstack != 1 || s.topsetexpopstack != 1) {
             kr_output::kr_to_out("t", 0, "TopSetExpStack=", num(s.topsetexpstack), ", TopSetExpOpStack=",
                                  num(s.topsetexpopstack));
-            return stop("E-Expect TopSetExpStack=1 and TopSetExpOpStack=1");
+            termination::status_stop(tag, "E-Expect TopSetExpStack=1 and TopSetExpOpStack=1", termination::prog_err_id,
+                                     errmes_);
+            return false;
           }
           setsize = at(s.setexpsizestack, 1);
           if (doelements) {
             neweltstart = at(s.setexpstartstack, 1);
             if (qb_ && setsize > 0) {
-              if (eltun_ == 0) return stop("E-Expect ELTUN nonzero");
+              if (eltun_ == 0) {
+                termination::status_stop(tag, "E-Expect ELTUN nonzero", termination::prog_err_id, errmes_);
+                return false;
+              }
               const std::int32_t add = at(t.stadd, setno_);
               for (std::int32_t k = 1; k <= setsize; ++k) {
                 const std::string rec = std::string(at(s.setexpeltstack, neweltstart + k - 1).view()) +
@@ -576,18 +612,26 @@ void qgstexp(std::string_view caller, std::int32_t setno, std::int32_t eltun, bo
   kr_callinfo::guard g(tag);
   doneok = false;
   errortype.set("");
-  const auto stop = [&](std::string_view text) {
-    termination::status_stop(tag, text, termination::prog_err_id, errmes);
-  };
   const std::string_view c = fixed_text::trim_right(caller);
   if (c == "qb") {
-    if (eltun == 0) return stop("E-Expect ELTUN nonzero for QBSST");
+    if (eltun == 0) {
+      termination::status_stop(tag, "E-Expect ELTUN nonzero for QBSST", termination::prog_err_id, errmes);
+      return;
+    }
   } else if (c == "qg") {
-    if (eltun != 0) return stop("E-Expect ELTUN zero for QGST");
+    if (eltun != 0) {
+      termination::status_stop(tag, "E-Expect ELTUN zero for QGST", termination::prog_err_id, errmes);
+      return;
+    }
   } else {
-    return stop("E-Unexpected CALLER: " + std::string(caller));
+    termination::status_stop(tag, "E-Unexpected CALLER: " + std::string(caller), termination::prog_err_id, errmes);
+    return;
   }
-  if (justdosize && doelements) return stop("E-Do not allow both JustDoSize and DoElements true");
+  if (justdosize && doelements) {
+    termination::status_stop(tag, "E-Do not allow both JustDoSize and DoElements true", termination::prog_err_id,
+                             errmes);
+    return;
+  }
   evaluator ev(c == "qb", setno, eltun, justdosize, infun, doneok, errortype, errmes);
   neweltstart = -999999;
   if (ev.run(setsize, neweltstart, doelements)) doneok = true;

@@ -41,11 +41,6 @@ constexpr std::string_view tag = "QGST";
 std::string num(std::int64_t v) { return std::to_string(v); }
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
-bool stop(std::string_view text, termination::status_ref errmes, int cls = termination::prog_err_id) {
-  termination::status_stop(tag, text, cls, errmes);
-  return false;
-}
-
 // The value of an integer coefficient (its first value).
 bool int_coefficient(std::int32_t cn, std::int32_t& value, termination::status_ref errmes) {
   auto& h = tables_hooks::hooks();
@@ -56,7 +51,10 @@ bool int_coefficient(std::int32_t cn, std::int32_t& value, termination::status_r
   termination::inner_status st(errmes);
   tables_hooks::call(h.qgctp, "qgctp", cn, r, d, i, c, st.text);
   if (st.failed()) return false;
-  if (!i.pivalues1.data()) return stop("E-Coeff not allocated", errmes);
+  if (!i.pivalues1.data()) {
+    termination::status_stop(tag, "E-Coeff not allocated", termination::prog_err_id, errmes);
+    return false;
+  }
   value = i.pivalues1.data()[0];
   return true;
 }
@@ -80,13 +78,15 @@ bool layout_check(termination::status_ref errmes) {
     if (add != skip + 1) {
       kr_output::kr_to_out("t", 0, "\\\\n %% For set number ", num(i), ", ELAD is ", num(add),
                            " but it should be ", num(skip + 1), ".");
-      return stop("E-ELAD,SSZ,STELST not consistent", errmes);
+      termination::status_stop(tag, "E-ELAD,SSZ,STELST not consistent", termination::prog_err_id, errmes);
+      return false;
     }
     skip += size >= 0 ? size : at(t.stszub, i);
   }
   if (run.tpstel != skip) {
     kr_output::kr_to_out("t", 0, "QGST, end. TPSTEL=", num(run.tpstel), ", SKIP=", num(skip));
-    return stop("E-Expect TPSTEL=SKIP", errmes);
+    termination::status_stop(tag, "E-Expect TPSTEL=SKIP", termination::prog_err_id, errmes);
+    return false;
   }
   return true;
 }
@@ -126,7 +126,8 @@ bool strict_name_check(std::int32_t i, std::string_view name, termination::statu
                        "\\\\n If you wish to use this element name, add the statement\\\\n   \"set elements read style = "
                        "flexible ;\" \\\\n to your Command file.");
   krmanref::manreftt("krd2.4.6.9", "[See section 4.6.9 of KRD-2.]", errmes);
-  return stop("E-Illegal element name (QORVA style)", errmes, termination::user_err_id);
+  termination::status_stop(tag, "E-Illegal element name (QORVA style)", termination::user_err_id, errmes);
+  return false;
 }
 
 // Names of set s read from header stelhd(s) of the file open on rdun.
@@ -149,7 +150,10 @@ bool names_from_file(std::int32_t s, std::int32_t nread, bool sertab, terminatio
   termination::inner_status st(errmes);
   getcvn(u.rdun, at(t.stelhd, s).view(), work, width, std::max(nread, 1), 1, nsread, chl, lname, st.text);
   if (st.failed()) return false;
-  if (nsread != nread) return stop("nread /= n1", errmes, termination::user_err_id);
+  if (nsread != nread) {
+    termination::status_stop(tag, "nread /= n1", termination::user_err_id, errmes);
+    return false;
+  }
   for (std::int32_t i = 0; i < nread; ++i) {
     const std::string_view str(&work[static_cast<std::size_t>(i) * width], width);
     text12 shortname;
@@ -164,7 +168,8 @@ bool names_from_file(std::int32_t s, std::int32_t nread, bool sertab, terminatio
   } else if (at(t.ssz, s) != nread) {
     kr_output::kr_to_out("t", 0, "\\\\n  At header '", trimmed(at(t.stelhd, s).view()), "' expected ",
                          num(at(t.ssz, s)), " names but found ", num(nread), ".");
-    return stop("E-Unexpected number of names", errmes, termination::user_err_id);
+    termination::status_stop(tag, "E-Unexpected number of names", termination::user_err_id, errmes);
+    return false;
   }
   for (std::int32_t i = 0; i < n; ++i) {
     auto& name = at(e.stel, add + i);
@@ -174,7 +179,8 @@ bool names_from_file(std::int32_t s, std::int32_t nread, bool sertab, terminatio
     const text12& name = at(e.stel, add + i - 1);
     if (name.blank()) {
       kr_output::kr_to_out("t", 0, "\\\\n  Element name number ", num(i), " is all blanks.\\\\n  This is not allowed.");
-      return stop("E-One name blank", errmes, termination::user_err_id);
+      termination::status_stop(tag, "E-One name blank", termination::user_err_id, errmes);
+      return false;
     }
     if (sertab && !strict_name_check(i, name.view(), errmes)) return false;
   }
@@ -186,7 +192,8 @@ bool names_from_file(std::int32_t s, std::int32_t nread, bool sertab, terminatio
     if (isdup) {
       kr_output::kr_to_out("t", 0, "\\\\n  Element numbers ", num(k1), " and ", num(k2), " are the same '",
                            trimmed(at(e.stel, add + k1 - 1).view()), "' (ignoring case).\\\\n  This is not allowed.");
-      return stop("E-Duplicate names", errmes, termination::user_err_id);
+      termination::status_stop(tag, "E-Duplicate names", termination::user_err_id, errmes);
+      return false;
     }
   }
   return true;
@@ -212,7 +219,8 @@ bool product_failure(std::int32_t probsetno, std::int64_t prben1, std::int64_t p
                      const text12& orig2, const text12& cut, termination::status_ref errmes) {
   if (probsetno != 1 && probsetno != 2) {
     kr_output::kr_to_out("t", 0, "ProbSetNo=", num(probsetno));
-    return stop("E-Unexpected ProbSetNo", errmes);
+    termination::status_stop(tag, "E-Unexpected ProbSetNo", termination::prog_err_id, errmes);
+    return false;
   }
   kr_output::kr_to_out("t", 0,
                        " Unable to assign names for elements of Set product.\\\\n [Problem occurs with elements \"",
@@ -222,7 +230,8 @@ bool product_failure(std::int32_t probsetno, std::int64_t prben1, std::int64_t p
   kr_output::kr_to_out("t", 0, "  When trying to assign elements, these elements are both\\\\n   truncated to \"",
                        trimmed(cut.view()), "\".]");
   krmanref::manreftt("krd2.4.6.10", "[See Section 4.6.10 of KRD-2.]", errmes);
-  return stop("E-Product not set up", errmes, termination::user_err_id);
+  termination::status_stop(tag, "E-Product not set up", termination::user_err_id, errmes);
+  return false;
 }
 
 }  // namespace
@@ -273,7 +282,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
 
   // 1. The statement and its set.
   if (at(t.igtp, igno).view() != "st") {
-    stop("E-Expect set here", errmes);
+    termination::status_stop(tag, "E-Expect set here", termination::prog_err_id, errmes);
     return;
   }
   const std::int32_t s = at(t.igtbn, igno);
@@ -295,7 +304,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
   } else if (iscn == -200 && iecn == -200) {
     setcnd = true;
     if (type != 'n') {
-      stop("E-Unexpected ISCOMP/SETCND,TYPE", errmes);
+      termination::status_stop(tag, "E-Unexpected ISCOMP/SETCND,TYPE", termination::prog_err_id, errmes);
       return;
     }
   } else if (iscn == -210 && iecn == -210) {
@@ -304,13 +313,13 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
     stcui = 'e';
   } else if (iscn == -100 && iecn == -100) {
     if (at(t.stelst, s) != 'u' || type != 'n') {
-      stop("E-Expected simple KU set complement", errmes);
+      termination::status_stop(tag, "E-Expected simple KU set complement", termination::prog_err_id, errmes);
       return;
     }
     stcui = 'e';
   }
   if (stcui != ' ' && stcui != '=' && type != 'n') {
-    stop("E-Unexpected ISCOMP/SETCND,TYPE", errmes);
+    termination::status_stop(tag, "E-Unexpected ISCOMP/SETCND,TYPE", termination::prog_err_id, errmes);
     return;
   }
 
@@ -329,7 +338,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
   const auto unexpected_combination = [&] {
     kr_output::kr_to_out("t", 0, "TYPE=\"", std::string(1, type), "\", SZST=\"", std::string(1, szst), "\"");
     kr_output::kr_to_out("t", 0, "ELST=\"", std::string(1, elst), "\"");
-    stop("E-Unexpected TYPE, SZST and/or ELST", errmes);
+    termination::status_stop(tag, "E-Unexpected TYPE, SZST and/or ELST", termination::prog_err_id, errmes);
   };
   if (stcui == '=') {
     const std::int32_t src = isin;
@@ -341,7 +350,8 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
       } else if (type == 'n' && ts == 'i') {
         kr_output::kr_to_out("t", 0, "  [Converting intertemporal set to non-intertemporal]");
       } else {
-        stop("E-Unexpected STTP combination in Set Equality case", errmes);
+        termination::status_stop(tag, "E-Unexpected STTP combination in Set Equality case", termination::prog_err_id,
+                                 errmes);
         return;
       }
     }
@@ -354,7 +364,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
     const std::int64_t base = at(t.ssmpst, iein);
     const std::int32_t na = at(t.ssz, a);
     if (base < 1 || base + na - 1 > m.dssmp) {
-      stop("E-ELPOS problem", errmes);
+      termination::status_stop(tag, "E-ELPOS problem", termination::prog_err_id, errmes);
       return;
     }
     std::int32_t count = 0;
@@ -366,7 +376,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
       if (at(m.ssmp, base + k - 1) == 1) at(m.ssmp, base + j++) = k;
     }
     if (j != count) {
-      stop("E-ELPOS problem", errmes);
+      termination::status_stop(tag, "E-ELPOS problem", termination::prog_err_id, errmes);
       return;
     }
     for (std::int32_t k = count + 1; k <= na; ++k) at(m.ssmp, base + k - 1) = 0;
@@ -377,7 +387,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
       size = szub0;
     } else if (szst == 'c') {
       if (at(t.stszcn, s) < 1) {
-        stop("E-Unexpected SZCN", errmes);
+        termination::status_stop(tag, "E-Unexpected SZCN", termination::prog_err_id, errmes);
         return;
       }
       std::int32_t v = 0;
@@ -404,7 +414,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
       }
       size = static_cast<std::int32_t>(std::max<std::int64_t>(end - start + 1, 0));
       if (szst == 'f' && size != szub0) {
-        stop("E-Size and Max size expected equal", errmes);
+        termination::status_stop(tag, "E-Size and Max size expected equal", termination::prog_err_id, errmes);
         return;
       }
     } else {
@@ -451,11 +461,11 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
                              std::string(1, at(t.stelst, big)), ", STELST(LITSETNO)=",
                              std::string(1, at(t.stelst, little)));
         kr_output::kr_to_out("t", 0, "STELST(SETNO)=", std::string(1, at(t.stelst, s)), ", SETNO=", num(s));
-        stop("E-Expect stelstUnknown", errmes);
+        termination::status_stop(tag, "E-Expect stelstUnknown", termination::prog_err_id, errmes);
         return;
       }
       if (at(t.sttp, big) != 'n' || at(t.sttp, little) != 'n') {
-        stop("E-Expect Non-Intertemporal sets", errmes);
+        termination::status_stop(tag, "E-Expect Non-Intertemporal sets", termination::prog_err_id, errmes);
         return;
       }
       size = at(t.ssz, big) - at(t.ssz, little);
@@ -470,7 +480,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
                                errortype, setsize, neweltstart, st.text);
       if (st.failed()) return;
       if (!doneok) {
-        stop("E-Expect DoneOK true [1]", errmes);
+        termination::status_stop(tag, "E-Expect DoneOK true [1]", termination::prog_err_id, errmes);
         return;
       }
       size = setsize;
@@ -482,7 +492,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
   if (runtime_code(elst) && (run.prelim || (postsimpass2 && origsetsize == -1))) {
     add = run.tpstel + 1;
     if (size < 0) {
-      stop("E-SSZ(SETNO) problem", errmes);
+      termination::status_stop(tag, "E-SSZ(SETNO) problem", termination::prog_err_id, errmes);
       return;
     }
     run.tpstel += size;
@@ -518,7 +528,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
     if (n < p10a) {
       usebr = true;
     } else if (n >= p10b) {
-      stop("E-ISTEM too long", errmes);
+      termination::status_stop(tag, "E-ISTEM too long", termination::prog_err_id, errmes);
       return;
     }
     if (n > 0 && !grow(static_cast<std::int64_t>(add) + n - 1, errmes)) return;
@@ -526,7 +536,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
     for (std::int32_t i = 1; i <= n; ++i) {
       const std::int64_t pos = static_cast<std::int64_t>(add) + i - 1;
       if (e.mmel < pos) {
-        stop("mmel < elpos+i", errmes);
+        termination::status_stop(tag, "mmel < elpos+i", termination::prog_err_id, errmes);
         return;
       }
       const std::string name = stem_name(stem_l, start + i - 1, usebr);
@@ -552,7 +562,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
                            at(e.stel, from).view().find('[') != std::string_view::npos;
     for (std::int32_t k = 1; k <= n; ++k) {
       if (e.mmel < static_cast<std::int64_t>(add) + k - 1) {
-        stop("mmel < stnew+k1-1", errmes);
+        termination::status_stop(tag, "mmel < stnew+k1-1", termination::prog_err_id, errmes);
         return;
       }
       text12 name = at(e.stel, from + k - 1);
@@ -579,7 +589,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
     }
   } else if (elst == 'F') {
     if (!setcnd) {
-      stop("E-Expect SETCND", errmes);
+      termination::status_stop(tag, "E-Expect SETCND", termination::prog_err_id, errmes);
       return;
     }
     const std::int32_t a = isin;
@@ -598,7 +608,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
     const std::int32_t n = at(t.ssz, a);
     if (!grow(static_cast<std::int64_t>(add) + n, errmes)) return;
     if (iein == 0) {
-      stop("E-Unexpected IEIN value for ranked set", errmes);
+      termination::status_stop(tag, "E-Unexpected IEIN value for ranked set", termination::prog_err_id, errmes);
       return;
     }
     const std::string_view kind = iein > 0 ? "cs" : "vc";
@@ -617,7 +627,8 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
     }
     const std::string_view dir = fixed_text::trim_right(at(t.stistm, s).view());
     if (dir != "d" && dir != "u") {
-      stop("E-Unexpected ISTEM value for Set Ranked:" + std::string(at(t.stistm, s).view()), errmes);
+      termination::status_stop(tag, "E-Unexpected ISTEM value for Set Ranked:" + std::string(at(t.stistm, s).view()),
+                               termination::prog_err_id, errmes);
       return;
     }
     ranked_sets::qgstrnk(n, dir == "d", at(t.stadd, a), add, e.mmel, *e.stel, values, errmes);

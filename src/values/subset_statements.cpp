@@ -48,11 +48,6 @@ std::string num(std::int64_t v) { return std::to_string(v); }
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 std::string set_name(std::int32_t s) { return trimmed(at(qbqgcom1::vars().stnam, s).view()); }
 
-void stop(std::string_view tag, std::string_view text, termination::status_ref errmes,
-          int cls = termination::prog_err_id) {
-  termination::status_stop(tag, text, cls, errmes);
-}
-
 // The once-per-run and pass rule: true when statement igno is to be carried
 // out now (its key is then recorded).
 bool due_now(std::string_view tag, std::int32_t igno, termination::status_ref errmes) {
@@ -61,7 +56,7 @@ bool due_now(std::string_view tag, std::int32_t igno, termination::status_ref er
   if (dict.is_created() && kr_dict_str_int::dict_str_int_haskey(dict, key)) return false;
   const auto& t = qbqgcom1::vars();
   if (at(t.igtp, igno).view() != "ss") {
-    stop(tag, "E-Expect subset", errmes);
+    termination::status_stop(tag, "E-Expect subset", termination::prog_err_id, errmes);
     return false;
   }
   const auto& run = mvinc1::sim();
@@ -100,10 +95,15 @@ void qgincpi8(std::int64_t minsiz, std::int64_t curval, std::string_view dname, 
   kr_callinfo::guard g("QGINCPI8");
   if (curval >= minsiz) return;
   if (fixed_text::trim_right(dname) != "DSSMP") {
-    return stop("QGINCPI8", "E-Unexpected DNAME '" + std::string(dname) + "'", errmes);
+    termination::status_stop("QGINCPI8", "E-Unexpected DNAME '" + std::string(dname) + "'", termination::prog_err_id,
+                             errmes);
+    return;
   }
   auto& m = mvinc6::vars();
-  if (curval != m.dssmp) return stop("QGINCPI8", "E-curval/DSSMP problem", errmes);
+  if (curval != m.dssmp) {
+    termination::status_stop("QGINCPI8", "E-curval/DSSMP problem", termination::prog_err_id, errmes);
+    return;
+  }
   std::vector<std::int64_t> kept;
   try {
     if (m.ssmp) kept.assign(m.ssmp->begin(), m.ssmp->begin() + std::min<std::int64_t>(curval, m.ssmp->size()));
@@ -143,7 +143,10 @@ void qgssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, 
   auto& m = mvinc6::vars();
   const std::int32_t n = at(t.ssz, setno1), nb = at(t.ssz, setno2);
   const std::int32_t add1 = at(t.stadd, setno1), add2 = at(t.stadd, setno2);
-  if (m.dssmp < ssmpskippos + n) return stop(tag, "E-DSSMP problem", errmes);
+  if (m.dssmp < ssmpskippos + n) {
+    termination::status_stop(tag, "E-DSSMP problem", termination::prog_err_id, errmes);
+    return;
+  }
 
   // Linear search first under the debug switch: the cross-check.
   const bool simple = qgdebg::is_on(debug_simple_check);
@@ -169,7 +172,9 @@ void qgssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, 
     krcda("allfirst", nb, big, 12, true, isdup, k1, k2, errmes);
     if (isdup) {
       krdup1::dallhst(errmes);
-      return stop(tag, "E-Found duplicate elements in set " + std::string(at(t.stnam, setno2).view()), errmes);
+      termination::status_stop(tag, "E-Found duplicate elements in set " + std::string(at(t.stnam, setno2).view()),
+                               termination::prog_err_id, errmes);
+      return;
     }
   }
   std::int32_t elno1 = 0;
@@ -184,7 +189,8 @@ void qgssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, 
       if (simple && (simplebad == 0 || i < simplebad)) {
         if (at(m.ssmp, ssmpskippos + i) != pos) {
           krdup1::dallhst(errmes);
-          return stop(tag, "E-Simple/Hash SSMP problem", errmes);
+          termination::status_stop(tag, "E-Simple/Hash SSMP problem", termination::prog_err_id, errmes);
+          return;
         }
       } else {
         at(m.ssmp, ssmpskippos + i) = pos;
@@ -194,14 +200,21 @@ void qgssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, 
       break;
     } else {
       krdup1::dallhst(errmes);
-      return stop(tag, "E-Unexpected STAT value", errmes);
+      termination::status_stop(tag, "E-Unexpected STAT value", termination::prog_err_id, errmes);
+      return;
     }
   }
   krdup1::dallhst(errmes);
   const std::string sn = set_name(setno1), bn = set_name(setno2);
   if (elno1 > 0) {
-    if (simple && simplebad == 0) return stop(tag, "E-Simple thinks is subset, hash does not", errmes);
-    if (simple && simplebad != elno1) return stop(tag, "E-BadElno1/ELNO1 problem", errmes);
+    if (simple && simplebad == 0) {
+      termination::status_stop(tag, "E-Simple thinks is subset, hash does not", termination::prog_err_id, errmes);
+      return;
+    }
+    if (simple && simplebad != elno1) {
+      termination::status_stop(tag, "E-BadElno1/ELNO1 problem", termination::prog_err_id, errmes);
+      return;
+    }
     const std::string en = trimmed(at(e.stel, add1 + elno1 - 1).view());
     kr_output::kr_to_out("t", 0, "\\\\n Must stop because set '", sn, "' is not");
     kr_output::kr_to_out("t", 0, "  a subset of the set '", bn, "'. This is because");
@@ -213,13 +226,15 @@ void qgssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, 
                            "\" in a statement in your QORVA Input file.");
       krmanref::manreftt("krd2.4.2.4", "[See section 4.2.4 of KRD-2.]", errmes);
     }
-    return stop(tag, "E-Subset declaration not satisfied", errmes, termination::user_err_id);
+    termination::status_stop(tag, "E-Subset declaration not satisfied", termination::user_err_id, errmes);
+    return;
   }
   if (simple && simplebad > 0) {
     kr_output::kr_to_out("t", 0, "\\\\n %% Simple thinks that \"", trimmed(at(e.stel, add1 + simplebad - 1).view()),
                          "\" (element number ", num(simplebad), " of set \"", sn, "\")");
     kr_output::kr_to_out("t", 0, "   is not in the big set \"", bn, "\".");
-    return stop(tag, "E-Hash thinks is subset, simple does not", errmes);
+    termination::status_stop(tag, "E-Hash thinks is subset, simple does not", termination::prog_err_id, errmes);
+    return;
   }
 }
 
@@ -259,12 +274,14 @@ void qgssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
   } else {
     kr_output::kr_to_out("t", 0, "\\\\n  At header '", h, "' expected vector of ", num(litsz), " integers but");
     kr_output::kr_to_out("t", 0, "   found a matrix of size ", num(rows), " by ", num(cols), ".");
-    return stop(tag, "E-Matrix found when vector expected", errmes, termination::user_err_id);
+    termination::status_stop(tag, "E-Matrix found when vector expected", termination::user_err_id, errmes);
+    return;
   }
   if (count != litsz) {
     kr_output::kr_to_out("t", 0, "\\\\n  At header '", h, "' expected ", num(litsz), " integers but found ",
                          num(std::max(rows, cols)), ".");
-    return stop(tag, "E-Size mismatch", errmes, termination::user_err_id);
+    termination::status_stop(tag, "E-Size mismatch", termination::user_err_id, errmes);
+    return;
   }
   std::vector<std::int32_t> values(static_cast<std::size_t>(std::max(litsz, 1)), 0);
   if (litsz > 0) {
@@ -281,7 +298,8 @@ void qgssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
     if (v < 1 || v > bigsz) {
       kr_output::kr_to_out("t", 0, "\\\\n  At header '", h, "' expected numbers between one and ", num(bigsz),
                            "\\\\n    but one is equal to ", num(v), ".");
-      return stop(tag, "E-Value out of range", errmes, termination::user_err_id);
+      termination::status_stop(tag, "E-Value out of range", termination::user_err_id, errmes);
+      return;
     }
     if (i > 0 && v <= values[static_cast<std::size_t>(i - 1)]) increasing = false;
   }
@@ -291,12 +309,16 @@ void qgssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
         if (values[static_cast<std::size_t>(i)] == values[static_cast<std::size_t>(j)]) {
           kr_output::kr_to_out("t", 0, "\\\\n  At header '", h, "' expected numbers to be distinct,but\\\\n   found two equal to ",
                                num(values[static_cast<std::size_t>(i)]), ".");
-          return stop(tag, "E-Values not distinct", errmes, termination::user_err_id);
+          termination::status_stop(tag, "E-Values not distinct", termination::user_err_id, errmes);
+          return;
         }
       }
     }
   }
-  if (m.dssmp < ssmpskippos + litsz) return stop(tag, "E-DSSMP problem", errmes);
+  if (m.dssmp < ssmpskippos + litsz) {
+    termination::status_stop(tag, "E-DSSMP problem", termination::prog_err_id, errmes);
+    return;
+  }
   for (std::int32_t i = 1; i <= litsz; ++i) at(m.ssmp, ssmpskippos + i) = values[static_cast<std::size_t>(i - 1)];
 }
 
@@ -328,13 +350,22 @@ void qgniss(std::int32_t igno, termination::status_ref errmes) {
                                  answer, level, capacity, subset_relations::chain_caller, 0, chain, st.text);
         if (st.failed()) return;
       }
-      if (!answer) return stop(tag, "E-Expect subset in ThisSSTP=\"s\" case", errmes);
-      if (level == 1) return stop(tag, "E-Expect LEVEL>1 ThisSSTP=\"s\" case", errmes);
+      if (!answer) {
+        termination::status_stop(tag, "E-Expect subset in ThisSSTP=\"s\" case", termination::prog_err_id, errmes);
+        return;
+      }
+      if (level == 1) {
+        termination::status_stop(tag, "E-Expect LEVEL>1 ThisSSTP=\"s\" case", termination::prog_err_id, errmes);
+        return;
+      }
       for (std::int32_t i = 1; i <= at(t.ssz, small); ++i) {
         std::int64_t hpos = i;
         for (std::int32_t k = 0; k < level; ++k) {
           const std::int32_t mm = chain[static_cast<std::size_t>(k)];
-          if (at(t.ssmpst, mm) <= 0) return stop(tag, "E-Unexpected SSMPST when SSTP=\"s\"", errmes);
+          if (at(t.ssmpst, mm) <= 0) {
+            termination::status_stop(tag, "E-Unexpected SSMPST when SSTP=\"s\"", termination::prog_err_id, errmes);
+            return;
+          }
           hpos = at(m.ssmp, at(t.ssmpst, mm) + hpos - 1);
         }
         at(m.ssmp, at(t.ssmpst, q) + i - 1) = hpos;
@@ -354,7 +385,7 @@ void qgniss(std::int32_t igno, termination::status_ref errmes) {
     return;
   }
   if (kind == 'f') return;
-  stop(tag, std::string("E-Unexpected ThisSSTP: ") + kind, errmes);
+  termination::status_stop(tag, std::string("E-Unexpected ThisSSTP: ") + kind, termination::prog_err_id, errmes);
 }
 
 void qgssc(std::int32_t igno, termination::status_ref errmes) {
@@ -367,12 +398,17 @@ void qgssc(std::int32_t igno, termination::status_ref errmes) {
   kr_dict_str_int::dict_str_int_set(dict, key, 1);
   auto& t = qbqgcom1::vars();
   auto& m = mvinc6::vars();
-  if (at(t.igtp, igno).view() != "ss") return stop(tag, "E-Unexpected IGTP: " + std::string(at(t.igtp, igno).view()), errmes);
+  if (at(t.igtp, igno).view() != "ss") {
+    termination::status_stop(tag, "E-Unexpected IGTP: " + std::string(at(t.igtp, igno).view()),
+                             termination::prog_err_id, errmes);
+    return;
+  }
   const std::int32_t q = at(t.igtbn, igno);
   const std::int32_t small = at(t.ssltsn, q), big = at(t.ssbgsn, q);
   const std::int32_t k = at(t.stiein, small);
   if (at(t.stisin, small) != big || at(t.stiscn, small) != -100 || at(t.stiecn, small) != -100) {
-    return stop(tag, "E-STISIN/CN/EN problem", errmes);
+    termination::status_stop(tag, "E-STISIN/CN/EN problem", termination::prog_err_id, errmes);
+    return;
   }
   announce(small, big);
   std::int32_t before = 0;
@@ -387,7 +423,10 @@ void qgssc(std::int32_t igno, termination::status_ref errmes) {
                              level, capacity, "DSSDEC declared locally in QGSSC", 0, chain, st.text);
     if (st.failed()) return;
   }
-  if (!answer) return stop(tag, "E-Not subset", errmes);
+  if (!answer) {
+    termination::status_stop(tag, "E-Not subset", termination::prog_err_id, errmes);
+    return;
+  }
   const std::int64_t used = m.nssmp;
   qgniss2(q, errmes);
   if (at(t.ssmpst, q) <= 0) place(q, errmes);
@@ -407,7 +446,10 @@ void qgssc(std::int32_t igno, termination::status_ref errmes) {
     if (nfound < nsmall) at(m.ssmp, at(t.ssmpst, q) + nfound) = p;
     ++nfound;
   }
-  if (nfound != nsmall) return stop(tag, "ssz(litstn) /= nfound", errmes, termination::user_err_id);
+  if (nfound != nsmall) {
+    termination::status_stop(tag, "ssz(litstn) /= nfound", termination::user_err_id, errmes);
+    return;
+  }
   // The storage was counted when the map was placed here; count it only
   // when an earlier pass placed it.
   if (!placed_now) m.nssmp += nsmall;
@@ -432,7 +474,11 @@ void qgiss(std::int32_t igno, termination::status_ref errmes) {
       bool found = false;
       std::int32_t pos = 0;
       gicfd(at(e.stel, add1 + i - 1).view(), e.mmel, *e.stel, add2, nb, found, pos, errmes);
-      if (!found) return stop(tag, i == 1 ? "E-Element not found" : "E-Expected element not found", errmes);
+      if (!found) {
+        termination::status_stop(tag, i == 1 ? "E-Element not found" : "E-Expected element not found",
+                                 termination::prog_err_id, errmes);
+        return;
+      }
       const std::int32_t p = pos - add2 + 1;
       if (i == 1) {
         at(t.ssios, q) = p - 1;
@@ -441,7 +487,8 @@ void qgiss(std::int32_t igno, termination::status_ref errmes) {
                              ".");
         kr_output::kr_to_out("t", 0, " The elements of ", sn, " have gaps or do not respect the order of ", bn, ".");
         krmanref::manreftt("krd2.7.2.1", "[See section 7.2.1 of KRD-2.]", errmes);
-        return stop(tag, "E-Not an intertemporal subset", errmes, termination::user_err_id);
+        termination::status_stop(tag, "E-Not an intertemporal subset", termination::user_err_id, errmes);
+        return;
       }
       prev = p;
     }
@@ -451,14 +498,16 @@ void qgiss(std::int32_t igno, termination::status_ref errmes) {
     at(t.ssios, q) = offset;
     if (offset < 0) {
       kr_output::kr_to_out("t", 0, "\\\\n The first element of '", sn, "' is not in '", bn, "'.");
-      return stop(tag, "E-Not a subset", errmes, termination::user_err_id);
+      termination::status_stop(tag, "E-Not a subset", termination::user_err_id, errmes);
+      return;
     }
     if (nb < offset + ns) {
       kr_output::kr_to_out("t", 0, "\\\\n The last element of '", sn, "' is not in '", bn, "'.");
-      return stop(tag, "E-Not a subset", errmes, termination::user_err_id);
+      termination::status_stop(tag, "E-Not a subset", termination::user_err_id, errmes);
+      return;
     }
   } else {
-    stop(tag, std::string("E-Unexpected ELST:") + elst, errmes);
+    termination::status_stop(tag, std::string("E-Unexpected ELST:") + elst, termination::prog_err_id, errmes);
   }
 }
 

@@ -23,8 +23,6 @@ namespace update_completion {
 
 namespace {
 
-constexpr int internal_error = 15300;
-
 bool midpoint_method(std::string_view method) {
   return fixed_text::equal_padded(method, "gragg") || fixed_text::equal_padded(method, "midpt");
 }
@@ -37,7 +35,7 @@ void combine(std::string_view tag, std::int32_t dwkun, std::int64_t dwkpos, std:
              char udtype, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   if (!pcshm) {
-    termination::status_stop(tag, "E-Expect PCSHM true", internal_error, errmes);
+    termination::status_stop(tag, "E-Expect PCSHM true", termination::prog_err_id, errmes);
     return;
   }
   const bool previous = kstep >= 2 && midpoint_method(method);
@@ -95,7 +93,7 @@ void qgutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 1
   if (at(c.csiufm, csno) != 'y' || at(c.cstp, csno) != 'r' || at(c.cspostsim, csno) != 'n') {
     kr_output::kr_to_out("t", 0, "Coefficient is \"", std::string(fixed_text::trim(at(c.csnam, csno).view())),
                          "\" - not updated");
-    termination::status_stop(tag, "E-Invalid CSNO", internal_error, errmes);
+    termination::status_stop(tag, "E-Invalid CSNO", termination::prog_err_id, errmes);
     return;
   }
   auto& th = tables_hooks::hooks();

@@ -21,10 +21,6 @@ namespace {
 
 using table_store::at;
 
-void internal_stop(std::string_view tag, std::string_view text, termination::status_ref status) {
-  termination::status_stop(tag, text, termination::prog_err_id, status);
-}
-
 // 1-based column-order position of the positions pos(1..k) in extents ext.
 std::int64_t position(std::size_t k, const std::int32_t* pos, const std::int64_t* ext) {
   std::int64_t p = 1, stride = 1;
@@ -71,7 +67,7 @@ void qgget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
   std::int32_t nargs = 0;
   // A number outside its table is refused before any table is read.
   if ((csvctp == "cs" && (csvcno < 1 || csvcno > q.numcs)) || (csvctp == "vc" && (csvcno < 1 || csvcno > q.numvc))) {
-    internal_stop(tag, "E-CSVCNO out of range", errmes);
+    termination::status_stop(tag, "E-CSVCNO out of range", termination::prog_err_id, errmes);
     return;
   }
   if (csvctp == "cs") {
@@ -83,7 +79,7 @@ void qgget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
     (b.usedoublev ? isdouble : isreal) = true;
     nargs = at(q.vcnind, csvcno);
   } else {
-    internal_stop(tag, "E-Unexpected CSVCTP: " + std::string(csvctp), errmes);
+    termination::status_stop(tag, "E-Unexpected CSVCTP: " + std::string(csvctp), termination::prog_err_id, errmes);
     return;
   }
   const value_copies::flat_storage src = value_copies::storage_of(csvctp, csvcno, errmes);
@@ -105,7 +101,10 @@ void qgget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
       case 10: k = qgca710(csvctp, csvcno, a[6], a[7], a[8], a[9]); break;
       case 11: k = qgca711(csvctp, csvcno, a[6], a[7], a[8], a[9], a[10]); break;
       case 12: k = qgca712(csvctp, csvcno, a[6], a[7], a[8], a[9], a[10], a[11]); break;
-      default: internal_stop(tag, "E-Not implemented (compress case) for NIND>12", errmes); return;
+      default:
+        termination::status_stop(tag, "E-Not implemented (compress case) for NIND>12", termination::prog_err_id,
+                                 errmes);
+        return;
     }
     const std::array<std::int32_t, 7> p7{a[0], a[1], a[2], a[3], a[4], a[5], k};
     pos = position(7, p7.data(), src.ext.data());
@@ -117,7 +116,7 @@ void qgget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
     // Positions past the last argument take no part.
     pos = position(static_cast<std::size_t>(std::min<std::int32_t>(nargs, 15)), a.data(), ext.data());
   } else {
-    internal_stop(tag, "E-Not yet implemented for NIND>11", errmes);
+    termination::status_stop(tag, "E-Not yet implemented for NIND>11", termination::prog_err_id, errmes);
     return;
   }
   // The value at the position, read from the view the storage holds; a
@@ -170,41 +169,42 @@ void qgvtcuv(std::string_view csvctp, std::int32_t csvcno, bool copyfromdouble, 
   const bool cs = csvctp == "cs" || csvctp == "uc";
   if (cs) {
     if (csvcno < 1 || csvcno > q.numcs) {
-      internal_stop(tag, "E - csno out of range", errmes);
+      termination::status_stop(tag, "E - csno out of range", termination::prog_err_id, errmes);
       return;
     }
   } else if (csvctp == "vc") {
     if (csvcno < 1 || csvcno > q.numvc) {
-      internal_stop(tag, "E - vcno out of range", errmes);
+      termination::status_stop(tag, "E - vcno out of range", termination::prog_err_id, errmes);
       return;
     }
     const char st = at(q.vcstat, csvcno);
     if (st != 'b' && st != 'c' && st != 'B') {
       kr_output::kr_to_out("t", 0, " Variable \"", std::string(at(q.vcnam, csvcno).trimmed()), "\" number ",
                            std::to_string(csvcno), " is not in condensed model");
-      internal_stop(tag, "E-Variable not in condensed model", errmes);
+      termination::status_stop(tag, "E-Variable not in condensed model", termination::prog_err_id, errmes);
       return;
     }
   } else {
-    internal_stop(tag, "E - bad csvctp (cs/ud/vc): " + std::string(csvctp), errmes);
+    termination::status_stop(tag, "E - bad csvctp (cs/ud/vc): " + std::string(csvctp), termination::prog_err_id,
+                             errmes);
     return;
   }
   const std::int64_t n = array_sizes::qgcvsizi8(cs ? "cs" : "vc", csvcno, errmes);
   if (cs) {
     if (at(q.cstp, csvcno) == 'i') {
-      internal_stop(tag, "E-Integer Coeffs not allowed here", errmes);
+      termination::status_stop(tag, "E-Integer Coeffs not allowed here", termination::prog_err_id, errmes);
       return;
     }
     if (csvctp == "uc" &&
         (at(q.csiufm, csvcno) != 'y' || at(q.cstp, csvcno) != 'r' || at(q.cspostsim, csvcno) != 'n')) {
       kr_output::kr_to_out("t", 0, "Coefficient is \"", std::string(at(q.csnam, csvcno).trimmed()), "\" - not updated");
-      internal_stop(tag, "E-Invalid CSNO", errmes);
+      termination::status_stop(tag, "E-Invalid CSNO", termination::prog_err_id, errmes);
       return;
     }
   }
   const value_copies::flat_storage dst = value_copies::storage_of(csvctp, csvcno, errmes);
   if (dst.rank > 10) {
-    internal_stop(tag, "E-Not implemented for NIND>10", errmes);
+    termination::status_stop(tag, "E-Not implemented for NIND>10", termination::prog_err_id, errmes);
     return;
   }
   if (n < 1) return;
@@ -213,7 +213,7 @@ void qgvtcuv(std::string_view csvctp, std::int32_t csvcno, bool copyfromdouble, 
   const std::int64_t dim = copyfromdouble ? std::min<std::int64_t>(dimdoublevector, static_cast<std::int64_t>(doublevector.size()))
                                           : std::min<std::int64_t>(dimsinglevector, static_cast<std::int64_t>(singlevector.size()));
   if (start < 1 || start + n - 1 > dim || n > dst.n) {
-    internal_stop(tag, "E-Vector too short", errmes);
+    termination::status_stop(tag, "E-Vector too short", termination::prog_err_id, errmes);
     return;
   }
   for (std::int64_t k = 0; k < n; ++k) {
@@ -232,31 +232,31 @@ void qg1datcv(std::string_view caller, std::string_view csvctp, std::int32_t csv
               std::span<const std::int32_t>, std::int64_t, termination::status_ref errmes) {
   constexpr std::string_view tag = "QG1DATCV ";
   if (caller != "qg") {
-    internal_stop(tag, "E-Unexpected CALLER: " + std::string(caller), errmes);
+    termination::status_stop(tag, "E-Unexpected CALLER: " + std::string(caller), termination::prog_err_id, errmes);
     return;
   }
   if (csvctp == "cs") {
-    internal_stop(tag, "E-Do not expect Coeff here", errmes);
+    termination::status_stop(tag, "E-Do not expect Coeff here", termination::prog_err_id, errmes);
     return;
   }
   if (csvctp != "vc") {
-    internal_stop(tag, "E-Unexpected CSVCTP:" + std::string(csvctp), errmes);
+    termination::status_stop(tag, "E-Unexpected CSVCTP:" + std::string(csvctp), termination::prog_err_id, errmes);
     return;
   }
   const value_copies::flat_storage dst = value_copies::storage_of("vc", csvcno, errmes);
   if (qgbas1::vars().usedoublev) {
-    internal_stop(tag, "E-Expect UseDoubleV to be false here", errmes);
+    termination::status_stop(tag, "E-Expect UseDoubleV to be false here", termination::prog_err_id, errmes);
     return;
   }
   if (at(qbqgcom1::vars().vcnind, csvcno) > 7) {
-    internal_stop(tag, "E-Not implemented NIND>7 here", errmes);
+    termination::status_stop(tag, "E-Not implemented NIND>7 here", termination::prog_err_id, errmes);
     return;
   }
   std::int64_t n = 1;
   for (auto e : dst.ext) n *= e;
   if (diminrealarray < n + inrealarraystartpos - 1 ||
       static_cast<std::int64_t>(inrealarray.size()) < n + inrealarraystartpos - 1) {
-    internal_stop(tag, "E-Not enough values in InRealArray", errmes);
+    termination::status_stop(tag, "E-Not enough values in InRealArray", termination::prog_err_id, errmes);
     return;
   }
   if (n < 1 || !dst.r) return;
@@ -271,7 +271,7 @@ void qgccuvv(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   constexpr std::string_view tag = "QGCCUVV";
   kr_callinfo::guard g(tag);
   if (writeto != "arr-gaps" && writeto != "arr-nogaps") {
-    internal_stop(tag, "E-Unexpected WriteTo: " + std::string(writeto), errmes);
+    termination::status_stop(tag, "E-Unexpected WriteTo: " + std::string(writeto), termination::prog_err_id, errmes);
     return;
   }
   std::int32_t nargs = 0;
@@ -281,19 +281,19 @@ void qgccuvv(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   if (writeupdatedvalues) {
     constexpr std::string_view wtag = "QGWCVVA";
     if (csvctp != "cs") {
-      internal_stop(wtag, "E-Unexpected CSVCTP: " + std::string(csvctp), errmes);
+      termination::status_stop(wtag, "E-Unexpected CSVCTP: " + std::string(csvctp), termination::prog_err_id, errmes);
       return;
     }
     if (at(q.cspostsim, csvcno) != 'n') {
-      internal_stop(wtag, "E-Write for updated postsim /= n", errmes);
+      termination::status_stop(wtag, "E-Write for updated postsim /= n", termination::prog_err_id, errmes);
       return;
     }
     if (at(q.csiufm, csvcno) != 'y') {
-      internal_stop(wtag, "E-Write for updated without formula", errmes);
+      termination::status_stop(wtag, "E-Write for updated without formula", termination::prog_err_id, errmes);
       return;
     }
     if (at(q.cstp, csvcno) != 'r') {
-      internal_stop(wtag, "E-Write for updated not real", errmes);
+      termination::status_stop(wtag, "E-Write for updated not real", termination::prog_err_id, errmes);
       return;
     }
   }

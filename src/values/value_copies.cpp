@@ -21,10 +21,6 @@ namespace {
 
 using table_store::at;
 
-void internal_stop(std::string_view tag, std::string_view text, termination::status_ref status) {
-  termination::status_stop(tag, text, termination::prog_err_id, status);
-}
-
 // The extents of a view, 1 beyond its rank.
 template <typename V>
 void extents_of(const V& v, std::size_t rank, std::array<std::int64_t, 7>& ext) {
@@ -82,26 +78,26 @@ bool check_variable_or_coefficient(std::string_view tag, std::string_view kind, 
   const auto& q = qbqgcom1::vars();
   if (kind == "cs" || kind == "uc") {
     if (number < 1 || number > q.numcs) {
-      internal_stop(tag, "E - csno out of range", status);
+      termination::status_stop(tag, "E - csno out of range", termination::prog_err_id, status);
       return false;
     }
     return true;
   }
   if (kind == "vc") {
     if (number < 1 || number > q.numvc) {
-      internal_stop(tag, "E - vcno out of range", status);
+      termination::status_stop(tag, "E - vcno out of range", termination::prog_err_id, status);
       return false;
     }
     const char st = at(q.vcstat, number);
     if (st != 'b' && st != 'c' && st != 'B') {
       kr_output::kr_to_out("t", 0, " Variable \"", std::string(at(q.vcnam, number).trimmed()), "\" number ",
                            std::to_string(number), " is not in condensed model");
-      internal_stop(tag, "E-Variable not in condensed model", status);
+      termination::status_stop(tag, "E-Variable not in condensed model", termination::prog_err_id, status);
       return false;
     }
     return true;
   }
-  internal_stop(tag, std::string(bad_kind_text), status);
+  termination::status_stop(tag, std::string(bad_kind_text), termination::prog_err_id, status);
   return false;
 }
 
@@ -116,7 +112,7 @@ bool component_table(std::string_view kind, std::int32_t number, std::string& na
                              : kind == "vb" ? mvinc1::sim().numbvc
                                             : -1;
   if (count >= 0 && (number < 1 || number > count)) {
-    internal_stop("QGCVAC", "E-CSVCNO out of range", status);
+    termination::status_stop("QGCVAC", "E-CSVCNO out of range", termination::prog_err_id, status);
     return false;
   }
   if (kind == "cs") {
@@ -141,7 +137,7 @@ bool component_table(std::string_view kind, std::int32_t number, std::string& na
     for (std::int32_t k = 0; k < at(nin, number); ++k) sets.push_back(at(stn, first + k));
     return true;
   }
-  internal_stop("QGCVAC", "E-Unexpected CSVCTP: " + std::string(kind), status);
+  termination::status_stop("QGCVAC", "E-Unexpected CSVCTP: " + std::string(kind), termination::prog_err_id, status);
   return false;
 }
 
@@ -197,23 +193,23 @@ void qgcuvtvsd(std::string_view caller, std::string_view csvctp, std::int32_t cs
   constexpr std::string_view tag = "QGCUVTVSD";
   const auto& q = qbqgcom1::vars();
   if (csvctp != "cs" && csvctp != "vc") {
-    internal_stop(tag, "E - bad csvctp (cs/vc)", status);
+    termination::status_stop(tag, "E - bad csvctp (cs/vc)", termination::prog_err_id, status);
     return;
   }
   if (!check_variable_or_coefficient(tag, csvctp, csvcno, "E - bad csvctp (cs/vc)", status)) return;
   if (caller != "qg" && caller != "mv") {
-    internal_stop(tag, "E - caller should be qg or mv", status);
+    termination::status_stop(tag, "E - caller should be qg or mv", termination::prog_err_id, status);
     return;
   }
   if (copyupdatedvalues) {
     if (csvctp != "cs") {
-      internal_stop(tag, "E-Expect CS when are copying updated values", status);
+      termination::status_stop(tag, "E-Expect CS when are copying updated values", termination::prog_err_id, status);
       return;
     }
     if (at(q.cspostsim, csvcno) != 'n' || at(q.csiufm, csvcno) != 'y' || at(q.cstp, csvcno) != 'r') {
       kr_output::kr_to_out("t", 0, "Coefficient is \"", std::string(at(q.csnam, csvcno).trimmed()),
                            "\" - not updated");
-      internal_stop(tag, "E-Invalid CSNO", status);
+      termination::status_stop(tag, "E-Invalid CSNO", termination::prog_err_id, status);
       return;
     }
   }
@@ -235,7 +231,7 @@ void copy_values(std::string_view tag, const flat_storage& src, std::int64_t n, 
   // The destination must hold the n values from its start position.
   const auto fits = [&](std::int64_t dim, std::size_t size, std::int64_t start) {
     if (start >= 1 && start + n - 1 <= dim && start + n - 1 <= static_cast<std::int64_t>(size)) return true;
-    internal_stop(tag, "E-Output array too small", status);
+    termination::status_stop(tag, "E-Output array too small", termination::prog_err_id, status);
     return false;
   };
   if (src.i) {
@@ -283,7 +279,7 @@ void qgcmpv(std::int32_t numvc, std::span<const char> vcstat, std::int64_t dorig
     }
     if (pf + n - 1 > dfinal || pf + n - 1 > static_cast<std::int64_t>(final.size()) ||
         (!own_storage && (po + n - 1 > dorig || po + n - 1 > static_cast<std::int64_t>(orig.size())))) {
-      internal_stop("QGCMPV", "E-Vector too short", status);
+      termination::status_stop("QGCMPV", "E-Vector too short", termination::prog_err_id, status);
       return;
     }
     if (own_storage) {
@@ -317,7 +313,7 @@ void qgcvac(std::string_view csvctp, std::int32_t csvcno, bool usecmpno, std::in
     std::array<std::int32_t, 7> pos = argno;
     if (usecmpno) {
       if (cmpno < 0) {
-        internal_stop(tag, "E-Unexpected Cmpno", status);
+        termination::status_stop(tag, "E-Unexpected Cmpno", termination::prog_err_id, status);
         return;
       }
       std::int64_t size = 1;
@@ -326,11 +322,11 @@ void qgcvac(std::string_view csvctp, std::int32_t csvcno, bool usecmpno, std::in
         kr_output::kr_to_out("t", 0, "ThisName=", name, ", cmpno=", std::to_string(cmpno), ", ThisSize=",
                              std::to_string(size));
         kr_output::kr_to_out("t", 0, "CSVCNO=", std::to_string(csvcno), ", CSVCTP=", std::string(csvctp));
-        internal_stop(tag, "E-CMPNO out of range", status);
+        termination::status_stop(tag, "E-CMPNO out of range", termination::prog_err_id, status);
         return;
       }
       if (sets.size() > pos.size()) {
-        internal_stop("KRCNTA", "E-NARG too big", status);
+        termination::status_stop("KRCNTA", "E-NARG too big", termination::prog_err_id, status);
         return;
       }
       std::int64_t rest = cmpno - 1;  // first argument fastest

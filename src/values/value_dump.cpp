@@ -16,10 +16,6 @@ constexpr std::string_view tag = "QGDCUVAllS";
 // Width of the header name handed to the writer.
 constexpr std::size_t header_width = 40;
 
-void internal_stop(std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-
 }  // namespace
 
 std::string header_prefix() {
@@ -35,7 +31,7 @@ std::string header_prefix() {
 void qgdcuvalls(std::string_view csvctp, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   if (csvctp != "cs" && csvctp != "uc" && csvctp != "vc") {
-    internal_stop("E-Unexpected CSVCTP: " + std::string(csvctp), errmes);
+    termination::status_stop(tag, "E-Unexpected CSVCTP: " + std::string(csvctp), termination::prog_err_id, errmes);
     return;
   }
   using table_store::at;

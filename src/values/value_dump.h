@@ -28,7 +28,7 @@ std::string header_prefix();
 // prefix "C" number; "uc" every coefficient with an update formula, as
 // prefix "U" number; "vc" every variable of the condensed model, as prefix
 // "V" number. Coefficients marked "n" in cssmch are left out. The long name
-// is the array's name. Another kind stops the run (class 15300). Tag
+// is the array's name. Another kind stops the run (class prog_err_id). Tag
 // "QGDCUVAllS".
 void qgdcuvalls(std::string_view csvctp, termination::status_ref errmes);
 

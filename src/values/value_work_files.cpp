@@ -30,19 +30,12 @@ namespace value_work_files {
 namespace {
 
 constexpr std::string_view rwcv_tag = "QGRWCV";
-constexpr int internal_error = 15300;
-constexpr int user_error = 15500;
 
 using table_store::at;
 
 std::string four_digits(std::int32_t n) {
   std::string s = std::to_string(n);
   return std::string(s.size() < 4 ? 4 - s.size() : 0, '0') + s;
-}
-
-bool stop(std::string_view text, int cls, termination::status_ref errmes) {
-  termination::status_stop(rwcv_tag, text, cls, errmes);
-  return false;
 }
 
 // Reads a character header of strings of width w into the table's fixed texts.
@@ -67,19 +60,20 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
             std::int32_t kmstsl, bool& uwkop, bool usecsnud, termination::status_ref errmes) {
   kr_callinfo::guard g(rwcv_tag);
   if (cfhtp != 'u' && cfhtp != 'U' && cfhtp != 'b') {
-    stop(std::string("E-Unexpected CFHTP: ") + cfhtp, internal_error, errmes);
+    termination::status_stop(rwcv_tag, std::string("E-Unexpected CFHTP: ") + cfhtp, termination::prog_err_id, errmes);
     return;
   }
   if (cfhtp == 'b' && act == 'w' && ksint == 1) {
-    stop("E-Should not be called here", internal_error, errmes);
+    termination::status_stop(rwcv_tag, "E-Should not be called here", termination::prog_err_id, errmes);
     return;
   }
   if (cfhtp == 'U' && act != 'w') {
-    stop(std::string("E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=") + act, internal_error, errmes);
+    termination::status_stop(rwcv_tag, std::string("E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=") + act,
+                             termination::prog_err_id, errmes);
     return;
   }
   if (act != 'w' && act != 'r') {
-    stop("E-Unexpected ACT", internal_error, errmes);
+    termination::status_stop(rwcv_tag, "E-Unexpected ACT", termination::prog_err_id, errmes);
     return;
   }
   auto& c = qbqgcom1::vars();
@@ -92,7 +86,8 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     bool ok = false;
     opflpn(unit, fixed_text::trim(ucname), "new", "header", ok, errmes);
     if (!ok) {
-      stop("E-Error opening UC567 file: " + std::string(fixed_text::trim(ucname)), internal_error, errmes);
+      termination::status_stop(rwcv_tag, "E-Error opening UC567 file: " + std::string(fixed_text::trim(ucname)),
+                               termination::prog_err_id, errmes);
       return;
     }
   }
@@ -108,7 +103,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
       bool ok = false;
       opflpn(cfhun, slcname, "old", "header", ok, errmes);
       if (!ok) {
-        stop("E-Unable to re-open current SLC file", internal_error, errmes);
+        termination::status_stop(rwcv_tag, "E-Unable to re-open current SLC file", termination::prog_err_id, errmes);
         return;
       }
       read_letters(cfhun, "CSCL", *c.cscalc, numcs, errmes);
@@ -136,7 +131,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     krsefo(echo, st);
     if (!ok) {
       krseha(fixed_text::trim(eha), st);
-      stop("E-Unable to open UW file", user_error, errmes);
+      termination::status_stop(rwcv_tag, "E-Unable to open UW file", termination::user_err_id, errmes);
       return;
     }
     uwkop = true;
@@ -152,7 +147,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     opflpn(cfhun, cfhfil, "new", "header", ok, errmes);
     if (!ok) {
       krseha(fixed_text::trim(eha), st);
-      stop("E-Unable to open UW file", user_error, errmes);
+      termination::status_stop(rwcv_tag, "E-Unable to open UW file", termination::user_err_id, errmes);
       return;
     }
   } else if (!from_slc) {
@@ -183,13 +178,14 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     bool ok = false;
     opflpn(cfhun, slcname, "wro", "header", ok, errmes);
     if (!ok) {
-      stop("E-Unable to open current SLC file for repositioning", internal_error, errmes);
+      termination::status_stop(rwcv_tag, "E-Unable to open current SLC file for repositioning",
+                               termination::prog_err_id, errmes);
       return;
     }
     bool endok = false;
     endseq(cfhun, "header", endok, errmes);
     if (!endok) {
-      stop("E-Could not go to end of SLC file", internal_error, errmes);
+      termination::status_stop(rwcv_tag, "E-Could not go to end of SLC file", termination::prog_err_id, errmes);
       return;
     }
   } else if (cfhtp == 'U') {

@@ -90,6 +90,41 @@ TEST_F(CallinfoTest, PopWithEqualTextOfAnotherObjectIsAMismatch) {
   EXPECT_NE(r.out.find(" Please contact "), std::string::npos);
 }
 
+TEST_F(CallinfoTest, DropTakesOffOnlyTheTopEntryAndNeverStops) {
+  kr_callinfo::init_callinfo(0.05f, false, 55);
+  kr_callinfo::callinfo_push(outer_tag);
+  kr_callinfo::callinfo_push(inner_tag);
+  const std::string copy(inner_tag);  // same characters, another text
+  struct row {
+    std::string_view name;
+    bool dropped;
+    int depth;
+  };
+  const row rows[] = {{outer_tag, false, 2}, {copy, false, 2}, {inner_tag, true, 1},
+                      {inner_tag, false, 1}, {outer_tag, true, 0}, {outer_tag, false, 0}};
+  for (const row& r : rows) {
+    bool dropped = !r.dropped;
+    const auto res = run_captured([&] { dropped = kr_callinfo::callinfo_drop(r.name); });
+    EXPECT_FALSE(res.stopped);
+    EXPECT_EQ(res.out, "");
+    EXPECT_EQ(dropped, r.dropped);
+    EXPECT_EQ(kr_callinfo::stack_depth(), r.depth);
+  }
+}
+
+TEST_F(CallinfoTest, DropOfAnEntryPushedBeforeTimingBeganDoesNotStop) {
+  // Pushed before the profile's time stacks exist, so they hold no start
+  // time for it when it leaves with timing on.
+  kr_callinfo::callinfo_push(outer_tag);
+  process_args::set(std::vector<std::string>{"--trace=1"});
+  kr_callinfo::init_callinfo(0.05f, false, 55);
+  bool dropped = false;
+  const auto res = run_captured([&] { dropped = kr_callinfo::callinfo_drop(outer_tag); });
+  EXPECT_FALSE(res.stopped);
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(kr_callinfo::stack_depth(), 0);
+}
+
 TEST_F(CallinfoTest, PopOnAnEmptyStackIsAMismatch) {
   const auto r = run_captured([] { kr_callinfo::callinfo_pop(qgsim_tag); });
   ASSERT_TRUE(r.stopped);

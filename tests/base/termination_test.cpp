@@ -258,6 +258,21 @@ TEST_F(ErrorStopTest, WriteErrorDeletesOnlyTheFailedWerrFile) {
   EXPECT_EQ(line, "data of kept.txt");
 }
 
+TEST_F(ErrorStopTest, StatusStopSetsTheStatusAndPassesTheIoStatusAndUnitOn) {
+  open_registered(61, "failed.har", "werr");
+  open_registered(62, "other.har", "werr");
+  std::string status(12, ' ');
+  const auto r = run_captured([&] {
+    termination::status_stop("WRHEAD", "E-Header write failed", termination::write_err_id, status, 28, 61);
+  });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(status, "E-Header wri");  // cut to the status text's length
+  EXPECT_FALSE(fs::exists(path("failed.har")));
+  EXPECT_TRUE(fs::exists(path("other.har")));
+  EXPECT_NE(r.out.find("  ** There has been a write error. Is the disk full?? **"), std::string::npos);
+  EXPECT_NE(r.out.find("(ERROR RETURN FROM ROUTINE:WRHEAD)"), std::string::npos);
+}
+
 TEST_F(ErrorStopTest, WerrFileIsKeptWhenNoUnitIsNamed) {
   open_registered(61, "new.har", "werr");
   const auto r = run_captured(

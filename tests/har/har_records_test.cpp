@@ -247,7 +247,7 @@ TEST_F(HarRecordsTest, NameBytesAbove127PassUnchanged) {
   EXPECT_EQ(back, name);
 }
 
-// A damaged file ends in the two-line report and a fatal stop of class 15300.
+// A damaged file ends in the two-line report and a fatal stop of class prog_err_id.
 TEST_F(HarRecordsTest, DamagedRecordsStopWithTheReport) {
   const std::string good = hex_fixture("har/v1_2r_header.hex");
   const std::string descriptor = good.substr(12);

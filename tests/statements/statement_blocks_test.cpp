@@ -12,9 +12,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/kr_callinfo.h"
+#include "base/termination_types.h"
 #include "diagnostics/aritherror.h"
 #include "models/tiny/tiny_formulas.h"
 #include "startup/startup_hooks.h"
@@ -313,6 +315,61 @@ TEST_F(StatementBlocksTest, LabelIsPoppedWhenTheRoutineSkipsOnItsFlag) {
   EXPECT_EQ(gated_value, 0.0F);
   EXPECT_EQ(kr_callinfo::stack_depth(), depth);
   EXPECT_EQ(statement_blocks::call_label(gated_info), "Coef formula GATED              ");
+}
+
+// The frame's label leaves the stack on every way out of its routine, and
+// the frame's destructor never ends the run.
+static_assert(std::is_nothrow_destructible_v<statement_blocks::statement_frame>);
+
+const statement_blocks::statement_info stops_info{statement_blocks::statement_kind::formula, 6, 10, 43, "STOPS"};
+constexpr std::string_view leaked_tag = "LEAKED";
+enum class way_out { stop_given_back, stop_ends_run, leaked_push, never_run, skipped };
+void stopping_routine(const statement_blocks::routine_args& a, way_out w) {
+  statement_blocks::statement_frame f(stops_info, a);
+  if (w == way_out::never_run) return;
+  f.run([w](statement_blocks::statement_frame&) {
+    if (w == way_out::leaked_push) {
+      kr_callinfo::callinfo_push(leaked_tag);
+      return;
+    }
+    termination::error_stop("BODY", "E-Body failed", termination::user_err_id);
+  });
+}
+
+TEST_F(StatementBlocksTest, LabelLeavesTheStackOnEveryWayOutOfTheRoutine) {
+  struct row {
+    way_out w;
+    bool give_back;   // an error-handling context lets the stop return
+    bool stopped;     // the run ended
+    int extra_depth;  // entries left on the stack afterwards
+    std::string_view out;  // text that the run printed
+  };
+  const row rows[] = {
+      {way_out::stop_given_back, true, false, 0, "Since you have"},
+      // The stop exception leaves the stack as it was: the label on top.
+      {way_out::stop_ends_run, false, true, 1, "(E-Body failed)"},
+      // The pop at the end of run() finds the body's entry on top.
+      {way_out::leaked_push, false, true, 2, " Pop From : Coef formula STOPS"},
+      {way_out::never_run, false, false, 0, ""},
+      {way_out::skipped, false, false, 0, ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(static_cast<int>(r.w));
+    const int depth = kr_callinfo::stack_depth();
+    if (r.give_back) termination_types::activate_error_handling("qgmven1clos");
+    const char flag = r.w == way_out::skipped ? 'n' : 'y';
+    const auto res = run_captured([&] { stopping_routine(statement_blocks::routine_args{1, flag, status_}, r.w); });
+    if (r.give_back) termination_types::deactivate_error_handling("qgmven1clos");
+    EXPECT_EQ(res.stopped, r.stopped);
+    if (r.w == way_out::leaked_push) {
+      EXPECT_EQ(res.status, 1);
+      EXPECT_NE(res.out.find("ERROR:Something went wrong with the callinfo counting:"), std::string::npos) << res.out;
+    }
+    EXPECT_EQ(kr_callinfo::stack_depth(), depth + r.extra_depth);
+    if (!r.out.empty()) {
+      EXPECT_NE(res.out.find(r.out), std::string::npos) << res.out;
+    }
+  }
 }
 
 TEST_F(StatementBlocksTest, MissingLibraryServiceStopsAsInternalError) {

@@ -26,7 +26,7 @@ inline ::testing::AssertionResult stopped_with(const test_support::run_result& r
   return ::testing::AssertionSuccess();
 }
 
-// The run stopped for freeing an array that is not allocated (class 24300,
+// The run stopped for freeing an array that is not allocated (class dealloc_err_id,
 // status 1): the report names the failure, not the routine.
 inline ::testing::AssertionResult stopped_freeing(const test_support::run_result& r) {
   if (!r.stopped) return ::testing::AssertionFailure() << "the run did not stop";
