@@ -36,12 +36,6 @@ bool user_stop(std::string_view text, termination::status_ref errmes) {
   return stop(text, termination::user_err_id, errmes);
 }
 
-std::string lower(std::string_view s, termination::status_ref errmes) {
-  std::string t(s);
-  qbtrcs(t, "lower", errmes);
-  return t;
-}
-
 std::string first(std::string_view value, std::size_t n) { return fixed_text::pad(value, n); }
 
 // The value must be a positive integer (only the integer flag is tested, so 0 passes).
@@ -253,7 +247,8 @@ word_fields split_word(std::string_view word, termination::status_ref errmes) {
   const std::size_t eq = t.find('=');
   if (eq == std::string_view::npos) return w;
   w.has_equals = true;
-  w.name = lower(t.substr(1, eq - 1), errmes);
+  w.name = std::string(t.substr(1, eq - 1));
+  qbtrcs(w.name, "lower", errmes);
   w.value = std::string(t.substr(eq + 1));
   krctip(w.value, w.is_integer, w.integer, errmes);
   return w;
@@ -266,8 +261,12 @@ bool interpret(switches& sw, termination::status_ref errmes) {
   const auto word = [&](std::int32_t i) {
     return std::string(fixed_text::trim_right(cl.pgotherwordscommandline[static_cast<std::size_t>(i)].view()));
   };
-  if (count > 0 && !cl.cmfcml && !lower(word(0), errmes).starts_with("-servant")) {
-    return user_stop("E-Options on command line allowed only if also have \"-cmf\"", errmes);
+  if (count > 0 && !cl.cmfcml) {
+    std::string first_word = word(0);
+    qbtrcs(first_word, "lower", errmes);
+    if (!first_word.starts_with("-servant")) {
+      return user_stop("E-Options on command line allowed only if also have \"-cmf\"", errmes);
+    }
   }
 
   // First pass: every word split into its fields.
