@@ -408,3 +408,12 @@ bool krrpt(std::int32_t& unit, field_ref errmes) {
   }
   return false;
 }
+
+echo_off::echo_off(field_ref errmes) {
+  std::string seen(5, ' ');
+  kreha(seen, errmes);
+  saved_ = pos(13);
+  krseha("off", errmes);
+}
+
+echo_off::~echo_off() { pos(13) = saved_; }

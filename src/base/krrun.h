@@ -143,3 +143,19 @@ bool kreci(krrun::field_ref errmes);                                   // echo C
 void krlog(char& outch, std::int32_t& unit, krrun::field_ref errmes);
 bool kristp(krrun::field_ref errmes);                                  // the program is stopping
 bool krrpt(std::int32_t& unit, krrun::field_ref errmes);               // report file
+
+// The echo of Header Array reads and writes turned off for a scope (the
+// setting is read with kreha and set with krseha) and the setting found given
+// back when the scope ends. Giving it back writes the saved letter straight
+// into the run-control string, so the destructor can neither fail nor end the
+// run, also when the scope is left by the stop of the run.
+class echo_off {
+ public:
+  explicit echo_off(krrun::field_ref errmes);
+  ~echo_off();
+  echo_off(const echo_off&) = delete;
+  echo_off& operator=(const echo_off&) = delete;
+
+ private:
+  char saved_ = 'y';
+};

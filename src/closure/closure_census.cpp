@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/m_str.h"
 #include "base/qgdebg.h"
 #include "cmdfile/statement_access.h"
 #include "tables/qgbas1.h"
@@ -19,53 +20,58 @@ namespace {
 constexpr std::string_view tag_qgclos = "QGCLOS";
 constexpr std::string_view tag_qgcsbt = "QGCSBT";
 
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (auto& ch : r) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return r;
-}
+// The parts of the Command-file store as the statement readers take them.
+struct store {
+  std::int32_t mmcmch;
+  std::span<const char> cmch;
+  std::int32_t mmcm;
+  std::span<const std::int32_t> cmst;
+  std::span<const std::int32_t> cmen;
+};
 
-// The text of statement n (1-based) as stored: its words separated by single
-// blanks, ending with ";".
-std::string statement_text(std::int32_t n, std::span<const char> cmch, std::span<const std::int32_t> cmst,
-                           std::span<const std::int32_t> cmen) {
+// The number of characters of statement n (1-based), its ";" included.
+std::size_t statement_length(const store& s, std::int32_t n) {
   const auto k = static_cast<std::size_t>(n - 1);
-  const std::int32_t first = std::abs(cmst[k]);
-  const std::int32_t last = cmen[k];
-  if (first < 1 || last < first || static_cast<std::size_t>(last) > cmch.size()) return {};
-  return std::string(cmch.data() + first - 1, static_cast<std::size_t>(last - first + 1));
+  return static_cast<std::size_t>(std::max(s.cmen[k] - std::abs(s.cmst[k]) + 1, 1));
 }
 
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> w;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    const std::size_t j = i;
-    while (i < text.size() && text[i] != ' ') ++i;
-    if (i > j) w.emplace_back(text.substr(j, i - j));
+// The text of statement n as the store holds it.
+std::string statement_text(const store& s, std::int32_t n, termination::status_ref errmes) {
+  std::string text(statement_length(s, n), ' ');
+  cmrfpc(n, 1, text, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, errmes);
+  return text;
+}
+
+// A statement beginning "shock" is a "rate%" statement: it holds a "%" whose
+// four preceding characters are "rate" without regard to case.
+bool rate_percent(std::string_view text) {
+  for (std::size_t p = text.find('%'); p != std::string_view::npos; p = text.find('%', p + 1)) {
+    if (p >= 4 && m_str::equals_text(text.substr(p - 4, 4), "rate")) return true;
   }
-  return w;
+  return false;
 }
 
 // The value part of a shock statement names a coefficient: the word after
-// "=" is "coefficient", or "select" with "coefficient" two words after it.
-bool value_from_coefficient(std::string_view text) {
-  const auto semi = text.find(';');
-  const auto eq = text.find('=');
-  if (eq == std::string_view::npos || (semi != std::string_view::npos && eq > semi)) return false;
-  const auto w = words_of(lower(text.substr(eq + 1)));
-  if (w.empty()) return false;
-  if (w[0] == "coefficient") return true;
-  return w[0] == "select" && w.size() > 2 && w[2] == "coefficient";
-}
-
-bool rate_percent(std::string_view text) {
-  const std::string t = lower(text);
-  for (std::size_t p = t.find('%'); p != std::string::npos; p = t.find('%', p + 1)) {
-    if (p >= 4 && t.compare(p - 4, 4, "rate") == 0) return true;
+// "=" is "coefficient", or "select" with "coefficient" two words after it. A
+// statement without "=" before its ";" is passed over. Every word is read
+// with the store's word reader, never past the ";" that ends the statement.
+bool value_from_coefficient(const store& s, std::int32_t n, termination::status_ref errmes) {
+  std::string word(statement_length(s, n), ' ');
+  std::int32_t pos = 1;
+  // The next word, without trailing blanks; ";" once the statement ends.
+  const auto next_word = [&]() -> std::string {
+    std::int32_t next = 0;
+    cmgnwc(word, n, pos, next, 0, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, errmes);
+    pos = next;
+    return std::string(fixed_text::trim_right(word));
+  };
+  for (std::string w = next_word(); w != "="; w = next_word()) {
+    if (w == ";") return false;
   }
-  return false;
+  const std::string first = next_word();
+  if (m_str::equals_text(first, "coefficient")) return true;
+  if (!m_str::equals_text(first, "select") || next_word() == ";") return false;
+  return m_str::equals_text(next_word(), "coefficient");
 }
 
 }  // namespace
@@ -121,11 +127,12 @@ void qgclos(bool& doclos, bool& doshck, bool& isfnlv, std::int32_t mmcmch, std::
     const auto shocks = all_of("shock");
     const auto ashocks = all_of("ashock");
     const auto tshocks = all_of("tshock");
+    const store st{mmcmch, cmch, mmcm, cmst, cmen};
     doshck = levels || !shocks.empty() || !ashocks.empty() || !tshocks.empty();
     isfnlv = levels;
     if (!isfnlv) {
       for (const auto n : shocks) {
-        if (rate_percent(statement_text(n, cmch, cmst, cmen))) {
+        if (rate_percent(statement_text(st, n, errmes))) {
           isfnlv = true;
           break;
         }
@@ -134,7 +141,7 @@ void qgclos(bool& doclos, bool& doshck, bool& isfnlv, std::int32_t mmcmch, std::
     if (!isfnlv) {
       for (const auto* list : {&shocks, &ashocks, &tshocks}) {
         for (const auto n : *list) {
-          if (value_from_coefficient(statement_text(n, cmch, cmst, cmen))) {
+          if (value_from_coefficient(st, n, errmes)) {
             isfnlv = true;
             break;
           }
@@ -161,8 +168,7 @@ void qgcsbt(bool iscmdf, bool pgdsim, std::int32_t mmcmch, std::span<const char>
       std::string word(128, ' ');
       std::int32_t next = 0;
       cmgnwc(word, i, 1, next, 0, mmcmch, cmch, mmcm, cmst, cmen, errmes);
-      const auto end = word.find_last_not_of(' ');
-      if (lower(word.substr(0, end == std::string::npos ? 0 : end + 1)) == "subtotal") ++nsubto;
+      if (m_str::equals_text(fixed_text::trim_right(word), "subtotal")) ++nsubto;
     }
   }
   if (mmdebg >= 81 && debg.size() >= 81 && debg[80] != 0) {

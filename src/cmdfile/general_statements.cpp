@@ -34,15 +34,6 @@ constexpr std::size_t word_width = 80;
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // 'keyword = value ;' read as a word of the given width.
 bool read_word(const cmf_store& cm, std::string_view keyword, std::int32_t wrdno, std::string& word,
                termination::status_ref errmes) {
@@ -116,7 +107,7 @@ bool open_log_file(const cmf_store& cm, bool cmrtok, const std::string& root, st
   if (st.failed()) return false;
 
   const std::string_view given = fixed_text::trim_right(name);
-  if (!servant && equals_ignoring_case(given, "yes")) {
+  if (!servant && m_str::equals_text(given, "yes")) {
     if (!cmrtok) {
       say(choice == 'b'
               ? R"(\\n %% "log file = yes ;" statement not allowed\\n    because Command file name does not end with ".CMF".)"

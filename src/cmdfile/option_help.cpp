@@ -11,6 +11,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/m_str.h"
 #include "base/text_scan.h"
 #include "startup/krmanref.h"
 #include "startup/options_help.h"
@@ -280,14 +281,10 @@ const std::vector<help_page>& extra_pages() {
 
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = text_scan_detail::lower_ascii(c);
-  return r;
-}
-
 // The code asked for, without trailing blanks, in lower case.
-std::string wanted_code(const krrun::field_ref& option) { return lower(fixed_text::trim_right(option.view())); }
+std::string wanted_code(const krrun::field_ref& option) {
+  return m_str::lower(fixed_text::trim_right(option.view())).to_string();
+}
 
 bool page_has(const help_page& page, std::string_view code) {
   for (const std::string_view c : page.codes) {

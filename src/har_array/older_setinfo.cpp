@@ -35,16 +35,6 @@ constexpr std::int64_t max_work_values = std::int64_t{1} << 58;
 // Stores text into a caller's text, blank-padded or cut to its own length.
 void put_text(std::string& target, std::string_view text) { target = fixed_text::pad(text, target.size()); }
 
-// Equal texts when ASCII letters are taken without their case.
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // Number of entries of a span that a loop over 1 .. n may write.
 std::size_t writable(std::int64_t n, std::size_t size) {
   return static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, static_cast<std::int64_t>(size)));
@@ -295,7 +285,7 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
       const std::int64_t pos = start + k - 1;
       if (pos < 1 || pos > nnames || names == nullptr || pos > static_cast<std::int64_t>(names->size())) break;
       const std::string_view name = (*names)[static_cast<std::size_t>(pos - 1)].view();
-      if (!same_ignoring_case(wanted, fixed_text::trim_right(name))) continue;
+      if (!m_str::equals_text(wanted, fixed_text::trim_right(name))) continue;
       if (found_dim != 0) {
         mes.set(" Found two slice elements in header.");
         return;

@@ -2,10 +2,10 @@
 
 #include <cblas.h>
 
-#include <cstdio>
 #include <iostream>
 #include <limits>
 
+#include "base/fortran_format.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
@@ -28,10 +28,7 @@ const bool registered = run_state::add_reset([] {
 // The "( ' INUM =', I3, ' OUT OF RANGE IN ...' )" line, then a plain stop
 // (failure status: a plain stop that ends a run early is never a success).
 [[noreturn]] void inum_stop(std::int32_t inum, const char* name) {
-  char field[32];
-  std::snprintf(field, sizeof field, "%3d", static_cast<int>(inum));
-  std::string f(field);
-  if (f.size() > 3) f = "***";
+  const std::string f = *ffmt::format_int(inum, "I3");
   std::cout << " INUM =" << f << " OUT OF RANGE IN " << name << ". EXECUTION TERMINATED.\n";
   termination::end_process(1);
 }
@@ -87,9 +84,7 @@ double fd05ad(std::int32_t inum) {
 namespace lu {
 
 std::string f122(float v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%12.2f", static_cast<double>(v));
-  std::string s(b);
+  std::string s = *ffmt::format_real(v, "F12.2");
   s.erase(0, s.find_first_not_of(' '));
   return s;
 }

@@ -5,10 +5,10 @@
 // layer under its debug switches.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/fortran_format.h"
 #include "base/krbas1.h"
 #include "base/termination.h"
 #include "lu/lu_common.h"
@@ -443,8 +443,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
               keep.ptr(iptru + nmc + 1), keep.ptr(iptrl + nmc + 1), iw.ptr(6 * m + 2 * n + 1), info5, rinfo5);
       } else {
         if (ad->on(112)) out_t(" [MA48AX. Calling MA50AX, JB=" + istr(jb) + ", NR=" + istr(nr) + ".]");
-        char place[64];
-        std::snprintf(place, sizeof place, "before calling MA50AG for block number %8d", static_cast<int>(jb));
+        std::string place = "before calling MA50AG for block number " + *ffmt::format_int(jb, "I8");
         std::string e(70, ' ');
         kraprw(place, "", e);
         i32 holdint[58] = {};
@@ -465,7 +464,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
                  keep.ptr(iptru + nmc + 1), keep.ptr(iptrl + nmc + 1), iw.ptr(6 * m + 2 * n + 1), info5, rinfo5,
                  ad->mmdebg, ad->debg, holdint, holdreal, kb.compressma48a.view(), notdone, cpuforcompressions,
                  *ad->errmes);
-          std::snprintf(place, sizeof place, "after calling MA50AG for block number %8d", static_cast<int>(jb));
+          place = "after calling MA50AG for block number " + *ffmt::format_int(jb, "I8");
           kraprw(place, "", e);
           if (info5[0] != 11) break;
           float t0, t1;

@@ -28,12 +28,6 @@ constexpr std::size_t word_width = 512;
 std::string num(std::int64_t n) { return io_reports::number_text(n); }
 void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
-std::string lower(std::string_view s, termination::status_ref errmes) {
-  std::string t(s);
-  qbtrcs(t, "lower", errmes);
-  return t;
-}
-
 std::string first(std::string_view value, std::size_t n) { return fixed_text::pad(value, n); }
 
 // The value must be a positive integer (only the integer flag is tested, so 0 passes).
@@ -271,7 +265,8 @@ word_fields split_word(std::string_view word, termination::status_ref errmes) {
   const std::size_t eq = t.find('=');
   if (eq == std::string_view::npos) return w;
   w.has_equals = true;
-  w.name = lower(t.substr(1, eq - 1), errmes);
+  w.name = std::string(t.substr(1, eq - 1));
+  qbtrcs(w.name, "lower", errmes);
   w.value = std::string(t.substr(eq + 1));
   krctip(w.value, w.is_integer, w.integer, errmes);
   return w;
@@ -284,10 +279,14 @@ bool interpret(switches& sw, termination::status_ref errmes) {
   const auto word = [&](std::int32_t i) {
     return std::string(fixed_text::trim_right(cl.pgotherwordscommandline[static_cast<std::size_t>(i)].view()));
   };
-  if (count > 0 && !cl.cmfcml && !lower(word(0), errmes).starts_with("-servant")) {
-    termination::status_stop(tag, "E-Options on command line allowed only if also have \"-cmf\"",
-                             termination::user_err_id, errmes);
-    return false;
+  if (count > 0 && !cl.cmfcml) {
+    std::string first_word = word(0);
+    qbtrcs(first_word, "lower", errmes);
+    if (!first_word.starts_with("-servant")) {
+      termination::status_stop(tag, "E-Options on command line allowed only if also have \"-cmf\"",
+                               termination::user_err_id, errmes);
+      return false;
+    }
   }
 
   // First pass: every word split into its fields.

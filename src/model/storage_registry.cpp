@@ -4,11 +4,15 @@
 
 #include <charconv>
 #include <limits>
+#include <string>
 
 #include "base/run_state.h"
+#include "base/termination.h"
 
 namespace model_storage {
 namespace {
+
+constexpr std::string_view tag_storage = "STORAGE";
 
 storage_state g;
 const storage_model* g_model = nullptr;  // the model in use; trov's when none was chosen
@@ -18,7 +22,13 @@ void fill_slots(std::vector<array_slot>& slots, std::int32_t n, std::span<const 
   std::vector<std::int32_t> numbers;
   for (const shape_row& row : rows) {
     numbers.clear();
-    parse_numbers(row.numbers, numbers);
+    if (!parse_numbers(row.numbers, numbers)) {
+      // The shape tables are the program's own: a list that does not read is
+      // an internal error, and none of its numbers get the shape.
+      termination::error_stop(tag_storage, "E-Bad number list in a storage table: " + std::string(row.numbers),
+                              termination::prog_err_id);
+      continue;
+    }
     for (std::int32_t k : numbers) {
       if (k < 1 || k > n) continue;
       array_slot& s = slots[static_cast<std::size_t>(k - 1)];

@@ -1,7 +1,6 @@
 #include "runfiles/aux_open.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
+#include "base/m_str.h"
 #include "base/mslave.h"
 #include "base/numconv.h"
 #include "base/program_identity.h"
@@ -33,12 +33,6 @@ aux_open_state g;
 const bool registered = run_state::add_reset([] { g = aux_open_state{}; });
 
 std::string trim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
-
-std::string lower(std::string_view s) {
-  std::string t(s);
-  for (auto& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return t;
-}
 
 // One string read from a character header of the Table file, echo off.
 std::string read_string(std::int32_t unit, std::string_view hdr, std::int32_t len, termination::status_ref errmes) {
@@ -105,7 +99,7 @@ void qgoaxf(std::string_view caller, krrun::field_ref axsfil, krrun::field_ref a
   } else if (qg && kb.programfullpathnameknown) {
     const std::string path = trim(kb.programfullpathname.view());
     if (path.size() > 4) {
-      const bool exe = lower(path.substr(path.size() - 4)) == ".exe";
+      const bool exe = m_str::lower(path.substr(path.size() - 4)).view() == ".exe";
       axsfil.set(exe ? path.substr(0, path.size() - 4) : path);
     }
     axtfil.set(axsfil.view());
@@ -269,7 +263,7 @@ void ssmnth(std::string_view longmonth, bool& foundmonth, krrun::field_ref short
   const std::string first = fixed_text::pad(longmonth.substr(0, std::min<std::size_t>(3, longmonth.size())), 3);
   shortmonth.set(first);
   foundmonth = false;
-  const std::string low = lower(first);
+  const std::string low = m_str::lower(first).to_string();
   for (auto m : months) {
     if (low == m) {
       std::string cap(m);

@@ -140,9 +140,10 @@ void split_axs_loops(std::int32_t axsun, std::string_view axsfile, termination::
               errmes);
       return;
     }
-    std::vector<std::byte> rec(4);
+    // The whole framed record: leading length, payload, trailing length.
+    std::vector<std::byte> rec(lb.size() + payload.size());
     std::copy(lb.begin(), lb.end(), rec.begin());
-    rec.insert(rec.end(), payload.begin(), payload.end());
+    std::copy(payload.begin(), payload.end(), rec.begin() + static_cast<std::ptrdiff_t>(lb.size()));
     if (!write(unit_stack.back(), rec, errmes)) return;
     if (len != action_length) continue;
     const auto kind = std::string{static_cast<char>(payload[4]), static_cast<char>(payload[5])};

@@ -106,22 +106,6 @@ void start_positions(arr<std::int32_t>& p, const arr<std::int32_t>& lengths, std
   }
 }
 
-// The echo of Header Array reads off for the readers, restored after.
-class echo_off {
- public:
-  explicit echo_off(termination::status_ref errmes) : errmes_(errmes) {
-    kreha(saved_, errmes_);
-    krseha("off", errmes_);
-  }
-  ~echo_off() noexcept(false) {
-    if (std::uncaught_exceptions() == 0) krseha(fixed_text::trim_right(saved_), errmes_);
-  }
-
- private:
-  std::string saved_ = std::string(5, ' ');
-  termination::status_ref errmes_;
-};
-
 }  // namespace
 
 setexp_state& vars() { return g; }

@@ -1,6 +1,5 @@
 #include "runfiles/new_files.h"
 
-#include <cctype>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
+#include "base/m_str.h"
 #include "base/program_identity.h"
 #include "base/run_state.h"
 #include "cmdfile/cmf_root.h"
@@ -51,11 +51,6 @@ constexpr std::string_view tag = "QGONDF";
 
 std::string trim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
-void stop(std::string_view status, termination::status_ref errmes, int cls = termination::user_err_id) {
-  errmes.set(status);
-  termination::error_stop(tag, errmes.view(), cls);
-}
-
 void reserve(std::int32_t& unit, std::string_view desc, termination::status_ref errmes) {
   std::string d(desc);
   kruni2("new", unit, d, errmes);
@@ -91,21 +86,6 @@ void reserve_units(termination::status_ref errmes) {
   reserve(u.sbtun, "SBTUN ", errmes);
 }
 
-// A header writer that leaves the Header Array echo off while it works.
-class echo_off {
- public:
-  explicit echo_off(termination::status_ref errmes) : errmes_(errmes) {
-    kreha(saved_, errmes_);
-    krseha("off", errmes_);
-  }
-  ~echo_off() noexcept(false) {
-    if (std::uncaught_exceptions() == 0) krseha(fixed_text::trim_right(saved_), errmes_);
-  }
-
- private:
-  std::string saved_ = std::string(5, ' ');
-  termination::status_ref errmes_;
-};
 
 // One 6- or 1-item header written without the report line of putcv.
 void quiet_string(std::int32_t unit, std::string_view hdr, const std::string& value, std::string_view lname,
@@ -131,8 +111,9 @@ std::string current_directory() {
   return ec ? std::string("<not known>") : p.string();
 }
 
-// The Solution file and its identification headers.
-void open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string& cmroot,
+// The Solution file and its identification headers. Returns false when the
+// run stops.
+bool open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string& cmroot,
                         std::string& timestamp, termination::status_ref errmes) {
   auto& u = qgun1::vars();
   auto& kb = krbas1::vars();
@@ -163,8 +144,8 @@ void open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
       kr_output::kr_to_out("t", 0,
                            "(Alternatively, change Command file name suffix to \".CMF\".\\\\n Then Solution file will "
                            "be given same name as Command file.)");
-      stop("E-Solution file name not specified", errmes);
-      return;
+      termination::status_stop(tag, "E-Solution file name not specified", termination::user_err_id, errmes);
+      return false;
     }
   }
   bool ok = false;
@@ -176,8 +157,8 @@ void open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
     opflps(u.slnun, "new", "header", trim(name), slnsuf, full, ok, errmes);
   }
   if (!ok) {
-    stop("E-Unable to open Solution file", errmes);
-    return;
+    termination::status_stop(tag, "E-Unable to open Solution file", termination::user_err_id, errmes);
+    return false;
   }
   g.slnfil = fixed_text::pad(trim(full), 512);
   kriefn(0, u.slnun, "Solution file is", errmes);
@@ -219,21 +200,25 @@ void open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
   const std::string cmdl = trim(kb.krcommandline.view());
   putcsha(cmdl.empty() ? std::string(" ") : cmdl, sl, "CMDL", "Command line when this file was written", 128,
           errmes);
+  return true;
 }
 
-// Creation information and the three file-type headers of a companion file.
-void open_companion(std::int32_t& unit, std::string_view desc, const std::string& name, std::string_view fail,
+// A companion file of the Solution file opened, with its creation information.
+// Returns false when the run stops.
+bool open_companion(std::int32_t& unit, std::string_view desc, const std::string& name, std::string_view fail,
                     const qgondf_args& a, termination::status_ref errmes) {
   reserve(unit, desc, errmes);
   bool ok = false;
   opflpn(unit, name, "new", "header", ok, errmes);
   if (!ok) {
-    stop(fail, errmes);
-    return;
+    termination::status_stop(tag, fail, termination::user_err_id, errmes);
+    return false;
   }
   wrcref(unit, a.prognv, "header", errmes);
+  return true;
 }
 
+// The creation time and the file-type headers of a companion file.
 void file_type_headers(std::int32_t unit, const std::string& timestamp, std::string_view lname,
                        termination::status_ref errmes) {
   wrtmdt(unit, "unformatted", timestamp, "XXTD", lname, errmes);
@@ -244,9 +229,10 @@ void file_type_headers(std::int32_t unit, const std::string& timestamp, std::str
 }
 
 // The model's and the Command file's texts copied into the result files.
-void copies(const qgondf_args& a, bool iscmdf, const std::vector<std::int32_t>& targets,
+// Returns false when the run stops.
+bool copies(const qgondf_args& a, bool iscmdf, const std::vector<std::int32_t>& targets,
             termination::status_ref errmes) {
-  if (targets.empty()) return;
+  if (targets.empty()) return true;
   auto& u = qgun1::vars();
   echo_off echo(errmes);
   const std::int32_t first = targets.front();
@@ -262,8 +248,8 @@ void copies(const qgondf_args& a, bool iscmdf, const std::vector<std::int32_t>& 
   std::string lname(70, ' ');
   rdtmdt(u.axtun, "unformatted", "DTXT", found, dt, lname, errmes);
   if (!found) {
-    stop("E-Time/date stamp not found on AXT/MVT file", errmes, termination::prog_err_id);
-    return;
+    termination::status_stop(tag, "E-Time/date stamp not found on AXT/MVT file", termination::prog_err_id, errmes);
+    return false;
   }
   for (auto t : targets) wrtmdt(t, "unformatted", dt, "XXTT", "when QORVA created MIN,AXT/MVT files", errmes);
   rhmdv2(u.axtun, "ha", "TSFN", false, found, nd, errmes);
@@ -291,12 +277,14 @@ void copies(const qgondf_args& a, bool iscmdf, const std::vector<std::int32_t>& 
     const std::string cmfn = fixed_text::pad(cmf.substr(0, std::min<std::size_t>(cmf.size(), 256)), 256);
     for (auto t : targets) putcv(t, "CMFN", cmfn, 256, 1, 1, 1, 256, "Name of the Command file", errmes);
   }
+  return true;
 }
 
 
 // The Equations files: an existing one with its SLC file, or a new one, and
-// the model's identity from the Command file.
-void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
+// the model's identity from the Command file. Returns false when the run
+// stops.
+bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
                      termination::status_ref errmes) {
   auto& u = qgun1::vars();
   auto& lg = qglg1::vars();
@@ -307,7 +295,7 @@ void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
   if (!iscmdf) {
     a.svef = false;
     if (!a.pgdsim && !a.s.usenwt) a.pgdoeq = false;
-    return;
+    return true;
   }
   auto& cm = krcm::vars();
   auto word = [&](std::string_view key, std::int32_t w, std::string& v) {
@@ -328,8 +316,8 @@ void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
                            "\\\\n %% This program is not capable of doing simulations\\\\n (perhaps because there are "
                            "no UPDATE statements in the model),   so cannot use Equations file. \\\\n  You must use "
                            "LINRO for simulations.");
-      stop("E-Cannot do sim so cannot use Eq file", errmes);
-      return;
+      termination::status_stop(tag, "E-Cannot do sim so cannot use Eq file", termination::user_err_id, errmes);
+      return false;
     }
     krreps("cmf", cmrtok, root, name, errmes);
     kromsf(name, eqsuf, errmes);
@@ -338,8 +326,8 @@ void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     std::string full(512, ' ');
     opflps(u.eqsun, "old", "unformatted", eqname, eqsuf, full, ok, errmes);
     if (!ok) {
-      stop("E-Could not open Equations file", errmes);
-      return;
+      termination::status_stop(tag, "E-Could not open Equations file", termination::user_err_id, errmes);
+      return false;
     }
     g.eqsfil = fixed_text::pad(trim(full), 512);
     lg.eqsop = true;
@@ -352,8 +340,8 @@ void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
       kr_output::kr_to_out("t", 0,
                            "%% Sorry, \"use bcv file\" no longer supported.\\\\n   It was replaced in Release 10 by "
                            "\"use slc file\".");
-      stop("E-Use BCV file no longer supported", errmes);
-      return;
+      termination::status_stop(tag, "E-Use BCV file no longer supported", termination::user_err_id, errmes);
+      return false;
     }
     std::string slcname = eqname;
     if (word("use slc file", 4, v)) {
@@ -363,8 +351,8 @@ void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     }
     opflps(u.bcvun, "old", "unformatted", slcname, ".slc", full, ok, errmes);
     if (!ok) {
-      stop("E-Could not open existing SLC file", errmes);
-      return;
+      termination::status_stop(tag, "E-Could not open existing SLC file", termination::user_err_id, errmes);
+      return false;
     }
     g.bcvfil = fixed_text::pad(trim(full), 512);
     lg.bcvop = true;
@@ -380,8 +368,8 @@ void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
       std::string full(512, ' ');
       opflps(u.eqsun, "new", "header", trim(name), eqsuf, full, ok, errmes);
       if (!ok) {
-        stop("E-Could not open Equations file", errmes);
-        return;
+        termination::status_stop(tag, "E-Could not open Equations file", termination::user_err_id, errmes);
+        return false;
       }
       g.eqsfil = fixed_text::pad(trim(full), 512);
       lg.eqsop = true;
@@ -424,8 +412,8 @@ void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     a.leqsf = static_cast<std::int32_t>(trim(g.eqsfil).size());
     const std::int32_t stem = a.leqsf - leqsuf;
     if (stem < 1) {
-      stop("E-EWK length error", errmes, termination::prog_err_id);
-      return;
+      termination::status_stop(tag, "E-EWK length error", termination::prog_err_id, errmes);
+      return false;
     }
     std::string ewksuf(4, ' ');
     std::int32_t l = 0;
@@ -452,6 +440,7 @@ void equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     }
   }
   if (a.usoebc) a.lbcvf = static_cast<std::int32_t>(trim(g.bcvfil).size());
+  return true;
 }
 
 // The CVL file of a run without simulation ("CVL file = <name> ;"). A
@@ -469,10 +458,7 @@ bool cvl_file(qgondf_args& a, bool cmrtok, const std::string& root, termination:
     return true;
   }
   a.wrcvl = true;
-  std::string given = trim(name);
-  std::string lower = given;
-  for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  if (lower == "yes") name = fixed_text::pad("<cmf>", 512);
+  if (m_str::equals_text(trim(name), "yes")) name = fixed_text::pad("<cmf>", 512);
   krreps("cmf", cmrtok, root, name, errmes);
   kromsf(name, ".cvl", errmes);
   g.cvlfil = fixed_text::pad(trim(name) + ".cvl", 512);
@@ -482,7 +468,7 @@ bool cvl_file(qgondf_args& a, bool cmrtok, const std::string& root, termination:
   bool ok = false;
   opflpn(slc.slcun, trim(g.cvlfil), "new", "header", ok, errmes);
   if (!ok) {
-    stop("E-Unable to open CVL file", errmes);
+    termination::status_stop(tag, "E-Unable to open CVL file", termination::user_err_id, errmes);
     return false;
   }
   std::string stamp(40, ' ');
@@ -516,7 +502,7 @@ bool extrapolation_accuracy_file(const qgondf_args& a, bool iscmdf, termination:
   opflpn(u.slxun, trim(g.slxfil), "new", "formatted", ok, errmes);
   if (!ok) {
     if (iscmdf) {
-      stop("E-Could not open XAC file", errmes);
+      termination::status_stop(tag, "E-Could not open XAC file", termination::user_err_id, errmes);
       return false;
     }
     kr_output::kr_to_out("t", 0, " (Not creating an Extrapolation Accuracy file)");
@@ -568,7 +554,7 @@ bool low_memory_work_files(const qgondf_args& a, termination::status_ref errmes)
     bool ok = false;
     opflpn(w.unit, trim(w.name), "new", "unformatted", ok, errmes);
     if (!ok) {
-      stop(w.failure, errmes);
+      termination::status_stop(tag, w.failure, termination::user_err_id, errmes);
       return false;
     }
     w.open = true;
@@ -604,274 +590,313 @@ bool low_memory_work_files(const qgondf_args& a, termination::status_ref errmes)
   return true;
 }
 
-}  // namespace
+// What the phases of qgondf share: the kind of run, the Command file's root
+// name, and the Solution file's time stamp and the files that receive the
+// copies of the model's and the Command file's texts.
+struct ondf_run {
+  bool iscmdf = false;
+  bool cmrtok = false;
+  std::string root;
+  bool servant = false;
+  std::string timestamp = std::string(40, ' ');
+  std::vector<std::int32_t> copy_targets;
+};
 
-new_files_state& vars() { return g; }
-
-void qgondf(qgondf_args& a, termination::status_ref errmes) {
-  kr_callinfo::guard guard(tag);
-  auto& u = qgun1::vars();
-  auto& lg = qglg1::vars();
-  auto& slc = qgslc::vars();
+// The sizes of memory, the units of the run's files and the Command file's
+// root name.
+ondf_run start_run(qgondf_args& a, termination::status_ref errmes) {
+  ondf_run r;
   run_counts::vars().nioufl = 0;
   std::string st(termination::status_width, ' ');
-  const bool iscmdf = krcmdf(st);
+  r.iscmdf = krcmdf(st);
   krbnf1("mmrli", a.mmi, errmes);
   krbnf1("mmrlr", a.mmr, errmes);
   krbnf1("mmrlch", a.mmc, errmes);
   krbnf1("mmrdr", a.mmrdr, errmes);
   reserve_units(errmes);
-
-  bool cmrtok = false;
   std::string cmroot(512, ' ');
   std::int32_t lcmrot = 0;
-  if (iscmdf) qgcmrt(cmrtok, cmroot, lcmrot, errmes);
-  const std::string root = trim(cmroot);
+  if (r.iscmdf) qgcmrt(r.cmrtok, cmroot, lcmrot, errmes);
+  r.root = trim(cmroot);
+  r.servant = mslave::vars().isslave;
   g.slnfil.assign(512, ' ');
+  return r;
+}
 
-  sim_settings::read_settings(a.pgdoeq, a.pgdsim, iscmdf, a.cl, a.s, errmes);
-  equations_files(a, iscmdf, cmrtok, root, errmes);
+// A servant's SLC file: the SLC information its master prepared for it.
+// Returns false when the run stops.
+bool servant_slc_file(const qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
+  if (!a.pgdsim || !r.servant) return true;
+  auto& slc = qgslc::vars();
+  reserve(slc.slcun, "SLCUN ", errmes);
+  g.slcfil = mslave::vars().thisslaveslcinfofile;
+  bool ok = false;
+  opflpn(slc.slcun, trim(g.slcfil), "old", "header", ok, errmes);
+  if (!ok) {
+    termination::status_stop(tag, "E-Could not open existing SlaveSLCFile", termination::prog_err_id, errmes);
+    return false;
+  }
+  slc.slcop = true;
+  return true;
+}
 
-  // The Solution file and its companions.
-  std::string timestamp(40, ' ');
-  std::vector<std::int32_t> copy_targets;
-  if (a.pgdsim) {
-    open_solution_file(a, iscmdf, cmrtok, root, timestamp, errmes);
-    copy_targets.push_back(u.slnun);
-  }
-  a.doslc = a.pgdsim;
-  a.wrcvl = false;
-  const bool servant = mslave::vars().isslave;
-  if (a.pgdsim && servant) {
-    // A servant reads the SLC information the master prepared for it.
-    reserve(slc.slcun, "SLCUN ", errmes);
-    g.slcfil = mslave::vars().thisslaveslcinfofile;
-    bool ok = false;
-    opflpn(slc.slcun, trim(g.slcfil), "old", "header", ok, errmes);
-    if (!ok) {
-      stop("E-Could not open existing SlaveSLCFile", errmes, termination::prog_err_id);
-      return;
-    }
-    slc.slcop = true;
-  }
-  if (a.pgdsim && iscmdf && !servant) {
-    auto& cm = krcm::vars();
-    bool produce = !slc.delnewslc;
-    cmpyn("slc file", produce, "Will produce SLC file", "Will not produce SLC file", cm.mmcmch, *cm.cmch, cm.mmcm,
+// Which of the SLC, UDC and AVC files a simulation from a Command file
+// produces. Returns false when the run stops.
+bool companion_choices(qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
+  if (!a.pgdsim || !r.iscmdf || r.servant) return true;
+  auto& slc = qgslc::vars();
+  auto& cm = krcm::vars();
+  bool produce = !slc.delnewslc;
+  cmpyn("slc file", produce, "Will produce SLC file", "Will not produce SLC file", cm.mmcmch, *cm.cmch, cm.mmcm,
+        *cm.cmst, *cm.cmen, cm.ncm, errmes);
+  slc.delnewslc = !produce;
+  if (a.cl.udcset) {
+    kr_output::kr_to_out("t", 0, "[Will produce UDC file (command line).]");
+    a.wrudc = true;
+  } else {
+    cmpyn("udc file", a.wrudc, "Will produce UDC file", "Will not produce UDC file", cm.mmcmch, *cm.cmch, cm.mmcm,
           *cm.cmst, *cm.cmen, cm.ncm, errmes);
-    slc.delnewslc = !produce;
-    if (a.cl.udcset) {
-      kr_output::kr_to_out("t", 0, "[Will produce UDC file (command line).]");
-      a.wrudc = true;
-    } else {
-      cmpyn("udc file", a.wrudc, "Will produce UDC file", "Will not produce UDC file", cm.mmcmch, *cm.cmch, cm.mmcm,
-            *cm.cmst, *cm.cmen, cm.ncm, errmes);
-    }
-    cmpyn("avc file", a.wravc, "Will produce AVC file", "Will not produce AVC file", cm.mmcmch, *cm.cmch, cm.mmcm,
-          *cm.cmst, *cm.cmen, cm.ncm, errmes);
-    if (a.wravc && !(a.doslc && a.wrudc)) {
-      kr_output::kr_to_out("t", 0, "\\\\n %% Can only write AVC file if producing both SLC and UDC files.\\\\n");
-      stop("E-AVC/SLC/UDC problem", errmes);
-      return;
-    }
   }
-  if (iscmdf && !servant) {
-    if (!cvl_file(a, cmrtok, root, errmes)) return;
+  cmpyn("avc file", a.wravc, "Will produce AVC file", "Will not produce AVC file", cm.mmcmch, *cm.cmch, cm.mmcm,
+        *cm.cmst, *cm.cmen, cm.ncm, errmes);
+  if (a.wravc && !(a.doslc && a.wrudc)) {
+    kr_output::kr_to_out("t", 0, "\\\\n %% Can only write AVC file if producing both SLC and UDC files.\\\\n");
+    termination::status_stop(tag, "E-AVC/SLC/UDC problem", termination::user_err_id, errmes);
+    return false;
   }
-  if (a.doslc && !servant) {
+  return true;
+}
+
+// The new SLC (or CVL), UDC and AVC files beside the Solution file, with
+// their history and file-type headers. Returns false when the run stops.
+bool companion_files(qgondf_args& a, ondf_run& r, termination::status_ref errmes) {
+  auto& slc = qgslc::vars();
+  if (a.doslc && !r.servant) {
     g.slcfil = fixed_text::pad(g.slnstem + ".slc", 512);
     // An existing SLC file in use must not be the one about to be made; the
     // names are compared without regard to case, as the check asks.
-    auto lower = [](std::string x) {
-      for (auto& ch : x) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      return x;
-    };
-    if (a.usoebc && lower(trim(g.bcvfil)) == lower(trim(g.slcfil))) {
+    if (a.usoebc && m_str::equals_text(trim(g.bcvfil), trim(g.slcfil))) {
       kr_output::kr_to_out("t", 0,
                            "\\\\n %% You are using an old SLC file which has the same name\\\\n   as the one you are "
                            "about to create. Please change \\\\n          one of these names.");
-      stop("E-Old/new SLC name clash", errmes);
-      return;
+      termination::status_stop(tag, "E-Old/new SLC name clash", termination::user_err_id, errmes);
+      return false;
     }
-    open_companion(slc.slcun, "SLCUN ", trim(g.slcfil), "E-Unable to open new SLC file", a, errmes);
+    if (!open_companion(slc.slcun, "SLCUN ", trim(g.slcfil), "E-Unable to open new SLC file", a, errmes)) return false;
     slc.slcop = true;
     history(slc.slcun, "slc", a, errmes);
-    copy_targets.push_back(slc.slcun);
+    r.copy_targets.push_back(slc.slcun);
   } else if (a.wrcvl) {
     wrcref(slc.slcun, a.prognv, "header", errmes);
     history(slc.slcun, "slc", a, errmes);
-    copy_targets.push_back(slc.slcun);
+    r.copy_targets.push_back(slc.slcun);
   }
   if (a.wrudc) {
     g.udcfil = fixed_text::pad(g.slnstem + ".udc", 512);
-    open_companion(g.udcun, "UDCUN ", trim(g.udcfil), "E-Unable to open UDC file", a, errmes);
-    copy_targets.push_back(g.udcun);
+    if (!open_companion(g.udcun, "UDCUN ", trim(g.udcfil), "E-Unable to open UDC file", a, errmes)) return false;
+    r.copy_targets.push_back(g.udcun);
   }
   if (a.wravc) {
     g.avcfil = fixed_text::pad(g.slnstem + ".avc", 512);
-    open_companion(g.avcun, "AVCUN ", trim(g.avcfil), "E-Unable to open AVC file", a, errmes);
-    copy_targets.push_back(g.avcun);
+    if (!open_companion(g.avcun, "AVCUN ", trim(g.avcfil), "E-Unable to open AVC file", a, errmes)) return false;
+    r.copy_targets.push_back(g.avcun);
   }
-  if (a.doslc && !servant) file_type_headers(slc.slcun, timestamp, "when SL4 and SLC files created", errmes);
-  if (a.wrudc) file_type_headers(g.udcun, timestamp, "when SL4 and UDC files created", errmes);
-  if (a.wravc) file_type_headers(g.avcun, timestamp, "when SL4 and AVC files created", errmes);
-  copies(a, iscmdf, copy_targets, errmes);
+  if (a.doslc && !r.servant) file_type_headers(slc.slcun, r.timestamp, "when SL4 and SLC files created", errmes);
+  if (a.wrudc) file_type_headers(g.udcun, r.timestamp, "when SL4 and UDC files created", errmes);
+  if (a.wravc) file_type_headers(g.avcun, r.timestamp, "when SL4 and AVC files created", errmes);
+  return true;
+}
 
-  // Work files of a simulation.
+// The result files of the run: the Solution file, the SLC, CVL, UDC and AVC
+// files, and the texts copied into them. Returns false when the run stops.
+bool result_files(qgondf_args& a, ondf_run& r, termination::status_ref errmes) {
   if (a.pgdsim) {
-    std::string suf(4, ' ');
-    std::int32_t l = 0;
-    krsuf("ewk", suf, l, errmes);
-    g.ewkfil = fixed_text::pad(g.slnstem + suf, 512);
-    krsuf("uwk", suf, l, errmes);
-    g.uwfil = fixed_text::pad(g.slnstem + suf, 512);
-    lg.slxop = false;
-    if (a.s.extrap || qgdebg::is_on(1)) {
-      if (!extrapolation_accuracy_file(a, iscmdf, errmes)) return;
-    }
-    krsefo(false, errmes);
-    krsuf("swk", suf, l, errmes);
-    g.swkfil = fixed_text::pad(g.slnstem + suf, 512);
-    bool ok = false;
-    opflpn(u.swkun, trim(g.swkfil), servant ? "old" : "new", "unformatted", ok, errmes);
-    if (!ok) {
-      stop("E-Unable to open SWK file", errmes);
-      return;
-    }
-    lg.swkop = true;
-    krsuf("pwk", suf, l, errmes);
-    g.pwkfil = servant ? mslave::vars().thisslavepwkfile : fixed_text::pad(g.slnstem + suf, 512);
-    opflpn(u.pwkun, trim(g.pwkfil), servant ? "wro" : "new", "unformatted", ok, errmes);
-    if (!ok) {
-      stop("E-Unable to open PWK file", errmes);
-      return;
-    }
-    lg.pwkop = true;
-    krsefo(true, errmes);
+    if (!open_solution_file(a, r.iscmdf, r.cmrtok, r.root, r.timestamp, errmes)) return false;
+    r.copy_targets.push_back(qgun1::vars().slnun);
   }
+  a.doslc = a.pgdsim;
+  a.wrcvl = false;
+  if (!servant_slc_file(a, r, errmes)) return false;
+  if (!companion_choices(a, r, errmes)) return false;
+  if (r.iscmdf && !r.servant && !cvl_file(a, r.cmrtok, r.root, errmes)) return false;
+  if (!companion_files(a, r, errmes)) return false;
+  return copies(a, r.iscmdf, r.copy_targets, errmes);
+}
 
-  // The Display file, for a model with DISPLAY statements.
-  if (a.pgdods && !a.usoebc && !mslave::vars().isslave) {
-    if (iscmdf) {
-      std::string name(512, ' ');
-      bool found = false;
-      std::int32_t iv = 0;
-      float rv = 0;
-      auto& cm = krcm::vars();
-      cmpsc("display file =", "c", 4, found, name, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm,
-            errmes);
-      if (found) {
-        krreps("cmf", cmrtok, root, name, errmes);
-      } else if (cmrtok) {
-        name = root + ".dis";
-      } else {
-        kr_output::kr_to_out("t", 0,
-                             "\\\\n %% Display file name has not been specified.\\\\n (Put a statement of the form\\\\n  "
-                             "\"display file = <file_name> ;\"\\\\n in your Command file.)");
-        kr_output::kr_to_out("t", 0,
-                             "(Alternatively, change Command file name suffix to \".CMF\".\\\\n Then Display file will "
-                             "be given same root name as the Command file.)");
-        stop("E-Display file name not specified", errmes);
-        return;
-      }
-      g.dspfil = fixed_text::pad(trim(name), 512);
-      std::int32_t acrecl = 0;
-      bool ok = false;
-      opsfpn(u.dspun, trim(name), "new", "formatted", a.dsppw, acrecl, ok, errmes);
-      if (!ok) {
-        stop("E-Display file not opened", errmes);
-        return;
-      }
-    } else {
-      kr_output::kr_to_out("t", 0, " Name of the Display file \\\\n ------------------------");
-      std::int32_t acrecl = 0;
-      bool ok = false;
-      std::string used(512, ' ');
-      std::int32_t lused = 0;
-      opsfl(u.dspun, false, "", "new", "formatted", false, "", false, "", a.dsppw, acrecl, used, lused, false, ok,
-            errmes);
-      if (!ok) {
-        stop("E-Display file not opened", errmes);
-        return;
-      }
-      g.dspfil = fixed_text::pad(trim(used), 512);
-    }
-    lg.dspop = true;
-    lg.kpdsp = true;
-    a.ldspf = static_cast<std::int32_t>(trim(g.dspfil).size());
-    kriefn(0, u.dspun, "Display file is", errmes);
-    kriefn(u.dspun, u.dspun, "This Display file is", errmes);
-    wrcref(u.dspun, a.prognv, "print", errmes);
-    std::int32_t w = u.dspun;
-    krunit("w" + std::to_string(a.dsppw), w, errmes);
-    std::int32_t rpun = 0;
-    std::string st(termination::status_width, ' ');
-    if (krrpt(rpun, st)) krfnrp("display file", u.dspun, errmes);
-    ++run_counts::vars().nioufl;
+// The work files of a simulation: EWK and UWK names, the Extrapolation
+// Accuracy file, the SWK and PWK files. Returns false when the run stops.
+bool simulation_work_files(const qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
+  if (!a.pgdsim) return true;
+  auto& u = qgun1::vars();
+  auto& lg = qglg1::vars();
+  std::string suf(4, ' ');
+  std::int32_t l = 0;
+  krsuf("ewk", suf, l, errmes);
+  g.ewkfil = fixed_text::pad(g.slnstem + suf, 512);
+  krsuf("uwk", suf, l, errmes);
+  g.uwfil = fixed_text::pad(g.slnstem + suf, 512);
+  lg.slxop = false;
+  if (a.s.extrap || qgdebg::is_on(1)) {
+    if (!extrapolation_accuracy_file(a, r.iscmdf, errmes)) return false;
   }
-
-  // The RDT file: up to 30 tries (a temporary name is new on each try).
   krsefo(false, errmes);
-  {
-    bool ok = false;
-    for (int k = 0; k < 30 && !ok; ++k) {
-      std::string name(512, ' ');
-      if (a.pgdsim) {
-        name = g.slnstem + ".rdt";
-      } else if (iscmdf && cmrtok) {
-        name = root + ".rdt";
-      } else {
-        krtmpn(".rdt", name, errmes);
-      }
-      g.rdtfil = fixed_text::pad(trim(name), 512);
-      opflpn(g.rdtun, trim(name), "new", "header", ok, errmes);
-    }
-    if (!ok) {
-      stop("E-Unable to open RDT file", errmes);
-      return;
-    }
-    a.rdtop = true;
+  krsuf("swk", suf, l, errmes);
+  g.swkfil = fixed_text::pad(g.slnstem + suf, 512);
+  bool ok = false;
+  opflpn(u.swkun, trim(g.swkfil), r.servant ? "old" : "new", "unformatted", ok, errmes);
+  if (!ok) {
+    termination::status_stop(tag, "E-Unable to open SWK file", termination::user_err_id, errmes);
+    return false;
   }
-  // The assert-fail file beside the RDT file.
-  {
-    std::string base = trim(g.rdtfil);
-    if (base.size() >= 4 && base.substr(base.size() - 4) == ".rdt") base.resize(base.size() - 4);
-    if (base.empty()) base = " ";
-    std::string ending = "-assert-arith-fail";
-    if (servant) {
-      const std::int32_t k = mslave::vars().thisslavekmstsl;
-      if (k != 2 && k != 3) {
-        stop("E-Unexpected ThisSlaveKMSTSL value", errmes, termination::prog_err_id);
-        return;
-      }
-      ending += "-ms" + std::to_string(k);
-    }
-    if (base.size() + ending.size() > 508) base.resize(508 - ending.size());
-    g.assertfailfilename = fixed_text::pad(base + ending + ".har", 512);
-    reserve(g.assertfailunit, "ASFLUN", errmes);
-    bool ok = false;
-    opflpn(g.assertfailunit, trim(g.assertfailfilename), "new", "header", ok, errmes);
-    if (!ok) {
-      stop("E-Unable to open Assert Fail file", errmes);
-      return;
-    }
-    g.assertfailopen = true;
+  lg.swkop = true;
+  krsuf("pwk", suf, l, errmes);
+  g.pwkfil = r.servant ? mslave::vars().thisslavepwkfile : fixed_text::pad(g.slnstem + suf, 512);
+  opflpn(u.pwkun, trim(g.pwkfil), r.servant ? "wro" : "new", "unformatted", ok, errmes);
+  if (!ok) {
+    termination::status_stop(tag, "E-Unable to open PWK file", termination::user_err_id, errmes);
+    return false;
   }
-  // The IWK file.
+  lg.pwkop = true;
+  krsefo(true, errmes);
+  return true;
+}
+
+// The Display file, for a model with DISPLAY statements: named in the Command
+// file (or after it), or asked for at the terminal. Returns false when the run
+// stops.
+bool display_file(qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
+  if (!a.pgdods || a.usoebc || r.servant) return true;
+  auto& u = qgun1::vars();
+  auto& lg = qglg1::vars();
+  if (r.iscmdf) {
+    std::string name(512, ' ');
+    bool found = false;
+    std::int32_t iv = 0;
+    float rv = 0;
+    auto& cm = krcm::vars();
+    cmpsc("display file =", "c", 4, found, name, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm,
+          errmes);
+    if (found) {
+      krreps("cmf", r.cmrtok, r.root, name, errmes);
+    } else if (r.cmrtok) {
+      name = r.root + ".dis";
+    } else {
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% Display file name has not been specified.\\\\n (Put a statement of the form\\\\n  "
+                           "\"display file = <file_name> ;\"\\\\n in your Command file.)");
+      kr_output::kr_to_out("t", 0,
+                           "(Alternatively, change Command file name suffix to \".CMF\".\\\\n Then Display file will "
+                           "be given same root name as the Command file.)");
+      termination::status_stop(tag, "E-Display file name not specified", termination::user_err_id, errmes);
+      return false;
+    }
+    g.dspfil = fixed_text::pad(trim(name), 512);
+    std::int32_t acrecl = 0;
+    bool ok = false;
+    opsfpn(u.dspun, trim(name), "new", "formatted", a.dsppw, acrecl, ok, errmes);
+    if (!ok) {
+      termination::status_stop(tag, "E-Display file not opened", termination::user_err_id, errmes);
+      return false;
+    }
+  } else {
+    kr_output::kr_to_out("t", 0, " Name of the Display file \\\\n ------------------------");
+    std::int32_t acrecl = 0;
+    bool ok = false;
+    std::string used(512, ' ');
+    std::int32_t lused = 0;
+    opsfl(u.dspun, false, "", "new", "formatted", false, "", false, "", a.dsppw, acrecl, used, lused, false, ok,
+          errmes);
+    if (!ok) {
+      termination::status_stop(tag, "E-Display file not opened", termination::user_err_id, errmes);
+      return false;
+    }
+    g.dspfil = fixed_text::pad(trim(used), 512);
+  }
+  lg.dspop = true;
+  lg.kpdsp = true;
+  a.ldspf = static_cast<std::int32_t>(trim(g.dspfil).size());
+  kriefn(0, u.dspun, "Display file is", errmes);
+  kriefn(u.dspun, u.dspun, "This Display file is", errmes);
+  wrcref(u.dspun, a.prognv, "print", errmes);
+  std::int32_t w = u.dspun;
+  krunit("w" + std::to_string(a.dsppw), w, errmes);
+  std::int32_t rpun = 0;
+  std::string st(termination::status_width, ' ');
+  if (krrpt(rpun, st)) krfnrp("display file", u.dspun, errmes);
+  ++run_counts::vars().nioufl;
+  return true;
+}
+
+// The RDT file: up to 30 tries (a temporary name is new on each try). Returns
+// false when the run stops.
+bool rdt_file(qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
+  bool ok = false;
+  for (int k = 0; k < 30 && !ok; ++k) {
+    std::string name(512, ' ');
+    if (a.pgdsim) {
+      name = g.slnstem + ".rdt";
+    } else if (r.iscmdf && r.cmrtok) {
+      name = r.root + ".rdt";
+    } else {
+      krtmpn(".rdt", name, errmes);
+    }
+    g.rdtfil = fixed_text::pad(trim(name), 512);
+    opflpn(g.rdtun, trim(name), "new", "header", ok, errmes);
+  }
+  if (!ok) {
+    termination::status_stop(tag, "E-Unable to open RDT file", termination::user_err_id, errmes);
+    return false;
+  }
+  a.rdtop = true;
+  return true;
+}
+
+// The assert-fail file beside the RDT file. Returns false when the run stops.
+bool assert_fail_file(const ondf_run& r, termination::status_ref errmes) {
+  std::string base = trim(g.rdtfil);
+  if (base.size() >= 4 && base.substr(base.size() - 4) == ".rdt") base.resize(base.size() - 4);
+  if (base.empty()) base = " ";
+  std::string ending = "-assert-arith-fail";
+  if (r.servant) {
+    const std::int32_t k = mslave::vars().thisslavekmstsl;
+    if (k != 2 && k != 3) {
+      termination::status_stop(tag, "E-Unexpected ThisSlaveKMSTSL value", termination::prog_err_id, errmes);
+      return false;
+    }
+    ending += "-ms" + std::to_string(k);
+  }
+  if (base.size() + ending.size() > 508) base.resize(508 - ending.size());
+  g.assertfailfilename = fixed_text::pad(base + ending + ".har", 512);
+  reserve(g.assertfailunit, "ASFLUN", errmes);
+  bool ok = false;
+  opflpn(g.assertfailunit, trim(g.assertfailfilename), "new", "header", ok, errmes);
+  if (!ok) {
+    termination::status_stop(tag, "E-Unable to open Assert Fail file", termination::user_err_id, errmes);
+    return false;
+  }
+  g.assertfailopen = true;
+  return true;
+}
+
+// The IWK file of a simulation with subintervals or automatic accuracy, and
+// the DWK file of the Gragg and midpoint methods (direct access). Returns
+// false when the run stops.
+bool step_work_files(const qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
+  auto& u = qgun1::vars();
+  auto& lg = qglg1::vars();
   if (a.pgdsim && (a.s.nsint > 1 || a.s.autacc || cmf_settings::vars().rnwterrend)) {
     std::string suf(4, ' ');
     std::int32_t l = 0;
     krsuf("iwk", suf, l, errmes);
-    g.iwkfil = servant ? mslave::vars().thisslaveiwkfile : fixed_text::pad(g.slnstem + suf, 512);
+    g.iwkfil = r.servant ? mslave::vars().thisslaveiwkfile : fixed_text::pad(g.slnstem + suf, 512);
     bool ok = false;
-    opflpn(u.iwkun, trim(g.iwkfil), servant ? "wro" : "new", "header", ok, errmes);
+    opflpn(u.iwkun, trim(g.iwkfil), r.servant ? "wro" : "new", "header", ok, errmes);
     if (!ok) {
-      stop("E-Unable to open IWK file", errmes);
-      return;
+      termination::status_stop(tag, "E-Unable to open IWK file", termination::user_err_id, errmes);
+      return false;
     }
     lg.iwkop = true;
   }
-  // The DWK file of the Gragg and midpoint methods (direct access).
   const std::string method(fixed_text::trim_right(a.s.method));
   if (a.pgdsim && (method == "gragg" || method == "midpt")) {
     std::string suf(4, ' ');
@@ -881,156 +906,212 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
     bool ok = false;
     opdpfn(u.dwkun, trim(g.dwkfil), "new", "unformatted", 0, 0, a.usedoublec ? 2 * a.mmrdr : a.mmrdr, ok, errmes);
     if (!ok) {
-      stop("E-Unable to open DWK file", errmes);
-      return;
+      termination::status_stop(tag, "E-Unable to open DWK file", termination::user_err_id, errmes);
+      return false;
     }
     lg.dwkop = true;
   }
-  // The EWK file, when the model has equations.
-  if (a.pgdoeq && (a.ndewk || (a.s.autacc && !qgdebg::is_on(74)))) {
+  return true;
+}
+
+// The EWK and E2K work files of a model with equations. Returns false when
+// the run stops.
+bool equation_work_files(const qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
+  if (!a.pgdoeq) return true;
+  if (a.ndewk || (a.s.autacc && !qgdebg::is_on(74))) {
     bool ok = false;
-    opflpn(u.ewkun, trim(g.ewkfil), "new", "unformatted", ok, errmes);
+    opflpn(qgun1::vars().ewkun, trim(g.ewkfil), "new", "unformatted", ok, errmes);
     if (!ok) {
-      stop("E-EWK file not opened", errmes, termination::prog_err_id);
-      return;
+      termination::status_stop(tag, "E-EWK file not opened", termination::prog_err_id, errmes);
+      return false;
     }
-    lg.ewkop = true;
+    qglg1::vars().ewkop = true;
   }
-  if (a.pgdoeq && run_counts::vars().use2un) {
+  auto& rc = run_counts::vars();
+  if (rc.use2un) {
     std::string name(512, ' ');
-    if (iscmdf && cmrtok) {
-      name = root + ".e2k";
+    if (r.iscmdf && r.cmrtok) {
+      name = r.root + ".e2k";
     } else {
       krtmpn(".e2k", name, errmes);
     }
     bool ok = false;
-    opflpn(run_counts::vars().e2kun, trim(name), "new", "unformatted", ok, errmes);
+    opflpn(rc.e2kun, trim(name), "new", "unformatted", ok, errmes);
     if (!ok) {
-      stop("E-E2K file not opened", errmes, termination::prog_err_id);
-      return;
+      termination::status_stop(tag, "E-E2K file not opened", termination::prog_err_id, errmes);
+      return false;
     }
-    run_counts::vars().e2kop = true;
+    rc.e2kop = true;
   }
-  krsefo(true, errmes);
-  sim_settings::late_settings(a.s);
-  qglg1::vars().kpeqs = a.usoebc;
-  // The subtotal work files.
-  if (a.nsubto > 0 && a.pgdsim) {
-    const bool servant = mslave::vars().isslave;
-    if (a.s.autacc || a.s.nsint > 1) {
-      g.pnsfil = servant ? mslave::vars().thisslavepnsfile : fixed_text::pad(g.slnstem + ".pn0", 512);
-      bool ok = false;
-      opflpn(u.pnsun, trim(g.pnsfil), servant ? "wro" : "new", "unformatted", ok, errmes);
-      if (!ok) {
-        stop("E-Unable to open PNS work file", errmes);
-        return;
-      }
-      lg.pnsop = true;
-    }
-    g.ensfil = servant ? mslave::vars().thisslaveensfile : fixed_text::pad(g.slnstem + ".en0", 512);
+  return true;
+}
+
+// The subtotal work files of a simulation with subtotals. Returns false when
+// the run stops.
+bool subtotal_work_files(const qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
+  if (a.nsubto <= 0 || !a.pgdsim) return true;
+  auto& u = qgun1::vars();
+  auto& lg = qglg1::vars();
+  const bool servant = r.servant;
+  if (a.s.autacc || a.s.nsint > 1) {
+    g.pnsfil = servant ? mslave::vars().thisslavepnsfile : fixed_text::pad(g.slnstem + ".pn0", 512);
     bool ok = false;
-    opflpn(u.ensun, trim(g.ensfil), servant ? "wro" : "new", "unformatted", ok, errmes);
+    opflpn(u.pnsun, trim(g.pnsfil), servant ? "wro" : "new", "unformatted", ok, errmes);
     if (!ok) {
-      stop("E-Unable to open ENS work file", errmes);
-      return;
+      termination::status_stop(tag, "E-Unable to open PNS work file", termination::user_err_id, errmes);
+      return false;
     }
-    lg.ensop = true;
-    if (servant) {
-      opflpn(u.sbtun, trim(mslave::vars().thisslavesbtfile), "old", "unformatted", ok, errmes);
-      if (!ok) {
-        stop("E-Unable to open SBT file", errmes);
-        return;
-      }
-      lg.sbtop = true;
-    }
+    lg.pnsop = true;
   }
-  // The automatic-accuracy log: made empty now, appended to later.
+  g.ensfil = servant ? mslave::vars().thisslaveensfile : fixed_text::pad(g.slnstem + ".en0", 512);
+  bool ok = false;
+  opflpn(u.ensun, trim(g.ensfil), servant ? "wro" : "new", "unformatted", ok, errmes);
+  if (!ok) {
+    termination::status_stop(tag, "E-Unable to open ENS work file", termination::user_err_id, errmes);
+    return false;
+  }
+  lg.ensop = true;
+  if (servant) {
+    opflpn(u.sbtun, trim(mslave::vars().thisslavesbtfile), "old", "unformatted", ok, errmes);
+    if (!ok) {
+      termination::status_stop(tag, "E-Unable to open SBT file", termination::user_err_id, errmes);
+      return false;
+    }
+    lg.sbtop = true;
+  }
+  return true;
+}
+
+// The automatic-accuracy log: made empty now, appended to later. Returns
+// false when the run stops.
+bool accuracy_log(const qgondf_args& a, termination::status_ref errmes) {
   auto& rc = run_counts::vars();
   rc.doaal = false;
   rc.aalfil = std::string_view();
-  if (a.s.autacc && a.pgdsim) {
-    rc.doaal = true;
-    rc.aalfil = g.slnstem + ".aal";
-    std::int32_t aun = 0;
-    reserve(aun, "AA1UN ", errmes);
-    bool ok = false;
-    opflpn(aun, trim(rc.aalfil.view()), "new", "formatted", ok, errmes);
-    if (!ok) {
-      stop("E-Could not open AAL file", errmes);
-      return;
-    }
-    std::string st(termination::status_width, ' ');
-    clseq(aun, "keep", st);
-    krunit("end", aun, st);
+  if (!a.s.autacc || !a.pgdsim) return true;
+  rc.doaal = true;
+  rc.aalfil = g.slnstem + ".aal";
+  std::int32_t aun = 0;
+  reserve(aun, "AA1UN ", errmes);
+  bool ok = false;
+  opflpn(aun, trim(rc.aalfil.view()), "new", "formatted", ok, errmes);
+  if (!ok) {
+    termination::status_stop(tag, "E-Could not open AAL file", termination::user_err_id, errmes);
+    return false;
   }
-  // Memory sharing.
-  {
-    auto& mw = qgmemwf::vars();
-    if (!a.pgdsim && !a.svef && (mw.csshm || mw.nzshm)) {
-      kr_output::kr_to_out("t", 0,
-                           "\\\\n [Memory sharing not relevant since not doing simulation or saving Equations file.]");
-      mw.csshm = false;
-      mw.nzshm = false;
-    }
-    if (mw.nzshm && a.pgdsim && a.svef) {
-      kr_output::kr_to_out("t", 0,
-                           "\\\\n %% When sharing memory, cannot save an Equations file\\\\n  and do a simulation on the "
-                           "same run. \\\\n Please choose one or the other.");
-      stop("E-Sharing memory. Do sim or save Eq file (not both)", errmes);
-      return;
-    }
-    if ((mw.csshm || mw.nzshm) && a.usoebc) {
-      kr_output::kr_to_out("t", 0, "\\\\n %% Cannot share memory when use existing Eq and BCV files.");
-      stop("E-Sharing memory not compatible with old EQ,BCV files", errmes);
-      return;
-    }
-    mw.usefgawk = mw.usemvwk = mw.usesol1wk = mw.usemstsolwk = mw.usesimwk = mw.nzshm;
+  std::string st(termination::status_width, ' ');
+  clseq(aun, "keep", st);
+  krunit("end", aun, st);
+  return true;
+}
+
+// Memory sharing: dropped where it has no use, refused where it cannot work,
+// and the simulation arrays it sends to work files. Returns false when the
+// run stops.
+bool memory_sharing(const qgondf_args& a, termination::status_ref errmes) {
+  auto& mw = qgmemwf::vars();
+  if (!a.pgdsim && !a.svef && (mw.csshm || mw.nzshm)) {
+    kr_output::kr_to_out("t", 0,
+                         "\\\\n [Memory sharing not relevant since not doing simulation or saving Equations file.]");
+    mw.csshm = false;
+    mw.nzshm = false;
   }
-  if (!low_memory_work_files(a, errmes)) return;
-  // The Current Step Subtotals work file of a model with complementarities.
+  if (mw.nzshm && a.pgdsim && a.svef) {
+    kr_output::kr_to_out("t", 0,
+                         "\\\\n %% When sharing memory, cannot save an Equations file\\\\n  and do a simulation on the "
+                         "same run. \\\\n Please choose one or the other.");
+    termination::status_stop(tag, "E-Sharing memory. Do sim or save Eq file (not both)", termination::user_err_id,
+                             errmes);
+    return false;
+  }
+  if ((mw.csshm || mw.nzshm) && a.usoebc) {
+    kr_output::kr_to_out("t", 0, "\\\\n %% Cannot share memory when use existing Eq and BCV files.");
+    termination::status_stop(tag, "E-Sharing memory not compatible with old EQ,BCV files", termination::user_err_id,
+                             errmes);
+    return false;
+  }
+  mw.usefgawk = mw.usemvwk = mw.usesol1wk = mw.usemstsolwk = mw.usesimwk = mw.nzshm;
+  return low_memory_work_files(a, errmes);
+}
+
+// The Current Step Subtotals work file of a model with complementarities.
+// Returns false when the run stops.
+bool current_step_subtotals_file(qgondf_args& a, termination::status_ref errmes) {
   a.cstsop = false;
   a.cstsun = 0;
-  if (a.pgdocp && a.pgdsim) {
-    reserve(a.cstsun, "CSTSUN", errmes);
-    bool ok = false;
-    opflpn(a.cstsun, g.slnstem + ".css", "new", "unformatted", ok, errmes);
-    if (!ok) {
-      stop("E-Unable to open Current Step Subtotals work file", errmes);
-      return;
-    }
-    a.cstsop = true;
+  if (!a.pgdocp || !a.pgdsim) return true;
+  reserve(a.cstsun, "CSTSUN", errmes);
+  bool ok = false;
+  opflpn(a.cstsun, g.slnstem + ".css", "new", "unformatted", ok, errmes);
+  if (!ok) {
+    termination::status_stop(tag, "E-Unable to open Current Step Subtotals work file", termination::user_err_id,
+                             errmes);
+    return false;
   }
-  // The dump file of the cumulative results of every step.
-  if (iscmdf && !servant) {
-    auto& r1 = qgrun1::vars();
-    r1.dumpcuvallsteps = qgdebg::is_on(248);
-    if (r1.dumpcuvallsteps) {
-      std::string base;
-      if (a.pgdsim) {
-        base = trim(g.slnfil);
-        std::string sfx(4, ' ');
-        std::int32_t l = 0;
-        krsuf("sln", sfx, l, errmes);
-        kromsf(base, trim(sfx), errmes);
-      } else {
-        base = trim(krbas1::vars().cmdfil.view());
-        kromsf(base, ".cmf", errmes);
-      }
-      base = trim(base);
-      if (base.empty()) base = " ";
-      r1.dumpcuvallstepsfile = base + "-DumpCUV.har";
-      reserve(r1.dumpcuvallstepsunit, "DCUVAS", errmes);
-      bool ok = false;
-      opflpn(r1.dumpcuvallstepsunit, trim(r1.dumpcuvallstepsfile.view()), "new", "header", ok, errmes);
-      if (!ok) {
-        stop("E-Unable to open DumpCUVAllSteps file", errmes);
-        return;
-      }
-    }
+  a.cstsop = true;
+  return true;
+}
+
+// The dump file of the cumulative results of every step, on debug request.
+// Returns false when the run stops.
+bool cumulative_dump_file(const qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
+  if (!r.iscmdf || r.servant) return true;
+  auto& r1 = qgrun1::vars();
+  r1.dumpcuvallsteps = qgdebg::is_on(248);
+  if (!r1.dumpcuvallsteps) return true;
+  std::string base;
+  if (a.pgdsim) {
+    base = trim(g.slnfil);
+    std::string sfx(4, ' ');
+    std::int32_t l = 0;
+    krsuf("sln", sfx, l, errmes);
+    kromsf(base, trim(sfx), errmes);
+  } else {
+    base = trim(krbas1::vars().cmdfil.view());
+    kromsf(base, ".cmf", errmes);
   }
+  base = trim(base);
+  if (base.empty()) base = " ";
+  r1.dumpcuvallstepsfile = base + "-DumpCUV.har";
+  reserve(r1.dumpcuvallstepsunit, "DCUVAS", errmes);
+  bool ok = false;
+  opflpn(r1.dumpcuvallstepsunit, trim(r1.dumpcuvallstepsfile.view()), "new", "header", ok, errmes);
+  if (!ok) {
+    termination::status_stop(tag, "E-Unable to open DumpCUVAllSteps file", termination::user_err_id, errmes);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+new_files_state& vars() { return g; }
+
+void qgondf(qgondf_args& a, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag);
+  ondf_run r = start_run(a, errmes);
+  sim_settings::read_settings(a.pgdoeq, a.pgdsim, r.iscmdf, a.cl, a.s, errmes);
+  if (!equations_files(a, r.iscmdf, r.cmrtok, r.root, errmes)) return;
+  if (!result_files(a, r, errmes)) return;
+  if (!simulation_work_files(a, r, errmes)) return;
+  if (!display_file(a, r, errmes)) return;
+  // The files of the steps are opened without their echo.
+  krsefo(false, errmes);
+  if (!rdt_file(a, r, errmes)) return;
+  if (!assert_fail_file(r, errmes)) return;
+  if (!step_work_files(a, r, errmes)) return;
+  if (!equation_work_files(a, r, errmes)) return;
+  krsefo(true, errmes);
+  sim_settings::late_settings(a.s);
+  qglg1::vars().kpeqs = a.usoebc;
+  if (!subtotal_work_files(a, r, errmes)) return;
+  if (!accuracy_log(a, errmes)) return;
+  if (!memory_sharing(a, errmes)) return;
+  if (!current_step_subtotals_file(a, errmes)) return;
+  if (!cumulative_dump_file(a, r, errmes)) return;
   if (a.usoebc && a.wrsvi) {
     kr_output::kr_to_out("t", 0, "\\\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.");
-    stop("E-WRSVI,USOEBC incompatible", errmes);
+    termination::status_stop(tag, "E-WRSVI,USOEBC incompatible", termination::user_err_id, errmes);
     return;
   }
   qgrun1::vars().nsint = a.s.nsint;

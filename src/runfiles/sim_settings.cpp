@@ -20,11 +20,8 @@ namespace {
 
 constexpr std::string_view tag = "QGONDF";
 
-std::string lower(std::string_view s) {
-  std::string t(fixed_text::trim_right(s));
-  for (auto& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return t;
-}
+// A word value in lower case, without trailing blanks.
+std::string lowered_word(std::string_view s) { return m_str::lower(fixed_text::trim_right(s)).to_string(); }
 std::string num(std::int32_t v) { return std::to_string(v); }
 
 void say(const std::string& text) { kr_output::kr_to_out("t", 0, text); }
@@ -118,7 +115,7 @@ void accuracy(const command_line& cl, settings& s, termination::status_ref errme
     given = c.word("accuracy criterion =", 4, v, errmes);
   }
   if (given) {
-    const std::string w = lower(v);
+    const std::string w = lowered_word(v);
     if (w == "data") {
       s.acctst = 'd';
       say("(Accuracy criterion is DATA.)");
@@ -151,7 +148,7 @@ void accuracy(const command_line& cl, settings& s, termination::status_ref errme
   }
   // What happens when it fails.
   if (c.word("minimum subinterval fails =", 5, v, errmes)) {
-    const std::string w = lower(v);
+    const std::string w = lowered_word(v);
     if (w == "stop") {
       s.minsfl = 's';
       say("(Will STOP if minimum subinterval length fails.)");
@@ -174,7 +171,7 @@ void range_test_updated(settings& s, termination::status_ref errmes) {
   if (!s.autacc) s.udrtst = 'w';
   std::string v;
   if (c.word("range test updated values =", 6, v, errmes)) {
-    const std::string w = lower(v);
+    const std::string w = lowered_word(v);
     if (w == "updated") {
       s.udrtst = 'u';
       say("(Will only range test updated values.)");
@@ -208,7 +205,7 @@ void range_test_initial(bool pgdsim, bool iscmdf, settings& s, termination::stat
   cmf c;
   std::string v;
   if (c.word("range test initial values =", 6, v, errmes)) {
-    const std::string w = lower(v);
+    const std::string w = lowered_word(v);
     if (w == "yes") {
       s.inrtst = 'y';
       say("(Will range test initial values.)");

@@ -10,6 +10,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/m_str.h"
 #include "base/text_scan.h"
 #include "startup/answers.h"
 #include "startup/krmanref.h"
@@ -37,13 +38,6 @@ constexpr std::int32_t manref_margin1 = 11;
 constexpr std::int32_t manref_margin2 = 12;
 
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
-
-
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = text_scan_detail::lower_ascii(c);
-  return r;
-}
 
 // One help page: the option's code as shown, its heading title, the topic of
 // the manual section it refers to (empty: none) and its text lines, each
@@ -229,7 +223,7 @@ void krbhop(std::string_view code, bool all, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag_krbhop);
   const std::string wanted = fixed_text::pad(fixed_text::trim_right(code), 3);
   for (const help_page& page : pages()) {
-    if (!all && wanted != lower(page.code)) continue;
+    if (!all && wanted != m_str::lower(page.code).view()) continue;
     const std::vector<std::string> lines = page_lines(page, errmes);
     const auto n = static_cast<std::int32_t>(lines.size());
     startup_hooks::call(startup_hooks::hooks().krtoac, "krtoac", "t", 0, n, lines, 1, n, errmes);

@@ -2,23 +2,13 @@
 #include "statements/product_names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "base/kr_callinfo.h"
+#include "base/m_str.h"
 #include "startup/direct_records.h"
-
-namespace {
-
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
-
-}  // namespace
 
 void qgelpr(std::int32_t eltun, std::int64_t mmel, std::span<fixed_text::text<12>> stel, std::string_view /*stnam1*/,
             std::string_view /*stnam2*/, std::string_view /*stnam3*/, std::int64_t stelt1, std::int64_t stelt2,
@@ -61,7 +51,7 @@ void qgelpr(std::int32_t eltun, std::int64_t mmel, std::span<fixed_text::text<12
     std::unordered_map<std::string, std::int64_t> seen;
     for (std::size_t k = 0; k < names.size(); ++k) {
       cut.push_back(std::string(fixed_text::trim_right(names[k].substr(0, static_cast<std::size_t>(len)))));
-      const auto [it, fresh] = seen.emplace(lower(cut.back()), static_cast<std::int64_t>(k) + 1);
+      const auto [it, fresh] = seen.emplace(m_str::lower(cut.back()).to_string(), static_cast<std::int64_t>(k) + 1);
       if (!fresh) {
         probsetno = setno;
         prben1 = it->second;

@@ -1,9 +1,9 @@
 // Module table: the defaults of one new entry of each model table, the code
 // names of coefficients and variables, and the allocators of the lists that
 // only the model compiler fills.
-#include <cstdio>
 #include <string>
 
+#include "base/fortran_format.h"
 #include "base/run_state.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
@@ -165,13 +165,8 @@ void qbcdcuvn(std::string_view csvctp, std::int32_t csvcno, krrun::field_ref out
                              termination::prog_err_id, errmes);
     return;
   }
-  char digits[16];
-  if (csvcno > 99999) {
-    std::snprintf(digits, sizeof digits, "*****");  // I5.5 cannot show it
-  } else {
-    std::snprintf(digits, sizeof digits, "%05d", static_cast<int>(csvcno));
-  }
-  std::string out = std::string(1, letter) + digits;
+  // A number too large for I5.5 shows as "*****".
+  std::string out = std::string(1, letter) + *ffmt::format_int(csvcno, "I5.5");
   if (g.doubleprechere) out += "DBL";
   lenoutputstring = static_cast<std::int32_t>(out.size());
   outputstring.set(out);

@@ -2,7 +2,6 @@
 #include "textdata/array_values.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "base/kr_output.h"
 #include "fileio/fio.h"
 #include "startup/answers.h"
+#include "textdata/krinrdia.h"
 #include "textdata/number_lists.h"
 #include "textdata/positions.h"
 
@@ -28,79 +28,6 @@ void prompt(std::int32_t rddim, const std::array<std::int32_t, 15>& starts, cons
   std::string line = " Please input the " + text.substr(0, static_cast<std::size_t>(len)) + " entries.";
   if (line.size() > 128) line.resize(128);
   out("\\\\n" + std::string(fixed_text::trim_right(line)));
-}
-
-// One value of a list-directed read.
-template <typename T>
-bool convert(const std::string& item, T& value) {
-  if (item.empty()) return false;
-  std::string s = item;
-  for (char& c : s) {
-    if (c == 'd' || c == 'D') c = 'E';
-  }
-  errno = 0;
-  char* end = nullptr;
-  if constexpr (std::is_same_v<T, std::int32_t>) {
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || v < -2147483647LL || v > 2147483647LL) return false;
-    value = static_cast<std::int32_t>(v);
-  } else if constexpr (std::is_same_v<T, float>) {
-    value = std::strtof(s.c_str(), &end);
-  } else {
-    value = std::strtod(s.c_str(), &end);
-  }
-  return end != nullptr && *end == '\0';
-}
-
-// A free-form list read of count values at first, first+jump, ... of array:
-// it starts on a new record, takes values separated by blanks or commas
-// (each optionally r*value) over as many records as it needs and skips the
-// rest of the record of its last value. False after a message when a value
-// cannot be read or the file ends.
-template <typename T>
-bool list_read(std::int32_t unit, std::span<T> array, std::int64_t first, std::int64_t count, std::int64_t jump) {
-  std::int64_t k = 0;
-  while (k < count) {
-    std::string rec;
-    const int ios = fio::read_line(unit, rec);
-    if (ios == fio::iostat_end) {
-      out("\\\\n  End of file reached unexpectedly while reading data from a text file.");
-      return false;
-    }
-    if (ios != 0) {
-      out("\\\\n  There was an error reading data from a text file.");
-      return false;
-    }
-    std::size_t p = 0;
-    while (k < count) {
-      while (p < rec.size() && (rec[p] == ' ' || rec[p] == '\t' || rec[p] == ',' || rec[p] == '\r')) ++p;
-      if (p >= rec.size()) break;
-      std::size_t q = p;
-      while (q < rec.size() && rec[q] != ' ' && rec[q] != '\t' && rec[q] != ',' && rec[q] != '\r') ++q;
-      std::string item = rec.substr(p, q - p);
-      p = q;
-      std::int64_t repeat = 1;
-      const std::size_t star = item.find('*');
-      if (star != std::string::npos) {
-        const std::string r = item.substr(0, star);
-        if (r.empty() || !std::all_of(r.begin(), r.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-          out("\\\\n  There was an error reading data from a text file.");
-          return false;
-        }
-        repeat = std::strtoll(r.c_str(), nullptr, 10);
-        item = item.substr(star + 1);
-      }
-      T value{};
-      if (!convert(item, value)) {
-        out("\\\\n  There was an error reading data from a text file.");
-        return false;
-      }
-      for (std::int64_t r = 0; r < repeat && k < count; ++r, ++k) {
-        array[static_cast<std::size_t>(first - 1 + k * jump)] = value;
-      }
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -196,9 +123,9 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, const std::array<std:
     return ok;
   };
   const auto free_form = [&](std::int64_t st, std::int64_t count, std::int64_t jump) {
-    if (readintosinglearray) return list_read(actun, singlearray, st, count, jump);
-    if (readintodoublearray) return list_read(actun, doublearray, st, count, jump);
-    return list_read(actun, intarray, st, count, jump);
+    if (readintosinglearray) return list_directed::read(actun, singlearray, st, count, jump);
+    if (readintodoublearray) return list_directed::read(actun, doublearray, st, count, jump);
+    return list_directed::read(actun, intarray, st, count, jump);
   };
 
   if (actun != 0 && rddim == 1) {
@@ -301,8 +228,8 @@ void r7rvtx(std::int32_t actun, std::string_view dftopt, const std::array<std::i
       return;
     }
     if (order == "sso") {
-      doneok = list_read(actun, work.first(static_cast<std::size_t>(std::min<std::int64_t>(dwork, work.size()))),
-                         workst, rdsz[0], 1);
+      const auto room = static_cast<std::size_t>(std::min<std::int64_t>(dwork, work.size()));
+      doneok = list_directed::read(actun, work.first(room), workst, rdsz[0], 1);
       return;
     }
     krinra(actun, "kr", dwork, work, workst, rdsz[0], 1, doneok, errmes);
@@ -352,8 +279,8 @@ void r7rvtx(std::int32_t actun, std::string_view dftopt, const std::array<std::i
         out("\\\\n" + std::string(fixed_text::trim_right(line)));
         krinra(0, "kr", dwork, work, static_cast<std::int32_t>(st), count, jump, ok, errmes);
       } else if (order == "sso") {
-        ok = list_read(actun, work.first(static_cast<std::size_t>(std::min<std::int64_t>(dwork, work.size()))), st,
-                       count, jump);
+        const auto room = static_cast<std::size_t>(std::min<std::int64_t>(dwork, work.size()));
+        ok = list_directed::read(actun, work.first(room), st, count, jump);
       } else {
         krinra(actun, "kr", dwork, work, static_cast<std::int32_t>(st), count, jump, ok, errmes);
       }

@@ -2,9 +2,12 @@
 #include "textdata/krinrdia.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -84,55 +87,6 @@ void fault_display(std::string_view line, std::int32_t tstart, std::int32_t tend
     out(" " + marker);
   }
   out(" " + std::string(fixed_text::trim_right(mes)));
-}
-
-// Style "ft" on a formatted file: the values one after the other from as
-// many records as they need; the rest of the last record is skipped.
-bool read_ft_formatted(std::int32_t unit, const target& t, std::int64_t number,
-                       termination::status_ref errmes) {
-  std::int64_t nsofar = 0;
-  while (nsofar < number) {
-    std::string rec;
-    const int ios = fio::read_line(unit, rec);
-    if (ios == fio::iostat_end) {
-      out("\\\\n  End of file reached unexpectedly while reading data from a text file.");
-      return false;
-    }
-    if (ios != 0) {
-      out("\\\\n  There was an error reading data from a text file.");
-      return false;
-    }
-    std::int32_t startp = 1;
-    while (nsofar < number) {
-      bool found = false;
-      std::int32_t tstart = 0;
-      std::int32_t tend = 0;
-      krgnw2(rec, startp, true, ",", found, tstart, tend, errmes);
-      if (!found) break;
-      startp = tend + 1;
-      const std::string_view item =
-          std::string_view(rec).substr(static_cast<std::size_t>(tstart - 1),
-                                       static_cast<std::size_t>(tend - tstart + 1));
-      if (item == ",") continue;
-      bool isok = false;
-      std::int64_t nhere = 0;
-      float sv = 0;
-      double dv = 0;
-      std::int32_t iv = 0;
-      std::string mes(mmread, ' ');
-      std::int32_t errpos = 0;
-      krctmrdi(item, t.k == kind::single, t.k == kind::integer, isok, nhere, sv, dv, iv, mes, errpos,
-               errmes);
-      if (!isok) {
-        out("\\\\n  There was an error reading data from a text file.");
-        return false;
-      }
-      const std::int64_t take = std::min(nhere, number - nsofar);
-      for (std::int64_t k = 1; k <= take; ++k) t.store(nsofar + k, sv, dv, iv);
-      nsofar += take;
-    }
-  }
-  return true;
 }
 
 // Style "ft" on an unformatted file: one record holding the values in the
@@ -243,7 +197,11 @@ void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
     if (spec && spec->form == fio::file_form::unformatted) {
       doneok = read_ft_unformatted(readun, t, number);
     } else {
-      doneok = read_ft_formatted(readun, t, number, errmes);
+      switch (t.k) {
+        case kind::single: doneok = list_directed::read(readun, singlearray, st, number, jump); break;
+        case kind::dbl: doneok = list_directed::read(readun, doublearray, st, number, jump); break;
+        case kind::integer: doneok = list_directed::read(readun, intarray, st, number, jump); break;
+      }
     }
     return;
   }
@@ -331,3 +289,94 @@ void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
     }
   }
 }
+
+namespace list_directed {
+namespace {
+
+// One value of a list-directed read.
+template <typename T>
+bool convert(const std::string& item, T& value) {
+  if (item.empty()) return false;
+  std::string s = item;
+  for (char& c : s) {
+    if (c == 'd' || c == 'D') c = 'E';
+  }
+  errno = 0;
+  char* end = nullptr;
+  if constexpr (std::is_same_v<T, std::int32_t>) {
+    const long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || v < -2147483647LL || v > 2147483647LL) return false;
+    value = static_cast<std::int32_t>(v);
+  } else if constexpr (std::is_same_v<T, float>) {
+    value = std::strtof(s.c_str(), &end);
+  } else {
+    value = std::strtod(s.c_str(), &end);
+  }
+  return end != nullptr && *end == '\0';
+}
+
+// A free-form list read of count values at first, first+jump, ... of array:
+// it starts on a new record, takes values separated by blanks or commas
+// (each optionally r*value) over as many records as it needs and skips the
+// rest of the record of its last value. False after a message when a value
+// cannot be read or the file ends.
+template <typename T>
+bool list_read(std::int32_t unit, std::span<T> array, std::int64_t first, std::int64_t count, std::int64_t jump) {
+  std::int64_t k = 0;
+  while (k < count) {
+    std::string rec;
+    const int ios = fio::read_line(unit, rec);
+    if (ios == fio::iostat_end) {
+      out("\\\\n  End of file reached unexpectedly while reading data from a text file.");
+      return false;
+    }
+    if (ios != 0) {
+      out("\\\\n  There was an error reading data from a text file.");
+      return false;
+    }
+    std::size_t p = 0;
+    while (k < count) {
+      while (p < rec.size() && (rec[p] == ' ' || rec[p] == '\t' || rec[p] == ',' || rec[p] == '\r')) ++p;
+      if (p >= rec.size()) break;
+      std::size_t q = p;
+      while (q < rec.size() && rec[q] != ' ' && rec[q] != '\t' && rec[q] != ',' && rec[q] != '\r') ++q;
+      std::string item = rec.substr(p, q - p);
+      p = q;
+      std::int64_t repeat = 1;
+      const std::size_t star = item.find('*');
+      if (star != std::string::npos) {
+        const std::string r = item.substr(0, star);
+        if (r.empty() || !std::all_of(r.begin(), r.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+          out("\\\\n  There was an error reading data from a text file.");
+          return false;
+        }
+        repeat = std::strtoll(r.c_str(), nullptr, 10);
+        item = item.substr(star + 1);
+      }
+      T value{};
+      if (!convert(item, value)) {
+        out("\\\\n  There was an error reading data from a text file.");
+        return false;
+      }
+      for (std::int64_t r = 0; r < repeat && k < count; ++r, ++k) {
+        array[static_cast<std::size_t>(first - 1 + k * jump)] = value;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read(std::int32_t unit, std::span<float> array, std::int64_t first, std::int64_t count, std::int64_t jump) {
+  return list_read(unit, array, first, count, jump);
+}
+bool read(std::int32_t unit, std::span<double> array, std::int64_t first, std::int64_t count, std::int64_t jump) {
+  return list_read(unit, array, first, count, jump);
+}
+bool read(std::int32_t unit, std::span<std::int32_t> array, std::int64_t first, std::int64_t count,
+          std::int64_t jump) {
+  return list_read(unit, array, first, count, jump);
+}
+
+}  // namespace list_directed

@@ -24,8 +24,7 @@ inline constexpr std::int32_t mmread = 510;
 // lines as needed; the list must end at the end of a line. readun 0 reads
 // from the terminal or Stored-input file, any other unit from an open text
 // file. style "ft" (a file only): on a formatted file the values are read
-// one after the other from as many records as they need, remaining items of
-// the last record being skipped; on an unformatted file one record holds
+// by the free-form list read below; on an unformatted file one record holds
 // them in binary form.
 //
 // A wrong line is shown with "?" under the fault. In non-recovery mode the
@@ -38,3 +37,17 @@ void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
               std::int64_t dimdoublearray, std::span<double> doublearray, bool useintarray,
               std::int64_t dimintarray, std::span<std::int32_t> intarray, std::int64_t st,
               std::int64_t number, std::int64_t jump, bool& doneok, termination::status_ref errmes);
+
+namespace list_directed {
+// A free-form list read of count values into array elements first,
+// first+jump, ... (1-based): it starts on a new record of the formatted file
+// open on unit, takes values separated by blanks, tabs or commas (each
+// optionally written r*value) over as many records as it needs and skips the
+// rest of the record of its last value. A "!" comment is not recognised.
+// False after a message when a value cannot be read as the array's type or
+// the file ends first; values read before stay.
+bool read(std::int32_t unit, std::span<float> array, std::int64_t first, std::int64_t count, std::int64_t jump);
+bool read(std::int32_t unit, std::span<double> array, std::int64_t first, std::int64_t count, std::int64_t jump);
+bool read(std::int32_t unit, std::span<std::int32_t> array, std::int64_t first, std::int64_t count,
+          std::int64_t jump);
+}  // namespace list_directed

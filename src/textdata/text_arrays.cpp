@@ -451,6 +451,10 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
         const std::int32_t m = plan.rqmap[static_cast<std::size_t>(filedim - 1)];
         return static_cast<std::size_t>(std::max(m, 1) - 1);
       };
+      // The set of file dimension filedim for labels; 0 for a dimension the
+      // block does not have (the values of one dimension run over no second
+      // set, so they get no column labels).
+      const auto set_of = [&](std::int32_t filedim) { return filedim <= rqdim ? stn[dimof(filedim)] : 0; };
       std::array<std::int32_t, 15> midx{};  // file indices 3..rqdim of the matrix (from 1)
       midx.fill(1);
       std::int32_t mxprow = static_cast<std::int32_t>(c);
@@ -509,15 +513,14 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
               continue;
             }
             const auto dg = bycol ? d2 : d1;
-            const auto de = bycol ? d1 : d2;
             const std::int64_t elnor = first[dg] > 0 ? first[dg] : gi;
             kroardie("u", a.actun, a.usesinglearray, static_cast<std::int64_t>(vals.s.size()), vals.s,
                      a.usedoublearray, static_cast<std::int64_t>(vals.d.size()), vals.d, a.useintarray,
                      static_cast<std::int64_t>(vals.i.size()), vals.i, vals.offset + st, count, jump, addlab,
-                     a.usesei, gi == 1, bycol ? "2" : "1", rqdim == 1 ? " " : (bycol ? "1" : "2"), stn[dg],
-                     static_cast<std::int32_t>(elnor), stn[de], static_cast<std::int32_t>(a.sets.stnm.size()),
-                     a.sets.stelst, a.sets.elad, static_cast<std::int64_t>(a.sets.stel.size()), a.sets.stel,
-                     errmes);
+                     a.usesei, gi == 1, bycol ? "2" : "1", rqdim == 1 ? " " : (bycol ? "1" : "2"),
+                     set_of(bycol ? 2 : 1), static_cast<std::int32_t>(elnor), set_of(bycol ? 1 : 2),
+                     static_cast<std::int32_t>(a.sets.stnm.size()), a.sets.stelst, a.sets.elad,
+                     static_cast<std::int64_t>(a.sets.stel.size()), a.sets.stel, errmes);
           }
         } else {
           // Spreadsheet lines.

@@ -1,11 +1,11 @@
 #include "values/mapping_reads.h"
 
 #include <cctype>
-#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "base/fortran_format.h"
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -45,9 +45,7 @@ std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_ri
 }  // namespace
 
 std::string terminal_header(std::int32_t rdno) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%04d", static_cast<int>(rdno % 10000));
-  return b;
+  return *ffmt::format_int(rdno % 10000, "I4.4");
 }
 
 void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t, 15>& fullargsetno,

@@ -25,8 +25,8 @@
 #include "values/coefficient_reads.h"
 #include "values/coefficient_storage.h"
 #include "values/mapping_reads.h"
-#include "values/subset_statements.h"
 #include "values/update_completion.h"
+#include "values/subset_statements.h"
 #include "values/values_hooks.h"
 #include "values/write_labels.h"
 
@@ -38,11 +38,6 @@ constexpr std::string_view tag = "QGDORWD";
 constexpr std::string_view blank_long_name = " % Blank long name %";
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
-
-void stop(std::string_view text, termination::status_ref errmes) {
-  errmes.set(text);
-  termination::error_stop(tag, errmes.view(), termination::prog_err_id);
-}
 
 std::string time_text(termination::status_ref errmes) {
   std::string tm(40, ' ');
@@ -79,397 +74,574 @@ std::string long_name(std::int32_t igno, std::int32_t csno, bool isvar, bool use
   return std::string(cvname);
 }
 
-}  // namespace
-
-void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes) {
-  kr_callinfo::guard g(tag);
-  using table_store::at;
-  auto& t = qbqgcom1::vars();
-  auto& sim = mvinc1::sim();
-  auto& run = qgrun1::vars();
-  auto& units = logical_files::vars();
-  const auto& ps = psimmod1::vars();
-  const auto& cp = cplog::vars();
-
-  // 1. Statement.
-  std::int32_t igno = ignopassedin;
-  bool broughtforward = false, writeupdatedvalues = false;
-  if (ignopassedin > t.numig) {
-    igno = ignopassedin - t.numig;
-    broughtforward = true;
-  } else if (ignopassedin < 0) {
-    igno = -ignopassedin;
-    writeupdatedvalues = true;
-  }
-  const std::string actp(at(t.igtp, igno).view());
-  mvinc1b::vars().actp = actp;
-  if (writeupdatedvalues && actp != "wr") return stop("E-Expect write when IGNOPassedIn < 0", errmes);
-  const std::int32_t tableno = at(t.igtbn, igno);
-  const bool isrd = actp == "rd", iswr = actp == "wr", isds = actp == "ds";
-
-  // 2. Kind.
+// The statement being carried out, as the phases of qgdorwd fill it in.
+struct rwd_item {
+  // The statement.
+  std::int32_t igno = 0;
+  bool broughtforward = false;
+  bool writeupdatedvalues = false;
+  std::string actp;
+  std::int32_t tableno = 0;
+  bool isrd = false, iswr = false, isds = false;
+  // Its kind: the coefficient or variable, the file and the form.
   std::int32_t csno = 0, flno = 0, nind = 0;
-  std::string thisheader(4, ' ');
+  std::string thisheader = std::string(4, ' ');
   bool xwrvar = false, dsvar = false, writeallsets = false, writeoneset = false, wrmap0 = false;
   bool no_longnamefromtabfile = true, use_blanklongname = false;
   std::string longnamefromtabfile;
   char csvcdatatype = 'r';
-  std::string cvname(15, ' ');
+  std::string cvname = std::string(15, ' ');
+  bool isvar = false;
+  std::string csname;
+  std::int32_t setnotowrite = 0;
+  char flform = ' ';
+  char newfm = ' ';
+  bool ishd = false, istx = false;
+  std::int32_t actun = 0;
+  // The arguments.
+  std::int32_t numsstouse = 0;
+  bool ignorepostsimss = true;
+  std::array<std::int32_t, 15> fullargsetno{}, argsetno{}, argeltno{};
+  std::string csvctp;
+  std::int32_t rdno = 0;
+  // What the statement writes or reads with.
+  std::string lname = std::string(70, ' ');
+  std::array<std::int32_t, 15> sizesarray{};
+  std::string txoo;
+  char datsep = ' ';
+};
+
+// How a phase left the statement: go on with the next phase, done (the end
+// of the statement is reported), or stopped by an error.
+enum class step { next, finished, stopped };
+
+// 1. The statement: its number among the statement blocks, whether it was
+// brought forward or writes updated values, its action and its table entry.
+// False when the run stops.
+bool take_statement(std::int32_t ignopassedin, rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  it.igno = ignopassedin;
+  if (ignopassedin > t.numig) {
+    it.igno = ignopassedin - t.numig;
+    it.broughtforward = true;
+  } else if (ignopassedin < 0) {
+    it.igno = -ignopassedin;
+    it.writeupdatedvalues = true;
+  }
+  it.actp = std::string(at(t.igtp, it.igno).view());
+  mvinc1b::vars().actp = it.actp;
+  if (it.writeupdatedvalues && it.actp != "wr") {
+    termination::status_stop(tag, "E-Expect write when IGNOPassedIn < 0", termination::prog_err_id, errmes);
+    return false;
+  }
+  it.tableno = at(t.igtbn, it.igno);
+  it.isrd = it.actp == "rd";
+  it.iswr = it.actp == "wr";
+  it.isds = it.actp == "ds";
+  return true;
+}
+
+// 2. The kind: the coefficient or variable, the file, the header, the long
+// name and what a WRITE writes, then the form of the file and its unit.
+// False when the statement ends here.
+bool take_kind(rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
   const auto take_cs = [&](std::int32_t c) {
-    cvname = fixed_text::pad(at(t.csnam, c).view(), 15);
-    nind = at(t.csnind, c);
-    csvcdatatype = at(t.cstp, c);
+    it.cvname = fixed_text::pad(at(t.csnam, c).view(), 15);
+    it.nind = at(t.csnind, c);
+    it.csvcdatatype = at(t.cstp, c);
   };
   const auto take_vc = [&](std::int32_t v) {
-    cvname = fixed_text::pad(at(t.vcnam, v).view(), 15);
-    nind = at(t.vcnind, v);
-    csvcdatatype = 'r';
+    it.cvname = fixed_text::pad(at(t.vcnam, v).view(), 15);
+    it.nind = at(t.vcnind, v);
+    it.csvcdatatype = 'r';
   };
-  if (isrd) {
-    csno = at(t.rdcsn, tableno);
-    flno = at(t.rdfln, tableno);
-    thisheader = at(t.rdhd, tableno).str();
-    if (csno < 1) return stop("E-Expect CSNO positive for read", errmes);
-    take_cs(csno);
-  } else if (iswr) {
-    csno = at(t.wrcsn, tableno);
-    flno = at(t.wrfln, tableno);
-    thisheader = at(t.wrhd, tableno).str();
-    xwrvar = at(t.wrvar, tableno);
-    if (csno > 0) {
-      if (xwrvar) take_vc(csno);
-      else take_cs(csno);
+  const std::int32_t tableno = it.tableno;
+  if (it.isrd) {
+    it.csno = at(t.rdcsn, tableno);
+    it.flno = at(t.rdfln, tableno);
+    it.thisheader = at(t.rdhd, tableno).str();
+    if (it.csno < 1) {
+      termination::status_stop(tag, "E-Expect CSNO positive for read", termination::prog_err_id, errmes);
+      return false;
     }
-    longnamefromtabfile = at(t.wrln, tableno).str();
-    no_longnamefromtabfile = fixed_text::trim_right(longnamefromtabfile).empty();
-    use_blanklongname = fixed_text::trim_right(longnamefromtabfile) == blank_long_name;
-    if (use_blanklongname) no_longnamefromtabfile = false;
-    writeallsets = at(t.wrtp, tableno) == 'S';
-    writeoneset = at(t.wrtp, tableno) == 's';
-    wrmap0 = at(t.wrmaptp, tableno) != ' ';
-    if (writeupdatedvalues && (writeallsets || writeoneset || wrmap0 || csno < 1)) {
+    take_cs(it.csno);
+  } else if (it.iswr) {
+    it.csno = at(t.wrcsn, tableno);
+    it.flno = at(t.wrfln, tableno);
+    it.thisheader = at(t.wrhd, tableno).str();
+    it.xwrvar = at(t.wrvar, tableno);
+    if (it.csno > 0) {
+      if (it.xwrvar) take_vc(it.csno);
+      else take_cs(it.csno);
+    }
+    it.longnamefromtabfile = at(t.wrln, tableno).str();
+    it.no_longnamefromtabfile = fixed_text::trim_right(it.longnamefromtabfile).empty();
+    it.use_blanklongname = fixed_text::trim_right(it.longnamefromtabfile) == blank_long_name;
+    if (it.use_blanklongname) it.no_longnamefromtabfile = false;
+    it.writeallsets = at(t.wrtp, tableno) == 'S';
+    it.writeoneset = at(t.wrtp, tableno) == 's';
+    it.wrmap0 = at(t.wrmaptp, tableno) != ' ';
+    if (it.writeupdatedvalues && (it.writeallsets || it.writeoneset || it.wrmap0 || it.csno < 1)) {
       errmes.set("E-Should just write coeff if WriteUpdatedValues is true");
-      return;
+      return false;
     }
-  } else if (isds) {
-    csno = at(t.dscsn, tableno);
-    if (csno < 0) {
-      csno = -csno;
-      dsvar = true;
-      take_vc(csno);
+  } else if (it.isds) {
+    it.csno = at(t.dscsn, tableno);
+    if (it.csno < 0) {
+      it.csno = -it.csno;
+      it.dsvar = true;
+      take_vc(it.csno);
     } else {
-      take_cs(csno);
+      take_cs(it.csno);
     }
-    flno = 0;
+    it.flno = 0;
   } else {
-    return stop("E-Unexpected ACTP: " + actp, errmes);
+    termination::status_stop(tag, "E-Unexpected ACTP: " + it.actp, termination::prog_err_id, errmes);
+    return false;
   }
-  const bool isvar = xwrvar || dsvar;
-  const std::string csname = (!isvar && csno >= 1) ? at(t.csnam, csno).str() : std::string(12, ' ');
-  const std::int32_t setnotowrite = -csno;
+  it.isvar = it.xwrvar || it.dsvar;
+  it.csname = (!it.isvar && it.csno >= 1) ? at(t.csnam, it.csno).str() : std::string(12, ' ');
+  it.setnotowrite = -it.csno;
 
-  char flform = ' ';
-  if (flno == -1) flform = 't';
-  else if (flno > 0) flform = at(t.flfm, flno);
-  const char newfm = flform == 'g' ? 't' : flform;
-  bool ishd = flform == 'h';
-  bool istx = !ishd;
-  std::int32_t actun = iswr ? units.wrun : isrd ? units.rdun : qgun1::vars().dspun;
-  if (istx && flno == -1) actun = 0;
+  if (it.flno == -1) it.flform = 't';
+  else if (it.flno > 0) it.flform = at(t.flfm, it.flno);
+  it.newfm = it.flform == 'g' ? 't' : it.flform;
+  it.ishd = it.flform == 'h';
+  it.istx = !it.ishd;
+  const auto& units = logical_files::vars();
+  it.actun = it.iswr ? units.wrun : it.isrd ? units.rdun : qgun1::vars().dspun;
+  if (it.istx && it.flno == -1) it.actun = 0;
+  return true;
+}
 
-  // 3. Decision.
-  const char doig = at(t.doig, igno);
+// 3. Whether the statement is carried out on this pass. False also when the
+// run stops.
+bool decide(const rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  const auto& sim = mvinc1::sim();
+  const auto& run = qgrun1::vars();
+  const auto& ps = psimmod1::vars();
+  const auto& cp = cplog::vars();
+  const char doig = at(t.doig, it.igno);
   const bool prelim = sim.prelim;
   const bool first_attempt = run.calc1 && run.ksinta == 1;
-  bool dothis = false;
-  if (writeupdatedvalues) {
-    dothis = at(t.csiufm, csno) == 'y';
-  } else if (isrd) {
-    const bool initial = doig != 'n' && at(t.rdinit, tableno) == 'y';
-    if (prelim) dothis = initial;
-    else if (ps.postsimpass1) dothis = false;
-    else if (ps.postsimpass2 || ps.postsimpass3) dothis = doig == 'y';
-    else dothis = initial && run.calc1;
-  } else if (isds) {
-    dothis = !(prelim || ps.postsimpass1 || ps.postsimpass2) && doig == 'y';
-  } else {
-    if (mvinc1b::vars().updmod) return stop("E-UPDMOD should be false here", errmes);
-    if (prelim || ps.postsimpass2) {
-      dothis = flno == -1 && doig == 'y';
-    } else if (ps.postsimpass1) {
-      dothis = false;
-    } else if (writeallsets) {
-      dothis = run.dowr && (first_attempt || ps.postsimpass3);
-    } else if (first_attempt || ps.postsimpass3) {
-      dothis = doig == 'y' && !(ishd && cp.cpdoap && cp.cpskac != 1);
+  if (it.writeupdatedvalues) return at(t.csiufm, it.csno) == 'y';
+  if (it.isrd) {
+    const bool initial = doig != 'n' && at(t.rdinit, it.tableno) == 'y';
+    if (prelim) return initial;
+    if (ps.postsimpass1) return false;
+    if (ps.postsimpass2 || ps.postsimpass3) return doig == 'y';
+    return initial && run.calc1;
+  }
+  if (it.isds) return !(prelim || ps.postsimpass1 || ps.postsimpass2) && doig == 'y';
+  if (mvinc1b::vars().updmod) {
+    termination::status_stop(tag, "E-UPDMOD should be false here", termination::prog_err_id, errmes);
+    return false;
+  }
+  if (prelim || ps.postsimpass2) return it.flno == -1 && doig == 'y';
+  if (ps.postsimpass1) return false;
+  if (it.writeallsets) return run.dowr && (first_attempt || ps.postsimpass3);
+  if (first_attempt || ps.postsimpass3) return doig == 'y' && !(it.ishd && cp.cpdoap && cp.cpskac != 1);
+  if ((it.ishd || it.actun != 0) && !(cp.cpdoac && !cp.cpfstpasdoneaccrun)) return false;
+  return doig == 'y';
+}
+
+// 5. The subsets in use on this pass and the sets and elements of the
+// arguments.
+step take_arguments(rwd_item& it, termination::status_ref errmes) {
+  const auto& t = qbqgcom1::vars();
+  const auto& ps = psimmod1::vars();
+  it.numsstouse = t.numss;
+  if (mvinc1::sim().prelim || ps.postsimpass1) {
+    it.numsstouse = 0;
+    values_hooks::call(values_hooks::hooks().qgnssbf, "qgnssbf", it.igno, it.numsstouse, errmes);
+  }
+  it.ignorepostsimss = !(ps.postsimpass1 || ps.postsimpass2 || ps.postsimpass3);
+  it.csvctp = it.isvar ? "vc" : "cs";
+  if (it.csno >= 1) {
+    std::int32_t n = 0;
+    mvinc5::getfullargsetno(it.csvctp, it.csno, n, it.fullargsetno, errmes);
+    std::array<std::int32_t, 7> s7{}, e7{};
+    mvinc5::getrwdseteltargno(it.actp, it.csvctp, it.tableno, s7, e7, errmes);
+    it.argsetno = to15(s7);
+    it.argeltno = to15(e7);
+  }
+  return step::next;
+}
+
+// 6. A READ on a later pass only lets updated values serve the pass.
+step later_pass_read(const rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  const auto& sim = mvinc1::sim();
+  const auto& ps = psimmod1::vars();
+  if (!it.isrd || sim.prelim || ps.postsimpass2 || ps.postsimpass3 || qgrun1::vars().fstpas) return step::next;
+  if (sim.echo1) kr_output::kr_to_out("t", 0, "Reading \"", trimmed(it.csname), "\"");
+  if (at(t.csiufm, it.csno) == 'y') {
+    update_completion::qgutca(it.csno, true, it.argsetno, it.argeltno, it.ignorepostsimss, it.numsstouse, errmes);
+  }
+  return step::finished;
+}
+
+// 7. Terminal answers kept from the preliminary pass: a READ from the
+// terminal reads them from the RDT file instead.
+void use_kept_answers(rwd_item& it, termination::status_ref errmes) {
+  const auto& run = qgrun1::vars();
+  const auto& sim = mvinc1::sim();
+  it.rdno = it.isrd ? it.tableno : 0;
+  if (it.isrd && it.istx && it.actun == 0 && run.kstep == 1 && run.ksint == 1 && sim.didpre) {
+    it.actun = sim.rdtun;
+    it.thisheader = mapping_reads::terminal_header(it.rdno);
+    krrew(sim.rdtun, errmes);
+    it.ishd = true;
+    it.istx = false;
+  }
+}
+
+// 8. The logical file of a READ or WRITE opened, when it is not the one open.
+void open_file(const rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  auto& units = logical_files::vars();
+  const std::int32_t flno = it.flno;
+  if (!((it.isrd || it.iswr) && flno > 0 && (it.ishd || (it.istx && it.actun != 0)))) return;
+  const std::int32_t mmnfl = t.mmnfl;
+  if (it.isrd && flno != units.lfnord) {
+    logical_files::qgcfn(flno, units.rdfsno, errmes);
+    logical_files::qgcofl(at(t.afn, static_cast<std::int64_t>(units.rdfsno - 1) * mmnfl + flno).view(), units.rdun,
+                          units.lfnord, ' ', 'r', it.newfm, flno, units.rdfsno, 0, errmes);
+  } else if (it.iswr && flno != units.lfnowr) {
+    logical_files::qgcfn(flno, units.wrfsno, errmes);
+    const std::int32_t recl = (it.istx && at(t.flrls, flno) > 0) ? at(t.flrls, flno) : 0;
+    logical_files::qgcofl(at(t.afn, static_cast<std::int64_t>(units.wrfsno - 1) * mmnfl + flno).view(), units.wrun,
+                          units.lfnowr, units.lffowr, 'w', it.newfm, flno, units.wrfsno, recl, errmes);
+    units.lffowr = it.newfm;
+  }
+}
+
+// 9. The echo line of the statement.
+step echo(const rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  if (!mvinc1::sim().echo1) return step::next;
+  std::string thisline = trimmed(it.cvname);
+  if (it.csno >= 1 && !it.writeallsets && !it.writeoneset) {
+    std::array<std::int32_t, 15> sets{};
+    for (std::int32_t i = 0; i < std::min(it.nind, 15); ++i) {
+      const auto iu = static_cast<std::size_t>(i);
+      if (it.argeltno[iu] < 0) {
+        termination::status_stop(tag, "E-Do not expect ArgEltNo negative", termination::prog_err_id, errmes);
+        return step::stopped;
+      }
+      sets[iu] = it.argeltno[iu] > 0 ? it.fullargsetno[iu] : it.argsetno[iu];
+    }
+    const auto& m3 = mvinc3::vars();
+    static const std::vector<fixed_text::text<12>> none;
+    std::string buf(132, ' ');
+    std::int32_t len = 0;
+    krses3(std::min(it.nind, 15), sets, it.argeltno, ',', *t.stnam, *t.stelst, *t.stadd,
+           m3.stel ? std::span<const fixed_text::text<12>>(*m3.stel) : none, buf, len, errmes);
+    thisline += buf.substr(0, static_cast<std::size_t>(len));
+  }
+  if (it.isrd) {
+    kr_output::kr_to_out("t", 0, "Reading ", thisline);
+  } else if (it.isds) {
+    kr_output::kr_to_out("t", 0, "Displaying ", thisline);
+  } else if (it.writeoneset) {
+    kr_output::kr_to_out("t", 0, "Writing elements of set \"", trimmed(at(t.stnam, it.setnotowrite).view()), "\"");
+  } else if (it.writeallsets) {
+    kr_output::kr_to_out("t", 0, "Writing elements of all sets");
+  } else if (it.csno >= 1) {
+    if (at(t.wrtabletype, it.tableno) != 'n') {
+      kr_output::kr_to_out("t", 0, "Write(TABLE) beginning \"", thisline, "\"");
     } else {
-      dothis = doig == 'y';
-      if ((ishd || actun != 0) && !(cp.cpdoac && !cp.cpfstpasdoneaccrun)) dothis = false;
+      kr_output::kr_to_out("t", 0, "Writing ", thisline);
     }
   }
-  if (!dothis) return;
+  return step::next;
+}
+
+// 10.1 A READ of a header that need not exist, when the file lacks it.
+bool header_missing(const rwd_item& it) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  if (!(it.isrd && it.ishd && at(t.rdifheaderexists, it.tableno) == 'y' &&
+        !har_files::file_has_header(it.actun, it.thisheader)))
+    return false;
+  if (mvinc1::sim().echo1)
+    kr_output::kr_to_out("t", 0, "  [Header \"", trimmed(it.thisheader), "\" does not exist so nothing read.]");
+  return true;
+}
+
+// 10.2 Write of the elements of one set.
+step write_one_set(rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  const std::string setname = trimmed(at(t.stnam, it.setnotowrite).view());
+  if (it.ishd) {
+    if (it.no_longnamefromtabfile)
+      it.lname = ("Set " + setname + " " + at(t.stlb, it.setnotowrite).str()).substr(0, 70);
+    else if (it.use_blanklongname) it.lname = std::string(70, ' ');
+    else it.lname = it.longnamefromtabfile;
+  } else {
+    kr_output::kr_to_out("u", it.actun, "\\\\n! Elements of the set '", setname,
+                         "\\\\n! -------------------------\\\\n");
+  }
+  values_hooks::call(values_hooks::hooks().qgwse, "qgwse", it.flform, it.actun, it.setnotowrite, it.thisheader,
+                     it.lname, errmes);
+  return step::finished;
+}
+
+// 10.3 Write of the elements of all sets.
+step write_all_sets(const rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  const auto& run = qgrun1::vars();
+  if (it.flno < 1 || at(t.flfm, it.flno) != 'h') {
+    termination::status_stop(tag, "E-Expect write of all sets to go to HA file", termination::prog_err_id, errmes);
+    return step::stopped;
+  }
+  values_hooks::call(values_hooks::hooks().qgwase, "qgwase", it.flform, logical_files::vars().wrun,
+                     run.calc1 && run.ksinta == 1, psimmod1::vars().postsimpass3, errmes);
+  return step::finished;
+}
+
+// 10.4 The sizes of the arguments: 1 for an element, the set's size otherwise.
+std::array<std::int32_t, 15> argument_sizes(const rwd_item& it) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  std::array<std::int32_t, 15> sizes{};
+  sizes.fill(1);
+  if (it.csno >= 1) {
+    for (std::int32_t i = 0; i < std::min(it.nind, 15); ++i) {
+      const auto iu = static_cast<std::size_t>(i);
+      sizes[iu] = it.argeltno[iu] > 0 ? 1 : at(t.ssz, it.argsetno[iu]);
+    }
+  }
+  return sizes;
+}
+
+// 10.5 Write to a GAMS file.
+step write_gams(const rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  if (it.csno < 1) {
+    termination::status_stop(tag, "E-Expect CSNO>0 for write to GAMS file", termination::prog_err_id, errmes);
+    return step::stopped;
+  }
+  if (it.nind > 7) {
+    kr_output::kr_to_out("t", 0,
+                         "\\\\n Sorry, writes to GAMS files not yet implemented\\\\n   for Coefficients with more than 7 arguments..");
+    termination::status_stop(tag, "E-GAMS writes not implemented NIND>7", termination::prog_err_id, errmes);
+    return step::stopped;
+  }
+  if (at(t.cstp, it.csno) == 'i')
+    kr_output::kr_to_out("t", 0, " [Writing integer coefficient \"", trimmed(it.csname), "\" as reals.]");
+  std::array<std::int32_t, 15> sizes{};
+  mvinc5::getsizesarray("cs", it.csno, sizes, errmes);
+  values_hooks::call(values_hooks::hooks().gams_write, "gams_write", it.csno, logical_files::vars().wrun, sizes,
+                     errmes);
+  return step::finished;
+}
+
+// 10.7 Write of a set mapping.
+step write_mapping(const rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  values_hooks::mapping_args m;
+  m.flno = it.flno;
+  m.thisheader = it.thisheader;
+  m.wrmapc = at(t.wrmaptp, it.tableno);
+  m.csno = it.csno;
+  m.fullargsetno = it.fullargsetno;
+  m.argsetno = it.argsetno;
+  m.argeltno = it.argeltno;
+  m.fndlnm = !it.no_longnamefromtabfile;
+  m.longnamefromqvtfile = it.longnamefromtabfile;
+  m.actun = it.actun;
+  m.numsstouse = it.numsstouse;
+  m.ignorepostsimss = it.ignorepostsimss;
+  values_hooks::call(values_hooks::hooks().qgwmap, "qgwmap", m, errmes);
+  return step::finished;
+}
+
+// 10.8 Read of a set mapping.
+step read_mapping(rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  auto& t = qbqgcom1::vars();
+  mapping_reads::qgrmpe(it.igno, it.actun, it.fullargsetno, it.argsetno, it.argeltno, it.numsstouse,
+                        it.ignorepostsimss, it.txoo, errmes);
+  at(t.rdtxor, it.rdno) = it.txoo.empty() ? ' ' : it.txoo[0];
+  return step::finished;
+}
+
+// 10.9 WRITE: the long name of a header, and the table writes.
+step write_table(rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  std::array<std::int32_t, 15> xwrarg{}, xwrseteltisin{};
+  for (std::int32_t i = 0; i < std::min(it.nind, qbqgcom1::max_args); ++i) {
+    const std::int64_t k = static_cast<std::int64_t>(i) * t.mmnwr + it.tableno;
+    xwrarg[static_cast<std::size_t>(i)] = at(t.wrarg, k);
+    xwrseteltisin[static_cast<std::size_t>(i)] = at(t.wrseteltisin, k);
+  }
+  if (it.ishd && it.csno >= 1)
+    it.lname = long_name(it.igno, it.csno, it.isvar, it.use_blanklongname, it.longnamefromtabfile, trimmed(it.cvname));
+  if (at(t.wrtabletype, it.tableno) == 'n') return step::next;
+  if (qgdebg::is_on(232) && it.istx) {
+    write_labels::qghwct2(it.actun, trimmed(it.cvname), it.csvcdatatype, it.nind, it.sizesarray, ',', " ", it.argsetno,
+                          it.argeltno, errmes);
+    values_hooks::call(values_hooks::hooks().qgwctxa, "qgwctxa", it.csno, 15, xwrarg, xwrseteltisin, it.actun,
+                       it.numsstouse, errmes);
+  } else {
+    // The writer of tables is not there yet.
+    termination::status_stop(tag, "E-Routine not available: QGWRTBL", termination::prog_err_id, errmes);
+    return step::stopped;
+  }
+  return step::finished;
+}
+
+// The coefficient's memory is looked after once its statement is done, unless
+// the statement was brought forward.
+step after_statement(const rwd_item& it, termination::status_ref errmes) {
+  if (!it.broughtforward) {
+    values_hooks::call(values_hooks::hooks().qgchmemaftig, "qgchmemaftig", it.igno, errmes);
+  }
+  return step::finished;
+}
+
+// 10.10 READ of a coefficient; on the preliminary pass a value typed at the
+// terminal is kept in the RDT file for the later passes.
+step read_coefficient(rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  auto& t = qbqgcom1::vars();
+  const auto& run = qgrun1::vars();
+  const auto& sim = mvinc1::sim();
+  if (it.csno < 1) {
+    termination::status_stop(tag, "E-Expect CSNO>0 for read here", termination::prog_err_id, errmes);
+    return step::stopped;
+  }
+  const bool first = run.ksint == 1 && run.calc1;
+  const std::string chstel = first ? qgchel::vars().chstel.str() : std::string("nnnn");
+  const bool terminal = it.istx && it.actun == 0;
+  const auto& s = it.argsetno;
+  const auto& e = it.argeltno;
+  coefficient_reads::qgrdpcu(it.actun, it.ishd ? 'h' : 't', it.thisheader, "cs", it.csno,
+                             {s[0], s[1], s[2], s[3], s[4], s[5], s[6]}, {e[0], e[1], e[2], e[3], e[4], e[5], e[6]},
+                             at(t.igpostsim, it.igno) == 'y', chstel, sim.echo1, it.txoo, errmes);
+  at(t.rdtxor, it.rdno) = it.txoo.empty() ? ' ' : it.txoo[0];
+  if (sim.prelim && terminal) {
+    const std::string hdr = mapping_reads::terminal_header(it.rdno);
+    const std::string ln = "Read number " + hdr + " from terminal";
+    values_hooks::qgwcvva_args w;
+    w.csvctp = "cs";
+    w.csvcno = it.csno;
+    w.writeto = "har";
+    w.thiswrun = sim.rdtun;
+    w.headin = hdr;
+    w.speclname = ln;
+    w.writetextarrayheading = true;
+    w.txoo = "";
+    w.datsep = ' ';
+    w.usearginfo = true;
+    w.argsetno = it.argsetno;
+    w.argeltno = it.argeltno;
+    w.ignorepostsimss = it.ignorepostsimss;
+    w.numsstouse = it.numsstouse;
+    values_hooks::call(values_hooks::hooks().qgwcvva, "qgwcvva", w, errmes);
+  }
+  return after_statement(it, errmes);
+}
+
+// 10.11 Ordinary WRITE and DISPLAY of values.
+step write_values(const rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  if (it.csvctp == "cs" && !at(t.csisallocated, it.csno)) {
+    if (qgdebg::is_on(234)) return step::finished;
+    if (qgbas1::vars().datamaniplowmem) {
+      if (at(t.igdone, it.igno)) return step::finished;
+      kr_output::kr_to_out("t", 0, "QGDORWD. DataManipLowMem. Write/display of \"", trimmed(it.csname),
+                           "\" should have been brought forward.");
+      termination::status_stop(tag, "E-Expect this to have been done (brought forward)", termination::prog_err_id,
+                               errmes);
+      return step::stopped;
+    }
+    termination::status_stop(tag, "E-Coefficient to be written/displayed is not allocated", termination::prog_err_id,
+                             errmes);
+    return step::stopped;
+  }
+  const auto& units = logical_files::vars();
+  values_hooks::qgwcvva_args w;
+  w.csvctp = it.csvctp;
+  w.csvcno = it.csno;
+  w.writeupdatedvalues = it.writeupdatedvalues;
+  w.writeto = it.isds ? "dsp" : it.ishd ? "har" : it.flno == -1 ? "ter" : "txt";
+  w.thiswrun = it.iswr ? units.wrun : qgun1::vars().dspun;
+  w.headin = it.thisheader;
+  w.speclname = it.lname;
+  w.writetextarrayheading = true;
+  w.txoo = it.txoo;
+  w.datsep = it.datsep;
+  w.writereal = !it.isvar && at(t.cstp, it.csno) == 'i' && it.nind > 2 && (w.writeto == "har" || w.writeto == "dsp");
+  w.usearginfo = true;
+  w.argsetno = it.argsetno;
+  w.argeltno = it.argeltno;
+  w.ignorepostsimss = it.ignorepostsimss;
+  w.numsstouse = it.numsstouse;
+  values_hooks::call(values_hooks::hooks().qgwcvva, "qgwcvva", w, errmes);
+  return after_statement(it, errmes);
+}
+
+// 10. The statement carried out, by what it reads or writes.
+step carry_out(rwd_item& it, termination::status_ref errmes) {
+  using table_store::at;
+  const auto& t = qbqgcom1::vars();
+  it.lname.assign(70, ' ');
+  if (header_missing(it)) return step::finished;
+  if (it.iswr && it.writeoneset) return write_one_set(it, errmes);
+  if (it.iswr && it.writeallsets) return write_all_sets(it, errmes);
+  it.sizesarray = argument_sizes(it);
+  if (it.iswr && it.flform == 'g') return write_gams(it, errmes);
+  // 10.6 Text layout and separator.
+  it.txoo = it.flno < 1 ? qgrun1::vars().wtmo.str() : at(t.fltoo, it.flno).str();
+  it.datsep = it.flno < 1 ? ' ' : at(t.flspsp, it.flno);
+  if (it.iswr && it.wrmap0) return write_mapping(it, errmes);
+  if (it.isrd && at(t.rdtp, it.tableno) == 'e') return read_mapping(it, errmes);
+  if (it.iswr) {
+    const step s = write_table(it, errmes);
+    if (s != step::next) return s;
+  }
+  if (it.isrd) return read_coefficient(it, errmes);
+  return write_values(it, errmes);
+}
+
+}  // namespace
+
+
+void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  rwd_item it;
+  if (!take_statement(ignopassedin, it, errmes)) return;
+  if (!take_kind(it, errmes)) return;
+  if (!decide(it, errmes)) return;
 
   const bool debug242 = qgdebg::is_on(242);
   if (debug242) kr_output::kr_to_out("t", 0, " [Starting read/write/display ", time_text(errmes), ".]");
-  const auto finish = [&] {
-    if (debug242) kr_output::kr_to_out("t", 0, " [Ended read/write/display ", time_text(errmes), ".]");
-  };
-
-  // 5. Subsets and arguments.
-  std::int32_t numsstouse = t.numss;
-  if (prelim || ps.postsimpass1) {
-    numsstouse = 0;
-    values_hooks::call(values_hooks::hooks().qgnssbf, "qgnssbf", igno, numsstouse, errmes);
+  step s = take_arguments(it, errmes);
+  if (s == step::next) s = later_pass_read(it, errmes);
+  if (s == step::next) {
+    use_kept_answers(it, errmes);
+    open_file(it, errmes);
+    s = echo(it, errmes);
   }
-  const bool ignorepostsimss = !(ps.postsimpass1 || ps.postsimpass2 || ps.postsimpass3);
-  std::array<std::int32_t, 15> fullargsetno{}, argsetno{}, argeltno{};
-  const std::string csvctp = isvar ? "vc" : "cs";
-  if (csno >= 1) {
-    std::int32_t n = 0;
-    mvinc5::getfullargsetno(csvctp, csno, n, fullargsetno, errmes);
-    std::array<std::int32_t, 7> s7{}, e7{};
-    mvinc5::getrwdseteltargno(actp, csvctp, tableno, s7, e7, errmes);
-    argsetno = to15(s7);
-    argeltno = to15(e7);
-  }
-  const bool echo1 = sim.echo1;
-
-  // 6. A READ on a later pass only lets updated values serve the pass.
-  if (isrd && !prelim && !ps.postsimpass2 && !ps.postsimpass3 && !run.fstpas) {
-    if (echo1) kr_output::kr_to_out("t", 0, "Reading \"", trimmed(csname), "\"");
-    if (at(t.csiufm, csno) == 'y') {
-      update_completion::qgutca(csno, true, argsetno, argeltno, ignorepostsimss, numsstouse, errmes);
-    }
-    return finish();
-  }
-
-  // 7. Terminal answers kept from the preliminary pass.
-  const std::int32_t rdno = isrd ? tableno : 0;
-  if (isrd && istx && actun == 0 && run.kstep == 1 && run.ksint == 1 && sim.didpre) {
-    actun = sim.rdtun;
-    thisheader = mapping_reads::terminal_header(rdno);
-    krrew(sim.rdtun, errmes);
-    ishd = true;
-    istx = false;
-  }
-
-  // 8. Opening.
-  if ((isrd || iswr) && flno > 0 && (ishd || (istx && actun != 0))) {
-    const std::int32_t mmnfl = t.mmnfl;
-    if (isrd && flno != units.lfnord) {
-      logical_files::qgcfn(flno, units.rdfsno, errmes);
-      logical_files::qgcofl(at(t.afn, static_cast<std::int64_t>(units.rdfsno - 1) * mmnfl + flno).view(), units.rdun,
-                            units.lfnord, ' ', 'r', newfm, flno, units.rdfsno, 0, errmes);
-    } else if (iswr && flno != units.lfnowr) {
-      logical_files::qgcfn(flno, units.wrfsno, errmes);
-      const std::int32_t recl = (istx && at(t.flrls, flno) > 0) ? at(t.flrls, flno) : 0;
-      logical_files::qgcofl(at(t.afn, static_cast<std::int64_t>(units.wrfsno - 1) * mmnfl + flno).view(), units.wrun,
-                            units.lfnowr, units.lffowr, 'w', newfm, flno, units.wrfsno, recl, errmes);
-      units.lffowr = newfm;
-    }
-  }
-
-  // 9. Echo.
-  if (echo1) {
-    std::string thisline = trimmed(cvname);
-    if (csno >= 1 && !writeallsets && !writeoneset) {
-      std::array<std::int32_t, 15> sets{};
-      for (std::int32_t i = 0; i < std::min(nind, 15); ++i) {
-        const auto iu = static_cast<std::size_t>(i);
-        if (argeltno[iu] < 0) return stop("E-Do not expect ArgEltNo negative", errmes);
-        sets[iu] = argeltno[iu] > 0 ? fullargsetno[iu] : argsetno[iu];
-      }
-      const auto& m3 = mvinc3::vars();
-      static const std::vector<fixed_text::text<12>> none;
-      std::string buf(132, ' ');
-      std::int32_t len = 0;
-      krses3(std::min(nind, 15), sets, argeltno, ',', *t.stnam, *t.stelst, *t.stadd,
-             m3.stel ? std::span<const fixed_text::text<12>>(*m3.stel) : none, buf, len, errmes);
-      thisline += buf.substr(0, static_cast<std::size_t>(len));
-    }
-    if (isrd) {
-      kr_output::kr_to_out("t", 0, "Reading ", thisline);
-    } else if (isds) {
-      kr_output::kr_to_out("t", 0, "Displaying ", thisline);
-    } else if (writeoneset) {
-      kr_output::kr_to_out("t", 0, "Writing elements of set \"", trimmed(at(t.stnam, setnotowrite).view()), "\"");
-    } else if (writeallsets) {
-      kr_output::kr_to_out("t", 0, "Writing elements of all sets");
-    } else if (csno >= 1) {
-      if (at(t.wrtabletype, tableno) != 'n') {
-        kr_output::kr_to_out("t", 0, "Write(TABLE) beginning \"", thisline, "\"");
-      } else {
-        kr_output::kr_to_out("t", 0, "Writing ", thisline);
-      }
-    }
-  }
-
-  std::string lname(70, ' ');
-  // 10.1 A READ of a header that need not exist.
-  if (isrd && ishd && at(t.rdifheaderexists, tableno) == 'y' && !har_files::file_has_header(actun, thisheader)) {
-    if (echo1)
-      kr_output::kr_to_out("t", 0, "  [Header \"", trimmed(thisheader), "\" does not exist so nothing read.]");
-    return finish();
-  }
-  // 10.2 Write of one set.
-  if (iswr && writeoneset) {
-    const std::string setname = trimmed(at(t.stnam, setnotowrite).view());
-    if (ishd) {
-      if (no_longnamefromtabfile) lname = ("Set " + setname + " " + at(t.stlb, setnotowrite).str()).substr(0, 70);
-      else if (use_blanklongname) lname = std::string(70, ' ');
-      else lname = longnamefromtabfile;
-    } else {
-      kr_output::kr_to_out("u", actun, "\\\\n! Elements of the set '", setname, "\\\\n! -------------------------\\\\n");
-    }
-    values_hooks::call(values_hooks::hooks().qgwse, "qgwse", flform, actun, setnotowrite, thisheader, lname, errmes);
-    return finish();
-  }
-  // 10.3 Write of all sets.
-  if (iswr && writeallsets) {
-    if (flno < 1 || at(t.flfm, flno) != 'h') return stop("E-Expect write of all sets to go to HA file", errmes);
-    values_hooks::call(values_hooks::hooks().qgwase, "qgwase", flform, units.wrun, first_attempt, ps.postsimpass3,
-                       errmes);
-    return finish();
-  }
-  // 10.4 Sizes.
-  std::array<std::int32_t, 15> sizesarray{};
-  sizesarray.fill(1);
-  if (csno >= 1) {
-    for (std::int32_t i = 0; i < std::min(nind, 15); ++i) {
-      const auto iu = static_cast<std::size_t>(i);
-      sizesarray[iu] = argeltno[iu] > 0 ? 1 : at(t.ssz, argsetno[iu]);
-    }
-  }
-  // 10.5 Write to a GAMS file.
-  if (iswr && flform == 'g') {
-    if (csno < 1) return stop("E-Expect CSNO>0 for write to GAMS file", errmes);
-    if (nind > 7) {
-      kr_output::kr_to_out("t", 0,
-                           "\\\\n Sorry, writes to GAMS files not yet implemented\\\\n   for Coefficients with more than 7 arguments..");
-      return stop("E-GAMS writes not implemented NIND>7", errmes);
-    }
-    if (at(t.cstp, csno) == 'i')
-      kr_output::kr_to_out("t", 0, " [Writing integer coefficient \"", trimmed(csname), "\" as reals.]");
-    std::array<std::int32_t, 15> sizes{};
-    mvinc5::getsizesarray("cs", csno, sizes, errmes);
-    values_hooks::call(values_hooks::hooks().gams_write, "gams_write", csno, units.wrun, sizes, errmes);
-    return finish();
-  }
-  // 10.6 Text layout and separator.
-  std::string txoo = flno < 1 ? run.wtmo.str() : at(t.fltoo, flno).str();
-  const char datsep = flno < 1 ? ' ' : at(t.flspsp, flno);
-  // 10.7 Write of a set mapping.
-  if (iswr && wrmap0) {
-    values_hooks::mapping_args m;
-    m.flno = flno;
-    m.thisheader = thisheader;
-    m.wrmapc = at(t.wrmaptp, tableno);
-    m.csno = csno;
-    m.fullargsetno = fullargsetno;
-    m.argsetno = argsetno;
-    m.argeltno = argeltno;
-    m.fndlnm = !no_longnamefromtabfile;
-    m.longnamefromqvtfile = longnamefromtabfile;
-    m.actun = actun;
-    m.numsstouse = numsstouse;
-    m.ignorepostsimss = ignorepostsimss;
-    values_hooks::call(values_hooks::hooks().qgwmap, "qgwmap", m, errmes);
-    return finish();
-  }
-  // 10.8 Read of a set mapping.
-  if (isrd && at(t.rdtp, tableno) == 'e') {
-    mapping_reads::qgrmpe(igno, actun, fullargsetno, argsetno, argeltno, numsstouse, ignorepostsimss, txoo, errmes);
-    at(t.rdtxor, rdno) = txoo.empty() ? ' ' : txoo[0];
-    return finish();
-  }
-  // 10.9 WRITE: arguments of table writes, long name.
-  if (iswr) {
-    std::array<std::int32_t, 15> xwrarg{}, xwrseteltisin{};
-    for (std::int32_t i = 0; i < std::min(nind, qbqgcom1::max_args); ++i) {
-      const std::int64_t k = static_cast<std::int64_t>(i) * t.mmnwr + tableno;
-      xwrarg[static_cast<std::size_t>(i)] = at(t.wrarg, k);
-      xwrseteltisin[static_cast<std::size_t>(i)] = at(t.wrseteltisin, k);
-    }
-    if (ishd && csno >= 1)
-      lname = long_name(igno, csno, isvar, use_blanklongname, longnamefromtabfile, trimmed(cvname));
-    if (at(t.wrtabletype, tableno) != 'n') {
-      if (qgdebg::is_on(232) && istx) {
-        write_labels::qghwct2(actun, trimmed(cvname), csvcdatatype, nind, sizesarray, ',', " ", argsetno, argeltno,
-                              errmes);
-        values_hooks::call(values_hooks::hooks().qgwctxa, "qgwctxa", csno, 15, xwrarg, xwrseteltisin, actun,
-                           numsstouse, errmes);
-      } else {
-        // The writer of tables is not there yet.
-        return stop("E-Routine not available: QGWRTBL", errmes);
-      }
-      return finish();
-    }
-  }
-  // 10.10 READ of a coefficient.
-  if (isrd) {
-    if (csno < 1) return stop("E-Expect CSNO>0 for read here", errmes);
-    const bool first = run.ksint == 1 && run.calc1;
-    const std::string chstel = first ? qgchel::vars().chstel.str() : std::string("nnnn");
-    const bool terminal = istx && actun == 0;
-    coefficient_reads::qgrdpcu(actun, ishd ? 'h' : 't', thisheader, "cs", csno,
-                               {argsetno[0], argsetno[1], argsetno[2], argsetno[3], argsetno[4], argsetno[5], argsetno[6]},
-                               {argeltno[0], argeltno[1], argeltno[2], argeltno[3], argeltno[4], argeltno[5], argeltno[6]},
-                               at(t.igpostsim, igno) == 'y', chstel, echo1, txoo, errmes);
-    at(t.rdtxor, rdno) = txoo.empty() ? ' ' : txoo[0];
-    if (prelim && terminal) {
-      const std::string hdr = mapping_reads::terminal_header(rdno);
-      const std::string ln = "Read number " + hdr + " from terminal";
-      values_hooks::qgwcvva_args w;
-      w.csvctp = "cs";
-      w.csvcno = csno;
-      w.writeto = "har";
-      w.thiswrun = sim.rdtun;
-      w.headin = hdr;
-      w.speclname = ln;
-      w.writetextarrayheading = true;
-      w.txoo = "";
-      w.datsep = ' ';
-      w.usearginfo = true;
-      w.argsetno = argsetno;
-      w.argeltno = argeltno;
-      w.ignorepostsimss = ignorepostsimss;
-      w.numsstouse = numsstouse;
-      values_hooks::call(values_hooks::hooks().qgwcvva, "qgwcvva", w, errmes);
-    }
-    if (!broughtforward) values_hooks::call(values_hooks::hooks().qgchmemaftig, "qgchmemaftig", igno, errmes);
-    return finish();
-  }
-  // 10.11 Ordinary WRITE and DISPLAY of values.
-  if (csvctp == "cs" && !at(t.csisallocated, csno)) {
-    if (qgdebg::is_on(234)) return finish();
-    if (qgbas1::vars().datamaniplowmem) {
-      if (at(t.igdone, igno)) return finish();
-      kr_output::kr_to_out("t", 0, "QGDORWD. DataManipLowMem. Write/display of \"", trimmed(csname),
-                           "\" should have been brought forward.");
-      return stop("E-Expect this to have been done (brought forward)", errmes);
-    }
-    return stop("E-Coefficient to be written/displayed is not allocated", errmes);
-  }
-  values_hooks::qgwcvva_args w;
-  w.csvctp = csvctp;
-  w.csvcno = csno;
-  w.writeupdatedvalues = writeupdatedvalues;
-  w.writeto = isds ? "dsp" : ishd ? "har" : flno == -1 ? "ter" : "txt";
-  w.thiswrun = iswr ? units.wrun : qgun1::vars().dspun;
-  w.headin = thisheader;
-  w.speclname = lname;
-  w.writetextarrayheading = true;
-  w.txoo = txoo;
-  w.datsep = datsep;
-  w.writereal = !isvar && at(t.cstp, csno) == 'i' && nind > 2 && (w.writeto == "har" || w.writeto == "dsp");
-  w.usearginfo = true;
-  w.argsetno = argsetno;
-  w.argeltno = argeltno;
-  w.ignorepostsimss = ignorepostsimss;
-  w.numsstouse = numsstouse;
-  values_hooks::call(values_hooks::hooks().qgwcvva, "qgwcvva", w, errmes);
-  if (!broughtforward) values_hooks::call(values_hooks::hooks().qgchmemaftig, "qgchmemaftig", igno, errmes);
-  finish();
+  if (s == step::next) s = carry_out(it, errmes);
+  if (s == step::finished && debug242)
+    kr_output::kr_to_out("t", 0, " [Ended read/write/display ", time_text(errmes), ".]");
 }
 
 }  // namespace read_write_display

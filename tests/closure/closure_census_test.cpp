@@ -42,6 +42,11 @@ TEST_F(ClosureCensusTest, ClosureShocksAndValuesTheyNeed) {
       {{"exogenous p ;", "shock p = select from coefficient C ;"}, true, true, true},
       {{"exogenous p ;", "shock p = select from file f ;"}, true, true, false},
       {{"exogenous p ;", "shock p coefficient ;"}, true, true, false},  // no "=": passed over
+      // The value part ends before the words looked for: nothing read past ";".
+      {{"exogenous p ;", "shock p = select ;"}, true, true, false},
+      {{"exogenous p ;", "shock p = select from ;"}, true, true, false},
+      {{"exogenous p ;", "shock p = ;"}, true, true, false},
+      {{"exogenous p ;", "ashock p = \"a b\" coefficient ;"}, true, true, false},  // a quoted word is one word
   };
   for (const auto& c : cases) {
     reset_run_state();

@@ -83,6 +83,15 @@ TEST_F(LuCommon, ConstantOutOfRangeWritesTheMessageAndStops) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), " INUM =  0 OUT OF RANGE IN FD05AD. EXECUTION TERMINATED.\n");
 }
 
+// CPU times in the F12.2 form without its leading blanks: two decimals,
+// rounded to nearest, a zero before the point below one.
+TEST_F(LuCommon, TimesWithTwoDecimals) {
+  const std::pair<float, std::string_view> rows[] = {
+      {0.0f, "0.00"},     {0.004f, "0.00"},   {0.25f, "0.25"},         {1.5f, "1.50"},
+      {12.345f, "12.35"}, {98765.4f, "98765.40"}, {123456.78f, "123456.78"}, {-2.5f, "-2.50"}};
+  for (const auto& [v, text] : rows) EXPECT_EQ(f122(v), text) << v;
+}
+
 TEST_F(LuCommon, Mc20aSortsByColumnKeepingInputOrder) {
   std::vector<float> a{1, 2, 3, 4};
   std::vector<std::int32_t> inum{10, 20, 30, 40}, jnum{3, 1, 3, 2}, jptr(3);
@@ -169,7 +178,9 @@ TEST_F(LuCommon, Mc13dBlockLowerTriangularOrders) {
           num, iw.data());
     EXPECT_EQ(num, t.num);
     EXPECT_EQ(ib[0], 1);
-    if (!t.ior.empty()) EXPECT_EQ(ior, t.ior);
+    if (!t.ior.empty()) {
+      EXPECT_EQ(ior, t.ior);
+    }
   }
 }
 

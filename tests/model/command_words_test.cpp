@@ -205,7 +205,9 @@ TEST_F(CommandWordsTest, RefusedWordsStopWithTheirMessage) {
     EXPECT_TRUE(res.stopped) << r.words[0];
     EXPECT_EQ(res.status, r.exit_status) << r.words[0];
     EXPECT_NE(res.out.find("(" + r.status + ")"), std::string::npos) << r.words[0] << "\n" << res.out;
-    if (!r.printed.empty()) EXPECT_NE(res.out.find(r.printed), std::string::npos) << r.words[0];
+    if (!r.printed.empty()) {
+      EXPECT_NE(res.out.find(r.printed), std::string::npos) << r.words[0];
+    }
   }
 }
 

@@ -328,6 +328,26 @@ TEST_F(ModelStorage, ReleaseFollowsTheAllocationFlag) {
   EXPECT_EQ(status, std::string(70, ' '));
 }
 
+// A shape table whose number list does not read stops the run as an internal
+// error naming the list; the rows that read still give their numbers a shape.
+TEST_F(ModelStorage, AMalformedShapeTableStopsTheRun) {
+  for (const std::string_view bad : {"3, x", "5-2", "4-", "2 7"}) {
+    const std::vector<shape_row> rows{{element::real, {-1}, "1"}, {element::integer, {1}, bad}};
+    storage_model m;
+    m.ncs = 8;
+    m.coefficients = rows;
+    const auto res = run_captured([&] { use_model(m); });
+    const bool reads = bad == "2 7";  // blanks separate numbers as commas do
+    EXPECT_EQ(res.stopped, !reads) << bad << "\n" << res.out;
+    if (!reads) {
+      EXPECT_EQ(res.status, 4) << bad;
+      EXPECT_NE(res.out.find("E-Bad number list in a storage table: " + std::string(bad)), std::string::npos)
+          << res.out;
+    }
+    use_model(trov_storage());
+  }
+}
+
 TEST_F(ModelStorage, TheLibraryReachesTheStorageThroughItsHookTable) {
   install_hooks();
   auto& h = tables_hooks::hooks();

@@ -97,6 +97,22 @@ TEST_F(TableModuleTest, MappingsAreAddedOncePerKind) {
   EXPECT_NE(r.out.find("(ERROR RETURN FROM ROUTINE:QBADDMF)"), std::string::npos) << r.out;
 }
 
+// The number takes five digits with leading zeros; one too large for them
+// shows as five asterisks, as the I5.5 edit descriptor writes it.
+TEST_F(TableModuleTest, CodeNamesOfFiveDigitsAtMost) {
+  s.numvc = 100000;
+  table::vars().doubleprechere = false;
+  const std::pair<std::int32_t, std::string_view> rows[] = {
+      {1, "V00001"}, {99999, "V99999"}, {100000, "V*****"}};
+  for (const auto& [no, name] : rows) {
+    std::string out(12, ' ');
+    std::int32_t len = 0;
+    table::qbcdcuvn("vc", no, out, len, st_);
+    EXPECT_EQ(fixed_text::trim_right(out), name) << no;
+    EXPECT_EQ(len, 6) << no;
+  }
+}
+
 TEST_F(TableModuleTest, CodeNames) {
   s.numcs = 12;
   s.numvc = 7;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "base/kr_callinfo.h"
@@ -291,6 +292,44 @@ TEST_F(TextArrayBlocksTest, SpreadsheetWithElementLabels) {
   EXPECT_EQ(written(), (std::vector<std::string>{"", "! Coefficient V(REG,COM)", "V(REG:COM),food        ,mfg         ,svc",
                                                  "usa         ,1.0000000,3.0000000,5.0000000",
                                                  "eu          ,2.0000000,4.0000000,6.0000000", " "}));
+}
+
+// A labelled array of one dimension over a set with named elements. By rows,
+// each value stands on its own line with its row label and no column-label
+// line, as its values run over no second set; by columns, the one column is
+// headed by the names of its entries and has no row label.
+TEST_F(TextArrayBlocksTest, OneDimensionWithElementLabels) {
+  const std::vector<fixed_text::text<12>> stnm{"REG"};
+  const std::vector<char> stelst{'k'};
+  const std::vector<std::int64_t> elad{1};
+  const std::vector<fixed_text::text<12>> stel{"north", "south"};
+  std::vector<float> v{60, -2.5};
+  struct tc {
+    const char* order;
+    std::vector<std::string> values;  // the lines after the how-much-data line
+  };
+  const tc cases[] = {
+      {"row", {"  60.000000    ! %1=north", " -2.5000000    ! %1=south", " "}},
+      {"col", {" ", "!   north           south", "  60.000000      -2.5000000", " "}},
+  };
+  for (const auto& c : cases) {
+    auto a = reals("w", out_file(), {2}, v);
+    a.dftopt = c.order;
+    a.usesei = true;
+    a.setnoarray[0] = 1;
+    a.sets = {stnm, stelst, elad, stel};
+    ASSERT_TRUE(transfer(a));
+    const auto lines = written();
+    ASSERT_GE(lines.size(), c.values.size()) << c.order;
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(c.values.size()), lines.end()),
+              c.values)
+        << c.order;
+    // Nothing but the values and their labels follows the how-much-data line.
+    const auto hmd =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(';') != std::string::npos; });
+    ASSERT_NE(hmd, lines.end()) << c.order;
+    EXPECT_EQ(lines.end() - hmd - 1, static_cast<std::ptrdiff_t>(c.values.size())) << c.order;
+  }
 }
 
 TEST_F(TextArrayBlocksTest, Refusals) {

@@ -129,6 +129,14 @@ TEST_F(MappingReadsTest, TerminalAnswersAreReadBackFromTheirFile) {
   EXPECT_EQ(mapping_reads::terminal_header(7), "0007");
 }
 
+// The header of the answers typed for read number n: n modulo 10000 in four
+// digits with leading zeros.
+TEST(MappingReadsHeader, FourDigitsOfTheReadNumber) {
+  const std::pair<std::int32_t, std::string_view> rows[] = {
+      {1, "0001"}, {42, "0042"}, {9999, "9999"}, {10000, "0000"}, {12345, "2345"}};
+  for (const auto& [n, hdr] : rows) EXPECT_EQ(mapping_reads::terminal_header(n), hdr) << n;
+}
+
 TEST_F(MappingReadsTest, NamesTypedInThePreliminaryPassAreKeptAndNotAskedAgain) {
   auto& t = qbqgcom1::vars();
   t.rdfln = vec<std::int32_t>({-1});

@@ -105,7 +105,9 @@ TEST_F(RangeChecks, OutcomesByModeAndAutomaticAccuracy) {
       EXPECT_EQ(res.out.find(n) != std::string::npos, std::string(n) == r.note) << where << res.out;
     }
     EXPECT_EQ(status.substr(0, std::string(r.warning).size()), r.warning) << where;
-    if (*r.warning == 0) EXPECT_EQ(status, std::string(70, ' ')) << where;
+    if (*r.warning == 0) {
+      EXPECT_EQ(status, std::string(70, ' ')) << where;
+    }
   }
 }
 
