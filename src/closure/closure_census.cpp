@@ -12,6 +12,7 @@
 #include "base/m_str.h"
 #include "base/qgdebg.h"
 #include "cmdfile/statement_access.h"
+#include "tables/krcm.h"
 #include "tables/qgbas1.h"
 
 namespace closure_census {
@@ -82,7 +83,7 @@ void qgclos(bool& doclos, bool& doshck, bool& isfnlv, std::int32_t mmcmch, std::
   kr_callinfo::guard guard(tag_qgclos);
   // Every statement a search marks as taken is unmarked again, so that the
   // closure and shock readers later see all statements.
-  auto unmark = [&](std::int32_t n) { cmst[static_cast<std::size_t>(n - 1)] = std::abs(cmst[static_cast<std::size_t>(n - 1)]); };
+  auto unmark = [&](std::int32_t n) { krcm::release_statement(cmst, n); };
   auto first_of = [&](std::string_view keyword) {
     std::int32_t n = 0;
     cmgnck(keyword, n, mmcmch, cmch, mmcm, cmst, cmen, ncm, errmes);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
@@ -37,12 +40,120 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string folded(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = text_scan_detail::upper_ascii(c);
+  return out;
+}
+
+// The words of a template (runs of non-blank characters), as cmsubw finds them.
+std::vector<std::string_view> template_words(std::string_view t) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && t[i] == ' ') ++i;
+    if (i >= t.size()) break;
+    std::size_t j = i;
+    while (j < t.size() && t[j] != ' ') ++j;
+    out.push_back(t.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+// cmmat without its result buffer: whether the word w matches the template
+// word t, and the text to store (a view of w or of t).
+bool template_word_match(std::string_view w, std::string_view t, std::string_view& stored) {
+  if (t == "*" || t == "...") {
+    stored = w;
+    return true;
+  }
+  int fits = 0;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t bar = t.find('|', from);
+    const std::string_view alt = t.substr(from, bar == std::string_view::npos ? std::string_view::npos : bar - from);
+    if (alt.size() >= w.size() && equal_ignoring_case(alt.substr(0, w.size()), w)) {
+      ++fits;
+      stored = alt;
+    }
+    if (bar == std::string_view::npos) break;
+    from = bar + 1;
+  }
+  return fits == 1;
+}
+
+// The templates of one reading, split into words once, and the keyword
+// look-up: for every word that can begin a statement (any prefix of an
+// alternative of a template's first word, letter case ignored), the
+// templates whose first word it matches (exactly one alternative fits) with
+// the alternative to store, in table order. A word is then matched against
+// the first words of all templates by one hashed look-up instead of a pass
+// over the table; the results are those of cmmat on each template in turn.
+class template_table {
+ public:
+  template_table(std::int32_t nscmd, const text_list& scmd) {
+    texts_.reserve(static_cast<std::size_t>(std::max<std::int32_t>(nscmd, 0)));
+    for (std::int32_t j = 1; j <= nscmd; ++j) texts_.emplace_back(fixed_text::trim_right(scmd(j)));
+    words_.reserve(texts_.size());
+    for (const std::string& t : texts_) words_.push_back(template_words(t));
+    for (std::size_t j = 0; j < words_.size(); ++j) {
+      if (words_[j].empty()) {
+        hashed_ = false;  // the pass over the table reports the faulty template
+        continue;
+      }
+      const std::string_view first = words_[j].front();
+      if (first == "*" || first == "...") {
+        hashed_ = false;  // matches every word: the pass over the table handles it
+        continue;
+      }
+      std::unordered_map<std::string, std::pair<int, std::string_view>> fits;  // prefix: count, alternative
+      std::size_t from = 0;
+      for (;;) {
+        const std::size_t bar = first.find('|', from);
+        const std::string_view alt =
+            first.substr(from, bar == std::string_view::npos ? std::string_view::npos : bar - from);
+        for (std::size_t n = 1; n <= alt.size(); ++n) {
+          auto& f = fits[folded(alt.substr(0, n))];
+          ++f.first;
+          f.second = alt;
+        }
+        if (bar == std::string_view::npos) break;
+        from = bar + 1;
+      }
+      for (const auto& [prefix, f] : fits) {
+        if (f.first == 1) by_prefix_[prefix].push_back({static_cast<std::int32_t>(j + 1), f.second});
+      }
+    }
+  }
+
+  bool hashed() const { return hashed_; }
+  std::string_view text(std::int32_t j) const { return texts_[static_cast<std::size_t>(j - 1)]; }
+  const std::vector<std::string_view>& words(std::int32_t j) const { return words_[static_cast<std::size_t>(j - 1)]; }
+
+  struct keyword_match {
+    std::int32_t cmno = 0;     // template matched
+    std::string_view stored;   // the alternative as spelled in it
+  };
+  // The templates whose first word the word w matches, in table order.
+  const std::vector<keyword_match>* keyword(std::string_view w) const {
+    const auto it = by_prefix_.find(folded(w));
+    return it == by_prefix_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<std::vector<std::string_view>> words_;
+  std::unordered_map<std::string, std::vector<keyword_match>> by_prefix_;
+  bool hashed_ = true;
+};
+
 // One reading of the Command file's lines (one pass).
 class reader {
  public:
   reader(std::int32_t nscmd, const text_list& scmd, bool prelim, bool& doneok,
          termination::status_ref errmes)
-      : nscmd_(nscmd), scmd_(scmd), prelim_(prelim), doneok_(doneok), errmes_(errmes) {}
+      : nscmd_(nscmd), scmd_(scmd), table_(nscmd, scmd), prelim_(prelim), doneok_(doneok), errmes_(errmes) {}
 
   void run();
 
@@ -60,13 +171,13 @@ class reader {
   void drop_statement();
   bool store_separator(char c);
   bool store_text(std::string_view text);
-  std::string_view template_of(std::int32_t j) const {
-    return fixed_text::trim_right(scmd_(j));
-  }
+  std::string_view template_of(std::int32_t j) const { return table_.text(j); }
+  bool keyword_by_table(std::string_view w, std::int32_t& matched, std::string& stored);
   void stop_control(bool is_ctrl_z, std::int32_t pos, std::int32_t line, unsigned code);
 
   std::int32_t nscmd_;
   const text_list& scmd_;
+  template_table table_;
   bool prelim_;
   bool& doneok_;
   termination::status_ref errmes_;
@@ -276,9 +387,10 @@ bool reader::match_word(std::string_view w) {
   return next_word(w);
 }
 
-bool reader::keyword(std::string_view w) {
-  std::int32_t matched = 0;
-  std::string stored;
+// The keyword matched by a pass over the whole table, template by template
+// (used when the table has a template the look-up does not cover). Returns
+// true when the reading stops; matched stays 0 after a reported error.
+bool reader::keyword_by_table(std::string_view w, std::int32_t& matched, std::string& stored) {
   for (std::int32_t j = 1; j <= nscmd_; ++j) {
     bool found = false;
     std::int32_t st = 0;
@@ -295,15 +407,35 @@ bool reader::keyword(std::string_view w) {
     cmmat(w, sub(tmpl, st, en), ismat, match_, endm, errmes_);
     if (!ismat) continue;
     if (matched != 0) {
+      matched = 0;
       record_error("Ambiguous keyword", w);
       return false;
     }
     matched = j;
     stored = match_.substr(0, static_cast<std::size_t>(endm));
   }
-  if (matched == 0) {
-    record_error("Unknown keyword", w);
-    return false;
+  if (matched == 0) record_error("Unknown keyword", w);
+  return false;
+}
+
+bool reader::keyword(std::string_view w) {
+  std::int32_t matched = 0;
+  std::string stored;
+  if (table_.hashed()) {
+    const auto* found = table_.keyword(fixed_text::trim_right(w));
+    if (found == nullptr || found->empty()) {
+      record_error("Unknown keyword", w);
+      return false;
+    }
+    if (found->size() > 1) {
+      record_error("Ambiguous keyword", w);
+      return false;
+    }
+    matched = found->front().cmno;
+    stored = std::string(found->front().stored);
+  } else {
+    if (keyword_by_table(w, matched, stored)) return true;
+    if (matched == 0) return false;
   }
   cmno_ = matched;
   verbal_ = equal_ignoring_case(stored, "verbal");
@@ -322,26 +454,20 @@ bool reader::keyword(std::string_view w) {
 }
 
 bool reader::next_word(std::string_view w) {
-  bool found = false;
-  std::int32_t st = 0;
-  std::int32_t en = 0;
-  const std::string_view tmpl = template_of(cmno_);
-  cmsubw(tmpl, nwrd_, found, st, en, errmes_);
-  if (!found) {
+  const std::vector<std::string_view>& twords = table_.words(cmno_);
+  if (nwrd_ < 1 || nwrd_ > static_cast<std::int32_t>(twords.size())) {
     termination::status_stop(cmrdf_tag, "E-Word not found in prototype command", termination::prog_err_id,
                              errmes_);
     return true;
   }
-  const std::string_view tword = sub(tmpl, st, en);
-  bool ismat = false;
-  std::int32_t endm = 1;
-  cmmat(w, tword, ismat, match_, endm, errmes_);
-  if (!ismat) {
+  const std::string_view tword = twords[static_cast<std::size_t>(nwrd_ - 1)];
+  std::string_view stored;
+  if (!template_word_match(fixed_text::trim_right(w), tword, stored)) {
     record_error("Unexpected input", w);
     return false;
   }
   if (store_separator(' ')) return true;
-  if (store_text(std::string_view(match_).substr(0, static_cast<std::size_t>(endm)))) return true;
+  if (store_text(stored)) return true;
   if (w == ";") return end_statement();
   if (tword != "...") ++nwrd_;
   return false;

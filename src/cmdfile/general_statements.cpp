@@ -21,6 +21,7 @@
 #include "startup/file_open.h"
 #include "startup/log_files.h"
 #include "startup/unit_pool.h"
+#include "tables/krcm.h"
 #include "tables/qgbas1.h"
 
 namespace general_statements_detail {
@@ -230,7 +231,7 @@ bool value_word_there(const row& r, context& c) {
   if (st.failed()) return false;
   if (k == 0) return true;
   const auto i = static_cast<std::size_t>(k - 1);
-  cm.cmst[i] = -cm.cmst[i];
+  krcm::release_statement(cm.cmst, k);
   if (word_count(cm, k) >= r.word) return true;
   const std::int32_t marked = cm.cmst[i] + static_cast<std::int32_t>(r.keyword.size()) + 1;
   cmsep("sm", cm.mmcm, k, cm.cmst, cm.cmen, cm.mmcmch, marked, cm.cmch, st.text);

@@ -12,6 +12,7 @@
 #include "base/text_scan.h"
 #include "startup/file_names.h"
 #include "startup/krmanref.h"
+#include "tables/krcm.h"
 
 namespace {
 
@@ -106,32 +107,100 @@ std::vector<std::string_view> words_of(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Whether statement v begins with the words keys (each compared whole,
+// ASCII letter case ignored).
+bool begins_with(const statement_view& v, const std::vector<std::string_view>& keys,
+                 termination::status_ref errmes) {
+  std::int32_t pos = 1;
+  for (std::string_view key : keys) {
+    std::int32_t ts = 0;
+    std::int32_t te = 0;
+    if (!next_word(v.text, pos, ts, te, errmes) ||
+        !same_ignoring_case(v.text.substr(static_cast<std::size_t>(ts - 1), static_cast<std::size_t>(te - ts + 1)),
+                            key)) {
+      return false;
+    }
+    pos = te + 1;
+  }
+  return true;
+}
+
+// The keyword index of the store when these arrays are the store's own and
+// every statement 1..ncm can be read (its first word not quoted); null
+// otherwise, and the search then looks at every statement.
+krcm::keyword_index* index_for(std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
+                               std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen,
+                               std::int32_t ncm, termination::status_ref errmes) {
+  auto& cm = krcm::vars();
+  const krcm::keyword_index::store_id id{cmch.data(), cmch.size(), cmst.data(), cmst.size(),
+                                         cmen.data(), cmen.size(), ncm, mmcm, mmcmch};
+  if (cm.index.serves(id)) return &cm.index;
+  if (!cm.cmch || !cm.cmst || !cm.cmen || cm.cmch->data() != cmch.data() || cm.cmst->data() != cmst.data() ||
+      cm.cmen->data() != cmen.data() || ncm < 0 || static_cast<std::size_t>(ncm) > cmst.size()) {
+    return nullptr;
+  }
+  std::vector<std::string> first_words;
+  first_words.reserve(static_cast<std::size_t>(ncm));
+  for (std::int32_t k = 1; k <= ncm; ++k) {
+    const statement_view v = statement_of(k, mmcmch, cmch, mmcm, cmst, cmen);
+    if (!v.ok) return nullptr;
+    const std::size_t lead = v.text.find_first_not_of(" \t");
+    if (lead != std::string_view::npos && v.text[lead] == '"') return nullptr;
+    std::int32_t ts = 0;
+    std::int32_t te = 0;
+    if (next_word(v.text, 1, ts, te, errmes)) {
+      first_words.emplace_back(v.text.substr(static_cast<std::size_t>(ts - 1), static_cast<std::size_t>(te - ts + 1)));
+    } else {
+      first_words.emplace_back();
+    }
+  }
+  cm.index.build(id, first_words);
+  return &cm.index;
+}
+
+}  // namespace
+
 void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t mmcmch,
             std::span<const char> cmch, std::int32_t mmcm, std::span<std::int32_t> cmst,
             std::span<const std::int32_t> cmen, std::int32_t ncm, termination::status_ref errmes) {
   number = 0;
   const std::vector<std::string_view> keys = words_of(keywrd);
   const std::span<const std::int32_t> cst(cmst.data(), cmst.size());
+
+  // Through the index: only the statements of the keyword's first word,
+  // from the place where the last search with this keyword stopped.
+  if (krcm::keyword_index* index = index_for(mmcmch, cmch, mmcm, cst, cmen, ncm, errmes)) {
+    const std::string_view first = keys.empty() ? std::string_view() : keys.front();
+    const std::vector<std::int32_t>* group = index->group(first);
+    if (group == nullptr) return;
+    std::string key;
+    for (std::string_view w : keys) {
+      if (!key.empty()) key += ' ';
+      for (char c : w) key += text_scan_detail::upper_ascii(c);
+    }
+    std::size_t& at = index->cursor(key, first);
+    for (; at < group->size(); ++at) {
+      const std::int32_t k = (*group)[at];
+      if (cmst[static_cast<std::size_t>(k - 1)] <= 0) continue;
+      const statement_view v = statement_of(k, mmcmch, cmch, mmcm, cst, cmen);
+      if (!check_statement(v, tag_cmgnck, errmes)) return;
+      if (!begins_with(v, keys, errmes)) continue;
+      cmst[static_cast<std::size_t>(k - 1)] = -cmst[static_cast<std::size_t>(k - 1)];
+      number = k;
+      ++at;
+      return;
+    }
+    return;
+  }
+
   for (std::int32_t k = 1; k <= ncm; ++k) {
     if (k > static_cast<std::int32_t>(cmst.size())) break;
     if (cmst[static_cast<std::size_t>(k - 1)] <= 0) continue;
     const statement_view v = statement_of(k, mmcmch, cmch, mmcm, cst, cmen);
     if (!check_statement(v, tag_cmgnck, errmes)) return;
-    bool all = true;
-    std::int32_t pos = 1;
-    for (std::string_view key : keys) {
-      std::int32_t ts = 0;
-      std::int32_t te = 0;
-      if (!next_word(v.text, pos, ts, te, errmes) ||
-          !same_ignoring_case(v.text.substr(static_cast<std::size_t>(ts - 1),
-                                            static_cast<std::size_t>(te - ts + 1)),
-                              key)) {
-        all = false;
-        break;
-      }
-      pos = te + 1;
-    }
-    if (all) {
+    if (begins_with(v, keys, errmes)) {
       cmst[static_cast<std::size_t>(k - 1)] = -cmst[static_cast<std::size_t>(k - 1)];
       number = k;
       return;

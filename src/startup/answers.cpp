@@ -93,12 +93,19 @@ read_outcome read_terminal(std::string& line, std::size_t limit) {
   return read_outcome::line;
 }
 
-// One record from a formatted file unit, cut or blank-padded to `limit`.
-read_outcome read_unit(std::int32_t unit, std::string& line, std::size_t limit) {
+// One record from a formatted file unit, cut or blank-padded to `limit`. A
+// line too long to take in is reported as one of the Stored-input file when
+// stored_input is true, else of the file open on the unit, named.
+read_outcome read_unit(std::int32_t unit, std::string& line, std::size_t limit, bool stored_input) {
   std::string rec;
   const int ios = fio::read_line(unit, rec, static_cast<std::size_t>(answers::max_line_read));
   if (ios == fio::iostat_end) return read_outcome::end;
-  if (ios == fio::err_line_too_long) report_too_long("Stored-input file");
+  if (ios == fio::err_line_too_long) {
+    const std::optional<std::string> name = stored_input ? std::nullopt : fio::name_of(unit);
+    report_too_long(stored_input ? std::string("Stored-input file")
+                    : name      ? "file " + std::string(fixed_text::trim_right(*name))
+                                : std::string("text file"));
+  }
   if (ios != 0) return read_outcome::error;
   line = fixed_text::pad(std::string_view(rec).substr(0, std::min(rec.size(), limit)), limit);
   return read_outcome::line;
@@ -215,7 +222,7 @@ void krinc2(std::int32_t unit, krrun::field_ref answer, bool& done, termination:
       std::int32_t maxread = answers::line_limit;
       krbnf1("max read length", maxread, errmes);
       const auto limit = static_cast<std::size_t>(std::clamp(maxread, 1, answers::line_limit));
-      if (read_unit(unit, line, limit) != read_outcome::line) {
+      if (read_unit(unit, line, limit, false) != read_outcome::line) {
         out("\\\\n Error reading from file.");
         if (!isrec) termination::error_stop(tag_krinc2, errmes.view(), termination::inp_non_recov_err_id);
         return;
@@ -236,7 +243,7 @@ void krinc2(std::int32_t unit, krrun::field_ref answer, bool& done, termination:
       if (state == 'n') {
         got = read_terminal(line, limit);
       } else if (state == 'u' || state == 'a') {
-        got = read_unit(stunit, line, limit);
+        got = read_unit(stunit, line, limit, true);
       } else {
         termination::status_stop(tag_krinc2, "E-Unexpected ISSTI", termination::prog_err_id, errmes);
         return;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/run_state.h"
+#include "base/text_scan.h"
 
 namespace krcm {
 
@@ -68,6 +69,7 @@ void free_array(std::optional<std::vector<T>>& a, termination::status_ref errmes
 krcm_state& vars() { return g; }
 
 void kralcm(std::string_view action, std::int32_t nstat, std::int32_t nchar, termination::status_ref errmes) {
+  g.index.clear();
   if (action == "p") {
     allocate_store(nstat, nchar, errmes);
   } else if (action == "d") {
@@ -78,6 +80,73 @@ void kralcm(std::string_view action, std::int32_t nstat, std::int32_t nchar, ter
   } else {
     termination::error_stop(kralcm_tag, "E-Unexpected ACTION", termination::prog_err_id);
   }
+}
+
+namespace {
+
+std::string upper(std::string_view word) {
+  std::string out(word);
+  for (char& c : out) c = text_scan_detail::upper_ascii(c);
+  return out;
+}
+
+}  // namespace
+
+void keyword_index::build(const store_id& id, const std::vector<std::string>& first_words) {
+  clear();
+  id_ = id;
+  groups_.emplace_back();  // group 0: every statement
+  keys_of_group_.emplace_back();
+  places_.resize(first_words.size());
+  groups_[0].reserve(first_words.size());
+  for (std::size_t i = 0; i < first_words.size(); ++i) {
+    const auto k = static_cast<std::int32_t>(i + 1);
+    groups_[0].push_back(k);
+    const auto [it, fresh] = group_of_.try_emplace(upper(first_words[i]), static_cast<std::int32_t>(groups_.size()));
+    if (fresh) {
+      groups_.emplace_back();
+      keys_of_group_.emplace_back();
+    }
+    auto& members = groups_[static_cast<std::size_t>(it->second)];
+    places_[i] = place{it->second, static_cast<std::int32_t>(members.size())};
+    members.push_back(k);
+  }
+  built_ = true;
+}
+
+const std::vector<std::int32_t>* keyword_index::group(std::string_view word) const {
+  if (word.empty()) return &groups_[0];
+  const auto it = group_of_.find(upper(word));
+  return it == group_of_.end() ? nullptr : &groups_[static_cast<std::size_t>(it->second)];
+}
+
+std::size_t& keyword_index::cursor(const std::string& key, std::string_view first_word) {
+  const auto found = cursors_.find(key);
+  if (found != cursors_.end()) return found->second.at;
+  std::int32_t gr = 0;
+  if (!first_word.empty()) gr = group_of_.at(upper(first_word));
+  keys_of_group_[static_cast<std::size_t>(gr)].push_back(key);
+  return cursors_.emplace(key, key_cursor{gr, 0}).first->second.at;
+}
+
+void keyword_index::released(std::int32_t k) {
+  if (!built_ || k < 1 || static_cast<std::size_t>(k) > places_.size()) return;
+  const place p = places_[static_cast<std::size_t>(k - 1)];
+  const auto move_back = [&](std::int32_t gr, std::size_t slot) {
+    for (const std::string& key : keys_of_group_[static_cast<std::size_t>(gr)]) {
+      std::size_t& at = cursors_.at(key).at;
+      at = std::min(at, slot);
+    }
+  };
+  move_back(0, static_cast<std::size_t>(k - 1));
+  move_back(p.group, static_cast<std::size_t>(p.slot));
+}
+
+void release_statement(std::span<std::int32_t> cmst, std::int32_t k) {
+  if (k < 1 || static_cast<std::size_t>(k) > cmst.size()) return;
+  auto& v = cmst[static_cast<std::size_t>(k - 1)];
+  v = v < 0 ? -v : v;
+  if (g.index.built() && g.cmst && g.cmst->data() == cmst.data()) g.index.released(k);
 }
 
 bool line_store::push_back(std::string_view line) {

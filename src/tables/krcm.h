@@ -21,8 +21,10 @@
 #include <cstdint>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -64,6 +66,78 @@ class line_store {
   std::vector<std::uint32_t> ends_;  // position after the last character of each line
 };
 
+// Look-up of the stored statements by keyword, so that finding the next
+// statement not yet taken that begins with given words costs in proportion to
+// the statements of that first word, not to the whole store.
+//
+// The statements are grouped by their first word (ASCII letter case ignored),
+// each group in store order; a blank keyword searches the group of all
+// statements. For each keyword searched (its words, letter case ignored) the
+// index keeps a cursor into its group: every statement of the group before
+// the cursor is taken or does not begin with the keyword's words. Taking a
+// statement keeps that true; a statement marked as not taken again must be
+// released through release_statement, which moves the cursors of its groups
+// back to it.
+//
+// The index describes one store: it is built by its user (the statement
+// search) from the first words of statements 1..ncm and serves only calls
+// on that same store, of the same sizes; kralcm and the reset of the run
+// state discard it.
+class keyword_index {
+ public:
+  // The store an index is built for: the arrays' places and sizes.
+  struct store_id {
+    const char* cmch = nullptr;
+    std::size_t nch = 0;
+    const std::int32_t* cmst = nullptr;
+    std::size_t nst = 0;
+    const std::int32_t* cmen = nullptr;
+    std::size_t nen = 0;
+    std::int32_t ncm = 0;
+    std::int32_t mmcm = 0;
+    std::int32_t mmcmch = 0;
+    bool operator==(const store_id&) const = default;
+  };
+
+  bool built() const { return built_; }
+  bool serves(const store_id& id) const { return built_ && id_ == id; }
+  // Builds the index for the store id whose statement k has the first word
+  // first_words[k-1] (compared ignoring ASCII letter case).
+  void build(const store_id& id, const std::vector<std::string>& first_words);
+  void clear() { *this = keyword_index{}; }
+
+  // The group of statements whose first word is `word` (all statements for
+  // an empty word), in store order; null when there is none.
+  const std::vector<std::int32_t>* group(std::string_view word) const;
+  // The cursor of keyword key (its words upper-cased, single blanks) in the
+  // group of its first word: a place in that group, from 0.
+  std::size_t& cursor(const std::string& key, std::string_view first_word);
+  // Statement k (from 1) is not taken any more: the cursors of its groups
+  // that lie beyond it move back to it.
+  void released(std::int32_t k);
+
+ private:
+  struct place {
+    std::int32_t group = -1;  // group of the statement's first word
+    std::int32_t slot = 0;    // its place in that group, from 0
+  };
+  struct key_cursor {
+    std::int32_t group = -1;
+    std::size_t at = 0;
+  };
+  bool built_ = false;
+  store_id id_;
+  std::unordered_map<std::string, std::int32_t> group_of_;  // upper-cased first word
+  std::vector<std::vector<std::int32_t>> groups_;            // group 0: all statements
+  std::vector<place> places_;                                // per statement
+  std::unordered_map<std::string, key_cursor> cursors_;
+  std::vector<std::vector<std::string>> keys_of_group_;      // keywords with a cursor per group
+};
+
+// A statement marked taken (cmst(k) negative) is marked not taken again, and
+// the keyword index of the store, when it serves these arrays, learns it.
+void release_statement(std::span<std::int32_t> cmst, std::int32_t k);
+
 struct krcm_state {
   std::optional<std::vector<char>> cmch;          // characters of all statements (1..mmcmch)
   std::optional<std::vector<std::int32_t>> cmst;  // first position of each statement (1..mmcm)
@@ -74,6 +148,7 @@ struct krcm_state {
   std::optional<line_store> cmflines;             // lines of a rewritten Command file
   std::int32_t dimcmflines = 0;                   // lines cmflines was made for
   std::int32_t numcmflines = 0;                   // lines stored in cmflines
+  keyword_index index;                            // statements by keyword (see above)
 };
 krcm_state& vars();
 

@@ -20,6 +20,7 @@
 #include "base/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/answers.h"
+#include "textdata/data_lines.h"
 
 namespace {
 
@@ -325,12 +326,13 @@ bool list_read(std::int32_t unit, std::span<T> array, std::int64_t first, std::i
   std::int64_t k = 0;
   while (k < count) {
     std::string rec;
-    const int ios = fio::read_line(unit, rec);
-    if (ios == fio::iostat_end) {
+    const data_lines::outcome got = data_lines::read(unit, rec);
+    if (got == data_lines::outcome::end) {
       out("\\\\n  End of file reached unexpectedly while reading data from a text file.");
       return false;
     }
-    if (ios != 0) {
+    if (got == data_lines::outcome::too_long) return false;
+    if (got != data_lines::outcome::line) {
       out("\\\\n  There was an error reading data from a text file.");
       return false;
     }

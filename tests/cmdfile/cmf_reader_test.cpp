@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "cmdfile/statement_templates.h"
 #include "support/cmf_check_fixture.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
@@ -406,6 +408,65 @@ TEST_F(CmfReaderTest, CmmatRefusesAShortMatchBuffer) {
   EXPECT_TRUE(res.stopped);
   EXPECT_EQ(res.status, 4);
   EXPECT_EQ(trim(errmes), "E-MATCH too short");
+}
+
+TEST_F(CmfReaderTest, KeywordsAreRecognisedAsByMatchingEveryTemplateInTurn) {
+  // The program's own table. Every prefix of every alternative of a first
+  // word, in lower case, each alternative in upper case, and words that fit
+  // none: the keyword found (or the error) is the one a match of the word
+  // against the first word of each template in table order gives.
+  std::vector<std::string> table;
+  for (std::string_view t : statement_templates::table()) table.emplace_back(t);
+  const auto first_word = [](const std::string& t) {
+    const std::size_t from = t.find_first_not_of(' ');
+    return from == std::string::npos ? std::string() : t.substr(from, t.find(' ', from) - from);
+  };
+  std::vector<std::string> words = {"zz", "verbalx", "steps2", "e", "t", "initiali", "=", "EXO"};
+  for (const std::string& t : table) {
+    const std::string first = first_word(t);
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t bar = first.find('|', from);
+      const std::string alt = first.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+      for (std::size_t n = 1; n <= alt.size(); ++n) {
+        std::string w = alt.substr(0, n);
+        for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        words.push_back(w);
+      }
+      std::string up = alt;
+      for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      words.push_back(up);
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+  }
+  for (const std::string& w : words) {
+    SCOPED_TRACE(w);
+    std::vector<std::string> matches;
+    for (const std::string& t : table) {
+      bool ismat = false;
+      std::string match(256, ' ');
+      std::int32_t endm = 1;
+      std::string errmes(70, ' ');
+      cmmat(w, first_word(t), ismat, match, endm, errmes);
+      if (ismat) matches.push_back(match.substr(0, static_cast<std::size_t>(endm)));
+    }
+    reset_run_state();
+    const two_passes r = read_lines({w}, table);
+    ASSERT_FALSE(r.storing.stopped) << r.storing.out;
+    EXPECT_FALSE(r.storing_ok);
+    if (matches.size() != 1) {
+      EXPECT_EQ(r.counted_statements, 0);
+      const std::string error = matches.empty() ? "Unknown keyword" : "Ambiguous keyword";
+      EXPECT_TRUE(contains(r.storing.out, " %% " + error + " '" + w + "'")) << r.storing.out;
+      continue;
+    }
+    ASSERT_EQ(r.counted_statements, 1);
+    const auto& cm = krcm::vars();
+    EXPECT_EQ(std::string(cm.cmch->begin(), cm.cmch->begin() + static_cast<std::ptrdiff_t>(matches[0].size())),
+              matches[0]);
+    EXPECT_TRUE(contains(r.storing.out, " %% Last command not complete '" + w + "'")) << r.storing.out;
+  }
 }
 
 TEST_F(CmfReaderTest, MalformedTemplateTablesAreInternalErrors) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "support/cmf_store_fixture.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
+#include "tables/krcm.h"
 
 namespace {
 
@@ -79,6 +83,101 @@ TEST_F(StatementAccessTest, KeywordSearchesHandEachStatementOutOnce) {
   }
   for (std::int32_t k = 1; k <= 6; ++k) EXPECT_LT(cmst()[k - 1], 0) << k;
   EXPECT_EQ(trim(errmes), "");
+}
+
+// The statement a keyword search must find, read from the texts alone: the
+// first in store order not yet taken whose first words (runs of non-blank
+// characters) equal the keyword's words, ASCII letter case ignored.
+std::int32_t first_untaken(const std::vector<std::string>& texts, const std::vector<bool>& taken,
+                           const std::string& keywrd) {
+  const auto words = [](const std::string& t) {
+    std::vector<std::string> w;
+    std::size_t i = 0;
+    while ((i = t.find_first_not_of(' ', i)) != std::string::npos) {
+      const std::size_t j = std::min(t.find(' ', i), t.size());
+      std::string word = t.substr(i, j - i);
+      for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      w.push_back(word);
+      i = j;
+    }
+    return w;
+  };
+  const std::vector<std::string> keys = words(keywrd);
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (taken[k]) continue;
+    const std::vector<std::string> w = words(texts[k]);
+    if (w.size() >= keys.size() && std::equal(keys.begin(), keys.end(), w.begin())) {
+      return static_cast<std::int32_t>(k + 1);
+    }
+  }
+  return 0;
+}
+
+TEST_F(StatementAccessTest, SearchesThroughTakesAndReleasesAgreeWithAPlainReading) {
+  // Many statements of a few first words, in mixed order; keywords of one
+  // and two words; statements released again between the searches. The same
+  // sequence runs on the store itself (searched through its keyword index)
+  // and on a copy of its arrays (read statement by statement).
+  std::vector<std::string> texts;
+  const std::vector<std::string> kinds = {"shock p = 1 ;",          "Shock q = 2 ;",          "file a = x ;",
+                                          "updated file a = y ;",   "updated terminal data = z ;",
+                                          "check-on-read all = yes ;", "check-on-read sets = no ;",
+                                          "exogenous p q ;",        "steps = 2 4 ;"};
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int i = 0; i < 120; ++i) texts.push_back(kinds[next(static_cast<std::uint32_t>(kinds.size()))]);
+  const std::vector<std::string> keywords = {"shock", "SHOCK", "file", "updated file", "updated terminal",
+                                             "updated", "check-on-read", "check-on-read all", "",
+                                             "exo", "steps =", "swap"};
+  for (const bool through_index : {true, false}) {
+    SCOPED_TRACE(through_index ? "the store's own arrays" : "a copy of the arrays");
+    reset_run_state();
+    fill_cmf_store(texts);
+    std::vector<char> chars(cmch().begin(), cmch().end());
+    std::vector<std::int32_t> starts(cmst().begin(), cmst().end());
+    std::vector<std::int32_t> ends(cmen().begin(), cmen().end());
+    const std::span<std::int32_t> st = through_index ? cmst() : std::span<std::int32_t>(starts);
+    const std::span<const char> ch = through_index ? cmch() : std::span<const char>(chars);
+    const std::span<const std::int32_t> en = through_index ? cmen() : std::span<const std::int32_t>(ends);
+    std::vector<bool> taken(texts.size(), false);
+    seed = 777;
+    for (int op = 0; op < 2000; ++op) {
+      if (next(4) == 0) {
+        const auto k = static_cast<std::int32_t>(next(static_cast<std::uint32_t>(texts.size())) + 1);
+        krcm::release_statement(st, k);
+        taken[static_cast<std::size_t>(k - 1)] = false;
+      } else {
+        const std::string& key = keywords[next(static_cast<std::uint32_t>(keywords.size()))];
+        const std::int32_t want = first_untaken(texts, taken, key);
+        std::int32_t got = -1;
+        cmgnck(key, got, mmcmch(), ch, mmcm(), st, en, ncm(), errmes);
+        ASSERT_EQ(got, want) << "search " << op << " for '" << key << "'";
+        if (want > 0) taken[static_cast<std::size_t>(want - 1)] = true;
+      }
+      for (std::size_t k = 0; k < texts.size(); ++k) ASSERT_EQ(st[k] < 0, taken[k]) << "statement " << k + 1;
+    }
+    EXPECT_EQ(trim(errmes), "");
+  }
+}
+
+TEST_F(StatementAccessTest, NewStoreIsSearchedAfreshEvenInTheSamePlace) {
+  // A store made anew at the same sizes (kralcm "d", as between the reader's
+  // two passes) is searched by its own statements, not by what was there.
+  fill_cmf_store({"shock p = 1 ;", "file a = x ;"});
+  ASSERT_EQ(find("shock"), 1);
+  krcm::kralcm("d", 2, mmcmch(), errmes);
+  const std::string second = "file b = y ;shock q = 2 ;";
+  std::copy(second.begin(), second.end(), krcm::vars().cmch->begin());
+  cmst()[0] = 1;
+  (*krcm::vars().cmen)[0] = 12;
+  cmst()[1] = 13;
+  (*krcm::vars().cmen)[1] = 25;
+  EXPECT_EQ(find("shock"), 2);
+  EXPECT_EQ(find("file"), 1);
+  EXPECT_EQ(find("shock"), 0);
 }
 
 TEST_F(StatementAccessTest, TakenMarkKeepsThePositionForReading) {

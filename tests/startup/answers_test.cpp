@@ -199,6 +199,32 @@ TEST_F(AnswersTest, AnswerLengthLimits) {
   EXPECT_GE(find_line(lines_of(r.out), " " + std::string(512, 'd')), 0);
 }
 
+TEST_F(AnswersTest, LineTooLongToTakeInNamesItsSource) {
+  const std::string huge(5000, 'x');
+  // From the Stored-input file.
+  use_lines({huge});
+  auto r = run_captured([&] { std::string a(600, ' '); krincs(a, st_); });
+  EXPECT_GE(find_line(lines_of(r.out), "  %% A line of the Stored-input file is longer than 4096 characters."), 0)
+      << r.out;
+  // From a data file read on its own unit: that file is named, not the
+  // Stored-input file.
+  reset_run_state();
+  const std::filesystem::path data = dir_ / "values.txt";
+  write_lines(data, {"1 2", huge});
+  const std::int32_t unit = open_file(data, fio::file_status::old, fio::file_action::read);
+  std::string a(600, ' ');
+  bool done = false;
+  krinc2(unit, a, done, st_);
+  ASSERT_TRUE(done);
+  r = run_captured([&] { krinc2(unit, a, done, st_); });
+  EXPECT_FALSE(done);
+  const auto lines = lines_of(r.out);
+  EXPECT_GE(find_line(lines, "  %% A line of the file " + data.string() + " is longer than 4096 characters."), 0)
+      << r.out;
+  EXPECT_TRUE(!has(r.out, "Stored-input")) << r.out;
+  EXPECT_GE(find_line(lines, "  Error reading from file."), 0) << r.out;
+}
+
 TEST_F(AnswersTest, EndOfTheSource) {
   // Stored-input file in state "u": the run stops at its end.
   use_lines({"only"});
