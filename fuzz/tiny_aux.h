@@ -1,0 +1,136 @@
+// The tiny test model's Auxiliary files for the fuzz targets that need a
+// model: written once by the test writer of Auxiliary files and kept in
+// memory, and the readers that open and check the two files and fill the
+// model tables from them, in the main program's order.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "fuzz_input.h"
+#include "base/fixed_text.h"
+#include "base/krbas1.h"
+#include "base/program_identity.h"
+#include "model/qgprog.h"
+#include "runfiles/aux_open.h"
+#include "runfiles/axs_header.h"
+#include "runfiles/axt_tables.h"
+#include "startup/file_close.h"
+#include "startup/file_open.h"
+#include "startup/unit_pool.h"
+#include "tables/table_sizes.h"
+#include "tools/aux_writer/aux_writer_lib.h"
+
+namespace tiny_aux {
+
+struct files {
+  std::string axs, axt;  // the bytes of the Statement and the Table file
+};
+
+// The tiny model's Auxiliary files, written into a scratch directory.
+inline files write_tiny() {
+  std::ifstream in(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json");
+  const auto model = nlohmann::json::parse(in);
+  fuzz_input::scratch_dir dir("tiny_aux");
+  aux_writer::write_aux_files(model, dir.file("tiny"), 1070);
+  const auto bytes = [&](const char* name) {
+    std::ifstream f(dir.file(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  return {bytes("tiny.axs"), bytes("tiny.axt")};
+}
+
+inline void put(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// The counts of the Statement file as the table allocation takes them.
+inline table_sizes::model_counts table_counts(const axs_header::counts& c) {
+  table_sizes::model_counts mc;
+  mc.numig = c.numig;
+  mc.numfm = c.numfm;
+  mc.tcsrig = c.tcsrig;
+  mc.numst = c.numst;
+  mc.numss = c.numss;
+  mc.numcs = c.numcs;
+  mc.ncsstn = c.ncsstn;
+  mc.numwr = c.numwr;
+  mc.numtr = c.numtr;
+  mc.numrd = c.numrd;
+  mc.numds = c.numds;
+  mc.numfl = c.numfl;
+  mc.numvc = c.numvc;
+  mc.numeq = c.numeq;
+  mc.neqstn = c.neqstn;
+  mc.mxmvstr = c.mxmvstr;
+  mc.does_equations = c.pgdoeq;
+  mc.tcsmvc = c.tcsmvc;
+  mc.numin = c.numin;
+  mc.nvcstn = c.nvcstn;
+  mc.topeqoccinfo = c.topeqoccinfo;
+  mc.topvcoccinfo = c.topvcoccinfo;
+  mc.numcvc = c.numcvc;
+  mc.numbvc = c.numbvc;
+  mc.xcvcsn = c.xcvcsn;
+  mc.xbvcsn = c.xbvcsn;
+  mc.numcp = c.numcp;
+  mc.does_simulation = c.pgdsim;
+  return mc;
+}
+
+// Counts above this are not allocated: the Statement file's counts size the
+// model tables, and one damaged count of millions makes gigabytes of tables
+// that the fuzz loop cannot afford (the file alone cannot make them small).
+inline constexpr std::int32_t max_count = 100000;
+
+inline bool affordable(const table_sizes::model_counts& m) {
+  for (const std::int32_t n : {m.numig, m.numfm, m.tcsrig, m.numst, m.numss, m.numcs, m.ncsstn, m.numwr, m.numtr,
+                               m.numrd, m.numds, m.numfl, m.numvc, m.numeq, m.neqstn, m.mxmvstr, m.tcsmvc, m.numin,
+                               m.nvcstn, m.topeqoccinfo, m.topvcoccinfo, m.numcvc, m.numbvc, m.xcvcsn, m.xbvcsn,
+                               m.numcp}) {
+    if (n > max_count) return false;
+  }
+  return true;
+}
+
+// Opens <dir>/prog.axs and prog.axt as the Auxiliary files of a program at
+// <dir>/prog, checks them, allocates the model tables from the Statement
+// file's counts and fills them from the Table file.
+inline void open_and_read(const std::filesystem::path& dir) {
+  std::string errmes(70, ' ');
+  std::int32_t pool = 0;
+  krunit("begin", pool, errmes);
+  // The compiler of this build, as program start-up records it.
+  krscmp(errmes);
+  file_open::vars().retry_wait_ms = 0;
+  file_close::vars().retry_wait_ms = 0;
+  auto& kb = krbas1::vars();
+  kb.programfullpathnameknown = true;
+  kb.programfullpathname = (dir / "prog").string();
+  std::string axsfil = fixed_text::pad("prog", 512), axtfil = axsfil;
+  std::int32_t axsun = 0, axtun = 0;
+  bool axsop = false, axtop = false;
+  aux_open::qgoaxf("qg", axsfil, axtfil, axsun, axtun, axsop, axtop, false, errmes);
+  if (!axsop || !axtop) return;
+  axs_header::counts c;
+  bool pgdocp = true;
+  axs_header::qgraxs(axsun, axs_header::required_version, c, pgdocp, errmes);
+  const auto counts = table_counts(c);
+  if (!affordable(counts)) return;
+  table_sizes::allocate_string_tables(c.mxmvstr, errmes);
+  if (!table_sizes::allocate_model_tables(counts, errmes)) return;
+  std::string datext(40, ' ');
+  aux_open::qgcaxd("qg", c.datexs, datext, axtun, trov::datepg, errmes);
+  aux_open::qgcgrn(axtun, errmes);
+  std::int32_t numucs = 0;
+  axt_tables::qgrxt1(axtun, "qg", c, datext, numucs, errmes);
+  if (c.pgdoeq || c.pgdost) axt_tables::qgrxt2(axtun, "qg", c, errmes);
+}
+
+}  // namespace tiny_aux
