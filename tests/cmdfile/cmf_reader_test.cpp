@@ -451,21 +451,25 @@ TEST_F(CmfReaderTest, KeywordsAreRecognisedAsByMatchingEveryTemplateInTurn) {
       cmmat(w, first_word(t), ismat, match, endm, errmes);
       if (ismat) matches.push_back(match.substr(0, static_cast<std::size_t>(endm)));
     }
-    reset_run_state();
-    const two_passes r = read_lines({w}, table);
-    ASSERT_FALSE(r.storing.stopped) << r.storing.out;
-    EXPECT_FALSE(r.storing_ok);
+    // The storing pass alone, into a store with room to spare.
+    set_cmf_lines({w});
+    std::string errmes(70, ' ');
+    auto& cm = krcm::vars();
+    krcm::kralcm(cm.cmst ? "d" : "p", 2, 1024, errmes);
+    bool ok = true;
+    const auto r = run_captured([&] { cmrdf(static_cast<std::int32_t>(table.size()), table, false, ok, errmes); });
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_FALSE(ok);
     if (matches.size() != 1) {
-      EXPECT_EQ(r.counted_statements, 0);
+      EXPECT_EQ(cm.ncm, 0);
       const std::string error = matches.empty() ? "Unknown keyword" : "Ambiguous keyword";
-      EXPECT_TRUE(contains(r.storing.out, " %% " + error + " '" + w + "'")) << r.storing.out;
+      EXPECT_TRUE(contains(r.out, " %% " + error + " '" + w + "'")) << r.out;
       continue;
     }
-    ASSERT_EQ(r.counted_statements, 1);
-    const auto& cm = krcm::vars();
+    ASSERT_EQ(cm.ncm, 1);
     EXPECT_EQ(std::string(cm.cmch->begin(), cm.cmch->begin() + static_cast<std::ptrdiff_t>(matches[0].size())),
               matches[0]);
-    EXPECT_TRUE(contains(r.storing.out, " %% Last command not complete '" + w + "'")) << r.storing.out;
+    EXPECT_TRUE(contains(r.out, " %% Last command not complete '" + w + "'")) << r.out;
   }
 }
 
