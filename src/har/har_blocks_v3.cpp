@@ -358,7 +358,7 @@ void read_full_direct(std::int32_t unit, har_arrays::view1d<T> array, indexing_t
   });
   if (failed) return;
   if (length >= 0) fio::read_stream(unit, b + length + 8, std::span<std::byte>());  // after the last record read
-  if (head.nrec != 1) termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
+  if (head.nrec != 1) rweh::report_failure(tags.end, __LINE__, msg_nrec);
 }
 
 template <typename File, typename Mem>
@@ -399,7 +399,7 @@ void read_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types:
     return true;
   });
   if (failed) return;
-  if (head.nrec != 1) termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
+  if (head.nrec != 1) rweh::report_failure(tags.end, __LINE__, msg_nrec);
 }
 
 // The sparse block of a region that is one contiguous run of nelem elements
@@ -887,7 +887,7 @@ void skip_data_block_v3(std::int32_t unit) {
     status = fio::read_stream(unit, start + 4 + length, trailing);
     if (!rweh::check_read(tag_skip, __LINE__, status, length, load_le<std::int32_t>(trailing), "")) return;
     if ((first && nrec < 1) || (!first && nrec != previous - 1)) {
-      termination::error_stop(tag_skip, "nrec problem", termination::prog_err_id);
+      rweh::report_failure(tag_skip, __LINE__, "nrec problem");
       return;
     }
     if (nrec == 1) return;

@@ -534,7 +534,7 @@ void read_full_strings(std::int32_t unit, const Target& target, Walk&& walk, std
     if (!entries.next(head.n - i, [](std::int64_t, std::string_view) {}, tags.record, place_entries)) return;
     if (!entries.at_end(tags.record, place_entries)) return;
   }
-  if (head.nrec != 1) termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
+  if (head.nrec != 1) rweh::report_failure(tags.end, __LINE__, msg_nrec);
 }
 
 // Sparse block: the walk numbers its strings 1, 2, ...; a string whose number
@@ -581,8 +581,8 @@ void read_sparse_strings(std::int32_t unit, const Target& target, Walk&& walk, s
     return true;
   });
   if (failed) return;
-  if (e != 0) termination::error_stop(tags.end, msg_unused, termination::prog_err_id);
-  if (head.nrec != 1) termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
+  if (e != 0) rweh::report_failure(tags.end, __LINE__, msg_unused);
+  if (head.nrec != 1) rweh::report_failure(tags.end, __LINE__, msg_nrec);
 }
 
 // Buffer slots of a reader: per characters of the file string length, at
@@ -724,7 +724,7 @@ void read_header_c_s(std::int32_t unit, har_arrays::view1d<m_str::str> array, in
   }
   if (*index->at_end) {
     if (!issparse) {
-      termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
+      rweh::report_failure(tags.end, __LINE__, msg_nrec);
     } else {
       har_blocks::consume_block_v3(unit, tags.record, __LINE__);
     }

@@ -174,7 +174,7 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len, std::int64
     b += static_cast<std::int64_t>(length) + 8;
     if (max_rec_len != nullptr) *max_rec_len = std::max<std::int64_t>(*max_rec_len, length);
     if ((!first && nrec != previous - 1) || nrec < 1) {
-      termination::error_stop(tag_skip, "nrec problem", termination::prog_err_id);
+      rweh::report_failure(tag_skip, __LINE__, "nrec problem");
       return false;
     }
     previous = nrec;
@@ -699,7 +699,7 @@ int read_real_runs(std::int32_t unit, std::string_view header,
     }
     if (!trailing_matches(unit, b, length, tag_read_data, place_block_tail)) return -1;
     if ((!first && nrec != previous - 1) || nrec < 1) {
-      termination::error_stop(tag_read_data, "nrec problem", termination::prog_err_id);
+      rweh::report_failure(tag_read_data, __LINE__, "nrec problem");
       return -1;
     }
     // The values of the current runs that this record holds, read straight

@@ -63,7 +63,11 @@ void report_failure(std::string_view routine, std::int32_t place, std::string_vi
                        R"(\\b at header )", context.headname);
   kr_output::kr_to_out("t", 0, "         This happened in routine ", fixed_text::trim_right(routine), " at line ",
                        m_str::str_from_int(place));
-  termination::error_stop(routine, status_text, termination::prog_err_id);
+  // A record that cannot be read, or that its own length and size fields
+  // contradict, is a damaged input file: a user error. A failed write stays
+  // in the internal class.
+  const bool write = status_text == err_write;
+  termination::error_stop(routine, status_text, write ? termination::prog_err_id : termination::user_err_id);
 }
 
 bool check_read(std::string_view routine, std::int32_t place, int status, std::int32_t len_before,

@@ -8,9 +8,11 @@
 // A failed check writes two lines on the terminal and/or LOG file
 //    %%Error-Encountered error while reading file \\b"<file>"\\b at header "<name>"
 //            This happened in routine <routine> at line <place>
-// and stops the run through termination::error_stop (class prog_err_id). When an
-// active error-handling context makes the stop return, check_read goes on
-// with its next test.
+// and stops the run through termination::error_stop: a failed read, or a
+// record whose length or size fields no valid file holds, as a user error
+// (user_err_id: the file is damaged); a failed write as an internal error
+// (prog_err_id). When an active error-handling context makes the stop
+// return, check_read goes on with its next test.
 #pragma once
 
 #include <cstdint>

@@ -430,7 +430,7 @@ void read_v1_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_typ
     return true;
   });
   if (failed) return;
-  if (remaining != 1) termination::error_stop(tags.end, msg_nrec, termination::prog_err_id);
+  if (remaining != 1) rweh::report_failure(tags.end, __LINE__, msg_nrec);
 }
 
 template <typename Mem>

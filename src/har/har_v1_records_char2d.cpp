@@ -290,8 +290,8 @@ void read_1c(std::int32_t unitnr, Walk&& walk, Place&& place, bool empty, std::i
     return true;
   });
   if (failed) return;
-  if (i != n) termination::error_stop(tag_end, "Not fully processed", termination::prog_err_id);
-  if (remaining != 1) termination::error_stop(tag_end, "IREC > 1, not all data read", termination::prog_err_id);
+  if (i != n) rweh::report_failure(tag_end, __LINE__, "Not fully processed");
+  if (remaining != 1) rweh::report_failure(tag_end, __LINE__, "IREC > 1, not all data read");
 }
 
 // ------------------------------------------------------------------ 2I / 2R readers
@@ -344,7 +344,7 @@ void read_2d(std::int32_t unitnr, har_arrays::view1d<Mem> array, indexing_types:
     return true;
   });
   if (failed) return;
-  if (remaining != 1) termination::error_stop(tag_end, msg_nrec, termination::prog_err_id);
+  if (remaining != 1) rweh::report_failure(tag_end, __LINE__, msg_nrec);
 }
 
 // Visits the elements of a walk one by one.

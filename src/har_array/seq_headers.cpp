@@ -11,6 +11,7 @@
 #include "base/fixed_text.h"
 #include "base/install_constants.h"
 #include "base/krbas1.h"
+#include "base/kr_output.h"
 #include "fileio/fio.h"
 #include "har/har_construct.h"
 #include "har/har_container.h"
@@ -38,6 +39,15 @@ constexpr std::int32_t maxheadtoread = 5;
 // Bytes of a version-1 descriptor record of a 1C header up to its two sizes:
 // fill, type, storage, long name, number of dimensions, two dimensions.
 constexpr std::size_t descriptor_bytes = har_records::descriptor_fixed_length + 8;
+
+// A file whose records contradict themselves, or that holds a value no
+// valid file holds, is a damaged input: a user error naming the file.
+void damaged_stop(std::int32_t unit, std::string_view text, termination::status_ref errmes) {
+  std::string name;
+  if (!fio::name_into(unit, name)) name = "(unnamed)";
+  kr_output::kr_to_out("t", 0, "\\\\n %% The file \"", kr_output::literal_text(name), "\" is damaged.");
+  termination::status_stop(krflwt_tag, text, termination::user_err_id, errmes);
+}
 
 std::int32_t le32(const std::byte* b) {
   std::uint32_t v = 0;
@@ -164,7 +174,7 @@ bool read_xxwt_stream(std::int32_t unit, std::int64_t pos, std::string& value, t
       return false;
     }
     if (le32(tail.data()) != length) {
-      termination::status_stop(krflwt_tag, "Mismatch in records length", termination::prog_err_id, errmes);
+      damaged_stop(unit, "Mismatch in records length", errmes);
       return false;
     }
     shape = shape_of_descriptor(d.data());
@@ -202,7 +212,7 @@ bool find_write_type(std::int32_t unit, bool stream, bool& found, std::string& v
       const std::int32_t length = le32(lead.data());
       if (ios == 0 && length < 0) {
         // A negative length would never move on through the file.
-        termination::status_stop(krflwt_tag, "Mismatch in records length", termination::prog_err_id, errmes);
+        damaged_stop(unit, "Mismatch in records length", errmes);
         return false;
       }
       if (ios == 0) ios = fio::read_stream(unit, pos + 4 + length, tail);
@@ -212,7 +222,7 @@ bool find_write_type(std::int32_t unit, bool stream, bool& found, std::string& v
         return false;
       }
       if (le32(tail.data()) != length) {
-        termination::status_stop(krflwt_tag, "Mismatch in records length", termination::prog_err_id, errmes);
+        damaged_stop(unit, "Mismatch in records length", errmes);
         return false;
       }
       tfilpb = std::string_view(reinterpret_cast<const char*>(first.data()), first.size());
@@ -268,8 +278,7 @@ void krflwt(std::string_view action, std::int32_t thisunit, krrun::field_ref thi
     thisfilewritetype.set(found ? std::string_view(value) : std::string_view("4b"));
     const std::string got = fixed_text::pad(thisfilewritetype.view(), 2);
     if (got != "4b" && got != "ha") {
-      termination::status_stop(krflwt_tag, "E-Unexpected WriteType:" + std::string(thisfilewritetype.view()),
-                               termination::prog_err_id, errmes);
+      damaged_stop(thisunit, "E-Unexpected WriteType:" + std::string(thisfilewritetype.view()), errmes);
       return;
     }
     krrew(thisunit, errmes);

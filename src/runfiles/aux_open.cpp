@@ -14,6 +14,7 @@
 #include "base/program_identity.h"
 #include "base/run_state.h"
 #include "cmdfile/cmf_root.h"
+#include "fileio/fio.h"
 #include "cmdfile/statement_access.h"
 #include "har_array/char_headers.h"
 #include "har_array/find_headers.h"
@@ -44,6 +45,13 @@ std::string read_string(std::int32_t unit, std::string_view hdr, std::int32_t le
   getcvc(unit, hdr, std::span<char>(buf.data(), buf.size()), len, 1, 1, 1, len, lname, errmes);
   krseha(fixed_text::trim_right(saved), errmes);
   return buf;
+}
+
+// The line naming a Table file that holds what no valid one holds.
+void table_file_damaged(std::int32_t axtun) {
+  std::string name;
+  if (!fio::name_into(axtun, name)) name = "(unnamed)";
+  kr_output::kr_to_out("t", 0, "\\\\n %% The Auxiliary Table file \"", kr_output::literal_text(name), "\" is damaged.");
 }
 
 // Probes, closes and, for the Statement file, splits; then opens for the run.
@@ -253,8 +261,9 @@ void qgcaxd(std::string_view caller, std::string_view datexs, krrun::field_ref d
     termination::error_stop(tag, errmes.view(), termination::user_err_id);
     return;
   }
+  table_file_damaged(axtun);
   errmes.set("E-Unexpected CH90CD");
-  termination::error_stop(tag, errmes.view(), termination::prog_err_id);
+  termination::error_stop(tag, errmes.view(), termination::user_err_id);
 }
 
 void ssmnth(std::string_view longmonth, bool& foundmonth, krrun::field_ref shortmonth, termination::status_ref errmes) {
@@ -351,8 +360,10 @@ void qgipnv(std::string_view caller, std::string_view prognv, std::int32_t axtun
   std::int32_t nd = 0;
   rhmdv2(axtun, "ha", "TSFN", false, found, nd, errmes);
   if (!found) {
+    // The model compiler always writes it: a Table file without it is damaged.
+    table_file_damaged(axtun);
     errmes.set("Did not find TSFN on file");
-    termination::error_stop(tag, errmes.view(), termination::prog_err_id);
+    termination::error_stop(tag, errmes.view(), termination::user_err_id);
     return;
   }
   std::string buf(512, ' ');

@@ -8,6 +8,7 @@
 #include "base/kr_output.h"
 #include "fileio/fio.h"
 #include "har_array/find_headers.h"
+#include "runfiles/qgun1.h"
 
 namespace axs_header {
 
@@ -87,6 +88,69 @@ bool read_text(std::int32_t unit, std::string& target, termination::status_ref e
   return true;
 }
 
+// The counts that size tables or that the program reports, by name.
+struct named_count {
+  std::string_view name;
+  std::int32_t value;
+};
+std::vector<named_count> sizing_counts(const counts& c) {
+  return {{"numcvc", c.numcvc},   {"xcvcsn", c.xcvcsn},   {"numbvc", c.numbvc},
+          {"xbvcsn", c.xbvcsn},   {"numig", c.numig},     {"tcsrig", c.tcsrig},
+          {"tcsmvc", c.tcsmvc},   {"numin", c.numin},     {"numfm", c.numfm},
+          {"topeqoccinfo", c.topeqoccinfo}, {"topvcoccinfo", c.topvcoccinfo},
+          {"mxmvrs", c.mxmvrs},   {"mxmvis", c.mxmvis},   {"mxmvlg", c.mxmvlg},
+          {"mxmvop", c.mxmvop},   {"mxmvin", c.mxmvin},   {"mxmvrc", c.mxmvrc},
+          {"mxmvic", c.mxmvic},   {"mxmvstr", c.mxmvstr}, {"numcs", c.numcs},
+          {"numvc", c.numvc},     {"numeq", c.numeq},     {"numfl", c.numfl},
+          {"numst", c.numst},     {"numss", c.numss},     {"numrd", c.numrd},
+          {"numwr", c.numwr},     {"numds", c.numds},     {"nvcstn", c.nvcstn},
+          {"neqstn", c.neqstn},   {"ncsstn", c.ncsstn},   {"numas", c.numas},
+          {"numtr", c.numtr},     {"numcp", c.numcp},     {"neqpg", c.neqpg},
+          {"ndspg", c.ndspg},     {"nwrpg", c.nwrpg},     {"tnumce", c.tnumce}};
+}
+
+// Bytes of the file open on the unit (0 when none is open there).
+std::int64_t bytes_of(std::int32_t unit) {
+  if (unit == 0 || !fio::is_open(unit)) return 0;
+  return fio::file_size(unit).value_or(0);
+}
+
+// Refuses a Statement file whose counts no model can have: a count below 0,
+// a count beyond the bytes of the two Auxiliary files (every item a count
+// describes stands in one of them with at least one byte, so no larger count
+// can be true), or more condensed-system and backsolved variables than
+// variables. Returns false after the stop (a user error naming the file and
+// the count); nothing has been sized from the counts yet.
+bool counts_hold(std::int32_t axsun, const counts& c, termination::status_ref errmes) {
+  std::string name;
+  if (!fio::name_into(axsun, name)) name = "(unnamed)";
+  const std::int64_t limit = bytes_of(axsun) + bytes_of(qgun1::vars().axtun);
+  auto refuse = [&](const std::string& what, const std::string& why, const std::string& status) {
+    kr_output::kr_to_out("t", 0, "\\\\n %% The Auxiliary Statement file \"", kr_output::literal_text(name),
+                         "\" is damaged: ", what, ".");
+    kr_output::kr_to_out("t", 0, "   ", why);
+    termination::status_stop(tag, status, termination::user_err_id, errmes);
+    return false;
+  };
+  for (const auto& [count, value] : sizing_counts(c)) {
+    if (value >= 0 && value <= limit) continue;
+    const std::string what = "its count " + std::string(count) + " is " + std::to_string(value);
+    const std::string why = value < 0 ? std::string("No count can be below 0.")
+                                      : "No count can exceed " + std::to_string(limit) +
+                                            ", the bytes of the Auxiliary files.";
+    return refuse(what, why, "E-Damaged Auxiliary Statement file: " + std::string(count) + "=" + std::to_string(value));
+  }
+  // Variables of the condensed system (status "c") and backsolved ones
+  // (status "b") are two kinds of variable.
+  if (c.pgdoeq && std::int64_t{c.numcvc} + c.numbvc > c.numvc) {
+    return refuse("its counts numcvc (" + std::to_string(c.numcvc) + ") and numbvc (" + std::to_string(c.numbvc) +
+                      ") exceed numvc (" + std::to_string(c.numvc) + ")",
+                  "Condensed-system and backsolved variables are variables of the model.",
+                  "E-Damaged Auxiliary Statement file: numcvc+numbvc>numvc");
+  }
+  return true;
+}
+
 }  // namespace
 
 void qgraxs(std::int32_t axsun, std::int32_t rqvno, counts& c, bool& pgdocp, termination::status_ref errmes) {
@@ -143,6 +207,7 @@ void qgraxs(std::int32_t axsun, std::int32_t rqvno, counts& c, bool& pgdocp, ter
   if (!read_ints(axsun, true, {&c.neqpg, &c.ndspg, &c.nwrpg, &c.tnumce, &c.neqstp}, errmes)) return;
   if (!read_text(axsun, c.inffil, errmes)) return;
   if (!read_text(axsun, c.datexs, errmes)) return;
+  if (!counts_hold(axsun, c, errmes)) return;
 
   c.numdso = c.numds;
   c.numwro = c.numwr;

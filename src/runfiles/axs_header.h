@@ -46,7 +46,11 @@ struct counts {
 // version other than rqvno (or none) prints the three messages and stops
 // with "E-Incompatible Auxiliary files". pgdocp is cleared when the model has
 // no complementarities. The widths of c.inffil and c.datexs are the lengths
-// read.
+// read. Before anything is sized from them, the counts are checked: a count
+// below 0, above the bytes of the Statement file and of the Table file (open
+// on qgun1's axtun, when it is), or condensed-system and backsolved variables
+// beyond the variables (in a model with equations) stop the run with a user
+// error naming the file and the count.
 void qgraxs(std::int32_t axsun, std::int32_t rqvno, counts& c, bool& pgdocp, termination::status_ref errmes);
 
 }  // namespace axs_header

@@ -1,14 +1,17 @@
 #include "runfiles/axt_tables.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <span>
 
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
+#include "base/kr_output.h"
 #include "base/krrun.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
+#include "fileio/fio.h"
 #include "har_array/char_headers.h"
 #include "har_array/find_headers.h"
 #include "har_array/numeric_headers.h"
@@ -30,32 +33,133 @@ using ints = std::vector<std::int32_t>;
 template <typename T>
 using arr = std::optional<std::vector<T>>;
 
+// Tag of the stops of the checks below, which both readers make.
+constexpr std::string_view check_tag = "QGRXTC";
+
+// A number of entries that a header must hold, with the name of the count
+// (or the header) it comes from.
+struct count {
+  std::int32_t n;
+  std::string_view name;
+  operator std::int32_t() const { return n; }  // NOLINT(implicit): the number itself
+};
+// A header of one entry by its layout.
+constexpr count single{1, "its layout"};
+
+std::string file_name(std::int32_t unit) {
+  std::string name;
+  if (!fio::name_into(unit, name)) name = "(unnamed)";
+  return name;
+}
+
+// The first line of a report on the Table file open on unit.
+void report_head(std::int32_t unit, std::string_view what) {
+  kr_output::kr_to_out("t", 0, "\\\\n %% The Auxiliary Table file \"", kr_output::literal_text(file_name(unit)), "\" ",
+                       what);
+}
+
+// The header must hold as many entries as its count gives; for a count of 0
+// it may hold none or as many as the one-entry table takes (room). A header
+// that disagrees, or a count below 0, is a damaged pair of Auxiliary files:
+// a user error naming the Table file, the header and the count. False after
+// the stop. A missing header is left to the reading routine to report.
+bool entries_agree(std::int32_t unit, std::string_view hdr, std::int64_t expected, std::int64_t room,
+                   std::string_view what, termination::status_ref errmes) {
+  bool found = false;
+  std::int32_t held = 0;
+  rhmdv2(unit, "ha", hdr, false, found, held, errmes);
+  if (!found) return true;
+  if (expected > 0 ? held == expected : expected == 0 && held <= room) return true;
+  report_head(unit, "does not agree with its counts:");
+  kr_output::kr_to_out("t", 0, "   header \"", hdr, "\" holds ", std::to_string(held), held == 1 ? " entry" : " entries", " where ", what,
+                       " gives ", std::to_string(expected), ".");
+  termination::status_stop(check_tag, "E-Auxiliary files disagree at " + std::string(hdr) + ": " + std::string(what) + "=" +
+                                    std::to_string(expected),
+                           termination::user_err_id, errmes);
+  return false;
+}
+
 // Reads a character header of n strings of width len.
-strings read_chars(std::int32_t unit, std::string_view hdr, std::int32_t len, std::int32_t n,
+strings read_chars(std::int32_t unit, std::string_view hdr, std::int32_t len, count n,
                    termination::status_ref errmes) {
-  const std::int32_t dim = std::max(1, n);
-  std::string buf(static_cast<std::size_t>(dim * len), ' ');
+  const std::int32_t dim = std::max(1, n.n);
+  if (!entries_agree(unit, hdr, n.n, dim, n.name, errmes)) return strings(static_cast<std::size_t>(dim), std::string());
+  std::string buf(static_cast<std::size_t>(dim) * static_cast<std::size_t>(len), ' ');
   std::string lname(70, ' ');
-  getcvc(unit, hdr, std::span<char>(buf.data(), buf.size()), len, dim, 1, n, len, lname, errmes);
+  getcvc(unit, hdr, std::span<char>(buf.data(), buf.size()), len, dim, 1, n.n, len, lname, errmes);
   strings out(static_cast<std::size_t>(dim));
-  for (std::int32_t i = 0; i < dim; ++i) {
-    out[static_cast<std::size_t>(i)] = buf.substr(static_cast<std::size_t>(i * len), static_cast<std::size_t>(len));
-  }
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = buf.substr(i * static_cast<std::size_t>(len), static_cast<std::size_t>(len));
   return out;
 }
 
-// Reads an integer header of rows x cols entries (column-major).
-ints read_ints(std::int32_t unit, std::string_view hdr, std::int32_t rows, std::int32_t cols,
+// Reads an integer header of rows x cols entries (column-major); what names
+// the count of the entries.
+ints read_ints(std::int32_t unit, std::string_view hdr, std::int32_t rows, std::int32_t cols, std::string_view what,
                termination::status_ref errmes) {
   const std::int32_t r = std::max(1, rows);
   const std::int32_t c = std::max(1, cols);
-  ints out(static_cast<std::size_t>(r * c), 0);
+  const std::int64_t expected = rows < 0 || cols < 0 ? -1 : std::int64_t{rows} * cols;
+  if (!entries_agree(unit, hdr, expected, std::int64_t{r} * c, what, errmes)) {
+    return ints(static_cast<std::size_t>(r) * static_cast<std::size_t>(c), 0);
+  }
+  ints out(static_cast<std::size_t>(r) * static_cast<std::size_t>(c), 0);
   std::string lname(70, ' ');
   getimc(unit, hdr, out, r, c, rows, cols, lname, errmes);
   return out;
 }
-ints read_ints(std::int32_t unit, std::string_view hdr, std::int32_t n, termination::status_ref errmes) {
-  return read_ints(unit, hdr, n, 1, errmes);
+ints read_ints(std::int32_t unit, std::string_view hdr, count n, termination::status_ref errmes) {
+  return read_ints(unit, hdr, n.n, 1, n.name, errmes);
+}
+
+// A table of per-entry list lengths against the total length of the lists
+// (its count): no length below 0, and the lengths add up to the total, so
+// that every list lies inside the table of lists. False after the stop.
+bool lengths_add_up(std::int32_t unit, std::string_view hdr, const arr<std::int32_t>& lengths, std::int32_t n,
+                    count total, termination::status_ref errmes) {
+  std::int64_t sum = 0;
+  bool negative = false;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t l = (*lengths)[static_cast<std::size_t>(i)];
+    negative = negative || l < 0;
+    sum += l;
+  }
+  if (!negative && sum == total.n) return true;
+  report_head(unit, "does not agree with its counts:");
+  kr_output::kr_to_out("t", 0, "   the lengths in header \"", hdr, "\" add up to ", std::to_string(sum),
+                       negative ? " (some below 0)" : "", " where ", total.name, " gives ",
+                       std::to_string(total.n), ".");
+  termination::status_stop(check_tag, "E-Auxiliary files disagree at " + std::string(hdr) + ": " + std::string(total.name) +
+                                    "=" + std::to_string(total.n),
+                           termination::user_err_id, errmes);
+  return false;
+}
+
+// A count that the Table file gives itself (hdr) and that no model can have.
+bool refuse_count(std::int32_t unit, std::string_view hdr, const std::string& why, termination::status_ref errmes) {
+  report_head(unit, "is damaged:");
+  kr_output::kr_to_out("t", 0, "   header \"", hdr, "\" ", why, ".");
+  termination::status_stop(check_tag, "E-Damaged Auxiliary Table file at " + std::string(hdr), termination::user_err_id,
+                           errmes);
+  return false;
+}
+
+// The sum of the first n entries of a header of lengths, which sizes the
+// header after it: no entry below 0 and a sum that fits a 4-byte count.
+// False after the stop.
+bool sum_of(std::int32_t unit, std::string_view hdr, const std::vector<std::int32_t>& v, std::int32_t n,
+            std::int32_t& sum, termination::status_ref errmes) {
+  std::int64_t s = 0;
+  for (std::int32_t i = 0; i < n && static_cast<std::size_t>(i) < v.size(); ++i) {
+    const std::int32_t l = v[static_cast<std::size_t>(i)];
+    if (l < 0) return refuse_count(unit, hdr, "holds the length " + std::to_string(l) + ", below 0", errmes);
+    s += l;
+  }
+  if (s > std::numeric_limits<std::int32_t>::max()) {
+    return refuse_count(unit, hdr, "holds lengths that add up to " + std::to_string(s) + ", more than any file holds",
+                        errmes);
+  }
+  sum = static_cast<std::int32_t>(s);
+  return true;
 }
 
 // The table with room for n entries (at least one).
@@ -67,12 +171,15 @@ std::vector<T>& room(arr<T>& a, std::int64_t n) {
   return *a;
 }
 
+// The puts copy no more than the read gave (after a refused header, under an
+// error context that lets the run go on, the read gives one entry).
 void put(arr<std::int32_t>& a, const ints& v, std::int32_t n) {
   auto& t = room(a, n);
-  std::copy_n(v.begin(), std::max(0, n), t.begin());
+  std::copy_n(v.begin(), std::min<std::size_t>(static_cast<std::size_t>(std::max(0, n)), v.size()), t.begin());
 }
 void put(arr<char>& a, const strings& v, std::int32_t n) {
   auto& t = room(a, n);
+  n = std::min(n, static_cast<std::int32_t>(v.size()));
   for (std::int32_t i = 0; i < n; ++i) {
     const auto& s = v[static_cast<std::size_t>(i)];
     t[static_cast<std::size_t>(i)] = s.empty() ? ' ' : s[0];
@@ -81,6 +188,7 @@ void put(arr<char>& a, const strings& v, std::int32_t n) {
 template <std::size_t N>
 void put(arr<fixed_text::text<N>>& a, const strings& v, std::int32_t n) {
   auto& t = room(a, n);
+  n = std::min(n, static_cast<std::int32_t>(v.size()));
   for (std::int32_t i = 0; i < n; ++i) t[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i)];
 }
 // An n x 7 argument table into a table of (allocated rows) x 7.
@@ -90,6 +198,7 @@ void put7(arr<std::int32_t>& a, const ints& v, std::int32_t n) {
     a.emplace(static_cast<std::size_t>(std::max(1, n)) * 7, 0);
     rows = std::max(1, n);
   }
+  if (v.size() < static_cast<std::size_t>(std::max(0, n)) * 7) return;
   for (std::int32_t c = 0; c < 7; ++c) {
     for (std::int32_t r = 0; r < n; ++r) {
       (*a)[static_cast<std::size_t>(r + c * rows)] = v[static_cast<std::size_t>(r + c * n)];
@@ -104,6 +213,38 @@ void start_positions(arr<std::int32_t>& p, const arr<std::int32_t>& lengths, std
   for (std::int32_t i = 1; i < n; ++i) {
     t[static_cast<std::size_t>(i)] = t[static_cast<std::size_t>(i - 1)] + (*lengths)[static_cast<std::size_t>(i - 1)];
   }
+}
+
+// The sets whose elements the Table file holds ("f" in ELST) have their
+// names one after another in "STEL": each set's sizes (SZUB) are at least 0,
+// they add up to the names held, and each set's first name (ELAD) lies so
+// that its names are all there. Later passes size their element tables by
+// these sizes. False after the stop.
+bool known_elements_agree(std::int32_t unit, std::int32_t numst, termination::status_ref errmes) {
+  const auto& t = qbqgcom1::vars();
+  bool found = false;
+  std::int32_t held = 0;
+  rhmdv2(unit, "ha", "STEL", false, found, held, errmes);
+  if (!found) return true;
+  ints sizes;
+  for (std::int32_t i = 0; i < numst; ++i) {
+    if ((*t.stelst)[static_cast<std::size_t>(i)] == 'f') sizes.push_back((*t.stszub)[static_cast<std::size_t>(i)]);
+  }
+  std::int32_t sum = 0;
+  if (!sum_of(unit, "SZUB", sizes, static_cast<std::int32_t>(sizes.size()), sum, errmes)) return false;
+  if (!entries_agree(unit, "STEL", sum, 1, "the sum of SZUB", errmes)) return false;
+  for (std::int32_t i = 0; i < numst; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if ((*t.stelst)[k] != 'f' || (*t.stszub)[k] == 0) continue;
+    const std::int64_t first = (*t.stadd)[k];
+    if (first < 1 || first - 1 + (*t.stszub)[k] > held) {
+      return refuse_count(unit, "ELAD",
+                          "puts the elements of set " + std::to_string(i + 1) + " at " + std::to_string(first) +
+                              ", outside the " + std::to_string(held) + " names of STEL",
+                          errmes);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -130,35 +271,43 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
   t.numtr = c.numtr;
   t.tcsrig = c.tcsrig;
 
-  const auto dt = read_chars(u, "DTXT", 40, 1, errmes);
+  const auto dt = read_chars(u, "DTXT", 40, single, errmes);
   datext = fixed_text::pad(dt[0], datext.empty() ? 40 : datext.size());
 
   // Statements.
-  put(t.igtp, read_chars(u, "IGTP", 2, c.numig, errmes), c.numig);
-  put(t.iglno, read_ints(u, "IGLN", c.numig, errmes), c.numig);
-  put(t.igcno, read_ints(u, "IGCN", c.numig, errmes), c.numig);
-  put(t.ncsrig, read_ints(u, "NCSR", c.numig, errmes), c.numig);
-  put(t.csrig, read_ints(u, "CSRI", c.tcsrig, errmes), c.tcsrig);
-  put(t.igpostsim, read_chars(u, "IGPS", 1, c.numig, errmes), c.numig);
-  put(t.igtbn, read_ints(u, "IGTN", c.numig, errmes), c.numig);
+  put(t.igtp, read_chars(u, "IGTP", 2, count{c.numig, "numig"}, errmes), c.numig);
+  put(t.iglno, read_ints(u, "IGLN", count{c.numig, "numig"}, errmes), c.numig);
+  put(t.igcno, read_ints(u, "IGCN", count{c.numig, "numig"}, errmes), c.numig);
+  put(t.ncsrig, read_ints(u, "NCSR", count{c.numig, "numig"}, errmes), c.numig);
+  if (!lengths_add_up(u, "NCSR", t.ncsrig, c.numig, count{c.tcsrig, "tcsrig"}, errmes)) return;
+  put(t.csrig, read_ints(u, "CSRI", count{c.tcsrig, "tcsrig"}, errmes), c.tcsrig);
+  put(t.igpostsim, read_chars(u, "IGPS", 1, count{c.numig, "numig"}, errmes), c.numig);
+  put(t.igtbn, read_ints(u, "IGTN", count{c.numig, "numig"}, errmes), c.numig);
 
   // Formulas.
-  put(t.fmhasras, read_chars(u, "FMHR", 1, c.numfm, errmes), c.numfm);
-  put(t.fmsizelhsmapinfo, read_ints(u, "FSLM", c.numfm, errmes), c.numfm);
+  put(t.fmhasras, read_chars(u, "FMHR", 1, count{c.numfm, "numfm"}, errmes), c.numfm);
+  put(t.fmsizelhsmapinfo, read_ints(u, "FSLM", count{c.numfm, "numfm"}, errmes), c.numfm);
   t.topfmlhsmapinfo = 0;
-  for (std::int32_t i = 0; i < c.numfm; ++i) t.topfmlhsmapinfo += (*t.fmsizelhsmapinfo)[static_cast<std::size_t>(i)];
+  if (!sum_of(u, "FSLM", *t.fmsizelhsmapinfo, c.numfm, t.topfmlhsmapinfo, errmes)) return;
   t.dimfmlhsmapinfo = std::max(1, t.topfmlhsmapinfo);
   t.fmlhsmapinfo.reset();
-  put(t.fmlhsmapinfo, read_ints(u, "FMLM", t.topfmlhsmapinfo, errmes), t.topfmlhsmapinfo);
-  put(t.fminit, read_chars(u, "FMIN", 1, c.numfm, errmes), c.numfm);
-  put(t.fmlscn, read_ints(u, "FMLC", c.numfm, errmes), c.numfm);
-  put(t.fmtp, read_chars(u, "FMTP", 1, c.numfm, errmes), c.numfm);
-  put(t.fmhasrandom, read_chars(u, "FMRA", 1, c.numfm, errmes), c.numfm);
+  put(t.fmlhsmapinfo, read_ints(u, "FMLM", count{t.topfmlhsmapinfo, "the sum of FSLM"}, errmes), t.topfmlhsmapinfo);
+  put(t.fminit, read_chars(u, "FMIN", 1, count{c.numfm, "numfm"}, errmes), c.numfm);
+  put(t.fmlscn, read_ints(u, "FMLC", count{c.numfm, "numfm"}, errmes), c.numfm);
+  put(t.fmtp, read_chars(u, "FMTP", 1, count{c.numfm, "numfm"}, errmes), c.numfm);
+  put(t.fmhasrandom, read_chars(u, "FMRA", 1, count{c.numfm, "numfm"}, errmes), c.numfm);
 
   // Loops; records beyond the header's length keep their fields.
   {
-    t.numloopig = read_ints(u, "NMLP", 1, errmes)[0];
-    const auto nl = std::min(t.numloopig, qbqgcom1::dimloopigarray);
+    t.numloopig = read_ints(u, "NMLP", single, errmes)[0];
+    if (t.numloopig < 0 || t.numloopig > qbqgcom1::dimloopigarray) {
+      refuse_count(u, "NMLP",
+                   "counts " + std::to_string(t.numloopig) + " statement loops where 0 to " +
+                       std::to_string(qbqgcom1::dimloopigarray) + " are taken",
+                   errmes);
+      return;
+    }
+    const count nl{t.numloopig, "NMLP"};
     auto& lp = t.loopigarray;
     auto int_field = [&](std::string_view hdr, auto member) {
       const auto w = read_ints(u, hdr, nl, errmes);
@@ -182,7 +331,7 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
   {
     auto& m5 = mvinc5::vars();
     m5.numin = c.numin;
-    put(m5.innam, read_chars(u, "INNM", 12, c.numin, errmes), c.numin);
+    put(m5.innam, read_chars(u, "INNM", 12, count{c.numin, "numin"}, errmes), c.numin);
     m5.mmnin = std::max(m5.mmnin, static_cast<std::int32_t>(m5.innam->size()));
   }
   // The formula-write tables, allocated here.
@@ -195,18 +344,19 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
   room(t.fminitwrudvfileno, mmnfm);
   room(t.fminitwrudvheader, mmnfm);
   room(t.fminitwrudvlongname, mmnfm);
-  put(t.fminitwrudv, read_chars(u, "FMIU", 1, c.numfm, errmes), c.numfm);
-  put(t.fminitwrudvfileno, read_ints(u, "FMIF", c.numfm, errmes), c.numfm);
-  put(t.fminitwrudvheader, read_chars(u, "FMIH", 4, c.numfm, errmes), c.numfm);
-  put(t.fminitwrudvlongname, read_chars(u, "FMIL", 70, c.numfm, errmes), c.numfm);
+  put(t.fminitwrudv, read_chars(u, "FMIU", 1, count{c.numfm, "numfm"}, errmes), c.numfm);
+  put(t.fminitwrudvfileno, read_ints(u, "FMIF", count{c.numfm, "numfm"}, errmes), c.numfm);
+  put(t.fminitwrudvheader, read_chars(u, "FMIH", 4, count{c.numfm, "numfm"}, errmes), c.numfm);
+  put(t.fminitwrudvlongname, read_chars(u, "FMIL", 70, count{c.numfm, "numfm"}, errmes), c.numfm);
 
   // Coefficients.
   if (c.numcs > 0) {
-    const auto n = c.numcs;
+    const count n{c.numcs, "numcs"};
     put(t.csnam, read_chars(u, "CSNM", 12, n, errmes), n);
     put(t.csnind, read_ints(u, "CNIN", n, errmes), n);
+    if (!lengths_add_up(u, "CNIN", t.csnind, n, count{c.ncsstn, "ncsstn"}, errmes)) return;
     al.ncsstn = c.ncsstn;
-    put(table::vars().csstn, read_ints(u, "CSTN", c.ncsstn, errmes), c.ncsstn);
+    put(table::vars().csstn, read_ints(u, "CSTN", count{c.ncsstn, "ncsstn"}, errmes), c.ncsstn);
     start_positions(t.csstnp, t.csnind, n);
     // "CSOW" goes through the rows of cstp, which "CSTP" overwrites.
     put(t.cstp, read_chars(u, "CSOW", 1, n, errmes), n);
@@ -233,16 +383,16 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     put(t.csdif, read_ints(u, "CSDI", n, errmes), n);
     put(t.cslb, read_chars(u, "CSLB", 80, n, errmes), n);
     put(t.csvrp, read_ints(u, "CSRP", n, errmes), n);
-    al.tpcsvr = read_ints(u, "TPCR", 1, errmes)[0];
-    put(table::vars().csvrst, read_chars(u, "CSRT", 1, al.tpcsvr, errmes), al.tpcsvr);
-    numucs = read_ints(u, "NUCS", 1, errmes)[0];
+    al.tpcsvr = read_ints(u, "TPCR", single, errmes)[0];
+    put(table::vars().csvrst, read_chars(u, "CSRT", 1, count{al.tpcsvr, "TPCR"}, errmes), al.tpcsvr);
+    numucs = read_ints(u, "NUCS", single, errmes)[0];
     put(t.cspostsim, read_chars(u, "CSPI", 1, n, errmes), n);
     put(t.csmptp, read_chars(u, "CSMT", 2, n, errmes), n);
   }
 
   // Sets; the rows beyond the model's sets are not post-sim.
   if (c.numst > 0) {
-    const auto n = c.numst;
+    const count n{c.numst, "numst"};
     put(t.stnam, read_chars(u, "STNM", 12, n, errmes), n);
     put(t.stszub, read_ints(u, "SZUB", n, errmes), n);
     put(t.stadd, read_ints(u, "ELAD", n, errmes), n);
@@ -259,6 +409,7 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     put(t.stszcn, read_ints(u, "STZC", n, errmes), n);
     put(t.stszst, read_chars(u, "STZS", 1, n, errmes), n);
     put(t.stpostsim, read_chars(u, "STPS", 1, n, errmes), n);
+    if (!known_elements_agree(u, n, errmes)) return;
   }
   {
     auto& ps = room(t.stpostsim, c.numst);
@@ -270,19 +421,19 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     std::int32_t nd = 0;
     bool found = false;
     rhmdv2(u, "ha", "NTSE", false, found, nd, errmes);
-    const auto n = c.numst;
+    const count n{c.numst, "numst"};
     if (found) {
       g.ntermssetexp = read_ints(u, "NTSE", n, errmes);
       std::int32_t sum = 0;
-      for (std::int32_t i = 0; i < n; ++i) sum += g.ntermssetexp[static_cast<std::size_t>(i)];
-      g.setexparray = read_ints(u, "SXPA", sum, errmes);
+      if (!sum_of(u, "NTSE", g.ntermssetexp, n, sum, errmes)) return;
+      g.setexparray = read_ints(u, "SXPA", count{sum, "the sum of NTSE"}, errmes);
       g.numsetsingleton = read_ints(u, "NSSG", n, errmes);
       std::int32_t ssum = 0;
-      for (std::int32_t i = 0; i < n; ++i) ssum += g.numsetsingleton[static_cast<std::size_t>(i)];
-      g.setsingletonarray = read_chars(u, "SSGA", 12, ssum, errmes);
+      if (!sum_of(u, "NSSG", g.numsetsingleton, n, ssum, errmes)) return;
+      g.setsingletonarray = read_chars(u, "SSGA", 12, count{ssum, "the sum of NSSG"}, errmes);
     } else {
-      g.ntermssetexp.assign(static_cast<std::size_t>(std::max(1, n)), 0);
-      g.numsetsingleton.assign(static_cast<std::size_t>(std::max(1, n)), 0);
+      g.ntermssetexp.assign(static_cast<std::size_t>(std::max(1, n.n)), 0);
+      g.numsetsingleton.assign(static_cast<std::size_t>(std::max(1, n.n)), 0);
       g.setexparray.assign(1, 0);
       g.setsingletonarray.assign(1, std::string(12, ' '));
     }
@@ -291,12 +442,12 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
   }
 
   // Subsets, always; the rows beyond the model's subsets are cleared.
-  put(t.ssltsn, read_ints(u, "SSLS", c.numss, errmes), c.numss);
-  put(t.ssbgsn, read_ints(u, "SSBS", c.numss, errmes), c.numss);
-  put(t.ssenfn, read_ints(u, "SSEF", c.numss, errmes), c.numss);
-  put(t.ssenhd, read_chars(u, "SSEH", 4, c.numss, errmes), c.numss);
-  put(t.sspostsim, read_chars(u, "SSPS", 1, c.numss, errmes), c.numss);
-  put(t.sstp, read_chars(u, "SSTP", 1, c.numss, errmes), c.numss);
+  put(t.ssltsn, read_ints(u, "SSLS", count{c.numss, "numss"}, errmes), c.numss);
+  put(t.ssbgsn, read_ints(u, "SSBS", count{c.numss, "numss"}, errmes), c.numss);
+  put(t.ssenfn, read_ints(u, "SSEF", count{c.numss, "numss"}, errmes), c.numss);
+  put(t.ssenhd, read_chars(u, "SSEH", 4, count{c.numss, "numss"}, errmes), c.numss);
+  put(t.sspostsim, read_chars(u, "SSPS", 1, count{c.numss, "numss"}, errmes), c.numss);
+  put(t.sstp, read_chars(u, "SSTP", 1, count{c.numss, "numss"}, errmes), c.numss);
   for (std::size_t i = static_cast<std::size_t>(c.numss); i < t.sspostsim->size(); ++i) {
     (*t.sspostsim)[i] = '?';
     (*t.ssenhd)[i] = "    ";
@@ -305,7 +456,7 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
 
   // Logical files; "FLUS" has the extra row.
   if (c.numfl > 0) {
-    const auto n = c.numfl;
+    const count n{c.numfl, "numfl"};
     put(t.flstat, read_chars(u, "FLSM", 1, n, errmes), n);
     room(t.flsm, n);
     for (std::int32_t i = 0; i < n; ++i) (*t.flsm)[static_cast<std::size_t>(i)] = (*t.flstat)[static_cast<std::size_t>(i)] == 'y';
@@ -317,14 +468,14 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     put(t.fltoo, read_chars(u, "FLTO", 3, n, errmes), n);
     put(t.flspsp, read_chars(u, "FLSP", 1, n, errmes), n);
   }
-  put(t.fludst, read_chars(u, "FLUS", 1, c.numfl + 1, errmes), c.numfl + 1);
+  put(t.fludst, read_chars(u, "FLUS", 1, count{c.numfl + 1, "numfl+1"}, errmes), c.numfl + 1);
 
   // READ statements; each READ's coefficient is the first of its statement's list.
   if (c.numrd > 0) {
-    const auto n = c.numrd;
+    const count n{c.numrd, "numrd"};
     put(t.rdfln, read_ints(u, "RDFN", n, errmes), n);
-    put7(t.rdarg, read_ints(u, "RDAG", n, 7, errmes), n);
-    put7(t.rdseteltisin, read_ints(u, "RDEI", n, 7, errmes), n);
+    put7(t.rdarg, read_ints(u, "RDAG", n, 7, n.name, errmes), n);
+    put7(t.rdseteltisin, read_ints(u, "RDEI", n, 7, n.name, errmes), n);
     put(t.rdinit, read_chars(u, "RDIN", 1, n, errmes), n);
     put(t.rdhd, read_chars(u, "RDHD", 4, n, errmes), n);
     put(t.rdtp, read_chars(u, "RDTP", 1, n, errmes), n);
@@ -335,36 +486,40 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     std::int32_t k = 0;
     for (std::int32_t i = 0; i < c.numig; ++i) {
       if ((*t.igtp)[static_cast<std::size_t>(i)].view() == "rd" && k < n) {
+        if ((*t.ncsrig)[static_cast<std::size_t>(i)] < 1) {
+          refuse_count(u, "NCSR", "gives the READ statement " + std::to_string(i + 1) + " no coefficient", errmes);
+          return;
+        }
         rdcsn[static_cast<std::size_t>(k++)] = (*t.csrig)[static_cast<std::size_t>(before)];
       }
       before += (*t.ncsrig)[static_cast<std::size_t>(i)];
     }
   }
   if (c.numtr > 0) {
-    put(t.trfln1, read_ints(u, "TRF1", c.numtr, errmes), c.numtr);
-    put(t.trfln2, read_ints(u, "TRF2", c.numtr, errmes), c.numtr);
-    put(t.trhd, read_chars(u, "TRHD", 4, c.numtr, errmes), c.numtr);
-    put(t.trifheaderexists, read_chars(u, "TRIH", 1, c.numtr, errmes), c.numtr);
+    put(t.trfln1, read_ints(u, "TRF1", count{c.numtr, "numtr"}, errmes), c.numtr);
+    put(t.trfln2, read_ints(u, "TRF2", count{c.numtr, "numtr"}, errmes), c.numtr);
+    put(t.trhd, read_chars(u, "TRHD", 4, count{c.numtr, "numtr"}, errmes), c.numtr);
+    put(t.trifheaderexists, read_chars(u, "TRIH", 1, count{c.numtr, "numtr"}, errmes), c.numtr);
   }
   if (c.numwr > 0) {
-    const auto n = c.numwr;
+    const count n{c.numwr, "numwr"};
     put(t.wrfln, read_ints(u, "WRFN", n, errmes), n);
     put(t.wrhd, read_chars(u, "WRHD", 4, n, errmes), n);
     put(t.wrvltp, read_chars(u, "WRVL", 1, n, errmes), n);
     put(t.wrln, read_chars(u, "WRLN", 70, n, errmes), n);
     put(t.wrlb, read_chars(u, "WRLB", 80, n, errmes), n);
-    put7(t.wrarg, read_ints(u, "WRAG", n, 7, errmes), n);
-    put7(t.wrseteltisin, read_ints(u, "WREI", n, 7, errmes), n);
+    put7(t.wrarg, read_ints(u, "WRAG", n, 7, n.name, errmes), n);
+    put7(t.wrseteltisin, read_ints(u, "WREI", n, 7, n.name, errmes), n);
     put(t.wrcsn, read_ints(u, "WRCN", n, errmes), n);
     put(t.wrtabletype, read_chars(u, "WRTB", 1, n, errmes), n);
     put(t.numcvwritetable, read_ints(u, "WRTN", n, errmes), n);
     t.totcvwritetable = 0;
+    ints tables;
     for (std::int32_t i = 0; i < n; ++i) {
-      if ((*t.wrtabletype)[static_cast<std::size_t>(i)] != 'n') {
-        t.totcvwritetable += (*t.numcvwritetable)[static_cast<std::size_t>(i)];
-      }
+      if ((*t.wrtabletype)[static_cast<std::size_t>(i)] != 'n') tables.push_back((*t.numcvwritetable)[static_cast<std::size_t>(i)]);
     }
-    const auto cv = read_ints(u, "WRCV", t.totcvwritetable, errmes);
+    if (!sum_of(u, "WRTN", tables, static_cast<std::int32_t>(tables.size()), t.totcvwritetable, errmes)) return;
+    const auto cv = read_ints(u, "WRCV", count{t.totcvwritetable, "the sum of WRTN"}, errmes);
     std::copy_n(cv.begin(), std::min<std::size_t>(static_cast<std::size_t>(std::max(0, t.totcvwritetable)),
                                                   t.cvwritetable.size()),
                 t.cvwritetable.begin());
@@ -383,10 +538,10 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     put(t.wrmaptp, read_chars(u, "WRMT", 1, n, errmes), n);
   }
   if (c.numds > 0) {
-    put(t.dslb, read_chars(u, "DSLB", 80, c.numds, errmes), c.numds);
-    put7(t.dsarg, read_ints(u, "DSAG", c.numds, 7, errmes), c.numds);
-    put7(t.dsseteltisin, read_ints(u, "DSEI", c.numds, 7, errmes), c.numds);
-    put(t.dscsn, read_ints(u, "DSCN", c.numds, errmes), c.numds);
+    put(t.dslb, read_chars(u, "DSLB", 80, count{c.numds, "numds"}, errmes), c.numds);
+    put7(t.dsarg, read_ints(u, "DSAG", c.numds, 7, "numds", errmes), c.numds);
+    put7(t.dsseteltisin, read_ints(u, "DSEI", c.numds, 7, "numds", errmes), c.numds);
+    put(t.dscsn, read_ints(u, "DSCN", count{c.numds, "numds"}, errmes), c.numds);
   }
   (void)caller;
 }
@@ -402,19 +557,21 @@ void qgrxt2(std::int32_t axtun, std::string_view caller, const axs_header::count
   const std::int32_t u = axtun;
   if (c.pgdoeq) {
     if (c.numvc > 0) {
-      const auto n = c.numvc;
+      const count n{c.numvc, "numvc"};
       t.numvc = n;
       put(t.vcnam, read_chars(u, "VCNM", 15, n, errmes), n);
       put(t.vcstat, read_chars(u, "VCST", 1, n, errmes), n);
       put(t.vcnind, read_ints(u, "VNIN", n, errmes), n);
+      if (!lengths_add_up(u, "VNIN", t.vcnind, n, count{c.nvcstn, "nvcstn"}, errmes)) return;
       start_positions(t.vcstnp, t.vcnind, n);
       al.nvcstn = c.nvcstn;
-      put(table::vars().vcstn, read_ints(u, "VSTN", c.nvcstn, errmes), c.nvcstn);
+      put(table::vars().vcstn, read_ints(u, "VSTN", count{c.nvcstn, "nvcstn"}, errmes), c.nvcstn);
       put(t.vcpgch, read_chars(u, "VCPG", 1, n, errmes), n);
       put(t.vclb, read_chars(u, "VCLB", 80, n, errmes), n);
       put(t.ncsmvc, read_ints(u, "NCSV", n, errmes), n);
+      if (!lengths_add_up(u, "NCSV", t.ncsmvc, n, count{c.tcsmvc, "tcsmvc"}, errmes)) return;
       al.tcsmvc = c.tcsmvc;
-      put(table::vars().csmvc, read_ints(u, "CSMV", c.tcsmvc, errmes), c.tcsmvc);
+      put(table::vars().csmvc, read_ints(u, "CSMV", count{c.tcsmvc, "tcsmvc"}, errmes), c.tcsmvc);
       put(t.vclev, read_ints(u, "VCLV", n, errmes), n);
       put(t.vclevc, read_chars(u, "VCLC", 16, n, errmes), n);
       put(t.vcvpqtype, read_chars(u, "VCVT", 1, n, errmes), n);
@@ -429,32 +586,36 @@ void qgrxt2(std::int32_t axtun, std::string_view caller, const axs_header::count
         ++kcvc;
       }
       if (kcvc != c.numcvc) {
-        errmes.set("E-KCVC/NUMCVC problem");
-        termination::error_stop(tag, errmes.view(), termination::prog_err_id);
+        // The two Auxiliary files disagree: a damaged pair, not a fault of the program.
+        report_head(u, "does not agree with its counts:");
+        kr_output::kr_to_out("t", 0, "   header \"VCST\" marks ", std::to_string(kcvc),
+                             " variables of the condensed system where numcvc gives ", std::to_string(c.numcvc), ".");
+        termination::status_stop(tag, "E-KCVC/NUMCVC problem", termination::user_err_id, errmes);
         return;
       }
       put(t.vctp, read_chars(u, "VCTP", 1, n, errmes), n);
       put(t.vchasios, read_chars(u, "VCHO", 1, n, errmes), n);
-      put(m1.cvctp, read_chars(u, "CVTP", 1, c.numcvc, errmes), c.numcvc);
-      put(m1.bvctp, read_chars(u, "BVTP", 1, c.numbvc, errmes), c.numbvc);
+      put(m1.cvctp, read_chars(u, "CVTP", 1, count{c.numcvc, "numcvc"}, errmes), c.numcvc);
+      put(m1.bvctp, read_chars(u, "BVTP", 1, count{c.numbvc, "numbvc"}, errmes), c.numbvc);
     }
     if (c.numeq > 0) {
-      const auto n = c.numeq;
+      const count n{c.numeq, "numeq"};
       t.numeq = n;
       put(t.eqnam, read_chars(u, "EQNM", 20, n, errmes), n);
       put(t.eqlb, read_chars(u, "EQLB", 80, n, errmes), n);
       put(t.eqstat, read_chars(u, "EQST", 1, n, errmes), n);
       put(t.eqnind, read_ints(u, "ENIN", n, errmes), n);
+      if (!lengths_add_up(u, "ENIN", t.eqnind, n, count{c.neqstn, "neqstn"}, errmes)) return;
       start_positions(t.eqstnp, t.eqnind, n);
       t.neqstn = c.neqstn;
-      put(t.eqstn, read_ints(u, "ESTN", c.neqstn, errmes), c.neqstn);
+      put(t.eqstn, read_ints(u, "ESTN", count{c.neqstn, "neqstn"}, errmes), c.neqstn);
       put(t.eqpgch, read_chars(u, "EQPG", 1, n, errmes), n);
       put(t.eqnsubmat, read_ints(u, "ENSB", n, errmes), n);
       al.topeqoccinfo = c.topeqoccinfo;
       al.topvcoccinfo = c.topvcoccinfo;
-      put(table::vars().eqoccinfo, read_ints(u, "EOIN", c.topeqoccinfo, errmes), c.topeqoccinfo);
-      put(table::vars().vcoccinfo, read_ints(u, "VOIN", c.topvcoccinfo, errmes), c.topvcoccinfo);
-      put(table::vars().vcoccsinfo, read_ints(u, "VOSI", c.topvcoccinfo, errmes), c.topvcoccinfo);
+      put(table::vars().eqoccinfo, read_ints(u, "EOIN", count{c.topeqoccinfo, "topeqoccinfo"}, errmes), c.topeqoccinfo);
+      put(table::vars().vcoccinfo, read_ints(u, "VOIN", count{c.topvcoccinfo, "topvcoccinfo"}, errmes), c.topvcoccinfo);
+      put(table::vars().vcoccsinfo, read_ints(u, "VOSI", count{c.topvcoccinfo, "topvcoccinfo"}, errmes), c.topvcoccinfo);
       // The condensed equations, with no submatrix recorded yet.
       t.ceqnam.reset();
       t.ceqrinfo.reset();
@@ -469,10 +630,10 @@ void qgrxt2(std::int32_t axtun, std::string_view caller, const axs_header::count
   }
   auto& cp = mvcomp::vars();
   cp.numcp = c.numcp;
-  const auto cpin = read_ints(u, "CPIN", 11, c.numcp, errmes);
+  const auto cpin = read_ints(u, "CPIN", 11, c.numcp, "11*numcp", errmes);
   auto& ci = room(cp.cpint, 11 * std::max(1, c.numcp));
   std::copy_n(cpin.begin(), 11 * std::max(0, c.numcp), ci.begin());
-  put(cp.cpchar, read_chars(u, "CPCH", 63, c.numcp, errmes), c.numcp);
+  put(cp.cpchar, read_chars(u, "CPCH", 63, count{c.numcp, "numcp"}, errmes), c.numcp);
   cp.mmncp = std::max(cp.mmncp, static_cast<std::int32_t>(cp.cpchar->size()));
   (void)caller;
 }

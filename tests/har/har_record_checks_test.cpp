@@ -92,6 +92,29 @@ TEST_F(RecordChecksTest, FirstFailingTestIsReported) {
   EXPECT_NE(write.out.find("E-Error in write"), std::string::npos);
 }
 
+// A record that cannot be read or that contradicts itself is a damaged input
+// file: the run ends as a user error (exit status 1), without the internal
+// error's notice. A failed write ends as an internal error (4).
+TEST_F(RecordChecksTest, DamagedRecordsAreUserErrorsAndFailedWritesInternal) {
+  struct row {
+    std::string_view status_text;
+    int exit_status;
+  };
+  const row rows[] = {
+      {err_read, 1},       {err_end_of_file, 1}, {err_length_mismatch, 1},
+      {err_nonblank, 1},   {err_bad_size, 1},    {err_write, 4},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.status_text));
+    open_file();
+    auto result = run_captured([&] { report_failure("read_header_v3", 12, r.status_text); });
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.status, r.exit_status) << result.out;
+    EXPECT_GE(find_line(lines_of(result.out), first_line()), 0) << result.out;
+    EXPECT_EQ(result.out.find("internal program error") == std::string::npos, r.exit_status == 1) << result.out;
+  }
+}
+
 TEST_F(RecordChecksTest, UnderAnErrorContextEveryFailedTestIsReported) {
   // An active context lets the stop return: the remaining tests still run.
   termination_types::activate_error_handling("qgmven1clos");

@@ -162,8 +162,9 @@ TEST_F(XxwtTest, RefusalsOfActionAndRecordLengths) {
     put_file(path_, file);
     out = run_captured([&] { read_type(fio::file_access::stream); });
     EXPECT_TRUE(out.stopped);
-    EXPECT_EQ(out.status, 4);
+    EXPECT_EQ(out.status, 1);  // a damaged file: a user error
     EXPECT_NE(out.out.find("Mismatch in records length"), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find(" %% The file \"" + path_ + "\" is damaged."), std::string::npos) << out.out;
   }
 }
 

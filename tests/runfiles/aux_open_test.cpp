@@ -173,7 +173,7 @@ TEST_F(AuxOpenTest, ReleaseCompilerAndGenerationMarker) {
       {{{"release", 120000}}, "E-QORVA and libraries from different KORAMEL releases", 1},
       {{{"compiler", "OTHER "}}, "E-QORVA and EXE built with different compilers", 1},
       {{{"generation", "n"}}, "E-Old QG-program linked with current libraries", 1},
-      {{{"generation", "x"}}, "E-Unexpected CH90CD", 4},
+      {{{"generation", "x"}}, "E-Unexpected CH90CD", 1},  // a damaged Table file
   };
   for (const auto& c : cases) {
     reset_run_state();

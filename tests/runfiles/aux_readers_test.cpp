@@ -3,7 +3,9 @@
 // short records and the derived tables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "har/har_reader_test_util.h"
 #include "runfiles/axs_header.h"
 #include "runfiles/axt_tables.h"
+#include "runfiles/qgun1.h"
 #include "tables/complementarity_table.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
@@ -66,6 +69,27 @@ class AuxReadersTest : public test_support::unit_pool_fixture {
     ASSERT_EQ(fio::open(axsun, spec), 0);
   }
   void open_axt() { har_test::open_har(axtun, stem() + ".axt", false); }
+  // A fresh run state (files closed, pool begun) for the next case of a table.
+  void fresh() {
+    TearDown();
+    SetUp();
+  }
+  // Both files of a description read through qgraxs and qgrxt1 (and qgrxt2
+  // when the first two did not stop).
+  test_support::run_result read_all(const json& model) {
+    write(model);
+    open_axs();
+    open_axt();
+    return run_captured([&] {
+      axs_header::counts c;
+      bool pgdocp = false;
+      axs_header::qgraxs(axsun, axs_header::required_version, c, pgdocp, st_);
+      std::string datext(40, ' ');
+      std::int32_t numucs = 0;
+      axt_tables::qgrxt1(axtun, "qg", c, datext, numucs, st_);
+      axt_tables::qgrxt2(axtun, "qg", c, st_);
+    });
+  }
 
   static constexpr std::int32_t axsun = 1060;
   static constexpr std::int32_t axtun = 1061;
@@ -258,8 +282,187 @@ TEST_F(AuxReadersTest, CondensedVariableCountMismatchStops) {
   axt_tables::qgrxt1(axtun, "qg", c, datext, numucs, st_);
   const auto r = run_captured([&] { axt_tables::qgrxt2(axtun, "qg", c, st_); });
   EXPECT_TRUE(r.stopped);
-  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.status, 1);  // the two files disagree: a user error
   EXPECT_NE(r.out.find("E-KCVC/NUMCVC problem"), std::string::npos);
+}
+
+// A count of the Statement file that no model can have stops the run before
+// anything is sized: a user error naming the file and the count. The bound
+// is the bytes of the two Auxiliary files, taken here from the file system.
+TEST_F(AuxReadersTest, DamagedStatementCountsStopAsUserErrorsNamingFileAndCount) {
+  write(tiny_model());
+  const auto limit = static_cast<std::int64_t>(std::filesystem::file_size(stem() + ".axs") +
+                                               std::filesystem::file_size(stem() + ".axt"));
+  ASSERT_LT(limit, 1000000);  // the tiny model's files
+  struct row {
+    const char* count;
+    std::int64_t value;
+    const char* why;  // second line of the report
+  };
+  const row rows[] = {
+      {"numcs", 2000000000, "No count can exceed"},
+      {"numig", 100000000, "No count can exceed"},
+      {"numst", -5, "No count can be below 0."},
+      {"numvc", -1, "No count can be below 0."},
+      {"mxmvstr", 2000000000, "No count can exceed"},
+      {"mxmvrs", -2147483647 - 1, "No count can be below 0."},
+      {"topvcoccinfo", limit + 1, "No count can exceed"},
+      {"xbvcsn", 2147483647, "No count can exceed"},
+      {"tcsrig", -1, "No count can be below 0."},
+      {"numcp", limit + 1, "No count can exceed"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.count);
+    fresh();
+    json m = tiny_model();
+    m["counts"] = {{r.count, r.value}};
+    write(m);
+    open_axs();
+    open_axt();
+    qgun1::vars().axtun = axtun;
+    axs_header::counts c;
+    bool pgdocp = false;
+    const auto res = run_captured([&] { axs_header::qgraxs(axsun, 62, c, pgdocp, st_); });
+    EXPECT_TRUE(res.stopped);
+    EXPECT_EQ(res.status, 1) << res.out;
+    const std::string value = std::to_string(r.value);
+    EXPECT_NE(res.out.find(" %% The Auxiliary Statement file \"" + stem() + ".axs\" is damaged: its count " + r.count +
+                           " is " + value + "."),
+              std::string::npos)
+        << res.out;
+    EXPECT_NE(res.out.find(r.why), std::string::npos) << res.out;
+    EXPECT_NE(res.out.find("(E-Damaged Auxiliary Statement file: " + std::string(r.count) + "=" + value + ")"),
+              std::string::npos)
+        << res.out;
+    EXPECT_EQ(res.out.find("internal program error"), std::string::npos);
+  }
+  // The bound itself is a count the files can hold.
+  fresh();
+  json m = tiny_model();
+  m["counts"] = {{"topvcoccinfo", limit}};
+  write(m);
+  open_axs();
+  open_axt();
+  qgun1::vars().axtun = axtun;
+  axs_header::counts c;
+  bool pgdocp = false;
+  const auto res = run_captured([&] { axs_header::qgraxs(axsun, 62, c, pgdocp, st_); });
+  EXPECT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(c.topvcoccinfo, limit);
+}
+
+// More condensed-system and backsolved variables than variables.
+TEST_F(AuxReadersTest, CondensedAndBacksolvedVariablesBeyondTheVariablesStop) {
+  json m = tiny_model();
+  m["counts"] = {{"numbvc", 1}};  // two condensed-system variables, two variables
+  write(m);
+  open_axs();
+  axs_header::counts c;
+  bool pgdocp = false;
+  const auto res = run_captured([&] { axs_header::qgraxs(axsun, 62, c, pgdocp, st_); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(res.status, 1);
+  EXPECT_NE(res.out.find("\" is damaged: its counts numcvc (2) and numbvc (1) exceed numvc (2)."), std::string::npos)
+      << res.out;
+  EXPECT_NE(res.out.find("(E-Damaged Auxiliary Statement file: numcvc+numbvc>numvc)"), std::string::npos);
+}
+
+// A Table file that disagrees with the Statement file's counts, or with its
+// own lengths, is refused where the disagreement is read: a user error that
+// names the Table file, the header and the count.
+TEST_F(AuxReadersTest, TableFileDisagreeingWithItsCountsStops) {
+  struct row {
+    const char* what;
+    json change;        // merged into the description
+    std::string line;   // the report's second line
+    std::string status;
+  };
+  const row rows[] = {
+      {"one coefficient more", {{"counts", {{"numcs", 6}}}},
+       "   header \"CSNM\" holds 5 entries where numcs gives 6.", "E-Auxiliary files disagree at CSNM: numcs=6"},
+      {"one statement fewer", {{"counts", {{"numig", 10}}}},
+       "   header \"IGTP\" holds 11 entries where numig gives 10.", "E-Auxiliary files disagree at IGTP: numig=10"},
+      {"a second subset", {{"counts", {{"numss", 2}}}},
+       "   header \"SSLS\" holds 1 entry where numss gives 2.", "E-Auxiliary files disagree at SSLS: numss=2"},
+      {"a third file", {{"counts", {{"numfl", 3}}}},
+       "   header \"FLSM\" holds 2 entries where numfl gives 3.", "E-Auxiliary files disagree at FLSM: numfl=3"},
+      {"coefficient lists longer than the statements' lengths", {{"counts", {{"tcsrig", 10}}}},
+       "   the lengths in header \"NCSR\" add up to 9 where tcsrig gives 10.",
+       "E-Auxiliary files disagree at NCSR: tcsrig=10"},
+      {"argument sets of coefficients", {{"counts", {{"ncsstn", 7}}}},
+       "   the lengths in header \"CNIN\" add up to 8 where ncsstn gives 7.",
+       "E-Auxiliary files disagree at CNIN: ncsstn=7"},
+      {"argument sets of variables", {{"counts", {{"nvcstn", 4}}}},
+       "   the lengths in header \"VNIN\" add up to 3 where nvcstn gives 4.",
+       "E-Auxiliary files disagree at VNIN: nvcstn=4"},
+      {"index sets of equations", {{"counts", {{"neqstn", 1}}}},
+       "   the lengths in header \"ENIN\" add up to 2 where neqstn gives 1.",
+       "E-Auxiliary files disagree at ENIN: neqstn=1"},
+      {"occurrence table", {{"counts", {{"topeqoccinfo", 3}}}},
+       "   header \"EOIN\" holds 0 entries where topeqoccinfo gives 3.",
+       "E-Auxiliary files disagree at EOIN: topeqoccinfo=3"},
+      {"condensed-system variables", {{"counts", {{"numcvc", 1}}}},
+       "   header \"VCST\" marks 2 variables of the condensed system where numcvc gives 1.", "E-KCVC/NUMCVC problem"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fresh();
+    json m = tiny_model();
+    m.merge_patch(r.change);
+    const auto res = read_all(m);
+    EXPECT_TRUE(res.stopped);
+    EXPECT_EQ(res.status, 1) << res.out;
+    EXPECT_NE(res.out.find(" %% The Auxiliary Table file \"" + stem() + ".axt\" does not agree with its counts:"),
+              std::string::npos)
+        << res.out;
+    EXPECT_NE(res.out.find(r.line), std::string::npos) << res.out;
+    EXPECT_NE(res.out.find("(" + r.status + ")"), std::string::npos) << res.out;
+  }
+}
+
+// Lengths in the Table file that size a header after them: one below 0, or a
+// READ statement without a coefficient, is a damaged file.
+TEST_F(AuxReadersTest, DamagedLengthsOfTheTableFileStop) {
+  struct row {
+    const char* what;
+    std::function<void(json&)> change;
+    std::string line;
+    std::string status;
+  };
+  const row rows[] = {
+      {"formula map length below 0", [](json& m) { m["statements"][7]["fmsizelhsmapinfo"] = -3; },
+       "   header \"FSLM\" holds the length -3, below 0.", "E-Damaged Auxiliary Table file at FSLM"},
+      {"argument count below 0 (balanced by the next)",
+       [](json& m) {
+         m["coefficients"][0]["csnind"] = -1;
+         m["coefficients"][1]["csnind"] = 5;
+       },
+       "   the lengths in header \"CNIN\" add up to 8 (some below 0) where ncsstn gives 8.",
+       "E-Auxiliary files disagree at CNIN: ncsstn=8"},
+      {"set size beyond the element names", [](json& m) { m["sets"][0]["stszub"] = 5; },
+       "   header \"STEL\" holds 7 entries where the sum of SZUB gives 9.",
+       "E-Auxiliary files disagree at STEL: the sum of SZUB=9"},
+      {"set size below 0", [](json& m) { m["sets"][2]["stszub"] = -2; },
+       "   header \"SZUB\" holds the length -2, below 0.", "E-Damaged Auxiliary Table file at SZUB"},
+      {"first element beyond the names",
+       [](json& m) { m["sets"][0]["stadd"] = 7; },
+       "   header \"ELAD\" puts the elements of set 1 at 7, outside the 7 names of STEL.",
+       "E-Damaged Auxiliary Table file at ELAD"},
+      {"READ without a coefficient", [](json& m) { m["statements"][4]["coefs"] = json::array(); },
+       "   header \"NCSR\" gives the READ statement 5 no coefficient.", "E-Damaged Auxiliary Table file at NCSR"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fresh();
+    json m = tiny_model();
+    r.change(m);
+    const auto res = read_all(m);
+    EXPECT_TRUE(res.stopped);
+    EXPECT_EQ(res.status, 1) << res.out;
+    EXPECT_NE(res.out.find(" %% The Auxiliary Table file \"" + stem() + ".axt\" "), std::string::npos) << res.out;
+    EXPECT_NE(res.out.find(r.line), std::string::npos) << res.out;
+    EXPECT_NE(res.out.find("(" + r.status + ")"), std::string::npos) << res.out;
+  }
 }
 
 // A "BPNF" record too short for the 512 characters of its file name.
