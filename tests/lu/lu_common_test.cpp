@@ -89,7 +89,7 @@ TEST_F(LuCommon, TimesWithTwoDecimals) {
   const std::pair<float, std::string_view> rows[] = {
       {0.0f, "0.00"},     {0.004f, "0.00"},   {0.25f, "0.25"},         {1.5f, "1.50"},
       {12.345f, "12.35"}, {98765.4f, "98765.40"}, {123456.78f, "123456.78"}, {-2.5f, "-2.50"}};
-  for (const auto& [v, text] : rows) EXPECT_EQ(f122(v), text) << v;
+  for (const auto& [v, text] : rows) EXPECT_EQ(lu::f122(v), text) << v;
 }
 
 TEST_F(LuCommon, Mc20aSortsByColumnKeepingInputOrder) {

@@ -187,7 +187,9 @@ TEST_F(Ma28Test, BlockTriangularSystemsSolve) {
     EXPECT_GT(f.iq(i), 0);
     ++seen_r[static_cast<std::size_t>(std::abs(f.ip(i)))];
     ++seen_c[static_cast<std::size_t>(std::abs(f.iq(i)))];
-    if (i % bs == 0 && i < t.n) EXPECT_LT(f.ip(i), 0) << i;
+    if (i % bs == 0 && i < t.n) {
+      EXPECT_LT(f.ip(i), 0) << i;
+    }
   }
   EXPECT_EQ(ends, nb - 1);
   EXPECT_GT(f.ip(t.n), 0);

@@ -56,8 +56,12 @@ TEST_F(StartSizesTest, SizesAgreeWithTheLuRoutines) {
     EXPECT_EQ(nz_, c.nz) << c.statements.front() << c.use48;
     EXPECT_EQ(nz1_, c.nz1) << c.statements.front() << c.use48;
     EXPECT_EQ(nz2_, c.nz2) << c.statements.front() << c.use48;
-    if (c.line) EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
-    if (c.nz < 0) EXPECT_EQ(r.out.find("MMNZ="), std::string::npos) << r.out;
+    if (c.line) {
+      EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+    }
+    if (c.nz < 0) {
+      EXPECT_EQ(r.out.find("MMNZ="), std::string::npos) << r.out;
+    }
   }
 }
 

@@ -63,8 +63,9 @@ TEST_F(ParserStacksTest, FailuresOfTheFamily) {
     const auto r = run_captured([&] { qbmvim::qbafskqbrwof(c.second, 4, 4, st_); });
     EXPECT_TRUE(r.stopped) << c.what;
     EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.what << "\n" << r.out;
-    if (std::string(c.expected) != "(IOSTAT value is 1.)")
+    if (std::string(c.expected) != "(IOSTAT value is 1.)") {
       EXPECT_NE(r.out.find("QBAFSKQBRWOF"), std::string::npos) << c.what;
+    }
   }
 }
 

@@ -309,8 +309,9 @@ TEST_F(TextArrayBlocksTest, OneDimensionWithElementLabels) {
     std::vector<std::string> values;  // the lines after the how-much-data line
   };
   const tc cases[] = {
-      {"row", {"  60.000000    ! %1=north", " -2.5000000    ! %1=south", " "}},
-      {"col", {" ", "!   north           south", "  60.000000      -2.5000000", " "}},
+      {"row", {" ", "  60.000000    ! %1=north", " -2.5000000    ! %1=south", " "}},
+      // The column-label line follows an empty line (its one blank removed).
+      {"col", {" ", "", "!   north           south", "  60.000000      -2.5000000", " "}},
   };
   for (const auto& c : cases) {
     auto a = reals("w", out_file(), {2}, v);
