@@ -112,12 +112,12 @@ TEST_F(CallinfoTest, DropTakesOffOnlyTheTopEntryAndNeverStops) {
   }
 }
 
-TEST_F(CallinfoTest, DropOfAnEntryPushedBeforeTimingBeganDoesNotStop) {
-  // Pushed before the profile's time stacks exist, so they hold no start
-  // time for it when it leaves with timing on.
-  kr_callinfo::callinfo_push(outer_tag);
+TEST_F(CallinfoTest, DropOfAnEntryWithoutAStartTimeDoesNotStop) {
+  // Pushed above the traced level, so the profile's time stacks hold no
+  // start time for it when it leaves at a traced level.
   process_args::set(std::vector<std::string>{"--trace=1"});
   kr_callinfo::init_callinfo(0.05f, false, 55);
+  kr_callinfo::callinfo_push(outer_tag, 2);
   bool dropped = false;
   const auto res = run_captured([&] { dropped = kr_callinfo::callinfo_drop(outer_tag); });
   EXPECT_FALSE(res.stopped);
