@@ -73,11 +73,11 @@ bool line_and_values(std::int32_t unit, std::string& errmes) {
   return doneok;
 }
 
-// One array block through the text-array reader, the sizes from the file.
+// One array block read (the default action) through the text-array reader,
+// the sizes from the file.
 bool block(std::int32_t unit, std::string& errmes) {
   std::vector<float> values(16 * 16 * 16, 0.0f);
   textdata::text_array a;
-  a.acttp = "r";
   a.actun = unit;
   a.knosz = false;
   a.csdim = 3;
