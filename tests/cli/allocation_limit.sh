@@ -11,10 +11,13 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
   exit 77
 fi
 cd "$work" || exit 1
-# Two thousand million statements: each statement table alone needs 8 GB or
-# more, against a limit of 1 GiB. One thread each for OpenMP and OpenBLAS, so
-# that their start-up fits under the limit.
-tiny_model 'm.setdefault("counts", {})["numig"] = 2000000000'
+# A hundred million statements: the statement tables need well over 1 GiB,
+# the limit set below. The reader refuses a count larger than its files could
+# describe, so the Statement file is lengthened past it with a hole at its
+# end (no disk space used), which the reader never reaches. One thread each
+# for OpenMP and OpenBLAS, so that their start-up fits under the limit.
+tiny_model 'm.setdefault("counts", {})["numig"] = 100000000'
+truncate -s +300M tiny.axs || fail "cannot lengthen the Statement file"
 out="$( (ulimit -v 1048576 && OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 exec ./tiny -cmf data.cmf </dev/null) 2>&1)"
 rc=$?
 [ "$rc" -ne 0 ] || fail "exit status 0"$'\n'"$out"
