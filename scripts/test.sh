@@ -23,7 +23,8 @@ if [ "$sanitize" -eq 0 ]; then
 fi
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# -O1: every sanitizer check stays, at far less compile time than -O2.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROV_OPTIMIZE=-O1 \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
 cmake --build build-sanitize -j "$jobs"
 # An allocation that cannot be had fails as it does without the sanitizers
