@@ -8,6 +8,13 @@
 set -u
 tests="$1"
 core="$2"
+# The bounds do not depend on the sanitizers, which leave OpenBLAS itself
+# uninstrumented: the plain suite runs these checks, the sanitized one skips
+# them (the LU tests themselves run there once, under the native kernels).
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  echo "SKIPPED: the kernel runs belong to the plain suite"
+  exit 77
+fi
 filter='Ma28*:Ma30*:Ma48*:Ma50*:ScalingTest*:LuCommon*:StartSizesTest*'
 # OpenBLAS names the kernels it loads on standard error at start-up.
 got="$(OPENBLAS_CORETYPE="$core" OPENBLAS_VERBOSE=2 "$tests" --gtest_list_tests --gtest_filter=NoSuchTest 2>&1 >/dev/null |
