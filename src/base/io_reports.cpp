@@ -1,5 +1,6 @@
 #include "base/io_reports.h"
 
+#include <cerrno>
 #include <string>
 
 #include "base/base_hooks.h"
@@ -9,6 +10,7 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
+#include "fileio/fio.h"
 
 namespace io_reports {
 
@@ -101,6 +103,12 @@ void kreofe(std::int32_t unit, termination::status_ref errmes) {
 }
 
 void krrerr(std::int32_t unit, std::int32_t ios, termination::status_ref errmes) {
+  // A read that failed because the unit's own buffered bytes could not be
+  // written is a write error, and is reported as one.
+  if (fio::write_failed(unit)) {
+    krwerr(unit, ios, errmes);
+    return;
+  }
   kr_callinfo::guard guard(krrerr_tag);
   out("\\\\n  **STOP since error during read from unit number " + number_text(unit) +
       ".\\\\n     (IOSTAT value is " + number_text(ios) + ".)");
@@ -117,6 +125,7 @@ void krwerr(std::int32_t unit, std::int32_t ios, termination::status_ref errmes)
   }
   out("\\\\n  ** ERROR during write to unit number " + number_text(unit) +
       ".\\\\n     (IOSTAT value is " + number_text(ios) + ".) \\\\n Is the disk full?\\\\n");
+  if (ios == ENOSPC) out(" (No space is left on the device: the disk is full.)");
   describe_unit(unit);
   krtios(ios);
   errmes.set("E-WRITE ERROR");

@@ -25,6 +25,9 @@ constexpr std::size_t jump_fill_bytes = 32 * 1024;  // first fill of the read bu
 // Most bytes of a peek that is taken for the next step of a forward walk.
 constexpr std::size_t walk_peek_bytes = 64;
 constexpr std::int64_t max_frame = 0x7fffffff;    // largest payload a 4-byte length frame holds
+// How long an open waits for a reader of a pipe to write into, and the step.
+constexpr int pipe_wait_ms = 1000;
+constexpr int pipe_wait_step_ms = 10;
 
 // One open unit: the file descriptor, its open parameters and a write buffer
 // and a read buffer over positioned I/O (pread/pwrite), so that the current
@@ -62,6 +65,8 @@ class unit_file {
   std::int64_t size = 0;  // size of the file including buffered writes
   bool at_eof = false;    // sequential: a read met the end of file, or end_file was done
   bool check_newline = false;  // formatted: before the next write, make sure a newline precedes it
+  bool made_here = false;  // the open made the file (no file stood under its name)
+  int write_err = 0;       // errno of a write that failed: the unit's writing has failed for good
 
   unit_file() = default;
   unit_file(const unit_file&) = delete;
@@ -73,6 +78,8 @@ class unit_file {
       if (!target.empty()) {
         // A write that failed leaves the old file, never a part of the new one.
         if (!keep || err != 0 || take_name(path, target) != 0) ::unlink(path.c_str());
+      } else if (keep && err != 0 && made_here) {
+        ::unlink(path.c_str());  // a new file cut short goes
       }
     }
   }
@@ -82,6 +89,11 @@ class unit_file {
   // Writes the buffered bytes; returns 0 or errno. Staged bytes (see room)
   // move to the start of the buffer, still after the buffered ones.
   int flush_writes() {
+    if (write_err != 0) {  // the file is already short of earlier bytes: these are dropped
+      if (staged_ > 0 && wlen_ > 0) std::memmove(wbuf_.get(), wbuf_.get() + wlen_, staged_);
+      wlen_ = 0;
+      return write_err;
+    }
     std::size_t done = 0;
     int err = 0;
     while (done < wlen_) {
@@ -97,12 +109,14 @@ class unit_file {
     }
     if (staged_ > 0 && wlen_ > 0) std::memmove(wbuf_.get(), wbuf_.get() + wlen_, staged_);
     wlen_ = 0;
+    write_err = err;
     return err;
   }
 
   // Writes n bytes at offset at (through the buffer when they follow the
   // buffered bytes). Returns 0 or errno.
   int put(std::int64_t at, const char* p, std::size_t n) {
+    if (write_err != 0) return write_err;
     if (n == 0) return 0;
     rlen_ = 0;  // the read buffer may now be stale
     if (wlen_ > 0 && at != wstart_ + static_cast<std::int64_t>(wlen_)) {
@@ -147,6 +161,7 @@ class unit_file {
   int commit_room(std::int64_t at, std::size_t n) {
     staged_ = n;
     if (n == 0) return 0;
+    if (write_err != 0) return give_up_room(write_err);
     rlen_ = 0;  // the read buffer may now be stale
     if (wlen_ > 0 && at != wstart_ + static_cast<std::int64_t>(wlen_)) {
       if (int e = flush_writes()) return give_up_room(e);
@@ -415,7 +430,8 @@ class unit_file {
                            : ::write(fd, p + done, n - done);
       if (w < 0) {
         if (errno == EINTR) continue;
-        return errno;
+        write_err = errno;
+        return write_err;
       }
       done += static_cast<std::size_t>(w);
     }
@@ -437,8 +453,17 @@ class unit_file {
   std::size_t hint_len_ = 0;   // its bytes; 0 when none is pending
 };
 
+// A file on disk: its device and inode, and its canonical path.
+struct file_id {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string canon;
+};
+
 struct fio_state {
   std::map<int, std::unique_ptr<unit_file>> units;
+  std::vector<file_id> inputs;      // files the run reads: never written over
+  std::vector<std::string> made;    // canonical names of the files this run made or replaced
   std::map<int, std::string> messages;  // message of the last operation per unit when it failed
   // The unit looked up last: a run of operations on one unit finds it at once.
   int last_unit = -1;
@@ -485,6 +510,12 @@ std::string quoted(const unit_file& f) { return "'" + (f.canon.empty() ? std::st
 
 int os_fail(int unit, int err, const std::string& what, const unit_file& f) {
   return fail(unit, err, what + " " + quoted(f) + ": " + os_text(err));
+}
+
+// A read that failed: when it was the write of the unit's buffered bytes
+// that failed, the message says so.
+int read_fail(int unit, int err, const unit_file& f) {
+  return os_fail(unit, err, f.write_err == err ? "Cannot write to file" : "Cannot read file", f);
 }
 
 [[gnu::cold, gnu::noinline]] void report_not_connected(int unit) {
@@ -559,11 +590,21 @@ int check_replace(int unit, const open_spec& spec, const struct stat& st, const 
   return 0;
 }
 
+// The recorded input that is the file with status st and canonical path canon.
+bool input_matches(const struct stat& st, const std::string& canon) {
+  for (const file_id& i : g.inputs) {
+    if ((i.dev == st.st_dev && i.ino == st.st_ino) || i.canon == canon) return true;
+  }
+  return false;
+}
+
 // Makes the temporary file that receives the new contents of the regular file
-// name, in the same folder (so that renaming it is one step). Returns its
-// descriptor, or -1 when none can be made there; path receives its absolute
-// name and target the absolute name of the file.
-int open_temporary(const std::string& name, std::string& path, std::string& target) {
+// name (whose status is old), in the same folder (so that renaming it is one
+// step). It takes the old file's owner, group and permission bits, never
+// wider than they were. Returns its descriptor, or -1 when none can be made
+// there; path receives its absolute name and target the absolute name of the
+// file.
+int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target) {
   std::error_code ec;
   const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(name), ec);
   if (ec || abs.filename().empty()) return -1;
@@ -575,10 +616,15 @@ int open_temporary(const std::string& name, std::string& path, std::string& targ
     fd = ::mkostemp(templ.data(), O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
-  // The permissions a newly made file would have (mkostemp makes it private).
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+  // The old file's owner and group, where the system lets us give them (the
+  // superuser any; an owner a group of its own); then its permission bits.
+  // Where the group could not be kept, the group of the new file gets no
+  // more than the others had.
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  mode_t mode = old.st_mode & 0777;
+  struct stat now {};
+  if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid) mode = (mode & 0707) | ((mode & (mode << 3)) & 0070);
+  ::fchmod(fd, mode);
   path = templ;
   target = abs.string();
   return fd;
@@ -672,7 +718,7 @@ int unformatted_record(int unit, unit_file& f, std::vector<std::byte>* payload) 
     return fail(unit, iostat_end, "End of file");
   }
   if (r == err_corrupt_file) return fail(unit, r, "Record length marker cut short in file " + quoted(f));
-  if (r) return os_fail(unit, r, "Cannot read file", f);
+  if (r) return read_fail(unit, r, f);
   if (len > static_cast<std::uint32_t>(max_frame))
     return fail(unit, err_corrupt_file, "Bad record length marker in file " + quoted(f));
   std::int64_t body = f.pos + 4;
@@ -681,12 +727,12 @@ int unformatted_record(int unit, unit_file& f, std::vector<std::byte>* payload) 
   if (payload) {
     payload->resize(len);
     std::size_t got;
-    if (int e = f.get(body, reinterpret_cast<char*>(payload->data()), len, got)) return os_fail(unit, e, "Cannot read file", f);
+    if (int e = f.get(body, reinterpret_cast<char*>(payload->data()), len, got)) return read_fail(unit, e, f);
     if (got < len) return fail(unit, err_corrupt_file, "Record cut short in file " + quoted(f));
   }
   std::uint32_t tail = 0;
   r = read_frame(f, body + len, tail);
-  if (r > 0 && r != err_corrupt_file) return os_fail(unit, r, "Cannot read file", f);
+  if (r > 0 && r != err_corrupt_file) return read_fail(unit, r, f);
   if (r != 0) return fail(unit, err_corrupt_file, "Record cut short in file " + quoted(f));
   if (tail != len)
     return fail(unit, err_corrupt_file, "Record length markers do not agree in file " + quoted(f));
@@ -748,7 +794,16 @@ int open(int unit, const open_spec& spec) {
                     "File '" + spec.name + "' already opened in another unit (" + std::to_string(u) + ")");
       }
     }
+    const bool writes_over = spec.status == file_status::new_file || spec.status == file_status::replace ||
+                             (spec.status == file_status::unknown && spec.action != file_action::read);
+    if (writes_over && on_disk && input_matches(st, canon))
+      return fail(unit, err_run_input, cannot + message_of(err_run_input));
+    // A pipe or socket is never read by position; opening a pipe that no
+    // program writes would wait for ever. (Replace writes into a pipe, below.)
+    if (spec.status != file_status::replace && on_disk && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+      return fail(unit, err_not_regular, cannot + message_of(err_not_regular));
     bool via_temporary = false;
+    bool pipe_out = false;
     switch (spec.status) {
       case file_status::old: break;
       case file_status::new_file: flags |= O_CREAT | O_EXCL; break;
@@ -760,6 +815,9 @@ int open(int unit, const open_spec& spec) {
           // reading too, a pipe would take in its own output and never wait
           // for the program that reads it.
           if (!via_temporary) flags = (flags & ~O_ACCMODE) | O_WRONLY;
+          // A pipe is opened without waiting: with no reader the open fails.
+          pipe_out = S_ISFIFO(st.st_mode);
+          if (pipe_out) flags |= O_NONBLOCK;
         } else {
           flags |= O_CREAT | O_TRUNC;
         }
@@ -769,18 +827,30 @@ int open(int unit, const open_spec& spec) {
     }
     int fd = -1;
     if (via_temporary) {
-      fd = open_temporary(spec.name, f->path, f->target);
+      // A symbolic link is replaced through: the new file takes its target's place.
+      struct stat lst {};
+      const bool link = ::lstat(spec.name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+      fd = open_temporary(link ? canon : spec.name, st, f->path, f->target);
       if (fd < 0) flags |= O_TRUNC;  // no temporary in that folder: overwritten in place
     }
     if (fd < 0) {
-      do {
-        fd = ::open(spec.name.c_str(), flags, 0666);
-      } while (fd < 0 && errno == EINTR);
+      // A pipe's reader may be starting as we open it: it is given a second
+      // (opening without waiting fails with ENXIO while no reader has it open).
+      for (int waited_ms = 0;; waited_ms += pipe_wait_step_ms) {
+        do {
+          fd = ::open(spec.name.c_str(), flags, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || !pipe_out || errno != ENXIO || waited_ms >= pipe_wait_ms) break;
+        ::usleep(pipe_wait_step_ms * 1000);
+      }
       if (fd < 0) {
         int e = errno;
+        if (pipe_out && e == ENXIO) return fail(unit, e, cannot + "no program reads from this pipe");
         return fail(unit, e, cannot + os_text(e));
       }
       f->path = spec.name;
+      f->made_here = !on_disk && (flags & O_CREAT) != 0;
+      if (pipe_out) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     f->fd = fd;
   }
@@ -797,6 +867,12 @@ int open(int unit, const open_spec& spec) {
   f->seekable = ::lseek(f->fd, 0, SEEK_CUR) != static_cast<off_t>(-1);
   f->passes_through = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
   if (!scratch) f->canon = canonical_of(spec.name);
+  // What this run makes is its own: it may read it back and write it again.
+  const bool makes = spec.status == file_status::new_file || spec.status == file_status::replace ||
+                     f->made_here;
+  if (!scratch && makes && S_ISREG(st.st_mode) &&
+      std::find(g.made.begin(), g.made.end(), f->canon) == g.made.end())
+    g.made.push_back(f->canon);
   if (spec.append) {
     f->pos = f->size;
     f->check_newline = true;
@@ -845,6 +921,8 @@ int finish(int unit, bool delete_file, bool discard) {
              ::unlink(f->spec.name.c_str()) != 0 && err == 0) {
     err = errno;
     what = "Cannot delete file";
+  } else if (err != 0 && f->made_here && !f->canon.empty()) {
+    ::unlink(f->path.c_str());  // a new file cut short goes: no part of it stands under its name
   }
   if (err) return os_fail(unit, err, what, *f);
   return 0;
@@ -857,6 +935,27 @@ int close(int unit, bool delete_file) { return finish(unit, delete_file, false);
 int discard(int unit) { return finish(unit, false, true); }
 
 bool is_open(int unit) { return g.units.count(unit) != 0; }
+
+void note_input(std::string_view name) {
+  if (name.empty()) return;
+  struct stat st {};
+  if (::stat(std::string(name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+  std::string canon = canonical_of(name);
+  if (std::find(g.made.begin(), g.made.end(), canon) != g.made.end()) return;
+  if (input_matches(st, canon)) return;
+  g.inputs.push_back(file_id{st.st_dev, st.st_ino, std::move(canon)});
+}
+
+bool is_input(std::string_view name) {
+  if (name.empty()) return false;
+  struct stat st {};
+  return ::stat(std::string(name).c_str(), &st) == 0 && input_matches(st, canonical_of(name));
+}
+
+bool write_failed(int unit) {
+  const unit_file* f = lookup(unit);
+  return f != nullptr && f->write_err != 0;
+}
 
 bool passes_through(int unit) {
   auto it = g.units.find(unit);
@@ -923,6 +1022,7 @@ std::string message_of(int iostat) {
     case err_corrupt_file: return "Unformatted file structure has been corrupted";
     case err_line_too_long: return "Line longer than the reader accepts";
     case err_not_regular: return "Not a regular file, and not one that can be written line by line";
+    case err_run_input: return "This run reads the file: it is never written over";
     default: break;
   }
   if (iostat > 0 && iostat < 5000) return os_text(iostat);
@@ -946,7 +1046,7 @@ int write_line(int unit, std::string_view line) {
     if (f->pos > 0) {
       char c = '\n';
       std::size_t got = 0;
-      if (int e = f->byte_before(f->pos, c, got)) return os_fail(unit, e, "Cannot read file", *f);
+      if (int e = f->byte_before(f->pos, c, got)) return read_fail(unit, e, *f);
       if (got == 1 && c != '\n') {
         if (int e = f->put(f->pos, "\n", 1)) return os_fail(unit, e, "Cannot write to file", *f);
         f->pos += 1;
@@ -975,7 +1075,7 @@ int read_line(int unit, std::string& line, std::size_t max_chars) {
     return fail(unit, iostat_end, "End of file");
   }
   if (r == err_line_too_long) return too_long(unit, *f, max_chars);
-  if (r) return os_fail(unit, r, "Cannot read file", *f);
+  if (r) return read_fail(unit, r, *f);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return 0;
 }
@@ -1026,7 +1126,7 @@ int skip_record(int unit) {
     return fail(unit, iostat_end, "End of file");
   }
   if (r == err_line_too_long) return too_long(unit, *f, default_max_line);
-  if (r) return os_fail(unit, r, "Cannot read file", *f);
+  if (r) return read_fail(unit, r, *f);
   return 0;
 }
 
@@ -1066,7 +1166,7 @@ int read_direct(int unit, std::int64_t record, std::span<std::byte> payload) {
   if (at + recl > f->size) return fail(unit, err_bad_option, "Non-existing record number " + std::to_string(record));
   std::size_t got;
   if (int e = f->get(at, reinterpret_cast<char*>(payload.data()), payload.size(), got))
-    return os_fail(unit, e, "Cannot read file", *f);
+    return read_fail(unit, e, *f);
   if (got < payload.size()) return fail(unit, err_bad_option, "Non-existing record number " + std::to_string(record));
   f->pos = at + recl;
   return 0;
@@ -1116,7 +1216,7 @@ int read_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
   if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
   std::size_t got;
   if (int e = f->get(pos - 1, reinterpret_cast<char*>(bytes.data()), bytes.size(), got))
-    return os_fail(unit, e, "Cannot read file", *f);
+    return read_fail(unit, e, *f);
   f->pos = pos - 1 + static_cast<std::int64_t>(got);
   if (got < bytes.size()) return fail(unit, iostat_end, "End of file");
   return 0;
@@ -1130,7 +1230,7 @@ int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
   if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
   std::size_t got;
   if (int e = f->peek(pos - 1, reinterpret_cast<char*>(bytes.data()), bytes.size(), got))
-    return os_fail(unit, e, "Cannot read file", *f);
+    return read_fail(unit, e, *f);
   f->pos = pos - 1 + static_cast<std::int64_t>(got);
   if (got < bytes.size()) return fail(unit, iostat_end, "End of file");
   return 0;
@@ -1188,7 +1288,7 @@ int read_stream_scattered(int unit, std::int64_t pos, std::span<const std::span<
   std::size_t want = 0;
   for (const auto& part : parts) want += part.size();
   std::size_t got;
-  if (int e = f->scatter(pos - 1, parts, got)) return os_fail(unit, e, "Cannot read file", *f);
+  if (int e = f->scatter(pos - 1, parts, got)) return read_fail(unit, e, *f);
   f->pos = pos - 1 + static_cast<std::int64_t>(got);
   if (got < want) return fail(unit, iostat_end, "End of file");
   return 0;
@@ -1247,7 +1347,7 @@ int backspace(int unit) {
     if (r == 0 && start < 0) r = err_corrupt_file;
     if (r == 0) r = read_frame(*f, start, head);
     if (r == 0 && head != tail) r = err_corrupt_file;
-    if (r > 0 && r != err_corrupt_file) return os_fail(unit, r, "Cannot read file", *f);
+    if (r > 0 && r != err_corrupt_file) return read_fail(unit, r, *f);
     if (r != 0) return fail(unit, err_corrupt_file, "Cannot BACKSPACE: record framing broken in file " + quoted(*f));
     f->pos = start;
     return 0;
@@ -1256,13 +1356,13 @@ int backspace(int unit) {
   std::int64_t end = f->pos;
   char c = 0;
   std::size_t got = 0;
-  if (int e = f->get(end - 1, &c, 1, got)) return os_fail(unit, e, "Cannot read file", *f);
+  if (int e = f->get(end - 1, &c, 1, got)) return read_fail(unit, e, *f);
   if (got == 1 && c == '\n') --end;
   char chunk[4096];
   while (end > 0) {
     const std::int64_t from = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof chunk));
     const std::size_t n = static_cast<std::size_t>(end - from);
-    if (int e = f->get(from, chunk, n, got)) return os_fail(unit, e, "Cannot read file", *f);
+    if (int e = f->get(from, chunk, n, got)) return read_fail(unit, e, *f);
     for (std::size_t i = std::min(n, got); i > 0; --i) {
       if (chunk[i - 1] == '\n') {
         f->pos = from + static_cast<std::int64_t>(i);

@@ -41,6 +41,7 @@ inline constexpr int err_record_length = 5015;    // record longer than the reco
 inline constexpr int err_corrupt_file = 5017;     // broken record framing or a record cut short
 inline constexpr int err_line_too_long = 5018;    // formatted line longer than the reader's bound
 inline constexpr int err_not_regular = 5019;      // a device, pipe or socket that cannot serve the open
+inline constexpr int err_run_input = 5020;        // a file the run reads: never written over
 
 // Longest formatted line a reader takes when it names no bound of its own.
 inline constexpr std::size_t default_max_line = std::size_t{1} << 20;
@@ -68,6 +69,11 @@ struct open_spec {
 // file takes the place of an existing one; unknown: opened when it exists,
 // else made; scratch: an unnamed file, removed when closed.
 //
+// Opening a pipe or socket with any status but replace is refused with
+// err_not_regular before the open (which would wait for a writer): the files
+// a run reads are read by position. A pipe that replace writes into must have
+// a reader: the open fails with ENXIO when none has it open within a second.
+//
 // Replace never removes what is not a regular file. An existing character
 // device or pipe is opened as it is for sequential writing (a LOG sent to
 // /dev/null); for other access, and for a block device or socket, the open
@@ -77,7 +83,31 @@ struct open_spec {
 // name when the unit is closed (or flushed): a run that stops half-way leaves
 // the old file whole. (Where no temporary file can be made in that folder, the file is
 // overwritten in place, as a writable file in a read-only folder must be.)
+// The new file takes the old file's owner and group where the system allows
+// it, and its permission bits, never wider: group bits go down to the
+// others' bits when the group cannot be kept. A name that is a symbolic link
+// is replaced through the link: the new file takes the place of the link's
+// target, and the link stays. A second hard link of the old file keeps the
+// old contents (the new file is a new file).
+//
+// A unit whose writing failed keeps the error: every later write, flush and
+// close of it returns it, and closing it never gives the new contents the
+// file's name. A file that the open made (status new, or replace or unknown
+// of a name that was not there) is removed again when its writing failed,
+// so no file cut short stands under the name of a complete one.
 int open(int unit, const open_spec& spec);
+
+// Files the run reads: a new or replacing open (status new or replace, or
+// unknown for writing) of such a file is refused with err_run_input before
+// anything is written (deleting is the caller's affair). note_input records an
+// existing file (the same file under any spelling of its path); a file that
+// this run made itself (opened new or replaced) is not recorded, so that a
+// run may read back its own work files and write them again.
+void note_input(std::string_view name);
+bool is_input(std::string_view name);
+// The unit's writing failed (a write, a flush, or the write of buffered
+// bytes before a read); its error stays until the unit is closed.
+bool write_failed(int unit);
 // Closing a unit that is not open does nothing and returns 0. With
 // delete_file the file is removed (only a regular file: a device or pipe is
 // left as it is), a file being replaced with its old contents. A close that

@@ -13,6 +13,7 @@
 #include "base/krrun.h"
 #include "base/process_args.h"
 #include "base/text_scan.h"
+#include "fileio/fio.h"
 #include "startup/file_names.h"
 
 namespace {
@@ -312,6 +313,11 @@ void krpcml(std::string_view progname, termination::status_ref errmes) {
 
   parser p(progname, errmes);
   if (!p.run()) return;
+  // The run's own inputs, known before any file is made: the program itself
+  // and the Command or Stored-input file named here.
+  fio::note_input("/proc/self/exe");
+  if (v.cmfcml) fio::note_input(fixed_text::trim_right(v.cmdfil.view()));
+  if (v.sticml) fio::note_input(fixed_text::trim_right(v.stifil.view()));
 
   std::string st(termination::status_width, ' ');
   if (p.silent()) {

@@ -75,12 +75,13 @@ void opdir(std::int32_t unit, std::string_view fname, std::string_view status, s
     spec.status = fio::file_status::old;
     spec.action = fio::file_action::read;
   } else {
-    // An existing file of that name is deleted first.
+    // An existing file of that name is deleted first (never one the run
+    // reads: the open below then refuses it).
     fio::open_spec probe;
     probe.name = name;
     probe.status = fio::file_status::old;
     probe.action = fio::file_action::read;
-    if (fio::open(unit, probe) == 0) {
+    if (!fio::is_input(name) && fio::open(unit, probe) == 0) {
       fio::close(unit, true);
       kr_output::kr_to_out("t", 0, R"(\\n  (Existing file \\b')", name, R"('\\b has been deleted.))");
     }

@@ -149,8 +149,12 @@ void wait_before_next_try() {
   if (ms > 0) krjobs::krsleep(ms);
 }
 
-// How a pass ended.
-enum class pass_end { passed, kept, next_try, open_failed };
+// How a pass ended. refused: the name is one the run must not write over
+// (a file it reads, or one open on another unit): no further try.
+enum class pass_end { passed, kept, next_try, open_failed, refused };
+
+// The refusals of a new file that no retry can change.
+bool is_refusal(int ios) { return ios == fio::err_run_input || ios == fio::err_already_open; }
 
 // One pass for "old" and "wro".
 pass_end old_pass(std::int32_t unit, const std::string& name, open_status status, open_form form,
@@ -193,16 +197,24 @@ pass_end new_pass(std::int32_t unit, const std::string& name, open_form form, co
                   int pass, int& open_ios) {
   auto& oseq = file_open::vars().oseq;
   if (const std::optional<int> other = fio::unit_of(name)) {
-    // A file the run is reading (its Stored-input file, a data file) is never
-    // deleted to make room for a new one: the open fails.
-    const std::optional<fio::open_spec> other_spec = fio::spec_of(*other);
-    if (other_spec && other_spec->action == fio::file_action::read) {
+    // A file open on another unit of the run (its LOG, a file it reads or
+    // writes) is never deleted to make room for a new one: the open is
+    // refused before anything is written.
+    if (*other != unit) {
+      const std::optional<fio::open_spec> other_spec = fio::spec_of(*other);
+      std::string what = other_spec && other_spec->action == fio::file_action::read ? "is being read by this run"
+                                                                                   : "is open in this run";
+      char log_mode = 'n';
+      std::int32_t log_unit = -1;
+      std::string st(termination::status_width, ' ');
+      krlog(log_mode, log_unit, st);
+      if (log_mode != 'n' && log_unit == *other) what += " as its LOG file";
       open_ios = fio::err_already_open;
-      krbas1::vars().iomsgstring =
-          "File '" + name + "' is being read by this run (unit " + std::to_string(*other) + ")";
-      return pass_end::open_failed;
+      krbas1::vars().iomsgstring = "File '" + name + "' " + what + " (unit " + std::to_string(*other) +
+                                   "): a new file may not take its name";
+      return pass_end::refused;
     }
-    // The file is open on a unit of this program: close it, deleting it.
+    // The file is open on the caller's own unit: close it, deleting it.
     if (fio::close(*other, true) != 0) {
       oseq.omess = 3;
     } else {
@@ -213,7 +225,7 @@ pass_end new_pass(std::int32_t unit, const std::string& name, open_form form, co
   open_ios = fio::open(unit, spec);
   if (open_ios != 0) {
     krbas1::vars().iomsgstring = fio::last_message(unit);
-    return pass_end::open_failed;
+    return is_refusal(open_ios) ? pass_end::refused : pass_end::open_failed;
   }
   if (!fio::exists(name) || !fio::is_open(unit)) return pass_end::next_try;
   // A pipe or device cannot take a trial record back, and closing it would end
@@ -280,7 +292,13 @@ void explain_failure(open_status status, std::string_view given, termination::st
     out(R"(\\n %% UNABLE TO CREATE NEW FILE \\b')" + name + "'.");
   }
   const auto& oseq = file_open::vars().oseq;
-  explain_reason(status, oseq.omess, given, errmes);
+  if (oseq.openiostatset && oseq.openiostat == fio::err_run_input) {
+    out("  This run reads that file: a file of the run is never written over it.");
+  } else if (oseq.openiostatset && oseq.openiostat == fio::err_already_open && !is_old_group(status)) {
+    out("  That file is open in this run: a new file is never written over it.");
+  } else {
+    explain_reason(status, oseq.omess, given, errmes);
+  }
   if (oseq.openiostatset) {
     krtios(oseq.openiostat);
     kr_output::kr_to_out("t", 0, "     [IOSTAT value is ", number_text(oseq.openiostat),
@@ -331,7 +349,7 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
                                : new_pass(unit, name, *fm, spec, pass, open_ios);
     }
     if (last == pass_end::kept) last = pass_end::passed;
-    if (last == pass_end::passed) break;
+    if (last == pass_end::passed || last == pass_end::refused) break;
     if (attempt < file_open::maxtries) wait_before_next_try();
   }
 
@@ -339,7 +357,7 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
     // Given up: the unit is left without a file, so that it can go back to
     // the pool as it came.
     fio::close(unit, false);
-    if (last == pass_end::open_failed) {
+    if (last == pass_end::open_failed || last == pass_end::refused) {
       oseq.openiostat = open_ios;
       oseq.openiostatset = true;
       opnofh(name, static_cast<std::int32_t>(name.size()), open_ios, errmes);
@@ -348,6 +366,9 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
   }
 
   openok = true;
+  // A file the run reads that it did not make is one of its inputs: no new
+  // file of the run may take its name.
+  if (*st == open_status::old) fio::note_input(name);
   termination_types::add_file_handle(unit, "created", "keep", name);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "base/fixed_text.h"
@@ -9,6 +10,7 @@
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/run_state.h"
+#include "fileio/fio.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -85,6 +87,41 @@ TEST_F(IoReportsTest, FileReports) {
   EXPECT_EQ(lines[static_cast<std::size_t>(head + 2)], "  Is the disk full?");
   EXPECT_EQ(st_.substr(0, 14), "E-WRITE ERROR ");
   EXPECT_EQ(krrun::krrcon(25), 'y');
+}
+
+TEST_F(IoReportsTest, ReadReportOfAUnitWhoseWritingFailedIsAWriteReport) {
+  // Unit 63 writes to /dev/full, where every write fails for want of space;
+  // unit 64 is not open at all.
+  fio::open_spec full;
+  full.name = "/dev/full";
+  full.status = fio::file_status::replace;
+  ASSERT_EQ(fio::open(63, full), 0);
+  ASSERT_EQ(fio::write_line(63, "lost"), 0);
+  ASSERT_EQ(fio::flush(63), ENOSPC);
+  struct row {
+    std::int32_t unit;
+    bool write_report;
+  };
+  for (const row& r : {row{63, true}, row{64, false}}) {
+    SCOPED_TRACE(r.unit);
+    st_ = std::string(70, ' ');
+    const auto rd = run_captured([&] { krrerr(r.unit, ENOSPC, st_); });
+    const std::string unit = std::to_string(r.unit);
+    EXPECT_EQ(rd.out.find("   ** ERROR during write to unit number " + unit + ".") != std::string::npos,
+              r.write_report)
+        << rd.out;
+    EXPECT_EQ(rd.out.find("  (No space is left on the device: the disk is full.)") != std::string::npos,
+              r.write_report)
+        << rd.out;
+    EXPECT_EQ(rd.out.find("   **STOP since error during read from unit number " + unit + ".") != std::string::npos,
+              !r.write_report)
+        << rd.out;
+    EXPECT_EQ(st_.substr(0, 13), r.write_report ? "E-WRITE ERROR" : "E-Read error ");
+  }
+  // The full-disk line is for that status only.
+  st_ = std::string(70, ' ');
+  const auto other = run_captured([&] { krwerr(62, EIO, st_); });
+  EXPECT_EQ(other.out.find("the disk is full"), std::string::npos) << other.out;
 }
 
 TEST_F(IoReportsTest, ErrorReturnLines) {

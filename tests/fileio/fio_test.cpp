@@ -2,8 +2,12 @@
 #include "fileio/fio_discard.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 
 #include <cerrno>
 #include <cstring>
@@ -1080,6 +1084,206 @@ TEST_F(FioTest, CommittedBytesAreCheckedAsStreamWrites) {
   EXPECT_EQ(fio::last_message(54), "Unit 54 is not connected");
   EXPECT_EQ(fio::stream_room(52, 256 * 1024 + 1), nullptr);
   EXPECT_NE(fio::stream_room(52, 256 * 1024), nullptr);
+}
+
+// The permission bits of a file (the link itself is followed).
+unsigned mode_of(const std::string& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 01000000;
+}
+
+TEST_F(FioTest, ReplacedFileKeepsItsPermissionBits) {
+  // Whatever the process's umask, the new file has the old file's bits:
+  // a private file stays private, a shared one stays shared.
+  const mode_t saved = ::umask(0);
+  ::umask(saved);
+  for (const mode_t umask_now : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+    ::umask(umask_now);
+    for (const unsigned mode : {0600u, 0640u, 0604u, 0660u, 0644u, 0666u, 0700u, 0755u}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << std::oct << mode << " umask " << umask_now);
+      const std::string name = path("kept.txt");
+      put_file(name, "old\n");
+      ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+      ASSERT_EQ(open_as(51, "kept.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+      ASSERT_EQ(fio::write_line(51, "new"), 0);
+      ASSERT_EQ(fio::close(51), 0);
+      EXPECT_EQ(file_bytes(name), "new\n");
+      EXPECT_EQ(mode_of(name), mode);
+    }
+  }
+  ::umask(saved);
+}
+
+TEST_F(FioTest, SymbolicLinkIsReplacedThroughToItsTarget) {
+  fs::create_directory(path("real"));
+  put_file(path("real/target.txt"), "old\n");
+  ASSERT_EQ(::chmod(path("real/target.txt").c_str(), 0600), 0);
+  fs::create_symlink("real/target.txt", path("link.txt"));
+  // A run that stops half-way leaves the target as it was.
+  ASSERT_EQ(open_as(51, "link.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(51, "new"), 0);
+  EXPECT_EQ(file_bytes(path("real/target.txt")), "old\n");
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+  EXPECT_EQ(fs::read_symlink(path("link.txt")), fs::path("real/target.txt"));
+  EXPECT_EQ(file_bytes(path("real/target.txt")), "new\n");
+  EXPECT_EQ(mode_of(path("real/target.txt")), 0600u);
+  // Nothing is left beside the link or the target.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(path("real")), fs::directory_iterator()), 1);
+}
+
+TEST_F(FioTest, FilesTheRunReadsAreNeverWrittenOver) {
+  put_file(path("input.txt"), "input\n");
+  fio::note_input(path("input.txt"));
+  fs::create_symlink("input.txt", path("alias.txt"));
+  struct attempt {
+    const char* what;
+    std::string name;
+    file_status status;
+    file_action action;
+  };
+  const std::vector<attempt> refused = {
+      {"replace", "input.txt", file_status::replace, file_action::readwrite},
+      {"replace, other spelling", "./input.txt", file_status::replace, file_action::write},
+      {"replace through a link", "alias.txt", file_status::replace, file_action::readwrite},
+      {"unknown, for writing", "input.txt", file_status::unknown, file_action::readwrite},
+      {"new", "input.txt", file_status::new_file, file_action::readwrite},
+  };
+  for (const attempt& a : refused) {
+    SCOPED_TRACE(a.what);
+    EXPECT_EQ(open_as(51, a.name, a.status, file_access::sequential, file_form::formatted, a.action),
+              fio::err_run_input);
+    EXPECT_FALSE(fio::is_open(51));
+    EXPECT_NE(fio::last_message(51).find("Cannot open file '" + path(a.name) + "': This run reads the file"),
+              std::string::npos)
+        << fio::last_message(51);
+  }
+  EXPECT_TRUE(fio::is_input(path("alias.txt")));
+  EXPECT_FALSE(fio::is_input(path("other.txt")));
+  // Reading it is what it is for.
+  ASSERT_EQ(open_as(52, "input.txt", file_status::old, file_access::sequential, file_form::formatted,
+                    file_action::read),
+            0);
+  ASSERT_EQ(fio::close(52), 0);
+  EXPECT_EQ(file_bytes(path("input.txt")), "input\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+
+  // A file the run made itself is its own: read back, then written again.
+  ASSERT_EQ(open_as(53, "work.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(53, "first"), 0);
+  ASSERT_EQ(fio::close(53), 0);
+  fio::note_input(path("work.txt"));
+  EXPECT_FALSE(fio::is_input(path("work.txt")));
+  ASSERT_EQ(open_as(53, "work.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(53, "second"), 0);
+  ASSERT_EQ(fio::close(53), 0);
+  EXPECT_EQ(file_bytes(path("work.txt")), "second\n");
+
+  // A fresh run state knows no inputs.
+  fio::reset();
+  EXPECT_FALSE(fio::is_input(path("input.txt")));
+}
+
+// Lowers the process's file size limit for one test, so that writing past it
+// fails (EFBIG) as a full disk would, and restores it at the end.
+class file_size_limit {
+ public:
+  explicit file_size_limit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~file_size_limit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  file_size_limit(const file_size_limit&) = delete;
+  file_size_limit& operator=(const file_size_limit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = SIG_DFL;
+};
+
+TEST_F(FioTest, FailedWritingLeavesNoFileCutShortAndKeepsItsError) {
+  const std::string big(64 * 1024, 'x');
+  put_file(path("old.txt"), "the old file\n");
+  struct write_case {
+    const char* what;
+    const char* name;
+    file_status status;
+    bool existed;
+  };
+  for (const write_case& c : {write_case{"new file", "made.txt", file_status::new_file, false},
+                              write_case{"replace, missing", "made2.txt", file_status::replace, false},
+                              write_case{"replace, existing", "old.txt", file_status::replace, true}}) {
+    SCOPED_TRACE(c.what);
+    {
+      file_size_limit limit(100 * 1024);
+      ASSERT_EQ(open_as(51, c.name, c.status, file_access::sequential, file_form::formatted), 0);
+      int err = 0;
+      // The buffer of 256 KiB fills and is written: the file would pass the limit.
+      for (int i = 0; i < 8 && err == 0; ++i) err = fio::write_line(51, big);
+      if (err == 0) err = fio::flush(51);
+      EXPECT_EQ(err, EFBIG);
+      EXPECT_TRUE(fio::write_failed(51));
+      EXPECT_NE(fio::last_message(51).find("Cannot write to file"), std::string::npos) << fio::last_message(51);
+      // The error stays: a later flush, write or close gives it again.
+      EXPECT_EQ(fio::flush(51), EFBIG);
+      EXPECT_EQ(fio::write_line(51, "more"), EFBIG);
+      EXPECT_EQ(fio::close(51), EFBIG);
+    }
+    EXPECT_FALSE(fio::is_open(51));
+    if (c.existed) {
+      EXPECT_EQ(file_bytes(path(c.name)), "the old file\n");
+    } else {
+      EXPECT_FALSE(fs::exists(path(c.name)));
+    }
+  }
+  // Nothing else is left: no temporary file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  // A read that must first write the unit's buffered bytes fails as a write.
+  {
+    file_size_limit limit(1024);
+    ASSERT_EQ(open_as(52, "stream.bin", file_status::new_file, file_access::stream, file_form::unformatted), 0);
+    const std::vector<std::byte> bytes = bytes_of(std::string(4096, 'y'));
+    ASSERT_EQ(fio::write_stream(52, 1, bytes), 0);  // buffered
+    std::vector<std::byte> back(16);
+    EXPECT_EQ(fio::read_stream(52, 1, back), EFBIG);
+    EXPECT_TRUE(fio::write_failed(52));
+    EXPECT_NE(fio::last_message(52).find("Cannot write to file"), std::string::npos) << fio::last_message(52);
+    EXPECT_EQ(fio::close(52), EFBIG);
+  }
+  EXPECT_FALSE(fs::exists(path("stream.bin")));
+  EXPECT_FALSE(fio::write_failed(52));
+}
+
+TEST_F(FioTest, PipesNeverMakeAnOpenWait) {
+  // Neither end of the pipe is open anywhere: each open answers at once.
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  auto opened = std::async(std::launch::async, [&] {
+    std::vector<int> got;
+    got.push_back(open_as(51, "pipe", file_status::old, file_access::sequential, file_form::formatted,
+                          file_action::read));
+    got.push_back(open_as(52, "pipe", file_status::old, file_access::stream, file_form::unformatted,
+                          file_action::read));
+    got.push_back(open_as(53, "pipe", file_status::replace, file_access::sequential, file_form::formatted));
+    return got;
+  });
+  ASSERT_EQ(opened.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "an open waits on the pipe";
+  const std::vector<int> got = opened.get();
+  EXPECT_EQ(got, (std::vector<int>{fio::err_not_regular, fio::err_not_regular, ENXIO}));
+  EXPECT_NE(fio::last_message(51).find("Cannot open file '" + path("pipe") + "': Not a regular file"),
+            std::string::npos)
+      << fio::last_message(51);
+  EXPECT_NE(fio::last_message(53).find("no program reads from this pipe"), std::string::npos)
+      << fio::last_message(53);
+  for (int u : {51, 52, 53}) EXPECT_FALSE(fio::is_open(u));
+  EXPECT_TRUE(fs::is_fifo(path("pipe")));
 }
 
 }  // namespace

@@ -106,6 +106,20 @@ TEST_F(FileDirectTest, NewDeletesAnExistingFile) {
   EXPECT_EQ(o.run.out, "");
 }
 
+TEST_F(FileDirectTest, NewNeverDeletesAFileTheRunReads) {
+  const std::string name = dir.file("input.dwk");
+  put_file(name, "the run reads this");
+  fio::note_input(name);
+  const std::int32_t unit = take_unit();
+  const opened o = run_opdpfn(unit, name, "new", "formatted", 20, 0, 0);
+  EXPECT_FALSE(o.openok);
+  EXPECT_EQ(o.run.out.find("has been deleted"), std::string::npos) << o.run.out;
+  EXPECT_NE(o.run.out.find("(IOSTAT value is " + std::to_string(fio::err_run_input) + ".)"), std::string::npos)
+      << o.run.out;
+  EXPECT_FALSE(fio::is_open(unit));
+  EXPECT_EQ(file_bytes(name), "the run reads this");
+}
+
 TEST_F(FileDirectTest, MissingOldFileIsExplained) {
   const std::string name = dir.file("missing.dwk");
   const opened o = run_opdpfn(take_unit(), name, "old", "unformatted", 4, 0, 0);

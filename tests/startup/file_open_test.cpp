@@ -178,20 +178,33 @@ TEST_F(FileOpenTest, UnknownStatusOrFormIsAnInternalError) {
   }
 }
 
-TEST_F(FileOpenTest, NewFileReplacesOneOpenOnAnotherUnit) {
+TEST_F(FileOpenTest, NewFileNeverTakesTheNameOfOneOpenOnAnotherUnit) {
   const std::string name = dir.file("shared.txt");
   const std::int32_t first = take_unit();
   ASSERT_TRUE(run_opseq(first, name, "new", "formatted").openok);
   ASSERT_EQ(fio::write_line(first, "old content"), 0);
+  ASSERT_EQ(fio::flush(first), 0);
 
+  // Refused at once (no retry), the other unit and its file as they were.
+  file_open::vars().retry_wait_ms = file_open::sleepbeforenexttry;
+  krjobs::vars().sleeper = record_pause;
   const std::int32_t second = take_unit();
-  const opened o = run_opseq(second, name, "new", "formatted");
-  ASSERT_TRUE(o.openok);
-  EXPECT_NE(o.run.out.find("(Existing file '" + name + "' has been deleted.)"), std::string::npos) << o.run.out;
-  EXPECT_FALSE(fio::is_open(first));
-  EXPECT_EQ(termination_types::find_file_handle(first), nullptr);
-  EXPECT_NE(termination_types::find_file_handle(second), nullptr);
-  EXPECT_EQ(file_bytes(name), "");
+  const opened o = run_opsfpn(second, name, "new", "formatted");
+  EXPECT_FALSE(o.openok);
+  EXPECT_EQ(o.run.out.find("has been deleted"), std::string::npos) << o.run.out;
+  EXPECT_NE(o.run.out.find("%% UNABLE TO CREATE NEW FILE '" + name + "'."), std::string::npos) << o.run.out;
+  EXPECT_NE(o.run.out.find("That file is open in this run: a new file is never written over it."),
+            std::string::npos)
+      << o.run.out;
+  EXPECT_NE(o.run.out.find("File '" + name + "' is open in this run (unit " + std::to_string(first) + ")"),
+            std::string::npos)
+      << o.run.out;
+  EXPECT_TRUE(pauses.empty());
+  EXPECT_FALSE(fio::is_open(second));
+  EXPECT_TRUE(fio::is_open(first));
+  EXPECT_NE(termination_types::find_file_handle(first), nullptr);
+  EXPECT_EQ(termination_types::find_file_handle(second), nullptr);
+  EXPECT_EQ(file_bytes(name), "old content\n");
 
   // A file that is not open is replaced silently.
   const std::int32_t third = take_unit();
@@ -205,6 +218,44 @@ TEST_F(FileOpenTest, NewFileReplacesOneOpenOnAnotherUnit) {
   EXPECT_EQ(file_bytes(other), "old");
   ASSERT_EQ(fio::close(third), 0);
   EXPECT_EQ(file_bytes(other), "");
+}
+
+TEST_F(FileOpenTest, FileReadAsOldIsNeverWrittenOverByANewOne) {
+  const std::string name = dir.file("data.txt");
+  put_file(name, "input\n");
+  const std::int32_t reader = take_unit();
+  ASSERT_TRUE(run_opseq(reader, name, "old", "formatted").openok);
+  std::string st = blank70();
+  clseq(reader, "keep", st);
+  EXPECT_TRUE(fio::is_input(name));
+
+  file_open::vars().retry_wait_ms = file_open::sleepbeforenexttry;
+  krjobs::vars().sleeper = record_pause;
+  for (std::string_view status : {"new", "nwk"}) {
+    SCOPED_TRACE(status);
+    const std::int32_t unit = take_unit();
+    const opened o = run_opsfpn(unit, name, status, "formatted");
+    EXPECT_FALSE(o.openok);
+    EXPECT_NE(o.run.out.find("%% UNABLE TO CREATE NEW FILE '" + name + "'."), std::string::npos) << o.run.out;
+    EXPECT_NE(o.run.out.find("This run reads that file: a file of the run is never written over it."),
+              std::string::npos)
+        << o.run.out;
+    EXPECT_NE(o.run.out.find("[IOSTAT value is " + std::to_string(fio::err_run_input) + ".]"), std::string::npos)
+        << o.run.out;
+    EXPECT_FALSE(fio::is_open(unit));
+  }
+  EXPECT_TRUE(pauses.empty());
+  EXPECT_EQ(file_bytes(name), "input\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+  // A file the run made and reads back is its own to write again.
+  const std::string work = dir.file("work.txt");
+  const std::int32_t w = take_unit();
+  ASSERT_TRUE(run_opseq(w, work, "new", "formatted").openok);
+  clseq(w, "keep", st);
+  ASSERT_TRUE(run_opseq(w, work, "old", "formatted").openok);
+  clseq(w, "keep", st);
+  EXPECT_TRUE(run_opseq(w, work, "new", "formatted").openok);
 }
 
 TEST_F(FileOpenTest, RecordLengthsOfFormattedFiles) {

@@ -1,0 +1,42 @@
+#!/bin/bash
+# A data file written to a full file system ends the run with the write-error
+# report, naming the full disk, and a non-zero exit status; no empty or cut
+# short file is left under its name. The same when the working folder itself
+# is full. Needs the superuser, to mount a small file system of its own: an
+# ordinary user's run says so and is skipped (status 77).
+source "$(dirname "$0")/lib/common.bash"
+[ "$(id -u)" -eq 0 ] || { echo "not the superuser: no file system of our own to fill"; exit 77; }
+
+mkdir "$work/run" && cd "$work/run" || exit 1
+tiny_model
+mkdir full
+mount -t tmpfs -o size=16k tmpfs full 2>/dev/null || { echo "cannot mount a tmpfs here"; exit 77; }
+trap 'cd /; umount "$work/run/full"; rm -rf "$work"' EXIT
+# Every byte of it taken: the first write of any file fails.
+dd if=/dev/zero of=full/filler bs=4k count=4 2>/dev/null
+[ "$(df --output=avail -B1 full | tail -n 1 | tr -d ' ')" = 0 ] || fail "the file system is not full"
+
+# ---- a data file written there ---------------------------------------------------
+sed 's#^file summary = .*#file summary = full/summary.har ;#' data.cmf > full.cmf
+out="$(./tiny -cmf full.cmf -log run.log </dev/null 2>&1)"; rc=$?
+[ "$rc" -ne 0 ] || fail "data file: exit status 0"$'\n'"$out"
+has "$out" "  ** ERROR during write to unit number " "data file"
+has "$out" "(IOSTAT value is 28.)" "data file"
+has "$out" " (No space is left on the device: the disk is full.)" "data file"
+has "$out" "   File is: full/summary.har" "data file"
+has "$out" "(E-WRITE ERROR)" "data file"
+lacks "$out" "error during read" "data file"
+lacks "$out" "completed without error" "data file"
+[ -e full/summary.har ] && fail "data file: full/summary.har left behind ($(stat -c %s full/summary.har) bytes)"
+has "$(cat run.log)" "(E-WRITE ERROR)" "LOG of the run"
+
+# ---- the working folder full --------------------------------------------------------
+sed 's#^file basedata = .*#file basedata = ../tiny.har ;#' data.cmf > ../cwd.cmf
+cd full || exit 1
+out="$(../tiny -cmf ../../cwd.cmf -log ../cwd.log </dev/null 2>&1)"; rc=$?
+[ "$rc" -ne 0 ] || fail "working folder: exit status 0"$'\n'"$out"
+has "$out" "No space left on device" "working folder"
+lacks "$out" "error during read" "working folder"
+lacks "$out" "completed without error" "working folder"
+[ "$(ls -A)" = filler ] || fail "working folder: files left behind: $(ls -A | tr '\n' ' ')"
+exit 0
