@@ -21,25 +21,16 @@ namespace {
 constexpr std::string_view tag_qgclos = "QGCLOS";
 constexpr std::string_view tag_qgcsbt = "QGCSBT";
 
-// The parts of the Command-file store as the statement readers take them.
-struct store {
-  std::int32_t mmcmch;
-  std::span<const char> cmch;
-  std::int32_t mmcm;
-  std::span<const std::int32_t> cmst;
-  std::span<const std::int32_t> cmen;
-};
-
 // The number of characters of statement n (1-based), its ";" included.
-std::size_t statement_length(const store& s, std::int32_t n) {
+std::size_t statement_length(const krcm::cmf_store& s, std::int32_t n) {
   const auto k = static_cast<std::size_t>(n - 1);
   return static_cast<std::size_t>(std::max(s.cmen[k] - std::abs(s.cmst[k]) + 1, 1));
 }
 
 // The text of statement n as the store holds it.
-std::string statement_text(const store& s, std::int32_t n, termination::status_ref errmes) {
+std::string statement_text(const krcm::cmf_store& s, std::int32_t n, termination::status_ref errmes) {
   std::string text(statement_length(s, n), ' ');
-  cmrfpc(n, 1, text, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, errmes);
+  cmrfpc(n, 1, text, s, errmes);
   return text;
 }
 
@@ -56,13 +47,13 @@ bool rate_percent(std::string_view text) {
 // "=" is "coefficient", or "select" with "coefficient" two words after it. A
 // statement without "=" before its ";" is passed over. Every word is read
 // with the store's word reader, never past the ";" that ends the statement.
-bool value_from_coefficient(const store& s, std::int32_t n, termination::status_ref errmes) {
+bool value_from_coefficient(const krcm::cmf_store& s, std::int32_t n, termination::status_ref errmes) {
   std::string word(statement_length(s, n), ' ');
   std::int32_t pos = 1;
   // The next word, without trailing blanks; ";" once the statement ends.
   const auto next_word = [&]() -> std::string {
     std::int32_t next = 0;
-    cmgnwc(word, n, pos, next, 0, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, errmes);
+    cmgnwc(word, n, pos, next, 0, s, errmes);
     pos = next;
     return std::string(fixed_text::trim_right(word));
   };
@@ -77,16 +68,14 @@ bool value_from_coefficient(const store& s, std::int32_t n, termination::status_
 
 }  // namespace
 
-void qgclos(bool& doclos, bool& doshck, bool& isfnlv, std::int32_t mmcmch, std::span<const char> cmch,
-            std::int32_t mmcm, std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-            termination::status_ref errmes) {
+void qgclos(bool& doclos, bool& doshck, bool& isfnlv, const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag_qgclos);
   // Every statement a search marks as taken is unmarked again, so that the
   // closure and shock readers later see all statements.
-  auto unmark = [&](std::int32_t n) { krcm::release_statement(cmst, n); };
+  auto unmark = [&](std::int32_t n) { krcm::release_statement(cm, n); };
   auto first_of = [&](std::string_view keyword) {
     std::int32_t n = 0;
-    cmgnck(keyword, n, mmcmch, cmch, mmcm, cmst, cmen, ncm, errmes);
+    cmgnck(keyword, n, cm, errmes);
     if (n > 0) unmark(n);
     return n;
   };
@@ -95,7 +84,7 @@ void qgclos(bool& doclos, bool& doshck, bool& isfnlv, std::int32_t mmcmch, std::
     std::vector<std::int32_t> found;
     for (;;) {
       std::int32_t n = 0;
-      cmgnck(keyword, n, mmcmch, cmch, mmcm, cmst, cmen, ncm, errmes);
+      cmgnck(keyword, n, cm, errmes);
       if (n <= 0) break;
       found.push_back(n);
     }
@@ -128,12 +117,11 @@ void qgclos(bool& doclos, bool& doshck, bool& isfnlv, std::int32_t mmcmch, std::
     const auto shocks = all_of("shock");
     const auto ashocks = all_of("ashock");
     const auto tshocks = all_of("tshock");
-    const store st{mmcmch, cmch, mmcm, cmst, cmen};
     doshck = levels || !shocks.empty() || !ashocks.empty() || !tshocks.empty();
     isfnlv = levels;
     if (!isfnlv) {
       for (const auto n : shocks) {
-        if (rate_percent(statement_text(st, n, errmes))) {
+        if (rate_percent(statement_text(cm, n, errmes))) {
           isfnlv = true;
           break;
         }
@@ -142,7 +130,7 @@ void qgclos(bool& doclos, bool& doshck, bool& isfnlv, std::int32_t mmcmch, std::
     if (!isfnlv) {
       for (const auto* list : {&shocks, &ashocks, &tshocks}) {
         for (const auto n : *list) {
-          if (value_from_coefficient(st, n, errmes)) {
+          if (value_from_coefficient(cm, n, errmes)) {
             isfnlv = true;
             break;
           }
@@ -157,18 +145,16 @@ void qgclos(bool& doclos, bool& doshck, bool& isfnlv, std::int32_t mmcmch, std::
   }
 }
 
-void qgcsbt(bool iscmdf, bool pgdsim, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-            std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-            std::int32_t& nsubto, std::int32_t mmdebg, std::span<const std::int32_t> debg,
-            termination::status_ref errmes) {
+void qgcsbt(bool iscmdf, bool pgdsim, const krcm::cmf_store& cm, std::int32_t& nsubto, std::int32_t mmdebg,
+            std::span<const std::int32_t> debg, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag_qgcsbt);
   nsubto = 0;
   if (iscmdf && pgdsim) {
-    for (std::int32_t i = 1; i <= ncm; ++i) {
-      if (cmst[static_cast<std::size_t>(i - 1)] < 0) continue;
+    for (std::int32_t i = 1; i <= cm.ncm; ++i) {
+      if (cm.cmst[static_cast<std::size_t>(i - 1)] < 0) continue;
       std::string word(128, ' ');
       std::int32_t next = 0;
-      cmgnwc(word, i, 1, next, 0, mmcmch, cmch, mmcm, cmst, cmen, errmes);
+      cmgnwc(word, i, 1, next, 0, cm, errmes);
       if (m_str::equals_text(fixed_text::trim_right(word), "subtotal")) ++nsubto;
     }
   }

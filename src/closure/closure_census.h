@@ -10,19 +10,17 @@
 #include <span>
 
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 namespace closure_census {
 
 // doclos: a closure statement exists; doshck: a shock statement exists;
 // isfnlv: the shocks can only be read once the coefficients have values.
-void qgclos(bool& doclos, bool& doshck, bool& isfnlv, std::int32_t mmcmch, std::span<const char> cmch,
-            std::int32_t mmcm, std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-            termination::status_ref errmes);
+void qgclos(bool& doclos, bool& doshck, bool& isfnlv, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // The number of "subtotal" statements (0 without a Command file or when the
 // run does not simulate).
-void qgcsbt(bool iscmdf, bool pgdsim, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-            std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-            std::int32_t& nsubto, std::int32_t mmdebg, std::span<const std::int32_t> debg, termination::status_ref errmes);
+void qgcsbt(bool iscmdf, bool pgdsim, const krcm::cmf_store& cm, std::int32_t& nsubto, std::int32_t mmdebg,
+            std::span<const std::int32_t> debg, termination::status_ref errmes);
 
 }  // namespace closure_census

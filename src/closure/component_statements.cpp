@@ -577,9 +577,9 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
                          num(totalc), ".\\\\n");
   };
 
-  auto& cm = krcm::vars();
+  const krcm::cmf_store cm = krcm::store();
   std::int32_t cmdnum = 0;
-  cmgnck(keyword, cmdnum, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, st.text);
+  cmgnck(keyword, cmdnum, cm, st.text);
   if (st.failed()) return;
   if (cmdnum == 0) {
     switch (deflt) {
@@ -758,7 +758,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
 
     if (subtotal) {
       std::string text(static_cast<std::size_t>(krcm::rdwid) * 4, ' ');
-      cmrfpc(cmdnum, positn, text, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, st.text);
+      cmrfpc(cmdnum, positn, text, cm, st.text);
       if (st.failed()) return;
       std::string_view d = fixed_text::trim(text);
       if (!d.empty() && d.back() == ';') d = fixed_text::trim(d.substr(0, d.size() - 1));
@@ -773,7 +773,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
       say(" (Subtotal description is\\\\b '" + kr_output::literal_text(d) + "'.)");
       break;
     }
-    cmgnck(keyword, cmdnum, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, st.text);
+    cmgnck(keyword, cmdnum, cm, st.text);
     if (st.failed()) return;
   }
 

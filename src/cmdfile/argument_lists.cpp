@@ -48,19 +48,16 @@ constexpr std::string_view tag_cmgvcl = "CMGVCL";
 
 std::size_t at(std::int32_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
 
-// The statement store of module krcm as the statement routines take it.
+// The run's statement store, with the positions the argument lists need.
 struct store {
-  krcm::krcm_state& v = krcm::vars();
-  std::span<const char> cmch() const { return *v.cmch; }
-  std::span<const std::int32_t> cmst() const { return *v.cmst; }
-  std::span<const std::int32_t> cmen() const { return *v.cmen; }
+  krcm::cmf_store cm = krcm::store();
   // Absolute position of relative position rel of statement cmdnum.
   std::int32_t absolute(std::int32_t cmdnum, std::int32_t rel) const {
-    return std::abs(cmst()[at(cmdnum)]) + rel - 1;
+    return std::abs(cm.cmst[at(cmdnum)]) + rel - 1;
   }
   // Relative position just after the statement's last character.
   std::int32_t end_rel(std::int32_t cmdnum) const {
-    return cmen()[at(cmdnum)] - std::abs(cmst()[at(cmdnum)]) + 2;
+    return cm.cmen[at(cmdnum)] - std::abs(cm.cmst[at(cmdnum)]) + 2;
   }
   // Word at or after relative position positn: its text and the relative
   // positions of its first character and just after it. False when there is
@@ -69,7 +66,7 @@ struct store {
             termination::status_ref errmes) const {
     if (positn >= end_rel(cmdnum)) return false;
     std::string buf(krcm::rdwid, ' ');
-    cmgnwc(buf, cmdnum, positn, next, 0, v.mmcmch, cmch(), v.mmcm, cmst(), cmen(), errmes);
+    cmgnwc(buf, cmdnum, positn, next, 0, cm, errmes);
     if (errmes.is_error()) return false;
     w = std::string(fixed_text::trim_right(buf));
     start = next - static_cast<std::int32_t>(w.size());
@@ -90,7 +87,7 @@ std::int32_t statement_absolute(std::int32_t cmdnum, std::int32_t rel) { return 
 
 void mark_statement(std::int32_t cmdnum, std::int32_t rel, termination::status_ref errmes) {
   const store s;
-  cmsep("sm", s.v.mmcm, cmdnum, s.cmst(), s.cmen(), s.v.mmcmch, s.absolute(cmdnum, rel), s.cmch(), errmes);
+  cmsep("sm", cmdnum, s.absolute(cmdnum, rel), s.cm, errmes);
 }
 
 }  // namespace argument_lists
@@ -297,8 +294,7 @@ void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, krrun
   if (!found && levok) gicfd(name, nvar, cvclvn, 1, nvar, found, vnum, st.text);
   if (!found) {
     vnum = 0;
-    const auto& v = s.v;
-    cmsep("sm", v.mmcm, cmdnum, s.cmst(), s.cmen(), v.mmcmch, s.absolute(cmdnum, start), s.cmch(), st.text);
+    cmsep("sm", cmdnum, s.absolute(cmdnum, start), s.cm, st.text);
     kr_output::kr_to_out("t", 0, " '", kr_output::literal_text(name),
                          levok ? "' is not one of the variables (linear or levels)."
                                : "' is not one of the variables.");

@@ -64,9 +64,8 @@ void cai1v2(std::int32_t nvar, std::span<const std::int32_t> ncomp, const krdup1
   // Shows the statement with the variable marked, when its place is known.
   auto mark = [&] {
     if (pos == nullptr || pos->cmdnum < 1) return;
-    auto& v = krcm::vars();
     std::string st(70, ' ');
-    cmsep("sm", v.mmcm, pos->cmdnum, *v.cmst, *v.cmen, v.mmcmch, pos->cmdpos, *v.cmch, st);
+    cmsep("sm", pos->cmdnum, pos->cmdpos, krcm::store(), st);
   };
   // The end of a failed choice: nothing has changed.
   auto fail = [&](bool no_change_line) {

@@ -38,22 +38,20 @@ void report_line(std::int32_t unit, std::string_view line) {
 
 void qgipfl() { qglg1::vars() = qglg1::qglg1_state{}; }
 
-void cmdbop(std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-            std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-            std::int32_t mmdebg, std::span<std::int32_t> debg, termination::status_ref errmes) {
+void cmdbop(const krcm::cmf_store& cm, std::int32_t mmdebg, std::span<std::int32_t> debg,
+            termination::status_ref errmes) {
   termination::inner_status st(errmes);
-  const std::span<const std::int32_t> cst(cmst.data(), cmst.size());
   constexpr std::string_view keyword = "debug options =";
 
   std::int32_t number = 0;
-  cmgnck(keyword, number, mmcmch, cmch, mmcm, cmst, cmen, ncm, st.text);
+  cmgnck(keyword, number, cm, st.text);
   if (st.failed()) return;
   if (number > 0) {
-    const std::int32_t start = std::abs(cst[static_cast<std::size_t>(number - 1)]);
+    const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
     // Shows the statement with the word that begins at relative position
     // word_start marked, prints the explanation and stops the run.
     auto refuse = [&](std::int32_t word_start, std::string_view message, std::string_view status) {
-      cmsep("sm", mmcm, number, cst, cmen, mmcmch, start + word_start - 1, cmch, st.text);
+      cmsep("sm", number, start + word_start - 1, cm, st.text);
       if (st.failed()) return;
       kr_output::kr_to_out_1("t", 0, std::string(message));
       termination::status_stop(tag_cmdbop, status, termination::user_err_id, errmes);
@@ -65,7 +63,7 @@ void cmdbop(std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
     for (;;) {
       std::string word(word_width, ' ');
       std::int32_t nextp = 0;
-      cmgnwc(word, number, positn, nextp, skip, mmcmch, cmch, mmcm, cst, cmen, st.text);
+      cmgnwc(word, number, positn, nextp, skip, cm, st.text);
       if (st.failed()) return;
       const std::string_view w = fixed_text::trim_right(word);
       const std::int32_t word_start = std::max<std::int32_t>(1, nextp - static_cast<std::int32_t>(w.size()));
@@ -99,7 +97,7 @@ void cmdbop(std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
   }
 
   std::int32_t second = 0;
-  cmgnck(keyword, second, mmcmch, cmch, mmcm, cmst, cmen, ncm, st.text);
+  cmgnck(keyword, second, cm, st.text);
   if (st.failed()) return;
   if (second > 0) {
     kr_output::kr_to_out_1(

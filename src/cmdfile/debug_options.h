@@ -8,7 +8,7 @@
 //           together with what the model contains, into what the run will do;
 //   qbcdpd  reports the actions the run can carry out.
 //
-// The Command-file store is passed in parts as for the statement-access
+// The Command-file store is passed as one record, as to the statement-access
 // routines (statement_access.h). User errors stop the run with class user_err_id,
 // internal errors with class prog_err_id (termination::error_stop); as error_stop
 // may return under an error-handling context, each routine returns after a
@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 // Every flag of qglg1 becomes false.
 void qgipfl();
@@ -31,9 +32,8 @@ void qgipfl();
 // positive whole number, a number above mmdebg, a statement without numbers
 // and a second "debug options" statement stop the run (class user_err_id). Without
 // the statement nothing is printed and debg is untouched.
-void cmdbop(std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-            std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-            std::int32_t mmdebg, std::span<std::int32_t> debg, termination::status_ref errmes);
+void cmdbop(const krcm::cmf_store& cm, std::int32_t mmdebg, std::span<std::int32_t> debg,
+            termination::status_ref errmes);
 
 // Combines the switches with the model's contents, in this order:
 //   displays, writes (or transfers) and assertions are counted for the run

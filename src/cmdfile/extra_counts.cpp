@@ -26,16 +26,14 @@ bool begins_with(const std::string& word, std::string_view prefix, termination::
 // Subsets that an xset statement may add, judged by the first of its words
 // 2, 3, ... that decides: "=" (a set made from others) adds 2, "-" (an
 // element range) adds 1, a union or intersection adds 2; ";" adds none.
-std::int32_t subsets_of_xset(std::int32_t k, std::int32_t mmcmch, std::span<const char> cmch,
-                             std::int32_t mmcm, std::span<const std::int32_t> cmst,
-                             std::span<const std::int32_t> cmen, std::int32_t after_first,
+std::int32_t subsets_of_xset(std::int32_t k, const krcm::cmf_store& cm, std::int32_t after_first,
                              termination::status_ref errmes) {
   termination::inner_status st(errmes);
   std::int32_t pos = after_first;
   for (;;) {
     std::string word(word_width, ' ');
     std::int32_t nextp = 0;
-    cmgnwc(word, k, pos, nextp, 0, mmcmch, cmch, mmcm, cmst, cmen, st.text);
+    cmgnwc(word, k, pos, nextp, 0, cm, st.text);
     if (st.failed()) return 0;
     const std::string_view w = fixed_text::trim_right(word);
     if (w.find('=') != std::string_view::npos) return 2;
@@ -48,9 +46,7 @@ std::int32_t subsets_of_xset(std::int32_t k, std::int32_t mmcmch, std::span<cons
 
 }  // namespace
 
-void qgcexs(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-            std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen,
-            std::int32_t ncm, std::int32_t& nexfl, std::int32_t& nexst, std::int32_t& nexss,
+void qgcexs(bool iscmdf, const krcm::cmf_store& cm, std::int32_t& nexfl, std::int32_t& nexst, std::int32_t& nexss,
             std::int32_t& nexwr, std::int32_t& nexds, std::int32_t& nexig, std::int32_t& nextr,
             std::int32_t mmdebg, std::span<const std::int32_t> debg,
             termination::status_ref errmes) {
@@ -64,18 +60,18 @@ void qgcexs(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::i
   nextr = 0;
   if (!iscmdf) return;
 
-  for (std::int32_t k = 1; k <= ncm && k <= static_cast<std::int32_t>(cmst.size()); ++k) {
-    if (cmst[static_cast<std::size_t>(k - 1)] < 0) continue;  // taken by an earlier reader
+  for (std::int32_t k = 1; k <= cm.ncm && k <= static_cast<std::int32_t>(cm.cmst.size()); ++k) {
+    if (cm.cmst[static_cast<std::size_t>(k - 1)] < 0) continue;  // taken by an earlier reader
     std::string word(word_width, ' ');
     std::int32_t nextp = 0;
-    cmgnwc(word, k, 1, nextp, 0, mmcmch, cmch, mmcm, cmst, cmen, st.text);
+    cmgnwc(word, k, 1, nextp, 0, cm, st.text);
     if (st.failed()) return;
     const std::string_view first = fixed_text::trim_right(word);
     if (first == "xfile") {
       ++nexfl;
     } else if (first == "xset") {
       ++nexst;
-      nexss += subsets_of_xset(k, mmcmch, cmch, mmcm, cmst, cmen, nextp, st.text);
+      nexss += subsets_of_xset(k, cm, nextp, st.text);
       if (st.failed()) return;
     } else if (first == "xsubset") {
       ++nexss;

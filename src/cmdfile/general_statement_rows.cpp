@@ -43,13 +43,12 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 // 'keyword = word ;' read as a word of the given width; false when absent.
-bool read_word(const cmf_store& cm, std::string_view keyword, std::int32_t wrdno, std::string& word,
+bool read_word(const krcm::cmf_store& cm, std::string_view keyword, std::int32_t wrdno, std::string& word,
                termination::status_ref errmes) {
   bool found = false;
   std::int32_t ival = -1;
   float rval = -1.0f;
-  cmpsc(keyword, "c", wrdno, found, word, ival, rval, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen, cm.ncm,
-        errmes);
+  cmpsc(keyword, "c", wrdno, found, word, ival, rval, cm, errmes);
   return found;
 }
 
@@ -67,13 +66,13 @@ bool cpu_step(context& c) {
   const std::string w = trimmed(word);
   auto& run = qgrun1::vars();
   if (w == "yes" || w == "ye" || w == "y") {
-    c.rcpu = true;
+    c.kind.rcpu = true;
     say(" [Reporting CPU times]");
   } else if (w == "no" || w == "n") {
-    c.rcpu = false;
+    c.kind.rcpu = false;
   } else if (!w.empty() && w[0] == 'e') {
     run.rcpueachact = true;
-    c.rcpu = true;
+    c.kind.rcpu = true;
     say(" [Reporting CPU times]");
   } else {
     termination::status_stop(tag, "E-Unexpected word \"" + w + "\" after \"CPU =\" in Command file", user_err_id,
@@ -105,14 +104,13 @@ bool withdrawn_step(context& c) {
 bool check_all_step(context& c) {
   termination::inner_status st(c.errmes);
   char letter = ' ';
-  cmpsoc("check-on-read all", 4, "ywn", c.check_all, letter, c.cm.mmcmch, c.cm.cmch, c.cm.mmcm, c.cm.cmst,
-         c.cm.cmen, c.cm.ncm, st.text);
+  cmpsoc("check-on-read all", 4, "ywn", c.check_all, letter, c.cm, st.text);
   if (st.failed()) return false;
   if (!c.check_all) return true;
   auto& chstel = qgchel::vars().chstel;
   for (std::size_t k = 0; k < 3; ++k) chstel[k] = letter;
   std::int32_t other = 0;
-  cmgnck("check-on-read", other, c.cm.mmcmch, c.cm.cmch, c.cm.mmcm, c.cm.cmst, c.cm.cmen, c.cm.ncm, st.text);
+  cmgnck("check-on-read", other, c.cm, st.text);
   if (st.failed()) return false;
   if (other == 0) return true;
   say(R"(\\n %% Since is a "check-on-read all" statement,\\n  cannot have any "check-on-read coeff|sets|elem" ones.)");
@@ -136,15 +134,15 @@ bool complementarity_subtotals_step(context& c) {
   const bool found = read_word(c.cm, "complementarity subtotals", 4, word, st.text);
   if (st.failed()) return false;
   if (!found) {
-    c.cpsubtotonapprox = c.cpalsc;
+    c.complementarity.cpsubtotonapprox = c.complementarity.cpalsc;
     return true;
   }
   const std::string_view two = std::string_view(word).substr(0, 2);
   if (same_ignoring_case(two, "ap")) {
-    c.cpsubtotonapprox = true;
+    c.complementarity.cpsubtotonapprox = true;
     say(R"(\\n (Subtotals will be calculated on approximate run.))");
   } else if (same_ignoring_case(two, "ac")) {
-    c.cpsubtotonapprox = false;
+    c.complementarity.cpsubtotonapprox = false;
     say(R"(\\n (Subtotals will be calculated on accurate run.))");
   } else {
     kr_output::kr_to_out("t", 0, R"(\\n %% Invalid statement "COMPLEMENTARITY SUBTOTALS = )",
@@ -210,15 +208,15 @@ bool share_memory_step(context& c) {
   bool no_coeff = false;
   for (;;) {
     std::int32_t k = 0;
-    cmgnck("share_memory", k, c.cm.mmcmch, c.cm.cmch, c.cm.mmcm, c.cm.cmst, c.cm.cmen, c.cm.ncm, st.text);
+    cmgnck("share_memory", k, c.cm, st.text);
     if (st.failed()) return false;
     if (k == 0) break;
     std::string word(20, ' ');
     std::int32_t next = 0;
-    cmgnwc(word, k, 1, next, 1, c.cm.mmcmch, c.cm.cmch, c.cm.mmcm, c.cm.cmst, c.cm.cmen, st.text);
+    cmgnwc(word, k, 1, next, 1, c.cm, st.text);
     if (st.failed()) return false;
     if (trimmed(word) == "=") {
-      cmgnwc(word, k, next, next, 0, c.cm.mmcmch, c.cm.cmch, c.cm.mmcm, c.cm.cmst, c.cm.cmen, st.text);
+      cmgnwc(word, k, next, next, 0, c.cm, st.text);
       if (st.failed()) return false;
     }
     const std::string w = trimmed(word);
@@ -231,13 +229,13 @@ bool share_memory_step(context& c) {
     termination::status_stop(tag, "E-Problem with share_memory statements", user_err_id, c.errmes);
     return false;
   }
-  if (c.caller == "mv" && !c.offer_csshm) {
+  if (c.who == "mv" && !c.given.offer_csshm) {
     termination::status_stop(tag, "E-OFFER_CSSHM problem in MOVRIK", prog_err_id, c.errmes);
     return false;
   }
   if (!yes) return true;
   auto& s = qgmemwf::vars();
-  if (c.offer_csshm && !no_coeff) {
+  if (c.given.offer_csshm && !no_coeff) {
     s.csshm = true;
     say(" [Sharing memory.]");
   } else {
@@ -251,9 +249,9 @@ bool share_memory_step(context& c) {
 bool servants_step(context& c) {
   auto& ms = mslave::vars();
   if (ms.isslave) return true;
-  if (c.ismastersetcommandline) {
+  if (c.given.ismastersetcommandline) {
     ms.ismaster = true;
-    ms.numberslaves = c.numberslavessetcommandline;
+    ms.numberslaves = c.given.numberslavessetcommandline;
     ms.maxnumberslaves = ms.numberslaves;
     kr_output::kr_to_out("t", 0, "[Will be master with ", m_str::str_from_int(ms.numberslaves).view(),
                          " servants (from command line)]");
@@ -262,8 +260,7 @@ bool servants_step(context& c) {
   termination::inner_status st(c.errmes);
   bool found = false;
   char letter = ' ';
-  cmpsoc("servants", 3, "n12", found, letter, c.cm.mmcmch, c.cm.cmch, c.cm.mmcm, c.cm.cmst, c.cm.cmen, c.cm.ncm,
-         st.text);
+  cmpsoc("servants", 3, "n12", found, letter, c.cm, st.text);
   if (st.failed()) return false;
   if (!found) return true;
   if (letter == 'n') {
@@ -317,104 +314,104 @@ const row table[] = {
               R"(\\n (Creating SLC and SL4 files for closure analysis.))",
               R"(\\n (Creating SLC and SL4 files for analysis of Policy closure.))"},
      .on_letter = [](context& c, char l) {
-       if (l == 'y' || l == 'n') c.tnsm = l == 'n';
+       if (l == 'y' || l == 'n') c.kind.tnsm = l == 'n';
        if (l == 'a') qgclospluszeros::vars().solnisclosurepluszeros = true;
        if (l == 'p') qganalpolclosure::vars().analysepolclosure = true;
        return true;
      }},
     {.keyword = "NIR", .way = rw::yes_no_inverted,
      .says = {"Not doing iterative refinement of solutions", "Doing iterative refinement of solutions"},
-     .flag = [](context& c) -> bool& { return c.itref; }},
+     .flag = [](context& c) -> bool& { return c.kind.itref; }},
     {.keyword = "CPU", .step = cpu_step},
     {.keyword = "NSC", .step = withdrawn_step},
     {.keyword = "EAA", .way = rw::option, .word = 3, .letters = "yn",
      .says = {R"(\\n (Echoing all activity.))", R"(\\n (Not echoing all activity.))"},
-     .on_letter = [](context& c, char l) { c.ceaa.set(std::string(1, l)); return true; }},
+     .on_letter = [](context& c, char l) { c.kind.ceaa.set(std::string(1, l)); return true; }},
     // Program switches and display.
     {.keyword = "NRP", .way = rw::yes_no_inverted, .says = {"Not reusing pivots", "Reusing pivots"},
-     .flag = [](context& c) -> bool& { return c.rupiv; }},
+     .flag = [](context& c) -> bool& { return c.switches.rupiv; }},
     {.keyword = "NWE", .way = rw::yes_no_inverted,
      .says = {"Not warning how well equations are solved", "Warning how well equations are solved"},
-     .flag = [](context& c) -> bool& { return c.wrnens; }},
+     .flag = [](context& c) -> bool& { return c.switches.wrnens; }},
     {.keyword = "IZ1", .way = rw::yes_no_inverted,
      .says = {"Ignoring zero coefficients on step 1", "Not ignoring zero coefficients on step 1"},
-     .flag = [](context& c) -> bool& { return c.kzc1; }},
+     .flag = [](context& c) -> bool& { return c.switches.kzc1; }},
     {.keyword = "KZ2", .way = rw::yes_no,
      .says = {"Keeping zero coefficients on steps 2,3 etc", "Not keeping zero coefficients on steps 2,3 etc"},
-     .flag = [](context& c) -> bool& { return c.kzc2; }},
+     .flag = [](context& c) -> bool& { return c.switches.kzc2; }},
     {.keyword = "DWS", .way = rw::yes_no,
      .says = {"Doing displays and writes to terminal at all steps",
               "Not doing displays and writes to terminal at all steps"},
-     .flag = [](context& c) -> bool& { return c.wtalls; },
-     .after = [](context& c, bool) { c.dsalls = c.wtalls; return true; }},
+     .flag = [](context& c) -> bool& { return c.switches.wtalls; },
+     .after = [](context& c, bool) { c.switches.dsalls = c.switches.wtalls; return true; }},
     {.keyword = "TWC", .way = rw::yes_no,
      .says = {"Writes to the terminal will be in column order", "Writes to the terminal will be in row order"},
      .flag = [](context& c) -> bool& { return c.twc; },
-     .before = [](context& c) { c.twc = fixed_text::trim_right(c.wtmo.view()) == "col"; },
-     .after = [](context& c, bool) { c.wtmo.set(c.twc ? "col" : "row"); return true; }},
+     .before = [](context& c) { c.twc = fixed_text::trim_right(c.switches.wtmo.view()) == "col"; },
+     .after = [](context& c, bool) { c.switches.wtmo.set(c.twc ? "col" : "row"); return true; }},
     {.keyword = "NEQ", .way = rw::yes_no, .says = {"Doing no equations", "Doing equations"},
-     .flag = [](context& c) -> bool& { return c.tneq; }},
+     .flag = [](context& c) -> bool& { return c.switches.tneq; }},
     {.keyword = "NDS", .way = rw::yes_no, .says = {"Doing no displays", "Doing displays"},
-     .flag = [](context& c) -> bool& { return c.tnds; }},
+     .flag = [](context& c) -> bool& { return c.switches.tnds; }},
     {.keyword = "NWR", .way = rw::yes_no, .says = {"Doing no writes", "Doing writes"},
-     .flag = [](context& c) -> bool& { return c.tnwr; }},
+     .flag = [](context& c) -> bool& { return c.switches.tnwr; }},
     {.keyword = "NUD", .way = rw::yes_no, .says = {"Not doing the final updates", "Doing the final updates"},
-     .flag = [](context& c) -> bool& { return c.tnud; }},
+     .flag = [](context& c) -> bool& { return c.switches.tnud; }},
     {.keyword = "NAS", .way = rw::yes_no, .says = {"Doing no assertions", "Doing assertions"},
-     .flag = [](context& c) -> bool& { return c.tnas; }},
+     .flag = [](context& c) -> bool& { return c.switches.tnas; }},
     {.keyword = "assertions", .way = rw::option, .word = 3, .letters = "ywn",
      .says = {"(Assertion failures will be treated as fatal.)", "(Will only warn about assertion failures.)",
               "(Will ignore any assertion failures.)"},
      .on_letter = [](context& c, char l) {
        qgbas1::vars().doasch = l;
-       c.tnas = l == 'n';
+       c.switches.tnas = l == 'n';
        return true;
      },
      .after = [](context& c, bool present) {
-       if (!present) qgbas1::vars().doasch = c.tnas ? 'n' : 'y';
+       if (!present) qgbas1::vars().doasch = c.switches.tnas ? 'n' : 'y';
        return true;
      }},
     {.keyword = "RQF", .way = rw::integer, .word = 3, .says = {R"(\\n (Requiring )", " figures accuracy.)"},
-     .int_target = [](context& c) -> std::int32_t& { return c.reqf; }},
+     .int_target = [](context& c) -> std::int32_t& { return c.switches.reqf; }},
     {.keyword = "display width", .way = rw::integer, .word = 4,
      .says = {R"(\\n (Display file width set to )", ".)"},
-     .int_target = [](context& c) -> std::int32_t& { return c.dsppw; }, .lowest = 70, .highest = 200,
+     .int_target = [](context& c) -> std::int32_t& { return c.display.dsppw; }, .lowest = 70, .highest = 200,
      .refused = R"(\\n %% Display width must be between 70 and 200.)", .refused_class = inp_non_recov_err_id},
     {.keyword = "display length", .way = rw::integer, .word = 4,
      .says = {R"(\\n (Display file length set to )", ".)"},
-     .int_target = [](context& c) -> std::int32_t& { return c.dsppl; }, .lowest = 20,
+     .int_target = [](context& c) -> std::int32_t& { return c.display.dsppl; }, .lowest = 20,
      .refused = R"(\\n %% Display length must be at least 20.)", .refused_class = inp_non_recov_err_id},
     {.keyword = "display decimals", .way = rw::integer, .word = 4,
      .says = {R"(\\n ()", " figures after decimal place in display files.)"},
-     .int_target = [](context& c) -> std::int32_t& { return c.dspdec; }, .lowest = 0, .highest = 10,
+     .int_target = [](context& c) -> std::int32_t& { return c.display.dspdec; }, .lowest = 0, .highest = 10,
      .refused = R"(\\n %% Display decimals must be between 0 and 10.)", .refused_class = inp_non_recov_err_id},
     {.keyword = "DPN", .way = rw::yes_no_inverted,
      .says = {"New page will be started on display file only when needed",
               "New page will be started on display file for each coefficient"},
-     .flag = [](context& c) -> bool& { return c.dspanp; }},
+     .flag = [](context& c) -> bool& { return c.display.dspanp; }},
     {.keyword = "D1C", .way = rw::yes_no_inverted,
      .says = {"Will display 1-dimensional arrays as columns", "Will display 1-dimensional arrays as rows"},
-     .flag = [](context& c) -> bool& { return c.d1drow; }},
+     .flag = [](context& c) -> bool& { return c.display.d1drow; }},
     {.keyword = "DOI", .way = rw::yes_no,
      .says = {R"("Identical" row messages will be suppressed in displays)",
               R"("Identical" row messages will be shown in displays)"},
-     .flag = [](context& c) -> bool& { return c.dspoim; }},
+     .flag = [](context& c) -> bool& { return c.display.dspoim; }},
     {.keyword = "NEL", .way = rw::yes_no,
      .says = {"No element labels will be written on text files", "Element labels will be written on text files"},
-     .flag = [](context& c) -> bool& { return c.neltx; }},
+     .flag = [](context& c) -> bool& { return c.display.neltx; }},
     {.keyword = "NWT", .way = rw::yes_no, .says = {"Using Newtons method", "Not using Newtons method"},
-     .flag = [](context& c) -> bool& { return c.nwtyes; },
+     .flag = [](context& c) -> bool& { return c.newton.nwtyes; },
      .after = [](context& c, bool) {
-       if (c.nwtyes) {
+       if (c.newton.nwtyes) {
          settings().rnwterrinit = true;
-         c.usenwt = true;
-         c.nwtask = true;
+         c.newton.usenwt = true;
+         c.newton.nwtask = true;
        }
        return true;
      }},
     {.keyword = "SUI", .way = rw::yes_no,
      .says = {"Saving updated formula(initial) data", "Not saving updated formula(initial) data"},
-     .flag = [](context& c) -> bool& { return c.suvfi; }},
+     .flag = [](context& c) -> bool& { return c.results.suvfi; }},
     // Newton reporting, results and information files.
     {.keyword = "report newton min_error", .way = rw::real, .word = 5,
      .says = {"(Will only report equations where Newton residual exceeds ", ".)"},
@@ -440,24 +437,24 @@ const row table[] = {
        return true;
      }},
     {.keyword = "SSL", .way = rw::option, .word = 3, .letters = "aln",
-     .on_letter = [](context& c, char l) { c.tssl.set(std::string(1, l)); return true; }},
+     .on_letter = [](context& c, char l) { c.results.tssl.set(std::string(1, l)); return true; }},
     {.keyword = "SUP", .way = rw::option, .word = 3, .letters = "aln",
-     .on_letter = [](context& c, char l) { c.tsup.set(std::string(1, l)); return true; }},
+     .on_letter = [](context& c, char l) { c.results.tsup.set(std::string(1, l)); return true; }},
     {.keyword = "statements to shock variable with none exogenous are ok", .way = rw::yes_no,
      .says = {R"("Shock <x> = select from .." ok even if <x> has none exogenous)",
               R"("Shock <x> = select from .." not ok if <x> has none exogenous)"},
-     .flag = [](context& c) -> bool& { return c.sh0xok; }},
+     .flag = [](context& c) -> bool& { return c.solving.sh0xok; }},
     {.keyword = "levels results", .way = rw::yes_no,
      .says = {"Will put levels results on Solution file", "Will not put levels results on Solution file"},
-     .flag = [](context& c) -> bool& { return c.dolev; }},
+     .flag = [](context& c) -> bool& { return c.results.dolev; }},
     {.keyword = "closure information file", .way = rw::file_name, .word = 5,
-     .flag = [](context& c) -> bool& { return c.wrcli; }, .text = [](context& c) { return c.clifil; }},
+     .flag = [](context& c) -> bool& { return c.files.wrcli; }, .text = [](context& c) { return c.files.clifil; }},
     {.keyword = "SVI file", .way = rw::file_name, .word = 4,
-     .flag = [](context& c) -> bool& { return c.wrsvi; }, .text = [](context& c) { return c.svifil; }},
+     .flag = [](context& c) -> bool& { return c.files.wrsvi; }, .text = [](context& c) { return c.files.svifil; }},
     {.keyword = "condensation information file", .way = rw::file_name, .word = 5,
-     .flag = [](context& c) -> bool& { return c.wrcdi; }, .text = [](context& c) { return c.cdifil; }},
+     .flag = [](context& c) -> bool& { return c.files.wrcdi; }, .text = [](context& c) { return c.files.cdifil; }},
     {.keyword = "submatrix nonzeros information file", .way = rw::file_name, .word = 6,
-     .flag = [](context& c) -> bool& { return c.wrsmz; }, .text = [](context& c) { return c.smzfil; }},
+     .flag = [](context& c) -> bool& { return c.files.wrsmz; }, .text = [](context& c) { return c.files.smzfil; }},
     // Data checks.
     {.keyword = "check-on-read exact", .way = rw::option, .word = 4, .letters = "ywn",
      .on_letter = [](context& c, char l) {
@@ -494,53 +491,56 @@ const row table[] = {
        return !st.failed();
      }},
     {.keyword = "randomize", .way = rw::yes_no, .says = {"Randomizing at the start", "Not randomizing at the start"},
-     .flag = [](context& c) -> bool& { return c.randst; }},
+     .flag = [](context& c) -> bool& { return c.data.randst; }},
     {.keyword = "set elements read style", .way = rw::option, .word = 6, .letters = "qf",
      .says = {"(Will check set elements read using QORVA style syntax.)",
               "(Will check set elements read using flexible style syntax.)"},
-     .on_letter = [](context& c, char l) { c.serqvt = l == 'q'; return true; }},
+     .on_letter = [](context& c, char l) { c.data.serqvt = l == 'q'; return true; }},
     // Complementarity.
     {.keyword = "complementarity do_approx_run", .way = rw::yes_no,
      .says = {"Will do approx run for complementarities", "Will not do approx run for complementarities"},
-     .flag = [](context& c) -> bool& { return c.cpalsc; }},
+     .flag = [](context& c) -> bool& { return c.complementarity.cpalsc; }},
     {.keyword = "complementarity report_state_changes", .way = rw::yes_no,
      .says = {"Will report state changes for complementarities",
               "Not reporting state changes for complementarities"},
-     .flag = [](context& c) -> bool& { return c.cprpsc; }},
+     .flag = [](context& c) -> bool& { return c.complementarity.cprpsc; }},
     {.keyword = "complementarity steps_approx_run", .way = rw::integer, .word = 4,
      .says = {R"(\\n (Approximate run will use )", " Euler steps.)"},
-     .int_target = [](context& c) -> std::int32_t& { return c.cpstar; }, .lowest = 1,
+     .int_target = [](context& c) -> std::int32_t& { return c.complementarity.cpstar; }, .lowest = 1,
      .refused_class = user_err_id, .refused_status = "E-Must be at least 1 Euler step in approx run"},
     {.keyword = "complementarity redo_steps", .way = rw::yes_no,
      .says = {"Will redo steps if state changes during approx run",
               "Will not redo steps if state changes during approx run"},
-     .flag = [](context& c) -> bool& { return c.cprsar; }},
+     .flag = [](context& c) -> bool& { return c.complementarity.cprsar; }},
     {.keyword = "complementarity redo_step_min_fraction", .way = rw::real, .word = 4,
      .says = {"(Complmentarities: redo_step_min_fraction set at ", ".)"},
-     .real_target = [](context& c) -> float& { return c.cpslmf; }, .lowest = 0.0, .highest = 0.9,
+     .real_target = [](context& c) -> float& { return c.complementarity.cpslmf; }, .lowest = 0.0, .highest = 0.9,
      .store_first = true, .refused = R"(\\n %% redo_step_min_fraction value must be between zero and 0.9.)",
      .refused_class = user_err_id, .refused_status = "E-Unexpected redo_step_min_fraction"},
     {.keyword = "complementarity state/bound_error", .way = rw::option, .word = 4, .letters = "fw",
      .says = {"(State/bound errors for complementarities will be fatal.)",
               "(State/bound errors for complementarities will not be fatal.)"},
-     .on_letter = [](context& c, char l) { c.cpsbef = l == 'f'; return true; }},
+     .on_letter = [](context& c, char l) { c.complementarity.cpsbef = l == 'f'; return true; }},
     {.keyword = "complementarity do_acc_run", .way = rw::yes_no_inverted,
      .says = {"Will do accurate run for complementarities", "Will not do accurate run for complementarities"},
-     .flag = [](context& c) -> bool& { return c.cpskac; }},
+     .flag = [](context& c) -> bool& { return c.complementarity.cpskac; }},
     {.keyword = "complementarity subtotals", .step = complementarity_subtotals_step},
     {.keyword = "complementarity approx_as_subtot", .way = rw::option, .word = 4, .letters = "flyn",
      .says = {first_subtotal, R"(\\n (Approximate solution will be last subtotal.))", first_subtotal,
               R"(\\n (Approximate solution will not be a subtotal.))"},
-     .on_letter = [](context& c, char l) { c.cpapproxassubtotset.set(std::string(1, l == 'y' ? 'f' : l)); return true; },
-     .before = [](context& c) { c.cpapproxassubtotset.set(""); }},
+     .on_letter = [](context& c, char l) {
+       c.complementarity.cpapproxassubtotset.set(std::string(1, l == 'y' ? 'f' : l));
+       return true;
+     },
+     .before = [](context& c) { c.complementarity.cpapproxassubtotset.set(""); }},
     // Solving: automatic shocks, singular systems, initial values.
     {.keyword = "auto_shocks", .way = rw::yes_no,
      .says = {"Will apply any automatic shocks", "Will not apply any automatic shocks"},
-     .flag = [](context& c) -> bool& { return c.autshk; }},
+     .flag = [](context& c) -> bool& { return c.solving.autshk; }},
     {.keyword = "structurally singular solve modified equations", .way = rw::yes_no,
      .says = {"Will solve modified equations if structurally singular",
               "Will not solve modified equations if structurally singular"},
-     .flag = [](context& c) -> bool& { return c.stsgse; }},
+     .flag = [](context& c) -> bool& { return c.solving.stsgse; }},
     {.keyword = "initialise coefficients", .step = initialise_step},
     // Solving: the LU path and its parameters.
     {.keyword = "KoramelLU", .way = rw::yes_no,
@@ -549,8 +549,8 @@ const row table[] = {
      .flag = [](context&) -> bool& { return settings().usekrlu; },
      .before = [](context&) { settings().usekrlu = true; },
      .after = [](context& c, bool) {
-       if (c.stsgse && settings().usekrlu) {
-         c.stsgse = false;
+       if (c.solving.stsgse && settings().usekrlu) {
+         c.solving.stsgse = false;
          say("%%W-solving modified equations not implemented for new LU algorithm.");
          say("    The option will be ignored.");
          termination::krwrn("in", 1, "input");
@@ -560,7 +560,7 @@ const row table[] = {
     {.keyword = "LU decompose transpose", .way = rw::yes_no,
      .says = {"Will LU decompose transpose of LHS Matrix",
               "Will LU decompose the usual LHS Matrix (not its transpose)"},
-     .flag = [](context& c) -> bool& { return c.ludecomposetranspose; }},
+     .flag = [](context& c) -> bool& { return c.solving.ludecomposetranspose; }},
     {.keyword = "KRLUSearchDepth", .way = rw::integer, .word = 3,
      .int_target = [](context&) -> std::int32_t& { return settings().lu_max_search; }, .when = own_lu},
     {.keyword = "KRLUEpsColFilter", .way = rw::real, .word = 3,
@@ -577,7 +577,7 @@ const row table[] = {
     {.keyword = "share_memory", .step = share_memory_step, .when = older_lu},
     {.keyword = "M28", .way = rw::yes_no_inverted,
      .says = {"Using MA28 routines (rather than MA48)", "Using MA48 routines (rather than MA28)"},
-     .flag = [](context& c) -> bool& { return c.use48; }, .when = older_lu},
+     .flag = [](context& c) -> bool& { return c.solving.use48; }, .when = older_lu},
     {.keyword = "Markowitz pivots in MA48", .way = rw::yes_no,
      .says = {"Will select Markowitz pivots in MA48", "Will not select Markowitz pivots in MA48"},
      .flag = [](context&) -> bool& { return settings().markowitzpivots; }, .when = older_lu},
@@ -621,7 +621,7 @@ const row table[] = {
      .on_letter = [](context&, char l) { krbas1::vars().arithmeticproblemfatal = l == 'f'; return true; }},
     {.keyword = "postsim", .way = rw::yes_no_inverted,
      .says = {"Will do postsim processing", "Will NOT do postsim processing"},
-     .flag = [](context& c) -> bool& { return c.nopostsimprocessing; }},
+     .flag = [](context& c) -> bool& { return c.solving.nopostsimprocessing; }},
     {.keyword = "WHS", .way = rw::yes_no,
      .says = {"Writing Header arrays Sparsely", "Not Writing Header arrays Sparsely"},
      .flag = [](context&) -> bool& { return krbas1::vars().writesparseha; }},
@@ -635,12 +635,15 @@ const row table[] = {
               R"(\\n (Will modify pivots for MA48\\n   only if all new entries are above diagonal in permuted LHS.))",
               R"(\\n (Will modify pivots for MA48\\n   if all new entries are above or in diagonal in permuted LHS.))"},
      .on_letter = [](context& c, char l) {
-       c.modifypivotinfocmffile.set(l == 'n' ? "no" : (l == 'a' ? "above" : "yes"));
+       c.solving.modifypivotinfocmffile.set(l == 'n' ? "no" : (l == 'a' ? "above" : "yes"));
        return true;
      }},
     {.keyword = "pivots keep adding MA48", .way = rw::option, .word = 6, .letters = "ny",
      .says = {R"(\\n (Will NOT keep adding to pivot set for MA48.))", R"(\\n (Will keep adding to pivot set for MA48.))"},
-     .on_letter = [](context& c, char l) { c.keepaddingrupivcmffile.set(l == 'n' ? "no" : "yes"); return true; }},
+     .on_letter = [](context& c, char l) {
+       c.solving.keepaddingrupivcmffile.set(l == 'n' ? "no" : "yes");
+       return true;
+     }},
     // Header Array versions, homogeneity and threads.
     {.keyword = "WriteHAV2", .way = rw::option, .word = 3, .letters = "nai",
      .says = {R"(\\n (Will never write version 2 header arrays.))", R"(\\n (Will always write version 2 header arrays.))",

@@ -15,61 +15,20 @@
 
 #include "base/krrun.h"
 #include "base/termination.h"
+#include "cmdfile/general_statements.h"
 
 namespace general_statements_detail {
 
 inline constexpr std::string_view tag = "QGOPCF";
 
-// The Command file in memory, as the statement-access routines take it.
-struct cmf_store {
-  std::int32_t mmcmch;
-  std::span<const char> cmch;
-  std::int32_t mmcm;
-  std::span<std::int32_t> cmst;
-  std::span<const std::int32_t> cmen;
-  std::int32_t ncm;
-};
-
-// Everything one visit works on: the Command file, the Command file's root
-// name, qgopcf's arguments (by reference) and the visit's own working flags.
-struct context {
-  cmf_store cm;
-  std::string_view caller;
-  bool cmrtok;
+// Everything one visit works on: qgopcf's record (a copy of the caller's:
+// the settings stay the caller's own, held by reference), the caller's name
+// without trailing blanks, the Command file's root name and the visit's own
+// working flags.
+struct context : qgopcf_context {
+  std::string who;
+  bool cmrtok = false;
   std::string root;
-  std::string_view prognv;
-  std::int32_t& reqf;
-  bool &kzc1, &kzc2, &rcpu, &rupiv, &itref;
-  std::int32_t &dsppw, &dsppl, &dspdec;
-  bool &dsalls, &wtalls;
-  krrun::field_ref wtmo;
-  bool& wrnens;
-  bool &dspanp, &dspoim, &d1drow, &neltx;
-  bool &tneq, &tnds, &tnwr, &tnud, &tnsm;
-  krrun::field_ref ceaa;
-  bool &use48, &tlogop, &tnas, &usenwt, &nwtyes, &nwtask;
-  krrun::field_ref tssl, tsup;
-  bool &suvfi, &sh0xok, &dolev;
-  bool& wrcli;
-  krrun::field_ref clifil;
-  bool& wrsvi;
-  krrun::field_ref svifil;
-  bool& wrcdi;
-  krrun::field_ref cdifil;
-  bool& wrsmz;
-  krrun::field_ref smzfil;
-  bool &randst, &serqvt, &cpalsc, &cprpsc;
-  std::int32_t& cpstar;
-  bool& cprsar;
-  float& cpslmf;
-  bool &cpsbef, &cpskac, &autshk, &stsgse;
-  bool offer_csshm;
-  krrun::field_ref cpapproxassubtotset;
-  bool &cpsubtotonapprox, &ludecomposetranspose, &nopostsimprocessing;
-  bool ismastersetcommandline;
-  std::int32_t numberslavessetcommandline;
-  krrun::field_ref keepaddingrupivcmffile, modifypivotinfocmffile;
-  termination::status_ref errmes;
   // Working flags of the visit.
   bool twc = false;             // terminal writes in column order
   bool check_all = false;       // a "check-on-read all" statement was given

@@ -36,20 +36,19 @@ constexpr std::size_t word_width = 80;
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
 // 'keyword = value ;' read as a word of the given width.
-bool read_word(const cmf_store& cm, std::string_view keyword, std::int32_t wrdno, std::string& word,
+bool read_word(const krcm::cmf_store& cm, std::string_view keyword, std::int32_t wrdno, std::string& word,
                termination::status_ref errmes) {
   bool found = false;
   std::int32_t ival = -1;
   float rval = -1.0f;
-  cmpsc(keyword, "c", wrdno, found, word, ival, rval, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen, cm.ncm,
-        errmes);
+  cmpsc(keyword, "c", wrdno, found, word, ival, rval, cm, errmes);
   return found;
 }
 
 // The LOG file that the Command file (or, in a servant run, the master) asks
 // for: opened on a new unit and made the LOG. Returns false when the run was
 // stopped (or a routine called reported an error).
-bool open_log_file(const cmf_store& cm, bool cmrtok, const std::string& root, std::string_view prognv,
+bool open_log_file(const krcm::cmf_store& cm, bool cmrtok, const std::string& root, std::string_view prognv,
                    bool& tlogop, termination::status_ref errmes) {
   termination::inner_status st(errmes);
   auto& kb = krbas1::vars();
@@ -188,7 +187,7 @@ bool take_number(const row& r, context& c, T value, T& target) {
 
 // How many statements have been taken so far: a yes/no statement that was
 // there is taken by reading it.
-std::int32_t taken_count(const cmf_store& cm) {
+std::int32_t taken_count(const krcm::cmf_store& cm) {
   std::int32_t n = 0;
   for (std::int32_t k = 0; k < cm.ncm && k < static_cast<std::int32_t>(cm.cmst.size()); ++k) {
     n += cm.cmst[static_cast<std::size_t>(k)] < 0 ? 1 : 0;
@@ -198,7 +197,7 @@ std::int32_t taken_count(const cmf_store& cm) {
 
 // Number of words of statement k (a word that begins with a double quote runs
 // to the next one).
-std::int32_t word_count(const cmf_store& cm, std::int32_t k) {
+std::int32_t word_count(const krcm::cmf_store& cm, std::int32_t k) {
   const auto i = static_cast<std::size_t>(k - 1);
   const std::int32_t start = std::abs(cm.cmst[i]);
   const std::int32_t end = cm.cmen[i];
@@ -225,16 +224,16 @@ std::int32_t word_count(const cmf_store& cm, std::int32_t k) {
 // untaken for the reading that follows.
 bool value_word_there(const row& r, context& c) {
   termination::inner_status st(c.errmes);
-  const cmf_store& cm = c.cm;
+  const krcm::cmf_store& cm = c.cm;
   std::int32_t k = 0;
-  cmgnck(r.keyword, k, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen, cm.ncm, st.text);
+  cmgnck(r.keyword, k, cm, st.text);
   if (st.failed()) return false;
   if (k == 0) return true;
   const auto i = static_cast<std::size_t>(k - 1);
-  krcm::release_statement(cm.cmst, k);
+  krcm::release_statement(cm, k);
   if (word_count(cm, k) >= r.word) return true;
   const std::int32_t marked = cm.cmst[i] + static_cast<std::int32_t>(r.keyword.size()) + 1;
-  cmsep("sm", cm.mmcm, k, cm.cmst, cm.cmen, cm.mmcmch, marked, cm.cmch, st.text);
+  cmsep("sm", k, marked, cm, st.text);
   if (st.failed()) return false;
   kr_output::kr_to_out("t", 0, R"(Expected word after \\b")", std::string(r.keyword), "\".");
   termination::status_stop(tag, "E-Expected word in Command file statement", termination::user_err_id, c.errmes);
@@ -245,7 +244,7 @@ bool value_word_there(const row& r, context& c) {
 // statement was there.
 bool read_row(const row& r, context& c, bool& present) {
   termination::inner_status st(c.errmes);
-  const cmf_store& cm = c.cm;
+  const krcm::cmf_store& cm = c.cm;
   present = false;
   if (r.word > 0 && !value_word_there(r, c)) return false;
   switch (r.way) {
@@ -255,8 +254,7 @@ bool read_row(const row& r, context& c, bool& present) {
       const bool inverted = r.way == read_way::yes_no_inverted;
       bool value = inverted ? !target : target;
       const std::int32_t taken = taken_count(cm);
-      cmpyn(r.keyword, value, r.says[0], r.says[1], cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen, cm.ncm,
-            st.text);
+      cmpyn(r.keyword, value, r.says[0], r.says[1], cm, st.text);
       if (st.failed()) return false;
       present = taken_count(cm) > taken;
       target = inverted ? !value : value;
@@ -264,8 +262,7 @@ bool read_row(const row& r, context& c, bool& present) {
     }
     case read_way::option: {
       char letter = ' ';
-      cmpsoc(r.keyword, r.word, r.letters, present, letter, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen,
-             cm.ncm, st.text);
+      cmpsoc(r.keyword, r.word, r.letters, present, letter, cm, st.text);
       if (st.failed()) return false;
       if (!present) return true;
       if (r.on_letter && !r.on_letter(c, letter)) return false;
@@ -278,8 +275,7 @@ bool read_row(const row& r, context& c, bool& present) {
       std::string word(1, ' ');
       std::int32_t ival = -1;
       float rval = -1.0f;
-      cmpsc(r.keyword, r.way == read_way::integer ? "i" : "r", r.word, present, word, ival, rval, cm.mmcmch,
-            cm.cmch, cm.mmcm, cm.cmst, cm.cmen, cm.ncm, st.text);
+      cmpsc(r.keyword, r.way == read_way::integer ? "i" : "r", r.word, present, word, ival, rval, cm, st.text);
       if (st.failed()) return false;
       if (!present) return true;
       return r.way == read_way::integer ? take_number(r, c, ival, r.int_target(c))
@@ -289,8 +285,7 @@ bool read_row(const row& r, context& c, bool& present) {
       std::string name(name_width, ' ');
       std::int32_t ival = -1;
       float rval = -1.0f;
-      cmpsc(r.keyword, "c", r.word, present, name, ival, rval, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen,
-            cm.ncm, st.text);
+      cmpsc(r.keyword, "c", r.word, present, name, ival, rval, cm, st.text);
       if (st.failed()) return false;
       r.flag(c) = present;
       krreps("cmf", c.cmrtok, c.root, name, st.text);
@@ -302,8 +297,7 @@ bool read_row(const row& r, context& c, bool& present) {
       std::string word(word_width, ' ');
       std::int32_t ival = -1;
       float rval = -1.0f;
-      cmpsc(r.keyword, "c", r.word, present, word, ival, rval, cm.mmcmch, cm.cmch, cm.mmcm, cm.cmst, cm.cmen,
-            cm.ncm, st.text);
+      cmpsc(r.keyword, "c", r.word, present, word, ival, rval, cm, st.text);
       if (st.failed()) return false;
       if (!present) return true;
       if (r.letters.find(word[0]) == std::string_view::npos) return refuse(r, c);
@@ -338,24 +332,10 @@ bool visit_rows(context& c) {
 
 }  // namespace general_statements_detail
 
-void qgopcf(std::string_view caller, std::int32_t& reqf, bool& kzc1, bool& kzc2, bool& rcpu, bool& rupiv,
-            bool& itref, std::int32_t& dsppw, std::int32_t& dsppl, std::int32_t& dspdec, bool& dsalls,
-            bool& wtalls, krrun::field_ref wtmo, bool& wrnens, std::int32_t mmcmch, std::span<const char> cmch,
-            std::int32_t mmcm, std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen,
-            std::int32_t ncm, std::string_view prognv, bool& dspanp, bool& dspoim, bool& d1drow, bool& neltx,
-            bool& /*scshm*/, bool& /*svef*/, bool& tneq, bool& tnds, bool& tnwr, bool& tnud, bool& tnsm,
-            krrun::field_ref ceaa, bool& use48, bool& tlogop, bool& tnas, bool& usenwt, bool& nwtyes,
-            bool& nwtask, krrun::field_ref tssl, krrun::field_ref tsup, bool& suvfi, bool& sh0xok, bool& dolev,
-            bool& wrcli, krrun::field_ref clifil, bool& wrsvi, krrun::field_ref svifil, bool& wrcdi,
-            krrun::field_ref cdifil, bool& wrsmz, krrun::field_ref smzfil, bool& randst, bool& serqvt,
-            bool& cpalsc, bool& cprpsc, std::int32_t& cpstar, bool& cprsar, float& cpslmf, bool& cpsbef,
-            bool& cpskac, bool& autshk, bool& stsgse, bool offer_csshm, krrun::field_ref cpapproxassubtotset,
-            bool& cpsubtotonapprox, bool& ludecomposetranspose, bool& nopostsimprocessing,
-            bool ismastersetcommandline, std::int32_t numberslavessetcommandline,
-            krrun::field_ref keepaddingrupivcmffile, krrun::field_ref modifypivotinfocmffile,
-            termination::status_ref errmes) {
+void qgopcf(const qgopcf_context& args) {
   using namespace general_statements_detail;
-  const std::string who(fixed_text::trim_right(caller));
+  const std::string who(fixed_text::trim_right(args.caller));
+  termination::status_ref errmes = args.errmes;
   if (who != "qg" && who != "mv") {
     termination::status_stop(tag, "E-Unexpected CALLER", termination::prog_err_id, errmes);
     return;
@@ -367,20 +347,6 @@ void qgopcf(std::string_view caller, std::int32_t& reqf, bool& kzc1, bool& kzc2,
   qgcmrt(cmrtok, root, lroot, errmes);
   root.resize(static_cast<std::size_t>(std::max<std::int32_t>(lroot, 0)));
 
-  context c{cmf_store{mmcmch, cmch, mmcm, cmst, cmen, ncm},
-            who, cmrtok, root, prognv,
-            reqf, kzc1, kzc2, rcpu, rupiv, itref,
-            dsppw, dsppl, dspdec,
-            dsalls, wtalls, wtmo, wrnens,
-            dspanp, dspoim, d1drow, neltx,
-            tneq, tnds, tnwr, tnud, tnsm,
-            ceaa, use48, tlogop, tnas, usenwt, nwtyes, nwtask,
-            tssl, tsup, suvfi, sh0xok, dolev,
-            wrcli, clifil, wrsvi, svifil, wrcdi, cdifil, wrsmz, smzfil,
-            randst, serqvt, cpalsc, cprpsc, cpstar, cprsar, cpslmf,
-            cpsbef, cpskac, autshk, stsgse, offer_csshm, cpapproxassubtotset,
-            cpsubtotonapprox, ludecomposetranspose, nopostsimprocessing,
-            ismastersetcommandline, numberslavessetcommandline,
-            keepaddingrupivcmffile, modifypivotinfocmffile, errmes};
+  context c{args, who, cmrtok, root};
   visit_rows(c);
 }

@@ -44,21 +44,19 @@ struct statement_view {
   bool ok = false;
 };
 
-statement_view statement_of(std::int32_t k, std::int32_t mmcmch, std::span<const char> cmch,
-                            std::int32_t mmcm, std::span<const std::int32_t> cmst,
-                            std::span<const std::int32_t> cmen) {
+statement_view statement_of(std::int32_t k, const krcm::cmf_store& cm) {
   statement_view v;
   const auto nst = std::min<std::int64_t>(
-      {static_cast<std::int64_t>(mmcm), static_cast<std::int64_t>(cmst.size()),
-       static_cast<std::int64_t>(cmen.size())});
+      {static_cast<std::int64_t>(cm.mmcm), static_cast<std::int64_t>(cm.cmst.size()),
+       static_cast<std::int64_t>(cm.cmen.size())});
   if (k < 1 || k > nst) return v;
-  const std::int64_t s = std::llabs(static_cast<std::int64_t>(cmst[static_cast<std::size_t>(k - 1)]));
-  const std::int64_t e = cmen[static_cast<std::size_t>(k - 1)];
-  const std::int64_t nch = std::min<std::int64_t>(mmcmch, static_cast<std::int64_t>(cmch.size()));
+  const std::int64_t s = std::llabs(static_cast<std::int64_t>(cm.cmst[static_cast<std::size_t>(k - 1)]));
+  const std::int64_t e = cm.cmen[static_cast<std::size_t>(k - 1)];
+  const std::int64_t nch = std::min<std::int64_t>(cm.mmcmch, static_cast<std::int64_t>(cm.cmch.size()));
   if (s < 1 || e < s || e > nch) return v;
   v.start = static_cast<std::int32_t>(s);
   v.end = static_cast<std::int32_t>(e);
-  v.text = std::string_view(cmch.data() + (s - 1), static_cast<std::size_t>(e - s + 1));
+  v.text = std::string_view(cm.cmch.data() + (s - 1), static_cast<std::size_t>(e - s + 1));
   v.ok = true;
   return v;
 }
@@ -130,21 +128,19 @@ bool begins_with(const statement_view& v, const std::vector<std::string_view>& k
 // The keyword index of the store when these arrays are the store's own and
 // every statement 1..ncm can be read (its first word not quoted); null
 // otherwise, and the search then looks at every statement.
-krcm::keyword_index* index_for(std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-                               std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen,
-                               std::int32_t ncm, termination::status_ref errmes) {
-  auto& cm = krcm::vars();
-  const krcm::keyword_index::store_id id{cmch.data(), cmch.size(), cmst.data(), cmst.size(),
-                                         cmen.data(), cmen.size(), ncm, mmcm, mmcmch};
-  if (cm.index.serves(id)) return &cm.index;
-  if (!cm.cmch || !cm.cmst || !cm.cmen || cm.cmch->data() != cmch.data() || cm.cmst->data() != cmst.data() ||
-      cm.cmen->data() != cmen.data() || ncm < 0 || static_cast<std::size_t>(ncm) > cmst.size()) {
+krcm::keyword_index* index_for(const krcm::cmf_store& cm, termination::status_ref errmes) {
+  auto& own = krcm::vars();
+  const auto id = krcm::keyword_index::store_id::of(cm);
+  if (own.index.serves(id)) return &own.index;
+  if (!own.cmch || !own.cmst || !own.cmen || own.cmch->data() != cm.cmch.data() ||
+      own.cmst->data() != cm.cmst.data() || own.cmen->data() != cm.cmen.data() || cm.ncm < 0 ||
+      static_cast<std::size_t>(cm.ncm) > cm.cmst.size()) {
     return nullptr;
   }
   std::vector<std::string> first_words;
-  first_words.reserve(static_cast<std::size_t>(ncm));
-  for (std::int32_t k = 1; k <= ncm; ++k) {
-    const statement_view v = statement_of(k, mmcmch, cmch, mmcm, cmst, cmen);
+  first_words.reserve(static_cast<std::size_t>(cm.ncm));
+  for (std::int32_t k = 1; k <= cm.ncm; ++k) {
+    const statement_view v = statement_of(k, cm);
     if (!v.ok) return nullptr;
     const std::size_t lead = v.text.find_first_not_of(" \t");
     if (lead != std::string_view::npos && v.text[lead] == '"') return nullptr;
@@ -156,22 +152,21 @@ krcm::keyword_index* index_for(std::int32_t mmcmch, std::span<const char> cmch, 
       first_words.emplace_back();
     }
   }
-  cm.index.build(id, first_words);
-  return &cm.index;
+  own.index.build(id, first_words);
+  return &own.index;
 }
 
 }  // namespace
 
-void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t mmcmch,
-            std::span<const char> cmch, std::int32_t mmcm, std::span<std::int32_t> cmst,
-            std::span<const std::int32_t> cmen, std::int32_t ncm, termination::status_ref errmes) {
+void cmgnck(std::string_view keywrd, std::int32_t& number, const krcm::cmf_store& cm,
+            termination::status_ref errmes) {
   number = 0;
   const std::vector<std::string_view> keys = words_of(keywrd);
-  const std::span<const std::int32_t> cst(cmst.data(), cmst.size());
+  const std::span<std::int32_t> cmst = cm.cmst;
 
   // Through the index: only the statements of the keyword's first word,
   // from the place where the last search with this keyword stopped.
-  if (krcm::keyword_index* index = index_for(mmcmch, cmch, mmcm, cst, cmen, ncm, errmes)) {
+  if (krcm::keyword_index* index = index_for(cm, errmes)) {
     const std::string_view first = keys.empty() ? std::string_view() : keys.front();
     const std::vector<std::int32_t>* group = index->group(first);
     if (group == nullptr) return;
@@ -184,7 +179,7 @@ void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t mmcmch,
     for (; at < group->size(); ++at) {
       const std::int32_t k = (*group)[at];
       if (cmst[static_cast<std::size_t>(k - 1)] <= 0) continue;
-      const statement_view v = statement_of(k, mmcmch, cmch, mmcm, cst, cmen);
+      const statement_view v = statement_of(k, cm);
       if (!check_statement(v, tag_cmgnck, errmes)) return;
       if (!begins_with(v, keys, errmes)) continue;
       cmst[static_cast<std::size_t>(k - 1)] = -cmst[static_cast<std::size_t>(k - 1)];
@@ -195,10 +190,10 @@ void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t mmcmch,
     return;
   }
 
-  for (std::int32_t k = 1; k <= ncm; ++k) {
+  for (std::int32_t k = 1; k <= cm.ncm; ++k) {
     if (k > static_cast<std::int32_t>(cmst.size())) break;
     if (cmst[static_cast<std::size_t>(k - 1)] <= 0) continue;
-    const statement_view v = statement_of(k, mmcmch, cmch, mmcm, cst, cmen);
+    const statement_view v = statement_of(k, cm);
     if (!check_statement(v, tag_cmgnck, errmes)) return;
     if (begins_with(v, keys, errmes)) {
       cmst[static_cast<std::size_t>(k - 1)] = -cmst[static_cast<std::size_t>(k - 1)];
@@ -209,10 +204,8 @@ void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t mmcmch,
 }
 
 void cmgnwc(krrun::field_ref word, std::int32_t cmdnum, std::int32_t positn, std::int32_t& nextp,
-            std::int32_t skip, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-            std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen,
-            termination::status_ref errmes) {
-  const statement_view v = statement_of(cmdnum, mmcmch, cmch, mmcm, cmst, cmen);
+            std::int32_t skip, const krcm::cmf_store& cm, termination::status_ref errmes) {
+  const statement_view v = statement_of(cmdnum, cm);
   if (!check_statement(v, tag_cmgnwc, errmes)) return;
   std::int32_t pos = std::max<std::int32_t>(positn, 1);
   for (std::int32_t i = 0; i <= std::max<std::int32_t>(skip, 0); ++i) {
@@ -230,33 +223,30 @@ void cmgnwc(krrun::field_ref word, std::int32_t cmdnum, std::int32_t positn, std
   }
 }
 
-void cmrfpc(std::int32_t cmdnum, std::int32_t cpos, krrun::field_ref cmd, std::int32_t mmcmch,
-            std::span<const char> cmch, std::int32_t mmcm, std::span<const std::int32_t> cmst,
-            std::span<const std::int32_t> cmen, termination::status_ref errmes) {
-  const statement_view v = statement_of(cmdnum, mmcmch, cmch, mmcm, cmst, cmen);
+void cmrfpc(std::int32_t cmdnum, std::int32_t cpos, krrun::field_ref cmd, const krcm::cmf_store& cm,
+            termination::status_ref errmes) {
+  const statement_view v = statement_of(cmdnum, cm);
   if (!check_statement(v, tag_cmrfpc, errmes)) return;
   const std::size_t from = static_cast<std::size_t>(std::max<std::int32_t>(cpos, 1) - 1);
   cmd.set(from < v.text.size() ? v.text.substr(from) : std::string_view());
 }
 
 void cmexwd(std::string_view exword, std::int32_t startp, std::int32_t& nextp, std::int32_t skip,
-            std::int32_t mmcm, std::int32_t cmdnum, std::span<const std::int32_t> cmst,
-            std::span<const std::int32_t> cmen, std::int32_t mmcmch, std::span<const char> cmch,
-            termination::status_ref errmes) {
+            std::int32_t cmdnum, const krcm::cmf_store& cm, termination::status_ref errmes) {
   termination::inner_status st(errmes);
-  const statement_view v = statement_of(cmdnum, mmcmch, cmch, mmcm, cmst, cmen);
+  const statement_view v = statement_of(cmdnum, cm);
   if (!check_statement(v, tag_cmexwd, errmes)) return;
   std::string word(std::max<std::size_t>(v.text.size(), 1), ' ');
-  cmgnwc(word, cmdnum, startp, nextp, skip, mmcmch, cmch, mmcm, cmst, cmen, st.text);
+  cmgnwc(word, cmdnum, startp, nextp, skip, cm, st.text);
   if (st.failed()) return;
   bool equal = false;
   icceq2(exword, word, equal, errmes);
   if (equal) return;
 
   // The marker lies near the start of the statement, not under the word.
-  const std::int64_t nch = std::min<std::int64_t>(mmcmch, static_cast<std::int64_t>(cmch.size()));
+  const std::int64_t nch = std::min<std::int64_t>(cm.mmcmch, static_cast<std::int64_t>(cm.cmch.size()));
   const auto blank_at = [&](std::int64_t pos) {
-    return pos < 1 || pos > nch || cmch[static_cast<std::size_t>(pos - 1)] == ' ';
+    return pos < 1 || pos > nch || cm.cmch[static_cast<std::size_t>(pos - 1)] == ' ';
   };
   std::int64_t c = static_cast<std::int64_t>(v.start) + startp - 1;
   if (blank_at(c)) ++c;
@@ -268,18 +258,16 @@ void cmexwd(std::string_view exword, std::int32_t startp, std::int32_t& nextp, s
     }
     marker = c + 2 * j;
   }
-  cmsep("sm", mmcm, cmdnum, cmst, cmen, mmcmch, static_cast<std::int32_t>(marker), cmch, st.text);
+  cmsep("sm", cmdnum, static_cast<std::int32_t>(marker), cm, st.text);
   if (st.failed()) return;
   kr_output::kr_to_out("t", 0, " Expected '", kr_output::literal_text(trimmed(exword)),
                        "' but found '", kr_output::literal_text(trimmed(word)), "'.");
   termination::status_stop(tag_cmexwd, "E-Error in Command file statement", termination::user_err_id, errmes);
 }
 
-void cmsep(std::string_view type, std::int32_t mmcm, std::int32_t cmdnum,
-           std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen,
-           std::int32_t mmcmch, std::int32_t cmchps, std::span<const char> cmch,
+void cmsep(std::string_view type, std::int32_t cmdnum, std::int32_t cmchps, const krcm::cmf_store& cm,
            termination::status_ref errmes) {
-  const statement_view v = statement_of(cmdnum, mmcmch, cmch, mmcm, cmst, cmen);
+  const statement_view v = statement_of(cmdnum, cm);
   if (!check_statement(v, tag_cmsep, errmes)) return;
   const std::int64_t s = v.start;
   const std::int64_t e = v.end;
@@ -331,28 +319,26 @@ void cmsep(std::string_view type, std::int32_t mmcm, std::int32_t cmdnum,
 }
 
 void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, bool& found,
-           krrun::field_ref cval, std::int32_t& ival, float& rval, std::int32_t mmcmch,
-           std::span<const char> cmch, std::int32_t mmcm, std::span<std::int32_t> cmst,
-           std::span<const std::int32_t> cmen, std::int32_t ncm, termination::status_ref errmes) {
+           krrun::field_ref cval, std::int32_t& ival, float& rval, const krcm::cmf_store& cm,
+           termination::status_ref errmes) {
   termination::inner_status st(errmes);
   found = false;
   cval.set("");
   ival = -1;
   rval = -1.0f;
-  const std::span<const std::int32_t> cst(cmst.data(), cmst.size());
   const std::string dq = "\"";
   const std::string kw(keywd);
   const std::string_view ex = fixed_text::trim_right(exval);
 
   for (;;) {
     std::int32_t number = 0;
-    cmgnck(keywd, number, mmcmch, cmch, mmcm, cmst, cmen, ncm, st.text);
+    cmgnck(keywd, number, cm, st.text);
     if (st.failed() || number == 0) return;
-    const statement_view v = statement_of(number, mmcmch, cmch, mmcm, cst, cmen);
+    const statement_view v = statement_of(number, cm);
     if (!check_statement(v, tag_cmpsc, errmes)) return;
 
     if (found) {
-      cmsep("sm", mmcm, number, cst, cmen, mmcmch, v.start, cmch, st.text);
+      cmsep("sm", number, v.start, cm, st.text);
       if (st.failed()) return;
       kr_output::kr_to_out("t", 0, R"(%% Found more than one command beginning with \\n ')",
                            trimmed(keywd), R"('\\n This should not happen.)");
@@ -363,7 +349,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
 
     std::string word(std::max<std::size_t>(v.text.size(), 1), ' ');
     std::int32_t nextp = 0;
-    cmgnwc(word, number, 1, nextp, wrdno - 1, mmcmch, cmch, mmcm, cst, cmen, st.text);
+    cmgnwc(word, number, 1, nextp, wrdno - 1, cm, st.text);
     if (st.failed()) return;
     const std::string w = trimmed(word);
     // Errors in the value are marked just after the keyword and its blank.
@@ -371,7 +357,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
 
     if (ex == "c") {
       if (w == ";") {
-        cmsep("sm", mmcm, number, cst, cmen, mmcmch, errpos, cmch, st.text);
+        cmsep("sm", number, errpos, cm, st.text);
         if (st.failed()) return;
         kr_output::kr_to_out("t", 0, R"(Expected word after \\b)", dq, kw, dq, ".");
         termination::status_stop(tag_cmpsc, "E-Expected word in Command file statement", termination::user_err_id,
@@ -387,7 +373,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
       krctip2(w, alldigits, toolarge, mess, value, st.text);
       if (st.failed()) return;
       if (!alldigits) {
-        cmsep("sm", mmcm, number, cst, cmen, mmcmch, errpos, cmch, st.text);
+        cmsep("sm", number, errpos, cm, st.text);
         if (st.failed()) return;
         kr_output::kr_to_out("t", 0, R"(Expected integer after \\b)", dq, kw, dq, ".");
         termination::status_stop(tag_cmpsc, "E-Expected integer in Command file statement",
@@ -395,7 +381,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
         return;
       }
       if (toolarge) {
-        cmsep("sm", mmcm, number, cst, cmen, mmcmch, errpos, cmch, st.text);
+        cmsep("sm", number, errpos, cm, st.text);
         if (st.failed()) return;
         kr_output::kr_to_out("t", 0, "  After ", dq, kw, dq, ", ", "largest integer allowed is ",
                              "2147483647", ".");
@@ -409,7 +395,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
       float value = 0.0f;
       krchtr(w, isok, value, errmes);
       if (!isok) {
-        cmsep("sm", mmcm, number, cst, cmen, mmcmch, errpos, cmch, st.text);
+        cmsep("sm", number, errpos, cm, st.text);
         if (st.failed()) return;
         kr_output::kr_to_out("t", 0, R"(Expected real number after \\b)", dq, kw, dq, ".");
         termination::status_stop(tag_cmpsc, "E-Expected real number in Command file statement",
@@ -422,20 +408,18 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
       return;
     }
 
-    cmexwd(";", 1, nextp, wrdno, mmcm, number, cst, cmen, mmcmch, cmch, st.text);
+    cmexwd(";", 1, nextp, wrdno, number, cm, st.text);
     if (st.failed()) return;
   }
 }
 
 void cmpsoc(std::string_view keywd, std::int32_t wrdno, std::string_view opts, bool& found,
-            char& value, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-            std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-            termination::status_ref errmes) {
+            char& value, const krcm::cmf_store& cm, termination::status_ref errmes) {
   termination::inner_status st(errmes);
   std::string word(256, ' ');
   std::int32_t ival = 0;
   float rval = 0.0f;
-  cmpsc(keywd, "c", wrdno, found, word, ival, rval, mmcmch, cmch, mmcm, cmst, cmen, ncm, st.text);
+  cmpsc(keywd, "c", wrdno, found, word, ival, rval, cm, st.text);
   if (st.failed() || !found) return;
   const char first = word[0];
   for (char letter : opts) {
@@ -463,14 +447,12 @@ void cmpsoc(std::string_view keywd, std::int32_t wrdno, std::string_view opts, b
 }
 
 void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string_view nmes,
-           std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-           std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-           termination::status_ref errmes) {
+           const krcm::cmf_store& cm, termination::status_ref errmes) {
   termination::inner_status st(errmes);
   const auto m = static_cast<std::int32_t>(std::count(keywd.begin(), keywd.end(), ' ')) + 1;
   bool found = false;
   char ch = ' ';
-  cmpsoc(keywd, m + 2, "yn", found, ch, mmcmch, cmch, mmcm, cmst, cmen, ncm, st.text);
+  cmpsoc(keywd, m + 2, "yn", found, ch, cm, st.text);
   if (st.failed() || !found) return;
   if (ch == 'y') {
     log = true;

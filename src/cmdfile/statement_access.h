@@ -8,14 +8,9 @@
 // 'keyword = yes|no ;'. krreps replaces the placeholder "<cmf>" in a file name
 // taken from a statement.
 //
-// The store (module krcm) is passed in parts, as the callers hold it:
-//   mmcmch  capacity of cmch;  cmch  the characters (cmch[0] is position 1);
-//   mmcm    capacity of cmst and cmen;
-//   cmst, cmen  first and last position in cmch of each statement
-//               (cmst[0] is statement 1); a negative cmst marks a statement
-//               already taken by keyword;
-//   ncm     number of statements stored.
-// Callers pass those of krcm::vars(), e.g. `*krcm::vars().cmch`.
+// The store is passed as one krcm::cmf_store (see tables/krcm.h): callers
+// pass the run's own, krcm::store(). A negative cmst marks a statement
+// already taken by keyword.
 //
 // A stored statement is its words separated by single blanks and ending with
 // ";". Relative positions count from 1 at a statement's first character.
@@ -34,15 +29,15 @@
 
 #include "base/krrun.h"
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 // Finds the first statement, in store order, that is not yet taken and whose
 // first words equal the words of keywrd (each word compared whole, ASCII
 // letter case ignored), marks it taken (cmst negative) and returns its number
 // in `number`; 0 when there is none. A blank keywrd finds the first statement
 // not yet taken.
-void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t mmcmch,
-            std::span<const char> cmch, std::int32_t mmcm, std::span<std::int32_t> cmst,
-            std::span<const std::int32_t> cmen, std::int32_t ncm, termination::status_ref errmes);
+void cmgnck(std::string_view keywrd, std::int32_t& number, const krcm::cmf_store& cm,
+            termination::status_ref errmes);
 
 // In statement cmdnum, from relative position positn, skips `skip` words and
 // returns the next word in `word` (cut or blank-padded) and in nextp the
@@ -50,32 +45,25 @@ void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t mmcmch,
 // A word that begins with a double quote runs to the next double quote.
 // No such word: internal error "E-Word not found".
 void cmgnwc(krrun::field_ref word, std::int32_t cmdnum, std::int32_t positn, std::int32_t& nextp,
-            std::int32_t skip, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-            std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen,
-            termination::status_ref errmes);
+            std::int32_t skip, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // Copies statement cmdnum from relative position cpos to its end into cmd
 // (cut or blank-padded).
-void cmrfpc(std::int32_t cmdnum, std::int32_t cpos, krrun::field_ref cmd, std::int32_t mmcmch,
-            std::span<const char> cmch, std::int32_t mmcm, std::span<const std::int32_t> cmst,
-            std::span<const std::int32_t> cmen, termination::status_ref errmes);
+void cmrfpc(std::int32_t cmdnum, std::int32_t cpos, krrun::field_ref cmd, const krcm::cmf_store& cm,
+            termination::status_ref errmes);
 
 // Requires that the word cmgnwc finds with positn = startp and the given skip
 // equals exword (trailing blanks removed, case ignored); returns nextp after
 // it. Otherwise shows the statement (cmsep "sm"), prints " Expected '<exword>'
 // but found '<word>'." and stops with "E-Error in Command file statement".
 void cmexwd(std::string_view exword, std::int32_t startp, std::int32_t& nextp, std::int32_t skip,
-            std::int32_t mmcm, std::int32_t cmdnum, std::span<const std::int32_t> cmst,
-            std::span<const std::int32_t> cmen, std::int32_t mmcmch, std::span<const char> cmch,
-            termination::status_ref errmes);
+            std::int32_t cmdnum, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // Shows statement cmdnum (at most 76 characters of it) with a "?" under the
 // absolute store position cmchps and names the error: type "sy" (syntax) or
 // "sm" (semantic). Returns normally; the caller prints its own message and
 // stops the run.
-void cmsep(std::string_view type, std::int32_t mmcm, std::int32_t cmdnum,
-           std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen,
-           std::int32_t mmcmch, std::int32_t cmchps, std::span<const char> cmch,
+void cmsep(std::string_view type, std::int32_t cmdnum, std::int32_t cmchps, const krcm::cmf_store& cm,
            termination::status_ref errmes);
 
 // Processes the statement beginning with keywd whose value is word wrdno,
@@ -85,26 +73,21 @@ void cmsep(std::string_view type, std::int32_t mmcm, std::int32_t cmdnum,
 // with the same keyword, a missing or wrong value, or anything but ";" after
 // the value stops the run (class user_err_id).
 void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, bool& found,
-           krrun::field_ref cval, std::int32_t& ival, float& rval, std::int32_t mmcmch,
-           std::span<const char> cmch, std::int32_t mmcm, std::span<std::int32_t> cmst,
-           std::span<const std::int32_t> cmen, std::int32_t ncm, termination::status_ref errmes);
+           krrun::field_ref cval, std::int32_t& ival, float& rval, const krcm::cmf_store& cm,
+           termination::status_ref errmes);
 
 // cmpsc with "c", then maps the word to one of the option letters of opts by
 // its first character (either case): value receives that letter as written
 // in opts; unchanged when no statement is found. A word whose first character
 // fits no letter stops the run (class user_err_id).
 void cmpsoc(std::string_view keywd, std::int32_t wrdno, std::string_view opts, bool& found,
-            char& value, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-            std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-            termination::status_ref errmes);
+            char& value, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // Processes 'keywd = yes|no ;': sets log and prints "(ymes.)" or "(nmes.)"
 // (a blank nmes gives "(Not <ymes with its first letter's case changed>.)").
 // log is left unchanged and nothing is printed when no statement is found.
 void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string_view nmes,
-           std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-           std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-           termination::status_ref errmes);
+           const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // Removes enclosing double quotes from `string` and replaces every
 // "<repkey>" in it (case ignored) by repstr without trailing blanks (at least

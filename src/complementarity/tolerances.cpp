@@ -58,9 +58,7 @@ std::string_view cp_name(std::int32_t k) {
 
 }  // namespace
 
-void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-            std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-            termination::status_ref errmes) {
+void qgcpbt(bool iscmdf, const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   auto& cp = mvcomp::vars();
   const std::int32_t numcp = cp.numcp;
@@ -86,18 +84,17 @@ void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::i
   float bndtol = 0.0f;
   float bothtol = 0.0f;
 
-  const std::span<const std::int32_t> cst(cmst.data(), cmst.size());
   termination::inner_status st(errmes);
   const std::string dq = "\"";
 
   for (const keyword& kw : keywords) {
     for (;;) {
       std::int32_t number = 0;
-      cmgnck(kw.words, number, mmcmch, cmch, mmcm, cmst, cmen, ncm, st.text);
+      cmgnck(kw.words, number, cm, st.text);
       if (st.failed()) return;
       if (number == 0) break;
-      const std::int32_t stmt_start = -cst[static_cast<std::size_t>(number - 1)];
-      const auto stmt_len = static_cast<std::size_t>(cmen[static_cast<std::size_t>(number - 1)] - stmt_start + 1);
+      const std::int32_t stmt_start = -cm.cmst[static_cast<std::size_t>(number - 1)];
+      const auto stmt_len = static_cast<std::size_t>(cm.cmen[static_cast<std::size_t>(number - 1)] - stmt_start + 1);
       // Absolute store position of a word that ends just before relative position nextp.
       const auto word_pos = [&](std::int32_t nextp, std::string_view word) {
         return stmt_start + nextp - 1 - static_cast<std::int32_t>(word.size());
@@ -106,7 +103,7 @@ void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::i
       // The value: the word after the three keyword words.
       std::string word(stmt_len, ' ');
       std::int32_t nextp = 0;
-      cmgnwc(word, number, 1, nextp, 3, mmcmch, cmch, mmcm, cst, cmen, st.text);
+      cmgnwc(word, number, 1, nextp, 3, cm, st.text);
       if (st.failed()) return;
       std::string value_word(fixed_text::trim_right(word));
       bool isok = false;
@@ -114,7 +111,7 @@ void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::i
       krchtr(value_word, isok, value, st.text);
       if (st.failed()) return;
       if (!isok) {
-        cmsep("sm", mmcm, number, cst, cmen, mmcmch, word_pos(nextp, value_word), cmch, st.text);
+        cmsep("sm", number, word_pos(nextp, value_word), cm, st.text);
         if (st.failed()) return;
         kr_output::kr_to_out("t", 0, " Expected real value for complementarity tolerance");
         termination::status_stop(tag, "E-real value complementarity tolerance not valid", termination::user_err_id,
@@ -124,7 +121,7 @@ void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::i
 
       // The scope: ";" for all complementarities, otherwise a name.
       std::int32_t next2 = 0;
-      cmgnwc(word, number, nextp, next2, 0, mmcmch, cmch, mmcm, cst, cmen, st.text);
+      cmgnwc(word, number, nextp, next2, 0, cm, st.text);
       if (st.failed()) return;
       const std::string name_word(fixed_text::trim_right(word));
       std::int32_t scope = 0;
@@ -136,7 +133,7 @@ void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::i
           if (same) scope = k;
         }
         if (scope == 0) {
-          cmsep("sm", mmcm, number, cst, cmen, mmcmch, word_pos(next2, name_word), cmch, st.text);
+          cmsep("sm", number, word_pos(next2, name_word), cm, st.text);
           if (st.failed()) return;
           kr_output::kr_to_out("t", 0, " Complementarity name ", dq, kr_output::literal_text(name_word), dq,
                                " not in model");
@@ -147,7 +144,7 @@ void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::i
 
       flags& f = tolset[static_cast<std::size_t>(scope)];
       if (conflicts(kw.m, f)) {
-        cmsep("sm", mmcm, number, cst, cmen, mmcmch, stmt_start, cmch, st.text);
+        cmsep("sm", number, stmt_start, cm, st.text);
         if (st.failed()) return;
         std::string what(kw.what);
         if (scope > 0) what += " for complementarity " + std::string(fixed_text::trim_right(cp_name(scope)));

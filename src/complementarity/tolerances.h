@@ -15,6 +15,7 @@
 #include <span>
 
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 namespace complementarity {
 
@@ -22,11 +23,9 @@ inline constexpr float default_tolerance = 2.0E-5f;
 
 // iscmdf: a Command file is in use (without one every tolerance is the
 // default and no statement is looked at). The Command file held in memory is
-// passed as the statement routines take it (krcm). Called once, after the
-// Auxiliary Table file is read, when the model has complementarities. Errors
+// passed as the statement routines take it (krcm::store()). Called once, after
+// the Auxiliary Table file is read, when the model has complementarities. Errors
 // in the statements stop the run (class user_err_id). Tag "QGCPBT".
-void qgcpbt(bool iscmdf, std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm,
-            std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t ncm,
-            termination::status_ref errmes);
+void qgcpbt(bool iscmdf, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 }  // namespace complementarity

@@ -32,8 +32,7 @@ void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
 }  // namespace
 
 void qgsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_t& stmnz1, std::int32_t& stmnz2,
-           std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm, std::span<std::int32_t> cmst,
-           std::span<const std::int32_t> cmen, std::int32_t ncm, termination::status_ref errmes) {
+           const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   const bool ln = caller == "ln";
   if (caller != "qg" && caller != "mv" && !ln) {
@@ -49,7 +48,7 @@ void qgsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_
     std::string cval(80, ' ');
     std::int32_t ival = 0;
     float rval = 0.0f;
-    cmpsc(keyword, "i", 5, found, cval, ival, rval, mmcmch, cmch, mmcm, cmst, cmen, ncm, errmes);
+    cmpsc(keyword, "i", 5, found, cval, ival, rval, cm, errmes);
     if (found) value = ival;
     return found;
   };
@@ -88,9 +87,9 @@ void qgsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_
   }
   // Any other "start with" statement is refused.
   std::int32_t other = 0;
-  cmgnck("start with", other, mmcmch, cmch, mmcm, cmst, cmen, ncm, errmes);
+  cmgnck("start with", other, cm, errmes);
   if (other > 0) {
-    cmsep("sm", mmcm, other, cmst, cmen, mmcmch, std::abs(cmst[static_cast<std::size_t>(other - 1)]), cmch, errmes);
+    cmsep("sm", other, std::abs(cm.cmst[static_cast<std::size_t>(other - 1)]), cm, errmes);
     out(R"(\\n Unexpected statement.)");
     termination::status_stop(tag, R"(E-Unexpected "start with" statement)", termination::user_err_id, errmes);
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 namespace qgstmnz {
 // -1: not given.
@@ -25,7 +26,6 @@ namespace start_sizes {
 // caller "qg", "mv" or "ln" ("ln" has no MMNZ2); use48: the MA48 routines
 // are used (else MA28).
 void qgsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_t& stmnz1, std::int32_t& stmnz2,
-           std::int32_t mmcmch, std::span<const char> cmch, std::int32_t mmcm, std::span<std::int32_t> cmst,
-           std::span<const std::int32_t> cmen, std::int32_t ncm, termination::status_ref errmes);
+           const krcm::cmf_store& cm, termination::status_ref errmes);
 
 }  // namespace start_sizes

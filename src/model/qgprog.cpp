@@ -151,14 +151,13 @@ void store_command_file(model_run& r) {
   auto& cm = krcm::vars();
   krcm::kralcm("d", cm.ncm, (*cm.cmst)[0], r.status);
   qgrcmf(false, r.status);
-  cmdbop(cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, qgdebg::mmdebg, qgdebg::vars().debg, r.status);
+  cmdbop(krcm::store(), qgdebg::mmdebg, qgdebg::vars().debg, r.status);
 }
 
 void count_extra_statements(model_run& r) {
-  const auto& cm = krcm::vars();
   auto& n = r.extra;
-  qgcexs(r.sw.iscmdf, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, n.nexfl, n.nexst, n.nexss, n.nexwr,
-         n.nexds, n.nexig, n.nextr, qgdebg::mmdebg, qgdebg::vars().debg, r.status);
+  qgcexs(r.sw.iscmdf, krcm::store(), n.nexfl, n.nexst, n.nexss, n.nexwr, n.nexds, n.nexig, n.nextr, qgdebg::mmdebg,
+         qgdebg::vars().debg, r.status);
 }
 
 // The Auxiliary files beside the program: opened (before the general
@@ -176,22 +175,43 @@ void open_auxiliary_files(model_run& r) {
 void general_statements(model_run& r) {
   auto& sw = r.sw;
   if (!sw.iscmdf) return;
-  auto& cm = krcm::vars();
   auto& mv = mvinc1::vars();
   auto& pf = qgpf1::vars();
   auto& di = qgdspi::vars();
   auto& dl = qgdspl::vars();
   auto& r1 = qgrun1::vars();
   auto& cs = cmf_settings::vars();
-  qgopcf("qg", mv.reqf, sw.kzc1, sw.kzc2, pf.rcpu, pf.rupiv, pf.itref, di.dsppw, di.dsppl, di.dspdec, sw.dsalls,
-         sw.wtalls, r1.wtmo, pf.wrnens, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, r.md.banner,
-         dl.dspanp, dl.dspoim, dl.d1drow, r1.neltx, mv.scshm, sw.svef, sw.tneq, sw.tnds, sw.tnwr, sw.tnud, sw.tnsm,
-         sw.ceaa, sw.use48, sw.tlogop, sw.tnas, sw.usenwt, cs.nwtyes, cs.nwtask, sw.tssl, sw.tsup, sw.suvfi,
-         cs.sh0xok, cs.dolev, r1.wrcli, r1.clifil, r1.wrsvi, r1.svifil, r1.wrcdi, r1.cdifil, r1.wrsmz, r1.smzfil,
-         sw.randst, sw.sertab, sw.cpalsc, sw.cprpsc, sw.cpstar, cs.cprsar, sw.cpslmf, cs.cpsbef, cs.cpskac,
-         sw.autshk, cs.stsgse, sw.offer_csshm, sw.cpapproxassubtotset, cs.cpsubtotonapprox, sw.cl.ludecomposetranspose,
-         sw.cl.nopostsimprocessing, sw.cl.ismastersetcommandline, sw.cl.numberslavessetcommandline,
-         sw.keepaddingrupivcmffile, sw.modifypivotinfocmffile, r.status);
+  const qgopcf_context args{
+      .caller = "qg",
+      .prognv = r.md.banner,
+      .cm = krcm::store(),
+      .given = {.offer_csshm = sw.offer_csshm,
+                .ismastersetcommandline = sw.cl.ismastersetcommandline,
+                .numberslavessetcommandline = sw.cl.numberslavessetcommandline},
+      .tlogop = sw.tlogop,
+      .kind = {.tnsm = sw.tnsm, .itref = pf.itref, .rcpu = pf.rcpu, .ceaa = sw.ceaa},
+      .switches = {.rupiv = pf.rupiv, .wrnens = pf.wrnens, .kzc1 = sw.kzc1, .kzc2 = sw.kzc2,
+                   .wtalls = sw.wtalls, .dsalls = sw.dsalls, .wtmo = r1.wtmo,
+                   .tneq = sw.tneq, .tnds = sw.tnds, .tnwr = sw.tnwr, .tnud = sw.tnud, .tnas = sw.tnas,
+                   .reqf = mv.reqf},
+      .display = {.dsppw = di.dsppw, .dsppl = di.dsppl, .dspdec = di.dspdec,
+                  .dspanp = dl.dspanp, .d1drow = dl.d1drow, .dspoim = dl.dspoim, .neltx = r1.neltx},
+      .newton = {.nwtyes = cs.nwtyes, .usenwt = sw.usenwt, .nwtask = cs.nwtask},
+      .results = {.suvfi = sw.suvfi, .tssl = sw.tssl, .tsup = sw.tsup, .dolev = cs.dolev},
+      .files = {.wrcli = r1.wrcli, .clifil = r1.clifil, .wrsvi = r1.wrsvi, .svifil = r1.svifil,
+                .wrcdi = r1.wrcdi, .cdifil = r1.cdifil, .wrsmz = r1.wrsmz, .smzfil = r1.smzfil},
+      .data = {.randst = sw.randst, .serqvt = sw.sertab},
+      .complementarity = {.cpalsc = sw.cpalsc, .cprpsc = sw.cprpsc, .cpstar = sw.cpstar, .cprsar = cs.cprsar,
+                          .cpslmf = sw.cpslmf, .cpsbef = cs.cpsbef, .cpskac = cs.cpskac,
+                          .cpsubtotonapprox = cs.cpsubtotonapprox,
+                          .cpapproxassubtotset = sw.cpapproxassubtotset},
+      .solving = {.sh0xok = cs.sh0xok, .autshk = sw.autshk, .stsgse = cs.stsgse,
+                  .ludecomposetranspose = sw.cl.ludecomposetranspose, .use48 = sw.use48,
+                  .nopostsimprocessing = sw.cl.nopostsimprocessing,
+                  .modifypivotinfocmffile = sw.modifypivotinfocmffile,
+                  .keepaddingrupivcmffile = sw.keepaddingrupivcmffile},
+      .errmes = r.status};
+  qgopcf(args);
 }
 
 // The four command-line words applied after the general statements, so that
@@ -261,9 +281,8 @@ void data_job_memory(model_run& r) {
   b1.datamanipminmem = false;
   if (c.numeq != 0 || c.numvc != 0) return;
   b1.datamaniplowmem = true;
-  auto& cm = krcm::vars();
   cmpyn("data job low memory", b1.datamaniplowmem, "Using low memory for data jobs",
-        "Not using low memory for data jobs", cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, r.status);
+        "Not using low memory for data jobs", krcm::store(), r.status);
   b1.datamanipminmem = qgdebg::is_on(236);
   if (b1.datamanipminmem) krmkdir(fixed_text::trim_right(b1.progscratchdir.view()), r.status);
 }

@@ -56,13 +56,6 @@ void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
 bool stopped(const std::string& status) { return !status.empty() && status[0] == 'E'; }
 
-std::span<const char> chars(const std::optional<std::vector<char>>& v) {
-  return v ? std::span<const char>(*v) : std::span<const char>();
-}
-std::span<const std::int32_t> ints(const std::optional<std::vector<std::int32_t>>& v) {
-  return v ? std::span<const std::int32_t>(*v) : std::span<const std::int32_t>();
-}
-
 // ---- The element work file and the extra statements ------------------------------
 
 // Element lists to the element work file; the scratch folder; the extra
@@ -138,12 +131,11 @@ void closure_and_subtotals(model_run& r) {
   auto& cm = krcm::vars();
   s.doclos = s.doshck = false;
   if (sw.iscmdf && sw.pgdms && cm.cmst && cm.cmch && cm.cmen) {
-    closure_census::qgclos(s.doclos, s.doshck, s.isfnlv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm,
-                           r.status);
+    closure_census::qgclos(s.doclos, s.doshck, s.isfnlv, krcm::store(), r.status);
   }
   auto& m5 = mvinc5::vars();
-  closure_census::qgcsbt(sw.iscmdf, r.counts.pgdsim, cm.mmcmch, chars(cm.cmch), cm.mmcm, ints(cm.cmst),
-                         ints(cm.cmen), cm.ncm, m5.nsubto, qgdebg::mmdebg, qgdebg::vars().debg, r.status);
+  closure_census::qgcsbt(sw.iscmdf, r.counts.pgdsim, krcm::store(), m5.nsubto, qgdebg::mmdebg, qgdebg::vars().debg,
+                         r.status);
   s.nsubtoac = m5.nsubto;
   char& cpch2 = cpch2::vars().cpapproxassubtot;
   cpch2 = ' ';
@@ -455,10 +447,7 @@ void data_files(model_run& r) {
 void prepare(model_run& r) {
   auto& sw = r.sw;
   if (r.counts.numcp > 0) {
-    auto& cm = krcm::vars();
-    complementarity::qgcpbt(sw.iscmdf, cm.mmcmch, chars(cm.cmch), cm.mmcm,
-                            cm.cmst ? std::span<std::int32_t>(*cm.cmst) : std::span<std::int32_t>(), ints(cm.cmen),
-                            cm.ncm, r.status);
+    complementarity::qgcpbt(sw.iscmdf, krcm::store(), r.status);
     if (stopped(r.status)) return;
   }
   if (!mvinc1::sim().runtcs) {
@@ -492,8 +481,7 @@ void prepare(model_run& r) {
     auto& sz = qgstmnz::vars();
     auto& cm = krcm::vars();
     if (cm.cmst && cm.cmch && cm.cmen) {
-      start_sizes::qgsnz("qg", sw.use48, sz.stmnz, sz.stmnz1, sz.stmnz2, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst,
-                         *cm.cmen, cm.ncm, r.status);
+      start_sizes::qgsnz("qg", sw.use48, sz.stmnz, sz.stmnz1, sz.stmnz2, krcm::store(), r.status);
       if (stopped(r.status)) return;
     }
   }

@@ -112,13 +112,12 @@ void qgoaxf(std::string_view caller, krrun::field_ref axsfil, krrun::field_ref a
     }
     axtfil.set(axsfil.view());
   } else if (iscmdf) {
-    auto& cm = krcm::vars();
+    const krcm::cmf_store cm = krcm::store();
     bool found = false;
     std::string value(512, ' ');
     std::int32_t ival = 0;
     float rval = 0;
-    cmpsc("auxiliary files =", "c", 4, found, value, ival, rval, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen,
-          cm.ncm, errmes);
+    cmpsc("auxiliary files =", "c", 4, found, value, ival, rval, cm, errmes);
     if (found) {
       qgecmf(value, errmes);
       axsfil.set(value);

@@ -102,7 +102,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
                    termination::status_ref errmes) {
   constexpr std::string_view tag = "QGOADF";
   auto& t = qbqgcom1::vars();
-  auto& cm = krcm::vars();
+  const krcm::cmf_store cm = krcm::store();
   const std::int32_t n = t.numfl;
   auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
   auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
@@ -110,15 +110,15 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
   // A. The "updated file" statements.
   while (iscmdf) {
     std::int32_t number = 0;
-    cmgnck("updated file", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    cmgnck("updated file", number, cm, errmes);
     if (number == 0) break;
     auto show = [&] {
-      const std::int32_t start = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
-      cmsep("sm", cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, start, *cm.cmch, errmes);
+      const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
+      cmsep("sm", number, start, cm, errmes);
     };
     std::string lname(512, ' ');
     std::int32_t next = 0;
-    cmgnwc(lname, number, 1, next, 2, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+    cmgnwc(lname, number, 1, next, 2, cm, errmes);
     std::int32_t row = 0;
     for (std::int32_t i = 1; i <= n && row == 0; ++i) {
       if (same_name(fllnam(i), trim(lname), false)) row = i;
@@ -144,12 +144,12 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
       return;
     }
     std::int32_t p4 = 0;
-    cmexwd("=", next, p4, 0, cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, *cm.cmch, errmes);
+    cmexwd("=", next, p4, 0, number, cm, errmes);
     std::string fname(512, ' ');
     std::int32_t p5 = 0;
-    cmgnwc(fname, number, p4, p5, 0, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+    cmgnwc(fname, number, p4, p5, 0, cm, errmes);
     std::int32_t p6 = 0;
-    cmexwd(";", p5, p6, 0, cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, *cm.cmch, errmes);
+    cmexwd(";", p5, p6, 0, number, cm, errmes);
     krreps("cmf", cmrtok, root, fname, errmes);
     if (fludst(row) != 'y' && fltyp(row) != "wuv") {
       kr_output::kr_to_out("t", 0, "\\\\n %% For information only. Nothing read from logical file '", fllnam(row),
@@ -199,8 +199,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     std::int32_t iv = 0;
     float rv = 0;
     if (iscmdf) {
-      cmpsc("updated terminal data =", "c", 5, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen,
-            cm.ncm, errmes);
+      cmpsc("updated terminal data =", "c", 5, found, v, iv, rv, cm, errmes);
       if (found) krreps("cmf", cmrtok, root, v, errmes);
     } else if (upd) {
       v = ask_file_name(errmes);
@@ -236,8 +235,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     std::int32_t iv = 0;
     float rv = 0;
     if (iscmdf) {
-      cmpsc("updated formula initial data =", "c", 6, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst,
-            *cm.cmen, cm.ncm, errmes);
+      cmpsc("updated formula initial data =", "c", 6, found, v, iv, rv, cm, errmes);
     } else {
       v = ask_file_name(errmes);
       if (errmes.begins_e()) return;
@@ -323,7 +321,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
                         bool case_sensitive, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGOADF";
   auto& t = qbqgcom1::vars();
-  auto& cm = krcm::vars();
+  const krcm::cmf_store cm = krcm::store();
   const std::int32_t n = t.numfl;
   auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
   auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
@@ -358,17 +356,17 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
   // The "intermediate file" statements give slot 3.
   while (iscmdf) {
     std::int32_t number = 0;
-    cmgnck("intermediate file", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    cmgnck("intermediate file", number, cm, errmes);
     if (number == 0) break;
     auto show = [&] {
-      const std::int32_t start = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
-      cmsep("sm", cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, start, *cm.cmch, errmes);
+      const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
+      cmsep("sm", number, start, cm, errmes);
     };
     std::string lname(512, ' ');
     std::string stem(512, ' ');
     std::int32_t next = 0;
-    cmgnwc(lname, number, 1, next, 2, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
-    cmgnwc(stem, number, 1, next, 4, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+    cmgnwc(lname, number, 1, next, 2, cm, errmes);
+    cmgnwc(stem, number, 1, next, 4, cm, errmes);
     std::int32_t row = 0;
     for (std::int32_t i = 1; i <= n && row == 0; ++i) {
       if (same_name(fllnam(i), trim(lname), false)) row = i;
@@ -395,8 +393,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
     std::string v(512, ' ');
     std::int32_t iv = 0;
     float rv = 0;
-    cmpsc("intermediate extra data =", "c", 5, found, v, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen,
-          cm.ncm, errmes);
+    cmpsc("intermediate extra data =", "c", 5, found, v, iv, rv, cm, errmes);
     if (found) {
       krreps("cmf", cmrtok, root, v, errmes);
       extra_stem = trim(v);
@@ -667,27 +664,27 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
   auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
   auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
   auto flfm = [&](std::int32_t i) { return (*t.flfm)[static_cast<std::size_t>(i - 1)]; };
-  auto& cm = krcm::vars();
+  const krcm::cmf_store cm = krcm::store();
 
   if (n > 0 && !a.usoebc) {
     // The "file" statements fill slot 1.
     if (iscmdf) {
       for (;;) {
         std::int32_t number = 0;
-        cmgnck("file", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+        cmgnck("file", number, cm, errmes);
         if (number == 0) break;
         std::string lname(512, ' ');
         std::string fname(512, ' ');
         std::int32_t next = 0;
-        cmgnwc(lname, number, 1, next, 1, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
-        cmgnwc(fname, number, 1, next, 3, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+        cmgnwc(lname, number, 1, next, 1, cm, errmes);
+        cmgnwc(fname, number, 1, next, 3, cm, errmes);
         std::int32_t row = 0;
         for (std::int32_t i = 1; i <= n && row == 0; ++i) {
           if (same_name(fllnam(i), trim(lname), false)) row = i;
         }
         auto show = [&] {
-          const std::int32_t start = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
-          cmsep("sm", cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, start, *cm.cmch, errmes);
+          const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
+          cmsep("sm", number, start, cm, errmes);
         };
         if (row == 0) {
           show();

@@ -129,9 +129,8 @@ bool open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
     bool found = false;
     std::int32_t i = 0;
     float r = 0;
-    auto& cm = krcm::vars();
-    cmpsc("solution file =", "c", 4, found, name, i, r, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm,
-          errmes);
+    const krcm::cmf_store cm = krcm::store();
+    cmpsc("solution file =", "c", 4, found, name, i, r, cm, errmes);
     if (found) {
       krreps("cmf", cmrtok, cmroot, name, errmes);
       kromsf(name, slnsuf, errmes);
@@ -297,13 +296,13 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     if (!a.pgdsim && !a.s.usenwt) a.pgdoeq = false;
     return true;
   }
-  auto& cm = krcm::vars();
+  const krcm::cmf_store cm = krcm::store();
   auto word = [&](std::string_view key, std::int32_t w, std::string& v) {
     bool found = false;
     std::int32_t i = 0;
     float r = 0;
     v.assign(512, ' ');
-    cmpsc(key, "c", w, found, v, i, r, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    cmpsc(key, "c", w, found, v, i, r, cm, errmes);
     return found;
   };
   std::string eqsuf(4, ' ');
@@ -389,16 +388,16 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
       std::int32_t i = 0;
       float r = 0;
       std::string c(20, ' ');
-      cmpsc("version =", "i", 3, f, c, i, r, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+      cmpsc("version =", "i", 3, f, c, i, r, cm, errmes);
       if (f) a.vers = i;
     }
     std::int32_t number = 0;
-    cmgnck("identifier =", number, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    cmgnck("identifier =", number, cm, errmes);
     if (number > 0) {
       // The stored text after "identifier =" up to the end of the statement.
-      const auto first = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
-      const auto lastc = (*cm.cmen)[static_cast<std::size_t>(number - 1)];
-      std::string text((*cm.cmch).begin() + first - 1, (*cm.cmch).begin() + lastc);
+      const auto first = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
+      const auto lastc = cm.cmen[static_cast<std::size_t>(number - 1)];
+      std::string text(cm.cmch.begin() + first - 1, cm.cmch.begin() + lastc);
       const auto eq = text.find('=');
       text = eq == std::string::npos ? std::string() : text.substr(eq + 1);
       while (!text.empty() && text.front() == ' ') text.erase(0, 1);
@@ -446,12 +445,12 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
 // The CVL file of a run without simulation ("CVL file = <name> ;"). A
 // simulating run ignores the statement. Returns false when the run stops.
 bool cvl_file(qgondf_args& a, bool cmrtok, const std::string& root, termination::status_ref errmes) {
-  auto& cm = krcm::vars();
+  const krcm::cmf_store cm = krcm::store();
   std::string name(512, ' ');
   bool found = false;
   std::int32_t iv = 0;
   float rv = 0;
-  cmpsc("cvl file =", "c", 4, found, name, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+  cmpsc("cvl file =", "c", 4, found, name, iv, rv, cm, errmes);
   if (!found) return true;
   if (a.pgdsim) {
     kr_output::kr_to_out("t", 0, "\\\\n Ignoring request to write CVL file since are doing simulation.\\\\n");
@@ -481,10 +480,9 @@ bool cvl_file(qgondf_args& a, bool cmrtok, const std::string& root, termination:
 bool extrapolation_accuracy_file(const qgondf_args& a, bool iscmdf, termination::status_ref errmes) {
   char answer = 'n';
   if (iscmdf) {
-    auto& cm = krcm::vars();
+    const krcm::cmf_store cm = krcm::store();
     bool found = false;
-    cmpsoc("extrapolation accuracy file =", 5, "yn", found, answer, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst,
-           *cm.cmen, cm.ncm, errmes);
+    cmpsoc("extrapolation accuracy file =", 5, "yn", found, answer, cm, errmes);
     if (!found) answer = 'n';
   } else {
     kr_output::kr_to_out("t", 0, "\\\\n Do you want an Extrapolation Accuracy file?  [y/N]  ");
@@ -645,20 +643,17 @@ bool servant_slc_file(const qgondf_args& a, const ondf_run& r, termination::stat
 bool companion_choices(qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
   if (!a.pgdsim || !r.iscmdf || r.servant) return true;
   auto& slc = qgslc::vars();
-  auto& cm = krcm::vars();
+  const krcm::cmf_store cm = krcm::store();
   bool produce = !slc.delnewslc;
-  cmpyn("slc file", produce, "Will produce SLC file", "Will not produce SLC file", cm.mmcmch, *cm.cmch, cm.mmcm,
-        *cm.cmst, *cm.cmen, cm.ncm, errmes);
+  cmpyn("slc file", produce, "Will produce SLC file", "Will not produce SLC file", cm, errmes);
   slc.delnewslc = !produce;
   if (a.cl.udcset) {
     kr_output::kr_to_out("t", 0, "[Will produce UDC file (command line).]");
     a.wrudc = true;
   } else {
-    cmpyn("udc file", a.wrudc, "Will produce UDC file", "Will not produce UDC file", cm.mmcmch, *cm.cmch, cm.mmcm,
-          *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    cmpyn("udc file", a.wrudc, "Will produce UDC file", "Will not produce UDC file", cm, errmes);
   }
-  cmpyn("avc file", a.wravc, "Will produce AVC file", "Will not produce AVC file", cm.mmcmch, *cm.cmch, cm.mmcm,
-        *cm.cmst, *cm.cmen, cm.ncm, errmes);
+  cmpyn("avc file", a.wravc, "Will produce AVC file", "Will not produce AVC file", cm, errmes);
   if (a.wravc && !(a.doslc && a.wrudc)) {
     kr_output::kr_to_out("t", 0, "\\\\n %% Can only write AVC file if producing both SLC and UDC files.\\\\n");
     termination::status_stop(tag, "E-AVC/SLC/UDC problem", termination::user_err_id, errmes);
@@ -773,9 +768,8 @@ bool display_file(qgondf_args& a, const ondf_run& r, termination::status_ref err
     bool found = false;
     std::int32_t iv = 0;
     float rv = 0;
-    auto& cm = krcm::vars();
-    cmpsc("display file =", "c", 4, found, name, iv, rv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm,
-          errmes);
+    const krcm::cmf_store cm = krcm::store();
+    cmpsc("display file =", "c", 4, found, name, iv, rv, cm, errmes);
     if (found) {
       krreps("cmf", r.cmrtok, r.root, name, errmes);
     } else if (r.cmrtok) {

@@ -28,10 +28,10 @@ void say(const std::string& text) { kr_output::kr_to_out("t", 0, text); }
 
 // The statement services on the Command file in store.
 struct cmf {
-  krcm::krcm_state& cm = krcm::vars();
+  krcm::cmf_store cm = krcm::store();
   bool yn(std::string_view key, bool& v, std::string_view y, std::string_view n, termination::status_ref e) {
     bool before = v;
-    cmpyn(key, v, y, n, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, e);
+    cmpyn(key, v, y, n, cm, e);
     return before != v;
   }
   bool word(std::string_view key, std::int32_t wrdno, std::string& value, termination::status_ref e) {
@@ -39,21 +39,21 @@ struct cmf {
     std::int32_t i = 0;
     float r = 0;
     value.assign(512, ' ');
-    cmpsc(key, "c", wrdno, found, value, i, r, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, e);
+    cmpsc(key, "c", wrdno, found, value, i, r, cm, e);
     return found;
   }
   bool integer(std::string_view key, std::int32_t wrdno, std::int32_t& value, termination::status_ref e) {
     bool found = false;
     std::string c(20, ' ');
     float r = 0;
-    cmpsc(key, "i", wrdno, found, c, value, r, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, e);
+    cmpsc(key, "i", wrdno, found, c, value, r, cm, e);
     return found;
   }
   bool real(std::string_view key, std::int32_t wrdno, float& value, termination::status_ref e) {
     bool found = false;
     std::string c(20, ' ');
     std::int32_t i = 0;
-    cmpsc(key, "r", wrdno, found, c, i, value, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, e);
+    cmpsc(key, "r", wrdno, found, c, i, value, cm, e);
     return found;
   }
 };
@@ -230,9 +230,9 @@ void range_test_initial(bool pgdsim, bool iscmdf, settings& s, termination::stat
 // Shows a "steps =" statement with a marker and stops.
 void steps_error(std::int32_t number, const std::string& line, std::string_view status,
                  termination::status_ref errmes) {
-  auto& cm = krcm::vars();
-  const std::int32_t start = std::abs((*cm.cmst)[static_cast<std::size_t>(number - 1)]);
-  cmsep("sm", cm.mmcm, number, *cm.cmst, *cm.cmen, cm.mmcmch, start, *cm.cmch, errmes);
+  const krcm::cmf_store cm = krcm::store();
+  const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
+  cmsep("sm", number, start, cm, errmes);
   say(line);
   termination::status_stop(tag, status, termination::user_err_id, errmes);
 }
@@ -250,8 +250,8 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
   } else if (iscmdf) {
     bool found = false;
     char v = 'g';
-    auto& cm = krcm::vars();
-    cmpsoc("method =", 3, "jemgpn", found, v, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    const krcm::cmf_store cm = krcm::store();
+    cmpsoc("method =", 3, "jemgpn", found, v, cm, errmes);
     letter = found ? static_cast<char>(std::tolower(static_cast<unsigned char>(v))) : 'g';
   }
   switch (letter) {
@@ -353,8 +353,8 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     }
 
     // 3.6: the step numbers of the statement.
-    auto& cm = krcm::vars();
-    cmgnck("steps =", steps_statement, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    const krcm::cmf_store cm = krcm::store();
+    cmgnck("steps =", steps_statement, cm, errmes);
     if (steps_statement == 0) {
       if (s.autacc) {
         s.mstsl = {2, 4, 6};
@@ -372,7 +372,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
       for (;;) {
         std::string w(20, ' ');
         std::int32_t next = 0;
-        cmgnwc(w, steps_statement, pos, next, skip, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, errmes);
+        cmgnwc(w, steps_statement, pos, next, skip, cm, errmes);
         pos = next;
         skip = 0;
         const std::string word(fixed_text::trim_right(w));
@@ -483,8 +483,8 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
       return;
     }
     std::int32_t second = 0;
-    auto& cm = krcm::vars();
-    cmgnck("steps =", second, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, errmes);
+    const krcm::cmf_store cm = krcm::store();
+    cmgnck("steps =", second, cm, errmes);
     if (second != 0) {
       say("\\\\n %% Only one \"steps = ... ;\" statement is allowed in a Command file.");
       termination::status_stop(tag, "E-Two 'STEPS =' statements", termination::user_err_id, errmes);

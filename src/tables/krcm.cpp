@@ -68,6 +68,17 @@ void free_array(std::optional<std::vector<T>>& a, termination::status_ref errmes
 
 krcm_state& vars() { return g; }
 
+cmf_store store() {
+  cmf_store cm;
+  cm.mmcmch = g.mmcmch;
+  if (g.cmch) cm.cmch = *g.cmch;
+  cm.mmcm = g.mmcm;
+  if (g.cmst) cm.cmst = *g.cmst;
+  if (g.cmen) cm.cmen = *g.cmen;
+  cm.ncm = g.ncm;
+  return cm;
+}
+
 void kralcm(std::string_view action, std::int32_t nstat, std::int32_t nchar, termination::status_ref errmes) {
   g.index.clear();
   if (action == "p") {
@@ -142,11 +153,11 @@ void keyword_index::released(std::int32_t k) {
   move_back(p.group, static_cast<std::size_t>(p.slot));
 }
 
-void release_statement(std::span<std::int32_t> cmst, std::int32_t k) {
-  if (k < 1 || static_cast<std::size_t>(k) > cmst.size()) return;
-  auto& v = cmst[static_cast<std::size_t>(k - 1)];
+void release_statement(const cmf_store& cm, std::int32_t k) {
+  if (k < 1 || static_cast<std::size_t>(k) > cm.cmst.size()) return;
+  auto& v = cm.cmst[static_cast<std::size_t>(k - 1)];
   v = v < 0 ? -v : v;
-  if (g.index.built() && g.cmst && g.cmst->data() == cmst.data()) g.index.released(k);
+  if (g.index.built() && g.cmst && g.cmst->data() == cm.cmst.data()) g.index.released(k);
 }
 
 bool line_store::push_back(std::string_view line) {

@@ -66,6 +66,25 @@ class line_store {
   std::vector<std::uint32_t> ends_;  // position after the last character of each line
 };
 
+// The stored Command file as every routine that reads statements takes it: the
+// capacities, the three arrays and the number of statements of one store, in
+// one record. It is a view: the arrays stay where they are, and a routine that
+// marks a statement taken writes through cmst. store() describes the run's own
+// store; a test may describe arrays of its own.
+//   mmcmch  capacity of cmch;  cmch  the characters (cmch[0] is position 1);
+//   mmcm    capacity of cmst and cmen;
+//   cmst, cmen  first and last position in cmch of each statement (cmst[0]
+//               is statement 1); a negative cmst marks a statement taken;
+//   ncm     number of statements stored.
+struct cmf_store {
+  std::int32_t mmcmch = 0;
+  std::span<const char> cmch;
+  std::int32_t mmcm = 0;
+  std::span<std::int32_t> cmst;
+  std::span<const std::int32_t> cmen;
+  std::int32_t ncm = 0;
+};
+
 // Look-up of the stored statements by keyword, so that finding the next
 // statement not yet taken that begins with given words costs in proportion to
 // the statements of that first word, not to the whole store.
@@ -87,6 +106,10 @@ class keyword_index {
  public:
   // The store an index is built for: the arrays' places and sizes.
   struct store_id {
+    static store_id of(const cmf_store& cm) {
+      return {cm.cmch.data(), cm.cmch.size(), cm.cmst.data(), cm.cmst.size(),
+              cm.cmen.data(), cm.cmen.size(), cm.ncm,     cm.mmcm,       cm.mmcmch};
+    }
     const char* cmch = nullptr;
     std::size_t nch = 0;
     const std::int32_t* cmst = nullptr;
@@ -136,7 +159,7 @@ class keyword_index {
 
 // A statement marked taken (cmst(k) negative) is marked not taken again, and
 // the keyword index of the store, when it serves these arrays, learns it.
-void release_statement(std::span<std::int32_t> cmst, std::int32_t k);
+void release_statement(const cmf_store& cm, std::int32_t k);
 
 struct krcm_state {
   std::optional<std::vector<char>> cmch;          // characters of all statements (1..mmcmch)
@@ -151,6 +174,10 @@ struct krcm_state {
   keyword_index index;                            // statements by keyword (see above)
 };
 krcm_state& vars();
+
+// The run's store (vars()) as a cmf_store, with ncm as it is now; an array not
+// allocated is an empty span.
+cmf_store store();
 
 // action "p": sets mmcm and mmcmch and allocates cmst and cmen with nstat
 // entries (0) and cmch with nchar blanks; any of the three already allocated,

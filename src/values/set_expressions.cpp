@@ -605,8 +605,7 @@ bool evaluator::run(std::int32_t& setsize, std::int32_t& neweltstart, bool doele
 
 void qgstexp(std::string_view caller, std::int32_t setno, std::int32_t eltun, bool doelements, bool justdosize,
              std::int32_t infun, bool /*extras*/, std::int32_t /*rdlno*/, std::int32_t /*sttok*/,
-             std::int32_t /*mmcm*/, std::span<const std::int32_t> /*cmst*/, std::span<const std::int32_t> /*cmen*/,
-             std::int32_t /*cmdnum*/, std::int32_t /*mmcmch*/, std::span<const char> /*cmch*/, bool& doneok,
+             std::int32_t /*cmdnum*/, const krcm::cmf_store& /*cm*/, bool& doneok,
              krrun::field_ref errortype, std::int32_t& setsize, std::int32_t& neweltstart,
              termination::status_ref errmes) {
   kr_callinfo::guard g(tag);

@@ -25,6 +25,7 @@
 #include "base/fixed_text.h"
 #include "base/krrun.h"
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 namespace set_expressions {
 
@@ -32,9 +33,8 @@ namespace set_expressions {
 inline constexpr std::int32_t debug_check_with_gicfd = 258;
 
 void qgstexp(std::string_view caller, std::int32_t setno, std::int32_t eltun, bool doelements, bool justdosize,
-             std::int32_t infun, bool extras, std::int32_t rdlno, std::int32_t sttok, std::int32_t mmcm,
-             std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen, std::int32_t cmdnum,
-             std::int32_t mmcmch, std::span<const char> cmch, bool& doneok, krrun::field_ref errortype,
+             std::int32_t infun, bool extras, std::int32_t rdlno, std::int32_t sttok, std::int32_t cmdnum,
+             const krcm::cmf_store& cm, bool& doneok, krrun::field_ref errortype,
              std::int32_t& setsize, std::int32_t& neweltstart, termination::status_ref errmes);
 
 // Text of terms startpos..endpos (positions in setexparray); isset when the

@@ -473,11 +473,9 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
       bool doneok = false;
       std::string errortype(20, ' ');
       std::int32_t setsize = 0;
-      const std::int32_t dummy_i[1] = {0};
-      const char dummy_c[1] = {' '};
       termination::inner_status st(errmes);
-      set_expressions::qgstexp("qg", s, 0, true, false, 0, false, 0, 0, 1, dummy_i, dummy_i, 0, 1, dummy_c, doneok,
-                               errortype, setsize, neweltstart, st.text);
+      set_expressions::qgstexp("qg", s, 0, true, false, 0, false, 0, 0, 0, krcm::cmf_store{}, doneok, errortype,
+                               setsize, neweltstart, st.text);
       if (st.failed()) return;
       if (!doneok) {
         termination::status_stop(tag, "E-Expect DoneOK true [1]", termination::prog_err_id, errmes);

@@ -54,7 +54,7 @@ TEST_F(ClosureCensusTest, ClosureShocksAndValuesTheyNeed) {
     auto& cm = krcm::vars();
     const std::vector<std::int32_t> before(cm.cmst->begin(), cm.cmst->begin() + cm.ncm);
     bool doclos = false, doshck = false, isfnlv = false;
-    closure_census::qgclos(doclos, doshck, isfnlv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, st_);
+    closure_census::qgclos(doclos, doshck, isfnlv, krcm::store(), st_);
     const std::string what = c.statements.back();
     EXPECT_EQ(doclos, c.doclos) << what;
     EXPECT_EQ(doshck, c.doshck) << what;
@@ -67,9 +67,8 @@ TEST_F(ClosureCensusTest, ClosureShocksAndValuesTheyNeed) {
 TEST_F(ClosureCensusTest, AutomaticHomogeneitySimulationNeedsAll) {
   test_support::fill_cmf_store({"method = euler ;"});
   qgbas1::vars().autohomosimtodo = 'r';
-  auto& cm = krcm::vars();
   bool doclos = false, doshck = false, isfnlv = false;
-  closure_census::qgclos(doclos, doshck, isfnlv, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, st_);
+  closure_census::qgclos(doclos, doshck, isfnlv, krcm::store(), st_);
   EXPECT_TRUE(doclos && doshck && isfnlv);
 }
 
@@ -86,8 +85,7 @@ TEST_F(ClosureCensusTest, SubtotalsCountedOnlyInASimulationWithACommandFile) {
   for (const tc c : {tc{true, true, 2}, tc{false, true, 0}, tc{true, false, 0}}) {
     std::int32_t nsubto = -1;
     const auto r = test_support::run_captured([&] {
-      closure_census::qgcsbt(c.iscmdf, c.pgdsim, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm, nsubto,
-                             qgdebg::mmdebg, qgdebg::vars().debg, st_);
+      closure_census::qgcsbt(c.iscmdf, c.pgdsim, krcm::store(), nsubto, qgdebg::mmdebg, qgdebg::vars().debg, st_);
     });
     EXPECT_EQ(nsubto, c.count);
     EXPECT_NE(r.out.find(" NSUBTO=" + std::to_string(c.count)), std::string::npos) << r.out;

@@ -14,8 +14,6 @@
 
 namespace {
 
-using test_support::cmch;
-using test_support::cmen;
 using test_support::cmst;
 using test_support::fill_cmf_store;
 using test_support::find_line;
@@ -41,10 +39,7 @@ class DebugOptionsTest : public test_support::reset_around_each {
   std::vector<std::int32_t> debg = std::vector<std::int32_t>(400, 0);
 
   test_support::run_result run_cmdbop(std::int32_t mmdebg = 400) {
-    const auto& cm = krcm::vars();
-    return run_captured([&] {
-      cmdbop(cm.mmcmch, cmch(), cm.mmcm, cmst(), cmen(), cm.ncm, mmdebg, debg, errmes);
-    });
+    return run_captured([&] { cmdbop(krcm::store(), mmdebg, debg, errmes); });
   }
   std::vector<std::int32_t> switched_on() const {
     std::vector<std::int32_t> on;

@@ -14,8 +14,6 @@
 
 namespace {
 
-using test_support::cmch;
-using test_support::cmen;
 using test_support::cmst;
 using test_support::fill_cmf_store;
 
@@ -29,10 +27,8 @@ class ExtraCountsTest : public test_support::reset_around_each {
   counts count(bool iscmdf = true) {
     counts c;
     c.fill(-9);
-    const auto& v = krcm::vars();
     const auto& debg = qgdebg::vars().debg;
-    qgcexs(iscmdf, v.mmcmch, cmch(), v.mmcm, cmst(), cmen(), v.ncm, c[0], c[1], c[2], c[3], c[4],
-           c[6], c[5], qgdebg::mmdebg, debg, errmes);
+    qgcexs(iscmdf, krcm::store(), c[0], c[1], c[2], c[3], c[4], c[6], c[5], qgdebg::mmdebg, debg, errmes);
     return c;
   }
 };
@@ -83,7 +79,7 @@ TEST_F(ExtraCountsTest, WithoutCommandFileAllAreZero) {
   // The store is not looked at: an empty store with a statement count does no harm.
   counts c;
   c.fill(-9);
-  qgcexs(false, 0, {}, 0, {}, {}, 5, c[0], c[1], c[2], c[3], c[4], c[6], c[5], 0, {}, errmes);
+  qgcexs(false, krcm::cmf_store{.ncm = 5}, c[0], c[1], c[2], c[3], c[4], c[6], c[5], 0, {}, errmes);
   EXPECT_EQ(c, (counts{0, 0, 0, 0, 0, 0, 0}));
 }
 

@@ -22,6 +22,7 @@ using test_support::cmst;
 using test_support::fill_cmf_store;
 using test_support::lines_of;
 using test_support::run_captured;
+using test_support::store;
 
 std::int32_t mmcm() { return krcm::vars().mmcm; }
 std::int32_t mmcmch() { return krcm::vars().mmcmch; }
@@ -50,7 +51,7 @@ class StatementAccessTest : public test_support::reset_around_each {
 
   std::int32_t find(const std::string& keywrd) {
     std::int32_t number = -5;
-    cmgnck(keywrd, number, mmcmch(), cmch(), mmcm(), cmst(), cmen(), ncm(), errmes);
+    cmgnck(keywrd, number, store(), errmes);
     return number;
   }
 };
@@ -142,18 +143,19 @@ TEST_F(StatementAccessTest, SearchesThroughTakesAndReleasesAgreeWithAPlainReadin
     const std::span<std::int32_t> st = through_index ? cmst() : std::span<std::int32_t>(starts);
     const std::span<const char> ch = through_index ? cmch() : std::span<const char>(chars);
     const std::span<const std::int32_t> en = through_index ? cmen() : std::span<const std::int32_t>(ends);
+    const krcm::cmf_store cm{mmcmch(), ch, mmcm(), st, en, ncm()};
     std::vector<bool> taken(texts.size(), false);
     seed = 777;
     for (int op = 0; op < 2000; ++op) {
       if (next(4) == 0) {
         const auto k = static_cast<std::int32_t>(next(static_cast<std::uint32_t>(texts.size())) + 1);
-        krcm::release_statement(st, k);
+        krcm::release_statement(cm, k);
         taken[static_cast<std::size_t>(k - 1)] = false;
       } else {
         const std::string& key = keywords[next(static_cast<std::uint32_t>(keywords.size()))];
         const std::int32_t want = first_untaken(texts, taken, key);
         std::int32_t got = -1;
-        cmgnck(key, got, mmcmch(), ch, mmcm(), st, en, ncm(), errmes);
+        cmgnck(key, got, cm, errmes);
         ASSERT_EQ(got, want) << "search " << op << " for '" << key << "'";
         if (want > 0) taken[static_cast<std::size_t>(want - 1)] = true;
       }
@@ -187,7 +189,7 @@ TEST_F(StatementAccessTest, TakenMarkKeepsThePositionForReading) {
   EXPECT_EQ(cmst()[0], starts[0]);
   std::string word(10, '#');
   std::int32_t nextp = 0;
-  cmgnwc(word, 2, 1, nextp, 2, mmcmch(), cmch(), mmcm(), cmst(), cmen(), errmes);
+  cmgnwc(word, 2, 1, nextp, 2, store(), errmes);
   EXPECT_EQ(word, "euler     ");
 }
 
@@ -214,7 +216,7 @@ TEST_F(StatementAccessTest, WordsAreFetchedByPositionAndSkip) {
   for (const auto& r : rows) {
     std::string word(r.width, '#');
     std::int32_t nextp = -1;
-    cmgnwc(word, r.cmdnum, r.positn, nextp, r.skip, mmcmch(), cmch(), mmcm(), cmst(), cmen(),
+    cmgnwc(word, r.cmdnum, r.positn, nextp, r.skip, store(),
            errmes);
     EXPECT_EQ(word, r.word) << r.cmdnum << "/" << r.positn << "/" << r.skip;
     EXPECT_EQ(nextp, r.nextp) << r.cmdnum << "/" << r.positn << "/" << r.skip;
@@ -226,7 +228,7 @@ TEST_F(StatementAccessTest, MissingWordIsAnInternalError) {
   std::string word(8, ' ');
   std::int32_t nextp = 0;
   const auto r = run_captured([&] {
-    cmgnwc(word, 1, 1, nextp, 4, mmcmch(), cmch(), mmcm(), cmst(), cmen(), errmes);
+    cmgnwc(word, 1, 1, nextp, 4, store(), errmes);
   });
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 4);
@@ -240,11 +242,23 @@ TEST_F(StatementAccessTest, StatementNumberOutsideTheStoreStopsInsteadOfReading)
   for (std::int32_t bad : {0, 2, -1}) {
     errmes.assign(70, ' ');
     const auto r = run_captured([&] {
-      cmgnwc(word, bad, 1, nextp, 0, mmcmch(), cmch(), mmcm(), cmst(), cmen(), errmes);
+      cmgnwc(word, bad, 1, nextp, 0, store(), errmes);
     });
     EXPECT_TRUE(r.stopped) << bad;
     EXPECT_EQ(r.status, 4) << bad;
   }
+  // A run whose store was never made hands out a record without arrays: a
+  // search finds nothing, and reading a statement stops as well.
+  reset_run_state();
+  ASSERT_FALSE(krcm::vars().cmst.has_value());
+  errmes.assign(70, ' ');
+  std::int32_t number = -1;
+  cmgnck("steps", number, store(), errmes);
+  EXPECT_EQ(number, 0);
+  const auto r = run_captured([&] { cmgnwc(word, 1, 1, nextp, 0, store(), errmes); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(trim(errmes), "E-Statement not in the Command-file store");
 }
 
 TEST_F(StatementAccessTest, RestOfStatementIsCopiedFromAPosition) {
@@ -263,7 +277,7 @@ TEST_F(StatementAccessTest, RestOfStatementIsCopiedFromAPosition) {
   };
   for (const auto& r : rows) {
     std::string cmd(r.width, '#');
-    cmrfpc(r.cmdnum, r.cpos, cmd, mmcmch(), cmch(), mmcm(), cmst(), cmen(), errmes);
+    cmrfpc(r.cmdnum, r.cpos, cmd, store(), errmes);
     EXPECT_EQ(cmd, r.expected) << r.cmdnum << "/" << r.cpos;
   }
 }
@@ -304,7 +318,7 @@ TEST_F(StatementAccessTest, ErrorDisplayShowsAWindowWithTheMarker) {
     const std::int32_t s = starts[static_cast<std::size_t>(r.cmdnum - 1)];
     const std::string text = r.cmdnum == 1 ? std::string("steps = 4 ;") : second;
     const auto res = run_captured([&] {
-      cmsep(r.type, mmcm(), r.cmdnum, cmst(), cmen(), mmcmch(), s + r.relpos - 1, cmch(), errmes);
+      cmsep(r.type, r.cmdnum, s + r.relpos - 1, store(), errmes);
     });
     ASSERT_FALSE(res.stopped);
     const auto lines = out_lines(res.out);
@@ -337,7 +351,7 @@ TEST_F(StatementAccessTest, ErrorDisplayRefusesBadPositionsAndTypes) {
   for (const auto& r : rows) {
     errmes.assign(70, ' ');
     const auto res = run_captured([&] {
-      cmsep(r.type, mmcm(), 2, cmst(), cmen(), mmcmch(), r.cmchps, cmch(), errmes);
+      cmsep(r.type, 2, r.cmchps, store(), errmes);
     });
     EXPECT_TRUE(res.stopped) << r.status;
     EXPECT_EQ(res.status, 4) << r.status;
@@ -345,7 +359,7 @@ TEST_F(StatementAccessTest, ErrorDisplayRefusesBadPositionsAndTypes) {
   }
   errmes.assign(70, ' ');
   const auto res = run_captured([&] {
-    cmsep("sm", mmcm(), 2, cmst(), cmen(), mmcmch(), 0, cmch(), errmes);
+    cmsep("sm", 2, 0, store(), errmes);
   });
   EXPECT_TRUE(contains(res.out, " %% START=" + std::to_string(starts[1]) + ", END=" +
                                     std::to_string(starts[1] + 15) + " but CMCHPS=0"))
@@ -357,10 +371,10 @@ TEST_F(StatementAccessTest, ErrorDisplayRefusesBadPositionsAndTypes) {
 TEST_F(StatementAccessTest, ExpectedWordIsCheckedIgnoringCase) {
   fill_cmf_store({"take closure from environment file x ;"});
   std::int32_t nextp = 0;
-  cmexwd("FROM  ", 1, nextp, 2, mmcm(), 1, cmst(), cmen(), mmcmch(), cmch(), errmes);
+  cmexwd("FROM  ", 1, nextp, 2, 1, store(), errmes);
   EXPECT_EQ(nextp, 18);
   EXPECT_EQ(trim(errmes), "");
-  cmexwd("file", nextp, nextp, 1, mmcm(), 1, cmst(), cmen(), mmcmch(), cmch(), errmes);
+  cmexwd("file", nextp, nextp, 1, 1, store(), errmes);
   EXPECT_EQ(nextp, 35);
   EXPECT_EQ(trim(errmes), "");
 }
@@ -369,7 +383,7 @@ TEST_F(StatementAccessTest, UnexpectedWordIsShownNearTheStartAndStops) {
   fill_cmf_store({"steps = 4 ;", "subintervals = 5 6 ;"});
   std::int32_t nextp = 0;
   const auto res = run_captured([&] {
-    cmexwd(";", 1, nextp, 3, mmcm(), 2, cmst(), cmen(), mmcmch(), cmch(), errmes);
+    cmexwd(";", 1, nextp, 3, 2, store(), errmes);
   });
   EXPECT_TRUE(res.stopped);
   EXPECT_EQ(res.status, 1);
@@ -418,8 +432,7 @@ TEST_F(StatementAccessTest, SingleValuesOfEachKind) {
     std::string cval(10, '#');
     std::int32_t ival = 99;
     float rval = 99.0f;
-    cmpsc(c.keywd, c.exval, c.wrdno, found, cval, ival, rval, mmcmch(), cmch(), mmcm(), cmst(),
-          cmen(), ncm(), errmes);
+    cmpsc(c.keywd, c.exval, c.wrdno, found, cval, ival, rval, store(), errmes);
     EXPECT_EQ(found, c.found) << c.name;
     EXPECT_EQ(trim(cval), c.cval) << c.name;
     EXPECT_EQ(cval.size(), 10u) << c.name;
@@ -435,10 +448,10 @@ TEST_F(StatementAccessTest, ProcessedKeywordIsNotFoundAgain) {
   std::string cval(4, ' ');
   std::int32_t ival = 0;
   float rval = 0.0f;
-  cmpsc("steps", "i", 3, found, cval, ival, rval, mmcmch(), cmch(), mmcm(), cmst(), cmen(), ncm(),
+  cmpsc("steps", "i", 3, found, cval, ival, rval, store(),
         errmes);
   ASSERT_TRUE(found);
-  cmpsc("steps", "i", 3, found, cval, ival, rval, mmcmch(), cmch(), mmcm(), cmst(), cmen(), ncm(),
+  cmpsc("steps", "i", 3, found, cval, ival, rval, store(),
         errmes);
   EXPECT_FALSE(found);
   EXPECT_EQ(ival, -1);
@@ -452,13 +465,13 @@ TEST_F(StatementAccessTest, StatusBroughtInDoesNotStopProcessing) {
   std::string cval(4, ' ');
   std::int32_t ival = 0;
   float rval = 0.0f;
-  cmpsc("steps", "i", 3, found, cval, ival, rval, mmcmch(), cmch(), mmcm(), cmst(), cmen(), ncm(),
+  cmpsc("steps", "i", 3, found, cval, ival, rval, store(),
         errmes);
   EXPECT_TRUE(found);
   EXPECT_EQ(ival, 4);
   bool log = true;
   const auto res = run_captured([&] {
-    cmpyn("NRP", log, "Yes", "No", mmcmch(), cmch(), mmcm(), cmst(), cmen(), ncm(), errmes);
+    cmpyn("NRP", log, "Yes", "No", store(), errmes);
   });
   EXPECT_FALSE(res.stopped);
   EXPECT_FALSE(log);
@@ -516,8 +529,7 @@ TEST_F(StatementAccessTest, WrongValuesStopTheRun) {
     std::int32_t ival = 0;
     float rval = 0.0f;
     const auto res = run_captured([&] {
-      cmpsc(c.keywd, c.exval, c.wrdno, found, cval, ival, rval, mmcmch(), cmch(), mmcm(), cmst(),
-            cmen(), ncm(), errmes);
+      cmpsc(c.keywd, c.exval, c.wrdno, found, cval, ival, rval, store(), errmes);
     });
     EXPECT_TRUE(res.stopped) << c.name;
     EXPECT_EQ(res.status, c.exit_status) << c.name;
@@ -558,14 +570,14 @@ TEST_F(StatementAccessTest, OptionWordIsDecidedByItsFirstCharacter) {
     errmes.assign(70, ' ');
     bool found = false;
     char value = '?';
-    cmpsoc("cpu", 3, r.opts, found, value, mmcmch(), cmch(), mmcm(), cmst(), cmen(), ncm(), errmes);
+    cmpsoc("cpu", 3, r.opts, found, value, store(), errmes);
     EXPECT_TRUE(found) << r.word;
     EXPECT_EQ(value, r.expected) << r.word << " " << r.opts;
   }
   // Absent: the value is left as it was.
   bool found = true;
   char value = '?';
-  cmpsoc("steps", 3, "nai", found, value, mmcmch(), cmch(), mmcm(), cmst(), cmen(), ncm(), errmes);
+  cmpsoc("steps", 3, "nai", found, value, store(), errmes);
   EXPECT_FALSE(found);
   EXPECT_EQ(value, '?');
 }
@@ -575,7 +587,7 @@ TEST_F(StatementAccessTest, OptionWordWithNoLetterStops) {
   bool found = false;
   char value = '?';
   const auto res = run_captured([&] {
-    cmpsoc("cpu", 3, "nai", found, value, mmcmch(), cmch(), mmcm(), cmst(), cmen(), ncm(), errmes);
+    cmpsoc("cpu", 3, "nai", found, value, store(), errmes);
   });
   EXPECT_TRUE(res.stopped);
   EXPECT_EQ(res.status, 1);
@@ -605,7 +617,7 @@ TEST_F(StatementAccessTest, LongOptionWordIsCutToFitTheStatusLine) {
     bool found = false;
     char value = '?';
     const auto res = run_captured([&] {
-      cmpsoc("cpu", 3, "nai", found, value, mmcmch(), cmch(), mmcm(), cmst(), cmen(), ncm(), errmes);
+      cmpsoc("cpu", 3, "nai", found, value, store(), errmes);
     });
     EXPECT_TRUE(res.stopped);
     EXPECT_EQ(trim(errmes), r.status) << r.word;
@@ -647,8 +659,7 @@ TEST_F(StatementAccessTest, YesNoAnswersSetTheSwitchAndConfirm) {
     errmes.assign(70, ' ');
     bool log = r.start;
     const auto res = run_captured([&] {
-      cmpyn(r.keywd, log, "Will use CPU timing", r.nmes, mmcmch(), cmch(), mmcm(), cmst(), cmen(),
-            ncm(), errmes);
+      cmpyn(r.keywd, log, "Will use CPU timing", r.nmes, store(), errmes);
     });
     ASSERT_FALSE(res.stopped) << r.statement;
     EXPECT_EQ(log, r.expected) << r.statement;
@@ -665,7 +676,7 @@ TEST_F(StatementAccessTest, YesNoWithOtherWordStops) {
   fill_cmf_store({"NRP = maybe ;"});
   bool log = false;
   const auto res = run_captured([&] {
-    cmpyn("NRP", log, "Will", "", mmcmch(), cmch(), mmcm(), cmst(), cmen(), ncm(), errmes);
+    cmpyn("NRP", log, "Will", "", store(), errmes);
   });
   EXPECT_TRUE(res.stopped);
   EXPECT_EQ(res.status, 1);

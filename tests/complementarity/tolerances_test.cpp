@@ -37,11 +37,7 @@ class CpToleranceTest : public test_support::reset_around_each {
 
   run_result run(const std::vector<std::string>& statements, bool iscmdf = true) {
     test_support::fill_cmf_store(statements);
-    const auto& cm = krcm::vars();
-    return run_captured([&] {
-      complementarity::qgcpbt(iscmdf, cm.mmcmch, test_support::cmch(), cm.mmcm, test_support::cmst(),
-                              test_support::cmen(), cm.ncm, errmes);
-    });
+    return run_captured([&] { complementarity::qgcpbt(iscmdf, krcm::store(), errmes); });
   }
 
   static std::array<float, 3> expr() {

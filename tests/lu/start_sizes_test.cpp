@@ -24,11 +24,8 @@ class StartSizesTest : public ::testing::Test {
   test_support::run_result run(std::string_view caller, bool use48, const std::vector<std::string>& statements) {
     test_support::fill_cmf_store(statements);
     krscmf(true, st_);
-    auto& cm = krcm::vars();
-    return test_support::run_captured([&] {
-      start_sizes::qgsnz(caller, use48, nz_, nz1_, nz2_, cm.mmcmch, *cm.cmch, cm.mmcm, *cm.cmst, *cm.cmen, cm.ncm,
-                         st_);
-    });
+    return test_support::run_captured(
+        [&] { start_sizes::qgsnz(caller, use48, nz_, nz1_, nz2_, krcm::store(), st_); });
   }
   std::int32_t nz_ = 0, nz1_ = 0, nz2_ = 0;
   std::string st_ = std::string(70, ' ');

@@ -35,7 +35,8 @@ inline std::vector<std::int32_t> fill_cmf_store(const std::vector<std::string>& 
   return starts;
 }
 
-// The parts of the store as the statement routines take them.
+// The store as the statement routines take it, and its arrays.
+inline krcm::cmf_store store() { return krcm::store(); }
 inline std::span<const char> cmch() { return *krcm::vars().cmch; }
 inline std::span<std::int32_t> cmst() { return *krcm::vars().cmst; }
 inline std::span<const std::int32_t> cmen() { return *krcm::vars().cmen; }

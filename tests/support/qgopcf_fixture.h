@@ -1,4 +1,4 @@
-// The arguments of qgopcf with the values the options stage leaves for a
+// The settings qgopcf works on, with the values the options stage leaves for a
 // Command-file run that chose no option, and a fixture that runs qgopcf on a
 // list of stored statements in a fresh run state and working directory.
 #pragma once
@@ -44,8 +44,8 @@ inline int count_lines(const std::vector<std::string>& lines, std::string_view l
   return n;
 }
 
-// The arguments of qgopcf with the values the options stage leaves for a
-// Command-file run that chose no option.
+// The settings qgopcf works on, with the values the options stage leaves for a
+// Command-file run that chose no option; run() binds qgopcf's record to them.
 struct qgopcf_args {
   std::string caller = "qg";
   std::int32_t reqf = 0;
@@ -54,7 +54,7 @@ struct qgopcf_args {
   bool dsalls = false, wtalls = false;
   std::string wtmo = "row";
   bool wrnens = true;
-  bool dspanp = false, dspoim = false, d1drow = true, neltx = false, scshm = false, svef = false;
+  bool dspanp = false, dspoim = false, d1drow = true, neltx = false;
   bool tneq = false, tnds = false, tnwr = false, tnud = false, tnsm = false;
   std::string ceaa = "n";
   bool use48 = true, tlogop = true, tnas = false, usenwt = false, nwtyes = false, nwtask = false;
@@ -106,19 +106,27 @@ class qgopcf_fixture : public ::testing::Test {
 
   run_result run(const std::vector<std::string>& statements) {
     fill_cmf_store(statements);
-    const auto& cm = krcm::vars();
     qgopcf_args& a = args;
-    return run_captured([&] {
-      qgopcf(a.caller, a.reqf, a.kzc1, a.kzc2, a.rcpu, a.rupiv, a.itref, a.dsppw, a.dsppl, a.dspdec, a.dsalls,
-             a.wtalls, a.wtmo, a.wrnens, cm.mmcmch, cmch(), cm.mmcm, cmst(), cmen(), cm.ncm, banner, a.dspanp,
-             a.dspoim, a.d1drow, a.neltx, a.scshm, a.svef, a.tneq, a.tnds, a.tnwr, a.tnud, a.tnsm, a.ceaa,
-             a.use48, a.tlogop, a.tnas, a.usenwt, a.nwtyes, a.nwtask, a.tssl, a.tsup, a.suvfi, a.sh0xok,
-             a.dolev, a.wrcli, a.clifil, a.wrsvi, a.svifil, a.wrcdi, a.cdifil, a.wrsmz, a.smzfil, a.randst,
-             a.serqvt, a.cpalsc, a.cprpsc, a.cpstar, a.cprsar, a.cpslmf, a.cpsbef, a.cpskac, a.autshk,
-             a.stsgse, a.offer_csshm, a.cpapproxassubtotset, a.cpsubtotonapprox, a.ludecomposetranspose,
-             a.nopostsimprocessing, a.ismastersetcommandline, a.numberslavessetcommandline,
-             a.keepaddingrupivcmffile, a.modifypivotinfocmffile, a.errmes);
-    });
+    const qgopcf_context c{
+        .caller = a.caller,
+        .prognv = banner,
+        .cm = krcm::store(),
+        .given = {a.offer_csshm, a.ismastersetcommandline, a.numberslavessetcommandline},
+        .tlogop = a.tlogop,
+        .kind = {a.tnsm, a.itref, a.rcpu, a.ceaa},
+        .switches = {a.rupiv, a.wrnens, a.kzc1, a.kzc2, a.wtalls, a.dsalls, a.wtmo, a.tneq, a.tnds, a.tnwr, a.tnud,
+                     a.tnas, a.reqf},
+        .display = {a.dsppw, a.dsppl, a.dspdec, a.dspanp, a.d1drow, a.dspoim, a.neltx},
+        .newton = {a.nwtyes, a.usenwt, a.nwtask},
+        .results = {a.suvfi, a.tssl, a.tsup, a.dolev},
+        .files = {a.wrcli, a.clifil, a.wrsvi, a.svifil, a.wrcdi, a.cdifil, a.wrsmz, a.smzfil},
+        .data = {a.randst, a.serqvt},
+        .complementarity = {a.cpalsc, a.cprpsc, a.cpstar, a.cprsar, a.cpslmf, a.cpsbef, a.cpskac, a.cpsubtotonapprox,
+                            a.cpapproxassubtotset},
+        .solving = {a.sh0xok, a.autshk, a.stsgse, a.ludecomposetranspose, a.use48, a.nopostsimprocessing,
+                    a.modifypivotinfocmffile, a.keepaddingrupivcmffile},
+        .errmes = a.errmes};
+    return run_captured([&] { qgopcf(c); });
   }
 
   std::pair<char, std::int32_t> log_mode() {

@@ -58,6 +58,32 @@ TEST_F(KrcmTest, FirstAllocationTakesTheGivenSizes) {
   }
 }
 
+TEST_F(KrcmTest, StoreRecordIsAViewOfTheRunsArrays) {
+  const krcm::cmf_store none = krcm::store();
+  EXPECT_TRUE(none.cmch.empty() && none.cmst.empty() && none.cmen.empty());
+  EXPECT_EQ(none.ncm, 0);
+
+  krcm::kralcm("p", 3, 12, st_);
+  store_statement("a b ;");
+  store_statement("c ;");
+  const krcm::cmf_store cm = krcm::store();
+  const krcm::krcm_state& s = krcm::vars();
+  EXPECT_EQ(cm.mmcm, 3);
+  EXPECT_EQ(cm.mmcmch, 12);
+  EXPECT_EQ(cm.ncm, 2);
+  EXPECT_EQ(cm.cmch.data(), s.cmch->data());
+  EXPECT_EQ(cm.cmst.data(), s.cmst->data());
+  EXPECT_EQ(cm.cmen.data(), s.cmen->data());
+  EXPECT_EQ(cm.cmch.size(), 12u);
+  EXPECT_EQ(cm.cmst.size(), 3u);
+  // A statement marked taken through the record is taken in the run's store,
+  // and released through it again.
+  cm.cmst[1] = -cm.cmst[1];
+  EXPECT_EQ((*s.cmst)[1], -6);
+  krcm::release_statement(cm, 2);
+  EXPECT_EQ((*s.cmst)[1], 6);
+}
+
 TEST_F(KrcmTest, CountingPassThenResizedStoreHoldsTheStatements) {
   // Start-up store, and a counting pass that leaves the characters needed in cmst(1).
   krcm::kralcm("p", 1, 1, st_);

@@ -52,9 +52,7 @@ class SetExpressionsTest : public test_support::set_tables {
     outcome o;
     std::string errortype(20, ' ');
     std::int32_t start = 0;
-    const std::int32_t di[1] = {0};
-    const char dc[1] = {' '};
-    set_expressions::qgstexp("qg", R, 0, !justdosize, justdosize, 0, false, 0, 0, 1, di, di, 0, 1, dc, o.doneok,
+    set_expressions::qgstexp("qg", R, 0, !justdosize, justdosize, 0, false, 0, 0, 0, krcm::cmf_store{}, o.doneok,
                              errortype, o.size, start, errmes);
     if (!o.doneok || justdosize) return o;
     const auto& q = qgbas1::vars();
@@ -259,10 +257,8 @@ TEST_F(RandomExpressions, EqualAnIndependentComputation) {
     bool doneok = false;
     std::string errortype(20, ' ');
     std::int32_t size = -1, start = 0;
-    const std::int32_t di[1] = {0};
-    const char dc[1] = {' '};
     const auto r = run_captured([&] {
-      set_expressions::qgstexp("qg", target, 0, true, false, 0, false, 0, 0, 1, di, di, 0, 1, dc, doneok,
+      set_expressions::qgstexp("qg", target, 0, true, false, 0, false, 0, 0, 0, krcm::cmf_store{}, doneok,
                                errortype, size, start, errmes);
     });
     SCOPED_TRACE("round " + std::to_string(round));
@@ -342,9 +338,7 @@ TEST_F(ScratchFileExpressions, ResultGoesToTheFileAndUserErrorsComeBack) {
   bool doneok = false;
   std::string errortype(20, ' ');
   std::int32_t size = 0, start = 0;
-  const std::int32_t di[1] = {0};
-  const char dc[1] = {' '};
-  set_expressions::qgstexp("qb", r, eltun, true, false, infun, false, 0, 0, 1, di, di, 0, 1, dc, doneok, errortype,
+  set_expressions::qgstexp("qb", r, eltun, true, false, infun, false, 0, 0, 0, krcm::cmf_store{}, doneok, errortype,
                            size, start, errmes);
   ASSERT_TRUE(doneok);
   EXPECT_EQ(size, 4);
@@ -352,14 +346,14 @@ TEST_F(ScratchFileExpressions, ResultGoesToTheFileAndUserErrorsComeBack) {
   EXPECT_EQ(record(9), fixed_text::pad("d", 12) + fixed_text::pad("long d", 40));
   // Only the size, from the size bounds: 3 - 2 without any test.
   expressions({{r, {{a, comp, b}, {}}}});
-  set_expressions::qgstexp("qb", r, eltun, false, true, infun, false, 0, 0, 1, di, di, 0, 1, dc, doneok, errortype,
+  set_expressions::qgstexp("qb", r, eltun, false, true, infun, false, 0, 0, 0, krcm::cmf_store{}, doneok, errortype,
                            size, start, errmes);
   EXPECT_TRUE(doneok);
   EXPECT_EQ(size, 1);
   // A user error is handed back, not a stop.
   expressions({{r, {{a, disj, b}, {}}}});
   const auto run = run_captured([&] {
-    set_expressions::qgstexp("qb", r, eltun, true, false, infun, false, 0, 0, 1, di, di, 0, 1, dc, doneok,
+    set_expressions::qgstexp("qb", r, eltun, true, false, infun, false, 0, 0, 0, krcm::cmf_store{}, doneok,
                              errortype, size, start, errmes);
   });
   EXPECT_FALSE(run.stopped);
@@ -368,7 +362,7 @@ TEST_F(ScratchFileExpressions, ResultGoesToTheFileAndUserErrorsComeBack) {
   EXPECT_NE(run.out.find("Problem forming disjoint union of sets \"A\" and \"B\""), std::string::npos) << run.out;
   // The caller codes and the element unit must agree.
   EXPECT_NE(run_captured([&] {
-              set_expressions::qgstexp("qg", r, eltun, true, false, 0, false, 0, 0, 1, di, di, 0, 1, dc, doneok,
+              set_expressions::qgstexp("qg", r, eltun, true, false, 0, false, 0, 0, 0, krcm::cmf_store{}, doneok,
                                        errortype, size, start, errmes);
             }).out.find("E-Expect ELTUN zero for QGST"),
             std::string::npos);
