@@ -1,3 +1,7 @@
+// Checked integer arithmetic of generated code and the LU layer (krintop,
+// krrintop), the narrowing of 8-byte integers (kri8toi4) and the test of
+// allocation sizes against the limit of 32-bit builds (krtoobigtoa).
+
 #include "base/int_checks.h"
 
 #include <cmath>

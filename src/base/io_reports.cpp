@@ -1,3 +1,8 @@
+// The reports of memory and I/O failures (kraerr, krderr, kreofe, krrerr,
+// krwerr, krtios), the error-return lines (peret, peretm) and the argument
+// checks that stop the run (incpar, tsteqc, tsteqi, tstlei, with dcdev spelling
+// out their codes).
+
 #include "base/io_reports.h"
 
 #include <cerrno>

@@ -1,3 +1,8 @@
+// The routine call stack: entering and leaving routines with the trace lines of
+// --trace=<level>, the printed stack, and the times per routine that
+// print_time_summary reports as TIMING INFORMATION and writes to
+// test.callgraph.
+
 #include "base/kr_callinfo.h"
 
 #include <time.h>

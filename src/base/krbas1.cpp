@@ -1,3 +1,5 @@
+// The one krbas1_variables of the run and its reset.
+
 #include "base/krbas1.h"
 
 #include "base/run_state.h"

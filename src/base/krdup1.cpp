@@ -1,3 +1,7 @@
+// The hash table of module krdup1: the hash of a name (krelfhsh), the lookup of
+// a name (krhashpr), and the allocation and release of the table and of the
+// name store (allhst, alldup1, kredp1).
+
 #include "base/krdup1.h"
 
 #include <algorithm>

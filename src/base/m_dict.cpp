@@ -1,3 +1,7 @@
+// The two chained hash dictionaries: text keys to integers (kr_dict_str_int)
+// and integer vectors to integer vectors (kr_dict_ivec_ivec), sharing one
+// implementation of chains, growth and listing order.
+
 #include "base/m_dict.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The three growable lists: of text values (kr_list_str), of references to
+// 32-character names (kr_list_ch32) and of integers (kr_list_int), with their
+// out-of-range and never-created reports.
+
 #include "base/m_list.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The master and servant state of module mslave, and the deletion of a
+// servant's work files by its master (masterdeleteslaveworkfiles).
+
 #include "base/mslave.h"
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// The words of the process command line, kept by main and handed out by number.
+
 #include "base/process_args.h"
 
 namespace process_args {

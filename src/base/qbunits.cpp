@@ -1,3 +1,5 @@
+// The state of module qbunits and its reset.
+
 #include "base/qbunits.h"
 
 #include "base/run_state.h"

@@ -1,3 +1,5 @@
+// The debug switches of module qgdebg and their reset.
+
 #include "base/qgdebg.h"
 
 #include "base/run_state.h"

@@ -1,3 +1,6 @@
+// The list of module resets and reset_run_state, which runs them all and then
+// closes every unit of the file layer.
+
 #include "base/run_state.h"
 
 #include <vector>

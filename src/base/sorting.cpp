@@ -1,3 +1,8 @@
+// Quick sorts with their permutation (krqsort and its integer forms), ranking
+// (krrank), vector copies between single and double precision, a text into a
+// character array (krcsca), the fills and copies of sections of arrays of up to
+// seven dimensions, and wrapping integer products and sums (intprod, inttot).
+
 #include "base/sorting.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The ends of a run: the immediate stop, the end of the process, and krstop,
+// which carries out the steps of the end of run through the base hook table and
+// ends with the exit status that the final status text calls for.
+
 #include "base/stop.h"
 
 #include <algorithm>

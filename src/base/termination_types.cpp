@@ -1,3 +1,7 @@
+// The open-file registry that the fatal stop and the end of run act on (add,
+// find, change, delete and print entries) and the list of active error-handling
+// contexts.
+
 #include "base/termination_types.h"
 
 #include <iostream>

@@ -1,3 +1,6 @@
+// The three shared work arrays (krcwk, kriwk, krrwk): their allocation, their
+// release and the stops when either fails.
+
 #include "base/work_arrays.h"
 
 #include <algorithm>

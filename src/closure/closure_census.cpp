@@ -1,3 +1,7 @@
+// The census of the closure, shock and subtotal statements before anything is
+// read (qgclos, qgcsbt), made on the stored statements without taking any of
+// them.
+
 #include "closure/closure_census.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Loading the Command file's lines into memory with the command-line parameters
+// <p0> to <p9> put in, and writing them to a new Command file when one is asked
+// for (qgrwcmf).
+
 #include "cmdfile/cmf_params.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The Command-file reader (cmrdf): a counting or a storing pass over the lines
+// held in memory, matching each statement word by word against the templates;
+// and its word helpers cmsubw (the n-th word of a text) and cmmat (one word
+// against one template word).
+
 #include "cmdfile/cmf_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The root of the Command file's name (qgcmrt, qgcmrt2) and the replacing of
+// "<cmf>" in a file name by it (qgecmf).
+
 #include "cmdfile/cmf_root.h"
 
 #include <string>

@@ -1,3 +1,6 @@
+// The run-wide settings that the general Command-file statements make, and
+// their reset.
+
 #include "cmdfile/cmf_settings.h"
 
 #include "base/run_state.h"

@@ -1,3 +1,7 @@
+// The routines around the general statements at the start of a run: clearing
+// the file flags (qgipfl), the debug options statement (cmdbop), what the run
+// will do (qgpop) and the report of the actions it can carry out (qbcdpd).
+
 #include "cmdfile/debug_options.h"
 
 #include <algorithm>

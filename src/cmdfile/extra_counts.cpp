@@ -1,3 +1,7 @@
+// Counting the extra model-language statements of the Command file and the sets
+// and subsets they may add (qgcexs), so that the model tables can be sized for
+// them.
+
 #include "cmdfile/extra_counts.h"
 
 #include <string>

@@ -1,3 +1,8 @@
+// The visit of the general Command-file statements (qgopcf): the rows of
+// general_statement_rows.cpp taken in order, each statement read, checked and
+// applied with its confirmation or its refusal, and the steps the rows call,
+// the opening of the LOG file among them.
+
 #include "cmdfile/general_statements.h"
 
 #include <algorithm>

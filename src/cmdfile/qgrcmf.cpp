@@ -1,3 +1,7 @@
+// The Command-file check (qgrcmf): the template table built, the stored lines
+// read against it into the statement store, and the stop when any statement was
+// wrong.
+
 #include "cmdfile/qgrcmf.h"
 
 #include <cstdint>

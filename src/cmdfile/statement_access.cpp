@@ -1,3 +1,8 @@
+// The routines that reach the stored statements of the Command file: finding a
+// statement by keywords, fetching and requiring words, showing a wrong
+// statement, the keyword = value / option / yes-no shapes and the replacing of
+// "<cmf>" (krreps).
+
 #include "cmdfile/statement_access.h"
 
 #include <algorithm>

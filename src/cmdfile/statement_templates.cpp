@@ -1,3 +1,7 @@
+// The table of statement templates, in the order their first words are tried,
+// and the list of them that the Command-file check reads against
+// (input_options).
+
 #include "cmdfile/statement_templates.h"
 
 namespace statement_templates {

@@ -1,3 +1,7 @@
+// The named blocks of a complementarity simulation's run state with their
+// resets, and the place of the approximate solution among the subtotals
+// (approx_as_subtot).
+
 #include "complementarity/run_state.h"
 
 #include "base/run_state.h"

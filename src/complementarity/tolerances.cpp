@@ -1,3 +1,7 @@
+// The complementarity tolerance statements (qgcpbt): each statement taken and
+// checked for a second setting of the same scope, then both tolerances given to
+// every complementarity of the table.
+
 #include "complementarity/tolerances.h"
 
 #include <array>

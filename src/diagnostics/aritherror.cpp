@@ -1,3 +1,7 @@
+// The record of the action under way and of its first arithmetic error, the
+// report of that error with the indices active at it (qgier), and the report of
+// allowed divisions by zero (qbedz).
+
 #include "diagnostics/aritherror.h"
 
 #include <algorithm>

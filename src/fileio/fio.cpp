@@ -1,3 +1,9 @@
+// The file layer: opening and closing units (a replaced file takes its name
+// only at a successful close), formatted lines, framed unformatted records,
+// direct-access and stream transfers over buffered positioned I/O, positioning,
+// inquiries by name and unit, and the status codes and messages of failed
+// operations.
+
 #include "fileio/fio.h"
 #include "fileio/fio_discard.h"
 

@@ -1,3 +1,7 @@
+// The readers and writers of version-3 numeric data blocks for every pair of
+// memory type and file type, full and sparse, with fast paths for contiguous
+// runs, and the block skipper (skip_data_block_v3).
+
 #include "har/har_blocks_v3.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The writers and readers of version-3 character data blocks, full and sparse,
+// for strings held side by side (form c) and for string objects (form s).
+
 #include "har/har_char_blocks.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// Building header objects in the open-file index: the main array, long and
+// symbol names and friends of a header to be written, the memory array of a
+// header to be read, and version-3 sub-headers recreated from their records
+// when a file is indexed. The set and element labelling is in har_labels.cpp.
+
 #include "har/har_construct.h"
 
 #include <algorithm>

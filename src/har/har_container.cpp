@@ -1,3 +1,7 @@
+// The data container of a sub-header: setting its array (copied or taken over),
+// its element count and non-zero count, copying and releasing it, and the views
+// over character arrays.
+
 #include "har/har_container.h"
 
 #include <algorithm>

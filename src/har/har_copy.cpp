@@ -1,3 +1,7 @@
+// Copying a region of an array held in memory into another array, with or
+// without gaps and through subset maps or shifts: the checks that keep every
+// position inside both arrays, and one member per pair of element types.
+
 #include "har/har_copy.h"
 
 #include <algorithm>

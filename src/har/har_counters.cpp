@@ -1,3 +1,6 @@
+// The counters of non-zero elements, one per memory type, walking the indexer's
+// region run by run.
+
 #include "har/har_counters.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The header dictionaries: one implementation of chained, counted, optionally
+// ordered dictionaries with case-insensitive keys, and its three instances.
+
 #include "har/har_dicts.h"
 
 #include <algorithm>

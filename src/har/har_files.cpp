@@ -1,3 +1,7 @@
+// The index of open Header Array files: a dictionary of headers per unit, with
+// the lookups and additions of headers and sub-headers and the dropping of a
+// unit's entry.
+
 #include "har/har_files.h"
 
 #include <charconv>

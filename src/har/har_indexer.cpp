@@ -1,3 +1,7 @@
+// The indexer: building it over a region or a whole array in one heap block,
+// restarting, sharing and releasing it, its increments, and the turning of
+// subset arguments into index maps (process_mapping).
+
 #include "har/har_indexer.h"
 
 #include <cstdlib>

@@ -1,3 +1,8 @@
+// The set and element labelling of a header as sub-headers beside its main
+// array: the structure of its arguments, the element names of each set and the
+// single elements that arguments are fixed at, shared where arguments repeat a
+// set.
+
 #include "har/har_labels.h"
 
 #include <algorithm>

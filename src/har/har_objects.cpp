@@ -1,3 +1,7 @@
+// Headers and sub-headers in memory: their counted creation, retention, release
+// and deep copy, the setting of a sub-header's data, and the lookups and
+// additions of sub-headers and friends of a header.
+
 #include "har/har_objects.h"
 
 #include <string>

@@ -1,3 +1,8 @@
+// What a header on an open Header Array file holds, answered from the open-file
+// index: its metadata and labelling (get_header_info), and the conversion of a
+// header to version 3, the reading of its unread data and the copy of its
+// structure to another file.
+
 #include "har/har_queries.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Fetching the data of one sub-header into its registered memory array by the
+// reader of its file type and memory type, version 3 or version 1, and the
+// refusal of a pair without a reader.
+
 #include "har/har_read_dispatch.h"
 
 #include "base/fixed_text.h"

@@ -1,3 +1,8 @@
+// The header reader: indexing a Header Array file header by header with every
+// record checked and long data blocks stepped over, reading the data of a
+// sub-header from its recorded position, and copying whole headers between
+// files.
+
 #include "har/har_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The checks after every Header Array record read or written, the file and
+// header they name, and the two-line report with the fatal stop when one fails.
+
 #include "har/har_record_checks.h"
 
 #include <optional>

@@ -1,3 +1,7 @@
+// The header-level records of a Header Array file: building and decoding their
+// payloads, writing framed records through a batch in the unit's write buffer,
+// reading them with their lengths checked, and the header type codes.
+
 #include "har/har_records.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The records that describe a header between the array-level routines:
+// initialising, copying and dumping the labelling record, the
+// coefficient-and-arguments text, and the tests whether sizes pass the 4-byte
+// range.
+
 #include "har/har_setinfo.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The header writer: one registered header appended to the end of its file in
+// the version-1 or version-3 layout, each array handed to the block writer of
+// its types; an integer array of 3 to 7 dimensions that reals hold exactly goes
+// as a version-1 real header.
+
 #include "har/har_writer.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The helpers shared by the routines that read and write headers by name: the
+// trimmed header name, the echo switch, the missing-header stop and the
+// refusals.
+
 #include "har_array/by_name_common.h"
 
 #include "base/fixed_text.h"

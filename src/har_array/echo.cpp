@@ -1,3 +1,6 @@
+// The echo line of a header read or write (rprwhsv3, rprwhs), the words for
+// header type codes (descdatatype) and the tests of those codes (datatpis...).
+
 #include "har_array/echo.h"
 
 #include <algorithm>

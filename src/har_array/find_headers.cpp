@@ -1,3 +1,7 @@
+// Finding a named record on a sequential file (psfils, posfil), sizing and
+// skipping counted-block arrays (rhmd1v2, rhmd1, skarb), and the size and list
+// of headers of either file layout (rhmdv2, rhmd1h, lsthd2).
+
 #include "har_array/find_headers.h"
 
 #include <algorithm>

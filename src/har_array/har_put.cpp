@@ -1,3 +1,8 @@
+// The array put routines: a 7-dimensional real array or part of it as a header,
+// with or without labelling (put7r, put7re), and putv3haess, which writes a
+// part of an array of any type with its labelling or copies it into an output
+// array, after checking that every start, count, map and shift stays inside.
+
 #include "har_array/har_put.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// Header queries answered from the header index (hahmdv3, hahmd7, hahmd0,
+// hahmd1), the checks of sizes and data types against those expected
+// (krchmd..., krcdt...), and the pick of one value from a flat array (get1vria,
+// get1vriap).
+
 #include "har_array/header_queries.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The test and conversion of unformatted sequential files between this system's
+// record layout and the Lahey layout (krtclf), and the quiet test on opening
+// that tells whether a file is in the Lahey layout (krlahtbf).
+
 #include "har_array/krtclf.h"
 
 #include <array>

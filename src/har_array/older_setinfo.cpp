@@ -1,3 +1,8 @@
+// The labelling record copied into the older separate arrays
+// (convhaseteltinfotooldbits), whole headers read into vectors by expected
+// sizes (grdivce, grdvc) and the slice of one element of a labelled header
+// (gtrslc).
+
 #include "har_array/older_setinfo.h"
 
 #include <algorithm>

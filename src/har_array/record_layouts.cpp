@@ -1,3 +1,6 @@
+// Writing and reading the record markers of the Lahey layout on stream units
+// (wr_lse, get_rl).
+
 #include "har_array/record_layouts.h"
 
 #include <array>

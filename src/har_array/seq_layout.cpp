@@ -1,3 +1,7 @@
+// The counted-block arrays of the older sequential layout: the writers (wr1i1b,
+// wr1r1b, wr1c1b), the readers (r1i1bd, r1r1bd, r1c1bd, rd1i1b) with their size
+// checks, and the stream reader xmrcbd.
+
 #include "har_array/seq_layout.h"
 
 #include <algorithm>

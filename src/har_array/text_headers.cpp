@@ -1,3 +1,7 @@
+// Copying the lines of a text or direct-access file into a result file, as a
+// character header or a record group of the older layout, and back out again
+// (krdt4b).
+
 #include "har_array/text_headers.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Arrays on the run's own work files: counted-block arrays without fill on
+// sequential units (wr1i1, wr1r1, wr1c1, rd1i1, rd1r1, rd1c1) and long real
+// vectors on the direct-access Data Work file (wrvda, rdvda).
+
 #include "har_array/work_files.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The statistics of the MA48 analysis and factorisation and the trace hooks of
+// the block solve, the default controls (ma48i), the machine constants (fd05a,
+// fd05ad), the one-thread guard of the BLAS and the per-block times of the LU
+// debug switches.
+
 #include "lu/lu_common.h"
 
 #include <cblas.h>

@@ -1,3 +1,6 @@
+// The package data of the MA28 family and the setters of their defaults
+// (bdma28, bdma30, bdmc23).
+
 #include "lu/ma28_data.h"
 
 #include <limits>

@@ -1,3 +1,8 @@
+// The elimination engine of the MA28 family: ma30ax, which factorises the
+// diagonal blocks with Markowitz pivoting under a threshold, and the
+// compression of its row and column files (ma30d). The refactorisation and
+// solve are in ma30_refactor.cpp.
+
 #include "lu/ma30.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The left-hand-side nonzero store of module qgmnz, its sizing and its
+// enlargement on demand (qgsvramnz).
+
 #include "lu/qgmnz.h"
 
 #include <algorithm>

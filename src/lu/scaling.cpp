@@ -1,3 +1,6 @@
+// Curtis-Reid scaling of a sparse matrix: mc29a for an M by N matrix and mc19ax
+// for a square one, with its error reports.
+
 #include "lu/scaling.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The start sizes of the LU nonzero store from the "start with MMNZ..."
+// statements (qgsnz), made to agree with the LU routines in use and reported.
+
 #include "lu/start_sizes.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The structural kernels: sorting triples into column order (mc20a), the
+// maximum transversal (mc21a, mc21b) and the block lower triangular form
+// (mc13d, mc13e).
+
 #include "lu/structural.h"
 
 #include <new>

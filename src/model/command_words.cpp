@@ -1,3 +1,7 @@
+// Reading the main program's own command-line words once at start-up:
+// parameters, -newcmf=, debug switches, the servant identity and the run
+// switches, each checked and the wrong ones refused.
+
 #include "model/command_words.h"
 
 #include <array>

@@ -1,3 +1,7 @@
+// The entry point of trov: keeps the command-line words, runs the main program
+// and turns the stop exception, or an exception no routine handled, into the
+// exit status.
+
 #include <exception>
 
 #include "base/process_args.h"

@@ -1,3 +1,7 @@
+// The program's own parts of a pass: the preliminary pass, the pass start, the
+// reads-and-formulas part, the storage set-up and the end of the run. The parts
+// that solve the model stop the run as not available yet.
+
 #include "model/pass_parts.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The main program qgprog: program start, the options and the Command file, the
+// Auxiliary files and the model tables read from them, the general statements
+// and run settings, then the simulation set-up and the run control; and the
+// descriptor of the model trov.
+
 #include "model/qgprog.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The run control: the loops over subintervals, attempts, multi-step
+// calculations and passes as one state machine (run_loops), and run_passes,
+// which drives it with the program's own pass parts.
+
 #include "model/run_control.h"
 
 #include "base/mslave.h"

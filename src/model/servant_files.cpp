@@ -1,3 +1,6 @@
+// A servant's own files at its start: the short names of its work files
+// (slaveshortnames) and the Servant Running file (writeslaverunningfile).
+
 #include "model/servant_files.h"
 
 #include <string>

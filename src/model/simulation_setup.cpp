@@ -1,3 +1,8 @@
+// The set-up of a simulation before its first subinterval (prepare), step by
+// step: the element work file and extra statements, what the run does, the
+// report, the new files, the post-sim and master decisions, levels and Newton,
+// and the data files.
+
 #include "model/simulation_setup.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The end of a run after an exception that no routine handled: a fatal stop as
+// an internal program error, or a plain stop when that fails.
+
 #include "model/unexpected_end.h"
 
 #include <iostream>

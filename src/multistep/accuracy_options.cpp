@@ -1,3 +1,6 @@
+// The refusal of options that automatic accuracy cannot be combined with
+// (qgcaa).
+
 #include "multistep/accuracy_options.h"
 
 #include <string>

@@ -1,3 +1,6 @@
+// The accuracy summaries of an extrapolated simulation as the character headers
+// ACSV and ACSD: reset, written or copied between files (krwiacs).
+
 #include "results/accuracy_summaries.h"
 
 #include <algorithm>

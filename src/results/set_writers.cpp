@@ -1,3 +1,6 @@
+// The writers of set elements (qgwse, with its GAMS form qgwseg), of every set
+// with known elements (qgwase) and of set mappings (qgwmap).
+
 #include "results/set_writers.h"
 
 #include <algorithm>

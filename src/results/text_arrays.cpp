@@ -1,3 +1,7 @@
+// Text forms of a WRITE that the text data-file writer does not cover: a
+// labelled text array in column order (qgwctxa) and GAMS PARAMETER blocks
+// (qgwrig, gams_write).
+
 #include "results/text_arrays.h"
 
 #include <algorithm>

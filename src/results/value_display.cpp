@@ -1,3 +1,7 @@
+// Displays of values on the Display file: the entry that gathers a part over
+// subsets first (qgdspss), one paged display (qgdsp) and the moves between
+// compact and full arrays through subset maps (qgtricss).
+
 #include "results/value_display.h"
 
 #include <algorithm>

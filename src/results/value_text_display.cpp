@@ -1,3 +1,7 @@
+// The text and display paths of the value writer: a settled part of a
+// coefficient or variable written as a labelled text array or shown as paged
+// matrices.
+
 #include "results/value_text_display.h"
 
 #include <algorithm>

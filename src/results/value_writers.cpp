@@ -1,3 +1,8 @@
+// The value writers qgwcvva and qgwcuvv, and the chains of subsets from each
+// set ranged over up to the declared set (parse_subsets). The text and display
+// paths are in value_text_display.cpp; the writers are installed in
+// writer_services.cpp.
+
 #include "results/value_writers.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Opening the Auxiliary files (qgoaxf), the checks that they belong to this
+// program (qgcgrn, qgcaxd), the model description line (qgipnv, abtpnv, ssmnth)
+// and the scratch directory of the run (qgfindscrdir).
+
 #include "runfiles/aux_open.h"
 
 #include <algorithm>

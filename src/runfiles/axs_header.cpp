@@ -1,3 +1,6 @@
+// Reading the header sections of the Auxiliary Statement file: the version
+// record and the counts, sizes and switches of the model (qgraxs).
+
 #include "runfiles/axs_header.h"
 
 #include <cstddef>

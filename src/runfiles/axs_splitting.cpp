@@ -1,3 +1,7 @@
+// Splitting the statement loops of the Auxiliary Statement file into temporary
+// files of their own, every record checked (split_axs_loops), and giving each
+// loop record the unit of its file (assign_loop_axs_files).
+
 #include "runfiles/axs_splitting.h"
 
 #include <array>

@@ -1,3 +1,7 @@
+// Reading the Auxiliary Table file into the model tables, header by header: the
+// statement, set, coefficient and file tables (qgrxt1) and, later, the
+// variable, equation and complementarity tables (qgrxt2).
+
 #include "runfiles/axt_tables.h"
 
 #include <algorithm>

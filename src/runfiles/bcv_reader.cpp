@@ -1,3 +1,7 @@
+// Reading the set part of a BCV file into the model tables: version, sets,
+// subsets and element statuses (qgrtb1), and element names and addresses
+// (qgrtb2).
+
 #include "runfiles/bcv_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Closing the data files between the phases of a simulation (qgcdf) and at the
+// end of a run, a fatal one included (qgcdfe).
+
 #include "runfiles/data_closing.h"
 
 #include <filesystem>

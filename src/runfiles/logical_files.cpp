@@ -1,3 +1,9 @@
+// The logical files and their actual files: naming, checking and opening them
+// at the start of a run (qgoadf), the slot checks (qgcfn), switching units
+// (qgcofl), record lengths of text files (qgrlut), and the checks of the BCV
+// file's counts (qgntb1), of the Display file's name (qgntds) and of update
+// files before they are written (qgocuf).
+
 #include "runfiles/logical_files.h"
 #include "startup/answers.h"
 

@@ -1,3 +1,7 @@
+// Closing the main files of a run at its end (qgcmf), each kept or deleted by
+// its flags, with the names of the result files, the summary of the solution
+// settings and the reminder of the Command file.
+
 #include "runfiles/main_closing.h"
 
 #include "base/fixed_text.h"

@@ -1,3 +1,7 @@
+// The new files of a run (qgondf): reserving their units, the Solution file and
+// its companions with their headers and texts, the Equations and CVL files, and
+// the work files.
+
 #include "runfiles/new_files.h"
 
 #include <filesystem>

@@ -1,3 +1,6 @@
+// The state of module qgun1 and of the small blocks beside it (qgslc, newt,
+// run_counts), each with its reset.
+
 #include "runfiles/qgun1.h"
 
 #include "base/run_state.h"

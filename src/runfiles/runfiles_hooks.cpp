@@ -1,3 +1,5 @@
+// The run files' hook table, one for the run, filled by the result-file group.
+
 #include "runfiles/runfiles_hooks.h"
 
 namespace runfiles_hooks {

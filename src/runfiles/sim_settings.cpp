@@ -1,3 +1,7 @@
+// Settling the simulation settings from the Command file and the command line:
+// accuracy, range tests, method, steps and subintervals (read_settings,
+// late_settings).
+
 #include "runfiles/sim_settings.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The arithmetic-problem checks around generated calculations (kraprw, kraprw2,
+// krapw2, krapw3, krapsc) and the test of the floating-point flags behind them
+// (kraprb).
+
 #include "startup/arith_checks.h"
 
 #include <string>

@@ -1,3 +1,7 @@
+// The statement routines that belong to the model compiler: each reports that
+// it must not be called in a generated program and returns an error status
+// (qbincp alone does nothing).
+
 #include "startup/compiler_reserved.h"
 
 #include "base/fixed_text.h"

@@ -1,3 +1,6 @@
+// Reading and writing one record of a direct-access character file (qbgtrc,
+// qbptrc).
+
 #include "startup/direct_records.h"
 
 #include <cstddef>

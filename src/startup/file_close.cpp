@@ -1,3 +1,6 @@
+// Closing files (clseq, clfile), rewinding and backspacing (krrew, krbsp) and
+// positioning after the last record (endseq), with their reports.
+
 #include "startup/file_close.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// Opening direct-access files (opdir, opdpfn) and the record length of their
+// records (record_length).
+
 #include "startup/file_direct.h"
 
 #include <optional>

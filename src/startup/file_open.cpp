@@ -1,3 +1,7 @@
+// Opening sequential and stream files: opseq with its retries and test record,
+// the general openers opsfpn and opflpn with their explanations of a failure,
+// and the indexing of Header Array files as they open.
+
 #include "startup/file_open.h"
 
 #include <cstddef>

@@ -1,3 +1,6 @@
+// Converted copies of files written in another compiler's record layout
+// (krcvbf, krlahcvb), made when the run asks for them.
+
 #include "startup/foreign_records.h"
 
 #include <array>

@@ -1,3 +1,7 @@
+// The jobs and system facts of module krjobs: starting a program without
+// waiting for it, sleeping, the program's path, the current directory, whether
+// files and directories exist, and the name of the operating system.
+
 #include "startup/krjobs.h"
 
 #include <fcntl.h>

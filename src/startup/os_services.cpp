@@ -1,3 +1,7 @@
+// Operating-system services: environment variables, the installation directory,
+// copying and deleting files, making, emptying and removing directories, and
+// small terminal and thread helpers.
+
 #include "startup/os_services.h"
 
 #include <unistd.h>

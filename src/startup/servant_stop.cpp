@@ -1,3 +1,5 @@
+// Writing the servant's Master Stop file (qgcmsf).
+
 #include "startup/servant_stop.h"
 
 #include <string>

@@ -1,3 +1,6 @@
+// Start-up's hook table, one for the run, filled by the groups that provide its
+// services.
+
 #include "startup/startup_hooks.h"
 
 namespace startup_hooks {

@@ -1,3 +1,7 @@
+// Closing one registered file as the fatal stop or the end of run finds it
+// (close_at_end): through the ordinary closers for a unit of the pool, directly
+// for any other.
+
 #include "startup/termination_close.h"
 
 #include "base/krbas1.h"

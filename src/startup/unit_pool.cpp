@@ -1,3 +1,7 @@
+// The unit pool: taking and giving back units with their descriptions (kruni2,
+// krunit), describing a unit (krtun), and the Header Array mark of a unit
+// (setkrishafile, getkrishafile).
+
 #include "startup/unit_pool.h"
 
 #include <cstdint>

@@ -1,3 +1,8 @@
+// The argument-set lookups of module mvinc5: the set of each argument of a
+// coefficient or variable (getfullargsetno), their sizes (getsizesarray) and
+// the sets and elements of a READ, WRITE or DISPLAY argument list
+// (getrwdseteltargno).
+
 #include "tables/argument_sets.h"
 
 #include <string>

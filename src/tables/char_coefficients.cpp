@@ -1,3 +1,7 @@
+// The two memories of the character-valued coefficients (allchcsmem,
+// allchcsmemps), the slot of one element (getoffset1vchcs, get1vchcs,
+// put1vchcs), and the sum of allocated coefficient memory (csucmemalloc).
+
 #include "tables/char_coefficients.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The complementarity table (qgalcp), the results of variables without storage
+// of their own (allsmr) and the lines of the accuracy summaries (qgacsall).
+
 #include "tables/complementarity_table.h"
 
 #include "base/run_state.h"

@@ -1,3 +1,6 @@
+// The allocators of the condensed-system, backsolved-variable and occurrence
+// tables, and the state of the flat argument-set lists.
+
 #include "tables/condensed_tables.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The allocators of the element names and index stack (mvinc3), the subset
+// element map and its 4-byte copy (mvinc6), the interpreter's arrays (mvinc1b),
+// the work array of the midpoint and Gragg methods (mvinc8) and the triplet
+// store (mvinc5b).
+
 #include "tables/element_names.h"
 
 #include <algorithm>

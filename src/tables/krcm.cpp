@@ -1,3 +1,6 @@
+// The statement store of the Command file (kralcm) and the store of its lines
+// (kralcmfl).
+
 #include "tables/krcm.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Writing the simulation arrays to their memory-sharing work files and reading
+// them back, group by group: multi-step solutions, single solutions,
+// convergence arrays, accuracy codes and simulation arrays.
+
 #include "tables/memory_sharing.h"
 
 #include <algorithm>

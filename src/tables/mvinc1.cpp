@@ -1,3 +1,5 @@
+// The run switches of module mvinc1 and their reset.
+
 #include "tables/mvinc1.h"
 
 #include "base/run_state.h"

@@ -1,3 +1,5 @@
+// The allocators of the statement parser's stacks (qbstack, qbmvim, qbcddec).
+
 #include "tables/parser_stacks.h"
 
 #include "base/run_state.h"

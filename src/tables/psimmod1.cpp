@@ -1,3 +1,6 @@
+// The post-sim state of module psimmod1 and the complementarity switches of
+// module cplog, each with its reset.
+
 #include "tables/psimmod1.h"
 
 #include "base/run_state.h"

@@ -1,3 +1,6 @@
+// The state of the model tables and its reset, and the hook through which the
+// random start-up keeps its seed there. The allocators are in qbqgcom1_*.cpp.
+
 #include "tables/qbqgcom1.h"
 
 #include "base/run_state.h"

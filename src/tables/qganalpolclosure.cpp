@@ -1,3 +1,5 @@
+// The policy-closure analysis switch (qganalpolclosure) and its reset.
+
 #include "tables/qganalpolclosure.h"
 
 #include "base/run_state.h"

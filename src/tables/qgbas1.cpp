@@ -1,3 +1,7 @@
+// The state of module qgbas1 and its reset, and the growth of its per-set
+// expression tables with the set table. The pointer records are in
+// qgbas1_pointers.cpp, the set-expression store in qgbas1_setexp.cpp.
+
 #include "tables/qgbas1.h"
 
 #include "base/run_state.h"

@@ -1,3 +1,5 @@
+// The check-on-read settings (qgchel) and their reset.
+
 #include "tables/qgchel.h"
 
 #include "base/run_state.h"

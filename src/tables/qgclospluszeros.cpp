@@ -1,3 +1,5 @@
+// The closure analysis switch (qgclospluszeros) and its reset.
+
 #include "tables/qgclospluszeros.h"
 
 #include "base/run_state.h"

@@ -1,3 +1,5 @@
+// The page layout of display files (qgdspi) and its reset.
+
 #include "tables/qgdspi.h"
 
 #include "base/run_state.h"

@@ -1,3 +1,5 @@
+// The display-file switches (qgdspl) and their reset.
+
 #include "tables/qgdspl.h"
 
 #include "base/run_state.h"

@@ -1,3 +1,5 @@
+// The program flags of the run files (qglg1) and their reset.
+
 #include "tables/qglg1.h"
 
 #include "base/run_state.h"

@@ -1,3 +1,5 @@
+// The run options of the solution stages (qgpf1) and their reset.
+
 #include "tables/qgpf1.h"
 
 #include "base/run_state.h"

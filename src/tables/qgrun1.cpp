@@ -1,3 +1,5 @@
+// The run-wide settings of module qgrun1 and their reset.
+
 #include "tables/qgrun1.h"
 
 #include "base/run_state.h"

@@ -1,3 +1,6 @@
+// The allocators and freeing routines of the large arrays of a simulation
+// (module mvinc5).
+
 #include "tables/sim_work_arrays.h"
 
 #include <algorithm>

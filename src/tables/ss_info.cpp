@@ -1,3 +1,7 @@
+// Subset pairs: the counted records, their dictionary, the subset test
+// (a_subset_b) and the element map of one set into another (compute_subset_map,
+// get_map_from_to).
+
 #include "tables/ss_info.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The first allocation of the model tables: their maxima from the counts of the
+// model and of the extra statements, then every table group in order.
+
 #include "tables/table_sizes.h"
 
 #include <algorithm>

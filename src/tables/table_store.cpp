@@ -1,3 +1,7 @@
+// The allocation protocol of the model tables: the actions, the failure stops
+// and allocate_group, which allocates, enlarges or renews the arrays of one
+// group.
+
 #include "tables/table_store.h"
 
 #include <limits>

@@ -1,3 +1,6 @@
+// The line reader of text data files: a record read whole, refused with the
+// line shown when it holds more than 500 characters in front of its comment.
+
 #include "textdata/data_lines.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The label of one component of a variable (krcta2).
+
 #include "textdata/krcta2.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// Size texts of arrays (krcxsz2i8, krcxsz3) and the position of an element in a
+// column-major vector (krarrposi4).
+
 #include "textdata/krcxsz.h"
 
 #include <string>

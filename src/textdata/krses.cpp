@@ -1,3 +1,5 @@
+// The argument text of an array (krses3).
+
 #include "textdata/krses.h"
 
 #include <string>

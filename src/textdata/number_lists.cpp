@@ -1,3 +1,6 @@
+// The narrower forms of the number-list reader: real arrays (krinrda),
+// single-precision arrays (krinra) and one real from the terminal (krinrl).
+
 #include "textdata/number_lists.h"
 
 #include <array>

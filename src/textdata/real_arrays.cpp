@@ -1,3 +1,6 @@
+// Reading and writing a real array of up to 7 dimensions on a text data file or
+// at the terminal (rwr7tx).
+
 #include "textdata/real_arrays.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The preamble of a new text data file (txtbgf), a character array as strings
+// (txwcar) and a set mapping with its comments (wrmptx).
+
 #include "textdata/text_writers.h"
 
 #include <algorithm>

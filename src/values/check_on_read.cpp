@@ -1,3 +1,6 @@
+// The check of a header's set and element labelling against the coefficient and
+// the READ that read it (qgcse).
+
 #include "values/check_on_read.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Reading the values of a coefficient, or of the part of it a READ names, into
+// its storage (qgrdpcu).
+
 #include "values/coefficient_reads.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Carrying out one action of an extra Command-file statement as a model
+// statement of its kind (qgdeac).
+
 #include "values/extra_actions.h"
 
 #include <string>

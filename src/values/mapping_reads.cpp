@@ -1,3 +1,6 @@
+// Reading a set mapping from element names (qgrmpe), and the header under which
+// names typed at the terminal are kept (terminal_header).
+
 #include "values/mapping_reads.h"
 
 #include <cctype>

@@ -1,3 +1,6 @@
+// The READ, WRITE and DISPLAY statements of the model (qgdorwd), and the table
+// of services of the groups above that carry out the writes.
+
 #include "values/read_write_display.h"
 
 #include <algorithm>

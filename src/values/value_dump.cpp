@@ -1,3 +1,6 @@
+// The value dump of a debugging run at every step (qgdcuvalls), each array
+// under a header that says where in the run it was taken (header_prefix).
+
 #include "values/value_dump.h"
 
 #include "base/fixed_text.h"

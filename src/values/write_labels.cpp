@@ -1,3 +1,6 @@
+// The labelling of a header about to be written (qghasecv) and the comment
+// headings of text arrays of values (qghwct, qghwct2).
+
 #include "values/write_labels.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The tiny test model's storage (one single-precision array per coefficient and
+// variable), its hooks, and its descriptor with the statement blocks of the
+// reads-and-formulas part.
+
 #include "model/tiny_model.h"
 
 #include <algorithm>

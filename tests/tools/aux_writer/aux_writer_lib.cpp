@@ -1,3 +1,7 @@
+// The Auxiliary-file writer of the tests: the counts derived from a JSON model
+// description, the Table and Statement files written from it, and Header Array
+// data files written from a JSON list of arrays.
+
 #include "tools/aux_writer/aux_writer_lib.h"
 
 #include <algorithm>
