@@ -122,7 +122,6 @@ class unit_file {
   // Writes n bytes at offset at (through the buffer when they follow the
   // buffered bytes). Returns 0 or errno.
   int put(std::int64_t at, const char* p, std::size_t n) {
-    if (write_err != 0) return write_err;
     if (n == 0) return 0;
     rlen_ = 0;  // the read buffer may now be stale
     if (wlen_ > 0 && at != wstart_ + static_cast<std::int64_t>(wlen_)) {
@@ -167,7 +166,6 @@ class unit_file {
   int commit_room(std::int64_t at, std::size_t n) {
     staged_ = n;
     if (n == 0) return 0;
-    if (write_err != 0) return give_up_room(write_err);
     rlen_ = 0;  // the read buffer may now be stale
     if (wlen_ > 0 && at != wstart_ + static_cast<std::int64_t>(wlen_)) {
       if (int e = flush_writes()) return give_up_room(e);

@@ -90,11 +90,11 @@ struct open_spec {
 // target, and the link stays. A second hard link of the old file keeps the
 // old contents (the new file is a new file).
 //
-// A unit whose writing failed keeps the error: every later write, flush and
-// close of it returns it, and closing it never gives the new contents the
-// file's name. A file that the open made (status new, or replace or unknown
-// of a name that was not there) is removed again when its writing failed,
-// so no file cut short stands under the name of a complete one.
+// A unit whose writing failed keeps the error: every later flush and close
+// (and write that empties its buffer) returns it; closing never gives the new
+// contents the file's name. A file that the open made (status new, or replace
+// or unknown of a name that was not there) is removed again when its writing
+// failed, so no file cut short stands under the name of a complete one.
 int open(int unit, const open_spec& spec);
 
 // Files the run reads: a new or replacing open (status new or replace, or
