@@ -11,8 +11,6 @@
 
 #include "fuzz_input.h"
 #include "tiny_aux.h"
-#include "base/run_state.h"
-#include "base/stop.h"
 
 namespace {
 tiny_aux::files g_tiny;
@@ -27,17 +25,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  reset_run_state();
-  {
-    fuzz_input::scratch_dir dir("aux_table_fuzzer", true);
-    fuzz_input::write_file(dir.file("prog.axt"), data, size);
-    tiny_aux::put(dir.file("prog.axs"), g_tiny.axs);
-    try {
-      tiny_aux::open_and_read(dir.path());
-    } catch (const termination::run_stop&) {
-      // A damaged file ends the run: the expected outcome.
-    }
-    reset_run_state();
-  }
+  tiny_aux::run_input("aux_table_fuzzer", g_tiny, "axt", data, size);
   return 0;
 }

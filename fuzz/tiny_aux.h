@@ -16,6 +16,8 @@
 #include "base/fixed_text.h"
 #include "base/krbas1.h"
 #include "base/program_identity.h"
+#include "base/run_state.h"
+#include "base/stop.h"
 #include "model/qgprog.h"
 #include "runfiles/aux_open.h"
 #include "runfiles/axs_header.h"
@@ -131,6 +133,25 @@ inline void open_and_read(const std::filesystem::path& dir) {
   std::int32_t numucs = 0;
   axt_tables::qgrxt1(axtun, "qg", c, datext, numucs, errmes);
   if (c.pgdoeq || c.pgdost) axt_tables::qgrxt2(axtun, "qg", c, errmes);
+}
+
+// One fuzz input taken as one of the two Auxiliary files (suffix "axs" or
+// "axt") beside the tiny model's other file, in a fresh directory named after
+// the target. A damaged file ends the run: the expected outcome.
+inline void run_input(const char* target, const files& tiny, const std::string& fuzzed_suffix,
+                      const std::uint8_t* data, std::size_t size) {
+  reset_run_state();
+  {
+    fuzz_input::scratch_dir dir(target, true);
+    const bool statement_file = fuzzed_suffix == "axs";
+    fuzz_input::write_file(dir.file("prog." + fuzzed_suffix), data, size);
+    put(dir.file(statement_file ? "prog.axt" : "prog.axs"), statement_file ? tiny.axt : tiny.axs);
+    try {
+      open_and_read(dir.path());
+    } catch (const termination::run_stop&) {
+    }
+    reset_run_state();
+  }
 }
 
 }  // namespace tiny_aux
