@@ -8,6 +8,9 @@
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" && example_files || exit 1
 bound_ms=10000
+# The sanitizers slow every step by a few times; a quadratic check still needs
+# many minutes more than this.
+[ -n "${ASAN_OPTIONS:-}" ] && bound_ms=40000
 
 # run_timed CMF: runs the program on CMF, leaving its terminal text in $out,
 # its exit status in $rc and the processor time it took (user and system,
