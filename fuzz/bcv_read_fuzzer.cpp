@@ -78,17 +78,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  reset_run_state();
-  {
-    fuzz_input::scratch_dir dir("bcv_read_fuzzer");
-    const std::string path = dir.file("old.bcv");
-    fuzz_input::write_file(path, data, size);
-    try {
-      read_bcv(path);
-    } catch (const termination::run_stop&) {
-      // A damaged file ends the run: the expected outcome.
-    }
-    reset_run_state();
-  }
+  fuzz_input::run_file_input("bcv_read_fuzzer", "old.bcv", data, size, read_bcv);
   return 0;
 }

@@ -17,6 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/run_state.h"
+#include "base/stop.h"
+
 namespace fuzz_input {
 
 inline void silence_stdout() { (void)std::freopen("/dev/null", "w", stdout); }
@@ -81,5 +84,24 @@ class scratch_dir {
   bool set_tmpdir_ = false;
   std::optional<std::string> saved_tmpdir_;
 };
+
+// One input written to <file_name> in a fresh scratch directory and handed to
+// read(path) between two resets of the run state. A stop of the run is the
+// expected end for a damaged input; anything else escaping is a finding.
+template <class Read>
+void run_file_input(std::string_view stem, std::string_view file_name, const std::uint8_t* data,
+                    std::size_t size, Read&& read) {
+  reset_run_state();
+  {
+    scratch_dir dir(stem);
+    const std::string path = dir.file(file_name);
+    write_file(path, data, size);
+    try {
+      read(path);
+    } catch (const termination::run_stop&) {
+    }
+    reset_run_state();
+  }
+}
 
 }  // namespace fuzz_input

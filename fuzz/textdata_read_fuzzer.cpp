@@ -115,17 +115,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  reset_run_state();
-  {
-    fuzz_input::scratch_dir dir("textdata_read_fuzzer");
-    const std::string path = dir.file("data.txt");
-    fuzz_input::write_file(path, data, size);
-    try {
-      read_all(path);
-    } catch (const termination::run_stop&) {
-      // A wrong file ends the run: an expected outcome.
-    }
-    reset_run_state();
-  }
+  fuzz_input::run_file_input("textdata_read_fuzzer", "data.txt", data, size, read_all);
   return 0;
 }
