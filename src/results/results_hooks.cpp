@@ -1,8 +1,10 @@
-// The result files' entries in the hook tables of the lower groups: the run
-// files reach the model identity, the history text and the set elements of
-// an SLC file; the text data routines move regions over subset maps
-// (qgtricss); the value routines reach the writers behind READ, WRITE and
-// DISPLAY statements. Filled when the program is loaded.
+// The result files' entries in the hook tables of the lower groups: the
+// closure routines reach the model identity; the run files reach the model
+// identity, the history text and the set elements of an SLC file; the text
+// data routines move regions over subset maps (qgtricss); the value routines
+// reach the writers behind READ, WRITE and DISPLAY statements. Filled when
+// the program is loaded.
+#include "closure/closure_hooks.h"
 #include "results/history.h"
 #include "results/model_identity.h"
 #include "results/set_headers.h"
@@ -17,6 +19,10 @@
 namespace {
 
 const bool g_hooks = [] {
+  auto& cl = closure_hooks::hooks();
+  cl.wmodel = &wmodel;
+  cl.rmodel = &rmodel;
+  cl.tmodel = &tmodel;
   auto& r = runfiles_hooks::hooks();
   r.rmodel = &rmodel;
   r.qgwhs = &qgwhs;
