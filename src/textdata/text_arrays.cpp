@@ -279,11 +279,10 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
       }
       direct = readwritedirectly;
     }
-    if (plan.isterm) {
-      txortr(plan.rqdim, dftopt, errmes);
-    } else {
-      a.dftopt = dftopt;
-    }
+    // The layout found (at the terminal: the order the user chose) goes back
+    // to the caller, which records it for the updated data.
+    if (plan.isterm) txortr(plan.rqdim, dftopt, errmes);
+    a.dftopt = dftopt;
     order = dftopt;
   }
 

@@ -33,7 +33,6 @@ namespace {
 constexpr std::string_view tag = "QGRDPCU";
 constexpr std::int32_t dssdecn = 60;
 
-services_t g_services;
 
 template <typename T, typename R>
 std::span<T> flat_of(const R& view) {
@@ -88,7 +87,6 @@ std::span<std::int32_t> flat<std::int32_t, qgbas1::tpcsvcipointers>(const qgbas1
 
 }  // namespace
 
-services_t& services() { return g_services; }
 
 void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std::string_view actp, std::int32_t csno,
              const std::array<std::int32_t, 7>& rdargsetno, const std::array<std::int32_t, 7>& rdargeltno,
@@ -285,74 +283,51 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     return;
   }
   bool ok = false;
-  if (g_services.rwrictxss) {
-    // A test's stand-in for the text reader.
-    text_read r;
-    r.readunit = readunit;
-    r.nind = nind;
-    r.dimarray = dimarray;
-    r.stposarray = stposarray;
-    r.hmtoreadarray = hmtoreadarray;
-    r.nssmap = nssmap;
-    r.ssmpsk = ssmpsk;
-    r.readintosingle = readintosingle;
-    r.readintodouble = readintodouble;
-    r.readintoint = readintoint;
-    r.readintochar = readintochar;
-    r.singlearr = single;
-    r.doublearr = dbl;
-    r.intarr = integer;
-    r.chararr = chars;
-    r.lenstrings = lenstrings;
-    r.report = report;
-    ok = g_services.rwrictxss(r, txoo, errmes);
-  } else {
-    textdata::text_array a;
-    a.acttp = "r";
-    a.actun = readunit;
-    a.knosz = true;
-    a.fixdim = false;
-    a.csdim = nind;
-    a.dimarray = dimarray;
-    a.stposarray = stposarray;
-    a.usesinglearray = readintosingle;
-    a.sizesinglearray = static_cast<std::int64_t>(single.size());
-    a.singlearray = single;
-    a.usedoublearray = readintodouble;
-    a.sizedoublearray = static_cast<std::int64_t>(dbl.size());
-    a.doublearray = dbl;
-    a.useintarray = readintoint;
-    a.sizeintarray = static_cast<std::int64_t>(integer.size());
-    a.intarray = integer;
-    a.usechararray = readintochar;
-    a.sizechararray = static_cast<std::int64_t>(chars.size());
-    a.chararray = chars;
-    a.lenstringsinmemory = std::max(lenstrings, 1);
-    a.charstpos = 1;
-    a.lenstringstoreadorwrite = std::max(lenstrings, 1);
-    a.hmtoreadorwritearray = hmtoreadarray;
-    a.dftopt = "";
-    a.datsep = ",";
-    a.solnfl = false;
-    a.mcprow = 0;
-    a.neltx = false;
-    a.usesei = false;
-    a.csname = "";
-    a.sets.stnm = t.stnam ? std::span<const fixed_text::text<12>>(*t.stnam) : std::span<const fixed_text::text<12>>();
-    a.sets.stelst = t.stelst ? std::span<const char>(*t.stelst) : std::span<const char>();
-    a.sets.elad = t.eladi8 ? std::span<const std::int64_t>(*t.eladi8) : std::span<const std::int64_t>();
-    const auto& m3 = mvinc3::vars();
-    a.sets.stel = m3.stel ? std::span<const fixed_text::text<12>>(*m3.stel) : std::span<const fixed_text::text<12>>();
-    a.lenstringsinstel = 12;
-    a.report = report;
-    a.wrhdln = false;
-    textdata::subset_maps maps;
-    maps.nssmap = nssmap;
-    maps.mxmpsk = dssdecn;
-    maps.ssmpsk = ssmpsk;
-    rwrictxss(a, maps, ok, errmes);
-    txoo.set(a.dftopt);
-  }
+  textdata::text_array a;
+  a.acttp = "r";
+  a.actun = readunit;
+  a.knosz = true;
+  a.fixdim = false;
+  a.csdim = nind;
+  a.dimarray = dimarray;
+  a.stposarray = stposarray;
+  a.usesinglearray = readintosingle;
+  a.sizesinglearray = static_cast<std::int64_t>(single.size());
+  a.singlearray = single;
+  a.usedoublearray = readintodouble;
+  a.sizedoublearray = static_cast<std::int64_t>(dbl.size());
+  a.doublearray = dbl;
+  a.useintarray = readintoint;
+  a.sizeintarray = static_cast<std::int64_t>(integer.size());
+  a.intarray = integer;
+  a.usechararray = readintochar;
+  a.sizechararray = static_cast<std::int64_t>(chars.size());
+  a.chararray = chars;
+  a.lenstringsinmemory = std::max(lenstrings, 1);
+  a.charstpos = 1;
+  a.lenstringstoreadorwrite = std::max(lenstrings, 1);
+  a.hmtoreadorwritearray = hmtoreadarray;
+  a.dftopt = "";
+  a.datsep = ",";
+  a.solnfl = false;
+  a.mcprow = 0;
+  a.neltx = false;
+  a.usesei = false;
+  a.csname = "";
+  a.sets.stnm = t.stnam ? std::span<const fixed_text::text<12>>(*t.stnam) : std::span<const fixed_text::text<12>>();
+  a.sets.stelst = t.stelst ? std::span<const char>(*t.stelst) : std::span<const char>();
+  a.sets.elad = t.eladi8 ? std::span<const std::int64_t>(*t.eladi8) : std::span<const std::int64_t>();
+  const auto& m3 = mvinc3::vars();
+  a.sets.stel = m3.stel ? std::span<const fixed_text::text<12>>(*m3.stel) : std::span<const fixed_text::text<12>>();
+  a.lenstringsinstel = 12;
+  a.report = report;
+  a.wrhdln = false;
+  textdata::subset_maps maps;
+  maps.nssmap = nssmap;
+  maps.mxmpsk = dssdecn;
+  maps.ssmpsk = ssmpsk;
+  rwrictxss(a, maps, ok, errmes);
+  txoo.set(a.dftopt);
   if (!ok) {
     qbqgcom1::dealleladi8(errmes);
     termination::status_stop(tag, "E-Error from RWRI[C]TXSS", termination::user_err_id, errmes);

@@ -8,8 +8,7 @@
 // subset up to the declared set. Header Array files are read by the array
 // layer, which places the values through the chains; a check-on-read of the
 // header's labels follows. Text files and the terminal are read by the
-// text-array reader of the text data layer (rwrictxss), unless a test has
-// installed a stand-in in `services()`.
+// text-array reader of the text data layer (rwrictxss).
 #pragma once
 
 #include <array>
@@ -21,33 +20,6 @@
 #include "base/termination.h"
 
 namespace coefficient_reads {
-
-// Everything the text-array reader needs of a read (the chains as for the
-// Header Array reader, but ssmpsk holding per chain entry the subset number
-// for an argument with a negative count, or ssmpst(subset) - 1 otherwise).
-struct text_read {
-  std::int32_t readunit = 0;
-  std::int32_t nind = 0;
-  std::array<std::int64_t, 15> dimarray{}, stposarray{}, hmtoreadarray{};
-  std::array<std::int32_t, 15> nssmap{};
-  std::span<const std::int64_t> ssmpsk;
-  bool readintosingle = false, readintodouble = false, readintoint = false, readintochar = false;
-  std::span<float> singlearr;
-  std::span<double> doublearr;
-  std::span<std::int32_t> intarr;
-  std::span<char> chararr;
-  std::int32_t lenstrings = 0;
-  bool report = false;
-};
-
-// Not a hook table: a seam left for the tests of the terminal reads, which
-// put a stand-in for the text-array reader here (it reads the array, returns
-// false on failure and hands back the text layout found in txoo). Empty, the
-// text data layer's own reader is used.
-struct services_t {
-  bool (*rwrictxss)(const text_read&, krrun::field_ref txoo, termination::status_ref) = nullptr;
-};
-services_t& services();
 
 // filetype 'h' Header Array file, 't' text file or terminal; actp "cs" the
 // coefficient's values, "uc" its update array; rdargsetno / rdargeltno the

@@ -2,6 +2,7 @@
 #include "values/coefficient_storage.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/qgchel.h"
+#include "tables/table.h"
 #include "tables/tables_hooks.h"
 #include "tables/table_store.h"
 #include "values/array_sizes.h"
@@ -71,8 +73,14 @@ void write_values(std::string_view kind, std::int32_t csno, std::int32_t unit, s
 
 void read_values(std::int32_t csno, std::int32_t unit, std::string_view header, bool postsim,
                  std::string_view chstel, termination::status_ref errmes) {
+  // The whole coefficient: each argument over its own declared set.
+  const auto& t = qbqgcom1::vars();
+  std::array<std::int32_t, 7> sets{};
+  const std::int32_t nind = std::min(at(t.csnind, csno), 7);
+  for (std::int32_t j = 1; j <= nind; ++j)
+    sets[static_cast<std::size_t>(j - 1)] = at(table::vars().csstn, at(t.csstnp, csno) + j - 1);
   std::string txoo(1, ' ');
-  coefficient_reads::qgrdpcu(unit, 'h', header, "cs", csno, {}, {}, postsim, chstel, false, txoo, errmes);
+  coefficient_reads::qgrdpcu(unit, 'h', header, "cs", csno, sets, {}, postsim, chstel, false, txoo, errmes);
 }
 
 coefficient_storage_state& vars() { return g; }
@@ -304,8 +312,7 @@ void qgrwcsscr(char action, std::int32_t csno, termination::status_ref errmes) {
   if (action == 'w') {
     write_values("cs", csno, unit, header, at(c.csnam, csno).view(), errmes);
   } else {
-    values_hooks::call(values_hooks::hooks().read_values, "read_values", csno, unit, std::string_view(header),
-                       g.postsim, qgchel::vars().chstel.view(), errmes);
+    read_values(csno, unit, header, g.postsim, qgchel::vars().chstel.view(), errmes);
   }
   clfile(unit, "keep", errmes);
   krunit("end", unit, errmes);

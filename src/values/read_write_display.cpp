@@ -261,7 +261,7 @@ step take_arguments(rwd_item& it, termination::status_ref errmes) {
   it.numsstouse = t.numss;
   if (mvinc1::sim().prelim || ps.postsimpass1) {
     it.numsstouse = 0;
-    values_hooks::call(values_hooks::hooks().qgnssbf, "qgnssbf", it.igno, it.numsstouse, errmes);
+    subset_statements::qgnssbf(it.igno, it.numsstouse, errmes);
   }
   it.ignorepostsimss = !(ps.postsimpass1 || ps.postsimpass2 || ps.postsimpass3);
   it.csvctp = it.isvar ? "vc" : "cs";
@@ -512,7 +512,7 @@ step write_table(rwd_item& it, termination::status_ref errmes) {
 // the statement was brought forward.
 step after_statement(const rwd_item& it, termination::status_ref errmes) {
   if (!it.broughtforward) {
-    values_hooks::call(values_hooks::hooks().qgchmemaftig, "qgchmemaftig", it.igno, errmes);
+    coefficient_storage::qgchmemaftig(it.igno, errmes);
   }
   return step::finished;
 }

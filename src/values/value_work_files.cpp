@@ -165,7 +165,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     if (act == 'w') {
       coefficient_storage::write_values(cfhtp == 'U' ? "uc" : "cs", cs, unit, header, at(c.csnam, cs).view(), errmes);
     } else {
-      values_hooks::call(values_hooks::hooks().read_values, "read_values", cs, unit, header, false, "nnnn", errmes);
+      coefficient_storage::read_values(cs, unit, header, false, "nnnn", errmes);
     }
   }
   krseha(fixed_text::trim(eha), st);

@@ -61,10 +61,6 @@ const bool g_hooks = [] {
   auto& t = tables_hooks::hooks();
   t.qgcvsizi8 = &array_sizes::qgcvsizi8;
   t.qbsmis = &subset_test;
-  auto& v = values_hooks::hooks();
-  v.read_values = &coefficient_storage::read_values;
-  v.qgnssbf = &subset_statements::qgnssbf;
-  v.qgchmemaftig = &coefficient_storage::qgchmemaftig;
   return true;
 }();
 

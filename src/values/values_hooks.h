@@ -88,17 +88,6 @@ struct table {
                   status_ref errmes) = nullptr;
   // A coefficient written to a GAMS file with its sizes.
   void (*gams_write)(std::int32_t csno, std::int32_t unit, const args15& sizes, status_ref errmes) = nullptr;
-
-  // Routines of this group itself, filled by the value routines: the read
-  // back of a coefficient's values from a work or scratch file
-  // (coefficient_storage::read_values, qgrdpcu), the count of SUBSET
-  // statements before a statement (qgnssbf) and the memory step after a
-  // READ, WRITE or DISPLAY (qgchmemaftig). They stay entries until the tests
-  // of those callers work on real files and tables instead of stand-ins.
-  void (*read_values)(std::int32_t csno, std::int32_t unit, std::string_view header, bool postsim,
-                      std::string_view chstel, status_ref errmes) = nullptr;
-  void (*qgnssbf)(std::int32_t igno, std::int32_t& numssbefore, status_ref errmes) = nullptr;
-  void (*qgchmemaftig)(std::int32_t igno, status_ref errmes) = nullptr;
 };
 
 // The one table of the program (registrations, not run state).

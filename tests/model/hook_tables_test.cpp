@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/base_hooks.h"
+#include "closure/closure_hooks.h"
 #include "model/storage_hooks.h"
 #include "runfiles/runfiles_hooks.h"
 #include "startup/startup_hooks.h"
@@ -34,6 +35,7 @@ class HookTablesTest : public test_support::reset_around_each {
   keep_table<runfiles_hooks::table> kept_runfiles_{runfiles_hooks::hooks()};
   keep_table<statement_blocks::table> kept_blocks_{statement_blocks::hooks()};
   keep_table<values_hooks::table> kept_values_{values_hooks::hooks()};
+  keep_table<closure_hooks::table> kept_closure_{closure_hooks::hooks()};
 };
 
 // Every entry of every table, by name, as "filled or not".
@@ -45,6 +47,7 @@ std::vector<std::pair<std::string, bool>> entries() {
   const auto& r = runfiles_hooks::hooks();
   const auto& k = statement_blocks::hooks();
   const auto& v = values_hooks::hooks();
+  const auto& c = closure_hooks::hooks();
   return {
       {"base.end_of_run", b.end_of_run != nullptr},
       {"base.close_at_end", b.close_at_end != nullptr},
@@ -96,9 +99,9 @@ std::vector<std::pair<std::string, bool>> entries() {
       {"values.qgwmap", v.qgwmap != nullptr},
       {"values.qgwctxa", v.qgwctxa != nullptr},
       {"values.gams_write", v.gams_write != nullptr},
-      {"values.read_values", v.read_values != nullptr},
-      {"values.qgnssbf", v.qgnssbf != nullptr},
-      {"values.qgchmemaftig", v.qgchmemaftig != nullptr},
+      {"closure.wmodel", c.wmodel != nullptr},
+      {"closure.rmodel", c.rmodel != nullptr},
+      {"closure.tmodel", c.tmodel != nullptr},
   };
 }
 

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "har_array/numeric_headers.h"
 #include "support/file_fixtures.h"
 #include "support/hook_tables.h"
 #include "support/run_state_fixture.h"
@@ -18,6 +20,7 @@
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
+#include "tables/table.h"
 #include "tables/table_store.h"
 #include "startup/unit_pool.h"
 #include "tables/tables_hooks.h"
@@ -170,30 +173,51 @@ TEST_F(CoefficientStorageTest, MinimumMemoryKeepsCoefficientsInScratchFiles) {
   qgbas1::vars().datamanipminmem = true;
   qgbas1::vars().progscratchdir = dir.path().string();
   model(chain);
+  // Each coefficient's 10 values live in storage of the test's own.
+  static std::array<std::array<float, 10>, 5> values;
+  for (std::size_t cs = 1; cs <= 4; ++cs)
+    for (std::size_t k = 0; k < 10; ++k) values[cs][k] = static_cast<float>(100 * cs + k);
+  auto& c = qbqgcom1::vars();
+  // Each ranges over the one set, of 10 elements.
+  c.numst = c.mmnst = 1;
+  c.ssz = std::vector<std::int32_t>{10};
+  c.stnam = std::vector<fixed_text::text<12>>{"ALL"};
+  c.sttp = std::vector<char>{'n'};
+  c.csnind = std::vector<std::int32_t>(4, 1);
+  c.csstnp = std::vector<std::int32_t>(4, 1);
+  table::vars().csstn = std::vector<std::int32_t>{1};
+  c.csdim = std::vector<std::int32_t>(4 * 7, 1);
+  for (std::size_t k = 0; k < 4; ++k) (*c.csdim)[k] = 10;
+  tables_hooks::hooks().qgctp = [](std::int32_t cs, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers&,
+                                   qgbas1::tpcsvcipointers&, qgbas1::tpcscpointers&, termination::status_ref) {
+    r.prvalues1 = {values[static_cast<std::size_t>(cs)].data(), {10}};
+  };
+  // The writer of the result files, as far as a scratch file needs it: the
+  // coefficient's values under the header, logged.
   static std::vector<std::string> io;
   io.clear();
-  values_hooks::hooks().qgwcuvv = [](std::string_view kind, std::int32_t cs, std::string_view, std::int32_t,
+  values_hooks::hooks().qgwcuvv = [](std::string_view kind, std::int32_t cs, std::string_view, std::int32_t unit,
                                      std::string_view header, std::string_view lname, bool, bool,
-                                     termination::status_ref) {
+                                     termination::status_ref st) {
     io.push_back("write " + std::string(kind) + " " + std::to_string(cs) + " " + std::string(header) + " " +
                  std::string(fixed_text::trim(lname)));
-  };
-  values_hooks::hooks().read_values = [](std::int32_t cs, std::int32_t, std::string_view header, bool,
-                                         std::string_view, termination::status_ref) {
-    io.push_back("read " + std::to_string(cs) + " " + std::string(header));
+    putrv(unit, header, values[static_cast<std::size_t>(cs)], 10, 1, 10, 1, "values", st);
   };
   // After statement 2: C1 freed as unneeded, C2 written to its scratch file and freed.
   after(2);
   EXPECT_EQ(io, (std::vector<std::string>{"write cs 2 2 C2"}));
   EXPECT_EQ(log_, (std::vector<std::string>{"free 1", "free 2", "mem 80"}));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "C2.har"));
-  // Before statement 3: C3 allocated, C2 allocated and read back.
+  // Before statement 3: C3 allocated, C2 allocated and its values read back.
   log_.clear();
   io.clear();
+  const auto kept = values[2];
+  values[2].fill(-1.0f);
   at(qbqgcom1::vars().csisallocated, 3) = false;
   before(3);
   EXPECT_EQ(log_, (std::vector<std::string>{"alloc 3", "alloc 2", "mem 120"}));
-  EXPECT_EQ(io, (std::vector<std::string>{"read 2 2"}));
+  EXPECT_TRUE(io.empty());
+  EXPECT_EQ(values[2], kept);
 }
 
 TEST_F(CoefficientStorageTest, ScratchNamesAndActions) {

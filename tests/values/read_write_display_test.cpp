@@ -11,6 +11,7 @@
 #include "runfiles/logical_files.h"
 #include "startup/unit_pool.h"
 #include "support/hook_tables.h"
+#include "support/process_fixtures.h"
 #include "support/stop_capture.h"
 #include "tables/psimmod1.h"
 #include "tables/qgrun1.h"
@@ -93,11 +94,6 @@ class ReadWriteDisplayTest : public reads_test::reads_fixture {
 
     current<ReadWriteDisplayTest>::test = this;
     auto& s = values_hooks::hooks();
-    s.qgchmemaftig = [](std::int32_t igno, termination::status_ref) {
-      current<ReadWriteDisplayTest>::test->aftig_.push_back(igno);
-    };
-    // Both SUBSET statements of the model come before every statement here.
-    s.qgnssbf = [](std::int32_t, std::int32_t& n, termination::status_ref) { n = 2; };
     // The value writer of the result files, as far as these tests need it:
     // a Header Array write of the whole coefficient with its labelling.
     s.qgwcvva = [](const value_write& w, termination::status_ref st) {
@@ -130,7 +126,6 @@ class ReadWriteDisplayTest : public reads_test::reads_fixture {
   }
   void TearDown() override {
     current<ReadWriteDisplayTest>::test = nullptr;
-    coefficient_reads::services() = {};
     reads_fixture::TearDown();
   }
   void data_file() {
@@ -142,9 +137,13 @@ class ReadWriteDisplayTest : public reads_test::reads_fixture {
     har_test::close_har(reads_test::unit);
   }
   void run(std::int32_t ig) { qgdorwd(ig, st_); }
+  // Whether the memory step after a statement has marked it done; it marks
+  // statements only while memory is saved, which changes nothing else for
+  // a READ.
+  static bool marked_done(std::int32_t ig) { return (*qbqgcom1::vars().igdone)[static_cast<std::size_t>(ig - 1)]; }
+  static void save_memory(bool on) { qgbas1::vars().datamaniplowmem = on; }
 
   test_support::keep_table<values_hooks::table> kept_values_{values_hooks::hooks()};
-  std::vector<std::int32_t> aftig_;
   std::vector<value_write> writes_;
   // The texts of each write (the record's views die with the call).
   std::vector<std::string> lnames_, headers_, kinds_;
@@ -152,10 +151,12 @@ class ReadWriteDisplayTest : public reads_test::reads_fixture {
 
 TEST_F(ReadWriteDisplayTest, WriteOfACoefficientIsReadBackEqual) {
   data_file();
+  save_memory(true);
   run(1);
+  save_memory(false);
   EXPECT_EQ(real_[1], (std::vector<float>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(logical_files::vars().lfnord, 1);
-  EXPECT_EQ(aftig_, (std::vector<std::int32_t>{1}));
+  EXPECT_TRUE(marked_done(1));
   EXPECT_EQ(qbqgcom1::vars().rdtxor->at(0), ' ');
 
   real_[1] = {1.25f, -2, 3e7f, 0, 5, 6.5f};
@@ -186,17 +187,19 @@ TEST_F(ReadWriteDisplayTest, WhichStatementsAreCarriedOut) {
   // A READ on a later pass does not touch the file.
   run1.fstpas = false;
   mvinc1::sim().echo1 = true;
+  save_memory(true);
   auto later = run_captured([&] { run(1); });
   EXPECT_NE(later.out.find("Reading \"V\""), std::string::npos) << later.out;
   EXPECT_EQ(real_[1].size(), 0u);  // never allocated
-  EXPECT_TRUE(aftig_.empty());
+  EXPECT_FALSE(marked_done(1));
   EXPECT_EQ(logical_files::vars().lfnord, 0);
 
   // A READ of a header that is not there, if it exists: nothing read.
   run1.fstpas = true;
   auto none = run_captured([&] { run(4); });
   EXPECT_NE(none.out.find("  [Header \"NONE\" does not exist so nothing read.]"), std::string::npos) << none.out;
-  EXPECT_TRUE(aftig_.empty());
+  EXPECT_FALSE(marked_done(4));
+  save_memory(false);
 
   // Displays: not in the preliminary pass; otherwise of an allocated coefficient.
   mvinc1::sim().echo1 = false;
@@ -230,22 +233,15 @@ TEST_F(ReadWriteDisplayTest, WhichStatementsAreCarriedOut) {
 // Values typed at the terminal in the preliminary pass go to the file of
 // terminal answers; the first step reads them from there.
 TEST_F(ReadWriteDisplayTest, TerminalValuesOfThePreliminaryPassAreReadBackInTheFirstStep) {
-  static std::int32_t asked;
-  asked = 0;
-  coefficient_reads::services().rwrictxss = [](const coefficient_reads::text_read& r, krrun::field_ref txoo,
-                                               termination::status_ref) {
-    ++asked;
-    EXPECT_EQ(r.readunit, 0);
-    for (std::size_t k = 0; k < r.singlearr.size(); ++k) r.singlearr[k] = 10.0f * static_cast<float>(k + 1);
-    txoo.set("row");
-    return true;
-  };
+  // V(COM,REG) typed row by row: c1 (usa, eu), c2, c3.
+  test_support::stdin_text typed;
+  typed.set("r\n10 40\n20 50\n30 60\n");
   auto& sim = mvinc1::sim();
   sim.rdtun = reads_test::unit;
   open_fresh();
   sim.prelim = true;
-  run(6);
-  EXPECT_EQ(asked, 1);
+  const auto asked = run_captured([&] { run(6); });
+  ASSERT_FALSE(asked.stopped) << asked.out;
   EXPECT_EQ(qbqgcom1::vars().rdtxor->at(2), 'r');
   ASSERT_EQ(writes_.size(), 1u);
   EXPECT_EQ(headers_[0], "0003");
@@ -256,8 +252,8 @@ TEST_F(ReadWriteDisplayTest, TerminalValuesOfThePreliminaryPassAreReadBackInTheF
   sim.prelim = false;
   sim.didpre = true;
   real_[1].assign(6, 0.0f);
+  typed.set("");  // nothing more is asked
   run(6);
-  EXPECT_EQ(asked, 1);
   EXPECT_EQ(real_[1], (std::vector<float>{10, 20, 30, 40, 50, 60}));
 }
 
@@ -272,12 +268,13 @@ TEST_F(ReadWriteDisplayTest, ReadOfASetMappingIsEchoedAndHandedToTheMappingReade
   (*t.rdhd)[0] = "MAPH";
   (*t.rdarg)[3] = 0;  // MAP has one argument
   mvinc1::sim().echo1 = true;
+  save_memory(true);
   const auto r = run_captured([&] { run(1); });
   EXPECT_FALSE(r.stopped) << r.out;
   EXPECT_NE(r.out.find("Reading MAP(COM)"), std::string::npos) << r.out;
   EXPECT_EQ(int_[2], (std::vector<std::int32_t>{2, 1, 2}));
   EXPECT_EQ(t.rdtxor->at(0), ' ');
-  EXPECT_TRUE(aftig_.empty());  // only reads of coefficient values end with the memory step
+  EXPECT_FALSE(marked_done(1));  // only reads of coefficient values end with the memory step
 }
 
 TEST_F(ReadWriteDisplayTest, RefusedStatements) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@
 #include "support/unit_pool_fixture.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
+#include "tables/table.h"
+#include "tables/tables_hooks.h"
 #include "values/coefficient_storage.h"
 #include "values/values_hooks.h"
 
@@ -44,14 +48,31 @@ class ValueWorkFilesTest : public test_support::unit_pool_fixture {
     c.cspostsim = std::vector<char>{'n', 'n', 'n', 'y', 'n', 'n'};
     c.csow = std::vector<bool>{false, false, false, false, false, true};
     c.cscalc = std::vector<char>(6, 'y');
+    // Each coefficient holds one real value, in storage of the test's own.
+    c.cstp = std::vector<char>(6, 'r');
+    c.csnind = std::vector<std::int32_t>(6, 0);
+    c.csstnp = std::vector<std::int32_t>(6, 1);
+    table::vars().csstn = std::vector<std::int32_t>{};
+    c.csdim = std::vector<std::int32_t>(6 * 7, 1);
+    c.cssize = std::vector<std::int64_t>(6, 1);
+    c.csisallocated = std::vector<bool>(6, true);
     test_support::current<ValueWorkFilesTest>::test = this;
-    auto& h = values_hooks::hooks();
-    h.qgwcuvv = [](std::string_view kind, std::int32_t cs, std::string_view, std::int32_t, std::string_view header,
-                   std::string_view, bool, bool, termination::status_ref) {
-      log("w " + std::string(kind) + " " + std::to_string(cs) + " " + std::string(header));
+    tables_hooks::hooks().qgctp = [](std::int32_t cs, qgbas1::tpcsvcrpointers& r, qgbas1::tpcsvcdpointers& d,
+                                     qgbas1::tpcsvcipointers&, qgbas1::tpcscpointers&, termination::status_ref) {
+      auto& self = *test_support::current<ValueWorkFilesTest>::test;
+      r.prvalues1 = {&self.values_[static_cast<std::size_t>(cs)], {1}};
+      d.pdvalues1 = {&self.dvalues_[static_cast<std::size_t>(cs)], {1}};
     };
-    h.read_values = [](std::int32_t cs, std::int32_t, std::string_view header, bool, std::string_view,
-                       termination::status_ref) { log("r " + std::to_string(cs) + " " + std::string(header)); };
+    // The writer of the result files, as far as a work file needs it: the
+    // coefficient's one value under the header, logged.
+    values_hooks::hooks().qgwcuvv = [](std::string_view kind, std::int32_t cs, std::string_view, std::int32_t unit,
+                                       std::string_view header, std::string_view, bool, bool,
+                                       termination::status_ref st) {
+      log("w " + std::string(kind) + " " + std::to_string(cs) + " " + std::string(header));
+      const float v = test_support::current<ValueWorkFilesTest>::test->values_[static_cast<std::size_t>(cs)];
+      putrv(unit, header, std::span<const float>(&v, 1), 1, 1, 1, 1, "value", st);
+    };
+    for (std::size_t cs = 1; cs <= 6; ++cs) values_[cs] = 10.0f * static_cast<float>(cs);
   }
   void TearDown() override {
     test_support::current<ValueWorkFilesTest>::test = nullptr;
@@ -59,7 +80,10 @@ class ValueWorkFilesTest : public test_support::unit_pool_fixture {
   }
   static void log(std::string line) { test_support::current<ValueWorkFilesTest>::test->log_.push_back(line); }
   test_support::keep_table<values_hooks::table> kept_{values_hooks::hooks()};
+  test_support::keep_table<tables_hooks::table> kept_tables_{tables_hooks::hooks()};
   std::vector<std::string> log_;
+  std::array<float, 7> values_{};
+  std::array<double, 7> dvalues_{};
   test_support::temp_dir dir_;
   std::string st_ = std::string(70, ' ');
 };
@@ -76,10 +100,11 @@ TEST_F(ValueWorkFilesTest, UpdateWorkFileRoundTripWithTheCoefficientsUpdatesNeed
   // "csow" (6) coefficients never go to a work file.
   EXPECT_EQ(log_, (std::vector<std::string>{"w cs 1 0001", "w cs 5 0005"}));
   EXPECT_TRUE(std::filesystem::exists(uwk));
-  log_.clear();
+  // Reading it back restores the values of exactly those coefficients.
+  values_.fill(-1.0f);
   res = run_captured([&] { value_work_files::qgrwcv('r', 'u', unit, uwk, 1, 1, uwkop, true, st_); });
   ASSERT_FALSE(res.stopped) << res.out;
-  EXPECT_EQ(log_, (std::vector<std::string>{"r 1 0001", "r 5 0005"}));
+  EXPECT_EQ(values_, (std::array<float, 7>{-1, 10, -1, -1, -1, 50, -1}));
   EXPECT_FALSE(uwkop);
   EXPECT_FALSE(std::filesystem::exists(uwk));  // deleted after reading
 }
@@ -189,7 +214,13 @@ TEST_F(ValueWorkFilesTest, PreSimValuesFromAnOldSlcFile) {
   putcv(1006, "RDLN", fixed_text::pad("first read", 70) + fixed_text::pad("second read", 70), 70, 2, 1, 2, 70, "lines",
         st_);
   putcv(1006, "CSCL", "ynyyyy", 1, 6, 1, 6, 1, "on file", st_);
+  // The pre-sim values of the coefficients the file holds.
+  for (std::int32_t cs : {1, 3, 4, 5, 6}) {
+    const float v = 1000.0f + static_cast<float>(cs);
+    putrv(1006, std::string("000") + std::to_string(cs), std::span<const float>(&v, 1), 1, 1, 1, 1, "value", st_);
+  }
   har_test::close_har(1006);
+  values_.fill(-1.0f);
   const std::int32_t unit = take_unit();
   bool ok = false;
   opflpn(unit, slc, "old", "header", ok, st_);
@@ -205,7 +236,7 @@ TEST_F(ValueWorkFilesTest, PreSimValuesFromAnOldSlcFile) {
   EXPECT_EQ(std::string(c.rdtxor->begin(), c.rdtxor->end()), "yn");
   EXPECT_EQ((*c.rdlnm)[1].trimmed(), "second read");
   // Coefficient 2 is not on the file; post-sim and "csow" ones are never read.
-  EXPECT_EQ(log_, (std::vector<std::string>{"r 1 0001", "r 3 0003", "r 5 0005"}));
+  EXPECT_EQ(values_, (std::array<float, 7>{-1, 1001, -1, 1003, -1, 1005, -1}));
 }
 
 }  // namespace
