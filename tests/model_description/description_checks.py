@@ -6,6 +6,29 @@ rules look only at the description itself.
 
 An item's "P" lists the fields still open (their value is null); its "L" maps a
 field to the name of the rule in d["rules"] by which that field was derived.
+
+The tables, each numbered from 1 in model order:
+  sets          number, name, elements, statement (its SET statement), size
+                ({"exact": n} or {"coefficient", "statement", "sum_of", "assertion"})
+  subsets       number, small, big (set numbers), statement
+  coefficients  number, name, type ("r" or "i"), args (set numbers; a fixed
+                extent as {"fixed": n, "set": s}), storage, module, origin
+                ("model" or "condensation"), formulas [{routine, statement}],
+                read, update {routine, kind "p"/"c", statements}
+  variables     number, name, args (a fixed extent of one as {"fixed": 1}),
+                array, storage, module, status ("c" condensed system, "b"
+                backsolved; open for the seven without array), condensed,
+                backsolve {routine, equation}
+  equations     number, name, block, condensed, status ("c", "b" backsolved,
+                "s" substituting), statement, rows, submatrices in call order:
+                {slot, routine, variable, cell} compiled or {slot, library,
+                variable, entry} library-built; a backsolved equation gives
+                its routine and the variable it backsolves
+  statements    number, kind ("st" SET, "ss" SUBSET, "rwd" READ, WRITE or
+                DISPLAY, "fm" formula, "sf" set formula, "as" assertion, "eq"
+                equation, "ud" update), line, routine, coef, equation, text
+and "blocks" (m00001 to m00067 with their part of a pass), "routines" (the
+formula, backsolve and update routine numbers) and "totals".
 """
 
 import collections
