@@ -43,11 +43,22 @@ std::int32_t num(const json& row, const char* key, std::int32_t def) {
   return it == row.end() ? def : it->get<std::int32_t>();
 }
 
+// A set given by name, by number, or as {"set": number, "fixed": extent}.
+std::int32_t set_ref(const json& model, const json& ref) {
+  if (ref.is_string()) return number_of(model, "sets", ref.get<std::string>());
+  const json& n = ref.is_object() ? ref.at("set") : ref;
+  const auto k = n.get<std::int32_t>();
+  if (k < 1 || static_cast<std::size_t>(k) > table(model, "sets").size()) {
+    throw std::runtime_error("no set number " + std::to_string(k));
+  }
+  return k;
+}
+
 // Argument set numbers of a row's "args".
 std::vector<std::int32_t> arg_sets(const json& model, const json& row) {
   std::vector<std::int32_t> out;
-  if (auto it = row.find("args"); it != row.end()) {
-    for (const auto& n : *it) out.push_back(number_of(model, "sets", n.get<std::string>()));
+  if (auto it = row.find("args"); it != row.end() && !it->is_null()) {
+    for (const auto& n : *it) out.push_back(set_ref(model, n));
   }
   return out;
 }
@@ -328,8 +339,8 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
   w.chars("LSTL", 40, stel);
 
   // Subsets.
-  w.ints("SSLS", col_i(subsets, "ssltsn", [&](const json& r) { return number_of(model, "sets", r.at("small")); }));
-  w.ints("SSBS", col_i(subsets, "ssbgsn", [&](const json& r) { return number_of(model, "sets", r.at("big")); }));
+  w.ints("SSLS", col_i(subsets, "ssltsn", [&](const json& r) { return set_ref(model, r.at("small")); }));
+  w.ints("SSBS", col_i(subsets, "ssbgsn", [&](const json& r) { return set_ref(model, r.at("big")); }));
   w.ints("SSEF", col_i(subsets, "ssenfn", [&](const json& r) { return file_no(model, r, "file"); }));
   w.chars("SSEH", 4, col_s(subsets, "ssenhd", [](const json& r) { return str(r, "header", ""); }));
   w.chars("SSPS", 1, col_s(subsets, "sspostsim", [](const json&) { return std::string("n"); }));
@@ -723,7 +734,36 @@ axs_counts derive_counts(const json& model) {
   return c;
 }
 
+std::string first_open_item(const json& model) {
+  static const char* const tables[] = {"sets", "subsets", "coefficients", "variables", "equations", "statements"};
+  for (const char* name : tables) {
+    auto t = model.find(name);
+    if (t == model.end()) continue;
+    std::string what(name);
+    what.pop_back();  // "sets" -> "set"
+    for (std::size_t i = 0; i < t->size(); ++i) {
+      const json& row = (*t)[i];
+      std::string label = what + " " + std::to_string(row.value("number", static_cast<std::int64_t>(i + 1)));
+      if (auto nm = row.find("name"); nm != row.end() && nm->is_string()) label += " (" + nm->get<std::string>() + ")";
+      if (auto p = row.find("P"); p != row.end() && !p->empty()) return label + ", field " + (*p)[0].get<std::string>();
+      if (auto subs = row.find("submatrices"); subs != row.end()) {
+        for (const auto& sm : *subs) {
+          if (auto p = sm.find("P"); p != sm.end() && !p->empty()) {
+            return label + ", submatrix of slot " + std::to_string(sm.value("slot", 0)) + ", field " +
+                   (*p)[0].get<std::string>();
+          }
+        }
+      }
+    }
+  }
+  return {};
+}
+
 void write_aux_files(const json& model, const std::string& stem, int unit) {
+  if (const auto open = first_open_item(model); !open.empty()) {
+    throw std::runtime_error("the description still holds open items that the Auxiliary files need; the first is " +
+                             open);
+  }
   const auto c = derive_counts(model);
   write_statement_file(model, c, stem + ".axs");
   fio::open_spec spec;

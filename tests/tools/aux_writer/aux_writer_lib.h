@@ -14,6 +14,8 @@
 //   "sets"      {"name","label","elements":[...]}  or, elements not known,
 //               {"name","size","file","header"}
 //   "subsets"   {"small","big"}
+//   wherever a set is named (arguments, subsets) it may instead be given by
+//   its number, or as {"set": number, "fixed": extent} (trov's format)
 //   "files"     {"name","actual","type":"old|new","form":"h|t"}
 //   "coefficients" {"name","args":[sets],"label","type":"r|i|s"}
 //   "variables" {"name","args","status":"c|b|...","change":"p|c","label","vpq"}
@@ -74,9 +76,15 @@ axs_counts derive_counts(const nlohmann::json& model);
 // The creation text written when the description gives none.
 std::string default_created();
 
+// The first item of a staged description (trov's, models/trov) that still
+// holds an open field (a non-empty "P" list, on a row or on one of an
+// equation's submatrices), as "set 1, field name"; empty when there is none.
+std::string first_open_item(const nlohmann::json& model);
+
 // Writes <stem>.axs and <stem>.axt. unit: a free unit of the file layer for
 // the Table file. Throws std::runtime_error for a description that does not
-// hold together (unknown names, wrong kinds).
+// hold together (unknown names, wrong kinds), and, before writing anything,
+// for one that still holds open items (naming the first).
 void write_aux_files(const nlohmann::json& model, const std::string& stem, int unit);
 
 // Writes a Header Array data file.

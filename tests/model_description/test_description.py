@@ -1,0 +1,324 @@
+"""Tests of trov's model description (models/trov/trov.json), read on its own.
+
+Run by CTest; the description's path comes in TROV_DESCRIPTION (default: the
+file beside this repository's models folder).
+"""
+
+import copy
+import json
+import os
+import unittest
+
+import description_checks as checks
+import open_items
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PATH = os.environ.get("TROV_DESCRIPTION", os.path.join(HERE, "..", "..", "models", "trov", "trov.json"))
+LIST = os.path.join(os.path.dirname(PATH), "open-items.md")
+
+with open(PATH) as f:
+    DESC = json.load(f)
+
+
+def by_number(d, table, n):
+    return next(x for x in d[table] if x["number"] == n)
+
+
+def eq_named(d, name):
+    return next(e for e in d["equations"] if e["name"] == name)
+
+
+def submatrix(d, slot):
+    return next((e, sm) for e in d["equations"] for sm in e["submatrices"] if sm["slot"] == slot)
+
+
+class Totals(unittest.TestCase):
+    # The counts the model states for itself, written here apart from the file.
+    STATED = {
+        "sets": 55, "subsets": 139,
+        "coefficients": 401, "model_coefficients": 215, "condensation_coefficients": 186,
+        "variables": 304, "variables_with_array": 297, "backsolved": 31,
+        "equations": 301, "block_equations": 269, "blocks": 34,
+        "compiled_submatrices": 675, "library_submatrices": 572,
+        "statements": 1681,
+        "formula_routines": 371, "backsolve_routines": 31, "update_routines": 48,
+        "first_slot": 372, "last_slot": 1618,
+    }
+
+    def test_counted_totals_are_the_stated_ones(self):
+        got = checks.totals(DESC)
+        for name, want in self.STATED.items():
+            with self.subTest(total=name):
+                self.assertEqual(got[name], want)
+                self.assertEqual(DESC["totals"][name], want)
+
+    def test_one_equation_is_neither_in_a_block_nor_backsolved(self):
+        rest = [e for e in DESC["equations"] if e["status"] not in ("c", "b")]
+        self.assertEqual([(e["number"], e["status"]) for e in rest], [(230, "s")])
+        # which of the seven array-less variables equation 230 substitutes is still open
+        arrayless = [v for v in DESC["variables"] if not v["array"]]
+        self.assertEqual([v["number"] for v in arrayless], [56, 57, 61, 63, 83, 124, 267])
+        for v in arrayless:
+            self.assertIn("status", v["P"])
+            self.assertEqual(v["L"]["status"], "arrayless")
+
+
+class Consistency(unittest.TestCase):
+    def test_every_rule_holds(self):
+        for rule in checks.ALL:
+            with self.subTest(rule=rule.__name__):
+                self.assertEqual(rule(DESC), [])
+
+    def test_count_cells_are_checked_where_given(self):
+        # the cell rule must have something to check: most compiled routines give their cell
+        cells = [sm for e in DESC["equations"] for sm in e["submatrices"] if sm.get("cell")]
+        self.assertGreater(len(cells), 450)
+
+    def test_work_list_is_current(self):
+        with open(LIST) as f:
+            self.assertEqual(f.read(), open_items.open_items(DESC))
+
+
+def _damage(mutate):
+    d = copy.deepcopy(DESC)
+    mutate(d)
+    return checks.check(d)
+
+
+def _set_cell(d):
+    _, sm = submatrix(d, 372)
+    sm["cell"] = [1, 5]
+
+
+def _skip_slot(d):
+    e, _ = submatrix(d, 700)
+    for sm in e["submatrices"]:
+        sm["slot"] += 1
+        if "routine" in sm:
+            sm["routine"] += 1
+
+
+def _missing_set(d):
+    by_number(d, "coefficients", 9)["args"] = [2, 56]
+
+
+def _missing_set_fixed(d):
+    by_number(d, "coefficients", 207)["args"][0]["set"] = 60
+
+
+def _statement_twice(d):
+    eq_named(d, "GHHLDDOM")["statement"] = eq_named(d, "GOVU")["statement"]
+
+
+def _formula_on_equation_statement(d):
+    by_number(d, "coefficients", 2)["formulas"][0]["statement"] = eq_named(d, "GOVU")["statement"]
+
+
+def _condensed_off_rank(d):
+    by_number(d, "variables", 27)["condensed"] = 17
+
+
+def _missing_routine(d):
+    by_number(d, "coefficients", 8)["update"]["routine"] = 1900
+
+
+def _missing_block(d):
+    eq_named(d, "GOVU")["block"] = "m00070"
+
+
+def _unknown_rule(d):
+    by_number(d, "variables", 5)["L"]["condensed"] = "guess"
+
+
+def _open_field_with_value(d):
+    by_number(d, "coefficients", 7)["name"] = "SOMETHING"
+
+
+def _renumbered(d):
+    by_number(d, "statements", 40)["number"] = 41
+
+
+class DamagedCopies(unittest.TestCase):
+    """Each damage makes the checks name the item and the rule it breaks."""
+
+    CASES = [
+        ("count cell changed", _set_cell,
+         ["equation 3 (GOVU), slot 372: count cell (1, 5) is not (1, 4)", "condensed numbers of its equation and variable"]),
+        ("slot skipped", _skip_slot,
+         ["equation 86 (ENDWS_CPRICE): slot 700 stands where slot 699 belongs", "without gap"]),
+        ("shape names a missing set", _missing_set,
+         ["coefficient 9 (VDGA): argument 2 names set 56, which does not exist"]),
+        ("fixed extent names a missing set", _missing_set_fixed,
+         ["coefficient 207 (sUT): argument 1 names set 60, which does not exist"]),
+        ("statement used twice", _statement_twice,
+         ["statement 331 is used more than once: equation 3 (GOVU), equation 8 (GHHLDDOM)"]),
+        ("formula on an equation's statement", _formula_on_equation_statement,
+         ["statement 331 is used more than once", "formula routine 1"]),
+        ("condensed number off its rank", _condensed_off_rank,
+         ["variable 27 (qxs): condensed number 17 is not 16", "neither backsolved nor without array"]),
+        ("routine that does not exist", _missing_routine,
+         ["coefficient 8 (SAVE): update routine 1900 does not exist"]),
+        ("block that does not exist", _missing_block,
+         ["equation 3 (GOVU): block m00070 is not an equation block"]),
+        ("derivation without its rule", _unknown_rule,
+         ["variable 5: field condensed is derived by rule 'guess'"]),
+        ("open field holding a value", _open_field_with_value,
+         ["coefficient 7: field name is open (P) but holds a value"]),
+        ("statement numbers with a gap", _renumbered,
+         ["statements: number 41 stands where 40 belongs"]),
+    ]
+
+    def test_each_damage_is_named(self):
+        for name, mutate, wants in self.CASES:
+            with self.subTest(damage=name):
+                found = _damage(mutate)
+                self.assertTrue(found, "no rule noticed the damage")
+                text = "\n".join(found)
+                for want in wants:
+                    self.assertIn(want, text)
+
+
+class HandFacts(unittest.TestCase):
+    """Facts read by hand from the model's tables, chosen where an extractor
+    can slip: merged table rows, ranges, unnamed coefficients, fixed extents,
+    subset arguments, and the decided conflicts."""
+
+    def test_coefficients(self):
+        cases = [
+            # number, name, type, argument sets
+            (1, "VERNUM", "r", []),                       # no index: one element
+            (7, None, "i", [6]),                          # integer, no name in any text
+            (9, "VDGA", "r", [2, 1]),
+            (87, None, "i", []),                          # integer without index
+            (182, None, "i", [35]),
+            (184, "aPP", "r", [35, 1]),                   # second argument: enclosing set of subset 91
+            (203, "sUS", "r", [27, {"fixed": 3, "set": 36}, 1]),
+            (208, "sST", "r", [{"fixed": 2, "set": 37}, 1]),
+            (216, "C00216", "r", [1]),
+            (401, "C00401", "r", [1]),
+        ]
+        for n, name, typ, args in cases:
+            with self.subTest(coefficient=n):
+                c = by_number(DESC, "coefficients", n)
+                self.assertEqual((c["name"], c["type"], c["args"]), (name, typ, args))
+
+    def test_coefficient_storage_and_routines(self):
+        c = by_number(DESC, "coefficients", 33)  # VOM: one row giving four routines and four lines
+        self.assertEqual(c["name"], "VOM")
+        self.assertEqual([(f["routine"], f["statement"]) for f in c["formulas"]],
+                         [(14, 265), (15, 266), (16, 267), (17, 268)])
+        self.assertEqual(by_number(DESC, "statements", 267)["line"], 825)
+        self.assertEqual(by_number(DESC, "coefficients", 301)["module"], "trov_c12")
+        self.assertEqual(by_number(DESC, "coefficients", 300)["module"], "trov_c11")
+        u = by_number(DESC, "coefficients", 21)["update"]  # three statements, one routine
+        self.assertEqual(u, {"routine": 1670, "kind": "p", "statements": [198, 199, 200]})
+        self.assertEqual(by_number(DESC, "coefficients", 1)["update"]["kind"], "c")
+        self.assertEqual(by_number(DESC, "coefficients", 216)["formulas"], [{"routine": 186, "statement": 1311}])
+        self.assertEqual(by_number(DESC, "coefficients", 401)["formulas"], [{"routine": 371, "statement": 1681}])
+
+    def test_statements(self):
+        cases = [
+            (8, "st", None), (29, "ss", None),            # merged row "7, 8, 9"; range "26 to 32"
+            (105, "fm", 311), (110, "as", 321), (119, "sf", 346), (118, "st", None),
+            (6, "ud", 195), (331, "eq", None),
+        ]
+        for n, kind, line in cases:
+            with self.subTest(statement=n):
+                s = by_number(DESC, "statements", n)
+                self.assertEqual((s["kind"], s.get("line")), (kind, line))
+
+    def test_variables(self):
+        cases = [
+            # number, name, argument sets, status, condensed number
+            (5, "pm", [9, 1], "c", 4),
+            (24, "kb", [1], "c", 14),
+            (27, "qxs", [2, 1, 1], "c", 16),
+            (109, None, [{"fixed": 1}, 1], "c", None),     # first extent fixed at one
+            (16, "qfe", [6, 7, 1], "b", None),
+            (56, None, None, None, None),
+        ]
+        for n, name, args, status, cond in cases:
+            with self.subTest(variable=n):
+                v = by_number(DESC, "variables", n)
+                self.assertEqual((v["name"], v["args"], v["status"]), (name, args, status))
+                if cond is not None:
+                    self.assertEqual(v["condensed"], cond)
+        # condensed numbers as one table of the poverty and price equations lists them
+        for n, cond in ((5, 4), (21, 11), (22, 12), (24, 14), (32, 19), (72, 46), (113, 85), (114, 86)):
+            with self.subTest(variable=n):
+                self.assertEqual(by_number(DESC, "variables", n)["condensed"], cond)
+        self.assertEqual(by_number(DESC, "variables", 16)["backsolve"], {"routine": 1630, "equation": 44})
+        self.assertEqual(by_number(DESC, "variables", 24)["L"]["condensed"], "kb")
+
+    def test_equations(self):
+        cases = [
+            # name, number, condensed, block, statement
+            ("GOVU", 3, 1, "m00022", 331),
+            ("TPMSHIFT", 17, 10, "m00022", None),
+            ("PURCHWORLD", 25, 14, "m00023", None),
+            ("TIURATIO", 47, 29, "m00026", 460),
+            ("ENDW_PRICE", 85, None, "m00031", 589),
+            ("WRLDPRICEi", 221, None, "m00049", None),
+            ("WRLDPRICE", 222, None, "m00049", None),
+            ("c1_rEQ", 226, None, "m00049", None),
+            ("c2_rEQ", 227, None, "m00049", None),
+            ("c3_rEQ", 228, None, "m00049", None),
+            ("TOT2eq", 229, None, "m00049", None),
+            ("CONT_EV_qgmir", 189, None, "m00044", 933),
+            ("BYEINGS", None, 269, "m00055", None),
+        ]
+        for name, number, cond, block, stmt in cases:
+            with self.subTest(equation=name):
+                e = eq_named(DESC, name)
+                if number is not None:
+                    self.assertEqual(e["number"], number)
+                if cond is not None:
+                    self.assertEqual(e["condensed"], cond)
+                self.assertEqual(e["block"], block)
+                if stmt is not None:
+                    self.assertEqual(e["statement"], stmt)
+        for n, name in ((223, "c1_irEQ"), (224, "c2_irEQ"), (225, "c3_irEQ")):
+            e = by_number(DESC, "equations", n)
+            self.assertEqual((e["name"], e["status"]), (name, "b"))
+
+    def test_submatrices(self):
+        cases = [
+            # slot, equation, library-built, variable, count cell
+            (372, "GOVU", False, 5, [1, 4]),
+            (374, "GOVU", True, None, None),
+            (406, "TPMSHIFT", True, None, None),
+            (697, "ENDW_PRICE", True, None, None),
+            (595, "KEND", False, 24, [40, 14]),          # decided: 14, not 16
+            (1618, "BYEINGS", True, None, None),
+        ]
+        for slot, name, lib, var, cell in cases:
+            with self.subTest(slot=slot):
+                e, sm = submatrix(DESC, slot)
+                self.assertEqual(e["name"], name)
+                self.assertEqual(bool(sm.get("library")), lib)
+                self.assertEqual(sm.get("variable"), var)
+                self.assertEqual(sm.get("cell"), cell)
+        counts = {}
+        for e in DESC["equations"]:
+            if e.get("block") in ("m00022", "m00023", "m00024", "m00025", "m00026"):
+                c = counts.setdefault(e["block"], [0, 0, 0])
+                c[0] += 1
+                for sm in e["submatrices"]:
+                    c[2 if sm.get("library") else 1] += 1
+        self.assertEqual(counts, {"m00022": [11, 15, 30], "m00023": [5, 21, 12], "m00024": [3, 27, 3],
+                                  "m00025": [4, 28, 3], "m00026": [6, 22, 16]})
+
+    def test_sets(self):
+        self.assertEqual(by_number(DESC, "sets", 36)["size"], {"exact": 3})
+        self.assertEqual(by_number(DESC, "sets", 37)["size"], {"exact": 2})
+        s24 = by_number(DESC, "sets", 24)
+        self.assertEqual((s24["name"], s24["statement"]), ("ENDWS_COMM", 118))
+        self.assertEqual(by_number(DESC, "sets", 8)["size"]["sum_of"], [2, 6])
+        for n, small, big in ((1, 3, 2), (13, 2, 9), (55, 20, 2), (75, 24, 6)):
+            with self.subTest(subset=n):
+                s = by_number(DESC, "subsets", n)
+                self.assertEqual((s["small"], s["big"]), (small, big))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,128 @@
+// The Auxiliary-file writer of the test equipment reads trov's description
+// format: sets given by number (or as a fixed extent standing for a set), and
+// items with open fields, which it refuses to write, naming the first.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "support/file_fixtures.h"
+#include "support/unit_pool_fixture.h"
+#include "tools/aux_writer/aux_writer_lib.h"
+
+namespace aux_writer_format_test {
+
+using json = nlohmann::json;
+
+json read_json(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return json::parse(in);
+}
+
+json tiny() { return read_json(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json"); }
+
+// The tiny model with every set reference written as a set number, the way
+// trov's description writes them; the coefficient VEXP's second argument as a
+// fixed extent standing for its set.
+json tiny_by_number() {
+  json m = tiny();
+  auto number = [&](const json& name) {
+    for (std::size_t i = 0; i < m["sets"].size(); ++i) {
+      if (m["sets"][i]["name"] == name) return static_cast<int>(i + 1);
+    }
+    throw std::runtime_error("no set");
+  };
+  for (const char* t : {"coefficients", "variables", "equations"}) {
+    for (auto& row : m[t]) {
+      json args = json::array();
+      for (const auto& a : row["args"]) args.push_back(number(a));
+      row["args"] = args;
+    }
+  }
+  for (auto& s : m["subsets"]) {
+    s["small"] = number(s["small"]);
+    s["big"] = number(s["big"]);
+  }
+  m["coefficients"][1]["args"][1] = json{{"fixed", 2}, {"set", 2}};
+  return m;
+}
+
+class AuxWriterFormatTest : public test_support::unit_pool_fixture {
+ protected:
+  void write(const json& m, const std::string& stem) { aux_writer::write_aux_files(m, dir.file(stem), 1070); }
+  // The message of the refusal, and that nothing was written.
+  std::string refusal(const json& m) {
+    try {
+      write(m, "refused");
+    } catch (const std::runtime_error& e) {
+      EXPECT_FALSE(std::filesystem::exists(dir.file("refused.axs")));
+      EXPECT_FALSE(std::filesystem::exists(dir.file("refused.axt")));
+      return e.what();
+    }
+    ADD_FAILURE() << "the writer wrote a description with open items";
+    return {};
+  }
+};
+
+TEST_F(AuxWriterFormatTest, SetsByNumberWriteTheSameFilesAsSetsByName) {
+  write(tiny(), "names");
+  write(tiny_by_number(), "numbers");
+  for (const char* ext : {".axs", ".axt"}) {
+    SCOPED_TRACE(ext);
+    const auto a = test_support::file_bytes(dir.file(std::string("names") + ext));
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, test_support::file_bytes(dir.file(std::string("numbers") + ext)));
+  }
+}
+
+TEST_F(AuxWriterFormatTest, SetNumberOutsideTheSetsIsRefused) {
+  json m = tiny_by_number();
+  m["coefficients"][0]["args"][0] = 4;  // the model has three sets
+  EXPECT_THROW(write(m, "bad"), std::runtime_error);
+}
+
+TEST_F(AuxWriterFormatTest, OpenItemsAreRefusedNamingTheFirst) {
+  struct open_case {
+    const char* what;
+    void (*mark)(json&);
+    const char* named;
+  };
+  const open_case cases[] = {
+      {"a variable's field", [](json& m) { m["variables"][1]["P"] = {"label"}; }, "variable 2 (x), field label"},
+      {"a numbered set before a variable",
+       [](json& m) {
+         m["variables"][0]["P"] = {"vpq"};
+         m["sets"][2]["number"] = 3;
+         m["sets"][2]["P"] = {"elements", "name"};
+       },
+       "set 3 (TRAD), field elements"},
+      {"a submatrix of an equation",
+       [](json& m) { m["equations"][0]["submatrices"] = json::array({json{{"slot", 372}, {"P", {"variable"}}}}); },
+       "equation 1 (E_x), submatrix of slot 372, field variable"},
+      {"an unnamed statement", [](json& m) { m["statements"][4]["P"] = {"kind"}; }, "statement 5, field kind"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json m = tiny_by_number();
+    c.mark(m);
+    const auto msg = refusal(m);
+    EXPECT_NE(msg.find("still holds open items"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(std::string("the first is ") + c.named), std::string::npos) << msg;
+  }
+  // An empty list of open fields is no open item.
+  json m = tiny_by_number();
+  m["variables"][0]["P"] = json::array();
+  EXPECT_EQ(aux_writer::first_open_item(m), "");
+}
+
+TEST_F(AuxWriterFormatTest, TrovDescriptionIsRefusedAtItsFirstOpenSet) {
+  const json trov = read_json(std::string(TROV_TEST_MODELS) + "/../../models/trov/trov.json");
+  const auto msg = refusal(trov);
+  EXPECT_NE(msg.find("the first is set 1, field name"), std::string::npos) << msg;
+}
+
+}  // namespace aux_writer_format_test
