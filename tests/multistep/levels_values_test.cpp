@@ -12,6 +12,7 @@
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
 
 namespace {
 
@@ -70,6 +71,25 @@ TEST_F(LevelsValuesTest, ConstantThatIsNoNumber) {
   std::string st(70, ' ');
   const auto r = run_captured([&] { levels_values::qgorlv(false, 6, 5, levres, 4, prelev, st); });
   EXPECT_NE(r.out.find("E-VCLEVC conversion error"), std::string::npos) << r.out;
+}
+
+// The cumulative results into the variables' storage of the interpreting
+// solver: a variable substituted out ("B") has a place there but no result,
+// and gets zeros; a start position out of step stops.
+TEST_F(LevelsValuesTest, ResultsIntoStorage) {
+  auto& q = qbqgcom1::vars();
+  q.vcstat = std::vector<char>{'c', 'B', 'b', 'c'};
+  q.vcwkst = std::vector<std::int32_t>{1, 3, 8, 9, 11};
+  qgbas1::vars().ismovrik = true;
+  const std::vector<float> endsol{10, -20, 3, 10, -20};
+  std::vector<float> simres(10, -1.0f);
+  std::string st(70, ' ');
+  auto r = run_captured([&] { levels_values::qgetsp(endsol, 10, simres, st); });
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(simres, (std::vector<float>{10, -20, 0, 0, 0, 0, 0, 3, 10, -20}));
+  (*q.vcwkst)[2] = 7;
+  r = run_captured([&] { levels_values::qgetsp(endsol, 10, simres, st); });
+  EXPECT_NE(r.out.find("E-VCWKST/SimResStart problem"), std::string::npos) << r.out;
 }
 
 }  // namespace
