@@ -1,9 +1,9 @@
 // The result files' entries in the hook tables of the lower groups: the
-// closure routines reach the model identity; the run files reach the model
-// identity, the history text and the set elements of an SLC file; the text
-// data routines move regions over subset maps (qgtricss); the value routines
-// reach the writers behind READ, WRITE and DISPLAY statements. Filled when
-// the program is loaded.
+// closure routines reach the model identity and the variable headers; the
+// run files reach the model identity, the history text and the set elements
+// of an SLC file; the text data routines move regions over subset maps
+// (qgtricss); the value routines reach the writers behind READ, WRITE and
+// DISPLAY statements. Filled when the program is loaded.
 #include "closure/closure_hooks.h"
 #include "results/history.h"
 #include "results/model_identity.h"
@@ -12,6 +12,7 @@
 #include "results/text_arrays.h"
 #include "results/value_display.h"
 #include "results/value_writers.h"
+#include "results/variable_headers.h"
 #include "runfiles/runfiles_hooks.h"
 #include "textdata/textdata_hooks.h"
 #include "values/values_hooks.h"
@@ -23,6 +24,8 @@ const bool g_hooks = [] {
   cl.wmodel = &wmodel;
   cl.rmodel = &rmodel;
   cl.tmodel = &tmodel;
+  cl.wrvars = &wrvars;
+  cl.rdvars = &rdvars;
   auto& r = runfiles_hooks::hooks();
   r.rmodel = &rmodel;
   r.qgwhs = &qgwhs;

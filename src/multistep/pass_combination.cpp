@@ -1,0 +1,221 @@
+// Combining passes, compounding subintervals and the ENS/PNS work files.
+#include "multistep/pass_combination.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/install_constants.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "fileio/fio.h"
+#include "har/har_records.h"
+#include "har_array/seq_layout.h"
+#include "multistep/work_records.h"
+#include "startup/arith_checks.h"
+
+namespace pass_combination {
+
+namespace {
+
+constexpr std::string_view cbsl_tag = "QGCBSL";
+constexpr std::string_view wnch_tag = "QGWNCH";
+constexpr std::string_view cbs2_tag = "QGCBS2";
+constexpr std::string_view ceps_tag = "QGCEPS";
+
+bool leapfrog_method(std::string_view method) {
+  const std::string m(fixed_text::trim_right(method));
+  return m == "midpt" || m == "gragg";
+}
+
+bool euler_method(std::string_view method) { return fixed_text::trim_right(method) == "euler"; }
+
+}  // namespace
+
+void qgcbsl(const combine_args& a, const result_columns::tables& t, termination::status_ref errmes) {
+  kr_callinfo::guard guard(cbsl_tag);
+  kraprw("before calling subroutine QGCBSL", " ", errmes);
+  if (errmes.begins_e()) return;
+  if (a.cprdos && !euler_method(a.method)) {
+    termination::status_stop(cbsl_tag, "E-Expect CPRDOS false except for Euler", termination::prog_err_id, errmes);
+    return;
+  }
+  const std::int32_t s = a.ksubto;
+  const std::int32_t k = a.kmstsl;
+  if (a.kstepa == 1) {
+    if (k == 1) *a.tbcol = static_cast<std::int32_t>(result_columns::column_count(t));
+    for (std::int32_t c = 1; c <= *a.tbcol; ++c) a.mstsol(c, s, k) = a.fulsol[static_cast<std::size_t>(c - 1)];
+    if (leapfrog_method(a.method))
+      for (std::int32_t c = 1; c <= *a.tbcol; ++c) a.lstsol(c, s) = 0.0f;
+    return;
+  }
+  const bool leap = leapfrog_method(a.method);
+  const bool euler = euler_method(a.method);
+  const bool closing = a.kstep > a.nstep;
+  bool fatal = false;
+  std::int32_t col = 0;
+  for (std::int32_t i = 1; i <= t.numbvc; ++i) {
+    const char tp = t.bvctp[static_cast<std::size_t>(i - 1)];
+    bool warnch = false;
+    for (std::int32_t j = 1; j <= t.bvcncp[static_cast<std::size_t>(i - 1)]; ++j) {
+      ++col;
+      const double sv = a.fulsol[static_cast<std::size_t>(col - 1)];
+      const double c = a.mstsol(col, s, k);
+      const double total = a.mstsol(col, 1, k);  // before this slot's update
+      if (tp == 'p') {
+        const double tprime = a.cprdos ? static_cast<double>(a.cpmsol[static_cast<std::size_t>(col - 1)]) : total;
+        float updated = 0.0f;
+        if (euler) {
+          updated = static_cast<float>((c + sv) + sv * tprime / 100.0);
+        } else if (leap) {
+          const double p = a.lstsol(col, s);
+          updated = closing ? static_cast<float>(0.5 * (p + c + sv + sv * total / 100.0))
+                            : static_cast<float>((p + 2.0 * sv) + 2.0 * sv * total / 100.0);
+          a.lstsol(col, s) = static_cast<float>(c);
+        }
+        a.mstsol(col, s, k) = updated;
+        result_columns::check_component(t, i, j, "while combining multistep solutions", fatal, errmes);
+        if (s == 1 && !warnch) {
+          std::string wst(termination::status_width, ' ');
+          qgwnch(t.bvcnam[static_cast<std::size_t>(i - 1)].view(), euler ? tprime : total, sv, warnch, i, j, t, wst);
+          if (wst.front() == 'W') errmes.set(wst);
+        }
+        // Euler tests the slot's new value; midpoint and Gragg the total as
+        // it stands now.
+        const double tested = euler ? static_cast<double>(updated) : static_cast<double>(a.mstsol(col, 1, k));
+        if (tested <= -100.0 && !*a.scpvoc) *a.scpvoc = true;
+      } else if (tp == 'c') {
+        if (euler) {
+          a.mstsol(col, s, k) = static_cast<float>(c) + static_cast<float>(sv);
+        } else if (leap) {
+          const float p = a.lstsol(col, s);
+          a.mstsol(col, s, k) = closing ? static_cast<float>(0.5 * (static_cast<double>(p) + c + sv))
+                                        : p + 2.0f * static_cast<float>(sv);
+          a.lstsol(col, s) = static_cast<float>(c);
+        }
+        result_columns::check_component(t, i, j, "while combining multistep solutions", fatal, errmes);
+      } else if (tp == 'n') {
+        a.mstsol(col, s, k) = static_cast<float>(sv);
+      } else {
+        kr_output::kr_to_out("t", 0,
+                             "\\\\n Combining solutions for variables of\\\\n  unspecified type is not yet implemented.");
+        termination::status_stop(cbsl_tag, "E-Not implemented", termination::user_err_id, errmes);
+        return;
+      }
+    }
+  }
+  if (fatal) {
+    termination::status_stop(cbsl_tag, "E-Arithmetic problem encountered during routine QGCBSL",
+                              termination::user_err_id, errmes);
+    return;
+  }
+  kraprw("while combining solutions in subroutine QGCBSL", " ", errmes);
+}
+
+void qgwnch(std::string_view vcname, double sol1, double sol2, bool& warnch, std::int32_t vcno, std::int32_t cmpno,
+            const result_columns::tables& t, termination::status_ref errmes) {
+  kr_callinfo::guard guard(wnch_tag);
+  if (!warnch) {
+    const double total = std::fabs(sol1) + std::fabs(sol2);
+    if (total >= 100.0 && std::fabs(sol1 * sol2) / 100.0 >= 100.0 * total) {
+      warnch = true;
+      const std::string name(fixed_text::trim_right(vcname));
+      kr_output::kr_to_out("t", 0, " %%WARNING. Should \"" + name + "\" be a \"Variable (Change)\" in the QORVA file?");
+      std::string st(termination::status_width, ' ');
+      const std::string lab = result_columns::label(t, vcno, cmpno, st);
+      kr_output::kr_to_out("t", 0, "  [Warning generated from results for " + lab + ".]");
+      termination::krwrn("in", 1);
+      errmes.set("W-Should " + fixed_text::pad(vcname, 15) + " be a Change variable?");
+    }
+  }
+  kraprw("while checking solutions in subroutine QGWNCH", " ", errmes);
+}
+
+void qgcbs2(std::int32_t mbncol, std::int32_t tbcol, std::span<float> endsol, std::span<const float> extsol,
+            const result_columns::tables& t, std::int32_t ksint, bool& scpvoc, std::span<const float> pndsol,
+            termination::status_ref errmes) {
+  kr_callinfo::guard guard(cbs2_tag);
+  (void)mbncol;
+  kraprw("before combining subtotal solutions", " in subroutine QGCBS2", errmes);
+  if (errmes.begins_e()) return;
+  if (ksint == 1) {
+    for (std::int32_t c = 0; c < tbcol; ++c) endsol[static_cast<std::size_t>(c)] = extsol[static_cast<std::size_t>(c)];
+  } else {
+    bool fatal = false;
+    std::int32_t col = 0;
+    for (std::int32_t i = 1; i <= t.numbvc; ++i) {
+      const char tp = t.bvctp[static_cast<std::size_t>(i - 1)];
+      for (std::int32_t j = 1; j <= t.bvcncp[static_cast<std::size_t>(i - 1)]; ++j) {
+        const auto k = static_cast<std::size_t>(col++);
+        const double x = extsol[k];
+        const double e = endsol[k];
+        const double q = pndsol[k];
+        if (tp == 'p') {
+          endsol[k] = static_cast<float>((x + e) + q * x / 100.0);
+          result_columns::check_component(t, i, j, "while combining multistep solutions", fatal, errmes);
+          if (endsol[k] <= -100.0f) scpvoc = true;
+        } else if (tp == 'c') {
+          endsol[k] = endsol[k] + extsol[k];
+          result_columns::check_component(t, i, j, "while combining multistep solutions", fatal, errmes);
+        } else if (tp == 'n') {
+          endsol[k] = extsol[k];
+        } else {
+          termination::status_stop(cbs2_tag, "E-Unexpected variable type", termination::prog_err_id, errmes);
+          return;
+        }
+      }
+    }
+    if (fatal) {
+      termination::status_stop(cbs2_tag, "E-Arithmetic problem encountered during routine QGCBS2",
+                                termination::user_err_id, errmes);
+      return;
+    }
+  }
+  kraprw("while combining solutions in subroutine QGCBS2", " ", errmes);
+}
+
+void qgceps(std::int32_t mbncol, std::span<float> pndsol, std::int32_t ensun, std::int32_t pnsun, bool ensop,
+            bool pnsop, std::int32_t tbcol, std::int32_t nsubto, bool autacc, bool accok, std::int32_t ksint,
+            termination::status_ref errmes) {
+  kr_callinfo::guard guard(ceps_tag);
+  if (!ensop || !pnsop) {
+    termination::status_stop(ceps_tag, "E - ENSUN,PNSUN not open", termination::user_err_id, errmes);
+    return;
+  }
+  std::int32_t mmr = 0;
+  krbnf1("mmrlr", mmr, errmes);
+  if (errmes.begins_e()) return;
+  if (ksint == 1 && !accok) {
+    for (std::int32_t c = 0; c < tbcol; ++c) pndsol[static_cast<std::size_t>(c)] = 0.0f;
+    fio::rewind(pnsun);
+    for (std::int32_t i = 1; i <= nsubto + 1; ++i) {
+      if (!work_records::write_header(ceps_tag, pnsun, {i <= nsubto ? i : 0, 0}, errmes)) return;
+      work_records::write_vector(pnsun, mbncol, pndsol, tbcol, mmr, errmes);
+      if (errmes.begins_e()) return;
+    }
+    return;
+  }
+  if (ksint > 1 && autacc && !accok) return;
+  fio::rewind(pnsun);
+  fio::rewind(ensun);
+  for (std::int32_t i = 1; i <= nsubto + 1; ++i) {
+    std::vector<std::int32_t> head;
+    if (!work_records::read_header(ceps_tag, ensun, 1, head, errmes)) return;
+    if (head[0] != (i <= nsubto ? i : 0)) {
+      termination::status_stop(ceps_tag, "E-Unexepcted SubtNoRead (ENSUN)", termination::prog_err_id, errmes);
+      return;
+    }
+    std::int32_t n = 0;
+    work_records::read_vector(ensun, mbncol, pndsol, n, errmes);
+    if (errmes.begins_e()) return;
+    if (n != tbcol) {
+      termination::status_stop(ceps_tag, "E-Expect TBCOL values on ENSUN", termination::prog_err_id, errmes);
+      return;
+    }
+    if (!work_records::write_header(ceps_tag, pnsun, {head[0], autacc ? ksint : ksint - 1}, errmes)) return;
+    work_records::write_vector(pnsun, mbncol, pndsol, tbcol, mmr, errmes);
+    if (errmes.begins_e()) return;
+  }
+}
+
+}  // namespace pass_combination

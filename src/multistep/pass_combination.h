@@ -1,0 +1,63 @@
+// Combining the passes of a multi-step calculation into its cumulative
+// solution, compounding subintervals, and rolling the end-of-subinterval
+// results from the ENS work file to the PNS work file.
+//
+//   qgcbsl  after each pass and slot: folds the pass solution into the
+//           cumulative solution of the current calculation, by variable type
+//           ("p" compounds, "c" adds, "n" replaces) and method (Euler adds
+//           the step; midpoint and Gragg leapfrog from the value two passes
+//           back and close with an average); warns through qgwnch when a
+//           percentage-change variable behaves like a change variable, and
+//           sets scpvoc once a percentage-change result reaches -100.
+//   qgcbs2  at the end of a subinterval: compounds the subinterval's result
+//           of one slot with the result of the earlier subintervals.
+//   qgceps  rolls ENS into PNS (or writes zeros to PNS before the first
+//           subinterval).
+//
+// Slots: 1 is the cumulative solution, 2 .. nsubto + 1 the subtotals.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/array_view.h"
+#include "base/termination.h"
+#include "multistep/result_columns.h"
+
+namespace pass_combination {
+
+struct combine_args {
+  std::int32_t mbncol = 0;
+  std::int32_t* tbcol = nullptr;       // set on the first pass of the first calculation
+  arrays::array_view<float, 3> mstsol;  // (column, slot, calculation)
+  std::int32_t kmstsl = 1;
+  std::span<const float> fulsol;
+  arrays::array_view<float, 2> lstsol;  // (column, slot)
+  bool cprdos = false;
+  std::span<const float> cpmsol;
+  std::string_view method;  // "euler", "midpt", "gragg"
+  std::int32_t kstep = 1, kstepa = 1, nstep = 1;
+  bool* scpvoc = nullptr;
+  std::int32_t ksubto = 1;
+};
+
+// Tag "QGCBSL".
+void qgcbsl(const combine_args& a, const result_columns::tables& t, termination::status_ref errmes);
+
+// The change-variable warning for variable vcno, component cmpno: sol1 the
+// total before the pass, sol2 the pass solution. Tag "QGWNCH".
+void qgwnch(std::string_view vcname, double sol1, double sol2, bool& warnch, std::int32_t vcno, std::int32_t cmpno,
+            const result_columns::tables& t, termination::status_ref errmes);
+
+// Tag "QGCBS2".
+void qgcbs2(std::int32_t mbncol, std::int32_t tbcol, std::span<float> endsol, std::span<const float> extsol,
+            const result_columns::tables& t, std::int32_t ksint, bool& scpvoc, std::span<const float> pndsol,
+            termination::status_ref errmes);
+
+// Tag "QGCEPS".
+void qgceps(std::int32_t mbncol, std::span<float> pndsol, std::int32_t ensun, std::int32_t pnsun, bool ensop,
+            bool pnsop, std::int32_t tbcol, std::int32_t nsubto, bool autacc, bool accok, std::int32_t ksint,
+            termination::status_ref errmes);
+
+}  // namespace pass_combination

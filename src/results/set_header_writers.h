@@ -1,0 +1,72 @@
+// The set, element and subset-map headers that Solution and Equations files
+// carry, so that a later reader can label results and rebuild the sets:
+//
+//   wrsts    STNM, the sizes ("SSZ " in the Header Array layout, STSZ in the
+//            older "4b" layout) and STLB;
+//   wrstel   ELST, in "4b" one record "Ennn" of element names per set with
+//            known elements, then STEL and (when asked) ELAD, which are
+//            Header Array headers in both layouts;
+//   wrssmp   STTP and the subset tables SSLS, SSBS, SSIO, SSMS and SSMP (in
+//            "4b" the record SSI1 with four blocks, then SSMP); wrssmpi8
+//            takes the offsets, starts and map values as 8-byte integers.
+//
+// With knowpostsimsets and ignorepostsimsets both true only the ordinary
+// sets and subsets (post-simulation flag "n") are written, renumbered 1, 2,
+// ... in model order; otherwise every set as held. Arrays are indexed from
+// 0 for set (subset) 1.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/fixed_text.h"
+#include "base/termination.h"
+
+// Tag "WRSTS ".
+void wrsts(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, std::int32_t numst,
+           std::span<const fixed_text::text<12>> stnam, std::span<const std::int32_t> stsz,
+           std::span<const fixed_text::text<80>> stlb, bool knowpostsimsets, bool ignorepostsimsets,
+           std::int32_t dimstpostsim, std::span<const char> stpostsim, termination::status_ref errmes);
+
+// stszub: the size upper bounds, which reserve room in STEL for the elements
+// of a post-simulation set whose size is not known yet. Tag "WRSTEL".
+void wrstel(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, std::int32_t numst,
+            std::span<const std::int32_t> stsz, std::span<const char> stelst, std::int32_t mmel,
+            std::span<const fixed_text::text<12>> stel, bool knowpostsimsets, bool ignorepostsimsets,
+            std::int32_t dimstpostsim, std::span<const char> stpostsim, bool writeelad,
+            std::span<const std::int32_t> elad, std::span<const std::int32_t> stszub, termination::status_ref errmes);
+
+// Tag "WRSSMP".
+void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, std::int32_t numss,
+            std::span<const std::int32_t> ssltsn, std::span<const std::int32_t> ssbgsn,
+            std::span<const std::int32_t> ssios, std::span<const std::int32_t> ssmpst, std::int32_t mmnst,
+            std::int32_t numst, std::span<const char> sttp, std::span<const std::int32_t> ssz, std::int32_t dssmp,
+            std::int32_t nssmp, std::span<const std::int32_t> ssmp, bool knowpostsimsetssubsets,
+            bool ignorepostsimsetssubsets, std::int32_t dimstpostsim, std::span<const char> stpostsim,
+            std::int32_t dimsspostsim, std::span<const char> sspostsim, termination::status_ref errmes);
+
+// wrssmp with 8-byte offsets, starts and map values, each narrowed with the
+// range check of kri8toi4. Tag "WRSSMPI8".
+void wrssmpi8(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, std::int32_t numss,
+              std::span<const std::int32_t> ssltsn, std::span<const std::int32_t> ssbgsn,
+              std::span<const std::int64_t> ssios, std::span<const std::int64_t> ssmpst, std::int32_t mmnst,
+              std::int32_t numst, std::span<const char> sttp, std::span<const std::int32_t> ssz, std::int64_t dssmp,
+              std::int64_t nssmp, std::span<const std::int64_t> ssmp, bool knowpostsimsetssubsets,
+              bool ignorepostsimsetssubsets, std::int32_t dimstpostsim, std::span<const char> stpostsim,
+              std::int32_t dimsspostsim, std::span<const char> sspostsim, termination::status_ref errmes);
+
+// Reads STNM, the sizes and STLB into arrays of mmnst entries (dname names
+// that capacity in messages); numst receives the count. "ha": a missing
+// header stops the run; "4b": avail stays false when a record is missing.
+// Tag "RDSTS ".
+void rdsts(std::int32_t lunit, bool knowreadtype, std::string_view readtype, std::int32_t mmnst,
+           std::string_view dname, bool& avail, std::int32_t& numst, std::span<fixed_text::text<12>> stnam,
+           std::span<std::int32_t> stsz, std::span<fixed_text::text<80>> stlb, termination::status_ref errmes);
+
+// Whether element names are on the file (stelav) and how many (sizestel),
+// without reading them; stelst receives the letters when they had to be
+// read to count. Tag "KRHMEL".
+void krhmel(std::int32_t rduni, std::string_view thisreadtype, std::int32_t mmnst, std::int32_t numst,
+            std::span<const std::int32_t> ssz, bool& stelav, std::span<char> stelst, std::int32_t& sizestel,
+            termination::status_ref errmes);

@@ -1,0 +1,29 @@
+// The SLC (Solution Coefficients) file and, in runs without a simulation,
+// the CVL (Coefficient Values) file on the same unit (qgwacv): the version,
+// the sets, the tables of reads and coefficients, and the values of every
+// coefficient under its number ("0001" ...), or, for the updated values of
+// post-sim pass 1, under a letter and three digits (slc_value_header).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace slc_file {
+
+// The header of coefficient csno: four digits, or with letter a letter for
+// csno div 1000 ("U" .. "[" for 0 .. 6, "A" .. "Q" for 7 .. 23, "T" for 24)
+// and csno mod 1000 in three digits; empty after the stop "E-Not enough
+// headers".
+std::string slc_value_header(std::int32_t csno, bool letter, termination::status_ref errmes);
+
+// stssact "all", "notstss", "juststss" or "none"; acttp "slc" or "top" (the
+// companion files "udc", "avc" and "udctmp" are not written yet and stop as
+// an internal error). wrcvl: a CVL file is wanted when no SLC file is open.
+// Writes on the SLC unit of qgun1. Tag "QGWACV".
+void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t numucs, bool echo1, bool fstpas,
+            std::int32_t numcp, bool wrcvl, bool slcasc, termination::status_ref errmes);
+
+}  // namespace slc_file

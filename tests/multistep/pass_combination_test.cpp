@@ -1,0 +1,224 @@
+// Combining the passes of a multi-step calculation: the Euler, midpoint and
+// Gragg rules per variable type against values worked out by hand, the
+// -100 threshold of percentage-change results, the change-variable warning
+// threshold, and compounding over subintervals.
+#include "multistep/pass_combination.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fileio/fio.h"
+#include "multistep/subinterval_end.h"
+#include "multistep/work_records.h"
+#include "support/file_fixtures.h"
+#include "support/run_state_fixture.h"
+#include "support/stop_capture.h"
+
+namespace {
+
+using test_support::run_captured;
+
+// One variable of one component of the given type, one slot, one calculation.
+struct one_column {
+  std::vector<std::int32_t> ncp{1};
+  std::vector<char> tp;
+  std::vector<fixed_text::text<15>> nam{"v"};
+  std::vector<std::int32_t> nin{0}, stn{0}, ssz{0}, elad{0};
+  std::vector<char> stelst{'u'};
+  std::vector<fixed_text::text<12>> stel{""};
+  std::vector<float> mst = std::vector<float>(2, 0.0f), lst = std::vector<float>(2, -167.123f);
+  std::int32_t tbcol = 0;
+  bool scpvoc = false;
+  explicit one_column(char type) : tp{type} {}
+  result_columns::tables tables() const {
+    result_columns::tables t;
+    t.numbvc = 1;
+    t.bvcncp = ncp;
+    t.bvctp = tp;
+    t.bvcnam = nam;
+    t.bvcnin = nin;
+    t.bvcstn = stn;
+    t.dbvcsn = 1;
+    t.mmnst = 1;
+    t.stelst = stelst;
+    t.ssz = ssz;
+    t.elad = elad;
+    t.mmel = 1;
+    t.stel = stel;
+    return t;
+  }
+  // Runs the passes with the given pass solutions; returns the cumulative value.
+  float run(const std::string& method, std::int32_t nstep, const std::vector<float>& passes) {
+    for (std::size_t k = 0; k < passes.size(); ++k) {
+      const std::vector<float> ful{passes[k]};
+      pass_combination::combine_args a;
+      a.mbncol = 2;
+      a.tbcol = &tbcol;
+      a.mstsol = arrays::array_view<float, 3>(mst.data(), {2, 1, 1});
+      a.kmstsl = 1;
+      a.fulsol = ful;
+      a.lstsol = arrays::array_view<float, 2>(lst.data(), {2, 1});
+      a.method = method;
+      a.kstep = a.kstepa = static_cast<std::int32_t>(k) + 1;
+      a.nstep = nstep;
+      a.scpvoc = &scpvoc;
+      std::string st(70, ' ');
+      const auto r = run_captured([&] { pass_combination::qgcbsl(a, tables(), st); });
+      EXPECT_FALSE(r.stopped) << r.out;
+    }
+    return mst[0];
+  }
+};
+
+class PassCombinationTest : public test_support::reset_around_each {};
+
+TEST_F(PassCombinationTest, MethodsByType) {
+  struct row {
+    std::string method;
+    char type;
+    std::int32_t nstep;
+    std::vector<float> passes;
+    float expected;
+  };
+  const std::vector<row> rows = {
+      // Euler: the first pass is copied; "p" compounds 10 then 10 to 21.
+      {"euler", 'p', 2, {10.0f}, 10.0f},
+      {"euler", 'p', 2, {10.0f, 10.0f}, 21.0f},
+      {"euler", 'c', 2, {10.0f, 10.0f}, 20.0f},
+      // Midpoint and Gragg: the second pass leapfrogs from zero, 2s(1 + T/100).
+      {"midpt", 'p', 2, {10.0f, 10.0f}, 22.0f},
+      {"midpt", 'c', 2, {1.0f, 1.0f}, 2.0f},
+      // Gragg's closing pass averages: 0.5 (P + C + s + s T/100) with P = 10,
+      // C = 22, s = 10, T = 22: 22.1; for "c" 0.5 (1 + 2 + 1) = 2.
+      {"gragg", 'p', 2, {10.0f, 10.0f, 10.0f}, 22.1f},
+      {"gragg", 'c', 2, {1.0f, 1.0f, 1.0f}, 2.0f},
+      // "n" takes the latest pass.
+      {"euler", 'n', 2, {3.0f, 7.0f}, 7.0f},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.method + " " + r.type + " passes " + std::to_string(r.passes.size()));
+    one_column c(r.type);
+    EXPECT_FLOAT_EQ(c.run(r.method, r.nstep, r.passes), r.expected);
+    EXPECT_EQ(c.tbcol, 1);
+  }
+}
+
+// A percentage-change result of -100 marks the simulation; -99.99 does not.
+TEST_F(PassCombinationTest, MinusHundredThreshold) {
+  for (const float s : {-100.0f, -99.99f}) {
+    one_column c('p');
+    c.run("euler", 2, {0.0f, s});
+    EXPECT_EQ(c.scpvoc, s <= -100.0f) << s;
+  }
+}
+
+TEST_F(PassCombinationTest, ChangeVariableWarning) {
+  struct row {
+    double sol1, sol2;
+    bool warns;
+  };
+  // t = 2000 and |product|/100 = 10000 < 100 t: no warning; 30000 each warns.
+  for (const auto& r : std::vector<row>{{1000, 1000, false}, {30000, 30000, true}, {50, 40, false}}) {
+    one_column c('p');
+    bool warnch = false;
+    std::string st(70, ' ');
+    const auto out = run_captured([&] { pass_combination::qgwnch("v", r.sol1, r.sol2, warnch, 1, 1, c.tables(), st); });
+    EXPECT_EQ(warnch, r.warns) << r.sol1;
+    EXPECT_EQ(out.out.find("be a \"Variable (Change)\"") != std::string::npos, r.warns) << out.out;
+    EXPECT_EQ(st.rfind("W-Should v", 0) == 0, r.warns) << st;
+  }
+}
+
+// Subintervals: the first takes the result; later ones compound "p" with the
+// starting point Q (E + x + Q x / 100) and add "c".
+TEST_F(PassCombinationTest, CompoundingSubintervals) {
+  struct row {
+    char type;
+    std::int32_t ksint;
+    float e, x, q, expected;
+  };
+  const std::vector<row> rows = {
+      {'p', 1, 99.0f, 5.0f, 0.0f, 5.0f},
+      {'p', 2, 10.0f, 10.0f, 10.0f, 21.0f},
+      {'c', 2, 10.0f, 10.0f, 10.0f, 20.0f},
+  };
+  for (const auto& r : rows) {
+    one_column c(r.type);
+    std::vector<float> end{r.e}, ext{r.x}, pnd{r.q};
+    bool scpvoc = false;
+    std::string st(70, ' ');
+    const auto out = run_captured([&] { pass_combination::qgcbs2(2, 1, end, ext, c.tables(), r.ksint, scpvoc, pnd, st); });
+    ASSERT_FALSE(out.stopped) << out.out;
+    EXPECT_FLOAT_EQ(end[0], r.expected) << r.type << r.ksint;
+  }
+}
+
+// The end of a subinterval with one calculation: qgpext takes each slot's
+// cumulative solution into endsol and writes it to ENS (subtotals first, the
+// total last); qgceps then rolls ENS into PNS with the subinterval number,
+// or writes zero vectors before the first subinterval.
+TEST_F(PassCombinationTest, EnsAndPnsWorkFiles) {
+  test_support::temp_dir dir;
+  const std::int32_t ens = 1061, pns = 1062;
+  for (auto [u, name] : {std::pair{ens, "run.en0"}, std::pair{pns, "run.pn0"}}) {
+    fio::open_spec spec;
+    spec.name = dir.file(name);
+    spec.status = fio::file_status::replace;
+    spec.form = fio::file_form::unformatted;
+    ASSERT_EQ(fio::open(u, spec), 0);
+  }
+  // mstsol (column, slot, calculation): 2 columns, total and one subtotal.
+  std::vector<float> mst = {1.5f, 2.5f, 7.0f, 8.0f};
+  std::vector<float> end(3, 0.0f), pnd(3, -1.0f);
+  std::string st(70, ' ');
+  for (const std::int32_t slot : {2, 1}) {
+    subinterval_end::pext_args a;
+    a.nmstsl = 1;
+    a.kmstsl = 2;
+    a.mbncol = 3;
+    a.tbcol = 2;
+    a.ksubto = slot;
+    a.mstsol = arrays::array_view<const float, 3>(mst.data(), {2, 2, 1});
+    a.endsol = end;
+    a.ensop = true;
+    a.ensun = ens;
+    const auto r = run_captured([&] { subinterval_end::qgpext(a, st); });
+    ASSERT_FALSE(r.stopped) << r.out;
+  }
+  EXPECT_EQ(end[0], 1.5f);  // the total, written last
+  // Before the first subinterval: zeros, subinterval number 0.
+  auto r = run_captured([&] { pass_combination::qgceps(3, pnd, ens, pns, true, true, 2, 1, false, false, 1, st); });
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(pnd[0], 0.0f);
+  // After subinterval 1: ENS rolled into PNS, numbered 1 (ksint - 1).
+  r = run_captured([&] { pass_combination::qgceps(3, pnd, ens, pns, true, true, 2, 1, false, false, 2, st); });
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(pnd[0], 1.5f);
+  EXPECT_EQ(pnd[1], 2.5f);
+  fio::rewind(pns);
+  std::vector<std::int32_t> head;
+  std::vector<float> v(3);
+  std::int32_t n = 0;
+  for (const auto& [subt, first] : std::vector<std::pair<std::int32_t, float>>{{1, 7.0f}, {0, 1.5f}}) {
+    ASSERT_TRUE(work_records::read_header("TEST", pns, 2, head, st));
+    EXPECT_EQ(head, (std::vector<std::int32_t>{subt, 1}));
+    work_records::read_vector(pns, 3, v, n, st);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(v[0], first);
+  }
+  // A subtotal number out of order on ENS stops.
+  fio::rewind(ens);
+  work_records::write_header("TEST", ens, {5}, st);
+  work_records::write_vector(ens, 3, pnd, 2, 8000, st);
+  r = run_captured([&] {
+    std::string s(70, ' ');
+    pass_combination::qgceps(3, pnd, ens, pns, true, true, 2, 1, false, false, 2, s);
+  });
+  EXPECT_NE(r.out.find("E-Unexepcted SubtNoRead (ENSUN)"), std::string::npos) << r.out;
+  fio::close(ens);
+  fio::close(pns);
+}
+
+}  // namespace
