@@ -10,7 +10,9 @@
 
 #include "lu/ma48.h"
 
-extern "C" void dgesv_(int* n, int* nrhs, double* a, int* lda, int* ipiv, double* b, int* ldb, int* info);
+// The same declaration as the other LU test helpers give it.
+extern "C" void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
+                       const int* ldb, int* info);
 
 namespace lu_test {
 

@@ -1,0 +1,168 @@
+# Compiling the sources of a target a few at a time as one unit (a unity
+# build) saves parsing the same headers again for every file. Files of one
+# folder go together, in their sorted order, up to a batch size; a file starts
+# a new batch when it declares at file scope a name that a file already in
+# the batch declares, so that no name of one file can meet a name of another
+# (a redefinition, or worse, an overload that silently takes another file's
+# call). The names are read, with the namespaces that enclose them, from the
+# lines that start in column 0 (the project's sources do not indent namespace
+# bodies): functions, variables, types and aliases; a using-declaration or
+# namespace alias clashes only with another meaning of its name. A file with a
+# using-directive or a macro definition, which would reach into the files
+# after it, is compiled alone, as is every file of the list given.
+
+# Whether names declared in the scope of the namespace stack are file-local
+# (in an unnamed namespace, or outside every namespace) or belong to a named
+# namespace that other files may share.
+function(trov_scope_is_local stack out)
+  list(LENGTH stack depth)
+  if(depth EQUAL 0 OR "-" IN_LIST stack)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Appends "L:name" for a file-local name, "E:path::name" for another.
+macro(trov_scope_name list local path name)
+  if(${local})
+    list(APPEND ${list} "L:${name}")
+  else()
+    list(APPEND ${list} "E:${path}::${name}")
+  endif()
+endmacro()
+
+# The file-scope names of one source file (definitions, and "name=target"
+# for using-declarations and namespace aliases), and whether it must be alone.
+function(trov_file_scope_names src out_defs out_uses out_alone)
+  file(STRINGS ${src} lines REGEX "^([A-Za-z#]|}[ ]*//[ ]*namespace)")
+  set(defs)
+  set(uses)
+  set(alone FALSE)
+  # The enclosing namespaces, "-" for an unnamed one; names are kept with the
+  # path of the named ones, so that vars() of one namespace does not meet
+  # vars() of another.
+  set(stack)
+  set(path "")
+  set(local TRUE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^}[ ]*//[ ]*namespace")
+      list(LENGTH stack depth)
+      if(depth GREATER 0)
+        list(POP_BACK stack)
+      endif()
+      set(named ${stack})
+      list(FILTER named EXCLUDE REGEX "^-$")
+      list(JOIN named "::" path)
+      trov_scope_is_local("${stack}" local)
+    elseif(line MATCHES "^namespace[ ]*([A-Za-z0-9_:]*)[ ]*{")
+      if(CMAKE_MATCH_1 STREQUAL "")
+        list(APPEND stack "-")
+      else()
+        list(APPEND stack ${CMAKE_MATCH_1})
+      endif()
+      set(named ${stack})
+      list(FILTER named EXCLUDE REGEX "^-$")
+      list(JOIN named "::" path)
+      trov_scope_is_local("${stack}" local)
+    elseif(line MATCHES "^#define " OR line MATCHES "^using namespace ")
+      set(alone TRUE)
+    elseif(line MATCHES "^(#|extern \"|template)")
+      continue()
+    elseif(line MATCHES "^namespace +([A-Za-z_][A-Za-z0-9_]*) *= *([A-Za-z0-9_:]+)")
+      list(APPEND uses "${CMAKE_MATCH_1}=${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^(struct|class|union|enum class|enum struct|enum) +([A-Za-z_][A-Za-z0-9_]*)")
+      trov_scope_name(defs ${local} "${path}" ${CMAKE_MATCH_2})
+    elseif(line MATCHES "^using +([A-Za-z_][A-Za-z0-9_]*) *=")
+      trov_scope_name(defs ${local} "${path}" ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^using +([A-Za-z0-9_:]*::([A-Za-z_][A-Za-z0-9_]*)) *;")
+      list(APPEND uses "${CMAKE_MATCH_2}=${CMAKE_MATCH_1}")
+    elseif(line MATCHES "([A-Za-z_][A-Za-z0-9_]*) *[(=[{;]")
+      set(name ${CMAKE_MATCH_1})
+      # Macro calls (test declarations and the like) and keywords name nothing.
+      if(NOT name MATCHES "^[A-Z0-9_]+$" AND NOT name MATCHES "^(operator|static_assert|decltype|sizeof|alignof|noexcept|return)$")
+        trov_scope_name(defs ${local} "${path}" ${name})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES defs)
+  list(REMOVE_DUPLICATES uses)
+  set(${out_defs} "${defs}" PARENT_SCOPE)
+  set(${out_uses} "${uses}" PARENT_SCOPE)
+  set(${out_alone} ${alone} PARENT_SCOPE)
+endfunction()
+
+# Sets the unity batches of a target's sources. prefix names the batches;
+# alone_list holds the files always compiled on their own.
+function(trov_unity_batches target batch_size prefix alone_list)
+  get_target_property(srcs ${target} SOURCES)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set(batch 0)
+  set(count 0)
+  set(batch_folder "")
+  foreach(src IN LISTS srcs)
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    trov_file_scope_names(${src} defs uses alone)
+    if(alone OR src IN_LIST alone_list)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    get_filename_component(folder ${src} DIRECTORY)
+    # A file-local name meets any name of the batch with its spelling (in a
+    # namespace it hides the outer one from the calls there); a name of a
+    # named namespace meets the same name of that namespace and any
+    # file-local one; an alias meets another meaning of its name.
+    set(start FALSE)
+    if(NOT folder STREQUAL batch_folder OR count GREATER_EQUAL batch_size)
+      set(start TRUE)
+    else()
+      foreach(def IN LISTS defs)
+        string(REGEX REPLACE "^.:(.*::)?" "" bare "${def}")
+        if(def MATCHES "^L:")
+          if(bare IN_LIST batch_bare)
+            set(start TRUE)
+          endif()
+        elseif(def IN_LIST batch_defs OR bare IN_LIST batch_local)
+          set(start TRUE)
+        endif()
+        if(start)
+          break()
+        endif()
+      endforeach()
+      foreach(use IN LISTS uses)
+        string(REGEX REPLACE "=.*" "" bare "${use}")
+        if(bare IN_LIST batch_bare AND NOT use IN_LIST batch_uses)
+          set(start TRUE)
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(start)
+      math(EXPR batch "${batch} + 1")
+      set(count 0)
+      set(batch_defs)
+      set(batch_uses)
+      set(batch_bare)
+      set(batch_local)
+      set(batch_folder ${folder})
+    endif()
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${prefix}_${batch})
+    math(EXPR count "${count} + 1")
+    list(APPEND batch_defs ${defs})
+    list(APPEND batch_uses ${uses})
+    foreach(def IN LISTS defs)
+      string(REGEX REPLACE "^.:(.*::)?" "" bare "${def}")
+      list(APPEND batch_bare ${bare})
+      if(def MATCHES "^L:")
+        list(APPEND batch_local ${bare})
+      endif()
+    endforeach()
+    foreach(use IN LISTS uses)
+      string(REGEX REPLACE "=.*" "" bare "${use}")
+      list(APPEND batch_bare ${bare})
+      list(APPEND batch_local ${bare})
+    endforeach()
+  endforeach()
+endfunction()
