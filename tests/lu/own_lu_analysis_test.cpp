@@ -302,6 +302,7 @@ double bound_violation(const own_run& r, const std::vector<float>& x_hat, const 
   std::vector<double> v(nn);
   for (std::size_t i = 0; i < nn; ++i) v[i] = lu_x[static_cast<std::size_t>(rowpos[i] - 1)];
   // |A^-1| v through the inverse by LAPACK.
+  lu::blas_one_thread one;  // small dense solves: no waiting on idle threads
   std::vector<double> inv(nn * nn, 0.0), acopy(a);
   for (std::size_t i = 0; i < nn; ++i) inv[at(i, i)] = 1.0;
   int ni = n, info = 0;
@@ -333,6 +334,7 @@ TEST_F(OwnLu, RandomSystemsAgreeWithADenseSolveWithinTheRoundingBound) {
                       {30, 0.1, 1, 2, 1},  {40, 0.05, 8, 0, 0}, {60, 0.5, 2, 3, 2},   {100, 0.03, 20, 0, 0},
                       {150, 0.02, 1, 0, 0}, {200, 0.3, 1, 0, 0}, {240, 0.01, 60, 5, 3}, {200, 0.9, 1, 0, 0}};
   std::uint32_t seed = 900;
+  lu::blas_one_thread one;
   for (const auto& c : rows) {
     auto t = lu_test::random_system(c.n, c.dens, c.nblk, c.ndup, c.noor, ++seed);
     own_run r(t);
