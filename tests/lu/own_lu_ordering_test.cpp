@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lu/ma50flo.h"
+#include "lu/ma50flo_types.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
@@ -141,6 +142,61 @@ TEST_F(OwnOrdering, ASavedSequenceIsReusedWhileStableAndReportedWhenNot) {
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.np, 3);
+}
+
+TEST_F(OwnOrdering, ListsGrowByPowersOfTwoAndMergeFillInOnlyWhenItIsALargeShare) {
+  using namespace ma50flo_types;
+  struct cap_row {
+    std::int64_t len;
+    std::int32_t cap;
+  };
+  for (const auto& c : {cap_row{0, 1}, cap_row{1, 2}, cap_row{7, 8}, cap_row{8, 16}, cap_row{1000, 1024}})
+    EXPECT_EQ(pow2(capacity_index(c.len)), c.cap) << c.len;
+  // A column of `base` entries at even rows takes 21 fill-ins at odd rows: it
+  // merges them into its sorted list when they are above a tenth of it.
+  struct fill_row {
+    std::int32_t base;
+    bool merged;
+  };
+  for (const auto& c : {fill_row{100, true}, fill_row{300, false}}) {
+    auto& u = used();
+    u.used_row.assign(1000, 0);
+    ivec_p col;
+    col.base.ivec.assign(static_cast<std::size_t>(pow2(capacity_index(c.base))), 0);
+    col.base.rvec.assign(col.base.ivec.size(), 0.0f);
+    for (std::int32_t p = 1; p <= c.base; ++p) {
+      col.base.row(p) = 2 * p;
+      col.base.val(p) = static_cast<float>(p);
+    }
+    col.base.vec_len = col.nelement = c.base;
+    ivec_p fill;
+    fill.base.ivec.assign(64, 0);
+    fill.base.rvec.assign(64, 0.0f);
+    for (std::int32_t p = 1; p <= 21; ++p) {
+      fill.base.row(p) = 2 * p + 1;
+      fill.base.val(p) = -1.0f;
+    }
+    fill.nelement = 21;
+    merge_col_val_fill(col, fill);
+    EXPECT_EQ(col.nelement, c.base + 21);
+    EXPECT_EQ(col.aug.has_arrays(), !c.merged);
+    EXPECT_EQ(col.nelement_aug, c.merged ? 0 : 21);
+    if (c.merged) {
+      ASSERT_EQ(col.base.vec_len, c.base + 21);
+      for (std::int32_t p = 2; p <= col.base.vec_len; ++p) ASSERT_LT(col.base.row(p - 1), col.base.row(p));
+      EXPECT_EQ(col.base.row(2), 3);
+      EXPECT_EQ(col.base.val(2), -1.0f);
+    }
+    EXPECT_EQ(ma50flo_methods::get_maxent(col), static_cast<float>(c.base));
+    // The ordered search finds a row, but not once it is used.
+    const std::int32_t p8 = ma50flo_methods::find_in_ordered_row(8, col.base, 1, col.base.vec_len);
+    ASSERT_GT(p8, 0);
+    EXPECT_EQ(col.base.row(p8), 8);
+    u.set_row(8);
+    EXPECT_EQ(ma50flo_methods::find_in_ordered_row(8, col.base, 1, col.base.vec_len), 0);
+  }
+  ivec_p empty;
+  EXPECT_EQ(ma50flo_methods::get_maxent(empty), 0.0f);
 }
 
 }  // namespace
