@@ -249,7 +249,7 @@ TEST_F(OwnLu, AStructurallySingularMatrixListsItsUnmatchedRowAndColumn) {
   EXPECT_TRUE(has_line(r.out, "50.00%"));
 }
 
-std::vector<float> rhs_for(std::int32_t n, std::uint32_t seed) {
+std::vector<float> own_rhs(std::int32_t n, std::uint32_t seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> v(-1.0f, 1.0f);
   std::vector<float> b(n);
@@ -349,7 +349,7 @@ TEST_F(OwnLu, RandomSystemsAgreeWithADenseSolveWithinTheRoundingBound) {
     }
     r.factorise();
     ASSERT_EQ(r.info_b[0], 0) << "n=" << c.n;
-    auto b = rhs_for(c.n, seed);
+    auto b = own_rhs(c.n, seed);
     auto x = r.solve(b);
     ASSERT_EQ(r.info_c[0], 0);
     auto ref = lu_test::dense_solve(t, b);
@@ -359,7 +359,7 @@ TEST_F(OwnLu, RandomSystemsAgreeWithADenseSolveWithinTheRoundingBound) {
 
 TEST_F(OwnLu, ASecondCallWithTheSamePatternReusesAndGivesTheFreshSolution) {
   auto t = lu_test::random_system(120, 0.04, 6, 0, 0, 77);
-  auto b = rhs_for(120, 78);
+  auto b = own_rhs(120, 78);
   own_run first(t);
   first.analyse();
   EXPECT_FALSE(has_line(first.out, "Reusing"));
@@ -400,14 +400,14 @@ TEST_F(OwnLu, ANewPatternBelowTheSavedBlocksRecomputesThemWithoutPivotMessages) 
   EXPECT_FALSE(has_line(second.out, "ReUse of pivots"));
   EXPECT_FALSE(has_line(second.out, "Only part of previous pivots"));
   second.factorise();
-  auto b = rhs_for(6, 5);
+  auto b = own_rhs(6, 5);
   auto x = second.solve(b);
   auto ref = lu_test::dense_solve(t2, b);
   EXPECT_LE(bound_violation(second, x, ref), 0.0);
 }
 
 // The result of the analysis of a pattern from a fresh run state.
-own_run fresh(const triples& t) {
+own_run analysed_fresh(const triples& t) {
   reset_run_state();
   own_run r(t);
   r.analyse();
@@ -460,7 +460,7 @@ TEST_F(OwnLu, AReusedMatchingOffTheDiagonalStillSolves) {
   EXPECT_EQ(second.info[4], 5);
   second.factorise();
   EXPECT_EQ(second.info_b[0], 0);
-  auto b = rhs_for(5, 1);
+  auto b = own_rhs(5, 1);
   auto x = second.solve(b);
   EXPECT_LE(bound_violation(second, x, lu_test::dense_solve(anti, b)), 0.0);
 }
@@ -478,7 +478,7 @@ TEST_F(OwnLu, AMatchingSavedForAnotherOrderOrWithUnmatchedRowsIsNotReused) {
     b.analyse();
     EXPECT_FALSE(has_line(b.out, "Reusing permutations")) << b.out;
     EXPECT_EQ(b.info[9], 6);
-    own_run want = fresh(ok6);
+    own_run want = analysed_fresh(ok6);
     EXPECT_EQ(b.keep, want.keep);
   }
   reset_run_state();
@@ -493,7 +493,7 @@ TEST_F(OwnLu, AMatchingSavedForAnotherOrderOrWithUnmatchedRowsIsNotReused) {
     EXPECT_FALSE(has_line(c.out, "Reusing permutations")) << c.out;
     EXPECT_EQ(c.info[0], 0);
     c.factorise();
-    auto b = rhs_for(5, 9);
+    auto b = own_rhs(5, 9);
     auto x = c.solve(b);
     EXPECT_LE(bound_violation(c, x, lu_test::dense_solve(ok5, b)), 0.0);
   }

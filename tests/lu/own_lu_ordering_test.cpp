@@ -18,11 +18,11 @@ namespace {
 class OwnOrdering : public test_support::reset_around_each {};
 
 // A dense-by-columns block: cols[j] lists (row, value) of column j+1.
-struct block {
+struct flo_block {
   std::int32_t n = 0;
   std::vector<std::int32_t> irn, starts;
   std::vector<float> a;
-  explicit block(const std::vector<std::vector<std::pair<std::int32_t, float>>>& cols) {
+  explicit flo_block(const std::vector<std::vector<std::pair<std::int32_t, float>>>& cols) {
     n = static_cast<std::int32_t>(cols.size());
     for (const auto& c : cols) {
       starts.push_back(static_cast<std::int32_t>(a.size()) + 1);
@@ -34,7 +34,7 @@ struct block {
   }
 };
 
-struct result {
+struct flo_result {
   std::vector<std::int32_t> ip, iq;
   std::int32_t np = 0;
   std::int32_t info[7] = {};
@@ -42,9 +42,9 @@ struct result {
   std::string out;
 };
 
-result order(const block& b, std::int32_t iblock = 1,
+flo_result flo_order(const flo_block& b, std::int32_t iblock = 1,
              std::optional<std::vector<std::int32_t>> held = std::nullopt) {
-  result r;
+  flo_result r;
   r.lindepj = std::move(held);
   r.ip.assign(b.n, 0);
   r.iq = b.starts;
@@ -64,14 +64,14 @@ result order(const block& b, std::int32_t iblock = 1,
 
 TEST_F(OwnOrdering, SmallBlocksGetEveryPivotByLeastCost) {
   // 1x1.
-  auto one = order(block({{{1, 3.0f}}}));
+  auto one = flo_order(flo_block({{{1, 3.0f}}}));
   EXPECT_EQ(one.np, 1);
   EXPECT_EQ(one.ip, std::vector<std::int32_t>({1}));
   EXPECT_EQ(one.iq, std::vector<std::int32_t>({1}));
   EXPECT_EQ(one.info[4], 1);
   // Column 2 is a singleton (cost 0 - 1), so it goes first with its row 3;
   // then column 1 (rows 1, 2 left, row 1 larger), then column 3.
-  auto three = order(block({{{1, 4.0f}, {2, 1.0f}}, {{3, 2.0f}}, {{1, 1.0f}, {2, 5.0f}, {3, 1.0f}}}));
+  auto three = flo_order(flo_block({{{1, 4.0f}, {2, 1.0f}}, {{3, 2.0f}}, {{1, 1.0f}, {2, 5.0f}, {3, 1.0f}}}));
   EXPECT_EQ(three.np, 3);
   EXPECT_EQ(three.iq, std::vector<std::int32_t>({2, 1, 3}));
   EXPECT_EQ(three.ip, std::vector<std::int32_t>({2, 3, 1}));
@@ -81,7 +81,7 @@ TEST_F(OwnOrdering, SmallBlocksGetEveryPivotByLeastCost) {
 
 TEST_F(OwnOrdering, ASearchDepthOfZeroLeavesEverythingToTheDensePhase) {
   m_ma50flo::vars().lu_max_search = 0;
-  auto r = order(block({{{1, 4.0f}, {2, 1.0f}}, {{2, 2.0f}}}));
+  auto r = flo_order(flo_block({{{1, 4.0f}, {2, 1.0f}}, {{2, 2.0f}}}));
   EXPECT_EQ(r.np, 0);
   EXPECT_EQ(r.iq, std::vector<std::int32_t>({1, 2}));
   EXPECT_EQ(r.ip, std::vector<std::int32_t>({1, 2}));
@@ -91,7 +91,7 @@ TEST_F(OwnOrdering, ASearchDepthOfZeroLeavesEverythingToTheDensePhase) {
 TEST_F(OwnOrdering, AZeroColumnGoesLastAndItsDependenceIsFound) {
   // Column 2 is empty: it is met first (cost -100), set aside to the end, and
   // alone forms the dependent set.
-  auto r = order(block({{{1, 1.0f}, {2, 1.0f}}, {}, {{2, 3.0f}}}));
+  auto r = flo_order(flo_block({{{1, 1.0f}, {2, 1.0f}}, {}, {{2, 3.0f}}}));
   EXPECT_EQ(r.info[0], 1);
   EXPECT_EQ(r.info[4], 2);
   EXPECT_EQ(r.iq[2], 2);
@@ -103,7 +103,7 @@ TEST_F(OwnOrdering, AZeroColumnGoesLastAndItsDependenceIsFound) {
 
 TEST_F(OwnOrdering, ThreeDependentColumnsAreNarrowedDownToTheSet) {
   // Column 4 = column 1 + column 2 exactly; column 3 is independent.
-  auto r = order(block({{{1, 1.0f}, {2, 2.0f}},
+  auto r = flo_order(flo_block({{{1, 1.0f}, {2, 2.0f}},
                         {{2, 1.0f}, {3, 1.0f}},
                         {{4, 5.0f}, {1, 1.0f}},
                         {{1, 1.0f}, {2, 3.0f}, {3, 1.0f}}}));
@@ -114,7 +114,7 @@ TEST_F(OwnOrdering, ThreeDependentColumnsAreNarrowedDownToTheSet) {
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, std::vector<std::int32_t>({1, 2, 4})) << r.out;
   // A second singular block while the list is held: counted, not analysed.
-  auto again = order(block({{{1, 1.0f}}, {}}), 1, r.lindepj);
+  auto again = flo_order(flo_block({{{1, 1.0f}}, {}}), 1, r.lindepj);
   EXPECT_EQ(again.info[0], 1);
   EXPECT_EQ(again.info[4], 1);
   EXPECT_EQ(*again.lindepj, *r.lindepj);
@@ -122,20 +122,20 @@ TEST_F(OwnOrdering, ThreeDependentColumnsAreNarrowedDownToTheSet) {
 }
 
 TEST_F(OwnOrdering, ASavedSequenceIsReusedWhileStableAndReportedWhenNot) {
-  const block b({{{1, 4.0f}, {2, 1.0f}}, {{3, 2.0f}}, {{1, 1.0f}, {2, 5.0f}, {3, 1.0f}}});
-  auto first = order(b);
+  const flo_block b({{{1, 4.0f}, {2, 1.0f}}, {{3, 2.0f}}, {{1, 1.0f}, {2, 5.0f}, {3, 1.0f}}});
+  auto first = flo_order(b);
   ASSERT_EQ(first.np, 3);
   auto& g = m_ma50flo::vars();
   g.attempt_reuse = true;
-  auto same = order(b);
+  auto same = flo_order(b);
   EXPECT_TRUE(g.attempt_reuse);
   EXPECT_EQ(same.iq, first.iq);
   EXPECT_EQ(same.ip, first.ip);
   EXPECT_EQ(same.out, "");
   // The second pivot (row 1 of column 1) now falls below the threshold 0.1.
-  const block weak({{{1, 0.04f}, {2, 1.0f}}, {{3, 2.0f}}, {{1, 1.0f}, {2, 5.0f}, {3, 1.0f}}});
+  const flo_block weak({{{1, 0.04f}, {2, 1.0f}}, {{3, 2.0f}}, {{1, 1.0f}, {2, 5.0f}, {3, 1.0f}}});
   g.attempt_reuse = true;
-  auto r = order(weak);
+  auto r = flo_order(weak);
   EXPECT_FALSE(g.attempt_reuse);
   EXPECT_NE(r.out.find(" Failed Reusing pivots in subblock 1 for pivot 2 out of 3"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("    The pivot elements stability of 0.04000 is less than KRLUHarwellReuseU"),

@@ -24,7 +24,7 @@ void var_name(std::int32_t j, std::string& t) { t = "x(" + std::to_string(j) + "
 void eq_name(std::int32_t i, std::string& t) { t = "E_row" + std::to_string(i); }
 void long_name(std::int32_t, std::string& t) { t = std::string(127, 'v') + "w" + std::string(72, 'z'); }
 
-int count(const std::string& out, const std::string& s) {
+int occurrences(const std::string& out, const std::string& s) {
   int c = 0;
   for (auto p = out.find(s); p != std::string::npos; p = out.find(s, p + 1)) ++c;
   return c;
@@ -69,7 +69,7 @@ TEST_F(OwnLuReports, TheDependentSetIsPrintedWithItsHeadersEitherWay) {
   EXPECT_NE(cols.out.find(" A singluarity has been detected during analysis stage "), std::string::npos);
   EXPECT_NE(cols.out.find(" The set of linear dependent variables is:"), std::string::npos);
   EXPECT_NE(cols.out.find("'LU decompose transpose=yes;'"), std::string::npos);
-  EXPECT_EQ(count(cols.out, "   x(7)"), 1);
+  EXPECT_EQ(occurrences(cols.out, "   x(7)"), 1);
   auto rows = test_support::run_captured([&] { qgsim_kr::print_identified_lindep({3, 1}, true, {var_name, eq_name}); });
   EXPECT_NE(rows.out.find(" The set of linear dependent equations is:"), std::string::npos);
   EXPECT_LT(rows.out.find("   E_row3"), rows.out.find("   E_row1"));
@@ -122,10 +122,10 @@ TEST_F(OwnLuReports, TheTuningTestMakesTenTriesAndRecommendsTheFastest) {
     tuning_fixture f(false);
     auto r = f.run(frozen_clock);
     ASSERT_FALSE(r.stopped) << r.out;
-    EXPECT_EQ(count(r.out, "    Analysis time      =  "), 10);
-    EXPECT_EQ(count(r.out, "    Factorisation time =  "), 10);
-    EXPECT_EQ(count(r.out, "    Total Time         =  "), 10);
-    EXPECT_EQ(count(r.out, "    Min MMNZ           =  "), 10);
+    EXPECT_EQ(occurrences(r.out, "    Analysis time      =  "), 10);
+    EXPECT_EQ(occurrences(r.out, "    Factorisation time =  "), 10);
+    EXPECT_EQ(occurrences(r.out, "    Total Time         =  "), 10);
+    EXPECT_EQ(occurrences(r.out, "    Min MMNZ           =  "), 10);
     // Equal times keep the first value of each series.
     EXPECT_NE(r.out.find(" KRLUSearchDepth  = 32;"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" KRLUEpsColFilter = 0.005;"), std::string::npos);
@@ -149,8 +149,8 @@ TEST_F(OwnLuReports, ATryWhoseFactorisationGrewTheStoreIsRedone) {
   tuning_fixture f(true, 0.3);  // factors far larger than the matrix
   auto r = f.run(frozen_clock);
   ASSERT_FALSE(r.stopped) << r.out;
-  EXPECT_GE(count(r.out, " Redoing this value with new mmnz as reallocations were performed"), 1) << r.out;
-  EXPECT_EQ(count(r.out, "    Min MMNZ           =  "), 10);
+  EXPECT_GE(occurrences(r.out, " Redoing this value with new mmnz as reallocations were performed"), 1) << r.out;
+  EXPECT_EQ(occurrences(r.out, "    Min MMNZ           =  "), 10);
 }
 
 }  // namespace
