@@ -291,4 +291,172 @@ void verifytree(const rb_node_t* base, std::int32_t& irank) {
   irank += il + (base->color == black ? 1 : 0);
 }
 
+std::int32_t rank(const rb_node_t* node) {
+  if (node == &nil_node) return 0;
+  std::int32_t r = node->color == red ? 1 : 0;
+  for (const rb_node_t* x = node; x != &nil_node; x = x->left != &nil_node ? x->left : x->right)
+    if (x->color == black) r += 2;
+  return r;
+}
+
+void expose(rb_node_t* base, rb_node_t*& tl, rb_node_t*& tr) {
+  tl = base->left;
+  tr = base->right;
+  if (tl != &nil_node) tl->parent = &nil_node;
+  if (tr != &nil_node) tr->parent = &nil_node;
+  base->left = base->right = &nil_node;
+  base->parent = &nil_node;
+}
+
+namespace {
+
+// center as the root over left and right.
+void hang(rb_node_t* left, rb_node_t* center, rb_node_t* right) {
+  center->left = left;
+  center->right = right;
+  center->parent = &nil_node;
+  if (left != &nil_node) left->parent = center;
+  if (right != &nil_node) right->parent = center;
+}
+
+}  // namespace
+
+void joinrightrb(rb_node_t* left, rb_node_t*& center, rb_node_t* right, std::int32_t rleft, std::int32_t rright,
+                 std::int32_t& rcenter) {
+  if (rleft == 2 * (rright / 2)) {
+    hang(left, center, right);
+    center->color = red;
+    rcenter = rleft + 1;
+    return;
+  }
+  rb_node_t* child = left->right;
+  const std::int32_t rchild = rleft - left->color - child->color + 2;
+  if (child != &nil_node) child->parent = &nil_node;
+  std::int32_t rsub = 0;
+  joinrightrb(child, center, right, rchild, rright, rsub);
+  left->right = center;
+  center->parent = left;
+  rcenter = rleft;
+  rb_node_t* root = left;
+  if (left->color == black && left->right->color == red && left->right->right->color == red) {
+    left->right->right->color = black;
+    leftrotate(root, left);
+    rcenter += 1;
+  }
+  root->parent = &nil_node;
+  center = root;
+}
+
+void joinleftrb(rb_node_t* left, rb_node_t*& center, rb_node_t* right, std::int32_t rleft, std::int32_t rright,
+                std::int32_t& rcenter) {
+  if (rright == 2 * (rleft / 2)) {
+    hang(left, center, right);
+    center->color = red;
+    rcenter = rright + 1;
+    return;
+  }
+  rb_node_t* child = right->left;
+  const std::int32_t rchild = rright - right->color - child->color + 2;
+  if (child != &nil_node) child->parent = &nil_node;
+  std::int32_t rsub = 0;
+  joinleftrb(left, center, child, rleft, rchild, rsub);
+  right->left = center;
+  center->parent = right;
+  rcenter = rright;
+  rb_node_t* root = right;
+  if (right->color == black && right->left->color == red && right->left->left->color == red) {
+    right->left->left->color = black;
+    rightrotate(root, right);
+    rcenter += 1;
+  }
+  root->parent = &nil_node;
+  center = root;
+}
+
+void join(rb_node_t* left, rb_node_t*& center, rb_node_t* right, std::int32_t rleft, std::int32_t rright,
+          std::int32_t& rcenter) {
+  if (rright / 2 < rleft / 2) {
+    joinrightrb(left, center, right, rleft, rright, rcenter);
+    if (center->color == red && center->right->color == red) {
+      center->color = black;
+      rcenter += 1;
+    }
+  } else if (rleft / 2 < rright / 2) {
+    joinleftrb(left, center, right, rleft, rright, rcenter);
+    if (center->color == red && center->left->color == red) {
+      center->color = black;
+      rcenter += 1;
+    }
+  } else {
+    hang(left, center, right);
+    if (left->color == black && right->color == black) {
+      center->color = red;
+      rcenter = rleft + 1;
+    } else {
+      center->color = black;
+      rcenter = 2 * (rleft / 2) + 2;
+    }
+  }
+  nil_node.parent = nil_node.left = nil_node.right = &nil_node;
+}
+
+void rbsplit(rb_node_t* base, const rb_node_t* val, rb_node_t*& left, rb_node_t*& right, std::int32_t /*rbase*/,
+             std::int32_t& rleft, std::int32_t& rright) {
+  if (base == &nil_node) {
+    left = right = &nil_node;
+    rleft = rright = 0;
+    return;
+  }
+  rb_node_t *tl, *tr;
+  expose(base, tl, tr);
+  rb_node_t* center = base;
+  if (base->cost >= val->cost) {
+    rb_node_t *ll, *lr;
+    std::int32_t rll = 0, rlr = 0;
+    rbsplit(tl, val, ll, lr, rank(tl), rll, rlr);
+    join(lr, center, tr, rlr, rank(tr), rright);
+    right = center;
+    left = ll;
+    rleft = rll;
+  } else {
+    rb_node_t *rl, *rr;
+    std::int32_t rrl = 0, rrr = 0;
+    rbsplit(tr, val, rl, rr, rank(tr), rrl, rrr);
+    join(tl, center, rl, rank(tl), rrl, rleft);
+    left = center;
+    right = rr;
+    rright = rrr;
+  }
+}
+
+void rbmerge(rb_node_t*& base, rb_node_t*& aux, std::int32_t rbase, std::int32_t raux) {
+  if (base == &nil_node) {
+    base = aux;
+    return;
+  }
+  if (aux == &nil_node) {
+    aux = base;
+    return;
+  }
+  (void)raux;
+  rb_node_t* a = aux;
+  rb_node_t *al, *ar;
+  expose(a, al, ar);
+  rb_node_t *bl, *br;
+  std::int32_t rbl = 0, rbr = 0;
+  rbsplit(base, a, bl, br, rbase, rbl, rbr);
+  rbmerge(bl, al, rbl, rank(al));
+  rbmerge(br, ar, rbr, rank(ar));
+  std::int32_t rc = 0;
+  join(bl, a, br, rank(bl), rank(br), rc);
+  base = aux = a;
+}
+
+void rbunion(rb_node_t*& base, rb_node_t*& aux) {
+  rbmerge(base, aux, rank(base), rank(aux));
+  if (base != &nil_node) base->color = black;
+  base->parent = &nil_node;
+  aux = base;
+}
+
 }  // namespace rb_tree

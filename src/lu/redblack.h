@@ -54,4 +54,25 @@ void inorder(const rb_node_t* x);
 // the program with exit status 1 (a debugging aid).
 void verifytree(const rb_node_t* base, std::int32_t& irank);
 
+// Join-based set operations. rank: 2 for each black node down the leftmost
+// path (the right child where the left one is missing), plus 1 for a red
+// node; nil has rank 0. expose cuts a root from its two subtrees; join puts
+// `center` between a tree of smaller and one of larger costs (the result
+// root comes back in center, its rank in rcenter); rbsplit divides a tree
+// into the nodes of cost below val's and the rest; rbmerge and rbunion make
+// the union of two trees (rbunion with ranks computed and a black root),
+// leaving the result in both base and aux.
+std::int32_t rank(const rb_node_t* node);
+void expose(rb_node_t* base, rb_node_t*& tl, rb_node_t*& tr);
+void join(rb_node_t* left, rb_node_t*& center, rb_node_t* right, std::int32_t rleft, std::int32_t rright,
+          std::int32_t& rcenter);
+void joinrightrb(rb_node_t* left, rb_node_t*& center, rb_node_t* right, std::int32_t rleft, std::int32_t rright,
+                 std::int32_t& rcenter);
+void joinleftrb(rb_node_t* left, rb_node_t*& center, rb_node_t* right, std::int32_t rleft, std::int32_t rright,
+                std::int32_t& rcenter);
+void rbsplit(rb_node_t* base, const rb_node_t* val, rb_node_t*& left, rb_node_t*& right, std::int32_t rbase,
+             std::int32_t& rleft, std::int32_t& rright);
+void rbmerge(rb_node_t*& base, rb_node_t*& aux, std::int32_t rbase, std::int32_t raux);
+void rbunion(rb_node_t*& base, rb_node_t*& aux);
+
 }  // namespace rb_tree

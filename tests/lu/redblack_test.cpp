@@ -3,6 +3,7 @@
 // the empty tree, the debug check's stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -117,6 +118,45 @@ TEST_F(RedBlack, TheCheckStopsOnTwoRedNodesAndTheDebugPrintShowsOneLine) {
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("BAD LEFT"), std::string::npos);
+}
+
+TEST_F(RedBlack, TheUnionOfTwoTreesIsValidAndHoldsAllNodesInOrder) {
+  std::mt19937 rng(11);
+  // Sizes from empty to a few hundred, costs interleaved or apart.
+  const int sizes[][2] = {{0, 0}, {0, 5}, {5, 0}, {1, 1}, {7, 3}, {3, 40}, {100, 100}, {300, 17}, {64, 65}};
+  for (const auto& sz : sizes) {
+    for (int spread : {1, 5, 1000}) {
+      std::vector<rb_node_t> nodes(static_cast<std::size_t>(sz[0] + sz[1]));
+      rb_node_t* a = rb_tree::nilptr();
+      rb_node_t* b = rb_tree::nilptr();
+      std::vector<float> want;
+      std::uniform_int_distribution<int> key(0, spread);
+      for (int k = 0; k < sz[0] + sz[1]; ++k) {
+        rb_tree::init_node(nodes[k]);
+        nodes[k].column = k;
+        nodes[k].cost = static_cast<float>(key(rng)) + (k < sz[0] ? 0.0f : 0.5f);
+        rb_tree::rbinsert(k < sz[0] ? a : b, &nodes[k]);
+        want.push_back(nodes[k].cost);
+      }
+      std::sort(want.begin(), want.end());
+      rb_tree::rbunion(a, b);
+      EXPECT_EQ(a, b);
+      std::int32_t irank = 0;
+      auto r = test_support::run_captured([&] { rb_tree::verifytree(a, irank); });
+      ASSERT_FALSE(r.stopped) << r.out << " sizes " << sz[0] << "," << sz[1];
+      std::vector<float> got;
+      std::vector<char> seen(nodes.size(), 0);
+      for (rb_node_t* x = rb_tree::minimum(a); x != rb_tree::nilptr(); x = rb_tree::successor(x)) {
+        got.push_back(x->cost);
+        seen[static_cast<std::size_t>(x->column)]++;
+      }
+      EXPECT_EQ(got, want) << "sizes " << sz[0] << "," << sz[1] << " spread " << spread;
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(nodes.size()));
+      // The united tree still takes deletions.
+      for (auto& nd : nodes) rb_tree::rbdelete(a, &nd);
+      EXPECT_EQ(a, rb_tree::nilptr());
+    }
+  }
 }
 
 }  // namespace
