@@ -249,6 +249,45 @@ TEST_F(OwnLu, AStructurallySingularMatrixListsItsUnmatchedRowAndColumn) {
   EXPECT_TRUE(has_line(r.out, "50.00%"));
 }
 
+TEST_F(OwnLu, DuplicatesShareAPlaceAndEntriesOutOfRangeMapBeyondTheStructure) {
+  // A 3x3 upper triangular matrix (one triangular block) with (2,3) given
+  // twice, and an entry with row 0.
+  triples t;
+  t.m = t.n = 3;
+  t.add(1, 1, 1.0f);
+  t.add(2, 2, 2.0f);
+  t.add(3, 3, 3.0f);
+  t.add(2, 3, 0.5f);
+  t.add(2, 3, 0.25f);
+  own_run dup(t);
+  dup.analyse();
+  EXPECT_EQ(dup.info[10], 1);
+  EXPECT_EQ(dup.info[0], 1);
+  EXPECT_LT(dup.jcn[0], 0);
+  EXPECT_EQ(dup.jcn[3], dup.jcn[4]);
+  EXPECT_EQ(dup.info[4], 3);  // every diagonal value counts
+  // Diagonal only: one triangular block of size -3, nothing for the block analysis.
+  EXPECT_EQ(dup.nblocks(), 1);
+  EXPECT_EQ(dup.block_word(1, 2), -3);
+  dup.factorise();
+  ASSERT_EQ(dup.info_b[0], 0);
+  const std::vector<float> b = {1.0f, 1.0f, 3.0f};
+  const auto x = dup.solve(b);
+  EXPECT_FLOAT_EQ(x[2], 1.0f);
+  EXPECT_FLOAT_EQ(x[1], (1.0f - 0.75f) / 2.0f);
+  triples o = t;
+  o.a.pop_back();
+  o.irn.pop_back();
+  o.jcn.pop_back();
+  o.add(0, 2, 9.0f);
+  own_run oor(o);
+  oor.analyse();
+  EXPECT_EQ(oor.info[11], 1);
+  EXPECT_EQ(oor.info[0], 1);
+  EXPECT_GT(oor.jcn[0], 0);
+  EXPECT_EQ(oor.jcn[4], 5);  // position NE, past the four entries kept
+}
+
 std::vector<float> own_rhs(std::int32_t n, std::uint32_t seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> v(-1.0f, 1.0f);
