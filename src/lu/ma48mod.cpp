@@ -390,7 +390,9 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
                  bool cpstatechprevstep) {
   auto& mf = m_ma50flo::vars();
   if (cpstatechprevstep) mf.attempt_reuse = false;
-  if (m < 1 || n < 1) {
+  // Only square matrices are analysed (the transversal and the blocks assume
+  // it); another shape is refused like an order below 1.
+  if (m < 1 || n < 1 || m != n) {
     info[0] = -1;
     return;
   }

@@ -32,7 +32,8 @@ ma48mod_state& vars();
 // Arrays 1-based in meaning, passed by their first element: a and irn of
 // length la (>= 2 ne), jcn of ne, keep of m + 5n + 2 + 3 nb, cntl(5),
 // icntl(9), info(12). cpstatechprevstep: a complementarity changed state in
-// the previous step (no reuse in this call).
+// the previous step (no reuse in this call). M must equal N (INFO(1) = -1
+// otherwise).
 void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la, float* a,
                  std::int32_t* irn, std::int32_t* jcn, std::int32_t* keep, const float* cntl,
                  const std::int32_t* icntl, std::int32_t* info, float& rinfo,
