@@ -22,7 +22,11 @@ class OwnLuReports : public test_support::reset_around_each {};
 
 void var_name(std::int32_t j, std::string& t) { t = "x(" + std::to_string(j) + ")   "; }
 void eq_name(std::int32_t i, std::string& t) { t = "E_row" + std::to_string(i); }
-void long_name(std::int32_t, std::string& t) { t = std::string(127, 'v') + "w" + std::string(72, 'z'); }
+void long_name(std::int32_t, std::string& t) {
+  t.assign(127, 'v');
+  t.push_back('w');
+  t.append(72, 'z');
+}
 
 int occurrences(const std::string& out, const std::string& s) {
   int c = 0;
@@ -75,7 +79,9 @@ TEST_F(OwnLuReports, TheDependentSetIsPrintedWithItsHeadersEitherWay) {
   EXPECT_LT(rows.out.find("   E_row3"), rows.out.find("   E_row1"));
   // A description beyond 128 characters is cut there.
   auto cut = test_support::run_captured([&] { qgsim_kr::print_identified_lindep({1}, false, {long_name, eq_name}); });
-  EXPECT_NE(cut.out.find(std::string(127, 'v') + "w\n"), std::string::npos) << cut.out;
+  std::string kept(127, 'v');
+  kept.append("w\n");
+  EXPECT_NE(cut.out.find(kept), std::string::npos) << cut.out;
   EXPECT_EQ(cut.out.find('z'), std::string::npos);
 }
 
