@@ -1,0 +1,303 @@
+// Own LU path benchmark: the own analysis (matching, blocks, own pivot
+// ordering) followed by the MA48 factorisation, side by side with KLU's
+// analysis and factorisation on the same matrices: left-hand sides shaped
+// like a linearised trade model's (many small diagonal blocks coupled above
+// them, a few dense rows and columns, rows of a few to a few dozen entries)
+// from 10 thousand to a million columns, and two general sparse matrices.
+// Prints the times of analysis, factorisation and their sum, a second
+// analysis that reuses the pivots, the fill (the stored factors: L+U of the
+// diagonal blocks and the blocks off the diagonal) and the ratios to KLU. Run: own_lu_bench [scale [name part]]. Messages of the analysis go
+// to the terminal; the table lines start with "|".
+#include <klu.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lu/lu_common.h"
+#include "lu/ma48.h"
+#include "lu/ma48mod.h"
+#include "lu/ma50flo.h"
+
+namespace {
+
+struct coo {
+  std::string name;
+  int n = 0;
+  std::vector<float> a;
+  std::vector<int> irn, jcn;  // 1-based
+  void add(int i, int j, float v) {
+    irn.push_back(i);
+    jcn.push_back(j);
+    a.push_back(v);
+  }
+};
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// A trade model's left-hand side: diagonal blocks of 1..maxb equations (a
+// region's prices and quantities), each row with 2..maxrow entries inside its
+// block and a few in later blocks (trade links), a few dense rows (totals) and
+// dense columns (a numeraire, world prices); then random permutations.
+coo trade_like(int ncols, int maxb, int maxrow, int ndense, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> bs(1, maxb), per(2, maxrow);
+  std::uniform_real_distribution<float> v(-1.0f, 1.0f);
+  coo m;
+  const int nsp = ncols - 2 * ndense;
+  m.n = ncols;
+  m.name = "trade-like n=" + std::to_string(ncols);
+  std::vector<int> start{0};
+  while (start.back() < nsp) start.push_back(std::min(nsp, start.back() + bs(rng)));
+  const int nb = static_cast<int>(start.size()) - 1;
+  for (int b = 0; b < nb; ++b) {
+    const int lo = start[b], hi = start[b + 1];
+    const int sz = hi - lo;
+    for (int i = lo; i < hi; ++i) {
+      const int r = ndense + i + 1;
+      const int k = per(rng);
+      float rowsum = 0.0f;
+      std::vector<int> cols;
+      // Inside the block: up to its size.
+      for (int q = 0; q < std::min(k, sz - 1); ++q) {
+        int j = lo + static_cast<int>(rng() % static_cast<unsigned>(sz));
+        if (j == i || std::find(cols.begin(), cols.end(), j) != cols.end()) continue;
+        cols.push_back(j);
+      }
+      // Links to later blocks make the rest of the row.
+      for (int q = static_cast<int>(cols.size()); q < k && hi < nsp; ++q) {
+        int j = hi + static_cast<int>(rng() % static_cast<unsigned>(std::min(nsp - hi, 50 * maxb)));
+        if (std::find(cols.begin(), cols.end(), j) != cols.end()) continue;
+        cols.push_back(j);
+      }
+      for (int j : cols) {
+        float x = v(rng);
+        rowsum += std::fabs(x);
+        m.add(r, ndense + j + 1, x);
+      }
+      m.add(r, ndense + i + 1, 1.0f + rowsum);
+    }
+  }
+  for (int d = 1; d <= ndense; ++d) {
+    for (int j = ndense + 1; j <= ndense + nsp; ++j) m.add(d, j, v(rng) * 0.01f);
+    m.add(d, d, 10.0f);
+    const int c = ncols - ndense + d;
+    for (int i = 1; i <= ncols; ++i) m.add(i, c, i == c ? 10.0f : v(rng) * 0.01f);
+  }
+  std::vector<int> rp(ncols), cp(ncols);
+  for (int i = 0; i < ncols; ++i) rp[i] = cp[i] = i + 1;
+  std::shuffle(rp.begin(), rp.end(), rng);
+  std::shuffle(cp.begin(), cp.end(), rng);
+  for (auto& i : m.irn) i = rp[i - 1];
+  for (auto& j : m.jcn) j = cp[j - 1];
+  return m;
+}
+
+coo random_unsym(int n, int per_col, unsigned seed) {
+  coo m;
+  m.name = "random n=" + std::to_string(n) + " " + std::to_string(per_col) + "/col";
+  m.n = n;
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> row(1, n);
+  std::uniform_real_distribution<float> v(-1.0f, 1.0f);
+  for (int j = 1; j <= n; ++j) {
+    std::vector<int> seen{j};
+    m.add(j, j, static_cast<float>(per_col) + 1.0f);
+    for (int q = 0; q < per_col; ++q) {
+      int i = row(rng);
+      if (std::find(seen.begin(), seen.end(), i) != seen.end()) continue;
+      seen.push_back(i);
+      m.add(i, j, v(rng));
+    }
+  }
+  return m;
+}
+
+coo convdiff2d(int k) {
+  coo m;
+  m.name = "convdiff2d " + std::to_string(k) + "x" + std::to_string(k);
+  m.n = k * k;
+  auto id = [k](int x, int y) { return y * k + x + 1; };
+  for (int y = 0; y < k; ++y)
+    for (int x = 0; x < k; ++x) {
+      int r = id(x, y);
+      m.add(r, r, 4.0f);
+      if (x > 0) m.add(r, id(x - 1, y), -1.2f);
+      if (x < k - 1) m.add(r, id(x + 1, y), -0.8f);
+      if (y > 0) m.add(r, id(x, y - 1), -1.1f);
+      if (y < k - 1) m.add(r, id(x, y + 1), -0.9f);
+    }
+  return m;
+}
+
+double residual(const coo& m, const std::vector<double>& x, const std::vector<double>& b) {
+  std::vector<double> r(b);
+  for (size_t k = 0; k < m.a.size(); ++k) r[m.irn[k] - 1] -= m.a[k] * x[m.jcn[k] - 1];
+  double num = 0, den = 0;
+  for (int i = 0; i < m.n; ++i) {
+    num = std::max(num, std::fabs(r[i]));
+    den = std::max(den, std::fabs(b[i]));
+  }
+  return num / den;
+}
+
+struct result {
+  double analyse = 0, factor = 0, reanalyse = 0, fill = 0, relres = 0;
+  int status = 0;
+};
+
+result run_own(const coo& m, const std::vector<double>& b) {
+  result res;
+  const int n = m.n, ne = static_cast<int>(m.a.size());
+  float cntl[5];
+  int icntl[9];
+  ma48i(cntl, icntl);
+  long long la = 4LL * ne + 1000;
+  std::vector<int> keep(static_cast<size_t>(n) * 9 + 10);
+  std::vector<float> a, w(n);
+  std::vector<int> irn, jcn, iwb(4 * static_cast<size_t>(n));
+  int info[12], infob[12];
+  float rinfo;
+  std::optional<std::vector<int>> lindepj;
+  auto load = [&]() {
+    a.resize(la);
+    irn.resize(la);
+    jcn.resize(la);
+    std::copy(m.a.begin(), m.a.end(), a.begin());
+    std::copy(m.irn.begin(), m.irn.end(), irn.begin());
+    std::copy(m.jcn.begin(), m.jcn.end(), jcn.begin());
+  };
+  auto analyse = [&]() {
+    lindepj.reset();
+    ma48mod::ma48a_clean(n, n, ne, 1, static_cast<int>(la), a.data(), irn.data(), jcn.data(), keep.data(), cntl,
+                         icntl, info, rinfo, lindepj);
+  };
+  auto factor = [&]() {
+    std::copy(m.a.begin(), m.a.end(), a.begin());
+    ma48b(n, n, ne, 1, static_cast<int>(la), a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, w.data(),
+          iwb.data(), infob, rinfo);
+  };
+  // Find the room the factors need first (untimed), then time a fresh run.
+  m_ma50flo::vars().attempt_reuse = false;
+  load();
+  analyse();
+  if (info[0] < 0) {
+    res.status = info[0];
+    return res;
+  }
+  la = std::max<long long>(la, static_cast<long long>(info[3] * 1.3) + 1000);
+  load();
+  m_ma50flo::vars() = m_ma50flo::m_ma50flo_state{};
+  ma48mod::vars() = ma48mod::ma48mod_state{};
+  double t0 = now();
+  analyse();
+  double t1 = now();
+  factor();
+  double t2 = now();
+  if (infob[0] == -3) {  // rare: more fill than the analysis foresaw
+    la = static_cast<long long>(infob[3] * 1.2) + 1000;
+    load();
+    analyse();
+    t1 = now();
+    factor();
+    t2 = now();
+    t0 = t1 - (t1 - t0);
+  }
+  res.analyse = t1 - t0;
+  res.factor = t2 - t1;
+  res.status = infob[0];
+  res.fill = static_cast<double>(qgma48b1_vars().totnzludiag) + qgma48a2_vars().totnztriangblocks +
+             qgma48a2_vars().totnzoffdiagonal;
+  std::vector<float> rhs(n), x(n), wc(4 * static_cast<size_t>(n));
+  std::vector<int> iwc(n);
+  float err[3];
+  for (int i = 0; i < n; ++i) rhs[i] = static_cast<float>(b[i]);
+  int infoc[12];
+  ma48c(n, n, false, 1, static_cast<int>(la), a.data(), irn.data(), keep.data(), cntl, icntl, rhs.data(), x.data(),
+        err, wc.data(), iwc.data(), infoc);
+  res.relres = residual(m, std::vector<double>(x.begin(), x.end()), b);
+  // The next step's analysis of the same pattern, reusing everything.
+  load();
+  double t3 = now();
+  analyse();
+  res.reanalyse = now() - t3;
+  return res;
+}
+
+result run_klu(const coo& m, const std::vector<double>& b) {
+  result res;
+  const int n = m.n;
+  std::vector<int> ap(n + 1, 0), ai(m.a.size());
+  std::vector<double> ax(m.a.size());
+  for (int j : m.jcn) ++ap[j];
+  for (int j = 0; j < n; ++j) ap[j + 1] += ap[j];
+  std::vector<int> pos(ap.begin(), ap.end() - 1);
+  for (size_t k = 0; k < m.a.size(); ++k) {
+    int p = pos[m.jcn[k] - 1]++;
+    ai[p] = m.irn[k] - 1;
+    ax[p] = m.a[k];
+  }
+  klu_common common;
+  klu_defaults(&common);
+  double t0 = now();
+  klu_symbolic* sym = klu_analyze(n, ap.data(), ai.data(), &common);
+  double t1 = now();
+  klu_numeric* num = klu_factor(ap.data(), ai.data(), ax.data(), sym, &common);
+  double t2 = now();
+  res.analyse = t1 - t0;
+  res.factor = t2 - t1;
+  if (!num) {
+    res.status = common.status;
+    return res;
+  }
+  res.fill = static_cast<double>(num->lnz) + static_cast<double>(num->unz) + static_cast<double>(num->nzoff);
+  std::vector<double> x(b);
+  klu_solve(sym, num, n, 1, x.data(), &common);
+  res.relres = residual(m, x, b);
+  klu_free_numeric(&num, &common);
+  klu_free_symbolic(&sym, &common);
+  return res;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+  const std::string only = argc > 2 ? argv[2] : "";
+  auto sz = [scale](int v) { return std::max(20, static_cast<int>(v * scale)); };
+  lu::blas_one_thread one;
+  // Each matrix is made only when its name is asked for.
+  std::vector<std::pair<std::string, std::function<coo()>>> mats = {
+      {"trade-like", [&] { return trade_like(sz(10000), 8, 12, 2, 1); }},
+      {"trade-like", [&] { return trade_like(sz(10000), 30, 40, 4, 2); }},
+      {"trade-like", [&] { return trade_like(sz(100000), 12, 20, 3, 3); }},
+      {"trade-like", [&] { return trade_like(sz(300000), 20, 30, 3, 4); }},
+      {"trade-like", [&] { return trade_like(sz(1000000), 10, 16, 2, 5); }},
+      {"random", [&] { return random_unsym(sz(8000), 3, 6); }},
+      {"convdiff2d", [&] { return convdiff2d(static_cast<int>(std::sqrt(sz(40000)))); }},
+  };
+  std::printf("| %-28s %9s | %-26s | %-26s | %-26s | %8s | %-19s | %s\n", "matrix", "nnz", "own: analyse factor sum",
+              "KLU: analyse factor sum", "ratios own/KLU: a  f  a+f", "reuse a", "fill own  KLU", "fill ratio  res own  res KLU");
+  for (const auto& [kind, make] : mats) {
+    if (!only.empty() && kind.find(only) == std::string::npos) continue;
+    const coo m = make();
+    std::vector<double> b(m.n);
+    for (int i = 0; i < m.n; ++i) b[i] = 1.0 + (i % 7) * 0.1;
+    const result o = run_own(m, b);
+    const result k = run_klu(m, b);
+    std::printf("| %-28s %9zu | %8.3f %8.3f %8.3f | %8.3f %8.3f %8.3f | %8.2f %8.2f %8.2f | %8.3f | %9.0f %9.0f | %6.2f  %.1e  %.1e%s\n",
+                m.name.c_str(), m.a.size(), o.analyse, o.factor, o.analyse + o.factor, k.analyse, k.factor,
+                k.analyse + k.factor, o.analyse / k.analyse, o.factor / k.factor,
+                (o.analyse + o.factor) / (k.analyse + k.factor), o.reanalyse, o.fill, k.fill, o.fill / k.fill,
+                o.relres, k.relres, o.status != 0 || k.status != 0 ? "  (status)" : "");
+    std::fflush(stdout);
+  }
+  return 0;
+}

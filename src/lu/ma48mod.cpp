@@ -1,0 +1,434 @@
+// The own analysis with reuse of the matching, the block decomposition and
+// the pivot sequences; the sort into block form and the renumbering into
+// pivot order.
+#include "lu/ma48mod.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/run_state.h"
+#include "lu/lu_common.h"
+#include "lu/ma50flo.h"
+#include "lu/mc21_methods.h"
+#include "lu/structural.h"
+
+using lu::i32;
+using lu::i64;
+using lu::v1;
+
+namespace ma48mod {
+
+namespace {
+
+ma48mod_state g;
+const bool registered = run_state::add_reset([] { g = ma48mod_state{}; });
+
+// True when the saved block decomposition is still block upper triangular
+// for the permuted pattern (column j at pstart(j), plen(j) entries).
+bool test_strong_connect(i32 n, v1<const i32> rows, const std::vector<i32>& pstart, const std::vector<i32>& plen) {
+  if (static_cast<i32>(g.strong_perm.size()) != n) return false;
+  std::vector<i32> block_map(static_cast<std::size_t>(n) + 1, 0);
+  for (i32 b = 1; b <= g.nblock_save; ++b) {
+    const i32 s = g.block_starts[static_cast<std::size_t>(b - 1)];
+    const i32 e = b < g.nblock_save ? g.block_starts[static_cast<std::size_t>(b)] : n + 1;
+    for (i32 p = s; p < e; ++p) block_map[static_cast<std::size_t>(g.strong_perm[static_cast<std::size_t>(p - 1)])] = b;
+  }
+  for (i32 j = 1; j <= n; ++j) {
+    const i32 bj = block_map[static_cast<std::size_t>(j)];
+    for (i32 q = pstart[static_cast<std::size_t>(j)]; q < pstart[static_cast<std::size_t>(j)] + plen[static_cast<std::size_t>(j)]; ++q)
+      if (block_map[static_cast<std::size_t>(rows[q])] > bj) return false;
+  }
+  return true;
+}
+
+enum class outcome { done, redo };
+
+outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i32* keep_, const float* cntl_,
+                const i32* icntl_, i32* info_, float& rinfo, std::optional<std::vector<i32>>& lindepj) {
+  auto& mf = m_ma50flo::vars();
+  v1<float> a(a_);
+  v1<i32> irn(irn_), jcn(jcn_), keep(keep_), info(info_);
+  v1<const float> cntl(cntl_);
+  v1<const i32> icntl(icntl_);
+  for (i32 k = 1; k <= 12; ++k) info[k] = 0;
+  info[3] = lu::clamp4(2 * static_cast<i64>(ne));
+  info[4] = ne;
+  info[10] = std::min(m, n);
+  rinfo = 0.0f;
+  const float cntl5[4] = {cntl[1], cntl[2], cntl[3], cntl[4]};
+  const i32 icntl5[7] = {icntl[1], icntl[2], icntl[3], icntl[4], icntl[5], 0, 0};
+  const float tol = std::max(0.0f, cntl[4]);
+  const i32 minblk = icntl[6];
+  auto at = [](i32 k) { return static_cast<std::size_t>(k); };
+
+  // Column lists, each from its last entry in input order to its first.
+  std::vector<i32> head(at(n) + 1, 0);
+  for (i32 k = 1; k <= ne; ++k) {
+    if (irn[k] < 1 || irn[k] > m || jcn[k] < 1 || jcn[k] > n) {
+      ++info[12];
+      jcn[k] = 0;
+      continue;
+    }
+    const i32 j = jcn[k];
+    jcn[k] = head[at(j)];
+    head[at(j)] = k;
+  }
+  // The compressed pattern in IRN(NE+1 ...), duplicates counted once.
+  std::vector<i32> start(at(n) + 1, 0), len(at(n) + 1, 0), mark(at(m) + 1, 0);
+  i32 nza = 0;
+  for (i32 j = 1; j <= n; ++j) {
+    start[at(j)] = nza + 1;
+    for (i32 k = head[at(j)]; k != 0; k = jcn[k]) {
+      const i32 r = irn[k];
+      if (mark[at(r)] == j) {
+        ++info[11];
+        continue;
+      }
+      mark[at(r)] = j;
+      irn[ne + ++nza] = r;
+    }
+    len[at(j)] = nza + 1 - start[at(j)];
+  }
+  v1<const i32> prow(irn_ + ne);  // prow[q] = IRN(NE+q)
+
+  // Zero-free diagonal.
+  std::vector<i32> match(at(n) + 1, 0);  // row -> column
+  i32 strank = 0;
+  const bool reuse_diag = mf.attempt_reuse && static_cast<i32>(g.diag_perm.size()) == n && g.diag_perm_full;
+  if (reuse_diag) {
+    lu::out_t(" Reusing permutations for zero free diagonal");
+    for (i32 i = 1; i <= n; ++i) match[at(i)] = g.diag_perm[at(i - 1)];
+    strank = n;
+  } else {
+    std::vector<i32> iperm(at(n), 0);
+    mc21_methods::mc21a_interface(n, prow.ptr(1), nza, start.data() + 1, len.data() + 1, iperm.data(), strank);
+    g.diag_perm.assign(iperm.begin(), iperm.end());
+    g.diag_perm_full = strank == n;
+    for (i32 i = 1; i <= n; ++i) match[at(i)] = iperm[at(i - 1)];
+  }
+  info[10] = strank;
+  if (strank < n) {
+    std::vector<std::uint8_t> colmatched(at(n) + 1, 0);
+    for (i32 i = 1; i <= n; ++i)
+      if (match[at(i)] != 0) colmatched[at(match[at(i)])] = 1;
+    i32 q = 0;
+    for (i32 j = 1; j <= n; ++j)
+      if (!colmatched[at(j)]) keep[m + ++q] = j;
+    q = 0;
+    for (i32 i = 1; i <= n; ++i)
+      if (match[at(i)] == 0) keep[++q] = i;
+    info[1] = -4;
+    return outcome::done;
+  }
+  // Position i takes the column matched to row i.
+  std::vector<i32> pstart(at(n) + 1), plen(at(n) + 1);
+  for (i32 i = 1; i <= n; ++i) {
+    pstart[at(i)] = start[at(match[at(i)])];
+    plen[at(i)] = len[at(match[at(i)])];
+  }
+  // Block triangular form.
+  std::vector<i32> ior(at(n)), bstart(at(n));
+  i32 nbraw = 0;
+  bool have = false;
+  if (!g.strong_perm.empty() && mf.attempt_reuse) {
+    if (test_strong_connect(n, prow, pstart, plen)) {
+      lu::out_t(" Reusing strong connect permutations");
+      nbraw = g.nblock_save;
+      ior = g.strong_perm;
+      std::copy(g.block_starts.begin(), g.block_starts.end(), bstart.begin());
+      have = true;
+    } else {
+      lu::out_t(" Failed reusing strong connect permutation: recomputing pivot structure");
+      mf.attempt_reuse = false;
+    }
+  }
+  if (!have) {
+    std::vector<i32> iw(3 * at(n) + 1);
+    mc13d(n, prow.ptr(1), std::max(nza, 1), pstart.data() + 1, plen.data() + 1, ior.data(), bstart.data(), nbraw,
+          iw.data());
+    g.strong_perm = ior;
+    g.block_starts.assign(bstart.begin(), bstart.begin() + nbraw);
+    g.nblock_save = nbraw;
+    mf.pivs.assign(at(nbraw), m_ma50flo::pivot_save{});
+  }
+  // Sizes, runs of 1x1 blocks joined into triangular blocks (negative size),
+  // then small blocks joined.
+  std::vector<i32> sizes;
+  for (i32 b = 1; b <= nbraw; ++b) {
+    const i32 s = bstart[at(b - 1)], e = b < nbraw ? bstart[at(b)] : n + 1;
+    const i32 sz = e - s;
+    if (sz == 1 && !sizes.empty() && sizes.back() < 0) {
+      sizes.back() -= 1;
+    } else {
+      sizes.push_back(sz == 1 ? -1 : sz);
+    }
+  }
+  std::vector<i32> joined;
+  for (std::size_t b = 0; b < sizes.size(); ++b) {
+    i32 cur = sizes[b];
+    while (std::abs(cur) < std::max(minblk, 1) && b + 1 < sizes.size()) cur = std::abs(cur) + std::abs(sizes[++b]);
+    joined.push_back(cur);
+  }
+  const i32 nb = static_cast<i32>(joined.size());
+  const i32 kb0 = m + 5 * n + 2;
+  for (i32 b = 1; b <= nb; ++b) {
+    keep[kb0 + 3 * (b - 1) + 1] = std::abs(joined[at(b - 1)]);
+    keep[kb0 + 3 * (b - 1) + 2] = joined[at(b - 1)];
+  }
+  keep[m + 5 * n + 5] = nb;
+  // Permutations in block order.
+  v1<i32> row_perms(keep_), column_perms(keep_ + m);
+  for (i32 p = 1; p <= n; ++p) {
+    const i32 idx = ior[at(p - 1)];
+    row_perms[idx] = p;
+    column_perms[p] = match[at(idx)];
+  }
+  // Sort into block form: diagonal-block entries upwards from NE+1, the
+  // others downwards from 2NE.
+  v1<i32> dptr(keep_ + m + 3 * n), optr(keep_ + m + 4 * n + 1);
+  std::vector<i32> rmark(at(n) + 1, 0), place(at(n) + 1, 0);
+  i32 nzd = 0, kk = ne;
+  {
+    i32 p = 0;
+    for (i32 b = 1; b <= nb; ++b) {
+      const bool tri = joined[at(b - 1)] < 0;
+      const i32 k1 = p + 1, k2 = p + std::abs(joined[at(b - 1)]);
+      for (p = k1; p <= k2; ++p) {
+        const i32 c = column_perms[p];
+        dptr[p] = nzd + 1;
+        optr[p] = kk;
+        if (tri) {
+          if (nzd >= kk) return outcome::redo;  // the two parts meet
+          ++nzd;
+          a[ne + nzd] = 0.0f;
+          irn[ne + nzd] = p;
+          rmark[at(p)] = p;
+          place[at(p)] = nzd;
+        }
+        for (i32 k = head[at(c)]; k != 0;) {
+          const i32 next = jcn[k];
+          const i32 r = row_perms[irn[k]];
+          if (rmark[at(r)] == p) {
+            jcn[k] = place[at(r)];
+            a[ne + place[at(r)]] += a[k];
+          } else {
+            rmark[at(r)] = p;
+            if (nzd >= kk) return outcome::redo;
+            if (r >= k1 && r <= k2) {
+              ++nzd;
+              a[ne + nzd] = a[k];
+              irn[ne + nzd] = r;
+              place[at(r)] = nzd;
+              jcn[k] = nzd;
+            } else {
+              a[ne + kk] = a[k];
+              irn[ne + kk] = r;
+              place[at(r)] = kk;
+              jcn[k] = kk;
+              --kk;
+            }
+          }
+          k = next;
+        }
+      }
+      p = k2;
+    }
+  }
+  dptr[n + 1] = nzd + 1;
+  optr[n + 1] = kk;
+  for (i32 q = 1; q <= nzd; ++q) irn[q] = irn[ne + q];
+  for (i32 q = kk + 1; q <= ne; ++q) irn[q] = irn[ne + q];
+  for (i32 q = nzd + 1; q <= kk; ++q) irn[q] = 0;
+
+  // Analyse the blocks, from the last to the first.
+  auto& a1 = qgma48a1_vars();
+  a1.maxnzbeforediag = 0;
+  a1.maxnzbeforediagblocknumber = -1;
+  a1.maxnzbeforediagblocksize = -1;
+  std::vector<i32> roworder(at(n) + 1), colorder(at(n) + 1);
+  std::vector<i32> bfirst(at(nb) + 2);
+  {
+    i32 p = 1;
+    for (i32 b = 1; b <= nb; ++b) {
+      bfirst[at(b)] = p;
+      p += std::abs(joined[at(b - 1)]);
+    }
+    bfirst[at(nb + 1)] = p;
+  }
+  const bool saved_reuse = mf.attempt_reuse;
+  bool reuse_worked = true;
+  bool lindep_converted = false;
+  i32 kb = 0;
+  v1<i32> keep_lastc(keep_ + m + n), keep_lenc(keep_ + m + 2 * n);
+  for (i32 b = nb; b >= 1; --b) {
+    const i32 k1 = bfirst[at(b)], k2 = bfirst[at(b + 1)];
+    const i32 order = k2 - k1;
+    if (joined[at(b - 1)] < 0) {
+      for (i32 p = k1; p < k2; ++p) {
+        if (std::fabs(a[ne + dptr[p]]) > tol) ++info[5];
+        roworder[at(p)] = p;
+        colorder[at(p)] = p;
+      }
+    } else {
+      const i32 first = dptr[k1];
+      const i32 nzb = dptr[k2] - first;
+      const i32 nr = nb == 1 ? m : order;
+      if (nzb > a1.maxnzbeforediag) {
+        a1.maxnzbeforediag = nzb;
+        a1.maxnzbeforediagblocknumber = b;
+        a1.maxnzbeforediagblocksize = nr;
+      }
+      info[7] = std::max(info[7], nr);
+      info[8] += order;
+      info[9] += nzb;
+      for (i32 q = first; q < first + nzb; ++q) irn[ne + q] = irn[q] - (k1 - 1);
+      for (i32 p = k1; p < k2; ++p) colorder[at(p)] = dptr[p] - first + 1;
+      i32 info5[7] = {0, 0, 0, 0, 0, 0, 0};
+      float rinfo5 = 0.0f;
+      i32 npb = 0;
+      m_ma50flo::ma48interface(nr, order, nzb, la - ne - first + 1, a.ptr(ne + first), irn.ptr(ne + first),
+                               colorder.data() + k1, cntl5, icntl5, roworder.data() + k1, npb, info5, rinfo5, b,
+                               lindepj);
+      keep[kb0 + 3 * (b - 1) + 2] = npb;
+      if (info5[4] != nr && !lindep_converted && lindepj.has_value()) {
+        lindep_converted = true;
+        for (auto& j : *lindepj) j = column_perms[j + k1 - 1];
+      }
+      for (i32 p = k1; p < k2; ++p) {
+        roworder[at(p)] += k1 - 1;
+        colorder[at(p)] += k1 - 1;
+      }
+      if (info5[0] == 1 && info[1] == 0) info[1] = 2;
+      info[2] += info5[1];
+      info[3] = std::max<i32>(info[3], lu::clamp4(static_cast<i64>(ne) + first - 1 + info5[2]));
+      info[5] += info5[4];
+      info[6] += info5[5];
+      rinfo += rinfo5;
+      ++kb;
+      keep_lastc[kb] = info5[3];
+      keep_lenc[kb] = info5[3] - 2 * nr;
+    }
+    if (reuse_worked) reuse_worked = mf.attempt_reuse;
+    mf.attempt_reuse = saved_reuse;
+  }
+  if (mf.attempt_reuse) {
+    lu::out_t(reuse_worked ? " ReUse of pivots successful" : " Only part of previous pivots have been reused");
+  }
+  {
+    i64 res = ne, s = ne;
+    for (i32 q = kb; q >= 1; --q) {
+      res = std::max(res, s + keep_lastc[q]);
+      s += keep_lenc[q];
+    }
+    info[4] = lu::clamp4(res);
+    info[3] = std::max(info[3], info[4]);
+  }
+  // Renumber into pivot order.
+  for (i32 q = 1; q <= ne; ++q) irn[ne + q] = irn[q];
+  std::vector<i32> dold(at(n) + 2), olo(at(n) + 1), ohi(at(n) + 1);
+  for (i32 p = 1; p <= n + 1; ++p) dold[at(p)] = dptr[p];
+  for (i32 p = 1; p <= n; ++p) {
+    olo[at(p)] = optr[p + 1] + 1;
+    ohi[at(p)] = optr[p];
+  }
+  {
+    i32 d = 1, o = nzd + 1;
+    for (i32 j = 1; j <= n; ++j) {
+      const i32 p = colorder[at(j)];
+      dptr[j] = d;
+      for (i32 q = dold[at(p)]; q < dold[at(p + 1)]; ++q) {
+        irn[d] = roworder[at(irn[ne + q])];
+        irn[ne + q] = d;
+        ++d;
+      }
+      optr[j] = o;
+      for (i32 q = olo[at(p)]; q <= ohi[at(p)]; ++q) {
+        irn[o] = roworder[at(irn[ne + q])];
+        irn[ne + q] = o;
+        ++o;
+      }
+    }
+    optr[n + 1] = o;
+  }
+  for (i32 i = 1; i <= m; ++i) row_perms[i] = roworder[at(row_perms[i])];
+  {
+    std::vector<i32> cp(at(n) + 1);
+    for (i32 j = 1; j <= n; ++j) cp[at(j)] = column_perms[colorder[at(j)]];
+    for (i32 j = 1; j <= n; ++j) column_perms[j] = cp[at(j)];
+  }
+  {
+    // A dropped entry (JCN 0) reads IRN(NE) and so maps to NE.
+    const i32 saved = irn[ne];
+    irn[ne] = ne;
+    for (i32 k = 1; k <= ne; ++k) jcn[k] = irn[ne + jcn[k]];
+    irn[ne] = saved;
+  }
+  if (info[11] > 0) {
+    info[1] += 1;
+    jcn[1] = -jcn[1];
+  } else if (info[12] > 0) {
+    info[1] += 1;
+  }
+  auto& a2 = qgma48a2_vars();
+  a2.totnztriangblocks = 0;
+  for (i32 b = 1; b <= nb; ++b)
+    if (joined[at(b - 1)] < 0) {
+      const i32 k1 = bfirst[at(b)], k2 = bfirst[at(b + 1)];
+      a2.totnztriangblocks += dptr[k2] - dptr[k1] + (optr[k2] - optr[k1]);
+    }
+  a2.totnzoffdiagonal = optr[n + 1] - (nzd + 1);
+  mf.attempt_reuse = true;
+  return outcome::done;
+}
+
+}  // namespace
+
+ma48mod_state& vars() { return g; }
+
+void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32* jcn, i32* keep, const float* cntl,
+                 const i32* icntl, i32* info, float& rinfo, std::optional<std::vector<i32>>& lindepj,
+                 bool cpstatechprevstep) {
+  auto& mf = m_ma50flo::vars();
+  if (cpstatechprevstep) mf.attempt_reuse = false;
+  // Only square matrices are analysed (the transversal and the blocks assume
+  // it); another shape is refused like an order below 1.
+  if (m < 1 || n < 1 || m != n) {
+    info[0] = -1;
+    return;
+  }
+  if (ne < 1) {
+    info[0] = -2;
+    return;
+  }
+  if (static_cast<i64>(la) < 2 * static_cast<i64>(ne)) {
+    info[0] = -3;
+    info[2] = lu::clamp4(2 * static_cast<i64>(ne));
+    return;
+  }
+  if (job < 1 || job > 3) {
+    info[0] = -6;
+    return;
+  }
+  // A reused matching is not tested beforehand: keep the pattern so that the
+  // analysis can be redone without reuse should it fail to give a zero-free
+  // diagonal.
+  std::vector<i32> irn0, jcn0;
+  if (mf.attempt_reuse && !g.diag_perm.empty()) {
+    irn0.assign(irn, irn + ne);
+    jcn0.assign(jcn, jcn + ne);
+  }
+  if (analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj) == outcome::done) return;
+  // Only a reused matching can leave a triangular block without its diagonal.
+  if (irn0.empty()) {
+    info[0] = -4;
+    return;
+  }
+  std::copy(irn0.begin(), irn0.end(), irn);
+  std::copy(jcn0.begin(), jcn0.end(), jcn);
+  mf.attempt_reuse = false;
+  g = ma48mod_state{};
+  lindepj.reset();
+  analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj);
+}
+
+}  // namespace ma48mod

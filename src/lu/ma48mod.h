@@ -1,0 +1,42 @@
+// Module ma48mod: the own analysis of a square sparse matrix for the MA48
+// factorisation (ma48b / ma48bg). It finds a zero-free diagonal (maximum
+// transversal), the strongly connected blocks (mc13d), joins runs of 1x1
+// blocks into triangular blocks, sorts the entries into block form, lets the
+// own pivot ordering choose each other block's pivots, and leaves the
+// permutations, pointers and block structure in KEEP (the layout ma48b
+// reads) and the position of every entry in JCN.
+//
+// Between calls it keeps the matching, the block decomposition and (through
+// m_ma50flo) each block's pivot sequence, and reuses them while they fit the
+// new matrix, reporting each reuse in one line. A matching saved for another
+// order or with unmatched rows is never reused; when a reused matching no
+// longer gives a zero-free diagonal (the two parts of the sorted structure
+// meet), the analysis is redone without reuse from a copy of the pattern.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ma48mod {
+
+struct ma48mod_state {
+  std::vector<std::int32_t> diag_perm;     // row i -> its matched column
+  std::vector<std::int32_t> strong_perm;   // position p -> index placed there
+  std::vector<std::int32_t> block_starts;  // first position of each block
+  std::int32_t nblock_save = 0;
+  bool diag_perm_full = false;             // the saved matching matched every row
+};
+ma48mod_state& vars();
+
+// Arrays 1-based in meaning, passed by their first element: a and irn of
+// length la (>= 2 ne), jcn of ne, keep of m + 5n + 2 + 3 nb, cntl(5),
+// icntl(9), info(12). cpstatechprevstep: a complementarity changed state in
+// the previous step (no reuse in this call). M must equal N (INFO(1) = -1
+// otherwise).
+void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la, float* a,
+                 std::int32_t* irn, std::int32_t* jcn, std::int32_t* keep, const float* cntl,
+                 const std::int32_t* icntl, std::int32_t* info, float& rinfo,
+                 std::optional<std::vector<std::int32_t>>& lindepj, bool cpstatechprevstep = false);
+
+}  // namespace ma48mod

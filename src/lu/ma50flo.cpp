@@ -1,0 +1,435 @@
+// The own pivot ordering of one block: the elimination of a chosen pivot on
+// the sparse structures, dense-column screening, the cost search over two
+// red-black trees with reuse of a saved sequence, and the block adapter with
+// its search for linearly dependent columns.
+#include "lu/ma50flo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "base/fortran_format.h"
+#include "base/run_state.h"
+#include "lu/lu_common.h"
+
+using lu::i32;
+using namespace ma50flo_types;
+using rb_tree::rb_node_t;
+
+namespace m_ma50flo {
+
+namespace {
+
+m_ma50flo_state g;
+const bool registered = run_state::add_reset([] { g = m_ma50flo_state{}; });
+
+constexpr float huge_cost = std::numeric_limits<float>::max();
+
+std::size_t z(i32 k) { return static_cast<std::size_t>(k - 1); }
+
+}  // namespace
+
+m_ma50flo_state& vars() { return g; }
+
+void screen_dense_columns(const i32* col_to_screen, i32 len_cts, float thresh, i32 mat_size, cols_t& col_row_map,
+                          rows_t& row_col_map, i32& ncol_dense, i32& nrow_dense, i32* ip, i32* iq) {
+  auto& u = used();
+  const i32 m = static_cast<i32>(row_col_map.size()), n = static_cast<i32>(col_row_map.size());
+  for (i32 k = 0; k < len_cts; ++k) {
+    if (ncol_dense >= g.lu_max_col_dense) return;
+    const i32 j = col_to_screen[k];
+    if (u.col(j)) continue;
+    ivec_p& col = col_row_map[z(j)];
+    const i32 c = col.nelement;
+    if (thresh >= static_cast<float>(c) / static_cast<float>(std::max(mat_size, 1))) continue;
+    if (c <= 249 && thresh >= 0.0f) continue;
+    iq[n - ncol_dense - 1] = j;
+    ++ncol_dense;
+    merge_col_val_vec(col);
+    for (i32 p = 1; p <= col.base.vec_len; ++p) {
+      const i32 r = col.base.row(p);
+      if (u.row(r)) continue;
+      rowvec_p& row = row_col_map[z(r)];
+      row.nelement -= 1;
+      row.nscreened_rows += 1.0f;
+      if (row.nelement == 0) {
+        u.set_row(r);
+        ip[r - 1] = m - nrow_dense;
+        ++nrow_dense;
+        row.release();
+      }
+    }
+    u.set_col(j);
+    col.base.release();
+    col.aug.release();
+  }
+}
+
+void apply_pivot(i32 ipiv, i32 jpiv, rows_t& row_col_map, cols_t& col_row_map, ivec_p& fill_in, i32 msize,
+                 std::vector<rb_node_t>& piv_costs, i32& ncol_dense, i32& nrow_dense, float eps_col, i32* ip,
+                 i32* iq) {
+  auto& u = used();
+  ivec_p& pc = col_row_map[z(jpiv)];
+  rowvec_p& pr = row_col_map[z(ipiv)];
+  merge_col_val_vec(pc);
+  filter_row_col(pr);
+  const i32 nmax_add = pr.nelement - 1;
+  i32 cr_piv_pos = 0;
+  for (i32 i = 1; i <= pc.base.vec_len; ++i) {
+    const i32 w = pc.base.row(i);
+    if (w == ipiv) {
+      cr_piv_pos = i;
+      continue;
+    }
+    rowvec_p& rw = row_col_map[z(w)];
+    resize_row_vec(rw, nmax_add);
+    rw.nelement -= 1;
+    if (pr.nscreened_rows > 0.0f) {
+      rw.nscreened_rows =
+          std::min(static_cast<float>(ncol_dense), rw.nscreened_rows + pr.nscreened_rows * eps_col);
+    }
+  }
+  u.set_row(ipiv);
+  u.set_col(jpiv);
+  for (i32 p = 1; p <= pr.vec_len; ++p) {
+    const i32 c = pr.col(p);
+    if (c == jpiv) continue;
+    ma50flo_methods::apply_pivot_to_col(ipiv, col_row_map[z(c)], pc, row_col_map, fill_in, c, cr_piv_pos,
+                                        g.lutreataszero);
+    col_row_map[z(c)].max_known = false;
+  }
+  if (!g.attempt_reuse) {
+    for (i32 p = 1; p <= pr.vec_len; ++p) {
+      const i32 c = pr.col(p);
+      rb_node_t& node = piv_costs[z(c)];
+      if (node.column > 0) {
+        rb_tree::rbdelete(g.known_costs, &node);
+      } else {
+        rb_tree::rbdelete(g.aux_tree, &node);
+      }
+      if (c != jpiv) {
+        node.column = -c;
+        node.cost = static_cast<float>(col_row_map[z(c)].nelement);
+        rb_tree::rbinsert(g.aux_tree, &node);
+      }
+    }
+  }
+  screen_dense_columns(pr.ivec.data(), pr.vec_len, eps_col, msize, col_row_map, row_col_map, ncol_dense,
+                       nrow_dense, ip, iq);
+  pc.base.release();
+  pr.release();
+}
+
+namespace {
+
+// The reuse test of step i; true when the saved pivot (ipiv, jpiv) is taken.
+// On failure the reason is written and reuse is switched off.
+bool check_reuse(i32 i, i32 iblock, cols_t& col_row_map, i32& ipiv, i32& jpiv) {
+  auto& u = used();
+  pivot_save& p = g.pivs[z(iblock)];
+  jpiv = p.jpiv[z(i)];
+  ipiv = p.ipiv[z(i)];
+  std::string reason;
+  if (u.row(ipiv) || u.col(jpiv)) {
+    reason = "    The pivot column was marked as dense and filtered";
+  } else {
+    ivec_p& col = col_row_map[z(jpiv)];
+    const float maxe = ma50flo_methods::get_maxent(col);
+    if (maxe == 0.0f) {
+      g.attempt_reuse = false;
+      return false;
+    }
+    float v = 0.0f;
+    bool found = false;
+    i32 pos = ma50flo_methods::find_in_ordered_row(ipiv, col.base, 1, col.base.vec_len);
+    if (pos > 0) {
+      v = col.base.val(pos);
+      found = true;
+    } else if (col.nelement_aug > 0) {
+      pos = ma50flo_methods::find_in_ordered_row(ipiv, col.aug, 1, col.aug.vec_len);
+      if (pos > 0) {
+        v = col.aug.val(pos);
+        found = true;
+      }
+    }
+    if (!found) {
+      reason = "    The pivot element is not part of the matrix anymore";
+    } else {
+      const float pivrat = std::fabs(v / maxe);
+      if (g.lu_reuse_u > pivrat) {
+        reason = "    The pivot elements stability of " + ffmt::format_real_single(pivrat, "F7.5").value_or("*******") +
+                 " is less than KRLUHarwellReuseU";
+      } else {
+        return true;
+      }
+    }
+  }
+  lu::out_t(" Failed Reusing pivots in subblock " + std::to_string(iblock) + " for pivot " + std::to_string(i) +
+            " out of " + std::to_string(p.nselect));
+  lu::out_t(reason);
+  g.attempt_reuse = false;
+  return false;
+}
+
+}  // namespace
+
+void ma50_flo(rows_t& row_col_map, cols_t& col_row_map, i32 m, i32 n, i32* ip, i32* iq, i32& np, i32& nnum_sing,
+              i32 iblock, i32* info, float u) {
+  auto& fl = used();
+  ivec_p fill_in;
+  fill_in.base.ivec.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
+  fill_in.base.rvec.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0f);
+  fl.used_row.assign(static_cast<std::size_t>(m), 0);
+  fl.used_col.assign(static_cast<std::size_t>(n), 0);
+  rb_tree::setup_sentinel();
+  std::vector<rb_node_t> piv_costs(static_cast<std::size_t>(n));
+  for (auto& nd : piv_costs) rb_tree::init_node(nd);
+  g.known_costs = rb_tree::nilptr();
+  g.aux_tree = rb_tree::nilptr();
+  auto build_tree = [&]() {
+    for (i32 j = 1; j <= n; ++j) {
+      if (fl.col(j)) continue;
+      rb_node_t& nd = piv_costs[z(j)];
+      i32 r = 0;
+      ma50flo_methods::current_cost(col_row_map[z(j)], row_col_map, nd.cost, g.lutreataszero, u, r);
+      nd.column = j;
+      rb_tree::rbinsert(g.known_costs, &nd);
+    }
+  };
+  if (n > 0 && !g.attempt_reuse) build_tree();
+  const float eps_col = g.lu_eps_col > 0.0f ? std::min(g.lu_eps_col, 1.0f) : 0.0f;
+  i32 ncol_dense = 0, nrow_dense = 0;
+  std::fill(ip, ip + m, 0);
+  std::fill(iq, iq + n, 0);
+  np = 0;
+  nnum_sing = 0;
+  i32 nefact = 0;
+  if (g.lu_reuse_u < 0.0f) g.lu_reuse_u = u;
+  if (static_cast<i32>(g.pivs.size()) < iblock) g.pivs.resize(static_cast<std::size_t>(iblock));
+  pivot_save& ps = g.pivs[z(iblock)];
+  if (!g.attempt_reuse) {
+    ps.ipiv.assign(static_cast<std::size_t>(n), 0);
+    ps.jpiv.assign(static_cast<std::size_t>(n), 0);
+    ps.nselect = n;
+  }
+  std::vector<rb_node_t*> stash;
+  auto search = [&](i32 i, i32& ipiv, i32& jpiv) {
+    float curcost = huge_cost;
+    ipiv = jpiv = 0;
+    stash.clear();
+    auto examine = [&](rb_node_t* nd, i32 c) {
+      ivec_p& col = col_row_map[z(c)];
+      if (curcost > static_cast<float>(col.nelement) - 2.0f) {
+        i32 r = 0;
+        ma50flo_methods::current_cost(col, row_col_map, nd->cost, g.lutreataszero, u, r);
+        if (curcost > nd->cost) {
+          curcost = nd->cost;
+          jpiv = c;
+          ipiv = r;
+        }
+      }
+      stash.push_back(nd);
+    };
+    const float fi = static_cast<float>(i), fm = static_cast<float>(m);
+    i32 k = 0;
+    while (g.known_costs != rb_tree::nilptr() &&
+           fi * (0.1f * static_cast<float>(g.lu_max_search)) / fm > static_cast<float>(k)) {
+      rb_node_t* nd = rb_tree::minimum(g.known_costs);
+      ++k;
+      rb_tree::rbdelete(g.known_costs, nd);
+      if (fl.col(nd->column)) continue;
+      examine(nd, nd->column);
+    }
+    i32 l = 0;
+    while (g.aux_tree != rb_tree::nilptr() &&
+           static_cast<float>(static_cast<std::int64_t>(g.lu_max_search) * i) / fm > static_cast<float>(l)) {
+      rb_node_t* nd = rb_tree::minimum(g.aux_tree);
+      ++l;
+      if (nd->cost - 2.0f > curcost) break;
+      rb_tree::rbdelete(g.aux_tree, nd);
+      const i32 c = -nd->column;
+      if (fl.col(c)) continue;
+      nd->column = c;
+      examine(nd, c);
+    }
+    while (!stash.empty()) {
+      rb_tree::rbinsert(g.known_costs, stash.back());
+      stash.pop_back();
+    }
+  };
+  for (i32 i = 1; i <= m; ++i) {
+    i32 ipiv = 0, jpiv = 0;
+    bool taken = false;
+    if (g.attempt_reuse && i <= ps.nselect && static_cast<i32>(ps.jpiv.size()) >= i) {
+      taken = check_reuse(i, iblock, col_row_map, ipiv, jpiv);
+      if (!taken) build_tree();
+    }
+    if (!taken) search(i, ipiv, jpiv);
+    if (jpiv == 0) break;
+    if (ipiv == 0) {
+      ++nnum_sing;
+      const i32 one = jpiv;
+      screen_dense_columns(&one, 1, -1.0f, m - i, col_row_map, row_col_map, ncol_dense, nrow_dense, ip, iq);
+      if (nnum_sing == 1) {
+        g.singular_j = jpiv;
+        g.nto_sing = i - 1;
+      }
+      continue;
+    }
+    const rowvec_p& pr = row_col_map[z(ipiv)];
+    const float t = static_cast<float>(nefact) + static_cast<float>(col_row_map[z(jpiv)].nelement) +
+                    static_cast<float>(pr.nelement) - 1.0f;
+    nefact = static_cast<i32>(t + pr.nscreened_rows);
+    ++np;
+    iq[np - 1] = jpiv;
+    ip[ipiv - 1] = np;
+    if (static_cast<i32>(ps.jpiv.size()) < np) {
+      ps.jpiv.resize(static_cast<std::size_t>(n), 0);
+      ps.ipiv.resize(static_cast<std::size_t>(n), 0);
+    }
+    ps.jpiv[z(np)] = jpiv;
+    ps.ipiv[z(np)] = ipiv;
+    apply_pivot(ipiv, jpiv, row_col_map, col_row_map, fill_in, m - i, piv_costs, ncol_dense, nrow_dense, eps_col,
+                ip, iq);
+    if (np + ncol_dense == n) break;
+  }
+  info[3] = lu::clamp4(static_cast<std::int64_t>(ncol_dense) * ncol_dense + nefact + 2 + 2 * static_cast<std::int64_t>(m));
+  ps.nselect = np;
+  i32 k = np;
+  for (i32 j = 1; j <= n; ++j)
+    if (!fl.col(j)) iq[++k - 1] = j;
+  k = np;
+  for (i32 r = 1; r <= m; ++r)
+    if (!fl.row(r)) ip[r - 1] = ++k;
+  fl.used_row.clear();
+  fl.used_col.clear();
+  g.known_costs = g.aux_tree = nullptr;
+}
+
+void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* irn, i32* iq, const float* cntl,
+                   const i32* /*icntl*/, i32* ip, i32& np, i32* info, float& rinfo, i32 iblock,
+                   std::optional<std::vector<i32>>& lindepj) {
+  std::vector<i32> iq_save(iq, iq + n);
+  float u = cntl[1];
+  if (u > 1.0f || std::isnan(u)) u = 1.0f;
+  if (u < 0.0f) u = 0.0f;
+  i32 nzero = 0;
+  {
+    rows_t rows(static_cast<std::size_t>(m));
+    cols_t cols(static_cast<std::size_t>(n));
+    ma50flo_methods::convert_hsl(rows, cols, m, n, ne, irn, iq_save.data(), a);
+    ma50_flo(rows, cols, m, n, ip, iq, np, nzero, iblock, info, u);
+  }
+  info[0] = nzero > 0 ? 1 : 0;
+  info[1] = 0;
+  info[2] = ne;
+  info[4] = m - nzero;
+  info[5] = 0;
+  info[6] = m - np;
+  rinfo = 10000000.0f;
+  if (nzero == 0 || lindepj.has_value()) return;
+
+  // Which columns does the first zero column depend on? Eliminate the
+  // candidates again, on fresh copies, until the failing set stops shrinking.
+  lu::out_t("Found numerical singularity in model. Starting the analysis:");
+  constexpr float cntl4 = 1.0e-5f;
+  pivot_save& ps = g.pivs[z(iblock)];
+  auto& fl = used();
+  std::vector<i32> ip2(static_cast<std::size_t>(m)), iq2(static_cast<std::size_t>(n));
+  bool found_sing = false;
+  i32 failed_with = -1;
+  for (i32 p = 0;; ++p) {
+    rows_t rows(static_cast<std::size_t>(m));
+    cols_t cols(static_cast<std::size_t>(n));
+    ma50flo_methods::convert_hsl(rows, cols, m, n, ne, irn, iq_save.data(), a);
+    g.attempt_reuse = true;
+    ivec_p fill_in;
+    fill_in.base.ivec.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
+    fill_in.base.rvec.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0f);
+    fl.used_row.assign(static_cast<std::size_t>(m), 0);
+    fl.used_col.assign(static_cast<std::size_t>(n), 0);
+    i32 ncol_dense = 0, nrow_dense = 0;
+    std::vector<i32> lst;
+    lst.push_back(g.singular_j);
+    for (i32 k = 1; k <= g.nto_sing; ++k) lst.push_back(ps.jpiv[z(k)]);
+    std::vector<std::uint8_t> under(static_cast<std::size_t>(n), 0);
+    for (i32 c : lst) under[z(c)] = 1;
+    std::vector<i32> others;
+    for (i32 j = 1; j <= n; ++j)
+      if (!under[z(j)]) others.push_back(j);
+    screen_dense_columns(others.data(), static_cast<i32>(others.size()), 0.0f, m - (g.nto_sing + 1), cols, rows,
+                         ncol_dense, nrow_dense, ip2.data(), iq2.data());
+    np = 0;
+    for (i32 j = 1; j <= n; ++j)
+      if (!fl.col(j)) merge_col_val_vec(cols[z(j)]);
+    for (i32 r = 1; r <= m; ++r)
+      if (!fl.row(r)) filter_row_col(rows[z(r)]);
+    bool zero_found = false;
+    i32 nz = 0;
+    for (i32 c : lst) {
+      ivec_p& col = cols[z(c)];
+      const float mx = ma50flo_methods::get_maxent(col);
+      if (mx == 0.0f) {
+        ps.jpiv[z(nz + 1)] = c;
+        g.nto_sing = nz;
+        g.singular_j = c;
+        ++nz;
+        found_sing = true;
+        zero_found = true;
+      } else {
+        for (i32 q = 1; q <= col.base.vec_len; ++q) col.base.val(q) /= mx;
+        col.maxent = 1.0f;
+        col.max_known = true;
+      }
+    }
+    if (!zero_found) {
+      std::vector<rb_node_t> no_nodes;
+      const i32 count = g.nto_sing + 1;
+      bool all = true;
+      for (i32 k = 1; k <= count; ++k) {
+        const i32 c = lst[z(k)];
+        float cost = 0.0f;
+        i32 r = 0;
+        ma50flo_methods::current_cost(cols[z(c)], rows, cost, cntl4, u, r);
+        if (r == 0) {
+          g.nto_sing = k - 1;
+          g.singular_j = c;
+          found_sing = true;
+          all = false;
+          break;
+        }
+        ps.jpiv[z(k)] = c;
+        ps.ipiv[z(k)] = r;
+        apply_pivot(r, c, rows, cols, fill_in, m - k, no_nodes, ncol_dense, nrow_dense, 1.1f, ip2.data(),
+                    iq2.data());
+        ++np;
+      }
+      if (all) found_sing = false;
+    }
+    fl.used_row.clear();
+    fl.used_col.clear();
+    g.attempt_reuse = false;
+    if (p >= g.nto_sing) {
+      lu::out_t("Fully analysed singularity. Please see below for involved components.");
+      std::vector<i32> l;
+      l.push_back(g.singular_j);
+      for (i32 k = 1; k <= p; ++k) l.push_back(ps.jpiv[z(k)]);
+      lindepj = std::move(l);
+      return;
+    }
+    if (!found_sing) {
+      failed_with = p;
+      break;
+    }
+    if (p == 20) {
+      failed_with = 20;
+      break;
+    }
+  }
+  lu::out_t("\\n   %%W-Failed to fully analyse singularity due to numerics");
+  lu::out_t("   The following output will only contain a subset of the linear dependent system\\n");
+  lindepj = std::vector<i32>(ps.jpiv.begin(), ps.jpiv.begin() + failed_with);
+}
+
+}  // namespace m_ma50flo

@@ -1,0 +1,269 @@
+// Maximum transversal by bipartite matching.
+#include "lu/mc21_methods.h"
+
+#include <string>
+
+#include "base/fortran_format.h"
+#include "lu/lu_common.h"
+#include "lu/redblack.h"
+
+using std::int32_t;
+using std::int64_t;
+
+namespace graphgenbp {
+
+namespace {
+std::size_t z(int64_t k) { return static_cast<std::size_t>(k - 1); }
+}  // namespace
+
+void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
+  const int32_t nv = g.n;
+  std::vector<std::uint8_t> flag(static_cast<std::size_t>(nv), 0);
+  mate.assign(static_cast<std::size_t>(nv), 0);
+  std::vector<rb_tree::rb_node_t> nodes(static_cast<std::size_t>(nv));
+  rb_tree::setup_sentinel();
+  rb_tree::rb_node_t* tree = rb_tree::nilptr();
+  for (int32_t v = 1; v <= nv; ++v) {
+    auto& nd = nodes[z(v)];
+    rb_tree::init_node(nd);
+    nd.column = v;
+    nd.cost = static_cast<float>(g.vtx_pointer[z(v + 1)] - g.vtx_pointer[z(v)]);
+    rb_tree::rbinsert(tree, &nd);
+  }
+  auto nb_begin = [&](int32_t v) { return g.vtx_pointer[z(v)]; };
+  auto nb_end = [&](int32_t v) { return g.vtx_pointer[z(v + 1)]; };
+  auto cost = [&](int32_t v) -> float& { return nodes[z(v)].cost; };
+  auto take = [&](int32_t v) {
+    flag[z(v)] = 1;
+    rb_tree::rbdelete(tree, &nodes[z(v)]);
+  };
+  // A visit in progress: the vertex, the scan (0 the partner's neighbours,
+  // 1 its own) and the next neighbour position. The order of visits is that
+  // of the depth-first recursion: a neighbour whose remaining degree drops to
+  // one is visited at once, before the scan goes on.
+  struct frame {
+    int32_t u, partner, phase;
+    int64_t pos;
+  };
+  std::vector<frame> stack;
+  auto enter = [&](int32_t u) {
+    if (flag[z(u)] != 0) return;
+    take(u);
+    if (nb_begin(u) == nb_end(u)) return;
+    int32_t minv = 0;
+    float best = 2147483647.0f;
+    for (int64_t q = nb_begin(u); q < nb_end(u); ++q) {
+      const int32_t w = g.endv[z(q)];
+      if (flag[z(w)] == 0 && cost(w) < best) {
+        best = cost(w);
+        minv = w;
+      }
+    }
+    if (minv != 0) {
+      take(minv);
+      mate[z(u)] = minv;
+      mate[z(minv)] = u;
+      stack.push_back({u, minv, 0, nb_begin(minv)});
+    } else {
+      stack.push_back({u, 0, 1, nb_begin(u)});
+    }
+  };
+  while (tree != rb_tree::nilptr()) {
+    enter(rb_tree::minimum(tree)->column);
+    while (!stack.empty()) {
+      frame& f = stack.back();
+      const int32_t owner = f.phase == 0 ? f.partner : f.u;
+      if (f.pos >= nb_end(owner)) {
+        if (f.phase == 0) {
+          f.phase = 1;
+          f.pos = nb_begin(f.u);
+        } else {
+          stack.pop_back();
+        }
+        continue;
+      }
+      const int32_t w = g.endv[z(f.pos++)];
+      if (flag[z(w)] == 0 && cost(w) > 0.0f) {
+        cost(w) -= 1.0f;
+        if (cost(w) == 1.0f) enter(w);  // may push: the reference f is not used after this
+      }
+    }
+  }
+  int32_t matched = 0;
+  for (int32_t v = 1; v <= g.nrows; ++v)
+    if (mate[z(v)] != 0) ++matched;
+  const float pct = 100.0f * static_cast<float>(matched) / static_cast<float>(g.nrows);
+  std::string p = ffmt::format_real_single(pct, "F6.2").value_or("******");
+  p.erase(0, p.find_first_not_of(' '));
+  lu::out_t(" Karp-Sipser Initialization matched " + std::to_string(matched) + " rows corresponding to " + p + "%");
+}
+
+void ms_bfs_graft(const graph& g, const std::vector<int32_t>& initial, std::vector<int32_t>& mate,
+                  int32_t& matched_rows) {
+  const int32_t nv = g.n, nr = g.nrows;
+  constexpr float alpha = 5.0f;
+  constexpr int32_t step = 100;
+  mate = initial;
+  std::vector<int32_t> parent(static_cast<std::size_t>(nv), 0), leaf(static_cast<std::size_t>(nv), 0),
+      root(static_cast<std::size_t>(nv), 0);
+  std::vector<std::uint8_t> flag(static_cast<std::size_t>(nv), 0);
+  std::vector<int32_t> qf, qfnext, unmatchedu, nextunmatchedu;
+  for (int32_t r = 1; r <= nr; ++r) {
+    if (mate[z(r)] == 0 && g.vtx_pointer[z(r + 1)] > g.vtx_pointer[z(r)]) {
+      unmatchedu.push_back(r);
+      qf.push_back(r);
+      root[z(r)] = r;
+    }
+  }
+  int64_t qrsize = nr;
+  auto active = [&](int32_t u) { return root[z(u)] != 0 && leaf[z(root[z(u)])] == 0; };
+  auto renewable = [&](int32_t v) { return root[z(v)] != 0 && leaf[z(root[z(v)])] != 0; };
+  while (true) {
+    while (!qf.empty()) {
+      qfnext.clear();
+      if (static_cast<float>(qf.size()) > static_cast<float>(qrsize) / alpha) {
+        for (int32_t v = nr + 1; v <= nv; ++v) {
+          if (flag[z(v)] != 0) continue;
+          for (int64_t q = g.vtx_pointer[z(v + 1)] - 1; q >= g.vtx_pointer[z(v)]; --q) {
+            const int32_t u = g.endv[z(q)];
+            if (!active(u)) continue;
+            root[z(v)] = root[z(u)];
+            parent[z(v)] = u;
+            flag[z(v)] = 1;
+            if (mate[z(v)] == 0) {
+              leaf[z(root[z(u)])] = v;
+            } else {
+              root[z(mate[z(v)])] = root[z(u)];
+              qfnext.push_back(mate[z(v)]);
+            }
+            break;
+          }
+        }
+      } else {
+        for (int32_t u : qf) {
+          if (leaf[z(root[z(u)])] != 0) continue;
+          for (int64_t q = g.vtx_pointer[z(u)]; q < g.vtx_pointer[z(u + 1)]; ++q) {
+            const int32_t v = g.endv[z(q)];
+            if (flag[z(v)] != 0) continue;
+            flag[z(v)] = 1;
+            root[z(v)] = root[z(u)];
+            parent[z(v)] = u;
+            if (mate[z(v)] == 0) {
+              leaf[z(root[z(u)])] = v;
+              break;
+            }
+            root[z(mate[z(v)])] = root[z(u)];
+            qfnext.push_back(mate[z(v)]);
+          }
+        }
+      }
+      qrsize -= static_cast<int64_t>(qfnext.size());
+      qf.swap(qfnext);
+    }
+    nextunmatchedu.clear();
+    for (int32_t r : unmatchedu) {
+      if (leaf[z(r)] == 0) {
+        nextunmatchedu.push_back(r);
+        continue;
+      }
+      int32_t v = leaf[z(r)];
+      while (true) {
+        const int32_t p = parent[z(v)];
+        const int32_t x = mate[z(p)];
+        mate[z(v)] = p;
+        mate[z(p)] = v;
+        if (x == 0) break;
+        v = x;
+      }
+    }
+    const auto matched = unmatchedu.size() - nextunmatchedu.size();
+    int32_t activevtx = 0, renewablevtx = 0;
+    for (int32_t u = 1; u <= nr; u += step)
+      if (active(u)) ++activevtx;
+    for (int32_t v = nr + 1; v <= nv; v += step)
+      if (renewable(v)) ++renewablevtx;
+    qf.clear();
+    if (static_cast<float>(renewablevtx) / alpha > static_cast<float>(activevtx)) {
+      std::vector<std::uint8_t> was_active(static_cast<std::size_t>(nr), 0);
+      for (int32_t u = 1; u <= nr; ++u) was_active[z(u)] = active(u) ? 1 : 0;
+      for (int32_t v = nr + 1; v <= nv; ++v) {
+        if (root[z(v)] != 0) {
+          flag[z(v)] = 0;
+          root[z(v)] = 0;
+        }
+      }
+      for (int32_t u = 1; u <= nr; ++u)
+        if (was_active[z(u)] != 0) root[z(u)] = 0;
+      for (int32_t r : nextunmatchedu) {
+        root[z(r)] = r;
+        qf.push_back(r);
+      }
+      qrsize = nr;
+    } else {
+      int64_t reattached = 0;
+      for (int32_t v = nr + 1; v <= nv; ++v) {
+        if (!renewable(v)) continue;
+        flag[z(v)] = 0;
+        root[z(v)] = 0;
+        for (int64_t q = g.vtx_pointer[z(v + 1)] - 1; q >= g.vtx_pointer[z(v)]; --q) {
+          const int32_t u = g.endv[z(q)];
+          if (!active(u)) continue;
+          root[z(v)] = root[z(u)];
+          root[z(mate[z(v)])] = root[z(u)];
+          parent[z(v)] = u;
+          flag[z(v)] = 1;
+          qf.push_back(mate[z(v)]);
+          ++reattached;
+          break;
+        }
+      }
+      qrsize = nr - reattached;
+    }
+    unmatchedu.swap(nextunmatchedu);
+    if (matched == 0) break;
+  }
+  matched_rows = 0;
+  for (int32_t r = 1; r <= nr; ++r)
+    if (mate[z(r)] != 0) ++matched_rows;
+}
+
+}  // namespace graphgenbp
+
+namespace mc21_methods {
+
+void mc21a_interface(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const int32_t* /*lenr*/,
+                     int32_t* iperm, int32_t& numnz) {
+  graphgenbp::graph g;
+  g.n = 2 * n;
+  g.nrows = n;
+  g.m = 2 * static_cast<int64_t>(licn);
+  std::vector<int32_t> rowof(static_cast<std::size_t>(std::max(licn, 0)));
+  for (int32_t i = 1; i <= n; ++i) {
+    const int32_t hi = i < n ? ip[i] - 1 : licn;
+    for (int32_t k = ip[i - 1]; k <= hi; ++k) rowof[static_cast<std::size_t>(k - 1)] = i;
+  }
+  std::vector<int64_t> deg(static_cast<std::size_t>(g.n) + 1, 0);
+  for (int32_t k = 1; k <= licn; ++k) {
+    ++deg[static_cast<std::size_t>(rowof[static_cast<std::size_t>(k - 1)] - 1)];
+    ++deg[static_cast<std::size_t>(n + icn[k - 1] - 1)];
+  }
+  g.vtx_pointer.assign(static_cast<std::size_t>(g.n) + 1, 1);
+  for (int32_t v = 1; v <= g.n; ++v)
+    g.vtx_pointer[static_cast<std::size_t>(v)] = g.vtx_pointer[static_cast<std::size_t>(v - 1)] + deg[static_cast<std::size_t>(v - 1)];
+  g.endv.assign(static_cast<std::size_t>(g.m), 0);
+  std::vector<int64_t> fill(g.vtx_pointer.begin(), g.vtx_pointer.end() - 1);
+  for (int32_t k = 1; k <= licn; ++k) {
+    const int32_t r = rowof[static_cast<std::size_t>(k - 1)], c = n + icn[k - 1];
+    g.endv[static_cast<std::size_t>(fill[static_cast<std::size_t>(r - 1)]++ - 1)] = c;
+    g.endv[static_cast<std::size_t>(fill[static_cast<std::size_t>(c - 1)]++ - 1)] = r;
+  }
+  std::vector<int32_t> initial, mate;
+  graphgenbp::karpsipserinits(g, initial);
+  graphgenbp::ms_bfs_graft(g, initial, mate, numnz);
+  for (int32_t i = 1; i <= n; ++i) {
+    const int32_t c = mate[static_cast<std::size_t>(i - 1)];
+    if (c > n) iperm[c - n - 1] = i;
+  }
+}
+
+}  // namespace mc21_methods

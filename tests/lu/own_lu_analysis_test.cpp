@@ -1,0 +1,541 @@
+// The own LU path's analysis: dense-column screening, the maximum transversal
+// (against a plain augmenting-path matching written here), the structurally
+// singular report, reuse of the matching, blocks and pivots between calls,
+// and random unsymmetric systems analysed here, factorised and solved by the
+// kernels, against a dense LAPACK solve within the rounding-error bound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lu/lu_common.h"
+#include "lu/ma48.h"
+#include "lu/ma48mod.h"
+#include "lu/ma50flo.h"
+#include "lu/mc21_methods.h"
+#include "lu_test_support.h"
+#include "support/run_state_fixture.h"
+#include "support/stop_capture.h"
+
+namespace {
+
+using lu_test::triples;
+
+class OwnLu : public test_support::reset_around_each {};
+
+// The own analysis, the kernels' factorisation and solve on one system.
+struct own_run {
+  triples t;
+  std::int32_t la = 0;
+  std::vector<float> a;
+  std::vector<std::int32_t> irn, jcn, keep;
+  float cntl[5];
+  std::int32_t icntl[9];
+  std::int32_t info[12] = {}, info_b[12] = {}, info_c[12] = {};
+  float rinfo = 0.0f;
+  std::optional<std::vector<std::int32_t>> lindepj;
+  std::string out;
+
+  explicit own_run(const triples& tt) : t(tt) {
+    ma48i(cntl, icntl);
+    la = std::max(8 * t.ne(), 2 * t.ne() + 100);
+    keep.assign(static_cast<std::size_t>(t.m) + 9 * static_cast<std::size_t>(t.n) + 10, 0);
+  }
+  void analyse() {
+    a.assign(la, 0.0f);
+    irn.assign(la, 0);
+    jcn.assign(la, 0);
+    std::copy(t.a.begin(), t.a.end(), a.begin());
+    std::copy(t.irn.begin(), t.irn.end(), irn.begin());
+    std::copy(t.jcn.begin(), t.jcn.end(), jcn.begin());
+    lindepj.reset();
+    auto r = test_support::run_captured([&] {
+      ma48mod::ma48a_clean(t.m, t.n, t.ne(), 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl,
+                           info, rinfo, lindepj);
+    });
+    ASSERT_FALSE(r.stopped);
+    out = r.out;
+  }
+  void factorise() {
+    std::copy(t.a.begin(), t.a.end(), a.begin());
+    std::vector<float> w(t.m);
+    std::vector<std::int32_t> iwb(2 * static_cast<std::size_t>(t.m) + 2 * t.n);
+    ma48b(t.m, t.n, t.ne(), 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, w.data(), iwb.data(),
+          info_b, rinfo);
+  }
+  std::vector<float> solve(const std::vector<float>& b) {
+    std::vector<float> rhs(b), x(t.n), w(4 * static_cast<std::size_t>(t.n));
+    std::vector<std::int32_t> iwc(t.n);
+    float err[3] = {0, 0, 0};
+    ma48c(t.m, t.n, false, 1, la, a.data(), irn.data(), keep.data(), cntl, icntl, rhs.data(), x.data(), err,
+          w.data(), iwc.data(), info_c);
+    return x;
+  }
+  std::int32_t nblocks() const { return keep[static_cast<std::size_t>(t.m + 5 * t.n + 4)]; }
+  std::int32_t block_word(std::int32_t b, std::int32_t w) const {
+    return keep[static_cast<std::size_t>(t.m + 5 * t.n + 2 + 3 * (b - 1) + w - 1)];
+  }
+};
+
+bool has_line(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
+
+// The structural rank by plain augmenting paths (Kuhn's algorithm), with
+// nothing in common with the code under test.
+std::int32_t kuhn_rank(std::int32_t n, const std::vector<std::vector<std::int32_t>>& cols_of_row) {
+  std::vector<std::int32_t> match_col(static_cast<std::size_t>(n) + 1, 0);
+  std::int32_t rank = 0;
+  for (std::int32_t r = 1; r <= n; ++r) {
+    std::vector<char> seen(static_cast<std::size_t>(n) + 1, 0);
+    std::function<bool(std::int32_t)> augment = [&](std::int32_t row) {
+      for (std::int32_t c : cols_of_row[static_cast<std::size_t>(row)]) {
+        if (seen[static_cast<std::size_t>(c)]) continue;
+        seen[static_cast<std::size_t>(c)] = 1;
+        if (match_col[static_cast<std::size_t>(c)] == 0 || augment(match_col[static_cast<std::size_t>(c)])) {
+          match_col[static_cast<std::size_t>(c)] = row;
+          return true;
+        }
+      }
+      return false;
+    };
+    if (augment(r)) ++rank;
+  }
+  return rank;
+}
+
+// Runs the transversal on rows given as column lists; returns (rank, iperm).
+std::pair<std::int32_t, std::vector<std::int32_t>> transversal(std::int32_t n,
+                                                                const std::vector<std::vector<std::int32_t>>& rows,
+                                                                std::string* out = nullptr) {
+  std::vector<std::int32_t> icn, ip;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    ip.push_back(static_cast<std::int32_t>(icn.size()) + 1);
+    for (std::int32_t c : rows[static_cast<std::size_t>(i)]) icn.push_back(c);
+  }
+  std::vector<std::int32_t> lenr(static_cast<std::size_t>(n), 0), iperm(static_cast<std::size_t>(n), 0);
+  std::int32_t numnz = -1;
+  const auto licn = static_cast<std::int32_t>(icn.size());
+  icn.push_back(0);  // room for a pattern without entries
+  auto r = test_support::run_captured([&] {
+    mc21_methods::mc21a_interface(n, icn.data(), licn, ip.data(), lenr.data(), iperm.data(), numnz);
+  });
+  if (out) *out = r.out;
+  return {numnz, iperm};
+}
+
+TEST_F(OwnLu, ScreeningSetsAsideAColumnOf250EntriesButNotOneOf249) {
+  struct row {
+    std::int32_t entries;
+    float thresh;
+    bool aside;
+  };
+  const row rows[] = {{250, 0.05f, true}, {249, 0.05f, false}, {249, -1.0f, true}, {250, 0.3f, false}};
+  for (const auto& c : rows) {
+    const std::int32_t m = 1000, n = 2;
+    // Column 1 holds rows 1..entries, column 2 a single entry in row 1.
+    std::vector<std::int32_t> rn, cs = {1, c.entries + 1};
+    std::vector<float> v;
+    for (std::int32_t i = 1; i <= c.entries; ++i) {
+      rn.push_back(i);
+      v.push_back(1.0f);
+    }
+    rn.push_back(1);
+    v.push_back(2.0f);
+    m_ma50flo::rows_t rws(m);
+    m_ma50flo::cols_t cls(n);
+    ma50flo_methods::convert_hsl(rws, cls, m, n, c.entries + 1, rn.data(), cs.data(), v.data());
+    auto& u = ma50flo_types::used();
+    u.used_row.assign(m, 0);
+    u.used_col.assign(n, 0);
+    std::vector<std::int32_t> ip(m, 0), iq(n, 0);
+    std::int32_t ncol = 0, nrow = 0;
+    const std::int32_t offer = 1;
+    m_ma50flo::screen_dense_columns(&offer, 1, c.thresh, m, cls, rws, ncol, nrow, ip.data(), iq.data());
+    EXPECT_EQ(ncol, c.aside ? 1 : 0) << c.entries << " " << c.thresh;
+    if (c.aside) {
+      EXPECT_EQ(iq[n - 1], 1);
+      // Rows 2.. lose their only sparse entry and go to the end; row 1 keeps column 2.
+      EXPECT_EQ(nrow, c.entries - 1);
+      EXPECT_EQ(ip[1], m);
+      EXPECT_EQ(rws[0].nscreened_rows, 1.0f);
+    }
+  }
+}
+
+TEST_F(OwnLu, TransversalReportsTheKarpSipserShareAndTheStructuralRank) {
+  struct row {
+    std::int32_t n;
+    std::vector<std::vector<std::int32_t>> rows;  // element 0 unused
+    std::int32_t rank;
+    const char* line;
+  };
+  const row cases[] = {
+      {2, {{}, {1}, {1}}, 1, " Karp-Sipser Initialization matched 1 rows corresponding to 50.00%"},
+      {1, {{}, {1}}, 1, " Karp-Sipser Initialization matched 1 rows corresponding to 100.00%"},
+      {3, {{}, {1}, {2}, {3}}, 3, " Karp-Sipser Initialization matched 3 rows corresponding to 100.00%"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    auto [rank, iperm] = transversal(c.n, c.rows, &out);
+    EXPECT_EQ(rank, c.rank);
+    EXPECT_TRUE(has_line(out, c.line)) << out;
+  }
+  // N = 2, rows 1 and 2 each only in column 1: column 1 takes row 1, column 2 none.
+  auto [rank, iperm] = transversal(2, {{}, {1}, {1}});
+  EXPECT_EQ(iperm[0], 1);
+  EXPECT_EQ(iperm[1], 0);
+}
+
+TEST_F(OwnLu, StructuralRankEqualsThatOfAnIndependentMatching) {
+  std::mt19937 rng(3);
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::int32_t n = 1 + static_cast<std::int32_t>(rng() % 60);
+    const double dens = (rng() % 100 + 1) / 1000.0 * (trial % 3 == 0 ? 10 : 1);
+    std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(n) + 1);
+    std::uniform_real_distribution<double> u01(0, 1);
+    std::int32_t total = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+      for (std::int32_t j = 1; j <= n; ++j)
+        if (u01(rng) < dens) {
+          rows[static_cast<std::size_t>(i)].push_back(j);
+          ++total;
+        }
+    if (total == 0) rows[1].push_back(1);
+    auto [rank, iperm] = transversal(n, rows);
+    EXPECT_EQ(rank, kuhn_rank(n, rows)) << "trial " << trial;
+    // The matching is one: every matched column's row has an entry there, rows distinct.
+    std::vector<char> used(static_cast<std::size_t>(n) + 1, 0);
+    std::int32_t count = 0;
+    for (std::int32_t j = 1; j <= n; ++j) {
+      const std::int32_t i = iperm[static_cast<std::size_t>(j - 1)];
+      if (i == 0) continue;
+      ++count;
+      EXPECT_FALSE(used[static_cast<std::size_t>(i)]);
+      used[static_cast<std::size_t>(i)] = 1;
+      const auto& r = rows[static_cast<std::size_t>(i)];
+      EXPECT_NE(std::find(r.begin(), r.end(), j), r.end());
+    }
+    EXPECT_EQ(count, rank);
+  }
+}
+
+TEST_F(OwnLu, LongChainsAreMatchedWithoutDeepRecursion) {
+  // A bidiagonal pattern of 400000 rows: the greedy visits run along the whole
+  // chain, which a recursive visit would follow one stack frame per vertex.
+  const std::int32_t n = 400000;
+  std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(n) + 1);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    rows[static_cast<std::size_t>(i)].push_back(i);
+    if (i < n) rows[static_cast<std::size_t>(i)].push_back(i + 1);
+  }
+  auto [rank, iperm] = transversal(n, rows);
+  EXPECT_EQ(rank, n);
+}
+
+TEST_F(OwnLu, AStructurallySingularMatrixListsItsUnmatchedRowAndColumn) {
+  triples t;
+  t.m = t.n = 2;
+  t.add(1, 1, 1.0f);
+  t.add(2, 1, 2.0f);
+  own_run r(t);
+  r.analyse();
+  EXPECT_EQ(r.info[0], -4);
+  EXPECT_EQ(r.info[9], 1);
+  EXPECT_EQ(r.keep[0], 2);
+  EXPECT_EQ(r.keep[2], 2);
+  EXPECT_TRUE(has_line(r.out, "50.00%"));
+}
+
+TEST_F(OwnLu, DuplicatesShareAPlaceAndEntriesOutOfRangeMapBeyondTheStructure) {
+  // A 3x3 upper triangular matrix (one triangular block) with (2,3) given
+  // twice, and an entry with row 0.
+  triples t;
+  t.m = t.n = 3;
+  t.add(1, 1, 1.0f);
+  t.add(2, 2, 2.0f);
+  t.add(3, 3, 3.0f);
+  t.add(2, 3, 0.5f);
+  t.add(2, 3, 0.25f);
+  own_run dup(t);
+  dup.analyse();
+  EXPECT_EQ(dup.info[10], 1);
+  EXPECT_EQ(dup.info[0], 1);
+  EXPECT_LT(dup.jcn[0], 0);
+  EXPECT_EQ(dup.jcn[3], dup.jcn[4]);
+  EXPECT_EQ(dup.info[4], 3);  // every diagonal value counts
+  // Diagonal only: one triangular block of size -3, nothing for the block analysis.
+  EXPECT_EQ(dup.nblocks(), 1);
+  EXPECT_EQ(dup.block_word(1, 2), -3);
+  dup.factorise();
+  ASSERT_EQ(dup.info_b[0], 0);
+  const std::vector<float> b = {1.0f, 1.0f, 3.0f};
+  const auto x = dup.solve(b);
+  EXPECT_FLOAT_EQ(x[2], 1.0f);
+  EXPECT_FLOAT_EQ(x[1], (1.0f - 0.75f) / 2.0f);
+  triples o = t;
+  o.a.pop_back();
+  o.irn.pop_back();
+  o.jcn.pop_back();
+  o.add(0, 2, 9.0f);
+  own_run oor(o);
+  oor.analyse();
+  EXPECT_EQ(oor.info[11], 1);
+  EXPECT_EQ(oor.info[0], 1);
+  EXPECT_GT(oor.jcn[0], 0);
+  EXPECT_EQ(oor.jcn[4], 5);  // position NE, past the four entries kept
+}
+
+std::vector<float> own_rhs(std::int32_t n, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> v(-1.0f, 1.0f);
+  std::vector<float> b(n);
+  for (auto& x : b) x = v(rng);
+  return b;
+}
+
+// The largest violation of |x_hat - x| <= gamma_{3n+1} |A^-1| |L| |U| |x_hat|
+// (entrywise), where P A Q = L U is the factorisation in the analysis's order,
+// computed here in double precision without pivoting; the factorisation
+// follows that order exactly when every block's sparse ordering placed all
+// its pivots (checked by the caller). Backward stability of Gaussian
+// elimination gives (A + dA) x_hat = b with |dA| <= gamma_{3n} |L||U|, and the
+// single-precision sum of duplicates adds at most u |A| <= u |L||U|. The dense
+// reference itself errs by far less than 1e-9 of the largest component.
+double bound_violation(const own_run& r, const std::vector<float>& x_hat, const std::vector<double>& x) {
+  const std::int32_t n = r.t.n;
+  const std::size_t nn = static_cast<std::size_t>(n);
+  auto at = [nn](std::size_t i, std::size_t j) { return i + j * nn; };
+  std::vector<double> a(nn * nn, 0.0);
+  for (std::int32_t k = 0; k < r.t.ne(); ++k) {
+    const std::int32_t i = r.t.irn[k], j = r.t.jcn[k];
+    if (i < 1 || i > n || j < 1 || j > n) continue;
+    a[at(i - 1, j - 1)] += r.t.a[k];
+  }
+  std::vector<std::int32_t> rowpos(nn), colat(nn);
+  for (std::int32_t i = 1; i <= n; ++i) rowpos[i - 1] = r.keep[i - 1];
+  for (std::int32_t l = 1; l <= n; ++l) colat[l - 1] = r.keep[n + l - 1];
+  std::vector<double> lu(nn * nn);
+  for (std::size_t i = 0; i < nn; ++i)
+    for (std::size_t l = 0; l < nn; ++l) lu[at(static_cast<std::size_t>(rowpos[i] - 1), l)] = a[at(i, colat[l] - 1)];
+  for (std::size_t k = 0; k < nn; ++k) {
+    const double piv = lu[at(k, k)];
+    EXPECT_NE(piv, 0.0);
+    if (piv == 0.0) return 1e300;
+    for (std::size_t i = k + 1; i < nn; ++i) {
+      const double m = lu[at(i, k)] / piv;
+      lu[at(i, k)] = m;
+      if (m != 0.0)
+        for (std::size_t j = k + 1; j < nn; ++j) lu[at(i, j)] -= m * lu[at(k, j)];
+    }
+  }
+  // y = (|L||U|) (Q^T |x_hat|) in the permuted numbering, then back to rows.
+  std::vector<double> xq(nn), u_x(nn, 0.0), lu_x(nn, 0.0);
+  for (std::size_t l = 0; l < nn; ++l) xq[l] = std::fabs(static_cast<double>(x_hat[colat[l] - 1]));
+  for (std::size_t k = 0; k < nn; ++k)
+    for (std::size_t j = k; j < nn; ++j) u_x[k] += std::fabs(lu[at(k, j)]) * xq[j];
+  for (std::size_t i = 0; i < nn; ++i)
+    for (std::size_t k = 0; k <= i; ++k) lu_x[i] += (k == i ? 1.0 : std::fabs(lu[at(i, k)])) * u_x[k];
+  std::vector<double> v(nn);
+  for (std::size_t i = 0; i < nn; ++i) v[i] = lu_x[static_cast<std::size_t>(rowpos[i] - 1)];
+  // |A^-1| v through the inverse by LAPACK.
+  lu::blas_one_thread one;  // small dense solves: no waiting on idle threads
+  std::vector<double> inv(nn * nn, 0.0), acopy(a);
+  for (std::size_t i = 0; i < nn; ++i) inv[at(i, i)] = 1.0;
+  int ni = n, info = 0;
+  std::vector<int> ipiv(nn);
+  dgesv_(&ni, &ni, acopy.data(), &ni, ipiv.data(), inv.data(), &ni, &info);
+  EXPECT_EQ(info, 0);
+  const double u = std::ldexp(1.0, -24);
+  const double k3 = 3.0 * n + 1;
+  const double gamma = k3 * u / (1.0 - k3 * u);
+  double xmax = 0.0;
+  for (double xi : x) xmax = std::max(xmax, std::fabs(xi));
+  double worst = 0.0;
+  for (std::size_t i = 0; i < nn; ++i) {
+    double bnd = 0.0;
+    for (std::size_t j = 0; j < nn; ++j) bnd += std::fabs(inv[at(i, j)]) * v[j];
+    const double err = std::fabs(static_cast<double>(x_hat[i]) - x[i]);
+    worst = std::max(worst, err - (gamma * bnd + 1e-9 * xmax));
+  }
+  return worst;
+}
+
+TEST_F(OwnLu, RandomSystemsAgreeWithADenseSolveWithinTheRoundingBound) {
+  struct row {
+    std::int32_t n;
+    double dens;
+    std::int32_t nblk, ndup, noor;
+  };
+  const row rows[] = {{1, 1.0, 1, 0, 0},   {2, 0.5, 1, 0, 0},   {5, 0.6, 1, 1, 0},    {12, 0.3, 3, 0, 0},
+                      {30, 0.1, 1, 2, 1},  {40, 0.05, 8, 0, 0}, {60, 0.5, 2, 3, 2},   {100, 0.03, 20, 0, 0},
+                      {150, 0.02, 1, 0, 0}, {200, 0.3, 1, 0, 0}, {240, 0.01, 60, 5, 3}, {200, 0.9, 1, 0, 0}};
+  std::uint32_t seed = 900;
+  lu::blas_one_thread one;
+  for (const auto& c : rows) {
+    auto t = lu_test::random_system(c.n, c.dens, c.nblk, c.ndup, c.noor, ++seed);
+    own_run r(t);
+    r.analyse();
+    ASSERT_GE(r.info[0], 0) << "n=" << c.n;
+    EXPECT_EQ(r.info[10], c.ndup);
+    EXPECT_EQ(r.info[11], c.noor);
+    EXPECT_EQ(r.info[9], c.n);
+    for (std::int32_t b = 1; b <= r.nblocks(); ++b) {
+      const std::int32_t order = r.block_word(b, 1), flag = r.block_word(b, 2);
+      ASSERT_TRUE(flag == -order || flag == order) << "block " << b << " of n=" << c.n;
+    }
+    r.factorise();
+    ASSERT_EQ(r.info_b[0], 0) << "n=" << c.n;
+    auto b = own_rhs(c.n, seed);
+    auto x = r.solve(b);
+    ASSERT_EQ(r.info_c[0], 0);
+    auto ref = lu_test::dense_solve(t, b);
+    EXPECT_LE(bound_violation(r, x, ref), 0.0) << "n=" << c.n;
+  }
+}
+
+TEST_F(OwnLu, ASecondCallWithTheSamePatternReusesAndGivesTheFreshSolution) {
+  auto t = lu_test::random_system(120, 0.04, 6, 0, 0, 77);
+  auto b = own_rhs(120, 78);
+  own_run first(t);
+  first.analyse();
+  EXPECT_FALSE(has_line(first.out, "Reusing"));
+  const auto keep1 = first.keep;
+  first.factorise();
+  const auto x1 = first.solve(b);
+  own_run second(t);
+  second.analyse();
+  EXPECT_TRUE(has_line(second.out, " Reusing permutations for zero free diagonal")) << second.out;
+  EXPECT_TRUE(has_line(second.out, " Reusing strong connect permutations"));
+  EXPECT_TRUE(has_line(second.out, " ReUse of pivots successful"));
+  EXPECT_EQ(second.keep, keep1);
+  EXPECT_EQ(second.jcn, first.jcn);
+  second.factorise();
+  EXPECT_EQ(second.solve(b), x1);
+}
+
+TEST_F(OwnLu, ANewPatternBelowTheSavedBlocksRecomputesThemWithoutPivotMessages) {
+  // Upper bidiagonal: every block 1x1, one triangular block. Adding an entry
+  // below the diagonal joins two blocks, which the saved order no longer fits.
+  triples t;
+  t.m = t.n = 6;
+  for (std::int32_t i = 1; i <= 6; ++i) {
+    t.add(i, i, 2.0f + i);
+    if (i < 6) t.add(i, i + 1, 1.0f);
+  }
+  own_run first(t);
+  first.analyse();
+  ASSERT_EQ(first.info[0], 0);
+  EXPECT_EQ(first.nblocks(), 1);
+  EXPECT_EQ(first.block_word(1, 2), -6);
+  triples t2 = t;
+  t2.add(4, 2, 1.0f);
+  own_run second(t2);
+  second.analyse();
+  ASSERT_EQ(second.info[0], 0);
+  EXPECT_TRUE(has_line(second.out, " Failed reusing strong connect permutation: recomputing pivot structure"));
+  EXPECT_FALSE(has_line(second.out, "ReUse of pivots"));
+  EXPECT_FALSE(has_line(second.out, "Only part of previous pivots"));
+  second.factorise();
+  auto b = own_rhs(6, 5);
+  auto x = second.solve(b);
+  auto ref = lu_test::dense_solve(t2, b);
+  EXPECT_LE(bound_violation(second, x, ref), 0.0);
+}
+
+// The result of the analysis of a pattern from a fresh run state.
+own_run analysed_fresh(const triples& t) {
+  reset_run_state();
+  own_run r(t);
+  r.analyse();
+  return r;
+}
+
+TEST_F(OwnLu, AReusedMatchingWithoutADiagonalBehindItIsReplacedByAFreshAnalysis) {
+  // A diagonal matrix saves the identity matching; the next pattern, (1,1)
+  // and (2,1), is structurally singular, but under the reused matching both
+  // lines form one triangular block whose second diagonal has no entry: the
+  // two parts of the sorted structure meet, and the analysis is redone.
+  triples diag, sing;
+  diag.m = diag.n = sing.m = sing.n = 2;
+  diag.add(1, 1, 1.0f);
+  diag.add(2, 2, 2.0f);
+  sing.add(1, 1, 1.0f);
+  sing.add(2, 1, 2.0f);
+  own_run first(diag);
+  first.analyse();
+  ASSERT_EQ(first.info[0], 0);
+  own_run second(sing);
+  second.analyse();
+  EXPECT_TRUE(has_line(second.out, " Reusing permutations for zero free diagonal"));
+  EXPECT_EQ(second.info[0], -4);
+  EXPECT_EQ(second.info[9], 1);
+  EXPECT_EQ(second.keep[0], 2);
+  EXPECT_EQ(second.keep[2], 2);
+  // And the next call does not take the matching of the singular one.
+  own_run third(diag);
+  third.analyse();
+  EXPECT_FALSE(has_line(third.out, "Reusing permutations")) << third.out;
+  EXPECT_EQ(third.info[0], 0);
+}
+
+TEST_F(OwnLu, AReusedMatchingOffTheDiagonalStillSolves) {
+  // The identity matching of a diagonal matrix reused for an anti-diagonal
+  // one: the blocks become the pairs (1,5), (2,4) and the single (3,3).
+  triples diag, anti;
+  diag.m = diag.n = anti.m = anti.n = 5;
+  for (std::int32_t i = 1; i <= 5; ++i) {
+    diag.add(i, i, 1.0f + i);
+    anti.add(i, 6 - i, 2.0f + i);
+  }
+  own_run first(diag);
+  first.analyse();
+  ASSERT_EQ(first.info[0], 0);
+  own_run second(anti);
+  second.analyse();
+  ASSERT_EQ(second.info[0], 0);
+  EXPECT_EQ(second.info[4], 5);
+  second.factorise();
+  EXPECT_EQ(second.info_b[0], 0);
+  auto b = own_rhs(5, 1);
+  auto x = second.solve(b);
+  EXPECT_LE(bound_violation(second, x, lu_test::dense_solve(anti, b)), 0.0);
+}
+
+TEST_F(OwnLu, AMatchingSavedForAnotherOrderOrWithUnmatchedRowsIsNotReused) {
+  auto ok5 = lu_test::random_system(5, 0.5, 1, 0, 0, 41);
+  auto ok6 = lu_test::random_system(6, 0.5, 1, 0, 0, 42);
+  triples sing;
+  sing.m = sing.n = 5;
+  for (std::int32_t i = 1; i <= 5; ++i) sing.add(i, 1, 1.0f);
+  {
+    own_run a(ok5);
+    a.analyse();
+    own_run b(ok6);
+    b.analyse();
+    EXPECT_FALSE(has_line(b.out, "Reusing permutations")) << b.out;
+    EXPECT_EQ(b.info[9], 6);
+    own_run want = analysed_fresh(ok6);
+    EXPECT_EQ(b.keep, want.keep);
+  }
+  reset_run_state();
+  {
+    own_run a(ok5);
+    a.analyse();
+    own_run s(sing);
+    s.analyse();
+    EXPECT_EQ(s.info[0], -4);
+    own_run c(ok5);
+    c.analyse();
+    EXPECT_FALSE(has_line(c.out, "Reusing permutations")) << c.out;
+    EXPECT_EQ(c.info[0], 0);
+    c.factorise();
+    auto b = own_rhs(5, 9);
+    auto x = c.solve(b);
+    EXPECT_LE(bound_violation(c, x, lu_test::dense_solve(ok5, b)), 0.0);
+  }
+}
+
+}  // namespace
