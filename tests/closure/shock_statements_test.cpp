@@ -157,6 +157,10 @@ TEST_F(ShockStatementsTest, WrongStatementsStop) {
       {{"shock p 2 = 1 ;", "shock p 2 4 = 1 2 ;"}, "E-Some components specified more than once in SHOCK statements."},
       {{"shock p 2 = 1 ;", "ashock p 2 = 1 ;", "ashock p 2 = 1 ;"},
        "E-Some components specified more than once in ASHOCK statements."},
+      {{"tshock p 2 = 1 ;", "tshock p 2 = 2 ;"},
+       "E-Some components specified more than once in TSHOCK and or ASHOCK statements."},
+      {{"ashock p 2 = 1 ;", "tshock p 2 = 2 ;"},
+       "E-Some components specified more than once in TSHOCK and or ASHOCK statements."},
       {{"shock p = 1 2 ;"}, "E-Too few shock values"},
       {{"shock p 1 = 1 2 ;"}, "E-Too many shock values"},
       {{"shock p 1 = abc ;"}, "E-problem converting string to real(s) in shock command [2]"},
@@ -173,7 +177,7 @@ TEST_F(ShockStatementsTest, WrongStatementsStop) {
       EXPECT_FALSE(res.stopped) << res.out;
     } else {
       EXPECT_TRUE(res.stopped) << r.statements.back();
-      EXPECT_EQ(status(), r.status) << res.out;
+      EXPECT_EQ(status(), r.status.substr(0, 70)) << res.out;  // the status text holds 70 characters
     }
     TearDown();
   }
