@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/krrun.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "closure/shock_check.h"
@@ -302,6 +303,62 @@ TEST_F(ShockSectionTest, SubtotalFileReadByThePasses) {
   std::string e2(70, ' ');
   clseq(sbt, "keep", e2);
   EXPECT_TRUE(fio::exists(dir.file("run.sbt"))) << "named after the Solution file: " << ::testing::PrintToString(dir.entries()) << e2;
+}
+
+// The driver from the Command file's statements to the work-file section,
+// read back by the subinterval split and by the passes.
+TEST_F(ShockSectionTest, StatementsToSectionToPasses) {
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  c.cvcvpqtype = std::vector<char>{'p', 'q', 'v'};
+  c.cvclvn = std::vector<fixed_text::text<12>>(3);
+  c.cvcstn = std::vector<std::int32_t>{1, 2};
+  c.cvcnin = std::vector<std::int32_t>{1, 1, 0};
+  c.shcomp = std::vector<std::int32_t>{-1, -1, -1};
+  m.shock = std::vector<float>(10, -1.0f);
+  m.tshock = -1;
+  std::string e(70, ' ');
+  krscmf(true, e);
+  test_support::fill_cmf_store({"shock n = 0 ;", "shock c 3 = 6 ;", "shock p = 100 50 ;"});
+  open_work(true);
+  shock_driver::qgshk_args a;
+  a.swkun = swkun;
+  a.npassa = 2;
+  auto res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_NE(res.out.find("(Total number of nonzero shocks is 3.)"), std::string::npos) << res.out;
+  EXPECT_EQ(*c.shcomp, (std::vector<std::int32_t>{2, 1, 0}));
+  EXPECT_EQ(m.tshock, 3);
+  EXPECT_EQ(std::vector<float>(m.shock->begin(), m.shock->begin() + 3), (std::vector<float>{100, 50, 6}));
+  EXPECT_EQ(std::vector<std::int32_t>(m.shlst->begin(), m.shlst->begin() + m.tshlst), std::vector<std::int32_t>{3});
+
+  std::vector<float> shock(10, -1.0f);
+  std::int32_t tshock = 0;
+  res = run_captured([&] { closure_shocks::qgcpsi(swkun, 3, *c.shcomp, *c.cvctp, 10, tshock, shock, 0.5, 0.5, errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  ASSERT_EQ(tshock, 3);
+  EXPECT_FLOAT_EQ(shock[0], 100.0f / 3.0f);
+  EXPECT_FLOAT_EQ(shock[1], 20.0f);
+  EXPECT_FLOAT_EQ(shock[2], 3.0f);
+
+  // Gragg 2 steps: the three passes of p 1 get 50, 33.3 and 25.
+  const std::vector<float> p1 = {50.0f, 100.0f / 3.0f, 25.0f};
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    shock_passes::qgprs_args pa;
+    pa.swkun = swkun;
+    pa.kstep = pa.kstepa = k;
+    pa.nstep = 2;
+    pa.strhs = true;
+    pa.setting.meth0 = "gragg";
+    res = run_captured([&] { shock_passes::qgprs(pa, errmes); });
+    ASSERT_FALSE(res.stopped) << res.out;
+    EXPECT_FLOAT_EQ((*m.xshock)[0], p1[static_cast<std::size_t>(k - 1)]) << k;
+    EXPECT_FLOAT_EQ((*m.xshock)[4], 3.0f) << k;
+    EXPECT_FLOAT_EQ((*m.xshock)[5], 0.0f) << k;
+    std::string letters;
+    for (std::int32_t col = 1; col <= 6; ++col) letters += mvinc5::shenv_view()(col, 1);
+    EXPECT_EQ(letters, "ssxnsx");
+  }
 }
 
 }  // namespace

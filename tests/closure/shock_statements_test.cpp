@@ -12,6 +12,7 @@
 #include "har/har_reader_test_util.h"
 #include "har_array/har_put.h"
 #include "startup/unit_pool.h"
+#include "support/choice_model_fixture.h"
 #include "support/cmf_store_fixture.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
@@ -292,6 +293,111 @@ TEST_F(ShockFileTest, TextFile) {
   EXPECT_TRUE(res.stopped);
   EXPECT_NE(res.out.find("Expected 3 values on shock file"), std::string::npos) << res.out;
   EXPECT_EQ(status(), "E-Error reading shocks");
+}
+
+}  // namespace
+
+namespace {
+
+// Statements with argument lists and the shape of arrays on file, on the
+// small model of the component-choice tests: x(COM,REG) 6, p(COM) 3, y 1,
+// z(REG) 2, big(ONE,..) 1, w(COM,REG) 6, every component exogenous.
+class ShockArgumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    std::string e(70, ' ');
+    krunit("new", unit, e);
+  }
+  void TearDown() override { reset_run_state(); }
+
+  test_support::run_result run(const std::vector<std::string>& statements) {
+    test_support::fill_cmf_store(statements);
+    cmchsh_args a;
+    a.numcvc = model.nvar();
+    a.cvcnam = names;
+    a.cvcncp = model.vectle;
+    a.cvctp = std::span<const char>(types.data(), types.size());
+    a.cvcvpqtype = std::span<const char>(types.data(), types.size());
+    a.cvclvn = levels;
+    a.cvcnin = model.vcnind;
+    a.cvcstn = model.vcstn;
+    a.tables = &tables;
+    a.ssinav = true;
+    a.mmlist = 30;
+    a.exocom = model.vectle;
+    a.exolis = exlst;
+    a.shkcmp = shkcmp;
+    a.tshlis = &tshlis;
+    a.shockl = shlst;
+    a.tshock = &tshock;
+    a.mmshk = 60;
+    a.shock = shock;
+    a.bset = bset;
+    a.sset = sset;
+    a.mmcomp = 8;
+    a.comps = comps;
+    a.shkun = unit;
+    return run_captured([&] { cmchsh(a, errmes); });
+  }
+
+  test_support::choice_model model;
+  component_statements::model_tables tables = model.tables();
+  std::vector<text15> names = {"x", "p", "y", "z", "big", "w"};
+  std::vector<text12> levels = std::vector<text12>(6);
+  std::string types = "pppppp";
+  std::vector<std::int32_t> exlst = std::vector<std::int32_t>(1, 0);
+  std::vector<std::int32_t> shkcmp = std::vector<std::int32_t>(6, -1);
+  std::vector<std::int32_t> shlst = std::vector<std::int32_t>(30, -1);
+  std::vector<float> shock = std::vector<float>(60, -7.0f);
+  std::vector<char> bset = std::vector<char>(19, '?'), sset = std::vector<char>(19, '?');
+  std::vector<std::int32_t> comps = std::vector<std::int32_t>(8, 0);
+  std::int32_t tshlis = -1, tshock = -1, unit = 0;
+  std::string errmes = std::string(70, ' ');
+  test_support::temp_dir dir;
+};
+
+TEST_F(ShockArgumentTest, ArgumentListsChooseTheirComponents) {
+  const auto res = run({"shock x(COM,\"usa\") = 1 2 3 ;", "shock x(C23,\"eu\") = uniform 9 ;", "shock p(\"c2\") = 5 ;"});
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(shkcmp, (std::vector<std::int32_t>{5, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<std::int32_t>(shlst.begin(), shlst.begin() + tshlis), (std::vector<std::int32_t>{1, 2, 3, 5, 6, 2}));
+  EXPECT_EQ(std::vector<float>(shock.begin(), shock.begin() + tshock), (std::vector<float>{1, 2, 3, 9, 9, 5}));
+}
+
+TEST_F(ShockArgumentTest, ShapeOfTheArrayOnFile) {
+  struct row {
+    std::vector<std::int64_t> dims;
+    bool ok;
+  };
+  const std::vector<row> rows = {{{3, 2}, true}, {{6}, true}, {{2, 3}, false}};
+  for (const auto& r : rows) {
+    SetUp();
+    const std::string path = dir.file("x.har");
+    har_test::open_har(write_unit, path, true);
+    putheaders::putv3haess_args a;
+    a.unitnr = write_unit;
+    a.header = "XSHK";
+    a.numdims = static_cast<std::int32_t>(r.dims.size());
+    a.dimarray.fill(1);
+    a.stposarray.fill(1);
+    a.hmtowritearray.fill(1);
+    for (std::size_t i = 0; i < r.dims.size(); ++i) a.dimarray[i] = a.hmtowritearray[i] = r.dims[i];
+    a.writefromsingle = true;
+    std::vector<float> v = {1, 2, 3, 4, 5, 6};
+    a.singlearr = v;
+    std::string st(70, ' ');
+    putheaders::putv3haess(a, st);
+    har_test::close_har(write_unit);
+    const auto res = run({"shock x = file \"" + path + "\" header \"XSHK\" ;"});
+    EXPECT_EQ(!res.stopped, r.ok) << r.dims.size() << res.out;
+    if (r.ok) {
+      EXPECT_EQ(std::vector<float>(shock.begin(), shock.begin() + tshock), v);
+    } else {
+      EXPECT_EQ(fixed_text::trim_right(errmes), "E-Error reading shocks");
+    }
+    TearDown();
+  }
 }
 
 }  // namespace
