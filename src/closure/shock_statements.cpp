@@ -535,13 +535,7 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
       return stop("E - Header not found on shock file", termination::user_err_id);
     }
     if (!slice.empty()) {
-      std::int32_t slicedim = 0;
-      std::array<std::int32_t, 15> sz{};
-      bool ok = false, noroom = false;
-      (void)slicedim;
-      (void)ok;
-      (void)noroom;
-      (void)sz;
+      // The slice of one element is not read here yet.
       mark(name_start);
       say(" Slices of a header are not available for shock files in this program yet.");
       return stop("E - error reading slice of header array", termination::user_err_id);
