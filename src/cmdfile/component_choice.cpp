@@ -165,7 +165,7 @@ void cai1v2(std::int32_t nvar, std::span<const std::int32_t> ncomp, const krdup1
     } else if (l == 'a' && newval == 't') {
       l = '+';
       ++notnew;
-    } else if (l == 'a' || l == 'q' || l == 'y') {
+    } else if (l == 'a' || l == 'q' || l == 't' || l == 'y') {  // a second target on a component is a repeat
       if (l == newval) ++notnew;
       l = '+';
     } else {

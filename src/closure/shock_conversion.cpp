@@ -1,0 +1,279 @@
+// Conversion of shock values to shocks and their merge into the shock array.
+
+#include "closure/shock_conversion.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/kr_output.h"
+#include "base/m_str_ops.h"
+#include "base/qgdebg.h"
+
+namespace shock_conversion {
+namespace {
+
+constexpr std::string_view tag = "CMCHSH";
+constexpr std::int32_t max_echo = 200;
+constexpr std::int32_t max_notes = 10;
+
+std::string num(std::int64_t v) { return std::to_string(v); }
+std::string real(double v) { return m_str::s2c(m_str::str_from_re(static_cast<float>(v))); }
+std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+std::string quoted(std::string_view s) { return "\"" + kr_output::literal_text(s) + "\""; }
+
+void stop(std::string_view status, int cls, termination::status_ref errmes) {
+  termination::status_stop(tag, status, cls, errmes);
+}
+
+// Shocks of the variables before vnum.
+std::int32_t shock_position(const shock_array& a, std::int32_t vnum) {
+  std::int32_t p = 0;
+  for (std::int32_t v = 1; v < vnum; ++v) p += a.shkcmp[at(v)];
+  return p;
+}
+
+char letter(const shock_array& a, const statement& st, std::int32_t j) { return a.sset[at(st.before + j)]; }
+
+// Place among the variable's shocked components of component j: the count of
+// components 1..j whose letter is one of `which`.
+std::int32_t place_of(const shock_array& a, const statement& st, std::int32_t j, std::string_view which) {
+  std::int32_t p = 0;
+  for (std::int32_t i = 1; i <= j; ++i) {
+    if (which.find(letter(a, st, i)) != std::string_view::npos) ++p;
+  }
+  return p;
+}
+
+// The values two to a line, or a note when there are too many.
+void echo_pairs(const statement& st, std::span<const float> v) {
+  const auto n = static_cast<std::int32_t>(v.size());
+  if (n > max_echo && !qgdebg::is_on(168)) {
+    kr_output::kr_to_out("t", 0, "  [Values not echoed - more than ", num(max_echo), " of them]");
+    return;
+  }
+  for (std::int32_t k = 1; k <= n; k += 2) {
+    if (k + 1 <= n) {
+      kr_output::kr_to_out("t", 0, " Component ", num(st.comps[at(k)]), ", value ", real(v[at(k)]), " ;  component ",
+                           num(st.comps[at(k + 1)]), ", value ", real(v[at(k + 1)]));
+    } else {
+      kr_output::kr_to_out("t", 0, " Component ", num(st.comps[at(k)]), ",  value ", real(v[at(k)]));
+    }
+  }
+}
+
+}  // namespace
+
+std::string form_word(const statement& st) {
+  if (st.ratepc) return "rate%";
+  switch (st.thistp2) {
+    case 'l':
+      return "final_level";
+    case 'c':
+      return "change";
+    default:
+      return "percent_change";
+  }
+}
+
+float convert_value(const statement& st, char form, float x, double level, std::string_view levels_coeff,
+                    std::string_view label, bool& ok, termination::status_ref errmes) {
+  ok = true;
+  const double xd = x;
+  const double l = level;
+  if (st.cvctp == 'c') {
+    switch (form) {
+      case 'l':
+        return static_cast<float>(xd - l);
+      case 'c':
+        return x;
+      case 'p':
+        return static_cast<float>(l * xd / 100.0);
+      default:
+        kr_output::kr_to_out("t", 0, R"(\\n %% Change variables such as )", quoted(st.vname),
+                             R"( are not allowed in\\n    Rate% shock statements.)");
+        ok = false;
+        stop("E-Change variables not allowed with Rate%", termination::user_err_id, errmes);
+        return 0.0f;
+    }
+  }
+  if (st.cvctp != 'p') {
+    ok = false;
+    stop("E-Unexpected CVCTP: " + std::string(1, st.cvctp), termination::prog_err_id, errmes);
+    return 0.0f;
+  }
+  if (form == 'p') return x;
+  if (form == 'r') {
+    if (l <= 0.0) {
+      kr_output::kr_to_out("t", 0,
+                           R"(\\n %% A pre-simulation value in this Rate% shock is zero or negative.\\n  This is not allowed. [Pre-sim value is )",
+                           real(l), ".]");
+      ok = false;
+      stop("E-Pre-sim value must be positive for Rate%", termination::user_err_id, errmes);
+      return 0.0f;
+    }
+    const double r = (l - 1.0) * 100.0 * (xd / 100.0 + 1.0);
+    if (r <= -100.0) {
+      kr_output::kr_to_out("t", 0,
+                           R"(\\n %% A post-simulation rate in this Rate% shock is negative\\n  and larger than 100. This is not allowed.\\n  [Pre-sim power is )",
+                           real(l), ", Post-sim ad valorem rate would be ", real(r), ".]");
+      ok = false;
+      stop("E-Post-sim rate out of range in Rate% case", termination::user_err_id, errmes);
+      return 0.0f;
+    }
+    return static_cast<float>(100.0 * (r / 100.0 + 1.0 - l) / l);
+  }
+  if (l != 0.0) return static_cast<float>(form == 'l' ? 100.0 * (xd - l) / l : 100.0 * xd / l);
+  if (x == 0.0f) return 0.0f;
+  kr_output::kr_to_out("t", 0, R"(\\n %% Coefficient )", quoted(levels_coeff), " corresponding to linear variable ",
+                       quoted(st.vname), R"(.\\n )", " Original levels value of ",
+                       kr_output::literal_text(levels_coeff), kr_output::literal_text(label), " is zero.");
+  kr_output::kr_to_out("t", 0, "  Cannot ", form == 'l' ? "move to levels value" : "change value by", " ", real(xd),
+                       " via a percentage-change shock.");
+  ok = false;
+  stop(form == 'l' ? "E-LEVEL not possible via %-change shock" : "E-CHANGE not possible via %-change shock",
+       termination::user_err_id, errmes);
+  return 0.0f;
+}
+
+bool convert_statement(const shock_array& a, const statement& st, std::span<const float> levels,
+                       std::string_view levels_coeff, label_fn label, const void* label_ctx,
+                       termination::status_ref errmes) {
+  const std::int32_t tshock = *a.tshock;
+  const std::int32_t shkpos = shock_position(a, st.vnum);
+  const char form = st.ratepc ? 'r' : st.thistp2;
+  std::vector<float> converted;
+  for (std::int32_t k = 1; k <= st.number; ++k) {
+    const std::int32_t j = st.comps[at(k)];
+    float& x = a.shock[at(tshock + st.ncsh + k)];
+    double level = levels[at(j)];
+    // An additional change or percentage change of a component shocked
+    // before refers to the level that shock reaches.
+    if (st.thistp == 'a' && letter(a, st, j) == 'A' &&
+        ((st.thistp2 == 'c' && st.cvctp == 'p') || (st.thistp2 == 'p' && st.cvctp == 'c'))) {
+      const std::int32_t p = place_of(a, st, j, "ATaty");
+      const float s = a.shock[at(shkpos + p)];
+      if (st.cvctp == 'c') {
+        level = level + static_cast<double>(s);
+      } else {
+        const float factor = 1.0f + s / 100.0f;
+        level = level * static_cast<double>(factor);
+      }
+    }
+    bool ok = true;
+    const std::string lab = label != nullptr ? label(label_ctx, j) : "(" + num(j) + ")";
+    x = convert_value(st, form, x, level, levels_coeff, lab, ok, errmes);
+    if (!ok) return false;
+    converted.push_back(x);
+  }
+  if (st.number > 0) {
+    kr_output::kr_to_out_1("t", 0, st.cvctp == 'c' ? "Shock values (changes):" : "Shock values (percent changes):");
+    echo_pairs(st, converted);
+  }
+  return true;
+}
+
+bool merge_statement(const shock_array& a, statement& st, termination::status_ref errmes) {
+  std::int32_t& tshock = *a.tshock;
+  const std::int32_t shkpos = shock_position(a, st.vnum);
+  if (st.thistp == 'a' || st.thistp == 't') {
+    if (st.number == 0) return true;
+    const bool add = st.thistp == 'a';
+    const char old = add ? 'A' : 'T';
+    const std::string_view counted = add ? "Aay" : "Taty";
+    std::int32_t notes = 0;
+    for (std::int32_t k = 1; k <= st.number; ++k) {
+      const std::int32_t j = st.comps[at(k)];
+      if (letter(a, st, j) != old) continue;
+      const std::int32_t p = place_of(a, st, j, counted);
+      const float x = a.shock[at(tshock + st.ncsh + k)];
+      float& s = a.shock[at(shkpos + p)];
+      std::string note;
+      if (!add) {
+        s = x;
+        note = "(Target shock of " + real(x) + " for component number " + num(j) + R"( of\\n  variable )" +
+               quoted(st.vname) + " overrides other shock to this.)";
+      } else {
+        if (st.cvctp == 'p') {
+          s = static_cast<float>(((static_cast<double>(s) / 100.0 + 1.0) * (static_cast<double>(x) / 100.0 + 1.0) - 1.0) *
+                                 100.0);
+        } else if (st.cvctp == 'c') {
+          s = static_cast<float>(static_cast<double>(s) + static_cast<double>(x));
+        } else {
+          kr_output::kr_to_out("t", 0,
+                               R"(\\n %% ashock only allowed for change and percentage-change variables.\\n  Hence not allowed for variable ')",
+                               kr_output::literal_text(st.vname), "'.");
+          stop("E-Invalid ashock statement", termination::user_err_id, errmes);
+          return false;
+        }
+        note = "(Accumulated shock for component number " + num(j) + R"( of\\n  variable )" + quoted(st.vname) +
+               " is " + real(s) + ".)";
+      }
+      ++notes;
+      if (notes <= max_notes) {
+        kr_output::kr_to_out_1("t", 0, note);
+      } else if (notes == max_notes + 1) {
+        kr_output::kr_to_out("t", 0,
+                             add ? "[Will No longer echo accumulated shock values for this shock statement.  Have already echoed "
+                                 : "[Will no longer echo target shock values for this shock statement.  Have already echoed ",
+                             num(max_notes), " values.]");
+      }
+    }
+    // Keep only the newly shocked components.
+    const char mark = add ? 'a' : 't';
+    std::int32_t kept = 0;
+    std::vector<float> values;
+    for (std::int32_t k = 1; k <= st.number; ++k) {
+      const std::int32_t j = st.comps[at(k)];
+      char& l = a.sset[at(st.before + j)];
+      if (l == old) {
+        l = mark;
+      } else if (l == 'N') {
+        l = mark;
+        values.push_back(a.shock[at(tshock + st.ncsh + k)]);
+        st.comps[at(++kept)] = j;
+      } else {
+        stop("E-Expect SSET equal to N", termination::prog_err_id, errmes);
+        return false;
+      }
+    }
+    st.ncsh = st.number = kept;
+    for (std::int32_t k = 1; k <= kept; ++k) a.shock[at(tshock + kept + k)] = values[at(k)];
+    if (kept == 0) return true;
+  }
+
+  const std::int32_t end = shkpos + st.orshkc;
+  if (end < tshock) {
+    for (std::int32_t p = tshock; p > end; --p) a.shock[at(p + st.ncsh)] = a.shock[at(p)];
+  }
+  if (st.ncsh != st.number) {
+    stop("E-Expect NCSH=NUMBER version 2", termination::prog_err_id, errmes);
+    return false;
+  }
+  std::vector<float> values(static_cast<std::size_t>(st.ncomp), 0.0f);
+  std::vector<char> flag(static_cast<std::size_t>(st.ncomp), 0);
+  for (std::int32_t i = 1; i <= st.orshkc; ++i) {
+    values[at(st.origcomps[at(i)])] = a.shock[at(shkpos + i)];
+    flag[at(st.origcomps[at(i)])] = 1;
+  }
+  for (std::int32_t k = 1; k <= st.ncsh; ++k) {
+    values[at(st.comps[at(k)])] = a.shock[at(tshock + st.ncsh + k)];
+    flag[at(st.comps[at(k)])] = 1;
+  }
+  std::int32_t next = shkpos + 1;
+  for (std::int32_t j = 1; j <= st.ncomp; ++j) {
+    if (flag[at(j)] != 0) a.shock[at(next++)] = values[at(j)];
+  }
+  if (next != shkpos + st.orshkc + st.ncsh + 1) {
+    stop("E-Unexpected NextPos", termination::prog_err_id, errmes);
+    return false;
+  }
+  if (a.shkcmp[at(st.vnum)] != st.orshkc + st.ncsh) {
+    stop("E-TPSHK error", termination::prog_err_id, errmes);
+    return false;
+  }
+  tshock += st.ncsh;
+  return true;
+}
+
+}  // namespace shock_conversion

@@ -1,0 +1,247 @@
+// The shocks driver: qgshk and the shock section of the simulation work file.
+
+#include "closure/shock_driver.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/install_constants.h"
+#include "base/io_reports.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krrun.h"
+#include "base/qgdebg.h"
+#include "base/sorting.h"
+#include "base/text_scan.h"
+#include "closure/list_files.h"
+#include "closure/list_forms.h"
+#include "closure/shock_statements.h"
+#include "fileio/fio.h"
+#include "har_array/new_files.h"
+#include "har_array/seq_layout.h"
+#include "startup/file_close.h"
+#include "startup/krmanref.h"
+#include "tables/condensed_tables.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
+#include "tables/sim_work_arrays.h"
+
+namespace shock_driver {
+namespace {
+
+constexpr std::string_view tag = "QGSHK";
+
+std::string num(std::int64_t v) { return std::to_string(v); }
+std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+
+template <typename T>
+std::span<T> whole(std::optional<std::vector<T>>& v) {
+  return v ? std::span<T>(*v) : std::span<T>();
+}
+
+// Writes one record holding a four-character header.
+void header_record(std::int32_t unit, std::string_view name, termination::status_ref errmes) {
+  const int ios = fio::write_record(unit, std::as_bytes(std::span<const char>(name.data(), name.size())));
+  if (ios != 0) termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
+}
+
+}  // namespace
+
+void write_shock_section(std::int32_t swkun, termination::status_ref errmes) {
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  std::int32_t mmr = 0;
+  krbnf1("mmrlr", mmr, errmes);
+  const std::span<const float> shocks = whole(m.shock);
+  header_record(swkun, "SHOC", errmes);
+  wr1r1b(swkun, m.mmshk, shocks, 1, m.tshock, mmr, "    ", errmes);
+  std::string eha(5, ' ');
+  kreha(eha, errmes);
+  krseha("off", errmes);
+  closure_lists::wrptr(swkun, "OREX", "4b", "exogenous components", c.numcvc, m.mmcomp, whole(c.excmp), m.texlst,
+                       m.mmlist, whole(m.exlst), errmes);
+  closure_lists::wrptr(swkun, "ORND", "4b", "endogenous components", c.numcvc, m.mmcomp, whole(c.endcmp), m.tndlst,
+                       m.mmlist, whole(m.endlst), errmes);
+  closure_lists::wrptr(swkun, "SHCK", "4b", "shocked components", c.numcvc, m.mmcomp, whole(c.shcomp), m.tshlst,
+                       m.mmlist, whole(m.shlst), errmes);
+  krseha(fixed_text::trim_right(eha), errmes);
+  header_record(swkun, "SHCI", errmes);
+  wr1r1b(swkun, m.mmshk, shocks, 1, m.tshock, mmr, "    ", errmes);
+}
+
+void drop_zero_shocks(std::int32_t tcol, termination::status_ref errmes) {
+  if (qgdebg::is_on(97)) return;
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  std::vector<char> letters(static_cast<std::size_t>(std::max(tcol, 1)), 'n');
+  closure_lists::ssltc('y', 'n', whole(c.shcomp), whole(m.shlst), whole(c.cvcncp), tcol, c.numcvc, m.mmlist,
+                       static_cast<std::int32_t>(letters.size()), 1, letters, errmes);
+  auto shock = whole(m.shock);
+  std::int32_t oshpos = 0, csofar = 0, ntsh = 0;
+  for (char& l : std::span<char>(letters).first(static_cast<std::size_t>(tcol))) {
+    ++csofar;
+    if (l != 'y') continue;
+    const float v = shock[at(++oshpos)];
+    if (v != 0.0f || v != v) {
+      shock[at(++ntsh)] = v;
+    } else {
+      l = 'n';
+    }
+  }
+  if (oshpos != m.tshock || csofar != tcol) {
+    termination::status_stop(tag, "E-OSHPOS or CSOFAR problem", termination::prog_err_id, errmes);
+    return;
+  }
+  if (ntsh == 0) return;
+  std::int32_t col = 0, total = 0;
+  for (std::int32_t v = 1; v <= c.numcvc; ++v) {
+    std::int32_t n = 0;
+    for (std::int32_t j = 1; j <= (*c.cvcncp)[at(v)]; ++j) n += letters[at(col + j)] == 'y' ? 1 : 0;
+    (*c.shcomp)[at(v)] = n;
+    col += (*c.cvcncp)[at(v)];
+    total += n;
+  }
+  m.tshock = ntsh;
+  closure_lists::ssctl('y', static_cast<std::int32_t>(letters.size()), 1, letters, c.numcvc, whole(c.cvcncp), c.numcvc,
+                       0, whole(c.shcomp), m.mmlist, "MMLIST", 0, whole(m.shlst), m.tshlst, errmes);
+  if (total != m.tshock) {
+    termination::status_stop(tag, "E-SHCOMP,TSHOCK problem", termination::prog_err_id, errmes);
+    return;
+  }
+  kr_output::kr_to_out("t", 0, "(Total number of nonzero shocks is ", num(m.tshock), ".)");
+}
+
+void add_newton_shock(termination::status_ref errmes) {
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  bool found = false;
+  std::int32_t nv = 0;
+  gicfd("$del_Newton", c.numcvc, *c.cvcnam, 1, c.numcvc, found, nv, errmes);
+  if (!found) {
+    kr_output::kr_to_out_1("t", 0,
+                           R"(\\n %% The Newton variable "$del_Newton" is not in the model.\\n   Did you use option NWT when you ran QORVA?)");
+    krmanref::manreftt("krd3.7.6", "[See section 7.6 of KRD-3.]", errmes);
+    termination::status_stop(tag, "E-Newton variable not found", termination::user_err_id, errmes);
+    return;
+  }
+  if ((*c.shcomp)[at(nv)] > 0) {
+    termination::status_stop(tag, "E-Newton variable should not be shocked", termination::prog_err_id, errmes);
+    return;
+  }
+  (*c.shcomp)[at(nv)] = 1;
+  std::int32_t p = 1;
+  for (std::int32_t v = 1; v < nv; ++v) p += (*c.shcomp)[at(v)];
+  incpar(m.tshock + 1, m.mmshk, "MMSHK", errmes);
+  auto shock = whole(m.shock);
+  for (std::int32_t q = m.tshock; q >= p; --q) shock[at(q + 1)] = shock[at(q)];
+  shock[at(p)] = 0.0f;
+  ++m.tshock;
+}
+
+void qgshk(const qgshk_args& a, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  const std::int32_t dimcpap = m.mmncol;
+  if (!a.szendn) {
+    termination::status_stop(tag, "E-Expect SZENDN true", termination::prog_err_id, errmes);
+    return;
+  }
+  const bool recovery = krrec(errmes);
+  const bool from_cmf = krcmdf(errmes);
+  if (a.lfnowr != nullptr && *a.lfnowr != 0) {
+    if (a.lffowr != nullptr && *a.lffowr == 'h') {
+      clnwhf(a.wrun, "keep", errmes);
+    } else {
+      clseq(a.wrun, "keep", errmes);
+    }
+    auto& q = qbqgcom1::vars();
+    if (q.afs && q.mmnfl > 0) {
+      (*q.afs)[at(*a.lfnowr) + static_cast<std::size_t>(q.mmnfl) * at(a.wrfsno)] =
+          a.wrfsno >= 3 && a.wrfsno <= 7 ? 'd' : 'k';
+    }
+    *a.lfnowr = 0;
+    if (a.lffowr != nullptr) *a.lffowr = ' ';
+  }
+  std::int32_t tcol = 0;
+  inttot(c.numcvc, c.numcvc, whole(c.cvcncp), tcol, errmes);
+  const auto ncol = static_cast<std::size_t>(std::max(tcol, 1));
+  std::vector<char> bset(ncol, 'n'), sset(ncol, 'n');
+  std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(m.mmcomp, 1)), 0);
+  for (;;) {
+    if (!from_cmf) {
+      termination::status_stop(tag, "E-Shocks at the terminal are not available yet", termination::user_err_id, errmes);
+      return;
+    }
+    kr_output::kr_to_out_1("t", 0, R"(\\n SHOCKS\\n ------\\n)");
+    shock_statements::cmchsh_args s;
+    s.caller = a.caller;
+    s.autohomosimtodo = qgbas1::vars().autohomosimtodo;
+    s.numcvc = c.numcvc;
+    s.cvcnam = whole(c.cvcnam);
+    s.cvcncp = whole(c.cvcncp);
+    s.cvctp = whole(c.cvctp);
+    s.cvcvpqtype = whole(c.cvcvpqtype);
+    s.cvclvn = whole(c.cvclvn);
+    s.cvcnin = whole(c.cvcnin);
+    s.cvcstn = whole(c.cvcstn);
+    s.tables = a.tables;
+    s.ssinav = a.ssinav;
+    s.mmlist = m.mmlist;
+    s.exocom = whole(c.excmp);
+    s.texlis = m.texlst;
+    s.exolis = whole(m.exlst);
+    s.shkcmp = whole(c.shcomp);
+    s.tshlis = &m.tshlst;
+    s.shockl = whole(m.shlst);
+    s.tshock = &m.tshock;
+    s.mmshk = m.mmshk;
+    s.shock = whole(m.shock);
+    s.bset = bset;
+    s.sset = sset;
+    s.mmcomp = m.mmcomp;
+    s.comps = comps;
+    s.shkun = a.shun;
+    s.closure_analysis = a.closure_analysis;
+    s.autshk = a.autshk;
+    shock_statements::cmchsh(s, errmes);
+    if (errmes.is_error()) return;
+    // Shocks to a variable of unspecified type in a multi-step simulation.
+    bool again = false;
+    if (m.nmstsl > 1 || a.npassa > 1) {
+      for (std::int32_t v = 1; v <= c.numcvc; ++v) {
+        const char t = (*c.cvctp)[at(v)];
+        if (t == 'p' || t == 'c' || t == 'n' || (*c.shcomp)[at(v)] <= 0) continue;
+        kr_output::kr_to_out("t", 0, " Variable '", kr_output::literal_text((*c.cvcnam)[at(v)].trimmed()),
+                             "' is of unspecified type, and so");
+        kr_output::kr_to_out_1("t", 0, "  cannot be shocked in a multi-step simulation.");
+        if (!recovery) {
+          termination::error_stop(tag, errmes.view(), termination::inp_non_recov_err_id);
+          return;
+        }
+        kr_output::kr_to_out_1("t", 0, R"(\\n Please re-specify the shocks.)");
+        again = true;
+        break;
+      }
+    }
+    if (!again) break;
+  }
+  drop_zero_shocks(tcol, errmes);
+  if (a.usenwt) add_newton_shock(errmes);
+  if (a.wrshk) write_shock_section(a.swkun, errmes);
+  if (a.pgdocp && (a.nsint > 1 || a.autac0)) {
+    if (dimcpap < tcol) {
+      kr_output::kr_to_out("t", 0, "DimCPAP=", num(dimcpap), " is too small. Needs to be at least TCOL=", num(tcol));
+      termination::status_stop(tag, "E-DimCPAP too small", termination::prog_err_id, errmes);
+      return;
+    }
+    closure_lists::ssltc('x', 'n', whole(c.excmp), whole(m.exlst), whole(c.cvcncp), tcol, c.numcvc, m.mmlist, dimcpap,
+                         1, whole(m.cpxnap), errmes);
+    closure_lists::ssltc('y', 'n', whole(c.shcomp), whole(m.shlst), whole(c.cvcncp), tcol, c.numcvc, m.mmlist, dimcpap,
+                         1, whole(m.cpshap), errmes);
+  }
+}
+
+}  // namespace shock_driver

@@ -1,0 +1,65 @@
+// The share of every shock that falls in one subinterval (qgcpsi) and in one
+// pass of a multi-step calculation (qgpshk).
+//
+// Shocks are held as totals over the whole simulation: a change for a
+// variable of type "c", a percentage change for one of type "p" ("n": left as
+// they are). A change variable's total is shared in equal parts. A
+// percentage-change variable's level moves by equal amounts along the whole
+// path, so each stretch receives that amount as a percentage of the level at
+// its start: the shares compound exactly to the total.
+//
+// The arithmetic is in double precision from the single-precision totals; the
+// shares are stored rounded to single precision.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/fixed_text.h"
+#include "base/termination.h"
+
+namespace closure_shocks {
+
+// Replaces shock(1..tshock) by the part of each total shock that falls in
+// the subinterval from the fraction sidone of the simulation to sidone +
+// silen, after reading the totals from the "SHOC" part of the simulation work
+// file on swkun (tshock set from the file, capacity mmshk).
+void qgcpsi(std::int32_t swkun, std::int32_t numcvc, std::span<const std::int32_t> shcomp,
+            std::span<const char> cvctp, std::int32_t mmshk, std::int32_t& tshock, std::span<float> shock,
+            double sidone, double silen, termination::status_ref errmes);
+
+// The split of qgcpsi on the totals already in shock(1..tshock).
+void subinterval_shares(std::int32_t numcvc, std::span<const std::int32_t> shcomp, std::span<const char> cvctp,
+                        std::int32_t tshock, std::span<float> shock, double sidone, double silen,
+                        termination::status_ref errmes);
+
+// What a pass's share depends on besides its counters: the subinterval of
+// the simulation, automatic accuracy, and the state of a complementarity
+// simulation (accurate run, steps of varying length, the method the user
+// chose, kept while the approximate run uses Euler's method).
+struct pass_setting {
+  double sidone = 0.0;  // fraction of the simulation done before the subinterval
+  double silen = 1.0;   // length of the subinterval
+  bool autacc = false;  // automatic accuracy
+  bool cpdoac = false;  // the accurate run of a complementarity simulation
+  bool cpvrsl = false;  // the approximate run uses steps of varying length
+  double cpsdon = 0.0;  // fraction of the subinterval done before the step
+  double cpslen = 0.0;  // the step's length as a fraction of the subinterval
+  std::string_view meth0 = "euler";  // the method the user chose
+};
+
+// Replaces the totals shock(1..tshock) by their shares in pass kstep of a
+// calculation of nstep steps (kstepa: the running step count of the
+// calculation, 1 on its first step) in subinterval ksint of nsint;
+// calculation kmstsl of nmstsl with mstsl(1..nmstsl) steps. On the first pass
+// of the simulation it first refuses a percentage-change shock that would
+// bring a level to zero on some pass, or (Gragg's method) so close to zero
+// before the last pass that its share would be absurd.
+void qgpshk(std::int32_t kstep, std::int32_t kstepa, std::int32_t nstep, std::int32_t ksint, std::int32_t nsint,
+            std::int32_t numcvc, std::span<const std::int32_t> shcmp, std::span<const char> cvctp,
+            std::int32_t tshock, std::span<float> shock, std::int32_t nmstsl, std::span<const std::int32_t> mstsl,
+            std::int32_t kmstsl, std::span<const fixed_text::text<15>> cvcnam, const pass_setting& setting,
+            termination::status_ref errmes);
+
+}  // namespace closure_shocks

@@ -1,0 +1,216 @@
+// The shocks of a pass: qgprs.
+
+#include "closure/shock_passes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/io_reports.h"
+#include "base/kr_callinfo.h"
+#include "base/krrun.h"
+#include "closure/closure_hooks.h"
+#include "closure/list_forms.h"
+#include "fileio/fio.h"
+#include "har_array/find_headers.h"
+#include "har_array/seq_layout.h"
+#include "startup/file_close.h"
+#include "tables/condensed_tables.h"
+#include "tables/qbqgcom1.h"
+#include "tables/sim_work_arrays.h"
+
+namespace shock_passes {
+namespace {
+
+constexpr std::string_view tag = "QGPRS";
+std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+
+template <typename T>
+std::span<T> whole(std::optional<std::vector<T>>& v) {
+  return v ? std::span<T>(*v) : std::span<T>();
+}
+
+// Reads one framed record of four blanks and a payload of n bytes.
+bool read_blank_record(std::int32_t unit, std::vector<std::byte>& payload, std::size_t n,
+                       termination::status_ref errmes) {
+  const int ios = fio::read_record(unit, payload);
+  if (ios != 0) {
+    termination::read_stop(tag, ios, unit, errmes);
+    return false;
+  }
+  if (payload.size() < 4 + n) {
+    termination::read_stop(tag, 1, unit, errmes);
+    return false;
+  }
+  return true;
+}
+
+// Marks "s" in letters (column offset + component) for the components of a
+// list, and copies the shocks into vec when given; false when the columns do
+// not add up.
+bool mark_list(std::span<const std::int32_t> counts, std::span<const std::int32_t> list, std::span<char> letters,
+               std::span<const float> shock, std::span<float> vec, std::int32_t totcol,
+               termination::status_ref errmes) {
+  auto& c = mvinc1::sim();
+  std::int32_t offset = 0, spos = 0, lpos = 0;
+  for (std::int32_t iv = 1; iv <= c.numcvc; ++iv) {
+    const std::int32_t size = (*c.cvcncp)[at(iv)];
+    const std::int32_t s = counts[at(iv)];
+    for (std::int32_t j = 1; j <= s; ++j) {
+      const std::int32_t col = offset + (s == size ? j : list[at(lpos + j)]);
+      letters[at(col)] = 's';
+      if (!vec.empty()) vec[at(col)] = shock[at(spos + j)];
+    }
+    if (s != size) lpos += s;
+    spos += s;
+    offset += size;
+  }
+  if (offset != totcol) {
+    termination::status_stop(tag, "totcol /= skip", termination::user_err_id, errmes);
+    return false;
+  }
+  return true;
+}
+
+// The totals from the shock section, split for a pass of calculation kmstsl.
+void pass_shocks(const qgprs_args& a, std::string_view header, std::int32_t nstep, std::int32_t kmstsl,
+                 char newtan, bool newton, termination::status_ref errmes) {
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  krrew(a.swkun, errmes);
+  std::string tempch(4, ' '), fill(4, ' ');
+  posfil(a.swkun, header, tempch, errmes);
+  r1r1bd(a.swkun, m.mmshk, "MMSHK", whole(m.shock), 1, m.tshock, "    ", fill, errmes);
+  const auto split = [&]() {
+    closure_shocks::qgpshk(a.kstep, a.kstepa, nstep, a.ksint, a.nsint, c.numcvc, whole(c.shcomp), whole(c.cvctp),
+                           m.tshock, whole(m.shock), m.nmstsl, m.mstsl, kmstsl, whole(c.cvcnam), a.setting, errmes);
+  };
+  if (newtan == 'u') {
+    split();
+  } else if (newtan == 'c') {
+    split();
+    if (newton) {
+      closure_hooks::call(closure_hooks::hooks().qgnwsh, "qgnwsh", "add", c.numcvc, whole(c.cvcnam), whole(c.shcomp),
+                          m.tshock, whole(m.shock), errmes);
+    }
+  } else if (newtan == 'n' && newton) {
+    closure_hooks::call(closure_hooks::hooks().qgnwsh, "qgnwsh", "only", c.numcvc, whole(c.cvcnam), whole(c.shcomp),
+                        m.tshock, whole(m.shock), errmes);
+  }
+}
+
+}  // namespace
+
+void qgprs(const qgprs_args& a, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  auto& q = qbqgcom1::vars();
+  const std::string_view header = a.setting.cpdoac ? "SHCI" : "SHOC";
+  std::string eha(5, ' ');
+  kreha(eha, errmes);
+  krseha("off", errmes);
+  struct restore {
+    std::string& eha;
+    termination::status_ref errmes;
+    ~restore() { krseha(fixed_text::trim_right(eha), errmes); }
+  } keep{eha, errmes};
+  const std::int32_t totcol = c.totcol, totrow = c.totrow;
+  if (m.mmncol < totcol) {
+    termination::status_stop(tag, "mmncol < totcol", termination::user_err_id, errmes);
+    return;
+  }
+  if (m.mmnrow < totrow) {
+    termination::status_stop(tag, "mmnrow < totrow", termination::user_err_id, errmes);
+    return;
+  }
+  auto shenv = mvinc5::shenv_view();
+  const auto column = [&](std::int32_t k) {
+    return std::span<char>(&shenv(1, k + 1), static_cast<std::size_t>(m.mmncol));  // column k counts from 0
+  };
+  for (std::int32_t k = 0; k <= m.nsubto; ++k) {
+    closure_lists::ssltc('x', 'n', whole(c.excmp), whole(m.exlst), whole(c.cvcncp), totcol, c.numcvc, m.mmlist,
+                         m.mmncol, 1, column(k), errmes);
+  }
+  const bool wanted = a.fmrhsc || a.strhs;
+  const bool first_step = a.kstepa == 1 && a.kmstsl == 1;
+  if (wanted) {
+    std::fill_n(whole(m.xshock).begin(), totcol, 0.0f);
+    if (first_step) {
+      std::fill_n(whole(m.xshoc2).begin(), totcol, 0.0f);
+      std::fill_n(whole(m.xshoc3).begin(), totcol, 0.0f);
+    }
+    pass_shocks(a, header, a.nstep, a.kmstsl, a.newtan, true, errmes);
+    if (errmes.is_error()) return;
+  }
+  if (!mark_list(whole(c.shcomp), whole(m.shlst), column(0), whole(m.shock),
+                 wanted ? whole(m.xshock) : std::span<float>(), totcol, errmes)) {
+    return;
+  }
+  // Subtotals from the subtotal work file.
+  if (m.nsubto > 0) {
+    krrew(a.sbtun, errmes);
+    std::vector<std::int32_t> sbcomp(static_cast<std::size_t>(std::max(c.numcvc, 1)));
+    for (std::int32_t k = 1; k <= m.nsubto; ++k) {
+      std::vector<std::byte> rec;
+      if (!read_blank_record(a.sbtun, rec, 4, errmes)) return;
+      std::int32_t number = 0;
+      std::memcpy(&number, rec.data() + 4, 4);
+      tsteqi(number, k, "E 2 310", errmes);
+      if (!read_blank_record(a.sbtun, rec, 77, errmes)) return;
+      if (!read_blank_record(a.sbtun, rec, 4, errmes)) return;
+      std::memcpy(&m.tsubli, rec.data() + 4, 4);
+      std::string tfill(4, ' ');
+      std::int32_t total = 0;
+      rd1i1b(a.sbtun, c.numcvc, sbcomp, 1, total, "    ", tfill, errmes);
+      tsteqi(total, c.numcvc, "E 2 460", errmes);
+      rd1i1b(a.sbtun, m.mmlist, whole(m.sblist), 1, total, "    ", tfill, errmes);
+      tsteqi(total, m.tsubli, "E 2 470", errmes);
+      if (errmes.is_error()) {
+        termination::error_stop(tag, errmes.view(), termination::user_err_id);
+        return;
+      }
+      if (c.sbcomp) std::copy(sbcomp.begin(), sbcomp.end(), c.sbcomp->begin());
+      if (!mark_list(sbcomp, whole(m.sblist), column(k), {}, {}, totcol, errmes)) return;
+    }
+  }
+  if (!wanted) return;
+  // The first steps of the other calculations.
+  if (first_step) {
+    for (std::int32_t calc = 2; calc <= std::min<std::int32_t>(m.nmstsl, 3); ++calc) {
+      pass_shocks(a, header, m.mstsl[at(calc)], calc, a.newtan == 'n' ? 'x' : 'u', false, errmes);
+      if (errmes.is_error()) return;
+      std::vector<char> scratch(static_cast<std::size_t>(std::max(totcol, 1)));
+      if (!mark_list(whole(c.shcomp), whole(m.shlst), scratch, whole(m.shock), calc == 2 ? whole(m.xshoc2) : whole(m.xshoc3),
+                     totcol, errmes)) {
+        return;
+      }
+      auto ms = mvinc5::mstsol_view();
+      for (std::int32_t s = 1; s <= m.nsubto + 1; ++s) {
+        for (std::int32_t r = 1; r <= totrow; ++r) ms(r, s, calc) = 0.0f;
+      }
+    }
+  }
+  // Left-hand-side map and the cumulative columns.
+  std::int32_t next = 0;
+  for (std::int32_t col = 1; col <= totcol; ++col) (*m.lhsmap)[at(col)] = shenv(col, 1) == 'n' ? ++next : 0;
+  auto cum = mvinc5::cumcol_view();
+  for (std::int32_t s = 1; s <= m.nsubto + 1; ++s) {
+    for (std::int32_t r = 1; r <= totrow; ++r) cum(r, s) = 0.0f;
+  }
+  if (first_step && a.ksint == 1 && q.smnd && q.vcstat) {
+    std::int32_t k = 0;
+    for (std::int32_t iv = 1; iv <= q.numvc; ++iv) {
+      char& l = (*q.smnd)[at(iv)];
+      if ((*q.vcstat)[at(iv)] == 'c') {
+        ++k;
+        l = ((*c.endcmp)[at(k)] > 0 || (*c.shcomp)[at(k)] > 0) ? 'y' : 'n';
+      } else {
+        l = 'n';
+      }
+    }
+  }
+}
+
+}  // namespace shock_passes

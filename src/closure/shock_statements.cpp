@@ -1,0 +1,850 @@
+// The shock statements of the Command file: cmchsh and the values of one
+// statement.
+
+#include "closure/shock_statements.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/int_checks.h"
+#include "base/io_reports.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/krrun.h"
+#include "base/m_str_ops.h"
+#include "base/numconv.h"
+#include "base/program_identity.h"
+#include "base/qgdebg.h"
+#include "base/run_state.h"
+#include "base/sorting.h"
+#include "base/text_scan.h"
+#include "base/work_arrays.h"
+#include "closure/list_forms.h"
+#include "closure/shock_conversion.h"
+#include "cmdfile/argument_lists.h"
+#include "cmdfile/cmf_root.h"
+#include "cmdfile/cmf_settings.h"
+#include "cmdfile/component_choice.h"
+#include "cmdfile/statement_access.h"
+#include "har/har_files.h"
+#include "har_array/header_queries.h"
+#include "har_array/older_setinfo.h"
+#include "har_array/partial_access.h"
+#include "startup/file_close.h"
+#include "startup/file_names.h"
+#include "startup/file_open.h"
+#include "startup/krmanref.h"
+#include "tables/qbqgcom1.h"
+#include "textdata/how_much_data.h"
+#include "textdata/real_arrays.h"
+#include "values/value_access.h"
+
+namespace shock_statements {
+namespace {
+
+constexpr std::string_view tag = "CMCHSH";
+constexpr std::int32_t max_args = 15;
+constexpr std::int32_t max_echo = 200;
+
+// The Header Array shock file kept open from one statement to the next.
+struct open_file_state {
+  bool open = false;
+  std::int32_t unit = 0;
+  std::string name;
+};
+open_file_state g_file;
+const bool registered = run_state::add_reset([] { g_file = open_file_state{}; });
+
+std::string num(std::int64_t v) { return std::to_string(v); }
+std::string real(float v) { return m_str::s2c(m_str::str_from_re(v)); }
+std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+std::string lit(std::string_view s) { return kr_output::literal_text(s); }
+std::string lower(std::string_view s) {
+  std::string r(s);
+  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return r;
+}
+
+void say(const std::string& m) { kr_output::kr_to_out_1("t", 0, m); }
+
+void close_header_file(termination::status_ref errmes) {
+  if (!g_file.open) return;
+  clseq(g_file.unit, "keep", errmes);
+  g_file = open_file_state{};
+}
+
+// The keyword order: the keyword, the class and the form.
+struct keyword_row {
+  std::string_view keyword;
+  char thistp, thistp2;
+  std::string_view heading;
+};
+const std::array<keyword_row, 11> keyword_rows = {{
+    {"shock", 's', ' ', ""},
+    {"final_level", 'l', 'l', R"(\\n FINAL_LEVEL STATEMENTS\\n ----------------------\\n)"},
+    {"change", 'c', 'c', R"(\\n CHANGE STATEMENTS\\n -----------------\\n)"},
+    {"percent_change", 'p', 'p', R"(\\n PERCENT_CHANGE STATEMENTS\\n -------------------------\\n)"},
+    {"ashock", 'a', ' ', R"(\\n ADDITIONAL SHOCKS (ashocks)\\n ---------------------------\\n)"},
+    {"achange", 'a', 'c', R"(\\n ADDITIONAL CHANGE STATEMENTS (AChange)\\n --------------------------------------\\n)"},
+    {"apercent_change", 'a', 'p',
+     R"(\\n ADDITIONAL PERCENT_CHANGE STATEMENTS (APercent_Change)\\n ------------------------------------------------------\\n)"},
+    {"tshock", 't', ' ', R"(\\n TARGET SHOCKS (tshocks)\\n -----------------------\\n)"},
+    {"tfinal_level", 't', 'l', R"(\\n TARGET FINAL_LEVEL STATEMENTS (TFinal_Level)\\n --------------------------------------------\\n)"},
+    {"tchange", 't', 'c', R"(\\n TARGET CHANGE STATEMENTS (TChange)\\n ----------------------------------\\n)"},
+    {"tpercent_change", 't', 'p',
+     R"(\\n TARGET PERCENT_CHANGE STATEMENTS (TPercent_Change)\\n --------------------------------------------------\\n)"},
+}};
+
+// One call of cmchsh.
+class reader {
+ public:
+  reader(const cmchsh_args& a, termination::status_ref errmes) : a_(a), errmes_(errmes), st_(errmes) {}
+
+  void run();
+
+ private:
+  bool stop(std::string_view status, int cls) {
+    termination::status_stop(tag, status, cls, errmes_);
+    return false;
+  }
+  // Shows the statement with a mark under relative position rel.
+  void mark(std::int32_t rel) { argument_lists::mark_statement(cmd_, rel, st_.text); }
+  bool word_at(std::int32_t positn, std::string& w, std::int32_t& start, std::int32_t& next) {
+    return argument_lists::statement_word(cmd_, positn, w, start, next, st_.text);
+  }
+  std::string vname() const { return std::string(a_.cvcnam[at(vnum_)].trimmed()); }
+
+  void first_statement();
+  bool statement(const keyword_row& row);
+  bool choose(const keyword_row& row, std::int32_t& positn);
+  bool values(std::int32_t& positn);
+  bool value_list(std::string w, std::int32_t start, std::int32_t next, std::int32_t expected);
+  bool from_file(std::int32_t positn, std::int32_t expected);
+  bool select_pick();
+  bool component_numbers();
+  void echo();
+  bool convert_and_merge();
+  bool levels(std::vector<float>& l0, std::string& coeff);
+  void finish();
+
+  const cmchsh_args& a_;
+  termination::status_ref errmes_;
+  termination::inner_status st_;
+  bool first_ = true;
+  std::array<bool, 11> headed_{};
+  std::int32_t ncol_ = 0;
+  std::vector<std::int32_t> before_;  // column offset of each variable
+  // The statement being processed.
+  std::int32_t cmd_ = 0;
+  char thistp_ = 's', thistp2_ = ' ';
+  char which_ = 'a';
+  bool select_ = false, isarg_ = false, isinc_ = true, ratepc_ = false;
+  std::int32_t vnum_ = 0, ncsh_ = 0, number_ = 0, orshkc_ = 0;
+  std::vector<std::int32_t> origcomps_;
+  std::string written_name_;
+};
+
+void reader::first_statement() {
+  inttot(a_.numcvc, a_.numcvc, a_.cvcncp, ncol_, st_.text);
+  closure_lists::ssltc('y', 'n', a_.exocom, a_.exolis, a_.cvcncp, ncol_, a_.numcvc, a_.mmlist,
+                       static_cast<std::int32_t>(a_.bset.size()), 1, a_.bset, st_.text);
+  std::fill(a_.sset.begin(), a_.sset.begin() + ncol_, 'n');
+  for (std::int32_t v = 1; v <= a_.numcvc; ++v) a_.shkcmp[at(v)] = 0;
+  before_.assign(static_cast<std::size_t>(a_.numcvc) + 1, 0);
+  for (std::int32_t v = 1; v <= a_.numcvc; ++v) before_[at(v) + 1] = before_[at(v)] + a_.cvcncp[at(v)];
+  if (a_.caller == "ln" || !a_.autshk) return;
+  for (std::int32_t v = 1; v <= a_.numcvc; ++v) {
+    bool same = false;
+    icceq2(a_.cvcnam[at(v)].trimmed(), "$del_Comp", same, st_.text);
+    if (!same) continue;
+    a_.shkcmp[at(v)] = 1;
+    a_.shock[0] = 1.0f;
+    *a_.tshock = 1;
+    a_.sset[at(before_[at(v)] + 1)] = 'y';
+    kr_output::kr_to_out("t", 0, " (Complementarity variable ", lit(a_.cvcnam[at(v)].trimmed()),
+                         " automatically shocked by 1.)");
+    break;
+  }
+}
+
+bool reader::choose(const keyword_row& row, std::int32_t& positn) {
+  std::string w;
+  std::int32_t start = 0, next = 0;
+  word_at(1, w, start, next);  // the keyword
+  const std::int32_t name_start = next;
+  if (!word_at(name_start, w, start, next)) return stop("E-Invalid shock statement", termination::user_err_id);
+  const auto paren = w.find('(');
+  which_ = 'a';
+  number_ = 0;
+  isarg_ = false;
+  isinc_ = true;
+  std::string name = w;
+  if (paren != std::string::npos) {
+    if (!a_.ssinav || a_.tables == nullptr) {
+      mark(start);
+      say("Cannot process '" + lit(w) + R"('.\\n )" + "Set,subset and/or variable argument info is not available.");
+      return stop("E-Set or variable info not available", termination::user_err_id);
+    }
+    name = w.substr(0, paren);
+    std::vector<std::int32_t> arg(max_args, 0);
+    std::vector<std::string> arge(max_args);
+    std::int32_t narg = 0;
+    cmgas(cmd_, start, next, a_.tables->numst, a_.tables->numst, a_.tables->stnam, true, max_args, narg, arg, arge,
+          st_.text);
+    if (st_.failed()) return false;
+    bool argok = false;
+    clcmpa(name, max_args, narg, arg, arge, *a_.tables, a_.mmcomp, "MMCOMP", 0, a_.comps, number_, a_.levok, argok,
+           isinc_, st_.text);
+    if (st_.failed()) return false;
+    if (!argok) return stop("E-CLCMPA error", termination::prog_err_id);
+    which_ = 's';
+    isarg_ = true;
+    positn = next;
+  } else {
+    std::string vn(80, ' ');
+    std::int32_t found = 0;
+    cmgvcl(cmd_, name_start, positn, vn, which_, found, a_.numcvc, a_.cvcnam, a_.cvcncp, a_.levok, a_.cvclvn,
+           a_.mmcomp, "MMCOMP", a_.comps, number_, isinc_, st_.text);
+    if (st_.failed()) return false;
+    name = std::string(fixed_text::trim_right(vn));
+  }
+  written_name_ = name;
+  // The variable's number, by name or by levels name.
+  bool found = false;
+  gicfd(name, a_.numcvc, a_.cvcnam, 1, a_.numcvc, found, vnum_, st_.text);
+  if (!found && a_.levok) gicfd(name, a_.numcvc, a_.cvclvn, 1, a_.numcvc, found, vnum_, st_.text);
+  if (!found) return stop("E-VNUM,VNUM2 problem", termination::prog_err_id);
+  // The shocks it has so far.
+  origcomps_.clear();
+  for (std::int32_t j = 1; j <= a_.cvcncp[at(vnum_)]; ++j) {
+    if (a_.sset[at(before_[at(vnum_)] + j)] != 'n') origcomps_.push_back(j);
+  }
+  orshkc_ = static_cast<std::int32_t>(origcomps_.size());
+  if (orshkc_ != a_.shkcmp[at(vnum_)]) return stop("E-NumShocked problem", termination::prog_err_id);
+
+  const char ch1 = row.thistp == 'a' ? 'a' : (row.thistp == 't' ? 't' : 'y');
+  std::int32_t vnum2 = 0, nadd = 0, notnew = 0;
+  bool doneok = false;
+  std::optional<component_choice::label_tables> labels;
+  if (a_.tables != nullptr) {
+    labels.emplace(component_choice::label_tables{a_.tables->numvc, a_.tables->vcnam, a_.tables->vcnind,
+                                                  a_.tables->vcstn, a_.tables->stelst, a_.tables->ssz,
+                                                  a_.tables->elad, a_.tables->stel});
+  }
+  const krdup1::name_list lvn(a_.cvclvn);
+  const component_choice::statement_position where{cmd_, argument_lists::statement_absolute(cmd_, name_start)};
+  cai1v2(a_.numcvc, a_.cvcncp, a_.cvcnam, before_, "exogenous", "shocked", static_cast<std::int32_t>(a_.bset.size()), 0,
+         a_.bset, static_cast<std::int32_t>(a_.sset.size()), 0, a_.sset, name, which_, ch1, '?', vnum2, a_.mmcomp, 0,
+         number_, a_.comps, true, 'y', a_.exocom, a_.shkcmp, component_choice::max_line, nadd, notnew, a_.levok,
+         &lvn, labels ? &*labels : nullptr, &where, doneok, st_.text);
+  if (st_.failed()) return false;
+  if (!doneok) return stop("E-CHAI1V error", termination::prog_err_id);
+  if (vnum2 != vnum_) return stop("E-VNUM,VNUM2 problem", termination::prog_err_id);
+  ncsh_ = nadd;
+  if (notnew > 0) {
+    mark(start);
+    const std::string head = R"(\\n Some components of )" + std::string("\"") + lit(vname()) + "\"";
+    if (row.thistp == 'a') {
+      say(head + " have been specified more than once in Additional-type shock [ashock etc] statements.");
+      return stop("E-Some components specified more than once in ASHOCK statements.", termination::user_err_id);
+    }
+    if (row.thistp == 't') {
+      say(head + " have been specified more than once  in Target [tshock etc]/Additional [ashock etc] shock statements.");
+      say("  [Cannot give two Target-types to the same component of a variable.]  [Cannot give Target-type to component already given Additional-type.]");
+      return stop("E-Some components specified more than once in TSHOCK and or ASHOCK statements.",
+                  termination::user_err_id);
+    }
+    say(head + " have been specified more than once.");
+    return stop("E-Some components specified more than once in SHOCK statements.", termination::user_err_id);
+  }
+  return true;
+}
+
+void reader::run() {
+  std::string prn(8, ' ');
+  krprn(prn);
+  const bool linro = fixed_text::trim_right(prn) == "LINRO";
+  if (a_.caller != "qg" && a_.caller != "mv" && a_.caller != "ln") {
+    stop("E-Unexpected CALLER: " + std::string(a_.caller), termination::prog_err_id);
+    return;
+  }
+  *a_.tshock = 0;
+  const krcm::cmf_store cmf = krcm::store();
+  for (;;) {
+    std::size_t r = 0;
+    cmd_ = 0;
+    for (; r < keyword_rows.size(); ++r) {
+      cmgnck(keyword_rows[r].keyword, cmd_, cmf, st_.text);
+      if (st_.failed()) return;
+      if (cmd_ != 0) break;
+    }
+    if (cmd_ == 0) break;
+    const keyword_row& row = keyword_rows[r];
+    if (linro && row.thistp != 's') {
+      if (row.thistp == 'a') {
+        stop("E-no ashock with linro", termination::prog_err_id);
+      } else if (row.thistp == 't') {
+        stop("E-no tshock with linro", termination::prog_err_id);
+      } else {
+        stop("E-no final_level/change/percent_change with LINRO", termination::prog_err_id);
+      }
+      return;
+    }
+    if (!row.heading.empty() && !headed_[r]) {
+      say(std::string(row.heading));
+      headed_[r] = true;
+    }
+    if (!statement(row)) return;
+    if (a_.autohomosimtodo == 'r' || a_.autohomosimtodo == 'n') {
+      say(R"(\\n %% Because you are carrying out an automated homogeneity simulation,\\n   normal shock statements (or ashock or final_level etc) are not allowed.)");
+      say("  Please comment out (or delete) such statements from your Command file.");
+      stop("E-Normal shocks not allowed with auto homo sim", termination::user_err_id);
+      return;
+    }
+  }
+  finish();
+}
+
+bool reader::statement(const keyword_row& row) {
+  if (first_) first_statement();
+  if (st_.failed()) return false;
+  thistp_ = row.thistp;
+  thistp2_ = row.thistp2;
+  std::int32_t positn = 0;
+  if (!choose(row, positn)) return false;
+  // "=" and "select from".
+  std::int32_t next = 0;
+  cmexwd("=", positn, next, 0, cmd_, krcm::store(), st_.text);
+  if (st_.failed()) return false;
+  positn = next;
+  std::string w;
+  std::int32_t start = 0;
+  select_ = false;
+  if (word_at(positn, w, start, next) && lower(w) == "select") {
+    cmexwd("from", next, positn, 0, cmd_, krcm::store(), st_.text);
+    if (st_.failed()) return false;
+    select_ = true;
+  }
+  const std::int32_t vnum = vnum_;
+  // A whole variable none of whose components is exogenous chooses nothing.
+  if (ncsh_ == 0 && a_.exocom[at(vnum)] == 0) {
+    if (select_ && cmf_settings::vars().sh0xok) {
+      say("%% For information only. No components of variable '" + lit(written_name_));
+      say("  are exogenous, so none will be shocked.");
+    } else {
+      say(R"(\\n No components of ')" + lit(written_name_) + "' are exogenous.");
+      say(" Hence none can be chosen to be shocked.");
+      return stop("E-Invalid shock statement", termination::user_err_id);
+    }
+  }
+  const std::int32_t supplied = select_ ? a_.cvcncp[at(vnum)] : ncsh_;
+  if (a_.mmshk < *a_.tshock + ncsh_ + supplied) {
+    kr_output::kr_to_out("t", 0, R"(\\n (Need room in SHOCK array for at least )", num(*a_.tshock + ncsh_ + supplied),
+                         " numbers.)");
+    incpar(*a_.tshock + ncsh_ + supplied, a_.mmshk, "MMSHK", st_.text);
+    return !st_.failed();
+  }
+  if (!values(positn)) return false;
+  if (!convert_and_merge()) return false;
+  first_ = false;
+  return true;
+}
+
+// The value part: "uniform", "rate%", a file, or a list.
+bool reader::values(std::int32_t& positn) {
+  std::string w;
+  std::int32_t start = 0, next = 0;
+  if (!word_at(positn, w, start, next)) return stop("E-Too few shock values", termination::user_err_id);
+  const std::string key = lower(w);
+  ratepc_ = false;
+  const std::int32_t expected = select_ ? a_.cvcncp[at(vnum_)] : ncsh_;
+  const std::int32_t area = *a_.tshock + ncsh_;  // values from area + 1 on
+  if (key == "rate%" && thistp_ != 's') {
+    say(R"(\\n %% The word "rate%" is only allowed in statements\\n  beginning "shock", not in ashock,final_level etc statements.)");
+    return stop("E-Rate% only allowed in shock statements", termination::user_err_id);
+  }
+  if (key == "coefficient") {
+    mark(start);
+    say("    Sorry, shocks from a Coefficient are not available in this program yet.");
+    return stop("E-Shock from coeff not available", termination::user_err_id);
+  }
+  const bool single = !select_ && (key == "uniform" || key == "rate%");
+  if (!single && which_ == 's' && !isinc_ && !(select_ && isarg_)) {
+    mark(start);
+    say(R"(\\n %% When specifying non-uniform shocks of only some components,\\n   the component numbers must be given in INCREASING order.)");
+    say("   The components of '" + lit(vname()) + "' are not in increasing order.");
+    krmanref::manreftt("krd3.5.5.3", " [See section 5.5.3 of KRD-3.]", st_.text);
+    return stop("E-Component numbers not in increasing order", termination::user_err_id);
+  }
+  if (single) {
+    std::string v;
+    if (!word_at(next, v, start, next)) v.clear();
+    bool ok = false;
+    float value = 0.0f;
+    krchtr(v, ok, value, st_.text);
+    if (!ok) {
+      say(R"(\\n %% Expected a real number but found ")" + lit(v) + "\".");
+      return stop("E-problem converting string to real in shock command [1]", termination::user_err_id);
+    }
+    for (std::int32_t k = 1; k <= ncsh_; ++k) a_.shock[at(area + k)] = value;
+    std::int32_t after = 0;
+    cmexwd(";", next, after, 0, cmd_, krcm::store(), st_.text);
+    if (st_.failed()) return false;
+    ratepc_ = key == "rate%";
+  } else if (key == "file") {
+    if (!from_file(next, expected)) return false;
+  } else if (!value_list(w, start, next, expected)) {
+    return false;
+  }
+  if (select_ && !select_pick()) return false;
+  if (!component_numbers()) return false;
+  echo();
+  return true;
+}
+
+bool reader::value_list(std::string w, std::int32_t start, std::int32_t next, std::int32_t expected) {
+  const std::int32_t area = *a_.tshock + ncsh_;
+  std::int32_t found = 0;
+  for (;;) {
+    if (w == ";") break;
+    bool ok = false;
+    std::int64_t count = 0;
+    float value = 0.0f;
+    std::string mes(80, ' ');
+    std::int32_t errpos = 0;
+    krctmr(w, ok, count, value, mes, errpos, st_.text);
+    if (!ok) {
+      kr_output::kr_to_out("t", 0, R"(\\n Shock value input ")", lit(w), R"(" not as expected. [Error message is:\\n    )",
+                           lit(fixed_text::trim_right(mes)), "]");
+      return stop("E-problem converting string to real(s) in shock command [2]", termination::user_err_id);
+    }
+    std::int32_t n4 = 0;
+    kri8toi4(count, n4, st_.text);
+    if (st_.failed()) return false;
+    if (static_cast<std::int64_t>(found) + n4 > expected) {
+      mark(start);
+      kr_output::kr_to_out("t", 0, R"(\\n Expected to find )", num(expected), " shock values for '", lit(vname()),
+                           "', but found at least ", num(static_cast<std::int64_t>(found) + n4), ".");
+      return stop("E-Too many shock values", termination::user_err_id);
+    }
+    for (std::int32_t i = 0; i < n4; ++i) a_.shock[at(area + ++found)] = value;
+    if (!word_at(next, w, start, next)) {
+      if (st_.failed()) return false;
+      break;
+    }
+  }
+  if (found < expected) {
+    mark(start);
+    kr_output::kr_to_out("t", 0, R"(\\n Expected to find )", num(expected), " shock values for '", lit(vname()),
+                         "', but found only ", num(found), ".");
+    if (found == 1) {
+      kr_output::kr_to_out("t", 0, "  If you want the specified ", num(expected), " components of ",
+                           "\"" + lit(vname()) + "\"", R"( to have the\\n )", " same shock, use the word ",
+                           "\"uniform\"", R"( as in\\n   )", "\"shock x = uniform 5 ;\"", " .");
+      krmanref::manreftt("krd3.5.5.4b", "[See sections 5.5 and 5.5.1 of KRD-3.]", st_.text);
+    }
+    return stop("E-Too few shock values", termination::user_err_id);
+  }
+  return true;
+}
+
+// Values from a text or Header Array file.
+bool reader::from_file(std::int32_t positn, std::int32_t expected) {
+  std::string fname, w;
+  std::int32_t start = 0, next = 0;
+  if (!word_at(positn, fname, start, next)) return stop("E - Syntax error reading CMF shock statement", termination::user_err_id);
+  const std::int32_t name_start = start;
+  std::string header, slice;
+  positn = next;
+  if (word_at(positn, w, start, next)) {
+    const std::string_view t = fixed_text::trim_right(w);
+    if (t.size() >= 6 && lower(t.substr(0, 6)) == "header") {
+      std::string hw;
+      if (t.size() == 6) {
+        if (!word_at(next, hw, start, next)) hw.clear();
+      } else {
+        hw = std::string(t.substr(6));
+      }
+      if (hw.size() < 3 || hw.size() > 6 || hw.front() != '"' || hw.back() != '"') {
+        mark(start);
+        say(" Incorrect syntax for header name [" + lit(hw) + "]");
+        return stop("E - Syntax error reading CMF shock statement", termination::user_err_id);
+      }
+      header = hw.substr(1, hw.size() - 2);
+      header.resize(4, ' ');
+      positn = next;
+      if (word_at(positn, w, start, next) && lower(w) == "slice") {
+        std::string sw;
+        if (!word_at(next, sw, start, next)) sw.clear();
+        if (sw.size() < 3 || sw.size() > 14 || sw.front() != '"' || sw.back() != '"') {
+          mark(start);
+          say(" Incorrect syntax for slice element name [" + lit(sw) + "]");
+          return stop("E - Syntax error reading CMF shock statement", termination::user_err_id);
+        }
+        slice = sw.substr(1, sw.size() - 2);
+        slice.resize(12, ' ');
+        positn = next;
+      }
+    }
+  }
+  // The name: quotes removed, "<cmf>" replaced by the Command file's root.
+  const bool echo = kreci(st_.text);
+  krseci(false, st_.text);
+  std::string name(512, ' ');
+  std::copy(fname.begin(), fname.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(fname.size(), 512)),
+            name.begin());
+  kromq(name, st_.text);
+  if (krcmdf(st_.text)) {
+    bool ok = false;
+    std::string root(512, ' ');
+    std::int32_t lroot = 0;
+    qgcmrt(ok, root, lroot, st_.text);
+    krreps("cmf", ok, std::string_view(root).substr(0, static_cast<std::size_t>(std::max(lroot, 0))), name, st_.text);
+    if (st_.failed()) return false;
+  }
+  const std::string path(fixed_text::trim_right(name));
+  const std::int32_t area = *a_.tshock + ncsh_;
+  std::int32_t onfile = 0;
+  std::array<std::int32_t, 15> dims{};
+  dims.fill(1);
+  std::int32_t ndim = 0;
+  bool doneok = false;
+  std::string dataslice = "data ";
+  if (!header.empty()) {
+    // The open file is used again only under exactly the same name: names
+    // that differ in letter case are different files here.
+    if (!(g_file.open && g_file.name == path)) {
+      close_header_file(st_.text);
+      bool openok = false;
+      opflpn(a_.shkun, path, "old", "header", openok, st_.text);
+      if (!openok) {
+        krseci(echo, st_.text);
+        return stop("E-Shock file not opened", termination::user_err_id);
+      }
+      g_file = open_file_state{true, a_.shkun, path};
+    }
+    krseci(echo, st_.text);
+    if (!har_files::file_has_header(g_file.unit, header)) {
+      kr_output::kr_to_out("t", 0, " Header ", "\"" + lit(fixed_text::trim_right(header)) + "\"",
+                           R"( not found on shock file \\n )", "\"" + lit(path) + "\"");
+      return stop("E - Header not found on shock file", termination::user_err_id);
+    }
+    if (!slice.empty()) {
+      // The slice of one element is not read here yet.
+      mark(name_start);
+      say(" Slices of a header are not available for shock files in this program yet.");
+      return stop("E - error reading slice of header array", termination::user_err_id);
+    }
+    char tp = ' ';
+    hahmd7(g_file.unit, header, true, false, true, 'r', tp, ndim, dims, onfile, st_.text);
+    if (st_.failed()) return false;
+    if (area + onfile > a_.mmshk) {
+      if (onfile <= expected) return stop("E-MMSHK/NTEMP/NEXTRA problem 1", termination::prog_err_id);
+    } else {
+      std::int32_t ndimf = 0;
+      krbas1_procedures::tphasetandeltinfo seinfo{};
+      krbas1_procedures::tphabasicinfo basic{};
+      std::string lname(70, ' ');
+      partial_access::read_request req;
+      req.readunit = g_file.unit;
+      req.header = header;
+      for (std::size_t i = 0; i < 15; ++i) req.dimarray[i] = dims[i];
+      req.readintosingle = true;
+      req.singlearr = a_.shock.subspan(0, static_cast<std::size_t>(a_.mmshk));
+      req.singlearrstpos = area + 1;
+      for (std::size_t i = 0; i < 15; ++i) req.hmtoreadarray[i] = dims[i];
+      partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, st_.text);
+      if (st_.failed()) return false;
+      doneok = true;
+    }
+  } else {
+    close_header_file(st_.text);
+    bool openok = false;
+    opflpn(a_.shkun, path, "old", "formatted", openok, st_.text);
+    if (!openok) {
+      krseci(echo, st_.text);
+      return stop("E-Shock file not opened", termination::user_err_id);
+    }
+    krseci(echo, st_.text);
+    char tp = ' ';
+    txhmd2(a_.shkun, false, tp, ndim, dims, st_.text);
+    if (st_.failed()) return false;
+    onfile = 1;
+    for (std::int32_t i = 0; i < std::max(ndim, 0); ++i) onfile *= dims[static_cast<std::size_t>(i)];
+    krrew(a_.shkun, st_.text);
+    bool noroom = false;
+    if (area + onfile > a_.mmshk) {
+      if (onfile <= expected) return stop("E-MMSHK/NTEMP/NEXTRA problem 1", termination::prog_err_id);
+      noroom = true;
+    } else {
+      std::array<std::int32_t, 7> d{1, 1, 1, 1, 1, 1, 1}, s{1, 1, 1, 1, 1, 1, 1}, n{}, stn{}, eln{};
+      std::string order;
+      std::vector<float> none(1, 0.0f);
+      rwr7tx("r", a_.shkun, 'v', false, false, 7, d, none, s, a_.mmshk, "MMSHK", a_.shock, area + 1, n, order, ",",
+             false, 0, false, false, "", stn, eln, {}, false, doneok, false, "", "", st_.text);
+      if (st_.failed()) return false;
+      if (!doneok) {
+        clseq(a_.shkun, "keep", st_.text);
+        return stop("E-Error reading shocks (text file case)", termination::user_err_id);
+      }
+    }
+    if (!doneok && !noroom) return stop("E-Expect DONEOK or OkButNotRoomToRead true", termination::prog_err_id);
+  }
+  bool failed = false;
+  if (onfile != expected) {
+    mark(name_start);
+    if (!header.empty()) {
+      kr_output::kr_to_out("t", 0, R"(\\n Expected )", num(expected), " values at header ",
+                           "\"" + lit(fixed_text::trim_right(header)) + "\"", " on file ", "\"" + lit(path) + "\"",
+                           " but found ", num(onfile), ".");
+    } else {
+      kr_output::kr_to_out("t", 0, R"(\\n Expected )", num(expected), " values on shock file ", "\"" + lit(path) + "\"",
+                           " but found ", num(onfile), ".");
+    }
+    failed = true;
+  }
+  // The shape of a whole variable's values against its argument sets.
+  std::int32_t big = 0;
+  for (std::int32_t i = 0; i < std::max(ndim, 0); ++i) big += dims[static_cast<std::size_t>(i)] > 1 ? 1 : 0;
+  if (!failed && (select_ || ncsh_ == a_.cvcncp[at(vnum_)]) && big >= 2 && a_.tables != nullptr) {
+    std::array<std::int32_t, 15> rq{};
+    rq.fill(1);
+    std::int32_t first = 0;
+    for (std::int32_t v = 1; v < vnum_; ++v) first += a_.cvcnin[at(v)];
+    for (std::int32_t i = 0; i < a_.cvcnin[at(vnum_)] && i < 15; ++i) {
+      rq[static_cast<std::size_t>(i)] = a_.tables->ssz[at(a_.cvcstn[static_cast<std::size_t>(first + i)])];
+    }
+    bool szok = false, perfm = false;
+    krchmd2(rq, ndim, dims, dataslice, szok, perfm, st_.text);
+    if (!szok) {
+      krmanref::manreftt("krd3.5.8", R"( [See section 5.8 of KRD-3.]\\n)", st_.text);
+      failed = true;
+    }
+  }
+  if (header.empty()) clseq(a_.shkun, "keep", st_.text);
+  if (failed) return stop("E-Error reading shocks", termination::user_err_id);
+  std::int32_t after = 0;
+  std::string rest;
+  if (word_at(positn, rest, start, next) && rest != ";") {
+    cmexwd(";", positn, after, 0, cmd_, krcm::store(), st_.text);
+    if (st_.failed()) return false;
+  }
+  return true;
+}
+
+bool reader::select_pick() {
+  const std::int32_t t = *a_.tshock;
+  if (which_ == 's') {
+    if (number_ != ncsh_) return stop("E-Expect NCSH=NUMBER", termination::prog_err_id);
+    for (std::int32_t k = 1; k <= ncsh_; ++k) a_.shock[at(t + k)] = a_.shock[at(t + ncsh_ + a_.comps[at(k)])];
+    for (std::int32_t k = 1; k <= ncsh_; ++k) {
+      a_.shock[at(t + ncsh_ + k)] = a_.shock[at(t + k)];
+      a_.shock[at(t + k)] = 0.0f;
+    }
+  } else if (which_ == 'a') {
+    if (ncsh_ < a_.cvcncp[at(vnum_)]) {
+      std::int32_t skip = 0;
+      for (std::int32_t j = 1; j < vnum_; ++j) {
+        if (a_.exocom[at(j)] < a_.cvcncp[at(j)]) skip += a_.exocom[at(j)];
+      }
+      for (std::int32_t k = 2; k <= ncsh_; ++k) {
+        if (a_.exolis[at(skip + k)] <= a_.exolis[at(skip + k - 1)]) return stop("E-EXOLIS problem", termination::prog_err_id);
+      }
+      for (std::int32_t k = 1; k <= ncsh_; ++k) a_.shock[at(t + ncsh_ + k)] = a_.shock[at(t + ncsh_ + a_.exolis[at(skip + k)])];
+    }
+  } else {
+    return stop("E-Unexpected WHICH", termination::prog_err_id);
+  }
+  return true;
+}
+
+bool reader::component_numbers() {
+  if (which_ == 's') return true;
+  if (which_ == 'a' && number_ == 0 && ncsh_ >= 1) {
+    if (ncsh_ != a_.exocom[at(vnum_)]) return stop("E-Expect NCSH=EXOCOM(VNUM)", termination::prog_err_id);
+    if (a_.exocom[at(vnum_)] == a_.cvcncp[at(vnum_)]) {
+      for (std::int32_t k = 1; k <= ncsh_; ++k) a_.comps[at(k)] = k;
+    } else {
+      std::int32_t skip = 0;
+      for (std::int32_t j = 1; j < vnum_; ++j) {
+        if (a_.exocom[at(j)] < a_.cvcncp[at(j)]) skip += a_.exocom[at(j)];
+      }
+      if (skip + ncsh_ > a_.texlis) return stop("E-SKIP/TEXLIS problem", termination::prog_err_id);
+      for (std::int32_t k = 1; k <= ncsh_; ++k) a_.comps[at(k)] = a_.exolis[at(skip + k)];
+    }
+    number_ = ncsh_;
+    return true;
+  }
+  if (ncsh_ == 0) return true;
+  kr_output::kr_to_out("t", 0, "WHICH=", std::string(1, which_), ", NUMBER=", num(number_));
+  kr_output::kr_to_out("t", 0, "VNAME=", lit(vname()), ", NCSH=", num(ncsh_));
+  return stop("E-WHICH/NUMBER problem", termination::prog_err_id);
+}
+
+void reader::echo() {
+  const char* title = nullptr;
+  if (thistp_ == 'l') title = "Final Level values:";
+  if (thistp_ == 'c') title = "Change values:";
+  if (thistp_ == 'p') title = "Percent_change values:";
+  if (thistp_ == 's' && ratepc_) title = "Rate% values:";
+  if (title != nullptr) say(title);
+  const std::int32_t area = *a_.tshock + ncsh_;
+  const auto v = [&](std::int32_t k) { return a_.shock[at(area + k)]; };
+  bool equal = ncsh_ >= 3;
+  for (std::int32_t k = 2; equal && k <= ncsh_; ++k) equal = v(k) == v(1);
+  if (equal) {
+    kr_output::kr_to_out("t", 0, "  All ", num(ncsh_), " are equal to ", real(v(1)));
+    return;
+  }
+  if (ncsh_ > max_echo && !qgdebg::is_on(168)) {
+    kr_output::kr_to_out("t", 0, "  [Values not echoed - more than ", num(max_echo), " of them]");
+    return;
+  }
+  for (std::int32_t k = 1; k <= ncsh_; k += 2) {
+    if (k + 1 <= ncsh_) {
+      kr_output::kr_to_out("t", 0, " Component ", num(a_.comps[at(k)]), ", value ", real(v(k)), " ;  component ",
+                           num(a_.comps[at(k + 1)]), ", value ", real(v(k + 1)));
+    } else {
+      kr_output::kr_to_out("t", 0, " Component ", num(a_.comps[at(k)]), ",  value ", real(v(k)));
+    }
+  }
+}
+
+// The pre-simulation levels of the statement's variable.
+bool reader::levels(std::vector<float>& l0, std::string& coeff) {
+  auto& q = qbqgcom1::vars();
+  const std::string name = vname();
+  bool found = false;
+  std::int32_t iv = 0;
+  if (q.vcnam) gicfd(name, q.numvc, *q.vcnam, 1, q.numvc, found, iv, st_.text);
+  if (!found) return stop("E-Error finding non-condensed number", termination::prog_err_id);
+  const std::int32_t vclev = (*q.vclev)[at(iv)];
+  const std::int32_t ncomp = a_.cvcncp[at(vnum_)];
+  const bool has_levels_name = !a_.cvclvn[at(vnum_)].trimmed().empty();
+  shock_conversion::statement st;
+  st.thistp2 = thistp2_;
+  st.ratepc = ratepc_;
+  if (vclev >= 1) {
+    coeff = std::string((*q.csnam)[at(vclev)].trimmed());
+    if ((*q.cscalc)[at(vclev)] != 'y') {
+      return stop("E-Values of coeff " + std::string((*q.csnam)[at(vclev)].view()) + " not calculated",
+                  termination::prog_err_id);
+    }
+    l0.assign(static_cast<std::size_t>(std::max(ncomp, 1)), 0.0f);
+    std::vector<double> dnone(1);
+    std::vector<std::int32_t> inone(1);
+    value_access::qgccuvv("cs", vclev, false, "arr-nogaps", true, ncomp, l0, 1, false, 1, dnone, 1, false, 1, inone, 1, st_.text);
+    return !st_.failed();
+  }
+  if (vclev == -1 && !has_levels_name) {
+    bool ok = false;
+    float value = 0.0f;
+    krchtr(fixed_text::trim((*q.vclevc)[at(iv)].view()), ok, value, st_.text);
+    if (!ok) return stop("E-VCLEVC conversion error", termination::prog_err_id);
+    l0.assign(static_cast<std::size_t>(std::max(ncomp, 1)), value);
+    coeff = name;
+    return true;
+  }
+  if (vclev == 0) {
+    if (has_levels_name) {
+      kr_output::kr_to_out("t", 0, R"(\\n %% The values of the coefficient )",
+                           "\"" + lit(a_.cvclvn[at(vnum_)].trimmed()) + "\"",
+                           " giving the levels   values assocated with linear variable ", "\"" + lit(name) + "\"",
+                           " are not available.");
+    } else {
+      kr_output::kr_to_out("t", 0, R"(\\n %% No levels values have been specified for variable )",
+                           "\"" + lit(name) + "\"", R"(.\\n )",
+                           R"( This linear variable is not associated with a\\n    levels variable, and there is no ORIG_LEVEL\\n )",
+                           "    qualifier in its declaration.");
+    }
+    kr_output::kr_to_out("t", 0, "  Hence the corresponding ", "\"" + shock_conversion::form_word(st) + "\"",
+                         " statement is not allowed.");
+    return stop("E-Values of coeff not available", termination::user_err_id);
+  }
+  return stop("E-VCLEV/CVCLVN problem", termination::prog_err_id);
+}
+
+bool reader::convert_and_merge() {
+  shock_conversion::shock_array arr{a_.shock, a_.tshock, a_.shkcmp, a_.sset};
+  shock_conversion::statement st;
+  st.vnum = vnum_;
+  st.before = before_[at(vnum_)];
+  st.ncomp = a_.cvcncp[at(vnum_)];
+  st.cvctp = a_.cvctp[at(vnum_)];
+  st.vname = vname();
+  st.thistp = thistp_;
+  st.thistp2 = thistp2_;
+  st.ratepc = ratepc_;
+  st.ncsh = ncsh_;
+  st.number = number_;
+  st.comps.assign(a_.comps.begin(), a_.comps.begin() + std::max(number_, 0));
+  st.orshkc = orshkc_;
+  st.origcomps = origcomps_;
+  if ((thistp2_ != ' ' || ratepc_) && number_ > 0) {
+    std::vector<float> l0;
+    std::string coeff;
+    if (!levels(l0, coeff)) return false;
+    if (!shock_conversion::convert_statement(arr, st, l0, coeff, nullptr, nullptr, st_.text)) return false;
+  }
+  if (!shock_conversion::merge_statement(arr, st, st_.text)) return false;
+  return !st_.failed();
+}
+
+void reader::finish() {
+  if (first_) {
+    *a_.tshock = 0;
+    if ((a_.caller == "qg" || a_.caller == "mv") && a_.closure_analysis) {
+      for (std::int32_t v = 1; v <= a_.numcvc; ++v) a_.shkcmp[at(v)] = 0;
+      std::int32_t skip = 0;
+      for (std::int32_t v = 1; v <= a_.numcvc; ++v) {
+        if (a_.exocom[at(v)] >= 1) {
+          a_.shkcmp[at(v)] = 1;
+          const std::int32_t comp = a_.exocom[at(v)] == a_.cvcncp[at(v)] ? 1 : a_.exolis[at(skip + 1)];
+          if (a_.cvcncp[at(v)] >= 2) {
+            *a_.tshlis = 1;
+            a_.shockl[0] = comp;
+          } else {
+            *a_.tshlis = 0;
+          }
+          a_.shock[0] = 0.0f;
+          *a_.tshock = 1;
+          say(" [No shock statements so put in one shock of zero.]");
+          return;
+        }
+        if (a_.exocom[at(v)] < a_.cvcncp[at(v)]) skip += a_.exocom[at(v)];
+      }
+      stop("E-Did not find exogenous component", termination::prog_err_id);
+      return;
+    }
+    kr_output::kr_to_out("t", 0, R"(\\n %% There are no )", "\"shock\"",
+                         R"( statements in the Command file.\\n At least one shock must be specified.)");
+    stop("E-No shock statements", termination::user_err_id);
+    return;
+  }
+  for (std::int32_t c = 1; c <= ncol_; ++c) {
+    char& l = a_.sset[at(c)];
+    if (l == 'a' || l == 't') l = 'y';
+  }
+  closure_lists::ssctl('y', static_cast<std::int32_t>(a_.sset.size()), 1, a_.sset, a_.numcvc, a_.cvcncp, a_.numcvc, 0,
+                       a_.shkcmp, a_.mmlist, "MMLIST", 0, a_.shockl, *a_.tshlis, st_.text);
+  if (st_.failed()) return;
+  say(" ");
+  close_header_file(st_.text);
+}
+
+}  // namespace
+
+void cmchsh(const cmchsh_args& a, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  reader r(a, errmes);
+  r.run();
+}
+
+std::string open_header_file() { return g_file.open ? g_file.name : std::string(); }
+
+}  // namespace shock_statements
