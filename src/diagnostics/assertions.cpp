@@ -61,7 +61,9 @@ void write_list(std::span<const std::int32_t> list, origin from, std::string_vie
     }
     b.numheadassertfailwritten += 1;
     // The file holds a failure now: an error stop keeps it.
-    if (b.numheadassertfailwritten == 1) termination_types::set_file_handle(b.assertfailunit, "created", "keep");
+    if (b.numheadassertfailwritten == 1 && termination_types::find_file_handle(b.assertfailunit) != nullptr) {
+      termination_types::set_file_handle(b.assertfailunit, "created", "keep");
+    }
     const std::string header = header_name(b.numheadassertfailwritten);
     if (k == 0) {
       first = header;
