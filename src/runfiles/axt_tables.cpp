@@ -5,6 +5,7 @@
 #include "runfiles/axt_tables.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <span>
@@ -511,6 +512,24 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     al.tpcsvr = read_ints(u, "TPCR", single, errmes)[0];
     put(table::vars().csvrst, read_chars(u, "CSRT", 1, count{al.tpcsvr, "TPCR"}, errmes), al.tpcsvr);
     numucs = read_ints(u, "NUCS", single, errmes)[0];
+    // The updated coefficients are the first numucs; each coefficient's
+    // range restrictions start at |CSRP| in the TPCR texts of "CSRT".
+    if (numucs < 0 || numucs > n) {
+      refuse_count(u, "NUCS",
+                   "counts " + std::to_string(numucs) + " updated coefficients where 0 to " + std::to_string(n.n) +
+                       " are taken",
+                   errmes);
+      return;
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int64_t start = std::abs(std::int64_t{(*t.csvrp)[static_cast<std::size_t>(i)]});
+      if (start <= al.tpcsvr) continue;
+      refuse_count(u, "CSRP",
+                   "starts the range restrictions of coefficient " + std::to_string(i + 1) + " at " +
+                       std::to_string(start) + ", outside the " + std::to_string(al.tpcsvr) + " of TPCR",
+                   errmes);
+      return;
+    }
     put(t.cspostsim, read_chars(u, "CSPI", 1, n, errmes), n);
     put(t.csmptp, read_chars(u, "CSMT", 2, n, errmes), n);
   }
