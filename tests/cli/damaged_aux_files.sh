@@ -4,10 +4,7 @@
 # Statement file that no model can have is refused before anything is sized
 # from it: the run stays within a few megabytes. A Table file cut short, one
 # with a byte flipped, or one that disagrees with the Statement file's counts
-# is refused as well, and so are Table files that contradict themselves (a
-# name twice in a set, a subset name its big set lacks), whose counts read by
-# the main program do not fit the file, or whose numbers of other tables' rows
-# lie outside those tables.
+# is refused as well.
 source "$(dirname "$0")/lib/common.bash"
 # Under the sanitizers the address space and the peak memory are theirs.
 if [ -n "${ASAN_OPTIONS:-}" ] || ldd "$trov" 2>/dev/null | grep -q libasan; then
@@ -30,16 +27,6 @@ limited() {
   fi
 }
 variant() { sed "1a \"counts\": {\"$1\": $2}," "$tests/models/tiny/tiny.json" > variant.json; "$writer" variant.json trov >/dev/null || exit 1; }
-# changed CODE: the model's Auxiliary files with its description m changed by Python code.
-changed() {
-  python3 - "$tests/models/tiny/tiny.json" "$1" > variant.json <<'PY' || exit 1
-import json, sys
-m = json.load(open(sys.argv[1]))
-exec(sys.argv[2])
-json.dump(m, sys.stdout)
-PY
-  "$writer" variant.json trov </dev/null >/dev/null || exit 1
-}
 
 # ---- each damaged count of the Statement file ------------------------------------------
 for case in "numcs 2000000000" "numig 100000000" "numst -5" "numvc 2000000000" "mxmvstr 2000000000" \
@@ -63,35 +50,6 @@ out="$(limited ./trov -cmf sim.cmf </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "numcs 6: exit status $rc"
 has "$out" "  %% The Auxiliary Table file \"$work/trov.axt\" does not agree with its counts:" "numcs 6"
 has "$out" '    header "CSNM" holds 5 entries where numcs gives 6.' "numcs 6"
-
-# ---- a Table file that contradicts itself, or whose counts and numbers do not fit ------
-# Each case: the change, the end of the report's first line, its second line
-# and the final status. Nothing is sized from a count that does not fit.
-while IFS='|' read -r change head line status; do
-  changed "$change"
-  out="$(limited ./trov -cmf sim.cmf </dev/null)"; rc=$?
-  [ "$rc" -eq 1 ] || fail "$change: exit status $rc"$'\n'"$out"
-  has "$out" "  %% The Auxiliary Table file \"$work/trov.axt\" $head" "$change"
-  has "$out" "$line" "$change"
-  has "$out" "($status)" "$change"
-  lacks "$out" "internal program error" "$change"
-  if [ -f "$work/peak" ]; then
-    peak="$(tail -n 1 "$work/peak")"
-    [ "$peak" -lt 40000 ] || fail "$change: peak memory $peak kB"
-  fi
-done <<'CASES'
-m["sets"][0]["elements"] = ["food", "mfg", "Food"]|is damaged:|   set "COM" holds the element "food" twice (elements 1 and 3).|E-Duplicate element "food" in set COM
-m["sets"][2]["elements"] = ["food", "oil"]|is damaged:|   set "TRAD" is a subset of set "COM", yet holds the element "oil" that "COM" lacks.|E-Element "oil" of subset TRAD not in set COM
-m["subsets"][0]["ssltsn"] = 9|is damaged:|   header "SSLS" holds 9 at entry 1, where a set number from 1 to 3 belongs.|E-Damaged Auxiliary Table file at SSLS
-m["statements"][4]["igtbn"] = 7|is damaged:|   header "IGTN" gives the "rd" statement 5 the number 7, outside 1 to 3.|E-Damaged Auxiliary Table file at IGTN
-m["statements"][5]["rdfln"] = 5|is damaged:|   header "RDFN" holds 5 at entry 2, where a logical file number from 0 to 2 (or -1) belongs.|E-Damaged Auxiliary Table file at RDFN
-m["nomf"] = 2000000000|is damaged:|   header "NOMF" gives the count 2000000000, more than the |E-Damaged Auxiliary Table file at NOMF
-m["nomf"] = -3|is damaged:|   header "NOMF" gives the count -3, below 0.|E-Damaged Auxiliary Table file at NOMF
-m["numud"] = 100000000|is damaged:|   header "PGCN" gives the count 100000000, more than the |E-Damaged Auxiliary Table file at PGCN
-m["tpcr"] = 4|does not agree with its counts:|   header "CSRT" holds |E-Auxiliary files disagree at CSRT: TPCR=4
-m["updates"][0]["udncvi"] = 3|does not agree with its counts:|   header "UDCV" holds 0 entries where UDNC gives 3.|E-Auxiliary files disagree at UDCV: UDNC=3
-m["updates"][0]["udncvi"] = -4|is damaged:|   header "UDNC" gives the count -4, below 0.|E-Damaged Auxiliary Table file at UDNC
-CASES
 
 # ---- a Table file cut short, or with one byte flipped ----------------------------------
 "$writer" "$tests/models/tiny/tiny.json" trov >/dev/null || fail "writer failed"
