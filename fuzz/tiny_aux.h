@@ -86,21 +86,6 @@ inline table_sizes::model_counts table_counts(const axs_header::counts& c) {
   return mc;
 }
 
-// Counts above this are not allocated: the Statement file's counts size the
-// model tables, and one damaged count of millions makes gigabytes of tables
-// that the fuzz loop cannot afford (the file alone cannot make them small).
-inline constexpr std::int32_t max_count = 100000;
-
-inline bool affordable(const table_sizes::model_counts& m) {
-  for (const std::int32_t n : {m.numig, m.numfm, m.tcsrig, m.numst, m.numss, m.numcs, m.ncsstn, m.numwr, m.numtr,
-                               m.numrd, m.numds, m.numfl, m.numvc, m.numeq, m.neqstn, m.mxmvstr, m.tcsmvc, m.numin,
-                               m.nvcstn, m.topeqoccinfo, m.topvcoccinfo, m.numcvc, m.numbvc, m.xcvcsn, m.xbvcsn,
-                               m.numcp}) {
-    if (n > max_count) return false;
-  }
-  return true;
-}
-
 // Opens <dir>/prog.axs and prog.axt as the Auxiliary files of a program at
 // <dir>/prog, checks them, allocates the model tables from the Statement
 // file's counts and fills them from the Table file.
@@ -123,8 +108,10 @@ inline void open_and_read(const std::filesystem::path& dir) {
   axs_header::counts c;
   bool pgdocp = true;
   axs_header::qgraxs(axsun, axs_header::required_version, c, pgdocp, errmes);
+  // No count that sizes a table exceeds the bytes of the two files: the
+  // header reader has refused any other, so the tables stay as small as the
+  // input allows.
   const auto counts = table_counts(c);
-  if (!affordable(counts)) return;
   table_sizes::allocate_string_tables(c.mxmvstr, errmes);
   if (!table_sizes::allocate_model_tables(counts, errmes)) return;
   std::string datext(40, ' ');

@@ -8,6 +8,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/run_state.h"
+#include "base/termination_types.h"
 #include "diagnostics/aritherror.h"
 #include "values/values_hooks.h"
 #include "tables/qbqgcom1.h"
@@ -59,6 +60,10 @@ void write_list(std::span<const std::int32_t> list, origin from, std::string_vie
       continue;
     }
     b.numheadassertfailwritten += 1;
+    // The file holds a failure now: an error stop keeps it.
+    if (b.numheadassertfailwritten == 1 && termination_types::find_file_handle(b.assertfailunit) != nullptr) {
+      termination_types::set_file_handle(b.assertfailunit, "created", "keep");
+    }
     const std::string header = header_name(b.numheadassertfailwritten);
     if (k == 0) {
       first = header;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -73,6 +74,12 @@ class unit_file {
   bool check_newline = false;  // formatted: before the next write, make sure a newline precedes it
   bool made_here = false;  // the open made the file (no file stood under its name)
   int write_err = 0;       // errno of a write that failed: the unit's writing has failed for good
+  // An existing file written in place: its size at the open (-1 for any
+  // other file), and the lowest offset written or cut since. A failed write
+  // that only added to the file is taken back by cutting the file to that
+  // size again; one that changed bytes before it leaves the file damaged.
+  std::int64_t size_at_open = -1;
+  std::int64_t lowest_change = std::numeric_limits<std::int64_t>::max();
 
   unit_file() = default;
   unit_file(const unit_file&) = delete;
@@ -86,8 +93,20 @@ class unit_file {
         if (!keep || err != 0 || take_name(path, target) != 0) ::unlink(path.c_str());
       } else if (keep && err != 0 && made_here) {
         ::unlink(path.c_str());  // a new file cut short goes
+      } else if (keep && err != 0) {
+        restore_after_failed_write();
       }
     }
+  }
+
+  // After a failed write to an existing file written in place: the file cut
+  // back to its size at the open (what was added goes). True when the file
+  // is as it was (or was not such a file); false when bytes before its old
+  // end were changed too, or it could not be cut.
+  bool restore_after_failed_write() const {
+    if (size_at_open < 0 || !target.empty() || made_here) return true;
+    const bool cut = ::truncate(path.c_str(), static_cast<off_t>(size_at_open)) == 0;
+    return cut && lowest_change >= size_at_open;
   }
 
   bool is_read_only() const { return spec.action == file_action::read; }
@@ -124,6 +143,7 @@ class unit_file {
   int put(std::int64_t at, const char* p, std::size_t n) {
     if (n == 0) return 0;
     rlen_ = 0;  // the read buffer may now be stale
+    lowest_change = std::min(lowest_change, at);
     if (wlen_ > 0 && at != wstart_ + static_cast<std::int64_t>(wlen_)) {
       if (int e = flush_writes()) return e;
     }
@@ -167,6 +187,7 @@ class unit_file {
     staged_ = n;
     if (n == 0) return 0;
     rlen_ = 0;  // the read buffer may now be stale
+    lowest_change = std::min(lowest_change, at);
     if (wlen_ > 0 && at != wstart_ + static_cast<std::int64_t>(wlen_)) {
       if (int e = flush_writes()) return give_up_room(e);
     }
@@ -421,6 +442,7 @@ class unit_file {
   int truncate_at(std::int64_t at) {
     if (int e = flush_writes()) return e;
     rlen_ = 0;
+    lowest_change = std::min(lowest_change, at);
     if (::ftruncate(fd, static_cast<off_t>(at)) != 0) return errno;
     size = at;
     return 0;
@@ -868,6 +890,9 @@ int open(int unit, const open_spec& spec) {
   f->dev = st.st_dev;
   f->ino = st.st_ino;
   f->size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+  if (S_ISREG(st.st_mode) && !scratch && f->target.empty() && !f->made_here && spec.action != file_action::read) {
+    f->size_at_open = f->size;
+  }
   f->seekable = ::lseek(f->fd, 0, SEEK_CUR) != static_cast<off_t>(-1);
   f->passes_through = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
   if (!scratch) f->canon = canonical_of(spec.name);
@@ -889,6 +914,11 @@ int open(int unit, const open_spec& spec) {
 
 namespace {
 
+// An existing file written in place (status old or unknown) whose writing
+// failed is cut back to its size at the open: when the writes only added to
+// it, it is left as it was; when they changed bytes before that it cannot
+// be, and the close's message says the file is damaged.
+//
 // Closes the unit. keep: the file stays (a file being replaced takes its
 // name); otherwise, with delete_file, the file goes (for a file being
 // replaced, the old one too), and without it a file being replaced stays as
@@ -927,6 +957,8 @@ int finish(int unit, bool delete_file, bool discard) {
     what = "Cannot delete file";
   } else if (err != 0 && f->made_here && !f->canon.empty()) {
     ::unlink(f->path.c_str());  // a new file cut short goes: no part of it stands under its name
+  } else if (err != 0 && !drop && !f->restore_after_failed_write()) {
+    what = "Cannot write to file (what was there before is changed: the file is damaged)";
   }
   if (err) return os_fail(unit, err, what, *f);
   return 0;

@@ -353,46 +353,63 @@ std::string read_chars(std::int32_t n, std::int32_t len, std::string_view header
   return buf;
 }
 
-// "TPCR", "PGCN" and the update statements.
-void update_headers(model_run& r) {
+// "TPCR", "PGCN" and the update statements. Each count is checked against
+// the Table file (its size and the header it sizes) before a table is sized
+// by it. False after a stop.
+bool update_headers(model_run& r) {
   auto& t = qbqgcom1::vars();
+  const std::int32_t axtun = qgun1::vars().axtun;
   const std::int32_t tpcr = read_ints(1, "TPCR", r.status)[0];
+  if (!axt_tables::count_fits(axtun, "TPCR", tpcr, "CSRT", r.status)) return false;
   qbqgcom1::arg_lists().tpcsvr = tpcr;
   mvinc1::alcsvr(std::max(1, tpcr), r.status);
   t.numud = read_ints(13, "PGCN", r.status, 20)[10];
+  if (!axt_tables::count_fits(axtun, "PGCN", t.numud, "UDTP", r.status)) return false;
   qbqgcom1::allud(std::max(1, t.numud), r.status);
-  std::int32_t ncvi = 0;
+  std::int64_t ncvi = 0;
   if (t.numud > 0) {
     const auto n = static_cast<std::size_t>(t.numud);
     const std::string tp = read_chars(t.numud, 1, "UDTP", r.status);
     std::copy_n(tp.begin(), n, t.udtp->begin());
     const auto lc = read_ints(t.numud, "UDLC", r.status);
+    if (!axt_tables::indices_in(axtun, "UDLC", lc, t.numud, 1, r.counts.numcs, "a coefficient number", r.status)) {
+      return false;
+    }
     std::copy_n(lc.begin(), n, t.udlscn->begin());
     const auto nc = read_ints(t.numud, "UDNC", r.status);
     std::copy_n(nc.begin(), n, t.udncvi->begin());
     const auto cp = read_ints(t.numud, "UDCP", r.status);
     std::copy_n(cp.begin(), n, t.udcvip->begin());
-    ncvi = std::accumulate(nc.begin(), nc.begin() + static_cast<std::ptrdiff_t>(n), 0);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (nc[k] < 0) return axt_tables::count_fits(axtun, "UDNC", nc[k], "UDCV", r.status);
+      ncvi += nc[k];
+    }
   }
-  qbqgcom1::alludcvi(std::max(1, ncvi), r.status);
+  if (t.numud > 0 && !axt_tables::count_fits(axtun, "UDNC", ncvi, "UDCV", r.status)) return false;
+  qbqgcom1::alludcvi(static_cast<std::int32_t>(std::max<std::int64_t>(1, ncvi)), r.status);
   if (t.numud > 0 && ncvi > 0) {
-    const auto cv = read_ints(ncvi, "UDCV", r.status);
+    const auto cv = read_ints(static_cast<std::int32_t>(ncvi), "UDCV", r.status);
     std::copy_n(cv.begin(), static_cast<std::size_t>(ncvi), t.udcvi->begin());
   }
+  return true;
 }
 
 // The mappings: their table, domains and codomains, which program needs
 // each, and the post-sim flag of the statement that defines each.
 void mapping_headers(model_run& r) {
   auto& t = qbqgcom1::vars();
+  const std::int32_t axtun = qgun1::vars().axtun;
   t.nummf = read_ints(1, "NOMF", r.status)[0];
+  if (!axt_tables::count_fits(axtun, "NOMF", t.nummf, "MFDM", r.status)) return;
   t.mmnmf = std::max(1, t.nummf);
   qbqgcom1::qgallmf("p", t.mmnmf, r.status);
   if (t.nummf > 0) {
     const auto n = static_cast<std::size_t>(t.nummf);
     const auto dm = read_ints(t.nummf, "MFDM", r.status);
+    if (!axt_tables::indices_in(axtun, "MFDM", dm, t.nummf, 1, r.counts.numst, "a set number", r.status)) return;
     std::copy_n(dm.begin(), n, t.mfdomain->begin());
     const auto cd = read_ints(t.nummf, "MFCD", r.status);
+    if (!axt_tables::indices_in(axtun, "MFCD", cd, t.nummf, 1, r.counts.numst, "a set number", r.status)) return;
     std::copy_n(cd.begin(), n, t.mfcodomain->begin());
     const std::string gt = read_chars(t.nummf, 1, "MFGT", r.status);
     std::copy_n(gt.begin(), n, t.mfneededforqgormv->begin());
@@ -470,7 +487,7 @@ void read_auxiliary_files(model_run& r) {
   sw.leqsf = sw.ldspf = sw.lslnf = 1;
   mvinc1::vars().scshm = false;
 
-  update_headers(r);
+  if (!update_headers(r)) return;
   axt_tables::qgrxt1(u.axtun, "qg", c, r.datext, r.numucs, r.status);
   mapping_headers(r);
   interpreter_headers(r);

@@ -5,6 +5,7 @@
 #include "runfiles/axt_tables.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <span>
@@ -251,7 +252,128 @@ bool known_elements_agree(std::int32_t unit, std::int32_t numst, termination::st
   return true;
 }
 
+// The index tables of qgrxt1: entries that the run uses to reach rows of
+// other tables, each within the table it reaches. False after the stop.
+bool statement_indices_hold(std::int32_t u, const axs_header::counts& c, termination::status_ref errmes) {
+  const auto& t = qbqgcom1::vars();
+  // The number of each statement within the table of its kind.
+  const std::pair<std::string_view, std::int32_t> kinds[] = {
+      {"st", c.numst}, {"ss", c.numss}, {"rd", c.numrd}, {"wr", c.numwr}, {"ds", c.numds},
+      {"tr", c.numtr}, {"fm", std::max(c.numfm, c.numas)}, {"lp", t.numloopig}};
+  for (std::int32_t i = 0; i < c.numig; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    for (const auto& [kind, rows] : kinds) {
+      if ((*t.igtp)[k].view() != kind) continue;
+      const std::int32_t n = (*t.igtbn)[k];
+      if (n >= 1 && n <= rows) break;
+      return refuse_count(u, "IGTN",
+                          "gives the \"" + std::string(kind) + "\" statement " + std::to_string(i + 1) + " the number " +
+                              std::to_string(n) + ", outside 1 to " + std::to_string(rows),
+                          errmes);
+    }
+  }
+  // Coefficient numbers in the statements' lists (codes and variables below 0).
+  for (std::int32_t i = 0; i < c.tcsrig; ++i) {
+    const std::int32_t n = (*t.csrig)[static_cast<std::size_t>(i)];
+    if (n > c.numcs || n == 0) {
+      return refuse_count(u, "CSRI",
+                          "holds the coefficient number " + std::to_string(n) + " at entry " + std::to_string(i + 1) +
+                              ", outside 1 to " + std::to_string(c.numcs),
+                          errmes);
+    }
+  }
+  if (c.numfm > 0 && !indices_in(u, "FMLC", *t.fmlscn, c.numfm, std::numeric_limits<std::int32_t>::min(), c.numcs,
+                                 "a coefficient number", errmes)) {
+    return false;
+  }
+  // Loops: statement numbers of their ends and the set of their index.
+  {
+    std::vector<std::int32_t> ig, match, set;
+    for (std::int32_t i = 0; i < t.numloopig; ++i) {
+      const auto& l = t.loopigarray[static_cast<std::size_t>(i)];
+      ig.push_back(l.igno);
+      match.push_back(l.matchingigno);
+      set.push_back(l.setnumber);
+    }
+    if (!indices_in(u, "LPIG", ig, t.numloopig, 0, c.numig, "a statement number", errmes)) return false;
+    if (!indices_in(u, "LPMI", match, t.numloopig, 0, c.numig, "a statement number", errmes)) return false;
+    if (!indices_in(u, "LPSN", set, t.numloopig, 0, c.numst, "a set number", errmes)) return false;
+  }
+  if (c.numcs > 0) {
+    if (!indices_in(u, "CSTN", *table::vars().csstn, c.ncsstn, 1, c.numst, "a set number", errmes)) return false;
+    if (!indices_in(u, "CSMD", *t.csmpdm, c.numcs, 0, c.numst, "a set number", errmes)) return false;
+    if (!indices_in(u, "CSMC", *t.csmpcd, c.numcs, 0, c.numst, "a set number", errmes)) return false;
+  }
+  if (c.numst > 0) {
+    // The file of the sets whose names are read from a data file.
+    for (std::int32_t i = 0; i < c.numst; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      const std::int32_t f = (*t.stelfn)[k];
+      if ((*t.stelst)[k] != 'r' || (f >= 1 && f <= c.numfl)) continue;
+      return refuse_count(u, "STEF",
+                          "gives set " + std::to_string(i + 1) + " the logical file " + std::to_string(f) +
+                              " of its names, outside 1 to " + std::to_string(c.numfl),
+                          errmes);
+    }
+  }
+  if (c.numss > 0) {
+    if (!indices_in(u, "SSLS", *t.ssltsn, c.numss, 1, c.numst, "a set number", errmes)) return false;
+    if (!indices_in(u, "SSBS", *t.ssbgsn, c.numss, 1, c.numst, "a set number", errmes)) return false;
+  }
+  // Files of READs and WRITEs: -1 is the terminal, 0 none.
+  if (c.numrd > 0) {
+    if (!indices_in(u, "RDFN", *t.rdfln, c.numrd, 0, c.numfl, "a logical file number", errmes, -1)) return false;
+    if (!indices_in(u, "CSRI", *t.rdcsn, c.numrd, 1, c.numcs, "the coefficient number of a READ", errmes)) {
+      return false;
+    }
+  }
+  if (c.numwr > 0) {
+    if (!indices_in(u, "WRFN", *t.wrfln, c.numwr, 0, c.numfl, "a logical file number", errmes, -1)) return false;
+    if (!indices_in(u, "WRCN", *t.wrcsn, c.numwr, std::numeric_limits<std::int32_t>::min(),
+                    std::max(c.numcs, c.numvc), "a coefficient or variable number", errmes)) {
+      return false;
+    }
+  }
+  if (c.numds > 0 && !indices_in(u, "DSCN", *t.dscsn, c.numds, -std::max(c.numvc, 0), c.numcs,
+                                 "a coefficient number (or a variable's, below 0)", errmes)) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool count_fits(std::int32_t axtun, std::string_view what, std::int64_t value, std::string_view sized_hdr,
+                termination::status_ref errmes) {
+  const std::int64_t limit = axtun != 0 && fio::is_open(axtun) ? fio::file_size(axtun).value_or(0) : 0;
+  if (value < 0 || value > limit) {
+    return refuse_count(axtun, what,
+                        "gives the count " + std::to_string(value) +
+                            (value < 0 ? std::string(", below 0")
+                                       : ", more than the " + std::to_string(limit) + " bytes of the file hold"),
+                        errmes);
+  }
+  return entries_agree(axtun, sized_hdr, value, 1, what, errmes);
+}
+
+bool indices_in(std::int32_t axtun, std::string_view hdr, const std::vector<std::int32_t>& v, std::int32_t n,
+                std::int32_t lo, std::int32_t hi, std::string_view what, termination::status_ref errmes,
+                std::int32_t extra) {
+  const auto m = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, n)), v.size());
+  for (std::size_t k = 0; k < m; ++k) {
+    const std::int32_t x = v[k];
+    if ((x >= lo && x <= hi) || (extra != 0 && x == extra)) continue;
+    std::string range = lo == std::numeric_limits<std::int32_t>::min()
+                            ? " up to " + std::to_string(hi)
+                            : " from " + std::to_string(lo) + " to " + std::to_string(hi);
+    if (extra != 0) range += " (or " + std::to_string(extra) + ")";
+    return refuse_count(axtun, hdr,
+                        "holds " + std::to_string(x) + " at entry " + std::to_string(k + 1) + ", where " +
+                            std::string(what) + range + " belongs",
+                        errmes);
+  }
+  return true;
+}
 
 setexp_state& vars() { return g; }
 
@@ -390,6 +512,24 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     al.tpcsvr = read_ints(u, "TPCR", single, errmes)[0];
     put(table::vars().csvrst, read_chars(u, "CSRT", 1, count{al.tpcsvr, "TPCR"}, errmes), al.tpcsvr);
     numucs = read_ints(u, "NUCS", single, errmes)[0];
+    // The updated coefficients are the first numucs; each coefficient's
+    // range restrictions start at |CSRP| in the TPCR texts of "CSRT".
+    if (numucs < 0 || numucs > n) {
+      refuse_count(u, "NUCS",
+                   "counts " + std::to_string(numucs) + " updated coefficients where 0 to " + std::to_string(n.n) +
+                       " are taken",
+                   errmes);
+      return;
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int64_t start = std::abs(std::int64_t{(*t.csvrp)[static_cast<std::size_t>(i)]});
+      if (start <= al.tpcsvr) continue;
+      refuse_count(u, "CSRP",
+                   "starts the range restrictions of coefficient " + std::to_string(i + 1) + " at " +
+                       std::to_string(start) + ", outside the " + std::to_string(al.tpcsvr) + " of TPCR",
+                   errmes);
+      return;
+    }
     put(t.cspostsim, read_chars(u, "CSPI", 1, n, errmes), n);
     put(t.csmptp, read_chars(u, "CSMT", 2, n, errmes), n);
   }
@@ -547,6 +687,7 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     put7(t.dsseteltisin, read_ints(u, "DSEI", c.numds, 7, "numds", errmes), c.numds);
     put(t.dscsn, read_ints(u, "DSCN", count{c.numds, "numds"}, errmes), c.numds);
   }
+  if (!statement_indices_hold(u, c, errmes)) return;
   (void)caller;
 }
 
@@ -576,6 +717,9 @@ void qgrxt2(std::int32_t axtun, std::string_view caller, const axs_header::count
       if (!lengths_add_up(u, "NCSV", t.ncsmvc, n, count{c.tcsmvc, "tcsmvc"}, errmes)) return;
       al.tcsmvc = c.tcsmvc;
       put(table::vars().csmvc, read_ints(u, "CSMV", count{c.tcsmvc, "tcsmvc"}, errmes), c.tcsmvc);
+      // The variables' argument sets and coefficients, each a row of its table.
+      if (!indices_in(u, "VSTN", *table::vars().vcstn, c.nvcstn, 1, c.numst, "a set number", errmes)) return;
+      if (!indices_in(u, "CSMV", *table::vars().csmvc, c.tcsmvc, 1, c.numcs, "a coefficient number", errmes)) return;
       put(t.vclev, read_ints(u, "VCLV", n, errmes), n);
       put(t.vclevc, read_chars(u, "VCLC", 16, n, errmes), n);
       put(t.vcvpqtype, read_chars(u, "VCVT", 1, n, errmes), n);
@@ -613,6 +757,20 @@ void qgrxt2(std::int32_t axtun, std::string_view caller, const axs_header::count
       start_positions(t.eqstnp, t.eqnind, n);
       t.neqstn = c.neqstn;
       put(t.eqstn, read_ints(u, "ESTN", count{c.neqstn, "neqstn"}, errmes), c.neqstn);
+      if (!indices_in(u, "ESTN", *t.eqstn, c.neqstn, 1, c.numst, "a set number", errmes)) return;
+      // The number of each equation statement within the equations.
+      const std::int32_t nig =
+          t.igtp && t.igtbn ? std::min<std::int32_t>(c.numig, static_cast<std::int32_t>(t.igtbn->size())) : 0;
+      for (std::int32_t i = 0; i < nig; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const std::int32_t e = (*t.igtbn)[k];
+        if ((*t.igtp)[k].view() != "eq" || (e >= 1 && e <= n)) continue;
+        refuse_count(u, "IGTN",
+                     "gives the \"eq\" statement " + std::to_string(i + 1) + " the number " + std::to_string(e) +
+                         ", outside 1 to " + std::to_string(n.n),
+                     errmes);
+        return;
+      }
       put(t.eqpgch, read_chars(u, "EQPG", 1, n, errmes), n);
       put(t.eqnsubmat, read_ints(u, "ENSB", n, errmes), n);
       al.topeqoccinfo = c.topeqoccinfo;

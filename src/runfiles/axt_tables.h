@@ -43,4 +43,22 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
 void qgrxt2(std::int32_t axtun, std::string_view caller, const axs_header::counts& counts,
             termination::status_ref errmes);
 
+// A count that the main program reads from the Table file (header what)
+// before it sizes a table by it: at least 0, no more than the bytes of the
+// file, and, when the header it sizes (sized_hdr) is on the file, its number
+// of entries (a count of 0 allows the one entry of a table's room). A count
+// that fails is a damaged Table file: a user error naming the file, the
+// header and the count. False after the stop.
+bool count_fits(std::int32_t axtun, std::string_view what, std::int64_t value, std::string_view sized_hdr,
+                termination::status_ref errmes);
+
+// The first n entries of v, the numbers of rows of another table that header
+// hdr holds, lie in lo..hi (one more value, extra, is also taken when it is
+// not 0: the code of "none"). what names the rows ("a set number"). An entry
+// outside is a damaged Table file: a user error naming the file, the header,
+// the entry and its value. False after the stop.
+bool indices_in(std::int32_t axtun, std::string_view hdr, const std::vector<std::int32_t>& v, std::int32_t n,
+                std::int32_t lo, std::int32_t hi, std::string_view what, termination::status_ref errmes,
+                std::int32_t extra = 0);
+
 }  // namespace axt_tables

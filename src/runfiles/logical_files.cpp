@@ -596,7 +596,12 @@ void qgcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, cha
       return;
     }
   }
-  if (!ok) errmes.set("E-New file not opened");
+  if (!ok) {
+    // The opener has named the file and said why; nothing is open on the
+    // unit now, so the run cannot go on to read or write there.
+    termination::status_stop(tag, "E-New file not opened", termination::user_err_id, errmes);
+    return;
+  }
   lfnop = newfno;
   set_afs(newfno, fsno, type);
   if (type == 'w') {

@@ -19,6 +19,7 @@
 #include "base/m_str.h"
 #include "base/program_identity.h"
 #include "base/run_state.h"
+#include "base/termination_types.h"
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/statement_access.h"
 #include "fileio/fio.h"
@@ -42,6 +43,7 @@
 #include "startup/unit_pool.h"
 #include "tables/krcm.h"
 #include "tables/memory_sharing.h"
+#include "tables/qgbas1.h"
 #include "tables/qglg1.h"
 #include "tables/qgrun1.h"
 
@@ -845,6 +847,8 @@ bool rdt_file(qgondf_args& a, const ondf_run& r, termination::status_ref errmes)
     termination::status_stop(tag, "E-Unable to open RDT file", termination::user_err_id, errmes);
     return false;
   }
+  // A work file of this run only: an error stop removes it too.
+  termination_types::set_file_handle(g.rdtun, "created", "delete");
   a.rdtop = true;
   return true;
 }
@@ -872,7 +876,15 @@ bool assert_fail_file(const ondf_run& r, termination::status_ref errmes) {
     termination::status_stop(tag, "E-Unable to open Assert Fail file", termination::user_err_id, errmes);
     return false;
   }
+  // Kept at an error stop only once a failure is written to it (as at the
+  // normal end).
+  termination_types::set_file_handle(g.assertfailunit, "created", "delete");
   g.assertfailopen = true;
+  // The assertion routines write the failures through the run-file block.
+  auto& b = qgbas1::vars();
+  b.assertfailunit = g.assertfailunit;
+  b.assertfailfilename = trim(g.assertfailfilename);
+  b.assertfailopen = true;
   return true;
 }
 

@@ -2,7 +2,9 @@
 # Lines that cannot be written are an error of the run: a LOG file and a
 # data file written by a WRITE, each sent to /dev/full (where every write
 # fails with "no space left"), end the run with the write-error report and a
-# non-zero exit status, never with "completed without error".
+# non-zero exit status, never with "completed without error". The run's
+# own work files (the terminal-answers file ".rdt", the assertion-failure file
+# with nothing in it) go at such a stop as at a normal end.
 source "$(dirname "$0")/lib/common.bash"
 [ -w /dev/full ] || { echo "no /dev/full here"; exit 1; }
 
@@ -18,6 +20,8 @@ has "$out" " (The program terminated with an error.)" "LOG on /dev/full"
 lacks "$out" "completed without error" "LOG on /dev/full"
 # The data run itself got as far as its WRITE.
 [ -f summary.har ] || fail "LOG on /dev/full: no summary.har"$'\n'"$out"
+left="$(ls -A | grep -E '\.rdt$|-assert-arith-fail\.har$')"
+[ -z "$left" ] || fail "LOG on /dev/full: work files left: $left"
 
 # ---- a data file written by the run -------------------------------------------
 # The summary file of the WRITE as a text file, so that a device may stand for
@@ -35,4 +39,33 @@ has "$out" "(E-WRITE ERROR)" "data file on /dev/full"
 has "$out" " (The program terminated with an error.)" "data file on /dev/full"
 lacks "$out" "completed without error" "data file on /dev/full"
 has "$(cat full.log)" "(E-WRITE ERROR)" "LOG of the run"
+left="$(ls -A | grep -E '\.rdt$|-assert-arith-fail\.har$')"
+[ -z "$left" ] || fail "data file on /dev/full: work files left: $left"
+
+# ---- a data file written again in place ---------------------------------------
+# The run makes the summary file at its start and opens it again to add TOT
+# at the WRITE. With the file-size limit one byte short of the whole file
+# (which, like a disk that fills up meanwhile, fails the addition part-way) the
+# file is cut back to what it held, with no part of TOT, and the run ends with
+# the write error. SIGXFSZ is ignored, so that the write fails instead.
+mkdir "$work/inplace" && cd "$work/inplace" || exit 1
+tiny_model
+command -v prlimit >/dev/null || { echo "no prlimit here"; exit 1; }
+./tiny -cmf data.cmf -log /dev/null </dev/null >/dev/null 2>&1 || fail "in place: the run without a limit failed"
+whole="$(stat -c %s summary.har)"
+rm -f summary.har
+out="$( (trap '' XFSZ; exec prlimit --fsize=$((whole - 1)) ./tiny -cmf data.cmf -log /dev/null </dev/null 2>&1) )"; rc=$?
+[ "$rc" -ne 0 ] || fail "in place: exit status 0"$'\n'"$out"
+has "$out" "  ** ERROR during write to unit number " "in place"
+has "$out" "   File is: summary.har" "in place"
+has "$out" "(E-WRITE ERROR)" "in place"
+lacks "$out" "completed without error" "in place"
+lacks "$out" "damaged" "in place"
+[ -f summary.har ] || fail "in place: summary.har is gone"
+held="$(stat -c %s summary.har)"
+[ "$held" -lt $((whole - 1)) ] || fail "in place: summary.har left with $held bytes of the limit's $((whole - 1))"
+# What it held: a whole Header Array file, without TOT.
+got="$("$(dirname "$trov")/tests/har_values" summary.har TOT 2>&1)"; hrc=$?
+[ "$hrc" -eq 1 ] || fail "in place: summary.har not read as a whole file"$'\n'"$got"
+has "$got" "(E-HEADER NOT FOUND)" "in place"
 exit 0

@@ -1263,6 +1263,44 @@ TEST_F(FioTest, FailedWritingLeavesNoFileCutShortAndKeepsItsError) {
   EXPECT_FALSE(fio::write_failed(52));
 }
 
+// An existing file written in place whose writing fails is cut back to its
+// old length: when the writes only added to it, it holds what it held; when
+// they changed a byte before its old end, the close says it is damaged.
+TEST_F(FioTest, AFileWrittenInPlaceIsLeftAsItWasWhenItsWritingFails) {
+  const std::string old(1000, 'a');
+  struct write_case {
+    const char* what;
+    std::int64_t changed_at;  // 0: nothing changed before the old end
+    std::string left;         // the file's contents after the close
+  };
+  for (const write_case& c : {write_case{"only added", 0, old},
+                              write_case{"changed before its end", 11, old.substr(0, 10) + "ZZZ" + old.substr(13)}}) {
+    SCOPED_TRACE(c.what);
+    put_file(path("data.bin"), old);
+    {
+      file_size_limit limit(2048);
+      ASSERT_EQ(open_as(51, "data.bin", file_status::old, file_access::stream, file_form::unformatted), 0);
+      if (c.changed_at > 0) {
+        ASSERT_EQ(fio::write_stream(51, c.changed_at, bytes_of("ZZZ")), 0);
+      }
+      // Past the limit: a part is written, then the write fails.
+      ASSERT_EQ(fio::write_stream(51, 1001, bytes_of(std::string(4096, 'y'))), 0);
+      EXPECT_EQ(fio::flush(51), EFBIG);
+      EXPECT_EQ(fio::close(51), EFBIG);
+      const bool damaged = fio::last_message(51).find("the file is damaged") != std::string::npos;
+      EXPECT_EQ(damaged, c.changed_at > 0) << fio::last_message(51);
+      EXPECT_NE(fio::last_message(51).find(path("data.bin")), std::string::npos) << fio::last_message(51);
+    }
+    EXPECT_EQ(file_bytes(path("data.bin")), c.left);
+  }
+  // A file only read, or written without a failure, keeps what was written.
+  put_file(path("data.bin"), old);
+  ASSERT_EQ(open_as(52, "data.bin", file_status::old, file_access::stream, file_form::unformatted), 0);
+  ASSERT_EQ(fio::write_stream(52, 1001, bytes_of("tail")), 0);
+  ASSERT_EQ(fio::close(52), 0);
+  EXPECT_EQ(file_bytes(path("data.bin")), old + "tail");
+}
+
 TEST_F(FioTest, PipesNeverMakeAnOpenWait) {
   // Neither end of the pipe is open anywhere: each open answers at once.
   ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);

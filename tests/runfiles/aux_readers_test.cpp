@@ -465,6 +465,52 @@ TEST_F(AuxReadersTest, DamagedLengthsOfTheTableFileStop) {
   }
 }
 
+// Numbers that reach rows of other tables (a statement's number in the table
+// of its kind, set, coefficient and file numbers) must lie in those tables:
+// one outside stops the reading as a user error naming the Table file, the
+// header and the entry, before any table is reached through it.
+TEST_F(AuxReadersTest, NumbersOutsideTheTablesTheyReachStop) {
+  struct row {
+    const char* what;
+    std::function<void(json&)> change;
+    std::string line;
+    std::string header;
+  };
+  const row rows[] = {
+      {"subset's big set", [](json& m) { m["subsets"][0]["ssbgsn"] = 4; },
+       "   header \"SSBS\" holds 4 at entry 1, where a set number from 1 to 3 belongs.", "SSBS"},
+      {"subset's small set", [](json& m) { m["subsets"][0]["ssltsn"] = 0; },
+       "   header \"SSLS\" holds 0 at entry 1, where a set number from 1 to 3 belongs.", "SSLS"},
+      {"formula number", [](json& m) { m["statements"][7]["igtbn"] = 3; },
+       "   header \"IGTN\" gives the \"fm\" statement 8 the number 3, outside 1 to 2.", "IGTN"},
+      {"set statement's set", [](json& m) { m["statements"][1]["igtbn"] = -1; },
+       "   header \"IGTN\" gives the \"st\" statement 2 the number -1, outside 1 to 3.", "IGTN"},
+      {"equation number", [](json& m) { m["statements"][10]["igtbn"] = 2; },
+       "   header \"IGTN\" gives the \"eq\" statement 11 the number 2, outside 1 to 1.", "IGTN"},
+      {"formula's coefficient", [](json& m) { m["statements"][7]["fmlscn"] = 6; },
+       "   header \"FMLC\" holds 6 at entry 1, where a coefficient number up to 5 belongs.", "FMLC"},
+      {"write's file", [](json& m) { m["statements"][9]["wrfln"] = 3; },
+       "   header \"WRFN\" holds 3 at entry 1, where a logical file number from 0 to 2 (or -1) belongs.", "WRFN"},
+      {"write's coefficient", [](json& m) { m["statements"][9]["wrcsn"] = 6; },
+       "   header \"WRCN\" holds 6 at entry 1, where a coefficient or variable number up to 5 belongs.", "WRCN"},
+      {"mapping's domain", [](json& m) { m["coefficients"][2]["csmpdm"] = 4; },
+       "   header \"CSMD\" holds 4 at entry 3, where a set number from 0 to 3 belongs.", "CSMD"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fresh();
+    json m = tiny_model();
+    r.change(m);
+    const auto res = read_all(m);
+    EXPECT_TRUE(res.stopped);
+    EXPECT_EQ(res.status, 1) << res.out;
+    EXPECT_NE(res.out.find(" %% The Auxiliary Table file \"" + stem() + ".axt\" is damaged:"), std::string::npos)
+        << res.out;
+    EXPECT_NE(res.out.find(r.line), std::string::npos) << res.out;
+    EXPECT_NE(res.out.find("(E-Damaged Auxiliary Table file at " + r.header + ")"), std::string::npos) << res.out;
+  }
+}
+
 // A "BPNF" record too short for the 512 characters of its file name.
 TEST_F(AuxReadersTest, ShortCharacterRecordIsAReadFailure) {
   write(tiny_model());

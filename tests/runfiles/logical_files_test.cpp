@@ -428,6 +428,27 @@ TEST_F(LogicalFilesTest, SwitchingTheWritingUnitKeepsEarlierHeaders) {
   }
 }
 
+// A logical file opened again for a READ or WRITE whose actual file cannot
+// be opened (gone since the run began) stops the run as a user error naming
+// the file; nothing is left as open on the unit.
+TEST_F(LogicalFilesTest, AFileThatCannotBeOpenedAgainStopsTheRun) {
+  model({{"one", "old"}, {"two", "new"}}, {});
+  for (const char type : {'r', 'w'}) {
+    const std::int32_t unit = take_unit();
+    std::int32_t lfnop = 0;
+    std::string st(70, ' ');
+    const std::string gone = dir_.file(std::string("gone-") + type + ".har");
+    const auto r = run_captured([&] { logical_files::qgcofl(gone, unit, lfnop, ' ', type, 'h', 1, 1, 0, st); });
+    EXPECT_TRUE(r.stopped) << type;
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("UNABLE TO OPEN FILE"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(gone), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(E-New file not opened)"), std::string::npos) << r.out;
+    EXPECT_EQ(lfnop, 0) << type;
+    EXPECT_FALSE(fio::is_open(unit)) << type;
+  }
+}
+
 TEST_F(LogicalFilesTest, RecordLengthsFromSpreadsheetReads) {
   model({{"a", "old"}, {"b", "old"}, {"c", "old"}}, {});
   auto& t = qbqgcom1::vars();

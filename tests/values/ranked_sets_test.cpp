@@ -153,4 +153,67 @@ TEST_F(ElementFileTest, RunTimeSetsReadEverySlot) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// The names the Table file gives its listed sets must not contradict one
+// another: a name twice in a set (case aside, as every look-up of a name
+// ignores it), or a name of a subset that its big set lacks, stops the run as
+// a user error naming the set and the element. Set COM takes slots 1 to 3,
+// its subset TRAD slots 4 and 5.
+TEST_F(ElementFileTest, ContradictoryNamesOfTheTableFileAreRefused) {
+  struct kase {
+    strings slots;
+    std::string status;  // empty: the names are taken
+    std::string line;
+  };
+  const std::vector<kase> cases = {
+      {{"food", "mfg", "svc", "food", "mfg"}, "", ""},
+      {{"food", "mfg", "svc", "FOOD", "Mfg"}, "", ""},
+      {{"food", "mfg", "Food", "food", "mfg"}, "(E-Duplicate element \"food\" in set COM)",
+       "set \"COM\" holds the element \"food\" twice (elements 1 and 3)."},
+      {{"food", "mfg", "svc", "oil", "oil"}, "(E-Duplicate element \"oil\" in set TRAD)",
+       "set \"TRAD\" holds the element \"oil\" twice (elements 1 and 2)."},
+      {{"food", "mfg", "svc", "food", "oil"}, "(E-Element \"oil\" of subset TRAD not in set COM)",
+       "set \"TRAD\" is a subset of set \"COM\", yet holds the element \"oil\" that \"COM\" lacks."},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    tables(2);
+    new_set("COM");
+    new_set("TRAD");
+    auto& t = qbqgcom1::vars();
+    t.numss = 1;
+    at(t.ssltsn, 1) = 2;
+    at(t.ssbgsn, 1) = 1;
+    std::string st(70, ' ');
+    std::int32_t u = 0;
+    krunit("begin", u, st);
+    kruni2("new", u, "EL2   ", st);
+    fio::open_spec spec;
+    spec.name = path;
+    spec.status = fio::file_status::replace;
+    spec.access = fio::file_access::direct;
+    spec.form = fio::file_form::formatted;
+    spec.recl = 52;
+    ASSERT_EQ(fio::open(u, spec), 0) << fio::last_message(u);
+    for (std::int32_t k = 1; k <= 5; ++k) {
+      qbptrc(u, k, fixed_text::pad(c.slots[static_cast<std::size_t>(k - 1)], 52), st);
+    }
+    mvinc3::vars().stel.reset();
+    mvinc3::vars().longstel.reset();
+    mvinc1::sim().tpstel = 5;
+    const std::vector<char> stelst = {'f', 'f'};
+    const std::vector<std::int32_t> elad = {1, 4}, szub = {3, 2};
+    const auto r = run_captured([&] { ranked_sets::qgtem(2, 2, stelst, elad, szub, u, st); });
+    if (c.status.empty()) {
+      EXPECT_FALSE(r.stopped) << r.out;
+      EXPECT_EQ(st, std::string(70, ' ')) << c.slots[2];
+      continue;
+    }
+    EXPECT_TRUE(r.stopped) << c.status;
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("The Auxiliary Table file"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.status), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace

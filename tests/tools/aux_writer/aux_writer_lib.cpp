@@ -292,7 +292,7 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
   }
   if (!coefs.empty()) {
     w.ints("CSRP", csrp);
-    w.ints("TPCR", {static_cast<std::int32_t>(csrt.size())});
+    w.ints("TPCR", {num(model, "tpcr", static_cast<std::int32_t>(csrt.size()))});
     w.chars("CSRT", 1, csrt);
     w.ints("NUCS", {static_cast<std::int32_t>(std::count(updated.begin(), updated.end(), 1))});
   }
@@ -423,14 +423,14 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
   {
     // Thirteen program counts; the 11th is the number of update statements.
     std::vector<std::int32_t> pgcn(13, 0);
-    pgcn[10] = static_cast<std::int32_t>(updates.size());
+    pgcn[10] = num(model, "numud", static_cast<std::int32_t>(updates.size()));
     w.ints("PGCN", pgcn);
     w.chars("UDTP", 1, col_s(updates, "udtp", [](const json& r) { return str(r, "type", "p"); }));
     w.ints("UDLC", col_i(updates, "udlscn", [&](const json& r) { return number_of(model, "coefficients", r.at("coef")); }));
     std::vector<std::int32_t> nc, cp, cv;
     for (const auto& u : updates) {
       const auto l = u.value("list", json::array());
-      nc.push_back(static_cast<std::int32_t>(l.size()));
+      nc.push_back(num(u, "udncvi", static_cast<std::int32_t>(l.size())));
       cp.push_back(static_cast<std::int32_t>(cv.size()) + 1);
       for (const auto& v : l) cv.push_back(v.get<std::int32_t>());
     }
@@ -441,7 +441,7 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
 
   // Mappings (none in these models), the interpreter's switches and the
   // largest rank of the program's pointer records.
-  w.ints("NOMF", {0});
+  w.ints("NOMF", {num(model, "nomf", 0)});
   w.chars("CITS", 1, {str(model, "cits", "n")});
   w.chars("SVFM", 1, {str(model, "svfm", "n")});
   w.ints("MXDP", {num(model, "mxdp", 7)});

@@ -39,6 +39,8 @@
 //               update
 //   "switches", "interpreter", "counts"  overrides of the derived values of
 //               the count sections (by their names in the Statement file)
+//   "tpcr", "numud", "nomf"  overrides of the counts the main program reads
+//               from the Table file ("TPCR", the 11th of "PGCN", "NOMF")
 //
 // Any row may also give a table member by its own name (for example "rdtp"
 // in a READ row, "cstp" in a coefficient row) to replace the value that the
