@@ -8,6 +8,7 @@
 #include "base/fixed_text.h"
 #include "closure/closure_hooks.h"
 #include "lu/pivot_threshold.h"
+#include "lu/step_vectors.h"
 
 namespace lu_hooks {
 
@@ -39,6 +40,7 @@ namespace {
 const bool g_hooks = [] {
   auto& cl = closure_hooks::hooks();
   cl.lnusp = &lu_threshold::lnusp;
+  cl.qgnwsh = &lu_vectors::qgnwsh;
   return true;
 }();
 
