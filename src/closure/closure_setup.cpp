@@ -15,11 +15,13 @@
 #include "base/krrun.h"
 #include "base/m_str.h"
 #include "base/text_scan.h"
+#include "closure/closure_commands.h"
 #include "closure/closure_hooks.h"
 #include "closure/environment_file.h"
 #include "cmdfile/statement_access.h"
 #include "har_array/find_headers.h"
 #include "har_array/seq_layout.h"
+#include "startup/answers.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/file_prompt.h"
@@ -75,10 +77,263 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
     return;
   }
   r = enini_result{};
+  const bool isrec = krrec(st.text);
+  const bool fullpr = krfprt(st.text);
+
+  // Opens the closure file of kind clfltp (the name from the Command file,
+  // or asked for at the terminal when prompt) and reads the closure and its
+  // model's variables into the closure arrays. 0: read and compatible; 1: to
+  // be started again (at the terminal in recovery mode); 2: stopped.
+  auto read_file = [&](char clfltp, std::string& fname, bool& uselu, bool modify, bool prompt) -> int {
+    // Opening the closure file and reading the closure.
+    const std::string_view suffix = clfltp == 'e' ? a.ensuf : clfltp == 's' ? a.slnsuf : a.lusuf;
+    if (!prompt) kromsf(fname, suffix, st.text);
+    if (clfltp == 'e') {
+      say("\\\\nENVIRONMENT FILE TO BE USED\\\\n---------------------------");
+    } else if (clfltp == 's') {
+      say("\\\\nSOLUTION FILE TO BE USED\\\\n------------------------");
+    } else {
+      say("\\\\nLU FILE TO BE USED\\\\n------------------");
+    }
+    std::string opened(512, ' ');
+    bool openok = false;
+    if (prompt) {
+      opapps(a.unit1, "old", clfltp == 'l' ? "header" : "unformatted", suffix, opened, openok, st.text);
+    } else {
+      opflps(a.unit1, "old", clfltp == 'l' ? "header" : "unformatted", fixed_text::trim_right(fname), suffix, opened,
+             openok, st.text);
+    }
+    if (st.failed()) return 2;
+    if (!openok) {
+      if (prompt && isrec) return 1;
+      termination::status_stop(tag_enini, "E-Closure file not opened", termination::inp_non_recov_err_id, errmes);
+      return 2;
+    }
+    r.ofile = std::string(fixed_text::trim_right(opened));
+    std::string type(2, ' ');
+    krflwt("rd", a.unit1, type, st.text);
+    if (st.failed()) return 2;
+    bool hfound = false;
+    std::int32_t onvar = 0;
+    rhmdv2(a.unit1, type, "VARS", true, hfound, onvar, st.text);
+    if (st.failed()) return 2;
+    std::string omodel(60, ' '), omodid(60, ' ');
+    std::int32_t oversn = 0, nvold = 0, maxncomp = 0;
+    std::vector<text15> ovar(static_cast<std::size_t>(std::max(m.nvar, 1)));
+    std::vector<std::int32_t> oncomp(ovar.size(), 0);
+    if (onvar > m.nvar) {
+      if (clfltp == 's' && type == "ha") {
+        // A Solution file may also hold the backsolved variables.
+        std::int32_t numcvcfile = 0;
+        environment_file::rdensl(a.unit1, true, numcvcfile, m.nvar, a.mmcomp, omodel, oversn, omodid, ovar, oncomp,
+                                 c.exog, c.endog, c.mmlist, c.mmnam1, *c.texlst, c.exlst, *c.tndlst, c.endlst, true,
+                                 st.text);
+        if (st.failed()) return 2;
+        if (numcvcfile != m.nvar) {
+          say("\\\\n Sorry, the closure specified to use or modify is not\\\\n  suitable since it relates to a model "
+              "with");
+          say("  " + num(numcvcfile) + " variables in the condensed system but the current model\\\\n  has " +
+              num(m.nvar) + " variables in the condensed system.");
+          termination::status_stop(tag_enini, "E-Inappropriate closure from Solution file", termination::user_err_id,
+                                   errmes);
+          return 2;
+        }
+        environment_file::rdensl(a.unit1, false, numcvcfile, m.nvar, a.mmcomp, omodel, oversn, omodid, ovar, oncomp,
+                                 c.exog, c.endog, c.mmlist, c.mmnam1, *c.texlst, c.exlst, *c.tndlst, c.endlst, true,
+                                 st.text);
+        if (st.failed()) return 2;
+        nvold = numcvcfile;
+      } else {
+        say("\\\\n The closure specified to use or modify is not\\\\n suitable since it relates to a model with");
+        say(" " + num(onvar) + " variables but the current model only has " + num(m.nvar) +
+            " variables\\\\n  in the condensed system.");
+        if (clfltp == 's') {
+          say(" [Note that a pre-Release 9 Solution file containing solutions for\\\\n  variables which are "
+              "backsolved for cannot be used\\\\n   to specify a closure for the associated condensed model.]");
+        }
+        termination::status_stop(tag_enini, "E-Inappropriate closure", termination::user_err_id, errmes);
+        return 2;
+      }
+    } else {
+      environment_file::rden4(a.unit1, omodel, oversn, omodid, "MMNVAR", nvold, ovar, oncomp, maxncomp, c.exog, c.endog,
+                              c.mmlist, c.mmnam1, *c.texlst, c.exlst, *c.tndlst, c.endlst, true, st.text);
+      if (st.failed()) return 2;
+    }
+    std::string reply(2, ' ');
+    const krdup1::name_list oldvar(ovar);
+    closure_report::compat(m.nvar, *m.vcnam, m.ncomp, nvold, oldvar, oncomp, "current model", r.ofile, reply, st.text);
+    if (st.failed()) return 2;
+    if (reply == "ok" && maxncomp > a.mmcomp) {
+      say(" Incompatible environment not handled by call to COMPAT");
+      termination::status_stop(tag_enini, "E-MMCOMP too small", termination::prog_err_id, errmes);
+      return 2;
+    }
+    if (reply != "ok") {
+      say("\\\\n (The environment on file '" + lit(r.ofile) + "' is not compatible with your model.)");
+      say(" (Giving up attempt to specify a closure.)");
+      clseq(a.unit1, "keep", st.text);
+      if (prompt && isrec) return 1;
+      termination::status_stop(tag_enini, "E-Environment not compatible", termination::inp_non_recov_err_id, errmes);
+      return 2;
+    }
+    if (clfltp == 'l' && !a.olupos) {
+      say("\\\\n (Will calculate LU decomposition of LHS matrix from scratch - not reading");
+      say("  it from the old LU file accessed.)");
+    }
+    if (clfltp == 'l' && prompt) {
+      // At the terminal: the closure and the LU decomposition, or the closure only.
+      say("\\\\n Do you want to use\\\\n    both the closure AND LU decomposition on this file?  [B]\\\\n"
+          "               or just take the closure from this file?  [c]");
+      std::string answer(1, ' ');
+      ansck(answer, "bc ", st.text);
+      if (st.failed()) return 2;
+      uselu = answer != "c";
+      if (!uselu) clfltp = 'e';
+    }
+    if (clfltp == 'l' && a.olupos && uselu && !modify) {
+      r.luopen = true;
+    } else {
+      clseq(a.unit1, "keep", st.text);
+      if (st.failed()) return 2;
+    }
+      return 0;
+  };
+
+  // The dialogue at the terminal: a closure from a file, all exogenous or
+  // all endogenous as a start, then used or modified until it is valid, or
+  // given up.
+  auto terminal = [&](auto& read, bool isrec, bool fullpr, std::int32_t ncol) {
+    for (;;) {  // each start again comes back here
+      say("\\\\nHow do you want to start specifying your closure ?");
+      if (fullpr) {
+        say("    From an EXISTING closure (which you may modify if you wish)?   [e]");
+        say("    By responding to PROMPTS about the variables one at a time?    [p]");
+        say("    By setting all components of all variables EXOGENOUS?          [x]");
+        say("    By setting all components of all variables ENDOGENOUS?         [n]");
+        say("    GIVE UP trying to specify a closure                            [g]");
+        say("\\\\nPlease enter your choice now.   ");
+      } else {
+        say(" E(xisting) P(rompts) X(exogenous) N(endogenous) G(ive up)");
+      }
+      std::string choice(1, ' ');
+      ansck(choice, "epxng", st.text);
+      if (st.failed()) return;
+      bool giving_up = choice == "g";
+      if (choice == "e") {
+        say("Is the closure on an ENVIRONMENT file [e],\\\\na SOLUTION file [s], or on a LU file [l]?");
+        std::string kind(1, ' ');
+        ansck(kind, "esl", st.text);
+        if (st.failed()) return;
+        std::string fname(512, ' ');
+        bool uselu = kind == "l";
+        const int got = read(kind[0], fname, uselu, false, true);
+        if (got == 2) return;
+        if (got == 1) continue;
+      } else if (choice == "p") {
+        // Choosing the components variable by variable is not part of this
+        // program yet.
+        say("\\\\n %% Choosing the closure variable by variable is not available yet.");
+        termination::status_stop(tag_enini, "E-Closure prompts not available", termination::user_err_id, errmes);
+        return;
+      } else if (choice == "x") {
+        std::int32_t k = 0;
+        for (std::int32_t v = 1; v <= m.nvar; ++v) {
+          c.exog[at(v)] = m.ncomp[at(v)];
+          c.endog[at(v)] = 0;
+          for (std::int32_t j = 1; j <= m.ncomp[at(v)] && k < static_cast<std::int32_t>(c.exlst.size()); ++j) {
+            c.exlst[static_cast<std::size_t>(k++)] = j;
+          }
+        }
+      } else if (choice == "n") {
+        for (std::int32_t v = 1; v <= m.nvar; ++v) {
+          c.exog[at(v)] = 0;
+          c.endog[at(v)] = m.ncomp[at(v)];
+        }
+      }
+      // Deciding at the terminal.
+      bool restart = false;
+      while (!giving_up && !restart) {
+        bool enok = false;
+        closure_report::ensum(m.nvar, c.exog, ncol, a.nequat, enok);
+        std::string ans(1, ' ');
+        if (enok) {
+          if (fullpr) {
+            say("\\\\nDo you wish to USE this closure?      [U]   (the default)\\\\n                   or MODIFY it?      "
+                "[m]");
+            say("(Alternativly, type [s] to start again");
+            say("                 or [g] to give up trying to specify a closure.)");
+          } else {
+            say("\\\\n U(se) M(odify) S(tart again) G(ive up) ?");
+          }
+          ansck(ans, "musg ", st.text);
+          if (ans == " ") ans = "u";
+        } else {
+          say("\\\\nType a CARRIAGE RETURN (or [m]) if you wish");
+          say(" to modify the current exogenous/endogenous split.");
+          say("(Alternativly, type [s] to start again");
+          say("                 or [g] to give up trying to specify a closure.)");
+          ansck(ans, "msg ", st.text);
+          if (ans == " ") ans = "m";
+        }
+        if (st.failed()) return;
+        if (r.luopen && ans != "u") {
+          clseq(a.unit1, "keep", st.text);
+          r.luopen = false;
+        }
+        if (ans == "u") {
+          say("\\\\n(Completed specifying a closure.)");
+          return;
+        }
+        if (ans == "s") {
+          restart = true;
+        } else if (ans == "g") {
+          giving_up = true;
+        } else {
+          closure_commands::modification mod;
+          mod.nvar = m.nvar;
+          mod.vname = m.vcnam;
+          mod.ncomp = m.ncomp;
+          mod.colbf = m.colbf;
+          mod.nequat = a.nequat;
+          mod.env = c.subset;
+          mod.exog = c.exog;
+          mod.endog = c.endog;
+          mod.mmlist = c.mmlist;
+          mod.exlst = c.exlst;
+          mod.texlst = c.texlst;
+          mod.endlst = c.endlst;
+          mod.tndlst = c.tndlst;
+          mod.mmcomp = a.mmcomp;
+          mod.llinew = a.llinew;
+          mod.tables = m.tables;
+          mod.ssinav = m.ssinav;
+          mod.identity.model = a.model;
+          mod.identity.versn = a.versn;
+          mod.identity.modid = a.modid;
+          mod.identity.vnam = a.vname;
+          mod.prognv = a.prognv;
+          bool valid = false;
+          closure_commands::enmod(mod, valid, st.text);
+          if (st.failed()) return;
+          if (!valid) restart = true;  // aborted
+        }
+      }
+      if (restart) continue;
+      // Giving up.
+      if (isrec) {
+        say("\\\\nAre you sure?   [Y/n]");
+        std::string sure(1, ' ');
+        ansck(sure, "yn ", st.text);
+        if (st.failed()) return;
+        if (sure == "n") continue;
+      }
+      r.giveup = true;
+      return;
+    }
+  };
+
   if (!iscmdf) {
-    // The dialogue at the terminal is not part of this program yet.
-    say("\\\\n %% A closure can only be taken from a Command file in this program.");
-    termination::status_stop(tag_enini, "E-Closure at the terminal not available", termination::user_err_id, errmes);
+    terminal(read_file, isrec, fullpr, ncol);
     return;
   }
 
@@ -163,101 +418,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
   }
 
   if (clfltp != ' ') {
-    // Opening the closure file and reading the closure.
-    const std::string_view suffix = clfltp == 'e' ? a.ensuf : clfltp == 's' ? a.slnsuf : a.lusuf;
-    kromsf(fname, suffix, st.text);
-    if (clfltp == 'e') {
-      say("\\\\nENVIRONMENT FILE TO BE USED\\\\n---------------------------");
-    } else if (clfltp == 's') {
-      say("\\\\nSOLUTION FILE TO BE USED\\\\n------------------------");
-    } else {
-      say("\\\\nLU FILE TO BE USED\\\\n------------------");
-    }
-    std::string opened(512, ' ');
-    bool openok = false;
-    opflps(a.unit1, "old", clfltp == 'l' ? "header" : "unformatted", fixed_text::trim_right(fname), suffix, opened,
-           openok, st.text);
-    if (st.failed()) return;
-    if (!openok) {
-      termination::status_stop(tag_enini, "E-Closure file not opened", termination::inp_non_recov_err_id, errmes);
-      return;
-    }
-    r.ofile = std::string(fixed_text::trim_right(opened));
-    std::string type(2, ' ');
-    krflwt("rd", a.unit1, type, st.text);
-    if (st.failed()) return;
-    bool hfound = false;
-    std::int32_t onvar = 0;
-    rhmdv2(a.unit1, type, "VARS", true, hfound, onvar, st.text);
-    if (st.failed()) return;
-    std::string omodel(60, ' '), omodid(60, ' ');
-    std::int32_t oversn = 0, nvold = 0, maxncomp = 0;
-    std::vector<text15> ovar(static_cast<std::size_t>(std::max(m.nvar, 1)));
-    std::vector<std::int32_t> oncomp(ovar.size(), 0);
-    if (onvar > m.nvar) {
-      if (clfltp == 's' && type == "ha") {
-        // A Solution file may also hold the backsolved variables.
-        std::int32_t numcvcfile = 0;
-        environment_file::rdensl(a.unit1, true, numcvcfile, m.nvar, a.mmcomp, omodel, oversn, omodid, ovar, oncomp,
-                                 c.exog, c.endog, c.mmlist, c.mmnam1, *c.texlst, c.exlst, *c.tndlst, c.endlst, true,
-                                 st.text);
-        if (st.failed()) return;
-        if (numcvcfile != m.nvar) {
-          say("\\\\n Sorry, the closure specified to use or modify is not\\\\n  suitable since it relates to a model "
-              "with");
-          say("  " + num(numcvcfile) + " variables in the condensed system but the current model\\\\n  has " +
-              num(m.nvar) + " variables in the condensed system.");
-          termination::status_stop(tag_enini, "E-Inappropriate closure from Solution file", termination::user_err_id,
-                                   errmes);
-          return;
-        }
-        environment_file::rdensl(a.unit1, false, numcvcfile, m.nvar, a.mmcomp, omodel, oversn, omodid, ovar, oncomp,
-                                 c.exog, c.endog, c.mmlist, c.mmnam1, *c.texlst, c.exlst, *c.tndlst, c.endlst, true,
-                                 st.text);
-        if (st.failed()) return;
-        nvold = numcvcfile;
-      } else {
-        say("\\\\n The closure specified to use or modify is not\\\\n suitable since it relates to a model with");
-        say(" " + num(onvar) + " variables but the current model only has " + num(m.nvar) +
-            " variables\\\\n  in the condensed system.");
-        if (clfltp == 's') {
-          say(" [Note that a pre-Release 9 Solution file containing solutions for\\\\n  variables which are "
-              "backsolved for cannot be used\\\\n   to specify a closure for the associated condensed model.]");
-        }
-        termination::status_stop(tag_enini, "E-Inappropriate closure", termination::user_err_id, errmes);
-        return;
-      }
-    } else {
-      environment_file::rden4(a.unit1, omodel, oversn, omodid, "MMNVAR", nvold, ovar, oncomp, maxncomp, c.exog, c.endog,
-                              c.mmlist, c.mmnam1, *c.texlst, c.exlst, *c.tndlst, c.endlst, true, st.text);
-      if (st.failed()) return;
-    }
-    std::string reply(2, ' ');
-    const krdup1::name_list oldvar(ovar);
-    closure_report::compat(m.nvar, *m.vcnam, m.ncomp, nvold, oldvar, oncomp, "current model", r.ofile, reply, st.text);
-    if (st.failed()) return;
-    if (reply == "ok" && maxncomp > a.mmcomp) {
-      say(" Incompatible environment not handled by call to COMPAT");
-      termination::status_stop(tag_enini, "E-MMCOMP too small", termination::prog_err_id, errmes);
-      return;
-    }
-    if (reply != "ok") {
-      say("\\\\n (The environment on file '" + lit(r.ofile) + "' is not compatible with your model.)");
-      say(" (Giving up attempt to specify a closure.)");
-      clseq(a.unit1, "keep", st.text);
-      termination::status_stop(tag_enini, "E-Environment not compatible", termination::inp_non_recov_err_id, errmes);
-      return;
-    }
-    if (clfltp == 'l' && !a.olupos) {
-      say("\\\\n (Will calculate LU decomposition of LHS matrix from scratch - not reading");
-      say("  it from the old LU file accessed.)");
-    }
-    if (clfltp == 'l' && a.olupos && uselu && !modify) {
-      r.luopen = true;
-    } else {
-      clseq(a.unit1, "keep", st.text);
-      if (st.failed()) return;
-    }
+    if (read_file(clfltp, fname, uselu, modify, false) != 0) return;
   }
 
   if (modify) {
@@ -433,6 +594,7 @@ void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::in
   a.versn = s1.vers;
   a.modid = s1.modid.view();
   a.unit1 = envun;
+  a.prognv = prognv;
   a.ensuf = fixed_text::trim_right(ensuf);
   a.lusuf = fixed_text::trim_right(lusuf);
   a.slnsuf = fixed_text::trim_right(slnsuf);

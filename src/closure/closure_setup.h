@@ -6,7 +6,9 @@
 // pivot threshold; enini takes the closure from the Command file: from an
 // Environment, Solution or LU file it names ("use ... file", "take closure
 // from", "modify closure from") and from the closure statements, which it
-// applies in file order. A closure is valid when the number of exogenous
+// applies in file order; without a Command file it asks at the terminal
+// (a closure file, all exogenous or all endogenous as a start, then the
+// modification commands). A closure is valid when the number of exogenous
 // components equals the number of components less the number of equations;
 // an invalid closure from a Command file is reported by argument types and
 // stops the run.
@@ -38,6 +40,7 @@ struct enini_args {
   std::int32_t versn = 0;
   std::string_view modid;
   std::int32_t unit1 = 0;
+  std::string_view prognv;  // program name and version, for an Environment file saved while modifying
   std::string_view ensuf, lusuf, slnsuf;
   bool olupos = false;
   std::int32_t mmcomp = 0;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/krrun.h"
-#include "closure/closure_hooks.h"
 #include "startup/unit_pool.h"
+#include "fileio/fio.h"
 #include "support/cmf_store_fixture.h"
-#include "support/hook_tables.h"
+#include "support/file_fixtures.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
@@ -103,6 +103,25 @@ class TinyClosureTest : public test_support::reset_around_each {
   std::vector<std::int32_t> exlst = std::vector<std::int32_t>(9, 0), endlst = std::vector<std::int32_t>(9, 0);
   std::int32_t texlst = 0, tndlst = 0;
   std::string errmes = std::string(70, ' ');
+  closure_setup::enini_result result;
+  test_support::temp_dir dir;
+
+  // Answers from a Stored-input file instead of a Command file.
+  void answers(const std::vector<std::string>& lines, bool recovery) {
+    const std::string path = dir.file("answers.sti");
+    test_support::write_lines(path, lines);
+    std::string st(70, ' ');
+    std::int32_t unit = 0;
+    krunit("new", unit, st);
+    fio::open_spec spec;
+    spec.name = path;
+    spec.status = fio::file_status::old;
+    spec.action = fio::file_action::read;
+    ASSERT_EQ(fio::open(unit, spec), 0);
+    krssti("u", unit, st);
+    krsrec(recovery, st);
+    krscmf(false, st);
+  }
 
   test_support::run_result settle(const std::vector<std::string>& statements) {
     test_support::fill_cmf_store(statements);
@@ -132,8 +151,7 @@ class TinyClosureTest : public test_support::reset_around_each {
     a.cvcstn = vcstn;
     a.stnam = &sets;
     a.ssz = ssz;
-    closure_setup::enini_result r;
-    return run_captured([&] { closure_setup::enini(a, r, krcm::store(), errmes); });
+    return run_captured([&] { closure_setup::enini(a, result, krcm::store(), errmes); });
   }
 };
 
@@ -234,7 +252,7 @@ TEST_F(TinyClosureTest, AWholeClosureFromAFileExcludesClosureStatements) {
 // run holds them: the condensed-system tables are prepared, every letter
 // starts at "u" (the complementarity rules), the Command file's closure
 // statements settle the closure in the run's arrays, and the pivot threshold
-// is asked for (a stand-in: the LU layer fills that entry).
+// is taken (the LU layer's default, with no statement for it).
 TEST_F(TinyClosureTest, QgenSettlesTheClosureInTheRunsTables) {
   using text12 = fixed_text::text<12>;
   auto& q = qbqgcom1::vars();
@@ -273,9 +291,6 @@ TEST_F(TinyClosureTest, QgenSettlesTheClosureInTheRunsTables) {
   closure_setup::qgcvc('c', 2, vname, ncomp, *q.vcstat, 2, *s1.cvcnam, *s1.cvcncp, st);
   ASSERT_EQ(st, std::string(70, ' '));
 
-  test_support::keep_table keep(closure_hooks::hooks());
-  closure_hooks::hooks().lnusp = [](bool useolu, std::int32_t, float& u, const krcm::cmf_store&,
-                                    termination::status_ref) { u = useolu ? -1.0f : 0.25f; };
   test_support::fill_cmf_store({"exogenous p ;", "rest endogenous ;", "method = euler ;"});
   std::string env(9, ' ');
   closure_setup::qgen_result out;
@@ -294,7 +309,7 @@ TEST_F(TinyClosureTest, QgenSettlesTheClosureInTheRunsTables) {
   EXPECT_EQ(std::vector<std::int32_t>(s1.cvcstn->begin(), s1.cvcstn->end()), vcstn);
   EXPECT_TRUE(setup_has(res.out, " CHOICE OF ECONOMIC ENVIRONMENT")) << res.out;
   EXPECT_TRUE(setup_has(res.out, "(Completed specifying a closure.)")) << res.out;
-  EXPECT_FLOAT_EQ(out.uma28, 0.25f);
+  EXPECT_FLOAT_EQ(out.uma28, 0.1f);  // no statement for it in the Command file
   EXPECT_FALSE(out.abtsim);
   EXPECT_FALSE(out.savelu);
 
@@ -306,4 +321,42 @@ TEST_F(TinyClosureTest, QgenSettlesTheClosureInTheRunsTables) {
   EXPECT_TRUE(setup_has(bad.out, "E - NUMCVC incorrect")) << bad.out;
 }
 
+// Without a Command file the closure is settled at the terminal: a start of
+// all components exogenous or endogenous, the modification commands until it
+// is valid, then used; or given up.
+TEST_F(TinyClosureTest, AtTheTerminalAClosureIsStartedModifiedAndUsed) {
+  struct row {
+    std::vector<std::string> lines;
+    bool recovery;
+    bool giveup;
+  };
+  const std::vector<row> rows = {
+      {{"n", "m", "sx p", "f", "u"}, false, false},
+      {{"x", "", "sn x", "f", ""}, false, false},
+      {{"x", "s", "n", "m", "sx p", "f", "u"}, true, false},  // started again
+      {{"g", "n", "g", "y"}, true, true},                     // not sure the first time
+      {{"g"}, false, true},
+  };
+  for (const auto& r : rows) {
+    reset_run_state();
+    SetUp();
+    answers(r.lines, r.recovery);
+    const auto res = settle({});
+    const std::string what = r.lines.front() + " ... " + r.lines.back();
+    ASSERT_FALSE(res.stopped) << what << res.out;
+    EXPECT_EQ(result.giveup, r.giveup) << what;
+    if (r.giveup) {
+      EXPECT_FALSE(setup_has(res.out, "(Completed specifying a closure.)")) << res.out;
+      continue;
+    }
+    EXPECT_EQ(letters, "xxx" "nnnnnn") << what;
+    EXPECT_EQ(exog, (std::vector<std::int32_t>{3, 0})) << what;
+    EXPECT_EQ(endog, (std::vector<std::int32_t>{0, 6})) << what;
+    EXPECT_TRUE(setup_has(res.out, "How do you want to start specifying your closure ?")) << res.out;
+    EXPECT_TRUE(setup_has(res.out, "(Finished specifying closure.)")) << res.out;
+    EXPECT_TRUE(setup_has(res.out, "(Completed specifying a closure.)")) << res.out;
+  }
+}
+
 }  // namespace
+
