@@ -49,6 +49,17 @@ struct table {
   void (*qgnwsh)(std::string_view action, std::int32_t numcvc, std::span<const fixed_text::text<15>> cvcnam,
                  std::span<const std::int32_t> shcmp, std::int32_t tshock, std::span<float> shock,
                  status_ref errmes) = nullptr;
+  // The closure as it stands before the closure statements (the
+  // complementarities): every letter of the numcvc variables of the
+  // condensed system "u" from sksset + 1 (dsset letters in subset), every
+  // count 0, then the variables added for complementarity statements in their
+  // fixed places. A model with complementarities needs a Command file
+  // (iscmdf).
+  void (*qgcpbc)(std::int32_t numvc, std::span<const fixed_text::text<15>> vcnam, std::span<const char> vcstat,
+                 std::int32_t numcvc, std::span<const fixed_text::text<15>> cvcnam,
+                 std::span<const std::int32_t> cvcncp, std::span<std::int32_t> excmp,
+                 std::span<std::int32_t> endcmp, std::int32_t dsset, std::int32_t sksset, std::span<char> subset,
+                 bool iscmdf, status_ref errmes) = nullptr;
 };
 
 // The one table of the program (registrations, not run state).

@@ -1,9 +1,26 @@
-// Module qgmnz: the left-hand-side nonzero store (value, row, column arrays)
-// that the adapted MA48 analysis and factorisation work on, and its
-// enlargement on demand (qgsvramnz), which keeps every existing position.
+// Module qgmnz: the left-hand-side nonzero store. Every nonzero of a step's
+// linear system is a triplet (row eqrow, column eqcol, value eqcoef) in three
+// parallel arrays, which are also the working storage of the MA48
+// factorisation (the adapted analysis and factorisation work on them in
+// place and need room beyond the nonzeros for fill-in). Their lengths are
+// the sizes users know as MMNZ (rows), MMNZ1 (values) and MMNZ2 (columns).
+//
+//   allmnz2 / allmnz       (re)allocation: "p" first time, "d" exact sizes,
+//                          "e" with a margin proved by trial allocations;
+//                          "d" and "e" discard the contents
+//   all1eqnzth ...         the per-thread buffers (unused by this program's
+//                          single-thread intake, kept for the wrapper)
+//   qgsvramnz              enlargement keeping every entry, through a
+//                          scratch file, with trial lengths by growth rate
+//   qgsvraeqcol            shrinks the column array keeping its first entries
+//
+// Invariants after every operation: mmnz, mmnz1, mmnz2 are the lengths of
+// eqrow, eqcoef, eqcol; mmnz48 = min(mmnz, mmnz1); minmmnz = min(mmnz48, mmnz2).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,14 +28,34 @@
 
 namespace qgmnz {
 
+struct thread_buffer {
+  std::vector<float> eqcoef;
+  std::vector<std::int32_t> eqrow, eqcol;
+  bool allocated = false;
+  std::int32_t eqnz = 0;  // nonzeros stored in the buffer
+  std::int32_t mmnz = 0;  // length of each of its three arrays
+};
+
 struct qgmnz_state {
   std::vector<float> eqcoef;         // values (1-based in the text: eqcoef[k-1])
   std::vector<std::int32_t> eqrow;   // row indices
   std::vector<std::int32_t> eqcol;   // column indices
-  std::int32_t mmnz48 = 0;           // length passed as LA to the forms that take their arrays
-  std::int32_t mmnz = 0, mmnz1 = 0, mmnz2 = 0;  // recorded sizes, raised by every enlargement
-  std::int32_t failedattempts = 0;   // failed first and second allocation attempts
-  std::int32_t enlargements = 0;     // enlargements made
+  bool allocated = false;            // the three arrays exist (allmnz2 "p" was done)
+  std::int32_t eqnz = 0;             // nonzeros stored (counts also those sent to the work file)
+  std::int32_t mmnz48 = 0;           // min(mmnz, mmnz1): the length MA48 is given
+  std::int32_t minmmnz = 0;          // min(mmnz48, mmnz2): the store's capacity
+  std::int32_t mmnz = 0, mmnz1 = 0, mmnz2 = 0;  // lengths of eqrow, eqcoef, eqcol
+  std::array<thread_buffer, 4> threads;         // per-thread buffers 1..4
+  std::int32_t numnwalnz = 0;        // successful enlargements in this run
+  std::int32_t numtry1fails = 0, numtry2fails = 0, numtry3fails = 0;  // failed trials by try
+  std::int32_t failedattempts = 0;   // failed first and second trials (numtry1fails + numtry2fails)
+  std::int32_t enlargements = 0;     // enlargements made (numnwalnz)
+  // Scratch file through which contents pass when the store is enlarged.
+  std::string qgmnzworkfile = "krxxx.w5k";
+  // The most entries one array may be given, -1 for no limit other than the
+  // memory: lets a run (and the tests) exercise the fall-backs of a failed
+  // allocation without exhausting the machine.
+  std::int64_t alloc_limit = -1;
 };
 
 qgmnz_state& vars();
@@ -26,10 +63,34 @@ qgmnz_state& vars();
 // Sets all three arrays to the given length (contents kept where they exist).
 void set_size(std::int64_t size);
 
+// (Re)allocates the three arrays: action "p" (must not be allocated yet),
+// "d" (discard, then exactly MMNZ = n1, MMNZ1 = n2, MMNZ2 = n3) or "e"
+// (discard, then trial allocations at 1.2, 1.1, 1.05 times the sizes; the
+// first that succeeds is freed and the arrays settle half-way, at 1.1, 1.05
+// or 1.025 times; exact sizes when all trials fail). eqcoef is filled with
+// -246.123; eqnz is unchanged. n1 > n2 is refused.
+void allmnz2(std::string_view action, std::int32_t n1, std::int32_t n2, std::int32_t n3, termination::status_ref errmes);
+// allmnz2 with MMNZ2 = MMNZ1.
+void allmnz(std::string_view action, std::int32_t n1, std::int32_t n2, termination::status_ref errmes);
+
+// Per-thread buffers (threadnum 1..4; 0 does nothing; above 4 refused):
+// "p" allocates at newsize with count 0; "d" enlarges keeping the first eqnz
+// entries.
+void all1eqnzth(std::string_view action, std::int32_t threadnum, std::int32_t newsize, termination::status_ref errmes);
+// "p" for threads 1 .. numthreads - 1.
+void alleqnzth(std::int32_t numthreads, std::int32_t newsize, termination::status_ref errmes);
+void dall1eqnzth(std::int32_t threadnum, termination::status_ref errmes);
+void dalleqnzth(std::int32_t numthreads, termination::status_ref errmes);
+
 // Enlarges the arrays chosen by DOWHICH ("3" all three, "fr" values and rows)
-// to at least NEWMINVALUE entries. REALLOCNOTDONE comes back true when the
-// analysis should compress instead (caller "ma48ag").
+// to at least NEWMINVALUE entries, keeping every entry (new value entries
+// hold -123.123). Trial lengths follow the run's growth rate ("slow",
+// "medium", "fast", "veryfast"). REALLOCNOTDONE comes back true when, for the
+// caller "ma48ag", compression was switched on instead and nothing changed.
 void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, std::int64_t newminvalue,
                bool& reallocnotdone, termination::status_ref errmes);
+
+// Makes eqcol exactly newvalue long, keeping its first newvalue entries.
+void qgsvraeqcol(std::int32_t newvalue, termination::status_ref errmes);
 
 }  // namespace qgmnz

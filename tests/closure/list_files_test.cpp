@@ -148,3 +148,72 @@ TEST_F(ListFilesTest, BadListsStopTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The counted blocks of the sequential form hold at most 7996 values a
+// record: a list of 7996 entries takes one record, one of 7997 two, the first
+// saying two records are to come and the second one.
+TEST_F(ListFilesTest, LongListsSpillIntoASecondRecordAfter7996Entries) {
+  for (const std::int32_t n : {7996, 7997}) {
+    reset_run_state();
+    errmes.assign(70, ' ');
+    const std::vector<std::int32_t> size = {9000}, numcom = {n};
+    std::vector<std::int32_t> list(static_cast<std::size_t>(n));
+    for (std::int32_t k = 0; k < n; ++k) list[static_cast<std::size_t>(k)] = k + 1;
+    open_sequential(path, true);
+    auto res = run_captured([&] { wrptr(unit, "OREX", "4b", " ", 1, 1, numcom, n, n, list, errmes); });
+    ASSERT_FALSE(res.stopped) << res.out;
+    fio::close(unit);
+    open_sequential(path, false);
+    std::vector<std::byte> rec;
+    ASSERT_EQ(fio::read_record(unit, rec), 0);  // the name
+    ASSERT_EQ(fio::read_record(unit, rec), 0);  // the counts
+    // Each entry record: fill, records to come, total, count here, values.
+    std::vector<std::vector<std::int32_t>> heads;
+    std::int32_t values = 0;
+    for (;;) {
+      ASSERT_EQ(fio::read_record(unit, rec), 0);
+      std::int32_t h[3];
+      std::memcpy(h, rec.data() + 4, sizeof h);
+      heads.push_back({h[0], h[1], h[2]});
+      EXPECT_EQ(rec.size(), 16u + 4u * static_cast<std::size_t>(h[2]));
+      values += h[2];
+      if (h[0] == 1) break;
+    }
+    const std::vector<std::vector<std::int32_t>> want =
+        n == 7996 ? std::vector<std::vector<std::int32_t>>{{1, 7996, 7996}}
+                  : std::vector<std::vector<std::int32_t>>{{2, 7997, 7996}, {1, 7997, 1}};
+    EXPECT_EQ(heads, want) << n;
+    EXPECT_EQ(values, n);
+    fio::close(unit);
+    // And both read back whole.
+    open_sequential(path, false);
+    std::vector<std::int32_t> got(static_cast<std::size_t>(n), 0), gotnum(1, 0);
+    std::int32_t tot = 0;
+    res = run_captured([&] { rptrd(unit, "OREX", true, "4b", 1, size, gotnum, tot, n, "MMLIST", got, errmes); });
+    ASSERT_FALSE(res.stopped) << res.out;
+    EXPECT_EQ(tot, n);
+    EXPECT_EQ(got, list);
+  }
+}
+
+// Entries 5, 3 of one variable: a warning naming the pair, the list kept as
+// read, in both layouts.
+TEST_F(ListFilesTest, EntriesFiveThenThreeWarnAndAreKept) {
+  for (const char* form : {"ha", "4b"}) {
+    reset_run_state();
+    errmes.assign(70, ' ');
+    const auto res = run_captured([&] { round_trip(form, {3, 2, 1, 0}, {5, 3}); });
+    ASSERT_FALSE(res.stopped) << form << res.out;
+    EXPECT_EQ(errmes, "W-Components not in increasing order" + std::string(34, ' ')) << form;
+    EXPECT_NE(res.out.find(" When J= 1"), std::string::npos) << res.out;
+    EXPECT_NE(res.out.find(" N3= 5 and N4= 3"), std::string::npos) << res.out;
+    EXPECT_EQ(totlis, 2);
+    EXPECT_EQ(got_list[0], 5);
+    EXPECT_EQ(got_list[1], 3);
+    har_test::close_har(unit);
+  }
+}
+
+}  // namespace

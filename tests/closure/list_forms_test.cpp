@@ -118,3 +118,32 @@ TEST_F(ClosureListFormsTest, CopyEmptyAndMacroRestriction) {
 }
 
 }  // namespace
+
+namespace {
+
+// One variable of four components at a time: the letters give the count and
+// the entries, and the entries give the letters back.
+TEST_F(ClosureListFormsTest, LettersOfOneVariableGiveItsCountAndEntries) {
+  struct row {
+    std::string letters;
+    std::int32_t count;
+    std::vector<std::int32_t> entries;
+  };
+  const std::vector<row> rows = {
+      {"nyny", 2, {2, 4}}, {"yyyy", 4, {}}, {"nnnn", 0, {}}, {"ynnn", 1, {1}}, {"nyyy", 3, {2, 3, 4}}};
+  const std::vector<std::int32_t> four = {4};
+  for (const auto& r : rows) {
+    const std::vector<char> letters(r.letters.begin(), r.letters.end());
+    std::vector<std::int32_t> slist(4, -1);
+    std::int32_t tslist = -1;
+    const std::vector<std::int32_t> count = {r.count};
+    ssctl('y', 4, 1, letters, 1, four, 1, 0, count, 4, "MMLIST", 0, slist, tslist, errmes);
+    EXPECT_EQ(tslist, static_cast<std::int32_t>(r.entries.size())) << r.letters;
+    EXPECT_EQ(std::vector<std::int32_t>(slist.begin(), slist.begin() + tslist), r.entries) << r.letters;
+    std::vector<char> back(4, '?');
+    ssltc('y', 'n', count, r.entries, four, 4, 1, 4, 4, 1, back, errmes);
+    EXPECT_EQ(std::string(back.begin(), back.end()), r.letters);
+  }
+}
+
+}  // namespace

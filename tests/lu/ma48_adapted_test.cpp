@@ -12,12 +12,16 @@
 #include "lu/ma50.h"
 #include "lu/qgmnz.h"
 #include "lu_test_support.h"
+#include "support/file_fixtures.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 
 namespace {
 
-class Ma48Adapted : public test_support::reset_around_each {};
+// The store grows through its scratch file: each test has its own folder.
+class Ma48Adapted : public test_support::reset_around_each {
+  test_support::temp_work_dir dir_;
+};
 
 void load_store(const lu_test::triples& t, std::int64_t size) {
   qgmnz::set_size(size);
