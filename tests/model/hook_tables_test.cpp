@@ -102,6 +102,11 @@ std::vector<std::pair<std::string, bool>> entries() {
       {"closure.wmodel", c.wmodel != nullptr},
       {"closure.rmodel", c.rmodel != nullptr},
       {"closure.tmodel", c.tmodel != nullptr},
+      {"closure.wrvars", c.wrvars != nullptr},
+      {"closure.rdvars", c.rdvars != nullptr},
+      {"closure.lnusp", c.lnusp != nullptr},
+      {"closure.qgnwsh", c.qgnwsh != nullptr},
+      {"closure.qgcpbc", c.qgcpbc != nullptr},
   };
 }
 

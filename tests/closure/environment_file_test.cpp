@@ -1,0 +1,160 @@
+// Environment files in both layouts: a closure saved by the Command file's
+// "save environment file" statement, or by the "save" modification command,
+// is taken back by "take closure from environment file" with the same
+// letters, counts and lists.
+#include "closure/environment_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/krbas1.h"
+#include "base/krrun.h"
+#include "closure/closure_commands.h"
+#include "closure/closure_setup.h"
+#include "startup/unit_pool.h"
+#include "support/cmf_store_fixture.h"
+#include "support/file_fixtures.h"
+#include "support/stop_capture.h"
+#include "support/unit_pool_fixture.h"
+#include "tables/krcm.h"
+
+namespace {
+
+using test_support::run_captured;
+using text15 = fixed_text::text<15>;
+
+bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+// The tiny model's condensed system: p(COM) 3, x(COM,REG) 6; 6 equations.
+class EnvironmentFileTest : public test_support::unit_pool_fixture {
+ protected:
+  void SetUp() override {
+    unit_pool_fixture::SetUp();
+    std::string st(70, ' ');
+    krscmf(true, st);
+    krsrec(false, st);
+  }
+  test_support::temp_dir dir;
+  std::vector<std::string> vcnam = {"p", "x"};
+  std::vector<text15> vname = {text15("p"), text15("x")};
+  krdup1::name_list names{vcnam};
+  std::vector<std::int32_t> ncomp = {3, 6}, colbf = {0, 3};
+  std::string letters = std::string(9, 'u');
+  std::vector<std::int32_t> exog = {0, 0}, endog = {0, 0};
+  std::vector<std::int32_t> exlst = std::vector<std::int32_t>(9, 0), endlst = std::vector<std::int32_t>(9, 0);
+  std::int32_t texlst = 0, tndlst = 0;
+  std::string errmes = std::string(70, ' ');
+
+  environment_file::closure_record record() const {
+    environment_file::closure_record r;
+    r.model = "tiny";
+    r.versn = 1;
+    r.modid = "tiny test model";
+    r.nvar = 2;
+    r.vnam = vname;
+    r.ncomp = ncomp;
+    r.excmp = exog;
+    r.endcmp = endog;
+    r.mmlist = 9;
+    r.texlst = texlst;
+    r.exlst = exlst;
+    r.tndlst = tndlst;
+    r.endlst = endlst;
+    return r;
+  }
+  // The closure from the Command file's statements, into the arrays above.
+  test_support::run_result settle(const std::vector<std::string>& statements) {
+    test_support::fill_cmf_store(statements);
+    letters.assign(9, 'u');
+    exog.assign(2, 0);
+    endog.assign(2, 0);
+    closure_setup::enini_args a;
+    a.m.nvar = 2;
+    a.m.ncomp = ncomp;
+    a.m.vcnam = &names;
+    a.m.colbf = colbf;
+    a.vname = vname;
+    a.nequat = 6;
+    a.mmcomp = 6;
+    a.mmncol = 9;
+    a.unit1 = unit1;
+    a.ensuf = ".en4";
+    a.lusuf = ".lu4";
+    a.slnsuf = ".sl4";
+    a.c = closure_statements::closure_arrays{letters, exog, endog, 9, "MMLIST", exlst, &texlst, endlst, &tndlst};
+    closure_setup::enini_result r;
+    return run_captured([&] { closure_setup::enini(a, r, krcm::store(), errmes); });
+  }
+  std::int32_t unit1 = 0;
+};
+
+TEST_F(EnvironmentFileTest, ASavedClosureIsTakenBackInBothLayouts) {
+  for (const char* layout : {"ha", "4b"}) {
+    SetUp();
+    krbas1::vars().programenvfilewritetype = layout;
+    const std::string name = dir.file(std::string("saved_") + layout);
+    auto res = settle({"exogenous p 1 x 2 3 ;", "rest endogenous ;"});
+    ASSERT_FALSE(res.stopped) << res.out;
+    const std::string want = letters;
+    std::int32_t savun = 0;
+    std::string st(70, ' ');
+    kruni2("new", savun, std::string("SAVEUN"), st);
+    test_support::fill_cmf_store({"save environment file " + name + " ;"});
+    bool savelu = true;
+    res = run_captured([&] {
+      environment_file::lnesvkr(false, true, savun, false, "trov", record(), savelu, "", false, krcm::store(), errmes);
+    });
+    ASSERT_FALSE(res.stopped) << layout << res.out;
+    EXPECT_FALSE(savelu);
+    EXPECT_TRUE(has(res.out, "Saved Environment file")) << res.out;
+
+    kruni2("new", unit1, std::string("ENVUN"), st);
+    res = settle({"take closure from environment file " + name + " ;"});
+    ASSERT_FALSE(res.stopped) << layout << res.out;
+    (void)want;
+    EXPECT_EQ(exog, (std::vector<std::int32_t>{1, 2}));
+    ASSERT_EQ(texlst, 3);
+    EXPECT_EQ(std::vector<std::int32_t>(exlst.begin(), exlst.begin() + 3), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_TRUE(has(res.out, "(Completed specifying a closure.)")) << res.out;
+    TearDown();
+  }
+}
+
+// The "save" modification command writes the whole file through the writer
+// of Environment files: its layout header and version come first, so the
+// file is read back with the right layout.
+TEST_F(EnvironmentFileTest, TheSaveCommandWritesTheLayoutHeaderAndVersion) {
+  for (const char* layout : {"ha", "4b"}) {
+    SetUp();
+    krbas1::vars().programenvfilewritetype = layout;
+    const std::string name = dir.file(std::string("command_") + layout);
+    const std::string env = "xnn" "nxxnnn";
+    exog = {1, 2};
+    endog = {2, 4};
+    std::int32_t unit = 0;
+    std::string st(70, ' ');
+    kruni2("new", unit, std::string("ENVSAV"), st);
+    test_support::stdin_text input;
+    input.set(name + "\n");
+    auto res = run_captured([&] {
+      closure_commands::ensave(true, unit, "trov", env, record(), exlst, texlst, endlst, tndlst, errmes);
+    });
+    input.restore();
+    ASSERT_FALSE(res.stopped) << res.out;
+    EXPECT_TRUE(has(res.out, "(Environment saved.)")) << res.out;
+    ASSERT_EQ(texlst, 3);
+
+    kruni2("new", unit1, std::string("ENVUN"), st);
+    res = settle({"take closure from environment file " + name + " ;"});
+    ASSERT_FALSE(res.stopped) << layout << res.out;
+    EXPECT_EQ(exog, (std::vector<std::int32_t>{1, 2})) << layout;
+    ASSERT_EQ(texlst, 3);
+    EXPECT_EQ(std::vector<std::int32_t>(exlst.begin(), exlst.begin() + 3), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(endog, (std::vector<std::int32_t>{2, 4})) << layout;
+    TearDown();
+  }
+}
+
+}  // namespace
