@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "base/run_state.h"
 #include "fileio/fio.h"
 #include "lu/failure_reports.h"
+#include "lu/lhs_utilities.h"
 #include "lu/lhs_memory.h"
 #include "lu/lu_common.h"
 #include "lu/ma48.h"
@@ -585,6 +588,69 @@ TEST_F(ResidualSolveTest, ColumnPositionsAndLoopLimits) {
   std::string s3(70, ' ');
   lu_submatrix::check_loop_counts(4, 4, 8, s3);
   EXPECT_EQ(s3, std::string(70, ' '));
+}
+
+TEST_F(ResidualSolveTest, ModelIndicesComeBackFromTheKeepArray) {
+  for (bool trans : {false, true}) {
+    reset_run_state();
+    const auto t = lu_test::random_system(80, 0.05, 8, 0, 0, trans ? 31 : 32);
+    feed(t, false, 40, st_);
+    classic_lu lu;
+    lu.factorise(80, st_);
+    auto& g = qgmnz::vars();
+    const std::int32_t ne = g.eqnz;
+    lu_lhs::qgolhs(ne, 80, g.eqrow, g.eqcol, lu.keep, st_);
+    // The same entries as the system, in the analysis's order.
+    std::multiset<std::tuple<std::int32_t, std::int32_t, float>> want, got;
+    for (std::int32_t k = 0; k < t.ne(); ++k) want.insert({t.irn[k], t.jcn[k], t.a[k]});
+    for (std::int32_t k = 0; k < ne; ++k) got.insert({g.eqrow[k], g.eqcol[k], g.eqcoef[k]});
+    EXPECT_EQ(got, want);
+  }
+  // A position that no column of the keep array covers.
+  std::vector<std::int32_t> keep = {1, 2, 1, 2, 0, 0, 0, 0, 1, 2, 2, 3, 3, 3};
+  std::vector<std::int32_t> row = {1, 2, 0, 0}, col(4, 0);
+  const auto r = test_support::run_captured([&] { lu_lhs::qgolhs(2, 2, row, col, keep, st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find(" (EQCOL(2) is not positive.)"), std::string::npos) << r.out;
+}
+
+TEST_F(ResidualSolveTest, SparseMatricesComparedEntryByEntry) {
+  // 2 x 2: column 1 rows 1, 2; column 2 row 2.
+  const std::vector<float> c1 = {1.0f, 2.0f, 3.0f};
+  const std::vector<std::int32_t> r1 = {1, 2, 2}, p1 = {1, 3};
+  struct tc {
+    const char* name;
+    std::int32_t nz1;
+    std::vector<float> coef1;
+    std::vector<std::int32_t> row1, colpt1;
+    std::int32_t nz2;
+    std::vector<float> coef2;
+    std::vector<std::int32_t> row2, colpt2;
+    std::size_t reports;  // 0: equal
+  };
+  const tc cases[] = {
+      {"equal", 3, c1, r1, p1, 3, c1, r1, p1, 0},
+      {"explicit zero", 4, {1.0f, 0.0f, 2.0f, 3.0f}, {1, 1, 2, 2}, {1, 4}, 3, c1, r1, p1, 0},
+      {"one value differs", 3, c1, r1, p1, 3, {1.0f, 2.5f, 3.0f}, r1, p1, 2},
+      // The different value is reported, the equal second entry spares the
+      // "not in matrix 2" report.
+      {"second entry of the row equal", 4, {1.0f, 2.0f, 0.0f, 3.0f}, {1, 2, 1, 2}, {1, 3}, 4,
+       {1.0f, 2.5f, 2.0f, 3.0f}, {1, 2, 2, 2}, {1, 4}, 1},
+  };
+  for (const auto& c : cases) {
+    std::string st(70, ' ');
+    const auto r = test_support::run_captured([&] {
+      lu_lhs::qgcsp(2, c.nz1, c.coef1, c.row1, c.colpt1, c.nz2, c.coef2, c.row2, c.colpt2, st);
+    });
+    EXPECT_EQ(r.stopped, c.reports > 0) << c.name << r.out;
+    std::size_t n = 0;
+    for (std::size_t p = r.out.find("Entry number"); p != std::string::npos; p = r.out.find("Entry number", p + 1)) ++n;
+    EXPECT_EQ(n, c.reports) << c.name << r.out;
+  }
+  std::string st(70, ' ');
+  const auto r = test_support::run_captured([&] { lu_lhs::qgcsp(2, 3, c1, r1, p1, 4, c1, r1, p1, st); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(st.substr(0, 12), "E-NZ problem");
 }
 
 }  // namespace residual_solve_test
