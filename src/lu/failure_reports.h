@@ -1,0 +1,31 @@
+// The explanation of a non-zero status of the sparse package (lniflg):
+// a structurally or numerically singular left-hand side, too little storage
+// (with the parameter to raise and the value to raise it to), the warning
+// that MA48C's own refinement did not converge, or an unexplained problem.
+// Apart from that warning and the harmless statuses, every case ends the run.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace lu_failures {
+
+// COMMON qgsin1: the left-hand side was found singular.
+struct qgsin1_state {
+  bool lhsing = false;
+};
+qgsin1_state& qgsin1();
+
+// caller "qg", "mv" or "ln"; whichr "ma28a", "ma48a", "ma48b" or "ma48c";
+// iflag MA28A's status; info MA48's information array (info[0] = INFO(1));
+// calctp "1" one-step, "m" multi-step; licn/namec and lirn/namer the lengths
+// and the users' names of the factor arrays; minicn/minirn MA28A's minimum
+// lengths.
+void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag, std::span<const std::int32_t> info,
+            std::string_view calctp, std::int32_t licn, std::string_view namec, std::int32_t lirn,
+            std::string_view namer, std::int32_t minicn, std::int32_t minirn, termination::status_ref errmes);
+
+}  // namespace lu_failures

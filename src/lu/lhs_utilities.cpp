@@ -1,0 +1,92 @@
+// The model's indices of the stored left-hand side back from the keep array
+// (qgolhs), and the comparison of two sparse matrices (qgcsp).
+#include "lu/lhs_utilities.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/m_str.h"
+
+namespace lu_lhs {
+
+namespace {
+std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+std::string re(float v) { return std::string(m_str::str_from_re(v).view()); }
+}  // namespace
+
+void qgolhs(std::int32_t lhsnz, std::int32_t totrow, std::span<std::int32_t> eqrow, std::span<std::int32_t> eqcol,
+            std::span<std::int32_t> keep, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGOLHS";
+  kr_callinfo::guard guard(tag);
+  const std::int64_t n = totrow, l = lhsnz;
+  for (std::int64_t p = 1; p <= l; ++p) {
+    eqcol[at(p)] = -1;
+    eqrow[at(l + p)] = eqrow[at(p)];
+  }
+  for (std::int64_t i = 1; i <= n; ++i) keep[at(2 * n + keep[at(i)])] = static_cast<std::int32_t>(i);
+  const std::int64_t iptrd = 4 * n, iptro = 5 * n + 1;
+  for (std::int64_t k = 1; k <= n; ++k) {
+    const std::int32_t col = keep[at(n + k)];
+    for (std::int64_t base : {iptrd, iptro}) {
+      // Start positions: column k occupies keep(base+k) .. keep(base+k+1) - 1.
+      const std::int64_t lo = std::max<std::int64_t>(keep[at(base + k)], 1);
+      const std::int64_t hi = std::min<std::int64_t>(keep[at(base + k + 1)], l + 1);
+      for (std::int64_t p = lo; p < hi; ++p) {
+        eqcol[at(p)] = col;
+        eqrow[at(p)] = keep[at(2 * n + eqrow[at(l + p)])];
+      }
+    }
+  }
+  for (std::int64_t p = 1; p <= l; ++p) {
+    if (eqcol[at(p)] > 0) continue;
+    kr_output::kr_to_out("t", 0, " (EQCOL(" + std::to_string(p) + ") is not positive.)");
+    termination::status_stop(tag, "E-EQCOL problem", termination::prog_err_id, errmes);
+    return;
+  }
+}
+
+void qgcsp(std::int32_t nrow, std::int32_t nz1, std::span<const float> coef1, std::span<const std::int32_t> row1,
+           std::span<const std::int32_t> colpt1, std::int32_t nz2, std::span<const float> coef2,
+           std::span<const std::int32_t> row2, std::span<const std::int32_t> colpt2, termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGCSP";
+  constexpr std::int32_t maxerrors = 20;
+  kr_callinfo::guard guard(tag);
+  if (nz1 < nz2) {
+    termination::status_stop(tag, "E-NZ problem", termination::prog_err_id, errmes);
+    return;
+  }
+  auto end_of = [&](std::span<const std::int32_t> colpt, std::int32_t nz, std::int32_t j) {
+    return j < nrow ? colpt[at(j + 1)] : nz + 1;
+  };
+  std::int32_t errors = 0;
+  auto out = [](const std::string& s) { kr_output::kr_to_out("t", 0, s); };
+  for (std::int32_t j = 1; j <= nrow && errors < maxerrors; ++j) {
+    for (std::int32_t k1 = colpt1[at(j)]; k1 < end_of(colpt1, nz1, j) && errors < maxerrors; ++k1) {
+      const float v1 = coef1[at(k1)];
+      if (v1 == 0.0f) continue;
+      const std::int32_t r = row1[at(k1)];
+      bool found = false;
+      for (std::int32_t k2 = colpt2[at(j)]; k2 < end_of(colpt2, nz2, j) && errors < maxerrors; ++k2) {
+        if (row2[at(k2)] != r) continue;
+        if (coef2[at(k2)] == v1) {
+          found = true;
+          break;
+        }
+        out("\\n Entry number " + std::to_string(k1) + " in matrix 1 has a different value  in matrix 2.\\n This "
+            "entry is equal to " + re(v1) + " in matrix 1 but to " + re(coef2[at(k2)]) + " in matrix 2.");
+        out(" This entry is in row " + std::to_string(r) + " and column " + std::to_string(j) + " of both matrices.");
+        ++errors;
+      }
+      if (found || errors >= maxerrors) continue;
+      out("\\n Entry number " + std::to_string(k1) + " in matrix 1 is not in matrix 2.\\n This entry is equal to " +
+          re(v1) + ".");
+      out(" This entry is in row " + std::to_string(r) + " and column " + std::to_string(j) + " of matrix 1.");
+      ++errors;
+    }
+  }
+  if (errors > 0) termination::status_stop(tag, "E-Matrices not equal", termination::prog_err_id, errmes);
+}
+
+}  // namespace lu_lhs

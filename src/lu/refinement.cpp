@@ -1,0 +1,252 @@
+// Iterative refinement of one right-hand side (m4828i).
+#include "lu/refinement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/m_str.h"
+#include "base/qgdebg.h"
+#include "lu/failure_reports.h"
+#include "lu/lu_hooks.h"
+#include "lu/ma28.h"
+#include "lu/ma28_data.h"
+#include "lu/ma48.h"
+#include "startup/krmanref.h"
+#include "tables/condensed_tables.h"
+#include "tables/sim_work_arrays.h"
+
+namespace lu_refine {
+
+namespace {
+constexpr std::string_view tag = "M4828I";
+constexpr std::int32_t mxwarn = 10;
+std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+std::string re(double v) { return std::string(m_str::str_from_re(static_cast<float>(v)).view()); }
+void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+
+void ma48_solve(std::int32_t n, const factors& f, float* rhs, float* x, float* w, termination::status_ref errmes,
+                std::int32_t job) {
+  ma48c(n, n, f.trans, job, f.mmnz48, f.a, f.irn, f.keep, f.cntl, f.icntl, rhs, x, f.error, w, f.iww, f.info);
+  if (f.info[0] != 0) {
+    lu_failures::lniflg("qg", "ma48c", 0, std::span<const std::int32_t>(f.info, 12), "1", 0, "", 0, "", 0, 0, errmes);
+  }
+}
+
+void ma28_solve(std::int32_t n, const factors& f, std::span<float> b, std::span<float> w) {
+  const std::int32_t len = std::min(f.licn, f.dima);
+  ma28c(n, std::span<const float>(f.a, static_cast<std::size_t>(len)), len,
+        std::span<const std::int32_t>(f.icn, static_cast<std::size_t>(len)),
+        std::span<const std::int32_t>(f.keep, 5 * static_cast<std::size_t>(n)), b, w, 1);
+}
+
+void set_debug(std::int32_t k, std::int32_t v) { qgdebg::vars().debg[static_cast<std::size_t>(k - 1)] = v; }
+}  // namespace
+
+void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_view cldesc, bool all,
+                       termination::status_ref errmes) {
+  auto& mt = mvinc1::sim();
+  auto& mv = mvinc5::vars();
+  std::int32_t nwarn = 0, numtested = 0;
+  bool shown = false;
+  const std::string desc(fixed_text::trim_right(cldesc));
+  for (std::int32_t kcvc = 1; kcvc <= mt.numcvc; ++kcvc) {
+    const std::int32_t ncomp = (*mt.endcmp)[at(kcvc)];
+    const char type = (*mt.cvctp)[at(kcvc)];
+    for (std::int32_t k = 1; k <= ncomp; ++k) {
+      const std::int32_t e = numtested + k;
+      const float ax = std::fabs(x[at(e)]);
+      if (!(ax > std::ldexp(1.0f, -23))) continue;
+      const float tempreal = std::log10((*mv.itrefaccwarnvalues)[at(e)] / ax);
+      if (!(tempreal >= 3.0f)) continue;
+      if (!qgdebg::is_on(29)) {
+        if (type == 'p') {
+          if (ax < 0.1f) continue;
+        } else if (type == 'c') {
+          if (ax < 5.0f) continue;
+        } else {
+          continue;
+        }
+      }
+      ++nwarn;
+      if (!shown) {
+        shown = true;
+        out("\\n ITERATIVE REFINEMENT ACCURACY WARNINGS\\n --------------------------------------");
+        out(" %%WARNING. Relatively large changes during iterative refinement indicate\\n   that the " + desc +
+            " results for the following variables");
+        out("   may not be very accurate. Please be careful when using/reporting\\n   results for these variables.");
+        out(" [NOTE. If you are able to backsolve for these variables,\\n         you may avoid these problems.]");
+      }
+      if (nwarn <= mxwarn || all) {
+        std::string label = lu_hooks::column_label(e, errmes);
+        if (label.size() > 160) label.resize(160);
+        const std::string lose = (tempreal >= 1.0f && tempreal <= 11.0f)
+                                     ? "\\b [Lose " + std::to_string(static_cast<std::int32_t>(tempreal)) + " figs.]"
+                                     : "\\b [Lose at least 10 figs.]";
+        out("  " + label + ". Result:" + re(x[at(e)]) + ", \\bOne candidate:" + re((*mv.itrefaccwarnvalues)[at(e)]) +
+            lose);
+        termination::krwrn("in", "accuracy", 1);
+        errmes.set("W-Iterative refinement accuracy warnings");
+      }
+    }
+    numtested += ncomp;
+  }
+  if (numtested != n) {
+    termination::status_stop(tag, "E-numTested/N mismatch", termination::prog_err_id, errmes);
+    return;
+  }
+  if (nwarn > mxwarn && !all) {
+    out(" (%% Another " + std::to_string(nwarn - mxwarn) +
+        " iterative refinement accurace warnings\\n  for this RHS have been suppressed.)");
+  }
+  if (shown) {
+    out(" [End of iterative refinement accuracy warnings for " + desc + "]\\n");
+    krmanref::manreftt("krd9.7.6", "[See section 7.6 of KRD-9.]", errmes);
+  }
+}
+
+void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residual::lhs_source& lhs,
+            std::span<const float> rhs, std::span<float> x, const work& wk, std::string_view cldesc, bool itref,
+            termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag);
+  const bool doitrefaccwarn = caller.substr(0, 2) != "ln";
+  const bool all_warnings = qgdebg::is_on(42);
+  auto& h = ma28_data::vars().ma28h;
+  auto& mv = mvinc5::vars();
+  std::int32_t kpass = 0;
+  if (qgdebg::is_on(228)) {
+    kpass = 1;
+    set_debug(231, 1);
+    set_debug(77, 0);
+  }
+  const lu_residual::residual_work rw{wk.r, wk.rd, wk.abrd, wk.w};
+  const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
+  for (;;) {
+    const bool dbg7 = qgdebg::is_on(7), dbg10 = qgdebg::is_on(10);
+    h.noiter = 0;
+    h.errmax = 0.0f;
+    std::int32_t nbad = 0;
+    bool refine = true;
+    if (f.use48) {
+      h.maxit = f.icntl[8];
+      std::copy(rhs.begin(), rhs.begin() + static_cast<std::ptrdiff_t>(un), wk.abrd.begin());
+      const std::int32_t job = itref && qgdebg::is_on(77) ? 4 : 2;
+      ma48_solve(n, f, wk.abrd.data(), x.data(), wk.w.data(), errmes, job);
+      if (!itref || job == 4) refine = false;
+    } else {
+      std::copy(rhs.begin(), rhs.begin() + static_cast<std::ptrdiff_t>(un), x.begin());
+      ma28_solve(n, f, x, wk.w);
+    }
+    if (h.maxit == 0 || !itref) refine = false;
+    if (refine) {
+      std::copy(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(un), wk.y.begin());
+      float normx = 0.0f, normrh = 0.0f;
+      for (std::size_t i = 0; i < un; ++i) {
+        normx = std::max(normx, std::fabs(x[i]));
+        if (doitrefaccwarn) (*mv.itrefaccwarnvalues)[i] = std::fabs(x[i]);
+        normrh = std::max(normrh, std::fabs(rhs[i]));
+      }
+      const bool domaxit = qgdebg::is_on(229);
+      double sumresidrat0 = 0.0, maxresidrat0 = 0.0, sumrs0 = 0.0, maxrs0 = 0.0;
+      if (h.maxit < 0) {
+        termination::status_stop(tag, "E-Should not reach here", termination::prog_err_id, errmes);
+        return;
+      }
+      const bool by_abs = qgdebg::is_on(231);
+      for (std::int32_t iterat = 1; iterat <= h.maxit + 1; ++iterat) {
+        double sumresidrat = 0.0, maxresidrat = 0.0;
+        lu_residual::lnrsid(n, lhs, false, cldesc, rhs, wk.y, rw, 0, sumresidrat, maxresidrat, errmes);
+        double sumres = 0.0, maxres = 0.0;
+        for (std::size_t i = 0; i < un; ++i) {
+          const double a = std::fabs(static_cast<double>(wk.r[i]));
+          sumres += a;
+          maxres = std::max(maxres, a);
+        }
+        bool correct = true;
+        if (iterat == 1) {
+          if (maxres == 0.0) break;
+          sumresidrat0 = sumresidrat;
+          maxresidrat0 = maxresidrat;
+        } else {
+          const double s = by_abs ? sumres : sumresidrat, s0 = by_abs ? sumrs0 : sumresidrat0;
+          const double m = by_abs ? maxres : maxresidrat, m0 = by_abs ? maxrs0 : maxresidrat0;
+          if (!((s < s0 && m == m0) || (s == s0 && m < m0))) {
+            if (s >= s0) ++nbad;
+            if (m >= m0) ++nbad;
+          }
+          if (dbg10) {
+            if (by_abs) {
+              out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
+                  ". SUMRES=" + re(sumres) + ", SUMRS0=" + re(sumrs0) + ".");
+              out("MAXRES=" + re(maxres) + ", MAXRS0=" + re(maxrs0) + " [0 ones from previous iteration]");
+            } else {
+              out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
+                  ". SumResidRat=" + re(sumresidrat) + ", SumResidRat0=" + re(sumresidrat0) + ".");
+              out("MaxResidRat=" + re(maxresidrat) + ", MaxResidRat0=" + re(maxresidrat0) +
+                  " [0 ones from previous iteration]");
+            }
+          }
+          if (maxres != 0.0 && normx != 0.0f && normrh != 0.0f) {
+            const float cond = (h.errmax / normx) / (static_cast<float>(maxres) / normrh);
+            if (dbg7) {
+              out("(\"Condition\" estimate=" + re(cond) + ", Iteration number=" + std::to_string(iterat - 1) + ")");
+            }
+          }
+          if (!domaxit && nbad > 1) break;
+          sumresidrat0 = sumresidrat;
+          maxresidrat0 = maxresidrat;
+          ++h.noiter;
+          std::copy(wk.y.begin(), wk.y.begin() + static_cast<std::ptrdiff_t>(un), x.begin());
+          if (h.noiter == h.maxit || maxres == 0.0) correct = false;
+        }
+        if (!correct) break;
+        // The correction, solved with the same factors.
+        if (f.use48) {
+          std::copy(wk.r.begin(), wk.r.begin() + static_cast<std::ptrdiff_t>(un), wk.abrd.begin());
+          ma48_solve(n, f, wk.abrd.data(), wk.r.data(), wk.w.data(), errmes, 2);
+        } else {
+          ma28_solve(n, f, wk.r, wk.w);
+        }
+        float errmax = 0.0f;
+        for (std::size_t i = 0; i < un; ++i) {
+          errmax = std::max(errmax, std::fabs(wk.r[i]));
+          wk.y[i] = wk.y[i] + wk.r[i];
+          if (doitrefaccwarn) {
+            float& v = (*mv.itrefaccwarnvalues)[i];
+            v = std::max(v, std::fabs(wk.y[i]));
+          }
+        }
+        h.errmax = errmax;
+        sumrs0 = sumres;
+        maxrs0 = maxres;
+      }
+      if (doitrefaccwarn) accuracy_warnings(n, x, cldesc, all_warnings, errmes);
+    }
+    if (kpass == 0) return;
+    double sumresidrat = 0.0, maxresidrat = 0.0;
+    lu_residual::lnrsid(n, lhs, false, cldesc, rhs, x, rw, 0, sumresidrat, maxresidrat, errmes);
+    out(" KPASS=" + std::to_string(kpass) + ". SumResidRat=" + re(sumresidrat) + ", MaxResidRat=" + re(maxresidrat));
+    if (kpass == 1) {
+      kpass = 2;
+      set_debug(77, 1);
+      set_debug(231, 1);
+    } else if (kpass == 2) {
+      kpass = 3;
+      set_debug(77, 0);
+      set_debug(229, 1);
+      set_debug(231, 0);
+    } else if (kpass == 3) {
+      kpass = 4;
+      set_debug(229, 0);
+      set_debug(231, 0);
+    } else {
+      set_debug(231, 0);
+      return;
+    }
+  }
+}
+
+}  // namespace lu_refine

@@ -1,0 +1,324 @@
+// The residual check of a step's linear system (lnrsid) and its repetition
+// on the system before scaling (lnrsos).
+#include "lu/residual_check.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/m_str.h"
+#include "base/qgdebg.h"
+#include "base/run_state.h"
+#include "fileio/fio.h"
+#include "har_array/find_headers.h"
+#include "lu/lu_hooks.h"
+#include "startup/file_close.h"
+#include "startup/krmanref.h"
+#include "tables/qgbas1.h"
+
+namespace lu_residual {
+
+namespace {
+lnwens_state g_lnwens;
+const bool registered = run_state::add_reset([] { g_lnwens = lnwens_state{}; });
+
+constexpr std::string_view tag_lnrsid = "LNRSID";
+constexpr std::string_view tag_lnrsos = "LNRSOS";
+constexpr std::int32_t mxwarn = 10;
+constexpr std::int32_t parallel_from = 5000;  // equations from which the loop is shared out
+
+std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+
+std::string re(double v) { return std::string(m_str::str_from_re(static_cast<float>(v)).view()); }
+void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+
+// One term: coefficient c of variable j in equation i.
+struct sums {
+  const residual_work& w;
+  std::span<const float> soln;
+  void add(std::int64_t i, float c, std::int64_t j) const {
+    const float s = soln[at(j)];
+    const float t = c * s;
+    w.lhsval[at(i)] += static_cast<double>(t);
+    w.lhsabv[at(i)] += std::fabs(t);
+    if (c != 0.0f) {
+      float& m = w.mxsleq[at(i)];
+      if (std::isnan(m) || s > m) m = s;
+    }
+  }
+};
+
+// The entries of one record of the work file: fill (optional), c, row, col.
+bool read_lhs_record(std::int32_t unit, bool fill, float& c, std::int32_t& row, std::int32_t& col, int& ios) {
+  std::vector<std::byte> rec;
+  ios = fio::read_record(unit, rec);
+  const std::size_t off = fill ? 4 : 0;
+  if (ios == 0 && rec.size() < off + 12) ios = fio::err_record_length;
+  if (ios != 0) return false;
+  std::memcpy(&c, rec.data() + off, 4);
+  std::memcpy(&row, rec.data() + off + 4, 4);
+  std::memcpy(&col, rec.data() + off + 8, 4);
+  return true;
+}
+
+void term_sums(std::int32_t n, lhs_source& src, const sums& s, termination::status_ref errmes) {
+  const residual_work& w = s.w;
+  if (src.use48) {
+    auto keep = [&](std::int64_t k) { return src.keep[at(k)]; };
+    const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;
+    if (src.transposed) {
+      // The stored matrix is the transpose: equation i is one stored column.
+      std::vector<std::int32_t> invrow(static_cast<std::size_t>(n)), invcol(static_cast<std::size_t>(n));
+      for (std::int32_t i = 1; i <= n; ++i) {
+        invrow[at(keep(i))] = i;
+        invcol[at(keep(n + i))] = i;
+      }
+      const float* coef = src.coefor.data();
+      const std::int32_t* rowor = src.rowor.data();
+      const float* soln = s.soln.data();
+      // Each thread writes only its own equations; static split of 1..n.
+      // Small systems stay on the calling thread: the sums are the same, and
+      // waking the threads would cost more than the loop.
+#pragma omp parallel for schedule(static) if (n >= parallel_from)
+      for (std::int32_t i = 1; i <= n; ++i) {
+        const std::int64_t j = invcol[at(i)];
+        double val = 0.0;
+        float abv = 0.0f, mx = 0.0f;
+        auto walk = [&](std::int64_t lo, std::int64_t hi) {
+          for (std::int64_t jj = lo; jj < hi; ++jj) {
+            const float c = coef[at(jj)];
+            const float x = soln[at(invrow[at(rowor[at(jj)])])];
+            const float t = c * x;
+            val += static_cast<double>(t);
+            abv += std::fabs(t);
+            if (c != 0.0f && (std::isnan(mx) || x > mx)) mx = x;
+          }
+        };
+        walk(keep(iptrd + j), keep(iptrd + j + 1));
+        walk(keep(iptro + j), keep(iptro + j + 1));
+        w.lhsval[at(i)] = val;
+        w.lhsabv[at(i)] = abv;
+        w.mxsleq[at(i)] = mx;
+      }
+      return;
+    }
+    // Permuted column j holds variable keep(n+j); its entries add into the
+    // sums of permuted rows, which are then brought back to equation order
+    // (the sums of terms stay double on the way).
+    std::vector<double> val(static_cast<std::size_t>(n), 0.0);
+    std::vector<float> abv(static_cast<std::size_t>(n), 0.0f), mx(static_cast<std::size_t>(n), 0.0f);
+    for (std::int32_t j = 1; j <= n; ++j) {
+      const std::int32_t var = keep(n + j);
+      const float x = s.soln[at(var)];
+      auto walk = [&](std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t jj = lo; jj < hi; ++jj) {
+          const std::int32_t r = src.rowor[at(jj)];
+          const float c = src.coefor[at(jj)];
+          const float t = c * x;
+          val[at(r)] += static_cast<double>(t);
+          abv[at(r)] += std::fabs(t);
+          if (c != 0.0f && (std::isnan(mx[at(r)]) || x > mx[at(r)])) mx[at(r)] = x;
+        }
+      };
+      walk(keep(iptrd + j), keep(iptrd + j + 1));
+      walk(keep(iptro + j), keep(iptro + j + 1));
+    }
+    for (std::int32_t k = 1; k <= n; ++k) {
+      const std::int32_t p = keep(k);
+      w.lhsval[at(k)] = val[at(p)];
+      w.lhsabv[at(k)] = abv[at(p)];
+      w.mxsleq[at(k)] = mx[at(p)];
+    }
+    return;
+  }
+  if (!src.uwflhs) {
+    for (std::int64_t k = 1; k <= src.lhsnz; ++k) {
+      const std::int64_t p = src.lhsst + k - 1;
+      s.add(src.rowor[at(k)], src.coefor[at(p)], src.color[at(p)]);
+    }
+    return;
+  }
+  // The work file.
+  krrew(src.lhsun, errmes);
+  int ios = 0;
+  if (src.lhblnk) {
+    std::string tempch(4, ' ');
+    posfil(src.lhsun, src.lhhead, tempch, errmes);
+    std::vector<std::byte> rec;
+    ios = fio::read_record(src.lhsun, rec);
+    if (ios == 0 && rec.size() < 8) ios = fio::err_record_length;
+    if (ios != 0) {
+      termination::read_stop(tag_lnrsid, ios, src.lhsun, errmes);
+      return;
+    }
+    std::memcpy(&src.lhsnz, rec.data() + 4, 4);
+  }
+  for (std::int32_t k = 1; k <= src.lhsnz; ++k) {
+    float c = 0.0f;
+    std::int32_t row = 0, col = 0;
+    if (!read_lhs_record(src.lhsun, src.lhblnk, c, row, col, ios)) {
+      termination::read_stop(tag_lnrsid, ios, src.lhsun, errmes);
+      return;
+    }
+    if (row < 1 || row > n || col < 1 || col > n) {
+      termination::status_stop(tag_lnrsid, "E-Entry of the LHS work file out of range", termination::prog_err_id,
+                               errmes);
+      return;
+    }
+    s.add(row, c, col);
+  }
+}
+
+bool begins_number(const std::string& label) {
+  if (label.size() <= 7) return false;
+  const std::string_view w = "number ";
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(label[i])) != w[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
+lnwens_state& lnwens() { return g_lnwens; }
+
+void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldesc, std::span<const float> rhs,
+            std::span<const float> soln, const residual_work& w, std::int32_t debg10, double& sumresidrat,
+            double& maxresidrat, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag_lnrsid);
+  const std::size_t n = static_cast<std::size_t>(std::max(neq, 0));
+  std::fill(w.lhsval.begin(), w.lhsval.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+  std::fill(w.lhsabv.begin(), w.lhsabv.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+  std::fill(w.mxsleq.begin(), w.mxsleq.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+  term_sums(neq, src, sums{w, soln}, errmes);
+  for (std::int32_t i = 1; i <= neq; ++i) {
+    w.resid[at(i)] = static_cast<float>(static_cast<double>(rhs[at(i)]) - w.lhsval[at(i)]);
+  }
+  sumresidrat = 0.0;
+  maxresidrat = 0.0;
+  float classmax[3] = {0.0f, 0.0f, 0.0f};
+  std::int32_t classrow[3] = {0, 0, 0};
+  std::int32_t nwarn = 0;
+  auto& qb = qgbas1::vars();
+  float* whole[3] = {&qb.maxresidrat1wholesim, &qb.maxresidrat2wholesim, &qb.maxresidrat3wholesim};
+  for (std::int32_t i = 1; i <= neq; ++i) {
+    if (rhs[at(i)] == 0.0f && w.mxsleq[at(i)] <= 1e-5f) continue;
+    const float entry = std::fabs(rhs[at(i)]) + w.lhsabv[at(i)];
+    const double absres = std::fabs(static_cast<double>(w.resid[at(i)]));
+    const double ratio = entry >= 1e-5f ? absres / static_cast<double>(entry) : 0.0;
+    sumresidrat += ratio;
+    maxresidrat = std::max(maxresidrat, ratio);
+    if (!warn) continue;
+    int cls = -1;
+    float limit = 0.0f;
+    if (entry >= 1.0f) {
+      cls = 0;
+      limit = entry / 50.0f;
+    } else if (entry >= 0.01f) {
+      cls = 1;
+      limit = entry / 10.0f;
+    } else if (entry >= 1e-5f) {
+      cls = 2;
+      limit = entry / 5.0f;
+    }
+    if (cls < 0) continue;
+    const float r4 = static_cast<float>(ratio);
+    if (r4 > classmax[cls]) {
+      classmax[cls] = r4;
+      classrow[cls] = i;
+      if (r4 > *whole[cls]) *whole[cls] = r4;
+    }
+    if (std::fabs(w.resid[at(i)]) < limit) continue;
+    ++nwarn;
+    if (nwarn == 1) out("\\n " + std::string(fixed_text::trim_right(cldesc)));
+    if (nwarn <= mxwarn) {
+      const std::string label = lu_hooks::row_label(i, errmes);
+      out(" %%WARNING. Equation " + label + " is not satisfied very accurately.\\n (Sum of its terms is " +
+          re(w.resid[at(i)]) + " while\\b sum of their absolute values is " + re(entry) + ".)");
+      out(" This is serious since it means that the LHS matrix may\\n  not be really invertible.");
+      krmanref::manreftt("krd3.12.6.1", "[See Section 12.6.1 of KRD-3.]", errmes);
+      if (begins_number(label)) {
+        out(" (Look at Map produced by program NODRA to see which \\n  equation this is.)");
+      }
+      termination::krwrn("in", "accuracy", 1);
+      errmes.set("W-One equation is not satisfied very accurately");
+    }
+  }
+  if (warn) {
+    if (qgdebg::is_on(226)) {
+      for (int c = 0; c < 3; ++c) {
+        if (classrow[c] == 0) continue;
+        out("MaxResidRat" + std::to_string(c + 1) + "=" + re(classmax[c]) + ", Eqno=" + std::to_string(classrow[c]) +
+            ". " + lu_hooks::row_label(classrow[c], errmes));
+      }
+      out(" MaxResidRat1WholeSim=" + re(*whole[0]) + ", MaxResidRat2WholeSim=" + re(*whole[1]));
+      out(" MaxResidRat3WholeSim=" + re(*whole[2]));
+    }
+    if (nwarn > mxwarn) {
+      out(" (%% Another " + std::to_string(nwarn - mxwarn) + " such warnings for this RHS have been suppressed.)");
+    }
+    g_lnwens.nwens += nwarn;
+  }
+  if (debg10 != 0) {
+    float sumres = 0.0f, mxres = 0.0f, smresr = 0.0f, mxresr = 0.0f;
+    std::int32_t nresr = 0;
+    for (std::int32_t i = 1; i <= neq; ++i) {
+      const float a = std::fabs(w.resid[at(i)]);
+      sumres += a;
+      mxres = std::max(mxres, a);
+      if (rhs[at(i)] == 0.0f && w.mxsleq[at(i)] <= 1e-5f) continue;
+      const float entry = std::fabs(rhs[at(i)]) + w.lhsabv[at(i)];
+      if (entry == 0.0f) continue;
+      const float r = a / entry;
+      smresr += r;
+      mxresr = std::max(mxresr, r);
+      ++nresr;
+    }
+    out("\\n Max (absolute) residual is " + re(mxres) + ".\\n Sum of (absolute) residuals is " + re(sumres) + ".");
+    out(" Average (absolute) residual is " + re(neq > 0 ? sumres / static_cast<float>(neq) : 0.0f) + ".");
+    out("\\n Number of residual ratios is " + std::to_string(nresr) + ".\\n Max residual ratio is " + re(mxresr) +
+        ".\\n Sum of residual ratios is " + re(smresr) + ".");
+    if (nresr > 0) out(" Average residual ratio is " + re(smresr / static_cast<float>(nresr)) + ".");
+  }
+}
+
+void lnrsos(std::int32_t neq, lhs_source& src, std::string_view cldesc, std::span<float> rhs,
+            std::span<const float> soln, const residual_work& w, std::int32_t debg10, std::span<const float> rscal,
+            std::span<const float> cscal, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag_lnrsos);
+  const std::int32_t n = neq;
+  // Visits every coefficient with its row and column factors.
+  auto each = [&](auto&& f) {
+    if (src.use48) {
+      auto keep = [&](std::int64_t k) { return src.keep[at(k)]; };
+      const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;
+      for (std::int32_t j = 1; j <= n; ++j) {
+        const float cf = cscal[at(keep(n + j))];
+        for (std::int64_t jj = keep(iptrd + j); jj < keep(iptrd + j + 1); ++jj) f(jj, rscal[at(src.rowor[at(jj)])], cf);
+        for (std::int64_t jj = keep(iptro + j); jj < keep(iptro + j + 1); ++jj) f(jj, rscal[at(src.rowor[at(jj)])], cf);
+      }
+    } else {
+      for (std::int64_t k = 1; k <= src.lhsnz; ++k) {
+        const std::int64_t p = src.lhsst + k - 1;
+        f(p, rscal[at(src.rowor[at(k)])], cscal[at(src.color[at(p)])]);
+      }
+    }
+  };
+  each([&](std::int64_t p, float rf, float cf) { src.coefor[at(p)] = src.coefor[at(p)] / (rf * cf); });
+  for (std::int32_t i = 1; i <= n; ++i) {
+    rhs[at(i)] = rhs[at(i)] / rscal[at(src.use48 ? src.keep[at(i)] : i)];
+  }
+  out("\\n [Above relates to scaled problem, below to original.]");
+  double sum = 0.0, mx = 0.0;
+  lnrsid(neq, src, true, cldesc, rhs, soln, w, debg10, sum, mx, errmes);
+  each([&](std::int64_t p, float rf, float cf) { src.coefor[at(p)] = src.coefor[at(p)] * rf * cf; });
+}
+
+}  // namespace lu_residual

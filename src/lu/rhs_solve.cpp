@@ -1,0 +1,74 @@
+// The solve of all right-hand sides of a step (qgs1c).
+#include "lu/rhs_solve.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/qgdebg.h"
+#include "lu/lu_common.h"
+#include "startup/arith_checks.h"
+#include "startup/clocks.h"
+
+namespace lu_solve {
+
+namespace {
+constexpr std::string_view tag = "QGS1C";
+std::string pad132(std::string s) {
+  s.resize(132, ' ');
+  return s;
+}
+std::string seconds(float t) { return lu::f122(t); }
+}  // namespace
+
+void qgs1c(qgs1c_args& a, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag);
+  float start = 0.0f, now = 0.0f;
+  krcpu(start);
+  const std::size_t n = static_cast<std::size_t>(std::max(a.totrow, 0));
+  // The subtotals (columns 2 .. nsubto + 1) first, the cumulative solution
+  // (column 1) last.
+  for (std::int32_t k = 1; k <= a.nsubto + 1; ++k) {
+    const bool cumulative = k == a.nsubto + 1;
+    const std::int32_t column = cumulative ? 1 : k + 1;
+    const std::string cldesc = cumulative ? std::string("Cumulative solution") : "Subtotal number " + std::to_string(k);
+    kraprw(pad132("before calculating " + cldesc), " ", errmes);
+    std::span<float> col = a.cumcol.subspan(static_cast<std::size_t>(column - 1) * static_cast<std::size_t>(a.mmnrw2), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      col[i] = -col[i];
+      a.rhs[i] = col[i];
+    }
+    float colstart = start;
+    lu_refine::m4828i("qgmv", a.totrow, a.f, a.lhs, a.rhs, col, a.wk, cldesc, a.itref, errmes);
+    krcpu(now);
+    if (a.rcpu && a.nsubto == 0) {
+      kr_output::kr_to_out("t", 0, " [CPU time for MA48C/MA28I is " + seconds(now - colstart) + " seconds.]");
+    }
+    if (a.wrnens) {
+      if (a.nsubto == 0) krcpu(colstart);
+      const lu_residual::residual_work rw{a.wk.r, a.wk.rd, a.wk.abrd, a.wk.w};
+      double sumr = 0.0, maxr = 0.0;
+      lu_residual::lnrsid(a.totrow, a.lhs, true, cldesc, a.rhs, col, rw, qgdebg::vars().debg[9], sumr, maxr, errmes);
+      krcpu(now);
+      if (a.rcpu && a.nsubto == 0) {
+        kr_output::kr_to_out("t", 0, " [CPU time for solution accuracy check is " + seconds(now - colstart) +
+                                         " seconds.]");
+      }
+    }
+    if (a.scaleq) {
+      for (std::size_t i = 0; i < n; ++i) col[i] = col[i] * a.cscal[i];
+      if (a.wrnens && qgdebg::is_on(10)) {
+        const lu_residual::residual_work rw{a.wk.r, a.wk.rd, a.wk.abrd, a.wk.w};
+        lu_residual::lnrsos(a.totrow, a.lhs, cldesc, a.rhs, col, rw, qgdebg::vars().debg[9], a.rscal, a.cscal, errmes);
+      }
+    }
+    kraprw(pad132("while calculating " + cldesc), " ", errmes);
+  }
+  krcpu(now);
+  if (a.rcpu && a.nsubto > 0) {
+    kr_output::kr_to_out("t", 0, " [CPU time for solving all RH sides is " + seconds(now - start) + " seconds.]");
+  }
+}
+
+}  // namespace lu_solve

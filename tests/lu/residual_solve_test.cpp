@@ -1,0 +1,656 @@
+// The solve layer of the classic path: random unsymmetric systems fed through
+// the intake (with overflow to the equations work file), brought into memory,
+// factorised by the adapted MA48 on the store and solved column by column
+// with refinement; the answers meet the bound that the componentwise backward
+// error and the condition number give against a dense double-precision solve,
+// the residual ratios match a recomputation in the test, and the results do
+// not depend on the number of threads. Also the classes and counts of the
+// equation warnings, the accuracy warnings of the refinement, and the
+// explanations of the package's statuses.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "base/qgdebg.h"
+#include "base/run_state.h"
+#include "fileio/fio.h"
+#include "lu/failure_reports.h"
+#include "lu/lhs_utilities.h"
+#include "lu/lhs_memory.h"
+#include "lu/lu_common.h"
+#include "lu/ma48.h"
+#include "lu/nonzero_intake.h"
+#include "lu/qgmnz.h"
+#include "lu/refinement.h"
+#include "lu/residual_check.h"
+#include "lu/rhs_solve.h"
+#include "lu/submatrix_columns.h"
+#include "lu_test_support.h"
+#include "runfiles/qgun1.h"
+#include "support/file_fixtures.h"
+#include "support/stop_capture.h"
+#include "tables/condensed_tables.h"
+#include "tables/sim_work_arrays.h"
+
+namespace residual_solve_test {
+
+constexpr int e2k_unit = 93;
+
+class ResidualSolveTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override {
+    if (fio::is_open(e2k_unit)) fio::close(e2k_unit);
+    reset_run_state();
+  }
+  test_support::temp_work_dir dir_;
+  std::string st_ = std::string(70, ' ');
+};
+
+// The system (or its transpose) through the intake, one batch per row, into a
+// store of capacity cap; the rest goes to the equations work file; then the
+// store is organised for the factorisation.
+void feed(const lu_test::triples& t, bool transpose, std::int32_t cap, std::string& st) {
+  fio::open_spec spec;
+  spec.status = fio::file_status::scratch;
+  spec.form = fio::file_form::unformatted;
+  ASSERT_EQ(fio::open(e2k_unit, spec), 0);
+  auto& rc = run_counts::vars();
+  rc.e2kun = e2k_unit;
+  rc.use2un = true;
+  qgmnz::allmnz2("p", cap, cap, cap, st);
+  auto& g = qgmnz::vars();
+  std::map<std::int32_t, std::vector<std::pair<std::int32_t, float>>> rows;
+  for (std::int32_t k = 0; k < t.ne(); ++k) {
+    const std::int32_t r = transpose ? t.jcn[k] : t.irn[k], c = transpose ? t.irn[k] : t.jcn[k];
+    rows[r].push_back({c, t.a[k]});
+  }
+  std::int32_t smnz = 0, rhsnz = 0, strhnz = 0;
+  for (const auto& [r, entries] : rows) {
+    std::vector<float> ent;
+    std::vector<std::int32_t> icn;
+    for (const auto& [c, v] : entries) {
+      icn.push_back(c);
+      ent.push_back(v);
+    }
+    std::int32_t nz = static_cast<std::int32_t>(ent.size());
+    lu_intake::batch b{nz, r, ent, icn, 0, 0};
+    lu_intake::destination d{g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, g.eqnz, smnz, rhsnz, strhnz};
+    lu_intake::qganz2(b, d, 1, 0, false, false, st);
+  }
+  ASSERT_EQ(g.eqnz, t.ne());
+  lu_memory::qgcmnz(true, false, true, false, t.n, e2k_unit, st);
+  ASSERT_GE(g.minmmnz, 2 * t.ne() + t.n);
+}
+
+// Analysis and factorisation on the store (the classic path's MA48).
+struct classic_lu {
+  std::int32_t n = 0, ne = 0;
+  std::vector<std::int32_t> keep, iw, iww;
+  float cntl[5];
+  std::int32_t icntl[9];
+  std::int32_t info[12] = {};
+  float error[3] = {};
+  void factorise(std::int32_t nn, std::string& st) {
+    auto& g = qgmnz::vars();
+    n = nn;
+    ne = g.eqnz;
+    ma48i(cntl, icntl);
+    keep.assign(10 * static_cast<std::size_t>(n) + 10, 0);
+    iw.assign(9 * static_cast<std::size_t>(n) + 10, 0);
+    iww.assign(static_cast<std::size_t>(n), 0);
+    const std::vector<float> vals(g.eqcoef.begin(), g.eqcoef.begin() + ne);
+    float rinfo = 0.0f;
+    std::int32_t s[5] = {};
+    ma48ag(n, n, ne, 1, keep.data(), cntl, icntl, iw.data(), info, rinfo, qgdebg::mmdebg, qgdebg::vars().debg.data(),
+           s[0], s[1], s[2], s[3], s[4], st);
+    ASSERT_EQ(info[0], 0);
+    std::copy(vals.begin(), vals.end(), g.eqcoef.begin());
+    std::vector<std::int32_t> jcn(g.eqcol.begin(), g.eqcol.begin() + ne);
+    std::vector<float> w(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> iwb(4 * static_cast<std::size_t>(n));
+    std::int32_t job = 1;
+    ma48bg(n, n, ne, job, jcn.data(), keep.data(), cntl, icntl, w.data(), iwb.data(), info, rinfo, qgdebg::mmdebg,
+           qgdebg::vars().debg.data(), st);
+    ASSERT_EQ(info[0], 0);
+  }
+  lu_refine::factors factors(bool trans) {
+    auto& g = qgmnz::vars();
+    lu_refine::factors f;
+    f.use48 = true;
+    f.trans = trans;
+    f.mmnz48 = g.mmnz48;
+    f.a = g.eqcoef.data();
+    f.irn = g.eqrow.data();
+    f.keep = keep.data();
+    f.cntl = cntl;
+    f.icntl = icntl;
+    f.error = error;
+    f.info = info;
+    f.iww = iww.data();
+    return f;
+  }
+  lu_residual::lhs_source lhs(bool trans) {
+    auto& g = qgmnz::vars();
+    lu_residual::lhs_source s;
+    s.use48 = true;
+    s.transposed = trans;
+    s.keep = keep;
+    s.coefor = g.eqcoef;
+    s.rowor = g.eqrow;
+    return s;
+  }
+};
+
+// Dense A (column-major, double) with duplicates summed.
+std::vector<double> dense(const lu_test::triples& t) {
+  std::vector<double> a(static_cast<std::size_t>(t.n) * t.n, 0.0);
+  for (std::int32_t k = 0; k < t.ne(); ++k) a[(t.irn[k] - 1) + static_cast<std::size_t>(t.jcn[k] - 1) * t.n] += t.a[k];
+  return a;
+}
+
+// The inverse of A (column-major, double) by LAPACK.
+std::vector<double> inverse(const lu_test::triples& t) {
+  const int n = t.n;
+  std::vector<double> a = dense(t), inv(static_cast<std::size_t>(n) * n, 0.0);
+  for (int i = 0; i < n; ++i) inv[i + static_cast<std::size_t>(i) * n] = 1.0;
+  std::vector<int> ipiv(n);
+  int info = 0, nn = n;
+  dgesv_(&nn, &nn, a.data(), &nn, ipiv.data(), inv.data(), &nn, &info);
+  return inv;
+}
+
+// Skeel's condition number for the solution x: || |A^-1| (|A| |x| + |b|) || / ||x||.
+double skeel(const lu_test::triples& t, const std::vector<double>& inv, const std::vector<double>& x,
+             const std::vector<float>& b) {
+  const int n = t.n;
+  std::vector<double> g(n, 0.0);
+  for (int i = 0; i < n; ++i) g[i] = std::fabs(b[i]);
+  for (std::int32_t k = 0; k < t.ne(); ++k) g[t.irn[k] - 1] += std::fabs(static_cast<double>(t.a[k])) * std::fabs(x[t.jcn[k] - 1]);
+  double num = 0.0, den = 0.0;
+  for (int i = 0; i < n; ++i) {
+    double s = 0.0;
+    for (int j = 0; j < n; ++j) s += std::fabs(inv[i + static_cast<std::size_t>(j) * n]) * g[j];
+    num = std::max(num, s);
+    den = std::max(den, std::fabs(x[i]));
+  }
+  return num / den;
+}
+
+// The residual ratios of x recomputed from the triples: terms in single
+// precision, summed in double.
+std::vector<double> ratios(const lu_test::triples& t, const std::vector<float>& b, const std::vector<float>& x) {
+  std::vector<double> val(t.n, 0.0), abv(t.n, 0.0);
+  for (std::int32_t k = 0; k < t.ne(); ++k) {
+    const float term = t.a[k] * x[t.jcn[k] - 1];
+    val[t.irn[k] - 1] += term;
+    abv[t.irn[k] - 1] += std::fabs(static_cast<double>(term));
+  }
+  std::vector<double> r(t.n);
+  for (int i = 0; i < t.n; ++i) {
+    const float resid = static_cast<float>(static_cast<double>(b[i]) - val[i]);
+    r[i] = std::fabs(static_cast<double>(resid)) / (std::fabs(static_cast<double>(b[i])) + abv[i]);
+  }
+  return r;
+}
+
+struct solved {
+  std::vector<float> cumcol;
+  double sumratio = 0.0, maxratio = 0.0;
+  std::string out;
+};
+
+// Solves the three columns (two subtotals and the cumulative) of b.
+solved solve_all(const lu_test::triples& t, bool trans, std::int32_t cap, const std::vector<std::vector<float>>& b,
+                 std::string& st) {
+  solved s;
+  reset_run_state();
+  const std::int32_t n = t.n;
+  feed(t, trans, cap, st);
+  classic_lu lu;
+  lu.factorise(n, st);
+  auto& mv = mvinc5::vars();
+  std::int32_t nn = n;
+  mvinc5::all_sim1(nn, st);
+  std::int32_t ns = 4 * n + 10;
+  mvinc5::allsrw(ns, st);
+  auto& mt = mvinc1::sim();
+  mvinc1::allcvc(1, st);
+  mt.numcvc = 1;
+  (*mt.endcmp)[0] = n;
+  (*mt.cvctp)[0] = 'c';
+  lu_solve::qgs1c_args a;
+  a.totrow = n;
+  a.mmnrw2 = n;
+  a.nsubto = 2;
+  s.cumcol.assign(3 * static_cast<std::size_t>(n), 0.0f);
+  // Column 1 the cumulative solution, columns 2 and 3 the subtotals; each
+  // holds its right-hand side negated.
+  for (std::size_t c = 0; c < 3; ++c)
+    for (std::int32_t i = 0; i < n; ++i) s.cumcol[c * n + i] = -b[c][i];
+  a.cumcol = s.cumcol;
+  a.rhs = *mv.rhs;
+  a.f = lu.factors(trans);
+  a.lhs = lu.lhs(trans);
+  std::vector<double> rd(static_cast<std::size_t>(n));
+  a.wk = {*mv.itrefr, *mv.simrw, *mv.itrefy, rd, *mv.itrfar};
+  const auto r = test_support::run_captured([&] { lu_solve::qgs1c(a, st); });
+  EXPECT_FALSE(r.stopped) << r.out;
+  s.out = r.out;
+  // The check of the cumulative solution, repeated here.
+  const lu_residual::residual_work rw{*mv.itrefr, rd, *mv.itrfar, *mv.simrw};
+  std::vector<float> x(s.cumcol.begin(), s.cumcol.begin() + n);
+  lu_residual::lnrsid(n, a.lhs, false, "check", b[0], x, rw, 0, s.sumratio, s.maxratio, st);
+  return s;
+}
+
+TEST_F(ResidualSolveTest, RandomSystemsAgreeWithDenseSolveWithinTheirConditionBound) {
+  struct tc {
+    std::int32_t n;
+    double dens;
+    std::int32_t nblk, ndup;
+    std::int32_t cap;  // store capacity during intake (below the count: overflow)
+  };
+  const tc cases[] = {
+      {1, 1.0, 1, 0, 5}, {6, 0.6, 1, 0, 4}, {40, 0.1, 4, 0, 30}, {120, 0.05, 12, 0, 50}, {250, 0.02, 1, 0, 2000},
+      {300, 0.01, 60, 0, 100}, {200, 0.3, 2, 0, 1000},
+  };
+  std::uint32_t seed = 70;
+  for (const auto& c : cases) {
+    for (bool trans : {false, true}) {
+      const auto t = lu_test::random_system(c.n, c.dens, c.nblk, c.ndup, 0, ++seed);
+      std::vector<std::vector<float>> b(3, std::vector<float>(c.n));
+      std::mt19937 rng(seed);
+      std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+      for (auto& col : b)
+        for (auto& v : col) v = u(rng);
+      const std::string what = "n=" + std::to_string(c.n) + (trans ? " transposed" : "");
+      const solved s = solve_all(t, trans, c.cap, b, st_);
+      const std::vector<double> inv = inverse(t);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::vector<float> x(s.cumcol.begin() + k * c.n, s.cumcol.begin() + (k + 1) * c.n);
+        std::vector<double> ref(c.n, 0.0);  // x = A^-1 b
+        for (std::int32_t j = 0; j < c.n; ++j)
+          for (std::int32_t i = 0; i < c.n; ++i) ref[i] += inv[i + static_cast<std::size_t>(j) * c.n] * b[k][j];
+        const auto rat = ratios(t, b[k], x);
+        const double omega = *std::max_element(rat.begin(), rat.end());
+        // Refinement with double-precision residuals leaves a componentwise
+        // backward error of the order of single precision ...
+        EXPECT_LT(omega, 8.0 * std::ldexp(1.0, -24) * 4) << what << " column " << k;
+        // ... and the forward error within condition number x backward error.
+        const double cond = skeel(t, inv, ref, b[k]);
+        EXPECT_LE(lu_test::rel_err(x, ref), 2.0 * cond * std::max(omega, std::ldexp(1.0, -24)) + 1e-12)
+            << what << " column " << k << " cond " << cond;
+        if (k == 0) {
+          double sum = 0.0, mx = 0.0;
+          for (double v : rat) {
+            sum += v;
+            mx = std::max(mx, v);
+          }
+          // The layer's ratios are those of the recomputation (the sums of
+          // absolute terms are single precision there).
+          EXPECT_NEAR(s.maxratio, mx, 1e-6 * mx + 1e-30) << what;
+          EXPECT_NEAR(s.sumratio, sum, 1e-6 * sum + 1e-30) << what;
+        }
+      }
+      // Subtotals first, then the cumulative solution.
+      const auto p1 = s.out.find("Subtotal number 1"), p2 = s.out.find("Subtotal number 2"),
+                 pc = s.out.find("Cumulative solution");
+      if (p1 != std::string::npos && pc != std::string::npos) {
+        EXPECT_LT(p1, pc) << s.out;
+      }
+      (void)p2;
+    }
+  }
+  // The analysis of the classic path takes no duplicate entries: the run
+  // stops with the position of the first.
+  reset_run_state();
+  const auto t = lu_test::random_system(30, 0.1, 3, 2, 0, 99);
+  feed(t, false, 20, st_);
+  classic_lu lu;
+  const auto r = test_support::run_captured([&] { lu.factorise(30, st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("Duplicate entry in position"), std::string::npos) << r.out;
+}
+
+TEST_F(ResidualSolveTest, ResultsDoNotDependOnTheNumberOfThreads) {
+  // Large enough for the residual check to share its loop out: a banded
+  // matrix with a dominant diagonal, so that the factors stay small.
+  const std::int32_t n = 6000;
+  lu_test::triples t;
+  t.m = t.n = n;
+  std::mt19937 gen(4242);
+  std::uniform_int_distribution<std::int32_t> off(-8, 8);
+  std::uniform_real_distribution<float> val(-1.0f, 1.0f);
+  for (std::int32_t j = 1; j <= n; ++j) {
+    std::vector<std::int32_t> rows = {j};
+    for (int q = 0; q < 4; ++q) {
+      const std::int32_t r = std::clamp(j + off(gen), 1, n);
+      if (std::find(rows.begin(), rows.end(), r) == rows.end()) rows.push_back(r);
+    }
+    for (std::int32_t r : rows) t.add(r, j, r == j ? 6.0f + val(gen) : val(gen));
+  }
+  std::vector<std::vector<float>> b(3, std::vector<float>(n));
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  for (auto& col : b)
+    for (auto& v : col) v = u(rng);
+  const int saved = omp_get_max_threads();
+  for (bool trans : {false, true}) {
+    omp_set_num_threads(1);
+    const solved one = solve_all(t, trans, 20000, b, st_);
+    omp_set_num_threads(8);
+    const solved eight = solve_all(t, trans, 20000, b, st_);
+    EXPECT_EQ(one.cumcol, eight.cumcol) << trans;
+    EXPECT_EQ(one.sumratio, eight.sumratio) << trans;
+  }
+  omp_set_num_threads(saved);
+}
+
+// One equation per row: coefficient 1 of variable i, solution x, right-hand
+// side b; with debug option 226 the class of each ratio is printed.
+struct eq_case {
+  const char* name;
+  float b, x;
+  int cls;  // 0 none
+  bool warned;
+};
+
+TEST_F(ResidualSolveTest, EquationWarningsByClass) {
+  const eq_case cases[] = {
+      {"entry 1 is class 1", 0.53125f, 0.46875f, 1, true},     // ratio 1/16: warns in class 1 only
+      {"residual exactly entry/50", 25.5f, 24.5f, 1, true},    // entry 50, residual 1
+      {"below entry/50", 25.25f, 24.75f, 1, false},            // residual 0.5
+      {"entry 0.01 is class 2", 0.01f, 0.0f, 2, true},
+      {"residual exactly entry/10", 0.34375f, 0.28125f, 2, true},  // entry 0.625, residual 0.0625
+      {"class 3", 0.005f, 0.0f, 3, true},
+      {"entry 5e-6: no class", 5e-6f, 0.0f, 0, false},
+      {"zero rhs, small solution: skipped", 0.0f, 1e-6f, 0, false},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    qgdebg::vars().debg[225] = 1;
+    std::vector<float> coef = {1.0f}, rhs = {c.b}, x = {c.x}, resid(1), abv(1), mx(1);
+    std::vector<std::int32_t> col = {1}, row = {1};
+    std::vector<double> val(1);
+    lu_residual::lhs_source src;
+    src.coefor = coef;
+    src.color = col;
+    src.rowor = row;
+    src.lhsnz = 1;
+    double sum = 0.0, mxr = 0.0;
+    const auto r = test_support::run_captured([&] {
+      lu_residual::lnrsid(1, src, true, "Cumulative solution", rhs, x, {resid, val, abv, mx}, 0, sum, mxr, st_);
+    });
+    ASSERT_FALSE(r.stopped) << c.name;
+    EXPECT_EQ(r.out.find("is not satisfied very accurately") != std::string::npos, c.warned) << c.name << r.out;
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_EQ(r.out.find("MaxResidRat" + std::to_string(k) + "=") != std::string::npos, k == c.cls)
+          << c.name << r.out;
+    }
+    EXPECT_EQ(lu_residual::lnwens().nwens, c.warned ? 1 : 0) << c.name;
+    if (c.warned) {
+      EXPECT_NE(r.out.find("Equation number 1 is not"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("(Look at Map produced by program NODRA"), std::string::npos) << r.out;
+    }
+  }
+  // Twelve warnings: ten in full, then the note for the other two.
+  reset_run_state();
+  const int n = 12;
+  std::vector<float> coef(n, 1.0f), rhs(n, 1.0f), x(n, 0.0f), resid(n), abv(n), mx(n);
+  std::vector<std::int32_t> col(n), row(n);
+  for (int i = 0; i < n; ++i) col[i] = row[i] = i + 1;
+  std::vector<double> val(n);
+  lu_residual::lhs_source src;
+  src.coefor = coef;
+  src.color = col;
+  src.rowor = row;
+  src.lhsnz = n;
+  double sum = 0.0, mxr = 0.0;
+  const auto r = test_support::run_captured([&] {
+    lu_residual::lnrsid(n, src, true, "Subtotal number 3", rhs, x, {resid, val, abv, mx}, 0, sum, mxr, st_);
+  });
+  std::size_t count = 0;
+  for (std::size_t p = r.out.find("%%WARNING. Equation"); p != std::string::npos;
+       p = r.out.find("%%WARNING. Equation", p + 1))
+    ++count;
+  EXPECT_EQ(count, 10u);
+  EXPECT_NE(r.out.find("(%% Another 2 such warnings for this RHS have been suppressed.)"), std::string::npos) << r.out;
+  EXPECT_EQ(lu_residual::lnwens().nwens, 12);
+  EXPECT_EQ(sum, 12.0);
+  EXPECT_EQ(st_.substr(0, 47), "W-One equation is not satisfied very accurately");
+}
+
+TEST_F(ResidualSolveTest, AccuracyWarningsOfTheRefinement) {
+  struct tc {
+    const char* name;
+    char type;
+    float x, candidate;
+    bool debug29;
+    const char* text;  // nullptr: no warning
+  };
+  const tc cases[] = {
+      {"12.5 digits", 'c', 10.0f, 10.0f * std::pow(10.0f, 12.5f), false, "\\b [Lose at least 10 figs.]"},
+      {"4.7 digits", 'c', 10.0f, 10.0f * std::pow(10.0f, 4.7f), false, "[Lose 4 figs.]"},
+      {"p below 0.1", 'p', 0.05f, 100.0f, false, nullptr},
+      {"p below 0.1, option 29", 'p', 0.05f, 100.0f, true, "[Lose 3 figs.]"},
+      {"2 digits only", 'c', 10.0f, 1000.0f, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    std::string st(70, ' ');
+    std::int32_t n = 1;
+    mvinc5::all_sim1(n, st);
+    auto& mt = mvinc1::sim();
+    mvinc1::allcvc(1, st);
+    mt.numcvc = 1;
+    (*mt.endcmp)[0] = 1;
+    (*mt.cvctp)[0] = c.type;
+    (*mvinc5::vars().itrefaccwarnvalues)[0] = c.candidate;
+    qgdebg::vars().debg[28] = c.debug29 ? 1 : 0;
+    const std::vector<float> x = {c.x};
+    const auto r = test_support::run_captured([&] { lu_refine::accuracy_warnings(1, x, "Cumulative solution", false, st); });
+    ASSERT_FALSE(r.stopped) << c.name << r.out;
+    if (c.text) {
+      EXPECT_NE(r.out.find(c.text), std::string::npos) << c.name << r.out;
+      EXPECT_NE(r.out.find("ITERATIVE REFINEMENT ACCURACY WARNINGS"), std::string::npos) << c.name;
+      EXPECT_EQ(st.substr(0, 40), "W-Iterative refinement accuracy warnings") << c.name;
+    } else {
+      EXPECT_TRUE(r.out.empty()) << c.name << r.out;
+    }
+  }
+  // Eleven warnings: ten printed, one suppressed; all with option 42.
+  for (bool all : {false, true}) {
+    reset_run_state();
+    std::string st(70, ' ');
+    std::int32_t n = 11;
+    mvinc5::all_sim1(n, st);
+    auto& mt = mvinc1::sim();
+    mvinc1::allcvc(1, st);
+    mt.numcvc = 1;
+    (*mt.endcmp)[0] = 11;
+    (*mt.cvctp)[0] = 'c';
+    for (int i = 0; i < 11; ++i) (*mvinc5::vars().itrefaccwarnvalues)[i] = 1e6f;
+    const std::vector<float> x(11, 10.0f);
+    const auto r = test_support::run_captured([&] { lu_refine::accuracy_warnings(11, x, "Subtotal number 1", all, st); });
+    std::size_t count = 0;
+    for (std::size_t p = r.out.find(". Result:"); p != std::string::npos; p = r.out.find(". Result:", p + 1)) ++count;
+    EXPECT_EQ(count, all ? 11u : 10u);
+    EXPECT_EQ(r.out.find("(%% Another 1 iterative refinement") != std::string::npos, !all) << r.out;
+    EXPECT_EQ(termination::warning_count_of("accuracy"), all ? 11 : 10);
+  }
+  // A component count that does not match the system's order.
+  reset_run_state();
+  std::string st(70, ' ');
+  std::int32_t n = 2;
+  mvinc5::all_sim1(n, st);
+  const std::vector<float> x(2, 1.0f);
+  const auto r = test_support::run_captured([&] { lu_refine::accuracy_warnings(2, x, "Cumulative solution", false, st); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(st.substr(0, 22), "E-numTested/N mismatch");
+}
+
+TEST_F(ResidualSolveTest, PackageStatusesExplained) {
+  struct tc {
+    const char* name;
+    std::string which;
+    std::int32_t iflag;
+    std::vector<std::int32_t> info;
+    std::string calctp;
+    bool stops;
+    const char* text;     // status text
+    const char* line;     // a line printed
+  };
+  const std::vector<std::int32_t> zero(12, 0);
+  auto with = [](std::int32_t i1, std::int32_t pos, std::int32_t v) {
+    std::vector<std::int32_t> info(12, 0);
+    info[0] = i1;
+    info[static_cast<std::size_t>(pos - 1)] = v;
+    return info;
+  };
+  const tc cases[] = {
+      {"ma48a structural", "ma48a", 0, with(-4, 10, 7), "1", true, "E-LHS structurally singular", "(Structural rank is 7.)"},
+      {"ma48b singular", "ma48b", 0, with(2, 5, 9), "1", true, "E-LHS numerically singular", "(Numerical rank seems to be 9.)"},
+      {"ma48a warning 4", "ma48a", 0, with(4, 1, 4), "1", false, nullptr, "  [After call to ma48a, INFO(1) = 4.]"},
+      {"ma48b 4", "ma48b", 0, with(4, 1, 4), "1", true, "E--Problem detected in MA48A/MA48B", nullptr},
+      {"ma48b storage, multi-step", "ma48b", 0, with(-3, 4, 5000), "m", true, "E-Must increase MMNZ1",
+       "  (Increasing to this value will ensure completion of the LU decomposition"},
+      {"ma48a storage", "ma48a", 0, with(-3, 3, 6000), "1", true, "E-Must increase MMNZ1 and/or MMNZ",
+       "  However the value 6000 may not be large enough to ensure completion of"},
+      {"ma48c not converged", "ma48c", 0, with(-8, 1, -8), "?", false, "W-Iterative refinement in MA48C did not converge",
+       "Iterative refinement in MA48C has not converged."},
+      {"ma28a -4 sizes fine", "ma28a", -4, zero, "1", true, "E-Must increase MMNZ1 and/or MMNZ",
+       "You should edit this QORVA-generated program"},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    std::string st(70, ' ');
+    const auto r = test_support::run_captured([&] {
+      lu_failures::lniflg("qg", c.which, c.iflag, c.info, c.calctp, 100, "MMNZ1", 100, "MMNZ", 50, 50, st);
+    });
+    EXPECT_EQ(r.stopped, c.stops) << c.name << r.out;
+    if (c.text) {
+      EXPECT_EQ(st.substr(0, std::string(c.text).size()), c.text) << c.name;
+    }
+    if (c.line) {
+      EXPECT_NE(r.out.find(c.line), std::string::npos) << c.name << r.out;
+    }
+    if (c.which == "ma48b" && c.calctp == "1") {
+      EXPECT_EQ(r.out.find("multi-step"), std::string::npos) << c.name;
+    }
+  }
+  EXPECT_FALSE(lu_failures::qgsin1().lhsing);
+}
+
+TEST_F(ResidualSolveTest, ColumnPositionsAndLoopLimits) {
+  std::string st(70, ' ');
+  struct tc {
+    std::int32_t n;
+    std::vector<std::int32_t> i, m;
+    std::int32_t want;
+  };
+  const tc cases[] = {
+      {2, {3, 2}, {5, 7}, 8},
+      {0, {}, {}, 1},
+      {1, {4}, {9}, 4},
+      {3, {2, 3, 4}, {5, 6, 99}, 2 + 5 * ((3 - 1) + 6 * (4 - 1))},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lu_submatrix::qbdfor(c.n, c.i, c.m, st), c.want) << c.n;
+  }
+  // Ten indices: a dense oracle by walking the array in column-major order.
+  std::vector<std::int32_t> m = {2, 3, 1, 2, 2, 1, 3, 2, 1, 2}, i(10, 1);
+  std::int32_t pos = 0;
+  bool done = false;
+  while (!done) {
+    ++pos;
+    ASSERT_EQ(lu_submatrix::qbdfor(10, i, m, st), pos);
+    std::size_t k = 0;
+    while (k < 10 && ++i[k] > m[k]) i[k++] = 1;
+    done = k == 10;
+  }
+  auto r = test_support::run_captured([&] { lu_submatrix::qbdfor(11, std::vector<std::int32_t>(11, 1), m, st); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("Not implemented for N = 11."), std::string::npos);
+  for (auto [neq, nx] : {std::pair{5, 1}, std::pair{1, 5}}) {
+    std::string s2(70, ' ');
+    r = test_support::run_captured([&] { lu_submatrix::check_loop_counts(neq, nx, neq + nx, s2); });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(s2.substr(0, 41), "E-More than 4 equation or 4 extra indices");
+  }
+  std::string s3(70, ' ');
+  lu_submatrix::check_loop_counts(4, 4, 8, s3);
+  EXPECT_EQ(s3, std::string(70, ' '));
+}
+
+TEST_F(ResidualSolveTest, ModelIndicesComeBackFromTheKeepArray) {
+  for (bool trans : {false, true}) {
+    reset_run_state();
+    const auto t = lu_test::random_system(80, 0.05, 8, 0, 0, trans ? 31 : 32);
+    feed(t, false, 40, st_);
+    classic_lu lu;
+    lu.factorise(80, st_);
+    auto& g = qgmnz::vars();
+    const std::int32_t ne = g.eqnz;
+    lu_lhs::qgolhs(ne, 80, g.eqrow, g.eqcol, lu.keep, st_);
+    // The same entries as the system, in the analysis's order.
+    std::multiset<std::tuple<std::int32_t, std::int32_t, float>> want, got;
+    for (std::int32_t k = 0; k < t.ne(); ++k) want.insert({t.irn[k], t.jcn[k], t.a[k]});
+    for (std::int32_t k = 0; k < ne; ++k) got.insert({g.eqrow[k], g.eqcol[k], g.eqcoef[k]});
+    EXPECT_EQ(got, want);
+  }
+  // A position that no column of the keep array covers.
+  std::vector<std::int32_t> keep = {1, 2, 1, 2, 0, 0, 0, 0, 1, 2, 2, 3, 3, 3};
+  std::vector<std::int32_t> row = {1, 2, 0, 0}, col(4, 0);
+  const auto r = test_support::run_captured([&] { lu_lhs::qgolhs(2, 2, row, col, keep, st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find(" (EQCOL(2) is not positive.)"), std::string::npos) << r.out;
+}
+
+TEST_F(ResidualSolveTest, SparseMatricesComparedEntryByEntry) {
+  // 2 x 2: column 1 rows 1, 2; column 2 row 2.
+  const std::vector<float> c1 = {1.0f, 2.0f, 3.0f};
+  const std::vector<std::int32_t> r1 = {1, 2, 2}, p1 = {1, 3};
+  struct tc {
+    const char* name;
+    std::int32_t nz1;
+    std::vector<float> coef1;
+    std::vector<std::int32_t> row1, colpt1;
+    std::int32_t nz2;
+    std::vector<float> coef2;
+    std::vector<std::int32_t> row2, colpt2;
+    std::size_t reports;  // 0: equal
+  };
+  const tc cases[] = {
+      {"equal", 3, c1, r1, p1, 3, c1, r1, p1, 0},
+      {"explicit zero", 4, {1.0f, 0.0f, 2.0f, 3.0f}, {1, 1, 2, 2}, {1, 4}, 3, c1, r1, p1, 0},
+      {"one value differs", 3, c1, r1, p1, 3, {1.0f, 2.5f, 3.0f}, r1, p1, 2},
+      // The different value is reported, the equal second entry spares the
+      // "not in matrix 2" report.
+      {"second entry of the row equal", 4, {1.0f, 2.0f, 0.0f, 3.0f}, {1, 2, 1, 2}, {1, 3}, 4,
+       {1.0f, 2.5f, 2.0f, 3.0f}, {1, 2, 2, 2}, {1, 4}, 1},
+  };
+  for (const auto& c : cases) {
+    std::string st(70, ' ');
+    const auto r = test_support::run_captured([&] {
+      lu_lhs::qgcsp(2, c.nz1, c.coef1, c.row1, c.colpt1, c.nz2, c.coef2, c.row2, c.colpt2, st);
+    });
+    EXPECT_EQ(r.stopped, c.reports > 0) << c.name << r.out;
+    std::size_t n = 0;
+    for (std::size_t p = r.out.find("Entry number"); p != std::string::npos; p = r.out.find("Entry number", p + 1)) ++n;
+    EXPECT_EQ(n, c.reports) << c.name << r.out;
+  }
+  std::string st(70, ' ');
+  const auto r = test_support::run_captured([&] { lu_lhs::qgcsp(2, 3, c1, r1, p1, 4, c1, r1, p1, st); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(st.substr(0, 12), "E-NZ problem");
+}
+
+}  // namespace residual_solve_test
