@@ -19,7 +19,9 @@ inline std::vector<std::int32_t> fill_cmf_store(const std::vector<std::string>& 
   for (const auto& s : statements) nchar += static_cast<std::int32_t>(s.size());
   std::string errmes(70, ' ');
   const auto nstat = static_cast<std::int32_t>(statements.size());
-  krcm::kralcm("p", nstat > 0 ? nstat : 1, nchar > 0 ? nchar : 1, errmes);
+  // A store filled before is made anew ("d"), so a test can fill it again.
+  const bool filled = krcm::vars().cmch || krcm::vars().cmst || krcm::vars().cmen;
+  krcm::kralcm(filled ? "d" : "p", nstat > 0 ? nstat : 1, nchar > 0 ? nchar : 1, errmes);
   auto& v = krcm::vars();
   std::vector<std::int32_t> starts;
   std::int32_t pos = 1;
