@@ -372,6 +372,8 @@ class Checker:
             for idx in r.row:
                 if idx not in scope:
                     self.fail(r.line, "row index %s is not a loop index" % idx)
+            if sorted(r.row) != sorted(i for i, _ in r.loops[:len(r.row)]):
+                self.fail(r.line, "the row's indices are the outermost loops")
             v = r.head["variable"]
             if v not in self.m.operands or self.m.operands[v][0] != "variable":
                 self.fail(r.line, "unknown variable %s" % v)
@@ -428,6 +430,79 @@ def load(model, directory=BLOCKS):
     return check(model, read_all(directory))
 
 
+# ---------------------------------------------------------------- against the description
+
+def _operand_name(x):
+    return x.get("name") or x.get("storage")
+
+
+def coverage(model, routines, blocks=None):
+    """Problems between the transcriptions and the description's routines.
+
+    Every backsolve, and every compiled submatrix of the given equation blocks
+    (by default the blocks that have a file), must have exactly one
+    transcription with the description's number, names, statement and count
+    cell; formulas and updates that are transcribed must match theirs. A
+    transcription that the description does not know is extra.
+    """
+    d = model.d
+    out = []
+    if blocks is None:
+        blocks = {r.block for r in routines}
+    want = {}  # routine number -> (kind, expected head fields, block or None)
+    for e in d["equations"]:
+        for sm in e["submatrices"]:
+            if "routine" not in sm:
+                continue
+            v = model.variables.get(sm.get("variable")) or {}
+            want[sm["routine"]] = ("submatrix", {
+                "equation": e["name"], "equation_no": e["number"], "variable": _operand_name(v),
+                "variable_no": v.get("number"), "statement": e["statement"], "cell": list(sm.get("cell") or [])}, e["block"])
+    for v in d["variables"]:
+        b = v.get("backsolve")
+        if b:
+            e = model.equations[b["equation"]]
+            want[b["routine"]] = ("backsolve", {
+                "variable": _operand_name(v), "variable_no": v["number"], "equation": e["name"],
+                "equation_no": e["number"], "statement": e["statement"]}, None)
+    for c in d["coefficients"]:
+        for f in c.get("formulas") or []:
+            want[f["routine"]] = ("formula", {"coef": _operand_name(c), "coef_no": c["number"],
+                                              "statement": f["statement"]}, None)
+        u = c.get("update")
+        if u:
+            want[u["routine"]] = ("update", {"coef": _operand_name(c), "coef_no": c["number"],
+                                             "statement": u["statements"][0], "update": u["kind"]}, None)
+    seen = {}
+    for r in routines:
+        where = "%s:%d" % (os.path.basename(r.path), r.line)
+        if r.number in seen:
+            out.append("%s: routine %d is transcribed twice (also at %s)" % (where, r.number, seen[r.number]))
+            continue
+        seen[r.number] = where
+        if r.number not in want:
+            out.append("%s: %s %d is not a routine of the description" % (where, r.kind, r.number))
+            continue
+        kind, fields, block = want[r.number]
+        if kind != r.kind:
+            out.append("%s: routine %d is a %s, not a %s" % (where, r.number, kind, r.kind))
+            continue
+        for k, v in fields.items():
+            if r.head.get(k) != v:
+                out.append("%s: routine %d has %s %r where the description has %r" % (where, r.number, k, r.head.get(k), v))
+        if block is not None and r.block != block:
+            out.append("%s: routine %d stands in block %s, the description puts it in %s" % (where, r.number, r.block, block))
+        if r.target is not None and r.target[0] != fields.get("variable", fields.get("coef")):
+            out.append("%s: routine %d writes %s, not %s" % (where, r.number, r.target[0],
+                                                             fields.get("variable", fields.get("coef"))))
+    for n, (kind, fields, block) in sorted(want.items()):
+        if n in seen:
+            continue
+        if kind == "backsolve" or (kind == "submatrix" and block in blocks):
+            out.append("%s %d (%s) has no transcription" % (kind, n, ", ".join("%s %s" % kv for kv in fields.items())))
+    return out
+
+
 # ---------------------------------------------------------------- evaluating
 
 class Data:
@@ -464,7 +539,6 @@ class Data:
 
     def array(self, model, name):
         """The value array of an operand, zeros of its shape when the dump has none."""
-        key = model.operands[name][1:2]
         for n in (name,) + tuple(self._aliases(model, name)):
             if n in self.values:
                 return self.values[n]
@@ -630,29 +704,32 @@ class Evaluator:
             for col in order:
                 res.entries.append((row_of, col, buffer[col]))
 
-        for env in self.loops(r.loops, {}):
+        # The row's own loops are the outermost ones: every row they reach is
+        # handed over, also when the loops inside it run empty.
+        nrow = len(r.row)
+        for env in self.loops(r.loops[:nrow], {}):
             row, stride = 1, 1
             for idx in r.row:
                 row += (env[idx][0] - 1) * stride
                 stride *= self.data.size(row_sets[idx])
-            if row != row_of:
-                flush()
-                if row in seen_rows:
-                    raise ValueError("routine %d visits row %d twice" % (r.number, row))
-                seen_rows.add(row)
-                row_of, buffer, order = row, {}, []
-            for quants, cols, e, _ in r.terms:
-                const = isinstance(e, ast.Constant)
-                for inner in self.loops(quants, env):
-                    v = self.value(e, inner, res, divs)
-                    if v == 0.0 and not self.data.kzc and not const:
-                        continue
-                    col = self.linear(cols, vsets, vfixed, inner)
-                    if col in buffer:
-                        buffer[col] += v
-                    else:
-                        buffer[col] = v
-                        order.append(col)
+            flush()
+            if row in seen_rows:
+                raise ValueError("routine %d visits row %d twice" % (r.number, row))
+            seen_rows.add(row)
+            row_of, buffer, order = row, {}, []
+            for env2 in self.loops(r.loops[nrow:], env):
+                for quants, cols, e, _ in r.terms:
+                    const = isinstance(e, ast.Constant)
+                    for inner in self.loops(quants, env2):
+                        v = self.value(e, inner, res, divs)
+                        if v == 0.0 and not self.data.kzc and not const:
+                            continue
+                        col = self.linear(cols, vsets, vfixed, inner)
+                        if col in buffer:
+                            buffer[col] += v
+                        else:
+                            buffer[col] = v
+                            order.append(col)
         flush()
 
 

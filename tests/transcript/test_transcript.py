@@ -1,0 +1,419 @@
+"""Tests of the transcript: against trov's description, the worked cases of the
+routines, the extents on random data, the sympy reading, and the refusals of
+malformed transcriptions."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+
+import transcript as t
+
+MODEL = t.Model.load()
+ROUTINES = t.load(MODEL)
+BY_NUMBER = {r.number: r for r in ROUTINES}
+
+
+def fixture(text):
+    """Routines read from a transcription text (a file of its own)."""
+    with tempfile.NamedTemporaryFile("w", suffix=".tr", delete=False) as f:
+        f.write(text)
+    try:
+        return t.read_file(f.name)
+    finally:
+        os.unlink(f.name)
+
+
+def shape(name, sizes):
+    return t.Data(sizes).shape(MODEL, name)
+
+
+def random_data(sizes, maps, names, seed, low=0.5, high=2.0):
+    rng = np.random.default_rng(seed)
+    values = {n: rng.uniform(low, high, size=shape(n, sizes)) for n in names}
+    return t.Data(sizes, maps, values)
+
+
+def operands_of(r):
+    import ast
+    names = set()
+    trees = [x[2] for x in r.terms] + [x for x in (r.expr,) if x is not None]
+    for tree in trees:
+        for n in ast.walk(tree):
+            if isinstance(n, ast.Call) and isinstance(n.func, ast.Name):
+                if n.func.id not in t.BUILTINS and not t.SUBSET_RE.match(n.func.id):
+                    names.add(n.func.id)
+            elif isinstance(n, ast.Name) and n.id in MODEL.operands:
+                names.add(n.id)
+    if r.target is not None:
+        names.add(r.target[0])
+    return names
+
+
+# Distinct sizes for every set the transcribed routines use, and subset maps
+# that are not the identity, so that a slip of set or map shows.
+SIZES = {1: 3, 2: 4, 3: 2, 6: 3, 7: 2, 9: 7, 16: 2, 17: 3}
+MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 1: [1, 2]}
+
+
+class DescriptionTest(unittest.TestCase):
+    def test_transcriptions_match_the_description(self):
+        self.assertEqual(t.coverage(MODEL, ROUTINES), [])
+        kinds = {}
+        for r in ROUTINES:
+            kinds[r.kind] = kinds.get(r.kind, 0) + 1
+        self.assertEqual(kinds.get("backsolve"), MODEL.d["totals"]["backsolve_routines"])
+        self.assertEqual(sorted(r.number for r in ROUTINES if r.kind == "backsolve"),
+                         MODEL.d["routines"]["backsolve"])
+        # the first equation block's fifteen compiled submatrices
+        self.assertEqual(sorted(r.number for r in ROUTINES if r.block == "m00022"),
+                         [372, 373, 378, 379, 383, 388, 396, 399, 404, 405, 408, 409, 412, 413, 416])
+
+    def test_missing_extra_and_misnumbered_transcriptions_fail(self):
+        def damaged(change):
+            rs = t.read_all()
+            change(rs)
+            return t.coverage(MODEL, rs)
+
+        def renumber(rs, old, new):
+            next(r for r in rs if r.number == old).number = new
+
+        def set_head(rs, n, field, value):
+            next(r for r in rs if r.number == n).head[field] = value
+
+        cases = [
+            ("missing", lambda rs: rs.remove(next(r for r in rs if r.number == 1644)), "backsolve 1644"),
+            ("missing submatrix", lambda rs: rs.remove(next(r for r in rs if r.number == 405)), "submatrix 405"),
+            ("twice", lambda rs: rs.append(next(r for r in rs if r.number == 1619)), "transcribed twice"),
+            ("extra", lambda rs: renumber(rs, 1649, 1700), "not a routine of the description"),
+            ("misnumbered", lambda rs: renumber(rs, 373, 374), "not a routine of the description"),
+            ("wrong kind", lambda rs: renumber(rs, 1619, 1), "is a formula, not a backsolve"),
+            ("cell", lambda rs: set_head(rs, 383, "cell", [3, 5]), "cell [3, 5]"),
+            ("statement", lambda rs: set_head(rs, 1626, "statement", 560), "statement 560"),
+            ("equation", lambda rs: set_head(rs, 1648, "equation_no", 3), "equation_no 3"),
+            ("variable", lambda rs: set_head(rs, 399, "variable", "yp"), "variable 'yp'"),
+        ]
+        for label, change, text in cases:
+            with self.subTest(label):
+                problems = damaged(change)
+                self.assertTrue(any(text in p for p in problems), problems)
+
+
+class WorkedCaseTest(unittest.TestCase):
+    """The worked cases of the routines, each against a closed form."""
+
+    def govu_data(self, sizes):
+        d = random_data(sizes, MAPS, ["VGA", "GOVEXP", "GMSHR", "c00056"], seed=5)
+        return d
+
+    def test_zero_govexp_in_govu_takes_one_and_records_division_1(self):
+        d = self.govu_data(SIZES)
+        d.values["GOVEXP"][1] = 0.0  # r = 2
+        res = t.evaluate(MODEL, BY_NUMBER[372], d)
+        vga, gov, gm = d.values["VGA"], d.values["GOVEXP"], d.values["GMSHR"]
+        want = {}
+        for r in range(3):
+            q = 1.0 if r == 1 else -vga[:, r] / gov[r]
+            for i in range(4):
+                col = MAPS[13][i] + r * SIZES[9]
+                want[(r + 1, col)] = (q if r == 1 else q[i]) * (1 - gm[i, r])
+        self.assertEqual(res.rows, [1, 2, 3])
+        got = {(row, col): v for row, col, v in res.entries}
+        self.assertEqual(set(got), set(want))
+        for k in want:
+            self.assertAlmostEqual(got[k], want[k], places=12)
+        self.assertEqual(res.error, {"code": 2, "div": 1, "num": -vga[0, 1], "den": 0.0,
+                                     "indices": [("r", 1, 2), ("i", 2, 1)]})
+
+    def test_second_zero_divisor_records_nothing_more(self):
+        d = self.govu_data(SIZES)
+        d.values["GOVEXP"][1] = 0.0
+        d.values["GOVEXP"][2] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[373], d)
+        self.assertEqual(res.error["div"], 3)
+        self.assertEqual(res.error["indices"], [("r", 1, 2), ("i", 2, 1)])
+        row3 = [v for row, col, v in res.entries if row == 3]
+        self.assertEqual(row3, list(d.values["GMSHR"][:, 2]))
+
+    def test_one_element_set_merges_both_terms_of_ghhlddom(self):
+        sizes = {**SIZES, 2: 1}
+        maps = {**MAPS, 13: [5]}
+        d = random_data(sizes, maps, ["VGA", "GOVEXP", "GMSHR", "c00056"], seed=9)
+        res = t.evaluate(MODEL, BY_NUMBER[378], d)
+        c, gm, vga, gov = d.values["c00056"], d.values["GMSHR"], d.values["VGA"], d.values["GOVEXP"]
+        self.assertEqual(res.rows, [1, 2, 3])
+        for s in range(3):
+            first = c[0] - (c[0] - 1) * (1 - gm[0, s])
+            second = -vga[0, s] / gov[s] * (1 - gm[0, s])
+            entries = [(col, v) for row, col, v in res.entries if row == s + 1]
+            self.assertEqual(len(entries), 1)
+            self.assertEqual(entries[0][0], 5 + s * SIZES[9])
+            self.assertAlmostEqual(entries[0][1], first + second, places=12)
+
+    def test_zero_govexp_in_ghhlddom_records_three_indices(self):
+        d = self.govu_data(SIZES)
+        d.values["GOVEXP"][2] = 0.0  # s = 3
+        res = t.evaluate(MODEL, BY_NUMBER[378], d)
+        self.assertEqual(res.error["indices"], [("s", 1, 3), ("i", 2, 1), ("XX01", 2, 1)])
+        c, gm = d.values["c00056"], d.values["GMSHR"]
+        row = 1 + 2 * SIZES[2]  # i = 1, s = 3: the diagonal entry merges both terms
+        got = {col: v for r, col, v in res.entries if r == row}
+        self.assertAlmostEqual(got[MAPS[13][0] + 2 * SIZES[9]],
+                               c[0] - (c[0] - 1) * (1 - gm[0, 2]) + (1 - gm[0, 2]), places=12)
+        self.assertAlmostEqual(got[MAPS[13][1] + 2 * SIZES[9]], 1 - gm[1, 2], places=12)
+
+    def test_empty_sets_give_no_entry(self):
+        for label, n, sizes, rows in [
+            ("inner set empty: every row handed over empty", 372, {**SIZES, 2: 0}, [1, 2, 3]),
+            ("row set empty: no row", 372, {**SIZES, 1: 0}, []),
+            ("sum over an empty set is a zero entry, dropped", 396, {**SIZES, 2: 0}, [1, 2, 3]),
+            ("subset set empty", 404, {**SIZES, 17: 0}, []),
+        ]:
+            with self.subTest(label):
+                d = random_data(sizes, MAPS, operands_of(BY_NUMBER[n]), seed=1)
+                res = t.evaluate(MODEL, BY_NUMBER[n], d)
+                self.assertEqual(res.entries, [])
+                self.assertEqual(res.rows, rows)
+        d = random_data({**SIZES, 2: 0}, MAPS, ["XWCONSHR"], seed=1)
+        d.kzc = True
+        self.assertEqual(t.evaluate(MODEL, BY_NUMBER[396], d).entries, [(1, 1, 0.0), (2, 2, 0.0), (3, 3, 0.0)])
+
+    def test_constant_entries_go_through_the_subset_map(self):
+        d = t.Data(SIZES, MAPS)
+        res = t.evaluate(MODEL, BY_NUMBER[404], d)
+        self.assertEqual(len(res.entries), SIZES[1] * SIZES[17])
+        want = [(i + r * SIZES[17] + 1, MAPS[39][i] + r * SIZES[2], 1.0) for r in range(3) for i in range(3)]
+        self.assertEqual(res.entries, want)
+
+    def test_zero_income_gives_no_entry_unless_zeros_are_kept(self):
+        d = random_data(SIZES, MAPS, ["INCOME"], seed=3)
+        d.values["INCOME"][1] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[388], d)
+        self.assertEqual([(r, c) for r, c, v in res.entries], [(1, 1), (3, 3)])
+        self.assertEqual(res.rows, [1, 2, 3])
+        d.kzc = True
+        self.assertEqual(len(t.evaluate(MODEL, BY_NUMBER[388], d).entries), 3)
+
+    def test_pgov_with_zero_govexp_sums_pg(self):
+        d = random_data(SIZES, MAPS, ["VGA", "GOVEXP", "pg"], seed=4)
+        d.values["GOVEXP"][1] = -0.0
+        res = t.evaluate(MODEL, BY_NUMBER[1649], d)
+        vga, gov, pg = d.values["VGA"], d.values["GOVEXP"], d.values["pg"]
+        want = (vga / np.where(gov == 0, np.nan, gov) * pg).sum(axis=0)
+        want[1] = pg[:, 1].sum()
+        np.testing.assert_allclose(res.values, want, rtol=1e-13)
+        self.assertEqual(res.error, {"code": 2, "div": 1, "num": vga[0, 1], "den": 0.0,
+                                     "indices": [("r", 1, 2), ("i", 2, 1)]})
+        d = random_data({**SIZES, 2: 0}, MAPS, ["VGA", "GOVEXP", "pg"], seed=4)
+        np.testing.assert_array_equal(t.evaluate(MODEL, BY_NUMBER[1649], d).values, np.zeros(3))
+
+    def test_qgm_records_division_1_first(self):
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[1644]), seed=6)
+        d.values["GOVEXP"][1] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[1644], d)
+        self.assertEqual(res.error["div"], 1)
+        self.assertEqual(res.error["indices"], [("i", 2, 1), ("s", 1, 2), ("XX01", 2, 1)])
+        # closed form of the equation at s = 1 (no zero divisor), written with numpy
+        v = d.values
+        s = 0
+        pm = v["pm"][np.array(MAPS[13]) - 1, s]
+        q = -v["VGA"][:, s] / v["GOVEXP"][s]
+        a = (q * (1 - v["GMSHR"][:, s]) * pm).sum()
+        b = (q * v["GMSHR"][:, s] * v["pim"][:, s]).sum()
+        c, gm = v["c00056"], v["GMSHR"][:, s]
+        want = -(a + b - (1 - gm) * (c - 1) * pm + (c - gm * (c - 1)) * v["pim"][:, s] - v["pop"][s] - v["ug"][s])
+        np.testing.assert_allclose(res.values[:, s], want, rtol=1e-12)
+
+    def test_subset_map_reaches_the_mapped_element(self):
+        maps = {**MAPS, 13: [1, 2, 5, 7], 17: [3, 7]}
+        d = random_data(SIZES, maps, ["pm", "tfd", "ps", "qo", "c00071", "pva", "aosec", "aoreg", "aoall",
+                                      "avasec", "avareg"], seed=8)
+        pfd = t.evaluate(MODEL, BY_NUMBER[1636], d).values
+        np.testing.assert_allclose(pfd[2], d.values["tfd"][2] + d.values["pm"][4][None, :], rtol=1e-15)
+        pgd = t.evaluate(MODEL, BY_NUMBER[1647], d).values
+        np.testing.assert_array_equal(pgd[2], d.values["pm"][4])
+        base = t.evaluate(MODEL, BY_NUMBER[1638], d).values
+        d.values["ps"][6, 0] += 1.0  # element 7 of set 9 is element 2 of set 7
+        moved = t.evaluate(MODEL, BY_NUMBER[1638], d).values
+        changed = np.argwhere(moved != base).tolist()
+        self.assertEqual(changed, [[1, 0]])
+        self.assertAlmostEqual(moved[1, 0] - base[1, 0], d.values["c00071"][1, 0], places=12)
+
+    def test_block_order_is_part_of_the_result(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in (1625, 1626, 1627)))
+        in_order = random_data(SIZES, MAPS, names, seed=2)
+        swapped = random_data(SIZES, MAPS, names, seed=2)
+        a = t.run_block(MODEL, [BY_NUMBER[n] for n in (1625, 1626)], in_order)
+        b = t.run_block(MODEL, [BY_NUMBER[n] for n in (1626, 1625)], swapped)
+        v = in_order.values
+        atmfsd = (v["atd"][None, None, None, :] + v["ats"][None, None, :, None]
+                  + v["atm"][np.array(MAPS[1]) - 1][:, None, None, None] + v["atf"][None, :, None, None])
+        np.testing.assert_allclose(a[0].values, atmfsd, rtol=1e-14)
+        ptrans = ((v["pt"][:, None, None, None] - atmfsd) * v["VTFSD_MSH"]).sum(axis=0)
+        np.testing.assert_allclose(a[1].values, ptrans, rtol=1e-12)
+        self.assertFalse(np.allclose(a[1].values, b[0].values))
+        d = random_data({**SIZES, 3: 0}, MAPS, names, seed=2)
+        np.testing.assert_array_equal(t.evaluate(MODEL, BY_NUMBER[1626], d).values, np.zeros((4, 3, 3)))
+
+
+FORMULAS = """block m00004
+formula 901 VOA 31 statement 260
+  loops (all,r,S1) (all,i,S2)
+  VOA(SS13(i),r) = VDM(i,r) * 2
+
+formula 902 VGA 34 statement 270
+  loops (all,r,S1) (all,i,S2)
+  VGA(i,r) = VDGA(i,r) / VDGM(i,r)
+  div 1 [0/0:Z] [x/0:E4] i r
+
+formula 903 VGA 34 statement 270
+  loops (all,r,S1) (all,i,S2)
+  where VDGM(i,r) > 1
+  VGA(i,r) = VDGA(i,r)
+"""
+
+
+class FormulaRuleTest(unittest.TestCase):
+    """The rules that formulas add (stand-in formulas over real coefficients)."""
+
+    def setUp(self):
+        self.f = {r.number: r for r in t.check(MODEL, fixture(FORMULAS))}
+
+    def test_write_through_a_subset_map_leaves_the_other_elements(self):
+        d = random_data(SIZES, MAPS, ["VOA", "VDM"], seed=7)
+        res = t.evaluate(MODEL, self.f[901], d)
+        rows = np.array(MAPS[13]) - 1
+        others = np.setdiff1d(np.arange(SIZES[9]), rows)
+        np.testing.assert_array_equal(res.values[others], d.values["VOA"][others])
+        np.testing.assert_array_equal(res.values[rows], 2 * d.values["VDM"])
+        self.assertEqual(len(res.written), SIZES[1] * SIZES[2])
+
+    def test_zero_rules(self):
+        d = random_data(SIZES, MAPS, ["VGA", "VDGA", "VDGM"], seed=7)
+        d.zdzval = 0.25
+        d.values["VDGA"][1, 0] = 0.0
+        d.values["VDGM"][1, 0] = 0.0   # zero over zero: the default
+        d.values["VDGM"][3, 2] = 0.0   # nonzero over zero: error 4, 1.0
+        d.values["VDGA"][0, 2] = 0.0
+        d.values["VDGM"][0, 2] = 0.0   # zero over zero again, after the error
+        res = t.evaluate(MODEL, self.f[902], d)
+        self.assertEqual(res.values[1, 0], 0.25)
+        self.assertEqual(res.values[0, 2], 0.25)
+        self.assertEqual(res.values[3, 2], 1.0)
+        self.assertEqual(res.nzdz, 2)
+        self.assertEqual(res.error, {"code": 4, "div": 1, "num": d.values["VDGA"][3, 2], "den": 0.0,
+                                     "indices": [("i", 2, 4), ("r", 1, 3)]})
+
+    def test_partial_write_keeps_the_elements_where_the_condition_fails(self):
+        d = random_data(SIZES, MAPS, ["VGA", "VDGA", "VDGM"], seed=11)
+        res = t.evaluate(MODEL, self.f[903], d)
+        keep = d.values["VDGM"] <= 1
+        np.testing.assert_array_equal(res.values[keep], d.values["VGA"][keep])
+        np.testing.assert_array_equal(res.values[~keep], d.values["VDGA"][~keep])
+
+
+class ExtentTest(unittest.TestCase):
+    """On random positive data over distinct set sizes, every routine writes
+    exactly the elements its loops reach, and every submatrix entry falls in
+    its equation's rows and its variable's columns."""
+
+    def test_extents(self):
+        for r in ROUTINES:
+            with self.subTest(routine=r.number):
+                d = random_data(SIZES, MAPS, operands_of(r), seed=r.number)
+                res = t.evaluate(MODEL, r, d)
+                self.assertIsNone(res.error)
+                if r.kind == "submatrix":
+                    loops = dict(r.loops)
+                    nrows = int(np.prod([SIZES[loops[i]] for i in r.row]))
+                    ncols = int(np.prod(shape(r.head["variable"], SIZES)))
+                    self.assertEqual(res.rows, list(range(1, nrows + 1)))
+                    for row, col, v in res.entries:
+                        self.assertTrue(1 <= row <= nrows and 1 <= col <= ncols, (row, col))
+                        self.assertTrue(np.isfinite(v) and v != 0)
+                    cells = [(row, col) for row, col, _ in res.entries]
+                    self.assertEqual(len(cells), len(set(cells)))
+                else:
+                    full = shape(r.target[0], SIZES)
+                    self.assertEqual(len(res.written), int(np.prod(full)))
+                    self.assertTrue(np.all(np.isfinite(res.values)))
+
+
+class SympyTest(unittest.TestCase):
+    def test_every_entry_and_backsolve_reads_as_algebra(self):
+        import sympy
+        for r in ROUTINES:
+            bound = {i for i, _ in r.loops}
+            for q, _, _, _ in r.terms:
+                bound |= {i for i, _ in q}
+            for text, line in r.texts:
+                with self.subTest(routine=r.number, line=line):
+                    e = t.sympy_form(text, MODEL.operands)
+                    sums = {a.args[0].name for a in e.atoms(sympy.Function) if a.func.__name__ == "SUM"}
+                    sets = {s.name for s in e.free_symbols if s.name.startswith("S") and s.name[1:].isdigit()}
+                    scalars = {s.name for s in e.free_symbols if s.name in MODEL.operands}
+                    self.assertEqual({s.name for s in e.free_symbols} - sets - scalars - bound - sums, set())
+                    for f in e.atoms(sympy.Function):
+                        n = f.func.__name__
+                        self.assertTrue(n in MODEL.operands or n in t.BUILTINS or t.SUBSET_RE.match(n), n)
+
+
+HEAD = "block m00022\nsubmatrix 372 GOVU 3 x pm 5 statement 331 cell 1 4\n  loops (all,r,S1) (all,i,S2)\n  row r\n"
+
+
+class MalformedTest(unittest.TestCase):
+    def test_malformed_transcriptions_are_refused_with_line_and_reason(self):
+        cases = [
+            ("unknown coefficient", HEAD + "  entry SS13(i), r : VGAX(i,r)\n", 5, "unknown coefficient or variable VGAX"),
+            ("index outside its loops", HEAD + "  entry SS13(i), r : VGA(j,r)\n", 5, "index j used outside its loops"),
+            ("set does not match", HEAD + "  entry SS13(i), r : GOVEXP(i)\n", 5, "index i runs over set 2 but argument 1 of GOVEXP wants set 1"),
+            ("column without map", HEAD + "  entry i, r : VGA(i,r)\n", 5, "index i runs over set 2 but argument 1 of pm wants set 9"),
+            ("map of the wrong set", HEAD + "  entry SS17(i), r : VGA(i,r)\n", 5, "SS17 maps set 7, but index i runs over set 2"),
+            ("argument count", HEAD + "  entry SS13(i), r : VGA(i)\n", 5, "VGA takes 2 arguments, not 1"),
+            ("division without its line", HEAD + "  entry SS13(i), r : VGA(i,r) / GOVEXP(r)\n", 2, "1 divisions but 0 div lines"),
+            ("recorded index unknown", HEAD + "  entry SS13(i), r : VGA(i,r) / GOVEXP(r)\n  div 1 [x/0:E2] r k\n", 6, "recorded index k"),
+            ("rule missing", HEAD + "  entry SS13(i), r : VGA(i,r) / GOVEXP(r)\n  div 1 [0/0:Z] r i\n", 6, "[x/0:En]"),
+            ("syntax", HEAD + "  entry SS13(i), r : VGA(i,r) *\n", 5, "does not parse"),
+            ("operator", HEAD + "  entry SS13(i), r : VGA(i,r) ** 2\n", 5, "operator Pow"),
+            ("index as a value", HEAD + "  entry SS13(i), r : VGA(i,r) * r\n", 5, "index r stands as a value"),
+            ("row index not a loop", HEAD.replace("row r", "row s") + "  entry SS13(i), r : VGA(i,r)\n", 2, "row index s"),
+            ("row inside an entry loop", HEAD.replace("row r", "row i") + "  entry SS13(i), r : VGA(i,r)\n", 2, "outermost loops"),
+            ("unknown kind", "block m00022\nequation 372\n", 2, "unknown routine kind"),
+            ("head", "block m00022\nsubmatrix 372 GOVU 3 pm 5\n", 2, "malformed submatrix head"),
+            ("backsolve target not reached", "block m00057\nbacksolve 1649 pgov 35 by GPRICEINDEX 1 statement 329\n"
+             "  loops (all,r,S1) (all,i,S2)\n  pgov(r) = pg(i,r)\n", 4, "loop index i does not reach the target"),
+            ("target kind", "block m00057\nbacksolve 1649 pgov 35 by GPRICEINDEX 1 statement 329\n"
+             "  loops (all,r,S1)\n  GOVEXP(r) = 1\n", 4, "the target of a backsolve is a variable"),
+        ]
+        for label, text, line, reason in cases:
+            with self.subTest(label):
+                with self.assertRaises(t.TranscriptError) as cm:
+                    t.check(MODEL, fixture(text))
+                self.assertEqual(cm.exception.line, line)
+                self.assertIn(reason, cm.exception.reason)
+
+
+class CommandLineTest(unittest.TestCase):
+    def test_eval_reads_a_dump_and_writes_the_entries(self):
+        dump = {"sizes": {"1": 2, "2": 2, "9": 3}, "maps": {"13": [3, 1]},
+                "values": {"VGA": {"shape": [2, 2], "data": [1, 2, 3, 4]}, "GOVEXP": [2, 0],
+                           "GMSHR": {"shape": [2, 2], "data": [0.5, 0.25, 0.5, 0.75]}}}
+        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
+            json.dump(dump, f)
+        try:
+            out = subprocess.run([sys.executable, t.__file__, "eval", "--dump", f.name, "--routine", "372"],
+                                 capture_output=True, text=True, check=True).stdout
+        finally:
+            os.unlink(f.name)
+        got = json.loads(out)
+        # VGA(1,1)=1, VGA(2,1)=2, VGA(1,2)=3, VGA(2,2)=4; GOVEXP(2)=0 takes 1
+        self.assertEqual(got["entries"], [[1, 3, -0.25], [1, 1, -0.75], [2, 6, 0.5], [2, 4, 0.25]])
+        self.assertEqual(got["error"]["indices"], [["r", 1, 2], ["i", 2, 1]])
+
+
+if __name__ == "__main__":
+    unittest.main()
