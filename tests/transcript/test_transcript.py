@@ -41,7 +41,7 @@ def random_data(sizes, maps, names, seed, low=0.5, high=2.0):
 def operands_of(r):
     import ast
     names = set()
-    trees = [x[2] for x in r.terms] + [x for x in (r.expr,) if x is not None]
+    trees = [x[2] for x in r.terms] + [p.expr for p in r.parts]
     for tree in trees:
         for n in ast.walk(tree):
             if isinstance(n, ast.Call) and isinstance(n.func, ast.Name):
@@ -56,8 +56,10 @@ def operands_of(r):
 
 # Distinct sizes for every set the transcribed routines use, and subset maps
 # that are not the identity, so that a slip of set or map shows.
-SIZES = {1: 3, 2: 4, 3: 2, 6: 3, 7: 2, 9: 7, 16: 2, 17: 3}
-MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 1: [1, 2]}
+SIZES = {1: 3, 2: 4, 3: 2, 6: 3, 7: 2, 9: 7, 12: 1, 13: 1, 16: 2, 17: 3, 24: 2, 25: 1,
+         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4}
+MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 1: [1, 2], 14: [6, 2],
+        22: [2], 25: [1], 75: [1, 3], 78: [3]}
 
 
 class DescriptionTest(unittest.TestCase):
@@ -67,6 +69,8 @@ class DescriptionTest(unittest.TestCase):
         for r in ROUTINES:
             kinds[r.kind] = kinds.get(r.kind, 0) + 1
         self.assertEqual(kinds.get("backsolve"), MODEL.d["totals"]["backsolve_routines"])
+        self.assertEqual(kinds.get("update"), MODEL.d["totals"]["update_routines"])
+        self.assertEqual(sorted(r.number for r in ROUTINES if r.kind == "update"), MODEL.d["routines"]["update"])
         self.assertEqual(sorted(r.number for r in ROUTINES if r.kind == "backsolve"),
                          MODEL.d["routines"]["backsolve"])
         # the first equation block's fifteen compiled submatrices
@@ -87,6 +91,9 @@ class DescriptionTest(unittest.TestCase):
 
         cases = [
             ("missing", lambda rs: rs.remove(next(r for r in rs if r.number == 1644)), "backsolve 1644"),
+            ("missing update", lambda rs: rs.remove(next(r for r in rs if r.number == 1670)), "update 1670"),
+            ("update statements", lambda rs: set_head(rs, 1670, "statement", [198, 199]), "statement [198, 199]"),
+            ("update kind", lambda rs: set_head(rs, 1769, "update", "p"), "update 'p'"),
             ("missing submatrix", lambda rs: rs.remove(next(r for r in rs if r.number == 405)), "submatrix 405"),
             ("twice", lambda rs: rs.append(next(r for r in rs if r.number == 1619)), "transcribed twice"),
             ("extra", lambda rs: renumber(rs, 1649, 1700), "not a routine of the description"),
@@ -260,6 +267,46 @@ class WorkedCaseTest(unittest.TestCase):
         np.testing.assert_array_equal(t.evaluate(MODEL, BY_NUMBER[1626], d).values, np.zeros((4, 3, 3)))
 
 
+class UpdateTest(unittest.TestCase):
+    def test_percentage_changes_of_minus_100_and_0_give_minus_c(self):
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[1658]), seed=12)
+        d.values["pgd"][2, 1] = -100.0
+        d.values["qgd"][2, 1] = 0.0
+        u = t.evaluate(MODEL, BY_NUMBER[1658], d).values
+        self.assertEqual(u[2, 1], -d.values["VDGA"][2, 1])
+        v = d.values
+        np.testing.assert_allclose(u, (v["pgd"] / 100 + v["qgd"] / 100) * v["VDGA"], rtol=1e-15)
+
+    def test_vfm_parts(self):
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[1670]), seed=13)
+        v = d.values
+        res = t.evaluate(MODEL, BY_NUMBER[1670], d)
+        u = res.values
+        # element 2 of set 6 lies in neither set 24 nor set 25: no change
+        np.testing.assert_array_equal(u[1], np.zeros((2, 3)))
+        # element 3 of set 6 lies in set 24 (position 2) and set 25: the last statement stands
+        want3 = (v["qfe"][2] / 100 + v["pmes"][1] / 100) * v["VFM"][2]
+        np.testing.assert_allclose(u[2], want3, rtol=1e-15)
+        # element 1 of set 6 lies in set 24 only (position 1)
+        want1 = (v["qfe"][0] / 100 + v["pmes"][0] / 100) * v["VFM"][0]
+        np.testing.assert_allclose(u[0], want1, rtol=1e-15)
+        # statements 198 and 199 alone: drop the third and see their parts
+        r = BY_NUMBER[1670]
+        two = t.Routine(r.kind, r.number, r.path, r.line)
+        two.target, two.parts = r.target, r.parts[:2]
+        u2 = t.evaluate(MODEL, two, d).values
+        np.testing.assert_allclose(u2[2, 1], (v["qfe"][2, 1] / 100 + v["pmagr"][0] / 100) * v["VFM"][2, 1], rtol=1e-15)
+        np.testing.assert_allclose(u2[2, 0], (v["qfe"][2, 0] / 100 + v["pmnagr"][0] / 100) * v["VFM"][2, 0], rtol=1e-15)
+        self.assertEqual(np.count_nonzero(u2), 2 * SIZES[1])
+
+    def test_change_updates(self):
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[1769]) | {"VERNUM"}, seed=14)
+        v = d.values
+        np.testing.assert_allclose(t.evaluate(MODEL, BY_NUMBER[1769], d).values,
+                                   (v["v00002"] - v["pop"]) / 100 * v["UTILSAVE"], rtol=1e-15)
+        self.assertEqual(float(t.evaluate(MODEL, BY_NUMBER[1650], d).values), 0.0)
+
+
 FORMULAS = """block m00004
 formula 901 VOA 31 statement 260
   loops (all,r,S1) (all,i,S2)
@@ -339,7 +386,11 @@ class ExtentTest(unittest.TestCase):
                     self.assertEqual(len(cells), len(set(cells)))
                 else:
                     full = shape(r.target[0], SIZES)
-                    self.assertEqual(len(res.written), int(np.prod(full)))
+                    for e in res.written:
+                        self.assertTrue(all(1 <= k <= n for k, n in zip(e, full)), e)
+                    if len(r.parts) == 1:
+                        # one statement over whole sets reaches every element once
+                        self.assertEqual(len(res.written), int(np.prod(full)))
                     self.assertTrue(np.all(np.isfinite(res.values)))
 
 
@@ -347,7 +398,7 @@ class SympyTest(unittest.TestCase):
     def test_every_entry_and_backsolve_reads_as_algebra(self):
         import sympy
         for r in ROUTINES:
-            bound = {i for i, _ in r.loops}
+            bound = {i for p in (r.parts or [r]) for i, _ in p.loops}
             for q, _, _, _ in r.terms:
                 bound |= {i for i, _ in q}
             for text, line in r.texts:

@@ -72,6 +72,13 @@ class Model:
 
 # ---------------------------------------------------------------- reading
 
+class Part:
+    """One statement of a formula, backsolve or update: loops, target, expression."""
+
+    def __init__(self, loops, target, expr, where):
+        self.loops, self.target, self.expr, self.where = loops, target, expr, where
+
+
 class Routine:
     def __init__(self, kind, number, path, line):
         self.kind, self.number, self.path, self.line = kind, number, path, line
@@ -85,6 +92,7 @@ class Routine:
         self.where = None     # condition ast: write only where it holds (formula)
         self.divs = []        # [(number, {"0/0": rule, "x/0": rule}, [index names], line)]
         self.texts = []       # expression texts, for the sympy reading
+        self.parts = []       # formula, backsolve, update: [Part], one per statement carried
 
     def fail(self, line, reason):
         raise TranscriptError(self.path, line, reason)
@@ -122,7 +130,7 @@ HEAD_RE = {
     "formula": re.compile(r"^formula (\d+) (\S+) (\d+) statement (\d+)$"),
     "submatrix": re.compile(r"^submatrix (\d+) (\S+) (\d+) x (\S+) (\d+) statement (\d+) cell (\d+) (\d+)$"),
     "backsolve": re.compile(r"^backsolve (\d+) (\S+) (\d+) by (\S+) (\d+) statement (\d+)$"),
-    "update": re.compile(r"^update (\d+) (\S+) (\d+) statement (\d+) (p|c)$"),
+    "update": re.compile(r"^update (\d+) (\S+) (\d+) statement (\d+(?:,\d+)*) (p|c)$"),
 }
 
 
@@ -160,7 +168,8 @@ def read_file(path):
                 r.head = {"variable": g[1], "variable_no": int(g[2]), "equation": g[3], "equation_no": int(g[4]),
                           "statement": int(g[5])}
             else:
-                r.head = {"coef": g[1], "coef_no": int(g[2]), "statement": int(g[3]), "update": g[4]}
+                r.head = {"coef": g[1], "coef_no": int(g[2]), "statement": [int(x) for x in g[3].split(",")],
+                          "update": g[4]}
             r.block = block
             routines.append(r)
             continue
@@ -170,6 +179,9 @@ def read_file(path):
         word = body.split()[0]
         rest = body[len(word):].strip()
         if word == "loops":
+            if r.kind == "update" and r.target is not None:
+                r.parts.append(Part(r.loops, r.target, r.expr, r.where))
+                r.loops, r.target, r.expr, r.where = [], None, None, None
             quants, left = _split_quants(rest)
             if left:
                 r.fail(n, "a loop is written (all,index,Sn), not %r" % left)
@@ -226,6 +238,9 @@ def read_file(path):
             r.fail(r.line, "a submatrix needs its row and at least one entry")
         if r.kind != "submatrix" and r.target is None:
             r.fail(r.line, "a %s needs its assignment" % r.kind)
+        if r.kind != "submatrix":
+            r.parts.append(Part(r.loops, r.target, r.expr, r.where))
+            r.loops, r.target, r.expr, r.where = r.parts[0].loops, r.parts[0].target, r.parts[0].expr, r.parts[0].where
     return routines
 
 
@@ -243,7 +258,7 @@ def _walk_divs(node, out):
     """Division nodes in reading order (left operand before right)."""
     if isinstance(node, ast.BinOp):
         _walk_divs(node.left, out)
-        if isinstance(node.op, ast.Div):
+        if isinstance(node.op, ast.Div) and not (isinstance(node.right, ast.Constant) and node.right.value):
             out.append(node)
         _walk_divs(node.right, out)
     elif isinstance(node, ast.UnaryOp):
@@ -359,8 +374,24 @@ class Checker:
 
     def run(self):
         r = self.r
+        ndiv = 0
+        active = set()
+        for p in (r.parts if r.kind != "submatrix" else [r]):
+            n, a = self.part(p)
+            ndiv += n
+            active |= a
+        if ndiv != len(r.divs):
+            self.fail(r.line, "%d divisions but %d div lines" % (ndiv, len(r.divs)))
+        for number, rules, names, line in r.divs:
+            for nm in names:
+                if nm not in active:
+                    self.fail(line, "recorded index %s is not a loop or sum index of the routine" % nm)
+
+    def part(self, p):
+        """Checks one statement (the whole of a submatrix); its divisions and active indices."""
+        r = self.r
         scope = {}
-        for idx, s in r.loops:
+        for idx, s in p.loops:
             if idx in scope:
                 self.fail(r.line, "loop index %s bound twice" % idx)
             if s < 1 or s > len(self.m.d["sets"]):
@@ -390,7 +421,7 @@ class Checker:
                 _walk_divs(e, found)
                 ndiv += len(found)
         else:
-            name, args, line = r.target
+            name, args, line = p.target
             kind, number = self.operand(name, args, scope, line)
             want = "variable" if r.kind == "backsolve" else "coefficient"
             if kind != want:
@@ -400,24 +431,21 @@ class Checker:
                 for n in ast.walk(a):
                     if isinstance(n, ast.Name):
                         used.add(n.id)
-            for idx, _ in r.loops:
+            for idx, _ in p.loops:
                 if idx not in used:
                     self.fail(line, "loop index %s does not reach the target" % idx)
-            self.expr(r.expr, scope, line)
-            if r.where is not None:
-                self.cond(r.where, scope, line)
+            if r.target[0] != name:
+                self.fail(line, "every statement of a routine writes %s" % r.target[0])
+            self.expr(p.expr, scope, line)
+            if p.where is not None:
+                self.cond(p.where, scope, line)
             found = []
-            _walk_divs(r.expr, found)
+            _walk_divs(p.expr, found)
             ndiv += len(found)
-            for n in ast.walk(r.expr):
+            for n in ast.walk(p.expr):
                 if isinstance(n, ast.Call) and isinstance(n.func, ast.Name) and n.func.id == "SUM":
                     active.add(n.args[0].id)
-        if ndiv != len(r.divs):
-            self.fail(r.line, "%d divisions but %d div lines" % (ndiv, len(r.divs)))
-        for number, rules, names, line in r.divs:
-            for nm in names:
-                if nm not in active:
-                    self.fail(line, "recorded index %s is not a loop or sum index of the routine" % nm)
+        return ndiv, active
 
 
 def check(model, routines):
@@ -439,7 +467,7 @@ def _operand_name(x):
 def coverage(model, routines, blocks=None):
     """Problems between the transcriptions and the description's routines.
 
-    Every backsolve, and every compiled submatrix of the given equation blocks
+    Every backsolve and update, and every compiled submatrix of the given equation blocks
     (by default the blocks that have a file), must have exactly one
     transcription with the description's number, names, statement and count
     cell; formulas and updates that are transcribed must match theirs. A
@@ -472,7 +500,7 @@ def coverage(model, routines, blocks=None):
         u = c.get("update")
         if u:
             want[u["routine"]] = ("update", {"coef": _operand_name(c), "coef_no": c["number"],
-                                             "statement": u["statements"][0], "update": u["kind"]}, None)
+                                             "statement": list(u["statements"]), "update": u["kind"]}, None)
     seen = {}
     for r in routines:
         where = "%s:%d" % (os.path.basename(r.path), r.line)
@@ -498,7 +526,7 @@ def coverage(model, routines, blocks=None):
     for n, (kind, fields, block) in sorted(want.items()):
         if n in seen:
             continue
-        if kind == "backsolve" or (kind == "submatrix" and block in blocks):
+        if kind in ("backsolve", "update") or (kind == "submatrix" and block in blocks):
             out.append("%s %d (%s) has no transcription" % (kind, n, ", ".join("%s %s" % kv for kv in fields.items())))
     return out
 
@@ -590,8 +618,7 @@ class Evaluator:
             return -v if isinstance(node.op, ast.USub) else v
         if isinstance(node, ast.BinOp):
             a = self.value(node.left, env, res, divs)
-            if isinstance(node.op, ast.Div):
-                div = divs[id(node)]
+            div = divs.get(id(node)) if isinstance(node.op, ast.Div) else None
             b = self.value(node.right, env, res, divs)
             if isinstance(node.op, ast.Add):
                 return a + b
@@ -599,7 +626,7 @@ class Evaluator:
                 return a - b
             if isinstance(node.op, ast.Mult):
                 return a * b
-            if b != 0.0 or b != b:
+            if b != 0.0 or b != b or div is None:
                 return a / b
             rule = div[1].get("0/0") if a == 0.0 else None
             if rule == "Z":
@@ -665,7 +692,7 @@ class Evaluator:
 
     def run(self, r):
         divs = {}
-        exprs = [t[2] for t in r.terms] if r.kind == "submatrix" else [r.expr]
+        exprs = [t[2] for t in r.terms] if r.kind == "submatrix" else [p.expr for p in r.parts]
         found = []
         for e in exprs:
             _walk_divs(e, found)
@@ -678,16 +705,18 @@ class Evaluator:
         name, args, _ = r.target
         arr = self.data.array(self.m, name)
         out = np.array(arr, dtype=np.float64, copy=True) if r.kind != "update" else np.zeros(arr.shape)
-        for env in self.loops(r.loops, {}):
-            if r.where is not None and not self.cond(r.where, env, res, divs):
-                continue
-            pos = tuple(self.position(a, env) for a in args)
-            v = self.value(r.expr, env, res, divs)
-            if pos:
-                out[tuple(p - 1 for p in pos)] = v
-            else:
-                out = np.array(v)
-            res.written.add(pos)
+        for part in r.parts:
+            args = part.target[1]
+            for env in self.loops(part.loops, {}):
+                if part.where is not None and not self.cond(part.where, env, res, divs):
+                    continue
+                pos = tuple(self.position(a, env) for a in args)
+                v = self.value(part.expr, env, res, divs)
+                if pos:
+                    out[tuple(p - 1 for p in pos)] = v
+                else:
+                    out = np.array(v)
+                res.written.add(pos)
         res.values = out
         return res
 
