@@ -56,10 +56,10 @@ def operands_of(r):
 
 # Distinct sizes for every set the transcribed routines use, and subset maps
 # that are not the identity, so that a slip of set or map shows.
-SIZES = {1: 3, 2: 4, 3: 2, 6: 3, 7: 2, 9: 7, 12: 1, 13: 1, 16: 2, 17: 3, 24: 2, 25: 1,
+SIZES = {1: 3, 2: 4, 3: 2, 6: 3, 7: 2, 9: 7, 12: 2, 13: 1, 16: 2, 17: 3, 24: 2, 25: 1,
          27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4}
 MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 1: [1, 2], 14: [6, 2],
-        22: [2], 25: [1], 75: [1, 3], 78: [3]}
+        22: [2, 1], 24: [5, 3], 25: [1], 26: [2], 75: [1, 3], 78: [3]}
 
 
 class DescriptionTest(unittest.TestCase):
@@ -265,6 +265,69 @@ class WorkedCaseTest(unittest.TestCase):
         self.assertFalse(np.allclose(a[1].values, b[0].values))
         d = random_data({**SIZES, 3: 0}, MAPS, names, seed=2)
         np.testing.assert_array_equal(t.evaluate(MODEL, BY_NUMBER[1626], d).values, np.zeros((4, 3, 3)))
+
+
+class EquationRowTest(unittest.TestCase):
+    """The rows of a whole equation, put together from its compiled
+    submatrices, against the equation's entries written out by hand."""
+
+    def rows_of(self, numbers, d):
+        got = {}
+        for n in numbers:
+            r = BY_NUMBER[n]
+            for row, col, v in t.evaluate(MODEL, r, d).entries:
+                got[(row, r.head["variable"], col)] = v
+        return got
+
+    def test_purchdemand(self):
+        d = random_data(SIZES, MAPS, ["c00071"], seed=21)
+        c = d.values["c00071"]
+        c[0, 2] = 1.0  # (m22(j), r) = (1, 3): j = 2, r = 3 loses the four 1 - c entries
+        got = self.rows_of([431, 432, 433, 435, 436, 437, 438], d)
+        want = {}
+        m22, m24, n12, n9, n7 = MAPS[22], MAPS[24], SIZES[12], SIZES[9], SIZES[7]
+        for r in range(1, 4):
+            for j in range(1, n12 + 1):
+                row, K, P, ck = j + n12 * (r - 1), m22[j - 1], m24[j - 1], c[m22[j - 1] - 1, r - 1]
+                want[(row, "ps", P + n9 * (r - 1))] = -ck
+                want[(row, "qo", P + n9 * (r - 1))] = -1.0
+                want[(row, "ppurch", row)] = ck
+                if ck != 1.0:
+                    for v, col in (("apurch", row), ("aosec", K), ("aoreg", r), ("aoall", K + n7 * (r - 1))):
+                        want[(row, v, col)] = 1 - ck
+        self.assertEqual(set(got), set(want))
+        for k in want:
+            self.assertAlmostEqual(got[k], want[k], places=14)
+        d.kzc = True
+        kept = self.rows_of([435], d)
+        self.assertEqual(str(kept[(2 + n12 * 2, "apurch", 2 + n12 * 2)]), "-0.0")
+
+    def test_intdemandnagr(self):
+        d = random_data(SIZES, MAPS, ["c00071", "FMSHR"], seed=22)
+        c, f = d.values["c00071"], d.values["FMSHR"]
+        got = self.rows_of(range(439, 450), d)
+        want = {}
+        n2, n13, n7, n9 = SIZES[2], SIZES[13], SIZES[7], SIZES[9]
+        for r in range(1, 4):
+            for j in range(1, n13 + 1):
+                J, P = MAPS[25][j - 1], MAPS[26][j - 1]
+                cj = c[J - 1, r - 1]
+                for k in range(1, n2 + 1):
+                    row = k + n2 * ((j - 1) + n13 * (r - 1))
+                    fk = f[k - 1, J - 1, r - 1]
+                    kjr = k + n2 * ((J - 1) + n7 * (r - 1))
+                    want[(row, "pm", MAPS[13][k - 1] + n9 * (r - 1))] = (1 - fk) * cj
+                    want[(row, "tfd", kjr)] = (1 - fk) * cj
+                    want[(row, "pim", k + n2 * (r - 1))] = fk * cj
+                    want[(row, "tfm", kjr)] = fk * cj
+                    want[(row, "qf", kjr)] = 1.0
+                    want[(row, "ps", P + n9 * (r - 1))] = -cj
+                    want[(row, "qo", P + n9 * (r - 1))] = -1.0
+                    for v, col in (("afcom", k), ("afsec", J), ("afreg", r), ("afall", kjr)):
+                        want[(row, v, col)] = -(cj - 1)
+        self.assertEqual(set(got), set(want))
+        for k in want:
+            self.assertAlmostEqual(got[k], want[k], places=14)
 
 
 class UpdateTest(unittest.TestCase):

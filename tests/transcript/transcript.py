@@ -485,7 +485,10 @@ def coverage(model, routines, blocks=None):
             v = model.variables.get(sm.get("variable")) or {}
             want[sm["routine"]] = ("submatrix", {
                 "equation": e["name"], "equation_no": e["number"], "variable": _operand_name(v),
-                "variable_no": v.get("number"), "statement": e["statement"], "cell": list(sm.get("cell") or [])}, e["block"])
+                "variable_no": v.get("number"), "statement": e["statement"],
+                # where the description gives no count cell, its rule does:
+                # (condensed equation, condensed variable)
+                "cell": list(sm.get("cell") or [e.get("condensed"), v.get("condensed")])}, e["block"])
     for v in d["variables"]:
         b = v.get("backsolve")
         if b:
