@@ -57,9 +57,10 @@ def operands_of(r):
 # Distinct sizes for every set the transcribed routines use, and subset maps
 # that are not the identity, so that a slip of set or map shows.
 SIZES = {1: 3, 2: 4, 3: 2, 6: 3, 7: 2, 9: 7, 12: 2, 13: 1, 16: 2, 17: 3, 24: 2, 25: 1,
-         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4}
+         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4, 18: 2, 19: 1, 21: 3}
 MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 1: [1, 2], 14: [6, 2],
-        22: [2, 1], 24: [5, 3], 25: [1], 26: [2], 75: [1, 3], 78: [3]}
+        22: [2, 1], 24: [5, 3], 25: [1], 26: [2], 75: [1, 3], 78: [3],
+        43: [2, 1], 45: [2, 1], 49: [2], 51: [1], 59: [4, 1, 3], 62: [7, 2, 5]}
 
 
 class DescriptionTest(unittest.TestCase):
@@ -325,6 +326,32 @@ class EquationRowTest(unittest.TestCase):
                     want[(row, "qo", P + n9 * (r - 1))] = -1.0
                     for v, col in (("afcom", k), ("afsec", J), ("afreg", r), ("afall", kjr)):
                         want[(row, v, col)] = -(cj - 1)
+        self.assertEqual(set(got), set(want))
+        for k in want:
+            self.assertAlmostEqual(got[k], want[k], places=14)
+
+
+    def test_purchpricelstk(self):
+        d = random_data(SIZES, MAPS, ["SPIL", "FMSHR", "C00240"], seed=23)
+        spil, f, c240 = d.values["SPIL"], d.values["FMSHR"], d.values["C00240"]
+        got = self.rows_of([459, 460, 461, 463, 464, 466, 467, 468], d)
+        want = {}
+        n18, n2, n7, n9, n12 = SIZES[18], SIZES[2], SIZES[7], SIZES[9], SIZES[12]
+        for r in range(1, 4):
+            for j in range(1, n18 + 1):
+                row, J = j + n18 * (r - 1), MAPS[45][j - 1]
+                want[(row, "ppurch", MAPS[43][j - 1] + n12 * (r - 1))] = 1.0
+                want[(row, "afsec", J)] = c240[j - 1, r - 1]
+                for k in range(1, SIZES[21] + 1):
+                    q = MAPS[59][k - 1]
+                    w, fk = spil[q - 1, j - 1, r - 1], f[q - 1, J - 1, r - 1]
+                    qjr = q + n2 * ((J - 1) + n7 * (r - 1))
+                    want[(row, "pm", MAPS[62][k - 1] + n9 * (r - 1))] = -(1 - fk) * w
+                    want[(row, "tfd", qjr)] = -(1 - fk) * w
+                    want[(row, "pim", q + n2 * (r - 1))] = -w * fk
+                    want[(row, "tfm", qjr)] = -w * fk
+                    want[(row, "afcom", q)] = w
+                    want[(row, "afall", qjr)] = w
         self.assertEqual(set(got), set(want))
         for k in want:
             self.assertAlmostEqual(got[k], want[k], places=14)
