@@ -57,10 +57,10 @@ def operands_of(r):
 # Distinct sizes for every set the transcribed routines use, and subset maps
 # that are not the identity, so that a slip of set or map shows.
 SIZES = {1: 3, 2: 4, 3: 2, 6: 3, 7: 2, 9: 7, 12: 2, 13: 1, 16: 2, 17: 3, 24: 2, 25: 1,
-         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4, 18: 2, 19: 1, 21: 3}
+         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4, 18: 2, 19: 1, 20: 2, 21: 3}
 MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 1: [1, 2], 14: [6, 2],
         22: [2, 1], 24: [5, 3], 25: [1], 26: [2], 75: [1, 3], 78: [3],
-        43: [2, 1], 45: [2, 1], 49: [2], 51: [1], 59: [4, 1, 3], 62: [7, 2, 5]}
+        43: [2, 1], 45: [2, 1], 49: [2], 51: [1], 59: [4, 1, 3], 62: [7, 2, 5], 55: [3, 2], 58: [5, 4]}
 
 
 class DescriptionTest(unittest.TestCase):
@@ -352,6 +352,34 @@ class EquationRowTest(unittest.TestCase):
                     want[(row, "tfm", qjr)] = -w * fk
                     want[(row, "afcom", q)] = w
                     want[(row, "afall", qjr)] = w
+        self.assertEqual(set(got), set(want))
+        for k in want:
+            self.assertAlmostEqual(got[k], want[k], places=14)
+
+
+    def test_fsdemand_and_fsprice(self):
+        d = random_data(SIZES, MAPS, ["c00074", "SFS", "FMSHR"], seed=24)
+        e, sfs, f = d.values["c00074"], d.values["SFS"], d.values["FMSHR"]
+        got = self.rows_of([491, 492, 493, 495, 496, 498, 499], d)
+        want = {}
+        n18, n2, n7, n9, n12 = SIZES[18], SIZES[2], SIZES[7], SIZES[9], SIZES[12]
+        for r in range(1, 4):
+            for j in range(1, n18 + 1):
+                row, C, Q = j + n18 * (r - 1), MAPS[45][j - 1], MAPS[43][j - 1]
+                want[(row, "ppurch", Q + n12 * (r - 1))] = -e[C - 1, r - 1]
+                want[(row, "qpurch", Q + n12 * (r - 1))] = -1.0
+                want[(row, "pfs", row)] = e[C - 1, r - 1]
+                for k in range(1, SIZES[20] + 1):
+                    m55 = MAPS[55][k - 1]
+                    w, fk = sfs[k - 1, C - 1, r - 1], f[m55 - 1, C - 1, r - 1]
+                    kcr = m55 + n2 * ((C - 1) + n7 * (r - 1))
+                    want[(row, "pm", MAPS[58][k - 1] + n9 * (r - 1))] = -(1 - fk) * w
+                    want[(row, "tfd", kcr)] = -(1 - fk) * w
+                    want[(row, "pim", m55 + n2 * (r - 1))] = -fk * w
+                    want[(row, "tfm", kcr)] = -fk * w
+        # the two equations share rows numbered alike: keep them apart
+        fsd = {k: v for k, v in got.items() if k[1] in ("ppurch", "qpurch", "pfs")}
+        self.assertEqual(len(fsd), 3 * n18 * 3)
         self.assertEqual(set(got), set(want))
         for k in want:
             self.assertAlmostEqual(got[k], want[k], places=14)
