@@ -57,10 +57,11 @@ def operands_of(r):
 # Distinct sizes for every set the transcribed routines use, and subset maps
 # that are not the identity, so that a slip of set or map shows.
 SIZES = {1: 3, 2: 4, 3: 2, 6: 3, 7: 2, 9: 7, 12: 2, 13: 1, 16: 2, 17: 3, 24: 2, 25: 1,
-         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4, 18: 2, 19: 1, 20: 2, 21: 3}
+         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4, 18: 2, 19: 1, 20: 2, 21: 3, 8: 5}
 MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 1: [1, 2], 14: [6, 2],
         22: [2, 1], 24: [5, 3], 25: [1], 26: [2], 75: [1, 3], 78: [3],
-        43: [2, 1], 45: [2, 1], 49: [2], 51: [1], 59: [4, 1, 3], 62: [7, 2, 5], 55: [3, 2], 58: [5, 4]}
+        43: [2, 1], 45: [2, 1], 49: [2], 51: [1], 59: [4, 1, 3], 62: [7, 2, 5], 55: [3, 2], 58: [5, 4],
+        76: [4, 2], 79: [1]}
 
 
 class DescriptionTest(unittest.TestCase):
@@ -385,6 +386,44 @@ class EquationRowTest(unittest.TestCase):
             self.assertAlmostEqual(got[k], want[k], places=14)
 
 
+    def test_tfuratio_merges_terms_by_column(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in (525, 531, 536, 540)))
+        d = random_data(SIZES, MAPS, names, seed=25)
+        v = d.values
+        n6, n7, n9 = SIZES[6], SIZES[7], SIZES[9]
+        inv22 = {b: j for j, b in enumerate(MAPS[22], 1)}
+        inv25 = {b: j for j, b in enumerate(MAPS[25], 1)}
+        for number, sign, shift, c12, c13, c7 in [(525, 1, 0, "C00281", "C00282", "C00283"),
+                                                  (540, -1, 1, "C00297", "C00298", "C00299")]:
+            got = {(row, col): x for row, col, x in t.evaluate(MODEL, BY_NUMBER[number], d).entries}
+            want = {}
+            for r in range(1, 4):
+                for b in range(1, n7 + 1):
+                    for a in range(1, n6 + 1):
+                        w = sign * v["ETAX"][a - 1, b - 1, r - 1] * (v["c00080"][b - 1, r - 1] - shift)
+                        x = v[c7][a - 1, b - 1, r - 1]
+                        if a in MAPS[75]:
+                            x += w
+                        for inv, c in ((inv22, c12), (inv25, c13)):
+                            if b in inv:
+                                x += v[c][a - 1, inv[b] - 1, r - 1] + (w if a in MAPS[78] else 0.0)
+                        want[(r, a + n6 * ((b - 1) + n7 * (r - 1)))] = x
+            with self.subTest(routine=number):
+                self.assertEqual(set(got), set(want))
+                for k in want:
+                    self.assertAlmostEqual(got[k], want[k], places=13)
+        aosec = {(row, col): x for row, col, x in t.evaluate(MODEL, BY_NUMBER[531], d).entries}
+        for r in range(1, 4):
+            for b in range(1, n7 + 1):
+                x = v["C00288"][b - 1, r - 1] + v["C00286"][inv22[b] - 1, r - 1] + (
+                    v["C00287"][inv25[b] - 1, r - 1] if b in inv25 else 0.0)
+                self.assertAlmostEqual(aosec[(r, b)], x, places=13)
+        tf = {(row, col): x for row, col, x in t.evaluate(MODEL, BY_NUMBER[536], d).entries}
+        # element 3 of set 6 is in set 25 (VFA at m79 = 1) and at position 2 of set 24 (VFA at m76 = 2)
+        self.assertAlmostEqual(tf[(1, 3)], -v["VFA"][0, 0, 0] - v["VFA"][1, 0, 0], places=13)
+        self.assertAlmostEqual(tf[(1, 1)], -v["VFA"][3, 0, 0], places=13)
+
+
 class UpdateTest(unittest.TestCase):
     def test_percentage_changes_of_minus_100_and_0_give_minus_c(self):
         d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[1658]), seed=12)
@@ -552,6 +591,8 @@ class MalformedTest(unittest.TestCase):
             ("row index not a loop", HEAD.replace("row r", "row s") + "  entry SS13(i), r : VGA(i,r)\n", 2, "row index s"),
             ("row inside an entry loop", HEAD.replace("row r", "row i") + "  entry SS13(i), r : VGA(i,r)\n", 2, "outermost loops"),
             ("unknown kind", "block m00022\nequation 372\n", 2, "unknown routine kind"),
+            ("subset against the description", "block m00022\nsubset 13 S7 in S9\n" + HEAD.split("\n", 1)[1]
+             + "  entry SS13(i), r : VGA(i,r)\n", 2, "subset 13 is set 2 in set 9 in the description"),
             ("head", "block m00022\nsubmatrix 372 GOVU 3 pm 5\n", 2, "malformed submatrix head"),
             ("backsolve target not reached", "block m00057\nbacksolve 1649 pgov 35 by GPRICEINDEX 1 statement 329\n"
              "  loops (all,r,S1) (all,i,S2)\n  pgov(r) = pg(i,r)\n", 4, "loop index i does not reach the target"),

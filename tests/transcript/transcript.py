@@ -138,6 +138,7 @@ def read_file(path):
     """The routines of one block file, in file order."""
     block = None
     routines = []
+    declared = []  # (subset, small, big, line): relations the description leaves open
     r = None
     with open(path) as f:
         lines = f.read().split("\n")
@@ -151,6 +152,12 @@ def read_file(path):
                 block = text.split()[1] if len(text.split()) == 2 else None
                 if block is None:
                     raise TranscriptError(path, n, "block line is: block mNNNNN")
+                continue
+            if word == "subset":
+                m = re.match(r"^subset (\d+) S(\d+) in S(\d+)$", " ".join(text.split()))
+                if not m:
+                    raise TranscriptError(path, n, "subset line is: subset N Ssmall in Sbig")
+                declared.append(tuple(int(x) for x in m.groups()) + (n,))
                 continue
             if word not in KINDS:
                 raise TranscriptError(path, n, "unknown routine kind %r" % word)
@@ -232,6 +239,7 @@ def read_file(path):
         else:
             r.fail(n, "unknown line %r" % word)
     for r in routines:
+        r.declared = declared
         if r.block is None:
             r.fail(r.line, "routine before any block line")
         if r.kind == "submatrix" and (r.row is None or not r.terms):
@@ -301,9 +309,9 @@ class Checker:
                 self.fail(line, "index %s used outside its loops (in %s)" % (idx, what))
             small, big = self.m.subsets[s]
             if scope[idx] != small:
-                self.fail(line, "SS%d maps set %d, but index %s runs over set %d" % (s, small, idx, scope[idx]))
+                self.fail(line, "SS%d maps set %s, but index %s runs over set %s" % (s, small, idx, scope[idx]))
             if want_set is not None and big != want_set:
-                self.fail(line, "SS%d maps into set %d but %s wants set %d there" % (s, big, what, want_set))
+                self.fail(line, "SS%d maps into set %s but %s wants set %s there" % (s, big, what, want_set))
         elif isinstance(arg, ast.Constant) and isinstance(arg.value, int) and arg.value >= 1:
             pass
         else:
@@ -449,6 +457,18 @@ class Checker:
 
 
 def check(model, routines):
+    seen = set()
+    for r in routines:
+        for number, small, big, line in getattr(r, "declared", []):
+            if (r.path, line) in seen:
+                continue
+            seen.add((r.path, line))
+            have = model.subsets.get(number, (None, None))
+            if have == (None, None):
+                model.subsets[number] = (small, big)
+            elif have != (small, big):
+                raise TranscriptError(r.path, line, "subset %d is set %s in set %s in the description"
+                                      % (number, have[0], have[1]))
     for r in routines:
         Checker(model, r).run()
     return routines
