@@ -57,11 +57,11 @@ def operands_of(r):
 # Distinct sizes for every set the transcribed routines use, and subset maps
 # that are not the identity, so that a slip of set or map shows.
 SIZES = {1: 3, 2: 4, 3: 2, 6: 3, 7: 2, 9: 7, 12: 2, 13: 1, 16: 2, 17: 3, 24: 2, 25: 1,
-         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4, 18: 2, 19: 1, 20: 2, 21: 3, 8: 5}
+         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4, 18: 2, 19: 1, 20: 2, 21: 3, 8: 7, 4: 2, 5: 1}
 MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 1: [1, 2], 14: [6, 2],
         22: [2, 1], 24: [5, 3], 25: [1], 26: [2], 75: [1, 3], 78: [3],
         43: [2, 1], 45: [2, 1], 49: [2], 51: [1], 59: [4, 1, 3], 62: [7, 2, 5], 55: [3, 2], 58: [5, 4],
-        76: [4, 2], 79: [1]}
+        7: [5, 6, 7], 8: [1, 2, 3, 4], 76: [5, 7], 79: [7], 2: [2, 3], 15: [4, 5], 12: [1]}
 
 
 class DescriptionTest(unittest.TestCase):
@@ -419,9 +419,9 @@ class EquationRowTest(unittest.TestCase):
                     v["C00287"][inv25[b] - 1, r - 1] if b in inv25 else 0.0)
                 self.assertAlmostEqual(aosec[(r, b)], x, places=13)
         tf = {(row, col): x for row, col, x in t.evaluate(MODEL, BY_NUMBER[536], d).entries}
-        # element 3 of set 6 is in set 25 (VFA at m79 = 1) and at position 2 of set 24 (VFA at m76 = 2)
-        self.assertAlmostEqual(tf[(1, 3)], -v["VFA"][0, 0, 0] - v["VFA"][1, 0, 0], places=13)
-        self.assertAlmostEqual(tf[(1, 1)], -v["VFA"][3, 0, 0], places=13)
+        # element 3 of set 6 is in set 25 and at position 2 of set 24: both terms read VFA at element 7 of set 8
+        self.assertAlmostEqual(tf[(1, 3)], -2 * v["VFA"][6, 0, 0], places=13)
+        self.assertAlmostEqual(tf[(1, 1)], -v["VFA"][4, 0, 0], places=13)
 
 
 class UpdateTest(unittest.TestCase):
@@ -479,6 +479,28 @@ formula 903 VGA 34 statement 270
   where VDGM(i,r) > 1
   VGA(i,r) = VDGA(i,r)
 """
+
+
+class FormulaTest(unittest.TestCase):
+    def test_value_flows(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in (9, 10, 12, 15, 31)))
+        d = random_data(SIZES, MAPS, names, seed=31)
+        v = d.values
+        vfa = t.run_block(MODEL, [BY_NUMBER[9], BY_NUMBER[10]], d)[1].values
+        np.testing.assert_array_equal(vfa[np.array(MAPS[7]) - 1], v["EVFA"])
+        np.testing.assert_allclose(vfa[np.array(MAPS[8]) - 1], v["VDFA"] + v["VIFA"], rtol=1e-15)
+        d.values["VFA"] = vfa
+        voa = t.evaluate(MODEL, BY_NUMBER[12], d).values
+        rows = np.array(MAPS[17]) - 1
+        np.testing.assert_allclose(voa[rows], vfa.sum(axis=0), rtol=1e-14)
+        others = np.setdiff1d(np.arange(SIZES[9]), rows)
+        np.testing.assert_array_equal(voa[others], v["VOA"][others])
+        vom = t.evaluate(MODEL, BY_NUMBER[15], d).values
+        m1 = np.array(MAPS[1]) - 1
+        want = v["VXMD"][m1].sum(axis=2) + v["VDM"][m1] + v["VST"]
+        np.testing.assert_allclose(vom[np.array(MAPS[14]) - 1], want, rtol=1e-14)
+        tiu = t.evaluate(MODEL, BY_NUMBER[31], d).values
+        np.testing.assert_allclose(tiu, (v["DFTAX"] + v["IFTAX"]).sum(axis=(0, 1)), rtol=1e-14)
 
 
 class FormulaRuleTest(unittest.TestCase):
@@ -546,8 +568,12 @@ class ExtentTest(unittest.TestCase):
                     for e in res.written:
                         self.assertTrue(all(1 <= k <= n for k, n in zip(e, full)), e)
                     if len(r.parts) == 1:
-                        # one statement over whole sets reaches every element once
-                        self.assertEqual(len(res.written), int(np.prod(full)))
+                        # the loops reach distinct elements, one per pass
+                        self.assertEqual(len(res.written), int(np.prod([SIZES[s] for _, s in r.loops])))
+                    before = d.values[r.target[0]] if r.kind != "update" else np.zeros(full)
+                    for e in np.ndindex(*full):
+                        if tuple(k + 1 for k in e) not in res.written:
+                            self.assertEqual(res.values[e], before[e])
                     self.assertTrue(np.all(np.isfinite(res.values)))
 
 

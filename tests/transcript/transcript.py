@@ -790,11 +790,12 @@ def evaluate(model, routine, data):
 
 
 def run_block(model, routines, data):
-    """Runs backsolves in the given order, each reading what the earlier ones wrote."""
+    """Runs formulas and backsolves in the given order, each reading what the
+    earlier ones wrote (updates write the update arrays, which no routine reads)."""
     results = []
     for r in routines:
         res = evaluate(model, r, data)
-        if r.kind == "backsolve":
+        if r.kind in ("formula", "backsolve"):
             data.values[r.target[0]] = res.values
         results.append(res)
     return results
