@@ -502,6 +502,30 @@ class FormulaTest(unittest.TestCase):
         tiu = t.evaluate(MODEL, BY_NUMBER[31], d).values
         np.testing.assert_allclose(tiu, (v["DFTAX"] + v["IFTAX"]).sum(axis=(0, 1)), rtol=1e-14)
 
+    def test_zero_rules_of_the_share_formulas(self):
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[45]), seed=32)
+        d.zdzval = 0.5
+        v = d.values
+        v["VIGA"][1, 0] = v["VGA"][1, 0] = 0.0  # zero over zero: the default
+        v["VGA"][2, 1] = 0.0                      # nonzero over zero: 1.0, error 4
+        res = t.evaluate(MODEL, BY_NUMBER[45], d)
+        want = v["VIGA"] / np.where(v["VGA"] == 0, 1.0, v["VGA"])
+        want[1, 0] = 0.5
+        want[2, 1] = 1.0
+        np.testing.assert_allclose(res.values, want, rtol=1e-15)
+        self.assertEqual((res.nzdz, res.error), (1, {"code": 4, "div": 1, "num": v["VIGA"][2, 1], "den": 0.0,
+                                                     "indices": [("i", 2, 3), ("s", 1, 2)]}))
+        # a zero first sum of EY: the reciprocal is taken as 1.0 and the element is still computed
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[50]), seed=33)
+        v = d.values
+        v["c00061"][:, 1] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[50], d)
+        c, a = v["CONSHR"][:, 1], v["ALPHA"][:, 1]
+        want = (1.0 * (0.0 + (1 - a) * 0.0) + a) - (c * a).sum()
+        np.testing.assert_allclose(res.values[:, 1], want, rtol=1e-14)
+        self.assertEqual((res.error["code"], res.error["indices"]), (4, [("i", 2, 1), ("r", 1, 2)]))
+        self.assertEqual(res.nzdz, 0)
+
 
 class FormulaRuleTest(unittest.TestCase):
     """The rules that formulas add (stand-in formulas over real coefficients)."""
