@@ -57,11 +57,12 @@ def operands_of(r):
 # Distinct sizes for every set the transcribed routines use, and subset maps
 # that are not the identity, so that a slip of set or map shows.
 SIZES = {1: 3, 2: 4, 3: 2, 6: 3, 7: 2, 9: 7, 12: 2, 13: 1, 16: 2, 17: 3, 24: 2, 25: 1,
-         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4, 18: 2, 19: 1, 20: 2, 21: 3, 8: 7, 4: 2, 5: 1}
+         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4, 18: 2, 19: 1, 20: 2, 21: 3, 8: 7, 4: 2, 5: 1, 26: 1}
 MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 1: [1, 2], 14: [6, 2],
         22: [2, 1], 24: [5, 3], 25: [1], 26: [2], 75: [1, 3], 78: [3],
         43: [2, 1], 45: [2, 1], 49: [2], 51: [1], 59: [4, 1, 3], 62: [7, 2, 5], 55: [3, 2], 58: [5, 4],
-        7: [5, 6, 7], 8: [1, 2, 3, 4], 76: [5, 7], 79: [7], 2: [2, 3], 15: [4, 5], 12: [1]}
+        7: [5, 6, 7], 8: [1, 2, 3, 4], 76: [5, 7], 79: [7], 2: [2, 3], 15: [4, 5], 12: [1],
+        57: [3, 2], 87: [1]}
 
 
 class DescriptionTest(unittest.TestCase):
@@ -526,6 +527,22 @@ class FormulaTest(unittest.TestCase):
         self.assertEqual((res.error["code"], res.error["indices"]), (4, [("i", 2, 1), ("r", 1, 2)]))
         self.assertEqual(res.nzdz, 0)
 
+    def test_sva_takes_the_default_where_vva_is_zero(self):
+        d = random_data(SIZES, MAPS, {"VFA", "VVA", "SVA", "SVADEFAULT"}, seed=34)
+        v = d.values
+        v["VVA"][1, 2] = 0.0
+        kept = v["SVA"][:, 1, 2].copy()
+        first = t.run_block(MODEL, [BY_NUMBER[60]], d)[0]
+        self.assertIsNone(first.error)
+        self.assertEqual(len(first.written), SIZES[6] * (SIZES[7] * SIZES[1] - 1))
+        np.testing.assert_array_equal(first.values[:, 1, 2], kept)
+        second = t.evaluate(MODEL, BY_NUMBER[61], d).values
+        np.testing.assert_array_equal(second[:, 1, 2], v["SVADEFAULT"])
+        vfa = v["VFA"][np.array(MAPS[7]) - 1]
+        want = vfa / np.where(v["VVA"] == 0, 1.0, v["VVA"])[None]
+        want[:, 1, 2] = v["SVADEFAULT"]
+        np.testing.assert_allclose(second, want, rtol=1e-15)
+
 
 class FormulaRuleTest(unittest.TestCase):
     """The rules that formulas add (stand-in formulas over real coefficients)."""
@@ -591,7 +608,7 @@ class ExtentTest(unittest.TestCase):
                     full = shape(r.target[0], SIZES)
                     for e in res.written:
                         self.assertTrue(all(1 <= k <= n for k, n in zip(e, full)), e)
-                    if len(r.parts) == 1:
+                    if len(r.parts) == 1 and r.where is None:
                         # the loops reach distinct elements, one per pass
                         self.assertEqual(len(res.written), int(np.prod([SIZES[s] for _, s in r.loops])))
                     before = d.values[r.target[0]] if r.kind != "update" else np.zeros(full)
