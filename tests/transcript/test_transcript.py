@@ -503,6 +503,21 @@ class FormulaTest(unittest.TestCase):
         tiu = t.evaluate(MODEL, BY_NUMBER[31], d).values
         np.testing.assert_allclose(tiu, (v["DFTAX"] + v["IFTAX"]).sum(axis=(0, 1)), rtol=1e-14)
 
+    def test_gdp_and_the_overlapping_writes_of_vxw(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in (112, 113, 119)))
+        d = random_data(SIZES, MAPS, names, seed=35)
+        v = d.values
+        gdp = t.evaluate(MODEL, BY_NUMBER[119], d).values
+        want = (v["VST"].sum(axis=0) + v["VXWD"].sum(axis=(0, 2)) + v["VOA"][np.array(MAPS[12]) - 1].sum(axis=0)
+                + v["VPA"].sum(axis=0) + v["VGA"].sum(axis=0) - v["VIWS"].sum(axis=(0, 1)))
+        np.testing.assert_allclose(gdp, want, rtol=1e-13)
+        before = v["VXW"].copy()
+        vxw = t.run_block(MODEL, [BY_NUMBER[112], BY_NUMBER[113]], d)[1].values
+        # set 3 sits at elements 1, 2 of set 2 and set 4 at elements 2, 3: element 2 takes statement 712
+        np.testing.assert_allclose(vxw[0], v["VXWD"][0].sum(axis=1) + v["VST"][0], rtol=1e-14)
+        np.testing.assert_allclose(vxw[1:3], v["VXWD"][1:3].sum(axis=2), rtol=1e-14)
+        np.testing.assert_array_equal(vxw[3], before[3])
+
     def test_zero_rules_of_the_share_formulas(self):
         d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[45]), seed=32)
         d.zdzval = 0.5
