@@ -518,6 +518,18 @@ class FormulaTest(unittest.TestCase):
         np.testing.assert_allclose(vxw[1:3], v["VXWD"][1:3].sum(axis=2), rtol=1e-14)
         np.testing.assert_array_equal(vxw[3], before[3])
 
+    def test_zero_over_zero_without_a_default_is_an_error(self):
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[157]), seed=36)
+        d.zdzval = 0.5
+        v = d.values
+        v["VST"][1, 2] = 0.0
+        v["VXWD"][MAPS[1][1] - 1, 2, :] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[157], d)
+        self.assertEqual(res.values[1, 2], 1.0)
+        self.assertEqual(res.nzdz, 0)
+        self.assertEqual(res.error, {"code": 2, "div": 1, "num": 0.0, "den": 0.0,
+                                     "indices": [("m", 3, 2), ("r", 1, 3)]})
+
     def test_zero_rules_of_the_share_formulas(self):
         d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[45]), seed=32)
         d.zdzval = 0.5
