@@ -530,6 +530,30 @@ class FormulaTest(unittest.TestCase):
         self.assertEqual(res.error, {"code": 2, "div": 1, "num": 0.0, "den": 0.0,
                                      "indices": [("m", 3, 2), ("r", 1, 3)]})
 
+    def test_condensation_formulas(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(186, 211)))
+        d = random_data(SIZES, MAPS, names, seed=37)
+        v = d.values
+        res = {n: t.evaluate(MODEL, BY_NUMBER[n], d) for n in range(186, 211)}
+        # the same quantity written two ways
+        np.testing.assert_allclose(res[204].values, res[205].values, rtol=1e-14)
+        np.testing.assert_allclose(res[206].values, res[207].values, rtol=1e-14)
+        # the region's taxes: C00224 is C00230 less the endowment values, VDEP and INCOME, scaled
+        scale = v["EVSCALFACT"] * 0.01
+        k = -v["VOA"][np.array(MAPS[16]) - 1].sum(axis=0)
+        np.testing.assert_allclose(res[194].values, res[200].values - (k + v["VDEP"]) * scale - v["INCOME"] * 0.01,
+                                   rtol=1e-12)
+        u = (-v["PTAX"].sum(axis=0) - v["ETAX"].sum(axis=(0, 1)) - v["IFTAX"].sum(axis=(0, 1))
+             - v["DFTAX"].sum(axis=(0, 1)) - v["IPTAX"].sum(axis=0) - v["DPTAX"].sum(axis=0) - v["DGTAX"].sum(axis=0)
+             - v["XTAXD"].sum(axis=(0, 2)) - v["MTAX"].sum(axis=(0, 1)))
+        np.testing.assert_allclose(res[200].values, -u * scale, rtol=1e-12)
+        # C00218 = VGA - GOVEXP-weighted share of the region's government purchases
+        want = v["VGA"] - v["VGA"].sum(axis=0)[None, :] * v["VGA"] / v["GOVEXP"][None, :]
+        np.testing.assert_allclose(res[188].values, want, rtol=1e-12)
+        v["GOVEXP"][2] = 0.0
+        err = t.evaluate(MODEL, BY_NUMBER[187], d).error
+        self.assertEqual((err["code"], err["indices"]), (2, [("i", 2, 1), ("r", 1, 3), ("XX01", 2, 1)]))
+
     def test_zero_rules_of_the_share_formulas(self):
         d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[45]), seed=32)
         d.zdzval = 0.5
