@@ -554,6 +554,20 @@ class FormulaTest(unittest.TestCase):
         err = t.evaluate(MODEL, BY_NUMBER[187], d).error
         self.assertEqual((err["code"], err["indices"]), (2, [("i", 2, 1), ("r", 1, 3), ("XX01", 2, 1)]))
 
+    def test_second_condensation_block_relations(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(211, 236)))
+        d = random_data(SIZES, MAPS, names, seed=38)
+        v = d.values
+        c = {n + 30: t.evaluate(MODEL, BY_NUMBER[n], d).values for n in range(211, 236)}
+        np.testing.assert_allclose(c[244], c[242].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[244], c[243].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[247], c[250], rtol=1e-12)
+        np.testing.assert_allclose(c[245], c[248], rtol=1e-12)
+        np.testing.assert_allclose(c[253] - c[251], -(1 - v["GMSHR"]) * v["VGA"], rtol=1e-12, atol=1e-12)
+        vfa = v["VFA"][np.array(MAPS[8]) - 1]
+        np.testing.assert_allclose(c[242], -vfa.sum(axis=1) * v["EVSCALFACT"] * 0.01, rtol=1e-12)
+        np.testing.assert_allclose(c[259] - v["C00222"], c[261], rtol=1e-12)
+
     def test_zero_rules_of_the_share_formulas(self):
         d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[45]), seed=32)
         d.zdzval = 0.5
