@@ -568,6 +568,20 @@ class FormulaTest(unittest.TestCase):
         np.testing.assert_allclose(c[242], -vfa.sum(axis=1) * v["EVSCALFACT"] * 0.01, rtol=1e-12)
         np.testing.assert_allclose(c[259] - v["C00222"], c[261], rtol=1e-12)
 
+    def test_third_condensation_block_relations(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(236, 261)))
+        d = random_data(SIZES, MAPS, names, seed=39)
+        v = d.values
+        c = {n + 30: t.evaluate(MODEL, BY_NUMBER[n], d).values for n in range(236, 261)}
+        np.testing.assert_allclose(c[271], c[270].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[271], c[269].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[274], c[271], rtol=1e-12)
+        np.testing.assert_allclose(c[289], c[286].sum(axis=0) + c[287].sum(axis=0) + c[288].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[290], -(c[281].sum(axis=1) + c[282].sum(axis=1) + c[283].sum(axis=1)),
+                                   rtol=1e-12)
+        np.testing.assert_allclose(c[284].sum(axis=0), c[278].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[267], v["SVA"].sum(axis=0), rtol=1e-12)
+
     def test_zero_rules_of_the_share_formulas(self):
         d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[45]), seed=32)
         d.zdzval = 0.5
