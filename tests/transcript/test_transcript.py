@@ -582,6 +582,18 @@ class FormulaTest(unittest.TestCase):
         np.testing.assert_allclose(c[284].sum(axis=0), c[278].sum(axis=0), rtol=1e-12)
         np.testing.assert_allclose(c[267], v["SVA"].sum(axis=0), rtol=1e-12)
 
+    def test_fourth_condensation_block_relations(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(261, 286)))
+        d = random_data(SIZES, MAPS, names, seed=40)
+        v = d.values
+        c = {n + 30: t.evaluate(MODEL, BY_NUMBER[n], d).values for n in range(261, 286)}
+        np.testing.assert_allclose(c[296], c[293].sum(axis=0) + c[294].sum(axis=0) + c[295].sum(axis=0), rtol=1e-12)
+        m = v["EVSCALFACT"] * 0.01
+        voa = v["VOA"][np.array(MAPS[17]) - 1]
+        np.testing.assert_allclose(c[312] - v["C00234"], (c[311] + voa * m).sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[314] - v["C00236"], (c[313] + v["VVA"] * m).sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[309] * v["c00071"], c[308], rtol=1e-12)
+
     def test_zero_rules_of_the_share_formulas(self):
         d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[45]), seed=32)
         d.zdzval = 0.5
