@@ -594,6 +594,21 @@ class FormulaTest(unittest.TestCase):
         np.testing.assert_allclose(c[314] - v["C00236"], (c[313] + v["VVA"] * m).sum(axis=0), rtol=1e-12)
         np.testing.assert_allclose(c[309] * v["c00071"], c[308], rtol=1e-12)
 
+    def test_fifth_condensation_block_relations(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(286, 311)))
+        d = random_data(SIZES, MAPS, names, seed=41)
+        v = d.values
+        c = {n + 30: t.evaluate(MODEL, BY_NUMBER[n], d).values for n in range(286, 311)}
+        np.testing.assert_allclose(c[316] - v["c00270"], c[337], rtol=1e-12)
+        np.testing.assert_allclose(c[317] - v["c00271"], c[337].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[338], c[337].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[326], c[337], rtol=1e-12)
+        np.testing.assert_allclose(c[335], c[334].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[324], c[323].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[322], -c[320].sum(axis=0), rtol=1e-12)
+        f = v["c00168"] * 0.01
+        np.testing.assert_allclose(c[339], c[318] + v["c00030"][np.array(MAPS[7]) - 1] * f, rtol=1e-12)
+
     def test_zero_rules_of_the_share_formulas(self):
         d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[45]), seed=32)
         d.zdzval = 0.5
