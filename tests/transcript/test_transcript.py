@@ -34,7 +34,8 @@ def shape(name, sizes):
 
 def random_data(sizes, maps, names, seed, low=0.5, high=2.0):
     rng = np.random.default_rng(seed)
-    values = {n: rng.uniform(low, high, size=shape(n, sizes)) for n in names}
+    # sorted, so that each name gets the same values whatever the hash seed
+    values = {n: rng.uniform(low, high, size=shape(n, sizes)) for n in sorted(names)}
     return t.Data(sizes, maps, values)
 
 
@@ -566,7 +567,8 @@ class FormulaTest(unittest.TestCase):
         np.testing.assert_allclose(c[253] - c[251], -(1 - v["GMSHR"]) * v["VGA"], rtol=1e-12, atol=1e-12)
         vfa = v["VFA"][np.array(MAPS[8]) - 1]
         np.testing.assert_allclose(c[242], -vfa.sum(axis=1) * v["EVSCALFACT"] * 0.01, rtol=1e-12)
-        np.testing.assert_allclose(c[259] - v["C00222"], c[261], rtol=1e-12)
+        # the difference cancels C00222 (of order 1): allow for its rounding
+        np.testing.assert_allclose(c[259] - v["C00222"], c[261], rtol=1e-12, atol=1e-14)
 
     def test_third_condensation_block_relations(self):
         names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(236, 261)))
@@ -608,6 +610,20 @@ class FormulaTest(unittest.TestCase):
         np.testing.assert_allclose(c[322], -c[320].sum(axis=0), rtol=1e-12)
         f = v["c00168"] * 0.01
         np.testing.assert_allclose(c[339], c[318] + v["c00030"][np.array(MAPS[7]) - 1] * f, rtol=1e-12)
+
+    def test_sixth_condensation_block_relations(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(311, 336)))
+        d = random_data(SIZES, MAPS, names, seed=42)
+        v = d.values
+        c = {n + 30: t.evaluate(MODEL, BY_NUMBER[n], d).values for n in range(311, 336)}
+        np.testing.assert_array_equal(c[347], -c[350])
+        np.testing.assert_array_equal(c[348], c[350])
+        np.testing.assert_allclose(c[352], -c[353] - v["c00029"], rtol=1e-12)
+        np.testing.assert_allclose(c[361], -c[362] - v["c00176"], rtol=1e-12)
+        np.testing.assert_allclose(c[354], -c[355], rtol=1e-12)
+        np.testing.assert_allclose(c[357], c[350] * (v["c00168"] * 0.01)[None, :], rtol=1e-12)
+        np.testing.assert_allclose(c[353], v["c00027"][np.array(MAPS[1]) - 1].sum(axis=2), rtol=1e-12)
+        np.testing.assert_allclose(c[365], -v["c00088"].sum(axis=1), rtol=1e-12)
 
     def test_zero_rules_of_the_share_formulas(self):
         d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[45]), seed=32)
