@@ -1,0 +1,818 @@
+"""Tests of the transcript: against trov's description, the worked cases of the
+routines, the extents on random data, the sympy reading, and the refusals of
+malformed transcriptions."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+
+import transcript as t
+
+MODEL = t.Model.load()
+ROUTINES = t.load(MODEL)
+BY_NUMBER = {r.number: r for r in ROUTINES}
+
+
+def fixture(text):
+    """Routines read from a transcription text (a file of its own)."""
+    with tempfile.NamedTemporaryFile("w", suffix=".tr", delete=False) as f:
+        f.write(text)
+    try:
+        return t.read_file(f.name)
+    finally:
+        os.unlink(f.name)
+
+
+def shape(name, sizes):
+    return t.Data(sizes).shape(MODEL, name)
+
+
+def random_data(sizes, maps, names, seed, low=0.5, high=2.0):
+    rng = np.random.default_rng(seed)
+    # sorted, so that each name gets the same values whatever the hash seed
+    values = {n: rng.uniform(low, high, size=shape(n, sizes)) for n in sorted(names)}
+    return t.Data(sizes, maps, values)
+
+
+def operands_of(r):
+    import ast
+    names = set()
+    trees = [x[2] for x in r.terms] + [p.expr for p in r.parts]
+    for tree in trees:
+        for n in ast.walk(tree):
+            if isinstance(n, ast.Call) and isinstance(n.func, ast.Name):
+                if n.func.id not in t.BUILTINS and not t.SUBSET_RE.match(n.func.id):
+                    names.add(n.func.id)
+            elif isinstance(n, ast.Name) and n.id in MODEL.operands:
+                names.add(n.id)
+    if r.target is not None:
+        names.add(r.target[0])
+    return names
+
+
+# Distinct sizes for every set the transcribed routines use, and subset maps
+# that are not the identity, so that a slip of set or map shows.
+SIZES = {1: 3, 2: 4, 3: 2, 6: 3, 7: 2, 9: 7, 12: 2, 13: 1, 16: 2, 17: 3, 24: 2, 25: 1,
+         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4, 18: 2, 19: 1, 20: 2, 21: 3, 8: 7, 4: 2, 5: 1, 26: 1}
+MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 1: [1, 2], 14: [6, 2],
+        22: [2, 1], 24: [5, 3], 25: [1], 26: [2], 75: [1, 3], 78: [3],
+        43: [2, 1], 45: [2, 1], 49: [2], 51: [1], 59: [4, 1, 3], 62: [7, 2, 5], 55: [3, 2], 58: [5, 4],
+        7: [5, 6, 7], 8: [1, 2, 3, 4], 76: [5, 7], 79: [7], 2: [2, 3], 15: [4, 5], 12: [1],
+        57: [3, 2], 87: [1]}
+
+
+class DescriptionTest(unittest.TestCase):
+    def test_transcriptions_match_the_description(self):
+        self.assertEqual(t.coverage(MODEL, ROUTINES), [])
+        kinds = {}
+        for r in ROUTINES:
+            kinds[r.kind] = kinds.get(r.kind, 0) + 1
+        self.assertEqual(kinds.get("backsolve"), MODEL.d["totals"]["backsolve_routines"])
+        self.assertEqual(kinds.get("update"), MODEL.d["totals"]["update_routines"])
+        self.assertEqual(sorted(r.number for r in ROUTINES if r.kind == "update"), MODEL.d["routines"]["update"])
+        self.assertEqual(sorted(r.number for r in ROUTINES if r.kind == "backsolve"),
+                         MODEL.d["routines"]["backsolve"])
+        # the first equation block's fifteen compiled submatrices
+        self.assertEqual(sorted(r.number for r in ROUTINES if r.block == "m00022"),
+                         [372, 373, 378, 379, 383, 388, 396, 399, 404, 405, 408, 409, 412, 413, 416])
+
+    def test_missing_extra_and_misnumbered_transcriptions_fail(self):
+        def damaged(change):
+            rs = t.read_all()
+            change(rs)
+            return t.coverage(MODEL, rs)
+
+        def renumber(rs, old, new):
+            next(r for r in rs if r.number == old).number = new
+
+        def set_head(rs, n, field, value):
+            next(r for r in rs if r.number == n).head[field] = value
+
+        cases = [
+            ("missing", lambda rs: rs.remove(next(r for r in rs if r.number == 1644)), "backsolve 1644"),
+            ("missing update", lambda rs: rs.remove(next(r for r in rs if r.number == 1670)), "update 1670"),
+            ("update statements", lambda rs: set_head(rs, 1670, "statement", [198, 199]), "statement [198, 199]"),
+            ("update kind", lambda rs: set_head(rs, 1769, "update", "p"), "update 'p'"),
+            ("missing submatrix", lambda rs: rs.remove(next(r for r in rs if r.number == 405)), "submatrix 405"),
+            ("twice", lambda rs: rs.append(next(r for r in rs if r.number == 1619)), "transcribed twice"),
+            ("extra", lambda rs: renumber(rs, 1649, 1700), "not a routine of the description"),
+            ("misnumbered", lambda rs: renumber(rs, 373, 374), "not a routine of the description"),
+            ("wrong kind", lambda rs: renumber(rs, 1619, 1), "is a formula, not a backsolve"),
+            ("cell", lambda rs: set_head(rs, 383, "cell", [3, 5]), "cell [3, 5]"),
+            ("statement", lambda rs: set_head(rs, 1626, "statement", 560), "statement 560"),
+            ("equation", lambda rs: set_head(rs, 1648, "equation_no", 3), "equation_no 3"),
+            ("variable", lambda rs: set_head(rs, 399, "variable", "yp"), "variable 'yp'"),
+        ]
+        for label, change, text in cases:
+            with self.subTest(label):
+                problems = damaged(change)
+                self.assertTrue(any(text in p for p in problems), problems)
+
+
+class WorkedCaseTest(unittest.TestCase):
+    """The worked cases of the routines, each against a closed form."""
+
+    def govu_data(self, sizes):
+        d = random_data(sizes, MAPS, ["VGA", "GOVEXP", "GMSHR", "c00056"], seed=5)
+        return d
+
+    def test_zero_govexp_in_govu_takes_one_and_records_division_1(self):
+        d = self.govu_data(SIZES)
+        d.values["GOVEXP"][1] = 0.0  # r = 2
+        res = t.evaluate(MODEL, BY_NUMBER[372], d)
+        vga, gov, gm = d.values["VGA"], d.values["GOVEXP"], d.values["GMSHR"]
+        want = {}
+        for r in range(3):
+            q = 1.0 if r == 1 else -vga[:, r] / gov[r]
+            for i in range(4):
+                col = MAPS[13][i] + r * SIZES[9]
+                want[(r + 1, col)] = (q if r == 1 else q[i]) * (1 - gm[i, r])
+        self.assertEqual(res.rows, [1, 2, 3])
+        got = {(row, col): v for row, col, v in res.entries}
+        self.assertEqual(set(got), set(want))
+        for k in want:
+            self.assertAlmostEqual(got[k], want[k], places=12)
+        self.assertEqual(res.error, {"code": 2, "div": 1, "num": -vga[0, 1], "den": 0.0,
+                                     "indices": [("r", 1, 2), ("i", 2, 1)]})
+
+    def test_second_zero_divisor_records_nothing_more(self):
+        d = self.govu_data(SIZES)
+        d.values["GOVEXP"][1] = 0.0
+        d.values["GOVEXP"][2] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[373], d)
+        self.assertEqual(res.error["div"], 3)
+        self.assertEqual(res.error["indices"], [("r", 1, 2), ("i", 2, 1)])
+        row3 = [v for row, col, v in res.entries if row == 3]
+        self.assertEqual(row3, list(d.values["GMSHR"][:, 2]))
+
+    def test_one_element_set_merges_both_terms_of_ghhlddom(self):
+        sizes = {**SIZES, 2: 1}
+        maps = {**MAPS, 13: [5]}
+        d = random_data(sizes, maps, ["VGA", "GOVEXP", "GMSHR", "c00056"], seed=9)
+        res = t.evaluate(MODEL, BY_NUMBER[378], d)
+        c, gm, vga, gov = d.values["c00056"], d.values["GMSHR"], d.values["VGA"], d.values["GOVEXP"]
+        self.assertEqual(res.rows, [1, 2, 3])
+        for s in range(3):
+            first = c[0] - (c[0] - 1) * (1 - gm[0, s])
+            second = -vga[0, s] / gov[s] * (1 - gm[0, s])
+            entries = [(col, v) for row, col, v in res.entries if row == s + 1]
+            self.assertEqual(len(entries), 1)
+            self.assertEqual(entries[0][0], 5 + s * SIZES[9])
+            self.assertAlmostEqual(entries[0][1], first + second, places=12)
+
+    def test_zero_govexp_in_ghhlddom_records_three_indices(self):
+        d = self.govu_data(SIZES)
+        d.values["GOVEXP"][2] = 0.0  # s = 3
+        res = t.evaluate(MODEL, BY_NUMBER[378], d)
+        self.assertEqual(res.error["indices"], [("s", 1, 3), ("i", 2, 1), ("XX01", 2, 1)])
+        c, gm = d.values["c00056"], d.values["GMSHR"]
+        row = 1 + 2 * SIZES[2]  # i = 1, s = 3: the diagonal entry merges both terms
+        got = {col: v for r, col, v in res.entries if r == row}
+        self.assertAlmostEqual(got[MAPS[13][0] + 2 * SIZES[9]],
+                               c[0] - (c[0] - 1) * (1 - gm[0, 2]) + (1 - gm[0, 2]), places=12)
+        self.assertAlmostEqual(got[MAPS[13][1] + 2 * SIZES[9]], 1 - gm[1, 2], places=12)
+
+    def test_empty_sets_give_no_entry(self):
+        for label, n, sizes, rows in [
+            ("inner set empty: every row handed over empty", 372, {**SIZES, 2: 0}, [1, 2, 3]),
+            ("row set empty: no row", 372, {**SIZES, 1: 0}, []),
+            ("sum over an empty set is a zero entry, dropped", 396, {**SIZES, 2: 0}, [1, 2, 3]),
+            ("subset set empty", 404, {**SIZES, 17: 0}, []),
+        ]:
+            with self.subTest(label):
+                d = random_data(sizes, MAPS, operands_of(BY_NUMBER[n]), seed=1)
+                res = t.evaluate(MODEL, BY_NUMBER[n], d)
+                self.assertEqual(res.entries, [])
+                self.assertEqual(res.rows, rows)
+        d = random_data({**SIZES, 2: 0}, MAPS, ["XWCONSHR"], seed=1)
+        d.kzc = True
+        self.assertEqual(t.evaluate(MODEL, BY_NUMBER[396], d).entries, [(1, 1, 0.0), (2, 2, 0.0), (3, 3, 0.0)])
+
+    def test_constant_entries_go_through_the_subset_map(self):
+        d = t.Data(SIZES, MAPS)
+        res = t.evaluate(MODEL, BY_NUMBER[404], d)
+        self.assertEqual(len(res.entries), SIZES[1] * SIZES[17])
+        want = [(i + r * SIZES[17] + 1, MAPS[39][i] + r * SIZES[2], 1.0) for r in range(3) for i in range(3)]
+        self.assertEqual(res.entries, want)
+
+    def test_zero_income_gives_no_entry_unless_zeros_are_kept(self):
+        d = random_data(SIZES, MAPS, ["INCOME"], seed=3)
+        d.values["INCOME"][1] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[388], d)
+        self.assertEqual([(r, c) for r, c, v in res.entries], [(1, 1), (3, 3)])
+        self.assertEqual(res.rows, [1, 2, 3])
+        d.kzc = True
+        self.assertEqual(len(t.evaluate(MODEL, BY_NUMBER[388], d).entries), 3)
+
+    def test_pgov_with_zero_govexp_sums_pg(self):
+        d = random_data(SIZES, MAPS, ["VGA", "GOVEXP", "pg"], seed=4)
+        d.values["GOVEXP"][1] = -0.0
+        res = t.evaluate(MODEL, BY_NUMBER[1649], d)
+        vga, gov, pg = d.values["VGA"], d.values["GOVEXP"], d.values["pg"]
+        want = (vga / np.where(gov == 0, np.nan, gov) * pg).sum(axis=0)
+        want[1] = pg[:, 1].sum()
+        np.testing.assert_allclose(res.values, want, rtol=1e-13)
+        self.assertEqual(res.error, {"code": 2, "div": 1, "num": vga[0, 1], "den": 0.0,
+                                     "indices": [("r", 1, 2), ("i", 2, 1)]})
+        d = random_data({**SIZES, 2: 0}, MAPS, ["VGA", "GOVEXP", "pg"], seed=4)
+        np.testing.assert_array_equal(t.evaluate(MODEL, BY_NUMBER[1649], d).values, np.zeros(3))
+
+    def test_qgm_records_division_1_first(self):
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[1644]), seed=6)
+        d.values["GOVEXP"][1] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[1644], d)
+        self.assertEqual(res.error["div"], 1)
+        self.assertEqual(res.error["indices"], [("i", 2, 1), ("s", 1, 2), ("XX01", 2, 1)])
+        # closed form of the equation at s = 1 (no zero divisor), written with numpy
+        v = d.values
+        s = 0
+        pm = v["pm"][np.array(MAPS[13]) - 1, s]
+        q = -v["VGA"][:, s] / v["GOVEXP"][s]
+        a = (q * (1 - v["GMSHR"][:, s]) * pm).sum()
+        b = (q * v["GMSHR"][:, s] * v["pim"][:, s]).sum()
+        c, gm = v["c00056"], v["GMSHR"][:, s]
+        want = -(a + b - (1 - gm) * (c - 1) * pm + (c - gm * (c - 1)) * v["pim"][:, s] - v["pop"][s] - v["ug"][s])
+        np.testing.assert_allclose(res.values[:, s], want, rtol=1e-12)
+
+    def test_subset_map_reaches_the_mapped_element(self):
+        maps = {**MAPS, 13: [1, 2, 5, 7], 17: [3, 7]}
+        d = random_data(SIZES, maps, ["pm", "tfd", "ps", "qo", "c00071", "pva", "aosec", "aoreg", "aoall",
+                                      "avasec", "avareg"], seed=8)
+        pfd = t.evaluate(MODEL, BY_NUMBER[1636], d).values
+        np.testing.assert_allclose(pfd[2], d.values["tfd"][2] + d.values["pm"][4][None, :], rtol=1e-15)
+        pgd = t.evaluate(MODEL, BY_NUMBER[1647], d).values
+        np.testing.assert_array_equal(pgd[2], d.values["pm"][4])
+        base = t.evaluate(MODEL, BY_NUMBER[1638], d).values
+        d.values["ps"][6, 0] += 1.0  # element 7 of set 9 is element 2 of set 7
+        moved = t.evaluate(MODEL, BY_NUMBER[1638], d).values
+        changed = np.argwhere(moved != base).tolist()
+        self.assertEqual(changed, [[1, 0]])
+        self.assertAlmostEqual(moved[1, 0] - base[1, 0], d.values["c00071"][1, 0], places=12)
+
+    def test_block_order_is_part_of_the_result(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in (1625, 1626, 1627)))
+        in_order = random_data(SIZES, MAPS, names, seed=2)
+        swapped = random_data(SIZES, MAPS, names, seed=2)
+        a = t.run_block(MODEL, [BY_NUMBER[n] for n in (1625, 1626)], in_order)
+        b = t.run_block(MODEL, [BY_NUMBER[n] for n in (1626, 1625)], swapped)
+        v = in_order.values
+        atmfsd = (v["atd"][None, None, None, :] + v["ats"][None, None, :, None]
+                  + v["atm"][np.array(MAPS[1]) - 1][:, None, None, None] + v["atf"][None, :, None, None])
+        np.testing.assert_allclose(a[0].values, atmfsd, rtol=1e-14)
+        ptrans = ((v["pt"][:, None, None, None] - atmfsd) * v["VTFSD_MSH"]).sum(axis=0)
+        np.testing.assert_allclose(a[1].values, ptrans, rtol=1e-12)
+        self.assertFalse(np.allclose(a[1].values, b[0].values))
+        d = random_data({**SIZES, 3: 0}, MAPS, names, seed=2)
+        np.testing.assert_array_equal(t.evaluate(MODEL, BY_NUMBER[1626], d).values, np.zeros((4, 3, 3)))
+
+
+class EquationRowTest(unittest.TestCase):
+    """The rows of a whole equation, put together from its compiled
+    submatrices, against the equation's entries written out by hand."""
+
+    def rows_of(self, numbers, d):
+        got = {}
+        for n in numbers:
+            r = BY_NUMBER[n]
+            for row, col, v in t.evaluate(MODEL, r, d).entries:
+                got[(row, r.head["variable"], col)] = v
+        return got
+
+    def test_purchdemand(self):
+        d = random_data(SIZES, MAPS, ["c00071"], seed=21)
+        c = d.values["c00071"]
+        c[0, 2] = 1.0  # (m22(j), r) = (1, 3): j = 2, r = 3 loses the four 1 - c entries
+        got = self.rows_of([431, 432, 433, 435, 436, 437, 438], d)
+        want = {}
+        m22, m24, n12, n9, n7 = MAPS[22], MAPS[24], SIZES[12], SIZES[9], SIZES[7]
+        for r in range(1, 4):
+            for j in range(1, n12 + 1):
+                row, K, P, ck = j + n12 * (r - 1), m22[j - 1], m24[j - 1], c[m22[j - 1] - 1, r - 1]
+                want[(row, "ps", P + n9 * (r - 1))] = -ck
+                want[(row, "qo", P + n9 * (r - 1))] = -1.0
+                want[(row, "ppurch", row)] = ck
+                if ck != 1.0:
+                    for v, col in (("apurch", row), ("aosec", K), ("aoreg", r), ("aoall", K + n7 * (r - 1))):
+                        want[(row, v, col)] = 1 - ck
+        self.assertEqual(set(got), set(want))
+        for k in want:
+            self.assertAlmostEqual(got[k], want[k], places=14)
+        d.kzc = True
+        kept = self.rows_of([435], d)
+        self.assertEqual(str(kept[(2 + n12 * 2, "apurch", 2 + n12 * 2)]), "-0.0")
+
+    def test_intdemandnagr(self):
+        d = random_data(SIZES, MAPS, ["c00071", "FMSHR"], seed=22)
+        c, f = d.values["c00071"], d.values["FMSHR"]
+        got = self.rows_of(range(439, 450), d)
+        want = {}
+        n2, n13, n7, n9 = SIZES[2], SIZES[13], SIZES[7], SIZES[9]
+        for r in range(1, 4):
+            for j in range(1, n13 + 1):
+                J, P = MAPS[25][j - 1], MAPS[26][j - 1]
+                cj = c[J - 1, r - 1]
+                for k in range(1, n2 + 1):
+                    row = k + n2 * ((j - 1) + n13 * (r - 1))
+                    fk = f[k - 1, J - 1, r - 1]
+                    kjr = k + n2 * ((J - 1) + n7 * (r - 1))
+                    want[(row, "pm", MAPS[13][k - 1] + n9 * (r - 1))] = (1 - fk) * cj
+                    want[(row, "tfd", kjr)] = (1 - fk) * cj
+                    want[(row, "pim", k + n2 * (r - 1))] = fk * cj
+                    want[(row, "tfm", kjr)] = fk * cj
+                    want[(row, "qf", kjr)] = 1.0
+                    want[(row, "ps", P + n9 * (r - 1))] = -cj
+                    want[(row, "qo", P + n9 * (r - 1))] = -1.0
+                    for v, col in (("afcom", k), ("afsec", J), ("afreg", r), ("afall", kjr)):
+                        want[(row, v, col)] = -(cj - 1)
+        self.assertEqual(set(got), set(want))
+        for k in want:
+            self.assertAlmostEqual(got[k], want[k], places=14)
+
+
+    def test_purchpricelstk(self):
+        d = random_data(SIZES, MAPS, ["SPIL", "FMSHR", "C00240"], seed=23)
+        spil, f, c240 = d.values["SPIL"], d.values["FMSHR"], d.values["C00240"]
+        got = self.rows_of([459, 460, 461, 463, 464, 466, 467, 468], d)
+        want = {}
+        n18, n2, n7, n9, n12 = SIZES[18], SIZES[2], SIZES[7], SIZES[9], SIZES[12]
+        for r in range(1, 4):
+            for j in range(1, n18 + 1):
+                row, J = j + n18 * (r - 1), MAPS[45][j - 1]
+                want[(row, "ppurch", MAPS[43][j - 1] + n12 * (r - 1))] = 1.0
+                want[(row, "afsec", J)] = c240[j - 1, r - 1]
+                for k in range(1, SIZES[21] + 1):
+                    q = MAPS[59][k - 1]
+                    w, fk = spil[q - 1, j - 1, r - 1], f[q - 1, J - 1, r - 1]
+                    qjr = q + n2 * ((J - 1) + n7 * (r - 1))
+                    want[(row, "pm", MAPS[62][k - 1] + n9 * (r - 1))] = -(1 - fk) * w
+                    want[(row, "tfd", qjr)] = -(1 - fk) * w
+                    want[(row, "pim", q + n2 * (r - 1))] = -w * fk
+                    want[(row, "tfm", qjr)] = -w * fk
+                    want[(row, "afcom", q)] = w
+                    want[(row, "afall", qjr)] = w
+        self.assertEqual(set(got), set(want))
+        for k in want:
+            self.assertAlmostEqual(got[k], want[k], places=14)
+
+
+    def test_fsdemand_and_fsprice(self):
+        d = random_data(SIZES, MAPS, ["c00074", "SFS", "FMSHR"], seed=24)
+        e, sfs, f = d.values["c00074"], d.values["SFS"], d.values["FMSHR"]
+        got = self.rows_of([491, 492, 493, 495, 496, 498, 499], d)
+        want = {}
+        n18, n2, n7, n9, n12 = SIZES[18], SIZES[2], SIZES[7], SIZES[9], SIZES[12]
+        for r in range(1, 4):
+            for j in range(1, n18 + 1):
+                row, C, Q = j + n18 * (r - 1), MAPS[45][j - 1], MAPS[43][j - 1]
+                want[(row, "ppurch", Q + n12 * (r - 1))] = -e[C - 1, r - 1]
+                want[(row, "qpurch", Q + n12 * (r - 1))] = -1.0
+                want[(row, "pfs", row)] = e[C - 1, r - 1]
+                for k in range(1, SIZES[20] + 1):
+                    m55 = MAPS[55][k - 1]
+                    w, fk = sfs[k - 1, C - 1, r - 1], f[m55 - 1, C - 1, r - 1]
+                    kcr = m55 + n2 * ((C - 1) + n7 * (r - 1))
+                    want[(row, "pm", MAPS[58][k - 1] + n9 * (r - 1))] = -(1 - fk) * w
+                    want[(row, "tfd", kcr)] = -(1 - fk) * w
+                    want[(row, "pim", m55 + n2 * (r - 1))] = -fk * w
+                    want[(row, "tfm", kcr)] = -fk * w
+        # the two equations share rows numbered alike: keep them apart
+        fsd = {k: v for k, v in got.items() if k[1] in ("ppurch", "qpurch", "pfs")}
+        self.assertEqual(len(fsd), 3 * n18 * 3)
+        self.assertEqual(set(got), set(want))
+        for k in want:
+            self.assertAlmostEqual(got[k], want[k], places=14)
+
+
+    def test_tfuratio_merges_terms_by_column(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in (525, 531, 536, 540)))
+        d = random_data(SIZES, MAPS, names, seed=25)
+        v = d.values
+        n6, n7, n9 = SIZES[6], SIZES[7], SIZES[9]
+        inv22 = {b: j for j, b in enumerate(MAPS[22], 1)}
+        inv25 = {b: j for j, b in enumerate(MAPS[25], 1)}
+        for number, sign, shift, c12, c13, c7 in [(525, 1, 0, "C00281", "C00282", "C00283"),
+                                                  (540, -1, 1, "C00297", "C00298", "C00299")]:
+            got = {(row, col): x for row, col, x in t.evaluate(MODEL, BY_NUMBER[number], d).entries}
+            want = {}
+            for r in range(1, 4):
+                for b in range(1, n7 + 1):
+                    for a in range(1, n6 + 1):
+                        w = sign * v["ETAX"][a - 1, b - 1, r - 1] * (v["c00080"][b - 1, r - 1] - shift)
+                        x = v[c7][a - 1, b - 1, r - 1]
+                        if a in MAPS[75]:
+                            x += w
+                        for inv, c in ((inv22, c12), (inv25, c13)):
+                            if b in inv:
+                                x += v[c][a - 1, inv[b] - 1, r - 1] + (w if a in MAPS[78] else 0.0)
+                        want[(r, a + n6 * ((b - 1) + n7 * (r - 1)))] = x
+            with self.subTest(routine=number):
+                self.assertEqual(set(got), set(want))
+                for k in want:
+                    self.assertAlmostEqual(got[k], want[k], places=13)
+        aosec = {(row, col): x for row, col, x in t.evaluate(MODEL, BY_NUMBER[531], d).entries}
+        for r in range(1, 4):
+            for b in range(1, n7 + 1):
+                x = v["C00288"][b - 1, r - 1] + v["C00286"][inv22[b] - 1, r - 1] + (
+                    v["C00287"][inv25[b] - 1, r - 1] if b in inv25 else 0.0)
+                self.assertAlmostEqual(aosec[(r, b)], x, places=13)
+        tf = {(row, col): x for row, col, x in t.evaluate(MODEL, BY_NUMBER[536], d).entries}
+        # element 3 of set 6 is in set 25 and at position 2 of set 24: both terms read VFA at element 7 of set 8
+        self.assertAlmostEqual(tf[(1, 3)], -2 * v["VFA"][6, 0, 0], places=13)
+        self.assertAlmostEqual(tf[(1, 1)], -v["VFA"][4, 0, 0], places=13)
+
+
+class UpdateTest(unittest.TestCase):
+    def test_percentage_changes_of_minus_100_and_0_give_minus_c(self):
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[1658]), seed=12)
+        d.values["pgd"][2, 1] = -100.0
+        d.values["qgd"][2, 1] = 0.0
+        u = t.evaluate(MODEL, BY_NUMBER[1658], d).values
+        self.assertEqual(u[2, 1], -d.values["VDGA"][2, 1])
+        v = d.values
+        np.testing.assert_allclose(u, (v["pgd"] / 100 + v["qgd"] / 100) * v["VDGA"], rtol=1e-15)
+
+    def test_vfm_parts(self):
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[1670]), seed=13)
+        v = d.values
+        res = t.evaluate(MODEL, BY_NUMBER[1670], d)
+        u = res.values
+        # element 2 of set 6 lies in neither set 24 nor set 25: no change
+        np.testing.assert_array_equal(u[1], np.zeros((2, 3)))
+        # element 3 of set 6 lies in set 24 (position 2) and set 25: the last statement stands
+        want3 = (v["qfe"][2] / 100 + v["pmes"][1] / 100) * v["VFM"][2]
+        np.testing.assert_allclose(u[2], want3, rtol=1e-15)
+        # element 1 of set 6 lies in set 24 only (position 1)
+        want1 = (v["qfe"][0] / 100 + v["pmes"][0] / 100) * v["VFM"][0]
+        np.testing.assert_allclose(u[0], want1, rtol=1e-15)
+        # statements 198 and 199 alone: drop the third and see their parts
+        r = BY_NUMBER[1670]
+        two = t.Routine(r.kind, r.number, r.path, r.line)
+        two.target, two.parts = r.target, r.parts[:2]
+        u2 = t.evaluate(MODEL, two, d).values
+        np.testing.assert_allclose(u2[2, 1], (v["qfe"][2, 1] / 100 + v["pmagr"][0] / 100) * v["VFM"][2, 1], rtol=1e-15)
+        np.testing.assert_allclose(u2[2, 0], (v["qfe"][2, 0] / 100 + v["pmnagr"][0] / 100) * v["VFM"][2, 0], rtol=1e-15)
+        self.assertEqual(np.count_nonzero(u2), 2 * SIZES[1])
+
+    def test_change_updates(self):
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[1769]) | {"VERNUM"}, seed=14)
+        v = d.values
+        np.testing.assert_allclose(t.evaluate(MODEL, BY_NUMBER[1769], d).values,
+                                   (v["v00002"] - v["pop"]) / 100 * v["UTILSAVE"], rtol=1e-15)
+        self.assertEqual(float(t.evaluate(MODEL, BY_NUMBER[1650], d).values), 0.0)
+
+
+FORMULAS = """block m00004
+formula 901 VOA 31 statement 260
+  loops (all,r,S1) (all,i,S2)
+  VOA(SS13(i),r) = VDM(i,r) * 2
+
+formula 902 VGA 34 statement 270
+  loops (all,r,S1) (all,i,S2)
+  VGA(i,r) = VDGA(i,r) / VDGM(i,r)
+  div 1 [0/0:Z] [x/0:E4] i r
+
+formula 903 VGA 34 statement 270
+  loops (all,r,S1) (all,i,S2)
+  where VDGM(i,r) > 1
+  VGA(i,r) = VDGA(i,r)
+"""
+
+
+class FormulaTest(unittest.TestCase):
+    def test_value_flows(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in (9, 10, 12, 15, 31)))
+        d = random_data(SIZES, MAPS, names, seed=31)
+        v = d.values
+        vfa = t.run_block(MODEL, [BY_NUMBER[9], BY_NUMBER[10]], d)[1].values
+        np.testing.assert_array_equal(vfa[np.array(MAPS[7]) - 1], v["EVFA"])
+        np.testing.assert_allclose(vfa[np.array(MAPS[8]) - 1], v["VDFA"] + v["VIFA"], rtol=1e-15)
+        d.values["VFA"] = vfa
+        voa = t.evaluate(MODEL, BY_NUMBER[12], d).values
+        rows = np.array(MAPS[17]) - 1
+        np.testing.assert_allclose(voa[rows], vfa.sum(axis=0), rtol=1e-14)
+        others = np.setdiff1d(np.arange(SIZES[9]), rows)
+        np.testing.assert_array_equal(voa[others], v["VOA"][others])
+        vom = t.evaluate(MODEL, BY_NUMBER[15], d).values
+        m1 = np.array(MAPS[1]) - 1
+        want = v["VXMD"][m1].sum(axis=2) + v["VDM"][m1] + v["VST"]
+        np.testing.assert_allclose(vom[np.array(MAPS[14]) - 1], want, rtol=1e-14)
+        tiu = t.evaluate(MODEL, BY_NUMBER[31], d).values
+        np.testing.assert_allclose(tiu, (v["DFTAX"] + v["IFTAX"]).sum(axis=(0, 1)), rtol=1e-14)
+
+    def test_gdp_and_the_overlapping_writes_of_vxw(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in (112, 113, 119)))
+        d = random_data(SIZES, MAPS, names, seed=35)
+        v = d.values
+        gdp = t.evaluate(MODEL, BY_NUMBER[119], d).values
+        want = (v["VST"].sum(axis=0) + v["VXWD"].sum(axis=(0, 2)) + v["VOA"][np.array(MAPS[12]) - 1].sum(axis=0)
+                + v["VPA"].sum(axis=0) + v["VGA"].sum(axis=0) - v["VIWS"].sum(axis=(0, 1)))
+        np.testing.assert_allclose(gdp, want, rtol=1e-13)
+        before = v["VXW"].copy()
+        vxw = t.run_block(MODEL, [BY_NUMBER[112], BY_NUMBER[113]], d)[1].values
+        # set 3 sits at elements 1, 2 of set 2 and set 4 at elements 2, 3: element 2 takes statement 712
+        np.testing.assert_allclose(vxw[0], v["VXWD"][0].sum(axis=1) + v["VST"][0], rtol=1e-14)
+        np.testing.assert_allclose(vxw[1:3], v["VXWD"][1:3].sum(axis=2), rtol=1e-14)
+        np.testing.assert_array_equal(vxw[3], before[3])
+
+    def test_zero_over_zero_without_a_default_is_an_error(self):
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[157]), seed=36)
+        d.zdzval = 0.5
+        v = d.values
+        v["VST"][1, 2] = 0.0
+        v["VXWD"][MAPS[1][1] - 1, 2, :] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[157], d)
+        self.assertEqual(res.values[1, 2], 1.0)
+        self.assertEqual(res.nzdz, 0)
+        self.assertEqual(res.error, {"code": 2, "div": 1, "num": 0.0, "den": 0.0,
+                                     "indices": [("m", 3, 2), ("r", 1, 3)]})
+
+    def test_condensation_formulas(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(186, 211)))
+        d = random_data(SIZES, MAPS, names, seed=37)
+        v = d.values
+        res = {n: t.evaluate(MODEL, BY_NUMBER[n], d) for n in range(186, 211)}
+        # the same quantity written two ways
+        np.testing.assert_allclose(res[204].values, res[205].values, rtol=1e-14)
+        np.testing.assert_allclose(res[206].values, res[207].values, rtol=1e-14)
+        # the region's taxes: C00224 is C00230 less the endowment values, VDEP and INCOME, scaled
+        scale = v["EVSCALFACT"] * 0.01
+        k = -v["VOA"][np.array(MAPS[16]) - 1].sum(axis=0)
+        np.testing.assert_allclose(res[194].values, res[200].values - (k + v["VDEP"]) * scale - v["INCOME"] * 0.01,
+                                   rtol=1e-12)
+        u = (-v["PTAX"].sum(axis=0) - v["ETAX"].sum(axis=(0, 1)) - v["IFTAX"].sum(axis=(0, 1))
+             - v["DFTAX"].sum(axis=(0, 1)) - v["IPTAX"].sum(axis=0) - v["DPTAX"].sum(axis=0) - v["DGTAX"].sum(axis=0)
+             - v["XTAXD"].sum(axis=(0, 2)) - v["MTAX"].sum(axis=(0, 1)))
+        np.testing.assert_allclose(res[200].values, -u * scale, rtol=1e-12)
+        # C00218 = VGA - GOVEXP-weighted share of the region's government purchases
+        want = v["VGA"] - v["VGA"].sum(axis=0)[None, :] * v["VGA"] / v["GOVEXP"][None, :]
+        np.testing.assert_allclose(res[188].values, want, rtol=1e-12)
+        v["GOVEXP"][2] = 0.0
+        err = t.evaluate(MODEL, BY_NUMBER[187], d).error
+        self.assertEqual((err["code"], err["indices"]), (2, [("i", 2, 1), ("r", 1, 3), ("XX01", 2, 1)]))
+
+    def test_second_condensation_block_relations(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(211, 236)))
+        d = random_data(SIZES, MAPS, names, seed=38)
+        v = d.values
+        c = {n + 30: t.evaluate(MODEL, BY_NUMBER[n], d).values for n in range(211, 236)}
+        np.testing.assert_allclose(c[244], c[242].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[244], c[243].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[247], c[250], rtol=1e-12)
+        np.testing.assert_allclose(c[245], c[248], rtol=1e-12)
+        np.testing.assert_allclose(c[253] - c[251], -(1 - v["GMSHR"]) * v["VGA"], rtol=1e-12, atol=1e-12)
+        vfa = v["VFA"][np.array(MAPS[8]) - 1]
+        np.testing.assert_allclose(c[242], -vfa.sum(axis=1) * v["EVSCALFACT"] * 0.01, rtol=1e-12)
+        # the difference cancels C00222 (of order 1): allow for its rounding
+        np.testing.assert_allclose(c[259] - v["C00222"], c[261], rtol=1e-12, atol=1e-14)
+
+    def test_third_condensation_block_relations(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(236, 261)))
+        d = random_data(SIZES, MAPS, names, seed=39)
+        v = d.values
+        c = {n + 30: t.evaluate(MODEL, BY_NUMBER[n], d).values for n in range(236, 261)}
+        np.testing.assert_allclose(c[271], c[270].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[271], c[269].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[274], c[271], rtol=1e-12)
+        np.testing.assert_allclose(c[289], c[286].sum(axis=0) + c[287].sum(axis=0) + c[288].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[290], -(c[281].sum(axis=1) + c[282].sum(axis=1) + c[283].sum(axis=1)),
+                                   rtol=1e-12)
+        np.testing.assert_allclose(c[284].sum(axis=0), c[278].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[267], v["SVA"].sum(axis=0), rtol=1e-12)
+
+    def test_fourth_condensation_block_relations(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(261, 286)))
+        d = random_data(SIZES, MAPS, names, seed=40)
+        v = d.values
+        c = {n + 30: t.evaluate(MODEL, BY_NUMBER[n], d).values for n in range(261, 286)}
+        np.testing.assert_allclose(c[296], c[293].sum(axis=0) + c[294].sum(axis=0) + c[295].sum(axis=0), rtol=1e-12)
+        m = v["EVSCALFACT"] * 0.01
+        voa = v["VOA"][np.array(MAPS[17]) - 1]
+        np.testing.assert_allclose(c[312] - v["C00234"], (c[311] + voa * m).sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[314] - v["C00236"], (c[313] + v["VVA"] * m).sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[309] * v["c00071"], c[308], rtol=1e-12)
+
+    def test_fifth_condensation_block_relations(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(286, 311)))
+        d = random_data(SIZES, MAPS, names, seed=41)
+        v = d.values
+        c = {n + 30: t.evaluate(MODEL, BY_NUMBER[n], d).values for n in range(286, 311)}
+        np.testing.assert_allclose(c[316] - v["c00270"], c[337], rtol=1e-12)
+        np.testing.assert_allclose(c[317] - v["c00271"], c[337].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[338], c[337].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[326], c[337], rtol=1e-12)
+        np.testing.assert_allclose(c[335], c[334].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[324], c[323].sum(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(c[322], -c[320].sum(axis=0), rtol=1e-12)
+        f = v["c00168"] * 0.01
+        np.testing.assert_allclose(c[339], c[318] + v["c00030"][np.array(MAPS[7]) - 1] * f, rtol=1e-12)
+
+    def test_sixth_condensation_block_relations(self):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in range(311, 336)))
+        d = random_data(SIZES, MAPS, names, seed=42)
+        v = d.values
+        c = {n + 30: t.evaluate(MODEL, BY_NUMBER[n], d).values for n in range(311, 336)}
+        np.testing.assert_array_equal(c[347], -c[350])
+        np.testing.assert_array_equal(c[348], c[350])
+        np.testing.assert_allclose(c[352], -c[353] - v["c00029"], rtol=1e-12)
+        np.testing.assert_allclose(c[361], -c[362] - v["c00176"], rtol=1e-12)
+        np.testing.assert_allclose(c[354], -c[355], rtol=1e-12)
+        np.testing.assert_allclose(c[357], c[350] * (v["c00168"] * 0.01)[None, :], rtol=1e-12)
+        np.testing.assert_allclose(c[353], v["c00027"][np.array(MAPS[1]) - 1].sum(axis=2), rtol=1e-12)
+        np.testing.assert_allclose(c[365], -v["c00088"].sum(axis=1), rtol=1e-12)
+
+    def test_zero_rules_of_the_share_formulas(self):
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[45]), seed=32)
+        d.zdzval = 0.5
+        v = d.values
+        v["VIGA"][1, 0] = v["VGA"][1, 0] = 0.0  # zero over zero: the default
+        v["VGA"][2, 1] = 0.0                      # nonzero over zero: 1.0, error 4
+        res = t.evaluate(MODEL, BY_NUMBER[45], d)
+        want = v["VIGA"] / np.where(v["VGA"] == 0, 1.0, v["VGA"])
+        want[1, 0] = 0.5
+        want[2, 1] = 1.0
+        np.testing.assert_allclose(res.values, want, rtol=1e-15)
+        self.assertEqual((res.nzdz, res.error), (1, {"code": 4, "div": 1, "num": v["VIGA"][2, 1], "den": 0.0,
+                                                     "indices": [("i", 2, 3), ("s", 1, 2)]}))
+        # a zero first sum of EY: the reciprocal is taken as 1.0 and the element is still computed
+        d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[50]), seed=33)
+        v = d.values
+        v["c00061"][:, 1] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[50], d)
+        c, a = v["CONSHR"][:, 1], v["ALPHA"][:, 1]
+        want = (1.0 * (0.0 + (1 - a) * 0.0) + a) - (c * a).sum()
+        np.testing.assert_allclose(res.values[:, 1], want, rtol=1e-14)
+        self.assertEqual((res.error["code"], res.error["indices"]), (4, [("i", 2, 1), ("r", 1, 2)]))
+        self.assertEqual(res.nzdz, 0)
+
+    def test_sva_takes_the_default_where_vva_is_zero(self):
+        d = random_data(SIZES, MAPS, {"VFA", "VVA", "SVA", "SVADEFAULT"}, seed=34)
+        v = d.values
+        v["VVA"][1, 2] = 0.0
+        kept = v["SVA"][:, 1, 2].copy()
+        first = t.run_block(MODEL, [BY_NUMBER[60]], d)[0]
+        self.assertIsNone(first.error)
+        self.assertEqual(len(first.written), SIZES[6] * (SIZES[7] * SIZES[1] - 1))
+        np.testing.assert_array_equal(first.values[:, 1, 2], kept)
+        second = t.evaluate(MODEL, BY_NUMBER[61], d).values
+        np.testing.assert_array_equal(second[:, 1, 2], v["SVADEFAULT"])
+        vfa = v["VFA"][np.array(MAPS[7]) - 1]
+        want = vfa / np.where(v["VVA"] == 0, 1.0, v["VVA"])[None]
+        want[:, 1, 2] = v["SVADEFAULT"]
+        np.testing.assert_allclose(second, want, rtol=1e-15)
+
+
+class FormulaRuleTest(unittest.TestCase):
+    """The rules that formulas add (stand-in formulas over real coefficients)."""
+
+    def setUp(self):
+        self.f = {r.number: r for r in t.check(MODEL, fixture(FORMULAS))}
+
+    def test_write_through_a_subset_map_leaves_the_other_elements(self):
+        d = random_data(SIZES, MAPS, ["VOA", "VDM"], seed=7)
+        res = t.evaluate(MODEL, self.f[901], d)
+        rows = np.array(MAPS[13]) - 1
+        others = np.setdiff1d(np.arange(SIZES[9]), rows)
+        np.testing.assert_array_equal(res.values[others], d.values["VOA"][others])
+        np.testing.assert_array_equal(res.values[rows], 2 * d.values["VDM"])
+        self.assertEqual(len(res.written), SIZES[1] * SIZES[2])
+
+    def test_zero_rules(self):
+        d = random_data(SIZES, MAPS, ["VGA", "VDGA", "VDGM"], seed=7)
+        d.zdzval = 0.25
+        d.values["VDGA"][1, 0] = 0.0
+        d.values["VDGM"][1, 0] = 0.0   # zero over zero: the default
+        d.values["VDGM"][3, 2] = 0.0   # nonzero over zero: error 4, 1.0
+        d.values["VDGA"][0, 2] = 0.0
+        d.values["VDGM"][0, 2] = 0.0   # zero over zero again, after the error
+        res = t.evaluate(MODEL, self.f[902], d)
+        self.assertEqual(res.values[1, 0], 0.25)
+        self.assertEqual(res.values[0, 2], 0.25)
+        self.assertEqual(res.values[3, 2], 1.0)
+        self.assertEqual(res.nzdz, 2)
+        self.assertEqual(res.error, {"code": 4, "div": 1, "num": d.values["VDGA"][3, 2], "den": 0.0,
+                                     "indices": [("i", 2, 4), ("r", 1, 3)]})
+
+    def test_partial_write_keeps_the_elements_where_the_condition_fails(self):
+        d = random_data(SIZES, MAPS, ["VGA", "VDGA", "VDGM"], seed=11)
+        res = t.evaluate(MODEL, self.f[903], d)
+        keep = d.values["VDGM"] <= 1
+        np.testing.assert_array_equal(res.values[keep], d.values["VGA"][keep])
+        np.testing.assert_array_equal(res.values[~keep], d.values["VDGA"][~keep])
+
+
+class ExtentTest(unittest.TestCase):
+    """On random positive data over distinct set sizes, every routine writes
+    exactly the elements its loops reach, and every submatrix entry falls in
+    its equation's rows and its variable's columns."""
+
+    def test_extents(self):
+        for r in ROUTINES:
+            with self.subTest(routine=r.number):
+                d = random_data(SIZES, MAPS, operands_of(r), seed=r.number)
+                res = t.evaluate(MODEL, r, d)
+                self.assertIsNone(res.error)
+                if r.kind == "submatrix":
+                    loops = dict(r.loops)
+                    nrows = int(np.prod([SIZES[loops[i]] for i in r.row]))
+                    ncols = int(np.prod(shape(r.head["variable"], SIZES)))
+                    self.assertEqual(res.rows, list(range(1, nrows + 1)))
+                    for row, col, v in res.entries:
+                        self.assertTrue(1 <= row <= nrows and 1 <= col <= ncols, (row, col))
+                        self.assertTrue(np.isfinite(v) and v != 0)
+                    cells = [(row, col) for row, col, _ in res.entries]
+                    self.assertEqual(len(cells), len(set(cells)))
+                else:
+                    full = shape(r.target[0], SIZES)
+                    for e in res.written:
+                        self.assertTrue(all(1 <= k <= n for k, n in zip(e, full)), e)
+                    if len(r.parts) == 1 and r.where is None:
+                        # the loops reach distinct elements, one per pass
+                        self.assertEqual(len(res.written), int(np.prod([SIZES[s] for _, s in r.loops])))
+                    before = d.values[r.target[0]] if r.kind != "update" else np.zeros(full)
+                    for e in np.ndindex(*full):
+                        if tuple(k + 1 for k in e) not in res.written:
+                            self.assertEqual(res.values[e], before[e])
+                    self.assertTrue(np.all(np.isfinite(res.values)))
+
+
+class SympyTest(unittest.TestCase):
+    def test_every_entry_and_backsolve_reads_as_algebra(self):
+        import sympy
+        for r in ROUTINES:
+            bound = {i for p in (r.parts or [r]) for i, _ in p.loops}
+            for q, _, _, _ in r.terms:
+                bound |= {i for i, _ in q}
+            for text, line in r.texts:
+                with self.subTest(routine=r.number, line=line):
+                    e = t.sympy_form(text, MODEL.operands)
+                    sums = {a.args[0].name for a in e.atoms(sympy.Function) if a.func.__name__ == "SUM"}
+                    sets = {s.name for s in e.free_symbols if s.name.startswith("S") and s.name[1:].isdigit()}
+                    scalars = {s.name for s in e.free_symbols if s.name in MODEL.operands}
+                    self.assertEqual({s.name for s in e.free_symbols} - sets - scalars - bound - sums, set())
+                    for f in e.atoms(sympy.Function):
+                        n = f.func.__name__
+                        self.assertTrue(n in MODEL.operands or n in t.BUILTINS or t.SUBSET_RE.match(n), n)
+
+
+HEAD = "block m00022\nsubmatrix 372 GOVU 3 x pm 5 statement 331 cell 1 4\n  loops (all,r,S1) (all,i,S2)\n  row r\n"
+
+
+class MalformedTest(unittest.TestCase):
+    def test_malformed_transcriptions_are_refused_with_line_and_reason(self):
+        cases = [
+            ("unknown coefficient", HEAD + "  entry SS13(i), r : VGAX(i,r)\n", 5, "unknown coefficient or variable VGAX"),
+            ("index outside its loops", HEAD + "  entry SS13(i), r : VGA(j,r)\n", 5, "index j used outside its loops"),
+            ("set does not match", HEAD + "  entry SS13(i), r : GOVEXP(i)\n", 5, "index i runs over set 2 but argument 1 of GOVEXP wants set 1"),
+            ("column without map", HEAD + "  entry i, r : VGA(i,r)\n", 5, "index i runs over set 2 but argument 1 of pm wants set 9"),
+            ("map of the wrong set", HEAD + "  entry SS17(i), r : VGA(i,r)\n", 5, "SS17 maps set 7, but index i runs over set 2"),
+            ("argument count", HEAD + "  entry SS13(i), r : VGA(i)\n", 5, "VGA takes 2 arguments, not 1"),
+            ("division without its line", HEAD + "  entry SS13(i), r : VGA(i,r) / GOVEXP(r)\n", 2, "1 divisions but 0 div lines"),
+            ("recorded index unknown", HEAD + "  entry SS13(i), r : VGA(i,r) / GOVEXP(r)\n  div 1 [x/0:E2] r k\n", 6, "recorded index k"),
+            ("rule missing", HEAD + "  entry SS13(i), r : VGA(i,r) / GOVEXP(r)\n  div 1 [0/0:Z] r i\n", 6, "[x/0:En]"),
+            ("syntax", HEAD + "  entry SS13(i), r : VGA(i,r) *\n", 5, "does not parse"),
+            ("operator", HEAD + "  entry SS13(i), r : VGA(i,r) ** 2\n", 5, "operator Pow"),
+            ("index as a value", HEAD + "  entry SS13(i), r : VGA(i,r) * r\n", 5, "index r stands as a value"),
+            ("row index not a loop", HEAD.replace("row r", "row s") + "  entry SS13(i), r : VGA(i,r)\n", 2, "row index s"),
+            ("row inside an entry loop", HEAD.replace("row r", "row i") + "  entry SS13(i), r : VGA(i,r)\n", 2, "outermost loops"),
+            ("unknown kind", "block m00022\nequation 372\n", 2, "unknown routine kind"),
+            ("subset against the description", "block m00022\nsubset 13 S7 in S9\n" + HEAD.split("\n", 1)[1]
+             + "  entry SS13(i), r : VGA(i,r)\n", 2, "subset 13 is set 2 in set 9 in the description"),
+            ("head", "block m00022\nsubmatrix 372 GOVU 3 pm 5\n", 2, "malformed submatrix head"),
+            ("backsolve target not reached", "block m00057\nbacksolve 1649 pgov 35 by GPRICEINDEX 1 statement 329\n"
+             "  loops (all,r,S1) (all,i,S2)\n  pgov(r) = pg(i,r)\n", 4, "loop index i does not reach the target"),
+            ("target kind", "block m00057\nbacksolve 1649 pgov 35 by GPRICEINDEX 1 statement 329\n"
+             "  loops (all,r,S1)\n  GOVEXP(r) = 1\n", 4, "the target of a backsolve is a variable"),
+        ]
+        for label, text, line, reason in cases:
+            with self.subTest(label):
+                with self.assertRaises(t.TranscriptError) as cm:
+                    t.check(MODEL, fixture(text))
+                self.assertEqual(cm.exception.line, line)
+                self.assertIn(reason, cm.exception.reason)
+
+
+class CommandLineTest(unittest.TestCase):
+    def test_eval_reads_a_dump_and_writes_the_entries(self):
+        dump = {"sizes": {"1": 2, "2": 2, "9": 3}, "maps": {"13": [3, 1]},
+                "values": {"VGA": {"shape": [2, 2], "data": [1, 2, 3, 4]}, "GOVEXP": [2, 0],
+                           "GMSHR": {"shape": [2, 2], "data": [0.5, 0.25, 0.5, 0.75]}}}
+        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
+            json.dump(dump, f)
+        try:
+            out = subprocess.run([sys.executable, t.__file__, "eval", "--dump", f.name, "--routine", "372"],
+                                 capture_output=True, text=True, check=True).stdout
+        finally:
+            os.unlink(f.name)
+        got = json.loads(out)
+        # VGA(1,1)=1, VGA(2,1)=2, VGA(1,2)=3, VGA(2,2)=4; GOVEXP(2)=0 takes 1
+        self.assertEqual(got["entries"], [[1, 3, -0.25], [1, 1, -0.75], [2, 6, 0.5], [2, 4, 0.25]])
+        self.assertEqual(got["error"]["indices"], [["r", 1, 2], ["i", 2, 1]])
+
+
+if __name__ == "__main__":
+    unittest.main()
