@@ -63,10 +63,14 @@ class Vocabulary(unittest.TestCase):
         self.assertEqual(problems(self.desc, self.vocab), [])
 
     def test_sets_of_arguments_have_elements(self):
-        # Every argument set of a read coefficient is written, or made from
-        # written sets: at least the primary ones the data base holds.
+        # Every argument set of a read coefficient has its elements written,
+        # but for the sluggish and mobile endowments (sets 24 and 25), which
+        # the endowment flags of coefficient 7 split set 6 into. The sets of
+        # the two size rules are written, so that a base can break one.
         written = {r["set"] for r in self.vocab["sets"]}
-        self.assertTrue({1, 2, 3, 5, 6, 36, 37}.issubset(written))
+        args = {s for r in self.vocab["coefficients"] for s in r["args"]}
+        self.assertEqual(sorted(args - written), [25])
+        self.assertTrue({2, 5, 6, 7, 8, 36, 37}.issubset(written))
 
     def test_faults_are_named(self):
         # Damaged copies: each fault is reported with the item that has it.
