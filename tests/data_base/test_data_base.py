@@ -8,6 +8,7 @@ import copy
 import json
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -165,6 +166,20 @@ class Perturbations(unittest.TestCase):
                 for e in expected:
                     self.assertTrue(any(g.startswith(e) for g in got), "%s: %s not in %s" % (what, e, got))
                 self.assertEqual(len(got), len(expected), got)
+
+    def test_command_line(self):
+        # The script's own front: status 0 and "balanced", or status 1 and one
+        # line per failure.
+        with tempfile.TemporaryDirectory() as d:
+            for name, read, status, last in (("good", base(2)[1], 0, "balanced"),
+                                             ("broken", generate(3, "--break-size")[1], 1, "1 identities broken")):
+                path = os.path.join(d, name + ".json")
+                with open(path, "w") as f:
+                    json.dump(read, f)
+                run = subprocess.run([sys.executable, os.path.join(HERE, "dbcheck.py"), path, VOCAB_PATH],
+                                     capture_output=True, text=True)
+                self.assertEqual(run.returncode, status, run.stdout + run.stderr)
+                self.assertEqual(run.stdout.splitlines()[-1], last)
 
     def test_size_rule_broken(self):
         _, read = generate(3, "--break-size")
