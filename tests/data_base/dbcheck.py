@@ -111,7 +111,7 @@ def check(dump, vocab):
     VDGA, VDGM, VIGA, VIGM, VDPA, VDPM, VIPA, VIPM = (flows[n] for n in range(9, 17))
     EVOA, EVFA, VDFA, VIFA, VFM, VIFM, VDFM, VDEP = (flows[n] for n in range(17, 25))
     VIMS, VIWS, VXWD, VXMD, VST = (flows[n] for n in range(25, 30))
-    SAVE, VKB, VTWR = flows[8], flows[83], flows[90]
+    SAVE, VKB, VTMFSD = flows[8], flows[83], flows[90]
 
     # Free flows positive.
     for n in (10, 12, 14, 16, 21, 22, 23, 28, 29, 90, 24, 83):
@@ -129,12 +129,12 @@ def check(dump, vocab):
 
     # Margin services supplied equal those used in transport, world-wide.
     for m in range(N[3]):
-        sup, used = VST[m].sum(), VTWR[m].sum()
+        sup, used = VST[m].sum(), VTMFSD[m].sum()
         if sup != used:
             fail("margin supply equals margin use", "(%s) supplied %g, used %g" % (b.names[3][m], sup, used))
 
     # Imports at world prices: exports at world prices plus their margins.
-    cif = VXWD + VTWR.sum(axis=0)
+    cif = VXWD + VTMFSD.sum(axis=0)
     for idx in np.argwhere(cif != VIWS):
         i, r, s = idx
         fail("exports at world prices plus margins", "%s exports and margins %g, imports at world prices %g"
@@ -183,7 +183,7 @@ def check(dump, vocab):
     tex = (VXWD - VXMD).sum(axis=(0, 2))
     tim = (VIMS - VIWS).sum(axis=(0, 1))
     income = fy + tgc + tpc + tiu + tfu + tout + tex + tim
-    spend = (VPA := VDPA + VIPA).sum(axis=0) + (VDGA + VIGA).sum(axis=0) + SAVE
+    spend = (VDPA + VIPA).sum(axis=0) + (VDGA + VIGA).sum(axis=0) + SAVE
     for r in range(R):
         if income[r] != spend[r]:
             fail("regional income equals expenditure plus saving",

@@ -148,10 +148,10 @@ class Perturbations(unittest.TestCase):
              {"regional income equals expenditure plus saving: (north)", "world saving equals world net investment: "}),
             ("depreciation raised", 24, (i,), 1,
              {"regional income equals expenditure plus saving: (isles)", "world saving equals world net investment: "}),
-            ("share moved", 185, (staples, n), 1.0 / 1024, {"ALPH shares sum to 1: (north)"}),
+            ("share moved", 185, (staples, n), 1.0 / 1024, {"C185 shares sum to 1: (north)"}),
             ("share off the grid", 186, (staples, p), 1e-4,
-             {"BETA shares in 1/1024: (0, 2)", "BETA shares sum to 1: (plain)"}),
-            ("head count zero", 201, (rural, 1, st3), None, {"positive count: HCNT (0, 1, 2)"}),
+             {"C186 shares in 1/1024: (0, 2)", "C186 shares sum to 1: (plain)"}),
+            ("head count zero", 201, (rural, 1, st3), None, {"positive count: C201 (0, 1, 2)"}),
             ("income tax negative", 17, (S(6, "soil"), i), 10 ** 5, {"income tax: (soil,isles)"}),
         ]
         for what, coef, idx, delta, expected in cases:

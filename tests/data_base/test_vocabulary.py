@@ -77,10 +77,10 @@ class Vocabulary(unittest.TestCase):
         cases = [
             ("row removed", lambda v: v["coefficients"].pop(3), "coefficient 9: 0 rows, not 1"),
             ("row doubled", lambda v: v["coefficients"].append(dict(v["coefficients"][0])), "coefficient 1: 2 rows, not 1"),
-            ("header reused", lambda v: v["coefficients"][4].update(header="VDGA"), "file DATA, header VDGA: used by coefficient 9, coefficient 10"),
+            ("header reused", lambda v: v["coefficients"][4].update(header="C009"), "file DATA, header C009: used by coefficient 9, coefficient 10"),
             ("wrong type", lambda v: v["coefficients"][1].update(type="r"), "coefficient 7: type r, the description says i"),
             ("wrong args", lambda v: v["coefficients"][2].update(args=[2]), "coefficient 8: arguments [2], the description says [1]"),
-            ("short header", lambda v: v["coefficients"][2].update(header="SAV"), "coefficient 8: header 'SAV' is not 4 characters starting with a letter"),
+            ("short header", lambda v: v["coefficients"][2].update(header="C08"), "coefficient 8: header 'C08' is not 4 characters starting with a letter"),
             ("unread", lambda v: v["coefficients"].append({"coef": 30, "file": "DATA", "header": "XXXX", "type": "r", "args": []}),
              "coefficient 30: has a row but the description does not read it"),
         ]

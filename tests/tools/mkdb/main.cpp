@@ -171,10 +171,10 @@ base make(std::uint64_t seed, bool break_size) {
   const std::vector<std::int64_t> povreg{0, 2};  // positions of set 34 in set 1
 
   // Free draws.
-  array vxmd({T, R, R}), xrate({T, R, R}), vtwr({M, T, R, R}), mrate({T, R, R});
+  array vxmd({T, R, R}), xrate({T, R, R}), vtmfsd({M, T, R, R}), mrate({T, R, R});
   for (auto& x : vxmd.v) x = static_cast<double>(g.draw(60, 900));
   for (auto& x : xrate.v) x = static_cast<double>(g.draw(-40, 80));
-  for (auto& x : vtwr.v) x = static_cast<double>(g.draw(3, 70));
+  for (auto& x : vtmfsd.v) x = static_cast<double>(g.draw(3, 70));
   for (auto& x : mrate.v) x = static_cast<double>(g.draw(0, 200));
   std::vector<std::int64_t> vstw(static_cast<std::size_t>(R));
   for (auto& x : vstw) x = g.draw(1, 9);
@@ -206,7 +206,7 @@ base make(std::uint64_t seed, bool break_size) {
         xtax({i, r, s}) = D(tax(I(vxmd({i, r, s})), I(xrate({i, r, s}))));
         vxwd({i, r, s}) = vxmd({i, r, s}) + xtax({i, r, s});
         double m = 0;
-        for (std::int64_t k = 0; k < M; ++k) m += vtwr({k, i, r, s});
+        for (std::int64_t k = 0; k < M; ++k) m += vtmfsd({k, i, r, s});
         viws({i, r, s}) = vxwd({i, r, s}) + m;
         mtax({i, r, s}) = D(tax(I(viws({i, r, s})), I(mrate({i, r, s}))));
         vims({i, r, s}) = viws({i, r, s}) + mtax({i, r, s});
@@ -215,7 +215,7 @@ base make(std::uint64_t seed, bool break_size) {
     std::int64_t tot = 0;
     for (std::int64_t i = 0; i < T; ++i)
       for (std::int64_t r = 0; r < R; ++r)
-        for (std::int64_t s = 0; s < R; ++s) tot += I(vtwr({k, i, r, s}));
+        for (std::int64_t s = 0; s < R; ++s) tot += I(vtmfsd({k, i, r, s}));
     const auto parts = split(tot, vstw);
     for (std::int64_t r = 0; r < R; ++r) vst({k, r}) = D(parts[static_cast<std::size_t>(r)]);
   }
@@ -358,7 +358,7 @@ base make(std::uint64_t seed, bool break_size) {
   put(28, vxmd);
   put(29, vst);
   put(83, kb);
-  put(90, vtwr);
+  put(90, vtmfsd);
 
   // Parameters: multiples of 1/64 (elasticities) or 1/1024 (shares).
   auto fill = [&](std::vector<std::int64_t> dims, std::int64_t lo, std::int64_t hi, double unit) {
