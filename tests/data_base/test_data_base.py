@@ -1,0 +1,192 @@
+"""trov's synthetic data base: mkdb's files, read back through the program's
+Header Array reader (mkdb --dump), hold what mkdb meant, and balance by
+dbcheck on several seeds; single perturbations are each named by dbcheck; a
+base that breaks a size rule is named too. Run by CTest with MKDB (the built
+generator) and TROV_VOCABULARY in the environment."""
+
+import copy
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import dbcheck
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+VOCAB_PATH = os.environ.get("TROV_VOCABULARY", os.path.join(HERE, "..", "..", "models", "trov", "data-vocabulary.json"))
+MKDB = os.environ.get("MKDB", "mkdb")
+SEEDS = (1, 2, 7)
+
+with open(VOCAB_PATH) as f:
+    VOCAB = json.load(f)
+
+
+def generate(seed, *extra):
+    """Writes a base with mkdb; returns (what mkdb meant, what the reader reads)."""
+    with tempfile.TemporaryDirectory() as d:
+        meant = os.path.join(d, "meant.json")
+        subprocess.run([MKDB, "--seed", str(seed), "--json", meant, *extra, VOCAB_PATH, d], check=True)
+        read = os.path.join(d, "read.json")
+        subprocess.run([MKDB, "--dump", "--json", read, VOCAB_PATH, d], check=True, capture_output=True)
+        with open(meant) as f, open(read) as g:
+            return json.load(f), json.load(g)
+
+
+BASES = {}
+
+
+def base(seed):
+    if seed not in BASES:
+        BASES[seed] = generate(seed)
+    return BASES[seed]
+
+
+def header(coef):
+    row = next(r for r in VOCAB["coefficients"] if r["coef"] == coef)
+    return row["file"], row["header"]
+
+
+def squeeze(dims):
+    dims = list(dims)
+    while dims and dims[-1] == 1:
+        dims.pop()
+    return dims
+
+
+class ReadBack(unittest.TestCase):
+    def test_files_hold_what_mkdb_meant(self):
+        meant, read = base(1)
+        self.assertEqual(sorted(meant), sorted(read))
+        for f in meant:
+            self.assertEqual(sorted(meant[f]), sorted(read[f]), f)
+            for h, m in meant[f].items():
+                r = read[f][h]
+                with self.subTest(file=f, header=h):
+                    self.assertEqual((r["type"], r["stored_type"]), (m["type"], m["stored_type"]))
+                    # Whole numbers and multiples of 1/64 or 1/1024 are exact in
+                    # single precision: the values must come back unchanged.
+                    self.assertEqual(r["values"], m["values"])
+                    if m["type"] != "c":
+                        self.assertEqual(squeeze(r["dims"]), squeeze(m["dims"]))
+
+    def test_same_seed_same_base_other_seed_other_flows(self):
+        a, b, c = generate(1)[0], base(1)[0], base(2)[0]
+        self.assertEqual(a, b)
+        f, h = header(18)
+        self.assertNotEqual(b[f][h]["values"], c[f][h]["values"])
+
+
+class Balance(unittest.TestCase):
+    def test_balanced_on_several_seeds(self):
+        for seed in SEEDS:
+            with self.subTest(seed=seed):
+                self.assertEqual(dbcheck.check(base(seed)[1], VOCAB), [])
+
+    def test_world_saving_equals_net_investment_without_being_set(self):
+        # World saving is the sum of regional residuals; net investment the
+        # costs of the capital-goods sector less depreciation. They agree on
+        # every seed, and a region's saving differs from its net investment
+        # (so the world identity is not regional balance repeated).
+        for seed in SEEDS:
+            read = base(seed)[1]
+            b = dbcheck.Base(read, VOCAB)
+            save, dep = b.c(8), b.c(24)
+            self.assertNotEqual(list(save), list(dep))
+            self.assertFalse(any("world saving" in m for m in dbcheck.check(read, VOCAB)))
+
+    def test_no_symmetric_trade(self):
+        import numpy as np
+        f, h = header(28)
+        v = base(1)[1][f][h]
+        a = np.array(v["values"]).reshape(v["dims"][:3], order="F")
+        self.assertFalse((a == a.transpose(0, 2, 1)).all())
+
+
+def find(read, set_number, name):
+    row = next(r for r in VOCAB["sets"] if r["set"] == set_number)
+    return read[row["file"]][row["header"]]["values"].index(name)
+
+
+def bump(read, coef, idx, delta=None, value=None):
+    f, h = header(coef)
+    x = read[f][h]
+    pos, stride = 0, 1
+    for i, d in zip(idx, x["dims"]):
+        pos += i * stride
+        stride *= d
+    if value is not None:
+        x["values"][pos] = value
+    else:
+        x["values"][pos] += delta
+
+
+class Perturbations(unittest.TestCase):
+    def test_each_perturbation_is_named(self):
+        read0 = base(1)[1]
+        S = lambda s, n: find(read0, s, n)
+        n, i, p = S(1, "north"), S(1, "isles"), S(1, "plain")
+        grain, haul, tools, cloth = S(2, "grain"), S(2, "haul"), S(2, "tools"), S(2, "cloth")
+        m = S(3, "haul")
+        rural, st3, staples = S(33, "rural"), S(30, "st3"), S(35, "staples")
+        sectools = S(7, "tools")
+        # (what, coefficient, index, change, the failures expected: identity and elements)
+        cases = [
+            ("import supply raised", 25, (grain, n, i), 1,
+             {"import supply equals import use: (grain,isles)", "regional income equals expenditure plus saving: (isles)"}),
+            ("import use raised", 22, (grain, sectools, i), 1,
+             {"import supply equals import use: (grain,isles)", "regional income equals expenditure plus saving: (isles)"}),
+            ("margin supply raised", 29, (m, p), 1,
+             {"margin supply equals margin use: (haul)", "regional income equals expenditure plus saving: (plain)"}),
+            ("margin on one route raised", 90, (m, cloth, i, n), 1,
+             {"margin supply equals margin use: (haul)", "exports at world prices plus margins: (cloth,isles,north)"}),
+            ("exports at world prices raised", 27, (tools, p, n), 1,
+             {"exports at world prices plus margins: (tools,plain,north)",
+              "regional income equals expenditure plus saving: (plain)"}),
+            ("saving raised", 8, (n,), 1,
+             {"regional income equals expenditure plus saving: (north)", "world saving equals world net investment: "}),
+            ("depreciation raised", 24, (i,), 1,
+             {"regional income equals expenditure plus saving: (isles)", "world saving equals world net investment: "}),
+            ("share moved", 185, (staples, n), 1.0 / 1024, {"C185 shares sum to 1: (north)"}),
+            ("share off the grid", 186, (staples, p), 1e-4,
+             {"C186 shares in 1/1024: (0, 2)", "C186 shares sum to 1: (plain)"}),
+            ("head count zero", 201, (rural, 1, st3), None, {"positive count: C201 (0, 1, 2)"}),
+            ("income tax negative", 17, (S(6, "soil"), i), 10 ** 5, {"income tax: (soil,isles)"}),
+        ]
+        for what, coef, idx, delta, expected in cases:
+            with self.subTest(what):
+                read = copy.deepcopy(read0)
+                if delta is None:
+                    bump(read, coef, idx, value=0)
+                else:
+                    bump(read, coef, idx, delta)
+                got = dbcheck.check(read, VOCAB)
+                # Each message starts with its identity and elements.
+                for e in expected:
+                    self.assertTrue(any(g.startswith(e) for g in got), "%s: %s not in %s" % (what, e, got))
+                self.assertEqual(len(got), len(expected), got)
+
+    def test_command_line(self):
+        # The script's own front: status 0 and "balanced", or status 1 and one
+        # line per failure.
+        with tempfile.TemporaryDirectory() as d:
+            for name, read, status, last in (("good", base(2)[1], 0, "balanced"),
+                                             ("broken", generate(3, "--break-size")[1], 1, "1 identities broken")):
+                path = os.path.join(d, name + ".json")
+                with open(path, "w") as f:
+                    json.dump(read, f)
+                run = subprocess.run([sys.executable, os.path.join(HERE, "dbcheck.py"), path, VOCAB_PATH],
+                                     capture_output=True, text=True)
+                self.assertEqual(run.returncode, status, run.stdout + run.stderr)
+                self.assertEqual(run.stdout.splitlines()[-1], last)
+
+    def test_size_rule_broken(self):
+        _, read = generate(3, "--break-size")
+        got = dbcheck.check(read, VOCAB)
+        self.assertEqual(len(got), 1, got)
+        self.assertTrue(got[0].startswith("size of demanded goods: set 8 has 13 elements"), got)
+
+
+if __name__ == "__main__":
+    unittest.main()
