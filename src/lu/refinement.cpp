@@ -11,10 +11,10 @@
 #include "base/m_str.h"
 #include "base/qgdebg.h"
 #include "lu/failure_reports.h"
-#include "lu/lu_hooks.h"
 #include "lu/ma28.h"
 #include "lu/ma28_data.h"
 #include "lu/ma48.h"
+#include "lu/report_labels.h"
 #include "startup/krmanref.h"
 #include "tables/condensed_tables.h"
 #include "tables/sim_work_arrays.h"
@@ -81,7 +81,7 @@ void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_vie
         out(" [NOTE. If you are able to backsolve for these variables,\\n         you may avoid these problems.]");
       }
       if (nwarn <= mxwarn || all) {
-        std::string label = lu_hooks::column_label(e, errmes);
+        std::string label = lu_labels::column_label(e, errmes);
         if (label.size() > 160) label.resize(160);
         const std::string lose = (tempreal >= 1.0f && tempreal <= 11.0f)
                                      ? "\\b [Lose " + std::to_string(static_cast<std::int32_t>(tempreal)) + " figs.]"

@@ -19,7 +19,7 @@
 #include "base/run_state.h"
 #include "fileio/fio.h"
 #include "har_array/find_headers.h"
-#include "lu/lu_hooks.h"
+#include "lu/report_labels.h"
 #include "startup/file_close.h"
 #include "startup/krmanref.h"
 #include "tables/qgbas1.h"
@@ -239,7 +239,7 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
     ++nwarn;
     if (nwarn == 1) out("\\n " + std::string(fixed_text::trim_right(cldesc)));
     if (nwarn <= mxwarn) {
-      const std::string label = lu_hooks::row_label(i, errmes);
+      const std::string label = lu_labels::row_label(i, errmes);
       out(" %%WARNING. Equation " + label + " is not satisfied very accurately.\\n (Sum of its terms is " +
           re(w.resid[at(i)]) + " while\\b sum of their absolute values is " + re(entry) + ".)");
       out(" This is serious since it means that the LHS matrix may\\n  not be really invertible.");
@@ -256,7 +256,7 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
       for (int c = 0; c < 3; ++c) {
         if (classrow[c] == 0) continue;
         out("MaxResidRat" + std::to_string(c + 1) + "=" + re(classmax[c]) + ", Eqno=" + std::to_string(classrow[c]) +
-            ". " + lu_hooks::row_label(classrow[c], errmes));
+            ". " + lu_labels::row_label(classrow[c], errmes));
       }
       out(" MaxResidRat1WholeSim=" + re(*whole[0]) + ", MaxResidRat2WholeSim=" + re(*whole[1]));
       out(" MaxResidRat3WholeSim=" + re(*whole[2]));

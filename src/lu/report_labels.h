@@ -10,11 +10,9 @@
 
 #include "base/termination.h"
 
-namespace lu_hooks {
+namespace lu_labels {
 
-using status_ref = termination::status_ref;
+std::string row_label(std::int32_t eqnum, termination::status_ref errmes);
+std::string column_label(std::int32_t colno, termination::status_ref errmes);
 
-std::string row_label(std::int32_t eqnum, status_ref errmes);
-std::string column_label(std::int32_t colno, status_ref errmes);
-
-}  // namespace lu_hooks
+}  // namespace lu_labels
