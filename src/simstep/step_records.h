@@ -1,0 +1,72 @@
+// Records of the simulation step that live for the whole run: which MA48
+// routines and pivot search are used, the sizes asked for after the LU
+// storage proved too small, the equations overflow work file, the largest
+// and smallest sufficient LU sizes so far, whether the pivot-information work
+// file holds a block a later step may reuse, and the singular-LHS switches.
+// Each is reset with the run (run_state::add_reset).
+#pragma once
+
+#include <cstdint>
+
+namespace qg48or {
+struct qg48or_state {
+  bool use48orig = false;  // the published MA48A/MA48B (else the adapted ones that grow the store)
+};
+qg48or_state& vars();
+}  // namespace qg48or
+
+namespace qgmkow {
+struct qgmkow_state {
+  bool markowitzpivots = false;  // full Markowitz pivot search in MA48 (ICNTL(4) = 0)
+};
+qgmkow_state& vars();
+}  // namespace qgmkow
+
+namespace nwnz {
+struct nwnz_state {
+  std::int32_t nwmnz = 0, nwmnz1 = 0;  // MMNZ and MMNZ1 asked for by the phase that ran short
+  std::int32_t nmnzal = 1;             // number of the current LU storage allocation
+  bool nwalnz = false;                 // the next try follows a growth: no pivot reuse
+};
+nwnz_state& vars();
+}  // namespace nwnz
+
+namespace e2wk {
+// The equations overflow work file (".e2k"): one record per entry
+// (value 4-byte real, row and column 4-byte integers).
+struct e2wk_state {
+  std::int32_t e2kun = 0;  // its unit
+  bool use2un = false;     // entries beyond the store's capacity go to the file
+  bool e2kop = false;      // it is open
+};
+e2wk_state& vars();
+}  // namespace e2wk
+
+namespace qgnzbg {
+struct qgnzbg_state {
+  std::int32_t mmnzbig = 0, mmnz1big = 0, mmnz2big = 0, lhsnzbig = 0;  // largest of the run
+};
+qgnzbg_state& vars();
+}  // namespace qgnzbg
+
+namespace lnnz2 {
+struct lnnz2_state {
+  std::int32_t minnz = 0, minnz1 = 0, minnz2 = 0;  // smallest LU sizes found sufficient; they only grow
+};
+lnnz2_state& vars();
+}  // namespace lnnz2
+
+namespace qgpiv2lh2 {
+struct qgpiv2lh2_state {
+  bool piv2lh2valid = false;  // the "LH2 " group and "PIV2" block may be reused by a later step
+};
+qgpiv2lh2_state& vars();
+}  // namespace qgpiv2lh2
+
+namespace orsng {
+struct orsng_state {
+  bool orsing = false;  // the original LHS was singular and has been modified
+  bool stsgse = false;  // modify a structurally singular LHS and solve one step
+};
+orsng_state& vars();
+}  // namespace orsng
