@@ -23,8 +23,10 @@ if [ "$sanitize" -eq 0 ]; then
 fi
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-# -O1: every sanitizer check stays, at far less compile time than -O2.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROV_OPTIMIZE=-O1 \
+# The library at -O1: every sanitizer check stays, at far less compile time
+# than -O2. The test code at -O0: half the compile time of -O1 under the
+# sanitizers, the same checks.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROV_OPTIMIZE=-O1 -DTROV_TEST_OPTIMIZE=-O0 \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
 cmake --build build-sanitize -j "$jobs"
 # An allocation that cannot be had fails as it does without the sanitizers
