@@ -171,7 +171,7 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
         "Updated " + std::string(fixed_text::trim_right((*q.csnam)[static_cast<std::size_t>(cs - 1)].view())) +
             " end subint " + num(a.ksint),
         70);
-    values_hooks::call(values_hooks::hooks().qgwcuvv, "qgwcuvv", "uc", cs, "ha", units.back(),
+    values_hooks::call(values_hooks::hooks().qgwcuvv, "qgwcuvv", "uc", cs, "har", units.back(),
                        std::string_view(header), std::string_view(lname), false, true, errmes);
     if (errmes.begins_e()) return;
     if (q.csvrp && (*q.csvrp)[static_cast<std::size_t>(cs - 1)] != 0 &&

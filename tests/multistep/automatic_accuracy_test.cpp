@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/qgdebg.h"
+#include "fileio/fio.h"
+#include "support/file_fixtures.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "columns_fixture.h"
@@ -207,6 +209,54 @@ TEST_F(AutomaticAccuracyTest, ConvergenceProblems) {
   out = run_captured([&] { automatic_accuracy::qgcrmv(true, false, true, 2, 0.25, 0.75, t, 3, mv, st); });
   EXPECT_TRUE(out.stopped);
   EXPECT_NE(out.out.find("E-Insufficient accuracy"), std::string::npos) << out.out;
+}
+
+// A redo of subinterval 2 positions the Extrapolation Accuracy file before
+// that subinterval's lines: what follows replaces them, starting with the
+// note on the shorter length.
+TEST_F(AutomaticAccuracyTest, RedoBacksUpTheAccuracyFile) {
+  test_support::temp_dir dir;
+  const std::string name = dir.file("run.xac");
+  const std::int32_t xac = 1063;
+  fio::open_spec spec;
+  spec.name = name;
+  spec.status = fio::file_status::replace;
+  spec.form = fio::file_form::formatted;
+  ASSERT_EQ(fio::open(xac, spec), 0);
+  for (const char* line : {"  Gragg's Method.", "  ---> EXTRAPOLATION RESULTS for SUBINTERVAL number 1.", " one",
+                           "  ---> EXTRAPOLATION RESULTS for SUBINTERVAL number 2.", " two"}) {
+    fio::write_line(xac, line);
+  }
+  std::vector<float> end(2), pnd(2);
+  const auto bad = histogram(1, 9);
+  automatic_accuracy::acok_args a;
+  a.ksint = 2;
+  a.accfig = 4;
+  a.dnpfig = bad;
+  a.tbcol = 2;
+  a.endsol = end;
+  a.pndsol = pnd;
+  a.minsil = 0.01f;
+  a.method = "gragg ";
+  a.slxop = true;
+  a.slxun = xac;
+  automatic_accuracy::acok_state s;
+  s.sidone = 0.25;
+  s.silen = 0.25;
+  s.sitot = 0.5;
+  std::string st(70, ' ');
+  const auto out = run_captured([&] { automatic_accuracy::qgacok(a, s, st); });
+  ASSERT_FALSE(out.stopped) << out.out;
+  EXPECT_FALSE(s.accok);
+  fio::write_line(xac, " redone");
+  fio::close(xac);
+  const auto lines = test_support::lines_of(test_support::file_bytes(name));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2], " one");
+  EXPECT_NE(lines[3].find("[Next subinterval was redone. Subinterval length reduced to"), std::string::npos)
+      << lines[3];
+  EXPECT_EQ(lines.back(), " redone");
+  for (const auto& l : lines) EXPECT_EQ(l.find("two"), std::string::npos) << l;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runfiles/qgun1.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
+#include "support/stored_input_fixture.h"
 
 namespace {
 
@@ -164,6 +165,38 @@ TEST_F(NewtonStepsTest, ErrorTermHeadingsAndAbsentVariable) {
   e.names = {"x", "y"};
   out = run_captured([&] { newton_steps::qgrele(e.args(0.0f), st); });
   EXPECT_EQ(test_support::lines_of(out.out), std::vector<std::string>{"  Variable $del_newton not found."});
+}
+
+// Asked for each step: the answers give the choice and the number of
+// corrections; a negative number is taken as none.
+class NewtonAskingTest : public test_support::stored_input_fixture {
+ protected:
+  NewtonAskingTest() : stored_input_fixture("answers") {}
+};
+
+TEST_F(NewtonAskingTest, AnswersGiveChoiceAndCorrections) {
+  struct row {
+    std::vector<std::string> answers;
+    char newtan;
+    std::int32_t newtca, npassa;
+  };
+  for (const auto& r : std::vector<row>{{{"u", "-3"}, 'u', 0, 5}, {{"c", "2"}, 'c', 2, 7}}) {
+    reset_run_state();
+    newt::vars().nwtask = true;
+    use_lines(r.answers);
+    bool dostep = false;
+    char newtan = ' ';
+    std::int32_t newtca = -1, npassa = 5;
+    std::string st(70, ' ');
+    const auto out = run_captured([&] {
+      newton_steps::qgnewt(false, true, dostep, true, newtan, newtca, 5, npassa, "euler ", 1, 1, 1, 1, false, true, st);
+    });
+    ASSERT_FALSE(out.stopped) << out.out;
+    EXPECT_NE(out.out.find("How many (if any) subsequent Newton corrections do you want?"), std::string::npos);
+    EXPECT_EQ(newtan, r.newtan);
+    EXPECT_EQ(newtca, r.newtca);
+    EXPECT_EQ(npassa, r.npassa);
+  }
 }
 
 }  // namespace
