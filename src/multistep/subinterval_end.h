@@ -1,8 +1,11 @@
-// The end of a subinterval for one solution slot (qgpext), in the runs
-// without extrapolation: the result of the slot's one calculation becomes
-// endsol, which goes to the ENS work file. Extrapolation over two or three
-// calculations is a later addition: asking for it stops the run as an
-// internal error.
+// The end of a subinterval for one solution slot (qgpext). With extrapolation
+// the slot's result of the subinterval (extsol) is extrapolated from the two
+// or three calculations (or, in the approximate run of a complementarity
+// simulation, a subtotal takes the first calculation's result), compounded
+// with the result of the earlier subintervals read from the PNS work file,
+// reported in the Extrapolation Accuracy file and the convergence summary,
+// and written to the ENS work file; without it the one calculation's result
+// becomes endsol and goes to ENS.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +13,8 @@
 
 #include "base/array_view.h"
 #include "base/termination.h"
+#include "multistep/accuracy_xac.h"
+#include "multistep/result_columns.h"
 
 namespace subinterval_end {
 
@@ -25,6 +30,21 @@ struct pext_args {
   std::span<float> endsol;
   bool ensop = false;
   std::int32_t ensun = 0;
+  // ---- Extrapolation ----
+  std::span<const std::int32_t> mstsl;  // step counts of the calculations
+  std::int32_t nsubto = 0;
+  std::int32_t ksint = 1;
+  std::span<float> pndsol;
+  bool pnsop = false;
+  std::int32_t pnsun = 0;
+  bool* scpvoc = nullptr;
+  // The same array as mstsol, written in the complementarity approximate run.
+  arrays::array_view<float, 3> mstsol_store;
+  const result_columns::tables* tables = nullptr;  // the result variables
+  // The accuracy report of the slot: the caller fills the file, the records
+  // and the titles; qgpext the calculations, the solutions and the list.
+  accuracy_xac::exsl_args report;
+  bool* kpslx = nullptr;  // keep the Extrapolation Accuracy file
 };
 
 // Tag "QGPEXT".

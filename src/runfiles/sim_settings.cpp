@@ -502,6 +502,18 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     termination::status_stop(tag, "E-Newton's method and nmstsl > 1", termination::user_err_id, errmes);
     return;
   }
+  // Extrapolation divides by the differences of the step numbers: two
+  // calculations with the same number of steps cannot be extrapolated.
+  for (std::int32_t k = 1; k < s.nmstsl; ++k) {
+    for (std::int32_t j = 0; j < k; ++j) {
+      if (s.mstsl[static_cast<std::size_t>(k)] == s.mstsl[static_cast<std::size_t>(j)]) {
+        say(" %% The number of steps " + num(s.mstsl[static_cast<std::size_t>(k)]) +
+            " is given twice.\\\\n  Each multi-step calculation needs a different number of steps.");
+        termination::status_stop(tag, "E-Equal step numbers", termination::user_err_id, errmes);
+        return;
+      }
+    }
+  }
   for (std::int32_t k = 1; k < s.nmstsl; ++k) {
     if (s.mstsl[static_cast<std::size_t>(k)] <= s.mstsl[static_cast<std::size_t>(k - 1)]) {
       say(" %% Numbers of steps must be in increasing order.");

@@ -102,6 +102,10 @@ TEST_F(QgondfTest, CommandFilesGiveSettledSettingsOrStop) {
       {{"steps = 4 5 ;"}, "E-Step numbers inconsistent",
        {" %% For this method, all step numbers must be even or all must be odd."}},
       {{"steps = 6 4 ;"}, "E-Step numbers not in increasing order", {}},
+      // Equal step numbers would divide by zero in the extrapolation.
+      {{"steps = 4 4 ;"}, "E-Equal step numbers", {" %% The number of steps 4 is given twice."}},
+      {{"method = euler ;", "steps = 1 3 3 ;"}, "E-Equal step numbers", {" %% The number of steps 3 is given twice."}},
+      {{"steps = 2 6 2 ;"}, "E-Equal step numbers", {}},
       {{"steps = 2 4 6 8 ;"}, "E-Too many solutions requested", {" %% At most 3 separate solutions are allowed."}},
       {{"steps = 0 2 ;"}, "E-number of steps at least 1", {" %% Number of steps must be at least 1."}},
       {{"method = johansen ;", "steps = 4 ;"}, "", {" (Using Johansen's method.)"}, "euler", {1}},

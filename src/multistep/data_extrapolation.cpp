@@ -1,0 +1,207 @@
+// Extrapolating the updated data.
+#include "multistep/data_extrapolation.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "base/fortran_format.h"
+#include "base/install_constants.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/m_str.h"
+#include "base/qgdebg.h"
+#include "har_array/numeric_headers.h"
+#include "multistep/extrapolation.h"
+#include "startup/arith_checks.h"
+#include "startup/file_close.h"
+#include "startup/file_open.h"
+#include "startup/unit_pool.h"
+#include "tables/argument_sets.h"
+#include "tables/condensed_tables.h"
+#include "tables/mvinc1.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
+#include "tables/sim_work_arrays.h"
+#include "values/array_sizes.h"
+#include "values/range_checks.h"
+#include "values/value_access.h"
+#include "values/values_hooks.h"
+
+namespace data_extrapolation {
+
+namespace {
+
+constexpr std::string_view tag = "QGEXTDAT";
+
+std::string num(std::int64_t v) { return m_str::s2c(m_str::str_from_int8(v)); }
+
+}  // namespace
+
+void extrapolate_values(std::span<double> work, std::int64_t n, std::int32_t nmstsl,
+                        std::span<const std::int32_t> mstsl, std::string_view method, std::int32_t machf,
+                        std::int32_t reqf, bool keep_records, bool first,
+                        std::span<fixed_text::text<4>> records, accuracy_reports::statistics& stats,
+                        std::span<std::int32_t> dnpfig, termination::status_ref errmes) {
+  if (nmstsl < 2) return;
+  for (std::int64_t i = 0; i < n; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const double r1 = work[k];
+    const double r2 = work[k + static_cast<std::size_t>(n)];
+    const double r3 = nmstsl == 3 ? work[k + 2 * static_cast<std::size_t>(n)] : 0.0;
+    double e = 0.0;
+    extrapolation::qgrex1(nmstsl, mstsl, r1, r2, r3, e, errmes);
+    if (errmes.begins_e()) return;
+    work[k] = e;
+    if (nmstsl != 3) continue;
+    std::int32_t code = 0, nfig = 0, lnfig = 0;
+    extrapolation::qgtds(3, 3, mstsl, static_cast<float>(r1), static_cast<float>(r2), static_cast<float>(r3), method,
+                         machf, reqf, code, nfig, ' ', lnfig, errmes);
+    if (errmes.begins_e()) return;
+    if (qgdebg::is_on(84)) {
+      kr_output::kr_to_out("t", 0, " Component number ", num(i + 1), ": ", num(nfig), " figures agree, code ",
+                           std::string(fixed_text::trim_right(accuracy_reports::code_label(code))), ".");
+    }
+    ++stats.sum[static_cast<std::size_t>(code - 1)];
+    stats.minf[static_cast<std::size_t>(code - 1)] = std::min(stats.minf[static_cast<std::size_t>(code - 1)], nfig);
+    if (nfig >= 0 && static_cast<std::size_t>(nfig) < dnpfig.size()) ++dnpfig[static_cast<std::size_t>(nfig)];
+    if (keep_records && k < records.size()) {
+      std::string rec(records[k].view());
+      accuracy_reports::update_data_record(rec, first, machf, nfig, code);
+      records[k] = rec;
+    }
+  }
+}
+
+void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> dsum, std::int32_t mmfig,
+              std::span<std::int32_t> dnpfig, bool& rtsiok, bool& contsi, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag);
+  contsi = true;
+  const auto& q = qbqgcom1::vars();
+  std::vector<std::int32_t> treated;
+  for (std::int32_t cs = 1; cs <= q.numcs && q.csiufm; ++cs) {
+    if ((*q.csiufm)[static_cast<std::size_t>(cs - 1)] == 'y') treated.push_back(cs);
+  }
+  if (treated.empty()) return;
+  kraprw("before calling subroutine QGEXTDAT", " ", errmes);
+  if (errmes.begins_e()) return;
+  if (mmres != accuracy_reports::mmres || mmfig != accuracy_reports::mmfig) {
+    termination::status_stop(tag, "E-LMMRES,LMMFIG problem", termination::prog_err_id, errmes);
+    return;
+  }
+  std::int32_t machf = 0;
+  krbnf1("machf", machf, errmes);
+  if (errmes.begins_e()) return;
+  const std::int32_t reqf = std::clamp(mvinc1::vars().reqf, 0, std::max(machf, 0));
+  if (machf > mmfig) {
+    termination::status_stop(tag, "E 1 861", termination::prog_err_id, errmes);
+    return;
+  }
+  std::fill(dnpfig.begin(), dnpfig.end(), 0);
+  std::fill(dsum.begin(), dsum.end(), 0);
+
+  auto& m5 = mvinc5::vars();
+  const std::int32_t nmstsl = m5.nmstsl;
+  const std::span<const std::int32_t> mstsl(m5.mstsl.data(), static_cast<std::size_t>(std::max(nmstsl, 0)));
+  const std::string_view method = mvinc1::sim().method.view();
+
+  // The files of the calculations and the one of the extrapolated values.
+  static constexpr std::array<std::string_view, 3> descriptions = {"UC5UN ", "UC6UN ", "UC7UN "};
+  std::vector<std::int32_t> units(static_cast<std::size_t>(nmstsl) + 1, 0);
+  std::vector<std::string> names(units.size());
+  for (std::int32_t k = 1; k <= nmstsl + 1; ++k) {
+    const bool uc8 = k == nmstsl + 1;
+    std::string desc(descriptions[static_cast<std::size_t>(std::min(k, nmstsl) - 1)]);
+    auto& unit = units[static_cast<std::size_t>(k - 1)];
+    kruni2("new", unit, desc, errmes);
+    if (errmes.begins_e()) return;
+    std::string name(512, ' ');
+    qgbas1::getucxfilename(uc8 ? 4 : k, a.ksint, name, errmes);
+    names[static_cast<std::size_t>(k - 1)] = std::string(fixed_text::trim(name));
+    bool ok = false;
+    opflpn(unit, names[static_cast<std::size_t>(k - 1)], uc8 ? "new" : "old", "header", ok, errmes);
+    if (!ok) {
+      termination::status_stop(tag,
+                                std::string(uc8 ? "E-Error opening UC8 file: " : "E-Error opening UC5/6/7 file: ") +
+                                    names[static_cast<std::size_t>(k - 1)],
+                                termination::user_err_id, errmes);
+      return;
+    }
+  }
+
+  accuracy_reports::statistics stats;
+  stats.reset(machf);
+  std::vector<std::int32_t> npfig(static_cast<std::size_t>(mmfig) + 1, 0);
+  const bool keep_records = nmstsl == 3 && (a.autacc || a.nsint > 1);
+  std::int64_t record_start = 0;
+  for (const std::int32_t cs : treated) {
+    const std::int64_t n = array_sizes::qgcvsizi8("cs", cs, errmes);
+    if (errmes.begins_e()) return;
+    const std::string header = ffmt::format_int(cs, "I4.4").value_or("****");
+    std::vector<double> work(static_cast<std::size_t>(n * std::max(nmstsl, 1)));
+    std::vector<float> single(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)));
+    for (std::int32_t k = 1; k <= nmstsl; ++k) {
+      std::int32_t nr = 0, nc = 0;
+      std::string lname(70, ' ');
+      getrvn(units[static_cast<std::size_t>(k - 1)], header, single, static_cast<std::int32_t>(single.size()), 1, nr,
+             nc, lname, errmes);
+      if (errmes.begins_e()) return;
+      for (std::int64_t i = 0; i < n; ++i)
+        work[static_cast<std::size_t>((k - 1) * n + i)] = single[static_cast<std::size_t>(i)];
+    }
+    std::span<fixed_text::text<4>> records;
+    if (keep_records && m5.datnfga) {
+      const auto total = static_cast<std::int64_t>(m5.datnfga->size());
+      if (record_start + n <= total)
+        records = std::span<fixed_text::text<4>>(*m5.datnfga).subspan(static_cast<std::size_t>(record_start),
+                                                                      static_cast<std::size_t>(n));
+    }
+    extrapolate_values(work, n, nmstsl, mstsl, method, machf, reqf, keep_records, a.ksint == 1, records, stats,
+                       npfig, errmes);
+    if (errmes.begins_e()) return;
+    record_start += n;
+    bool fatal = false;
+    krapw2("while extrapolating to find updated values",
+           "  for Coefficient " + std::string(fixed_text::trim_right((*q.csnam)[static_cast<std::size_t>(cs - 1)].view())),
+           false, fatal, errmes);
+    value_access::qgvtcuv("uc", cs, true, 0, {}, 1, static_cast<std::int64_t>(work.size()), work, 1, errmes);
+    if (errmes.begins_e()) return;
+    const std::string lname = fixed_text::pad(
+        "Updated " + std::string(fixed_text::trim_right((*q.csnam)[static_cast<std::size_t>(cs - 1)].view())) +
+            " end subint " + num(a.ksint),
+        70);
+    values_hooks::call(values_hooks::hooks().qgwcuvv, "qgwcuvv", "uc", cs, "har", units.back(),
+                       std::string_view(header), std::string_view(lname), false, true, errmes);
+    if (errmes.begins_e()) return;
+    if (q.csvrp && (*q.csvrp)[static_cast<std::size_t>(cs - 1)] != 0 &&
+        (a.udrtst == 'e' || a.udrtst == 'b' || a.udrtst == 'w')) {
+      std::array<std::int32_t, mvinc5::max_full_args> sizes{};
+      mvinc5::getsizesarray("cs", cs, sizes, errmes);
+      std::array<std::int32_t, 7> dims{};
+      for (std::size_t d = 0; d < 7; ++d) dims[d] = std::max(sizes[d], 1);
+      for (std::int64_t i = 0; i < n; ++i) single[static_cast<std::size_t>(i)] = static_cast<float>(work[static_cast<std::size_t>(i)]);
+      bool cont = true;
+      range_checks::qgcuv(cs, 'e', dims, single, dims, a.silen, a.minsil, a.minsfl, rtsiok, cont, errmes);
+      if (a.autacc && !cont) contsi = false;
+    }
+  }
+  const bool keep = qgdebg::is_on(6);
+  for (std::size_t k = 0; k < units.size(); ++k) {
+    clseq(units[k], keep ? "keep" : "delete", errmes);
+    krunit("end", units[k], errmes);
+  }
+  if (nmstsl == 3) {
+    kr_output::kr_to_out("t", 0, "\\\\n NEXT SUMMARY IS FOR ALL UPDATED DATA\\\\n");
+    stats.npfig.fill(0);
+    stats.lnpfig.fill(0);
+    for (std::size_t f = 0; f < npfig.size() && f < stats.npfig.size(); ++f) stats.npfig[f] = stats.lnpfig[f] = npfig[f];
+    accuracy_reports::qgwexs("t", 0, machf, false, true, stats, false, a.ksint == 1 ? "od" : "", errmes);
+    if (errmes.begins_e()) return;
+  }
+  for (std::size_t c = 0; c < dsum.size() && c < stats.sum.size(); ++c) dsum[c] = stats.sum[c];
+  for (std::size_t f = 0; f < dnpfig.size() && f < npfig.size(); ++f) dnpfig[f] = npfig[f];
+  kraprw("while updating coefficients in subroutine QGEXTDAT", " ", errmes);
+}
+
+}  // namespace data_extrapolation

@@ -1,0 +1,321 @@
+// Extrapolation of multi-step calculations and the convergence codes.
+#include "multistep/extrapolation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/m_str.h"
+#include "base/qgdebg.h"
+#include "startup/arith_checks.h"
+#include "tables/condensed_tables.h"
+#include "tables/mvinc1.h"
+
+namespace extrapolation {
+
+namespace {
+
+constexpr std::string_view rex1_tag = "QGREX1";
+constexpr std::string_view tds_tag = "QGTDS";
+constexpr std::string_view nfa_tag = "QGNFA";
+constexpr std::string_view rext_tag = "QGREXT";
+
+// 10^k rounded to single precision.
+float pow10f(std::int32_t k) { return static_cast<float>(std::pow(10.0, k)); }
+
+std::string int_text(std::int32_t v) { return m_str::s2c(m_str::str_from_int(v)); }
+
+// The two-point extrapolation from the calculations with variables ma < mb.
+double two_point(double ma, double mb, double sa, double sb) {
+  return mb / (mb - ma) * sb - ma / (mb - ma) * sa;
+}
+
+}  // namespace
+
+double step_variable(std::string_view method, std::int32_t steps) {
+  const double m = steps;
+  return method.substr(0, std::min<std::size_t>(5, method.size())) == "euler" ? m : m * m;
+}
+
+void qgrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol1, double sol2, double sol3,
+            double& extrapresult, termination::status_ref errmes) {
+  kr_callinfo::guard guard(rex1_tag);
+  const auto& sim = mvinc1::sim();
+  const std::string_view method = sim.method.view();
+  if (nmstsl == 2) {
+    const double m1 = step_variable(method, mstsl[0]);
+    const double m2 = step_variable(method, mstsl[1]);
+    extrapresult = two_point(m1, m2, sol1, sol2);
+    return;
+  }
+  if (nmstsl != 3) return;
+  const double m1 = step_variable(method, mstsl[0]);
+  const double m2 = step_variable(method, mstsl[1]);
+  const double m3 = step_variable(method, mstsl[2]);
+  const double l = (m3 - m1) * (m2 - m1) * (m3 - m2);
+  double e = m3 * m3 * (m2 - m1) / l * sol3 + m1 * m1 * (m3 - m2) / l * sol1 - m2 * m2 * (m3 - m1) / l * sol2;
+  const std::int32_t machf = sim.machf;
+  const std::int32_t reqf = std::clamp(mvinc1::vars().reqf, 0, std::max(machf, 0));
+  std::int32_t code = code_unclassified, nfig = 0, lnfig = 0;
+  qgtds(3, 3, mstsl, static_cast<float>(sol1), static_cast<float>(sol2), static_cast<float>(sol3), method, machf,
+        reqf, code, nfig, ' ', lnfig, errmes);
+  if (errmes.begins_e()) return;
+  if (!qgdebg::is_on(194)) {
+    switch (code) {
+      case 9:
+      case 10:
+      case 14:
+      case 15:
+        e = (sol1 + sol2 + sol3) / 3.0;
+        break;
+      case 11:
+      case 16:
+        if (!qgdebg::is_on(196)) e = sol3;
+        break;
+      case 12:
+      case 13:
+      case 17:
+      case 18:
+        if (!qgdebg::is_on(195)) e = sol3;
+        break;
+      default:
+        break;
+    }
+  }
+  extrapresult = e;
+}
+
+void qgtds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t> mstsl, float sol1, float sol2,
+           float sol3, std::string_view method, std::int32_t machf, std::int32_t reqf, std::int32_t& result,
+           std::int32_t& nfig, char vtp, std::int32_t& lnfig, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tds_tag);
+  (void)dmstsl;
+  result = code_unclassified;
+  if (nsol != 3) {
+    termination::status_stop(tds_tag, "E-Not implemented", termination::prog_err_id, errmes);
+    return;
+  }
+  const double m1 = step_variable(method, mstsl[0]);
+  const double m2 = step_variable(method, mstsl[1]);
+  const double m3 = step_variable(method, mstsl[2]);
+  const double s1 = sol1, s2 = sol2, s3 = sol3;
+  float x1 = static_cast<float>(two_point(m1, m2, s1, s2));
+  float x2 = static_cast<float>(two_point(m2, m3, s2, s3));
+  float x3 = static_cast<float>(m3 / (m3 - m1) * s3 - s1 * m1 / (m3 - m1));
+
+  bool before = false;
+  std::string desc(termination::status_width, ' ');
+  std::string st(termination::status_width, ' ');
+  kraprb(false, before, desc, st);
+
+  const auto agree3 = [&](float a, float b, float c) {
+    std::int32_t f12 = 0, f23 = 0, f31 = 0;
+    qgnfa(a, b, machf, f12, errmes);
+    qgnfa(b, c, machf, f23, errmes);
+    qgnfa(c, a, machf, f31, errmes);
+    return std::min({f12, f23, f31});
+  };
+  nfig = agree3(x1, x2, x3);
+  if (vtp == 'p') {
+    // The levels value is 100 + result; half of it keeps the numbers in range.
+    x1 = 0.5f * x1 + 50.0f;
+    x2 = 0.5f * x2 + 50.0f;
+    x3 = 0.5f * x3 + 50.0f;
+    lnfig = agree3(x1, x2, x3);
+  } else {
+    lnfig = nfig;
+  }
+
+  bool after = false;
+  kraprb(false, after, desc, st);
+  if (after && !before) {
+    kr_output::kr_to_out("t", 0, "%% Has been arithmetic problems in QGNFA. PRBDSC=\"",
+                         std::string(fixed_text::trim_right(desc)), "\"");
+    termination::status_stop(tds_tag, "E-Arithmetic problems in QGNFA", termination::prog_err_id, errmes);
+    return;
+  }
+
+  if (nfig >= machf) {
+    result = 3;
+    return;
+  }
+  if (reqf > 0 && nfig >= reqf) {
+    result = 4;
+    return;
+  }
+  const float tiny = pow10f(-machf - 2);
+  const float small = pow10f(1 - machf);
+  const float a1 = std::fabs(sol1), a2 = std::fabs(sol2), a3 = std::fabs(sol3);
+  if (a1 <= tiny && a2 <= tiny && a3 <= tiny) {
+    result = 5;
+  } else if (a1 <= small && a2 <= small && a3 <= small) {
+    result = 6;
+  }
+  if (result == 5 || result == 6) {
+    nfig = -1;
+    lnfig = machf;
+    return;
+  }
+
+  const float d1 = sol2 - sol1;
+  const float d2 = sol3 - sol2;
+  // The ratio d2/d1 expected when the error falls as 1/m.
+  const float e = static_cast<float>((m3 - m2) * m1 / (m3 * (m2 - m1)));
+  const auto within = [&](float lo_factor, float hi_factor) {
+    const float lo = lo_factor * e * d1;
+    const float hi = hi_factor * e * d1;
+    return d1 > 0.0f ? (lo <= d2 && d2 <= hi) : (hi <= d2 && d2 <= lo);
+  };
+  if (d1 != 0.0f) {
+    if (within(2.0f / 3.0f, 4.0f / 3.0f)) {
+      result = 7;
+    } else if (within(2.0f / 5.0f, 8.0f / 5.0f)) {
+      result = 8;
+    }
+    if (result == 7 || result == 8) {
+      if (nfig == 0) result = 11;
+      return;
+    }
+  }
+
+  const bool monotone = (d1 > 0.0f && d2 >= 0.0f) || (d1 < 0.0f && d2 <= 0.0f) || d1 == 0.0f;
+  std::int32_t f12 = 0;
+  qgnfa(sol2, sol3, machf, nfig, errmes);
+  qgnfa(sol1, sol2, machf, f12, errmes);
+  if (nfig >= machf - 1 && f12 >= machf - 1) {
+    result = 9;
+  } else if (a1 <= 1.0e-4f && a2 <= 1.0e-4f && a3 <= 1.0e-4f) {
+    result = 10;
+    lnfig = std::max(lnfig, 5);
+  } else if (std::fabs(d1) > std::fabs(d2)) {
+    result = 11;
+  } else if (std::fabs(d2) <= 2.0f * std::fabs(d1)) {
+    result = 12;
+  } else {
+    result = 13;
+  }
+  if (!monotone) result += 5;
+}
+
+void qgnfa(float val1, float val2, std::int32_t machf, std::int32_t& nfig, termination::status_ref errmes) {
+  kr_callinfo::guard guard(nfa_tag);
+  const std::int32_t p = machf;
+  if (val1 == val2) {
+    nfig = p;
+    return;
+  }
+  float c = val2 != 0.0f ? std::fabs(val2) : std::fabs(val1);
+  float d = std::fabs(val2 - val1);
+  if (d > c) {
+    nfig = 0;
+    return;
+  }
+  if (d <= 0.5f * c * pow10f(-p)) {
+    nfig = p;
+    return;
+  }
+  constexpr std::int32_t max_steps = 1000;
+  std::int32_t k = 0;
+  if (c >= 10.0f) {
+    while (c >= 10.0f && k < max_steps) {
+      c /= 10.0f;
+      ++k;
+    }
+    if (c >= 10.0f) {
+      // c is infinite: the values cannot be compared.
+      nfig = 0;
+      if (!errmes.view().starts_with("W-Implied floating point")) {
+        termination::krwrn("in", 1);
+        kr_output::kr_to_out("t", 0,
+                             "\\\\n %%Warning. Implied floating point overflow detected while extrapolating.");
+        errmes.set("W-Implied floating point overflow detected in routineQGNFA ");
+      }
+      return;
+    }
+    if (k <= 20) {
+      d /= pow10f(k);
+    } else {
+      for (std::int32_t i = 0; i < k; ++i) d /= 10.0f;
+    }
+  } else if (c < 1.0f) {
+    while (c < 1.0f && k < max_steps) {
+      c *= 10.0f;
+      ++k;
+    }
+    if (c < 1.0f) {
+      if (val2 == 0.0f) {
+        nfig = p;
+        return;
+      }
+      float a = std::fabs(val1);
+      for (std::int32_t j = 0; j <= max_steps; ++j, a *= 10.0f) {
+        if (a >= 1.0f) {
+          nfig = 0;
+          return;
+        }
+      }
+      nfig = p;
+      return;
+    }
+    if (k <= 20) {
+      d *= pow10f(k);
+    } else {
+      for (std::int32_t i = 0; i < k; ++i) d *= 10.0f;
+    }
+  }
+  nfig = 0;
+  if (p < 0) return;
+  for (std::int32_t q = p; q >= 0; --q) {
+    if (d < 5.0f * pow10f(-q)) {
+      nfig = q;
+      return;
+    }
+  }
+}
+
+void qgrext(const rext_args& a, const result_columns::tables& t, termination::status_ref errmes) {
+  kr_callinfo::guard guard(rext_tag);
+  if (a.nsubto == 1) {
+    kr_output::kr_to_out("t", 0, "\\\\n (Extrapolating.)");
+  } else if (a.ksubto == 1) {
+    kr_output::kr_to_out("t", 0, "\\\\n (Extrapolating - Cumulative results.)");
+  } else {
+    kr_output::kr_to_out("t", 0, "\\\\n (Extrapolating - Subtotal ", int_text(a.ksubto - 1), ".)");
+  }
+  kraprw("before calling subroutine QGREXT", " ", errmes);
+  if (errmes.begins_e()) return;
+  if (result_columns::column_count(t) != a.tbcol) {
+    termination::status_stop(rext_tag, "E-TBCOL,BVCNCP problem", termination::prog_err_id, errmes);
+    return;
+  }
+  if (a.nmstsl != 2 && a.nmstsl != 3) {
+    termination::status_stop(rext_tag, "E-not implemented", termination::user_err_id, errmes);
+    return;
+  }
+  bool fatal = false;
+  std::int32_t col = 0;
+  for (std::int32_t i = 1; i <= t.numbvc; ++i) {
+    for (std::int32_t j = 1; j <= t.bvcncp[static_cast<std::size_t>(i - 1)]; ++j) {
+      ++col;
+      const double s1 = a.mstsol(col, a.ksubto, 1);
+      const double s2 = a.mstsol(col, a.ksubto, 2);
+      const double s3 = a.nmstsl == 3 ? static_cast<double>(a.mstsol(col, a.ksubto, 3)) : 0.0;
+      double e = 0.0;
+      qgrex1(a.nmstsl, a.mstsl, s1, s2, s3, e, errmes);
+      if (errmes.begins_e()) return;
+      a.extsol[static_cast<std::size_t>(col - 1)] = static_cast<float>(e);
+      result_columns::check_component(t, i, j, "while extrapolating multistep solutions", fatal, errmes);
+    }
+  }
+  if (fatal) {
+    termination::status_stop(rext_tag, "E-Arithmetic problem encountered during routine QGREXT",
+                              termination::user_err_id, errmes);
+    return;
+  }
+  kraprw("while extrapolating in subroutine QGREXT", " ", errmes);
+}
+
+}  // namespace extrapolation

@@ -1,0 +1,64 @@
+// Richardson extrapolation of two or three multi-step calculations that solve
+// the same subinterval with different step counts, and the classification of
+// how three solutions converge.
+//
+//   qgrex1  one value: the two-point or three-point extrapolation in the
+//           variable 1/m (m the step count for Euler, its square for the
+//           midpoint and Gragg methods); with three calculations the value is
+//           replaced by the average or the last solution when the three do
+//           not converge convincingly (debug options 194 to 196 keep it);
+//   qgtds   the convergence code (3 to 18) of three single-precision
+//           solutions, with the figures their extrapolations agree to and,
+//           for percentage-change results, the figures of the levels values;
+//   qgnfa   the number of significant figures (0 to machf) on which two
+//           single-precision values agree;
+//   qgrext  extrap(solution slot): extsol from the calculations' cumulative
+//           solutions, column by column.
+//
+// The step counts must differ: the Command file's reading refuses equal ones.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/array_view.h"
+#include "base/termination.h"
+#include "multistep/result_columns.h"
+
+namespace extrapolation {
+
+// Convergence codes (labels and meanings are with the accuracy reports).
+inline constexpr std::int32_t code_unclassified = -1;
+
+// The extrapolation variable of a calculation of steps steps.
+double step_variable(std::string_view method, std::int32_t steps);
+
+// Reads mvinc1's method, machf and reqf and debug options 194 to 196.
+// nmstsl other than 2 or 3 leaves extrapresult as it is. Tag "QGREX1".
+void qgrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol1, double sol2, double sol3,
+            double& extrapresult, termination::status_ref errmes);
+
+// vtp "p" asks for the levels figures. Tag "QGTDS".
+void qgtds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t> mstsl, float sol1, float sol2,
+           float sol3, std::string_view method, std::int32_t machf, std::int32_t reqf, std::int32_t& result,
+           std::int32_t& nfig, char vtp, std::int32_t& lnfig, termination::status_ref errmes);
+
+// errmes in/out: carries the implied-overflow warning, given once while the
+// caller keeps it. Tag "QGNFA".
+void qgnfa(float val1, float val2, std::int32_t machf, std::int32_t& nfig, termination::status_ref errmes);
+
+struct rext_args {
+  std::int32_t nmstsl = 0;
+  std::span<const std::int32_t> mstsl;
+  std::int32_t tbcol = 0;
+  arrays::array_view<const float, 3> mstsol;  // (column, slot, calculation)
+  std::span<float> extsol;
+  std::int32_t nsubto = 0;
+  std::int32_t ksubto = 1;
+};
+
+// Tag "QGREXT".
+void qgrext(const rext_args& a, const result_columns::tables& t, termination::status_ref errmes);
+
+}  // namespace extrapolation
