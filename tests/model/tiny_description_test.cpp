@@ -4,7 +4,8 @@
 // description records are decoded here from their record layout and
 // evaluated by the row and column rule of the library-built submatrices;
 // the matrix they give is compared with the left-hand side written out by
-// hand from the equations
+// hand from the equations of the model with, added here, the change t(r) of
+// the total value of output:
 //   E_x(c,r): x(c,r) - ELAS(c)*p(c) = 0
 //   E_t(r):   TOT(r)*t(r) - SUM(k,COM, VOUT(k,r)*p(k)) - SUM(k,COM, VOUT(k,r)*x(k,r)) = 0.
 #include <gtest/gtest.h>
@@ -38,6 +39,23 @@ json read_json(const std::string& path) {
 }
 json tiny() { return read_json(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json"); }
 json tiny_data() { return read_json(std::string(TROV_TEST_MODELS) + "/tiny/tiny_data.json"); }
+
+// The tiny model with t(r) and E_t(r) (its terms summing over COM), t's
+// levels held by TOT.
+json tiny_with_total() {
+  json m = tiny();
+  m["variables"].push_back(json::parse(R"({"name": "t", "args": ["REG"], "status": "c", "change": "p",
+      "label": "Total value of output", "coefs": ["TOT"], "levels": "TOT"})"));
+  m["equations"].push_back(json::parse(R"({"name": "E_t", "args": ["REG"], "status": "c", "indices": ["r"],
+      "terms": [
+        {"variable": "t", "coef": "TOT", "variable_args": ["r"], "coef_args": ["r"]},
+        {"variable": "p", "sign": "-", "coef": "VOUT", "sum": [{"index": "k", "set": "COM"}],
+         "variable_args": ["k"], "coef_args": ["k", "r"]},
+        {"variable": "x", "sign": "-", "coef": "VOUT", "sum": [{"index": "k", "set": "COM"}],
+         "variable_args": ["k", "r"], "coef_args": ["k", "r"]}]})"));
+  m["statements"].push_back(json{{"kind", "eq"}, {"line", 23}});
+  return m;
+}
 
 // The framed records of an unformatted sequential file.
 std::vector<std::string> records(const std::string& path) {
@@ -118,9 +136,9 @@ class TinyDescriptionTest : public test_support::unit_pool_fixture {
 };
 
 // The letters the run needs come out of the committed description without
-// any override: VOUT is updated, every file is used, the WRITE writes the
-// current values, the set sizes are fixed, the subset map is built by
-// element names, and each equation has one submatrix per variable.
+// any override: VOUT is updated, the WRITE writes the current values, the
+// set sizes are fixed, the subset map is built by element names, and each
+// equation has one submatrix per variable.
 TEST_F(TinyDescriptionTest, DefaultsAreTheLettersTheRunNeeds) {
   write();
   read_tables();
@@ -128,25 +146,32 @@ TEST_F(TinyDescriptionTest, DefaultsAreTheLettersTheRunNeeds) {
   std::string csiu;
   for (int k = 0; k < 5; ++k) csiu += (*t.csiufm)[static_cast<std::size_t>(k)];
   EXPECT_EQ(csiu, "ynnnn");
-  EXPECT_TRUE((*t.flsm)[0]);
-  EXPECT_TRUE((*t.flsm)[1]);
   EXPECT_EQ((*t.wrvltp)[0], 'c');
   for (int k = 0; k < 3; ++k) EXPECT_EQ((*t.stszst)[static_cast<std::size_t>(k)], 'f') << "set " << k + 1;
   EXPECT_EQ((*t.sstp)[0], 'e');
   EXPECT_EQ((*t.eqnsubmat)[0], 2);  // E_x: x, p
-  EXPECT_EQ((*t.eqnsubmat)[1], 3);  // E_t: t, p, x
   // No coefficient carries a range restriction: none is needed for a range
   // test of initial values.
   EXPECT_EQ(letters("CSRC", 5), "nnnnn");
-  // Levels links: p's levels are 1 in every component, t's are the values of
-  // TOT, which names t back.
+  // p's levels are 1 in every component; x has none.
   EXPECT_EQ((*t.vclev)[0], -1);
   EXPECT_EQ(std::string(fixed_text::trim_right((*t.vclevc)[0].view())), "1.0");
   EXPECT_EQ((*t.vclev)[1], 0);
-  EXPECT_EQ((*t.vclev)[2], 4);
-  EXPECT_EQ((*t.csdif)[3], 3);
-  EXPECT_EQ((*t.csdif)[0], 0);
   EXPECT_EQ(st_, std::string(70, ' '));
+}
+
+// A variable whose levels a coefficient holds: the variable points at the
+// coefficient and the coefficient back at the variable; the submatrix count
+// follows the equation's terms.
+TEST_F(TinyDescriptionTest, LevelsLinksAndSubmatrixCounts) {
+  model = tiny_with_total();
+  write();
+  read_tables();
+  const auto& t = qbqgcom1::vars();
+  EXPECT_EQ((*t.vclev)[2], 4);   // t: TOT
+  EXPECT_EQ((*t.csdif)[3], 3);   // TOT: t
+  EXPECT_EQ((*t.csdif)[0], 0);
+  EXPECT_EQ((*t.eqnsubmat)[1], 3);  // E_t: t, p, x
 }
 
 TEST_F(TinyDescriptionTest, RangeRestrictedCoefficientsAreMarkedForTheFirstPass) {
@@ -156,18 +181,10 @@ TEST_F(TinyDescriptionTest, RangeRestrictedCoefficientsAreMarkedForTheFirstPass)
   EXPECT_EQ(letters("CSRC", 5), "nnynn");
 }
 
-TEST_F(TinyDescriptionTest, FileNamedByNoStatementIsNotUsed) {
-  model["files"].push_back({{"name", "spare"}, {"type", "old"}, {"form", "h"}});
-  write();
-  read_tables();
-  const auto& t = qbqgcom1::vars();
-  EXPECT_TRUE((*t.flsm)[1]);
-  EXPECT_FALSE((*t.flsm)[2]);
-}
-
 // The equations section: one group of records per term, and the matrix the
 // groups describe, evaluated here, against the hand-written one.
 TEST_F(TinyDescriptionTest, EquationRecordsDescribeTheModelsLeftHandSide) {
+  model = tiny_with_total();
   write();
   const auto recs = records(stem() + ".axs");
   auto it = std::find(recs.begin(), recs.end(), std::string("BEQS"));

@@ -111,21 +111,6 @@ std::int32_t file_no(const json& model, const json& row, const char* key) {
   return it == row.end() ? 0 : number_of(model, "files", it->get<std::string>());
 }
 
-// Whether a statement, a set or a subset names the logical file.
-bool file_is_used(const json& model, const std::string& name) {
-  for (const auto& s : table(model, "statements")) {
-    for (const char* key : {"file", "from", "to"}) {
-      if (s.contains(key) && s.at(key).get<std::string>() == name) return true;
-    }
-  }
-  for (const char* t : {"sets", "subsets"}) {
-    for (const auto& r : table(model, t)) {
-      if (r.contains("file") && r.at("file").get<std::string>() == name) return true;
-    }
-  }
-  return false;
-}
-
 // ---- Table file output -----------------------------------------------------------
 
 class axt_writer {
@@ -379,12 +364,7 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
 
   // Logical files; the last "FLUS" entry is the extra file for terminal data.
   if (!files.empty()) {
-    // A file is used by the run when a statement or a set names it ("sm"
-    // decides when given).
-    w.chars("FLSM", 1, col_s(files, "flsm", [&](const json& r) {
-      if (r.contains("sm")) return std::string(r.at("sm").get<bool>() ? "y" : "n");
-      return std::string(file_is_used(model, r.at("name").get<std::string>()) ? "y" : "n");
-    }));
+    w.chars("FLSM", 1, col_s(files, "flsm", [](const json& r) { return std::string(r.value("sm", false) ? "y" : "n"); }));
     w.chars("FLTP", 3, col_s(files, "fltyp", [](const json& r) { return str(r, "type", "old"); }));
     w.chars("FLST", 1, col_s(files, "flstat", [](const json&) { return std::string("?"); }));
     w.chars("FLFM", 1, col_s(files, "flfm", [](const json& r) { return str(r, "form", "h"); }));

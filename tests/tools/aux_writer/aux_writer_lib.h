@@ -54,8 +54,7 @@
 //               from the Table file ("TPCR", the 11th of "PGCN", "NOMF")
 //
 // Defaults are the letters a run needs: an updated coefficient has "CSIU"
-// "y"; "CSRC" is "y" for a coefficient with ranges; a file named by a
-// statement or a set is used ("FLSM" "y"); a WRITE writes current values
+// "y"; "CSRC" is "y" for a coefficient with ranges; a WRITE writes current values
 // ("WRVL" "c"); set sizes are fixed ("STZS" "f"); a subset's map is built by
 // element names ("SSTP" "e", or "n" from a file when the row gives
 // "header"); "ENSB" counts the distinct variables of the equation's terms.
