@@ -265,6 +265,15 @@ void program_parts::storage_setup(loop_state&, termination::status_ref st) {
   double xmnrowdouble = 0.0, xmncoldouble = 0.0, xmcompdouble = 0.0;
   qgapr2("qg", false, false, xmnrow, xmncol, xmcomp, xmnrowdouble, xmncoldouble, xmcompdouble, st);
   if (st.is_error()) return;
+  // Every coefficient gets its storage now (filled with zeros), so that a
+  // READ that finds no header, or a statement that does not run on a pass,
+  // leaves a coefficient whose values are 0 rather than none; the memory-
+  // saving modes allocate each coefficient when its statement needs it.
+  const auto& b = qgbas1::vars();
+  if (!b.datamaniplowmem && !b.datamanipminmem) {
+    coefficient_storage::qgalanpc(st);
+    if (st.is_error()) return;
+  }
   mvinc4::allchcsmem("d", std::max<std::int64_t>(1, mvinc4::vars().tpchcsmem), st);
 }
 
