@@ -209,28 +209,31 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   if (st.is_error()) return;
   sim.zdzval = 0.0f;
   sim.ndzval = 0.0f;
-  kr_callinfo::callinfo_push(read_formula_label);
-  s.lsacno = 0;
-  // The closure and the shocks of the first pass.
-  if (r1.fstpas && (s.pgdoeq || r1.wrsvi || s.pgdsim || r_.setup.doclos || r_.setup.doshck)) {
-    termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
-    return;
-  }
-  const statement_blocks::block_context ctx{u.axtun, r_.sw.sertab, r1.fstpas, st};
-  for (auto block : r_.md.read_formula_blocks) {
-    block(ctx);
-    if (st.is_error()) return;
-  }
-  s.lsactp = "1 ";
-  s.lsacno = 0;
-  // The extra statements of the Command file are not carried out yet.
-  if (r_.setup.exsuse) {
-    termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
-    return;
+  {
+    // The call-stack entry of the part, taken off again on every way out of
+    // the statement blocks and the extra statements (errors included).
+    kr_callinfo::guard part(read_formula_label);
+    s.lsacno = 0;
+    // The closure and the shocks of the first pass.
+    if (r1.fstpas && (s.pgdoeq || r1.wrsvi || s.pgdsim || r_.setup.doclos || r_.setup.doshck)) {
+      termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+      return;
+    }
+    const statement_blocks::block_context ctx{u.axtun, r_.sw.sertab, r1.fstpas, st};
+    for (auto block : r_.md.read_formula_blocks) {
+      block(ctx);
+      if (st.is_error()) return;
+    }
+    s.lsactp = "1 ";
+    s.lsacno = 0;
+    // The extra statements of the Command file are not carried out yet.
+    if (r_.setup.exsuse) {
+      termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+      return;
+    }
   }
 
   // The end of the part.
-  kr_callinfo::callinfo_pop(read_formula_label);
   data_closing::phase_state ps;
   ps.extif = r_.counts.extif;
   ps.ucshm = r_.counts.ucshm;
