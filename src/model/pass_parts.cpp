@@ -14,11 +14,15 @@
 #include "base/krrun.h"
 #include "base/mslave.h"
 #include "base/qgdebg.h"
+#include "closure/shock_check.h"
 #include "diagnostics/model_report.h"
+#include "diagnostics/warning_summary.h"
 #include "har_array/find_headers.h"
+#include "model/run_end.h"
 #include "runfiles/data_closing.h"
 #include "runfiles/main_closing.h"
 #include "runfiles/qgun1.h"
+#include "simstep/step_records.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "statements/statement_blocks.h"
@@ -322,7 +326,12 @@ void end_of_run(model_run& r, const loop_state& s) {
     ps.ksint = r1.ksint;
     ps.nsint = r1.nsint;
     data_closing::qgcdfe(ps, r.status);
+    run_end::lu_store_notes(s.pgdsim, r.sw.use48, r.status);
+    // The summary of range-check and assertion warnings.
+    qgerwa(r.status);
   }
+  if (orsng::vars().orsing) run_end::structurally_singular_stop(r.status);
+  if (s.pgdsim) run_end::residual_ratio_line(mslave::vars().isslave, r.status);
   if (qgdebg::is_on(95)) {
     float rmbyte = 0.0f;
     krhmem("at the end", rmbyte, r.status);
@@ -341,6 +350,7 @@ void end_of_run(model_run& r, const loop_state& s) {
   a.method = std::string(mvinc1::sim().method.view());
   a.autacc = qgrcw1::vars().autacc;
   main_closing::qgcmf(a, r.status);
+  if (shock_check::vars().shsolcheckfatalerror) run_end::shock_solution_stop(r.status);
   termination::krstop(r.status);
 }
 
