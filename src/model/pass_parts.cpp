@@ -5,6 +5,7 @@
 #include "model/pass_parts.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "base/fortran_format.h"
@@ -15,6 +16,7 @@
 #include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "closure/shock_check.h"
+#include "diagnostics/memory_estimate.h"
 #include "diagnostics/model_report.h"
 #include "diagnostics/warning_summary.h"
 #include "har_array/find_headers.h"
@@ -272,6 +274,37 @@ void program_parts::storage_setup(loop_state&, termination::status_ref st) {
   double xmnrowdouble = 0.0, xmncoldouble = 0.0, xmcompdouble = 0.0;
   qgapr2("qg", false, false, xmnrow, xmncol, xmcomp, xmnrowdouble, xmncoldouble, xmcompdouble, st);
   if (st.is_error()) return;
+  // The memory estimates of the run, once the sizes are settled.
+  if (sim.dopre) {
+    const auto& m5 = mvinc5::vars();
+    const auto& q = qbqgcom1::vars();
+    memory_estimate::qgmem1_args a1;
+    a1.doshck = r_.setup.doshck;
+    a1.doeq = r_.counts.pgdoeq;
+    a1.doeqmd = r_.counts.pgdoeq || r_.setup.doclos || qgrun1::vars().wrsvi;
+    a1.scaleq = r_.ondf.s.scaleq;
+    a1.xmncol = xmncol, a1.xmnrow = xmnrow, a1.xmcomp = xmcomp;
+    a1.xmncoldouble = xmncoldouble, a1.xmnrowdouble = xmnrowdouble, a1.xmcompdouble = xmcompdouble;
+    a1.newterr_dim = m5.newterr_dim;
+    a1.tpucm = static_cast<std::int32_t>(std::min<std::int64_t>(q.totucmem, std::numeric_limits<std::int32_t>::max()));
+    a1.xbncol = m5.mbncol;
+    a1.mmsbt = m5.mmsbt;
+    a1.nsint = qgrun1::vars().nsint;
+    a1.autacc = qgrcw1::vars().autacc;
+    a1.nmstsl = m5.nmstsl;
+    qgmem1(a1, st);
+    if (st.is_error()) return;
+    const auto& c = r_.counts;
+    memory_estimate::qgmem2_args a2;
+    a2.doeq = c.pgdoeq;
+    a2.pgdsim = sim.pgdsim;
+    a2.tcsmvc = c.tcsmvc, a2.xnumig = q.numig, a2.xcsrig = q.tcsrig, a2.xnumst = q.numst, a2.xnumss = q.numss;
+    a2.numcs = q.numcs, a2.ncsstn = c.ncsstn, a2.xnumwr = q.numwr, a2.numrd = q.numrd, a2.xnumfl = q.numfl;
+    a2.numvc = c.numvc, a2.nvcstn = c.nvcstn, a2.numeq = c.numeq, a2.neqstn = c.neqstn;
+    a2.numcvc = c.numcvc, a2.numbvc = c.numbvc, a2.xcvcsn = c.xcvcsn, a2.xbvcsn = c.xbvcsn;
+    qgmem2(a2, st);
+    if (st.is_error()) return;
+  }
   // Every coefficient gets its storage now (filled with zeros), so that a
   // READ that finds no header, or a statement that does not run on a pass,
   // leaves a coefficient whose values are 0 rather than none; the memory-
