@@ -19,7 +19,7 @@ namespace {
 constexpr int max_field = 9999;
 
 struct edit {
-  char kind = 'I';        // 'I', 'F', 'E' or 'G'
+  char kind = 'I';        // 'I', 'F', 'E', 'G', 'N' (EN) or 'S' (ES); D is 'E' with letter 'D'
   int scale = 0;          // k of kP
   int w = 0;              // field width
   int d = -1;             // decimals/significant digits (F, E, G); minimum digits m (I); -1 absent
@@ -73,13 +73,25 @@ std::optional<edit> parse(std::string_view text) {
   }
   if (i >= s.size()) return std::nullopt;
   ed.kind = s[i++];
-  if (ed.kind != 'I' && ed.kind != 'F' && ed.kind != 'E' && ed.kind != 'G') return std::nullopt;
+  // Dw.d is the exponent form with the letter D and no exponent width; ENw.d
+  // and ESw.d are the engineering and scientific forms.
+  bool d_form = false;
+  if (ed.kind == 'D') {
+    ed.kind = 'E';
+    ed.exp_letter = 'D';
+    d_form = true;
+  } else if (ed.kind == 'E' && i < s.size() && (s[i] == 'N' || s[i] == 'S')) {
+    ed.kind = s[i++];
+  }
+  if (ed.kind != 'I' && ed.kind != 'F' && ed.kind != 'E' && ed.kind != 'G' && ed.kind != 'N' && ed.kind != 'S')
+    return std::nullopt;
   if (!read_number(s, i, ed.w)) return std::nullopt;
   if (i < s.size() && s[i] == '.') {
     ++i;
     if (!read_number(s, i, ed.d)) return std::nullopt;
   }
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'D') && (ed.kind == 'E' || ed.kind == 'G')) {
+  if (!d_form && i < s.size() && (s[i] == 'E' || s[i] == 'D') &&
+      (ed.kind == 'E' || ed.kind == 'G' || ed.kind == 'N' || ed.kind == 'S')) {
     ed.exp_letter = s[i++];
     if (!read_number(s, i, ed.e) || ed.e == 0) return std::nullopt;
   }
@@ -102,6 +114,10 @@ std::optional<edit> parse(std::string_view text) {
       if (ed.w == 0 || ed.d <= 0) return std::nullopt;
       if (!((ed.scale <= 0 && ed.scale > -ed.d) || (ed.scale > 0 && ed.scale < ed.d + 2)))
         return std::nullopt;
+      break;
+    case 'N':
+    case 'S':
+      if (ed.w == 0 || ed.d < 0) return std::nullopt;
       break;
   }
   return ed;
@@ -230,6 +246,55 @@ std::string format_e(double value, const edit& ed) {
   return fit(text, ed.w);
 }
 
+// The exponent of an exponent form: the letter, the sign and two digits (or,
+// for 100 to 999, the sign and three digits) without a width; else e digits.
+// Empty when the exponent does not fit.
+std::string exponent_text(int expo, const edit& ed) {
+  const int aexp = std::abs(expo);
+  const char esign = expo < 0 ? '-' : '+';
+  if (ed.e < 0) {
+    if (aexp <= 99) return std::string(1, ed.exp_letter) + esign + (aexp < 10 ? "0" : "") + std::to_string(aexp);
+    if (aexp <= 999) return std::string(1, esign) + std::to_string(aexp);
+    return {};
+  }
+  const std::string ds = std::to_string(aexp);
+  if (static_cast<int>(ds.size()) > ed.e) return {};
+  return std::string(1, ed.exp_letter) + esign + std::string(static_cast<std::size_t>(ed.e) - ds.size(), '0') + ds;
+}
+
+// Scientific form ESw.d[Ee] (one non-zero digit before the point) and
+// engineering form ENw.d[Ee] (one to three digits before the point, the
+// exponent a multiple of 3). The rounding to d decimals is done first; a
+// carry into the next power moves the point again (999.999 by EN10.2 gives
+// 1.00E+03).
+std::string format_es_en(double value, const edit& ed) {
+  if (!std::isfinite(value)) return non_finite(value, ed.w);
+  const bool neg = std::signbit(value);
+  std::string digits;
+  int x = 0;
+  int before = 1;  // digits before the point
+  if (ed.kind == 'S' || value == 0.0) {
+    sig_digits(value, ed.d + 1, digits, x);
+  } else {
+    int x0 = 0;
+    sig_digits(value, 17, digits, x0);
+    before = ((x0 % 3) + 3) % 3 + 1;
+    sig_digits(value, before + ed.d, digits, x);
+    if (x != x0) {
+      // The rounding carried into the next power of ten: the value is now
+      // exactly 10^x, written in x's group of three.
+      before = ((x % 3) + 3) % 3 + 1;
+      digits = "1" + std::string(static_cast<std::size_t>(before + ed.d - 1), '0');
+    }
+  }
+  const int expo = value == 0.0 ? 0 : x - (before - 1);
+  const std::string ex = exponent_text(expo, ed);
+  if (ex.empty()) return stars(ed.w);
+  const std::string mant = digits.substr(0, static_cast<std::size_t>(before)) + "." +
+                           digits.substr(static_cast<std::size_t>(before));
+  return fit(std::string(neg ? "-" : "") + mant + ex, ed.w);
+}
+
 // Generalised form Gw.d[Ee]: fixed point with d significant digits for a zero or
 // a magnitude in [0.1, 10^d) after rounding, followed by e + 2 blanks; else the
 // exponent form with the scale factor.
@@ -294,6 +359,9 @@ std::optional<std::string> format_real(double value, std::string_view descriptor
       return format_e(value, *ed);
     case 'G':
       return format_g(value, *ed);
+    case 'N':
+    case 'S':
+      return format_es_en(value, *ed);
     case 'I': {
       // An I descriptor given a real writes the nearest integer.
       if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) return stars(ed->w == 0 ? 1 : ed->w);

@@ -1,5 +1,6 @@
 // The one formatting helper for the edit descriptors the program uses:
-// Iw, Iw.m, I0, Fw.d, Ew.d, kPGw.dEe / kPGw.dDe and list-directed output.
+// Iw, Iw.m, I0, Fw.d, Ew.d, Dw.d, ENw.dEe, ESw.dEe, kPGw.dEe / kPGw.dDe and
+// list-directed output.
 // Callers never format numbers by hand.
 #pragma once
 
@@ -17,7 +18,8 @@ namespace ffmt {
 std::optional<std::string> format_int(std::int64_t value, std::string_view descriptor);
 
 // Formats a real by an F, E, G (with optional scale factor "1P", and "Ee"/"De"
-// exponent width) or I descriptor. nullopt when the descriptor is invalid.
+// exponent width), D, EN, ES or I descriptor. nullopt when the descriptor is
+// invalid (among others Dw.d with an exponent width).
 std::optional<std::string> format_real(double value, std::string_view descriptor);
 
 // A single-precision real: its digits are those of the shortest decimal that

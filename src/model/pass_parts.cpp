@@ -5,6 +5,7 @@
 #include "model/pass_parts.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "base/fortran_format.h"
@@ -14,11 +15,16 @@
 #include "base/krrun.h"
 #include "base/mslave.h"
 #include "base/qgdebg.h"
+#include "closure/shock_check.h"
+#include "diagnostics/memory_estimate.h"
 #include "diagnostics/model_report.h"
+#include "diagnostics/warning_summary.h"
 #include "har_array/find_headers.h"
+#include "model/run_end.h"
 #include "runfiles/data_closing.h"
 #include "runfiles/main_closing.h"
 #include "runfiles/qgun1.h"
+#include "simstep/step_records.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "statements/statement_blocks.h"
@@ -209,28 +215,31 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   if (st.is_error()) return;
   sim.zdzval = 0.0f;
   sim.ndzval = 0.0f;
-  kr_callinfo::callinfo_push(read_formula_label);
-  s.lsacno = 0;
-  // The closure and the shocks of the first pass.
-  if (r1.fstpas && (s.pgdoeq || r1.wrsvi || s.pgdsim || r_.setup.doclos || r_.setup.doshck)) {
-    termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
-    return;
-  }
-  const statement_blocks::block_context ctx{u.axtun, r_.sw.sertab, r1.fstpas, st};
-  for (auto block : r_.md.read_formula_blocks) {
-    block(ctx);
-    if (st.is_error()) return;
-  }
-  s.lsactp = "1 ";
-  s.lsacno = 0;
-  // The extra statements of the Command file are not carried out yet.
-  if (r_.setup.exsuse) {
-    termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
-    return;
+  {
+    // The call-stack entry of the part, taken off again on every way out of
+    // the statement blocks and the extra statements (errors included).
+    kr_callinfo::guard part(read_formula_label);
+    s.lsacno = 0;
+    // The closure and the shocks of the first pass.
+    if (r1.fstpas && (s.pgdoeq || r1.wrsvi || s.pgdsim || r_.setup.doclos || r_.setup.doshck)) {
+      termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+      return;
+    }
+    const statement_blocks::block_context ctx{u.axtun, r_.sw.sertab, r1.fstpas, st};
+    for (auto block : r_.md.read_formula_blocks) {
+      block(ctx);
+      if (st.is_error()) return;
+    }
+    s.lsactp = "1 ";
+    s.lsacno = 0;
+    // The extra statements of the Command file are not carried out yet.
+    if (r_.setup.exsuse) {
+      termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+      return;
+    }
   }
 
   // The end of the part.
-  kr_callinfo::callinfo_pop(read_formula_label);
   data_closing::phase_state ps;
   ps.extif = r_.counts.extif;
   ps.ucshm = r_.counts.ucshm;
@@ -265,6 +274,46 @@ void program_parts::storage_setup(loop_state&, termination::status_ref st) {
   double xmnrowdouble = 0.0, xmncoldouble = 0.0, xmcompdouble = 0.0;
   qgapr2("qg", false, false, xmnrow, xmncol, xmcomp, xmnrowdouble, xmncoldouble, xmcompdouble, st);
   if (st.is_error()) return;
+  // The memory estimates of the run, once the sizes are settled.
+  if (sim.dopre) {
+    const auto& m5 = mvinc5::vars();
+    const auto& q = qbqgcom1::vars();
+    memory_estimate::qgmem1_args a1;
+    a1.doshck = r_.setup.doshck;
+    a1.doeq = r_.counts.pgdoeq;
+    a1.doeqmd = r_.counts.pgdoeq || r_.setup.doclos || qgrun1::vars().wrsvi;
+    a1.scaleq = r_.ondf.s.scaleq;
+    a1.xmncol = xmncol, a1.xmnrow = xmnrow, a1.xmcomp = xmcomp;
+    a1.xmncoldouble = xmncoldouble, a1.xmnrowdouble = xmnrowdouble, a1.xmcompdouble = xmcompdouble;
+    a1.newterr_dim = m5.newterr_dim;
+    a1.tpucm = static_cast<std::int32_t>(std::min<std::int64_t>(q.totucmem, std::numeric_limits<std::int32_t>::max()));
+    a1.xbncol = m5.mbncol;
+    a1.mmsbt = m5.mmsbt;
+    a1.nsint = qgrun1::vars().nsint;
+    a1.autacc = qgrcw1::vars().autacc;
+    a1.nmstsl = m5.nmstsl;
+    qgmem1(a1, st);
+    if (st.is_error()) return;
+    const auto& c = r_.counts;
+    memory_estimate::qgmem2_args a2;
+    a2.doeq = c.pgdoeq;
+    a2.pgdsim = sim.pgdsim;
+    a2.tcsmvc = c.tcsmvc, a2.xnumig = q.numig, a2.xcsrig = q.tcsrig, a2.xnumst = q.numst, a2.xnumss = q.numss;
+    a2.numcs = q.numcs, a2.ncsstn = c.ncsstn, a2.xnumwr = q.numwr, a2.numrd = q.numrd, a2.xnumfl = q.numfl;
+    a2.numvc = c.numvc, a2.nvcstn = c.nvcstn, a2.numeq = c.numeq, a2.neqstn = c.neqstn;
+    a2.numcvc = c.numcvc, a2.numbvc = c.numbvc, a2.xcvcsn = c.xcvcsn, a2.xbvcsn = c.xbvcsn;
+    qgmem2(a2, st);
+    if (st.is_error()) return;
+  }
+  // Every coefficient gets its storage now (filled with zeros), so that a
+  // READ that finds no header, or a statement that does not run on a pass,
+  // leaves a coefficient whose values are 0 rather than none; the memory-
+  // saving modes allocate each coefficient when its statement needs it.
+  const auto& b = qgbas1::vars();
+  if (!b.datamaniplowmem && !b.datamanipminmem) {
+    coefficient_storage::qgalanpc(st);
+    if (st.is_error()) return;
+  }
   mvinc4::allchcsmem("d", std::max<std::int64_t>(1, mvinc4::vars().tpchcsmem), st);
 }
 
@@ -310,7 +359,12 @@ void end_of_run(model_run& r, const loop_state& s) {
     ps.ksint = r1.ksint;
     ps.nsint = r1.nsint;
     data_closing::qgcdfe(ps, r.status);
+    run_end::lu_store_notes(s.pgdsim, r.sw.use48, r.status);
+    // The summary of range-check and assertion warnings.
+    qgerwa(r.status);
   }
+  if (orsng::vars().orsing) run_end::structurally_singular_stop(r.status);
+  if (s.pgdsim) run_end::residual_ratio_line(mslave::vars().isslave, r.status);
   if (qgdebg::is_on(95)) {
     float rmbyte = 0.0f;
     krhmem("at the end", rmbyte, r.status);
@@ -329,6 +383,7 @@ void end_of_run(model_run& r, const loop_state& s) {
   a.method = std::string(mvinc1::sim().method.view());
   a.autacc = qgrcw1::vars().autacc;
   main_closing::qgcmf(a, r.status);
+  if (shock_check::vars().shsolcheckfatalerror) run_end::shock_solution_stop(r.status);
   termination::krstop(r.status);
 }
 

@@ -58,6 +58,13 @@ struct qgmemwf_state {
   std::int32_t mmrlr = 0;
   std::int32_t mmrli = 0;
   std::int32_t mmrlch = 0;
+  // The memory estimate of the run in bytes (diagnostics/memory_estimate.h):
+  // qgmem1's total and its split into the parts of a pass, qgmem2's total.
+  float tmem1 = 0.0f, tmem2 = 0.0f;
+  float coeffmem = 0.0f, updatedcoeffmem = 0.0f, variablesmem = 0.0f;
+  float formulasmem = 0.0f, updatemem = 0.0f, submatricesmem = 0.0f;
+  float lusolvememexcmmnz = 0.0f, backsolvemem = 0.0f, extrapmem = 0.0f, unshareableqgmem1 = 0.0f;
+  float mstsolmem = 0.0f, dimmvmem = 0.0f, vnfgamem = 0.0f, sol1mem = 0.0f;
 };
 
 qgmemwf_state& vars();

@@ -277,11 +277,19 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
   {
     std::vector<std::string> iu;
     for (std::size_t i = 0; i < coefs.size(); ++i) {
-      iu.push_back(coefs[i].contains("csiufm") ? coefs[i].at("csiufm").get<std::string>() : (updated[i] ? "u" : "n"));
+      iu.push_back(coefs[i].contains("csiufm") ? coefs[i].at("csiufm").get<std::string>() : (updated[i] ? "y" : "n"));
     }
     w.chars("CSIU", 1, iu);
   }
-  w.ints("CSDI", col_i(coefs, "csdif", [](const json&) { return 0; }));
+  // A coefficient that holds a variable's levels values names that variable.
+  w.ints("CSDI", col_i(coefs, "csdif", [&](const json& r) {
+    std::int32_t v = 0;
+    for (const auto& var : vars) {
+      ++v;
+      if (var.contains("levels") && var.at("levels") == r.at("name")) return v;
+    }
+    return 0;
+  }));
   w.chars("CSLB", 80, col_s(coefs, "cslb", [](const json& r) { return str(r, "label", ""); }));
   std::vector<std::int32_t> csrp;
   std::vector<std::string> csrt;
@@ -294,6 +302,11 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.ints("CSRP", csrp);
     w.ints("TPCR", {num(model, "tpcr", static_cast<std::int32_t>(csrt.size()))});
     w.chars("CSRT", 1, csrt);
+    // A coefficient with a range restriction is needed on the first pass,
+    // where its initial values are tested.
+    w.chars("CSRC", 1, col_s(coefs, "csrc", [](const json& r) {
+      return std::string(r.value("ranges", json::array()).empty() ? "n" : "y");
+    }));
     w.ints("NUCS", {static_cast<std::int32_t>(std::count(updated.begin(), updated.end(), 1))});
   }
   w.chars("CSPI", 1, col_s(coefs, "cspostsim", [](const json&) { return std::string("n"); }));
@@ -331,7 +344,8 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
   w.ints("STEI", col_i(sets, "stiein", [](const json&) { return 0; }));
   w.chars("STTM", 6, col_s(sets, "stistm", [](const json&) { return std::string(); }));
   w.ints("STZC", col_i(sets, "stszcn", [](const json&) { return 0; }));
-  w.chars("STZS", 1, col_s(sets, "stszst", [](const json&) { return std::string(" "); }));
+  // A set's size is fixed: the number of its elements, or the size given.
+  w.chars("STZS", 1, col_s(sets, "stszst", [](const json&) { return std::string("f"); }));
   w.chars("STPS", 1, col_s(sets, "stpostsim", [](const json&) { return std::string("n"); }));
   w.ints("SSZ ", ssz);
   w.chars("STEL", 12, stel);
@@ -344,7 +358,9 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
   w.ints("SSEF", col_i(subsets, "ssenfn", [&](const json& r) { return file_no(model, r, "file"); }));
   w.chars("SSEH", 4, col_s(subsets, "ssenhd", [](const json& r) { return str(r, "header", ""); }));
   w.chars("SSPS", 1, col_s(subsets, "sspostsim", [](const json&) { return std::string("n"); }));
-  w.chars("SSTP", 1, col_s(subsets, "sstp", [](const json&) { return std::string("f"); }));
+  // The map into the big set: from element numbers on a file when the row
+  // names a header, else by element names.
+  w.chars("SSTP", 1, col_s(subsets, "sstp", [](const json& r) { return std::string(r.contains("header") ? "n" : "e"); }));
 
   // Logical files; the last "FLUS" entry is the extra file for terminal data.
   if (!files.empty()) {
@@ -391,7 +407,7 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     const auto n = static_cast<std::int32_t>(wrs.size());
     w.ints("WRFN", col_i(wrs, "wrfln", [&](const json& r) { return file_no(model, r, "file"); }));
     w.chars("WRHD", 4, col_s(wrs, "wrhd", [](const json& r) { return str(r, "header", ""); }));
-    w.chars("WRVL", 1, col_s(wrs, "wrvltp", [](const json&) { return std::string("r"); }));
+    w.chars("WRVL", 1, col_s(wrs, "wrvltp", [](const json&) { return std::string("c"); }));
     w.chars("WRLN", 70, col_s(wrs, "wrln", [](const json& r) { return str(r, "long", ""); }));
     w.chars("WRLB", 80, col_s(wrs, "wrlb", [](const json& r) { return str(r, "label", ""); }));
     w.imat("WRAG", n, 7, col7(wrs, [&](const json& r) { return seven(model, r, "wrarg"); }));
@@ -469,8 +485,13 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.chars("VCLB", 80, col_s(vars, "vclb", [](const json& r) { return str(r, "label", ""); }));
     w.ints("NCSV", ncsv);
     w.ints("CSMV", csmv);
-    w.ints("VCLV", col_i(vars, "vclev", [](const json&) { return 0; }));
-    w.chars("VCLC", 16, col_s(vars, "vclevc", [](const json&) { return std::string(); }));
+    // Levels values: "levels" names the coefficient that holds them, or
+    // "levels_value" gives one value for every component (as text).
+    w.ints("VCLV", col_i(vars, "vclev", [&](const json& r) {
+      if (r.contains("levels")) return number_of(model, "coefficients", r.at("levels"));
+      return r.contains("levels_value") ? -1 : 0;
+    }));
+    w.chars("VCLC", 16, col_s(vars, "vclevc", [](const json& r) { return str(r, "levels_value", ""); }));
     w.chars("VCVT", 1, col_s(vars, "vcvpqtype", [](const json& r) { return str(r, "vpq", "u"); }));
     w.ints("VCBE", col_i(vars, "vcbseq", [](const json&) { return 0; }));
     w.chars("VCTP", 1, col_s(vars, "vctp", [](const json& r) { return str(r, "change", "p"); }));
@@ -492,7 +513,15 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.ints("ENIN", col_i(eqs, "eqnind", [](const json& r) { return static_cast<std::int32_t>(r.value("args", json::array()).size()); }));
     w.ints("ESTN", estn);
     w.chars("EQPG", 1, col_s(eqs, "eqpgch", [](const json& r) { return std::string(str(r, "status", "c") == "c" ? "y" : "n"); }));
-    w.ints("ENSB", col_i(eqs, "eqnsubmat", [](const json&) { return 1; }));
+    // One submatrix per distinct variable of the equation's terms.
+    w.ints("ENSB", col_i(eqs, "eqnsubmat", [](const json& r) {
+      std::vector<std::string> seen;
+      for (const auto& t : r.value("terms", json::array())) {
+        const auto v = t.at("variable").get<std::string>();
+        if (std::find(seen.begin(), seen.end(), v) == seen.end()) seen.push_back(v);
+      }
+      return seen.empty() ? 1 : static_cast<std::int32_t>(seen.size());
+    }));
     std::vector<std::int32_t> eoin, voin, vosi;
     for (const auto& v : model.value("eqoccinfo", json::array())) eoin.push_back(v);
     for (const auto& v : model.value("vcoccinfo", json::array())) voin.push_back(v);
@@ -558,6 +587,114 @@ class axs_writer {
   std::ofstream out_;
 };
 
+// Rank of a row among the rows of its table with status "c" (its number in
+// the condensed system), 0 when its status is another.
+std::int32_t condensed_number(const json& model, const char* tab, std::int32_t number) {
+  std::int32_t k = 0;
+  const auto& t = table(model, tab);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool c = str(t[i], "status", "c") == "c";
+    if (c) ++k;
+    if (static_cast<std::int32_t>(i + 1) == number) return c ? k : 0;
+  }
+  return 0;
+}
+
+// The description records of the library-built submatrices of the
+// equations in the condensed system, one group per term, in model order:
+// the kind record "sf"; the head record (equation, variable, entry type,
+// coefficient); the term record; for a coefficient term the record of the
+// coefficient's index references.
+//
+// The loops of a term are the equation's indices, last argument first, so
+// that the first argument varies fastest along the rows (the equation's own
+// row order), then the term's summation indices. An index reference is the
+// loop position (1 to 4 the equation's, 5 to 8 the sums') or minus a fixed
+// element number.
+void write_equation_terms(const json& model, axs_writer& w) {
+  const auto& eqs = table(model, "equations");
+  for (std::size_t e = 0; e < eqs.size(); ++e) {
+    const json& eq = eqs[e];
+    if (str(eq, "status", "c") != "c") continue;
+    const auto eqno = static_cast<std::int32_t>(e + 1);
+    const auto eq_sets = arg_sets(model, eq);
+    const auto neqall = static_cast<std::int32_t>(eq_sets.size());
+    std::vector<std::string> eq_index;
+    for (const auto& n : eq.value("indices", json::array())) eq_index.push_back(n.get<std::string>());
+    if (!eq.value("terms", json::array()).empty() && eq_index.size() != eq_sets.size()) {
+      throw std::runtime_error("equation " + eq.at("name").get<std::string>() + " needs one index name per argument");
+    }
+    for (const auto& t : eq.value("terms", json::array())) {
+      std::vector<std::string> sum_index;
+      std::vector<std::int32_t> allsn(eq_sets.rbegin(), eq_sets.rend());
+      for (const auto& sm : t.value("sum", json::array())) {
+        sum_index.push_back(sm.at("index").get<std::string>());
+        allsn.push_back(set_ref(model, sm.at("set")));
+      }
+      if (neqall > 4 || sum_index.size() > 4) throw std::runtime_error("more than 4 indices in a term");
+      auto ref = [&](const json& r) -> std::int32_t {
+        if (r.is_object()) return -r.at("element").get<std::int32_t>();
+        const auto name = r.get<std::string>();
+        for (std::size_t k = 0; k < eq_index.size(); ++k) {
+          if (eq_index[k] == name) return neqall - static_cast<std::int32_t>(k);
+        }
+        for (std::size_t k = 0; k < sum_index.size(); ++k) {
+          if (sum_index[k] == name) return 5 + static_cast<std::int32_t>(k);
+        }
+        throw std::runtime_error("no index " + name + " in a term of " + eq.at("name").get<std::string>());
+      };
+      const auto vnum = number_of(model, "variables", t.at("variable"));
+      const bool cf = t.contains("coef");
+      const std::int32_t csno = cf ? number_of(model, "coefficients", t.at("coef")) : 0;
+      const std::string type = cf ? "cf" : "rc";
+      w.record("    sf");
+      std::string head(4, ' ');
+      axs_writer::add_int(head, eqno);
+      axs_writer::add_int(head, vnum);
+      head += type;
+      axs_writer::add_int(head, csno);
+      w.record(head);
+      std::string term(4, ' ');
+      term += fixed_text::pad(str(t, "sign", "+"), 1);
+      term += type;
+      const std::string constant = cf ? std::string() : str(t, "constant", "1.0");
+      if (constant.size() > 20) throw std::runtime_error("constant text longer than 20 characters");
+      axs_writer::add_int(term, static_cast<std::int32_t>(constant.size()));
+      term += fixed_text::pad(constant, 20);
+      axs_writer::add_int(term, 0);
+      axs_writer::add_int(term, neqall);
+      axs_writer::add_int(term, static_cast<std::int32_t>(sum_index.size()));
+      axs_writer::add_int(term, static_cast<std::int32_t>(allsn.size()));
+      for (auto sn : allsn) axs_writer::add_int(term, sn);
+      axs_writer::add_int(term, vnum);
+      const auto& var = table(model, "variables")[static_cast<std::size_t>(vnum - 1)];
+      const auto vargs = t.value("variable_args", json::array());
+      if (vargs.size() != var.value("args", json::array()).size()) {
+        throw std::runtime_error("a term of " + eq.at("name").get<std::string>() + " gives " +
+                                 std::to_string(vargs.size()) + " references for variable " +
+                                 var.at("name").get<std::string>());
+      }
+      for (const auto& r : vargs) axs_writer::add_int(term, ref(r));
+      axs_writer::add_int(term, csno);
+      axs_writer::add_int(term, condensed_number(model, "equations", eqno));
+      axs_writer::add_int(term, condensed_number(model, "variables", vnum));
+      w.record(term);
+      if (cf) {
+        const auto& coef = table(model, "coefficients")[static_cast<std::size_t>(csno - 1)];
+        const auto cargs = t.value("coef_args", json::array());
+        if (cargs.size() != coef.value("args", json::array()).size()) {
+          throw std::runtime_error("a term of " + eq.at("name").get<std::string>() + " gives " +
+                                   std::to_string(cargs.size()) + " references for coefficient " +
+                                   coef.at("name").get<std::string>());
+        }
+        std::string rec(4, ' ');
+        for (const auto& r : cargs) axs_writer::add_int(rec, ref(r));
+        w.record(rec);
+      }
+    }
+  }
+}
+
 void write_statement_file(const json& model, const axs_counts& c, const std::string& path) {
   axs_writer w(path);
   w.record("XSVN");
@@ -614,11 +751,7 @@ void write_statement_file(const json& model, const axs_counts& c, const std::str
     if (s.at("kind") != "eq") w.action(s.at("kind"), ig, "y");
   }
   w.record("BEQS");
-  ig = 0;
-  for (const auto& s : table(model, "statements")) {
-    ++ig;
-    if (s.at("kind") == "eq") w.action("eq", ig, "y");
-  }
+  write_equation_terms(model, w);
   w.record("BBSL");
   std::int32_t k = 0;
   for (const auto& v : table(model, "variables")) {

@@ -18,8 +18,18 @@
 //   its number, or as {"set": number, "fixed": extent} (trov's format)
 //   "files"     {"name","actual","type":"old|new","form":"h|t"}
 //   "coefficients" {"name","args":[sets],"label","type":"r|i|s"}
-//   "variables" {"name","args","status":"c|b|...","change":"p|c","label","vpq"}
-//   "equations" {"name","args","status","label"}
+//   "variables" {"name","args","status":"c|b|...","change":"p|c","label","vpq",
+//               "coefs","levels"|"levels_value"}: "levels" names the
+//               coefficient holding the variable's levels values (which then
+//               names the variable back), "levels_value" is one value for
+//               every component, as text
+//   "equations" {"name","args","status","label","indices","terms"}: "indices"
+//               names the equation's arguments in order; each of "terms" is
+//               one library-built submatrix {"variable","sign":"+|-",
+//               "coef" (its values) or "constant" (text of a real, default
+//               "1.0"),"sum":[{"index","set"}] (indices summed over in a
+//               row),"variable_args","coef_args"}: each argument named by an
+//               index name or as {"element": n}, a fixed element
 //   "statements" one row per statement, in model order:
 //       {"kind":"st|ss","line"}            set / subset statement
 //       {"kind":"rd","line","coef","file","header"}
@@ -34,13 +44,20 @@
 //   "sections"  Statement-file sections written as given: name -> list of
 //               records, an action record as ["kind", number, "flag"], any
 //               other record as {"ints":[...]} or {"text":"..."}; without it
-//               "BCBC" holds one action record per statement, "BEQS" one per
-//               equation, "BBSL" one per backsolved variable, "BUPD" one per
-//               update
+//               "BCBC" holds one action record per statement, "BEQS" the
+//               submatrix description records of the terms of the equations
+//               in the condensed system (status "c"), "BBSL" one action record
+//               per backsolved variable, "BUPD" one per update
 //   "switches", "interpreter", "counts"  overrides of the derived values of
 //               the count sections (by their names in the Statement file)
 //   "tpcr", "numud", "nomf"  overrides of the counts the main program reads
 //               from the Table file ("TPCR", the 11th of "PGCN", "NOMF")
+//
+// Defaults are the letters a run needs: an updated coefficient has "CSIU"
+// "y"; "CSRC" is "y" for a coefficient with ranges; a WRITE writes current values
+// ("WRVL" "c"); set sizes are fixed ("STZS" "f"); a subset's map is built by
+// element names ("SSTP" "e", or "n" from a file when the row gives
+// "header"); "ENSB" counts the distinct variables of the equation's terms.
 //
 // Any row may also give a table member by its own name (for example "rdtp"
 // in a READ row, "cstp" in a coefficient row) to replace the value that the

@@ -1,0 +1,57 @@
+// The first LU nonzero store of the equations part.
+#include "model/equations_part.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/qgdebg.h"
+#include "lu/qgmnz.h"
+#include "lu/start_sizes.h"
+#include "support/run_state_fixture.h"
+
+namespace {
+
+using trov::equations_part::first_lu_store_sizes;
+
+class EquationsPartTest : public test_support::reset_around_each {};
+
+TEST_F(EquationsPartTest, FirstStoreSizes) {
+  const struct {
+    bool debug71, nzshm;
+    std::int32_t stmnz, stmnz1, stmnz2;
+    std::int32_t mmnz, mmnz1, mmnz2;
+  } cases[] = {
+      {false, false, -1, -1, -1, 50000, 50000, 50000},   // no "start with MMNZ" (-1)
+      {false, false, 0, 0, 0, 50000, 50000, 50000},      // ... or 0
+      {true, false, -1, -1, -1, 10, 10, 10},             // debug option 71: a store that must grow
+      {false, false, 80000, 90000, 70000, 80000, 90000, 70000},
+      {true, false, 80000, 90000, 70000, 80000, 90000, 70000},  // the statement beats option 71
+      {false, true, 80000, 90000, 70000, 50000, 50000, 50000},  // not when the nonzeros share memory
+  };
+  for (const auto& c : cases) {
+    const auto s = first_lu_store_sizes(c.debug71, c.nzshm, c.stmnz, c.stmnz1, c.stmnz2);
+    EXPECT_EQ(s.mmnz, c.mmnz) << c.debug71 << c.nzshm << " " << c.stmnz;
+    EXPECT_EQ(s.mmnz1, c.mmnz1);
+    EXPECT_EQ(s.mmnz2, c.mmnz2);
+  }
+}
+
+TEST_F(EquationsPartTest, AllocatesTheFirstStore) {
+  qgdebg::vars().debg[70] = 1;
+  std::string st(70, ' ');
+  trov::equations_part::allocate_first_lu_store(false, st);
+  EXPECT_EQ(qgmnz::vars().mmnz, 10);
+  EXPECT_EQ(qgmnz::vars().mmnz1, 10);
+  EXPECT_EQ(qgmnz::vars().mmnz2, 10);
+  EXPECT_EQ(st, std::string(70, ' '));
+  // A new run with "start with MMNZ" sizes.
+  reset_run_state();
+  qgstmnz::vars().stmnz = 300, qgstmnz::vars().stmnz1 = 400, qgstmnz::vars().stmnz2 = 200;
+  trov::equations_part::allocate_first_lu_store(false, st);
+  EXPECT_EQ(qgmnz::vars().mmnz, 300);
+  EXPECT_EQ(qgmnz::vars().mmnz1, 400);
+  EXPECT_EQ(qgmnz::vars().mmnz2, 200);
+}
+
+}  // namespace
