@@ -145,7 +145,7 @@ layout_totals qgapr3(const layout_flags& f, termination::status_ref errmes) {
   for (std::size_t h = 0; h < numcs; ++h) {
     const auto no = static_cast<std::int32_t>(h + 1);
     if (csiufm[h] == 'y') {
-      cssize[h] = qgcvsizi8("cs", no, errmes);
+      cssize[h] = array_sizes::qgcvsizi8("cs", no, errmes);
       csrecords[h] = value_access::qgcsmr(no, q.mmncs, whole(q.csnind), whole(q.csstnp), 0, {}, q.mmnst,
                                           whole(q.ssz), errmes);
     }
@@ -153,7 +153,7 @@ layout_totals qgapr3(const layout_flags& f, termination::status_ref errmes) {
   for (std::size_t j = 0; j < numvc; ++j) {
     if (!has_results(vcstat[j])) continue;
     std::string st(termination::status_width, ' ');
-    vcsize[j] = qgcvsizi8("vc", static_cast<std::int32_t>(j + 1), st);
+    vcsize[j] = array_sizes::qgcvsizi8("vc", static_cast<std::int32_t>(j + 1), st);
     if (st[0] == 'E') {
       termination::status_stop(tag_apr3, st, termination::user_err_id, errmes);
       return {};
@@ -207,7 +207,7 @@ void qgspdv(std::string_view action, std::span<const float> orig, std::span<floa
   const auto vcstat = table_store::whole(q.vcstat).first(numvc);
   std::vector<std::int64_t> vcsize(numvc);
   for (std::size_t i = 0; i < numvc; ++i) {
-    if (has_results(vcstat[i])) vcsize[i] = qgcvsizi8("vc", static_cast<std::int32_t>(i + 1), errmes);
+    if (has_results(vcstat[i])) vcsize[i] = array_sizes::qgcvsizi8("vc", static_cast<std::int32_t>(i + 1), errmes);
   }
   if (!qgbas1::vars().isqgprog) {
     spread_core(action, vcstat, vcsize, orig, final, errmes);
