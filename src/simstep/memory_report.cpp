@@ -91,14 +91,14 @@ void qgtmem(const run_kind& run, const lu_sizes& sizes, const memory_estimates& 
   const float tshare = e.tmem2 * mb + gq;
   const float total = s ? tshare : tno;
 
-  out(std::string(w.nzshm ? "\\n Total memory estimate for all arrays is approximately "
-                          : "\\n Total memory currently used for all arrays is approximately ") +
+  out(std::string(w.nzshm ? "\\\\n Total memory estimate for all arrays is approximately "
+                          : "\\\\n Total memory currently used for all arrays is approximately ") +
       total_text(total) + " megabytes.");
   if (run.pgdsim || run.svef) {
     if (ia == 1 && ia1 == 1 && ia2 == 1) {
-      out(" [This does NOT include memory related to MMNZ, MMNZ1 and MMNZ2. The\\n  associated arrays are not allocated.]");
+      out(" [This does NOT include memory related to MMNZ, MMNZ1 and MMNZ2. The\\\\n  associated arrays are not allocated.]");
     } else {
-      out(" [This includes memory relating to current values: \\b   MMNZ=" + std::to_string(ia) +
+      out(" [This includes memory relating to current values: \\\\b   MMNZ=" + std::to_string(ia) +
           ", MMNZ1=" + std::to_string(ia1) + " and MMNZ2=" + std::to_string(std::max(0, ia2)) + ".]");
     }
   }
@@ -114,12 +114,12 @@ void qgtmem(const run_kind& run, const lu_sizes& sizes, const memory_estimates& 
     out(" In megabytes, TmemUseIfShare_RMB = " + real(tshare));
     out(" In megabytes, QGMem1UseIfShare_RMB= " + real(gq));
     if (run.use48) {
-      out(" In megabytes, LUSolveMemUseIfShare_RMB = " + real(ls) + ",\\n               LUSolveMemUseNoShare_RMB = " +
+      out(" In megabytes, LUSolveMemUseIfShare_RMB = " + real(ls) + ",\\\\n               LUSolveMemUseNoShare_RMB = " +
           real(ln));
-      out(" In megabytes, MA48AMMNZMemUseIfShare_RMB= " + real(ma) + "\\n               MA48BMMNZMemUseIfShare_RMB= " +
+      out(" In megabytes, MA48AMMNZMemUseIfShare_RMB= " + real(ma) + "\\\\n               MA48BMMNZMemUseIfShare_RMB= " +
           real(mbv));
-      out(" In megabytes, MMNZMemUseIfShare_RMB = " + real(ms) + ",\\n               MMNZMemUseNoShare_RMB = " +
-          real(m) + "\\n");
+      out(" In megabytes, MMNZMemUseIfShare_RMB = " + real(ms) + ",\\\\n               MMNZMemUseNoShare_RMB = " +
+          real(m) + "\\\\n");
     }
     if (s) {
       const float wk = ((e.vnfgamem + e.dimmvmem + e.sol1mem + e.mstsolmem + e.coeffmem) * mb + ms) * 1.1f;
@@ -129,7 +129,7 @@ void qgtmem(const run_kind& run, const lu_sizes& sizes, const memory_estimates& 
 
   psimmod2::csucmemalloc(errmes);
   const auto& w2 = qgmemwf::vars();
-  out(" [Total memory currently allocated for Coefficients and Updated\\n  Coefficients is about " +
+  out(" [Total memory currently allocated for Coefficients and Updated\\\\n  Coefficients is about " +
       trim_right(f10_1(w2.coeffmemalloc * mb)) + " and " + trim_right(f10_1(w2.updatedcoeffmemalloc * mb)) +
       " MB respectively.]");
   if (pending) errmes.set(kept);
