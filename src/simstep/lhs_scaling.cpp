@@ -58,7 +58,7 @@ void qgsim2(std::int32_t totrow, std::int32_t lhsnz, const step_at& at, std::spa
   if (qgdebg::is_on(74)) {
     mc19ax(totrow, lhsnz, eqcoef, eqrow, eqcol, rscal, cscal, simrw, errmes);
     if (mc19b::vars().ifail != 0) {
-      out(" \\n Error scaling the LHS.");
+      out(" \\\\n Error scaling the LHS.");
       termination::status_stop(tag, "E-Error scaling LHS", termination::prog_err_id, errmes);
       return;
     }
@@ -66,7 +66,7 @@ void qgsim2(std::int32_t totrow, std::int32_t lhsnz, const step_at& at, std::spa
     std::int32_t ifail = 0;
     mc29a(totrow, totrow, lhsnz, eqcoef, eqrow, eqcol, rscal, cscal, simrw, 0, ifail);
     if (ifail < 0) {
-      out(" \\n Error scaling the LHS.");
+      out(" \\\\n Error scaling the LHS.");
       termination::status_stop(tag, "E-Error scaling LHS", termination::prog_err_id, errmes);
       return;
     }
@@ -83,9 +83,9 @@ void qgsim2(std::int32_t totrow, std::int32_t lhsnz, const step_at& at, std::spa
     range(cscal, totrow, "column", "col");
   }
   if (qgdebg::is_on(72) && at.kstepa == 1 && at.kmstsl == 1 && at.ksinta == 1) {
-    out("\\n RSCAL values:");
+    out("\\\\n RSCAL values:");
     krtoar("t", 0, totrow, rscal, 1, totrow, 1, errmes);
-    out("\\n CSCAL values:");
+    out("\\\\n CSCAL values:");
     krtoar("t", 0, totrow, cscal, 1, totrow, 1, errmes);
   }
   kraprw("after scaling the equations", "", errmes);
