@@ -26,6 +26,7 @@
 #include "runfiles/main_closing.h"
 #include "runfiles/qgun1.h"
 #include "startup/file_close.h"
+#include "values/coefficient_storage.h"
 #include "support/cmf_store_fixture.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
@@ -446,6 +447,8 @@ TEST_F(QgondfTest, FilesMadeOnRequest) {
     const auto r = run(a);
     ASSERT_FALSE(r.stopped) << r.out;
     EXPECT_TRUE(a.wrcvl);
+    // The value routines write the coefficients they release there.
+    EXPECT_TRUE(coefficient_storage::vars().wrcvl);
     EXPECT_NE(r.out.find("(Will write CVL file)"), std::string::npos) << r.out;
     std::string st(70, ' ');
     clnwhf(qgslc::vars().slcun, "keep", st);
@@ -462,6 +465,7 @@ TEST_F(QgondfTest, FilesMadeOnRequest) {
     const auto r = run(a);
     ASSERT_FALSE(r.stopped) << r.out;
     EXPECT_FALSE(a.wrcvl);
+    EXPECT_FALSE(coefficient_storage::vars().wrcvl);
     EXPECT_NE(r.out.find("Ignoring request to write CVL file since are doing simulation."), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("other.cvl")));
     har_test::close_har(axtun);
