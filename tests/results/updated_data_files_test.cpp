@@ -159,4 +159,28 @@ TEST_F(UpdatedDataFilesTest, NothingChangedWritesNoValues) {
   har_test::close_har(reads_test::unit);
 }
 
+// V read again under another header: a file of type "old" gets it under
+// each header, a file of type "wuv" only once.
+TEST_F(UpdatedDataFilesTest, OnceOnlyOnFilesOfTypeWuv) {
+  struct row {
+    const char* type;
+    bool second;
+  };
+  for (const row& c : {row{"old", true}, row{"wuv", false}}) {
+    SCOPED_TRACE(c.type);
+    (*qbqgcom1::vars().fltyp)[0] = c.type;
+    (*qbqgcom1::vars().rdhd)[2] = "WWWW";
+    har_test::open_har(reads_test::unit, upd_, true);
+    putcv(reads_test::unit, "TRAN", "moved", 5, 1, 1, 1, 5, "Transferred", st_);
+    har_test::close_har(reads_test::unit);
+    const auto r = run_captured([&] { updated_data_files::qgwfudf("tinyprog 1.0", false, false, false, " ", st_); });
+    ASSERT_FALSE(r.stopped) << r.out;
+    har_test::open_har(reads_test::unit, upd_, false);
+    const auto h = headers();
+    EXPECT_TRUE(std::find(h.begin(), h.end(), "VVVV") != h.end());
+    EXPECT_EQ(std::find(h.begin(), h.end(), "WWWW") != h.end(), c.second);
+    har_test::close_har(reads_test::unit);
+  }
+}
+
 }  // namespace
