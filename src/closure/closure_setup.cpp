@@ -117,7 +117,10 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
     std::int32_t onvar = 0;
     rhmdv2(a.unit1, type, "VARS", true, hfound, onvar, st.text);
     if (st.failed()) return 2;
-    std::string omodel(60, ' '), omodid(60, ' ');
+    // The model identity is read with the widths of its writers: the name
+    // with 8 characters, the identifier with 60 (the older layout's record
+    // holds no more).
+    std::string omodel(8, ' '), omodid(60, ' ');
     std::int32_t oversn = 0, nvold = 0, maxncomp = 0;
     std::vector<text15> ovar(static_cast<std::size_t>(std::max(m.nvar, 1)));
     std::vector<std::int32_t> oncomp(ovar.size(), 0);

@@ -64,7 +64,15 @@ std::string_view environment_file_kind() { return write_type() == "4b" ? "unform
 
 void wren4(std::int32_t unit, const closure_record& c, termination::status_ref errmes) {
   const std::string type = write_type();
-  closure_hooks::call(closure_hooks::hooks().wmodel, "wmodel", unit, type, c.model, c.versn, c.modid, errmes);
+  // The name and identifier go at least as wide as their readers take them
+  // (8 and 60 characters): the older layout's record carries them with the
+  // widths given, and a shorter record cannot be read back.
+  const auto widened = [](std::string_view text, std::size_t width) {
+    return text.size() < width ? fixed_text::pad(text, width) : std::string(text);
+  };
+  const std::string model = widened(c.model, 8), modid = widened(c.modid, 60);
+  closure_hooks::call(closure_hooks::hooks().wmodel, "wmodel", unit, type, std::string_view(model), c.versn,
+                      std::string_view(modid), errmes);
   if (errmes.is_error()) return;
   closure_hooks::call(closure_hooks::hooks().wrvars, "wrvars", unit, type, '?', c.nvar, c.vnam, c.ncomp, errmes);
   if (errmes.is_error()) return;

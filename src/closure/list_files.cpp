@@ -59,7 +59,9 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
     krflwt("rd", unit, type, errmes);
     if (errmes.is_error()) return;
   }
-  if (!stream) {
+  // The older layout's list is found by its name record, also on a file
+  // open for stream access (one that carries Header Array headers as well).
+  if (type == "4b" || !stream) {
     std::string tempch(4, ' ');
     posfil(unit, head, tempch, errmes);
     if (errmes.is_error()) return;

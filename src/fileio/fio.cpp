@@ -575,6 +575,17 @@ int check_kind(int unit, const unit_file& f, file_access access, std::optional<f
   return 0;
 }
 
+// Unformatted records go on unformatted sequential units and on stream units,
+// whose bytes take the same framing: a file may carry records written one
+// after another among bytes written at positions (the older layout's records
+// among a Header Array file's headers). On a stream unit a record is read at
+// the unit's position and written at the end of the file, and an end of file
+// met leaves no condition behind (the next operation names its position).
+int check_record_kind(int unit, const unit_file& f, const char* what) {
+  if (f.spec.access == file_access::stream) return 0;
+  return check_kind(unit, f, file_access::sequential, file_form::unformatted, what);
+}
+
 // The checks of a stream read in their order (the unit's access and form,
 // then its action), with the usual case passed at once.
 inline int check_stream_read(int unit, const unit_file& f) {
@@ -740,7 +751,7 @@ int unformatted_record(int unit, unit_file& f, std::vector<std::byte>* payload) 
   std::uint32_t len = 0;
   int r = read_frame(f, f.pos, len);
   if (r == iostat_end) {
-    f.at_eof = true;
+    if (f.spec.access == file_access::sequential) f.at_eof = true;
     return fail(unit, iostat_end, "End of file");
   }
   if (r == err_corrupt_file) return fail(unit, r, "Record length marker cut short in file " + quoted(f));
@@ -1120,11 +1131,15 @@ int write_record(int unit, std::span<const std::byte> payload) {
   begin_op(unit);
   unit_file* f = find(unit);
   if (!f) return err_bad_unit;
-  if (int e = check_kind(unit, *f, file_access::sequential, file_form::unformatted, "Unformatted write")) return e;
+  if (int e = check_record_kind(unit, *f, "Unformatted write")) return e;
   if (int e = check_write(unit, *f)) return e;
   if (static_cast<std::int64_t>(payload.size()) > max_frame)
     return fail(unit, err_record_length, "Record of " + std::to_string(payload.size()) + " bytes too long for file " + quoted(*f));
-  if (int e = prepare_sequential_write(unit, *f)) return e;
+  if (f->spec.access == file_access::sequential) {
+    if (int e = prepare_sequential_write(unit, *f)) return e;
+  } else {
+    f->pos = f->size;  // after everything written before, by either kind of write
+  }
   char frame[4];
   put_le32(frame, static_cast<std::uint32_t>(payload.size()));
   int e = f->put(f->pos, frame, 4);
@@ -1140,7 +1155,7 @@ int read_record(int unit, std::vector<std::byte>& payload) {
   payload.clear();
   unit_file* f = find(unit);
   if (!f) return err_bad_unit;
-  if (int e = check_kind(unit, *f, file_access::sequential, file_form::unformatted, "Unformatted read")) return e;
+  if (int e = check_record_kind(unit, *f, "Unformatted read")) return e;
   if (int e = check_read(unit, *f)) return e;
   if (f->at_eof) return fail(unit, iostat_end, "End of file");
   return unformatted_record(unit, *f, &payload);
@@ -1150,10 +1165,13 @@ int skip_record(int unit) {
   begin_op(unit);
   unit_file* f = find(unit);
   if (!f) return err_bad_unit;
-  if (int e = check_kind(unit, *f, file_access::sequential, std::nullopt, "Skipping a record")) return e;
+  if (f->spec.access != file_access::stream) {
+    if (int e = check_kind(unit, *f, file_access::sequential, std::nullopt, "Skipping a record")) return e;
+  }
   if (int e = check_read(unit, *f)) return e;
   if (f->at_eof) return fail(unit, iostat_end, "End of file");
-  if (f->spec.form == file_form::unformatted) return unformatted_record(unit, *f, nullptr);
+  if (f->spec.form == file_form::unformatted || f->spec.access == file_access::stream)
+    return unformatted_record(unit, *f, nullptr);
   f->check_newline = true;
   bool got_any = false;
   int r = next_line(*f, nullptr, got_any, default_max_line);

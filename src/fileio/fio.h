@@ -148,7 +148,16 @@ std::string message_of(int iostat);
 int write_line(int unit, std::string_view line);
 int read_line(int unit, std::string& line, std::size_t max_chars = default_max_line);
 
-// Unformatted sequential records.
+// Unformatted sequential records. They go on stream units too, which take
+// the same framing, so that one file may carry records written one after
+// another among bytes written at positions (a file of the older sequential
+// layout that holds Header Array headers as well). On a stream unit a record
+// is read at the unit's position (skip_record moves over one there) and
+// written at the end of the file, after everything written before by either
+// kind of write, whatever position a read or the Header Array layer's own
+// bookkeeping left the unit at; an end of file met there leaves no condition
+// behind. (A stream unit is not backspaced: its reader keeps the positions it
+// returns to.)
 int write_record(int unit, std::span<const std::byte> payload);
 int read_record(int unit, std::vector<std::byte>& payload);
 // Moves past one record without transferring data (a line on formatted files,

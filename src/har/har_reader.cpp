@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -583,18 +584,110 @@ void step_to_record_of(std::int32_t unit, std::int64_t want, std::int32_t length
   previous -= j;
 }
 
+// ---- Files of the older sequential layout ----
+// Such a file carries Header Array headers among records of its own: a name
+// record followed by counted blocks or by one record of the owner's. It says
+// so in its XXWT, written in that layout's form (the name record, then one
+// counted block with a fill of four blanks holding "4b") among its first six
+// named records (records whose first four characters are not blank). Its
+// index takes the Header Array headers and passes over the other records.
+
+// The payload length of the framed record at pos, when the record lies whole
+// in the file and its two lengths agree.
+std::optional<std::int32_t> frame_at(std::int32_t unit, std::int64_t pos, std::int64_t size) {
+  std::byte lead[4] = {};
+  if (pos < 1 || pos + 7 > size || fio::peek_stream(unit, pos, lead) != 0) return std::nullopt;
+  const std::int32_t length = har_records::payload_in(lead).i4(0);
+  if (length < 0 || pos + 7 + static_cast<std::int64_t>(length) > size) return std::nullopt;
+  std::byte tail[4] = {};
+  if (fio::peek_stream(unit, pos + 4 + length, tail) != 0 || har_records::payload_in(tail).i4(0) != length)
+    return std::nullopt;
+  return length;
+}
+
+// Whether the file's XXWT, among its first six named records, is the older
+// layout's record form holding "4b". The look stops after the first 64
+// records, so that the data records of a large first header are not walked
+// (the writers put XXWT among the file's first few small headers).
+bool older_layout_file(std::int32_t unit, std::int64_t size) {
+  constexpr std::int32_t max_named = 6;
+  constexpr std::int32_t max_records = 64;
+  constexpr std::int32_t xxwt_block = 4 + 12 + 2;  // fill, the three counters, the two characters
+  std::int32_t named = 0;
+  std::int64_t q = 1;
+  for (std::int32_t records = 0; named < max_named && records < max_records; ++records) {
+    const auto length = frame_at(unit, q, size);
+    if (!length) return false;
+    if (*length >= 4) {
+      std::byte head[4] = {};
+      if (fio::peek_stream(unit, q + 4, head) != 0) return false;
+      const std::string name = har_records::payload_in(head).text(0, 4);
+      if (name != "    ") {
+        ++named;
+        if (name == "XXWT" && *length == 4) {
+          const std::int64_t next = q + 12;
+          const auto block = frame_at(unit, next, size);
+          if (!block || *block != xxwt_block) return false;
+          std::byte body[xxwt_block] = {};
+          if (fio::peek_stream(unit, next + 4, body) != 0) return false;
+          const har_records::payload_in in(body);
+          return in.text(0, 4) == "    " && in.i4(4) == 1 && in.i4(8) == 1 && in.i4(12) == 1 && in.text(16, 2) == "4b";
+        }
+      }
+    }
+    q += static_cast<std::int64_t>(*length) + 8;
+  }
+  return false;
+}
+
+// Whether the record at pos is the name record of a Header Array header: a
+// record of four characters followed by a descriptor (four blanks, a type
+// code of version 1 or 3, and the length its count of dimensions gives).
+bool header_array_header_at(std::int32_t unit, std::int64_t pos, std::int64_t size) {
+  const auto name = frame_at(unit, pos, size);
+  if (!name || *name != har_records::name_record_length) return false;
+  const std::int64_t d = pos + 12;
+  const auto length = frame_at(unit, d, size);
+  if (!length || *length < har_records::descriptor_fixed_length) return false;
+  std::byte head[har_records::descriptor_fixed_length] = {};
+  if (fio::peek_stream(unit, d + 4, head) != 0) return false;
+  const har_records::payload_in in(head);
+  if (in.text(0, 4) != "    ") return false;
+  const har_records::type_class c = har_records::classify_type_code(in.text(4, 2));
+  if (c != har_records::type_class::version1 && c != har_records::type_class::version3) return false;
+  const std::int32_t ndim = in.i4(80);
+  return ndim >= 0 && *length == har_records::descriptor_fixed_length + 4 * static_cast<std::int64_t>(ndim);
+}
+
+// From pos on, the start of the next Header Array header of an older-layout
+// file; past the end when none is left. A record whose framing is broken is
+// where the walk stops: the parse of a header there reports it.
+std::int64_t next_header_array_header(std::int32_t unit, std::int64_t pos, std::int64_t size) {
+  while (pos <= size) {
+    const auto length = frame_at(unit, pos, size);
+    if (!length || header_array_header_at(unit, pos, size)) return pos;
+    pos += static_cast<std::int64_t>(*length) + 8;
+  }
+  return pos;
+}
+
 }  // namespace
 
 void create_har_file_index(std::int32_t unit) {
   const std::int64_t p = fio::position(unit).value_or(1);
   const std::int64_t s = file_size(unit);
   har_files::ensure_har_file_index(unit);
+  const bool older = p <= s && older_layout_file(unit, s);
   // Positions count from 1: the file is at its end past its last byte (a
   // last byte alone is a record cut short, which the parse reports).
   bool eof = p > s;
   header_records records;  // buffers kept from one header to the next
   std::int64_t at = p;     // where the next header starts
   for (bool first = true; !eof; first = false) {
+    if (older) {
+      at = next_header_array_header(unit, at, s);
+      if (at > s) break;
+    }
     har_refs::scoped<header_index> hindex;
     header_index_types::header_index_init(hindex.ref());
     // The unit's access is checked with the first header.

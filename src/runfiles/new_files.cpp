@@ -720,6 +720,8 @@ bool result_files(qgondf_args& a, ondf_run& r, termination::status_ref errmes) {
   if (!servant_slc_file(a, r, errmes)) return false;
   if (!companion_choices(a, r, errmes)) return false;
   if (r.iscmdf && !r.servant && !cvl_file(a, r.cmrtok, r.root, errmes)) return false;
+  // The value routines write the coefficients they release to the CVL file.
+  runfiles_hooks::call(runfiles_hooks::hooks().cvl_values, "cvl_values", a.wrcvl);
   if (!companion_files(a, r, errmes)) return false;
   return copies(a, r.iscmdf, r.copy_targets, errmes);
 }

@@ -1,9 +1,11 @@
 // The services of the result-file group that the run files call while opening
 // the new files of a run: the model identity of an existing Equations file
 // (rmodel), the history text of each new file (qgwhs) and the set elements of
-// an earlier run's SLC file (rdste2). The result-file
-// group fills the entries when the program is loaded (see base/base_hooks.h);
-// the run files call through base_hooks::call.
+// an earlier run's SLC file (rdste2), filled by the result-file group; and the
+// value routines' switch that sends released coefficients to the CVL file
+// (cvl_values), filled by the value routines. The groups fill the entries
+// when the program is loaded (see base/base_hooks.h); the run files call
+// through base_hooks::call.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,9 @@ struct table {
                  std::span<std::int32_t> elad, bool& eladfound, bool& avail, std::span<char> stelst,
                  std::int32_t mmel, std::string_view dname2, std::span<fixed_text::text<12>> stel,
                  std::int32_t& sizestel, termination::status_ref errmes) = nullptr;
+  // Whether the values of the coefficients that the data pass releases go to
+  // the CVL file (the switch of the value routines' storage).
+  void (*cvl_values)(bool wrcvl) = nullptr;
 };
 
 // Registrations, not run state: the run-wide reset leaves them alone.

@@ -3,11 +3,13 @@
 // and SUBSET statements, bracket compiled statements by the memory checks and
 // enlarge the subset map through theirs; the model tables size a
 // coefficient's or variable's values and test whether one set lies in another
-// through theirs. Filled when the program is loaded.
+// through theirs; the run files tell whether released coefficients go to the
+// CVL file through theirs. Filled when the program is loaded.
 #include "values/values_hooks.h"
 
 #include <span>
 
+#include "runfiles/runfiles_hooks.h"
 #include "statements/statement_blocks.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
@@ -61,6 +63,7 @@ const bool g_hooks = [] {
   auto& t = tables_hooks::hooks();
   t.qgcvsizi8 = &array_sizes::qgcvsizi8;
   t.qbsmis = &subset_test;
+  runfiles_hooks::hooks().cvl_values = [](bool wrcvl) { coefficient_storage::vars().wrcvl = wrcvl; };
   return true;
 }();
 

@@ -92,10 +92,7 @@ class EnvironmentFileTest : public test_support::unit_pool_fixture {
 };
 
 TEST_F(EnvironmentFileTest, ASavedClosureIsTakenBack) {
-  // The older layout ("4b") is written but not yet read back: its file
-  // carries the creation headers of a Header Array file before the layout's
-  // records, which the sequential reader of MODL cannot pass.
-  for (const char* layout : {"ha"}) {
+  for (const char* layout : {"ha", "4b"}) {
     SetUp();
     krbas1::vars().programenvfilewritetype = layout;
     const std::string name = dir.file(std::string("saved_") + layout);
@@ -136,10 +133,7 @@ TEST_F(EnvironmentFileTest, ASavedClosureIsTakenBack) {
 // of Environment files: its layout header and version come first, so the
 // file is read back with the right layout.
 TEST_F(EnvironmentFileTest, TheSaveCommandWritesTheLayoutHeaderAndVersion) {
-  // The older layout ("4b") is written but not yet read back: its file
-  // carries the creation headers of a Header Array file before the layout's
-  // records, which the sequential reader of MODL cannot pass.
-  for (const char* layout : {"ha"}) {
+  for (const char* layout : {"ha", "4b"}) {
     SetUp();
     krbas1::vars().programenvfilewritetype = layout;
     const std::string name = dir.file(std::string("command_") + layout);

@@ -246,6 +246,53 @@ TEST_F(FioTest, StreamWritesAtPositions) {
   EXPECT_EQ(fio::last_message(52), "Cannot write to file opened for READ");
 }
 
+// A stream file carries framed records among bytes written at positions: a
+// record goes at the end of the file, wherever a read left the unit; records
+// read back in either access, byte for byte the same framing; the end of the
+// file leaves no condition behind on a stream unit.
+TEST_F(FioTest, RecordsOnAStreamUnit) {
+  ASSERT_EQ(open_as(51, "r.bin", file_status::replace, file_access::stream, file_form::unformatted), 0);
+  // A framed record of 3 bytes written by hand, then two by the record writer.
+  const std::string framed = std::string("\x03\0\0\0", 4) + "abc" + std::string("\x03\0\0\0", 4);
+  ASSERT_EQ(fio::write_stream(51, 1, bytes_of(framed)), 0);
+  ASSERT_EQ(fio::write_record(51, bytes_of("NAME")), 0);
+  ASSERT_EQ(fio::write_record(51, bytes_of("")), 0);
+  EXPECT_EQ(fio::file_size(51), 11 + 12 + 8);
+  // A read moves the unit back; the next record still goes at the end.
+  ASSERT_EQ(fio::read_stream(51, 1, std::span<std::byte>()), 0);
+  ASSERT_EQ(fio::write_record(51, bytes_of("xyz")), 0);
+  EXPECT_EQ(fio::file_size(51), 11 + 12 + 8 + 11);
+  ASSERT_EQ(fio::rewind(51), 0);
+  std::vector<std::byte> p;
+  ASSERT_EQ(fio::read_record(51, p), 0);
+  EXPECT_EQ(text_of(p), "abc");
+  ASSERT_EQ(fio::skip_record(51), 0);
+  ASSERT_EQ(fio::read_record(51, p), 0);
+  EXPECT_TRUE(p.empty());
+  ASSERT_EQ(fio::read_record(51, p), 0);
+  EXPECT_EQ(text_of(p), "xyz");
+  EXPECT_EQ(fio::read_record(51, p), fio::iostat_end);
+  // No end-of-file condition: a read at a position still reads.
+  ASSERT_EQ(fio::read_stream(51, 12, std::span<std::byte>()), 0);
+  ASSERT_EQ(fio::read_record(51, p), 0);
+  EXPECT_EQ(text_of(p), "NAME");
+  ASSERT_EQ(fio::close(51), 0);
+
+  // The same bytes are an unformatted sequential file.
+  ASSERT_EQ(open_as(52, "r.bin", file_status::old, file_access::sequential, file_form::unformatted, file_action::read),
+            0);
+  std::vector<std::string> got;
+  while (fio::read_record(52, p) == 0) got.push_back(text_of(p));
+  EXPECT_EQ(got, (std::vector<std::string>{"abc", "NAME", "", "xyz"}));
+  ASSERT_EQ(fio::close(52), 0);
+
+  // A record cut short is reported as such on a stream unit too.
+  put_file(path("cut.bin"), std::string("\x08\0\0\0abc", 7));
+  ASSERT_EQ(open_as(53, "cut.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read), 0);
+  EXPECT_EQ(fio::read_record(53, p), fio::err_corrupt_file);
+  EXPECT_EQ(fio::skip_record(53), fio::err_corrupt_file);
+}
+
 TEST_F(FioTest, CrLfLinesAndALastLineWithoutNewline) {
   put_file(path("w.txt"), hex_fixture("fileio/crlf_lines.hex"));
   ASSERT_EQ(open_as(51, "w.txt", file_status::old, file_access::sequential, file_form::formatted, file_action::read), 0);

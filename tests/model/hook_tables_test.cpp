@@ -82,6 +82,7 @@ std::vector<std::pair<std::string, bool>> entries() {
       {"runfiles.rmodel", r.rmodel != nullptr},
       {"runfiles.qgwhs", r.qgwhs != nullptr},
       {"runfiles.rdste2", r.rdste2 != nullptr},
+      {"runfiles.cvl_values", r.cvl_values != nullptr},
       {"statements.qgdorwd", k.qgdorwd != nullptr},
       {"statements.qgst", k.qgst != nullptr},
       {"statements.qgniss", k.qgniss != nullptr},

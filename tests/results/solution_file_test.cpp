@@ -11,19 +11,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/krbas1.h"
+#include "closure/list_files.h"
 #include "fileio/fio.h"
 #include "har/har_reader_test_util.h"
 #include "har_array/char_headers.h"
+#include "har_array/creation_info.h"
 #include "har_array/find_headers.h"
 #include "har_array/numeric_headers.h"
 #include "har_array/seq_layout.h"
 #include "multistep/levels_values.h"
 #include "multistep/simulation_results.h"
 #include "results/levels_results.h"
+#include "results/model_identity.h"
+#include "results/set_header_writers.h"
+#include "results/set_headers.h"
+#include "results/variable_headers.h"
 #include "runfiles/qgun1.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
@@ -129,15 +138,27 @@ class SolutionFileTest : public test_support::unit_pool_fixture {
   }
 
   // The run's writers, in the order of a run.
-  test_support::run_result write(const std::string& type) {
+  // opening: the file's own headers first, as the opener of new files
+  // writes them.
+  test_support::run_result write(const std::string& type, bool opening = false) {
     krbas1::vars().programslfilewritetype = type;
     path_ = dir.file("tiny." + type);
     har_test::open_har(unit_, path_, true);
     qgun1::vars().slnun = unit_;
     return run_captured([&] {
       std::string st = blank70();
+      // The creation information (records in "4b", headers in "ha") and
+      // the time stamp, then the layout and the fill length.
+      if (opening) {
+        wrcref(unit_, "tinyprog 1.0", type == "4b" ? "unformatted" : "header", st);
+        wrtmdt(unit_, "unformatted", std::string(40, 't'), "XXTD", "when created", st);
+      }
       std::string wt = type;
       krflwt("wr", unit_, wt, st);
+      if (opening) {
+        std::int32_t nb = 4;
+        krflnb("wr", unit_, nb, st);
+      }
       solution_file::top_choices c;
       c.description = {"A 10 per cent rise in the price of food."};
       solution_file::qgssim("all", 'n', c, st);
@@ -245,6 +266,171 @@ TEST_F(SolutionFileTest, TinyModelInFileOrder) {
   EXPECT_EQ(ints("PCUM"), (std::vector<std::int32_t>{0, 1}));
   EXPECT_EQ(ints("PSHK"), (std::vector<std::int32_t>{1, 0}));
   EXPECT_EQ(ints("SSZ "), (std::vector<std::int32_t>{3, 2, 2}));
+  har_test::close_har(unit_);
+}
+
+// The names of the file's records of four characters (the name records of
+// both layouts' items), in file order, read from its bytes.
+std::vector<std::string> name_records(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at + 8 <= b.size()) {
+    std::int32_t len = 0;
+    std::memcpy(&len, b.data() + at, 4);
+    if (len < 0 || at + 8 + static_cast<std::size_t>(len) > b.size()) break;
+    if (len == 4) out.push_back(b.substr(at + 4, 4));
+    at += 8 + static_cast<std::size_t>(len);
+  }
+  EXPECT_EQ(at, b.size()) << "record framing broken";
+  return out;
+}
+
+// Whether `want` appears in `all` in its order (other names may come between).
+bool in_order(const std::vector<std::string>& all, const std::vector<std::string>& want) {
+  auto it = all.begin();
+  for (const auto& w : want) {
+    it = std::find(it, all.end(), w);
+    if (it == all.end()) return false;
+    ++it;
+  }
+  return true;
+}
+
+// The older layout end to end: the opener's creation records and headers,
+// then the top part, the results and the levels results, one file carrying
+// Header Array headers and the layout's own records. Read back through the
+// program's readers of either kind on one unit.
+TEST_F(SolutionFileTest, OlderLayoutInFileOrder) {
+  const auto w = write("4b", true);
+  ASSERT_FALSE(w.stopped) << w.out;
+  reopen();  // the file has its name once closed
+  const auto names = name_records(path_);
+  EXPECT_TRUE(in_order(names, {"XXWT", "XXNB", "VCNM", "VCNI", "VCSP", "VPQ0", "MODL", "VDSC", "VARS", "OREX", "ORND",
+                               "UVAL", "SHCK", "CINA", "CMND", "PCUM", "STNM", "STSZ", "STLB", "ELST", "E001",
+                               "STEL", "VCNA", "VPQT", "CUMS", "LV61", "LVOK", "LINS", "LEVB", "LEVA", "STLV"}))
+      << testing::PrintToString(names);
+  // "4b" has no VNCP, PSHK, SHOC or "SSZ " of its own.
+  for (const char* absent : {"VNCP", "PSHK", "SHOC", "SSZ "})
+    EXPECT_TRUE(std::find(names.begin(), names.end(), absent) == names.end()) << absent;
+
+  std::string st = blank70();
+  const auto r = run_captured([&] {
+    std::string wt(2, ' ');
+    krflwt("rd", unit_, wt, st);
+    EXPECT_EQ(wt, "4b");
+    std::string model(8, ' '), ident(60, ' ');
+    std::int32_t version = 0;
+    rmodel(unit_, false, "  ", model, version, ident, st);
+    EXPECT_EQ(fixed_text::trim_right(model), "TINY");
+    EXPECT_EQ(version, 3);
+    EXPECT_EQ(fixed_text::trim_right(ident), "tiny test model");
+
+    // Header Array headers among the records.
+    const auto vcni = ints("VCNI");
+    const auto vcsp = ints("VCSP");
+    ASSERT_EQ(vcni.size(), vcsp.size());
+    std::int32_t run = 1;
+    for (std::size_t k = 0; k < vcni.size(); ++k) {
+      EXPECT_EQ(vcsp[k], run);
+      run += vcni[k];
+    }
+    EXPECT_EQ(strings("VCS0", 1), (std::vector<std::string>{"c", "c"}));
+
+    // The layout's own records.
+    std::vector<text15> var(4);
+    std::vector<std::int32_t> vncp(4, -1);
+    std::int32_t mmaxle = 0, nvar = 0;
+    rdvars(unit_, false, "  ", "MMVNME", mmaxle, nvar, var, vncp, st);
+    ASSERT_EQ(nvar, 2);
+    EXPECT_EQ(var[0], text15("p"));
+    EXPECT_EQ(var[1], text15("x"));
+    vncp.resize(2);
+    ASSERT_EQ(vncp, (std::vector<std::int32_t>{3, 6}));
+    auto list = [&](const char* h, std::vector<std::int32_t>& counts) {
+      counts.assign(2, -1);
+      std::vector<std::int32_t> l(20, 0);
+      std::int32_t total = 0;
+      closure_lists::rptrd(unit_, h, true, "4b", 2, vncp, counts, total, 20, "MMLIST", l, st);
+      return total;
+    };
+    std::vector<std::int32_t> orex, ornd, shck, cmnd;
+    list("OREX", orex);
+    list("ORND", ornd);
+    EXPECT_EQ(list("SHCK", shck), 1);
+    // The shock values follow the SHCK list directly.
+    std::vector<float> shocks(4, 0.0f);
+    std::int32_t nshock = 0;
+    std::string fill(4, ' ');
+    r1r1bd(unit_, 4, "MMSHK", shocks, 1, nshock, "    ", fill, st);
+    ASSERT_EQ(nshock, 1);
+    EXPECT_EQ(shocks[0], 10.0f);
+    list("CMND", cmnd);
+    for (std::size_t k = 0; k < 2; ++k) {
+      EXPECT_EQ(orex[k] + ornd[k], vncp[k]);
+      EXPECT_LE(shck[k], orex[k]);
+      EXPECT_LE(cmnd[k], ornd[k]);
+    }
+
+    // Sets: names, sizes and labels from records, elements from STEL.
+    std::vector<text12> stnam(4);
+    std::vector<std::int32_t> stsz(4, -1);
+    std::vector<text80> stlb(4);
+    std::int32_t numst = 0;
+    bool avail = false;
+    rdsts(unit_, false, "  ", 4, "MMNST", avail, numst, stnam, stsz, stlb, st);
+    ASSERT_TRUE(avail);
+    ASSERT_EQ(numst, 3);
+    EXPECT_EQ(stsz[0], 3);
+    EXPECT_EQ(stlb[1], text80("Regions"));
+    std::vector<std::int32_t> elad(4, 0);
+    std::vector<char> stelst(4, ' ');
+    std::vector<text12> stel(10);
+    std::int32_t sizestel = 0;
+    bool eladfound = false;
+    rdste2(unit_, false, "  ", 4, "MMNST", numst, stsz, elad, eladfound, avail, stelst, 10, "MMEL", stel, sizestel,
+           st);
+    ASSERT_TRUE(avail);
+    ASSERT_EQ(sizestel, 7);
+    EXPECT_EQ(stel[3], text12("north"));
+
+    // The cumulative results: CUMS, the retained count, 0 and 0, the values.
+    std::string tempch(4, ' ');
+    posfil(unit_, "CUMS", tempch, st);
+    std::vector<std::byte> rec;
+    ASSERT_EQ(fio::read_record(unit_, rec), 0);
+    ASSERT_EQ(rec.size(), 8u);
+    std::int32_t tcndr = 0;
+    std::memcpy(&tcndr, rec.data() + 4, 4);
+    EXPECT_EQ(tcndr, 6);
+    ASSERT_EQ(fio::read_record(unit_, rec), 0);
+    std::vector<float> cums(8, 0.0f);
+    std::int32_t ncums = 0;
+    r1r1bd(unit_, 8, "XMCNDR", cums, 1, ncums, "    ", fill, st);
+    ASSERT_EQ(ncums, 6);
+    cums.resize(6);
+    EXPECT_EQ(cums, x_solution);
+
+    // Levels: LEVA = LEVB x (1 + result / 100) for the percentage changes.
+    auto levels = [&](const char* h) {
+      posfil(unit_, h, tempch, st);
+      std::vector<float> v(12, 0.0f);
+      std::int32_t n = 0;
+      r1r1bd(unit_, 12, "MMLVAL", v, 1, n, "    ", fill, st);
+      v.resize(static_cast<std::size_t>(n));
+      return v;
+    };
+    const auto levb = levels("LEVB"), leva = levels("LEVA");
+    ASSERT_EQ(levb.size(), 9u);
+    ASSERT_EQ(leva.size(), 9u);
+    std::vector<float> results = {10.0f, 0.0f, 0.0f};
+    results.insert(results.end(), x_solution.begin(), x_solution.end());
+    for (std::size_t k = 0; k < 9; ++k)
+      EXPECT_FLOAT_EQ(leva[k], static_cast<float>(levb[k] * (1.0 + results[k] / 100.0))) << k;
+  });
+  EXPECT_FALSE(r.stopped) << r.out;
+  EXPECT_FALSE(st.front() == 'E') << st;
   har_test::close_har(unit_);
 }
 

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@
 #include "har_array/new_files.h"
 #include "runfiles/main_closing.h"
 #include "runfiles/qgun1.h"
+#include "startup/file_close.h"
+#include "values/coefficient_storage.h"
 #include "support/cmf_store_fixture.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
@@ -260,6 +264,53 @@ TEST_F(QgondfTest, SimulationOpensTheNewFilesWithIdentificationHeaders) {
   har_test::close_har(1068);
 }
 
+// The older layout ("4b", debug option 184): the Solution file carries the
+// creation records and the layout's own XXWT among the Header Array headers
+// of its identification, and reads back as such a file.
+TEST_F(QgondfTest, OlderLayoutSolutionFileOpens) {
+  prepare({"solution file = <cmf> ;", "steps = 2 ;"});
+  krbas1::vars().programslfilewritetype = "4b";
+  new_files::qgondf_args a;
+  a.pgdsim = true;
+  a.prognv = fixed_text::pad("<trov 12-JUL-2021>", 70);
+  const auto r = run(a);
+  ASSERT_FALSE(r.stopped) << r.out;
+  const auto& u = qgun1::vars();
+  std::string st(70, ' ');
+  clseq(u.slnun, "keep", st);
+  // Its records of four characters in order, read from the bytes.
+  std::ifstream in(dir_.file("sim1.sl4"), std::ios::binary);
+  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> records;
+  std::size_t at = 0;
+  while (at + 8 <= b.size()) {
+    std::int32_t len = 0;
+    std::memcpy(&len, b.data() + at, 4);
+    ASSERT_GE(len, 0);
+    if (len == 4) records.push_back(b.substr(at + 4, 4));
+    at += 8 + static_cast<std::size_t>(len);
+  }
+  EXPECT_EQ(at, b.size());
+  EXPECT_EQ(records, (std::vector<std::string>{"CREI", "XXTD", "XXWT", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR",
+                                               "CMDL", "XXTT", "TSFN", "CMDF", "CMFN"}));
+  // The Header Array headers among them are indexed; the layout is "4b".
+  har_test::open_har(1068, dir_.file("sim1.sl4"), false);
+  std::vector<std::string> headers;
+  for (const auto& h : har_test::index_snapshot(1068)) headers.push_back(std::string(fixed_text::trim_right(h.name)));
+  EXPECT_EQ(headers, (std::vector<std::string>{"XXTD", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR", "CMDL", "XXTT",
+                                               "TSFN", "CMFN"}));
+  std::string wt(2, ' ');
+  const auto rd = run_captured([&] { krflwt("rd", 1068, wt, st); });
+  ASSERT_FALSE(rd.stopped) << rd.out;
+  EXPECT_EQ(wt, "4b");
+  std::string name(256, ' ');
+  std::string ln(70, ' ');
+  getcvc(1068, "CMFN", std::span<char>(name.data(), name.size()), 256, 1, 1, 1, 256, ln, st);
+  EXPECT_EQ(std::string(fixed_text::trim_right(name)), "sim1.cmf");
+  har_test::close_har(1068);
+  har_test::close_har(axtun);
+}
+
 // At the end of a simulation the Solution file is kept and the work files go;
 // a Solution file not marked to be kept is an internal error at a normal end
 // and is deleted after a fatal error.
@@ -400,6 +451,8 @@ TEST_F(QgondfTest, FilesMadeOnRequest) {
     const auto r = run(a);
     ASSERT_FALSE(r.stopped) << r.out;
     EXPECT_TRUE(a.wrcvl);
+    // The value routines write the coefficients they release there.
+    EXPECT_TRUE(coefficient_storage::vars().wrcvl);
     EXPECT_NE(r.out.find("(Will write CVL file)"), std::string::npos) << r.out;
     std::string st(70, ' ');
     clnwhf(qgslc::vars().slcun, "keep", st);
@@ -416,6 +469,7 @@ TEST_F(QgondfTest, FilesMadeOnRequest) {
     const auto r = run(a);
     ASSERT_FALSE(r.stopped) << r.out;
     EXPECT_FALSE(a.wrcvl);
+    EXPECT_FALSE(coefficient_storage::vars().wrcvl);
     EXPECT_NE(r.out.find("Ignoring request to write CVL file since are doing simulation."), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("other.cvl")));
     har_test::close_har(axtun);

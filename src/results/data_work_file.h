@@ -1,0 +1,23 @@
+// The Data Work file: the values of every coefficient that has a place on it
+// (a first record dwkpos of 1 or more), written at every step so that the
+// update of the next step can read them back (the midpoint and Gragg rules
+// combine the values of two steps). Each coefficient's values go as one
+// block of counted records at its first record, in the precision the run
+// holds coefficient values in.
+#pragma once
+
+#include <cstdint>
+
+#include "base/termination.h"
+
+namespace data_work_file {
+
+// Writes the values of coefficients 1 to numcs with dwkpos(i) >= 1, in
+// coefficient-number order, on dwkun (open for direct access). pcshm must be
+// true ("E-Expect PCSHM to be true"); a coefficient with a Data Work place
+// must not be one that is read rather than calculated ("E-Expect CSOW
+// false"). echo1: say "(Writing the Data Work file.)" first. mmrdr is not
+// used. Tag "QGWDWK".
+void qgwdwk(std::int32_t dwkun, bool pcshm, std::int32_t mmrdr, bool echo1, termination::status_ref errmes);
+
+}  // namespace data_work_file

@@ -1,0 +1,28 @@
+// The updated data files written at the end of a run (qgwfudf): for every
+// logical data file that is to have an updated version, the updated values
+// of the coefficients read from it that the simulation changed (and of the
+// coefficients FORMULA(INITIAL) statements ask to write there), the element
+// headers of the sets and subsets read from it, creation information and the
+// history of the run. The same passes write the updated data read from the
+// terminal and the file of updated FORMULA(INITIAL) data ("SUI").
+//
+// A Header Array data file's updated version exists already (the run-file
+// layer made it, TRANSFER statements added to it): the pass adds at its end.
+// A text data file's updated version is made here. The entry of the logical
+// files after the last one (numfl + 1) describes the terminal's updated file,
+// the one after it (numfl + 2) the SUI file.
+#pragma once
+
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace updated_data_files {
+
+// prognv: the program's name-and-version text; extuf: write the terminal's
+// updated data; suvfi and suvfiaskedbyuser (both needed): write the SUI file
+// named suifil. Tag "QGWFUDF".
+void qgwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyuser, std::string_view suifil,
+             termination::status_ref errmes);
+
+}  // namespace updated_data_files
