@@ -362,3 +362,53 @@ TEST_F(StepHarnessTest, EntriesBeyondTheStoreCapacityStopWithoutTheWorkFile) {
 }
 
 }  // namespace step_harness_test
+
+namespace step_harness_test {
+
+// Pass 1 of the second calculation takes the solution that the first
+// calculation's pass 1 stored for it: no right-hand side, decomposition or
+// solve of its own.
+TEST_F(StepHarnessTest, FirstPassOfSecondCalculationCopiesItsStoredSolution) {
+  set_up_run();
+  auto& mv = mvinc5::vars();
+  mv.nmstsl = 2;
+  mv.mstsl = {1, 2, 0};
+  std::int32_t nbc = 4;
+  mvinc5::all_mstsol(nbc, st_);
+  auto ms = mvinc5::mstsol_view();
+  for (int i = 1; i <= 4; ++i) {
+    ms(i, 1, 2) = 1.5f * i;
+    ms(i, 2, 2) = -0.25f * i;
+  }
+  qgrun1::vars().kmstsl = 2;
+  step_driver::qgsim_args a;
+  a.newtcn = &newtcn_;
+  a.prevas = &prevas_;
+  const auto r = test_support::run_captured([&] { step_driver::qgsim(a, st_); });
+  ASSERT_FALSE(r.stopped) << r.out;
+  auto cum = mvinc5::cumcol_view();
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(cum(i, 1), 1.5f * i);
+    EXPECT_EQ(cum(i, 2), -0.25f * i);
+  }
+  EXPECT_EQ(r.out.find("Beginning"), std::string::npos);
+  EXPECT_EQ(r.out.find("Calculating the LU decomposition"), std::string::npos);
+  EXPECT_EQ(prevas_, 15.0f);  // 1.5 * (1 + 2 + 3 + 4)
+}
+
+// With several subintervals even a one-pass simulation names its pass and
+// subinterval.
+TEST_F(StepHarnessTest, ProgressLineOfASubinterval) {
+  set_up_run();
+  qgrun1::vars().nsint = 2;
+  equations_part(false);
+  const auto r = run_step();
+  ASSERT_FALSE(r.stopped) << r.out;
+  const auto lines = test_support::lines_of(r.out);
+  const int at = test_support::find_line(lines, "  (Beginning simulation for pass number 1 of a 1-pass simulation,");
+  ASSERT_GE(at, 0) << r.out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(at + 1)], "    subinterval 1.)");
+  EXPECT_EQ(r.out.find("(Beginning a simulation.)"), std::string::npos);
+}
+
+}  // namespace step_harness_test
