@@ -18,6 +18,7 @@
 #include "lu/qgmnz.h"
 #include "lu/structural.h"
 #include "runfiles/qgun1.h"
+#include "simstep/memory_report.h"
 #include "simstep/step_records.h"
 #include "startup/clocks.h"
 #include "tables/condensed_tables.h"
@@ -107,12 +108,8 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
   const auto& r = qgrun1::vars();
   const auto& pf = qgpf1::vars();
   const bool nzshm = qgmemwf::vars().nzshm;
-  if (g.mmnz1 < g.mmnz) {
-    out(" %% MMNZ1 should be at least as large as MMNZ.  But MMNZ=" + std::to_string(g.mmnz) +
-        " and MMNZ1=" + std::to_string(g.mmnz1) + ".");
-    termination::status_stop(tag, "E-MMNZ1 less than MMNZ", termination::prog_err_id, errmes);
-    return;
-  }
+  memory_report::qgtzz1(a.sim.caller, g.mmnz1, g.mmnz, false, errmes);
+  if (errmes.is_error()) return;
   mvinc1::vars().scshm = false;
   krseha("off", errmes);
   std::int32_t nc = 0, nbc = 0;

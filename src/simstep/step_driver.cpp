@@ -24,6 +24,7 @@
 #include "lu/qgmnz.h"
 #include "lu/structural.h"
 #include "simstep/after_solve.h"
+#include "simstep/lhs_scaling.h"
 #include "simstep/ma48_analysis.h"
 #include "simstep/step_records.h"
 #include "simstep/step_reports.h"
@@ -317,8 +318,10 @@ next prepare_lhs(step& s) {
       out(" [Have formed transpose of LHS matrix.]");
     }
     if (a.scaleq) {
-      not_available("Scaling of the left-hand side", s.errmes);
-      return next::leave;
+      auto& mv = mvinc5::vars();
+      lhs_scaling::qgsim2(totrow, s.lhsnz, {a.kstepa, qgrun1::vars().kmstsl, a.ksinta}, *mv.rscal, *mv.cscal, g.eqcoef,
+                          g.eqrow, g.eqcol, *mv.simrw, s.errmes);
+      if (s.errmes.is_error()) return next::leave;
     }
   }
   if (qgdebg::is_on(101)) {

@@ -9,7 +9,7 @@
 //
 // Paths that need services not present in this program yet stop the run as
 // an internal error naming what is missing: the reuse of pivots between
-// passes, MA28, scaling, an old LU file, reading the system from an
+// passes, MA28, an old LU file, reading the system from an
 // Equations file, growing the LU storage and redoing the step, the
 // singular-LHS repair, the memory report after a growth and the comparison
 // of LU alternatives.

@@ -27,9 +27,16 @@ void solve_columns(qgs3c_args& a, float* first, std::int32_t ld, termination::st
   auto& g = qgmnz::vars();
   auto& pf = qgpf1::vars();
   const std::int32_t n = mvinc1::sim().totrow;
+  // The scaled matrix is R M C of the matrix M factorised. When M is the
+  // transpose of the left-hand side A, A x = b is M^T (R^-1 x) = C b: the
+  // right-hand side takes the column factors and the solution the row
+  // factors, the other way round from the plain case.
+  std::span<const float> rhs_factors, solution_factors;
   if (a.scaleq) {
+    rhs_factors = a.ludecomposetranspose ? std::span<const float>(*mv.cscal) : std::span<const float>(*mv.rscal);
+    solution_factors = a.ludecomposetranspose ? std::span<const float>(*mv.rscal) : std::span<const float>(*mv.cscal);
     for (std::int32_t c = 0; c <= mv.nsubto; ++c)
-      for (std::int32_t i = 0; i < n; ++i) first[static_cast<std::size_t>(c) * ld + i] *= (*mv.rscal)[i];
+      for (std::int32_t i = 0; i < n; ++i) first[static_cast<std::size_t>(c) * ld + i] *= rhs_factors[i];
   }
   lu_solve::qgs1c_args s;
   s.totrow = n;
@@ -59,8 +66,8 @@ void solve_columns(qgs3c_args& a, float* first, std::int32_t ld, termination::st
   s.wrnens = pf.wrnens;
   s.rcpu = pf.rcpu;
   s.scaleq = a.scaleq;
-  if (mv.rscal) s.rscal = *mv.rscal;
-  if (mv.cscal) s.cscal = *mv.cscal;
+  s.rscal = rhs_factors;
+  s.cscal = solution_factors;
   lu_solve::qgs1c(s, errmes);
 }
 }  // namespace

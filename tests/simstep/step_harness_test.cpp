@@ -246,6 +246,47 @@ class StepHarnessTest : public ::testing::Test {
     return test_support::run_captured([&] { equations_organiser::qgeqb(a, st_); });
   }
 
+
+  // The cumulative solution and the subtotal against the oracle: A from the
+  // endogenous columns, B from the shocked ones, x = -A^-1 B s in double
+  // precision; the bound is single precision's kappa(A) n eps.
+  void check_solution() {
+    // The oracle: A from the endogenous columns, B from the shocked ones.
+    dmat a(4, std::vector<double>(4, 0.0));
+    std::vector<double> b_total(4, 0.0), b_sub(4, 0.0);
+    for (int i = 0; i < 4; ++i) {
+      for (auto [c, v] : m_.rows[static_cast<std::size_t>(i)]) {
+        if (c <= 4) a[i][c - 1] += v;
+        if (c >= 5) b_total[i] -= static_cast<double>(v) * m_.shock[c - 5];
+        if (c == 5) b_sub[i] -= static_cast<double>(v) * m_.shock[0];
+      }
+    }
+    const auto x_total = dense_solve(a, b_total);
+    const auto x_sub = dense_solve(a, b_sub);
+    // The bound: single-precision data and solve, kappa(A) * n * eps.
+    // kappa(A) in the infinity norm, the inverse column by column.
+    double norm_a = 0.0;
+    std::vector<double> inv_rows(4, 0.0);
+    for (int j = 0; j < 4; ++j) {
+      std::vector<double> e(4, 0.0);
+      e[static_cast<std::size_t>(j)] = 1.0;
+      const auto col = dense_solve(a, e);
+      for (int i = 0; i < 4; ++i) inv_rows[static_cast<std::size_t>(i)] += std::fabs(col[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < 4; ++i) {
+      double row = 0.0;
+      for (int j = 0; j < 4; ++j) row += std::fabs(a[i][j]);
+      norm_a = std::max(norm_a, row);
+    }
+    const double kappa = norm_a * inf_norm(inv_rows);
+    const double eps = std::numeric_limits<float>::epsilon();
+    auto cum = mvinc5::cumcol_view();
+    for (int i = 1; i <= 4; ++i) {
+      EXPECT_NEAR(cum(i, 1), x_total[static_cast<std::size_t>(i - 1)], 8.0 * kappa * eps * inf_norm(x_total)) << i;
+      EXPECT_NEAR(cum(i, 2), x_sub[static_cast<std::size_t>(i - 1)], 8.0 * kappa * eps * inf_norm(x_sub)) << i;
+    }
+  }
+
   model m_;
   test_support::temp_dir dir_;
   std::int32_t newtcn_ = 0;
@@ -262,41 +303,9 @@ TEST_F(StepHarnessTest, JohansenStepSolvesMinusAInverseBs) {
   EXPECT_NE(st_[0], 'E') << st_;
   EXPECT_EQ(newtcn_, 0);
 
-  // The oracle: A from the endogenous columns, B from the shocked ones.
-  dmat a(4, std::vector<double>(4, 0.0));
-  std::vector<double> b_total(4, 0.0), b_sub(4, 0.0);
-  for (int i = 0; i < 4; ++i) {
-    for (auto [c, v] : m_.rows[static_cast<std::size_t>(i)]) {
-      if (c <= 4) a[i][c - 1] += v;
-      if (c >= 5) b_total[i] -= static_cast<double>(v) * m_.shock[c - 5];
-      if (c == 5) b_sub[i] -= static_cast<double>(v) * m_.shock[0];
-    }
-  }
-  const auto x_total = dense_solve(a, b_total);
-  const auto x_sub = dense_solve(a, b_sub);
-  // The bound: single-precision data and solve, kappa(A) * n * eps.
-  // kappa(A) in the infinity norm, the inverse column by column.
-  double norm_a = 0.0;
-  std::vector<double> inv_rows(4, 0.0);
-  for (int j = 0; j < 4; ++j) {
-    std::vector<double> e(4, 0.0);
-    e[static_cast<std::size_t>(j)] = 1.0;
-    const auto col = dense_solve(a, e);
-    for (int i = 0; i < 4; ++i) inv_rows[static_cast<std::size_t>(i)] += std::fabs(col[static_cast<std::size_t>(i)]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    double row = 0.0;
-    for (int j = 0; j < 4; ++j) row += std::fabs(a[i][j]);
-    norm_a = std::max(norm_a, row);
-  }
-  const double kappa = norm_a * inf_norm(inv_rows);
-  const double eps = std::numeric_limits<float>::epsilon();
-  auto cum = mvinc5::cumcol_view();
-  for (int i = 1; i <= 4; ++i) {
-    EXPECT_NEAR(cum(i, 1), x_total[static_cast<std::size_t>(i - 1)], 8.0 * kappa * eps * inf_norm(x_total)) << i;
-    EXPECT_NEAR(cum(i, 2), x_sub[static_cast<std::size_t>(i - 1)], 8.0 * kappa * eps * inf_norm(x_sub)) << i;
-  }
+  check_solution();
   // The sum of absolute values is kept for the next pass.
+  auto cum = mvinc5::cumcol_view();
   double sum = 0.0;
   for (int i = 1; i <= 4; ++i) sum += std::fabs(cum(i, 1));
   EXPECT_FLOAT_EQ(prevas_, static_cast<float>(sum));
@@ -409,6 +418,36 @@ TEST_F(StepHarnessTest, ProgressLineOfASubinterval) {
   ASSERT_GE(at, 0) << r.out;
   EXPECT_EQ(lines[static_cast<std::size_t>(at + 1)], "    subinterval 1.)");
   EXPECT_EQ(r.out.find("(Beginning a simulation.)"), std::string::npos);
+}
+
+}  // namespace step_harness_test
+
+namespace step_harness_test {
+
+// The same step with scaled equations, and with the transpose of the
+// left-hand side decomposed, gives the same solution.
+TEST_F(StepHarnessTest, ScaledAndTransposedStepsGiveTheSameSolution) {
+  struct variant {
+    bool scaleq, transpose;
+  };
+  for (const variant v : {variant{true, false}, variant{false, true}, variant{true, true}}) {
+    TearDown();
+    SetUp();
+    set_up_run();
+    std::int32_t n = 4;
+    if (v.scaleq) mvinc5::all_scal(n, st_);
+    equations_part(false);
+    equations_organiser::qgeqb_args a;
+    a.sim.newtcn = &newtcn_;
+    a.sim.prevas = &prevas_;
+    a.sim.scaleq = v.scaleq;
+    a.sim.ludecomposetranspose = v.transpose;
+    const auto r = test_support::run_captured([&] { equations_organiser::qgeqb(a, st_); });
+    ASSERT_FALSE(r.stopped) << r.out;
+    SCOPED_TRACE(std::string(v.scaleq ? "scaled " : "") + (v.transpose ? "transposed" : ""));
+    check_solution();
+    EXPECT_EQ(r.out.find("Have formed transpose of LHS matrix.") != std::string::npos, v.transpose);
+  }
 }
 
 }  // namespace step_harness_test
