@@ -37,6 +37,13 @@ std::string joined(std::span<const fixed_text::text<N>> v, std::int32_t n) {
   return out;
 }
 
+// text cut or blank-padded to n characters.
+std::string fixed(std::string_view text, std::size_t n) {
+  std::string t(text.substr(0, std::min(text.size(), n)));
+  t.resize(n, ' ');
+  return t;
+}
+
 bool short_of(std::size_t have, std::int32_t need) { return need < 0 || have < static_cast<std::size_t>(need); }
 
 void int_item(std::string_view tag, std::int32_t unit, const std::string& type, std::string_view name,
@@ -90,7 +97,7 @@ void wreq4(std::int32_t eqsuni, std::string_view writetype, std::string_view mod
     termination::status_stop(wreq4_tag, "E-Matrix beyond its arrays", termination::prog_err_id, errmes);
     return;
   }
-  wmodel(eqsuni, *type, model, versio, modeli, errmes);
+  wmodel(eqsuni, *type, fixed(model, 8), versio, fixed(modeli, 60), errmes);
   if (errmes.begins_e()) return;
   wrvars(eqsuni, *type, 'c', nvar, var, ncp, errmes);
   if (errmes.begins_e()) return;

@@ -35,7 +35,9 @@ struct matrix_in {
   std::span<const std::int32_t> colptr;
 };
 
-// Tag "WREQ4". A write type other than "ha" or "4b" stops (internal error).
+// Tag "WREQ4". The model name and identifier are written with the run's
+// widths, 8 and 60 characters. A write type other than "ha" or "4b" stops
+// (internal error).
 void wreq4(std::int32_t eqsuni, std::string_view writetype, std::string_view model, std::int32_t versio,
            std::string_view modeli, std::int32_t nvar, std::span<const fixed_text::text<15>> var,
            std::span<const std::int32_t> ncp, const matrix_in& m, termination::status_ref errmes);
@@ -52,9 +54,9 @@ void wreqi(std::int32_t lunit, std::string_view writetype, std::int32_t numeq,
 // most rows the caller allows. Entries go from position entst, pointers from
 // ptrst; the pointers (end pointer included) index the caller's arrays.
 struct matrix_out {
-  fixed_text::text<60> model;
+  fixed_text::text<8> model;
   std::int32_t versio = 0;
-  fixed_text::text<80> modeli;
+  fixed_text::text<60> modeli;
   std::int32_t nvar = 0;
   std::int32_t nequat = 0;  // rows
   std::int32_t totnz = 0;   // entries

@@ -78,7 +78,8 @@ class EquationsFileTest : public test_support::unit_pool_fixture {
   void write_by_hand(const std::string& type, std::int32_t nrow, const std::vector<float>& a,
                      const std::vector<std::int32_t>& irn, const std::vector<std::int32_t>& cp) {
     std::string st = blank70();
-    wmodel(unit_, type, "tiny", 2, "test model", st);
+    // The run's widths of the model name and identifier: 8 and 60.
+    wmodel(unit_, type, fixed_text::pad("tiny", 8), 2, fixed_text::pad("test model", 60), st);
     wrvars(unit_, type, 'c', 2, vars, ncp, st);
     const auto na = static_cast<std::int32_t>(a.size()), ni = static_cast<std::int32_t>(irn.size()),
                nc = static_cast<std::int32_t>(cp.size());

@@ -61,7 +61,9 @@ class EquationsWriteTest : public test_support::unit_pool_fixture {
     for (int j = 1; j <= 3; ++j) {
       for (int k = colptr_[j - 1]; k < colptr_[j]; ++k) {
         EXPECT_EQ(c_[k - 1], j) << k;
-        if (k > colptr_[j - 1]) EXPECT_LT(r_[k - 2], r_[k - 1]) << "rows ascend within a column";
+        if (k > colptr_[j - 1]) {
+          EXPECT_LT(r_[k - 2], r_[k - 1]) << "rows ascend within a column";
+        }
       }
     }
     EXPECT_EQ(of_triplets(a_, r_, c_, nz), want);

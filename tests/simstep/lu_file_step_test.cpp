@@ -32,6 +32,8 @@ class LuFileStepTest : public test_support::unit_pool_fixture {
   void make(const std::string& type, bool use48, bool scaled) {
     type_ = type;
     path_ = dir.file("old.lu4");
+    // A unit of the pool, as the run's LU file has: closing gives it back.
+    unit_ = take_unit();
     if (type == "ha") {
       har_test::open_har(unit_, path_, true);
     } else {
@@ -66,13 +68,20 @@ class LuFileStepTest : public test_support::unit_pool_fixture {
       ASSERT_EQ(fio::open(unit_, spec), 0);
     }
   }
+  // A fresh run with its unit pool.
+  void fresh_run() {
+    reset_run_state();
+    std::int32_t u = 0;
+    std::string st = blank70();
+    krunit("begin", u, st);
+  }
   void close() {
     if (fio::is_open(unit_)) {
       if (type_ == "ha") har_test::close_har(unit_);
       else fio::close(unit_);
     }
   }
-  const std::int32_t unit_ = 1047;
+  std::int32_t unit_ = 0;
   std::string type_, path_;
   std::vector<float> a_ = {1, 2, 3, 4}, rs_ = {1, 2, 3};
   std::vector<std::int32_t> irn_ = {1, 2, 3, 1}, icn_ = {1, 2, 3, 2}, keep48_, keep28_;
@@ -97,13 +106,15 @@ TEST_F(LuFileStepTest, OldFileCheckInBothLayouts) {
   for (const std::string type : {"ha", "4b"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(type + " " + std::to_string(c.file48) + std::to_string(c.step48) + std::to_string(c.file_scaled));
-      reset_run_state();
+      fresh_run();
       make(type, c.file48, c.file_scaled);
       bool scaleq = c.step_scaled;
       st_ = blank70();
       const auto r = run_captured([&] { ls::check_old_lu(unit_, c.step48, scaleq, st_); });
       EXPECT_EQ(r.stopped, c.status != nullptr) << r.out;
-      if (c.line) EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+      if (c.line) {
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+      }
       if (c.status) {
         EXPECT_TRUE(st_.starts_with(c.status)) << st_;
       } else {
@@ -117,7 +128,7 @@ TEST_F(LuFileStepTest, OldFileCheckInBothLayouts) {
 TEST_F(LuFileStepTest, OldFileReadOrRedo) {
   for (const std::string type : {"ha", "4b"}) {
     SCOPED_TRACE(type);
-    reset_run_state();
+    fresh_run();
     make(type, true, true);
     std::vector<float> a(10, -1), rs(3, -1), cs(3, -1);
     std::vector<std::int32_t> r(10, -1), c(10, -1), k(40, -1);
