@@ -15,7 +15,7 @@
 #include "fileio/fio.h"
 #include "runfiles/qgun1.h"
 #include "startup/krmanref.h"
-#include "tables/mvinc1.h"
+#include "tables/condensed_tables.h"
 #include "tables/sim_work_arrays.h"
 
 namespace lu_intake {
@@ -124,7 +124,7 @@ void qganz2(const batch& b, const destination& d, std::int32_t kstep, std::int32
   const std::int32_t rowpos = b.nrowbf + b.row;
   auto& mv = mvinc5::vars();
   if (calcnewterrsubmatrix && b.nz == 1) (*mv.newterr)[at(rowpos)] = b.ent[0];
-  const auto& m1 = mvinc1::vars();
+  const auto& m1 = mvinc1::sim();
   placement p{d.eqcoef, d.eqrow, d.eqcol, d.mmnz, ewkun, strhs, false, false, d.totnz, 0, 0, d.totnz, tag_qganz2};
   if (m1.fmrhsc) {
     p.second = mv.nmstsl > 1 && kstep == 1;

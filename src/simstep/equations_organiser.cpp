@@ -148,7 +148,7 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
     }
     if (errmes.is_error()) return;
     if (nzshm) {
-      auto& big = qgnzbg::vars();
+      auto& big = lu_memory::qgnzbg();
       big.mmnzbig = std::max(big.mmnzbig, g.mmnz);
       big.mmnz1big = std::max(big.mmnz1big, g.mmnz1);
       big.mmnz2big = std::max(big.mmnz2big, g.mmnz2);

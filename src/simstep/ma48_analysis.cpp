@@ -8,6 +8,7 @@
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
 #include "lu/failure_reports.h"
+#include "lu/lhs_memory.h"
 #include "lu/lu_common.h"
 #include "lu/ma48.h"
 #include "lu/qgmnz.h"
@@ -56,7 +57,7 @@ void stage_clock::factorisation_end(std::string_view what, termination::status_r
 void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
   auto& g = qgmnz::vars();
   auto& mv = mvinc5::vars();
-  auto& big = qgnzbg::vars();
+  auto& big = lu_memory::qgnzbg();
   auto& mn = lnnz2::vars();
   const bool nzshm = qgmemwf::vars().nzshm;
   const std::int32_t totrow = mvinc1::sim().totrow;

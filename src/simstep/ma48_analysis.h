@@ -46,7 +46,7 @@ struct qgsim5_args {
 };
 
 // The analysis works on the store's arrays (values, rows, columns) and
-// mvinc5's ikeep1 and iww. Module data: qg48or, qgnzbg, lnnz2, nwnz,
+// mvinc5's ikeep1 and iww. Module data: qg48or, lu_memory::qgnzbg, lnnz2, nwnz,
 // qgstmnz, qgmemwf, qgpf1, the debug switches.
 void qgsim5(qgsim5_args& a, termination::status_ref errmes);
 

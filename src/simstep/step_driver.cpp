@@ -19,6 +19,7 @@
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "lu/failure_reports.h"
+#include "lu/lhs_memory.h"
 #include "lu/lu_common.h"
 #include "lu/ma48.h"
 #include "lu/qgmnz.h"
@@ -433,7 +434,7 @@ next ma48_decomposition(step& s) {
   // The factorisation.
   s.clock.factorisation_start(s.errmes);
   s.job = 1;
-  auto& big = qgnzbg::vars();
+  auto& big = lu_memory::qgnzbg();
   big.lhsnzbig = std::max(big.lhsnzbig, s.lhsnz);
   kraprw(" before call to MA48B", " ", s.errmes);
   const bool orig = qg48or::vars().use48orig;

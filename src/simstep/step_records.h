@@ -1,8 +1,9 @@
 // Records of the simulation step that live for the whole run: which MA48
 // routines and pivot search are used, the sizes asked for after the LU
-// storage proved too small, the equations overflow work file, the largest
-// and smallest sufficient LU sizes so far, whether the pivot-information work
-// file holds a block a later step may reuse, and the singular-LHS switches.
+// storage proved too small, the smallest sufficient LU sizes so far (the
+// largest are lu_memory::qgnzbg, the equations overflow work file is in
+// run_counts), whether the pivot-information work file holds a block a later
+// step may reuse, and the singular-LHS switches.
 // Each is reset with the run (run_state::add_reset).
 #pragma once
 
@@ -30,24 +31,6 @@ struct nwnz_state {
 };
 nwnz_state& vars();
 }  // namespace nwnz
-
-namespace e2wk {
-// The equations overflow work file (".e2k"): one record per entry
-// (value 4-byte real, row and column 4-byte integers).
-struct e2wk_state {
-  std::int32_t e2kun = 0;  // its unit
-  bool use2un = false;     // entries beyond the store's capacity go to the file
-  bool e2kop = false;      // it is open
-};
-e2wk_state& vars();
-}  // namespace e2wk
-
-namespace qgnzbg {
-struct qgnzbg_state {
-  std::int32_t mmnzbig = 0, mmnz1big = 0, mmnz2big = 0, lhsnzbig = 0;  // largest of the run
-};
-qgnzbg_state& vars();
-}  // namespace qgnzbg
 
 namespace lnnz2 {
 struct lnnz2_state {

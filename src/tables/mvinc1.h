@@ -1,8 +1,8 @@
 // Module mvinc1: run switches of the solution stages that the start-up options
 // dialogue gives their first values: the two switches of the later solution
 // stages (ascpv, scpvoc), the figures of agreement required in extrapolation
-// (0: the default) and scshm; how the nonzero intake of a pass treats its
-// entries (fmrhsc, kzc).
+// (0: the default) and scshm. How the nonzero intake of a pass treats its
+// entries (fmrhsc, kzc) is in mvinc1::sim(), where each pass sets it.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,6 @@ struct mvinc1_state {
   bool scpvoc = false;
   std::int32_t reqf = 0;  // figures of agreement required in extrapolation; 0 the default
   bool scshm = false;
-  bool fmrhsc = false;  // the right-hand side is formed while the entries come in
-  bool kzc = false;     // keep zero coefficients of the left-hand side
 };
 
 mvinc1_state& vars();

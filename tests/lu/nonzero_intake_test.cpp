@@ -16,7 +16,7 @@
 #include "lu/qgmnz.h"
 #include "runfiles/qgun1.h"
 #include "support/stop_capture.h"
-#include "tables/mvinc1.h"
+#include "tables/condensed_tables.h"
 #include "tables/sim_work_arrays.h"
 
 namespace nonzero_intake_test {
@@ -106,7 +106,7 @@ TEST_F(NonzeroIntakeTest, ZeroEntriesAndNaNs) {
   EXPECT_EQ(totnz, 2);  // the zero is ignored, the NaN counts as a nonzero
   EXPECT_TRUE(std::isnan(store[0]));
   EXPECT_EQ(cols[1], 23);
-  mvinc1::vars().kzc = true;
+  mvinc1::sim().kzc = true;
   take({0.0f}, {4});
   EXPECT_EQ(totnz, 3);
   EXPECT_EQ(store[2], 0.0f);
@@ -153,7 +153,7 @@ TEST_F(NonzeroIntakeTest, RightHandSideFormedDuringIntake) {
     TearDown();
     SetUp();
     set_up_columns(3);
-    mvinc1::vars().fmrhsc = true;
+    mvinc1::sim().fmrhsc = true;
     take({1.0f, 4.0f, 6.0f, 9.0f, 0.0f}, {1, 2, 3, 4, 2}, kstep, true);
     const std::string what = "kstep " + std::to_string(kstep);
     EXPECT_EQ(totnz, 1) << what;
@@ -186,7 +186,7 @@ TEST_F(NonzeroIntakeTest, CountLimitStopsTheRun) {
     TearDown();
     SetUp();
     set_up_columns(1);
-    mvinc1::vars().fmrhsc = rhsmode;
+    mvinc1::sim().fmrhsc = rhsmode;
     totnz = 2147483646;
     std::int32_t nz = 2;
     std::vector<float> ent = {1.0f, 2.0f};

@@ -133,7 +133,6 @@ class StepHarnessTest : public ::testing::Test {
     sim.totcol = 6;
     sim.pgdsim = sim.docbc = sim.fmrhsc = true;
     sim.method = "johans";
-    mvinc1::vars().fmrhsc = true;
     auto& mv = mvinc5::vars();
     mv.mmsbt = 1;
     mv.nsubto = 1;
