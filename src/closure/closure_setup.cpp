@@ -18,6 +18,7 @@
 #include "closure/closure_commands.h"
 #include "closure/closure_hooks.h"
 #include "closure/environment_file.h"
+#include "closure/run_tables.h"
 #include "cmdfile/statement_access.h"
 #include "har_array/find_headers.h"
 #include "har_array/seq_layout.h"
@@ -586,8 +587,11 @@ void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::in
   a.m.colbf = colbf;
   a.m.levok = true;
   a.m.cvclvn = &levels;
-  a.m.ssinav = false;  // argument lists of variables need the subset maps, not reached from here yet
-  (void)ssinav;
+  // The set, element and subset tables of the run, for argument lists like
+  // x(COM,"north") in the closure statements and commands.
+  const closure_run_tables::run_tables run;
+  a.m.tables = run.tables();
+  a.m.ssinav = ssinav && run.tables() != nullptr && run.subset_maps();
   a.vname = cvcnam;
   a.nequat = s1.totrow;
   a.model = s1.model.view();

@@ -17,6 +17,7 @@
 #include "base/text_scan.h"
 #include "closure/list_files.h"
 #include "closure/list_forms.h"
+#include "closure/run_tables.h"
 #include "closure/shock_statements.h"
 #include "fileio/fio.h"
 #include "har_array/new_files.h"
@@ -187,8 +188,10 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
     s.cvclvn = whole(c.cvclvn);
     s.cvcnin = whole(c.cvcnin);
     s.cvcstn = whole(c.cvcstn);
-    s.tables = a.tables;
-    s.ssinav = a.ssinav;
+    // Without tables from the caller, those of the run.
+    const closure_run_tables::run_tables run;
+    s.tables = a.tables != nullptr ? a.tables : run.tables();
+    s.ssinav = a.ssinav && (a.tables != nullptr || (run.tables() != nullptr && run.subset_maps()));
     s.mmlist = m.mmlist;
     s.exocom = whole(c.excmp);
     s.texlis = m.texlst;

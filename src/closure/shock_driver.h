@@ -36,7 +36,9 @@ struct qgshk_args {
   bool pgdocp = false;    // fill the per-column letters
   std::int32_t nsint = 1;
   bool autac0 = false;
-  bool ssinav = false;
+  bool ssinav = false;  // argument lists with subsets and elements may be used
+  // The set, subset and condensed-variable tables; null: those of the run
+  // (closure_run_tables).
   const component_statements::model_tables* tables = nullptr;
   std::int32_t* lfnowr = nullptr;  // logical file still open for writing (0: none)
   char* lffowr = nullptr;          // its form: "h" Header Array, else text

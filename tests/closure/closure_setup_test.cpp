@@ -17,6 +17,7 @@
 #include "fileio/fio.h"
 #include "support/cmf_store_fixture.h"
 #include "support/file_fixtures.h"
+#include "support/run_sets_fixture.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
@@ -121,6 +122,46 @@ class TinyClosureTest : public test_support::reset_around_each {
     krssti("u", unit, st);
     krsrec(recovery, st);
     krscmf(false, st);
+  }
+
+  // The run's tables after the preliminary pass, with p and x the condensed
+  // variables, for qgen.
+  void prepare_qgen() {
+    using text12 = fixed_text::text<12>;
+    auto& q = qbqgcom1::vars();
+    q.numvc = 2;
+    q.vcnam.emplace(vname);
+    q.vcstat.emplace(std::vector<char>{'c', 'c'});
+    q.vcnind.emplace(std::vector<std::int32_t>{1, 2, 0});
+    q.vcstnp.emplace(std::vector<std::int32_t>{1, 2});
+    q.ncp.emplace(ncomp);
+    q.numcs = 2;
+    q.csnam.emplace(std::vector<text12>{text12("VOUT"), text12("PLEV")});
+    q.csdif.emplace(std::vector<std::int32_t>{0, 1});
+    q.numeq = 1;
+    q.eqnind.emplace(eqnind);
+    q.eqstnp.emplace(std::vector<std::int32_t>{1});
+    q.eqstn.emplace(eqstn);
+    q.eqstat.emplace(eqstat);
+    test_support::put_run_sets({{"COM", {"food", "mfg", "svc"}}, {"REG", {"north", "south"}}, {"TRAD", {"food", "mfg"}}},
+                               {{"TRAD", "COM"}});
+    table::vars().vcstn.emplace(vcstn);
+    auto& s1 = mvinc1::sim();
+    std::string st(70, ' ');
+    mvinc1::allcvc(2, st);
+    mvinc1::allbvc(2, st);
+    mvinc1::allcvs(3, st);
+    s1.numcvc = 2;
+    s1.numbvc = 2;
+    s1.totrow = 6;
+    s1.pgdsim = true;
+    std::int32_t n = 9;
+    mvinc5::allmli(n, st);
+    mvinc5::vars().mmcomp = 6;
+    std::int32_t unit = 0;
+    krunit("begin", unit, st);
+    closure_setup::qgcvc('c', 2, vname, ncomp, *q.vcstat, 2, *s1.cvcnam, *s1.cvcncp, st);
+    ASSERT_EQ(st, std::string(70, ' '));
   }
 
   test_support::run_result settle(const std::vector<std::string>& statements) {
@@ -254,43 +295,8 @@ TEST_F(TinyClosureTest, AWholeClosureFromAFileExcludesClosureStatements) {
 // statements settle the closure in the run's arrays, and the pivot threshold
 // is taken (the LU layer's default, with no statement for it).
 TEST_F(TinyClosureTest, QgenSettlesTheClosureInTheRunsTables) {
-  using text12 = fixed_text::text<12>;
-  auto& q = qbqgcom1::vars();
-  q.numvc = 2;
-  q.vcnam.emplace(vname);
-  q.vcstat.emplace(std::vector<char>{'c', 'c'});
-  q.vcnind.emplace(std::vector<std::int32_t>{1, 2, 0});
-  q.vcstnp.emplace(std::vector<std::int32_t>{1, 2});
-  q.ncp.emplace(ncomp);
-  q.numcs = 2;
-  q.csnam.emplace(std::vector<text12>{text12("VOUT"), text12("PLEV")});
-  q.csdif.emplace(std::vector<std::int32_t>{0, 1});
-  q.numeq = 1;
-  q.eqnind.emplace(eqnind);
-  q.eqstnp.emplace(std::vector<std::int32_t>{1});
-  q.eqstn.emplace(eqstn);
-  q.eqstat.emplace(eqstat);
-  q.numst = 3;
-  q.stnam.emplace(std::vector<text12>{text12("COM"), text12("REG"), text12("TRAD")});
-  q.ssz.emplace(ssz);
-  table::vars().vcstn.emplace(vcstn);
+  prepare_qgen();
   auto& s1 = mvinc1::sim();
-  std::string st(70, ' ');
-  mvinc1::allcvc(2, st);
-  mvinc1::allbvc(2, st);
-  mvinc1::allcvs(3, st);
-  s1.numcvc = 2;
-  s1.numbvc = 2;
-  s1.totrow = 6;
-  s1.pgdsim = true;
-  std::int32_t n = 9;
-  mvinc5::allmli(n, st);
-  mvinc5::vars().mmcomp = 6;
-  std::int32_t unit = 0;
-  krunit("begin", unit, st);
-  closure_setup::qgcvc('c', 2, vname, ncomp, *q.vcstat, 2, *s1.cvcnam, *s1.cvcncp, st);
-  ASSERT_EQ(st, std::string(70, ' '));
-
   test_support::fill_cmf_store({"exogenous p ;", "rest endogenous ;", "method = euler ;"});
   std::string env(9, ' ');
   closure_setup::qgen_result out;
@@ -319,6 +325,36 @@ TEST_F(TinyClosureTest, QgenSettlesTheClosureInTheRunsTables) {
       [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
   EXPECT_TRUE(bad.stopped);
   EXPECT_TRUE(setup_has(bad.out, "E - NUMCVC incorrect")) << bad.out;
+}
+
+// Argument lists with a subset and an element name the components through
+// the run's subset maps; without the subset tables they are refused.
+TEST_F(TinyClosureTest, QgenTakesArgumentListsThroughTheRunsSubsetMaps) {
+  prepare_qgen();
+  const std::vector<std::string> statements = {R"(exogenous x(TRAD,"north") p("svc") ;)", "rest endogenous ;"};
+  test_support::fill_cmf_store(statements);
+  std::string env(9, ' ');
+  closure_setup::qgen_result out;
+  auto res = run_captured(
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  // p(COM) then x(COM,REG), COM running fastest: food and mfg of north.
+  EXPECT_EQ(env,
+            "nnx"
+            "xxnnnn");
+  auto& s1 = mvinc1::sim();
+  EXPECT_EQ(std::vector<std::int32_t>(s1.excmp->begin(), s1.excmp->end()), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_TRUE(setup_has(res.out, "(Completed specifying a closure.)")) << res.out;
+
+  // The same statements when the caller has no subset tables.
+  reset_run_state();
+  SetUp();
+  prepare_qgen();
+  test_support::fill_cmf_store(statements);
+  res = run_captured(
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, false, out, krcm::store(), errmes); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_TRUE(setup_has(res.out, "Set,subset and/or variable argument info is not available.")) << res.out;
 }
 
 // Without a Command file the closure is settled at the terminal: a start of
