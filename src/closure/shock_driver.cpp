@@ -209,6 +209,7 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
     s.shkun = a.shun;
     s.closure_analysis = a.closure_analysis;
     s.autshk = a.autshk;
+    s.numucs = a.numucs;
     shock_statements::cmchsh(s, errmes);
     if (errmes.is_error()) return;
     // Shocks to a variable of unspecified type in a multi-step simulation.

@@ -47,6 +47,9 @@ struct qgshk_args {
   bool autshk = false;
   bool usenwt = false;    // Newton's method
   bool closure_analysis = false;
+  // The model's own coefficients are 1 .. numucs (shocks may be taken from
+  // them); -1: every coefficient is the model's own.
+  std::int32_t numucs = -1;
 };
 
 void qgshk(const qgshk_args& a, termination::status_ref errmes);

@@ -68,6 +68,9 @@ struct cmchsh_args {
   std::int32_t shkun = 0;
   bool closure_analysis = false;
   bool autshk = false;
+  // The model's own coefficients are 1 .. numucs (those above were added by
+  // the system); -1: every coefficient is the model's own.
+  std::int32_t numucs = -1;
 };
 
 // Processes every shock statement of the Command file (the run's store,
