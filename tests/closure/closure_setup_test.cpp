@@ -394,5 +394,34 @@ TEST_F(TinyClosureTest, AtTheTerminalAClosureIsStartedModifiedAndUsed) {
   }
 }
 
+// The closure by prompts at the terminal: all, some or none of the
+// components of each variable in turn become exogenous, the rest endogenous.
+TEST_F(TinyClosureTest, AtTheTerminalAClosureByPrompts) {
+  struct row {
+    std::vector<std::string> lines;
+    std::vector<std::int32_t> exog, exlst, endog, endlst;
+  };
+  const std::vector<row> rows = {
+      {{"p", "a", "n", "u"}, {3, 0}, {}, {0, 6}, {}},
+      {{"p", "n", "s", "3", "1 2 3", "u"}, {0, 3}, {1, 2, 3}, {3, 3}, {4, 5, 6}},
+      {{"p", "s", "1", "2", "s", "2", "4 6", ""}, {1, 2}, {2, 4, 6}, {2, 4}, {1, 3, 1, 2, 3, 5}},
+  };
+  for (const auto& r : rows) {
+    reset_run_state();
+    SetUp();
+    answers(r.lines, false);
+    const auto res = settle({});
+    const std::string what = r.lines[1] + " " + r.lines[2];
+    ASSERT_FALSE(res.stopped) << what << res.out;
+    EXPECT_FALSE(result.giveup) << what;
+    EXPECT_EQ(exog, r.exog) << what;
+    EXPECT_EQ(endog, r.endog) << what;
+    EXPECT_EQ(std::vector<std::int32_t>(exlst.begin(), exlst.begin() + texlst), r.exlst) << what;
+    EXPECT_EQ(std::vector<std::int32_t>(endlst.begin(), endlst.begin() + tndlst), r.endlst) << what;
+    EXPECT_TRUE(setup_has(res.out, "CHOICE OF WHICH  VARIABLES YOU WANT")) << res.out;
+    EXPECT_TRUE(setup_has(res.out, "(Completed specifying a closure.)")) << res.out;
+  }
+}
+
 }  // namespace
 
