@@ -134,6 +134,7 @@ class reader {
   void echo();
   bool convert_and_merge();
   bool levels(std::vector<float>& l0, std::string& coeff);
+  bool homogeneity_shocks();
   void finish();
 
   const cmchsh_args& a_;
@@ -286,6 +287,8 @@ void reader::run() {
     stop("E-Unexpected CALLER: " + std::string(a_.caller), termination::prog_err_id);
     return;
   }
+  const bool homogeneity = a_.autohomosimtodo == 'r' || a_.autohomosimtodo == 'n';
+  if (homogeneity) say(R"(\\n Shocks are for your automated homogeneity simulation.)");
   *a_.tshock = 0;
   const krcm::cmf_store cmf = krcm::store();
   for (;;) {
@@ -320,7 +323,63 @@ void reader::run() {
       return;
     }
   }
+  if (homogeneity && !homogeneity_shocks()) return;
   finish();
+}
+
+// The shocks of an automated homogeneity simulation: a 1 per cent shock to
+// every exogenous component of every variable of the kinds the simulation
+// tests (values and quantities for real, values and prices for nominal
+// homogeneity), each made as a statement of its own that takes the place of
+// the Command file's statements while it is processed.
+bool reader::homogeneity_shocks() {
+  auto& k = krcm::vars();
+  if (!k.cmch || !k.cmst || !k.cmen || k.cmst->empty() || k.cmen->empty()) {
+    return stop("E-Command file not stored", termination::prog_err_id);
+  }
+  const std::vector<char> cmch = *k.cmch;
+  const std::vector<std::int32_t> cmst = *k.cmst, cmen = *k.cmen;
+  const std::int32_t ncm = k.ncm;
+  const bool real_kind = a_.autohomosimtodo == 'r';
+  bool ok = true;
+  for (std::int32_t v = 1; v <= a_.numcvc && ok; ++v) {
+    const char vpq = a_.cvcvpqtype[at(v)];
+    const bool take = vpq == 'v' || (real_kind ? vpq == 'q' : vpq == 'p');
+    if (!take || a_.exocom[at(v)] < 1) continue;
+    const char tp = a_.cvctp[at(v)];
+    const std::string name(a_.cvcnam[at(v)].trimmed());
+    std::string text;
+    const keyword_row* row = nullptr;
+    if (tp == 'p') {
+      text = "shock " + name + " = uniform 1.0 ;";
+      row = &keyword_rows[0];
+    } else if (tp == 'c') {
+      text = "percent_change " + name + " = uniform 1.0 ;";
+      row = &keyword_rows[3];
+    } else {
+      ok = stop("E-Only change and percent-change allowed here", termination::prog_err_id);
+      break;
+    }
+    krcsca(text, k.mmcmch, "MMCMCH", *k.cmch, 0, st_.text);
+    if (st_.failed()) {
+      ok = false;
+      break;
+    }
+    (*k.cmst)[0] = 1;
+    (*k.cmen)[0] = static_cast<std::int32_t>(text.size());
+    k.ncm = 1;
+    k.index.clear();
+    say(R"(\\n Next auto homo sim shock statement is\\b  ")" + lit(text) + "\"");
+    cmd_ = 1;
+    ok = statement(*row);
+  }
+  // The Command file's statements again.
+  *k.cmch = cmch;
+  *k.cmst = cmst;
+  *k.cmen = cmen;
+  k.ncm = ncm;
+  k.index.clear();
+  return ok;
 }
 
 bool reader::statement(const keyword_row& row) {
@@ -1005,6 +1064,7 @@ bool reader::convert_and_merge() {
   st.comps.assign(a_.comps.begin(), a_.comps.begin() + std::max(number_, 0));
   st.orshkc = orshkc_;
   st.origcomps = origcomps_;
+  st.exocom = a_.exocom[at(vnum_)];
   if ((thistp2_ != ' ' || ratepc_) && number_ > 0) {
     std::vector<float> l0;
     std::string coeff;
