@@ -1,5 +1,7 @@
 // The shocks driver (qgshk): gathers the shocked components and their values
-// (from the Command file's shock statements, shock_statements.h), refuses
+// (from the Command file's shock statements, shock_statements.h, or at the
+// terminal: the components in the choice dialogue, component_dialogue.h, out
+// of the exogenous ones, then their values, shock_terminal.h), refuses
 // shocks to variables of unspecified type in a multi-step simulation, drops
 // zero shocks, adds the zero shock of the Newton variable, and keeps the
 // shocks and the closure on the simulation work file for the later parts of

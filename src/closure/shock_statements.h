@@ -8,9 +8,11 @@
 // Each statement chooses components (all exogenous components of a
 // variable, listed numbers, or an argument list), reads one value per chosen
 // component (a list with repeat counts, "uniform", "rate%", a text or Header
-// Array file, optionally after "select from" which picks the chosen
-// components out of a value for every component), converts it
-// (shock_conversion.h) and merges it into the shock array.
+// Array file, a whole header or one element's slice of it, or a coefficient's
+// values, optionally after "select from" which picks the chosen components
+// out of a value for every component), converts it (shock_conversion.h) and
+// merges it into the shock array. An automated homogeneity simulation
+// without statements makes one of its own per variable of its kind.
 #pragma once
 
 #include <cstdint>

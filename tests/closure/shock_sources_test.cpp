@@ -96,7 +96,8 @@ class ShockSourceTest : public test_support::value_model {
     a.tables = run.tables();
     a.ssinav = true;
     a.mmlist = 20;
-    a.exocom = *s1.cvcncp;
+    a.exocom = exocom;
+    a.texlis = static_cast<std::int32_t>(exlst.size());
     a.exolis = exlst;
     a.shkcmp = shkcmp;
     a.tshlis = &tshlis;
@@ -118,7 +119,8 @@ class ShockSourceTest : public test_support::value_model {
   std::string status() const { return std::string(fixed_text::trim_right(errmes)); }
 
   std::string types = "ppp";
-  std::vector<std::int32_t> exlst = std::vector<std::int32_t>(1, 0);
+  std::vector<std::int32_t> exocom = {6, 3, 2};  // every component exogenous
+  std::vector<std::int32_t> exlst;
   std::vector<std::int32_t> shkcmp = std::vector<std::int32_t>(3, -1);
   std::vector<std::int32_t> shlst = std::vector<std::int32_t>(20, -1);
   std::vector<float> shock = std::vector<float>(40, -7.0f);
@@ -181,6 +183,22 @@ TEST_F(ShockSourceTest, CoefficientsThatCannotGiveTheShocks) {
     EXPECT_EQ(status(), r.status) << r.statement << "\n" << res.out;
     EXPECT_NE(res.out.find(r.message), std::string::npos) << r.statement << "\n" << res.out;
   }
+}
+
+// A whole variable with some components not exogenous: the coefficient
+// holds a value for every component, so only "select from" can pick the
+// exogenous ones; without it the count does not match and nothing is read.
+TEST_F(ShockSourceTest, CoefficientForAPartlyExogenousVariable) {
+  exocom = {3, 3, 2};
+  exlst = {1, 3, 5};
+  auto res = run({"shock x = select from coefficient VAL ;"});
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(shocks(), (std::vector<float>{11, 13, 22}));
+
+  res = run({"shock x = coefficient VAL ;"});
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(status(), "E-Error reading shocks");
+  EXPECT_NE(res.out.find(R"(Expected 3 values from coefficient "VAL" but found 6.)"), std::string::npos) << res.out;
 }
 
 // One slice of a header labelled over COM and REG: the values where the
