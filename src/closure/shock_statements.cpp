@@ -24,6 +24,7 @@
 #include "base/sorting.h"
 #include "base/text_scan.h"
 #include "base/work_arrays.h"
+#include "closure/closure_hooks.h"
 #include "closure/list_forms.h"
 #include "closure/shock_conversion.h"
 #include "cmdfile/argument_lists.h"
@@ -909,7 +910,7 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
   c.argsetno = argsetno;
   c.argeltno = argeltno;
   c.numsstouse = q.numss;
-  values_hooks::call(values_hooks::hooks().qgwcvva, "qgwcvva", c, st_.text);
+  closure_hooks::call(closure_hooks::hooks().qgwcvva, "qgwcvva", c, st_.text);
   if (st_.failed()) return false;
   std::int32_t after = 0;
   cmexwd(";", next, after, 0, cmd_, krcm::store(), st_.text);

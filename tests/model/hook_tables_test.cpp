@@ -107,6 +107,7 @@ std::vector<std::pair<std::string, bool>> entries() {
       {"closure.lnusp", c.lnusp != nullptr},
       {"closure.qgnwsh", c.qgnwsh != nullptr},
       {"closure.qgcpbc", c.qgcpbc != nullptr},
+      {"closure.qgwcvva", c.qgwcvva != nullptr},
   };
 }
 
