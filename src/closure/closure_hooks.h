@@ -1,10 +1,11 @@
 // The services of higher groups that the closure, shock and subtotal routines
 // call at run time: the model identity and the variable headers that an
 // Environment file carries (written and read by the result files), the pivot
-// threshold the closure step settles and the Newton shock (the LU layer), and
-// the file with the closure and shocks that the master writes for each
-// servant (the multi-step group). The providing groups fill the entries when
-// the program is loaded; the closure routines call through `call` (see
+// threshold the closure step settles and the Newton shock (the LU layer), the
+// file with the closure and shocks that the master writes for each servant
+// (the multi-step group), and the copy of a coefficient's values that a shock
+// statement takes (the result files). The providing groups fill the entries
+// when the program is loaded; the closure routines call through `call` (see
 // base/base_hooks.h).
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "base/krrun.h"
 #include "base/termination.h"
 #include "tables/krcm.h"
+#include "values/values_hooks.h"
 
 namespace closure_hooks {
 
@@ -49,6 +51,10 @@ struct table {
   void (*qgnwsh)(std::string_view action, std::int32_t numcvc, std::span<const fixed_text::text<15>> cvcnam,
                  std::span<const std::int32_t> shcmp, std::int32_t tshock, std::span<float> shock,
                  status_ref errmes) = nullptr;
+  // The current values of a coefficient (or variable), whole or the part
+  // its argument information names, copied into a real array without gaps
+  // (destination "arr-nogaps"): shocks taken from a coefficient.
+  void (*qgwcvva)(const values_hooks::qgwcvva_args& a, status_ref errmes) = nullptr;
   // The closure as it stands before the closure statements (the
   // complementarities): every letter of the numcvc variables of the
   // condensed system "u" from sksset + 1 (dsset letters in subset), every

@@ -17,7 +17,10 @@
 #include "base/text_scan.h"
 #include "closure/closure_commands.h"
 #include "closure/closure_hooks.h"
+#include "closure/component_dialogue.h"
+#include "closure/list_walkers.h"
 #include "closure/environment_file.h"
+#include "closure/run_tables.h"
 #include "cmdfile/statement_access.h"
 #include "har_array/find_headers.h"
 #include "har_array/seq_layout.h"
@@ -233,11 +236,37 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
         if (got == 2) return;
         if (got == 1) continue;
       } else if (choice == "p") {
-        // Choosing the components variable by variable is not part of this
-        // program yet.
-        say("\\\\n %% Choosing the closure variable by variable is not available yet.");
-        termination::status_stop(tag_enini, "E-Closure prompts not available", termination::user_err_id, errmes);
-        return;
+        // Some components of each variable in turn become exogenous; the
+        // others are endogenous.
+        std::vector<char> bset(static_cast<std::size_t>(std::max(ncol, 1))), sset(bset.size());
+        std::vector<std::int32_t> all(m.ncomp.begin(), m.ncomp.begin() + m.nvar);
+        std::int32_t totalc = 0, widest = 1;
+        component_dialogue::chss_args d;
+        d.olddes = " ";
+        d.newdes = "exogenous";
+        d.globan = "s";
+        d.nvar = m.nvar;
+        d.var = m.vcnam;
+        d.vectle = m.ncomp;
+        d.mmlist = c.mmlist;
+        d.name1 = c.mmnam1;
+        d.oldcom = all;
+        d.newcom = c.exog;
+        d.totnew = c.texlst;
+        d.newlis = c.exlst;
+        d.totalc = &totalc;
+        d.llinew = a.llinew;
+        d.bset = bset;
+        d.sset = sset;
+        d.tables = m.tables;
+        d.ssinav = m.ssinav;
+        component_dialogue::chss(d, st.text);
+        if (st.failed()) return;
+        for (std::int32_t v = 1; v <= m.nvar; ++v) widest = std::max(widest, m.ncomp[at(v)]);
+        std::vector<std::int32_t> work(static_cast<std::size_t>(widest), 0);
+        closure_lists::opptr(m.nvar, m.ncomp, c.exog, *c.texlst, c.exlst, c.mmlist, widest, c.endog, *c.tndlst,
+                             c.endlst, work, st.text);
+        if (st.failed()) return;
       } else if (choice == "x") {
         std::int32_t k = 0;
         for (std::int32_t v = 1; v <= m.nvar; ++v) {
@@ -589,8 +618,11 @@ void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::in
   a.m.colbf = colbf;
   a.m.levok = true;
   a.m.cvclvn = &levels;
-  a.m.ssinav = false;  // argument lists of variables need the subset maps, not reached from here yet
-  (void)ssinav;
+  // The set, element and subset tables of the run, for argument lists like
+  // x(COM,"north") in the closure statements and commands.
+  const closure_run_tables::run_tables run;
+  a.m.tables = run.tables();
+  a.m.ssinav = ssinav && run.tables() != nullptr && run.subset_maps();
   a.vname = cvcnam;
   a.nequat = s1.totrow;
   a.model = s1.model.view();

@@ -7,8 +7,8 @@
 // Environment, Solution or LU file it names ("use ... file", "take closure
 // from", "modify closure from") and from the closure statements, which it
 // applies in file order; without a Command file it asks at the terminal
-// (a closure file, all exogenous or all endogenous as a start, then the
-// modification commands). A closure is valid when the number of exogenous
+// (a closure file, prompts variable by variable, or all exogenous or all
+// endogenous as a start, then the modification commands). A closure is valid when the number of exogenous
 // components equals the number of components less the number of equations;
 // an invalid closure from a Command file is reported by argument types and
 // stops the run.

@@ -45,6 +45,70 @@ std::int32_t place_of(const shock_array& a, const statement& st, std::int32_t j,
   return p;
 }
 
+// The statement's new shocks inserted a second way, for the cross-check of
+// debug option 257, into a copy of the first tshock + 2 ncsh places: the
+// shocks of the later variables move up by ncsh; a variable without earlier
+// shocks takes the new values as they stand, otherwise every shocked
+// component, from the top down, goes to the place its count of shocked
+// letters gives. newvals receives the statement's values.
+bool insert_again(const shock_array& a, const statement& st, std::int32_t shkpos, std::vector<float>& check,
+                  std::vector<float>& newvals, termination::status_ref errmes) {
+  const std::int32_t tshock = *a.tshock, n = st.ncsh;
+  check.assign(a.shock.begin(), a.shock.begin() + tshock + 2 * n);
+  newvals.assign(a.shock.begin() + tshock + n, a.shock.begin() + tshock + 2 * n);
+  if (st.orshkc > 0 && n == st.exocom) {
+    stop("E-Expect ORSHKC=0", termination::prog_err_id, errmes);
+    return false;
+  }
+  for (std::int32_t p = tshock; p > shkpos + st.orshkc; --p) check[at(p + n)] = check[at(p)];
+  if (st.orshkc == 0) {
+    for (std::int32_t k = 1; k <= n; ++k) check[at(shkpos + k)] = newvals[at(k)];
+    return true;
+  }
+  std::vector<std::int32_t> newpos(static_cast<std::size_t>(st.ncomp) + 1, 0);  // statement place of each component
+  for (std::int32_t k = 1; k <= n; ++k) newpos[static_cast<std::size_t>(st.comps[at(k)])] = k;
+  std::int32_t old = st.orshkc;
+  for (std::int32_t j = st.ncomp; j >= 1; --j) {
+    if (std::string_view("aty").find(letter(a, st, j)) == std::string_view::npos) continue;
+    const std::int32_t place = shkpos + place_of(a, st, j, "aty");
+    if (place > shkpos + st.orshkc + n) {
+      stop("E-SHKPOS problem", termination::prog_err_id, errmes);
+      return false;
+    }
+    const std::int32_t k = newpos[static_cast<std::size_t>(j)];
+    check[at(place)] = k > 0 ? newvals[at(k)] : check[at(shkpos + old--)];
+  }
+  return true;
+}
+
+bool same(float x, float y) { return x == y || (x != x && y != y); }
+
+// Both insertions agree, and every new value stands at its component's place.
+bool compare_insertions(const shock_array& a, const statement& st, std::int32_t shkpos,
+                        const std::vector<float>& check, const std::vector<float>& newvals,
+                        termination::status_ref errmes) {
+  const std::int32_t n = *a.tshock;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (same(a.shock[at(i)], check[at(i)])) continue;
+    kr_output::kr_to_out("t", 0, "CMCHSH. ** Problem is with I=", num(i));
+    for (std::int32_t q = 1; q <= n; ++q) {
+      kr_output::kr_to_out("t", 0, "CMCHSH. SHOCK(", num(q), ")=", real(a.shock[at(q)]), ", ShockCheck(", num(q),
+                           ")=", real(check[at(q)]));
+    }
+    stop("E-Shock values problem", termination::prog_err_id, errmes);
+    return false;
+  }
+  for (std::int32_t k = 1; k <= st.ncsh; ++k) {
+    const std::int32_t j = st.comps[at(k)];
+    const std::int32_t place = shkpos + 1 + place_of(a, st, j - 1, "aty");
+    if (!same(a.shock[at(place)], newvals[at(k)])) {
+      stop("E-Problem inserting shocks", termination::prog_err_id, errmes);
+      return false;
+    }
+  }
+  return true;
+}
+
 // The values two to a line, or a note when there are too many.
 void echo_pairs(const statement& st, std::span<const float> v) {
   const auto n = static_cast<std::int32_t>(v.size());
@@ -242,6 +306,9 @@ bool merge_statement(const shock_array& a, statement& st, termination::status_re
     if (kept == 0) return true;
   }
 
+  std::vector<float> check, newvals;
+  const bool cross = qgdebg::is_on(257);
+  if (cross && !insert_again(a, st, shkpos, check, newvals, errmes)) return false;
   const std::int32_t end = shkpos + st.orshkc;
   if (end < tshock) {
     for (std::int32_t p = tshock; p > end; --p) a.shock[at(p + st.ncsh)] = a.shock[at(p)];
@@ -273,6 +340,7 @@ bool merge_statement(const shock_array& a, statement& st, termination::status_re
     return false;
   }
   tshock += st.ncsh;
+  if (cross && !compare_insertions(a, st, shkpos, check, newvals, errmes)) return false;
   return true;
 }
 

@@ -51,6 +51,7 @@ struct statement {
   std::vector<std::int32_t> comps;
   std::int32_t orshkc = 0;  // the variable's shocks before the statement
   std::vector<std::int32_t> origcomps;  // their component numbers
+  std::int32_t exocom = -1;             // its exogenous components (-1: not known)
 };
 
 // The keyword of the statement's form in messages: "final_level", "change",

@@ -15,9 +15,12 @@
 #include "base/qgdebg.h"
 #include "base/sorting.h"
 #include "base/text_scan.h"
+#include "closure/component_dialogue.h"
 #include "closure/list_files.h"
 #include "closure/list_forms.h"
+#include "closure/run_tables.h"
 #include "closure/shock_statements.h"
+#include "closure/shock_terminal.h"
 #include "fileio/fio.h"
 #include "har_array/new_files.h"
 #include "har_array/seq_layout.h"
@@ -170,44 +173,85 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
   const auto ncol = static_cast<std::size_t>(std::max(tcol, 1));
   std::vector<char> bset(ncol, 'n'), sset(ncol, 'n');
   std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(m.mmcomp, 1)), 0);
+  // Without tables from the caller, those of the run.
+  const closure_run_tables::run_tables run;
+  const component_statements::model_tables* tables = a.tables != nullptr ? a.tables : run.tables();
+  const bool ssinav = a.ssinav && (a.tables != nullptr || (run.tables() != nullptr && run.subset_maps()));
   for (;;) {
     if (!from_cmf) {
-      termination::status_stop(tag, "E-Shocks at the terminal are not available yet", termination::user_err_id, errmes);
-      return;
+      // The shocked components out of the exogenous ones, then their values.
+      const krdup1::name_list names(std::span<const fixed_text::text<15>>(
+          c.cvcnam->data(), static_cast<std::size_t>(std::max(c.numcvc, 0))));
+      component_dialogue::chss_args d;
+      d.olddes = "exogenous";
+      d.newdes = "shocked";
+      d.globan = "am1fsLw";
+      d.nvar = c.numcvc;
+      d.var = &names;
+      d.vectle = whole(c.cvcncp);
+      d.mmlist = m.mmlist;
+      d.oldcom = whole(c.excmp);
+      d.totold = m.texlst;
+      d.oldlis = whole(m.exlst);
+      d.newcom = whole(c.shcomp);
+      d.totnew = &m.tshlst;
+      d.newlis = whole(m.shlst);
+      d.totalc = &m.tshock;
+      d.llinew = 80;
+      d.bset = bset;
+      d.sset = sset;
+      d.tables = tables;
+      d.ssinav = ssinav;
+      component_dialogue::chss(d, errmes);
+      if (errmes.is_error()) return;
+      if (m.tshock > m.mmshk) {
+        kr_output::kr_to_out("t", 0,
+                             R"(\\n **STOP because must increase parameter MMSHK (declared in subroutine SSEQB) to at least )",
+                             num(m.tshock), ".");
+        kr_output::kr_to_out("t", 0, " (Total number of variables shocked is ", num(m.tshock), R"(.)\\n)");
+        termination::status_stop(tag, "E-MMSHK too small", termination::user_err_id, errmes);
+        return;
+      }
+      std::string shfile(512, ' ');
+      shock_terminal::lnshk(c.numcvc, whole(c.cvcnam), whole(c.shcomp), m.mmshk, m.tshock, whole(m.shock), a.shun,
+                            shfile, errmes);
+      if (errmes.is_error()) return;
+    } else {
+      kr_output::kr_to_out_1("t", 0, R"(\\n SHOCKS\\n ------\\n)");
+      shock_statements::cmchsh_args s;
+      s.caller = a.caller;
+      s.autohomosimtodo = qgbas1::vars().autohomosimtodo;
+      s.numcvc = c.numcvc;
+      s.cvcnam = whole(c.cvcnam);
+      s.cvcncp = whole(c.cvcncp);
+      s.cvctp = whole(c.cvctp);
+      s.cvcvpqtype = whole(c.cvcvpqtype);
+      s.cvclvn = whole(c.cvclvn);
+      s.cvcnin = whole(c.cvcnin);
+      s.cvcstn = whole(c.cvcstn);
+      s.tables = tables;
+      s.ssinav = ssinav;
+      s.mmlist = m.mmlist;
+      s.exocom = whole(c.excmp);
+      s.texlis = m.texlst;
+      s.exolis = whole(m.exlst);
+      s.shkcmp = whole(c.shcomp);
+      s.tshlis = &m.tshlst;
+      s.shockl = whole(m.shlst);
+      s.tshock = &m.tshock;
+      s.mmshk = m.mmshk;
+      s.shock = whole(m.shock);
+      s.bset = bset;
+      s.sset = sset;
+      s.mmcomp = m.mmcomp;
+      s.comps = comps;
+      s.shkun = a.shun;
+      s.closure_analysis = a.closure_analysis;
+      s.autshk = a.autshk;
+      s.numucs = a.numucs;
+      shock_statements::cmchsh(s, errmes);
+      if (errmes.is_error()) return;
     }
-    kr_output::kr_to_out_1("t", 0, R"(\\n SHOCKS\\n ------\\n)");
-    shock_statements::cmchsh_args s;
-    s.caller = a.caller;
-    s.autohomosimtodo = qgbas1::vars().autohomosimtodo;
-    s.numcvc = c.numcvc;
-    s.cvcnam = whole(c.cvcnam);
-    s.cvcncp = whole(c.cvcncp);
-    s.cvctp = whole(c.cvctp);
-    s.cvcvpqtype = whole(c.cvcvpqtype);
-    s.cvclvn = whole(c.cvclvn);
-    s.cvcnin = whole(c.cvcnin);
-    s.cvcstn = whole(c.cvcstn);
-    s.tables = a.tables;
-    s.ssinav = a.ssinav;
-    s.mmlist = m.mmlist;
-    s.exocom = whole(c.excmp);
-    s.texlis = m.texlst;
-    s.exolis = whole(m.exlst);
-    s.shkcmp = whole(c.shcomp);
-    s.tshlis = &m.tshlst;
-    s.shockl = whole(m.shlst);
-    s.tshock = &m.tshock;
-    s.mmshk = m.mmshk;
-    s.shock = whole(m.shock);
-    s.bset = bset;
-    s.sset = sset;
-    s.mmcomp = m.mmcomp;
-    s.comps = comps;
-    s.shkun = a.shun;
-    s.closure_analysis = a.closure_analysis;
-    s.autshk = a.autshk;
-    shock_statements::cmchsh(s, errmes);
-    if (errmes.is_error()) return;
     // Shocks to a variable of unspecified type in a multi-step simulation.
     bool again = false;
     if (m.nmstsl > 1 || a.npassa > 1) {

@@ -1,5 +1,7 @@
 // The shocks driver (qgshk): gathers the shocked components and their values
-// (from the Command file's shock statements, shock_statements.h), refuses
+// (from the Command file's shock statements, shock_statements.h, or at the
+// terminal: the components in the choice dialogue, component_dialogue.h, out
+// of the exogenous ones, then their values, shock_terminal.h), refuses
 // shocks to variables of unspecified type in a multi-step simulation, drops
 // zero shocks, adds the zero shock of the Newton variable, and keeps the
 // shocks and the closure on the simulation work file for the later parts of
@@ -36,7 +38,9 @@ struct qgshk_args {
   bool pgdocp = false;    // fill the per-column letters
   std::int32_t nsint = 1;
   bool autac0 = false;
-  bool ssinav = false;
+  bool ssinav = false;  // argument lists with subsets and elements may be used
+  // The set, subset and condensed-variable tables; null: those of the run
+  // (closure_run_tables).
   const component_statements::model_tables* tables = nullptr;
   std::int32_t* lfnowr = nullptr;  // logical file still open for writing (0: none)
   char* lffowr = nullptr;          // its form: "h" Header Array, else text
@@ -45,6 +49,9 @@ struct qgshk_args {
   bool autshk = false;
   bool usenwt = false;    // Newton's method
   bool closure_analysis = false;
+  // The model's own coefficients are 1 .. numucs (shocks may be taken from
+  // them); -1: every coefficient is the model's own.
+  std::int32_t numucs = -1;
 };
 
 void qgshk(const qgshk_args& a, termination::status_ref errmes);

@@ -24,6 +24,7 @@
 #include "base/sorting.h"
 #include "base/text_scan.h"
 #include "base/work_arrays.h"
+#include "closure/closure_hooks.h"
 #include "closure/list_forms.h"
 #include "closure/shock_conversion.h"
 #include "cmdfile/argument_lists.h"
@@ -40,9 +41,12 @@
 #include "startup/file_open.h"
 #include "startup/krmanref.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table.h"
 #include "textdata/how_much_data.h"
 #include "textdata/real_arrays.h"
+#include "values/subset_relations.h"
 #include "values/value_access.h"
+#include "values/values_hooks.h"
 
 namespace shock_statements {
 namespace {
@@ -125,11 +129,13 @@ class reader {
   bool values(std::int32_t& positn);
   bool value_list(std::string w, std::int32_t start, std::int32_t next, std::int32_t expected);
   bool from_file(std::int32_t positn, std::int32_t expected);
+  bool from_coefficient(std::int32_t positn, std::int32_t expected);
   bool select_pick();
   bool component_numbers();
   void echo();
   bool convert_and_merge();
   bool levels(std::vector<float>& l0, std::string& coeff);
+  bool homogeneity_shocks();
   void finish();
 
   const cmchsh_args& a_;
@@ -147,6 +153,11 @@ class reader {
   std::int32_t vnum_ = 0, ncsh_ = 0, number_ = 0, orshkc_ = 0;
   std::vector<std::int32_t> origcomps_;
   std::string written_name_;
+  // The argument list of the statement's variable (set numbers, or 0 and an
+  // element name), when it has one.
+  std::int32_t narg_ = 0;
+  std::vector<std::int32_t> arg_;
+  std::vector<std::string> arge_;
 };
 
 void reader::first_statement() {
@@ -184,6 +195,7 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
   isarg_ = false;
   isinc_ = true;
   std::string name = w;
+  narg_ = 0;
   if (paren != std::string::npos) {
     if (!a_.ssinav || a_.tables == nullptr) {
       mark(start);
@@ -202,6 +214,9 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
            isinc_, st_.text);
     if (st_.failed()) return false;
     if (!argok) return stop("E-CLCMPA error", termination::prog_err_id);
+    narg_ = narg;
+    arg_ = arg;
+    arge_ = arge;
     which_ = 's';
     isarg_ = true;
     positn = next;
@@ -273,6 +288,8 @@ void reader::run() {
     stop("E-Unexpected CALLER: " + std::string(a_.caller), termination::prog_err_id);
     return;
   }
+  const bool homogeneity = a_.autohomosimtodo == 'r' || a_.autohomosimtodo == 'n';
+  if (homogeneity) say(R"(\\n Shocks are for your automated homogeneity simulation.)");
   *a_.tshock = 0;
   const krcm::cmf_store cmf = krcm::store();
   for (;;) {
@@ -307,7 +324,63 @@ void reader::run() {
       return;
     }
   }
+  if (homogeneity && !homogeneity_shocks()) return;
   finish();
+}
+
+// The shocks of an automated homogeneity simulation: a 1 per cent shock to
+// every exogenous component of every variable of the kinds the simulation
+// tests (values and quantities for real, values and prices for nominal
+// homogeneity), each made as a statement of its own that takes the place of
+// the Command file's statements while it is processed.
+bool reader::homogeneity_shocks() {
+  auto& k = krcm::vars();
+  if (!k.cmch || !k.cmst || !k.cmen || k.cmst->empty() || k.cmen->empty()) {
+    return stop("E-Command file not stored", termination::prog_err_id);
+  }
+  const std::vector<char> cmch = *k.cmch;
+  const std::vector<std::int32_t> cmst = *k.cmst, cmen = *k.cmen;
+  const std::int32_t ncm = k.ncm;
+  const bool real_kind = a_.autohomosimtodo == 'r';
+  bool ok = true;
+  for (std::int32_t v = 1; v <= a_.numcvc && ok; ++v) {
+    const char vpq = a_.cvcvpqtype[at(v)];
+    const bool take = vpq == 'v' || (real_kind ? vpq == 'q' : vpq == 'p');
+    if (!take || a_.exocom[at(v)] < 1) continue;
+    const char tp = a_.cvctp[at(v)];
+    const std::string name(a_.cvcnam[at(v)].trimmed());
+    std::string text;
+    const keyword_row* row = nullptr;
+    if (tp == 'p') {
+      text = "shock " + name + " = uniform 1.0 ;";
+      row = &keyword_rows[0];
+    } else if (tp == 'c') {
+      text = "percent_change " + name + " = uniform 1.0 ;";
+      row = &keyword_rows[3];
+    } else {
+      ok = stop("E-Only change and percent-change allowed here", termination::prog_err_id);
+      break;
+    }
+    krcsca(text, k.mmcmch, "MMCMCH", *k.cmch, 0, st_.text);
+    if (st_.failed()) {
+      ok = false;
+      break;
+    }
+    (*k.cmst)[0] = 1;
+    (*k.cmen)[0] = static_cast<std::int32_t>(text.size());
+    k.ncm = 1;
+    k.index.clear();
+    say(R"(\\n Next auto homo sim shock statement is\\b  ")" + lit(text) + "\"");
+    cmd_ = 1;
+    ok = statement(*row);
+  }
+  // The Command file's statements again.
+  *k.cmch = cmch;
+  *k.cmst = cmst;
+  *k.cmen = cmen;
+  k.ncm = ncm;
+  k.index.clear();
+  return ok;
 }
 
 bool reader::statement(const keyword_row& row) {
@@ -368,13 +441,22 @@ bool reader::values(std::int32_t& positn) {
     say(R"(\\n %% The word "rate%" is only allowed in statements\\n  beginning "shock", not in ashock,final_level etc statements.)");
     return stop("E-Rate% only allowed in shock statements", termination::user_err_id);
   }
-  if (key == "coefficient") {
-    mark(start);
-    say("    Sorry, shocks from a Coefficient are not available in this program yet.");
-    return stop("E-Shock from coeff not available", termination::user_err_id);
+  const bool coefficient = key == "coefficient";
+  if (coefficient) {
+    if (a_.caller == "ln") {
+      mark(start);
+      say("    Sorry, shocks from Coefficient not allowed with LINRO.");
+      return stop("E-Shock from coeff not allowed with LINRO", termination::user_err_id);
+    }
+    if (which_ != 'a' && !isarg_) {
+      mark(start);
+      say(R"(    Sorry, compoment numbers after the variable are not\\n      allowed when taking shocks from a coefficient.)");
+      return stop("E-Var comp numbers not allowed with shock from coeff", termination::user_err_id);
+    }
+    if (qgdebg::is_on(222)) return stop("E-Do not allow HaveKeyWordCoefficient to be true", termination::prog_err_id);
   }
   const bool single = !select_ && (key == "uniform" || key == "rate%");
-  if (!single && which_ == 's' && !isinc_ && !(select_ && isarg_)) {
+  if (!single && !coefficient && which_ == 's' && !isinc_ && !(select_ && isarg_)) {
     mark(start);
     say(R"(\\n %% When specifying non-uniform shocks of only some components,\\n   the component numbers must be given in INCREASING order.)");
     say("   The components of '" + lit(vname()) + "' are not in increasing order.");
@@ -398,6 +480,8 @@ bool reader::values(std::int32_t& positn) {
     ratepc_ = key == "rate%";
   } else if (key == "file") {
     if (!from_file(next, expected)) return false;
+  } else if (coefficient) {
+    if (!from_coefficient(next, expected)) return false;
   } else if (!value_list(w, start, next, expected)) {
     return false;
   }
@@ -534,33 +618,59 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
                            R"( not found on shock file \\n )", "\"" + lit(path) + "\"");
       return stop("E - Header not found on shock file", termination::user_err_id);
     }
-    if (!slice.empty()) {
-      // The slice of one element is not read here yet.
-      mark(name_start);
-      say(" Slices of a header are not available for shock files in this program yet.");
-      return stop("E - error reading slice of header array", termination::user_err_id);
-    }
     char tp = ' ';
-    hahmd7(g_file.unit, header, true, false, true, 'r', tp, ndim, dims, onfile, st_.text);
-    if (st_.failed()) return false;
-    if (area + onfile > a_.mmshk) {
-      if (onfile <= expected) return stop("E-MMSHK/NTEMP/NEXTRA problem 1", termination::prog_err_id);
-    } else {
-      std::int32_t ndimf = 0;
-      krbas1_procedures::tphasetandeltinfo seinfo{};
-      krbas1_procedures::tphabasicinfo basic{};
-      std::string lname(70, ' ');
-      partial_access::read_request req;
-      req.readunit = g_file.unit;
-      req.header = header;
-      for (std::size_t i = 0; i < 15; ++i) req.dimarray[i] = dims[i];
-      req.readintosingle = true;
-      req.singlearr = a_.shock.subspan(0, static_cast<std::size_t>(a_.mmshk));
-      req.singlearrstpos = area + 1;
-      for (std::size_t i = 0; i < 15; ++i) req.hmtoreadarray[i] = dims[i];
-      partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, st_.text);
+    if (!slice.empty()) {
+      // The values whose index, in the dimension where the element stands,
+      // is that element.
+      std::int32_t slicedim = 0;
+      std::array<std::int32_t, 15> nels{};
+      nels.fill(1);
+      bool sliceok = false, noroom = false;
+      std::string lname(80, ' '), mes(120, ' ');
+      gtrslc(g_file.unit, header, slice, slicedim, false, a_.shock.subspan(0, static_cast<std::size_t>(a_.mmshk)),
+             a_.mmshk, "MMSHK", area + 1, nels, 15, lname, false, sliceok, noroom, mes, st_.text);
       if (st_.failed()) return false;
-      doneok = true;
+      if (!sliceok && !noroom) {
+        mark(name_start);
+        say(std::string(fixed_text::trim_right(mes)));
+        return stop("E - error reading slice of header array", termination::user_err_id);
+      }
+      dataslice = "slice";
+      if (sliceok) {
+        dims = nels;
+        ndim = 15;
+        doneok = true;
+      } else {
+        // Not read: the slice's size from the header's dimensions.
+        std::int32_t total = 0;
+        hahmd7(g_file.unit, header, true, false, true, 'r', tp, ndim, dims, total, st_.text);
+        if (st_.failed()) return false;
+        if (slicedim >= 1 && slicedim <= 15) dims[static_cast<std::size_t>(slicedim - 1)] = 1;
+      }
+      onfile = 1;
+      for (std::int32_t i = 0; i < std::max(ndim, 0); ++i) onfile *= dims[static_cast<std::size_t>(i)];
+    } else {
+      hahmd7(g_file.unit, header, true, false, true, 'r', tp, ndim, dims, onfile, st_.text);
+      if (st_.failed()) return false;
+      if (area + onfile > a_.mmshk) {
+        if (onfile <= expected) return stop("E-MMSHK/NTEMP/NEXTRA problem 1", termination::prog_err_id);
+      } else {
+        std::int32_t ndimf = 0;
+        krbas1_procedures::tphasetandeltinfo seinfo{};
+        krbas1_procedures::tphabasicinfo basic{};
+        std::string lname(70, ' ');
+        partial_access::read_request req;
+        req.readunit = g_file.unit;
+        req.header = header;
+        for (std::size_t i = 0; i < 15; ++i) req.dimarray[i] = dims[i];
+        req.readintosingle = true;
+        req.singlearr = a_.shock.subspan(0, static_cast<std::size_t>(a_.mmshk));
+        req.singlearrstpos = area + 1;
+        for (std::size_t i = 0; i < 15; ++i) req.hmtoreadarray[i] = dims[i];
+        partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, st_.text);
+        if (st_.failed()) return false;
+        doneok = true;
+      }
     }
   } else {
     close_header_file(st_.text);
@@ -598,7 +708,12 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
   bool failed = false;
   if (onfile != expected) {
     mark(name_start);
-    if (!header.empty()) {
+    if (!slice.empty()) {
+      kr_output::kr_to_out("t", 0, R"(\\n Expected )", num(expected), " values in slice ",
+                           "\"" + lit(fixed_text::trim_right(slice)) + "\"", " at header ",
+                           "\"" + lit(fixed_text::trim_right(header)) + "\"");
+      kr_output::kr_to_out("t", 0, "    on file ", "\"" + lit(path) + "\"", " but found ", num(onfile), ".");
+    } else if (!header.empty()) {
       kr_output::kr_to_out("t", 0, R"(\\n Expected )", num(expected), " values at header ",
                            "\"" + lit(fixed_text::trim_right(header)) + "\"", " on file ", "\"" + lit(path) + "\"",
                            " but found ", num(onfile), ".");
@@ -635,6 +750,171 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
     if (st_.failed()) return false;
   }
   return true;
+}
+
+// Values from the current values of a coefficient of the model, whole or the
+// part its arguments name, in the order of the variable's components.
+bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
+  std::string w;
+  std::int32_t start = 0, next = 0;
+  if (!word_at(positn, w, start, next)) return stop("E-Not a coeff", termination::user_err_id);
+  const auto paren = w.find('(');
+  std::string name = w.substr(0, std::min<std::size_t>(paren, 100));
+  const auto& q = qbqgcom1::vars();
+  bool found = false;
+  std::int32_t cs = 0;
+  if (q.csnam && q.numcs > 0) gicfd(name, q.numcs, *q.csnam, 1, q.numcs, found, cs, st_.text);
+  const auto quoted = [](std::string_view t) { return "\"" + lit(t) + "\""; };
+  if (!found) {
+    mark(start);
+    kr_output::kr_to_out("t", 0, "    Sorry, ", quoted(name), " is not a Coefficient.");
+    return stop("E-Not a coeff", termination::user_err_id);
+  }
+  if ((*q.cspostsim)[at(cs)] != 'n') {
+    mark(start);
+    say("    Sorry, post-simulation Coefficients cannot be used here.");
+    return stop("E-Postsim coefficients not allowed", termination::user_err_id);
+  }
+  if (a_.numucs >= 0 && cs > a_.numucs) {
+    mark(start);
+    say("    Sorry, system-initiated Coefficients cannot be used here.");
+    return stop("E-System-initiated coefficients not allowed", termination::user_err_id);
+  }
+  const std::string csname(fixed_text::trim_right((*q.csnam)[at(cs)].view()));
+  const std::int32_t nind = (*q.csnind)[at(cs)];
+  const std::int32_t first = (*q.csstnp)[at(cs)];
+  std::vector<std::int32_t> declared(static_cast<std::size_t>(std::max(nind, 0)));
+  for (std::int32_t k = 1; k <= nind; ++k) declared[at(k)] = (*table::vars().csstn)[at(first + k - 1)];
+  // The part of the coefficient: per argument the set ranged over, or the
+  // declared set and the element's position in it.
+  values_hooks::args15 argsetno{}, argeltno{};
+  for (std::int32_t k = 1; k <= nind && k <= max_args; ++k) argsetno[at(k)] = declared[at(k)];
+  std::vector<std::int32_t> coeff_sets;  // its effective arguments
+  const component_statements::model_tables* t = a_.tables;
+  const auto size_of = [&](std::int32_t set) { return t != nullptr ? t->ssz[at(set)] : (*q.ssz)[at(set)]; };
+  if (paren != std::string::npos) {
+    if (!a_.ssinav || t == nullptr) {
+      mark(start);
+      say("Cannot process '" + lit(w) + R"('.\\n )" + "Set,subset and/or variable argument info is not available.");
+      return stop("E-Set or variable info for coefficient not available", termination::user_err_id);
+    }
+    std::vector<std::int32_t> arg(max_args, 0);
+    std::vector<std::string> arge(max_args);
+    std::int32_t narg = 0;
+    cmgas(cmd_, start, next, t->numst, t->numst, t->stnam, true, max_args, narg, arg, arge, st_.text);
+    if (st_.failed()) return false;
+    if (narg != nind) {
+      kr_output::kr_to_out("t", 0, "   Coefficient ", quoted(csname), " should have ", num(nind),
+                           R"( arguments,\\n    but it has )", num(narg));
+      say(" arguments in the above statement.");
+      return stop("E-Wrong number of arguments for coeff", termination::user_err_id);
+    }
+    for (std::int32_t k = 1; k <= narg; ++k) {
+      const std::int32_t set = arg[at(k)], decl = declared[at(k)];
+      if (set != 0) {
+        if (set != decl) {
+          bool answer = false;
+          std::int32_t level = 0;
+          std::vector<std::int32_t> ssdecn(60, 0);
+          subset_relations::qbsmis(set, decl, false, t->numss, t->numss, t->ssltsn, t->ssbgsn, answer, level, 60,
+                                   "DSSDECN local to CMCHSH", 0, ssdecn, st_.text);
+          if (st_.failed()) return false;
+          if (!answer) {
+            kr_output::kr_to_out("t", 0, "  Sorry, argument number ", num(k), ", ", quoted(fixed_text::trim_right(t->stnam(set))), ", of ",
+                                 quoted(csname), R"( is not a subset\\n    of the expected set )",
+                                 quoted(fixed_text::trim_right(t->stnam(decl))), ".");
+            return stop("E-Not a subset", termination::user_err_id);
+          }
+        }
+        argsetno[at(k)] = set;
+        if (size_of(set) != 1) coeff_sets.push_back(set);
+      } else {
+        bool in = false;
+        std::int32_t p = 0;
+        gicfd(arge[at(k)], static_cast<std::int32_t>(t->stel.size()), t->stel, t->elad[at(decl)], t->ssz[at(decl)],
+              in, p, st_.text);
+        if (!in) {
+          kr_output::kr_to_out("t", 0, "  Sorry, element ", quoted(arge[at(k)]), " is not in the expected set ",
+                               quoted(fixed_text::trim_right(t->stnam(decl))), ".");
+          return stop("E-Element not in expected set", termination::user_err_id);
+        }
+        argeltno[at(k)] = p - t->elad[at(decl)] + 1;
+      }
+    }
+  } else {
+    for (std::int32_t set : declared) {
+      if (size_of(set) != 1) coeff_sets.push_back(set);
+    }
+  }
+  // The variable's effective arguments: the sets of its argument list, or
+  // its own argument sets.
+  std::vector<std::int32_t> var_sets;
+  if (isarg_ && !select_) {
+    for (std::int32_t k = 1; k <= narg_; ++k) {
+      const std::int32_t set = arg_[at(k)];
+      if (set != 0 && size_of(set) != 1) var_sets.push_back(set);
+    }
+  } else {
+    std::int32_t off = 0;
+    for (std::int32_t v = 1; v < vnum_; ++v) off += a_.cvcnin[at(v)];
+    for (std::int32_t k = 1; k <= a_.cvcnin[at(vnum_)]; ++k) {
+      const std::int32_t set = a_.cvcstn[at(off + k)];
+      if (size_of(set) != 1) var_sets.push_back(set);
+    }
+  }
+  const auto set_name = [&](std::int32_t set) {
+    return std::string(t != nullptr ? t->stnam(set) : (*q.stnam)[at(set)].view());
+  };
+  const auto remember_select = [&] {
+    if (!select_) return;
+    say(R"(     [Remember that, in the "select from" case it is the sets)");
+    say(R"(\\n      over which the whole variable ranges which matter.])");
+  };
+  if (coeff_sets.size() != var_sets.size()) {
+    mark(start);
+    kr_output::kr_to_out("t", 0, "    Sorry, the number of arguments in coeff ", quoted(csname),
+                         R"( is not as\\n     expected. Expect )", num(static_cast<std::int64_t>(var_sets.size())),
+                         R"( arguments (after ignoring \\n     elements and sets of size 1).)");
+    remember_select();
+    return stop("E-Var and coeff args do not match", termination::user_err_id);
+  }
+  for (std::size_t k = 0; k < var_sets.size(); ++k) {
+    if (coeff_sets[k] == var_sets[k]) continue;
+    mark(start);
+    kr_output::kr_to_out("t", 0, "    Sorry, argument number ", num(static_cast<std::int64_t>(k) + 1), " ",
+                         quoted(fixed_text::trim_right(set_name(coeff_sets[k]))), " in coeff ", quoted(csname),
+                         R"(\\n     (after ignoring elements and sets of size 1)\\n )",
+                         "    is not identical to (ie, has a different name from)");
+    kr_output::kr_to_out("t", 0, "     the corresponding argument ", quoted(fixed_text::trim_right(set_name(var_sets[k]))),
+                         " of the variable ", quoted(vname()), ".");
+    remember_select();
+    return stop("E-Var and coeff args do not match", termination::user_err_id);
+  }
+  // As many values as the statement expects, and room for them.
+  std::int64_t count = 1;
+  for (std::int32_t set : coeff_sets) count *= size_of(set);
+  if (count != expected) {
+    mark(start);
+    kr_output::kr_to_out("t", 0, R"(\\n Expected )", num(expected), " values from coefficient ", quoted(csname),
+                         " but found ", num(count), ".");
+    return stop("E-Error reading shocks", termination::user_err_id);
+  }
+  const std::int32_t area = *a_.tshock + ncsh_;
+  values_hooks::qgwcvva_args c;
+  c.csvctp = "cs";
+  c.csvcno = cs;
+  c.writeto = "arr-nogaps";
+  c.outarray = a_.shock.subspan(0, static_cast<std::size_t>(a_.mmshk));
+  c.outarraystartpos = area + 1;
+  c.usearginfo = true;
+  c.argsetno = argsetno;
+  c.argeltno = argeltno;
+  c.numsstouse = q.numss;
+  closure_hooks::call(closure_hooks::hooks().qgwcvva, "qgwcvva", c, st_.text);
+  if (st_.failed()) return false;
+  std::int32_t after = 0;
+  cmexwd(";", next, after, 0, cmd_, krcm::store(), st_.text);
+  return !st_.failed();
 }
 
 bool reader::select_pick() {
@@ -785,6 +1065,7 @@ bool reader::convert_and_merge() {
   st.comps.assign(a_.comps.begin(), a_.comps.begin() + std::max(number_, 0));
   st.orshkc = orshkc_;
   st.origcomps = origcomps_;
+  st.exocom = a_.exocom[at(vnum_)];
   if ((thistp2_ != ' ' || ratepc_) && number_ > 0) {
     std::vector<float> l0;
     std::string coeff;

@@ -8,9 +8,11 @@
 // Each statement chooses components (all exogenous components of a
 // variable, listed numbers, or an argument list), reads one value per chosen
 // component (a list with repeat counts, "uniform", "rate%", a text or Header
-// Array file, optionally after "select from" which picks the chosen
-// components out of a value for every component), converts it
-// (shock_conversion.h) and merges it into the shock array.
+// Array file, a whole header or one element's slice of it, or a coefficient's
+// values, optionally after "select from" which picks the chosen components
+// out of a value for every component), converts it (shock_conversion.h) and
+// merges it into the shock array. An automated homogeneity simulation
+// without statements makes one of its own per variable of its kind.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +70,9 @@ struct cmchsh_args {
   std::int32_t shkun = 0;
   bool closure_analysis = false;
   bool autshk = false;
+  // The model's own coefficients are 1 .. numucs (those above were added by
+  // the system); -1: every coefficient is the model's own.
+  std::int32_t numucs = -1;
 };
 
 // Processes every shock statement of the Command file (the run's store,

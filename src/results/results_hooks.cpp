@@ -59,6 +59,7 @@ const bool g_hooks = [] {
   cl.tmodel = &tmodel;
   cl.wrvars = &wrvars;
   cl.rdvars = &rdvars;
+  cl.qgwcvva = &value_writers::qgwcvva;
   auto& r = runfiles_hooks::hooks();
   r.rmodel = &rmodel;
   r.qgwhs = &qgwhs;

@@ -17,6 +17,7 @@
 #include "fileio/fio.h"
 #include "support/cmf_store_fixture.h"
 #include "support/file_fixtures.h"
+#include "support/run_sets_fixture.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
@@ -121,6 +122,46 @@ class TinyClosureTest : public test_support::reset_around_each {
     krssti("u", unit, st);
     krsrec(recovery, st);
     krscmf(false, st);
+  }
+
+  // The run's tables after the preliminary pass, with p and x the condensed
+  // variables, for qgen.
+  void prepare_qgen() {
+    using text12 = fixed_text::text<12>;
+    auto& q = qbqgcom1::vars();
+    q.numvc = 2;
+    q.vcnam.emplace(vname);
+    q.vcstat.emplace(std::vector<char>{'c', 'c'});
+    q.vcnind.emplace(std::vector<std::int32_t>{1, 2, 0});
+    q.vcstnp.emplace(std::vector<std::int32_t>{1, 2});
+    q.ncp.emplace(ncomp);
+    q.numcs = 2;
+    q.csnam.emplace(std::vector<text12>{text12("VOUT"), text12("PLEV")});
+    q.csdif.emplace(std::vector<std::int32_t>{0, 1});
+    q.numeq = 1;
+    q.eqnind.emplace(eqnind);
+    q.eqstnp.emplace(std::vector<std::int32_t>{1});
+    q.eqstn.emplace(eqstn);
+    q.eqstat.emplace(eqstat);
+    test_support::put_run_sets({{"COM", {"food", "mfg", "svc"}}, {"REG", {"north", "south"}}, {"TRAD", {"food", "mfg"}}},
+                               {{"TRAD", "COM"}});
+    table::vars().vcstn.emplace(vcstn);
+    auto& s1 = mvinc1::sim();
+    std::string st(70, ' ');
+    mvinc1::allcvc(2, st);
+    mvinc1::allbvc(2, st);
+    mvinc1::allcvs(3, st);
+    s1.numcvc = 2;
+    s1.numbvc = 2;
+    s1.totrow = 6;
+    s1.pgdsim = true;
+    std::int32_t n = 9;
+    mvinc5::allmli(n, st);
+    mvinc5::vars().mmcomp = 6;
+    std::int32_t unit = 0;
+    krunit("begin", unit, st);
+    closure_setup::qgcvc('c', 2, vname, ncomp, *q.vcstat, 2, *s1.cvcnam, *s1.cvcncp, st);
+    ASSERT_EQ(st, std::string(70, ' '));
   }
 
   test_support::run_result settle(const std::vector<std::string>& statements) {
@@ -254,43 +295,8 @@ TEST_F(TinyClosureTest, AWholeClosureFromAFileExcludesClosureStatements) {
 // statements settle the closure in the run's arrays, and the pivot threshold
 // is taken (the LU layer's default, with no statement for it).
 TEST_F(TinyClosureTest, QgenSettlesTheClosureInTheRunsTables) {
-  using text12 = fixed_text::text<12>;
-  auto& q = qbqgcom1::vars();
-  q.numvc = 2;
-  q.vcnam.emplace(vname);
-  q.vcstat.emplace(std::vector<char>{'c', 'c'});
-  q.vcnind.emplace(std::vector<std::int32_t>{1, 2, 0});
-  q.vcstnp.emplace(std::vector<std::int32_t>{1, 2});
-  q.ncp.emplace(ncomp);
-  q.numcs = 2;
-  q.csnam.emplace(std::vector<text12>{text12("VOUT"), text12("PLEV")});
-  q.csdif.emplace(std::vector<std::int32_t>{0, 1});
-  q.numeq = 1;
-  q.eqnind.emplace(eqnind);
-  q.eqstnp.emplace(std::vector<std::int32_t>{1});
-  q.eqstn.emplace(eqstn);
-  q.eqstat.emplace(eqstat);
-  q.numst = 3;
-  q.stnam.emplace(std::vector<text12>{text12("COM"), text12("REG"), text12("TRAD")});
-  q.ssz.emplace(ssz);
-  table::vars().vcstn.emplace(vcstn);
+  prepare_qgen();
   auto& s1 = mvinc1::sim();
-  std::string st(70, ' ');
-  mvinc1::allcvc(2, st);
-  mvinc1::allbvc(2, st);
-  mvinc1::allcvs(3, st);
-  s1.numcvc = 2;
-  s1.numbvc = 2;
-  s1.totrow = 6;
-  s1.pgdsim = true;
-  std::int32_t n = 9;
-  mvinc5::allmli(n, st);
-  mvinc5::vars().mmcomp = 6;
-  std::int32_t unit = 0;
-  krunit("begin", unit, st);
-  closure_setup::qgcvc('c', 2, vname, ncomp, *q.vcstat, 2, *s1.cvcnam, *s1.cvcncp, st);
-  ASSERT_EQ(st, std::string(70, ' '));
-
   test_support::fill_cmf_store({"exogenous p ;", "rest endogenous ;", "method = euler ;"});
   std::string env(9, ' ');
   closure_setup::qgen_result out;
@@ -319,6 +325,36 @@ TEST_F(TinyClosureTest, QgenSettlesTheClosureInTheRunsTables) {
       [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
   EXPECT_TRUE(bad.stopped);
   EXPECT_TRUE(setup_has(bad.out, "E - NUMCVC incorrect")) << bad.out;
+}
+
+// Argument lists with a subset and an element name the components through
+// the run's subset maps; without the subset tables they are refused.
+TEST_F(TinyClosureTest, QgenTakesArgumentListsThroughTheRunsSubsetMaps) {
+  prepare_qgen();
+  const std::vector<std::string> statements = {R"(exogenous x(TRAD,"north") p("svc") ;)", "rest endogenous ;"};
+  test_support::fill_cmf_store(statements);
+  std::string env(9, ' ');
+  closure_setup::qgen_result out;
+  auto res = run_captured(
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  // p(COM) then x(COM,REG), COM running fastest: food and mfg of north.
+  EXPECT_EQ(env,
+            "nnx"
+            "xxnnnn");
+  auto& s1 = mvinc1::sim();
+  EXPECT_EQ(std::vector<std::int32_t>(s1.excmp->begin(), s1.excmp->end()), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_TRUE(setup_has(res.out, "(Completed specifying a closure.)")) << res.out;
+
+  // The same statements when the caller has no subset tables.
+  reset_run_state();
+  SetUp();
+  prepare_qgen();
+  test_support::fill_cmf_store(statements);
+  res = run_captured(
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, false, out, krcm::store(), errmes); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_TRUE(setup_has(res.out, "Set,subset and/or variable argument info is not available.")) << res.out;
 }
 
 // Without a Command file the closure is settled at the terminal: a start of
@@ -354,6 +390,35 @@ TEST_F(TinyClosureTest, AtTheTerminalAClosureIsStartedModifiedAndUsed) {
     EXPECT_EQ(endog, (std::vector<std::int32_t>{0, 6})) << what;
     EXPECT_TRUE(setup_has(res.out, "How do you want to start specifying your closure ?")) << res.out;
     EXPECT_TRUE(setup_has(res.out, "(Finished specifying closure.)")) << res.out;
+    EXPECT_TRUE(setup_has(res.out, "(Completed specifying a closure.)")) << res.out;
+  }
+}
+
+// The closure by prompts at the terminal: all, some or none of the
+// components of each variable in turn become exogenous, the rest endogenous.
+TEST_F(TinyClosureTest, AtTheTerminalAClosureByPrompts) {
+  struct row {
+    std::vector<std::string> lines;
+    std::vector<std::int32_t> exog, exlst, endog, endlst;
+  };
+  const std::vector<row> rows = {
+      {{"p", "a", "n", "u"}, {3, 0}, {}, {0, 6}, {}},
+      {{"p", "n", "s", "3", "1 2 3", "u"}, {0, 3}, {1, 2, 3}, {3, 3}, {4, 5, 6}},
+      {{"p", "s", "1", "2", "s", "2", "4 6", ""}, {1, 2}, {2, 4, 6}, {2, 4}, {1, 3, 1, 2, 3, 5}},
+  };
+  for (const auto& r : rows) {
+    reset_run_state();
+    SetUp();
+    answers(r.lines, false);
+    const auto res = settle({});
+    const std::string what = r.lines[1] + " " + r.lines[2];
+    ASSERT_FALSE(res.stopped) << what << res.out;
+    EXPECT_FALSE(result.giveup) << what;
+    EXPECT_EQ(exog, r.exog) << what;
+    EXPECT_EQ(endog, r.endog) << what;
+    EXPECT_EQ(std::vector<std::int32_t>(exlst.begin(), exlst.begin() + texlst), r.exlst) << what;
+    EXPECT_EQ(std::vector<std::int32_t>(endlst.begin(), endlst.begin() + tndlst), r.endlst) << what;
+    EXPECT_TRUE(setup_has(res.out, "CHOICE OF WHICH  VARIABLES YOU WANT")) << res.out;
     EXPECT_TRUE(setup_has(res.out, "(Completed specifying a closure.)")) << res.out;
   }
 }

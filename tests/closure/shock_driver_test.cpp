@@ -16,6 +16,8 @@
 #include "fileio/fio.h"
 #include "support/cmf_store_fixture.h"
 #include "support/file_fixtures.h"
+#include "support/process_fixtures.h"
+#include "support/run_sets_fixture.h"
 #include "startup/file_close.h"
 #include "startup/unit_pool.h"
 #include "support/stop_capture.h"
@@ -359,6 +361,69 @@ TEST_F(ShockSectionTest, StatementsToSectionToPasses) {
     for (std::int32_t col = 1; col <= 6; ++col) letters += mvinc5::shenv_view()(col, 1);
     EXPECT_EQ(letters, "ssxnsx");
   }
+}
+
+// Shock statements with argument lists, worked out through the run's own
+// subset maps when the caller passes no tables.
+TEST_F(ShockSectionTest, ArgumentListsThroughTheRunsSubsetMaps) {
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  c.cvcvpqtype = std::vector<char>{'p', 'q', 'v'};
+  c.cvclvn = std::vector<fixed_text::text<12>>(3);
+  c.ncvcsn = 2;
+  c.shcomp = std::vector<std::int32_t>{-1, -1, -1};
+  m.shock = std::vector<float>(10, -1.0f);
+  m.tshock = -1;
+  // p over REG, c over COM; ENDS holds the first and last commodity.
+  test_support::put_run_sets(
+      {{"REG", {"north", "south"}}, {"COM", {"food", "mfg", "svc"}}, {"ENDS", {"food", "svc"}}}, {{"ENDS", "COM"}});
+  std::string e(70, ' ');
+  krscmf(true, e);
+  test_support::fill_cmf_store({R"(shock p("south") = 50 ;)", "shock c(ENDS) = 5 7 ;"});
+  open_work(true);
+  shock_driver::qgshk_args a;
+  a.swkun = swkun;
+  a.ssinav = true;
+  const auto res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(*c.shcomp, (std::vector<std::int32_t>{1, 2, 0}));
+  ASSERT_EQ(m.tshock, 3);
+  EXPECT_EQ(std::vector<float>(m.shock->begin(), m.shock->begin() + 3), (std::vector<float>{50, 5, 7}));
+}
+
+// At the terminal the shocked components are chosen out of the exogenous
+// ones in the dialogue and their values typed in; more shocked components
+// than the shock array holds stop the run before any value is asked for.
+TEST_F(ShockSectionTest, ShocksAtTheTerminal) {
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  c.shcomp = std::vector<std::int32_t>{-1, -1, -1};
+  m.shock = std::vector<float>(10, -1.0f);
+  m.tshock = -1;
+  std::string e(70, ' ');
+  krscmf(false, e);
+  krsrec(false, e);
+  test_support::stdin_text input;
+  // All exogenous components; p uniformly 2.5, c typed, n 4.
+  input.set("a\nn\ny\n2.5\nn\nt\n6 8\n4\n");
+  open_work(true);
+  shock_driver::qgshk_args a;
+  a.swkun = swkun;
+  auto res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(*c.shcomp, (std::vector<std::int32_t>{2, 2, 1}));
+  EXPECT_EQ(std::vector<std::int32_t>(m.shlst->begin(), m.shlst->begin() + m.tshlst), (std::vector<std::int32_t>{1, 3}));
+  ASSERT_EQ(m.tshock, 5);
+  EXPECT_EQ(std::vector<float>(m.shock->begin(), m.shock->begin() + 5), (std::vector<float>{2.5f, 2.5f, 6, 8, 4}));
+  EXPECT_NE(res.out.find("CHOICE OF WHICH exogenous VARIABLES YOU WANT"), std::string::npos) << res.out;
+
+  m.mmshk = 4;
+  input.set("a\n");
+  res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(fixed_text::trim_right(errmes), "E-MMSHK too small");
+  EXPECT_NE(res.out.find("MMSHK (declared in subroutine SSEQB) to at least 5."), std::string::npos) << res.out;
+  EXPECT_EQ(res.out.find("Are all (repeat ALL) shocks equal to 1.0?"), std::string::npos) << res.out;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "base/fixed_text.h"
 #include "base/krbas1.h"
+#include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "har/har_reader_test_util.h"
 #include "har_array/har_put.h"
@@ -16,6 +17,7 @@
 #include "support/cmf_store_fixture.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
+#include "tables/krcm.h"
 #include "tables/qbqgcom1.h"
 
 namespace {
@@ -77,6 +79,7 @@ class ShockStatementsTest : public ::testing::Test {
     a.comps = comps;
     a.shkun = shock_unit;
     a.closure_analysis = analysis;
+    a.autohomosimtodo = homogeneity;
     return run_captured([&] { cmchsh(a, errmes); });
   }
   std::vector<float> shocks() const { return {shock.begin(), shock.begin() + tshock}; }
@@ -98,6 +101,7 @@ class ShockStatementsTest : public ::testing::Test {
   std::vector<std::int32_t> comps = std::vector<std::int32_t>(5, 0);
   std::int32_t tshlis = -1, tshock = -1;
   std::int32_t shock_unit = 0;
+  char homogeneity = ' ';  // an automated homogeneity simulation: "r" real, "n" nominal
   std::string errmes = std::string(70, ' ');
   test_support::temp_dir dir;
 };
@@ -137,6 +141,80 @@ TEST_F(ShockStatementsTest, StatementFormsGiveTheirShocksAndLists) {
     for (std::size_t c = 0; c < 15; ++c) EXPECT_TRUE(sset[c] == 'y' || sset[c] == 'n') << c;
     TearDown();
   }
+}
+
+// Debug option 257 inserts every statement's shocks a second way and
+// compares: statements that interleave new shocks with earlier ones of the
+// same variable pass, with the same shocks as without the check.
+TEST_F(ShockStatementsTest, CrossCheckOfTheInsertionAgrees) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"shock p 1 3 = 0 5 ;", "shock y = 1 ;"},
+      {"tshock p 3 = 2 ;", "shock p 1 4 = 5 6 ;", "ashock p 2 = 1 ;"},
+      {"shock x 3 = 1 ;", "ashock x 1 5 = 2 3 ;", "shock c = 1 2 3 ;"},
+      {"change c 2 = 4 ;", "shock y = 3 ;", "final_level p 1 = 110 ;", "shock p 4 = 1 ;", "tshock p 2 3 = 7 8 ;"},
+  };
+  for (const auto& r : rows) {
+    SetUp();
+    auto res = run(r);
+    ASSERT_FALSE(res.stopped) << r[0] << "\n" << res.out;
+    const std::vector<float> plain = shocks();
+    const std::vector<std::int32_t> counts = shkcmp;
+    TearDown();
+    SetUp();
+    qgdebg::vars().debg[256] = 1;  // option 257
+    res = run(r);
+    ASSERT_FALSE(res.stopped) << r[0] << "\n" << res.out;
+    EXPECT_EQ(shocks(), plain) << r[0];
+    EXPECT_EQ(shkcmp, counts) << r[0];
+    TearDown();
+  }
+}
+
+// An automated homogeneity simulation without shock statements shocks every
+// exogenous component of the variables of its kind by 1 per cent (a change
+// variable by 1 per cent of its level, 40 here); the Command file's own
+// statements are back in the store afterwards, and a shock statement of its
+// own is refused.
+TEST_F(ShockStatementsTest, AutomatedHomogeneityShocks) {
+  struct row {
+    char kind;
+    std::vector<std::int32_t> shcomp;
+    std::vector<std::int32_t> shlst;
+    std::vector<float> shock;
+  };
+  const std::vector<row> rows = {
+      {'n', {4, 0, 3, 1, 0}, {}, {1, 1, 1, 1, 0.4f, 0.4f, 0.4f, 1}},  // values and prices
+      {'r', {0, 3, 3, 0, 0}, {1, 3, 5}, {1, 1, 1, 0.4f, 0.4f, 0.4f}},  // values and quantities
+  };
+  const std::vector<std::string> others = {"method = euler ;", "steps = 2 4 6 ;",
+                                           "verbal description = homogeneity test ;"};
+  for (const auto& r : rows) {
+    SetUp();
+    homogeneity = r.kind;
+    const auto res = run(others);
+    ASSERT_FALSE(res.stopped) << r.kind << "\n" << res.out;
+    EXPECT_EQ(shkcmp, r.shcomp) << r.kind;
+    EXPECT_EQ(list(), r.shlst) << r.kind;
+    const auto got = shocks();
+    ASSERT_EQ(got.size(), r.shock.size()) << r.kind;
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], r.shock[k], 1e-6f) << r.kind << " " << k;
+    EXPECT_NE(res.out.find("Shocks are for your automated homogeneity simulation."), std::string::npos) << res.out;
+    EXPECT_NE(res.out.find(R"(Next auto homo sim shock statement is)"), std::string::npos) << res.out;
+    EXPECT_NE(res.out.find(R"("percent_change c = uniform 1.0 ;")"), std::string::npos) << res.out;
+    const auto& k = krcm::vars();
+    ASSERT_EQ(k.ncm, 3);
+    for (std::int32_t i = 0; i < 3; ++i) {
+      const std::string back(k.cmch->begin() + (*k.cmst)[static_cast<std::size_t>(i)] - 1,
+                             k.cmch->begin() + (*k.cmen)[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(back, others[static_cast<std::size_t>(i)]);
+    }
+    TearDown();
+  }
+  SetUp();
+  homogeneity = 'n';
+  const auto res = run({"method = euler ;", "shock x = uniform 2 ;"});
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(status(), "E-Normal shocks not allowed with auto homo sim");
 }
 
 TEST_F(ShockStatementsTest, HeadingsFollowTheKeywordOrder) {

@@ -115,6 +115,7 @@ std::vector<std::pair<std::string, bool>> entries() {
       {"simstep.wreq4", sf.wreq4 != nullptr},
       {"simstep.row_text", sf.row_text != nullptr},
       {"simstep.column_text", sf.column_text != nullptr},
+      {"closure.qgwcvva", c.qgwcvva != nullptr},
   };
 }
 

@@ -1,0 +1,52 @@
+// The set, element, subset and variable-argument tables of the run, seen as
+// the closure and shock statements need them (component_statements::
+// model_tables) for the variables of the condensed system. After the
+// preliminary pass the sets, their elements and the subset maps are in the
+// model tables (qbqgcom1, mvinc3, mvinc6) and the condensed variables with
+// their argument sets in mvinc1; run_tables puts views over them together, so
+// that a statement like "exogenous x(COM,"north") ;" can be worked out.
+//
+// The views point into the tables themselves: a run_tables is built where
+// it is used, after the tables are filled, and dropped before they change.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/fixed_text.h"
+#include "base/krdup1.h"
+#include "closure/component_statements.h"
+
+namespace closure_run_tables {
+
+class run_tables {
+ public:
+  // Looks at the run's tables; tables() is null when the set or condensed
+  // variable tables are not there.
+  run_tables();
+  run_tables(const run_tables&) = delete;
+  run_tables& operator=(const run_tables&) = delete;
+
+  const component_statements::model_tables* tables() const { return have_ ? &t_ : nullptr; }
+  // The subset maps are built (every subset of the run has its map), so that
+  // argument lists with subsets and elements can be worked out.
+  bool subset_maps() const { return maps_; }
+
+ private:
+  // The status letters of the sets ("k" known elements), one-letter names.
+  struct letters {
+    std::span<const char> s;
+    std::size_t size() const { return s.size(); }
+    std::string_view operator[](std::size_t i) const { return std::string_view(&s[i], 1); }
+  };
+
+  bool have_ = false;
+  bool maps_ = false;
+  std::span<const fixed_text::text<12>> stnam_, stel_, cvclvn_;
+  std::span<const fixed_text::text<15>> cvcnam_;
+  letters stelst_;
+  component_statements::model_tables t_;
+};
+
+}  // namespace closure_run_tables
