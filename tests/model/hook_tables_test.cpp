@@ -10,6 +10,7 @@
 
 #include "base/base_hooks.h"
 #include "closure/closure_hooks.h"
+#include "lu/lu_hooks.h"
 #include "model/storage_hooks.h"
 #include "runfiles/runfiles_hooks.h"
 #include "startup/startup_hooks.h"
@@ -36,6 +37,7 @@ class HookTablesTest : public test_support::reset_around_each {
   keep_table<statement_blocks::table> kept_blocks_{statement_blocks::hooks()};
   keep_table<values_hooks::table> kept_values_{values_hooks::hooks()};
   keep_table<closure_hooks::table> kept_closure_{closure_hooks::hooks()};
+  keep_table<lu_hooks::table> kept_lu_{lu_hooks::hooks()};
 };
 
 // Every entry of every table, by name, as "filled or not".
@@ -48,6 +50,7 @@ std::vector<std::pair<std::string, bool>> entries() {
   const auto& k = statement_blocks::hooks();
   const auto& v = values_hooks::hooks();
   const auto& c = closure_hooks::hooks();
+  const auto& l = lu_hooks::hooks();
   return {
       {"base.end_of_run", b.end_of_run != nullptr},
       {"base.close_at_end", b.close_at_end != nullptr},
@@ -107,6 +110,7 @@ std::vector<std::pair<std::string, bool>> entries() {
       {"closure.lnusp", c.lnusp != nullptr},
       {"closure.qgnwsh", c.qgnwsh != nullptr},
       {"closure.qgcpbc", c.qgcpbc != nullptr},
+      {"lu.eqrcz2", l.eqrcz2 != nullptr},
   };
 }
 
