@@ -4,10 +4,16 @@
 // like a linearised trade model's (many small diagonal blocks coupled above
 // them, a few dense rows and columns, rows of a few to a few dozen entries)
 // from 10 thousand to a million columns, and two general sparse matrices.
-// Prints the times of analysis, factorisation and their sum, a second
-// analysis that reuses the pivots, the fill (the stored factors: L+U of the
-// diagonal blocks and the blocks off the diagonal) and the ratios to KLU. Run: own_lu_bench [scale [name part]]. Messages of the analysis go
-// to the terminal; the table lines start with "|".
+// The classic path (MA48's own analysis and factorisation) runs on the same
+// matrices. Prints the times of analysis, factorisation, their sum and the
+// refactorisation with the pivots of the earlier factorisation (MA48B with
+// JOB = 2 against klu_refactor), a second own analysis that reuses the
+// pivots, the fill (the stored factors: L+U of the diagonal blocks and the
+// blocks off the diagonal) and the ratios to KLU.
+// Run: own_lu_bench [scale [name part [solvers]]]; the trade-like matrix of a
+// million columns is asked for by the name part "million", the solvers as a
+// list of "own", "classic" and "klu". Messages of the analysis go to the
+// terminal; the table lines start with "|".
 #include <klu.h>
 
 #include <algorithm>
@@ -41,6 +47,16 @@ struct coo {
 };
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// The refactorisations are short: the best of a few (the values copied in
+// again before each, outside the time).
+constexpr int refactor_reps = 5;
+template <typename F>
+double best_of(int reps, F&& once) {
+  double best = 1e300;
+  for (int r = 0; r < reps; ++r) best = std::min(best, once());
+  return best;
+}
 
 // A trade model's left-hand side: diagonal blocks of 1..maxb equations (a
 // region's prices and quantities), each row with 2..maxrow entries inside its
@@ -149,7 +165,7 @@ double residual(const coo& m, const std::vector<double>& x, const std::vector<do
 }
 
 struct result {
-  double analyse = 0, factor = 0, reanalyse = 0, fill = 0, relres = 0;
+  double analyse = 0, factor = 0, refactor = 0, reanalyse = 0, fill = 0, relres = 0;
   int status = 0;
 };
 
@@ -215,6 +231,18 @@ result run_own(const coo& m, const std::vector<double>& b) {
   res.status = infob[0];
   res.fill = static_cast<double>(qgma48b1_vars().totnzludiag) + qgma48a2_vars().totnztriangblocks +
              qgma48a2_vars().totnzoffdiagonal;
+  // Refactorisation with the pivots and structure of this analysis (JOB = 2),
+  // as a later pass with new values and the same pattern does; the solve below
+  // uses these factors.
+  res.refactor = best_of(refactor_reps, [&] {
+    std::copy(m.a.begin(), m.a.end(), a.begin());
+    const double t4 = now();
+    ma48b(n, n, ne, 2, static_cast<int>(la), a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, w.data(),
+          iwb.data(), infob, rinfo);
+    const double t5 = now();
+    if (infob[0] < 0) res.status = infob[0];
+    return t5 - t4;
+  });
   std::vector<float> rhs(n), x(n), wc(4 * static_cast<size_t>(n));
   std::vector<int> iwc(n);
   float err[3];
@@ -228,6 +256,85 @@ result run_own(const coo& m, const std::vector<double>& b) {
   double t3 = now();
   analyse();
   res.reanalyse = now() - t3;
+  return res;
+}
+
+// The classic path: MA48's own analysis (MA48A) and factorisation (MA48B),
+// then the refactorisation with known pivots (JOB = 2).
+result run_classic(const coo& m, const std::vector<double>& b) {
+  result res;
+  const int n = m.n, ne = static_cast<int>(m.a.size());
+  float cntl[5];
+  int icntl[9];
+  ma48i(cntl, icntl);
+  long long la = 3LL * ne + 1000;
+  std::vector<int> keep(static_cast<size_t>(n) * 10 + 10), iw(9 * static_cast<size_t>(n) + 10);
+  std::vector<float> a, w(n);
+  std::vector<int> irn, jcn, iwb(4 * static_cast<size_t>(n));
+  int info[12], infob[12];
+  float rinfo;
+  auto load = [&]() {
+    a.resize(la);
+    irn.resize(la);
+    jcn.resize(la);
+    std::copy(m.a.begin(), m.a.end(), a.begin());
+    std::copy(m.irn.begin(), m.irn.end(), irn.begin());
+    std::copy(m.jcn.begin(), m.jcn.end(), jcn.begin());
+  };
+  // Find the room first (untimed), as for the own path.
+  for (;;) {
+    load();
+    ma48a(n, n, ne, 1, static_cast<int>(la), a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(),
+          info, rinfo);
+    if (info[0] == -3) {
+      la = std::max<long long>(info[2], la * 2);
+      continue;
+    }
+    if (info[0] < 0) {
+      res.status = info[0];
+      return res;
+    }
+    if (info[3] > la) {
+      la = static_cast<long long>(info[3] * 1.3) + 1000;
+      continue;
+    }
+    break;
+  }
+  double t0 = 0, t1 = 0, t2 = 0;
+  for (;;) {
+    load();
+    t0 = now();
+    ma48a(n, n, ne, 1, static_cast<int>(la), a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(),
+          info, rinfo);
+    t1 = now();
+    std::copy(m.a.begin(), m.a.end(), a.begin());
+    ma48b(n, n, ne, 1, static_cast<int>(la), a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, w.data(),
+          iwb.data(), infob, rinfo);
+    t2 = now();
+    if (infob[0] != -3) break;
+    la = static_cast<long long>(infob[3] * 1.2) + 1000;
+  }
+  res.analyse = t1 - t0;
+  res.factor = t2 - t1;
+  res.status = infob[0];
+  res.fill = static_cast<double>(qgma48b1_vars().totnzludiag) + qgma48a2_vars().totnztriangblocks +
+             qgma48a2_vars().totnzoffdiagonal;
+  // Refactorisation with known pivots (JOB = 2); the solve uses its factors.
+  res.refactor = best_of(refactor_reps, [&] {
+    std::copy(m.a.begin(), m.a.end(), a.begin());
+    const double t3 = now();
+    ma48b(n, n, ne, 2, static_cast<int>(la), a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, w.data(),
+          iwb.data(), infob, rinfo);
+    return now() - t3;
+  });
+  std::vector<float> rhs(n), x(n), wc(4 * static_cast<size_t>(n));
+  std::vector<int> iwc(n);
+  float err[3];
+  for (int i = 0; i < n; ++i) rhs[i] = static_cast<float>(b[i]);
+  int infoc[12];
+  ma48c(n, n, false, 1, static_cast<int>(la), a.data(), irn.data(), keep.data(), cntl, icntl, rhs.data(), x.data(),
+        err, wc.data(), iwc.data(), infoc);
+  res.relres = residual(m, std::vector<double>(x.begin(), x.end()), b);
   return res;
 }
 
@@ -258,6 +365,11 @@ result run_klu(const coo& m, const std::vector<double>& b) {
     return res;
   }
   res.fill = static_cast<double>(num->lnz) + static_cast<double>(num->unz) + static_cast<double>(num->nzoff);
+  res.refactor = best_of(refactor_reps, [&] {
+    const double t3 = now();
+    if (!klu_refactor(ap.data(), ai.data(), ax.data(), sym, num, &common)) res.status = common.status;
+    return now() - t3;
+  });
   std::vector<double> x(b);
   klu_solve(sym, num, n, 1, x.data(), &common);
   res.relres = residual(m, x, b);
@@ -271,6 +383,9 @@ result run_klu(const coo& m, const std::vector<double>& b) {
 int main(int argc, char** argv) {
   const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
   const std::string only = argc > 2 ? argv[2] : "";
+  // Which solvers run: any of "own", "classic", "klu" (all by default).
+  const std::string which = argc > 3 ? argv[3] : "own,classic,klu";
+  auto runs = [&which](const char* s) { return which.find(s) != std::string::npos; };
   auto sz = [scale](int v) { return std::max(20, static_cast<int>(v * scale)); };
   lu::blas_one_thread one;
   // Each matrix is made only when its name is asked for.
@@ -279,25 +394,37 @@ int main(int argc, char** argv) {
       {"trade-like", [&] { return trade_like(sz(10000), 30, 40, 4, 2); }},
       {"trade-like", [&] { return trade_like(sz(100000), 12, 20, 3, 3); }},
       {"trade-like", [&] { return trade_like(sz(300000), 20, 30, 3, 4); }},
-      {"trade-like", [&] { return trade_like(sz(1000000), 10, 16, 2, 5); }},
+      {"million", [&] { return trade_like(sz(1000000), 10, 16, 2, 5); }},
       {"random", [&] { return random_unsym(sz(8000), 3, 6); }},
       {"convdiff2d", [&] { return convdiff2d(static_cast<int>(std::sqrt(sz(40000)))); }},
   };
-  std::printf("| %-28s %9s | %-26s | %-26s | %-26s | %8s | %-19s | %s\n", "matrix", "nnz", "own: analyse factor sum",
-              "KLU: analyse factor sum", "ratios own/KLU: a  f  a+f", "reuse a", "fill own  KLU", "fill ratio  res own  res KLU");
+  // One line per solver and matrix: times of analysis, factorisation, their
+  // sum and the refactorisation with the earlier pivots; the own path's
+  // reanalysis with reuse; fill; relative residual; then the ratios to KLU
+  // (when KLU ran) of analysis+factorisation, refactorisation and fill.
+  std::printf("| %-28s %9s | %-7s | %8s %8s %8s %8s | %8s | %10s | %7s | %-22s\n", "matrix", "nnz", "solver",
+              "analyse", "factor", "a+f", "refactor", "reuse a", "fill", "res", "/KLU: a+f refac fill");
   for (const auto& [kind, make] : mats) {
     if (!only.empty() && kind.find(only) == std::string::npos) continue;
     const coo m = make();
     std::vector<double> b(m.n);
     for (int i = 0; i < m.n; ++i) b[i] = 1.0 + (i % 7) * 0.1;
-    const result o = run_own(m, b);
-    const result k = run_klu(m, b);
-    std::printf("| %-28s %9zu | %8.3f %8.3f %8.3f | %8.3f %8.3f %8.3f | %8.2f %8.2f %8.2f | %8.3f | %9.0f %9.0f | %6.2f  %.1e  %.1e%s\n",
-                m.name.c_str(), m.a.size(), o.analyse, o.factor, o.analyse + o.factor, k.analyse, k.factor,
-                k.analyse + k.factor, o.analyse / k.analyse, o.factor / k.factor,
-                (o.analyse + o.factor) / (k.analyse + k.factor), o.reanalyse, o.fill, k.fill, o.fill / k.fill,
-                o.relres, k.relres, o.status != 0 || k.status != 0 ? "  (status)" : "");
-    std::fflush(stdout);
+    std::optional<result> k;
+    if (runs("klu")) k = run_klu(m, b);
+    auto line = [&](const char* solver, const result& r) {
+      char ratios[64] = "";
+      if (k) {
+        std::snprintf(ratios, sizeof ratios, "%6.2f %6.2f %6.2f", (r.analyse + r.factor) / (k->analyse + k->factor),
+                      r.refactor / k->refactor, r.fill / k->fill);
+      }
+      std::printf("| %-28s %9zu | %-7s | %8.3f %8.3f %8.3f %8.3f | %8.3f | %10.0f | %7.1e | %s%s\n", m.name.c_str(),
+                  m.a.size(), solver, r.analyse, r.factor, r.analyse + r.factor, r.refactor, r.reanalyse, r.fill,
+                  r.relres, ratios, r.status != 0 ? ("  (status " + std::to_string(r.status) + ")").c_str() : "");
+      std::fflush(stdout);
+    };
+    if (k) line("KLU", *k);
+    if (runs("own")) line("own", run_own(m, b));
+    if (runs("classic")) line("classic", run_classic(m, b));
   }
   return 0;
 }

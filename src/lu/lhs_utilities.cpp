@@ -1,5 +1,6 @@
-// The model's indices of the stored left-hand side back from the keep array
-// (qgolhs), and the comparison of two sparse matrices (qgcsp).
+// The label of a column of the left-hand side (qglhscoldesc), the model's
+// indices of the stored left-hand side back from the keep array (qgolhs),
+// and the comparison of two sparse matrices (qgcsp).
 #include "lu/lhs_utilities.h"
 
 #include <algorithm>
@@ -8,6 +9,10 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
+#include "tables/condensed_tables.h"
+#include "tables/qbqgcom1.h"
+#include "tables/sim_work_arrays.h"
+#include "textdata/krcta2.h"
 
 namespace lu_lhs {
 
@@ -15,6 +20,47 @@ namespace {
 std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
 std::string re(float v) { return std::string(m_str::str_from_re(v).view()); }
 }  // namespace
+
+lhs_column locate_lhs_column(std::int32_t lhscolnumber, std::span<const char> vcstat,
+                             std::span<const std::int32_t> endcmp, std::span<const std::int32_t> cvcncp,
+                             std::span<const std::int32_t> endlst) {
+  std::int32_t passed = 0, listpos = 0, kc = 0;
+  for (std::size_t v = 0; v < vcstat.size(); ++v) {
+    if (vcstat[v] != 'c') continue;
+    ++kc;
+    if (at(kc) >= endcmp.size() || at(kc) >= cvcncp.size()) break;
+    const std::int32_t e = endcmp[at(kc)];
+    const bool all = e == cvcncp[at(kc)];
+    if (passed + e >= lhscolnumber) {
+      const std::int32_t k = lhscolnumber - passed;
+      if (all) return {static_cast<std::int32_t>(v + 1), k};
+      const std::int64_t p = static_cast<std::int64_t>(listpos) + k;
+      if (p < 1 || at(p) >= endlst.size()) return {};
+      return {static_cast<std::int32_t>(v + 1), endlst[at(p)]};
+    }
+    passed += e;
+    if (!all) listpos += e;
+  }
+  return {};
+}
+
+std::string qglhscoldesc(std::int32_t lhscolnumber, const component_statements::model_tables& labels,
+                         termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGLHSCOLDESC";
+  kr_callinfo::guard guard(tag);
+  const auto& q = qbqgcom1::vars();
+  const auto& s = mvinc1::sim();
+  const auto vcstat = table_store::whole(q.vcstat).first(
+      std::min<std::size_t>(table_store::whole(q.vcstat).size(), static_cast<std::size_t>(std::max(q.numvc, 0))));
+  const lhs_column c = locate_lhs_column(lhscolnumber, vcstat, table_store::whole(s.endcmp),
+                                         table_store::whole(s.cvcncp), table_store::whole(mvinc5::vars().endlst));
+  std::string text(512, ' ');
+  std::int32_t len = 0;
+  krcta2(c.vcno, c.cmpno, labels.numvc, labels.numvc, labels.vcnam, labels.vcnind,
+         static_cast<std::int32_t>(labels.vcstn.size()), labels.vcstn, labels.numst, labels.stelst, labels.ssz,
+         labels.elad, static_cast<std::int32_t>(labels.stel.size()), labels.stel, ",", true, text, len, errmes);
+  return text.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(len, 0, 512)));
+}
 
 void qgolhs(std::int32_t lhsnz, std::int32_t totrow, std::span<std::int32_t> eqrow, std::span<std::int32_t> eqcol,
             std::span<std::int32_t> keep, termination::status_ref errmes) {

@@ -1,4 +1,6 @@
-// Services on the stored left-hand side after an MA48 analysis: qgolhs puts
+// Services on the left-hand side of the step. qglhscoldesc names a column by
+// its variable and elements (for reports such as the tearing report). After
+// an MA48 analysis: qgolhs puts
 // the model's row and column numbers back into the store's index arrays
 // (after a failed reuse of pivots, so that the left-hand side can be
 // analysed afresh); qgcsp compares two matrices in compressed-column form
@@ -7,10 +9,34 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "base/termination.h"
+#include "closure/component_statements.h"
 
 namespace lu_lhs {
+
+// The variable (model number) and component behind a column of the
+// left-hand side: the columns are the endogenous components of the
+// condensed-system variables (status "c" in vcstat), variable after
+// variable; endcmp and cvcncp give per condensed variable its endogenous and
+// all components, endlst the component numbers of the partly endogenous
+// ones, one variable after another. {0, 0} beyond the last column.
+struct lhs_column {
+  std::int32_t vcno = 0;
+  std::int32_t cmpno = 0;
+};
+lhs_column locate_lhs_column(std::int32_t lhscolnumber, std::span<const char> vcstat,
+                             std::span<const std::int32_t> endcmp, std::span<const std::int32_t> cvcncp,
+                             std::span<const std::int32_t> endlst);
+
+// The label of column lhscolnumber of the run's left-hand side (the tables
+// qbqgcom1 vcstat, mvinc1 endcmp and cvcncp, mvinc5 endlst): the variable's
+// name and its elements, joined by "," and quoted, from the name tables
+// labels. A column beyond the last names no variable and the label routine
+// stops the run ("E-VCNO out of range"). Tag "QGLHSCOLDESC".
+std::string qglhscoldesc(std::int32_t lhscolnumber, const component_statements::model_tables& labels,
+                         termination::status_ref errmes);
 
 // lhsnz entries of a system of order totrow: eqrow(1..lhsnz) holds permuted
 // rows (and has room for 2 x lhsnz), keep the keep array of the analysis

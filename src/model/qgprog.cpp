@@ -31,6 +31,7 @@
 #include "cmdfile/statement_access.h"
 #include "har_array/char_headers.h"
 #include "har_array/numeric_headers.h"
+#include "lu/own_lu_options.h"
 #include "model/command_words.h"
 #include "model/model_run.h"
 #include "model/run_control.h"
@@ -217,6 +218,7 @@ void general_statements(model_run& r) {
                   .keepaddingrupivcmffile = sw.keepaddingrupivcmffile},
       .errmes = r.status};
   qgopcf(args);
+  m_ma50flo::take_cmf_options();
 }
 
 // The four command-line words applied after the general statements, so that

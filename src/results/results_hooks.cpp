@@ -4,8 +4,10 @@
 // of an SLC file; the text data routines move regions over subset maps
 // (qgtricss); the value routines reach the writers behind READ, WRITE and
 // DISPLAY statements; the step's files reach the Equations file's check and
-// writer. Filled when the program is loaded.
+// writer; the LU layer's final check of the left-hand side lists its empty
+// rows and columns. Filled when the program is loaded.
 #include "closure/closure_hooks.h"
+#include "lu/lu_hooks.h"
 #include "results/empty_rows_columns.h"
 #include "results/equations_file.h"
 #include "results/history.h"
@@ -52,6 +54,22 @@ std::string column_text_by_number(std::int32_t col, termination::status_ref) {
   return "column number " + std::to_string(col);
 }
 
+// eqrcz2 over the left-hand side of a step, its columns named by variable
+// and component number from the LU layer's tables, its rows by number.
+lu_hooks::empty_findings lhs_eqrcz2(std::int32_t totrow, std::int32_t totcol, std::int64_t nz,
+                                    std::span<const float> a, std::span<const std::int32_t> irn,
+                                    std::span<const std::int32_t> icn, const lu_hooks::lhs_names& names,
+                                    std::int32_t dmrwpt, std::int32_t dmclpt, termination::status_ref errmes) {
+  empty_rows_columns::name_tables t;
+  t.nvar = static_cast<std::int32_t>(names.vnam.size());
+  t.vnam = names.vnam;
+  t.ncomp = names.vectle;
+  t.endcmp = names.orendc;
+  t.endlst = names.orendl;
+  const auto f = empty_rows_columns::eqrcz2(totrow, totcol, "lhs", nz, a, irn, icn, t, dmrwpt, dmclpt, errmes);
+  return {.rowne = f.rowne, .rowaez = f.rowaez, .colne = f.colne, .colaez = f.colaez};
+}
+
 const bool g_hooks = [] {
   auto& cl = closure_hooks::hooks();
   cl.wmodel = &wmodel;
@@ -78,6 +96,7 @@ const bool g_hooks = [] {
   sf.wreq4 = &wreq4_of_step;
   sf.row_text = &row_text_by_number;
   sf.column_text = &column_text_by_number;
+  lu_hooks::hooks().eqrcz2 = &lhs_eqrcz2;
   return true;
 }();
 

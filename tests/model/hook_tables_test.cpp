@@ -10,6 +10,7 @@
 
 #include "base/base_hooks.h"
 #include "closure/closure_hooks.h"
+#include "lu/lu_hooks.h"
 #include "model/storage_hooks.h"
 #include "runfiles/runfiles_hooks.h"
 #include "simstep/step_file_hooks.h"
@@ -38,6 +39,7 @@ class HookTablesTest : public test_support::reset_around_each {
   keep_table<values_hooks::table> kept_values_{values_hooks::hooks()};
   keep_table<closure_hooks::table> kept_closure_{closure_hooks::hooks()};
   keep_table<step_file_hooks::table> kept_step_files_{step_file_hooks::hooks()};
+  keep_table<lu_hooks::table> kept_lu_{lu_hooks::hooks()};
 };
 
 // Every entry of every table, by name, as "filled or not".
@@ -51,6 +53,7 @@ std::vector<std::pair<std::string, bool>> entries() {
   const auto& v = values_hooks::hooks();
   const auto& c = closure_hooks::hooks();
   const auto& sf = step_file_hooks::hooks();
+  const auto& l = lu_hooks::hooks();
   return {
       {"base.end_of_run", b.end_of_run != nullptr},
       {"base.close_at_end", b.close_at_end != nullptr},
@@ -116,6 +119,7 @@ std::vector<std::pair<std::string, bool>> entries() {
       {"simstep.row_text", sf.row_text != nullptr},
       {"simstep.column_text", sf.column_text != nullptr},
       {"closure.qgwcvva", c.qgwcvva != nullptr},
+      {"lu.eqrcz2", l.eqrcz2 != nullptr},
   };
 }
 

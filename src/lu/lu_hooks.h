@@ -1,0 +1,50 @@
+// The services of higher groups that the LU layer calls at run time: the
+// check for empty rows and columns of the left-hand side (the result files'
+// eqrcz2), which the final check before a factorisation runs. The providing
+// groups fill the entries when the program is loaded; the LU layer calls
+// through `call` (see base/base_hooks.h).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/base_hooks.h"
+#include "base/fixed_text.h"
+#include "base/termination.h"
+
+namespace lu_hooks {
+
+// What names the columns of the left-hand side in the listing of empty ones:
+// per variable its name, its number of components (vectle), its number of
+// endogenous components (orendc) and, for the variables with some but not
+// all of them endogenous, their component numbers one variable after another
+// (orendl). Rows are named by number.
+struct lhs_names {
+  std::span<const fixed_text::text<15>> vnam;
+  std::span<const std::int32_t> vectle, orendc, orendl;
+};
+
+// The four findings of the check: a row with no entries, a row whose entries
+// are all zero, and the same for columns.
+struct empty_findings {
+  bool rowne = false, rowaez = false, colne = false, colaez = false;
+};
+
+struct table {
+  // Lists the empty rows and columns of the left-hand side of type "lhs"
+  // given by nz entries in triplet form (values, rows, columns) over totrow
+  // rows and totcol columns; dmrwpt and dmclpt are the room for row and
+  // column pointers (more than totrow + 1 and totcol + 1).
+  empty_findings (*eqrcz2)(std::int32_t totrow, std::int32_t totcol, std::int64_t nz, std::span<const float> a,
+                           std::span<const std::int32_t> irn, std::span<const std::int32_t> icn,
+                           const lhs_names& names, std::int32_t dmrwpt, std::int32_t dmclpt,
+                           termination::status_ref errmes) = nullptr;
+};
+
+// The one table of the program (wiring, not run state).
+table& hooks();
+
+using base_hooks::call;
+
+}  // namespace lu_hooks
