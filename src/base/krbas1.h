@@ -111,6 +111,9 @@ struct krbas1_variables {
   fixed_text::text<8> increasemmnzratema48 = "veryfast";
   float totalcpuforcompressionsma48a = 0.0f;
   float totalcpuforreallocatesma48 = 0.0f;
+  // Submatrix rows are gathered on several threads, each into a store of its
+  // own. Nothing sets it yet: every row goes to the main nonzero store.
+  bool inmultithreadmode = false;
 };
 
 krbas1_variables& vars();

@@ -75,10 +75,15 @@ void qgsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_
     } else {
       stmnz1 = stmnz2 = std::max(stmnz1, stmnz2);
     }
+    // MMNZ2 taken from a size that was not given (MA48 with only MMNZ1, or
+    // the published MA48 with only MMNZ2) starts at the larger of the others.
+    if (stmnz2 < 0) stmnz2 = std::max(stmnz, stmnz1);
+    // A size that stays unset (MMNZ under MA28 with only MMNZ1) prints as -1.
     auto number = [&](std::int32_t v) {
+      if (v < 0) return std::to_string(v);
       std::string c(12, ' ');
       std::int32_t len = 0;
-      krpitc(std::max(0, v), c, len, errmes);
+      krpitc(v, c, len, errmes);
       return c.substr(0, static_cast<std::size_t>(std::max(0, len)));
     };
     if (ln) {

@@ -3,8 +3,11 @@
 // run files reach the model identity, the history text and the set elements
 // of an SLC file; the text data routines move regions over subset maps
 // (qgtricss); the value routines reach the writers behind READ, WRITE and
-// DISPLAY statements. Filled when the program is loaded.
+// DISPLAY statements; the step's files reach the Equations file's check and
+// writer. Filled when the program is loaded.
 #include "closure/closure_hooks.h"
+#include "results/empty_rows_columns.h"
+#include "results/equations_file.h"
 #include "results/history.h"
 #include "results/model_identity.h"
 #include "results/set_headers.h"
@@ -14,10 +17,40 @@
 #include "results/value_writers.h"
 #include "results/variable_headers.h"
 #include "runfiles/runfiles_hooks.h"
+#include "simstep/step_file_hooks.h"
 #include "textdata/textdata_hooks.h"
 #include "values/values_hooks.h"
 
 namespace {
+
+// The Equations file's matrix checked with the rows and columns named by
+// number (the step passes no name tables).
+bool eqs_empty_rows_by_number(std::int32_t totrow, std::int32_t totcol, std::int64_t eqnz, std::span<const float> eqcoef,
+                    std::span<const std::int32_t> eqrow, std::span<const std::int32_t> eqcol,
+                    termination::status_ref errmes) {
+  const empty_rows_columns::name_tables none{};
+  return empty_rows_columns::eqrcz2(totrow, totcol, "eqs", eqnz, eqcoef, eqrow, eqcol, none, totrow + 2, totcol + 2,
+                                    errmes)
+      .rowne;
+}
+
+void wreq4_of_step(std::int32_t eqsuni, std::string_view writetype, std::string_view model, std::int32_t versio,
+           std::string_view modeli, std::int32_t nvar, std::span<const fixed_text::text<15>> var,
+           std::span<const std::int32_t> ncp, std::int32_t tnumro, std::int32_t totnz, std::span<const float> a,
+           std::span<const std::int32_t> irn, std::int32_t tnumco, std::span<const std::int32_t> colptr,
+           termination::status_ref errmes) {
+  equations_file::wreq4(eqsuni, writetype, model, versio, modeli, nvar, var, ncp, {tnumro, totnz, a, irn, tnumco, colptr},
+                        errmes);
+}
+
+// Rows named by number ("number 17"); columns likewise, as the step passes
+// no variable tables.
+std::string row_text_by_number(std::int32_t row, termination::status_ref errmes) {
+  return empty_rows_columns::kreqn0(row, empty_rows_columns::name_tables{}, errmes);
+}
+std::string column_text_by_number(std::int32_t col, termination::status_ref) {
+  return "column number " + std::to_string(col);
+}
 
 const bool g_hooks = [] {
   auto& cl = closure_hooks::hooks();
@@ -39,6 +72,11 @@ const bool g_hooks = [] {
   v.qgwmap = &set_writers::qgwmap;
   v.qgwctxa = &text_arrays::qgwctxa;
   v.gams_write = &text_arrays::gams_write;
+  auto& sf = step_file_hooks::hooks();
+  sf.eqs_empty_rows = &eqs_empty_rows_by_number;
+  sf.wreq4 = &wreq4_of_step;
+  sf.row_text = &row_text_by_number;
+  sf.column_text = &column_text_by_number;
   return true;
 }();
 

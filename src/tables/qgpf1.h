@@ -15,6 +15,8 @@ struct qgpf1_state {
   bool rupiv = true;    // reuse pivots between steps
   bool itref = true;    // iterative refinement of solutions
   bool wrnens = true;   // warn how well the equations are solved
+  float uma28 = 0.1f;   // pivot threshold u of the sparse factorisation
+  std::int32_t mmi = 8000, mmr = 8000;  // longest work-file records: integers, reals
 };
 
 qgpf1_state& vars();

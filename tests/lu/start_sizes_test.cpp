@@ -62,6 +62,35 @@ TEST_F(StartSizesTest, SizesAgreeWithTheLuRoutines) {
   }
 }
 
+TEST_F(StartSizesTest, SizesRaisedAndUnsetSizesReported) {
+  struct tc {
+    std::vector<std::string> statements;
+    bool use48;
+    std::int32_t nz, nz1, nz2;
+    const char* line;
+  };
+  const tc cases[] = {
+      // MMNZ2 follows MMNZ as given, before MMNZ is raised to MMNZ1.
+      {{"start with MMNZ = 40000 ;", "start with MMNZ1 = 60000 ;"}, true, 60000, 60000, 40000,
+       " (Starting with MMNZ=60000, MMNZ1=60000, MMNZ2=40000.)"},
+      // MMNZ is not given under MA28: it stays unset and is reported as such.
+      {{"start with MMNZ1 = 60000 ;"}, false, -1, 60000, 60000,
+       " (Starting with MMNZ=-1, MMNZ1=60000, MMNZ2=60000.)"},
+      // MMNZ2 would come from the unset MMNZ: it starts at the size given.
+      {{"start with MMNZ1 = 60000 ;"}, true, 60000, 60000, 60000,
+       " (Starting with MMNZ=60000, MMNZ1=60000, MMNZ2=60000.)"},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    const auto r = run("qg", c.use48, c.statements);
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_EQ(nz_, c.nz) << c.statements.front() << c.use48;
+    EXPECT_EQ(nz1_, c.nz1) << c.statements.front() << c.use48;
+    EXPECT_EQ(nz2_, c.nz2) << c.statements.front() << c.use48;
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(StartSizesTest, OriginalMa48IgnoresMmnz2) {
   cmf_settings::vars().use48orig = true;
   const auto r = run("qg", true, {"start with MMNZ2 = 1200 ;", "start with MMNZ1 = 700 ;"});

@@ -12,6 +12,7 @@
 #include "closure/closure_hooks.h"
 #include "model/storage_hooks.h"
 #include "runfiles/runfiles_hooks.h"
+#include "simstep/step_file_hooks.h"
 #include "startup/startup_hooks.h"
 #include "statements/statement_blocks.h"
 #include "support/hook_tables.h"
@@ -36,6 +37,7 @@ class HookTablesTest : public test_support::reset_around_each {
   keep_table<statement_blocks::table> kept_blocks_{statement_blocks::hooks()};
   keep_table<values_hooks::table> kept_values_{values_hooks::hooks()};
   keep_table<closure_hooks::table> kept_closure_{closure_hooks::hooks()};
+  keep_table<step_file_hooks::table> kept_step_files_{step_file_hooks::hooks()};
 };
 
 // Every entry of every table, by name, as "filled or not".
@@ -48,6 +50,7 @@ std::vector<std::pair<std::string, bool>> entries() {
   const auto& k = statement_blocks::hooks();
   const auto& v = values_hooks::hooks();
   const auto& c = closure_hooks::hooks();
+  const auto& sf = step_file_hooks::hooks();
   return {
       {"base.end_of_run", b.end_of_run != nullptr},
       {"base.close_at_end", b.close_at_end != nullptr},
@@ -107,6 +110,10 @@ std::vector<std::pair<std::string, bool>> entries() {
       {"closure.lnusp", c.lnusp != nullptr},
       {"closure.qgnwsh", c.qgnwsh != nullptr},
       {"closure.qgcpbc", c.qgcpbc != nullptr},
+      {"simstep.eqs_empty_rows", sf.eqs_empty_rows != nullptr},
+      {"simstep.wreq4", sf.wreq4 != nullptr},
+      {"simstep.row_text", sf.row_text != nullptr},
+      {"simstep.column_text", sf.column_text != nullptr},
   };
 }
 

@@ -1,0 +1,82 @@
+// The Equations file: the linearised model's coefficient matrix at the first
+// step, in compressed-column form, with what a reader needs to interpret it.
+//
+//   wreqi   the equation-block headers EQNM, EQSZ, EQNA, EQAR, EQLB
+//   wreq4   MODL, VARS and VNCP of the condensed variables, then the matrix:
+//           NROW (rows), NONZ (values), RPOS (row of each value) and CPTR
+//           (first position of each column; no end pointer)
+//   rdeq4   reads the identification, the variables and the matrix back,
+//           appends the end pointer and checks every row number and column
+//           pointer before a caller can index with them
+//
+// Both layouts are written and read: "ha" (Header Array headers) and "4b"
+// (name records each followed by a counted block with a fill of four
+// blanks; NROW as a record of four blanks and one 4-byte integer).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/fixed_text.h"
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace equations_file {
+
+// The matrix as it goes to the file: tnumro rows, totnz entries (a, irn), and
+// tnumco column pointers.
+struct matrix_in {
+  std::int32_t tnumro = 0;
+  std::int32_t totnz = 0;
+  std::span<const float> a;
+  std::span<const std::int32_t> irn;
+  std::int32_t tnumco = 0;
+  std::span<const std::int32_t> colptr;
+};
+
+// Tag "WREQ4". The model name and identifier are written with the run's
+// widths, 8 and 60 characters. A write type other than "ha" or "4b" stops
+// (internal error).
+void wreq4(std::int32_t eqsuni, std::string_view writetype, std::string_view model, std::int32_t versio,
+           std::string_view modeli, std::int32_t nvar, std::span<const fixed_text::text<15>> var,
+           std::span<const std::int32_t> ncp, const matrix_in& m, termination::status_ref errmes);
+
+// Tag "WREQI ". eqstn holds the quantifier set numbers of all blocks (the
+// total of eqnind); a shorter array stops with "DEQSTN < NEQSTN".
+void wreqi(std::int32_t lunit, std::string_view writetype, std::int32_t numeq,
+           std::span<const fixed_text::text<20>> eqnam, std::span<const std::int32_t> eqsz,
+           std::span<const std::int32_t> eqnind, std::span<const std::int32_t> eqstn,
+           std::span<const fixed_text::text<80>> eqlb, termination::status_ref errmes);
+
+// What rdeq4 reads. The capacities are those of the spans given: var and
+// ncomp (mmvnme), a (llicn), irn (llirn), colptr (mmtcol); mmtote is the
+// most rows the caller allows. Entries go from position entst, pointers from
+// ptrst; the pointers (end pointer included) index the caller's arrays.
+struct matrix_out {
+  fixed_text::text<8> model;
+  std::int32_t versio = 0;
+  fixed_text::text<60> modeli;
+  std::int32_t nvar = 0;
+  std::int32_t nequat = 0;  // rows
+  std::int32_t totnz = 0;   // entries
+  std::int32_t totnum = 0;  // columns (components of the variables)
+};
+struct read_room {
+  std::span<fixed_text::text<15>> var;
+  std::span<std::int32_t> ncomp;
+  std::int32_t mmtote = 0;
+  std::span<float> a;
+  std::span<std::int32_t> irn;
+  std::span<std::int32_t> colptr;
+  std::int32_t entst = 1, ptrst = 1;
+};
+
+// Tag "RDEQ4". Prints " The model has <columns> variables and <rows>
+// equations." before reading the entries. Stops (user error) with
+// "E-MMTCOL too small", "E-MMTOTE too small", and "E--TYPE: 2" at the first
+// row number outside 1..rows or column pointer below 1 or above the next;
+// NONZ and RPOS of different counts stop with the check "E 2 120".
+matrix_out rdeq4(std::int32_t eqsuni, const read_room& room, termination::status_ref errmes);
+
+}  // namespace equations_file

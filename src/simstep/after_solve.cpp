@@ -1,0 +1,113 @@
+// What follows the solve of a step.
+#include "simstep/after_solve.h"
+
+#include <cmath>
+#include <string>
+
+#include "base/fortran_format.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/qgdebg.h"
+#include "closure/shock_partition.h"
+#include "fileio/fio.h"
+#include "har_array/find_headers.h"
+#include "har_array/seq_layout.h"
+#include "lu/step_vectors.h"
+#include "runfiles/qgun1.h"
+#include "startup/krmanref.h"
+#include "tables/condensed_tables.h"
+#include "tables/psimmod1.h"
+#include "tables/qglg1.h"
+#include "tables/qgpf1.h"
+#include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+
+namespace after_solve {
+
+namespace {
+void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+std::string num(std::int64_t v) { return std::to_string(v); }
+std::string real(float v) {
+  std::string s = ffmt::list_directed(v);
+  const auto b = s.find_first_not_of(' ');
+  const auto e = s.find_last_not_of(' ');
+  return b == std::string::npos ? s : s.substr(b, e - b + 1);
+}
+}  // namespace
+
+void solution_size(float& curas, float& curnm) {
+  auto cum = mvinc5::cumcol_view();
+  double asd = 0.0, nmd = 0.0;
+  for (std::int32_t i = 1; i <= mvinc1::sim().totrow; ++i) {
+    const float v = cum(i, 1);
+    asd += std::fabs(v);
+    const float sq = v * v;  // each square in single precision
+    nmd += sq;
+  }
+  curas = static_cast<float>(asd);
+  curnm = static_cast<float>(std::sqrt(nmd));
+}
+
+void after_the_solve(after_args& a, termination::status_ref errmes) {
+  float curas = 0.0f, curnm = 0.0f;
+  solution_size(curas, curnm);
+  const auto& r = qgrun1::vars();
+  if (a.kstepa > 1) {
+    if (a.newtan == 'n') {
+      out("\\\\n [After Newton correction number " + num(a.newtcn) + " after " + num(r.kstep) + " Euler steps.]");
+      out(" Sum of absolute values of endogenous variables for Newton correction is " + real(curas) +
+          ".\\\\n The norm of this Newton correction vector is " + real(curnm) + ".\\\\n");
+    } else {
+      const float prevas = *a.prevas;
+      const bool suspicious = curas < ictol1 * prevas || curas > ictol2 * prevas;
+      // The approximate run of a complementarity simulation with steps of
+      // varying length is not part of this program yet: outside it every
+      // suspicious variation is reported.
+      if (suspicious) {
+        out("\\\\n %%WARNING. Variation in endogenous values between this\\\\n   and the previous pass may indicate "
+            "nonconvergence of the solutions.");
+        out(" Sum of absolute values of the endogenous variables on pass " + num(a.kstepa) + " is " + real(curas) +
+            "\\\\n  while this sum was " + real(prevas) + " on the previous pass.");
+        krmanref::manreftt("krd3.12.6.2", "[See section 12.6.2 of KRD-3 for more information.]", errmes);
+        errmes.set("W-Variation in solutions between passes");
+        termination::krwrn("in", "convergence", 1);
+      }
+    }
+  }
+  *a.prevas = curas;
+  if (a.kstepa == 1) {
+    auto& mv = mvinc5::vars();
+    auto& sim = mvinc1::sim();
+    const std::int32_t swkun = qgun1::vars().swkun;
+    fio::rewind(swkun);
+    if (a.newtan == 'u' || a.newtan == 'c') {
+      std::string tempch(4, ' ');
+      posfil(swkun, cplog::vars().cpdoac ? "SHCI" : "SHOC", tempch, errmes);
+      if (errmes.is_error()) return;
+      std::int32_t total = 0;
+      std::string fill(4, ' ');
+      r1r1bd(swkun, mv.mmshk, "MMSHK", *mv.shock, 1, total, "    ", fill, errmes);
+      krbas1::vars().tfilpb = fill;
+      closure_shocks::pass_setting set;
+      set.sidone = a.sidone;
+      set.silen = a.silen;
+      set.autacc = a.autacc;
+      set.cpdoac = cplog::vars().cpdoac;
+      closure_shocks::qgpshk(r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, sim.numcvc, *sim.shcomp, *sim.cvctp,
+                             mv.tshock, *mv.shock, mv.nmstsl, mv.mstsl, r.kmstsl, *sim.cvcnam, set, errmes);
+      if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, mv.tshock, *mv.shock, errmes);
+    }
+  }
+  const auto& mv = mvinc5::vars();
+  if (qgpf1::vars().rupiv && r.kmstsl == mv.nmstsl && a.npassa == a.kstepa && r.ksint == r.nsint) {
+    auto& lg = qglg1::vars();
+    if (cplog::vars().cpdoap) {
+      fio::rewind(qgun1::vars().pwkun);
+    } else if (!a.autacc && lg.pwkop) {
+      fio::close(qgun1::vars().pwkun, !qgdebg::is_on(124));
+      lg.pwkop = false;
+    }
+  }
+}
+
+}  // namespace after_solve

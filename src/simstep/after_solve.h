@@ -1,0 +1,33 @@
+// What follows the solve of a step: the size of the cumulative solution,
+// the warning when it differs too much from the previous pass's (the sums of
+// absolute values outside 0.5 to 2 times the previous one), the report of a
+// Newton correction, the shocks of the first step read back and shared out
+// again for the passes that follow, and the close of the pivot-information
+// work file at the very end of a simulation that reuses pivots.
+#pragma once
+
+#include <cstdint>
+
+#include "base/termination.h"
+
+namespace after_solve {
+
+// The limits of the variation between passes.
+inline constexpr float ictol1 = 0.5f, ictol2 = 2.0f;
+
+struct after_args {
+  std::int32_t kstepa = 1, npassa = 1;
+  char newtan = 'u';
+  std::int32_t newtcn = 0;
+  bool autacc = false;
+  double sidone = 0.0, silen = 1.0;
+  float* prevas = nullptr;  // in: the previous pass's sum; out: this pass's
+};
+
+// The sum of absolute values and the norm of cumcol(1..totrow, 1), summed in
+// double precision.
+void solution_size(float& curas, float& curnm);
+
+void after_the_solve(after_args& a, termination::status_ref errmes);
+
+}  // namespace after_solve

@@ -1,0 +1,77 @@
+// Gathering of a pass's left-hand-side entries (qganz2w) and the echo of a
+// submatrix's counts (qbecnz, qgenz2).
+#include "simstep/lhs_gathering.h"
+
+#include <cstddef>
+#include <string>
+
+#include "base/krbas1.h"
+#include "base/kr_output.h"
+#include "lu/nonzero_intake.h"
+#include "lu/qgmnz.h"
+#include "startup/os_services.h"
+
+namespace lhs_gathering {
+
+namespace {
+constexpr std::string_view tag_qganz2w = "QGANZ2W";
+constexpr std::int32_t max_threads = 4;
+}  // namespace
+
+void qganz2w_thread(std::int32_t threadnum, std::int32_t /*mment*/, std::int32_t& nz, std::int32_t row,
+                    std::span<const float> ent, std::span<const std::int32_t> icn, std::int32_t nrowbf,
+                    std::int32_t ncolbf, std::int32_t& smnz, std::int32_t kstep, std::int32_t& rhsnz,
+                    std::int32_t ewkun, bool strhs, std::int32_t& strhnz, bool calcnewterrsubmatrix,
+                    termination::status_ref errmes) {
+  if (threadnum > max_threads) {
+    termination::status_stop(tag_qganz2w, "E-Expect ThreadNum at most four for the present",
+                             termination::prog_err_id, errmes);
+    return;
+  }
+  auto& g = qgmnz::vars();
+  const lu_intake::batch b{nz, row, ent, icn, nrowbf, ncolbf};
+  if (threadnum <= 0) {
+    const lu_intake::destination d{g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, g.eqnz, smnz, rhsnz, strhnz};
+    lu_intake::qganz2(b, d, kstep, ewkun, strhs, calcnewterrsubmatrix, errmes);
+    return;
+  }
+  auto& t = g.threads[static_cast<std::size_t>(threadnum - 1)];
+  if (static_cast<std::int64_t>(t.eqnz) + nz > t.mmnz) {
+    // Twice the count needed now, not twice the old capacity.
+    const std::int64_t need = static_cast<std::int64_t>(t.eqnz) + nz;
+    qgmnz::all1eqnzth("d", threadnum, static_cast<std::int32_t>(2 * need), errmes);
+    if (errmes.is_error()) return;
+  }
+  const lu_intake::destination d{t.eqcoef, t.eqrow, t.eqcol, t.mmnz, t.eqnz, smnz, rhsnz, strhnz};
+  lu_intake::qganz2(b, d, kstep, ewkun, strhs, calcnewterrsubmatrix, errmes);
+}
+
+void qganz2w(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
+             std::span<const std::int32_t> icn, std::int32_t nrowbf, std::int32_t ncolbf, std::int32_t& smnz,
+             std::int32_t kstep, std::int32_t& rhsnz, std::int32_t ewkun, bool strhs, std::int32_t& strhnz,
+             bool calcnewterrsubmatrix, termination::status_ref errmes) {
+  const std::int32_t threadnum = krbas1::vars().inmultithreadmode ? krthreadnum() : 0;
+  qganz2w_thread(threadnum, mment, nz, row, ent, icn, nrowbf, ncolbf, smnz, kstep, rhsnz, ewkun, strhs, strhnz,
+                 calcnewterrsubmatrix, errmes);
+}
+
+void qbecnz(std::int32_t smnz, termination::status_ref /*errmes*/) {
+  kr_output::kr_to_out("t", 0, "    (Number of nonzeros is " + std::to_string(smnz) + ".)");
+}
+
+void qgenz2(std::int32_t lhsnz, std::int32_t rhsnz, termination::status_ref /*errmes*/) {
+  std::string line;
+  if (lhsnz > 0 && rhsnz > 0) {
+    line = "    (There are " + std::to_string(lhsnz) + " nonzeros on the LHS and " + std::to_string(rhsnz) +
+           " corresponding to shocks.)";
+  } else if (lhsnz > 0) {
+    line = "    (Number of nonzeros is " + std::to_string(lhsnz) + ", all on the LHS.)";
+  } else if (rhsnz > 0) {
+    line = "    (Number of nonzeros is " + std::to_string(rhsnz) + ", all corresponding to shocks.)";
+  } else {
+    line = "    (Number of nonzeros is 0.)";
+  }
+  kr_output::kr_to_out("t", 0, line);
+}
+
+}  // namespace lhs_gathering

@@ -1,0 +1,42 @@
+// Gathering of a pass's left-hand-side entries. Every submatrix routine of
+// the equation blocks hands the nonzeros of one row of its submatrix to
+// qganz2w, which picks the nonzero store of the calling thread (the main
+// store on the main thread; a per-thread store, grown when full, otherwise)
+// and appends the row through the intake (lu/nonzero_intake.h): records of
+// the left-hand side, entries overflowing to the equations work file,
+// entries of shocked columns moved into the right-hand side. qbecnz and
+// qgenz2 echo a submatrix's counts when statements are echoed.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "base/termination.h"
+
+namespace lhs_gathering {
+
+// One row of a submatrix: nz entries (values ent, columns icn within the
+// variable block) of row `row` of the equation block; nrowbf and ncolbf are
+// the rows and columns of the system before the two blocks. smnz, rhsnz and
+// strhnz are the submatrix's counters, raised by what the row adds; nz is 0
+// on return. mment (the buffers' size) is taken for the callers' sake only.
+void qganz2w(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
+             std::span<const std::int32_t> icn, std::int32_t nrowbf, std::int32_t ncolbf, std::int32_t& smnz,
+             std::int32_t kstep, std::int32_t& rhsnz, std::int32_t ewkun, bool strhs, std::int32_t& strhnz,
+             bool calcnewterrsubmatrix, termination::status_ref errmes);
+
+// The same into the store of thread `threadnum` (0: the main store, 1 to 4:
+// the per-thread stores, above 4: an internal error). A per-thread store
+// that cannot take the row is first grown to twice the count it then needs.
+void qganz2w_thread(std::int32_t threadnum, std::int32_t mment, std::int32_t& nz, std::int32_t row,
+                    std::span<const float> ent, std::span<const std::int32_t> icn, std::int32_t nrowbf,
+                    std::int32_t ncolbf, std::int32_t& smnz, std::int32_t kstep, std::int32_t& rhsnz,
+                    std::int32_t ewkun, bool strhs, std::int32_t& strhnz, bool calcnewterrsubmatrix,
+                    termination::status_ref errmes);
+
+// "    (Number of nonzeros is <smnz>.)"
+void qbecnz(std::int32_t smnz, termination::status_ref errmes);
+// The counts of a submatrix whose shocked entries went to the right-hand side.
+void qgenz2(std::int32_t lhsnz, std::int32_t rhsnz, termination::status_ref errmes);
+
+}  // namespace lhs_gathering

@@ -1,0 +1,164 @@
+// The MA48 analysis of a step (qgsim5) and the stage clock.
+#include "simstep/ma48_analysis.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/qgdebg.h"
+#include "lu/failure_reports.h"
+#include "lu/lu_common.h"
+#include "lu/ma48.h"
+#include "lu/qgmnz.h"
+#include "lu/start_sizes.h"
+#include "simstep/step_records.h"
+#include "startup/answers.h"
+#include "startup/arith_checks.h"
+#include "startup/clocks.h"
+#include "tables/condensed_tables.h"
+#include "tables/memory_sharing.h"
+#include "tables/qgpf1.h"
+#include "tables/sim_work_arrays.h"
+
+namespace ma48_analysis {
+
+namespace {
+constexpr std::string_view tag_qgsim5 = "QGSIM5";
+void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+std::string num(std::int64_t v) { return std::to_string(v); }
+
+// The step's statement that this program cannot carry out yet.
+void not_available(std::string_view what, termination::status_ref errmes) {
+  termination::status_stop(tag_qgsim5, "E-" + std::string(what) + " is not available in the step",
+                           termination::prog_err_id, errmes);
+}
+}  // namespace
+
+void stage_clock::start(termination::status_ref errmes) {
+  krcpu(xxx1);
+  krielaps(year1, day1, seconds1, errmes);
+}
+
+void stage_clock::factorisation_start(termination::status_ref errmes) {
+  krcpu(xxx2);
+  krielaps(year2, day2, seconds2, errmes);
+}
+
+void stage_clock::factorisation_end(std::string_view what, termination::status_ref errmes) {
+  float xxx3 = 0.0f;
+  krcpu(xxx3);
+  if (!qgpf1::vars().rcpu) return;
+  out("  [CPU time for " + std::string(what) + " is " + lu::f122(xxx3 - xxx2) + " seconds.]");
+  krrelaps("  Elapsed time for " + std::string(what) + " is:", " ", " ", " ", year2, day2, seconds2, errmes);
+}
+
+void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  auto& big = qgnzbg::vars();
+  auto& mn = lnnz2::vars();
+  const bool nzshm = qgmemwf::vars().nzshm;
+  const std::int32_t totrow = mvinc1::sim().totrow;
+  a.realnz = false;
+  if (!a.nd48a) {
+    not_available("Reading pivot information back", errmes);
+    return;
+  }
+  big.lhsnzbig = std::max(big.lhsnzbig, a.lhsnz);
+  kraprw("before call to MA48A", " ", errmes);
+  auto& s1 = qgma48a1_vars();
+  auto& s2 = qgma48a2_vars();
+  const bool orig = qg48or::vars().use48orig;
+  if (orig) {
+    out(" [Calling MA48A.]");
+    ma48a(totrow, totrow, a.lhsnz, a.job, g.mmnz48, g.eqcoef.data(), g.eqrow.data(), g.eqcol.data(),
+          mv.ikeep1->data(), a.cntl, a.icntl, mv.iww->data(), a.info, a.rinfo);
+  } else {
+    if (qgdebg::is_on(135)) {
+      out("About to call MA48AG. C/R to continue");
+      std::string answer(80, ' ');
+      krincs(answer, errmes);
+    }
+    out(" [Calling MA48AG with LHSNZ=" + num(a.lhsnz) + ".]");
+    if (a.use48ajob2) {
+      if (!a.ikeep1read) {
+        not_available("Reading pivot information back", errmes);
+        return;
+      }
+      a.job = 2;
+      out("Calling MA48AG with JOB=2");
+    }
+    if (qgdebg::is_on(154)) {
+      a.job = 3;
+      (*mv.iww)[0] = 1;
+      (*mv.iww)[1] = 1;
+      (*mv.iww)[2] = 0;
+    }
+    ma48ag(totrow, totrow, a.lhsnz, a.job, mv.ikeep1->data(), a.cntl, a.icntl, mv.iww->data(), a.info, a.rinfo,
+           qgdebg::mmdebg, qgdebg::vars().debg.data(), s1.maxnzbeforediag, s1.maxnzbeforediagblocknumber,
+           s1.maxnzbeforediagblocksize, s2.totnztriangblocks, s2.totnzoffdiagonal, errmes);
+  }
+  kraprw("during call to MA48A", " ", errmes);
+  a.us48a = true;
+  a.info3 = a.info[2];
+  mn.minnz = std::max(mn.minnz, a.info[2]);
+  mn.minnz1 = std::max(mn.minnz1, a.info[2]);
+  mn.minnz2 = std::max(mn.minnz2, a.info[2]);
+  if (nzshm) {
+    big.mmnzbig = std::max(big.mmnzbig, g.mmnz);
+    big.mmnz1big = std::max(big.mmnz1big, g.mmnz1);
+    big.mmnz2big = std::max(big.mmnz2big, g.mmnz2);
+  }
+  // When MA48AG grew the store (a size larger than on entry) the
+  // memory report belongs here; it is not part of the program yet.
+  if (qgdebg::is_on(113)) {
+    const std::string n = num(a.info[1]);
+    if (orig) out(" [There were " + n + " compressions in MA48A.]");
+    else if (qgdebg::is_on(115)) out(" [" + n + " compressions in MA48AG were suppressed by DEBG(115).]");
+    else out(" [There were " + n + " compressions in MA48AG.]");
+  }
+  if (a.info[0] == -3) {
+    auto& nw = nwnz::vars();
+    nw.nwmnz1 = nw.nwmnz = a.info[2];
+    if (a.info[2] <= g.mmnz1 && a.info[2] <= g.mmnz) {
+      termination::status_stop(tag_qgsim5, "E-NWMNZ,NWMNZ1 problem", termination::prog_err_id, errmes);
+      return;
+    }
+    if (qgdebg::is_on(107)) out(" [QGSIM5. Need to increase MMNZ etc found in MA48A.]");
+    a.realnz = true;
+    return;
+  }
+  if (a.info[0] != 0 && (a.caller == "qg" || a.caller == "mv")) {
+    const std::string namec =
+        a.caller == "qg" ? "MMNZ1 declared in the main program" : "MMNZ1 declared in MOVRIK Include file MVINC";
+    lu_failures::lniflg(a.caller, "ma48a", 0, std::span<const std::int32_t>(a.info, 12), "m", g.mmnz1, namec, g.mmnz,
+                        "MMNZ", 0, 0, errmes);
+  }
+  float xxx2 = 0.0f;
+  krcpu(xxx2);
+  if (qgpf1::vars().rcpu) {
+    out("  [CPU time for MA48A is " + lu::f122(xxx2 - a.clock.xxx1) + " seconds.]");
+    krrelaps("  Elapsed time for MA48A is:", " ", " ", " ", a.clock.year1, a.clock.day1, a.clock.seconds1, errmes);
+  }
+  if (qgpf1::vars().rupiv && qgdebg::is_on(53)) {
+    not_available("The pivot-information work file", errmes);
+    return;
+  }
+  if (nzshm) {
+    const auto& st = qgstmnz::vars();
+    if (st.stmnz > 0 && st.stmnz1 > 0) {
+      big.mmnzbig = std::max(big.mmnzbig, st.stmnz);
+      big.mmnz1big = std::max(big.mmnz1big, st.stmnz1);
+    }
+    if (g.mmnz < big.mmnzbig || g.mmnz1 < big.mmnz1big || a.nd48a) {
+      qgmnz::qgsvraeqcol(a.lhsnz, errmes);
+      if (g.mmnz < big.mmnzbig || g.mmnz1 < big.mmnz1big) {
+        bool notdone = false;
+        qgmnz::qgsvramnz("QGSIM5", "fr", false, std::max(big.mmnzbig, big.mmnz1big), notdone, errmes);
+      }
+    }
+  }
+}
+
+}  // namespace ma48_analysis

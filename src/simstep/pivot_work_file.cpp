@@ -1,0 +1,461 @@
+// The pivot-information work file: heads, counted integers and counted-block
+// arrays, written and read back by the step's reuse of pivots.
+
+#include "simstep/pivot_work_file.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/qgdebg.h"
+#include "fileio/fio.h"
+#include "har_array/find_headers.h"
+#include "base/io_reports.h"
+#include "har_array/seq_layout.h"
+#include "simstep/step_records.h"
+#include "startup/file_close.h"
+
+namespace pivot_work_file {
+namespace {
+
+constexpr std::string_view tag = "QGPWK ";
+constexpr std::string_view fill = "    ";
+
+void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
+
+std::size_t at1(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+
+void internal(std::string_view text, termination::status_ref errmes) {
+  termination::status_stop(tag, text, termination::prog_err_id, errmes);
+}
+void user(std::string_view text, termination::status_ref errmes) {
+  termination::status_stop(tag, text, termination::user_err_id, errmes);
+}
+
+void write_payload(std::int32_t unit, const std::vector<std::byte>& bytes, termination::status_ref errmes) {
+  const int ios = fio::write_record(unit, bytes);
+  if (ios != 0) termination::status_stop(tag, "E-Write error on PWK file", termination::write_err_id, errmes, ios, unit);
+}
+
+void write_counted(std::int32_t unit, std::int32_t value, termination::status_ref errmes) {
+  std::vector<std::byte> b(8);
+  std::memcpy(b.data(), fill.data(), 4);
+  std::memcpy(b.data() + 4, &value, 4);
+  write_payload(unit, b, errmes);
+}
+
+std::int32_t read_counted(std::int32_t unit, termination::status_ref errmes) {
+  std::vector<std::byte> b;
+  const int ios = fio::read_record(unit, b);
+  if (ios != 0) {
+    termination::read_stop(tag, ios, unit, errmes);
+    return 0;
+  }
+  if (b.size() < 8) {
+    internal("E-Counted integer record too short", errmes);
+    return 0;
+  }
+  std::int32_t v = 0;
+  std::memcpy(&v, b.data() + 4, 4);
+  return v;
+}
+
+// Arrays of `count` values from position `first` (1-based) of arr. The
+// count is checked against the array so that a writer never reads past it.
+void write_ints(std::int32_t unit, std::span<const std::int32_t> arr, std::int32_t first, std::int32_t count,
+                termination::status_ref errmes) {
+  if (count < 0 || first < 1 || static_cast<std::size_t>(first - 1) + static_cast<std::size_t>(count) > arr.size()) {
+    internal("E-PWK array beyond its dimension", errmes);
+    return;
+  }
+  wr1i1b(unit, static_cast<std::int32_t>(arr.size()), arr, first, count, mmi, fill, errmes);
+}
+void write_reals(std::int32_t unit, std::span<const float> arr, std::int32_t first, std::int32_t count,
+                 termination::status_ref errmes) {
+  if (count < 0 || first < 1 || static_cast<std::size_t>(first - 1) + static_cast<std::size_t>(count) > arr.size()) {
+    internal("E-PWK array beyond its dimension", errmes);
+    return;
+  }
+  wr1r1b(unit, static_cast<std::int32_t>(arr.size()), arr, first, count, mmr, fill, errmes);
+}
+
+// Readers: values land from position first; dim is the caller's declared
+// room (never more than the span holds), named dimnam in the size stop.
+std::int32_t read_ints(std::int32_t unit, std::span<std::int32_t> arr, std::int32_t first, std::int32_t dim,
+                       std::string_view dimnam, termination::status_ref errmes) {
+  const auto room = static_cast<std::int32_t>(arr.size());
+  if (dim > room) dim = room;
+  std::int32_t total = 0;
+  std::string tfilpb(4, ' ');
+  r1i1bd(unit, dim, dimnam, arr, first, total, fill, tfilpb, errmes);
+  return total;
+}
+std::int32_t read_reals(std::int32_t unit, std::span<float> arr, std::int32_t first, std::int32_t dim,
+                        std::string_view dimnam, termination::status_ref errmes) {
+  const auto room = static_cast<std::int32_t>(arr.size());
+  if (dim > room) dim = room;
+  std::int32_t total = 0;
+  std::string tfilpb(4, ' ');
+  r1r1bd(unit, dim, dimnam, arr, first, total, fill, tfilpb, errmes);
+  return total;
+}
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+// NB = ikeep1(6N+5), checked against N and against the keep array itself.
+std::int32_t diag_blocks(std::span<const std::int32_t> ikeep1, std::int32_t n, std::string_view text,
+                         termination::status_ref errmes) {
+  const std::int64_t pos = 6LL * n + 5;
+  if (n < 0 || pos > static_cast<std::int64_t>(ikeep1.size())) {
+    internal("E-N1 problem", errmes);
+    return 0;
+  }
+  const std::int32_t nb = ikeep1[static_cast<std::size_t>(pos - 1)];
+  if (nb > n || nb < 0) {
+    internal(text, errmes);
+    return 0;
+  }
+  return nb;
+}
+
+bool values_kept(const step_place& p) { return p.autacc && p.kstepa == 1 && p.kmstsl == 1 && !p.rustp1; }
+
+}  // namespace
+
+void write_head(std::int32_t unit, std::string_view head, termination::status_ref errmes) {
+  std::vector<std::byte> b(4, std::byte{' '});
+  std::memcpy(b.data(), head.data(), head.size() < 4 ? head.size() : 4);
+  write_payload(unit, b, errmes);
+}
+
+std::string read_head(std::int32_t unit, termination::status_ref errmes) {
+  std::vector<std::byte> b;
+  const int ios = fio::read_record(unit, b);
+  if (ios != 0) {
+    termination::read_stop(tag, ios, unit, errmes);
+    return std::string(4, ' ');
+  }
+  std::string h(4, ' ');
+  std::memcpy(h.data(), b.data(), b.size() < 4 ? b.size() : 4);
+  return h;
+}
+
+void position_at(std::int32_t unit, std::string_view head, termination::status_ref errmes) {
+  krrew(unit, errmes);
+  if (errmes.is_error()) return;
+  std::string tempch(head.size(), ' ');
+  posfil(unit, head, tempch, errmes);
+}
+
+void write_lhs_pattern(std::int32_t unit, const step_place& at, std::int32_t lhsnz, std::int32_t n,
+                       bool modifypivotinfo, std::span<const std::int32_t> eqrow,
+                       std::span<const std::int32_t> eqcol, std::int32_t eqcolskipforeqrow,
+                       std::span<const std::int32_t> colptr, pivot_marks& marks, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  const bool first = at.kstepa == 1 && at.kmstsl == 1;
+  const std::string head = first ? "LH1 " : "LH2 ";
+  marks.lhsath = head;
+  if (first && at.ksint == 1) {
+    krrew(unit, errmes);
+    write_head(unit, head, errmes);
+  } else {
+    position_at(unit, head, errmes);
+  }
+  if (modifypivotinfo) {
+    write_ints(unit, eqcol, eqcolskipforeqrow + 1, lhsnz, errmes);
+  } else {
+    write_ints(unit, eqrow, 1, lhsnz, errmes);
+  }
+  write_ints(unit, colptr, 1, n, errmes);
+  write_head(unit, first ? "PIV1" : "PIV2", errmes);
+  if (!first) qgpiv2lh2::vars().piv2lh2valid = false;
+  marks.lhsnzpivot = lhsnz;
+  if (first) marks.lhsnz1 = lhsnz;
+}
+
+void write_ma48_block(std::int32_t unit, const step_place& at, std::int32_t l, std::int32_t lhsnz, std::int32_t n,
+                      bool modifypivotinfo, bool after_analysis, std::span<const std::int32_t> eqrow,
+                      std::span<const std::int32_t> eqcol, std::span<const std::int32_t> ikeep1,
+                      std::span<const float> eqcoef, std::span<const float> rscal, std::span<const float> cscal,
+                      pivot_marks& marks, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  if (modifypivotinfo && !after_analysis) out(" [ModifyPivotInfo is true. Writing pivot info in QGSIM.]");
+  const bool first = at.kstepa == 1;
+  const std::string piv = first ? "PIV1" : "PIV2";
+  if (after_analysis) {
+    // The analysis driver writes only when pivots are reused; L is the
+    // count of row indices the analysis kept.
+    const std::int64_t pos = 6LL * n + 2;
+    if (pos > static_cast<std::int64_t>(ikeep1.size())) {
+      internal("E-N1 problem", errmes);
+      return;
+    }
+    l = ikeep1[static_cast<std::size_t>(pos - 1)] - 1;
+    if (l > lhsnz) {
+      internal("E-ROWKP problem", errmes);
+      return;
+    }
+  }
+  if (at.rupiv) {
+    position_at(unit, piv, errmes);
+  } else {
+    krrew(unit, errmes);
+    write_head(unit, "PIV1", errmes);
+  }
+  write_head(unit, "MA48", errmes);
+  write_ints(unit, eqrow, 1, l, errmes);
+  write_ints(unit, eqcol, 1, lhsnz, errmes);
+  const std::int32_t nb =
+      diag_blocks(ikeep1, n, after_analysis ? "E-NunDiagBlocks problem" : "E-NumDiagBlocks problem", errmes);
+  const std::int32_t nkeep1 = 6 * n + 3 * nb + 2;
+  write_head(unit, std::string("IKP") + piv.back(), errmes);
+  write_ints(unit, ikeep1, 1, nkeep1, errmes);
+  if (!after_analysis && values_kept(at)) {
+    write_reals(unit, eqcoef, 1, l, errmes);
+    if (at.scaleq) {
+      write_reals(unit, rscal, 1, n, errmes);
+      write_reals(unit, cscal, 1, n, errmes);
+    }
+  }
+  if (first) {
+    marks.pivath = "PIV1";
+    write_head(unit, "LH2 ", errmes);
+    qgpiv2lh2::vars().piv2lh2valid = false;
+  } else {
+    marks.pivath = "PIV2";
+    qgpiv2lh2::vars().piv2lh2valid = true;
+  }
+}
+
+void write_ma28_block(std::int32_t unit, const step_place& at, std::int32_t n, const std::int32_t idisp[2],
+                      std::span<const std::int32_t> eqrow, std::span<const std::int32_t> eqcol,
+                      std::span<const std::int32_t> ikeep1, std::span<const float> eqcoef,
+                      std::span<const float> rscal, std::span<const float> cscal, std::int32_t mmnz1,
+                      const kept_lhs& kept, pivot_marks& marks, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  if (at.kstepa == 1) {
+    krrew(unit, errmes);
+    write_head(unit, "PIV1", errmes);
+    marks.pivath = "PIV1";
+    qgpiv2lh2::vars().piv2lh2valid = false;
+  } else {
+    position_at(unit, "PIV2", errmes);
+    marks.pivath = "PIV2";
+    qgpiv2lh2::vars().piv2lh2valid = true;
+  }
+  write_head(unit, "MA28", errmes);
+  write_counted(unit, idisp[0], errmes);
+  write_ints(unit, eqcol, 1, idisp[1], errmes);
+  write_ints(unit, ikeep1, 1, 5 * n, errmes);
+  if (values_kept(at)) {
+    write_reals(unit, eqcoef, 1, idisp[1], errmes);
+    if (at.scaleq) {
+      write_reals(unit, rscal, 1, n, errmes);
+      write_reals(unit, cscal, 1, n, errmes);
+    }
+    if (kept.itref || kept.wrnens) {
+      const std::int32_t count = mmnz1 - kept.lhscst + 1;
+      write_counted(unit, count, errmes);
+      write_reals(unit, eqcoef, kept.lhscst, count, errmes);
+      write_ints(unit, eqcol, kept.lhscst, count, errmes);
+      write_ints(unit, eqrow, kept.lhsrst, count, errmes);
+    }
+  }
+  if (marks.pivath == "PIV1") write_head(unit, "PIV2", errmes);
+}
+
+void write_skeleton(std::int32_t unit, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  krrew(unit, errmes);
+  write_head(unit, "LH1 ", errmes);
+  write_head(unit, "PIV1", errmes);
+  write_head(unit, "LH2 ", errmes);
+  qgpiv2lh2::vars().piv2lh2valid = false;
+}
+
+ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz, const pivot_marks& marks,
+                          bool justikeep1, bool afteranalysis, std::span<std::int32_t> eqrow,
+                          std::span<std::int32_t> eqcol, std::span<std::int32_t> ikeep1,
+                          termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  ma48_read r;
+  const std::string keephead = std::string("IKP") + marks.pivath.back();
+  position_at(unit, marks.pivath, errmes);
+  if (read_head(unit, errmes) != "MA48") {
+    internal("E-THEAD should be MA48", errmes);
+    return r;
+  }
+  if (!justikeep1) {
+    r.sizeeqrowread = read_ints(unit, eqrow, 1, static_cast<std::int32_t>(eqrow.size()), "MMNZ48", errmes);
+    const std::int32_t c = read_ints(unit, eqcol, 1, static_cast<std::int32_t>(eqcol.size()), "MMNZ2", errmes);
+    if (c != lhsnz) {
+      user("lhsnz /= n1", errmes);
+      return r;
+    }
+    if (read_head(unit, errmes) != keephead) {
+      internal("E-THEAD should be " + keephead, errmes);
+      return r;
+    }
+  } else {
+    std::string tempch(4, ' ');
+    posfil(unit, keephead, tempch, errmes);
+  }
+  const std::int32_t k = read_ints(unit, ikeep1, 1, static_cast<std::int32_t>(ikeep1.size()), "DKEEP1", errmes);
+  if (!(6LL * n + 4 < k)) {
+    internal("E-N1 problem", errmes);
+    return r;
+  }
+  r.numdiagblocks = diag_blocks(ikeep1, n, "E-NumDiagBlocks problem", errmes);
+  r.nkeep1 = 6 * n + 3 * r.numdiagblocks + 2;
+  if (k != r.nkeep1) {
+    user("nkeep1 /= n1", errmes);
+    return r;
+  }
+  if (afteranalysis && !justikeep1 && ikeep1[at1(6 * n + 2)] - 1 != r.sizeeqrowread) {
+    user("ikeep1(6*totrow+2)-1 /= n2", errmes);
+    return r;
+  }
+  if (qgdebg::is_on(3)) out("\\\\n (Pivot info read from '" + trimmed(marks.pivath) + "', ready for MA48B.)");
+  return r;
+}
+
+void read_ma28_block(std::int32_t unit, std::int32_t n, const pivot_marks& marks, std::int32_t idisp[2],
+                     std::span<std::int32_t> eqcol, std::span<std::int32_t> ikeep1, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  position_at(unit, marks.pivath, errmes);
+  if (read_head(unit, errmes) != "MA28") {
+    internal("E-THEAD should be MA28", errmes);
+    return;
+  }
+  idisp[0] = read_counted(unit, errmes);
+  idisp[1] = read_ints(unit, eqcol, 1, static_cast<std::int32_t>(eqcol.size()), "MMNZ1", errmes);
+  const std::int32_t k = read_ints(unit, ikeep1, 1, 5 * n, "5*TOTROW", errmes);
+  if (k != 5 * n) {
+    internal("5*totrow is not equal N1", errmes);
+    return;
+  }
+  if (qgdebg::is_on(3)) out("\\\\n (Pivot info read from '" + trimmed(marks.pivath) + "', ready for MA28B.)");
+}
+
+bool read_ma28_head(std::int32_t unit, const step_place& at, bool canupv, std::int32_t lhscst,
+                    const pivot_marks& marks, std::int32_t idisp[2], termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  if ((at.kstepa == 1 && at.kmstsl == 1) || !at.rupiv || !canupv) return true;
+  position_at(unit, marks.pivath, errmes);
+  const std::string head = read_head(unit, errmes);
+  tsteqc(head, "MA28", "E 1 928", errmes);
+  if (errmes.is_error()) {
+    termination::error_stop(tag, errmes.view(), termination::user_err_id);
+    return true;
+  }
+  idisp[0] = read_counted(unit, errmes);
+  std::int32_t total = 0;
+  rhmd1v2(unit, true, true, total, errmes);
+  idisp[1] = total;
+  return idisp[1] >= lhscst;
+}
+
+void read_lhs_pattern(std::int32_t unit, std::int32_t n, const pivot_marks& marks, std::span<std::int32_t> eqrow,
+                      std::span<std::int32_t> colptr, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  position_at(unit, marks.lhsath, errmes);
+  const std::int32_t r = read_ints(unit, eqrow, 1, static_cast<std::int32_t>(eqrow.size()), "MMNZ", errmes);
+  if (r != marks.lhsnzpivot) {
+    user("lhsnzPivot /= n1", errmes);
+    return;
+  }
+  const std::int32_t c = read_ints(unit, colptr, 1, static_cast<std::int32_t>(colptr.size()), "MMNCOL", errmes);
+  if (c != n || static_cast<std::int64_t>(colptr.size()) < static_cast<std::int64_t>(n) + 1) {
+    user("totrow /= n1", errmes);
+    return;
+  }
+  colptr[at1(n + 1)] = marks.lhsnzpivot + 1;
+}
+
+stored_lu read_stored_lu(std::int32_t unit, std::int32_t n, bool use48, bool scaleq, bool itref, bool wrnens,
+                         const lu_arrays& lu, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  stored_lu s;
+  position_at(unit, "PIV1", errmes);
+  const std::string head = read_head(unit, errmes);
+  if (use48 && head != "MA48") {
+    internal("E-THEAD should be MA48", errmes);
+    return s;
+  }
+  if (!use48 && head != "MA28") {
+    internal("E-THEAD should be MA28", errmes);
+    return s;
+  }
+  std::int32_t r = 0;
+  if (use48) {
+    r = read_ints(unit, lu.eqrow, 1, lu.mmnz48, "MMNZ48", errmes);
+    s.lhsnz = s.lhnzor = read_ints(unit, lu.eqcol, 1, lu.mmnz2, "MMNZ2", errmes);
+    if (read_head(unit, errmes) != "IKP1") {
+      internal("E-Expect IKP1 here", errmes);
+      return s;
+    }
+  } else {
+    s.idisp[0] = read_counted(unit, errmes);
+    s.idisp[1] = read_ints(unit, lu.eqcol, 1, lu.mmnz2, "MMNZ2", errmes);
+  }
+  const std::int32_t k = read_ints(unit, lu.ikeep1, 1, static_cast<std::int32_t>(lu.ikeep1.size()), "DKEEP1", errmes);
+  if (use48) {
+    if (!(6LL * n + 4 < k)) {
+      internal("E-N1 problem", errmes);
+      return s;
+    }
+    s.numdiagblocks = diag_blocks(lu.ikeep1, n, "E-NumDiagBlocks problem", errmes);
+    s.nkeep1 = 6 * n + 3 * s.numdiagblocks + 2;
+    if (k != s.nkeep1) {
+      internal("nkeep1 is not equal n1", errmes);
+      return s;
+    }
+  } else if (k != 5 * n) {
+    internal("E-N1 problem", errmes);
+    return s;
+  }
+  const std::int32_t v = read_reals(unit, lu.eqcoef, 1, lu.mmnz48, "MMNZ48", errmes);
+  if (use48 && r != v) {
+    internal("n2 is not equal n3", errmes);
+    return s;
+  }
+  if (!use48 && s.idisp[1] != v) {
+    internal("idisp(2) is not equal n3", errmes);
+    return s;
+  }
+  if (scaleq) {
+    for (auto* scal : {&lu.rscal, &lu.cscal}) {
+      if (read_reals(unit, *scal, 1, static_cast<std::int32_t>(scal->size()), "DSCAL", errmes) != n) {
+        internal("totrow is not equal n3", errmes);
+        return s;
+      }
+    }
+  }
+  out(" (Read LU decomposition from PWK file.)");
+  if (!use48 && (itref || wrnens)) {
+    s.lhsnz = s.lhnzor = read_counted(unit, errmes);
+    if (s.lhsnz < 0 || static_cast<std::int64_t>(s.idisp[1]) + s.lhsnz > lu.mmnz1 || s.lhsnz > lu.mmnz) {
+      internal("E-Problem reading in LHS", errmes);
+      return s;
+    }
+    s.lhscst = lu.mmnz1 - s.lhsnz + 1;
+    s.lhsrst = lu.mmnz - s.lhsnz + 1;
+    const std::int32_t a = read_reals(unit, lu.eqcoef, s.lhscst, lu.mmnz1, "MMNZ1", errmes);
+    const std::int32_t b = read_ints(unit, lu.eqcol, s.lhscst, lu.mmnz2, "MMNZ2", errmes);
+    const std::int32_t c = read_ints(unit, lu.eqrow, s.lhsrst, lu.mmnz, "MMNZ", errmes);
+    if (a != s.lhsnz || b != s.lhsnz || c != s.lhsnz) {
+      internal("lhsnz is not equal n3", errmes);
+      return s;
+    }
+    out(" (Read LHS from PWK file.)");
+  }
+  return s;
+}
+
+}  // namespace pivot_work_file

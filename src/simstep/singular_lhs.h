@@ -1,0 +1,74 @@
+// A structurally singular left-hand side: the report of the structural rank,
+// the variables that cannot be solved for and the equations that would not
+// be used, and, on request ("structurally singular solve modified equations
+// = yes ;") at the first step only, the modification that replaces each
+// unusable equation by "paired variable component = newval" so that one
+// Euler step can be solved to help find the cause.
+//
+// qgsing deletes every entry of the altered rows in one compacting pass
+// (order kept), appends one entry 1.0 per altered row in its paired column,
+// sets the right-hand side of those rows to newval in every column of cumcol
+// (the solve takes its right-hand sides from there), and records the
+// equations and variables on the Solution file ("STSE", "STSV").
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/termination.h"
+
+namespace singular_lhs {
+
+// The step's left-hand side held by columns (colptr(1..totrow); column j from
+// colptr(j) to colptr(j+1)-1, the last to lhsnz) and its right-hand sides.
+struct lhs_store {
+  std::span<float> eqcoef;        // capacity mmnz = the smallest of the three sizes
+  std::span<std::int32_t> eqrow;
+  std::span<std::int32_t> eqcol;
+  std::int32_t lhsnz = 0;
+  std::span<const std::int32_t> colptr;
+  std::span<float> cumcol;        // ncol columns of leading dimension ldcum
+  std::int32_t ldcum = 0, ncol = 1;
+};
+
+// Rows to alter (rowno(1..nprob)) and the column paired with each row
+// (colno(row)), read from the analysis's lists.
+std::vector<std::int32_t> unusable_rows(bool use48, std::int32_t totrow, std::int32_t nprob,
+                                        std::span<const std::int32_t> ikeep1, std::span<const std::int32_t> iww,
+                                        termination::status_ref errmes);
+std::int32_t paired_column(bool use48, std::int32_t totrow, std::int32_t row, std::span<const std::int32_t> ikeep1,
+                           std::span<const std::int32_t> iww, termination::status_ref errmes);
+
+// Tag "QGSING". stsnge and stsngv hold the nprob texts of 128 characters.
+void qgsing(std::int32_t slnun, std::int32_t totrow, float newval, lhs_store& lhs,
+            const std::vector<std::string>& stsnge, const std::vector<std::string>& stsngv,
+            std::span<const std::int32_t> rowno, std::span<const std::int32_t> colno_of_row,
+            termination::status_ref errmes);
+
+// Where the step stands and what the run allows.
+struct singular_step {
+  std::int32_t kstepa = 1, kmstsl = 1, ksinta = 1;
+  bool use48 = true;
+  std::int32_t strank = 0;
+  std::int32_t totrow = 0;
+  std::int32_t slnun = 0;  // Solution file
+};
+
+// What the driver does next: modified true sends it back to the start of the
+// LU decomposition with the modified left-hand side, as one Euler step (one
+// pass, one calculation, one subinterval, no automatic accuracy); otherwise
+// it returns with the status text as it came ("E-LHS structurally singular").
+struct outcome {
+  bool modified = false;
+};
+
+// The report and, when allowed and asked for, the modification. The step's
+// status text comes in holding the LU layer's error; it is blanked before a
+// modification. A second singularity after a modification stops the run
+// ("E-Structurally singular again", internal error).
+outcome qgsimsing(const singular_step& s, lhs_store& lhs, std::span<const std::int32_t> ikeep1,
+                  std::span<const std::int32_t> iww, termination::status_ref errmes);
+
+}  // namespace singular_lhs

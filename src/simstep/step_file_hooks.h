@@ -1,0 +1,47 @@
+// The services of higher groups that the step's files call at run time: the
+// check of the Equations file's matrix for empty rows and columns and the
+// writer of its matrix, and the names of the rows and columns of a
+// structurally singular left-hand side (all provided by the result files). The providing
+// group fills the entries when the program is loaded; the step calls through
+// `call` (see base/base_hooks.h).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/base_hooks.h"
+#include "base/fixed_text.h"
+#include "base/termination.h"
+
+namespace step_file_hooks {
+
+using status_ref = termination::status_ref;
+
+struct table {
+  // Lists the equation rows and variable columns of the Equations file's
+  // matrix (eqnz triplets) that have no entries or only zero entries;
+  // returns true when a row has no entries at all.
+  bool (*eqs_empty_rows)(std::int32_t totrow, std::int32_t totcol, std::int64_t eqnz, std::span<const float> eqcoef,
+                         std::span<const std::int32_t> eqrow, std::span<const std::int32_t> eqcol,
+                         status_ref errmes) = nullptr;
+  // Writes MODL, VARS and VNCP of the condensed variables and the matrix
+  // (tnumro rows, totnz entries a/irn in column order, tnumco column
+  // pointers) to the Equations file in the layout writetype.
+  void (*wreq4)(std::int32_t eqsuni, std::string_view writetype, std::string_view model, std::int32_t versio,
+                std::string_view modeli, std::int32_t nvar, std::span<const fixed_text::text<15>> var,
+                std::span<const std::int32_t> ncp, std::int32_t tnumro, std::int32_t totnz, std::span<const float> a,
+                std::span<const std::int32_t> irn, std::int32_t tnumco, std::span<const std::int32_t> colptr,
+                status_ref errmes) = nullptr;
+  // The text naming equation row `row` and variable column `col` of the
+  // left-hand side (the report of a structurally singular left-hand side).
+  std::string (*row_text)(std::int32_t row, status_ref errmes) = nullptr;
+  std::string (*column_text)(std::int32_t col, status_ref errmes) = nullptr;
+};
+
+table& hooks();
+
+using base_hooks::call;
+
+}  // namespace step_file_hooks

@@ -1,0 +1,142 @@
+// The right-hand sides of a step (qgstrh, qgsim1).
+#include "simstep/step_rhs.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/qgdebg.h"
+#include "closure/shock_partition.h"
+#include "har_array/find_headers.h"
+#include "har_array/seq_layout.h"
+#include "fileio/fio.h"
+#include "lu/qgmnz.h"
+#include "lu/step_vectors.h"
+#include "runfiles/qgun1.h"
+#include "startup/answers.h"
+#include "tables/condensed_tables.h"
+#include "tables/psimmod1.h"
+#include "tables/sim_work_arrays.h"
+
+namespace step_rhs {
+
+namespace {
+constexpr std::string_view tag_qgsim1 = "QGSIM1";
+constexpr std::string_view tag_qgstrh = "QGSTRH";
+
+std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+
+// The total shocks from the shock work file into shock(1..tshock).
+void read_totals(termination::status_ref errmes) {
+  auto& mv = mvinc5::vars();
+  const std::int32_t swkun = qgun1::vars().swkun;
+  fio::rewind(swkun);
+  std::string tempch(4, ' ');
+  posfil(swkun, cplog::vars().cpdoac ? "SHCI" : "SHOC", tempch, errmes);
+  if (errmes.is_error()) return;
+  std::int32_t total = 0;
+  auto& kb = krbas1::vars();
+  std::string fill(4, ' ');
+  r1r1bd(swkun, mv.mmshk, "MMSHK", *mv.shock, 1, total, "    ", fill, errmes);
+  kb.tfilpb = fill;
+}
+
+// Column 1 of the target from every shocked component of the shock list.
+void column_one(std::span<const float> shock, std::span<float> target, termination::status_ref errmes) {
+  auto& mv = mvinc5::vars();
+  auto& sim = mvinc1::sim();
+  const auto& g = qgmnz::vars();
+  std::vector<std::int64_t> colptr(static_cast<std::size_t>(sim.totcol) + 1);
+  for (std::size_t k = 0; k < colptr.size(); ++k) colptr[k] = (*mv.colptr)[k];
+  std::vector<std::int32_t> nshcol(static_cast<std::size_t>(std::max(mv.mmcomp, 1)));
+  std::int32_t nshuse = 0, numrhs = 0;
+  lu_vectors::lncirh(sim.numcvc, *sim.cvcncp, sim.totrow, *sim.shcomp, mv.tshlst, *mv.shlst, shock, g.eqcoef, g.eqrow, colptr,
+         target, nshuse, nshcol, numrhs, errmes);
+}
+
+void shares(const qgsim1_args& a, std::int32_t nstep, std::int32_t calc, termination::status_ref errmes) {
+  auto& mv = mvinc5::vars();
+  auto& sim = mvinc1::sim();
+  closure_shocks::pass_setting set;
+  set.sidone = a.sidone;
+  set.silen = a.silen;
+  set.autacc = a.autacc;
+  set.cpdoac = cplog::vars().cpdoac;
+  closure_shocks::qgpshk(a.kstep, a.kstepa, nstep, a.ksint, a.nsint, sim.numcvc, *sim.shcomp, *sim.cvctp, mv.tshock,
+                         *mv.shock, mv.nmstsl, mv.mstsl, calc, *sim.cvcnam, set, errmes);
+}
+}  // namespace
+
+void qgstrh(std::span<const float> shock, std::int32_t totrow, std::int32_t totcol, std::int32_t ksubto,
+            std::int32_t kmstsl, std::span<const float> eqcoef, std::span<const std::int32_t> eqrow,
+            std::span<const std::int32_t> colptr, termination::status_ref /*errmes*/) {
+  kr_callinfo::guard g(tag_qgstrh);
+  auto shenv = mvinc5::shenv_view();
+  // The target column: cumcol for the first calculation, a slice of mstsol otherwise.
+  const auto target = [&](std::int32_t row) -> float& {
+    if (kmstsl == 1) return mvinc5::cumcol_view()(row, ksubto);
+    return mvinc5::mstsol_view()(row, ksubto, kmstsl);
+  };
+  for (std::int32_t i = 1; i <= totrow; ++i) target(i) = 0.0f;
+  std::int32_t n = 0;
+  for (std::int32_t j = 1; j <= totcol; ++j) {
+    if (shenv(j, 1) != 's') continue;
+    ++n;
+    if (shenv(j, ksubto) != 's') continue;
+    const float s = shock[at(n)];
+    for (std::int32_t k = colptr[at(j)]; k < colptr[at(j + 1)]; ++k) target(eqrow[at(k)]) += s * eqcoef[at(k)];
+  }
+}
+
+void qgsim1(const qgsim1_args& a, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag_qgsim1);
+  if (qgdebg::is_on(135)) {
+    kr_output::kr_to_out("t", 0, "Calling QGSIM1. C/R to continue");
+    std::string answer(80, ' ');
+    krincs(answer, errmes);
+  }
+  auto& mv = mvinc5::vars();
+  auto& sim = mvinc1::sim();
+  const auto& st = qgmnz::vars();
+  const bool first_too = a.rustp1 && a.kstepa == 1 && a.kmstsl == 1;
+  const auto form = [&](std::int32_t calc) {
+    if (mv.nsubto > 0) {
+      for (std::int32_t c = 1; c <= mv.nsubto + 1; ++c)
+        qgstrh(*mv.shock, sim.totrow, sim.totcol, c, calc, st.eqcoef, st.eqrow, *mv.colptr, errmes);
+    }
+    if (calc == 1) {
+      auto cum = mvinc5::cumcol_view();
+      column_one(*mv.shock, std::span<float>(&cum(1, 1), static_cast<std::size_t>(sim.totrow)), errmes);
+    } else {
+      auto ms = mvinc5::mstsol_view();
+      column_one(*mv.shock, std::span<float>(&ms(1, 1, calc), static_cast<std::size_t>(sim.totrow)), errmes);
+    }
+  };
+  if (!a.lhrhdn || first_too) {
+    read_totals(errmes);
+    if (errmes.is_error()) return;
+    if (a.newtan == 'u' || a.newtan == 'c') shares(a, a.nstep, a.kmstsl, errmes);
+    if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, mv.tshock, *mv.shock, errmes);
+    else if (a.newtan == 'n') lu_vectors::qgnwsh("only", sim.numcvc, *sim.cvcnam, *sim.shcomp, mv.tshock, *mv.shock, errmes);
+    if (errmes.is_error()) return;
+    form(1);
+  }
+  if (a.kstepa == 1 && a.kmstsl == 1 && mv.nmstsl > 1 && (!a.lhrhdn || a.rustp1)) {
+    for (std::int32_t m = 2; m <= std::min(mv.nmstsl, 3); ++m) {
+      read_totals(errmes);
+      if (errmes.is_error()) return;
+      if (a.newtan == 'u' || a.newtan == 'c') shares(a, mv.mstsl[at(m)], m, errmes);
+      if (a.newtan == 'c') {
+        termination::status_stop(tag_qgsim1, "E-NEWTAN should not be c here", termination::prog_err_id, errmes);
+        return;
+      }
+      form(m);
+    }
+  }
+}
+
+}  // namespace step_rhs

@@ -1,0 +1,41 @@
+// The right-hand sides of a step. qgstrh forms one column (the whole
+// simulation or one subtotal, of the current calculation or of the second or
+// third one) from the column-ordered left-hand-side records of the shocked
+// columns times their shocks. qgsim1 reads the total shocks from the shock
+// work file, turns them into this step's shares (and the Newton shock), and
+// forms every column; when the submatrix routines formed the right-hand side
+// while the entries came in, it leaves that as it is.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace step_rhs {
+
+// Column ksubto (1 .. nsubto + 1) of calculation kmstsl: cumcol(., ksubto)
+// for the first calculation, mstsol(., ksubto, kmstsl) otherwise. Reads the
+// column statuses (shenv), the records eqcoef / eqrow by colptr, and the
+// shocks in the order of the shocked columns.
+void qgstrh(std::span<const float> shock, std::int32_t totrow, std::int32_t totcol, std::int32_t ksubto,
+            std::int32_t kmstsl, std::span<const float> eqcoef, std::span<const std::int32_t> eqrow,
+            std::span<const std::int32_t> colptr, termination::status_ref errmes);
+
+struct qgsim1_args {
+  bool lhrhdn = true;       // the submatrix routines formed the right-hand side
+  bool rustp1 = false;      // step 1 of every calculation uses the first calculation's LHS
+  std::int32_t kstep = 1, kstepa = 1, kmstsl = 1, nstep = 1, ksint = 1, nsint = 1;
+  char newtan = 'u';        // "u" usual shocks, "c" plus the Newton shock, "n" the Newton shock only
+  bool autacc = false;
+  double sidone = 0.0, silen = 1.0;
+  std::string_view method = "johans";
+};
+
+// Module data read: mvinc5 (shock, xshoc.., cumcol, mstsol, shenv, colptr,
+// mstsl, nmstsl, nsubto, shlst), mvinc1's condensed tables, the store's
+// records, qgun1's swkun and the accurate-run switch of cplog.
+void qgsim1(const qgsim1_args& a, termination::status_ref errmes);
+
+}  // namespace step_rhs

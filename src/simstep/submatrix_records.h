@@ -1,0 +1,58 @@
+// Submatrices described by records of the Auxiliary Statement file rather
+// than computed by a generated routine: a term whose entries are the values
+// of one coefficient ("cf") or one real constant ("rc"). qgcsm2w reads the
+// statement's first record (equation, variable, kind, coefficient), finds
+// the coefficient's values and shape, and calls qgcsm2, which reads the
+// term's description, walks every combination of its indices and places
+// each entry as the intake places a generated submatrix's entries (the
+// left-hand side, the equations work file, or the right-hand side), with
+// the same counts and echo lines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "base/termination.h"
+
+namespace submatrix_records {
+
+// The values of a "cf" term's coefficient, in one of three forms (the one
+// whose use flag is set), first index fastest, with its dimension sizes
+// (1 beyond its rank).
+struct coefficient_values {
+  std::array<std::int32_t, 15> dimarray{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  bool usesingle = false;
+  std::span<const float> singlearr;
+  bool usedouble = false;
+  std::span<const double> doublearr;
+  bool useint = false;
+  std::span<const std::int32_t> intarr;
+};
+
+// The switches of a pass that both routines pass on.
+struct pass_switches {
+  bool doeq = true;       // equations are done in this pass (else the records are only read)
+  std::int32_t axsun = 0; // the Auxiliary Statement file, at the statement's records
+  std::int32_t kstep = 1;
+  bool echo1 = false;
+  std::int32_t ewkun = 0; // the shock-columns work file
+  bool kzc = false;       // keep zero entries
+  bool ndewk = false;     // must be false when entries are produced
+  bool svef = false;      // plain mode: every entry to the LHS with its full column
+  bool strhs = false;     // entries of shocked columns also go to the shock-columns work file
+  bool calcnewterr = false;
+  std::int32_t delnewtvcno = 0;
+};
+
+// Evaluates the term described by the next record(s) on axsun; needsm is the
+// variable's need-submatrix flag ("n" skips the evaluation), rbf and cbf the
+// rows before the equation block and the columns before the variable block.
+void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t cbf, const coefficient_values& cv,
+            std::int32_t& strhnz, termination::status_ref errmes);
+
+// Reads the statement's marker (in a generated program) and first record,
+// finds the coefficient (or the constant's scratch arrays) and calls qgcsm2.
+void qgcsm2w(const pass_switches& s, std::int32_t& strhnz, termination::status_ref errmes);
+
+}  // namespace submatrix_records
