@@ -271,7 +271,9 @@ TEST_F(TinyBlocksTest, ProductUpdateGivesTheClosedForm) {
   for (std::size_t k = 0; k < 6; ++k) {
     const double v = vout0[k], px = double(p[k % 3]) + double(x[k]);
     const double want = v * (1.0 + px / 100.0);
-    // Four single-precision roundings of terms no larger than v*(1 + |p|/100 + |x|/100).
+    // Five single-precision roundings (unit FLT_EPSILON/2): p/100, x/100, their
+    // sum, the product with v and the completion's + v, together at most
+    // 4 units of v*(1 + (|p| + |x|)/100); twice that is allowed.
     const double bound = 4.0 * FLT_EPSILON * v * (1.0 + (std::fabs(p[k % 3]) + std::fabs(x[k])) / 100.0);
     EXPECT_NEAR(u[k], want, bound) << "element " << k;
   }
