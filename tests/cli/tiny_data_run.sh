@@ -1,7 +1,7 @@
 #!/bin/bash
 # A data-only run of the tiny model from start to end: the preliminary pass
-# and the pass of reads and formulas, the WRITE of TOT to a Header Array
-# file, clean end. The values written are compared with TOT computed here
+# and the pass of reads and formulas, the WRITEs of TOT and SHARE to a
+# Header Array file, clean end. The values written are compared with TOT computed here
 # from the model's data (tiny_data.json): the sum of VOUT over COM for each
 # region.
 source "$(dirname "$0")/lib/common.bash"
@@ -46,6 +46,7 @@ pre="$(grep -nF -- " --->  Beginning the preliminary pass (aimed at sets and sub
 reads="$(grep -nF -- " --->  Beginning the reads, formulas (etc)." <<<"$log" | head -1 | cut -d: -f1)"
 [ -n "$pre" ] && [ -n "$reads" ] && [ "$pre" -lt "$reads" ] || fail "passes missing or out of order"$'\n'"$log"
 has "$log" " Writing TOT(REG)" "log"
+has "$log" " Writing SHARE(COM,REG)" "log"
 has "$log" "  (The program has completed without error.)" "log"
 # No pass of a simulation.
 lacks "$log" "Beginning pass number" "log"

@@ -74,13 +74,20 @@ TEST_F(QgprogTest, DescriptorsSwitchInOneProcess) {
   std::string st(70, ' ');
   tables_hooks::hooks().qgal1cv2(true, false, 2, st);
   EXPECT_EQ(tiny_model::storage().coefficients.count(2), 1u);
-  EXPECT_FALSE(tables_hooks::hooks().qgutp);  // the tiny storage has no update arrays
+  // The tiny storage's update arrays, made on first use.
+  const auto tiny_qgutp = tables_hooks::hooks().qgutp;
+  ASSERT_TRUE(tiny_qgutp);
+  qgbas1::tpcsvcrpointers cvrp;
+  qgbas1::tpcsvcdpointers cvdp;
+  tiny_qgutp(1, cvrp, cvdp, st);
+  EXPECT_EQ(tiny_model::storage().updates.count(1), 1u);
 
   const auto trov_run = run(trov::trov_model(), {"-cmf", "absent.cmf", "-nosuchword"});
   EXPECT_TRUE(trov_run.stopped);
   EXPECT_NE(trov_run.out.find(std::string(trov::trov_model().banner)), std::string::npos);
   EXPECT_EQ(trov_run.out.find(std::string(tiny_model::descriptor().banner)), std::string::npos);
   EXPECT_TRUE(tables_hooks::hooks().qgutp);  // the program's own storage is back
+  EXPECT_NE(tables_hooks::hooks().qgutp, tiny_qgutp);
   EXPECT_TRUE(tiny_model::storage().coefficients.empty());
 }
 

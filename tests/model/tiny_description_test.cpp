@@ -4,8 +4,8 @@
 // description records are decoded here from their record layout and
 // evaluated by the row and column rule of the library-built submatrices;
 // the matrix they give is compared with the left-hand side written out by
-// hand from the equations of the model with, added here, the change t(r) of
-// the total value of output:
+// hand from the model's equations (t(r) is the change of the total value of
+// output):
 //   E_x(c,r): x(c,r) - ELAS(c)*p(c) = 0
 //   E_t(r):   TOT(r)*t(r) - SUM(k,COM, VOUT(k,r)*p(k)) - SUM(k,COM, VOUT(k,r)*x(k,r)) = 0.
 #include <gtest/gtest.h>
@@ -39,23 +39,6 @@ json read_json(const std::string& path) {
 }
 json tiny() { return read_json(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json"); }
 json tiny_data() { return read_json(std::string(TROV_TEST_MODELS) + "/tiny/tiny_data.json"); }
-
-// The tiny model with t(r) and E_t(r) (its terms summing over COM), t's
-// levels held by TOT.
-json tiny_with_total() {
-  json m = tiny();
-  m["variables"].push_back(json::parse(R"({"name": "t", "args": ["REG"], "status": "c", "change": "p",
-      "label": "Total value of output", "coefs": ["TOT"], "levels": "TOT"})"));
-  m["equations"].push_back(json::parse(R"({"name": "E_t", "args": ["REG"], "status": "c", "indices": ["r"],
-      "terms": [
-        {"variable": "t", "coef": "TOT", "variable_args": ["r"], "coef_args": ["r"]},
-        {"variable": "p", "sign": "-", "coef": "VOUT", "sum": [{"index": "k", "set": "COM"}],
-         "variable_args": ["k"], "coef_args": ["k", "r"]},
-        {"variable": "x", "sign": "-", "coef": "VOUT", "sum": [{"index": "k", "set": "COM"}],
-         "variable_args": ["k", "r"], "coef_args": ["k", "r"]}]})"));
-  m["statements"].push_back(json{{"kind", "eq"}, {"line", 23}});
-  return m;
-}
 
 // The framed records of an unformatted sequential file.
 std::vector<std::string> records(const std::string& path) {
@@ -164,7 +147,6 @@ TEST_F(TinyDescriptionTest, DefaultsAreTheLettersTheRunNeeds) {
 // coefficient and the coefficient back at the variable; the submatrix count
 // follows the equation's terms.
 TEST_F(TinyDescriptionTest, LevelsLinksAndSubmatrixCounts) {
-  model = tiny_with_total();
   write();
   read_tables();
   const auto& t = qbqgcom1::vars();
@@ -184,7 +166,6 @@ TEST_F(TinyDescriptionTest, RangeRestrictedCoefficientsAreMarkedForTheFirstPass)
 // The equations section: one group of records per term, and the matrix the
 // groups describe, evaluated here, against the hand-written one.
 TEST_F(TinyDescriptionTest, EquationRecordsDescribeTheModelsLeftHandSide) {
-  model = tiny_with_total();
   write();
   const auto recs = records(stem() + ".axs");
   auto it = std::find(recs.begin(), recs.end(), std::string("BEQS"));

@@ -64,7 +64,13 @@ void install() {
     if (v.empty()) v.assign(static_cast<std::size_t>(size_of("vc", vcno, errmes)), 0.0f);
     point_at(v, cvrp);
   };
-  h.qgutp = nullptr;  // the tiny model keeps no update arrays
+  // An update array has the coefficient's shape; it is made on first use.
+  h.qgutp = [](std::int32_t csno, qgbas1::tpcsvcrpointers& cvrp, qgbas1::tpcsvcdpointers&,
+               termination::status_ref errmes) {
+    auto& u = g.updates[csno];
+    if (u.empty()) u.assign(static_cast<std::size_t>(size_of("cs", csno, errmes)), 0.0f);
+    point_at(u, cvrp);
+  };
 }
 }  // namespace
 

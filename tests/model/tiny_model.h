@@ -1,6 +1,6 @@
 // The tiny test model as a model of the main program: its descriptor, with a
-// small storage of its own for its coefficients and variables (one array of
-// single-precision values each, allocated by number).
+// small storage of its own for its coefficients, their update arrays and its
+// variables (one array of single-precision values each, allocated by number).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ namespace tiny_model {
 struct storage_state {
   std::map<std::int32_t, std::vector<float>> coefficients;  // by coefficient number
   std::map<std::int32_t, std::vector<float>> variables;     // by variable number
+  std::map<std::int32_t, std::vector<float>> updates;       // update arrays, by coefficient number
 };
 storage_state& storage();
 

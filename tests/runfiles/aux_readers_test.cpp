@@ -106,25 +106,25 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   axs_header::qgraxs(axsun, axs_header::required_version, c, pgdocp, st_);
 
   // Counts as the description has them.
-  EXPECT_EQ(c.numig, 11);
+  EXPECT_EQ(c.numig, 13);
   EXPECT_EQ(c.numcs, 5);
   EXPECT_EQ(c.numst, 3);
   EXPECT_EQ(c.numss, 1);
   EXPECT_EQ(c.numfl, 2);
   EXPECT_EQ(c.numrd, 3);
-  EXPECT_EQ(c.numwr, 1);
+  EXPECT_EQ(c.numwr, 2);
   EXPECT_EQ(c.numds, 0);
-  EXPECT_EQ(c.numvc, 2);
-  EXPECT_EQ(c.numeq, 1);
+  EXPECT_EQ(c.numvc, 3);
+  EXPECT_EQ(c.numeq, 2);
   EXPECT_EQ(c.numfm, 2);
   EXPECT_EQ(c.numin, 2);
-  EXPECT_EQ(c.numcvc, 2);
-  EXPECT_EQ(c.xcvcsn, 3);
+  EXPECT_EQ(c.numcvc, 3);
+  EXPECT_EQ(c.xcvcsn, 4);
   EXPECT_EQ(c.numbvc, 0);
-  EXPECT_EQ(c.nvcstn, 3);
-  EXPECT_EQ(c.neqstn, 2);
+  EXPECT_EQ(c.nvcstn, 4);
+  EXPECT_EQ(c.neqstn, 3);
   EXPECT_EQ(c.ncsstn, 8);
-  EXPECT_EQ(c.tcsrig, 9);  // 3 reads, formulas of 2 and 3 coefficients, a write
+  EXPECT_EQ(c.tcsrig, 10);  // 3 reads, formulas of 2 and 3 coefficients, two writes
   EXPECT_EQ(c.numcp, 0);
   EXPECT_TRUE(c.pgdoeq);
   EXPECT_TRUE(c.pgdoud);
@@ -135,8 +135,8 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   EXPECT_EQ(trim(c.datexs), aux_writer::default_created());
   EXPECT_EQ(trim(c.inffil), "tiny.qvt");
   // The model's own copies.
-  EXPECT_EQ(c.numigo, 11);
-  EXPECT_EQ(c.numwro, 1);
+  EXPECT_EQ(c.numigo, 13);
+  EXPECT_EQ(c.numwro, 2);
   EXPECT_TRUE(c.dowro);
 
   open_axt();
@@ -152,12 +152,12 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   std::vector<std::string> kinds;
   std::vector<std::int32_t> lines;
   for (const auto& s : m["statements"]) kinds.push_back(s["kind"]), lines.push_back(s["line"]);
-  EXPECT_EQ(trimmed(t.igtp, 11), kinds);
-  EXPECT_EQ(first(t.iglno, 11), lines);
-  EXPECT_EQ(first(t.igtbn, 11),
-            (std::vector<std::int32_t>{1, 2, 3, 1, 1, 2, 3, 1, 2, 1, 1}));
-  EXPECT_EQ(first(t.csrig, 9),
-            (std::vector<std::int32_t>{1, 2, 3, 4, 1, 5, 1, 4, 4}));
+  EXPECT_EQ(trimmed(t.igtp, 13), kinds);
+  EXPECT_EQ(first(t.iglno, 13), lines);
+  EXPECT_EQ(first(t.igtbn, 13),
+            (std::vector<std::int32_t>{1, 2, 3, 1, 1, 2, 3, 1, 2, 1, 2, 1, 2}));
+  EXPECT_EQ(first(t.csrig, 10),
+            (std::vector<std::int32_t>{1, 2, 3, 4, 1, 5, 1, 4, 4, 5}));
   // Each READ's coefficient is the first of its statement's list.
   EXPECT_EQ(first(t.rdcsn, 3), (std::vector<std::int32_t>{1, 2, 3}));
   EXPECT_EQ(trimmed(t.rdhd, 3), (std::vector<std::string>{"VOUT", "VEXP", "ELAS"}));
@@ -200,23 +200,23 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   EXPECT_EQ(trimmed(t.fltyp, 2), (std::vector<std::string>{"old", "new"}));
   EXPECT_EQ(trimmed(t.fludst, 3), (std::vector<std::string>{"y", "n", "n"}));
 
-  // The WRITE.
-  EXPECT_EQ((*t.wrcsn)[0], 4);
-  EXPECT_EQ((*t.wrfln)[0], 2);
-  EXPECT_EQ(trimmed(t.wrhd, 1)[0], "TOT");
+  // The WRITEs of TOT and SHARE, both to the summary file.
+  EXPECT_EQ(first(t.wrcsn, 2), (std::vector<std::int32_t>{4, 5}));
+  EXPECT_EQ(first(t.wrfln, 2), (std::vector<std::int32_t>{2, 2}));
+  EXPECT_EQ(trimmed(t.wrhd, 2), (std::vector<std::string>{"TOT", "SHAR"}));
   EXPECT_EQ(trimmed(t.wrln, 1)[0], "Total output by region");
   EXPECT_EQ(t.totcvwritetable, 0);
 
   // Variables, equations and the derived tables.
-  EXPECT_EQ(trimmed(t.vcnam, 2), (std::vector<std::string>{"p", "x"}));
-  EXPECT_EQ(first(table::vars().vcstn, 3), (std::vector<std::int32_t>{1, 1, 2}));
-  EXPECT_EQ(first(t.vcstnp, 2), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(trimmed(t.vcnam, 3), (std::vector<std::string>{"p", "x", "t"}));
+  EXPECT_EQ(first(table::vars().vcstn, 4), (std::vector<std::int32_t>{1, 1, 2, 2}));
+  EXPECT_EQ(first(t.vcstnp, 3), (std::vector<std::int32_t>{1, 2, 4}));
   EXPECT_EQ(trimmed(mvinc1::sim().cvcvpqtype, 2), (std::vector<std::string>{"p", "q"}));
-  EXPECT_EQ(trimmed(t.vctp, 2), (std::vector<std::string>{"p", "p"}));
-  EXPECT_EQ(trimmed(t.eqnam, 1)[0], "E_x");
-  EXPECT_EQ(first(t.eqstn, 2), (std::vector<std::int32_t>{1, 2}));
-  EXPECT_EQ(t.numceq, 1);
-  EXPECT_EQ(*t.ceqrinfo, (std::vector<float>{-1.0f, -1.0f}));
+  EXPECT_EQ(trimmed(t.vctp, 3), (std::vector<std::string>{"p", "p", "p"}));
+  EXPECT_EQ(trimmed(t.eqnam, 2), (std::vector<std::string>{"E_x", "E_t"}));
+  EXPECT_EQ(first(t.eqstn, 3), (std::vector<std::int32_t>{1, 2, 2}));
+  EXPECT_EQ(t.numceq, 2);
+  EXPECT_EQ(*t.ceqrinfo, std::vector<float>(6, -1.0f));  // 2 condensed equations by 3 condensed variables
   EXPECT_EQ(st_, std::string(70, ' '));
 }
 
@@ -354,7 +354,7 @@ TEST_F(AuxReadersTest, DamagedStatementCountsStopAsUserErrorsNamingFileAndCount)
 // More condensed-system and backsolved variables than variables.
 TEST_F(AuxReadersTest, CondensedAndBacksolvedVariablesBeyondTheVariablesStop) {
   json m = tiny_model();
-  m["counts"] = {{"numbvc", 1}};  // two condensed-system variables, two variables
+  m["counts"] = {{"numbvc", 1}};  // three condensed-system variables, three variables
   write(m);
   open_axs();
   axs_header::counts c;
@@ -362,7 +362,7 @@ TEST_F(AuxReadersTest, CondensedAndBacksolvedVariablesBeyondTheVariablesStop) {
   const auto res = run_captured([&] { axs_header::qgraxs(axsun, 62, c, pgdocp, st_); });
   EXPECT_TRUE(res.stopped);
   EXPECT_EQ(res.status, 1);
-  EXPECT_NE(res.out.find("\" is damaged: its counts numcvc (2) and numbvc (1) exceed numvc (2)."), std::string::npos)
+  EXPECT_NE(res.out.find("\" is damaged: its counts numcvc (3) and numbvc (1) exceed numvc (3)."), std::string::npos)
       << res.out;
   EXPECT_NE(res.out.find("(E-Damaged Auxiliary Statement file: numcvc+numbvc>numvc)"), std::string::npos);
 }
@@ -380,29 +380,29 @@ TEST_F(AuxReadersTest, TableFileDisagreeingWithItsCountsStops) {
   const row rows[] = {
       {"one coefficient more", {{"counts", {{"numcs", 6}}}},
        "   header \"CSNM\" holds 5 entries where numcs gives 6.", "E-Auxiliary files disagree at CSNM: numcs=6"},
-      {"one statement fewer", {{"counts", {{"numig", 10}}}},
-       "   header \"IGTP\" holds 11 entries where numig gives 10.", "E-Auxiliary files disagree at IGTP: numig=10"},
+      {"one statement fewer", {{"counts", {{"numig", 12}}}},
+       "   header \"IGTP\" holds 13 entries where numig gives 12.", "E-Auxiliary files disagree at IGTP: numig=12"},
       {"a second subset", {{"counts", {{"numss", 2}}}},
        "   header \"SSLS\" holds 1 entry where numss gives 2.", "E-Auxiliary files disagree at SSLS: numss=2"},
       {"a third file", {{"counts", {{"numfl", 3}}}},
        "   header \"FLSM\" holds 2 entries where numfl gives 3.", "E-Auxiliary files disagree at FLSM: numfl=3"},
-      {"coefficient lists longer than the statements' lengths", {{"counts", {{"tcsrig", 10}}}},
-       "   the lengths in header \"NCSR\" add up to 9 where tcsrig gives 10.",
-       "E-Auxiliary files disagree at NCSR: tcsrig=10"},
+      {"coefficient lists longer than the statements' lengths", {{"counts", {{"tcsrig", 11}}}},
+       "   the lengths in header \"NCSR\" add up to 10 where tcsrig gives 11.",
+       "E-Auxiliary files disagree at NCSR: tcsrig=11"},
       {"argument sets of coefficients", {{"counts", {{"ncsstn", 7}}}},
        "   the lengths in header \"CNIN\" add up to 8 where ncsstn gives 7.",
        "E-Auxiliary files disagree at CNIN: ncsstn=7"},
-      {"argument sets of variables", {{"counts", {{"nvcstn", 4}}}},
-       "   the lengths in header \"VNIN\" add up to 3 where nvcstn gives 4.",
-       "E-Auxiliary files disagree at VNIN: nvcstn=4"},
+      {"argument sets of variables", {{"counts", {{"nvcstn", 5}}}},
+       "   the lengths in header \"VNIN\" add up to 4 where nvcstn gives 5.",
+       "E-Auxiliary files disagree at VNIN: nvcstn=5"},
       {"index sets of equations", {{"counts", {{"neqstn", 1}}}},
-       "   the lengths in header \"ENIN\" add up to 2 where neqstn gives 1.",
+       "   the lengths in header \"ENIN\" add up to 3 where neqstn gives 1.",
        "E-Auxiliary files disagree at ENIN: neqstn=1"},
       {"occurrence table", {{"counts", {{"topeqoccinfo", 3}}}},
        "   header \"EOIN\" holds 0 entries where topeqoccinfo gives 3.",
        "E-Auxiliary files disagree at EOIN: topeqoccinfo=3"},
       {"condensed-system variables", {{"counts", {{"numcvc", 1}}}},
-       "   header \"VCST\" marks 2 variables of the condensed system where numcvc gives 1.", "E-KCVC/NUMCVC problem"},
+       "   header \"VCST\" marks 3 variables of the condensed system where numcvc gives 1.", "E-KCVC/NUMCVC problem"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -485,8 +485,8 @@ TEST_F(AuxReadersTest, NumbersOutsideTheTablesTheyReachStop) {
        "   header \"IGTN\" gives the \"fm\" statement 8 the number 3, outside 1 to 2.", "IGTN"},
       {"set statement's set", [](json& m) { m["statements"][1]["igtbn"] = -1; },
        "   header \"IGTN\" gives the \"st\" statement 2 the number -1, outside 1 to 3.", "IGTN"},
-      {"equation number", [](json& m) { m["statements"][10]["igtbn"] = 2; },
-       "   header \"IGTN\" gives the \"eq\" statement 11 the number 2, outside 1 to 1.", "IGTN"},
+      {"equation number", [](json& m) { m["statements"][11]["igtbn"] = 3; },
+       "   header \"IGTN\" gives the \"eq\" statement 12 the number 3, outside 1 to 2.", "IGTN"},
       {"formula's coefficient", [](json& m) { m["statements"][7]["fmlscn"] = 6; },
        "   header \"FMLC\" holds 6 at entry 1, where a coefficient number up to 5 belongs.", "FMLC"},
       {"write's file", [](json& m) { m["statements"][9]["wrfln"] = 3; },

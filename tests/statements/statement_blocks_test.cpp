@@ -116,7 +116,7 @@ TEST_F(StatementBlocksTest, BlockWalksItsStatementsAndFormulasGiveTheModelsValue
   // on the stack inside the bracket only.
   EXPECT_EQ(log_, (std::vector<std::string>{"st qg 1 T", "st qg 2 T", "st qg 3 T", "ss 4", "rwd 5", "rwd 6", "rwd 7",
                                             "bef 8", "aft 8 depth " + std::to_string(depth), "bef 9",
-                                            "aft 9 depth " + std::to_string(depth), "rwd 10"}));
+                                            "aft 9 depth " + std::to_string(depth), "rwd 10", "rwd 11"}));
   EXPECT_EQ(kr_callinfo::stack_depth(), depth);
   // The action record describes the routine that ran last.
   const auto& a = aritherror::vars();
@@ -385,22 +385,24 @@ TEST_F(StatementBlocksTest, MissingLibraryServiceStopsAsInternalError) {
 namespace {
 
 TEST_F(StatementBlocksTest, PassFlagsFromTheAnalysisDriveTheBlock) {
-  // The tiny model's tables from its description; the first pass writes TOT,
-  // so the analysis switches on TOT and the read of VOUT but not SHARE.
+  // The tiny model's tables from its description; the first pass writes TOT
+  // and SHARE, so the analysis switches on both formulas and the read of
+  // VOUT but not the reads of VEXP and ELAS.
   tiny_model::load_tables();
   action_flags::rftd_args a;
   a.numigo = qbqgcom1::vars().numig;
   a.dowr = a.dowro = true;
   action_flags::qgrftd(a, status_);
-  EXPECT_EQ(std::string(qbqgcom1::vars().doig->begin(), qbqgcom1::vars().doig->end()), "nnnnynnynyn");
+  EXPECT_EQ(std::string(qbqgcom1::vars().doig->begin(), qbqgcom1::vars().doig->end()), "nnnnynnyyyynn");
   run();
   const auto& s = tiny_model::store();
   EXPECT_EQ(s.c00004, (std::vector<float>{60.0F, 75.0F}));
-  EXPECT_EQ(s.c00005, std::vector<float>(6, -7.0F));
-  // Library statements are handed over whatever their flags; SHARE is not bracketed.
+  EXPECT_EQ(s.c00005[0], static_cast<float>(10.0 / 60.0));
+  // Library statements are handed over whatever their flags; SHARE is bracketed once.
   EXPECT_EQ(log_.front(), "st qg 1 T");
-  EXPECT_EQ(std::count(log_.begin(), log_.end(), "bef 9"), 0);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "bef 9"), 1);
   // A pass that does every read and formula computes SHARE too.
+  s.c00005.assign(6, -7.0F);
   a.doalli = 1;
   a.kstep = 2;
   action_flags::qgrftd(a, status_);

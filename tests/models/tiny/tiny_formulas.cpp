@@ -75,7 +75,7 @@ void call_s00002(const routine_args& a) {
   s00002(a, store().c00001.values(), store().c00004.values(), store().c00005.values());
 }
 
-const std::array<block_row, 10> rows{{
+const std::array<block_row, 11> rows{{
     {row_kind::set, 1},
     {row_kind::set, 2},
     {row_kind::set, 3},
@@ -86,6 +86,7 @@ const std::array<block_row, 10> rows{{
     {row_kind::compiled, 8, &info_s00001, &call_s00001},
     {row_kind::compiled, 9, &info_s00002, &call_s00002},
     {row_kind::read_write_display, 10},
+    {row_kind::read_write_display, 11},
 }};
 }  // namespace
 

@@ -65,7 +65,7 @@ void s00002(const statement_blocks::routine_args& a, std::span<const float> vout
 // then those used), numbers within each kind, set sizes from the elements.
 void load_tables();
 
-// The statement table of block m00001 (statements 1 to 10) and the block.
+// The statement table of block m00001 (statements 1 to 11) and the block.
 std::span<const statement_blocks::block_row> m00001_rows();
 void m00001(const statement_blocks::block_context& ctx);
 
