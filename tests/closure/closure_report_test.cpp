@@ -38,7 +38,9 @@ TEST_F(ClosureReportTest, SummarySaysWhatIsMissing) {
     const auto res = run_captured([&] { closure_report::ensum(2, r.exog, 9, 6, enok); });
     EXPECT_EQ(enok, r.valid);
     EXPECT_TRUE(report_has(res.out, r.line)) << res.out;
-    if (!r.valid) EXPECT_TRUE(report_has(res.out, "   You require     : 3 exog, 6 endog.  ]")) << res.out;
+    if (!r.valid) {
+      EXPECT_TRUE(report_has(res.out, "   You require     : 3 exog, 6 endog.  ]")) << res.out;
+    }
   }
 }
 

@@ -164,7 +164,9 @@ TEST_F(AccuracyReportsTest, FaceVerdicts) {
     });
     EXPECT_EQ(out.stopped, r.stops) << out.out;
     EXPECT_EQ(qglowacc::vars().programaccuracytoolow, r.toolow);
-    if (!r.text.empty()) EXPECT_NE(out.out.find(r.text), std::string::npos) << out.out;
+    if (!r.text.empty()) {
+      EXPECT_NE(out.out.find(r.text), std::string::npos) << out.out;
+    }
   }
   // Both faces are one message: the data line follows directly.
   std::string st(70, ' ');

@@ -100,8 +100,12 @@ TEST_F(AutomaticAccuracyTest, NextSubintervalLength) {
     EXPECT_EQ(s.accstp, r.accstp);
     EXPECT_DOUBLE_EQ(s.silen, r.next_silen);
     EXPECT_DOUBLE_EQ(s.sidone, r.next_sidone);
-    if (!r.accstp) EXPECT_DOUBLE_EQ(s.sitot, std::min(1.0, s.sidone + s.silen));
-    if (!r.message.empty()) EXPECT_NE(out.out.find(r.message), std::string::npos) << out.out;
+    if (!r.accstp) {
+      EXPECT_DOUBLE_EQ(s.sitot, std::min(1.0, s.sidone + s.silen));
+    }
+    if (!r.message.empty()) {
+      EXPECT_NE(out.out.find(r.message), std::string::npos) << out.out;
+    }
     if (r.accstp) continue;
     // A redo restores the results from the last accepted subinterval; an
     // acceptance that is not the end saves them.

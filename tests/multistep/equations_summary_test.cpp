@@ -54,8 +54,12 @@ TEST_F(EquationsSummaryTest, Cases) {
     const bool too_many = out.out.find("Because of the large number of not satisfied") != std::string::npos;
     EXPECT_EQ(too_many, r.status == "E-Too many equations not well satisfied") << out.out;
     EXPECT_EQ(std::string(fixed_text::trim_right(st)), r.status);
-    if (!r.status.empty()) EXPECT_NE(out.out.find("(" + r.status + ")"), std::string::npos) << out.out;
-    if (r.kind == '-' && r.status.empty()) EXPECT_EQ(out.out, "");
+    if (!r.status.empty()) {
+      EXPECT_NE(out.out.find("(" + r.status + ")"), std::string::npos) << out.out;
+    }
+    if (r.kind == '-' && r.status.empty()) {
+      EXPECT_EQ(out.out, "");
+    }
   }
 }
 
