@@ -9,9 +9,9 @@ checked on its own, from the accounting of the model's formulas: each failure
 is one line naming the identity and the elements where it breaks. Exit status
 0 when all hold, 1 otherwise.
 
-Sets that the data do not hold are made here as the model makes them: the
-non-margin goods are the traded goods less the margin goods, the sluggish
-endowments those whose flag is positive, the mobile ones the rest.
+Sets that the data do not hold are made here as the vocabulary says the model
+makes them: a union or difference of two sets, or the elements of a set where
+an integer coefficient is positive (the sluggish endowments).
 
 Flows are whole numbers below 2**20, so every sum here is exact in double
 precision and the identities are compared for equality. The tax bands below
@@ -20,6 +20,7 @@ numbers, hence the allowance of 1).
 """
 
 import json
+import re
 import sys
 
 import numpy as np
@@ -41,17 +42,27 @@ class Base:
     def __init__(self, dump, vocab):
         self.dump, self.vocab = dump, vocab
         self.names = {}
-        for row in vocab["sets"]:
-            h = dump.get(row["file"], {}).get(row["header"])
-            if h is not None:
-                self.names[row["set"]] = list(h["values"])
         self.where = {row["coef"]: (row["file"], row["header"]) for row in vocab["coefficients"]}
         self.rank = {row["coef"]: len(row["args"]) for row in vocab["coefficients"]}
-        slug = self.c(7)
-        endw = self.names.get(6, [])
-        self.names[24] = [e for e, f in zip(endw, slug) if f > 0]
-        self.names[25] = [e for e, f in zip(endw, slug) if not f > 0]
-        self.names[4] = [i for i in self.names.get(2, []) if i not in self.names.get(3, [])]
+        self.args = {row["coef"]: row["args"] for row in vocab["coefficients"]}
+        for row in vocab["sets"]:
+            if "file" in row:
+                h = dump.get(row["file"], {}).get(row["header"])
+                if h is not None:
+                    self.names[row["set"]] = list(h["values"])
+        for row in vocab["sets"]:  # in set order: a made set follows the sets it is made from
+            made = row.get("made")
+            if made is None:
+                continue
+            if "union" in made:
+                a, c = (self.names.get(n, []) for n in made["union"])
+                self.names[row["set"]] = a + [e for e in c if e not in a]
+            elif "difference" in made:
+                a, c = (self.names.get(n, []) for n in made["difference"])
+                self.names[row["set"]] = [e for e in a if e not in c]
+            elif "positive" in made:
+                flags = self.c(made["positive"])
+                self.names[row["set"]] = [e for e, f in zip(self.names.get(made["within"], []), flags) if f > 0]
 
     def c(self, n):
         f, h = self.where[n]
@@ -64,6 +75,14 @@ class Base:
     def pos(self, small, big):
         """Positions of the elements of set `small` in set `big`."""
         return [self.names[big].index(e) for e in self.names[small]]
+
+
+def bounds(text):
+    """The bounds of a range restriction: [(operator, number)]."""
+    return [(op, float(num)) for op, num in re.findall(r"(GE|GT|LE|LT)([^GL]+)", text)]
+
+
+HOLDS = {"GE": np.greater_equal, "GT": np.greater, "LE": np.less_equal, "LT": np.less}
 
 
 def label(b, sets, idx):
@@ -88,13 +107,27 @@ def check(dump, vocab):
         fail("size of demanded goods", "set 8 has %s elements, sets 2 and 6 %s and %s" % (N.get(8), N.get(2), N.get(6)))
     if N.get(7) != N.get(2, 0) + N.get(5, 0):
         fail("size of produced goods", "set 7 has %s elements, sets 2 and 5 %s and %s" % (N.get(7), N.get(2), N.get(5)))
-    for s, n in ((36, 3), (37, 2)):
+    # Sets 36 and 37 have the fixed extents of the coefficients over them;
+    # set 27 holds the two sector groups whose supplies of each mobile
+    # endowment the model ties; set 49 the ten income kinds, one for each
+    # real poverty-income equation.
+    for s, n in ((36, 3), (37, 2), (27, 2), (49, 10)):
         if N.get(s) != n:
             fail("fixed set size", "set %d has %s elements, not %d" % (s, N.get(s), n))
-    for small, big in ((3, 2), (2, 7), (5, 7), (2, 8), (6, 8), (12, 7), (13, 7), (36, 6), (37, 6), (34, 1), (32, 31)):
+    for small, big in ((3, 2), (2, 7), (5, 7), (2, 8), (6, 8), (12, 7), (13, 7), (16, 2), (17, 2), (18, 12),
+                       (19, 12), (20, 2), (21, 2), (26, 6), (36, 6), (37, 6), (34, 1), (32, 31),
+                       (36, 25), (37, 25), (26, 25)):
         missing = [e for e in b.names.get(small, []) if e not in b.names.get(big, [])]
         if missing:
             fail("subset", "set %d element %s not in set %d" % (small, ",".join(missing), big))
+    # Sets that split another between them: every element in exactly one.
+    for whole, parts in ((7, (12, 13)), (2, (16, 17)), (12, (18, 19)), (2, (20, 21)), (6, (24, 25))):
+        count = {e: sum(b.names.get(p, []).count(e) for p in parts) for e in b.names.get(whole, [])}
+        bad = [e for e, k in count.items() if k != 1]
+        if bad:
+            fail("partition", "set %d element %s not in exactly one of sets %d and %d" % ((whole, ",".join(bad)) + parts))
+    if N.get(34, 0) >= N.get(1, 0):
+        fail("regions with household tables", "set 34 is not a proper part of set 1")
     if out:
         return out  # the arrays below are indexed by these sets
 
@@ -141,7 +174,9 @@ def check(dump, vocab):
              % (label(b, (2, 1, 1), idx), cif[i, r, s], VIWS[i, r, s]))
 
     # Sales and output of each good and sector.
-    VFA = np.concatenate([EVFA, VDFA + VIFA], axis=0)       # demanded goods in the order endowments, traded
+    VFA = np.zeros((N[8], P, R))                             # purchases of the demanded goods
+    VFA[b.pos(6, 8)] = EVFA
+    VFA[b.pos(2, 8)] += VDFA + VIFA
     VOA_prod = VFA.sum(axis=0)                               # (P, R): costs of each sector
     VDM = VDFM.sum(axis=1) + VDPM + VDGM
     sales = VDM + VXMD.sum(axis=2)
@@ -198,6 +233,25 @@ def check(dump, vocab):
     if ws != wi:
         fail("world saving equals world net investment", "saving %g, net investment %g" % (ws, wi))
 
+    # The check of initial values: every coefficient with a required range.
+    for row in vocab["coefficients"]:
+        if "range" not in row:
+            continue
+        a = b.c(row["coef"])
+        ok = np.ones(a.shape, dtype=bool)
+        for op, num in bounds(row["range"]):
+            ok &= HOLDS[op](a, num)
+        for idx in np.argwhere(~ok):
+            fail("range of initial values", "%s %s %g not %s" % (row["header"], label(b, row["args"], idx),
+                                                              a[tuple(idx)], row["range"]))
+
+    # Capital income above depreciation: the gross-to-net ratio of the rate
+    # of return divides by their difference.
+    cap = EVOA[b.pos(26, 6)].sum(axis=0)
+    for r in range(R):
+        if not cap[r] > VDEP[r]:
+            fail("capital income above depreciation", "(%s) capital income %g, depreciation %g" % (b.names[1][r], cap[r], VDEP[r]))
+
     # Parameters the formulas divide by or take logarithms of.
     slug = b.c(7)
     for k, f in enumerate(slug):
@@ -239,6 +293,17 @@ def check(dump, vocab):
     for k, code in enumerate(codes):
         if not (goods == code).any():
             fail("category with goods", "(%s) code %g" % (b.names[35][k], code))
+    # The income elasticity of utility per person divides by
+    # X = sum_i (c186 - c185)(i) ln(aQPUP - c187)(i) - (1 + e^c189)^2 / e^c189.
+    c185, c186, c189 = b.c(185), b.c(186), b.c(189)
+    for v in range(N[33]):
+        for r, rr in enumerate(preg):
+            if not (qpup[v, :, r] > gamm[:, rr]).all():
+                continue  # named above
+            e = np.exp(c189[v, r])
+            x = ((c186[:, rr] - c185[:, rr]) * np.log(qpup[v, :, r] - gamm[:, rr])).sum() - (1 + e) ** 2 / e
+            if not x < 0:
+                fail("divisor of the utility elasticity", "%s %g" % (label(b, (33, 34), (v, r)), x))
     return out
 
 

@@ -85,16 +85,25 @@ class Balance(unittest.TestCase):
                 self.assertEqual(dbcheck.check(base(seed)[1], VOCAB), [])
 
     def test_world_saving_equals_net_investment_without_being_set(self):
-        # World saving is the sum of regional residuals; net investment the
-        # costs of the capital-goods sector less depreciation. They agree on
-        # every seed, and a region's saving differs from its net investment
-        # (so the world identity is not regional balance repeated).
+        # mkdb makes each region's saving the residual of its income and
+        # spending and never looks at investment: saving and net investment
+        # (the costs of the capital-goods sector less depreciation) differ in
+        # every region, by the region's trade balance, yet agree world-wide.
+        import numpy as np
         for seed in SEEDS:
-            read = base(seed)[1]
-            b = dbcheck.Base(read, VOCAB)
-            save, dep = b.c(8), b.c(24)
-            self.assertNotEqual(list(save), list(dep))
-            self.assertFalse(any("world saving" in m for m in dbcheck.check(read, VOCAB)))
+            with self.subTest(seed=seed):
+                b = dbcheck.Base(base(seed)[1], VOCAB)
+                cg = b.pos(5, 7)
+                inv = (b.c(18)[:, cg].sum(axis=(0, 1)) + b.c(19)[:, cg].sum(axis=(0, 1))
+                       + b.c(20)[:, cg].sum(axis=(0, 1)))
+                net, save = inv - b.c(24), b.c(8)
+                self.assertTrue((save != net).all(), (save, net))
+                self.assertEqual(save.sum(), net.sum())
+                self.assertGreater(np.abs(save - net).min(), 0)
+
+    def test_both_investment_rules_are_made(self):
+        f, h = header(87)
+        self.assertEqual({base(seed)[1][f][h]["values"][0] for seed in SEEDS}, {0, 1})
 
     def test_no_symmetric_trade(self):
         import numpy as np
@@ -131,41 +140,86 @@ class Perturbations(unittest.TestCase):
         m = S(3, "haul")
         rural, st3, staples = S(33, "rural"), S(30, "st3"), S(35, "staples")
         sectools = S(7, "tools")
-        # (what, coefficient, index, change, the failures expected: identity and elements)
+        b0 = dbcheck.Base(read0, VOCAB)
+        # Costs of the cloth sector in plain: private purchases of cloth at
+        # market and agents' prices both raised by half of them leave every
+        # account balanced but the output tax of cloth in plain at over a
+        # third of its costs.
+        costs = (b0.c(18)[:, S(7, "cloth"), p].sum() + b0.c(19)[:, S(7, "cloth"), p].sum()
+                 + b0.c(20)[:, S(7, "cloth"), p].sum())
+        half = float(costs // 2)
+        # (what, changes [(coefficient, index, change)], the failures expected: identity and elements)
         cases = [
-            ("import supply raised", 25, (grain, n, i), 1,
+            ("import supply raised", [(25, (grain, n, i), 1)],
              {"import supply equals import use: (grain,isles)", "regional income equals expenditure plus saving: (isles)"}),
-            ("import use raised", 22, (grain, sectools, i), 1,
+            ("import use raised", [(22, (grain, sectools, i), 1)],
              {"import supply equals import use: (grain,isles)", "regional income equals expenditure plus saving: (isles)"}),
-            ("margin supply raised", 29, (m, p), 1,
+            ("margin supply raised", [(29, (m, p), 1)],
              {"margin supply equals margin use: (haul)", "regional income equals expenditure plus saving: (plain)"}),
-            ("margin on one route raised", 90, (m, cloth, i, n), 1,
+            ("margin on one route raised", [(90, (m, cloth, i, n), 1)],
              {"margin supply equals margin use: (haul)", "exports at world prices plus margins: (cloth,isles,north)"}),
-            ("exports at world prices raised", 27, (tools, p, n), 1,
+            ("exports at world prices raised", [(27, (tools, p, n), 1)],
              {"exports at world prices plus margins: (tools,plain,north)",
               "regional income equals expenditure plus saving: (plain)"}),
-            ("saving raised", 8, (n,), 1,
+            ("saving raised", [(8, (n,), 1)],
              {"regional income equals expenditure plus saving: (north)", "world saving equals world net investment: "}),
-            ("depreciation raised", 24, (i,), 1,
+            ("depreciation raised", [(24, (i,), 1)],
              {"regional income equals expenditure plus saving: (isles)", "world saving equals world net investment: "}),
-            ("share moved", 185, (staples, n), 1.0 / 1024, {"C185 shares sum to 1: (north)"}),
-            ("share off the grid", 186, (staples, p), 1e-4,
+            ("depreciation below zero", [(24, (i,), None)],
+             {"regional income equals expenditure plus saving: (isles)", "world saving equals world net investment: ",
+              "depreciation below investment: (isles)", "positive flow: C024 (1,)",
+              "range of initial values: C024 (isles) -1 not GE0"}),
+            ("share moved", [(185, (staples, n), 1.0 / 1024)], {"C185 shares sum to 1: (north)"}),
+            ("share off the grid", [(186, (staples, p), 1e-4)],
              {"C186 shares in 1/1024: (0, 2)", "C186 shares sum to 1: (plain)"}),
-            ("head count zero", 201, (rural, 1, st3), None, {"positive count: C201 (0, 1, 2)"}),
-            ("income tax negative", 17, (S(6, "soil"), i), 10 ** 5, {"income tax: (soil,isles)"}),
+            ("head count zero", [(201, (rural, 1, st3), None)], {"positive count: C201 (0, 1, 2)"}),
+            ("income tax negative", [(17, (S(6, "soil"), i), 10 ** 5)], {"income tax: (soil,isles)"}),
+            ("output tax above its band", [(14, (cloth, p), half), (13, (cloth, p), half)], {"output tax: (cloth,plain)"}),
         ]
-        for what, coef, idx, delta, expected in cases:
+        for what, changes, expected in cases:
             with self.subTest(what):
                 read = copy.deepcopy(read0)
-                if delta is None:
-                    bump(read, coef, idx, value=0)
-                else:
-                    bump(read, coef, idx, delta)
+                for coef, idx, delta in changes:
+                    if delta is None:
+                        bump(read, coef, idx, value=0 if coef != 24 else -1)
+                    else:
+                        bump(read, coef, idx, delta)
                 got = dbcheck.check(read, VOCAB)
                 # Each message starts with its identity and elements.
                 for e in expected:
                     self.assertTrue(any(g.startswith(e) for g in got), "%s: %s not in %s" % (what, e, got))
                 self.assertEqual(len(got), len(expected), got)
+
+    def test_sets_that_break_the_design(self):
+        read0 = base(1)[1]
+        cases = [
+            # (set, its elements, the failures expected)
+            (16, ["grain"], ["partition: set 2 element herds not in exactly one of sets 16 and 17"]),
+            (37, ["craftA", "soil"], ["subset: set 37 element soil not in set 25"]),
+            (34, ["north", "isles", "plain", "coast", "ridge"],
+             ["regions with household tables: set 34 is not a proper part of set 1"]),
+            (49, ["land", "transfers"], ["fixed set size: set 49 has 2 elements, not 10"]),
+        ]
+        for number, elements, expected in cases:
+            with self.subTest(set=number):
+                read = copy.deepcopy(read0)
+                row = next(r for r in VOCAB["sets"] if r["set"] == number)
+                read[row["file"]][row["header"]]["values"] = elements
+                self.assertEqual(dbcheck.check(read, VOCAB), expected)
+
+    def test_range_of_initial_values(self):
+        # A range the values do not meet names each element outside it, with
+        # the coefficient's header and elements: margin supplies above 1.
+        read = base(1)[1]
+        vocab = copy.deepcopy(VOCAB)
+        next(r for r in vocab["coefficients"] if r["coef"] == 29)["range"] = "GE0LE1"
+        got = dbcheck.check(read, vocab)
+        regions = next(r for r in VOCAB["sets"] if r["set"] == 1)
+        names = read[regions["file"]][regions["header"]]["values"]
+        self.assertEqual([g.split(" ")[5] for g in got], ["(haul,%s)" % r for r in names])
+        self.assertTrue(all(g.startswith("range of initial values: C029 (haul,") and g.endswith("not GE0LE1")
+                            for g in got), got)
+        self.assertEqual(dbcheck.bounds("GE-1.5LT2"), [("GE", -1.5), ("LT", 2.0)])
 
     def test_command_line(self):
         # The script's own front: status 0 and "balanced", or status 1 and one
@@ -185,7 +239,7 @@ class Perturbations(unittest.TestCase):
         _, read = generate(3, "--break-size")
         got = dbcheck.check(read, VOCAB)
         self.assertEqual(len(got), 1, got)
-        self.assertTrue(got[0].startswith("size of demanded goods: set 8 has 13 elements"), got)
+        self.assertTrue(got[0].startswith("size of demanded goods: set 8 has 15 elements, sets 2 and 6 6 and 8"), got)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,9 @@
 //   mkdb [--seed N] [--break-size] [--json FILE] VOCABULARY DIR
 //       writes DIR/sets.har, data.har, parm.har and povd.har (one file per
 //       logical file of the vocabulary, named in lower case), each header
-//       where the vocabulary puts it; --json also writes the values meant,
+//       where the vocabulary puts it (sets the vocabulary makes from others,
+//       or leaves open, have none); the seed draws the flows and parameters,
+//       and its parity the investment rule; --json also writes the values meant,
 //       in the layout of --dump; --break-size gives the set of demanded
 //       goods one element too many, so that its size is no longer the sum of
 //       the sizes of the traded goods and the endowments.
@@ -133,16 +135,30 @@ struct base {
 base make(std::uint64_t seed, bool break_size) {
   rng g{seed * 7919 + 17};
   base b;
-  // Sets. Traded goods: one margin good, placed third; one capital good;
-  // three endowments of one kind (set 36), two of another (set 37), land and
-  // capital; land and one of the first kind sluggish.
-  const std::vector<std::string> reg{"north", "isles", "plain"};
-  const std::vector<std::string> trad{"grain", "fibre", "haul", "tools", "cloth"};
+  // Sets. Sizes differ wherever two sets index one array, and every subset
+  // but the margin and capital goods is placed off the start of its
+  // enclosing set, so that a wrong map or a swapped index shows.
+  //   regions 5, of which 3 with household tables (positions 1, 3, 5);
+  //   traded goods 6 (the margin good fourth), capital goods 1, sectors 7;
+  //   endowments 8: three unskilled (set 36) and two skilled (set 37) labour
+  //   kinds, land and pasture (sluggish: the flag of coefficient 7 is 1),
+  //   capital (set 26); the labour kinds and capital are mobile (set 25),
+  //   as the poverty equations need;
+  //   farm sectors 3 (livestock 1, others 2), other sectors 4; food goods 2,
+  //   feed goods 2, each with its complement in set 2;
+  //   household tables: sector groups 2 (farm, other: set 27), strata 4,
+  //   earning sources 7 of which 6 paid by sectors, household kinds 5,
+  //   consumption categories 4, and the ten income kinds of the poverty
+  //   elasticities (set 49), one for each of the real poverty-income
+  //   equations, transfers last.
+  const std::vector<std::string> reg{"north", "isles", "plain", "coast", "ridge"};
+  const std::vector<std::string> trad{"grain", "fibre", "herds", "haul", "tools", "cloth"};
   const std::vector<std::string> marg{"haul"};
   const std::vector<std::string> capg{"capgoods"};
-  const std::vector<std::string> endw{"handA", "handB", "handC", "craftA", "craftB", "soil", "stock"};
-  const std::int64_t R = 3, T = 5, M = 1, E = 7, P = T + 1;
-  const std::int64_t mpos = 2, cgds = T, stock = 6;
+  const std::vector<std::string> endw{"handA", "soil", "handB", "handC", "craftA", "pasture", "craftB", "stock"};
+  const std::int64_t R = 5, T = 6, M = 1, E = 8, P = T + 1;
+  const std::int64_t mpos = 3, cgds = T, stock = 7;
+  const std::vector<std::int64_t> sluggish{1, 5};
   b.sets[1] = reg;
   b.sets[2] = trad;
   b.sets[3] = marg;
@@ -155,20 +171,28 @@ base make(std::uint64_t seed, bool break_size) {
   demd.insert(demd.end(), trad.begin(), trad.end());
   if (break_size) demd.push_back("spare");
   b.sets[8] = demd;
-  b.sets[12] = {"grain", "fibre"};
+  b.sets[12] = {"grain", "fibre", "herds"};
   b.sets[13] = {"haul", "tools", "cloth", "capgoods"};
+  b.sets[16] = {"grain", "herds"};
+  b.sets[17] = {"fibre", "haul", "tools", "cloth"};
+  b.sets[18] = {"herds"};
+  b.sets[19] = {"grain", "fibre"};
+  b.sets[20] = {"grain", "tools"};
+  b.sets[21] = {"fibre", "herds", "haul", "cloth"};
+  b.sets[26] = {"stock"};
   b.sets[36] = {"handA", "handB", "handC"};
   b.sets[37] = {"craftA", "craftB"};
-  b.sets[33] = {"rural", "urban", "mixed"};
-  b.sets[34] = {"north", "plain"};
+  b.sets[27] = {"farm", "nonfarm"};
+  b.sets[30] = {"st1", "st2", "st3", "st4"};
+  b.sets[31] = {"transfers", "unskilled", "skilled", "capital", "landrent", "ownfarm", "ownfirm"};
+  b.sets[32] = {"unskilled", "skilled", "capital", "landrent", "ownfarm", "ownfirm"};
+  b.sets[33] = {"rural", "urban", "mixed", "remote", "nomad"};
+  b.sets[34] = {"north", "plain", "ridge"};
   b.sets[35] = {"staples", "clothing", "services", "durables"};
-  b.sets[30] = {"st1", "st2", "st3", "st4", "st5"};
-  b.sets[31] = {"wageA", "wageB", "wageC", "wageD", "wageE", "rents", "transfers"};
-  b.sets[32] = {"wageA", "wageB", "wageC", "wageD", "wageE", "rents"};
-  b.sets[27] = {"ownfarm", "hired"};
-  b.sets[49] = {"el_hand", "el_craft", "el_soil", "el_tax"};
-  const std::int64_t V = 3, PR = 2, PC = 4, ST = 5, SRC = 7, SRS = 6, K27 = 2, EL = 4;
-  const std::vector<std::int64_t> povreg{0, 2};  // positions of set 34 in set 1
+  b.sets[49] = {"land", "ag_unsk", "ag_sk", "nag_unsk", "nag_sk", "w_unsk", "w_sk", "ag_cap", "nag_cap", "transfers"};
+  const std::int64_t V = 5, PR = 3, PC = 4, ST = 4, SRC = 7, SRS = 6, K27 = 2, EL = 10;
+  const std::int64_t MOB = E - static_cast<std::int64_t>(sluggish.size());
+  const std::vector<std::int64_t> povreg{0, 2, 4};  // positions of set 34 in set 1
 
   // Free draws.
   array vxmd({T, R, R}), xrate({T, R, R}), vtmfsd({M, T, R, R}), mrate({T, R, R});
@@ -326,8 +350,7 @@ base make(std::uint64_t seed, bool break_size) {
   ver.v = {1.0};
   put(1, ver);
   array slug({E}, 'i');
-  slug({2}) = 1;
-  slug({5}) = 1;
+  for (auto e : sluggish) slug({e}) = 1;
   put(7, slug);
   array sv({R}), dp({R}), kb({R});
   for (std::int64_t r = 0; r < R; ++r) {
@@ -360,7 +383,38 @@ base make(std::uint64_t seed, bool break_size) {
   put(83, kb);
   put(90, vtmfsd);
 
-  // Parameters: multiples of 1/64 (elasticities) or 1/1024 (shares).
+  // Parameters: multiples of 1/64 (elasticities) or 1/1024 (shares), so
+  // that single precision holds them exactly. Ranges, from the formulas and
+  // equations that read them:
+  //   56 and 89, substitution elasticities between domestic goods and
+  //   imports and among import sources: 1.5 to 4, the second twice the first;
+  //   61, income parameter of private demand: 0.5 to 1.5; 65, substitution
+  //   parameter: inside 0 to 1;
+  //   71, between value added and intermediate inputs, below 1, and 80,
+  //   among endowments, above 1: neither 0 nor 1 nor equal to the other, for
+  //   the demand for endowments and the market for sluggish endowments take
+  //   terms in 71, 71 - 1, 80, 80 - 1 and 80 - 71, each dropped when zero;
+  //   74, among the inputs of the farm sectors other than livestock, above 1;
+  //   75, among the feed inputs of livestock, below 1: their intermediate
+  //   demands take terms in c and c - 1;
+  //   86, flexibility of the expected rate of return: 5 to 20 (no compiled
+  //   routine reads it);
+  //   87, the investment rule: its equations take 87 and 1 - 87 as weights,
+  //   so one regime drops one half of their terms: odd seeds 1, even seeds 0,
+  //   and the tests run both;
+  //   108, transformation elasticity of sluggish endowments among sectors:
+  //   negative (-1.5 to -0.25), with the composite price of the endowment
+  //   on the other side of the supply;
+  //   113, sum of the distribution parameters of regional spending: 1;
+  //   135, transformation elasticity of mobile endowments between farm and
+  //   other sectors: 0.25 to 2;
+  //   181, labour supply elasticity of the earning sources paid by sectors:
+  //   0.25 to 1;
+  //   188, regional parameter of the household tables: 0.5 to 2 (no
+  //   compiled routine reads it);
+  //   209, weight of technology in real poverty incomes: 1 (0 would drop the
+  //   technology terms);
+  //   210, poverty elasticities by income kind: -2 to 2, never 0.
   auto fill = [&](std::vector<std::int64_t> dims, std::int64_t lo, std::int64_t hi, double unit) {
     array a(std::move(dims));
     for (auto& x : a.v) x = static_cast<double>(g.draw(lo, hi)) * unit;
@@ -385,26 +439,29 @@ base make(std::uint64_t seed, bool break_size) {
   put(89, esmm);
   put(61, fill({T, R}, 32, 96, 1.0 / 64));
   put(65, fill({T, R}, 6, 58, 1.0 / 64));
-  put(71, fill({P, R}, 8, 96, 1.0 / 64));
-  put(74, fill({P, R}, 8, 96, 1.0 / 64));
-  put(75, fill({P, R}, 8, 96, 1.0 / 64));
-  put(80, fill({P, R}, 8, 96, 1.0 / 64));
+  put(71, fill({P, R}, 8, 56, 1.0 / 64));
+  put(74, fill({P, R}, 72, 128, 1.0 / 64));
+  put(75, fill({P, R}, 8, 56, 1.0 / 64));
+  put(80, fill({P, R}, 72, 120, 1.0 / 64));
   put(86, fill({R}, 5, 20, 1.0));
   array rors(std::vector<std::int64_t>{}, 'i');
-  rors.v = {1.0};
+  rors.v = {static_cast<double>(seed % 2)};
   put(87, rors);
-  put(108, fill({E, R}, -64, -16, 1.0 / 64));
+  put(108, fill({E, R}, -96, -16, 1.0 / 64));
   array dpsm({R});
   for (auto& x : dpsm.v) x = 1.0;
   put(113, dpsm);
-  put(135, fill({E - 2, R}, 16, 128, 1.0 / 64));
+  put(135, fill({MOB, R}, 16, 128, 1.0 / 64));
 
   // Households.
   put(181, fill({SRS, R}, 16, 64, 1.0 / 64));
+  // Category codes of our own, not consecutive; every category has a good,
+  // two of them two goods.
+  const std::array<int, 4> code{3, 7, 8, 12};
+  const std::array<int, 6> good_code{3, 8, 3, 12, 7, 8};
   array pccd({PC}, 'i'), gdcd({T}, 'i');
-  for (std::int64_t k = 0; k < PC; ++k) pccd({k}) = D(k + 1);
-  const std::array<int, 5> cat{1, 2, 3, 4, 2};  // every category has a good
-  for (std::int64_t i = 0; i < T; ++i) gdcd({i}) = cat[static_cast<std::size_t>(i)];
+  for (std::int64_t k = 0; k < PC; ++k) pccd({k}) = code[static_cast<std::size_t>(k)];
+  for (std::int64_t i = 0; i < T; ++i) gdcd({i}) = good_code[static_cast<std::size_t>(i)];
   put(182, pccd);
   put(183, gdcd);
   put(184, fill({PC, R}, 48, 96, 1.0 / 64));
@@ -427,7 +484,9 @@ base make(std::uint64_t seed, bool break_size) {
   array pswi(std::vector<std::int64_t>{}, 'i');
   pswi.v = {1.0};
   put(209, pswi);
-  put(210, fill({V, EL, ST, PR}, -128, 128, 1.0 / 64));
+  array elas({V, EL, ST, PR});
+  for (auto& x : elas.v) x = static_cast<double>(g.draw(8, 128) * (g.draw(0, 1) ? 1 : -1)) / 64.0;
+  put(210, elas);
   // 200, 205 and 206 are stored with the household kind first: bring the
   // share's own set to its place.
   auto permute = [&](const array& a, std::vector<std::int64_t> dims, std::function<std::vector<std::int64_t>(std::vector<std::int64_t>)> from) {
@@ -498,7 +557,7 @@ void write_base(const base& b, const json& vocab, const std::string& dir) {
     std::string st(70, ' ');
     krseha("off", st);
     for (const auto& row : vocab.at("sets")) {
-      if (row.at("file") != file) continue;
+      if (!row.contains("file") || row.at("file") != file) continue;
       const auto& el = b.sets.at(row.at("set").get<int>());
       std::string arr;
       for (const auto& e : el) arr += (e + std::string(12, ' ')).substr(0, 12);
@@ -531,6 +590,7 @@ void write_base(const base& b, const json& vocab, const std::string& dir) {
 json meant(const base& b, const json& vocab) {
   json out = json::object();
   for (const auto& row : vocab.at("sets")) {
+    if (!row.contains("file")) continue;  // made from other sets, or not in the data
     json j;
     j["type"] = "c";
     j["stored_type"] = "1C";
@@ -549,7 +609,8 @@ json dump(const json& vocab, const std::string& dir) {
   json out = json::object();
   std::map<std::string, std::vector<std::string>> headers;
   for (const auto& kind : {"sets", "coefficients"})
-    for (const auto& row : vocab.at(kind)) headers[row.at("file")].push_back(row.at("header"));
+    for (const auto& row : vocab.at(kind))
+      if (row.contains("file")) headers[row.at("file")].push_back(row.at("header"));
   for (const auto& [file, list] : headers) {
     std::string st(70, ' ');
     std::int32_t unit = 0;
