@@ -17,6 +17,7 @@ import dbcheck
 HERE = os.path.dirname(os.path.abspath(__file__))
 VOCAB_PATH = os.environ.get("TROV_VOCABULARY", os.path.join(HERE, "..", "..", "models", "trov", "data-vocabulary.json"))
 MKDB = os.environ.get("MKDB", "mkdb")
+DESC_PATH = os.environ.get("TROV_DESCRIPTION", os.path.join(HERE, "..", "..", "models", "trov", "trov.json"))
 SEEDS = (1, 2, 7)
 
 with open(VOCAB_PATH) as f:
@@ -105,6 +106,28 @@ class Balance(unittest.TestCase):
         f, h = header(87)
         self.assertEqual({base(seed)[1][f][h]["values"][0] for seed in SEEDS}, {0, 1})
 
+    def test_sets_of_one_array_differ_in_size(self):
+        # Two different sets that index one coefficient or variable of the
+        # model have different sizes, so that swapped indices show; sets 27
+        # and 37 (coefficient 204) both have the two elements the model fixes.
+        with open(DESC_PATH) as f:
+            desc = json.load(f)
+        b = dbcheck.Base(base(1)[1], VOCAB)
+        size = {s: len(v) for s, v in b.names.items()}
+        same = set()
+        for table in ("coefficients", "variables"):
+            for x in desc[table]:
+                sets = [a.get("set") if isinstance(a, dict) else a for a in x.get("args") or []]
+                sets = [s for s in sets if s in size]
+                same |= {(a, c) for a in sets for c in sets if a < c and size[a] == size[c]}
+        self.assertEqual(sorted(same), [(27, 37)])
+        # and no subset written is a run from the start of its enclosing set
+        # (a map equal to the identity hides a missing map)
+        starts = [(small, big) for small, big in ((3, 2), (12, 7), (16, 2), (18, 12), (19, 12), (20, 2), (34, 1),
+                                                  (32, 31), (36, 6), (37, 6), (26, 6))
+                  if b.pos(small, big) == list(range(size[small]))]
+        self.assertEqual(starts, [])
+
     def test_no_symmetric_trade(self):
         import numpy as np
         f, h = header(28)
@@ -136,17 +159,17 @@ class Perturbations(unittest.TestCase):
         read0 = base(1)[1]
         S = lambda s, n: find(read0, s, n)
         n, i, p = S(1, "north"), S(1, "isles"), S(1, "plain")
-        grain, haul, tools, cloth = S(2, "grain"), S(2, "haul"), S(2, "tools"), S(2, "cloth")
+        grain, tools, ships = S(2, "grain"), S(2, "tools"), S(2, "ships")
         m = S(3, "haul")
         rural, st3, staples = S(33, "rural"), S(30, "st3"), S(35, "staples")
         sectools = S(7, "tools")
         b0 = dbcheck.Base(read0, VOCAB)
-        # Costs of the cloth sector in plain: private purchases of cloth at
+        # Costs of the tools sector in plain: private purchases of tools at
         # market and agents' prices both raised by half of them leave every
-        # account balanced but the output tax of cloth in plain at over a
+        # account balanced but the output tax of tools in plain at over a
         # third of its costs.
-        costs = (b0.c(18)[:, S(7, "cloth"), p].sum() + b0.c(19)[:, S(7, "cloth"), p].sum()
-                 + b0.c(20)[:, S(7, "cloth"), p].sum())
+        costs = (b0.c(18)[:, sectools, p].sum() + b0.c(19)[:, sectools, p].sum()
+                 + b0.c(20)[:, sectools, p].sum())
         half = float(costs // 2)
         # (what, changes [(coefficient, index, change)], the failures expected: identity and elements)
         cases = [
@@ -156,8 +179,10 @@ class Perturbations(unittest.TestCase):
              {"import supply equals import use: (grain,isles)", "regional income equals expenditure plus saving: (isles)"}),
             ("margin supply raised", [(29, (m, p), 1)],
              {"margin supply equals margin use: (haul)", "regional income equals expenditure plus saving: (plain)"}),
-            ("margin on one route raised", [(90, (m, cloth, i, n), 1)],
-             {"margin supply equals margin use: (haul)", "exports at world prices plus margins: (cloth,isles,north)"}),
+            ("margin on one route raised", [(90, (m, ships, i, n), 1)],
+             {"margin supply equals margin use: (haul)", "exports at world prices plus margins: (ships,isles,north)"}),
+            ("margin of the second margin good raised", [(90, (S(3, "ships"), grain, p, i), 1)],
+             {"margin supply equals margin use: (ships)", "exports at world prices plus margins: (grain,plain,isles)"}),
             ("exports at world prices raised", [(27, (tools, p, n), 1)],
              {"exports at world prices plus margins: (tools,plain,north)",
               "regional income equals expenditure plus saving: (plain)"}),
@@ -174,7 +199,7 @@ class Perturbations(unittest.TestCase):
              {"C186 shares in 1/1024: (0, 2)", "C186 shares sum to 1: (plain)"}),
             ("head count zero", [(201, (rural, 1, st3), None)], {"positive count: C201 (0, 1, 2)"}),
             ("income tax negative", [(17, (S(6, "soil"), i), 10 ** 5)], {"income tax: (soil,isles)"}),
-            ("output tax above its band", [(14, (cloth, p), half), (13, (cloth, p), half)], {"output tax: (cloth,plain)"}),
+            ("output tax above its band", [(14, (tools, p), half), (13, (tools, p), half)], {"output tax: (tools,plain)"}),
         ]
         for what, changes, expected in cases:
             with self.subTest(what):
@@ -214,10 +239,10 @@ class Perturbations(unittest.TestCase):
         vocab = copy.deepcopy(VOCAB)
         next(r for r in vocab["coefficients"] if r["coef"] == 29)["range"] = "GE0LE1"
         got = dbcheck.check(read, vocab)
-        regions = next(r for r in VOCAB["sets"] if r["set"] == 1)
-        names = read[regions["file"]][regions["header"]]["values"]
-        self.assertEqual([g.split(" ")[5] for g in got], ["(haul,%s)" % r for r in names])
-        self.assertTrue(all(g.startswith("range of initial values: C029 (haul,") and g.endswith("not GE0LE1")
+        names = lambda n: read[next(r for r in VOCAB["sets"] if r["set"] == n)["file"]]["S%03d" % n]["values"]
+        self.assertEqual(sorted(g.split(" ")[5] for g in got),
+                         sorted("(%s,%s)" % (m, r) for m in names(3) for r in names(1)))
+        self.assertTrue(all(g.startswith("range of initial values: C029 (") and g.endswith("not GE0LE1")
                             for g in got), got)
         self.assertEqual(dbcheck.bounds("GE-1.5LT2"), [("GE", -1.5), ("LT", 2.0)])
 

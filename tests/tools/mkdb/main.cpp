@@ -139,7 +139,8 @@ base make(std::uint64_t seed, bool break_size) {
   // but the margin and capital goods is placed off the start of its
   // enclosing set, so that a wrong map or a swapped index shows.
   //   regions 5, of which 3 with household tables (positions 1, 3, 5);
-  //   traded goods 6 (the margin good fourth), capital goods 1, sectors 7;
+  //   traded goods 6 (the margin goods first and last), capital goods 1,
+  //   sectors 7;
   //   endowments 8: three unskilled (set 36) and two skilled (set 37) labour
   //   kinds, land and pasture (sluggish: the flag of coefficient 7 is 1),
   //   capital (set 26); the labour kinds and capital are mobile (set 25),
@@ -152,12 +153,13 @@ base make(std::uint64_t seed, bool break_size) {
   //   elasticities (set 49), one for each of the real poverty-income
   //   equations, transfers last.
   const std::vector<std::string> reg{"north", "isles", "plain", "coast", "ridge"};
-  const std::vector<std::string> trad{"grain", "fibre", "herds", "haul", "tools", "cloth"};
-  const std::vector<std::string> marg{"haul"};
+  const std::vector<std::string> trad{"haul", "grain", "herds", "fibre", "tools", "ships"};
+  const std::vector<std::string> marg{"haul", "ships"};
   const std::vector<std::string> capg{"capgoods"};
   const std::vector<std::string> endw{"handA", "soil", "handB", "handC", "craftA", "pasture", "craftB", "stock"};
-  const std::int64_t R = 5, T = 6, M = 1, E = 8, P = T + 1;
-  const std::int64_t mpos = 3, cgds = T, stock = 7;
+  const std::int64_t R = 5, T = 6, M = 2, E = 8, P = T + 1;
+  const std::vector<std::int64_t> mpos{0, 5};  // positions of the margin goods in set 2
+  const std::int64_t cgds = T, stock = 7;
   const std::vector<std::int64_t> sluggish{1, 5};
   b.sets[1] = reg;
   b.sets[2] = trad;
@@ -171,14 +173,14 @@ base make(std::uint64_t seed, bool break_size) {
   demd.insert(demd.end(), trad.begin(), trad.end());
   if (break_size) demd.push_back("spare");
   b.sets[8] = demd;
-  b.sets[12] = {"grain", "fibre", "herds"};
-  b.sets[13] = {"haul", "tools", "cloth", "capgoods"};
+  b.sets[12] = {"grain", "herds", "fibre"};
+  b.sets[13] = {"haul", "tools", "ships", "capgoods"};
   b.sets[16] = {"grain", "herds"};
-  b.sets[17] = {"fibre", "haul", "tools", "cloth"};
+  b.sets[17] = {"haul", "fibre", "tools", "ships"};
   b.sets[18] = {"herds"};
   b.sets[19] = {"grain", "fibre"};
   b.sets[20] = {"grain", "tools"};
-  b.sets[21] = {"fibre", "herds", "haul", "cloth"};
+  b.sets[21] = {"haul", "herds", "fibre", "ships"};
   b.sets[26] = {"stock"};
   b.sets[36] = {"handA", "handB", "handC"};
   b.sets[37] = {"craftA", "craftB"};
@@ -285,7 +287,8 @@ base make(std::uint64_t seed, bool break_size) {
         double vom = vdpm({i, r}) + vdgm({i, r});
         for (std::int64_t j = 0; j < P; ++j) vom += vdfm({i, j, r});
         for (std::int64_t s = 0; s < R; ++s) vom += vxmd({i, r, s});
-        if (i == mpos) vom += vst({0, r});
+        for (std::int64_t k = 0; k < M; ++k)
+          if (i == mpos[static_cast<std::size_t>(k)]) vom += vst({k, r});
         const std::int64_t rate = I(rout({i, r}));
         const auto voa = static_cast<std::int64_t>(std::llround(vom * 1000.0 / D(1000 + rate)));
         double other = 0;
@@ -327,7 +330,8 @@ base make(std::uint64_t seed, bool break_size) {
         double vom = vdpm({i, r}) + vdgm({i, r}), voa = 0;
         for (std::int64_t j = 0; j < P; ++j) vom += vdfm({i, j, r});
         for (std::int64_t s = 0; s < R; ++s) vom += vxmd({i, r, s});
-        if (i == mpos) vom += vst({0, r});
+        for (std::int64_t k = 0; k < M; ++k)
+          if (i == mpos[static_cast<std::size_t>(k)]) vom += vst({k, r});
         for (std::int64_t k = 0; k < T; ++k) voa += vdfa({k, i, r}) + vifa({k, i, r});
         for (std::int64_t e = 0; e < E; ++e) voa += evfa({e, i, r});
         taxes += vom - voa;
