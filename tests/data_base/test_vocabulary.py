@@ -116,7 +116,7 @@ class Vocabulary(unittest.TestCase):
         # Read before the statements that need them: (coefficient, statement).
         for coef, before in ((7, 119), (28, 266), (29, 266), (61, 326), (65, 352), (20, 462), (83, 489),
                              (24, 492), (25, 516), (90, 538), (29, 542), (182, 1094), (183, 1094),
-                             (185, 1072), (201, 1118), (210, 1277)):
+                             (185, 1072), (201, 1118), (210, 1277), (113, 626)):
             with self.subTest(coefficient=coef):
                 self.assertLess(reads[coef], before)
         # SAVE's UPDATE statement 138 and its READ stand together.

@@ -23,8 +23,9 @@ import sys
 RULES = {
     "read-order": "the model's READ, WRITE and DISPLAY statements are its READs, one for each read coefficient: "
                   "the k-th of them in statement order reads the k-th read coefficient in increasing number, "
-                  "which reads every coefficient before the first formula or equation that uses it and next to "
-                  "its UPDATE statement",
+                  "which reads every coefficient before the formulas that need it (coefficient 7 before the set "
+                  "formula 119, VST before 542, VTMFSD before 538, DPARSUM's 113 before 626, and so on) and puts "
+                  "the READs of SAVE to VST right after their UPDATE statements",
     "set-order": "the k-th SET statement in statement order defines set k (set 24's SET statement 118 is the "
                  "24th), so that every SUBSET statement comes after the SET statements of both its sets",
     "vocabulary": "the file and header a READ statement reads, and the file and header or the construction from "
