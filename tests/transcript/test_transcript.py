@@ -42,7 +42,7 @@ def random_data(sizes, maps, names, seed, low=0.5, high=2.0):
 def operands_of(r):
     import ast
     names = set()
-    trees = [x[2] for x in r.terms] + [p.expr for p in r.parts]
+    trees = [x[2] for x in r.terms] + [p.expr for p in r.parts] + [e for e in (r.check, r.member) if e is not None]
     for tree in trees:
         for n in ast.walk(tree):
             if isinstance(n, ast.Call) and isinstance(n.func, ast.Name):
@@ -58,12 +58,13 @@ def operands_of(r):
 # Distinct sizes for every set the transcribed routines use, and subset maps
 # that are not the identity, so that a slip of set or map shows.
 SIZES = {1: 3, 2: 4, 3: 2, 6: 3, 7: 2, 9: 7, 12: 2, 13: 1, 16: 2, 17: 3, 24: 2, 25: 1,
-         27: 2, 30: 3, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4, 18: 2, 19: 1, 20: 2, 21: 3, 8: 7, 4: 2, 5: 1, 26: 1}
+         27: 2, 30: 5, 31: 4, 32: 2, 33: 3, 34: 2, 35: 4, 18: 2, 19: 1, 20: 2, 21: 3, 8: 7, 4: 2, 5: 1, 26: 1,
+         36: 3, 37: 2, 49: 4}
 MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 1: [1, 2], 14: [6, 2],
         22: [2, 1], 24: [5, 3], 25: [1], 26: [2], 75: [1, 3], 78: [3],
         43: [2, 1], 45: [2, 1], 49: [2], 51: [1], 59: [4, 1, 3], 62: [7, 2, 5], 55: [3, 2], 58: [5, 4],
         7: [5, 6, 7], 8: [1, 2, 3, 4], 76: [5, 7], 79: [7], 2: [2, 3], 15: [4, 5], 12: [1],
-        57: [3, 2], 87: [1]}
+        57: [3, 2], 87: [1], 88: [2], 89: [1], 91: [3, 1], 92: [2, 3, 1], 95: [3, 1], 139: [3]}
 
 
 class DescriptionTest(unittest.TestCase):
@@ -102,7 +103,13 @@ class DescriptionTest(unittest.TestCase):
             ("twice", lambda rs: rs.append(next(r for r in rs if r.number == 1619)), "transcribed twice"),
             ("extra", lambda rs: renumber(rs, 1649, 1700), "not a routine of the description"),
             ("misnumbered", lambda rs: renumber(rs, 373, 374), "not a routine of the description"),
-            ("wrong kind", lambda rs: renumber(rs, 1619, 1), "is a formula, not a backsolve"),
+            ("wrong kind", lambda rs: (rs.remove(next(r for r in rs if r.number == 1)), renumber(rs, 1619, 1)),
+             "is a formula, not a backsolve"),
+            ("missing formula", lambda rs: rs.remove(next(r for r in rs if r.number == 170)), "formula 170"),
+            ("missing assertion", lambda rs: rs.remove(next(r for r in rs if r.number == 7)), "assertion 7"),
+            ("assertion statement", lambda rs: set_head(rs, 4, "statement", 115), "statement 115"),
+            ("set formula's set", lambda rs: set_head(rs, 8, "set", 25), "set 25"),
+            ("set formula's subset", lambda rs: set_head(rs, 8, "subset", 78), "subset 78"),
             ("cell", lambda rs: set_head(rs, 383, "cell", [3, 5]), "cell [3, 5]"),
             ("statement", lambda rs: set_head(rs, 1626, "statement", 560), "statement 560"),
             ("equation", lambda rs: set_head(rs, 1648, "equation_no", 3), "equation_no 3"),
@@ -666,6 +673,191 @@ class FormulaTest(unittest.TestCase):
         np.testing.assert_allclose(second, want, rtol=1e-15)
 
 
+class SetFormulaTest(unittest.TestCase):
+    """Set-size formulas, the size assertions and the set formula."""
+
+    def test_set_sizes_and_their_assertions(self):
+        routines = [BY_NUMBER[n] for n in range(1, 8)]
+        for label, sizes, failed in [
+            ("sizes that fit", {2: 10, 6: 2, 8: 12, 5: 1, 7: 11}, ([], [])),
+            ("set 6 one too large", {2: 10, 6: 3, 8: 12, 5: 1, 7: 11}, ([()], [])),
+            ("set 7 one too small", {2: 10, 6: 2, 8: 12, 5: 1, 7: 10}, ([], [()])),
+            ("every set empty", {2: 0, 6: 0, 8: 0, 5: 0, 7: 0}, ([], [])),
+        ]:
+            with self.subTest(label):
+                d = t.Data(sizes)
+                res = t.run_block(MODEL, routines, d)
+                for n, name, s in [(1, "SIZE_TRAD", 2), (2, "SIZE_ENDW", 6), (3, "SIZE_DEMD", 8),
+                                   (5, "SIZE_CGDS", 5), (6, "SIZE_PROD", 7)]:
+                    self.assertEqual(float(res[n - 1].values), float(sizes[s]), name)
+                    self.assertEqual(float(d.values[name]), float(sizes[s]))
+                self.assertEqual((res[3].failed, res[6].failed), failed)
+
+    def test_assertions_compare_single_precision_values(self):
+        one_up = float(np.nextafter(np.float32(1), np.float32(2)))
+        for label, trad, endw, demd, holds in [
+            ("1 + 2^-24 rounds to 1 in single precision", 1.0, 2.0 ** -24, 1.0, True),
+            ("the last bit of single precision differs", 1.0, 0.0, one_up, False),
+            ("a NaN fails", float("nan"), 0.0, 1.0, False),
+        ]:
+            with self.subTest(label):
+                d = t.Data({}, values={"SIZE_TRAD": np.array(trad), "SIZE_ENDW": np.array(endw),
+                                       "SIZE_DEMD": np.array(demd)})
+                self.assertEqual(t.evaluate(MODEL, BY_NUMBER[4], d).failed, [] if holds else [()])
+
+    def test_set_formula_gives_the_set_and_its_map(self):
+        d = t.Data({6: 5, 25: 0, 1: 2, 7: 2}, MAPS,
+                   random_data({6: 5, 1: 2, 7: 2, 24: 5}, MAPS, ["VFM", "qfe", "pmes"], seed=3).values)
+        d.values["c00007"] = np.array([3, 0, -1, 7, 1])
+        res = t.run_block(MODEL, [BY_NUMBER[8], BY_NUMBER[1670]], d)
+        self.assertEqual((res[0].flags, res[0].members), ([1, 0, 0, 1, 1], [1, 4, 5]))
+        self.assertEqual((d.sizes[24], d.maps[75]), (3, [1, 4, 5]))
+        # the update over the new set changes the rows of its members only
+        u = res[1].values
+        self.assertEqual(sorted({int(e[0]) for e in np.argwhere(u != 0)}), [0, 3, 4])
+        v = d.values
+        np.testing.assert_allclose(u[3], (v["qfe"][3] / 100 + v["pmes"][1] / 100) * v["VFM"][3], rtol=1e-15)
+        d.values["c00007"] = np.array([0, 0, -4, 0, -1])
+        res = t.run_block(MODEL, [BY_NUMBER[8], BY_NUMBER[1670]], d)
+        self.assertEqual((res[0].members, d.sizes[24]), ([], 0))
+        self.assertFalse(np.any(res[1].values))
+
+
+class PovertyFormulaTest(unittest.TestCase):
+    """The formulas of blocks m00011 to m00013 against closed forms."""
+
+    def data(self, numbers, seed, sizes=None, maps=None):
+        names = set().union(*(operands_of(BY_NUMBER[n]) for n in numbers))
+        return random_data({**SIZES, **(sizes or {})}, {**MAPS, **(maps or {})}, names, seed=seed)
+
+    def test_vpap_sums_the_goods_whose_code_matches(self):
+        d = self.data([173], 51)
+        d.values["c00182"] = np.array([1, 2, 9, 2])
+        d.values["c00183"] = np.array([2, 1, 2, 5])
+        vpa = d.values["VPA"]
+        got = t.evaluate(MODEL, BY_NUMBER[173], d).values
+        np.testing.assert_allclose(got, [vpa[1], vpa[0] + vpa[2], 0 * vpa[0], vpa[0] + vpa[2]], rtol=1e-15)
+
+    def test_own_price_elasticities_leave_out_the_diagonal(self):
+        d = self.data([164, 166, 168, 169, 170], 52)
+        d.values["c00187"] *= 0.2
+        res = t.run_block(MODEL, [BY_NUMBER[n] for n in (164, 166, 168, 169, 170)], d)
+        v = d.values
+        ape0, ape, apeii, ab = res[2].values, res[4].values, res[3].values, v["aABSHAREUP"]
+        for vv, i, r in np.ndindex(SIZES[33], SIZES[35], SIZES[34]):
+            s = sum(ape0[vv, i, k, r] * ab[vv, k, r] for k in range(SIZES[35]) if k != i)
+            self.assertAlmostEqual(apeii[vv, i, r], -s / ab[vv, i, r], places=12)
+            self.assertEqual(ape[vv, i, i, r], apeii[vv, i, r])
+        off = ~np.eye(SIZES[35], dtype=bool)[None, :, :, None].repeat(SIZES[33], 0).repeat(SIZES[34], 3)
+        np.testing.assert_array_equal(ape[off], ape0[off])
+        # the first share formula: aPHIUP approaches c00185 as e^c00189 goes to 0
+        r91 = np.array(MAPS[91]) - 1
+        e = np.exp(v["c00189"])[:, None, :]
+        phi = (v["c00185"][:, r91][None] + v["c00186"][:, r91][None] * e) / (e + 1)
+        np.testing.assert_allclose(res[0].values, phi, rtol=1e-14)
+
+    def test_one_element_set_35_and_a_zero_share(self):
+        d = self.data([169], 53, sizes={35: 1})
+        d.values["aABSHAREUP"][1, 0, 1] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[169], d)
+        want = np.zeros((SIZES[33], 1, SIZES[34]))
+        want[1, 0, 1] = 1.0
+        np.testing.assert_array_equal(res.values, want)
+        self.assertEqual(res.error, {"code": 2, "div": 1, "num": -0.0, "den": 0.0,
+                                     "indices": [("v", 33, 2), ("i", 35, 1), ("r", 34, 2)]})
+
+    def test_zero_sum_in_the_average_share_takes_one(self):
+        d = self.data([166], 54)
+        d.values["aQPUP"][1, :, 0] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[166], d)
+        np.testing.assert_array_equal(res.values[1, :, 0], d.values["aPHIUP"][1, :, 0] + 1.0)
+        self.assertEqual((res.error["code"], res.error["div"], res.error["indices"]),
+                         (2, 1, [("v", 33, 2), ("i", 35, 1), ("r", 34, 1)]))
+
+    def test_logarithm_error_replaces_a_division_record(self):
+        d = self.data([165], 55)
+        v = d.values
+        v["c00187"] *= 0.2
+        v["c00189"][0, 0] = -1000.0  # e^-1000 underflows: (1 + E)^2 / E takes 1
+        r91 = np.array(MAPS[91]) - 1
+        s = ((v["c00186"] - v["c00185"])[:, r91[0]] * np.log(v["aQPUP"][0, :, 0] - v["c00187"][:, r91[0]])).sum()
+        first = t.evaluate(MODEL, BY_NUMBER[165], d)
+        self.assertAlmostEqual(first.values[0, 0], 1 / (s - 1), places=12)
+        self.assertEqual((first.error["code"], first.error["div"], first.error["indices"]),
+                         (2, 1, [("v", 33, 1), ("r", 34, 1)]))
+        v["aQPUP"][1, 2, 0] = v["c00187"][2, r91[0]]  # a zero argument at v = 2, r = 1, i = 3
+        res = t.evaluate(MODEL, BY_NUMBER[165], d)
+        self.assertEqual(res.error, {"code": 32, "log": 1, "arg": 0.0,
+                                     "indices": [("v", 33, 2), ("r", 34, 1), ("i", 35, 3)]})
+
+    def test_shares_of_the_factor_groups_fill_one_element_of_set_27(self):
+        numbers = (175, 176, 177, 178)
+        d = self.data(numbers, 56)
+        before = d.values["sUS"].copy()
+        res = t.run_block(MODEL, [BY_NUMBER[n] for n in numbers], d)
+        evfa = d.values["EVFA"]
+        for k, (out, sub, sectors, pos) in enumerate([(0, 92, 22, 2), (1, 92, 25, 1), (2, 95, 22, 2), (3, 95, 25, 1)]):
+            rows = evfa[np.array(MAPS[sub]) - 1][:, np.array(MAPS[sectors]) - 1].sum(axis=1)
+            want = rows / rows.sum(axis=0)
+            np.testing.assert_allclose(res[out].values[pos - 1], want, rtol=1e-14)
+        # sUS: element 2 of set 27 from statement 1132, element 1 from 1133; nothing else of set 27
+        self.assertEqual({e[0] for e in res[0].written} | {e[0] for e in res[1].written}, {1, 2})
+        np.testing.assert_array_equal(res[0].values[0], before[0])
+
+    def test_poverty_shares_and_elasticities(self):
+        numbers = (181, 182, 183, 184, 185)
+        d = self.data(numbers, 57)
+        v = d.values
+        v["REGHCOUNT"][1, 0] = 0.0
+        res = t.run_block(MODEL, [BY_NUMBER[n] for n in numbers], d)
+        pov = res[0].values
+        np.testing.assert_array_equal(pov[1, :, 0], np.ones(SIZES[30]))
+        self.assertEqual(res[0].error["indices"], [("v", 33, 2), ("k", 30, 1), ("r", 34, 1)])
+        tot = v["c00210"].sum(axis=1)
+        np.testing.assert_allclose(res[1].values, tot, rtol=1e-14)
+        np.testing.assert_allclose(res[2].values, tot - v["c00210"][:, MAPS[139][0] - 1], rtol=1e-14)
+        np.testing.assert_allclose(res[3].values, (pov * tot).sum(axis=1), rtol=1e-14)
+        # set 49 of one element, the one left out: TAXPOVELAST is 0
+        d = self.data(numbers, 58, sizes={49: 1}, maps={139: [1]})
+        res = t.run_block(MODEL, [BY_NUMBER[n] for n in numbers], d)
+        np.testing.assert_array_equal(res[2].values, np.zeros_like(res[2].values))
+        np.testing.assert_array_equal(res[4].values, np.zeros_like(res[4].values))
+
+
+class LastCondensationTest(unittest.TestCase):
+    """The formulas C00366 to C00401 against the relations between them."""
+
+    def test_mirrors_and_pairs(self):
+        numbers = range(336, 372)
+        d = random_data(SIZES, MAPS, set().union(*(operands_of(BY_NUMBER[n]) for n in numbers)), seed=59)
+        c = {n + 30: r.values for n, r in zip(numbers, t.run_block(MODEL, [BY_NUMBER[n] for n in numbers], d))}
+        v = d.values
+        np.testing.assert_array_equal(c[396], -c[391])
+        np.testing.assert_array_equal(c[399], -c[394])
+        np.testing.assert_array_equal(c[397], -c[392])
+        np.testing.assert_array_equal(c[393], c[392])
+        np.testing.assert_array_equal(c[400], -c[398])
+        for a, b in ((371, 375), (372, 376), (373, 377), (374, 378)):
+            np.testing.assert_allclose(c[a], c[b], rtol=1e-13)
+        np.testing.assert_allclose(c[370], (v["c00099"] * v["c00102"][None]).sum(axis=0), rtol=1e-14)
+        np.testing.assert_allclose(c[380], (v["c00088"] * c[370]).sum(axis=1), rtol=1e-14)
+        np.testing.assert_allclose(c[391], (v["c00026"] * c[370]).sum(axis=(0, 1)), rtol=1e-14)
+        np.testing.assert_allclose(c[366], v["c00096"].sum(axis=(1, 2, 3)), rtol=1e-14)
+        np.testing.assert_allclose(c[369], v["c00096"].sum(axis=(1, 2)), rtol=1e-14)
+
+    def test_worked_cases(self):
+        d = t.Data({1: 1, 2: 2}, values={"c00170": np.array([[1.5], [2.0]]), "c00174": np.array([[0.5], [0.5]])})
+        self.assertEqual(t.evaluate(MODEL, BY_NUMBER[371], d).values.tolist(), [2.5])
+        d.values["c00170"] = np.array([[1.5], [0.5]])
+        d.values["c00174"] = np.array([[0.5], [1.5]])
+        self.assertEqual(str(t.evaluate(MODEL, BY_NUMBER[371], d).values[0]), "-0.0")
+        d = t.Data({1: 3, 2: 1}, values={"c00025": np.array([[[2.0 ** 24] * 3, [1.0] * 3, [1.0] * 3]])})
+        self.assertEqual(t.evaluate(MODEL, BY_NUMBER[352], d).values[0, 0], -(2.0 ** 24 + 2))
+        # set 2 empty: C00385 is -0.0 (a minus before an empty sum)
+        d = t.Data({1: 2, 2: 0})
+        self.assertEqual([str(x) for x in t.evaluate(MODEL, BY_NUMBER[355], d).values.flatten()], ["-0.0"] * 4)
+
+
 class FormulaRuleTest(unittest.TestCase):
     """The rules that formulas add (stand-in formulas over real coefficients)."""
 
@@ -705,6 +897,13 @@ class FormulaRuleTest(unittest.TestCase):
         np.testing.assert_array_equal(res.values[~keep], d.values["VDGA"][~keep])
 
 
+# Routines whose subsets need other sizes than the common ones (set 2 lies in
+# set 7 through subset 3), and values that keep a routine clear of its own
+# error cases (the logarithm's argument positive).
+EXTENT_SIZES = {179: ({7: 5}, {3: [2, 5, 1, 4]})}
+EXTENT_VALUES = {165: lambda v: v["c00187"].__imul__(0.2)}
+
+
 class ExtentTest(unittest.TestCase):
     """On random positive data over distinct set sizes, every routine writes
     exactly the elements its loops reach, and every submatrix entry falls in
@@ -713,13 +912,22 @@ class ExtentTest(unittest.TestCase):
     def test_extents(self):
         for r in ROUTINES:
             with self.subTest(routine=r.number):
-                d = random_data(SIZES, MAPS, operands_of(r), seed=r.number)
+                sizes, maps = EXTENT_SIZES.get(r.number, ({}, {}))
+                sizes, maps = {**SIZES, **sizes}, {**MAPS, **maps}
+                d = random_data(sizes, maps, operands_of(r), seed=r.number)
+                EXTENT_VALUES.get(r.number, lambda v: None)(d.values)
                 res = t.evaluate(MODEL, r, d)
                 self.assertIsNone(res.error)
-                if r.kind == "submatrix":
+                if r.kind == "assertion":
+                    self.assertTrue(all(len(p) == len(r.loops) for p in res.failed))
+                elif r.kind == "setformula":
+                    (idx, s), = r.loops
+                    self.assertEqual(len(res.flags), sizes[s])
+                    self.assertEqual(res.members, list(range(1, sizes[s] + 1)))  # every code positive
+                elif r.kind == "submatrix":
                     loops = dict(r.loops)
-                    nrows = int(np.prod([SIZES[loops[i]] for i in r.row]))
-                    ncols = int(np.prod(shape(r.head["variable"], SIZES)))
+                    nrows = int(np.prod([sizes[loops[i]] for i in r.row]))
+                    ncols = int(np.prod(shape(r.head["variable"], sizes)))
                     self.assertEqual(res.rows, list(range(1, nrows + 1)))
                     for row, col, v in res.entries:
                         self.assertTrue(1 <= row <= nrows and 1 <= col <= ncols, (row, col))
@@ -727,12 +935,12 @@ class ExtentTest(unittest.TestCase):
                     cells = [(row, col) for row, col, _ in res.entries]
                     self.assertEqual(len(cells), len(set(cells)))
                 else:
-                    full = shape(r.target[0], SIZES)
+                    full = shape(r.target[0], sizes)
                     for e in res.written:
                         self.assertTrue(all(1 <= k <= n for k, n in zip(e, full)), e)
                     if len(r.parts) == 1 and r.where is None:
                         # the loops reach distinct elements, one per pass
-                        self.assertEqual(len(res.written), int(np.prod([SIZES[s] for _, s in r.loops])))
+                        self.assertEqual(len(res.written), int(np.prod([sizes[s] for _, s in r.loops])))
                     before = d.values[r.target[0]] if r.kind != "update" else np.zeros(full)
                     for e in np.ndindex(*full):
                         if tuple(k + 1 for k in e) not in res.written:
@@ -787,6 +995,24 @@ class MalformedTest(unittest.TestCase):
              "  loops (all,r,S1) (all,i,S2)\n  pgov(r) = pg(i,r)\n", 4, "loop index i does not reach the target"),
             ("target kind", "block m00057\nbacksolve 1649 pgov 35 by GPRICEINDEX 1 statement 329\n"
              "  loops (all,r,S1)\n  GOVEXP(r) = 1\n", 4, "the target of a backsolve is a variable"),
+            ("logarithm without its line", "block m00011\nformula 174 REGHCOUNT 202 statement 1118\n"
+             "  loops (all,r,S34) (all,v,S33)\n  REGHCOUNT(v,r) = LOG(c00189(v,r))\n", 2, "1 logarithms but 0 log lines"),
+            ("logarithm rule", "block m00011\nformula 174 REGHCOUNT 202 statement 1118\n"
+             "  loops (all,r,S34) (all,v,S33)\n  REGHCOUNT(v,r) = LOG(c00189(v,r))\n  log 1 [x/0:E2] v r\n", 5,
+             "a logarithm line is"),
+            ("indices of two sets compared", "block m00011\nformula 174 REGHCOUNT 202 statement 1118\n"
+             "  loops (all,r,S34) (all,v,S33)\n  REGHCOUNT(v,r) = SUM(s, S30, IF(s != v, STRATHCOUNT(v,r,s)))\n", 4,
+             "indices compared are over different sets"),
+            ("set size of an index", "block m00002\nformula 1 SIZE_TRAD 2 statement 105\n  SIZE_TRAD = SIZE(i)\n", 3,
+             "a set size is SIZE(Sn)"),
+            ("set formula over another set", "block m00003\nsetformula 8 S24 in S6 by SS75 statement 119\n"
+             "  loops (all,k,S8)\n  member c00007(k) > 0\n", 2, "loops once over its enclosing set S6"),
+            ("set formula through the wrong subset", "block m00003\nsetformula 8 S24 in S6 by SS78 statement 119\n"
+             "  loops (all,k,S6)\n  member c00007(k) > 0\n", 2, "subset 78 does not place set 24 in set 6"),
+            ("assertion without its check", "block m00003\nassertion 4 statement 110\n", 2, "needs its check line"),
+            ("member line in an assertion", "block m00003\nassertion 4 statement 110\n  member SIZE_DEMD > 0\n", 3,
+             "member lines belong to set formula routines"),
+            ("subset entry not a number", HEAD + "  entry SS13(i), r : VGA(SS13(1.5),r)\n", 5, "a subset map takes one index"),
         ]
         for label, text, line, reason in cases:
             with self.subTest(label):
