@@ -433,6 +433,74 @@ class EquationRowTest(unittest.TestCase):
         self.assertAlmostEqual(tf[(1, 1)], -v["VFA"][4, 0, 0], places=13)
 
 
+def cells(number, d):
+    """A submatrix's entries as {(row, column): value}, and its rows."""
+    res = t.evaluate(MODEL, BY_NUMBER[number], d)
+    got = {(row, col): v for row, col, v in res.entries}
+    assert len(got) == len(res.entries)
+    return got, res.rows
+
+
+def block_data(numbers, seed, sizes=None, maps=None):
+    names = set().union(*(operands_of(BY_NUMBER[n]) for n in numbers))
+    return random_data({**SIZES, **(sizes or {})}, {**MAPS, **(maps or {})}, names, seed=seed)
+
+
+class SecondBlocksTest(unittest.TestCase):
+    """The compiled submatrices of the equation blocks m00027 on, each block
+    against its entries written out by hand and the cases its rules single out."""
+
+    def test_m00027_inddom_zeroprofits_and_toutratio(self):
+        d = block_data([549, 550, 560, 561, 563, 564, 565, 568, 574, 578], 61)
+        v = d.values
+        G, F, C82 = v["c00056"], v["c00081"], v["c00082"]
+        F[1, 0, 2] = 1.0      # F = 1: the entry is G
+        G[3] = 0.0            # G = 0: no entry in the rows of k = 4
+        n2, n7, n9 = SIZES[2], SIZES[7], SIZES[9]
+        got, rows = cells(549, d)
+        self.assertEqual(rows, list(range(1, n2 * n7 * SIZES[1] + 1)))
+        want = {}
+        for i, j, k in np.ndindex(SIZES[1], n7, n2):
+            x = G[k] - (1 - F[k, j, i]) * G[k]
+            if x != 0:
+                want[(k + 1 + n2 * (j + n7 * i), MAPS[13][k] + n9 * i)] = x
+        self.assertEqual(got.keys(), want.keys())
+        for key in want:
+            self.assertEqual(got[key], want[key])
+        self.assertEqual(got[(2 + n2 * (0 + n7 * 2), MAPS[13][1] + n9 * 2)], G[1])
+        # TOUTRATIO: a zero c00050 at (SS17(j), i) drops that j from the rows of pm and qo
+        v["c00050"][MAPS[17][1] - 1, 0] = 0.0
+        for n in (560, 561):
+            got, rows = cells(n, d)
+            self.assertEqual(rows, [1, 2, 3])
+            self.assertEqual(sorted(got), sorted([(i + 1, MAPS[17][j] + n9 * i) for i in range(3) for j in range(n7)
+                                                  if (i, j) != (0, 1)]))
+            self.assertEqual(got[(2, MAPS[17][0] + n9)], -v["c00050"][MAPS[17][0] - 1, 1])
+        got, _ = cells(563, d)
+        self.assertEqual(got, {(i + 1, i + 1): v["c00038"][i] * 100.0 for i in range(3)})
+        # ZEROPROFITS: the rows of (j, i) reach every k; afcom's columns are k alone
+        got, _ = cells(565, d)
+        row = 2 + n7 * 1  # j = 2, i = 2
+        for k in range(n2):
+            self.assertEqual(got[(row, MAPS[13][k] + n9)], -((1 - F[k, 1, 1]) * C82[MAPS[8][k] - 1, 1, 1]))
+        got, _ = cells(574, d)
+        self.assertEqual({c for _, c in got}, set(range(1, n2 + 1)))
+        got, _ = cells(578, d)
+        self.assertEqual(got[(row, 3)], C82[MAPS[7][2] - 1, 1, 1])
+        got, _ = cells(568, d)
+        self.assertEqual(got[(row, 3 + SIZES[6] * (1 + n7))], -C82[MAPS[7][2] - 1, 1, 1])
+        # set 7 empty: TOUTRATIO keeps its rows without entries of pm, qo, ato; 563 still delivers
+        d = block_data([560, 561, 563, 564, 555], 62, sizes={7: 0})
+        for n, rows, count in [(560, [1, 2, 3], 0), (561, [1, 2, 3], 0), (564, [1, 2, 3], 0), (563, [1, 2, 3], 3),
+                               (555, [], 0)]:
+            got, r = cells(n, d)
+            self.assertEqual((r, len(got)), (rows, count), n)
+        # constant submatrices give every row its entry, also with zero data
+        got, rows = cells(556, t.Data(SIZES, MAPS))
+        self.assertEqual(len(got), len(rows))
+        self.assertEqual(set(got.values()), {1.0})
+
+
 class UpdateTest(unittest.TestCase):
     def test_percentage_changes_of_minus_100_and_0_give_minus_c(self):
         d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[1658]), seed=12)

@@ -631,6 +631,16 @@ def coverage(model, routines, blocks=None):
         if kind != r.kind:
             out.append("%s: routine %d is a %s, not a %s" % (where, r.number, kind, r.kind))
             continue
+        if kind == "submatrix" and fields["variable_no"] is None:
+            # the description leaves the variable open: the transcription names
+            # it, and the count cell follows from it by the description's rule
+            v = model.variables.get(r.head["variable_no"])
+            if v is None or _operand_name(v) != r.head["variable"]:
+                out.append("%s: routine %d names variable %s %s, which the description does not have"
+                           % (where, r.number, r.head["variable"], r.head["variable_no"]))
+                continue
+            fields = dict(fields, variable=_operand_name(v), variable_no=v["number"],
+                          cell=[fields["cell"][0], v.get("condensed")])
         for k, v in fields.items():
             if r.head.get(k) != v:
                 out.append("%s: routine %d has %s %r where the description has %r" % (where, r.number, k, r.head.get(k), v))
