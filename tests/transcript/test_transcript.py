@@ -500,6 +500,53 @@ class SecondBlocksTest(unittest.TestCase):
         self.assertEqual(len(got), len(rows))
         self.assertEqual(set(got.values()), {1.0})
 
+    def test_m00028_capital_and_global_investment(self):
+        numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))
+        sizes = {26: 2, 5: 1}
+        d = block_data(numbers, 63, sizes=sizes, maps={87: [2, 4]})
+        v = d.values
+        n9 = SIZES[9]
+        c31 = v["c00031"]
+        k87 = np.array([2, 4]) - 1
+        got, rows = cells(585, d)
+        for r in range(3):
+            for h in range(2):
+                self.assertAlmostEqual(got[(r + 1, k87[h] + 1 + n9 * r)], -c31[k87[h], r] / c31[k87, r].sum(), places=14)
+        c31[k87, 1] = 0.0  # S(2) = 0: every entry of row 2 is 1, the first (r, h) recorded
+        res = t.evaluate(MODEL, BY_NUMBER[585], d)
+        self.assertEqual([x for row, _, x in res.entries if row == 2], [1.0, 1.0])
+        self.assertEqual((res.error["div"], res.error["indices"]), (1, [("r", 1, 2), ("h", 26, 1)]))
+        got, rows = cells(605, d)
+        self.assertEqual(rows, list(range(1, 7)))
+        self.assertEqual(got, {(h + 1 + 2 * r, k87[h] + 1 + n9 * r): 1.0 for r in range(3) for h in range(2)})
+        # GLOBALINV: one row; a zero c00059 gives 1 in every entry and division numbers 1, 3, 5
+        v["c00059"] = np.array(0.0)
+        for n, div in ((614, 1), (616, 3), (617, 5)):
+            res = t.evaluate(MODEL, BY_NUMBER[n], d)
+            self.assertEqual((res.rows, [x for _, _, x in res.entries]), ([1], [1.0, 1.0, 1.0]))
+            self.assertEqual((res.error["div"], res.error["indices"]), (div, [("r", 1, 1)]))
+        # c00087 = 1 empties 608, 609, 611, 616, 618; c00087 = 0 empties 610, 612, 614, 615, 617
+        v["c00059"] = np.array(2.0)
+        for value, empty in ((1.0, {608, 609, 611, 616, 618}), (0.0, {610, 612, 614, 615, 617})):
+            v["c00087"] = np.array(value)
+            for n in range(608, 619):
+                if n == 613:
+                    continue
+                with self.subTest(c00087=value, routine=n):
+                    got, rows = cells(n, d)
+                    self.assertEqual(len(got) == 0, n in empty)
+                    self.assertEqual(rows, [1] if n >= 614 else [1, 2, 3])
+        v["c00087"] = np.array(3.0)
+        got, _ = cells(611, d)
+        self.assertEqual(got[(2, 2)], (1 - 3.0) * v["c00057"][1] / v["c00058"][1])
+        self.assertEqual(cells(609, d)[0], {(r, 1): 2.0 for r in (1, 2, 3)})
+        self.assertEqual(cells(618, d)[0], {(1, 1): -2.0})
+        # set 1 empty: the one-row routines still deliver their row
+        d = block_data(numbers, 64, sizes={1: 0, **sizes}, maps={87: [2, 4]})
+        for n, rows, count in [(585, [], 0), (614, [1], 0), (616, [1], 0), (617, [1], 0), (615, [1], 1), (618, [1], 1)]:
+            got, r = cells(n, d)
+            self.assertEqual((r, len(got)), (rows, count), n)
+
 
 class UpdateTest(unittest.TestCase):
     def test_percentage_changes_of_minus_100_and_0_give_minus_c(self):

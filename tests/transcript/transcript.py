@@ -212,7 +212,7 @@ def read_file(path):
             if ":" not in left:
                 r.fail(n, "an entry is: entry [(all,j,Sn)] column arguments : expression")
             cols, expr = left.split(":", 1)
-            colargs = _parse_expr("(%s,)" % cols, path, n).elts
+            colargs = _parse_expr("(%s,)" % cols, path, n).elts if cols.strip() else []
             r.terms.append((_quants(quants, r, n), colargs, _parse_expr(expr, path, n), n))
             r.texts.append((expr.strip(), n))
         elif word == "div":
