@@ -500,6 +500,50 @@ class SecondBlocksTest(unittest.TestCase):
         self.assertEqual(len(got), len(rows))
         self.assertEqual(set(got.values()), {1.0})
 
+    def test_m00029_saveprice_merges_the_constant_with_the_quotient(self):
+        numbers = [619, 622, 629, 637, 642, 654]
+        d = block_data(numbers, 65)
+        v = d.values
+        v["NETINV"][1] = v["SAVE"][1]  # a zero quotient at s = r = 2: the entry stays -1.0
+        got, rows = cells(622, d)
+        self.assertEqual(rows, [1, 2, 3])
+        g = float(v["GLOBINV"])
+        for r in range(3):
+            for s_ in range(3):
+                q = -(v["NETINV"][s_] - v["SAVE"][s_]) / g
+                want = q - 1.0 if r == s_ else q
+                if s_ == 1 and r != 1:
+                    self.assertNotIn((r + 1, 2), got)
+                else:
+                    self.assertEqual(got[(r + 1, s_ + 1)], want)
+        self.assertEqual(got[(2, 2)], -1.0)
+        v["GLOBINV"] = np.array(0.0)
+        res = t.evaluate(MODEL, BY_NUMBER[622], d)
+        got = {(row, col): x for row, col, x in res.entries}
+        self.assertEqual(got, {(r, s_): 0.0 if r == s_ else 1.0 for r in (1, 2, 3) for s_ in (1, 2, 3)})
+        self.assertEqual(res.error["indices"], [("r", 1, 1), ("s", 1, 1)])
+        res = t.evaluate(MODEL, BY_NUMBER[619], d)
+        self.assertEqual((res.rows, res.entries), ([1], [(1, 1, 1.0), (1, 2, 1.0), (1, 3, 1.0)]))
+        self.assertEqual(res.error["indices"], [("r", 1, 1)])
+        # TEXPRATIO: a row of txs holds |S1| |S2| entries
+        got, _ = cells(629, d)
+        self.assertEqual(len([k for k in got if k[0] == 2]), SIZES[1] * SIZES[2])
+        self.assertEqual(got[(2, 3 + SIZES[2] * (1 + SIZES[1] * 2))], -((-v["VXMD"][2, 1, 2]) - v["XTAXD"][2, 1, 2]))
+        # a subset's position gives the column, its own number the coefficient's element
+        got, _ = cells(637, d)
+        row = 2 + SIZES[2] * 1  # (i, s) = (2, 2)
+        self.assertEqual({c: x for (r, c), x in got.items() if r == row},
+                         {MAPS[1][k]: v["C00379"][k, 1, 1] for k in range(SIZES[3])})
+        got, _ = cells(654, d)
+        row = 2 + SIZES[2] * (0 + SIZES[1] * 2)  # (i, r, s) = (2, 1, 3)
+        self.assertEqual({c: x for (r, c), x in got.items() if r == row},
+                         {MAPS[1][k]: -(v["VTFSD_MSH"][k, 1, 0, 2] * (v["c00089"][1] * v["TRNSHR"][1, 0, 2]))
+                          for k in range(SIZES[3])})
+        self.assertEqual(set(cells(642, t.Data(SIZES, MAPS))[0].values()), {-1.0})
+        d = block_data(numbers, 66, sizes={1: 0})
+        self.assertEqual(t.evaluate(MODEL, BY_NUMBER[619], d).rows, [1])
+        self.assertEqual(t.evaluate(MODEL, BY_NUMBER[622], d).rows, [])
+
     def test_m00028_capital_and_global_investment(self):
         numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))
         sizes = {26: 2, 5: 1}
