@@ -64,7 +64,7 @@ MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 
         22: [2, 1], 24: [5, 3], 25: [1], 26: [2], 75: [1, 3], 78: [3],
         43: [2, 1], 45: [2, 1], 49: [2], 51: [1], 59: [4, 1, 3], 62: [7, 2, 5], 55: [3, 2], 58: [5, 4],
         7: [5, 6, 7], 8: [1, 2, 3, 4], 76: [5, 7], 79: [7], 2: [2, 3], 15: [4, 5], 12: [1],
-        57: [3, 2], 87: [1], 88: [2], 89: [1], 91: [3, 1], 92: [2, 3, 1], 95: [3, 1], 139: [3]}
+        57: [3, 2], 87: [1], 77: [6, 3], 88: [2], 89: [1], 91: [3, 1], 92: [2, 3, 1], 95: [3, 1], 139: [3]}
 
 
 class DescriptionTest(unittest.TestCase):
@@ -543,6 +543,57 @@ class SecondBlocksTest(unittest.TestCase):
         d = block_data(numbers, 66, sizes={1: 0})
         self.assertEqual(t.evaluate(MODEL, BY_NUMBER[619], d).rows, [1])
         self.assertEqual(t.evaluate(MODEL, BY_NUMBER[622], d).rows, [])
+
+    def test_m00030_import_tax_transport_and_income_tax(self):
+        d = block_data([659, 664, 667, 673, 678, 690, 694], 67)
+        v = d.values
+        n1, n2, n9 = SIZES[1], SIZES[2], SIZES[9]
+        v["MTAX"][1, 2, 0] = 0.0
+        got, rows = cells(659, d)
+        self.assertEqual(rows, [1, 2, 3])
+        want = {(i + 1, MAPS[13][k] + n9 * j): -(v["MTAX"][k, j, i] * v["FOBSHR"][k, j, i])
+                for i in range(n1) for j in range(n1) for k in range(n2) if (k, j, i) != (1, 2, 0)}
+        self.assertEqual(got, want)
+        got, _ = cells(664, d)
+        for (row, col) in got:
+            self.assertEqual((col - 1) // (n1 * n2), row - 1)  # each row touches its own slice only
+        self.assertEqual(cells(673, d)[0], {(k + 1, MAPS[1][k]): v["C00366"][k] for k in range(SIZES[3])})
+        self.assertEqual(cells(678, d)[0], {(i + 1, MAPS[14][i] + n9 * j): -v["VTSUPPSHR"][i, j]
+                                            for i in range(SIZES[3]) for j in range(n1)})
+        self.assertEqual(cells(690, d)[0], {(i + 1, MAPS[16][k] + n9 * i): -v["PTAX"][MAPS[16][k] - 1, i]
+                                            for i in range(n1) for k in range(SIZES[6])})
+        d = block_data([659, 678, 680, 684], 68, sizes={1: 0})
+        self.assertEqual([len(cells(n, d)[1]) for n in (659, 678, 680, 684)], [0, SIZES[3], 0, 0])
+        self.assertEqual(len(cells(678, d)[0]), 0)
+
+    def test_m00031_endowment_prices_and_supply(self):
+        d = block_data([695, 699, 701, 702, 704, 705, 706, 728, 730], 69)
+        v = d.values
+        n24, n7, n9 = SIZES[24], SIZES[7], SIZES[9]
+        got, rows = cells(695, d)
+        self.assertEqual(got, {(j + 1 + n24 * a, MAPS[77][j] + n9 * a): 1.0 for a in range(3) for j in range(n24)})
+        v["c00108"][MAPS[75][1] - 1, 2] = 0.0  # j = 2, a = 3
+        pmes, pmcomp = cells(702, d)[0], cells(705, d)[0]
+        for a, k, j in np.ndindex(3, n7, n24):
+            row = j + 1 + n24 * (k + n7 * a)
+            if (j, a) == (1, 2):
+                self.assertNotIn((row, row), pmes)
+                self.assertNotIn((row, j + 1 + n24 * a), pmcomp)
+            else:
+                self.assertEqual(pmes[(row, row)], v["c00108"][MAPS[75][j] - 1, a])
+                self.assertEqual(pmcomp[(row, j + 1 + n24 * a)], -v["c00108"][MAPS[75][j] - 1, a])
+        self.assertEqual(len(cells(701, d)[0]), len(cells(704, d)[0]))
+        self.assertEqual(len(cells(704, d)[0]), 3 * n7 * n24)
+        got = cells(699, d)[0]
+        self.assertEqual(got[(2 + n24, 2 + n24 * (1 + n7))], -v["QSHR"][MAPS[75][1] - 1, 1, 1])
+        v["INCOME"][0], v["INDTAX"][1], v["INCOME"][1] = 2.5, 1.25, 1.25
+        self.assertEqual(cells(730, d)[0][(1, 1)], -250.0)
+        self.assertNotIn((2, 2), cells(728, d)[0])
+        d.kzc = True
+        self.assertEqual(cells(728, d)[0][(2, 2)], 0.0)
+        d = block_data([699, 701, 706], 70, sizes={7: 0, 6: 0})
+        self.assertEqual([(len(cells(n, d)[1]), len(cells(n, d)[0])) for n in (699, 701, 706)],
+                         [(3 * n24, 0), (0, 0), (3, 0)])
 
     def test_m00028_capital_and_global_investment(self):
         numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))
