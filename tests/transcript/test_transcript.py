@@ -595,6 +595,44 @@ class SecondBlocksTest(unittest.TestCase):
         self.assertEqual([(len(cells(n, d)[1]), len(cells(n, d)[0])) for n in (699, 701, 706)],
                          [(3 * n24, 0), (0, 0), (3, 0)])
 
+    def test_m00032_price_index_and_utility(self):
+        d = block_data([754, 755, 758, 759, 760, 763, 774, 777], 71)
+        v = d.values
+        n9 = SIZES[9]
+        v["c00035"][1] = -0.0  # a zero divisor of either sign
+        v["c00063"][2, 0] = 1.0  # no pm entry there
+        pm, pim = t.evaluate(MODEL, BY_NUMBER[754], d), t.evaluate(MODEL, BY_NUMBER[755], d)
+        got = {(r, c): x for r, c, x in pm.entries}
+        for r in range(3):
+            q = 1.0 if r == 1 else -(v["c00034"][:, r] * v["c00104"][r]) / v["c00035"][r]
+            for i in range(SIZES[2]):
+                x = (q if r == 1 else q[i]) * (1 - v["c00063"][i, r])
+                if x == 0:
+                    self.assertNotIn((r + 1, MAPS[13][i] + n9 * r), got)
+                else:
+                    self.assertEqual(got[(r + 1, MAPS[13][i] + n9 * r)], x)
+        self.assertEqual([x for r, c, x in pim.entries if r == 2], list(v["c00063"][:, 1]))
+        self.assertEqual((pm.error["div"], pm.error["indices"]), (1, [("r", 1, 2), ("i", 2, 1)]))
+        self.assertEqual((pim.error["div"], pim.error["den"]), (3, -0.0))
+        v["c00035"][1] = float("nan")
+        self.assertIsNone(t.evaluate(MODEL, BY_NUMBER[754], d).error)
+        v["c00114"][2] = 0.0
+        for n, div in ((758, 1), (759, 3), (763, 5)):
+            res = t.evaluate(MODEL, BY_NUMBER[n], d)
+            self.assertEqual(res.entries[2], (3, 3, 1.0))
+            self.assertEqual((res.error["div"], res.error["indices"]), (div, [("r", 1, 3)]))
+        self.assertAlmostEqual(cells(758, d)[0][(1, 1)], -1 / v["c00114"][0], places=15)
+        v["c00118"][0], v["c00118"][2] = 1.0, -2.0
+        res = t.evaluate(MODEL, BY_NUMBER[760], d)
+        self.assertEqual([(r, c) for r, c, _ in res.entries], [(2, 2), (3, 3)])  # ln 1 = 0: no entry
+        self.assertAlmostEqual(res.entries[0][2], -(np.log(v["c00118"][1]) * v["c00115"][1]), places=14)
+        self.assertEqual(res.error, {"code": 32, "log": 1, "arg": -2.0, "indices": [("r", 1, 3)]})
+        # MKTCLTRD_MARG: the qds column of m is SS1(m) in set 2, its qo column SS14(m) in set 9
+        self.assertEqual(cells(774, d)[0], {(m + 1 + SIZES[3] * r, MAPS[14][m] + n9 * r): 1.0
+                                            for r in range(3) for m in range(SIZES[3])})
+        self.assertEqual(cells(777, d)[0], {(m + 1 + SIZES[3] * r, MAPS[1][m] + SIZES[2] * r):
+                                            -v["c00124"][MAPS[1][m] - 1, r] for r in range(3) for m in range(SIZES[3])})
+
     def test_m00028_capital_and_global_investment(self):
         numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))
         sizes = {26: 2, 5: 1}
