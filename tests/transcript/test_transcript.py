@@ -633,6 +633,56 @@ class SecondBlocksTest(unittest.TestCase):
         self.assertEqual(cells(777, d)[0], {(m + 1 + SIZES[3] * r, MAPS[1][m] + SIZES[2] * r):
                                             -v["c00124"][MAPS[1][m] - 1, r] for r in range(3) for m in range(SIZES[3])})
 
+    def test_m00033_market_clearing_and_the_twin_equations(self):
+        d = block_data([783, 784, 796, 802, 805, 810], 72)
+        v = d.values
+        n2, n6, n7, n9 = SIZES[2], SIZES[6], SIZES[7], SIZES[9]
+        v["c00257"][2, 1] = 0.0  # no term A in row (3, 2): the XX01 = 3 term makes the entry alone
+        got, rows = cells(783, d)
+        for r in range(3):
+            for i in range(n2):
+                row = i + 1 + n2 * r
+                for x in range(n2):
+                    b = -(v["c00034"][x, r] * v["c00130"][i, r]) / v["c00035"][r] * (1 - v["c00063"][x, r])
+                    want = b + (v["c00257"][i, r] if x == i else 0.0)
+                    self.assertEqual(got[(row, MAPS[13][x] + n9 * r)], want)
+                self.assertEqual(len([k for k in got if k[0] == row]), n2)
+        v["c00035"][1] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[784], d)
+        self.assertEqual((res.error["div"], res.error["indices"]), (3, [("r", 1, 2), ("i", 2, 1), ("XX01", 2, 1)]))
+        row = 2 + n2  # (i, r) = (2, 2): the quotient is 1
+        got = {c: x for r_, c, x in res.entries if r_ == row}
+        self.assertEqual(got[2 + n2], v["c00258"][1, 1] + v["c00063"][1, 1])
+        self.assertEqual(got[1 + n2], v["c00063"][0, 1])
+        # E_pmagr: pfe and afeall merge their two terms at k = s = SS78(j); afecom at column s
+        got = cells(796, d)[0]
+        j, r = 0, 2
+        row, s_ = j + 1 + SIZES[25] * r, MAPS[78][j]
+        c131, c79, c80, c71 = v["c00131"], v["c00079"], v["c00080"], v["c00071"]
+        for i in range(SIZES[12]):
+            m = MAPS[22][i]
+            f = (c80[m - 1, r] - c71[m - 1, r]) * c131[j, m - 1, r]
+            for k in range(1, n6 + 1):
+                want = -(c79[k - 1, m - 1, r] * f) + (c131[j, m - 1, r] * c80[m - 1, r] if k == s_ else 0.0)
+                self.assertEqual(got[(row, k + n6 * (m - 1 + n7 * r))], want)
+        self.assertEqual(len([k for k in got if k[0] == row]), SIZES[12] * n6)
+        got = cells(802, d)[0]
+        self.assertEqual({c: x for (r_, c), x in got.items() if r_ == row},
+                         {k: v["c00301"][j, k - 1, r] + (v["c00302"][j, r] if k == s_ else 0.0) for k in range(1, n6 + 1)})
+        got = cells(805, d)[0]
+        m = MAPS[22][1]
+        f = (c80[m - 1, r] - c71[m - 1, r]) * c131[j, m - 1, r]
+        self.assertEqual(got[(row, s_ + n6 * (m - 1 + n7 * r))], c79[s_ - 1, m - 1, r] * f - (c80[m - 1, r] - 1.0) * c131[j, m - 1, r])
+        # E_pmnagr reads c00132 over set 13 through subset 25
+        got = cells(810, d)[0]
+        m = MAPS[25][0]
+        self.assertEqual(got[(row, s_ + n6 * (m - 1 + n7 * r))],
+                         v["c00132"][j, m - 1, r] * c80[m - 1, r]
+                         - c79[s_ - 1, m - 1, r] * ((c80[m - 1, r] - c71[m - 1, r]) * v["c00132"][j, m - 1, r]))
+        # set 12 empty: afecom still gives its entries, pfe none
+        d = block_data([796, 802], 73, sizes={12: 0})
+        self.assertEqual((len(cells(796, d)[0]), len(cells(802, d)[0])), (0, 3 * SIZES[25] * n6))
+
     def test_m00028_capital_and_global_investment(self):
         numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))
         sizes = {26: 2, 5: 1}
