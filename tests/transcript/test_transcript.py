@@ -64,7 +64,7 @@ MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 
         22: [2, 1], 24: [5, 3], 25: [1], 26: [2], 75: [1, 3], 78: [3],
         43: [2, 1], 45: [2, 1], 49: [2], 51: [1], 59: [4, 1, 3], 62: [7, 2, 5], 55: [3, 2], 58: [5, 4],
         7: [5, 6, 7], 8: [1, 2, 3, 4], 76: [5, 7], 79: [7], 2: [2, 3], 15: [4, 5], 12: [1],
-        57: [3, 2], 87: [1], 77: [6, 3], 88: [2], 89: [1], 91: [3, 1], 92: [2, 3, 1], 95: [3, 1], 139: [3]}
+        57: [3, 2], 87: [1], 77: [6, 3], 80: [7], 88: [2], 89: [1], 91: [3, 1], 92: [2, 3, 1], 95: [3, 1], 139: [3]}
 
 
 class DescriptionTest(unittest.TestCase):
@@ -682,6 +682,64 @@ class SecondBlocksTest(unittest.TestCase):
         # set 12 empty: afecom still gives its entries, pfe none
         d = block_data([796, 802], 73, sizes={12: 0})
         self.assertEqual((len(cells(796, d)[0]), len(cells(802, d)[0])), (0, 3 * SIZES[25] * n6))
+
+    def test_m00034_endowment_supply_and_market_clearing(self):
+        d = block_data([825, 845, 847, 849, 854, 857], 74)
+        v = d.values
+        n6, n7, n24, n27 = SIZES[6], SIZES[7], SIZES[24], SIZES[27]
+        got = cells(825, d)[0]
+        self.assertEqual(got[(2, MAPS[88][0] + n27 * 1)], -v["c00133"][0, 1])
+        self.assertEqual(got[(2, MAPS[89][0] + n27 * 1)], -v["c00134"][0, 1])
+        d.maps[89] = list(d.maps[88])  # subsets 88 and 89 at one position: one merged entry a row
+        got = cells(825, d)[0]
+        self.assertEqual(len(got), 3 * SIZES[25])
+        self.assertEqual(got[(2, MAPS[88][0] + n27 * 1)], -v["c00133"][0, 1] - v["c00134"][0, 1])
+        # MKTCLENDWS: the rows k of one (m, r) share the entry of ps; pfe merges at q = SS75(k)
+        got = cells(845, d)[0]
+        for k in range(n24):
+            self.assertEqual(got[(k + 1 + n24 * (1 + n7 * 2), MAPS[17][1] + SIZES[9] * 2)], -v["c00071"][1, 2])
+        got = cells(847, d)[0]
+        m, r = 1, 0
+        dd = v["c00080"][m, r] - v["c00071"][m, r]
+        for k in range(n24):
+            row = k + 1 + n24 * (m + n7 * r)
+            for q in range(1, n6 + 1):
+                want = -(v["c00079"][q - 1, m, r] * dd) + (v["c00080"][m, r] if q == MAPS[75][k] else 0.0)
+                self.assertEqual(got[(row, q + n6 * (m + n7 * r))], want)
+        v["c00071"][0, 1] = 1.0  # m = 1, r = 2: no aosec entry in the rows of (m, r)
+        v["c00080"][1, 1] = 1.0  # m = 2, r = 2: the column (SS75(k), m, r) of afeall holds the product alone
+        got = cells(849, d)[0]
+        self.assertEqual(sorted(row for row, c in got if c == 1), [1, 2, 9, 10])
+        got = cells(857, d)[0]
+        row = 1 + n24 * (1 + n7 * 1)  # k = 1, m = 2, r = 2
+        self.assertEqual(got[(row, MAPS[75][0] + n6 * (1 + n7 * 1))],
+                         v["c00079"][MAPS[75][0] - 1, 1, 1] * (1.0 - v["c00071"][1, 1]))
+
+    def test_m00035_regional_prices_and_gdp(self):
+        d = block_data([871, 887, 890, 897, 898, 899], 75)
+        v = d.values
+        n2, n9 = SIZES[2], SIZES[9]
+        got = cells(871, d)[0]
+        # element 2 of set 9 is element 1 of set 2 and element 2 of set 3: one entry, c00347 - c00029
+        self.assertEqual(got[(3, 2 + n9 * 2)], v["c00347"][0, 2] - v["c00029"][1, 2])
+        self.assertEqual(got[(3, 6 + n9 * 2)], -v["c00029"][0, 2])
+        self.assertEqual(len([k for k in got if k[0] == 3]), 5)
+        got = cells(890, d)[0]
+        r = 1
+        for s_ in range(3):
+            for j in range(n2):
+                a = j + 1 + n2 * (r + 3 * s_)   # qxs(j, r, s)
+                b = j + 1 + n2 * (s_ + 3 * r)   # qxs(j, s, r)
+                if s_ == r:
+                    self.assertEqual(got[(r + 1, a)], -v["c00027"][j, r, s_] + v["c00026"][j, s_, r])
+                else:
+                    self.assertEqual((got[(r + 1, a)], got[(r + 1, b)]), (-v["c00027"][j, r, s_], v["c00026"][j, s_, r]))
+        got = cells(897, d)[0]
+        self.assertEqual(got[(2, 3 + n2)], -(v["c00026"][2, 1, 1] * v["c00101"][2, 1, 1]) + v["c00350"][2, 1])
+        got = cells(887, d)[0]
+        # column pm(2, r): term 1 (set 3, k = 2), term 2 (set 2, j = 1) and term 3 at s = r all meet
+        self.assertEqual(got[(2, 2 + n9)], -v["c00029"][1, 1] + v["c00349"][0, 1] + v["c00026"][0, 1, 1] * v["c00101"][0, 1, 1])
+        self.assertEqual({c for r_, c in cells(899, d)[0]}, set(MAPS[1]))
 
     def test_m00028_capital_and_global_investment(self):
         numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))
