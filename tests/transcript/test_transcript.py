@@ -741,6 +741,71 @@ class SecondBlocksTest(unittest.TestCase):
         self.assertEqual(got[(2, 2 + n9)], -v["c00029"][1, 1] + v["c00349"][0, 1] + v["c00026"][0, 1, 1] * v["c00101"][0, 1, 1])
         self.assertEqual({c for r_, c in cells(899, d)[0]}, set(MAPS[1]))
 
+    def test_m00036_gdp_prices_and_export_values(self):
+        d = block_data([905, 910, 919, 926, 927, 933], 76)
+        v = d.values
+        n1, n2, n9 = SIZES[1], SIZES[2], SIZES[9]
+        r = 2
+        got = cells(910, d)[0]
+        for s_ in range(n1):
+            for j in range(n2):
+                a = j + 1 + n2 * (s_ + n1 * r)  # txs(j, s, r)
+                b = j + 1 + n2 * (r + n1 * s_)  # txs(j, r, s)
+                p = -(v["c00026"][j, s_, r] * v["c00101"][j, s_, r])
+                if s_ == r:
+                    self.assertEqual(got[(r + 1, a)], p + v["c00027"][j, r, r])
+                else:
+                    self.assertEqual((got[(r + 1, a)], got[(r + 1, b)]), (p, v["c00027"][j, r, s_]))
+        self.assertEqual(cells(919, d)[0][(1, 2)], -v["c00027"][1, 0, 0] + v["c00026"][1, 0, 0])
+        # element 2 of set 9 is element 1 of set 2 and element 2 of set 3; term 3 adds at s = r
+        got = cells(905, d)[0]
+        self.assertEqual(got[(2, 2 + n9)], v["c00351"][0, 1] - v["c00029"][1, 1] + v["c00026"][0, 1, 1] * v["c00101"][0, 1, 1])
+        self.assertEqual(got[(2, 2)], v["c00026"][0, 0, 1] * v["c00101"][0, 0, 1])
+        # the twins read P at the row's own element, c00027 at the mapped one
+        got = cells(926, d)[0]
+        self.assertEqual(got, {(m + 1 + SIZES[3] * r_, MAPS[14][m] + n9 * r_): v["c00352"][m, r_]
+                               for r_ in range(n1) for m in range(SIZES[3])})
+        got = cells(933, d)[0]
+        self.assertEqual(got[(2, MAPS[2][1] + n2 * (0 + n1 * 2))], -v["c00027"][MAPS[2][1] - 1, 0, 2])
+
+    def test_m00037_world_output_use_and_import_values(self):
+        d = block_data([947, 960, 961, 966, 971], 77)
+        v = d.values
+        n1, n2, n9 = SIZES[1], SIZES[2], SIZES[9]
+        got = cells(960, d)[0]
+        i = 1
+        for s_ in range(n1):
+            for x in range(n2):
+                b = -(v["c00034"][x, s_] * v["c00034"][i, s_]) / v["c00035"][s_] * (1.0 - v["c00063"][x, s_])
+                want = b + (v["c00251"][i, s_] if x == i else 0.0)
+                self.assertEqual(got[(i + 1, MAPS[13][x] + n9 * s_)], want)
+        self.assertEqual(len([k for k in got if k[0] == i + 1]), n1 * n2)
+        v["c00035"][2] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[961], d)
+        self.assertEqual((res.error["div"], res.error["indices"]), (3, [("i", 2, 1), ("XX01", 2, 1), ("s", 1, 3)]))
+        got = {(r_, c): x for r_, c, x in res.entries}
+        self.assertEqual(got[(1, 2 + n2 * 2)], v["c00063"][1, 2])
+        self.assertEqual(cells(966, d)[0][(3, 3 + n2 * (1 + SIZES[7] * 2))], -v["c00030"][MAPS[8][2] - 1, 1, 2])
+        self.assertEqual({c for _, c in cells(947, d)[0]}, set(MAPS[1]))
+        self.assertEqual(cells(971, d)[0][(2 + SIZES[3], MAPS[1][1] + n2)], v["c00353"][1, 1])
+
+    def test_m00038_world_prices_and_export_quantities(self):
+        d = block_data([974, 976, 1002, 1008], 78)
+        v = d.values
+        n1, n2, n4 = SIZES[1], SIZES[2], SIZES[4]
+        self.assertEqual(cells(974, d)[0], {(i + 1 + n4 * r, MAPS[15][i] + SIZES[9] * r): v["c00354"][i, r]
+                                            for r in range(n1) for i in range(n4)})
+        got = cells(976, d)[0]
+        self.assertEqual(got[(2 + n4, MAPS[2][1] + n2 * (1 + n1 * 2))], v["c00027"][MAPS[2][1] - 1, 1, 2])
+        self.assertEqual(cells(1008, d)[0][(1, MAPS[2][0])], -v["c00027"][MAPS[2][0] - 1, 0, 0])
+        v["c00081"][1, 0, 2] = 1.0
+        got = cells(1002, d)[0]
+        self.assertNotIn((2, 2 + n2 * (0 + SIZES[7] * 2)), got)
+        self.assertEqual(len(got), n2 * n1 * SIZES[7] - 1)
+        d = block_data([999, 1002, 974], 79, sizes={1: 0})
+        self.assertEqual([(cells(n, d)[1], len(cells(n, d)[0])) for n in (999, 1002, 974)],
+                         [(list(range(1, n2 + 1)), 0), (list(range(1, n2 + 1)), 0), ([], 0)])
+
     def test_m00028_capital_and_global_investment(self):
         numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))
         sizes = {26: 2, 5: 1}
