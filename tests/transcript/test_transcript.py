@@ -806,6 +806,65 @@ class SecondBlocksTest(unittest.TestCase):
         self.assertEqual([(cells(n, d)[1], len(cells(n, d)[0])) for n in (999, 1002, 974)],
                          [(list(range(1, n2 + 1)), 0), (list(range(1, n2 + 1)), 0), ([], 0)])
 
+    def test_m00039_world_output_and_trade_balance(self):
+        d = block_data([1024, 1025, 1031, 1043, 1050], 80)
+        v = d.values
+        n2 = SIZES[2]
+        v["c00035"][1] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[1024], d)
+        self.assertEqual((res.error["div"], res.error["indices"]), (1, [("i", 2, 1), ("XX01", 2, 1), ("s", 1, 2)]))
+        got = {(r_, c): x for r_, c, x in res.entries}
+        n9 = SIZES[9]
+        i = 2
+        for x in range(n2):
+            want = 1.0 * (1 - v["c00063"][x, 1]) + ((1 - v["c00063"][i, 1]) * v["c00034"][i, 1] if x == i else 0.0)
+            self.assertEqual(got[(i + 1, MAPS[13][x] + n9)], want)
+        self.assertEqual(cells(1031, d)[0][(3, 3)], -v["c00136"][2, 0] / 100)
+        v["c00158"][1, 2] = 1.0
+        got = cells(1043, d)[0]
+        self.assertNotIn((2 + n2 * 2, 3), got)
+        self.assertEqual(got[(1 + n2 * 2, 3)], v["c00158"][0, 2] - 1)
+        self.assertEqual(cells(1050, d)[0], {(r_ + 1, r_ + 1): v["c00160"][:, r_].sum() for r_ in range(3)})
+        d = block_data([1050], 81, sizes={2: 0})
+        self.assertEqual(cells(1050, d), ({}, [1, 2, 3]))
+        d.kzc = True
+        self.assertEqual(cells(1050, d)[0], {(1, 1): 0.0, (2, 2): 0.0, (3, 3): 0.0})
+
+    def test_m00040_income_equivalent_and_the_decomposition(self):
+        d = block_data([1074, 1075, 1080], 82)
+        v = d.values
+        v["c00167"][1] = v["c00167"][2] = 0.0
+        pop, yev = t.evaluate(MODEL, BY_NUMBER[1074], d), t.evaluate(MODEL, BY_NUMBER[1080], d)
+        self.assertEqual([x for _, _, x in pop.entries], [1.0 / v["c00167"][0], 1.0, 1.0])
+        self.assertEqual([x for _, _, x in yev.entries], [-1.0 / v["c00167"][0], 1.0, 1.0])
+        self.assertEqual((pop.error["div"], pop.error["num"], pop.error["indices"]), (1, 1.0, [("r", 1, 2)]))
+        self.assertEqual((yev.error["div"], yev.error["num"]), (3, -1.0))
+        v["c00152"][1] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[1075], d)
+        self.assertEqual(res.error, {"code": 32, "log": 1, "arg": 0.0, "indices": [("r", 1, 2)]})
+        self.assertEqual(res.entries[1][2], float("inf"))
+        # the worked case: sets 1 and 2 of two elements at 1 and 3 of set 9, set 3 of one at 3
+        sizes, maps = {1: 2, 2: 2, 3: 1, 9: 4}, {13: [1, 3], 14: [3]}
+        d = block_data([1087, 1096, 1119, 1120], 83, sizes=sizes, maps=maps)
+        v = d.values
+        w = 0.01 * v["c00168"][0]
+        res = t.evaluate(MODEL, BY_NUMBER[1087], d)
+        row1 = [(c, x) for r_, c, x in res.entries if r_ == 1]
+        self.assertEqual([c for c, _ in row1], [1, 3, 5, 7])
+        self.assertEqual(row1[1][1], v["c00356"][1, 0] - w * v["c00029"][0, 0] + w * v["c00027"][1, 0, 0])
+        self.assertEqual(row1[2][1], w * v["c00027"][0, 1, 0])
+        res = t.evaluate(MODEL, BY_NUMBER[1096], d)
+        row1 = [(c, x) for r_, c, x in res.entries if r_ == 1]
+        self.assertEqual([c for c, _ in row1], [1, 2, 5, 6, 3, 4])
+        self.assertEqual(row1[0][1], -(w * v["c00052"][0, 0, 0]) - w * v["c00054"][0, 0, 0])
+        res = t.evaluate(MODEL, BY_NUMBER[1120], d)
+        got = {(r_, c): x for r_, c, x in res.entries}
+        self.assertEqual(got[(1, 1)], 0.0)  # txs(1, 1, 1): the two values cancel exactly
+        v["c00357"][0, 0] = 0.0
+        row1 = [(c, x) for r_, c, x in t.evaluate(MODEL, BY_NUMBER[1119], d).entries if r_ == 1]
+        self.assertEqual([c for c, _ in row1], [2, 1, 3, 4])
+        self.assertEqual(row1[1][1], -(w * v["c00027"][0, 0, 0]))
+
     def test_m00028_capital_and_global_investment(self):
         numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))
         sizes = {26: 2, 5: 1}
@@ -1352,7 +1411,8 @@ class ExtentTest(unittest.TestCase):
                     self.assertEqual(res.rows, list(range(1, nrows + 1)))
                     for row, col, v in res.entries:
                         self.assertTrue(1 <= row <= nrows and 1 <= col <= ncols, (row, col))
-                        self.assertTrue(np.isfinite(v) and v != 0)
+                        # a zero only where terms merged and cancelled
+                        self.assertTrue(np.isfinite(v) and (v != 0 or len(r.terms) > 1))
                     cells = [(row, col) for row, col, _ in res.entries]
                     self.assertEqual(len(cells), len(set(cells)))
                 else:
