@@ -865,6 +865,57 @@ class SecondBlocksTest(unittest.TestCase):
         self.assertEqual([c for c, _ in row1], [2, 1, 3, 4])
         self.assertEqual(row1[1][1], -(w * v["c00027"][0, 0, 0]))
 
+    def test_m00041_welfare_contributions_of_output_and_endowments(self):
+        sizes = {1: 2, 6: 3, 7: 2}
+        d = block_data([1131, 1132, 1153, 1160], 84, sizes=sizes, maps={16: [6, 1, 3], 17: [3, 6]})
+        v = d.values
+        res = t.evaluate(MODEL, BY_NUMBER[1153], d)
+        row5 = [c for r_, c, _ in res.entries if r_ == 5]  # (e, r) = (2, 2)
+        self.assertEqual(row5, [8, 11, 7, 9, 10, 12])
+        got = {(r_, c): x for r_, c, x in res.entries}
+        e, j, r = 1, 0, 1
+        x = (v["c00048"][e, j, r] * 0.01) * v["c00168"][r]
+        self.assertEqual(got[(5, 8)], x * v["c00080"][j, r] - x * (v["c00080"][j, r] - v["c00071"][j, r]) * v["c00079"][e, j, r])
+        qo, pop = cells(1131, d)[0], cells(1132, d)[0]
+        for r in (1, 2):
+            self.assertAlmostEqual(pop[(r, r)], -sum(x for (r_, c), x in qo.items() if r_ == r), places=12)
+        v["c00331"][1, 1, 0] = 0.0  # afecom(2) in row (2, 1): the second term comes last
+        self.assertEqual([c for r_, c, _ in t.evaluate(MODEL, BY_NUMBER[1160], d).entries if r_ == 2], [1, 3, 2])
+
+    def test_m00042_welfare_contributions_of_intermediate_use(self):
+        sizes = {1: 2, 6: 3, 7: 2}
+        d = block_data([1167, 1174, 1177], 85, sizes=sizes, maps={17: [3, 6]})
+        d.kzc = True
+        for n, order in ((1167, [8, 7, 9]), (1177, [7, 8, 9]), (1174, [1, 2, 3])):
+            self.assertEqual([c for r_, c, _ in t.evaluate(MODEL, BY_NUMBER[n], d).entries if r_ == 8], order, n)
+        v = d.values
+        i, j, r = 1, 0, 1
+        x = (v["c00048"][i, j, r] * 0.01) * v["c00168"][r]
+        tt = (v["c00080"][j, r] - v["c00071"][j, r]) * x
+        self.assertEqual(cells(1177, d)[0][(8, 8)], v["c00079"][i, j, r] * tt - (v["c00080"][j, r] - 1) * x)
+        d = block_data([1193, 1194, 1195, 1196, 1197, 1198], 86)
+        got = {n: cells(n, d)[0] for n in (1193, 1194, 1195, 1196, 1197, 1198)}
+        n2, n7, n9 = SIZES[2], SIZES[7], SIZES[9]
+        for r, j, i in np.ndindex(3, n7, n2):
+            row = i + 1 + n2 * (j + n7 * r)
+            self.assertEqual(got[1193][(row, MAPS[13][i] + n9 * r)], got[1197][(row, row)])
+            self.assertEqual(got[1194][(row, i + 1 + n2 * r)], got[1198][(row, row)])
+            self.assertEqual(got[1195][(row, r + 1)], -got[1196][(row, row)])
+            self.assertAlmostEqual(got[1198][(row, row)], -got[1197][(row, row)], places=6)
+
+    def test_m00043_welfare_contributions_of_final_demand(self):
+        d = block_data([1200, 1201, 1221, 1222, 1227], 87)
+        v = d.values
+        for qfd, pop in ((1200, 1201), (1221, 1222)):
+            a, b = cells(qfd, d)[0], cells(pop, d)[0]
+            for r in (1, 2, 3):
+                self.assertAlmostEqual(b[(r, r)], -sum(x for (r_, c), x in a.items() if r_ == r), places=12)
+        v["c00168"][1] = 0.0
+        self.assertEqual({r_ for r_, c in cells(1200, d)[0]}, {1, 3})
+        self.assertEqual({r_ for r_, c in cells(1227, d)[0]}, {1, 2, 3})  # c00226 does not read c00168
+        d = block_data([1201, 1227], 88, sizes={2: 0})
+        self.assertEqual((cells(1201, d), cells(1227, d)), (({}, [1, 2, 3]), ({}, [1, 2, 3])))
+
     def test_m00028_capital_and_global_investment(self):
         numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))
         sizes = {26: 2, 5: 1}
