@@ -916,6 +916,89 @@ class SecondBlocksTest(unittest.TestCase):
         d = block_data([1201, 1227], 88, sizes={2: 0})
         self.assertEqual((cells(1201, d), cells(1227, d)), (({}, [1, 2, 3]), ({}, [1, 2, 3])))
 
+    def test_m00044_government_and_trade_contributions(self):
+        d = block_data([1232, 1233, 1234, 1238, 1244, 1263], 89)
+        v = d.values
+        n2, n9 = SIZES[2], SIZES[9]
+        v["c00035"][2] = 0.0
+        v["c00056"][1] = 1.0  # piece a of pm is zero in the rows of i = 2
+        res = t.evaluate(MODEL, BY_NUMBER[1232], d)
+        self.assertEqual((res.error["div"], res.error["indices"]), (1, [("r", 1, 3), ("i", 2, 1), ("XX01", 2, 1)]))
+        row = [(c, x) for r_, c, x in res.entries if r_ == 2]  # (i, r) = (2, 1)
+        w = (v["c00040"][1, 0] * 0.01) * v["c00168"][0]
+        self.assertEqual([c for c, _ in row], [MAPS[13][k] for k in range(n2)])
+        self.assertEqual(row[1][1], -(v["c00034"][1, 0] * w) / v["c00035"][0] * (1.0 - v["c00063"][1, 0]))
+        row = {c: x for r_, c, x in res.entries if r_ == 1 + 2 * n2}  # (i, r) = (1, 3): quotients 1
+        w = (v["c00040"][0, 2] * 0.01) * v["c00168"][2]
+        self.assertEqual(row[MAPS[13][1] + 2 * n9], 1.0 - v["c00063"][1, 2])
+        self.assertEqual(row[MAPS[13][0] + 2 * n9],
+                         -(((v["c00056"][0] - 1.0) * w) * (1.0 - v["c00063"][0, 2])) + (1.0 - v["c00063"][0, 2]))
+        self.assertEqual(cells(1234, d)[0], {})
+        d.kzc = True
+        self.assertTrue(all(x == 0 for x in cells(1234, d)[0].values()))
+        d.kzc = False
+        got = cells(1238, d)[0]
+        self.assertAlmostEqual(got[(2, 2)], ((v["c00039"][:, 1] * 0.01) * v["c00168"][1]).sum(), places=12)
+        got = cells(1263, d)[0]
+        f = v["c00168"][1] * 0.01
+        self.assertEqual(got[(2, 1 + n2 * (1 + 3 * 1))], -(f * v["c00052"][0, 1, 1]) - f * v["c00054"][0, 1, 1])
+        d = block_data([1238], 90, sizes={2: 0})
+        d.kzc = True
+        self.assertEqual([str(x) for x in cells(1238, d)[0].values()], ["-0.0"] * 3)
+
+    def test_m00045_all_effects(self):
+        d = block_data([1283, 1295, 1297, 1302, 1311], 91)
+        v = d.values
+        n9 = SIZES[9]
+        # qo of CONT_EV_alleffir_E: element 1 of set 6 and element 2 of set 7 both sit at 6 in set 9
+        got = cells(1283, d)[0]
+        f = v["c00168"][0] * 0.01
+        self.assertEqual(got[(1, 6)], -(v["c00050"][5, 0] * f) - v["c00048"][0, 1, 0] * f)
+        self.assertEqual(got[(1, 3)], -(v["c00048"][0, 0, 0] * f))
+        self.assertEqual(set(cells(1295, d)[0].values()), {1.0})
+        self.assertEqual({c for r_, c in cells(1295, d)[0] if r_ == 2}, {MAPS[7][1]})
+        got = cells(1302, d)[0]
+        n2 = SIZES[2]
+        f = v["c00168"][2] * 0.01
+        self.assertEqual(got[(1 + n2 * 2, 1 + n2 * (2 + 3 * 2))], -(f * v["c00052"][0, 2, 2]) - f * v["c00054"][0, 2, 2])
+        self.assertEqual(len(cells(1311, d)[0]), n2 * 3)
+        v["c00035"][0] = 0.0
+        res = t.evaluate(MODEL, BY_NUMBER[1297], d)
+        self.assertEqual((res.error["div"], res.error["indices"]), (1, [("r", 1, 1), ("i", 2, 1), ("XX01", 2, 1)]))
+
+    def test_m00046_totals_capital_goods_and_endowments(self):
+        d = block_data([1312, 1314, 1320, 1324, 1343], 92)
+        v = d.values
+        n2, n9 = SIZES[2], SIZES[9]
+        got = cells(1314, d)[0]
+        for r in range(3):
+            for i in range(n2):
+                self.assertEqual(got[(r + 1, i + 1 + n2 * (r + 3 * r))], 0.0)  # txs(i, r, r): the two terms cancel
+        got = cells(1312, d)[0]
+        f = v["c00168"][1] * 0.01
+        # element 2 of set 9: element 1 of set 2 and element 2 of set 3; piece c at s = r adds
+        self.assertEqual(got[(2, 2 + n9)], v["c00358"][0, 1] - v["c00029"][1, 1] * f + v["c00027"][0, 1, 1] * f)
+        f = v["c00168"][0] * 0.01
+        self.assertEqual(cells(1320, d)[0][(1, 1)], -((v["c00008"][0] - v["c00058"][0]) * f))
+        s31 = -v["c00031"][np.array(MAPS[16]) - 1, 0].sum()
+        self.assertAlmostEqual(cells(1324, d)[0][(1, 1)], -((s31 + v["c00024"][0]) * f), places=12)
+        self.assertEqual(cells(1343, d)[0], {(r + 1, MAPS[1][m]): v["c00371"][m, r] for r in range(3) for m in range(SIZES[3])})
+
+    def test_m00047_technology_contributions(self):
+        d = block_data([1352, 1353, 1354, 1361, 1364, 1377, 1380], 93)
+        a, b, c = (cells(n, d)[0] for n in (1352, 1353, 1354))
+        for (row, col), x in c.items():
+            self.assertEqual(col, row)  # aoall is diagonal in CONT_EV_tech_aoir
+            j, r = (row - 1) % SIZES[7], (row - 1) // SIZES[7]
+            self.assertEqual((a[(row, j + 1)], b[(row, r + 1)]), (x, x))
+        v = d.values
+        f = v["c00168"][1] * 0.01
+        row = 2 + SIZES[6] * (0 + SIZES[7] * 1)
+        self.assertEqual(cells(1364, d)[0][(row, row)], -(f * v["c00030"][MAPS[7][1] - 1, 0, 1]))
+        self.assertEqual(cells(1361, d)[0][(row, 2)], cells(1364, d)[0][(row, row)])
+        row = 2 + SIZES[2] * (1 + SIZES[7] * 1)
+        self.assertEqual(cells(1380, d)[0][(row, row)], -(f * (v["c00020"][1, 1, 1] + v["c00019"][1, 1, 1])))
+
     def test_m00028_capital_and_global_investment(self):
         numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))
         sizes = {26: 2, 5: 1}
