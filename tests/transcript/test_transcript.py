@@ -64,7 +64,9 @@ MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 
         22: [2, 1], 24: [5, 3], 25: [1], 26: [2], 75: [1, 3], 78: [3],
         43: [2, 1], 45: [2, 1], 49: [2], 51: [1], 59: [4, 1, 3], 62: [7, 2, 5], 55: [3, 2], 58: [5, 4],
         7: [5, 6, 7], 8: [1, 2, 3, 4], 76: [5, 7], 79: [7], 2: [2, 3], 15: [4, 5], 12: [1],
-        57: [3, 2], 87: [1], 77: [6, 3], 80: [7], 88: [2], 89: [1], 91: [3, 1], 92: [2, 3, 1], 95: [3, 1], 139: [3]}
+        57: [3, 2], 87: [1], 77: [6, 3], 80: [7], 88: [2], 89: [1], 91: [3, 1], 92: [2, 3, 1], 95: [3, 1], 139: [3],
+        90: [3, 1], 98: [2], 112: [1], 122: [2], 99: [1], 100: [1], 101: [1], 113: [1], 114: [1], 123: [1],
+        105: [4], 108: [6], 111: [4], 118: [7], 121: [2], 126: [5], 125: [2], 127: [4], 128: [1]}
 
 
 class DescriptionTest(unittest.TestCase):
@@ -999,6 +1001,130 @@ class SecondBlocksTest(unittest.TestCase):
         row = 2 + SIZES[2] * (1 + SIZES[7] * 1)
         self.assertEqual(cells(1380, d)[0][(row, row)], -(f * (v["c00020"][1, 1, 1] + v["c00019"][1, 1, 1])))
 
+    def test_m00048_technology_terms_and_trade_prices(self):
+        d = block_data([1387, 1388, 1389, 1390, 1392, 1394, 1396, 1397, 1399, 1401, 1407], 94)
+        v = d.values
+        v["c00090"][1, 2, 0, 1] = 0.0  # (a, b, p, q) = (2, 3, 1, 2): all four routines drop that row
+        got = [cells(n, d)[0] for n in (1387, 1388, 1389, 1390)]
+        rows = [sorted(r for r, _ in g) for g in got]
+        self.assertTrue(rows[0] == rows[1] == rows[2] == rows[3])
+        n1, n2, n3 = SIZES[1], SIZES[2], SIZES[3]
+        dropped = 2 + n3 * (2 + n2 * (0 + n1 * 1))
+        self.assertNotIn(dropped, rows[0])
+        self.assertEqual(len(rows[0]), n3 * n2 * n1 * n1 - 1)
+        row = 1 + n3 * (1 + n2 * (2 + n1 * 1))  # (a, b, p, q) = (1, 2, 3, 2)
+        w = -((v["c00168"][1] * 0.01) * v["c00090"][0, 1, 2, 1])
+        self.assertEqual((got[0][(row, MAPS[1][0])], got[1][(row, 2)], got[2][(row, 3)], got[3][(row, 2)]), (w,) * 4)
+        # CONT_EV_tech_amsr weights with EVSCALFACT at q, CONT_EV_tech_amsirs at p
+        col = 2 + n2 * (0 + n1 * 2)  # ams(2, 1, 3)
+        self.assertEqual(cells(1392, d)[0][(3, col)], -((v["c00168"][2] * 0.01) * v["c00025"][1, 0, 2]))
+        self.assertEqual(cells(1394, d)[0][(col, col)], -((v["c00168"][0] * 0.01) * v["c00025"][1, 0, 2]))
+        kb, pop = cells(1396, d)[0], cells(1397, d)[0]
+        self.assertEqual({k: -x for k, x in kb.items()}, pop)
+        # EXPPRICE_MARG: row (j, i) holds C00361 at pm(SS14(j), i) and SX_IRS at txs(SS1(j), i, k)
+        j, i = 1, 2
+        row = j + 1 + n3 * i
+        self.assertEqual(cells(1399, d)[0][(row, MAPS[14][j] + SIZES[9] * i)], v["C00361"][j, i])
+        got = cells(1401, d)[0]
+        self.assertEqual({c: x for (r_, c), x in got.items() if r_ == row},
+                         {MAPS[1][j] + n2 * (i + n1 * k): v["c00175"][MAPS[1][j] - 1, i, k] for k in range(n1)})
+        got = cells(1407, d)[0]
+        self.assertEqual({c: x for (r_, c), x in got.items() if r_ == row},
+                         {MAPS[14][j] + SIZES[9] * k: -v["c00177"][MAPS[1][j] - 1, k, i] for k in range(n1)})
+
+    def test_m00049_preference_updates_and_codes(self):
+        d = block_data([1420, 1433, 1435, 1438, 1442], 95)
+        v = d.values
+        v["c00187"] *= 0.2
+        v["c00183"] = np.array([5, 7, 5, 2])
+        v["c00182"] = np.array([5, 9, 7, 2])
+        got = cells(1438, d)[0]
+        n35, n2 = SIZES[35], SIZES[2]
+        row = 1 + n35 * 1  # (j, d) = (1, 2): codes 5 match goods 1 and 3
+        self.assertEqual({c: x for (r_, c), x in got.items() if r_ == row},
+                         {1 + n35 * (0 + n2 * 1): -v["c00036"][0, 1], 1 + n35 * (2 + n2 * 1): -v["c00036"][2, 1]})
+        self.assertFalse(any(r_ == 2 + n35 for r_, c in got))  # code 9 matches nothing
+        # E_aEPSINUP against the formula written out
+        r91 = np.array(MAPS[91]) - 1
+        res = t.evaluate(MODEL, BY_NUMBER[1433], d)
+        self.assertIsNone(res.error)
+        got = {(r_, c): x for r_, c, x in res.entries}
+        vv, r = 1, 0
+        A, B, C = (v[n][:, r91[r]] for n in ("c00185", "c00186", "c00187"))
+        Q = v["c00190"][vv, :, r]
+        S = (np.log(Q - C) * (B - A)).sum()
+        e = np.exp(v["c00189"][vv, r])
+        T = S - (e + 1.0) * (e + 1.0) / e
+        row = vv + 1 + SIZES[33] * r
+        for i in range(n35):
+            want = (B[i] - A[i]) * (1.0 / (T * T)) / (Q[i] - C[i]) * Q[i]
+            self.assertAlmostEqual(got[(row, vv + 1 + SIZES[33] * (i + n35 * r))] / want, 1.0, places=12)
+        # aPRIVATEUUP: Q = C gives the entry Q and records division 1
+        v["c00190"][0, 1, 1] = v["c00187"][1, r91[1]]
+        res = t.evaluate(MODEL, BY_NUMBER[1435], d)
+        col = 1 + SIZES[33] * (1 + n35 * 1)
+        self.assertEqual({c: x for r_, c, x in res.entries}[col], v["c00190"][0, 1, 1])
+        self.assertEqual((res.error["div"], res.error["num"], res.error["indices"]),
+                         (1, v["c00191"][0, 1, 1], [("r", 34, 2), ("v", 33, 1), ("i", 35, 2)]))
+        res = t.evaluate(MODEL, BY_NUMBER[1433], d)
+        self.assertEqual((res.error["code"], res.error["indices"]),
+                         (32, [("r", 34, 2), ("v", 33, 1), ("i", 35, 1), ("SS01", 35, 2)]))
+        # an exponential that underflows makes division 1 take 1
+        d.values["c00190"][0, 1, 1] += 1.0
+        d.values["c00189"][2, 0] = -1000.0
+        res = t.evaluate(MODEL, BY_NUMBER[1433], d)
+        self.assertEqual((res.error["code"], res.error["div"], res.error["indices"]),
+                         (2, 1, [("r", 34, 1), ("v", 33, 3), ("i", 35, 1)]))
+        got = cells(1442, d)[0]
+        self.assertEqual({c for r_, c in got if r_ == 1}, {k + 1 + n35 * r91[0] for k in range(n35)})
+
+    def test_m00050_poverty_shares_and_earnings(self):
+        d = block_data([1450, 1452, 1459, 1466, 1467, 1470], 96, maps={100: [1], 99: [1], 101: [1]})
+        v = d.values
+        n33, n27, n30 = SIZES[33], SIZES[27], SIZES[30]
+        r91 = np.array(MAPS[91]) - 1
+        got = cells(1450, d)[0]
+        c, k = 1, 1
+        row = 1 + n33 * (c + n27 * (0 + n30 * k))
+        col = c + 1 + n27 * (0 + SIZES[25] * r91[k])
+        # the three AHSEC elements coincide: one entry (-s1) - s2 - s3
+        self.assertEqual(got[(row, col)], (-v["c00203"][c, 0, r91[k]]) - v["c00203"][c, 1, r91[k]] - v["c00203"][c, 2, r91[k]])
+        self.assertEqual(len([r_ for r_, _ in got if r_ == row]), 1)
+        v["c00203"][c, 0, r91[k]] = 0.0  # no first term: the second appends, the third merges
+        res = t.evaluate(MODEL, BY_NUMBER[1450], d)
+        self.assertEqual([x for r_, _, x in res.entries if r_ == row],
+                         [(-v["c00203"][c, 1, r91[k]]) - v["c00203"][c, 2, r91[k]]])
+        got = cells(1459, d)[0]
+        self.assertEqual(got[(2, 2 + n33 * (MAPS[90][0] - 1))], 1.0)
+        cc = v["c00181"]
+        got = cells(1470, d)[0]
+        row = 1 + n33 * (0 + n27 * (1 + SIZES[32] * (0 + n30 * 1)))  # (i, s, c, j, k) = (1, 1, 2, 1, 2)
+        self.assertEqual(got[(row, 1 + n33 * (1 + SIZES[32] * (0 + n30 * 1)))], -cc[1, r91[1]])
+        self.assertEqual(cells(1467, d)[0][(row, 1 + n33 * (MAPS[90][1] - 1 + SIZES[31] * (0 + n30 * 1)))], cc[1, r91[1]])
+        d = block_data([1466, 1472], 97, sizes={27: 0})
+        self.assertEqual((cells(1466, d)[1], len(cells(1472, d)[1])), ([], n33 * SIZES[32] * n30 * SIZES[34]))
+
+    def test_m00051_factor_price_indices_and_earnings_links(self):
+        d = block_data([1486, 1488, 1492, 1504, 1505], 98)
+        v = d.values
+        n9 = SIZES[9]
+        res = t.evaluate(MODEL, BY_NUMBER[1486], d)
+        row2 = [(c, x) for r_, c, x in res.entries if r_ == 2]
+        # subsets 105 and 111 give the same element of set 9: the third term merges into the first
+        self.assertEqual(row2, [(4 + n9, -v["c00207"][0, 1] - v["c00207"][2, 1]), (6 + n9, -v["c00207"][1, 1])])
+        v["c00207"][0, 1] = 0.0
+        row2 = [(c, x) for r_, c, x in t.evaluate(MODEL, BY_NUMBER[1486], d).entries if r_ == 2]
+        self.assertEqual(row2, [(6 + n9, -v["c00207"][1, 1]), (4 + n9, -v["c00207"][2, 1])])
+        got = cells(1492, d)[0]
+        self.assertEqual(got[(3, 1 + SIZES[25] * 2)],
+                         -v["c00203"][MAPS[88][0] - 1, 0, 2] - v["c00203"][MAPS[88][0] - 1, 1, 2] - v["c00203"][MAPS[88][0] - 1, 2, 2])
+        r91 = np.array(MAPS[91]) - 1
+        got = cells(1504, d)[0]
+        self.assertEqual({c for _, c in got}, {MAPS[126][0] + n9 * r for r in r91})
+        self.assertEqual(len(got), SIZES[33] * SIZES[30] * SIZES[34])
+        got = cells(1505, d)[0]
+        self.assertEqual(got[(2, 2 + SIZES[33] * (MAPS[125][0] - 1))], 1.0)
+
     def test_m00028_capital_and_global_investment(self):
         numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))
         sizes = {26: 2, 5: 1}
@@ -1515,7 +1641,7 @@ class FormulaRuleTest(unittest.TestCase):
 # set 7 through subset 3), and values that keep a routine clear of its own
 # error cases (the logarithm's argument positive).
 EXTENT_SIZES = {179: ({7: 5}, {3: [2, 5, 1, 4]})}
-EXTENT_VALUES = {165: lambda v: v["c00187"].__imul__(0.2)}
+EXTENT_VALUES = {165: lambda v: v["c00187"].__imul__(0.2), 1433: lambda v: v["c00187"].__imul__(0.2)}
 
 
 class ExtentTest(unittest.TestCase):

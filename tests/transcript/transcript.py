@@ -506,6 +506,9 @@ class Checker:
                 found = []
                 _walk_divs(e, found)
                 ndiv += len(found)
+                for n in ast.walk(e):
+                    if isinstance(n, ast.Call) and isinstance(n.func, ast.Name) and n.func.id == "SUM":
+                        active.add(n.args[0].id)
         else:
             name, args, line = p.target
             kind, number = self.operand(name, args, scope, line)
