@@ -66,7 +66,8 @@ MAPS = {13: [2, 4, 5, 7], 16: [6, 1, 3], 17: [3, 6], 39: [4, 1, 3], 35: [2, 4], 
         7: [5, 6, 7], 8: [1, 2, 3, 4], 76: [5, 7], 79: [7], 2: [2, 3], 15: [4, 5], 12: [1],
         57: [3, 2], 87: [1], 77: [6, 3], 80: [7], 88: [2], 89: [1], 91: [3, 1], 92: [2, 3, 1], 95: [3, 1], 139: [3],
         90: [3, 1], 98: [2], 112: [1], 122: [2], 99: [1], 100: [1], 101: [1], 113: [1], 114: [1], 123: [1],
-        105: [4], 108: [6], 111: [4], 118: [7], 121: [2], 126: [5], 125: [2], 127: [4], 128: [1]}
+        105: [4], 108: [6], 111: [4], 118: [7], 121: [2], 126: [5], 125: [2], 127: [4], 128: [1],
+        129: [3], 130: [1], 131: [2], 132: [4], 133: [3], 134: [1], 135: [2], 136: [4], 137: [3], 138: [2]}
 
 
 class DescriptionTest(unittest.TestCase):
@@ -1124,6 +1125,38 @@ class SecondBlocksTest(unittest.TestCase):
         self.assertEqual(len(got), SIZES[33] * SIZES[30] * SIZES[34])
         got = cells(1505, d)[0]
         self.assertEqual(got[(2, 2 + SIZES[33] * (MAPS[125][0] - 1))], 1.0)
+
+    def test_m00052_m00053_earnings_real_incomes_and_links(self):
+        d = block_data([1510, 1512, 1520, 1525, 1527, 1531, 1564, 1567, 1568], 99)
+        v = d.values
+        n33, n30, n34 = SIZES[33], SIZES[30], SIZES[34]
+        r91 = np.array(MAPS[91])
+        got = cells(1510, d)[0]
+        self.assertEqual({c for _, c in got}, set(r91))
+        self.assertEqual(len(got), n33 * n30 * n34)
+        row = 2 + n33 * (1 + n30 * 1)  # (i, j, k) = (2, 2, 2)
+        col = 2 + n33 * (MAPS[88][0] - 1 + SIZES[27] * (MAPS[98][0] - 1 + SIZES[32] * (1 + n30 * 1)))
+        self.assertEqual(cells(1512, d)[0][(row, col)], 1.0)
+        self.assertEqual(cells(1520, d)[0][(row, MAPS[123][0] + SIZES[25] * (r91[1] - 1))], -1.0)
+        v["c00209"] = np.array(2.0)
+        got = cells(1525, d)[0]
+        self.assertEqual(set(got.values()), {-2.0})
+        self.assertEqual({c for _, c in got}, {MAPS[126][0] + SIZES[9] * (r - 1) for r in r91})
+        v["c00209"] = np.array(0.0)
+        self.assertEqual(cells(1531, d)[0], {})
+        d.kzc = True
+        self.assertEqual(len(cells(1531, d)[0]), n33 * n34)
+        d.kzc = False
+        self.assertEqual(cells(1527, d)[0][(3, 3 + n33 * (MAPS[130][0] - 1))], 1.0)
+        # POVCHNG_STRATA: the weight c210 * (STRATHCOUNT / 100) for every f, column povinc(i, f, k)
+        got = cells(1564, d)[0]
+        i, j, k = 1, 2, 1
+        row = i + 1 + n33 * (j + n30 * k)
+        self.assertEqual({c: x for (r_, c), x in got.items() if r_ == row},
+                         {i + 1 + n33 * (f + SIZES[49] * k): v["c00210"][i, f, j, k] * (v["c00201"][i, k, j] / 100.0)
+                          for f in range(SIZES[49])})
+        self.assertEqual(cells(1568, d)[0], {(k + 1, MAPS[130][0] + SIZES[49] * k): 1.0 for k in range(n34)})
+        self.assertEqual(cells(1567, d)[0], {(k + 1, MAPS[126][0] + SIZES[9] * (r91[k] - 1)): -1.0 for k in range(n34)})
 
     def test_m00028_capital_and_global_investment(self):
         numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))
