@@ -76,6 +76,11 @@ class DescriptionTest(unittest.TestCase):
         kinds = {}
         for r in ROUTINES:
             kinds[r.kind] = kinds.get(r.kind, 0) + 1
+        self.assertEqual(kinds.get("submatrix"), MODEL.d["totals"]["compiled_submatrices"])
+        self.assertEqual(kinds.get("formula") + kinds.get("assertion") + kinds.get("setformula"),
+                         MODEL.d["totals"]["formula_routines"])
+        self.assertEqual(sorted(r.number for r in ROUTINES if r.kind in ("formula", "assertion", "setformula")),
+                         MODEL.d["routines"]["formula"])
         self.assertEqual(kinds.get("backsolve"), MODEL.d["totals"]["backsolve_routines"])
         self.assertEqual(kinds.get("update"), MODEL.d["totals"]["update_routines"])
         self.assertEqual(sorted(r.number for r in ROUTINES if r.kind == "update"), MODEL.d["routines"]["update"])
@@ -103,6 +108,12 @@ class DescriptionTest(unittest.TestCase):
             ("update statements", lambda rs: set_head(rs, 1670, "statement", [198, 199]), "statement [198, 199]"),
             ("update kind", lambda rs: set_head(rs, 1769, "update", "p"), "update 'p'"),
             ("missing submatrix", lambda rs: rs.remove(next(r for r in rs if r.number == 405)), "submatrix 405"),
+            ("missing block", lambda rs: [rs.remove(r) for r in [r for r in rs if r.block == "m00055"]],
+             "submatrix 1617"),
+            ("submatrix of an open variable renamed", lambda rs: (set_head(rs, 563, "variable", "v00051"),
+                                                                  set_head(rs, 563, "variable_no", 51)), "where the description has [33, 37]"),
+            ("submatrix of an open variable unknown", lambda rs: set_head(rs, 627, "variable_no", 999),
+             "names variable v00051 999"),
             ("twice", lambda rs: rs.append(next(r for r in rs if r.number == 1619)), "transcribed twice"),
             ("extra", lambda rs: renumber(rs, 1649, 1700), "not a routine of the description"),
             ("misnumbered", lambda rs: renumber(rs, 373, 374), "not a routine of the description"),
@@ -1157,6 +1168,46 @@ class SecondBlocksTest(unittest.TestCase):
                           for f in range(SIZES[49])})
         self.assertEqual(cells(1568, d)[0], {(k + 1, MAPS[130][0] + SIZES[49] * k): 1.0 for k in range(n34)})
         self.assertEqual(cells(1567, d)[0], {(k + 1, MAPS[126][0] + SIZES[9] * (r91[k] - 1)): -1.0 for k in range(n34)})
+
+    def test_m00054_m00055_strata_counts_and_households(self):
+        d = block_data([1571, 1586, 1587, 1590, 1592, 1600, 1603, 1613, 1616, 1617], 100)
+        v = d.values
+        n33, n30, n34, n49 = SIZES[33], SIZES[30], SIZES[34], SIZES[49]
+        r91 = np.array(MAPS[91])
+        self.assertEqual(cells(1571, d)[0], {(r + 1, MAPS[112][0] + SIZES[32] * (r91[r] - 1)): -1.0 for r in range(n34)})
+        self.assertEqual(cells(1586, d)[0], {(r + 1, MAPS[139][0] + n49 * r): 1.0 for r in range(n34)})
+        i, k, r = 1, 2, 1
+        row = i + 1 + n33 * (k + n30 * r)
+        g = v["c00201"][i, r, k] / 100.0
+        y = cells(1587, d)[0]
+        self.assertAlmostEqual(y[(row, r91[r])], -((v["c00210"][i, :, k, r] * g).sum() - g * v["c00212"][i, k, r]), places=12)
+        self.assertAlmostEqual(cells(1592, d)[0][(row, r91[r])], -(v["c00210"][i, :, k, r] * g).sum(), places=12)
+        got = cells(1590, d)[0]
+        self.assertEqual({c: x for (r_, c), x in got.items() if r_ == row},
+                         {f + 1 + n49 * r: v["c00210"][i, f, k, r] * g for f in range(n49)})
+        # the households: h = REGHCOUNT / 100
+        h = v["c00202"][i, r] / 100.0
+        row2 = i + 1 + n33 * r
+        want = -(sum(v["c00211"][i, kk, r] * h * v["c00210"][i, :, kk, r].sum() for kk in range(n30)) - h * v["c00214"][i, r])
+        self.assertAlmostEqual(cells(1600, d)[0][(row2, r91[r])], want, places=12)
+        got = cells(1603, d)[0]
+        for f in range(n49):
+            self.assertAlmostEqual(got[(row2, f + 1 + n49 * r)],
+                                   -sum(v["c00211"][i, kk, r] * -h * v["c00210"][i, f, kk, r] for kk in range(n30)), places=12)
+        self.assertAlmostEqual(cells(1613, d)[0][(row, r91[r])], v["c00210"][i, :, k, r].sum() * (-h * v["c00211"][i, k, r]),
+                               places=12)
+        f = 2
+        row3 = i + 1 + n33 * (f + n49 * r)
+        a, b = cells(1616, d)[0], cells(1617, d)[0]
+        self.assertEqual(a[(row3, r91[r])], -b[(row3, f + 1 + n49 * r)])
+        # set 49 empty: CNTEarn's y sum is 0, dropped; C_STRATA's y keeps g * TOTPOVELAST
+        d = block_data([1587, 1592, 1600], 101, sizes={49: 0})
+        self.assertEqual(cells(1592, d)[0], {})
+        v = d.values
+        g = v["c00201"][0, 0, 0] / 100.0
+        self.assertAlmostEqual(cells(1587, d)[0][(1, r91[0])], g * v["c00212"][0, 0, 0], places=12)
+        h = v["c00202"][0, 0] / 100.0
+        self.assertAlmostEqual(cells(1600, d)[0][(1, r91[0])], h * v["c00214"][0, 0], places=12)
 
     def test_m00028_capital_and_global_investment(self):
         numbers = [585, 589, 595, 605] + list(range(608, 613)) + list(range(614, 619))

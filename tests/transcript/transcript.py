@@ -572,14 +572,14 @@ def coverage(model, routines, blocks=None):
 
     Every formula routine (coefficient formulas, set-size formulas, assertions,
     the set formula), backsolve and update, and every compiled submatrix of the
-    given equation blocks (by default the blocks that have a file), must have
-    exactly one transcription with the description's number, names, statement
-    and count cell. A transcription that the description does not know is extra.
+    given equation blocks (by default all of them), must have exactly one
+    transcription with the description's number, names, statement and count
+    cell. A transcription that the description does not know is extra.
     """
     d = model.d
     out = []
     if blocks is None:
-        blocks = {r.block for r in routines}
+        blocks = {e.get("block") for e in d["equations"]}
     want = {}  # routine number -> (kind, expected head fields, block or None)
     for e in d["equations"]:
         for sm in e["submatrices"]:
