@@ -1847,6 +1847,77 @@ class MalformedTest(unittest.TestCase):
                 self.assertIn(reason, cm.exception.reason)
 
 
+MKDB = os.environ.get("MKDB")
+VOCABULARY = os.environ.get("TROV_VOCABULARY",
+                            os.path.join(os.path.dirname(t.DEFAULT_DESCRIPTION), "data-vocabulary.json"))
+
+
+def har_base(*args):
+    """A data base written by mkdb and read back through the program's Header
+    Array reader (mkdb --dump)."""
+    with tempfile.TemporaryDirectory() as d:
+        subprocess.run([MKDB, *args, VOCABULARY, d], check=True, capture_output=True)
+        path = os.path.join(d, "dump.json")
+        subprocess.run([MKDB, "--dump", "--json", path, VOCABULARY, d], check=True, capture_output=True)
+        with open(path) as f:
+            return json.load(f)
+
+
+@unittest.skipUnless(MKDB, "needs the built mkdb (MKDB)")
+class HeaderArrayInputTest(unittest.TestCase):
+    """The evaluator's inputs from Header Array files: sets, subset maps by
+    element name and coefficient values from a data base that mkdb writes."""
+
+    @classmethod
+    def setUpClass(cls):
+        with open(VOCABULARY) as f:
+            cls.vocab = json.load(f)
+        cls.dump = har_base("--seed", "1")
+
+    def test_set_sizes_assertions_and_the_set_formula(self):
+        d, names = t.har_data(MODEL, self.dump, self.vocab)
+        res = t.run_block(MODEL, [BY_NUMBER[n] for n in range(1, 9)], d)
+        for n, s_ in ((1, 2), (2, 6), (3, 8), (5, 5), (6, 7)):
+            self.assertEqual(float(res[n - 1].values), float(len(names[s_])))
+        self.assertEqual((res[3].failed, res[6].failed), ([], []))
+        slug = [k + 1 for k, x in enumerate(self.dump["PARM"]["C007"]["values"]) if x > 0]
+        self.assertEqual((res[7].members, d.sizes[24], d.maps[75]), (slug, len(slug), slug))
+        # a base whose set 8 has one element too many fails the assertion of line 321 only
+        broken = har_base("--seed", "1", "--break-size")
+        d, _ = t.har_data(MODEL, broken, self.vocab)
+        res = t.run_block(MODEL, [BY_NUMBER[n] for n in range(1, 8)], d)
+        self.assertEqual((res[3].failed, res[6].failed), ([()], []))
+
+    def test_values_and_maps_from_the_files(self):
+        d, names = t.har_data(MODEL, self.dump, self.vocab)
+        # subset 8 places the traded goods in set 8 by name, subset 7 the endowments
+        self.assertEqual([names[8][k - 1] for k in d.maps[8]], names[2])
+        self.assertEqual([names[8][k - 1] for k in d.maps[7]], names[6])
+        vfa = t.run_block(MODEL, [BY_NUMBER[9], BY_NUMBER[10]], d)[1].values
+        h = self.dump["DATA"]
+        def arr(header, dims):
+            return np.array(h[header]["values"], dtype=float).reshape(dims, order="F")
+        n1, n2, n6, n7 = (len(names[s_]) for s_ in (1, 2, 6, 7))
+        for k, e in enumerate(names[8]):
+            if e in names[6]:
+                want = arr("C018", (n6, n7, n1))[names[6].index(e)]
+            else:
+                i = names[2].index(e)
+                want = arr("C019", (n2, n7, n1))[i] + arr("C020", (n2, n7, n1))[i]
+            np.testing.assert_array_equal(vfa[k], want)
+
+    def test_eval_reads_the_files(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
+            json.dump(self.dump, f)
+        try:
+            out = subprocess.run([sys.executable, t.__file__, "eval", "--har", f.name, "--vocabulary", VOCABULARY,
+                                  "--routine", "8"], capture_output=True, text=True, check=True).stdout
+        finally:
+            os.unlink(f.name)
+        got = json.loads(out)
+        self.assertEqual(got["flags"], [1 if x > 0 else 0 for x in self.dump["PARM"]["C007"]["values"]])
+
+
 class CommandLineTest(unittest.TestCase):
     def test_eval_reads_a_dump_and_writes_the_entries(self):
         dump = {"sizes": {"1": 2, "2": 2, "9": 3}, "maps": {"13": [3, 1]},

@@ -2,6 +2,7 @@
 
     python3 transcript.py check [--description trov.json] [files...]
     python3 transcript.py eval --dump dump.json --routine N [--description trov.json]
+    python3 transcript.py eval --har files.json --vocabulary vocab.json [--dump more.json] --routine N
 
 The reader turns a block file into routines; the checker refuses a routine
 that names an unknown coefficient or variable, uses an index outside its
@@ -709,6 +710,40 @@ class Data:
         return [n for n, e in model.operands.items() if e is entry and n != name]
 
 
+def har_data(model, dump, vocabulary, zdzval=0.0, kzc=False):
+    """Data from Header Array files, as `mkdb --dump` reads them through the
+    program's own Header Array reader, and the data vocabulary that says which
+    header holds which set and which coefficient.
+
+    Set sizes are the numbers of element names of the sets whose names the
+    files hold; a subset's map is found by element name (case ignored) where
+    both of its sets have names; a coefficient's values are reshaped to its
+    argument sets, first argument fastest (a header may carry further
+    dimensions of size 1). Returns the Data and the element names by set.
+    """
+    names = {}
+    for row in vocabulary["sets"]:
+        h = dump.get(row["file"], {}).get(row["header"])
+        if h is not None:
+            names[row["set"]] = [str(x).strip().lower() for x in h["values"]]
+    maps = {}
+    for number, (small, big) in model.subsets.items():
+        if small in names and big in names:
+            pos = {e: k + 1 for k, e in enumerate(names[big])}
+            if all(e in pos for e in names[small]):
+                maps[number] = [pos[e] for e in names[small]]
+    values = {}
+    for row in vocabulary["coefficients"]:
+        h = dump.get(row["file"], {}).get(row["header"])
+        if h is None:
+            continue
+        c = model.coefficients[row["coef"]]
+        rank = len(c.get("args") or [])
+        a = np.array(h["values"], dtype=np.float64)
+        values[_operand_name(c)] = a.reshape(list(h["dims"])[:rank], order="F") if rank else np.array(a[0])
+    return Data({s: len(n) for s, n in names.items()}, maps, values, zdzval, kzc), names
+
+
 class Result:
     def __init__(self):
         self.values = None    # formula, backsolve: the target array after the routine; update: the change
@@ -998,7 +1033,9 @@ def main(argv):
     p.add_argument("command", choices=("check", "eval"))
     p.add_argument("files", nargs="*")
     p.add_argument("--description")
-    p.add_argument("--dump")
+    p.add_argument("--dump", help="sizes, maps and values as JSON (README)")
+    p.add_argument("--har", help="Header Array files as `mkdb --dump` reads them; with --vocabulary")
+    p.add_argument("--vocabulary", help="the data vocabulary: the header of each set and coefficient")
     p.add_argument("--routine", type=int)
     a = p.parse_args(argv)
     model = Model.load(a.description)
@@ -1011,8 +1048,18 @@ def main(argv):
     if a.command == "check":
         print("%d routines" % len(routines))
         return 0
-    with open(a.dump) as f:
-        data = Data.from_dump(json.load(f))
+    if a.har:
+        with open(a.har) as f, open(a.vocabulary) as g:
+            data, _ = har_data(model, json.load(f), json.load(g))
+        if a.dump:  # further sizes, maps and values, over those of the files
+            with open(a.dump) as f:
+                more = Data.from_dump(json.load(f))
+            data.sizes.update(more.sizes)
+            data.maps.update(more.maps)
+            data.values.update(more.values)
+    else:
+        with open(a.dump) as f:
+            data = Data.from_dump(json.load(f))
     r = {x.number: x for x in routines}[a.routine]
     res = evaluate(model, r, data)
     out = {"error": res.error, "nzdz": res.nzdz}
