@@ -2,6 +2,7 @@
 
     python3 transcript.py check [--description trov.json] [files...]
     python3 transcript.py eval --dump dump.json --routine N [--description trov.json]
+    python3 transcript.py eval --har files.json --vocabulary vocab.json [--dump more.json] --routine N
 
 The reader turns a block file into routines; the checker refuses a routine
 that names an unknown coefficient or variable, uses an index outside its
@@ -22,9 +23,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 BLOCKS = os.path.join(HERE, "blocks")
 DEFAULT_DESCRIPTION = os.path.normpath(os.path.join(HERE, "..", "..", "models", "trov", "trov.json"))
 
-KINDS = ("formula", "submatrix", "backsolve", "update")
-BUILTINS = {"SUM", "IF", "LOG", "EXP", "SQRT", "ABS", "MAX", "MIN"}
+KINDS = ("formula", "submatrix", "backsolve", "update", "assertion", "setformula")
+BUILTINS = {"SUM", "IF", "LOG", "EXP", "SQRT", "ABS", "MAX", "MIN", "SIZE"}
 RULE_RE = re.compile(r"^\[(0/0|x/0):(Z|E2|E3|E4)\]$")
+LOG_RULE = "[x<=0:E32]"
 QUANT_RE = re.compile(r"^\(all,([A-Za-z][A-Za-z0-9_]*),S(\d+)\)$")
 SUBSET_RE = re.compile(r"^SS(\d+)$")
 
@@ -91,6 +93,9 @@ class Routine:
         self.expr_text = None
         self.where = None     # condition ast: write only where it holds (formula)
         self.divs = []        # [(number, {"0/0": rule, "x/0": rule}, [index names], line)]
+        self.logs = []        # [(number, [index names], line)]: one per logarithm
+        self.check = None     # assertion: the condition that must hold at every point of the loops
+        self.member = None    # set formula: the condition of membership
         self.texts = []       # expression texts, for the sympy reading
         self.parts = []       # formula, backsolve, update: [Part], one per statement carried
 
@@ -131,6 +136,8 @@ HEAD_RE = {
     "submatrix": re.compile(r"^submatrix (\d+) (\S+) (\d+) x (\S+) (\d+) statement (\d+) cell (\d+) (\d+)$"),
     "backsolve": re.compile(r"^backsolve (\d+) (\S+) (\d+) by (\S+) (\d+) statement (\d+)$"),
     "update": re.compile(r"^update (\d+) (\S+) (\d+) statement (\d+(?:,\d+)*) (p|c)$"),
+    "assertion": re.compile(r"^assertion (\d+) statement (\d+)$"),
+    "setformula": re.compile(r"^setformula (\d+) S(\d+) in S(\d+) by SS(\d+) statement (\d+)$"),
 }
 
 
@@ -154,10 +161,10 @@ def read_file(path):
                     raise TranscriptError(path, n, "block line is: block mNNNNN")
                 continue
             if word == "subset":
-                m = re.match(r"^subset (\d+) S(\d+) in S(\d+)$", " ".join(text.split()))
+                m = re.match(r"^subset (\d+) (?:S(\d+) )?in S(\d+)$", " ".join(text.split()))
                 if not m:
-                    raise TranscriptError(path, n, "subset line is: subset N Ssmall in Sbig")
-                declared.append(tuple(int(x) for x in m.groups()) + (n,))
+                    raise TranscriptError(path, n, "subset line is: subset N [Ssmall] in Sbig")
+                declared.append(tuple(int(x) if x else None for x in m.groups()) + (n,))
                 continue
             if word not in KINDS:
                 raise TranscriptError(path, n, "unknown routine kind %r" % word)
@@ -174,9 +181,13 @@ def read_file(path):
             elif word == "backsolve":
                 r.head = {"variable": g[1], "variable_no": int(g[2]), "equation": g[3], "equation_no": int(g[4]),
                           "statement": int(g[5])}
-            else:
+            elif word == "update":
                 r.head = {"coef": g[1], "coef_no": int(g[2]), "statement": [int(x) for x in g[3].split(",")],
                           "update": g[4]}
+            elif word == "assertion":
+                r.head = {"statement": int(g[1])}
+            else:
+                r.head = {"set": int(g[1]), "enclosing": int(g[2]), "subset": int(g[3]), "statement": int(g[4])}
             r.block = block
             routines.append(r)
             continue
@@ -202,7 +213,7 @@ def read_file(path):
             if ":" not in left:
                 r.fail(n, "an entry is: entry [(all,j,Sn)] column arguments : expression")
             cols, expr = left.split(":", 1)
-            colargs = _parse_expr("(%s,)" % cols, path, n).elts
+            colargs = _parse_expr("(%s,)" % cols, path, n).elts if cols.strip() else []
             r.terms.append((_quants(quants, r, n), colargs, _parse_expr(expr, path, n), n))
             r.texts.append((expr.strip(), n))
         elif word == "div":
@@ -221,8 +232,18 @@ def read_file(path):
             if "x/0" not in rules:
                 r.fail(n, "a division needs its rule for a nonzero over zero, [x/0:En]")
             r.divs.append((int(parts[0]), rules, names, n))
+        elif word == "log":
+            parts = rest.split()
+            if len(parts) < 2 or not parts[0].isdigit() or parts[1] != LOG_RULE:
+                r.fail(n, "a logarithm line is: log number %s indices" % LOG_RULE)
+            r.logs.append((int(parts[0]), parts[2:], n))
         elif word == "where":
             r.where = _parse_expr(rest, path, n)
+        elif word in ("check", "member"):
+            if r.kind != {"check": "assertion", "member": "setformula"}[word]:
+                r.fail(n, "%s lines belong to %s routines" % (word, {"check": "assertion", "member": "set formula"}[word]))
+            setattr(r, word, _parse_expr(rest, path, n))
+            r.texts.append((rest, n))
         elif "=" in body and r.kind != "submatrix":
             if r.target is not None:
                 r.fail(n, "a second assignment in one routine")
@@ -244,9 +265,13 @@ def read_file(path):
             r.fail(r.line, "routine before any block line")
         if r.kind == "submatrix" and (r.row is None or not r.terms):
             r.fail(r.line, "a submatrix needs its row and at least one entry")
-        if r.kind != "submatrix" and r.target is None:
+        if r.kind == "assertion" and r.check is None:
+            r.fail(r.line, "an assertion needs its check line")
+        if r.kind == "setformula" and r.member is None:
+            r.fail(r.line, "a set formula needs its member line")
+        if r.kind in ("formula", "backsolve", "update") and r.target is None:
             r.fail(r.line, "a %s needs its assignment" % r.kind)
-        if r.kind != "submatrix":
+        if r.kind in ("formula", "backsolve", "update"):
             r.parts.append(Part(r.loops, r.target, r.expr, r.where))
             r.loops, r.target, r.expr, r.where = r.parts[0].loops, r.parts[0].target, r.parts[0].expr, r.parts[0].where
     return routines
@@ -261,6 +286,14 @@ def read_all(directory=BLOCKS):
 
 
 # ---------------------------------------------------------------- checking
+
+def _walk_logs(node, out):
+    """Logarithm calls in reading order."""
+    if isinstance(node, ast.Call) and isinstance(node.func, ast.Name) and node.func.id == "LOG":
+        out.append(node)
+    for child in ast.iter_child_nodes(node):
+        _walk_logs(child, out)
+
 
 def _walk_divs(node, out):
     """Division nodes in reading order (left operand before right)."""
@@ -302,14 +335,18 @@ class Checker:
             s = int(SUBSET_RE.match(arg.func.id).group(1))
             if s not in self.m.subsets:
                 self.fail(line, "unknown subset %d" % s)
-            if len(arg.args) != 1 or not isinstance(arg.args[0], ast.Name):
-                self.fail(line, "a subset map takes one index: SS%d(i)" % s)
-            idx = arg.args[0].id
-            if idx not in scope:
-                self.fail(line, "index %s used outside its loops (in %s)" % (idx, what))
             small, big = self.m.subsets[s]
-            if scope[idx] != small:
-                self.fail(line, "SS%d maps set %s, but index %s runs over set %s" % (s, small, idx, scope[idx]))
+            if len(arg.args) == 1 and isinstance(arg.args[0], ast.Constant) and isinstance(arg.args[0].value, int) \
+                    and not isinstance(arg.args[0].value, bool) and arg.args[0].value >= 1:
+                pass  # a fixed element of the small set: SSs(1) is the first entry of the map
+            elif len(arg.args) != 1 or not isinstance(arg.args[0], ast.Name):
+                self.fail(line, "a subset map takes one index or an element number: SS%d(i), SS%d(1)" % (s, s))
+            else:
+                idx = arg.args[0].id
+                if idx not in scope:
+                    self.fail(line, "index %s used outside its loops (in %s)" % (idx, what))
+                if scope[idx] != small:
+                    self.fail(line, "SS%d maps set %s, but index %s runs over set %s" % (s, small, idx, scope[idx]))
             if want_set is not None and big != want_set:
                 self.fail(line, "SS%d maps into set %s but %s wants set %s there" % (s, big, what, want_set))
         elif isinstance(arg, ast.Constant) and isinstance(arg.value, int) and arg.value >= 1:
@@ -354,6 +391,11 @@ class Checker:
                 inner = dict(scope)
                 inner[idx] = int(node.args[1].id[1:])
                 self.expr(node.args[2], inner, line)
+            elif f == "SIZE":
+                if len(node.args) != 1 or not (isinstance(node.args[0], ast.Name) and re.match(r"^S\d+$", node.args[0].id)):
+                    self.fail(line, "a set size is SIZE(Sn)")
+                if not 1 <= int(node.args[0].id[1:]) <= len(self.m.d["sets"]):
+                    self.fail(line, "unknown set %s" % node.args[0].id[1:])
             elif f == "IF":
                 if len(node.args) != 2:
                     self.fail(line, "IF takes a condition and an expression")
@@ -370,7 +412,12 @@ class Checker:
             self.fail(line, "%s is not in the notation" % type(node).__name__)
 
     def cond(self, node, scope, line):
-        if isinstance(node, ast.Compare):
+        if isinstance(node, ast.Compare) and all(isinstance(x, ast.Name) and x.id in scope
+                                                 for x in [node.left] + node.comparators):
+            # a comparison of positions: indices over one set
+            if len({scope[x.id] for x in [node.left] + node.comparators}) != 1:
+                self.fail(line, "indices compared are over different sets")
+        elif isinstance(node, ast.Compare):
             self.expr(node.left, scope, line)
             for c in node.comparators:
                 self.expr(c, scope, line)
@@ -384,16 +431,33 @@ class Checker:
         r = self.r
         ndiv = 0
         active = set()
-        for p in (r.parts if r.kind != "submatrix" else [r]):
+        for p in (r.parts if r.kind in ("formula", "backsolve", "update") else [r]):
             n, a = self.part(p)
             ndiv += n
             active |= a
         if ndiv != len(r.divs):
             self.fail(r.line, "%d divisions but %d div lines" % (ndiv, len(r.divs)))
-        for number, rules, names, line in r.divs:
+        nlog = 0
+        for e in self.exprs():
+            found = []
+            _walk_logs(e, found)
+            nlog += len(found)
+        if nlog != len(r.logs):
+            self.fail(r.line, "%d logarithms but %d log lines" % (nlog, len(r.logs)))
+        for number, rules, names, line in r.divs + [(n, None, names, line) for n, names, line in r.logs]:
             for nm in names:
                 if nm not in active:
                     self.fail(line, "recorded index %s is not a loop or sum index of the routine" % nm)
+
+    def exprs(self):
+        r = self.r
+        if r.kind == "submatrix":
+            return [t[2] for t in r.terms]
+        if r.kind == "assertion":
+            return [r.check]
+        if r.kind == "setformula":
+            return [r.member]
+        return [p.expr for p in r.parts]
 
     def part(self, p):
         """Checks one statement (the whole of a submatrix); its divisions and active indices."""
@@ -407,7 +471,22 @@ class Checker:
             scope[idx] = s
         ndiv = 0
         active = set(scope)
-        if r.kind == "submatrix":
+        if r.kind in ("assertion", "setformula"):
+            e = r.check if r.kind == "assertion" else r.member
+            if r.kind == "setformula":
+                if len(p.loops) != 1 or p.loops[0][1] != r.head["enclosing"]:
+                    self.fail(r.line, "a set formula loops once over its enclosing set S%d" % r.head["enclosing"])
+                if self.m.subsets.get(r.head["subset"]) != (r.head["set"], r.head["enclosing"]):
+                    self.fail(r.line, "subset %d does not place set %d in set %d"
+                              % (r.head["subset"], r.head["set"], r.head["enclosing"]))
+            self.cond(e, scope, r.line)
+            found = []
+            _walk_divs(e, found)
+            ndiv += len(found)
+            for n in ast.walk(e):
+                if isinstance(n, ast.Call) and isinstance(n.func, ast.Name) and n.func.id == "SUM":
+                    active.add(n.args[0].id)
+        elif r.kind == "submatrix":
             for idx in r.row:
                 if idx not in scope:
                     self.fail(r.line, "row index %s is not a loop index" % idx)
@@ -428,6 +507,9 @@ class Checker:
                 found = []
                 _walk_divs(e, found)
                 ndiv += len(found)
+                for n in ast.walk(e):
+                    if isinstance(n, ast.Call) and isinstance(n.func, ast.Name) and n.func.id == "SUM":
+                        active.add(n.args[0].id)
         else:
             name, args, line = p.target
             kind, number = self.operand(name, args, scope, line)
@@ -463,10 +545,12 @@ def check(model, routines):
             if (r.path, line) in seen:
                 continue
             seen.add((r.path, line))
+            # a small set left out: only the subset's first entries are used, by
+            # element number, and only its big set matters
             have = model.subsets.get(number, (None, None))
             if have == (None, None):
                 model.subsets[number] = (small, big)
-            elif have != (small, big):
+            elif have[1] != big or (small is not None and have[0] != small):
                 raise TranscriptError(r.path, line, "subset %d is set %s in set %s in the description"
                                       % (number, have[0], have[1]))
     for r in routines:
@@ -487,16 +571,16 @@ def _operand_name(x):
 def coverage(model, routines, blocks=None):
     """Problems between the transcriptions and the description's routines.
 
-    Every backsolve and update, and every compiled submatrix of the given equation blocks
-    (by default the blocks that have a file), must have exactly one
+    Every formula routine (coefficient formulas, set-size formulas, assertions,
+    the set formula), backsolve and update, and every compiled submatrix of the
+    given equation blocks (by default all of them), must have exactly one
     transcription with the description's number, names, statement and count
-    cell; formulas and updates that are transcribed must match theirs. A
-    transcription that the description does not know is extra.
+    cell. A transcription that the description does not know is extra.
     """
     d = model.d
     out = []
     if blocks is None:
-        blocks = {r.block for r in routines}
+        blocks = {e.get("block") for e in d["equations"]}
     want = {}  # routine number -> (kind, expected head fields, block or None)
     for e in d["equations"]:
         for sm in e["submatrices"]:
@@ -524,6 +608,19 @@ def coverage(model, routines, blocks=None):
         if u:
             want[u["routine"]] = ("update", {"coef": _operand_name(c), "coef_no": c["number"],
                                              "statement": list(u["statements"]), "update": u["kind"]}, None)
+    for st in d["statements"]:
+        if st.get("kind") == "as":
+            want[st["routine"]] = ("assertion", {"statement": st["number"]}, None)
+        elif st.get("kind") == "sf":
+            target = [x for x in d["sets"] if (x.get("rule") or {}).get("formula") == st["number"]]
+            fields = {"statement": st["number"]}
+            if len(target) == 1:
+                fields["set"] = target[0]["number"]
+                fields["enclosing"] = target[0]["rule"]["enclosing"]
+                links = [n for n, sb in model.subsets.items() if sb == (fields["set"], fields["enclosing"])]
+                if len(links) == 1:
+                    fields["subset"] = links[0]
+            want[st["routine"]] = ("setformula", fields, None)
     seen = {}
     for r in routines:
         where = "%s:%d" % (os.path.basename(r.path), r.line)
@@ -538,6 +635,16 @@ def coverage(model, routines, blocks=None):
         if kind != r.kind:
             out.append("%s: routine %d is a %s, not a %s" % (where, r.number, kind, r.kind))
             continue
+        if kind == "submatrix" and fields["variable_no"] is None:
+            # the description leaves the variable open: the transcription names
+            # it, and the count cell follows from it by the description's rule
+            v = model.variables.get(r.head["variable_no"])
+            if v is None or _operand_name(v) != r.head["variable"]:
+                out.append("%s: routine %d names variable %s %s, which the description does not have"
+                           % (where, r.number, r.head["variable"], r.head["variable_no"]))
+                continue
+            fields = dict(fields, variable=_operand_name(v), variable_no=v["number"],
+                          cell=[fields["cell"][0], v.get("condensed")])
         for k, v in fields.items():
             if r.head.get(k) != v:
                 out.append("%s: routine %d has %s %r where the description has %r" % (where, r.number, k, r.head.get(k), v))
@@ -549,7 +656,7 @@ def coverage(model, routines, blocks=None):
     for n, (kind, fields, block) in sorted(want.items()):
         if n in seen:
             continue
-        if kind in ("backsolve", "update") or (kind == "submatrix" and block in blocks):
+        if kind != "submatrix" or block in blocks:
             out.append("%s %d (%s) has no transcription" % (kind, n, ", ".join("%s %s" % kv for kv in fields.items())))
     return out
 
@@ -603,6 +710,40 @@ class Data:
         return [n for n, e in model.operands.items() if e is entry and n != name]
 
 
+def har_data(model, dump, vocabulary, zdzval=0.0, kzc=False):
+    """Data from Header Array files, as `mkdb --dump` reads them through the
+    program's own Header Array reader, and the data vocabulary that says which
+    header holds which set and which coefficient.
+
+    Set sizes are the numbers of element names of the sets whose names the
+    files hold; a subset's map is found by element name (case ignored) where
+    both of its sets have names; a coefficient's values are reshaped to its
+    argument sets, first argument fastest (a header may carry further
+    dimensions of size 1). Returns the Data and the element names by set.
+    """
+    names = {}
+    for row in vocabulary["sets"]:
+        h = dump.get(row["file"], {}).get(row["header"])
+        if h is not None:
+            names[row["set"]] = [str(x).strip().lower() for x in h["values"]]
+    maps = {}
+    for number, (small, big) in model.subsets.items():
+        if small in names and big in names:
+            pos = {e: k + 1 for k, e in enumerate(names[big])}
+            if all(e in pos for e in names[small]):
+                maps[number] = [pos[e] for e in names[small]]
+    values = {}
+    for row in vocabulary["coefficients"]:
+        h = dump.get(row["file"], {}).get(row["header"])
+        if h is None:
+            continue
+        c = model.coefficients[row["coef"]]
+        rank = len(c.get("args") or [])
+        a = np.array(h["values"], dtype=np.float64)
+        values[_operand_name(c)] = a.reshape(list(h["dims"])[:rank], order="F") if rank else np.array(a[0])
+    return Data({s: len(n) for s, n in names.items()}, maps, values, zdzval, kzc), names
+
+
 class Result:
     def __init__(self):
         self.values = None    # formula, backsolve: the target array after the routine; update: the change
@@ -611,6 +752,9 @@ class Result:
         self.rows = []        # submatrix: rows handed over, in order
         self.error = None     # first error: {"code", "div", "num", "den", "indices": [(name, set, value)]}
         self.nzdz = 0         # zero-over-zero defaults taken
+        self.failed = []      # assertion: the loop positions (outermost first) where the check fails
+        self.flags = None     # set formula: 1 or 0 per element of the enclosing set
+        self.members = None   # set formula: the members' positions in the enclosing set, increasing
 
 
 class Evaluator:
@@ -622,7 +766,8 @@ class Evaluator:
             return env[arg.id][0]
         if isinstance(arg, ast.Call):
             s = int(SUBSET_RE.match(arg.func.id).group(1))
-            return self.data.maps[s][env[arg.args[0].id][0] - 1]
+            a = arg.args[0]
+            return self.data.maps[s][(a.value if isinstance(a, ast.Constant) else env[a.id][0]) - 1]
         return arg.value
 
     def element(self, name, args, env):
@@ -672,6 +817,17 @@ class Evaluator:
                 return total
             if f == "IF":
                 return self.value(node.args[1], env, res, divs) if self.cond(node.args[0], env, res, divs) else 0.0
+            if f == "SIZE":
+                return float(self.data.size(int(node.args[0].id[1:])))
+            if f == "LOG":
+                x = self.value(node.args[0], env, res, divs)
+                rule = divs.get(id(node))
+                if rule is not None and not x > 0.0 and (res.error is None or res.error["code"] != 32):
+                    # recorded at once, in place of any division recorded before
+                    res.error = {"code": 32, "log": rule[0], "arg": x,
+                                 "indices": [(nm, env[nm][1], env[nm][0]) for nm in rule[1]]}
+                with np.errstate(divide="ignore", invalid="ignore"):
+                    return float(np.log(x))
             if f in BUILTINS:
                 vals = [self.value(a, env, res, divs) for a in node.args]
                 return {"LOG": lambda: float(np.log(vals[0])), "EXP": lambda: float(np.exp(vals[0])),
@@ -680,13 +836,20 @@ class Evaluator:
             return self.element(f, node.args, env)
         raise ValueError("not evaluable: %s" % ast.dump(node))
 
-    def cond(self, node, env, res, divs):
+    def cond(self, node, env, res, divs, single=False):
+        """A condition; with single, real values are compared as single-precision values."""
         if isinstance(node, ast.BoolOp):
-            vals = [self.cond(v, env, res, divs) for v in node.values]
+            vals = [self.cond(v, env, res, divs, single) for v in node.values]
             return all(vals) if isinstance(node.op, ast.And) else any(vals)
-        left = self.value(node.left, env, res, divs)
+
+        def side(x):
+            if isinstance(x, ast.Name) and x.id in env:
+                return env[x.id][0]  # an index: its position
+            v = self.value(x, env, res, divs)
+            return float(np.float32(v)) if single else v
+        left = side(node.left)
         for op, c in zip(node.ops, node.comparators):
-            right = self.value(c, env, res, divs)
+            right = side(c)
             ok = {ast.Eq: left == right, ast.NotEq: left != right, ast.Lt: left < right, ast.Gt: left > right,
                   ast.LtE: left <= right, ast.GtE: left >= right}[type(op)]
             if not ok:
@@ -715,15 +878,29 @@ class Evaluator:
 
     def run(self, r):
         divs = {}
-        exprs = [t[2] for t in r.terms] if r.kind == "submatrix" else [p.expr for p in r.parts]
-        found = []
+        exprs = Checker(self.m, r).exprs()
+        found, logs = [], []
         for e in exprs:
             _walk_divs(e, found)
+            _walk_logs(e, logs)
         for node, div in zip(found, r.divs):
             divs[id(node)] = div
+        for node, log in zip(logs, r.logs):
+            divs[id(node)] = (log[0], log[1])
         res = Result()
         if r.kind == "submatrix":
             self.submatrix(r, res, divs)
+            return res
+        if r.kind == "assertion":
+            # both sides as single-precision values; a NaN fails
+            for env in self.loops(r.loops, {}):
+                if not self.cond(r.check, env, res, divs, single=True):
+                    res.failed.append(tuple(env[i][0] for i, _ in r.loops))
+            return res
+        if r.kind == "setformula":
+            (idx, s), = r.loops
+            res.flags = [1 if self.cond(r.member, env, res, divs) else 0 for env in self.loops(r.loops, {})]
+            res.members = [k + 1 for k, f in enumerate(res.flags) if f]
             return res
         name, args, _ = r.target
         arr = self.data.array(self.m, name)
@@ -791,30 +968,61 @@ def evaluate(model, routine, data):
 
 def run_block(model, routines, data):
     """Runs formulas and backsolves in the given order, each reading what the
-    earlier ones wrote (updates write the update arrays, which no routine reads)."""
+    earlier ones wrote (updates write the update arrays, which no routine reads);
+    a set formula gives its set's size and subset map to the routines after it."""
     results = []
     for r in routines:
         res = evaluate(model, r, data)
         if r.kind in ("formula", "backsolve"):
+            for alias in Data._aliases(model, r.target[0]):
+                data.values.pop(alias, None)
             data.values[r.target[0]] = res.values
+        elif r.kind == "setformula":
+            # with the SET statement that follows it: the new set and its map
+            data.sizes[r.head["set"]] = len(res.members)
+            data.maps[r.head["subset"]] = list(res.members)
         results.append(res)
     return results
 
 
 # ---------------------------------------------------------------- sympy form
 
+_RELATIONS = {ast.Eq: "Eq", ast.NotEq: "Ne", ast.Lt: "Lt", ast.Gt: "Gt", ast.LtE: "Le", ast.GtE: "Ge"}
+
+
+class _Relations(ast.NodeTransformer):
+    """Comparisons and and/or as sympy's relation and logic functions, so that
+    sympy keeps them as they stand instead of deciding them in Python."""
+
+    def visit_Compare(self, node):
+        self.generic_visit(node)
+        terms, left = [], node.left
+        for op, right in zip(node.ops, node.comparators):
+            terms.append(ast.Call(ast.Name(_RELATIONS[type(op)], ast.Load()), [left, right], []))
+            left = right
+        return terms[0] if len(terms) == 1 else ast.Call(ast.Name("And", ast.Load()), terms, [])
+
+    def visit_BoolOp(self, node):
+        self.generic_visit(node)
+        return ast.Call(ast.Name("And" if isinstance(node.op, ast.And) else "Or", ast.Load()), node.values, [])
+
+
 def sympy_form(text, names):
-    """The expression as sympy reads it: operands and SUM/IF/SSs as functions, indices as symbols."""
+    """The expression as sympy reads it: operands and SUM/IF/SSs as functions,
+    indices as symbols, comparisons as relations."""
     import sympy
-    tree = ast.parse(text, mode="eval")
+    tree = ast.fix_missing_locations(_Relations().visit(ast.parse(text, mode="eval")))
     local = {}
     for n in ast.walk(tree):
         if isinstance(n, ast.Call) and isinstance(n.func, ast.Name):
-            local[n.func.id] = sympy.Function(n.func.id)
+            if n.func.id in ("Eq", "Ne", "Lt", "Gt", "Le", "Ge", "And", "Or"):
+                local[n.func.id] = getattr(sympy, n.func.id)
+            else:
+                local[n.func.id] = sympy.Function(n.func.id)
         elif isinstance(n, ast.Name) and n.id not in local:
             local[n.id] = sympy.Symbol(n.id)
     from sympy.parsing.sympy_parser import parse_expr
-    return parse_expr(text, local_dict=local, evaluate=False)
+    return parse_expr(ast.unparse(tree), local_dict=local, evaluate=False)
 
 
 # ---------------------------------------------------------------- command line
@@ -825,7 +1033,9 @@ def main(argv):
     p.add_argument("command", choices=("check", "eval"))
     p.add_argument("files", nargs="*")
     p.add_argument("--description")
-    p.add_argument("--dump")
+    p.add_argument("--dump", help="sizes, maps and values as JSON (README)")
+    p.add_argument("--har", help="Header Array files as `mkdb --dump` reads them; with --vocabulary")
+    p.add_argument("--vocabulary", help="the data vocabulary: the header of each set and coefficient")
     p.add_argument("--routine", type=int)
     a = p.parse_args(argv)
     model = Model.load(a.description)
@@ -838,14 +1048,28 @@ def main(argv):
     if a.command == "check":
         print("%d routines" % len(routines))
         return 0
-    with open(a.dump) as f:
-        data = Data.from_dump(json.load(f))
+    if a.har:
+        with open(a.har) as f, open(a.vocabulary) as g:
+            data, _ = har_data(model, json.load(f), json.load(g))
+        if a.dump:  # further sizes, maps and values, over those of the files
+            with open(a.dump) as f:
+                more = Data.from_dump(json.load(f))
+            data.sizes.update(more.sizes)
+            data.maps.update(more.maps)
+            data.values.update(more.values)
+    else:
+        with open(a.dump) as f:
+            data = Data.from_dump(json.load(f))
     r = {x.number: x for x in routines}[a.routine]
     res = evaluate(model, r, data)
     out = {"error": res.error, "nzdz": res.nzdz}
     if r.kind == "submatrix":
         out["entries"] = res.entries
         out["rows"] = res.rows
+    elif r.kind == "assertion":
+        out["failed"] = res.failed
+    elif r.kind == "setformula":
+        out["flags"], out["members"] = res.flags, res.members
     else:
         out["values"] = np.asarray(res.values).flatten(order="F").tolist()
         out["shape"] = list(np.asarray(res.values).shape)
