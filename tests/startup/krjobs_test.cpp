@@ -1,6 +1,7 @@
 #include "startup/krjobs.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/utsname.h>
 
@@ -148,20 +149,44 @@ TEST_F(KrJobs, LaunchedJobWritesItsMarker) {
   const int rc = krjobs::krlaunchjob({"/usr/bin/touch", marker.string()}, "", 7, thread, process);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(thread, 0);
-  EXPECT_EQ(process, 0);
+  EXPECT_GT(process, 0);
   EXPECT_TRUE(appears(marker)) << marker;
   // Only the one file: the argument reached the program whole.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{marker.filename().string()});
 
-  // A program looked up in PATH, and the job-done query.
+  // A program looked up in PATH.
   const fs::path second = dir_ / "second";
   EXPECT_EQ(krjobs::krlaunchjob({"touch", second.string()}, "", 7, thread, process), 0);
   EXPECT_TRUE(appears(second));
-  std::int32_t exitcode = -1;
+}
+
+// The job-done query answers from the job's own end: its exit status, or the
+// signal that ended it; a handle the run did not launch is never done.
+TEST_F(KrJobs, JobDoneQueryGivesHowTheJobEnded) {
+  std::int32_t thread = 0, process = 0, exitcode = -1;
+  ASSERT_EQ(krjobs::krlaunchjob({"/bin/false"}, "", 7, thread, process), 0);
+  EXPECT_TRUE(krjobs::krisjobdone(thread, process, 10000, exitcode, errmes));
+  EXPECT_EQ(exitcode, 1);
+  EXPECT_EQ(krjobs::how_job_ended(process), "exit status 1");
+  // Asked again: the same answer (the job was collected once).
+  exitcode = -1;
+  EXPECT_TRUE(krjobs::krisjobdone(thread, process, 0, exitcode, errmes));
+  EXPECT_EQ(exitcode, 1);
+
+  ASSERT_EQ(krjobs::krlaunchjob({"/bin/sleep", "30"}, "", 7, thread, process), 0);
   EXPECT_FALSE(krjobs::krisjobdone(thread, process, 0, exitcode, errmes));
+  EXPECT_EQ(krjobs::how_job_ended(process), "still running");
+  ASSERT_EQ(::kill(static_cast<pid_t>(process), SIGKILL), 0);
+  EXPECT_TRUE(krjobs::krisjobdone(thread, process, 10000, exitcode, errmes));
+  EXPECT_EQ(exitcode, 128 + SIGKILL);
+  EXPECT_EQ(krjobs::how_job_ended(process).rfind("signal 9", 0), 0u) << krjobs::how_job_ended(process);
+
+  exitcode = -1;
+  EXPECT_FALSE(krjobs::krisjobdone(0, 0, 0, exitcode, errmes));
   EXPECT_EQ(exitcode, 0);
+  EXPECT_EQ(errmes, blank70);
 }
 
 TEST_F(KrJobs, LaunchFailureIsReported) {
