@@ -90,7 +90,7 @@ std::string krosversionwmic() {
 }
 
 int krlaunchjob(const std::vector<std::string>& args, std::string_view workdir, std::int32_t visibility,
-                std::int32_t& threadhandle, std::int32_t& processhandle) {
+                std::int32_t& threadhandle, std::int32_t& processhandle, std::string_view output_file) {
   threadhandle = 0;
   processhandle = 0;
   collect_ended_jobs();
@@ -106,6 +106,12 @@ int krlaunchjob(const std::vector<std::string>& args, std::string_view workdir, 
   if (rc != 0) return rc;
   // A job started without waiting does not read the terminal.
   rc = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  const std::string output(fixed_text::trim_right(output_file));
+  if (rc == 0 && !output.empty()) {
+    rc = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                          0644);
+    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
   pid_t pid = 0;
   if (rc == 0) rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

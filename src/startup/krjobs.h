@@ -48,9 +48,11 @@ std::string krosversionwmic();
 // background job. Returns 0 when the program was started, otherwise the
 // system's error number (so a job that cannot start is reported). workdir and
 // visibility are not used; threadhandle is set to 0 and processhandle to the
-// job's process number (0 when it did not start).
+// job's process number (0 when it did not start). With output_file the job's
+// standard output and standard error go to that file (made anew), so that
+// what a job writes to the terminal is kept apart from the caller's.
 int krlaunchjob(const std::vector<std::string>& args, std::string_view workdir, std::int32_t visibility,
-                std::int32_t& threadhandle, std::int32_t& processhandle);
+                std::int32_t& threadhandle, std::int32_t& processhandle, std::string_view output_file = {});
 
 // The job-done query: true when the job krlaunchjob started under
 // processhandle has ended, with exitcode its exit status (128 plus the signal

@@ -189,6 +189,28 @@ TEST_F(KrJobs, JobDoneQueryGivesHowTheJobEnded) {
   EXPECT_EQ(errmes, blank70);
 }
 
+// A job's terminal output, standard error included, goes to the file asked for.
+TEST_F(KrJobs, JobOutputGoesToItsFile) {
+  const fs::path out = dir_ / "servant-stderror.ms0";
+  std::int32_t thread = 0, process = 0, exitcode = 0;
+  ASSERT_EQ(krjobs::krlaunchjob({"/bin/echo", "to standard output"}, "", 7, thread, process, out.string()), 0);
+  ASSERT_TRUE(krjobs::krisjobdone(thread, process, 10000, exitcode, errmes));
+  {
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "to standard output");
+  }
+  ASSERT_EQ(krjobs::krlaunchjob({"/bin/ls", (dir_ / "no such name").string()}, "", 7, thread, process, out.string()),
+            0);
+  ASSERT_TRUE(krjobs::krisjobdone(thread, process, 10000, exitcode, errmes));
+  EXPECT_NE(exitcode, 0);
+  std::ifstream in(out);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("no such name"), std::string::npos) << text;
+  EXPECT_EQ(text.find("to standard output"), std::string::npos) << "made anew: " << text;
+}
+
 TEST_F(KrJobs, LaunchFailureIsReported) {
   std::int32_t thread = -1;
   std::int32_t process = -1;
