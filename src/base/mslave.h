@@ -15,10 +15,31 @@ struct mslave_state {
   bool ismaster = false;             // this run is a master with servants
   std::int32_t numberslaves = 0;     // how many servants it starts
   std::int32_t maxnumberslaves = 0;  // the most it may start
-  // A master: which of the multi-step calculations 1 to 3 a servant does, and
-  // the work directory of each such servant.
+  // A master: which of the multi-step calculations 1 to 3 a servant does
+  // (slavekmstsl(k) = k for those, else 0), which servants work now, and the
+  // work directory of each such servant.
   std::array<bool, 3> dokmstslbyslave{};
+  std::array<std::int32_t, 3> slavekmstsl{};
+  std::array<bool, 3> doingkmstslbyslave{};
   std::array<std::string, 3> slaveworkdir{std::string(512, ' '), std::string(512, ' '), std::string(512, ' ')};
+  // The master also asks whether a servant's process has ended while it
+  // waits (debug option 204 turns this off).
+  bool masteruseskrisjobdone = true;
+  // The handles of the servants' jobs (krjobs::krlaunchjob).
+  std::array<std::int32_t, 3> slavethreadhandle{}, slaveprocesshandle{};
+  // A master: the full names (512 characters, blank-padded) of the files of
+  // servant k's work directory.
+  struct servant_file_names {
+    std::string slavesetinfofile, slaveslcinfofile, slavetopsolfile, slaveoutputfile, slavejobinfofile,
+        slavelogfile, slavecmffile, slavexsfile, slavextfile, slaveswkfile, slavepwkfile, slavesbtfile,
+        slavebcvfile, slaveiwkfile, slavepnsfile, slaveensfile, slavestopfile, masterstopfile, slavefinishedfile,
+        slaverunningfile, slavestandarderrorfile;
+  };
+  std::array<servant_file_names, 3> slavefiles{};
+  // A servant: its master's Command file name, the subinterval it does and
+  // the subinterval number it uses.
+  std::string mastercmffile = std::string(512, ' ');
+  std::int32_t thisslaveksint = 0, thisslaveksinta = 0;
   // Full names (512 characters, blank-padded) of this servant's Master Stop
   // file and Finished file.
   std::string thisslave_masterstopfile = std::string(512, ' ');

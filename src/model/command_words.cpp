@@ -17,7 +17,7 @@
 #include "base/qgdebg.h"
 #include "base/termination_types.h"
 #include "base/text_scan.h"
-#include "model/servant_files.h"
+#include "multistep/servant_files.h"
 #include "startup/clocks.h"
 #include "startup/file_names.h"
 #include "tables/qgbas1.h"
@@ -59,36 +59,13 @@ bool servant_start(const word_fields& w, termination::status_ref errmes) {
   }
   ms.thisslaveworkdir = fixed_text::pad(w.value, word_width);
   mslave_methods::slaveshortnames(errmes);
-  const std::string dir(fixed_text::trim_right(ms.thisslaveworkdir));
-  const auto full = [&](std::string_view shortname, std::string& into) {
-    into = std::string(word_width, ' ');
-    krflfn(dir, shortname, into, errmes);
-  };
-  full("servant-running.ms0", ms.thisslaverunningfile);
+  ms.thisslaverunningfile = std::string(word_width, ' ');
+  krflfn(fixed_text::trim_right(ms.thisslaveworkdir), mslave_methods::running_file, ms.thisslaverunningfile, errmes);
   if (!mslave_methods::writeslaverunningfile(errmes)) return false;
   std::string when(40, ' ');
   krtdc(when, errmes);
   out(" [Servant Running file created " + std::string(fixed_text::trim(when)) + ".]");
-  full("servant-set.ms0", ms.thisslavesetinfofile);
-  full("servant-slc.ms0", ms.thisslaveslcinfofile);
-  full("servant-topsol.ms0", ms.thisslavetopsolfile);
-  full("servant-output", ms.thisslaveoutputfile);
-  full("servant-job.ms0", ms.thisslavejobinfofile);
-  full("servant-log.ms0", ms.thisslavelogfile);
-  full("servant-cmf.cmf", ms.thisslavecmffile);
-  full("servant-xs", ms.thisslavexsfile);
-  full("servant-xt", ms.thisslavextfile);
-  full(ms.slaveswkshortname, ms.thisslaveswkfile);
-  full(ms.slavepwkshortname, ms.thisslavepwkfile);
-  full(ms.slavesbtshortname, ms.thisslavesbtfile);
-  full(ms.slavebcvshortname, ms.thisslavebcvfile);
-  full(ms.slaveiwkshortname, ms.thisslaveiwkfile);
-  full(ms.slaveensshortname, ms.thisslaveensfile);
-  full(ms.slavepnsshortname, ms.thisslavepnsfile);
-  full("servant-stop", ms.thisslave_slavestopfile);
-  full("master-stop", ms.thisslave_masterstopfile);
-  full("servant-finished.ms0", ms.thisslavefinishedfile);
-  full("servant-running.ms0", ms.thisslaverunningfile);
+  mslave_methods::thisslavefilenames(errmes);
   // The servant reads the Command file its master wrote.
   auto& cl = krbas1::vars();
   cl.cmfcml = true;

@@ -36,6 +36,7 @@ namespace {
 constexpr std::string_view tag = "QGEXTDAT";
 
 std::string num(std::int64_t v) { return m_str::s2c(m_str::str_from_int8(v)); }
+std::string real(double v) { return m_str::s2c(m_str::str_from_re(static_cast<float>(v))); }
 
 }  // namespace
 
@@ -43,7 +44,8 @@ void extrapolate_values(std::span<double> work, std::int64_t n, std::int32_t nms
                         std::span<const std::int32_t> mstsl, std::string_view method, std::int32_t machf,
                         std::int32_t reqf, bool keep_records, bool first,
                         std::span<fixed_text::text<4>> records, accuracy_reports::statistics& stats,
-                        std::span<std::int32_t> dnpfig, termination::status_ref errmes) {
+                        std::span<std::int32_t> dnpfig, termination::status_ref errmes,
+                        std::string_view coefficient) {
   if (nmstsl < 2) return;
   for (std::int64_t i = 0; i < n; ++i) {
     const auto k = static_cast<std::size_t>(i);
@@ -59,6 +61,20 @@ void extrapolate_values(std::span<double> work, std::int64_t n, std::int32_t nms
     extrapolation::qgtds(3, 3, mstsl, static_cast<float>(r1), static_cast<float>(r2), static_cast<float>(r3), method,
                          machf, reqf, code, nfig, ' ', lnfig, errmes);
     if (errmes.begins_e()) return;
+    if (!coefficient.empty() && qgdebg::is_on(44)) {
+      // The flags stay raised for the coefficient's report after the loop.
+      bool isprob = false;
+      std::string prbdsc(termination::status_width, ' ');
+      kraprb(false, isprob, prbdsc, errmes);
+      if (isprob) {
+        const std::string label(fixed_text::trim_right(accuracy_reports::code_label(code)));
+        kr_output::kr_to_out("t", 0, "\\\\n ** Arith prob with comp ", num(i + 1), " of Coefficient \"",
+                             std::string(fixed_text::trim_right(coefficient)), "\"");
+        kr_output::kr_to_out("t", 0, "NMSTSL=3. First 2 results are ", real(r1), " and ", real(r2), ".");
+        kr_output::kr_to_out("t", 0, "Third result is ", real(r3), ", extrapolated result is ", real(e), ".");
+        kr_output::kr_to_out("t", 0, " ", num(nfig), " figures agree, code ", label, ".");
+      }
+    }
     if (qgdebg::is_on(84)) {
       kr_output::kr_to_out("t", 0, " Component number ", num(i + 1), ": ", num(nfig), " figures agree, code ",
                            std::string(fixed_text::trim_right(accuracy_reports::code_label(code))), ".");
@@ -158,7 +174,7 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
                                                                       static_cast<std::size_t>(n));
     }
     extrapolate_values(work, n, nmstsl, mstsl, method, machf, reqf, keep_records, a.ksint == 1, records, stats,
-                       npfig, errmes);
+                       npfig, errmes, (*q.csnam)[static_cast<std::size_t>(cs - 1)].view());
     if (errmes.begins_e()) return;
     record_start += n;
     bool fatal = false;

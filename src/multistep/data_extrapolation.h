@@ -22,12 +22,15 @@ namespace data_extrapolation {
 // (k - 1) n .. k n - 1 and gets the extrapolated values in its first n.
 // With three calculations each component is classified, counted in stats
 // and dnpfig, and its record in records (n of them) updated when
-// keep_records (first: the first subinterval).
+// keep_records (first: the first subinterval). With debug option 44 a
+// component whose extrapolation raised a floating-point flag is listed with
+// its three values under the coefficient's name.
 void extrapolate_values(std::span<double> work, std::int64_t n, std::int32_t nmstsl,
                         std::span<const std::int32_t> mstsl, std::string_view method, std::int32_t machf,
                         std::int32_t reqf, bool keep_records, bool first,
                         std::span<fixed_text::text<4>> records, accuracy_reports::statistics& stats,
-                        std::span<std::int32_t> dnpfig, termination::status_ref errmes);
+                        std::span<std::int32_t> dnpfig, termination::status_ref errmes,
+                        std::string_view coefficient = {});
 
 struct extdat_args {
   std::int32_t ksint = 1;

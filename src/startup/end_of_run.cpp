@@ -28,6 +28,7 @@
 #include "startup/file_open.h"
 #include "startup/log_files.h"
 #include "startup/servant_stop.h"
+#include "startup/signal_files.h"
 #include "startup/termination_close.h"
 #include "startup/unit_pool.h"
 
@@ -198,27 +199,13 @@ void close_remaining_files(std::string_view status) {
 // A servant tells its master that it has finished.
 void writeslavefinishedfile(std::string_view status) {
   if (!mslave::vars().isslave) return;
-  std::string st = blank_status();
-  std::int32_t unit = 0;
-  std::string description = "SLFIN ";
-  kruni2("new", unit, description, st);
-  if (begins_e(st)) return;
-  bool openok = false;
-  std::string openst = blank_status();
-  opflpn(unit, mslave::vars().thisslavefinishedfile, "new", "formatted", openok, openst);
-  if (!openok) {
-    krunit("end", unit, st);
+  const auto r = signal_files::write_line_file(mslave::vars().thisslavefinishedfile, "Finished", "SLFIN ");
+  if (!r.made) {
     if (begins_e(status)) return;
     error_stop(finished_tag, "E-Could not open Servant Finished file", user_err_id);
     return;
   }
-  const int ios = fio::write_line(unit, "Finished");
-  if (ios != 0) {
-    error_stop(finished_tag, status, write_err_id, ios, unit);
-    return;
-  }
-  close_file(unit, "keep", std::string(status));
-  krunit("end", unit, st);
+  if (r.ios != 0) error_stop(finished_tag, status, write_err_id, r.ios, r.unit);
 }
 
 void end_of_run(std::string& status) {

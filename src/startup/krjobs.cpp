@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -33,16 +34,37 @@ const bool registered = run_state::add_reset([] { g = krjobs_state{}; });
 
 constexpr std::string_view caption_unknown = "Unknwon/ Error retrieving info";
 
-// Collects the launched jobs that have ended, so that none stays a zombie.
+// Collects the launched jobs that have ended, so that none stays a zombie,
+// keeping how each ended.
 void collect_ended_jobs() {
-  auto& jobs = g.launched;
-  jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
-                            [](pid_t pid) {
-                              int status = 0;
-                              const pid_t r = ::waitpid(pid, &status, WNOHANG);
-                              return r == pid || (r < 0 && errno == ECHILD);
-                            }),
-             jobs.end());
+  for (auto& j : g.launched) {
+    if (j.ended) continue;
+    int status = 0;
+    const pid_t r = ::waitpid(j.pid, &status, WNOHANG);
+    if (r == j.pid) {
+      j.ended = true;
+      j.wait_status = status;
+    } else if (r < 0 && errno == ECHILD) {
+      // Collected elsewhere: ended, how is unknown.
+      j.ended = true;
+      j.wait_status = -1;
+    }
+  }
+}
+
+const krjobs_state::job* find_job(std::int32_t processhandle) {
+  if (processhandle <= 0) return nullptr;
+  for (const auto& j : g.launched) {
+    if (j.pid == static_cast<pid_t>(processhandle)) return &j;
+  }
+  return nullptr;
+}
+
+std::int32_t exit_code_of(int wait_status) {
+  if (wait_status < 0) return -1;
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
 }
 
 // The name for a system call: without trailing blanks. False for an
@@ -68,7 +90,7 @@ std::string krosversionwmic() {
 }
 
 int krlaunchjob(const std::vector<std::string>& args, std::string_view workdir, std::int32_t visibility,
-                std::int32_t& threadhandle, std::int32_t& processhandle) {
+                std::int32_t& threadhandle, std::int32_t& processhandle, std::string_view output_file) {
   threadhandle = 0;
   processhandle = 0;
   collect_ended_jobs();
@@ -84,19 +106,51 @@ int krlaunchjob(const std::vector<std::string>& args, std::string_view workdir, 
   if (rc != 0) return rc;
   // A job started without waiting does not read the terminal.
   rc = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  const std::string output(fixed_text::trim_right(output_file));
+  if (rc == 0 && !output.empty()) {
+    rc = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                          0644);
+    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
   pid_t pid = 0;
   if (rc == 0) rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return rc;
-  g.launched.push_back(pid);
+  g.launched.push_back({pid, false, 0});
+  processhandle = static_cast<std::int32_t>(pid);
   return 0;
 }
 
 bool krisjobdone(std::int32_t threadhandle, std::int32_t processhandle, std::int32_t waitms,
                  std::int32_t& exitcode, termination::status_ref errmes) {
   exitcode = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitms, 0));
+  for (;;) {
+    collect_ended_jobs();
+    const auto* j = find_job(processhandle);
+    if (!j) return false;
+    if (j->ended) {
+      exitcode = exit_code_of(j->wait_status);
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::string how_job_ended(std::int32_t processhandle) {
   collect_ended_jobs();
-  return false;
+  const auto* j = find_job(processhandle);
+  if (!j) return "not a job of this run";
+  if (!j->ended) return "still running";
+  const int st = j->wait_status;
+  if (st >= 0 && WIFEXITED(st)) return "exit status " + std::to_string(WEXITSTATUS(st));
+  if (st >= 0 && WIFSIGNALED(st)) {
+    const int sig = WTERMSIG(st);
+    const char* name = ::strsignal(sig);
+    return "signal " + std::to_string(sig) + (name ? " (" + std::string(name) + ")" : std::string());
+  }
+  return "an unknown way";
 }
 
 std::int32_t krsleep_seconds(std::int32_t waitmilliseconds) {

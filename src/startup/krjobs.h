@@ -22,9 +22,15 @@ inline constexpr std::size_t caption_width = 128;
 
 // Module state.
 struct krjobs_state {
-  // Processes started by krlaunchjob that have not yet been seen to end;
-  // they are collected (no zombies left) by later krlaunchjob and krisjobdone calls.
-  std::vector<pid_t> launched;
+  // Processes started by krlaunchjob: each is collected (no zombie left) by
+  // the first krlaunchjob or krisjobdone call after it ends, which keeps its
+  // wait status for the job-done query.
+  struct job {
+    pid_t pid = 0;
+    bool ended = false;
+    int wait_status = 0;
+  };
+  std::vector<job> launched;
   // When set, krsleep hands the whole seconds to this function instead of
   // sleeping (tests observe the pauses without waiting).
   void (*sleeper)(std::int32_t seconds) = nullptr;
@@ -41,14 +47,24 @@ std::string krosversionwmic();
 // no shell sees them. Standard input of the job is the null device, as for a
 // background job. Returns 0 when the program was started, otherwise the
 // system's error number (so a job that cannot start is reported). workdir and
-// visibility are not used; both handles are set to 0.
+// visibility are not used; threadhandle is set to 0 and processhandle to the
+// job's process number (0 when it did not start). With output_file the job's
+// standard output and standard error go to that file (made anew), so that
+// what a job writes to the terminal is kept apart from the caller's.
 int krlaunchjob(const std::vector<std::string>& args, std::string_view workdir, std::int32_t visibility,
-                std::int32_t& threadhandle, std::int32_t& processhandle);
+                std::int32_t& threadhandle, std::int32_t& processhandle, std::string_view output_file = {});
 
-// Sets exitcode to 0 and answers false: this system tells a job's end from the
-// files the job writes, not from the process.
+// The job-done query: true when the job krlaunchjob started under
+// processhandle has ended, with exitcode its exit status (128 plus the signal
+// number when a signal ended it). waitms > 0 waits up to that many
+// milliseconds for the end. A handle this run did not launch answers false
+// with exitcode 0.
 bool krisjobdone(std::int32_t threadhandle, std::int32_t processhandle, std::int32_t waitms,
                  std::int32_t& exitcode, termination::status_ref errmes);
+
+// How an ended job ended, for messages: "exit status 3" or "signal 9
+// (Killed)"; "still running" or "not a job of this run" otherwise.
+std::string how_job_ended(std::int32_t processhandle);
 
 // Whole seconds that krsleep sleeps for waitmilliseconds: the milliseconds
 // over 1000 in single precision, rounded half away from zero, at least 1.

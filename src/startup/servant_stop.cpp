@@ -7,13 +7,13 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/mslave.h"
-#include "fileio/fio.h"
-#include "startup/file_close.h"
-#include "startup/file_open.h"
-#include "startup/unit_pool.h"
+#include "startup/signal_files.h"
 
 namespace {
 constexpr std::string_view qgcmsf_tag = "QGCMSF";
+// Set while the file is written: a failed write stops the run, and the stop
+// of a servant comes back here; the second call leaves the file alone.
+bool g_writing = false;
 }  // namespace
 
 void qgcmsf(std::string_view stop_reason, std::string_view errmes) {
@@ -30,19 +30,12 @@ void qgcmsf(std::string_view stop_reason, std::string_view errmes) {
     return;
   }
 
-  std::string st(termination::status_width, ' ');
-  std::int32_t unit = 0;
-  std::string description = "MASTSF";
-  kruni2("new", unit, description, st);
-  if (st.front() == 'E') return;
-  bool openok = false;
-  opflpn(unit, mslave::vars().thisslave_masterstopfile, "new", "formatted", openok, st);
-  if (!openok) return;
-
-  const int ios = fio::write_line(unit, line);
-  if (ios != 0) {
-    termination::error_stop(qgcmsf_tag, errmes, termination::write_err_id, ios, unit);
-    return;
-  }
-  clseq(unit, "keep", st);
+  if (g_writing) return;
+  struct writing {
+    writing() { g_writing = true; }
+    ~writing() { g_writing = false; }
+  } now;
+  // A stop file that cannot be made is left unwritten.
+  const auto r = signal_files::write_line_file(mslave::vars().thisslave_masterstopfile, line, "MASTSF");
+  if (r.ios != 0) termination::error_stop(qgcmsf_tag, errmes, termination::write_err_id, r.ios, r.unit);
 }

@@ -10,6 +10,7 @@
 
 #include "base/fortran_format.h"
 #include "base/qgdebg.h"
+#include "multistep/accuracy_xac.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
 #include "tables/complementarity_table.h"
@@ -193,6 +194,85 @@ TEST_F(AccuracyReportsTest, FaceVerdicts) {
   // Two calculations: nothing.
   out = run_captured([&] { accuracy_reports::qgface("endint", "b", 2, false, 2, 2, 20, low, low, st); });
   EXPECT_FALSE(out.stopped);
+  EXPECT_EQ(out.out, "");
+}
+
+// The overall summaries at the end of the run come from the accuracy
+// records alone: the results of the retained columns (figures, levels figures
+// and combined code) with the variable face, then the data records with the
+// data face. A variable face of 3 or less is too low at the end.
+TEST_F(AccuracyReportsTest, OverallSummaries) {
+  test_support::result_vars v("pc", {2, 1});
+  // v1: component 2 retained only; v2 wholly retained (no numbers listed).
+  cnd_work::component_list retained;
+  retained.counts = {1, 1};
+  retained.entries = {2};
+  retained.total = 1;
+  const auto rec = [](std::string_view six) { return fixed_text::text<6>(six); };
+  struct row {
+    std::vector<fixed_text::text<6>> vnfga;
+    std::string vface;
+    bool toolow;
+  };
+  // Column 1 is not retained: its record (all zero figures) must not count.
+  // Retained levels figures 5 and 3 average 4 (face 5); 1 and 3 average 2
+  // (face 2, too low).
+  const std::vector<row> rows = {
+      {{rec("000000"), rec("665533"), rec("544377")}, "Variable accuracy \"face\" number is 5 (out of 10).", false},
+      {{rec("000000"), rec("661133"), rec("544377")}, "Variable accuracy \"face\" number is 2 (out of 10).", true},
+  };
+  // Data: figures 6 and 1 average 3.5 (face 4).
+  const std::vector<fixed_text::text<4>> datnfga = {fixed_text::text<4>("6633"), fixed_text::text<4>("6177")};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.vface);
+    reset_run_state();
+    mvinc1::sim().machf = 6;
+    accuracy_xac::woas_args a;
+    a.nmstsl = 3;
+    a.nsint = 2;
+    a.retained = &retained;
+    a.vnfga = r.vnfga;
+    a.datnfga = datnfga;
+    std::string st(70, ' ');
+    const auto out = run_captured([&] { accuracy_xac::qgwoas(a, v.tables(), st); });
+    ASSERT_FALSE(out.stopped) << out.out;
+    const auto lines = test_support::lines_of(out.out);
+    const int results = test_support::find_line(lines, "  ACCURACY SUMMARY FOR OVERALL RESULTS");
+    const int data = test_support::find_line(lines, "  ACCURACY SUMMARY FOR OVERALL DATA");
+    ASSERT_GE(results, 0) << out.out;
+    ASSERT_GT(data, results) << out.out;
+    const std::string gap(7, ' ');
+    const auto code_line = [&](std::string_view label, std::string_view meaning, std::int32_t n, std::int32_t minf,
+                               int from) {
+      return test_support::find_line(lines,
+                                     "   " + std::string(label) + "  " + fixed_text::pad(meaning, 47) + "      " +
+                                         std::to_string(n) + gap + "  " + std::to_string(minf),
+                                     from);
+    };
+    EXPECT_GT(code_line("XMA", "Three extrapolations equal to machine accuracy", 1, 6, results), results) << out.out;
+    EXPECT_GT(code_line("CX ", "Confidence in the extrapolated result", 1, 4, results), results) << out.out;
+    EXPECT_GT(test_support::find_line(lines, "   1 results are judged accurate to 4 figures.", results), results);
+    EXPECT_GT(test_support::find_line(lines, "   1 results are judged accurate to 6 figures.", results), results);
+    // Exactly the retained columns: no component at 0 figures.
+    EXPECT_LT(test_support::find_line(lines, "   1 results are judged accurate to 0 figures."), 0) << out.out;
+    EXPECT_NE(out.out.find(r.vface), std::string::npos) << out.out;
+    // The data summary: both codes at their own figures, and the data face.
+    EXPECT_GT(code_line("XMA", "Three extrapolations equal to machine accuracy", 1, 6, data), data) << out.out;
+    EXPECT_GT(code_line("CX ", "Confidence in the extrapolated result", 1, 1, data), data) << out.out;
+    EXPECT_NE(out.out.find("Data accuracy \"face\" number is 4 (out of 10)."), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find("END OF ACCURACY SUMMARY FOR OVERALL DATA"), std::string::npos) << out.out;
+    EXPECT_EQ(qglowacc::vars().programaccuracytoolow, r.toolow);
+    const auto& k = kraccsum::vars();
+    EXPECT_EQ(k.varaccsumtype, 'o');
+    EXPECT_EQ(k.dataaccsumtype, 'o');
+    EXPECT_GT(k.numdatasumstrings, 0);
+  }
+  // Two calculations: no summary at all.
+  accuracy_xac::woas_args a;
+  a.nmstsl = 2;
+  a.retained = &retained;
+  std::string st(70, ' ');
+  const auto out = run_captured([&] { accuracy_xac::qgwoas(a, v.tables(), st); });
   EXPECT_EQ(out.out, "");
 }
 

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <string>
 #include <vector>
 
 #include <filesystem>
 
 #include "base/krbas1.h"
+#include "base/qgdebg.h"
 #include "har_array/numeric_headers.h"
 #include "startup/file_close.h"
 #include "startup/file_open.h"
@@ -87,6 +89,34 @@ TEST_F(DataExtrapolationTest, TwoCalculations) {
   for (auto c : stats.sum) EXPECT_EQ(c, 0);
   for (auto c : dnpfig) EXPECT_EQ(c, 0);
   EXPECT_EQ(std::string(records[0].view()), std::string(4, ' '));
+}
+
+// Debug option 44 names a component whose extrapolation raised a
+// floating-point flag, with its values; a clean component is not listed.
+TEST_F(DataExtrapolationTest, ArithmeticProblemListedUnderDebugOption) {
+  qgdebg::vars().debg[43] = 1;
+  const std::vector<std::int32_t> steps{1, 2, 3};
+  // Component 2: extrapolations far beyond single precision overflow when
+  // they are rounded.
+  std::vector<double> work = {1.0, -3.0e38,   // calculation 1
+                              1.0, 3.0e38,    // calculation 2
+                              1.0, -3.0e38};  // calculation 3
+  std::vector<fixed_text::text<4>> records(2);
+  accuracy_reports::statistics stats;
+  stats.reset(6);
+  std::vector<std::int32_t> dnpfig(21, 0);
+  std::string st(70, ' ');
+  std::feclearexcept(FE_ALL_EXCEPT);
+  const auto r = test_support::run_captured([&] {
+    data_extrapolation::extrapolate_values(work, 2, 3, steps, "euler", 6, 0, false, true, records, stats, dnpfig, st,
+                                           "VOUT");
+  });
+  std::feclearexcept(FE_ALL_EXCEPT);
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(r.out.find("comp 1 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("** Arith prob with comp 2 of Coefficient \"VOUT\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("NMSTSL=3. First 2 results are "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("figures agree, code "), std::string::npos) << r.out;
 }
 
 // The whole subinterval end of the data: one updated coefficient over a set

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,27 @@ TEST_F(ExtrapolationTest, FiguresAgree) {
     extrapolation::qgnfa(r.a, r.b, r.machf, nfig, st);
     EXPECT_EQ(nfig, r.figures);
   }
+}
+
+// Values that cannot be compared (an infinite value against one that is not
+// a number) agree to no figure, with the overflow warning given once while
+// the caller keeps the status text.
+TEST_F(ExtrapolationTest, ImpliedOverflowWarnedOnce) {
+  std::string st(70, ' ');
+  std::int32_t nfig = -7;
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  auto r = run_captured([&] { extrapolation::qgnfa(nan, inf, 6, nfig, st); });
+  EXPECT_EQ(nfig, 0);
+  EXPECT_NE(r.out.find("%%Warning. Implied floating point overflow detected while extrapolating."),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(st.rfind("W-Implied floating point overflow detected in routineQGNFA", 0), 0u) << st;
+  nfig = -7;
+  r = run_captured([&] { extrapolation::qgnfa(nan, -inf, 6, nfig, st); });
+  EXPECT_EQ(nfig, 0);
+  EXPECT_EQ(r.out, "");
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 // A whole slot: two variables, the total and one subtotal; with exactly one

@@ -1,6 +1,7 @@
 #include "startup/krjobs.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/utsname.h>
 
@@ -148,20 +149,66 @@ TEST_F(KrJobs, LaunchedJobWritesItsMarker) {
   const int rc = krjobs::krlaunchjob({"/usr/bin/touch", marker.string()}, "", 7, thread, process);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(thread, 0);
-  EXPECT_EQ(process, 0);
+  EXPECT_GT(process, 0);
   EXPECT_TRUE(appears(marker)) << marker;
   // Only the one file: the argument reached the program whole.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{marker.filename().string()});
 
-  // A program looked up in PATH, and the job-done query.
+  // A program looked up in PATH.
   const fs::path second = dir_ / "second";
   EXPECT_EQ(krjobs::krlaunchjob({"touch", second.string()}, "", 7, thread, process), 0);
   EXPECT_TRUE(appears(second));
-  std::int32_t exitcode = -1;
+}
+
+// The job-done query answers from the job's own end: its exit status, or the
+// signal that ended it; a handle the run did not launch is never done.
+TEST_F(KrJobs, JobDoneQueryGivesHowTheJobEnded) {
+  std::int32_t thread = 0, process = 0, exitcode = -1;
+  ASSERT_EQ(krjobs::krlaunchjob({"/bin/false"}, "", 7, thread, process), 0);
+  EXPECT_TRUE(krjobs::krisjobdone(thread, process, 10000, exitcode, errmes));
+  EXPECT_EQ(exitcode, 1);
+  EXPECT_EQ(krjobs::how_job_ended(process), "exit status 1");
+  // Asked again: the same answer (the job was collected once).
+  exitcode = -1;
+  EXPECT_TRUE(krjobs::krisjobdone(thread, process, 0, exitcode, errmes));
+  EXPECT_EQ(exitcode, 1);
+
+  ASSERT_EQ(krjobs::krlaunchjob({"/bin/sleep", "30"}, "", 7, thread, process), 0);
   EXPECT_FALSE(krjobs::krisjobdone(thread, process, 0, exitcode, errmes));
+  EXPECT_EQ(krjobs::how_job_ended(process), "still running");
+  ASSERT_EQ(::kill(static_cast<pid_t>(process), SIGKILL), 0);
+  EXPECT_TRUE(krjobs::krisjobdone(thread, process, 10000, exitcode, errmes));
+  EXPECT_EQ(exitcode, 128 + SIGKILL);
+  EXPECT_EQ(krjobs::how_job_ended(process).rfind("signal 9", 0), 0u) << krjobs::how_job_ended(process);
+
+  exitcode = -1;
+  EXPECT_FALSE(krjobs::krisjobdone(0, 0, 0, exitcode, errmes));
   EXPECT_EQ(exitcode, 0);
+  EXPECT_EQ(errmes, blank70);
+}
+
+// A job's terminal output, standard error included, goes to the file asked for.
+TEST_F(KrJobs, JobOutputGoesToItsFile) {
+  const fs::path out = dir_ / "servant-stderror.ms0";
+  std::int32_t thread = 0, process = 0, exitcode = 0;
+  ASSERT_EQ(krjobs::krlaunchjob({"/bin/echo", "to standard output"}, "", 7, thread, process, out.string()), 0);
+  ASSERT_TRUE(krjobs::krisjobdone(thread, process, 10000, exitcode, errmes));
+  {
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "to standard output");
+  }
+  ASSERT_EQ(krjobs::krlaunchjob({"/bin/ls", (dir_ / "no such name").string()}, "", 7, thread, process, out.string()),
+            0);
+  ASSERT_TRUE(krjobs::krisjobdone(thread, process, 10000, exitcode, errmes));
+  EXPECT_NE(exitcode, 0);
+  std::ifstream in(out);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("no such name"), std::string::npos) << text;
+  EXPECT_EQ(text.find("to standard output"), std::string::npos) << "made anew: " << text;
 }
 
 TEST_F(KrJobs, LaunchFailureIsReported) {

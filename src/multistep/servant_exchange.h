@@ -1,0 +1,94 @@
+// The files a master and its servants exchange (in each servant's work
+// directory, names from servant_files.h), so that a servant does not redo
+// what the master has done for the subinterval:
+//
+//   qgwfsl   master, after its first solve of a subinterval: for every
+//            servant in use the Servant Set file (sets, elements, subset
+//            maps), the Top-Solution file (closure lists, shocks, the pivot
+//            threshold), the Job Info file (subinterval, LU sizes, the first
+//            step's results) and copies of its Command file, Auxiliary files
+//            and open work files;
+//   qgrssl   servant: the sets and subset maps from its Servant Set file;
+//   qgrjsl   servant: the items of its Job Info file that an action names;
+//   qgwslo   servant: its Output file (its calculation's results and its
+//            largest residual ratios);
+//   qgrslo   master: servant k's Output file, and its updated-coefficient
+//            work file copied to the master's name for calculation k;
+//   getservantucxfilename  the name of a servant's updated-coefficient file.
+//
+// The Set, Job Info and Output files are Header Array files; the
+// Top-Solution file has the older sequential layout the servant's closure
+// reader expects.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/krrun.h"
+#include "base/termination.h"
+
+namespace servant_exchange {
+
+// One of the master's files that goes to the servants as a copy: its name
+// (suffix included), and whether it is open and on which unit (an open file
+// is flushed before it is copied, and stays open where it is).
+struct master_file {
+  std::string name;
+  bool open = false;
+  std::int32_t unit = 0;
+};
+
+struct wfsl_args {
+  std::string caller = "qg";  // "qg", or "mv" for the interpreting solver
+  std::string cmffil;         // the master's Command file
+  master_file slc, axs, axt, pwk, iwk, ens, pns;
+  // The master's solution work file: its shocks are copied, and its name
+  // with ".sbt" for ".swk" is the SBT file (copied when sbt_open).
+  master_file swk;
+  bool sbt_open = false;
+  std::int32_t sbtun = 0;
+  std::int32_t ksint = 1, ksinta = 1;
+  double sidone = 0.0, silen = 1.0, sitot = 1.0;
+  float uma28 = 0.1f;
+  bool use48 = true, rupiv = true;
+  std::int32_t lhsnz1 = 0, mmnz = 0, mmnz1 = 0, mmnz2 = 0;
+  bool cpdoac = false, dopostsimpass1 = false;
+};
+
+// Tag "QGWFSL". The sets, closure lists, shocks and results come from the
+// run's tables (qbqgcom1, mvinc3, mvinc6, mvinc1, mvinc5); "P2L2" from
+// qgpiv2lh2.
+void qgwfsl(const wfsl_args& a, termination::status_ref errmes);
+
+// Tag "QGRSSL".
+void qgrssl(termination::status_ref errmes);
+
+// What qgrjsl reads.
+struct job_info {
+  std::int32_t ksint = 0, ksinta = 0;
+  double sidone = 0.0, silen = 0.0, sitot = 0.0;
+  std::int32_t lhsnz1 = 0;
+  bool use48 = false;
+  std::int32_t mmnzmaster = 0, mmnz1master = 0, mmnz2master = 0;
+  bool mastercpdoac = false, masterdopostsimpass1 = false;
+};
+
+// action "cmffile" (mslave::mastercmffile), "psp1", "ksint" or "rest"
+// ("MSTS" into the cumulative columns, totrow rows, "P2L2" into
+// qgpiv2lh2). Tag "QGRJSL".
+void qgrjsl(std::string_view action, std::int32_t totrow, job_info& j, termination::status_ref errmes);
+
+// The servant's results: slice thisslavekmstsl of mstsol, tbcol rows. Tag
+// "QGWSLO".
+void qgwslo(std::int32_t tbcol, termination::status_ref errmes);
+
+// Tag "QGRSLO".
+void qgrslo(std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t tbcol, termination::status_ref errmes);
+
+// kmstsl 1 to 3: the servant's UC5, UC6 or UC7 file of subinterval ksint;
+// 4: its UC8 file. In servant kmstsl's work directory.
+void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, krrun::field_ref filename,
+                           termination::status_ref errmes);
+
+}  // namespace servant_exchange
