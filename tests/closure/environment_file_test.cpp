@@ -13,6 +13,9 @@
 #include "base/krrun.h"
 #include "closure/closure_commands.h"
 #include "closure/closure_setup.h"
+#include "closure/list_forms.h"
+#include "fileio/fio.h"
+#include "har_array/seq_layout.h"
 #include "startup/unit_pool.h"
 #include "support/cmf_store_fixture.h"
 #include "support/file_fixtures.h"
@@ -91,14 +94,27 @@ class EnvironmentFileTest : public test_support::unit_pool_fixture {
   std::int32_t unit1 = 0;
 };
 
+// The closure a run saved is taken back by a later run with the same
+// letters, counts and lists, whichever layout either run writes: the reader
+// follows the file's own layout header.
 TEST_F(EnvironmentFileTest, ASavedClosureIsTakenBack) {
-  for (const char* layout : {"ha", "4b"}) {
+  struct row {
+    const char* written;
+    const char* reading_run;
+  };
+  std::string ha_bytes, b4_bytes;
+  for (const row r : {row{"ha", "ha"}, row{"4b", "4b"}, row{"4b", "ha"}, row{"ha", "4b"}}) {
     SetUp();
-    krbas1::vars().programenvfilewritetype = layout;
-    const std::string name = dir.file(std::string("saved_") + layout);
+    const std::string what = std::string(r.written) + " read by a run of " + r.reading_run;
+    krbas1::vars().programenvfilewritetype = r.written;
+    const std::string name = dir.file(std::string("saved_") + r.written + r.reading_run);
     auto res = settle({"exogenous p 1 x 2 3 ;", "rest endogenous ;"});
     ASSERT_FALSE(res.stopped) << res.out;
-    const std::string want = letters;
+    const std::string saved_letters = letters;
+    ASSERT_EQ(saved_letters, "xnn" "nxxnnn");
+    const auto saved_exog = exog, saved_endog = endog;
+    const std::vector<std::int32_t> saved_exlst(exlst.begin(), exlst.begin() + texlst),
+        saved_endlst(endlst.begin(), endlst.begin() + tndlst);
     std::int32_t savun = 0;
     std::string st(70, ' ');
     {
@@ -110,23 +126,49 @@ TEST_F(EnvironmentFileTest, ASavedClosureIsTakenBack) {
     res = run_captured([&] {
       environment_file::lnesvkr(false, true, savun, false, "trov", record(), savelu, "", false, krcm::store(), errmes);
     });
-    ASSERT_FALSE(res.stopped) << layout << res.out;
+    ASSERT_FALSE(res.stopped) << what << res.out;
     EXPECT_FALSE(savelu);
     EXPECT_TRUE(has(res.out, "Saved Environment file")) << res.out;
 
+    // The file carries its layout.
+    const std::string file = name + ".en4";
+    ASSERT_TRUE(fio::exists(file)) << ::testing::PrintToString(dir.entries());
+    {
+      fio::open_spec spec;
+      spec.name = file;
+      spec.status = fio::file_status::old;
+      spec.action = fio::file_action::read;
+      spec.access = fio::file_access::stream;
+      spec.form = fio::file_form::unformatted;
+      constexpr std::int32_t probe = 9171;
+      ASSERT_EQ(fio::open(probe, spec), 0);
+      std::string type(2, ' ');
+      krflwt("rd", probe, type, st);
+      fio::close(probe);
+      EXPECT_EQ(type, r.written) << what;
+    }
+    (std::string(r.written) == "ha" ? ha_bytes : b4_bytes) = test_support::file_bytes(file);
+
+    krbas1::vars().programenvfilewritetype = r.reading_run;
     {
       std::string desc = "ENVUN";
       kruni2("new", unit1, desc, st);
     }
     res = settle({"take closure from environment file " + name + " ;"});
-    ASSERT_FALSE(res.stopped) << layout << res.out;
-    (void)want;
-    EXPECT_EQ(exog, (std::vector<std::int32_t>{1, 2}));
-    ASSERT_EQ(texlst, 3);
-    EXPECT_EQ(std::vector<std::int32_t>(exlst.begin(), exlst.begin() + 3), (std::vector<std::int32_t>{1, 2, 3}));
+    ASSERT_FALSE(res.stopped) << what << res.out;
     EXPECT_TRUE(has(res.out, "(Completed specifying a closure.)")) << res.out;
+    EXPECT_EQ(exog, saved_exog) << what;
+    EXPECT_EQ(endog, saved_endog) << what;
+    EXPECT_EQ(std::vector<std::int32_t>(exlst.begin(), exlst.begin() + texlst), saved_exlst) << what;
+    EXPECT_EQ(std::vector<std::int32_t>(endlst.begin(), endlst.begin() + tndlst), saved_endlst) << what;
+    // The letters of the closure taken back are those saved.
+    std::string back(9, '?');
+    closure_lists::ssltc('x', 'n', exog, exlst, ncomp, 9, 2, 9, 9, 1, std::span<char>(back.data(), back.size()), st);
+    EXPECT_EQ(back, saved_letters) << what;
     TearDown();
   }
+  // The two layouts are different files.
+  EXPECT_NE(ha_bytes, b4_bytes);
 }
 
 // The "save" modification command writes the whole file through the writer
@@ -156,6 +198,8 @@ TEST_F(EnvironmentFileTest, TheSaveCommandWritesTheLayoutHeaderAndVersion) {
     EXPECT_TRUE(has(res.out, "(Environment saved.)")) << res.out;
     ASSERT_EQ(texlst, 3);
 
+    // Read by a run of the other layout: the file's own layout header decides.
+    krbas1::vars().programenvfilewritetype = std::string(layout) == "ha" ? "4b" : "ha";
     {
       std::string desc = "ENVUN";
       kruni2("new", unit1, desc, st);
@@ -166,6 +210,9 @@ TEST_F(EnvironmentFileTest, TheSaveCommandWritesTheLayoutHeaderAndVersion) {
     ASSERT_EQ(texlst, 3);
     EXPECT_EQ(std::vector<std::int32_t>(exlst.begin(), exlst.begin() + 3), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(endog, (std::vector<std::int32_t>{2, 4})) << layout;
+    std::string back(9, '?');
+    closure_lists::ssltc('x', 'n', exog, exlst, ncomp, 9, 2, 9, 9, 1, std::span<char>(back.data(), back.size()), st);
+    EXPECT_EQ(back, env) << layout;
     TearDown();
   }
 }
