@@ -15,6 +15,8 @@
 #include "closure/closure_setup.h"
 #include "closure/list_forms.h"
 #include "fileio/fio.h"
+#include "har/har_reader_test_util.h"
+#include "har_array/char_headers.h"
 #include "har_array/seq_layout.h"
 #include "startup/unit_pool.h"
 #include "support/cmf_store_fixture.h"
@@ -213,6 +215,215 @@ TEST_F(EnvironmentFileTest, TheSaveCommandWritesTheLayoutHeaderAndVersion) {
     std::string back(9, '?');
     closure_lists::ssltc('x', 'n', exog, exlst, ncomp, 9, 2, 9, 9, 1, std::span<char>(back.data(), back.size()), st);
     EXPECT_EQ(back, env) << layout;
+    TearDown();
+  }
+}
+
+// A Solution file holds the closure over the condensed and the backsolved
+// variables, with every variable's status letter: the closure of the
+// condensed system is taken from it, a backsolved variable having no
+// exogenous component.
+class SolutionFileClosureTest : public EnvironmentFileTest {
+ protected:
+  static constexpr std::int32_t har_unit = 9172;
+  // p (3 components, condensed), y (2, backsolved), x (6, condensed) on the
+  // file, and z outside both; p 1 and x 2, 3 exogenous, and y 1 when
+  // y_exogenous.
+  void write_solution_file(const std::string& path, const std::string& status, bool y_exogenous) {
+    krbas1::vars().programenvfilewritetype = "ha";
+    har_test::open_har(har_unit, path, true);
+    const std::vector<text15> names = {text15("p"), text15("y"), text15("x")};
+    const std::vector<std::int32_t> sizes = {3, 2, 6};
+    std::vector<std::int32_t> ex = {1, y_exogenous ? 1 : 0, 2}, en = {2, y_exogenous ? 1 : 2, 4};
+    std::vector<std::int32_t> exl = y_exogenous ? std::vector<std::int32_t>{1, 1, 2, 3} : std::vector<std::int32_t>{1, 2, 3};
+    std::vector<std::int32_t> enl = y_exogenous ? std::vector<std::int32_t>{2, 3, 2, 1, 4, 5, 6}
+                                                : std::vector<std::int32_t>{2, 3, 1, 4, 5, 6};
+    environment_file::closure_record r;
+    r.model = "tiny";
+    r.versn = 1;
+    r.modid = "tiny test model";
+    r.nvar = 3;
+    r.vnam = names;
+    r.ncomp = sizes;
+    r.excmp = ex;
+    r.endcmp = en;
+    r.mmlist = 11;
+    r.texlst = static_cast<std::int32_t>(exl.size());
+    r.exlst = exl;
+    r.tndlst = static_cast<std::int32_t>(enl.size());
+    r.endlst = enl;
+    std::string st(70, ' ');
+    environment_file::write_environment('e', har_unit, "trov", r, st);
+    const std::string vcnm = fixed_text::pad("p", 15) + fixed_text::pad("y", 15) + fixed_text::pad("x", 15) +
+                             fixed_text::pad("z", 15);
+    putcv(har_unit, "VCNM", vcnm, 15, 4, 1, 4, 15, fixed_text::pad("Names of all variables", 70), st);
+    putcv(har_unit, "VCS0", status, 1, 4, 1, 4, 1, fixed_text::pad("Status of all variables", 70), st);
+    ASSERT_EQ(fixed_text::trim_right(st), "");
+    har_test::close_har(har_unit);
+  }
+  test_support::run_result take(const std::string& name) {
+    std::string st(70, ' ');
+    std::string desc = "ENVUN";
+    kruni2("new", unit1, desc, st);
+    return settle({"take closure from solution file " + name + " ;"});
+  }
+};
+
+TEST_F(SolutionFileClosureTest, TheCondensedSystemsClosureIsTaken) {
+  const std::string name = dir.file("old");
+  write_solution_file(name + ".sl4", "cbco", false);
+  const auto res = take(name);
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_TRUE(has(res.out, " INFORMATION FROM THE OLD FILE IS AS FOLLOWS:")) << res.out;
+  EXPECT_TRUE(has(res.out, "(Completed specifying a closure.)")) << res.out;
+  EXPECT_EQ(exog, (std::vector<std::int32_t>{1, 2}));
+  ASSERT_EQ(texlst, 3);
+  EXPECT_EQ(std::vector<std::int32_t>(exlst.begin(), exlst.begin() + 3), (std::vector<std::int32_t>{1, 2, 3}));
+  // The endogenous list is the complement within each variable.
+  EXPECT_EQ(endog, (std::vector<std::int32_t>{2, 4}));
+  ASSERT_EQ(tndlst, 6);
+  EXPECT_EQ(std::vector<std::int32_t>(endlst.begin(), endlst.begin() + 6), (std::vector<std::int32_t>{2, 3, 1, 4, 5, 6}));
+}
+
+TEST_F(SolutionFileClosureTest, FilesThatCannotGiveTheClosureStop) {
+  struct row {
+    std::string what, status;
+    bool y_exogenous;
+    std::string message, errtext;
+  };
+  const std::vector<row> rows = {
+      {"an exogenous backsolved variable", "cbco", true, "", "E-Expect EXCMPFile=0"},
+      {"another condensed system", "ccco", false, " variables in the condensed system but the current model",
+       "E-Inappropriate closure from Solution file"},
+  };
+  for (const auto& r : rows) {
+    SetUp();
+    const std::string name = dir.file("bad");
+    write_solution_file(name + ".sl4", r.status, r.y_exogenous);
+    const auto res = take(name);
+    EXPECT_TRUE(res.stopped) << r.what;
+    EXPECT_NE(res.status, 0) << r.what;
+    if (!r.message.empty()) EXPECT_TRUE(has(res.out, r.message)) << r.what << res.out;
+    EXPECT_EQ(fixed_text::trim_right(errmes), r.errtext) << r.what;
+    TearDown();
+  }
+}
+
+// The closure of a Solution file is read only from a Header Array file.
+TEST_F(SolutionFileClosureTest, TheOlderLayoutIsRefused) {
+  krbas1::vars().programenvfilewritetype = "4b";
+  const std::string name = dir.file("older");
+  std::int32_t savun = 0;
+  std::string st(70, ' ');
+  std::string desc = "SAVEUN";
+  kruni2("new", savun, desc, st);
+  test_support::fill_cmf_store({"save environment file " + name + " ;"});
+  bool savelu = false;
+  auto res = run_captured([&] {
+    environment_file::lnesvkr(false, true, savun, false, "trov", record(), savelu, "", false, krcm::store(), errmes);
+  });
+  ASSERT_FALSE(res.stopped) << res.out;
+  fio::open_spec spec;
+  spec.name = name + ".en4";
+  spec.status = fio::file_status::old;
+  spec.action = fio::file_action::read;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  ASSERT_EQ(fio::open(har_unit, spec), 0);
+  std::int32_t numcvcfile = 0, versn = 0, t1 = 0, t2 = 0;
+  std::string model(8, ' '), modid(60, ' ');
+  std::vector<text15> names(2);
+  std::vector<std::int32_t> sizes(2), ex(2), en(2), l1(9), l2(9);
+  res = run_captured([&] {
+    environment_file::rdensl(har_unit, true, numcvcfile, 2, 6, model, versn, modid, names, sizes, ex, en, 9, "MMLIST",
+                             t1, l1, t2, l2, false, errmes);
+  });
+  fio::close(har_unit);
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(fixed_text::trim_right(errmes), "E-Can only read HA Solution file");
+}
+
+// Saving Environment and LU files as the Command file asks: the refusals, the
+// Command file's name put into an LU file's name, and both files at once.
+TEST_F(EnvironmentFileTest, SavingRefusesWhatCannotBeSaved) {
+  struct row {
+    std::string what;
+    std::vector<std::string> statements;
+    bool useolu, dosim, transpose, modenv;
+    std::string message, errtext;
+  };
+  const std::string oldenv = dir.file("Old.EN4");
+  const std::vector<row> rows = {
+      {"same name as the file modified", {"save environment file " + dir.file("old") + " ;"}, false, true, false, true,
+       " %% Cannot save a new Environment file with same name as the old Environment file being modified.",
+       "E-Modify/Save Environment file must not have same name"},
+      {"LU file while using one", {"save LU file " + dir.file("a") + " ;"}, true, true, false, false,
+       " Cannot save an LU file when are using one.", "E-Cannot save LU file if using one"},
+      {"LU file without a simulation", {"save LU file " + dir.file("a") + " ;"}, false, false, false, false,
+       " Cannot save an LU file when are not doing a simulation.", "E-Cannot save LU file when no sim"},
+      {"LU file of the transpose", {"save LU file " + dir.file("a") + " ;"}, false, true, true, false,
+       " Cannot save an LU file when are LU decomposing transpose of LHS Matrix.",
+       "E-Cannot save LU file when LU decompose transpose"},
+  };
+  for (const auto& r : rows) {
+    SetUp();
+    std::int32_t savun = 0;
+    std::string st(70, ' ');
+    std::string desc = "SAVEUN";
+    kruni2("new", savun, desc, st);
+    test_support::fill_cmf_store(r.statements);
+    bool savelu = true;
+    const auto res = run_captured([&] {
+      environment_file::lnesvkr(r.useolu, r.dosim, savun, r.transpose, "trov", record(), savelu, oldenv, r.modenv,
+                                krcm::store(), errmes);
+    });
+    EXPECT_TRUE(res.stopped) << r.what;
+    EXPECT_TRUE(has(res.out, r.message)) << r.what << res.out;
+    EXPECT_EQ(fixed_text::trim_right(errmes), r.errtext) << r.what;
+    EXPECT_TRUE(dir.entries().empty()) << r.what << ::testing::PrintToString(dir.entries());
+    TearDown();
+  }
+}
+
+TEST_F(EnvironmentFileTest, BothFilesAndTheCommandFilesNameInAnLuFile) {
+  for (const char* layout : {"ha", "4b"}) {
+    SetUp();
+    // The closure saved: p 1, x 2 and 3 exogenous.
+    exog = {1, 2};
+    endog = {2, 4};
+    exlst = {1, 2, 3, 0, 0, 0, 0, 0, 0};
+    texlst = 3;
+    endlst = {2, 3, 1, 4, 5, 6, 0, 0, 0};
+    tndlst = 6;
+    krbas1::vars().programenvfilewritetype = layout;
+    std::string st(70, ' ');
+    krbas1::vars().cmdfil = "sim.cmf";
+    std::int32_t savun = 0;
+    std::string desc = "SAVEUN";
+    kruni2("new", savun, desc, st);
+    test_support::fill_cmf_store({"save environment file " + dir.file(std::string("e_") + layout) + " ;",
+                                  "save LU file " + dir.file(std::string("lu_") + layout + "_<cmf>") + " ;"});
+    bool savelu = false;
+    auto res = run_captured([&] {
+      environment_file::lnesvkr(false, true, savun, false, "trov", record(), savelu, "", false, krcm::store(), errmes);
+    });
+    ASSERT_FALSE(res.stopped) << res.out;
+    // The LU file stays open for the decomposition; the Environment file is
+    // complete and closed.
+    EXPECT_TRUE(savelu);
+    EXPECT_TRUE(fio::is_open(savun));
+    fio::close(savun);
+    EXPECT_TRUE(fio::exists(dir.file(std::string("e_") + layout + ".en4"))) << ::testing::PrintToString(dir.entries());
+    EXPECT_TRUE(fio::exists(dir.file(std::string("lu_") + layout + "_sim.lu4")))
+        << ::testing::PrintToString(dir.entries());
+    // The LU file begins with the closure.
+    desc = "ENVUN";
+    kruni2("new", unit1, desc, st);
+    res = settle({"take closure from lu file " + dir.file(std::string("lu_") + layout + "_sim") + " ;"});
+    ASSERT_FALSE(res.stopped) << layout << res.out;
+    EXPECT_EQ(exog, (std::vector<std::int32_t>{1, 2})) << layout;
+    ASSERT_EQ(texlst, 3);
+    EXPECT_EQ(std::vector<std::int32_t>(exlst.begin(), exlst.begin() + 3), (std::vector<std::int32_t>{1, 2, 3}));
     TearDown();
   }
 }
