@@ -80,6 +80,7 @@ class ShockStatementsTest : public ::testing::Test {
     a.shkun = shock_unit;
     a.closure_analysis = analysis;
     a.autohomosimtodo = homogeneity;
+    a.autshk = autshk;
     return run_captured([&] { cmchsh(a, errmes); });
   }
   std::vector<float> shocks() const { return {shock.begin(), shock.begin() + tshock}; }
@@ -102,6 +103,7 @@ class ShockStatementsTest : public ::testing::Test {
   std::int32_t tshlis = -1, tshock = -1;
   std::int32_t shock_unit = 0;
   char homogeneity = ' ';  // an automated homogeneity simulation: "r" real, "n" nominal
+  bool autshk = false;     // the automatic complementarity shock is asked for
   std::string errmes = std::string(70, ' ');
   test_support::temp_dir dir;
 };
@@ -292,6 +294,29 @@ TEST_F(ShockStatementsTest, ClosureAnalysisWithoutStatementsPutsOneZeroShock) {
   EXPECT_EQ(shkcmp, (std::vector<std::int32_t>{0, 1, 0, 0, 0}));
   EXPECT_EQ(list(), std::vector<std::int32_t>{1});
   EXPECT_EQ(shocks(), std::vector<float>{0.0f});
+}
+
+// With the automatic shocks asked for, the complementarity variable's first
+// component is shocked by 1 before any statement; a statement may not shock
+// it again.
+TEST_F(ShockStatementsTest, TheComplementarityVariableIsShockedAutomatically) {
+  names[3] = text15("$del_Comp");  // y: one component, exogenous
+  autshk = true;
+  auto res = run({"shock p 2 = 7 ;"});
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_NE(res.out.find(" (Complementarity variable $del_Comp automatically shocked by 1.)"), std::string::npos)
+      << res.out;
+  EXPECT_EQ(shkcmp, (std::vector<std::int32_t>{1, 0, 0, 1, 0}));
+  EXPECT_EQ(list(), std::vector<std::int32_t>{2});
+  EXPECT_EQ(shocks(), (std::vector<float>{7, 1}));
+  res = run({"shock $del_Comp = 3 ;"});
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(status(), "E-Some components specified more than once in SHOCK statements.");
+  // Without the request it is an ordinary variable.
+  autshk = false;
+  res = run({"shock $del_Comp = 3 ;"});
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(shocks(), std::vector<float>{3});
 }
 
 // Values from a text file and from Header Array files.
