@@ -10,6 +10,7 @@
 #include "base/krbas1.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
+#include "cmdfile/cmf_settings.h"
 #include "har/har_reader_test_util.h"
 #include "har_array/har_put.h"
 #include "startup/unit_pool.h"
@@ -316,6 +317,23 @@ TEST_F(ShockStatementsTest, TheComplementarityVariableIsShockedAutomatically) {
   autshk = false;
   res = run({"shock $del_Comp = 3 ;"});
   ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(shocks(), std::vector<float>{3});
+}
+
+// "select from" on a variable none of whose components is exogenous shocks
+// nothing when the Command file says such statements are ok, and is refused
+// otherwise.
+TEST_F(ShockStatementsTest, SelectFromAVariableWithNothingExogenous) {
+  const std::vector<std::string> statements = {"shock e = select from 1 2 ;", "shock p 1 = 3 ;"};
+  auto res = run(statements);
+  EXPECT_TRUE(res.stopped);
+  EXPECT_NE(res.out.find(" Hence none can be chosen to be shocked."), std::string::npos) << res.out;
+  cmf_settings::vars().sh0xok = true;
+  res = run(statements);
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_NE(res.out.find("%% For information only. No components of variable 'e"), std::string::npos) << res.out;
+  EXPECT_NE(res.out.find("  are exogenous, so none will be shocked."), std::string::npos) << res.out;
+  EXPECT_EQ(shkcmp, (std::vector<std::int32_t>{1, 0, 0, 0, 0}));
   EXPECT_EQ(shocks(), std::vector<float>{3});
 }
 
