@@ -327,6 +327,43 @@ TEST_F(TinyClosureTest, QgenSettlesTheClosureInTheRunsTables) {
   EXPECT_TRUE(setup_has(bad.out, "E - NUMCVC incorrect")) << bad.out;
 }
 
+// When the closure is given up, or there is nothing to simulate in a run
+// that starts from existing Equations and BCV files, the simulation is
+// abandoned and no pivot threshold is asked for.
+TEST_F(TinyClosureTest, QgenAbandonsTheSimulation) {
+  prepare_qgen();
+  answers({"g"}, false);
+  std::string env(9, ' ');
+  closure_setup::qgen_result out;
+  out.uma28 = -1.0f;
+  auto res = run_captured(
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_TRUE(out.abtsim);
+  EXPECT_FLOAT_EQ(out.uma28, -1.0f);
+  EXPECT_FALSE(setup_has(res.out, "save an")) << res.out;
+
+  reset_run_state();
+  SetUp();
+  prepare_qgen();
+  mvinc1::sim().pgdsim = false;
+  test_support::fill_cmf_store({"exogenous p ;", "rest endogenous ;"});
+  out = {};
+  out.uma28 = -1.0f;
+  res = run_captured(
+      [&] { closure_setup::qgen("qg", true, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_TRUE(setup_has(res.out, "(Completed specifying a closure.)")) << res.out;
+  EXPECT_TRUE(out.abtsim);
+  EXPECT_FLOAT_EQ(out.uma28, -1.0f);
+
+  // The caller code is checked first.
+  res = run_captured(
+      [&] { closure_setup::qgen("xx", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(errmes.substr(0, 24), "E-Unexpected CALLER: xx ");
+}
+
 // Argument lists with a subset and an element name the components through
 // the run's subset maps; without the subset tables they are refused.
 TEST_F(TinyClosureTest, QgenTakesArgumentListsThroughTheRunsSubsetMaps) {
