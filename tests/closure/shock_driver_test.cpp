@@ -68,7 +68,7 @@ class ShockSectionTest : public ::testing::Test {
     m.tshock = 4;
     m.nmstsl = 1;
     m.mstsl = {2, 0, 0};
-    m.mmsbt = 2;
+    m.mmsbt = 3;
     std::int32_t n = 6, rows = 6;
     std::string e(70, ' ');
     mvinc5::allmnc(n, e);
@@ -305,6 +305,76 @@ TEST_F(ShockSectionTest, SubtotalFileReadByThePasses) {
   std::string e2(70, ' ');
   clseq(sbt, "keep", e2);
   EXPECT_TRUE(fio::exists(dir.file("run.sbt"))) << "named after the Solution file: " << ::testing::PrintToString(dir.entries()) << e2;
+}
+
+// In a complementarity simulation the approximate run's cumulative solution
+// is a further subtotal over the whole shock list, before or after the
+// user's; a subtotal over exogenous components without shocks sums nothing.
+TEST_F(ShockSectionTest, TheApproximateRunsSubtotalFirstOrLast) {
+  write_section();
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  ASSERT_EQ(m.mmsbt, 3);
+  const krdup1::name_list var(*c.cvcnam);
+  struct row {
+    char where;
+    std::vector<std::string> columns;  // the letters of subtotal columns 1, 2, 3
+  };
+  const std::string approx = "ssxnss", p_only = "ssxnxx", c1 = "xxxnxx";
+  for (const row& r : {row{'f', {approx, p_only, c1}}, row{'l', {p_only, c1, approx}}}) {
+    test_support::fill_cmf_store({"subtotal p = only p ;", "subtotal c 1 = exogenous and not shocked ;"});
+    std::int32_t nsubto = 0, tsubli = -1;
+    bool opened = false;
+    std::vector<std::int32_t> sbcomp(3), sblist(10);
+    std::vector<char> big(6), sub(6);
+    subtotal::description desc;
+    subtotal::lnuist_args a;
+    a.sbtope = &opened;
+    std::int32_t sbt = 0;
+    krunit("new", sbt, errmes);
+    a.sbtuni = sbt;
+    const std::string solution = dir.file(std::string("run_") + r.where + ".sl4");
+    a.basfil = solution;
+    a.nsubto = &nsubto;
+    a.nvar = 3;
+    a.var = &var;
+    a.vectle = *c.cvcncp;
+    a.mmaxli = 10;
+    a.shockc = *c.shcomp;
+    a.tshlis = m.tshlst;
+    a.shockl = *m.shlst;
+    a.excmp = *c.excmp;
+    a.texlst = m.texlst;
+    a.exlst = *m.exlst;
+    a.sbcomp = sbcomp;
+    a.tsubli = &tsubli;
+    a.sblist = sblist;
+    a.sbtdes = &desc;
+    a.bigset = big;
+    a.subset = sub;
+    a.mmaxle = 3;
+    a.cpapproxassubtot = r.where;
+    auto res = run_captured([&] { subtotal::lnuist(a, errmes); });
+    ASSERT_FALSE(res.stopped) << res.out;
+    EXPECT_EQ(nsubto, 3);
+    const std::string number = r.where == 'f' ? "1" : "3";
+    EXPECT_NE(res.out.find(" SUBTOTAL NUMBER " + number + " will be the cumulative"), std::string::npos) << res.out;
+    // The last statement chose c 1, exogenous and not shocked: nothing left.
+    EXPECT_EQ(sbcomp, (std::vector<std::int32_t>{0, 0, 0}));
+    EXPECT_EQ(tsubli, 0);
+    m.nsubto = 3;
+    shock_passes::qgprs_args pa;
+    pa.swkun = swkun;
+    pa.sbtun = sbt;
+    res = run_captured([&] { shock_passes::qgprs(pa, errmes); });
+    ASSERT_FALSE(res.stopped) << res.out;
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      std::string letters;
+      for (std::int32_t col = 1; col <= 6; ++col) letters += mvinc5::shenv_view()(col, k + 1);
+      EXPECT_EQ(letters, r.columns[static_cast<std::size_t>(k - 1)]) << r.where << " subtotal " << k;
+    }
+    clseq(sbt, "keep", errmes);
+  }
 }
 
 // The driver from the Command file's statements to the work-file section,
