@@ -494,4 +494,39 @@ TEST_F(TinyCommandFilesTest, FromTheCommandFileToTheShocksOfEveryPass) {
   }
 }
 
+// A change of a percentage-change variable whose level is zero cannot be
+// made; the message names the levels coefficient and the component's
+// elements.
+TEST_F(TinyCommandFilesTest, AChangeFromAZeroLevelIsRefused) {
+  auto& q = qbqgcom1::vars();
+  for (std::int32_t k = 1; k <= q.numcs; ++k) {
+    if ((*q.csnam)[static_cast<std::size_t>(k - 1)].trimmed() == "TOT") cs_store[static_cast<std::size_t>(k - 1)].r[1] = 0;
+  }
+  const auto cmf = test_support::run_cmf_check(command_file(
+      "sim.cmf", {R"(exogenous p("food") t ;)", "rest endogenous ;"}, {R"(change t("south") = 5 ;)"}));
+  ASSERT_EQ(fixed_text::trim_right(cmf.errmes), "") << cmf.storing.out;
+  auto& s1 = mvinc1::sim();
+  std::string st(70, ' ');
+  closure_setup::qgcvc('c', q.numvc, *q.vcnam, *q.ncp, *q.vcstat, s1.numcvc, *s1.cvcnam, *s1.cvcncp, st);
+  std::string env(ncol, ' ');
+  closure_setup::qgen_result out;
+  auto res = run_captured(
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  fio::open_spec spec;
+  spec.name = dir.file("run.swk");
+  spec.status = fio::file_status::replace;
+  spec.access = fio::file_access::sequential;
+  spec.form = fio::file_form::unformatted;
+  ASSERT_EQ(fio::open(swkun, spec), 0);
+  shock_driver::qgshk_args a;
+  a.swkun = swkun;
+  a.ssinav = true;
+  res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_TRUE(has(res.out, " Original levels value of TOT(south) is zero.")) << res.out;
+  EXPECT_TRUE(has(res.out, "  Cannot change value by 5.000000 via a percentage-change shock.")) << res.out;
+  EXPECT_EQ(fixed_text::trim_right(errmes), "E-CHANGE not possible via %-change shock");
+}
+
 }  // namespace
