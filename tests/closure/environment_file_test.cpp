@@ -71,7 +71,7 @@ class EnvironmentFileTest : public test_support::unit_pool_fixture {
     return r;
   }
   // The closure from the Command file's statements, into the arrays above.
-  test_support::run_result settle(const std::vector<std::string>& statements) {
+  test_support::run_result settle(const std::vector<std::string>& statements, bool olupos = false) {
     test_support::fill_cmf_store(statements);
     letters.assign(9, 'u');
     exog.assign(2, 0);
@@ -90,10 +90,12 @@ class EnvironmentFileTest : public test_support::unit_pool_fixture {
     a.lusuf = ".lu4";
     a.slnsuf = ".sl4";
     a.c = closure_statements::closure_arrays{letters, exog, endog, 9, "MMLIST", exlst, &texlst, endlst, &tndlst};
-    closure_setup::enini_result r;
-    return run_captured([&] { closure_setup::enini(a, r, krcm::store(), errmes); });
+    a.olupos = olupos;
+    result = {};
+    return run_captured([&] { closure_setup::enini(a, result, krcm::store(), errmes); });
   }
   std::int32_t unit1 = 0;
+  closure_setup::enini_result result;
 };
 
 // The closure a run saved is taken back by a later run with the same
@@ -426,6 +428,72 @@ TEST_F(EnvironmentFileTest, BothFilesAndTheCommandFilesNameInAnLuFile) {
     EXPECT_EQ(std::vector<std::int32_t>(exlst.begin(), exlst.begin() + 3), (std::vector<std::int32_t>{1, 2, 3}));
     TearDown();
   }
+}
+
+// The other ways of taking a saved closure: used as it is, modified by the
+// Command file's closure statements, or with the LU decomposition of an LU
+// file when the run may use one.
+TEST_F(EnvironmentFileTest, SavedClosuresUsedModifiedOrWithTheirLuFile) {
+  krbas1::vars().programenvfilewritetype = "ha";
+  exog = {1, 2};
+  endog = {2, 4};
+  exlst = {1, 2, 3, 0, 0, 0, 0, 0, 0};
+  texlst = 3;
+  endlst = {2, 3, 1, 4, 5, 6, 0, 0, 0};
+  tndlst = 6;
+  std::string st(70, ' ');
+  std::int32_t savun = 0;
+  std::string desc = "SAVEUN";
+  kruni2("new", savun, desc, st);
+  const std::string env = dir.file("closure"), lu = dir.file("closure_lu");
+  test_support::fill_cmf_store({"save environment file " + env + " ;", "save LU file " + lu + " ;"});
+  bool savelu = false;
+  auto res = run_captured([&] {
+    environment_file::lnesvkr(false, true, savun, false, "trov", record(), savelu, "", false, krcm::store(), errmes);
+  });
+  ASSERT_FALSE(res.stopped) << res.out;
+  fio::close(savun);
+  const auto again = [&] {
+    desc = "ENVUN";
+    kruni2("new", unit1, desc, st);
+  };
+
+  again();
+  res = settle({"use environment file " + env + " ;"});
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(exog, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_FALSE(result.modenv);
+  EXPECT_FALSE(result.luopen);
+  EXPECT_FALSE(fio::is_open(unit1));
+
+  // Modified: the loaded closure's letters, then the statements.
+  again();
+  res = settle({"modify closure from environment file " + env + " ;", "swap p 1 = x 1 ;"});
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_TRUE(result.modenv);
+  EXPECT_EQ(letters, "nnn" "xxxnnn");
+  EXPECT_EQ(exog, (std::vector<std::int32_t>{0, 3}));
+  EXPECT_EQ(endog, (std::vector<std::int32_t>{3, 3}));
+  ASSERT_EQ(texlst, 3);
+  EXPECT_EQ(std::vector<std::int32_t>(exlst.begin(), exlst.begin() + 3), (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_TRUE(has(res.out, "(Completed specifying a closure.)")) << res.out;
+
+  // An LU file whose decomposition may be used stays open for the LU layer.
+  again();
+  res = settle({"use lu file " + lu + " ;"}, true);
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_TRUE(result.luopen);
+  EXPECT_TRUE(fio::is_open(unit1));
+  EXPECT_EQ(exog, (std::vector<std::int32_t>{1, 2}));
+  fio::close(unit1);
+  // Taking only the closure from it closes it, with the note that the
+  // decomposition is made afresh.
+  again();
+  res = settle({"take closure from lu file " + lu + " ;"});
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_FALSE(result.luopen);
+  EXPECT_FALSE(fio::is_open(unit1));
+  EXPECT_TRUE(has(res.out, " (Will calculate LU decomposition of LHS matrix from scratch - not reading")) << res.out;
 }
 
 }  // namespace
