@@ -1,8 +1,9 @@
-// The closure set-up from the Command file on the tiny test model (p(COM) and
-// x(COM,REG) in the condensed system, the 6 equations E_x(COM,REG)): the
-// closure statements of its Command files give the expected letters and a
-// valid closure; a closure with one exogenous component too many is
-// reported by argument types and stops the run.
+// The closure set-up on a two-variable part of the tiny test model (p(COM)
+// and x(COM,REG) in the condensed system, the 6 equations E_x(COM,REG); the
+// whole model is in tiny_command_files_test.cpp): the closure statements of
+// its Command files give the expected letters and a valid closure; a closure
+// with one exogenous component too many is reported by argument types and
+// stops the run; at the terminal a closure is started, modified and used.
 #include "closure/closure_setup.h"
 
 #include <gtest/gtest.h>
