@@ -140,8 +140,13 @@ std::string form_word(const statement& st) {
   }
 }
 
-float convert_value(const statement& st, char form, float x, double level, std::string_view levels_coeff,
-                    std::string_view label, bool& ok, termination::status_ref errmes) {
+namespace {
+
+// convert_value with the component's label made only for the message of a
+// zero level (making it may stop the run); label() gives "(...)".
+template <typename Label>
+float convert_one(const statement& st, char form, float x, double level, std::string_view levels_coeff,
+                  const Label& label, bool& ok, termination::status_ref errmes) {
   ok = true;
   const double xd = x;
   const double l = level;
@@ -189,15 +194,27 @@ float convert_value(const statement& st, char form, float x, double level, std::
   }
   if (l != 0.0) return static_cast<float>(form == 'l' ? 100.0 * (xd - l) / l : 100.0 * xd / l);
   if (x == 0.0f) return 0.0f;
+  const std::string lab = label();
+  if (errmes.is_error()) {
+    ok = false;
+    return 0.0f;
+  }
   kr_output::kr_to_out("t", 0, R"(\\n %% Coefficient )", quoted(levels_coeff), " corresponding to linear variable ",
                        quoted(st.vname), R"(.\\n )", " Original levels value of ",
-                       kr_output::literal_text(levels_coeff), kr_output::literal_text(label), " is zero.");
+                       kr_output::literal_text(levels_coeff), kr_output::literal_text(lab), " is zero.");
   kr_output::kr_to_out("t", 0, "  Cannot ", form == 'l' ? "move to levels value" : "change value by", " ", real(xd),
                        " via a percentage-change shock.");
   ok = false;
   stop(form == 'l' ? "E-LEVEL not possible via %-change shock" : "E-CHANGE not possible via %-change shock",
        termination::user_err_id, errmes);
   return 0.0f;
+}
+
+}  // namespace
+
+float convert_value(const statement& st, char form, float x, double level, std::string_view levels_coeff,
+                    std::string_view label, bool& ok, termination::status_ref errmes) {
+  return convert_one(st, form, x, level, levels_coeff, [&] { return std::string(label); }, ok, errmes);
 }
 
 bool convert_statement(const shock_array& a, const statement& st, std::span<const float> levels,
@@ -225,8 +242,8 @@ bool convert_statement(const shock_array& a, const statement& st, std::span<cons
       }
     }
     bool ok = true;
-    const std::string lab = label != nullptr ? label(label_ctx, j) : "(" + num(j) + ")";
-    x = convert_value(st, form, x, level, levels_coeff, lab, ok, errmes);
+    const auto lab = [&] { return label != nullptr ? label(label_ctx, j, errmes) : "(" + num(j) + ")"; };
+    x = convert_one(st, form, x, level, levels_coeff, lab, ok, errmes);
     if (!ok) return false;
     converted.push_back(x);
   }

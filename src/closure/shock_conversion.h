@@ -68,8 +68,9 @@ float convert_value(const statement& st, char form, float x, double level, std::
 
 // Step of conversion over the statement's values (forms l, c, p and rate%);
 // levels(j) the pre-simulation level of component j (at levels[j - 1]).
-// label(j): the component's elements, "(...)", for messages.
-using label_fn = std::string (*)(const void* ctx, std::int32_t comp);
+// label(j): the component's elements, "(...)", made only for the message of
+// a zero level; it may stop the run through errmes.
+using label_fn = std::string (*)(const void* ctx, std::int32_t comp, termination::status_ref errmes);
 bool convert_statement(const shock_array& a, const statement& st, std::span<const float> levels,
                        std::string_view levels_coeff, label_fn label, const void* label_ctx,
                        termination::status_ref errmes);

@@ -42,6 +42,7 @@
 #include "startup/krmanref.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
+#include "textdata/krcta2.h"
 #include "textdata/how_much_data.h"
 #include "textdata/real_arrays.h"
 #include "values/subset_relations.h"
@@ -159,6 +160,31 @@ class reader {
   std::vector<std::int32_t> arg_;
   std::vector<std::string> arge_;
 };
+
+// The elements of one component of a condensed variable, "(...)", for the
+// message of a zero level: the component's label without the variable's name.
+struct label_context {
+  const component_statements::model_tables* tables = nullptr;
+  std::int32_t vnum = 0;
+};
+
+std::string component_elements(const void* ctx, std::int32_t comp, termination::status_ref errmes) {
+  const auto& c = *static_cast<const label_context*>(ctx);
+  const auto& t = *c.tables;
+  std::string label(200, ' ');
+  std::int32_t lchar = 0;
+  krcta2(c.vnum, comp, t.numvc, t.numvc, t.vcnam, t.vcnind, static_cast<std::int32_t>(t.vcstn.size()), t.vcstn,
+         static_cast<std::int32_t>(t.ssz.size()), t.stelst, t.ssz, t.elad, static_cast<std::int32_t>(t.stel.size()),
+         t.stel, ",", false, label, lchar, errmes);
+  if (errmes.is_error()) return {};
+  label.resize(static_cast<std::size_t>(std::max(lchar, 0)));
+  const std::size_t name = fixed_text::trim_right(t.vcnam(c.vnum)).size();
+  if (label.size() <= name || label[name] != '(') {
+    termination::status_stop(tag, "E-Problem converting component to string", termination::prog_err_id, errmes);
+    return {};
+  }
+  return label.substr(name);
+}
 
 void reader::first_statement() {
   inttot(a_.numcvc, a_.numcvc, a_.cvcncp, ncol_, st_.text);
@@ -1070,7 +1096,12 @@ bool reader::convert_and_merge() {
     std::vector<float> l0;
     std::string coeff;
     if (!levels(l0, coeff)) return false;
-    if (!shock_conversion::convert_statement(arr, st, l0, coeff, nullptr, nullptr, st_.text)) return false;
+    // Without the set tables a component is named by its number.
+    const label_context labels{a_.tables, vnum_};
+    if (!shock_conversion::convert_statement(arr, st, l0, coeff, a_.tables != nullptr ? component_elements : nullptr,
+                                             &labels, st_.text)) {
+      return false;
+    }
   }
   if (!shock_conversion::merge_statement(arr, st, st_.text)) return false;
   return !st_.failed();

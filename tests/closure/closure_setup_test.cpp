@@ -1,8 +1,9 @@
-// The closure set-up from the Command file on the tiny test model (p(COM) and
-// x(COM,REG) in the condensed system, the 6 equations E_x(COM,REG)): the
-// closure statements of its Command files give the expected letters and a
-// valid closure; a closure with one exogenous component too many is
-// reported by argument types and stops the run.
+// The closure set-up on a two-variable part of the tiny test model (p(COM)
+// and x(COM,REG) in the condensed system, the 6 equations E_x(COM,REG); the
+// whole model is in tiny_command_files_test.cpp): the closure statements of
+// its Command files give the expected letters and a valid closure; a closure
+// with one exogenous component too many is reported by argument types and
+// stops the run; at the terminal a closure is started, modified and used.
 #include "closure/closure_setup.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,43 @@ TEST_F(TinyClosureTest, QgenSettlesTheClosureInTheRunsTables) {
       [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
   EXPECT_TRUE(bad.stopped);
   EXPECT_TRUE(setup_has(bad.out, "E - NUMCVC incorrect")) << bad.out;
+}
+
+// When the closure is given up, or there is nothing to simulate in a run
+// that starts from existing Equations and BCV files, the simulation is
+// abandoned and no pivot threshold is asked for.
+TEST_F(TinyClosureTest, QgenAbandonsTheSimulation) {
+  prepare_qgen();
+  answers({"g"}, false);
+  std::string env(9, ' ');
+  closure_setup::qgen_result out;
+  out.uma28 = -1.0f;
+  auto res = run_captured(
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_TRUE(out.abtsim);
+  EXPECT_FLOAT_EQ(out.uma28, -1.0f);
+  EXPECT_FALSE(setup_has(res.out, "save an")) << res.out;
+
+  reset_run_state();
+  SetUp();
+  prepare_qgen();
+  mvinc1::sim().pgdsim = false;
+  test_support::fill_cmf_store({"exogenous p ;", "rest endogenous ;"});
+  out = {};
+  out.uma28 = -1.0f;
+  res = run_captured(
+      [&] { closure_setup::qgen("qg", true, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_TRUE(setup_has(res.out, "(Completed specifying a closure.)")) << res.out;
+  EXPECT_TRUE(out.abtsim);
+  EXPECT_FLOAT_EQ(out.uma28, -1.0f);
+
+  // The caller code is checked first.
+  res = run_captured(
+      [&] { closure_setup::qgen("xx", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(errmes.substr(0, 24), "E-Unexpected CALLER: xx ");
 }
 
 // Argument lists with a subset and an element name the components through

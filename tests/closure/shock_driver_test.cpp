@@ -68,7 +68,7 @@ class ShockSectionTest : public ::testing::Test {
     m.tshock = 4;
     m.nmstsl = 1;
     m.mstsl = {2, 0, 0};
-    m.mmsbt = 2;
+    m.mmsbt = 3;
     std::int32_t n = 6, rows = 6;
     std::string e(70, ' ');
     mvinc5::allmnc(n, e);
@@ -307,6 +307,76 @@ TEST_F(ShockSectionTest, SubtotalFileReadByThePasses) {
   EXPECT_TRUE(fio::exists(dir.file("run.sbt"))) << "named after the Solution file: " << ::testing::PrintToString(dir.entries()) << e2;
 }
 
+// In a complementarity simulation the approximate run's cumulative solution
+// is a further subtotal over the whole shock list, before or after the
+// user's; a subtotal over exogenous components without shocks sums nothing.
+TEST_F(ShockSectionTest, TheApproximateRunsSubtotalFirstOrLast) {
+  write_section();
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  ASSERT_EQ(m.mmsbt, 3);
+  const krdup1::name_list var(*c.cvcnam);
+  struct row {
+    char where;
+    std::vector<std::string> columns;  // the letters of subtotal columns 1, 2, 3
+  };
+  const std::string approx = "ssxnss", p_only = "ssxnxx", c1 = "xxxnxx";
+  for (const row& r : {row{'f', {approx, p_only, c1}}, row{'l', {p_only, c1, approx}}}) {
+    test_support::fill_cmf_store({"subtotal p = only p ;", "subtotal c 1 = exogenous and not shocked ;"});
+    std::int32_t nsubto = 0, tsubli = -1;
+    bool opened = false;
+    std::vector<std::int32_t> sbcomp(3), sblist(10);
+    std::vector<char> big(6), sub(6);
+    subtotal::description desc;
+    subtotal::lnuist_args a;
+    a.sbtope = &opened;
+    std::int32_t sbt = 0;
+    krunit("new", sbt, errmes);
+    a.sbtuni = sbt;
+    const std::string solution = dir.file(std::string("run_") + r.where + ".sl4");
+    a.basfil = solution;
+    a.nsubto = &nsubto;
+    a.nvar = 3;
+    a.var = &var;
+    a.vectle = *c.cvcncp;
+    a.mmaxli = 10;
+    a.shockc = *c.shcomp;
+    a.tshlis = m.tshlst;
+    a.shockl = *m.shlst;
+    a.excmp = *c.excmp;
+    a.texlst = m.texlst;
+    a.exlst = *m.exlst;
+    a.sbcomp = sbcomp;
+    a.tsubli = &tsubli;
+    a.sblist = sblist;
+    a.sbtdes = &desc;
+    a.bigset = big;
+    a.subset = sub;
+    a.mmaxle = 3;
+    a.cpapproxassubtot = r.where;
+    auto res = run_captured([&] { subtotal::lnuist(a, errmes); });
+    ASSERT_FALSE(res.stopped) << res.out;
+    EXPECT_EQ(nsubto, 3);
+    const std::string number = r.where == 'f' ? "1" : "3";
+    EXPECT_NE(res.out.find(" SUBTOTAL NUMBER " + number + " will be the cumulative"), std::string::npos) << res.out;
+    // The last statement chose c 1, exogenous and not shocked: nothing left.
+    EXPECT_EQ(sbcomp, (std::vector<std::int32_t>{0, 0, 0}));
+    EXPECT_EQ(tsubli, 0);
+    m.nsubto = 3;
+    shock_passes::qgprs_args pa;
+    pa.swkun = swkun;
+    pa.sbtun = sbt;
+    res = run_captured([&] { shock_passes::qgprs(pa, errmes); });
+    ASSERT_FALSE(res.stopped) << res.out;
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      std::string letters;
+      for (std::int32_t col = 1; col <= 6; ++col) letters += mvinc5::shenv_view()(col, k + 1);
+      EXPECT_EQ(letters, r.columns[static_cast<std::size_t>(k - 1)]) << r.where << " subtotal " << k;
+    }
+    clseq(sbt, "keep", errmes);
+  }
+}
+
 // The driver from the Command file's statements to the work-file section,
 // read back by the subinterval split and by the passes.
 TEST_F(ShockSectionTest, StatementsToSectionToPasses) {
@@ -424,6 +494,157 @@ TEST_F(ShockSectionTest, ShocksAtTheTerminal) {
   EXPECT_EQ(fixed_text::trim_right(errmes), "E-MMSHK too small");
   EXPECT_NE(res.out.find("MMSHK (declared in subroutine SSEQB) to at least 5."), std::string::npos) << res.out;
   EXPECT_EQ(res.out.find("Are all (repeat ALL) shocks equal to 1.0?"), std::string::npos) << res.out;
+}
+
+// The driver's checks and switches on the shocks gathered from statements:
+// shocks to a variable of unspecified type only in a simulation of one pass,
+// zero shocks kept under debug option 97, the per-column letters of a
+// complementarity simulation, a logical file left open for writing closed
+// first, and the work file written only when asked.
+class ShockDriverTest : public ShockSectionTest {
+ protected:
+  void SetUp() override {
+    ShockSectionTest::SetUp();
+    auto& c = mvinc1::sim();
+    c.cvcvpqtype = std::vector<char>{'p', 'q', 'v'};
+    c.cvclvn = std::vector<fixed_text::text<12>>(3);
+    c.shcomp = std::vector<std::int32_t>{-1, -1, -1};
+    std::string e(70, ' ');
+    krscmf(true, e);
+    krsrec(false, e);
+  }
+  test_support::run_result gather(const std::vector<std::string>& statements, shock_driver::qgshk_args a) {
+    test_support::fill_cmf_store(statements);
+    open_work(true);
+    a.swkun = swkun;
+    errmes.assign(70, ' ');
+    return run_captured([&] { shock_driver::qgshk(a, errmes); });
+  }
+};
+
+TEST_F(ShockDriverTest, UnspecifiedTypeIsRefusedInAMultiStepSimulation) {
+  (*mvinc1::sim().cvctp)[1] = ' ';  // c
+  shock_driver::qgshk_args a;
+  auto res = gather({"shock c 3 = 6 ;"}, a);
+  ASSERT_FALSE(res.stopped) << "one pass, one calculation" << res.out;
+  a.npassa = 2;
+  res = gather({"shock c 3 = 6 ;"}, a);
+  EXPECT_TRUE(res.stopped);
+  EXPECT_NE(res.status, 0);
+  EXPECT_NE(res.out.find(" Variable 'c' is of unspecified type, and so"), std::string::npos) << res.out;
+  EXPECT_NE(res.out.find("  cannot be shocked in a multi-step simulation."), std::string::npos) << res.out;
+  // A variable of type "n" may be shocked in a multi-step simulation.
+  res = gather({"shock n = 4 ;"}, a);
+  EXPECT_FALSE(res.stopped) << res.out;
+}
+
+TEST_F(ShockDriverTest, ZeroShocksStayUnderDebugOption97) {
+  qgdebg::vars().debg[96] = 1;
+  const auto res = gather({"shock p = 0 5 ;"}, {});
+  ASSERT_FALSE(res.stopped) << res.out;
+  auto& m = mvinc5::vars();
+  EXPECT_EQ((*mvinc1::sim().shcomp)[0], 2);
+  ASSERT_EQ(m.tshock, 2);
+  EXPECT_EQ(std::vector<float>(m.shock->begin(), m.shock->begin() + 2), (std::vector<float>{0, 5}));
+  EXPECT_EQ(res.out.find("(Total number of nonzero shocks is"), std::string::npos) << res.out;
+}
+
+TEST_F(ShockDriverTest, PerColumnLettersOfAComplementaritySimulation) {
+  auto& m = mvinc5::vars();
+  m.cpxnap = std::vector<char>(6, '?');
+  m.cpshap = std::vector<char>(6, '?');
+  shock_driver::qgshk_args a;
+  a.pgdocp = true;
+  a.nsint = 2;
+  auto res = gather({"shock c 3 = 6 ;", "shock p = 1 2 ;"}, a);
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(std::string(m.cpxnap->begin(), m.cpxnap->end()), "xxxnxx");
+  EXPECT_EQ(std::string(m.cpshap->begin(), m.cpshap->end()), "yynnyn");
+  // One subinterval without automatic accuracy: not filled.
+  m.cpxnap = std::vector<char>(6, '?');
+  a.nsint = 1;
+  res = gather({"shock c 3 = 6 ;"}, a);
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(std::string(m.cpxnap->begin(), m.cpxnap->end()), "??????");
+  // Fewer letters than columns.
+  a.nsint = 2;
+  m.mmncol = 5;
+  res = gather({"shock c 3 = 6 ;"}, a);
+  EXPECT_TRUE(res.stopped);
+  EXPECT_NE(res.out.find("DimCPAP=5 is too small. Needs to be at least TCOL=6"), std::string::npos) << res.out;
+  EXPECT_EQ(fixed_text::trim_right(errmes), "E-DimCPAP too small");
+}
+
+TEST_F(ShockDriverTest, AFileLeftOpenForWritingIsClosedFirst) {
+  auto& q = qbqgcom1::vars();
+  q.mmnfl = 2;
+  q.afs = std::vector<char>(2 * 9, '-');
+  const std::string written = dir.file("summary.txt");
+  std::int32_t unit = 0;
+  std::string e(70, ' ');
+  krunit("new", unit, e);
+  fio::open_spec spec;
+  spec.name = written;
+  spec.status = fio::file_status::replace;
+  spec.form = fio::file_form::formatted;
+  ASSERT_EQ(fio::open(unit, spec), 0);
+  std::int32_t lfnowr = 2;
+  char lffowr = 't';
+  shock_driver::qgshk_args a;
+  a.lfnowr = &lfnowr;
+  a.lffowr = &lffowr;
+  a.wrun = unit;
+  a.wrfsno = 4;
+  const auto res = gather({"shock n = 4 ;"}, a);
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_FALSE(fio::is_open(unit));
+  EXPECT_EQ(lfnowr, 0);
+  EXPECT_EQ(lffowr, ' ');
+  // File 2 of file set 4 (a data file written for the run) is done with.
+  EXPECT_EQ((*q.afs)[1 + 2 * 3], 'd');
+  EXPECT_TRUE(fio::exists(written));
+}
+
+TEST_F(ShockDriverTest, SizesUnknownOrNoWorkFile) {
+  shock_driver::qgshk_args a;
+  a.szendn = false;
+  auto res = gather({"shock n = 4 ;"}, a);
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(fixed_text::trim_right(errmes), "E-Expect SZENDN true");
+  // Without the work-file section the shocks are complete in memory only.
+  a.szendn = true;
+  a.wrshk = false;
+  res = gather({"shock n = 4 ;", "shock p = 1 2 ;"}, a);
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(mvinc5::vars().tshock, 3);
+  fio::close(swkun);
+  EXPECT_EQ(test_support::file_bytes(path), "");
+}
+
+// Which variables' submatrices the equation blocks must compute: those of
+// the condensed variables with an endogenous or a shocked component, set on
+// the first pass of the simulation.
+TEST_F(ShockSectionTest, SubmatricesNeededAreMarkedOnTheFirstPass) {
+  write_section();
+  auto& q = qbqgcom1::vars();
+  q.numvc = 5;
+  q.vcstat = std::vector<char>{'c', 'b', 'c', 'o', 'c'};
+  q.smnd = std::vector<char>(5, '?');
+  // p and n are shocked, c has an endogenous component; variables 2 and 4
+  // are outside the condensed system.
+  shock_passes::qgprs_args a;
+  a.swkun = swkun;
+  a.strhs = true;
+  auto res = run_captured([&] { shock_passes::qgprs(a, errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(std::string(q.smnd->begin(), q.smnd->end()), "ynyny");
+  // Later passes leave them.
+  q.smnd = std::vector<char>(5, '?');
+  a.kstep = a.kstepa = 2;
+  a.nstep = 2;
+  res = run_captured([&] { shock_passes::qgprs(a, errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(std::string(q.smnd->begin(), q.smnd->end()), "?????");
 }
 
 }  // namespace

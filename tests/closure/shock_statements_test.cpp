@@ -10,6 +10,7 @@
 #include "base/krbas1.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
+#include "cmdfile/cmf_settings.h"
 #include "har/har_reader_test_util.h"
 #include "har_array/har_put.h"
 #include "startup/unit_pool.h"
@@ -80,6 +81,7 @@ class ShockStatementsTest : public ::testing::Test {
     a.shkun = shock_unit;
     a.closure_analysis = analysis;
     a.autohomosimtodo = homogeneity;
+    a.autshk = autshk;
     return run_captured([&] { cmchsh(a, errmes); });
   }
   std::vector<float> shocks() const { return {shock.begin(), shock.begin() + tshock}; }
@@ -102,6 +104,7 @@ class ShockStatementsTest : public ::testing::Test {
   std::int32_t tshlis = -1, tshock = -1;
   std::int32_t shock_unit = 0;
   char homogeneity = ' ';  // an automated homogeneity simulation: "r" real, "n" nominal
+  bool autshk = false;     // the automatic complementarity shock is asked for
   std::string errmes = std::string(70, ' ');
   test_support::temp_dir dir;
 };
@@ -292,6 +295,46 @@ TEST_F(ShockStatementsTest, ClosureAnalysisWithoutStatementsPutsOneZeroShock) {
   EXPECT_EQ(shkcmp, (std::vector<std::int32_t>{0, 1, 0, 0, 0}));
   EXPECT_EQ(list(), std::vector<std::int32_t>{1});
   EXPECT_EQ(shocks(), std::vector<float>{0.0f});
+}
+
+// With the automatic shocks asked for, the complementarity variable's first
+// component is shocked by 1 before any statement; a statement may not shock
+// it again.
+TEST_F(ShockStatementsTest, TheComplementarityVariableIsShockedAutomatically) {
+  names[3] = text15("$del_Comp");  // y: one component, exogenous
+  autshk = true;
+  auto res = run({"shock p 2 = 7 ;"});
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_NE(res.out.find(" (Complementarity variable $del_Comp automatically shocked by 1.)"), std::string::npos)
+      << res.out;
+  EXPECT_EQ(shkcmp, (std::vector<std::int32_t>{1, 0, 0, 1, 0}));
+  EXPECT_EQ(list(), std::vector<std::int32_t>{2});
+  EXPECT_EQ(shocks(), (std::vector<float>{7, 1}));
+  res = run({"shock $del_Comp = 3 ;"});
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(status(), "E-Some components specified more than once in SHOCK statements.");
+  // Without the request it is an ordinary variable.
+  autshk = false;
+  res = run({"shock $del_Comp = 3 ;"});
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(shocks(), std::vector<float>{3});
+}
+
+// "select from" on a variable none of whose components is exogenous shocks
+// nothing when the Command file says such statements are ok, and is refused
+// otherwise.
+TEST_F(ShockStatementsTest, SelectFromAVariableWithNothingExogenous) {
+  const std::vector<std::string> statements = {"shock e = select from 1 2 ;", "shock p 1 = 3 ;"};
+  auto res = run(statements);
+  EXPECT_TRUE(res.stopped);
+  EXPECT_NE(res.out.find(" Hence none can be chosen to be shocked."), std::string::npos) << res.out;
+  cmf_settings::vars().sh0xok = true;
+  res = run(statements);
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_NE(res.out.find("%% For information only. No components of variable 'e"), std::string::npos) << res.out;
+  EXPECT_NE(res.out.find("  are exogenous, so none will be shocked."), std::string::npos) << res.out;
+  EXPECT_EQ(shkcmp, (std::vector<std::int32_t>{1, 0, 0, 0, 0}));
+  EXPECT_EQ(shocks(), std::vector<float>{3});
 }
 
 // Values from a text file and from Header Array files.

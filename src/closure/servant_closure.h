@@ -1,0 +1,19 @@
+// A servant's closure and shocks (qgresl): in a servant run the closure is
+// not settled and the shocks are not gathered; both come from the sequential
+// file its master wrote for it (the component lists "OREX", "ORND" and
+// "SHCK" in the older layout, the shock values after "SHOC" and the pivot
+// threshold after "UVAL"). The lists go into the closure and shock tables of
+// modules mvinc1 and mvinc5, as qgen and qgshk would have left them.
+#pragma once
+
+#include <cstdint>
+
+#include "base/termination.h"
+
+namespace servant_closure {
+
+// swkun: the unit of the master's file, open for sequential reading.
+// uma28 receives U.
+void qgresl(std::int32_t swkun, float& uma28, termination::status_ref errmes);
+
+}  // namespace servant_closure
