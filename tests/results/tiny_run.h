@@ -60,6 +60,12 @@ class tiny_run_fixture : public test_support::unit_pool_fixture {
     aux_writer::write_aux_files(model, dir.file("tiny"), 1070);
     read_tables();
     auto& q = qbqgcom1::vars();
+    // The tables hold exactly what the Auxiliary files gave them.
+    q.mmnst = q.numst;
+    q.mmnss = q.numss;
+    q.mmnrd = q.numrd;
+    q.mmnig = q.numig;
+    q.mmnfl = q.numfl;
     // The sets as the preliminary pass leaves them: sizes and known elements,
     // the map of TRAD in COM.
     q.ssz.emplace();
@@ -76,6 +82,13 @@ class tiny_run_fixture : public test_support::unit_pool_fixture {
     q.ssios = std::vector<std::int64_t>{0};
     q.ssmpst = std::vector<std::int64_t>{1, 3};
     q.sspostsim = std::vector<char>{'n'};
+    // The elements come with the Auxiliary files, from no data file.
+    q.stelstorig = std::vector<char>(3, 'n');
+    q.stelfn = std::vector<std::int32_t>(3, 0);
+    q.stelhd = std::vector<fixed_text::text<4>>(3);
+    q.sstp = std::vector<char>{'n'};
+    q.ssenfn = std::vector<std::int32_t>{0};
+    q.ssenhd = std::vector<fixed_text::text<4>>(1);
     mvinc6::vars().ssmp = std::vector<std::int64_t>{1, 2};
     mvinc6::vars().nssmp = mvinc6::vars().dssmp = 2;
     // The condensed system's layout.
