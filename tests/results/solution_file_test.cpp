@@ -379,7 +379,40 @@ TEST_F(SolutionFileTest, OlderLayoutInFileOrder) {
       v.resize(static_cast<std::size_t>(n));
       return v;
     };
-    expect_levels(levels("LEVB"), levels("LEVA"), 'p');
+    const auto levb = levels("LEVB"), leva = levels("LEVA");
+    expect_levels(levb, leva, 'p');
+
+    // STLV: the levels of the retained components (x and t), three sets of
+    // values; x has no levels and shows 1.0E10 in each.
+    posfil(unit_, "STLV", tempch, st);
+    auto ints_of = [&](std::size_t n) {
+      std::vector<std::int32_t> v(n, -1);
+      EXPECT_EQ(fio::read_record(unit_, rec), 0);
+      EXPECT_EQ(rec.size(), 4 + 4 * n);
+      for (std::size_t k = 0; k < n && 4 + 4 * k + 4 <= rec.size(); ++k) std::memcpy(&v[k], rec.data() + 4 + 4 * k, 4);
+      return v;
+    };
+    EXPECT_EQ(ints_of(1), std::vector<std::int32_t>{3});
+    EXPECT_EQ(ints_of(1), std::vector<std::int32_t>{8});
+    for (std::int32_t set = 1; set <= 3; ++set) {
+      SCOPED_TRACE(set);
+      EXPECT_EQ(ints_of(2), (std::vector<std::int32_t>{0, set}));
+      ASSERT_EQ(fio::read_record(unit_, rec), 0);  // the description
+      std::vector<std::int32_t> counts(3, -1), entries(4, -1);
+      std::int32_t n = 0;
+      r1i1bd(unit_, 3, "NUMBVC", counts, 1, n, "    ", fill, st);
+      EXPECT_EQ(counts, (std::vector<std::int32_t>{0, 6, 2}));
+      r1i1bd(unit_, 4, "MMLIST", entries, 1, n, "    ", fill, st);
+      EXPECT_EQ(n, 0);
+      std::vector<float> v(8, 0.0f);
+      r1r1bd(unit_, 8, "TCNDR", v, 1, n, "    ", fill, st);
+      ASSERT_EQ(n, 8);
+      for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(v[k], 1.0E10f) << k;
+      for (std::size_t k = 0; k < 2; ++k) {
+        const float want = set == 1 ? levb[3 + k] : set == 2 ? leva[3 + k] : leva[3 + k] - levb[3 + k];
+        EXPECT_EQ(v[6 + k], want) << k;
+      }
+    }
   });
   EXPECT_FALSE(r.stopped) << r.out;
   EXPECT_FALSE(st.front() == 'E') << st;
