@@ -23,12 +23,15 @@
 #include "model/run_end.h"
 #include "runfiles/data_closing.h"
 #include "runfiles/main_closing.h"
+#include "results/slc_file.h"
+#include "runfiles/new_files.h"
 #include "runfiles/qgun1.h"
 #include "simstep/step_records.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "statements/statement_blocks.h"
 #include "tables/char_coefficients.h"
+#include "tables/complementarity_table.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/psimmod1.h"
@@ -257,6 +260,18 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
     krcpu(now);
     out("[CPU for reads, formulas etc is " + f12_2(now - pass_cpu_) + " seconds.]");
     krrelaps("Elapsed time for reads, formulas etc is:", "", "", "", year_, dayno_, secondsno_, st);
+  }
+
+  // The coefficient-value files of the first pass: the SLC file, or the CVL
+  // file of a run without simulation (the sets follow in the post-sim job
+  // when it has a pass 1).
+  const auto& post = psimmod1::vars();
+  const auto& o = r_.ondf;
+  if ((o.doslc || o.wrcvl || o.wrudc) && !prelim && r1.fstpas && r1.ksinta == 1 && !post.postsimpass1 &&
+      !post.postsimpass3) {
+    const auto& nf = new_files::vars();
+    slc_file::qgwacv(post.dopostsimpass1 ? "notstss" : "all", "slc", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl,
+                     r_.numucs, sim.echo1, r1.fstpas, mvcomp::vars().numcp, o.wrcvl, true, st);
   }
 }
 

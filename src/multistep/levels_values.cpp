@@ -26,7 +26,7 @@ constexpr float no_level = 1.0E10f;
 }  // namespace
 
 void qglevc(std::int32_t numbvc, std::span<char> vclvc1, std::int32_t& tlval, termination::status_ref errmes) {
-  constexpr std::string_view tag = "QGLEVC";
+  constexpr std::string_view tag = "QGLVEC";
   kr_callinfo::guard guard(tag);
   const auto& q = qbqgcom1::vars();
   std::int32_t j = 0;

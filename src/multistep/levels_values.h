@@ -23,7 +23,7 @@
 
 namespace levels_values {
 
-// Tag "QGLEVC".
+// Tag "QGLVEC".
 void qglevc(std::int32_t numbvc, std::span<char> vclvc1, std::int32_t& tlval, termination::status_ref errmes);
 
 // jstpre: only prelev (a later subinterval of a complementarity run).

@@ -1,18 +1,24 @@
 // Combining passes, compounding subintervals and the ENS/PNS work files.
 #include "multistep/pass_combination.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/fortran_format.h"
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "fileio/fio.h"
 #include "har/har_records.h"
 #include "har_array/seq_layout.h"
+#include "multistep/cnd_work.h"
 #include "multistep/work_records.h"
 #include "startup/arith_checks.h"
+#include "tables/memory_sharing.h"
+#include "tables/sim_work_arrays.h"
 
 namespace pass_combination {
 
@@ -22,6 +28,7 @@ constexpr std::string_view cbsl_tag = "QGCBSL";
 constexpr std::string_view wnch_tag = "QGWNCH";
 constexpr std::string_view cbs2_tag = "QGCBS2";
 constexpr std::string_view ceps_tag = "QGCEPS";
+constexpr std::string_view esl_tag = "QGESL";
 
 bool leapfrog_method(std::string_view method) {
   const std::string m(fixed_text::trim_right(method));
@@ -216,6 +223,97 @@ void qgceps(std::int32_t mbncol, std::span<float> pndsol, std::int32_t ensun, st
     work_records::write_vector(pnsun, mbncol, pndsol, tbcol, mmr, errmes);
     if (errmes.begins_e()) return;
   }
+}
+
+void qgesl(std::int32_t slxun, std::int32_t kstep, std::int32_t npass, std::int32_t ksubto, std::int32_t kmstsl,
+           std::span<const float> passsol, const result_columns::tables& t, termination::status_ref errmes) {
+  kr_callinfo::guard guard(esl_tag);
+  auto stop = [&](std::string_view text) { termination::status_stop(esl_tag, text, termination::prog_err_id, errmes); };
+  auto& m5 = mvinc5::vars();
+  if (!qgmemwf::vars().iscndwkfil) return stop("E-Expect ISCNDWKFIL to be true");
+  if (!cnd_work::vars().slxoncndwk) return stop("E-Expect SLXONCNDWK to be true");
+  cnd_work::component_list slx;
+  if (!cnd_work::read_list(esl_tag, "SLXR", "DSLXLST", t.numbvc, t.bvcncp, std::max(m5.mmlist, 1), slx, errmes)) return;
+  if (slx.total != m5.tsxlst) return stop("E-FoundTSXLSTValue problem [1]");
+
+  auto g15 = [](float v) { return ffmt::format_real(v, "1PG15.6E2").value_or(std::string(15, '*')); };
+  auto i3 = [](std::int32_t v) { return ffmt::format_int(v, "I3").value_or("***"); };
+  auto line = [&](const std::string& text) { fio::write_line(slxun, text); };
+  std::string heading = "  ------> KSTEP = " + i3(kstep) + " NSTEP = " + i3(npass);
+  if (ksubto > 1) heading += " SUBTOTAL = " + i3(ksubto - 1);
+
+  // The listed components of variable v (n of its ncp), as the list walks:
+  // all of them when n equals ncp, else the next entries.
+  std::size_t next = 0;
+  auto listed = [&](std::int32_t n, std::int32_t ncp) {
+    std::vector<std::int32_t> comps;
+    if (n == ncp) {
+      for (std::int32_t j = 1; j <= ncp; ++j) comps.push_back(j);
+    } else {
+      for (std::int32_t k = 0; k < n && next < slx.entries.size(); ++k) comps.push_back(slx.entries[next++]);
+    }
+    return comps;
+  };
+  auto fives = [&](const std::vector<float>& v) {
+    for (std::size_t k = 0; k < v.size(); k += 5) {
+      std::string l;
+      for (std::size_t i = k; i < std::min(v.size(), k + 5); ++i) l += " " + g15(v[i]);
+      line(l);
+    }
+  };
+  // One section: values(col, slot) for the slots given.
+  auto section = [&](std::string_view title, const std::vector<std::int32_t>& slots,
+                     const std::function<float(std::int32_t, std::int32_t)>& value, std::string_view check) {
+    line("");
+    line(" " + std::string(title));
+    if (title == " MSTSOL") {
+      line("");
+      line(heading);
+    }
+    next = 0;
+    std::int32_t done = 0;
+    for (std::int32_t v = 1; v <= t.numbvc; ++v) {
+      const std::int32_t ncp = t.bvcncp[static_cast<std::size_t>(v - 1)];
+      const std::int32_t n = slx.counts[static_cast<std::size_t>(v - 1)];
+      const auto comps = listed(n, ncp);
+      if (!comps.empty()) {
+        line("   --> variable '" + std::string(t.bvcnam[static_cast<std::size_t>(v - 1)].trimmed()) + "'");
+        if (n == ncp) {
+          for (const auto s : slots) {
+            std::vector<float> vals;
+            for (std::int32_t j = 1; j <= ncp; ++j) vals.push_back(value(done + j, s));
+            fives(vals);
+          }
+        } else {
+          for (const auto j : comps) {
+            std::string l = " " + ffmt::format_int(j, "I10").value_or(std::string(10, '*')) + "  ";
+            for (std::size_t k = 0; k < slots.size(); ++k) l += (k == 0 ? "" : " ") + g15(value(done + j, slots[k]));
+            line(l);
+          }
+        }
+      }
+      done += ncp;
+    }
+    if (done != m5.mbncol - 1) {
+      kr_output::kr_to_out("t", 0, "N1=", std::to_string(done), ", MBNCOL=", std::to_string(m5.mbncol));
+      stop(check);
+      return false;
+    }
+    return true;
+  };
+
+  line("");
+  line(heading);
+  const auto pass = [&](std::int32_t col, std::int32_t) {
+    return static_cast<std::size_t>(col - 1) < passsol.size() ? passsol[static_cast<std::size_t>(col - 1)] : 0.0f;
+  };
+  if (!section(" FULSOL", {1}, pass, "E-Expect N1=MBNCOL-1 [1]")) return;
+  if (ksubto != 1) return;
+  const auto mstsol = mvinc5::mstsol_view();
+  std::vector<std::int32_t> slots;
+  for (std::int32_t s = 1; s <= m5.nsubto + 1; ++s) slots.push_back(s);
+  section(" MSTSOL", slots, [&](std::int32_t col, std::int32_t s) { return mstsol(col, s, kmstsl); },
+          "E-Expect N1=MBNCOL-1 [2]");
 }
 
 }  // namespace pass_combination

@@ -13,6 +13,9 @@
 //           of one slot with the result of the earlier subintervals.
 //   qgceps  rolls ENS into PNS (or writes zeros to PNS before the first
 //           subinterval).
+//   qgesl   with debug option 1, the pass dump on the Extrapolation Accuracy
+//           file: the pass solution of the XAC-retained components and, for
+//           the total slot, the cumulative solutions of every slot.
 //
 // Slots: 1 is the cumulative solution, 2 .. nsubto + 1 the subtotals.
 #pragma once
@@ -59,5 +62,12 @@ void qgcbs2(std::int32_t mbncol, std::int32_t tbcol, std::span<float> endsol, st
 void qgceps(std::int32_t mbncol, std::span<float> pndsol, std::int32_t ensun, std::int32_t pnsun, bool ensop,
             bool pnsop, std::int32_t tbcol, std::int32_t nsubto, bool autacc, bool accok, std::int32_t ksint,
             termination::status_ref errmes);
+
+// The pass dump on the Extrapolation Accuracy file (unit slxun) for slot
+// ksubto after pass kstep of npass passes of calculation kmstsl; passsol the
+// pass solution of the result columns. The XAC-retained list is read from the
+// CND work file. Tag "QGESL".
+void qgesl(std::int32_t slxun, std::int32_t kstep, std::int32_t npass, std::int32_t ksubto, std::int32_t kmstsl,
+           std::span<const float> passsol, const result_columns::tables& t, termination::status_ref errmes);
 
 }  // namespace pass_combination

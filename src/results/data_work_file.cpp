@@ -29,8 +29,8 @@ void qgwdwk(std::int32_t dwkun, bool pcshm, std::int32_t /*mmrdr*/, bool echo1, 
   kr_callinfo::guard g(tag);
   if (echo1 || !pcshm) {
     kr_output::kr_to_out("t", 0,
-                         pcshm ? "\\n (Writing the Data Work file.)"
-                               : "\\n (Storing coefficient values for update at next step.)");
+                         pcshm ? "\\\\n (Writing the Data Work file.)"
+                               : "\\\\n (Storing coefficient values for update at next step.)");
   }
   if (!pcshm) {
     termination::status_stop(tag, "E-Expect PCSHM to be true", termination::prog_err_id, errmes);

@@ -18,6 +18,7 @@
 #include "har_array/seq_layout.h"
 #include "results/header_io.h"
 #include "results/model_identity.h"
+#include "results/set_header_writers.h"
 #include "results/variable_headers.h"
 
 namespace equations_file {
@@ -26,6 +27,8 @@ namespace {
 constexpr std::string_view wreq4_tag = "WREQ4";
 constexpr std::string_view wreqi_tag = "WREQI ";
 constexpr std::string_view rdeq4_tag = "RDEQ4";
+constexpr std::string_view rdneqsl_tag = "RDNEQSL";
+constexpr std::string_view rdneq_tag = "RDNEQ ";
 
 std::size_t at0(std::int32_t k) { return static_cast<std::size_t>(k - 1); }
 
@@ -299,6 +302,135 @@ matrix_out rdeq4(std::int32_t eqsuni, const read_room& room, termination::status
     for (std::int32_t i = room.ptrst; i <= room.ptrst + r.totnum; ++i) room.colptr[at0(i)] += room.entst - 1;
   }
   return r;
+}
+
+namespace {
+
+// The layout to read: given, or the file's own; "ha" and "4b" only.
+std::string counts_type(std::string_view tag, std::int32_t unit, bool knowreadtype, std::string_view readtype,
+                        termination::status_ref errmes) {
+  const std::string type = header_io::read_type(unit, knowreadtype, readtype, errmes);
+  if (errmes.begins_e()) return type;
+  if (type != "ha" && type != "4b")
+    termination::status_stop(tag, "E-Unexpected ThisReadType:" + type, termination::prog_err_id, errmes);
+  return type;
+}
+
+// Whether the file holds header and how many data items (-1 when not).
+std::int32_t count(std::int32_t unit, const std::string& type, std::string_view header, bool mustexist, bool& found,
+                   termination::status_ref errmes) {
+  std::int32_t n = -1;
+  found = false;
+  rhmdv2(unit, type, header, mustexist, found, n, errmes);
+  return found ? n : -1;
+}
+
+}  // namespace
+
+void rdneqsl(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, file_counts& c,
+             termination::status_ref errmes) {
+  kr_callinfo::guard g(rdneqsl_tag);
+  const std::string type = counts_type(rdneqsl_tag, eqsun, knowreadtype, readtype, errmes);
+  if (errmes.begins_e()) return;
+  const bool ha = type == "ha";
+  bool found = false;
+  // The variables and their largest number of components.
+  c.nvar = count(eqsun, type, "VARS", true, found, errmes);
+  if (errmes.begins_e()) return;
+  {
+    const auto n = static_cast<std::size_t>(std::max(c.nvar, 1));
+    std::vector<fixed_text::text<15>> var(n);
+    std::vector<std::int32_t> ncp(n, 0);
+    std::int32_t nread = 0;
+    rdvars(eqsun, true, type, "NVAR", c.maxncp, nread, var, ncp, errmes);
+    if (errmes.begins_e()) return;
+  }
+  // The sets.
+  c.numst = count(eqsun, type, "STNM", true, found, errmes);
+  c.stav = found;
+  if (errmes.begins_e()) return;
+  count(eqsun, type, "ELST", false, c.stelav, errmes);
+  if (errmes.begins_e()) return;
+  c.numstel = 0;
+  if (c.stav && c.stelav) {
+    const auto n = static_cast<std::size_t>(std::max(c.numst, 1));
+    std::vector<fixed_text::text<12>> stnam(n);
+    std::vector<std::int32_t> stsz(n, 0);
+    std::vector<fixed_text::text<80>> stlb(n);
+    std::int32_t numst = 0;
+    rdsts(eqsun, true, type, static_cast<std::int32_t>(n), "NUMST", c.stav, numst, stnam, stsz, stlb, errmes);
+    if (errmes.begins_e()) return;
+    std::vector<char> stelst(n, ' ');
+    bool stelav = false;
+    krhmel(eqsun, type, static_cast<std::int32_t>(n), c.numst, stsz, stelav, stelst, c.numstel, errmes);
+    if (errmes.begins_e()) return;
+  }
+  // The variables' arguments.
+  c.nvarstn = count(eqsun, type, "VCAR", ha, found, errmes);
+  if (errmes.begins_e()) return;
+  bool vclb = false;
+  count(eqsun, type, "VCLB", false, vclb, errmes);
+  if (errmes.begins_e()) return;
+  c.vcalav = found && vclb;
+  // The subsets, when the file has them.
+  c.numss = count(eqsun, type, ha ? "SSLS" : "SSI1", false, c.ssinav, errmes);
+  if (errmes.begins_e()) return;
+  if (c.ssinav) {
+    c.nssmp = count(eqsun, type, "SSMP", false, c.ssinav, errmes);
+  }
+}
+
+void rdneq(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, file_counts& c,
+           termination::status_ref errmes) {
+  kr_callinfo::guard g(rdneq_tag);
+  const std::string type = counts_type(rdneq_tag, eqsun, knowreadtype, readtype, errmes);
+  if (errmes.begins_e()) return;
+  rdneqsl(eqsun, true, type, c, errmes);
+  if (errmes.begins_e()) return;
+  const bool ha = type == "ha";
+  auto user = [&](std::string_view text) {
+    termination::status_stop(rdneq_tag, text, termination::user_err_id, errmes);
+  };
+  // The rows.
+  if (ha) {
+    std::vector<std::int32_t> nrow(1, 0);
+    std::string lname(70, ' ');
+    getimc(eqsun, "NROW", nrow, 1, 1, 1, 1, lname, errmes);
+    if (errmes.begins_e()) return user(std::string(errmes.view()));
+    c.nequat = nrow[0];
+  } else {
+    std::string tempch(4, ' ');
+    posfil(eqsun, "NROW", tempch, errmes);
+    if (errmes.begins_e()) return;
+    std::vector<std::byte> rec;
+    if (const int ios = fio::read_record(eqsun, rec); ios != 0) {
+      if (ios == fio::iostat_end) return user("E-End of file reading NROW");
+      termination::error_stop(rdneq_tag, errmes.view(), termination::read_err_id, ios, eqsun);
+      return;
+    }
+    if (rec.size() < 8) return user("E-NROW record too short");
+    std::memcpy(&c.nequat, rec.data() + 4, 4);
+  }
+  // The entries and the columns.
+  bool found = false;
+  c.eqnz = count(eqsun, type, "NONZ", true, found, errmes);
+  if (errmes.begins_e()) return;
+  c.numcol = count(eqsun, type, "CPTR", true, found, errmes);
+  if (errmes.begins_e()) return;
+  // The equation blocks.
+  c.neqstn = 0;
+  c.eqalav = false;
+  bool eqnm = false, eqar = false, eqlb = false;
+  c.numeq = count(eqsun, type, "EQNM", ha, eqnm, errmes);
+  if (errmes.begins_e()) return;
+  if (eqnm) {
+    const std::int32_t n = count(eqsun, type, "EQAR", ha, eqar, errmes);
+    if (errmes.begins_e()) return;
+    c.neqstn = eqar ? n : 0;
+  }
+  count(eqsun, type, "EQLB", false, eqlb, errmes);
+  if (errmes.begins_e()) return;
+  c.eqalav = eqnm && eqar && eqlb;
 }
 
 }  // namespace equations_file

@@ -5,6 +5,8 @@
 //   wreq4   MODL, VARS and VNCP of the condensed variables, then the matrix:
 //           NROW (rows), NONZ (values), RPOS (row of each value) and CPTR
 //           (first position of each column; no end pointer)
+//   rdneq   the counts of a file (rdneqsl those it shares with a Solution
+//           file), for the checks against the Auxiliary files
 //   rdeq4   reads the identification, the variables and the matrix back,
 //           appends the end pointer and checks every row number and column
 //           pointer before a caller can index with them
@@ -78,5 +80,36 @@ struct read_room {
 // row number outside 1..rows or column pointer below 1 or above the next;
 // NONZ and RPOS of different counts stop with the check "E 2 120".
 matrix_out rdeq4(std::int32_t eqsuni, const read_room& room, termination::status_ref errmes);
+
+// The counts an Equations file or a Solution file holds. A count of a header
+// the file lacks is -1; numeq -1, neqstn 0 and eqalav false for a file of
+// the older layout without equation-block records.
+struct file_counts {
+  // rdneqsl: shared by Equations and Solution files.
+  std::int32_t nvar = 0;     // variables (VARS)
+  std::int32_t nvarstn = 0;  // argument set numbers (VCAR)
+  std::int32_t maxncp = 0;   // most components of a variable
+  bool stav = false;         // set names, sizes and labels
+  std::int32_t numst = 0;
+  std::int32_t numstel = 0;  // element names
+  bool stelav = false;       // known-element letters (ELST)
+  bool vcalav = false;       // variable arguments and labels (VCAR, VCLB)
+  bool ssinav = false;       // subset tables and maps
+  std::int32_t numss = -1, nssmp = -1;
+  // rdneq: the matrix and the equation blocks.
+  std::int32_t numeq = -1, neqstn = 0;
+  bool eqalav = false;
+  std::int32_t nequat = 0, eqnz = 0, numcol = 0;
+};
+
+// Tag "RDNEQSL". The layout is readtype when knowreadtype, else the file's
+// XXWT; another layout stops with "E-Unexpected ThisReadType:".
+void rdneqsl(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, file_counts& c,
+             termination::status_ref errmes);
+
+// Tag "RDNEQ ". rdneqsl, then the rows (NROW), the entries (NONZ), the
+// column pointers (CPTR) and the equation blocks (EQNM, EQAR, EQLB).
+void rdneq(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, file_counts& c,
+           termination::status_ref errmes);
 
 }  // namespace equations_file

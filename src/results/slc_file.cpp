@@ -14,6 +14,8 @@
 #include "results/value_writers.h"
 #include "runfiles/qgun1.h"
 #include "startup/file_close.h"
+#include "startup/file_names.h"
+#include "startup/file_prompt.h"
 #include "startup/unit_pool.h"
 #include "tables/element_names.h"
 #include "tables/psimmod1.h"
@@ -81,8 +83,9 @@ std::string slc_value_header(std::int32_t csno, bool letter, termination::status
   return std::string(1, c) + digits(csno % 1000, 3);
 }
 
-void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t numucs, bool echo1, bool fstpas,
-            std::int32_t numcp, bool wrcvl, bool slcasc, termination::status_ref errmes) {
+void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun, std::string_view udcfil,
+            std::int32_t avcun, std::int32_t kmstsl, std::int32_t numucs, bool echo1, bool fstpas, std::int32_t numcp,
+            bool wrcvl, bool slcasc, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   const std::string st(fixed_text::trim_right(stssact));
   const std::string act(fixed_text::trim_right(acttp));
@@ -94,32 +97,61 @@ void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t numuc
     termination::status_stop(tag, "E-Unexpected ACTTP: " + std::string(acttp), termination::prog_err_id, errmes);
     return;
   }
-  if (act != "slc" && act != "top") {
-    termination::status_stop(tag, "E-UDC and AVC files are not available", termination::prog_err_id, errmes);
-    return;
-  }
+  const bool wrtop = act != "udctmp" && st != "none";
   auto& u = qgslc::vars();
   const auto& ps = psimmod1::vars();
-  const bool cvl = !u.slcop;
-  if (cvl) {
-    if (!wrcvl) return;
-    std::string name;
-    if (!fio::name_into(u.slcun, name)) name = " ";
-    kr_output::kr_to_out("t", 0, "CVL (Coefficient Values) file [for Quelvanto] is " + name);
+
+  // The unit written.
+  bool cvl = false;
+  std::int32_t unit = 0;
+  if (act == "udc") {
+    unit = udcun;
+  } else if (act == "avc") {
+    unit = avcun;
+  } else if (act == "slc" || act == "top") {
+    if (!u.slcop) {
+      if (!wrcvl) return;
+      cvl = true;
+      std::string name;
+      if (!fio::name_into(u.slcun, name)) name = " ";
+      kr_output::kr_to_out("t", 0, "CVL (Coefficient Values) file [for Quelvanto] is " + name);
+    }
+    if (cplog::vars().cpdoac) return;
+    unit = u.slcun;
+  } else {
+    // A temporary UDC file of this calculation: ".uc5" to ".uc7", named
+    // after the UDC file.
+    const std::string suffix = ".uc" + std::to_string(kmstsl + 4);
+    std::string desc = "UDCTUN";
+    kruni2("new", unit, desc, errmes);
+    if (errmes.begins_e()) return;
+    std::string base = fixed_text::pad(fixed_text::trim_right(udcfil), 512);
+    kromsf(base, ".udc", errmes);
+    std::string full(512, ' ');
+    bool ok = false;
+    opflps(unit, "new", "header", fixed_text::trim_right(base), suffix, full, ok, errmes);
+    if (!ok) {
+      krunit("end", unit, errmes);
+      termination::status_stop(tag, "E-Could not open temporary UDC file", termination::user_err_id, errmes);
+      return;
+    }
   }
-  if (cplog::vars().cpdoac) return;
-  const std::int32_t unit = u.slcun;
+
   if (echo1) {
-    if (cvl) kr_output::kr_to_out("t", 0, "\\\\n (Writing the Coefficient Values (CVL) file.)");
-    else if (st == "juststss") kr_output::kr_to_out("t", 0, "\\\\n (Completing the Solution Coefficients (SLC) file.)");
-    else kr_output::kr_to_out("t", 0, "\\\\n (Writing the Solution Coefficients (SLC) file.)");
+    if (act == "slc" && cvl) kr_output::kr_to_out("t", 0, "\\\\n (Writing the Coefficient Values (CVL) file.)");
+    else if (act == "slc" && st == "juststss") kr_output::kr_to_out("t", 0, "\\\\n (Completing the Solution Coefficients (SLC) file.)");
+    else if (act == "slc") kr_output::kr_to_out("t", 0, "\\\\n (Writing the Solution Coefficients (SLC) file.)");
+    else if (act == "udc")
+      kr_output::kr_to_out("t", 0, "\\\\n (Writing post-simulation values of all Coefficients to UDC file.)\\\\n");
   }
+  if (act == "udctmp") kr_output::kr_to_out("t", 0, "\\\\n (Writing Coefficient values to temporary UDC file.)\\\\n");
+
   const auto& q = qbqgcom1::vars();
   const std::int32_t ncsdo = cvl || slcasc || act == "slc" || act == "top" ? q.numcs : numucs;
   {
     header_io::echo_off quiet;
     writer w{unit, errmes};
-    if (st != "none") {
+    if (wrtop) {
       if (st != "juststss") w.ints("VRNO", {6}, "SLC version number");
       if (st != "notstss") {
         const std::int32_t ns = q.numst;
@@ -181,13 +213,18 @@ void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t numuc
       }
     }
     if (errmes.begins_e()) return;
-    const bool values = act == "slc" && !(st == "juststss" && !ps.postsimpass3);
+    // Only the top part: "top", the sets outside post-sim pass 3, and the
+    // AVC file of post-sim pass 1 (its averages follow later).
+    if (act == "top") return;
+    const bool values = !(st == "juststss" && !ps.postsimpass3);
+    if (act == "avc" && ps.postsimpass1) return;
     if (values) {
-      const bool letter = ps.postsimpass1 && !cvl;
+      const bool letter = act == "slc" && ps.postsimpass1 && !cvl;
+      const bool main_part = fstpas || ps.postsimpass1 || act == "udctmp";
       for (std::int32_t i = 1; i <= ncsdo; ++i) {
         const char post = at(q.cspostsim, i);
-        if ((fstpas || ps.postsimpass1) && post == 'y') continue;
-        if (!(fstpas || ps.postsimpass1) && ps.postsimpass3 && post == 'n') continue;
+        if (main_part && post == 'y') continue;
+        if (!main_part && ps.postsimpass3 && post == 'n') continue;
         if (at(q.cscalc, i) == 'n') continue;
         if (!at(q.csisallocated, i)) continue;
         if (at(q.csow, i)) {
@@ -210,25 +247,33 @@ void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t numuc
       }
     }
   }
+
   // Closing.
-  if (!ps.postsimpass3 && cvl) {
+  if (!ps.postsimpass3 && (act == "udctmp" || cvl)) {
+    if (cvl) krfnrp("cvl file", unit, errmes);
     clseq(unit, "keep", errmes);
     std::int32_t un = unit;
     krunit("end", un, errmes);
     return;
   }
-  if (numcp == 0 && !cvl) {
+  const bool last_postsim = ps.postsimpass3 || (ps.postsimpass1 && !ps.dopostsimpass3);
+  if (numcp == 0 && !cvl && unit == u.slcun && (act == "slc" || act == "top")) {
     if (fstpas && !ps.dopostsimpass1) u.kpslc = true;
-    if (ps.postsimpass3 || (ps.postsimpass1 && !ps.dopostsimpass3)) {
+    if (last_postsim) {
       if (u.delnewslc) {
         kr_output::kr_to_out("t", 0, "Closing and deleting new SLC file");
         clseq(unit, "delete", errmes);
       } else {
+        krfnrp("SLC file", unit, errmes);
         clseq(unit, "keep", errmes);
         u.kpslc = true;
       }
       u.slcop = false;
     }
+  }
+  if (act == "udc" && last_postsim) {
+    krfnrp("UDC file", unit, errmes);
+    clseq(unit, "keep", errmes);
   }
 }
 

@@ -20,10 +20,16 @@ namespace slc_file {
 std::string slc_value_header(std::int32_t csno, bool letter, termination::status_ref errmes);
 
 // stssact "all", "notstss", "juststss" or "none"; acttp "slc" or "top" (the
-// companion files "udc", "avc" and "udctmp" are not written yet and stop as
-// an internal error). wrcvl: a CVL file is wanted when no SLC file is open.
-// Writes on the SLC unit of qgun1. Tag "QGWACV".
-void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t numucs, bool echo1, bool fstpas,
-            std::int32_t numcp, bool wrcvl, bool slcasc, termination::status_ref errmes);
+// SLC file, or the CVL file when no SLC file is open and wrcvl is set),
+// "udc" (the UDC file on udcun), "avc" (the top part of the AVC file on
+// avcun; in post-sim pass 3 also its post-sim coefficients) or "udctmp" (a
+// temporary UDC file of calculation kmstsl, named after udcfil with the
+// suffix ".uc5" to ".uc7", made and closed within the call). numucs: the
+// coefficients of the UDC and AVC files. The CVL file and a temporary UDC
+// file are closed at once; the SLC and UDC files after the last post-sim
+// pass. Tag "QGWACV".
+void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun, std::string_view udcfil,
+            std::int32_t avcun, std::int32_t kmstsl, std::int32_t numucs, bool echo1, bool fstpas, std::int32_t numcp,
+            bool wrcvl, bool slcasc, termination::status_ref errmes);
 
 }  // namespace slc_file

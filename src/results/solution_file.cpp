@@ -4,18 +4,31 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/fixed_text.h"
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
+#include "base/kr_output.h"
 #include "base/krbas1.h"
+#include "base/krrun.h"
+#include "base/qgdebg.h"
 #include "base/run_state.h"
+#include "closure/component_dialogue.h"
+#include "closure/component_statements.h"
+#include "closure/environment_file.h"
 #include "closure/list_files.h"
+#include "closure/list_forms.h"
+#include "closure/verbal_description.h"
+#include "multistep/cnd_work.h"
+#include "cmdfile/cmf_root.h"
+#include "cmdfile/statement_access.h"
 #include "fileio/fio.h"
 #include "har/har_records.h"
 #include "har_array/char_headers.h"
+#include "har_array/find_headers.h"
 #include "har_array/numeric_headers.h"
 #include "har_array/seq_layout.h"
 #include "results/header_io.h"
@@ -23,13 +36,24 @@
 #include "results/set_header_writers.h"
 #include "results/variable_headers.h"
 #include "runfiles/qgun1.h"
+#include "startup/file_close.h"
+#include "startup/file_names.h"
+#include "startup/file_prompt.h"
+#include "startup/unit_pool.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
+#include "tables/krcm.h"
 #include "tables/mvinc1.h"
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qganalpolclosure.h"
+#include "tables/qgclospluszeros.h"
+#include "tables/qglg1.h"
+#include "tables/qgpf1.h"
+#include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table.h"
+#include "values/range_checks.h"
 
 namespace solution_file {
 
@@ -44,6 +68,7 @@ const bool registered = run_state::add_reset([] { g = solution_file_state{}; });
 using table_store::at;
 using table_store::whole;
 using header_io::long_name;
+using text15 = fixed_text::text<15>;
 
 template <std::size_t N>
 std::string joined(std::span<const fixed_text::text<N>> v, std::int32_t n) {
@@ -70,6 +95,15 @@ void put_chars(std::int32_t unit, std::string_view header, const std::string& s,
   putcv(unit, header, arr, len, std::max(n, 1), 1, n, len, long_name(lname), errmes);
 }
 
+// One record of the older layout: the fill and the data.
+bool put_record(std::int32_t unit, const har_records::payload_out& rec, termination::status_ref errmes) {
+  if (const int ios = fio::write_record(unit, rec.bytes()); ios != 0) {
+    termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
+    return false;
+  }
+  return true;
+}
+
 // Start positions of each variable's values in a list of values: 0 for a
 // variable with no value in it.
 std::vector<std::int32_t> start_positions(const std::vector<std::int32_t>& counts) {
@@ -81,6 +115,23 @@ std::vector<std::int32_t> start_positions(const std::vector<std::int32_t>& count
   }
   return out;
 }
+
+// A component list of the variables of the results while it is chosen:
+// counts per variable, entries of capacity mmlist, the entry count.
+struct work_list {
+  std::vector<std::int32_t> counts;
+  std::vector<std::int32_t> entries;
+  std::int32_t total = 0;
+  work_list(std::int32_t nvar, std::int32_t mmlist)
+      : counts(static_cast<std::size_t>(std::max(nvar, 1)), 0), entries(static_cast<std::size_t>(std::max(mmlist, 1)), 0) {}
+  cnd_work::component_list kept(std::int32_t nvar) const {
+    cnd_work::component_list l;
+    l.counts.assign(counts.begin(), counts.begin() + std::max(nvar, 0));
+    l.entries.assign(entries.begin(), entries.begin() + std::clamp<std::int32_t>(total, 0, static_cast<std::int32_t>(entries.size())));
+    l.total = total;
+    return l;
+  }
+};
 
 // The set headers (phase 2 or, with a post-simulation part, phase 5).
 void write_sets(std::int32_t unit, const std::string& type, termination::status_ref errmes) {
@@ -107,6 +158,259 @@ void write_sets(std::int32_t unit, const std::string& type, termination::status_
   wrssmpi8(unit, type, q.mmnss, q.numss, whole(q.ssltsn), whole(q.ssbgsn), whole(q.ssios), whole(q.ssmpst), q.mmnst,
            numst, whole(q.sttp), whole(q.ssz), m6.dssmp, m6.nssmp, whole(m6.ssmp), true, false, dimpost,
            whole(q.stpostsim), static_cast<std::int32_t>(whole(q.sspostsim).size()), whole(q.sspostsim), errmes);
+}
+
+// The set and argument tables of the variables of the results, as the
+// component choices name components.
+struct bvc_tables {
+  std::vector<text15> names, no_levels;
+  component_statements::model_tables t;
+  struct letters {
+    std::span<const char> s;
+    std::size_t size() const { return s.size(); }
+    std::string_view operator[](std::size_t i) const { return std::string_view(&s[i], 1); }
+  } stelst;
+  bvc_tables()
+      : names(whole(mvinc1::sim().bvcnam).begin(),
+              whole(mvinc1::sim().bvcnam).begin() + std::max(mvinc1::sim().numbvc, 0)),
+        no_levels(names.size()),
+        t{.stnam = names, .stel = names, .stelst = names, .vcnam = names, .cvclvn = no_levels} {
+    const auto& q = qbqgcom1::vars();
+    const auto& m = mvinc1::sim();
+    const std::int32_t numst = q.numst;
+    auto first = [](auto& a, std::int64_t n) {
+      const auto w = whole(a);
+      return w.first(static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, static_cast<std::int64_t>(w.size()))));
+    };
+    stelst.s = first(q.stelst, numst);
+    t.numst = numst;
+    t.stnam = first(q.stnam, numst);
+    t.ssz = first(q.ssz, numst);
+    t.elad = first(q.stadd, numst);
+    t.stel = mvinc3::vars().stel ? std::span<const fixed_text::text<12>>(*mvinc3::vars().stel)
+                                 : std::span<const fixed_text::text<12>>();
+    t.sttp = first(q.sttp, numst);
+    t.stelst = stelst;
+    t.numss = q.numss;
+    t.ssltsn = first(q.ssltsn, q.numss);
+    t.ssbgsn = first(q.ssbgsn, q.numss);
+    t.ssmpst = first(q.ssmpst, q.numss + 1);
+    t.ssios = first(q.ssios, q.numss);
+    t.ssmp = first(mvinc6::vars().ssmp, mvinc6::vars().nssmp);
+    t.numvc = m.numbvc;
+    t.vcnam = names;
+    t.cvclvn = no_levels;
+    t.vcnind = first(m.bvcnin, m.numbvc);
+    t.vcstn = first(m.bvcstn, m.nbvcsn);
+  }
+  bvc_tables(const bvc_tables&) = delete;
+  bvc_tables& operator=(const bvc_tables&) = delete;
+  bool available() const {
+    const auto& q = qbqgcom1::vars();
+    return q.stnam && q.ssz && q.stadd && q.sttp && q.stelst && mvinc3::vars().stel;
+  }
+  bool subset_maps() const {
+    const auto& q = qbqgcom1::vars();
+    if (q.numss == 0) return true;
+    if (!q.ssmpst || !mvinc6::vars().ssmp) return false;
+    for (std::int32_t k = 1; k <= q.numss; ++k)
+      if (at(q.ssmpst, k) <= 0) return false;
+    return true;
+  }
+};
+
+// A choice out of a list of the variables of the results: from the
+// Command-file statements beginning with newdes, or at the terminal.
+// Returns the number of components chosen; -1 after a stop.
+std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view newdes, char deflt,
+                    const std::vector<std::int32_t>& oldcom, std::int32_t noldls, std::span<const std::int32_t> oldlis,
+                    const std::vector<std::int32_t>& defcom, std::int32_t ndefls, std::span<const std::int32_t> deflis,
+                    work_list& out, termination::status_ref errmes) {
+  const auto& m = mvinc1::sim();
+  const auto& m5 = mvinc5::vars();
+  const std::int32_t numbvc = m.numbvc;
+  const auto vectle = whole(m.bvcncp).first(static_cast<std::size_t>(std::max(numbvc, 0)));
+  const std::int32_t ncol = std::accumulate(vectle.begin(), vectle.end(), 0);
+  std::vector<char> bset(static_cast<std::size_t>(std::max(ncol, 1)), 'n'), sset(bset.size(), 'n');
+  const bvc_tables tables;
+  const krdup1::name_list names(tables.names);
+  const auto* t = tables.available() ? &tables.t : nullptr;
+  std::int32_t totalc = 0;
+  const std::int32_t mmlist = std::max(m5.mmlist, 1);
+  if (from_cmf) {
+    std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(m5.mmcomp, 1)), 0);
+    std::string desc(77, ' ');
+    cmchss(olddes, newdes, deflt, numbvc, names, vectle, mmlist, "MMLIST", oldcom, noldls,
+                                 oldlis, defcom, ndefls, deflis, out.counts, out.total, out.entries, totalc, 80,
+                                 static_cast<std::int32_t>(bset.size()), bset, static_cast<std::int32_t>(sset.size()),
+                                 sset, static_cast<std::int32_t>(comps.size()), "MMCOMP", comps, t ? t->vcnind : std::span<const std::int32_t>(),
+                                 t ? t->vcstn : std::span<const std::int32_t>(), t, desc, tables.subset_maps(), false,
+                                 nullptr, errmes);
+  } else {
+    component_dialogue::chss_args d;
+    d.olddes = olddes;
+    d.newdes = newdes;
+    d.globan = "am1fsLw";
+    d.nvar = numbvc;
+    d.var = &names;
+    d.vectle = vectle;
+    d.mmlist = mmlist;
+    d.oldcom = oldcom;
+    d.totold = noldls;
+    d.oldlis = oldlis;
+    d.newcom = out.counts;
+    d.totnew = &out.total;
+    d.newlis = out.entries;
+    d.totalc = &totalc;
+    d.bset = bset;
+    d.sset = sset;
+    d.tables = t;
+    d.ssinav = t != nullptr && tables.subset_maps();
+    component_dialogue::chss(d, errmes);
+  }
+  return errmes.begins_e() ? -1 : totalc;
+}
+
+// The closure of the shocks in a policy-closure analysis: the shocks recoded
+// against the base Solution file's closure and shocks. False after a stop.
+bool recode_shocks(bool iscmdf, termination::status_ref errmes) {
+  auto stop = [&](std::string_view text, int cls) {
+    termination::status_stop(tag, text, cls, errmes);
+    return false;
+  };
+  auto& m = mvinc1::sim();
+  auto& m5 = mvinc5::vars();
+  const auto& q = qbqgcom1::vars();
+  const std::int32_t numcvc = m.numcvc, numbvc = m.numbvc;
+  const std::int32_t mmlist = std::max(m5.mmlist, 1);
+  const auto cvcncp = whole(m.cvcncp).first(static_cast<std::size_t>(std::max(numcvc, 0)));
+  const std::int32_t totcol = std::accumulate(cvcncp.begin(), cvcncp.end(), 0);
+  const auto ncol = static_cast<std::size_t>(std::max(totcol, 1));
+  // 1. The current status of each component: "s" shocked, "y" exogenous.
+  std::vector<char> now(ncol, 'n'), base(ncol, 'n');
+  closure_lists::ssltc('y', 'n', whole(m.excmp), whole(m5.exlst), cvcncp, totcol, numcvc, mmlist,
+                       static_cast<std::int32_t>(ncol), 1, now, errmes);
+  closure_lists::ssltc2(true, 's', 'n', whole(m.shcomp), whole(m5.shlst), cvcncp, totcol, numcvc, mmlist,
+                        static_cast<std::int32_t>(ncol), 1, now, errmes);
+  if (errmes.begins_e()) return false;
+
+  // 2. The base file.
+  const krcm::cmf_store cm = krcm::store();
+  bool found = false;
+  std::string name(512, ' ');
+  if (iscmdf) {
+    std::int32_t iv = 0;
+    float rv = 0.0f;
+    cmpsc("base analyse-closure file =", "c", 5, found, name, iv, rv, cm, errmes);
+    if (errmes.begins_e()) return false;
+  }
+  if (!found) {
+    kr_output::kr_to_out("t", 0, " %% Expect statement of the form \"base analyse-closure file = * ;\"",
+                         "   but did not find one on the Command file.");
+    return stop("E-Base analyse-closure file not specified", termination::user_err_id);
+  }
+  bool cmrtok = false;
+  std::string root(512, ' ');
+  std::int32_t lroot = 0;
+  qgcmrt(cmrtok, root, lroot, errmes);
+  krreps("cmf", cmrtok, fixed_text::trim_right(root), name, errmes);
+  std::string suffix(4, ' ');
+  std::int32_t lsuf = 0;
+  krsuf("sln", suffix, lsuf, errmes);
+  kromsf(name, fixed_text::trim_right(suffix), errmes);
+  if (errmes.begins_e()) return false;
+  std::int32_t unit = 0;
+  std::string desc = "BASSLU";
+  kruni2("new", unit, desc, errmes);
+  bool ok = false;
+  std::string full(512, ' ');
+  opflps(unit, "old", "unformatted", fixed_text::trim_right(name), fixed_text::trim_right(suffix), full, ok, errmes);
+  if (!ok) {
+    krunit("end", unit, errmes);
+    return stop("E-Cannot open Base analyse-closure file", termination::user_err_id);
+  }
+
+  // 3. Its closure, shocked list and shock values.
+  std::int32_t numcvcfile = 0, versn = 0, texb = 0, tndb = 0;
+  std::string model(8, ' '), modid(60, ' ');
+  const auto n = static_cast<std::size_t>(std::max(numcvc, 1));
+  std::vector<text15> namesb(n);
+  std::vector<std::int32_t> ncpb(n, 0), excb(n, 0), endb(n, 0);
+  std::vector<std::int32_t> exlb(static_cast<std::size_t>(mmlist), 0), endlb(exlb.size(), 0);
+  environment_file::rdensl(unit, false, numcvcfile, numcvc, std::max(m5.mmcomp, 1), model, versn, modid, namesb, ncpb, excb, endb,
+         mmlist, "MMLIST", texb, exlb, tndb, endlb, false, errmes);
+  if (errmes.begins_e()) return false;
+  const auto bvcncp = whole(m.bvcncp).first(static_cast<std::size_t>(std::max(numbvc, 0)));
+  std::vector<std::int32_t> bshb(static_cast<std::size_t>(std::max(numbvc, 1)), 0), shlb(exlb.size(), 0);
+  std::int32_t tshb = 0;
+  closure_lists::rptrd(unit, "SHCK", true, "ha", numbvc, bvcncp, bshb, tshb, mmlist, "MMLIST", shlb, errmes);
+  if (errmes.begins_e()) return false;
+  std::vector<float> shockb(static_cast<std::size_t>(std::max(m5.mmshk, 1)), 0.0f);
+  {
+    std::string ln(70, ' ');
+    termination::inner_status st(errmes);
+    getrmc(unit, "SHOC", shockb, std::max(m5.mmshk, 1), 1, std::max(m5.mmshk, 1), 1, ln, st.text);
+    if (st.failed()) {
+      const std::string text(fixed_text::trim_right(st.text));
+      return stop(text, termination::user_err_id);
+    }
+  }
+  std::vector<std::int32_t> shcb(n, 0);
+  std::int32_t kcvc = 0, kbvc = 0;
+  for (std::int32_t v = 1; v <= q.numvc; ++v) {
+    const char s = at(q.vcstat, v);
+    if (s != 'c' && s != 'b') continue;
+    ++kbvc;
+    if (s == 'c') {
+      ++kcvc;
+      if (kcvc <= numcvc && kbvc <= numbvc) shcb[static_cast<std::size_t>(kcvc - 1)] = bshb[static_cast<std::size_t>(kbvc - 1)];
+    }
+  }
+  if (kcvc != numcvc) return stop("E-KCVC/NUMCVC problem", termination::prog_err_id);
+  if (kbvc != numbvc) return stop("E-KBVC/NUMBVC problem", termination::prog_err_id);
+  clseq(unit, "keep", errmes);
+  krunit("end", unit, errmes);
+  closure_lists::ssltc('y', 'n', excb, exlb, cvcncp, totcol, numcvc, mmlist, static_cast<std::int32_t>(ncol), 1, base,
+                       errmes);
+  closure_lists::ssltc2(true, 's', 'n', shcb, shlb, cvcncp, totcol, numcvc, mmlist, static_cast<std::int32_t>(ncol), 1,
+                        base, errmes);
+  if (errmes.begins_e()) return false;
+
+  // 4. The new shocks, component by component.
+  std::vector<float> values;
+  std::vector<std::int32_t> entries;
+  const auto current = whole(m5.shock);
+  std::int32_t kb = 0, kc = 0;  // shocks taken from the base and current values
+  std::size_t pos = 0;
+  for (std::int32_t v = 1; v <= numcvc; ++v) {
+    std::vector<std::int32_t> listed;
+    for (std::int32_t j = 1; j <= cvcncp[static_cast<std::size_t>(v - 1)]; ++j, ++pos) {
+      const char b = base[pos], c = now[pos];
+      float value = 0.0f;
+      bool list = true;
+      if (b == 's' && c == 's') value = 333.0f;
+      else if (b == 's' && c == 'y') value = shockb[static_cast<std::size_t>(kb)];
+      else if (b == 'n' && c == 's') value = 222.0f;
+      else if (b == 'y' && c == 's') value = current[static_cast<std::size_t>(kc)];
+      else if (b == 'n' && c == 'y') value = 111.0f;
+      else list = false;
+      if (b == 's') ++kb;
+      if (c == 's') ++kc;
+      if (!list) continue;
+      listed.push_back(j);
+      values.push_back(value);
+    }
+    const auto nl = static_cast<std::int32_t>(listed.size());
+    at(m.shcomp, v) = nl;
+    if (nl > 0 && nl < cvcncp[static_cast<std::size_t>(v - 1)]) entries.insert(entries.end(), listed.begin(), listed.end());
+  }
+  if (static_cast<std::int32_t>(values.size()) > m5.mmshk) return stop("E-MMSHK too small", termination::user_err_id);
+  if (static_cast<std::int32_t>(entries.size()) > m5.mmlist) return stop("E-MMLIST too small", termination::user_err_id);
+  std::copy(values.begin(), values.end(), m5.shock->begin());
+  std::copy(entries.begin(), entries.end(), m5.shlst->begin());
+  m5.tshock = static_cast<std::int32_t>(values.size());
+  m5.tshlst = static_cast<std::int32_t>(entries.size());
+  return true;
 }
 
 }  // namespace
@@ -138,13 +442,13 @@ void qgbvc1(termination::status_ref errmes) {
   m.nbvcsn = used;
 }
 
-void qgssim(std::string_view action, char ssl, const top_choices& choices, termination::status_ref errmes) {
+void qgssim(const qgssim_args& a, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   auto stop = [&](std::string_view text, int cls = termination::prog_err_id) {
     termination::status_stop(tag, text, cls, errmes);
   };
-  const std::string act(fixed_text::trim_right(action));
-  if (act != "all" && act != "notstss" && act != "juststss") return stop("E-Unexpected ACTION:" + std::string(action));
+  const std::string act(fixed_text::trim_right(a.action));
+  if (act != "all" && act != "notstss" && act != "juststss") return stop("E-Unexpected ACTION:" + std::string(a.action));
   const std::int32_t unit = qgun1::vars().slnun;
   const std::string type(krbas1::vars().programslfilewritetype.view());
   if (act == "juststss") {
@@ -152,14 +456,39 @@ void qgssim(std::string_view action, char ssl, const top_choices& choices, termi
     return;
   }
 
-  // The accurate run of a complementarity simulation writes nothing.
+  // The accurate run of a complementarity simulation writes nothing; its
+  // approximate run comes here only at the start of a step.
   if (cplog::vars().cpdoac) return;
+  if (cplog::vars().cpdoap && a.cprdos) return stop("E-Expect CPRDOS false here");
+  // A second top part stops before its dialogues ask anything again.
+  if (g.wrtpsl) return stop("E-Top of Solution file written twice");
 
-  // Closure and shocks.
+  // 1. Switches.
+  const bool recovery = krrec(errmes);
+  const bool iscmdf = krcmdf(errmes);
   auto& m = mvinc1::sim();
   auto& m5 = mvinc5::vars();
   auto& q = qbqgcom1::vars();
   if (mvinc1::vars().scshm) return stop("E-Expect SCSHM false");
+  const bool analyse = qgclospluszeros::vars().solnisclosurepluszeros;
+  const bool policy = qganalpolclosure::vars().analysepolclosure;
+
+  // 2. The shock values back from the shock work file.
+  if (a.lhrhdn) {
+    const std::int32_t swkun = qgun1::vars().swkun;
+    krrew(swkun, errmes);
+    std::string tempch(4, ' ');
+    posfil(swkun, "SHOC", tempch, errmes);
+    if (errmes.begins_e()) return;
+    std::string fill(4, ' ');
+    r1r1bd(swkun, std::max(m5.mmshk, 1), "MMSHK", std::span<float>(*m5.shock), 1, m5.tshock, "    ", fill, errmes);
+    if (errmes.begins_e()) return;
+  }
+
+  // 3. A policy-closure analysis recodes the shocks against its base file.
+  if (policy && !recode_shocks(iscmdf, errmes)) return;
+
+  // 4. and 5. The argument lists and the counts per variable.
   qgbvc1(errmes);
   if (errmes.begins_e()) return;
   const std::int32_t numbvc = m.numbvc;
@@ -170,10 +499,10 @@ void qgssim(std::string_view action, char ssl, const top_choices& choices, termi
       const char s = at(q.vcstat, v);
       if (s == 'c') {
         ++kc;
+        ++kb;
         bexcmp.push_back(at(m.excmp, kc));
         bndcmp.push_back(at(m.endcmp, kc));
         bshcmp.push_back(at(m.shcomp, kc));
-        ++kb;
       } else if (s == 'b') {
         ++kb;
         bexcmp.push_back(0);
@@ -183,17 +512,67 @@ void qgssim(std::string_view action, char ssl, const top_choices& choices, termi
     }
     if (kb != numbvc) return stop("E-KBVC/NUMBVC problem");
   }
+  const std::int32_t mmlist = std::max(m5.mmlist, 1);
   const auto endlst = whole(m5.endlst);
-  cnd_work::component_list cnd;
-  if (choices.cumulatively_retained) {
-    cnd = *choices.cumulatively_retained;
+
+  // 6. The cumulatively-retained components.
+  work_list cnd(numbvc, mmlist);
+  std::int32_t nretained = 0;
+  if (iscmdf) {
+    kr_output::kr_to_out_1("t", 0,
+                           "\\\\n CUMULATIVELY-RETAINED ENDOGENOUS\\\\n --------------------------------\\\\n");
+    nretained = choose(true, "endogenous", "cumulatively-retained endogenous", 'a', bndcmp, m5.tndlst, endlst, bndcmp,
+                       m5.tndlst, endlst, cnd, errmes);
+    if (nretained < 0) return;
   } else {
-    cnd.counts = bndcmp;
-    cnd.total = m5.tndlst;
-    cnd.entries.assign(endlst.begin(), endlst.begin() + std::min<std::size_t>(endlst.size(), m5.tndlst));
+    for (;;) {
+      nretained = choose(false, "endogenous", "cumulatively-retained endogenous", 'a', bndcmp, m5.tndlst, endlst,
+                         bndcmp, m5.tndlst, endlst, cnd, errmes);
+      if (nretained < 0) return;
+      if (nretained > 0) break;
+      kr_output::kr_to_out("t", 0, "\\\\n At least one component must be cumulatively-retained endogenous.");
+      if (!recovery) return stop("E-No cumulatively-retained component", termination::inp_non_recov_err_id);
+      kr_output::kr_to_out("t", 0, " Please respond again.");
+    }
   }
 
-  // Top headers.
+  // 7. The verbal description.
+  {
+    const auto& r1 = qgrun1::vars();
+    if (iscmdf) {
+      const std::span<const std::int32_t> steps(a.mstsl0.data(), a.mstsl0.size());
+      const verbal_description::run_facts f{fixed_text::trim_right(a.meth0), a.nmsts0, steps, r1.nsint,
+                                            cplog4::vars().autac0};
+      verbal_description::lnvdcf(krcm::store(), f, errmes);
+    } else {
+      const verbal_description::run_facts f{fixed_text::trim_right(m.method.view()), m5.nmstsl,
+                                            std::span<const std::int32_t>(m5.mstsl.data(), m5.mstsl.size()),
+                                            r1.nsint, a.autacc};
+      verbal_description::vbdsc(f, errmes);
+    }
+    if (errmes.begins_e()) return;
+  }
+
+  // 8. The XAC-retained components.
+  std::optional<work_list> slx;
+  if (a.nmsts0 > 1 || qgdebg::is_on(1)) {
+    slx.emplace(numbvc, mmlist);
+    const std::vector<std::int32_t> all(m.bvcncp->begin(), m.bvcncp->begin() + numbvc);
+    const std::vector<std::int32_t> none(1, 0);
+    if (iscmdf) {
+      if (choose(true, "all", "XAC-retained", 'd', all, 0, none, bndcmp, m5.tndlst, endlst, *slx, errmes) < 0) return;
+    } else if (!qgpf1::vars().svslx) {
+      closure_lists::eqptr(numbvc, bndcmp, mmlist, m5.tndlst, endlst, slx->counts, slx->total, slx->entries, errmes);
+      if (errmes.begins_e()) return;
+      const std::int32_t n = std::accumulate(all.begin(), all.end(), 0);
+      kr_output::kr_to_out("t", 0, "\\\\n  Total number (of components) chosen to\\\\n   be XAC-retained is ",
+                           std::to_string(n), ".\\\\n");
+    } else {
+      if (choose(false, "all", "XAC-retained", 'a', all, 0, none, all, 0, none, *slx, errmes) < 0) return;
+    }
+  }
+
+  // The top headers.
   if (g.wrtpsl) return stop("E-Top of Solution file written twice");
   g.wrtpsl = true;
   const std::int32_t numvc = q.numvc;
@@ -235,9 +614,10 @@ void qgssim(std::string_view action, char ssl, const top_choices& choices, termi
   if (errmes.begins_e()) return;
 
   // VDSC.
+  const auto& vd = verbal_description::vars();
   std::string desc;
-  for (const auto& line : choices.description) desc += fixed_text::pad(line, 79);
-  const auto numdes = static_cast<std::int32_t>(choices.description.size());
+  for (std::int32_t k = 0; k < vd.numdes; ++k) desc += vd.desc[static_cast<std::size_t>(k)].view();
+  const std::int32_t numdes = vd.numdes;
   std::int32_t mmc = 0, mmr = 0;
   krbnf1("mmrlch", mmc, errmes);
   krbnf1("mmrlr", mmr, errmes);
@@ -254,30 +634,26 @@ void qgssim(std::string_view action, char ssl, const top_choices& choices, termi
   wrvars(unit, type, 'b', numbvc, whole(m.bvcnam), whole(m.bvcncp), errmes);
   if (errmes.begins_e()) return;
 
-  // The closure, the shocks and the retained components.
-  const std::int32_t mmlist = std::max<std::int32_t>(m5.mmlist, 1);
+  // 9. The closure, the shocks and the retained components.
   auto list = [&](std::string_view header, std::string_view lname, const std::vector<std::int32_t>& counts,
                   std::int32_t total, std::span<const std::int32_t> entries) {
     const std::vector<std::int32_t> one(1, 0);
     const auto ent = entries.empty() ? std::span<const std::int32_t>(one) : entries;
     closure_lists::wrptr(unit, header, type, lname, numbvc, std::max(numbvc, 1), counts, total,
                          std::max<std::int32_t>(static_cast<std::int32_t>(ent.size()), total), ent, errmes);
-    (void)mmlist;
   };
   list("OREX", "Exogenous components (condensed+backsolved)", bexcmp, m5.texlst, whole(m5.exlst));
   if (errmes.begins_e()) return;
   list("ORND", "Endogenous components (condensed+backsolved)", bndcmp, m5.tndlst, whole(m5.endlst));
   if (errmes.begins_e()) return;
+  const float uma28 = qgpf1::vars().uma28;
   if (type == "4b") {
     if (!header_io::name_record(tag, unit, "UVAL", errmes)) return;
     har_records::payload_out rec;
-    rec.text(header_io::fill, 4).f4(choices.uma28);
-    if (const int ios = fio::write_record(unit, rec.bytes()); ios != 0) {
-      termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
-      return;
-    }
+    rec.text(header_io::fill, 4).f4(uma28);
+    if (!put_record(unit, rec, errmes)) return;
   } else {
-    const std::vector<float> u{choices.uma28};
+    const std::vector<float> u{uma28};
     putrv(unit, "UVAL", u, 1, 1, 1, 1, long_name("Value of Harwell U parameter"), errmes);
     if (errmes.begins_e()) return;
   }
@@ -300,26 +676,30 @@ void qgssim(std::string_view action, char ssl, const top_choices& choices, termi
           long_name("Shock values (nonzero ones only)"), errmes);
   }
   if (errmes.begins_e()) return;
-  const char cumans = ssl == 'n' && choices.nsubtoac == 0 ? 'y' : 'b';
+  const char cumans = a.ssl == 'n' && a.nsubtoac == 0 ? 'y' : 'b';
   const std::string cina{cumans, 'n'};
   if (type == "4b") {
     if (!header_io::name_record(tag, unit, "CINA", errmes)) return;
     har_records::payload_out rec;
     rec.text(header_io::fill, 4).text(cina, 2);
-    if (const int ios = fio::write_record(unit, rec.bytes()); ios != 0) {
-      termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
-      return;
-    }
+    if (!put_record(unit, rec, errmes)) return;
   } else {
     put_chars(unit, "CINA", cina, 1, 2, "Cumulative answer (b=cum+subtotals, y=cum only) and Indiv col answer", errmes);
     if (errmes.begins_e()) return;
   }
-  list("CMND", "Cumulatively-retained endogenous components (condensed+backsolved)", cnd.counts, cnd.total,
-       cnd.entries);
+  const cnd_work::component_list retained = cnd.kept(numbvc);
+  list("CMND", "Cumulatively-retained endogenous components (condensed+backsolved)", retained.counts, retained.total,
+       retained.entries);
   if (errmes.begins_e()) return;
-  put_ints(unit, "PCUM", start_positions(cnd.counts),
+  put_ints(unit, "PCUM", start_positions(retained.counts),
            "Start pos of results for vars [header VARS] in cum've or subtot sols", errmes);
   if (errmes.begins_e()) return;
+  if (analyse || policy) {
+    const std::vector<float> zeros(static_cast<std::size_t>(std::max(nretained, 1)), 0.0f);
+    putrm(unit, "CUMS", zeros, std::max(nretained, 1), 1, nretained, 1,
+          long_name("Cumulative solution (cum-retained endogenous components only)"), errmes);
+    if (errmes.begins_e()) return;
+  }
 
   // The sets, unless a post-simulation part writes them later.
   if (act == "all") {
@@ -345,10 +725,30 @@ void qgssim(std::string_view action, char ssl, const top_choices& choices, termi
     }
   }
 
-  // The retained lists for the end of the run.
-  cnd_work::write_lists(tag, numbvc, m5.mmcomp, cnd, choices.xac_retained ? &*choices.xac_retained : nullptr, errmes);
+  // 10. A closure analysis ends here.
+  if (analyse || policy) {
+    put_chars(unit, "ANCL", "y", 1, 1, "This is an analyse-closure Solution file", errmes);
+    if (errmes.begins_e()) return;
+    clseq(unit, "keep", errmes);
+    qglg1::vars().slnop = false;
+    qglg1::vars().kpsln = true;
+    kr_output::kr_to_out("t", 0, "\\\\n %% Have now completed the \"simulation = ",
+                         policy ? "policy-closure-analyse" : "analyse-closure",
+                         " ;\" case.\\\\n  Are about to end with a fatal error.\\\\n ",
+                         " You should be able to load the SL4 and SLC files into Quelvanto.\\\\n ",
+                         "Good luck with sorting out your closure problem! ");
+    return stop("E-Solution contains closure and zero endogenous values", termination::user_err_id);
+  }
+
+  // 11. The retained lists for the end of the run.
+  std::optional<cnd_work::component_list> xac;
+  if (slx) xac = slx->kept(numbvc);
+  cnd_work::write_lists(tag, numbvc, std::max(m5.mmcomp, 1), retained, xac ? &*xac : nullptr, errmes);
   if (errmes.begins_e()) return;
-  m.tcndr = std::accumulate(bndcmp.begin(), bndcmp.end(), 0);
+  m5.tcnlst = retained.total;
+  m5.tsxlst = xac ? xac->total : 0;
+  // The number of cumulatively-retained components: the results are sized by it.
+  m.tcndr = std::accumulate(retained.counts.begin(), retained.counts.end(), 0);
 }
 
 }  // namespace solution_file

@@ -7,33 +7,44 @@
 // Actions: "all" writes everything; "notstss" everything but the set
 // headers (a model with a post-simulation part writes those later);
 // "juststss" only the set headers. The top part is written once per run.
-// The cumulatively-retained list (and, when one is chosen, the XAC-retained
-// list) also goes to the CND work file, where the end-of-simulation writers
-// read it.
+// Before it, qgssim reads the shocks back from the shock work file when
+// asked, recodes them against a base Solution file in a policy-closure
+// analysis, asks (Command file or terminal) which endogenous components are
+// cumulatively retained and, with two or more multi-step calculations or
+// debug option 1, which are XAC-retained, and takes the verbal description.
+// The retained lists also go to the CND work file, where the
+// end-of-simulation writers read them.
+//
+// The two closure-analysis kinds ("simulation = analyse-closure ;" and
+// "simulation = policy-closure-analyse ;") write zero cumulative results and
+// the marker ANCL after the top part, close the file and end the run with a
+// user error.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/termination.h"
-#include "multistep/cnd_work.h"
 
 namespace solution_file {
 
-// What the run's dialogues settled before the top part is written: the
-// pivot threshold, the number of subtotals, the verbal description and the
-// chosen lists over the variables of the results (counts per variable,
-// then the component numbers of the partly listed ones). Without a
-// cumulatively-retained list every endogenous component is retained.
-struct top_choices {
-  float uma28 = 0.1f;
-  std::int32_t nsubtoac = 0;
-  std::vector<std::string> description;  // lines of 79 characters
-  std::optional<cnd_work::component_list> cumulatively_retained;
-  std::optional<cnd_work::component_list> xac_retained;
+// The arguments of qgssim. The last group comes from the run state of the
+// complementarity logic and of the main program, which this group cannot
+// reach: the main program hands them on.
+struct qgssim_args {
+  std::string_view action = "all";  // "all", "notstss" or "juststss"
+  bool lhrhdn = false;              // read the shock values back from the shock work file first
+  char ssl = 'n';                   // "SSL = NONE|all|last ;": 'n', 'a' or 'l'
+  bool autacc = false;              // automatic accuracy (for the terminal's description)
+  bool cprdos = false;              // cplog2: a complementarity step is being redone
+  // What the user asked for (cpch1 meth0, cpin1 nmsts0 and mstsl0, cplog4
+  // autac0 is read here): the Command file's verbal description and the
+  // choice of an XAC-retained list follow these, not the run's own settings.
+  std::string_view meth0 = "euler";
+  std::int32_t nmsts0 = 1;
+  std::array<std::int32_t, 3> mstsl0{1, 0, 0};
+  std::int32_t nsubtoac = 0;  // qgsubt1: subtotals computed
 };
 
 struct solution_file_state {
@@ -41,10 +52,9 @@ struct solution_file_state {
 };
 solution_file_state& vars();
 
-// action "all", "notstss" or "juststss"; ssl the letter of "SSL = ... ;"
-// ("n" for NONE). Writes on the Solution file's unit (qgun1) in the run's
-// layout. Tag "QGSSIM".
-void qgssim(std::string_view action, char ssl, const top_choices& choices, termination::status_ref errmes);
+// Writes on the Solution file's unit (qgun1) in the run's layout. Tag
+// "QGSSIM".
+void qgssim(const qgssim_args& a, termination::status_ref errmes);
 
 // The argument counts (bvcnin) and set numbers (bvcstn) of the condensed and
 // backsolved variables, from the model's variables. Tag "QGBVC1".

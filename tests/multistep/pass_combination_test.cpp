@@ -6,10 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fileio/fio.h"
+#include "multistep/cnd_work.h"
+#include "startup/unit_pool.h"
+#include "multistep/columns_fixture.h"
+#include "tables/memory_sharing.h"
+#include "tables/sim_work_arrays.h"
 #include "multistep/subinterval_end.h"
 #include "multistep/work_records.h"
 #include "support/file_fixtures.h"
@@ -219,6 +226,82 @@ TEST_F(PassCombinationTest, EnsAndPnsWorkFiles) {
   EXPECT_NE(r.out.find("E-Unexepcted SubtNoRead (ENSUN)"), std::string::npos) << r.out;
   fio::close(ens);
   fio::close(pns);
+}
+
+// The pass dump of debug option 1 on the Extrapolation Accuracy file: the
+// heading, the pass solution of the XAC-retained components (v1 whole, v2
+// its components 2 and 4) and, for the total slot, the cumulative solutions
+// of both slots. The values are read back from the lines.
+TEST_F(PassCombinationTest, PassDumpOfTheRetainedComponents) {
+  test_support::temp_dir dir;
+  std::string st(70, ' ');
+  std::int32_t u = 0;
+  krunit("begin", u, st);
+  const test_support::result_vars vars("pp", {3, 4});
+  auto& m5 = mvinc5::vars();
+  m5.mbncol = 8;
+  m5.mmlist = 10;
+  m5.nsubto = 1;
+  m5.mmsbt = 1;
+  m5.tsxlst = 2;
+  std::int32_t n = 8;
+  mvinc5::all_mstsol(n, st);
+  const auto mst = mvinc5::mstsol_view();
+  for (std::int32_t c = 1; c <= 7; ++c) {
+    mst(c, 1, 2) = static_cast<float>(c);         // the total of calculation 2
+    mst(c, 2, 2) = static_cast<float>(10 * c);    // its subtotal
+  }
+  qgmemwf::vars().cndwkfil = fixed_text::pad(dir.file("run.cnd"), 512);
+  cnd_work::component_list cmnd{{3, 4}, {}, 0}, slxr{{3, 2}, {2, 4}, 2};
+  cnd_work::write_lists("TEST", 2, 4, cmnd, &slxr, st);
+  ASSERT_EQ(st, std::string(70, ' '));
+  const std::int32_t xac = 1063;
+  fio::open_spec spec;
+  spec.name = dir.file("run.xac");
+  spec.status = fio::file_status::replace;
+  spec.form = fio::file_form::formatted;
+  ASSERT_EQ(fio::open(xac, spec), 0);
+  const std::vector<float> pass = {0.5f, 1.5f, 2.5f, -1.0f, -2.0f, -3.0f, -4.0f};
+  for (const std::int32_t slot : {2, 1}) {
+    const auto r = run_captured([&] { pass_combination::qgesl(xac, 3, 4, slot, 2, pass, vars.tables(), st); });
+    ASSERT_FALSE(r.stopped) << r.out;
+  }
+  fio::close(xac);
+  std::ifstream in(dir.file("run.xac"));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l.substr(0, l.find_last_not_of(' ') + 1));
+  auto numbers = [](const std::string& l) {
+    std::istringstream is(l);
+    std::vector<double> v;
+    for (double x; is >> x;) v.push_back(x);
+    return v;
+  };
+  using v = std::vector<double>;
+  ASSERT_EQ(lines.size(), 28u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[1], "  ------> KSTEP =   3 NSTEP =   4 SUBTOTAL =   1");
+  EXPECT_EQ(lines[3], "  FULSOL");
+  EXPECT_EQ(lines[4], "   --> variable 'v1'");
+  EXPECT_EQ(numbers(lines[5]), (v{0.5, 1.5, 2.5}));
+  EXPECT_EQ(lines[6], "   --> variable 'v2'");
+  EXPECT_EQ(numbers(lines[7]), (v{2, -2}));  // component 2
+  EXPECT_EQ(numbers(lines[8]), (v{4, -4}));  // component 4
+  // The total slot: its pass solution, then the cumulative solutions.
+  EXPECT_EQ(lines[10], "  ------> KSTEP =   3 NSTEP =   4");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 12, lines.begin() + 18),
+            std::vector<std::string>(lines.begin() + 3, lines.begin() + 9));
+  EXPECT_EQ(lines[19], "  MSTSOL");
+  EXPECT_EQ(lines[21], "  ------> KSTEP =   3 NSTEP =   4");
+  EXPECT_EQ(lines[22], "   --> variable 'v1'");
+  EXPECT_EQ(numbers(lines[23]), (v{1, 2, 3}));     // the total
+  EXPECT_EQ(numbers(lines[24]), (v{10, 20, 30}));  // the subtotal
+  EXPECT_EQ(lines[25], "   --> variable 'v2'");
+  EXPECT_EQ(numbers(lines[26]), (v{2, 5, 50}));  // component 2: total, subtotal
+  EXPECT_EQ(numbers(lines[27]), (v{4, 7, 70}));
+
+  // The list on the CND work file must be the one the run counted.
+  m5.tsxlst = 3;
+  const auto r = run_captured([&] { pass_combination::qgesl(xac, 3, 4, 1, 2, pass, vars.tables(), st); });
+  EXPECT_NE(r.out.find("E-FoundTSXLSTValue problem [1]"), std::string::npos) << r.out;
 }
 
 }  // namespace

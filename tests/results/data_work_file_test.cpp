@@ -71,6 +71,7 @@ TEST_F(DataWorkFileTest, ValuesComeBackFromTheirPlaces) {
     const auto r = run_captured([&] { data_work_file::qgwdwk(dwkun, true, 200, true, st_); });
     ASSERT_FALSE(r.stopped) << r.out;
     EXPECT_NE(r.out.find("(Writing the Data Work file.)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\\n"), std::string::npos) << r.out;  // the line break is no text
     ASSERT_EQ(fio::flush(dwkun), 0);
     EXPECT_EQ(fio::file_size(dwkun).value_or(0), 4 * recl);
     if (dbl) {

@@ -19,6 +19,7 @@
 #include "har_array/numeric_headers.h"
 #include "har_array/seq_layout.h"
 #include "results/model_identity.h"
+#include "results/set_header_writers.h"
 #include "results/variable_headers.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
@@ -230,6 +231,85 @@ TEST_F(EquationsFileTest, DamagedFilesAreRefused) {
       close(type);
     }
   }
+}
+
+// The counts of a whole Equations file, in its order: the sets (REG, COM,
+// and TRAD in COM, 7 elements), the variables' arguments, the equation
+// blocks, the subsets, the identity, the variables and the matrix. A file of
+// the older layout may lack the equation blocks; one of the "ha" layout may
+// not.
+TEST_F(EquationsFileTest, CountsOfAWholeFile) {
+  using text12 = fixed_text::text<12>;
+  using text80 = fixed_text::text<80>;
+  const std::vector<text12> stnam = {"REG", "COM", "TRAD"}, stel = {"n", "s", "f", "m", "v", "f", "m"};
+  const std::vector<text80> stlb = {"regions", "goods", "traded"}, vclb = {"price", "output"};
+  const std::vector<std::int32_t> ssz = {2, 3, 2}, elad = {1, 3, 6}, vcnind = {0, 2}, vcstn = {1, 2};
+  const std::vector<std::int32_t> ssltsn = {3}, ssbgsn = {2}, ssios = {0}, ssmpst = {1, 3}, ssmp = {1, 2};
+  const std::vector<char> stelst = {'k', 'k', 'k'}, post = {'n', 'n', 'n'}, sttp = {'n', 'n', 'n'}, sspost = {'n'};
+  for (const std::string type : {"ha", "4b"}) {
+    for (const bool blocks : {true, false}) {
+      SCOPED_TRACE(type + (blocks ? " with blocks" : " without blocks"));
+      // One file of either layout carries Header Array headers (STEL, ELAD
+      // in "4b") and the layout's records, as the run opens it.
+      path_ = dir.file("whole." + type);
+      har_test::open_har(unit_, path_, true);
+      std::string st = blank70();
+      std::string wt = type;
+      krflwt("wr", unit_, wt, st);
+      auto w = run_captured([&] {
+        wrsts(unit_, type, 3, 3, stnam, ssz, stlb, true, true, 3, post, st);
+        wrstel(unit_, type, 3, 3, ssz, stelst, 7, stel, true, true, 3, post, true, elad, ssz, st);
+        wrvcal(unit_, type, 'c', 2, vcnind, 2, vcstn, vclb, st);
+        if (blocks) {
+          const std::vector<fixed_text::text<20>> eqnam = {"E_one", "E_two"};
+          const std::vector<text80> eqlb = {"first block", "second"};
+          const std::vector<std::int32_t> eqsz = {2, 1}, eqnind = {1, 1}, eqstn = {1, 3};
+          ef::wreqi(unit_, type, 2, eqnam, eqsz, eqnind, eqstn, eqlb, st);
+        }
+        wrssmp(unit_, type, 1, 1, ssltsn, ssbgsn, ssios, ssmpst, 3, 3, sttp, ssz, 2, 2, ssmp, true, true, 3, post, 1,
+               sspost, st);
+        ef::wreq4(unit_, type, "tiny", 2, "test model", 2, vars, ncp, {3, 6, vals, rows, 4, cptr}, st);
+      });
+      ASSERT_FALSE(w.stopped) << w.out;
+      har_test::close_har(unit_);
+      har_test::open_har(unit_, path_, false);
+      ef::file_counts c;
+      st = blank70();
+      const auto r = run_captured([&] { ef::rdneq(unit_, false, "  ", c, st); });
+      if (!blocks && type == "ha") {
+        EXPECT_TRUE(r.stopped);
+        EXPECT_NE(r.out.find("E-Header not found"), std::string::npos) << r.out;
+        har_test::close_har(unit_);
+        continue;
+      }
+      ASSERT_FALSE(r.stopped) << r.out;
+      EXPECT_EQ(c.nvar, 2);
+      EXPECT_EQ(c.maxncp, 3);
+      EXPECT_TRUE(c.stav);
+      EXPECT_EQ(c.numst, 3);
+      EXPECT_TRUE(c.stelav);
+      EXPECT_EQ(c.numstel, 7);
+      EXPECT_TRUE(c.vcalav);
+      EXPECT_EQ(c.nvarstn, 2);
+      EXPECT_TRUE(c.ssinav);
+      EXPECT_EQ(c.numss, 1);
+      EXPECT_EQ(c.nssmp, 2);
+      EXPECT_EQ(c.nequat, 3);
+      EXPECT_EQ(c.eqnz, 6);
+      EXPECT_EQ(c.numcol, 4);
+      EXPECT_EQ(c.numeq, blocks ? 2 : -1);
+      EXPECT_EQ(c.neqstn, blocks ? 2 : 0);
+      EXPECT_EQ(c.eqalav, blocks);
+      har_test::close_har(unit_);
+    }
+  }
+  // Another layout is refused.
+  create("ha");
+  ef::file_counts c;
+  std::string st = blank70();
+  const auto r = run_captured([&] { ef::rdneqsl(unit_, true, "xx", c, st); });
+  EXPECT_NE(r.out.find("E-Unexpected ThisReadType:xx"), std::string::npos) << r.out;
+  close("ha");
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "fileio/fio.h"
 #include "har/har_reader_test_util.h"
 #include "har_array/char_headers.h"
 #include "har_array/find_headers.h"
 #include "har_array/numeric_headers.h"
+#include "results/tiny_run.h"
+#include "tables/psimmod1.h"
 #include "runfiles/qgun1.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
@@ -78,7 +81,7 @@ TEST_F(SlcFileTest, CvlTablePart) {
 
   // No SLC file and no CVL file wanted: nothing is written.
   std::string st = blank70();
-  auto r = run_captured([&] { slc_file::qgwacv("all", "slc", 2, false, true, 0, false, false, st); });
+  auto r = run_captured([&] { slc_file::qgwacv("all", "slc", 0, " ", 0, 1, 2, false, true, 0, false, false, st); });
   ASSERT_FALSE(r.stopped) << r.out;
   std::vector<std::string> head(60, std::string(40, ' '));
   std::int32_t n = -1;
@@ -86,7 +89,7 @@ TEST_F(SlcFileTest, CvlTablePart) {
   EXPECT_EQ(n, 0);
 
   // The CVL file: the top part, then the file is closed.
-  r = run_captured([&] { slc_file::qgwacv("all", "slc", 2, true, true, 0, true, false, st); });
+  r = run_captured([&] { slc_file::qgwacv("all", "slc", 0, " ", 0, 1, 2, true, true, 0, true, false, st); });
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_NE(r.out.find("(Writing the Coefficient Values (CVL) file.)"), std::string::npos) << r.out;
   har_test::open_har(unit, dir.file("run.cvl"), false);
@@ -107,6 +110,100 @@ TEST_F(SlcFileTest, CvlTablePart) {
   getivn(unit, "CSSN", cssn, 4, 1, nr, nc, ln, st);
   EXPECT_EQ(nr, 2);
   har_test::close_har(unit);
+}
+
+// The tiny model's coefficient files: its values under their numbers, the
+// unallocated coefficients left out.
+class SlcTinyTest : public tiny_run::tiny_run_fixture {
+ protected:
+  void SetUp() override {
+    tiny_run_fixture::SetUp();
+    auto& q = qbqgcom1::vars();
+    q.cscalc = std::vector<char>(static_cast<std::size_t>(q.mmncs), 'y');
+    q.csow = std::vector<bool>(static_cast<std::size_t>(q.mmncs), false);
+    unit_ = take_unit();
+  }
+  std::vector<std::string> headers(std::int32_t unit) {
+    std::vector<std::string> head(80, std::string(40, ' '));
+    std::int32_t n = 0;
+    std::string st = test_support::blank70();
+    lsthd2(unit, false, true, 80, "MMHEAD", head, n, st);
+    std::vector<std::string> out;
+    for (std::int32_t k = 0; k < n; ++k) out.push_back(head[static_cast<std::size_t>(k)].substr(0, 4));
+    return out;
+  }
+  // A real header of rows x cols values.
+  std::vector<float> reals(std::int32_t unit, const std::string& h, std::int32_t rows, std::int32_t cols = 1) {
+    std::vector<float> v(static_cast<std::size_t>(rows * cols));
+    std::string ln(70, ' '), st = test_support::blank70();
+    getrmc(unit, h, v, rows, cols, rows, cols, ln, st);
+    return v;
+  }
+  std::int32_t unit_ = 0;
+};
+
+// A run without simulation: the CVL file gets the coefficients' values and
+// is closed at once.
+TEST_F(SlcTinyTest, CvlFileHoldsTheValues) {
+  har_test::open_har(unit_, dir.file("data.cvl"), true);
+  qgslc::vars().slcun = unit_;
+  qgslc::vars().slcop = false;
+  std::string st = test_support::blank70();
+  const auto r = run_captured([&] { slc_file::qgwacv("all", "slc", 0, " ", 0, 1, 0, true, true, 0, true, true, st); });
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_FALSE(fio::is_open(unit_));
+  const std::int32_t u = take_unit();
+  har_test::open_har(u, dir.file("data.cvl"), false);
+  const auto h = headers(u);
+  EXPECT_EQ(std::vector<std::string>(h.end() - 3, h.end()), (std::vector<std::string>{"0001", "0003", "0004"}));
+  EXPECT_EQ(reals(u, "0001", 3, 2), data_["VOUT"]);
+  EXPECT_EQ(reals(u, "0003", 3), data_["ELAS"]);
+  EXPECT_EQ(reals(u, "0004", 2), tot_);
+  har_test::close_har(u);
+}
+
+// The UDC file holds the first numucs coefficients, LCNH says so, while
+// CSCL keeps one entry per coefficient; it is closed after the last
+// post-sim pass.
+TEST_F(SlcTinyTest, UdcFileOfTheFirstCoefficients) {
+  har_test::open_har(unit_, dir.file("sim.udc"), true);
+  psimmod1::vars().postsimpass1 = true;
+  std::string st = test_support::blank70();
+  const auto r =
+      run_captured([&] { slc_file::qgwacv("all", "udc", unit_, " ", 0, 1, 3, true, false, 0, false, false, st); });
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_NE(r.out.find("(Writing post-simulation values of all Coefficients to UDC file.)"), std::string::npos);
+  EXPECT_FALSE(fio::is_open(unit_));
+  const std::int32_t u = take_unit();
+  har_test::open_har(u, dir.file("sim.udc"), false);
+  std::vector<std::int32_t> lcnh(1);
+  std::int32_t nr = 0, nc = 0;
+  std::string ln(70, ' ');
+  getivn(u, "LCNH", lcnh, 1, 1, nr, nc, ln, st);
+  EXPECT_EQ(lcnh[0], 3);
+  std::string letters(10, ' ');
+  std::int32_t nread = 0, chl = 0;
+  getcvn(u, "CSCL", std::span<char>(letters.data(), letters.size()), 1, 10, 1, nread, chl, ln, st);
+  EXPECT_EQ(nread, qbqgcom1::vars().numcs);
+  const auto h = headers(u);
+  EXPECT_EQ(std::vector<std::string>(h.end() - 2, h.end()), (std::vector<std::string>{"0001", "0003"}));
+  har_test::close_har(u);
+}
+
+// The temporary UDC file of calculation 2: the values only, under the UDC
+// file's name with the suffix ".uc6", made and closed in the call.
+TEST_F(SlcTinyTest, TemporaryUdcFileOfACalculation) {
+  std::string st = test_support::blank70();
+  const std::string udc = dir.file("sim.udc");
+  const auto r =
+      run_captured([&] { slc_file::qgwacv("all", "udctmp", 0, udc, 0, 2, 3, false, false, 0, false, false, st); });
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_NE(r.out.find("(Writing Coefficient values to temporary UDC file.)"), std::string::npos);
+  const std::int32_t u = take_unit();
+  har_test::open_har(u, dir.file("sim.uc6"), false);
+  EXPECT_EQ(headers(u), (std::vector<std::string>{"0001", "0003"}));
+  EXPECT_EQ(reals(u, "0001", 3, 2), data_["VOUT"]);
+  har_test::close_har(u);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-// A Solution file written for the tiny model by the writers of a run (top
-// part, results, levels results) from its tables, a closure and a given
-// solution, then read back through the array interface in file order.
-//
-// The tiny model: sets COM (food, mfg, svc), REG (north, south) and TRAD
-// (food, mfg, a subset of COM); variables p(COM) and x(COM,REG), both
-// condensed percentage changes. Closure: p exogenous, x endogenous; shock
-// p("food") = 10. Levels: p from the constant 100, x from the constant 50.
+// The Solution file of the tiny model written by the writers of a run (the
+// opener's own headers, the top part, the results, the change types and the
+// levels results) from its tables, its closure and the closed-form solution
+// of its equations, then read back in file order through the program's
+// readers, in both layouts; the choices the top part makes (retained
+// components from the Command file or the terminal, the XAC-retained list,
+// the verbal description, shocks read back), and the two closure-analysis
+// kinds.
 #include "results/solution_file.h"
 
 #include <gtest/gtest.h>
@@ -18,31 +18,32 @@
 #include <vector>
 
 #include "base/krbas1.h"
+#include "base/krrun.h"
 #include "closure/list_files.h"
+#include "closure/verbal_description.h"
 #include "fileio/fio.h"
+#include "har/har_records.h"
 #include "har/har_reader_test_util.h"
 #include "har_array/char_headers.h"
 #include "har_array/creation_info.h"
 #include "har_array/find_headers.h"
 #include "har_array/numeric_headers.h"
 #include "har_array/seq_layout.h"
+#include "multistep/cnd_work.h"
 #include "multistep/levels_values.h"
 #include "multistep/simulation_results.h"
 #include "results/levels_results.h"
 #include "results/model_identity.h"
 #include "results/set_header_writers.h"
 #include "results/set_headers.h"
+#include "results/tiny_run.h"
 #include "results/variable_headers.h"
-#include "runfiles/qgun1.h"
+#include "support/process_fixtures.h"
 #include "support/stop_capture.h"
-#include "support/unit_pool_fixture.h"
-#include "tables/condensed_tables.h"
-#include "tables/element_names.h"
-#include "tables/memory_sharing.h"
-#include "tables/mvinc1.h"
-#include "tables/qbqgcom1.h"
-#include "tables/sim_work_arrays.h"
-#include "tables/table.h"
+#include "tables/psimmod1.h"
+#include "tables/qganalpolclosure.h"
+#include "tables/qgclospluszeros.h"
+#include "tables/qglg1.h"
 
 namespace {
 
@@ -52,106 +53,26 @@ using text12 = fixed_text::text<12>;
 using text15 = fixed_text::text<15>;
 using text80 = fixed_text::text<80>;
 
-// The solution given for x (6 components); p is exogenous: its results are
-// its shocks (10, 0, 0).
-const std::vector<float> x_solution = {4.5f, -2.0f, 1.25f, 3.0f, 0.5f, -7.5f};
-
-class SolutionFileTest : public test_support::unit_pool_fixture {
+class SolutionFileTest : public tiny_run::tiny_run_fixture {
  protected:
   void SetUp() override {
-    unit_pool_fixture::SetUp();
-    std::string st = blank70();
-    auto& q = qbqgcom1::vars();
-    q.numst = q.mmnst = 3;
-    q.stnam = std::vector<text12>{"COM", "REG", "TRAD"};
-    q.ssz = std::vector<std::int32_t>{3, 2, 2};
-    q.stlb = std::vector<text80>{"Commodities", "Regions", "Traded commodities"};
-    q.stelst = std::vector<char>{'k', 'k', 'k'};
-    q.stadd = std::vector<std::int32_t>{1, 4, 6};
-    q.stpostsim = std::vector<char>{'n', 'n', 'n'};
-    q.sttp = std::vector<char>{'n', 'n', 'n'};
-    q.stist = std::vector<std::int32_t>{0, 0, 0};
-    q.stistm = std::vector<fixed_text::text<6>>(3);
-    q.stszub = std::vector<std::int32_t>{3, 2, 2};
-    q.numss = q.mmnss = 1;
-    q.ssltsn = std::vector<std::int32_t>{3};
-    q.ssbgsn = std::vector<std::int32_t>{1};
-    q.ssios = std::vector<std::int64_t>{0};
-    q.ssmpst = std::vector<std::int64_t>{1, 3};
-    q.sspostsim = std::vector<char>{'n'};
-    mvinc6::vars().ssmp = std::vector<std::int64_t>{1, 2};
-    mvinc6::vars().nssmp = mvinc6::vars().dssmp = 2;
-    mvinc3::vars().stel = std::vector<text12>{"food", "mfg", "svc", "north", "south", "food", "mfg"};
-    mvinc3::vars().mmel = 7;
-
-    q.numvc = q.mmnvc = 2;
-    q.vcnam = std::vector<text15>{"p", "x"};
-    q.vcnind = std::vector<std::int32_t>{1, 2, 0};
-    q.vcstnp = std::vector<std::int32_t>{1, 2};
-    q.vcstat = std::vector<char>{'c', 'c'};
-    q.vctp = std::vector<char>{'p', 'p'};
-    q.vclb = std::vector<text80>{"Price", "Output"};
-    q.vcvpqtype = std::vector<char>{'p', 'q'};
-    q.smnd = std::vector<char>{' ', ' '};
-    q.vclev = std::vector<std::int32_t>{-1, -1};
-    q.vclevc = std::vector<fixed_text::text<16>>{"100", "50"};
-    q.ncp = std::vector<std::int32_t>{3, 6};
-    table::vars().vcstn = std::vector<std::int32_t>{1, 1, 2};
-
-    auto& m = mvinc1::sim();
-    mvinc1::allcvc(2, st);
-    mvinc1::allbvc(2, st);
-    mvinc1::allbvs(3, st);
-    m.numcvc = m.numbvc = 2;
-    (*m.bvcnam)[0] = "p";
-    (*m.bvcnam)[1] = "x";
-    *m.bvcncp = {3, 6};
-    *m.bvctp = {'p', 'p'};
-    *m.excmp = {3, 0};
-    *m.endcmp = {0, 6};
-    *m.shcomp = {1, 0};
-    m.model = "TINY";
-    m.vers = 3;
-    m.modid = "tiny test model";
-
-    auto& m5 = mvinc5::vars();
-    m5.mmlist = 20;
-    m5.exlst = std::vector<std::int32_t>(20, 0);
-    m5.endlst = std::vector<std::int32_t>(20, 0);
-    m5.shlst = std::vector<std::int32_t>(20, 0);
-    (*m5.shlst)[0] = 1;  // p("food")
-    m5.texlst = m5.tndlst = 0;
-    m5.tshlst = 1;
-    m5.shock = std::vector<float>{10.0f};
-    m5.tshock = 1;
-    m5.qbcol = 9;
-    m5.nmstsl = 1;
-    m5.mstsl = {2, 0, 0};
-    std::int32_t n = 10;
-    mvinc5::allbnc(n, st);
-    std::vector<float> full = {10.0f, 0.0f, 0.0f};
-    full.insert(full.end(), x_solution.begin(), x_solution.end());
-    std::copy(full.begin(), full.end(), m5.endsol->begin());
-    m5.tcnlst = 0;
-    qgmemwf::vars().cndwkfil = fixed_text::pad(dir.file("tiny.cnd"), 512);
-    ASSERT_FALSE(st.front() == 'E') << st;
+    tiny_run_fixture::SetUp();
+    unit_ = take_unit();
+    command_file({"verbal description = A 10 per cent rise in the price of food. ;"});
   }
 
-  // The run's writers, in the order of a run.
-  // opening: the file's own headers first, as the opener of new files
-  // writes them.
-  test_support::run_result write(const std::string& type, bool opening = false) {
+  // The run's writers in the order of a run. opening: the file's own
+  // headers first, as the opener of new files writes them.
+  test_support::run_result write(const std::string& type, bool opening = true) {
     krbas1::vars().programslfilewritetype = type;
     path_ = dir.file("tiny." + type);
     har_test::open_har(unit_, path_, true);
     qgun1::vars().slnun = unit_;
     return run_captured([&] {
       std::string st = blank70();
-      // The creation information (records in "4b", headers in "ha") and
-      // the time stamp, then the layout and the fill length.
       if (opening) {
         wrcref(unit_, "tinyprog 1.0", type == "4b" ? "unformatted" : "header", st);
-        wrtmdt(unit_, "unformatted", std::string(40, 't'), "XXTD", "when created", st);
+        wrtmdt(unit_, "unformatted", std::string(40, 't'), "XXTD", "when SL4 and SLC files created", st);
       }
       std::string wt = type;
       krflwt("wr", unit_, wt, st);
@@ -159,19 +80,18 @@ class SolutionFileTest : public test_support::unit_pool_fixture {
         std::int32_t nb = 4;
         krflnb("wr", unit_, nb, st);
       }
-      solution_file::top_choices c;
-      c.description = {"A 10 per cent rise in the price of food."};
-      solution_file::qgssim("all", 'n', c, st);
+      solution_file::qgssim(args_, st);
       auto& m = mvinc1::sim();
       auto& m5 = mvinc5::vars();
-      simulation_results::qgcmst(unit_, 'n', m.numbvc, *m.bvcncp, 9, m.numcvc, m.tcndr, false, 0, false, 0, *m.shcomp,
-                                 st);
+      simulation_results::qgcmst(unit_, 'n', m.numbvc, *m.bvcncp, 11, m.numcvc, m.tcndr, false, 0, false, 0,
+                                 *m.shcomp, st);
+      wrvctp(unit_, type, 'b', m.numbvc, *m.bvctp, st);
       std::int32_t tlval = 0;
       levels_values::qglevc(m.numbvc, *m.vclvc1, tlval, st);
-      std::vector<float> levres(10), prelev(std::max(tlval, 1)), pstlev(std::max(tlval, 1));
-      levels_values::qgorlv(false, 10, 10, levres, tlval, prelev, st);
+      std::vector<float> levres(12), prelev(std::max(tlval, 1)), pstlev(std::max(tlval, 1));
+      levels_values::qgorlv(false, 12, 12, levres, tlval, prelev, st);
       levels_values::qgfnlv(true, "post", *m.bvctp, *m5.endsol, tlval, prelev, pstlev, st);
-      levels_results::wrlsl4(unit_, type, 'A', m.numbvc, *m.vclvc1, 10, 9, *m5.endsol, tlval, tlval, prelev, pstlev,
+      levels_results::wrlsl4(unit_, type, 'A', m.numbvc, *m.vclvc1, 12, ncol, *m5.endsol, tlval, tlval, prelev, pstlev,
                              *m.bvcncp, m5.tcnlst, 6, st);
     });
   }
@@ -213,60 +133,95 @@ class SolutionFileTest : public test_support::unit_pool_fixture {
     for (std::int32_t k = 0; k < n; ++k) out.emplace_back(fixed_text::trim_right(buf.substr(k * len, len)));
     return out;
   }
-  const std::int32_t unit_ = 1045;
+
+  // The levels after the simulation worked out here from those before:
+  // pre x (1 + result/100) for a percentage change, pre + result for a
+  // change; the components with levels are p's (3) and t's (2).
+  void expect_levels(const std::vector<float>& levb, const std::vector<float>& leva, char t_type) {
+    ASSERT_EQ(levb.size(), 5u);
+    ASSERT_EQ(leva.size(), 5u);
+    const std::vector<float> results = {solution_[0], solution_[1], solution_[2], solution_[9], solution_[10]};
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(levb[k], 1.0f);
+    EXPECT_FLOAT_EQ(levb[3], tot_[0]);
+    EXPECT_FLOAT_EQ(levb[4], tot_[1]);
+    for (std::size_t k = 0; k < 5; ++k) {
+      const bool change = k >= 3 && t_type == 'c';
+      const double want = change ? double(levb[k]) + results[k] : levb[k] * (1.0 + results[k] / 100.0);
+      EXPECT_FLOAT_EQ(leva[k], static_cast<float>(want)) << k;
+    }
+  }
+
+  solution_file::qgssim_args args_;
+  std::int32_t unit_ = 0;
   std::string path_;
 };
 
 TEST_F(SolutionFileTest, TinyModelInFileOrder) {
-  const auto w = write("ha");
-  ASSERT_FALSE(w.stopped) << w.out;
-  reopen();
-  // Phase 2 (top part), phase 4 (results, in the writer's order) and the
-  // levels results, after the file's own XXWT.
-  const auto h = headers();
-  // Each component list is its count header and its list header ("...L").
-  const std::vector<std::string> expected = {
-      "XXWT", "VCNM", "VCNI", "VCSP", "VCSN", "VCS0", "VCT0", "VCL0", "VPQ0", "MODL", "VDSC", "VARS", "VNCP",
-      "OREX", "OREL", "ORND", "ORNL", "UVAL", "SHCK", "SHCL", "PSHK", "SHOC", "CINA", "CMND", "CMNL", "PCUM",
-      "STNM", "SSZ ", "STLB", "SIST", "STIM", "ELST", "STEL", "ELAD", "STTP", "SSLS", "SSBS", "SSIO", "SSMS",
-      "SSMP", "VCNA", "VCAR", "VCLB", "VCST", "VPQT", "CUMS", "LV61", "LVOK", "PLEV", "LEVB", "LEVA"};
-  EXPECT_EQ(h, expected);
+  for (const char t_type : {'p', 'c'}) {
+    SCOPED_TRACE(t_type);
+    if (t_type == 'c') {
+      // t as a change variable: its levels move by its results.
+      (*qbqgcom1::vars().vctp)[2] = 'c';
+      (*mvinc1::sim().bvctp)[2] = 'c';
+      solution_file::vars().wrtpsl = false;
+      verbal_description::vars() = {};
+      command_file({"verbal description = A 10 per cent rise in the price of food. ;"});
+    }
+    const auto w = write("ha");
+    ASSERT_FALSE(w.stopped) << w.out;
+    reopen();
+    // The opener's headers, the top part (phase 2), the results (phase 4, in
+    // the writer's order) with the change types, and the levels results.
+    const auto h = headers();
+    // Each component list is its count header and its list header ("...L").
+    const std::vector<std::string> expected = {
+        "XXCR", "XXCD", "XXCP", "XXTD", "XXWT", "XXNB", "VCNM", "VCNI", "VCSP", "VCSN", "VCS0", "VCT0", "VCL0",
+        "VPQ0", "MODL", "VDSC", "VARS", "VNCP", "OREX", "OREL", "ORND", "ORNL", "UVAL", "SHCK", "SHCL", "PSHK",
+        "SHOC", "CINA", "CMND", "CMNL", "PCUM", "STNM", "SSZ ", "STLB", "SIST", "STIM", "ELST", "STEL", "ELAD",
+        "STTP", "SSLS", "SSBS", "SSIO", "SSMS", "SSMP", "VCNA", "VCAR", "VCLB", "VCST", "VPQT", "CUMS", "VCTP",
+        "LV61", "LVOK", "PLEV", "LEVB", "LEVA"};
+    EXPECT_EQ(h, expected);
 
-  // VCSP is 1 plus the running sums of VCNI.
-  const auto vcni = ints("VCNI");
-  const auto vcsp = ints("VCSP");
-  ASSERT_EQ(vcni.size(), vcsp.size());
-  std::int32_t run = 1;
-  for (std::size_t k = 0; k < vcni.size(); ++k) {
-    EXPECT_EQ(vcsp[k], run);
-    run += vcni[k];
+    // VCSP is 1 plus the running sums of VCNI.
+    const auto vcni = ints("VCNI");
+    const auto vcsp = ints("VCSP");
+    ASSERT_EQ(vcni, (std::vector<std::int32_t>{1, 2, 1}));
+    ASSERT_EQ(vcni.size(), vcsp.size());
+    std::int32_t run = 1;
+    for (std::size_t k = 0; k < vcni.size(); ++k) {
+      EXPECT_EQ(vcsp[k], run);
+      run += vcni[k];
+    }
+    // Per variable, exogenous and endogenous counts add up to VNCP; the
+    // shocked within the exogenous, the retained within the endogenous.
+    const auto vncp = ints("VNCP");
+    const auto orex = ints("OREX"), ornd = ints("ORND"), shck = ints("SHCK"), cmnd = ints("CMND");
+    ASSERT_EQ(vncp, (std::vector<std::int32_t>{3, 6, 2}));
+    for (std::size_t k = 0; k < vncp.size(); ++k) {
+      EXPECT_EQ(orex[k] + ornd[k], vncp[k]);
+      EXPECT_LE(shck[k], orex[k]);
+      EXPECT_LE(cmnd[k], ornd[k]);
+    }
+    EXPECT_EQ(reals("SHOC"), std::vector<float>{10.0f});
+    EXPECT_EQ(strings("CINA", 1), (std::vector<std::string>{"y", "n"}));
+    EXPECT_EQ(strings("VDSC", 79).front(), " A 10 per cent rise in the price of food.");
+    // The cumulative results are the solution of the equations for the
+    // endogenous x and t.
+    const auto cums = reals("CUMS");
+    const auto want = endogenous();
+    ASSERT_EQ(cums.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_FLOAT_EQ(cums[k], want[k]) << k;
+    expect_levels(reals("LEVB"), reals("LEVA"), t_type);
+    EXPECT_EQ(strings("LVOK", 1), (std::vector<std::string>{"y", "n", "y"}));
+    EXPECT_EQ(ints("PLEV"), (std::vector<std::int32_t>{1, 0, 4}));
+    EXPECT_EQ(strings("VCTP", 1), (std::vector<std::string>{"p", "p", std::string(1, t_type)}));
+    EXPECT_EQ(strings("VCS0", 1), (std::vector<std::string>{"c", "c", "c"}));
+    EXPECT_EQ(ints("PCUM"), (std::vector<std::int32_t>{0, 1, 7}));
+    EXPECT_EQ(ints("PSHK"), (std::vector<std::int32_t>{1, 0, 0}));
+    EXPECT_EQ(ints("SSZ "), (std::vector<std::int32_t>{3, 2, 2}));
+    EXPECT_EQ(mvinc1::sim().tcndr, 8);
+    har_test::close_har(unit_);
   }
-  // Per variable, exogenous and endogenous counts add up to VNCP; the
-  // shocked within the exogenous, the retained within the endogenous.
-  const auto vncp = ints("VNCP");
-  const auto orex = ints("OREX"), ornd = ints("ORND"), shck = ints("SHCK"), cmnd = ints("CMND");
-  ASSERT_EQ(vncp, (std::vector<std::int32_t>{3, 6}));
-  for (std::size_t k = 0; k < vncp.size(); ++k) {
-    EXPECT_EQ(orex[k] + ornd[k], vncp[k]);
-    EXPECT_LE(shck[k], orex[k]);
-    EXPECT_LE(cmnd[k], ornd[k]);
-  }
-  EXPECT_EQ(reals("SHOC"), std::vector<float>{10.0f});
-  EXPECT_EQ(strings("CINA", 1), (std::vector<std::string>{"y", "n"}));
-  // The cumulative results are the solution given for the endogenous x.
-  EXPECT_EQ(reals("CUMS"), x_solution);
-  // Levels: LEVA = LEVB x (1 + CUMS / 100) for the percentage changes.
-  const auto levb = reals("LEVB"), leva = reals("LEVA");
-  ASSERT_EQ(levb.size(), 9u);
-  std::vector<float> results = {10.0f, 0.0f, 0.0f};
-  results.insert(results.end(), x_solution.begin(), x_solution.end());
-  for (std::size_t k = 0; k < 9; ++k)
-    EXPECT_FLOAT_EQ(leva[k], static_cast<float>(levb[k] * (1.0 + results[k] / 100.0))) << k;
-  EXPECT_EQ(strings("VCS0", 1), (std::vector<std::string>{"c", "c"}));
-  EXPECT_EQ(ints("PCUM"), (std::vector<std::int32_t>{0, 1}));
-  EXPECT_EQ(ints("PSHK"), (std::vector<std::int32_t>{1, 0}));
-  EXPECT_EQ(ints("SSZ "), (std::vector<std::int32_t>{3, 2, 2}));
-  har_test::close_har(unit_);
 }
 
 // The names of the file's records of four characters (the name records of
@@ -303,13 +258,14 @@ bool in_order(const std::vector<std::string>& all, const std::vector<std::string
 // Header Array headers and the layout's own records. Read back through the
 // program's readers of either kind on one unit.
 TEST_F(SolutionFileTest, OlderLayoutInFileOrder) {
-  const auto w = write("4b", true);
+  const auto w = write("4b");
   ASSERT_FALSE(w.stopped) << w.out;
   reopen();  // the file has its name once closed
   const auto names = name_records(path_);
   EXPECT_TRUE(in_order(names, {"XXWT", "XXNB", "VCNM", "VCNI", "VCSP", "VPQ0", "MODL", "VDSC", "VARS", "OREX", "ORND",
                                "UVAL", "SHCK", "CINA", "CMND", "PCUM", "STNM", "STSZ", "STLB", "ELST", "E001",
-                               "STEL", "VCNA", "VPQT", "CUMS", "LV61", "LVOK", "LINS", "LEVB", "LEVA", "STLV"}))
+                               "STEL", "VCNA", "VPQT", "CUMS", "VCTP", "LV61", "LVOK", "LINS", "LEVB", "LEVA",
+                               "STLV"}))
       << testing::PrintToString(names);
   // "4b" has no VNCP, PSHK, SHOC or "SSZ " of its own.
   for (const char* absent : {"VNCP", "PSHK", "SHOC", "SSZ "})
@@ -324,35 +280,36 @@ TEST_F(SolutionFileTest, OlderLayoutInFileOrder) {
     std::int32_t version = 0;
     rmodel(unit_, false, "  ", model, version, ident, st);
     EXPECT_EQ(fixed_text::trim_right(model), "TINY");
-    EXPECT_EQ(version, 3);
-    EXPECT_EQ(fixed_text::trim_right(ident), "tiny test model");
+    EXPECT_EQ(version, 1);
+    EXPECT_EQ(fixed_text::trim_right(ident), "the tiny test model");
 
     // Header Array headers among the records.
     const auto vcni = ints("VCNI");
     const auto vcsp = ints("VCSP");
+    ASSERT_EQ(vcni.size(), 3u);
     ASSERT_EQ(vcni.size(), vcsp.size());
     std::int32_t run = 1;
     for (std::size_t k = 0; k < vcni.size(); ++k) {
       EXPECT_EQ(vcsp[k], run);
       run += vcni[k];
     }
-    EXPECT_EQ(strings("VCS0", 1), (std::vector<std::string>{"c", "c"}));
+    EXPECT_EQ(strings("VCS0", 1), (std::vector<std::string>{"c", "c", "c"}));
 
     // The layout's own records.
     std::vector<text15> var(4);
     std::vector<std::int32_t> vncp(4, -1);
     std::int32_t mmaxle = 0, nvar = 0;
     rdvars(unit_, false, "  ", "MMVNME", mmaxle, nvar, var, vncp, st);
-    ASSERT_EQ(nvar, 2);
+    ASSERT_EQ(nvar, 3);
     EXPECT_EQ(var[0], text15("p"));
-    EXPECT_EQ(var[1], text15("x"));
-    vncp.resize(2);
-    ASSERT_EQ(vncp, (std::vector<std::int32_t>{3, 6}));
+    EXPECT_EQ(var[2], text15("t"));
+    vncp.resize(3);
+    ASSERT_EQ(vncp, (std::vector<std::int32_t>{3, 6, 2}));
     auto list = [&](const char* h, std::vector<std::int32_t>& counts) {
-      counts.assign(2, -1);
+      counts.assign(3, -1);
       std::vector<std::int32_t> l(20, 0);
       std::int32_t total = 0;
-      closure_lists::rptrd(unit_, h, true, "4b", 2, vncp, counts, total, 20, "MMLIST", l, st);
+      closure_lists::rptrd(unit_, h, true, "4b", 3, vncp, counts, total, 20, "MMLIST", l, st);
       return total;
     };
     std::vector<std::int32_t> orex, ornd, shck, cmnd;
@@ -367,7 +324,7 @@ TEST_F(SolutionFileTest, OlderLayoutInFileOrder) {
     ASSERT_EQ(nshock, 1);
     EXPECT_EQ(shocks[0], 10.0f);
     list("CMND", cmnd);
-    for (std::size_t k = 0; k < 2; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
       EXPECT_EQ(orex[k] + ornd[k], vncp[k]);
       EXPECT_LE(shck[k], orex[k]);
       EXPECT_LE(cmnd[k], ornd[k]);
@@ -403,16 +360,17 @@ TEST_F(SolutionFileTest, OlderLayoutInFileOrder) {
     ASSERT_EQ(rec.size(), 8u);
     std::int32_t tcndr = 0;
     std::memcpy(&tcndr, rec.data() + 4, 4);
-    EXPECT_EQ(tcndr, 6);
+    EXPECT_EQ(tcndr, 8);
     ASSERT_EQ(fio::read_record(unit_, rec), 0);
-    std::vector<float> cums(8, 0.0f);
+    std::vector<float> cums(10, 0.0f);
     std::int32_t ncums = 0;
-    r1r1bd(unit_, 8, "XMCNDR", cums, 1, ncums, "    ", fill, st);
-    ASSERT_EQ(ncums, 6);
-    cums.resize(6);
-    EXPECT_EQ(cums, x_solution);
+    r1r1bd(unit_, 10, "XMCNDR", cums, 1, ncums, "    ", fill, st);
+    ASSERT_EQ(ncums, 8);
+    cums.resize(8);
+    const auto want = endogenous();
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_FLOAT_EQ(cums[k], want[k]) << k;
 
-    // Levels: LEVA = LEVB x (1 + result / 100) for the percentage changes.
+    // Levels: LEVA from LEVB and the results.
     auto levels = [&](const char* h) {
       posfil(unit_, h, tempch, st);
       std::vector<float> v(12, 0.0f);
@@ -422,12 +380,39 @@ TEST_F(SolutionFileTest, OlderLayoutInFileOrder) {
       return v;
     };
     const auto levb = levels("LEVB"), leva = levels("LEVA");
-    ASSERT_EQ(levb.size(), 9u);
-    ASSERT_EQ(leva.size(), 9u);
-    std::vector<float> results = {10.0f, 0.0f, 0.0f};
-    results.insert(results.end(), x_solution.begin(), x_solution.end());
-    for (std::size_t k = 0; k < 9; ++k)
-      EXPECT_FLOAT_EQ(leva[k], static_cast<float>(levb[k] * (1.0 + results[k] / 100.0))) << k;
+    expect_levels(levb, leva, 'p');
+
+    // STLV: the levels of the retained components (x and t), three sets of
+    // values; x has no levels and shows 1.0E10 in each.
+    posfil(unit_, "STLV", tempch, st);
+    auto ints_of = [&](std::size_t n) {
+      std::vector<std::int32_t> v(n, -1);
+      EXPECT_EQ(fio::read_record(unit_, rec), 0);
+      EXPECT_EQ(rec.size(), 4 + 4 * n);
+      for (std::size_t k = 0; k < n && 4 + 4 * k + 4 <= rec.size(); ++k) std::memcpy(&v[k], rec.data() + 4 + 4 * k, 4);
+      return v;
+    };
+    EXPECT_EQ(ints_of(1), std::vector<std::int32_t>{3});
+    EXPECT_EQ(ints_of(1), std::vector<std::int32_t>{8});
+    for (std::int32_t set = 1; set <= 3; ++set) {
+      SCOPED_TRACE(set);
+      EXPECT_EQ(ints_of(2), (std::vector<std::int32_t>{0, set}));
+      ASSERT_EQ(fio::read_record(unit_, rec), 0);  // the description
+      std::vector<std::int32_t> counts(3, -1), entries(4, -1);
+      std::int32_t n = 0;
+      r1i1bd(unit_, 3, "NUMBVC", counts, 1, n, "    ", fill, st);
+      EXPECT_EQ(counts, (std::vector<std::int32_t>{0, 6, 2}));
+      r1i1bd(unit_, 4, "MMLIST", entries, 1, n, "    ", fill, st);
+      EXPECT_EQ(n, 0);
+      std::vector<float> v(8, 0.0f);
+      r1r1bd(unit_, 8, "TCNDR", v, 1, n, "    ", fill, st);
+      ASSERT_EQ(n, 8);
+      for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(v[k], 1.0E10f) << k;
+      for (std::size_t k = 0; k < 2; ++k) {
+        const float want = set == 1 ? levb[3 + k] : set == 2 ? leva[3 + k] : leva[3 + k] - levb[3 + k];
+        EXPECT_EQ(v[6 + k], want) << k;
+      }
+    }
   });
   EXPECT_FALSE(r.stopped) << r.out;
   EXPECT_FALSE(st.front() == 'E') << st;
@@ -440,34 +425,239 @@ TEST_F(SolutionFileTest, TopWrittenOnce) {
   ASSERT_FALSE(w.stopped) << w.out;
   w = run_captured([&] {
     std::string st = blank70();
-    solution_file::qgssim("all", 'n', {}, st);
+    solution_file::qgssim(args_, st);
   });
   EXPECT_TRUE(w.stopped);
   EXPECT_NE(w.out.find("E-Top of Solution file written twice"), std::string::npos) << w.out;
   har_test::close_har(unit_);
 }
 
-// A status "B" is written as "s" and stays "B" in the tables.
+// A status "B" is written as "s" and stays "B" in the tables; "notstss"
+// leaves the sets out.
 TEST_F(SolutionFileTest, SubstitutedStatusLetter) {
-  qbqgcom1::vars().vcstat = std::vector<char>{'c', 'B'};
+  (*qbqgcom1::vars().vcstat)[2] = 'B';
   auto& m = mvinc1::sim();
-  m.numbvc = 1;
-  m.numcvc = 1;
-  *m.bvcncp = {3, 0};
+  m.numbvc = m.numcvc = 2;
+  args_.action = "notstss";
   auto w = run_captured([&] {
     krbas1::vars().programslfilewritetype = "ha";
     har_test::open_har(unit_, dir.file("b.sl4"), true);
     qgun1::vars().slnun = unit_;
     std::string st = blank70();
-    solution_file::qgssim("notstss", 'n', {}, st);
+    solution_file::qgssim(args_, st);
   });
   ASSERT_FALSE(w.stopped) << w.out;
   path_ = dir.file("b.sl4");
   reopen();
-  EXPECT_EQ(strings("VCS0", 1), (std::vector<std::string>{"c", "s"}));
-  EXPECT_EQ(qbqgcom1::vars().vcstat->at(1), 'B');
+  EXPECT_EQ(strings("VCS0", 1), (std::vector<std::string>{"c", "c", "s"}));
+  EXPECT_EQ(qbqgcom1::vars().vcstat->at(2), 'B');
+  EXPECT_EQ(strings("VARS", 15), (std::vector<std::string>{"p", "x"}));
   const auto h = headers();
   EXPECT_TRUE(std::find(h.begin(), h.end(), "STNM") == h.end());
+  har_test::close_har(unit_);
+}
+
+// Some endogenous components retained (Command file): CMND, PCUM and the
+// count the results are sized by follow the choice, and the results hold
+// only those. Two calculations asked for: the XAC-retained list, the
+// endogenous list by default, goes to the CND work file too.
+TEST_F(SolutionFileTest, RetainedComponentsFromTheCommandFile) {
+  command_file({"verbal description = Part of the results. ;", "cumulatively-retained endogenous t ;"});
+  args_.nmsts0 = 2;
+  args_.mstsl0 = {2, 4, 0};
+  const auto w = write("ha");
+  ASSERT_FALSE(w.stopped) << w.out;
+  EXPECT_EQ(mvinc1::sim().tcndr, 2);
+  EXPECT_EQ(mvinc5::vars().tcnlst, 0);
+  reopen();
+  EXPECT_EQ(ints("CMND"), (std::vector<std::int32_t>{0, 0, 2}));
+  EXPECT_EQ(ints("PCUM"), (std::vector<std::int32_t>{0, 0, 1}));
+  const auto cums = reals("CUMS");
+  ASSERT_EQ(cums.size(), 2u);
+  EXPECT_FLOAT_EQ(cums[0], solution_[9]);
+  EXPECT_FLOAT_EQ(cums[1], solution_[10]);
+  // The description of the Command file says the steps asked for.
+  const auto vdsc = strings("VDSC", 79);
+  ASSERT_EQ(vdsc.size(), 3u);
+  EXPECT_EQ(vdsc[1], "[Solution method is euler. Steps = 2,4.]");
+  EXPECT_EQ(vdsc[2], "[CMF file: tiny.cmf]");
+  har_test::close_har(unit_);
+  ASSERT_TRUE(cnd_work::vars().slxoncndwk);
+  cnd_work::component_list slxr;
+  std::string st = blank70();
+  ASSERT_TRUE(cnd_work::read_list("TEST", "SLXR", "DSLXLST", 3, *mvinc1::sim().bvcncp, 20, slxr, st)) << st;
+  EXPECT_EQ(std::vector<std::int32_t>(slxr.counts.begin(), slxr.counts.begin() + 3),
+            (std::vector<std::int32_t>{0, 6, 2}));
+  EXPECT_EQ(mvinc5::vars().tsxlst, 0);
+}
+
+// One calculation and debug option 1 off: no XAC-retained list.
+TEST_F(SolutionFileTest, NoXacListForOneCalculation) {
+  const auto w = write("ha");
+  ASSERT_FALSE(w.stopped) << w.out;
+  EXPECT_FALSE(cnd_work::vars().slxoncndwk);
+  EXPECT_TRUE(qgmemwf::vars().iscndwkfil);
+  har_test::close_har(unit_);
+}
+
+// Without a Command file the choices are made at the terminal: all
+// endogenous components retained, the description typed up to "**end".
+TEST_F(SolutionFileTest, ChoicesAtTheTerminal) {
+  std::string st = blank70();
+  krscmf(false, st);
+  krsrec(false, st);
+  test_support::stdin_text input;
+  input.set("a\nTyped at the terminal.\n**end\n");
+  const auto w = write("ha");
+  input.restore();
+  ASSERT_FALSE(w.stopped) << w.out;
+  reopen();
+  EXPECT_EQ(ints("CMND"), (std::vector<std::int32_t>{0, 6, 2}));
+  EXPECT_EQ(strings("VDSC", 79).front(), "Typed at the terminal.");
+  EXPECT_EQ(reals("CUMS").size(), 8u);
+  har_test::close_har(unit_);
+}
+
+// The shock values read back from the shock work file: its SHOC record and
+// the values in counted blocks after it.
+TEST_F(SolutionFileTest, ShocksReadBackFromTheShockWorkFile) {
+  const std::int32_t swk = take_unit();
+  fio::open_spec spec;
+  spec.name = dir.file("tiny.swk");
+  spec.status = fio::file_status::replace;
+  spec.access = fio::file_access::sequential;
+  spec.form = fio::file_form::unformatted;
+  ASSERT_EQ(fio::open(swk, spec), 0);
+  std::string st = blank70();
+  const std::vector<float> stored = {12.5f};
+  ASSERT_EQ(fio::write_record(swk, har_records::payload_out().text("SHOC", 4).bytes()), 0);
+  wr1r1b(swk, 1, stored, 1, 1, 8000, "    ", st);
+  ASSERT_EQ(st, blank70());
+  qgun1::vars().swkun = swk;
+  (*mvinc5::vars().shock)[0] = -1.0f;
+  args_.lhrhdn = true;
+  const auto w = write("ha");
+  ASSERT_FALSE(w.stopped) << w.out;
+  reopen();
+  EXPECT_EQ(reals("SHOC"), stored);
+  har_test::close_har(unit_);
+}
+
+// The accurate run of a complementarity simulation writes nothing; its
+// approximate run may not come here while a step is redone.
+TEST_F(SolutionFileTest, ComplementarityRuns) {
+  krbas1::vars().programslfilewritetype = "ha";
+  har_test::open_har(unit_, dir.file("cp.sl4"), true);
+  qgun1::vars().slnun = unit_;
+  std::string st = blank70();
+  cplog::vars().cpdoac = true;
+  auto w = run_captured([&] { solution_file::qgssim(args_, st); });
+  ASSERT_FALSE(w.stopped) << w.out;
+  EXPECT_FALSE(solution_file::vars().wrtpsl);
+  EXPECT_TRUE(headers().empty());
+  cplog::vars().cpdoac = false;
+  cplog::vars().cpdoap = true;
+  args_.cprdos = true;
+  w = run_captured([&] { solution_file::qgssim(args_, st); });
+  EXPECT_TRUE(w.stopped);
+  EXPECT_NE(w.out.find("E-Expect CPRDOS false here"), std::string::npos) << w.out;
+  EXPECT_TRUE(headers().empty());
+  har_test::close_har(unit_);
+}
+
+// "simulation = analyse-closure ;": zero cumulative results, ANCL after the
+// variable information, the file closed and kept, and a user error.
+TEST_F(SolutionFileTest, AnalyseClosureEndsTheRun) {
+  qgclospluszeros::vars().solnisclosurepluszeros = true;
+  qglg1::vars().slnop = true;
+  const auto w = write("ha");
+  EXPECT_TRUE(w.stopped);
+  EXPECT_NE(w.out.find("Have now completed the \"simulation = analyse-closure ;\" case."), std::string::npos)
+      << w.out;
+  EXPECT_NE(w.out.find("E-Solution contains closure and zero endogenous values"), std::string::npos) << w.out;
+  EXPECT_FALSE(qglg1::vars().slnop);
+  EXPECT_TRUE(qglg1::vars().kpsln);
+  EXPECT_FALSE(qgmemwf::vars().iscndwkfil);
+  har_test::open_har(unit_, path_, false);
+  const auto h = headers();
+  ASSERT_FALSE(h.empty());
+  EXPECT_EQ(h.back(), "ANCL");
+  EXPECT_TRUE(std::find(h.begin(), h.end(), "CUMS") < std::find(h.begin(), h.end(), "VCNA"));
+  EXPECT_EQ(reals("CUMS"), std::vector<float>(8, 0.0f));
+  EXPECT_EQ(strings("ANCL", 1), std::vector<std::string>{"y"});
+  har_test::close_har(unit_);
+}
+
+// "simulation = policy-closure-analyse ;": the shocks recoded against the
+// closure and shocks of a base Solution file, component by component:
+//   base    now     listed with
+//   s       s       333
+//   s       y       the base shock
+//   n       s       222
+//   y       s       the current shock
+//   n       y       111
+//   y       n       (not listed)
+TEST_F(SolutionFileTest, PolicyClosureAnalysisRecodesTheShocks) {
+  auto& m = mvinc1::sim();
+  auto& m5 = mvinc5::vars();
+  // The base run: p exogenous, p("food") = 10 and p("svc") = 4 shocked.
+  *m.shcomp = {2, 0, 0};
+  (*m5.shlst)[0] = 1;
+  (*m5.shlst)[1] = 3;
+  m5.tshlst = 2;
+  (*m5.shock)[0] = 10.0f;
+  (*m5.shock)[1] = 4.0f;
+  m5.tshock = 2;
+  const std::string base = dir.file("base.sl4");
+  auto w = run_captured([&] {
+    krbas1::vars().programslfilewritetype = "ha";
+    har_test::open_har(unit_, base, true);
+    qgun1::vars().slnun = unit_;
+    std::string st = blank70();
+    std::string wt = "ha";
+    krflwt("wr", unit_, wt, st);
+    solution_file::qgssim(args_, st);
+  });
+  ASSERT_FALSE(w.stopped) << w.out;
+  har_test::close_har(unit_);
+
+  // This run: p all exogenous, p("food") = 5 and p("mfg") = 7 shocked;
+  // x("food","north") exogenous and x("mfg","north") = 9 shocked.
+  solution_file::vars().wrtpsl = false;
+  verbal_description::vars() = {};
+  command_file({"verbal description = Policy closure. ;", "base analyse-closure file = " + base + " ;"});
+  *m.excmp = {3, 2, 0};
+  *m.endcmp = {0, 4, 2};
+  *m.shcomp = {2, 1, 0};
+  const std::vector<std::int32_t> exlst = {1, 2}, endlst = {3, 4, 5, 6}, shlst = {1, 2, 2};
+  std::copy(exlst.begin(), exlst.end(), m5.exlst->begin());
+  std::copy(endlst.begin(), endlst.end(), m5.endlst->begin());
+  std::copy(shlst.begin(), shlst.end(), m5.shlst->begin());
+  m5.texlst = 2;
+  m5.tndlst = 4;
+  m5.tshlst = 3;
+  const std::vector<float> shock = {5.0f, 7.0f, 9.0f};
+  std::copy(shock.begin(), shock.end(), m5.shock->begin());
+  m5.tshock = 3;
+  qganalpolclosure::vars().analysepolclosure = true;
+  w = write("ha");
+  EXPECT_TRUE(w.stopped);
+  EXPECT_NE(w.out.find("\"simulation = policy-closure-analyse ;\""), std::string::npos) << w.out;
+  EXPECT_EQ(std::vector<std::int32_t>(m.shcomp->begin(), m.shcomp->end()), (std::vector<std::int32_t>{3, 2, 0}));
+  har_test::open_har(unit_, path_, false);
+  EXPECT_EQ(reals("SHOC"), (std::vector<float>{333.0f, 7.0f, 4.0f, 111.0f, 222.0f}));
+  EXPECT_EQ(ints("SHCK"), (std::vector<std::int32_t>{3, 2, 0}));
+  EXPECT_EQ(ints("SHCL"), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(headers().back(), "ANCL");
+  har_test::close_har(unit_);
+}
+
+// The base file of a policy-closure analysis must be named.
+TEST_F(SolutionFileTest, PolicyClosureAnalysisNeedsItsBaseFile) {
+  qganalpolclosure::vars().analysepolclosure = true;
+  const auto w = write("ha");
+  EXPECT_TRUE(w.stopped);
+  EXPECT_NE(w.out.find("E-Base analyse-closure file not specified"), std::string::npos) << w.out;
   har_test::close_har(unit_);
 }
 

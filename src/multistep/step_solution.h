@@ -1,0 +1,37 @@
+// The full solution of one step for one right-hand side (qgpbu): the
+// cumulative solution (slot 1) or one subtotal, built from the solved
+// endogenous components, the shocks and zeros, or taken back from a stored
+// copy while a complementarity step is redone; its condensed part is then
+// stored as the values of the condensed variables, where the backsolve and
+// update blocks read it.
+//
+// Arrays of the step (module mvinc5): fulsol (totcol), cumcol (mmnrow x
+// slots), mstsol (plane of calculation 1), cpfsol and cpmsol, shenv (mmncol
+// x slots), the shock and component lists; counts of mvinc1.
+#pragma once
+
+#include <cstdint>
+
+#include "base/termination.h"
+
+namespace step_solution {
+
+// The switches of the complementarity logic and of the main program, which
+// this group cannot reach: the main program hands them on.
+struct qgpbu_args {
+  std::int32_t kmstsl = 1;   // current multi-step calculation
+  std::int32_t ksubto = 1;   // right-hand side: 1 cumulative, 2 on the subtotals
+  std::int32_t kstepa = 1;   // current step
+  bool cpdoap = false;       // approximate run of a complementarity simulation
+  bool cprdos = false;       // the step is being redone ...
+  double cpslfr = 1.0;       // ... with this fraction of its length
+  bool cprsar = false;       // step copies are stored for a redo
+  std::int32_t mmr = 8000;   // block length of those copies
+  std::int32_t cstsun = 0;   // the current-step subtotals work file
+  bool cstsop = false;
+};
+
+// Tag "QGPBU".
+void qgpbu(const qgpbu_args& a, termination::status_ref errmes);
+
+}  // namespace step_solution
