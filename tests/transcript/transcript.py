@@ -723,6 +723,8 @@ def har_data(model, dump, vocabulary, zdzval=0.0, kzc=False):
     """
     names = {}
     for row in vocabulary["sets"]:
+        if "file" not in row:  # a set made from others, or one no array uses
+            continue
         h = dump.get(row["file"], {}).get(row["header"])
         if h is not None:
             names[row["set"]] = [str(x).strip().lower() for x in h["values"]]
