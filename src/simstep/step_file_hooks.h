@@ -34,6 +34,20 @@ struct table {
                 std::span<const std::int32_t> ncp, std::int32_t tnumro, std::int32_t totnz, std::span<const float> a,
                 std::span<const std::int32_t> irn, std::int32_t tnumco, std::span<const std::int32_t> colptr,
                 status_ref errmes) = nullptr;
+  // Reads the condensed system's matrix back from the Equations file on
+  // unit eqsun: values a and rows irn (their room the spans' sizes), column
+  // pointers colptr with the end pointer; at most mmtote rows.
+  struct eqs_matrix {
+    std::int32_t nvar = 0, nequat = 0, totnz = 0, totnum = 0;
+  };
+  eqs_matrix (*rdeq4)(std::int32_t eqsun, std::int32_t mmtote, std::span<float> a, std::span<std::int32_t> irn,
+                      std::span<std::int32_t> colptr, status_ref errmes) = nullptr;
+  // The model-description headers of the Equations file on unit eqsun in
+  // layout writetype (the sets with their sizes and elements, the condensed
+  // variables, the condensed equation blocks, the subset maps), and after
+  // the matrix the types of the condensed variables.
+  void (*equations_headers)(std::int32_t eqsun, std::string_view writetype, status_ref errmes) = nullptr;
+  void (*equations_variable_types)(std::int32_t eqsun, std::string_view writetype, status_ref errmes) = nullptr;
   // The text naming equation row `row` and variable column `col` of the
   // left-hand side (the report of a structurally singular left-hand side).
   std::string (*row_text)(std::int32_t row, status_ref errmes) = nullptr;

@@ -1,0 +1,401 @@
+// Path independence of the step: the same four-pass Euler calculation is
+// solved on every way the step has of reaching its factors - no reuse of
+// pivots ("NRP = yes"), reuse with JOB = 2, a modified pivot sequence, a
+// reuse forced to fail (debug option 38), MA28, scaled equations, a store
+// too small for the published MA48 routines (the step grows it and runs
+// again), the transposed left-hand side, and the program's own LU path.
+//
+// The model: one equation block E of six rows, a variable X of six
+// endogenous components and a variable Y of two shocked ones; the Y1 shock
+// is in the one subtotal. The left-hand side is block upper triangular with
+// diagonal blocks of orders 3, 2 and 1; its values change from pass to pass, pass 3
+// brings an entry above the diagonal blocks and pass 4 one inside the
+// first block (a 3 x 3 block, a cycle) (the pattern the pivots were chosen for lacks both). Every
+// pass's cumulative solution and subtotal are checked against
+// -A^-1 B s of the same equations, solved in double precision here, within
+// kappa(A) times a single-precision bound; so all paths agree with each
+// other within twice that.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/krbas1.h"
+#include "base/qgdebg.h"
+#include "base/run_state.h"
+#include "cmdfile/cmf_settings.h"
+#include "fileio/fio.h"
+#include "har/har_reader_test_util.h"
+#include "har_array/seq_layout.h"
+#include "lu/qgmnz.h"
+#include "runfiles/qgun1.h"
+#include "simstep/equations_organiser.h"
+#include "simstep/lhs_gathering.h"
+#include "simstep/step_records.h"
+#include "support/file_fixtures.h"
+#include "support/stop_capture.h"
+#include "tables/condensed_tables.h"
+#include "tables/mvinc1.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qglg1.h"
+#include "tables/qgpf1.h"
+#include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/table.h"
+
+namespace step_paths_test {
+
+using dmat = std::vector<std::vector<double>>;
+constexpr int n = 6, nsh = 2, npass = 4;
+constexpr int e2k_unit = 91, swk_unit = 92, sln_unit = 93, pwk_unit = 94;
+
+std::vector<double> dense_solve(dmat a, std::vector<double> b) {
+  const std::size_t m = b.size();
+  for (std::size_t k = 0; k < m; ++k) {
+    std::size_t p = k;
+    for (std::size_t i = k + 1; i < m; ++i)
+      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
+    std::swap(a[k], a[p]);
+    std::swap(b[k], b[p]);
+    for (std::size_t i = k + 1; i < m; ++i) {
+      const double f = a[i][k] / a[k][k];
+      for (std::size_t j = k; j < m; ++j) a[i][j] -= f * a[k][j];
+      b[i] -= f * b[k];
+    }
+  }
+  std::vector<double> x(m);
+  for (std::size_t k = m; k-- > 0;) {
+    double s = b[k];
+    for (std::size_t j = k + 1; j < m; ++j) s -= a[k][j] * x[j];
+    x[k] = s / a[k][k];
+  }
+  return x;
+}
+
+struct entry {
+  int row, col;
+  float base;
+  int from_pass = 1;  // the entry exists from this pass on
+};
+
+// Columns 1..6 are X, 7 and 8 are Y.
+const std::vector<entry>& entries() {
+  static const std::vector<entry> e{
+      {1, 1, 3.0f},  {1, 2, 1.0f},  {2, 2, 2.5f}, {2, 3, -1.0f}, {3, 3, 4.0f}, {3, 1, 0.5f},  // block 1, a cycle
+      {2, 1, 0.8f, 4},                                                              // new inside block 1
+      {4, 4, 2.0f},  {4, 5, 1.5f},  {5, 4, -0.5f}, {5, 5, 3.0f},                    // block 2
+      {6, 6, 2.5f},                                                                 // block 3
+      {1, 4, 0.5f},  {2, 5, -0.4f}, {4, 6, 0.3f},                                   // above the blocks
+      {1, 6, 0.6f, 3},                                                              // new above the blocks
+      {1, 7, 1.0f},  {2, 8, -0.5f}, {4, 7, 2.0f}, {5, 8, 1.0f}, {6, 7, -1.0f},       // shocked columns
+  };
+  return e;
+}
+float value(const entry& e, int pass) {
+  return e.base * (1.0f + 0.05f * static_cast<float>(pass * ((e.row + e.col) % 3)));
+}
+const float xshock[nsh] = {0.3f, -0.7f};
+
+struct variant {
+  std::string name;
+  bool rupiv = true, use48 = true, scaleq = false, transpose = false, usekrlu = false, use48orig = false;
+  std::string modify = "     ", keepadding = "   ";
+  int debug = 0;
+  bool slow = false;  // the store grows to exactly the sizes asked for
+  std::vector<std::string> marks;  // lines the LOG must show
+};
+
+class StepPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override {
+    for (int u : {e2k_unit, swk_unit, pwk_unit})
+      if (fio::is_open(u)) fio::close(u);
+    if (fio::is_open(sln_unit)) har_test::close_har(sln_unit);
+    reset_run_state();
+  }
+
+  void open_scratch(int unit) {
+    fio::open_spec spec;
+    spec.status = fio::file_status::scratch;
+    spec.form = fio::file_form::unformatted;
+    ASSERT_EQ(fio::open(unit, spec), 0);
+  }
+
+  void set_up_run(const variant& v) {
+    auto& q = qbqgcom1::vars();
+    q.ssz = std::vector<std::int32_t>{n, nsh};
+    q.numvc = 2;
+    q.vcnam = std::vector<fixed_text::text<15>>{"x", "y"};
+    q.vcnind = std::vector<std::int32_t>{1, 1};
+    q.vcstnp = std::vector<std::int32_t>{1, 2};
+    q.vcstat = std::vector<char>{'c', 'c'};
+    q.vclev = std::vector<std::int32_t>{0, 0};
+    q.smnd = std::vector<char>{'y', 'y'};
+    q.colbf = std::vector<std::int32_t>{0, n};
+    q.numeq = 1;
+    q.eqnam = std::vector<fixed_text::text<20>>{"e"};
+    q.eqstat = std::vector<char>{'c'};
+    q.neq = std::vector<std::int32_t>{n};
+    q.rowbf = std::vector<std::int32_t>{0};
+    table::vars().vcstn = std::vector<std::int32_t>{1, 2};
+    auto& sim = mvinc1::sim();
+    mvinc1::allcvc(2, st_);
+    mvinc1::allcvs(2, st_);
+    sim.numcvc = sim.numbvc = 2;
+    sim.cvcnam = std::vector<fixed_text::text<15>>{"x", "y"};
+    *sim.cvcncp = {n, nsh};
+    *sim.endcmp = {n, 0};
+    *sim.excmp = {0, nsh};
+    *sim.shcomp = {0, nsh};
+    *sim.cvctp = {'c', 'c'};
+    sim.totrow = n;
+    sim.totcol = n + nsh;
+    sim.pgdsim = sim.docbc = sim.fmrhsc = true;
+    sim.method = "euler";
+    auto& mv = mvinc5::vars();
+    mv.mmsbt = 1;
+    mv.nsubto = 1;
+    mv.nmstsl = 1;
+    mv.mstsl = {npass, 0, 0};
+    std::int32_t ncol = n + nsh, nrow = n, nbc = n, nshk = nsh, nsrw = 5 * n, nsc = n;
+    mvinc5::allmnc(ncol, st_);
+    mvinc5::allmnr(nrow, st_);
+    mvinc5::allbnc(nbc, st_);
+    mvinc5::all_sim1(nrow, st_);
+    mvinc5::allsrw(nsrw, st_);
+    mvinc5::allsh(nshk, st_);
+    mvinc5::all_scal(nsc, st_);
+    mv.tshock = nsh;
+    auto shenv = mvinc5::shenv_view();
+    for (int j = 1; j <= n; ++j) {
+      shenv(j, 1) = shenv(j, 2) = 'n';
+      (*mv.lhsmap)[static_cast<std::size_t>(j - 1)] = j;
+    }
+    shenv(n + 1, 1) = shenv(n + 2, 1) = 's';
+    shenv(n + 1, 2) = 's';
+    shenv(n + 2, 2) = 'x';
+    (*mv.xshock)[n] = xshock[0];
+    (*mv.xshock)[n + 1] = xshock[1];
+    auto& r = qgrun1::vars();
+    r.kstep = r.kstepa = r.ksint = r.ksinta = r.nsint = r.kmstsl = 1;
+    r.nstep = npass;
+    r.fstpas = true;
+    auto& pf = qgpf1::vars();
+    pf.rupiv = v.rupiv;
+    pf.rcpu = false;
+    cmf_settings::vars().usekrlu = v.usekrlu;
+    qg48or::vars().use48orig = v.use48orig;
+    if (v.debug > 0) qgdebg::vars().debg[static_cast<std::size_t>(v.debug - 1)] = 1;
+    if (v.slow) krbas1::vars().increasemmnzratema48 = "slow";
+    open_scratch(e2k_unit);
+    auto& rc = run_counts::vars();
+    rc.e2kun = e2k_unit;
+    rc.use2un = rc.e2kop = true;
+    qgmnz::allmnz2("p", 3, 3, 3, st_);
+    qgmnz::vars().eqnz = 0;
+    open_scratch(swk_unit);
+    const std::string head = "SHOC";
+    ASSERT_EQ(fio::write_record(swk_unit, std::as_bytes(std::span<const char>(head.data(), 4))), 0);
+    const float totals[nsh] = {xshock[0] * npass, xshock[1] * npass};
+    wr1r1b(swk_unit, nsh, std::span<const float>(totals, nsh), 1, nsh, 8000, "    ", st_);
+    open_scratch(pwk_unit);
+    auto& un = qgun1::vars();
+    un.swkun = swk_unit;
+    un.pwkun = pwk_unit;
+    qglg1::vars().pwkop = true;
+    har_test::open_har(sln_unit, dir_.file("run.sl4"), true);
+    un.slnun = sln_unit;
+  }
+
+  // The equations part of pass k, as the main program runs it.
+  void equations_part(int pass) {
+    fio::rewind(e2k_unit);
+    qgmnz::vars().eqnz = 0;
+    auto cum = mvinc5::cumcol_view();
+    for (int i = 1; i <= n; ++i) cum(i, 1) = cum(i, 2) = 0.0f;
+    std::int32_t smnz = 0, rhsnz = 0, strhnz = 0;
+    for (int row = 1; row <= n; ++row) {
+      std::vector<float> ent;
+      std::vector<std::int32_t> icn;
+      for (const auto& e : entries()) {
+        if (e.row != row || e.from_pass > pass) continue;
+        ent.push_back(value(e, pass));
+        icn.push_back(e.col);
+      }
+      std::int32_t nz = static_cast<std::int32_t>(ent.size());
+      lhs_gathering::qganz2w(20, nz, row, ent, icn, 0, 0, smnz, pass, rhsnz, 0, false, strhnz, false, st_);
+    }
+  }
+
+  // The oracle of pass k: x = -A^-1 B s for all shocks and for the subtotal's.
+  void oracle(int pass, std::vector<double>& total, std::vector<double>& sub, double& kappa) {
+    dmat a(n, std::vector<double>(n, 0.0));
+    std::vector<double> bt(n, 0.0), bs(n, 0.0);
+    for (const auto& e : entries()) {
+      if (e.from_pass > pass) continue;
+      const double v = value(e, pass);
+      if (e.col <= n) a[e.row - 1][e.col - 1] += v;
+      else bt[e.row - 1] -= v * xshock[e.col - n - 1];
+      if (e.col == n + 1) bs[e.row - 1] -= v * xshock[0];
+    }
+    total = dense_solve(a, bt);
+    sub = dense_solve(a, bs);
+    double norm_a = 0.0, norm_inv = 0.0;
+    std::vector<double> inv_rows(n, 0.0);
+    for (int j = 0; j < n; ++j) {
+      std::vector<double> ej(n, 0.0);
+      ej[static_cast<std::size_t>(j)] = 1.0;
+      const auto col = dense_solve(a, ej);
+      for (int i = 0; i < n; ++i) inv_rows[static_cast<std::size_t>(i)] += std::fabs(col[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < n; ++i) {
+      double row = 0.0;
+      for (int j = 0; j < n; ++j) row += std::fabs(a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
+      norm_a = std::max(norm_a, row);
+      norm_inv = std::max(norm_inv, inv_rows[static_cast<std::size_t>(i)]);
+    }
+    kappa = norm_a * norm_inv;
+  }
+
+  // Runs the four passes; returns the LOG.
+  std::string run(const variant& v) {
+    set_up_run(v);
+    std::string log;
+    float prevas = 0.0f;
+    std::int32_t newtcn = 0;
+    for (int pass = 1; pass <= npass; ++pass) {
+      auto& r = qgrun1::vars();
+      r.kstep = r.kstepa = pass;
+      r.fstpas = pass == 1;
+      equations_part(pass);
+      equations_organiser::qgeqb_args a;
+      a.sim.newtcn = &newtcn;
+      a.sim.prevas = &prevas;
+      a.sim.use48 = v.use48;
+      a.sim.scaleq = v.scaleq;
+      a.sim.ludecomposetranspose = v.transpose;
+      a.sim.kstepa = pass;
+      a.sim.npassa = npass;
+      a.sim.modifypivotinfocmffile = v.modify;
+      a.sim.keepaddingrupivcmffile = v.keepadding;
+      const auto res = test_support::run_captured([&] { equations_organiser::qgeqb(a, st_); });
+      log += res.out;
+      EXPECT_FALSE(res.stopped) << v.name << " pass " << pass << "\n" << res.out;
+      if (res.stopped) return log;
+      EXPECT_NE(st_[0], 'E') << v.name << " pass " << pass << ": " << st_ << "\n" << res.out;
+      std::vector<double> total, sub;
+      double kappa = 0.0;
+      oracle(pass, total, sub, kappa);
+      // Single-precision data and factors: the solve's error is bounded by
+      // kappa(A) times a small multiple of n eps (Wilkinson's bound for LU
+      // with the growth of these small blocks).
+      const double eps = std::numeric_limits<float>::epsilon();
+      double scale_t = 0.0, scale_s = 0.0;
+      for (int i = 0; i < n; ++i) {
+        scale_t = std::max(scale_t, std::fabs(total[static_cast<std::size_t>(i)]));
+        scale_s = std::max(scale_s, std::fabs(sub[static_cast<std::size_t>(i)]));
+      }
+      auto cum = mvinc5::cumcol_view();
+      for (int i = 1; i <= n; ++i) {
+        EXPECT_NEAR(cum(i, 1), total[static_cast<std::size_t>(i - 1)], 4.0 * n * kappa * eps * scale_t)
+            << v.name << " pass " << pass << " row " << i;
+        EXPECT_NEAR(cum(i, 2), sub[static_cast<std::size_t>(i - 1)], 4.0 * n * kappa * eps * scale_s)
+            << v.name << " pass " << pass << " row " << i;
+      }
+    }
+    return log;
+  }
+
+  test_support::temp_dir dir_;
+  std::string st_ = std::string(70, ' ');
+};
+
+TEST_F(StepPathsTest, EveryPathGivesTheSameSolutions) {
+  std::vector<variant> vs;
+  {
+    variant v;
+    v.name = "no reuse of pivots";
+    v.rupiv = false;
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "reuse with JOB = 2";
+    v.modify = "no   ";
+    v.marks = {" (Calculating the LU decomposition reusing pivots.)",
+               "(Unable to reuse pivots - more LHS entries this time)"};
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "modified pivots";
+    v.modify = "yes  ";
+    v.marks = {"Are 1 \"new\" entries above the diagonal blocks.", "Are 1 \"new\" entries in the diagonal blocks.",
+               " [Calling MA48B with JOB=1 - partial reuse of pivots]",
+               " [ModifyPivotInfo is true. Writing pivot info in QGSIM.]"};
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "reuse forced to fail";
+    v.modify = "no   ";
+    v.debug = 38;
+    v.marks = {" DEBG(38). Pretending reuse in MA48B failed. Setting INFO(1)=-7.",
+               " (For information only - reusing pivots unsuccessful. INFO(1) = -7.)"};
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "MA28";
+    v.use48 = false;
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "scaled equations";
+    v.scaleq = true;
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "MA28 in a store too small";
+    v.use48 = false;
+    v.debug = 106;
+    v.marks = {" (Redoing simulation with MMNZ allocation number 1.)"};
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "published MA48 routines in a store grown slowly";
+    v.use48orig = true;
+    v.debug = 106;
+    v.slow = true;
+    v.marks = {" [Calling MA48A.]", " (Redoing simulation with MMNZ allocation number "};
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "transposed left-hand side";
+    v.transpose = true;
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "own LU path";
+    v.usekrlu = true;
+    vs.push_back(v);
+  }
+  for (const auto& v : vs) {
+    TearDown();
+    SetUp();
+    SCOPED_TRACE(v.name);
+    const std::string log = run(v);
+    for (const auto& m : v.marks) EXPECT_NE(log.find(m), std::string::npos) << m << "\n" << log;
+  }
+}
+
+}  // namespace step_paths_test
