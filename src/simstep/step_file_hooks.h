@@ -1,7 +1,8 @@
 // The services of higher groups that the step's files call at run time: the
-// check of the Equations file's matrix for empty rows and columns and the
-// writer of its matrix, and the names of the rows and columns of a
-// structurally singular left-hand side (all provided by the result files). The providing
+// check of the Equations file's matrix for empty rows and columns, the writer
+// of its matrix and headers, its reader, and the names of the rows and
+// columns of the left-hand side (provided by the result files); the report
+// of the Newton error terms (provided by the multi-step solutions). The providing
 // group fills the entries when the program is loaded; the step calls through
 // `call` (see base/base_hooks.h).
 #pragma once
@@ -48,6 +49,22 @@ struct table {
   // the matrix the types of the condensed variables.
   void (*equations_headers)(std::int32_t eqsun, std::string_view writetype, status_ref errmes) = nullptr;
   void (*equations_variable_types)(std::int32_t eqsun, std::string_view writetype, status_ref errmes) = nullptr;
+  // The report of the Newton error terms of the equations (newterr) after
+  // the equations part of a pass whose kind is newtan.
+  void (*newton_errors)(char newtan, status_ref errmes) = nullptr;
+  // The complementarity run's state that the step reads (provided by the
+  // complementarities): the step is being redone after a state change, the
+  // lengths of this and of the previous step of the approximate run, and
+  // whether a state changed in the previous step; and the switches the
+  // repair of a structurally singular left-hand side clears (the step to be
+  // redone, variable step lengths).
+  struct complementarity_step {
+    bool cprdos = false;
+    double cpslen = 0.0, cpslenpreviousstep = 0.0;
+    bool cpstatechprevstep = false;
+  };
+  complementarity_step (*cp_step)() = nullptr;
+  void (*cp_clear_redo)() = nullptr;
   // The text naming equation row `row` and variable column `col` of the
   // left-hand side (the report of a structurally singular left-hand side).
   std::string (*row_text)(std::int32_t row, status_ref errmes) = nullptr;
