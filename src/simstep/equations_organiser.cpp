@@ -167,7 +167,9 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
     termination::status_stop(tag, "E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
     return;
   }
-  const bool first_write = a.sim.ksinta == 1 && a.sim.kstepa == 1 && nwnz::vars().nmnzal == 1;
+  // Not on a complementarity redo of the step.
+  const bool cprdos = step_file_hooks::call(step_file_hooks::hooks().cp_step, "cp_step").cprdos;
+  const bool first_write = a.sim.ksinta == 1 && a.sim.kstepa == 1 && nwnz::vars().nmnzal == 1 && !cprdos;
   if (fixed_text::trim_right(sim.method.view()) != "path" && sim.docbc) {
     float t0 = 0.0f;
     krcpu(t0);
@@ -217,9 +219,9 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
     float t1 = 0.0f;
     krcpu(t1);
     if (pf.rcpu && !sim.fmrhsc) out("[CPU for organising equations is " + lu::f122(t1 - t0) + " seconds.]");
-    if (a.usenwt && !sim.pgdsim) {
-      not_available("The report of Newton error terms", errmes);
-      return;
+    if (a.calcnewterr || (a.usenwt && !sim.pgdsim)) {
+      step_file_hooks::call(step_file_hooks::hooks().newton_errors, "newton_errors", a.sim.newtan, errmes);
+      if (errmes.is_error()) return;
     }
     if (!sim.pgdsim) return;
   }

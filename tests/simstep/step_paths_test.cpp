@@ -25,6 +25,10 @@
 
 #include "base/krbas1.h"
 #include "base/qgdebg.h"
+#include "base/termination_types.h"
+#include "har_array/char_headers.h"
+#include <cctype>
+#include <cstdlib>
 #include "base/run_state.h"
 #include "cmdfile/cmf_settings.h"
 #include "fileio/fio.h"
@@ -103,7 +107,7 @@ struct variant {
   std::string name;
   bool rupiv = true, use48 = true, scaleq = false, transpose = false, usekrlu = false, use48orig = false;
   std::string modify = "     ", keepadding = "   ";
-  int debug = 0;
+  std::vector<int> debugs;
   bool slow = false;  // the store grows to exactly the sizes asked for
   std::vector<std::string> marks;  // lines the LOG must show
 };
@@ -141,6 +145,12 @@ class StepPathsTest : public ::testing::Test {
     q.eqstat = std::vector<char>{'c'};
     q.neq = std::vector<std::int32_t>{n};
     q.rowbf = std::vector<std::int32_t>{0};
+    // E holds X twice and Y once (the whole submatrix of a new entry is X's).
+    q.eqnsubmat = std::vector<std::int32_t>{2};
+    q.eqnind = std::vector<std::int32_t>{1};
+    q.eqstnp = std::vector<std::int32_t>{1};
+    q.eqstn = std::vector<std::int32_t>{1};
+    table::vars().eqoccinfo = std::vector<std::int32_t>{1, 2, 0, 2, 1, 0};
     table::vars().vcstn = std::vector<std::int32_t>{1, 2};
     auto& sim = mvinc1::sim();
     mvinc1::allcvc(2, st_);
@@ -189,7 +199,7 @@ class StepPathsTest : public ::testing::Test {
     pf.rcpu = false;
     cmf_settings::vars().usekrlu = v.usekrlu;
     qg48or::vars().use48orig = v.use48orig;
-    if (v.debug > 0) qgdebg::vars().debg[static_cast<std::size_t>(v.debug - 1)] = 1;
+    for (int d : v.debugs) qgdebg::vars().debg[static_cast<std::size_t>(d - 1)] = 1;
     if (v.slow) krbas1::vars().increasemmnzratema48 = "slow";
     open_scratch(e2k_unit);
     auto& rc = run_counts::vars();
@@ -211,6 +221,15 @@ class StepPathsTest : public ::testing::Test {
     un.slnun = sln_unit;
   }
 
+  // Whether entry e is in the left-hand side of pass k.
+  bool present(const entry& e, int pass) const {
+    if (e.from_pass > pass) return false;
+    // The singular model lacks two entries of block 2: rows 4 to 6 then
+    // reach only columns 4 and 6.
+    if (singular_ && ((e.row == 4 && e.col == 5) || (e.row == 5 && e.col == 5))) return false;
+    return true;
+  }
+
   // The equations part of pass k, as the main program runs it.
   void equations_part(int pass) {
     fio::rewind(e2k_unit);
@@ -222,7 +241,7 @@ class StepPathsTest : public ::testing::Test {
       std::vector<float> ent;
       std::vector<std::int32_t> icn;
       for (const auto& e : entries()) {
-        if (e.row != row || e.from_pass > pass) continue;
+        if (e.row != row || !present(e, pass)) continue;
         ent.push_back(value(e, pass));
         icn.push_back(e.col);
       }
@@ -236,7 +255,7 @@ class StepPathsTest : public ::testing::Test {
     dmat a(n, std::vector<double>(n, 0.0));
     std::vector<double> bt(n, 0.0), bs(n, 0.0);
     for (const auto& e : entries()) {
-      if (e.from_pass > pass) continue;
+      if (!present(e, pass)) continue;
       const double v = value(e, pass);
       if (e.col <= n) a[e.row - 1][e.col - 1] += v;
       else bt[e.row - 1] -= v * xshock[e.col - n - 1];
@@ -311,6 +330,7 @@ class StepPathsTest : public ::testing::Test {
   }
 
   test_support::temp_dir dir_;
+  bool singular_ = false;
   std::string st_ = std::string(70, ' ');
 };
 
@@ -343,15 +363,46 @@ TEST_F(StepPathsTest, EveryPathGivesTheSameSolutions) {
     variant v;
     v.name = "reuse forced to fail";
     v.modify = "no   ";
-    v.debug = 38;
+    v.debugs = {38};
     v.marks = {" DEBG(38). Pretending reuse in MA48B failed. Setting INFO(1)=-7.",
                " (For information only - reusing pivots unsuccessful. INFO(1) = -7.)"};
     vs.push_back(v);
   }
   {
     variant v;
+    v.name = "modified pivots, entry by entry";
+    v.modify = "yes  ";
+    v.debugs = {108};
+    v.marks = {"QGSIM3MI. LhsnzPivot=", " [Calling MA48B with JOB=1 - partial reuse of pivots]"};
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "whole submatrices of new entries";
+    v.modify = "no   ";
+    v.debugs = {149, 47};
+    v.marks = {" [Release 10 reuse of pivots idea - add whole", "[NOCC=2 so not SpecialCase.]",
+               "[New submatrix is of size 6 by 6.]", "NumberNewEntries2=",
+               " (Increased number of entries on left hand side"};
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "block reports and checks";
+    v.debugs = {2, 102, 150, 110};
+    v.marks = {"[Information about diagonal and off-diagonal blocks.] ----", " Diagonal blocks end at rows:",
+               "Beginning check on diag entries", " Are 3 diagonal blocks of which 2 are non-triangular.",
+               "Block 1, pivot number 1. Eq: "};
+    vs.push_back(v);
+  }
+  {
+    variant v;
     v.name = "MA28";
     v.use48 = false;
+    v.debugs = {2};
+    v.marks = {" (Calculating the LU decomposition reusing pivots.)",
+               "\n  (After LU decomposition by MA28A, the total number of",
+               " (Largest diagonal block is of order 3."};
     vs.push_back(v);
   }
   {
@@ -364,7 +415,7 @@ TEST_F(StepPathsTest, EveryPathGivesTheSameSolutions) {
     variant v;
     v.name = "MA28 in a store too small";
     v.use48 = false;
-    v.debug = 106;
+    v.debugs = {106};
     v.marks = {" (Redoing simulation with MMNZ allocation number 1.)"};
     vs.push_back(v);
   }
@@ -372,7 +423,7 @@ TEST_F(StepPathsTest, EveryPathGivesTheSameSolutions) {
     variant v;
     v.name = "published MA48 routines in a store grown slowly";
     v.use48orig = true;
-    v.debug = 106;
+    v.debugs = {106};
     v.slow = true;
     v.marks = {" [Calling MA48A.]", " (Redoing simulation with MMNZ allocation number "};
     vs.push_back(v);
@@ -396,6 +447,144 @@ TEST_F(StepPathsTest, EveryPathGivesTheSameSolutions) {
     const std::string log = run(v);
     for (const auto& m : v.marks) EXPECT_NE(log.find(m), std::string::npos) << m << "\n" << log;
   }
+}
+
+}  // namespace step_paths_test
+
+namespace step_paths_test {
+
+// A structurally singular left-hand side at the first step, with
+// "structurally singular solve modified equations = yes ;": the report
+// names the unusable equation and the variable paired with it, the Solution
+// file gets "STSE" and "STSV", and the step solves the modified system (the
+// unusable equation replaced by "paired component = 0") as one Euler step.
+TEST_F(StepPathsTest, StructurallySingularLhsIsModifiedAndSolvedAsOneStep) {
+  for (const bool use48 : {true, false}) {
+  SCOPED_TRACE(use48 ? "MA48" : "MA28");
+  TearDown();
+  SetUp();
+  singular_ = true;
+  variant v;
+  v.rupiv = false;
+  set_up_run(v);
+  orsng::vars().stsgse = true;
+  termination_types::activate_error_handling("qgmveqb1_sing");
+  equations_part(1);
+  float prevas = 0.0f;
+  std::int32_t newtcn = 0;
+  equations_organiser::qgeqb_args a;
+  a.sim.newtcn = &newtcn;
+  a.sim.prevas = &prevas;
+  a.sim.kstepa = 1;
+  a.sim.npassa = npass;
+  a.sim.use48 = use48;
+  const auto r = test_support::run_captured([&] { equations_organiser::qgeqb(a, st_); });
+  termination_types::deactivate_error_handling("qgmveqb1_sing");
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_NE(st_[0], 'E') << st_;
+  EXPECT_NE(r.out.find(" Structural rank is 5. Hence rank deficiency is 1."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" Have modified the 1 equations above and will now"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" Note that program will only do one step and then stop."), std::string::npos);
+  EXPECT_NE(r.out.find(" (Cumulative solution obtained.)"), std::string::npos);
+  EXPECT_EQ(a.sim.npassa, 1);
+  EXPECT_EQ(mvinc5::vars().nmstsl, 1);
+  EXPECT_EQ(fixed_text::trim_right(mvinc1::sim().method.view()), "euler");
+  // The row and column named in the report.
+  const auto number_in = [&](const std::string& before) {
+    const auto p = r.out.find(before);
+    EXPECT_NE(p, std::string::npos) << before << "\n" << r.out;
+    if (p == std::string::npos) return 0;
+    std::size_t k = p + before.size();
+    while (k < r.out.size() && !std::isdigit(static_cast<unsigned char>(r.out[k]))) ++k;
+    return std::atoi(r.out.c_str() + k);
+  };
+  const int row = number_in(" Equation \"");
+  const int col = number_in("to solve for variable \"");
+  ASSERT_TRUE(row >= 4 && row <= 6) << r.out;
+  ASSERT_TRUE(col >= 4 && col <= 6) << r.out;
+  // The oracle: the same system with that equation replaced.
+  dmat m(n, std::vector<double>(n, 0.0));
+  std::vector<double> bt(n, 0.0);
+  for (const auto& e : entries()) {
+    if (!present(e, 1) || e.row == row) continue;
+    if (e.col <= n) m[e.row - 1][e.col - 1] += value(e, 1);
+    else bt[e.row - 1] -= value(e, 1) * xshock[e.col - n - 1];
+  }
+  m[row - 1][col - 1] = 1.0;
+  const auto x = dense_solve(m, bt);
+  auto cum = mvinc5::cumcol_view();
+  for (int i = 1; i <= n; ++i) EXPECT_NEAR(cum(i, 1), x[static_cast<std::size_t>(i - 1)], 1e-4) << i;
+  EXPECT_EQ(cum(col, 1), 0.0f);
+  // Both headers on the Solution file.
+  har_test::close_har(sln_unit);
+  har_test::open_har(sln_unit, dir_.file("run.sl4"), false);
+  std::string buf(128, ' '), lname(70, ' ');
+  std::int32_t count = 0, chl = 0;
+  getcvn(sln_unit, "STSE", std::span<char>(buf.data(), buf.size()), 128, 1, 1, count, chl, lname, st_);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(fixed_text::trim_right(lname), "Altered equations");
+  getcvn(sln_unit, "STSV", std::span<char>(buf.data(), buf.size()), 128, 1, 1, count, chl, lname, st_);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(fixed_text::trim_right(lname), "Altered variables");
+  }
+}
+
+// Without the statement the same step returns the LU layer's error after
+// the advice, and nothing is modified.
+TEST_F(StepPathsTest, StructurallySingularLhsWithoutTheStatementReturnsItsError) {
+  singular_ = true;
+  variant v;
+  v.rupiv = false;
+  set_up_run(v);
+  termination_types::activate_error_handling("qgmveqb1_sing");
+  equations_part(1);
+  float prevas = 0.0f;
+  std::int32_t newtcn = 0;
+  equations_organiser::qgeqb_args a;
+  a.sim.newtcn = &newtcn;
+  a.sim.prevas = &prevas;
+  a.sim.npassa = npass;
+  const auto r = test_support::run_captured([&] { equations_organiser::qgeqb(a, st_); });
+  termination_types::deactivate_error_handling("qgmveqb1_sing");
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(fixed_text::trim_right(st_), "E-LHS structurally singular");
+  EXPECT_NE(r.out.find("\"structurally singular solve modified equations = yes ;\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Have modified"), std::string::npos);
+  EXPECT_EQ(a.sim.npassa, npass);
+}
+
+// Debug option 177: the step decomposes its left-hand side six ways, prints
+// the comparison and ends the run normally.
+TEST_F(StepPathsTest, LuAlternativesAreComparedAndTheRunEnds) {
+  variant v;
+  v.debugs = {177};
+  set_up_run(v);
+  equations_part(1);
+  float prevas = 0.0f;
+  std::int32_t newtcn = 0;
+  equations_organiser::qgeqb_args a;
+  a.sim.newtcn = &newtcn;
+  a.sim.prevas = &prevas;
+  a.sim.npassa = npass;
+  const auto r = test_support::run_captured([&] { equations_organiser::qgeqb(a, st_); });
+  ASSERT_TRUE(r.stopped) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
+  int from = 0;
+  for (const std::string want :
+       {"Setting TestLUAlternatives true", " ---> LU decomposing LHS using MA48", " ---> LU decomposing transpose of LHS using MA48",
+        " ---> LU decomposing LHS using MA28", " ---> LU decomposing transpose of LHS using MA28",
+        " ---> LU decomposing LHS using MA48 and Markowitz pivots",
+        " ---> LU decomposing transpose of LHS using MA48 and Markowitz pivots",
+        " CPU for LU decomp of LHS using MA48 was ", " CPU for LU decomp of transpose of LHS using MA48 was ",
+        " CPU for LU decomp of LHS using MA28 was ", " CPU for LU decomp of transpose of LHS using MA28 was ",
+        " CPU for LU decomp via MA48 and Markowitz pivots was ",
+        " CPU for LU decomp of transpose via MA48 and Markowitz was "}) {
+    const auto p = r.out.find(want, static_cast<std::size_t>(from));
+    EXPECT_NE(p, std::string::npos) << "missing or out of order: " << want << "\n" << r.out;
+    if (p != std::string::npos) from = static_cast<int>(p);
+  }
+  EXPECT_EQ(r.out.find("(Cumulative solution obtained.)"), std::string::npos);
+  EXPECT_NE(r.out.find("Min value of MMNZ1=MMNZ2 is "), std::string::npos);
 }
 
 }  // namespace step_paths_test
