@@ -79,6 +79,9 @@ next reuse_decision(step& s) {
   s.modifypivotinfoallabove = q.modifypivotinfoallabove;
   s.use48ajob2 = q.use48ajob2;
   s.ikeep1read = q.ikeep1read;
+  // The count of pass 1's pattern goes back to the caller, which hands it
+  // in again when a later calculation restarts from pass 1's pivots.
+  a.lhsnz1 = saved().marks.lhsnz1;
   return next::go_on;
 }
 
