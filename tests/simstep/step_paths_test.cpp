@@ -39,6 +39,7 @@
 #include "simstep/equations_organiser.h"
 #include "simstep/lhs_gathering.h"
 #include "simstep/step_records.h"
+#include "startup/unit_pool.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
@@ -54,7 +55,8 @@ namespace step_paths_test {
 
 using dmat = std::vector<std::vector<double>>;
 constexpr int n = 6, nsh = 2, npass = 4;
-constexpr int e2k_unit = 91, swk_unit = 92, sln_unit = 93, pwk_unit = 94;
+// Units well above those the pool hands out first.
+constexpr int e2k_unit = 1061, swk_unit = 1062, sln_unit = 1063, pwk_unit = 1064;
 
 std::vector<double> dense_solve(dmat a, std::vector<double> b) {
   const std::size_t m = b.size();
@@ -114,7 +116,11 @@ struct variant {
 
 class StepPathsTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_run_state(); }
+  void SetUp() override {
+    reset_run_state();
+    std::int32_t unit = 0;
+    krunit("begin", unit, st_);
+  }
   void TearDown() override {
     for (int u : {e2k_unit, swk_unit, pwk_unit})
       if (fio::is_open(u)) fio::close(u);
@@ -171,6 +177,7 @@ class StepPathsTest : public ::testing::Test {
     mv.nsubto = 1;
     mv.nmstsl = 1;
     mv.mstsl = {npass, 0, 0};
+    mv.mmcomp = n;
     std::int32_t ncol = n + nsh, nrow = n, nbc = n, nshk = nsh, nsrw = 5 * n, nsc = n;
     mvinc5::allmnc(ncol, st_);
     mvinc5::allmnr(nrow, st_);
@@ -585,6 +592,118 @@ TEST_F(StepPathsTest, LuAlternativesAreComparedAndTheRunEnds) {
   }
   EXPECT_EQ(r.out.find("(Cumulative solution obtained.)"), std::string::npos);
   EXPECT_NE(r.out.find("Min value of MMNZ1=MMNZ2 is "), std::string::npos);
+}
+
+}  // namespace step_paths_test
+
+namespace step_paths_test {
+
+// A run that saves its Equations file and its first step's LU file, and a
+// later run that takes the system from that Equations file and its first
+// step's factors from that LU file (classic path and own LU path): the
+// later run solves the same first step. The left-hand side is formed apart
+// from the right-hand side here (the shocked columns are in the file).
+TEST_F(StepPathsTest, EquationsAndLuFilesServeTheFirstStepOfALaterRun) {
+  const std::string lu_path = dir_.file("run.lu4"), eq_path = dir_.file("run.eq4");
+  for (const bool krlu : {false, true}) {
+    SCOPED_TRACE(krlu ? "own LU path" : "classic path");
+    TearDown();
+    SetUp();
+    variant v;
+    v.usekrlu = krlu;
+    const auto separate_mode = [&] {
+      auto& q = qbqgcom1::vars();
+      q.numst = q.mmnst = 2;
+      q.stnam = std::vector<fixed_text::text<12>>{"com", "sh"};
+      q.stlb = std::vector<fixed_text::text<80>>{"", ""};
+      q.stelst = std::vector<char>{'n', 'n'};
+      q.stpostsim = std::vector<char>{'n', 'n'};
+      q.stadd = std::vector<std::int32_t>{1, 1};
+      q.stszub = std::vector<std::int32_t>{n, nsh};
+      q.sttp = std::vector<char>{'n', 'n'};
+      q.vclb = std::vector<fixed_text::text<80>>{"", ""};
+      q.vcvpqtype = std::vector<char>{'u', 'u'};
+      q.eqlb = std::vector<fixed_text::text<80>>{""};
+      mvinc1::sim().fmrhsc = false;
+      auto& mv = mvinc5::vars();
+      *mv.shlst = {0, nsh, 1, 2};
+      mv.tshlst = 4;
+    };
+    // The run that saves both files, on units of the pool.
+    set_up_run(v);
+    separate_mode();
+    std::int32_t lu_unit = 0, eq_unit = 0;
+    kruni2("new", lu_unit, std::string_view("LU    "), st_);
+    kruni2("new", eq_unit, std::string_view("EQ    "), st_);
+    har_test::open_har(lu_unit, lu_path, true);
+    har_test::open_har(eq_unit, eq_path, true);
+    for (const std::int32_t u : {lu_unit, eq_unit}) {
+      std::string wt = "ha";
+      krflwt("wr", u, wt, st_);
+    }
+    auto& un = qgun1::vars();
+    un.saveun = lu_unit;
+    un.eqsun = eq_unit;
+    qglg1::vars().savelu = true;
+    equations_part(1);
+    float prevas = 0.0f;
+    std::int32_t newtcn = 0;
+    equations_organiser::qgeqb_args a;
+    a.sim.newtcn = &newtcn;
+    a.sim.prevas = &prevas;
+    a.sim.npassa = 2;
+    a.svef = true;
+    auto r = test_support::run_captured([&] { equations_organiser::qgeqb(a, st_); });
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_NE(r.out.find(" (Writing the Equations file.)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" New LU file is"), std::string::npos) << r.out;
+    EXPECT_FALSE(qglg1::vars().savelu);
+    EXPECT_TRUE(qglg1::vars().kpeqs);
+    std::vector<double> total, sub;
+    double kappa = 0.0;
+    oracle(1, total, sub, kappa);
+    double scale = 0.0;
+    for (double x : total) scale = std::max(scale, std::fabs(x));
+    const double bound = 4.0 * n * kappa * std::numeric_limits<float>::epsilon() * scale;
+    auto cum = mvinc5::cumcol_view();
+    for (int i = 1; i <= n; ++i) EXPECT_NEAR(cum(i, 1), total[static_cast<std::size_t>(i - 1)], bound) << i;
+    har_test::close_har(eq_unit);
+
+    // The later run: no equations part; the system and the first factors
+    // come from the files.
+    TearDown();
+    SetUp();
+    set_up_run(v);
+    separate_mode();
+    kruni2("new", lu_unit, std::string_view("LU    "), st_);
+    kruni2("new", eq_unit, std::string_view("EQ    "), st_);
+    har_test::open_har(lu_unit, lu_path, false);
+    har_test::open_har(eq_unit, eq_path, false);
+    un.envun = lu_unit;
+    un.eqsun = eq_unit;
+    qglg1::vars().luop = true;
+    qgrun1::vars().usoebc = true;
+    mvinc1::sim().docbc = false;
+    // The store as the main program sizes it for a system from a file.
+    qgmnz::allmnz2("d", 100, 100, 100, st_);
+    fio::rewind(e2k_unit);
+    qgmnz::vars().eqnz = 0;
+    prevas = 0.0f;
+    equations_organiser::qgeqb_args b;
+    b.sim.newtcn = &newtcn;
+    b.sim.prevas = &prevas;
+    b.sim.npassa = 2;
+    r = test_support::run_captured([&] { equations_organiser::qgeqb(b, st_); });
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_NE(st_[0], 'E') << st_ << "\n" << r.out;
+    EXPECT_EQ(r.out.find("(Calculating the LU decomposition.)"), std::string::npos) << r.out;
+    EXPECT_EQ(qgmnz::vars().eqnz, 19) << r.out;  // the entries of pass 1, the shocked columns' too
+    cum = mvinc5::cumcol_view();
+    for (int i = 1; i <= n; ++i) EXPECT_NEAR(cum(i, 1), total[static_cast<std::size_t>(i - 1)], bound) << i;
+    EXPECT_FALSE(qglg1::vars().luop);
+    EXPECT_FALSE(fio::is_open(lu_unit));
+    har_test::close_har(eq_unit);
+  }
 }
 
 }  // namespace step_paths_test
