@@ -621,7 +621,7 @@ next one_try(step& s) {
     sa.use48 = s.use48;
     sa.scaleq = a.scaleq;
     lu_file_step::write_new_lu(qgun1::vars().saveun, krbas1::vars().programenvfilewritetype.view(), mvinc1::sim().totrow,
-                               pf.uma28, sa, st, s.info[3], f, s.errmes);
+                               pf.uma28, sa, st, s.uselu ? s.idisp[1] : s.info[3], f, s.errmes);
     s.reuslu = reuslu;
     if (s.errmes.is_error()) return next::leave;
   }
