@@ -49,7 +49,7 @@ namespace {
 std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
 std::string real(float v) { return std::string(fixed_text::trim(m_str::str_from_re(v).view())); }
 
-// The reuse decision (Part 16.111) for this step.
+// The decision whether this step reuses the pivots of an earlier one.
 next reuse_decision(step& s) {
   auto& a = s.a;
   const auto& r = qgrun1::vars();

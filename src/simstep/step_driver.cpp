@@ -511,7 +511,7 @@ next decomposition(step& s) {
   }
 }
 
-// Phase 18 from the solve on (Part 16.135).
+// Phase 18 from the solve on.
 next solve(step& s) {
   auto& a = s.a;
   auto& mv = mvinc5::vars();
@@ -625,7 +625,7 @@ next one_try(step& s) {
     s.reuslu = reuslu;
     if (s.errmes.is_error()) return next::leave;
   }
-  // The MA28 pivot block for later steps (Part 16.135).
+  // The MA28 pivot block for later steps.
   if ((pf.rupiv || (a.autacc && a.kstepa == 1 && r.kmstsl == 1)) && !s.use48 && (s.us28a || s.uselu)) {
     auto& g = qgmnz::vars();
     pivot_work_file::step_place p;
