@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/m_str.h"
 #include "lu/ma28_data.h"
@@ -382,6 +383,34 @@ void ma28ax(std::int32_t n, std::int32_t nz, std::span<float> a_s, std::int32_t 
            iw_s.subspan(0, 2 * static_cast<std::size_t>(n)), errmes);
     if (idisp[0] < 1) {
       iflag = idisp[0] == -1 ? -1 : -7;
+      if (iflag == -1) {
+        // For the report of a structurally singular matrix: the rows left
+        // unmatched by the maximum transversal from IW(5N+1) on, and the
+        // column paired with each row r in IKEEP(N+r) (the transversal's
+        // row of each column, IP, turned round; an unmatched column for an
+        // unmatched row).
+        std::vector<std::int32_t> colofrow(static_cast<std::size_t>(n) + 1, 0);
+        for (std::int32_t c = 1; c <= n; ++c) {
+          const std::int32_t r = ip[c];
+          if (r >= 1 && r <= n) colofrow[static_cast<std::size_t>(r)] = c;
+        }
+        std::int64_t start = 1;
+        std::int32_t unmatched = 0;
+        auto iwv = one(iw_s);
+        for (std::int32_t r = 1; r <= n; ++r) {
+          const std::int32_t c = colofrow[static_cast<std::size_t>(r)];
+          bool matched = false;
+          for (std::int64_t q = start; q < start + lenr[r]; ++q) {
+            if (icn[q] == c) {
+              matched = true;
+              break;
+            }
+          }
+          start += lenr[r];
+          if (!matched) iwv[5 * static_cast<std::int64_t>(n) + (++unmatched)] = r;
+        }
+        for (std::int32_t r = 1; r <= n; ++r) ip[r] = colofrow[static_cast<std::size_t>(r)];
+      }
       driver_line("ERROR RETURN FROM MC23A/AD");
       return;
     }

@@ -216,6 +216,23 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
     if (numnz < n) {
       if (icntl[7] != 0) {
         info[1] = -4;
+        // For the report of a structurally singular matrix: the rows the
+        // maximum transversal leaves unmatched from KEEP(5N+1) on, and the
+        // column paired with each row r in IW(5N+1+r) (an unmatched column
+        // for an unmatched row).
+        i32 unmatched = 0;
+        for (i32 r = 1; r <= n; ++r) {
+          const i32 c = iperm[r];
+          bool matched = false;
+          for (i32 q = keep[iptrl + c]; q < keep[iptrl + c] + keep[iptru + c]; ++q) {
+            if (irn[q] == r) {
+              matched = true;
+              break;
+            }
+          }
+          if (!matched) keep[5 * n + (++unmatched)] = r;
+        }
+        for (i32 r = 1; r <= n; ++r) iw[5 * n + 1 + r] = iperm[r];
         closing();
         return;
       }

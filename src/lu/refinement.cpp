@@ -40,7 +40,7 @@ void ma28_solve(std::int32_t n, const factors& f, std::span<float> b, std::span<
   const std::int32_t len = std::min(f.licn, f.dima);
   ma28c(n, std::span<const float>(f.a, static_cast<std::size_t>(len)), len,
         std::span<const std::int32_t>(f.icn, static_cast<std::size_t>(len)),
-        std::span<const std::int32_t>(f.keep, 5 * static_cast<std::size_t>(n)), b, w, 1);
+        std::span<const std::int32_t>(f.keep, 5 * static_cast<std::size_t>(n)), b, w, f.trans ? 2 : 1);
 }
 
 void set_debug(std::int32_t k, std::int32_t v) { qgdebg::vars().debg[static_cast<std::size_t>(k - 1)] = v; }

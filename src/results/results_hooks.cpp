@@ -6,6 +6,9 @@
 // DISPLAY statements; the step's files reach the Equations file's check and
 // writer; the LU layer's final check of the left-hand side lists its empty
 // rows and columns. Filled when the program is loaded.
+#include <algorithm>
+#include <vector>
+
 #include "closure/closure_hooks.h"
 #include "lu/lu_hooks.h"
 #include "results/empty_rows_columns.h"
@@ -18,9 +21,15 @@
 #include "results/value_display.h"
 #include "results/value_writers.h"
 #include "results/variable_headers.h"
+#include "results/set_header_writers.h"
 #include "runfiles/runfiles_hooks.h"
 #include "simstep/step_file_hooks.h"
 #include "textdata/textdata_hooks.h"
+#include "tables/condensed_tables.h"
+#include "tables/element_names.h"
+#include "tables/qbqgcom1.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/table.h"
 #include "values/values_hooks.h"
 
 namespace {
@@ -43,6 +52,70 @@ void wreq4_of_step(std::int32_t eqsuni, std::string_view writetype, std::string_
            termination::status_ref errmes) {
   equations_file::wreq4(eqsuni, writetype, model, versio, modeli, nvar, var, ncp, {tnumro, totnz, a, irn, tnumco, colptr},
                         errmes);
+}
+
+// The condensed system's matrix read back from the Equations file, with
+// room for as many variables as the condensed tables hold.
+step_file_hooks::table::eqs_matrix rdeq4_of_step(std::int32_t eqsun, std::int32_t mmtote, std::span<float> a,
+                                                 std::span<std::int32_t> irn, std::span<std::int32_t> colptr,
+                                                 termination::status_ref errmes) {
+  const auto& sim = mvinc1::sim();
+  const std::size_t room = sim.cvcnam ? std::max<std::size_t>(sim.cvcnam->size(), 1) : 1;
+  std::vector<fixed_text::text<15>> var(room);
+  std::vector<std::int32_t> ncomp(room, 0);
+  equations_file::read_room r{var, ncomp, mmtote, a, irn, colptr, 1, 1};
+  const auto m = equations_file::rdeq4(eqsun, r, errmes);
+  return {m.nvar, m.nequat, m.totnz, m.totnum};
+}
+
+// The model-description headers of the Equations file: the sets, their
+// elements and subset maps, the condensed variables and the condensed
+// equation blocks.
+void equations_headers_of_step(std::int32_t eqsun, std::string_view wt, termination::status_ref errmes) {
+  using table_store::whole;
+  const auto& q = qbqgcom1::vars();
+  const auto& e = mvinc3::vars();
+  const auto& m6 = mvinc6::vars();
+  const std::int32_t dimpost = static_cast<std::int32_t>(whole(q.stpostsim).size());
+  wrsts(eqsun, wt, q.mmnst, q.numst, whole(q.stnam), whole(q.ssz), whole(q.stlb), true, false, dimpost,
+        whole(q.stpostsim), errmes);
+  if (errmes.begins_e()) return;
+  const std::span<const fixed_text::text<12>> stel =
+      e.stel ? std::span<const fixed_text::text<12>>(*e.stel) : std::span<const fixed_text::text<12>>();
+  wrstel(eqsun, wt, q.mmnst, q.numst, whole(q.ssz), whole(q.stelst), e.mmel, stel, true, false, dimpost,
+         whole(q.stpostsim), true, whole(q.stadd), whole(q.stszub), errmes);
+  if (errmes.begins_e()) return;
+  const auto vcstn = whole(table::vars().vcstn);
+  qgwcva('c', eqsun, wt, q.numvc, whole(q.vcstat), whole(q.vcnind), static_cast<std::int32_t>(vcstn.size()), vcstn,
+         whole(q.vclb), whole(q.vcvpqtype), false, q.mmnst, q.numst, whole(q.stpostsim), errmes);
+  if (errmes.begins_e()) return;
+  // The equation blocks of the condensed system.
+  std::vector<fixed_text::text<20>> eqnam;
+  std::vector<fixed_text::text<80>> eqlb;
+  std::vector<std::int32_t> eqsz, eqnind, eqstn;
+  const auto alleqstn = whole(q.eqstn);
+  std::size_t from = 0;
+  for (std::int32_t k = 1; k <= q.numeq; ++k) {
+    const auto n = static_cast<std::size_t>(std::max(table_store::at(q.eqnind, k), 0));
+    if (table_store::at(q.eqstat, k) == 'c') {
+      eqnam.push_back(table_store::at(q.eqnam, k));
+      eqlb.push_back(q.eqlb ? table_store::at(q.eqlb, k) : fixed_text::text<80>{});
+      eqsz.push_back(table_store::at(q.neq, k));
+      eqnind.push_back(static_cast<std::int32_t>(n));
+      for (std::size_t i = 0; i < n && from + i < alleqstn.size(); ++i) eqstn.push_back(alleqstn[from + i]);
+    }
+    from += n;
+  }
+  equations_file::wreqi(eqsun, wt, static_cast<std::int32_t>(eqnam.size()), eqnam, eqsz, eqnind, eqstn, eqlb, errmes);
+  if (errmes.begins_e()) return;
+  wrssmpi8(eqsun, wt, q.mmnss, q.numss, whole(q.ssltsn), whole(q.ssbgsn), whole(q.ssios), whole(q.ssmpst), q.mmnst,
+           q.numst, whole(q.sttp), whole(q.ssz), m6.dssmp, m6.nssmp, whole(m6.ssmp), true, false, dimpost,
+           whole(q.stpostsim), static_cast<std::int32_t>(whole(q.sspostsim).size()), whole(q.sspostsim), errmes);
+}
+
+void equations_variable_types_of_step(std::int32_t eqsun, std::string_view wt, termination::status_ref errmes) {
+  const auto& sim = mvinc1::sim();
+  wrvctp(eqsun, wt, 'c', sim.numcvc, table_store::whole(sim.cvctp), errmes);
 }
 
 // Rows named by number ("number 17"); columns likewise, as the step passes
@@ -94,6 +167,9 @@ const bool g_hooks = [] {
   auto& sf = step_file_hooks::hooks();
   sf.eqs_empty_rows = &eqs_empty_rows_by_number;
   sf.wreq4 = &wreq4_of_step;
+  sf.rdeq4 = &rdeq4_of_step;
+  sf.equations_headers = &equations_headers_of_step;
+  sf.equations_variable_types = &equations_variable_types_of_step;
   sf.row_text = &row_text_by_number;
   sf.column_text = &column_text_by_number;
   lu_hooks::hooks().eqrcz2 = &lhs_eqrcz2;

@@ -14,6 +14,7 @@
 #include "har_array/seq_layout.h"
 #include "lu/step_vectors.h"
 #include "runfiles/qgun1.h"
+#include "simstep/step_file_hooks.h"
 #include "startup/krmanref.h"
 #include "tables/condensed_tables.h"
 #include "tables/psimmod1.h"
@@ -59,10 +60,14 @@ void after_the_solve(after_args& a, termination::status_ref errmes) {
           ".\\\\n The norm of this Newton correction vector is " + real(curnm) + ".\\\\n");
     } else {
       const float prevas = *a.prevas;
-      const bool suspicious = curas < ictol1 * prevas || curas > ictol2 * prevas;
-      // The approximate run of a complementarity simulation with steps of
-      // varying length is not part of this program yet: outside it every
-      // suspicious variation is reported.
+      bool suspicious = curas < ictol1 * prevas || curas > ictol2 * prevas;
+      // In the approximate run of a complementarity simulation only a step
+      // as long as the previous one, after no state change, is compared.
+      if (suspicious && cplog::vars().cpdoap) {
+        const auto cp = step_file_hooks::call(step_file_hooks::hooks().cp_step, "cp_step");
+        const double hi = static_cast<double>(1.0001f) * cp.cpslen, lo = static_cast<double>(0.9999f) * cp.cpslen;
+        suspicious = cp.cpslenpreviousstep <= hi && cp.cpslenpreviousstep >= lo && !cp.cpstatechprevstep;
+      }
       if (suspicious) {
         out("\\\\n %%WARNING. Variation in endogenous values between this\\\\n   and the previous pass may indicate "
             "nonconvergence of the solutions.");

@@ -18,7 +18,15 @@
 #include "lu/qgmnz.h"
 #include "lu/structural.h"
 #include "runfiles/qgun1.h"
+#include "simstep/equations_write.h"
 #include "simstep/memory_report.h"
+#include "simstep/own_lu_step.h"
+#include "simstep/step_file_hooks.h"
+#include "base/krbas1.h"
+#include "lu/condensed_info.h"
+#include "lu/tearing.h"
+#include "tables/qglg1.h"
+#include "runfiles/qgun1.h"
 #include "simstep/step_records.h"
 #include "startup/clocks.h"
 #include "tables/condensed_tables.h"
@@ -97,6 +105,43 @@ void levels_information(const qgeqb_args& a, termination::status_ref errmes) {
     put(qgun1::vars().eqsun, sim.numcvc);
   }
 }
+// The Equations file (its model-description headers, the matrix, the
+// variable types) and the homogeneity test of the equations, on the first
+// step.
+void equations_file(const qgeqb_args& a, termination::status_ref errmes) {
+  auto& g = qgmnz::vars();
+  auto& sim = mvinc1::sim();
+  auto& mv = mvinc5::vars();
+  const std::int32_t eqsun = qgun1::vars().eqsun;
+  const std::string_view wt = krbas1::vars().programeqfilewritetype.view();
+  auto& h = step_file_hooks::hooks();
+  if (a.svef) {
+    step_file_hooks::call(h.equations_headers, "equations_headers", eqsun, wt, errmes);
+    if (errmes.is_error()) return;
+  }
+  std::vector<std::int32_t> rowptr(static_cast<std::size_t>(std::max(mv.mmnrow, sim.totrow)) + 1, 0);
+  equations_write::file_info f;
+  f.eqsun = eqsun;
+  f.writetype = wt;
+  f.model = sim.model.view();
+  f.modid = sim.modid.view();
+  f.vers = sim.vers;
+  f.numcvc = sim.numcvc;
+  f.cvcnam = std::span<const fixed_text::text<15>>(*sim.cvcnam).first(static_cast<std::size_t>(sim.numcvc));
+  f.cvcncp = std::span<const std::int32_t>(*sim.cvcncp).first(static_cast<std::size_t>(sim.numcvc));
+  const auto nz = static_cast<std::size_t>(std::max(g.eqnz, 0));
+  equations_write::qgoreq(f, sim.totrow, sim.totcol, g.eqnz, std::span<float>(g.eqcoef).first(nz),
+                          std::span<std::int32_t>(g.eqrow).first(nz), std::span<std::int32_t>(g.eqcol).first(nz),
+                          a.svef, rowptr, *mv.colptr, qglg1::vars().kpeqs, errmes);
+  if (errmes.is_error()) return;
+  if (a.svef) {
+    step_file_hooks::call(h.equations_variable_types, "equations_variable_types", eqsun, wt, errmes);
+    if (errmes.is_error()) return;
+  }
+  if (qgbas1::vars().homotypetocheck == 'n' || qgbas1::vars().homotypetocheck == 'r') {
+    not_available("The homogeneity test of the equations", errmes);
+  }
+}
 }  // namespace
 
 void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
@@ -122,7 +167,9 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
     termination::status_stop(tag, "E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
     return;
   }
-  const bool first_write = a.sim.ksinta == 1 && a.sim.kstepa == 1 && nwnz::vars().nmnzal == 1;
+  // Not on a complementarity redo of the step.
+  const bool cprdos = step_file_hooks::call(step_file_hooks::hooks().cp_step, "cp_step").cprdos;
+  const bool first_write = a.sim.ksinta == 1 && a.sim.kstepa == 1 && nwnz::vars().nmnzal == 1 && !cprdos;
   if (fixed_text::trim_right(sim.method.view()) != "path" && sim.docbc) {
     float t0 = 0.0f;
     krcpu(t0);
@@ -136,6 +183,10 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
     }
     if (first_write) {
       levels_information(a, errmes);
+      if (errmes.is_error()) return;
+    }
+    if (r.fstpas) {
+      lu_ceq::qgwceqinfo("qg", errmes);
       if (errmes.is_error()) return;
     }
     const auto& rc = run_counts::vars();
@@ -154,8 +205,8 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
       big.mmnz2big = std::max(big.mmnz2big, g.mmnz2);
     }
     if (first_write && (a.svef || qgbas1::vars().homotypetocheck != ' ')) {
-      not_available("Writing the Equations file and the homogeneity test", errmes);
-      return;
+      equations_file(a, errmes);
+      if (errmes.is_error()) return;
     }
     if (!sim.fmrhsc) {
       auto& colptr = *mv.colptr;
@@ -168,9 +219,9 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
     float t1 = 0.0f;
     krcpu(t1);
     if (pf.rcpu && !sim.fmrhsc) out("[CPU for organising equations is " + lu::f122(t1 - t0) + " seconds.]");
-    if (a.usenwt && !sim.pgdsim) {
-      not_available("The report of Newton error terms", errmes);
-      return;
+    if (a.calcnewterr || (a.usenwt && !sim.pgdsim)) {
+      step_file_hooks::call(step_file_hooks::hooks().newton_errors, "newton_errors", a.sim.newtan, errmes);
+      if (errmes.is_error()) return;
     }
     if (!sim.pgdsim) return;
   }
@@ -187,15 +238,15 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
       termination::status_stop(tag, "EQCol out of range", termination::prog_err_id, errmes);
       return;
     }
-    not_available("The tearing report", errmes);
-    return;
-  }
-  if (cmf_settings::vars().usekrlu) {
-    not_available("The program's own LU path", errmes);
-    return;
+    lu_tear::qgtearcve(errmes);
+    if (errmes.is_error()) return;
   }
   a.sim.lhrhdn = sim.fmrhsc;
-  step_driver::qgsim(a.sim, errmes);
+  if (cmf_settings::vars().usekrlu) {
+    qgsim_kr::qgsim_opt(a.sim, errmes);
+  } else {
+    step_driver::qgsim(a.sim, errmes);
+  }
 }
 
 }  // namespace equations_organiser

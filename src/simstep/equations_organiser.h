@@ -18,6 +18,7 @@ struct qgeqb_args {
   step_driver::qgsim_args sim;  // passed on to the step (lhrhdn is taken from the pass)
   bool svef = false;            // an Equations file is saved
   bool usenwt = false;          // Newton's method is in use
+  bool calcnewterr = false;     // the equations part computed the Newton error terms
   bool pgdocp = false, cpdoac = false, cpalsc = false;  // complementarity-run switches
   std::string_view prognv = "";
 };

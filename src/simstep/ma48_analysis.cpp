@@ -13,7 +13,9 @@
 #include "lu/ma48.h"
 #include "lu/qgmnz.h"
 #include "lu/start_sizes.h"
+#include "simstep/memory_report.h"
 #include "simstep/step_records.h"
+#include "tables/qgrun1.h"
 #include "startup/answers.h"
 #include "startup/arith_checks.h"
 #include "startup/clocks.h"
@@ -29,12 +31,51 @@ constexpr std::string_view tag_qgsim5 = "QGSIM5";
 void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
 std::string num(std::int64_t v) { return std::to_string(v); }
 
-// The step's statement that this program cannot carry out yet.
-void not_available(std::string_view what, termination::status_ref errmes) {
-  termination::status_stop(tag_qgsim5, "E-" + std::string(what) + " is not available in the step",
-                           termination::prog_err_id, errmes);
-}
+constexpr std::string_view tag_qgsim5a = "QGSIM5A";
 }  // namespace
+
+void memory_report_now(bool autacc, bool pgdsim, bool svef, bool use48, termination::status_ref errmes) {
+  const auto& g = qgmnz::vars();
+  const auto& big = lu_memory::qgnzbg();
+  const auto& w = qgmemwf::vars();
+  memory_report::run_kind run{autacc, qgrun1::vars().nsint, pgdsim, svef, use48};
+  memory_report::lu_sizes sizes{g.mmnz, g.mmnz1, g.mmnz2, big.mmnzbig, big.mmnz1big, big.mmnz2big, big.lhsnzbig};
+  memory_report::memory_estimates est;
+  est.formulasmem = w.formulasmem;
+  est.lusolvememexcmmnz = w.lusolvememexcmmnz;
+  est.backsolvemem = w.backsolvemem;
+  est.updatemem = w.updatemem;
+  est.extrapmem = w.extrapmem;
+  est.tmem2 = w.tmem2;
+  est.unshareableqgmem1 = w.unshareableqgmem1;
+  est.coeffmem = w.coeffmem;
+  est.updatedcoeffmem = w.updatedcoeffmem;
+  est.variablesmem = w.variablesmem;
+  est.dimmvmem = w.dimmvmem;
+  est.vnfgamem = w.vnfgamem;
+  est.sol1mem = w.sol1mem;
+  est.mstsolmem = w.mstsolmem;
+  memory_report::qgtmem(run, sizes, est, errmes);
+}
+
+qgsim5a_result qgsim5a(std::int32_t pwkun, std::int32_t totrow, std::int32_t lhsnz, bool rcpu,
+                       const pivot_work_file::pivot_marks& marks, bool justikeep1, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag_qgsim5a);
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  float t0 = 0.0f;
+  krcpu(t0);
+  const auto r = pivot_work_file::read_ma48_block(
+      pwkun, totrow, lhsnz, marks, justikeep1, qgdebg::is_on(53),
+      std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(std::max(g.mmnz48, 0))),
+      std::span<std::int32_t>(g.eqcol), std::span<std::int32_t>(*mv.ikeep1), errmes);
+  float t1 = 0.0f;
+  krcpu(t1);
+  if (rcpu && qgdebg::is_on(3)) {
+    out("\\n  [CPU time for reading pivot info for MA48B is " + lu::f122(t1 - t0) + " seconds.]");
+  }
+  return {r.nkeep1, r.numdiagblocks, r.sizeeqrowread};
+}
 
 void stage_clock::start(termination::status_ref errmes) {
   krcpu(xxx1);
@@ -54,6 +95,8 @@ void stage_clock::factorisation_end(std::string_view what, termination::status_r
   krrelaps("  Elapsed time for " + std::string(what) + " is:", " ", " ", " ", year2, day2, seconds2, errmes);
 }
 
+void shared_memory(qgsim5_args& a, termination::status_ref errmes);
+
 void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
   auto& g = qgmnz::vars();
   auto& mv = mvinc5::vars();
@@ -63,9 +106,12 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
   const std::int32_t totrow = mvinc1::sim().totrow;
   a.realnz = false;
   if (!a.nd48a) {
-    not_available("Reading pivot information back", errmes);
+    shared_memory(a, errmes);
+    if (errmes.is_error()) return;
+    if (!a.modifypivotinfo) qgsim5a(a.pwkun, totrow, a.lhsnz, qgpf1::vars().rcpu, *a.marks, false, errmes);
     return;
   }
+  const std::int32_t mmnz0 = g.mmnz, mmnz10 = g.mmnz1, mmnz20 = g.mmnz2;
   big.lhsnzbig = std::max(big.lhsnzbig, a.lhsnz);
   kraprw("before call to MA48A", " ", errmes);
   auto& s1 = qgma48a1_vars();
@@ -84,8 +130,9 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
     out(" [Calling MA48AG with LHSNZ=" + num(a.lhsnz) + ".]");
     if (a.use48ajob2) {
       if (!a.ikeep1read) {
-        not_available("Reading pivot information back", errmes);
-        return;
+        qgsim5a(a.pwkun, totrow, a.lhsnz, qgpf1::vars().rcpu, *a.marks, true, errmes);
+        if (errmes.is_error()) return;
+        a.ikeep1read = true;
       }
       a.job = 2;
       out("Calling MA48AG with JOB=2");
@@ -111,8 +158,7 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
     big.mmnz1big = std::max(big.mmnz1big, g.mmnz1);
     big.mmnz2big = std::max(big.mmnz2big, g.mmnz2);
   }
-  // When MA48AG grew the store (a size larger than on entry) the
-  // memory report belongs here; it is not part of the program yet.
+  if (g.mmnz > mmnz0 || g.mmnz1 > mmnz10 || g.mmnz2 > mmnz20) memory_report_now(a.autacc, true, false, true, errmes);
   if (qgdebg::is_on(113)) {
     const std::string n = num(a.info[1]);
     if (orig) out(" [There were " + n + " compressions in MA48A.]");
@@ -143,9 +189,20 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
     krrelaps("  Elapsed time for MA48A is:", " ", " ", " ", a.clock.year1, a.clock.day1, a.clock.seconds1, errmes);
   }
   if (qgpf1::vars().rupiv && qgdebg::is_on(53)) {
-    not_available("The pivot-information work file", errmes);
-    return;
+    pivot_work_file::step_place at;
+    at.kstepa = a.kstepa;
+    at.rupiv = true;
+    pivot_work_file::write_ma48_block(a.pwkun, at, 0, a.lhsnz, totrow, false, true, g.eqrow, g.eqcol, *mv.ikeep1,
+                                      g.eqcoef, {}, {}, *a.marks, errmes);
+    if (errmes.is_error()) return;
   }
+  shared_memory(a, errmes);
+}
+
+void shared_memory(qgsim5_args& a, termination::status_ref errmes) {
+  auto& g = qgmnz::vars();
+  auto& big = lu_memory::qgnzbg();
+  const bool nzshm = qgmemwf::vars().nzshm;
   if (nzshm) {
     const auto& st = qgstmnz::vars();
     if (st.stmnz > 0 && st.stmnz1 > 0) {

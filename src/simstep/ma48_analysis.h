@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "simstep/pivot_work_file.h"
 
 namespace ma48_analysis {
 
@@ -40,6 +41,9 @@ struct qgsim5_args {
   bool use48ajob2 = false;
   bool& ikeep1read;
   stage_clock& clock;
+  bool modifypivotinfo = false;  // the pivot information was modified (it is in place already)
+  std::int32_t pwkun = 0;        // the pivot-information work file
+  pivot_work_file::pivot_marks* marks = nullptr;
   bool realnz = false;           // out: the storage was too small; redo with nwnz's sizes
   bool us48a = false;            // out: an analysis ran
   std::int32_t info3 = 0;        // out: the storage the analysis needed
@@ -47,7 +51,22 @@ struct qgsim5_args {
 
 // The analysis works on the store's arrays (values, rows, columns) and
 // mvinc5's ikeep1 and iww. Module data: qg48or, lu_memory::qgnzbg, lnnz2, nwnz,
-// qgstmnz, qgmemwf, qgpf1, the debug switches.
+// qgstmnz, qgmemwf, qgpf1, the debug switches. Without a fresh analysis (and
+// no modification) the stored pivot block named by marks->pivath is read
+// back (qgsim5a) for MA48B.
 void qgsim5(qgsim5_args& a, termination::status_ref errmes);
+
+// qgsim5a: reads the MA48 pivot block under marks.pivath from the work file:
+// the kept row indices into eqrow and the columns (lhsnz of them) into
+// eqcol, unless justikeep1; the keep array into ikeep1 in any case.
+struct qgsim5a_result {
+  std::int32_t nkeep1 = 0, numdiagblocks = 0, sizeeqrowread = -1;
+};
+qgsim5a_result qgsim5a(std::int32_t pwkun, std::int32_t totrow, std::int32_t lhsnz, bool rcpu,
+                       const pivot_work_file::pivot_marks& marks, bool justikeep1, termination::status_ref errmes);
+
+// The memory report of the run as it stands (the plan's estimates, the
+// store's current and largest sizes).
+void memory_report_now(bool autacc, bool pgdsim, bool svef, bool use48, termination::status_ref errmes);
 
 }  // namespace ma48_analysis

@@ -218,7 +218,10 @@ outcome qgsimsing(const singular_step& s, lhs_store& lhs, std::span<const std::i
   mvinc1::sim().method = "euler ";
   qgrcw2::vars().udrtst = 'w';
   auto& cp = cplog::vars();
-  if (cp.cpdoap) cp.cpskac = 1;
+  if (cp.cpdoap) {
+    cp.cpskac = 1;
+    step_file_hooks::call(step_file_hooks::hooks().cp_clear_redo, "cp_clear_redo");
+  }
   qgmnz::vars().eqnz = lhs.lhsnz;
   out("\\\\n Have modified the " + std::to_string(nprob) +
       " equations above and will now\\\\n  attempt to solve the modified system.\\\\n Hopefully the solution to this "

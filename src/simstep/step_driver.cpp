@@ -1,6 +1,7 @@
-// The classic step of a pass (qgsim): options, right-hand sides, the
-// left-hand side's preparation, the MA48 decomposition, its reports, the
-// solve and the checks after it.
+// The classic step of a pass (qgsim): the options of the call, then tries of
+// the step (start of a try, right-hand sides, the left-hand side's
+// preparation, the decomposition and what follows it) until one needs no
+// larger LU storage.
 #include "simstep/step_driver.h"
 
 #include <algorithm>
@@ -9,32 +10,44 @@
 #include <string>
 #include <vector>
 
+#include "base/fixed_text.h"
+#include "base/krrun.h"
+#include "cmdfile/cmf_root.h"
+#include "base/fortran_format.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/fixed_text.h"
-#include "base/fortran_format.h"
 #include "base/krbas1.h"
 #include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
+#include "fileio/fio.h"
 #include "lu/failure_reports.h"
+#include "lu/lhs_check.h"
 #include "lu/lhs_memory.h"
 #include "lu/lu_common.h"
+#include "lu/lu_hooks.h"
+#include "lu/ma28_data.h"
 #include "lu/ma48.h"
+#include "lu/nonzero_intake.h"
 #include "lu/qgmnz.h"
+#include "lu/scaling.h"
 #include "lu/structural.h"
+#include "runfiles/qgun1.h"
 #include "simstep/after_solve.h"
 #include "simstep/lhs_scaling.h"
-#include "simstep/ma48_analysis.h"
+#include "simstep/lu_file_step.h"
+#include "simstep/step_file_hooks.h"
 #include "simstep/step_records.h"
-#include "simstep/step_reports.h"
 #include "simstep/step_rhs.h"
 #include "simstep/step_solve.h"
+#include "simstep/step_state.h"
 #include "startup/answers.h"
-#include "startup/arith_checks.h"
 #include "startup/clocks.h"
+#include "startup/file_close.h"
+#include "startup/file_open.h"
 #include "startup/krmanref.h"
+#include "startup/unit_pool.h"
 #include "tables/condensed_tables.h"
 #include "tables/memory_sharing.h"
 #include "tables/psimmod1.h"
@@ -49,8 +62,6 @@
 namespace step_driver {
 
 namespace {
-constexpr std::string_view tag = "QGSIM";
-
 saved_records g_saved;
 const bool g_reset = [] {
   run_state::add_reset([] { g_saved = saved_records{}; });
@@ -58,40 +69,6 @@ const bool g_reset = [] {
 }();
 
 std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
-std::string num(std::int64_t v) { return std::to_string(v); }
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string real_text(float v) {
-  std::string t = ffmt::list_directed(v);
-  const auto b = t.find_first_not_of(' ');
-  const auto e = t.find_last_not_of(' ');
-  return b == std::string::npos ? t : t.substr(b, e - b + 1);
-}
-
-// A path of the step whose service is not in this program yet.
-void not_available(std::string_view what, termination::status_ref errmes) {
-  termination::status_stop(tag, "E-" + std::string(what) + " is not available in the step", termination::prog_err_id,
-                            errmes);
-}
-
-// What a phase asks the driver to do next.
-enum class next { go_on, leave };
-
-// The working settings of one call.
-struct step {
-  qgsim_args& a;
-  termination::status_ref errmes;
-  bool keepadding = false, testlualternatives = false, modifypivotinfo = false, modifypivotinfoallabove = false;
-  bool use48ajob2 = false, canupv = true, uselu = false, reuslu = false, fmlhs = true;
-  bool nd48a = true, us48a = false, realnz = false, ikeep1read = false, uwfref = false, lh101part1done = false;
-  std::int32_t lhsnz = 0, lhnzor = 0, lhscst = 1, lhsrst = 1, job = 1;
-  std::array<float, 5> cntl{};
-  std::array<std::int32_t, 9> icntl{};
-  std::array<std::int32_t, 12> info{};
-  std::array<float, 3> error{};
-  float rinfo = 0.0f;
-  std::string shrdhd = "SHOC";
-  ma48_analysis::stage_clock clock;
-};
 
 bool first_pass_of_run(const qgsim_args& a) {
   const auto& r = qgrun1::vars();
@@ -102,6 +79,7 @@ bool first_pass_of_run(const qgsim_args& a) {
 next options(step& s) {
   auto& pf = qgpf1::vars();
   const bool nzshm = qgmemwf::vars().nzshm;
+  s.use48 = s.a.use48;
   if (pf.rupiv) {
     const std::string_view k = fixed_text::trim_right(s.a.keepaddingrupivcmffile);
     if (k == "no") s.keepadding = false;
@@ -129,9 +107,9 @@ next options(step& s) {
       return next::leave;
     }
     s.testlualternatives = true;
-    not_available("Comparing LU alternatives", s.errmes);
-    return next::leave;
   }
+  // Phase 7, once per call: a redone try is the same pass.
+  if (s.a.newtcn) *s.a.newtcn = s.a.newtan == 'n' ? *s.a.newtcn + 1 : 0;
   return next::go_on;
 }
 
@@ -141,71 +119,86 @@ next start_of_try(step& s) {
   auto& nw = nwnz::vars();
   orsng::vars().orsing = false;
   s.lh101part1done = false;
+  s.carried = false;
+  s.pvfail = false;
+  s.modifypivotinfo = s.modifypivotinfoallabove = false;
+  s.ikeep1read = false;
+  s.nd48a = true;
+  s.us48a = s.us28a = false;
   s.shrdhd = cplog::vars().cpdoac ? "SHCI" : "SHOC";
   s.canupv = !nw.nwalnz;
   nw.nwalnz = false;
   auto& mv = mvinc5::vars();
   const bool pgdsim = mvinc1::sim().pgdsim, nzshm = qgmemwf::vars().nzshm;
-  if (pgdsim && nzshm) {
+  // Phase 4: the solve's work arrays exist only inside the step (once per
+  // call: the simulation arrays are on their work file already in a redo).
+  if (pgdsim && nzshm && !s.low_memory_done) {
     std::int32_t n = mv.mmnrow, n5 = 5 * mv.mmnrow;
     mvinc5::all_sim1(n, s.errmes);
     mvinc5::allsrw(n5, s.errmes);
     if (a.scaleq) mvinc5::all_scal(n, s.errmes);
     mvinc5::qgwdsimwk(mvinc1::sim().totcol, true, s.errmes);
     if (s.errmes.is_error()) return next::leave;
+    s.low_memory_done = true;
   }
   auto& lg = qglg1::vars();
+  auto& un = qgun1::vars();
   if (first_pass_of_run(a) && lg.luop) {
-    not_available("An old LU file", s.errmes);
-    return next::leave;
+    lu_file_step::check_old_lu(un.envun, s.use48, a.scaleq, s.errmes);
+    if (s.errmes.is_error()) return next::leave;
   }
   s.uwfref = false;
-  if (a.use48) s.lhscst = s.lhsrst = 1;
+  if (s.use48) s.lhscst = s.lhsrst = 1;
   if (a.autacc && qgrun1::vars().ksint > 1 && lg.luop) {
-    not_available("An old LU file", s.errmes);
-    return next::leave;
+    clseq(un.envun, "keep", s.errmes);
+    lg.luop = false;
   }
-  if (!a.use48) {
-    not_available("MA28", s.errmes);
-    return next::leave;
+  if (s.use48) {
+    ma48i(s.cntl.data(), s.icntl.data());
+    if (qgmkow::vars().markowitzpivots) s.icntl[3] = 0;
+    if (qgdebg::is_on(140)) s.cntl[0] = 1.0f;
+  } else {
+    bdma28();
+    bdma30();
+    bdmc19();
+    bdmc23();
   }
-  ma48i(s.cntl.data(), s.icntl.data());
-  if (qgmkow::vars().markowitzpivots) s.icntl[3] = 0;
-  if (qgdebg::is_on(140)) s.cntl[0] = 1.0f;
-  if (a.newtcn) *a.newtcn = a.newtan == 'n' ? *a.newtcn + 1 : 0;
   // Phase 8: where pivot reuse starts from.
   auto& pf = qgpf1::vars();
   const auto& r = qgrun1::vars();
-  auto& sv = g_saved;
+  auto& m = g_saved.marks;
   if ((pf.rupiv || a.autacc) && a.kstepa == 1 && r.kmstsl == 1 && a.ksinta == 1) {
-    sv.pivath = sv.lhsath = "????";
+    m.pivath = m.lhsath = "????";
     qgpiv2lh2::vars().piv2lh2valid = false;
   }
   if (pf.rupiv && a.kstepa == 2 && (r.kmstsl > 1 || a.rustp1)) {
-    const bool restart = [&] {
-      if (!a.use48) return true;
-      if (!s.keepadding || mslave::vars().isslave || qgdebg::is_on(160)) return true;
-      if (a.likeserv1) {
-        if (r.kmstsl != mv.nmstsl) return false;
+    bool restart = false;
+    if (!s.use48) {
+      restart = true;
+    } else if (!s.keepadding || mslave::vars().isslave || qgdebg::is_on(160)) {
+      restart = true;
+    } else if (a.likeserv1) {
+      if (r.kmstsl == mv.nmstsl) {
         out(" LikeServ1 set so starting this KMSTSL at PIV1, LH1");
-        return true;
+        restart = true;
       }
-      if (a.likeserv2) {
-        out(" LikeServ2 set so starting this KMSTSL at PIV1, LH1");
-        return true;
-      }
-      return a.rustp1 && !qgpiv2lh2::vars().piv2lh2valid;
-    }();
+    } else if (a.likeserv2) {
+      out(" LikeServ2 set so starting this KMSTSL at PIV1, LH1");
+      restart = true;
+    } else if (a.rustp1 && !qgpiv2lh2::vars().piv2lh2valid) {
+      restart = true;
+    }
     if (restart) {
-      sv.pivath = "PIV1";
-      sv.lhsath = "LH1 ";
-      if (a.use48) sv.lhsnzpivot = a.lhsnz1;
+      m.pivath = "PIV1";
+      m.lhsath = "LH1 ";
+      if (s.use48) m.lhsnzpivot = a.lhsnz1;
     }
   }
   return next::go_on;
 }
 
-// Phase 11: the argument counts and sets of the condensed variables.
+// Phase 11: the argument counts and sets of the condensed variables, and the
+// system from an old Equations file.
 next condensed_variable_tables(step& s) {
   auto& q = qbqgcom1::vars();
   auto& sim = mvinc1::sim();
@@ -228,8 +221,37 @@ next condensed_variable_tables(step& s) {
   }
   const auto& r = qgrun1::vars();
   if (r.ksint == 1 && s.a.kstepa == 1 && (r.usoebc || (r.kmstsl == 1 && s.a.rustp1 && !s.a.rhonew))) {
-    not_available("Reading the system from an Equations file", s.errmes);
-    return next::leave;
+    auto& g = qgmnz::vars();
+    auto& mv = mvinc5::vars();
+    const std::int32_t eqsun = qgun1::vars().eqsun;
+    krrew(eqsun, s.errmes);
+    const auto m = step_file_hooks::call(
+        step_file_hooks::hooks().rdeq4, "rdeq4", eqsun, mv.mmnrow,
+        std::span<float>(g.eqcoef).first(static_cast<std::size_t>(std::min(g.mmnz, g.mmnz1))),
+        std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(std::min(g.mmnz, g.mmnz1))),
+        std::span<std::int32_t>(*mv.colptr), s.errmes);
+    if (s.errmes.is_error()) return next::leave;
+    if (r.kmstsl == 1) {
+      sim.totrow = m.nequat;
+      sim.totcol = m.totnum;
+      g.eqnz = m.totnz;
+    } else {
+      if (sim.totrow != m.nequat) {
+        termination::status_stop(tag, "TOTROW is not equal TROW1", termination::prog_err_id, s.errmes);
+        return next::leave;
+      }
+      if (sim.totcol != m.totnum) {
+        termination::status_stop(tag, "TOTCOL is not equal TCOL1", termination::prog_err_id, s.errmes);
+        return next::leave;
+      }
+    }
+    if (sim.numcvc != m.nvar) {
+      termination::status_stop(tag, "NUMCVC is not equal NCVC1", termination::prog_err_id, s.errmes);
+      return next::leave;
+    }
+    // The columns of the entries, from the pointers read.
+    for (std::int32_t j = 1; j <= sim.totcol; ++j)
+      for (std::int32_t k = (*mv.colptr)[at(j)]; k < (*mv.colptr)[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
   }
   return next::go_on;
 }
@@ -238,7 +260,8 @@ next condensed_variable_tables(step& s) {
 void progress_lines(step& s) {
   const auto& r = qgrun1::vars();
   if (s.a.kstepa > 1) {
-    out(" (There are now " + num(qgmnz::vars().eqnz) + " nonzeros in those parts of\\\\n   the equations calculated for this step.)\\\\n");
+    out(" (There are now " + num(qgmnz::vars().eqnz) +
+        " nonzeros in those parts of\\\\n   the equations calculated for this step.)\\\\n");
   }
   if (r.nsint == 1) {
     if (s.a.kstepa == 1 && s.a.npassa == 1) out("\\\\n (Beginning a simulation.)");
@@ -254,37 +277,46 @@ void progress_lines(step& s) {
   }
 }
 
-// Sorts the first n entries of the store by column over ncol columns, sets
-// colptr(ncol + 1) and rebuilds the column numbers from colptr (the sort does
-// not keep them).
-void sort_by_column(std::int32_t ncol, std::int32_t n) {
+// Phase 13: the shocked columns of pass 1 from the shock-columns work file
+// (the decomposition of pass 1 is read back, so only the right-hand side is
+// formed).
+next shocked_columns(step& s) {
   auto& g = qgmnz::vars();
-  auto& colptr = *mvinc5::vars().colptr;
-  mc20a(ncol, n, g.eqcoef.data(), g.eqrow.data(), colptr.data(), g.eqcol.data(), 0);
-  colptr[at(ncol + 1)] = n + 1;
-  for (std::int32_t j = 1; j <= ncol; ++j)
-    for (std::int32_t k = colptr[at(j)]; k < colptr[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
+  const std::int32_t n = s.a.strhnz;
+  if (n > g.mmnz || n > g.minmmnz) {
+    termination::status_stop(tag, "E-STRHNZ exceeds MMNZ", termination::prog_err_id, s.errmes);
+    return next::leave;
+  }
+  const std::int32_t ewkun = qgun1::vars().ewkun;
+  krrew(ewkun, s.errmes);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    int ios = 0;
+    lu_intake::read_entry(ewkun, g.eqcoef[at(k)], g.eqrow[at(k)], g.eqcol[at(k)], ios);
+    if (ios != 0) {
+      termination::read_stop(tag, ios, ewkun, s.errmes);
+      return next::leave;
+    }
+  }
+  sort_by_column(mvinc1::sim().totcol, n);
+  return next::go_on;
 }
 
 // The structural test of the left-hand side: a row or a column without
-// entries (or only with zero entries, which is reported but not fatal).
+// entries (rows or columns with only zero entries are listed, not fatal).
 next empty_rows_and_columns(step& s) {
-  const std::int32_t n = mvinc1::sim().totrow;
+  const auto& sim = mvinc1::sim();
   const auto& g = qgmnz::vars();
-  std::vector<char> rowhas(static_cast<std::size_t>(n), 0), colhas(static_cast<std::size_t>(n), 0);
-  for (std::int32_t k = 1; k <= s.lhsnz; ++k) {
-    const std::int32_t r = g.eqrow[at(k)], c = g.eqcol[at(k)];
-    if (r >= 1 && r <= n) rowhas[at(r)] = 1;
-    if (c >= 1 && c <= n) colhas[at(c)] = 1;
-  }
-  std::vector<std::int32_t> rows, cols;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    if (!rowhas[at(i)]) rows.push_back(i);
-    if (!colhas[at(i)]) cols.push_back(i);
-  }
-  if (rows.empty() && cols.empty()) return next::go_on;
-  for (auto r : rows) out(" Row " + num(r) + " of the LHS has no entries.");
-  for (auto c : cols) out(" Column " + num(c) + " of the LHS has no entries.");
+  const auto& mv = mvinc5::vars();
+  const std::int32_t n = sim.totrow;
+  lu_hooks::lhs_names names{std::span<const fixed_text::text<15>>(*sim.cvcnam).first(static_cast<std::size_t>(sim.numcvc)),
+                            std::span<const std::int32_t>(*sim.cvcncp).first(static_cast<std::size_t>(sim.numcvc)),
+                            std::span<const std::int32_t>(*sim.endcmp).first(static_cast<std::size_t>(sim.numcvc)),
+                            mv.endlst ? std::span<const std::int32_t>(*mv.endlst) : std::span<const std::int32_t>()};
+  const auto f = lu_hooks::call(lu_hooks::hooks().eqrcz2, "eqrcz2", n, n, static_cast<std::int64_t>(s.lhsnz),
+                                std::span<const float>(g.eqcoef), std::span<const std::int32_t>(g.eqrow),
+                                std::span<const std::int32_t>(g.eqcol), names, n + 2, n + 2, s.errmes);
+  if (s.errmes.is_error()) return next::leave;
+  if (!f.rowne && !f.colne) return next::go_on;
   out("\\\\n  The LHS Matrix must be structurally singular because\\\\n   at least one row or column contains no entries.");
   krmanref::manreftt("krd1.2.13.2", "[See section 2.13.2 of KRD-1.]", s.errmes);
   krmanref::manreftt("krd3.15.1", "[See section 15.1 of KRD-3.]", s.errmes);
@@ -296,22 +328,103 @@ next empty_rows_and_columns(step& s) {
   return next::leave;
 }
 
+// The final check of a left-hand side formed apart from the right-hand side
+// (lnflhm): the columns that are not endogenous dropped, the count set.
+next final_lhs_check(step& s) {
+  auto& sim = mvinc1::sim();
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  std::vector<std::int32_t> nendco(static_cast<std::size_t>(std::max(mv.mmcomp, 1)), 0);
+  std::int32_t nz = g.eqnz;
+  lu_check::lnflhm("qg", std::span<const fixed_text::text<15>>(*sim.cvcnam).first(static_cast<std::size_t>(sim.numcvc)),
+                   std::span<const std::int32_t>(*sim.cvcncp), sim.totrow, std::span<const std::int32_t>(*sim.endcmp),
+                   mv.mmlist, mv.tndlst, mv.endlst ? std::span<const std::int32_t>(*mv.endlst) : std::span<const std::int32_t>(),
+                   g.eqcoef, g.eqcol, g.eqrow, *mv.colptr, nz, nendco, mv.mmnrow + 1, s.errmes);
+  if (s.errmes.is_error()) return next::leave;
+  s.lhsnz = nz;
+  return next::go_on;
+}
+
+// Omitted entries (MA48, debug switch 39, the one left-hand side count the
+// switch was made for): positions listed in the omit file are dropped.
+next omit_entries_impl(step& s) {
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  const std::int32_t totrow = mvinc1::sim().totrow;
+  out("About to open Omit data");
+  std::int32_t unit = 0;
+  krunit("new", unit, s.errmes);
+  const bool cmf = krcmdf(s.errmes);
+  std::string root(512, ' ');
+  std::int32_t len = 0;
+  bool ok = false;
+  if (cmf) qgcmrt(ok, root, len, s.errmes);
+  if (!cmf || !ok) {
+    termination::status_stop(tag, "E-CMRTOK is false", termination::prog_err_id, s.errmes);
+    return next::leave;
+  }
+  bool opened = false;
+  opflpn(unit, root.substr(0, static_cast<std::size_t>(len)) + ".omt", "old", "formatted", opened, s.errmes);
+  if (!opened) {
+    termination::status_stop(tag, "E-OmitUnit not opened", termination::user_err_id, s.errmes);
+    return next::leave;
+  }
+  std::vector<std::int32_t> one(1, 0);
+  bool done = false;
+  krini2(unit, "ft", 1, one, 1, 1, 1, done, s.errmes);
+  const std::int32_t numomitpos = std::clamp(one[0], 0, 50);
+  std::vector<std::int32_t> omitposarray(50, 0);
+  if (numomitpos > 0) krini2(unit, "ft", 50, omitposarray, 1, numomitpos, 1, done, s.errmes);
+  clseq(unit, "keep", s.errmes);
+  krunit("end", unit, s.errmes);
+  std::int32_t k = 1, m = 0;
+  auto& colptr = *mv.colptr;
+  std::vector<std::int32_t> newstart(static_cast<std::size_t>(totrow) + 1, 0);
+  for (std::int32_t j = 1; j <= totrow; ++j) {
+    newstart[at(j)] = m + 1;
+    for (std::int32_t p = colptr[at(j)]; p < colptr[at(j + 1)]; ++p) {
+      if (k <= numomitpos && p == omitposarray[at(k)]) {
+        out("Omitting entry number " + num(p));
+        if (k < numomitpos) ++k;
+        continue;
+      }
+      ++m;
+      g.eqcoef[at(m)] = g.eqcoef[at(p)];
+      g.eqrow[at(m)] = g.eqrow[at(p)];
+      g.eqcol[at(m)] = g.eqcol[at(p)];
+    }
+  }
+  s.lhsnz = m;
+  for (std::int32_t j = 1; j <= totrow; ++j) colptr[at(j)] = newstart[at(j)];
+  colptr[at(totrow + 1)] = m + 1;
+  out("After omitting " + num(numomitpos) + ", LHSNZ=" + num(s.lhsnz));
+  out("\\\\n OmitPosArray values are:");
+  krtoai("t", 0, 50, omitposarray, 1, numomitpos, 1, s.errmes);
+  qgdebg::vars().debg[at(20)] = 1;
+  return next::go_on;
+}
+
 // Phase 16: the left-hand side made ready for the decomposition.
 next prepare_lhs(step& s) {
   auto& a = s.a;
   auto& g = qgmnz::vars();
   auto& pf = qgpf1::vars();
+  auto& mv = mvinc5::vars();
   const std::int32_t totrow = mvinc1::sim().totrow;
   if (s.fmlhs) {
-    if (!a.lhrhdn) {
-      not_available("The final check of a left-hand side formed apart from the right-hand side", s.errmes);
-      return next::leave;
+    carry_lhs(s);
+    if (s.errmes.is_error()) return next::leave;
+    if (a.lhrhdn) {
+      s.lhsnz = g.eqnz;
+      if (first_pass_of_run(a)) out("\\\\n  (Total number of endogenous variables is " + num(totrow) + ".)");
+      out("  (Total number of nonzero entries \\\\n   in the left hand side matrix is " + num(s.lhsnz) + ".)");
+      // Column order for the reuse of pivots and for the repair of a
+      // structurally singular left-hand side (which works by columns).
+      if (s.use48 && (pf.rupiv || a.autacc || orsng::vars().stsgse)) sort_by_column(totrow, s.lhsnz);
+      if (empty_rows_and_columns(s) == next::leave) return next::leave;
+    } else {
+      if (final_lhs_check(s) == next::leave) return next::leave;
     }
-    s.lhsnz = g.eqnz;
-    if (first_pass_of_run(a)) out("\\\\n  (Total number of endogenous variables is " + num(totrow) + ".)");
-    out("  (Total number of nonzero entries \\\\n   in the left hand side matrix is " + num(s.lhsnz) + ".)");
-    if (a.use48 && (pf.rupiv || a.autacc)) sort_by_column(totrow, s.lhsnz);
-    if (empty_rows_and_columns(s) == next::leave) return next::leave;
     s.lhnzor = s.lhsnz;
     if (a.ludecomposetranspose) {
       for (std::int32_t i = 1; i <= s.lhsnz; ++i) std::swap(g.eqrow[at(i)], g.eqcol[at(i)]);
@@ -319,10 +432,34 @@ next prepare_lhs(step& s) {
       out(" [Have formed transpose of LHS matrix.]");
     }
     if (a.scaleq) {
-      auto& mv = mvinc5::vars();
       lhs_scaling::qgsim2(totrow, s.lhsnz, {a.kstepa, qgrun1::vars().kmstsl, a.ksinta}, *mv.rscal, *mv.cscal, g.eqcoef,
                           g.eqrow, g.eqcol, *mv.simrw, s.errmes);
       if (s.errmes.is_error()) return next::leave;
+    }
+    if (!s.use48) {
+      if (pf.itref || pf.wrnens) {
+        if (g.mmnz1 < g.mmnz) {
+          termination::status_stop(tag, "E-MMNZ,MMNZ1 problem", termination::prog_err_id, s.errmes);
+          return next::leave;
+        }
+        incpar(2 * static_cast<std::int64_t>(s.lhnzor), g.mmnz, "MMNZ", s.errmes);
+        if (s.errmes.is_error()) return next::leave;
+        if (g.mmnz2 < g.mmnz1) {
+          out("MMNZ1=" + num(g.mmnz1) + ", MMNZ2=" + num(g.mmnz2) + ". Expect MMNZ2 >= MMNZ1.");
+          termination::status_stop(tag, "E-MMNZ1,MMNZ2 problem (MA28) case", termination::prog_err_id, s.errmes);
+          return next::leave;
+        }
+        s.lhscst = g.mmnz1 - s.lhnzor + 1;
+        s.lhsrst = g.mmnz - s.lhnzor + 1;
+        for (std::int32_t i = s.lhnzor; i >= 1; --i) {
+          g.eqcoef[at(s.lhscst + i - 1)] = g.eqcoef[at(i)];
+          g.eqcol[at(s.lhscst + i - 1)] = g.eqcol[at(i)];
+          g.eqrow[at(s.lhsrst + i - 1)] = g.eqrow[at(i)];
+        }
+      } else {
+        s.lhscst = g.mmnz1 + 1;
+        s.lhsrst = g.mmnz + 1;
+      }
     }
   }
   if (qgdebg::is_on(101)) {
@@ -331,7 +468,7 @@ next prepare_lhs(step& s) {
     return next::leave;
   }
   if (qgdebg::is_on(170)) {
-    const auto& colptr = *mvinc5::vars().colptr;
+    const auto& colptr = *mv.colptr;
     out("DEBG(170). " + num(totrow) + " (TOTROW+1) COLPTR values follow:");
     krtoai("t", 0, static_cast<std::int32_t>(colptr.size()), colptr, 1, totrow + 1, 1, s.errmes);
     out("LHSNZ=" + num(s.lhsnz) + ", TOTROW=" + num(totrow) + ". Nonzeros in LHS follow in order EQCOEF,EQROW.");
@@ -348,153 +485,6 @@ next prepare_lhs(step& s) {
   return next::go_on;
 }
 
-// Phase 17.2 before the decomposition: whether earlier pivots are used. Only
-// the path without reuse is in this program: a fresh analysis, with room for
-// it in the store.
-next reuse_decision(step& s) {
-  if (qgdebg::is_on(39) && s.lhsnz == 3562731) {
-    not_available("Omitting entries (debug option 39)", s.errmes);
-    return next::leave;
-  }
-  if (qgpf1::vars().rupiv) {
-    not_available("Reuse of pivots between passes", s.errmes);
-    return next::leave;
-  }
-  s.nd48a = true;
-  auto& g = qgmnz::vars();
-  const std::int64_t need = qgmemwf::vars().nzshm ? 2 * static_cast<std::int64_t>(s.lhsnz)
-                                                  : mvinc1::sim().totrow + 2 * static_cast<std::int64_t>(s.lhsnz);
-  if (g.minmmnz < need) {
-    out("\\\\n [Need to increase MinMMNZ to at least " + num(need) + " (QGSIM3).]");
-    bool notdone = false;
-    qgmnz::qgsvramnz("QGSIM3", "3", !qgmemwf::vars().nzshm, need, notdone, s.errmes);
-    if (s.errmes.is_error()) return next::leave;
-  }
-  return next::go_on;
-}
-
-// Phase 17.2: the decomposition with MA48.
-next ma48_decomposition(step& s) {
-  auto& a = s.a;
-  auto& g = qgmnz::vars();
-  auto& mv = mvinc5::vars();
-  auto& pf = qgpf1::vars();
-  const auto& r = qgrun1::vars();
-  const std::int32_t totrow = mvinc1::sim().totrow;
-  s.clock.start(s.errmes);
-  out("\\\\n (Calculating the LU decomposition.)");
-  out(" [KSTEPA=" + num(a.kstepa) + ", NPASSA=" + num(a.npassa) + "]");
-  if (g.numnwalnz > 0) {
-    out(" [Have been " + num(g.numnwalnz) +
-        " extra reallocations of MMNZ,MMNZ1. This may be\\\\n   slowing down this sim considerably. A suitable\\\\n   \"start "
-        "with MMNZ = <value> ;\" statement\\\\n    may speed things up.]");
-    krmanref::manreftt("krd3.13.3", "[See section 13.3 of KRD-3.]", s.errmes);
-  }
-  if (a.autacc) {
-    out(" [Completed " + real_text(static_cast<float>(100.0 * a.sidone)) + " percent of the whole sim. Subint " +
-        num(r.ksint) + " will do " + real_text(static_cast<float>(100.0 * a.silen)) + ".]");
-  }
-  s.job = 1;
-  s.cntl[1] = pf.uma28;
-  if (qgdebg::is_on(49) || qgdebg::is_on(50)) {
-    not_available("Routing the MA48 messages to the LOG file (debug options 49, 50)", s.errmes);
-    return next::leave;
-  }
-  ma48_analysis::qgsim5_args an{s.nd48a, a.caller, a.kstepa, s.lhsnz, s.job, a.autacc, s.cntl.data(), s.icntl.data(),
-                                s.info.data(), s.rinfo, s.use48ajob2, s.ikeep1read, s.clock};
-  ma48_analysis::qgsim5(an, s.errmes);
-  s.us48a = an.us48a;
-  s.realnz = an.realnz;
-  if (s.nd48a) {
-    if (s.info[0] == -4) {
-      s.uselu = s.reuslu = false;
-      not_available("Repairing a structurally singular left-hand side", s.errmes);
-      return next::leave;
-    }
-    const bool servant_step3 = false;
-    if (qgdebg::is_on(46) && ((r.ksint == 1 && a.kstepa == 2) || servant_step3)) {
-      lu_failures::qgsin1().lhsing = true;
-      termination::status_stop(tag, "E-LHS numerically singular - DEBG(46)", termination::user_err_id, s.errmes);
-      return next::leave;
-    }
-  }
-  if (s.errmes.is_error()) return next::leave;
-  if (s.us48a && (qgdebg::is_on(102) || qgdebg::is_on(150) || qgdebg::is_on(110))) {
-    not_available("The diagonal-block checks (debug options 102, 110, 150)", s.errmes);
-    return next::leave;
-  }
-  if (s.realnz) {
-    if (2 * static_cast<std::int64_t>(s.lhnzor) > g.mmnz) {
-      termination::status_stop(tag, "E-MMNZ,LHNZOR problem", termination::prog_err_id, s.errmes);
-      return next::leave;
-    }
-    not_available("Growing the LU storage and redoing the step", s.errmes);
-    return next::leave;
-  }
-  // The factorisation.
-  s.clock.factorisation_start(s.errmes);
-  s.job = 1;
-  auto& big = lu_memory::qgnzbg();
-  big.lhsnzbig = std::max(big.lhsnzbig, s.lhsnz);
-  kraprw(" before call to MA48B", " ", s.errmes);
-  const bool orig = qg48or::vars().use48orig;
-  if (orig) {
-    out(" [Calling MA48B.]");
-    ma48b(totrow, totrow, s.lhsnz, s.job, g.mmnz48, g.eqcoef.data(), g.eqrow.data(), g.eqcol.data(),
-          mv.ikeep1->data(), s.cntl.data(), s.icntl.data(), mv.simrw->data(), mv.iww->data(), s.info.data(), s.rinfo);
-  } else {
-    out(" [Calling MA48BG.]");
-    ma48bg(totrow, totrow, s.lhsnz, s.job, g.eqcol.data(), mv.ikeep1->data(), s.cntl.data(), s.icntl.data(),
-           mv.simrw->data(), mv.iww->data(), s.info.data(), s.rinfo, qgdebg::mmdebg, qgdebg::vars().debg.data(),
-           s.errmes);
-  }
-  kraprw("during call to MA48B", " ", s.errmes);
-  auto& mn = lnnz2::vars();
-  mn.minnz = std::max(mn.minnz, s.info[3]);
-  mn.minnz1 = std::max(mn.minnz1, s.info[3]);
-  if (qgmemwf::vars().nzshm) {
-    big.mmnzbig = std::max(big.mmnzbig, g.mmnz);
-    big.mmnz1big = std::max(big.mmnz1big, g.mmnz1);
-  }
-  // When MA48BG grew the store (mmnz or mmnz1 larger than before the call)
-  // the memory report belongs here; it is not part of the program yet.
-  if (qgdebg::is_on(38) && s.info[0] == 0 && !s.nd48a) {
-    s.info[0] = -7;
-    out("\\\\n DEBG(38). Pretending reuse in MA48B failed. Setting INFO(1)=-7.\\\\n");
-  }
-  if (s.info[0] == 0) {
-    const bool write_pivots = !qgdebg::is_on(53) &&
-                              (pf.rupiv || (a.autacc && a.kstepa == 1 && r.kmstsl == 1 && (s.nd48a || s.modifypivotinfo)));
-    if (write_pivots) {
-      not_available("The pivot-information work file", s.errmes);
-      return next::leave;
-    }
-    s.clock.factorisation_end("MA48B", s.errmes);
-    return next::go_on;
-  }
-  if (s.info[0] == -3) {
-    auto& nw = nwnz::vars();
-    nw.nwmnz = nw.nwmnz1 = s.info[3];
-    if (s.info[3] <= g.mmnz1 && s.info[3] <= g.mmnz && s.info[3] <= g.mmnz2) {
-      termination::status_stop(tag, "E-NWMNZ,NWMNZ1,MMNZ2 problem MA48", termination::prog_err_id, s.errmes);
-      return next::leave;
-    }
-    mn.minnz = std::max(mn.minnz, nw.nwmnz);
-    mn.minnz1 = std::max(mn.minnz1, nw.nwmnz1);
-    if (qgdebg::is_on(107)) out(" [QGSIM. Need to increase MMNZ etc found in MA48B.]");
-    not_available("Growing the LU storage and redoing the step", s.errmes);
-    return next::leave;
-  }
-  if (a.caller == "qg" || a.caller == "mv") {
-    const std::string namec =
-        a.caller == "qg" ? "MMNZ1 declared in the main program" : "MMNZ1 declared in MOVRIK Include file MVINC";
-    lu_failures::lniflg(a.caller, "ma48b", 0, s.info, "m", g.mmnz1, namec, g.mmnz, "MMNZ", 0, 0, s.errmes);
-    if (s.errmes.is_error()) return next::leave;
-  }
-  s.clock.factorisation_end("MA48B", s.errmes);
-  return next::go_on;
-}
-
 // Phase 9: pass 1 of a later calculation takes the solution the first
 // calculation's pass 1 stored for it.
 void copy_stored_first_pass() {
@@ -506,8 +496,158 @@ void copy_stored_first_pass() {
     for (std::int32_t c = 1; c <= mv.nsubto + 1; ++c) cum(i, c) = ms(i, c, m);
 }
 
+// Phase 17: the decomposition, from its source.
+next decomposition(step& s) {
+  if (s.uselu || s.reuslu) return lu_file_stage(s);
+  for (;;) {
+    announce(s);
+    if (s.testlualternatives && alternatives_start(s) == next::leave) return next::leave;
+    const next n = s.use48 ? ma48_stage(s) : ma28_stage(s);
+    if (n == next::decompose_again) continue;
+    if (n != next::go_on || !s.testlualternatives) return n;
+    // The next of the six alternatives, or the comparison and the end.
+    reports_after_decomposition(s);
+    if (alternatives_record(s) == next::leave) return next::leave;
+  }
+}
+
+// Phase 18 from the solve on.
+next solve(step& s) {
+  auto& a = s.a;
+  auto& mv = mvinc5::vars();
+  if (qgdebg::is_on(24)) {
+    std::string st(termination::status_width, ' ');
+    const std::int32_t totrow = mvinc1::sim().totrow;
+    std::int32_t x0impdwellcolno = 0;
+    for (std::int32_t i = 1; i <= totrow; ++i) {
+      const std::string name = step_file_hooks::call(step_file_hooks::hooks().column_text, "column_text", i, st);
+      if (fixed_text::trim_right(name) == "x0imp(\"Dwellings\")") {
+        x0impdwellcolno = i;
+        out("X0ImpDwellColNo=" + num(i));
+      }
+    }
+    x0impd_vars().x0impdwellpermcolno = 0;
+    for (std::int32_t j = 1; j <= totrow && x0impdwellcolno > 0; ++j) {
+      if ((*mv.ikeep1)[at(totrow + j)] == x0impdwellcolno) {
+        x0impd_vars().x0impdwellpermcolno = j;
+        out("X0ImpDwellPermColNo=" + num(j));
+      }
+    }
+  }
+  if (qgdebg::is_on(206)) {
+    out("DEBG(206). CUMCOL (RHS entries) going to QGS3C follow");
+    const auto cum = std::span<const float>(*mv.cumcol);
+    krtoar("t", 0, static_cast<std::int32_t>(cum.size()), cum, 1, mvinc1::sim().totrow, 1, s.errmes);
+  }
+  step_solve::qgs3c_args sa{a.kstepa,       s.lhscst,      s.lhsrst,       s.lhnzor,      s.uwfref,
+                            a.ludecomposetranspose, a.scaleq, s.cntl.data(), s.icntl.data(), s.error.data(),
+                            s.info.data()};
+  sa.use48 = s.use48;
+  step_solve::qgs3c(sa, s.errmes);
+  if (s.errmes.is_error()) return next::leave;
+  return next::go_on;
+}
+
+// One try of the step.
+next one_try(step& s) {
+  auto& a = s.a;
+  if (start_of_try(s) == next::leave) return next::leave;
+  const auto& r = qgrun1::vars();
+  auto& mv = mvinc5::vars();
+  auto& pf = qgpf1::vars();
+  if (a.kstepa == 1 && r.kmstsl > 1) {
+    copy_stored_first_pass();
+    return next::go_on;
+  }
+  if (first_pass_of_run(a)) incpar(mvinc1::sim().totrow, mv.mbncol, "MBNCOL", s.errmes);
+  if (condensed_variable_tables(s) == next::leave) return next::leave;
+  progress_lines(s);
+  if (a.rhonew && a.rustp1 && a.kstepa == 1 && r.kmstsl == 1) {
+    if (shocked_columns(s) == next::leave) return next::leave;
+  }
+  if (qgdebg::is_on(135)) {
+    out("About to call QGSIM1. C/R to continue");
+    std::string answer(80, ' ');
+    krincs(answer, s.errmes);
+  }
+  step_rhs::qgsim1_args ra;
+  ra.lhrhdn = a.lhrhdn;
+  ra.rustp1 = a.rustp1;
+  ra.kstep = r.kstep;
+  ra.kstepa = a.kstepa;
+  ra.kmstsl = r.kmstsl;
+  ra.nstep = r.nstep;
+  ra.ksint = r.ksint;
+  ra.nsint = r.nsint;
+  ra.newtan = a.newtan;
+  ra.autacc = a.autacc;
+  ra.sidone = a.sidone;
+  ra.silen = a.silen;
+  step_rhs::qgsim1(ra, s.errmes);
+  if (s.errmes.is_error()) return next::leave;
+  // Phase 15: where the decomposition comes from.
+  s.uselu = s.reuslu = false;
+  if (first_pass_of_run(a)) {
+    g_saved.usedlu = qglg1::vars().luop;
+    s.uselu = g_saved.usedlu;
+  }
+  if (!s.uselu && a.rustp1 && a.kstepa == 1 && r.kmstsl == 1) s.reuslu = true;
+  s.fmlhs = !(s.uselu || s.reuslu) || (s.uselu && (pf.itref || pf.wrnens));
+  if (prepare_lhs(s) == next::leave) return next::leave;
+  if (!s.fmlhs) s.lhsnz = s.lhnzor = qgmnz::vars().eqnz;
+  const next d = decomposition(s);
+  if (d != next::go_on) return d;
+  // Phase 18.
+  if (!s.uselu && !s.reuslu) reports_after_decomposition(s);
+  if (s.errmes.is_error()) return next::leave;
+  auto& lg = qglg1::vars();
+  if (r.ksint == 1 && a.kstepa == 1 && r.kmstsl == 1 && lg.savelu) {
+    auto& g = qgmnz::vars();
+    bool reuslu = s.reuslu, uselu = s.uselu;
+    lu_file_step::lu_flags f{lg.luop, lg.savelu, uselu, reuslu};
+    lu_file_step::lu_store st;
+    st.eqcoef = g.eqcoef;
+    st.eqrow = g.eqrow;
+    st.eqcol = g.eqcol;
+    st.ikeep1 = *mv.ikeep1;
+    if (mv.rscal) st.rscal = *mv.rscal;
+    if (mv.cscal) st.cscal = *mv.cscal;
+    st.mmnz = g.mmnz;
+    st.mmnz1 = g.mmnz1;
+    st.mmnz2 = g.mmnz2;
+    st.idisp[0] = s.idisp[0];
+    st.idisp[1] = s.idisp[1];
+    lu_file_step::step_at sa;
+    sa.use48 = s.use48;
+    sa.scaleq = a.scaleq;
+    lu_file_step::write_new_lu(qgun1::vars().saveun, krbas1::vars().programenvfilewritetype.view(), mvinc1::sim().totrow,
+                               pf.uma28, sa, st, s.uselu ? s.idisp[1] : s.info[3], f, s.errmes);
+    s.reuslu = reuslu;
+    if (s.errmes.is_error()) return next::leave;
+  }
+  // The MA28 pivot block for later steps.
+  if ((pf.rupiv || (a.autacc && a.kstepa == 1 && r.kmstsl == 1)) && !s.use48 && (s.us28a || s.uselu)) {
+    auto& g = qgmnz::vars();
+    pivot_work_file::step_place p;
+    p.kstepa = a.kstepa;
+    p.kmstsl = r.kmstsl;
+    p.ksint = r.ksint;
+    p.rupiv = pf.rupiv;
+    p.autacc = a.autacc;
+    p.rustp1 = a.rustp1;
+    p.scaleq = a.scaleq;
+    pivot_work_file::kept_lhs kept{s.lhscst, s.lhsrst, pf.itref, pf.wrnens};
+    pivot_work_file::write_ma28_block(qgun1::vars().pwkun, p, mvinc1::sim().totrow, s.idisp, g.eqrow, g.eqcol,
+                                      *mv.ikeep1, g.eqcoef, mv.rscal ? std::span<const float>(*mv.rscal) : std::span<const float>(),
+                                      mv.cscal ? std::span<const float>(*mv.cscal) : std::span<const float>(), g.mmnz1,
+                                      kept, g_saved.marks, s.errmes);
+    if (s.errmes.is_error()) return next::leave;
+  }
+  return solve(s);
+}
+
 void end_of_step(step& s) {
-  if (mvinc1::sim().pgdsim && qgmemwf::vars().nzshm) {
+  if (mvinc1::sim().pgdsim && qgmemwf::vars().nzshm && s.low_memory_done) {
     std::int32_t one = 1;
     mvinc5::all_sim1(one, s.errmes);
     mvinc5::allsrw(one, s.errmes);
@@ -517,80 +657,37 @@ void end_of_step(step& s) {
 }
 }  // namespace
 
+void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+std::string num(std::int64_t v) { return std::to_string(v); }
+next omit_entries(step& s) { return omit_entries_impl(s); }
+
+void sort_by_column(std::int32_t ncol, std::int32_t n) {
+  auto& g = qgmnz::vars();
+  auto& colptr = *mvinc5::vars().colptr;
+  mc20a(ncol, n, g.eqcoef.data(), g.eqrow.data(), colptr.data(), g.eqcol.data(), 0);
+  colptr[at(ncol + 1)] = n + 1;
+  for (std::int32_t j = 1; j <= ncol; ++j)
+    for (std::int32_t k = colptr[at(j)]; k < colptr[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
+}
+
 saved_records& saved() { return g_saved; }
 
 void qgsim(qgsim_args& a, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   step s{a, errmes};
   const auto leave = [&] {
+    end_of_step(s);
     if (errmes.is_error()) peret(tag);
   };
   if (options(s) == next::leave) return leave();
-  if (start_of_try(s) == next::leave) return leave();
-  const auto& r = qgrun1::vars();
-  auto& mv = mvinc5::vars();
-  if (a.kstepa == 1 && r.kmstsl > 1) {
-    copy_stored_first_pass();
-  } else {
-    if (first_pass_of_run(a)) incpar(mvinc1::sim().totrow, mv.mbncol, "MBNCOL", errmes);
-    if (condensed_variable_tables(s) == next::leave) return leave();
-    progress_lines(s);
-    if (a.rhonew && a.rustp1 && a.kstepa == 1 && r.kmstsl == 1) {
-      not_available("Reusing the decomposition of pass 1", errmes);
-      return leave();
-    }
-    if (qgdebg::is_on(135)) {
-      out("About to call QGSIM1. C/R to continue");
-      std::string answer(80, ' ');
-      krincs(answer, errmes);
-    }
-    step_rhs::qgsim1_args ra;
-    ra.lhrhdn = a.lhrhdn;
-    ra.rustp1 = a.rustp1;
-    ra.kstep = r.kstep;
-    ra.kstepa = a.kstepa;
-    ra.kmstsl = r.kmstsl;
-    ra.nstep = r.nstep;
-    ra.ksint = r.ksint;
-    ra.nsint = r.nsint;
-    ra.newtan = a.newtan;
-    ra.autacc = a.autacc;
-    ra.sidone = a.sidone;
-    ra.silen = a.silen;
-    step_rhs::qgsim1(ra, errmes);
-    if (errmes.is_error()) return leave();
-    // Phase 15: where the decomposition comes from.
-    if (first_pass_of_run(a)) g_saved.usedlu = false;
-    if (a.rustp1 && a.kstepa == 1 && r.kmstsl == 1) {
-      s.reuslu = true;
-      not_available("Reusing the decomposition of pass 1", errmes);
-      return leave();
-    }
-    s.fmlhs = true;
-    if (prepare_lhs(s) == next::leave) return leave();
-    if (reuse_decision(s) == next::leave) return leave();
-    if (ma48_decomposition(s) == next::leave) return leave();
-    step_reports::after_decomposition({s.nd48a, s.modifypivotinfo, s.info.data(), s.clock}, errmes);
-    if (errmes.is_error()) return leave();
-    step_solve::qgs3c_args sa{a.kstepa, s.lhscst, s.lhsrst, s.lhnzor, s.uwfref, a.ludecomposetranspose, a.scaleq,
-                              s.cntl.data(), s.icntl.data(), s.error.data(), s.info.data()};
-    if (qgdebg::is_on(24)) {
-      not_available("Looking up a named column (debug option 24)", errmes);
-      return leave();
-    }
-    if (qgdebg::is_on(206)) {
-      out("DEBG(206). CUMCOL (RHS entries) going to QGS3C follow");
-      const auto cum = std::span<const float>(*mv.cumcol);
-      krtoar("t", 0, static_cast<std::int32_t>(cum.size()), cum, 1, mvinc1::sim().totrow, 1, errmes);
-    }
-    step_solve::qgs3c(sa, errmes);
-    if (errmes.is_error()) return leave();
-  }
+  next n = next::redo_try;
+  while (n == next::redo_try) n = one_try(s);
+  if (n == next::leave) return leave();
   after_solve::after_args aa{a.kstepa, a.npassa, a.newtan, a.newtcn ? *a.newtcn : 0, a.autacc, a.sidone, a.silen,
                              a.prevas};
   after_solve::after_the_solve(aa, errmes);
   end_of_step(s);
-  if (errmes.is_error()) leave();
+  if (errmes.is_error()) peret(tag);
 }
 
 }  // namespace step_driver

@@ -1,18 +1,15 @@
 // The classic step of a pass: qgsim solves the linearised system of one pass
 // of a multi-step calculation with the sparse LU package. One call settles
-// the step's options, forms the right-hand sides, prepares the left-hand side
-// gathered by the equation blocks (counts, column order, empty rows and
-// columns, the transpose), decomposes it with MA48 (a fresh analysis, qgsim5,
-// then the factorisation), reports on the decomposition, solves for the
-// cumulative solution and the subtotals (qgs3c) and checks the solution
-// against the previous pass. The pass's solution is left in cumcol.
-//
-// Paths that need services not present in this program yet stop the run as
-// an internal error naming what is missing: the reuse of pivots between
-// passes, MA28, an old LU file, reading the system from an
-// Equations file, growing the LU storage and redoing the step, the
-// singular-LHS repair, the memory report after a growth and the comparison
-// of LU alternatives.
+// the step's options; then one try of the step forms the right-hand sides,
+// prepares the left-hand side gathered by the equation blocks (counts,
+// column order, empty rows and columns, the transpose, scaling), decomposes
+// it (MA48, reusing the pivots of an earlier pass when the pattern allows,
+// or MA28; or reads the decomposition from an old LU file or the pivot work
+// file), handles a structurally singular left-hand side, reports on the
+// decomposition, writes the LU and pivot files, solves for the cumulative
+// solution and the subtotals (qgs3c) and checks the solution against the
+// previous pass. When the LU storage proves too small the store grows and
+// the whole try runs again. The pass's solution is left in cumcol.
 #pragma once
 
 #include <cstdint>
@@ -20,15 +17,18 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "simstep/pivot_work_file.h"
 
 namespace step_driver {
 
-// Kept from one call to the next for the whole run.
+// Kept from one call to the next for the whole run: the marks of the pivot
+// work file (the pivot block a later pass may reuse, the pattern group that
+// goes with it, the counts of the stored pattern and of pass 1's; before the
+// first pass the heads are four NUL characters, which match no head) and
+// whether the first pass took its decomposition from an old LU file.
 struct saved_records {
-  std::string pivath = std::string(4, '\0');  // pivot block a later pass may reuse
-  std::string lhsath = std::string(4, '\0');  // the LHS pattern group that goes with it
-  std::int32_t lhsnzpivot = 0;                // LHS count of the stored pattern
-  bool usedlu = false;                        // the first pass took its decomposition from an old LU file
+  pivot_work_file::pivot_marks marks{std::string(4, '\0'), std::string(4, '\0'), 0, 0};
+  bool usedlu = false;
 };
 saved_records& saved();
 

@@ -1,7 +1,8 @@
 // The services of higher groups that the step's files call at run time: the
-// check of the Equations file's matrix for empty rows and columns and the
-// writer of its matrix, and the names of the rows and columns of a
-// structurally singular left-hand side (all provided by the result files). The providing
+// check of the Equations file's matrix for empty rows and columns, the writer
+// of its matrix and headers, its reader, and the names of the rows and
+// columns of the left-hand side (provided by the result files); the report
+// of the Newton error terms (provided by the multi-step solutions). The providing
 // group fills the entries when the program is loaded; the step calls through
 // `call` (see base/base_hooks.h).
 #pragma once
@@ -34,6 +35,36 @@ struct table {
                 std::span<const std::int32_t> ncp, std::int32_t tnumro, std::int32_t totnz, std::span<const float> a,
                 std::span<const std::int32_t> irn, std::int32_t tnumco, std::span<const std::int32_t> colptr,
                 status_ref errmes) = nullptr;
+  // Reads the condensed system's matrix back from the Equations file on
+  // unit eqsun: values a and rows irn (their room the spans' sizes), column
+  // pointers colptr with the end pointer; at most mmtote rows.
+  struct eqs_matrix {
+    std::int32_t nvar = 0, nequat = 0, totnz = 0, totnum = 0;
+  };
+  eqs_matrix (*rdeq4)(std::int32_t eqsun, std::int32_t mmtote, std::span<float> a, std::span<std::int32_t> irn,
+                      std::span<std::int32_t> colptr, status_ref errmes) = nullptr;
+  // The model-description headers of the Equations file on unit eqsun in
+  // layout writetype (the sets with their sizes and elements, the condensed
+  // variables, the condensed equation blocks, the subset maps), and after
+  // the matrix the types of the condensed variables.
+  void (*equations_headers)(std::int32_t eqsun, std::string_view writetype, status_ref errmes) = nullptr;
+  void (*equations_variable_types)(std::int32_t eqsun, std::string_view writetype, status_ref errmes) = nullptr;
+  // The report of the Newton error terms of the equations (newterr) after
+  // the equations part of a pass whose kind is newtan.
+  void (*newton_errors)(char newtan, status_ref errmes) = nullptr;
+  // The complementarity run's state that the step reads (provided by the
+  // complementarities): the step is being redone after a state change, the
+  // lengths of this and of the previous step of the approximate run, and
+  // whether a state changed in the previous step; and the switches the
+  // repair of a structurally singular left-hand side clears (the step to be
+  // redone, variable step lengths).
+  struct complementarity_step {
+    bool cprdos = false;
+    double cpslen = 0.0, cpslenpreviousstep = 0.0;
+    bool cpstatechprevstep = false;
+  };
+  complementarity_step (*cp_step)() = nullptr;
+  void (*cp_clear_redo)() = nullptr;
   // The text naming equation row `row` and variable column `col` of the
   // left-hand side (the report of a structurally singular left-hand side).
   std::string (*row_text)(std::int32_t row, status_ref errmes) = nullptr;

@@ -44,7 +44,7 @@ void solve_columns(qgs3c_args& a, float* first, std::int32_t ld, termination::st
   s.mmnrw2 = ld;
   s.nsubto = mv.nsubto;
   s.rhs = *mv.rhs;
-  s.f.use48 = true;
+  s.f.use48 = a.use48;
   s.f.trans = a.ludecomposetranspose;
   s.f.mmnz48 = g.mmnz48;
   s.f.a = g.eqcoef.data();
@@ -55,15 +55,40 @@ void solve_columns(qgs3c_args& a, float* first, std::int32_t ld, termination::st
   s.f.error = a.error;
   s.f.info = a.info;
   s.f.iww = mv.iww->data();
-  s.lhs.use48 = true;
   s.lhs.transposed = a.ludecomposetranspose;
-  s.lhs.keep = *mv.ikeep1;
-  s.lhs.coefor = g.eqcoef;
-  s.lhs.rowor = g.eqrow;
   s.lhs.lhsnz = a.lhnzor;
+  if (a.use48) {
+    s.lhs.use48 = true;
+    s.lhs.keep = *mv.ikeep1;
+    s.lhs.coefor = g.eqcoef;
+    s.lhs.rowor = g.eqrow;
+  } else {
+    // MA28: the factors fill positions 1 .. lhscst - 1 of the value and
+    // column arrays; the residual checks read the copy kept above them.
+    s.f.icn = g.eqcol.data();
+    s.f.licn = a.lhscst - 1;
+    s.f.dima = g.mmnz1;
+    s.lhs.use48 = false;
+    s.lhs.lhsst = 1;
+    const bool copy = a.lhscst <= g.mmnz1 && a.lhsrst <= g.mmnz;
+    if (copy) {
+      const auto c0 = static_cast<std::size_t>(a.lhscst - 1), r0 = static_cast<std::size_t>(a.lhsrst - 1);
+      s.lhs.coefor = std::span<float>(g.eqcoef).subspan(c0);
+      const auto cols = std::span<const std::int32_t>(g.eqcol).subspan(c0);
+      const auto rows = std::span<const std::int32_t>(g.eqrow).subspan(r0);
+      // The copy of a transposed left-hand side holds the equations as its
+      // columns and the variables as its rows.
+      s.lhs.rowor = a.ludecomposetranspose ? cols : rows;
+      s.lhs.color = a.ludecomposetranspose ? rows : cols;
+      s.lhs.transposed = false;
+    }
+    if (!copy) s.lhs.lhsnz = 0;
+  }
   s.wk = {*mv.itrefr, *mv.simrw, *mv.itrefy, *mv.itrfdr, *mv.itrfar};
-  s.itref = pf.itref;
-  s.wrnens = pf.wrnens;
+  // MA28 without the kept copy: nothing to refine or check against.
+  const bool copy = a.use48 || a.lhscst <= g.mmnz1;
+  s.itref = pf.itref && copy;
+  s.wrnens = pf.wrnens && copy;
   s.rcpu = pf.rcpu;
   s.scaleq = a.scaleq;
   s.rscal = rhs_factors;

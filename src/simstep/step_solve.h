@@ -21,10 +21,11 @@ struct qgs3c_args {
   std::int32_t* icntl = nullptr;
   float* error = nullptr;
   std::int32_t* info = nullptr;
+  bool use48 = true;  // MA48's factors (else MA28's, with the kept copy from lhscst / lhsrst)
 };
 
-// The factors are MA48's, in the store's arrays and mvinc5's ikeep1; the
-// right-hand sides are cumcol (and the slices 2 and 3 of mstsol).
+// The factors are MA48's or MA28's, in the store's arrays and mvinc5's
+// ikeep1; the right-hand sides are cumcol (and the slices 2 and 3 of mstsol).
 void qgs3c(qgs3c_args& a, termination::status_ref errmes);
 
 }  // namespace step_solve

@@ -343,7 +343,8 @@ TEST_F(StepHarnessTest, EmptyColumnStopsTheStepAsAUserError) {
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("The LHS Matrix must be structurally singular because"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Column 3 of the LHS has no entries."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Each of the following columns in the LHS Matrix has no"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Variable \"x\", component number 3"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("E-One row or column of LHS Matrix has no entries"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Calculating the LU decomposition"), std::string::npos);
 }

@@ -1,0 +1,43 @@
+// The multi-step solutions' entry in the hook table of the simulation step:
+// the report of the Newton error terms after the equations part of a pass
+// (qgrele over the condensed system's variables and the error terms the
+// equation blocks left in newterr). Filled when the program is loaded.
+#include <algorithm>
+#include <span>
+
+#include "cmdfile/cmf_settings.h"
+#include "multistep/newton_steps.h"
+#include "simstep/step_file_hooks.h"
+#include "tables/condensed_tables.h"
+#include "tables/psimmod1.h"
+#include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+
+namespace {
+
+void newton_errors_of_step(char newtan, termination::status_ref errmes) {
+  const auto& sim = mvinc1::sim();
+  const auto& mv = mvinc5::vars();
+  const auto& r = qgrun1::vars();
+  newton_steps::rele_args a;
+  a.kstep = r.kstep;
+  a.ksint = r.ksint;
+  a.newtan = newtan;
+  const auto ncvc = static_cast<std::size_t>(sim.numcvc);
+  a.cvcnam = std::span<const fixed_text::text<15>>(*sim.cvcnam).first(ncvc);
+  a.cvcncp = std::span<const std::int32_t>(*sim.cvcncp).first(ncvc);
+  if (mv.newterr) {
+    a.newterr = std::span<const float>(*mv.newterr)
+                    .first(std::min(mv.newterr->size(), static_cast<std::size_t>(std::max(sim.totrow, 0))));
+  }
+  a.nwtres = cmf_settings::vars().nwtres;
+  a.postsimjob = psimmod1::vars().postsimjob;
+  newton_steps::qgrele(a, errmes);
+}
+
+const bool g_hooks = [] {
+  step_file_hooks::hooks().newton_errors = &newton_errors_of_step;
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,625 @@
+// The step's solve on the program's own LU path (qgsim_opt) with its
+// progress lines and its analysis and factorisation (factorize_matrix).
+#include "simstep/own_lu_step.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/io_reports.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/krrun.h"
+#include "base/m_str_ops.h"
+#include "base/qgdebg.h"
+#include "closure/shock_partition.h"
+#include "fileio/fio.h"
+#include "har/har_files.h"
+#include "har_array/find_headers.h"
+#include "har_array/seq_layout.h"
+#include "lu/factorization_tuning.h"
+#include "lu/failure_reports.h"
+#include "lu/lhs_check.h"
+#include "lu/lhs_memory.h"
+#include "lu/lu_common.h"
+#include "lu/lu_file.h"
+#include "lu/lu_hooks.h"
+#include "lu/ma48.h"
+#include "lu/ma48mod.h"
+#include "lu/ma50flo.h"
+#include "lu/nonzero_intake.h"
+#include "lu/qgmnz.h"
+#include "lu/singularity_report.h"
+#include "lu/step_vectors.h"
+#include "lu/structural.h"
+#include "runfiles/qgun1.h"
+#include "simstep/lhs_scaling.h"
+#include "simstep/ma48_analysis.h"
+#include "simstep/pivot_work_file.h"
+#include "simstep/step_file_hooks.h"
+#include "simstep/step_records.h"
+#include "simstep/step_rhs.h"
+#include "simstep/step_solve.h"
+#include "startup/answers.h"
+#include "startup/arith_checks.h"
+#include "startup/clocks.h"
+#include "startup/file_close.h"
+#include "startup/file_names.h"
+#include "startup/krmanref.h"
+#include "tables/condensed_tables.h"
+#include "tables/psimmod1.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qglg1.h"
+#include "tables/qgpf1.h"
+#include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/table.h"
+#include "values/range_checks.h"
+
+namespace qgsim_kr {
+
+namespace {
+constexpr std::string_view tag = "QGSIM_KR";
+
+std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+std::string num(std::int64_t v) { return std::to_string(v); }
+std::string real(float v) { return std::string(fixed_text::trim(m_str::str_from_re(v).view())); }
+void stop(std::string_view text, int cls, termination::status_ref errmes) {
+  termination::status_stop(tag, text, cls, errmes);
+}
+
+// The working state of one call.
+struct call {
+  step_driver::qgsim_args& a;
+  termination::status_ref errmes;
+  bool firstcalcinsint = false, veryfirststep = false, uselu = false, uwfref = false;
+  std::int32_t lhsnz = 0, lhnzor = 0, lhscst = 1, lhsrst = 1, job = 1;
+  std::array<float, 5> cntl{};
+  std::array<std::int32_t, 9> icntl{};
+  std::array<std::int32_t, 12> info{};
+  std::array<float, 3> error{};
+  float rinfo = 0.0f;
+  std::string shrdhd = "SHOC";
+};
+
+// A column and a row of the left-hand side named for the reports.
+void describe_variable(std::int32_t col, std::string& text) {
+  std::string st(termination::status_width, ' ');
+  text = step_file_hooks::call(step_file_hooks::hooks().column_text, "column_text", col, st);
+}
+void describe_equation(std::int32_t row, std::string& text) {
+  std::string st(termination::status_width, ' ');
+  text = step_file_hooks::call(step_file_hooks::hooks().row_text, "row_text", row, st);
+}
+
+bool file_has(std::int32_t unit, std::string_view head, termination::status_ref errmes) {
+  krrew(unit, errmes);
+  std::string wt(2, ' ');
+  krflwt("rd", unit, wt, errmes);
+  if (wt == "ha") return har_files::file_has_header(unit, head == "SCAL" ? "RSCL" : head);
+  krrew(unit, errmes);
+  std::string tempch(4, ' ');
+  bool found = false;
+  psfils(unit, head, tempch, found, errmes);
+  return found;
+}
+
+void sort_by_column(std::int32_t ncol, std::int32_t n) {
+  auto& g = qgmnz::vars();
+  auto& colptr = *mvinc5::vars().colptr;
+  mc20a(ncol, n, g.eqcoef.data(), g.eqrow.data(), colptr.data(), g.eqcol.data(), 0);
+  colptr[at(ncol + 1)] = n + 1;
+  for (std::int32_t j = 1; j <= ncol; ++j)
+    for (std::int32_t k = colptr[at(j)]; k < colptr[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
+}
+
+// Step 10: the progress lines.
+void output_sim_info(std::int32_t kstepa, std::int32_t eqnz, std::int32_t nsint, std::int32_t npassa,
+                     std::int32_t ksint) {
+  if (kstepa > 1) {
+    out(" (There are now " + num(eqnz) + " nonzeros in those parts of");
+    out("     the equations calculated for this step.)\\\\n");
+  }
+  if (nsint == 1) {
+    if (kstepa == 1 && npassa == 1) out("\\\\n (Beginning a simulation.)");
+    else out("\\\\n (Beginning simulation for pass number " + num(kstepa) + " of a " + num(npassa) + "-pass simulation.)");
+  } else {
+    out("\\\\n (Beginning simulation for pass number " + num(kstepa) + " of a " + num(npassa) +
+        "-pass simulation,\\\\n   subinterval " + num(ksint) + ".)");
+  }
+}
+
+// Steps 8 and 9: the condensed-variable tables, and the system from the
+// Equations file.
+bool tables_and_equations_file(call& c) {
+  auto& q = qbqgcom1::vars();
+  auto& sim = mvinc1::sim();
+  const auto& vcstn = *table::vars().vcstn;
+  std::int32_t ncv = 0, nargs = 0, offset = 0;
+  for (std::int32_t i = 1; i <= q.numvc; ++i) {
+    const std::int32_t n = table_store::at(q.vcnind, i);
+    if (table_store::at(q.vcstat, i) == 'c') {
+      (*sim.cvcnin)[at(++ncv)] = n;
+      for (std::int32_t k = 1; k <= n; ++k) {
+        if (++nargs > sim.dcvcsn) {
+          stop("E-DCVCSN error", termination::prog_err_id, c.errmes);
+          return false;
+        }
+        (*sim.cvcstn)[at(nargs)] = vcstn[at(offset + k)];
+      }
+    }
+    offset += n;
+  }
+  const auto& r = qgrun1::vars();
+  if (!(r.ksint == 1 && c.a.kstepa == 1 && (r.usoebc || (r.kmstsl == 1 && c.a.rustp1 && !c.a.rhonew)))) return true;
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  const std::int32_t eqsun = qgun1::vars().eqsun;
+  krrew(eqsun, c.errmes);
+  const auto m = step_file_hooks::call(
+      step_file_hooks::hooks().rdeq4, "rdeq4", eqsun, mv.mmnrow,
+      std::span<float>(g.eqcoef).first(static_cast<std::size_t>(g.mmnz48)),
+      std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(g.mmnz48)), std::span<std::int32_t>(*mv.colptr),
+      c.errmes);
+  if (c.errmes.is_error()) return false;
+  if (r.kmstsl == 1) {
+    sim.totrow = m.nequat;
+    sim.totcol = m.totnum;
+    g.eqnz = m.totnz;
+  } else if (sim.totrow != m.nequat) {
+    stop("TOTROW is not equal TROW1", termination::prog_err_id, c.errmes);
+    return false;
+  } else if (sim.totcol != m.totnum) {
+    stop("TOTCOL is not equal TCOL1", termination::prog_err_id, c.errmes);
+    return false;
+  }
+  if (sim.numcvc != m.nvar) {
+    stop("NUMCVC is not equal NCVC1", termination::prog_err_id, c.errmes);
+    return false;
+  }
+  for (std::int32_t j = 1; j <= sim.totcol; ++j)
+    for (std::int32_t k = (*mv.colptr)[at(j)]; k < (*mv.colptr)[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
+  return true;
+}
+
+// Step 13 without a decomposition read back: ordering, checks, transpose,
+// scaling and the size check.
+bool prepare_lhs(call& c) {
+  auto& a = c.a;
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  auto& sim = mvinc1::sim();
+  const std::int32_t totrow = sim.totrow;
+  if (a.lhrhdn) {
+    c.lhsnz = g.eqnz;
+    if (qgrun1::vars().ksint == 1 && c.firstcalcinsint)
+      out("\\\\n  (Total number of endogenous variables is " + num(totrow) + ".)");
+    out("  (Total number of nonzero entries \\\\n   in the left hand side matrix is " + num(c.lhsnz) + ".)");
+    sort_by_column(totrow, c.lhsnz);
+    lu_hooks::lhs_names names{
+        std::span<const fixed_text::text<15>>(*sim.cvcnam).first(static_cast<std::size_t>(sim.numcvc)),
+        std::span<const std::int32_t>(*sim.cvcncp).first(static_cast<std::size_t>(sim.numcvc)),
+        std::span<const std::int32_t>(*sim.endcmp).first(static_cast<std::size_t>(sim.numcvc)),
+        mv.endlst ? std::span<const std::int32_t>(*mv.endlst) : std::span<const std::int32_t>()};
+    const auto f = lu_hooks::call(lu_hooks::hooks().eqrcz2, "eqrcz2", totrow, totrow,
+                                  static_cast<std::int64_t>(c.lhsnz), std::span<const float>(g.eqcoef),
+                                  std::span<const std::int32_t>(g.eqrow), std::span<const std::int32_t>(g.eqcol), names,
+                                  totrow + 2, totrow + 2, c.errmes);
+    if (c.errmes.is_error()) return false;
+    if (f.rowne || f.rowaez || f.colne || f.colaez) {
+      out("\\\\n  The LHS Matrix must be singular because\\\\n   at least one row or column contains no entries.");
+      krmanref::manreftt("krd1.2.13.2", "[See section 2.13.2 of KRD-1.]", c.errmes);
+      krmanref::manreftt("krd3.15.1", "[See section 15.1 of KRD-3.]", c.errmes);
+      krmanref::manreftt("krd3.15.2", "[See section 15.2 of KRD-3.]", c.errmes);
+      out("  See above for detailed information about the row(s)");
+      out("  and/or column(s) which show these problems.");
+      lu_failures::qgsin1().lhsing = true;
+      stop("E-One row or column of LHS Matrix has no entries", termination::user_err_id, c.errmes);
+      return false;
+    }
+  } else {
+    std::vector<std::int32_t> nendco(static_cast<std::size_t>(std::max(mv.mmcomp, 1)), 0);
+    std::int32_t nz = g.eqnz;
+    lu_check::lnflhm("qg", std::span<const fixed_text::text<15>>(*sim.cvcnam).first(static_cast<std::size_t>(sim.numcvc)),
+                     std::span<const std::int32_t>(*sim.cvcncp), sim.totrow,
+                     std::span<const std::int32_t>(*sim.endcmp), mv.mmlist, mv.tndlst,
+                     mv.endlst ? std::span<const std::int32_t>(*mv.endlst) : std::span<const std::int32_t>(), g.eqcoef,
+                     g.eqcol, g.eqrow, *mv.colptr, nz, nendco, mv.mmnrow + 1, c.errmes);
+    if (c.errmes.is_error()) return false;
+    c.lhsnz = nz;
+  }
+  c.lhnzor = c.lhsnz;
+  if (a.ludecomposetranspose) {
+    for (std::int32_t i = 1; i <= c.lhsnz; ++i) std::swap(g.eqrow[at(i)], g.eqcol[at(i)]);
+    sort_by_column(totrow, c.lhsnz);
+    out(" [Have formed transpose of LHS matrix.]");
+  }
+  if (a.scaleq) {
+    lhs_scaling::qgsim2(totrow, c.lhsnz, {a.kstepa, qgrun1::vars().kmstsl, a.ksinta}, *mv.rscal, *mv.cscal, g.eqcoef,
+                        g.eqrow, g.eqcol, *mv.simrw, c.errmes);
+    if (c.errmes.is_error()) return false;
+  }
+  const std::int64_t need = 2 * static_cast<std::int64_t>(c.lhsnz);
+  if (g.mmnz < need || g.mmnz1 < need || g.mmnz2 < need) {
+    stop("E-MMNZ,1,2/LHSNZ problem", termination::prog_err_id, c.errmes);
+    return false;
+  }
+  return true;
+}
+
+// Step 16: the own analysis and the MA48 factorisation. False when the step
+// returns from here.
+bool factorize_matrix(call& c) {
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  const auto& pf = qgpf1::vars();
+  const std::int32_t totrow = mvinc1::sim().totrow;
+  c.job = 1;
+  c.cntl[1] = pf.uma28;
+  ma48_analysis::stage_clock clock;
+  clock.start(c.errmes);
+  out("\\\\n (Calculating the LU decomposition.)");
+  kraprw("before call to KRLU analysis", " ", c.errmes);
+  std::optional<std::vector<std::int32_t>> lindepj;
+  ma48mod::ma48a_clean(totrow, totrow, c.lhsnz, c.job, g.mmnz48, g.eqcoef.data(), g.eqrow.data(), g.eqcol.data(),
+                       mv.ikeep1->data(), c.cntl.data(), c.icntl.data(), c.info.data(), c.rinfo, lindepj);
+  kraprw("during call to KRLU analysis", " ", c.errmes);
+  float t1 = 0.0f;
+  krcpu(t1);
+  if (pf.rcpu) {
+    out("  [CPU time for KRLU analysis is " + lu::f122(t1 - clock.xxx1) + " seconds.]");
+    krrelaps("  Elapsed time for  KRLU analysis is:", " ", " ", " ", clock.year1, clock.day1, clock.seconds1,
+             c.errmes);
+  }
+  const describers d{&describe_variable, &describe_equation};
+  if (c.info[0] != 0) {
+    if (lindepj) print_identified_lindep(*lindepj, c.a.ludecomposetranspose, d);
+    const std::string namec = c.a.caller == "mv" ? "MMNZ1 declared in MOVRIK Include file MVINC"
+                                                 : "MMNZ1 declared in the main program";
+    lu_failures::lniflg(c.a.caller, "ma48a", 0, c.info, "m", g.mmnz1, namec, g.mmnz, "MMNZ", 0, 0, c.errmes);
+    if (c.info[0] == -4) {
+      print_singularity_report(c.info[9], totrow, *mv.ikeep1, d);
+      return false;
+    }
+    if (c.info[0] == 2) return false;
+    if (c.errmes.is_error()) return false;
+  }
+  clock.factorisation_start(c.errmes);
+  const std::int32_t mmnzorig = g.mmnz, mmnz1orig = g.mmnz1;
+  auto& big = lu_memory::qgnzbg();
+  big.lhsnzbig = std::max(big.lhsnzbig, c.lhsnz);
+  c.cntl[1] = 0.0f;
+  kraprw("before call to MA48B", " ", c.errmes);
+  out(" [Calling MA48BG.]");
+  ma48bg(totrow, totrow, c.lhsnz, c.job, g.eqcol.data(), mv.ikeep1->data(), c.cntl.data(), c.icntl.data(),
+         mv.simrw->data(), mv.iww->data(), c.info.data(), c.rinfo, qgdebg::mmdebg, qgdebg::vars().debg.data(),
+         c.errmes);
+  kraprw("during call to MA48B", " ", c.errmes);
+  auto& mn = lnnz2::vars();
+  mn.minnz = std::max(mn.minnz, c.info[3]);
+  mn.minnz1 = std::max(mn.minnz1, c.info[3]);
+  mn.minnz2 = mn.minnz1;
+  if (g.mmnz > mmnzorig || g.mmnz1 > mmnz1orig) {
+    ma48_analysis::memory_report_now(c.a.autacc, mvinc1::sim().pgdsim, false, true, c.errmes);
+  }
+  if (c.info[0] != 0) {
+    const std::string namec = c.a.caller == "mv" ? "MMNZ1 declared in MOVRIK Include file MVINC"
+                                                 : "MMNZ1 declared in the main program";
+    lu_failures::lniflg(c.a.caller, "ma48b", 0, c.info, "m", g.mmnz1, namec, g.mmnz, "MMNZ", 0, 0, c.errmes);
+    if (c.errmes.is_error()) return false;
+  }
+  clock.factorisation_end("MA48B", c.errmes);
+  out(" (Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is " + num(c.info[3]) + ".)");
+  float t2 = 0.0f;
+  krcpu(t2);
+  if (pf.rcpu) {
+    out(" [CPU time for LU decomposition is " + lu::f122(t2 - clock.xxx1) + " seconds.]");
+    krrelaps(" Elapsed time for LU decomposition is:", " ", " ", " ", clock.year1, clock.day1, clock.seconds1,
+             c.errmes);
+  }
+  return true;
+}
+
+// Steps 19 and 20: the size of the solution against the previous pass, the
+// Newton report, and after the first step the shocks read again.
+void after_the_solve(call& c) {
+  auto& a = c.a;
+  const std::int32_t totrow = mvinc1::sim().totrow;
+  auto cum = mvinc5::cumcol_view();
+  float curas = 0.0f;
+  double nmd = 0.0;
+  for (std::int32_t i = 1; i <= totrow; ++i) {
+    curas += std::fabs(cum(i, 1));
+    nmd += static_cast<double>(cum(i, 1)) * static_cast<double>(cum(i, 1));
+  }
+  const float curnm = static_cast<float>(std::sqrt(nmd));
+  if (a.kstepa > 1 && a.newtan != 'n') {
+    const float prevas = *a.prevas;
+    if (curas < 0.5f * prevas || curas > 2.0f * prevas) {
+      out("\\\\n %%WARNING. Variation in endogenous values between this\\\\n   and the previous pass may indicate "
+          "nonconvergence of the solutions.");
+      out(" Sum of absolute values of the endogenous variables on pass " + num(a.kstepa) + " is " + real(curas) +
+          "\\\\n  while this sum was " + real(prevas) + " on the previous pass.");
+      krmanref::manreftt("krd3.12.6.2", "[See section 12.6.2 of KRD-3 for more information.]", c.errmes);
+      c.errmes.set("W-Variation in solutions between passes");
+      termination::krwrn("in", "convergence", 1);
+    }
+  } else if (a.kstepa > 1) {
+    out("\\\\n [After Newton correction number " + num(a.newtcn ? *a.newtcn : 0) + " after " +
+        num(qgrun1::vars().kstep) + " Euler steps.]");
+    out(" Sum of absolute values of endogenous variables for Newton correction is " + real(curas) +
+        ".\\\\n The norm of this Newton correction vector is " + real(curnm) + ".\\\\n");
+  }
+  *a.prevas = curas;
+  if (a.kstepa > 1) return;
+  auto& mv = mvinc5::vars();
+  auto& sim = mvinc1::sim();
+  const auto& r = qgrun1::vars();
+  const std::int32_t swkun = qgun1::vars().swkun;
+  krrew(swkun, c.errmes);
+  if (a.newtan != 'u' && a.newtan != 'c') return;
+  std::string tempch(4, ' ');
+  posfil(swkun, c.shrdhd, tempch, c.errmes);
+  if (c.errmes.is_error()) return;
+  std::string fill(4, ' ');
+  std::int32_t total = 0;
+  r1r1bd(swkun, mv.mmshk, "MMSHK", *mv.shock, 1, total, "    ", fill, c.errmes);
+  mv.tshock = total;
+  closure_shocks::pass_setting set;
+  set.sidone = a.sidone;
+  set.silen = a.silen;
+  set.autacc = a.autacc;
+  set.cpdoac = cplog::vars().cpdoac;
+  closure_shocks::qgpshk(r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, sim.numcvc, *sim.shcomp, *sim.cvctp, mv.tshock,
+                         *mv.shock, mv.nmstsl, mv.mstsl, r.kmstsl, *sim.cvcnam, set, c.errmes);
+  if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, mv.tshock, *mv.shock, c.errmes);
+}
+
+// The body of one try; returns true to run the try again (the store grew for
+// an old LU file).
+bool one_try(call& c) {
+  auto& a = c.a;
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  auto& sim = mvinc1::sim();
+  auto& pf = qgpf1::vars();
+  auto& lg = qglg1::vars();
+  auto& un = qgun1::vars();
+  const auto& r = qgrun1::vars();
+  // Step 2.
+  c.shrdhd = cplog::vars().cpdoac ? "SHCI" : "SHOC";
+  nwnz::vars().nwalnz = false;
+  // Step 3: an old LU file.
+  if (c.firstcalcinsint && r.ksint == 1 && lg.luop) {
+    if (!file_has(un.envun, "MA48", c.errmes)) {
+      out(" %% Old LU file is not from MA48. So please adjust");
+      out("    \"M28\" flag in from your Command file and rerun this.");
+      stop("E-LU not from MA48", termination::user_err_id, c.errmes);
+      return false;
+    }
+    const bool scaled = file_has(un.envun, "SCAL", c.errmes);
+    if (scaled && !a.scaleq) out("\\\\n Scaling the equations since this was done when producing the LU file.)\\\\n");
+    if (!scaled && a.scaleq) out("\\\\n Not scaling the equations since this happened when producing the LU file.\\\\n");
+    a.scaleq = scaled;
+    krrew(un.envun, c.errmes);
+  }
+  // Step 4.
+  c.uwfref = false;
+  c.lhscst = c.lhsrst = 1;
+  if (a.autacc && r.ksint > 1 && lg.luop) {
+    clseq(un.envun, "keep", c.errmes);
+    lg.luop = false;
+  }
+  // Step 5.
+  ma48i(c.cntl.data(), c.icntl.data());
+  c.cntl[2] = m_ma50flo::vars().lutreataszero;
+  if (a.autacc && c.veryfirststep) qgpiv2lh2::vars().piv2lh2valid = false;
+  // Step 6.
+  if (a.kstepa == 1 && r.kmstsl > 1) {
+    auto cum = mvinc5::cumcol_view();
+    auto ms = mvinc5::mstsol_view();
+    for (std::int32_t i = 1; i <= sim.totrow; ++i)
+      for (std::int32_t k = 1; k <= mv.nsubto + 1; ++k) cum(i, k) = ms(i, k, r.kmstsl);
+    after_the_solve(c);
+    return false;
+  }
+  // Step 7.
+  if (c.firstcalcinsint && r.ksint == 1) {
+    incpar(sim.totrow, mv.mbncol, "MBNCOL", c.errmes);
+    if (c.errmes.is_error()) return false;
+  }
+  if (!tables_and_equations_file(c)) return false;
+  output_sim_info(a.kstepa, g.eqnz, r.nsint, a.npassa, r.ksint);
+  // Step 11.
+  if (a.rhonew && c.firstcalcinsint && a.rustp1) {
+    const std::int32_t ewkun = un.ewkun;
+    krrew(ewkun, c.errmes);
+    if (a.strhnz > g.mmnz || a.strhnz > g.minmmnz) {
+      stop("E-STRHNZ exceeds MMNZ", termination::prog_err_id, c.errmes);
+      return false;
+    }
+    for (std::int32_t k = 1; k <= a.strhnz; ++k) {
+      int ios = 0;
+      lu_intake::read_entry(ewkun, g.eqcoef[at(k)], g.eqrow[at(k)], g.eqcol[at(k)], ios);
+      if (ios != 0) {
+        termination::read_stop(tag, ios, ewkun, c.errmes);
+        return false;
+      }
+    }
+    mc20a(sim.totcol, a.strhnz, g.eqcoef.data(), g.eqrow.data(), mv.colptr->data(), g.eqcol.data(), 0);
+    (*mv.colptr)[at(sim.totcol + 1)] = a.strhnz + 1;
+  }
+  // Step 12.
+  step_rhs::qgsim1_args ra;
+  ra.lhrhdn = a.lhrhdn;
+  ra.rustp1 = a.rustp1;
+  ra.kstep = r.kstep;
+  ra.kstepa = a.kstepa;
+  ra.kmstsl = r.kmstsl;
+  ra.nstep = r.nstep;
+  ra.ksint = r.ksint;
+  ra.nsint = r.nsint;
+  ra.newtan = a.newtan;
+  ra.autacc = a.autacc;
+  ra.sidone = a.sidone;
+  ra.silen = a.silen;
+  step_rhs::qgsim1(ra, c.errmes);
+  if (c.errmes.is_error()) return false;
+  // Step 13.
+  c.uselu = r.ksint == 1 && c.firstcalcinsint && lg.luop;
+  bool fresh = true;
+  if (c.uselu && !pf.itref && !pf.wrnens) {
+    c.lhsnz = c.lhnzor = g.eqnz;
+  } else if (a.rustp1 && c.firstcalcinsint && !c.uselu) {
+    pivot_work_file::lu_arrays lu{g.eqcoef, g.eqrow, g.eqcol, *mv.ikeep1,
+                                  mv.rscal ? std::span<float>(*mv.rscal) : std::span<float>(),
+                                  mv.cscal ? std::span<float>(*mv.cscal) : std::span<float>(),
+                                  g.mmnz, g.mmnz1, g.mmnz2, g.mmnz48};
+    const auto st = pivot_work_file::read_stored_lu(un.pwkun, sim.totrow, true, a.scaleq, false, false, lu, c.errmes);
+    if (c.errmes.is_error()) return false;
+    c.lhsnz = c.lhnzor = st.lhsnz;
+    fresh = false;
+  } else {
+    if (!prepare_lhs(c)) return false;
+  }
+  if (c.uselu) {
+    // Step 14: the old LU file.
+    if (r.ksint != 1 || r.kmstsl != 1) {
+      stop("E-USELU should not be true", termination::prog_err_id, c.errmes);
+      return false;
+    }
+    if (!r.usoebc) {
+      stop("E-Expect USOEBC true for LNRNLU", termination::prog_err_id, c.errmes);
+      return false;
+    }
+    bool luse48 = false;
+    std::int32_t lunzf = 0;
+    lu_file::lnrnlu(un.envun, luse48, lunzf, c.errmes);
+    if (c.errmes.is_error()) return false;
+    if (!luse48) {
+      stop("E-LU must be done with ma48 to use new koramel routines", termination::user_err_id, c.errmes);
+      return false;
+    }
+    auto& mn = lnnz2::vars();
+    mn.minnz = std::max(mn.minnz, lunzf);
+    mn.minnz1 = std::max(mn.minnz1, lunzf);
+    if (g.mmnz < lunzf || g.mmnz1 < lunzf) {
+      auto& nw = nwnz::vars();
+      nw.nwmnz = nw.nwmnz1 = lunzf;
+      qgmnz::allmnz("e", nw.nwmnz, nw.nwmnz1, c.errmes);
+      if (c.errmes.is_error()) return false;
+      ++nw.nmnzal;
+      ++g.numnwalnz;
+      ma48_analysis::memory_report_now(a.autacc, sim.pgdsim, false, true, c.errmes);
+      out("\\\\n (Redoing simulation with MMNZ allocation number " + num(g.numnwalnz) + ".)\\\\n");
+      nw.nwalnz = true;
+      return true;
+    }
+    const lu_file::lu_in in{std::span<float>(g.eqcoef).first(static_cast<std::size_t>(g.mmnz48)),
+                            std::span<std::int32_t>(),
+                            std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(g.mmnz48)),
+                            *mv.ikeep1,
+                            mv.rscal ? std::span<float>(*mv.rscal) : std::span<float>(),
+                            mv.cscal ? std::span<float>(*mv.cscal) : std::span<float>(),
+                            c.lhscst,
+                            c.lhsnz};
+    const auto rd = lu_file::lnrlu(un.envun, sim.totrow, in, c.errmes);
+    if (c.errmes.is_error()) return false;
+    if (rd.scaleq != a.scaleq) {
+      stop("E-Expect LSCLEQ=SCALEQ", termination::prog_err_id, c.errmes);
+      return false;
+    }
+    if (!a.autacc) {
+      clseq(un.envun, "keep", c.errmes);
+      lg.luop = false;
+    }
+    fresh = false;
+  }
+  if (fresh) {
+    // Step 15.
+    out(" [KSTEPA=" + num(a.kstepa) + ", NPASSA=" + num(a.npassa) + "]");
+    if (g.numnwalnz > 0) {
+      out(" [Have been " + num(g.numnwalnz) +
+          " extra reallocations of MMNZ,MMNZ1. This may be\\\\n   slowing down this sim considerably. A suitable\\\\n   "
+          "\"start with MMNZ = <value> ;\" statement\\\\n    may speed things up.]");
+      krmanref::manreftt("krd3.13.3", "[See section 13.3 of KRD-3.]", c.errmes);
+    }
+    if (cplog4::vars().autac0) {
+      out(" [Completed " + real(static_cast<float>(100.0 * a.sidone)) + " percent of the whole sim. Subint " +
+          num(r.ksint) + " will do " + real(static_cast<float>(100.0 * a.silen)) + ".]");
+    }
+    if (m_ma50flo::vars().krluoptimize) {
+      tuning_arrays arr{sim.totrow, *mv.ikeep1, *mv.simrw, *mv.iww};
+      optimize_factorization(c.lhsnz, pf.uma28, c.info.data(), c.icntl.data(), c.cntl.data(), c.errmes, arr);
+      termination::krstop(c.errmes.view());
+    }
+    // Step 16.
+    if (!factorize_matrix(c)) return false;
+    // Step 17.
+    if (a.autacc && c.firstcalcinsint && !qgdebg::is_on(53)) {
+      pivot_work_file::step_place p;
+      p.kstepa = 1;
+      p.kmstsl = 1;
+      p.ksint = r.ksint;
+      p.rupiv = false;
+      p.autacc = true;
+      p.rustp1 = false;
+      p.scaleq = a.scaleq;
+      pivot_work_file::write_ma48_block(un.pwkun, p, c.info[3], c.lhsnz, sim.totrow, false, false, g.eqrow, g.eqcol,
+                                        *mv.ikeep1, g.eqcoef,
+                                        mv.rscal ? std::span<const float>(*mv.rscal) : std::span<const float>(),
+                                        mv.cscal ? std::span<const float>(*mv.cscal) : std::span<const float>(),
+                                        step_driver::saved().marks, c.errmes);
+      if (c.errmes.is_error()) return false;
+    }
+    if (r.ksint == 1 && c.firstcalcinsint && lg.savelu) {
+      lu_file::lu_out lu;
+      lu.use48 = true;
+      lu.u = pf.uma28;
+      lu.nendog = sim.totrow;
+      lu.idisp[1] = c.info[3];
+      lu.a = std::span<const float>(g.eqcoef).first(static_cast<std::size_t>(g.mmnz1));
+      lu.irn = std::span<const std::int32_t>(g.eqrow).first(static_cast<std::size_t>(g.mmnz));
+      lu.icn = std::span<const std::int32_t>(g.eqcol).first(static_cast<std::size_t>(g.mmnz2));
+      lu.ikeep1 = *mv.ikeep1;
+      lu.scaleq = a.scaleq;
+      if (mv.rscal) lu.rscal = *mv.rscal;
+      if (mv.cscal) lu.cscal = *mv.cscal;
+      lu_file::lnwlu(un.saveun, krbas1::vars().programenvfilewritetype.view(), lu, c.errmes);
+      if (c.errmes.is_error()) return false;
+      kriefn(0, un.saveun, " New LU file is", c.errmes);
+      clseq(un.saveun, "keep", c.errmes);
+      lg.savelu = false;
+    }
+  }
+  // Step 18.
+  step_solve::qgs3c_args sa{a.kstepa,       c.lhscst,      c.lhsrst,       c.lhnzor,      c.uwfref,
+                            a.ludecomposetranspose, a.scaleq, c.cntl.data(), c.icntl.data(), c.error.data(),
+                            c.info.data()};
+  step_solve::qgs3c(sa, c.errmes);
+  if (c.errmes.is_error()) return false;
+  after_the_solve(c);
+  return false;
+}
+}  // namespace
+
+void qgsim_opt(step_driver::qgsim_args& a, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag);
+  call c{a, errmes};
+  errmes.set("");
+  const auto& r = qgrun1::vars();
+  c.firstcalcinsint = a.kstepa == 1 && r.kmstsl == 1;
+  c.veryfirststep = c.firstcalcinsint && a.ksinta == 1;
+  if (!qgpf1::vars().rupiv) m_ma50flo::vars().attempt_reuse = false;
+  a.use48 = true;
+  if (a.newtcn) *a.newtcn = a.newtan == 'n' ? *a.newtcn + 1 : 0;
+  while (one_try(c)) {
+  }
+}
+
+}  // namespace qgsim_kr

@@ -1,0 +1,612 @@
+// Whether a step reuses the pivots of an earlier step: the preparation of
+// the store (qgsim3pr), the walk over this step's entries (qgsim3, with the
+// placing of new entries qgsim3pm1 / qgsim3pm2) and the conclusion from the
+// new entries (qgsim3cl).
+#include "simstep/pivot_reuse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/m_str_ops.h"
+#include "base/qgdebg.h"
+#include "fileio/fio.h"
+#include "har_array/seq_layout.h"
+#include "lu/lu_common.h"
+#include "lu/structural.h"
+#include "simstep/ma48_analysis.h"
+#include "simstep/pivot_reuse_state.h"
+#include "simstep/step_file_hooks.h"
+#include "simstep/step_records.h"
+#include "startup/clocks.h"
+#include "startup/file_close.h"
+#include "startup/file_names.h"
+#include "startup/file_open.h"
+#include "startup/krmanref.h"
+#include "startup/unit_pool.h"
+#include "tables/condensed_tables.h"
+#include "tables/memory_sharing.h"
+#include "tables/qbqgcom1.h"
+#include "tables/psimmod1.h"
+#include "textdata/kroardie.h"
+
+namespace pivot_reuse {
+
+namespace {
+constexpr std::string_view tag3 = "QGSIM3";
+constexpr std::string_view tag3pr = "QGSIM3PR";
+constexpr std::string_view tag3cl = "QGSIM3CL";
+constexpr std::string_view olh_file = "qgxxx.olh";
+
+void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+std::string num(std::int64_t v) { return std::to_string(v); }
+std::string real(float v) { return std::string(fixed_text::trim(m_str::str_from_re(v).view())); }
+void internal(std::string_view tag, std::string_view text, termination::status_ref errmes) {
+  termination::status_stop(tag, text, termination::prog_err_id, errmes);
+}
+
+// The condensed variable whose block holds column c of the left-hand side,
+// and the equation block holding row r (0 when none does).
+std::int32_t cvc_of_column(std::int32_t c) {
+  const auto& sim = mvinc1::sim();
+  std::int64_t acc = 0;
+  for (std::int32_t k = 1; k <= sim.numcvc; ++k) {
+    acc += table_store::at(sim.endcmp, k);
+    if (c <= acc) return k;
+  }
+  return 0;
+}
+std::int32_t eq_of_row(std::int32_t r) {
+  const auto& q = qbqgcom1::vars();
+  for (std::int32_t e = 1; e <= q.numeq; ++e) {
+    if (table_store::at(q.eqstat, e) != 'c') continue;
+    const std::int32_t bf = table_store::at(q.rowbf, e);
+    if (r > bf && r <= bf + table_store::at(q.neq, e)) return e;
+  }
+  return 0;
+}
+
+// The debug file of this step's left-hand side (debug switch 54).
+void save_olh(reuse_call& c, termination::status_ref errmes) {
+  store_view s;
+  std::int32_t unit = 0;
+  krunit("new", unit, errmes);
+  bool ok = false;
+  opflpn(unit, olh_file, "new", "unformatted", ok, errmes);
+  if (!ok) {
+    errmes.set("E-OLH not open");
+    return;
+  }
+  wr1r1b(unit, static_cast<std::int32_t>(s.na()), s.g.eqcoef, 1, c.lhsnzorig, 8000, "    ", errmes);
+  wr1i1b(unit, static_cast<std::int32_t>(s.nirn()), s.g.eqrow, 1, c.lhsnzorig, 8000, "    ", errmes);
+  wr1i1b(unit, static_cast<std::int32_t>(s.mv.colptr->size()), *s.mv.colptr, 1, c.t, 8000, "    ", errmes);
+  if (qgdebg::is_on(32)) {
+    const std::int32_t n = std::min(c.lhsnzorig, 6000);
+    out("DEBG(32) output from QGSIM3");
+    out("EQCOEF:");
+    krtoar("t", 0, static_cast<std::int32_t>(s.na()), s.g.eqcoef, 1, n, 1, errmes);
+    out("EQROW:");
+    krtoai("t", 0, static_cast<std::int32_t>(s.nirn()), s.g.eqrow, 1, n, 1, errmes);
+    out("COLPTR:");
+    krtoai("t", 0, static_cast<std::int32_t>(s.mv.colptr->size()), *s.mv.colptr, 1, c.t, 1, errmes);
+    out("End of DEBG(32) output from QGSIM3");
+  }
+  clseq(unit, "keep", errmes);
+  krunit("end", unit, errmes);
+}
+
+// qgsim3pr: the store laid out for the comparison. Returns the outcome code
+// (blank to go on, "6499" when reuse must be given up).
+std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag3pr);
+  store_view s;
+  const std::int32_t t = c.t;
+  c.localcanreusepivots = true;
+  c.lhsnzorig = c.lhsnz;
+  c.lhsnzorigset = true;
+  if (qgdebg::is_on(54)) {
+    save_olh(c, errmes);
+    if (errmes.is_error()) return "";
+  }
+  // Room for the moved copy in all three arrays (the column array too, so
+  // that no move writes beyond it).
+  const std::int64_t top = static_cast<std::int64_t>(c.lhsnzorig) + c.copyskippos;
+  if (top > s.g.mmnz48 || top > s.njcn()) {
+    out("(Unable to reuse pivots - MMNZ too small)");
+    return std::string(fresh_code);
+  }
+  for (std::int64_t k = c.lhsnzorig; k >= 1; --k) {
+    s.a(k + c.copyskippos) = s.a(k);
+    s.irn(k + c.copyskippos) = s.irn(k);
+    s.jcn(k + c.copyskippos) = s.jcn(k);
+  }
+  for (std::int32_t j = 1; j <= t; ++j) s.iww(j) = s.colptr(j);
+  s.iww(t + 1) = c.lhsnzorig + 1;
+  // The stored pattern into the low positions; its rows may not reach the
+  // moved copy.
+  pivot_work_file::read_lhs_pattern(c.pwkun, t, *c.marks,
+                                    std::span<std::int32_t>(s.g.eqrow).first(static_cast<std::size_t>(c.copyskippos)),
+                                    *s.mv.colptr, errmes);
+  if (errmes.is_error()) return "";
+  for (std::int32_t k = 1; k <= c.copyskippos; ++k) s.a(k) = 0.0f;
+  if (!(c.checknewpermutedpos || c.checkallnewpos)) return "";
+  if (c.ikeep1read) {
+    internal(tag3pr, "E-IKEEP1Read should never be true here", errmes);
+    return "";
+  }
+  const auto r = ma48_analysis::qgsim5a(c.pwkun, t, c.marks->lhsnzpivot, c.rcpu, *c.marks, true, errmes);
+  if (errmes.is_error()) return "";
+  c.numdiagblocks = r.numdiagblocks;
+  c.nkeep1 = r.nkeep1;
+  c.ikeep1read = true;
+  for (std::int32_t m = 1; m <= t; ++m) s.iww(t + 1 + s.keep(t + m)) = m;
+  c.iptrl = 2 * t;
+  c.iptru = 3 * t;
+  c.iptrd = 4 * t;
+  c.iptro = 5 * t + 1;
+  c.nblock = 6 * t;
+  c.mblock = 6 * t + 1;
+  c.blockskipiww = 2 * t + 1;
+  std::int32_t done = 0;
+  for (std::int32_t b = 1; b <= c.numdiagblocks; ++b) {
+    const std::int32_t size = s.keep(c.nblock + 3 * b);
+    const bool triang = s.keep(c.mblock + 3 * b) < 0;
+    for (std::int32_t row = done + 1; row <= done + size; ++row) {
+      if (row < 1 || row > t) {
+        internal(tag3pr, "E-ColsBefore problem", errmes);
+        return "";
+      }
+      s.iww(c.blockskipiww + row) = triang ? -(done + 1) : done + 1;
+      s.iww(c.blockskipiww + t + row) = done + size;
+      s.iww(c.blockskipiww + 2 * t + row) = b;
+      s.iww(c.blockskipiww + 3 * t + row) = size;
+    }
+    done += size;
+  }
+  if (done != t) {
+    internal(tag3pr, "E-ColsBefore problem", errmes);
+    return "";
+  }
+  return "";
+}
+
+// qgsim3pm1: a new entry of unpermuted row thisrow in permuted column m.
+position qgsim3pm1(reuse_call& c, std::int32_t thisrow, std::int32_t m, termination::status_ref errmes) {
+  store_view s;
+  const std::int32_t t = c.t;
+  const std::int32_t r = s.keep(thisrow);
+  ++reuse_call::el(c.numnewincol, s.keep(t + m));
+  position p = qgsim3pm2(c, r, m);
+  if (p.posstring == "below") {
+    ++c.numnewbelowdiag;
+  } else if (p.posstring == "above") {
+    ++c.numnewabovediag;
+    ++reuse_call::el(c.numnewoffdiagpermcol, m);
+  } else if (p.posstring == "in") {
+    ++c.numnewindiag;
+    ++reuse_call::el(c.numnewindiagpermcol, m);
+    ++reuse_call::el(c.newfoundindiagblock, p.diagblocknumber);
+  } else {
+    internal(tag3, "E-Unexpected PosString: " + p.posstring, errmes);
+    return p;
+  }
+  if (qgdebg::is_on(147)) {
+    out(" This entry would be in row " + num(r) + " and col " + num(m) + " of permuted matrix.");
+    std::string where = p.posstring;
+    if (p.posstring == "in") {
+      const bool triang = s.iww(c.blockskipiww + r) < 0;
+      where = std::string(m == r ? "in (on " : (m < r ? "in (below " : "in (above ")) +
+              (triang ? "diag in triangular)" : "diagonal)");
+    }
+    out(" This entry would be " + where + " diagonal blocks in permuted matrix.");
+    if (p.posstring == "in") {
+      out(" This is diagonal block number " + num(p.diagblocknumber) + ", of size " + num(p.diagblocksize) + ".");
+    }
+  }
+  return p;
+}
+
+// qgsim3cl: what follows from the new entries. Returns "6600" or "6499".
+std::string qgsim3cl(reuse_call& c, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag3cl);
+  store_view s;
+  const std::int32_t t = c.t;
+  if (c.checknewpermutedpos) {
+    if (!c.islastlhsentry) {
+      internal(tag3cl, "E-Expect IsLastLHSEntry to be true", errmes);
+      return "";
+    }
+    out("Are " + num(c.numnewabovediag) + " \"new\" entries above the diagonal blocks.");
+    out("Are " + num(c.numnewindiag) + " \"new\" entries in the diagonal blocks.");
+    out("Are " + num(c.numnewbelowdiag) + " \"new\" entries below the diagonal blocks.");
+    if (c.numnewindiag > 0 && qgdebg::is_on(153)) {
+      std::int32_t count = 0, sum = 0;
+      for (std::int32_t k = 1; k <= c.numdiagblocks; ++k) {
+        if (reuse_call::el(c.newfoundindiagblock, k) <= 0) continue;
+        const std::int32_t size = s.keep(c.nblock + 3 * k);
+        const bool triang = s.keep(c.mblock + 3 * k) < 0;
+        if (!triang) {
+          ++count;
+          sum += size;
+        }
+        out("[Found " + num(reuse_call::el(c.newfoundindiagblock, k)) + " \"new\" entries in " +
+            (triang ? "originally triangular" : "non-triangular") + " block number " + num(k) + " size " +
+            real(static_cast<float>(size)) + "]");
+      }
+      out("Found \"new\" entries in " + num(count) + " non-triangluar blocks of total size " + num(sum));
+    }
+  }
+  if (c.storednewentriesok && c.maymodifypivotinfo && !c.nomodifyasblocknolongertriang &&
+      c.numnewabovediag + c.numnewindiag > 0 && c.numnewbelowdiag == 0) {
+    if (c.modifypivotinfoonlyifallabove && c.numnewindiag > 0) {
+      out("\\\\n [Not reusing pivots since are \"new\" entries in\\\\n   the diagonal blocks.]");
+      krmanref::manreftt("krd9.5.2", "[See section 5.2 of KRD-9.]", errmes);
+    } else {
+      c.modifypivotinfo = true;
+      c.modifypivotinfoallabove = c.numnewindiag == 0;
+    }
+  }
+  if (c.modifypivotinfo) {
+    qgsim3m(c, errmes);
+    if (errmes.is_error()) return "";
+    return std::string(reuse_code);
+  }
+  if (c.storednewentriesok && c.keepadding) {
+    const std::int32_t n = c.numbernewentries;
+    const std::int32_t lhsnzpivot = c.marks->lhsnzpivot;
+    for (std::int32_t j = 1; j <= t; ++j)
+      for (std::int32_t p = s.colptr(j); p < s.colptr(j + 1); ++p) s.jcn(p) = j;
+    for (std::int32_t k = 1; k <= n; ++k) {
+      s.a(lhsnzpivot + k) = s.a(c.newskipeqcoef + k);
+      s.jcn(lhsnzpivot + k) = s.jcn(c.newskipeqcol + k);
+      s.irn(lhsnzpivot + k) = s.irn(c.newskipeqrow + k);
+    }
+    c.lhsnz = lhsnzpivot + n;
+    mc20a(t, c.lhsnz, s.g.eqcoef.data(), s.g.eqrow.data(), s.mv.colptr->data(), s.g.eqcol.data(), 0);
+    s.colptr(t + 1) = c.lhsnz + 1;
+    for (std::int32_t j = 1; j <= t; ++j)
+      for (std::int32_t p = s.colptr(j); p < s.colptr(j + 1); ++p) s.jcn(p) = j;
+    if (c.rupivaddsubmatfornewentry) {
+      qgsim3sm(c, c.lhsnz, errmes);
+      if (errmes.is_error()) return "";
+    }
+  } else {
+    if (c.checkallnewpos && !c.islastlhsentry) {
+      internal(tag3cl, "E-Should not get here", errmes);
+      return "";
+    }
+    c.lhsnz = c.lhsnzorig;
+    for (std::int32_t k = 1; k <= c.lhsnz; ++k) {
+      s.a(k) = s.a(c.copyskippos + k);
+      s.irn(k) = s.irn(c.copyskippos + k);
+      s.jcn(k) = s.jcn(c.copyskippos + k);
+    }
+    for (std::int32_t j = 1; j <= t; ++j) s.colptr(j) = s.iww(j);
+    s.colptr(t + 1) = c.lhsnz + 1;
+  }
+  out(c.marks->lhsnzpivot < c.lhsnzorig ? "(Unable to reuse pivots - more LHS entries this time)"
+                                         : "(Unable to reuse pivots - one entry in new position)");
+  return std::string(fresh_code);
+}
+
+// Step 6.5 of the walk: the new entry (row, col) of this step in column j.
+// Returns true when the walk must conclude at once.
+bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, std::int32_t pos,
+               std::int32_t currentpermutedcol, termination::status_ref errmes) {
+  store_view s;
+  const std::int32_t t = c.t;
+  const std::int32_t eqrowno = c.ludecomposetranspose ? col : row;
+  const std::int32_t varcolno = c.ludecomposetranspose ? row : col;
+  const std::int32_t newentrycvcno = cvc_of_column(varcolno);
+  if (newentrycvcno < 1) {
+    internal(tag3, "E-Unknown CVC variable", errmes);
+    return true;
+  }
+  const std::int32_t newentryeqno = eq_of_row(eqrowno);
+  if (newentryeqno < 1) {
+    internal(tag3, "E-Unknown equation block", errmes);
+    return true;
+  }
+  if (qgdebg::is_on(147)) {
+    std::string st(termination::status_width, ' ');
+    auto& h = step_file_hooks::hooks();
+    const std::string eq = step_file_hooks::call(h.row_text, "row_text", eqrowno, st);
+    const std::string var = step_file_hooks::call(h.column_text, "column_text", varcolno, st);
+    out("[QGSIM3. \"New\" entry " + real(value) + " in row " + num(row) + ", col " + num(col) +
+        " (unpermuted LHS).]\\\\n [Eq: " + std::string(fixed_text::trim_right(eq)) + ". Var: " +
+        std::string(fixed_text::trim_right(var)) + ".] [OrigEntryPos=" + num(pos) + "]");
+  }
+  if (c.checknewpermutedpos) {
+    std::string st(termination::status_width, ' ');
+    const position p = qgsim3pm1(c, row, currentpermutedcol, st);
+    if (st[0] == 'E') {
+      termination::status_stop(tag3, st, termination::user_err_id, errmes);
+      return true;
+    }
+    if (p.posstring == "below") {
+      c.checknewpermutedpos = false;
+    } else if (p.posstring == "in") {
+      if (c.modifypivotinfoonlyifallabove) {
+        c.checknewpermutedpos = false;
+      } else if (s.keep(row) > currentpermutedcol) {
+        const std::int32_t b = s.iww(c.blockskipiww + 2 * t + s.keep(row));
+        if (s.keep(c.mblock + 3 * b) < 0 && !qgdebg::is_on(169)) {
+          c.checknewpermutedpos = false;
+          c.nomodifyasblocknolongertriang = true;
+          out("\\\\n [Not reusing pivots since otherwise triangular diagonal\\\\n  block number " + num(b) +
+              " would be no longer triangular.]");
+          krmanref::manreftt("krd9.5.4", "[See section 5.4 of KRD-9.]", errmes);
+        }
+      }
+    } else if (p.posstring != "above") {
+      internal(tag3, "E-Unexpected PosString (1): " + p.posstring, errmes);
+      return true;
+    }
+    if (!c.checknewpermutedpos && !c.checkallnewpos) {
+      c.storednewentriesok = false;
+      return true;
+    }
+  }
+  if (!(c.checkallnewpos || c.checknewpermutedpos)) return true;
+  if (c.rupivaddsubmatfornewentry) {
+    bool known = false;
+    for (std::int32_t k = 1; k <= c.numnewsubmat; ++k) {
+      if (reuse_call::el(c.newsubmateqno, k) == newentryeqno && reuse_call::el(c.newsubmatcvcno, k) == newentrycvcno) {
+        known = true;
+        break;
+      }
+    }
+    if (!known) {
+      if (c.numnewsubmat >= maxnewsubmat) {
+        internal(tag3, "E-MaxNewSubmat is too small", errmes);
+        return true;
+      }
+      ++c.numnewsubmat;
+      reuse_call::el(c.newsubmateqno, c.numnewsubmat) = newentryeqno;
+      reuse_call::el(c.newsubmatcvcno, c.numnewsubmat) = newentrycvcno;
+    }
+  }
+  if (!c.storednewentriesok) return false;
+  const std::int32_t n = c.numbernewentries + 1;
+  if (qgdebg::is_on(147)) out("Increasing NumberNewEntries to " + num(n));
+  const std::int64_t pa = static_cast<std::int64_t>(c.newskipeqcoef) + n;
+  const std::int64_t pc = static_cast<std::int64_t>(c.newskipeqcol) + n;
+  const std::int64_t pr = static_cast<std::int64_t>(c.newskipeqrow) + n;
+  if (pa > s.na() || pc > s.njcn() || pr > s.nirn()) {
+    c.storednewentriesok = false;
+    if (qgdebg::is_on(147)) {
+      out("SingleEntry. Setting StoredNewEntriesOk false. ThisEqCoefPos=" + num(pa) + ", MaxEqCoefPosUse=" +
+          num(c.maxposuse) + ".");
+    }
+    return false;
+  }
+  c.numbernewentries = n;
+  s.a(pa) = value;
+  s.jcn(pc) = col;
+  s.irn(pr) = row;
+  if (qgdebg::is_on(147)) out("[Added single entry " + real(value) + ", row=" + num(row) + ", col=" + num(col) + ".]");
+  return false;
+}
+
+// The walk (step 6). Returns the outcome code: "6600" when it ends without
+// a conclusion, else the conclusion's.
+std::string walk(reuse_call& c, termination::status_ref errmes) {
+  store_view s;
+  const std::int32_t t = c.t;
+  for (std::int32_t step = 1; step <= t; ++step) {
+    const std::int32_t j = c.usepermutedcolorder ? s.keep(t + step) : step;
+    const std::int32_t currentpermutedcol = c.usepermutedcolorder ? step : s.iww(t + 1 + j);
+    for (std::int32_t p = s.colptr(j); p < s.colptr(j + 1); ++p) {
+      reuse_call::el(c.lastcolumnfound, s.irn(p)) = j;
+      reuse_call::el(c.lastcolumnaddress, s.irn(p)) = p;
+    }
+    for (std::int32_t q = s.iww(j); q < s.iww(j + 1); ++q) {
+      const std::int32_t pos = q + c.copyskippos;
+      ++c.currentlhsnumber;
+      c.islastlhsentry = c.currentlhsnumber == c.lhsnzorig;
+      const std::int32_t col = s.jcn(pos), row = s.irn(pos);
+      const float v = s.a(pos);
+      if (col != j) {
+        out(" COL=" + num(col) + ", CurrentCol=" + num(j));
+        internal(tag3, "E-COL/CurrentCol problem", errmes);
+        return "";
+      }
+      const bool check = c.checkallnewpos || c.checknewpermutedpos;
+      if (row >= 1 && row <= t && reuse_call::el(c.lastcolumnfound, row) == j) {
+        s.a(reuse_call::el(c.lastcolumnaddress, row)) = v;
+        if (check && c.islastlhsentry && !c.localcanreusepivots) return qgsim3cl(c, errmes);
+        continue;
+      }
+      if (row < 1 || row > t) {
+        internal(tag3, "E-Row of LHS entry out of range", errmes);
+        return "";
+      }
+      c.localcanreusepivots = false;
+      const bool conclude = new_entry(c, row, col, v, pos, currentpermutedcol, errmes);
+      if (errmes.is_error()) return "";
+      if (conclude || c.islastlhsentry) return qgsim3cl(c, errmes);
+    }
+  }
+  return std::string(reuse_code);
+}
+}  // namespace
+
+position qgsim3pm2(reuse_call& c, std::int32_t permutedrow, std::int32_t permutedcol) {
+  store_view s;
+  const std::int32_t t = c.t;
+  position p;
+  const std::int32_t r = permutedrow, m = permutedcol;
+  if (std::abs(s.iww(c.blockskipiww + r)) > m) {
+    p.posstring = "below";
+  } else if (s.iww(c.blockskipiww + t + r) < m) {
+    p.posstring = "above";
+  } else {
+    p.posstring = "in";
+    p.diagblocknumber = s.iww(c.blockskipiww + 2 * t + r);
+    p.diagblocksize = s.iww(c.blockskipiww + 3 * t + r);
+  }
+  return p;
+}
+
+void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag3);
+  store_view s;
+  reuse_call c;
+  c.t = mvinc1::sim().totrow;
+  c.rcpu = a.rcpu;
+  c.rupiv = a.rupiv;
+  c.kstepa = a.kstepa;
+  c.kmstsl = a.kmstsl;
+  c.ksint = a.ksint;
+  c.pwkun = a.pwkun;
+  c.keepadding = a.keepaddingtorupivlhsma48;
+  c.ludecomposetranspose = a.ludecomposetranspose;
+  c.marks = a.marks;
+  c.lhsnz = a.lhsnz;
+  const std::int32_t t = c.t;
+  const bool nzshm = qgmemwf::vars().nzshm;
+  const std::string_view cmf = fixed_text::trim_right(a.modifypivotinfocmffile);
+  a.modifypivotinfo = a.modifypivotinfoallabove = false;
+  c.ikeep1read = false;
+  c.maxposuse = s.g.mmnz48;
+  c.maymodifypivotinfo = cmf != "no";
+  c.modifypivotinfoonlyifallabove = cmf == "above" || nzshm || qg48or::vars().use48orig;
+  c.checkallnewpos = a.keepaddingtorupivlhsma48;
+  if (qgdebg::is_on(147)) c.checkallnewpos = true;
+  if (qgdebg::is_on(98)) c.checkallnewpos = false;
+  c.checknewpermutedpos = c.maymodifypivotinfo || qgdebg::is_on(147);
+  if (qgdebg::is_on(47) && c.maymodifypivotinfo) {
+    out(c.modifypivotinfoonlyifallabove
+            ? " [Release 10 reuse of pivots idea - call MA48B if all\\\\n  \"new\" entries are above (but not IN) diagonal "
+              "of \\\\n   permuted matrix - now in force.]"
+            : " [Release 10 reuse of pivots idea - call MA48B if all\\\\n  \"new\" entries are in or above diagonal of "
+              "\\\\n   permuted matrix - now in force.]");
+  }
+  float cpu0 = 0.0f;
+  krcpu(cpu0);
+  a.nd48a = true;
+
+  // Step 2: whether to attempt.
+  bool attempt = a.rupiv && a.canupv && !a.pvfail;
+  if (attempt) {
+    if (a.kstepa == 1) {
+      attempt = a.keepaddingtorupivlhsma48 && a.ksinta != 1 && !cplog::vars().cpdoap && !cplog::vars().cpdoac;
+      if (attempt && !qgdebg::is_on(120)) {
+        c.justenlarginglhspositions = true;
+        c.maymodifypivotinfo = false;
+        if (!qgdebg::is_on(147)) c.checknewpermutedpos = false;
+      }
+    } else if (a.usedlu && a.ksint == 1 && a.kstepa == 2) {
+      attempt = false;
+    }
+  }
+  std::string code;
+  if (attempt) {
+    // Step 3: set-up.
+    const auto z = [&](std::vector<std::int32_t>& v) { v.assign(static_cast<std::size_t>(std::max(t, 1)), 0); };
+    for (auto* v : {&c.lastcolumnfound, &c.lastcolumnaddress, &c.numnewincol, &c.numnewindiagpermcol,
+                    &c.numnewoffdiagpermcol, &c.wherenewincol, &c.wherenewinoffdiagcol, &c.wherenewindiagcol,
+                    &c.eqcoladdindiag, &c.eqcoladdoffdiag})
+      z(*v);
+    c.newsubmateqno.assign(maxnewsubmat, 0);
+    c.newsubmatcvcno.assign(maxnewsubmat, 0);
+    c.copyskippos = a.marks->lhsnzpivot;
+    const bool check = c.checkallnewpos || c.checknewpermutedpos;
+    if (check) {
+      c.storednewentriesok = a.keepaddingtorupivlhsma48 || c.maymodifypivotinfo;
+      c.numnewsubmat = 0;
+      c.numbernewentries = 0;
+      c.newskipeqcoef = c.newskipeqcol = c.newskipeqrow = a.marks->lhsnzpivot + a.lhsnz;
+    } else {
+      c.storednewentriesok = false;
+    }
+    c.rupivaddsubmatfornewentry = qgdebg::is_on(149) && a.keepaddingtorupivlhsma48;
+    if (c.rupivaddsubmatfornewentry && qgdebg::is_on(47)) {
+      out(" [Release 10 reuse of pivots idea - add whole\\\\n    submatrix when get \"new\" entry - now in force.]");
+    }
+    // Step 4: quick refusal.
+    if (a.lhsnz > a.marks->lhsnzpivot && !check) {
+      out("(Unable to reuse pivots - more LHS entries this time)");
+      code = std::string(fresh_code);
+    } else {
+      // Step 5: preparation.
+      code = qgsim3pr(c, errmes);
+      if (errmes.is_error()) return;
+      if (code.empty()) {
+        if (check) c.newfoundindiagblock.assign(static_cast<std::size_t>(std::max(c.numdiagblocks, 1)), 0);
+        c.numnewabovediag = c.numnewindiag = c.numnewbelowdiag = 0;
+        c.nomodifyasblocknolongertriang = false;
+        c.usepermutedcolorder = c.maymodifypivotinfo || qgdebg::is_on(92);
+        if (c.usepermutedcolorder && !c.ikeep1read) {
+          // The permuted order needs the stored keep array.
+          c.usepermutedcolorder = false;
+        }
+        code = walk(c, errmes);
+        if (errmes.is_error()) return;
+      } else if (code != fresh_code) {
+        internal(tag3, "E-Unexpected QGSIM3PR gotoString: " + code, errmes);
+        return;
+      }
+    }
+    if (code != reuse_code && code != fresh_code) {
+      internal(tag3, "E-Unexpected QGSIM3CL gotoString: " + code, errmes);
+      return;
+    }
+  }
+
+  // Step 9: closing.
+  if (attempt && code == reuse_code) {
+    c.lhsnz = a.marks->lhsnzpivot;
+    a.nd48a = false;
+    if (c.justenlarginglhspositions) {
+      for (std::int32_t j = 1; j <= t; ++j)
+        for (std::int32_t p = s.colptr(j); p < s.colptr(j + 1); ++p) s.jcn(p) = j;
+    }
+  }
+  a.modifypivotinfo = c.modifypivotinfo;
+  a.modifypivotinfoallabove = c.modifypivotinfoallabove;
+  if (c.lhsnzorigset && c.lhsnz > c.lhsnzorig) {
+    if (a.nd48a) {
+      out(" (Increased number of entries on left hand side\\\\n    from " + num(c.lhsnzorig) + " to " + num(c.lhsnz) +
+          " to assist in reusing pivots.)");
+    } else if (c.modifypivotinfo) {
+      out(" (Increased number of entries on left hand side\\\\n    from " + num(c.lhsnzorig) + " to " + num(c.lhsnz) +
+          " as part of modifying pivots for reuse.)");
+    }
+  }
+  if (c.justenlarginglhspositions) a.nd48a = true;
+  a.lhsnz = c.lhsnz;
+  const std::int64_t need =
+      nzshm ? 2 * static_cast<std::int64_t>(c.lhsnz) : t + 2 * static_cast<std::int64_t>(c.lhsnz);
+  if (s.g.minmmnz < need) {
+    out("\\\\n [Need to increase MinMMNZ to at least " + num(need) + " (QGSIM3).]");
+    bool notdone = false;
+    qgmnz::qgsvramnz("QGSIM3", "3", !nzshm, need, notdone, errmes);
+    if (errmes.is_error()) return;
+  }
+  if (a.rupiv && (a.nd48a || c.modifypivotinfo)) {
+    pivot_work_file::step_place at;
+    at.kstepa = a.kstepa;
+    at.kmstsl = a.kmstsl;
+    at.ksint = a.ksint;
+    at.rupiv = true;
+    pivot_work_file::write_lhs_pattern(a.pwkun, at, c.lhsnz, t, c.modifypivotinfo, s.g.eqrow, s.g.eqcol,
+                                       c.eqcolskipforeqrow, *s.mv.colptr, *a.marks, errmes);
+    if (errmes.is_error()) return;
+  }
+  if (attempt && qgdebg::is_on(180)) a.use48ajob2 = true;
+  a.ikeep1read = c.ikeep1read;
+  float cpu1 = 0.0f;
+  krcpu(cpu1);
+  if (qgdebg::is_on(3)) {
+    out("\\\\n  Total CPU time for " +
+        std::string(a.nd48a ? "checking if could reuse pivots" : "reordering LHS for MA48B") + " is " +
+        lu::f122(cpu1 - cpu0) + " seconds.");
+  }
+}
+
+}  // namespace pivot_reuse

@@ -1,0 +1,90 @@
+// The working state of one call of the classic step (qgsim), shared by the
+// files of the step driver: the driver's phases (step_driver.cpp), the MA48
+// and MA28 decomposition stages (ma48_stage.cpp, ma28_stage.cpp), the
+// growth of the LU storage (storage_growth.cpp), the reports after the
+// decomposition (step_reports.cpp) and the comparison of LU alternatives.
+// It lives for one call; what survives a call is in step_driver::saved().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "base/termination.h"
+#include "simstep/ma48_analysis.h"
+#include "simstep/step_driver.h"
+
+namespace step_driver {
+
+// What a phase asks the driver to do next.
+enum class next {
+  go_on,            // the next phase
+  leave,            // return from the step (the status text tells why)
+  redo_try,         // the LU storage grew: the whole try again, from its start
+  decompose_again,  // back to the start of the decomposition (modified LHS, next alternative)
+};
+
+// What triggered a growth of the LU storage.
+enum class growth_trigger { ma48, ma28, lu_file };
+
+struct step {
+  qgsim_args& a;
+  termination::status_ref errmes;
+  // Options of the call (phases 1 and 2).
+  bool keepadding = false;           // keepaddingtorupivlhsma48
+  bool testlualternatives = false;   // debug switch 177
+  bool use48 = true;                 // MA48 (else MA28); the alternatives switch it
+  bool low_memory_done = false;      // the simulation arrays went to their work file in this call
+  // The try.
+  bool canupv = true, uselu = false, reuslu = false, fmlhs = true, uwfref = false, lh101part1done = false;
+  bool carried = false;              // the gathered LHS of this try is on the equations work file
+  std::int32_t carried_nz = 0;
+  // The decomposition.
+  bool nd48a = true, us48a = false, realnz = false, ikeep1read = false, pvfail = false;
+  bool modifypivotinfo = false, modifypivotinfoallabove = false, use48ajob2 = false;
+  bool nd28a = true, us28a = false;
+  bool skip_reuse_decision = false;  // back at the decomposition's start: the reuse decision stands
+  std::int32_t lhsnz = 0, lhnzor = 0, lhscst = 1, lhsrst = 1, job = 1, strank = 0, info3 = 0, iflag = 0;
+  std::int32_t idisp[2] = {0, 0};
+  std::array<float, 5> cntl{};
+  std::array<std::int32_t, 9> icntl{};
+  std::array<std::int32_t, 12> info{};
+  std::array<float, 3> error{};
+  float rinfo = 0.0f;
+  std::string shrdhd = "SHOC";
+  ma48_analysis::stage_clock clock;
+  // The diagonal-block checks after an analysis.
+  std::int32_t largestnontriang = 0, totsizenontriang = 0;
+  // The comparison of LU alternatives.
+  std::int32_t lutestpass = 0, lhstrunit = 0;
+  float lualtstarttime = 0.0f;
+  std::array<float, 6> altcpu{};
+  std::array<std::int32_t, 6> altminmmnz{}, altminmmnz1{}, altminmmnz2{};
+};
+
+// Tag of the step and its messages.
+inline constexpr std::string_view tag = "QGSIM";
+
+void out(const std::string& s);
+std::string num(std::int64_t v);
+
+// Sorts the first n entries of the store by column over ncol columns, sets
+// colptr(ncol + 1) and rebuilds the column numbers from colptr (the sort
+// does not keep them).
+void sort_by_column(std::int32_t ncol, std::int32_t n);
+
+// The stages.
+void announce(step& s);                   // "(Calculating the LU decomposition.)" and its notes
+next omit_entries(step& s);               // debug switch 39
+next ma48_stage(step& s);                 // the LU decomposition with MA48 (reuse of pivots included)
+next ma28_stage(step& s);                 // the same with MA28
+next lu_file_stage(step& s);              // the decomposition from an old LU file or the pivot work file
+next singular_stage(step& s);             // a structurally singular LHS: report, and perhaps modify
+next grow_and_redo(step& s, growth_trigger t);  // the LU storage grown, the LHS carried
+void carry_lhs(step& s);                  // the gathered LHS kept on the equations work file
+void block_checks(step& s);               // the diagonal-block checks after an analysis
+next alternatives_start(step& s);         // prepares the next of the six LU alternatives
+next alternatives_record(step& s);        // records one alternative; after the last ends the run
+void reports_after_decomposition(step& s);
+
+}  // namespace step_driver
