@@ -201,7 +201,7 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
         value_work_files::qgrwcv('r', 'b', qgslc::vars().slcun, fixed_text::trim_right(new_files::vars().slcfil),
                                  r1.ksint, r1.kmstsl, lg.uwkop, false, st);
       } else {
-        value_work_files::qgrwcv('r', 'b', u.iwkun, fixed_text::trim_right(qgbas1::vars().iwkfil.view()), r1.ksint,
+        value_work_files::qgrwcv('r', 'b', u.iwkun, fixed_text::trim_right(new_files::vars().iwkfil), r1.ksint,
                                  r1.kmstsl, lg.uwkop, false, st);
       }
       if (st.is_error()) return;
@@ -218,13 +218,18 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
     value_copies::qgcmpv(q.numvc, *q.vcstat, 1, {}, m5.mbncol, whole(m5.fulsol), sim.echo1, st);
     if (st.is_error()) return;
     if (cplog4::vars().autac0 || r1.nsint > 1) {
-      mvinc5::qgarmv(true, st);
+      // The convergence arrays: one value per result column, made on the
+      // first pass of the run and brought back from their work file when
+      // they live there.
+      const bool first = r1.ksint == 1 && r1.ksinta == 1 && r1.kmstsl == 1 && r1.kstepa == 1;
+      if (first) m5.tnummv = m5.qbcol;
+      if (mw.usemvwk) mvinc5::qgarmv(!first, st);
       if (st.is_error()) return;
       automatic_accuracy::movement mv{whole(m5.mvmaxc), whole(m5.mvmeac), whole(m5.mvmeap), whole(m5.mvsint),
                                       whole(m5.mvxtpc)};
       automatic_accuracy::qgsmv(m5.qbcol, whole(m5.fulsol), mv, s.silen, r1.nstep, r1.kstep, r1.kmstsl, r1.ksint, st);
       if (st.is_error()) return;
-      mvinc5::qgwdmv(st);
+      if (mw.usemvwk) mvinc5::qgwdmv(st);
       if (st.is_error()) return;
     }
     pass_combination::combine_args ca;

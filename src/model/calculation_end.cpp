@@ -184,13 +184,14 @@ void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::
     m.accstp = as.accstp;
   }
   if (cplog4::vars().autac0 || r1.nsint > 1) {
-    mvinc5::qgarmv(true, st);
+    const bool on_file = qgmemwf::vars().usemvwk;
+    if (on_file) mvinc5::qgarmv(true, st);
     if (st.is_error()) return;
     const auto t = result_columns::from_model();
     automatic_accuracy::qgcrmv(qgrcw1::vars().autacc, s.accok, m.accstp, r1.ksint, s.sidone, s.silen, t, m5.qbcol,
                                movement_arrays(), st);
     if (st.is_error()) return;
-    mvinc5::qgwdmv(st);
+    if (on_file) mvinc5::qgwdmv(st);
     if (st.is_error()) return;
   }
   if (sim.isextp && (qgrcw1::vars().autacc || r1.ksint > 1)) {

@@ -24,9 +24,12 @@
 #include "lu/lhs_memory.h"
 #include "lu/qgmnz.h"
 #include "lu/start_sizes.h"
+#include "multistep/cnd_work.h"
+#include "tables/table_store.h"
 #include "model/sim_parts.h"
 #include "results/solution_file.h"
 #include "runfiles/logical_files.h"
+#include "runfiles/new_files.h"
 #include "runfiles/qgun1.h"
 #include "simstep/equations_organiser.h"
 #include "simstep/step_records.h"
@@ -163,6 +166,29 @@ void verbal_description_lines(model_run& r, sim_state& m, termination::status_re
   }
   m.top.uma28 = m.closure.uma28;
   m.top.nsubtoac = r.setup.nsubtoac;
+  // With two or more multi-step calculations the extrapolation accuracy is
+  // reported for the XAC-retained components: every endogenous component.
+  if (cpin1::vars().nmsts0 > 1 || qgdebg::is_on(1)) {
+    const auto& q = qbqgcom1::vars();
+    const auto& sim = mvinc1::sim();
+    const auto& m5 = mvinc5::vars();
+    cnd_work::component_list xac;
+    std::int32_t kc = 0;
+    for (std::int32_t v = 1; v <= q.numvc; ++v) {
+      const char stat = table_store::at(q.vcstat, v);
+      if (stat == 'c') {
+        xac.counts.push_back(table_store::at(sim.endcmp, ++kc));
+      } else if (stat == 'b') {
+        xac.counts.push_back(table_store::at(q.ncp, v));
+      }
+    }
+    xac.total = m5.tndlst;
+    if (m5.endlst) xac.entries.assign(m5.endlst->begin(), m5.endlst->begin() + m5.tndlst);
+    m.top.xac_retained = xac;
+    std::int64_t n = 0;
+    for (std::int32_t k = 1; k <= sim.numbvc; ++k) n += table_store::at(sim.bvcncp, k);
+    out(R"(\n  Total number (of components) chosen to\n   be XAC-retained is )" + std::to_string(n) + R"(.\n)");
+  }
 }
 
 }  // namespace
@@ -173,7 +199,7 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
   const auto& u = qgun1::vars();
   krseha("off", st);
   if (r1.kstepa == 1 && r1.ksint > 1 && r.sw.pgdms) {
-    value_work_files::qgrwcv('w', 'b', u.iwkun, fixed_text::trim_right(qgbas1::vars().iwkfil.view()), r1.ksint,
+    value_work_files::qgrwcv('w', 'b', u.iwkun, fixed_text::trim_right(new_files::vars().iwkfil), r1.ksint,
                              r1.kmstsl, qglg1::vars().uwkop, false, st);
     if (st.is_error()) return;
   }
@@ -254,7 +280,7 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
   m.solve.take(st);
   if (!closing && !postsim) {
     if (mw.csshm && s.pgdsim) {
-      value_work_files::qgrwcv('w', 'u', qgun1::vars().uwun, fixed_text::trim_right(qgbas1::vars().uwfil.view()),
+      value_work_files::qgrwcv('w', 'u', qgun1::vars().uwun, fixed_text::trim_right(new_files::vars().uwfil),
                                r1.ksint, r1.kmstsl, qglg1::vars().uwkop, false, st);
       if (st.is_error()) return;
       coefficient_storage::qgdaac(st);
@@ -368,7 +394,7 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
   if (mw.csshm) {
     coefficient_storage::qgalanpc(st);
     if (st.is_error()) return;
-    value_work_files::qgrwcv('r', 'u', qgun1::vars().uwun, fixed_text::trim_right(qgbas1::vars().uwfil.view()),
+    value_work_files::qgrwcv('r', 'u', qgun1::vars().uwun, fixed_text::trim_right(new_files::vars().uwfil),
                              r1.ksint, r1.kmstsl, qglg1::vars().uwkop, false, st);
   }
   (void)sim;

@@ -368,7 +368,8 @@ void end_of_run(model_run& r, const loop_state& s, sim::sim_state* m) {
   const bool simulated = s.pgdsim && m != nullptr;
   if (simulated) {
     if (r1.nsint > 1 && !servant) {
-      mvinc5::qgarfga(true, r.status);
+      const bool fga_on_file = qgmemwf::vars().usefgawk;
+      if (fga_on_file) mvinc5::qgarfga(true, r.status);
       accuracy_xac::woas_args a;
       a.slxun = u.slxun;
       a.slxop = lg.slxop;
@@ -378,7 +379,7 @@ void end_of_run(model_run& r, const loop_state& s, sim::sim_state* m) {
       if (m5.vnfga) a.vnfga = *m5.vnfga;
       if (m5.datnfga) a.datnfga = *m5.datnfga;
       accuracy_xac::qgwoas(a, result_columns::from_model(), r.status);
-      mvinc5::qgwfga(r.status);
+      if (fga_on_file) mvinc5::qgwfga(r.status);
     }
     if (lg.slnop && m5.nmstsl == 3) accuracy_summaries::krwiacs("w", u.slnun, 0, r.status);
   }
@@ -424,9 +425,10 @@ void end_of_run(model_run& r, const loop_state& s, sim::sim_state* m) {
       }
     }
     if (simulated && (qgrcw1::vars().autacc || r1.nsint > 1)) {
-      mvinc5::qgarmv(true, r.status);
+      const bool on_file = qgmemwf::vars().usemvwk;
+      if (on_file) mvinc5::qgarmv(true, r.status);
       if (m5.mvsint) automatic_accuracy::qgwmve(result_columns::from_model(), m5.qbcol, *m5.mvsint, r.status);
-      mvinc5::qgwdmv(r.status);
+      if (on_file) mvinc5::qgwdmv(r.status);
     }
     // The summary of range-check and assertion warnings.
     qgerwa(r.status);

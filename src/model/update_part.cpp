@@ -200,7 +200,7 @@ void close_update(model_run& r, loop_state& s, sim_state& m, termination::status
   auto& r1 = qgrun1::vars();
   const auto& u = qgun1::vars();
   if ((!cplog::vars().cpdoap || cmf_settings::vars().cpskac) && r1.kstepa == r1.npassa) {
-    value_work_files::qgrwcv('w', 'U', u.uwun, fixed_text::trim_right(qgbas1::vars().uwfil.view()), r1.ksint,
+    value_work_files::qgrwcv('w', 'U', u.uwun, fixed_text::trim_right(new_files::vars().uwfil), r1.ksint,
                              r1.kmstsl, qglg1::vars().uwkop, false, st);
     if (st.is_error()) return;
     update_part::qgwuval(r.sw.wtalls, st);

@@ -8,6 +8,9 @@
 # VOUT are compared with the recurrences computed apart from the program
 # (tiny_oracle.py): the shares of the shock per pass, the data updated as the
 # method updates it, the pass results combined as the method combines them.
+# Three subintervals of Euler calculations of 2 and 4 steps, extrapolated:
+# each subinterval's shares start from the fraction done before it (1/3, 2/3)
+# and the data it left, and the three results compound.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
@@ -70,6 +73,10 @@ for n in 2 4; do
   python3 "$oracle" results data.json euler "$n" 100 "euler$n.cums" "euler$n.vout" || exit 1
   python3 "$oracle" results data.json gragg "$n" 100 "gragg$n.cums" "gragg$n.vout" || exit 1
 done
+run subint "method = euler ; steps = 2 4 ; subintervals = 3 ;"
+for k in 1 2 3; do has "$out" "  +++>  Beginning subinterval number $k." "subintervals"; done
+lacks "$out" "Beginning subinterval number 4" "subintervals"
+python3 "$oracle" subintervals data.json 3 2 4 100 subint.cums subint.vout || exit 1
 check_food euler2 -37.5
 check_food euler4 -32.96875
 check_food gragg2 -29.6875

@@ -40,14 +40,15 @@ def change(vout, elas, p):
     return [vout[k] * (p[k % NCOM] + x[k]) / 100.0 for k in range(len(vout))]
 
 
-def share(w, kstep, nstep):
+def share(w, kstep, nstep, ksint=1, nsint=1):
     """The share of a percentage-change shock w in pass kstep of nstep steps
-    (one subinterval): an equal levels change, as a percentage of the level
-    before the pass."""
-    return w * 100.0 / ((kstep - 1) * w + nstep * 100.0)
+    of subinterval ksint of nsint: an equal levels change of the whole
+    simulation's nstep * nsint steps, as a percentage of the level before
+    the pass."""
+    return w * 100.0 / (((ksint - 1) * nstep + kstep - 1) * w + nstep * 100.0 * nsint)
 
 
-def simulate(vout0, elas, shocks, method, nstep):
+def simulate(vout0, elas, shocks, method, nstep, ksint=1, nsint=1):
     """Results (p, x, t; all components) and VOUT after the calculation.
     shocks: the total percentage change of p per commodity."""
     n = NCOM * NREG
@@ -55,7 +56,7 @@ def simulate(vout0, elas, shocks, method, nstep):
     cur, prev = list(vout0), list(vout0)
     total = lstsol = None
     for k in range(1, npass + 1):
-        p = [share(w, k, nstep) for w in shocks]
+        p = [share(w, k, nstep, ksint, nsint) for w in shocks]
         x, t = pass_solution(cur, elas, p)
         s = p + x + t
         d = change(cur, elas, p)
@@ -75,6 +76,23 @@ def simulate(vout0, elas, shocks, method, nstep):
             new = [0.5 * (prev[i] + cur[i] + d[i]) for i in range(n)]
         prev, cur = cur, new
     return total, cur
+
+
+def simulate_subintervals(vout0, elas, shocks, nsint, steps):
+    """Euler calculations of the two step counts in each of nsint equal
+    subintervals, extrapolated (Richardson, the error taken as proportional
+    to 1/steps: E = m2/(m2 - m1) s2 - m1/(m2 - m1) s1) for the results and
+    the updated data, and the subintervals' results compounded."""
+    m1, m2 = steps
+    a, b = m2 / (m2 - m1), m1 / (m2 - m1)
+    vout, total = list(vout0), None
+    for k in range(1, nsint + 1):
+        r1, v1 = simulate(vout, elas, shocks, "euler", m1, k, nsint)
+        r2, v2 = simulate(vout, elas, shocks, "euler", m2, k, nsint)
+        ext = [a * y - b * x for x, y in zip(r1, r2)]
+        vout = [a * y - b * x for x, y in zip(v1, v2)]
+        total = ext if total is None else [(x + e) + e * x / 100.0 for x, e in zip(ext, total)]
+    return total, vout
 
 
 def close(got, want, what, rel=2e-5, absolute=1e-5):
@@ -100,6 +118,13 @@ def main():
         close(read_values(sys.argv[6]), total[NCOM:], f"CUMS ({method}, {nstep} steps)")
         if len(sys.argv) > 7:
             close(read_values(sys.argv[7]), vout1, f"updated VOUT ({method}, {nstep} steps)")
+    elif cmd == "subintervals":
+        # subintervals DATA NSINT M1 M2 SHOCK_FOOD CUMS_FILE UPDATED_VOUT_FILE
+        vout, elas = load_data(sys.argv[2])
+        nsint, m1, m2, w = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), float(sys.argv[6])
+        total, vout1 = simulate_subintervals(vout, elas, [w, 0.0, 0.0], nsint, (m1, m2))
+        close(read_values(sys.argv[7]), total[NCOM:], f"CUMS ({nsint} subintervals)")
+        close(read_values(sys.argv[8]), vout1, f"updated VOUT ({nsint} subintervals)")
     elif cmd == "print":
         # print DATA METHOD NSTEP SHOCK_FOOD: the results, one a line.
         vout, elas = load_data(sys.argv[2])
