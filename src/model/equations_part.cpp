@@ -306,9 +306,12 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
     solution_file::qgssim(psimmod1::vars().dopostsim ? "notstss" : "all", s.ssl, m.top, st);
     if (st.is_error()) return;
     m.top_written = true;
+    // An abandoned simulation, and one by the path method, end once the
+    // top of the Solution file is written (through the closing steps of the
+    // run, which close and remove its work files).
     if (r.sw.abtsim || method_is("path")) {
+      if (!r.sw.abtsim) qglg1::vars().kpsln = true;  // the Solution file holds its top part
       s.end_run = true;
-      s.stop_now = true;
       return;
     }
   }

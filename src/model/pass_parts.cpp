@@ -27,6 +27,7 @@
 #include "multistep/equations_summary.h"
 #include "multistep/levels_values.h"
 #include "multistep/newton_steps.h"
+#include "multistep/pass_combination.h"
 #include "multistep/result_columns.h"
 #include "results/accuracy_summaries.h"
 #include "results/levels_results.h"
@@ -196,6 +197,15 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     if (st.is_error()) return;
   }
   krsefo(sim.echo1, st);
+  // The closing calculation starts from the results at the end of the
+  // previous subinterval, rolled from the ENS to the PNS work file.
+  if (s.closing && !prelim && qglg1::vars().pnsop) {
+    auto& m5w = mvinc5::vars();
+    const auto& u = qgun1::vars();
+    pass_combination::qgceps(m5w.mbncol, *m5w.pndsol, u.ensun, u.pnsun, qglg1::vars().ensop, true, m5w.qbcol,
+                             m5w.nsubto, cplog4::vars().autac0, false, r1.ksint, st);
+    if (st.is_error()) return;
+  }
   if (sim.isextp) out(R"(\\n ---> Beginning the extrapolation.)");
   r1.calc1 = r1.kstepa == 1 && r1.kmstsl == 1;
   choose_slots();

@@ -326,9 +326,6 @@ void run_passes(model_run& r) {
   program_parts parts(r);
   run_loops(s, parts, r.status);
   if (r.status.empty() || r.status[0] != 'E') {
-    // An abandoned simulation ends once the top of its Solution file is
-    // written: the main program's own stop follows.
-    if (s.stop_now) return;
     end_of_run(r, s, &parts.sim_state());
   }
 }

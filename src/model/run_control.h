@@ -48,9 +48,9 @@ struct loop_state {
   bool skip_to_solve = false;  // the equations part went straight to the solve
   bool update_ran = false;     // the update part ran on this pass
   bool to_subinterval_end = false;  // the pass goes straight to the end of the subinterval
-  // The run ends after the part that set it (an abandoned simulation, a run
-  // that does not simulate); stop_now: at once, without the end-of-run steps.
-  bool end_run = false, stop_now = false;
+  // The run ends after the part that set it (an abandoned simulation, the
+  // path method, a run that does not simulate).
+  bool end_run = false;
   // Closure and shocks of the first pass.
   bool szendn = false, shdone = false;
   std::string lsactp = "1 ";

@@ -3,7 +3,8 @@
 # main program handles itself: the first LU store of debug option 71 (10
 # entries per array, grown by the solve) and of a "start with MMNZ"
 # statement, an initial value out of its range ("E-Coeff out of range"), an
-# updated value out of its range ("E-Updated value out of range"), and a
+# updated value out of its range ("E-Updated value out of range"), the path
+# method (the run ends once the top of the Solution file is written), and a
 # first LU store that cannot be had (the memory asked for is reported, then
 # the run stops as a failed allocation).
 source "$(dirname "$0")/lib/common.bash"
@@ -11,10 +12,15 @@ bin="$(dirname "$trov")/tests"
 oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
 cd "$work" || exit 1
 
-# sim NAME EXTRA-STATEMENTS [SHOCK]: the Johansen simulation of a rise in the
+# sim NAME EXTRA-STATEMENTS [SHOCK]: the Command file NAME.cmf (command_file
+# writes it) and the run of the Johansen simulation of a rise in the
 # price of food (10 per cent, or SHOCK), with the statements added; out and rc
 # hold what it said and its exit status.
 sim() {
+  command_file "$@"
+  out="$(./tiny -cmf "$1.cmf" </dev/null 2>&1)"; rc=$?
+}
+command_file() {
   cat > "$1.cmf" <<EOF
 KoramelLU = no ;
 NRP = yes ;
@@ -29,7 +35,6 @@ rest endogenous ;
 shock p("food") = ${3:-10} ;
 verbal description = A rise in the price of food ;
 EOF
-  out="$(./tiny -cmf "$1.cmf" </dev/null 2>&1)"; rc=$?
 }
 cums() { "$bin/har_values" "$1.sl4" CUMS | grep -E '^-?[0-9]' > "$1.cums" || fail "$1: no CUMS"; }
 # The LU store sizes of the memory reports, in their order.
@@ -102,6 +107,19 @@ has "$out" " (E-Updated value out of range)" "updated range"
 sim warned "range test updated values = warn ;
 range test initial values = no ;" -150
 [ "$rc" -eq 0 ] || fail "updated range, warnings: exit status $rc"$'\n'"$out"
+
+# ---- the path method: the run ends once the top of the Solution file is written -----
+variant ""
+"$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
+command_file path ""
+grep -v '^method' path.cmf > path2.cmf
+out="$(./tiny -cmf path2.cmf -meth=path </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 0 ] || fail "path: exit status $rc"$'\n'"$out"
+has "$out" " VERBAL DESCRIPTION IS AS FOLLOWS:" "path"
+lacks "$out" "Beginning a simulation" "path"
+"$bin/har_values" path.sl4 SHOC >/dev/null || fail "path: no top part on the Solution file"
+"$bin/har_values" path.sl4 CUMS >/dev/null 2>&1 && fail "path: results on the Solution file"
+for f in path.e2k path.pwk path.swk path.cdk path.rdt; do [ -e "$f" ] && fail "path: $f left after the run"; done
 
 # ---- a first LU store that cannot be had -------------------------------------------
 # Under ulimit -v (not with the address sanitizer, which reserves far more
