@@ -111,6 +111,8 @@ void closing_column(model_run& r, loop_state& s, sim_state& m, std::int32_t ksub
   a.report.titles = titles;
   a.report.mvxtpc = whole(m5.mvxtpc);
   a.report.vnfga = whole(m5.vnfga);
+  a.report.vsum = m.vsum;
+  a.report.vnpfig = m.vnpfig;
   a.kpslx = &lg.kpslx;
   subinterval_end::qgpext(a, st);
   if (st.is_error()) return;
@@ -130,7 +132,6 @@ void closing_column(model_run& r, loop_state& s, sim_state& m, std::int32_t ksub
   if (st.is_error()) return;
   out("[Deallocated MMNZ memory before QGCMST call (QGMVBS1).]");
   write_results(r, s, st);
-  (void)m;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 # method updates it, the pass results combined as the method combines them.
 # Three subintervals of Euler calculations of 2 and 4 steps, extrapolated:
 # each subinterval's shares start from the fraction done before it (1/3, 2/3)
-# and the data it left, and the three results compound.
+# and the data it left, and the three results compound. With three
+# calculations the accuracy summaries end with the accuracy faces.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
@@ -77,6 +78,11 @@ run subint "method = euler ; steps = 2 4 ; subintervals = 3 ;"
 for k in 1 2 3; do has "$out" "  +++>  Beginning subinterval number $k." "subintervals"; done
 lacks "$out" "Beginning subinterval number 4" "subintervals"
 python3 "$oracle" subintervals data.json 3 2 4 100 subint.cums subint.vout || exit 1
+# The accuracy faces are given with three calculations, not with two.
+lacks "$out" 'Variable accuracy "face" number is' "two calculations"
+run three "method = gragg ; steps = 2 4 6 ;"
+has "$out" '  Variable accuracy "face" number is ' "three calculations"
+has "$out" '  Data accuracy "face" number is ' "three calculations"
 check_food euler2 -37.5
 check_food euler4 -32.96875
 check_food gragg2 -29.6875
