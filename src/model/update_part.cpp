@@ -3,9 +3,12 @@
 
 #include "model/update_part.h"
 
-#include "base/kr_output.h"
 #include <string>
+
+#include "base/kr_output.h"
+#include "base/mslave.h"
 #include "base/qgdebg.h"
+#include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
 #include "har_array/find_headers.h"
 #include "model/sim_parts.h"
@@ -18,6 +21,7 @@
 #include "startup/file_close.h"
 #include "tables/condensed_tables.h"
 #include "tables/mvinc1.h"
+#include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/qglg1.h"
@@ -29,9 +33,6 @@
 #include "values/read_write_display.h"
 #include "values/value_dump.h"
 #include "values/value_work_files.h"
-#include "base/mslave.h"
-#include "cmdfile/cmf_settings.h"
-#include "tables/psimmod1.h"
 
 namespace trov::update_part {
 
