@@ -131,6 +131,9 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
     } else if (context == "qgmven1clos") {
       kr_output::kr_to_out_1("t", 0, closure_only_message);
       give_back = true;
+    } else if (context == "qgprog_first_lu_store") {
+      // The main program reports the memory asked for before it stops.
+      if (error_type == alloc_err_id) give_back = true;
     } else if (context == "qgmveqb1_sing") {
       if (work.find("LHS") != std::string::npos) {
         print_original_err_format("QGSIM", work);

@@ -1,11 +1,57 @@
-// Pieces of the equations part of a pass.
+// The equations part of a pass and the step's solve: the first LU store, the
+// shocks of the step, the equation blocks over the "BEQS" section, the top
+// of the Solution file on the first pass, the step solve and what its
+// outcome means for the pass.
 
 #include "model/equations_part.h"
 
+#include <algorithm>
+#include <string>
+
 #include "base/install_constants.h"
+#include "base/kr_output.h"
+#include "base/krrun.h"
+#include "base/mslave.h"
 #include "base/qgdebg.h"
+#include "base/termination_types.h"
+#include "closure/shock_passes.h"
+#include "closure/verbal_description.h"
+#include "cmdfile/cmf_settings.h"
+#include "complementarity/run_state.h"
+#include "diagnostics/action_times.h"
+#include "har_array/find_headers.h"
+#include "lu/failure_reports.h"
+#include "lu/lhs_memory.h"
 #include "lu/qgmnz.h"
 #include "lu/start_sizes.h"
+#include "multistep/cnd_work.h"
+#include "tables/table_store.h"
+#include "model/sim_parts.h"
+#include "results/solution_file.h"
+#include "runfiles/logical_files.h"
+#include "runfiles/new_files.h"
+#include "runfiles/qgun1.h"
+#include "simstep/equations_organiser.h"
+#include "simstep/step_records.h"
+#include "startup/clocks.h"
+#include "startup/file_close.h"
+#include "tables/condensed_tables.h"
+#include "tables/element_names.h"
+#include "tables/krcm.h"
+#include "tables/memory_sharing.h"
+#include "tables/mvinc1.h"
+#include "tables/psimmod1.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qganalpolclosure.h"
+#include "tables/qgbas1.h"
+#include "tables/qgclospluszeros.h"
+#include "tables/qglg1.h"
+#include "tables/qgpf1.h"
+#include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+#include "values/coefficient_storage.h"
+#include "values/range_checks.h"
+#include "values/value_work_files.h"
 
 namespace trov::equations_part {
 
@@ -17,20 +63,344 @@ lu_store_sizes first_lu_store_sizes(bool debug71, bool nzshm, std::int32_t stmnz
   return s;
 }
 
-void allocate_first_lu_store(bool nzshm, termination::status_ref st) {
+void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termination::status_ref st) {
   if (qgdebg::is_on(95)) {
     float rmbyte = 0.0f;
     krhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, st);
   }
   const auto& sz = qgstmnz::vars();
   const auto s = first_lu_store_sizes(qgdebg::is_on(71), nzshm, sz.stmnz, sz.stmnz1, sz.stmnz2);
+  // The allocator's failure comes back here, so that the memory the run
+  // asked for is reported before the run stops.
+  termination_types::activate_error_handling(first_store_context);
   qgmnz::allmnz2("p", s.mmnz, s.mmnz1, s.mmnz2, st);
-  // A store that could not be had ends the run here: the passes cannot go
-  // on without it.
-  if (st.is_error() || qgmnz::vars().mmnz < 1) {
-    termination::error_stop("QGPROG", st.view(), termination::alloc_err_id, 5014);
+  termination_types::deactivate_error_handling(first_store_context);
+  const auto& big = lu_memory::qgnzbg();
+  if (!qgmnz::vars().allocated || st.is_error()) {
+    memory_report::lu_sizes asked;
+    asked.mmnz = s.mmnz, asked.mmnz1 = s.mmnz1, asked.mmnz2 = s.mmnz2;
+    asked.mmnzbig = big.mmnzbig, asked.mmnz1big = big.mmnz1big, asked.mmnz2big = big.mmnz2big;
+    asked.lhsnzbig = big.lhsnzbig;
+    std::string failed = "E-Allocation of the LU store (MMNZ, MMNZ1, MMNZ2) failed";
+    if (report) report(asked, failed);
+    termination::error_stop("QGPROG", failed, termination::alloc_err_id, 5014);
     return;
   }
+  memory_report::lu_sizes now;
+  const auto& g = qgmnz::vars();
+  now.mmnz = g.mmnz, now.mmnz1 = g.mmnz1, now.mmnz2 = g.mmnz2;
+  now.mmnzbig = big.mmnzbig, now.mmnz1big = big.mmnz1big, now.mmnz2big = big.mmnz2big;
+  now.lhsnzbig = big.lhsnzbig;
+  if (report) report(now, st);
 }
 
 }  // namespace trov::equations_part
+
+namespace trov::run_control::sim {
+namespace {
+
+constexpr std::string_view tag = "QGPROG";
+
+void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+
+std::string trace_time(termination::status_ref st) {
+  std::string when(40, ' ');
+  krtdc(when, st);
+  return std::string(fixed_text::trim(when));
+}
+
+bool method_is(std::string_view m) { return fixed_text::trim_right(mvinc1::sim().method.view()) == m; }
+
+bool closing_calculation(const loop_state& s) { return s.closing; }
+
+// The shock vector of the step, with the multi-step solutions in memory.
+void step_shocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  auto& m5 = mvinc5::vars();
+  mvinc5::qgarmstsol(true, m5.qbcol, false, st);
+  if (st.is_error()) return;
+  shock_passes::qgprs_args a;
+  a.swkun = qgun1::vars().swkun;
+  a.sbtun = qgun1::vars().sbtun;
+  a.kstep = r1.kstep;
+  a.kstepa = r1.kstepa;
+  a.nstep = r1.nstep;
+  a.ksint = r1.ksint;
+  a.nsint = r1.nsint;
+  a.kmstsl = r1.kmstsl;
+  a.newtan = m.newtan;
+  a.fmrhsc = mvinc1::sim().fmrhsc;
+  a.strhs = s.strhs != 0;
+  a.setting.sidone = s.sidone;
+  a.setting.silen = s.silen;
+  a.setting.autacc = qgrcw1::vars().autacc;
+  a.setting.cpdoac = cplog::vars().cpdoac;
+  a.setting.cpvrsl = cplog2::vars().cpvrsl;
+  a.setting.cpsdon = cpdbl2::vars().cpsdon;
+  a.setting.cpslen = cpdbl2::vars().cpslen;
+  a.setting.meth0 = cpch1::vars().meth0.view();
+  shock_passes::qgprs(a, st);
+  if (st.is_error()) return;
+  mvinc5::qgwdmstsol(m5.qbcol, qgdebg::is_on(123), st);
+  (void)r;
+}
+
+// The verbal description of the run, for the top of the Solution file.
+void verbal_description_lines(model_run& r, sim_state& m, termination::status_ref st) {
+  verbal_description::run_facts f;
+  f.method = cpch1::vars().meth0.view();
+  f.nmstsl = cpin1::vars().nmsts0;
+  f.mstsl = cpin1::vars().mstsl0;
+  f.nsint = qgrun1::vars().nsint;
+  f.autacc = cplog4::vars().autac0;
+  if (krcmdf(st)) {
+    verbal_description::lnvdcf(krcm::store(), f, st);
+  } else {
+    verbal_description::vbdsc(f, st);
+  }
+  if (st.is_error()) return;
+  const auto& d = verbal_description::vars();
+  m.top.description.clear();
+  for (std::int32_t k = 0; k < d.numdes; ++k) {
+    m.top.description.emplace_back(d.desc[static_cast<std::size_t>(k)].view());
+  }
+  m.top.uma28 = m.closure.uma28;
+  m.top.nsubtoac = r.setup.nsubtoac;
+  // With two or more multi-step calculations the extrapolation accuracy is
+  // reported for the XAC-retained components: every endogenous component.
+  if (cpin1::vars().nmsts0 > 1 || qgdebg::is_on(1)) {
+    const auto& q = qbqgcom1::vars();
+    const auto& sim = mvinc1::sim();
+    const auto& m5 = mvinc5::vars();
+    cnd_work::component_list xac;
+    std::int32_t kc = 0;
+    for (std::int32_t v = 1; v <= q.numvc; ++v) {
+      const char stat = table_store::at(q.vcstat, v);
+      if (stat == 'c') {
+        xac.counts.push_back(table_store::at(sim.endcmp, ++kc));
+      } else if (stat == 'b') {
+        xac.counts.push_back(table_store::at(q.ncp, v));
+      }
+    }
+    xac.total = m5.tndlst;
+    if (m5.endlst) xac.entries.assign(m5.endlst->begin(), m5.endlst->begin() + m5.tndlst);
+    m.top.xac_retained = xac;
+    std::int64_t n = 0;
+    for (std::int32_t k = 1; k <= sim.numbvc; ++k) n += table_store::at(sim.bvcncp, k);
+    out(R"(\n  Total number (of components) chosen to\n   be XAC-retained is )" + std::to_string(n) + R"(.\n)");
+  }
+}
+
+}  // namespace
+
+void equations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  auto& m5 = mvinc5::vars();
+  const auto& u = qgun1::vars();
+  krseha("off", st);
+  if (r1.kstepa == 1 && r1.ksint > 1 && r.sw.pgdms) {
+    value_work_files::qgrwcv('w', 'b', u.iwkun, fixed_text::trim_right(new_files::vars().iwkfil), r1.ksint,
+                             r1.kmstsl, qglg1::vars().uwkop, false, st);
+    if (st.is_error()) return;
+  }
+  if (qbqgcom1::vars().numeq < 1 || !s.pgdoeq) {
+    termination::status_stop(tag, "E-Should not get here", termination::prog_err_id, st);
+    return;
+  }
+  const bool servant = mslave::vars().isslave;
+  const bool first_store = servant ? r1.kstepa == 2
+                                   : (r1.kstepa == 1 && r1.kmstsl == 1 && r1.ksinta == 1 && !cplog::vars().cpdoac);
+  if (first_store) {
+    const auto report = [&](const memory_report::lu_sizes& z, termination::status_ref s2) {
+      memory_report_for(r, s, z, s2);
+    };
+    equations_part::allocate_first_lu_store(qgmemwf::vars().nzshm, report, st);
+    if (st.is_error()) return;
+  }
+  nwnz::vars().nmnzal = 1;
+  const auto& rc = run_counts::vars();
+  if (rc.use2un && rc.e2kun != 0) {
+    krrew(rc.e2kun, st);
+    if (st.is_error()) return;
+  }
+  if (s.pgdsim || r.setup.doshck) {
+    step_shocks(r, s, m, st);
+    if (st.is_error()) return;
+  }
+  m.equations.take(st);
+  mvinc5::qgarmstsol(true, m5.qbcol, false, st);
+  mvinc5b::allmco1(std::max(1, m.xmcomp), st);
+  if (st.is_error()) return;
+  if (qgclospluszeros::vars().solnisclosurepluszeros) {
+    out(R"( [This is "simulation = analyse-closure ;" run so skipping submatrices.])");
+    s.skip_to_solve = true;
+    return;
+  }
+  if (qganalpolclosure::vars().analysepolclosure) {
+    out(R"( [This is "simulation = policy-closure-analyse ;" run so skipping submatrices.])");
+    s.skip_to_solve = true;
+    return;
+  }
+  qgmnz::vars().eqnz = 0;
+  std::string tempch(4, ' ');
+  posfil(u.axsun, "BEQS", tempch, st);
+  if (st.is_error()) return;
+  if (qgdebg::is_on(240)) out(trace_time(st) + " -- starting EQUATIONS [QGMVCOD8]");
+  out(R"(\\n [Starting QGCSM2W submatrices])");
+  std::int32_t strhnz = s.strhnz;
+  const equation_block_context ctx{u.axsun, u.axtun, u.ewkun, r1.kstep, r1.kstepa, s.strhs != 0,
+                                   s.pgdoeq, r.counts.ndewk, strhnz, st};
+  for (auto block : r.md.equation_blocks) {
+    block(ctx);
+    if (st.is_error()) return;
+  }
+  s.strhnz = strhnz;
+  if (r1.rcpueachact) {
+    qgcpu1act("sm", 0.0, -1, 0, st);
+    if (st.is_error()) return;
+  }
+  if (qgpf1::vars().rcpu) {
+    out(cpu_line("equations", m.equations.seconds()));
+    m.equations.elapsed("equations", st);
+    out(cpu_line("formulas and equations", m.pass.seconds()));
+    m.pass.elapsed("formulas and equations", st);
+  }
+  mvinc5b::allmco1(1, st);
+  mvinc5::qgwdmstsol(m5.qbcol, false, st);
+}
+
+void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  auto& m5 = mvinc5::vars();
+  auto& sim = mvinc1::sim();
+  const auto& mw = qgmemwf::vars();
+  const bool closing = closing_calculation(s);
+  const bool postsim = psimmod1::vars().postsimjob;
+  s.skip_to_solve = false;
+  m.solve.take(st);
+  if (!closing && !postsim) {
+    if (mw.csshm && s.pgdsim) {
+      value_work_files::qgrwcv('w', 'u', qgun1::vars().uwun, fixed_text::trim_right(new_files::vars().uwfil),
+                               r1.ksint, r1.kmstsl, qglg1::vars().uwkop, false, st);
+      if (st.is_error()) return;
+      coefficient_storage::qgdaac(st);
+      if (st.is_error()) return;
+    }
+    if (mw.nzshm) {
+      if (s.svef) {
+        coefficient_storage::qgdaac(st);
+        if (st.is_error()) return;
+      }
+      m.mmnz_kept = qgmnz::vars().mmnz;
+      m.mmnz1_kept = qgmnz::vars().mmnz1;
+    }
+  }
+  if (!s.pgdsim && closing) {
+    s.end_run = true;
+    return;
+  }
+  if (s.pgdsim && r1.ksinta == 1 && r1.kstepa == 1 && r1.kmstsl == 1 && nwnz::vars().nmnzal == 1 &&
+      !m.top_written) {
+    verbal_description_lines(r, m, st);
+    if (st.is_error()) return;
+    solution_file::qgssim(psimmod1::vars().dopostsim ? "notstss" : "all", s.ssl, m.top, st);
+    if (st.is_error()) return;
+    m.top_written = true;
+    // An abandoned simulation, and one by the path method, end once the
+    // top of the Solution file is written (through the closing steps of the
+    // run, which close and remove its work files).
+    if (r.sw.abtsim || method_is("path")) {
+      if (!r.sw.abtsim) qglg1::vars().kpsln = true;  // the Solution file holds its top part
+      s.end_run = true;
+      return;
+    }
+  }
+  if (closing) return;
+  mvinc5::qgarmstsol(true, m5.qbcol, qgdebg::is_on(123), st);
+  if (st.is_error()) return;
+  equations_organiser::qgeqb_args a;
+  a.sim.caller = "qg";
+  a.sim.newtan = m.newtan;
+  a.sim.newtcn = &m.newtcn;
+  a.sim.use48 = r.sw.use48;
+  const std::string ssl(1, s.ssl);
+  a.sim.ssl = ssl;
+  a.sim.kstepa = r1.kstepa;
+  a.sim.npassa = r1.npassa;
+  a.sim.ksinta = r1.ksinta;
+  a.sim.autacc = qgrcw1::vars().autacc;
+  a.sim.sidone = s.sidone;
+  a.sim.silen = s.silen;
+  a.sim.scaleq = r.ondf.s.scaleq;
+  a.sim.rustp1 = s.rustp1;
+  a.sim.rhonew = s.rhonew != 0;
+  a.sim.strhnz = s.strhnz;
+  a.sim.ludecomposetranspose = r.sw.cl.ludecomposetranspose;
+  a.sim.lhsnz1 = m.lhsnz1;
+  a.sim.prevas = &m.prevas;
+  a.sim.keepaddingrupivcmffile = r.sw.keepaddingrupivcmffile;
+  a.sim.modifypivotinfocmffile = r.sw.modifypivotinfocmffile;
+  a.svef = s.svef;
+  a.usenwt = s.usenwt;
+  a.pgdocp = r.pgdocp;
+  a.cpdoac = cplog::vars().cpdoac;
+  a.cpalsc = r.sw.cpalsc;
+  a.prognv = r.md.banner;
+  termination_types::activate_error_handling("qgmveqb1_sing");
+  equations_organiser::qgeqb(a, st);
+  termination_types::deactivate_error_handling("qgmveqb1_sing");
+
+  // The outcome of the solve.
+  if (orsng::vars().orsing && r1.fstpas) {
+    s.nmstps = 2;
+    s.sidone = 1.0;
+    s.extrap = false;
+    r.pgdocp = s.pgdocp = false;
+    r1.npass = 1;
+    cplog::vars().cpdoap = cplog::vars().cpdoac = false;
+    s.usenwt = false;
+    m5.mstsl[1] = m5.mstsl[2] = 0;
+  }
+  if (st.is_error()) {
+    if (lu_failures::qgsin1().lhsing && qgrcw1::vars().autacc && r1.kstep > 1) {
+      st.set("");
+      out(R"(\\n (Will redo this subinterval to try to avoid this singularity.))");
+      s.contsi = false;
+      close_update(r, s, m, st);
+      return;
+    }
+    const std::string failed(st.view());
+    termination::error_stop(tag, failed, termination::user_err_id);
+    return;
+  }
+  mvinc5::qgwdmstsol(m5.qbcol, qgdebg::is_on(123), st);
+  if (st.is_error()) return;
+  if (nwnz::vars().nwalnz) {
+    termination::status_stop(tag, "E-NWALNZ should never be set now", termination::prog_err_id, st);
+    return;
+  }
+  if (r.sw.abtsim) {
+    s.end_run = true;
+    return;
+  }
+  if (qgpf1::vars().rcpu) {
+    out(cpu_line("simulation", m.solve.seconds()));
+    m.solve.elapsed("simulation", st);
+  }
+  if (mw.nzshm) {
+    auto& big = lu_memory::qgnzbg();
+    big.mmnzbig = std::max(big.mmnzbig, qgmnz::vars().mmnz);
+    big.mmnz1big = std::max(big.mmnz1big, qgmnz::vars().mmnz1);
+    qgmnz::allmnz("d", m.mmnz_kept, m.mmnz1_kept, st);
+    if (st.is_error()) return;
+  }
+  if (mw.csshm) {
+    coefficient_storage::qgalanpc(st);
+    if (st.is_error()) return;
+    value_work_files::qgrwcv('r', 'u', qgun1::vars().uwun, fixed_text::trim_right(new_files::vars().uwfil),
+                             r1.ksint, r1.kmstsl, qglg1::vars().uwkop, false, st);
+  }
+  (void)sim;
+}
+
+}  // namespace trov::run_control::sim

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "base/termination.h"
+#include "simstep/memory_report.h"
 
 namespace trov::equations_part {
 
@@ -19,9 +22,17 @@ struct lu_store_sizes {
 lu_store_sizes first_lu_store_sizes(bool debug71, bool nzshm, std::int32_t stmnz, std::int32_t stmnz1,
                                     std::int32_t stmnz2);
 
-// Allocates the first store with those sizes. When the allocation fails the
-// run stops there as a failed allocation (class 24200, status 5014), with
-// the allocator's status text.
-void allocate_first_lu_store(bool nzshm, termination::status_ref st);
+// The error-handling context under which a failed allocation of the first
+// store comes back to the main program.
+inline constexpr std::string_view first_store_context = "qgprog_first_lu_store";
+
+// The memory report for the LU store sizes given.
+using memory_report_fn = std::function<void(const memory_report::lu_sizes&, termination::status_ref)>;
+
+// Allocates the first store with those sizes and reports the memory for the
+// sizes held. When the allocation fails the memory the run asked for is
+// reported and the run stops as a failed allocation (class 24200, status
+// 5014).
+void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termination::status_ref st);
 
 }  // namespace trov::equations_part

@@ -89,6 +89,8 @@ struct setup_results {
   bool dolev = false;        // levels results are computed
   bool delnewtavailable = false;  // the Newton variable "$del_Newton" exists
   std::int32_t delnewti = -1;     // its number
+  std::string suifil;             // the file of updated FORMULA(INITIAL) values
+  bool suvfiaskedbyuser = false;  // the user asked for that file
 };
 
 struct model_run {

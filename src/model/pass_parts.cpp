@@ -1,6 +1,6 @@
 // The program's own parts of a pass: the preliminary pass, the pass start, the
-// reads-and-formulas part, the storage set-up and the end of the run. The parts
-// that solve the model stop the run as not available yet.
+// reads-and-formulas part and the end of the run; the parts of a simulation
+// are handed to sim_parts.
 
 #include "model/pass_parts.h"
 
@@ -12,10 +12,30 @@
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "closure/shock_check.h"
+#include "cmdfile/cmf_settings.h"
+#include "complementarity/run_state.h"
+#include "lu/lhs_memory.h"
+#include "lu/residual_check.h"
+#include "multistep/accuracy_reports.h"
+#include "multistep/accuracy_xac.h"
+#include "multistep/automatic_accuracy.h"
+#include "multistep/equations_summary.h"
+#include "multistep/levels_values.h"
+#include "multistep/newton_steps.h"
+#include "multistep/pass_combination.h"
+#include "multistep/result_columns.h"
+#include "results/accuracy_summaries.h"
+#include "results/levels_results.h"
+#include "results/slc_file.h"
+#include "tables/memory_sharing.h"
+#include "tables/qglg1.h"
+#include "values/update_completion.h"
+#include "values/value_dump.h"
 #include "diagnostics/memory_estimate.h"
 #include "diagnostics/model_report.h"
 #include "diagnostics/warning_summary.h"
@@ -80,6 +100,7 @@ loop_state initial_loop_state(const model_run& r) {
   s.usenwt = r.sw.usenwt;
   s.echall = r.sw.echall;
   s.svef = r.sw.svef;
+  s.pgdocp = r.pgdocp;
   s.dopostsimpass1 = psimmod1::vars().dopostsimpass1;
   s.ssl = r.sw.tssl.empty() ? 'n' : r.sw.tssl.front();
   s.sup = r.sw.tsup.empty() ? 'n' : r.sw.tsup.front();
@@ -91,7 +112,8 @@ loop_state initial_loop_state(const model_run& r) {
 void program_parts::preliminary(loop_state& s, termination::status_ref st) {
   if (qgrun1::vars().usoebc) {
     // The sets and values from an existing BCV file: not in this program yet.
-    termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+    termination::status_stop(qgprog_errors, "E-Starting from existing Equations and BCV files is not available in this program",
+                             termination::prog_err_id, st);
     return;
   }
   coefficient_storage::qgbpre(st);
@@ -134,8 +156,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
       }
     }
   }
-  krcpu(pass_cpu_);
-  krielaps(year_, dayno_, secondsno_, st);
+  m_.pass.take(st);
   s.ctrthr = r1.ksint > 1 || r1.kstepa > 1;
   r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
   // The statement blocks read the first pass of the run and the pass counts.
@@ -166,7 +187,28 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
       return;
     }
   }
+  // Newton's method: the state of the pass.
+  if (s.pgdoeq) {
+    auto& r1n = qgrun1::vars();
+    newton_steps::qgnewt(sim.isextp, s.pgdoeq, m_.dostep, s.usenwt, m_.newtan, m_.newtca, r1n.kstepa, r1n.npassa, sim.method.view(),
+           r1n.kmstsl, m5.nmstsl, r1n.ksint, r1n.nsint, prelim, s.pgdsim, st);
+    if (st.is_error()) return;
+  }
+  // The updated values of the previous pass become the current values.
+  if (!prelim && (r1.kstepa > 1 || r1.ksint > 1) && !s.closing) {
+    update_completion::qgutcall(st);
+    if (st.is_error()) return;
+  }
   krsefo(sim.echo1, st);
+  // The closing calculation starts from the results at the end of the
+  // previous subinterval, rolled from the ENS to the PNS work file.
+  if (s.closing && !prelim && qglg1::vars().pnsop) {
+    auto& m5w = mvinc5::vars();
+    const auto& u = qgun1::vars();
+    pass_combination::qgceps(m5w.mbncol, *m5w.pndsol, u.ensun, u.pnsun, qglg1::vars().ensop, true, m5w.qbcol,
+                             m5w.nsubto, cplog4::vars().autac0, false, r1.ksint, st);
+    if (st.is_error()) return;
+  }
   if (sim.isextp) out(R"(\\n ---> Beginning the extrapolation.)");
   r1.calc1 = r1.kstepa == 1 && r1.kmstsl == 1;
   choose_slots();
@@ -205,6 +247,7 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
     a.dowro = a.dowr;
     a.doaso = a.doas;
     a.numucs = r_.numucs;
+    a.alluc1 = r1.fstpas && qgslc::vars().slcop;
     a.postsimpass1 = psimmod1::vars().postsimpass1;
     a.postsimpass2 = psimmod1::vars().postsimpass2;
     a.postsimpass3 = psimmod1::vars().postsimpass3;
@@ -218,31 +261,63 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   if (st.is_error()) return;
   sim.zdzval = 0.0f;
   sim.ndzval = 0.0f;
+  sim::find_points(r_, s, m_, st);
+  if (st.is_error()) return;
   {
     // The call-stack entry of the part, taken off again on every way out of
     // the statement blocks and the extra statements (errors included).
     kr_callinfo::guard part(read_formula_label);
     s.lsacno = 0;
-    // The closure and the shocks of the first pass.
-    if (r1.fstpas && (s.pgdoeq || r1.wrsvi || s.pgdsim || r_.setup.doclos || r_.setup.doshck)) {
-      termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
-      return;
+    sim::before_blocks(r_, s, m_, st);
+    if (st.is_error() || s.end_run) return;
+    const statement_blocks::block_context bctx{u.axtun, r_.sw.sertab, r1.fstpas, st};
+    s.initial_check_done = false;
+    const auto& set = r_.ondf.s;
+    const auto& w2 = qgrcw2::vars();
+    const read_formula_context ctx{bctx,       r1.kstepa,  r1.kmstsl,  r1.ksinta, qgrcw1::vars().autacc,
+                                   psimmod1::vars().postsimpass3, s.silen, set.minsil, set.minsfl, w2.udrtst,
+                                   w2.inrtst,  s.inrange,  s.contsi,   s.initial_check_done};
+    const auto& blocks = r_.md.read_formula_blocks;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+      if (k == r_.md.data_blocks) {
+        sim::between_blocks(r_, s, m_, st);
+        if (st.is_error()) return;
+      }
+      blocks[k](ctx);
+      if (st.is_error()) return;
     }
-    const statement_blocks::block_context ctx{u.axtun, r_.sw.sertab, r1.fstpas, st};
-    for (auto block : r_.md.read_formula_blocks) {
-      block(ctx);
+    if (r_.md.data_blocks >= blocks.size()) {
+      sim::between_blocks(r_, s, m_, st);
       if (st.is_error()) return;
     }
     s.lsactp = "1 ";
     s.lsacno = 0;
+    // The closure and the shocks waiting for the end of the blocks.
+    sim::after_blocks(r_, s, m_, st);
+    if (st.is_error() || s.end_run) return;
     // The extra statements of the Command file are not carried out yet.
     if (r_.setup.exsuse) {
-      termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+      termination::status_stop(qgprog_errors, "E-Extra statements are not available in this program",
+                               termination::prog_err_id, st);
       return;
     }
+    end_of_part(s, st);
   }
+}
 
-  // The end of the part.
+// The end of the reads-and-formulas part: the checks of the closure and the
+// shocks, the pre-simulation levels values, the data files of the part
+// closed, the processor time, and the coefficient values of the first pass
+// on the SLC file.
+void program_parts::end_of_part(loop_state& s, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  auto& sim = mvinc1::sim();
+  sim::consistency_checks(r_, s, 1, st);
+  if (st.is_error()) return;
+  sim::presimulation_levels(r_, s, st);
+  if (st.is_error()) return;
+  sim::consistency_checks(r_, s, 2, st);
+  if (st.is_error()) return;
   data_closing::phase_state ps;
   ps.extif = r_.counts.extif;
   ps.ucshm = r_.counts.ucshm;
@@ -256,10 +331,24 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   data_closing::qgcdf('c', ps, st);
   if (st.is_error()) return;
   if (qgpf1::vars().rcpu) {
-    float now = 0.0f;
-    krcpu(now);
-    out("[CPU for reads, formulas etc is " + f12_2(now - pass_cpu_) + " seconds.]");
-    krrelaps("Elapsed time for reads, formulas etc is:", "", "", "", year_, dayno_, secondsno_, st);
+    out(sim::cpu_line("reads, formulas etc", m_.pass.seconds()));
+    m_.pass.elapsed("reads, formulas etc", st);
+  }
+  // The coefficient values of the first pass on the SLC file.
+  const auto& ps1 = psimmod1::vars();
+  if ((r_.ondf.doslc || r_.ondf.wrcvl || r_.ondf.wrudc) && r1.fstpas && r1.ksinta == 1 && !ps1.postsimpass1 &&
+      !ps1.postsimpass3 && r_.ondf.doslc && qgslc::vars().slcop) {
+    slc_file::qgwacv(ps1.dopostsimpass1 ? "notstss" : "all", "slc", r_.numucs, sim.echo1, r1.fstpas,
+                     r_.counts.numcp, r_.ondf.wrcvl, false, st);
+    if (st.is_error()) return;
+  }
+  if (r1.dumpcuvallsteps) {
+    value_dump::qgdcuvalls("cs", st);
+    if (st.is_error()) return;
+  }
+  if (!s.inrange) {
+    out(R"(\\n Values of at least one coefficient are not in the required range.\\n (See the earlier message.))");
+    termination::status_stop(qgprog_errors, "E-Coeff out of range", termination::user_err_id, st);
   }
 
   // The coefficient-value files of the first pass: the SLC file, or the CVL
@@ -275,97 +364,69 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   }
 }
 
-void program_parts::storage_setup(loop_state&, termination::status_ref st) {
-  // The simulation arrays belong to a run that solves the model; a run
-  // without equations needs only the text-coefficient memory.
-  if (r_.counts.pgdoeq || mvinc1::sim().pgdsim) {
-    termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
-    return;
-  }
-  auto& sim = mvinc1::sim();
-  qgapr1(sim.prelim, sim.didpre, st);
-  if (st.is_error()) return;
-  std::int32_t xmnrow = 0, xmncol = 0, xmcomp = 0;
-  double xmnrowdouble = 0.0, xmncoldouble = 0.0, xmcompdouble = 0.0;
-  qgapr2("qg", false, false, xmnrow, xmncol, xmcomp, xmnrowdouble, xmncoldouble, xmcompdouble, st);
-  if (st.is_error()) return;
-  // The memory estimates of the run, once the sizes are settled.
-  if (sim.dopre) {
-    const auto& m5 = mvinc5::vars();
-    const auto& q = qbqgcom1::vars();
-    memory_estimate::qgmem1_args a1;
-    a1.doshck = r_.setup.doshck;
-    a1.doeq = r_.counts.pgdoeq;
-    a1.doeqmd = r_.counts.pgdoeq || r_.setup.doclos || qgrun1::vars().wrsvi;
-    a1.scaleq = r_.ondf.s.scaleq;
-    a1.xmncol = xmncol, a1.xmnrow = xmnrow, a1.xmcomp = xmcomp;
-    a1.xmncoldouble = xmncoldouble, a1.xmnrowdouble = xmnrowdouble, a1.xmcompdouble = xmcompdouble;
-    a1.newterr_dim = m5.newterr_dim;
-    a1.tpucm = static_cast<std::int32_t>(std::min<std::int64_t>(q.totucmem, std::numeric_limits<std::int32_t>::max()));
-    a1.xbncol = m5.mbncol;
-    a1.mmsbt = m5.mmsbt;
-    a1.nsint = qgrun1::vars().nsint;
-    a1.autacc = qgrcw1::vars().autacc;
-    a1.nmstsl = m5.nmstsl;
-    qgmem1(a1, st);
-    if (st.is_error()) return;
-    const auto& c = r_.counts;
-    memory_estimate::qgmem2_args a2;
-    a2.doeq = c.pgdoeq;
-    a2.pgdsim = sim.pgdsim;
-    a2.tcsmvc = c.tcsmvc, a2.xnumig = q.numig, a2.xcsrig = q.tcsrig, a2.xnumst = q.numst, a2.xnumss = q.numss;
-    a2.numcs = q.numcs, a2.ncsstn = c.ncsstn, a2.xnumwr = q.numwr, a2.numrd = q.numrd, a2.xnumfl = q.numfl;
-    a2.numvc = c.numvc, a2.nvcstn = c.nvcstn, a2.numeq = c.numeq, a2.neqstn = c.neqstn;
-    a2.numcvc = c.numcvc, a2.numbvc = c.numbvc, a2.xcvcsn = c.xcvcsn, a2.xbvcsn = c.xbvcsn;
-    qgmem2(a2, st);
-    if (st.is_error()) return;
-  }
-  // Every coefficient gets its storage now (filled with zeros), so that a
-  // READ that finds no header, or a statement that does not run on a pass,
-  // leaves a coefficient whose values are 0 rather than none; the memory-
-  // saving modes allocate each coefficient when its statement needs it.
-  const auto& b = qgbas1::vars();
-  if (!b.datamaniplowmem && !b.datamanipminmem) {
-    coefficient_storage::qgalanpc(st);
-    if (st.is_error()) return;
-  }
-  mvinc4::allchcsmem("d", std::max<std::int64_t>(1, mvinc4::vars().tpchcsmem), st);
-}
+void program_parts::storage_setup(loop_state& s, termination::status_ref st) { sim::storage_setup(r_, s, m_, st); }
 
-// ---- The parts that solve the model ------------------------------------------------
+// ---- The parts of a simulation ------------------------------------------------------
 
-void program_parts::equations(loop_state&, termination::status_ref st) {
-  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+void program_parts::equations(loop_state& s, termination::status_ref st) { sim::equations(r_, s, m_, st); }
+void program_parts::solve(loop_state& s, termination::status_ref st) { sim::solve(r_, s, m_, st); }
+void program_parts::backsolve(loop_state& s, termination::status_ref st) { sim::backsolve(r_, s, m_, st); }
+void program_parts::update(loop_state& s, termination::status_ref st) { sim::update(r_, s, m_, st); }
+void program_parts::end_of_calculation(loop_state& s, termination::status_ref st) {
+  sim::end_of_calculation(r_, s, m_, st);
 }
-void program_parts::solve(loop_state&, termination::status_ref st) {
-  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+void program_parts::after_calculations(loop_state& s, termination::status_ref st) {
+  sim::after_calculations(r_, s, m_, st);
 }
-void program_parts::backsolve(loop_state&, termination::status_ref st) {
-  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
-}
-void program_parts::update(loop_state&, termination::status_ref st) {
-  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
-}
-void program_parts::end_of_calculation(loop_state&, termination::status_ref st) {
-  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
-}
-void program_parts::after_calculations(loop_state&, termination::status_ref st) {
-  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
-}
-void program_parts::end_of_simulation(loop_state&, termination::status_ref st) {
-  termination::status_stop(qgprog_errors, not_available_status, termination::prog_err_id, st);
+void program_parts::end_of_simulation(loop_state& s, termination::status_ref st) {
+  sim::end_of_simulation(r_, s, m_, st);
 }
 
 // ---- The end of the run --------------------------------------------------------------
 
-void end_of_run(model_run& r, const loop_state& s) {
+void end_of_run(model_run& r, const loop_state& s, sim::sim_state* m) {
   const auto& r1 = qgrun1::vars();
-  const auto& m5 = mvinc5::vars();
+  auto& m5 = mvinc5::vars();
+  const auto& u = qgun1::vars();
+  auto& lg = qglg1::vars();
+  const bool servant = mslave::vars().isslave;
+  const bool simulated = s.pgdsim && m != nullptr;
+  if (simulated) {
+    if (r1.nsint > 1 && !servant) {
+      const bool fga_on_file = qgmemwf::vars().usefgawk;
+      if (fga_on_file) mvinc5::qgarfga(true, r.status);
+      accuracy_xac::woas_args a;
+      a.slxun = u.slxun;
+      a.slxop = lg.slxop;
+      a.nmstsl = m5.nmstsl;
+      a.autacc = qgrcw1::vars().autacc;
+      a.nsint = r1.nsint;
+      if (m5.vnfga) a.vnfga = *m5.vnfga;
+      if (m5.datnfga) a.datnfga = *m5.datnfga;
+      accuracy_xac::qgwoas(a, result_columns::from_model(), r.status);
+      if (fga_on_file) mvinc5::qgwfga(r.status);
+    }
+    if (lg.slnop && m5.nmstsl == 3) accuracy_summaries::krwiacs("w", u.slnun, 0, r.status);
+  }
   kr_callinfo::print_time_summary();
+  if (simulated && m5.nmstsl == 3 && !servant) {
+    shock_check::qgcshs("end", u.swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen, cplog::vars().cpdoac, r.status);
+  }
+  if (simulated && r.setup.dolev && !servant) {
+    auto& sim = mvinc1::sim();
+    levels_values::qgfnlv(true, "post", *sim.bvctp, *m5.endsol, m5.mmlval, *m5.prelev, *m5.pstlev, r.status);
+    if (cmf_settings::vars().dolev) {
+      krseha("off", r.status);
+      levels_results::wrlsl4(u.slnun, krbas1::vars().programslfilewritetype.view(), 'A', sim.numbvc, *sim.vclvc1,
+                             m5.mbncol, m5.qbcol, *m5.endsol, m5.mmlval, m5.tlval, *m5.prelev, *m5.pstlev,
+                             *sim.bvcncp, m5.tcnlst, m5.mmcomp, r.status);
+      krseha("on", r.status);
+    }
+  }
   float total = 0.0f;
   krcpu(total);
   if (qgpf1::vars().rcpu) out(" [Total CPU is " + f12_2(total) + " seconds.]");
-  if (!mslave::vars().isslave) {
+  if (!servant) {
     data_closing::phase_state ps;
     ps.extif = r.counts.extif;
     ps.ucshm = r.counts.ucshm;
@@ -375,11 +436,35 @@ void end_of_run(model_run& r, const loop_state& s) {
     ps.nsint = r1.nsint;
     data_closing::qgcdfe(ps, r.status);
     run_end::lu_store_notes(s.pgdsim, r.sw.use48, r.status);
+    if (simulated || s.svef) {
+      run_end::report_file_sizes(r.status);
+      if (m != nullptr) {
+        const auto& big = lu_memory::qgnzbg();
+        memory_report::lu_sizes z;
+        z.mmnz = z.mmnzbig = big.mmnzbig;
+        z.mmnz1 = z.mmnz1big = big.mmnz1big;
+        z.mmnz2 = z.mmnz2big = big.mmnz2big;
+        z.lhsnzbig = big.lhsnzbig;
+        sim::memory_report_for(r, s, z, r.status);
+        out(R"( [The likely maximum memory used in this run has \\n   been reported earlier - search for "most memory".]\\n)");
+      }
+    }
+    if (simulated && (qgrcw1::vars().autacc || r1.nsint > 1)) {
+      const bool on_file = qgmemwf::vars().usemvwk;
+      if (on_file) mvinc5::qgarmv(true, r.status);
+      if (m5.mvsint) automatic_accuracy::qgwmve(result_columns::from_model(), m5.qbcol, *m5.mvsint, r.status);
+      if (on_file) mvinc5::qgwdmv(r.status);
+    }
     // The summary of range-check and assertion warnings.
     qgerwa(r.status);
+    if (qglowacc::vars().programaccuracytoolow && m != nullptr) {
+      accuracy_reports::qgface("veryend", "b", m5.nmstsl, qgrcw1::vars().autacc, r1.ksint, r1.nsint,
+                               accuracy_reports::mmfig, m->dnpfig, m->vnpfig, r.status);
+    }
   }
   if (orsng::vars().orsing) run_end::structurally_singular_stop(r.status);
-  if (s.pgdsim) run_end::residual_ratio_line(mslave::vars().isslave, r.status);
+  if (s.pgdsim) run_end::residual_ratio_line(servant, r.status);
+  if (servant) lg.kpsln = lg.kpslx = true;
   if (qgdebg::is_on(95)) {
     float rmbyte = 0.0f;
     krhmem("at the end", rmbyte, r.status);
@@ -390,7 +475,7 @@ void end_of_run(model_run& r, const loop_state& s) {
   a.pgdoud = r.counts.pgdoud;
   a.abtsim = r.sw.abtsim;
   a.iscmdf = r.sw.iscmdf;
-  a.dolev = false;
+  a.dolev = r.setup.dolev && cmf_settings::vars().dolev;
   a.nsubto = m5.nsubto;
   a.nsint = r1.nsint;
   a.nmstsl = m5.nmstsl;
@@ -398,6 +483,10 @@ void end_of_run(model_run& r, const loop_state& s) {
   a.method = std::string(mvinc1::sim().method.view());
   a.autacc = qgrcw1::vars().autacc;
   main_closing::qgcmf(a, r.status);
+  if (s.pgdsim && qgpf1::vars().wrnens) {
+    const std::int32_t noks = m != nullptr ? m->nwensalloksubint : 0;
+    equations_summary::lnrens(lu_residual::lnwens().nwens, qgrcw1::vars().autacc, noks, r.status);
+  }
   if (shock_check::vars().shsolcheckfatalerror) run_end::shock_solution_stop(r.status);
   termination::krstop(r.status);
 }

@@ -1,26 +1,23 @@
 // The program's own parts of a pass: the preliminary pass, the pass start
-// (announcement, per-pass switches, data-file slots, echo, random seeds),
-// the reads-and-formulas part (action flags, the Auxiliary Statement file
-// at "BCBC", the model's statement blocks) with its end-of-part checks and
-// the closing of its data files, the storage set-up after the preliminary
-// pass, and the end of the run (files closed, final messages, the stop).
-//
-// The parts that solve the model (the closure and shocks of the first pass,
-// the equations part, the solve, backsolve and update, the end of a
-// calculation and of a subinterval, the final results) are not in this
-// program yet: a run that reaches one stops with the status
-// not_available_status.
+// (announcement, per-pass switches, data-file slots, echo, random seeds,
+// the updated values made current), the reads-and-formulas part (action
+// flags, the Auxiliary Statement file at "BCBC", the model's statement
+// blocks, the closure and shocks of the first pass) with its end-of-part
+// checks, the closing of its data files and the coefficient-value files of
+// the first pass, the storage set-up after the preliminary pass, and, in a
+// simulation, the equations part and the solve, the backsolve and the
+// update, the end of a calculation and of a subinterval and the final
+// results (sim_parts.h); then the end of the run (files closed, final
+// messages, the stop).
 #pragma once
 
 #include <cstdint>
 
 #include "model/model_run.h"
 #include "model/run_control.h"
+#include "model/sim_parts.h"
 
 namespace trov::run_control {
-
-inline constexpr std::string_view not_available_status =
-    "E-Solving the model (simulations) is not yet available in this program";
 
 class program_parts : public pass_parts {
  public:
@@ -36,18 +33,26 @@ class program_parts : public pass_parts {
   void end_of_calculation(loop_state& s, termination::status_ref st) override;
   void after_calculations(loop_state& s, termination::status_ref st) override;
   void end_of_simulation(loop_state& s, termination::status_ref st) override;
+  void attempt_started(loop_state&, termination::status_ref st) override { m_.subinterval.take(st); }
+  void calculation_started(loop_state&, termination::status_ref st) override { m_.calculation.take(st); }
+
+  sim::sim_state& sim_state() { return m_; }
 
  private:
+  void end_of_part(loop_state& s, termination::status_ref st);
   model_run& r_;
-  float pass_cpu_ = 0.0f;  // processor time at the pass start
-  std::int32_t year_ = 0, dayno_ = 0, secondsno_ = 0;  // elapsed-time base of the pass
+  sim::sim_state m_;
 };
 
 // The loop state as the set-up leaves it for the run; the settings of the
 // run put where the loops and the statement blocks read them.
 loop_state initial_loop_state(const model_run& r);
 
-// Closes the run: time summary, total CPU, the data and main files, the stop.
-[[noreturn]] void end_of_run(model_run& r, const loop_state& s);
+// Closes the run: the accuracy summaries, the time summary, the check of
+// the shocked results and the levels results of a simulation, total CPU,
+// the data files, the notes on the LU store, the warning summaries, the
+// largest residual ratio, the main files, the stop. m: the simulation's
+// values (none when the run ends before its passes).
+[[noreturn]] void end_of_run(model_run& r, const loop_state& s, sim::sim_state* m = nullptr);
 
 }  // namespace trov::run_control

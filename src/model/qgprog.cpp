@@ -447,6 +447,9 @@ void read_auxiliary_files(model_run& r) {
   auto& c = r.counts;
   auto& u = qgun1::vars();
   axs_header::qgraxs(u.axsun, axs_header::required_version, c, r.pgdocp, r.status);
+  // The counts of the condensed system where its routines read them.
+  mvinc1::sim().numcvc = c.numcvc;
+  mvinc1::sim().numbvc = c.numbvc;
   table_sizes::allocate_string_tables(c.mxmvstr, r.status);
   if (c.ucshm) {
     termination::status_stop(qgprog_tag_errors, "E-Expect UCSHM false", termination::prog_err_id, r.status);

@@ -5,7 +5,12 @@
 #include "model/run_control.h"
 
 #include "base/mslave.h"
+#include "lu/lhs_memory.h"
+#include "lu/qgmnz.h"
+#include "lu/residual_check.h"
 #include "model/pass_parts.h"
+#include "simstep/step_records.h"
+#include "tables/memory_sharing.h"
 
 #include <string>
 
@@ -110,6 +115,7 @@ void attempt_start(loop_state& s) {
       r1.nsint = r1.ksint;
     }
   }
+  s.nwens_start = lu_residual::lnwens().nwens;
   s.rtsiok = true;
   s.cpsiok = true;
   // A redone attempt starts as the run does: the subinterval may go on until
@@ -158,43 +164,51 @@ void pass_counters() {
 // The pass body: the parts in their order and where the pass goes next.
 point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   const auto& r1 = qgrun1::vars();
-  const auto& sim = mvinc1::sim();
+  auto& sim = mvinc1::sim();
   const bool prelim = sim.prelim;
+  const auto ended = [&] { return failed(st) || s.end_run; };
   if (prelim) {
     parts.preliminary(s, st);
-    if (failed(st)) return point::end_of_run;
+    if (ended()) return point::end_of_run;
   }
   parts.pass_start(s, st);
-  if (failed(st)) return point::end_of_run;
+  if (ended()) return point::end_of_run;
   // The closing calculation, pass 1 of a later calculation and pass 1 of a
   // redone subinterval that keeps its first step go straight to the solve
   // point: their statement blocks and equations part are not run.
   const bool first_pass = r1.kstepa == 1;
   const bool to_solve = s.closing || (first_pass && r1.kmstsl > 1) ||
                         (s.rustp1 && !method_is("path") && first_pass && r1.kmstsl == 1);
-  if (!to_solve) {
+  if (to_solve) {
+    sim.docbc = false;
+  } else {
     parts.reads_formulas(s, st);
-    if (failed(st)) return point::end_of_run;
+    if (ended()) return point::end_of_run;
     if (prelim) {
       parts.storage_setup(s, st);
-      return failed(st) ? point::end_of_run : point::pass_tail;
+      return ended() ? point::end_of_run : point::pass_tail;
     }
     // A model without equations: the reads and formulas are the whole job.
     if (!s.pgdoeq) return point::end_of_run;
     parts.equations(s, st);
-    if (failed(st)) return point::end_of_run;
+    if (ended()) return point::end_of_run;
   }
+  // The closing calculation solves nothing.
   if (!s.closing) {
     parts.solve(s, st);
-    if (failed(st)) return point::end_of_run;
+    if (ended()) return point::end_of_run;
     if (!s.contsi) return point::after_calculations;
   }
   parts.backsolve(s, st);
-  if (failed(st)) return point::end_of_run;
+  if (ended()) return point::end_of_run;
   if (s.closing) return sim.isextp ? point::end_of_calculation : point::next_calculation;
   s.contsi = true;
   parts.update(s, st);
-  if (failed(st)) return point::end_of_run;
+  if (ended()) return point::end_of_run;
+  if (s.to_subinterval_end) {
+    s.to_subinterval_end = false;
+    return point::after_calculations;
+  }
   if (!s.contsi) return point::after_calculations;
   return point::pass_tail;
 }
@@ -226,12 +240,14 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         break;
       case point::attempt_start:
         attempt_start(s);
+        parts.attempt_started(s, st);
         nmstps_loop = s.nmstps;
         r1.kmstsl = 1;
         p = nmstps_loop >= 1 ? point::calculation_start : point::after_calculations;
         break;
       case point::calculation_start:
         calculation_start(s);
+        parts.calculation_started(s, st);
         p = point::pass_head;
         break;
       case point::pass_head:
@@ -261,12 +277,22 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         // With automatic accuracy the test of after_calculations has set
         // accok and the fractions; otherwise the completed fraction advances.
         const bool autacc = qgrcw1::vars().autacc;
-        if (!autacc) s.sidone = s.sitot;
+        if (!autacc && !orsng::vars().orsing) s.sidone = s.sitot;
         if (autacc && !s.accok) {
-          if (!qgdebg::is_on(74)) {
+          // The redo keeps the first step unless the nonzeros it needs
+          // outgrew the store or the model has complementarities.
+          if (!qgdebg::is_on(74) && s.strhnz <= qgmnz::vars().mmnz && !s.pgdocp) {
             s.rustp1 = true;
             s.strhs = 0;
             s.rhonew = s.strhs_start;
+            if (qgmemwf::vars().nzshm) {
+              const auto& big = lu_memory::qgnzbg();
+              qgmnz::allmnz2("d", big.mmnzbig, big.mmnz1big, big.mmnz2big, st);
+              if (failed(st)) {
+                p = point::end_of_run;
+                break;
+              }
+            }
           }
           out(R"(\\n +++>  Redoing subinterval number )" + std::to_string(r1.ksint) + ".");
           p = point::attempt_start;
@@ -299,7 +325,9 @@ void run_passes(model_run& r) {
   }
   program_parts parts(r);
   run_loops(s, parts, r.status);
-  if (r.status.empty() || r.status[0] != 'E') end_of_run(r, s);
+  if (r.status.empty() || r.status[0] != 'E') {
+    end_of_run(r, s, &parts.sim_state());
+  }
 }
 
 }  // namespace trov::run_control

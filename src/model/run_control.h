@@ -29,6 +29,7 @@ struct loop_state {
   bool usenwt = false;  // Newton's method
   bool echall = false;  // echo the statements on every pass
   bool svef = false;    // an Equations file is saved
+  bool pgdocp = false;  // the model has complementarities (cleared when a single-pass solution takes over)
   bool dopostsimpass1 = false;
   char ssl = 'n', sup = 'n';  // options SSL and SUP ('n' not chosen)
   // The loops.
@@ -42,6 +43,14 @@ struct loop_state {
   bool ctrthr = false;   // not the first pass of the run
   bool closing = false;  // the closing calculation (extrapolated or not)
   bool flags_kept = false;  // the action flags of an earlier pass stay in force
+  bool inrange = true;          // every range test of initial values passed
+  bool initial_check_done = false;  // the test of initial values ran on this pass
+  bool skip_to_solve = false;  // the equations part went straight to the solve
+  bool update_ran = false;     // the update part ran on this pass
+  bool to_subinterval_end = false;  // the pass goes straight to the end of the subinterval
+  // The run ends after the part that set it (an abandoned simulation, the
+  // path method, a run that does not simulate).
+  bool end_run = false;
   // Closure and shocks of the first pass.
   bool szendn = false, shdone = false;
   std::string lsactp = "1 ";
@@ -78,6 +87,10 @@ class pass_parts {
   virtual void after_calculations(loop_state& s, termination::status_ref st) = 0;
   // The simulation is finished: final results.
   virtual void end_of_simulation(loop_state& s, termination::status_ref st) = 0;
+  // The start of an attempt of a subinterval and of a calculation (their
+  // processor time and elapsed-time base are taken).
+  virtual void attempt_started(loop_state&, termination::status_ref) {}
+  virtual void calculation_started(loop_state&, termination::status_ref) {}
 };
 
 // Runs the loops from the end of the set-up to the end of the run (or to

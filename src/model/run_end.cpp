@@ -11,6 +11,8 @@
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"
 #include "closure/shock_check.h"
+#include "base/krrun.h"
+#include "lu/lhs_memory.h"
 #include "lu/qgmnz.h"
 #include "simstep/step_records.h"
 #include "startup/krmanref.h"
@@ -62,6 +64,25 @@ void lu_store_notes(bool simulating, bool use48, termination::status_ref st) {
   out(R"(  We strongly suggest that you include an appropriate\\n    statement of the form "start with mmnz = <value> ;"\\n      in your Command file.)");
   krmanref::manreftt("krd3.13.3", "[See section 13.3 of KRD-3.]", st);
   out("  [Be guided by the minimum values shown just above.]");
+}
+
+void report_file_sizes(termination::status_ref st) {
+  std::int32_t unit = 0;
+  if (!krrpt(unit, st) || unit == 0) return;
+  const auto& mn = lnnz2::vars();
+  const auto& big = lu_memory::qgnzbg();
+  const auto& k = krbas1::vars();
+  const auto put = [&](const std::string& line) { kr_output::kr_to_out_1("f", unit, line); };
+  put("MINNZ = " + std::to_string(mn.minnz));
+  put("MINNZ1 = " + std::to_string(mn.minnz1));
+  put("MINNZ2 = " + std::to_string(mn.minnz2));
+  put("NUMNWALNZ = " + std::to_string(qgmnz::vars().numnwalnz));
+  put("MMNZUSE = " + std::to_string(big.mmnzbig));
+  put("MMNZ1USE = " + std::to_string(big.mmnz1big));
+  put("MMNZ2USE = " + std::to_string(big.mmnz2big));
+  if (k.pgknowscputimes) {
+    put("TotalCPUForReallocatesMA48 = " + std::to_string(static_cast<std::int64_t>(k.totalcpuforreallocatesma48)));
+  }
 }
 
 void structurally_singular_stop(termination::status_ref st) {

@@ -19,6 +19,11 @@ float largest_residual_ratio(float r1, float r2, float r3);
 // same as MMNZ1 when MA48 is not used) and the advice after reallocations.
 void lu_store_notes(bool simulating, bool use48, termination::status_ref st);
 
+// When a report file is being written: the smallest sufficient LU store
+// sizes, the number of reallocations, the largest sizes reached and, when
+// the processor times are known, the time the reallocations took.
+void report_file_sizes(termination::status_ref st);
+
 // When modified equations were solved after a structurally singular
 // left-hand side: the explanation and the stop "E-LHS Structurally Singular"
 // (user error).

@@ -444,6 +444,7 @@ void data_files(model_run& r) {
   a.prognv = r.informative;
   logical_files::qgoadf(a, r.status);
   if (stopped(r.status)) return;
+  r.setup.suifil = a.suifil;
   logical_files::qgntds(qglg1::vars().dspop, fixed_text::trim_right(new_files::vars().dspfil), r.status);
 }
 

@@ -1,8 +1,38 @@
-// Pieces of the backsolve and update part of a pass.
+// The update part of a pass and the pieces of the backsolve and update parts
+// that the main program takes on its own.
 
 #include "model/update_part.h"
 
+#include <string>
+
 #include "base/kr_output.h"
+#include "base/mslave.h"
+#include "base/qgdebg.h"
+#include "cmdfile/cmf_settings.h"
+#include "complementarity/run_state.h"
+#include "har_array/find_headers.h"
+#include "model/sim_parts.h"
+#include "results/data_work_file.h"
+#include "runfiles/data_closing.h"
+#include "runfiles/logical_files.h"
+#include "runfiles/new_files.h"
+#include "runfiles/qgun1.h"
+#include "startup/clocks.h"
+#include "startup/file_close.h"
+#include "tables/condensed_tables.h"
+#include "tables/mvinc1.h"
+#include "tables/psimmod1.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
+#include "tables/qglg1.h"
+#include "tables/qgpf1.h"
+#include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
+#include "values/range_checks.h"
+#include "values/read_write_display.h"
+#include "values/value_dump.h"
+#include "values/value_work_files.h"
 
 namespace trov::update_part {
 
@@ -33,3 +63,178 @@ void updated_value_out_of_range_stop(termination::status_ref st) {
 }
 
 }  // namespace trov::update_part
+
+// ---- The update part of a pass --------------------------------------------------------
+
+
+
+namespace trov::update_part {
+
+void qgwuval(bool wtalls, termination::status_ref st) {
+  if (!wtalls) return;
+  const auto& q = qbqgcom1::vars();
+  std::int32_t wrno = 0;
+  for (std::int32_t ig = 1; ig <= q.numig; ++ig) {
+    if (table_store::at(q.igtp, ig).view() != "wr") continue;
+    ++wrno;
+    if (table_store::at(q.wrfln, wrno) != -1) continue;
+    read_write_display::qgdorwd(-ig, st);
+    if (st.is_error()) return;
+  }
+}
+
+}  // namespace trov::update_part
+
+namespace trov::run_control::sim {
+namespace {
+
+void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+
+std::string trace_time(termination::status_ref st) {
+  std::string when(40, ' ');
+  krtdc(when, st);
+  return std::string(fixed_text::trim(when));
+}
+
+bool method_is(std::string_view m) { return fixed_text::trim_right(mvinc1::sim().method.view()) == m; }
+
+data_closing::phase_state phase_of(const model_run& r, const loop_state& s) {
+  const auto& r1 = qgrun1::vars();
+  data_closing::phase_state ps;
+  ps.extif = r.counts.extif;
+  ps.ucshm = r.counts.ucshm;
+  ps.autacc = qgrcw1::vars().autacc;
+  ps.accok = s.accok;
+  ps.ksint = r1.ksint;
+  ps.nsint = r1.nsint;
+  ps.postsimpass1 = psimmod1::vars().postsimpass1;
+  ps.cpdoap = cplog::vars().cpdoap;
+  ps.isextp = mvinc1::sim().isextp;
+  return ps;
+}
+
+}  // namespace
+
+void update(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  auto& sim = mvinc1::sim();
+  const auto& u = qgun1::vars();
+  auto& du = logical_files::vars();
+  s.update_ran = false;
+  if (!r.sw.doud && mvinc5::vars().nmstsl == 1 && r1.kstepa == r1.npassa) return;
+  s.update_ran = true;
+  if (r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1) {
+    logical_files::qgrlut(st);
+    if (st.is_error()) return;
+  }
+  out(update_part::update_announcement(r1.kstepa, r1.npassa, r1.ksint, r1.nsint));
+  if (r1.dumpcuvallsteps) {
+    value_dump::qgdcuvalls("vc", st);
+    if (st.is_error()) return;
+  }
+  if (qgdebg::is_on(240)) out(trace_time(st) + " -- starting UPDATE [qgstsl]");
+  krsefo(sim.echo1, st);
+  krseha(sim.echo1 ? "on" : "off", st);
+  du.wrfsno = update_part::update_copy_number(r1.kstepa, r1.npassa, s.extrap, r1.kmstsl);
+  if (method_is("path") && qgrcw1::vars().autacc && (!s.accok || s.sitot < 1.0)) {
+    s.update_ran = false;
+    s.to_subinterval_end = true;
+    return;
+  }
+  logical_files::qgocuf(du.wrfsno, r.counts.extuf, r.counts.extif, r.counts.ucshm, r.sw.suvfi, st);
+  if (st.is_error()) return;
+  std::string tempch(4, ' ');
+  posfil(u.axsun, "BUPD", tempch, st);
+  if (st.is_error()) return;
+  s.contsi = true;
+  const auto& set = r.ondf.s;
+  const auto& w2 = qgrcw2::vars();
+  const update_block_context ctx{r1.ksint,  r1.nsint,  r1.ksinta, r1.kmstsl,  r1.kstep,     r1.nstep,
+                                 r1.kstepa, r1.npassa, qgrcw1::vars().autacc, s.silen,  set.minsil, set.minsfl,
+                                 w2.udrtst, w2.inrtst, u.dwkun,   u.axsun,   u.axtun,     u.cwkun,
+                                 fixed_text::trim_right(sim.method.view()), r1.calc1, r1.fstpas, s.contsi,
+                                 s.rtsiok, st};
+  for (auto block : r.md.update_blocks) {
+    block(ctx);
+    if (st.is_error()) return;
+    if (!s.contsi) break;
+  }
+  if (s.contsi) {
+    const auto& cl = r.sw.cl;
+    if (cl.csifludset && cplog4::vars().autac0 && r1.ksint == cl.csifludksint && r1.kmstsl == cl.csifludkmstsl &&
+        r1.kstepa == r1.npassa && !m.csiflud_fired) {
+      out("[CONTSI,RTSIOK set false after this KMSTSL (command line).]");
+      s.rtsiok = false;
+      s.contsi = false;
+      m.csiflud_fired = true;
+    }
+  }
+  if (s.contsi) {
+    if ((method_is("gragg") || method_is("midpt")) && s.pgdsim && r1.kstepa < r1.npassa) {
+      data_work_file::qgwdwk(u.dwkun, r.counts.pcshm, r.ondf.mmrdr, sim.echo1, st);
+      if (st.is_error()) return;
+    }
+    auto& slc = qgslc::vars();
+    if (s.pgdoeq && !cplog::vars().cpdoap && r1.ksint == 1 && r1.kstepa == 1 &&
+        r1.kmstsl == mvinc5::vars().nmstsl && !mslave::vars().ismaster && slc.slcop && slc.delnewslc &&
+        !qgrcw1::vars().autacc) {
+      if (qgdebg::is_on(124)) {
+        clseq(slc.slcun, "keep", st);
+      } else {
+        out(" Deleted new SLC file " + std::string(fixed_text::trim_right(new_files::vars().slcfil)));
+        clseq(slc.slcun, "delete", st);
+      }
+      if (st.is_error()) return;
+      slc.slcop = false;
+      r.ondf.doslc = false;
+    }
+    if (cplog::vars().cpdoap) {
+      termination::status_stop("QGPROG", "E-The approximate run of complementarities is not available in this program",
+                               termination::prog_err_id, st);
+      return;
+    }
+  }
+  close_update(r, s, m, st);
+}
+
+void close_update(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  const auto& u = qgun1::vars();
+  if ((!cplog::vars().cpdoap || cmf_settings::vars().cpskac) && r1.kstepa == r1.npassa) {
+    value_work_files::qgrwcv('w', 'U', u.uwun, fixed_text::trim_right(new_files::vars().uwfil), r1.ksint,
+                             r1.kmstsl, qglg1::vars().uwkop, false, st);
+    if (st.is_error()) return;
+    update_part::qgwuval(r.sw.wtalls, st);
+    if (st.is_error()) return;
+  }
+  if (r1.dumpcuvallsteps) {
+    value_dump::qgdcuvalls("uc", st);
+    if (st.is_error()) return;
+  }
+  data_closing::qgcdf('u', phase_of(r, s), st);
+  if (st.is_error()) return;
+  if (qgpf1::vars().rcpu) {
+    out(" " + cpu_line("update", m.update.seconds()) + R"(\\n )" + cpu_line("step " + std::to_string(r1.kstepa),
+                                                                             m.pass.seconds()));
+    m.update.elapsed("update", st);
+    m.pass.elapsed("step " + std::to_string(r1.kstepa), st);
+  }
+  if (!s.contsi) return;
+  // A Newton correction step follows, or the updated values out of range
+  // end the run, or the pass is done.
+  if (m.newtan == 'n' && !mslave::vars().isslave) {
+    if (m.newtca < 1) {
+      termination::status_stop("QGPROG", "E-Expect NEWTCA > 0", termination::prog_err_id, st);
+      return;
+    }
+    --m.newtca;
+    if (m.newtca > 0) {
+      termination::status_stop("QGPROG", "E-Newton correction steps are not available in this program",
+                               termination::prog_err_id, st);
+      return;
+    }
+  }
+  if (!s.rtsiok) update_part::updated_value_out_of_range_stop(st);
+}
+
+}  // namespace trov::run_control::sim

@@ -26,4 +26,8 @@ std::string update_announcement(std::int32_t kstepa, std::int32_t npassa, std::i
 // The explanation and the stop "E-Updated value out of range" (user error).
 void updated_value_out_of_range_stop(termination::status_ref st);
 
+// The WRITE statements to the terminal carried out again for the updated
+// values, when writes to the terminal are asked for at every step (wtalls).
+void qgwuval(bool wtalls, termination::status_ref st);
+
 }  // namespace trov::update_part

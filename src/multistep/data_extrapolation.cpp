@@ -28,6 +28,8 @@
 #include "values/range_checks.h"
 #include "values/value_access.h"
 #include "values/values_hooks.h"
+#include "har_array/partial_access.h"
+#include "tables/argument_sets.h"
 
 namespace data_extrapolation {
 
@@ -157,11 +159,23 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
     const std::string header = ffmt::format_int(cs, "I4.4").value_or("****");
     std::vector<double> work(static_cast<std::size_t>(n * std::max(nmstsl, 1)));
     std::vector<float> single(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)));
+    // Each calculation's values of the coefficient, in its own shape (first
+    // index fastest), read flat.
+    std::array<std::int32_t, mvinc5::max_full_args> shape{};
+    mvinc5::getsizesarray("cs", cs, shape, errmes);
+    if (errmes.begins_e()) return;
     for (std::int32_t k = 1; k <= nmstsl; ++k) {
-      std::int32_t nr = 0, nc = 0;
       std::string lname(70, ' ');
-      getrvn(units[static_cast<std::size_t>(k - 1)], header, single, static_cast<std::int32_t>(single.size()), 1, nr,
-             nc, lname, errmes);
+      std::int32_t ndimf = 0;
+      krbas1_procedures::tphasetandeltinfo seinfo{};
+      krbas1_procedures::tphabasicinfo basic{};
+      partial_access::read_request req;
+      req.readunit = units[static_cast<std::size_t>(k - 1)];
+      req.header = header;
+      for (std::size_t d = 0; d < 15; ++d) req.dimarray[d] = req.hmtoreadarray[d] = std::max(shape[d], 1);
+      req.readintosingle = true;
+      req.singlearr = single;
+      partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, errmes);
       if (errmes.begins_e()) return;
       for (std::int64_t i = 0; i < n; ++i)
         work[static_cast<std::size_t>((k - 1) * n + i)] = single[static_cast<std::size_t>(i)];

@@ -143,13 +143,15 @@ bool counts_hold(std::int32_t axsun, const counts& c, termination::status_ref er
                                             ", the bytes of the Auxiliary files.";
     return refuse(what, why, "E-Damaged Auxiliary Statement file: " + std::string(count) + "=" + std::to_string(value));
   }
-  // Variables of the condensed system (status "c") and backsolved ones
-  // (status "b") are two kinds of variable.
-  if (c.pgdoeq && std::int64_t{c.numcvc} + c.numbvc > c.numvc) {
-    return refuse("its counts numcvc (" + std::to_string(c.numcvc) + ") and numbvc (" + std::to_string(c.numbvc) +
-                      ") exceed numvc (" + std::to_string(c.numvc) + ")",
-                  "Condensed-system and backsolved variables are variables of the model.",
-                  "E-Damaged Auxiliary Statement file: numcvc+numbvc>numvc");
+  // The variables with results (status "c" or "b", numbvc of them) are
+  // variables of the model and include those of the condensed system
+  // (status "c", numcvc).
+  if (c.pgdoeq && (c.numcvc > c.numbvc || c.numbvc > c.numvc)) {
+    return refuse("its counts numcvc (" + std::to_string(c.numcvc) + "), numbvc (" + std::to_string(c.numbvc) +
+                      ") and numvc (" + std::to_string(c.numvc) + ") are not in increasing order",
+                  "The variables with results (condensed or backsolved) are variables of the model and include the "
+                  "condensed ones.",
+                  "E-Damaged Auxiliary Statement file: not numcvc<=numbvc<=numvc");
   }
   return true;
 }

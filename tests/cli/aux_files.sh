@@ -12,6 +12,7 @@ variant() { sed "1a \"$1\": $2," "$tests/models/tiny/tiny.json" > variant.json; 
 
 # ---- files of the same model-compiler run: headings and creation line ---------------
 "$writer" "$tests/models/tiny/tiny.json" trov || fail "writer failed"
+"$writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
 out="$(./trov -cmf sim.cmf </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "good files: exit status $rc"
 has "$out" "  Auxiliary Statement File" "good files"

@@ -14,6 +14,8 @@ fi
 writer="$(dirname "$trov")/tests/aux_writer"
 [ -x "$writer" ] || fail "no Auxiliary-file writer at $writer"
 cp "$trov" "$work/trov" && cp "$tests/models/tiny/sim.cmf" "$work/" && cd "$work" || exit 1
+# The data file sim.cmf names, so that a run on sound files goes through.
+"$writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
 
 # The program under an address-space limit of 200 MB, one thread each for
 # OpenMP and OpenBLAS (their thread stacks would take the room otherwise);

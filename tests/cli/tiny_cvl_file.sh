@@ -35,9 +35,9 @@ out = {"VOUT": [f(v) for v in vout],
 print(" ".join("%.9g" % v for v in out) + " ")
 PY
 }
-[ "$(values 0001 3 2)" = "$(want VOUT)" ] || fail "VOUT on the CVL file: '$(values 0001 3 2)', expected '$(want VOUT)'"
+[ "$(values 0001)" = "$(want VOUT)" ] || fail "VOUT on the CVL file: '$(values 0001)', expected '$(want VOUT)'"
 [ "$(values 0004)" = "$(want TOT)" ] || fail "TOT on the CVL file: '$(values 0004)', expected '$(want TOT)'"
-[ "$(values 0005 3 2)" = "$(want SHARE)" ] || fail "SHARE on the CVL file: '$(values 0005 3 2)', expected '$(want SHARE)'"
+[ "$(values 0005)" = "$(want SHARE)" ] || fail "SHARE on the CVL file: '$(values 0005)', expected '$(want SHARE)'"
 "$bin/har_values" cvl.cvl 0003 >/dev/null 2>&1 && fail "ELAS on the CVL file though the run does not read it"
 log="$(cat cvl.log)"
 has "$log" "CVL (Coefficient Values) file [for Quelvanto] is cvl.cvl" "log"

@@ -67,5 +67,5 @@ held="$(stat -c %s summary.har)"
 # What it held: a whole Header Array file, without TOT.
 got="$("$(dirname "$trov")/tests/har_values" summary.har TOT 2>&1)"; hrc=$?
 [ "$hrc" -eq 1 ] || fail "in place: summary.har not read as a whole file"$'\n'"$got"
-has "$got" "(E-HEADER NOT FOUND)" "in place"
+has "$got" "(E-Header TOT not on file)" "in place"
 exit 0

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/qgdebg.h"
 #include "lu/qgmnz.h"
@@ -38,20 +39,28 @@ TEST_F(EquationsPartTest, FirstStoreSizes) {
 }
 
 TEST_F(EquationsPartTest, AllocatesTheFirstStore) {
+  // The memory report follows the allocation, for the sizes held.
+  std::vector<std::int32_t> reported;
+  const trov::equations_part::memory_report_fn report = [&](const memory_report::lu_sizes& z, termination::status_ref) {
+    reported.insert(reported.end(), {z.mmnz, z.mmnz1, z.mmnz2});
+  };
   qgdebg::vars().debg[70] = 1;
   std::string st(70, ' ');
-  trov::equations_part::allocate_first_lu_store(false, st);
+  trov::equations_part::allocate_first_lu_store(false, report, st);
   EXPECT_EQ(qgmnz::vars().mmnz, 10);
   EXPECT_EQ(qgmnz::vars().mmnz1, 10);
   EXPECT_EQ(qgmnz::vars().mmnz2, 10);
   EXPECT_EQ(st, std::string(70, ' '));
+  EXPECT_EQ(reported, (std::vector<std::int32_t>{10, 10, 10}));
   // A new run with "start with MMNZ" sizes.
   reset_run_state();
+  reported.clear();
   qgstmnz::vars().stmnz = 300, qgstmnz::vars().stmnz1 = 400, qgstmnz::vars().stmnz2 = 200;
-  trov::equations_part::allocate_first_lu_store(false, st);
+  trov::equations_part::allocate_first_lu_store(false, report, st);
   EXPECT_EQ(qgmnz::vars().mmnz, 300);
   EXPECT_EQ(qgmnz::vars().mmnz1, 400);
   EXPECT_EQ(qgmnz::vars().mmnz2, 200);
+  EXPECT_EQ(reported, (std::vector<std::int32_t>{300, 400, 200}));
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include <array>
 
 #include "base/run_state.h"
+#include "models/tiny/tiny_equations.h"
 #include "models/tiny/tiny_formulas.h"
+#include "models/tiny/tiny_updates.h"
 #include "tables/qbqgcom1.h"
+#include "values/range_checks.h"
 #include "tables/table_store.h"
 #include "tables/tables_hooks.h"
 #include "values/array_sizes.h"
@@ -77,8 +80,56 @@ void install() {
 storage_state& storage() { return g; }
 
 namespace {
-// The statement blocks of the reads-and-formulas part.
-constexpr std::array<void (*)(const statement_blocks::block_context&), 1> read_formula_blocks{&m00001};
+// The statement blocks: the main program's contexts handed on to the blocks
+// in the shape they take.
+void equations(const trov::equation_block_context& c) {
+  equation_block_args a;
+  a.ewkun = c.ewkun;
+  a.kstep = c.kstep;
+  a.kstepa = c.kstepa;
+  a.axsun = c.axsun;
+  a.strhs = c.strhs;
+  a.pgdoeq = c.pgdoeq;
+  a.ndewk = c.ndewk;
+  m00002(a, c.strhnz, c.errmes);
+}
+void backsolve(const trov::backsolve_block_context& c) { m00003(c.axtun, c.errmes); }
+void update(const trov::update_block_context& c) {
+  update_block_args a;
+  a.ksinta = c.ksinta;
+  a.kmstsl = c.kmstsl;
+  a.autacc = c.autacc;
+  a.silen = c.silen;
+  a.minsil = c.minsil;
+  a.minsfl = c.minsfl;
+  a.udrtst = c.udrtst;
+  a.inrtst = c.inrtst;
+  a.dwkun = c.dwkun;
+  a.kstep = c.kstep;
+  a.nstep = c.nstep;
+  a.kstepa = c.kstepa;
+  a.axtun = c.axtun;
+  a.method = c.method;
+  m00004(a, c.rtsiok, c.contsi, c.errmes);
+}
+
+// The data part's one block, which ends, as the last block of a data part
+// does, with the range test of the initial values on the first pass (and on
+// post-sim pass 3), once per pass.
+void data_block(const trov::read_formula_context& c) {
+  m00001(c.block);
+  if (c.block.status.is_error()) return;
+  if ((c.block.fstpas || c.postsimpass3) && !c.checked) {
+    range_checks::qgcaiv(c.kstepa, c.kmstsl, c.ksinta, c.autacc, c.postsimpass3, c.silen, c.minsil, c.minsfl,
+                         c.udrtst, c.inrtst, c.inrange, c.contsi, c.block.status);
+    c.checked = true;
+  }
+}
+
+constexpr std::array<trov::read_formula_block, 1> read_formula_blocks{&data_block};
+constexpr std::array<trov::equation_block, 1> equation_blocks{&equations};
+constexpr std::array<trov::backsolve_block, 1> backsolve_blocks{&backsolve};
+constexpr std::array<trov::update_block, 1> update_blocks{&update};
 }  // namespace
 
 const trov::model_descriptor& descriptor() {
@@ -91,6 +142,9 @@ const trov::model_descriptor& descriptor() {
       .krdir = "C:\\KR",
       .install_storage_hooks = install,
       .read_formula_blocks = read_formula_blocks,
+      .equation_blocks = equation_blocks,
+      .backsolve_blocks = backsolve_blocks,
+      .update_blocks = update_blocks,
   };
   return d;
 }

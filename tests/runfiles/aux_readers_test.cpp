@@ -120,7 +120,7 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   EXPECT_EQ(c.numin, 2);
   EXPECT_EQ(c.numcvc, 3);
   EXPECT_EQ(c.xcvcsn, 4);
-  EXPECT_EQ(c.numbvc, 0);
+  EXPECT_EQ(c.numbvc, 3);  // the condensed variables, none backsolved
   EXPECT_EQ(c.nvcstn, 4);
   EXPECT_EQ(c.neqstn, 3);
   EXPECT_EQ(c.ncsstn, 8);
@@ -351,20 +351,26 @@ TEST_F(AuxReadersTest, DamagedStatementCountsStopAsUserErrorsNamingFileAndCount)
   EXPECT_EQ(c.topvcoccinfo, limit);
 }
 
-// More condensed-system and backsolved variables than variables.
-TEST_F(AuxReadersTest, CondensedAndBacksolvedVariablesBeyondTheVariablesStop) {
-  json m = tiny_model();
-  m["counts"] = {{"numbvc", 1}};  // three condensed-system variables, three variables
-  write(m);
-  open_axs();
-  axs_header::counts c;
-  bool pgdocp = false;
-  const auto res = run_captured([&] { axs_header::qgraxs(axsun, 62, c, pgdocp, st_); });
-  EXPECT_TRUE(res.stopped);
-  EXPECT_EQ(res.status, 1);
-  EXPECT_NE(res.out.find("\" is damaged: its counts numcvc (3) and numbvc (1) exceed numvc (3)."), std::string::npos)
-      << res.out;
-  EXPECT_NE(res.out.find("(E-Damaged Auxiliary Statement file: numcvc+numbvc>numvc)"), std::string::npos);
+// The variables with results (condensed or backsolved) are fewer than the
+// condensed ones, or more than the variables: both refused.
+TEST_F(AuxReadersTest, VariablesWithResultsOutOfOrderStop) {
+  for (const std::int32_t numbvc : {1, 4}) {
+    fresh();
+    json m = tiny_model();
+    m["counts"] = {{"numbvc", numbvc}};  // three condensed-system variables, three variables
+    write(m);
+    open_axs();
+    axs_header::counts c;
+    bool pgdocp = false;
+    const auto res = run_captured([&] { axs_header::qgraxs(axsun, 62, c, pgdocp, st_); });
+    EXPECT_TRUE(res.stopped);
+    EXPECT_EQ(res.status, 1);
+    EXPECT_NE(res.out.find("\" is damaged: its counts numcvc (3), numbvc (" + std::to_string(numbvc) +
+                           ") and numvc (3) are not in increasing order."),
+              std::string::npos)
+        << res.out;
+    EXPECT_NE(res.out.find("(E-Damaged Auxiliary Statement file: not numcvc<=numbvc<=numvc)"), std::string::npos);
+  }
 }
 
 // A Table file that disagrees with the Statement file's counts, or with its

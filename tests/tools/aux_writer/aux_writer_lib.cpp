@@ -266,7 +266,30 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
   w.ints("CNIN", col_i(coefs, "csnind", [](const json& r) { return static_cast<std::int32_t>(r.value("args", json::array()).size()); }));
   w.ints("CSTN", cstn);
   w.chars("CSOW", 1, col_s(coefs, "csow", [](const json&) { return std::string("n"); }));
-  w.chars("CSSM", 1, col_s(coefs, "cssmch", [](const json&) { return std::string("n"); }));
+  // A coefficient changes during the simulation when it is updated, or when
+  // a formula computes it from one that changes.
+  std::vector<std::int32_t> changes = updated;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& f : fms) {
+      const auto lhs = static_cast<std::size_t>(number_of(model, "coefficients", f.at("lhs")) - 1);
+      if (changes[lhs]) continue;
+      for (const auto& n : f.value("uses", json::array())) {
+        if (changes[static_cast<std::size_t>(number_of(model, "coefficients", n) - 1)]) {
+          changes[lhs] = 1;
+          more = true;
+          break;
+        }
+      }
+    }
+  }
+  {
+    std::vector<std::string> sm;
+    for (std::size_t i = 0; i < coefs.size(); ++i) {
+      sm.push_back(coefs[i].contains("cssmch") ? coefs[i].at("cssmch").get<std::string>() : (changes[i] ? "y" : "n"));
+    }
+    w.chars("CSSM", 1, sm);
+  }
   w.chars("CSTP", 1, col_s(coefs, "cstp", [](const json& r) { return str(r, "type", "r"); }));
   w.chars("CSAS", 1, col_s(coefs, "csas", [](const json&) { return std::string("n"); }));
   w.chars("CSVT", 1, col_s(coefs, "csvpqtype", [](const json&) { return std::string("u"); }));
@@ -364,7 +387,25 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
 
   // Logical files; the last "FLUS" entry is the extra file for terminal data.
   if (!files.empty()) {
-    w.chars("FLSM", 1, col_s(files, "flsm", [](const json& r) { return std::string(r.value("sm", false) ? "y" : "n"); }));
+    // A file is used by the run's statements when a READ, WRITE or TRANSFER
+    // names it, or a set or subset takes its elements from it; "sm" in the
+    // row says so for any other file.
+    const auto used = [&](const json& r) {
+      if (r.value("sm", false)) return true;
+      const auto name = r.at("name").get<std::string>();
+      for (const auto& st : stmts) {
+        for (const char* key : {"file", "from", "to"}) {
+          if (st.contains(key) && st.at(key).get<std::string>() == name) return true;
+        }
+      }
+      for (const auto* t : {&sets, &subsets}) {
+        for (const auto& row : *t) {
+          if (row.contains("file") && row.at("file").get<std::string>() == name) return true;
+        }
+      }
+      return false;
+    };
+    w.chars("FLSM", 1, col_s(files, "flsm", [&](const json& r) { return std::string(used(r) ? "y" : "n"); }));
     w.chars("FLTP", 3, col_s(files, "fltyp", [](const json& r) { return str(r, "type", "old"); }));
     w.chars("FLST", 1, col_s(files, "flstat", [](const json&) { return std::string("?"); }));
     w.chars("FLFM", 1, col_s(files, "flfm", [](const json& r) { return str(r, "form", "h"); }));
@@ -474,7 +515,7 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     const std::string stat = str(v, "status", "c");
     const std::string ct = str(v, "change", "p");
     if (stat == "c") cvtp.push_back(ct);
-    if (stat == "b") bvtp.push_back(ct);
+    if (stat == "c" || stat == "b") bvtp.push_back(ct);  // the variables with results
   }
   if (!vars.empty()) {
     w.chars("VCNM", 15, col_s(vars, "vcnam", [](const json& r) { return r.at("name").get<std::string>(); }));
@@ -804,10 +845,13 @@ axs_counts derive_counts(const json& model) {
     nvcstn += n;
     tcsmvc += static_cast<std::int32_t>(v.value("coefs", json::array()).size());
     const std::string s = str(v, "status", "c");
+    // The variables with results: those of the condensed system and the
+    // backsolved ones.
     if (s == "c") {
       ++numcvc;
       xcvcsn += n;
-    } else if (s == "b") {
+    }
+    if (s == "c" || s == "b") {
       ++numbvc;
       xbvcsn += n;
     }

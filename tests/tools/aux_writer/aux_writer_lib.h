@@ -54,7 +54,10 @@
 //               from the Table file ("TPCR", the 11th of "PGCN", "NOMF")
 //
 // Defaults are the letters a run needs: an updated coefficient has "CSIU"
-// "y"; "CSRC" is "y" for a coefficient with ranges; a WRITE writes current values
+// "y"; "CSSM" is "y" for a coefficient that changes during the simulation
+// (updated, or computed by a formula from one that changes); a file is used
+// in the run ("FLSM" "y") when a statement, set or subset names it, or its
+// row gives "sm"; "CSRC" is "y" for a coefficient with ranges; a WRITE writes current values
 // ("WRVL" "c"); set sizes are fixed ("STZS" "f"); a subset's map is built by
 // element names ("SSTP" "e", or "n" from a file when the row gives
 // "header"); "ENSB" counts the distinct variables of the equation's terms.

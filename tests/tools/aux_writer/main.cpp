@@ -1,5 +1,10 @@
 // Command-line front of the Auxiliary-file writer:
 //   aux_writer model.json <stem>      writes <stem>.axs and <stem>.axt
+//   aux_writer --unused-files model.json <stem>
+//                                     the same with no logical file used by
+//                                     the run ("FLSM" "n"): the files of a
+//                                     program that carries out none of the
+//                                     model's statements
 //   aux_writer --data data.json <file> writes a Header Array data file
 #include <fstream>
 #include <iostream>
@@ -13,17 +18,22 @@ int main(int argc, char** argv) {
   try {
     reset_run_state();
     const bool data = argc == 4 && std::string(argv[1]) == "--data";
-    if (argc != 3 && !data) {
-      std::cerr << "usage: aux_writer model.json stem | aux_writer --data data.json file\n";
+    const bool unused = argc == 4 && std::string(argv[1]) == "--unused-files";
+    if (argc != 3 && !data && !unused) {
+      std::cerr << "usage: aux_writer [--unused-files] model.json stem | aux_writer --data data.json file\n";
       return 2;
     }
-    std::ifstream in(argv[data ? 2 : 1]);
-    if (!in) throw std::runtime_error(std::string("cannot read ") + argv[data ? 2 : 1]);
-    const auto j = nlohmann::json::parse(in, nullptr, true, true);
+    const int first = argc == 4 ? 2 : 1;
+    std::ifstream in(argv[first]);
+    if (!in) throw std::runtime_error(std::string("cannot read ") + argv[first]);
+    auto j = nlohmann::json::parse(in, nullptr, true, true);
     if (data) {
       aux_writer::write_data_file(j, argv[3], 60);
     } else {
-      aux_writer::write_aux_files(j, argv[2], 60);
+      if (unused && j.contains("files")) {
+        for (auto& f : j["files"]) f["flsm"] = "n";
+      }
+      aux_writer::write_aux_files(j, argv[first + 1], 60);
     }
   } catch (const termination::run_stop& stop) {
     return stop.status == 0 ? 1 : stop.status;

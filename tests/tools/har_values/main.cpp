@@ -1,7 +1,7 @@
-// Prints the real values of one header of a Header Array file, one value a
-// line (9 significant digits), for the whole-program checks. Test equipment.
-//   har_values FILE HEADER            a vector
-//   har_values FILE HEADER ROWS COLS  a matrix, column after column
+// Prints the values of one real or integer header of a Header Array file,
+// one value a line (reals to 9 significant digits; first index fastest,
+// whatever the header's shape), for the whole-program checks. Test equipment.
+//   har_values FILE HEADER
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -9,13 +9,17 @@
 
 #include "base/process_args.h"
 #include "base/stop.h"
-#include "har_array/numeric_headers.h"
+#include <algorithm>
+#include <array>
+
+#include "har_array/header_queries.h"
+#include "har_array/partial_access.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) {
-    std::fprintf(stderr, "usage: har_values FILE HEADER [ROWS COLS]\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: har_values FILE HEADER\n");
     return 2;
   }
   process_args::set(std::vector<std::string>{});
@@ -29,18 +33,38 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot open %s\n", argv[1]);
       return 1;
     }
-    std::vector<float> v(100000);
-    std::int32_t nr = 0, nc = 0;
-    std::string lname(70, ' ');
-    if (argc == 5) {
-      nr = std::stoi(argv[3]);
-      nc = std::stoi(argv[4]);
-      if (nr < 1 || nc < 1 || static_cast<std::int64_t>(nr) * nc > static_cast<std::int64_t>(v.size())) return 2;
-      getrmc(unit, argv[2], v, nr, nc, nr, nc, lname, st);
-    } else {
-      getrvn(unit, argv[2], v, static_cast<std::int32_t>(v.size()), 1, nr, nc, lname, st);
+    char tp = ' ';
+    std::int32_t ndim = 0, total = 0;
+    std::array<std::int32_t, 15> dims{};
+    hahmd7(unit, argv[2], true, false, false, ' ', tp, ndim, dims, total, st);
+    const bool integers = tp == 'i';
+    std::vector<float> v(static_cast<std::size_t>(std::max(total, 1)));
+    std::vector<std::int32_t> iv(v.size());
+    partial_access::read_request req;
+    req.readunit = unit;
+    req.header = argv[2];
+    for (std::size_t d = 0; d < 15; ++d) {
+      req.dimarray[d] = req.hmtoreadarray[d] = d < static_cast<std::size_t>(ndim) ? std::max(dims[d], 1) : 1;
     }
-    for (std::int64_t k = 0; k < static_cast<std::int64_t>(nr) * nc; ++k) std::printf("%.9g\n", v[static_cast<std::size_t>(k)]);
+    if (integers) {
+      req.readintoint = true;
+      req.intarr = iv;
+    } else {
+      req.readintosingle = true;
+      req.singlearr = v;
+    }
+    std::string lname(70, ' ');
+    std::int32_t ndimf = 0;
+    krbas1_procedures::tphasetandeltinfo seinfo{};
+    krbas1_procedures::tphabasicinfo basic{};
+    partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, st);
+    for (std::int32_t k = 0; k < total; ++k) {
+      if (integers) {
+        std::printf("%d\n", iv[static_cast<std::size_t>(k)]);
+      } else {
+        std::printf("%.9g\n", v[static_cast<std::size_t>(k)]);
+      }
+    }
   } catch (const termination::run_stop& stop) {
     return stop.status == 0 ? 1 : stop.status;
   }

@@ -1,0 +1,234 @@
+// The closure and the shocks of the first pass of the run. The closure is
+// settled before the statement blocks unless the last statement that writes
+// a new file is an extra statement, in which case it waits for that
+// statement; the shocks are read before the blocks, between the two groups
+// of blocks when they are given as final levels, or after the last new file
+// is written.
+
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/kr_output.h"
+#include "base/mslave.h"
+#include "base/qgdebg.h"
+#include "base/termination_types.h"
+#include "tables/psimmod1.h"
+#include "values/range_checks.h"
+#include "closure/shock_driver.h"
+#include "closure/subtotal.h"
+#include "har_array/new_files.h"
+#include "model/sim_parts.h"
+#include "runfiles/logical_files.h"
+#include "runfiles/qgun1.h"
+#include "simstep/condensed_layout.h"
+#include "startup/file_close.h"
+#include "tables/condensed_tables.h"
+#include "tables/element_names.h"
+#include "tables/krcm.h"
+#include "tables/mvinc1.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgpf1.h"
+#include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/qgclospluszeros.h"
+#include "values/action_flags.h"
+#include "multistep/levels_values.h"
+#include <algorithm>
+#include "complementarity/run_state.h"
+#include "cmdfile/cmf_settings.h"
+
+namespace trov::run_control::sim {
+namespace {
+
+constexpr std::string_view tag = "QGPROG";
+
+void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+
+bool same_kind(std::string_view a, std::string_view b) { return fixed_text::trim(a) == fixed_text::trim(b); }
+
+bool closure_wanted(const model_run& r, const loop_state& s) {
+  return s.pgdoeq || r.setup.doclos || qgrun1::vars().wrsvi;
+}
+
+bool shocks_wanted(const model_run& r, const loop_state& s) {
+  return qgrun1::vars().ksinta == 1 && (s.pgdsim || r.setup.doshck) && qgrun1::vars().fstpas && !s.shdone &&
+         !r.sw.abtsim;
+}
+
+// The closure block: the sizes of the condensed system, its variables and,
+// on the first attempt of a simulation, the closure itself.
+void closure_block(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  condensed_layout::qgpreq(st);
+  if (st.is_error()) return;
+  s.szendn = true;
+  if (r1.wrcdi) {
+    termination::status_stop(tag, "E-The Condensation Information file is not available in this program",
+                             termination::prog_err_id, st);
+    return;
+  }
+  auto& q = qbqgcom1::vars();
+  auto& sim = mvinc1::sim();
+  closure_setup::qgcvc('c', q.numvc, *q.vcnam, *q.ncp, *q.vcstat, sim.numcvc, *sim.cvcnam, *sim.cvcncp, st);
+  if (st.is_error()) return;
+  if (r1.wrsvi) {
+    termination::status_stop(tag, "E-The Set/Variable Information file is not available in this program",
+                             termination::prog_err_id, st);
+    return;
+  }
+  if (r1.ksinta != 1 || !(s.pgdsim || r1.usoebc || r.setup.doclos)) return;
+  // A new file that the WRITEs left open is closed first.
+  auto& du = logical_files::vars();
+  if (du.lfnowr != 0) {
+    if (du.lffowr == 'h') {
+      clnwhf(du.wrun, "keep", st);
+    } else {
+      clseq(du.wrun, "keep", st);
+    }
+    if (st.is_error()) return;
+    du.lfnowr = 0;
+    du.lffowr = ' ';
+  }
+  const bool context = qgclospluszeros::vars().solnisclosurepluszeros;
+  if (context) termination_types::activate_error_handling("qgmven1clos");
+  closure_setup::qgen("qg", r1.usoebc, r.informative, qgun1::vars().envun, r.sw.cl.ludecomposetranspose,
+                      std::span<char>(*mvinc5::vars().env), true, m.closure, krcm::store(), st);
+  if (context) termination_types::deactivate_error_handling("qgmven1clos");
+  if (st.is_error()) return;
+  qgpf1::vars().uma28 = m.closure.uma28;
+  if (m.closure.abtsim) r.sw.abtsim = true;
+  if (r.sw.abtsim && !s.svef) {
+    s.end_run = true;
+    return;
+  }
+  if (r1.wrcli) {
+    termination::status_stop(tag, "E-The Closure Information file is not available in this program",
+                             termination::prog_err_id, st);
+    return;
+  }
+  if (!s.pgdsim && r1.usoebc) s.end_run = true;
+}
+
+// Reading the shocks, then the subtotals they define.
+void shock_processing(model_run& r, loop_state& s, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  auto& du = logical_files::vars();
+  shock_driver::qgshk_args a;
+  a.caller = "qg";
+  a.swkun = qgun1::vars().swkun;
+  a.szendn = s.szendn;
+  a.npassa = r1.npassa;
+  a.shun = qgun1::vars().shun;
+  a.pgdocp = r.pgdocp;
+  a.nsint = r1.nsint;
+  a.autac0 = cplog4::vars().autac0;
+  a.ssinav = true;
+  a.lfnowr = &du.lfnowr;
+  a.lffowr = &du.lffowr;
+  a.wrun = du.wrun;
+  a.wrfsno = du.wrfsno;
+  a.wrshk = s.pgdsim;
+  a.autshk = r.sw.autshk;
+  a.usenwt = s.usenwt;
+  a.numucs = r.numucs;
+  shock_driver::qgshk(a, st);
+  if (st.is_error()) return;
+  auto& m5 = mvinc5::vars();
+  if (m5.nsubto <= 0) return;
+  if (cplog::vars().cpdoap && !cmf_settings::vars().cpskac && !cmf_settings::vars().cpsubtotonapprox) {
+    termination::status_stop(tag, "E-Expect NSUBTO=0 here", termination::prog_err_id, st);
+    return;
+  }
+  termination::status_stop(tag, "E-Subtotals are not available in this program", termination::prog_err_id, st);
+}
+
+}  // namespace
+
+void find_points(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+  if (!qgrun1::vars().fstpas || !(s.pgdoeq || r.setup.doclos)) return;
+  action_flags::qglssw(r.counts.numigo, false, m.shactp_closure, m.shacno_closure, m.noxssw_closure, st);
+  if (st.is_error()) return;
+  action_flags::qglssw(r.counts.numigo, r.setup.isfnlv, m.shactp_shocks, m.shacno_shocks, m.noxssw_shocks, st);
+  m.points_known = true;
+}
+
+void before_blocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+  const auto& r1 = qgrun1::vars();
+  if (closure_wanted(r, s) && r1.fstpas && m.noxssw_closure && !s.szendn) {
+    closure_block(r, s, m, st);
+    if (st.is_error() || s.end_run) return;
+  }
+  if (shocks_wanted(r, s) && m.noxssw_shocks && !r.setup.isfnlv) {
+    shock_processing(r, s, st);
+    if (st.is_error()) return;
+    // The shocks are read: the check at the end of the part expects it (an
+    // unset flag here would stop every simulation there).
+    s.shdone = true;
+  }
+}
+
+void between_blocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+  const auto& r1 = qgrun1::vars();
+  if (r1.ksinta != 1 || !(s.pgdsim || r.setup.doshck)) return;
+  if (r1.fstpas && m.noxssw_shocks && r.setup.isfnlv && !s.shdone) {
+    shock_processing(r, s, st);
+    if (st.is_error()) return;
+    s.shdone = true;
+  }
+}
+
+void after_blocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+  const auto& r1 = qgrun1::vars();
+  if (!m.points_known) return;
+  if (closure_wanted(r, s) && r1.fstpas && !s.szendn && same_kind(m.shactp_closure, s.lsactp) &&
+      m.shacno_closure == s.lsacno) {
+    closure_block(r, s, m, st);
+    if (st.is_error() || s.end_run) return;
+  }
+  if (shocks_wanted(r, s) && same_kind(m.shactp_shocks, s.lsactp) && s.lsacno >= m.shacno_shocks) {
+    shock_processing(r, s, st);
+    if (st.is_error()) return;
+    s.shdone = true;
+  }
+}
+
+}  // namespace trov::run_control::sim
+
+namespace trov::run_control::sim {
+
+constexpr std::string_view tag_checks = "QGPROG";
+
+void consistency_checks(model_run& r, loop_state& s, int check, termination::status_ref st) {
+  if (!s.pgdoeq || !qgrun1::vars().fstpas) return;
+  if (!s.szendn) {
+    // The first check's text has two blanks before "true".
+    termination::status_stop(tag_checks, check == 1 ? "E-Expect SZENDN  true" : "E-Expect SZENDN true",
+                             termination::prog_err_id, st);
+    return;
+  }
+  if (s.pgdsim && !s.shdone && !r.sw.abtsim) {
+    termination::status_stop(tag_checks, "E-Expect SHDONE true", termination::prog_err_id, st);
+  }
+}
+
+void presimulation_levels(model_run& r, loop_state& s, termination::status_ref st) {
+  const auto& r1 = qgrun1::vars();
+  if (r1.kstepa != 1 || !s.pgdsim) return;
+  auto& m5 = mvinc5::vars();
+  const bool cpdoap = cplog::vars().cpdoap;
+  if (r1.kmstsl == 1 && r1.ksinta == 1 && r.setup.dolev) {
+    if (!cplog::vars().cpdoac) {
+      std::int32_t n = std::max(1, m5.tlval);
+      mvinc5::alllva(n, st);
+      if (st.is_error()) return;
+      m5.mmlval = n;
+    }
+    levels_values::qgorlv(false, m5.mbncol, m5.dlevres, *m5.levres, m5.mmlval, *m5.prelev, st);
+    if (st.is_error()) return;
+    if (cpdoap) levels_values::qgorlv(true, m5.mbncol, m5.dlevres, *m5.levres, m5.mmlval, *m5.prelvi, st);
+  } else if (cpdoap) {
+    levels_values::qgorlv(true, m5.mbncol, m5.dlevres, *m5.levres, m5.mmlval, *m5.prelvi, st);
+  }
+}
+
+}  // namespace trov::run_control::sim

@@ -1,0 +1,123 @@
+// The parts of a pass that a simulation adds to a data job, as the program's
+// pass parts call them: the closure and shock points of the first pass, the
+// storage set-up of a simulation after the preliminary pass, the equations
+// part and the step's solve, the backsolve and the update, the end of a
+// calculation and of a subinterval, and the final results.
+//
+// Each part works on the run (model_run), the values of the loops
+// (loop_state) and the values only a simulation keeps (sim_state) below;
+// an error is left in the status text after the run has been stopped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/termination.h"
+#include "closure/closure_setup.h"
+#include "model/model_run.h"
+#include "model/run_control.h"
+#include "results/solution_file.h"
+#include "simstep/memory_report.h"
+
+namespace trov::run_control::sim {
+
+// Processor time and the elapsed-time base of a stretch of the run.
+struct stamp {
+  float cpu = 0.0f;
+  std::int32_t year = 0, dayno = 0, secondsno = 0;
+  void take(termination::status_ref st);
+  float seconds() const;  // processor seconds since take()
+  // "Elapsed time for <what> is:".
+  void elapsed(std::string_view what, termination::status_ref st) const;
+};
+
+struct sim_state {
+  // The closure point and the shock point (kind and number of the statement
+  // after which each may be settled; no extra statement writes a new file).
+  std::string shactp_closure = "1 ", shactp_shocks = "1 ";
+  std::int32_t shacno_closure = 0, shacno_shocks = 0;
+  bool noxssw_closure = true, noxssw_shocks = true;
+  bool points_known = false;  // the two points have been found (first pass)
+  closure_setup::qgen_result closure;
+  // The sizes of the condensed system from the model report.
+  std::int32_t xmnrow = 0, xmncol = 0, xmcomp = 0;
+  std::int32_t xbncol = 0;  // the solution length of the storage layout
+  std::int32_t xsmres = 0;  // the result total of the layout
+  // The Newton state of the pass.
+  char newtan = 'u';
+  std::int32_t newtca = 0, newtcn = 0;
+  bool dostep = true;
+  // The step's own values kept from pass to pass.
+  float prevas = 0.0f;
+  std::int32_t lhsnz1 = 0;
+  // Remembered under memory sharing of the LU nonzeros (H.2).
+  std::int32_t mmnz_kept = 0, mmnz1_kept = 0;
+  // The stretches of the run being timed.
+  stamp pass, equations, solve, backsolve, update, calculation, subinterval;
+  // What the top of the Solution file records of the run's choices.
+  solution_file::top_choices top;
+  bool top_written = false;
+  std::int32_t nwensalloksubint = 0;  // residual warnings of accepted subintervals
+  bool csiflud_fired = false, csifludexsi_fired = false;
+  // The accuracy summaries of an extrapolated subinterval: components by
+  // convergence code and by figures, of the updated data and of the results.
+  std::vector<std::int32_t> dsum = std::vector<std::int32_t>(18, 0), dnpfig = std::vector<std::int32_t>(21, 0);
+  std::vector<std::int32_t> vsum = std::vector<std::int32_t>(18, 0), vnpfig = std::vector<std::int32_t>(21, 0);
+  bool accstp = false;  // the accuracy test asks the run to stop
+};
+
+// The memory report for the LU store sizes given (the estimates of the
+// run's memory plan); the sizes held now with the largest of the run.
+void memory_report_for(const model_run& r, const loop_state& s, const memory_report::lu_sizes& sizes,
+                       termination::status_ref st);
+memory_report::lu_sizes lu_sizes_now();
+
+// "[CPU for <what> is <seconds> seconds.]" (F12.2).
+std::string cpu_line(std::string_view what, float seconds);
+
+// ---- The closure and the shocks of the first pass (reads-and-formulas part).
+
+// Finds the closure point and the shock point (the first pass of the run).
+void find_points(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// Before the statement blocks: the closure block and the shocks.
+void before_blocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// Between the two groups of blocks: shocks given as final levels.
+void between_blocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// After the blocks (and after each extra statement): the closure block and
+// the shocks when their point has been reached.
+void after_blocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+
+// ---- The end of the reads-and-formulas part of a simulation.
+
+// The checks that closure and shocks were settled, and the pre-simulation
+// levels values (before the data files are closed). check 1 or 2: the
+// first or the second form of the closure check.
+void consistency_checks(model_run& r, loop_state& s, int check, termination::status_ref st);
+void presimulation_levels(model_run& r, loop_state& s, termination::status_ref st);
+
+// ---- Storage set-up after the preliminary pass of a simulation.
+void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+
+// ---- The equations part, the solve and its outcome.
+void equations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// Between the equations part and the solve, the solve and its outcome; the
+// closing calculation solves nothing. Clears s.contsi when the subinterval
+// is to be redone.
+void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+
+// ---- Backsolve and update.
+// The results of the simulation on the Solution file (qgcmst).
+void write_results(model_run& r, loop_state& s, termination::status_ref st);
+void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+void update(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// The close of the update (also reached straight from a solve that asked
+// for a redo).
+void close_update(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+
+// ---- The end of a calculation, of a subinterval and of the simulation.
+void end_of_calculation(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+void end_of_simulation(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+
+}  // namespace trov::run_control::sim

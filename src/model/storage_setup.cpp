@@ -1,0 +1,250 @@
+// The end of the preliminary pass: the sizes of the main arrays checked, the
+// model report, the storage layout of updated coefficients and results, the
+// lists of the backsolved and the levels variables, the memory estimates,
+// the simulation arrays, every coefficient, the memory report and, in a
+// simulation, the model's variable and update arrays.
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "base/kr_output.h"
+#include "closure/closure_setup.h"
+#include "diagnostics/memory_estimate.h"
+#include "diagnostics/model_report.h"
+#include "har_array/char_headers.h"
+#include "lu/lhs_memory.h"
+#include "lu/qgmnz.h"
+#include "model/sim_parts.h"
+#include "multistep/levels_values.h"
+#include "runfiles/qgun1.h"
+#include "simstep/condensed_layout.h"
+#include "simstep/memory_report.h"
+#include "simstep/storage_layout.h"
+#include "tables/char_coefficients.h"
+#include "tables/complementarity_table.h"
+#include "tables/condensed_tables.h"
+#include "tables/element_names.h"
+#include "tables/memory_sharing.h"
+#include "tables/mvinc1.h"
+#include "tables/psimmod1.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
+#include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/table.h"
+#include "values/coefficient_storage.h"
+#include "values/range_checks.h"
+#include "complementarity/run_state.h"
+#include "cmdfile/cmf_settings.h"
+
+namespace trov::run_control::sim {
+namespace {
+
+std::int32_t at_least_1(std::int64_t n) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 1, std::numeric_limits<std::int32_t>::max()));
+}
+
+bool gragg_like(std::string_view method) {
+  const auto m = fixed_text::trim_right(method);
+  return m == "gragg" || m == "midpt";
+}
+
+}  // namespace
+
+// The memory report for the sizes given, with the estimates of the run's
+// memory plan.
+void memory_report_for(const model_run& r, const loop_state& s, const memory_report::lu_sizes& sizes,
+                       termination::status_ref st) {
+  const auto& p = qgmemwf::vars();
+  memory_report::memory_estimates e;
+  e.formulasmem = p.formulasmem;
+  e.lusolvememexcmmnz = p.lusolvememexcmmnz;
+  e.backsolvemem = p.backsolvemem;
+  e.updatemem = p.updatemem;
+  e.extrapmem = p.extrapmem;
+  e.tmem2 = p.tmem2;
+  e.unshareableqgmem1 = p.unshareableqgmem1;
+  e.coeffmem = p.coeffmem;
+  e.updatedcoeffmem = p.updatedcoeffmem;
+  e.variablesmem = p.variablesmem;
+  e.dimmvmem = p.dimmvmem;
+  e.vnfgamem = p.vnfgamem;
+  e.sol1mem = p.sol1mem;
+  e.mstsolmem = p.mstsolmem;
+  memory_report::run_kind k;
+  k.autacc = qgrcw1::vars().autacc;
+  k.nsint = qgrun1::vars().nsint;
+  k.pgdsim = s.pgdsim;
+  k.svef = s.svef;
+  k.use48 = r.sw.use48;
+  memory_report::qgtmem(k, sizes, e, st);
+}
+
+// The sizes held now and the largest of the run.
+memory_report::lu_sizes lu_sizes_now() {
+  const auto& g = qgmnz::vars();
+  const auto& big = lu_memory::qgnzbg();
+  memory_report::lu_sizes z;
+  z.mmnz = g.mmnz;
+  z.mmnz1 = g.mmnz1;
+  z.mmnz2 = g.mmnz2;
+  z.mmnzbig = big.mmnzbig;
+  z.mmnz1big = big.mmnz1big;
+  z.mmnz2big = big.mmnz2big;
+  z.lhsnzbig = big.lhsnzbig;
+  return z;
+}
+
+void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+  auto& sim = mvinc1::sim();
+  auto& q = qbqgcom1::vars();
+  auto& m5 = mvinc5::vars();
+  const auto& c = r.counts;
+  const bool simulating = s.pgdsim;
+  if (qgmemwf::vars().csshm) {
+    coefficient_storage::qgdaac(st);
+    if (st.is_error()) return;
+  }
+  qgapr1(sim.prelim, sim.didpre, st);
+  if (st.is_error()) return;
+  // The equations are sized when the model has them or the closure is needed.
+  const bool doeqmd = s.pgdoeq || r.setup.doclos || qgrun1::vars().wrsvi;
+  model_report::system_sizes sizes;
+  qgapr2("qg", doeqmd, simulating, sizes, st);
+  if (st.is_error()) return;
+  m.xmnrow = sizes.xmnrow;
+  m.xmncol = sizes.xmncol;
+  m.xmcomp = sizes.xmcomp;
+  storage_layout::layout_flags lf;
+  lf.didpre = sim.didpre;
+  lf.runtcs = sim.runtcs;
+  lf.simrun = simulating;
+  lf.ucshm = c.ucshm;
+  lf.xmnrow = sizes.xmnrow;
+  const auto totals = storage_layout::qgapr3(lf, st);
+  if (st.is_error()) return;
+  q.totucmem = totals.tpucmi8;
+  m5.qbcol = totals.numcbval;
+  m.xbncol = totals.numcbval;
+  m.xsmres = at_least_1(totals.xsmresi8);
+  if (s.pgdoeq) {
+    qbqgcom1::setupvcwkst(st);
+    if (st.is_error()) return;
+    const auto& t = table::vars();
+    condensed_layout::qgobsz(q.numvc, *q.vcnind, *t.vcstn, *q.vcpgch, *q.ssz, *q.ncp, st);
+    if (st.is_error()) return;
+    condensed_layout::qgobsz(q.numeq, *q.eqnind, *q.eqstn, *q.eqpgch, *q.ssz, *q.neq, st);
+    if (st.is_error()) return;
+  }
+  if (simulating) {
+    closure_setup::qgcvc('b', q.numvc, *q.vcnam, *q.ncp, *q.vcstat, sim.numbvc, *sim.bvcnam, *sim.bvcncp, st);
+    if (st.is_error()) return;
+  }
+  m5.tlval = 0;
+  if (simulating && r.setup.dolev) {
+    levels_values::qglevc(sim.numbvc, *sim.vclvc1, m5.tlval, st);
+    if (st.is_error()) return;
+  }
+  if (sim.dopre) {
+    memory_estimate::qgmem1_args a1;
+    a1.doshck = r.setup.doshck;
+    a1.doeq = c.pgdoeq;
+    a1.doeqmd = doeqmd;
+    a1.scaleq = r.ondf.s.scaleq;
+    a1.tlval = m5.tlval;
+    a1.xmncol = sizes.xmncol, a1.xmnrow = sizes.xmnrow, a1.xmcomp = sizes.xmcomp;
+    a1.xmncoldouble = sizes.xmncoldouble, a1.xmnrowdouble = sizes.xmnrowdouble, a1.xmcompdouble = sizes.xmcompdouble;
+    a1.newterr_dim = m5.newterr_dim;
+    a1.tpucm = at_least_1(q.totucmem);
+    a1.xsmres = m.xsmres;
+    a1.xbncol = m.xbncol + 1;
+    a1.xrcow = at_least_1(totals.maxucsize);
+    a1.mmsbt = m5.mmsbt;
+    a1.nsint = qgrun1::vars().nsint;
+    a1.autacc = qgrcw1::vars().autacc;
+    a1.nmstsl = m5.nmstsl;
+    qgmem1(a1, st);
+    if (st.is_error()) return;
+    memory_estimate::qgmem2_args a2;
+    a2.doeq = c.pgdoeq;
+    a2.pgdsim = simulating;
+    a2.tcsmvc = c.tcsmvc, a2.xnumig = q.numig, a2.xcsrig = q.tcsrig, a2.xnumst = q.numst, a2.xnumss = q.numss;
+    a2.numcs = q.numcs, a2.ncsstn = c.ncsstn, a2.xnumwr = q.numwr, a2.numrd = q.numrd, a2.xnumfl = q.numfl;
+    a2.numvc = c.numvc, a2.nvcstn = c.nvcstn, a2.numeq = c.numeq, a2.neqstn = c.neqstn;
+    a2.numcvc = c.numcvc, a2.numbvc = c.numbvc, a2.xcvcsn = c.xcvcsn, a2.xbvcsn = c.xbvcsn;
+    qgmem2(a2, st);
+    if (st.is_error()) return;
+  }
+
+  // The simulation arrays.
+  const auto& mw = qgmemwf::vars();
+  const bool autac0 = cplog4::vars().autac0;
+  const bool several = qgrun1::vars().nsint > 1 || autac0;
+  std::string_view method = sim.method.view();
+  if (cplog::vars().cpdoap) method = cpch1::vars().meth0.view();
+  const auto alloc = [&](auto fn, std::int32_t n) {
+    if (st.is_error()) return;
+    fn(n, st);
+  };
+  m5.mmcomp = std::max(sizes.xmcomp, 1);
+  if (doeqmd) {
+    alloc(mvinc5::allmnr, sizes.xmnrow + 1);
+    alloc(mvinc5::all_newterr, r.setup.delnewtavailable ? sizes.xmnrow + 2 : 1);
+    alloc(mvinc5::allmnc, sizes.xmncol + 1);
+  }
+  alloc(mvinc5::allmli, (simulating || r.setup.doshck || r.setup.doclos) ? sizes.xmncol + 1 : 1);
+  alloc(mvinc5::allsh,
+        (simulating || r.setup.doshck) ? sizes.xmncol + 2 * sizes.xmcomp - sizes.xmnrow + 1 : 1);
+  if (sim.runtcs) {
+    simres0::allsmr(1, st);
+    alloc(mvinc5::allbnc, (simulating || r.setup.doshck) ? m.xbncol + 1 : 1);
+    const std::int32_t mbncol = m5.mbncol;
+    alloc(mvinc5::all_sol1, simulating && !mw.usesol1wk ? mbncol : 1);
+    alloc(mvinc5::all_lstsol, simulating && !mw.usesol1wk && gragg_like(method) ? mbncol : 1);
+    alloc(mvinc5::all_mstsol, simulating && !mw.usemstsolwk ? mbncol : 1);
+    alloc(mvinc5::all_levres, simulating ? mbncol : 1);
+    alloc(mvinc5::allsrw, simulating && !mw.nzshm ? std::max(1, 5 * sizes.xmnrow) : 1);
+    if (!st.is_error()) {
+      const bool cow = simulating && (gragg_like(sim.method.view()) || cplog::vars().cpdoap);
+      mvinc8::allcow("d", cow ? at_least_1(totals.maxucsize) : 1, st);
+    }
+  }
+  alloc(mvinc5::allfga, simulating && several && !mw.usefgawk ? m5.mbncol : 1);
+  alloc(mvinc5::allmv, simulating && several ? m5.mbncol : 1);
+  alloc(mvinc5::alldatnfga, simulating && several ? at_least_1(q.totucmem) : 1);
+  alloc(mvinc5::all_sim1, simulating && !mw.nzshm ? m5.mmnrow : 1);
+  alloc(mvinc5::all_scal, simulating && r.ondf.s.scaleq && !mw.nzshm ? m5.mmnrow : 1);
+  if (st.is_error()) return;
+  // Every coefficient gets its storage now (filled with zeros), so that a
+  // READ that finds no header, or a statement that does not run on a pass,
+  // leaves a coefficient whose values are 0 rather than none; the memory-
+  // saving modes allocate each coefficient when its statement needs it.
+  const auto& b = qgbas1::vars();
+  if (!b.datamaniplowmem && !b.datamanipminmem) {
+    coefficient_storage::qgalanpc(st);
+    if (st.is_error()) return;
+  }
+  mvinc4::allchcsmem("d", std::max<std::int64_t>(1, mvinc4::vars().tpchcsmem), st);
+  if (st.is_error()) return;
+  {
+    std::string svfm(1, ' ');
+    std::string lname(70, ' ');
+    getcvc(qgun1::vars().axtun, "SVFM", std::span<char>(svfm.data(), 1), 1, 1, 1, 1, 1, lname, st);
+    if (st.is_error()) return;
+    if (svfm[0] == 'y') {
+      coefficient_storage::qgchmmtog(st);
+      if (st.is_error()) return;
+    }
+  }
+  // The memory report with every LU store size given as 1.
+  memory_report_for(r, s, memory_report::lu_sizes{}, st);
+  if (st.is_error()) return;
+  if (simulating) {
+    if (b.isqgprog && r.md.allocate_variables) r.md.allocate_variables(st);
+    if (st.is_error()) return;
+    if (r.md.allocate_updates) r.md.allocate_updates(st);
+  }
+}
+
+}  // namespace trov::run_control::sim

@@ -1,0 +1,90 @@
+#!/bin/bash
+# Multi-step simulations of the tiny model: with a supply elasticity of -0.5
+# for food, x(food,r) = -0.5 * p(food), and p(food) raised by 100 per cent.
+# Johansen gives -50; Euler with 2 and 4 steps -37.5 and -32.96875; Gragg
+# with 2 and 4 steps -29.6875 and -29.391741 (the levels answer is
+# 2^-0.5 - 1, -29.289322 per cent). Every result of each run (x and the total
+# value t, which depends on the data updated pass by pass) and the updated
+# VOUT are compared with the recurrences computed apart from the program
+# (tiny_oracle.py): the shares of the shock per pass, the data updated as the
+# method updates it, the pass results combined as the method combines them.
+# Three subintervals of Euler calculations of 2 and 4 steps, extrapolated:
+# each subinterval's shares start from the fraction done before it (1/3, 2/3)
+# and the data it left, and the three results compound. With three
+# calculations the accuracy summaries end with the accuracy faces.
+source "$(dirname "$0")/lib/common.bash"
+bin="$(dirname "$trov")/tests"
+oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
+for tool in aux_writer tiny_prog har_values; do
+  [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
+done
+cp "$bin/tiny_prog" "$work/tiny" && cd "$work" || exit 1
+"$bin/aux_writer" "$tests/models/tiny/tiny.json" tiny >/dev/null || fail "writer failed"
+python3 - "$tests/models/tiny/tiny_data.json" > data.json <<'PY' || fail "data description"
+import json, sys
+d = json.load(open(sys.argv[1]))
+for a in d["arrays"]:
+    if a["header"] == "ELAS":
+        a["values"][0] = -0.5
+json.dump(d, sys.stdout)
+PY
+"$bin/aux_writer" --data data.json tiny.har >/dev/null || fail "data writer failed"
+
+# run NAME METHOD-STATEMENTS: a simulation with the Solution file NAME.sl4.
+run() {
+  cat > "$1.cmf" <<EOF
+KoramelLU = no ;
+NRP = yes ;
+$2
+file basedata = tiny.har ;
+updated file basedata = $1_upd.har ;
+file summary = $1_summary.har ;
+solution file = $1 ;
+exogenous p ;
+rest endogenous ;
+shock p("food") = 100 ;
+verbal description = Doubling the price of food ;
+EOF
+  out="$(./tiny -cmf "$1.cmf" </dev/null 2>&1)"; rc=$?
+  [ "$rc" -eq 0 ] || fail "$1: exit status $rc"$'\n'"$out"
+  "$bin/har_values" "$1.sl4" CUMS | grep -E '^-?[0-9]' > "$1.cums" || fail "$1: no CUMS"
+  "$bin/har_values" "$1_upd.har" VOUT | grep -E '^-?[0-9]' > "$1.vout" || fail "$1: no updated VOUT"
+}
+
+# The issue's figures: x(food,north) and x(food,south), components 1 and 4.
+check_food() {
+  local got
+  got="$(sed -n '1p;4p' "$1.cums" | tr '\n' ' ')"
+  python3 - "$got" "$2" "$1" <<'PY' || exit 1
+import sys
+got = [float(v) for v in sys.argv[1].split()]
+want = float(sys.argv[2])
+for g in got:
+    if abs(g - want) > 2e-5 * abs(want):
+        sys.exit(f"FAIL: {sys.argv[3]}: x(food) = {got}, expected {want}")
+PY
+}
+
+run johansen "method = johansen ;"
+check_food johansen -50
+python3 "$oracle" results data.json euler 1 100 johansen.cums johansen.vout || exit 1
+for n in 2 4; do
+  run "euler$n" "method = euler ; steps = $n ;"
+  run "gragg$n" "method = gragg ; steps = $n ;"
+  python3 "$oracle" results data.json euler "$n" 100 "euler$n.cums" "euler$n.vout" || exit 1
+  python3 "$oracle" results data.json gragg "$n" 100 "gragg$n.cums" "gragg$n.vout" || exit 1
+done
+run subint "method = euler ; steps = 2 4 ; subintervals = 3 ;"
+for k in 1 2 3; do has "$out" "  +++>  Beginning subinterval number $k." "subintervals"; done
+lacks "$out" "Beginning subinterval number 4" "subintervals"
+python3 "$oracle" subintervals data.json 3 2 4 100 subint.cums subint.vout || exit 1
+# The accuracy faces are given with three calculations, not with two.
+lacks "$out" 'Variable accuracy "face" number is' "two calculations"
+run three "method = gragg ; steps = 2 4 6 ;"
+has "$out" '  Variable accuracy "face" number is ' "three calculations"
+has "$out" '  Data accuracy "face" number is ' "three calculations"
+check_food euler2 -37.5
+check_food euler4 -32.96875
+check_food gragg2 -29.6875
+check_food gragg4 -29.391741
+exit 0

@@ -1,0 +1,83 @@
+#!/bin/bash
+# Simulations of the tiny model on its committed description and data, from
+# start to end: a one-step Johansen simulation of a 10 per cent rise in the
+# price of food (the Command file with "KoramelLU = no ; NRP = yes ; method =
+# johansen ;", the closure, the shock, the verbal description and the
+# Solution file name) exits 0 and writes a Solution file whose results are
+# the solution of the model's linear equations computed here (tiny_oracle.py,
+# written apart from the program), whose lists and levels hold together, and
+# the LOG shows the stretches of the run in their order. The same run without
+# the "KoramelLU = no" statement takes the program's own LU path, which the
+# step does not have yet: it stops saying so.
+source "$(dirname "$0")/lib/common.bash"
+bin="$(dirname "$trov")/tests"
+oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
+for tool in aux_writer tiny_prog har_values; do
+  [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
+done
+cp "$bin/tiny_prog" "$work/tiny" && cd "$work" || exit 1
+"$bin/aux_writer" "$tests/models/tiny/tiny.json" tiny >/dev/null || fail "writer failed"
+"$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
+cat > m1.cmf <<'EOF'
+KoramelLU = no ;
+NRP = yes ;
+method = johansen ;
+file basedata = tiny.har ;
+updated file basedata = tiny_upd.har ;
+file summary = summary.har ;
+solution file = m1 ;
+exogenous p ;
+rest endogenous ;
+shock p("food") = 10 ;
+verbal description = A 10 per cent rise in the price of food ;
+EOF
+out="$(./tiny -cmf m1.cmf -lon m1.log </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 0 ] || fail "M1: exit status $rc"$'\n'"$out"
+[ -f m1.sl4 ] || fail "M1: no Solution file"
+
+# The Solution file's headers against the closed form and each other.
+mkdir h
+for hd in CUMS SHOC VCNI VCSP VNCP OREX ORND SHCK LEVB LEVA; do
+  "$bin/har_values" m1.sl4 "$hd" | grep -E '^-?[0-9]' > "h/$hd.txt" || fail "M1: no header $hd"
+done
+"$bin/har_values" tiny_upd.har VOUT | grep -E '^-?[0-9]' > vout.txt || fail "M1: no updated VOUT"
+python3 "$oracle" results "$tests/models/tiny/tiny_data.json" johansen 1 10 h/CUMS.txt vout.txt || exit 1
+python3 "$oracle" solution_file h "$tests/models/tiny/tiny.json" || exit 1
+
+# The LOG: the stretches of the run in their order, to the end.
+log="$(cat m1.log)"
+order=(" --->  Beginning the preliminary pass (aimed at sets and subsets)."
+       " ------- MODEL REPORT ------"
+       " --->  Beginning pass number 1 of 1-pass calculation."
+       " CHOICE OF ECONOMIC ENVIRONMENT"
+       "(Completed specifying a closure.)"
+       " SHOCKS"
+       " Writing TOT(REG)"
+       " [Starting QGCSM2W submatrices]"
+       " Equation 'E_x'"
+       " Equation 'E_t'"
+       " VERBAL DESCRIPTION IS AS FOLLOWS:"
+       " A 10 per cent rise in the price of food"
+       " (Beginning a simulation.)"
+       " (Cumulative solution obtained.)"
+       " (Beginning the backsolve after pass 1 of this 1-pass calculation.)"
+       " (Beginning the update after pass 1 of this 1-pass calculation.)"
+       " (Final cumulative solution written to Solution file.)"
+       " Maximum residual ratio across whole simulation is"
+       " (The program has completed without error.)")
+at=0
+for line in "${order[@]}"; do
+  n="$(grep -nF -- "$line" <<<"$log" | awk -F: -v at="$at" '$1 > at {print $1; exit}')"
+  [ -n "$n" ] || fail "M1 LOG: no line '$line' after line $at"$'\n'"$log"
+  at="$n"
+done
+# One pass: no second pass, no extrapolation.
+lacks "$log" "Beginning pass number 2" "M1 LOG"
+lacks "$log" "Beginning the extrapolation" "M1 LOG"
+
+# The program's own LU path.
+grep -v '^KoramelLU' m1.cmf | sed 's/^solution file = m1/solution file = own/' > own.cmf
+out="$(./tiny -cmf own.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -ne 0 ] || fail "own LU path: exit status 0"
+has "$out" "(E-The program's own LU path is not available in the step)" "own LU path"
+exit 0
