@@ -42,7 +42,7 @@ void qgwceqinfo(std::string_view caller, termination::status_ref errmes) {
     const auto len = static_cast<std::size_t>(std::clamp<std::int32_t>(d.lmodnm - 1, 0, 128));
     fname = std::string(d.modnam.data(), len) + "-ceqexplen.har";
     kr_output::kr_to_out("t", 0,
-                         "\\nExpression lengths in submatrices in the condensed equation system have been written "
+                         "\\\\nExpression lengths in submatrices in the condensed equation system have been written "
                          "to file " + fname);
   } else if (caller == "qg") {
     const auto& r = qgrun1::vars();

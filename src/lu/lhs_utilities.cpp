@@ -120,13 +120,13 @@ void qgcsp(std::int32_t nrow, std::int32_t nz1, std::span<const float> coef1, st
           found = true;
           break;
         }
-        out("\\n Entry number " + std::to_string(k1) + " in matrix 1 has a different value  in matrix 2.\\n This "
+        out("\\\\n Entry number " + std::to_string(k1) + " in matrix 1 has a different value  in matrix 2.\\\\n This "
             "entry is equal to " + re(v1) + " in matrix 1 but to " + re(coef2[at(k2)]) + " in matrix 2.");
         out(" This entry is in row " + std::to_string(r) + " and column " + std::to_string(j) + " of both matrices.");
         ++errors;
       }
       if (found || errors >= maxerrors) continue;
-      out("\\n Entry number " + std::to_string(k1) + " in matrix 1 is not in matrix 2.\\n This entry is equal to " +
+      out("\\\\n Entry number " + std::to_string(k1) + " in matrix 1 is not in matrix 2.\\\\n This entry is equal to " +
           re(v1) + ".");
       out(" This entry is in row " + std::to_string(r) + " and column " + std::to_string(j) + " of matrix 1.");
       ++errors;

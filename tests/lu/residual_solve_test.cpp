@@ -422,6 +422,9 @@ TEST_F(ResidualSolveTest, EquationWarningsByClass) {
        p = r.out.find("%%WARNING. Equation", p + 1))
     ++count;
   EXPECT_EQ(count, 10u);
+  EXPECT_EQ(r.out.find('\\'), std::string::npos) << r.out;
+  // The warning's two parts are two lines.
+  EXPECT_NE(r.out.find("is not satisfied very accurately.\n  (Sum of its terms is"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("(%% Another 2 such warnings for this RHS have been suppressed.)"), std::string::npos) << r.out;
   EXPECT_EQ(lu_residual::lnwens().nwens, 12);
   EXPECT_EQ(sum, 12.0);
@@ -437,7 +440,7 @@ TEST_F(ResidualSolveTest, AccuracyWarningsOfTheRefinement) {
     const char* text;  // nullptr: no warning
   };
   const tc cases[] = {
-      {"12.5 digits", 'c', 10.0f, 10.0f * std::pow(10.0f, 12.5f), false, "\\b [Lose at least 10 figs.]"},
+      {"12.5 digits", 'c', 10.0f, 10.0f * std::pow(10.0f, 12.5f), false, " [Lose at least 10 figs.]"},
       {"4.7 digits", 'c', 10.0f, 10.0f * std::pow(10.0f, 4.7f), false, "[Lose 4 figs.]"},
       {"p below 0.1", 'p', 0.05f, 100.0f, false, nullptr},
       {"p below 0.1, option 29", 'p', 0.05f, 100.0f, true, "[Lose 3 figs.]"},
@@ -458,6 +461,8 @@ TEST_F(ResidualSolveTest, AccuracyWarningsOfTheRefinement) {
     const std::vector<float> x = {c.x};
     const auto r = test_support::run_captured([&] { lu_refine::accuracy_warnings(1, x, "Cumulative solution", false, st); });
     ASSERT_FALSE(r.stopped) << c.name << r.out;
+    // Breaks are taken or dropped: no marker reaches the output.
+    EXPECT_EQ(r.out.find('\\'), std::string::npos) << c.name << r.out;
     if (c.text) {
       EXPECT_NE(r.out.find(c.text), std::string::npos) << c.name << r.out;
       EXPECT_NE(r.out.find("ITERATIVE REFINEMENT ACCURACY WARNINGS"), std::string::npos) << c.name;
@@ -536,6 +541,8 @@ TEST_F(ResidualSolveTest, PackageStatusesExplained) {
       lu_failures::lniflg("qg", c.which, c.iflag, c.info, c.calctp, 100, "MMNZ1", 100, "MMNZ", 50, 50, st);
     });
     EXPECT_EQ(r.stopped, c.stops) << c.name << r.out;
+    // Every break of the messages is a line of its own, never a marker.
+    EXPECT_EQ(r.out.find('\\'), std::string::npos) << c.name << r.out;
     if (c.text) {
       EXPECT_EQ(st.substr(0, std::string(c.text).size()), c.text) << c.name;
     }
