@@ -23,6 +23,11 @@
 #include "lu/ma28_data.h"
 #include "lu/ma48.h"
 #include "lu/ma48mod.h"
+#include "lu/pivot_threshold.h"
+#include "lu/rhs_solve.h"
+#include "tables/condensed_tables.h"
+#include "tables/krcm.h"
+#include "tables/sim_work_arrays.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
 
@@ -503,6 +508,152 @@ TEST_F(LuFileTest, DamagedMa28FilesAreRefused) {
       EXPECT_TRUE(guards_intact());
       close();
     }
+  }
+}
+
+// The solve of all right-hand sides of a step (two subtotals, then the
+// cumulative solution in column 1) with the MA48 factors held in a, irn and
+// keep, as the own path's step solve calls it; the columns hold b negated.
+std::vector<float> solve_step(std::int32_t n, std::span<float> a, std::span<std::int32_t> irn,
+                              std::span<std::int32_t> keep, const std::vector<std::vector<float>>& b, bool scaleq,
+                              std::span<const float> cscal, std::string& st) {
+  std::int32_t nn = n;
+  mvinc5::all_sim1(nn, st);
+  std::int32_t ns = 4 * n + 10;
+  mvinc5::allsrw(ns, st);
+  auto& mt = mvinc1::sim();
+  mvinc1::allcvc(1, st);
+  mt.numcvc = 1;
+  (*mt.endcmp)[0] = n;
+  (*mt.cvctp)[0] = 'c';
+  auto& mv = mvinc5::vars();
+  float cntl[5];
+  std::int32_t icntl[9], info[12] = {};
+  float error[3] = {};
+  ma48i(cntl, icntl);
+  std::vector<std::int32_t> iww(static_cast<std::size_t>(n));
+  std::vector<float> cumcol(3 * static_cast<std::size_t>(n));
+  for (std::size_t c = 0; c < 3; ++c)
+    for (std::int32_t i = 0; i < n; ++i) cumcol[c * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] = -b[c][static_cast<std::size_t>(i)];
+  lu_solve::qgs1c_args q;
+  q.totrow = n;
+  q.mmnrw2 = n;
+  q.nsubto = 2;
+  q.cumcol = cumcol;
+  q.rhs = *mv.rhs;
+  q.f.use48 = true;
+  q.f.mmnz48 = static_cast<std::int32_t>(a.size());
+  q.f.a = a.data();
+  q.f.irn = irn.data();
+  q.f.keep = keep.data();
+  q.f.cntl = cntl;
+  q.f.icntl = icntl;
+  q.f.error = error;
+  q.f.info = info;
+  q.f.iww = iww.data();
+  q.lhs.use48 = true;
+  q.lhs.keep = keep;
+  q.lhs.coefor = a;
+  q.lhs.rowor = irn;
+  std::vector<double> rd(static_cast<std::size_t>(n));
+  q.wk = {*mv.itrefr, *mv.simrw, *mv.itrefy, rd, *mv.itrfar};
+  q.scaleq = scaleq;
+  q.cscal = cscal;
+  const auto r = run_captured([&] { lu_solve::qgs1c(q, st); });
+  EXPECT_FALSE(r.stopped) << r.out;
+  return cumcol;
+}
+
+TEST_F(LuFileTest, ARunThatUsesASavedDecompositionSolvesAsTheRunThatSavedIt) {
+  // The first run factorises on the own path, solves its step and saves the
+  // LU file with U; the second settles U from the file, reads the factors
+  // into arrays sized by the file's own count and solves the same step.
+  auto t = lu_test::random_system(90, 0.08, 6, 0, 0, 31);
+  t.add(1, 2, 0.25f);  // a duplicate entry, summed by the analysis
+  const std::int32_t n = t.n;
+  std::vector<std::vector<float>> b(3, std::vector<float>(static_cast<std::size_t>(n)));
+  std::mt19937 rng(32);
+  std::uniform_real_distribution<float> u01(-1.0f, 1.0f);
+  for (auto& col : b)
+    for (auto& v : col) v = u01(rng);
+  std::vector<float> rs(static_cast<std::size_t>(n)), cs(static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) {
+    rs[static_cast<std::size_t>(i)] = 1.0f + 0.01f * static_cast<float>(i);
+    cs[static_cast<std::size_t>(i)] = 2.0f - 0.01f * static_cast<float>(i);
+  }
+  for (const std::string type : {"ha", "4b"}) {
+    for (const bool scaled : {false, true}) {
+      SCOPED_TRACE(type + (scaled ? " scaled" : ""));
+      reset_run_state();
+      auto f = factors48(t, true);
+      std::string st = blank70();
+      const auto first = solve_step(n, f.a, f.irn, f.keep, b, scaled, cs, st);
+      create(type);
+      lf::lu_out out{true, 0.37f, n, {0, f.lunz}, f.a, {}, f.irn, f.keep, scaled, rs, cs};
+      lf::lnwlu(unit_, type, out, st);
+      ASSERT_FALSE(st.starts_with("E")) << st;
+      close();
+
+      reset_run_state();  // a new run
+      reopen();
+      float u = 0.0f;
+      st = blank70();
+      auto r = run_captured([&] { lu_threshold::lnusp(true, unit_, u, krcm::store(), st); });
+      ASSERT_FALSE(r.stopped) << r.out;
+      EXPECT_EQ(u, 0.37f);
+      EXPECT_NE(r.out.find("Value of U from old LU file is 0.37"), std::string::npos) << r.out;
+      bool use48 = false;
+      std::int32_t lunz = 0;
+      lf::lnrnlu(unit_, use48, lunz, st);
+      ASSERT_TRUE(use48);
+      std::vector<float> a(static_cast<std::size_t>(lunz)), rs2(static_cast<std::size_t>(n)), cs2(static_cast<std::size_t>(n));
+      std::vector<std::int32_t> irn(static_cast<std::size_t>(lunz)), keep(10 * static_cast<std::size_t>(n) + 7);
+      lf::lu_in in{a, {}, irn, keep, rs2, cs2, 0, f.lhsnz};
+      lf::lu_read got;
+      r = run_captured([&] { got = lf::lnrlu(unit_, n, in, st); });
+      ASSERT_FALSE(r.stopped) << r.out << st;
+      EXPECT_EQ(got.scaleq, scaled);
+      const auto second = solve_step(n, a, irn, keep, b, got.scaleq, cs2, st);
+      // Every column, bit for bit (the accuracy of the first run's solve is
+      // the business of the solve's own tests).
+      EXPECT_EQ(second, first);
+      close();
+    }
+  }
+}
+
+TEST_F(LuFileTest, AThresholdOutsideItsRangeOnAnOldFileIsMovedWithAWarning) {
+  for (const std::string type : {"ha", "4b"}) {
+    SCOPED_TRACE(type);
+    reset_run_state();
+    create(type);
+    std::string st = blank70();
+    const std::vector<float> a(4, 1.0f);
+    const std::vector<std::int32_t> irn(4, 1), keep(40, 1);
+    // Only U is needed: the package's records may follow or not.
+    if (type == "ha") {
+      const std::vector<float> u(1, 0.005f);
+      putrv(unit_, "UVAL", u, 1, 1, 1, 1, "", st);
+    } else {
+      std::vector<std::byte> b(4);
+      std::memcpy(b.data(), "UVAL", 4);
+      ASSERT_EQ(fio::write_record(unit_, b), 0);
+      char r[8] = {' ', ' ', ' ', ' '};
+      const float u = 0.005f;
+      std::memcpy(r + 4, &u, 4);
+      b.assign(8, std::byte{0});
+      std::memcpy(b.data(), r, 8);
+      ASSERT_EQ(fio::write_record(unit_, b), 0);
+    }
+    reopen();
+    float u = 0.0f;
+    const auto r = run_captured([&] { lu_threshold::lnusp(true, unit_, u, krcm::store(), st); });
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_EQ(u, 0.01f);
+    EXPECT_NE(r.out.find("Value of U from old LU file is"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("%%WARNING:  value of U must be between 0.01 and one."), std::string::npos) << r.out;
+    EXPECT_EQ(st.substr(0, 32), "W-U must be between 0.01 and one");
+    close();
   }
 }
 
