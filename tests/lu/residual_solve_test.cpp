@@ -358,13 +358,14 @@ TEST_F(ResidualSolveTest, ResultsDoNotDependOnTheNumberOfThreads) {
   for (auto& col : b)
     for (auto& v : col) v = u(rng);
   const int saved = omp_get_max_threads();
-  for (bool trans : {false, true}) {
+  for (const int way : {0, 1, 2, 3}) {
+    const bool trans = way % 2 == 1, own = way >= 2;
     omp_set_num_threads(1);
-    const solved one = solve_all(t, trans, 20000, b, st_);
+    const solved one = solve_all(t, trans, 20000, b, st_, own);
     omp_set_num_threads(8);
-    const solved eight = solve_all(t, trans, 20000, b, st_);
-    EXPECT_EQ(one.cumcol, eight.cumcol) << trans;
-    EXPECT_EQ(one.sumratio, eight.sumratio) << trans;
+    const solved eight = solve_all(t, trans, 20000, b, st_, own);
+    EXPECT_EQ(one.cumcol, eight.cumcol) << trans << own;
+    EXPECT_EQ(one.sumratio, eight.sumratio) << trans << own;
   }
   omp_set_num_threads(saved);
 }
