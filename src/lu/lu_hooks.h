@@ -1,6 +1,7 @@
 // The services of higher groups that the LU layer calls at run time: the
 // check for empty rows and columns of the left-hand side (the result files'
-// eqrcz2), which the final check before a factorisation runs. The providing
+// eqrcz2), which the final check before a factorisation runs, and the writer
+// of the equation-block headers of the Equations file (wreqi). The providing
 // groups fill the entries when the program is loaded; the LU layer calls
 // through `call` (see base/base_hooks.h).
 #pragma once
@@ -40,6 +41,13 @@ struct table {
                            std::span<const std::int32_t> irn, std::span<const std::int32_t> icn,
                            const lhs_names& names, std::int32_t dmrwpt, std::int32_t dmclpt,
                            termination::status_ref errmes) = nullptr;
+  // Writes the equation-block headers EQNM, EQSZ, EQNA, EQAR and EQLB of the
+  // numeq blocks given to the Equations file on lunit, in the layout
+  // writetype ("ha" or "4b"); eqstn holds their set numbers, block after block.
+  void (*wreqi)(std::int32_t lunit, std::string_view writetype, std::int32_t numeq,
+                std::span<const fixed_text::text<20>> eqnam, std::span<const std::int32_t> eqsz,
+                std::span<const std::int32_t> eqnind, std::span<const std::int32_t> eqstn,
+                std::span<const fixed_text::text<80>> eqlb, termination::status_ref errmes) = nullptr;
 };
 
 // The one table of the program (wiring, not run state).

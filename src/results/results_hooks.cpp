@@ -5,7 +5,8 @@
 // (qgtricss); the value routines reach the writers behind READ, WRITE and
 // DISPLAY statements; the step's files reach the Equations file's check and
 // writer; the LU layer's final check of the left-hand side lists its empty
-// rows and columns. Filled when the program is loaded.
+// rows and columns, and its description of the condensed system's equation
+// blocks goes to the Equations file. Filled when the program is loaded.
 #include "closure/closure_hooks.h"
 #include "lu/lu_hooks.h"
 #include "results/empty_rows_columns.h"
@@ -97,6 +98,7 @@ const bool g_hooks = [] {
   sf.row_text = &row_text_by_number;
   sf.column_text = &column_text_by_number;
   lu_hooks::hooks().eqrcz2 = &lhs_eqrcz2;
+  lu_hooks::hooks().wreqi = &equations_file::wreqi;
   return true;
 }();
 
