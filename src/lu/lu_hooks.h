@@ -1,13 +1,15 @@
 // The services of higher groups that the LU layer calls at run time: the
 // check for empty rows and columns of the left-hand side (the result files'
-// eqrcz2), which the final check before a factorisation runs, and the writer
-// of the equation-block headers of the Equations file (wreqi). The providing
+// eqrcz2), which the final check before a factorisation runs, the writer of
+// the equation-block headers of the Equations file (wreqi) and the label of
+// a row (the equation and its elements) in the layer's reports. The providing
 // groups fill the entries when the program is loaded; the LU layer calls
 // through `call` (see base/base_hooks.h).
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "base/base_hooks.h"
@@ -48,6 +50,10 @@ struct table {
                 std::span<const fixed_text::text<20>> eqnam, std::span<const std::int32_t> eqsz,
                 std::span<const std::int32_t> eqnind, std::span<const std::int32_t> eqstn,
                 std::span<const fixed_text::text<80>> eqlb, termination::status_ref errmes) = nullptr;
+  // The label of row eqnum of the left-hand side: the equation's name and
+  // elements from the run's tables; "number <eqnum>" while they are not
+  // there.
+  std::string (*row_label)(std::int32_t eqnum, termination::status_ref errmes) = nullptr;
 };
 
 // The one table of the program (wiring, not run state).

@@ -248,13 +248,15 @@ TEST_F(LhsCheckTest, ColumnsNameTheirVariableAndComponent) {
     const auto got = lu_lhs::locate_lhs_column(static_cast<std::int32_t>(c + 1), vcstat, endcmp, cvcncp, endlst);
     EXPECT_EQ(got.vcno, cols[c].vcno) << c + 1;
     EXPECT_EQ(got.cmpno, cols[c].cmpno) << c + 1;
+    EXPECT_EQ(model_of[static_cast<std::size_t>(got.cvcno - 1)], got.vcno) << c + 1;
   }
   const auto beyond = lu_lhs::locate_lhs_column(static_cast<std::int32_t>(cols.size() + 1), vcstat, endcmp, cvcncp,
                                                 endlst);
   EXPECT_EQ(beyond.vcno, 0);
 
-  // The label from the run's tables: the choice model's x(COM,REG), column 1
-  // is its component 5, (c2, eu).
+  // The label from the condensed system's tables (the choice model's
+  // variables without the backsolved "p"): column 1 is component 5 of
+  // x(COM,REG), (c2, eu).
   auto& q = qbqgcom1::vars();
   q.numvc = 6;
   q.vcstat = vcstat;
@@ -262,7 +264,12 @@ TEST_F(LhsCheckTest, ColumnsNameTheirVariableAndComponent) {
   s.endcmp = endcmp;
   s.cvcncp = cvcncp;
   mvinc5::vars().endlst = endlst;
-  const test_support::choice_model cm;
+  test_support::choice_model cm;
+  cm.vcnam = {"x", "y", "z", "big", "w"};
+  cm.vclvn = {"xlev", "ylev", "zlev", "biglev", "wlev"};
+  cm.vcnind = {2, 0, 1, 8, 2};
+  cm.vcstn = {1, 2, 2, 4, 4, 4, 4, 4, 4, 4, 4, 1, 2};
+  cm.vectle = {6, 1, 2, 1, 6};
   const auto labels = cm.tables();
   std::string st(70, ' ');
   EXPECT_EQ(lu_lhs::qglhscoldesc(1, labels, st), "x(\"c2\",\"eu\")");
