@@ -121,6 +121,7 @@ std::vector<std::pair<std::string, bool>> entries() {
       {"closure.qgwcvva", c.qgwcvva != nullptr},
       {"lu.eqrcz2", l.eqrcz2 != nullptr},
       {"lu.wreqi", l.wreqi != nullptr},
+      {"lu.row_label", l.row_label != nullptr},
   };
 }
 
