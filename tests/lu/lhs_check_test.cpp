@@ -18,9 +18,11 @@
 #include "lu/failure_reports.h"
 #include "lu/lhs_check.h"
 #include "lu/lhs_utilities.h"
+#include "lu/report_labels.h"
 #include "support/choice_model_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
+#include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
 
@@ -277,6 +279,49 @@ TEST_F(LhsCheckTest, ColumnsNameTheirVariableAndComponent) {
   EXPECT_EQ(lu_lhs::qglhscoldesc(5, labels, st), "w(\"c1\",\"usa\")");
   const auto r = test_support::run_captured([&] { lu_lhs::qglhscoldesc(99, labels, st); });
   EXPECT_TRUE(r.stopped);
+}
+
+TEST_F(LhsCheckTest, ReportsNameRowsAndColumnsFromTheRunsTables) {
+  std::string st(70, ' ');
+  // Before the tables are there: by number.
+  EXPECT_EQ(lu_labels::row_label(3, st), "number 3");
+  EXPECT_EQ(lu_labels::column_label(2, st), "number 2");
+  // One set REG = {north, south}; equations TOTAL and SUPPLY(REG), both
+  // condensed; variables p (condensed, scalar), q (backsolved), x(REG)
+  // (condensed, only its component 2 endogenous).
+  auto& q = qbqgcom1::vars();
+  q.numst = q.mmnst = 1;
+  q.stnam = std::vector<fixed_text::text<12>>{"REG"};
+  q.ssz = std::vector<std::int32_t>{2};
+  q.stelst = std::vector<char>{'k'};
+  q.stadd = std::vector<std::int32_t>{1};
+  q.sttp = std::vector<char>{'n'};
+  mvinc3::vars().mmel = 2;
+  mvinc3::vars().stel = std::vector<fixed_text::text<12>>{"north", "south"};
+  q.numeq = q.mmneq = 2;
+  q.eqnam = std::vector<fixed_text::text<20>>{"TOTAL", "SUPPLY"};
+  q.eqnind = std::vector<std::int32_t>{0, 1};
+  q.eqstat = std::vector<char>{'c', 'c'};
+  q.deqstn = 1;
+  q.eqstn = std::vector<std::int32_t>{1};
+  q.numvc = 3;
+  q.vcstat = std::vector<char>{'c', 'b', 'c'};
+  auto& s = mvinc1::sim();
+  s.numcvc = 2;
+  s.cvcnam = std::vector<fixed_text::text<15>>{"p", "x"};
+  s.cvclvn = std::vector<fixed_text::text<12>>{"plev", "xlev"};
+  s.cvcnin = std::vector<std::int32_t>{0, 1};
+  s.ncvcsn = 1;
+  s.cvcstn = std::vector<std::int32_t>{1};
+  s.cvcncp = std::vector<std::int32_t>{1, 2};
+  s.endcmp = std::vector<std::int32_t>{1, 1};
+  mvinc5::vars().endlst = std::vector<std::int32_t>{2};
+  EXPECT_EQ(lu_labels::row_label(1, st), "TOTAL");
+  EXPECT_EQ(lu_labels::row_label(3, st), "SUPPLY(\"south\")");
+  EXPECT_EQ(lu_labels::column_label(1, st), "p");
+  EXPECT_EQ(lu_labels::column_label(2, st), "x(\"south\")");
+  EXPECT_EQ(lu_labels::column_label(3, st), "number 3");  // no such column
+  EXPECT_NE(st.front(), 'E') << st;
 }
 
 }  // namespace lhs_check_test
