@@ -197,7 +197,7 @@ double solve_all(const coo& m, const std::vector<double>& b, int la, std::vector
   int ns = 4 * n + 10;
   mvinc5::allsrw(ns, st);
   auto& mt = mvinc1::sim();
-  mvinc1::allcvc(1, st);
+  if (!mt.endcmp) mvinc1::allcvc(1, st);  // one condensed variable, allocated once
   mt.numcvc = 1;
   (*mt.endcmp)[0] = n;
   (*mt.cvctp)[0] = 'c';
