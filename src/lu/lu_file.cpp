@@ -47,7 +47,8 @@ bool write_filled(std::int32_t unit, T value, termination::status_ref errmes) {
   std::memcpy(b.data(), fill.data(), 4);
   std::memcpy(b.data() + 4, &value, 4);
   if (const int ios = fio::write_record(unit, b); ios != 0) {
-    return stop(tag_w, "E-Write error on LU file", termination::write_err_id, errmes);
+    termination::status_stop(tag_w, "E-Write error on LU file", termination::write_err_id, errmes, ios, unit);
+    return false;
   }
   return true;
 }
@@ -173,7 +174,7 @@ void lnwlu(std::int32_t luunit, std::string_view writetype, const lu_out& lu, te
     }
     const std::int32_t nb = lu.ikeep1[static_cast<std::size_t>(6 * n + 4)];
     const std::int64_t nkeep = 6LL * n + 2 + 3LL * nb;
-    if (nb < 0 || nb > n || !fits(lu.ikeep1.size(), nkeep)) {
+    if (nb < 1 || nb > n || !fits(lu.ikeep1.size(), nkeep)) {
       stop(tag_w, "E-NumDiagBlocks problem", termination::prog_err_id, errmes);
       return;
     }
