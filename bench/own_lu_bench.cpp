@@ -8,8 +8,11 @@
 // matrices. Prints the times of analysis, factorisation, their sum and the
 // refactorisation with the pivots of the earlier factorisation (MA48B with
 // JOB = 2 against klu_refactor), a second own analysis that reuses the
-// pivots, the fill (the stored factors: L+U of the diagonal blocks and the
-// blocks off the diagonal) and the ratios to KLU.
+// pivots, the solve of a step's right-hand sides (three: two subtotals and
+// the cumulative solution) with the program's iterative refinement and
+// residual check (qgs1c) against klu_solve with the same refinement in
+// double precision, the fill (the stored factors: L+U of the diagonal blocks
+// and the blocks off the diagonal) and the ratios to KLU.
 // Run: own_lu_bench [scale [name part [solvers]]]; the trade-like matrix of a
 // million columns is asked for by the name part "million", the solvers as a
 // list of "own", "classic" and "klu". Messages of the analysis go to the
@@ -31,6 +34,9 @@
 #include "lu/ma48.h"
 #include "lu/ma48mod.h"
 #include "lu/ma50flo.h"
+#include "lu/rhs_solve.h"
+#include "tables/condensed_tables.h"
+#include "tables/sim_work_arrays.h"
 
 namespace {
 
@@ -165,9 +171,75 @@ double residual(const coo& m, const std::vector<double>& x, const std::vector<do
 }
 
 struct result {
-  double analyse = 0, factor = 0, refactor = 0, reanalyse = 0, fill = 0, relres = 0;
+  double analyse = 0, factor = 0, refactor = 0, reanalyse = 0, solve = 0, fill = 0, relres = 0;
   int status = 0;
 };
+
+// The right-hand sides of a step: the cumulative solution's b and two
+// subtotals.
+constexpr int nrhs = 3;
+std::vector<double> rhs_column(const std::vector<double>& b, int k) {
+  std::vector<double> c(b);
+  for (size_t i = 0; i < c.size(); ++i) c[i] = k == 0 ? b[i] : b[i] * (k == 1 ? 0.5 : -0.25) + (i % 3 == 0 ? 0.1 : 0.0);
+  return c;
+}
+
+// The step's solve of all right-hand sides with MA48 factors (qgs1c: each
+// column solved, refined with double-precision residuals until they stop
+// improving, then checked equation by equation). Returns its time; relres
+// gets the cumulative solution's relative residual.
+double solve_all(const coo& m, const std::vector<double>& b, int la, std::vector<float>& a, std::vector<int>& irn,
+                 std::vector<int>& keep, float* cntl, int* icntl, double& relres) {
+  const int n = m.n;
+  std::string st(70, ' ');
+  int nn = n;
+  mvinc5::all_sim1(nn, st);
+  int ns = 4 * n + 10;
+  mvinc5::allsrw(ns, st);
+  auto& mt = mvinc1::sim();
+  if (!mt.endcmp) mvinc1::allcvc(1, st);  // one condensed variable, allocated once
+  mt.numcvc = 1;
+  (*mt.endcmp)[0] = n;
+  (*mt.cvctp)[0] = 'c';
+  auto& mv = mvinc5::vars();
+  std::vector<float> cumcol(static_cast<size_t>(nrhs) * n);
+  // Column 1 the cumulative solution, then the subtotals; each holds its
+  // right-hand side negated.
+  for (int k = 0; k < nrhs; ++k) {
+    const auto c = rhs_column(b, k);
+    for (int i = 0; i < n; ++i) cumcol[static_cast<size_t>(k) * n + i] = -static_cast<float>(c[i]);
+  }
+  int info[12] = {};
+  float error[3] = {};
+  std::vector<int> iww(n);
+  std::vector<double> rd(n);
+  lu_solve::qgs1c_args q;
+  q.totrow = n;
+  q.mmnrw2 = n;
+  q.nsubto = nrhs - 1;
+  q.cumcol = cumcol;
+  q.rhs = *mv.rhs;
+  q.f.use48 = true;
+  q.f.mmnz48 = la;
+  q.f.a = a.data();
+  q.f.irn = irn.data();
+  q.f.keep = keep.data();
+  q.f.cntl = cntl;
+  q.f.icntl = icntl;
+  q.f.error = error;
+  q.f.info = info;
+  q.f.iww = iww.data();
+  q.lhs.use48 = true;
+  q.lhs.keep = keep;
+  q.lhs.coefor = std::span<float>(a.data(), static_cast<size_t>(la));
+  q.lhs.rowor = std::span<const int>(irn.data(), static_cast<size_t>(la));
+  q.wk = {*mv.itrefr, *mv.simrw, *mv.itrefy, rd, *mv.itrfar};
+  const double t0 = now();
+  lu_solve::qgs1c(q, st);
+  const double t = now() - t0;
+  relres = residual(m, std::vector<double>(cumcol.begin(), cumcol.begin() + n), b);
+  return t;
+}
 
 result run_own(const coo& m, const std::vector<double>& b) {
   result res;
@@ -243,14 +315,7 @@ result run_own(const coo& m, const std::vector<double>& b) {
     if (infob[0] < 0) res.status = infob[0];
     return t5 - t4;
   });
-  std::vector<float> rhs(n), x(n), wc(4 * static_cast<size_t>(n));
-  std::vector<int> iwc(n);
-  float err[3];
-  for (int i = 0; i < n; ++i) rhs[i] = static_cast<float>(b[i]);
-  int infoc[12];
-  ma48c(n, n, false, 1, static_cast<int>(la), a.data(), irn.data(), keep.data(), cntl, icntl, rhs.data(), x.data(),
-        err, wc.data(), iwc.data(), infoc);
-  res.relres = residual(m, std::vector<double>(x.begin(), x.end()), b);
+  res.solve = solve_all(m, b, static_cast<int>(la), a, irn, keep, cntl, icntl, res.relres);
   // The next step's analysis of the same pattern, reusing everything.
   load();
   double t3 = now();
@@ -327,14 +392,7 @@ result run_classic(const coo& m, const std::vector<double>& b) {
           iwb.data(), infob, rinfo);
     return now() - t3;
   });
-  std::vector<float> rhs(n), x(n), wc(4 * static_cast<size_t>(n));
-  std::vector<int> iwc(n);
-  float err[3];
-  for (int i = 0; i < n; ++i) rhs[i] = static_cast<float>(b[i]);
-  int infoc[12];
-  ma48c(n, n, false, 1, static_cast<int>(la), a.data(), irn.data(), keep.data(), cntl, icntl, rhs.data(), x.data(),
-        err, wc.data(), iwc.data(), infoc);
-  res.relres = residual(m, std::vector<double>(x.begin(), x.end()), b);
+  res.solve = solve_all(m, b, static_cast<int>(la), a, irn, keep, cntl, icntl, res.relres);
   return res;
 }
 
@@ -370,8 +428,47 @@ result run_klu(const coo& m, const std::vector<double>& b) {
     if (!klu_refactor(ap.data(), ai.data(), ax.data(), sym, num, &common)) res.status = common.status;
     return now() - t3;
   });
-  std::vector<double> x(b);
-  klu_solve(sym, num, n, 1, x.data(), &common);
+  // The same right-hand sides, each solved and refined in double precision
+  // by the same rule (corrections while the largest residual ratio falls,
+  // at most 10), then checked once more.
+  std::vector<double> x;
+  const double t0s = now();
+  for (int k = 0; k < nrhs; ++k) {
+    const auto c = rhs_column(b, k);
+    std::vector<double> xk(c), r(n), abs_terms(n);
+    klu_solve(sym, num, n, 1, xk.data(), &common);
+    auto worst_ratio = [&] {
+      for (int i = 0; i < n; ++i) {
+        r[i] = c[i];
+        abs_terms[i] = std::fabs(c[i]);
+      }
+      for (size_t q = 0; q < m.a.size(); ++q) {
+        const double term = m.a[q] * xk[m.jcn[q] - 1];
+        r[m.irn[q] - 1] -= term;
+        abs_terms[m.irn[q] - 1] += std::fabs(term);
+      }
+      double w = 0;
+      for (int i = 0; i < n; ++i)
+        if (abs_terms[i] > 0) w = std::max(w, std::fabs(r[i]) / abs_terms[i]);
+      return w;
+    };
+    double prev = worst_ratio();
+    for (int it = 0; it < 10 && prev > 0; ++it) {
+      std::vector<double> d(r);
+      klu_solve(sym, num, n, 1, d.data(), &common);
+      const std::vector<double> before(xk);
+      for (int i = 0; i < n; ++i) xk[i] += d[i];
+      const double ratio = worst_ratio();
+      if (ratio >= prev) {
+        xk = before;
+        break;
+      }
+      prev = ratio;
+    }
+    worst_ratio();  // the closing check of the solution
+    if (k == 0) x = xk;
+  }
+  res.solve = now() - t0s;
   res.relres = residual(m, x, b);
   klu_free_numeric(&num, &common);
   klu_free_symbolic(&sym, &common);
@@ -399,11 +496,14 @@ int main(int argc, char** argv) {
       {"convdiff2d", [&] { return convdiff2d(static_cast<int>(std::sqrt(sz(40000)))); }},
   };
   // One line per solver and matrix: times of analysis, factorisation, their
-  // sum and the refactorisation with the earlier pivots; the own path's
-  // reanalysis with reuse; fill; relative residual; then the ratios to KLU
-  // (when KLU ran) of analysis+factorisation, refactorisation and fill.
-  std::printf("| %-28s %9s | %-7s | %8s %8s %8s %8s | %8s | %10s | %7s | %-22s\n", "matrix", "nnz", "solver",
-              "analyse", "factor", "a+f", "refactor", "reuse a", "fill", "res", "/KLU: a+f refac fill");
+  // sum, the refactorisation with the earlier pivots and the solve of the
+  // step's right-hand sides with refinement; the own path's reanalysis with
+  // reuse; fill; relative residual of the cumulative solution; then the
+  // ratios to KLU (when KLU ran) of analysis+factorisation, refactorisation,
+  // solve and fill.
+  std::printf("| %-28s %9s | %-7s | %8s %8s %8s %8s %8s | %8s | %10s | %7s | %-29s\n", "matrix", "nnz", "solver",
+              "analyse", "factor", "a+f", "refactor", "solve", "reuse a", "fill", "res",
+              "/KLU: a+f refac solve fill");
   for (const auto& [kind, make] : mats) {
     if (!only.empty() && kind.find(only) == std::string::npos) continue;
     const coo m = make();
@@ -414,12 +514,14 @@ int main(int argc, char** argv) {
     auto line = [&](const char* solver, const result& r) {
       char ratios[64] = "";
       if (k) {
-        std::snprintf(ratios, sizeof ratios, "%6.2f %6.2f %6.2f", (r.analyse + r.factor) / (k->analyse + k->factor),
-                      r.refactor / k->refactor, r.fill / k->fill);
+        std::snprintf(ratios, sizeof ratios, "%6.2f %6.2f %6.2f %6.2f",
+                      (r.analyse + r.factor) / (k->analyse + k->factor), r.refactor / k->refactor,
+                      r.solve / k->solve, r.fill / k->fill);
       }
-      std::printf("| %-28s %9zu | %-7s | %8.3f %8.3f %8.3f %8.3f | %8.3f | %10.0f | %7.1e | %s%s\n", m.name.c_str(),
-                  m.a.size(), solver, r.analyse, r.factor, r.analyse + r.factor, r.refactor, r.reanalyse, r.fill,
-                  r.relres, ratios, r.status != 0 ? ("  (status " + std::to_string(r.status) + ")").c_str() : "");
+      std::printf("| %-28s %9zu | %-7s | %8.3f %8.3f %8.3f %8.3f %8.3f | %8.3f | %10.0f | %7.1e | %s%s\n",
+                  m.name.c_str(), m.a.size(), solver, r.analyse, r.factor, r.analyse + r.factor, r.refactor, r.solve,
+                  r.reanalyse, r.fill, r.relres, ratios,
+                  r.status != 0 ? ("  (status " + std::to_string(r.status) + ")").c_str() : "");
       std::fflush(stdout);
     };
     if (k) line("KLU", *k);

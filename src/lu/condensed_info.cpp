@@ -1,4 +1,5 @@
-// The submatrix nonzeros information file.
+// The equation blocks of the condensed system for the Equations file, and
+// the submatrix nonzeros information file.
 #include "lu/condensed_info.h"
 
 #include <algorithm>
@@ -7,16 +8,19 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/krbas1.h"
 #include "har_array/char_headers.h"
 #include "har_array/har_put.h"
 #include "har_array/new_files.h"
 #include "har_array/numeric_headers.h"
+#include "lu/lu_hooks.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
 #include "tables/condensed_tables.h"
 #include "tables/parser_stacks.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
+#include "values/subset_relations.h"
 
 namespace lu_ceq {
 
@@ -30,6 +34,96 @@ std::string trim_both(std::string_view s) {
 }
 }  // namespace
 
+void qgwcei(std::int32_t lunit, std::int32_t numeq, std::span<const char> eqstat,
+            std::span<const fixed_text::text<20>> eqnam, std::span<const std::int32_t> eqsz,
+            std::span<const std::int32_t> eqnind, std::span<const std::int32_t> eqstn,
+            std::span<const fixed_text::text<80>> eqlb, bool ignorepostsimsets, std::int32_t mmnst,
+            std::int32_t numst, std::span<const char> stpostsim, termination::status_ref errmes) {
+  constexpr std::string_view tagi = "QGWCEI";
+  kr_callinfo::guard guard(tagi);
+  auto stop = [&](std::string_view text) { termination::status_stop(tagi, text, termination::prog_err_id, errmes); };
+  const auto blocks = static_cast<std::size_t>(std::max(numeq, 0));
+  if (eqstat.size() < blocks || eqnam.size() < blocks || eqsz.size() < blocks || eqnind.size() < blocks ||
+      eqlb.size() < blocks) {
+    stop("E-Equation tables shorter than NUMEQ");
+    return;
+  }
+  // The count of condensed blocks and of their sets; the position in eqstn
+  // advances by every block's sets.
+  std::int32_t count = 0;
+  std::int64_t total = 0, stn = 0;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    if (eqnind[b] < 0) {
+      stop("E-Negative EQNIND");
+      return;
+    }
+    stn += eqnind[b];
+    if (eqstat[b] == 'c') {
+      ++count;
+      total += eqnind[b];
+    }
+  }
+  if (stn > static_cast<std::int64_t>(eqstn.size())) {
+    stop("E-EQSTN shorter than its sets");
+    return;
+  }
+  std::vector<fixed_text::text<20>> names;
+  std::vector<std::int32_t> sizes, nsets, sets;
+  std::vector<fixed_text::text<80>> labels;
+  names.reserve(static_cast<std::size_t>(count));
+  sets.reserve(static_cast<std::size_t>(std::max<std::int64_t>(total, 1)));
+  std::size_t pos = 0;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const auto nind = static_cast<std::size_t>(eqnind[b]);
+    if (eqstat[b] == 'c') {
+      names.push_back(eqnam[b]);
+      nsets.push_back(eqnind[b]);
+      labels.push_back(eqlb[b]);
+      if (eqsz[b] < 0) {
+        stop("E-Expected EQSZ > 0");
+        return;
+      }
+      sizes.push_back(eqsz[b]);
+      sets.insert(sets.end(), eqstn.begin() + static_cast<std::ptrdiff_t>(pos),
+                  eqstn.begin() + static_cast<std::ptrdiff_t>(pos + nind));
+    } else if (eqstat[b] != 'b' && eqsz[b] != 0) {
+      stop("E-Expected EQSZ = 0");
+      return;
+    }
+    pos += nind;
+  }
+  if (static_cast<std::int32_t>(names.size()) != count || static_cast<std::int64_t>(sets.size()) != total) {
+    stop("E-Count problem");
+    return;
+  }
+  if (ignorepostsimsets) {
+    if (numst < 0 || stpostsim.size() < static_cast<std::size_t>(numst)) {
+      stop("E-Set tables shorter than NUMST");
+      return;
+    }
+    std::vector<std::int32_t> ordsetno(static_cast<std::size_t>(std::max(numst, 1)), 0);
+    subset_relations::qgords(mmnst, numst, stpostsim, ordsetno, errmes);
+    if (errmes.begins_e()) return;
+    for (auto& st : sets) {
+      if (st < 1 || st > numst) {
+        stop("E-Set number out of range");
+        return;
+      }
+      st = ordsetno[static_cast<std::size_t>(st - 1)];
+    }
+  }
+  if (count == 0) {
+    stop("E-Unexpected TempNUMEQ2");
+    return;
+  }
+  if (sets.empty()) sets.push_back(0);  // declared length at least 1
+  lu_hooks::call(lu_hooks::hooks().wreqi, "wreqi", lunit, krbas1::vars().programeqfilewritetype.view(), count,
+                 std::span<const fixed_text::text<20>>(names), std::span<const std::int32_t>(sizes),
+                 std::span<const std::int32_t>(nsets),
+                 std::span<const std::int32_t>(sets),
+                 std::span<const fixed_text::text<80>>(labels), errmes);
+}
+
 void qgwceqinfo(std::string_view caller, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   const auto& q = qbqgcom1::vars();
@@ -42,7 +136,7 @@ void qgwceqinfo(std::string_view caller, termination::status_ref errmes) {
     const auto len = static_cast<std::size_t>(std::clamp<std::int32_t>(d.lmodnm - 1, 0, 128));
     fname = std::string(d.modnam.data(), len) + "-ceqexplen.har";
     kr_output::kr_to_out("t", 0,
-                         "\\nExpression lengths in submatrices in the condensed equation system have been written "
+                         "\\\\nExpression lengths in submatrices in the condensed equation system have been written "
                          "to file " + fname);
   } else if (caller == "qg") {
     const auto& r = qgrun1::vars();

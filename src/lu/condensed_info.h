@@ -1,3 +1,7 @@
+// The condensed system described in files. qgwcei hands the equation blocks
+// of the condensed system (names, sizes, quantifier sets, labels) to the
+// Equations file's writer when the step writes that file.
+//
 // The submatrix nonzeros information file (qgwceqinfo): a Header Array file
 // describing the condensed system that the step solves - the size of every
 // submatrix (one value per condensed equation and condensed variable, with
@@ -9,11 +13,27 @@
 // kind ("qorva") writes expression lengths under the model's name.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "base/fixed_text.h"
 #include "base/termination.h"
 
 namespace lu_ceq {
+
+// The equation blocks of status "c" (the condensed system) out of the numeq
+// blocks of the model's tables (status eqstat, names eqnam, sizes eqsz,
+// numbers of quantifier sets eqnind with their set numbers eqstn, block
+// after block, labels eqlb) go to the Equations file on lunit, in the
+// run's Equations-file layout. With ignorepostsimsets the set numbers are
+// those among the sets outside the post-sim part (0 for a post-sim set;
+// stpostsim holds the numst sets' flags). Tag "QGWCEI".
+void qgwcei(std::int32_t lunit, std::int32_t numeq, std::span<const char> eqstat,
+            std::span<const fixed_text::text<20>> eqnam, std::span<const std::int32_t> eqsz,
+            std::span<const std::int32_t> eqnind, std::span<const std::int32_t> eqstn,
+            std::span<const fixed_text::text<80>> eqlb, bool ignorepostsimsets, std::int32_t mmnst,
+            std::int32_t numst, std::span<const char> stpostsim, termination::status_ref errmes);
 
 // caller "qg" or "qorva"; reads the run's tables (qbqgcom1, mvinc1, qgrun1,
 // qbcddec). Tag "QGWCEQInfo".

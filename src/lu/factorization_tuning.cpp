@@ -86,14 +86,14 @@ void optimize_factorization(std::int32_t lhsnz, float /*uma28*/, std::int32_t* i
     return (t1 - t0) + (f1 - f0);
   };
 
-  lu::out_t("\\n\\n================ Starting KRLUEpsColFilter test ================\\n");
+  lu::out_t("\\\\n\\\\n================ Starting KRLUEpsColFilter test ================\\\\n");
   lu::out_t("    Note it is recommended to run this test with iz1=yes;");
   st.mmnz = st.mmnz48;
   std::int64_t best = std::numeric_limits<std::int64_t>::max();
   std::int32_t bestfilter = 0;
   for (std::int32_t i = 0; i < 5; ++i) {
     mf.lu_eps_col = testepscol[i];
-    lu::out_t(std::string("\\n Testing KRLUEpsColFilter value of ") + epscoltxt[i]);
+    lu::out_t(std::string("\\\\n Testing KRLUEpsColFilter value of ") + epscoltxt[i]);
     const std::int64_t total = one_try();
     if (total < best) {
       best = total;
@@ -101,12 +101,12 @@ void optimize_factorization(std::int32_t lhsnz, float /*uma28*/, std::int32_t* i
     }
   }
   mf.lu_eps_col = testepscol[bestfilter];
-  lu::out_t("\\n================ Starting KRLUSearchDepth test ================\\n");
+  lu::out_t("\\\\n================ Starting KRLUSearchDepth test ================\\\\n");
   best = std::numeric_limits<std::int64_t>::max();
   std::int32_t bestdepth = 0, recommended = 0;
   for (std::int32_t i = 0; i < 5; ++i) {
     mf.lu_max_search = testdepth[i];
-    lu::out_t("\\n Testing KRLUSearchDepth value of " + lu::istr(testdepth[i]));
+    lu::out_t("\\\\n Testing KRLUSearchDepth value of " + lu::istr(testdepth[i]));
     const std::int64_t total = one_try();
     if (total < best) {
       best = total;
@@ -114,8 +114,8 @@ void optimize_factorization(std::int32_t lhsnz, float /*uma28*/, std::int32_t* i
       recommended = info[3];
     }
   }
-  lu::out_t("\\n Finished all values for testing\\n");
-  lu::out_t("\\n Recommended input settings are:\\n");
+  lu::out_t("\\\\n Finished all values for testing\\\\n");
+  lu::out_t("\\\\n Recommended input settings are:\\\\n");
   lu::out_t(" KRLUSearchDepth  = " + lu::istr(testdepth[bestdepth]) + ";");
   lu::out_t(std::string(" KRLUEpsColFilter = ") + epscoltxt[bestfilter] + ";");
   lu::out_t(" start with mmnz  = " + lu::istr(recommended) + "; ! or larger");

@@ -47,7 +47,7 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
   }
   const std::int32_t info1 = info.empty() ? 0 : info[0];
   auto structural = [&](bool rank) {
-    out("\\n  %% Left-hand-side matrix is STRUCTURALLY singular.");
+    out("\\\\n  %% Left-hand-side matrix is STRUCTURALLY singular.");
     out("   This indicates that either the exogenous/endogenous split is not");
     out("    appropriate or else there is an error in the model implementation.");
     if (rank) out("   (Structural rank is " + num(info[9]) + ".)");
@@ -55,22 +55,22 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
     stop("E-LHS structurally singular", termination::user_err_id, errmes);
   };
   auto numerical = [&](bool rank) {
-    out("\\n  %% Left-hand-side matrix is NUMERICALLY singular.");
+    out("\\\\n  %% Left-hand-side matrix is NUMERICALLY singular.");
     if (rank) out("  (Numerical rank seems to be " + num(info[4]) + ".)");
     g.lhsing = true;
     stop("E-LHS numerically singular", termination::user_err_id, errmes);
   };
   const std::string nc = trim(namec), nr = trim(namer);
   auto not_enough = [] {
-    out("\\n  %% Not enough memory has been allocated to carry out");
+    out("\\\\n  %% Not enough memory has been allocated to carry out");
     out("    the LU decomposition of the left-hand-side matrix.");
   };
   auto advice = [&](std::int64_t newval) {
     if (which == "ma28a") {
-      out("\\n  The parameter " + nc + " must be increased\\n   from its present value of " + num(licn) + " to " +
+      out("\\\\n  The parameter " + nc + " must be increased\\\\n   from its present value of " + num(licn) + " to " +
           num(newval) + ".");
     } else {
-      out("\\n  The parameters " + nr + " and " + nc + "\\n   must be increased from their present value to " +
+      out("\\\\n  The parameters " + nr + " and " + nc + "\\\\n   must be increased from their present value to " +
           num(newval) + ".");
     }
   };
@@ -85,9 +85,9 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
   auto verdict = [&](std::string text) {
     if (text.size() > 70) text.resize(70);
     if (caller == "qg") {
-      out("\\n  You should edit this QORVA-generated program to make this change or\\n   rerun QORVA and choose Code "
+      out("\\\\n  You should edit this QORVA-generated program to make this change or\\\\n   rerun QORVA and choose Code "
           "option CDM to set the desired values.");
-      out("  In either case you must then recompile and relink\\n   the program before running it again.");
+      out("  In either case you must then recompile and relink\\\\n   the program before running it again.");
     }
     stop(text, termination::user_err_id, errmes);
   };
@@ -98,7 +98,7 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
     advice(newval);
     if (calctp == "m") {
       out("  (Increasing to this value will ensure completion of the LU decomposition");
-      out("   for the current step of your multi-step calculation, but it may need to \\n   be more for subsequent "
+      out("   for the current step of your multi-step calculation, but it may need to \\\\n   be more for subsequent "
           "steps.)");
     }
     verdict("E-Must increase " + nc);
@@ -114,29 +114,29 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
       case -6:
         if (licn < minicn) uncertain(minicn);
         if (lirn < minirn) {
-          out("\\n  %% Not enough memory has been allocated to carry out\\n    the LU decomposition of the "
-              "left-hand-side matrix.\\n   (IFLAG returned from MA28A has the value " + num(iflag) + ".)");
-          out("\\n  The parameter " + nr + " must be increased\\n   from its present value of " + num(lirn) + " to " +
+          out("\\\\n  %% Not enough memory has been allocated to carry out\\\\n    the LU decomposition of the "
+              "left-hand-side matrix.\\\\n   (IFLAG returned from MA28A has the value " + num(iflag) + ".)");
+          out("\\\\n  The parameter " + nr + " must be increased\\\\n   from its present value of " + num(lirn) + " to " +
               num(minirn) + ".");
           out("  However the value " + num(minirn) + " may not be large enough to ensure completion of");
           out("   the LU decomposition, so we suggest using a larger value if possible.");
         }
         return verdict("E-Must increase " + nc + " and/or " + nr);
       default:
-        out("\\n  After call to MA28A, IFLAG = " + num(iflag) + ".");
+        out("\\\\n  After call to MA28A, IFLAG = " + num(iflag) + ".");
         return stop("E--Problem detected in MA28A", termination::user_err_id, errmes);
     }
   }
   if (which == "ma48c") {
     if (info1 == 0) return;
     if (info1 == -8) {
-      out("\\n %%WARNING. Iterative refinement in MA48C has not converged.\\n   The LHS matrix may be very "
+      out("\\\\n %%WARNING. Iterative refinement in MA48C has not converged.\\\\n   The LHS matrix may be very "
           "ill-conditioned.");
       errmes.set("W-Iterative refinement in MA48C did not converge");
       termination::krwrn("in", "accuracy", 1);
       return;
     }
-    out("\\n  After call to MA48C, INFO(1) = " + num(info1) + ".");
+    out("\\\\n  After call to MA48C, INFO(1) = " + num(info1) + ".");
     return stop("E--Problem detected in MA48C", termination::user_err_id, errmes);
   }
   if (info1 == 0) return;
@@ -155,7 +155,7 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
     if (info1 == 2) return numerical(true);
     if (info1 == -3) return one_size(info[3]);
   }
-  out("\\n  After call to " + which + ", INFO(1) = " + num(info1) + ".");
+  out("\\\\n  After call to " + which + ", INFO(1) = " + num(info1) + ".");
   stop("E--Problem detected in MA48A/MA48B", termination::user_err_id, errmes);
 }
 

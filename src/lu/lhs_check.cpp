@@ -93,8 +93,8 @@ void lnflhm(std::string_view caller, std::span<const fixed_text::text<15>> vnam,
   if (nendog > drowp - 1) {
     // The check code spelled out, as a user error: the row pointers of the
     // listing are too few for this left-hand side.
-    out("\\n %% One integer with value " + std::to_string(nendog) + "  should not have been greater than " +
-        std::to_string(drowp - 1) + ".\\n");
+    out("\\\\n %% One integer with value " + std::to_string(nendog) + "  should not have been greater than " +
+        std::to_string(drowp - 1) + ".\\\\n");
     dcdev("E 3 250", errmes);
     const std::string text(errmes.view());
     termination::status_stop(tag, text, termination::user_err_id, errmes);
@@ -117,10 +117,10 @@ void lnflhm(std::string_view caller, std::span<const fixed_text::text<15>> vnam,
                                     nequat + 2, nendog + 2, errmes);
   if (errmes.begins_e()) return;
 
-  out("\\n  (Total number of endogenous variables is " + std::to_string(nendog) + ".)");
-  out("  (Total number of nonzero entries \\n   in the left hand side matrix is " + std::to_string(nz) + ".)");
+  out("\\\\n  (Total number of endogenous variables is " + std::to_string(nendog) + ".)");
+  out("  (Total number of nonzero entries \\\\n   in the left hand side matrix is " + std::to_string(nz) + ".)");
   if (found.rowne || found.colne) {
-    out("\\n  LHS matrix must be structurally singular, because ");
+    out("\\\\n  LHS matrix must be structurally singular, because ");
     out("   at least one row or column contains no entries.");
     out("  See above for detailed information about which row(s) and/or column(s).");
     lu_failures::qgsin1().lhsing = true;

@@ -95,10 +95,10 @@ void qgcmnz(bool pgdsim, bool svef, bool use48, bool rcpu, std::int32_t totrow, 
   // 4-byte range in both cases: a store cut short would lose nonzeros.
   const std::int64_t want64 = 2 * static_cast<std::int64_t>(eqnz) + (d106 ? 0 : totrow);
   auto overflow_stop = [&](std::string_view name) {
-    kr_output::kr_to_out("t", 0, "\\n  %% Integer overflow while calculating ", name, ".");
-    kr_output::kr_to_out("t", 0, "\\n  Overflow occurred because of large number of nonzeros. KORAMEL\\n  cannot solve "
-                                 "this system because the maximum array size has\\n  been exceeded.");
-    kr_output::kr_to_out("t", 0, "  [Must have 2*EQNZ+TOTROW <= 2^31-1, where \\n  EQNZ=", std::to_string(eqnz),
+    kr_output::kr_to_out("t", 0, "\\\\n  %% Integer overflow while calculating ", name, ".");
+    kr_output::kr_to_out("t", 0, "\\\\n  Overflow occurred because of large number of nonzeros. KORAMEL\\\\n  cannot solve "
+                                 "this system because the maximum array size has\\\\n  been exceeded.");
+    kr_output::kr_to_out("t", 0, "  [Must have 2*EQNZ+TOTROW <= 2^31-1, where \\\\n  EQNZ=", std::to_string(eqnz),
                          " and TOTROW=", std::to_string(totrow) + ".]");
     termination::status_stop(tag, "E-integer overflow", termination::user_err_id, errmes);
   };

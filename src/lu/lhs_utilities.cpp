@@ -33,10 +33,10 @@ lhs_column locate_lhs_column(std::int32_t lhscolnumber, std::span<const char> vc
     const bool all = e == cvcncp[at(kc)];
     if (passed + e >= lhscolnumber) {
       const std::int32_t k = lhscolnumber - passed;
-      if (all) return {static_cast<std::int32_t>(v + 1), k};
+      if (all) return {static_cast<std::int32_t>(v + 1), k, kc};
       const std::int64_t p = static_cast<std::int64_t>(listpos) + k;
       if (p < 1 || at(p) >= endlst.size()) return {};
-      return {static_cast<std::int32_t>(v + 1), endlst[at(p)]};
+      return {static_cast<std::int32_t>(v + 1), endlst[at(p)], kc};
     }
     passed += e;
     if (!all) listpos += e;
@@ -56,7 +56,7 @@ std::string qglhscoldesc(std::int32_t lhscolnumber, const component_statements::
                                          table_store::whole(s.cvcncp), table_store::whole(mvinc5::vars().endlst));
   std::string text(512, ' ');
   std::int32_t len = 0;
-  krcta2(c.vcno, c.cmpno, labels.numvc, labels.numvc, labels.vcnam, labels.vcnind,
+  krcta2(c.cvcno, c.cmpno, labels.numvc, labels.numvc, labels.vcnam, labels.vcnind,
          static_cast<std::int32_t>(labels.vcstn.size()), labels.vcstn, labels.numst, labels.stelst, labels.ssz,
          labels.elad, static_cast<std::int32_t>(labels.stel.size()), labels.stel, ",", true, text, len, errmes);
   return text.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(len, 0, 512)));
@@ -120,13 +120,13 @@ void qgcsp(std::int32_t nrow, std::int32_t nz1, std::span<const float> coef1, st
           found = true;
           break;
         }
-        out("\\n Entry number " + std::to_string(k1) + " in matrix 1 has a different value  in matrix 2.\\n This "
+        out("\\\\n Entry number " + std::to_string(k1) + " in matrix 1 has a different value  in matrix 2.\\\\n This "
             "entry is equal to " + re(v1) + " in matrix 1 but to " + re(coef2[at(k2)]) + " in matrix 2.");
         out(" This entry is in row " + std::to_string(r) + " and column " + std::to_string(j) + " of both matrices.");
         ++errors;
       }
       if (found || errors >= maxerrors) continue;
-      out("\\n Entry number " + std::to_string(k1) + " in matrix 1 is not in matrix 2.\\n This entry is equal to " +
+      out("\\\\n Entry number " + std::to_string(k1) + " in matrix 1 is not in matrix 2.\\\\n This entry is equal to " +
           re(v1) + ".");
       out(" This entry is in row " + std::to_string(r) + " and column " + std::to_string(j) + " of matrix 1.");
       ++errors;

@@ -16,15 +16,17 @@
 
 namespace lu_lhs {
 
-// The variable (model number) and component behind a column of the
-// left-hand side: the columns are the endogenous components of the
-// condensed-system variables (status "c" in vcstat), variable after
-// variable; endcmp and cvcncp give per condensed variable its endogenous and
-// all components, endlst the component numbers of the partly endogenous
-// ones, one variable after another. {0, 0} beyond the last column.
+// The variable (model number vcno, number cvcno in the condensed system) and
+// component behind a column of the left-hand side: the columns are the
+// endogenous components of the condensed-system variables (status "c" in
+// vcstat), variable after variable; endcmp and cvcncp give per condensed
+// variable its endogenous and all components, endlst the component numbers
+// of the partly endogenous ones, one variable after another. All 0 beyond the
+// last column.
 struct lhs_column {
   std::int32_t vcno = 0;
   std::int32_t cmpno = 0;
+  std::int32_t cvcno = 0;
 };
 lhs_column locate_lhs_column(std::int32_t lhscolnumber, std::span<const char> vcstat,
                              std::span<const std::int32_t> endcmp, std::span<const std::int32_t> cvcncp,
@@ -32,9 +34,11 @@ lhs_column locate_lhs_column(std::int32_t lhscolnumber, std::span<const char> vc
 
 // The label of column lhscolnumber of the run's left-hand side (the tables
 // qbqgcom1 vcstat, mvinc1 endcmp and cvcncp, mvinc5 endlst): the variable's
-// name and its elements, joined by "," and quoted, from the name tables
-// labels. A column beyond the last names no variable and the label routine
-// stops the run ("E-VCNO out of range"). Tag "QGLHSCOLDESC".
+// name and its elements, joined by "," and quoted, from the name tables of
+// the condensed system's variables, labels (as closure_run_tables gives
+// them; the variable is taken by its condensed number). A column beyond the
+// last names no variable and the label routine stops the run ("E-VCNO out of
+// range"). Tag "QGLHSCOLDESC".
 std::string qglhscoldesc(std::int32_t lhscolnumber, const component_statements::model_tables& labels,
                          termination::status_ref errmes);
 

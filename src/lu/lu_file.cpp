@@ -17,6 +17,8 @@
 #include "har_array/find_headers.h"
 #include "har_array/numeric_headers.h"
 #include "har_array/seq_layout.h"
+#include "lu/ma28.h"
+#include "lu/ma48.h"
 #include "startup/file_close.h"
 
 namespace lu_file {
@@ -45,7 +47,8 @@ bool write_filled(std::int32_t unit, T value, termination::status_ref errmes) {
   std::memcpy(b.data(), fill.data(), 4);
   std::memcpy(b.data() + 4, &value, 4);
   if (const int ios = fio::write_record(unit, b); ios != 0) {
-    return stop(tag_w, "E-Write error on LU file", termination::write_err_id, errmes);
+    termination::status_stop(tag_w, "E-Write error on LU file", termination::write_err_id, errmes, ios, unit);
+    return false;
   }
   return true;
 }
@@ -84,17 +87,6 @@ std::string read_type(std::int32_t unit, termination::status_ref errmes) {
 
 bool fits(std::size_t room, std::int64_t need) { return need >= 0 && static_cast<std::int64_t>(room) >= need; }
 
-// |v(first .. first+n-1)| is a permutation of 1..n.
-bool permutation(std::span<const std::int32_t> v, std::int64_t first, std::int32_t n) {
-  if (!fits(v.size(), first - 1 + n)) return false;
-  std::vector<char> seen(static_cast<std::size_t>(n) + 1, 0);
-  for (std::int32_t k = 0; k < n; ++k) {
-    const std::int64_t p = std::llabs(static_cast<long long>(v[static_cast<std::size_t>(first - 1 + k)]));
-    if (p < 1 || p > n || seen[static_cast<std::size_t>(p)]) return false;
-    seen[static_cast<std::size_t>(p)] = 1;
-  }
-  return true;
-}
 bool all_within(std::span<const std::int32_t> v, std::int64_t first, std::int64_t count, std::int32_t lo,
                 std::int32_t hi) {
   if (first < 1 || !fits(v.size(), first - 1 + count)) return false;
@@ -109,24 +101,29 @@ bool damaged(std::string_view what, termination::status_ref errmes) {
   return stop(tag_r, "E-LU file damaged: " + std::string(what), termination::user_err_id, errmes);
 }
 
-// The MA48 keep array against N (read count k): its length, block count and
-// permutations; the factor indices against N.
+// The MA48 keep array against N (read count k): its length and block count,
+// then everything the solves and the residual check follow (permutations,
+// pointers, block table, indices), against N and the entries read.
 bool check48(std::int32_t n, std::int32_t k, std::int32_t lunz, const lu_in& in, termination::status_ref errmes) {
   if (!(6LL * n + 4 < k)) return stop(tag_r, "E-NIKeep1Read error", termination::prog_err_id, errmes);
   const std::int32_t nb = in.ikeep1[static_cast<std::size_t>(6 * n + 4)];
-  if (nb < 0 || nb > n) return damaged("block count", errmes);
+  if (nb < 1 || nb > n) return damaged("block count", errmes);
   if (k != 6 * n + 2 + 3 * nb) {
     return stop(tag_r, "NIKeep1Read /=  6*NENDOG+2+3*nblock", termination::prog_err_id, errmes);
   }
-  if (!permutation(in.ikeep1, 1, n) || !permutation(in.ikeep1, n + 1, n)) return damaged("permutations", errmes);
-  if (!all_within(in.irn, 1, lunz, 0, n)) return damaged("indices", errmes);
+  const std::string misfit = ma48_factors_misfit(n, lunz, in.irn.first(static_cast<std::size_t>(lunz)),
+                                                 in.ikeep1.first(static_cast<std::size_t>(k)));
+  if (!misfit.empty()) return damaged(misfit, errmes);
   return true;
 }
 
-bool check28(std::int32_t n, const std::int32_t idisp[2], const lu_in& in, termination::status_ref errmes) {
+// MA28's keep array and positions against N and the room the factors were
+// read into (room entries of a and icn).
+bool check28(std::int32_t n, std::int32_t room, const std::int32_t idisp[2], const lu_in& in,
+             termination::status_ref errmes) {
   if (idisp[0] < 1 || idisp[0] > idisp[1] + 1) return damaged("positions", errmes);
-  if (!all_within(in.ikeep1, 1, n, 0, n) || !permutation(in.ikeep1, n + 1, n) ||
-      !permutation(in.ikeep1, 2LL * n + 1, n) || !all_within(in.ikeep1, 3LL * n + 1, n, 0, n)) {
+  const std::int32_t id[2] = {idisp[0], idisp[1]};
+  if (!ma28_structure_fits(n, room, in.ikeep1.first(5 * static_cast<std::size_t>(n)), id)) {
     return damaged("keep array", errmes);
   }
   if (!all_within(in.icn, 1, idisp[1], 1, n)) return damaged("indices", errmes);
@@ -177,7 +174,7 @@ void lnwlu(std::int32_t luunit, std::string_view writetype, const lu_out& lu, te
     }
     const std::int32_t nb = lu.ikeep1[static_cast<std::size_t>(6 * n + 4)];
     const std::int64_t nkeep = 6LL * n + 2 + 3LL * nb;
-    if (nb < 0 || nb > n || !fits(lu.ikeep1.size(), nkeep)) {
+    if (nb < 1 || nb > n || !fits(lu.ikeep1.size(), nkeep)) {
       stop(tag_w, "E-NumDiagBlocks problem", termination::prog_err_id, errmes);
       return;
     }
@@ -335,7 +332,7 @@ lu_read lnrlu(std::int32_t oldnvu, std::int32_t n, const lu_in& in, termination:
       if (errmes.is_error()) return r;
       if (k != 5 * n) return stop(tag_r, "N2 /= 5*NENDOG", termination::prog_err_id, errmes), r;
     }
-    if (!check28(n, r.idisp, in, errmes)) return r;
+    if (!check28(n, room, r.idisp, in, errmes)) return r;
   }
   // Scaling factors.
   if (ha) {

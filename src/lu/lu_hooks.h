@@ -1,12 +1,15 @@
 // The services of higher groups that the LU layer calls at run time: the
 // check for empty rows and columns of the left-hand side (the result files'
-// eqrcz2), which the final check before a factorisation runs. The providing
+// eqrcz2), which the final check before a factorisation runs, the writer of
+// the equation-block headers of the Equations file (wreqi) and the label of
+// a row (the equation and its elements) in the layer's reports. The providing
 // groups fill the entries when the program is loaded; the LU layer calls
 // through `call` (see base/base_hooks.h).
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "base/base_hooks.h"
@@ -40,6 +43,17 @@ struct table {
                            std::span<const std::int32_t> irn, std::span<const std::int32_t> icn,
                            const lhs_names& names, std::int32_t dmrwpt, std::int32_t dmclpt,
                            termination::status_ref errmes) = nullptr;
+  // Writes the equation-block headers EQNM, EQSZ, EQNA, EQAR and EQLB of the
+  // numeq blocks given to the Equations file on lunit, in the layout
+  // writetype ("ha" or "4b"); eqstn holds their set numbers, block after block.
+  void (*wreqi)(std::int32_t lunit, std::string_view writetype, std::int32_t numeq,
+                std::span<const fixed_text::text<20>> eqnam, std::span<const std::int32_t> eqsz,
+                std::span<const std::int32_t> eqnind, std::span<const std::int32_t> eqstn,
+                std::span<const fixed_text::text<80>> eqlb, termination::status_ref errmes) = nullptr;
+  // The label of row eqnum of the left-hand side: the equation's name and
+  // elements from the run's tables; "number <eqnum>" while they are not
+  // there.
+  std::string (*row_label)(std::int32_t eqnum, termination::status_ref errmes) = nullptr;
 };
 
 // The one table of the program (wiring, not run state).

@@ -69,6 +69,14 @@ void ma28dx(std::int32_t n, std::span<float> a, std::int32_t licn,
             std::span<std::int32_t> iw1, std::span<std::int32_t> iw, float& w1,
             std::int32_t& iflag, termination::status_ref errmes);
 
+// True when the factors recorded in IKEEP and IDISP fit 1..LICN, so that the
+// refactorisation and the solve address nothing past the arrays: counts not
+// negative, the L part and the pivot of a row inside it, the rows filling
+// exactly the places IDISP gives, the off-diagonal blocks before them and the
+// permutations naming rows and columns 1..N.
+bool ma28_structure_fits(std::int32_t n, std::int32_t licn, std::span<const std::int32_t> ikeep,
+                         std::span<const std::int32_t> idisp);
+
 // Solve with the factors: mtype 1 A x = b, otherwise the transposed system.
 // RHS holds b on entry and x on return; W is work of length N. Returns false,
 // touching nothing, when the sizes given do not fit the arrays or the factors

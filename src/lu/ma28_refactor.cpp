@@ -20,13 +20,15 @@ namespace {
 std::string num(std::int64_t v) { return m_str::str_from_int8(v).to_string(); }
 std::string real(float v) { return m_str::str_from_re(v).to_string(); }
 
+}  // namespace
+
 // True when the factors recorded in IKEEP and IDISP fit 1..LICN: the counts
 // are not negative, the L part of a row lies within it, the rows fill
 // exactly the places IDISP gives, and the permutations name rows and
 // columns 1..N. Factors can come from a file, so nothing is taken on trust
 // that would address past the end of an array.
-bool structure_fits(std::int32_t n, std::int32_t licn, std::span<const std::int32_t> ikeep,
-                    std::span<const std::int32_t> idisp) {
+bool ma28_structure_fits(std::int32_t n, std::int32_t licn, std::span<const std::int32_t> ikeep,
+                         std::span<const std::int32_t> idisp) {
   const std::int64_t idisp1 = idisp[0];
   const std::int64_t idisp2 = idisp[1];
   if (idisp1 < 1 || idisp2 > licn || idisp2 < idisp1 - 1) return false;
@@ -40,6 +42,8 @@ bool structure_fits(std::int32_t n, std::int32_t licn, std::span<const std::int3
   const bool use_off = lenoff[1] >= 0;
   for (std::int32_t i = 1; i <= n; ++i) {
     if (lenr[i] < 0 || lenrl[i] < 0 || lenrl[i] > lenr[i]) return false;
+    // The solve reads the pivot's place, behind the L part of the row.
+    if (idisp1 + sumr + lenrl[i] > licn) return false;
     const std::int64_t pi = std::abs(static_cast<std::int64_t>(ip[i]));
     const std::int64_t qi = std::abs(static_cast<std::int64_t>(iq[i]));
     if (pi < 1 || pi > n || qi < 1 || qi > n) return false;
@@ -53,8 +57,6 @@ bool structure_fits(std::int32_t n, std::int32_t licn, std::span<const std::int3
   if (use_off && sumoff != idisp1 - 1) return false;
   return true;
 }
-
-}  // namespace
 
 void ma28dx(std::int32_t n, std::span<float> a_s, std::int32_t licn,
             std::span<const std::int32_t> ivect_s, std::span<const std::int32_t> jvect_s,
@@ -223,7 +225,7 @@ void ma28bx(std::int32_t n, std::int32_t nz, std::span<float> a_s, std::int32_t 
   const std::span<const std::int32_t> idisp(d.ma28g.idisp, 2);
   if (licn < nz || static_cast<std::int64_t>(licn) > static_cast<std::int64_t>(a_s.size()) ||
       static_cast<std::int64_t>(licn) > static_cast<std::int64_t>(icn_s.size()) ||
-      !structure_fits(n, licn, ikeep, idisp)) {
+      !ma28_structure_fits(n, licn, ikeep, idisp)) {
     iflag = -9;
     return;
   }
@@ -272,7 +274,7 @@ bool ma28c(std::int32_t n, std::span<const float> a, std::int32_t licn,
     return false;
   }
   const std::span<const std::int32_t> idisp(d.ma28g.idisp, 2);
-  if (!structure_fits(n, licn, ikeep, idisp)) return false;
+  if (!ma28_structure_fits(n, licn, ikeep, idisp)) return false;
   ma30c(n, icn, a, licn, column(ikeep, n, 1), column(ikeep, n, 4), column(ikeep, n, 5), idisp,
         column(ikeep, n, 2), column(ikeep, n, 3), rhs, w, mtype);
   d.ma28f.resid = d.ma30h.resid;

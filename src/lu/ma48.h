@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "base/termination.h"
 #include "lu/lu_common.h"
@@ -47,3 +49,13 @@ void ma48d(std::int32_t n, std::int32_t ne, std::int32_t la, const float* a, con
            float* rhs, float* x, bool trans, const std::int32_t* icntl5, float* w);
 
 void mc41a(std::int32_t n, std::int32_t& kase, float* x, float& est, float* w, std::int32_t* iw);
+
+// Whether the factors of a square matrix of order n, kept in the first lunz
+// entries of a and irn and in keep, can be solved with (ma48c, in either
+// direction) and their matrix walked by columns without an index leaving
+// those arrays: the permutations, the column pointers of the matrix, the
+// block table and, block by block, the pointers and indices of the factors
+// that the solves follow. Empty when they fit; otherwise what does not (for
+// factors read back from a file).
+std::string ma48_factors_misfit(std::int32_t n, std::int32_t lunz, std::span<const std::int32_t> irn,
+                                std::span<const std::int32_t> keep);

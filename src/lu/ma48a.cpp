@@ -116,7 +116,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
   auto closing = [&]() {
     if (!ad) return;
     out_t(std::string(" [") + "MA48AG" + ". Minimum value of MMNZ to analyse is " + istr(info[3]) +
-          ".\\n    Estimate of minimum value to factorise is " + istr(info[4]) + ".]");
+          ".\\\\n    Estimate of minimum value to factorise is " + istr(info[4]) + ".]");
   };
   if (job == 2) {
     for (i32 i = 1; i <= std::max(m, n); ++i) iw[i] = 0;
@@ -155,7 +155,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
     i32 i = irn[k], j = jcn[k];
     if (i < 1 || i > m || j < 1 || j > n) {
       if (ad) {
-        out_t("\\n Index out of range for entry in position" + istr(k) + "." + "\\n Row and column indices are " +
+        out_t("\\\\n Index out of range for entry in position" + istr(k) + "." + "\\\\n Row and column indices are " +
               istr(i) + " and " + istr(j) + " while N=" + istr(n) + ".");
         termination::status_stop("MA48AG", "E-Index out of range in MA48AG", termination::prog_err_id, *ad->errmes);
       }
@@ -196,7 +196,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
         if (mark[i] == j) {
           ++info[11];
           if (ad) {
-            out_t("\\n Duplicate entry in position " + istr(pos + 1 - ne) + " with indices " + istr(i) + " and " +
+            out_t("\\\\n Duplicate entry in position " + istr(pos + 1 - ne) + " with indices " + istr(i) + " and " +
                   istr(j));
             termination::status_stop("MA48AG", "E-Duplicate entry", termination::prog_err_id, *ad->errmes);
           }
@@ -488,7 +488,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
           krcpu(t0);
           bool trymore = !ad->on(128);
           i64 newmin = static_cast<i64>(holdint[56]) + ne + k - 1;
-          out_t("\\n [Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2\\n   from " + istr(st.la) +
+          out_t("\\\\n [Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2\\\\n   from " + istr(st.la) +
                 " to at least " + istr(newmin) + ".]");
           qgmnz::qgsvramnz("ma48ag", "3", trymore, newmin, notdone, *ad->errmes);
           st.refresh();

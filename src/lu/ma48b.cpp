@@ -227,7 +227,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
         krcpu(xx1);
         if (ad->reusejob1 && !ad->on(36)) {
           info[1] = -7;
-          out_t("\\n Since JOB=1, will redo LU from scratch rather than increasing MMNZ.\\n");
+          out_t("\\\\n Since JOB=1, will redo LU from scratch rather than increasing MMNZ.\\\\n");
           for (i32 j = j1; j <= j2; ++j) keep[iptrd + j] += k0;
           for (i32 q = keep[iptrd + j1]; q <= keep[iptrd + j2 + 1] - 1; ++q) irn[q] += j1 - 1;
           abandoned = true;

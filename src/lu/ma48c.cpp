@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -507,4 +508,107 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
     error[1] = omega[0];
     error[2] = omega[1];
   }
+}
+
+std::string ma48_factors_misfit(i32 n, i32 lunz, std::span<const i32> irn_s, std::span<const i32> keep_s) {
+  if (n < 1) return "order";
+  if (lunz < 0 || static_cast<i64>(irn_s.size()) < lunz) return "factor count";
+  const i64 nn = n;
+  // 1-based reads that can never leave the arrays.
+  auto keep = [&](i64 p) { return keep_s[static_cast<std::size_t>(p - 1)]; };
+  auto irn = [&](i64 p) { return irn_s[static_cast<std::size_t>(p - 1)]; };
+  const i64 iptrl = 2 * nn, iptru = 3 * nn, iptrd = 4 * nn, iptro = 5 * nn + 1;
+  const i64 nblock = 6 * nn, mblock = nblock + 1, kblock = nblock + 2;
+  if (static_cast<i64>(keep_s.size()) < kblock + 3) return "keep array";
+  const i32 nb = keep(kblock + 3);
+  if (nb < 1 || nb > n || static_cast<i64>(keep_s.size()) < kblock + 3LL * nb) return "block count";
+
+  // Row and column permutations.
+  for (i64 base : {i64{0}, nn}) {
+    std::vector<char> seen(static_cast<std::size_t>(n) + 1, 0);
+    for (i64 i = 1; i <= nn; ++i) {
+      const i32 p = keep(base + i);
+      if (p < 1 || p > n || seen[static_cast<std::size_t>(p)]) return "permutations";
+      seen[static_cast<std::size_t>(p)] = 1;
+    }
+  }
+  // The matrix by permuted columns: its parts inside and outside the
+  // diagonal blocks, in the first ne entries, with rows inside 1..n.
+  const i64 ne = static_cast<i64>(keep(iptro + nn + 1)) - 1;
+  if (ne < 0 || ne > lunz) return "matrix pointers";
+  for (i64 base : {iptrd, iptro}) {
+    if (keep(base + 1) < 1) return "matrix pointers";
+    for (i64 j = 1; j <= nn; ++j) {
+      if (keep(base + j + 1) < keep(base + j) || keep(base + j + 1) > ne + 1) return "matrix pointers";
+    }
+  }
+  for (i64 k = 1; k <= ne; ++k) {
+    if (irn(k) < 1 || irn(k) > n) return "matrix indices";
+  }
+
+  // The diagonal blocks, in matrix order.
+  i64 k1 = 1;
+  for (i64 jb = 1; jb <= nb; ++jb) {
+    const i32 nc = keep(nblock + 3 * jb);
+    const i32 kind = keep(mblock + 3 * jb);
+    if (nc < 1 || k1 + nc - 1 > nn) return "block table";
+    if (kind < 0) {
+      // Triangular: each column's diagonal entry comes first.
+      for (i64 j = k1; j < k1 + nc; ++j) {
+        if (keep(iptrd + j) >= keep(iptrd + j + 1)) return "triangular block";
+      }
+    } else {
+      // A block with factors of its own from position ne + j1 of a and irn:
+      // fact(p) and irnf(p) are the entries ne + j1 - 1 + p.
+      const i32 np = kind;
+      const i64 j1 = jb == 1 ? 1 : keep(kblock + 3 * jb);
+      if (np > nc || j1 < 1) return "block factors";
+      const i64 f0 = ne + j1 - 1;
+      const i64 lf = lunz - f0;  // entries of fact and irnf
+      if (lf < 2) return "block factors";
+      auto irnf = [&](i64 p) { return irn(f0 + p); };
+      auto l = [&](i64 k) { return static_cast<i64>(keep(iptrl + k1 - 1 + k)); };
+      auto u = [&](i64 k) { return static_cast<i64>(keep(iptru + k1 - 1 + k)); };
+      // A stretch lo..hi of the factors whose indices lie in 1..nc.
+      auto stretch_fits = [&](i64 lo, i64 hi) {
+        if (lo > hi) return true;
+        if (lo < 1 || hi > lf) return false;
+        for (i64 p = lo; p <= hi; ++p)
+          if (irnf(p) < 1 || irnf(p) > nc) return false;
+        return true;
+      };
+      for (i64 i = 1; i <= np; ++i) {
+        if (!stretch_fits(u(i) + 1, l(i))) return "block factors";
+      }
+      for (i64 j = 2; j <= nc; ++j) {
+        if (!stretch_fits(l(j - 1) + 1, u(j))) return "block factors";
+      }
+      // The full part: mf rows (their numbers at if1), nf columns (their
+      // pivots behind), values from if1 by columns of mf.
+      const i64 mf = irnf(2), nf = nc - np, if1 = l(nc) + 1;
+      if (mf > nc) return "full part";
+      if (mf > 0) {
+        if (if1 < 1 || !stretch_fits(if1, if1 + mf - 1)) return "full part";
+        if (nf > 0) {
+          if (if1 + mf + nf - 1 > lf || if1 - 1 + mf * nf > lf) return "full part";
+          // As the dense solve reads them: positive row pivots up to its
+          // rank, column interchanges (negated) after it.
+          auto piv = [&](i64 k) { return static_cast<i64>(irnf(if1 + mf + k - 1)); };
+          i64 rank = 0;
+          for (i64 k = std::min(mf, nf); k >= 1; --k)
+            if (piv(k) > 0) {
+              rank = k;
+              break;
+            }
+          for (i64 k = 1; k <= nf; ++k) {
+            const i64 p = k <= rank ? piv(k) : -piv(k);
+            if (p < 1 || p > std::max(mf, nf)) return "full part";
+          }
+        }
+      }
+    }
+    k1 += nc;
+  }
+  if (k1 != nn + 1) return "block table";
+  return {};
 }

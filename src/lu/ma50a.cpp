@@ -80,8 +80,8 @@ struct adapted_args {
 
 
 void minmmnz_overflow(const adapted_args& ad, const std::string& terms) {
-  out_t("\\n It seems that there has been integer overflow when \\n  calculating minimum size of MMNZ for LU decomposition.");
-  out_t(" Sorry, that means that you cannot access enough memory\\n  to complete the LU decomposition.");
+  out_t("\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum size of MMNZ for LU decomposition.");
+  out_t(" Sorry, that means that you cannot access enough memory\\\\n  to complete the LU decomposition.");
   std::string e(70, ' ');
   krmanref::manreftt("krd9.4.1.1", "[See section 4.1.1 of KRD-9.]", e);
   out_t(terms);
@@ -846,7 +846,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   no_pivot:
     info[1] += 2;
     if (ad) {
-      out_t(" [Information from MA50AG: no suitable diagonal pivot found,\\n   so switched to full matrix processing. INFO(1)=" +
+      out_t(" [Information from MA50AG: no suitable diagonal pivot found,\\\\n   so switched to full matrix processing. INFO(1)=" +
             istr(info[1]) + ".");
       out_t("  Full submatrix has " + istr(m - s.mord) + " rows in a diagonal block with " + istr(m) + " rows.]");
     }
@@ -868,7 +868,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     info[4] = lu::clamp4(f4);
     info[6] += s.ndrop;
     if (ad && mm > 46339) {
-      out_t("\\n %%WARNING. May have integer overflow calculating INFO(4)\\n     since M-MORD=" + istr(mm) +
+      out_t("\\\\n %%WARNING. May have integer overflow calculating INFO(4)\\\\n     since M-MORD=" + istr(mm) +
             " in routine MA50AG.");
       termination::krwrn("in", 1, "general");
       ad->errmes->set("W-May have integer overflow calculating INFO(4) in MA50AG");

@@ -45,11 +45,11 @@ bool full_size(i32 mf, i32 nf, i32 m, int place, adapted_args* ad, i64& size) {
   (void)0;
   krintop("*", mf, nf);
   if (size > lu::int4_max || kb.intarithproblem) {
-    out_t(" Integer overflow calculating MF*NF since\\n    MF=" + istr(mf) + ", NF=" + istr(nf) + " (in pos " +
+    out_t(" Integer overflow calculating MF*NF since\\\\n    MF=" + istr(mf) + ", NF=" + istr(nf) + " (in pos " +
           istr(place) + ").");
-    out_t(" This occurs because wanted to swith to full matrix processing\\n  for a submatrix with " + istr(mf) +
+    out_t(" This occurs because wanted to swith to full matrix processing\\\\n  for a submatrix with " + istr(mf) +
           " rows in a diagonal block with " + istr(m) + " rows.");
-    out_t(" At present, this software cannot handle such a large full\\n  submatrix since it would have more than 2^31 entries\\n   so must stop with an error.");
+    out_t(" At present, this software cannot handle such a large full\\\\n  submatrix since it would have more than 2^31 entries\\\\n   so must stop with an error.");
     std::string t = "E-Integer overflow calculating MF*NF, pos " + istr(place);
     ad->errmes->set(t);
     termination::error_stop("MA50BG", t, termination::user_err_id);
@@ -93,7 +93,7 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
     i32 prev = ad->holdint[33];
     i64 extra = static_cast<i64>(lfact) - prev;
     if (extra < 1) {
-      out_t("\\n [MA50BG. LFACT=" + istr(lfact) + ", PreviousLFACT=" + istr(prev) + ".]");
+      out_t("\\\\n [MA50BG. LFACT=" + istr(lfact) + ", PreviousLFACT=" + istr(prev) + ".]");
       termination::status_stop("MA50BG", "E-Expect LFACTExtra > 0", termination::prog_err_id, *ad->errmes);
       info[1] = -99;
       return;
@@ -278,8 +278,8 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
         if (ad && !ad->on(109)) {
           i64 minl = static_cast<i64>(lfact) + m + s.iu2 + 1 - il1;
           if (minl > lu::int4_max) {
-            out_t("\\n It seems that there has been integer overflow when \\n  calculating minimum size of MMNZ for LU decomposition.");
-            out_t(" Sorry, that means that you cannot access enough memory\\n  to complete the LU decomposition.");
+            out_t("\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum size of MMNZ for LU decomposition.");
+            out_t(" Sorry, that means that you cannot access enough memory\\\\n  to complete the LU decomposition.");
             std::string e(70, ' ');
             krmanref::manreftt("krd9.4.1.1", "[See section 4.1.1 of KRD-9.]", e);
             out_t(" [Current value of LFACT is " + istr(lfact) + ". Now need to add " +

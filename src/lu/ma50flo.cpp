@@ -427,8 +427,8 @@ void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* 
       break;
     }
   }
-  lu::out_t("\\n   %%W-Failed to fully analyse singularity due to numerics");
-  lu::out_t("   The following output will only contain a subset of the linear dependent system\\n");
+  lu::out_t("\\\\n   %%W-Failed to fully analyse singularity due to numerics");
+  lu::out_t("   The following output will only contain a subset of the linear dependent system\\\\n");
   lindepj = std::vector<i32>(ps.jpiv.begin(), ps.jpiv.begin() + failed_with);
 }
 

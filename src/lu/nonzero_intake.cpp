@@ -164,8 +164,8 @@ void qgnztl(std::string_view descstring, termination::status_ref errmes) {
                              termination::prog_err_id, errmes);
     return;
   }
-  kr_output::kr_to_out("t", 0, "\\n %% It seems that there are more than " + text + " nonzeros " + place +
-                                   ".\\n   At present KORAMEL does not allow this.");
+  kr_output::kr_to_out("t", 0, "\\\\n %% It seems that there are more than " + text + " nonzeros " + place +
+                                   ".\\\\n   At present KORAMEL does not allow this.");
   krmanref::manreftt("krd9.4.1.1", "See section 4.1.1 of KRD-9.", errmes);
   termination::status_stop(tag_qgnztl, "E-MMNZ too large", termination::user_err_id, errmes);
 }
@@ -182,23 +182,23 @@ void qbinz(std::string_view type, std::string_view psect, std::int32_t mmnz, std
   const std::string sect(fixed_text::trim_right(psect));
   out(" ** There are " + std::to_string(actnz) + " nonzeros in the Equations file.");
   out(" Not enough room in memory has been allocated for these nonzeros.");
-  out("\\n To rectify this, you must change the PARAMETER '" + std::string(fixed_text::trim_right(dname)));
+  out("\\\\n To rectify this, you must change the PARAMETER '" + std::string(fixed_text::trim_right(dname)));
   if (sect == "main") out("  declared in the main program you are now running from");
   else if (sect == "mv") out("  declared in MOVRIK Include file MVINC from");
   else out("  declared in subroutine '" + sect + "' (in the program you are now running) from");
   out("    its present value of " + std::to_string(mmnz) + " to at least " + std::to_string(actnz) + ".");
-  out("  If this program can carry out multi-step simulations, you will\\n   probably need to make this parameter "
+  out("  If this program can carry out multi-step simulations, you will\\\\n   probably need to make this parameter "
       "twice as large as suggested above,");
   out(" and you will probably have to increase the value of the parameter MMNZ1 set");
-  out("   in the same part of the code. MMNZ1 must be at least as large as MMNZ.\\n  If you will use MA48 routines, "
+  out("   in the same part of the code. MMNZ1 must be at least as large as MMNZ.\\\\n  If you will use MA48 routines, "
       "we suggest setting MMNZ1 equal to MMNZ.");
-  out("  If you will use MA28 routines, as a rough rule of thumb, we suggest\\n   making MMNZ1 about 20 per cent "
+  out("  If you will use MA28 routines, as a rough rule of thumb, we suggest\\\\n   making MMNZ1 about 20 per cent "
       "larger than MMNZ.");
   if (sect == "mv") {
-    out("\\n    (Use a text editor to edit Include file MVINC.\\n     Then recompile and relink MOVRIK following\\n     "
+    out("\\\\n    (Use a text editor to edit Include file MVINC.\\\\n     Then recompile and relink MOVRIK following\\\\n     "
         "your machine-specific documentation.)");
   } else {
-    out("\\n  Either use a text editor to edit this QORVA-generated program\\n    or rerun QORVA and choose Code option "
+    out("\\\\n  Either use a text editor to edit this QORVA-generated program\\\\n    or rerun QORVA and choose Code option "
         "CDM.");
     out("  (In either case you must then recompile and relink the program.)");
   }

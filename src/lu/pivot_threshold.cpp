@@ -46,7 +46,7 @@ void u_from_lu_file(std::int32_t luunit, float& u, termination::status_ref errme
     getrmc(luunit, "UVAL", val, 1, 1, 1, 1, lname, errmes);
     u = val[0];
   }
-  kr_output::kr_to_out("t", 0, "\\n Value of U from old LU file is ", m_str::str_from_re(u));
+  kr_output::kr_to_out("t", 0, "\\\\n Value of U from old LU file is ", m_str::str_from_re(u));
 }
 }  // namespace
 
@@ -69,7 +69,7 @@ void lnusp(bool useolu, std::int32_t luunit, float& u, const krcm::cmf_store& cm
       check_range = false;  // the default needs no range check
     }
   } else {
-    kr_output::kr_to_out("t", 0, "\\n  Type in the value of the Harwell parameter for the sparse matrix routines.");
+    kr_output::kr_to_out("t", 0, "\\\\n  Type in the value of the Harwell parameter for the sparse matrix routines.");
     kr_output::kr_to_out("t", 0, "  (It must be between zero and one.)");
     krinrl(u, errmes);
   }
@@ -88,7 +88,7 @@ void lnusp(bool useolu, std::int32_t luunit, float& u, const krcm::cmf_store& cm
       errmes.set("W-U must be between 0.01 and one");
     }
   }
-  kr_output::kr_to_out("t", 0, "\\n (Value of Harwell parameter U to be used is ", m_str::str_from_re(u), ".)");
+  kr_output::kr_to_out("t", 0, "\\\\n (Value of Harwell parameter U to be used is ", m_str::str_from_re(u), ".)");
 }
 
 }  // namespace lu_threshold

@@ -140,7 +140,7 @@ void allmnz2(std::string_view action, std::int32_t n1, std::int32_t n2, std::int
       release(g.eqcoef);
       const float settle = (1.0f + factor[t]) * 0.5f;
       if (!alloc_three(*times(n1, settle), *times(n2, settle), *times(n3, settle))) {
-        out_t("\\n ** Reallocation failed.");
+        out_t("\\\\n ** Reallocation failed.");
         termination::error_stop(tag_allmnz2, errmes.view(), termination::alloc_err_id, 5014);
         return;
       }
@@ -289,11 +289,11 @@ void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   if (!qgdebg::is_on(138) && from_analysis && kb.compressma48a.trimmed() != "yes" &&
       (g.numtry1fails + g.numtry2fails > 2 || g.numnwalnz > 3)) {
     kb.compressma48a = "yes";
-    out_t(std::string("\\n %%INFORMATION. ") +
+    out_t(std::string("\\\\n %%INFORMATION. ") +
           (g.numtry1fails + g.numtry2fails > 2 ? "Looks like cannot increase MMNZ etc much more"
                                                : "Have increased MMNZ etc a few times before") +
-          ". So, \\n     instead of increasing MMNZ etc,\\n " + "   are turning on compression within MA48AG and" +
-          "\\n     continuing with the same MMNZ etc values.");
+          ". So, \\\\n     instead of increasing MMNZ etc,\\\\n " + "   are turning on compression within MA48AG and" +
+          "\\\\n     continuing with the same MMNZ etc values.");
     reallocnotdone = true;
     return;
   }
@@ -319,9 +319,9 @@ void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   if (newrate != rate) {
     rate = newrate;
     kb.increasemmnzratema48 = rate;
-    kr_output::kr_to_out("t", 0, "\\n Are setting INCREASE_MMNZ \\n  to ", "\"" + rate + "\"",
+    kr_output::kr_to_out("t", 0, "\\\\n Are setting INCREASE_MMNZ \\\\n  to ", "\"" + rate + "\"",
                          " since new minimum value " + std::to_string(newminvalue) +
-                             " for MMNZ\\n   is close to the largest value " + std::to_string(maxint) + " allowed.");
+                             " for MMNZ\\\\n   is close to the largest value " + std::to_string(maxint) + " allowed.");
     krmanref::manreftt("krd5.5.2.2", "[See section 5.2.2 of KRD-5.]", errmes);
   }
   // Multipliers of the tries before the last, and the settling rule.
@@ -395,7 +395,7 @@ void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
         free_new();
         const std::int64_t settled = trial_of(settle(pass[t]));
         if (!alloc_at(settled, true)) {
-          out_t("\\n ** Reallocation failed.");
+          out_t("\\\\n ** Reallocation failed.");
           termination::error_stop(tag_svra, errmes.view(), termination::alloc_err_id, 5014);
           return;
         }
@@ -429,9 +429,9 @@ void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
         return;
       }
       kb.compressma48a = "yes";
-      out_t("\\n %%INFORMATION. Could not increase MMNZ etc because");
-      out_t("     of insufficient memory.\\n ");
-      out_t("  Instead turning on compression within MA48AG and\\n ");
+      out_t("\\\\n %%INFORMATION. Could not increase MMNZ etc because");
+      out_t("     of insufficient memory.\\\\n ");
+      out_t("  Instead turning on compression within MA48AG and\\\\n ");
       out_t("     continuing with the same MMNZ etc values.");
       reallocnotdone = true;
       break;

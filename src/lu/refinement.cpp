@@ -74,19 +74,19 @@ void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_vie
       ++nwarn;
       if (!shown) {
         shown = true;
-        out("\\n ITERATIVE REFINEMENT ACCURACY WARNINGS\\n --------------------------------------");
-        out(" %%WARNING. Relatively large changes during iterative refinement indicate\\n   that the " + desc +
+        out("\\\\n ITERATIVE REFINEMENT ACCURACY WARNINGS\\\\n --------------------------------------");
+        out(" %%WARNING. Relatively large changes during iterative refinement indicate\\\\n   that the " + desc +
             " results for the following variables");
-        out("   may not be very accurate. Please be careful when using/reporting\\n   results for these variables.");
-        out(" [NOTE. If you are able to backsolve for these variables,\\n         you may avoid these problems.]");
+        out("   may not be very accurate. Please be careful when using/reporting\\\\n   results for these variables.");
+        out(" [NOTE. If you are able to backsolve for these variables,\\\\n         you may avoid these problems.]");
       }
       if (nwarn <= mxwarn || all) {
         std::string label = lu_labels::column_label(e, errmes);
         if (label.size() > 160) label.resize(160);
         const std::string lose = (tempreal >= 1.0f && tempreal <= 11.0f)
-                                     ? "\\b [Lose " + std::to_string(static_cast<std::int32_t>(tempreal)) + " figs.]"
-                                     : "\\b [Lose at least 10 figs.]";
-        out("  " + label + ". Result:" + re(x[at(e)]) + ", \\bOne candidate:" + re((*mv.itrefaccwarnvalues)[at(e)]) +
+                                     ? "\\\\b [Lose " + std::to_string(static_cast<std::int32_t>(tempreal)) + " figs.]"
+                                     : "\\\\b [Lose at least 10 figs.]";
+        out("  " + label + ". Result:" + re(x[at(e)]) + ", \\\\bOne candidate:" + re((*mv.itrefaccwarnvalues)[at(e)]) +
             lose);
         termination::krwrn("in", "accuracy", 1);
         errmes.set("W-Iterative refinement accuracy warnings");
@@ -100,10 +100,10 @@ void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_vie
   }
   if (nwarn > mxwarn && !all) {
     out(" (%% Another " + std::to_string(nwarn - mxwarn) +
-        " iterative refinement accurace warnings\\n  for this RHS have been suppressed.)");
+        " iterative refinement accurace warnings\\\\n  for this RHS have been suppressed.)");
   }
   if (shown) {
-    out(" [End of iterative refinement accuracy warnings for " + desc + "]\\n");
+    out(" [End of iterative refinement accuracy warnings for " + desc + "]\\\\n");
     krmanref::manreftt("krd9.7.6", "[See section 7.6 of KRD-9.]", errmes);
   }
 }

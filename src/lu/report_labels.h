@@ -1,8 +1,9 @@
-// The labels by which the LU layer names a row of the left-hand side and a
-// column of the condensed system in its reports. The model's equation tables
-// and the result files, which hold the names, are not reached from here yet:
-// until they are, a row or column is named by its number ("number 17"), as
-// the label routines themselves do when the model's tables are not at hand.
+// The labels by which the LU layer names a row and a column of the
+// left-hand side in its reports: a row by its equation and elements (the
+// result files' label routine, through lu/lu_hooks.h), a column by its
+// variable and elements (qglhscoldesc over the condensed system's tables).
+// While the run's tables are not there, a row or column is named by its
+// number ("number 17"), as the label routines do.
 #pragma once
 
 #include <cstdint>

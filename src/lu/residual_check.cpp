@@ -237,15 +237,15 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
     }
     if (std::fabs(w.resid[at(i)]) < limit) continue;
     ++nwarn;
-    if (nwarn == 1) out("\\n " + std::string(fixed_text::trim_right(cldesc)));
+    if (nwarn == 1) out("\\\\n " + std::string(fixed_text::trim_right(cldesc)));
     if (nwarn <= mxwarn) {
       const std::string label = lu_labels::row_label(i, errmes);
-      out(" %%WARNING. Equation " + label + " is not satisfied very accurately.\\n (Sum of its terms is " +
-          re(w.resid[at(i)]) + " while\\b sum of their absolute values is " + re(entry) + ".)");
-      out(" This is serious since it means that the LHS matrix may\\n  not be really invertible.");
+      out(" %%WARNING. Equation " + label + " is not satisfied very accurately.\\\\n (Sum of its terms is " +
+          re(w.resid[at(i)]) + " while\\\\b sum of their absolute values is " + re(entry) + ".)");
+      out(" This is serious since it means that the LHS matrix may\\\\n  not be really invertible.");
       krmanref::manreftt("krd3.12.6.1", "[See Section 12.6.1 of KRD-3.]", errmes);
       if (begins_number(label)) {
-        out(" (Look at Map produced by program NODRA to see which \\n  equation this is.)");
+        out(" (Look at Map produced by program NODRA to see which \\\\n  equation this is.)");
       }
       termination::krwrn("in", "accuracy", 1);
       errmes.set("W-One equation is not satisfied very accurately");
@@ -281,10 +281,10 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
       mxresr = std::max(mxresr, r);
       ++nresr;
     }
-    out("\\n Max (absolute) residual is " + re(mxres) + ".\\n Sum of (absolute) residuals is " + re(sumres) + ".");
+    out("\\\\n Max (absolute) residual is " + re(mxres) + ".\\\\n Sum of (absolute) residuals is " + re(sumres) + ".");
     out(" Average (absolute) residual is " + re(neq > 0 ? sumres / static_cast<float>(neq) : 0.0f) + ".");
-    out("\\n Number of residual ratios is " + std::to_string(nresr) + ".\\n Max residual ratio is " + re(mxresr) +
-        ".\\n Sum of residual ratios is " + re(smresr) + ".");
+    out("\\\\n Number of residual ratios is " + std::to_string(nresr) + ".\\\\n Max residual ratio is " + re(mxresr) +
+        ".\\\\n Sum of residual ratios is " + re(smresr) + ".");
     if (nresr > 0) out(" Average residual ratio is " + re(smresr / static_cast<float>(nresr)) + ".");
   }
 }
@@ -315,7 +315,7 @@ void lnrsos(std::int32_t neq, lhs_source& src, std::string_view cldesc, std::spa
   for (std::int32_t i = 1; i <= n; ++i) {
     rhs[at(i)] = rhs[at(i)] / rscal[at(src.use48 ? src.keep[at(i)] : i)];
   }
-  out("\\n [Above relates to scaled problem, below to original.]");
+  out("\\\\n [Above relates to scaled problem, below to original.]");
   double sum = 0.0, mx = 0.0;
   lnrsid(neq, src, true, cldesc, rhs, soln, w, debg10, sum, mx, errmes);
   each([&](std::int64_t p, float rf, float cf) { src.coefor[at(p)] = src.coefor[at(p)] * rf * cf; });

@@ -12,7 +12,7 @@ namespace lu_submatrix {
 std::int32_t qbdfor(std::int32_t n, std::span<const std::int32_t> i, std::span<const std::int32_t> m,
                     termination::status_ref errmes) {
   if (n < 0 || n > 10) {
-    kr_output::kr_to_out("t", 0, "\\n Not implemented for N = ", std::to_string(n), ".");
+    kr_output::kr_to_out("t", 0, "\\\\n Not implemented for N = ", std::to_string(n), ".");
     termination::status_stop("QBDFOR", "E-NOT YET IMPLEMENTED", termination::user_err_id, errmes);
     return 0;
   }

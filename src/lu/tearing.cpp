@@ -292,7 +292,7 @@ bool tear(std::string_view tearcase, const tear_inputs& in, tear_result& out, te
   }
 
   // Report.
-  say("\\n Sizes of " + num(ns) + " diagonal blocks are as follows: ===========");
+  say("\\\\n Sizes of " + num(ns) + " diagonal blocks are as follows: ===========");
   for (std::int32_t t = 1; t <= ns; ++t)
     say("  " + num(out.numeqteargroup[at(t)]) + " by " + num(out.numcolteargroup[at(t)]));
   say(" End of diagonal block sizes ==============");

@@ -5,13 +5,16 @@
 // (qgtricss); the value routines reach the writers behind READ, WRITE and
 // DISPLAY statements; the step's files reach the Equations file's check and
 // writer; the LU layer's final check of the left-hand side lists its empty
-// rows and columns. Filled when the program is loaded.
+// rows and columns, its description of the condensed system's equation
+// blocks goes to the Equations file and its reports name rows by equation.
+// Filled when the program is loaded.
 #include <algorithm>
 #include <vector>
 
 #include "closure/closure_hooks.h"
 #include "lu/lu_hooks.h"
 #include "results/empty_rows_columns.h"
+#include "results/equation_labels.h"
 #include "results/equations_file.h"
 #include "results/history.h"
 #include "results/model_identity.h"
@@ -143,6 +146,26 @@ lu_hooks::empty_findings lhs_eqrcz2(std::int32_t totrow, std::int32_t totcol, st
   return {.rowne = f.rowne, .rowaez = f.rowaez, .colne = f.colne, .colaez = f.colaez};
 }
 
+// The label of a row of the step's left-hand side from the run's set,
+// element and equation tables, by number while they are not there.
+std::string lhs_row_label(std::int32_t row, termination::status_ref errmes) {
+  const auto& q = qbqgcom1::vars();
+  const auto& m3 = mvinc3::vars();
+  auto view = [](const auto& a) {
+    using T = typename std::remove_reference_t<decltype(*a)>::value_type;
+    return a ? std::span<const T>(*a) : std::span<const T>();
+  };
+  const bool stav = q.numst > 0 && q.ssz && q.stelst && q.stadd;
+  const bool stelav = m3.stel.has_value();
+  const bool eqav = q.numeq > 0 && q.eqnam && q.eqnind && q.eqstat && q.eqstn;
+  std::string text(128, ' ');
+  std::int32_t lchar = 0;
+  kreqn0(row, stav, q.mmnst, q.numst, view(q.ssz), view(q.stelst), view(q.stadd), stelav, m3.mmel, view(m3.stel),
+         eqav, q.mmneq, q.numeq, view(q.eqnam), view(q.eqnind), view(q.eqstat), true, q.deqstn, view(q.eqstn), text,
+         lchar, errmes);
+  return text.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(lchar, 0, 128)));
+}
+
 const bool g_hooks = [] {
   auto& cl = closure_hooks::hooks();
   cl.wmodel = &wmodel;
@@ -173,6 +196,8 @@ const bool g_hooks = [] {
   sf.row_text = &row_text_by_number;
   sf.column_text = &column_text_by_number;
   lu_hooks::hooks().eqrcz2 = &lhs_eqrcz2;
+  lu_hooks::hooks().wreqi = &equations_file::wreqi;
+  lu_hooks::hooks().row_label = &lhs_row_label;
   return true;
 }();
 

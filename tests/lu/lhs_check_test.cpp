@@ -18,9 +18,11 @@
 #include "lu/failure_reports.h"
 #include "lu/lhs_check.h"
 #include "lu/lhs_utilities.h"
+#include "lu/report_labels.h"
 #include "support/choice_model_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
+#include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
 
@@ -248,13 +250,15 @@ TEST_F(LhsCheckTest, ColumnsNameTheirVariableAndComponent) {
     const auto got = lu_lhs::locate_lhs_column(static_cast<std::int32_t>(c + 1), vcstat, endcmp, cvcncp, endlst);
     EXPECT_EQ(got.vcno, cols[c].vcno) << c + 1;
     EXPECT_EQ(got.cmpno, cols[c].cmpno) << c + 1;
+    EXPECT_EQ(model_of[static_cast<std::size_t>(got.cvcno - 1)], got.vcno) << c + 1;
   }
   const auto beyond = lu_lhs::locate_lhs_column(static_cast<std::int32_t>(cols.size() + 1), vcstat, endcmp, cvcncp,
                                                 endlst);
   EXPECT_EQ(beyond.vcno, 0);
 
-  // The label from the run's tables: the choice model's x(COM,REG), column 1
-  // is its component 5, (c2, eu).
+  // The label from the condensed system's tables (the choice model's
+  // variables without the backsolved "p"): column 1 is component 5 of
+  // x(COM,REG), (c2, eu).
   auto& q = qbqgcom1::vars();
   q.numvc = 6;
   q.vcstat = vcstat;
@@ -262,7 +266,12 @@ TEST_F(LhsCheckTest, ColumnsNameTheirVariableAndComponent) {
   s.endcmp = endcmp;
   s.cvcncp = cvcncp;
   mvinc5::vars().endlst = endlst;
-  const test_support::choice_model cm;
+  test_support::choice_model cm;
+  cm.vcnam = {"x", "y", "z", "big", "w"};
+  cm.vclvn = {"xlev", "ylev", "zlev", "biglev", "wlev"};
+  cm.vcnind = {2, 0, 1, 8, 2};
+  cm.vcstn = {1, 2, 2, 4, 4, 4, 4, 4, 4, 4, 4, 1, 2};
+  cm.vectle = {6, 1, 2, 1, 6};
   const auto labels = cm.tables();
   std::string st(70, ' ');
   EXPECT_EQ(lu_lhs::qglhscoldesc(1, labels, st), "x(\"c2\",\"eu\")");
@@ -270,6 +279,49 @@ TEST_F(LhsCheckTest, ColumnsNameTheirVariableAndComponent) {
   EXPECT_EQ(lu_lhs::qglhscoldesc(5, labels, st), "w(\"c1\",\"usa\")");
   const auto r = test_support::run_captured([&] { lu_lhs::qglhscoldesc(99, labels, st); });
   EXPECT_TRUE(r.stopped);
+}
+
+TEST_F(LhsCheckTest, ReportsNameRowsAndColumnsFromTheRunsTables) {
+  std::string st(70, ' ');
+  // Before the tables are there: by number.
+  EXPECT_EQ(lu_labels::row_label(3, st), "number 3");
+  EXPECT_EQ(lu_labels::column_label(2, st), "number 2");
+  // One set REG = {north, south}; equations TOTAL and SUPPLY(REG), both
+  // condensed; variables p (condensed, scalar), q (backsolved), x(REG)
+  // (condensed, only its component 2 endogenous).
+  auto& q = qbqgcom1::vars();
+  q.numst = q.mmnst = 1;
+  q.stnam = std::vector<fixed_text::text<12>>{"REG"};
+  q.ssz = std::vector<std::int32_t>{2};
+  q.stelst = std::vector<char>{'k'};
+  q.stadd = std::vector<std::int32_t>{1};
+  q.sttp = std::vector<char>{'n'};
+  mvinc3::vars().mmel = 2;
+  mvinc3::vars().stel = std::vector<fixed_text::text<12>>{"north", "south"};
+  q.numeq = q.mmneq = 2;
+  q.eqnam = std::vector<fixed_text::text<20>>{"TOTAL", "SUPPLY"};
+  q.eqnind = std::vector<std::int32_t>{0, 1};
+  q.eqstat = std::vector<char>{'c', 'c'};
+  q.deqstn = 1;
+  q.eqstn = std::vector<std::int32_t>{1};
+  q.numvc = 3;
+  q.vcstat = std::vector<char>{'c', 'b', 'c'};
+  auto& s = mvinc1::sim();
+  s.numcvc = 2;
+  s.cvcnam = std::vector<fixed_text::text<15>>{"p", "x"};
+  s.cvclvn = std::vector<fixed_text::text<12>>{"plev", "xlev"};
+  s.cvcnin = std::vector<std::int32_t>{0, 1};
+  s.ncvcsn = 1;
+  s.cvcstn = std::vector<std::int32_t>{1};
+  s.cvcncp = std::vector<std::int32_t>{1, 2};
+  s.endcmp = std::vector<std::int32_t>{1, 1};
+  mvinc5::vars().endlst = std::vector<std::int32_t>{2};
+  EXPECT_EQ(lu_labels::row_label(1, st), "TOTAL");
+  EXPECT_EQ(lu_labels::row_label(3, st), "SUPPLY(\"south\")");
+  EXPECT_EQ(lu_labels::column_label(1, st), "p");
+  EXPECT_EQ(lu_labels::column_label(2, st), "x(\"south\")");
+  EXPECT_EQ(lu_labels::column_label(3, st), "number 3");  // no such column
+  EXPECT_NE(st.front(), 'E') << st;
 }
 
 }  // namespace lhs_check_test

@@ -213,6 +213,9 @@ TEST_F(NonzeroIntakeTest, QbinzExplainsWhichSizeToRaise) {
   EXPECT_NE(r.out.find(" ** There are 101 nonzeros in the Equations file."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("its present value of 100 to at least 101."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Include file MVINC"), std::string::npos) << r.out;
+  // The advice's breaks are lines: the editing note starts one of its own.
+  EXPECT_EQ(r.out.find('\\'), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n     (Use a text editor to edit Include file MVINC."), std::string::npos) << r.out;
   EXPECT_EQ(st_.substr(0, 20), "E-Must increase MMNZ");
 }
 

@@ -43,6 +43,9 @@ TEST_F(OwnLuReports, ADeficiencyOfOneNamesTheVariableAndTheEquation) {
   EXPECT_NE(r.out.find("  to solve for variable \"x(3)\"."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" Equation \"E_row2\" would not be used."), std::string::npos);
   EXPECT_EQ(r.out.find("The following"), std::string::npos);
+  // The breaks inside the messages are lines of their own.
+  EXPECT_EQ(r.out.find('\\'), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("possible\n   to solve for variable"), std::string::npos) << r.out;
 }
 
 TEST_F(OwnLuReports, ADeficiencyOfThreeListsVariablesAndEquationsInOrder) {
@@ -66,6 +69,7 @@ TEST_F(OwnLuReports, ADeficiencyOfThreeListsVariablesAndEquationsInOrder) {
   EXPECT_EQ(indent[0], indent[3] + 1);
   EXPECT_EQ(std::count(indent.begin(), indent.begin() + 3, indent[0]), 3);
   EXPECT_EQ(std::count(indent.begin() + 3, indent.end(), indent[3]), 3);
+  EXPECT_EQ(r.out.find('\\'), std::string::npos) << r.out;
 }
 
 TEST_F(OwnLuReports, TheDependentSetIsPrintedWithItsHeadersEitherWay) {
@@ -74,6 +78,7 @@ TEST_F(OwnLuReports, TheDependentSetIsPrintedWithItsHeadersEitherWay) {
   EXPECT_NE(cols.out.find(" The set of linear dependent variables is:"), std::string::npos);
   EXPECT_NE(cols.out.find("'LU decompose transpose=yes;'"), std::string::npos);
   EXPECT_EQ(occurrences(cols.out, "   x(7)"), 1);
+  EXPECT_EQ(cols.out.find('\\'), std::string::npos) << cols.out;
   auto rows = test_support::run_captured([&] { qgsim_kr::print_identified_lindep({3, 1}, true, {var_name, eq_name}); });
   EXPECT_NE(rows.out.find(" The set of linear dependent equations is:"), std::string::npos);
   EXPECT_LT(rows.out.find("   E_row3"), rows.out.find("   E_row1"));

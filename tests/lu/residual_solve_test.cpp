@@ -1,6 +1,7 @@
-// The solve layer of the classic path: random unsymmetric systems fed through
-// the intake (with overflow to the equations work file), brought into memory,
-// factorised by the adapted MA48 on the store and solved column by column
+// The solve layer of both paths: random unsymmetric systems fed through the
+// intake (with overflow to the equations work file), brought into memory,
+// analysed by the classic adapted MA48 or the own analysis on the store,
+// factorised there and solved column by column
 // with refinement; the answers meet the bound that the componentwise backward
 // error and the condition number give against a dense double-precision solve,
 // the residual ratios match a recomputation in the test, and the results do
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <string>
@@ -26,6 +28,7 @@
 #include "lu/lhs_memory.h"
 #include "lu/lu_common.h"
 #include "lu/ma48.h"
+#include "lu/ma48mod.h"
 #include "lu/nonzero_intake.h"
 #include "lu/qgmnz.h"
 #include "lu/refinement.h"
@@ -92,6 +95,7 @@ void feed(const lu_test::triples& t, bool transpose, std::int32_t cap, std::stri
 
 // Analysis and factorisation on the store (the classic path's MA48).
 struct classic_lu {
+  bool own = false;  // the own path's analysis in place of the classic one
   std::int32_t n = 0, ne = 0;
   std::vector<std::int32_t> keep, iw, iww;
   float cntl[5];
@@ -109,9 +113,17 @@ struct classic_lu {
     const std::vector<float> vals(g.eqcoef.begin(), g.eqcoef.begin() + ne);
     float rinfo = 0.0f;
     std::int32_t s[5] = {};
-    ma48ag(n, n, ne, 1, keep.data(), cntl, icntl, iw.data(), info, rinfo, qgdebg::mmdebg, qgdebg::vars().debg.data(),
-           s[0], s[1], s[2], s[3], s[4], st);
-    ASSERT_EQ(info[0], 0);
+    if (own) {
+      // The own path's analysis on the store, as its step solve runs it.
+      std::optional<std::vector<std::int32_t>> lindepj;
+      ma48mod::ma48a_clean(n, n, ne, 1, g.mmnz48, g.eqcoef.data(), g.eqrow.data(), g.eqcol.data(), keep.data(), cntl,
+                           icntl, info, rinfo, lindepj);
+      ASSERT_GE(info[0], 0);
+    } else {
+      ma48ag(n, n, ne, 1, keep.data(), cntl, icntl, iw.data(), info, rinfo, qgdebg::mmdebg,
+             qgdebg::vars().debg.data(), s[0], s[1], s[2], s[3], s[4], st);
+      ASSERT_EQ(info[0], 0);
+    }
     std::copy(vals.begin(), vals.end(), g.eqcoef.begin());
     std::vector<std::int32_t> jcn(g.eqcol.begin(), g.eqcol.begin() + ne);
     std::vector<float> w(static_cast<std::size_t>(n));
@@ -209,12 +221,13 @@ struct solved {
 
 // Solves the three columns (two subtotals and the cumulative) of b.
 solved solve_all(const lu_test::triples& t, bool trans, std::int32_t cap, const std::vector<std::vector<float>>& b,
-                 std::string& st) {
+                 std::string& st, bool own = false) {
   solved s;
   reset_run_state();
   const std::int32_t n = t.n;
   feed(t, trans, cap, st);
   classic_lu lu;
+  lu.own = own;
   lu.factorise(n, st);
   auto& mv = mvinc5::vars();
   std::int32_t nn = n;
@@ -264,15 +277,17 @@ TEST_F(ResidualSolveTest, RandomSystemsAgreeWithDenseSolveWithinTheirConditionBo
   };
   std::uint32_t seed = 70;
   for (const auto& c : cases) {
-    for (bool trans : {false, true}) {
+    for (const int way : {0, 1, 2, 3}) {
+      // Classic or own analysis, each on the system and on its transpose.
+      const bool trans = way % 2 == 1, own = way >= 2;
       const auto t = lu_test::random_system(c.n, c.dens, c.nblk, c.ndup, 0, ++seed);
       std::vector<std::vector<float>> b(3, std::vector<float>(c.n));
       std::mt19937 rng(seed);
       std::uniform_real_distribution<float> u(-1.0f, 1.0f);
       for (auto& col : b)
         for (auto& v : col) v = u(rng);
-      const std::string what = "n=" + std::to_string(c.n) + (trans ? " transposed" : "");
-      const solved s = solve_all(t, trans, c.cap, b, st_);
+      const std::string what = "n=" + std::to_string(c.n) + (trans ? " transposed" : "") + (own ? " own" : "");
+      const solved s = solve_all(t, trans, c.cap, b, st_, own);
       const std::vector<double> inv = inverse(t);
       for (std::size_t k = 0; k < 3; ++k) {
         const std::vector<float> x(s.cumcol.begin() + k * c.n, s.cumcol.begin() + (k + 1) * c.n);
@@ -343,13 +358,14 @@ TEST_F(ResidualSolveTest, ResultsDoNotDependOnTheNumberOfThreads) {
   for (auto& col : b)
     for (auto& v : col) v = u(rng);
   const int saved = omp_get_max_threads();
-  for (bool trans : {false, true}) {
+  for (const int way : {0, 1, 2, 3}) {
+    const bool trans = way % 2 == 1, own = way >= 2;
     omp_set_num_threads(1);
-    const solved one = solve_all(t, trans, 20000, b, st_);
+    const solved one = solve_all(t, trans, 20000, b, st_, own);
     omp_set_num_threads(8);
-    const solved eight = solve_all(t, trans, 20000, b, st_);
-    EXPECT_EQ(one.cumcol, eight.cumcol) << trans;
-    EXPECT_EQ(one.sumratio, eight.sumratio) << trans;
+    const solved eight = solve_all(t, trans, 20000, b, st_, own);
+    EXPECT_EQ(one.cumcol, eight.cumcol) << trans << own;
+    EXPECT_EQ(one.sumratio, eight.sumratio) << trans << own;
   }
   omp_set_num_threads(saved);
 }
@@ -422,6 +438,9 @@ TEST_F(ResidualSolveTest, EquationWarningsByClass) {
        p = r.out.find("%%WARNING. Equation", p + 1))
     ++count;
   EXPECT_EQ(count, 10u);
+  EXPECT_EQ(r.out.find('\\'), std::string::npos) << r.out;
+  // The warning's two parts are two lines.
+  EXPECT_NE(r.out.find("is not satisfied very accurately.\n  (Sum of its terms is"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("(%% Another 2 such warnings for this RHS have been suppressed.)"), std::string::npos) << r.out;
   EXPECT_EQ(lu_residual::lnwens().nwens, 12);
   EXPECT_EQ(sum, 12.0);
@@ -437,7 +456,7 @@ TEST_F(ResidualSolveTest, AccuracyWarningsOfTheRefinement) {
     const char* text;  // nullptr: no warning
   };
   const tc cases[] = {
-      {"12.5 digits", 'c', 10.0f, 10.0f * std::pow(10.0f, 12.5f), false, "\\b [Lose at least 10 figs.]"},
+      {"12.5 digits", 'c', 10.0f, 10.0f * std::pow(10.0f, 12.5f), false, " [Lose at least 10 figs.]"},
       {"4.7 digits", 'c', 10.0f, 10.0f * std::pow(10.0f, 4.7f), false, "[Lose 4 figs.]"},
       {"p below 0.1", 'p', 0.05f, 100.0f, false, nullptr},
       {"p below 0.1, option 29", 'p', 0.05f, 100.0f, true, "[Lose 3 figs.]"},
@@ -458,6 +477,8 @@ TEST_F(ResidualSolveTest, AccuracyWarningsOfTheRefinement) {
     const std::vector<float> x = {c.x};
     const auto r = test_support::run_captured([&] { lu_refine::accuracy_warnings(1, x, "Cumulative solution", false, st); });
     ASSERT_FALSE(r.stopped) << c.name << r.out;
+    // Breaks are taken or dropped: no marker reaches the output.
+    EXPECT_EQ(r.out.find('\\'), std::string::npos) << c.name << r.out;
     if (c.text) {
       EXPECT_NE(r.out.find(c.text), std::string::npos) << c.name << r.out;
       EXPECT_NE(r.out.find("ITERATIVE REFINEMENT ACCURACY WARNINGS"), std::string::npos) << c.name;
@@ -536,6 +557,8 @@ TEST_F(ResidualSolveTest, PackageStatusesExplained) {
       lu_failures::lniflg("qg", c.which, c.iflag, c.info, c.calctp, 100, "MMNZ1", 100, "MMNZ", 50, 50, st);
     });
     EXPECT_EQ(r.stopped, c.stops) << c.name << r.out;
+    // Every break of the messages is a line of its own, never a marker.
+    EXPECT_EQ(r.out.find('\\'), std::string::npos) << c.name << r.out;
     if (c.text) {
       EXPECT_EQ(st.substr(0, std::string(c.text).size()), c.text) << c.name;
     }

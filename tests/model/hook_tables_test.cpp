@@ -120,6 +120,8 @@ std::vector<std::pair<std::string, bool>> entries() {
       {"simstep.column_text", sf.column_text != nullptr},
       {"closure.qgwcvva", c.qgwcvva != nullptr},
       {"lu.eqrcz2", l.eqrcz2 != nullptr},
+      {"lu.wreqi", l.wreqi != nullptr},
+      {"lu.row_label", l.row_label != nullptr},
   };
 }
 

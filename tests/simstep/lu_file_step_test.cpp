@@ -28,7 +28,7 @@ namespace ls = lu_file_step;
 class LuFileStepTest : public test_support::unit_pool_fixture {
  protected:
   // An old LU file of the layout holding a small synthetic decomposition of
-  // N = 3 (MA48: one block, lhsnz 5, 4 factor entries; MA28: 4 entries).
+  // N = 3 (MA48: one block, lhsnz 3, 4 factor entries; MA28: 4 entries).
   void make(const std::string& type, bool use48, bool scaled) {
     type_ = type;
     path_ = dir.file("old.lu4");
@@ -45,13 +45,10 @@ class LuFileStepTest : public test_support::unit_pool_fixture {
     }
     std::string st = blank70(), wt = type;
     krflwt("wr", unit_, wt, st);
-    keep48_.assign(23, 1);
-    for (int i = 0; i < 3; ++i) {
-      keep48_[i] = 3 - i;
-      keep48_[3 + i] = i + 1;
-    }
-    keep48_[19] = 6;  // ikeep1(6N+2) = lhsnz + 1
-    keep48_[22] = 1;  // one block
+    // A diagonal matrix as MA48 keeps it: permutations, column pointers of
+    // its 3 entries (all inside the one triangular block of order 3), the
+    // block table; ikeep1(6N+2) = lhsnz + 1.
+    keep48_ = {3, 2, 1, 1, 2, 3, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4, 4, 3, -1, 1};
     keep28_ = {1, 1, 2, 2, 1, 3, 1, 2, 3, 0, 0, 0, 0, 0, 0};
     lu_file::lu_out out{use48, 0.2f, 3, {1, 4}, a_, icn_, irn_, use48 ? keep48_ : keep28_, scaled, rs_, rs_};
     lu_file::lnwlu(unit_, type, out, st);
@@ -138,7 +135,7 @@ TEST_F(LuFileStepTest, OldFileReadOrRedo) {
     at.scaleq = true;
     at.rupiv = false;
     // A store of 3: too small for the 4 factor entries.
-    ls::lu_store small{a, r, c, k, rs, cs, 3, 3, 3, 1, 1, 5, {0, 0}};
+    ls::lu_store small{a, r, c, k, rs, cs, 3, 3, 3, 1, 1, 3, {0, 0}};
     st_ = blank70();
     EXPECT_EQ(ls::read_old_lu(unit_, 0, 3, at, small, f, st_), ls::read_outcome::grow_and_redo);
     EXPECT_EQ(nwnz::vars().nwmnz, 4);
@@ -148,7 +145,7 @@ TEST_F(LuFileStepTest, OldFileReadOrRedo) {
 
     // Debug option 129 forces a redo on the first allocation only.
     qgdebg::vars().debg[128] = 1;
-    ls::lu_store fits{a, r, c, k, rs, cs, 10, 10, 10, 1, 1, 5, {0, 0}};
+    ls::lu_store fits{a, r, c, k, rs, cs, 10, 10, 10, 1, 1, 3, {0, 0}};
     EXPECT_EQ(ls::read_old_lu(unit_, 0, 3, at, fits, f, st_), ls::read_outcome::grow_and_redo);
     at.numnwalnz = 2;
     const auto out = run_captured([&] { EXPECT_EQ(ls::read_old_lu(unit_, 0, 3, at, fits, f, st_), ls::read_outcome::read); });
