@@ -145,52 +145,6 @@ void step_shocks(model_run& r, loop_state& s, sim_state& m, termination::status_
   (void)r;
 }
 
-// The verbal description of the run, for the top of the Solution file.
-void verbal_description_lines(model_run& r, sim_state& m, termination::status_ref st) {
-  verbal_description::run_facts f;
-  f.method = cpch1::vars().meth0.view();
-  f.nmstsl = cpin1::vars().nmsts0;
-  f.mstsl = cpin1::vars().mstsl0;
-  f.nsint = qgrun1::vars().nsint;
-  f.autacc = cplog4::vars().autac0;
-  if (krcmdf(st)) {
-    verbal_description::lnvdcf(krcm::store(), f, st);
-  } else {
-    verbal_description::vbdsc(f, st);
-  }
-  if (st.is_error()) return;
-  const auto& d = verbal_description::vars();
-  m.top.description.clear();
-  for (std::int32_t k = 0; k < d.numdes; ++k) {
-    m.top.description.emplace_back(d.desc[static_cast<std::size_t>(k)].view());
-  }
-  m.top.uma28 = m.closure.uma28;
-  m.top.nsubtoac = r.setup.nsubtoac;
-  // With two or more multi-step calculations the extrapolation accuracy is
-  // reported for the XAC-retained components: every endogenous component.
-  if (cpin1::vars().nmsts0 > 1 || qgdebg::is_on(1)) {
-    const auto& q = qbqgcom1::vars();
-    const auto& sim = mvinc1::sim();
-    const auto& m5 = mvinc5::vars();
-    cnd_work::component_list xac;
-    std::int32_t kc = 0;
-    for (std::int32_t v = 1; v <= q.numvc; ++v) {
-      const char stat = table_store::at(q.vcstat, v);
-      if (stat == 'c') {
-        xac.counts.push_back(table_store::at(sim.endcmp, ++kc));
-      } else if (stat == 'b') {
-        xac.counts.push_back(table_store::at(q.ncp, v));
-      }
-    }
-    xac.total = m5.tndlst;
-    if (m5.endlst) xac.entries.assign(m5.endlst->begin(), m5.endlst->begin() + m5.tndlst);
-    m.top.xac_retained = xac;
-    std::int64_t n = 0;
-    for (std::int32_t k = 1; k <= sim.numbvc; ++k) n += table_store::at(sim.bvcncp, k);
-    out(R"(\n  Total number (of components) chosen to\n   be XAC-retained is )" + std::to_string(n) + R"(.\n)");
-  }
-}
-
 }  // namespace
 
 void equations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
@@ -301,9 +255,20 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
   }
   if (s.pgdsim && r1.ksinta == 1 && r1.kstepa == 1 && r1.kmstsl == 1 && nwnz::vars().nmnzal == 1 &&
       !m.top_written) {
-    verbal_description_lines(r, m, st);
-    if (st.is_error()) return;
-    solution_file::qgssim(psimmod1::vars().dopostsim ? "notstss" : "all", s.ssl, m.top, st);
+    // The top part: the run's identity, its verbal description (from the
+    // Command file or typed), the closure, the shocks and the retained
+    // components.
+    solution_file::qgssim_args ta;
+    ta.action = psimmod1::vars().dopostsim ? "notstss" : "all";
+    ta.lhrhdn = mvinc1::sim().fmrhsc;
+    ta.ssl = s.ssl;
+    ta.autacc = qgrcw1::vars().autacc;
+    ta.cprdos = cplog2::vars().cprdos;
+    ta.meth0 = cpch1::vars().meth0.view();
+    ta.nmsts0 = cpin1::vars().nmsts0;
+    ta.mstsl0 = cpin1::vars().mstsl0;
+    ta.nsubtoac = r.setup.nsubtoac;
+    solution_file::qgssim(ta, st);
     if (st.is_error()) return;
     m.top_written = true;
     // An abandoned simulation, and one by the path method, end once the

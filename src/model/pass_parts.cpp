@@ -334,14 +334,6 @@ void program_parts::end_of_part(loop_state& s, termination::status_ref st) {
     out(sim::cpu_line("reads, formulas etc", m_.pass.seconds()));
     m_.pass.elapsed("reads, formulas etc", st);
   }
-  // The coefficient values of the first pass on the SLC file.
-  const auto& ps1 = psimmod1::vars();
-  if ((r_.ondf.doslc || r_.ondf.wrcvl || r_.ondf.wrudc) && r1.fstpas && r1.ksinta == 1 && !ps1.postsimpass1 &&
-      !ps1.postsimpass3 && r_.ondf.doslc && qgslc::vars().slcop) {
-    slc_file::qgwacv(ps1.dopostsimpass1 ? "notstss" : "all", "slc", r_.numucs, sim.echo1, r1.fstpas,
-                     r_.counts.numcp, r_.ondf.wrcvl, false, st);
-    if (st.is_error()) return;
-  }
   if (r1.dumpcuvallsteps) {
     value_dump::qgdcuvalls("cs", st);
     if (st.is_error()) return;
@@ -356,7 +348,7 @@ void program_parts::end_of_part(loop_state& s, termination::status_ref st) {
   // when it has a pass 1).
   const auto& post = psimmod1::vars();
   const auto& o = r_.ondf;
-  if ((o.doslc || o.wrcvl || o.wrudc) && !prelim && r1.fstpas && r1.ksinta == 1 && !post.postsimpass1 &&
+  if ((o.doslc || o.wrcvl || o.wrudc) && !sim.prelim && r1.fstpas && r1.ksinta == 1 && !post.postsimpass1 &&
       !post.postsimpass3) {
     const auto& nf = new_files::vars();
     slc_file::qgwacv(post.dopostsimpass1 ? "notstss" : "all", "slc", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl,

@@ -55,8 +55,6 @@ struct sim_state {
   std::int32_t mmnz_kept = 0, mmnz1_kept = 0;
   // The stretches of the run being timed.
   stamp pass, equations, solve, backsolve, update, calculation, subinterval;
-  // What the top of the Solution file records of the run's choices.
-  solution_file::top_choices top;
   bool top_written = false;
   std::int32_t nwensalloksubint = 0;  // residual warnings of accepted subintervals
   bool csiflud_fired = false, csifludexsi_fired = false;

@@ -11,7 +11,9 @@
 # Three subintervals of Euler calculations of 2 and 4 steps, extrapolated:
 # each subinterval's shares start from the fraction done before it (1/3, 2/3)
 # and the data it left, and the three results compound. With three
-# calculations the accuracy summaries end with the accuracy faces.
+# calculations the accuracy summaries end with the accuracy faces. Reusing
+# the pivots of the first pass, and the program's own LU path, give the same
+# results as a fresh decomposition at every pass.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
@@ -30,11 +32,12 @@ json.dump(d, sys.stdout)
 PY
 "$bin/aux_writer" --data data.json tiny.har >/dev/null || fail "data writer failed"
 
-# run NAME METHOD-STATEMENTS: a simulation with the Solution file NAME.sl4.
+# run NAME METHOD-STATEMENTS [LU-STATEMENTS]: a simulation with the Solution
+# file NAME.sl4; by default the classic LU path, a fresh decomposition a pass.
 run() {
+  local lu="${3-KoramelLU = no ; NRP = yes ;}"
   cat > "$1.cmf" <<EOF
-KoramelLU = no ;
-NRP = yes ;
+$lu
 $2
 file basedata = tiny.har ;
 updated file basedata = $1_upd.har ;
@@ -87,4 +90,27 @@ check_food euler2 -37.5
 check_food euler4 -32.96875
 check_food gragg2 -29.6875
 check_food gragg4 -29.391741
+
+# Pivots reused from pass to pass (classic path), and the own LU path.
+same() {
+  python3 - "$1" "$2" <<'PY' || exit 1
+import sys
+a = [float(v) for v in open(sys.argv[1])]
+b = [float(v) for v in open(sys.argv[2])]
+# Single-precision solves of the same systems: agreement to a few units of
+# the last place of the largest result.
+tol = 64 * 2.0**-24 * max(abs(v) for v in a)
+if len(a) != len(b) or any(abs(x - y) > tol for x, y in zip(a, b)):
+    sys.exit(f"FAIL: {sys.argv[1]} {a} and {sys.argv[2]} {b} differ")
+PY
+}
+for m in euler gragg; do
+  run "${m}4reuse" "method = $m ; steps = 4 ;" "KoramelLU = no ;"
+  has "$out" "  (Calculating the LU decomposition reusing pivots.)" "$m with reuse"
+  run "${m}4own" "method = $m ; steps = 4 ;" ""
+  for v in reuse own; do
+    same "${m}4.cums" "${m}4$v.cums"
+    same "${m}4.vout" "${m}4$v.vout"
+  done
+done
 exit 0

@@ -7,8 +7,8 @@
 # the solution of the model's linear equations computed here (tiny_oracle.py,
 # written apart from the program), whose lists and levels hold together, and
 # the LOG shows the stretches of the run in their order. The same run without
-# the "KoramelLU = no" statement takes the program's own LU path, which the
-# step does not have yet: it stops saying so.
+# the "KoramelLU = no" statement takes the program's own LU path, and its
+# results are the same closed form.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
@@ -76,8 +76,10 @@ lacks "$log" "Beginning pass number 2" "M1 LOG"
 lacks "$log" "Beginning the extrapolation" "M1 LOG"
 
 # The program's own LU path.
-grep -v '^KoramelLU' m1.cmf | sed 's/^solution file = m1/solution file = own/' > own.cmf
+grep -v '^KoramelLU' m1.cmf | sed 's/^solution file = m1/solution file = own/; s/tiny_upd.har/own_upd.har/' > own.cmf
 out="$(./tiny -cmf own.cmf </dev/null 2>&1)"; rc=$?
-[ "$rc" -ne 0 ] || fail "own LU path: exit status 0"
-has "$out" "(E-The program's own LU path is not available in the step)" "own LU path"
+[ "$rc" -eq 0 ] || fail "own LU path: exit status $rc"$'\n'"$out"
+"$bin/har_values" own.sl4 CUMS | grep -E '^-?[0-9]' > own_cums.txt || fail "own LU path: no CUMS"
+"$bin/har_values" own_upd.har VOUT | grep -E '^-?[0-9]' > own_vout.txt || fail "own LU path: no updated VOUT"
+python3 "$oracle" results "$tests/models/tiny/tiny_data.json" johansen 1 10 own_cums.txt own_vout.txt || exit 1
 exit 0
