@@ -455,20 +455,7 @@ bool one_try(call& c) {
     (*mv.colptr)[at(sim.totcol + 1)] = a.strhnz + 1;
   }
   // Step 12.
-  step_rhs::qgsim1_args ra;
-  ra.lhrhdn = a.lhrhdn;
-  ra.rustp1 = a.rustp1;
-  ra.kstep = r.kstep;
-  ra.kstepa = a.kstepa;
-  ra.kmstsl = r.kmstsl;
-  ra.nstep = r.nstep;
-  ra.ksint = r.ksint;
-  ra.nsint = r.nsint;
-  ra.newtan = a.newtan;
-  ra.autacc = a.autacc;
-  ra.sidone = a.sidone;
-  ra.silen = a.silen;
-  step_rhs::qgsim1(ra, c.errmes);
+  step_rhs::qgsim1(step_driver::rhs_args(a), c.errmes);
   if (c.errmes.is_error()) return false;
   // Step 13.
   c.uselu = r.ksint == 1 && c.firstcalcinsint && lg.luop;

@@ -570,20 +570,7 @@ next one_try(step& s) {
     std::string answer(80, ' ');
     krincs(answer, s.errmes);
   }
-  step_rhs::qgsim1_args ra;
-  ra.lhrhdn = a.lhrhdn;
-  ra.rustp1 = a.rustp1;
-  ra.kstep = r.kstep;
-  ra.kstepa = a.kstepa;
-  ra.kmstsl = r.kmstsl;
-  ra.nstep = r.nstep;
-  ra.ksint = r.ksint;
-  ra.nsint = r.nsint;
-  ra.newtan = a.newtan;
-  ra.autacc = a.autacc;
-  ra.sidone = a.sidone;
-  ra.silen = a.silen;
-  step_rhs::qgsim1(ra, s.errmes);
+  step_rhs::qgsim1(rhs_args(a), s.errmes);
   if (s.errmes.is_error()) return next::leave;
   // Phase 15: where the decomposition comes from.
   s.uselu = s.reuslu = false;
@@ -671,6 +658,24 @@ void sort_by_column(std::int32_t ncol, std::int32_t n) {
 }
 
 saved_records& saved() { return g_saved; }
+
+step_rhs::qgsim1_args rhs_args(const qgsim_args& a) {
+  const auto& r = qgrun1::vars();
+  step_rhs::qgsim1_args ra;
+  ra.lhrhdn = a.lhrhdn;
+  ra.rustp1 = a.rustp1;
+  ra.kstep = r.kstep;
+  ra.kstepa = a.kstepa;
+  ra.kmstsl = r.kmstsl;
+  ra.nstep = r.nstep;
+  ra.ksint = r.ksint;
+  ra.nsint = r.nsint;
+  ra.newtan = a.newtan;
+  ra.autacc = a.autacc;
+  ra.sidone = a.sidone;
+  ra.silen = a.silen;
+  return ra;
+}
 
 void qgsim(qgsim_args& a, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);

@@ -18,6 +18,7 @@
 
 #include "base/termination.h"
 #include "simstep/pivot_work_file.h"
+#include "simstep/step_rhs.h"
 
 namespace step_driver {
 
@@ -58,5 +59,9 @@ struct qgsim_args {
 };
 
 void qgsim(qgsim_args& a, termination::status_ref errmes);
+
+// The right-hand side's settings of a pass (qgsim1) from the step's own and
+// the run's loop counters; both LU paths of the step form it alike.
+step_rhs::qgsim1_args rhs_args(const qgsim_args& a);
 
 }  // namespace step_driver

@@ -30,7 +30,6 @@ struct qgsim1_args {
   char newtan = 'u';        // "u" usual shocks, "c" plus the Newton shock, "n" the Newton shock only
   bool autacc = false;
   double sidone = 0.0, silen = 1.0;
-  std::string_view method = "johans";
 };
 
 // Module data read: mvinc5 (shock, xshoc.., cumcol, mstsol, shenv, colptr,
