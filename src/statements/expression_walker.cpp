@@ -745,7 +745,9 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
     return true;
   };
   const auto copy_tokens = [&](std::int32_t from, std::int32_t to) {
-    const std::vector<token> v(copy.begin() + (from - 1), copy.begin() + (to - 1));
+    // A continuation read past the end brings blanks.
+    std::vector<token> v;
+    for (std::int32_t p = from; p < to; ++p) v.push_back(tokens::token_at(src, p, errmes));
     return place(k.tpvesk + 1, v, errmes);
   };
   const auto push_value = [&](char type, std::int32_t len, char cls) {
