@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "diagnostics/assertions.h"
 #include "diagnostics/diag_tables_fixture.h"
@@ -279,6 +280,30 @@ TEST_F(AritherrorTest, AFailedWalkIsAWarningAndTheReportGoesOn) {
   EXPECT_NE(r.out.find("(E-Unexpected division of nonzero by zero)"), std::string::npos) << r.out;
   // Variables on the right-hand side are listed after the coefficients.
   EXPECT_EQ(writes_, (std::vector<std::string>{"cs 1 0 0001 Values of a", "vc 1 0 0002 Values of v"}));
+}
+
+TEST_F(AritherrorTest, AnOperationNotFoundIsSaidSoWithItsOrdinalUnderDebugOption45) {
+  log_writes();
+  add_coefficient("a", 'r', {});
+  add_coefficient("x", 'r', {});
+  // x := a / a, with the division recorded as the statement's second.
+  table_file(77, {{"FM1", {"OBFM", "C2  ", "O:= ", "C1  ", "O/  ", "C1  ", "OEFM"}}});
+  for (const bool debug : {false, true}) {
+    auto& a = aritherror::vars();
+    a.currentigtp = std::string_view("fm");
+    a.currentactno1 = 1;
+    a.errordivno = 2;
+    qgdebg::vars().debg[44] = debug ? 1 : 0;
+    std::string status(70, ' ');
+    const auto r = run_captured([&] { qgier(2, 77, status); });
+    ASSERT_TRUE(r.stopped);
+    const auto lines = diag_test::trimmed_lines(r.out);
+    const int note = find_line(lines, "  [Extra info about the error not found in QBRWOV2]");
+    ASSERT_GE(note, 0) << r.out;
+    EXPECT_EQ(find_line(lines, "  [ErrorDivNo=2]") > note, debug) << r.out;
+    EXPECT_EQ(r.out.find("Expression for numerator"), std::string::npos);
+    EXPECT_GT(find_line(lines, "       x = a / a"), note) << r.out;
+  }
 }
 
 TEST_F(AritherrorTest, ExpressionStepRefusals) {
