@@ -134,6 +134,10 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
     } else if (context == "qgprog_first_lu_store") {
       // The main program reports the memory asked for before it stops.
       if (error_type == alloc_err_id) give_back = true;
+    } else if (context == "qgier_walk") {
+      // The arithmetic-error report carries on past a failed walk of the
+      // expression: the failure becomes a warning of the report.
+      if (error_type == prog_err_id || error_type == user_err_id) give_back = true;
     } else if (context == "qgmveqb1_sing") {
       if (work.find("LHS") != std::string::npos) {
         print_original_err_format("QGSIM", work);

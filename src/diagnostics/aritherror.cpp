@@ -263,11 +263,12 @@ void qgier(std::int32_t ier, std::int32_t axtun, termination::status_ref errmes)
 
   if (full) index_lines();
 
-  // The values of the coefficients and variables involved. The list is known
-  // here for an update being completed; for other actions it comes from the
-  // compiled expression of the action.
-  if (completing_update) {
-    const std::vector<std::int32_t> list = aritherror::update_operands(axtun, errmes);
+  // The values of the coefficients and variables involved: for an update
+  // being completed those its updates read, for other actions those on the
+  // right-hand side of its compiled expression.
+  {
+    const std::vector<std::int32_t> list = completing_update ? aritherror::update_operands(axtun, errmes)
+                                                             : aritherror::expression_operands(ier, axtun, errmes);
     if (errmes.is_error()) return;
     assert_fail::write_list(list, assert_fail::origin::arithmetic_error, " ", errmes);
     if (errmes.is_error()) return;

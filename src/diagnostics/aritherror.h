@@ -86,6 +86,18 @@ void qgierheader(std::string_view actp, std::int32_t actno1, std::int32_t actno2
 // coefficient csno involve, each once, in the order of the update tables.
 std::vector<std::int32_t> update_operands(std::int32_t csno, termination::status_ref errmes);
 
+// The expression step of the report of an ordinary action (every code but
+// the update completion): reads the action's compiled statement from the
+// Auxiliary Table file on axtun (header FM<n>, UD<n>, SME<n>V<m> or
+// BSE<n>V<m>), prints, for a full report (ier from -99 up) of any kind but a
+// submatrix, the operands of the failing operation as the expression walker
+// locates them, then the whole expression, and returns the coefficients
+// (positive) and variables (negated) on its right-hand side, coefficients
+// first, each in increasing number; a submatrix lists coefficients only. A
+// failure of the walk is a warning, and the report goes on without the
+// operands. Tag "QGIER".
+std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axtun, termination::status_ref errmes);
+
 }  // namespace aritherror
 
 // The arithmetic-error report of the action recorded in aritherror, with the

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "diagnostics/assertions.h"
 #include "diagnostics/diag_tables_fixture.h"
@@ -74,12 +75,29 @@ TEST_F(AritherrorTest, ReportRefusesCodesItDoesNotKnow) {
   }
 }
 
+// The compiled statement (ALL,c,COM)(ALL,r,REG) SHARE(c,r) = VOUT(c,r) / TOT(r)
+// with SHARE, VOUT and TOT coefficients 3, 1 and 2, c and r indices 1 and 2.
+const std::vector<std::string> share_formula = {"OBFM", "OALL", "I1  ", "S1  ", "OALL", "I2  ", "S2  ",
+                                                "C3  ", "I1  ", "I2  ", "O:= ", "C1  ", "I1  ", "I2  ",
+                                                "O/  ", "C2  ", "I2  ", "XEAL", "XEAL", "OEFM"};
+
 TEST_F(AritherrorTest, ANonzeroDividedByZeroNamesTheFormulaItsOperandAndItsIndices) {
+  log_writes();
   const auto com = add_set("COM", 3, {"food", "mfg", "svc"});
   const auto reg = add_set("REG", 2, {"north", "south"});
+  add_coefficient("VOUT", 'r', {com, reg});
+  add_coefficient("TOT", 'r', {reg});
+  add_coefficient("SHARE", 'r', {com, reg});
+  set_indices({"c", "r"});
+  table_file(77, {{"FM2", share_formula}});
+  auto& b = qgbas1::vars();
+  b.assertfailunit = 61;
+  b.assertfailfilename = std::string_view("sim-assert-arith-fail.har");
   auto& a = aritherror::vars();
   a.currentaction = std::string_view("formula for coefficient \"SHARE\"");
   a.currentaction2 = std::string_view("at line 15 in the QVT file");
+  a.currentigtp = std::string_view("fm");
+  a.currentactno1 = 2;
   a.errordivno = 1;
   a.errorrval1 = 5.0F;
   a.numactiveind = 2;
@@ -110,6 +128,23 @@ TEST_F(AritherrorTest, ANonzeroDividedByZeroNamesTheFormulaItsOperandAndItsIndic
       "     index \"c\" from set \"COM\", value \"food\" (element 1)",
       "     index \"r\" from set \"REG\", value \"south\" (element 2)",
       "",
+      "     Expression for numerator is:",
+      "",
+      "       VOUT(c,r)",
+      "",
+      "",
+      "     Expression for the denominator is:",
+      "",
+      "       TOT(r)",
+      "",
+      "",
+      "     Expression being evaluated is:",
+      "",
+      "       (ALL,c,COM) (ALL,r,REG) SHARE(c,r) = VOUT(c,r) / TOT(r)",
+      "",
+      "  [Have written Coefficient values to headers \"0001\" to \"0002\"",
+      "   of file \"sim-assert-arith-fail.har\".]",
+      "",
       "     This occurred doing formula for coefficient \"SHARE\",",
       "     at line 15 in the QVT file."};
   ASSERT_GE(lines.size(), head + expected.size());
@@ -120,6 +155,8 @@ TEST_F(AritherrorTest, ANonzeroDividedByZeroNamesTheFormulaItsOperandAndItsIndic
   EXPECT_NE(r.out.find("search for \"Arithmetic error report\""), std::string::npos);
   EXPECT_NE(r.out.find("(E-Unexpected division of nonzero by zero)"), std::string::npos) << r.out;
   EXPECT_EQ(fixed_text::trim_right(errmes), "E-Unexpected division of nonzero by zero");
+  // The right-hand side's coefficients, in increasing number.
+  EXPECT_EQ(writes_, (std::vector<std::string>{"cs 1 61 0001 Values of VOUT", "cs 2 61 0002 Values of TOT"}));
 }
 
 TEST_F(AritherrorTest, EachCodePrintsItsKindItsOperandsAndStopsWithItsText) {
@@ -153,13 +190,35 @@ TEST_F(AritherrorTest, EachCodePrintsItsKindItsOperandsAndStopsWithItsText) {
       {35, "Attempt to take CUMLOGNORMAL of zero or of a negative number.",
        "    value of CUMLOGNORMAL argument is 1.500000", "E-CUMLOGNORMAL of zero or of a negative number"},
   };
+  // x := a / b + c ^ d + SQRT(a) + LOGE(a) + LOG10(a) + LOGNORMAL(a) +
+  // CUMLOGNORMAL(a): one operation of each kind, coefficients a to d and x
+  // numbers 1 to 5.
+  log_writes();
+  std::vector<std::string> formula = {"OBFM", "C5  ", "O:= ", "C1  ", "O/  ", "C2  ", "OR+ ", "C3  ", "O^  ", "C4  "};
+  const std::string nul(1, '\0');
+  for (const auto& fn : std::vector<std::vector<std::string>>{{"fSQR", "*T" + nul + nul},
+                                                              {"fLOG", "*E" + nul + nul},
+                                                              {"fLOG", "*10" + nul},
+                                                              {"fLOG", "*NOR", "*MAL"},
+                                                              {"fCUM", "*LOG", "*NOR", "*MAL"}}) {
+    formula.push_back("OR+ ");
+    formula.insert(formula.end(), fn.begin(), fn.end());
+    for (const char* t : {"O(  ", "XBFA", "C1  ", "XEFA", "O)  "}) formula.push_back(t);
+  }
+  formula.push_back("OEFM");
   for (const auto& c : cases) {
     reset_run_state();
+    for (const char* cs : {"a", "b", "c", "d", "x"}) add_coefficient(cs, 'r', {});
+    table_file(77, {{"FM1", formula}});
     auto& a = aritherror::vars();
     a.errorrval1 = 1.5F;
     a.errorrval2 = -2.0F;
+    a.currentigtp = std::string_view("fm");
+    a.currentactno1 = 1;
+    a.errordivno = a.errorpowerno = a.errorsqrtno = a.errorlogeno = a.errorlog10no = a.errorlognormalno =
+        a.errorcumlognormalno = 1;
     std::string status(70, ' ');
-    const auto r = run_captured([&] { qgier(c.ier, 0, status); });
+    const auto r = run_captured([&] { qgier(c.ier, 77, status); });
     ASSERT_TRUE(r.stopped) << c.ier;
     const auto lines = lines_of(r.out);
     const int kind = find_line(lines, std::string("     ") + c.kind);
@@ -173,13 +232,115 @@ TEST_F(AritherrorTest, EachCodePrintsItsKindItsOperandsAndStopsWithItsText) {
     }
     EXPECT_EQ(r.out.find("active ind"), std::string::npos) << "no active index, no index line";
     EXPECT_NE(r.out.find(std::string("(") + c.status + ")"), std::string::npos) << c.ier << r.out;
+    // The operands of the failing operation, then the whole statement.
+    const auto text = diag_test::trimmed_lines(r.out);
+    std::vector<std::string> operands;
+    for (const auto& l : text) {
+      if (l.starts_with("     Expression") || l.starts_with("       ")) operands.push_back(l);
+    }
+    std::vector<std::string> want;
+    if (c.ier <= 4) {
+      want = {"     Expression for numerator is:", "       a", "     Expression for the denominator is:", "       b"};
+    } else if (c.ier < 30) {
+      want = {"     Expression for value being raised to power is:", "       c", "     Expression for the power is:",
+              "       d"};
+    } else {
+      want = {"     Expression for the function argument is:", "       a"};
+    }
+    want.push_back("     Expression being evaluated is:");
+    // Lines end before column 75.
+    want.push_back("       x = a / b + c^d + SQRT{a} + LOGE{a} + LOG10{a} + LOGNORMAL{a} +");
+    want.push_back("       CUMLOGNORMAL{a}");
+    EXPECT_EQ(operands, want) << c.ier << r.out;
+  }
+}
+
+TEST_F(AritherrorTest, AFailedWalkIsAWarningAndTheReportGoesOn) {
+  log_writes();
+  for (const char* cs : {"a", "b", "x"}) add_coefficient(cs, 'r', {});
+  add_variable("v", 'c', {});
+  // x := a / v ... closed as an update: the walk fails at its end.
+  table_file(77, {{"FM1", {"OBFM", "C3  ", "O:= ", "C1  ", "O*  ", "V1  ", "OEUD"}}});
+  auto& a = aritherror::vars();
+  a.currentigtp = std::string_view("st");  // a set formula is reported as a formula
+  a.currentactno1 = 1;
+  a.errordivno = 1;
+  const auto r = run_captured([&] { qgier(4, 77, errmes); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 1);
+  const auto lines = diag_test::trimmed_lines(r.out);
+  EXPECT_GE(find_line(lines, "   %\\0INFORMATION. Suppressing the fatal error from QBRWOV2 so that this error report "
+                             "can be completed."),
+            0)
+      << r.out;
+  const int expr = find_line(lines, "     Expression being evaluated is:");
+  ASSERT_GE(expr, 0) << r.out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(expr + 2)], "       x = a * v");
+  EXPECT_EQ(r.out.find("Expression for numerator"), std::string::npos);
+  EXPECT_NE(r.out.find("(E-Unexpected division of nonzero by zero)"), std::string::npos) << r.out;
+  // Variables on the right-hand side are listed after the coefficients.
+  EXPECT_EQ(writes_, (std::vector<std::string>{"cs 1 0 0001 Values of a", "vc 1 0 0002 Values of v"}));
+}
+
+TEST_F(AritherrorTest, AnOperationNotFoundIsSaidSoWithItsOrdinalUnderDebugOption45) {
+  log_writes();
+  add_coefficient("a", 'r', {});
+  add_coefficient("x", 'r', {});
+  // x := a / a, with the division recorded as the statement's second.
+  table_file(77, {{"FM1", {"OBFM", "C2  ", "O:= ", "C1  ", "O/  ", "C1  ", "OEFM"}}});
+  for (const bool debug : {false, true}) {
+    auto& a = aritherror::vars();
+    a.currentigtp = std::string_view("fm");
+    a.currentactno1 = 1;
+    a.errordivno = 2;
+    qgdebg::vars().debg[44] = debug ? 1 : 0;
+    std::string status(70, ' ');
+    const auto r = run_captured([&] { qgier(2, 77, status); });
+    ASSERT_TRUE(r.stopped);
+    const auto lines = diag_test::trimmed_lines(r.out);
+    const int note = find_line(lines, "  [Extra info about the error not found in QBRWOV2]");
+    ASSERT_GE(note, 0) << r.out;
+    EXPECT_EQ(find_line(lines, "  [ErrorDivNo=2]") > note, debug) << r.out;
+    EXPECT_EQ(r.out.find("Expression for numerator"), std::string::npos);
+    EXPECT_GT(find_line(lines, "       x = a / a"), note) << r.out;
+  }
+}
+
+TEST_F(AritherrorTest, ExpressionStepRefusals) {
+  struct row {
+    const char* igtp;
+    std::vector<std::string> formula;
+    const char* message;
+  };
+  const std::vector<row> rows = {
+      {"eq", {"OBFM", "C1  ", "O:= ", "C1  ", "OEFM"}, "(E-Unexpected currentIGTP:eq)"},
+      {"fm", {"OBFM", "C1  ", "OEFM"}, "(E-Did not find assignment operator)"},
+  };
+  for (const auto& c : rows) {
+    reset_run_state();
+    add_coefficient("a", 'r', {});
+    table_file(77, {{"FM1", c.formula}});
+    auto& a = aritherror::vars();
+    a.currentigtp = std::string_view(c.igtp);
+    a.currentactno1 = 1;
+    std::string status(70, ' ');
+    const auto r = run_captured([&] { qgier(aritherror::ier_after_calculation, 77, status); });
+    ASSERT_TRUE(r.stopped) << c.message;
+    EXPECT_EQ(r.status, 4) << c.message;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
   }
 }
 
 TEST_F(AritherrorTest, ReportAfterACalculationNamesTheActionTwiceAndStops) {
+  log_writes();
+  for (const char* cs : {"a", "b", "x"}) add_coefficient(cs, 'r', {});
+  table_file(77, {{"UD1", {"OBUD", "C3  ", "O:= ", "C1  ", "O/  ", "C2  ", "OEUD"}}});
   auto& a = aritherror::vars();
   a.currentaction = std::string_view("submatrix for variable \"pfm\"");
   a.currentaction2 = std::string_view(" in equation \"DMNDIPRICES\"");
+  a.currentigtp = std::string_view("ud");
+  a.currentactno1 = 1;
+  a.errordivno = 1;
   a.numactiveind = 1;
   const auto r = run_captured([&] { qgier(aritherror::ier_after_calculation, 77, errmes); });
   ASSERT_TRUE(r.stopped);
@@ -196,6 +357,13 @@ TEST_F(AritherrorTest, ReportAfterACalculationNamesTheActionTwiceAndStops) {
   ASSERT_GT(end, close) << r.out;
   EXPECT_EQ(lines[static_cast<std::size_t>(end + 1)], "     ------------------------------");
   EXPECT_NE(r.out.find("(E-Arithmetic error)"), std::string::npos) << r.out;
+  // The whole expression, without looking for the operands.
+  const int expr = find_line(lines, "     Expression being evaluated is:");
+  ASSERT_GE(expr, 0) << r.out;
+  EXPECT_GT(expr, open);
+  EXPECT_LT(expr, close);
+  EXPECT_EQ(r.out.find("Expression for"), std::string::npos);
+  EXPECT_EQ(r.out.find("[Extra info"), std::string::npos);
 }
 
 TEST_F(AritherrorTest, CompletingAnUpdateWritesTheValuesItsUpdatesInvolveOnce) {

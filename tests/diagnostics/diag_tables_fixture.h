@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "har/har_reader_test_util.h"
+#include "har_array/char_headers.h"
+#include "support/file_fixtures.h"
+#include "tables/sim_work_arrays.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/element_names.h"
@@ -100,6 +105,38 @@ class diag_tables : public test_support::reset_around_each {
     return q.numeq;
   }
 
+  // An Auxiliary Table file on unit with the compiled statements given
+  // (header name, 4-character token records), open and indexed for reading.
+  void table_file(std::int32_t unit, const std::vector<std::pair<std::string, std::vector<std::string>>>& headers) {
+    const std::string path = dir_.file("model.axt");
+    if (fio::is_open(unit)) har_test::close_har(unit);
+    har_test::open_har(unit, path, true);
+    std::string st(70, ' ');
+    for (const auto& [name, records] : headers) {
+      std::string arr;
+      for (const auto& r : records) arr += fixed_text::pad(r, 4);
+      const auto n = static_cast<std::int32_t>(records.size());
+      putcv(unit, name, arr, 4, n, 1, n, 4, "", st);
+    }
+    har_test::close_har(unit);
+    har_test::open_har(unit, path, false);
+    if (std::find(table_units_.begin(), table_units_.end(), unit) == table_units_.end()) table_units_.push_back(unit);
+  }
+  // The model's index names.
+  void set_indices(const std::vector<std::string>& names) {
+    auto& m5 = mvinc5::vars();
+    m5.innam.emplace();
+    for (const auto& n : names) m5.innam->push_back(fixed_text::text<12>(n));
+    m5.mmnin = static_cast<std::int32_t>(names.size());
+  }
+  void TearDown() override {
+    for (auto u : table_units_) {
+      if (fio::is_open(u)) har_test::close_har(u);
+    }
+    table_units_.clear();
+    reset_around_each::TearDown();
+  }
+
   // A statement of kind igtp with number tbn within its kind.
   std::int32_t add_statement(const std::string& igtp, std::int32_t tbn, std::int32_t line = 0, char postsim = 'n') {
     auto& q = qbqgcom1::vars();
@@ -110,6 +147,10 @@ class diag_tables : public test_support::reset_around_each {
     q.mmnig = ++q.numig;
     return q.numig;
   }
+
+ private:
+  test_support::temp_dir dir_;
+  std::vector<std::int32_t> table_units_;
 };
 
 }  // namespace diag_test

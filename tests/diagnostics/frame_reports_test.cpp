@@ -146,6 +146,12 @@ TEST_F(FrameReportsTest, AllowedZeroDivisionsAreReportedWithTheirDefault) {
 }
 
 TEST_F(FrameReportsTest, ANonzeroDividedByZeroEndsTheRunWithTheArithmeticErrorReport) {
+  // The tiny model's SHARE formula as its Auxiliary Table file holds it.
+  set_indices({"c", "r"});
+  table_file(77, {{"FM2",
+                   {"OBFM", "OALL", "I1  ", "S1  ", "OALL", "I2  ", "S2  ", "C5  ", "I1  ", "I2  ", "O:= ", "C1  ",
+                    "I1  ", "I2  ", "O/  ", "C4  ", "I2  ", "XEAL", "XEAL", "OEFM"}}});
+  *qbqgcom1::vars().csnind = {2, 2, 1, 1, 2};
   tiny_model::store().c00001 = {10, 20, 30, 5, -5, 0};
   const auto r = run_block();
   ASSERT_TRUE(r.stopped);
@@ -157,6 +163,13 @@ TEST_F(FrameReportsTest, ANonzeroDividedByZeroEndsTheRunWithTheArithmeticErrorRe
   EXPECT_GE(find_line(lines, "     nonzero numerator=5.000000", head), 0) << r.out;
   EXPECT_GE(find_line(lines, "     index \"r\" from set \"REG\", value \"south\" (element 2)", head), 0) << r.out;
   EXPECT_NE(r.out.find("(E-Unexpected division of nonzero by zero)"), std::string::npos);
+  const int numerator = find_line(lines, "     Expression for numerator is:", head);
+  ASSERT_GT(numerator, head) << r.out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(numerator + 2)], "       VOUT(c,r)");
+  const int whole = find_line(lines, "     Expression being evaluated is:", numerator);
+  ASSERT_GT(whole, numerator) << r.out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(whole + 2)], "       (ALL,c,COM) (ALL,r,REG) SHARE(c,r) = VOUT(c,r) / TOT(r)");
+  EXPECT_EQ(writes_, (std::vector<std::string>{"cs 1 63 0001 Values of VOUT", "cs 4 63 0002 Values of TOT"}));
   // No zero-division counts after an error.
   EXPECT_EQ(r.out.find("ZERO DIVIDED BY ZERO"), std::string::npos);
 }

@@ -12,6 +12,9 @@
 #include "base/krbas1.h"
 #include "base/run_state.h"
 #include "diagnostics/aritherror.h"
+#include "har/har_reader_test_util.h"
+#include "har_array/char_headers.h"
+#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -168,9 +171,19 @@ TEST_F(ArithChecksTest, IntegerOverflowIsReportedByEveryLaterCheck) {
 }
 
 TEST_F(ArithChecksTest, DetailedReportAfterACalculationReplacesTheLocationLines) {
+  // The report prints the formula from the Auxiliary Table file on unit 77:
+  // formula 1, whose right-hand side is a constant.
+  test_support::temp_dir dir;
+  const std::string axt = dir.file("model.axt");
+  har_test::open_har(77, axt, true);
+  putcv(77, "FM1", "OBFMC1  O:= R1.0OEFM", 4, 5, 1, 5, 4, "", errmes);
+  har_test::close_har(77);
+  har_test::open_har(77, axt, false);
   auto& a = aritherror::vars();
   a.currentaction = std::string_view("formula for coefficient \"SHRDM\"");
   a.currentaction2 = std::string_view("at line 3129 in the QVT file");
+  a.currentigtp = std::string_view("fm");
+  a.currentactno1 = 1;
   std::feraiseexcept(FE_OVERFLOW);
   const auto r = run_captured([&] {
     kraprw2(true, 77, false, 0, " while calculating formula for coefficient \"SHRDM\"",
@@ -190,6 +203,8 @@ TEST_F(ArithChecksTest, DetailedReportAfterACalculationReplacesTheLocationLines)
   EXPECT_EQ(r.out.find("This problem occurred"), std::string::npos) << r.out;
   // The report ends the run itself, with its own status text.
   EXPECT_NE(r.out.find("(E-Arithmetic error)"), std::string::npos);
+  EXPECT_NE(r.out.find("     Expression being evaluated is:"), std::string::npos) << r.out;
+  if (fio::is_open(77)) har_test::close_har(77);
 }
 
 TEST_F(ArithChecksTest, CompletingAnUpdateHandsTheCoefficientToTheReport) {

@@ -19,6 +19,7 @@
 #include "har_array/char_headers.h"
 #include "har_array/numeric_headers.h"
 #include "model/qgprog.h"
+#include "tools/aux_writer/compiled_statements.h"
 
 namespace aux_writer {
 
@@ -585,6 +586,9 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.imat("CPIN", 11, static_cast<std::int32_t>(cps.size()), cpin);
     w.chars("CPCH", 63, col_s(cps, "cpchar", [](const json& r) { return r.at("name").get<std::string>(); }));
   }
+
+  // The compiled formulas and updates, one header of tokens each.
+  for (const auto& [name, toks] : compiled_statement_headers(model)) w.chars(name.c_str(), 4, toks);
 }
 
 // ---- Statement file output --------------------------------------------------------

@@ -33,12 +33,15 @@
 //   "statements" one row per statement, in model order:
 //       {"kind":"st|ss","line"}            set / subset statement
 //       {"kind":"rd","line","coef","file","header"}
-//       {"kind":"fm","line","lhs","uses":[coefs]}
+//       {"kind":"fm","line","lhs","uses":[coefs],"compiled":[items]}
 //       {"kind":"wr","line","coef","file","header"}
 //       {"kind":"ds","line","coef"}
 //       {"kind":"tr","line","from","to","header"}
 //       {"kind":"eq","line","equation"}
-//   "updates"   {"coef","type"} (type "p" for a percentage-change update)
+//   "updates"   {"coef","type","compiled"} (type "p" for a percentage-change
+//               update); "compiled" in a formula or update row is its compiled
+//               statement, written as header FM<n> or UD<n> of 4-character
+//               tokens (tools/aux_writer/compiled_statements.h)
 //   "loops"     loop records written as given: {"igno","be","index","set",
 //               "match","name","level"}
 //   "sections"  Statement-file sections written as given: name -> list of
