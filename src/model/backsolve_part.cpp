@@ -164,10 +164,11 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
   std::vector<std::int32_t> columns;
   for (std::int32_t k = 2; k <= m5.nsubto + 1; ++k) columns.push_back(k);
   columns.push_back(1);
-  if (closing) {
-    if (sim.isextp && lg.pnsop) krrew(u.pnsun, st);
-    if (!sim.isextp && lg.ensop) krrew(u.ensun, st);
-  }
+  // The closing calculation reads the previous subinterval's results of
+  // each column from the PNS work file and writes this subinterval's to
+  // the ENS work file, both from their start.
+  if (closing && sim.isextp && lg.pnsop) krrew(u.pnsun, st);
+  if (lg.ensop) krrew(u.ensun, st);
   // The single-solution and multi-step arrays come back from their work
   // files when they live there.
   const auto& mw = qgmemwf::vars();
