@@ -173,7 +173,7 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
   }
   nwnz::vars().nmnzal = 1;
   const auto& rc = run_counts::vars();
-  if (rc.use2un && rc.e2kun != 0) {
+  if (rc.use2un && rc.e2kop) {
     krrew(rc.e2kun, st);
     if (st.is_error()) return;
   }
@@ -283,13 +283,15 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
   if (closing) return;
   mvinc5::qgarmstsol(true, m5.qbcol, qgdebg::is_on(123), st);
   if (st.is_error()) return;
-  equations_organiser::qgeqb_args a;
+  // One set of arguments serves every pass (the step hands values back in
+  // them); what changes from pass to pass is set again here.
+  equations_organiser::qgeqb_args& a = m.step;
   a.sim.caller = "qg";
   a.sim.newtan = m.newtan;
   a.sim.newtcn = &m.newtcn;
   a.sim.use48 = r.sw.use48;
-  const std::string ssl(1, s.ssl);
-  a.sim.ssl = ssl;
+  m.step_ssl.assign(1, s.ssl);
+  a.sim.ssl = m.step_ssl;
   a.sim.kstepa = r1.kstepa;
   a.sim.npassa = r1.npassa;
   a.sim.ksinta = r1.ksinta;
@@ -301,7 +303,6 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
   a.sim.rhonew = s.rhonew != 0;
   a.sim.strhnz = s.strhnz;
   a.sim.ludecomposetranspose = r.sw.cl.ludecomposetranspose;
-  a.sim.lhsnz1 = m.lhsnz1;
   a.sim.prevas = &m.prevas;
   a.sim.keepaddingrupivcmffile = r.sw.keepaddingrupivcmffile;
   a.sim.modifypivotinfocmffile = r.sw.modifypivotinfocmffile;

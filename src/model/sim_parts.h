@@ -18,6 +18,7 @@
 #include "model/model_run.h"
 #include "model/run_control.h"
 #include "results/solution_file.h"
+#include "simstep/equations_organiser.h"
 #include "simstep/memory_report.h"
 
 namespace trov::run_control::sim {
@@ -48,9 +49,12 @@ struct sim_state {
   char newtan = 'u';
   std::int32_t newtca = 0, newtcn = 0;
   bool dostep = true;
-  // The step's own values kept from pass to pass.
+  // The step's arguments, kept from pass to pass: the step hands values
+  // back in them for its later passes (the sum of the previous pass's
+  // results, the count of pass 1's pivot pattern).
+  equations_organiser::qgeqb_args step;
+  std::string step_ssl = " ";
   float prevas = 0.0f;
-  std::int32_t lhsnz1 = 0;
   // Remembered under memory sharing of the LU nonzeros (H.2).
   std::int32_t mmnz_kept = 0, mmnz1_kept = 0;
   // The stretches of the run being timed.

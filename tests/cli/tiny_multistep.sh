@@ -104,6 +104,14 @@ if len(a) != len(b) or any(abs(x - y) > tol for x, y in zip(a, b)):
     sys.exit(f"FAIL: {sys.argv[1]} {a} and {sys.argv[2]} {b} differ")
 PY
 }
+# A second calculation starts its reuse again from the first pass's pivots
+# (whose count the step handed back on the first pass).
+run two "method = euler ; steps = 2 4 ;"
+run tworeuse "method = euler ; steps = 2 4 ;" "KoramelLU = no ;"
+[ "$(grep -c "  (Calculating the LU decomposition reusing pivots.)" <<<"$out")" -eq 4 ] ||
+  fail "two calculations with reuse: not every later pass reused the pivots"
+same two.cums tworeuse.cums
+same two.vout tworeuse.vout
 for m in euler gragg; do
   run "${m}4reuse" "method = $m ; steps = 4 ;" "KoramelLU = no ;"
   has "$out" "  (Calculating the LU decomposition reusing pivots.)" "$m with reuse"
