@@ -16,6 +16,9 @@
 #include "values/range_checks.h"
 #include "closure/shock_driver.h"
 #include "closure/subtotal.h"
+#include "closure/ncvariables.h"
+#include "results/info_files.h"
+#include "tables/table.h"
 #include "closure/run_tables.h"
 #include "runfiles/new_files.h"
 #include "tables/qglg1.h"
@@ -61,6 +64,24 @@ bool shocks_wanted(const model_run& r, const loop_state& s) {
          !r.sw.abtsim;
 }
 
+// The Closure Information file ("cli") or the Set/Variable Information
+// file ("svi"): the sets and the variables with results, then the section
+// of the other variables, and the file closed.
+void information_file(std::string_view action, std::string_view name, termination::status_ref st) {
+  std::int32_t unit = 0;
+  info_files::qgwcli(action, name, unit, true, st);
+  if (st.is_error()) return;
+  const auto& q = qbqgcom1::vars();
+  const auto n = static_cast<std::size_t>(std::max(q.numvc, 0));
+  const std::span<const fixed_text::text<15>> names(q.vcnam->data(), n);
+  const std::span<const fixed_text::text<80>> labels(q.vclb->data(), n);
+  const krdup1::name_list vcnam(names), vclb(labels);
+  closure_info::vncsvi("svi", unit, q.numvc, vcnam, table_store::whole(q.vcnind), vclb, table_store::whole(q.ncp),
+                       table_store::whole(q.vcstat), table_store::whole(table::vars().vcstn), st);
+  if (st.is_error()) return;
+  clseq(unit, "keep", st);
+}
+
 // The closure block: the sizes of the condensed system, its variables and,
 // on the first attempt of a simulation, the closure itself.
 void closure_block(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
@@ -78,9 +99,8 @@ void closure_block(model_run& r, loop_state& s, sim_state& m, termination::statu
   closure_setup::qgcvc('c', q.numvc, *q.vcnam, *q.ncp, *q.vcstat, sim.numcvc, *sim.cvcnam, *sim.cvcncp, st);
   if (st.is_error()) return;
   if (r1.wrsvi) {
-    termination::status_stop(tag, "E-The Set/Variable Information file is not available in this program",
-                             termination::prog_err_id, st);
-    return;
+    information_file("svi", r1.svifil, st);
+    if (st.is_error()) return;
   }
   if (r1.ksinta != 1 || !(s.pgdsim || r1.usoebc || r.setup.doclos)) return;
   // A new file that the WRITEs left open is closed first.
@@ -108,9 +128,8 @@ void closure_block(model_run& r, loop_state& s, sim_state& m, termination::statu
     return;
   }
   if (r1.wrcli) {
-    termination::status_stop(tag, "E-The Closure Information file is not available in this program",
-                             termination::prog_err_id, st);
-    return;
+    information_file("cli", r1.clifil, st);
+    if (st.is_error()) return;
   }
   if (!s.pgdsim && r1.usoebc) s.end_run = true;
 }
