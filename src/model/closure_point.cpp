@@ -121,7 +121,12 @@ void closure_block(model_run& r, loop_state& s, sim_state& m, termination::statu
                       std::span<char>(*mvinc5::vars().env), true, m.closure, krcm::store(), st);
   if (context) termination_types::deactivate_error_handling("qgmven1clos");
   if (st.is_error()) return;
+  // What the closure settled for the step: the pivot threshold, an old LU
+  // file open to be used and an LU file to be saved.
   qgpf1::vars().uma28 = m.closure.uma28;
+  qglg1::vars().luop = m.closure.luop;
+  qglg1::vars().savelu = m.closure.savelu;
+  qgun1::vars().saveun = m.closure.saveun;
   if (m.closure.abtsim) r.sw.abtsim = true;
   if (r.sw.abtsim && !s.svef) {
     s.end_run = true;
