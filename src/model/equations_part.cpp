@@ -69,7 +69,10 @@ void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termina
     krhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, st);
   }
   const auto& sz = qgstmnz::vars();
-  const auto s = first_lu_store_sizes(qgdebg::is_on(71), nzshm, sz.stmnz, sz.stmnz1, sz.stmnz2);
+  allocate_lu_store(first_lu_store_sizes(qgdebg::is_on(71), nzshm, sz.stmnz, sz.stmnz1, sz.stmnz2), report, st);
+}
+
+void allocate_lu_store(const lu_store_sizes& s, const memory_report_fn& report, termination::status_ref st) {
   // The allocator's failure comes back here, so that the memory the run
   // asked for is reported before the run stops.
   termination_types::activate_error_handling(first_store_context);
@@ -151,6 +154,14 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
   auto& r1 = qgrun1::vars();
   auto& m5 = mvinc5::vars();
   const auto& u = qgun1::vars();
+  // The first pass of a run that starts from an existing Equations file
+  // builds no equations: the step reads them from the file. Its shocks are
+  // prepared all the same, so that the columns are marked for the solve and
+  // the backsolve.
+  if (r1.usoebc && r1.ksinta == 1 && r1.kstepa == 1 && r1.kmstsl == 1) {
+    if (s.pgdsim || r.setup.doshck) step_shocks(r, s, m, st);
+    return;
+  }
   krseha("off", st);
   if (r1.kstepa == 1 && r1.ksint > 1 && r.sw.pgdms) {
     value_work_files::qgrwcv('w', 'b', u.iwkun, fixed_text::trim_right(new_files::vars().iwkfil), r1.ksint,

@@ -110,14 +110,12 @@ loop_state initial_loop_state(const model_run& r) {
 // ---- The preliminary pass and the pass start ----------------------------------------
 
 void program_parts::preliminary(loop_state& s, termination::status_ref st) {
-  if (qgrun1::vars().usoebc) {
-    // The sets and values from an existing BCV file: not in this program yet.
-    termination::status_stop(qgprog_errors, "E-Starting from existing Equations and BCV files is not available in this program",
-                             termination::prog_err_id, st);
-    return;
+  // The coefficient state is reset unless it comes from an existing BCV
+  // file.
+  if (!qgrun1::vars().usoebc) {
+    coefficient_storage::qgbpre(st);
+    if (st.is_error()) return;
   }
-  coefficient_storage::qgbpre(st);
-  if (st.is_error()) return;
   mvinc4::allchcsmem("p", 1, st);
   psimmod2::allchcsmemps("p", 1, st);
   mvinc8::allcow("p", 1, st);
@@ -223,9 +221,17 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   const auto& u = qgun1::vars();
   const bool prelim = sim.prelim;
   sim.docbc = true;
+  // A run that starts from existing Equations and BCV files takes the sets
+  // (preliminary pass) and the coefficient values (its first pass) from the
+  // BCV file: the statement blocks do not run on those passes.
+  if (r1.usoebc && (prelim || (r1.kstepa == 1 && r1.ksinta == 1))) {
+    sim::bcv_start(r_, s, st);
+    if (st.is_error() || prelim) return;
+  }
   // Action flags: on the preliminary pass always; otherwise unless the
-  // flags of an earlier pass are kept.
-  if (prelim || !s.flags_kept) {
+  // flags of an earlier pass are kept, or those of the earlier run stand
+  // (the first pass from existing files).
+  if (prelim || (!s.flags_kept && !(r1.usoebc && r1.fstpas))) {
     action_flags::rftd_args a;
     a.doalli = qgdebg::is_on(14) ? 1 : 0;
     a.axtun = u.axtun;
@@ -278,7 +284,7 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
                                    psimmod1::vars().postsimpass3, s.silen, set.minsil, set.minsfl, w2.udrtst,
                                    w2.inrtst,  s.inrange,  s.contsi,   s.initial_check_done};
     const auto& blocks = r_.md.read_formula_blocks;
-    for (std::size_t k = 0; k < blocks.size(); ++k) {
+    for (std::size_t k = 0; k < blocks.size() && sim.docbc; ++k) {
       if (k == r_.md.data_blocks) {
         sim::between_blocks(r_, s, m_, st);
         if (st.is_error()) return;
@@ -286,7 +292,7 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
       blocks[k](ctx);
       if (st.is_error()) return;
     }
-    if (r_.md.data_blocks >= blocks.size()) {
+    if (r_.md.data_blocks >= blocks.size() && sim.docbc) {
       sim::between_blocks(r_, s, m_, st);
       if (st.is_error()) return;
     }
@@ -312,6 +318,18 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
 void program_parts::end_of_part(loop_state& s, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
+  // The pass that took its values from an existing BCV file ran no
+  // statement: it goes straight on to the coefficient-value files.
+  if (sim.docbc) close_part(s, st);
+  if (st.is_error()) return;
+  value_files(s, st);
+}
+
+// The checks of the closure and the shocks, the pre-simulation levels
+// values, the data files of the part closed and the processor time.
+void program_parts::close_part(loop_state& s, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  auto& sim = mvinc1::sim();
   sim::consistency_checks(r_, s, 1, st);
   if (st.is_error()) return;
   sim::presimulation_levels(r_, s, st);
@@ -334,15 +352,13 @@ void program_parts::end_of_part(loop_state& s, termination::status_ref st) {
     out(sim::cpu_line("reads, formulas etc", m_.pass.seconds()));
     m_.pass.elapsed("reads, formulas etc", st);
   }
-  if (r1.dumpcuvallsteps) {
-    value_dump::qgdcuvalls("cs", st);
-    if (st.is_error()) return;
-  }
-  if (!s.inrange) {
-    out(R"(\\n Values of at least one coefficient are not in the required range.\\n (See the earlier message.))");
-    termination::status_stop(qgprog_errors, "E-Coeff out of range", termination::user_err_id, st);
-  }
+}
 
+// The coefficient-value files of this moment of the run, then the check of
+// the range tests of the part.
+void program_parts::value_files(loop_state& s, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  auto& sim = mvinc1::sim();
   // The coefficient-value files of the first pass: the SLC file, or the CVL
   // file of a run without simulation (the sets follow in the post-sim job
   // when it has a pass 1).
@@ -353,6 +369,15 @@ void program_parts::end_of_part(loop_state& s, termination::status_ref st) {
     const auto& nf = new_files::vars();
     slc_file::qgwacv(post.dopostsimpass1 ? "notstss" : "all", "slc", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl,
                      r_.numucs, sim.echo1, r1.fstpas, mvcomp::vars().numcp, o.wrcvl, true, st);
+    if (st.is_error()) return;
+  }
+  if (r1.dumpcuvallsteps) {
+    value_dump::qgdcuvalls("cs", st);
+    if (st.is_error()) return;
+  }
+  if (!s.inrange) {
+    out(R"(\\n Values of at least one coefficient are not in the required range.\\n (See the earlier message.))");
+    termination::status_stop(qgprog_errors, "E-Coeff out of range", termination::user_err_id, st);
   }
 }
 

@@ -98,6 +98,15 @@ void after_blocks(model_run& r, loop_state& s, sim_state& m, termination::status
 void consistency_checks(model_run& r, loop_state& s, int check, termination::status_ref st);
 void presimulation_levels(model_run& r, loop_state& s, termination::status_ref st);
 
+// ---- A run that starts from an existing Equations file and BCV file.
+// The sets from the BCV file (preliminary pass) or the coefficient values
+// (first pass, after which the file is closed); the reads and formulas are
+// not run on that pass.
+void bcv_start(model_run& r, loop_state& s, termination::status_ref st);
+// At the end of the preliminary pass: the Equations file's counts checked
+// against the Auxiliary files and the LU store sized from its nonzeros.
+void existing_equations_store(model_run& r, loop_state& s, termination::status_ref st);
+
 // ---- Storage set-up after the preliminary pass of a simulation.
 void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 
