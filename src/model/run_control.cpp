@@ -21,6 +21,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
+#include "tables/psimmod1.h"
 #include "tables/sim_work_arrays.h"
 #include "values/range_checks.h"
 
@@ -85,7 +86,7 @@ void subinterval_start(loop_state& s) {
   auto& r1 = qgrun1::vars();
   const bool autacc = qgrcw1::vars().autacc;
   ++r1.ksint;
-  if (autacc || r1.nsint > 1) out(R"(\\n +++>  Beginning subinterval number )" + std::to_string(r1.ksint) + ".");
+  if ((autacc || r1.nsint > 1) && !psimmod1::vars().postsimjob) out(R"(\\n +++>  Beginning subinterval number )" + std::to_string(r1.ksint) + ".");
   if (!autacc) {
     s.sidone = static_cast<double>(r1.ksint - 1) / r1.nsint;
     s.silen = 1.0 / r1.nsint;
@@ -153,6 +154,11 @@ void calculation_start(loop_state& s) {
 void pass_counters() {
   auto& r1 = qgrun1::vars();
   ++r1.kstep;
+  // Which post-sim pass runs (none outside the job).
+  auto& ps = psimmod1::vars();
+  ps.postsimpass1 = ps.postsimjob && r1.kstep == 1;
+  ps.postsimpass2 = ps.postsimjob && r1.kstep == 2;
+  ps.postsimpass3 = ps.postsimjob && r1.kstep == 3;
   mvinc1::sim().prelim = r1.kstep == 0;
   ++r1.kstepa;
   auto& q = qbqgcom1::vars();
@@ -184,6 +190,9 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   } else {
     parts.reads_formulas(s, st);
     if (ended()) return point::end_of_run;
+    // A post-sim pass ends after its reads and formulas; the last one
+    // finishes the job.
+    if (psimmod1::vars().postsimjob) return s.postsim_done ? point::end_of_run : point::pass_tail;
     if (prelim) {
       parts.storage_setup(s, st);
       return ended() ? point::end_of_run : point::pass_tail;
@@ -242,6 +251,11 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         attempt_start(s);
         parts.attempt_started(s, st);
         nmstps_loop = s.nmstps;
+        // The post-sim job is one calculation.
+        if (psimmod1::vars().postsimjob) {
+          mvinc5::vars().nmstsl = 1;
+          nmstps_loop = 1;
+        }
         r1.kmstsl = 1;
         p = nmstps_loop >= 1 ? point::calculation_start : point::after_calculations;
         break;
@@ -253,6 +267,17 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
       case point::pass_head:
         r1.udcpas = false;
         p = point::pass_start;
+        if (const auto& ps = psimmod1::vars(); ps.postsimjob) {
+          // The post-sim job: three passes, or one.
+          mvinc1::sim().isextp = false;
+          s.closing = false;
+          if (ps.dopostsimpass3 || ps.dopostsimpass1) {
+            r1.npass = r1.npassa = ps.dopostsimpass3 ? 3 : 1;
+          } else {
+            termination::status_stop(qgprog_errors, "E-Unexpected DoPostsim values", termination::prog_err_id, st);
+            p = point::end_of_run;
+          }
+        }
         break;
       case point::pass_start:
         pass_counters();
@@ -303,7 +328,8 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
       }
       case point::simulation_finished:
         parts.end_of_simulation(s, st);
-        p = point::end_of_run;
+        p = !failed(st) && s.postsim_start ? point::subinterval_start : point::end_of_run;
+        s.postsim_start = false;
         break;
       case point::end_of_run:
         break;
