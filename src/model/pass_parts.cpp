@@ -131,6 +131,9 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   auto& sim = mvinc1::sim();
   const auto& m5 = mvinc5::vars();
   const bool prelim = sim.prelim;
+  const auto& post = psimmod1::vars();
+  sim::postsim_pass_start(r_, s, st);
+  if (st.is_error()) return;
   if (!prelim) {
     if (r1.kstepa == 1 && r1.kmstsl == 1) {
       if (s.strhs != 0) krrew(qgun1::vars().ewkun, st);
@@ -159,7 +162,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
   // The statement blocks read the first pass of the run and the pass counts.
   if (!prelim) sim.kzc = r1.kstepa == 1 ? r_.sw.kzc1 : r_.sw.kzc2;
-  if (prelim) {
+  if (prelim || post.postsimjob) {
     sim.echo1 = true;
   } else if (!s.pgdsim) {
     sim.echo1 = s.echall;
@@ -167,9 +170,16 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     sim.echo1 = s.echall || (r1.ksinta == 1 && r1.kstepa == 1 && r1.kmstsl == 1);
   }
   // The random numbers start again from the kept seed on the preliminary
-  // pass and on the first pass of the run; elsewhere they go on.
+  // pass, on the first pass of the run and on post-sim passes 2 and 3
+  // (pass 2 draws a new seed and keeps it); elsewhere they go on.
+  if (post.postsimpass2) {
+    krsrnd(true, st);
+    if (st.is_error()) return;
+  }
   const auto& seed = qbqgcom1::vars().origseedvalues;
-  if ((prelim || r1.fstpas) && seed && !seed->empty()) runtime_random::put_seed(*seed);
+  if ((prelim || r1.fstpas || post.postsimpass2 || post.postsimpass3) && seed && !seed->empty()) {
+    runtime_random::put_seed(*seed);
+  }
   sim.fmrhsc = !((r1.usoebc && r1.ksint == 1) || qgdebg::is_on(12) || !s.pgdsim ||
                  (r1.kstepa == 1 && r1.kmstsl == 1 && r1.ksint == 1 &&
                   (s.svef || qgbas1::vars().homotypetocheck != ' ')));
@@ -192,8 +202,10 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
            r1n.kmstsl, m5.nmstsl, r1n.ksint, r1n.nsint, prelim, s.pgdsim, st);
     if (st.is_error()) return;
   }
-  // The updated values of the previous pass become the current values.
-  if (!prelim && (r1.kstepa > 1 || r1.ksint > 1) && !s.closing) {
+  sim::postsim_pass_message();
+  // The updated values of the previous pass become the current values (in
+  // the post-sim job only on its first pass).
+  if (!prelim && (r1.kstepa > 1 || r1.ksint > 1) && !s.closing && !post.postsimpass2 && !post.postsimpass3) {
     update_completion::qgutcall(st);
     if (st.is_error()) return;
   }
@@ -210,6 +222,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   if (sim.isextp) out(R"(\\n ---> Beginning the extrapolation.)");
   r1.calc1 = r1.kstepa == 1 && r1.kmstsl == 1;
   choose_slots();
+  sim::postsim_slots(r_);
   krseha(sim.echo1 ? "on" : "off", st);
 }
 
@@ -231,7 +244,8 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   // Action flags: on the preliminary pass always; otherwise unless the
   // flags of an earlier pass are kept, or those of the earlier run stand
   // (the first pass from existing files).
-  if (prelim || (!s.flags_kept && !(r1.usoebc && r1.fstpas))) {
+  const auto& post = psimmod1::vars();
+  if (prelim || post.postsimjob || (!s.flags_kept && !(r1.usoebc && r1.fstpas))) {
     action_flags::rftd_args a;
     a.doalli = qgdebg::is_on(14) ? 1 : 0;
     a.axtun = u.axtun;
@@ -254,13 +268,14 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
     a.doaso = a.doas;
     a.numucs = r_.numucs;
     a.alluc1 = r1.fstpas && qgslc::vars().slcop;
+    a.alluc2 = r_.ondf.wrudc && r1.udcpas;
     a.postsimpass1 = psimmod1::vars().postsimpass1;
     a.postsimpass2 = psimmod1::vars().postsimpass2;
     a.postsimpass3 = psimmod1::vars().postsimpass3;
     action_flags::qgrftd(a, st);
     if (st.is_error()) return;
     // Kept from the second pass on, unless Newton's method needs them anew.
-    if (!prelim && !r1.fstpas && !s.usenwt) s.flags_kept = true;
+    if (!prelim && !r1.fstpas && !s.usenwt && !post.postsimjob) s.flags_kept = true;
   }
   std::string tempch(4, ' ');
   posfil(u.axsun, "BCBC", tempch, st);
@@ -371,9 +386,17 @@ void program_parts::value_files(loop_state& s, termination::status_ref st) {
                      r_.numucs, sim.echo1, r1.fstpas, mvcomp::vars().numcp, o.wrcvl, true, st);
     if (st.is_error()) return;
   }
+  sim::postsim_value_files(r_, st);
+  if (st.is_error()) return;
   if (r1.dumpcuvallsteps) {
     value_dump::qgdcuvalls("cs", st);
+    if (post.postsimpass3) value_dump::qgdcuvalls("vc", st);
     if (st.is_error()) return;
+  }
+  // The post-sim job goes on from here.
+  if (post.postsimjob) {
+    sim::after_postsim_pass(r_, s, m_, st);
+    return;
   }
   if (!s.inrange) {
     out(R"(\\n Values of at least one coefficient are not in the required range.\\n (See the earlier message.))");

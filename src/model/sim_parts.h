@@ -67,6 +67,10 @@ struct sim_state {
   std::vector<std::int32_t> dsum = std::vector<std::int32_t>(18, 0), dnpfig = std::vector<std::int32_t>(21, 0);
   std::vector<std::int32_t> vsum = std::vector<std::int32_t>(18, 0), vnpfig = std::vector<std::int32_t>(21, 0);
   bool accstp = false;  // the accuracy test asks the run to stop
+  // Kept while the post-sim job runs: the run's automatic-accuracy setting
+  // and its number of calculations.
+  bool postsim_autacc = false;
+  std::int32_t postsim_nmstsl = 1;
 };
 
 // The memory report for the LU store sizes given (the estimates of the
@@ -130,5 +134,22 @@ void close_update(model_run& r, loop_state& s, sim_state& m, termination::status
 void end_of_calculation(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 void end_of_simulation(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+
+// ---- The post-sim job.
+// Its start, once the final results are written (the loops then run one
+// more subinterval).
+void start_postsim_job(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// After the reads and formulas of a post-sim pass: what follows it (the
+// next pass, or the finish of the job, which sets s.postsim_done).
+void after_postsim_pass(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// At the start of a post-sim pass: the simulation's results placed where
+// the post-sim statements find the variables (pass 2), the sets of the
+// post-sim part on the Solution file (pass 3); then what the pass does.
+void postsim_pass_start(model_run& r, loop_state& s, termination::status_ref st);
+void postsim_pass_message();
+// The data-file slots a post-sim pass reads and writes.
+void postsim_slots(model_run& r);
+// The coefficient-value files of post-sim passes 1 and 3.
+void postsim_value_files(model_run& r, termination::status_ref st);
 
 }  // namespace trov::run_control::sim
