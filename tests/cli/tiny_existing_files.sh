@@ -7,9 +7,11 @@
 # equation blocks. Their results and updated data are those of the first
 # run and of the oracle (tiny_oracle.py), for a Johansen simulation and for
 # Euler steps (whose later passes build their equations again from the
-# updated data), on the classic LU path and the program's own. An
-# Equations file made for a model with another number of commodities is
-# refused as not compatible with the Auxiliary files.
+# updated data), on the classic LU path and the program's own; such runs
+# leave the model's post-sim part out, which writes to a file they do not
+# open, and are refused when they do not. An Equations file made for a
+# model with another number of commodities is refused as not compatible
+# with the Auxiliary files.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
@@ -65,7 +67,8 @@ save LU file ${lu}_saved ;"
   python3 "$oracle" results "$data" euler 1 10 "${lu}_saved.cums" "${lu}_saved.vout" || exit 1
 
   run "${lu}_eq" "$luwords" "method = johansen ;" "use equations file ${lu}_saved ;
-use SLC file ${lu}_saved ;"
+use SLC file ${lu}_saved ;
+postsim = no ;"
   has "$out" " (Using existing Equations file '${lu}_saved.eq4'.)" "$lu: using"
   has "$out" "  (Reading pre-sim values from the old SLC file.)" "$lu: using"
   submatrices "$lu: using" 0
@@ -74,7 +77,8 @@ use SLC file ${lu}_saved ;"
   # The closure too comes from the LU file.
   run "${lu}_lu" "$luwords" "method = johansen ;" "use equations file ${lu}_saved ;
 use SLC file ${lu}_saved ;
-use LU file ${lu}_saved ;" ""
+use LU file ${lu}_saved ;
+postsim = no ;" ""
   has "$out" "   (Old LU decomposition read.)" "$lu: LU file"
   same "${lu}_saved" "${lu}_lu"
 done
@@ -86,9 +90,30 @@ SLC file = yes ;"
 python3 "$oracle" results "$data" euler 3 10 euler_saved.cums euler_saved.vout || exit 1
 submatrices "Euler, saving" 3
 run euler_eq "$classic" "method = euler ; steps = 3 ;" "use equations file euler_saved ;
-use SLC file euler_saved ;"
+use SLC file euler_saved ;
+postsim = no ;"
 submatrices "Euler, using" 2
 same euler_saved euler_eq
+
+# Such a run opens none of the files of the "file" statements: the post-sim
+# part, which writes to the summary file, is refused before the simulation.
+cat > postsim.cmf <<EOF
+$classic
+method = johansen ;
+file basedata = tiny.har ;
+updated file basedata = postsim_upd.har ;
+file summary = postsim_summary.har ;
+solution file = postsim ;
+use equations file classic_saved ;
+use SLC file classic_saved ;
+exogenous p ;
+rest endogenous ;
+shock p("food") = 10 ;
+EOF
+out="$(./tiny -cmf postsim.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "post-sim part: exit status $rc"$'\n'"$out"
+has "$out" " (E-Using Eq,SLC not allowed with postsim writes to files)" "post-sim part"
+lacks "$out" "Beginning the preliminary pass" "post-sim part"
 
 # An Equations file of a model with four commodities.
 mkdir four && cd four || exit 1
@@ -119,6 +144,7 @@ file summary = mismatch_summary.har ;
 solution file = mismatch ;
 use equations file four/four ;
 use SLC file classic_saved ;
+postsim = no ;
 exogenous p ;
 rest endogenous ;
 shock p("food") = 10 ;

@@ -149,6 +149,16 @@ def main():
             total, _ = simulate_subintervals(vout, elas, [wf, wm, 0.0], nsint, (m1, m2))
         close(cums, total[NCOM:], f"CUMS ({kind})")
         close([f + m for f, m in zip(sf, sm)], cums, f"the sum of the subtotals ({kind})")
+    elif cmd == "postsim":
+        # postsim DATA METHOD NSTEP SHOCK_FOOD PTOT_FILE PT_FILE: the post-sim
+        # part's coefficients: PTOT(r) the sum over COM of the updated VOUT,
+        # PT(r) the simulation's result for t(r).
+        vout, elas = load_data(sys.argv[2])
+        method, nstep, w = sys.argv[3], int(sys.argv[4]), float(sys.argv[5])
+        total, vout1 = simulate(vout, elas, [w, 0.0, 0.0], method, nstep)
+        ptot = [sum(vout1[r * NCOM + c] for c in range(NCOM)) for r in range(NREG)]
+        close(read_values(sys.argv[6]), ptot, f"PTOT ({method}, {nstep} steps)")
+        close(read_values(sys.argv[7]), total[NCOM + NCOM * NREG:], f"PT ({method}, {nstep} steps)")
     elif cmd == "print":
         # print DATA METHOD NSTEP SHOCK_FOOD: the results, one a line.
         vout, elas = load_data(sys.argv[2])
