@@ -21,6 +21,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
+#include "cmdfile/cmf_settings.h"
 #include "tables/psimmod1.h"
 #include "tables/sim_work_arrays.h"
 #include "values/range_checks.h"
@@ -167,6 +168,14 @@ void pass_counters() {
   }
 }
 
+// The extra pass of debug option 161 at the end of a calculation: not in
+// the extrapolating closing calculation nor in the approximate run of
+// complementarities (unless the accurate run is skipped), once.
+bool extra_pass_wanted() {
+  return qgdebg::is_on(161) && !mvinc1::sim().isextp && !qgrun1::vars().udcpas &&
+         (!cplog::vars().cpdoap || cmf_settings::vars().cpskac);
+}
+
 // The pass body: the parts in their order and where the pass goes next.
 point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   const auto& r1 = qgrun1::vars();
@@ -191,8 +200,10 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
     parts.reads_formulas(s, st);
     if (ended()) return point::end_of_run;
     // A post-sim pass ends after its reads and formulas; the last one
-    // finishes the job.
+    // finishes the job. So does the extra pass, unless the Newton errors
+    // are reported at the end.
     if (psimmod1::vars().postsimjob) return s.postsim_done ? point::end_of_run : point::pass_tail;
+    if (r1.udcpas && !cmf_settings::vars().rnwterrend) return point::end_of_calculation;
     if (prelim) {
       parts.storage_setup(s, st);
       return ended() ? point::end_of_run : point::pass_tail;
@@ -284,7 +295,17 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         p = pass_body(s, parts, st);
         break;
       case point::pass_tail:
-        p = r1.kstep < r1.npass ? point::pass_head : point::end_of_calculation;
+        if (r1.kstep < r1.npass) {
+          p = point::pass_head;
+        } else if (extra_pass_wanted()) {
+          // Debug option 161: one more pass of the calculation, for the
+          // coefficient values of its solution (the pass count stays).
+          out(R"(\\n [Doing extra pass to get updated coefficient values\\n   from this solution.])");
+          r1.udcpas = true;
+          p = point::pass_start;
+        } else {
+          p = point::end_of_calculation;
+        }
         break;
       case point::end_of_calculation:
         parts.end_of_calculation(s, st);
