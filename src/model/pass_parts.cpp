@@ -245,7 +245,7 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   // flags of an earlier pass are kept, or those of the earlier run stand
   // (the first pass from existing files).
   const auto& post = psimmod1::vars();
-  if (prelim || post.postsimjob || (!s.flags_kept && !(r1.usoebc && r1.fstpas))) {
+  if (prelim || post.postsimjob || (r1.udcpas && r_.ondf.wrudc) || (!s.flags_kept && !(r1.usoebc && r1.fstpas))) {
     action_flags::rftd_args a;
     a.doalli = qgdebg::is_on(14) ? 1 : 0;
     a.axtun = u.axtun;
@@ -397,6 +397,14 @@ void program_parts::value_files(loop_state& s, termination::status_ref st) {
   if (post.postsimjob) {
     sim::after_postsim_pass(r_, s, m_, st);
     return;
+  }
+  // The extra pass of debug option 161: the coefficient values of this
+  // calculation's solution on a temporary UDC file of the calculation.
+  if (r1.udcpas && o.wrudc) {
+    const auto& nf = new_files::vars();
+    slc_file::qgwacv("all", "udctmp", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl, r_.numucs, sim.echo1, r1.fstpas,
+                     mvcomp::vars().numcp, o.wrcvl, true, st);
+    if (st.is_error()) return;
   }
   if (!s.inrange) {
     out(R"(\\n Values of at least one coefficient are not in the required range.\\n (See the earlier message.))");

@@ -11,7 +11,8 @@
 # sets in post-sim pass 3 (its top part had left them for the job); the UDC
 # file holds the updated VOUT and the post-sim coefficients. With "postsim =
 # no ;" or the command-line word -nps no job runs and the post-sim
-# coefficients are not written.
+# coefficients are not written. Debug option 161 adds an extra pass to
+# each calculation for a temporary UDC file of its coefficient values.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
@@ -88,6 +89,37 @@ has "$out" " (Writing post-simulation values of all Coefficients to UDC file.)" 
 cmp -s <(values udc.udc 0001) <(values udc_upd.har VOUT) || fail "UDC file: VOUT is not the updated VOUT"
 cmp -s <(values udc.udc 0006) euler.ptot || fail "UDC file: PTOT"
 cmp -s <(values udc.udc 0007) euler.pt || fail "UDC file: PT"
+
+# Debug option 161 with a UDC file: after the last pass of each calculation
+# (not the closing one) an extra pass writes the coefficient values of that
+# calculation's solution to a temporary UDC file (".uc5", ".uc6"): the VOUT
+# of Euler calculations of 2 and 4 steps. The results stay those of the run
+# without it.
+run extra "method = euler ; steps = 2 4 ;" "UDC file = yes ;" -deb=161
+[ "$(grep -cF " [Doing extra pass to get updated coefficient values" <<<"$out")" -eq 2 ] ||
+  fail "debug 161: not one extra pass per calculation"$'\n'"$out"
+has "$out" "  --->  Beginning pass number 3 of 2-pass calculation." "debug 161"
+has "$out" "  --->  Beginning pass number 5 of 4-pass calculation." "debug 161"
+values extra.uc5 0001 > extra.uc5.txt || fail "debug 161: no .uc5 file"
+values extra.uc6 0001 > extra.uc6.txt || fail "debug 161: no .uc6 file"
+python3 - "$(dirname "$oracle")" "$data" <<'PY' || exit 1
+import sys
+sys.path.insert(0, sys.argv[1])
+import tiny_oracle as o
+vout, elas = o.load_data(sys.argv[2])
+for suffix, n in (("uc5", 2), ("uc6", 4)):
+    _, want = o.simulate(vout, elas, [10.0, 0.0, 0.0], "euler", n)
+    o.close(o.read_values(f"extra.{suffix}.txt"), want, f"VOUT on the .{suffix} file ({n} steps)")
+PY
+run plain "method = euler ; steps = 2 4 ;" "UDC file = yes ;"
+cmp -s <(values extra.sl4 CUMS) <(values plain.sl4 CUMS) || fail "debug 161: results differ"
+[ -e plain.uc5 ] && fail "no debug 161: a temporary UDC file"
+# Without a UDC file the extra pass ends after its reads and formulas too:
+# it adds no step to the calculation.
+run extra_only "method = euler ; steps = 2 4 ;" "" -deb=161
+has "$out" " [Doing extra pass to get updated coefficient values" "debug 161 without UDC file"
+lacks "$out" "(Beginning simulation for pass number 3 of a 2-pass simulation.)" "debug 161 without UDC file"
+cmp -s <(values extra_only.sl4 CUMS) <(values plain.sl4 CUMS) || fail "debug 161 without UDC file: results differ"
 
 # No post-sim job.
 run nopost "method = euler ; steps = 3 ;" "postsim = no ;"
