@@ -41,8 +41,6 @@
 namespace trov::run_control::sim {
 namespace {
 
-constexpr std::string_view tag = "QGPROG";
-
 void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
 // Finish: the subinterval the job added and the settings it changed are
@@ -162,10 +160,6 @@ void postsim_value_files(model_run& r, termination::status_ref st) {
   if (!ps.postsimpass1 && !ps.postsimpass3) return;
   const auto& o = r.ondf;
   if (!o.doslc && !o.wrcvl && !o.wrudc) return;
-  if (o.wravc) {
-    termination::status_stop(tag, "E-The AVC file is not available in this program", termination::prog_err_id, st);
-    return;
-  }
   const auto& r1 = qgrun1::vars();
   const auto& nf = new_files::vars();
   const auto& sim = mvinc1::sim();
