@@ -180,8 +180,11 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
   for (;;) {
     if (!from_cmf) {
       // The shocked components out of the exogenous ones, then their values.
-      const krdup1::name_list names(std::span<const fixed_text::text<15>>(
-          c.cvcnam->data(), static_cast<std::size_t>(std::max(c.numcvc, 0))));
+      // The name list looks at the span it is given: the span must live as
+      // long as the list.
+      const std::span<const fixed_text::text<15>> cvcnames(c.cvcnam->data(),
+                                                            static_cast<std::size_t>(std::max(c.numcvc, 0)));
+      const krdup1::name_list names(cvcnames);
       component_dialogue::chss_args d;
       d.olddes = "exogenous";
       d.newdes = "shocked";

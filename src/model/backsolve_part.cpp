@@ -164,10 +164,11 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
   std::vector<std::int32_t> columns;
   for (std::int32_t k = 2; k <= m5.nsubto + 1; ++k) columns.push_back(k);
   columns.push_back(1);
-  if (closing) {
-    if (sim.isextp && lg.pnsop) krrew(u.pnsun, st);
-    if (!sim.isextp && lg.ensop) krrew(u.ensun, st);
-  }
+  // The closing calculation reads the previous subinterval's results of
+  // each column from the PNS work file and writes this subinterval's to
+  // the ENS work file, both from their start.
+  if (closing && sim.isextp && lg.pnsop) krrew(u.pnsun, st);
+  if (lg.ensop) krrew(u.ensun, st);
   // The single-solution and multi-step arrays come back from their work
   // files when they live there.
   const auto& mw = qgmemwf::vars();
@@ -251,10 +252,12 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
     ca.ksubto = ksubto;
     pass_combination::qgcbsl(ca, t, st);
     if (st.is_error()) return;
+    // Debug option 1: the pass's solution of the column on the extra
+    // solution (XAC) file.
     if (lg.slxop && qgdebg::is_on(1)) {
-      termination::status_stop(tag, "E-The pass dump of debug option 1 is not available in this program",
-                               termination::prog_err_id, st);
-      return;
+      pass_combination::qgesl(u.slxun, r1.kstepa, r1.npassa, ksubto, r1.kmstsl, whole(m5.fulsol), t, st);
+      if (st.is_error()) return;
+      lg.kpslx = true;
     }
   }
   if (mw.usesol1wk) mvinc5::qgwdsol1(m5.qbcol, sim.method.view(), st);

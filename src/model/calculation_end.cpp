@@ -235,12 +235,7 @@ void end_of_simulation(model_run& r, loop_state& s, sim_state& m, termination::s
       return;
     }
   }
-  if (psimmod1::vars().dopostsimpass1) {
-    termination::status_stop(tag, "E-The post-sim job is not available in this program", termination::prog_err_id,
-                             st);
-    return;
-  }
-  (void)m;
+  if (psimmod1::vars().dopostsimpass1) start_postsim_job(r, s, m, st);
 }
 
 }  // namespace trov::run_control::sim

@@ -16,6 +16,15 @@
 #include "values/range_checks.h"
 #include "closure/shock_driver.h"
 #include "closure/subtotal.h"
+#include "closure/ncvariables.h"
+#include "results/info_files.h"
+#include "tables/table.h"
+#include "closure/run_tables.h"
+#include "runfiles/new_files.h"
+#include "tables/qglg1.h"
+#include "tables/table_store.h"
+#include "base/krdup1.h"
+#include "base/sorting.h"
 #include "har_array/new_files.h"
 #include "model/sim_parts.h"
 #include "runfiles/logical_files.h"
@@ -55,6 +64,24 @@ bool shocks_wanted(const model_run& r, const loop_state& s) {
          !r.sw.abtsim;
 }
 
+// The Closure Information file ("cli") or the Set/Variable Information
+// file ("svi"): the sets and the variables with results, then the section
+// of the other variables, and the file closed.
+void information_file(std::string_view action, std::string_view name, termination::status_ref st) {
+  std::int32_t unit = 0;
+  info_files::qgwcli(action, name, unit, true, st);
+  if (st.is_error()) return;
+  const auto& q = qbqgcom1::vars();
+  const auto n = static_cast<std::size_t>(std::max(q.numvc, 0));
+  const std::span<const fixed_text::text<15>> names(q.vcnam->data(), n);
+  const std::span<const fixed_text::text<80>> labels(q.vclb->data(), n);
+  const krdup1::name_list vcnam(names), vclb(labels);
+  closure_info::vncsvi("svi", unit, q.numvc, vcnam, table_store::whole(q.vcnind), vclb, table_store::whole(q.ncp),
+                       table_store::whole(q.vcstat), table_store::whole(table::vars().vcstn), st);
+  if (st.is_error()) return;
+  clseq(unit, "keep", st);
+}
+
 // The closure block: the sizes of the condensed system, its variables and,
 // on the first attempt of a simulation, the closure itself.
 void closure_block(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
@@ -72,9 +99,8 @@ void closure_block(model_run& r, loop_state& s, sim_state& m, termination::statu
   closure_setup::qgcvc('c', q.numvc, *q.vcnam, *q.ncp, *q.vcstat, sim.numcvc, *sim.cvcnam, *sim.cvcncp, st);
   if (st.is_error()) return;
   if (r1.wrsvi) {
-    termination::status_stop(tag, "E-The Set/Variable Information file is not available in this program",
-                             termination::prog_err_id, st);
-    return;
+    information_file("svi", r1.svifil, st);
+    if (st.is_error()) return;
   }
   if (r1.ksinta != 1 || !(s.pgdsim || r1.usoebc || r.setup.doclos)) return;
   // A new file that the WRITEs left open is closed first.
@@ -95,18 +121,89 @@ void closure_block(model_run& r, loop_state& s, sim_state& m, termination::statu
                       std::span<char>(*mvinc5::vars().env), true, m.closure, krcm::store(), st);
   if (context) termination_types::deactivate_error_handling("qgmven1clos");
   if (st.is_error()) return;
+  // What the closure settled for the step: the pivot threshold, an old LU
+  // file open to be used and an LU file to be saved.
   qgpf1::vars().uma28 = m.closure.uma28;
+  qglg1::vars().luop = m.closure.luop;
+  qglg1::vars().savelu = m.closure.savelu;
+  qgun1::vars().saveun = m.closure.saveun;
   if (m.closure.abtsim) r.sw.abtsim = true;
   if (r.sw.abtsim && !s.svef) {
     s.end_run = true;
     return;
   }
   if (r1.wrcli) {
-    termination::status_stop(tag, "E-The Closure Information file is not available in this program",
-                             termination::prog_err_id, st);
-    return;
+    information_file("cli", r1.clifil, st);
+    if (st.is_error()) return;
   }
   if (!s.pgdsim && r1.usoebc) s.end_run = true;
+}
+
+// The subtotals that the Command file defines over the shocks just read:
+// their definitions go to the subtotal work file (named after the Solution
+// file), which the passes read to mark the columns of every subtotal. Their
+// count must be the one the set-up found.
+void subtotals(model_run& r, termination::status_ref st) {
+  auto& m5 = mvinc5::vars();
+  auto& c = mvinc1::sim();
+  mvinc6::setupssi4(st);
+  if (st.is_error()) return;
+  {
+    const closure_run_tables::run_tables run;
+    // The name lists look at the spans they are given: these live as long.
+    const auto ncvc = static_cast<std::size_t>(std::max(c.numcvc, 0));
+    const std::span<const fixed_text::text<15>> names(c.cvcnam->data(), ncvc);
+    const std::span<const fixed_text::text<12>> level_names(c.cvclvn->data(), ncvc);
+    const krdup1::name_list var(names);
+    const krdup1::name_list levels(level_names);
+    std::int32_t tcol = 0;
+    inttot(c.numcvc, c.numcvc, table_store::whole(c.cvcncp), tcol, st);
+    const auto ncol = static_cast<std::size_t>(std::max(tcol, 1));
+    std::vector<char> bigset(ncol, 'n'), subset(ncol, 'n');
+    std::vector<std::int32_t> sbcomp(static_cast<std::size_t>(std::max(c.numcvc, 1)), 0);
+    subtotal::description desc;
+    std::int32_t count = 0;
+    subtotal::lnuist_args a;
+    a.caller = "ln";
+    a.iscmdf = r.sw.iscmdf;
+    a.sbtope = &qglg1::vars().sbtop;
+    a.sbtuni = qgun1::vars().sbtun;
+    const std::string basfil(fixed_text::trim_right(new_files::vars().slnfil));
+    a.basfil = basfil;
+    a.basftp = "sln";
+    a.nsubto = &count;
+    a.nvar = c.numcvc;
+    a.var = &var;
+    a.vectle = table_store::whole(c.cvcncp);
+    a.mmaxli = m5.mmlist;
+    a.shockc = table_store::whole(c.shcomp);
+    a.tshlis = m5.tshlst;
+    a.shockl = table_store::whole(m5.shlst);
+    a.excmp = table_store::whole(c.excmp);
+    a.texlst = m5.texlst;
+    a.exlst = table_store::whole(m5.exlst);
+    a.sbcomp = sbcomp;
+    a.tsubli = &m5.tsubli;
+    a.sblist = m5.sblist ? std::span<std::int32_t>(*m5.sblist) : std::span<std::int32_t>();
+    a.sbtdes = &desc;
+    a.bigset = bigset;
+    a.subset = subset;
+    a.mmaxle = std::max(m5.mmcomp, 1);
+    a.vcnind = table_store::whole(c.cvcnin);
+    a.vcstn = table_store::whole(c.cvcstn);
+    a.tables = run.tables();
+    a.ssinav = run.tables() != nullptr && run.subset_maps();
+    a.cvclvn = &levels;
+    a.cpapproxassubtot = cpch2::vars().cpapproxassubtot;
+    subtotal::lnuist(a, st);
+    if (st.is_error()) return;
+    if (count != m5.nsubto) {
+      termination::status_stop(tag, "E - Inconsistent NSUBTO", termination::prog_err_id, st);
+      return;
+    }
+  }
+  out(" (Number of subtotal columns is " + std::to_string(m5.nsubto) + ".)");
+  mvinc6::deallssi4(st);
 }
 
 // Reading the shocks, then the subtotals they define.
@@ -139,7 +236,7 @@ void shock_processing(model_run& r, loop_state& s, termination::status_ref st) {
     termination::status_stop(tag, "E-Expect NSUBTO=0 here", termination::prog_err_id, st);
     return;
   }
-  termination::status_stop(tag, "E-Subtotals are not available in this program", termination::prog_err_id, st);
+  subtotals(r, st);
 }
 
 }  // namespace

@@ -69,7 +69,10 @@ void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termina
     krhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, st);
   }
   const auto& sz = qgstmnz::vars();
-  const auto s = first_lu_store_sizes(qgdebg::is_on(71), nzshm, sz.stmnz, sz.stmnz1, sz.stmnz2);
+  allocate_lu_store(first_lu_store_sizes(qgdebg::is_on(71), nzshm, sz.stmnz, sz.stmnz1, sz.stmnz2), report, st);
+}
+
+void allocate_lu_store(const lu_store_sizes& s, const memory_report_fn& report, termination::status_ref st) {
   // The allocator's failure comes back here, so that the memory the run
   // asked for is reported before the run stops.
   termination_types::activate_error_handling(first_store_context);
@@ -151,6 +154,14 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
   auto& r1 = qgrun1::vars();
   auto& m5 = mvinc5::vars();
   const auto& u = qgun1::vars();
+  // The first pass of a run that starts from an existing Equations file
+  // builds no equations: the step reads them from the file. Its shocks are
+  // prepared all the same, so that the columns are marked for the solve and
+  // the backsolve.
+  if (r1.usoebc && r1.ksinta == 1 && r1.kstepa == 1 && r1.kmstsl == 1) {
+    if (s.pgdsim || r.setup.doshck) step_shocks(r, s, m, st);
+    return;
+  }
   krseha("off", st);
   if (r1.kstepa == 1 && r1.ksint > 1 && r.sw.pgdms) {
     value_work_files::qgrwcv('w', 'b', u.iwkun, fixed_text::trim_right(new_files::vars().iwkfil), r1.ksint,
@@ -173,7 +184,7 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
   }
   nwnz::vars().nmnzal = 1;
   const auto& rc = run_counts::vars();
-  if (rc.use2un && rc.e2kun != 0) {
+  if (rc.use2un && rc.e2kop) {
     krrew(rc.e2kun, st);
     if (st.is_error()) return;
   }
@@ -283,13 +294,15 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
   if (closing) return;
   mvinc5::qgarmstsol(true, m5.qbcol, qgdebg::is_on(123), st);
   if (st.is_error()) return;
-  equations_organiser::qgeqb_args a;
+  // One set of arguments serves every pass (the step hands values back in
+  // them); what changes from pass to pass is set again here.
+  equations_organiser::qgeqb_args& a = m.step;
   a.sim.caller = "qg";
   a.sim.newtan = m.newtan;
   a.sim.newtcn = &m.newtcn;
   a.sim.use48 = r.sw.use48;
-  const std::string ssl(1, s.ssl);
-  a.sim.ssl = ssl;
+  m.step_ssl.assign(1, s.ssl);
+  a.sim.ssl = m.step_ssl;
   a.sim.kstepa = r1.kstepa;
   a.sim.npassa = r1.npassa;
   a.sim.ksinta = r1.ksinta;
@@ -301,7 +314,6 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
   a.sim.rhonew = s.rhonew != 0;
   a.sim.strhnz = s.strhnz;
   a.sim.ludecomposetranspose = r.sw.cl.ludecomposetranspose;
-  a.sim.lhsnz1 = m.lhsnz1;
   a.sim.prevas = &m.prevas;
   a.sim.keepaddingrupivcmffile = r.sw.keepaddingrupivcmffile;
   a.sim.modifypivotinfocmffile = r.sw.modifypivotinfocmffile;

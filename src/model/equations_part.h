@@ -34,5 +34,8 @@ using memory_report_fn = std::function<void(const memory_report::lu_sizes&, term
 // reported and the run stops as a failed allocation (class 24200, status
 // 5014).
 void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termination::status_ref st);
+// The same for the sizes given (the store of a run that starts from an
+// existing Equations file).
+void allocate_lu_store(const lu_store_sizes& sizes, const memory_report_fn& report, termination::status_ref st);
 
 }  // namespace trov::equations_part

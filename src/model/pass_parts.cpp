@@ -110,14 +110,12 @@ loop_state initial_loop_state(const model_run& r) {
 // ---- The preliminary pass and the pass start ----------------------------------------
 
 void program_parts::preliminary(loop_state& s, termination::status_ref st) {
-  if (qgrun1::vars().usoebc) {
-    // The sets and values from an existing BCV file: not in this program yet.
-    termination::status_stop(qgprog_errors, "E-Starting from existing Equations and BCV files is not available in this program",
-                             termination::prog_err_id, st);
-    return;
+  // The coefficient state is reset unless it comes from an existing BCV
+  // file.
+  if (!qgrun1::vars().usoebc) {
+    coefficient_storage::qgbpre(st);
+    if (st.is_error()) return;
   }
-  coefficient_storage::qgbpre(st);
-  if (st.is_error()) return;
   mvinc4::allchcsmem("p", 1, st);
   psimmod2::allchcsmemps("p", 1, st);
   mvinc8::allcow("p", 1, st);
@@ -133,6 +131,9 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   auto& sim = mvinc1::sim();
   const auto& m5 = mvinc5::vars();
   const bool prelim = sim.prelim;
+  const auto& post = psimmod1::vars();
+  sim::postsim_pass_start(r_, s, st);
+  if (st.is_error()) return;
   if (!prelim) {
     if (r1.kstepa == 1 && r1.kmstsl == 1) {
       if (s.strhs != 0) krrew(qgun1::vars().ewkun, st);
@@ -161,7 +162,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
   // The statement blocks read the first pass of the run and the pass counts.
   if (!prelim) sim.kzc = r1.kstepa == 1 ? r_.sw.kzc1 : r_.sw.kzc2;
-  if (prelim) {
+  if (prelim || post.postsimjob) {
     sim.echo1 = true;
   } else if (!s.pgdsim) {
     sim.echo1 = s.echall;
@@ -169,9 +170,16 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     sim.echo1 = s.echall || (r1.ksinta == 1 && r1.kstepa == 1 && r1.kmstsl == 1);
   }
   // The random numbers start again from the kept seed on the preliminary
-  // pass and on the first pass of the run; elsewhere they go on.
+  // pass, on the first pass of the run and on post-sim passes 2 and 3
+  // (pass 2 draws a new seed and keeps it); elsewhere they go on.
+  if (post.postsimpass2) {
+    krsrnd(true, st);
+    if (st.is_error()) return;
+  }
   const auto& seed = qbqgcom1::vars().origseedvalues;
-  if ((prelim || r1.fstpas) && seed && !seed->empty()) runtime_random::put_seed(*seed);
+  if ((prelim || r1.fstpas || post.postsimpass2 || post.postsimpass3) && seed && !seed->empty()) {
+    runtime_random::put_seed(*seed);
+  }
   sim.fmrhsc = !((r1.usoebc && r1.ksint == 1) || qgdebg::is_on(12) || !s.pgdsim ||
                  (r1.kstepa == 1 && r1.kmstsl == 1 && r1.ksint == 1 &&
                   (s.svef || qgbas1::vars().homotypetocheck != ' ')));
@@ -194,8 +202,10 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
            r1n.kmstsl, m5.nmstsl, r1n.ksint, r1n.nsint, prelim, s.pgdsim, st);
     if (st.is_error()) return;
   }
-  // The updated values of the previous pass become the current values.
-  if (!prelim && (r1.kstepa > 1 || r1.ksint > 1) && !s.closing) {
+  sim::postsim_pass_message();
+  // The updated values of the previous pass become the current values (in
+  // the post-sim job only on its first pass).
+  if (!prelim && (r1.kstepa > 1 || r1.ksint > 1) && !s.closing && !post.postsimpass2 && !post.postsimpass3) {
     update_completion::qgutcall(st);
     if (st.is_error()) return;
   }
@@ -212,6 +222,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   if (sim.isextp) out(R"(\\n ---> Beginning the extrapolation.)");
   r1.calc1 = r1.kstepa == 1 && r1.kmstsl == 1;
   choose_slots();
+  sim::postsim_slots(r_);
   krseha(sim.echo1 ? "on" : "off", st);
 }
 
@@ -223,9 +234,18 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   const auto& u = qgun1::vars();
   const bool prelim = sim.prelim;
   sim.docbc = true;
+  // A run that starts from existing Equations and BCV files takes the sets
+  // (preliminary pass) and the coefficient values (its first pass) from the
+  // BCV file: the statement blocks do not run on those passes.
+  if (r1.usoebc && (prelim || (r1.kstepa == 1 && r1.ksinta == 1))) {
+    sim::bcv_start(r_, s, st);
+    if (st.is_error() || prelim) return;
+  }
   // Action flags: on the preliminary pass always; otherwise unless the
-  // flags of an earlier pass are kept.
-  if (prelim || !s.flags_kept) {
+  // flags of an earlier pass are kept, or those of the earlier run stand
+  // (the first pass from existing files).
+  const auto& post = psimmod1::vars();
+  if (prelim || post.postsimjob || (r1.udcpas && r_.ondf.wrudc) || (!s.flags_kept && !(r1.usoebc && r1.fstpas))) {
     action_flags::rftd_args a;
     a.doalli = qgdebg::is_on(14) ? 1 : 0;
     a.axtun = u.axtun;
@@ -248,13 +268,14 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
     a.doaso = a.doas;
     a.numucs = r_.numucs;
     a.alluc1 = r1.fstpas && qgslc::vars().slcop;
+    a.alluc2 = r_.ondf.wrudc && r1.udcpas;
     a.postsimpass1 = psimmod1::vars().postsimpass1;
     a.postsimpass2 = psimmod1::vars().postsimpass2;
     a.postsimpass3 = psimmod1::vars().postsimpass3;
     action_flags::qgrftd(a, st);
     if (st.is_error()) return;
     // Kept from the second pass on, unless Newton's method needs them anew.
-    if (!prelim && !r1.fstpas && !s.usenwt) s.flags_kept = true;
+    if (!prelim && !r1.fstpas && !s.usenwt && !post.postsimjob) s.flags_kept = true;
   }
   std::string tempch(4, ' ');
   posfil(u.axsun, "BCBC", tempch, st);
@@ -278,7 +299,7 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
                                    psimmod1::vars().postsimpass3, s.silen, set.minsil, set.minsfl, w2.udrtst,
                                    w2.inrtst,  s.inrange,  s.contsi,   s.initial_check_done};
     const auto& blocks = r_.md.read_formula_blocks;
-    for (std::size_t k = 0; k < blocks.size(); ++k) {
+    for (std::size_t k = 0; k < blocks.size() && sim.docbc; ++k) {
       if (k == r_.md.data_blocks) {
         sim::between_blocks(r_, s, m_, st);
         if (st.is_error()) return;
@@ -286,7 +307,7 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
       blocks[k](ctx);
       if (st.is_error()) return;
     }
-    if (r_.md.data_blocks >= blocks.size()) {
+    if (r_.md.data_blocks >= blocks.size() && sim.docbc) {
       sim::between_blocks(r_, s, m_, st);
       if (st.is_error()) return;
     }
@@ -312,6 +333,18 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
 void program_parts::end_of_part(loop_state& s, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
+  // The pass that took its values from an existing BCV file ran no
+  // statement: it goes straight on to the coefficient-value files.
+  if (sim.docbc) close_part(s, st);
+  if (st.is_error()) return;
+  value_files(s, st);
+}
+
+// The checks of the closure and the shocks, the pre-simulation levels
+// values, the data files of the part closed and the processor time.
+void program_parts::close_part(loop_state& s, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  auto& sim = mvinc1::sim();
   sim::consistency_checks(r_, s, 1, st);
   if (st.is_error()) return;
   sim::presimulation_levels(r_, s, st);
@@ -334,15 +367,13 @@ void program_parts::end_of_part(loop_state& s, termination::status_ref st) {
     out(sim::cpu_line("reads, formulas etc", m_.pass.seconds()));
     m_.pass.elapsed("reads, formulas etc", st);
   }
-  if (r1.dumpcuvallsteps) {
-    value_dump::qgdcuvalls("cs", st);
-    if (st.is_error()) return;
-  }
-  if (!s.inrange) {
-    out(R"(\\n Values of at least one coefficient are not in the required range.\\n (See the earlier message.))");
-    termination::status_stop(qgprog_errors, "E-Coeff out of range", termination::user_err_id, st);
-  }
+}
 
+// The coefficient-value files of this moment of the run, then the check of
+// the range tests of the part.
+void program_parts::value_files(loop_state& s, termination::status_ref st) {
+  auto& r1 = qgrun1::vars();
+  auto& sim = mvinc1::sim();
   // The coefficient-value files of the first pass: the SLC file, or the CVL
   // file of a run without simulation (the sets follow in the post-sim job
   // when it has a pass 1).
@@ -353,6 +384,31 @@ void program_parts::end_of_part(loop_state& s, termination::status_ref st) {
     const auto& nf = new_files::vars();
     slc_file::qgwacv(post.dopostsimpass1 ? "notstss" : "all", "slc", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl,
                      r_.numucs, sim.echo1, r1.fstpas, mvcomp::vars().numcp, o.wrcvl, true, st);
+    if (st.is_error()) return;
+  }
+  sim::postsim_value_files(r_, st);
+  if (st.is_error()) return;
+  if (r1.dumpcuvallsteps) {
+    value_dump::qgdcuvalls("cs", st);
+    if (post.postsimpass3) value_dump::qgdcuvalls("vc", st);
+    if (st.is_error()) return;
+  }
+  // The post-sim job goes on from here.
+  if (post.postsimjob) {
+    sim::after_postsim_pass(r_, s, m_, st);
+    return;
+  }
+  // The extra pass of debug option 161: the coefficient values of this
+  // calculation's solution on a temporary UDC file of the calculation.
+  if (r1.udcpas && o.wrudc) {
+    const auto& nf = new_files::vars();
+    slc_file::qgwacv("all", "udctmp", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl, r_.numucs, sim.echo1, r1.fstpas,
+                     mvcomp::vars().numcp, o.wrcvl, true, st);
+    if (st.is_error()) return;
+  }
+  if (!s.inrange) {
+    out(R"(\\n Values of at least one coefficient are not in the required range.\\n (See the earlier message.))");
+    termination::status_stop(qgprog_errors, "E-Coeff out of range", termination::user_err_id, st);
   }
 }
 

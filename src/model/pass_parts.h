@@ -40,6 +40,8 @@ class program_parts : public pass_parts {
 
  private:
   void end_of_part(loop_state& s, termination::status_ref st);
+  void close_part(loop_state& s, termination::status_ref st);
+  void value_files(loop_state& s, termination::status_ref st);
   model_run& r_;
   sim::sim_state m_;
 };

@@ -42,6 +42,7 @@
 #include "runfiles/axs_header.h"
 #include "runfiles/axt_tables.h"
 #include "runfiles/qgun1.h"
+#include "simstep/step_records.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "startup/log_files.h"
@@ -218,6 +219,9 @@ void general_statements(model_run& r) {
                   .keepaddingrupivcmffile = sw.keepaddingrupivcmffile},
       .errmes = r.status};
   qgopcf(args);
+  // The step reads the choice of solving modified equations where the
+  // structurally singular left-hand side is handled.
+  orsng::vars().stsgse = cs.stsgse;
   m_ma50flo::take_cmf_options();
 }
 

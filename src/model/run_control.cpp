@@ -21,6 +21,8 @@
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
+#include "cmdfile/cmf_settings.h"
+#include "tables/psimmod1.h"
 #include "tables/sim_work_arrays.h"
 #include "values/range_checks.h"
 
@@ -85,7 +87,7 @@ void subinterval_start(loop_state& s) {
   auto& r1 = qgrun1::vars();
   const bool autacc = qgrcw1::vars().autacc;
   ++r1.ksint;
-  if (autacc || r1.nsint > 1) out(R"(\\n +++>  Beginning subinterval number )" + std::to_string(r1.ksint) + ".");
+  if ((autacc || r1.nsint > 1) && !psimmod1::vars().postsimjob) out(R"(\\n +++>  Beginning subinterval number )" + std::to_string(r1.ksint) + ".");
   if (!autacc) {
     s.sidone = static_cast<double>(r1.ksint - 1) / r1.nsint;
     s.silen = 1.0 / r1.nsint;
@@ -153,12 +155,25 @@ void calculation_start(loop_state& s) {
 void pass_counters() {
   auto& r1 = qgrun1::vars();
   ++r1.kstep;
+  // Which post-sim pass runs (none outside the job).
+  auto& ps = psimmod1::vars();
+  ps.postsimpass1 = ps.postsimjob && r1.kstep == 1;
+  ps.postsimpass2 = ps.postsimjob && r1.kstep == 2;
+  ps.postsimpass3 = ps.postsimjob && r1.kstep == 3;
   mvinc1::sim().prelim = r1.kstep == 0;
   ++r1.kstepa;
   auto& q = qbqgcom1::vars();
   if (q.csrangecheckedthisstep) {
     for (auto& c : *q.csrangecheckedthisstep) c = 'n';
   }
+}
+
+// The extra pass of debug option 161 at the end of a calculation: not in
+// the extrapolating closing calculation nor in the approximate run of
+// complementarities (unless the accurate run is skipped), once.
+bool extra_pass_wanted() {
+  return qgdebg::is_on(161) && !mvinc1::sim().isextp && !qgrun1::vars().udcpas &&
+         (!cplog::vars().cpdoap || cmf_settings::vars().cpskac);
 }
 
 // The pass body: the parts in their order and where the pass goes next.
@@ -184,6 +199,11 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   } else {
     parts.reads_formulas(s, st);
     if (ended()) return point::end_of_run;
+    // A post-sim pass ends after its reads and formulas; the last one
+    // finishes the job. So does the extra pass, unless the Newton errors
+    // are reported at the end.
+    if (psimmod1::vars().postsimjob) return s.postsim_done ? point::end_of_run : point::pass_tail;
+    if (r1.udcpas && !cmf_settings::vars().rnwterrend) return point::end_of_calculation;
     if (prelim) {
       parts.storage_setup(s, st);
       return ended() ? point::end_of_run : point::pass_tail;
@@ -242,6 +262,11 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         attempt_start(s);
         parts.attempt_started(s, st);
         nmstps_loop = s.nmstps;
+        // The post-sim job is one calculation.
+        if (psimmod1::vars().postsimjob) {
+          mvinc5::vars().nmstsl = 1;
+          nmstps_loop = 1;
+        }
         r1.kmstsl = 1;
         p = nmstps_loop >= 1 ? point::calculation_start : point::after_calculations;
         break;
@@ -253,13 +278,34 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
       case point::pass_head:
         r1.udcpas = false;
         p = point::pass_start;
+        if (const auto& ps = psimmod1::vars(); ps.postsimjob) {
+          // The post-sim job: three passes, or one.
+          mvinc1::sim().isextp = false;
+          s.closing = false;
+          if (ps.dopostsimpass3 || ps.dopostsimpass1) {
+            r1.npass = r1.npassa = ps.dopostsimpass3 ? 3 : 1;
+          } else {
+            termination::status_stop(qgprog_errors, "E-Unexpected DoPostsim values", termination::prog_err_id, st);
+            p = point::end_of_run;
+          }
+        }
         break;
       case point::pass_start:
         pass_counters();
         p = pass_body(s, parts, st);
         break;
       case point::pass_tail:
-        p = r1.kstep < r1.npass ? point::pass_head : point::end_of_calculation;
+        if (r1.kstep < r1.npass) {
+          p = point::pass_head;
+        } else if (extra_pass_wanted()) {
+          // Debug option 161: one more pass of the calculation, for the
+          // coefficient values of its solution (the pass count stays).
+          out(R"(\\n [Doing extra pass to get updated coefficient values\\n   from this solution.])");
+          r1.udcpas = true;
+          p = point::pass_start;
+        } else {
+          p = point::end_of_calculation;
+        }
         break;
       case point::end_of_calculation:
         parts.end_of_calculation(s, st);
@@ -303,7 +349,8 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
       }
       case point::simulation_finished:
         parts.end_of_simulation(s, st);
-        p = point::end_of_run;
+        p = !failed(st) && s.postsim_start ? point::subinterval_start : point::end_of_run;
+        s.postsim_start = false;
         break;
       case point::end_of_run:
         break;

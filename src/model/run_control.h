@@ -51,6 +51,9 @@ struct loop_state {
   // The run ends after the part that set it (an abandoned simulation, the
   // path method, a run that does not simulate).
   bool end_run = false;
+  // The post-sim job: the final results started it (one more turn of the
+  // subinterval loop); its last pass has finished it.
+  bool postsim_start = false, postsim_done = false;
   // Closure and shocks of the first pass.
   bool szendn = false, shdone = false;
   std::string lsactp = "1 ";

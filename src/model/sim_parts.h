@@ -18,6 +18,7 @@
 #include "model/model_run.h"
 #include "model/run_control.h"
 #include "results/solution_file.h"
+#include "simstep/equations_organiser.h"
 #include "simstep/memory_report.h"
 
 namespace trov::run_control::sim {
@@ -48,9 +49,12 @@ struct sim_state {
   char newtan = 'u';
   std::int32_t newtca = 0, newtcn = 0;
   bool dostep = true;
-  // The step's own values kept from pass to pass.
+  // The step's arguments, kept from pass to pass: the step hands values
+  // back in them for its later passes (the sum of the previous pass's
+  // results, the count of pass 1's pivot pattern).
+  equations_organiser::qgeqb_args step;
+  std::string step_ssl = " ";
   float prevas = 0.0f;
-  std::int32_t lhsnz1 = 0;
   // Remembered under memory sharing of the LU nonzeros (H.2).
   std::int32_t mmnz_kept = 0, mmnz1_kept = 0;
   // The stretches of the run being timed.
@@ -63,6 +67,10 @@ struct sim_state {
   std::vector<std::int32_t> dsum = std::vector<std::int32_t>(18, 0), dnpfig = std::vector<std::int32_t>(21, 0);
   std::vector<std::int32_t> vsum = std::vector<std::int32_t>(18, 0), vnpfig = std::vector<std::int32_t>(21, 0);
   bool accstp = false;  // the accuracy test asks the run to stop
+  // Kept while the post-sim job runs: the run's automatic-accuracy setting
+  // and its number of calculations.
+  bool postsim_autacc = false;
+  std::int32_t postsim_nmstsl = 1;
 };
 
 // The memory report for the LU store sizes given (the estimates of the
@@ -94,6 +102,15 @@ void after_blocks(model_run& r, loop_state& s, sim_state& m, termination::status
 void consistency_checks(model_run& r, loop_state& s, int check, termination::status_ref st);
 void presimulation_levels(model_run& r, loop_state& s, termination::status_ref st);
 
+// ---- A run that starts from an existing Equations file and BCV file.
+// The sets from the BCV file (preliminary pass) or the coefficient values
+// (first pass, after which the file is closed); the reads and formulas are
+// not run on that pass.
+void bcv_start(model_run& r, loop_state& s, termination::status_ref st);
+// At the end of the preliminary pass: the Equations file's counts checked
+// against the Auxiliary files and the LU store sized from its nonzeros.
+void existing_equations_store(model_run& r, loop_state& s, termination::status_ref st);
+
 // ---- Storage set-up after the preliminary pass of a simulation.
 void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 
@@ -117,5 +134,22 @@ void close_update(model_run& r, loop_state& s, sim_state& m, termination::status
 void end_of_calculation(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 void end_of_simulation(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+
+// ---- The post-sim job.
+// Its start, once the final results are written (the loops then run one
+// more subinterval).
+void start_postsim_job(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// After the reads and formulas of a post-sim pass: what follows it (the
+// next pass, or the finish of the job, which sets s.postsim_done).
+void after_postsim_pass(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// At the start of a post-sim pass: the simulation's results placed where
+// the post-sim statements find the variables (pass 2), the sets of the
+// post-sim part on the Solution file (pass 3); then what the pass does.
+void postsim_pass_start(model_run& r, loop_state& s, termination::status_ref st);
+void postsim_pass_message();
+// The data-file slots a post-sim pass reads and writes.
+void postsim_slots(model_run& r);
+// The coefficient-value files of post-sim passes 1 and 3.
+void postsim_value_files(model_run& r, termination::status_ref st);
 
 }  // namespace trov::run_control::sim

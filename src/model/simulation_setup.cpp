@@ -249,6 +249,18 @@ void new_files_of_the_run(model_run& r) {
 
 // ---- Post-sim passes and the master's role ------------------------------------------
 
+// The post-sim part holds a WRITE to a logical file (not the terminal).
+bool postsim_writes_to_files() {
+  const auto& q = qbqgcom1::vars();
+  std::int32_t wrno = 0;
+  for (std::int32_t ig = 1; ig <= q.numig; ++ig) {
+    if (table_store::at(q.igtp, ig).view() != "wr") continue;
+    ++wrno;
+    if (table_store::at(q.igpostsim, ig) == 'y' && table_store::at(q.wrfln, wrno) > 0) return true;
+  }
+  return false;
+}
+
 bool postsim_decision(model_run& r) {
   const auto& c = r.counts;
   auto& s = r.setup;
@@ -298,6 +310,22 @@ bool postsim_decision(model_run& r) {
     ps.dopostsim = false;
   } else if (ps.dopostsim) {
     ps.dopostsimpass1 = ps.dopostsimpass2 = ps.dopostsimpass3 = true;
+  }
+  // The averages of the AVC file are not written by this program: said
+  // before the simulation rather than after it.
+  if (r.ondf.wravc) {
+    termination::status_stop(tag, "E-The AVC file is not available in this program", termination::prog_err_id,
+                             r.status);
+    return false;
+  }
+  // A run from existing Equations and SLC files opens none of the files of
+  // the "file" statements, so the post-sim part could not write to them:
+  // that is said now rather than at the end of the simulation.
+  if (ps.dopostsim && r.ondf.usoebc && postsim_writes_to_files()) {
+    out(R"(\n %% Sorry, you cannot start from Equations and BCV files\n   since the postsim part of the model writes to files.\n   [Put "postsim = no ;" in your Command file to leave the postsim part out.]\n)");
+    termination::status_stop(tag, "E-Using Eq,SLC not allowed with postsim writes to files", termination::user_err_id,
+                             r.status);
+    return false;
   }
   return true;
 }

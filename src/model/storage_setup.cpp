@@ -237,8 +237,12 @@ void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::statu
       if (st.is_error()) return;
     }
   }
-  // The memory report with every LU store size given as 1.
-  memory_report_for(r, s, memory_report::lu_sizes{}, st);
+  if (!qgrun1::vars().usoebc) {
+    // The memory report with every LU store size given as 1.
+    memory_report_for(r, s, memory_report::lu_sizes{}, st);
+  } else {
+    existing_equations_store(r, s, st);
+  }
   if (st.is_error()) return;
   if (simulating) {
     if (b.isqgprog && r.md.allocate_variables) r.md.allocate_variables(st);

@@ -47,11 +47,11 @@ for case in "numcs 2000000000" "numig 100000000" "numst -5" "numvc 2000000000" "
 done
 
 # ---- a Table file that disagrees with the Statement file's counts ----------------------
-variant numcs 6
+variant numcs 8
 out="$(limited ./trov -cmf sim.cmf </dev/null)"; rc=$?
-[ "$rc" -eq 1 ] || fail "numcs 6: exit status $rc"
-has "$out" "  %% The Auxiliary Table file \"$work/trov.axt\" does not agree with its counts:" "numcs 6"
-has "$out" '    header "CSNM" holds 5 entries where numcs gives 6.' "numcs 6"
+[ "$rc" -eq 1 ] || fail "numcs 8: exit status $rc"
+has "$out" "  %% The Auxiliary Table file \"$work/trov.axt\" does not agree with its counts:" "numcs 8"
+has "$out" '    header "CSNM" holds 7 entries where numcs gives 8.' "numcs 8"
 
 # ---- a Table file cut short, or with one byte flipped ----------------------------------
 "$writer" "$tests/models/tiny/tiny.json" trov >/dev/null || fail "writer failed"

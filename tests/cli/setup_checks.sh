@@ -34,11 +34,11 @@ lacks "$out" "o can carry out multi-step simulations" "data job"
 out="$(./trov -cmf sim.cmf -deb=81 -deb=165 </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "deb 81: exit status $rc"
 has "$out" "  [NUMST=3, MMNST=3]" "deb 81"
-has "$out" "  [NUMIG=13, MMNIG=13]" "deb 81"
+has "$out" "  [NUMIG=17, MMNIG=17]" "deb 81"
 has "$out" "  [NUMFL=2, MMNFL=5]" "deb 81"
 out="$(./trov -cmf sim.cmf -deb=81 </dev/null)"
 has "$out" "  [NUMST=3, MMNST=53]" "deb 81 with reserves"
-has "$out" "  [NUMIG=13, MMNIG=3063]" "deb 81 with reserves"
+has "$out" "  [NUMIG=17, MMNIG=3067]" "deb 81 with reserves"
 out="$(./trov -cmf sim.cmf -deb=260 </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "deb 260: exit status $rc"
 has "$out" "(E-Error because DEBG(260) is set)" "deb 260"

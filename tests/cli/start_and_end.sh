@@ -24,7 +24,9 @@ grep -qx "  OPENMP number of threads: 3" <<<"$out" || fail "completed run: threa
 has "$out" "  Koramel source corresponds to revision 1156." "completed run"
 grep -qE "^  Operating System is Linux " <<<"$out" || fail "completed run: no operating-system line"
 has "$out" "  (The program has completed without error.)" "completed run"
-has "$out" "  (The program has completed without warnings.)" "completed run"
+# Without equations the model's post-sim part is left out, with a warning.
+has "$out" "     Are not doing a simulation so the postsim" "completed run"
+has "$out" "  (There was 1 general warning.)" "completed run"
 grep -qE "^  Total elapsed time is: " <<<"$out" || fail "completed run: no elapsed time"
 [ "$(tail -n 1 <<<"$out")" = " Output has also been written to log file run.log" ] ||
   fail "completed run: last line '$(tail -n 1 <<<"$out")'"

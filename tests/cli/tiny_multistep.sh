@@ -13,7 +13,8 @@
 # and the data it left, and the three results compound. With three
 # calculations the accuracy summaries end with the accuracy faces. Reusing
 # the pivots of the first pass, and the program's own LU path, give the same
-# results as a fresh decomposition at every pass.
+# results as a fresh decomposition at every pass. Debug option 1 lists each
+# pass's solution on the Extrapolation Accuracy file.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
@@ -104,6 +105,50 @@ if len(a) != len(b) or any(abs(x - y) > tol for x, y in zip(a, b)):
     sys.exit(f"FAIL: {sys.argv[1]} {a} and {sys.argv[2]} {b} differ")
 PY
 }
+# Debug option 1: each pass's solution (FULSOL) and the calculation's
+# running result (MSTSOL) on the Extrapolation Accuracy file; x(food,north)
+# there is ELAS times the pass's share of the shock, and the running result
+# the Euler recurrence of those.
+run xac "method = euler ; steps = 2 4 ;
+extrapolation accuracy file = yes ;
+debug options = 1 ;"
+[ -f xac.xac ] || fail "debug 1: no Extrapolation Accuracy file"
+python3 - "$(dirname "$oracle")" xac.xac <<'PY' || exit 1
+import re, sys
+sys.path.insert(0, sys.argv[1])
+import tiny_oracle as o
+lines = open(sys.argv[2]).read().split("\n")
+got = {}  # (kstep, nstep, section) -> x(food,north)
+head = section = None
+for i, l in enumerate(lines):
+    m = re.match(r"\s*------> KSTEP =\s*(\d+) NSTEP =\s*(\d+)", l)
+    if m:
+        head = (int(m.group(1)), int(m.group(2)))
+    elif l.strip() in ("FULSOL", "MSTSOL"):
+        section = l.strip()
+    elif l.strip() == "--> variable 'x'" and head and section:
+        got[head + (section,)] = float(lines[i + 1].split()[0])
+        section = None if section == "FULSOL" else section
+for n in (2, 4):
+    total = 0.0
+    for k in range(1, n + 1):
+        x = -0.5 * o.share(100.0, k, n)
+        total = x if k == 1 else total + x + total * x / 100.0
+        for what, want in (("FULSOL", x), ("MSTSOL", total)):
+            if (k, n, what) not in got:
+                sys.exit(f"FAIL: debug 1: no {what} of pass {k} of {n}")
+            if abs(got[(k, n, what)] - want) > 1e-5 * max(1.0, abs(want)):
+                sys.exit(f"FAIL: debug 1: {what} of pass {k} of {n} is {got[(k, n, what)]}, expected {want}")
+PY
+
+# A second calculation starts its reuse again from the first pass's pivots
+# (whose count the step handed back on the first pass).
+run two "method = euler ; steps = 2 4 ;"
+run tworeuse "method = euler ; steps = 2 4 ;" "KoramelLU = no ;"
+[ "$(grep -c "  (Calculating the LU decomposition reusing pivots.)" <<<"$out")" -eq 4 ] ||
+  fail "two calculations with reuse: not every later pass reused the pivots"
+same two.cums tworeuse.cums
+same two.vout tworeuse.vout
 for m in euler gragg; do
   run "${m}4reuse" "method = $m ; steps = 4 ;" "KoramelLU = no ;"
   has "$out" "  (Calculating the LU decomposition reusing pivots.)" "$m with reuse"

@@ -108,6 +108,31 @@ sim warned "range test updated values = warn ;
 range test initial values = no ;" -150
 [ "$rc" -eq 0 ] || fail "updated range, warnings: exit status $rc"$'\n'"$out"
 
+# ---- a structurally singular left-hand side ----------------------------------------
+# With x("svc",REG) exogenous, E_x("svc","north") and E_x("svc","south") both
+# hold p("svc") alone among the endogenous variables: the structural rank is
+# one short. Asked to, the step solves the modified equations once, the
+# results are written and the run then stops as the user's error; without
+# the statement the run stops at the solve with the hint to give it.
+variant ""
+"$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
+for modify in no yes; do
+  command_file "singular_$modify" "structurally singular solve modified equations = $modify ;"
+  sed -i 's/^exogenous p ;/exogenous p("food") x("svc",REG) ;/' "singular_$modify.cmf"
+  out="$(./tiny -cmf "singular_$modify.cmf" </dev/null 2>&1)"; rc=$?
+  [ "$rc" -eq 1 ] || fail "singular ($modify): exit status $rc"$'\n'"$out"
+  has "$out" "  Structural rank is 7. Hence rank deficiency is 1." "singular ($modify)"
+  if [ "$modify" = no ]; then
+    has "$out" '   "structurally singular solve modified equations = yes ;"' "singular (no)"
+    has "$out" " (E-LHS structurally singular)" "singular (no)"
+    lacks "$out" "Have modified the 1 equations above" "singular (no)"
+  fi
+done
+has "$out" "  Have modified the 1 equations above and will now" "singular (yes)"
+has "$out" "  %% LHS Matrix was structurally singular and have" "singular (yes)"
+has "$out" " (E-LHS Structurally Singular)" "singular (yes)"
+"$bin/har_values" singular_yes.sl4 CUMS >/dev/null || fail "singular (yes): no results on the Solution file"
+
 # ---- the path method: the run ends once the top of the Solution file is written -----
 variant ""
 "$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"

@@ -63,6 +63,11 @@ order=(" --->  Beginning the preliminary pass (aimed at sets and subsets)."
        " (Beginning the backsolve after pass 1 of this 1-pass calculation.)"
        " (Beginning the update after pass 1 of this 1-pass calculation.)"
        " (Final cumulative solution written to Solution file.)"
+       " ---> Starting the Post-sim Job"
+       " [On this pass, do all reads and formulas, starting from the updated data."
+       " [On this pass, do all sets, subsets and mappings defined in the PostSim part of the QVT file.]"
+       " [On this pass, carry out all actions (reads, formulas, writes etc) in the PostSim part of the QVT file.]"
+       " [Finished the Post-sim Job.]"
        " Maximum residual ratio across whole simulation is"
        " (The program has completed without error.)")
 at=0
@@ -71,8 +76,9 @@ for line in "${order[@]}"; do
   [ -n "$n" ] || fail "M1 LOG: no line '$line' after line $at"$'\n'"$log"
   at="$n"
 done
-# One pass: no second pass, no extrapolation.
-lacks "$log" "Beginning pass number 2" "M1 LOG"
+# One pass of the simulation (the post-sim job has three): no second pass
+# of it, no extrapolation.
+lacks "$log" "Beginning pass number 2 of 1-pass" "M1 LOG"
 lacks "$log" "Beginning the extrapolation" "M1 LOG"
 
 # The program's own LU path.

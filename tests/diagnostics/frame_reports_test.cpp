@@ -81,7 +81,10 @@ class FrameReportsTest : public diag_test::diag_tables {
     add_statement("wr", 1);
     add_statement("as", 1, 21);
     auto& q = qbqgcom1::vars();
+    // The tiny model's block also holds the post-sim statements 12 to 17:
+    // not carried out here.
     q.doig = std::vector<char>(11, 'y');
+    q.doig->resize(17, 'n');
     q.fmlscn.emplace(std::vector<std::int32_t>{4, 5});
     q.fmtp.emplace(std::vector<char>{'u', 'u'});
     q.numfm = q.mmnfm = 2;

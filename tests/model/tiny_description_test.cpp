@@ -127,15 +127,15 @@ TEST_F(TinyDescriptionTest, DefaultsAreTheLettersTheRunNeeds) {
   read_tables();
   const auto& t = qbqgcom1::vars();
   std::string csiu;
-  for (int k = 0; k < 5; ++k) csiu += (*t.csiufm)[static_cast<std::size_t>(k)];
-  EXPECT_EQ(csiu, "ynnnn");
+  for (int k = 0; k < 7; ++k) csiu += (*t.csiufm)[static_cast<std::size_t>(k)];
+  EXPECT_EQ(csiu, "ynnnnnn");
   EXPECT_EQ((*t.wrvltp)[0], 'c');
   for (int k = 0; k < 3; ++k) EXPECT_EQ((*t.stszst)[static_cast<std::size_t>(k)], 'f') << "set " << k + 1;
   EXPECT_EQ((*t.sstp)[0], 'e');
   EXPECT_EQ((*t.eqnsubmat)[0], 2);  // E_x: x, p
   // No coefficient carries a range restriction: none is needed for a range
   // test of initial values.
-  EXPECT_EQ(letters("CSRC", 5), "nnnnn");
+  EXPECT_EQ(letters("CSRC", 7), "nnnnnnn");
   // p's levels are 1 in every component; x has none.
   EXPECT_EQ((*t.vclev)[0], -1);
   EXPECT_EQ(std::string(fixed_text::trim_right((*t.vclevc)[0].view())), "1.0");
@@ -160,7 +160,7 @@ TEST_F(TinyDescriptionTest, RangeRestrictedCoefficientsAreMarkedForTheFirstPass)
   model["coefficients"][2]["ranges"] = json::array({"g", "e"});  // ELAS
   write();
   read_tables();
-  EXPECT_EQ(letters("CSRC", 5), "nnynn");
+  EXPECT_EQ(letters("CSRC", 7), "nnynnnn");
 }
 
 // The equations section: one group of records per term, and the matrix the

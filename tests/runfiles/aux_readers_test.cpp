@@ -106,25 +106,25 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   axs_header::qgraxs(axsun, axs_header::required_version, c, pgdocp, st_);
 
   // Counts as the description has them.
-  EXPECT_EQ(c.numig, 13);
-  EXPECT_EQ(c.numcs, 5);
+  EXPECT_EQ(c.numig, 17);
+  EXPECT_EQ(c.numcs, 7);
   EXPECT_EQ(c.numst, 3);
   EXPECT_EQ(c.numss, 1);
   EXPECT_EQ(c.numfl, 2);
   EXPECT_EQ(c.numrd, 3);
-  EXPECT_EQ(c.numwr, 2);
+  EXPECT_EQ(c.numwr, 4);
   EXPECT_EQ(c.numds, 0);
   EXPECT_EQ(c.numvc, 3);
   EXPECT_EQ(c.numeq, 2);
-  EXPECT_EQ(c.numfm, 2);
+  EXPECT_EQ(c.numfm, 4);
   EXPECT_EQ(c.numin, 2);
   EXPECT_EQ(c.numcvc, 3);
   EXPECT_EQ(c.xcvcsn, 4);
   EXPECT_EQ(c.numbvc, 3);  // the condensed variables, none backsolved
   EXPECT_EQ(c.nvcstn, 4);
   EXPECT_EQ(c.neqstn, 3);
-  EXPECT_EQ(c.ncsstn, 8);
-  EXPECT_EQ(c.tcsrig, 10);  // 3 reads, formulas of 2 and 3 coefficients, two writes
+  EXPECT_EQ(c.ncsstn, 10);
+  EXPECT_EQ(c.tcsrig, 15);  // 3 reads, formulas of 2, 3, 2 and 1 coefficients, four writes
   EXPECT_EQ(c.numcp, 0);
   EXPECT_TRUE(c.pgdoeq);
   EXPECT_TRUE(c.pgdoud);
@@ -135,8 +135,8 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   EXPECT_EQ(trim(c.datexs), aux_writer::default_created());
   EXPECT_EQ(trim(c.inffil), "tiny.qvt");
   // The model's own copies.
-  EXPECT_EQ(c.numigo, 13);
-  EXPECT_EQ(c.numwro, 2);
+  EXPECT_EQ(c.numigo, 17);
+  EXPECT_EQ(c.numwro, 4);
   EXPECT_TRUE(c.dowro);
 
   open_axt();
@@ -152,12 +152,12 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   std::vector<std::string> kinds;
   std::vector<std::int32_t> lines;
   for (const auto& s : m["statements"]) kinds.push_back(s["kind"]), lines.push_back(s["line"]);
-  EXPECT_EQ(trimmed(t.igtp, 13), kinds);
-  EXPECT_EQ(first(t.iglno, 13), lines);
-  EXPECT_EQ(first(t.igtbn, 13),
-            (std::vector<std::int32_t>{1, 2, 3, 1, 1, 2, 3, 1, 2, 1, 2, 1, 2}));
-  EXPECT_EQ(first(t.csrig, 10),
-            (std::vector<std::int32_t>{1, 2, 3, 4, 1, 5, 1, 4, 4, 5}));
+  EXPECT_EQ(trimmed(t.igtp, 17), kinds);
+  EXPECT_EQ(first(t.iglno, 17), lines);
+  EXPECT_EQ(first(t.igtbn, 17),
+            (std::vector<std::int32_t>{1, 2, 3, 1, 1, 2, 3, 1, 2, 1, 2, 1, 2, 3, 4, 3, 4}));
+  EXPECT_EQ(first(t.csrig, 15),
+            (std::vector<std::int32_t>{1, 2, 3, 4, 1, 5, 1, 4, 4, 5, 6, 1, 7, 6, 7}));
   // Each READ's coefficient is the first of its statement's list.
   EXPECT_EQ(first(t.rdcsn, 3), (std::vector<std::int32_t>{1, 2, 3}));
   EXPECT_EQ(trimmed(t.rdhd, 3), (std::vector<std::string>{"VOUT", "VEXP", "ELAS"}));
@@ -169,7 +169,7 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   EXPECT_EQ((*t.rdarg)[1], 3);  // VEXP(TRAD, REG)
   EXPECT_EQ((*t.rdarg)[1 + 2 * rows], 0);
   // Formulas: the left-hand-side coefficients.
-  EXPECT_EQ(first(t.fmlscn, 2), (std::vector<std::int32_t>{4, 5}));
+  EXPECT_EQ(first(t.fmlscn, 4), (std::vector<std::int32_t>{4, 5, 6, 7}));
 
   // Coefficients.
   std::vector<std::string> cnames;
@@ -179,11 +179,11 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
     cnind.push_back(static_cast<std::int32_t>(k["args"].size()));
     for (const auto& a : k["args"]) cstn.push_back(aux_writer::number_of(m, "sets", a));
   }
-  EXPECT_EQ(trimmed(t.csnam, 5), cnames);
-  EXPECT_EQ(first(t.csnind, 5), cnind);
-  EXPECT_EQ(first(table::vars().csstn, 8), cstn);
-  EXPECT_EQ(first(t.csstnp, 5),
-            (std::vector<std::int32_t>{1, 3, 5, 6, 7}));
+  EXPECT_EQ(trimmed(t.csnam, 7), cnames);
+  EXPECT_EQ(first(t.csnind, 7), cnind);
+  EXPECT_EQ(first(table::vars().csstn, 10), cstn);
+  EXPECT_EQ(first(t.csstnp, 7),
+            (std::vector<std::int32_t>{1, 3, 5, 6, 7, 9, 10}));
   EXPECT_EQ(trim((*t.cslb)[4]), "Share of output");
   EXPECT_FALSE((*t.csow)[0]);
 
@@ -200,10 +200,14 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   EXPECT_EQ(trimmed(t.fltyp, 2), (std::vector<std::string>{"old", "new"}));
   EXPECT_EQ(trimmed(t.fludst, 3), (std::vector<std::string>{"y", "n", "n"}));
 
-  // The WRITEs of TOT and SHARE, both to the summary file.
-  EXPECT_EQ(first(t.wrcsn, 2), (std::vector<std::int32_t>{4, 5}));
-  EXPECT_EQ(first(t.wrfln, 2), (std::vector<std::int32_t>{2, 2}));
-  EXPECT_EQ(trimmed(t.wrhd, 2), (std::vector<std::string>{"TOT", "SHAR"}));
+  // The WRITEs of TOT and SHARE, and of PTOT and PT in the post-sim part,
+  // all to the summary file.
+  EXPECT_EQ(first(t.wrcsn, 4), (std::vector<std::int32_t>{4, 5, 6, 7}));
+  EXPECT_EQ(first(t.wrfln, 4), (std::vector<std::int32_t>{2, 2, 2, 2}));
+  EXPECT_EQ(trimmed(t.wrhd, 4), (std::vector<std::string>{"TOT", "SHAR", "PTOT", "PT"}));
+  EXPECT_EQ(trimmed(t.igpostsim, 17), (std::vector<std::string>{"n", "n", "n", "n", "n", "n", "n", "n", "n", "n",
+                                                                "n", "n", "n", "y", "y", "y", "y"}));
+  EXPECT_EQ(trimmed(t.cspostsim, 7), (std::vector<std::string>{"n", "n", "n", "n", "n", "y", "y"}));
   EXPECT_EQ(trimmed(t.wrln, 1)[0], "Total output by region");
   EXPECT_EQ(t.totcvwritetable, 0);
 
@@ -256,7 +260,7 @@ TEST_F(AuxReadersTest, SectionsInAnyOrderAndComplementaritiesKeepTheCallersSwitc
   axs_header::qgraxs(axsun, 62, c, pgdocp, st_);
   EXPECT_EQ(c.numcp, 1);
   EXPECT_TRUE(pgdocp);
-  EXPECT_EQ(c.numcs, 5);
+  EXPECT_EQ(c.numcs, 7);
 
   open_axt();
   std::string datext(40, ' ');
@@ -384,19 +388,19 @@ TEST_F(AuxReadersTest, TableFileDisagreeingWithItsCountsStops) {
     std::string status;
   };
   const row rows[] = {
-      {"one coefficient more", {{"counts", {{"numcs", 6}}}},
-       "   header \"CSNM\" holds 5 entries where numcs gives 6.", "E-Auxiliary files disagree at CSNM: numcs=6"},
-      {"one statement fewer", {{"counts", {{"numig", 12}}}},
-       "   header \"IGTP\" holds 13 entries where numig gives 12.", "E-Auxiliary files disagree at IGTP: numig=12"},
+      {"one coefficient more", {{"counts", {{"numcs", 8}}}},
+       "   header \"CSNM\" holds 7 entries where numcs gives 8.", "E-Auxiliary files disagree at CSNM: numcs=8"},
+      {"one statement fewer", {{"counts", {{"numig", 16}}}},
+       "   header \"IGTP\" holds 17 entries where numig gives 16.", "E-Auxiliary files disagree at IGTP: numig=16"},
       {"a second subset", {{"counts", {{"numss", 2}}}},
        "   header \"SSLS\" holds 1 entry where numss gives 2.", "E-Auxiliary files disagree at SSLS: numss=2"},
       {"a third file", {{"counts", {{"numfl", 3}}}},
        "   header \"FLSM\" holds 2 entries where numfl gives 3.", "E-Auxiliary files disagree at FLSM: numfl=3"},
-      {"coefficient lists longer than the statements' lengths", {{"counts", {{"tcsrig", 11}}}},
-       "   the lengths in header \"NCSR\" add up to 10 where tcsrig gives 11.",
-       "E-Auxiliary files disagree at NCSR: tcsrig=11"},
+      {"coefficient lists longer than the statements' lengths", {{"counts", {{"tcsrig", 16}}}},
+       "   the lengths in header \"NCSR\" add up to 15 where tcsrig gives 16.",
+       "E-Auxiliary files disagree at NCSR: tcsrig=16"},
       {"argument sets of coefficients", {{"counts", {{"ncsstn", 7}}}},
-       "   the lengths in header \"CNIN\" add up to 8 where ncsstn gives 7.",
+       "   the lengths in header \"CNIN\" add up to 10 where ncsstn gives 7.",
        "E-Auxiliary files disagree at CNIN: ncsstn=7"},
       {"argument sets of variables", {{"counts", {{"nvcstn", 5}}}},
        "   the lengths in header \"VNIN\" add up to 4 where nvcstn gives 5.",
@@ -443,8 +447,8 @@ TEST_F(AuxReadersTest, DamagedLengthsOfTheTableFileStop) {
          m["coefficients"][0]["csnind"] = -1;
          m["coefficients"][1]["csnind"] = 5;
        },
-       "   the lengths in header \"CNIN\" add up to 8 (some below 0) where ncsstn gives 8.",
-       "E-Auxiliary files disagree at CNIN: ncsstn=8"},
+       "   the lengths in header \"CNIN\" add up to 10 (some below 0) where ncsstn gives 10.",
+       "E-Auxiliary files disagree at CNIN: ncsstn=10"},
       {"set size beyond the element names", [](json& m) { m["sets"][0]["stszub"] = 5; },
        "   header \"STEL\" holds 7 entries where the sum of SZUB gives 9.",
        "E-Auxiliary files disagree at STEL: the sum of SZUB=9"},
@@ -487,18 +491,18 @@ TEST_F(AuxReadersTest, NumbersOutsideTheTablesTheyReachStop) {
        "   header \"SSBS\" holds 4 at entry 1, where a set number from 1 to 3 belongs.", "SSBS"},
       {"subset's small set", [](json& m) { m["subsets"][0]["ssltsn"] = 0; },
        "   header \"SSLS\" holds 0 at entry 1, where a set number from 1 to 3 belongs.", "SSLS"},
-      {"formula number", [](json& m) { m["statements"][7]["igtbn"] = 3; },
-       "   header \"IGTN\" gives the \"fm\" statement 8 the number 3, outside 1 to 2.", "IGTN"},
+      {"formula number", [](json& m) { m["statements"][7]["igtbn"] = 5; },
+       "   header \"IGTN\" gives the \"fm\" statement 8 the number 5, outside 1 to 4.", "IGTN"},
       {"set statement's set", [](json& m) { m["statements"][1]["igtbn"] = -1; },
        "   header \"IGTN\" gives the \"st\" statement 2 the number -1, outside 1 to 3.", "IGTN"},
       {"equation number", [](json& m) { m["statements"][11]["igtbn"] = 3; },
        "   header \"IGTN\" gives the \"eq\" statement 12 the number 3, outside 1 to 2.", "IGTN"},
-      {"formula's coefficient", [](json& m) { m["statements"][7]["fmlscn"] = 6; },
-       "   header \"FMLC\" holds 6 at entry 1, where a coefficient number up to 5 belongs.", "FMLC"},
+      {"formula's coefficient", [](json& m) { m["statements"][7]["fmlscn"] = 8; },
+       "   header \"FMLC\" holds 8 at entry 1, where a coefficient number up to 7 belongs.", "FMLC"},
       {"write's file", [](json& m) { m["statements"][9]["wrfln"] = 3; },
        "   header \"WRFN\" holds 3 at entry 1, where a logical file number from 0 to 2 (or -1) belongs.", "WRFN"},
-      {"write's coefficient", [](json& m) { m["statements"][9]["wrcsn"] = 6; },
-       "   header \"WRCN\" holds 6 at entry 1, where a coefficient or variable number up to 5 belongs.", "WRCN"},
+      {"write's coefficient", [](json& m) { m["statements"][9]["wrcsn"] = 8; },
+       "   header \"WRCN\" holds 8 at entry 1, where a coefficient or variable number up to 7 belongs.", "WRCN"},
       {"mapping's domain", [](json& m) { m["coefficients"][2]["csmpdm"] = 4; },
        "   header \"CSMD\" holds 4 at entry 3, where a set number from 0 to 3 belongs.", "CSMD"},
   };

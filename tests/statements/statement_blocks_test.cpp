@@ -40,8 +40,11 @@ class StatementBlocksTest : public test_support::reset_around_each {
     reset_around_each::SetUp();
     std::feclearexcept(FE_ALL_EXCEPT);
     auto& c = qbqgcom1::vars();
-    c.numig = c.mmnig = 11;
+    // Statements 1 to 11 carried out, the equations (12, 13) and the
+    // post-sim part (14 to 17) not.
+    c.numig = c.mmnig = 17;
     c.doig = std::vector<char>(11, 'y');
+    c.doig->resize(17, 'n');
     c.numst = c.mmnst = 3;
     c.ssz = std::vector<std::int32_t>{3, 2, 2};
     auto& s = tiny_model::store();
@@ -116,7 +119,7 @@ TEST_F(StatementBlocksTest, BlockWalksItsStatementsAndFormulasGiveTheModelsValue
   // on the stack inside the bracket only.
   EXPECT_EQ(log_, (std::vector<std::string>{"st qg 1 T", "st qg 2 T", "st qg 3 T", "ss 4", "rwd 5", "rwd 6", "rwd 7",
                                             "bef 8", "aft 8 depth " + std::to_string(depth), "bef 9",
-                                            "aft 9 depth " + std::to_string(depth), "rwd 10", "rwd 11"}));
+                                            "aft 9 depth " + std::to_string(depth), "rwd 10", "rwd 11", "rwd 16", "rwd 17"}));
   EXPECT_EQ(kr_callinfo::stack_depth(), depth);
   // The action record describes the routine that ran last.
   const auto& a = aritherror::vars();
@@ -393,7 +396,7 @@ TEST_F(StatementBlocksTest, PassFlagsFromTheAnalysisDriveTheBlock) {
   a.numigo = qbqgcom1::vars().numig;
   a.dowr = a.dowro = true;
   action_flags::qgrftd(a, status_);
-  EXPECT_EQ(std::string(qbqgcom1::vars().doig->begin(), qbqgcom1::vars().doig->end()), "nnnnynnyyyynn");
+  EXPECT_EQ(std::string(qbqgcom1::vars().doig->begin(), qbqgcom1::vars().doig->end()), "nnnnynnyyyynnnnnn");
   run();
   const auto& s = tiny_model::store();
   EXPECT_EQ(s.c00004, (std::vector<float>{60.0F, 75.0F}));

@@ -125,6 +125,40 @@ def main():
         total, vout1 = simulate_subintervals(vout, elas, [w, 0.0, 0.0], nsint, (m1, m2))
         close(read_values(sys.argv[7]), total[NCOM:], f"CUMS ({nsint} subintervals)")
         close(read_values(sys.argv[8]), vout1, f"updated VOUT ({nsint} subintervals)")
+    elif cmd == "subtotals":
+        # subtotals DATA KIND SHOCK_FOOD SHOCK_MFG CUMS_FILE SUB_FOOD SUB_MFG
+        #   [NSTEP | NSINT M1 M2]: the subtotal of each price shock and the
+        # total. KIND "johansen": each subtotal is the one-step solution with
+        # only its shock. Otherwise the total is the Euler calculation of
+        # NSTEP steps ("euler") or the extrapolated Euler calculations of
+        # M1 and M2 steps in NSINT subintervals ("subintervals"); in every
+        # case the subtotals add up to the total.
+        vout, elas = load_data(sys.argv[2])
+        kind, wf, wm = sys.argv[3], float(sys.argv[4]), float(sys.argv[5])
+        cums, sf, sm = (read_values(f) for f in sys.argv[6:9])
+        if kind == "johansen":
+            total, _ = simulate(vout, elas, [wf, wm, 0.0], "euler", 1)
+            alone_f, _ = simulate(vout, elas, [wf, 0.0, 0.0], "euler", 1)
+            alone_m, _ = simulate(vout, elas, [0.0, wm, 0.0], "euler", 1)
+            close(sf, alone_f[NCOM:], "subtotal of the food price (Johansen)")
+            close(sm, alone_m[NCOM:], "subtotal of the manufactures price (Johansen)")
+        elif kind == "euler":
+            total, _ = simulate(vout, elas, [wf, wm, 0.0], "euler", int(sys.argv[9]))
+        else:
+            nsint, m1, m2 = (int(v) for v in sys.argv[9:12])
+            total, _ = simulate_subintervals(vout, elas, [wf, wm, 0.0], nsint, (m1, m2))
+        close(cums, total[NCOM:], f"CUMS ({kind})")
+        close([f + m for f, m in zip(sf, sm)], cums, f"the sum of the subtotals ({kind})")
+    elif cmd == "postsim":
+        # postsim DATA METHOD NSTEP SHOCK_FOOD PTOT_FILE PT_FILE: the post-sim
+        # part's coefficients: PTOT(r) the sum over COM of the updated VOUT,
+        # PT(r) the simulation's result for t(r).
+        vout, elas = load_data(sys.argv[2])
+        method, nstep, w = sys.argv[3], int(sys.argv[4]), float(sys.argv[5])
+        total, vout1 = simulate(vout, elas, [w, 0.0, 0.0], method, nstep)
+        ptot = [sum(vout1[r * NCOM + c] for c in range(NCOM)) for r in range(NREG)]
+        close(read_values(sys.argv[6]), ptot, f"PTOT ({method}, {nstep} steps)")
+        close(read_values(sys.argv[7]), total[NCOM + NCOM * NREG:], f"PT ({method}, {nstep} steps)")
     elif cmd == "print":
         # print DATA METHOD NSTEP SHOCK_FOOD: the results, one a line.
         vout, elas = load_data(sys.argv[2])

@@ -38,6 +38,9 @@ constexpr std::array<std::int32_t, 2> set_cr{s_com, s_reg};
 
 const statement_info info_s00001{statement_kind::formula, 8, 1, 14, "TOT", false, false, idx_r, set_r};
 const statement_info info_s00002{statement_kind::formula, 9, 2, 15, "SHARE", false, true, idx_cr, set_cr};
+const statement_info info_s00004{statement_kind::formula, 14, 4, 30, "PTOT", false, false, idx_r, set_r};
+const statement_info info_s00005{statement_kind::formula, 15, 5, 31, "PT", false, false, idx_r, set_r};
+constexpr std::int32_t vc_t = 3;
 }  // namespace
 
 // TOT(r) = SUM(c, COM, VOUT(c,r)), (all,r,REG).
@@ -69,13 +72,45 @@ void s00002(const routine_args& a, std::span<const float> vout, std::span<const 
   });
 }
 
+// PTOT(r) = SUM(c, COM, VOUT(c,r)), (all,r,REG).
+void s00004(const routine_args& a, std::span<const float> vout, std::span<float> ptot) {
+  statement_frame f(info_s00004, a);
+  f.run([&](statement_frame&) {
+    const std::int32_t ncom = statement_frame::size(s_com);
+    const std::int32_t nreg = statement_frame::size(s_reg);
+    std::size_t col = 0;
+    for (std::int32_t r = 1; r <= nreg; ++r, col += static_cast<std::size_t>(ncom)) {
+      const double total = statement_frame::sum(s_com, [&](std::int32_t c) { return vout[col + c - 1]; });
+      ptot[static_cast<std::size_t>(r - 1)] = static_cast<float>(total);
+    }
+  });
+}
+
+// PT(r) = t(r), (all,r,REG).
+void s00005(const routine_args& a, std::span<const float> t, std::span<float> pt) {
+  statement_frame f(info_s00005, a);
+  f.run([&](statement_frame&) {
+    const std::int32_t nreg = statement_frame::size(s_reg);
+    for (std::int32_t r = 1; r <= nreg; ++r) pt[static_cast<std::size_t>(r - 1)] = t[static_cast<std::size_t>(r - 1)];
+  });
+}
+
 namespace {
 void call_s00001(const routine_args& a) { s00001(a, store().c00001.values(), store().c00004.values()); }
 void call_s00002(const routine_args& a) {
   s00002(a, store().c00001.values(), store().c00004.values(), store().c00005.values());
 }
 
-const std::array<block_row, 11> rows{{
+void call_s00004(const routine_args& a) { s00004(a, store().c00001.values(), store().c00006.values()); }
+void call_s00005(const routine_args& a) {
+  // The variable's values: the simulation's results once the post-sim job
+  // has put them there.
+  auto& t = tiny_model::storage().variables[vc_t];
+  t.resize(static_cast<std::size_t>(statement_frame::size(s_reg)), 0.0f);
+  s00005(a, t, store().c00007.values());
+}
+
+const std::array<block_row, 15> rows{{
     {row_kind::set, 1},
     {row_kind::set, 2},
     {row_kind::set, 3},
@@ -87,6 +122,10 @@ const std::array<block_row, 11> rows{{
     {row_kind::compiled, 9, &info_s00002, &call_s00002},
     {row_kind::read_write_display, 10},
     {row_kind::read_write_display, 11},
+    {row_kind::compiled, 14, &info_s00004, &call_s00004},
+    {row_kind::compiled, 15, &info_s00005, &call_s00005},
+    {row_kind::read_write_display, 16},
+    {row_kind::read_write_display, 17},
 }};
 }  // namespace
 
@@ -107,6 +146,9 @@ void load_tables() {
   c.csmpcd = std::vector<std::int32_t>(ncs, 0);
   c.csmptp = std::vector<fixed_text::text<2>>(ncs);
   c.cspostsim = std::vector<char>(ncs, 'n');
+  for (const auto& cs : m.at("coefficients")) {
+    if (cs.value("cspostsim", "n") == "y") (*c.cspostsim)[static_cast<std::size_t>(csno[cs.at("name")] - 1)] = 'y';
+  }
   c.csow = std::vector<bool>(ncs, false);
   c.csnud = std::vector<char>(ncs, 'n');
   for (const auto& u : m.at("updates")) (*c.csnud)[static_cast<std::size_t>(csno[u.at("coef")] - 1)] = 'y';
@@ -128,7 +170,7 @@ void load_tables() {
       for (const auto& u : st.at("uses")) list.push_back(csno[u]);
     }
     c.igtp->push_back(kind);
-    c.igpostsim->push_back('n');
+    c.igpostsim->push_back(st.value("postsim", false) ? 'y' : 'n');
     c.igtbn->push_back(++per_kind[kind]);
     c.ncsrig->push_back(static_cast<std::int32_t>(list.size()));
     c.csrig->insert(c.csrig->end(), list.begin(), list.end());

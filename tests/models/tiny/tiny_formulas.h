@@ -7,6 +7,11 @@
 //   statement 8, line 14:  TOT(r) = SUM(c, COM, VOUT(c,r))         (all,r,REG)
 //   statement 9, line 15:  SHARE(c,r) = VOUT(c,r) / TOT(r)          (all,c,COM)(all,r,REG)
 //                          [0/0:Z] [x/0:E4]
+// and, in the post-sim part (statements 14 to 17), coefficients PTOT (6)
+// and PT (7):
+//   statement 14, line 30: PTOT(r) = SUM(c, COM, VOUT(c,r))        (all,r,REG)
+//   statement 15, line 31: PT(r) = t(r)                            (all,r,REG)
+//   statements 16, 17:     WRITE PTOT and PT to the summary file
 #pragma once
 
 #include <cstdint>
@@ -52,6 +57,8 @@ struct model_coefficients {
   coefficient_values c00003{3};  // ELAS(COM)
   coefficient_values c00004{4};  // TOT(REG)
   coefficient_values c00005{5};  // SHARE(COM,REG)
+  coefficient_values c00006{6};  // PTOT(REG), post-sim
+  coefficient_values c00007{7};  // PT(REG), post-sim
 };
 model_coefficients& store();
 
@@ -59,13 +66,18 @@ model_coefficients& store();
 void s00001(const statement_blocks::routine_args& a, std::span<const float> vout, std::span<float> tot);
 void s00002(const statement_blocks::routine_args& a, std::span<const float> vout, std::span<const float> tot,
             std::span<float> share);
+// The post-sim formulas: PTOT from the values VOUT has after the
+// simulation, PT from the simulation's results of the variable t.
+void s00004(const statement_blocks::routine_args& a, std::span<const float> vout, std::span<float> ptot);
+void s00005(const statement_blocks::routine_args& a, std::span<const float> t, std::span<float> pt);
 
 // Fills the statement and coefficient tables of qbqgcom1 from the model's
 // description (tiny.json): kinds, coefficient lists (main coefficient first,
 // then those used), numbers within each kind, set sizes from the elements.
 void load_tables();
 
-// The statement table of block m00001 (statements 1 to 11) and the block.
+// The statement table of block m00001 (statements 1 to 11 and 14 to 17) and
+// the block.
 std::span<const statement_blocks::block_row> m00001_rows();
 void m00001(const statement_blocks::block_context& ctx);
 

@@ -1,0 +1,179 @@
+// A run that starts from the Equations file and the BCV file (the SLC file)
+// of an earlier run: on its preliminary pass the sets, subsets and element
+// names come from the BCV file, the counts of the Equations file are checked
+// against the Auxiliary files and the LU store is sized from the file's
+// nonzeros; on its first pass the coefficient values come from the BCV file
+// instead of the reads and formulas.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/install_constants.h"
+#include "base/io_reports.h"
+#include "base/kr_output.h"
+#include "base/krbas1.h"
+#include "base/qgdebg.h"
+#include "lu/lhs_memory.h"
+#include "lu/qgmnz.h"
+#include "lu/start_sizes.h"
+#include "complementarity/run_state.h"
+#include "model/equations_part.h"
+#include "model/sim_parts.h"
+#include "results/equations_file.h"
+#include "runfiles/bcv_reader.h"
+#include "runfiles/logical_files.h"
+#include "runfiles/new_files.h"
+#include "runfiles/qgun1.h"
+#include "simstep/step_records.h"
+#include "startup/file_close.h"
+#include "tables/condensed_tables.h"
+#include "tables/element_names.h"
+#include "tables/mvinc1.h"
+#include "tables/psimmod1.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
+#include "tables/qglg1.h"
+#include "tables/qgrun1.h"
+#include "tables/table_store.h"
+#include "values/coefficient_storage.h"
+#include "values/ranked_sets.h"
+#include "values/value_work_files.h"
+
+namespace trov::run_control::sim {
+namespace {
+
+constexpr std::string_view tag = "QGPROG";
+
+void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+
+// The sets, subsets and element names of the BCV file.
+void bcv_sets(termination::status_ref st) {
+  auto& q = qbqgcom1::vars();
+  auto& m6 = mvinc6::vars();
+  auto& sim = mvinc1::sim();
+  const std::int32_t bcvun = qgun1::vars().bcvun;
+  std::int32_t numstf = 0, numssf = 0, nssmpf = 0;
+  logical_files::qgntb1(bcvun, q.numst, q.numss, numstf, numssf, nssmpf, st);
+  if (st.is_error()) return;
+  if (numstf > q.mmnst) {
+    qbqgcom1::allst("p", numstf, st);
+    if (st.is_error()) return;
+  }
+  incpar(numstf, q.mmnst, "MMNST", st);
+  if (numssf > q.mmnss) {
+    qbqgcom1::allss("p", numssf, st);
+    if (st.is_error()) return;
+  }
+  q.numss = numssf;
+  incpar(numssf, q.mmnss, "MMNSS", st);
+  if (st.is_error()) return;
+  m6.nssmp = nssmpf;
+  if (m6.nssmp > m6.dssmp) {
+    mvinc6::allssm("d", m6.nssmp, st);
+    if (st.is_error()) return;
+  }
+  if (m6.nssmp > m6.dssmp) {
+    termination::status_stop(tag, "E-NSSMP/DSSMP error", termination::prog_err_id, st);
+    return;
+  }
+  std::vector<std::int32_t> szubf(static_cast<std::size_t>(std::max(q.mmnst, 1)), 0);
+  std::int32_t neltf = 0;
+  bcv_reader::qgrtb1(bcvun, numstf, szubf, sim.echo1, neltf, st);
+  if (st.is_error()) return;
+  std::int32_t numst = q.numst;
+  std::vector<std::int32_t> szub(szubf.size(), 0);
+  ranked_sets::qgszub("e", q.mmnst, numst, numstf, table_store::whole(q.ssz), szub, szubf, st);
+  if (st.is_error()) return;
+  if (q.stszub) {
+    for (std::size_t k = 0; k < szub.size() && k < q.stszub->size(); ++k) (*q.stszub)[k] = szub[k];
+  }
+  auto& m3 = mvinc3::vars();
+  if (neltf > sim.tpstel) {
+    mvinc3::allel("p", neltf + 1, st);
+    if (st.is_error()) return;
+    sim.tpstel = neltf + 1;
+  }
+  std::span<std::int32_t> elad = q.stadd ? std::span<std::int32_t>(*q.stadd) : std::span<std::int32_t>();
+  std::span<char> stelst = q.stelst ? std::span<char>(*q.stelst) : std::span<char>();
+  bcv_reader::qgrtb2(bcvun, q.mmnst, numst, table_store::whole(q.ssz), szub, elad, stelst, m3.mmel, *m3.stel,
+                     sim.echo1, st);
+  if (st.is_error()) return;
+  q.numst = numst;
+}
+
+// The rows and columns of the condensed system as the model's tables give
+// them: the components of its equations and of its variables.
+std::int32_t condensed_total(std::span<const char> status, std::span<const std::int32_t> counts, std::int32_t n) {
+  std::int32_t total = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (status[static_cast<std::size_t>(i - 1)] == 'c') total += counts[static_cast<std::size_t>(i - 1)];
+  }
+  return total;
+}
+
+}  // namespace
+
+void bcv_start(model_run& r, loop_state& s, termination::status_ref st) {
+  auto& sim = mvinc1::sim();
+  auto& r1 = qgrun1::vars();
+  sim.docbc = false;
+  if (!sim.didpre) {
+    bcv_sets(st);
+    return;
+  }
+  // The coefficient values of the earlier run's first pass.
+  auto& lg = qglg1::vars();
+  const std::int32_t bcvun = qgun1::vars().bcvun;
+  value_work_files::qgrwcv('r', 'b', bcvun, fixed_text::trim_right(new_files::vars().bcvfil), r1.ksint, r1.kmstsl,
+                           lg.uwkop, false, st);
+  if (st.is_error()) return;
+  clseq(bcvun, "keep", st);
+  lg.bcvop = false;
+  (void)r;
+  (void)s;
+}
+
+void existing_equations_store(model_run& r, loop_state& s, termination::status_ref st) {
+  auto& q = qbqgcom1::vars();
+  if (qgbas1::vars().isqgprog) {
+    coefficient_storage::qgalanpc(st);
+    if (st.is_error()) return;
+  }
+  equations_file::file_counts c;
+  equations_file::rdneq(qgun1::vars().eqsun, false, "", c, st);
+  if (st.is_error()) return;
+  const std::int32_t rows = condensed_total(std::span<const char>(*q.eqstat), std::span<const std::int32_t>(*q.neq),
+                                            q.numeq);
+  const std::int32_t cols = condensed_total(std::span<const char>(*q.vcstat), std::span<const std::int32_t>(*q.ncp),
+                                            q.numvc);
+  if (c.nvar != mvinc1::sim().numcvc || c.nequat != rows || c.numcol != cols) {
+    out(R"(\\n Is count mismatch between some features of the\\n  Equations file being used and the Auxiliary files.)");
+    termination::status_stop(tag, "E-Eq file not compatible with Auxiliary files", termination::user_err_id, st);
+    return;
+  }
+  // The LU store from the file's nonzero count n (none in the accurate run
+  // of complementarities, which has its store from the approximate run).
+  const std::int32_t n = c.eqnz;
+  if (!(s.pgdsim && cplog::vars().cpdoac)) {
+    const auto& sz = qgstmnz::vars();
+    const std::int32_t least = s.pgdsim ? 2 * n : n;
+    equations_part::lu_store_sizes want{least, least, least};
+    if (s.pgdsim) want = {std::max(least, sz.stmnz), std::max(least, sz.stmnz1), std::max(least, sz.stmnz2)};
+    const auto report = [&](const memory_report::lu_sizes& z, termination::status_ref s2) {
+      memory_report_for(r, s, z, s2);
+    };
+    equations_part::allocate_lu_store(want, report, st);
+    if (st.is_error()) return;
+    auto& mn = lnnz2::vars();
+    mn.minnz = std::max(mn.minnz, least);
+    mn.minnz1 = std::max(mn.minnz1, least);
+  }
+  if (qgdebg::is_on(95)) {
+    float rmbyte = 0.0f;
+    krhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", rmbyte, st);
+  }
+  nwnz::vars().nmnzal = 1;
+}
+
+}  // namespace trov::run_control::sim

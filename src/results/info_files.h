@@ -1,0 +1,24 @@
+// The Closure Information file and the Set/Variable Information file: qgwcli
+// opens the file as a new text file of 132 characters a line and writes its
+// body through the closure subsystem's writer (closure_info::enwcli) from the
+// model's set tables and the variables of the condensed system and the
+// backsolved ones (status "c" or "b"), in model order, with the exogenous
+// components of the closure in the Closure Information file. The caller
+// appends the "#NCVARIABLES" section (closure_info::vncsvi) and closes the
+// file.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/termination.h"
+
+namespace info_files {
+
+// action "cli" (Closure Information file) or "svi" (Set/Variable
+// Information file); clifil the file's name; cliun receives the unit on
+// which it is left open; wrss asks for the "#SUBSETS" section. Tag "QGWCLI".
+void qgwcli(std::string_view action, std::string_view clifil, std::int32_t& cliun, bool wrss,
+            termination::status_ref errmes);
+
+}  // namespace info_files
