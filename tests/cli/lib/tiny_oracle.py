@@ -10,9 +10,30 @@ The model (tests/models/tiny/tiny.json), in percentage changes:
   UPDATE VOUT(c,r) by p(c) + x(c,r) (a product update), TOT = SUM(c, VOUT).
 p is exogenous; components are taken first index fastest.
 
+The extrapolation of two or three calculations (the values at an infinite
+number of steps of the line or parabola through the calculations' results,
+in the step count for Euler and its square for Gragg) and the classification
+of three results by how they converge (figures agreeing, convergence code)
+are written here from their definitions, in single precision where the
+program works in single precision.
+
 Used as: tiny_oracle.py COMMAND ARGS (see main)."""
 import json
+import re
 import sys
+
+import struct
+
+
+def f32(x):
+    """x rounded to single precision. A sum, difference, product or quotient
+    of two single-precision values rounded so is the single-precision
+    operation's result (double precision holds it exactly enough)."""
+    return struct.unpack("f", struct.pack("f", float(x)))[0]
+
+
+MACHF = 6  # significant figures of single precision the program counts
+KEEP_THREE_POINT = False  # debug option 194: no replacement by the code
 
 
 def load_data(path):
@@ -95,6 +116,179 @@ def simulate_subintervals(vout0, elas, shocks, nsint, steps):
     return total, vout
 
 
+def step_variable(method, n):
+    return float(n) if method == "euler" else float(n) ** 2
+
+
+def two_point(ma, mb, sa, sb):
+    """The value at an infinite step count of the line through (1/ma, sa)
+    and (1/mb, sb)."""
+    return mb / (mb - ma) * sb - ma / (mb - ma) * sa
+
+
+def three_point(m, s):
+    """The value at 1/m = 0 of the parabola through (1/m_k, s_k) (Lagrange)."""
+    x = [1.0 / v for v in m]
+    total = 0.0
+    for k in range(3):
+        w = 1.0
+        for j in range(3):
+            if j != k:
+                w *= (0.0 - x[j]) / (x[k] - x[j])
+        total += w * s[k]
+    return total
+
+
+def figures(a, b, p=MACHF):
+    """The significant figures (0 to p) on which single-precision a and b agree:
+    the largest q with |a - b| < 5 10^-q once the larger scale is brought
+    into [1, 10)."""
+    a, b = f32(a), f32(b)
+    if a == b:
+        return p
+    c = abs(b) if b != 0 else abs(a)
+    d = f32(abs(b - a))
+    if d > c:
+        return 0
+    if d <= f32(0.5) * c * f32(10.0 ** -p):
+        return p
+    while c >= 10:
+        c, d = f32(c / f32(10)), f32(d / f32(10))
+    while c < 1:
+        c, d = f32(c * f32(10)), f32(d * f32(10))
+    for q in range(p, -1, -1):
+        if d < f32(5.0 * 10.0 ** -q):
+            return q
+    return 0
+
+
+# The three-letter labels of the convergence codes 3 to 18.
+LABELS = {3: "XMA", 4: "XRA", 5: "C0", 6: "FC0", 7: "CX", 8: "FCX", 9: "MVC", 10: "MN0", 11: "MC?",
+          12: "MD?", 13: "MD!", 14: "OVC", 15: "ON0", 16: "OC?", 17: "OD?", 18: "OD!"}
+
+
+def classify(method, steps, sols, percentage):
+    """Convergence code, figures and levels figures of three single-precision
+    results of calculations with the given step counts."""
+    s = [f32(v) for v in sols]
+    m = [step_variable(method, n) for n in steps]
+    xs = [f32(two_point(m[0], m[1], float(s[0]), float(s[1]))),
+          f32(two_point(m[1], m[2], float(s[1]), float(s[2]))),
+          f32(two_point(m[0], m[2], float(s[0]), float(s[2])))]
+    pairs = lambda v: min(figures(v[0], v[1]), figures(v[1], v[2]), figures(v[2], v[0]))  # noqa: E731
+    nfig = pairs(xs)
+    # Levels figures of a percentage change: those of 100 + result, halved.
+    lnfig = pairs([f32(f32(0.5) * x + f32(50)) for x in xs]) if percentage else nfig
+    if nfig >= MACHF:
+        return 3, nfig, lnfig
+    if all(abs(v) <= f32(10.0 ** (-MACHF - 2)) for v in s):
+        return 5, -1, MACHF
+    if all(abs(v) <= f32(10.0 ** (1 - MACHF)) for v in s):
+        return 6, -1, MACHF
+    d1, d2 = f32(s[1] - s[0]), f32(s[2] - s[1])
+    # The ratio d2/d1 when the error falls as 1/m.
+    e = f32((m[2] - m[1]) * m[0] / (m[2] * (m[1] - m[0])))
+    lo7, hi7, lo8, hi8 = (f32(f32(k * e / n) * d1) for k, n in ((2, 3), (4, 3), (2, 5), (8, 5)))
+    if d1 < 0:
+        lo7, hi7, lo8, hi8 = hi7, lo7, hi8, lo8
+    code = None
+    if d1 != 0 and lo7 <= d2 <= hi7:
+        code = 7
+    elif d1 != 0 and lo8 <= d2 <= hi8:
+        code = 8
+    if code is not None:
+        return (11 if nfig == 0 else code), nfig, lnfig
+    monotone = (d1 > 0 and d2 >= 0) or (d1 < 0 and d2 <= 0) or d1 == 0
+    nfig = figures(s[1], s[2])
+    if nfig >= MACHF - 1 and figures(s[0], s[1]) >= MACHF - 1:
+        code = 9
+    elif all(abs(v) <= f32(1e-4) for v in s):
+        code, lnfig = 10, max(lnfig, 5)
+    elif abs(d1) > abs(d2):
+        code = 11
+    elif abs(d2) <= 2 * abs(d1):
+        code = 12
+    else:
+        code = 13
+    return (code if monotone else code + 5), nfig, lnfig
+
+
+def extrapolate(method, steps, sols):
+    """The extrapolated value of two or three results; with three, a result
+    whose convergence is doubtful is replaced as its code says (the average
+    of close or near-zero results, else the last result)."""
+    m = [step_variable(method, n) for n in steps]
+    if len(steps) == 2:
+        return two_point(m[0], m[1], sols[0], sols[1])
+    value = three_point(m, sols)
+    if KEEP_THREE_POINT:
+        return value
+    code, _, _ = classify(method, steps, sols, False)
+    if code in (9, 10, 14, 15):
+        value = sum(sols) / 3.0
+    elif code in (11, 16, 12, 13, 17, 18):
+        value = sols[2]
+    return value
+
+
+def calculations(vout0, elas, shocks, method, steps):
+    """Each calculation's results and updated VOUT (single precision, as the
+    program stores them), the extrapolated results and the extrapolated
+    updated VOUT."""
+    runs = [simulate(vout0, elas, shocks, method, n) for n in steps]
+    res = [[float(f32(v)) for v in r] for r, _ in runs]
+    upd = [[float(f32(v)) for v in u] for _, u in runs]
+    ext = [extrapolate(method, steps, [r[i] for r in res]) for i in range(len(res[0]))]
+    vout = [extrapolate(method, steps, [u[i] for u in upd]) for i in range(len(upd[0]))]
+    return res, ext, vout
+
+
+def xac_components(path):
+    """The component lines of the cumulative results in an Extrapolation
+    Accuracy file: per line the numbers and the code, figures and levels
+    figures when given."""
+    lines, within = [], False
+    for line in open(path):
+        if "EXTRAPOLATION RESULTS" in line:
+            within = True
+        elif "SUMMARY OF CONVERGENCE" in line:
+            within = False
+        if not within or "-->  Variable" in line or not line.strip():
+            continue
+        body = line[26:] if line.startswith(" ") and not line[1:2].isspace() else line
+        fields = body.split()
+        try:
+            numbers = [float(v) for v in fields[:4] if re.fullmatch(r"-?[0-9.]+(E[-+][0-9]+)?", v)]
+        except ValueError:
+            continue
+        if not numbers:
+            continue
+        rest = fields[len(numbers):]
+        lines.append((numbers, rest))
+    return lines
+
+
+def check_xac(path, method, steps, res, ext):
+    """The Extrapolation Accuracy file's line of every endogenous component
+    (x, then t): the calculations' results, the extrapolated value and, with
+    three calculations, the code, figures and levels figures."""
+    got = xac_components(path)
+    endo = list(range(NCOM, len(ext)))
+    if len(got) != len(endo):
+        sys.exit(f"FAIL: {path}: {len(got)} component lines, expected {len(endo)}")
+    for (numbers, rest), i in zip(got, endo):
+        want = [r[i] for r in res] + [ext[i]]
+        close(numbers, want, f"{path}: component {i - NCOM + 1}", rel=2e-5, absolute=2e-5)
+        if len(steps) == 2:
+            if rest:
+                sys.exit(f"FAIL: {path}: component {i - NCOM + 1}: a code with two calculations: {rest}")
+            continue
+        code, nfig, lnfig = classify(method, steps, [r[i] for r in res], True)
+        want_rest = [LABELS[code]] + ([] if nfig < 0 else [str(nfig)]) + [f"L{lnfig}"]
+        if rest != want_rest:
+            sys.exit(f"FAIL: {path}: component {i - NCOM + 1}: {rest}, expected {want_rest}")
+
+
 def close(got, want, what, rel=2e-5, absolute=1e-5):
     if len(got) != len(want):
         sys.exit(f"FAIL: {what}: {len(got)} values, expected {len(want)}: {got} / {want}")
@@ -125,6 +319,19 @@ def main():
         total, vout1 = simulate_subintervals(vout, elas, [w, 0.0, 0.0], nsint, (m1, m2))
         close(read_values(sys.argv[7]), total[NCOM:], f"CUMS ({nsint} subintervals)")
         close(read_values(sys.argv[8]), vout1, f"updated VOUT ({nsint} subintervals)")
+    elif cmd == "extrapolation":
+        # extrapolation DATA METHOD STEPS SHOCK_FOOD CUMS_FILE UPDATED_VOUT_FILE XAC_FILE [keep]
+        # STEPS: the step counts joined by commas; keep: the run had debug
+        # option 194 (the three-point values are kept whatever the code).
+        global KEEP_THREE_POINT
+        KEEP_THREE_POINT = len(sys.argv) > 9 and sys.argv[9] == "keep"
+        vout, elas = load_data(sys.argv[2])
+        method, steps, w = sys.argv[3], [int(v) for v in sys.argv[4].split(",")], float(sys.argv[5])
+        res, ext, vout1 = calculations(vout, elas, [w, 0.0, 0.0], method, steps)
+        what = f"{method} {'-'.join(map(str, steps))}"
+        close(read_values(sys.argv[6]), ext[NCOM:], f"CUMS ({what})")
+        close(read_values(sys.argv[7]), vout1, f"updated VOUT ({what})")
+        check_xac(sys.argv[8], method, steps, res, ext)
     elif cmd == "print":
         # print DATA METHOD NSTEP SHOCK_FOOD: the results, one a line.
         vout, elas = load_data(sys.argv[2])
