@@ -61,15 +61,17 @@ def change(vout, elas, p):
     return [vout[k] * (p[k % NCOM] + x[k]) / 100.0 for k in range(len(vout))]
 
 
-def share(w, kstep, nstep, ksint=1, nsint=1):
+def share(w, kstep, nstep, ksint=1, nsint=1, span=None):
     """The share of a percentage-change shock w in pass kstep of nstep steps
     of subinterval ksint of nsint: an equal levels change of the whole
     simulation's nstep * nsint steps, as a percentage of the level before
-    the pass."""
-    return w * 100.0 / (((ksint - 1) * nstep + kstep - 1) * w + nstep * 100.0 * nsint)
+    the pass. span: (done, length), the fractions of the whole simulation
+    done before the subinterval and its length, in place of ksint/nsint."""
+    done, length = span if span else ((ksint - 1) / nsint, 1.0 / nsint)
+    return w * 100.0 * length / nstep / (100.0 + w * (done + (kstep - 1) * length / nstep))
 
 
-def simulate(vout0, elas, shocks, method, nstep, ksint=1, nsint=1):
+def simulate(vout0, elas, shocks, method, nstep, ksint=1, nsint=1, span=None):
     """Results (p, x, t; all components) and VOUT after the calculation.
     shocks: the total percentage change of p per commodity."""
     n = NCOM * NREG
@@ -77,7 +79,7 @@ def simulate(vout0, elas, shocks, method, nstep, ksint=1, nsint=1):
     cur, prev = list(vout0), list(vout0)
     total = lstsol = None
     for k in range(1, npass + 1):
-        p = [share(w, k, nstep, ksint, nsint) for w in shocks]
+        p = [share(w, k, nstep, ksint, nsint, span) for w in shocks]
         x, t = pass_solution(cur, elas, p)
         s = p + x + t
         d = change(cur, elas, p)
@@ -231,16 +233,121 @@ def extrapolate(method, steps, sols):
     return value
 
 
-def calculations(vout0, elas, shocks, method, steps):
+def calculations(vout0, elas, shocks, method, steps, span=None):
     """Each calculation's results and updated VOUT (single precision, as the
     program stores them), the extrapolated results and the extrapolated
-    updated VOUT."""
-    runs = [simulate(vout0, elas, shocks, method, n) for n in steps]
+    updated VOUT; span as for share."""
+    runs = [simulate(vout0, elas, shocks, method, n, span=span) for n in steps]
     res = [[float(f32(v)) for v in r] for r, _ in runs]
     upd = [[float(f32(v)) for v in u] for _, u in runs]
     ext = [extrapolate(method, steps, [r[i] for r in res]) for i in range(len(res[0]))]
     vout = [extrapolate(method, steps, [u[i] for u in upd]) for i in range(len(upd[0]))]
     return res, ext, vout
+
+
+def widened(x):
+    """A single-precision constant as the program widens it to double."""
+    return float(f32(x))
+
+
+def automatic_accuracy(vout0, elas, shocks, method, steps, accfig, accpc, minsil, minsfl, nsint0):
+    """A simulation with automatic accuracy (the solution criterion: the
+    levels figures of the results) as its rules define it: each subinterval
+    attempt is extrapolated from three calculations; the percentage of
+    results whose levels figures reach accfig decides. An accepted
+    subinterval's results compound with the earlier ones and its data are
+    where the next one starts, and the next is longer by the surplus; a
+    rejected one is redone shorter from the same start, or at the minimum
+    length stops the run ("s") or is accepted anyway ("c"). Returns the
+    attempts, the results, the updated VOUT and whether the run stopped.
+    An attempt: its subinterval, its percentage or None when no verdict is
+    printed, and the change of length said: ("reduce", from, to),
+    ("increase", from, to), ("last", length) or None."""
+    done, length = 0.0, 1.0 / nsint0
+    vout, total, attempts, ksint = list(vout0), None, [], 1
+    while True:
+        res, ext, vout1 = calculations(vout, elas, shocks, method, steps, (done, length))
+        # The levels figures of every endogenous result.
+        figs = [classify(method, steps, [r[i] for r in res], True)[2] for i in range(NCOM, len(ext))]
+        counted = [f for f in figs if 0 <= f <= MACHF]
+        pcok = f32(f32(sum(1 for f in counted if f >= accfig) * 100) / f32(len(counted))) if counted else 100.0
+        entry = length
+        attempt = {"ksint": ksint, "pcok": pcok, "change": None}
+        attempts.append(attempt)
+        if pcok >= accpc:
+            g = f32(1 + f32(f32(pcok - accpc) / 100))
+            length = min(float(g), 2.0) * length
+            if accpc == 100:
+                length *= widened(1.02)
+        elif entry <= minsil:
+            if minsfl == "s":
+                return attempts, total, vout, True
+            attempt["pcok"] = None
+        else:
+            length = max(length / 2.5, float(f32(pcok / accpc)) * length / 1.5)
+            length = max(length, minsil)
+            attempt["change"] = ("reduce", entry, length)
+            continue
+        ext = [float(f32(v)) for v in ext]
+        total = ext if total is None else [float(f32((x + e) + e * x / 100.0)) for x, e in zip(ext, total)]
+        vout = [float(f32(v)) for v in vout1]
+        done += entry
+        if done >= 1.0:
+            return attempts, total, vout, False
+        if done + length > 1.0:
+            length = 1.0 - done
+            attempt["change"] = ("last", length)
+        elif length > entry:
+            attempt["change"] = ("increase", entry, length)
+        ksint += 1
+
+
+def check_attempts(out_path, attempts):
+    """The terminal text of a run with automatic accuracy: its verdict on
+    each subinterval attempt in order, with the percentage, and the lengths
+    where a subinterval is shortened, where the next one is longer and where
+    the next is the last."""
+    text = open(out_path).read()
+    verdicts = re.findall(r"Accuracy for subinterval (\d+) (is sufficient|not sufficient) - accuracy was "
+                          r"([-0-9.E+]+) percent", text)
+    said = [a for a in attempts if a["pcok"] is not None]
+    if len(verdicts) != len(said):
+        sys.exit(f"FAIL: {len(verdicts)} verdicts on subintervals, expected {len(said)}: {verdicts} / {said}")
+    for (k, verdict, pc), a in zip(verdicts, said):
+        if int(k) != a["ksint"] or abs(float(pc) - a["pcok"]) > 1e-4:
+            sys.exit(f"FAIL: verdict 'subinterval {k} {verdict} {pc}', expected subinterval {a['ksint']}, "
+                     f"{a['pcok']} percent")
+    number = r"([-0-9.E+]+)"
+    found = {
+        "reduce": re.findall(r"Reducing subinterval length from " + number + " to " + number + r"\.", text),
+        "increase": re.findall(r"Increasing subinterval length from " + number + " to " + number + r"\.", text),
+        "last": re.findall(r"Subinterval length set at " + number + r" \(hopefully the last", text),
+    }
+    for kind, lines in found.items():
+        want = [a["change"][1:] for a in attempts if a["change"] and a["change"][0] == kind]
+        got = [[float(v) for v in (line if isinstance(line, tuple) else (line,))] for line in lines]
+        if len(got) != len(want):
+            sys.exit(f"FAIL: {len(got)} lines on lengths ({kind}), expected {len(want)}: {got} / {want}")
+        for g, w in zip(got, want):
+            close(g, list(w), f"the lengths ({kind})", rel=1e-6, absolute=0)
+
+
+def levels(elas, vout0, w, cums, accfig):
+    """The results of a simulation against the solution of the levels model:
+    x(food,r) = 100 ((1 + w/100)^ELAS(food) - 1) and t(r) from the new
+    values of output; the levels of each result (100 plus the percentage
+    change) must agree to accfig figures."""
+    x = [100.0 * ((1 + w / 100.0 if c == 0 else 1.0) ** elas[c] - 1.0) for r in range(NREG) for c in range(NCOM)]
+    t = []
+    for r in range(NREG):
+        old = sum(vout0[r * NCOM + c] for c in range(NCOM))
+        new = sum(vout0[r * NCOM + c] * (1 + (w / 100.0 if c == 0 else 0.0)) * (1 + x[r * NCOM + c] / 100.0)
+                  for c in range(NCOM))
+        t.append(100.0 * (new / old - 1.0))
+    for i, (g, e) in enumerate(zip(cums, x + t)):
+        if figures(100.0 + g, 100.0 + e) < accfig:
+            sys.exit(f"FAIL: result {i + 1} = {g}: its level agrees with the levels solution {e} to fewer than "
+                     f"{accfig} figures")
 
 
 def xac_components(path):
@@ -332,6 +439,26 @@ def main():
         close(read_values(sys.argv[6]), ext[NCOM:], f"CUMS ({what})")
         close(read_values(sys.argv[7]), vout1, f"updated VOUT ({what})")
         check_xac(sys.argv[8], method, steps, res, ext)
+    elif cmd == "automatic":
+        # automatic DATA METHOD STEPS SHOCK_FOOD ACCFIG ACCPC MINSIL MINSFL NSINT OUT_FILE [CUMS VOUT]:
+        # the verdicts in the terminal text OUT_FILE, and without a stop the
+        # results and the updated VOUT, and the results against the levels
+        # solution when the run met its accuracy in every subinterval. Prints "stopped" when the run is to
+        # stop at the minimum length.
+        vout, elas = load_data(sys.argv[2])
+        method, steps, w = sys.argv[3], [int(v) for v in sys.argv[4].split(",")], float(sys.argv[5])
+        accfig, accpc, minsil = int(sys.argv[6]), float(sys.argv[7]), widened(float(sys.argv[8]))
+        attempts, total, vout1, stopped = automatic_accuracy(vout, elas, [w, 0.0, 0.0], method, steps, accfig,
+                                                             accpc, minsil, sys.argv[9], int(sys.argv[10]))
+        check_attempts(sys.argv[11], attempts)
+        if stopped:
+            print("stopped")
+        elif len(sys.argv) > 12:
+            cums = read_values(sys.argv[12])
+            close(cums, total[NCOM:], "CUMS (automatic accuracy)")
+            close(read_values(sys.argv[13]), vout1, "updated VOUT (automatic accuracy)")
+            if all(a["pcok"] is not None for a in attempts):
+                levels(elas, vout, w, cums, accfig)
     elif cmd == "print":
         # print DATA METHOD NSTEP SHOCK_FOOD: the results, one a line.
         vout, elas = load_data(sys.argv[2])
