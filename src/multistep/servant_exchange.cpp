@@ -56,6 +56,12 @@ std::string num(std::int32_t v) { return m_str::s2c(m_str::str_from_int(v)); }
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim(s)); }
 std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
 
+// The declared size of a list's count array (the capacity wrptr checks).
+template <typename T>
+std::int32_t size_of(const std::optional<std::vector<T>>& v) {
+  return v ? static_cast<std::int32_t>(v->size()) : 0;
+}
+
 template <typename T>
 std::span<const T> whole(const std::optional<std::vector<T>>& v) {
   return v ? std::span<const T>(*v) : std::span<const T>();
@@ -199,11 +205,11 @@ bool write_topsol_file(const wfsl_args& a, const std::string& name, termination:
   const std::int32_t unit = u.get();
   if (!open_file(wfsl_tag, unit, name, "new", "unformatted", "E-Unable to open Slave Top-Solution file", errmes))
     return false;
-  closure_lists::wrptr(unit, "OREX", "4b", "Exogenous components (condensed only)", c.numcvc, m.mmcomp,
+  closure_lists::wrptr(unit, "OREX", "4b", "Exogenous components (condensed only)", c.numcvc, size_of(c.excmp),
                        whole(c.excmp), m.texlst, m.mmlist, whole(m.exlst), errmes);
-  closure_lists::wrptr(unit, "ORND", "4b", "Endogenous components (condensed only)", c.numcvc, m.mmcomp,
+  closure_lists::wrptr(unit, "ORND", "4b", "Endogenous components (condensed only)", c.numcvc, size_of(c.endcmp),
                        whole(c.endcmp), m.tndlst, m.mmlist, whole(m.endlst), errmes);
-  closure_lists::wrptr(unit, "SHCK", "4b", "Shocked components (condensed only)", c.numcvc, m.mmcomp,
+  closure_lists::wrptr(unit, "SHCK", "4b", "Shocked components (condensed only)", c.numcvc, size_of(c.shcomp),
                        whole(c.shcomp), m.tshlst, m.mmlist, whole(m.shlst), errmes);
   if (errmes.begins_e()) return false;
 
