@@ -202,8 +202,9 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
   if (qgdebg::is_on(240)) out(trace_time(st) + " -- starting EQUATIONS [QGMVCOD8]");
   out(R"(\\n [Starting QGCSM2W submatrices])");
   std::int32_t strhnz = s.strhnz;
-  const equation_block_context ctx{u.axsun, u.axtun, u.ewkun, r1.kstep, r1.kstepa, s.strhs != 0,
-                                   s.pgdoeq, r.counts.ndewk, strhnz, st};
+  const equation_block_context ctx{u.axsun,  u.axtun,         u.ewkun, r1.kstep,      r1.kstepa,
+                                   s.strhs != 0, s.pgdoeq,   r.counts.ndewk, strhnz, st, m.calcnewterr,
+                                   r.setup.delnewtavailable ? r.setup.delnewti : 0};
   for (auto block : r.md.equation_blocks) {
     block(ctx);
     if (st.is_error()) return;
@@ -307,6 +308,7 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
   a.sim.modifypivotinfocmffile = r.sw.modifypivotinfocmffile;
   a.svef = s.svef;
   a.usenwt = s.usenwt;
+  a.calcnewterr = m.calcnewterr;
   a.pgdocp = r.pgdocp;
   a.cpdoac = cplog::vars().cpdoac;
   a.cpalsc = r.sw.cpalsc;

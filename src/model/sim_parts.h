@@ -47,6 +47,7 @@ struct sim_state {
   // The Newton state of the pass.
   char newtan = 'u';
   std::int32_t newtca = 0, newtcn = 0;
+  bool calcnewterr = false;  // the Newton error terms are computed on this pass
   bool dostep = true;
   // The step's own values kept from pass to pass.
   float prevas = 0.0f;
