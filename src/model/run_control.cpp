@@ -44,6 +44,7 @@ enum class point {
   pass_head,
   pass_start,
   pass_tail,
+  newton_step,
   end_of_calculation,
   after_calculations,
   accuracy,
@@ -210,6 +211,10 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
     return point::after_calculations;
   }
   if (!s.contsi) return point::after_calculations;
+  if (s.newton_step) {
+    s.newton_step = false;
+    return point::newton_step;
+  }
   return point::pass_tail;
 }
 
@@ -260,6 +265,15 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         break;
       case point::pass_tail:
         p = r1.kstep < r1.npass ? point::pass_head : point::end_of_calculation;
+        break;
+      case point::newton_step:
+        // A Newton correction step: a pass of its own in the count shown,
+        // on the same Euler step.
+        ++r1.kstepa;
+        mvinc1::sim().prelim = false;
+        s.newton_reentry = true;
+        p = pass_body(s, parts, st);
+        s.newton_reentry = false;
         break;
       case point::end_of_calculation:
         parts.end_of_calculation(s, st);

@@ -48,6 +48,10 @@ struct loop_state {
   bool skip_to_solve = false;  // the equations part went straight to the solve
   bool update_ran = false;     // the update part ran on this pass
   bool to_subinterval_end = false;  // the pass goes straight to the end of the subinterval
+  // Newton's method: the update part asks for a correction step, which
+  // enters the next pass at the point where the updated values become the
+  // current ones (no new step, announcement or Newton state of its own).
+  bool newton_step = false, newton_reentry = false;
   // The run ends after the part that set it (an abandoned simulation, the
   // path method, a run that does not simulate).
   bool end_run = false;
