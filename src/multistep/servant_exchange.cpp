@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/krbas1.h"
 #include "base/m_str.h"
 #include "base/mslave.h"
 #include "closure/list_files.h"
@@ -236,9 +238,12 @@ bool write_topsol_file(const wfsl_args& a, const std::string& name, termination:
     header_record(unit, "SHCI", errmes);
     wr1r1b(unit, static_cast<std::int32_t>(shocks.size()), shocks, 1, m.tshock, mmr, "    ", errmes);
   }
+  // U: one record of four blanks and the value, as the older layout has it.
   header_record(unit, "UVAL", errmes);
-  const float uval = a.uma28;
-  const int ios = fio::write_record(unit, std::as_bytes(std::span<const float>(&uval, 1)));
+  std::array<std::byte, 4 + sizeof(float)> uval{};
+  std::fill_n(uval.begin(), 4, std::byte{' '});
+  std::memcpy(uval.data() + 4, &a.uma28, sizeof(float));
+  const int ios = fio::write_record(unit, uval);
   if (ios != 0) {
     termination::error_stop(wfsl_tag, errmes.view(), termination::write_err_id, ios, unit);
     return false;
@@ -271,7 +276,17 @@ bool write_job_file(const wfsl_args& a, std::int32_t k, const std::string& name,
   partial_access::sizes15 dims = partial_access::ones15(), start = partial_access::ones15(),
                           count = partial_access::ones15();
   dims[0] = count[0] = 3;
-  partial_access::putv3dv(unit, "SIDN", 1, dims, sidn, start, count, "SIDONE, SILEN, SITOT (doubles)", false, errmes);
+  {
+    // The fractions go over in double precision (a header of the older
+    // version would hold them in single precision only, and the servant's
+    // shares of the shocks would differ from the master's).
+    auto& kb = krbas1::vars();
+    const char choice = kb.writehav3char;
+    kb.writehav3char = 'a';
+    partial_access::putv3dv(unit, "SIDN", 1, dims, sidn, start, count, "SIDONE, SILEN, SITOT (doubles)", false,
+                            errmes);
+    kb.writehav3char = choice;
+  }
   put_int(unit, "CPDA", {a.cpdoac ? 1 : 0}, "CPDOAC - true if value is 1, false if value is 0", errmes);
   put_int(unit, "PSP1", {a.dopostsimpass1 ? 1 : 0}, "DoPostsimPass1 - true if value is 1, false if value is 0",
           errmes);
