@@ -113,6 +113,8 @@ bool method_is(std::string_view m) { return fixed_text::trim_right(mvinc1::sim()
 
 bool closing_calculation(const loop_state& s) { return s.closing; }
 
+}  // namespace
+
 // The shock vector of the step, with the multi-step solutions in memory.
 void step_shocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
@@ -144,8 +146,6 @@ void step_shocks(model_run& r, loop_state& s, sim_state& m, termination::status_
   mvinc5::qgwdmstsol(m5.qbcol, qgdebg::is_on(123), st);
   (void)r;
 }
-
-}  // namespace
 
 void equations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
