@@ -17,6 +17,7 @@
 #include "closure/closure_setup.h"
 #include "model/model_run.h"
 #include "model/run_control.h"
+#include "multistep/servants.h"
 #include "results/solution_file.h"
 #include "simstep/memory_report.h"
 
@@ -64,6 +65,14 @@ struct sim_state {
   std::vector<std::int32_t> dsum = std::vector<std::int32_t>(18, 0), dnpfig = std::vector<std::int32_t>(21, 0);
   std::vector<std::int32_t> vsum = std::vector<std::int32_t>(18, 0), vnpfig = std::vector<std::int32_t>(21, 0);
   bool accstp = false;  // the accuracy test asks the run to stop
+  // Servants: what a servant's stop file did to the master's course, whether
+  // the master and servant elapsed times are reported, the elapsed-time base
+  // after the first solve of a subinterval, and in a servant its master's LU
+  // store sizes.
+  servants::master_stop stop;
+  bool repmastservelapsed = true;
+  stamp first_solve;
+  std::int32_t mmnzmaster = 0, mmnz1master = 0, mmnz2master = 0;
 };
 
 // The memory report for the LU store sizes given (the estimates of the
@@ -99,6 +108,9 @@ void presimulation_levels(model_run& r, loop_state& s, termination::status_ref s
 void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 
 // ---- The equations part, the solve and its outcome.
+// The shock vector of the step (qgprs), with the multi-step solutions in
+// memory meanwhile.
+void step_shocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 void equations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 // Between the equations part and the solve, the solve and its outcome; the
 // closing calculation solves nothing. Clears s.contsi when the subinterval
@@ -118,5 +130,25 @@ void close_update(model_run& r, loop_state& s, sim_state& m, termination::status
 void end_of_calculation(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 void end_of_simulation(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+
+// ---- Servants and their master (servant_stretch.cpp).
+
+// A master hands out its calculations and makes its servants' work
+// directories (before the first subinterval).
+void hand_out_calculations(model_run& r, termination::status_ref st);
+// A servant takes its master's choice of post-sim pass 1 (set-up).
+void servant_postsim_pass(model_run& r);
+// Before an update: a servant looks for its master's stop (told to stop, it
+// ends its run: s.end_run); a master looks for a servant's stop (one
+// stopped: the subinterval is redone, contsi cleared). True when the update
+// does not run.
+bool before_update(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// The close of an update that cleared contsi: a servant tells its master and
+// ends its run; a master with automatic accuracy stops its running servants
+// and waits for them before the redo.
+void update_failed(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// The end of a calculation: a servant writes its Output file and ends its
+// run; the elapsed time after the first solve.
+void calculation_done(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 
 }  // namespace trov::run_control::sim
