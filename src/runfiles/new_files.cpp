@@ -854,8 +854,10 @@ bool assert_fail_file(const ondf_run& r, termination::status_ref errmes) {
   if (base.empty()) base = " ";
   std::string ending = "-assert-arith-fail";
   if (r.servant) {
+    // A servant does calculation 2 or 3, or calculation 1 when the master
+    // hands out the first of two (debug option 145).
     const std::int32_t k = mslave::vars().thisslavekmstsl;
-    if (k != 2 && k != 3) {
+    if (k < 1 || k > 3) {
       termination::status_stop(tag, "E-Unexpected ThisSlaveKMSTSL value", termination::prog_err_id, errmes);
       return false;
     }
