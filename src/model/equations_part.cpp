@@ -56,20 +56,23 @@
 namespace trov::equations_part {
 
 lu_store_sizes first_lu_store_sizes(bool debug71, bool nzshm, std::int32_t stmnz, std::int32_t stmnz1,
-                                    std::int32_t stmnz2) {
+                                    std::int32_t stmnz2, const lu_store_sizes& at_least) {
   const std::int32_t n = debug71 ? 10 : 50000;
   lu_store_sizes s{n, n, n};
-  if (!nzshm && stmnz > 0) s = {stmnz, stmnz1, stmnz2};
+  if (!nzshm && stmnz > 0) {
+    s = {std::max(stmnz, at_least.mmnz), std::max(stmnz1, at_least.mmnz1), std::max(stmnz2, at_least.mmnz2)};
+  }
   return s;
 }
 
-void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termination::status_ref st) {
+void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termination::status_ref st,
+                             const lu_store_sizes& at_least) {
   if (qgdebg::is_on(95)) {
     float rmbyte = 0.0f;
     krhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, st);
   }
   const auto& sz = qgstmnz::vars();
-  const auto s = first_lu_store_sizes(qgdebg::is_on(71), nzshm, sz.stmnz, sz.stmnz1, sz.stmnz2);
+  const auto s = first_lu_store_sizes(qgdebg::is_on(71), nzshm, sz.stmnz, sz.stmnz1, sz.stmnz2, at_least);
   // The allocator's failure comes back here, so that the memory the run
   // asked for is reported before the run stops.
   termination_types::activate_error_handling(first_store_context);
@@ -168,7 +171,11 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
     const auto report = [&](const memory_report::lu_sizes& z, termination::status_ref s2) {
       memory_report_for(r, s, z, s2);
     };
-    equations_part::allocate_first_lu_store(qgmemwf::vars().nzshm, report, st);
+    // A servant's store is at least as large as its master's.
+    const equations_part::lu_store_sizes master =
+        servant ? equations_part::lu_store_sizes{m.mmnzmaster, m.mmnz1master, m.mmnz2master}
+                : equations_part::lu_store_sizes{};
+    equations_part::allocate_first_lu_store(qgmemwf::vars().nzshm, report, st, master);
     if (st.is_error()) return;
   }
   nwnz::vars().nmnzal = 1;
