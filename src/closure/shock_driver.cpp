@@ -39,6 +39,12 @@ constexpr std::string_view tag = "QGSHK";
 std::string num(std::int64_t v) { return std::to_string(v); }
 std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
 
+// The declared size of a list's count array (the capacity wrptr checks).
+template <typename T>
+std::int32_t size_of(const std::optional<std::vector<T>>& v) {
+  return v ? static_cast<std::int32_t>(v->size()) : 0;
+}
+
 template <typename T>
 std::span<T> whole(std::optional<std::vector<T>>& v) {
   return v ? std::span<T>(*v) : std::span<T>();
@@ -63,12 +69,12 @@ void write_shock_section(std::int32_t swkun, termination::status_ref errmes) {
   std::string eha(5, ' ');
   kreha(eha, errmes);
   krseha("off", errmes);
-  closure_lists::wrptr(swkun, "OREX", "4b", "exogenous components", c.numcvc, m.mmcomp, whole(c.excmp), m.texlst,
-                       m.mmlist, whole(m.exlst), errmes);
-  closure_lists::wrptr(swkun, "ORND", "4b", "endogenous components", c.numcvc, m.mmcomp, whole(c.endcmp), m.tndlst,
-                       m.mmlist, whole(m.endlst), errmes);
-  closure_lists::wrptr(swkun, "SHCK", "4b", "shocked components", c.numcvc, m.mmcomp, whole(c.shcomp), m.tshlst,
-                       m.mmlist, whole(m.shlst), errmes);
+  closure_lists::wrptr(swkun, "OREX", "4b", "exogenous components", c.numcvc, size_of(c.excmp), whole(c.excmp),
+                       m.texlst, m.mmlist, whole(m.exlst), errmes);
+  closure_lists::wrptr(swkun, "ORND", "4b", "endogenous components", c.numcvc, size_of(c.endcmp), whole(c.endcmp),
+                       m.tndlst, m.mmlist, whole(m.endlst), errmes);
+  closure_lists::wrptr(swkun, "SHCK", "4b", "shocked components", c.numcvc, size_of(c.shcomp), whole(c.shcomp),
+                       m.tshlst, m.mmlist, whole(m.shlst), errmes);
   krseha(fixed_text::trim_right(eha), errmes);
   header_record(swkun, "SHCI", errmes);
   wr1r1b(swkun, m.mmshk, shocks, 1, m.tshock, mmr, "    ", errmes);

@@ -86,7 +86,7 @@ void end_of_calculation(model_run& r, loop_state& s, sim_state& m, termination::
     out(cpu_line("all of this " + n + "-step calculation", m.calculation.seconds()));
     m.calculation.elapsed("all this " + n + "-step calculation", st);
   }
-  (void)r;
+  calculation_done(r, s, m, st);
 }
 
 void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {

@@ -56,20 +56,23 @@
 namespace trov::equations_part {
 
 lu_store_sizes first_lu_store_sizes(bool debug71, bool nzshm, std::int32_t stmnz, std::int32_t stmnz1,
-                                    std::int32_t stmnz2) {
+                                    std::int32_t stmnz2, const lu_store_sizes& at_least) {
   const std::int32_t n = debug71 ? 10 : 50000;
   lu_store_sizes s{n, n, n};
-  if (!nzshm && stmnz > 0) s = {stmnz, stmnz1, stmnz2};
+  if (!nzshm && stmnz > 0) {
+    s = {std::max(stmnz, at_least.mmnz), std::max(stmnz1, at_least.mmnz1), std::max(stmnz2, at_least.mmnz2)};
+  }
   return s;
 }
 
-void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termination::status_ref st) {
+void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termination::status_ref st,
+                             const lu_store_sizes& at_least) {
   if (qgdebg::is_on(95)) {
     float rmbyte = 0.0f;
     krhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, st);
   }
   const auto& sz = qgstmnz::vars();
-  allocate_lu_store(first_lu_store_sizes(qgdebg::is_on(71), nzshm, sz.stmnz, sz.stmnz1, sz.stmnz2), report, st);
+  allocate_lu_store(first_lu_store_sizes(qgdebg::is_on(71), nzshm, sz.stmnz, sz.stmnz1, sz.stmnz2, at_least), report, st);
 }
 
 void allocate_lu_store(const lu_store_sizes& s, const memory_report_fn& report, termination::status_ref st) {
@@ -116,6 +119,8 @@ bool method_is(std::string_view m) { return fixed_text::trim_right(mvinc1::sim()
 
 bool closing_calculation(const loop_state& s) { return s.closing; }
 
+}  // namespace
+
 // The shock vector of the step, with the multi-step solutions in memory.
 void step_shocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
@@ -148,8 +153,6 @@ void step_shocks(model_run& r, loop_state& s, sim_state& m, termination::status_
   (void)r;
 }
 
-}  // namespace
-
 void equations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
   auto& m5 = mvinc5::vars();
@@ -179,7 +182,11 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
     const auto report = [&](const memory_report::lu_sizes& z, termination::status_ref s2) {
       memory_report_for(r, s, z, s2);
     };
-    equations_part::allocate_first_lu_store(qgmemwf::vars().nzshm, report, st);
+    // A servant's store is at least as large as its master's.
+    const equations_part::lu_store_sizes master =
+        servant ? equations_part::lu_store_sizes{m.mmnzmaster, m.mmnz1master, m.mmnz2master}
+                : equations_part::lu_store_sizes{};
+    equations_part::allocate_first_lu_store(qgmemwf::vars().nzshm, report, st, master);
     if (st.is_error()) return;
   }
   nwnz::vars().nmnzal = 1;
@@ -213,8 +220,9 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
   if (qgdebg::is_on(240)) out(trace_time(st) + " -- starting EQUATIONS [QGMVCOD8]");
   out(R"(\\n [Starting QGCSM2W submatrices])");
   std::int32_t strhnz = s.strhnz;
-  const equation_block_context ctx{u.axsun, u.axtun, u.ewkun, r1.kstep, r1.kstepa, s.strhs != 0,
-                                   s.pgdoeq, r.counts.ndewk, strhnz, st};
+  const equation_block_context ctx{u.axsun,  u.axtun,         u.ewkun, r1.kstep,      r1.kstepa,
+                                   s.strhs != 0, s.pgdoeq,   r.counts.ndewk, strhnz, st, m.calcnewterr,
+                                   r.setup.delnewtavailable ? r.setup.delnewti : 0};
   for (auto block : r.md.equation_blocks) {
     block(ctx);
     if (st.is_error()) return;
@@ -319,6 +327,7 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
   a.sim.modifypivotinfocmffile = r.sw.modifypivotinfocmffile;
   a.svef = s.svef;
   a.usenwt = s.usenwt;
+  a.calcnewterr = m.calcnewterr;
   a.pgdocp = r.pgdocp;
   a.cpdoac = cplog::vars().cpdoac;
   a.cpalsc = r.sw.cpalsc;

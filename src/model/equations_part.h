@@ -18,9 +18,10 @@ struct lu_store_sizes {
 // The first store: 50000 entries per array, 10 with debug option 71 (so that
 // it grows during the first solve); the "start with MMNZ" sizes instead when
 // they were given (stmnz > 0; an absent statement leaves 0 or -1), unless
-// the LU nonzeros share memory.
+// the LU nonzeros share memory; a servant's given sizes are raised to its
+// master's (at_least).
 lu_store_sizes first_lu_store_sizes(bool debug71, bool nzshm, std::int32_t stmnz, std::int32_t stmnz1,
-                                    std::int32_t stmnz2);
+                                    std::int32_t stmnz2, const lu_store_sizes& at_least = {});
 
 // The error-handling context under which a failed allocation of the first
 // store comes back to the main program.
@@ -33,7 +34,8 @@ using memory_report_fn = std::function<void(const memory_report::lu_sizes&, term
 // sizes held. When the allocation fails the memory the run asked for is
 // reported and the run stops as a failed allocation (class 24200, status
 // 5014).
-void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termination::status_ref st);
+void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termination::status_ref st,
+                             const lu_store_sizes& at_least = {});
 // The same for the sizes given (the store of a run that starts from an
 // existing Equations file).
 void allocate_lu_store(const lu_store_sizes& sizes, const memory_report_fn& report, termination::status_ref st);

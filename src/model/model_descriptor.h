@@ -21,7 +21,10 @@ namespace trov {
 // What the main program hands every block of the equations part: the
 // Auxiliary Statement file (positioned in "BEQS"), the work file of the
 // entries of shocked columns and its switch, the pass, the equations switch
-// of the Statement file and the count of entries written to the work file.
+// of the Statement file and the count of entries written to the work file;
+// whether the Newton error terms are computed on this pass (the entries of
+// the Newton variable's submatrix, each equation's error) and the number of
+// the Newton variable "$del_Newton" (0 when the model has none).
 struct equation_block_context {
   std::int32_t axsun = 0, axtun = 0, ewkun = 0;
   std::int32_t kstep = 1, kstepa = 1;
@@ -30,6 +33,8 @@ struct equation_block_context {
   bool ndewk = false;
   std::int32_t& strhnz;
   termination::status_ref errmes;
+  bool calcnewterr = false;
+  std::int32_t delnewtvcno = 0;
 };
 
 // What the main program hands every block of the backsolve part: the

@@ -60,6 +60,7 @@
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 #include "values/action_flags.h"
 #include "values/coefficient_storage.h"
 #include "values/range_checks.h"
@@ -134,7 +135,9 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   const auto& post = psimmod1::vars();
   sim::postsim_pass_start(r_, s, st);
   if (st.is_error()) return;
-  if (!prelim) {
+  // A Newton correction step has no announcement, timing or Newton state of
+  // its own: it goes on from the updated values of the step it corrects.
+  if (!prelim && !s.newton_reentry) {
     if (r1.kstepa == 1 && r1.kmstsl == 1) {
       if (s.strhs != 0) krrew(qgun1::vars().ewkun, st);
     } else {
@@ -157,7 +160,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
       }
     }
   }
-  m_.pass.take(st);
+  if (!s.newton_reentry) m_.pass.take(st);
   s.ctrthr = r1.ksint > 1 || r1.kstepa > 1;
   r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
   // The statement blocks read the first pass of the run and the pass counts.
@@ -196,7 +199,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     }
   }
   // Newton's method: the state of the pass.
-  if (s.pgdoeq) {
+  if (s.pgdoeq && !s.newton_reentry) {
     auto& r1n = qgrun1::vars();
     newton_steps::qgnewt(sim.isextp, s.pgdoeq, m_.dostep, s.usenwt, m_.newtan, m_.newtca, r1n.kstepa, r1n.npassa, sim.method.view(),
            r1n.kmstsl, m5.nmstsl, r1n.ksint, r1n.nsint, prelim, s.pgdsim, st);
@@ -208,6 +211,20 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   if (!prelim && (r1.kstepa > 1 || r1.ksint > 1) && !s.closing && !post.postsimpass2 && !post.postsimpass3) {
     update_completion::qgutcall(st);
     if (st.is_error()) return;
+  }
+  // The Newton error terms: computed on the passes the report asks for (the
+  // first pass of the run, of each later subinterval, every pass); the
+  // Newton variable's submatrix is built when they are or Newton's method
+  // is in use.
+  if (r_.setup.delnewtavailable && !prelim) {
+    auto& m5w = mvinc5::vars();
+    if (m5w.newterr) std::fill(m5w.newterr->begin(), m5w.newterr->end(), 0.0f);
+    const auto& cs = cmf_settings::vars();
+    const bool first_of_subinterval = r1.kstepa == 1 && r1.kmstsl == 1;
+    m_.calcnewterr = (cs.rnwterrinit && first_of_subinterval && r1.ksint == 1) ||
+                     (cs.rnwterrsubint && first_of_subinterval && r1.ksint > 1) || cs.rnwterrall;
+    auto& q = qbqgcom1::vars();
+    if (q.smnd) table_store::at(q.smnd, r_.setup.delnewti) = m_.calcnewterr || s.usenwt ? 'y' : 'n';
   }
   krsefo(sim.echo1, st);
   // The closing calculation starts from the results at the end of the

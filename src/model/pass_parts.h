@@ -35,6 +35,12 @@ class program_parts : public pass_parts {
   void end_of_simulation(loop_state& s, termination::status_ref st) override;
   void attempt_started(loop_state&, termination::status_ref st) override { m_.subinterval.take(st); }
   void calculation_started(loop_state&, termination::status_ref st) override { m_.calculation.take(st); }
+  // Servants and their master (servant_stretch.cpp).
+  bool servant_attempt(loop_state& s, termination::status_ref st) override;
+  servant_route servant_pass_point(loop_state& s, termination::status_ref st) override;
+  void servant_sets(loop_state& s, termination::status_ref st) override;
+  void servant_first_pass(loop_state& s, termination::status_ref st) override;
+  bool after_first_solve(loop_state& s, termination::status_ref st) override;
 
   sim::sim_state& sim_state() { return m_; }
 

@@ -9,6 +9,7 @@
 #include "lu/qgmnz.h"
 #include "lu/residual_check.h"
 #include "model/pass_parts.h"
+#include "model/sim_parts.h"
 #include "simstep/step_records.h"
 #include "tables/memory_sharing.h"
 
@@ -46,6 +47,7 @@ enum class point {
   pass_head,
   pass_start,
   pass_tail,
+  newton_step,
   end_of_calculation,
   after_calculations,
   accuracy,
@@ -181,23 +183,39 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   const auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
   const bool prelim = sim.prelim;
+  const bool servant = mslave::vars().isslave;
   const auto ended = [&] { return failed(st) || s.end_run; };
   if (prelim) {
     parts.preliminary(s, st);
     if (ended()) return point::end_of_run;
   }
-  parts.pass_start(s, st);
-  if (ended()) return point::end_of_run;
+  const bool first_pass = r1.kstepa == 1;
+  // A servant's first pass of its own calculation takes what its master
+  // computed up to the first solve, and goes on with the backsolve.
+  const bool from_master = servant && !prelim && first_pass && !s.closing && !s.newton_reentry;
+  if (from_master) {
+    parts.servant_first_pass(s, st);
+    if (ended()) return point::end_of_run;
+    sim.docbc = false;
+  } else {
+    parts.pass_start(s, st);
+    if (ended()) return point::end_of_run;
+  }
   // The closing calculation, pass 1 of a later calculation and pass 1 of a
   // redone subinterval that keeps its first step go straight to the solve
   // point: their statement blocks and equations part are not run.
-  const bool first_pass = r1.kstepa == 1;
   const bool to_solve = s.closing || (first_pass && r1.kmstsl > 1) ||
                         (s.rustp1 && !method_is("path") && first_pass && r1.kmstsl == 1);
-  if (to_solve) {
+  if (from_master) {
+  } else if (to_solve) {
     sim.docbc = false;
   } else {
-    parts.reads_formulas(s, st);
+    // A servant's preliminary pass takes the sets from its master.
+    if (prelim && servant) {
+      parts.servant_sets(s, st);
+    } else {
+      parts.reads_formulas(s, st);
+    }
     if (ended()) return point::end_of_run;
     // A post-sim pass ends after its reads and formulas; the last one
     // finishes the job. So does the extra pass, unless the Newton errors
@@ -214,10 +232,16 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
     if (ended()) return point::end_of_run;
   }
   // The closing calculation solves nothing.
-  if (!s.closing) {
+  if (!s.closing && !from_master) {
     parts.solve(s, st);
     if (ended()) return point::end_of_run;
     if (!s.contsi) return point::after_calculations;
+    // After the first solve of a subinterval a master starts its servants.
+    if (first_pass && r1.kmstsl == 1 && !sim.isextp) {
+      const bool left_to_servant = parts.after_first_solve(s, st);
+      if (ended()) return point::end_of_run;
+      if (left_to_servant) return point::next_calculation;
+    }
   }
   parts.backsolve(s, st);
   if (ended()) return point::end_of_run;
@@ -230,6 +254,10 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
     return point::after_calculations;
   }
   if (!s.contsi) return point::after_calculations;
+  if (s.newton_step) {
+    s.newton_step = false;
+    return point::newton_step;
+  }
   return point::pass_tail;
 }
 
@@ -261,6 +289,14 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
       case point::attempt_start:
         attempt_start(s);
         parts.attempt_started(s, st);
+        if (mslave::vars().isslave && parts.servant_attempt(s, st)) {
+          p = failed(st) ? point::end_of_run : point::subinterval_start;
+          break;
+        }
+        if (failed(st)) {
+          p = point::end_of_run;
+          break;
+        }
         nmstps_loop = s.nmstps;
         // The post-sim job is one calculation.
         if (psimmod1::vars().postsimjob) {
@@ -290,10 +326,23 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
           }
         }
         break;
-      case point::pass_start:
+      case point::pass_start: {
         pass_counters();
-        p = pass_body(s, parts, st);
+        // The servant and master point of the pass start.
+        const auto route = mvinc1::sim().prelim ? servant_route::go_on : parts.servant_pass_point(s, st);
+        if (failed(st) || s.end_run) {
+          p = point::end_of_run;
+        } else if (route == servant_route::next_calculation) {
+          p = point::next_calculation;
+        } else if (route == servant_route::next_subinterval) {
+          p = point::subinterval_start;
+        } else if (route == servant_route::end_of_attempt) {
+          p = point::after_calculations;
+        } else {
+          p = pass_body(s, parts, st);
+        }
         break;
+      }
       case point::pass_tail:
         if (r1.kstep < r1.npass) {
           p = point::pass_head;
@@ -307,9 +356,19 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
           p = point::end_of_calculation;
         }
         break;
+      case point::newton_step:
+        // A Newton correction step: a pass of its own in the count shown,
+        // on the same Euler step.
+        ++r1.kstepa;
+        mvinc1::sim().prelim = false;
+        s.newton_reentry = true;
+        p = pass_body(s, parts, st);
+        s.newton_reentry = false;
+        break;
       case point::end_of_calculation:
         parts.end_of_calculation(s, st);
-        p = failed(st) ? point::end_of_run : point::next_calculation;
+        // A servant's run ends with its calculation.
+        p = failed(st) || s.end_run ? point::end_of_run : point::next_calculation;
         break;
       case point::next_calculation:
         ++r1.kmstsl;
@@ -359,8 +418,6 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
 }
 
 void run_passes(model_run& r) {
-  // The passes of a servant are not built: a servant ends after its set-up.
-  if (mslave::vars().isslave) return;
   loop_state s = initial_loop_state(r);
   // A model whose statement blocks are not in the program cannot do a pass:
   // the run ends after its set-up, its new files closed and the simulation
@@ -371,6 +428,8 @@ void run_passes(model_run& r) {
     end_of_run(r, s);
   }
   program_parts parts(r);
+  sim::hand_out_calculations(r, r.status);
+  if (!r.status.empty() && r.status[0] == 'E') return;
   run_loops(s, parts, r.status);
   if (r.status.empty() || r.status[0] != 'E') {
     end_of_run(r, s, &parts.sim_state());

@@ -48,6 +48,10 @@ struct loop_state {
   bool skip_to_solve = false;  // the equations part went straight to the solve
   bool update_ran = false;     // the update part ran on this pass
   bool to_subinterval_end = false;  // the pass goes straight to the end of the subinterval
+  // Newton's method: the update part asks for a correction step, which
+  // enters the next pass at the point where the updated values become the
+  // current ones (no new step, announcement or Newton state of its own).
+  bool newton_step = false, newton_reentry = false;
   // The run ends after the part that set it (an abandoned simulation, the
   // path method, a run that does not simulate).
   bool end_run = false;
@@ -59,6 +63,15 @@ struct loop_state {
   std::string lsactp = "1 ";
   std::int32_t lsacno = 0;
 };
+
+// Where the loops go on after a servant or master point at the start of a
+// pass: on with the pass; to the next calculation without the end of this
+// one (a servant before its own calculation, a master with one a servant
+// does); to the next subinterval (a servant after its preliminary pass in a
+// subinterval not its own); to the end of the subinterval attempt with
+// contsi cleared (a servant stopped the master's course: the subinterval is
+// redone).
+enum class servant_route { go_on, next_calculation, next_subinterval, end_of_attempt };
 
 // The parts of a pass and the points of the loops whose work belongs
 // elsewhere. Each part reports an error in the status text ("E..."), after
@@ -94,6 +107,22 @@ class pass_parts {
   // processor time and elapsed-time base are taken).
   virtual void attempt_started(loop_state&, termination::status_ref) {}
   virtual void calculation_started(loop_state&, termination::status_ref) {}
+  // Servants (a run without them leaves these as they are). A servant at
+  // the start of each attempt: true when the subinterval is not its own and
+  // is skipped at once (its preliminary pass is made in subinterval 1).
+  virtual bool servant_attempt(loop_state&, termination::status_ref) { return false; }
+  // A servant or a master at the start of every pass but the preliminary one.
+  virtual servant_route servant_pass_point(loop_state&, termination::status_ref) { return servant_route::go_on; }
+  // A servant's preliminary pass: the sets, subsets and element maps from its
+  // master, in place of the statement blocks.
+  virtual void servant_sets(loop_state&, termination::status_ref) {}
+  // A servant's first pass of its calculation: the closure, the shocks and
+  // the first step's solution from its master, in place of the reads and
+  // formulas, the equations and the solve.
+  virtual void servant_first_pass(loop_state&, termination::status_ref) {}
+  // After the solve of the first pass of calculation 1: a master starts its
+  // servants; true when calculation 1 itself is left to a servant.
+  virtual bool after_first_solve(loop_state&, termination::status_ref) { return false; }
 };
 
 // Runs the loops from the end of the set-up to the end of the run (or to

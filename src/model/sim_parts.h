@@ -17,6 +17,7 @@
 #include "closure/closure_setup.h"
 #include "model/model_run.h"
 #include "model/run_control.h"
+#include "multistep/servants.h"
 #include "results/solution_file.h"
 #include "simstep/equations_organiser.h"
 #include "simstep/memory_report.h"
@@ -48,6 +49,7 @@ struct sim_state {
   // The Newton state of the pass.
   char newtan = 'u';
   std::int32_t newtca = 0, newtcn = 0;
+  bool calcnewterr = false;  // the Newton error terms are computed on this pass
   bool dostep = true;
   // The step's arguments, kept from pass to pass: the step hands values
   // back in them for its later passes (the sum of the previous pass's
@@ -71,6 +73,15 @@ struct sim_state {
   // and its number of calculations.
   bool postsim_autacc = false;
   std::int32_t postsim_nmstsl = 1;
+
+  // Servants: what a servant's stop file did to the master's course, whether
+  // the master and servant elapsed times are reported, the elapsed-time base
+  // after the first solve of a subinterval, and in a servant its master's LU
+  // store sizes.
+  servants::master_stop stop;
+  bool repmastservelapsed = true;
+  stamp first_solve;
+  std::int32_t mmnzmaster = 0, mmnz1master = 0, mmnz2master = 0;
 };
 
 // The memory report for the LU store sizes given (the estimates of the
@@ -115,6 +126,9 @@ void existing_equations_store(model_run& r, loop_state& s, termination::status_r
 void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 
 // ---- The equations part, the solve and its outcome.
+// The shock vector of the step (qgprs), with the multi-step solutions in
+// memory meanwhile.
+void step_shocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 void equations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 // Between the equations part and the solve, the solve and its outcome; the
 // closing calculation solves nothing. Clears s.contsi when the subinterval
@@ -151,5 +165,25 @@ void postsim_pass_message();
 void postsim_slots(model_run& r);
 // The coefficient-value files of post-sim passes 1 and 3.
 void postsim_value_files(model_run& r, termination::status_ref st);
+
+// ---- Servants and their master (servant_stretch.cpp).
+
+// A master hands out its calculations and makes its servants' work
+// directories (before the first subinterval).
+void hand_out_calculations(model_run& r, termination::status_ref st);
+// A servant takes its master's choice of post-sim pass 1 (set-up).
+void servant_postsim_pass(model_run& r);
+// Before an update: a servant looks for its master's stop (told to stop, it
+// ends its run: s.end_run); a master looks for a servant's stop (one
+// stopped: the subinterval is redone, contsi cleared). True when the update
+// does not run.
+bool before_update(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// The close of an update that cleared contsi: a servant tells its master and
+// ends its run; a master with automatic accuracy stops its running servants
+// and waits for them before the redo.
+void update_failed(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// The end of a calculation: a servant writes its Output file and ends its
+// run; the elapsed time after the first solve.
+void calculation_done(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 
 }  // namespace trov::run_control::sim

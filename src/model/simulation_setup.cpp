@@ -5,6 +5,8 @@
 
 #include "model/simulation_setup.h"
 
+#include "model/sim_parts.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -509,6 +511,10 @@ void prepare(model_run& r) {
   if (!postsim_decision(r)) return;
   if (!master_checks(r)) return;
   if (!accuracy_levels_newton(r)) return;
+  if (mslave::vars().isslave) {
+    run_control::sim::servant_postsim_pass(r);
+    if (stopped(r.status)) return;
+  }
   data_files(r);
   if (stopped(r.status)) return;
   {

@@ -127,6 +127,13 @@ void update(model_run& r, loop_state& s, sim_state& m, termination::status_ref s
     logical_files::qgrlut(st);
     if (st.is_error()) return;
   }
+  // A servant's or master's stop comes before the update.
+  if (before_update(r, s, m, st)) {
+    s.update_ran = false;
+    if (st.is_error() || s.end_run) return;
+    close_update(r, s, m, st);
+    return;
+  }
   out(update_part::update_announcement(r1.kstepa, r1.npassa, r1.ksint, r1.nsint));
   if (r1.dumpcuvallsteps) {
     value_dump::qgdcuvalls("vc", st);
@@ -219,18 +226,26 @@ void close_update(model_run& r, loop_state& s, sim_state& m, termination::status
     m.update.elapsed("update", st);
     m.pass.elapsed("step " + std::to_string(r1.kstepa), st);
   }
-  if (!s.contsi) return;
+  if (!s.contsi) {
+    update_failed(r, s, m, st);
+    return;
+  }
   // A Newton correction step follows, or the updated values out of range
-  // end the run, or the pass is done.
-  if (m.newtan == 'n' && !mslave::vars().isslave) {
-    if (m.newtca < 1) {
-      termination::status_stop("QGPROG", "E-Expect NEWTCA > 0", termination::prog_err_id, st);
-      return;
+  // end the run, or the pass is done. After a correction step one fewer is
+  // still to do; the corrections due after an Euler step follow it one by one.
+  if (!mslave::vars().isslave) {
+    if (m.newtan == 'n') {
+      if (m.newtca < 1) {
+        termination::status_stop("QGPROG", "E-Expect NEWTCA > 0", termination::prog_err_id, st);
+        return;
+      }
+      --m.newtca;
     }
-    --m.newtca;
     if (m.newtca > 0) {
-      termination::status_stop("QGPROG", "E-Newton correction steps are not available in this program",
-                               termination::prog_err_id, st);
+      m.newtan = 'n';
+      out(R"(\\n --->  Beginning Newton correction step number )" + std::to_string(m.newtcn + 1) + " after " +
+          std::to_string(r1.kstep) + " Euler steps.");
+      s.newton_step = true;
       return;
     }
   }

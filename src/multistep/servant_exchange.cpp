@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/krbas1.h"
 #include "base/m_str.h"
 #include "base/mslave.h"
 #include "closure/list_files.h"
@@ -55,6 +57,12 @@ constexpr std::int32_t rdln_length = 70;
 std::string num(std::int32_t v) { return m_str::s2c(m_str::str_from_int(v)); }
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim(s)); }
 std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+
+// The declared size of a list's count array (the capacity wrptr checks).
+template <typename T>
+std::int32_t size_of(const std::optional<std::vector<T>>& v) {
+  return v ? static_cast<std::int32_t>(v->size()) : 0;
+}
 
 template <typename T>
 std::span<const T> whole(const std::optional<std::vector<T>>& v) {
@@ -199,11 +207,11 @@ bool write_topsol_file(const wfsl_args& a, const std::string& name, termination:
   const std::int32_t unit = u.get();
   if (!open_file(wfsl_tag, unit, name, "new", "unformatted", "E-Unable to open Slave Top-Solution file", errmes))
     return false;
-  closure_lists::wrptr(unit, "OREX", "4b", "Exogenous components (condensed only)", c.numcvc, m.mmcomp,
+  closure_lists::wrptr(unit, "OREX", "4b", "Exogenous components (condensed only)", c.numcvc, size_of(c.excmp),
                        whole(c.excmp), m.texlst, m.mmlist, whole(m.exlst), errmes);
-  closure_lists::wrptr(unit, "ORND", "4b", "Endogenous components (condensed only)", c.numcvc, m.mmcomp,
+  closure_lists::wrptr(unit, "ORND", "4b", "Endogenous components (condensed only)", c.numcvc, size_of(c.endcmp),
                        whole(c.endcmp), m.tndlst, m.mmlist, whole(m.endlst), errmes);
-  closure_lists::wrptr(unit, "SHCK", "4b", "Shocked components (condensed only)", c.numcvc, m.mmcomp,
+  closure_lists::wrptr(unit, "SHCK", "4b", "Shocked components (condensed only)", c.numcvc, size_of(c.shcomp),
                        whole(c.shcomp), m.tshlst, m.mmlist, whole(m.shlst), errmes);
   if (errmes.begins_e()) return false;
 
@@ -230,9 +238,12 @@ bool write_topsol_file(const wfsl_args& a, const std::string& name, termination:
     header_record(unit, "SHCI", errmes);
     wr1r1b(unit, static_cast<std::int32_t>(shocks.size()), shocks, 1, m.tshock, mmr, "    ", errmes);
   }
+  // U: one record of four blanks and the value, as the older layout has it.
   header_record(unit, "UVAL", errmes);
-  const float uval = a.uma28;
-  const int ios = fio::write_record(unit, std::as_bytes(std::span<const float>(&uval, 1)));
+  std::array<std::byte, 4 + sizeof(float)> uval{};
+  std::fill_n(uval.begin(), 4, std::byte{' '});
+  std::memcpy(uval.data() + 4, &a.uma28, sizeof(float));
+  const int ios = fio::write_record(unit, uval);
   if (ios != 0) {
     termination::error_stop(wfsl_tag, errmes.view(), termination::write_err_id, ios, unit);
     return false;
@@ -265,7 +276,17 @@ bool write_job_file(const wfsl_args& a, std::int32_t k, const std::string& name,
   partial_access::sizes15 dims = partial_access::ones15(), start = partial_access::ones15(),
                           count = partial_access::ones15();
   dims[0] = count[0] = 3;
-  partial_access::putv3dv(unit, "SIDN", 1, dims, sidn, start, count, "SIDONE, SILEN, SITOT (doubles)", false, errmes);
+  {
+    // The fractions go over in double precision (a header of the older
+    // version would hold them in single precision only, and the servant's
+    // shares of the shocks would differ from the master's).
+    auto& kb = krbas1::vars();
+    const char choice = kb.writehav3char;
+    kb.writehav3char = 'a';
+    partial_access::putv3dv(unit, "SIDN", 1, dims, sidn, start, count, "SIDONE, SILEN, SITOT (doubles)", false,
+                            errmes);
+    kb.writehav3char = choice;
+  }
   put_int(unit, "CPDA", {a.cpdoac ? 1 : 0}, "CPDOAC - true if value is 1, false if value is 0", errmes);
   put_int(unit, "PSP1", {a.dopostsimpass1 ? 1 : 0}, "DoPostsimPass1 - true if value is 1, false if value is 0",
           errmes);

@@ -129,7 +129,10 @@ bool open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
   std::string name(512, ' ');
   const bool servant = mslave::vars().isslave;
   if (servant) {
-    // A servant writes the output file the master named for it, as it is.
+    // A servant's Solution file is named after the Output file the master
+    // reads from it, with the Solution suffix: the Output file itself is
+    // written at the end of its calculation, while the Solution file is
+    // still open.
     name = mslave::vars().thisslaveoutputfile;
   } else if (iscmdf) {
     bool found = false;
@@ -155,12 +158,7 @@ bool open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
   }
   bool ok = false;
   std::string full(512, ' ');
-  if (servant) {
-    opflpn(u.slnun, trim(name), "new", "header", ok, errmes);
-    full = name;
-  } else {
-    opflps(u.slnun, "new", "header", trim(name), slnsuf, full, ok, errmes);
-  }
+  opflps(u.slnun, "new", "header", trim(name), slnsuf, full, ok, errmes);
   if (!ok) {
     termination::status_stop(tag, "E-Unable to open Solution file", termination::user_err_id, errmes);
     return false;
@@ -169,13 +167,7 @@ bool open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
   kriefn(0, u.slnun, "Solution file is", errmes);
   qglg1::vars().slnop = true;
   a.lslnf = static_cast<std::int32_t>(trim(g.slnfil).size());
-  g.slnstem = trim(g.slnfil).substr(0, static_cast<std::size_t>(std::max(a.lslnf - (servant ? 0 : lsuf), 0)));
-  if (servant) {
-    // The servant's output file carries the Solution suffix when it has one.
-    const std::string sfx = trim(slnsuf);
-    if (!sfx.empty() && g.slnstem.size() > sfx.size() && g.slnstem.ends_with(sfx))
-      g.slnstem.resize(g.slnstem.size() - sfx.size());
-  }
+  g.slnstem = trim(g.slnfil).substr(0, static_cast<std::size_t>(std::max(a.lslnf - lsuf, 0)));
 
   const std::int32_t sl = u.slnun;
   const bool ha = kb.programslfilewritetype.view() == "ha";
@@ -862,8 +854,10 @@ bool assert_fail_file(const ondf_run& r, termination::status_ref errmes) {
   if (base.empty()) base = " ";
   std::string ending = "-assert-arith-fail";
   if (r.servant) {
+    // A servant does calculation 2 or 3, or calculation 1 when the master
+    // hands out the first of two (debug option 145).
     const std::int32_t k = mslave::vars().thisslavekmstsl;
-    if (k != 2 && k != 3) {
+    if (k < 1 || k > 3) {
       termination::status_stop(tag, "E-Unexpected ThisSlaveKMSTSL value", termination::prog_err_id, errmes);
       return false;
     }

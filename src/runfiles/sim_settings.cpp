@@ -294,7 +294,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
   } else {
     // 3.2 to 3.4: the Newton statements.
     std::string v;
-    if (c.word("newton shock =", 3, v, errmes)) {
+    if (c.word("newton shock =", 4, v, errmes)) {
       if (!nw.nwmeth) {
         say("\\\\n %% For Command file statement \"newton shock =...\"     method must be newton.");
         termination::status_stop(tag, "E - wrong method for newton shock command", termination::user_err_id, errmes);
@@ -316,7 +316,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
                            : "   (Usual shocks for each euler step.)");
     }
     std::int32_t n = 0;
-    if (c.integer("newton steps-per-euler =", 3, n, errmes)) {
+    if (c.integer("newton steps-per-euler =", 4, n, errmes)) {
       if (!nw.nwmeth) {
         say("\\\\n %% For Command file statement \"newton steps-per-euler =...\"     method must be newton.");
         termination::status_stop(tag, "E - wrong method for newton step-per-euler command", termination::user_err_id,
@@ -333,7 +333,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     } else if (nw.nwmeth) {
       say("   (Using default Newton steps-per-euler of " + num(nw.nwtcad) + ".)");
     }
-    if (c.integer("newton extra-steps-at-end =", 3, n, errmes)) {
+    if (c.integer("newton extra-steps-at-end =", 4, n, errmes)) {
       if (!nw.nwmeth) {
         say("\\\\n %% For CMF statement \"newton extra-steps-at-end =...\"     method must be newton.");
         termination::status_stop(tag, "E - wrong method for \"newton extra-steps-at-end\" command",

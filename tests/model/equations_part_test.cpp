@@ -36,6 +36,12 @@ TEST_F(EquationsPartTest, FirstStoreSizes) {
     EXPECT_EQ(s.mmnz1, c.mmnz1);
     EXPECT_EQ(s.mmnz2, c.mmnz2);
   }
+  // A servant raises the given sizes to its master's, each on its own.
+  const auto s = first_lu_store_sizes(false, false, 80000, 90000, 70000, {85000, 60000, 70001});
+  EXPECT_EQ(s.mmnz, 85000);
+  EXPECT_EQ(s.mmnz1, 90000);
+  EXPECT_EQ(s.mmnz2, 70001);
+  EXPECT_EQ(first_lu_store_sizes(false, false, -1, -1, -1, {85000, 60000, 70001}).mmnz, 50000);
 }
 
 TEST_F(EquationsPartTest, AllocatesTheFirstStore) {

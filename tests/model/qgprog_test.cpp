@@ -115,10 +115,12 @@ TEST_F(QgprogTest, RunSwitchesStartWithTheirStartValues) {
   EXPECT_FALSE(ps.dopostsim || ps.dopostsimpass1 || ps.dopostsimpass2 || ps.dopostsimpass3);
 }
 
-TEST_F(QgprogTest, ServantOfTheTinyModelGoesThroughTheSetUpToTheFirstPass) {
+TEST_F(QgprogTest, ServantOfTheTinyModelGoesThroughTheSetUpToItsJob) {
   // A servant reads the Command file and the Auxiliary-file copies its
   // master left in its directory; a model whose coefficients are double
-  // precision ("COPR" 8) with one update statement.
+  // precision ("COPR" 8) with one update statement. Its set-up ends with its
+  // job (the master's choice of post-sim pass 1), which is not there: the
+  // run stops with the job file named.
   const fs::path ms = dir_ / "sim-ms2";
   fs::create_directories(ms);
   std::ifstream in(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json");
@@ -140,7 +142,11 @@ TEST_F(QgprogTest, ServantOfTheTinyModelGoesThroughTheSetUpToTheFirstPass) {
 
   const auto r = run(tiny_model::descriptor(), {"-servant2=sim-ms2"});
   EXPECT_TRUE(r.stopped);
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("  %% UNABLE TO OPEN FILE 'sim-ms2/servant-job.ms0'."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" (E-Unable to open Slave Job file)"), std::string::npos) << r.out;
+  // A fatal stop of a servant tells its master.
+  EXPECT_TRUE(fs::exists(ms / "master-stop"));
   EXPECT_TRUE(fs::exists(ms / "servant-running.ms0"));
   EXPECT_NE(r.out.find(" [Servant Running file created "), std::string::npos);
   EXPECT_NE(r.out.find("  This run of the QORVA-generated program"), std::string::npos) << r.out;

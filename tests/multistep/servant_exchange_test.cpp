@@ -159,9 +159,10 @@ class ServantExchangeTest : public test_support::unit_pool_fixture {
     a.swk = swk();
     a.ksint = 3;
     a.ksinta = 5;
-    a.sidone = 0.25;
-    a.silen = 0.5;
-    a.sitot = 0.75;
+    // Fractions of automatic accuracy that single precision cannot hold.
+    a.sidone = 0.61208;
+    a.silen = 0.2122416;
+    a.sitot = 0.61208 + 0.2122416;
     a.uma28 = 0.25f;
     a.use48 = true;
     a.rupiv = true;
@@ -251,9 +252,10 @@ TEST_F(ServantExchangeTest, MasterFilesReadBackByTheServant) {
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_EQ(j.ksint, 3);
   EXPECT_EQ(j.ksinta, 5);
-  EXPECT_EQ(j.sidone, 0.25);
-  EXPECT_EQ(j.silen, 0.5);
-  EXPECT_EQ(j.sitot, 0.75);
+  // Exactly: the servant's shares of the shocks are the master's.
+  EXPECT_EQ(j.sidone, 0.61208);
+  EXPECT_EQ(j.silen, 0.2122416);
+  EXPECT_EQ(j.sitot, 0.61208 + 0.2122416);
   EXPECT_EQ(j.lhsnz1, 17);
   EXPECT_TRUE(j.use48);
   EXPECT_EQ(j.mmnzmaster, 100);
@@ -295,10 +297,13 @@ TEST_F(ServantExchangeTest, MasterFilesReadBackByTheServant) {
   fio::rewind(unit);
   posfil(unit, "UVAL", tempch, st);
   std::vector<std::byte> rec;
+  // The older layout's record: four blanks, then U (as the servant's
+  // closure reader takes it).
   ASSERT_EQ(fio::read_record(unit, rec), 0);
-  ASSERT_EQ(rec.size(), sizeof(float));
+  ASSERT_EQ(rec.size(), 4 + sizeof(float));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec.data()), 4), "    ");
   float uval = 0.0f;
-  std::memcpy(&uval, rec.data(), sizeof uval);
+  std::memcpy(&uval, rec.data() + 4, sizeof uval);
   EXPECT_EQ(uval, 0.25f);
 }
 

@@ -581,7 +581,8 @@ TEST_F(QgondfTest, ClosingWorkFilesOfSharedMemory) {
   }
 }
 
-// A servant writes the output file the master named, reads the master's SLC
+// A servant writes its Solution file under the name of the Output file the
+// master reads, with the Solution suffix, reads the master's SLC
 // information, opens its existing SWK and PWK files and names its
 // assertion-failure file after the calculation it computes.
 TEST_F(QgondfTest, ServantOpensTheFilesItsMasterPrepared) {
@@ -589,12 +590,12 @@ TEST_F(QgondfTest, ServantOpensTheFilesItsMasterPrepared) {
   std::filesystem::create_directory(dir_.file("ms2"));
   har_test::open_har(1068, dir_.file("ms2/slcinfo.har"), true);
   har_test::close_har(1068);
-  test_support::put_file(dir_.file("ms2/out.swk"), "");
+  test_support::put_file(dir_.file("ms2/servant-output.swk"), "");
   test_support::put_file(dir_.file("ms2/servant.pwk"), "");
   auto& ms = mslave::vars();
   ms.isslave = true;
   ms.thisslavekmstsl = 2;
-  ms.thisslaveoutputfile = fixed_text::pad("ms2/out.sl4", 512);
+  ms.thisslaveoutputfile = fixed_text::pad("ms2/servant-output", 512);
   ms.thisslaveslcinfofile = fixed_text::pad("ms2/slcinfo.har", 512);
   ms.thisslavepwkfile = fixed_text::pad("ms2/servant.pwk", 512);
   new_files::qgondf_args a;
@@ -602,13 +603,16 @@ TEST_F(QgondfTest, ServantOpensTheFilesItsMasterPrepared) {
   const auto r = run(a);
   ms.isslave = false;
   ASSERT_FALSE(r.stopped) << r.out;
-  EXPECT_EQ(new_files::vars().slnstem, "ms2/out");
+  EXPECT_EQ(new_files::vars().slnstem, "ms2/servant-output");
   EXPECT_TRUE(qgslc::vars().slcop);
   EXPECT_TRUE(qglg1::vars().swkop);
   EXPECT_TRUE(qglg1::vars().pwkop);
   EXPECT_EQ(std::string(fixed_text::trim_right(new_files::vars().assertfailfilename)),
-            "ms2/out-assert-arith-fail-ms2.har");
-  EXPECT_TRUE(std::filesystem::exists(dir_.file("ms2/out.sl4")));
+            "ms2/servant-output-assert-arith-fail-ms2.har");
+  // The Solution file carries its suffix, so that the Output file the
+  // servant writes for its master keeps its own name.
+  EXPECT_TRUE(std::filesystem::exists(dir_.file("ms2/servant-output.sl4")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("ms2/servant-output")));
   EXPECT_FALSE(std::filesystem::exists(dir_.file("ms2/out.slc")));  // the servant makes no SLC file of its own
   har_test::close_har(axtun);
 }

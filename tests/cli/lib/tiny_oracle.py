@@ -10,9 +10,30 @@ The model (tests/models/tiny/tiny.json), in percentage changes:
   UPDATE VOUT(c,r) by p(c) + x(c,r) (a product update), TOT = SUM(c, VOUT).
 p is exogenous; components are taken first index fastest.
 
+The extrapolation of two or three calculations (the values at an infinite
+number of steps of the line or parabola through the calculations' results,
+in the step count for Euler and its square for Gragg) and the classification
+of three results by how they converge (figures agreeing, convergence code)
+are written here from their definitions, in single precision where the
+program works in single precision.
+
 Used as: tiny_oracle.py COMMAND ARGS (see main)."""
 import json
+import re
 import sys
+
+import struct
+
+
+def f32(x):
+    """x rounded to single precision. A sum, difference, product or quotient
+    of two single-precision values rounded so is the single-precision
+    operation's result (double precision holds it exactly enough)."""
+    return struct.unpack("f", struct.pack("f", float(x)))[0]
+
+
+MACHF = 6  # significant figures of single precision the program counts
+KEEP_THREE_POINT = False  # debug option 194: no replacement by the code
 
 
 def load_data(path):
@@ -40,15 +61,17 @@ def change(vout, elas, p):
     return [vout[k] * (p[k % NCOM] + x[k]) / 100.0 for k in range(len(vout))]
 
 
-def share(w, kstep, nstep, ksint=1, nsint=1):
+def share(w, kstep, nstep, ksint=1, nsint=1, span=None):
     """The share of a percentage-change shock w in pass kstep of nstep steps
     of subinterval ksint of nsint: an equal levels change of the whole
     simulation's nstep * nsint steps, as a percentage of the level before
-    the pass."""
-    return w * 100.0 / (((ksint - 1) * nstep + kstep - 1) * w + nstep * 100.0 * nsint)
+    the pass. span: (done, length), the fractions of the whole simulation
+    done before the subinterval and its length, in place of ksint/nsint."""
+    done, length = span if span else ((ksint - 1) / nsint, 1.0 / nsint)
+    return w * 100.0 * length / nstep / (100.0 + w * (done + (kstep - 1) * length / nstep))
 
 
-def simulate(vout0, elas, shocks, method, nstep, ksint=1, nsint=1):
+def simulate(vout0, elas, shocks, method, nstep, ksint=1, nsint=1, span=None):
     """Results (p, x, t; all components) and VOUT after the calculation.
     shocks: the total percentage change of p per commodity."""
     n = NCOM * NREG
@@ -56,7 +79,7 @@ def simulate(vout0, elas, shocks, method, nstep, ksint=1, nsint=1):
     cur, prev = list(vout0), list(vout0)
     total = lstsol = None
     for k in range(1, npass + 1):
-        p = [share(w, k, nstep, ksint, nsint) for w in shocks]
+        p = [share(w, k, nstep, ksint, nsint, span) for w in shocks]
         x, t = pass_solution(cur, elas, p)
         s = p + x + t
         d = change(cur, elas, p)
@@ -93,6 +116,284 @@ def simulate_subintervals(vout0, elas, shocks, nsint, steps):
         vout = [a * y - b * x for x, y in zip(v1, v2)]
         total = ext if total is None else [(x + e) + e * x / 100.0 for x, e in zip(ext, total)]
     return total, vout
+
+
+def step_variable(method, n):
+    return float(n) if method == "euler" else float(n) ** 2
+
+
+def two_point(ma, mb, sa, sb):
+    """The value at an infinite step count of the line through (1/ma, sa)
+    and (1/mb, sb)."""
+    return mb / (mb - ma) * sb - ma / (mb - ma) * sa
+
+
+def three_point(m, s):
+    """The value at 1/m = 0 of the parabola through (1/m_k, s_k) (Lagrange)."""
+    x = [1.0 / v for v in m]
+    total = 0.0
+    for k in range(3):
+        w = 1.0
+        for j in range(3):
+            if j != k:
+                w *= (0.0 - x[j]) / (x[k] - x[j])
+        total += w * s[k]
+    return total
+
+
+def figures(a, b, p=MACHF):
+    """The significant figures (0 to p) on which single-precision a and b agree:
+    the largest q with |a - b| < 5 10^-q once the larger scale is brought
+    into [1, 10)."""
+    a, b = f32(a), f32(b)
+    if a == b:
+        return p
+    c = abs(b) if b != 0 else abs(a)
+    d = f32(abs(b - a))
+    if d > c:
+        return 0
+    if d <= f32(0.5) * c * f32(10.0 ** -p):
+        return p
+    while c >= 10:
+        c, d = f32(c / f32(10)), f32(d / f32(10))
+    while c < 1:
+        c, d = f32(c * f32(10)), f32(d * f32(10))
+    for q in range(p, -1, -1):
+        if d < f32(5.0 * 10.0 ** -q):
+            return q
+    return 0
+
+
+# The three-letter labels of the convergence codes 3 to 18.
+LABELS = {3: "XMA", 4: "XRA", 5: "C0", 6: "FC0", 7: "CX", 8: "FCX", 9: "MVC", 10: "MN0", 11: "MC?",
+          12: "MD?", 13: "MD!", 14: "OVC", 15: "ON0", 16: "OC?", 17: "OD?", 18: "OD!"}
+
+
+def classify(method, steps, sols, percentage):
+    """Convergence code, figures and levels figures of three single-precision
+    results of calculations with the given step counts."""
+    s = [f32(v) for v in sols]
+    m = [step_variable(method, n) for n in steps]
+    xs = [f32(two_point(m[0], m[1], float(s[0]), float(s[1]))),
+          f32(two_point(m[1], m[2], float(s[1]), float(s[2]))),
+          f32(two_point(m[0], m[2], float(s[0]), float(s[2])))]
+    pairs = lambda v: min(figures(v[0], v[1]), figures(v[1], v[2]), figures(v[2], v[0]))  # noqa: E731
+    nfig = pairs(xs)
+    # Levels figures of a percentage change: those of 100 + result, halved.
+    lnfig = pairs([f32(f32(0.5) * x + f32(50)) for x in xs]) if percentage else nfig
+    if nfig >= MACHF:
+        return 3, nfig, lnfig
+    if all(abs(v) <= f32(10.0 ** (-MACHF - 2)) for v in s):
+        return 5, -1, MACHF
+    if all(abs(v) <= f32(10.0 ** (1 - MACHF)) for v in s):
+        return 6, -1, MACHF
+    d1, d2 = f32(s[1] - s[0]), f32(s[2] - s[1])
+    # The ratio d2/d1 when the error falls as 1/m.
+    e = f32((m[2] - m[1]) * m[0] / (m[2] * (m[1] - m[0])))
+    lo7, hi7, lo8, hi8 = (f32(f32(k * e / n) * d1) for k, n in ((2, 3), (4, 3), (2, 5), (8, 5)))
+    if d1 < 0:
+        lo7, hi7, lo8, hi8 = hi7, lo7, hi8, lo8
+    code = None
+    if d1 != 0 and lo7 <= d2 <= hi7:
+        code = 7
+    elif d1 != 0 and lo8 <= d2 <= hi8:
+        code = 8
+    if code is not None:
+        return (11 if nfig == 0 else code), nfig, lnfig
+    monotone = (d1 > 0 and d2 >= 0) or (d1 < 0 and d2 <= 0) or d1 == 0
+    nfig = figures(s[1], s[2])
+    if nfig >= MACHF - 1 and figures(s[0], s[1]) >= MACHF - 1:
+        code = 9
+    elif all(abs(v) <= f32(1e-4) for v in s):
+        code, lnfig = 10, max(lnfig, 5)
+    elif abs(d1) > abs(d2):
+        code = 11
+    elif abs(d2) <= 2 * abs(d1):
+        code = 12
+    else:
+        code = 13
+    return (code if monotone else code + 5), nfig, lnfig
+
+
+def extrapolate(method, steps, sols):
+    """The extrapolated value of two or three results; with three, a result
+    whose convergence is doubtful is replaced as its code says (the average
+    of close or near-zero results, else the last result)."""
+    m = [step_variable(method, n) for n in steps]
+    if len(steps) == 2:
+        return two_point(m[0], m[1], sols[0], sols[1])
+    value = three_point(m, sols)
+    if KEEP_THREE_POINT:
+        return value
+    code, _, _ = classify(method, steps, sols, False)
+    if code in (9, 10, 14, 15):
+        value = sum(sols) / 3.0
+    elif code in (11, 16, 12, 13, 17, 18):
+        value = sols[2]
+    return value
+
+
+def calculations(vout0, elas, shocks, method, steps, span=None):
+    """Each calculation's results and updated VOUT (single precision, as the
+    program stores them), the extrapolated results and the extrapolated
+    updated VOUT; span as for share."""
+    runs = [simulate(vout0, elas, shocks, method, n, span=span) for n in steps]
+    res = [[float(f32(v)) for v in r] for r, _ in runs]
+    upd = [[float(f32(v)) for v in u] for _, u in runs]
+    ext = [extrapolate(method, steps, [r[i] for r in res]) for i in range(len(res[0]))]
+    vout = [extrapolate(method, steps, [u[i] for u in upd]) for i in range(len(upd[0]))]
+    return res, ext, vout
+
+
+def widened(x):
+    """A single-precision constant as the program widens it to double."""
+    return float(f32(x))
+
+
+def automatic_accuracy(vout0, elas, shocks, method, steps, accfig, accpc, minsil, minsfl, nsint0):
+    """A simulation with automatic accuracy (the solution criterion: the
+    levels figures of the results) as its rules define it: each subinterval
+    attempt is extrapolated from three calculations; the percentage of
+    results whose levels figures reach accfig decides. An accepted
+    subinterval's results compound with the earlier ones and its data are
+    where the next one starts, and the next is longer by the surplus; a
+    rejected one is redone shorter from the same start, or at the minimum
+    length stops the run ("s") or is accepted anyway ("c"). Returns the
+    attempts, the results, the updated VOUT and whether the run stopped.
+    An attempt: its subinterval, its percentage or None when no verdict is
+    printed, and the change of length said: ("reduce", from, to),
+    ("increase", from, to), ("last", length) or None."""
+    done, length = 0.0, 1.0 / nsint0
+    vout, total, attempts, ksint = list(vout0), None, [], 1
+    while True:
+        res, ext, vout1 = calculations(vout, elas, shocks, method, steps, (done, length))
+        # The levels figures of every endogenous result.
+        figs = [classify(method, steps, [r[i] for r in res], True)[2] for i in range(NCOM, len(ext))]
+        counted = [f for f in figs if 0 <= f <= MACHF]
+        pcok = f32(f32(sum(1 for f in counted if f >= accfig) * 100) / f32(len(counted))) if counted else 100.0
+        entry = length
+        attempt = {"ksint": ksint, "pcok": pcok, "change": None}
+        attempts.append(attempt)
+        if pcok >= accpc:
+            g = f32(1 + f32(f32(pcok - accpc) / 100))
+            length = min(float(g), 2.0) * length
+            if accpc == 100:
+                length *= widened(1.02)
+        elif entry <= minsil:
+            if minsfl == "s":
+                return attempts, total, vout, True
+            attempt["pcok"] = None
+        else:
+            length = max(length / 2.5, float(f32(pcok / accpc)) * length / 1.5)
+            length = max(length, minsil)
+            attempt["change"] = ("reduce", entry, length)
+            continue
+        ext = [float(f32(v)) for v in ext]
+        total = ext if total is None else [float(f32((x + e) + e * x / 100.0)) for x, e in zip(ext, total)]
+        vout = [float(f32(v)) for v in vout1]
+        done += entry
+        if done >= 1.0:
+            return attempts, total, vout, False
+        if done + length > 1.0:
+            length = 1.0 - done
+            attempt["change"] = ("last", length)
+        elif length > entry:
+            attempt["change"] = ("increase", entry, length)
+        ksint += 1
+
+
+def check_attempts(out_path, attempts):
+    """The terminal text of a run with automatic accuracy: its verdict on
+    each subinterval attempt in order, with the percentage, and the lengths
+    where a subinterval is shortened, where the next one is longer and where
+    the next is the last."""
+    text = open(out_path).read()
+    verdicts = re.findall(r"Accuracy for subinterval (\d+) (is sufficient|not sufficient) - accuracy was "
+                          r"([-0-9.E+]+) percent", text)
+    said = [a for a in attempts if a["pcok"] is not None]
+    if len(verdicts) != len(said):
+        sys.exit(f"FAIL: {len(verdicts)} verdicts on subintervals, expected {len(said)}: {verdicts} / {said}")
+    for (k, verdict, pc), a in zip(verdicts, said):
+        if int(k) != a["ksint"] or abs(float(pc) - a["pcok"]) > 1e-4:
+            sys.exit(f"FAIL: verdict 'subinterval {k} {verdict} {pc}', expected subinterval {a['ksint']}, "
+                     f"{a['pcok']} percent")
+    number = r"([-0-9.E+]+)"
+    found = {
+        "reduce": re.findall(r"Reducing subinterval length from " + number + " to " + number + r"\.", text),
+        "increase": re.findall(r"Increasing subinterval length from " + number + " to " + number + r"\.", text),
+        "last": re.findall(r"Subinterval length set at " + number + r" \(hopefully the last", text),
+    }
+    for kind, lines in found.items():
+        want = [a["change"][1:] for a in attempts if a["change"] and a["change"][0] == kind]
+        got = [[float(v) for v in (line if isinstance(line, tuple) else (line,))] for line in lines]
+        if len(got) != len(want):
+            sys.exit(f"FAIL: {len(got)} lines on lengths ({kind}), expected {len(want)}: {got} / {want}")
+        for g, w in zip(got, want):
+            close(g, list(w), f"the lengths ({kind})", rel=1e-6, absolute=0)
+
+
+def levels(elas, vout0, w, cums, accfig):
+    """The results of a simulation against the solution of the levels model:
+    x(food,r) = 100 ((1 + w/100)^ELAS(food) - 1) and t(r) from the new
+    values of output; the levels of each result (100 plus the percentage
+    change) must agree to accfig figures."""
+    x = [100.0 * ((1 + w / 100.0 if c == 0 else 1.0) ** elas[c] - 1.0) for r in range(NREG) for c in range(NCOM)]
+    t = []
+    for r in range(NREG):
+        old = sum(vout0[r * NCOM + c] for c in range(NCOM))
+        new = sum(vout0[r * NCOM + c] * (1 + (w / 100.0 if c == 0 else 0.0)) * (1 + x[r * NCOM + c] / 100.0)
+                  for c in range(NCOM))
+        t.append(100.0 * (new / old - 1.0))
+    for i, (g, e) in enumerate(zip(cums, x + t)):
+        if figures(100.0 + g, 100.0 + e) < accfig:
+            sys.exit(f"FAIL: result {i + 1} = {g}: its level agrees with the levels solution {e} to fewer than "
+                     f"{accfig} figures")
+
+
+def xac_components(path):
+    """The component lines of the cumulative results in an Extrapolation
+    Accuracy file: per line the numbers and the code, figures and levels
+    figures when given."""
+    lines, within = [], False
+    for line in open(path):
+        if "EXTRAPOLATION RESULTS" in line:
+            within = True
+        elif "SUMMARY OF CONVERGENCE" in line:
+            within = False
+        if not within or "-->  Variable" in line or not line.strip():
+            continue
+        body = line[26:] if line.startswith(" ") and not line[1:2].isspace() else line
+        fields = body.split()
+        try:
+            numbers = [float(v) for v in fields[:4] if re.fullmatch(r"-?[0-9.]+(E[-+][0-9]+)?", v)]
+        except ValueError:
+            continue
+        if not numbers:
+            continue
+        rest = fields[len(numbers):]
+        lines.append((numbers, rest))
+    return lines
+
+
+def check_xac(path, method, steps, res, ext):
+    """The Extrapolation Accuracy file's line of every endogenous component
+    (x, then t): the calculations' results, the extrapolated value and, with
+    three calculations, the code, figures and levels figures."""
+    got = xac_components(path)
+    endo = list(range(NCOM, len(ext)))
+    if len(got) != len(endo):
+        sys.exit(f"FAIL: {path}: {len(got)} component lines, expected {len(endo)}")
+    for (numbers, rest), i in zip(got, endo):
+        want = [r[i] for r in res] + [ext[i]]
+        close(numbers, want, f"{path}: component {i - NCOM + 1}", rel=2e-5, absolute=2e-5)
+        if len(steps) == 2:
+            if rest:
+                sys.exit(f"FAIL: {path}: component {i - NCOM + 1}: a code with two calculations: {rest}")
+            continue
+        code, nfig, lnfig = classify(method, steps, [r[i] for r in res], True)
+        want_rest = [LABELS[code]] + ([] if nfig < 0 else [str(nfig)]) + [f"L{lnfig}"]
+        if rest != want_rest:
+            sys.exit(f"FAIL: {path}: component {i - NCOM + 1}: {rest}, expected {want_rest}")
 
 
 def close(got, want, what, rel=2e-5, absolute=1e-5):
@@ -159,6 +460,40 @@ def main():
         ptot = [sum(vout1[r * NCOM + c] for c in range(NCOM)) for r in range(NREG)]
         close(read_values(sys.argv[6]), ptot, f"PTOT ({method}, {nstep} steps)")
         close(read_values(sys.argv[7]), total[NCOM + NCOM * NREG:], f"PT ({method}, {nstep} steps)")
+
+    elif cmd == "extrapolation":
+        # extrapolation DATA METHOD STEPS SHOCK_FOOD CUMS_FILE UPDATED_VOUT_FILE XAC_FILE [keep]
+        # STEPS: the step counts joined by commas; keep: the run had debug
+        # option 194 (the three-point values are kept whatever the code).
+        global KEEP_THREE_POINT
+        KEEP_THREE_POINT = len(sys.argv) > 9 and sys.argv[9] == "keep"
+        vout, elas = load_data(sys.argv[2])
+        method, steps, w = sys.argv[3], [int(v) for v in sys.argv[4].split(",")], float(sys.argv[5])
+        res, ext, vout1 = calculations(vout, elas, [w, 0.0, 0.0], method, steps)
+        what = f"{method} {'-'.join(map(str, steps))}"
+        close(read_values(sys.argv[6]), ext[NCOM:], f"CUMS ({what})")
+        close(read_values(sys.argv[7]), vout1, f"updated VOUT ({what})")
+        check_xac(sys.argv[8], method, steps, res, ext)
+    elif cmd == "automatic":
+        # automatic DATA METHOD STEPS SHOCK_FOOD ACCFIG ACCPC MINSIL MINSFL NSINT OUT_FILE [CUMS VOUT]:
+        # the verdicts in the terminal text OUT_FILE, and without a stop the
+        # results and the updated VOUT, and the results against the levels
+        # solution when the run met its accuracy in every subinterval. Prints "stopped" when the run is to
+        # stop at the minimum length.
+        vout, elas = load_data(sys.argv[2])
+        method, steps, w = sys.argv[3], [int(v) for v in sys.argv[4].split(",")], float(sys.argv[5])
+        accfig, accpc, minsil = int(sys.argv[6]), float(sys.argv[7]), widened(float(sys.argv[8]))
+        attempts, total, vout1, stopped = automatic_accuracy(vout, elas, [w, 0.0, 0.0], method, steps, accfig,
+                                                             accpc, minsil, sys.argv[9], int(sys.argv[10]))
+        check_attempts(sys.argv[11], attempts)
+        if stopped:
+            print("stopped")
+        elif len(sys.argv) > 12:
+            cums = read_values(sys.argv[12])
+            close(cums, total[NCOM:], "CUMS (automatic accuracy)")
+            close(read_values(sys.argv[13]), vout1, "updated VOUT (automatic accuracy)")
+            if all(a["pcok"] is not None for a in attempts):
+                levels(elas, vout, w, cums, accfig)
     elif cmd == "print":
         # print DATA METHOD NSTEP SHOCK_FOOD: the results, one a line.
         vout, elas = load_data(sys.argv[2])
