@@ -44,27 +44,12 @@ constexpr std::string_view tag = "QGPROG";
 
 void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
-bool method_is(std::string_view m) { return fixed_text::trim_right(mvinc1::sim().method.view()) == m; }
 
 template <typename T>
 std::span<T> whole(std::optional<std::vector<T>>& v) {
   return v ? std::span<T>(*v) : std::span<T>();
 }
 
-data_closing::phase_state phase_of(const model_run& r, const loop_state& s) {
-  const auto& r1 = qgrun1::vars();
-  data_closing::phase_state ps;
-  ps.extif = r.counts.extif;
-  ps.ucshm = r.counts.ucshm;
-  ps.autacc = qgrcw1::vars().autacc;
-  ps.accok = s.accok;
-  ps.ksint = r1.ksint;
-  ps.nsint = r1.nsint;
-  ps.postsimpass1 = psimmod1::vars().postsimpass1;
-  ps.cpdoap = cplog::vars().cpdoap;
-  ps.isextp = mvinc1::sim().isextp;
-  return ps;
-}
 
 automatic_accuracy::movement movement_arrays() {
   auto& m5 = mvinc5::vars();

@@ -115,7 +115,6 @@ std::string trace_time(termination::status_ref st) {
   return std::string(fixed_text::trim(when));
 }
 
-bool method_is(std::string_view m) { return fixed_text::trim_right(mvinc1::sim().method.view()) == m; }
 
 bool closing_calculation(const loop_state& s) { return s.closing; }
 

@@ -348,7 +348,6 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
 // closed, the processor time, and the coefficient values of the first pass
 // on the SLC file.
 void program_parts::end_of_part(loop_state& s, termination::status_ref st) {
-  auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
   // The pass that took its values from an existing BCV file ran no
   // statement: it goes straight on to the coefficient-value files.
@@ -360,25 +359,13 @@ void program_parts::end_of_part(loop_state& s, termination::status_ref st) {
 // The checks of the closure and the shocks, the pre-simulation levels
 // values, the data files of the part closed and the processor time.
 void program_parts::close_part(loop_state& s, termination::status_ref st) {
-  auto& r1 = qgrun1::vars();
-  auto& sim = mvinc1::sim();
   sim::consistency_checks(r_, s, 1, st);
   if (st.is_error()) return;
   sim::presimulation_levels(r_, s, st);
   if (st.is_error()) return;
   sim::consistency_checks(r_, s, 2, st);
   if (st.is_error()) return;
-  data_closing::phase_state ps;
-  ps.extif = r_.counts.extif;
-  ps.ucshm = r_.counts.ucshm;
-  ps.autacc = qgrcw1::vars().autacc;
-  ps.accok = s.accok;
-  ps.ksint = r1.ksint;
-  ps.nsint = r1.nsint;
-  ps.postsimpass1 = psimmod1::vars().postsimpass1;
-  ps.cpdoap = cplog::vars().cpdoap;
-  ps.isextp = sim.isextp;
-  data_closing::qgcdf('c', ps, st);
+  data_closing::qgcdf('c', sim::phase_of(r_, s), st);
   if (st.is_error()) return;
   if (qgpf1::vars().rcpu) {
     out(sim::cpu_line("reads, formulas etc", m_.pass.seconds()));

@@ -36,7 +36,6 @@ void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
 bool failed(termination::status_ref st) { return st.is_error(); }
 
-bool method_is(std::string_view m) { return fixed_text::trim_right(mvinc1::sim().method.view()) == m; }
 
 // The points of the loops where control can be.
 enum class point {
@@ -143,7 +142,7 @@ void calculation_start(loop_state& s) {
       s.closing = true;
     } else {
       r1.nstep = m5.mstsl[static_cast<std::size_t>(r1.kmstsl - 1)];
-      r1.npass = method_is("gragg") ? r1.nstep + 1 : r1.nstep;
+      r1.npass = sim::method_is("gragg") ? r1.nstep + 1 : r1.nstep;
     }
   } else {
     r1.npass = 1;
@@ -205,7 +204,7 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   // redone subinterval that keeps its first step go straight to the solve
   // point: their statement blocks and equations part are not run.
   const bool to_solve = s.closing || (first_pass && r1.kmstsl > 1) ||
-                        (s.rustp1 && !method_is("path") && first_pass && r1.kmstsl == 1);
+                        (s.rustp1 && !sim::method_is("path") && first_pass && r1.kmstsl == 1);
   if (from_master) {
   } else if (to_solve) {
     sim.docbc = false;

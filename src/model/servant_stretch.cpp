@@ -218,6 +218,8 @@ bool program_parts::servant_attempt(loop_state& s, termination::status_ref st) {
 servant_route program_parts::servant_pass_point(loop_state& s, termination::status_ref st) {
   auto& ms = mslave::vars();
   const auto& r1 = qgrun1::vars();
+  // The post-sim job is the master's own: its servants have finished.
+  if (psimmod1::vars().postsimjob) return servant_route::go_on;
   if (ms.isslave) {
     // Past its preliminary pass a servant leaves a subinterval not its own,
     // and the calculations before its own.
@@ -304,7 +306,7 @@ void program_parts::servant_first_pass(loop_state& s, termination::status_ref st
   // The pivot pattern of the master's first step serves the servant when
   // the master reuses pivots with MA48 (otherwise its count is 0); the
   // servant's own choice of MA48 comes from the same Command file.
-  m_.lhsnz1 = j.lhsnz1;
+  m_.step.sim.lhsnz1 = j.lhsnz1;
   m_.mmnzmaster = j.mmnzmaster;
   m_.mmnz1master = j.mmnz1master;
   m_.mmnz2master = j.mmnz2master;
@@ -356,7 +358,7 @@ bool program_parts::after_first_solve(loop_state& s, termination::status_ref st)
     a.uma28 = qgpf1::vars().uma28;
     a.use48 = r_.sw.use48;
     a.rupiv = qgpf1::vars().rupiv;
-    a.lhsnz1 = m_.lhsnz1;
+    a.lhsnz1 = m_.step.sim.lhsnz1;
     a.mmnz = g.mmnz;
     a.mmnz1 = g.mmnz1;
     a.mmnz2 = g.mmnz2;

@@ -1,11 +1,15 @@
 // Small pieces the parts of a simulation share: the timing of a stretch of
-// the run and its report lines.
+// the run and its report lines, the method, where the run stands.
 
 #include <string>
 
+#include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "model/sim_parts.h"
 #include "startup/clocks.h"
+#include "tables/mvinc1.h"
+#include "tables/psimmod1.h"
+#include "tables/qgrun1.h"
 
 namespace trov::run_control::sim {
 
@@ -27,6 +31,23 @@ void stamp::elapsed(std::string_view what, termination::status_ref st) const {
 std::string cpu_line(std::string_view what, float seconds) {
   const auto v = ffmt::format_real(static_cast<double>(seconds), "F12.2").value_or(std::string(12, '*'));
   return "[CPU for " + std::string(what) + " is " + v + " seconds.]";
+}
+
+bool method_is(std::string_view m) { return fixed_text::trim_right(mvinc1::sim().method.view()) == m; }
+
+data_closing::phase_state phase_of(const model_run& r, const loop_state& s) {
+  const auto& r1 = qgrun1::vars();
+  data_closing::phase_state ps;
+  ps.extif = r.counts.extif;
+  ps.ucshm = r.counts.ucshm;
+  ps.autacc = qgrcw1::vars().autacc;
+  ps.accok = s.accok;
+  ps.ksint = r1.ksint;
+  ps.nsint = r1.nsint;
+  ps.postsimpass1 = psimmod1::vars().postsimpass1;
+  ps.cpdoap = cplog::vars().cpdoap;
+  ps.isextp = mvinc1::sim().isextp;
+  return ps;
 }
 
 }  // namespace trov::run_control::sim

@@ -19,6 +19,7 @@
 #include "model/run_control.h"
 #include "multistep/servants.h"
 #include "results/solution_file.h"
+#include "runfiles/data_closing.h"
 #include "simstep/equations_organiser.h"
 #include "simstep/memory_report.h"
 
@@ -92,6 +93,12 @@ memory_report::lu_sizes lu_sizes_now();
 
 // "[CPU for <what> is <seconds> seconds.]" (F12.2).
 std::string cpu_line(std::string_view what, float seconds);
+
+// The simulation's method is m ("johans", "euler", "gragg", "mid", "path").
+bool method_is(std::string_view m);
+
+// Where the run stands, for the closing of the data files of a part.
+data_closing::phase_state phase_of(const model_run& r, const loop_state& s);
 
 // ---- The closure and the shocks of the first pass (reads-and-formulas part).
 

@@ -96,22 +96,7 @@ std::string trace_time(termination::status_ref st) {
   return std::string(fixed_text::trim(when));
 }
 
-bool method_is(std::string_view m) { return fixed_text::trim_right(mvinc1::sim().method.view()) == m; }
 
-data_closing::phase_state phase_of(const model_run& r, const loop_state& s) {
-  const auto& r1 = qgrun1::vars();
-  data_closing::phase_state ps;
-  ps.extif = r.counts.extif;
-  ps.ucshm = r.counts.ucshm;
-  ps.autacc = qgrcw1::vars().autacc;
-  ps.accok = s.accok;
-  ps.ksint = r1.ksint;
-  ps.nsint = r1.nsint;
-  ps.postsimpass1 = psimmod1::vars().postsimpass1;
-  ps.cpdoap = cplog::vars().cpdoap;
-  ps.isextp = mvinc1::sim().isextp;
-  return ps;
-}
 
 }  // namespace
 

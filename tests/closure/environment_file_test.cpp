@@ -305,7 +305,9 @@ TEST_F(SolutionFileClosureTest, FilesThatCannotGiveTheClosureStop) {
     const auto res = take(name);
     EXPECT_TRUE(res.stopped) << r.what;
     EXPECT_NE(res.status, 0) << r.what;
-    if (!r.message.empty()) EXPECT_TRUE(has(res.out, r.message)) << r.what << res.out;
+    if (!r.message.empty()) {
+      EXPECT_TRUE(has(res.out, r.message)) << r.what << res.out;
+    }
     EXPECT_EQ(fixed_text::trim_right(errmes), r.errtext) << r.what;
     TearDown();
   }

@@ -187,8 +187,12 @@ TEST_F(TokensTest, ReadersDecodeOneLogicalToken) {
     EXPECT_EQ(t.tkint, r.tkint) << r.records[0];
     EXPECT_EQ(t.tkos, r.tkos) << r.records[0];
     EXPECT_EQ(t.nxtpos, 1 + r.advance) << r.records[0];
-    if (!r.op.empty()) EXPECT_EQ(fixed_text::trim_right(t.tkop.view()), r.op) << r.records[0];
-    if (!r.text.empty()) EXPECT_EQ(t.chr.substr(0, static_cast<std::size_t>(t.lchar)), r.text) << r.records[0];
+    if (!r.op.empty()) {
+      EXPECT_EQ(fixed_text::trim_right(t.tkop.view()), r.op) << r.records[0];
+    }
+    if (!r.text.empty()) {
+      EXPECT_EQ(t.chr.substr(0, static_cast<std::size_t>(t.lchar)), r.text) << r.records[0];
+    }
   }
   // The folding reader turns the words over integer values into the ordinary ones.
   const auto isum = stream_of({"XISU", "XBIC", "XIPR"});
@@ -352,7 +356,9 @@ TEST_F(GroupTest, GroupRefusals) {
     const auto out = run_captured([&] { read(r.records); });
     ASSERT_TRUE(out.stopped) << r.message;
     EXPECT_NE(out.out.find(r.message), std::string::npos) << out.out;
-    if (*r.line) EXPECT_NE(out.out.find(r.line), std::string::npos) << out.out;
+    if (*r.line) {
+      EXPECT_NE(out.out.find(r.line), std::string::npos) << out.out;
+    }
   }
   // The model compiler's caller wants fixed elements, and may read index pointers.
   reset_run_state();
