@@ -45,6 +45,40 @@ bool file_exists(const std::string& name, termination::status_ref errmes) {
 const mslave::mslave_state::servant_file_names& files_of(std::int32_t k) {
   return mslave::vars().slavefiles[static_cast<std::size_t>(k - 1)];
 }
+
+// The full names of the files that both the master and the servant name in
+// one work directory: the master's names for servant k or the servant's own.
+struct directory_files {
+  std::string &setinfo, &slcinfo, &topsol, &output, &jobinfo, &log, &cmf, &xs, &xt;
+  std::string &swk, &pwk, &sbt, &bcv, &iwk, &ens, &pns;
+  std::string &slavestop, &masterstop, &finished, &running;
+};
+
+// Names every file of directory dir (the short names of the run-time work
+// files from slaveshortnames).
+void name_files(std::string_view dir, const directory_files& f, termination::status_ref errmes) {
+  const auto& ms = mslave::vars();
+  f.setinfo = in_directory(dir, set_file, errmes);
+  f.slcinfo = in_directory(dir, slc_file, errmes);
+  f.topsol = in_directory(dir, topsol_file, errmes);
+  f.output = in_directory(dir, output_file, errmes);
+  f.jobinfo = in_directory(dir, job_file, errmes);
+  f.log = in_directory(dir, log_file, errmes);
+  f.cmf = in_directory(dir, cmf_file, errmes);
+  f.xs = in_directory(dir, xs_file, errmes);
+  f.xt = in_directory(dir, xt_file, errmes);
+  f.swk = in_directory(dir, ms.slaveswkshortname, errmes);
+  f.pwk = in_directory(dir, ms.slavepwkshortname, errmes);
+  f.sbt = in_directory(dir, ms.slavesbtshortname, errmes);
+  f.bcv = in_directory(dir, ms.slavebcvshortname, errmes);
+  f.iwk = in_directory(dir, ms.slaveiwkshortname, errmes);
+  f.ens = in_directory(dir, ms.slaveensshortname, errmes);
+  f.pns = in_directory(dir, ms.slavepnsshortname, errmes);
+  f.slavestop = in_directory(dir, slave_stop_file, errmes);
+  f.masterstop = in_directory(dir, master_stop_file, errmes);
+  f.finished = in_directory(dir, finished_file, errmes);
+  f.running = in_directory(dir, running_file, errmes);
+}
 }  // namespace
 
 void slaveshortnames(termination::status_ref errmes) {
@@ -85,26 +119,14 @@ void masterslavefilenames(std::string_view caller, std::string_view solutionfile
     ms.slaveworkdir[static_cast<std::size_t>(k - 1)] = dir;
     const std::string d(fixed_text::trim_right(dir));
     auto& f = ms.slavefiles[static_cast<std::size_t>(k - 1)];
-    f.slavesetinfofile = in_directory(d, set_file, errmes);
-    f.slaveslcinfofile = in_directory(d, slc_file, errmes);
-    f.slavetopsolfile = in_directory(d, topsol_file, errmes);
-    f.slaveoutputfile = in_directory(d, output_file, errmes);
-    f.slavejobinfofile = in_directory(d, job_file, errmes);
-    f.slavelogfile = in_directory(d, log_file, errmes);
-    f.slavecmffile = in_directory(d, cmf_file, errmes);
-    f.slavexsfile = in_directory(d, xs_file, errmes);
-    f.slavextfile = in_directory(d, xt_file, errmes);
-    f.slaveswkfile = in_directory(d, ms.slaveswkshortname, errmes);
-    f.slavepwkfile = in_directory(d, ms.slavepwkshortname, errmes);
-    f.slavesbtfile = in_directory(d, ms.slavesbtshortname, errmes);
-    f.slavebcvfile = in_directory(d, ms.slavebcvshortname, errmes);
-    f.slaveiwkfile = in_directory(d, ms.slaveiwkshortname, errmes);
-    f.slavepnsfile = in_directory(d, ms.slavepnsshortname, errmes);
-    f.slaveensfile = in_directory(d, ms.slaveensshortname, errmes);
-    f.slavestopfile = in_directory(d, slave_stop_file, errmes);
-    f.masterstopfile = in_directory(d, master_stop_file, errmes);
-    f.slavefinishedfile = in_directory(d, finished_file, errmes);
-    f.slaverunningfile = in_directory(d, running_file, errmes);
+    name_files(d,
+               {.setinfo = f.slavesetinfofile, .slcinfo = f.slaveslcinfofile, .topsol = f.slavetopsolfile,
+                .output = f.slaveoutputfile, .jobinfo = f.slavejobinfofile, .log = f.slavelogfile,
+                .cmf = f.slavecmffile, .xs = f.slavexsfile, .xt = f.slavextfile, .swk = f.slaveswkfile,
+                .pwk = f.slavepwkfile, .sbt = f.slavesbtfile, .bcv = f.slavebcvfile, .iwk = f.slaveiwkfile,
+                .ens = f.slaveensfile, .pns = f.slavepnsfile, .slavestop = f.slavestopfile,
+                .masterstop = f.masterstopfile, .finished = f.slavefinishedfile, .running = f.slaverunningfile},
+               errmes);
     f.slavestandarderrorfile = in_directory(d, stderror_file, errmes);
   }
 }
@@ -112,26 +134,16 @@ void masterslavefilenames(std::string_view caller, std::string_view solutionfile
 void thisslavefilenames(termination::status_ref errmes) {
   auto& ms = mslave::vars();
   const std::string d(fixed_text::trim_right(ms.thisslaveworkdir));
-  ms.thisslavesetinfofile = in_directory(d, set_file, errmes);
-  ms.thisslaveslcinfofile = in_directory(d, slc_file, errmes);
-  ms.thisslavetopsolfile = in_directory(d, topsol_file, errmes);
-  ms.thisslaveoutputfile = in_directory(d, output_file, errmes);
-  ms.thisslavejobinfofile = in_directory(d, job_file, errmes);
-  ms.thisslavelogfile = in_directory(d, log_file, errmes);
-  ms.thisslavecmffile = in_directory(d, cmf_file, errmes);
-  ms.thisslavexsfile = in_directory(d, xs_file, errmes);
-  ms.thisslavextfile = in_directory(d, xt_file, errmes);
-  ms.thisslaveswkfile = in_directory(d, ms.slaveswkshortname, errmes);
-  ms.thisslavepwkfile = in_directory(d, ms.slavepwkshortname, errmes);
-  ms.thisslavesbtfile = in_directory(d, ms.slavesbtshortname, errmes);
-  ms.thisslavebcvfile = in_directory(d, ms.slavebcvshortname, errmes);
-  ms.thisslaveiwkfile = in_directory(d, ms.slaveiwkshortname, errmes);
-  ms.thisslaveensfile = in_directory(d, ms.slaveensshortname, errmes);
-  ms.thisslavepnsfile = in_directory(d, ms.slavepnsshortname, errmes);
-  ms.thisslave_slavestopfile = in_directory(d, slave_stop_file, errmes);
-  ms.thisslave_masterstopfile = in_directory(d, master_stop_file, errmes);
-  ms.thisslavefinishedfile = in_directory(d, finished_file, errmes);
-  ms.thisslaverunningfile = in_directory(d, running_file, errmes);
+  name_files(d,
+             {.setinfo = ms.thisslavesetinfofile, .slcinfo = ms.thisslaveslcinfofile,
+              .topsol = ms.thisslavetopsolfile, .output = ms.thisslaveoutputfile,
+              .jobinfo = ms.thisslavejobinfofile, .log = ms.thisslavelogfile, .cmf = ms.thisslavecmffile,
+              .xs = ms.thisslavexsfile, .xt = ms.thisslavextfile, .swk = ms.thisslaveswkfile,
+              .pwk = ms.thisslavepwkfile, .sbt = ms.thisslavesbtfile, .bcv = ms.thisslavebcvfile,
+              .iwk = ms.thisslaveiwkfile, .ens = ms.thisslaveensfile, .pns = ms.thisslavepnsfile,
+              .slavestop = ms.thisslave_slavestopfile, .masterstop = ms.thisslave_masterstopfile,
+              .finished = ms.thisslavefinishedfile, .running = ms.thisslaverunningfile},
+             errmes);
   qgmnz::vars().qgmnzworkfile = std::string(fixed_text::trim_right(in_directory(d, nonzero_work_file, errmes)));
 }
 

@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "fileio/fio.h"
+#include "lu/qgmnz.h"
 #include "multistep/servant_files.h"
 #include "startup/krjobs.h"
 #include "support/file_fixtures.h"
@@ -142,6 +145,39 @@ TEST_F(ServantsTest, WorkDirectoriesAndFileNames) {
   EXPECT_EQ(ms.slaveworkdir[1], fixed_text::pad("a@b-ms2", 512));
   EXPECT_EQ(ms.slavefiles[1].slavelogfile, fixed_text::pad("a@b-ms2/servant-log.ms0", 512));
   EXPECT_FALSE(ms.masteruseskrisjobdone);
+}
+
+// A servant started in the work directory the master made for it names every
+// file of it as the master does, and its nonzero work file lies there too.
+TEST_F(ServantsTest, ServantNamesItsFilesAsTheMasterDoes) {
+  auto& ms = mslave::vars();
+  const auto master = ms.slavefiles[2];
+  ms.thisslaveworkdir = ms.slaveworkdir[2];
+  std::string st = test_support::blank70();
+  mslave_methods::slaveshortnames(st);
+  mslave_methods::thisslavefilenames(st);
+  ASSERT_EQ(st, test_support::blank70());
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {ms.thisslavesetinfofile, master.slavesetinfofile},   {ms.thisslaveslcinfofile, master.slaveslcinfofile},
+      {ms.thisslavetopsolfile, master.slavetopsolfile},     {ms.thisslaveoutputfile, master.slaveoutputfile},
+      {ms.thisslavejobinfofile, master.slavejobinfofile},   {ms.thisslavelogfile, master.slavelogfile},
+      {ms.thisslavecmffile, master.slavecmffile},           {ms.thisslavexsfile, master.slavexsfile},
+      {ms.thisslavextfile, master.slavextfile},             {ms.thisslaveswkfile, master.slaveswkfile},
+      {ms.thisslavepwkfile, master.slavepwkfile},           {ms.thisslavesbtfile, master.slavesbtfile},
+      {ms.thisslavebcvfile, master.slavebcvfile},           {ms.thisslaveiwkfile, master.slaveiwkfile},
+      {ms.thisslaveensfile, master.slaveensfile},           {ms.thisslavepnsfile, master.slavepnsfile},
+      {ms.thisslave_slavestopfile, master.slavestopfile},   {ms.thisslave_masterstopfile, master.masterstopfile},
+      {ms.thisslavefinishedfile, master.slavefinishedfile}, {ms.thisslaverunningfile, master.slaverunningfile},
+  };
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    EXPECT_EQ(pairs[i].first, pairs[i].second) << i;
+    EXPECT_EQ(pairs[i].first.rfind("sim-ms3/", 0), 0u) << i << ": " << pairs[i].first;
+  }
+  // The twenty names are twenty different files.
+  std::set<std::string> distinct;
+  for (const auto& p : pairs) distinct.insert(p.first);
+  EXPECT_EQ(distinct.size(), pairs.size());
+  EXPECT_EQ(qgmnz::vars().qgmnzworkfile, "sim-ms3/krxxx.w5k");
 }
 
 TEST_F(ServantsTest, StartingWordsAreAnArgumentVector) {
