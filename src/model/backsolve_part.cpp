@@ -50,12 +50,6 @@ constexpr std::string_view tag = "QGPROG";
 
 void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
-std::string trace_time(termination::status_ref st) {
-  std::string when(40, ' ');
-  krtdc(when, st);
-  return std::string(fixed_text::trim(when));
-}
-
 template <typename T>
 std::span<T> whole(std::optional<std::vector<T>>& v) {
   return v ? std::span<T>(*v) : std::span<T>();
@@ -156,7 +150,7 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
   const bool closing = s.closing;
   m.backsolve.take(st);
   if (!closing) out(update_part::backsolve_announcement(r1.kstepa, r1.npassa, r1.ksint, r1.nsint));
-  if (qgdebg::is_on(240)) out(trace_time(st) + " -- starting BACKSOLVE [qgmveqb1]");
+  trace_start("BACKSOLVE [qgmveqb1]", st);
   const bool echo_at_start = sim.echo1;
   const auto t = result_columns::from_model();
   std::string method(fixed_text::trim_right(sim.method.view()));

@@ -109,13 +109,6 @@ constexpr std::string_view tag = "QGPROG";
 
 void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
-std::string trace_time(termination::status_ref st) {
-  std::string when(40, ' ');
-  krtdc(when, st);
-  return std::string(fixed_text::trim(when));
-}
-
-
 bool closing_calculation(const loop_state& s) { return s.closing; }
 
 }  // namespace
@@ -216,7 +209,7 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
   std::string tempch(4, ' ');
   posfil(u.axsun, "BEQS", tempch, st);
   if (st.is_error()) return;
-  if (qgdebg::is_on(240)) out(trace_time(st) + " -- starting EQUATIONS [QGMVCOD8]");
+  trace_start("EQUATIONS [QGMVCOD8]", st);
   out(R"(\\n [Starting QGCSM2W submatrices])");
   std::int32_t strhnz = s.strhnz;
   const equation_block_context ctx{u.axsun,  u.axtun,         u.ewkun, r1.kstep,      r1.kstepa,

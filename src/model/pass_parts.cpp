@@ -75,12 +75,6 @@ void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
 std::string f12_2(float v) { return ffmt::format_real(static_cast<double>(v), "F12.2").value_or(std::string(12, '*')); }
 
-std::string trace_time(termination::status_ref st) {
-  std::string when(40, ' ');
-  krtdc(when, st);
-  return std::string(fixed_text::trim(when));
-}
-
 }  // namespace
 
 loop_state initial_loop_state(const model_run& r) {
@@ -124,7 +118,7 @@ void program_parts::preliminary(loop_state& s, termination::status_ref st) {
   if (st.is_error()) return;
   if (s.strhs != 0) krrew(qgun1::vars().ewkun, st);
   out(R"(\\n --->  Beginning the preliminary pass (aimed at sets and subsets).)");
-  if (qgdebg::is_on(240)) out(trace_time(st) + " -- starting PRELIMINARY PASS [qgmvcod3]");
+  sim::trace_start("PRELIMINARY PASS [qgmvcod3]", st);
 }
 
 void program_parts::pass_start(loop_state& s, termination::status_ref st) {
@@ -155,9 +149,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
         out(R"(\\n --->  Beginning pass number )" + std::to_string(r1.kstepa) + " of " + std::to_string(r1.npassa) +
             "-pass calculation, subinterval " + std::to_string(r1.ksint) + ".");
       }
-      if (qgdebg::is_on(240)) {
-        out(trace_time(st) + (s.pgdsim ? " -- starting A PASS [qgmvcod3]" : " -- starting READs & FORMULAs [qgmvcod3]"));
-      }
+      sim::trace_start(s.pgdsim ? "A PASS [qgmvcod3]" : "READs & FORMULAs [qgmvcod3]", st);
     }
   }
   if (!s.newton_reentry) m_.pass.take(st);

@@ -1,10 +1,13 @@
 // Small pieces the parts of a simulation share: the timing of a stretch of
-// the run and its report lines, the method, where the run stands.
+// the run and its report lines, the trace of debug option 240, the method,
+// where the run stands.
 
 #include <string>
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
+#include "base/kr_output.h"
+#include "base/qgdebg.h"
 #include "model/sim_parts.h"
 #include "startup/clocks.h"
 #include "tables/mvinc1.h"
@@ -31,6 +34,13 @@ void stamp::elapsed(std::string_view what, termination::status_ref st) const {
 std::string cpu_line(std::string_view what, float seconds) {
   const auto v = ffmt::format_real(static_cast<double>(seconds), "F12.2").value_or(std::string(12, '*'));
   return "[CPU for " + std::string(what) + " is " + v + " seconds.]";
+}
+
+void trace_start(std::string_view what, termination::status_ref st) {
+  if (!qgdebg::is_on(240)) return;
+  std::string when(40, ' ');
+  krtdc(when, st);
+  kr_output::kr_to_out_1("t", 0, std::string(fixed_text::trim(when)) + " -- starting " + std::string(what));
 }
 
 bool method_is(std::string_view m) { return fixed_text::trim_right(mvinc1::sim().method.view()) == m; }

@@ -94,7 +94,11 @@ memory_report::lu_sizes lu_sizes_now();
 // "[CPU for <what> is <seconds> seconds.]" (F12.2).
 std::string cpu_line(std::string_view what, float seconds);
 
-// The simulation's method is m ("johans", "euler", "gragg", "mid", "path").
+// With debug option 240: the date and time, " -- starting " and what starts.
+void trace_start(std::string_view what, termination::status_ref st);
+
+// The simulation's method is m ("euler", "gragg", "midpt", "path"; Johansen's
+// method runs as one Euler step).
 bool method_is(std::string_view m);
 
 // Where the run stands, for the closing of the data files of a part.

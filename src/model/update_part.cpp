@@ -66,8 +66,6 @@ void updated_value_out_of_range_stop(termination::status_ref st) {
 
 // ---- The update part of a pass --------------------------------------------------------
 
-
-
 namespace trov::update_part {
 
 void qgwuval(bool wtalls, termination::status_ref st) {
@@ -89,14 +87,6 @@ namespace trov::run_control::sim {
 namespace {
 
 void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
-
-std::string trace_time(termination::status_ref st) {
-  std::string when(40, ' ');
-  krtdc(when, st);
-  return std::string(fixed_text::trim(when));
-}
-
-
 
 }  // namespace
 
@@ -124,7 +114,7 @@ void update(model_run& r, loop_state& s, sim_state& m, termination::status_ref s
     value_dump::qgdcuvalls("vc", st);
     if (st.is_error()) return;
   }
-  if (qgdebg::is_on(240)) out(trace_time(st) + " -- starting UPDATE [qgstsl]");
+  trace_start("UPDATE [qgstsl]", st);
   krsefo(sim.echo1, st);
   krseha(sim.echo1 ? "on" : "off", st);
   du.wrfsno = update_part::update_copy_number(r1.kstepa, r1.npassa, s.extrap, r1.kmstsl);
