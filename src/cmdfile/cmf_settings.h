@@ -40,6 +40,7 @@ struct cmf_settings_state {
   bool rnwterrsubint = false;
   bool rnwterrend = false;
   bool rnwterrall = false;
+  bool rnwtpasend = false;  // this pass is the Newton-error report pass of the post-sim job
   // newtl
   bool nwtask = false;
   bool nwtopt = false;

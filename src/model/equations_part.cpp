@@ -351,6 +351,12 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
     termination::error_stop(tag, failed, termination::user_err_id);
     return;
   }
+  // The Newton-error report pass of the post-sim job: the step reported the
+  // error terms and solved nothing.
+  if (cmf_settings::vars().rnwtpasend) {
+    after_newton_report(r, s, m, st);
+    return;
+  }
   mvinc5::qgwdmstsol(m5.qbcol, qgdebg::is_on(123), st);
   if (st.is_error()) return;
   if (nwnz::vars().nwalnz) {

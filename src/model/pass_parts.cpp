@@ -205,16 +205,17 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     if (st.is_error()) return;
   }
   // The Newton error terms: computed on the passes the report asks for (the
-  // first pass of the run, of each later subinterval, every pass); the
-  // Newton variable's submatrix is built when they are or Newton's method
-  // is in use.
+  // first pass of the run, of each later subinterval, the report pass of
+  // the post-sim job, every pass); the Newton variable's submatrix is built
+  // when they are or Newton's method is in use.
   if (r_.setup.delnewtavailable && !prelim) {
     auto& m5w = mvinc5::vars();
     if (m5w.newterr) std::fill(m5w.newterr->begin(), m5w.newterr->end(), 0.0f);
     const auto& cs = cmf_settings::vars();
     const bool first_of_subinterval = r1.kstepa == 1 && r1.kmstsl == 1;
     m_.calcnewterr = (cs.rnwterrinit && first_of_subinterval && r1.ksint == 1) ||
-                     (cs.rnwterrsubint && first_of_subinterval && r1.ksint > 1) || cs.rnwterrall;
+                     (cs.rnwterrsubint && first_of_subinterval && r1.ksint > 1) ||
+                     (cs.rnwterrend && cs.rnwtpasend) || cs.rnwterrall;
     auto& q = qbqgcom1::vars();
     if (q.smnd) table_store::at(q.smnd, r_.setup.delnewti) = m_.calcnewterr || s.usenwt ? 'y' : 'n';
   }
@@ -283,8 +284,11 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
     a.postsimpass3 = psimmod1::vars().postsimpass3;
     action_flags::qgrftd(a, st);
     if (st.is_error()) return;
-    // Kept from the second pass on, unless Newton's method needs them anew.
-    if (!prelim && !r1.fstpas && !s.usenwt && !post.postsimjob) s.flags_kept = true;
+    // Kept from the second pass on, unless Newton's method or the report of
+    // the Newton errors at the end needs them anew.
+    if (!prelim && !r1.fstpas && !s.usenwt && !cmf_settings::vars().rnwterrend && !post.postsimjob) {
+      s.flags_kept = true;
+    }
   }
   std::string tempch(4, ' ');
   posfil(u.axsun, "BCBC", tempch, st);

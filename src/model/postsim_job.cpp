@@ -2,16 +2,19 @@
 // of the subinterval loop, of one calculation of three passes (or one): pass
 // 1 does the reads and formulas on the updated data (the post-simulation
 // values of the coefficients), pass 2 the sets, subsets and mappings of the
-// post-sim part, pass 3 its statements. The SLC and UDC files are completed
-// in passes 1 and 3. The job ends by taking back the subinterval it added
-// and the settings it changed, so that the end of the run sees the
-// simulation's own.
+// post-sim part, pass 3 its statements. When the Newton errors are reported
+// at the end, pass 1 goes on to the equations and the step, which reports
+// the Newton error terms of the updated data and solves nothing. The SLC and
+// UDC files are completed in passes 1 and 3. The job ends by taking back the
+// subinterval it added and the settings it changed, so that the end of the
+// run sees the simulation's own.
 
 #include <algorithm>
 #include <string>
 
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
+#include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
 #include "diagnostics/model_report.h"
 #include "lu/qgmnz.h"
@@ -79,6 +82,10 @@ void start_postsim_job(model_run& r, loop_state& s, sim_state& m, termination::s
   qgmnz::allmnz2("d", 1, 1, 1, st);
   if (st.is_error()) return;
   out("[Deallocated MMNZ memory.]");
+  // With the Newton errors reported at the end, the job's first pass is the
+  // report pass.
+  auto& cs = cmf_settings::vars();
+  if (cs.rnwterrend) cs.rnwtpasend = true;
   cplog::vars().cpdoap = cplog::vars().cpdoac = false;
   cplog2::vars().cpvrsl = false;
   r.pgdocp = s.pgdocp = false;
@@ -184,6 +191,8 @@ void postsim_value_files(model_run& r, termination::status_ref st) {
 void after_postsim_pass(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
   const auto& ps = psimmod1::vars();
   if (ps.postsimpass1) {
+    // The Newton-error report pass goes on to the equations and the step.
+    if (cmf_settings::vars().rnwtpasend) return;
     if (!ps.dopostsimpass2) finish(r, s, m, st);
   } else if (ps.postsimpass2) {
     // The storage of the post-sim part's sets and character coefficients.
@@ -198,6 +207,10 @@ void after_postsim_pass(model_run& r, loop_state& s, sim_state& m, termination::
   } else if (ps.postsimpass3) {
     finish(r, s, m, st);
   }
+}
+
+void after_newton_report(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+  if (!psimmod1::vars().dopostsimpass2) finish(r, s, m, st);
 }
 
 }  // namespace trov::run_control::sim

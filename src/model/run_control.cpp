@@ -161,6 +161,8 @@ void pass_counters() {
   ps.postsimpass1 = ps.postsimjob && r1.kstep == 1;
   ps.postsimpass2 = ps.postsimjob && r1.kstep == 2;
   ps.postsimpass3 = ps.postsimjob && r1.kstep == 3;
+  // Only the job's first pass can be the Newton-error report pass.
+  if (ps.postsimjob && r1.kstep > 1) cmf_settings::vars().rnwtpasend = false;
   mvinc1::sim().prelim = r1.kstep == 0;
   ++r1.kstepa;
   auto& q = qbqgcom1::vars();
@@ -184,6 +186,8 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   const bool prelim = sim.prelim;
   const bool servant = mslave::vars().isslave;
   const auto ended = [&] { return failed(st) || s.end_run; };
+  const bool postsim = psimmod1::vars().postsimjob;
+  const bool newton_report = postsim && psimmod1::vars().postsimpass1 && cmf_settings::vars().rnwtpasend;
   if (prelim) {
     parts.preliminary(s, st);
     if (ended()) return point::end_of_run;
@@ -216,10 +220,11 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
       parts.reads_formulas(s, st);
     }
     if (ended()) return point::end_of_run;
-    // A post-sim pass ends after its reads and formulas; the last one
-    // finishes the job. So does the extra pass, unless the Newton errors
-    // are reported at the end.
-    if (psimmod1::vars().postsimjob) return s.postsim_done ? point::end_of_run : point::pass_tail;
+    // A post-sim pass ends after its reads and formulas (the last one
+    // finishes the job), except the Newton-error report pass, which goes on
+    // to the equations and the step. So does the extra pass, unless the
+    // Newton errors are reported at the end.
+    if (postsim && !newton_report) return s.postsim_done ? point::end_of_run : point::pass_tail;
     if (r1.udcpas && !cmf_settings::vars().rnwterrend) return point::end_of_calculation;
     if (prelim) {
       parts.storage_setup(s, st);
@@ -234,6 +239,9 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   if (!s.closing && !from_master) {
     parts.solve(s, st);
     if (ended()) return point::end_of_run;
+    // The report pass ends after its step: the next post-sim pass, or the
+    // job is finished.
+    if (newton_report) return s.postsim_done ? point::end_of_run : point::pass_tail;
     if (!s.contsi) return point::after_calculations;
     // After the first solve of a subinterval a master starts its servants.
     if (first_pass && r1.kmstsl == 1 && !sim.isextp) {

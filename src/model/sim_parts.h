@@ -167,6 +167,9 @@ void start_postsim_job(model_run& r, loop_state& s, sim_state& m, termination::s
 // After the reads and formulas of a post-sim pass: what follows it (the
 // next pass, or the finish of the job, which sets s.postsim_done).
 void after_postsim_pass(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
+// After the step of the Newton-error report pass (post-sim pass 1): the
+// next pass, or the finish of the job when it has no pass 2.
+void after_newton_report(model_run& r, loop_state& s, sim_state& m, termination::status_ref st);
 // At the start of a post-sim pass: the simulation's results placed where
 // the post-sim statements find the variables (pass 2), the sets of the
 // post-sim part on the Solution file (pass 3); then what the pass does.

@@ -1,11 +1,13 @@
 // The multi-step solutions' entry in the hook table of the simulation step:
 // the report of the Newton error terms after the equations part of a pass
 // (qgrele over the condensed system's variables and the error terms the
-// equation blocks left in newterr). Filled when the program is loaded.
+// equation blocks left in newterr, each row named by its equation and
+// elements). Filled when the program is loaded.
 #include <algorithm>
 #include <span>
 
 #include "cmdfile/cmf_settings.h"
+#include "lu/report_labels.h"
 #include "multistep/newton_steps.h"
 #include "simstep/step_file_hooks.h"
 #include "tables/condensed_tables.h"
@@ -14,6 +16,13 @@
 #include "tables/sim_work_arrays.h"
 
 namespace {
+
+// The equation and elements that own a row, as the LU reports name it.
+void equation_of_row(std::int32_t row, krrun::field_ref text, std::int32_t& length, termination::status_ref errmes) {
+  const std::string label = lu_labels::row_label(row, errmes);
+  length = static_cast<std::int32_t>(std::min(label.size(), text.size()));
+  text.set(label);
+}
 
 void newton_errors_of_step(char newtan, termination::status_ref errmes) {
   const auto& sim = mvinc1::sim();
@@ -32,6 +41,7 @@ void newton_errors_of_step(char newtan, termination::status_ref errmes) {
   }
   a.nwtres = cmf_settings::vars().nwtres;
   a.postsimjob = psimmod1::vars().postsimjob;
+  a.equation_label = &equation_of_row;
   newton_steps::qgrele(a, errmes);
 }
 

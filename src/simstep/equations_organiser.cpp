@@ -223,7 +223,9 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
       step_file_hooks::call(step_file_hooks::hooks().newton_errors, "newton_errors", a.sim.newtan, errmes);
       if (errmes.is_error()) return;
     }
-    if (!sim.pgdsim) return;
+    // No solve for a run that only writes an Equations file, nor on the
+    // Newton-error report pass of the post-sim job.
+    if (!sim.pgdsim || cmf_settings::vars().rnwtpasend) return;
   }
   if (qgdebg::is_on(259) && r.fstpas && sim.fmrhsc) {
     bool bad = false;

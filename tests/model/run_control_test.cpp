@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cmdfile/cmf_settings.h"
 #include "model/model_run.h"
 #include "model/pass_parts.h"
 #include "model/qgprog.h"
@@ -16,6 +17,7 @@
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
+#include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
@@ -268,6 +270,77 @@ TEST_F(RunControlTest, SolveThatClearsContsiAbandonsTheAttempt) {
   EXPECT_EQ(parts.log, expand({{"1.1.1", {"start", "reads", "eq", "solve", "after 1"}},
                                {"1.1.1", solved_pass}, {"1.1.2", full_pass}, {"x", {"endcalc 1.1"}},
                                {"1.2.1", {"start", "bs"}}, {"x", {"after 1", "endsim"}}}));
+}
+
+// The post-sim job when the Newton errors are reported at the end: its
+// first pass goes on after the reads and formulas to the equations and the
+// step (which reports and solves nothing), then to the job's next pass, or
+// the job ends there; no backsolve, update or servants follow, and only the
+// first pass is the report pass.
+TEST_F(RunControlTest, NewtonErrorReportPassOfThePostsimJob) {
+  struct postsim : recorder {
+    std::vector<bool> report_pass_at_start;
+    void pass_start(loop_state& s, termination::status_ref st) override {
+      recorder::pass_start(s, st);
+      if (psimmod1::vars().postsimjob) report_pass_at_start.push_back(cmf_settings::vars().rnwtpasend);
+    }
+    // What the program's parts do: the final results start the job, whose
+    // last pass (or the report pass without a pass 2) finishes it.
+    void end_of_simulation(loop_state& s, termination::status_ref st) override {
+      recorder::end_of_simulation(s, st);
+      psimmod1::vars().postsimjob = true;
+      cmf_settings::vars().rnwtpasend = true;
+      s.postsim_start = true;
+    }
+    void reads_formulas(loop_state& s, termination::status_ref st) override {
+      recorder::reads_formulas(s, st);
+      const auto& ps = psimmod1::vars();
+      const bool report = ps.postsimpass1 && cmf_settings::vars().rnwtpasend;
+      if (ps.postsimjob && !report && qgrun1::vars().kstep == qgrun1::vars().npass) s.postsim_done = true;
+    }
+    void solve(loop_state& s, termination::status_ref st) override {
+      recorder::solve(s, st);
+      if (cmf_settings::vars().rnwtpasend && !psimmod1::vars().dopostsimpass2) s.postsim_done = true;
+    }
+    bool after_first_solve(loop_state&, termination::status_ref) override {
+      log.push_back("servants " + at());
+      return false;
+    }
+  };
+  const std::vector<const char*> report_pass{"start", "reads", "eq", "solve"};
+  const std::vector<const char*> postsim_pass{"start", "reads"};
+  struct course {
+    const char* name;
+    bool pass3;
+    std::vector<pass_row> job;
+    std::vector<bool> report_pass_at_start;
+  };
+  const std::vector<course> courses{
+      {"a job of one pass", false, {{"2.1.1", report_pass}}, {true}},
+      {"a job of three passes", true, {{"2.1.1", report_pass}, {"2.1.2", postsim_pass}, {"2.1.3", postsim_pass}},
+       {true, false, false}},
+  };
+  for (const auto& c : courses) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    qbqgcom1::vars().csrangecheckedthisstep = std::vector<char>(3, 'y');
+    cmf_settings::vars().rnwterrend = true;
+    auto& ps = psimmod1::vars();
+    ps.dopostsimpass1 = true;
+    ps.dopostsimpass2 = ps.dopostsimpass3 = c.pass3;
+    postsim parts;
+    loop_state s = simulation(1, {1}, "euler", false, false);
+    test_support::run_captured([&] { trov::run_control::run_loops(s, parts, status_); });
+    std::vector<pass_row> rows{{"1.1.1", {"start", "reads", "eq", "solve"}},
+                               {"1.1.1", {"servants", "bs", "ud"}},
+                               {"x", {"endcalc 1.1"}},
+                               {"1.2.1", {"start", "bs"}},
+                               {"x", {"after 1", "endsim"}}};
+    rows.insert(rows.end(), c.job.begin(), c.job.end());
+    EXPECT_EQ(parts.log, expand(rows));
+    EXPECT_EQ(parts.report_pass_at_start, c.report_pass_at_start);
+    EXPECT_EQ(status_, std::string(70, ' '));
+  }
 }
 
 TEST_F(RunControlTest, ReadAndWriteSlots) {

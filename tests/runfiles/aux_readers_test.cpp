@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,9 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   axt_tables::qgrxt2(axtun, "qg", c, st_);
   const auto& t = qbqgcom1::vars();
   EXPECT_EQ(trim(datext), aux_writer::default_created());
-  EXPECT_EQ(numucs, 1);
+  // The model's own coefficients: all seven of the description, which has
+  // none introduced by the system.
+  EXPECT_EQ(numucs, 7);
 
   // Statements: kinds, lines, table numbers and coefficient lists.
   std::vector<std::string> kinds;
@@ -225,6 +228,40 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
 }
 
 // A different version, or none: the three messages and the stop.
+// NUCS, the number of the model's own coefficients (those numbered above it
+// were introduced by the system), is the description's "nucs" when it gives
+// one, and otherwise every coefficient of the description, however many of
+// them are updated.
+TEST_F(AuxReadersTest, OwnCoefficientCountFromTheDescription) {
+  struct row {
+    const char* name;
+    std::optional<std::int32_t> nucs;
+    std::int32_t want;
+  };
+  const std::vector<row> rows{{"no nucs: all seven", std::nullopt, 7},
+                              {"the last three the system's", 4, 4},
+                              {"none of the model's own", 0, 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    fresh();
+    json m = tiny_model();
+    if (r.nucs) m["nucs"] = *r.nucs;
+    write(m);
+    open_axs();
+    open_axt();
+    std::int32_t numucs = -5;
+    const auto res = run_captured([&] {
+      axs_header::counts c;
+      bool pgdocp = false;
+      axs_header::qgraxs(axsun, axs_header::required_version, c, pgdocp, st_);
+      std::string datext(40, ' ');
+      axt_tables::qgrxt1(axtun, "qg", c, datext, numucs, st_);
+    });
+    EXPECT_FALSE(res.stopped) << res.out;
+    EXPECT_EQ(numucs, r.want);
+  }
+}
+
 TEST_F(AuxReadersTest, VersionOtherThan62StopsWithIncompatibleAuxiliaryFiles) {
   json m = tiny_model();
   m["version"] = 61;

@@ -331,7 +331,9 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.chars("CSRC", 1, col_s(coefs, "csrc", [](const json& r) {
       return std::string(r.value("ranges", json::array()).empty() ? "n" : "y");
     }));
-    w.ints("NUCS", {static_cast<std::int32_t>(std::count(updated.begin(), updated.end(), 1))});
+    // The number of the model's own coefficients (those numbered higher were
+    // introduced by the system): all of them, unless the description says.
+    w.ints("NUCS", {num(model, "nucs", static_cast<std::int32_t>(coefs.size()))});
   }
   w.chars("CSPI", 1, col_s(coefs, "cspostsim", [](const json&) { return std::string("n"); }));
   w.chars("CSMT", 2, col_s(coefs, "csmptp", [](const json&) { return std::string(); }));
