@@ -343,8 +343,10 @@ void program_parts::servant_first_pass(loop_state& s, termination::status_ref st
   if (st.is_error()) return;
   // The pivot pattern of the master's first step serves the servant when
   // the master reuses pivots with MA48 (otherwise its count is 0); the
-  // servant's own choice of MA48 comes from the same Command file.
+  // servant solves with MA48 just then, else with MA28, so that a master's
+  // choice of MA28 on its command line reaches its servants too.
   m_.step.sim.lhsnz1 = j.lhsnz1;
+  r_.sw.use48 = j.use48;
   m_.mmnzmaster = j.mmnzmaster;
   m_.mmnz1master = j.mmnz1master;
   m_.mmnz2master = j.mmnz2master;

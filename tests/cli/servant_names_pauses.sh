@@ -9,6 +9,9 @@
 # and before every update, a servant at every pass start of its calculation
 # (where it also looks for its master's stop request); a servant started by
 # its master has no terminal and goes on.
+# A servant's fatal error: its master stops with it and keeps the servant's
+# work directory, with the servant's LOG, its error text in the Master Stop
+# file and its Finished file.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 for tool in aux_writer tiny_prog har_values; do
@@ -17,12 +20,29 @@ done
 cp "$bin/tiny_prog" "$work/tiny" && cd "$work" || exit 1
 "$bin/aux_writer" "$tests/models/tiny/tiny.json" tiny >/dev/null || fail "writer failed"
 "$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" base.har >/dev/null || fail "data writer failed"
+# ELAS(food) = -4 and VOUT at least 0: one Euler step of the doubled price
+# takes VOUT(food) below 0.
+python3 - "$tests/models/tiny/tiny_data.json" > steep.json <<'PY' || fail "data description"
+import json, sys
+d = json.load(open(sys.argv[1]))
+next(a for a in d["arrays"] if a["header"] == "ELAS")["values"][0] = -4.0
+json.dump(d, sys.stdout)
+PY
+"$bin/aux_writer" --data steep.json steep.har >/dev/null || fail "data writer failed"
+python3 - "$tests/models/tiny/tiny.json" > steep_model.json <<'PY' || fail "model description"
+import json, sys
+m = json.load(open(sys.argv[1]))
+next(c for c in m["coefficients"] if c["name"] == "VOUT")["ranges"] = ["G", "E", "0"]
+json.dump(m, sys.stdout)
+PY
 
+gragg="method = gragg ;
+steps = 2 4 6 ;"
 # run NAME STATEMENTS [INPUT-LINES]: the simulation of NAME.cmf, whose data
 # files are named after the Command file; its terminal text in $out. With
 # INPUT-LINES, that many numbered answer lines ("answer1", ...) on its input.
 run() {
-  cp base.har "$1-base.har"
+  cp "${data:-base.har}" "$1-base.har"
   cat > "$1.cmf" <<CMF
 file basedata = <cmf>-base.har ;
 updated file basedata = <cmf>-upd.har ;
@@ -30,8 +50,6 @@ intermediate file basedata = <cmf>-mid ;
 file summary = <cmf>-summary.har ;
 solution file = $1 ;
 log file = $1.log ;
-method = gragg ;
-steps = 2 4 6 ;
 $2
 exogenous p ;
 rest endogenous ;
@@ -73,9 +91,10 @@ finished() {
 }
 
 # ---- "<cmf>" in a servant's data-file names ---------------------------------------
-run plain ""
+run plain "$gragg"
 [ "$rc" -eq 0 ] || fail "no servants: exit status $rc"$'\n'"$out"
-run serv "servants = 1 ;"
+run serv "$gragg
+servants = 1 ;"
 [ "$rc" -eq 0 ] || fail "servant: exit status $rc"$'\n'"$out"
 has "$out" "  [Servant to do multi-step calculation 3 started " "servant"
 same plain serv
@@ -90,7 +109,8 @@ lacks "$slog" "(Opened, as header, existing file 'serv-base.har'.)" "servant"
 # the first pass start of calculation 3 (which it skips) and the pass of the
 # closing calculation: 10 pass starts and 8 updates, 18 answers.
 master_pauses=("Is master. C/R to continue" "Is master. Check the servants before update. C/R to continue")
-run pause "servants = 1 ;
+run pause "$gragg
+servants = 1 ;
 debug options = 124 142 ;" 18
 [ "$rc" -eq 0 ] || fail "pauses: exit status $rc"$'\n'"$out"
 n="$(answered "$out" "${master_pauses[@]}")" || fail "pauses: a pause without its answer"$'\n'"$out"
@@ -105,7 +125,8 @@ slog="$(servant_log pause.log)"
   fail "pauses: not 7 pauses of the servant"$'\n'"$slog"
 [ "$(grep -cxF "  [No terminal: going on.]" <<<"$slog")" -eq 7 ] || fail "pauses: the servant waited"
 # One answer short: the master stops at its last pause.
-run short "servants = 1 ;
+run short "$gragg
+servants = 1 ;
 debug options = 124 142 ;" 17
 [ "$rc" -eq 1 ] || fail "one answer short: exit status $rc"$'\n'"$out"
 has "$out" " (E--END OF FILE DURING READ)" "one answer short"
@@ -135,4 +156,23 @@ has "$out" "  [Servant running KMSTSL=3 has been told to stop by the master prog
 lacks "$out" "Beginning pass number" "told to stop"
 [ -e pause-ms3/servant-output ] && fail "told to stop: the servant wrote its results"
 [ -e pause-ms3/servant-stop ] && fail "told to stop: the stop request is still there"
+
+# ---- a servant's fatal error -----------------------------------------------------
+# The model with VOUT at least 0; Euler with 1 and 2 steps, the first
+# calculation handed to the servant (debug option 145).
+"$bin/aux_writer" steep_model.json tiny >/dev/null || fail "writer failed"
+data=steep.har run fatal "method = euler ;
+steps = 1 2 ;
+range test updated values = updated ;
+range test initial values = no ;
+servants = 1 ;
+debug options = 145 ;"
+[ "$rc" -eq 1 ] || fail "fatal: exit status $rc"$'\n'"$out"
+has "$out" " (E-Stopping because a servant has stopped with fatal error)" "fatal"
+[ -d fatal-ms1 ] || fail "fatal: the servant's work directory was removed"
+[ "$(sed 's/ *$//' fatal-ms1/master-stop)" = "E-Updated value out of range" ] ||
+  fail "fatal: Master Stop file: $(cat fatal-ms1/master-stop)"
+[ "$(cat fatal-ms1/servant-finished.ms0)" = "Finished" ] || fail "fatal: no Finished file"
+has "$(cat fatal-ms1/servant-log.ms0)" " (E-Updated value out of range)" "fatal: the servant's LOG"
+[ -e fatal-ms1/servant-output ] && fail "fatal: the servant wrote its results"
 exit 0
