@@ -247,7 +247,11 @@ servant_route program_parts::servant_pass_point(loop_state& s, termination::stat
   if (ms.isslave) {
     // Past its preliminary pass a servant leaves a subinterval not its own,
     // and the calculations before its own.
-    if (r1.ksint != ms.thisslaveksint) return servant_route::next_subinterval;
+    if (r1.ksint != ms.thisslaveksint) {
+      out("Is a servant, only doing subinterval number " + std::to_string(ms.thisslaveksint) +
+          ". So are skipping rest of subinterval number " + std::to_string(r1.ksint) + ".");
+      return servant_route::next_subinterval;
+    }
     if (r1.kmstsl < ms.thisslavekmstsl) return servant_route::next_calculation;
     if (r1.kmstsl > ms.thisslavekmstsl) {
       termination::status_stop("QGPROG", "E-Should not get here with servant program", termination::prog_err_id, st);

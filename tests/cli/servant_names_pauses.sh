@@ -104,6 +104,23 @@ lacks "$slog" "servant-cmf-" "servant"
 # The servant opens no data file while it names them: its master has.
 lacks "$slog" "(Opened, as header, existing file 'serv-base.har'.)" "servant"
 
+# Two subintervals: the servant of the second makes the preliminary pass of
+# the first and skips the rest of it.
+run plain2 "$gragg
+subintervals = 2 ;"
+[ "$rc" -eq 0 ] || fail "two subintervals, no servants: exit status $rc"$'\n'"$out"
+run serv2 "$gragg
+subintervals = 2 ;
+servants = 1 ;"
+[ "$rc" -eq 0 ] || fail "two subintervals: exit status $rc"$'\n'"$out"
+same plain2 serv2
+slog="$(sed -n '/for multi-step calculation number 3\./,/End of servant log file for multi-step calculation number 3\./p' serv2.log)"
+[ "$(grep -c "&&& SERVANT LOG && Begin" <<<"$slog")" -eq 2 ] || fail "two subintervals: not two servant runs"
+slog2="$(awk '/&&& SERVANT LOG && Begin/{++n} n == 2' <<<"$slog")"
+has "$slog2" " Is a servant but will do preliminary pass and then skip rest of subinterval number 1.." "two subintervals"
+has "$slog2" " Is a servant, only doing subinterval number 2. So are skipping rest of subinterval number 1." "two subintervals"
+lacks "$(awk '/&&& SERVANT LOG && Begin/{++n} n == 1' <<<"$slog")" "Is a servant, only doing" "two subintervals"
+
 # ---- debug option 142 --------------------------------------------------------------
 # The master: 3 + 5 passes of its calculations 1 and 2, each with an update,
 # the first pass start of calculation 3 (which it skips) and the pass of the
