@@ -21,6 +21,8 @@
 // its results in its Output file.
 
 #include <cmath>
+#include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "base/fixed_text.h"
@@ -42,6 +44,7 @@
 #include "multistep/servants.h"
 #include "runfiles/new_files.h"
 #include "runfiles/qgun1.h"
+#include "startup/answers.h"
 #include "simstep/condensed_layout.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
@@ -115,6 +118,27 @@ bool master_looks(loop_state& s, sim_state& m, termination::status_ref st) {
   if (st.is_error()) return false;
   take_jump(m, st);
   return !st.is_error();
+}
+
+// Debug option 142: a pause where master and servants look at each other's
+// files, for one answer line. A servant started by its master has no
+// terminal (its standard input is empty): it says so and goes on, where the
+// master or a servant run by hand waits for the line.
+void pause_142(std::string_view text, termination::status_ref st) {
+  out(std::string(text));
+  if (mslave::vars().isslave) {
+    char state = 'n';
+    std::int32_t unit = 0;
+    std::string ignored(termination::status_width, ' ');
+    krsti(state, unit, ignored);
+    if (state == 'n' && std::cin.peek() == std::char_traits<char>::eof()) {
+      std::cin.clear();
+      out(" [No terminal: going on.]");
+      return;
+    }
+  }
+  std::string answer(80, ' ');
+  krincs(answer, st);
 }
 
 // The shares of the step of the totals on the solution work file.
@@ -223,14 +247,32 @@ servant_route program_parts::servant_pass_point(loop_state& s, termination::stat
   if (ms.isslave) {
     // Past its preliminary pass a servant leaves a subinterval not its own,
     // and the calculations before its own.
-    if (r1.ksint != ms.thisslaveksint) return servant_route::next_subinterval;
+    if (r1.ksint != ms.thisslaveksint) {
+      out("Is a servant, only doing subinterval number " + std::to_string(ms.thisslaveksint) +
+          ". So are skipping rest of subinterval number " + std::to_string(r1.ksint) + ".");
+      return servant_route::next_subinterval;
+    }
     if (r1.kmstsl < ms.thisslavekmstsl) return servant_route::next_calculation;
     if (r1.kmstsl > ms.thisslavekmstsl) {
       termination::status_stop("QGPROG", "E-Should not get here with servant program", termination::prog_err_id, st);
+      return servant_route::go_on;
+    }
+    // Its own calculation: with debug option 142 it pauses and looks for its
+    // master's stop.
+    if (qgdebg::is_on(142)) {
+      sim::pause_142("Is servant doing KMSTSL=" + std::to_string(ms.thisslavekmstsl) + ". C/R to continue", st);
+      if (st.is_error()) return servant_route::go_on;
+      bool told = false;
+      servants::qgslst(told, st);
+      if (told) s.end_run = true;
     }
     return servant_route::go_on;
   }
   if (!ms.ismaster) return servant_route::go_on;
+  if (qgdebg::is_on(142)) {
+    sim::pause_142("Is master. C/R to continue", st);
+    if (st.is_error()) return servant_route::go_on;
+  }
   if (sim::master_looks(s, m_, st)) return servant_route::end_of_attempt;
   if (st.is_error()) return servant_route::go_on;
   const auto& m5 = mvinc5::vars();
@@ -305,8 +347,10 @@ void program_parts::servant_first_pass(loop_state& s, termination::status_ref st
   if (st.is_error()) return;
   // The pivot pattern of the master's first step serves the servant when
   // the master reuses pivots with MA48 (otherwise its count is 0); the
-  // servant's own choice of MA48 comes from the same Command file.
+  // servant solves with MA48 just then, else with MA28, so that a master's
+  // choice of MA28 on its command line reaches its servants too.
   m_.step.sim.lhsnz1 = j.lhsnz1;
+  r_.sw.use48 = j.use48;
   m_.mmnzmaster = j.mmnzmaster;
   m_.mmnz1master = j.mmnz1master;
   m_.mmnz2master = j.mmnz2master;
@@ -402,6 +446,10 @@ bool before_update(model_run&, loop_state& s, sim_state& m, termination::status_
     return told;
   }
   if (!ms.ismaster) return false;
+  if (qgdebg::is_on(142)) {
+    pause_142("Is master. Check the servants before update. C/R to continue", st);
+    if (st.is_error()) return true;
+  }
   return master_looks(s, m, st) || st.is_error();
 }
 

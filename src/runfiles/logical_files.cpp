@@ -25,6 +25,7 @@
 #include "har_array/header_queries.h"
 #include "har_array/new_files.h"
 #include "runfiles/qgun1.h"
+#include "runfiles/runfiles_hooks.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"
@@ -660,7 +661,17 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
   bool cmrtok = false;
   std::string cmroot(512, ' ');
   std::int32_t lcmrot = 0;
-  if (iscmdf) qgcmrt(cmrtok, cmroot, lcmrot, errmes);
+  if (iscmdf) {
+    // A servant reads a copy of its master's Command file in its work
+    // directory: "<cmf>" and the default names stand for its master's.
+    if (mslave::vars().isslave) {
+      runfiles_hooks::call(runfiles_hooks::hooks().servant_cmffile, "servant_cmffile", errmes);
+      if (errmes.begins_e()) return;
+      qgcmrt2(mslave::vars().mastercmffile, cmrtok, cmroot, lcmrot, errmes);
+    } else {
+      qgcmrt(cmrtok, cmroot, lcmrot, errmes);
+    }
+  }
   g.lfnord = 0;
   g.lfnowr = 0;
   g.lffowr = ' ';
@@ -800,6 +811,8 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
         kr_output::kr_to_out("t", 0, "\\\\n (Data file with logical name '", fllnam(i), "')");
       }
       qgcfn(i, 1, errmes);
+      // A servant opens none of them: its master has.
+      if (mslave::vars().isslave) continue;
       bool ok = false;
       bool terminal = false;  // a name asked again was answered with the terminal
       for (;;) {

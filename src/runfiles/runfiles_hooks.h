@@ -3,8 +3,10 @@
 // (rmodel), the history text of each new file (qgwhs) and the set elements of
 // an earlier run's SLC file (rdste2), filled by the result-file group; and the
 // value routines' switch that sends released coefficients to the CVL file
-// (cvl_values), filled by the value routines. The groups fill the entries
-// when the program is loaded (see base/base_hooks.h); the run files call
+// (cvl_values), filled by the value routines; and, in a servant, the master's
+// Command-file name from the servant's Job Info file (servant_cmffile, into
+// mslave::mastercmffile), filled by the multi-step group. The groups fill the
+// entries when the program is loaded (see base/base_hooks.h); the run files call
 // through base_hooks::call.
 #pragma once
 
@@ -33,6 +35,9 @@ struct table {
   // Whether the values of the coefficients that the data pass releases go to
   // the CVL file (the switch of the value routines' storage).
   void (*cvl_values)(bool wrcvl) = nullptr;
+  // A servant: reads its master's Command-file name into
+  // mslave::mastercmffile.
+  void (*servant_cmffile)(termination::status_ref errmes) = nullptr;
 };
 
 // Registrations, not run state: the run-wide reset leaves them alone.
