@@ -40,7 +40,9 @@
 #include "runfiles/qgun1.h"
 #include "simstep/equations_organiser.h"
 #include "simstep/lhs_gathering.h"
+#include "simstep/step_file_hooks.h"
 #include "simstep/step_records.h"
+#include "lu/lu_common.h"
 #include "startup/unit_pool.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
@@ -832,6 +834,82 @@ TEST_F(StepPathsTest, EquationsAndLuFilesServeTheFirstStepOfALaterRun) {
     EXPECT_FALSE(fio::is_open(lu_unit));
     har_test::close_har(eq_unit);
   }
+}
+
+}  // namespace step_paths_test
+
+namespace step_paths_test {
+
+// The step's debug options that stop or only look: one pass of the model.
+class StepDebugOptionsTest : public StepPathsTest {
+ protected:
+  test_support::run_result first_pass(const std::vector<int>& debugs) {
+    variant v;
+    v.debugs = debugs;
+    set_up_run(v);
+    equations_part(1);
+    a_.sim.newtcn = &newtcn_;
+    a_.sim.prevas = &prevas_;
+    a_.sim.npassa = npass;
+    return test_support::run_captured([&] { equations_organiser::qgeqb(a_, st_); });
+  }
+  equations_organiser::qgeqb_args a_;
+  float prevas_ = 0.0f;
+  std::int32_t newtcn_ = 0;
+};
+
+// Option 24 finds the column of x0imp("Dwellings") (here column 4, in the
+// second diagonal block) and its place in the permuted matrix: the block
+// upper triangular form of this left-hand side keeps the blocks in the
+// order 1, 2, 3 (entries (1,4), (2,5) and (4,6) lie above them), so
+// column 4 goes to permuted column 4 or 5. The solve is unchanged.
+TEST_F(StepDebugOptionsTest, Option24NamesThePermutedColumnOfX0impDwellings) {
+  auto& h = step_file_hooks::hooks();
+  const auto saved_hook = h.column_text;
+  h.column_text = [](std::int32_t col, termination::status_ref) -> std::string {
+    return col == 4 ? "x0imp(\"Dwellings\")" : "x(\"c" + std::to_string(col) + "\")";
+  };
+  const auto r = first_pass({24});
+  h.column_text = saved_hook;
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_NE(r.out.find(" X0ImpDwellColNo=4\n"), std::string::npos) << r.out;
+  const std::int32_t j = x0impd_vars().x0impdwellpermcolno;
+  EXPECT_TRUE(j == 4 || j == 5) << j;
+  EXPECT_NE(r.out.find(" X0ImpDwellPermColNo=" + std::to_string(j) + "\n"), std::string::npos) << r.out;
+  std::vector<double> total, sub;
+  double kappa = 0.0;
+  oracle(1, total, sub, kappa);
+  double scale = 0.0;
+  for (double x : total) scale = std::max(scale, std::fabs(x));
+  auto cum = mvinc5::cumcol_view();
+  for (int i = 1; i <= n; ++i)
+    EXPECT_NEAR(cum(i, 1), total[static_cast<std::size_t>(i - 1)],
+                4.0 * n * kappa * std::numeric_limits<float>::epsilon() * scale)
+        << i;
+}
+
+// Option 101 (the LHS dump) is not available: it stops the step as a user
+// error before the decomposition; inside the error-handling context of the
+// main program's call the step returns that error without solving.
+TEST_F(StepDebugOptionsTest, Option101StopsTheStep) {
+  const std::string text = "E-Need to fix up DEBG option 101 - open transparent";
+  {
+    const auto r = first_pass({101});
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("in the left hand side matrix is 14.)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Calculating the LU decomposition"), std::string::npos) << r.out;
+  }
+  TearDown();
+  SetUp();
+  termination_types::activate_error_handling("qgmveqb1_sing");
+  const auto r = first_pass({101});
+  termination_types::deactivate_error_handling("qgmveqb1_sing");
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(fixed_text::trim_right(st_), text);
+  EXPECT_EQ(r.out.find("Calculating the LU decomposition"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("(Cumulative solution obtained.)"), std::string::npos) << r.out;
 }
 
 }  // namespace step_paths_test
