@@ -19,6 +19,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -38,11 +40,14 @@
 #include "runfiles/qgun1.h"
 #include "simstep/equations_organiser.h"
 #include "simstep/lhs_gathering.h"
+#include "simstep/step_file_hooks.h"
 #include "simstep/step_records.h"
+#include "lu/lu_common.h"
 #include "startup/unit_pool.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
+#include "tables/memory_sharing.h"
 #include "tables/mvinc1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qglg1.h"
@@ -56,7 +61,7 @@ namespace step_paths_test {
 using dmat = std::vector<std::vector<double>>;
 constexpr int n = 6, nsh = 2, npass = 4;
 // Units well above those the pool hands out first.
-constexpr int e2k_unit = 1061, swk_unit = 1062, sln_unit = 1063, pwk_unit = 1064;
+constexpr int e2k_unit = 1061, swk_unit = 1062, sln_unit = 1063, pwk_unit = 1064, simwk_unit = 1065;
 
 std::vector<double> dense_solve(dmat a, std::vector<double> b) {
   const std::size_t m = b.size();
@@ -111,7 +116,12 @@ struct variant {
   std::string modify = "     ", keepadding = "   ";
   std::vector<int> debugs;
   bool slow = false;  // the store grows to exactly the sizes asked for
-  std::vector<std::string> marks;  // lines the LOG must show
+  bool low_memory = false;  // the simulation arrays go to their work file for each step
+  bool in_dir = false;      // run in the fixture's directory (debug files named without a path)
+  int passes = npass;       // the first passes of the calculation only
+  std::vector<bool> olh_after;  // with in_dir: whether "qgxxx.olh" exists after each pass
+  std::vector<std::string> marks;   // lines the LOG must show
+  std::vector<std::string> absent;  // lines the LOG must not show
 };
 
 class StepPathsTest : public ::testing::Test {
@@ -122,7 +132,7 @@ class StepPathsTest : public ::testing::Test {
     krunit("begin", unit, st_);
   }
   void TearDown() override {
-    for (int u : {e2k_unit, swk_unit, pwk_unit})
+    for (int u : {e2k_unit, swk_unit, pwk_unit, simwk_unit})
       if (fio::is_open(u)) fio::close(u);
     if (fio::is_open(sln_unit)) har_test::close_har(sln_unit);
     reset_run_state();
@@ -226,6 +236,12 @@ class StepPathsTest : public ::testing::Test {
     qglg1::vars().pwkop = true;
     har_test::open_har(sln_unit, dir_.file("run.sl4"), true);
     un.slnun = sln_unit;
+    if (v.low_memory) {
+      open_scratch(simwk_unit);
+      auto& w = qgmemwf::vars();
+      w.nzshm = w.usesimwk = w.simwkop = true;
+      w.simwkun = simwk_unit;
+    }
   }
 
   // Whether entry e is in the left-hand side of pass k.
@@ -241,6 +257,16 @@ class StepPathsTest : public ::testing::Test {
   void equations_part(int pass) {
     fio::rewind(e2k_unit);
     qgmnz::vars().eqnz = 0;
+    // The closure's column kinds and the pass's shocks, as the main program
+    // sets them before each equations part (a low-memory step hands them
+    // back blank: they are not kept on the simulation work file).
+    auto shenv = mvinc5::shenv_view();
+    for (int j = 1; j <= n; ++j) shenv(j, 1) = shenv(j, 2) = 'n';
+    shenv(n + 1, 1) = shenv(n + 2, 1) = 's';
+    shenv(n + 1, 2) = 's';
+    shenv(n + 2, 2) = 'x';
+    (*mvinc5::vars().xshock)[n] = xshock[0];
+    (*mvinc5::vars().xshock)[n + 1] = xshock[1];
     auto cum = mvinc5::cumcol_view();
     for (int i = 1; i <= n; ++i) cum(i, 1) = cum(i, 2) = 0.0f;
     std::int32_t smnz = 0, rhsnz = 0, strhnz = 0;
@@ -291,9 +317,14 @@ class StepPathsTest : public ::testing::Test {
   std::string run(const variant& v) {
     set_up_run(v);
     std::string log;
+    std::optional<test_support::current_dir> here;
+    if (v.in_dir) {
+      here.emplace(dir_.path());
+      std::filesystem::remove(dir_.file("qgxxx.olh"));  // left by an earlier case
+    }
     float prevas = 0.0f;
     std::int32_t newtcn = 0;
-    for (int pass = 1; pass <= npass; ++pass) {
+    for (int pass = 1; pass <= v.passes; ++pass) {
       auto& r = qgrun1::vars();
       r.kstep = r.kstepa = pass;
       r.fstpas = pass == 1;
@@ -311,6 +342,23 @@ class StepPathsTest : public ::testing::Test {
       const auto res = test_support::run_captured([&] { equations_organiser::qgeqb(a, st_); });
       log += res.out;
       EXPECT_FALSE(res.stopped) << v.name << " pass " << pass << "\n" << res.out;
+      if (static_cast<std::size_t>(pass) <= v.olh_after.size()) {
+        EXPECT_EQ(std::filesystem::exists(dir_.file("qgxxx.olh")), v.olh_after[static_cast<std::size_t>(pass - 1)])
+            << "qgxxx.olh after pass " << pass;
+      }
+      if (v.low_memory && !res.stopped) {
+        // Back from the step: the column map read back from the work file,
+        // the solve's work arrays cut to one element.
+        auto& mv = mvinc5::vars();
+        EXPECT_TRUE(mv.lhsmap.has_value() && mv.simrw.has_value() && mv.rhs.has_value() && mv.rscal.has_value());
+        if (!mv.lhsmap || !mv.simrw || !mv.rhs || !mv.rscal) return log;
+        for (int j = 1; j <= n; ++j) EXPECT_EQ((*mv.lhsmap)[static_cast<std::size_t>(j - 1)], j) << "pass " << pass;
+        EXPECT_EQ(mv.simrw->size(), 1u) << "pass " << pass;
+        EXPECT_EQ(mv.rhs->size(), 1u) << "pass " << pass;
+        if (v.scaleq) {
+          EXPECT_EQ(mv.rscal->size(), 1u) << "pass " << pass;
+        }
+      }
       if (res.stopped) return log;
       EXPECT_NE(st_[0], 'E') << v.name << " pass " << pass << ": " << st_ << "\n" << res.out;
       std::vector<double> total, sub;
@@ -447,12 +495,94 @@ TEST_F(StepPathsTest, EveryPathGivesTheSameSolutions) {
     v.usekrlu = true;
     vs.push_back(v);
   }
+  {
+    // Pass 2 reuses pass 1's pivots with JOB = 1; the blocks go to the work
+    // file right after each analysis and are read back with the check of
+    // the kept row count.
+    variant v;
+    v.name = "pivot information written after the analysis";
+    v.modify = "no   ";
+    v.debugs = {53, 3};
+    v.marks = {" (Pivot info read from 'PIV1', ready for MA48B.)", "(Reusing pivots successful in MA48B.)"};
+    v.absent = {" (Calculating the LU decomposition reusing pivots.)",
+                " [Calling MA48B with JOB=1 - partial reuse of pivots]"};
+    vs.push_back(v);
+  }
+  {
+    // Pass 2's reuse is made to fail: the LHS rebuilt from the factor
+    // storage must equal the copy saved before the reuse, which is then
+    // deleted. Pass 3 cannot reuse: its copy stays.
+    variant v;
+    v.name = "LHS saved before a reuse that fails";
+    v.modify = "no   ";
+    v.debugs = {54, 38, 32};
+    v.in_dir = true;
+    v.passes = 3;
+    v.olh_after = {false, false, true};
+    v.marks = {"DEBG(32) output from QGSIM3", " [DEBG(54). Checked restored LHS is ok]",
+               " DEBG(32) output from QGSIM\n", "End of DEBG(32) output from QGSIM\n"};
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "LHS saved before a reuse that succeeds";
+    v.modify = "no   ";
+    v.debugs = {54};
+    v.in_dir = true;
+    v.passes = 3;
+    v.olh_after = {false, false, true};
+    v.marks = {" (Calculating the LU decomposition reusing pivots.)"};
+    v.absent = {"Checked restored LHS", "DEBG(32) output"};
+    vs.push_back(v);
+  }
+  {
+    // The entry-by-entry routine checks and reports first, moving nothing;
+    // the one-pass modification then does the work. The stored pattern has
+    // pass 1's 14 entries at pass 3 and one more at pass 4.
+    variant v;
+    v.name = "checking pass before the one-pass modification";
+    v.modify = "yes  ";
+    v.debugs = {90};
+    v.marks = {"QGSIM3MI. LhsnzPivot=14\n", "QGSIM3MI. LhsnzPivot=15\n",
+               " [Calling MA48B with JOB=1 - partial reuse of pivots]"};
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "MA28 on the transposed left-hand side";
+    v.use48 = false;
+    v.transpose = true;
+    v.marks = {" [Have formed transpose of LHS matrix.]", " (Calculating the LU decomposition reusing pivots.)"};
+    vs.push_back(v);
+  }
+  {
+    // The simulation arrays go to their work file for each step; blank
+    // "keep adding" text then means no.
+    variant v;
+    v.name = "low-memory mode, scaled equations";
+    v.low_memory = true;
+    v.scaleq = true;
+    v.debugs = {47};
+    v.marks = {" ** KeepAddingToRUPivLHSMA48 is false. **", " (Calculating the LU decomposition reusing pivots.)"};
+    vs.push_back(v);
+  }
+  {
+    // Options 39 and 24 in a model they were not made for: no omit file is
+    // read (the LHS count is not the one the option names), no column is
+    // named x0imp("Dwellings").
+    variant v;
+    v.name = "options 39 and 24 without their model";
+    v.debugs = {39, 24};
+    v.absent = {"About to open Omit data", "X0ImpDwellColNo=", "X0ImpDwellPermColNo="};
+    vs.push_back(v);
+  }
   for (const auto& v : vs) {
     TearDown();
     SetUp();
     SCOPED_TRACE(v.name);
     const std::string log = run(v);
     for (const auto& m : v.marks) EXPECT_NE(log.find(m), std::string::npos) << m << "\n" << log;
+    for (const auto& m : v.absent) EXPECT_EQ(log.find(m), std::string::npos) << m << "\n" << log;
   }
 }
 
@@ -704,6 +834,82 @@ TEST_F(StepPathsTest, EquationsAndLuFilesServeTheFirstStepOfALaterRun) {
     EXPECT_FALSE(fio::is_open(lu_unit));
     har_test::close_har(eq_unit);
   }
+}
+
+}  // namespace step_paths_test
+
+namespace step_paths_test {
+
+// The step's debug options that stop or only look: one pass of the model.
+class StepDebugOptionsTest : public StepPathsTest {
+ protected:
+  test_support::run_result first_pass(const std::vector<int>& debugs) {
+    variant v;
+    v.debugs = debugs;
+    set_up_run(v);
+    equations_part(1);
+    a_.sim.newtcn = &newtcn_;
+    a_.sim.prevas = &prevas_;
+    a_.sim.npassa = npass;
+    return test_support::run_captured([&] { equations_organiser::qgeqb(a_, st_); });
+  }
+  equations_organiser::qgeqb_args a_;
+  float prevas_ = 0.0f;
+  std::int32_t newtcn_ = 0;
+};
+
+// Option 24 finds the column of x0imp("Dwellings") (here column 4, in the
+// second diagonal block) and its place in the permuted matrix: the block
+// upper triangular form of this left-hand side keeps the blocks in the
+// order 1, 2, 3 (entries (1,4), (2,5) and (4,6) lie above them), so
+// column 4 goes to permuted column 4 or 5. The solve is unchanged.
+TEST_F(StepDebugOptionsTest, Option24NamesThePermutedColumnOfX0impDwellings) {
+  auto& h = step_file_hooks::hooks();
+  const auto saved_hook = h.column_text;
+  h.column_text = [](std::int32_t col, termination::status_ref) -> std::string {
+    return col == 4 ? "x0imp(\"Dwellings\")" : "x(\"c" + std::to_string(col) + "\")";
+  };
+  const auto r = first_pass({24});
+  h.column_text = saved_hook;
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_NE(r.out.find(" X0ImpDwellColNo=4\n"), std::string::npos) << r.out;
+  const std::int32_t j = x0impd_vars().x0impdwellpermcolno;
+  EXPECT_TRUE(j == 4 || j == 5) << j;
+  EXPECT_NE(r.out.find(" X0ImpDwellPermColNo=" + std::to_string(j) + "\n"), std::string::npos) << r.out;
+  std::vector<double> total, sub;
+  double kappa = 0.0;
+  oracle(1, total, sub, kappa);
+  double scale = 0.0;
+  for (double x : total) scale = std::max(scale, std::fabs(x));
+  auto cum = mvinc5::cumcol_view();
+  for (int i = 1; i <= n; ++i)
+    EXPECT_NEAR(cum(i, 1), total[static_cast<std::size_t>(i - 1)],
+                4.0 * n * kappa * std::numeric_limits<float>::epsilon() * scale)
+        << i;
+}
+
+// Option 101 (the LHS dump) is not available: it stops the step as a user
+// error before the decomposition; inside the error-handling context of the
+// main program's call the step returns that error without solving.
+TEST_F(StepDebugOptionsTest, Option101StopsTheStep) {
+  const std::string text = "E-Need to fix up DEBG option 101 - open transparent";
+  {
+    const auto r = first_pass({101});
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("in the left hand side matrix is 14.)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Calculating the LU decomposition"), std::string::npos) << r.out;
+  }
+  TearDown();
+  SetUp();
+  termination_types::activate_error_handling("qgmveqb1_sing");
+  const auto r = first_pass({101});
+  termination_types::deactivate_error_handling("qgmveqb1_sing");
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(fixed_text::trim_right(st_), text);
+  EXPECT_EQ(r.out.find("Calculating the LU decomposition"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("(Cumulative solution obtained.)"), std::string::npos) << r.out;
 }
 
 }  // namespace step_paths_test
