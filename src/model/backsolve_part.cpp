@@ -15,8 +15,6 @@
 #include "complementarity/run_state.h"
 #include "tables/psimmod1.h"
 #include "har_array/find_headers.h"
-#include "lu/lhs_memory.h"
-#include "lu/qgmnz.h"
 #include "model/sim_parts.h"
 #include "model/update_part.h"
 #include "multistep/accuracy_xac.h"
@@ -112,20 +110,7 @@ void closing_column(model_run& r, loop_state& s, sim_state& m, std::int32_t ksub
   if (st.is_error()) return;
   if (ksubto != 1 || qgrcw1::vars().autacc || r1.ksint != r1.nsint) return;
   // The last subinterval: the results go to the Solution file.
-  if (!qgmemwf::vars().nzshm) {
-    auto& big = lu_memory::qgnzbg();
-    const auto& g = qgmnz::vars();
-    big.mmnzbig = std::max(big.mmnzbig, g.mmnz);
-    big.mmnz1big = std::max(big.mmnz1big, g.mmnz1);
-    big.mmnz2big = std::max(big.mmnz2big, g.mmnz2);
-  }
-  memory_report_for(r, s, lu_sizes_now(), st);
-  if (st.is_error()) return;
-  out(R"( [This is probably the most memory that will be used in this run.]\\n)");
-  qgmnz::allmnz2("d", 1, 1, 1, st);
-  if (st.is_error()) return;
-  out("[Deallocated MMNZ memory before QGCMST call (QGMVBS1).]");
-  write_results(r, s, st);
+  last_memory_report_and_results(r, s, "QGMVBS1", st);
 }
 
 }  // namespace

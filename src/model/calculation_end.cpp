@@ -12,8 +12,6 @@
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
 #include "lu/failure_reports.h"
-#include "lu/lhs_memory.h"
-#include "lu/qgmnz.h"
 #include "lu/residual_check.h"
 #include "model/sim_parts.h"
 #include "model/update_part.h"
@@ -194,20 +192,7 @@ void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::
 void end_of_simulation(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
   auto& sim = mvinc1::sim();
   if (cplog4::vars().autac0 || method_is("path")) {
-    if (!qgmemwf::vars().nzshm) {
-      auto& big = lu_memory::qgnzbg();
-      const auto& g = qgmnz::vars();
-      big.mmnzbig = std::max(big.mmnzbig, g.mmnz);
-      big.mmnz1big = std::max(big.mmnz1big, g.mmnz1);
-      big.mmnz2big = std::max(big.mmnz2big, g.mmnz2);
-    }
-    memory_report_for(r, s, lu_sizes_now(), st);
-    if (st.is_error()) return;
-    out(R"( [This is probably the most memory that will be used in this run.]\\n)");
-    qgmnz::allmnz2("d", 1, 1, 1, st);
-    if (st.is_error()) return;
-    out("[Deallocated MMNZ memory before QGCMST call (QGMVEND1).]");
-    write_results(r, s, st);
+    last_memory_report_and_results(r, s, "QGMVEND1", st);
     if (st.is_error()) return;
   }
   if (s.pgdsim) {

@@ -90,6 +90,10 @@ struct sim_state {
 void memory_report_for(const model_run& r, const loop_state& s, const memory_report::lu_sizes& sizes,
                        termination::status_ref st);
 memory_report::lu_sizes lu_sizes_now();
+// Where the results are written: the largest LU store sizes of the run
+// updated, the memory report, the LU store given back, then the results on
+// the Solution file (write_results); where names the part in the message.
+void last_memory_report_and_results(model_run& r, loop_state& s, std::string_view where, termination::status_ref st);
 
 // "[CPU for <what> is <seconds> seconds.]" (F12.2).
 std::string cpu_line(std::string_view what, float seconds);

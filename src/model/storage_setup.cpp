@@ -96,6 +96,23 @@ memory_report::lu_sizes lu_sizes_now() {
   return z;
 }
 
+void last_memory_report_and_results(model_run& r, loop_state& s, std::string_view where, termination::status_ref st) {
+  if (!qgmemwf::vars().nzshm) {
+    auto& big = lu_memory::qgnzbg();
+    const auto& g = qgmnz::vars();
+    big.mmnzbig = std::max(big.mmnzbig, g.mmnz);
+    big.mmnz1big = std::max(big.mmnz1big, g.mmnz1);
+    big.mmnz2big = std::max(big.mmnz2big, g.mmnz2);
+  }
+  memory_report_for(r, s, lu_sizes_now(), st);
+  if (st.is_error()) return;
+  kr_output::kr_to_out_1("t", 0, R"( [This is probably the most memory that will be used in this run.]\\n)");
+  qgmnz::allmnz2("d", 1, 1, 1, st);
+  if (st.is_error()) return;
+  kr_output::kr_to_out_1("t", 0, "[Deallocated MMNZ memory before QGCMST call (" + std::string(where) + ").]");
+  write_results(r, s, st);
+}
+
 void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
   auto& sim = mvinc1::sim();
   auto& q = qbqgcom1::vars();
