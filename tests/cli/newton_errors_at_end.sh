@@ -11,17 +11,13 @@
 # update in it; its error terms, their sums, norm and largest term must be
 # those computed apart from the updated data file; and its Solution, SLC
 # and updated data files must hold what the run without the report wrote,
-# header for header (only the creation history, the Command file's text and
-# the run's directory differ). Plain Euler steps leave errors of several per cent; Newton's
-# method leaves next to none.
+# header for header (only the creation history and times, the Command
+# file's text and the run's directory differ). Plain Euler steps leave
+# errors of several per cent; Newton's method leaves next to none.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
-for tool in aux_writer newton_prog har_values; do
-  [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
-done
-cp "$bin/newton_prog" "$work/newton" && cd "$work" || exit 1
-"$bin/aux_writer" "$tests/models/newton/newton.json" newton >/dev/null || fail "writer failed"
-"$bin/aux_writer" --data "$tests/models/newton/newton_data.json" base.har >/dev/null || fail "data writer failed"
+cd "$work" || exit 1
+newton_model
 
 # run DIR METHOD [STATEMENT]: the simulation in DIR (the program and its
 # Auxiliary files linked in), its terminal output in DIR/out.

@@ -13,12 +13,8 @@
 # Newton's method reaches and plain Euler steps do not.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
-for tool in aux_writer newton_prog har_values; do
-  [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
-done
-cp "$bin/newton_prog" "$work/newton" && cd "$work" || exit 1
-"$bin/aux_writer" "$tests/models/newton/newton.json" newton >/dev/null || fail "writer failed"
-"$bin/aux_writer" --data "$tests/models/newton/newton_data.json" base.har >/dev/null || fail "data writer failed"
+cd "$work" || exit 1
+newton_model
 
 # run NAME METHOD-STATEMENTS: the simulation, its results and updated levels.
 run() {

@@ -22,6 +22,19 @@ example_files() {
 # and the assertion-failure file that the set-up opens are left out: the end
 # of the run closes and removes them.
 files() { (cd "$1" && ls -A | grep -vE '\.rdt$|-assert-arith-fail\.har$' | tr '\n' ' '); }
+# newton_model: in the current directory, the levels test model's program
+# ("newton"), its Auxiliary files and its base data ("base.har").
+newton_model() {
+  local bin tool
+  bin="$(dirname "$trov")/tests"
+  for tool in aux_writer newton_prog har_values; do
+    [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
+  done
+  cp "$bin/newton_prog" newton || fail "no newton model program"
+  "$bin/aux_writer" "$tests/models/newton/newton.json" newton >/dev/null || fail "writer failed"
+  "$bin/aux_writer" --data "$tests/models/newton/newton_data.json" base.har >/dev/null || fail "data writer failed"
+}
+
 # tiny_model [JSON-FILTER]: the tiny model's program ("tiny"), its Auxiliary
 # files with its data files used in the run, its data file and data.cmf in
 # the current directory. JSON-FILTER, Python code run on the description m
