@@ -101,12 +101,25 @@ void closing_column(model_run& r, loop_state& s, sim_state& m, std::int32_t ksub
   a.report.nsubto = m5.nsubto;
   a.report.ksubto = ksubto;
   a.report.titles = titles;
+  // The convergence arrays and the accuracy codes of the subintervals come
+  // back from their work files for the extrapolation and go back after it.
+  const auto& mw = qgmemwf::vars();
+  const bool several = cplog4::vars().autac0 || r1.nsint > 1;
+  if (several && mw.usefgawk) mvinc5::qgarfga(true, st);
+  if (several && mw.usemvwk) mvinc5::qgarmv(true, st);
+  if (st.is_error()) return;
   a.report.mvxtpc = whole(m5.mvxtpc);
   a.report.vnfga = whole(m5.vnfga);
   a.report.vsum = m.vsum;
   a.report.vnpfig = m.vnpfig;
   a.kpslx = &lg.kpslx;
   subinterval_end::qgpext(a, st);
+  if (st.is_error()) return;
+  if (several && mw.usefgawk) {
+    mvinc5::qgwfga(st);
+    mvinc5::dalfga(st);
+  }
+  if (several && mw.usemvwk) mvinc5::qgwdmv(st);
   if (st.is_error()) return;
   if (ksubto != 1 || qgrcw1::vars().autacc || r1.ksint != r1.nsint) return;
   // The last subinterval: the results go to the Solution file.

@@ -233,6 +233,29 @@ void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::statu
   alloc(mvinc5::all_sim1, simulating && !mw.nzshm ? m5.mmnrow : 1);
   alloc(mvinc5::all_scal, simulating && r.ondf.s.scaleq && !mw.nzshm ? m5.mmnrow : 1);
   if (st.is_error()) return;
+  // With memory sharing the single and multi-step solutions live on their
+  // work files, which every part reads back before it uses them: their
+  // start contents (zeros, as the arrays in memory start) go there first.
+  if (simulating && sim.runtcs) {
+    if (mw.usesol1wk) {
+      mvinc5::qgarsol1(false, m5.qbcol, method, st);
+      if (!st.is_error()) mvinc5::qgwdsol1(m5.qbcol, method, st);
+    }
+    if (mw.usemstsolwk && !st.is_error()) {
+      mvinc5::qgarmstsol(false, m5.qbcol, false, st);
+      if (!st.is_error()) mvinc5::qgwdmstsol(m5.qbcol, false, st);
+    }
+    if (st.is_error()) return;
+  }
+  // The accuracy codes of the subintervals: one per result column; on their
+  // work file, blank to start with.
+  m5.tvnfga = m5.qbcol;
+  if (simulating && several && mw.usefgawk) {
+    mvinc5::qgarfga(false, st);
+    if (!st.is_error()) mvinc5::qgwfga(st);
+    if (!st.is_error()) mvinc5::dalfga(st);
+    if (st.is_error()) return;
+  }
   // Every coefficient gets its storage now (filled with zeros), so that a
   // READ that finds no header, or a statement that does not run on a pass,
   // leaves a coefficient whose values are 0 rather than none; the memory-
