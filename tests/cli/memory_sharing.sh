@@ -1,71 +1,95 @@
 #!/bin/bash
-# Memory sharing ("share_memory = yes ;" with the classic LU path): the
-# single and multi-step solutions, the convergence arrays and the
-# simulation arrays live on work files between their uses. A run so made
-# gives the same results and updated data as the run that keeps them in
-# memory: Euler 2 4 with two shocks, Gragg 2 4 6 extrapolated, three
-# subintervals, and automatic accuracy with a shock large enough that a
-# subinterval is redone.
+# Simulations of the tiny model with and without "share_memory = yes ;" (a
+# statement of the older LU path, so both runs choose that path).
+# Sharing memory moves the multi-step solutions, the single solutions, the
+# convergence arrays, the accuracy codes and the simulation arrays to work
+# files between their uses; the arithmetic is the same, so each run's
+# cumulative results (CUMS of the Solution file) and updated data (VOUT) must
+# equal those of the same Command file without sharing, value for value. The
+# cases: Euler with two shocks, Gragg extrapolated from three calculations,
+# Euler over two subintervals, and Gragg with automatic accuracy and a
+# subinterval that is redone. The sharing run must say it shares memory, end
+# with exit status 0 and leave none of its work files behind.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
-cd "$work" || exit 1
-tiny_model
-python3 - "$tests/models/tiny/tiny_data.json" > data.json <<'PY' || fail "data description"
-import json, sys
-d = json.load(open(sys.argv[1]))
-for a in d["arrays"]:
-    if a["header"] == "ELAS":
-        a["values"][0] = -0.5
-json.dump(d, sys.stdout)
-PY
-"$bin/aux_writer" --data data.json tiny.har >/dev/null || fail "data writer failed"
+for tool in aux_writer tiny_prog har_values; do
+  [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
+done
+# The model as written (no file flagged for the sets), so that the
+# coefficients share memory too.
+cp "$bin/tiny_prog" "$work/tiny" && cd "$work" || exit 1
+"$bin/aux_writer" "$tests/models/tiny/tiny.json" tiny >/dev/null || fail "writer failed"
+"$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
 
-# run NAME SHARING METHOD-STATEMENTS: the simulation, its terminal text in
-# NAME.out, its results in NAME.cums and its updated VOUT in NAME.vout.
+# run NAME SHARE STATEMENTS: the simulation NAME (with "share_memory = yes ;"
+# when SHARE is "yes"), its results in NAME.cums and NAME.vout.
 run() {
-  local share=""
-  [ "$2" = yes ] && share="share_memory = yes ;"
-  cat > "$1.cmf" <<CMF
-KoramelLU = no ;
-$share
-$3
+  local name="$1" share="$2"
+  {
+    echo "KoramelLU = no ; NRP = yes ;"
+    [ "$share" = yes ] && echo "share_memory = yes ;"
+    cat <<CMF
 file basedata = tiny.har ;
-updated file basedata = $1_upd.har ;
-file summary = $1_summary.har ;
-solution file = $1 ;
+updated file basedata = ${name}_upd.har ;
+file summary = ${name}_summary.har ;
+solution file = $name ;
 exogenous p ;
 rest endogenous ;
-shock p("food") = 100 ;
-shock p("mfg") = 20 ;
-verbal description = Dearer food and manufactures ;
+verbal description = Memory sharing check ;
 CMF
-  ./tiny -cmf "$1.cmf" </dev/null > "$1.out" 2>&1; rc=$?
-  out="$(cat "$1.out")"
-  [ "$rc" -eq 0 ] || fail "$1: exit status $rc"$'\n'"$out"
-  "$bin/har_values" "$1.sl4" CUMS | grep -E '^-?[0-9]' > "$1.cums" || fail "$1: no CUMS"
-  "$bin/har_values" "$1_upd.har" VOUT | grep -E '^-?[0-9]' > "$1.vout" || fail "$1: no updated VOUT"
+    echo "$3"
+  } > "$name.cmf"
+  out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
+  [ "$rc" -eq 0 ] || fail "$name: exit status $rc"$'\n'"$out"
+  if [ "$share" = yes ]; then
+    has "$out" " [Sharing memory.]" "$name"
+  else
+    lacks "$out" " [Sharing memory.]" "$name"
+  fi
+  for ext in msk s1k mvk fak smk; do
+    [ ! -e "$name.$ext" ] || fail "$name: work file $name.$ext left behind"
+  done
+  "$bin/har_values" "$name.sl4" CUMS | grep -E '^-?[0-9]' > "$name.cums" || fail "$name: no CUMS"
+  "$bin/har_values" "${name}_upd.har" VOUT | grep -E '^-?[0-9]' > "$name.vout" || fail "$name: no updated VOUT"
 }
 
-cases=(
-  "euler|method = euler ; steps = 2 4 ;"
-  "gragg|method = gragg ; steps = 2 4 6 ;"
-  "subint|method = euler ; steps = 2 4 ; subintervals = 3 ;"
-  "auto|method = gragg ; steps = 2 4 6 ; automatic accuracy = yes ; accuracy figures = 6 ; accuracy percent = 100 ; accuracy criterion = solution ;"
-)
-for c in "${cases[@]}"; do
-  name="${c%%|*}" statements="${c#*|}"
-  run "$name-mem" no "$statements"
-  run "$name-shared" yes "$statements"
-  has "$out" "  [Sharing memory.]" "$name"
-  [ -s "$name-shared.cums" ] || fail "$name: no results"
-  cmp -s "$name-mem.cums" "$name-shared.cums" ||
-    fail "$name: the results with memory sharing differ:"$'\n'"$(paste "$name-mem.cums" "$name-shared.cums")"
-  cmp -s "$name-mem.vout" "$name-shared.vout" ||
-    fail "$name: the updated VOUT with memory sharing differs:"$'\n'"$(paste "$name-mem.vout" "$name-shared.vout")"
-done
-# The automatic-accuracy case did redo a subinterval, with and without
-# sharing.
-for f in auto-mem auto-shared; do
-  grep -q "not sufficient - accuracy was" "$f.out" || fail "$f: no subinterval was redone"
-done
-exit 0
+# same NAME STATEMENTS: NAME run with and without sharing, results equal.
+same() {
+  run "$1_share" yes "$2"
+  local shared="$out"
+  run "$1_plain" no "$2"
+  for f in cums vout; do
+    cmp -s "$1_share.$f" "$1_plain.$f" ||
+      fail "$1: $f differs with memory sharing"$'\n'"$(paste "$1_share.$f" "$1_plain.$f")"
+  done
+  # The Extrapolation Accuracy file holds the accuracy record and the
+  # convergence flag of every result column, which live on their work files
+  # between subintervals when memory is shared.
+  if [ -e "$1_share.xac" ] || [ -e "$1_plain.xac" ]; then
+    for k in share plain; do
+      [ -s "$1_$k.xac" ] || fail "$1: no Extrapolation Accuracy file with $k"
+      sed -e "s/$1_$k/NAME/g" -e '/file was created at/d' "$1_$k.xac" > "$1_$k.xac.txt"
+    done
+    cmp -s "$1_share.xac.txt" "$1_plain.xac.txt" ||
+      fail "$1: Extrapolation Accuracy file differs with memory sharing"$'\n'"$(diff "$1_share.xac.txt" "$1_plain.xac.txt")"
+  fi
+  # The shocked prices moved: the results are not all zero.
+  grep -qvE '^-?0(\.0*)?$' "$1_share.cums" || fail "$1: no result moved"
+  out="$shared"
+}
+
+same euler 'method = euler ; steps = 2 4 ;
+shock p("food") = 100 ;
+shock p("mfg") = 20 ;'
+same gragg 'method = gragg ; steps = 2 4 6 ; extrapolation accuracy file = yes ;
+shock p("food") = 100 ;'
+same subint 'method = euler ; steps = 2 4 ; subintervals = 2 ;
+shock p("food") = 100 ;'
+for k in 1 2; do has "$out" "  +++>  Beginning subinterval number $k." "subint"; done
+# Automatic accuracy with a tight criterion, so that a subinterval is redone.
+same auto 'method = gragg ; steps = 2 4 6 ; extrapolation accuracy file = yes ;
+automatic accuracy = yes ; accuracy figures = 6 ; accuracy percent = 100 ;
+accuracy criterion = solution ;
+shock p("food") = 100 ;'
+has "$out" "not sufficient - accuracy was" "auto: a subinterval redone"
+echo "memory sharing: 4 cases equal with and without sharing"
