@@ -10,12 +10,30 @@
 #include "har_array/find_headers.h"
 #include "har_array/seq_layout.h"
 #include "lu/lu_file.h"
+#include "lu/qgmnz.h"
 #include "simstep/pivot_work_file.h"
 #include "simstep/step_records.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
+#include "tables/sim_work_arrays.h"
 
 namespace lu_file_step {
+
+lu_store nonzero_store() {
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  lu_store st;
+  st.eqcoef = g.eqcoef;
+  st.eqrow = g.eqrow;
+  st.eqcol = g.eqcol;
+  st.ikeep1 = *mv.ikeep1;
+  if (mv.rscal) st.rscal = *mv.rscal;
+  if (mv.cscal) st.cscal = *mv.cscal;
+  st.mmnz = g.mmnz;
+  st.mmnz1 = g.mmnz1;
+  st.mmnz2 = g.mmnz2;
+  return st;
+}
 namespace {
 
 constexpr std::string_view tag = "QGSIM";

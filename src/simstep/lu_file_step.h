@@ -46,6 +46,11 @@ struct step_at {
   std::int32_t numnwalnz = 0;
 };
 
+// The store over the step's nonzero arrays (qgmnz) and its pivot, scaling
+// and size members (mvinc5); the kept copy, count and block sizes are the
+// caller's.
+lu_store nonzero_store();
+
 enum class read_outcome { read, grow_and_redo };
 
 // Reads the old LU file on envun into the store, or sets nwnz and asks for

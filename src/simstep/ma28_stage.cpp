@@ -225,16 +225,7 @@ next lu_file_stage(step& s) {
   const std::int32_t n = mvinc1::sim().totrow;
   if (s.uselu) {
     lu_file_step::lu_flags f{lg.luop, lg.savelu, s.uselu, s.reuslu};
-    lu_file_step::lu_store st;
-    st.eqcoef = g.eqcoef;
-    st.eqrow = g.eqrow;
-    st.eqcol = g.eqcol;
-    st.ikeep1 = *mv.ikeep1;
-    if (mv.rscal) st.rscal = *mv.rscal;
-    if (mv.cscal) st.cscal = *mv.cscal;
-    st.mmnz = g.mmnz;
-    st.mmnz1 = g.mmnz1;
-    st.mmnz2 = g.mmnz2;
+    lu_file_step::lu_store st = lu_file_step::nonzero_store();
     st.lhscst = s.lhscst;
     st.lhsrst = s.lhsrst;
     st.lhsnz = s.lhsnz;

@@ -589,19 +589,9 @@ next one_try(step& s) {
   if (s.errmes.is_error()) return next::leave;
   auto& lg = qglg1::vars();
   if (r.ksint == 1 && a.kstepa == 1 && r.kmstsl == 1 && lg.savelu) {
-    auto& g = qgmnz::vars();
     bool reuslu = s.reuslu, uselu = s.uselu;
     lu_file_step::lu_flags f{lg.luop, lg.savelu, uselu, reuslu};
-    lu_file_step::lu_store st;
-    st.eqcoef = g.eqcoef;
-    st.eqrow = g.eqrow;
-    st.eqcol = g.eqcol;
-    st.ikeep1 = *mv.ikeep1;
-    if (mv.rscal) st.rscal = *mv.rscal;
-    if (mv.cscal) st.cscal = *mv.cscal;
-    st.mmnz = g.mmnz;
-    st.mmnz1 = g.mmnz1;
-    st.mmnz2 = g.mmnz2;
+    lu_file_step::lu_store st = lu_file_step::nonzero_store();
     st.idisp[0] = s.idisp[0];
     st.idisp[1] = s.idisp[1];
     lu_file_step::step_at sa;
