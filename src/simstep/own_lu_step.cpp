@@ -37,9 +37,9 @@
 #include "lu/step_vectors.h"
 #include "lu/structural.h"
 #include "runfiles/qgun1.h"
-#include "simstep/lhs_scaling.h"
 #include "simstep/ma48_analysis.h"
 #include "simstep/pivot_work_file.h"
+#include "simstep/step_state.h"
 #include "simstep/step_file_hooks.h"
 #include "simstep/step_records.h"
 #include "simstep/step_rhs.h"
@@ -107,15 +107,6 @@ bool file_has(std::int32_t unit, std::string_view head, termination::status_ref 
   bool found = false;
   psfils(unit, head, tempch, found, errmes);
   return found;
-}
-
-void sort_by_column(std::int32_t ncol, std::int32_t n) {
-  auto& g = qgmnz::vars();
-  auto& colptr = *mvinc5::vars().colptr;
-  mc20a(ncol, n, g.eqcoef.data(), g.eqrow.data(), colptr.data(), g.eqcol.data(), 0);
-  colptr[at(ncol + 1)] = n + 1;
-  for (std::int32_t j = 1; j <= ncol; ++j)
-    for (std::int32_t k = colptr[at(j)]; k < colptr[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
 }
 
 // Step 10: the progress lines.
@@ -200,7 +191,7 @@ bool prepare_lhs(call& c) {
     if (qgrun1::vars().ksint == 1 && c.firstcalcinsint)
       out("\\\\n  (Total number of endogenous variables is " + num(totrow) + ".)");
     out("  (Total number of nonzero entries \\\\n   in the left hand side matrix is " + num(c.lhsnz) + ".)");
-    sort_by_column(totrow, c.lhsnz);
+    step_driver::sort_by_column(totrow, c.lhsnz);
     lu_hooks::lhs_names names{
         std::span<const fixed_text::text<15>>(*sim.cvcnam).first(static_cast<std::size_t>(sim.numcvc)),
         std::span<const std::int32_t>(*sim.cvcncp).first(static_cast<std::size_t>(sim.numcvc)),
@@ -234,15 +225,9 @@ bool prepare_lhs(call& c) {
     c.lhsnz = nz;
   }
   c.lhnzor = c.lhsnz;
-  if (a.ludecomposetranspose) {
-    for (std::int32_t i = 1; i <= c.lhsnz; ++i) std::swap(g.eqrow[at(i)], g.eqcol[at(i)]);
-    sort_by_column(totrow, c.lhsnz);
-    out(" [Have formed transpose of LHS matrix.]");
-  }
-  if (a.scaleq) {
-    lhs_scaling::qgsim2(totrow, c.lhsnz, {a.kstepa, qgrun1::vars().kmstsl, a.ksinta}, *mv.rscal, *mv.cscal, g.eqcoef,
-                        g.eqrow, g.eqcol, *mv.simrw, c.errmes);
-    if (c.errmes.is_error()) return false;
+  if (!step_driver::transpose_and_scale(totrow, c.lhsnz, a.ludecomposetranspose, a.scaleq, a.kstepa, a.ksinta,
+                                        c.errmes)) {
+    return false;
   }
   const std::int64_t need = 2 * static_cast<std::int64_t>(c.lhsnz);
   if (g.mmnz < need || g.mmnz1 < need || g.mmnz2 < need) {

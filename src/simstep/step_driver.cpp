@@ -426,15 +426,8 @@ next prepare_lhs(step& s) {
       if (final_lhs_check(s) == next::leave) return next::leave;
     }
     s.lhnzor = s.lhsnz;
-    if (a.ludecomposetranspose) {
-      for (std::int32_t i = 1; i <= s.lhsnz; ++i) std::swap(g.eqrow[at(i)], g.eqcol[at(i)]);
-      sort_by_column(totrow, s.lhsnz);
-      out(" [Have formed transpose of LHS matrix.]");
-    }
-    if (a.scaleq) {
-      lhs_scaling::qgsim2(totrow, s.lhsnz, {a.kstepa, qgrun1::vars().kmstsl, a.ksinta}, *mv.rscal, *mv.cscal, g.eqcoef,
-                          g.eqrow, g.eqcol, *mv.simrw, s.errmes);
-      if (s.errmes.is_error()) return next::leave;
+    if (!transpose_and_scale(totrow, s.lhsnz, a.ludecomposetranspose, a.scaleq, a.kstepa, a.ksinta, s.errmes)) {
+      return next::leave;
     }
     if (!s.use48) {
       if (pf.itref || pf.wrnens) {
@@ -645,6 +638,23 @@ void sort_by_column(std::int32_t ncol, std::int32_t n) {
   colptr[at(ncol + 1)] = n + 1;
   for (std::int32_t j = 1; j <= ncol; ++j)
     for (std::int32_t k = colptr[at(j)]; k < colptr[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
+}
+
+bool transpose_and_scale(std::int32_t totrow, std::int32_t lhsnz, bool transpose, bool scaleq, std::int32_t kstepa,
+                         std::int32_t ksinta, termination::status_ref errmes) {
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  if (transpose) {
+    for (std::int32_t i = 1; i <= lhsnz; ++i) std::swap(g.eqrow[at(i)], g.eqcol[at(i)]);
+    sort_by_column(totrow, lhsnz);
+    out(" [Have formed transpose of LHS matrix.]");
+  }
+  if (scaleq) {
+    lhs_scaling::qgsim2(totrow, lhsnz, {kstepa, qgrun1::vars().kmstsl, ksinta}, *mv.rscal, *mv.cscal, g.eqcoef, g.eqrow,
+                        g.eqcol, *mv.simrw, errmes);
+    if (errmes.is_error()) return false;
+  }
+  return true;
 }
 
 saved_records& saved() { return g_saved; }

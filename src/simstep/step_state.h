@@ -73,6 +73,12 @@ std::string num(std::int64_t v);
 // does not keep them).
 void sort_by_column(std::int32_t ncol, std::int32_t n);
 
+// The first lhsnz entries of the store transposed when asked for (and sorted
+// by column again), then scaled when asked for (qgsim2, with the pass given
+// by kstepa and ksinta). False when the scaling failed.
+bool transpose_and_scale(std::int32_t totrow, std::int32_t lhsnz, bool transpose, bool scaleq, std::int32_t kstepa,
+                         std::int32_t ksinta, termination::status_ref errmes);
+
 // The stages.
 void announce(step& s);                   // "(Calculating the LU decomposition.)" and its notes
 next omit_entries(step& s);               // debug switch 39
