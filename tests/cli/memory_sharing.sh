@@ -12,14 +12,10 @@
 # with exit status 0 and leave none of its work files behind.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
-for tool in aux_writer tiny_prog har_values; do
-  [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
-done
 # The model as written (no file flagged for the sets), so that the
 # coefficients share memory too.
-cp "$bin/tiny_prog" "$work/tiny" && cd "$work" || exit 1
-"$bin/aux_writer" "$tests/models/tiny/tiny.json" tiny >/dev/null || fail "writer failed"
-"$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
+cd "$work" || exit 1
+tiny_as_written
 
 # run NAME SHARE STATEMENTS: the simulation NAME (with "share_memory = yes ;"
 # when SHARE is "yes"), its results in NAME.cums and NAME.vout.

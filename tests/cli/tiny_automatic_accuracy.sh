@@ -14,20 +14,8 @@
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
-for tool in aux_writer tiny_prog har_values; do
-  [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
-done
-cp "$bin/tiny_prog" "$work/tiny" && cd "$work" || exit 1
-"$bin/aux_writer" "$tests/models/tiny/tiny.json" tiny >/dev/null || fail "writer failed"
-python3 - "$tests/models/tiny/tiny_data.json" > data.json <<'PY' || fail "data description"
-import json, sys
-d = json.load(open(sys.argv[1]))
-for a in d["arrays"]:
-    if a["header"] == "ELAS":
-        a["values"][0] = -0.5
-json.dump(d, sys.stdout)
-PY
-"$bin/aux_writer" --data data.json tiny.har >/dev/null || fail "data writer failed"
+cd "$work" || exit 1
+tiny_as_written -0.5
 
 # run NAME [STATEMENTS]: the run, its terminal text in NAME.out.
 run() {

@@ -16,12 +16,8 @@ source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
 data="$tests/models/tiny/tiny_data.json"
-for tool in aux_writer tiny_prog har_values; do
-  [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
-done
-cp "$bin/tiny_prog" "$work/tiny" && cd "$work" || exit 1
-"$bin/aux_writer" "$tests/models/tiny/tiny.json" tiny >/dev/null || fail "writer failed"
-"$bin/aux_writer" --data "$data" tiny.har >/dev/null || fail "data writer failed"
+cd "$work" || exit 1
+tiny_as_written
 
 # run NAME LU METHOD FILE-STATEMENTS [CLOSURE]: a simulation of a rise of 10
 # per cent in the price of food; NAME.cums and NAME.vout hold its results

@@ -35,6 +35,32 @@ newton_model() {
   "$bin/aux_writer" --data "$tests/models/newton/newton_data.json" base.har >/dev/null || fail "data writer failed"
 }
 
+# tiny_as_written [ELAS-FOOD]: the tiny model's program ("tiny") and its
+# Auxiliary files as its description is committed, and its base data
+# (tiny.har) in the current directory; with ELAS-FOOD, ELAS("food") takes
+# that value and the changed data description is kept in data.json.
+tiny_as_written() {
+  local bin tool data="$tests/models/tiny/tiny_data.json"
+  bin="$(dirname "$trov")/tests"
+  for tool in aux_writer tiny_prog har_values; do
+    [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
+  done
+  cp "$bin/tiny_prog" tiny || fail "no tiny model program"
+  "$bin/aux_writer" "$tests/models/tiny/tiny.json" tiny >/dev/null || fail "writer failed"
+  if [ -n "${1:-}" ]; then
+    python3 - "$data" "$1" > data.json <<'PY' || fail "data description"
+import json, sys
+d = json.load(open(sys.argv[1]))
+for a in d["arrays"]:
+    if a["header"] == "ELAS":
+        a["values"][0] = float(sys.argv[2])
+json.dump(d, sys.stdout)
+PY
+    data=data.json
+  fi
+  "$bin/aux_writer" --data "$data" tiny.har >/dev/null || fail "data writer failed"
+}
+
 # tiny_model [JSON-FILTER]: the tiny model's program ("tiny"), its Auxiliary
 # files with its data files used in the run, its data file and data.cmf in
 # the current directory. JSON-FILTER, Python code run on the description m
