@@ -43,6 +43,7 @@
 #include "tables/sim_work_arrays.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
+#include "values/range_checks.h"
 #include "simstep/condensed_layout.h"
 #include "tables/table.h"
 #include "tables/tables_hooks.h"
@@ -62,7 +63,7 @@ class TinyBlocksTest : public test_support::unit_pool_fixture {
  protected:
   void SetUp() override {
     unit_pool_fixture::SetUp();
-    const json model = read_json(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json");
+    const json model = description();
     aux_writer::write_aux_files(model, stem(), 1070);
     read_tables();
     // Set sizes as the preliminary pass fixes them: the elements listed.
@@ -123,6 +124,8 @@ class TinyBlocksTest : public test_support::unit_pool_fixture {
     fio::close(axtun);
     unit_pool_fixture::TearDown();
   }
+  // The model's description as committed, or as a test changes it.
+  virtual json description() const { return read_json(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json"); }
   std::string stem() const { return dir.file("tiny"); }
   void read_tables() {
     fio::open_spec spec;
@@ -175,9 +178,11 @@ class TinyBlocksTest : public test_support::unit_pool_fixture {
     return e;
   }
   std::vector<float> counts() const { return *qbqgcom1::vars().ceqrinfo; }
-  bool run_update(bool& rtsiok, bool& contsi) {
-    const trov::update_block_context c{.method = "euler", .contsi = contsi, .rtsiok = rtsiok, .errmes = st_};
-    const auto r = test_support::run_captured([&] { update_blocks::run_block(tiny_model::m00004(), c); });
+  bool run_update(bool& rtsiok, bool& contsi, update_blocks::block rows = tiny_model::m00004()) {
+    // Range tests of the updated values, under automatic accuracy.
+    const trov::update_block_context c{.autacc = true, .silen = 0.5, .minsil = 0.01F, .minsfl = 'c', .udrtst = 'u',
+                                       .method = "euler", .contsi = contsi, .rtsiok = rtsiok, .errmes = st_};
+    const auto r = test_support::run_captured([&] { update_blocks::run_block(rows, c); });
     EXPECT_FALSE(r.stopped) << r.out;
     out_ = r.out;
     return !r.stopped;
@@ -397,6 +402,60 @@ TEST_F(TinyBlocksTest, UpdateBlockEcho) {
   ASSERT_TRUE(run_update(rtsiok, contsi));
   EXPECT_NE(out_.find("Update of \"VOUT\""), std::string::npos) << out_;
   EXPECT_EQ(tiny_model::update_array(1), tiny_model::coefficient(1));  // no change over the step
+}
+
+// VOUT must stay at least 0: a range test after its update, and one that
+// stands alone, end the block at once when a new value falls below 0 (a fall
+// of 150 per cent in the price of food takes VOUT(food,r) times
+// 1 + (p + x)/100 = 1 - 1.5 below it), so that the later rows do not run; in
+// range they run.
+class TinyRangeTest : public TinyBlocksTest {
+ protected:
+  json description() const override {
+    json m = TinyBlocksTest::description();
+    for (auto& c : m["coefficients"]) {
+      if (c["name"] == "VOUT") c["ranges"] = json::array({"G", "E", "0"});
+    }
+    return m;
+  }
+};
+
+bool probe_ran = false;
+const update_blocks::update_info probe_info{.coefficient = "PROBE", .csno = 1, .kind = 'p'};
+void probe(update_blocks::update_frame&) { probe_ran = true; }
+
+TEST_F(TinyRangeTest, FailedRangeTestEndsTheUpdateBlock) {
+  cplog4::vars().autac0 = true;
+  using update_blocks::range_test;
+  using update_blocks::update;
+  using update_blocks::update_tested;
+  const std::array<update_blocks::block_row, 2> after_update{
+      {update_tested(tiny_model::info_s00003, tiny_model::s00003), update(probe_info, probe)}};
+  const std::array<update_blocks::block_row, 2> alone{{range_test(1), update(probe_info, probe)}};
+  struct range_case {
+    const char* what;
+    update_blocks::block rows;
+    float p_food;
+    bool in_range;
+  };
+  for (const auto& rc : {range_case{"after the update, out of range", after_update, -150.0F, false},
+                         range_case{"after the update, in range", after_update, 10.0F, true},
+                         range_case{"alone, out of range", alone, -150.0F, false}}) {
+    SCOPED_TRACE(rc.what);
+    (*qbqgcom1::vars().csrangecheckedthisstep)[0] = 'n';
+    tiny_model::variable(1) = {rc.p_food, 0.0f, 0.0f};
+    tiny_model::variable(2).assign(6, 0.0f);
+    // The range test alone finds the update array as the update left it.
+    if (rc.rows.front().info == nullptr) {
+      for (std::size_t k = 0; k < 6; ++k) tiny_model::update_array(1)[k] = (k % 3 == 0 ? -0.5F : 1.0F) * tiny_model::coefficient(1)[k];
+    }
+    probe_ran = false;
+    bool rtsiok = true, contsi = true;
+    ASSERT_TRUE(run_update(rtsiok, contsi, rc.rows));
+    EXPECT_EQ(contsi, rc.in_range);
+    EXPECT_EQ(probe_ran, rc.in_range);
+    EXPECT_EQ(out_.find("Test that updated values of VOUT GE 0 fails") != std::string::npos, !rc.in_range) << out_;
+  }
 }
 
 }  // namespace tiny_blocks_test
