@@ -324,7 +324,7 @@ bool postsim_decision(model_run& r) {
   // the "file" statements, so the post-sim part could not write to them:
   // that is said now rather than at the end of the simulation.
   if (ps.dopostsim && r.ondf.usoebc && postsim_writes_to_files()) {
-    out(R"(\n %% Sorry, you cannot start from Equations and BCV files\n   since the postsim part of the model writes to files.\n   [Put "postsim = no ;" in your Command file to leave the postsim part out.]\n)");
+    out(R"(\\n %% Sorry, you cannot start from Equations and BCV files\\n   since the postsim part of the model writes to files.\\n   [Put "postsim = no ;" in your Command file to leave the postsim part out.]\\n)");
     termination::status_stop(tag, "E-Using Eq,SLC not allowed with postsim writes to files", termination::user_err_id,
                              r.status);
     return false;
