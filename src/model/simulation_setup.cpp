@@ -241,6 +241,10 @@ void new_files_of_the_run(model_run& r) {
   auto& sim = mvinc1::sim();
   sim.pgdsim = c.pgdsim;
   sim.method = a.s.method;
+  // The model's identity, for the result files that carry it.
+  sim.model = a.model;
+  sim.vers = a.vers;
+  sim.modid = a.modid;
   qgrun1::vars().usoebc = a.usoebc;
   auto& m5 = mvinc5::vars();
   m5.nmstsl = a.s.nmstsl;
