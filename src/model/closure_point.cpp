@@ -39,6 +39,7 @@
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/qganalpolclosure.h"
 #include "tables/qgclospluszeros.h"
 #include "values/action_flags.h"
 #include "multistep/levels_values.h"
@@ -228,6 +229,8 @@ void shock_processing(model_run& r, loop_state& s, termination::status_ref st) {
   a.autshk = r.sw.autshk;
   a.usenwt = s.usenwt;
   a.numucs = r.numucs;
+  // A closure analysis needs no shock statement: one zero shock stands in.
+  a.closure_analysis = qgclospluszeros::vars().solnisclosurepluszeros || qganalpolclosure::vars().analysepolclosure;
   shock_driver::qgshk(a, st);
   if (st.is_error()) return;
   auto& m5 = mvinc5::vars();
