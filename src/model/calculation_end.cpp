@@ -114,8 +114,8 @@ void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::
   }
   if (s.contsi) {
     if (cplog::vars().cpdoac) {
-      termination::status_stop(tag, "E-The accurate run of complementarities is not available in this program",
-                               termination::prog_err_id, st);
+      termination::status_stop(tag, "E-The accurate run of complementarities is not available",
+                               termination::user_err_id, st);
       return;
     }
     if (s.pgdsim) {
@@ -201,7 +201,7 @@ void end_of_simulation(model_run& r, loop_state& s, sim_state& m, termination::s
     if (st.is_error()) return;
     if (qgbas1::vars().homotypetocheck != ' ' && !psimmod1::vars().dopostsim) {
       termination::status_stop(tag, "E-The homogeneity check of the results is not available in this program",
-                               termination::prog_err_id, st);
+                               termination::user_err_id, st);
       return;
     }
   }

@@ -92,7 +92,7 @@ void closure_block(model_run& r, loop_state& s, sim_state& m, termination::statu
   s.szendn = true;
   if (r1.wrcdi) {
     termination::status_stop(tag, "E-The Condensation Information file is not available in this program",
-                             termination::prog_err_id, st);
+                             termination::user_err_id, st);
     return;
   }
   auto& q = qbqgcom1::vars();

@@ -320,7 +320,7 @@ bool postsim_decision(model_run& r) {
   // The averages of the AVC file are not written by this program: said
   // before the simulation rather than after it.
   if (r.ondf.wravc) {
-    termination::status_stop(tag, "E-The AVC file is not available in this program", termination::prog_err_id,
+    termination::status_stop(tag, "E-The AVC file is not available in this program", termination::user_err_id,
                              r.status);
     return false;
   }
