@@ -19,6 +19,14 @@ constexpr block block_list[] = {
     {"m00003", m00003_rows, walk<m00003_rows>},
     {"m00004", m00004_rows, walk<m00004_rows>},
     {"m00005", m00005_rows, walk<m00005_rows>},
+    {"m00006", m00006_rows, walk<m00006_rows>},
+    {"m00007", m00007_rows, walk<m00007_rows>},
+    {"m00008", m00008_rows, walk<m00008_rows>},
+    {"m00009", m00009_rows, walk<m00009_rows>},
+    {"m00010", m00010_rows, walk<m00010_rows>},
+    {"m00011", m00011_rows, walk<m00011_rows>},
+    {"m00012", m00012_rows, walk<m00012_rows>},
+    {"m00013", m00013_rows, m00013},
 };
 
 constexpr auto block_routines = [] {

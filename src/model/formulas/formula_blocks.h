@@ -22,6 +22,16 @@ rows_of_block m00002_rows();
 rows_of_block m00003_rows();
 rows_of_block m00004_rows();
 rows_of_block m00005_rows();
+rows_of_block m00006_rows();
+rows_of_block m00007_rows();
+rows_of_block m00008_rows();
+rows_of_block m00009_rows();
+rows_of_block m00010_rows();
+rows_of_block m00011_rows();
+rows_of_block m00012_rows();
+rows_of_block m00013_rows();
+// Block 13 ends with the range test of the initial values.
+void m00013(const trov::read_formula_context& c);
 
 struct block {
   std::string_view name;

@@ -65,6 +65,7 @@
 
 #include "base/array_view.h"
 #include "model/model_arrays.h"
+#include "model/storage_registry.h"
 #include "statements/statement_blocks.h"
 
 namespace trov_formulas {
@@ -93,8 +94,8 @@ template <std::int32_t... s>
 inline constexpr std::array<std::int32_t, sizeof...(s)> sets{s...};
 
 inline constexpr statement_kind fm = statement_kind::formula;
-inline constexpr bool gated = true;      // done only on a first or preliminary pass
-inline constexpr bool divides = true;    // the statement has a division (zero-division report)
+inline constexpr bool gated = true;    // done only on a first or preliminary pass
+inline constexpr bool divides = true;  // the statement has a division (zero-division report)
 
 // Rows of a block table.
 constexpr block_row rwd(std::int32_t ig) { return {row_kind::read_write_display, ig}; }
@@ -216,18 +217,33 @@ class frame : public statement_blocks::statement_frame {
  private:
   template <typename T, std::size_t R, typename View>
   array_ref<T, R> bind(const View& v, std::int32_t n, const std::array<std::int32_t, R>& sets) {
+    if (failed_) return {};
+    const model_storage::array_slot* slot = model_storage::coefficient_slot(n);
+    if (slot == nullptr || !slot->allocated) {
+      not_allocated(n);
+      return {};
+    }
+    // (A rank that does not match has stopped the run in the view.)
+    if (R > 0 && slot->extents.size() != R) {
+      failed_ = true;
+      return {};
+    }
     std::array<std::int64_t, R> ext{};
     for (std::size_t d = 0; d < R; ++d) {
-      ext[d] = v.extent(d);
-      if (!failed_ && ext[d] != size(sets[d])) {
-        extent_mismatch(n, static_cast<std::int32_t>(d + 1), ext[d], sets[d], v.data() == nullptr);
+      ext[d] = slot->extents[d];
+      // A dimension over a set has its set's size; one of fixed extent has
+      // room for at least the set's elements.
+      const bool fits = slot->dims[d] < 0 ? size(sets[d]) <= ext[d] : size(sets[d]) == ext[d];
+      if (!fits) {
+        extent_mismatch(n, static_cast<std::int32_t>(d + 1), ext[d], sets[d], slot->dims[d] < 0);
+        return {};
       }
     }
-    if (!failed_ && v.data() == nullptr) extent_mismatch(n, 0, 0, 0, true);
-    if (failed_) return {};
+    // An array of no elements has no data; no position of it is ever reached.
     return array_ref<T, R>(v.data(), ext);
   }
-  void extent_mismatch(std::int32_t n, std::int32_t dim, std::int64_t extent, std::int32_t set, bool unallocated);
+  void not_allocated(std::int32_t n);
+  void extent_mismatch(std::int32_t n, std::int32_t dim, std::int64_t extent, std::int32_t set, bool fixed);
   void stop(const std::string& text, int error_type);
 
   template <std::size_t D, typename Body, std::size_t N>

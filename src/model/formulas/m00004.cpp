@@ -5,6 +5,7 @@
 
 #include "model/formulas/formula_blocks.h"
 #include "model/formulas/formula_frame.h"
+#include "model/formulas/shared_formulas.h"
 
 namespace trov_formulas {
 
@@ -140,28 +141,6 @@ void s00017(const routine_args& a) {
   });
 }
 
-// Z(i,r) = X(i,r) + Y(i,r) or X(i,r) - Y(i,r) over (all,i,S2)(all,r,S1), in
-// single precision: VGA, VPA and the tax differences.
-template <const statement_info& Info, std::int32_t Z, std::int32_t X, std::int32_t Y, bool Subtract>
-void combine_21(const routine_args& a) {
-  run(Info, a, [](frame& f) {
-    const auto x = f.cs<2>(X, {2, 1});
-    const auto y = f.cs<2>(Y, {2, 1});
-    const auto z = f.cs<2>(Z, {2, 1});
-    f.each({2, 1}, [&](int i, int r) { z(i, r) = Subtract ? x(i, r) - y(i, r) : x(i, r) + y(i, r); });
-  });
-}
-
-// Z(r) = SUM(i,S2,X(i,r)), (all,r,S1): GOVEXP, PRIVEXP.
-template <const statement_info& Info, std::int32_t Z, std::int32_t X>
-void sum_over_2(const routine_args& a) {
-  run(Info, a, [](frame& f) {
-    const auto x = f.cs<2>(X, {2, 1});
-    const auto z = f.cs<1>(Z, {1});
-    f.each({1}, [&](int r) { z(r) = f.fsum(2, [&](int i) { return x(i, r); }); });
-  });
-}
-
 // Z(r) = SUM(i,S2,X(i,r) + Y(i,r)), (all,r,S1), X and then Y widened and
 // added to the total for each i: TGC, TPC.
 template <const statement_info& Info, std::int32_t Z, std::int32_t X, std::int32_t Y>
@@ -184,17 +163,6 @@ void s00022(const routine_args& a) {
     const auto privexp = f.cs<1>(37, {1});
     const auto income = f.cs<1>(38, {1});
     f.each({1}, [&](int r) { income(r) = privexp(r) + govexp(r) + save(r); });
-  });
-}
-
-// Z(i,j,r) = X(i,j,r) - Y(i,j,r), (all,i,S2)(all,j,S7)(all,r,S1): DFTAX, IFTAX.
-template <const statement_info& Info, std::int32_t Z, std::int32_t X, std::int32_t Y>
-void difference_271(const routine_args& a) {
-  run(Info, a, [](frame& f) {
-    const auto x = f.cs<3>(X, {2, 7, 1});
-    const auto y = f.cs<3>(Y, {2, 7, 1});
-    const auto z = f.cs<3>(Z, {2, 7, 1});
-    f.each({2, 7, 1}, [&](int i, int j, int r) { z(i, j, r) = x(i, j, r) - y(i, j, r); });
   });
 }
 
@@ -223,8 +191,6 @@ void s00032(const routine_args& a) {
   });
 }
 
-constexpr bool add = false, subtract = true;
-
 constexpr std::array m00004_table{
     rwd(225),
     rwd(228),
@@ -238,19 +204,19 @@ constexpr std::array m00004_table{
     compiled(i00015, s00015),
     compiled(i00016, s00016),
     compiled(i00017, s00017),
-    compiled(i00018, combine_21<i00018, 34, 11, 9, add>),        // VGA = VIGA + VDGA
-    compiled(i00019, sum_over_2<i00019, 35, 34>),                // GOVEXP = SUM(i, VGA)
-    compiled(i00020, combine_21<i00020, 36, 15, 13, add>),       // VPA = VIPA + VDPA
-    compiled(i00021, sum_over_2<i00021, 37, 36>),                // PRIVEXP = SUM(i, VPA)
+    compiled(i00018, combine<i00018, op::add, 34, 11, 9, 2, 1>),   // VGA = VIGA + VDGA
+    compiled(i00019, sum_over_2<i00019, 35, 34>),                  // GOVEXP = SUM(i, VGA)
+    compiled(i00020, combine<i00020, op::add, 36, 15, 13, 2, 1>),  // VPA = VIPA + VDPA
+    compiled(i00021, sum_over_2<i00021, 37, 36>),                  // PRIVEXP = SUM(i, VPA)
     compiled(i00022, s00022),
-    compiled(i00023, combine_21<i00023, 39, 9, 10, subtract>),   // DGTAX = VDGA - VDGM
-    compiled(i00024, combine_21<i00024, 40, 11, 12, subtract>),  // IGTAX = VIGA - VIGM
-    compiled(i00025, sum_pair_over_2<i00025, 41, 39, 40>),       // TGC = SUM(i, DGTAX + IGTAX)
-    compiled(i00026, combine_21<i00026, 42, 13, 14, subtract>),  // DPTAX = VDPA - VDPM
-    compiled(i00027, combine_21<i00027, 43, 15, 16, subtract>),  // IPTAX = VIPA - VIPM
-    compiled(i00028, sum_pair_over_2<i00028, 44, 42, 43>),       // TPC = SUM(i, DPTAX + IPTAX)
-    compiled(i00029, difference_271<i00029, 45, 19, 23>),        // DFTAX = VDFA - VDFM
-    compiled(i00030, difference_271<i00030, 46, 20, 22>),        // IFTAX = VIFA - VIFM
+    compiled(i00023, combine<i00023, op::subtract, 39, 9, 10, 2, 1>),      // DGTAX = VDGA - VDGM
+    compiled(i00024, combine<i00024, op::subtract, 40, 11, 12, 2, 1>),     // IGTAX = VIGA - VIGM
+    compiled(i00025, sum_pair_over_2<i00025, 41, 39, 40>),                 // TGC = SUM(i, DGTAX + IGTAX)
+    compiled(i00026, combine<i00026, op::subtract, 42, 13, 14, 2, 1>),     // DPTAX = VDPA - VDPM
+    compiled(i00027, combine<i00027, op::subtract, 43, 15, 16, 2, 1>),     // IPTAX = VIPA - VIPM
+    compiled(i00028, sum_pair_over_2<i00028, 44, 42, 43>),                 // TPC = SUM(i, DPTAX + IPTAX)
+    compiled(i00029, combine<i00029, op::subtract, 45, 19, 23, 2, 7, 1>),  // DFTAX = VDFA - VDFM
+    compiled(i00030, combine<i00030, op::subtract, 46, 20, 22, 2, 7, 1>),  // IFTAX = VIFA - VIFM
     compiled(i00031, s00031),
     compiled(i00032, s00032),
 };

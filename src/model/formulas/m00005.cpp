@@ -39,19 +39,8 @@ void s00033(const routine_args& a) {
   run(i00033, a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto tfu = f.cs<1>(49, {1});
-    f.each({1}, [&](int r) {
-      tfu(r) = f.fsum(7, [&](int j) { return f.sum(6, [&](int i) { return etax(i, j, r); }); });
-    });
-  });
-}
-
-// PTAX(i,r) = VOM(i,r) - VOA(i,r), (all,i,S9)(all,r,S1).
-void s00034(const routine_args& a) {
-  run(i00034, a, [](frame& f) {
-    const auto voa = f.cs<2>(31, {9, 1});
-    const auto vom = f.cs<2>(33, {9, 1});
-    const auto ptax = f.cs<2>(50, {9, 1});
-    f.each({9, 1}, [&](int i, int r) { ptax(i, r) = vom(i, r) - voa(i, r); });
+    f.each({1},
+           [&](int r) { tfu(r) = f.fsum(7, [&](int j) { return f.sum(6, [&](int i) { return etax(i, j, r); }); }); });
   });
 }
 
@@ -67,25 +56,13 @@ void subset_total(const routine_args& a) {
   });
 }
 
-// Z(i,r,s) = X(i,r,s) - Y(i,r,s), (all,i,S2)(all,r,S1)(all,s,S1): XTAXD, MTAX.
-template <const statement_info& Info, std::int32_t Z, std::int32_t X, std::int32_t Y>
-void difference_211(const routine_args& a) {
-  run(Info, a, [](frame& f) {
-    const auto x = f.cs<3>(X, {2, 1, 1});
-    const auto y = f.cs<3>(Y, {2, 1, 1});
-    const auto z = f.cs<3>(Z, {2, 1, 1});
-    f.each({2, 1, 1}, [&](int i, int r, int s) { z(i, r, s) = x(i, r, s) - y(i, r, s); });
-  });
-}
-
 // TEX(r) = SUM(s,S1,SUM(i,S2,XTAXD(i,r,s))), (all,r,S1).
 void s00037(const routine_args& a) {
   run(i00037, a, [](frame& f) {
     const auto xtaxd = f.cs<3>(52, {2, 1, 1});
     const auto tex = f.cs<1>(53, {1});
-    f.each({1}, [&](int r) {
-      tex(r) = f.fsum(1, [&](int s) { return f.sum(2, [&](int i) { return xtaxd(i, r, s); }); });
-    });
+    f.each({1},
+           [&](int r) { tex(r) = f.fsum(1, [&](int s) { return f.sum(2, [&](int i) { return xtaxd(i, r, s); }); }); });
   });
 }
 
@@ -94,9 +71,8 @@ void s00039(const routine_args& a) {
   run(i00039, a, [](frame& f) {
     const auto mtax = f.cs<3>(54, {2, 1, 1});
     const auto tim = f.cs<1>(55, {1});
-    f.each({1}, [&](int s) {
-      tim(s) = f.fsum(1, [&](int r) { return f.sum(2, [&](int i) { return mtax(i, r, s); }); });
-    });
+    f.each({1},
+           [&](int s) { tim(s) = f.fsum(1, [&](int r) { return f.sum(2, [&](int i) { return mtax(i, r, s); }); }); });
   });
 }
 
@@ -107,9 +83,8 @@ void s00041(const routine_args& a) {
     const auto voa = f.cs<2>(31, {9, 1});
     const auto netinv = f.cs<1>(58, {1});
     const auto ss12 = f.map(12, 5, 9);
-    f.each({1}, [&](int r) {
-      netinv(r) = static_cast<float>(f.sum(5, [&](int k) { return voa(ss12(k), r); }) - vdep(r));
-    });
+    f.each({1},
+           [&](int r) { netinv(r) = static_cast<float>(f.sum(5, [&](int k) { return voa(ss12(k), r); }) - vdep(r)); });
   });
 }
 
@@ -141,17 +116,6 @@ void s00044(const routine_args& a) {
     const auto c61 = f.cs<2>(61, {2, 1});
     const auto uelaspriv = f.cs<1>(62, {1});
     f.each({1}, [&](int r) { uelaspriv(r) = f.fsum(2, [&](int i) { return conshr(i, r) * c61(i, r); }); });
-  });
-}
-
-// Z(i,s) = X(i,s) / Y(i,s), (all,i,S2)(all,s,S1): GMSHR, PMSHR.
-template <const statement_info& Info, std::int32_t Z, std::int32_t X, std::int32_t Y>
-void share_21(const routine_args& a) {
-  run(Info, a, [](frame& f) {
-    const auto x = f.cs<2>(X, {2, 1});
-    const auto y = f.cs<2>(Y, {2, 1});
-    const auto z = f.cs<2>(Z, {2, 1});
-    f.each({2, 1}, [&](int i, int s) { z(i, s) = static_cast<float>(f.divide(x(i, s), y(i, s), {i, s})); });
   });
 }
 
@@ -213,14 +177,6 @@ void s00049(const routine_args& a) {
   });
 }
 
-// EP(i,k,r) = 0.0, (all,i,S2)(all,k,S2)(all,r,S1).
-void s00051(const routine_args& a) {
-  run(i00051, a, [](frame& f) {
-    const auto ep = f.cs<3>(69, {2, 2, 1});
-    f.each({2, 2, 1}, [&](int i, int k, int r) { ep(i, k, r) = 0.0F; });
-  });
-}
-
 // EP(i,k,r) = (APE(i,k,r) - EY(i,r)) * CONSHR(k,r), (all,i,S2)(all,k,S2)(all,r,S1).
 void s00052(const routine_args& a) {
   run(i00052, a, [](frame& f) {
@@ -253,11 +209,11 @@ void spi_part(const routine_args& a) {
 
 constexpr std::array m00005_table{
     compiled(i00033, s00033),
-    compiled(i00034, s00034),
-    compiled(i00035, subset_total<i00035, 51, 50, 7, 17>),  // TOUT = SUM(k,S7,PTAX(SS17(k),r))
-    compiled(i00036, difference_211<i00036, 52, 27, 28>),   // XTAXD = VXWD - VXMD
+    compiled(i00034, combine<i00034, op::subtract, 50, 33, 31, 9, 1>),     // PTAX = VOM - VOA
+    compiled(i00035, subset_total<i00035, 51, 50, 7, 17>),                 // TOUT = SUM(k,S7,PTAX(SS17(k),r))
+    compiled(i00036, combine<i00036, op::subtract, 52, 27, 28, 2, 1, 1>),  // XTAXD = VXWD - VXMD
     compiled(i00037, s00037),
-    compiled(i00038, difference_211<i00038, 54, 25, 26>),   // MTAX = VIMS - VIWS
+    compiled(i00038, combine<i00038, op::subtract, 54, 25, 26, 2, 1, 1>),  // MTAX = VIMS - VIWS
     compiled(i00039, s00039),
     rwd(314),
     compiled(i00040, subset_total<i00040, 57, 31, 5, 12>),  // REGINV = SUM(k,S5,VOA(SS12(k),r))
@@ -266,16 +222,16 @@ constexpr std::array m00005_table{
     compiled(i00043, s00043),
     rwd(324),
     compiled(i00044, s00044),
-    compiled(i00045, share_21<i00045, 63, 11, 34>),  // GMSHR = VIGA / VGA
+    compiled(i00045, ratio<i00045, 63, 11, 34, 2, 1>),  // GMSHR = VIGA / VGA
     compiled(i00046, s00046),
     rwd(350),
     compiled(i00047, s00047),
     compiled(i00048, s00048),
     compiled(i00049, s00049),
     compiled(i00050, income_elasticity<i00050, 60, 68>),  // EY over CONSHR
-    compiled(i00051, s00051),
+    compiled(i00051, fill<i00051, 69, false, 2, 2, 1>),   // EP = 0.0
     compiled(i00052, s00052),
-    compiled(i00053, share_21<i00053, 70, 15, 36>),  // PMSHR = VIPA / VPA
+    compiled(i00053, ratio<i00053, 70, 15, 36, 2, 1>),  // PMSHR = VIPA / VPA
     rwd(405),
     compiled(i00054, spi_part<i00054, 19, 49, 51>),
     compiled(i00055, spi_part<i00055, 18, 43, 45>),

@@ -2,6 +2,8 @@
 // carries, over other coefficients.
 #pragma once
 
+#include <cstdint>
+
 #include "model/formulas/formula_frame.h"
 
 namespace trov_formulas {
@@ -28,6 +30,62 @@ void income_elasticity(const routine_args& a) {
         ey(i, r) = static_cast<float>(((reciprocal * (s2 + own)) + alpha(i, r)) - s3);
       });
     });
+  });
+}
+
+// Element by element over the same quantifiers (all,i,Sa)(all,j,Sb)...,
+// the first innermost, with every array indexed by them in that order.
+
+// Z(i,j,...) = X(i,j,...) + Y(...) or - Y(...), in single precision.
+enum class op { add, subtract };
+template <const statement_info& Info, op Op, std::int32_t Z, std::int32_t X, std::int32_t Y, std::int32_t... S>
+void combine(const routine_args& a) {
+  run(Info, a, [](frame& f) {
+    const auto x = f.cs<sizeof...(S)>(X, {S...});
+    const auto y = f.cs<sizeof...(S)>(Y, {S...});
+    const auto z = f.cs<sizeof...(S)>(Z, {S...});
+    f.each({S...}, [&](auto... i) { z(i...) = Op == op::add ? x(i...) + y(i...) : x(i...) - y(i...); });
+  });
+}
+
+// Z(i,j,...) = X(i,j,...) / Y(i,j,...): zero by zero the default, a nonzero
+// over zero error 4, the quantifiers recorded in their order.
+template <const statement_info& Info, std::int32_t Z, std::int32_t X, std::int32_t Y, std::int32_t... S>
+void ratio(const routine_args& a) {
+  run(Info, a, [](frame& f) {
+    const auto x = f.cs<sizeof...(S)>(X, {S...});
+    const auto y = f.cs<sizeof...(S)>(Y, {S...});
+    const auto z = f.cs<sizeof...(S)>(Z, {S...});
+    f.each({S...}, [&](auto... i) { z(i...) = static_cast<float>(f.divide(x(i...), y(i...), {i...})); });
+  });
+}
+
+// Z(i,j,...) = X(i,j,...), an exact copy.
+template <const statement_info& Info, std::int32_t Z, std::int32_t X, std::int32_t... S>
+void copy(const routine_args& a) {
+  run(Info, a, [](frame& f) {
+    const auto x = f.cs<sizeof...(S)>(X, {S...});
+    const auto z = f.cs<sizeof...(S)>(Z, {S...});
+    f.each({S...}, [&](auto... i) { z(i...) = x(i...); });
+  });
+}
+
+// Z(i,j,...) = 1.0 or 0.0.
+template <const statement_info& Info, std::int32_t Z, bool One, std::int32_t... S>
+void fill(const routine_args& a) {
+  run(Info, a, [](frame& f) {
+    const auto z = f.cs<sizeof...(S)>(Z, {S...});
+    f.each({S...}, [&](auto... i) { z(i...) = One ? 1.0F : 0.0F; });
+  });
+}
+
+// Z(r) = SUM(i,S2,X(i,r)), (all,r,S1).
+template <const statement_info& Info, std::int32_t Z, std::int32_t X>
+void sum_over_2(const routine_args& a) {
+  run(Info, a, [](frame& f) {
+    const auto x = f.cs<2>(X, {2, 1});
+    const auto z = f.cs<1>(Z, {1});
+    f.each({1}, [&](int r) { z(r) = f.fsum(2, [&](int i) { return x(i, r); }); });
   });
 }
 

@@ -33,6 +33,10 @@ import transcript  # noqa: E402
 
 FIXED = {36: 3, 37: 2}  # sets whose elements the model fixes
 RTOL = 2e-5
+# Coefficients drawn from another range in the data sets without zeros:
+# aQPUP above c00187, so that the logarithm of routine 165 has a positive
+# argument there (with zeros it is not, and its error is compared).
+RANGES = {190: (4.5, 8.0)}
 # Sets that stand side by side in many arrays: distinct sizes within each group.
 DISTINCT = [(1, 2, 3, 6, 7, 8, 9), (1, 4, 5), (1, 30, 33, 34, 35), (1, 12, 13), (1, 18, 19), (1, 24, 25, 26)]
 
@@ -98,7 +102,8 @@ def draw_values(model, sizes, rng, zeros):
         if c["type"] == "i":
             v = rng.integers(-1, 4, size=n).astype(np.float64)
         else:
-            v = rng.uniform(0.5, 4.0, size=n).astype(np.float32).astype(np.float64)
+            low, high = RANGES.get(c["number"], (0.5, 4.0)) if not zeros else (0.5, 4.0)
+            v = rng.uniform(low, high, size=n).astype(np.float32).astype(np.float64)
         if zeros:
             v[rng.random(n) < zeros] = 0.0
         values[c["number"]] = (shape, v)

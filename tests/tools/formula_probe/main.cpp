@@ -10,7 +10,8 @@
 //                 "zdzval": z, "routines": [{"routine": N, "coef": C}]}
 //       Each routine runs on its own, from the data as given (set sizes,
 //       subset maps, every coefficient's values; coefficients not given are
-//       zero), on the preliminary pass with its flag "y" and echoing on.
+//       zero), on the preliminary pass with its flag "y" and echoing on;
+//       floating-point problems are warnings.
 //       Writes RESULT {"results": [...]} with, per routine: "values" of coefficient
 //       C after it, "error" (the first arithmetic error: code, division or
 //       logarithm number, operands, indices as [name, set, position]) or
@@ -19,14 +20,17 @@
 //       "flags" (its region of the subset map, given as "subset" and
 //       "within" in the request); a routine that stopped the run has
 //       "stopped" with its status text instead.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "base/krbas1.h"
 #include "base/run_state.h"
 #include "base/stop.h"
 #include "diagnostics/aritherror.h"
@@ -34,6 +38,7 @@
 #include "model/storage_registry.h"
 #include "startup/startup_hooks.h"
 #include "statements/statement_blocks.h"
+#include "support/trov_storage_fixture.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
@@ -42,9 +47,6 @@
 namespace {
 
 using json = nlohmann::json;
-
-constexpr std::int32_t nsets = 55;
-constexpr std::int32_t nsubsets = 139;
 
 struct observed {
   std::int32_t ier = 0;
@@ -56,45 +58,27 @@ observed seen;
 // The data of the request in the program's tables and storage.
 void set_up(const json& req) {
   reset_run_state();
-  auto& c = qbqgcom1::vars();
-  c.numst = c.mmnst = nsets;
-  c.ssz = std::vector<std::int32_t>(nsets, 0);
-  for (const auto& [k, v] : req.at("sizes").items()) table_store::at(c.ssz, std::stoi(k)) = v.get<std::int32_t>();
-  c.numss = c.mmnss = nsubsets;
-  c.ssmpst = std::vector<std::int64_t>(nsubsets + 1, -9653);
-  auto& m6 = mvinc6::vars();
-  std::vector<std::int64_t> map;
-  for (const auto& [k, v] : req.at("maps").items()) {
-    table_store::at(c.ssmpst, std::stoi(k)) = static_cast<std::int64_t>(map.size()) + 1;
-    for (const auto& p : v) map.push_back(p.get<std::int64_t>());
-  }
-  m6.nssmp = static_cast<std::int64_t>(map.size());
-  m6.dssmp = m6.nssmp;
-  m6.ssmp = std::move(map);
-
-  model_storage::use_model(model_storage::trov_storage());
-  auto& st = model_storage::vars();
-  const auto& values = req.at("values");
-  for (std::size_t k = 0; k < st.cs.size(); ++k) {
-    auto& slot = st.cs[k];
-    if (!slot.exists) continue;
-    slot.allocated = true;
-    slot.extents = model_storage::extents_of(slot, *c.ssz);
-    const std::int64_t n = model_storage::element_count(slot.extents, 4);
-    const auto it = values.find(std::to_string(k + 1));
-    auto fill = [&](auto& out) {
-      out.assign(static_cast<std::size_t>(n), 0);
-      if (it == values.end()) return;
-      for (std::int64_t i = 0; i < n && i < static_cast<std::int64_t>(it->size()); ++i) {
-        out[static_cast<std::size_t>(i)] = (*it)[static_cast<std::size_t>(i)].get<typename std::decay_t<decltype(out)>::value_type>();
+  std::map<std::int32_t, std::int32_t> sizes;
+  for (const auto& [k, v] : req.at("sizes").items()) sizes[std::stoi(k)] = v.get<std::int32_t>();
+  std::map<std::int32_t, std::vector<std::int64_t>> maps;
+  for (const auto& [k, v] : req.at("maps").items()) maps[std::stoi(k)] = v.get<std::vector<std::int64_t>>();
+  trov_test::use_sets(sizes, maps);
+  for (const auto& [k, v] : req.at("values").items()) {
+    auto* slot = model_storage::coefficient_slot(std::stoi(k));
+    if (slot == nullptr || !slot->exists) continue;
+    const std::size_t n = std::min(v.size(), std::max(slot->real_values.size(), slot->int_values.size()));
+    for (std::size_t i = 0; i < n; ++i) {
+      if (slot->type == model_storage::element::real) {
+        slot->real_values[i] = v[i].get<float>();
+      } else {
+        slot->int_values[i] = v[i].get<std::int32_t>();
       }
-    };
-    if (slot.type == model_storage::element::real) {
-      fill(slot.real_values);
-    } else {
-      fill(slot.int_values);
     }
   }
+  // Floating-point problems (the logarithm of a negative number the random
+  // data may give) are warned of, so that the routine runs to its end as the
+  // evaluator does.
+  krbas1::vars().arithmeticproblemfatal = false;
   auto& sim = mvinc1::sim();
   sim.echo1 = true;
   sim.prelim = true;
