@@ -249,9 +249,9 @@ void s00163(const routine_args& a) {
   });
 }
 
-// The zero-divide default statement between statements 998 and 1001 (the
-// statement number is not needed: the row has no flag).
-constexpr block_row zero_divide_default_0{row_kind::zero_divide_default, 0, nullptr, nullptr, 0.0F};
+// The zero-divide default statement between statements 998 and 1001 (999 in
+// the model's numbering): the default 0 from here on.
+constexpr block_row zero_divide_default_0{row_kind::zero_divide_default, 999, nullptr, nullptr, 0.0F};
 
 constexpr std::array m00010_table{
     compiled(i00148, s00148),
