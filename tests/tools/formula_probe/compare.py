@@ -15,6 +15,12 @@ to single precision where the evaluator computes in double; every other
 element must keep its value bit for bit. The first arithmetic error (code,
 division or logarithm, indices, operands), the zero-by-zero count, the
 failing positions of an assertion and the flags of a set formula must agree.
+With --mkdb and --vocabulary, the set-size formulas and the two size
+assertions also run one after the other on the sets of the data bases that
+tests/tools/mkdb writes: they must hold on its base and the assertion on
+the demanded goods (line 321) must fail on its base made with --break-size,
+in the program as in the evaluator.
+
 Prints one line per disagreement and exits 1 when there is any.
 """
 
@@ -246,6 +252,54 @@ class Comparison:
         return (np.isnan(c) and np.isnan(t)) or abs(c - t) <= RTOL * max(1.0, abs(t))
 
 
+def mkdb_sizes(mkdb, vocabulary, broken):
+    """The set sizes of mkdb's data base (seed 1), as the number of element
+    names of each set the files hold."""
+    with open(vocabulary) as f:
+        vocab = json.load(f)
+    with tempfile.TemporaryDirectory() as d:
+        meant = os.path.join(d, "meant.json")
+        subprocess.run([mkdb, "--seed", "1", "--json", meant] + (["--break-size"] if broken else []) + [vocabulary, d],
+                       check=True, stdout=subprocess.DEVNULL)
+        with open(meant) as f:
+            files = json.load(f)
+    return {row["set"]: len(files[row["file"]][row["header"]]["values"])
+            for row in vocab["sets"] if "file" in row and row["header"] in files.get(row["file"], {})}
+
+
+def size_assertions(model, routines, probe, mkdb, vocabulary):
+    """The set-size formulas (routines 1, 2, 3, 5, 6) and the assertions (4, 7)
+    of m00002 and m00003 in order, on mkdb's sets."""
+    problems = []
+    by_number = {r.number: r for r in routines}
+    chain = [1, 2, 3, 4, 5, 6, 7]
+    for broken in (False, True):
+        what = "mkdb%s" % (" --break-size" if broken else "")
+        sizes = mkdb_sizes(mkdb, vocabulary, broken)
+        asked = [{"routine": n, "coef": by_number[n].head.get("coef_no")} for n in chain]
+        request = {"sizes": {str(k): v for k, v in sizes.items()}, "maps": {}, "values": {}, "routines": asked,
+                   "chain": True}
+        with tempfile.TemporaryDirectory() as tmp:
+            req, res = os.path.join(tmp, "request.json"), os.path.join(tmp, "result.json")
+            with open(req, "w") as f:
+                json.dump(request, f)
+            subprocess.run([probe, req, res], check=True, stdout=subprocess.DEVNULL)
+            with open(res) as f:
+                got = {r["routine"]: r for r in json.load(f)["results"]}
+        want = transcript.run_block(model, [by_number[n] for n in chain], transcript.Data(sizes))
+        for n, w in zip(chain, want):
+            if by_number[n].kind == "assertion":
+                if len(got[n]["failed"]) != len(w.failed):
+                    problems.append("%s, routine %d: fails at %d positions, the transcript at %d"
+                                    % (what, n, len(got[n]["failed"]), len(w.failed)))
+            elif got[n]["values"] != [float(w.values)]:
+                problems.append("%s, routine %d: %s, the transcript %s" % (what, n, got[n]["values"], w.values))
+        failed = [n for n in (4, 7) if got[n]["failed"]]
+        if failed != ([4] if broken else []):
+            problems.append("%s: the assertions of routines %s fail" % (what, failed))
+    return problems
+
+
 def numbers_of(text):
     out = []
     for part in text.split(","):
@@ -261,6 +315,8 @@ def main(argv):
     p.add_argument("--seeds", default="1,2,3,4")
     p.add_argument("--description")
     p.add_argument("--keep", help="keep the requests, results and dumps in this folder")
+    p.add_argument("--mkdb", help="tests/tools/mkdb: check the size assertions on its data bases")
+    p.add_argument("--vocabulary", help="the data vocabulary mkdb takes (models/trov/data-vocabulary.json)")
     a = p.parse_args(argv)
     model = transcript.Model.load(a.description)
     routines = transcript.load(model)
@@ -271,6 +327,8 @@ def main(argv):
         numbers = [int(x) for x in listed.split()]
     sets = data_sets(model, [int(s) for s in a.seeds.split(",")])
     problems = Comparison(model, routines, a.probe, a.keep).run(numbers, sets)
+    if a.mkdb:
+        problems += size_assertions(model, routines, a.probe, a.mkdb, a.vocabulary)
     for line in problems:
         print(line)
     print("%d routines on %d data sets: %s" % (len(numbers), len(sets),

@@ -8,10 +8,11 @@
 //       REQUEST: {"sizes": {"SET": n}, "maps": {"SUBSET": [positions]},
 //                 "values": {"COEF": [values, first index fastest]},
 //                 "zdzval": z, "routines": [{"routine": N, "coef": C}]}
-//       Each routine runs on its own, from the data as given (set sizes,
+//       Each routine runs on its own from the data as given (set sizes,
 //       subset maps, every coefficient's values; coefficients not given are
-//       zero), on the preliminary pass with its flag "y" and echoing on;
-//       floating-point problems are warnings.
+//       zero), or, with "chain": true, one after the other, each reading what
+//       the earlier ones wrote; on the preliminary pass with its flag "y" and
+//       echoing on; floating-point problems are warnings.
 //       Writes RESULT {"results": [...]} with, per routine: "values" of coefficient
 //       C after it, "error" (the first arithmetic error: code, division or
 //       logarithm number, operands, indices as [name, set, position]) or
@@ -122,12 +123,14 @@ json error_record() {
   return e;
 }
 
-json run_one(const json& req, const json& which) {
+json run_one(const json& req, const json& which, bool fresh) {
   const std::int32_t n = which.at("routine");
   const statement_blocks::block_row* row = trov_formulas::routine(n);
   if (row == nullptr) return {{"routine", n}, {"missing", true}};
-  set_up(req);
-  install_stand_ins();
+  if (fresh) {
+    set_up(req);
+    install_stand_ins();
+  }
   seen = observed{};
   std::string status(70, ' ');
   try {
@@ -170,7 +173,12 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1]);
   const json req = json::parse(in);
   json results = json::array();
-  for (const auto& which : req.at("routines")) results.push_back(run_one(req, which));
+  const bool chain = req.value("chain", false);
+  bool first = true;
+  for (const auto& which : req.at("routines")) {
+    results.push_back(run_one(req, which, first || !chain));
+    first = false;
+  }
   std::ofstream out(argv[2]);
   out << json{{"results", results}}.dump() << "\n";
   return out ? 0 : 1;
