@@ -253,28 +253,32 @@ void s00353(const routine_args& a) {
   run(info<353>, a, [](frame& f) { margin_sum(f, 383, 54, true); });
 }
 
+// -SUM(t,S1, -(x(i,t,r)*C00370(i,t,r))) into coefficient `to` over (i in S2, r),
+// x being MTAX (54) or VIWS (26): C00384, C00389.
+void minus_over_t(frame& f, std::int32_t to, std::int32_t x_no) {
+  const auto x = f.cs<3>(x_no, {2, 1, 1});
+  const auto c370 = f.cs<3>(370, {2, 1, 1});
+  const auto out = f.cs<2>(to, {2, 1});
+  f.each({2, 1}, [&](int i, int r) { out(i, r) = -f.fsum(1, [&](int t) { return -(x(i, t, r) * c370(i, t, r)); }); });
+}
+
+// -SUM(j,S2, -(x(j,s,r)*C00370(j,s,r))) into coefficient `to` over (s in S1, r):
+// C00385, C00390.
+void minus_over_j(frame& f, std::int32_t to, std::int32_t x_no) {
+  const auto x = f.cs<3>(x_no, {2, 1, 1});
+  const auto c370 = f.cs<3>(370, {2, 1, 1});
+  const auto out = f.cs<2>(to, {1, 1});
+  f.each({1, 1}, [&](int s, int r) { out(s, r) = -f.fsum(2, [&](int j) { return -(x(j, s, r) * c370(j, s, r)); }); });
+}
+
 // C00384(i,r) = -SUM(t,S1, -(c00054(i,t,r)*C00370(i,t,r)))
 void s00354(const routine_args& a) {
-  run(info<354>, a, [](frame& f) {
-    const auto mtax = f.cs<3>(54, {2, 1, 1});
-    const auto c370 = f.cs<3>(370, {2, 1, 1});
-    const auto out = f.cs<2>(384, {2, 1});
-    f.each({2, 1}, [&](int i, int r) {
-      out(i, r) = -f.fsum(1, [&](int t) { return -(mtax(i, t, r) * c370(i, t, r)); });
-    });
-  });
+  run(info<354>, a, [](frame& f) { minus_over_t(f, 384, 54); });
 }
 
 // C00385(s,r) = -SUM(j,S2, -(c00054(j,s,r)*C00370(j,s,r)))
 void s00355(const routine_args& a) {
-  run(info<355>, a, [](frame& f) {
-    const auto mtax = f.cs<3>(54, {2, 1, 1});
-    const auto c370 = f.cs<3>(370, {2, 1, 1});
-    const auto out = f.cs<2>(385, {1, 1});
-    f.each({1, 1}, [&](int s, int r) {
-      out(s, r) = -f.fsum(2, [&](int j) { return -(mtax(j, s, r) * c370(j, s, r)); });
-    });
-  });
+  run(info<355>, a, [](frame& f) { minus_over_j(f, 385, 54); });
 }
 
 // C00386(r) = -SUM(t,S1, SUM(j,S2, -(c00054(j,t,r)*C00370(j,t,r))))
@@ -301,26 +305,12 @@ void s00358(const routine_args& a) {
 
 // C00389(i,r) = -SUM(t,S1, -(c00026(i,t,r)*C00370(i,t,r)))
 void s00359(const routine_args& a) {
-  run(info<359>, a, [](frame& f) {
-    const auto viws = f.cs<3>(26, {2, 1, 1});
-    const auto c370 = f.cs<3>(370, {2, 1, 1});
-    const auto out = f.cs<2>(389, {2, 1});
-    f.each({2, 1}, [&](int i, int r) {
-      out(i, r) = -f.fsum(1, [&](int t) { return -(viws(i, t, r) * c370(i, t, r)); });
-    });
-  });
+  run(info<359>, a, [](frame& f) { minus_over_t(f, 389, 26); });
 }
 
 // C00390(s,r) = -SUM(j,S2, -(c00026(j,s,r)*C00370(j,s,r)))
 void s00360(const routine_args& a) {
-  run(info<360>, a, [](frame& f) {
-    const auto viws = f.cs<3>(26, {2, 1, 1});
-    const auto c370 = f.cs<3>(370, {2, 1, 1});
-    const auto out = f.cs<2>(390, {1, 1});
-    f.each({1, 1}, [&](int s, int r) {
-      out(s, r) = -f.fsum(2, [&](int j) { return -(viws(j, s, r) * c370(j, s, r)); });
-    });
-  });
+  run(info<360>, a, [](frame& f) { minus_over_j(f, 390, 26); });
 }
 
 constexpr std::array m00020_table{
