@@ -91,7 +91,7 @@ inline constexpr float hundredth = 0.01F;
 // the shared formula frame of the reads-and-formulas blocks).
 
 // The zero rule of a division.
-enum class zero_rule { zero_default, no_default };
+using zero_rule = statement_frame::zero_rule;
 
 // A real coefficient as a routine indexes it.
 template <std::size_t R>
@@ -154,13 +154,6 @@ class frame : public statement_frame {
       for (const auto part : term(k)) total += static_cast<double>(part);
     }
     return total;
-  }
-
-  // Not yet the rule of this family: the statement frame's own rule (zero by
-  // zero takes the default, a nonzero over zero is error 4) stands in for
-  // no_default, under which every zero divisor is error 2.
-  double divide(double num, double den, std::initializer_list<std::int32_t> positions, zero_rule) {
-    return statement_frame::divide(num, den, positions);
   }
 };
 
