@@ -10,7 +10,9 @@ namespace {
 constexpr std::size_t all_blocks = 34;
 
 // One line per block, in walk order; a block not written yet is left out.
-constexpr std::array<listed_block, 0> block_list{};
+constexpr listed_block block_list[] = {
+    {"m00022", 372, m00022_rows},
+};
 
 }  // namespace
 
