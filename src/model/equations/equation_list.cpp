@@ -12,6 +12,9 @@ constexpr std::size_t all_blocks = 34;
 // One line per block, in walk order; a block not written yet is left out.
 constexpr listed_block block_list[] = {
     {"m00022", 372, m00022_rows},
+    {"m00023", 417, m00023_rows},
+    {"m00024", 450, m00024_rows},
+    {"m00025", 480, m00025_rows},
 };
 
 }  // namespace
