@@ -15,6 +15,7 @@ constexpr listed_block block_list[] = {
     {"m00023", 417, m00023_rows},
     {"m00024", 450, m00024_rows},
     {"m00025", 480, m00025_rows},
+    {"m00026", 511, m00026_rows},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "model/equations/equation_blocks_trov.h"
+#include "model/equations/region_rows.h"
 #include "model/model_arrays.h"
 
 namespace trov_equations {
@@ -92,25 +93,6 @@ void s00379(submatrix_frame& f) {
       });
     }
   }
-}
-
-// A row per region r holding -c(i,r) (or +c(i,r)) at column (m13(i), r) of
-// pm, for every good i.
-void pm_per_region(submatrix_frame& f, std::int32_t coef, float sign) {
-  const auto c = cs<2>(coef);
-  const std::int32_t n1 = f.size(1), n2 = f.size(2), n9 = f.size(9);
-  for (std::int32_t r = 1; r <= n1; ++r) {
-    f.row(r, [&] {
-      for (std::int32_t i = 1; i <= n2; ++i) f.add(f.ss(13, i) + n9 * (r - 1), sign * c(i, r));
-    });
-  }
-}
-
-// One entry 100 INCOME(r) per region: the tax-rate variables of the ratios.
-void income_per_region(submatrix_frame& f) {
-  const auto income = cs<1>(38);
-  const std::int32_t n1 = f.size(1);
-  for (std::int32_t r = 1; r <= n1; ++r) f.row(r, [&] { f.add(r, income(r) * 100.0F); });
 }
 
 // TGCRATIO(r).
