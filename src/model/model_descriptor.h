@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -85,6 +86,14 @@ struct read_formula_context {
   bool& checked;
 };
 
+// The counts of the model that the statement blocks were made for, which the
+// Auxiliary files must have: statements, formulas, READs, WRITEs, DISPLAYs,
+// coefficients, variables, equation blocks, sets and subsets.
+struct model_counts {
+  std::int32_t numig = 0, numfm = 0, numrd = 0, numwr = 0, numds = 0;
+  std::int32_t numcs = 0, numvc = 0, numeq = 0, numst = 0, numss = 0;
+};
+
 using read_formula_block = void (*)(const read_formula_context&);
 using equation_block = void (*)(const equation_block_context&);
 using backsolve_block = void (*)(const backsolve_block_context&);
@@ -107,6 +116,9 @@ struct model_descriptor {
   std::span<const equation_block> equation_blocks;
   std::span<const backsolve_block> backsolve_blocks;
   std::span<const update_block> update_blocks;
+  // The model the blocks were made for (none without blocks: any model's
+  // Auxiliary files are read).
+  std::optional<model_counts> counts;
   // The model's variable arrays and update arrays, allocated for a
   // simulation after the preliminary pass and released when they share
   // memory (nullptr: the model's storage makes them on first use).
