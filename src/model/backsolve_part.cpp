@@ -207,7 +207,7 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
     if (st.is_error()) return;
     const backsolve_block_context ctx{r1.ksint, r1.nsint, r1.ksinta, ksubto, u.axtun, u.cwkun, r1.fstpas, st};
     for (auto block : r.md.backsolve_blocks) {
-      block(ctx);
+      backsolve_blocks::run_block(block, ctx);
       if (st.is_error()) return;
     }
     auto& q = qbqgcom1::vars();

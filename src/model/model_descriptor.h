@@ -15,6 +15,9 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "model/backsolve_blocks.h"
+#include "model/equation_blocks.h"
+#include "model/update_blocks.h"
 #include "statements/statement_blocks.h"
 
 namespace trov {
@@ -95,9 +98,12 @@ struct model_counts {
 };
 
 using read_formula_block = void (*)(const read_formula_context&);
-using equation_block = void (*)(const equation_block_context&);
-using backsolve_block = void (*)(const backsolve_block_context&);
-using update_block = void (*)(const update_block_context&);
+// The blocks of the equations, backsolve and update parts are tables that
+// one runner per part walks (equation_blocks.h, backsolve_blocks.h,
+// update_blocks.h).
+using equation_block = equation_blocks::block;
+using backsolve_block = backsolve_blocks::block;
+using update_block = update_blocks::block;
 
 struct model_descriptor {
   std::string_view model_name;       // default name of the Auxiliary files
@@ -116,9 +122,6 @@ struct model_descriptor {
   std::span<const equation_block> equation_blocks;
   std::span<const backsolve_block> backsolve_blocks;
   std::span<const update_block> update_blocks;
-  // The model the blocks were made for (none without blocks: any model's
-  // Auxiliary files are read).
-  std::optional<model_counts> counts;
   // The model's variable arrays and update arrays, allocated for a
   // simulation after the preliminary pass and released when they share
   // memory (nullptr: the model's storage makes them on first use).
@@ -126,6 +129,9 @@ struct model_descriptor {
   void (*allocate_updates)(termination::status_ref) = nullptr;
   void (*free_variables)(termination::status_ref) = nullptr;
   void (*free_updates)(termination::status_ref) = nullptr;
+  // The model the blocks were made for (none without blocks: any model's
+  // Auxiliary files are read).
+  std::optional<model_counts> counts;
 };
 
 // The descriptor of the program's model.

@@ -581,7 +581,7 @@ const model_descriptor& trov_model() {
       .program_version = 41000,
       .generation_date = datepg,
       .krdir = "C:\\KR",
-      .install_storage_hooks = model_storage::install_hooks,
+      .install_storage_hooks = [] { model_storage::install_model_storage(model_storage::trov_storage()); },
   };
   return d;
 }

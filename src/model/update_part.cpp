@@ -137,7 +137,7 @@ void update(model_run& r, loop_state& s, sim_state& m, termination::status_ref s
                                  fixed_text::trim_right(sim.method.view()), r1.calc1, r1.fstpas, s.contsi,
                                  s.rtsiok, st};
   for (auto block : r.md.update_blocks) {
-    block(ctx);
+    update_blocks::run_block(block, ctx);
     if (st.is_error()) return;
     if (!s.contsi) break;
   }
