@@ -480,9 +480,6 @@ void interpreter_headers(model_run& r) {
   t.maxdimptrqgprog = read_ints(1, "MXDP", r.status, 20)[0];
 }
 
-// The Auxiliary Statement file's header, the tables allocated, the checks
-// that program, library and Auxiliary files belong together, and the model
-// tables read from the Auxiliary Table file.
 // The Auxiliary files must describe the model the statement blocks were made
 // for: every count the blocks rely on must agree, or the blocks would reach
 // statements, coefficients and variables that are not there. A mismatch stops
@@ -512,6 +509,9 @@ bool aux_counts_agree(model_run& r) {
   return false;
 }
 
+// The Auxiliary Statement file's header, the tables allocated, the checks
+// that program, library and Auxiliary files belong together, and the model
+// tables read from the Auxiliary Table file.
 void read_auxiliary_files(model_run& r) {
   auto& sw = r.sw;
   auto& c = r.counts;

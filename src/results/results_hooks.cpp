@@ -185,20 +185,12 @@ lu_hooks::empty_findings lhs_eqrcz2(std::int32_t totrow, std::int32_t totcol, st
 // The label of a row of the step's left-hand side from the run's set,
 // element and equation tables, by number while they are not there.
 std::string lhs_row_label(std::int32_t row, termination::status_ref errmes) {
-  const auto& q = qbqgcom1::vars();
-  const auto& m3 = mvinc3::vars();
-  auto view = [](const auto& a) {
-    using T = typename std::remove_reference_t<decltype(*a)>::value_type;
-    return a ? std::span<const T>(*a) : std::span<const T>();
-  };
-  const bool stav = q.numst > 0 && q.ssz && q.stelst && q.stadd;
-  const bool stelav = m3.stel.has_value();
-  const bool eqav = q.numeq > 0 && q.eqnam && q.eqnind && q.eqstat && q.eqstn;
+  const auto t = run_name_tables();
   std::string text(128, ' ');
   std::int32_t lchar = 0;
-  kreqn0(row, stav, q.mmnst, q.numst, view(q.ssz), view(q.stelst), view(q.stadd), stelav, m3.mmel, view(m3.stel),
-         eqav, q.mmneq, q.numeq, view(q.eqnam), view(q.eqnind), view(q.eqstat), true, q.deqstn, view(q.eqstn), text,
-         lchar, errmes);
+  kreqn0(row, t.stav, t.mmnst, t.numst, t.ssz, t.stelst, t.elad, t.stelav, t.mmel, t.stel, t.eqav,
+         qbqgcom1::vars().mmneq, t.numeq, t.eqnam, t.eqnind, t.eqstat, t.useqst, t.deqstn, t.eqstn, text, lchar,
+         errmes);
   return text.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(lchar, 0, 128)));
 }
 

@@ -25,15 +25,7 @@ cases=(
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name statements status put shck shcl shoc <<<"$case"
-  cat > "$name.cmf" <<CMF
-method = johansen ;
-$statements
-file basedata = tiny.har ;
-updated file basedata = ${name}_upd.har ;
-file summary = ${name}_summary.har ;
-solution file = $name ;
-verbal description = A closure analysis ;
-CMF
+  tiny_cmf "$name" "method = johansen ;" "$statements"
   out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 1 ] || fail "$name: exit status $rc"$'\n'"$out"
   has "$out" " ($status)" "$name"

@@ -11,19 +11,7 @@ cd "$work" || exit 1
 tiny_as_written
 
 for name in each plain; do
-  cat > "$name.cmf" <<CMF
-method = euler ;
-steps = 2 ;
-$([ "$name" = each ] && echo "CPU = each-action ;")
-file basedata = tiny.har ;
-updated file basedata = ${name}_upd.har ;
-file summary = ${name}_summary.har ;
-solution file = $name ;
-exogenous p ;
-rest endogenous ;
-shock p("food") = 10 ;
-verbal description = A rise in the price of food ;
-CMF
+  tiny_cmf "$name" "method = euler ; steps = 2 ; $([ "$name" = each ] && echo "CPU = each-action ;")"
   out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 0 ] || fail "$name: exit status $rc"$'\n'"$out"
   [ "$name" = each ] && each="$out"

@@ -29,18 +29,8 @@ cases=(
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name statements <<<"$case"
-  cat > "$name.cmf" <<CMF
-method = johansen ;
-$statements
-file basedata = tiny.har ;
-updated file basedata = ${name}_upd.har ;
-file summary = ${name}_summary.har ;
-solution file = $name ;
-exogenous p("food") p("svc") x("mfg","north") ;
-rest endogenous ;
-shock p("food") = 10 ;
-verbal description = A singular left-hand side ;
-CMF
+  tiny_cmf "$name" "method = johansen ; $statements" \
+    'exogenous p("food") p("svc") x("mfg","north") ; rest endogenous ; shock p("food") = 10 ;'
   out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 1 ] || fail "$name: exit status $rc, expected 1"$'\n'"$out"
   has "$out" " (E-One row or column of LHS Matrix has no entries)" "$name"

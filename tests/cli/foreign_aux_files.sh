@@ -11,17 +11,7 @@ source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 tiny_as_written
 bin="$(dirname "$trov")/tests"
-cat > run.cmf <<'CMF'
-method = johansen ;
-file basedata = tiny.har ;
-updated file basedata = run_upd.har ;
-file summary = run_summary.har ;
-solution file = run ;
-exogenous p ;
-rest endogenous ;
-shock p("food") = 10 ;
-verbal description = A rise in the price of food ;
-CMF
+tiny_cmf run "method = johansen ;"
 
 refused=" (E-Auxiliary files not made for this program)"
 # The cases: name, Python code changing the description m, the status line
