@@ -50,8 +50,8 @@ left="$(ls -A | grep -E '\.rdt$|-assert-arith-fail\.har$')"
 # at the WRITE. With the file-size limit one byte short of the whole file
 # (which, like a disk that fills up meanwhile, fails the addition part-way)
 # the run ends with the write error, and the summary file of an earlier run
-# is left as it was, byte for byte. SIGXFSZ is ignored, so that the write
-# fails instead.
+# is left as it was, byte for byte. The program ignores SIGXFSZ itself, so
+# that the write fails rather than the process.
 mkdir "$work/inplace" && cd "$work/inplace" || exit 1
 tiny_model
 command -v prlimit >/dev/null || { echo "no prlimit here"; exit 1; }
@@ -59,9 +59,10 @@ command -v prlimit >/dev/null || { echo "no prlimit here"; exit 1; }
 whole="$(stat -c %s summary.har)"
 before="$(md5sum summary.har)"
 listed="$(ls -A)"
-out="$( (trap '' XFSZ; exec prlimit --fsize=$((whole - 1)) ./tiny -cmf data.cmf -log /dev/null </dev/null 2>&1) )"; rc=$?
+out="$(prlimit --fsize=$((whole - 1)) ./tiny -cmf data.cmf -log /dev/null </dev/null 2>&1)"; rc=$?
 [ "$rc" -eq 1 ] || fail "in place: exit status $rc"$'\n'"$out"
 has "$out" "  ** ERROR during write to unit number " "in place"
+has "$out" " (File too large: the file would pass the limit set on the size of files.)" "in place"
 has "$out" "   File is: summary.har" "in place"
 has "$out" "(E-WRITE ERROR)" "in place"
 has "$out" "    summary.har  (left as it was)" "in place"
