@@ -23,6 +23,17 @@ def buffered(fd):
     return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
 
 
+def waiting_in_write(pid):
+    """The process waits in a write to a pipe (True where the system does
+    not say what a process waits in)."""
+    try:
+        with open(f"/proc/{pid}/wchan") as f:
+            where = f.read()
+    except OSError:
+        return True
+    return where in ("", "0") or "pipe" in where
+
+
 def main():
     sig = getattr(signal, "SIG" + sys.argv[1])
     size, out_file, cmd = int(sys.argv[2]), sys.argv[3], sys.argv[4:]
@@ -32,7 +43,9 @@ def main():
     p = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=w, stderr=subprocess.STDOUT)
     os.close(w)
     deadline = time.monotonic() + 60
-    while buffered(r) < size:
+    # Full, and the program waiting in its write (where the system shows
+    # it): the point it waits at is then fixed by what it has printed.
+    while buffered(r) < size or not waiting_in_write(p.pid):
         if p.poll() is not None or time.monotonic() > deadline:
             with open(out_file, "wb") as f:
                 f.write(os.read(r, 1 << 20))
