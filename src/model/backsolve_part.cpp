@@ -97,6 +97,7 @@ void closing_column(model_run& r, loop_state& s, sim_state& m, std::int32_t ksub
   a.report.mstsol = a.mstsol;
   a.report.ksint = r1.ksint;
   a.report.nsint = r1.nsint;
+  a.report.tsxlst = m5.tsxlst;
   a.report.autacc = qgrcw1::vars().autacc;
   a.report.nsubto = m5.nsubto;
   a.report.ksubto = ksubto;

@@ -171,8 +171,8 @@ void update(model_run& r, loop_state& s, sim_state& m, termination::status_ref s
       r.ondf.doslc = false;
     }
     if (cplog::vars().cpdoap) {
-      termination::status_stop("QGPROG", "E-The approximate run of complementarities is not available in this program",
-                               termination::prog_err_id, st);
+      termination::status_stop("QGPROG", "E-The approximate run of complementarities is not available",
+                               termination::user_err_id, st);
       return;
     }
   }
