@@ -36,7 +36,7 @@ backsolve_frame::backsolve_frame(const backsolve_info& info, const trov::backsol
                  c.errmes),
       info_(info), action2_(routine_frames::quoted(" using equation ", info.equation)) {
   aritherror::record_action(routine_frames::quoted("backsolve for variable ", info.variable).view(),
-                                action2_.view(), info.statement, "bs", info.eqno, info.vcno);
+                            action2_.view(), info.statement, "bs", info.eqno, info.vcno);
   kraprw(routine_frames::quoted(" before calculating backsolve for variable ", info.variable).view(),
          action2_.view(), errmes_);
 }

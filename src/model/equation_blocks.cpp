@@ -110,7 +110,7 @@ submatrix_frame::submatrix_frame(const submatrix_info& info, const trov::equatio
       info_(info), c_(c), newton_terms_(newton_terms),
       action2_(routine_frames::quoted(" in equation ", info.equation)) {
   aritherror::record_action(routine_frames::quoted("submatrix for variable ", info.variable).view(),
-                                action2_.view(), info.statement, "sm", info.eqno, info.vcno);
+                            action2_.view(), info.statement, "sm", info.eqno, info.vcno);
   kraprw(routine_frames::quoted(" before calculating submatrix for variable ", info.variable).view(),
          action2_.view(), errmes_);
 }
