@@ -69,6 +69,7 @@ std::string action_text(const statement_info& info) {
 }
 
 std::string line_text(const statement_info& info) {
+  if (!info.second_text.empty()) return std::string(info.second_text);
   return "at line " + std::to_string(info.qvt_line) + " in the QVT file";
 }
 

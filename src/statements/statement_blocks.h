@@ -98,6 +98,10 @@ struct statement_info {
   std::span<const std::string_view> index_names;
   std::span<const std::int32_t> index_sets;
   std::string_view assertion_label = " ";  // an assertion's label (" " when none)
+  // A statement without a line in the model description file names its
+  // origin here, in place of "at line N in the QVT file" (the coefficients
+  // condensation introduced: "introduced during condensation").
+  std::string_view second_text;
 };
 
 // Arguments every statement routine receives besides its arrays.
@@ -137,7 +141,8 @@ void run_block(std::span<const block_row> rows, const block_context& ctx);
 
 // Echo text of a compiled statement.
 std::string echo_text(const statement_info& info);
-// Call-stack label (32 characters), action text and line text.
+// Call-stack label (32 characters), action text and line text (the second
+// action text: the statement's line, or its second_text).
 std::string call_label(const statement_info& info);
 std::string action_text(const statement_info& info);
 std::string line_text(const statement_info& info);
