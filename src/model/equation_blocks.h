@@ -97,9 +97,9 @@ using row_watch = void (*)(const submatrix_info& info, std::int32_t row, std::sp
                            std::span<const std::int32_t> icn);
 void watch_rows(row_watch w);
 
-// The echo line of an equation and the call-stack label of its walk.
+// The echo line of an equation: a line break (the routing's escape), then
+// " Equation '<name>'".
 std::string equation_echo(std::string_view name);
-std::string equation_label(std::string_view name);
 
 class submatrix_frame : public routine_frames::frame_base {
  public:

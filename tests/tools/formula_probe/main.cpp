@@ -22,7 +22,6 @@
 //       "within" in the request); a routine that stopped the run has
 //       "stopped" with its status text instead.
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
