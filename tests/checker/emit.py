@@ -1,0 +1,125 @@
+"""Emission of the checked library terms as description groups: into trov's
+description (each library-built slot of an equation's walk gets its
+variable, count cell, record fields and tag), or into a test model's
+description in the Auxiliary-file writer's form (each equation's terms)."""
+
+import json
+
+import sympy as sp
+
+
+def format_description(d):
+    """trov's description as its file holds it: one line per table row."""
+    out = ["{"]
+    items = list(d.items())
+    for n, (k, v) in enumerate(items):
+        comma = "," if n + 1 < len(items) else ""
+        key = json.dumps(k, ensure_ascii=False)
+        if isinstance(v, dict) and v:
+            out.append(" %s: {" % key)
+            sub = list(v.items())
+            for m, (k2, v2) in enumerate(sub):
+                out.append("  %s: %s%s" % (json.dumps(k2, ensure_ascii=False), json.dumps(v2, ensure_ascii=False),
+                                           "," if m + 1 < len(sub) else ""))
+            out.append(" }" + comma)
+        elif isinstance(v, list) and v:
+            out.append(" %s: [" % key)
+            for m, x in enumerate(v):
+                out.append("  %s%s" % (json.dumps(x, ensure_ascii=False), "," if m + 1 < len(v) else ""))
+            out.append(" ]" + comma)
+        else:
+            out.append(" %s: %s%s" % (key, json.dumps(v, ensure_ascii=False), comma))
+    out.append("}")
+    return "\n".join(out) + "\n"
+
+
+def _drop_open(row, field):
+    p = row.get("P")
+    if p and field in p:
+        p.remove(field)
+        if not p:
+            del row["P"]
+
+
+def alternatives(lt):
+    out = []
+    for t in sorted(lt.src, key=lambda t: t.line):
+        if t.tag in ("G", "L"):
+            out.extend(text for text, _ in t.alts)
+    out.extend("%s%s" % ("" if s == "+" else "-", n) for n, s, _ in lt.folded[1:])
+    return out
+
+
+def slot_group(model, eq_row, lt):
+    """The slot's fields for a checked library term."""
+    var = model.vars[lt.number]
+    g = {"variable": lt.number, "cell": [eq_row.get("condensed"), var.get("condensed")], "entry": dict(lt.entry),
+         "tag": lt.tag, "why": lt.why()}
+    alts = alternatives(lt)
+    if alts:
+        g["alternatives"] = alts
+    return g
+
+
+def into_trov(model, results):
+    """The description with the groups of every equation whose checks pass;
+    returns (description, [equation names written])."""
+    d = model.d
+    written = []
+    for res in results.values():
+        if not res.ok:
+            continue
+        row = res.row
+        row["rows"] = [s for _, s in res.eq.rows]
+        _drop_open(row, "rows")
+        by_slot = {sm["slot"]: sm for sm in row["submatrices"]}
+        for slot, kind, _, lt in res.slots:
+            if kind != "library":
+                continue
+            sm = by_slot[slot]
+            for k in ("variable", "entry", "cell", "tag", "why", "alternatives"):
+                sm.pop(k, None)
+            sm.update(slot_group(model, row, lt))
+            sm.pop("P", None)
+        written.append(res.eq.name)
+    return d, written
+
+
+def into_writer_form(model, writer, results):
+    """A test model's description (the writer's form) with each checked
+    equation's terms made of its library terms, in walk order."""
+    set_names = {s["number"]: s["name"] for s in model.d["sets"]}
+    eqs = {e["name"]: e for e in writer["equations"]}
+    for res in results.values():
+        if not res.ok:
+            continue
+        e = eqs[res.eq.name]
+        names = [n for n, _ in res.eq.rows]
+        e["indices"] = names
+        terms = []
+        for _, kind, _, lt in res.slots:
+            if kind != "library":
+                continue
+            args, xsets = lt.key
+            xnames = ["x%d" % k for k in range(1, len(xsets) + 1)]
+            while any(x in names for x in xnames):
+                xnames = ["_" + x for x in xnames]
+
+            def ref(a):
+                if isinstance(a, sp.Integer):
+                    return {"element": int(a)}
+                s = str(a)
+                return names[int(s[1:]) - 1] if s[0] == "R" else xnames[int(s[1:]) - 1]
+            t = {"variable": lt.var, "sign": lt.entry["sign"]}
+            if lt.coefficient:
+                t["coef"] = lt.coefficient
+            else:
+                t["constant"] = lt.entry["constant"]
+            if xsets:
+                t["sum"] = [{"index": x, "set": set_names[s]} for x, s in zip(xnames, xsets)]
+            t["variable_args"] = [ref(a) for a in args]
+            if lt.coefficient:
+                t["coef_args"] = [ref(a) for a in lt.coefficient_args]
+            terms.append(t)
+        e["terms"] = terms
+    return writer
