@@ -198,10 +198,10 @@ class Algebra:
             raise AlgebraError("the backsolve of %s has a part without variable" % a.var)
         return [Atom(a.factor * b.factor, b.var, b.args, a.sums + b.sums, a.src | b.src) for b in v.atoms]
 
-    def substitute(self, atoms, keep=()):
+    def substitute(self, atoms):
         """Every backsolved variable replaced by its backsolve formula, until
-        only variables of the condensed system (and those in keep, or those
-        without a backsolve formula) remain; omitted variables dropped."""
+        only variables of the condensed system (and those without a backsolve
+        formula) remain; omitted variables dropped."""
         out = []
         todo = list(atoms)
         steps = 0
@@ -213,7 +213,7 @@ class Algebra:
             status = self.m.status(a.var)
             if status == "o":
                 continue
-            if status == "b" and a.var not in keep:
+            if status == "b":
                 sub = self.backsolve_atoms(a)
                 if sub is not None:
                     todo.extend(sub)

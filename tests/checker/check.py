@@ -94,13 +94,13 @@ class EquationResult:
 
 
 def format_constant(x):
-    v = float(x)
-    text = repr(v)
-    if "e" in text or "E" in text:
-        text = "%.9g" % v
-    if "." not in text and "e" not in text:
-        text += ".0"
-    return text
+    """The text of a constant for a record (20 characters at most)."""
+    text = repr(float(x))
+    return text if len(text) <= 20 else "%.9g" % float(x)
+
+
+def status_word(status):
+    return {"b": "a backsolved", "o": "an omitted", "s": "a substituted"}.get(status, "a non-condensed")
 
 
 class Checker:
@@ -172,9 +172,8 @@ class Checker:
             number = self.m.var_number(var)
             g = groups[var]
             if self.m.status(var) != "c":
-                kind = {"b": "a backsolved", "o": "an omitted", "s": "a substituted"}.get(self.m.status(var), "a")
-                res.faults.append(Fault("condensed", name, None, "%s variable, %s (%d), in a term" % (kind, var, number),
-                                        var))
+                res.faults.append(Fault("condensed", name, None, "%s variable, %s (%d), in a term"
+                                        % (status_word(self.m.status(var)), var, number), var))
                 continue
             if len(g) > 1:
                 pats = ["%s(%s)" % (var, ",".join(str(a) for a in args)) for args, _ in g]
@@ -218,7 +217,7 @@ class Checker:
 
     # ---- library terms
 
-    def index_fault(self, lt, what, k, a, want):
+    def index_fault(self, eqname, lt, what, k, a, want):
         """A fault for argument k of an operand, or None: the argument must be
         a loop index over the operand's own set there, or a fixed element."""
         if isinstance(a, sp.Integer) and int(a) >= 1:
@@ -227,12 +226,12 @@ class Checker:
             have = self.alg.sets[a]
             if want is None or have == want:
                 return None
-            return Fault("own-set", self.eqname, None, "argument %d of %s runs over set %d where %s wants set %d: "
+            return Fault("own-set", eqname, None, "argument %d of %s runs over set %d where %s wants set %d: "
                          "that takes a subset map" % (k, what, have, what, want), lt.var)
         if algebra.is_subset_map(a):
-            return Fault("own-set", self.eqname, None, "argument %d of %s is reached through the subset map %s"
+            return Fault("own-set", eqname, None, "argument %d of %s is reached through the subset map %s"
                          % (k, what, a), lt.var)
-        return Fault("own-set", self.eqname, None, "argument %d of %s is %s, not a loop index or a fixed element"
+        return Fault("own-set", eqname, None, "argument %d of %s is %s, not a loop index or a fixed element"
                      % (k, what, a), lt.var)
 
     def single(self, factor):
@@ -267,13 +266,12 @@ class Checker:
         return "not a coefficient element"
 
     def make_entry(self, eq, lt):
-        self.eqname = eq.name
         args, xsets = lt.key
         _, _, vsets, _ = self.m.operand(lt.var)
         if len(xsets) > 4:
             lt.faults.append(Fault("index-count", eq.name, None, "%d extra indices (at most 4)" % len(xsets), lt.var))
         for k, (a, want) in enumerate(zip(args, vsets), 1):
-            f = self.index_fault(lt, lt.var, k, a, want)
+            f = self.index_fault(eq.name, lt, lt.var, k, a, want)
             if f:
                 lt.faults.append(f)
         one = self.single(lt.factor)
@@ -289,7 +287,7 @@ class Checker:
         if cname is not None:
             _, _, csets, _ = self.m.operand(cname)
             for k, (a, want) in enumerate(zip(cargs, csets), 1):
-                f = self.index_fault(lt, cname, k, a, want)
+                f = self.index_fault(eq.name, lt, cname, k, a, want)
                 if f:
                     lt.faults.append(f)
         if lt.faults:
@@ -480,8 +478,7 @@ def description_faults(model):
                 continue
             vname = model.canon(var.get("name") or var["storage"])
             if model.attrs[v]["status"] != "c":
-                kind = {"b": "a backsolved", "o": "an omitted", "s": "a substituted"}.get(model.attrs[v]["status"], "a")
-                fault("condensed", "%s variable, %s (%d), in a group" % (kind, vname, v))
+                fault("condensed", "%s variable, %s (%d), in a group" % (status_word(model.attrs[v]["status"]), vname, v))
             if not (v > lo and (hi is None or v < hi)):
                 fault("window", "variable %d is outside the window (%d, %s)" % (v, lo, hi if hi is not None else "end"))
             if v in seen or v in compiled_vars:

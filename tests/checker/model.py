@@ -171,12 +171,10 @@ class Model:
                 fields.update(it.alts[alternative[1]])
             a = self.attrs[number]
             for k, v in fields.items():
-                key = {"type": "type", "vpq": "vpq", "level": "level", "status": "status", "args": "args",
-                       "name": "name"}[k]
-                have = a.get(key)
+                have = a.get(k)
                 if have is not None and have != v and (number, k) not in self.item_of:
                     raise ModelError("%s:%d: variable %s: %s %r, where the description has %r"
                                      % (os.path.basename(it.path), it.line, it.name, k, v, have))
-                a[key] = v
+                a[k] = v
                 self.item_of[(number, k)] = it
 

@@ -13,7 +13,7 @@ import re
 
 TAGS = ("C", "L", "G", "D")
 QUANT_RE = re.compile(r"^\(all,([A-Za-z][A-Za-z0-9_]*),S(\d+)\)$")
-VARIABLE_FIELDS = ("name", "type", "vpq", "level", "status", "args")
+VARIABLE_FIELDS = ("type", "vpq", "level", "status")
 
 
 class SourceError(Exception):
@@ -97,8 +97,6 @@ def _fields(tokens, path, line):
         key, value = tokens[k], tokens[k + 1]
         if key not in VARIABLE_FIELDS:
             raise SourceError(path, line, "unknown variable field %r (fields: %s)" % (key, ", ".join(VARIABLE_FIELDS)))
-        if key == "args":
-            value = [int(x) for x in re.findall(r"S(\d+)", value)]
         out[key] = value
     return out
 

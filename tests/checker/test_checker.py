@@ -387,6 +387,26 @@ class FaultTableTest(unittest.TestCase):
             _, faults = self.faults(src, model)
         self.assertReported(faults, "reproduced", "TGCRATIO", 383)
 
+    def test_equal_forms_sympy_cannot_decide(self):
+        """An original written through a condition sympy leaves standing still
+        reproduces routine 399, by numbers on the random data sets; a wrong
+        one through the same condition is found by the numbers too."""
+        ck, faults = self.faults(m00022_with("PRIVDMNDS", "EY(i,r) * pop(r) - pop(r)",
+                                             "SUM(k, S2, IF(k == i, EY(k,r))) * pop(r) - pop(r)"))
+        self.assertEqual(faults, [])
+        self.assertEqual([(r.number, v) for r, _, v in ck.results["PRIVDMNDS"].compiled], [(399, "numeric")])
+        _, faults = self.faults(m00022_with("PRIVDMNDS", "EY(i,r) * pop(r) - pop(r)",
+                                            "SUM(k, S2, IF(k != i, EY(k,r))) * pop(r) - pop(r)"))
+        self.assertReported(faults, "reproduced", "PRIVDMNDS", 399)
+
+    def test_backsolved_variable_left_in_a_term(self):
+        """x backsolved in the description, but no backsolve formula of it in
+        the transcript: the term in x stays and no group may take it."""
+        src = source.read(TINY_B)
+        src.transcript = [os.path.join(MODELS, "tiny.tr")]
+        _, faults = self.faults(src, Model(src.description, src.transcript, src))
+        self.assertReported(faults, "condensed", "E_t", variable="x")
+
     def test_fifth_equation_index(self):
         text = read_file(TINY).replace("rows (all,c,S1) (all,r,S2)",
                                          "rows (all,c,S1) (all,r,S2) (all,a,S2) (all,b,S2) (all,d,S2)")

@@ -72,6 +72,13 @@ int run(const std::string& description, const std::string& values, const std::st
   krunit("begin", pool, st);
   const auto dir = std::filesystem::temp_directory_path() / ("tiny_groups_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
+  struct remove_at_end {
+    std::filesystem::path p;
+    ~remove_at_end() {
+      std::error_code ec;
+      std::filesystem::remove_all(p, ec);
+    }
+  } work{dir};
   const std::string stem = (dir / "tiny").string();
   aux_writer::write_aux_files(model, stem, 1070);
 
@@ -195,7 +202,6 @@ int run(const std::string& description, const std::string& values, const std::st
   f << out.dump() << "\n";
   fio::close(axsun);
   fio::close(axtun);
-  std::filesystem::remove_all(dir);
   return f ? 0 : 1;
 }
 
