@@ -98,6 +98,26 @@ class Layout:
         self.nrows, self.ncols = r, c
 
 
+def library_groups(ck):
+    """(equation number, variable number, group) of every library-built
+    submatrix: the checked terms of the source's equations, and the groups
+    the description holds for the other equations."""
+    out, checked = [], set()
+    for res in ck.results.values():
+        checked.add(res.row["number"])
+        for lt in res.library:
+            if lt.entry is None:
+                raise ValueError("%s: the term in %s is not a valid group" % (res.eq.name, lt.var))
+            out.append((res.row["number"], lt.number, {"variable": lt.number, "entry": lt.entry}))
+    for e in ck.m.condensed_eqs():
+        if e["number"] in checked:
+            continue
+        for sm in e.get("submatrices") or []:
+            if sm.get("library") and sm.get("entry"):
+                out.append((e["number"], sm["variable"], sm))
+    return out
+
+
 class System:
     """The condensed system of a checked source on one data base."""
 
@@ -113,17 +133,6 @@ class System:
             raise ValueError("equation %s: no rows known" % e["name"])
         self.layout = Layout(self.m, data, rows_of)
 
-    def groups(self):
-        """(equation number, variable number, group) of every library-built
-        submatrix: the checked terms of the source's equations."""
-        out = []
-        for res in self.ck.results.values():
-            for lt in res.library:
-                if lt.entry is None:
-                    raise ValueError("%s: the term in %s is not a valid group" % (res.eq.name, lt.var))
-                out.append((res.row["number"], lt.number, {"variable": lt.number, "entry": lt.entry}))
-        return out
-
     def matrix(self):
         """The left-hand side (dense, float64)."""
         L = self.layout
@@ -135,7 +144,7 @@ class System:
                 c0, nc = L.cols[r.head["variable_no"]]
                 A[r0:r0 + nr, c0:c0 + nc] += numeric.dense_compiled(self.m, self.data, r, nr, nc)
             done.add(e["number"])
-        for eqno, vno, g in self.groups():
+        for eqno, vno, g in library_groups(self.ck):
             r0, nr = L.rows[eqno]
             c0, nc = L.cols[vno]
             A[r0:r0 + nr, c0:c0 + nc] += numeric.dense_record(self.m, self.data, g, nr, nc)

@@ -289,6 +289,20 @@ class M00022Test(unittest.TestCase):
             text = f.read()
         self.assertEqual(emit.format_description(json.loads(text)), text)
 
+    def test_assembly_takes_the_descriptions_groups(self):
+        """The condensed system takes the checked terms of the source's
+        equations and, for the others, the groups the description holds."""
+        m = Model(source=self.ck.src)
+        full = check.Checker(self.ck.src, model=m)
+        full.run()
+        emit.into_trov(m, full.results)
+        one = check.Checker(m00022_with("GOVU"), model=m)
+        one.run()
+        got = sorted((e, v, json.dumps(g["entry"], sort_keys=True)) for e, v, g in system.library_groups(one))
+        want = sorted((res.row["number"], lt.number, json.dumps(lt.entry, sort_keys=True))
+                      for res in full.results.values() for lt in res.library)
+        self.assertEqual(got, want)
+
     def test_homogeneous_on_a_random_data_base(self):
         data = numeric.random_data(self.ck.m, 7, independent=False)
         self.assertEqual([str(f) for f in check.homogeneity_faults(self.ck, data)], [])
