@@ -322,15 +322,26 @@ class M00022Test(unittest.TestCase):
 
     def test_reports(self):
         rep = checker.reports(self.ck)
-        self.assertNotIn(220, rep["unread"])   # now the coefficient of TGCRATIO's pim term
-        self.assertNotIn(221, rep["unread"])
-        self.assertIn(216, rep["unread"])      # read by nothing and used by no term of m00022
-        self.assertNotIn(36, rep["no_term"])   # v00036 has GOVU's term
-        self.assertIn(2, rep["no_term"])
+        read = checker.coefficients_read(self.ck.m)
+        used = {self.ck.m.coef_number(lt.coefficient) for res in self.ck.results.values()
+                for lt in res.library if lt.coefficient}
+        termed = {lt.number for res in self.ck.results.values() for lt in res.library} | \
+                 {r.head["variable_no"] for r in self.ck.m.routines if r.kind == "submatrix"}
+        coefs = {c["number"] for c in self.ck.m.d["coefficients"]}
+        self.assertEqual(set(rep["unread"]), coefs - read - used)
+        self.assertEqual(set(rep["no_term"]), set(self.ck.m.condensed_vars()) - termed)
+        # C00220 and C00221 are read by no compiled routine: the folded terms use them
+        self.assertTrue({220, 221} <= used - read)
         block = [sm["slot"] for e in self.ck.m.d["equations"] if e.get("block") == "m00022"
                  for sm in e["submatrices"] if sm.get("library")]
         self.assertEqual(sorted(rep["slots"]["filled"]), sorted(block))
         self.assertEqual((rep["slots"]["twice"], rep["slots"]["empty"]), ([], []))
+        self.assertEqual(len(rep["slots"]["no source"]), 572 - 30)
+        # a term in a window without slots leaves one empty; one term too many fills a slot twice
+        ck = checked(m00022_with("GOVU", "term G v00036(r)", "term G psave(r)"))
+        self.assertEqual(checker.reports(ck)["slots"]["empty"], [376])
+        ck = checked(m00022_with("GOVU", "term G v00036(r)", "term G v00036(r) - v00039(r)"))
+        self.assertEqual(checker.reports(ck)["slots"]["twice"], [376])
 
     def test_compiled_walks_ascend(self):
         self.assertEqual(check.ascending_faults(self.ck.m), [])
