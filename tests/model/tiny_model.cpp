@@ -13,6 +13,7 @@
 #include "models/tiny/tiny_updates.h"
 #include "tables/qbqgcom1.h"
 #include "values/range_checks.h"
+#include "tables/table.h"
 #include "tables/table_store.h"
 #include "tables/tables_hooks.h"
 #include "values/array_sizes.h"
@@ -78,6 +79,20 @@ void install() {
 }  // namespace
 
 storage_state& storage() { return g; }
+
+void prepare_coefficient_tables() {
+  auto& q = qbqgcom1::vars();
+  q.mmncs = std::max(q.mmncs, q.numcs);
+  const auto ncs = static_cast<std::size_t>(q.mmncs);
+  q.csdim = std::vector<std::int32_t>(ncs * qbqgcom1::max_args, 1);
+  q.csmult = std::vector<std::int64_t>(ncs * qbqgcom1::max_args, 1);
+  q.cssize = std::vector<std::int64_t>(ncs, -1);
+  q.csisallocated = std::vector<bool>(ncs, false);
+  q.dwkpos = std::vector<std::int64_t>(ncs, 0);
+  q.csrangecheckedthisstep = std::vector<char>(ncs, 'n');
+  for (std::int32_t cs = 1; cs <= q.numcs; ++cs) qbqgcom1::set_cs_multipliers(cs, *table::vars().csstn);
+  descriptor().install_storage_hooks();
+}
 
 namespace {
 // The statement blocks: the main program's contexts handed on to the blocks

@@ -138,16 +138,7 @@ int run(const std::string& description, const std::string& values, const std::st
   qbqgcom1::setup_condensed_equations(numcvc, st);
 
   // The coefficients in the model's storage, shapes from the set sizes.
-  q.mmncs = std::max(q.mmncs, q.numcs);
-  const auto ncs = static_cast<std::size_t>(q.mmncs);
-  q.csdim = std::vector<std::int32_t>(ncs * qbqgcom1::max_args, 1);
-  q.csmult = std::vector<std::int64_t>(ncs * qbqgcom1::max_args, 1);
-  q.cssize = std::vector<std::int64_t>(ncs, -1);
-  q.csisallocated = std::vector<bool>(ncs, false);
-  q.dwkpos = std::vector<std::int64_t>(ncs, 0);
-  q.csrangecheckedthisstep = std::vector<char>(ncs, 'n');
-  for (std::int32_t cs = 1; cs <= q.numcs; ++cs) qbqgcom1::set_cs_multipliers(cs, *table::vars().csstn);
-  tiny_model::descriptor().install_storage_hooks();
+  tiny_model::prepare_coefficient_tables();
   const auto& coefs = model.at("coefficients");
   for (std::size_t k = 0; k < coefs.size(); ++k) {
     const auto name = coefs[k].at("name").get<std::string>();
