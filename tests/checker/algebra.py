@@ -344,7 +344,6 @@ class Algebra:
         """The atoms of a compiled submatrix routine: its row loops are the
         equation's rows (by position, first fastest), its other loops and
         each entry's own loops are sums."""
-        nrow = len(r.row)
         row_sets = dict(r.loops)
         if [row_sets[i] for i in r.row] != [s for _, s in rows]:
             raise AlgebraError("routine %d: its rows run over sets %s, the equation's over %s"
@@ -371,9 +370,4 @@ class Algebra:
                 raise AlgebraError("routine %d: an entry holds a variable" % r.number)
             args = [self.arg(c, inner, line) for c in cols]
             atoms.append(Atom(v.c, var, args, sums, set()))
-        del nrow
         return atoms
-
-
-def free_index_symbols(expr):
-    return {s for s in expr.free_symbols if str(s)[0] in "RX"}

@@ -37,6 +37,7 @@ TAG_ORDER = {"C": 0, "D": 1, "L": 2, "G": 3}
 
 class Fault:
     def __init__(self, rule, equation, slot, message, variable=None):
+        assert rule in RULES, rule
         self.rule, self.equation, self.slot, self.message, self.variable = rule, equation, slot, message, variable
 
     def __str__(self):

@@ -261,7 +261,10 @@ def step_share(kind, value, k, n):
 class Driver:
     """Euler and Gragg calculations of a checked source on a data base,
     with the transcript's formulas, backsolves and updates, and their
-    Richardson extrapolation."""
+    Richardson extrapolation. The state of a calculation is the data (the
+    coefficients the data base gives and those updated) and the level of
+    every variable: an index starting at 1 for a percentage change, a sum
+    of changes starting at 0 for a change."""
 
     def __init__(self, checker, make_data, exogenous, shocks):
         self.ck, self.make_data = checker, make_data
@@ -270,83 +273,68 @@ class Driver:
     def kind(self, name):
         return self.ck.m.attrs[self.ck.m.var_number(name)].get("type") or "p"
 
-    def passes(self, base, k, n):
-        """The pass solution at the data base values base (read
-        coefficients), with the shock share of pass k of n."""
-        data = self.make_data(base)
-        sys_ = System(self.ck, data)
+    def passes(self, data, k, n):
+        """The solution of pass k of n on the data, and the data's change."""
+        sys_ = System(self.ck, self.make_data(data))
         vals = sys_.solve(self.exogenous, self.shocks, lambda name, w: step_share(self.kind(name), w, k, n))
         return vals, sys_.changes(vals)
 
-    def accumulate(self, levels, sol, factor=1.0, start=None):
-        """levels after a pass: percentage-change variables multiply their
-        index, change variables add."""
-        start = levels if start is None else start
-        out = {}
-        for name, s in sol.items():
-            x0 = start.get(name, np.ones_like(s) if self.kind(name) != "c" else np.zeros_like(s))
-            x = levels.get(name, np.ones_like(s) if self.kind(name) != "c" else np.zeros_like(s))
-            out[name] = x0 + factor * (x * s / 100.0 if self.kind(name) != "c" else s)
-        return out
+    def start_level(self, name, like):
+        return np.zeros_like(like) if self.kind(name) == "c" else np.ones_like(like)
 
-    def calculation(self, base0, method, n):
+    def level_step(self, levels, sol):
+        """What a pass's solution adds to the levels: a percentage change of
+        the index, or the change itself."""
+        return {name: s if self.kind(name) == "c" else levels.get(name, self.start_level(name, s)) * s / 100.0
+                for name, s in sol.items()}
+
+    @staticmethod
+    def combine(a, b, factor=1.0):
+        """a + factor b, element by element (b's names)."""
+        return {k: a[k] + factor * v for k, v in b.items()}
+
+    def calculation(self, data0, method, n):
         """Totals (percentage change or change of every variable) and the
         updated data of one calculation of n steps."""
-        def add(d, ch, factor=1.0, start=None):
-            start = d if start is None else start
-            out = {k: np.array(v, copy=True) for k, v in start.items()}
-            for c, delta in ch.items():
-                out[c] = start[c] + factor * delta
-            return out
-        # the updated coefficients are data of the calculation from its start
-        data0 = self.make_data(base0)
-        base0 = dict(base0)
-        for r in self.ck.m.updates:
+        data0 = dict(data0)
+        first = self.make_data(data0)
+        for r in self.ck.m.updates:  # the updated coefficients are data from the start
             c = self.ck.m.canon(r.head["coef"])
-            if c not in base0:
-                base0[c] = np.array(data0.array(self.ck.m.tm, c), copy=True)
-        lev = {}
+            data0.setdefault(c, np.array(first.array(self.ck.m.tm, c), copy=True))
+
+        def with_data(d, ch, factor=1.0, base=None):
+            out = dict(base if base is not None else d)
+            out.update(self.combine(base if base is not None else d, ch, factor))
+            return out
+        sol, ch = self.passes(data0, 1, n)
+        lev0 = {k: self.start_level(k, v) for k, v in sol.items()}
+        lev, cur = self.combine(lev0, self.level_step(lev0, sol)), with_data(data0, ch)
         if method == "euler":
-            cur = base0
-            for k in range(1, n + 1):
-                sol, ch = self.passes(cur, k, n)
-                lev = self.accumulate(lev, sol)
-                cur = add(cur, ch)
-        elif method == "gragg":
-            sol, ch = self.passes(base0, 1, n)
-            prev_lev, lev = {}, self.accumulate({}, sol)
-            prev, cur = base0, add(base0, ch)
             for k in range(2, n + 1):
                 sol, ch = self.passes(cur, k, n)
-                new_lev = self.accumulate(lev, sol, 2.0, start=prev_lev)
-                new = add(cur, ch, 2.0, start=prev)
+                lev, cur = self.combine(lev, self.level_step(lev, sol)), with_data(cur, ch)
+        elif method == "gragg":
+            prev_lev, prev = lev0, data0
+            for k in range(2, n + 1):  # the leapfrog passes
+                sol, ch = self.passes(cur, k, n)
+                new_lev, new = self.combine(prev_lev, self.level_step(lev, sol), 2.0), with_data(cur, ch, 2.0, prev)
                 prev_lev, lev, prev, cur = lev, new_lev, cur, new
-            sol, ch = self.passes(cur, n + 1, n)
-            end_lev = self.accumulate(lev, sol)
-            lev = {k: 0.5 * (self._get(prev_lev, k, v) + v) for k, v in end_lev.items()}
-            end = add(cur, ch)
-            cur = {k: 0.5 * (prev[k] + end[k]) for k in end}
+            sol, ch = self.passes(cur, n + 1, n)  # the closing pass
+            end_lev, end = self.combine(lev, self.level_step(lev, sol)), with_data(cur, ch)
+            lev = {k: 0.5 * (prev_lev[k] + v) for k, v in end_lev.items()}
+            cur = {k: 0.5 * (prev[k] + v) for k, v in end.items()}
         else:
             raise ValueError("method %s" % method)
-        totals = {name: (100.0 * (x - 1.0) if self.kind(name) != "c" else x) for name, x in lev.items()}
+        totals = {name: x if self.kind(name) == "c" else 100.0 * (x - 1.0) for name, x in lev.items()}
         return totals, cur
 
-    def _get(self, levels, name, like):
-        return levels.get(name, np.ones_like(like) if self.kind(name) != "c" else np.zeros_like(like))
-
-    def extrapolated(self, base0, method, steps):
+    def extrapolated(self, data0, method, steps):
         """Each calculation's totals and data, and their extrapolation to an
         infinite number of steps: the polynomial through the results in 1/n
         (Euler) or 1/n^2 (Gragg), taken at 0."""
-        calcs = [self.calculation(base0, method, n) for n in steps]
+        calcs = [self.calculation(data0, method, n) for n in steps]
         h = [1.0 / n if method == "euler" else 1.0 / n ** 2 for n in steps]
-        w = []
-        for k in range(len(steps)):
-            wk = 1.0
-            for j in range(len(steps)):
-                if j != k:
-                    wk *= (0.0 - h[j]) / (h[k] - h[j])
-            w.append(wk)
+        w = [np.prod([h[j] / (h[j] - h[k]) for j in range(len(h)) if j != k]) for k in range(len(h))]
         totals = {name: sum(wk * c[0][name] for wk, c in zip(w, calcs)) for name in calcs[0][0]}
         data = {name: sum(wk * c[1][name] for wk, c in zip(w, calcs)) for name in calcs[0][1]}
         return totals, data, calcs
