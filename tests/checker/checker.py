@@ -92,7 +92,7 @@ def reports(ck):
     read = coefficients_read(m)
     unread = [c["number"] for c in m.d["coefficients"] if c["number"] not in read and c["number"] not in used_coefs]
     no_term = [v for v in m.condensed_vars() if v not in term_vars]
-    slots = {"filled": [], "twice": [], "empty": [], "no source": [], "placeholder": []}
+    slots = {"filled": [], "twice": [], "empty": [], "no source": []}
     for e in m.d["equations"]:
         subs = e.get("submatrices") or []
         res = next((r for r in ck.results.values() if r.row["number"] == e["number"]), None)
@@ -108,8 +108,6 @@ def reports(ck):
                     slots["empty"].append(sm["slot"])
                 else:
                     slots["filled"].append(sm["slot"])
-            elif sm.get("entry") and sm.get("tag") == "P":
-                slots["placeholder"].append(sm["slot"])
             elif sm.get("entry"):
                 slots["filled"].append(sm["slot"])
             else:
@@ -135,7 +133,7 @@ def print_reports(ck, out=sys.stdout):
           % (len(rep["unread"]), ranges(rep["unread"])), file=out)
     print("Condensed variables with no term anywhere (%d): %s" % (len(rep["no_term"]), ranges(rep["no_term"])),
           file=out)
-    for k in ("filled", "twice", "empty", "placeholder", "no source"):
+    for k in ("filled", "twice", "empty", "no source"):
         print("Library slots %s (%d): %s" % (k, len(rep["slots"][k]), ranges(rep["slots"][k])), file=out)
     return rep
 
@@ -151,6 +149,10 @@ def print_check(ck, out=sys.stdout):
                 print("    slot %s: %s [%s]" % (slot, desc, lt.tag if lt else "-"), file=out)
         for f in res.faults:
             print("  FAULT %s" % f, file=out)
+    for number, field, have, value, item in ck.m.overrides:
+        print("variable %s: %s %s in place of the description's %s (%s line %d, %s)"
+              % (ck.m.canon(ck.m.vars[number].get("name") or ck.m.vars[number]["storage"]), field, value, have,
+                 os.path.basename(item.path), item.line, item.tag), file=out)
     return ck.faults()
 
 

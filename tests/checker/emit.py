@@ -50,11 +50,17 @@ def alternatives(lt):
     return out
 
 
+SOURCE_RULE = ("equation-source", "a library-built term is the remainder of its equation's original form "
+               "(tests/checker): its tag and reasons are those of the source's terms it comes from")
+
+
 def slot_group(model, eq_row, lt):
-    """The slot's fields for a checked library term."""
+    """The slot's fields for a checked library term: its variable, count
+    cell, record fields and tag (as the description tags: the tag names the
+    rule), with the source's reasons and alternatives."""
     var = model.vars[lt.number]
     g = {"variable": lt.number, "cell": [eq_row.get("condensed"), var.get("condensed")], "entry": dict(lt.entry),
-         "tag": lt.tag, "why": lt.why()}
+         lt.tag: {"variable": SOURCE_RULE[0], "entry": SOURCE_RULE[0]}, "why": lt.why()}
     alts = alternatives(lt)
     if alts:
         g["alternatives"] = alts
@@ -69,6 +75,7 @@ def into_trov(model, results):
     for res in results.values():
         if not res.ok:
             continue
+        d.setdefault("rules", {})[SOURCE_RULE[0]] = SOURCE_RULE[1]
         row = res.row
         row["rows"] = [s for _, s in res.eq.rows]
         _drop_open(row, "rows")
@@ -77,7 +84,7 @@ def into_trov(model, results):
             if kind != "library":
                 continue
             sm = by_slot[slot]
-            for k in ("variable", "entry", "cell", "tag", "why", "alternatives"):
+            for k in ("variable", "entry", "cell", "C", "L", "G", "D", "why", "alternatives"):
                 sm.pop(k, None)
             sm.update(slot_group(model, row, lt))
             sm.pop("P", None)

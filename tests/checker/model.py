@@ -114,7 +114,8 @@ class Model:
             a = {"status": v.get("status"), "type": v.get("change"), "vpq": v.get("vpq"),
                  "level": v.get("levels", v.get("levels_value"))}
             self.attrs[v["number"]] = a
-        self.item_of = {}  # (variable number, field) -> source item
+        self.item_of = {}    # (variable number, field) -> source item
+        self.overrides = []  # (variable number, field, the description's value, the source's, item)
         if source is not None:
             self.apply_items(source.variables)
 
@@ -158,10 +159,12 @@ class Model:
     # ---- variable items of the source
 
     def apply_items(self, items, alternative=None):
-        """The source's variable items over the description's attributes; a
-        field the description already holds with another value is refused.
-        alternative: (item, k) puts the k-th alternative of that item in
-        place of its fields (a guess swap)."""
+        """The source's variable items over the description's attributes. A
+        field the description leaves open or guesses (its P or G, or the VPQ
+        type "u", unspecified) takes the source's value, which is noted; one
+        it gives with another value is refused. alternative: (item, k) puts
+        the k-th alternative of that item in place of its fields (a guess
+        swap)."""
         for it in items:
             number = self.var_number(it.name)
             if number is None:
@@ -169,12 +172,20 @@ class Model:
             fields = dict(it.fields)
             if alternative is not None and alternative[0] is it:
                 fields.update(it.alts[alternative[1]])
-            a = self.attrs[number]
+            row, a = self.vars[number], self.attrs[number]
             for k, v in fields.items():
                 have = a.get(k)
-                if have is not None and have != v and (number, k) not in self.item_of:
+                dfield = DESCRIPTION_FIELD[k]
+                guessed = dfield in (row.get("P") or []) or dfield in (row.get("G") or {}) or \
+                    (k == "vpq" and have == "u") or (number, k) in self.item_of
+                if have is not None and have != v and not guessed:
                     raise ModelError("%s:%d: variable %s: %s %r, where the description has %r"
                                      % (os.path.basename(it.path), it.line, it.name, k, v, have))
+                if have is not None and have != v and (number, k) not in self.item_of:
+                    self.overrides.append((number, k, have, v, it))
                 a[k] = v
                 self.item_of[(number, k)] = it
 
+
+# The description's field of each attribute a variable item gives.
+DESCRIPTION_FIELD = {"type": "change", "vpq": "vpq", "level": "levels", "status": "status"}

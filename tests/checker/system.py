@@ -362,7 +362,8 @@ def movement(model, data, var, test):
     try:
         lv = np.full(int(np.prod(shape)) if shape else 1, float(level))
     except (TypeError, ValueError):
-        name = model.canon(model.coefs[level]["name"] if isinstance(level, int) else level)
+        c = model.coefs[level] if isinstance(level, int) else None
+        name = model.canon(c.get("name") or c["storage"]) if c else model.canon(level)
         lv = np.asarray(data.array(model.tm, name), dtype=float).flatten(order="F")
     return lv / 100.0
 

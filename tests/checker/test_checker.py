@@ -470,6 +470,29 @@ class SourceReaderTest(unittest.TestCase):
                 self.assertIn(message, str(e.exception))
 
 
+class VariableItemsTest(unittest.TestCase):
+    def test_items_over_the_description(self):
+        """A source's variable item takes the place of a field the description
+        leaves unspecified (noted), and is refused where the description gives
+        another value."""
+        with open(TINY_JSON) as f:
+            desc = json.load(f)
+        for v in desc["variables"]:
+            if v["name"] == "t":
+                v["vpq"] = "u"
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "tiny.json")
+            write_json(path, desc)
+            text = read_file(TINY)
+            tr = [os.path.join(MODELS, "tiny.tr")]
+            m = Model(path, tr, source.read_text(text + "variable t L vpq v\n  why the value of output\n", TINY))
+            self.assertEqual(m.attrs[3]["vpq"], "v")
+            self.assertEqual([(n, k, have, v) for n, k, have, v, _ in m.overrides], [(3, "vpq", "u", "v")])
+            with self.assertRaises(Exception) as e:
+                Model(path, tr, source.read_text(text + "variable x L vpq p\n  why a price\n", TINY))
+            self.assertIn("where the description has 'q'", str(e.exception))
+
+
 class GuessSwapTest(unittest.TestCase):
     def test_report(self):
         """Each alternative of a guess is rerun through every check and the
