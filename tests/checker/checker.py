@@ -294,7 +294,7 @@ def main(argv):
         if ck.m.writer_form is not None:
             text = json.dumps(emit.into_writer_form(ck.m, ck.m.writer_form, ck.results), indent=2) + "\n"
         else:
-            d, written = emit.into_trov(ck.m, ck.results)
+            d, written = emit.into_trov(ck.m, ck.results, [] if ck.faults() else src.variables)
             text = emit.format_description(d)
             print("groups of %d equations written: %s" % (len(written), ", ".join(written)), file=sys.stderr)
         with open(a.out or ck.m.path, "w") as f:

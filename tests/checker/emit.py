@@ -7,6 +7,8 @@ import json
 
 import sympy as sp
 
+from check import TAG_ORDER
+
 
 def format_description(d):
     """trov's description as its file holds it: one line per table row."""
@@ -67,16 +69,45 @@ def slot_group(model, eq_row, lt):
     return g
 
 
-def into_trov(model, results):
-    """The description with the groups of every equation whose checks pass;
-    returns (description, [equation names written])."""
+def variable_fields(model, items):
+    """The source's variable items into the description's variable rows,
+    each field tagged with the item's tag (the rule equation-source) in
+    place of its open (P) or earlier tag."""
+    from model import DESCRIPTION_FIELD
+    for it in items:
+        row = model.vars[model.var_number(it.name)]
+        for k, v in it.fields.items():
+            field = DESCRIPTION_FIELD[k]
+            if k == "level":
+                n = model.coef_number(v)
+                field, v = ("levels", n) if n is not None else ("levels_value", v)
+            row[field] = v
+            _drop_open(row, field)
+            for tag in ("C", "L", "G", "D"):
+                if field in (row.get(tag) or {}):
+                    del row[tag][field]
+                    if not row[tag]:
+                        del row[tag]
+            row.setdefault(it.tag, {})[field] = SOURCE_RULE[0]
+
+
+def into_trov(model, results, items=()):
+    """The description with the groups of every equation whose checks pass
+    and the given variable items; returns (description, [equation names
+    written])."""
     d = model.d
     written = []
+    if items:
+        d.setdefault("rules", {})[SOURCE_RULE[0]] = SOURCE_RULE[1]
+        variable_fields(model, items)
     for res in results.values():
         if not res.ok:
             continue
         d.setdefault("rules", {})[SOURCE_RULE[0]] = SOURCE_RULE[1]
         row = res.row
+        if row.get("rows") is None:  # rows only the library-built terms settle: tagged as the equation's terms
+            tag = max((t.tag for t in res.eq.terms), key=lambda t: TAG_ORDER[t])
+            row.setdefault(tag, {})["rows"] = SOURCE_RULE[0]
         row["rows"] = [s for _, s in res.eq.rows]
         _drop_open(row, "rows")
         by_slot = {sm["slot"]: sm for sm in row["submatrices"]}

@@ -271,10 +271,15 @@ class M00022Test(unittest.TestCase):
         ck = check.Checker(self.ck.src, model=m)
         ck.run()
         before = description_checks.check(json.loads(json.dumps(m.d)))
-        d, written = emit.into_trov(m, ck.results)
+        d, written = emit.into_trov(m, ck.results, self.ck.src.variables)
         self.assertEqual(sorted(written), sorted(ck.results))
         back = json.loads(emit.format_description(d))
         self.assertEqual(description_checks.check(back), before)
+        # rows that only the library-built terms settle carry the tag of the equation's terms
+        self.assertEqual(back["equations"][9]["G"]["rows"], "equation-source")  # PHHLDINDEX
+        # the variable items: del_taxrgc a change of VPQ type n, by the source's rule
+        v = back["variables"][45]
+        self.assertEqual((v["change"], v["vpq"], v["L"]["vpq"]), ("c", "n", "equation-source"))
         self.assertEqual(check.description_faults(m), [])
         for e in back["equations"]:
             if e.get("block") != "m00022":
