@@ -319,16 +319,7 @@ class Algebra:
                     g[key] = (f, src)
         return {v: g for v, g in out.items() if g}
 
-    # ---- reading equations and compiled routines
-
-    def equation_atoms(self, eq):
-        """The atoms of a source equation (rows R1, R2, ...)."""
-        rsyms = self.row_symbols(eq.rows)
-        scope = {name: sym for (name, _), sym in zip(eq.rows, rsyms)}
-        atoms = []
-        for t in eq.terms:
-            atoms.extend(self.term_atoms(t, t.tree, scope))
-        return atoms
+    # ---- reading terms and compiled routines
 
     def term_atoms(self, term, tree, scope):
         self.src = term

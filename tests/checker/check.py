@@ -132,6 +132,16 @@ class Checker:
                 out.append((t, t.tree))
         return out
 
+    def original_atoms(self, eq):
+        """The atoms of a source equation as written (rows R1, R2, ...), a
+        guess swap applied."""
+        rsyms = self.alg.row_symbols(eq.rows)
+        scope = {n: s for (n, _), s in zip(eq.rows, rsyms)}
+        atoms = []
+        for t, tree in self.terms_of(eq):
+            atoms.extend(self.alg.term_atoms(t, tree, scope))
+        return atoms
+
     def check_equation(self, eq):
         row = self.m.eq_by_name.get(eq.name)
         if row is None:
@@ -147,12 +157,7 @@ class Checker:
         if len(eq.rows) > 4:
             res.faults.append(Fault("index-count", name, None, "%d equation indices (at most 4)" % len(eq.rows)))
         alg = self.alg
-        rsyms = alg.row_symbols(eq.rows)
-        scope = {n: s for (n, _), s in zip(eq.rows, rsyms)}
-        atoms = []
-        for t, tree in self.terms_of(eq):
-            atoms.extend(alg.term_atoms(t, tree, scope))
-        groups = alg.collect(alg.substitute(atoms))
+        groups = alg.collect(alg.substitute(self.original_atoms(eq)))
         compiled_vars = {}
         for r in self.m.submatrices.get(row["number"], []):
             var = self.m.canon(r.head["variable"])

@@ -375,11 +375,7 @@ def original_rows(checker):
     alg, m = checker.alg, checker.m
     out, seen, todo = [], set(), []
     for eq in checker.src.equations:
-        rsyms = alg.row_symbols(eq.rows)
-        scope = {n: s for (n, _), s in zip(eq.rows, rsyms)}
-        atoms = []
-        for t, tree in checker.terms_of(eq):
-            atoms.extend(alg.term_atoms(t, tree, scope))
+        atoms = checker.original_atoms(eq)
         out.append((eq.name, eq.rows, atoms))
         todo.extend(a.var for a in atoms)
     while todo:
