@@ -145,7 +145,7 @@ int run(const std::string& description, const std::string& values, const std::st
     if (!vals.at("coefficients").contains(name)) continue;
     const auto cs = static_cast<std::int32_t>(k + 1);
     tables_hooks::hooks().qgal1cv2(true, false, cs, st);
-    auto& v = tiny_model::storage().coefficients[cs];
+    auto& v = tiny_model::coefficient(cs);
     const auto& given = vals.at("coefficients").at(name);
     need(given.size() == v.size(), "coefficient " + name + " takes " + std::to_string(v.size()) + " values");
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = given[i].get<float>();
