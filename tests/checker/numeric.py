@@ -46,24 +46,42 @@ def random_data(model, seed, low=0.5, high=2.0, pool=4, independent=True):
         for a in c.get("args") or []:
             if isinstance(a, dict) and a.get("fixed"):
                 fixed[a["set"]] = a["fixed"]
-    smalls = {}
+    # Sets that contain each other (a subset of a set in itself, or two sets
+    # placed in each other) hold the same elements: one class each, its
+    # label list made once, each member in an order of its own.
+    reach = {s: {s} for s in model.sets}
     for n, (small, big) in subs.items():
         if small is not None and big is not None:
-            smalls.setdefault(big, set()).add(small)
+            reach[small].add(big)
+    changed = True
+    while changed:
+        changed = False
+        for s in reach:
+            more = set().union(*(reach[b] for b in reach[s])) - reach[s]
+            if more:
+                reach[s] |= more
+                changed = True
+    cls = {s: min(b for b in reach[s] if s in reach[b]) for s in model.sets}
+    smalls = {}
+    for n, (small, big) in subs.items():
+        if small is not None and big is not None and cls[small] != cls[big]:
+            smalls.setdefault(cls[big], set()).add(cls[small])
+    members = {}
+    for s in model.sets:
+        members.setdefault(cls[s], []).append(s)
     labels = {}
 
-    def make(s, stack=()):
-        if s in labels:
-            return labels[s]
-        if s in stack:
-            raise ValueError("subsets of set %d contain it" % s)
+    def make(c):
+        if c in labels:
+            return labels[c]
         own = []
-        for sm in sorted(smalls.get(s, ())):
-            for x in make(sm, stack + (s,)):
+        for sm in sorted(smalls.get(c, ())):
+            for x in make(sm):
                 if x not in own:
                     own.append(x)
-        if s in fixed:
-            want = fixed[s]
+        fixed_here = [fixed[s] for s in members[c] if s in fixed]
+        if fixed_here:
+            want = fixed_here[0]
         elif own:
             want = len(own) + int(rng.integers(0, 2))
         else:
@@ -71,16 +89,19 @@ def random_data(model, seed, low=0.5, high=2.0, pool=4, independent=True):
             want = len(own)
         k = 0
         while len(own) < want:
-            own.append("s%d_%d" % (s, k))
+            own.append("s%d_%d" % (c, k))
             k += 1
         if len(own) > want:
-            raise ValueError("set %d cannot hold its subsets in %d elements" % (s, want))
-        own = list(own)
-        rng.shuffle(own)
-        labels[s] = own
+            raise ValueError("set %d cannot hold its subsets in %d elements" % (c, want))
+        labels[c] = own
         return own
-    for s in model.sets:
-        make(s)
+    for c in members:
+        make(c)
+    for c, sets in members.items():
+        for s in sets:
+            order = list(labels[c])
+            rng.shuffle(order)
+            labels[s] = order
     maps = {}
     for n, (small, big) in subs.items():
         if big is None:
