@@ -16,6 +16,11 @@ constexpr listed_block block_list[] = {
     {"m00024", 450, m00024_rows},
     {"m00025", 480, m00025_rows},
     {"m00026", 511, m00026_rows},
+    {"m00027", 549, m00027_rows},
+    {"m00028", 585, m00028_rows},
+    {"m00029", 619, m00029_rows},
+    {"m00030", 659, m00030_rows},
+    {"m00031", 695, m00031_rows},
 };
 
 }  // namespace
