@@ -34,6 +34,11 @@ void inddom_rows(submatrix_frame& f, Column&& column, Value&& value) {
     }
   }
 }
+// Column (k, j, i) of a variable over set n, set 7 and set 1.
+auto by_sector_region(submatrix_frame& f, std::int32_t n) {
+  const std::int32_t nk = f.size(n), n7 = f.size(7);
+  return [=](std::int32_t k, std::int32_t j, std::int32_t i) { return k + nk * (j - 1) + nk * n7 * (i - 1); };
+}
 // G - ((1 - F) x G), as it stands (not F x G).
 float domestic_share(float g, float fm) { return g - ((1.0F - fm) * g); }
 float import_share(float g, float fm) { return -(g * fm); }
@@ -55,74 +60,45 @@ void s00550(submatrix_frame& f) {
 
 // tfd and tfm have the shape of INDDOM: the entry of a row lies in the
 // column with the row's number.
-template <typename Value>
-void inddom_diagonal(submatrix_frame& f, Value&& value) {
-  const std::int32_t n2 = f.size(2), n7 = f.size(7);
-  inddom_rows(
-      f, [&](std::int32_t k, std::int32_t j, std::int32_t i) { return k + n2 * (j - 1) + n2 * n7 * (i - 1); },
-      value);
-}
-
 const submatrix_info info_s00553{.equation = "INDDOM", .eqno = 50, .statement = 465, .variable = "tfd", .vcno = 99,
                                  .ceq = 30, .cvc = 71};
-void s00553(submatrix_frame& f) { inddom_diagonal(f, domestic_share); }
+void s00553(submatrix_frame& f) { inddom_rows(f, by_sector_region(f, 2), domestic_share); }
 
 const submatrix_info info_s00554{.equation = "INDDOM", .eqno = 50, .statement = 465, .variable = "tfm", .vcno = 100,
                                  .ceq = 30, .cvc = 72};
-void s00554(submatrix_frame& f) { inddom_diagonal(f, import_share); }
-
-// Rows (j,i), j over set 7, i over set 1, each with the constant v at the
-// column of sector j (m17(j) in set 9) and region i.
-void sector_constant(submatrix_frame& f, float v) {
-  const std::int32_t n1 = f.size(1), n7 = f.size(7), n9 = f.size(9);
-  for (std::int32_t i = 1; i <= n1; ++i) {
-    for (std::int32_t j = 1; j <= n7; ++j) {
-      f.row(j + n7 * (i - 1), [&] { f.add_constant(f.ss(17, j) + n9 * (i - 1), v); });
-    }
-  }
-}
+void s00554(submatrix_frame& f) { inddom_rows(f, by_sector_region(f, 2), import_share); }
 
 // OUTPUTSUB(j,i).
 const submatrix_info info_s00555{.equation = "OUTPUTSUB", .eqno = 51, .statement = 467, .variable = "to",
                                  .vcno = 42, .ceq = 31, .cvc = 28};
-void s00555(submatrix_frame& f) { sector_constant(f, -1.0F); }
+void s00555(submatrix_frame& f) { constant_per_region(f, 7, 17, -1.0F); }
 
 const submatrix_info info_s00556{.equation = "OUTPUTSUB", .eqno = 51, .statement = 467, .variable = "ato",
                                  .vcno = 101, .ceq = 31, .cvc = 73};
-void s00556(submatrix_frame& f) { sector_constant(f, 1.0F); }
+void s00556(submatrix_frame& f) { constant_per_region(f, 7, 17, 1.0F); }
 
 // OUTPUTPRICES(j,i).
 const submatrix_info info_s00557{.equation = "OUTPUTPRICES", .eqno = 52, .statement = 468, .variable = "pm",
                                  .vcno = 5, .ceq = 32, .cvc = 4};
-void s00557(submatrix_frame& f) { sector_constant(f, -1.0F); }
+void s00557(submatrix_frame& f) { constant_per_region(f, 7, 17, -1.0F); }
 
 const submatrix_info info_s00558{.equation = "OUTPUTPRICES", .eqno = 52, .statement = 468, .variable = "ps",
                                  .vcno = 13, .ceq = 32, .cvc = 7};
-void s00558(submatrix_frame& f) { sector_constant(f, 1.0F); }
+void s00558(submatrix_frame& f) { constant_per_region(f, 7, 17, 1.0F); }
 
 const submatrix_info info_s00559{.equation = "OUTPUTPRICES", .eqno = 52, .statement = 468, .variable = "ato",
                                  .vcno = 101, .ceq = 32, .cvc = 73};
-void s00559(submatrix_frame& f) { sector_constant(f, -1.0F); }
+void s00559(submatrix_frame& f) { constant_per_region(f, 7, 17, -1.0F); }
 
-// TOUTRATIO(i): a row per region i with sign x c(m17(j), i) at the column of
-// every sector j.
-void toutratio_sectors(submatrix_frame& f, std::int32_t coef, float sign) {
-  const auto c = cs<2>(coef);
-  const std::int32_t n1 = f.size(1), n7 = f.size(7), n9 = f.size(9);
-  for (std::int32_t i = 1; i <= n1; ++i) {
-    f.row(i, [&] {
-      for (std::int32_t j = 1; j <= n7; ++j) f.add(f.ss(17, j) + n9 * (i - 1), sign * c(f.ss(17, j), i));
-    });
-  }
-}
-
+// TOUTRATIO(i): a row per region i with an entry for every sector j (m17(j)
+// in set 9).
 const submatrix_info info_s00560{.equation = "TOUTRATIO", .eqno = 53, .statement = 469, .variable = "pm",
                                  .vcno = 5, .ceq = 33, .cvc = 4};
-void s00560(submatrix_frame& f) { toutratio_sectors(f, 50, -1.0F); }
+void s00560(submatrix_frame& f) { mapped_per_region(f, 7, 17, 50, -1.0F); }
 
 const submatrix_info info_s00561{.equation = "TOUTRATIO", .eqno = 53, .statement = 469, .variable = "qo",
                                  .vcno = 14, .ceq = 33, .cvc = 8};
-void s00561(submatrix_frame& f) { toutratio_sectors(f, 50, -1.0F); }
+void s00561(submatrix_frame& f) { mapped_per_region(f, 7, 17, 50, -1.0F); }
 
 const submatrix_info info_s00563{.equation = "TOUTRATIO", .eqno = 53, .statement = 469, .variable = "del_taxrout",
                                  .vcno = 50, .ceq = 33, .cvc = 36};
@@ -130,7 +106,7 @@ void s00563(submatrix_frame& f) { income_per_region(f); }
 
 const submatrix_info info_s00564{.equation = "TOUTRATIO", .eqno = 53, .statement = 469, .variable = "ato",
                                  .vcno = 101, .ceq = 33, .cvc = 73};
-void s00564(submatrix_frame& f) { toutratio_sectors(f, 31, 1.0F); }
+void s00564(submatrix_frame& f) { mapped_per_region(f, 7, 17, 31, 1.0F); }
 
 // ZEROPROFITS(j,i), j over set 7, i over set 1: a row per (j, i) with an
 // entry for every k of set 2 (C = c00082(m8(k),j,i), F = c00081(k,j,i)) or
@@ -182,13 +158,8 @@ void s00566(submatrix_frame& f) {
 
 const submatrix_info info_s00567{.equation = "ZEROPROFITS", .eqno = 54, .statement = 473, .variable = "ps",
                                  .vcno = 13, .ceq = 34, .cvc = 7};
-void s00567(submatrix_frame& f) { sector_constant(f, 1.0F); }
+void s00567(submatrix_frame& f) { constant_per_region(f, 7, 17, 1.0F); }
 
-// Column (k, j, i) of a variable over set n, set 7 and set 1.
-auto by_sector_region(submatrix_frame& f, std::int32_t n) {
-  const std::int32_t nk = f.size(n), n7 = f.size(7);
-  return [=](std::int32_t k, std::int32_t j, std::int32_t i) { return k + nk * (j - 1) + nk * n7 * (i - 1); };
-}
 std::int32_t by_input(std::int32_t k, std::int32_t, std::int32_t) { return k; }
 
 const submatrix_info info_s00568{.equation = "ZEROPROFITS", .eqno = 54, .statement = 473, .variable = "pfe",

@@ -44,7 +44,8 @@ void output_shares(submatrix_frame& f, std::int32_t nh, std::int32_t s, Divisor&
 // output, in double precision.
 void capital_shares(submatrix_frame& f) {
   const auto voa = cs<2>(31);
-  output_shares(f, 26, 87, [&](std::int32_t r) { return f.sum(26, [&](std::int32_t k) { return voa(f.ss(87, k), r); }); });
+  output_shares(f, 26, 87,
+                [&](std::int32_t r) { return f.sum(26, [&](std::int32_t k) { return voa(f.ss(87, k), r); }); });
 }
 // Over set 5: the divisor is the region's investment REGINV(r).
 void investment_shares(submatrix_frame& f) {

@@ -143,14 +143,7 @@ void s00639(submatrix_frame& f) {
 // PRICETGT(i,s).
 const submatrix_info info_s00642{.equation = "PRICETGT", .eqno = 72, .statement = 519, .variable = "pm",
                                  .vcno = 5, .ceq = 50, .cvc = 4};
-void s00642(submatrix_frame& f) {
-  const std::int32_t n1 = f.size(1), n2 = f.size(2), n9 = f.size(9);
-  for (std::int32_t s = 1; s <= n1; ++s) {
-    for (std::int32_t i = 1; i <= n2; ++i) {
-      f.row(i + n2 * (s - 1), [&] { f.add_constant(f.ss(13, i) + n9 * (s - 1), -1.0F); });
-    }
-  }
-}
+void s00642(submatrix_frame& f) { constant_per_region(f, 2, 13, -1.0F); }
 
 // IMPORTDEMAND(i,r,s), i over set 2, r and s over set 1: entries(i, r, s)
 // fills the row.

@@ -99,70 +99,39 @@ void s00678(submatrix_frame& f) {
 // TRANSVCES(k,j), k over set 3, j over set 1.
 const submatrix_info info_s00680{.equation = "TRANSVCES", .eqno = 80, .statement = 563, .variable = "pm",
                                  .vcno = 5, .ceq = 55, .cvc = 4};
-void s00680(submatrix_frame& f) {
-  const std::int32_t n1 = f.size(1), n3 = f.size(3), n9 = f.size(9);
-  for (std::int32_t j = 1; j <= n1; ++j) {
-    for (std::int32_t k = 1; k <= n3; ++k) {
-      f.row((j - 1) * n3 + k, [&] { f.add_constant((j - 1) * n9 + f.ss(14, k), 1.0F); });
-    }
-  }
-}
-
-// Rows (k,j), k over set 6, j over set 1, each with the constant v at the
-// column of endowment k (m16(k) in set 9) and region j.
-void endowment_constant(submatrix_frame& f, float v) {
-  const std::int32_t n1 = f.size(1), n6 = f.size(6), n9 = f.size(9);
-  for (std::int32_t j = 1; j <= n1; ++j) {
-    for (std::int32_t k = 1; k <= n6; ++k) {
-      f.row((j - 1) * n6 + k, [&] { f.add_constant((j - 1) * n9 + f.ss(16, k), v); });
-    }
-  }
-}
+void s00680(submatrix_frame& f) { constant_per_region(f, 3, 14, 1.0F); }
 
 // INCOMETAX(k,j).
 const submatrix_info info_s00684{.equation = "INCOMETAX", .eqno = 82, .statement = 582, .variable = "to",
                                  .vcno = 42, .ceq = 56, .cvc = 28};
-void s00684(submatrix_frame& f) { endowment_constant(f, -1.0F); }
+void s00684(submatrix_frame& f) { constant_per_region(f, 6, 16, -1.0F); }
 
 const submatrix_info info_s00685{.equation = "INCOMETAX", .eqno = 82, .statement = 582, .variable = "ato",
                                  .vcno = 101, .ceq = 56, .cvc = 73};
-void s00685(submatrix_frame& f) { endowment_constant(f, 1.0F); }
+void s00685(submatrix_frame& f) { constant_per_region(f, 6, 16, 1.0F); }
 
 // FACTORINCPRICES(k,j).
 const submatrix_info info_s00687{.equation = "FACTORINCPRICES", .eqno = 83, .statement = 583, .variable = "pm",
                                  .vcno = 5, .ceq = 57, .cvc = 4};
-void s00687(submatrix_frame& f) { endowment_constant(f, -1.0F); }
+void s00687(submatrix_frame& f) { constant_per_region(f, 6, 16, -1.0F); }
 
 const submatrix_info info_s00688{.equation = "FACTORINCPRICES", .eqno = 83, .statement = 583, .variable = "ps",
                                  .vcno = 13, .ceq = 57, .cvc = 7};
-void s00688(submatrix_frame& f) { endowment_constant(f, 1.0F); }
+void s00688(submatrix_frame& f) { constant_per_region(f, 6, 16, 1.0F); }
 
 const submatrix_info info_s00689{.equation = "FACTORINCPRICES", .eqno = 83, .statement = 583, .variable = "ato",
                                  .vcno = 101, .ceq = 57, .cvc = 73};
-void s00689(submatrix_frame& f) { endowment_constant(f, -1.0F); }
+void s00689(submatrix_frame& f) { constant_per_region(f, 6, 16, -1.0F); }
 
-// TINCRATIO(i): a row per region i with sign x c(m16(k), i) at the column of
-// every endowment k; the coefficient is read at the position in set 9 too.
-void tincratio_endowments(submatrix_frame& f, std::int32_t coef, float sign) {
-  const auto c = cs<2>(coef);
-  const std::int32_t n1 = f.size(1), n6 = f.size(6), n9 = f.size(9);
-  for (std::int32_t i = 1; i <= n1; ++i) {
-    f.row(i, [&] {
-      for (std::int32_t k = 1; k <= n6; ++k) {
-        const std::int32_t m = f.ss(16, k);
-        f.add((i - 1) * n9 + m, sign * c(m, i));
-      }
-    });
-  }
-}
-
+// TINCRATIO(i): a row per region i with an entry for every endowment k
+// (m16(k) in set 9), the coefficient read at that position too.
 const submatrix_info info_s00690{.equation = "TINCRATIO", .eqno = 84, .statement = 586, .variable = "pm",
                                  .vcno = 5, .ceq = 58, .cvc = 4};
-void s00690(submatrix_frame& f) { tincratio_endowments(f, 50, -1.0F); }
+void s00690(submatrix_frame& f) { mapped_per_region(f, 6, 16, 50, -1.0F); }
 
 const submatrix_info info_s00691{.equation = "TINCRATIO", .eqno = 84, .statement = 586, .variable = "qo",
                                  .vcno = 14, .ceq = 58, .cvc = 8};
-void s00691(submatrix_frame& f) { tincratio_endowments(f, 50, -1.0F); }
+void s00691(submatrix_frame& f) { mapped_per_region(f, 6, 16, 50, -1.0F); }
 
 const submatrix_info info_s00693{.equation = "TINCRATIO", .eqno = 84, .statement = 586, .variable = "del_taxrinc",
                                  .vcno = 53, .ceq = 58, .cvc = 39};
@@ -170,7 +139,7 @@ void s00693(submatrix_frame& f) { income_per_region(f); }
 
 const submatrix_info info_s00694{.equation = "TINCRATIO", .eqno = 84, .statement = 586, .variable = "ato",
                                  .vcno = 101, .ceq = 58, .cvc = 73};
-void s00694(submatrix_frame& f) { tincratio_endowments(f, 31, 1.0F); }
+void s00694(submatrix_frame& f) { mapped_per_region(f, 6, 16, 31, 1.0F); }
 
 const std::array<equation_blocks::block_row, 43> m00030_table{{
     equation("TIMPRATIO"),

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "model/equations/equation_blocks_trov.h"
+#include "model/equations/region_rows.h"
 #include "model/model_arrays.h"
 
 namespace trov_equations {
@@ -20,22 +21,13 @@ using model_arrays::cs;
 
 // ENDW_PRICE(j,a), j over set 24, a over set 1: the constant 1 at the
 // column of endowment j (p77(j) in set 9) and region a.
-void endowment_price(submatrix_frame& f) {
-  const std::int32_t n1 = f.size(1), n9 = f.size(9), n24 = f.size(24);
-  for (std::int32_t a = 1; a <= n1; ++a) {
-    for (std::int32_t j = 1; j <= n24; ++j) {
-      f.row(j + n24 * (a - 1), [&] { f.add_constant(f.ss(77, j) + n9 * (a - 1), 1.0F); });
-    }
-  }
-}
-
 const submatrix_info info_s00695{.equation = "ENDW_PRICE", .eqno = 85, .statement = 589, .variable = "pm",
                                  .vcno = 5, .ceq = 59, .cvc = 4};
-void s00695(submatrix_frame& f) { endowment_price(f); }
+void s00695(submatrix_frame& f) { constant_per_region(f, 24, 77, 1.0F); }
 
 const submatrix_info info_s00696{.equation = "ENDW_PRICE", .eqno = 85, .statement = 589, .variable = "qo",
                                  .vcno = 14, .ceq = 59, .cvc = 8};
-void s00696(submatrix_frame& f) { endowment_price(f); }
+void s00696(submatrix_frame& f) { constant_per_region(f, 24, 77, 1.0F); }
 
 // ENDWS_CPRICE(j,a): -QSHR(p75(j),k,a) at pmes(j,k,a) for every sector k.
 const submatrix_info info_s00699{.equation = "ENDWS_CPRICE", .eqno = 86, .statement = 598, .variable = "pmes",
@@ -104,26 +96,13 @@ void s00705(submatrix_frame& f) {
 
 // FACTORINCOME(a): -VOM(p16(e), a) at the column of every endowment e and
 // region a.
-void factor_income(submatrix_frame& f) {
-  const auto vom = cs<2>(33);
-  const std::int32_t n1 = f.size(1), n6 = f.size(6), n9 = f.size(9);
-  for (std::int32_t a = 1; a <= n1; ++a) {
-    f.row(a, [&] {
-      for (std::int32_t e = 1; e <= n6; ++e) {
-        const std::int32_t p = f.ss(16, e);
-        f.add(p + n9 * (a - 1), -vom(p, a));
-      }
-    });
-  }
-}
-
 const submatrix_info info_s00706{.equation = "FACTORINCOME", .eqno = 88, .statement = 603, .variable = "pm",
                                  .vcno = 5, .ceq = 62, .cvc = 4};
-void s00706(submatrix_frame& f) { factor_income(f); }
+void s00706(submatrix_frame& f) { mapped_per_region(f, 6, 16, 33, -1.0F); }
 
 const submatrix_info info_s00707{.equation = "FACTORINCOME", .eqno = 88, .statement = 603, .variable = "qo",
                                  .vcno = 14, .ceq = 62, .cvc = 8};
-void s00707(submatrix_frame& f) { factor_income(f); }
+void s00707(submatrix_frame& f) { mapped_per_region(f, 6, 16, 33, -1.0F); }
 
 // REGIONALINCOME(a).
 const submatrix_info info_s00728{.equation = "REGIONALINCOME", .eqno = 91, .statement = 611, .variable = "y",

@@ -136,7 +136,8 @@ TEST_F(CapitalTradeBlocksTest, SavePriceMergesInSinglePrecision) {
   values(59) = {5.99F};
   const float q1 = f32(f64(-(2.82F - 0.32F)) / f64(5.99F)), q2 = f32(f64(-(1.5F - 0.7F)) / f64(5.99F));
   const float own1 = -1.0F + q1, own2 = -1.0F + q2;
-  ASSERT_NE(std::bit_cast<std::uint32_t>(own1), std::bit_cast<std::uint32_t>(f32(-1.0 + f64(-(2.82F - 0.32F)) / f64(5.99F))));
+  const float own1_double = f32(-1.0 + f64(-(2.82F - 0.32F)) / f64(5.99F));
+  ASSERT_NE(std::bit_cast<std::uint32_t>(own1), std::bit_cast<std::uint32_t>(own1_double));
   EXPECT_EQ(run(622), (std::vector<handed_row>{{1, {{1, own1}, {2, q2}}}, {2, {{2, own2}, {1, q1}}}}));
 }
 
