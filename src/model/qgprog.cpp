@@ -33,6 +33,7 @@
 #include "har_array/numeric_headers.h"
 #include "lu/own_lu_options.h"
 #include "model/command_words.h"
+#include "model/formula_blocks.h"
 #include "model/model_run.h"
 #include "model/run_control.h"
 #include "model/simulation_setup.h"
@@ -515,6 +516,10 @@ const model_descriptor& trov_model() {
       .generation_date = datepg,
       .krdir = "C:\\KR",
       .install_storage_hooks = model_storage::install_hooks,
+      // The blocks enter themselves when the program is loaded
+      // (model/formula_blocks.h).
+      .read_formula_blocks = formula_blocks::blocks(),
+      .data_blocks = formula_blocks::data_block_count,
   };
   return d;
 }
