@@ -119,10 +119,10 @@ TEST_F(AuxWriterFormatTest, OpenItemsAreRefusedNamingTheFirst) {
   EXPECT_EQ(aux_writer::first_open_item(m), "");
 }
 
-TEST_F(AuxWriterFormatTest, TrovDescriptionIsRefusedAtItsFirstOpenSet) {
+TEST_F(AuxWriterFormatTest, TrovDescriptionIsRefusedAtItsFirstOpenItem) {
   const json trov = read_json(std::string(TROV_TEST_MODELS) + "/../../models/trov/trov.json");
   const auto msg = refusal(trov);
-  EXPECT_NE(msg.find("the first is set 1, field name"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("the first is variable 33, field name"), std::string::npos) << msg;
 }
 
 }  // namespace aux_writer_format_test

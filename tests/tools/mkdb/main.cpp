@@ -152,11 +152,15 @@ base make(std::uint64_t seed, bool break_size) {
   //   consumption categories 4, and the ten income kinds of the poverty
   //   elasticities (set 49), one for each of the real poverty-income
   //   equations, transfers last.
+  // One thing has one name in every set that holds it (land and capital are
+  // endowments, earning sources and income kinds; unskilled and skilled are
+  // earning sources and income kinds): the model's one-element sets, which
+  // its equations pick an element by, lie in all of them.
   const std::vector<std::string> reg{"north", "isles", "plain", "coast", "ridge"};
   const std::vector<std::string> trad{"haul", "grain", "herds", "fibre", "tools", "ships"};
   const std::vector<std::string> marg{"haul", "ships"};
   const std::vector<std::string> capg{"capgoods"};
-  const std::vector<std::string> endw{"handA", "soil", "handB", "handC", "craftA", "pasture", "craftB", "stock"};
+  const std::vector<std::string> endw{"handA", "land", "handB", "handC", "craftA", "pasture", "craftB", "capital"};
   const std::int64_t R = 5, T = 6, M = 2, E = 8, P = T + 1;
   const std::vector<std::int64_t> mpos{0, 5};  // positions of the margin goods in set 2
   const std::int64_t cgds = T, stock = 7;
@@ -181,17 +185,17 @@ base make(std::uint64_t seed, bool break_size) {
   b.sets[19] = {"grain", "fibre"};
   b.sets[20] = {"grain", "tools"};
   b.sets[21] = {"haul", "herds", "fibre", "ships"};
-  b.sets[26] = {"stock"};
+  b.sets[26] = {"capital"};
   b.sets[36] = {"handA", "handB", "handC"};
   b.sets[37] = {"craftA", "craftB"};
   b.sets[27] = {"farm", "nonfarm"};
   b.sets[30] = {"st1", "st2", "st3", "st4"};
-  b.sets[31] = {"transfers", "unskilled", "skilled", "capital", "landrent", "ownfarm", "ownfirm"};
-  b.sets[32] = {"unskilled", "skilled", "capital", "landrent", "ownfarm", "ownfirm"};
+  b.sets[31] = {"transfers", "unskilled", "skilled", "capital", "land", "ownfarm", "ownfirm"};
+  b.sets[32] = {"unskilled", "skilled", "capital", "land", "ownfarm", "ownfirm"};
   b.sets[33] = {"rural", "urban", "mixed", "remote", "nomad"};
   b.sets[34] = {"north", "plain", "ridge"};
   b.sets[35] = {"staples", "clothing", "services", "durables"};
-  b.sets[49] = {"land", "ag_unsk", "ag_sk", "nag_unsk", "nag_sk", "w_unsk", "w_sk", "ag_cap", "nag_cap", "transfers"};
+  b.sets[49] = {"land", "ag_unsk", "ag_sk", "nag_unsk", "nag_sk", "unskilled", "skilled", "ag_cap", "nag_cap", "transfers"};
   const std::int64_t V = 5, PR = 3, PC = 4, ST = 4, SRC = 7, SRS = 6, K27 = 2, EL = 10;
   const std::int64_t MOB = E - static_cast<std::int64_t>(sluggish.size());
   const std::vector<std::int64_t> povreg{0, 2, 4};  // positions of set 34 in set 1
