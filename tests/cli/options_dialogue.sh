@@ -4,6 +4,7 @@
 # the run with an error, and an interactive run can choose a report file and
 # a Command file at the options menu.
 source "$(dirname "$0")/lib/common.bash"
+start_up_program
 # ---- -cmf with a readable Command file --------------------------------------------
 mkdir "$work/cmf" && cd "$work/cmf" && example_files || exit 1
 out="$("$trov" -cmf run.cmf </dev/null)"; rc=$?

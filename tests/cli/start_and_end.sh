@@ -4,6 +4,7 @@
 # Stored-input file and a LOG file named on the command line, and without.
 # Runs ended by an error exit with status 1.
 source "$(dirname "$0")/lib/common.bash"
+start_up_program
 exe="$(readlink -f "$trov")"
 
 # ---- -sti and -log: a run that completes --------------------------------------

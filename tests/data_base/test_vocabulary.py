@@ -160,7 +160,8 @@ class Vocabulary(unittest.TestCase):
                 for a in x.get("args") or []:
                     used.add(a.get("set") if isinstance(a, dict) else a)
         used.discard(None)
-        self.assertEqual(sorted(used - written - made), [])
+        # set 10 only as the one-element set of variable 109's fixed dimension
+        self.assertEqual(sorted(used - written - made), [10])
         self.assertEqual(sorted(r["set"] for r in self.vocab["sets"] if r.get("listed")),
                          sorted(set(range(1, 56)) - written - made))
         # The coefficients whose updates are range-tested carry a range.

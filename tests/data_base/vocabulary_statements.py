@@ -29,9 +29,9 @@ RULES = {
                   "the READs of SAVE to VST right after their UPDATE statements",
     "set-order": "the k-th SET statement in statement order defines set k (set 24's SET statement 118 is the "
                  "24th), so that every SUBSET statement comes after the SET statements of both its sets",
-    "vocabulary": "the file and header a READ statement reads, and the file and header, the construction from "
-                  "other sets or the listed elements of a SET statement, are those of the data vocabulary "
-                  "(models/trov/data-vocabulary.json)",
+    "vocabulary": "the file and header a READ statement reads, the range its coefficient's values must lie in, "
+                  "and the file and header, the construction from other sets or the listed elements of a SET "
+                  "statement, are those of the data vocabulary (models/trov/data-vocabulary.json)",
 }
 
 
@@ -60,6 +60,17 @@ def with_statements(desc, vocab):
             st.pop(k, None)
         st.update({"coef": n, "file": row["file"], "header": row["header"],
                    "L": {"coef": "read-order", "file": "vocabulary", "header": "vocabulary"}})
+    # A read coefficient's required range is the vocabulary's.
+    for c in d["coefficients"]:
+        row = rows.get(c["number"])
+        c.pop("range", None)
+        if c.get("L"):
+            c["L"].pop("range", None)
+        if row is not None and "range" in row:
+            c["range"] = row["range"]
+            c.setdefault("L", {})["range"] = "vocabulary"
+        if c.get("L") == {}:
+            del c["L"]
     by_number = {s["number"]: s for s in d["sets"]}
     for k, st in enumerate(sets, start=1):
         row = set_rows.get(k)
