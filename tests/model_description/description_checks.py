@@ -19,7 +19,7 @@ The tables, each numbered from 1 in model order:
                 extent as {"fixed": n, "set": s}), storage, module, origin
                 ("model" or "condensation"), formulas [{routine, statement}],
                 read, update {routine, kind "p"/"c", statements}
-  variables     number, name, args (a fixed extent of one as {"fixed": 1}),
+  variables     number, name, args (a fixed extent of one as {"fixed": 1, "set": s}),
                 array, storage, module, status ("c" condensed system, "b"
                 backsolved, "o" omitted, "s" substituted out), condensed,
                 backsolve {routine, equation}, change ("p" percentage, "c"

@@ -351,7 +351,7 @@ class HandFacts(unittest.TestCase):
             (5, "pm", [9, 1], "c", 4),
             (24, "kb", [1], "c", 14),
             (27, "qxs", [2, 1, 1], "c", 16),
-            (109, None, [{"fixed": 1}, 1], "c", None),     # first extent fixed at one
+            (109, None, [{"fixed": 1, "set": 10}, 1], "c", None),  # first extent fixed at one, a set of one in the files
             (16, "qfe", [6, 7, 1], "b", None),
             (56, "v00056", [], "o", None),                 # no array: named and shaped by our rules
         ]
