@@ -277,10 +277,19 @@ class Perturbations(unittest.TestCase):
                 self.assertEqual(run.stdout.splitlines()[-1], last)
 
     def test_size_rule_broken(self):
-        _, read = generate(3, "--break-size")
-        got = dbcheck.check(read, VOCAB)
-        self.assertEqual(len(got), 1, got)
-        self.assertTrue(got[0].startswith("size of demanded goods: set 8 has 15 elements, sets 2 and 6 6 and 8"), got)
+        # Each break breaks its one rule: the two size rules the model
+        # asserts, and the fixed size of the unskilled labour kinds.
+        # (The spare produced good also lies in neither group of sectors.)
+        cases = [
+            ("--break-size", ["size of demanded goods: set 8 has 15 elements, sets 2 and 6 6 and 8"]),
+            ("--break-produced", ["size of produced goods: set 7 has 8 elements, sets 2 and 5 6 and 1",
+                                  "partition: set 7 element spare not in exactly one of sets 12 and 13"]),
+            ("--break-fixed", ["fixed set size: set 36 has 4 elements, not 3"]),
+        ]
+        for flag, want in cases:
+            with self.subTest(flag):
+                _, read = generate(3, flag)
+                self.assertEqual(dbcheck.check(read, VOCAB), want)
 
 
 if __name__ == "__main__":
