@@ -182,7 +182,7 @@ void tsteqc(std::string_view ch1, std::string_view ch2, std::string_view errval,
     termination::krwrn("in", 1);
     if (!errmes.is_error()) errmes.set("W-Warning in TSTEQC");
   }
-  if (errval.empty() || errval.front() != 'E') {
+  if (!termination::is_error(errval)) {
     out(" %%WARNING in subroutine 'TSTEQC'\\\\n  ERRVAL is \\\\b'" +
         std::string(fixed_text::trim_right(errval)) + "'.");
     termination::krwrn("in", 1);
@@ -199,7 +199,7 @@ void tsteqc(std::string_view ch1, std::string_view ch2, std::string_view errval,
 
 void tsteqi(std::int32_t first, std::int32_t second, std::string_view errval,
             termination::status_ref errmes) {
-  if (errval.empty() || errval.front() != 'E') {
+  if (!termination::is_error(errval)) {
     termination::status_stop("TSTEQI", "E-invalid third argument in TSTEQI", termination::user_err_id, errmes);
     return;
   }
@@ -212,7 +212,7 @@ void tsteqi(std::int32_t first, std::int32_t second, std::string_view errval,
 
 void tstlei(std::int32_t first, std::int32_t second, std::string_view errval,
             termination::status_ref errmes) {
-  if (errval.empty() || errval.front() != 'E') {
+  if (!termination::is_error(errval)) {
     out(" %%WARNING in subroutine 'TSTLEI'\\\\n  ERRVAL is \\\\b'" +
         std::string(fixed_text::trim_right(errval)) + "'.");
     termination::krwrn("in", 1);

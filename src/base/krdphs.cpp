@@ -30,7 +30,7 @@ void set_action(krrun::field_ref dupfat, krrun::field_ref dupocc, krrun::field_r
     krrun::krrcon(16) = fat[0];
   } else {
     krrun::krrcon(16) = 'd';
-    if (!errmes.begins_e()) {
+    if (!termination::is_error(errmes.view())) {
       termination::error_stop(tag_krdphs, "E-Unexpected DUPFAT value to set", termination::prog_err_id);
       return;
     }
@@ -41,7 +41,7 @@ void set_action(krrun::field_ref dupfat, krrun::field_ref dupocc, krrun::field_r
     krrun::krrcon(18) = occ[0];
   } else if (!occ.empty()) {
     krrun::krrcon(18) = 'n';
-    if (!errmes.begins_e()) {
+    if (!termination::is_error(errmes.view())) {
       termination::error_stop(tag_krdphs, "E-Unexpected DUPOCC value to set", termination::prog_err_id);
       return;
     }
@@ -58,7 +58,7 @@ void occurred_action(krrun::field_ref dupfat, krrun::field_ref dupocc, std::int3
   }
   const char policy = krrun::krrcon(16);
   if (dupfat.size() > 0) dupfat.set(std::string_view(&policy, 1));
-  if ((policy == 'd' || policy == 'k') && !errmes.begins_e()) {
+  if ((policy == 'd' || policy == 'k') && !termination::is_error(errmes.view())) {
     termination::error_stop(tag_krdphs, "E-Duplicate headers", termination::user_err_id);
     return;
   }
@@ -71,14 +71,14 @@ void query_action(krrun::field_ref dupfat, krrun::field_ref dupocc, krrun::field
   if (dupocc.size() > 0) dupocc.set(std::string_view(&occ, 1));
   if (!is_policy(std::string_view(&policy, 1))) {
     krrun::krrcon(16) = 'd';
-    if (!errmes.begins_e()) {
+    if (!termination::is_error(errmes.view())) {
       termination::error_stop(tag_krdphs, "E-Unexpected value in KRRCON(16:16)", termination::prog_err_id);
       return;
     }
   }
   if (occ != 'y' && occ != 'n') {
     krrun::krrcon(18) = 'n';
-    if (!errmes.begins_e()) {
+    if (!termination::is_error(errmes.view())) {
       termination::error_stop(tag_krdphs, "E-Unexpected value in KRRCON(18:18)", termination::prog_err_id);
       return;
     }
@@ -116,7 +116,7 @@ void krdphs(std::string_view action, krrun::field_ref dupfat, krrun::field_ref d
     query_action(dupfat, dupocc, errmes);
   } else if (action == "m") {
     report_action(errmes);
-  } else if (!errmes.begins_e()) {
+  } else if (!termination::is_error(errmes.view())) {
     std::string text = "E-Unexpected ACTION=";
     text += action;
     termination::error_stop(tag_krdphs, text, termination::prog_err_id);

@@ -233,7 +233,7 @@ void krdfro(std::string_view action, bool& on, std::int32_t& unit, field_ref fna
     on = pos(dro ? 20 : 22) == 'y';
     unit = elem(dro ? 6 : 7);
     fname.set(on ? (dro ? s.dro_name : s.dre_name) : std::string_view());
-  } else if (!errmes.begins_e()) {
+  } else if (!termination::is_error(errmes.view())) {
     // An unknown action names no setting: nothing is read or written.
     std::string text = "E-Unexpected ACTION ";
     text += action;
@@ -247,7 +247,7 @@ void krdfro(std::string_view action, bool& on, std::int32_t& unit, field_ref fna
 bool krrec(field_ref errmes) {
   kr_callinfo::guard g(tag_krrec);
   if (pos(1) == 'r') return true;
-  if (reset_bad(1, "rn") && !errmes.begins_e()) {
+  if (reset_bad(1, "rn") && !termination::is_error(errmes.view())) {
     // Reported without stopping: the fatal-error path is among the callers.
     errmes.set("E-UNEXPECTED VALUE OF KRRCON(1:1)");
     peretm(tag_krrec, errmes.view());
@@ -280,7 +280,7 @@ bool krcmdf(field_ref errmes) {
 bool krsil(field_ref errmes) {
   kr_callinfo::guard g(tag_krsil);
   if (pos(8) == 's') return true;
-  if (reset_bad(8, "sn") && !errmes.begins_e()) {
+  if (reset_bad(8, "sn") && !termination::is_error(errmes.view())) {
     termination::status_stop(tag_krsil, "E-Unexpected Report info in KRRCON(8:8)", termination::prog_err_id, errmes);
   }
   return false;
@@ -295,7 +295,7 @@ void krsti(char& letter, std::int32_t& unit, field_ref errmes) {
     return;
   }
   letter = 'n';
-  if (reset_bad(9, "n") && !errmes.begins_e()) {
+  if (reset_bad(9, "n") && !termination::is_error(errmes.view())) {
     termination::status_stop(tag_krsti, "E-Unexpected STI info in KRRCON(9:9)", termination::prog_err_id, errmes);
   }
 }
@@ -303,7 +303,7 @@ void krsti(char& letter, std::int32_t& unit, field_ref errmes) {
 bool krtlf(field_ref errmes) {
   kr_callinfo::guard g(tag_krtlf);
   if (pos(10) == 'y') return true;
-  if (reset_bad(10, "n") && !errmes.begins_e()) {
+  if (reset_bad(10, "n") && !termination::is_error(errmes.view())) {
     termination::status_stop(tag_krtlf, "E-Unexpected Report info in KRRCON(10:10)", termination::prog_err_id, errmes);
   }
   return false;
@@ -315,7 +315,7 @@ bool krsif(std::int32_t& unit, field_ref errmes) {
     unit = elem(2);
     return true;
   }
-  if (reset_bad(11, "n") && !errmes.begins_e()) {
+  if (reset_bad(11, "n") && !termination::is_error(errmes.view())) {
     termination::status_stop(tag_krsif, "E-Unexpected SIF info in KRRCON(11:11)", termination::prog_err_id, errmes);
   }
   return false;
@@ -335,7 +335,7 @@ void krclf(bool& on, bool& report, field_ref errmes) {
     default:
       on = false;
       report = false;
-      if (reset_bad(12, "n") && !errmes.begins_e()) {
+      if (reset_bad(12, "n") && !termination::is_error(errmes.view())) {
         termination::status_stop(tag_krclf, "E-Unexpected Report info in KRRCON(12:12)", termination::prog_err_id,
                                  errmes);
       }
@@ -387,7 +387,7 @@ void krlog(char& outch, std::int32_t& unit, field_ref errmes) {
     return;
   }
   outch = 'n';
-  if (reset_bad(19, "n") && !errmes.begins_e()) {
+  if (reset_bad(19, "n") && !termination::is_error(errmes.view())) {
     termination::status_stop(tag_krlog, "E-Unexpected LOG info in KRRCON(19:19)", termination::prog_err_id, errmes);
   }
 }
@@ -403,7 +403,7 @@ bool krrpt(std::int32_t& unit, field_ref errmes) {
     unit = elem(5);
     return true;
   }
-  if (reset_bad(23, "n") && !errmes.begins_e()) {
+  if (reset_bad(23, "n") && !termination::is_error(errmes.view())) {
     termination::status_stop(tag_krrpt, "E-Unexpected Report info in KRRCON(23:23)", termination::prog_err_id, errmes);
   }
   return false;

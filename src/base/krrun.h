@@ -30,7 +30,6 @@ class field_ref {
   std::size_t size() const { return size_; }
   std::string_view view() const { return {data_ ? data_ : cdata_, size_}; }
   char first() const { return size_ > 0 ? view()[0] : ' '; }
-  bool begins_e() const { return first() == 'E'; }
   bool blank() const { return fixed_text::trim_right(view()).empty(); }
   // Writes the text blank-padded or cut to the field's length.
   void set(std::string_view text) {

@@ -32,8 +32,6 @@ void end_process(int status) {
 
 namespace {
 
-bool begins_e(std::string_view s) { return !s.empty() && s.front() == 'E'; }
-
 // How many end-of-run sequences are under way (entered and not yet left by
 // the stop). The end of run runs a second time inside the first only when a
 // servant cannot write its Finished file and the fatal stop ends in it again;
@@ -59,7 +57,7 @@ class depth_guard {
 int exit_status_for(std::string_view errmes) {
   if (krbas1::vars().krinternalerroroccurred) return 4;
   if (errmes.size() >= 2 && errmes[0] == 'E' && errmes[1] == '2') return 2;
-  if (begins_e(errmes)) return 1;
+  if (is_error(errmes)) return 1;
   return 0;
 }
 

@@ -115,7 +115,7 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
   // wide as a usual status text, so that class reports are not cut short.
   const std::size_t width = std::max(errmes.size(), status_width) + 6;
   std::string work;
-  if (errmes.empty() || errmes.front() != 'E') work = "E-";
+  if (!termination::is_error(errmes)) work = "E-";
   work += fixed_text::trim_left(errmes);
   work = fixed_text::pad(work, width);
 

@@ -28,6 +28,11 @@ inline constexpr int dealloc_err_id = 24300;        // deallocation failed
 // least this wide (plus the six characters of room for an "E-" prefix).
 inline constexpr std::size_t status_width = 70;
 
+// The one test of a status text: an error is a text that begins "E" (a
+// warning begins "W", all is well when it is blank). A status_ref and an
+// inner_status ask the same with their is_error().
+inline bool is_error(std::string_view status) { return !status.empty() && status.front() == 'E'; }
+
 // A status text passed for writing: a std::string (its current size is its
 // length) or a fixed_text::text<N>; setting it cuts or blank-pads the new text
 // to that length. The same argument shape as the run-control routines take.
@@ -35,7 +40,7 @@ class status_ref : public krrun::field_ref {
  public:
   using krrun::field_ref::field_ref;
   status_ref(const krrun::field_ref& f) : krrun::field_ref(f) {}  // NOLINT(implicit)
-  bool is_error() const { return begins_e(); }
+  bool is_error() const { return termination::is_error(view()); }
   // Replaces the first character (nothing for a text of length 0).
   void set_first(char c) {
     if (size() == 0) return;
@@ -74,9 +79,10 @@ class inner_status {
   inner_status(const inner_status&) = delete;
   inner_status& operator=(const inner_status&) = delete;
   ~inner_status() { pass_on(); }
-  // True (and passed on) when the routine reported an error.
-  bool failed() {
-    if (text.empty() || text[0] != 'E') return false;
+  // The status test (as for any status text), with the error passed on to
+  // the caller's status text at once.
+  bool is_error() {
+    if (!termination::is_error(text)) return false;
     pass_on();
     return true;
   }
@@ -84,7 +90,7 @@ class inner_status {
 
  private:
   void pass_on() {
-    if (!text.empty() && text[0] == 'E') outer_.set(text);
+    if (termination::is_error(text)) outer_.set(text);
   }
   status_ref outer_;
 };

@@ -194,13 +194,13 @@ void ensave(bool enok, std::int32_t unit, std::string_view prognv, std::span<con
   std::string ensuf(20, ' ');
   std::int32_t lsuf = 0;
   krsuf("env", ensuf, lsuf, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   // Opened as the writer of Environment files writes them: a Header Array
   // file, or an unformatted file in the older layout.
   std::string fname(512, ' ');
   bool openok = false;
   opapps(unit, "new", environment_file::environment_file_kind(), fixed_text::trim_right(ensuf), fname, openok, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   if (!openok) {
     say("(Current closure NOT saved to an Environment file.)");
     return;
@@ -208,18 +208,18 @@ void ensave(bool enok, std::int32_t unit, std::string_view prognv, std::span<con
   const auto dchlst = static_cast<std::int32_t>(env.size());
   closure_lists::ssctl('x', dchlst, 1, env, rec.nvar, rec.ncomp, rec.nvar, 0, rec.excmp, rec.mmlist, "MMLIST", 0, exlst,
                        texlst, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   closure_lists::ssctl('n', dchlst, 1, env, rec.nvar, rec.ncomp, rec.nvar, 0, rec.endcmp, rec.mmlist, "MMLIST", 0,
                        endlst, tndlst, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   rec.texlst = texlst;
   rec.exlst = exlst;
   rec.tndlst = tndlst;
   rec.endlst = endlst;
   environment_file::write_environment('e', unit, prognv, rec, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   clseq(unit, "keep", st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   say("(Environment saved.)");
 }
 
@@ -338,14 +338,14 @@ void enmod(const modification& m, bool& enok, termination::status_ref errmes) {
   const std::int32_t ncol = total_columns(m);
   const auto dchlst = static_cast<std::int32_t>(m.env.size());
   closure_lists::ssltc('x', 'n', m.exog, m.exlst, m.ncomp, ncol, m.nvar, m.mmlist, dchlst, 1, m.env, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   auto rebuild_lists = [&] {
     closure_lists::ssctl('x', dchlst, 1, m.env, m.nvar, m.ncomp, m.nvar, 0, m.exog, m.mmlist, "MMLIST", 0, m.exlst,
                          *m.texlst, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     closure_lists::ssctl('n', dchlst, 1, m.env, m.nvar, m.ncomp, m.nvar, 0, m.endog, m.mmlist, "MMLIST", 0, m.endlst,
                          *m.tndlst, st.text);
-    return !st.failed();
+    return !st.is_error();
   };
   std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(m.mmcomp, 1)), 0);
   for (;;) {
@@ -353,7 +353,7 @@ void enmod(const modification& m, bool& enok, termination::status_ref errmes) {
     say("\\\\n > Next command (or ? for help)\\\\n");
     std::string line(80, ' ');
     krincs(line, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     std::int32_t tstart = 0, tend = 0;
     bool found = false;
     krgnwl(line, 1, found, tstart, tend, st.text);
@@ -401,7 +401,7 @@ void enmod(const modification& m, bool& enok, termination::status_ref errmes) {
       std::int32_t nvch = 0;
       chasl(line, rest, p, m.mmcomp, "MMCOMP", 0, comps, m.tables, m.ssinav, component_statements::max_arguments, false,
             0, vord, nvch, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       for (std::int32_t v = 1; v <= m.nvar; ++v) {
         (exo ? m.endog : m.exog)[at(v)] = m.ncomp[at(v)] - (exo ? m.exog : m.endog)[at(v)];
       }
@@ -415,7 +415,7 @@ void enmod(const modification& m, bool& enok, termination::status_ref errmes) {
       std::int32_t unit = 0;
       std::string desc = "ENVSAV";
       kruni2("new", unit, desc, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       environment_file::closure_record rec = m.identity;
       rec.nvar = m.nvar;
       rec.ncomp = m.ncomp;
@@ -423,7 +423,7 @@ void enmod(const modification& m, bool& enok, termination::status_ref errmes) {
       rec.endcmp = m.endog;
       rec.mmlist = m.mmlist;
       ensave(enok, unit, m.prognv, m.env, rec, m.exlst, *m.texlst, m.endlst, *m.tndlst, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       krunit("end", unit, st.text);
     } else if (command == "f") {
       if (enok) {
@@ -444,7 +444,7 @@ void enmod(const modification& m, bool& enok, termination::status_ref errmes) {
         say("\\\\nDo you still wish to abort?  [Y/n]");
         std::string answer(1, ' ');
         ansck(answer, "yn ", st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         if (answer == "n") {
           say("\\\\n(Continuing to modify your current closure.)");
           continue;
@@ -456,7 +456,7 @@ void enmod(const modification& m, bool& enok, termination::status_ref errmes) {
       say("(Giving up attempt to specify closure.)");
       return;
     }
-    if (st.failed()) return;
+    if (st.is_error()) return;
   }
 }
 

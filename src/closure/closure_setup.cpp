@@ -106,7 +106,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
       opflps(a.unit1, "old", clfltp == 'l' ? "header" : "unformatted", fixed_text::trim_right(fname), suffix, opened,
              openok, st.text);
     }
-    if (st.failed()) return 2;
+    if (st.is_error()) return 2;
     if (!openok) {
       if (prompt && isrec) return 1;
       termination::status_stop(tag_enini, "E-Closure file not opened", termination::inp_non_recov_err_id, errmes);
@@ -115,11 +115,11 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
     r.ofile = std::string(fixed_text::trim_right(opened));
     std::string type(2, ' ');
     krflwt("rd", a.unit1, type, st.text);
-    if (st.failed()) return 2;
+    if (st.is_error()) return 2;
     bool hfound = false;
     std::int32_t onvar = 0;
     rhmdv2(a.unit1, type, "VARS", true, hfound, onvar, st.text);
-    if (st.failed()) return 2;
+    if (st.is_error()) return 2;
     // The model identity is read with the widths of its writers: the name
     // with 8 characters, the identifier with 60 (the older layout's record
     // holds no more).
@@ -134,7 +134,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
         environment_file::rdensl(a.unit1, true, numcvcfile, m.nvar, a.mmcomp, omodel, oversn, omodid, ovar, oncomp,
                                  c.exog, c.endog, c.mmlist, c.mmnam1, *c.texlst, c.exlst, *c.tndlst, c.endlst, true,
                                  st.text);
-        if (st.failed()) return 2;
+        if (st.is_error()) return 2;
         if (numcvcfile != m.nvar) {
           say("\\\\n Sorry, the closure specified to use or modify is not\\\\n  suitable since it relates to a model "
               "with");
@@ -147,7 +147,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
         environment_file::rdensl(a.unit1, false, numcvcfile, m.nvar, a.mmcomp, omodel, oversn, omodid, ovar, oncomp,
                                  c.exog, c.endog, c.mmlist, c.mmnam1, *c.texlst, c.exlst, *c.tndlst, c.endlst, true,
                                  st.text);
-        if (st.failed()) return 2;
+        if (st.is_error()) return 2;
         nvold = numcvcfile;
       } else {
         say("\\\\n The closure specified to use or modify is not\\\\n suitable since it relates to a model with");
@@ -163,12 +163,12 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
     } else {
       environment_file::rden4(a.unit1, omodel, oversn, omodid, "MMNVAR", nvold, ovar, oncomp, maxncomp, c.exog, c.endog,
                               c.mmlist, c.mmnam1, *c.texlst, c.exlst, *c.tndlst, c.endlst, true, st.text);
-      if (st.failed()) return 2;
+      if (st.is_error()) return 2;
     }
     std::string reply(2, ' ');
     const krdup1::name_list oldvar(ovar);
     closure_report::compat(m.nvar, *m.vcnam, m.ncomp, nvold, oldvar, oncomp, "current model", r.ofile, reply, st.text);
-    if (st.failed()) return 2;
+    if (st.is_error()) return 2;
     if (reply == "ok" && maxncomp > a.mmcomp) {
       say(" Incompatible environment not handled by call to COMPAT");
       termination::status_stop(tag_enini, "E-MMCOMP too small", termination::prog_err_id, errmes);
@@ -192,7 +192,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
           "               or just take the closure from this file?  [c]");
       std::string answer(1, ' ');
       ansck(answer, "bc ", st.text);
-      if (st.failed()) return 2;
+      if (st.is_error()) return 2;
       uselu = answer != "c";
       if (!uselu) clfltp = 'e';
     }
@@ -200,7 +200,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
       r.luopen = true;
     } else {
       clseq(a.unit1, "keep", st.text);
-      if (st.failed()) return 2;
+      if (st.is_error()) return 2;
     }
       return 0;
   };
@@ -223,13 +223,13 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
       }
       std::string choice(1, ' ');
       ansck(choice, "epxng", st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       bool giving_up = choice == "g";
       if (choice == "e") {
         say("Is the closure on an ENVIRONMENT file [e],\\\\na SOLUTION file [s], or on a LU file [l]?");
         std::string kind(1, ' ');
         ansck(kind, "esl", st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         std::string fname(512, ' ');
         bool uselu = kind == "l";
         const int got = read(kind[0], fname, uselu, false, true);
@@ -261,12 +261,12 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
         d.tables = m.tables;
         d.ssinav = m.ssinav;
         component_dialogue::chss(d, st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         for (std::int32_t v = 1; v <= m.nvar; ++v) widest = std::max(widest, m.ncomp[at(v)]);
         std::vector<std::int32_t> work(static_cast<std::size_t>(widest), 0);
         closure_lists::opptr(m.nvar, m.ncomp, c.exog, *c.texlst, c.exlst, c.mmlist, widest, c.endog, *c.tndlst,
                              c.endlst, work, st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
       } else if (choice == "x") {
         std::int32_t k = 0;
         for (std::int32_t v = 1; v <= m.nvar; ++v) {
@@ -307,7 +307,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
           ansck(ans, "msg ", st.text);
           if (ans == " ") ans = "m";
         }
-        if (st.failed()) return;
+        if (st.is_error()) return;
         if (r.luopen && ans != "u") {
           clseq(a.unit1, "keep", st.text);
           r.luopen = false;
@@ -346,7 +346,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
           mod.prognv = a.prognv;
           bool valid = false;
           closure_commands::enmod(mod, valid, st.text);
-          if (st.failed()) return;
+          if (st.is_error()) return;
           if (!valid) restart = true;  // aborted
         }
       }
@@ -356,7 +356,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
         say("\\\\nAre you sure?   [Y/n]");
         std::string sure(1, ' ');
         ansck(sure, "yn ", st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         if (sure == "n") continue;
       }
       r.giveup = true;
@@ -378,7 +378,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
   bool found = false;
   std::string_view inkey;
   cmpsc("use lu file", "c", 4, found, fname, ival, rval, cm, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   if (found) {
     if (!a.olupos) {
       say("\\\\n Cannot use LU file here. Can only take closure from it.");
@@ -390,7 +390,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
     inkey = "use lu file";
   } else {
     cmpsc("use environment file", "c", 4, found, fname, ival, rval, cm, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     if (found) {
       clfltp = 'e';
       inkey = "use environment file";
@@ -402,7 +402,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
     for (const std::string_view key : {"take closure from", "modify"}) {
       std::int32_t n = 0;
       cmgnck(key, n, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (n == 0) continue;
       const std::string kind = lower(word(n, 4, cm, st.text));
       if (kind == "environment") {
@@ -416,7 +416,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
         return;
       }
       fname = word(n, 6, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       std::int32_t again = 0;
       cmgnck(key, again, cm, st.text);
       if (again > 0) {
@@ -442,7 +442,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
   if (!inkey.empty()) {
     bool clash = false;
     closure_statements::cmusck(clash, inkey, cm, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     if (clash) {
       termination::status_stop(tag_enini, "E-Error in command file input", termination::user_err_id, errmes);
       return;
@@ -457,7 +457,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
     std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(a.mmcomp, 1)), 0);
     std::vector<std::int32_t> comp2(comps.size(), 0);
     closure_statements::enincf(m, hvclos, c, a.mmcomp, a.mmnam3, comps, comp2, a.llinew, cm, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
   }
   bool enok = false;
   closure_report::ensum(m.nvar, c.exog, ncol, a.nequat, enok);
@@ -484,7 +484,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
   t.exlst = c.exlst.first(static_cast<std::size_t>(std::max(*c.texlst, 0)));
   t.endlst = c.endlst.first(static_cast<std::size_t>(std::max(*c.tndlst, 0)));
   closure_report::enecl(t, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   say("\\\\n End of Closure on Command file.");
   say("\\\\n %% E-Environment not ok for using.");
   closure_report::ensum(m.nvar, c.exog, ncol, a.nequat, enok);
@@ -534,7 +534,7 @@ void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::in
   krsuf("sln", slnsuf, lsuf, st.text);
   krsuf("env", ensuf, lsuf, st.text);
   krsuf("lu", lusuf, lsuf, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   auto& q = qbqgcom1::vars();
   auto& s1 = mvinc1::sim();
   auto& s5 = mvinc5::vars();
@@ -591,7 +591,7 @@ void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::in
   closure_hooks::call(closure_hooks::hooks().qgcpbc, "qgcpbc", q.numvc, vcnam, vcstat, numcvc, cvcnam,
                       std::span<const std::int32_t>(cvcncp), excmp, endcmp, static_cast<std::int32_t>(subset.size()), 0,
                       subset, iscmdf, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
 
   std::vector<std::int32_t> colbf(static_cast<std::size_t>(std::max(numcvc, 1)), 0);
   for (std::int32_t v = 2; v <= numcvc; ++v) colbf[at(v)] = colbf[at(v - 1)] + cvcncp[at(v - 1)];
@@ -655,7 +655,7 @@ void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::in
   a.ssz = std::span<const std::int32_t>(*q.ssz);
   enini_result r;
   enini(a, r, cm, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   out.luop = r.luopen;
   if (r.giveup) {
     out.abtsim = true;
@@ -663,7 +663,7 @@ void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::in
   }
   std::string desc = "SAVEUN";
   kruni2("new", out.saveun, desc, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   environment_file::closure_record rec;
   rec.model = s1.model.view();
   rec.versn = s1.vers;
@@ -680,7 +680,7 @@ void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::in
   rec.endlst = *s5.endlst;
   environment_file::lnesvkr(out.luop, s1.pgdsim, out.saveun, ludecomposetranspose, prognv, rec, out.savelu, r.ofile,
                             r.modenv, cm, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   if (!s1.pgdsim && usoebc) {
     out.abtsim = true;
     return;

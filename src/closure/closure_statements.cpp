@@ -251,7 +251,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
   if (hvclos) {
     closure_lists::ssltc('x', 'n', c.exog, c.exlst, m.ncomp, ncol, m.nvar, c.mmlist,
                          static_cast<std::int32_t>(c.subset.size()), 1, c.subset, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
   }
   std::optional<component_choice::label_tables> labels;
   if (m.tables != nullptr) {
@@ -277,7 +277,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
       ncmp = 0;
       cmgvcl(cmdnum, start, after, name, which, vnum, m.nvar, *m.vcnam, m.ncomp, m.levok && m.cvclvn != nullptr,
              m.cvclvn != nullptr ? *m.cvclvn : *m.vcnam, mmcomp, dname, out, ncmp, isinc, st.text);
-      if (st.failed()) return false;
+      if (st.is_error()) return false;
       vname = std::string(fixed_text::trim_right(name));
       if (which == 'a') ncmp = -1;
       return true;
@@ -299,13 +299,13 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     std::int32_t narg = 0;
     cmgas(cmdnum, start, after, m.tables->numst, m.tables->numst, m.tables->stnam, true,
           component_statements::max_arguments, narg, arg, arge, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     bool argok = false;
     bool isinc = true;
     ncmp = 0;
     clcmpa(vname, component_statements::max_arguments, narg, arg, arge, *m.tables, mmcomp, dname, 0, out, ncmp, m.levok,
            argok, isinc, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     if (!argok) {
       termination::status_stop(tag_enincf, "E-CLCMPA error", termination::prog_err_id, errmes);
       return false;
@@ -326,7 +326,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
            static_cast<std::int32_t>(c.subset.size()), 0, c.subset, vname, ncmp == -1 ? 'a' : 's', target, 't', vnum,
            mmcomp, 0, std::max(ncmp, 0), comps, false, 'y', counts, counts, width, nadd, notnew,
            m.levok && m.cvclvn != nullptr, m.cvclvn, labels ? &*labels : nullptr, &where, doneok, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     if (!doneok) {
       termination::status_stop(tag_enincf, "E-CHAI1V error", termination::prog_err_id, errmes);
       return false;
@@ -373,18 +373,18 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     }
     for (const std::string_view word : {"value", "on", "file"}) {
       cmexwd(word, next, next, 0, cmdnum, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
     }
     std::string fname;
     argument_lists::statement_word(cmdnum, next, fname, wstart, next, st.text);
     if (fname.size() > 512) fname.resize(512);
     argument_lists::statement_word(cmdnum, next, w, wstart, next, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     const bool on_header = lower(w) == "header";
     std::string header;
     if (on_header) {
       argument_lists::statement_word(cmdnum, next, w, wstart, next, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (w.size() > 2 && w.front() == '"' && w.back() == '"') {
         const std::string inner = w.substr(1, w.size() - 2);
         if (inner.size() > 4) {
@@ -394,7 +394,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
         }
         header = std::string(fixed_text::pad(inner, 4));
         cmexwd(";", next, next, 0, cmdnum, cm, st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
       } else {
         return refuse(wstart, "\\\\n %% Expected header to be specified between \"\" but found " + lit(w),
                       "E-Unexpected header");
@@ -408,11 +408,11 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     krseci(false, st.text);
     std::int32_t unit = 0;
     krunit("new", unit, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     std::string name = fname;
     name.resize(512, ' ');
     qgecmf(name, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     bool openok = false;
     opflpn(unit, fixed_text::trim_right(name), "old", on_header ? "header" : "formatted", openok, st.text);
     krseci(echo, st.text);
@@ -426,14 +426,14 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     char datatp = 'r';
     if (on_header) {
       hahmd7(unit, header, true, false, true, 'r', datatp, numdim, dimsz, size, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
     } else {
       txhmd2(unit, true, datatp, numdim, dimsz, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       size = 1;
       for (std::int32_t k = 0; k < numdim; ++k) size *= dimsz[static_cast<std::size_t>(k)];
       krrew(unit, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
     }
     const std::int32_t n = m.ncomp[at(v)];
     if (size != n) {
@@ -454,7 +454,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
       krbas1_procedures::tphasetandeltinfo seinfo;
       krbas1_procedures::tphabasicinfo basic;
       getv3hace(req, partial_access::read_results{lname, ndim, seinfo, basic}, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
     } else {
       std::array<std::int32_t, 7> d{}, s{}, nread{}, stn{}, eln{};
       d.fill(1);
@@ -464,7 +464,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
       bool doneok = false;
       rwr7tx("r", unit, 'v', false, false, 1, d, rvect, s, size, "DRVECT", rvect, 1, nread, dftopt, " ", false, 0,
              false, false, " ", stn, eln, textdata::set_tables{}, false, doneok, false, "", "", st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (!doneok) {
         termination::status_stop(tag_enincf, "E-Error reading closure values file", termination::user_err_id, errmes);
         return;
@@ -472,7 +472,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     }
     clseq(unit, "keep", st.text);
     krunit("end", unit, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     std::int32_t count = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
       const float x = rvect[at(i)];
@@ -505,7 +505,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     for (std::int32_t k = 0; k < nkinds; ++k) {
       std::int32_t n = 0;
       cmgnck(keywords[static_cast<std::size_t>(k)], n, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (n > 0) {
         krcm::release_statement(cm, n);
         if (n < best) {
@@ -517,16 +517,16 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     if (kind < 0) break;
     std::int32_t cmdnum = 0;
     cmgnck(keywords[static_cast<std::size_t>(kind)], cmdnum, cm, st.text);  // takes it
-    if (st.failed()) return;
+    if (st.is_error()) return;
     std::string w;
     std::int32_t start = 0, next = 0;
     argument_lists::statement_word(cmdnum, 1, w, start, next, st.text);  // the keyword
-    if (st.failed()) return;
+    if (st.is_error()) return;
     std::int32_t positn = next;
 
     if (kind == 3) {  // rest exogenous|endogenous
       argument_lists::statement_word(cmdnum, positn, w, start, next, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       const std::string head = lower(w.substr(0, std::min<std::size_t>(3, w.size())));
       if (head != "exo" && head != "end") {
         termination::status_stop(tag_enincf, "E-Unexpected word", termination::prog_err_id, errmes);
@@ -554,15 +554,15 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
       std::int32_t ncmp1 = 0, ncmp2 = 0, after = 0;
       if (!read_side(cmdnum, w, start, after, vname1, comps, ncmp1)) return;
       cmexwd("=", after, after, 0, cmdnum, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       argument_lists::statement_word(cmdnum, after, w, start, next, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (!read_side(cmdnum, w, start, after, vname2, comp2, ncmp2)) return;
       cmexwd(";", after, after, 0, cmdnum, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       encksw(mmcomp, vname1, comps, ncmp1, vname2, comp2, ncmp2, m, c.endog, c.exog, c.subset, cmdnum,
              argument_lists::statement_absolute(cmdnum, lhs_start), cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       continue;
     }
 
@@ -571,7 +571,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     bool return_now = false;
     for (;;) {
       if (!argument_lists::statement_word(cmdnum, positn, w, start, next, st.text)) {
-        if (st.failed()) return;
+        if (st.is_error()) return;
         break;
       }
       if (w == ";") break;
@@ -582,10 +582,10 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
           // The components chosen by the values of an array on a file; this
           // form ends the statement.
           values_form(cmdnum, w, start, pnext, target);
-          return_now = st.failed() || errmes.is_error();
+          return_now = st.is_error() || errmes.is_error();
           break;
         }
-        if (st.failed()) return;
+        if (st.is_error()) return;
       }
       std::string vname;
       std::int32_t ncmp = 0, after = 0;
@@ -633,10 +633,10 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
   }
   closure_lists::ssctl('x', static_cast<std::int32_t>(c.subset.size()), 1, c.subset, m.nvar, m.ncomp, m.nvar, 0, c.exog,
                        c.mmlist, c.mmnam1, 0, c.exlst, *c.texlst, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   closure_lists::ssctl('n', static_cast<std::int32_t>(c.subset.size()), 1, c.subset, m.nvar, m.ncomp, m.nvar, 0,
                        c.endog, c.mmlist, c.mmnam1, 0, c.endlst, *c.tndlst, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   say("(Finished specifying closure.)");
 }
 

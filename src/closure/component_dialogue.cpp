@@ -160,14 +160,14 @@ void chssl(const chssl_args& a, bool& quit, std::int32_t& nchosn, termination::s
   const std::array<std::string, 8> legcom = {"a", "s", "w", "f", "q", "m", "c", "?"};
   // The column offsets in slist, the available letters, no component chosen.
   incpar(nvar, a.dslist, a.dslnam, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   std::vector<std::int32_t> colbf = component_statements::column_offsets(a.ncomp.first(static_cast<std::size_t>(nvar)));
   std::copy(colbf.begin(), colbf.end(), a.slist.begin());
   std::int32_t ncol = 0;
   inttot(nvar, nvar, a.ncomp, ncol, st.text);
   closure_lists::ssltc('y', 'n', a.bcomp, a.blist, a.ncomp, ncol, nvar, static_cast<std::int32_t>(a.blist.size()),
                        static_cast<std::int32_t>(a.bset.size()), 1, a.bset, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   if (ncol > static_cast<std::int32_t>(a.sset.size())) {
     tstlei(ncol, static_cast<std::int32_t>(a.sset.size()), "E 1 110", errmes);
     return;
@@ -184,7 +184,7 @@ void chssl(const chssl_args& a, bool& quit, std::int32_t& nchosn, termination::s
     say(R"(\\n > Next command (or ? for help))");
     std::string line(static_cast<std::size_t>(std::max(a.mmline, 1)), ' ');
     krincs(line, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     const std::string_view whole = fixed_text::trim_right(line);
     bool found = false;
     std::int32_t tstart = 0, tend = 0;
@@ -226,7 +226,7 @@ void chssl(const chssl_args& a, bool& quit, std::int32_t& nchosn, termination::s
           say(R"(\\n Are you sure [y/n] ?   )");
           std::string answer(1, ' ');
           ansck(answer, "yn", st.text);
-          if (st.failed()) return;
+          if (st.is_error()) return;
           sure = answer == "y";
         }
         if (sure) {
@@ -234,12 +234,12 @@ void chssl(const chssl_args& a, bool& quit, std::int32_t& nchosn, termination::s
           return;
         }
       }
-      if (st.failed()) return;
+      if (st.is_error()) return;
       continue;
     }
     if (word[0] == '?') {
       chhlp(line, tstart + 1, a.bname, a.sname, 8, legcom, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       continue;
     }
     if (word.size() == 1 && (first == 'a' || first == 's')) {
@@ -265,7 +265,7 @@ void chssl(const chssl_args& a, bool& quit, std::int32_t& nchosn, termination::s
       chasl(line, tend + 1, p, widest, "MMCOMP", 0, comps, a.tables, a.ssinav, component_statements::max_arguments,
             a.remord, static_cast<std::int32_t>(a.remord ? a.vord.size() : vord_none.size()),
             a.remord ? a.vord : std::span<std::int32_t>(vord_none), a.remord ? *a.nvch : nvch_none, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       continue;
     }
     say(R"(\\n This is not one of the expected commands.)");
@@ -276,13 +276,13 @@ void chssl(const chssl_args& a, bool& quit, std::int32_t& nchosn, termination::s
     say(" Do you want a list of the legal commands?   [Y/n]");
     std::string answer(1, ' ');
     ansck(answer, " yn", st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     if (answer != "n") chhlp("? ", 2, a.bname, a.sname, 8, legcom, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
   }
   closure_lists::ssctl('y', static_cast<std::int32_t>(a.sset.size()), 1, a.sset, nvar, a.ncomp, nvar, 0, a.scomp,
                        a.dslist, a.dslnam, 0, a.slist, *a.tslist, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   nchosn = total_of(a.scomp, nvar);
 }
 
@@ -314,7 +314,7 @@ void chss(const chss_args& a, termination::status_ref errmes) {
               'n');
     std::fill(a.newcom.begin(), a.newcom.begin() + nvar, 0);
     incpar(nvar, a.mmlist, a.name1, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     const auto off = component_statements::column_offsets(a.vectle.first(static_cast<std::size_t>(nvar)));
     std::copy(off.begin(), off.end(), a.newlis.begin());
   };
@@ -345,24 +345,24 @@ void chss(const chss_args& a, termination::status_ref errmes) {
         }
         const auto width = static_cast<std::int32_t>(line.size());
         incpar(width, a.llinew, "LLINEW in CHSS", st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         incpar(width, template_width, "LLTMPL in CHSS", st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         say(trimmed(line));
       }
       std::string allowed(a.globan);
       if (lists) allowed += ' ';
       tstlei(static_cast<std::int32_t>(allowed.size()), max_answers, "E 1 133", st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       std::string answer(1, ' ');
       ansck(answer, allowed, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       choice = answer[0] == ' ' ? 'L' : answer[0];
     }
     bool ok = true;
     if (choice == 'w') {
       whichc(0, nvar, *a.var, a.vectle, a.oldcom, a.totold, a.oldlis, a.olddes, a.llinew, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       say(R"(\\n You will now be asked again to choose the\\n      )" + n + " variables.");
       continue;
     }
@@ -379,7 +379,7 @@ void chss(const chss_args& a, termination::status_ref errmes) {
       }
     } else {
       prepare();
-      if (st.failed()) return;
+      if (st.is_error()) return;
       const auto colbf = component_statements::column_offsets(a.vectle.first(static_cast<std::size_t>(nvar)));
       if (choice == '1' || choice == 'f') {
         chfew(nvar, *a.var, a.vectle, colbf, a.oldcom, a.newcom, static_cast<std::int32_t>(a.bset.size()), a.bset,
@@ -422,10 +422,10 @@ void chss(const chss_args& a, termination::status_ref errmes) {
         chssl(l, quit, nchosn, st.text);
         ok = !quit;
       }
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (ok && choice != 'L') collect();
     }
-    if (st.failed()) return;
+    if (st.is_error()) return;
     if (!ok) {
       say(R"(\\n Please make your choice again.)");
       if (!isrec) {

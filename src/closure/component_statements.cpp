@@ -580,7 +580,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
   const krcm::cmf_store cm = krcm::store();
   std::int32_t cmdnum = 0;
   cmgnck(keyword, cmdnum, cm, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   if (cmdnum == 0) {
     switch (deflt) {
       case 'a':
@@ -602,7 +602,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
   }
 
   closure_lists::ssltc('y', 'n', oldcom, oldlis, vectle, ncol, nvar, mmlist, dbset, 1, bset, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   std::fill(sset.begin(), sset.begin() + ncol, 'n');
   for (std::int32_t v = 1; v <= nvar; ++v) newcom[at(v)] = 0;
 
@@ -639,7 +639,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
     std::int32_t positn = next;
     for (;;) {
       if (!argument_lists::statement_word(cmdnum, positn, w, start, next, st.text)) {
-        if (st.failed()) return;
+        if (st.is_error()) return;
         break;
       }
       if (w == end_word) {
@@ -656,7 +656,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
         cai1v2(nvar, vectle, var, colbf, bigdesc, purpose, dbset, 0, bset, dsset, 0, sset, vname, which, 'y', '?',
                vnum, mmcomp, 0, ncmp, comps, true, 'y', oldcom, newcom, component_choice::max_line, nadd, notnew,
                levok, cvclvn, labels ? &*labels : nullptr, &where, doneok, st.text);
-        if (st.failed()) return false;
+        if (st.is_error()) return false;
         if (!doneok) {
           termination::status_stop(tag_cmchss, "E-CHAI1V error", termination::prog_err_id, errmes);
           return false;
@@ -684,7 +684,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
           chsvs(bigdesc, purpose, nvar, var, vectle, colbf, tables != nullptr ? tables->stnam : var, oldcom, newcom,
                 component_choice::max_line, dbset, 0, bset, dsset, 0, sset, vcnind, vcstn, 0, noargs, nfound, false, 0,
                 vord, nvch, true, 'y', st.text);
-          if (st.failed()) return;
+          if (st.is_error()) return;
           if (nfound == 0) {
             termination::status_stop(tag_cmchss, "E-No macros chosen", termination::user_err_id, errmes);
             return;
@@ -712,13 +712,13 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
         std::int32_t after = 0;
         cmgas(cmdnum, start, after, tables->numst, tables->numst, tables->stnam, !setlist,
               component_statements::max_arguments, narg, arg, arge, st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         if (setlist) {
           std::int32_t nfound = 0;
           chsvs(bigdesc, purpose, nvar, var, vectle, colbf, tables->stnam, oldcom, newcom,
                 component_choice::max_line, dbset, 0, bset, dsset, 0, sset, tables->vcnind, tables->vcstn, narg, arg,
                 nfound, false, 0, vord, nvch, true, 'y', st.text);
-          if (st.failed()) return;
+          if (st.is_error()) return;
           if (nfound == 0) {
             termination::status_stop(tag_cmchss, "E-None chosen from set specification", termination::user_err_id,
                                      errmes);
@@ -730,7 +730,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
           bool isinc = true;
           clcmpa(w.substr(0, paren), component_statements::max_arguments, narg, arg, arge, *tables, mmcomp, dname, 0,
                  comps, ncmp, levok, argok, isinc, st.text);
-          if (st.failed()) return;
+          if (st.is_error()) return;
           if (!argok) {
             termination::status_stop(tag_cmchss, "E-CLCMPA error", termination::prog_err_id, errmes);
             return;
@@ -749,7 +749,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
       std::int32_t after = 0;
       cmgvcl(cmdnum, start, after, vname, which, vnum, nvar, var, vectle, levok && cvclvn != nullptr,
              cvclvn != nullptr ? *cvclvn : var, mmcomp, dname, comps, ncmp, isinc, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (!apply(std::string(fixed_text::trim_right(vname)), which, ncmp, "E-NOTNEW > 0 after CHAI1V called.")) {
         return;
       }
@@ -759,7 +759,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
     if (subtotal) {
       std::string text(static_cast<std::size_t>(krcm::rdwid) * 4, ' ');
       cmrfpc(cmdnum, positn, text, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       std::string_view d = fixed_text::trim(text);
       if (!d.empty() && d.back() == ';') d = fixed_text::trim(d.substr(0, d.size() - 1));
       if (d.size() > sbtdes.size()) {
@@ -774,11 +774,11 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
       break;
     }
     cmgnck(keyword, cmdnum, cm, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
   }
 
   closure_lists::ssctl('y', dsset, 1, sset, nvar, vectle, nvar, 0, newcom, mmlist, name1, 0, newlis, nnewls,
                        st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   total_line();
 }

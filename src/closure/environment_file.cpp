@@ -210,7 +210,7 @@ void lnesvkr(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
   std::int32_t lsuf = 0;
   krsuf("env", ensuf, lsuf, st.text);
   krsuf("lu", lusuf, lsuf, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   const std::string en(fixed_text::trim_right(ensuf)), lu(fixed_text::trim_right(lusuf));
   const bool iscmdf = krcmdf(st.text);
   const bool cannot_lu = useolu || !dosim || ludecomposetranspose;
@@ -226,7 +226,7 @@ void lnesvkr(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
     std::int32_t ival = 0;
     float rval = 0.0f;
     cmpsc("save Environment file", "c", 4, foundenv, envfil, ival, rval, cm, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     if (foundenv) {
       kromsf(envfil, en, st.text);
       if (modenv) {
@@ -242,7 +242,7 @@ void lnesvkr(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
       }
     }
     cmpsc("save LU file", "c", 4, foundlu, lufil, ival, rval, cm, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     if (!foundlu) {
       if (!foundenv) return;
       savean = 'e';
@@ -261,7 +261,7 @@ void lnesvkr(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
       const std::string_view cmf = fixed_text::trim_right(krbas1::vars().cmdfil.view());
       if (cmf.size() > 4 && m_str::equals_text(cmf.substr(cmf.size() - 4), ".cmf")) {
         krreps("cmf", true, cmf.substr(0, cmf.size() - 4), lufil, st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
       }
       savean = foundenv ? 'b' : 'l';
     }
@@ -280,7 +280,7 @@ void lnesvkr(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
       }
       ansck(answer, "lebn ", st.text);
     }
-    if (st.failed()) return;
+    if (st.is_error()) return;
     savean = answer[0] == ' ' ? 'n' : answer[0];
   }
   if (savean == 'n') return;
@@ -303,15 +303,15 @@ void lnesvkr(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
       }
       opapps(savun, "new", kind, which == 'e' ? en : lu, fname, openok, st.text);
     }
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     savelu = openok;
     if (!openok) return true;
     write_environment(which, savun, prognv, c, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     if (which == 'e') {
       kriefn(0, savun, " Saved Environment file", st.text);
       clseq(savun, "keep", st.text);
-      if (st.failed()) return false;
+      if (st.is_error()) return false;
       savelu = false;
     }
     return true;

@@ -143,7 +143,7 @@ void wrptr(std::int32_t unit, std::string_view header, std::string_view writetyp
     std::int32_t mmrli = 0;
     std::string st(termination::status_width, ' ');
     krbnf1("mmrli", mmrli, st);
-    if (st[0] == 'E') return stop(st, termination::user_err_id);
+    if (termination::is_error(st)) return stop(st, termination::user_err_id);
     har_records::payload_out name;
     name.text(head, 4);
     if (const int ios = fio::write_record(unit, name.bytes()); ios != 0) {

@@ -234,11 +234,11 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
     std::int32_t narg = 0;
     cmgas(cmd_, start, next, a_.tables->numst, a_.tables->numst, a_.tables->stnam, true, max_args, narg, arg, arge,
           st_.text);
-    if (st_.failed()) return false;
+    if (st_.is_error()) return false;
     bool argok = false;
     clcmpa(name, max_args, narg, arg, arge, *a_.tables, a_.mmcomp, "MMCOMP", 0, a_.comps, number_, a_.levok, argok,
            isinc_, st_.text);
-    if (st_.failed()) return false;
+    if (st_.is_error()) return false;
     if (!argok) return stop("E-CLCMPA error", termination::prog_err_id);
     narg_ = narg;
     arg_ = arg;
@@ -251,7 +251,7 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
     std::int32_t found = 0;
     cmgvcl(cmd_, name_start, positn, vn, which_, found, a_.numcvc, a_.cvcnam, a_.cvcncp, a_.levok, a_.cvclvn,
            a_.mmcomp, "MMCOMP", a_.comps, number_, isinc_, st_.text);
-    if (st_.failed()) return false;
+    if (st_.is_error()) return false;
     name = std::string(fixed_text::trim_right(vn));
   }
   written_name_ = name;
@@ -283,7 +283,7 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
          a_.bset, static_cast<std::int32_t>(a_.sset.size()), 0, a_.sset, name, which_, ch1, '?', vnum2, a_.mmcomp, 0,
          number_, a_.comps, true, 'y', a_.exocom, a_.shkcmp, component_choice::max_line, nadd, notnew, a_.levok,
          &lvn, labels ? &*labels : nullptr, &where, doneok, st_.text);
-  if (st_.failed()) return false;
+  if (st_.is_error()) return false;
   if (!doneok) return stop("E-CHAI1V error", termination::prog_err_id);
   if (vnum2 != vnum_) return stop("E-VNUM,VNUM2 problem", termination::prog_err_id);
   ncsh_ = nadd;
@@ -323,7 +323,7 @@ void reader::run() {
     cmd_ = 0;
     for (; r < keyword_rows.size(); ++r) {
       cmgnck(keyword_rows[r].keyword, cmd_, cmf, st_.text);
-      if (st_.failed()) return;
+      if (st_.is_error()) return;
       if (cmd_ != 0) break;
     }
     if (cmd_ == 0) break;
@@ -388,7 +388,7 @@ bool reader::homogeneity_shocks() {
       break;
     }
     krcsca(text, k.mmcmch, "MMCMCH", *k.cmch, 0, st_.text);
-    if (st_.failed()) {
+    if (st_.is_error()) {
       ok = false;
       break;
     }
@@ -411,7 +411,7 @@ bool reader::homogeneity_shocks() {
 
 bool reader::statement(const keyword_row& row) {
   if (first_) first_statement();
-  if (st_.failed()) return false;
+  if (st_.is_error()) return false;
   thistp_ = row.thistp;
   thistp2_ = row.thistp2;
   std::int32_t positn = 0;
@@ -419,14 +419,14 @@ bool reader::statement(const keyword_row& row) {
   // "=" and "select from".
   std::int32_t next = 0;
   cmexwd("=", positn, next, 0, cmd_, krcm::store(), st_.text);
-  if (st_.failed()) return false;
+  if (st_.is_error()) return false;
   positn = next;
   std::string w;
   std::int32_t start = 0;
   select_ = false;
   if (word_at(positn, w, start, next) && lower(w) == "select") {
     cmexwd("from", next, positn, 0, cmd_, krcm::store(), st_.text);
-    if (st_.failed()) return false;
+    if (st_.is_error()) return false;
     select_ = true;
   }
   const std::int32_t vnum = vnum_;
@@ -446,7 +446,7 @@ bool reader::statement(const keyword_row& row) {
     kr_output::kr_to_out("t", 0, R"(\\n (Need room in SHOCK array for at least )", num(*a_.tshock + ncsh_ + supplied),
                          " numbers.)");
     incpar(*a_.tshock + ncsh_ + supplied, a_.mmshk, "MMSHK", st_.text);
-    return !st_.failed();
+    return !st_.is_error();
   }
   if (!values(positn)) return false;
   if (!convert_and_merge()) return false;
@@ -502,7 +502,7 @@ bool reader::values(std::int32_t& positn) {
     for (std::int32_t k = 1; k <= ncsh_; ++k) a_.shock[at(area + k)] = value;
     std::int32_t after = 0;
     cmexwd(";", next, after, 0, cmd_, krcm::store(), st_.text);
-    if (st_.failed()) return false;
+    if (st_.is_error()) return false;
     ratepc_ = key == "rate%";
   } else if (key == "file") {
     if (!from_file(next, expected)) return false;
@@ -535,7 +535,7 @@ bool reader::value_list(std::string w, std::int32_t start, std::int32_t next, st
     }
     std::int32_t n4 = 0;
     kri8toi4(count, n4, st_.text);
-    if (st_.failed()) return false;
+    if (st_.is_error()) return false;
     if (static_cast<std::int64_t>(found) + n4 > expected) {
       mark(start);
       kr_output::kr_to_out("t", 0, R"(\\n Expected to find )", num(expected), " shock values for '", lit(vname()),
@@ -544,7 +544,7 @@ bool reader::value_list(std::string w, std::int32_t start, std::int32_t next, st
     }
     for (std::int32_t i = 0; i < n4; ++i) a_.shock[at(area + ++found)] = value;
     if (!word_at(next, w, start, next)) {
-      if (st_.failed()) return false;
+      if (st_.is_error()) return false;
       break;
     }
   }
@@ -615,7 +615,7 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
     std::int32_t lroot = 0;
     qgcmrt(ok, root, lroot, st_.text);
     krreps("cmf", ok, std::string_view(root).substr(0, static_cast<std::size_t>(std::max(lroot, 0))), name, st_.text);
-    if (st_.failed()) return false;
+    if (st_.is_error()) return false;
   }
   const std::string path(fixed_text::trim_right(name));
   const std::int32_t area = *a_.tshock + ncsh_;
@@ -655,7 +655,7 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
       std::string lname(80, ' '), mes(120, ' ');
       gtrslc(g_file.unit, header, slice, slicedim, false, a_.shock.subspan(0, static_cast<std::size_t>(a_.mmshk)),
              a_.mmshk, "MMSHK", area + 1, nels, 15, lname, false, sliceok, noroom, mes, st_.text);
-      if (st_.failed()) return false;
+      if (st_.is_error()) return false;
       if (!sliceok && !noroom) {
         mark(name_start);
         say(std::string(fixed_text::trim_right(mes)));
@@ -670,14 +670,14 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
         // Not read: the slice's size from the header's dimensions.
         std::int32_t total = 0;
         hahmd7(g_file.unit, header, true, false, true, 'r', tp, ndim, dims, total, st_.text);
-        if (st_.failed()) return false;
+        if (st_.is_error()) return false;
         if (slicedim >= 1 && slicedim <= 15) dims[static_cast<std::size_t>(slicedim - 1)] = 1;
       }
       onfile = 1;
       for (std::int32_t i = 0; i < std::max(ndim, 0); ++i) onfile *= dims[static_cast<std::size_t>(i)];
     } else {
       hahmd7(g_file.unit, header, true, false, true, 'r', tp, ndim, dims, onfile, st_.text);
-      if (st_.failed()) return false;
+      if (st_.is_error()) return false;
       if (area + onfile > a_.mmshk) {
         if (onfile <= expected) return stop("E-MMSHK/NTEMP/NEXTRA problem 1", termination::prog_err_id);
       } else {
@@ -694,7 +694,7 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
         req.singlearrstpos = area + 1;
         for (std::size_t i = 0; i < 15; ++i) req.hmtoreadarray[i] = dims[i];
         partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, st_.text);
-        if (st_.failed()) return false;
+        if (st_.is_error()) return false;
         doneok = true;
       }
     }
@@ -709,7 +709,7 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
     krseci(echo, st_.text);
     char tp = ' ';
     txhmd2(a_.shkun, false, tp, ndim, dims, st_.text);
-    if (st_.failed()) return false;
+    if (st_.is_error()) return false;
     onfile = 1;
     for (std::int32_t i = 0; i < std::max(ndim, 0); ++i) onfile *= dims[static_cast<std::size_t>(i)];
     krrew(a_.shkun, st_.text);
@@ -723,7 +723,7 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
       std::vector<float> none(1, 0.0f);
       rwr7tx("r", a_.shkun, 'v', false, false, 7, d, none, s, a_.mmshk, "MMSHK", a_.shock, area + 1, n, order, ",",
              false, 0, false, false, "", stn, eln, {}, false, doneok, false, "", "", st_.text);
-      if (st_.failed()) return false;
+      if (st_.is_error()) return false;
       if (!doneok) {
         clseq(a_.shkun, "keep", st_.text);
         return stop("E-Error reading shocks (text file case)", termination::user_err_id);
@@ -773,7 +773,7 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
   std::string rest;
   if (word_at(positn, rest, start, next) && rest != ";") {
     cmexwd(";", positn, after, 0, cmd_, krcm::store(), st_.text);
-    if (st_.failed()) return false;
+    if (st_.is_error()) return false;
   }
   return true;
 }
@@ -828,7 +828,7 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
     std::vector<std::string> arge(max_args);
     std::int32_t narg = 0;
     cmgas(cmd_, start, next, t->numst, t->numst, t->stnam, true, max_args, narg, arg, arge, st_.text);
-    if (st_.failed()) return false;
+    if (st_.is_error()) return false;
     if (narg != nind) {
       kr_output::kr_to_out("t", 0, "   Coefficient ", quoted(csname), " should have ", num(nind),
                            R"( arguments,\\n    but it has )", num(narg));
@@ -844,7 +844,7 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
           std::vector<std::int32_t> ssdecn(60, 0);
           subset_relations::qbsmis(set, decl, false, t->numss, t->numss, t->ssltsn, t->ssbgsn, answer, level, 60,
                                    "DSSDECN local to CMCHSH", 0, ssdecn, st_.text);
-          if (st_.failed()) return false;
+          if (st_.is_error()) return false;
           if (!answer) {
             kr_output::kr_to_out("t", 0, "  Sorry, argument number ", num(k), ", ", quoted(fixed_text::trim_right(t->stnam(set))), ", of ",
                                  quoted(csname), R"( is not a subset\\n    of the expected set )",
@@ -937,10 +937,10 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
   c.argeltno = argeltno;
   c.numsstouse = q.numss;
   closure_hooks::call(closure_hooks::hooks().qgwcvva, "qgwcvva", c, st_.text);
-  if (st_.failed()) return false;
+  if (st_.is_error()) return false;
   std::int32_t after = 0;
   cmexwd(";", next, after, 0, cmd_, krcm::store(), st_.text);
-  return !st_.failed();
+  return !st_.is_error();
 }
 
 bool reader::select_pick() {
@@ -1045,7 +1045,7 @@ bool reader::levels(std::vector<float>& l0, std::string& coeff) {
     std::vector<double> dnone(1);
     std::vector<std::int32_t> inone(1);
     value_access::qgccuvv("cs", vclev, false, "arr-nogaps", true, ncomp, l0, 1, false, 1, dnone, 1, false, 1, inone, 1, st_.text);
-    return !st_.failed();
+    return !st_.is_error();
   }
   if (vclev == -1 && !has_levels_name) {
     bool ok = false;
@@ -1104,7 +1104,7 @@ bool reader::convert_and_merge() {
     }
   }
   if (!shock_conversion::merge_statement(arr, st, st_.text)) return false;
-  return !st_.failed();
+  return !st_.is_error();
 }
 
 void reader::finish() {
@@ -1144,7 +1144,7 @@ void reader::finish() {
   }
   closure_lists::ssctl('y', static_cast<std::int32_t>(a_.sset.size()), 1, a_.sset, a_.numcvc, a_.cvcncp, a_.numcvc, 0,
                        a_.shkcmp, a_.mmlist, "MMLIST", 0, a_.shockl, *a_.tshlis, st_.text);
-  if (st_.failed()) return;
+  if (st_.is_error()) return;
   say(" ");
   close_header_file(st_.text);
 }

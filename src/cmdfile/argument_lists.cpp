@@ -241,7 +241,7 @@ void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, std::i
   std::int32_t start = 0;
   std::int32_t next = 0;
   if (!s.word(cmdnum, beginp, w, start, next, st.text) || w.find('(') == std::string::npos) {
-    if (st.failed()) return;
+    if (st.is_error()) return;
     termination::status_stop(tag_cmgas, "E-no (", termination::prog_err_id, errmes);
     return;
   }
@@ -251,15 +251,15 @@ void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, std::i
   std::int32_t endpos = 0;
   clas("s", std::string_view(w).substr(w.find('(')), mmnst, numst, stnam, argeok, mmarg, narg, arg, arge, syntok,
        argok, fndend, endpos, false, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   while (syntok && !fndend) {
     if (!s.word(cmdnum, next, w, start, next, st.text)) {
-      if (st.failed()) return;
+      if (st.is_error()) return;
       break;
     }
     clas("c", w, mmnst, numst, stnam, argeok, mmarg, narg, arg, arge, syntok, argok, fndend, endpos, false,
          st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
   }
   nextp = next;
   if (!syntok || !argok || !fndend) {
@@ -284,7 +284,7 @@ void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, krrun
   std::int32_t start = 0;
   std::int32_t next = 0;
   if (!s.word(cmdnum, beginp, name, start, next, st.text)) {
-    if (st.failed()) return;
+    if (st.is_error()) return;
     termination::status_stop(tag_cmgvcl, "E-Word not found", termination::prog_err_id, errmes);
     return;
   }
@@ -307,7 +307,7 @@ void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, krrun
   for (;;) {
     std::string w;
     if (!s.word(cmdnum, positn, w, start, next, st.text)) {
-      if (st.failed()) return;
+      if (st.is_error()) return;
       nextp = positn;
       if (which == 'a') return;
       // The statement ran out inside the list: end it here.
@@ -316,7 +316,7 @@ void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, krrun
       std::int32_t endpos = 0;
       clcmp2("e", " ", true, name, size, mmcomp, dname, comps, 0, 0, ncmp, ok, isinc, fndend, endpos, true, false,
              false, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (ok) return;
       break;
     }
@@ -336,7 +336,7 @@ void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, krrun
     std::int32_t endpos = 0;
     clcmp2(part, w, true, name, size, mmcomp, dname, comps, 0, 0, ncmp, ok, isinc, fndend, endpos, true, false, false,
            st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     if (!ok) break;
     if (fndend) {
       nextp = start + endpos - 1;

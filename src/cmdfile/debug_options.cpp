@@ -49,14 +49,14 @@ void cmdbop(const krcm::cmf_store& cm, std::int32_t mmdebg, std::span<std::int32
 
   std::int32_t number = 0;
   cmgnck(keyword, number, cm, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   if (number > 0) {
     const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
     // Shows the statement with the word that begins at relative position
     // word_start marked, prints the explanation and stops the run.
     auto refuse = [&](std::int32_t word_start, std::string_view message, std::string_view status) {
       cmsep("sm", number, start + word_start - 1, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       kr_output::kr_to_out_1("t", 0, std::string(message));
       termination::status_stop(tag_cmdbop, status, termination::user_err_id, errmes);
     };
@@ -68,7 +68,7 @@ void cmdbop(const krcm::cmf_store& cm, std::int32_t mmdebg, std::span<std::int32
       std::string word(word_width, ' ');
       std::int32_t nextp = 0;
       cmgnwc(word, number, positn, nextp, skip, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       const std::string_view w = fixed_text::trim_right(word);
       const std::int32_t word_start = std::max<std::int32_t>(1, nextp - static_cast<std::int32_t>(w.size()));
       positn = nextp;
@@ -78,7 +78,7 @@ void cmdbop(const krcm::cmf_store& cm, std::int32_t mmdebg, std::span<std::int32
       bool isint = false;
       std::int32_t value = -1;
       krctip(word, isint, value, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (!isint || value <= 0) {
         refuse(word_start, " %% Positive integer debug options expected but not found.",
                "E-integer debug options expected");
@@ -102,7 +102,7 @@ void cmdbop(const krcm::cmf_store& cm, std::int32_t mmdebg, std::span<std::int32
 
   std::int32_t second = 0;
   cmgnck(keyword, second, cm, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   if (second > 0) {
     kr_output::kr_to_out_1(
         "t", 0, R"(\\n %% Only one "debug options = ... ;" statement is allowed in a Command file.)");

@@ -38,7 +38,7 @@ std::int32_t subsets_of_xset(std::int32_t k, const krcm::cmf_store& cm, std::int
     std::string word(word_width, ' ');
     std::int32_t nextp = 0;
     cmgnwc(word, k, pos, nextp, 0, cm, st.text);
-    if (st.failed()) return 0;
+    if (st.is_error()) return 0;
     const std::string_view w = fixed_text::trim_right(word);
     if (w.find('=') != std::string_view::npos) return 2;
     if (w.find('-') != std::string_view::npos) return 1;
@@ -69,14 +69,14 @@ void qgcexs(bool iscmdf, const krcm::cmf_store& cm, std::int32_t& nexfl, std::in
     std::string word(word_width, ' ');
     std::int32_t nextp = 0;
     cmgnwc(word, k, 1, nextp, 0, cm, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     const std::string_view first = fixed_text::trim_right(word);
     if (first == "xfile") {
       ++nexfl;
     } else if (first == "xset") {
       ++nexst;
       nexss += subsets_of_xset(k, cm, nextp, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
     } else if (first == "xsubset") {
       ++nexss;
     } else if (first == "xwrite") {

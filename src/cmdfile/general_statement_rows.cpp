@@ -59,10 +59,10 @@ bool cpu_step(context& c) {
   termination::inner_status st(c.errmes);
   std::string word(32, ' ');
   const bool found = read_word(c.cm, "CPU", 3, word, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (!found) return true;
   qbtrcs(word, "LOWER", st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   const std::string w = trimmed(word);
   auto& run = qgrun1::vars();
   if (w == "yes" || w == "ye" || w == "y") {
@@ -89,13 +89,13 @@ bool withdrawn_step(context& c) {
   termination::inner_status st(c.errmes);
   std::string word(512, ' ');
   const bool has_nsc = read_word(c.cm, "NSC", 3, word, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   const bool has_nse = read_word(c.cm, "NSE", 3, word, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (!has_nsc && !has_nse) return true;
   say(R"(\\n %% The statements "NSC = yes|no ;" and "NSE = yes|no ;"\\n  are no longer available.)");
   krmanref::manreftt("krd3.14.4", "[See section 14.4 of KRD-3.]", st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   termination::status_stop(tag, "E-NSC/NSE statements no longer available", user_err_id, c.errmes);
   return false;
 }
@@ -105,13 +105,13 @@ bool check_all_step(context& c) {
   termination::inner_status st(c.errmes);
   char letter = ' ';
   cmpsoc("check-on-read all", 4, "ywn", c.check_all, letter, c.cm, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (!c.check_all) return true;
   auto& chstel = qgchel::vars().chstel;
   for (std::size_t k = 0; k < 3; ++k) chstel[k] = letter;
   std::int32_t other = 0;
   cmgnck("check-on-read", other, c.cm, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (other == 0) return true;
   say(R"(\\n %% Since is a "check-on-read all" statement,\\n  cannot have any "check-on-read coeff|sets|elem" ones.)");
   termination::status_stop(tag, "E:Check-on-read problem", user_err_id, c.errmes);
@@ -132,7 +132,7 @@ bool complementarity_subtotals_step(context& c) {
   termination::inner_status st(c.errmes);
   std::string word(80, ' ');
   const bool found = read_word(c.cm, "complementarity subtotals", 4, word, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (!found) {
     c.complementarity.cpsubtotonapprox = c.complementarity.cpalsc;
     return true;
@@ -160,9 +160,9 @@ bool initialise_step(context& c) {
   std::string british(80, ' ');
   std::string american(80, ' ');
   const bool has_british = read_word(c.cm, "initialise coefficients", 4, british, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   const bool has_american = read_word(c.cm, "initialize coefficients", 4, american, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (has_british && has_american) {
     say(R"(\\n "INITIALISE COEFFICIENTS =" and\\n "INITIALIZE COEFFICIENTS =" cannot both occur.)");
     termination::error_stop(tag, c.errmes.view(), inp_non_recov_err_id);
@@ -186,7 +186,7 @@ bool initialise_step(context& c) {
   bool isok = false;
   float value = 0.0f;
   krchtr(word.empty() ? std::string_view(" ") : std::string_view(word), isok, value, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (!isok) {
     kr_output::kr_to_out("t", 0, R"(\\n Problem interpreting "INITIALISE COEFFICIENTS =" statement\\n  since ")",
                          kr_output::literal_text(word), R"(" does not represent a real number.)");
@@ -209,15 +209,15 @@ bool share_memory_step(context& c) {
   for (;;) {
     std::int32_t k = 0;
     cmgnck("share_memory", k, c.cm, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     if (k == 0) break;
     std::string word(20, ' ');
     std::int32_t next = 0;
     cmgnwc(word, k, 1, next, 1, c.cm, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     if (trimmed(word) == "=") {
       cmgnwc(word, k, next, next, 0, c.cm, st.text);
-      if (st.failed()) return false;
+      if (st.is_error()) return false;
     }
     const std::string w = trimmed(word);
     yes = yes || same_ignoring_case(w, "yes");
@@ -261,7 +261,7 @@ bool servants_step(context& c) {
   bool found = false;
   char letter = ' ';
   cmpsoc("servants", 3, "n12", found, letter, c.cm, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (!found) return true;
   if (letter == 'n') {
     ms.ismaster = false;
@@ -488,7 +488,7 @@ const row table[] = {
        std::string fatal(1, l);
        std::string occurred(1, ' ');
        krdphs("s", fatal, occurred, 0, st.text);
-       return !st.failed();
+       return !st.is_error();
      }},
     {.keyword = "randomize", .way = rw::yes_no, .says = {"Randomizing at the start", "Not randomizing at the start"},
      .flag = [](context& c) -> bool& { return c.data.randst; }},

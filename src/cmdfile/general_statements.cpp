@@ -62,12 +62,12 @@ bool open_log_file(const krcm::cmf_store& cm, bool cmrtok, const std::string& ro
   {
     std::string name(name_width, ' ');
     has_log_file = read_word(cm, "log file", 4, name, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     kb.logfil = fixed_text::text<name_width>(name);
   }
   std::string log_only(name_width, ' ');
   const bool has_log_only = read_word(cm, "log only", 4, log_only, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
 
   if (has_log_file && has_log_only) {
     say(R"(\\n "LOG FILE =" and "LOG ONLY =" cannot both occur.)");
@@ -93,7 +93,7 @@ bool open_log_file(const krcm::cmf_store& cm, bool cmrtok, const std::string& ro
   char mode = ' ';
   std::int32_t current_unit = 0;
   krlog(mode, current_unit, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (!tlogop && mode != 'n') {
     say(R"(\\n %% LOG file command invalid since a log file is already open..)");
     termination::status_stop(tag, "E-Log command invalid", termination::user_err_id, errmes);
@@ -103,13 +103,13 @@ bool open_log_file(const krcm::cmf_store& cm, bool cmrtok, const std::string& ro
   std::int32_t unit = 0;
   std::string description = "LOGUN ";
   kruni2("new", unit, description, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
 
   say(choice == 'b' ? R"(\\n (Writing output to log file, and also to the terminal.))"
                     : R"(\\n (Writing output to log file only.))");
 
   krreps("cmf", cmrtok, root, name, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
 
   const std::string_view given = fixed_text::trim_right(name);
   if (!servant && m_str::equals_text(given, "yes")) {
@@ -126,7 +126,7 @@ bool open_log_file(const krcm::cmf_store& cm, bool cmrtok, const std::string& ro
 
   bool openok = false;
   opflpn(unit, trimmed(name), "nwk", "formatted", openok, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (!openok) {
     termination::status_stop(tag, "E-Unable to open log file", termination::user_err_id, errmes);
     return false;
@@ -137,18 +137,18 @@ bool open_log_file(const krcm::cmf_store& cm, bool cmrtok, const std::string& ro
     // The temporary LOG of start-up goes into the new file, so that nothing
     // printed so far is lost; it already carries the header lines.
     krplog(unit, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     krslog(true, unit, mode_letter, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
   } else {
     krslog(true, unit, mode_letter, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     std::string when(40, ' ');
     krtdc(when, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     std::string release(70, ' ');
     relinf(release, st.text);
-    if (st.failed()) return false;
+    if (st.is_error()) return false;
     kr_output::kr_to_out("f", unit, R"(\\n This KORAMEL log file was created )", trimmed(when),
                          R"( by the program\\n  )", trimmed(prognv), R"(\\n )",
                          R"(which accesses some of the routines in the KORAMEL software release\\n  )",
@@ -232,14 +232,14 @@ bool value_word_there(const row& r, context& c) {
   const krcm::cmf_store& cm = c.cm;
   std::int32_t k = 0;
   cmgnck(r.keyword, k, cm, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (k == 0) return true;
   const auto i = static_cast<std::size_t>(k - 1);
   krcm::release_statement(cm, k);
   if (word_count(cm, k) >= r.word) return true;
   const std::int32_t marked = cm.cmst[i] + static_cast<std::int32_t>(r.keyword.size()) + 1;
   cmsep("sm", k, marked, cm, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   kr_output::kr_to_out("t", 0, R"(Expected word after \\b")", std::string(r.keyword), "\".");
   termination::status_stop(tag, "E-Expected word in Command file statement", termination::user_err_id, c.errmes);
   return false;
@@ -260,7 +260,7 @@ bool read_row(const row& r, context& c, bool& present) {
       bool value = inverted ? !target : target;
       const std::int32_t taken = taken_count(cm);
       cmpyn(r.keyword, value, r.says[0], r.says[1], cm, st.text);
-      if (st.failed()) return false;
+      if (st.is_error()) return false;
       present = taken_count(cm) > taken;
       target = inverted ? !value : value;
       return true;
@@ -268,7 +268,7 @@ bool read_row(const row& r, context& c, bool& present) {
     case read_way::option: {
       char letter = ' ';
       cmpsoc(r.keyword, r.word, r.letters, present, letter, cm, st.text);
-      if (st.failed()) return false;
+      if (st.is_error()) return false;
       if (!present) return true;
       if (r.on_letter && !r.on_letter(c, letter)) return false;
       const auto i = r.letters.find(letter);
@@ -281,7 +281,7 @@ bool read_row(const row& r, context& c, bool& present) {
       std::int32_t ival = -1;
       float rval = -1.0f;
       cmpsc(r.keyword, r.way == read_way::integer ? "i" : "r", r.word, present, word, ival, rval, cm, st.text);
-      if (st.failed()) return false;
+      if (st.is_error()) return false;
       if (!present) return true;
       return r.way == read_way::integer ? take_number(r, c, ival, r.int_target(c))
                                         : take_number(r, c, rval, r.real_target(c));
@@ -291,10 +291,10 @@ bool read_row(const row& r, context& c, bool& present) {
       std::int32_t ival = -1;
       float rval = -1.0f;
       cmpsc(r.keyword, "c", r.word, present, name, ival, rval, cm, st.text);
-      if (st.failed()) return false;
+      if (st.is_error()) return false;
       r.flag(c) = present;
       krreps("cmf", c.cmrtok, c.root, name, st.text);
-      if (st.failed()) return false;
+      if (st.is_error()) return false;
       r.text(c).set(name);
       return true;
     }
@@ -303,7 +303,7 @@ bool read_row(const row& r, context& c, bool& present) {
       std::int32_t ival = -1;
       float rval = -1.0f;
       cmpsc(r.keyword, "c", r.word, present, word, ival, rval, cm, st.text);
-      if (st.failed()) return false;
+      if (st.is_error()) return false;
       if (!present) return true;
       if (r.letters.find(word[0]) == std::string_view::npos) return refuse(r, c);
       r.letter(c) = word[0];

@@ -243,7 +243,7 @@ void cmexwd(std::string_view exword, std::int32_t startp, std::int32_t& nextp, s
   if (!check_statement(v, tag_cmexwd, errmes)) return;
   std::string word(std::max<std::size_t>(v.text.size(), 1), ' ');
   cmgnwc(word, cmdnum, startp, nextp, skip, cm, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   bool equal = false;
   icceq2(exword, word, equal, errmes);
   if (equal) return;
@@ -264,7 +264,7 @@ void cmexwd(std::string_view exword, std::int32_t startp, std::int32_t& nextp, s
     marker = c + 2 * j;
   }
   cmsep("sm", cmdnum, static_cast<std::int32_t>(marker), cm, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   kr_output::kr_to_out("t", 0, " Expected '", kr_output::literal_text(trimmed(exword)),
                        "' but found '", kr_output::literal_text(trimmed(word)), "'.");
   termination::status_stop(tag_cmexwd, "E-Error in Command file statement", termination::user_err_id, errmes);
@@ -338,13 +338,13 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
   for (;;) {
     std::int32_t number = 0;
     cmgnck(keywd, number, cm, st.text);
-    if (st.failed() || number == 0) return;
+    if (st.is_error() || number == 0) return;
     const statement_view v = statement_of(number, cm);
     if (!check_statement(v, tag_cmpsc, errmes)) return;
 
     if (found) {
       cmsep("sm", number, v.start, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       kr_output::kr_to_out("t", 0, R"(%% Found more than one command beginning with \\n ')",
                            trimmed(keywd), R"('\\n This should not happen.)");
       termination::status_stop(tag_cmpsc, "E-Repeated command not allowed here", termination::user_err_id, errmes);
@@ -355,7 +355,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
     std::string word(std::max<std::size_t>(v.text.size(), 1), ' ');
     std::int32_t nextp = 0;
     cmgnwc(word, number, 1, nextp, wrdno - 1, cm, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     const std::string w = trimmed(word);
     // Errors in the value are marked just after the keyword and its blank.
     const std::int32_t errpos = v.start + static_cast<std::int32_t>(keywd.size()) + 2 - 1;
@@ -363,7 +363,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
     if (ex == "c") {
       if (w == ";") {
         cmsep("sm", number, errpos, cm, st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         kr_output::kr_to_out("t", 0, R"(Expected word after \\b)", dq, kw, dq, ".");
         termination::status_stop(tag_cmpsc, "E-Expected word in Command file statement", termination::user_err_id,
                   errmes);
@@ -376,10 +376,10 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
       std::string mess(80, ' ');
       std::int32_t value = -1;
       krctip2(w, alldigits, toolarge, mess, value, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (!alldigits) {
         cmsep("sm", number, errpos, cm, st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         kr_output::kr_to_out("t", 0, R"(Expected integer after \\b)", dq, kw, dq, ".");
         termination::status_stop(tag_cmpsc, "E-Expected integer in Command file statement",
                   termination::user_err_id, errmes);
@@ -387,7 +387,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
       }
       if (toolarge) {
         cmsep("sm", number, errpos, cm, st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         kr_output::kr_to_out("t", 0, "  After ", dq, kw, dq, ", ", "largest integer allowed is ",
                              "2147483647", ".");
         krmanref::manreftt("krd9.4.1.1", "[See section 4.1.1 of KRD-9.]", errmes);
@@ -401,7 +401,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
       krchtr(w, isok, value, errmes);
       if (!isok) {
         cmsep("sm", number, errpos, cm, st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         kr_output::kr_to_out("t", 0, R"(Expected real number after \\b)", dq, kw, dq, ".");
         termination::status_stop(tag_cmpsc, "E-Expected real number in Command file statement",
                   termination::user_err_id, errmes);
@@ -414,7 +414,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
     }
 
     cmexwd(";", 1, nextp, wrdno, number, cm, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
   }
 }
 
@@ -425,7 +425,7 @@ void cmpsoc(std::string_view keywd, std::int32_t wrdno, std::string_view opts, b
   std::int32_t ival = 0;
   float rval = 0.0f;
   cmpsc(keywd, "c", wrdno, found, word, ival, rval, cm, st.text);
-  if (st.failed() || !found) return;
+  if (st.is_error() || !found) return;
   const char first = word[0];
   for (char letter : opts) {
     char swapped = letter;
@@ -458,7 +458,7 @@ void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string
   bool found = false;
   char ch = ' ';
   cmpsoc(keywd, m + 2, "yn", found, ch, cm, st.text);
-  if (st.failed() || !found) return;
+  if (st.is_error() || !found) return;
   if (ch == 'y') {
     log = true;
     kr_output::kr_to_out("t", 0, R"(\\n ()", trimmed(ymes), ".)");
@@ -480,7 +480,7 @@ void krreps(std::string_view repkey, bool repok, std::string_view repstr, krrun:
             termination::status_ref errmes) {
   termination::inner_status st(errmes);
   kromq(string, st.text);
-  if (st.failed()) return;
+  if (st.is_error()) return;
   const std::string source = trimmed(string.view());
   if (source.find('<') == std::string::npos) return;
 

@@ -95,7 +95,7 @@ void qgcpbt(bool iscmdf, const krcm::cmf_store& cm, termination::status_ref errm
     for (;;) {
       std::int32_t number = 0;
       cmgnck(kw.words, number, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (number == 0) break;
       const std::int32_t stmt_start = -cm.cmst[static_cast<std::size_t>(number - 1)];
       const auto stmt_len = static_cast<std::size_t>(cm.cmen[static_cast<std::size_t>(number - 1)] - stmt_start + 1);
@@ -108,15 +108,15 @@ void qgcpbt(bool iscmdf, const krcm::cmf_store& cm, termination::status_ref errm
       std::string word(stmt_len, ' ');
       std::int32_t nextp = 0;
       cmgnwc(word, number, 1, nextp, 3, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       std::string value_word(fixed_text::trim_right(word));
       bool isok = false;
       float value = 0.0f;
       krchtr(value_word, isok, value, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (!isok) {
         cmsep("sm", number, word_pos(nextp, value_word), cm, st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         kr_output::kr_to_out("t", 0, " Expected real value for complementarity tolerance");
         termination::status_stop(tag, "E-real value complementarity tolerance not valid", termination::user_err_id,
                                  errmes);
@@ -126,19 +126,19 @@ void qgcpbt(bool iscmdf, const krcm::cmf_store& cm, termination::status_ref errm
       // The scope: ";" for all complementarities, otherwise a name.
       std::int32_t next2 = 0;
       cmgnwc(word, number, nextp, next2, 0, cm, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       const std::string name_word(fixed_text::trim_right(word));
       std::int32_t scope = 0;
       if (name_word != ";") {
         for (std::int32_t k = 1; k <= numcp && scope == 0; ++k) {
           bool same = false;
           icceq2(cp_name(k), name_word, same, st.text);
-          if (st.failed()) return;
+          if (st.is_error()) return;
           if (same) scope = k;
         }
         if (scope == 0) {
           cmsep("sm", number, word_pos(next2, name_word), cm, st.text);
-          if (st.failed()) return;
+          if (st.is_error()) return;
           kr_output::kr_to_out("t", 0, " Complementarity name ", dq, kr_output::literal_text(name_word), dq,
                                " not in model");
           termination::status_stop(tag, "E-Complementarity name not found", termination::user_err_id, errmes);
@@ -149,7 +149,7 @@ void qgcpbt(bool iscmdf, const krcm::cmf_store& cm, termination::status_ref errm
       flags& f = tolset[static_cast<std::size_t>(scope)];
       if (conflicts(kw.m, f)) {
         cmsep("sm", number, stmt_start, cm, st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
         std::string what(kw.what);
         if (scope > 0) what += " for complementarity " + std::string(fixed_text::trim_right(cp_name(scope)));
         kr_output::kr_to_out("t", 0, " Complementarity ", kr_output::literal_text(what), " has already been set.");

@@ -74,7 +74,7 @@ void rprwhsv3(std::string_view act, std::string_view type, std::int32_t nsize,
       std::int32_t ndigits = 0;
       std::string st(termination::status_width, ' ');
       krpitc(stringlength, digits, ndigits, st);
-      if (st[0] == 'E') return;
+      if (termination::is_error(st)) return;
       line.append("array of strings, each of length ");
       line.append(std::string_view(digits).substr(0, static_cast<std::size_t>(ndigits)));
       line.append(", size ");
@@ -98,7 +98,7 @@ void rprwhsv3(std::string_view act, std::string_view type, std::int32_t nsize,
   std::int32_t lsizes = 0;
   std::string st(termination::status_width, ' ');
   krcxsz2i8(acdim, sizes, sizes_text, lsizes, st);
-  if (st[0] == 'E') return;
+  if (termination::is_error(st)) return;
   line.append(std::string_view(sizes_text).substr(0, static_cast<std::size_t>(lsizes)));
 
   if (rphead) {

@@ -102,7 +102,7 @@ bool list4(std::span<const std::int32_t> sizes, std::string& out, termination::s
   std::int32_t len = 0;
   std::string st(termination::status_width, ' ');
   krcxsz3(n, n, sizes, text, len, st);
-  if (st[0] == 'E') {
+  if (termination::is_error(st)) {
     errmes.set(st);
     return false;
   }
@@ -119,7 +119,7 @@ bool list8(std::span<const std::int64_t> sizes, std::string& out, termination::s
   std::int32_t len = 0;
   std::string st(termination::status_width, ' ');
   krcxsz2i8(n, all, text, len, st);
-  if (st[0] == 'E') {
+  if (termination::is_error(st)) {
     errmes.set(st);
     return false;
   }

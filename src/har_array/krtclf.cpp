@@ -348,7 +348,7 @@ void converter::finish_output(bool converted) {
 bool take_unit(std::int32_t& unit, termination::status_ref errmes) {
   std::string st(termination::status_width, ' ');
   krunit("new", unit, st);
-  if (st[0] != 'E') return true;
+  if (!termination::is_error(st)) return true;
   errmes.set(st);
   return false;
 }

@@ -38,7 +38,7 @@ std::string blank_status() { return std::string(termination::status_width, ' ');
 // (an error-handling context), the routine stops the run itself as a user
 // error with the check's status text.
 bool after_check(std::string_view tag, const std::string& st, termination::status_ref errmes) {
-  if (st.empty() || st[0] != 'E') return true;
+  if (!termination::is_error(st)) return true;
   errmes.set(st);
   termination::error_stop(tag, st, termination::user_err_id);
   return false;

@@ -103,7 +103,7 @@ void qgwcei(std::int32_t lunit, std::int32_t numeq, std::span<const char> eqstat
     }
     std::vector<std::int32_t> ordsetno(static_cast<std::size_t>(std::max(numst, 1)), 0);
     subset_relations::qgords(mmnst, numst, stpostsim, ordsetno, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     for (auto& st : sets) {
       if (st < 1 || st > numst) {
         stop("E-Set number out of range");
@@ -159,7 +159,7 @@ void qgwceqinfo(std::string_view caller, termination::status_ref errmes) {
   std::int32_t unit = 0;
   std::string desc = "CEQInf";
   kruni2("new", unit, desc, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   bool ok = false;
   opflpn(unit, fname, "new", "header", ok, errmes);
   if (!ok) {

@@ -115,7 +115,7 @@ void lnflhm(std::string_view caller, std::span<const fixed_text::text<15>> vnam,
                                     std::span<const std::int32_t>(irn.data(), static_cast<std::size_t>(kept)),
                                     std::span<const std::int32_t>(icn.data(), static_cast<std::size_t>(kept)), names,
                                     nequat + 2, nendog + 2, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
 
   out("\\\\n  (Total number of endogenous variables is " + std::to_string(nendog) + ".)");
   out("  (Total number of nonzero entries \\\\n   in the left hand side matrix is " + std::to_string(nz) + ".)");

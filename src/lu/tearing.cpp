@@ -83,7 +83,7 @@ bool tear(std::string_view tearcase, const tear_inputs& in, tear_result& out, te
   const krdup1::name_list stnames(in.stnam);
   const std::int32_t tearsetno =
       find_name(chosen->set, stnames, 1, static_cast<std::int32_t>(in.stnam.size()), errmes);
-  if (errmes.begins_e()) return stop(std::string(errmes.view()), termination::user_err_id);
+  if (errmes.is_error()) return stop(std::string(errmes.view()), termination::user_err_id);
   if (tearsetno == 0) return stop("E-TearSetNo not found", termination::prog_err_id);
   out.tearsetno = tearsetno;
   const std::string tearname = trim(in.stnam[at(tearsetno)].view());
@@ -92,7 +92,7 @@ bool tear(std::string_view tearcase, const tear_inputs& in, tear_result& out, te
   if (tc == regional_case) {
     const krdup1::name_list vnames(in.vcnam);
     const std::int32_t qxs = find_name("qxs", vnames, 1, nvc, errmes);
-    if (errmes.begins_e()) return stop(std::string(errmes.view()), termination::user_err_id);
+    if (errmes.is_error()) return stop(std::string(errmes.view()), termination::user_err_id);
     const bool qxs_backsolved = qxs > 0 && in.vcstat[at(qxs)] == 'b';
     std::fill(link.begin(), link.end(), 'n');
     for (std::int32_t v = 1; v <= nvc; ++v) {

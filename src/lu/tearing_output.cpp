@@ -34,7 +34,7 @@ std::int32_t take_unit(std::string_view desc, termination::status_ref errmes) {
   std::int32_t unit = 0;
   std::string d(desc);
   kruni2("new", unit, d, errmes);
-  return errmes.begins_e() ? 0 : unit;
+  return errmes.is_error() ? 0 : unit;
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void write_tear_files(tear_result& t, const output_inputs& in, termination::stat
   const std::int32_t n = in.totrow;
   const auto eqnz = static_cast<std::int32_t>(t.eqrowcopy.size());
   const std::string stem = tear_file_stem(in.slnfil, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   auto cut = [](std::string s) { return s.size() > 512 ? s.substr(0, 512) : s; };
 
   // The LHS file and the store under the permutations, in store order.
@@ -165,7 +165,7 @@ void write_tear_files(tear_result& t, const output_inputs& in, termination::stat
                        errmes);
   clseq(cu, "keep", errmes);
   krunit("end", cu, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
 
   const auto numcvc = static_cast<std::int32_t>(in.cvcnam.size());
   line(" " + std::to_string(numcvc) + "      NUMCVC");

@@ -45,7 +45,7 @@ void qgtearcve(termination::status_ref errmes) {
   std::int32_t ival = 0;
   float rval = 0.0f;
   cmpsc("tear-case =", "c", 3, found, tearcase, ival, rval, krcm::store(), errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (!found) {
     termination::status_stop(tag, "E-Expect \"tear-case = <TearCase> ;\" in Command file", termination::user_err_id,
                              errmes);

@@ -31,7 +31,7 @@ void parse_matrix(std::vector<ma50flo_types::rowvec_p>& row_col_map,
   kr_callinfo::guard guard(tag);
   std::int32_t unit = 0;
   krunit("new", unit, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   fio::open_spec spec;
   spec.name = std::string(path);
   spec.status = fio::file_status::old;

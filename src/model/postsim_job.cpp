@@ -68,7 +68,7 @@ void finish(model_run& r, loop_state& s, sim_state& m, termination::status_ref s
     out(" [Deleted temporary SUIFIL \"" + name + "\".]");
   }
   // A file that is not there is no error.
-  if (!ok && !st.view().empty() && st.view()[0] == 'E') st.set("");
+  if (!ok && st.is_error()) st.set("");
   krunit("end", unit, st);
 }
 

@@ -34,9 +34,6 @@ constexpr std::string_view qgprog_errors = "QGPROG";
 
 void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
-bool failed(termination::status_ref st) { return st.is_error(); }
-
-
 // The points of the loops where control can be.
 enum class point {
   subinterval_start,
@@ -185,7 +182,7 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   auto& sim = mvinc1::sim();
   const bool prelim = sim.prelim;
   const bool servant = mslave::vars().isslave;
-  const auto ended = [&] { return failed(st) || s.end_run; };
+  const auto ended = [&] { return st.is_error() || s.end_run; };
   const bool postsim = psimmod1::vars().postsimjob;
   const bool newton_report = postsim && psimmod1::vars().postsimpass1 && cmf_settings::vars().rnwtpasend;
   if (prelim) {
@@ -284,7 +281,7 @@ void choose_slots() {
 void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
   before_loops(s, st);
-  if (failed(st)) return;
+  if (st.is_error()) return;
   std::int32_t nmstps_loop = 0;  // the calculation count taken when the loop starts
   point p = point::subinterval_start;
   while (p != point::end_of_run) {
@@ -297,10 +294,10 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         attempt_start(s);
         parts.attempt_started(s, st);
         if (mslave::vars().isslave && parts.servant_attempt(s, st)) {
-          p = failed(st) ? point::end_of_run : point::subinterval_start;
+          p = st.is_error() ? point::end_of_run : point::subinterval_start;
           break;
         }
-        if (failed(st)) {
+        if (st.is_error()) {
           p = point::end_of_run;
           break;
         }
@@ -337,7 +334,7 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         pass_counters();
         // The servant and master point of the pass start.
         const auto route = mvinc1::sim().prelim ? servant_route::go_on : parts.servant_pass_point(s, st);
-        if (failed(st) || s.end_run) {
+        if (st.is_error() || s.end_run) {
           p = point::end_of_run;
         } else if (route == servant_route::next_calculation) {
           p = point::next_calculation;
@@ -375,7 +372,7 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
       case point::end_of_calculation:
         parts.end_of_calculation(s, st);
         // A servant's run ends with its calculation.
-        p = failed(st) || s.end_run ? point::end_of_run : point::next_calculation;
+        p = st.is_error() || s.end_run ? point::end_of_run : point::next_calculation;
         break;
       case point::next_calculation:
         ++r1.kmstsl;
@@ -383,7 +380,7 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         break;
       case point::after_calculations:
         parts.after_calculations(s, st);
-        p = failed(st) ? point::end_of_run : point::accuracy;
+        p = st.is_error() ? point::end_of_run : point::accuracy;
         break;
       case point::accuracy: {
         // With automatic accuracy the test of after_calculations has set
@@ -400,7 +397,7 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
             if (qgmemwf::vars().nzshm) {
               const auto& big = lu_memory::qgnzbg();
               qgmnz::allmnz2("d", big.mmnzbig, big.mmnz1big, big.mmnz2big, st);
-              if (failed(st)) {
+              if (st.is_error()) {
                 p = point::end_of_run;
                 break;
               }
@@ -415,7 +412,7 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
       }
       case point::simulation_finished:
         parts.end_of_simulation(s, st);
-        p = !failed(st) && s.postsim_start ? point::subinterval_start : point::end_of_run;
+        p = !st.is_error() && s.postsim_start ? point::subinterval_start : point::end_of_run;
         s.postsim_start = false;
         break;
       case point::end_of_run:
@@ -436,9 +433,9 @@ void run_passes(model_run& r) {
   }
   program_parts parts(r);
   sim::hand_out_calculations(r, r.status);
-  if (!r.status.empty() && r.status[0] == 'E') return;
+  if (termination::is_error(r.status)) return;
   run_loops(s, parts, r.status);
-  if (r.status.empty() || r.status[0] != 'E') {
+  if (!termination::is_error(r.status)) {
     end_of_run(r, s, &parts.sim_state());
   }
 }

@@ -201,7 +201,7 @@ void hand_out_calculations(model_run& r, termination::status_ref st) {
 void servant_postsim_pass(model_run& r) {
   servant_exchange::job_info j;
   servant_exchange::qgrjsl("psp1", 0, j, r.status);
-  if (!r.status.empty() && r.status[0] == 'E') return;
+  if (termination::is_error(r.status)) return;
   psimmod1::vars().dopostsimpass1 = j.masterdopostsimpass1;
 }
 

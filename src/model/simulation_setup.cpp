@@ -61,8 +61,6 @@ constexpr std::string_view tag = "QGPROG";
 
 void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
 
-bool stopped(const std::string& status) { return !status.empty() && status[0] == 'E'; }
-
 // ---- The element work file and the extra statements ------------------------------
 
 // Element lists to the element work file; the scratch folder; the extra
@@ -70,7 +68,7 @@ bool stopped(const std::string& status) { return !status.empty() && status[0] ==
 bool element_file_and_extra_statements(model_run& r) {
   auto& u = qgun1::vars();
   value_work_files::qgrfe(u.axtun, r.setup.el2un, r.status);
-  if (stopped(r.status)) return false;
+  if (termination::is_error(r.status)) return false;
   krseha("on", r.status);
   qglg1::vars().exsop = false;
   r.setup.exsuse = false;
@@ -107,6 +105,18 @@ void capacity_lines() {
 
 // ---- What the run does ------------------------------------------------------------
 
+// Until the check of a homogeneity simulation's results is built, a run that
+// asks for one ("homogeneity simulation = real|nominal ;") stops before it
+// simulates, instead of making its shocks, simulating and ending without the
+// check. True when the run stops.
+bool homogeneity_simulation_not_available_yet(model_run& r) {
+  if (!r.counts.pgdsim || qgbas1::vars().autohomosimtodo == ' ') return false;
+  out(R"(\\n %% The automated homogeneity simulation ("homogeneity simulation = ... ;") is not\\n   available in this program yet: the check of its results is not there.)");
+  termination::status_stop(tag, "E-The homogeneity simulation is not available in this program",
+                           termination::user_err_id, r.status);
+  return true;
+}
+
 bool settle_run(model_run& r) {
   auto& sw = r.sw;
   auto& c = r.counts;
@@ -114,7 +124,7 @@ bool settle_run(model_run& r) {
   qgpop(c.pgdoeq, c.pgdods, c.pgdowr, c.pgdsim, c.pgdoud, c.pgdoas, r.pgdocp, sw.tneq, sw.tnds, sw.tnwr, sw.tnsm,
         sw.tnud, sw.ceaa, sw.doud, sw.echall, sw.svef, sw.tnas, c.numds, c.numdso, c.ndspg, c.numwr, c.numwro,
         c.nwrpg, c.numas, c.numaso, c.naspg, c.numtr, r.status);
-  if (stopped(r.status)) return false;
+  if (termination::is_error(r.status)) return false;
   r.setup.dowr0 = qgrun1::vars().dowr;
   r.setup.pgdods0 = c.pgdods;
   // The element-list status of each set as the Auxiliary files gave it, kept
@@ -125,7 +135,7 @@ bool settle_run(model_run& r) {
     if (t.stelstorig->size() < static_cast<std::size_t>(t.numst)) t.stelstorig->resize(t.numst, ' ');
     std::copy_n(t.stelst->begin(), t.numst, t.stelstorig->begin());
     set_statements::qgmels(t.mmnst, t.numst, *t.stelst, r.status);
-    if (stopped(r.status)) return false;
+    if (termination::is_error(r.status)) return false;
   }
   return true;
 }
@@ -225,7 +235,7 @@ void new_files_of_the_run(model_run& r) {
   l.multistepcalcs = cl.multistepcalcscommandline;
   l.udcset = cl.udcsetcommandline;
   new_files::qgondf(a, r.status);
-  if (stopped(r.status)) return;
+  if (termination::is_error(r.status)) return;
   // What the later phases take from the settings.
   r.sw.usenwt = a.s.usenwt;
   r.sw.svef = a.svef;
@@ -241,6 +251,10 @@ void new_files_of_the_run(model_run& r) {
   auto& sim = mvinc1::sim();
   sim.pgdsim = c.pgdsim;
   sim.method = a.s.method;
+  // The model's identity, for the result files that carry it.
+  sim.model = a.model;
+  sim.vers = a.vers;
+  sim.modid = a.modid;
   qgrun1::vars().usoebc = a.usoebc;
   auto& m5 = mvinc5::vars();
   m5.nmstsl = a.s.nmstsl;
@@ -316,7 +330,7 @@ bool postsim_decision(model_run& r) {
   // The averages of the AVC file are not written by this program: said
   // before the simulation rather than after it.
   if (r.ondf.wravc) {
-    termination::status_stop(tag, "E-The AVC file is not available in this program", termination::prog_err_id,
+    termination::status_stop(tag, "E-The AVC file is not available in this program", termination::user_err_id,
                              r.status);
     return false;
   }
@@ -324,7 +338,7 @@ bool postsim_decision(model_run& r) {
   // the "file" statements, so the post-sim part could not write to them:
   // that is said now rather than at the end of the simulation.
   if (ps.dopostsim && r.ondf.usoebc && postsim_writes_to_files()) {
-    out(R"(\n %% Sorry, you cannot start from Equations and BCV files\n   since the postsim part of the model writes to files.\n   [Put "postsim = no ;" in your Command file to leave the postsim part out.]\n)");
+    out(R"(\\n %% Sorry, you cannot start from Equations and BCV files\\n   since the postsim part of the model writes to files.\\n   [Put "postsim = no ;" in your Command file to leave the postsim part out.]\\n)");
     termination::status_stop(tag, "E-Using Eq,SLC not allowed with postsim writes to files", termination::user_err_id,
                              r.status);
     return false;
@@ -410,7 +424,7 @@ bool accuracy_levels_newton(model_run& r) {
   if (qgrcw1::vars().autacc) {
     accuracy_options::qgcaa(sw.usenwt, c.lowmem, mvinc1::vars().scshm, c.ndewk, c.ucshm, r.ondf.usoebc, c.extuf,
                             sw.doud, sw.tsup, sw.tssl, r.status);
-    if (stopped(r.status)) return false;
+    if (termination::is_error(r.status)) return false;
   }
   // Levels results.
   const bool asked = cmf_settings::vars().dolev;
@@ -473,7 +487,7 @@ void data_files(model_run& r) {
   a.method = set.method;
   a.prognv = r.informative;
   logical_files::qgoadf(a, r.status);
-  if (stopped(r.status)) return;
+  if (termination::is_error(r.status)) return;
   r.setup.suifil = a.suifil;
   logical_files::qgntds(qglg1::vars().dspop, fixed_text::trim_right(new_files::vars().dspfil), r.status);
 }
@@ -484,7 +498,7 @@ void prepare(model_run& r) {
   auto& sw = r.sw;
   if (r.counts.numcp > 0) {
     complementarity::qgcpbt(sw.iscmdf, krcm::store(), r.status);
-    if (stopped(r.status)) return;
+    if (termination::is_error(r.status)) return;
   }
   if (!mvinc1::sim().runtcs) {
     termination::status_stop(tag, "E-Expect RUNTCS to be true", termination::prog_err_id, r.status);
@@ -496,33 +510,34 @@ void prepare(model_run& r) {
     auto& t = qbqgcom1::vars();
     if (t.stelst && t.stadd && t.stszub) {
       ranked_sets::qgtem(t.mmnst, t.numst, *t.stelst, *t.stadd, *t.stszub, r.setup.el2un, r.status);
-      if (stopped(r.status)) return;
+      if (termination::is_error(r.status)) return;
     }
   }
   if (!settle_run(r)) return;
+  if (homogeneity_simulation_not_available_yet(r)) return;
   closure_and_subtotals(r);
-  if (stopped(r.status)) return;
+  if (termination::is_error(r.status)) return;
   report(r);
-  if (stopped(r.status)) return;
+  if (termination::is_error(r.status)) return;
   qgdspi::vars().dspcpn = 1;
   qgdspi::vars().dspcln = 15;
   new_files_of_the_run(r);
-  if (stopped(r.status)) return;
+  if (termination::is_error(r.status)) return;
   if (!postsim_decision(r)) return;
   if (!master_checks(r)) return;
   if (!accuracy_levels_newton(r)) return;
   if (mslave::vars().isslave) {
     run_control::sim::servant_postsim_pass(r);
-    if (stopped(r.status)) return;
+    if (termination::is_error(r.status)) return;
   }
   data_files(r);
-  if (stopped(r.status)) return;
+  if (termination::is_error(r.status)) return;
   {
     auto& sz = qgstmnz::vars();
     auto& cm = krcm::vars();
     if (cm.cmst && cm.cmch && cm.cmen) {
       start_sizes::qgsnz("qg", sw.use48, sz.stmnz, sz.stmnz1, sz.stmnz2, krcm::store(), r.status);
-      if (stopped(r.status)) return;
+      if (termination::is_error(r.status)) return;
     }
   }
   qgirwa(r.status);

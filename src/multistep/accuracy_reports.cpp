@@ -112,7 +112,7 @@ void keep_lines(std::string_view formtype, const std::vector<std::string>& lines
   const auto n = static_cast<std::int32_t>(lines.size());
   const bool var = formtype == "v" || formtype == "ov";
   kraccsum::qgacsall(var ? "v" : "d", n, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   auto& store = var ? *k.varaccsumstrings : *k.dataaccsumstrings;
   for (std::int32_t i = 0; i < n; ++i) store[static_cast<std::size_t>(i)] = lines[static_cast<std::size_t>(i)];
   const char type = formtype.size() == 1 ? '1' : 'o';
@@ -267,7 +267,7 @@ void qgface(std::string_view whencalled, std::string_view kind, std::int32_t nms
   }
   std::int32_t machf = 0;
   krbnf1("machf", machf, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (mmfig_arg < machf) {
     termination::status_stop(face_tag, "E-MMFIG to small", termination::prog_err_id, errmes);
     return;
@@ -287,9 +287,9 @@ void qgface(std::string_view whencalled, std::string_view kind, std::int32_t nms
     return;
   }
   const std::int32_t vface = (k == "b" || k == "v") ? face_number(vnpfig, machf, errmes) : -1;
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const std::int32_t dface = (k == "b" || k == "d") ? face_number(dnpfig, machf, errmes) : -1;
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   std::string message;
   if (vface != -1) message = "\\\\n Variable accuracy \"face\" number is " + num(vface) + " (out of 10).\\\\n";
   if (dface != -1) {

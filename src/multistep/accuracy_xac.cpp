@@ -114,7 +114,7 @@ void qgexsl(const exsl_args& a, const result_columns::tables& t, termination::st
   if (!three && !detail) return;
   std::int32_t machf = 0;
   krbnf1("machf", machf, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const std::int32_t reqf = std::clamp(mvinc1::vars().reqf, 0, std::max(machf, 0));
   const std::string_view mode = detail ? "b" : "t";
   const std::int32_t unit = detail ? a.slxun : 0;
@@ -131,7 +131,7 @@ void qgexsl(const exsl_args& a, const result_columns::tables& t, termination::st
   if (three && a.slxop && a.ksint == 1 && writing) {
     stats.reset(machf);
     accuracy_reports::qgwexs(mode, a.slxun, machf, true, false, stats, false, "", errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
   stats.reset(machf);
   if (detail) {
@@ -195,7 +195,7 @@ void qgexsl(const exsl_args& a, const result_columns::tables& t, termination::st
                                       a.mstsol(col, a.ksubto, 3)};
       std::int32_t code = 0, nfig = 0, lnfig = 0;
       extrapolation::qgtds(3, 3, a.mstsl, s[0], s[1], s[2], a.method, machf, reqf, code, nfig, type, lnfig, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       if (is_retained) stats.count(code, nfig, lnfig);
       if (a.ksubto == 1) {
         if (code == 18 && nfig == 0 && keep_records && k < a.mvxtpc.size()) a.mvxtpc[k] = 'b';
@@ -219,7 +219,7 @@ void qgexsl(const exsl_args& a, const result_columns::tables& t, termination::st
   if (three && writing) {
     const bool keep = a.ksubto == 1 && a.nsint == 1;
     accuracy_reports::qgwexs(mode, unit, machf, false, true, stats, true, keep ? "v" : "", errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     kr_output::kr_to_out(mode, unit,
                          a.slxop || a.autacc ? "\\\\n (The summary above covers the XAC-retained variables.)\\\\n"
                                              : "\\\\n (The summary above covers all endogenous variables.)\\\\n");
@@ -236,7 +236,7 @@ void qgwoas(const woas_args& a, const result_columns::tables& t, termination::st
   if (a.nmstsl != 3) return;
   std::int32_t machf = 0;
   krbnf1("machf", machf, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const std::string_view mode = a.slxop ? "b" : "t";
   const std::int32_t unit = a.slxop ? a.slxun : 0;
   cnd_work::component_list read;
@@ -276,13 +276,13 @@ void qgwoas(const woas_args& a, const result_columns::tables& t, termination::st
                        "\\\\n-----------------------------------------------------\\\\n ACCURACY SUMMARY FOR OVERALL "
                        "RESULTS");
   accuracy_reports::qgwexs(mode, unit, machf, false, true, stats, true, "ov", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   kr_output::kr_to_out(mode, unit,
                        a.slxop || a.autacc ? "\\\\n (The summary above covers the XAC-retained variables.)\\\\n"
                                            : "\\\\n (The summary above covers all endogenous variables.)\\\\n");
   accuracy_reports::qgface("end", "v", a.nmstsl, a.autacc, a.nsint, a.nsint, accuracy_reports::mmfig, {},
                            stats.lnpfig, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   kr_output::kr_to_out(mode, unit,
                        " END OF ACCURACY SUMMARY FOR OVERALL RESULTS\\\\n-----------------------------------------------"
                        "-------");
@@ -296,10 +296,10 @@ void qgwoas(const woas_args& a, const result_columns::tables& t, termination::st
                        "\\\\n-----------------------------------------------------\\\\n ACCURACY SUMMARY FOR OVERALL "
                        "DATA");
   accuracy_reports::qgwexs(mode, unit, machf, false, true, stats, false, "od", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   accuracy_reports::qgface("end", "d", a.nmstsl, a.autacc, a.nsint, a.nsint, accuracy_reports::mmfig, stats.npfig,
                            {}, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   kr_output::kr_to_out(mode, unit,
                        " END OF ACCURACY SUMMARY FOR OVERALL DATA\\\\n-------------------------------------------------"
                        "-----");

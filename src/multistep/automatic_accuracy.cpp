@@ -75,7 +75,7 @@ void log_line(const acok_args& a, double sidone, termination::status_ref errmes)
   std::int32_t unit = 0;
   std::string desc = "AA1UN";
   kruni2("new", unit, desc, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   bool ok = false;
   opflpn(unit, fixed_text::trim_right(run_counts::vars().aalfil.view()), "wro", "formatted", ok, errmes);
   if (!ok) {
@@ -215,7 +215,7 @@ void qgacok(const acok_args& a, acok_state& s, termination::status_ref errmes) {
   }
   if (run_counts::vars().doaal) {
     log_line(a, s.sidone, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
   if (s.sidone < 1.0) {
     s.sitot = s.sidone + s.silen;

@@ -24,7 +24,7 @@ std::int32_t open_file(std::string_view tag, std::string_view status, terminatio
   std::int32_t unit = 0;
   std::string desc = "CNDWKU";
   kruni2("new", unit, desc, errmes);
-  if (errmes.begins_e()) return 0;
+  if (errmes.is_error()) return 0;
   bool ok = false;
   const std::string name(fixed_text::trim_right(qgmemwf::vars().cndwkfil));
   opflpn(unit, name, status, "header", ok, errmes);
@@ -57,10 +57,10 @@ void write_lists(std::string_view tag, std::int32_t numbvc, std::int32_t mmcomp,
                          errmes);
   };
   put("CMND", cmnd);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (slxr) {
     put("SLXR", *slxr);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
   g.slxoncndwk = slxr != nullptr;
   qgmemwf::vars().iscndwkfil = true;
@@ -78,12 +78,12 @@ bool read_list(std::string_view tag, std::string_view header, std::string_view d
   std::string st(termination::status_width, ' ');
   closure_lists::rptrd(unit, header, true, "ha", numbvc, bvcncp, out.counts, out.total, std::max(mmlist, 1), dname,
                        out.entries, st);
-  if (st.front() == 'E') {
+  if (termination::is_error(st)) {
     errmes.set(st);
     return false;
   }
   close_file(unit, errmes);
-  return !errmes.begins_e();
+  return !errmes.is_error();
 }
 
 }  // namespace cnd_work

@@ -56,13 +56,13 @@ void extrapolate_values(std::span<double> work, std::int64_t n, std::int32_t nms
     const double r3 = nmstsl == 3 ? work[k + 2 * static_cast<std::size_t>(n)] : 0.0;
     double e = 0.0;
     extrapolation::qgrex1(nmstsl, mstsl, r1, r2, r3, e, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     work[k] = e;
     if (nmstsl != 3) continue;
     std::int32_t code = 0, nfig = 0, lnfig = 0;
     extrapolation::qgtds(3, 3, mstsl, static_cast<float>(r1), static_cast<float>(r2), static_cast<float>(r3), method,
                          machf, reqf, code, nfig, ' ', lnfig, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (!coefficient.empty() && qgdebg::is_on(44)) {
       // The flags stay raised for the coefficient's report after the loop.
       bool isprob = false;
@@ -103,14 +103,14 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
   }
   if (treated.empty()) return;
   kraprw("before calling subroutine QGEXTDAT", " ", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (mmres != accuracy_reports::mmres || mmfig != accuracy_reports::mmfig) {
     termination::status_stop(tag, "E-LMMRES,LMMFIG problem", termination::prog_err_id, errmes);
     return;
   }
   std::int32_t machf = 0;
   krbnf1("machf", machf, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const std::int32_t reqf = std::clamp(mvinc1::vars().reqf, 0, std::max(machf, 0));
   if (machf > mmfig) {
     termination::status_stop(tag, "E 1 861", termination::prog_err_id, errmes);
@@ -133,7 +133,7 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
     std::string desc(descriptions[static_cast<std::size_t>(std::min(k, nmstsl) - 1)]);
     auto& unit = units[static_cast<std::size_t>(k - 1)];
     kruni2("new", unit, desc, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     std::string name(512, ' ');
     qgbas1::getucxfilename(uc8 ? 4 : k, a.ksint, name, errmes);
     names[static_cast<std::size_t>(k - 1)] = std::string(fixed_text::trim(name));
@@ -155,7 +155,7 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
   std::int64_t record_start = 0;
   for (const std::int32_t cs : treated) {
     const std::int64_t n = array_sizes::qgcvsizi8("cs", cs, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     const std::string header = ffmt::format_int(cs, "I4.4").value_or("****");
     std::vector<double> work(static_cast<std::size_t>(n * std::max(nmstsl, 1)));
     std::vector<float> single(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)));
@@ -163,7 +163,7 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
     // index fastest), read flat.
     std::array<std::int32_t, mvinc5::max_full_args> shape{};
     mvinc5::getsizesarray("cs", cs, shape, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     for (std::int32_t k = 1; k <= nmstsl; ++k) {
       std::string lname(70, ' ');
       std::int32_t ndimf = 0;
@@ -176,7 +176,7 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
       req.readintosingle = true;
       req.singlearr = single;
       partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       for (std::int64_t i = 0; i < n; ++i)
         work[static_cast<std::size_t>((k - 1) * n + i)] = single[static_cast<std::size_t>(i)];
     }
@@ -189,21 +189,21 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
     }
     extrapolate_values(work, n, nmstsl, mstsl, method, machf, reqf, keep_records, a.ksint == 1, records, stats,
                        npfig, errmes, (*q.csnam)[static_cast<std::size_t>(cs - 1)].view());
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     record_start += n;
     bool fatal = false;
     krapw2("while extrapolating to find updated values",
            "  for Coefficient " + std::string(fixed_text::trim_right((*q.csnam)[static_cast<std::size_t>(cs - 1)].view())),
            false, fatal, errmes);
     value_access::qgvtcuv("uc", cs, true, 0, {}, 1, static_cast<std::int64_t>(work.size()), work, 1, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     const std::string lname = fixed_text::pad(
         "Updated " + std::string(fixed_text::trim_right((*q.csnam)[static_cast<std::size_t>(cs - 1)].view())) +
             " end subint " + num(a.ksint),
         70);
     values_hooks::call(values_hooks::hooks().qgwcuvv, "qgwcuvv", "uc", cs, "har", units.back(),
                        std::string_view(header), std::string_view(lname), false, true, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (q.csvrp && (*q.csvrp)[static_cast<std::size_t>(cs - 1)] != 0 &&
         (a.udrtst == 'e' || a.udrtst == 'b' || a.udrtst == 'w')) {
       std::array<std::int32_t, mvinc5::max_full_args> sizes{};
@@ -227,7 +227,7 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
     stats.lnpfig.fill(0);
     for (std::size_t f = 0; f < npfig.size() && f < stats.npfig.size(); ++f) stats.npfig[f] = stats.lnpfig[f] = npfig[f];
     accuracy_reports::qgwexs("t", 0, machf, false, true, stats, false, a.ksint == 1 ? "od" : "", errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
   for (std::size_t c = 0; c < dsum.size() && c < stats.sum.size(); ++c) dsum[c] = stats.sum[c];
   for (std::size_t f = 0; f < dnpfig.size() && f < npfig.size(); ++f) dnpfig[f] = npfig[f];

@@ -62,7 +62,7 @@ void qgrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol
   std::int32_t code = code_unclassified, nfig = 0, lnfig = 0;
   qgtds(3, 3, mstsl, static_cast<float>(sol1), static_cast<float>(sol2), static_cast<float>(sol3), method, machf,
         reqf, code, nfig, ' ', lnfig, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (!qgdebg::is_on(194)) {
     switch (code) {
       case 9:
@@ -286,7 +286,7 @@ void qgrext(const rext_args& a, const result_columns::tables& t, termination::st
     kr_output::kr_to_out("t", 0, "\\\\n (Extrapolating - Subtotal ", int_text(a.ksubto - 1), ".)");
   }
   kraprw("before calling subroutine QGREXT", " ", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (result_columns::column_count(t) != a.tbcol) {
     termination::status_stop(rext_tag, "E-TBCOL,BVCNCP problem", termination::prog_err_id, errmes);
     return;
@@ -305,7 +305,7 @@ void qgrext(const rext_args& a, const result_columns::tables& t, termination::st
       const double s3 = a.nmstsl == 3 ? static_cast<double>(a.mstsol(col, a.ksubto, 3)) : 0.0;
       double e = 0.0;
       qgrex1(a.nmstsl, a.mstsl, s1, s2, s3, e, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       a.extsol[static_cast<std::size_t>(col - 1)] = static_cast<float>(e);
       result_columns::check_component(t, i, j, "while extrapolating multistep solutions", fatal, errmes);
     }

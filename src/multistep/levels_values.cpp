@@ -68,7 +68,7 @@ void qgorlv(bool jstpre, std::int32_t mbncol, std::int32_t dlevres, std::span<fl
       bool ok = false;
       float value = 0.0f;
       krchtr(at(q.vclevc, k).view(), ok, value, errmes);
-      if (!ok || errmes.begins_e()) return stop("E-VCLEVC conversion error");
+      if (!ok || errmes.is_error()) return stop("E-VCLEVC conversion error");
       for (std::int32_t i = 0; i < n; ++i) {
         prelev[static_cast<std::size_t>(s + i)] = value;
         if (!jstpre) levres[static_cast<std::size_t>(r + i)] = value;
@@ -79,11 +79,11 @@ void qgorlv(bool jstpre, std::int32_t mbncol, std::int32_t dlevres, std::span<fl
       std::vector<std::int32_t> dummy_i(1);
       value_copies::qgcuvtvsd(caller, "cs", c, false, static_cast<std::int64_t>(prelev.size()), prelev, s + 1, false, 1, dummy_d, 1,
                 1, dummy_i, 1, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       if (!jstpre) {
         value_copies::qgcuvtvsd(caller, "cs", c, false, static_cast<std::int64_t>(levres.size()), levres, r + 1, false, 1, dummy_d,
                   1, 1, dummy_i, 1, errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
       }
       s += n;
     } else if (!jstpre) {
@@ -100,7 +100,7 @@ void qgfnlv(bool jstpst, std::string_view which, std::span<const char> bvctp, st
   kr_callinfo::guard guard(tag);
   auto stop = [&](std::string_view text) { termination::status_stop(tag, text, termination::prog_err_id, errmes); };
   kraprw("before working out final levels values in routine QGFNLV", " ", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const std::string w(fixed_text::trim_right(which));
   if (w != "post" && w != "change") return stop("E-Unexpected WHICH");
   if (w == "change" || !jstpst) return stop("E-Unexpected call to QGFNLV");
@@ -151,7 +151,7 @@ void qgetsp(std::span<const float> endsol, std::int32_t dsmres, std::span<float>
       if (b.isqgprog) {
         const std::vector<std::int32_t> none(1, 0);
         value_access::qg1datcv("qg", "vc", k, static_cast<std::int64_t>(endsol.size()), endsol, qpos, 1, none, 1, errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
       } else {
         if (p + n - 1 > std::min<std::int64_t>(dsmres, static_cast<std::int64_t>(simres.size()))) {
           termination::status_stop(tag, "E-DSMRES problem", termination::prog_err_id, errmes);

@@ -78,12 +78,12 @@ void qgnewt(bool isextp, bool doeq, bool& dostep, bool usenwt, char& newtan, std
     kr_output::kr_to_out("t", 0, "    add a Newton correction to the usual shocks  [c], or");
     std::string answer(1, ' ');
     ansck(answer, "uc", errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     newtan = answer[0];
     kr_output::kr_to_out("t", 0, "\\\\n How many (if any) subsequent Newton corrections do you want?");
     std::int32_t n = 0;
     krinnt(n, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     newtca = std::max(n, 0);
   } else {
     newtan = nw.nwtucd;

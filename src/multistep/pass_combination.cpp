@@ -42,7 +42,7 @@ bool euler_method(std::string_view method) { return fixed_text::trim_right(metho
 void qgcbsl(const combine_args& a, const result_columns::tables& t, termination::status_ref errmes) {
   kr_callinfo::guard guard(cbsl_tag);
   kraprw("before calling subroutine QGCBSL", " ", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (a.cprdos && !euler_method(a.method)) {
     termination::status_stop(cbsl_tag, "E-Expect CPRDOS false except for Euler", termination::prog_err_id, errmes);
     return;
@@ -144,7 +144,7 @@ void qgcbs2(std::int32_t mbncol, std::int32_t tbcol, std::span<float> endsol, st
   kr_callinfo::guard guard(cbs2_tag);
   (void)mbncol;
   kraprw("before combining subtotal solutions", " in subroutine QGCBS2", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (ksint == 1) {
     for (std::int32_t c = 0; c < tbcol; ++c) endsol[static_cast<std::size_t>(c)] = extsol[static_cast<std::size_t>(c)];
   } else {
@@ -191,14 +191,14 @@ void qgceps(std::int32_t mbncol, std::span<float> pndsol, std::int32_t ensun, st
   }
   std::int32_t mmr = 0;
   krbnf1("mmrlr", mmr, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (ksint == 1 && !accok) {
     for (std::int32_t c = 0; c < tbcol; ++c) pndsol[static_cast<std::size_t>(c)] = 0.0f;
     fio::rewind(pnsun);
     for (std::int32_t i = 1; i <= nsubto + 1; ++i) {
       if (!work_records::write_header(ceps_tag, pnsun, {i <= nsubto ? i : 0, 0}, errmes)) return;
       work_records::write_vector(pnsun, mbncol, pndsol, tbcol, mmr, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
     }
     return;
   }
@@ -214,14 +214,14 @@ void qgceps(std::int32_t mbncol, std::span<float> pndsol, std::int32_t ensun, st
     }
     std::int32_t n = 0;
     work_records::read_vector(ensun, mbncol, pndsol, n, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (n != tbcol) {
       termination::status_stop(ceps_tag, "E-Expect TBCOL values on ENSUN", termination::prog_err_id, errmes);
       return;
     }
     if (!work_records::write_header(ceps_tag, pnsun, {head[0], autacc ? ksint : ksint - 1}, errmes)) return;
     work_records::write_vector(pnsun, mbncol, pndsol, tbcol, mmr, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
 }
 

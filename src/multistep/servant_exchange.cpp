@@ -176,7 +176,7 @@ bool write_set_file(const std::string& name, termination::status_ref errmes) {
   putcv(unit, "STEL", names, 12, std::max(nel, 1), 1, nel, 12, "STEL", errmes);
   // The subset maps through their 4-byte copies.
   mvinc6::setupssi4(errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
   const auto& m6 = mvinc6::vars();
   putim(unit, "SSMP", whole(m6.ssmpi4), std::max(m6.dssmpi4, 1), 1, m6.nssmpi4, 1, "SSMAP", errmes);
   putim(unit, "SSIO", whole(m6.ssiosi4), std::max(numss, 1), 1, numss, 1, "SSIOS", errmes);
@@ -194,7 +194,7 @@ bool write_set_file(const std::string& name, termination::status_ref errmes) {
   putcv(unit, "RDTX", rdtx, 1, std::max(numrd, 1), 1, numrd, 1, "RDTXOR", errmes);
   putcv(unit, "RDLN", rdln, rdln_length, std::max(numrd, 1), 1, numrd, rdln_length, "RDLNM", errmes);
   clnwhf(unit, "keep", errmes);
-  return !errmes.begins_e();
+  return !errmes.is_error();
 }
 
 // The Top-Solution file: the closure lists of the condensed system, the
@@ -213,19 +213,19 @@ bool write_topsol_file(const wfsl_args& a, const std::string& name, termination:
                        whole(c.endcmp), m.tndlst, m.mmlist, whole(m.endlst), errmes);
   closure_lists::wrptr(unit, "SHCK", "4b", "Shocked components (condensed only)", c.numcvc, size_of(c.shcomp),
                        whole(c.shcomp), m.tshlst, m.mmlist, whole(m.shlst), errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
 
   // The shocks as the master's solution work file holds them.
   const std::int32_t swkun = a.swk.unit;
   fio::rewind(swkun);
   std::string tempch(4, ' ');
   posfil(swkun, a.cpdoac ? "SHCI" : "SHOC", tempch, errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
   std::vector<float> shocks(static_cast<std::size_t>(std::max(m.tshock, 1)), 0.0f);
   std::int32_t total = 0;
   std::string fill(4, ' ');
   r1r1bd(swkun, static_cast<std::int32_t>(shocks.size()), "TSHOCK", shocks, 1, total, "    ", fill, errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
   if (total != m.tshock) {
     termination::status_stop(wfsl_tag, "E-N1/TSHOCK problem", termination::prog_err_id, errmes);
     return false;
@@ -249,7 +249,7 @@ bool write_topsol_file(const wfsl_args& a, const std::string& name, termination:
     return false;
   }
   clnw4bh4(unit, "keep", false, errmes);
-  return !errmes.begins_e();
+  return !errmes.is_error();
 }
 
 void put_int(std::int32_t unit, std::string_view header, std::vector<std::int32_t> values, std::string_view lname,
@@ -308,7 +308,7 @@ bool write_job_file(const wfsl_args& a, std::int32_t k, const std::string& name,
   put_int(unit, "P2L2", {qgpiv2lh2::vars().piv2lh2valid ? 1 : 0},
           "PIV2LH2Valid - true if value is 1, false if value is 0", errmes);
   clnwhf(unit, "keep", errmes);
-  return !errmes.begins_e();
+  return !errmes.is_error();
 }
 
 // One integer read from a Job Info header.
@@ -324,7 +324,7 @@ std::vector<std::int32_t> get_ints(std::int32_t unit, std::string_view header, s
 bool get_flag(std::int32_t unit, std::string_view header, std::string_view failure, bool& value,
               termination::status_ref errmes) {
   const auto v = get_ints(unit, header, 1, errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
   if (v[0] != 0 && v[0] != 1) {
     termination::status_stop(rjsl_tag, failure, termination::prog_err_id, errmes);
     return false;
@@ -335,7 +335,7 @@ bool get_flag(std::int32_t unit, std::string_view header, std::string_view failu
 
 bool read_ksint(std::int32_t unit, job_info& j, termination::status_ref errmes) {
   const auto k = get_ints(unit, "KSNT", 2, errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
   j.ksint = k[0];
   j.ksinta = k[1];
   std::vector<double> sidn(3, 0.0);
@@ -344,7 +344,7 @@ bool read_ksint(std::int32_t unit, job_info& j, termination::status_ref errmes) 
   dims[0] = count[0] = 3;
   std::string lname(70, ' ');
   partial_access::getv3dvc(unit, "SIDN", dims, sidn, 1, start, count, false, lname, errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
   j.sidone = sidn[0];
   j.silen = sidn[1];
   j.sitot = sidn[2];
@@ -418,18 +418,18 @@ void qgrssl(termination::status_ref errmes) {
     getimc(unit, "SSZ ", whole(q.ssz), numst, 1, numst, 1, lname, errmes);
     getimc(unit, "ELAD", whole(q.stadd), numst, 1, numst, 1, lname, errmes);
   }
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   // Element names: the table grows to hold them.
   std::int32_t nel = 0;
   hahmd1(unit, "STEL", nel, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   auto& m3 = mvinc3::vars();
   if (nel > m3.mmel) set_statements::qgincp(nel, m3.mmel, "MMEL", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (nel > 0) {
     std::string names(static_cast<std::size_t>(nel) * 12, ' ');
     getcvc(unit, "STEL", names, 12, nel, 1, nel, 12, lname, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     for (std::int32_t i = 0; i < nel; ++i) {
       (*m3.stel)[static_cast<std::size_t>(i)] = std::string_view(names).substr(static_cast<std::size_t>(i) * 12, 12);
     }
@@ -439,28 +439,28 @@ void qgrssl(termination::status_ref errmes) {
   bool found = false;
   std::int32_t nmap = 0;
   rhmdv2(unit, "ha", "SSMP", true, found, nmap, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   mvinc6::allssm("d", std::max(nmap, 1), errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   auto& m6 = mvinc6::vars();
   if (nmap > 0) {
     const auto map = get_ints(unit, "SSMP", nmap, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     for (std::int32_t i = 0; i < nmap; ++i) (*m6.ssmp)[at(i + 1)] = map[at(i + 1)];
   }
   m6.nssmp = nmap;
   if (numss > 0) {
     const auto ssio = get_ints(unit, "SSIO", numss, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     for (std::int32_t i = 1; i <= numss; ++i) (*q.ssios)[at(i)] = ssio[at(i)];
   }
   const auto ssms = get_ints(unit, "SSMS", numss + 1, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   for (std::int32_t i = 1; i <= numss + 1 && q.ssmpst; ++i) (*q.ssmpst)[at(i)] = ssms[at(i)];
   if (numrd > 0) {
     std::string rdtx(static_cast<std::size_t>(numrd), ' ');
     getcvc(unit, "RDTX", rdtx, 1, numrd, 1, numrd, 1, lname, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     for (std::int32_t i = 1; i <= numrd && q.rdtxor; ++i) (*q.rdtxor)[at(i)] = rdtx[at(i)];
   }
   clseq(unit, "keep", errmes);
@@ -483,7 +483,7 @@ void qgrjsl(std::string_view action, std::int32_t totrow, job_info& j, terminati
   if (act == "cmffile") {
     std::string name(mcmf_length, ' ');
     getcvc(unit, "MCMF", name, mcmf_length, 1, 1, 1, mcmf_length, lname, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     mslave::vars().mastercmffile = name;
   } else if (act == "psp1") {
     if (!get_flag(unit, "PSP1", "E-Unexpected integer value for MasterDoPostsimPass1", j.masterdopostsimpass1,
@@ -496,7 +496,7 @@ void qgrjsl(std::string_view action, std::int32_t totrow, job_info& j, terminati
     if (!get_flag(unit, "CPDA", "E-Unexpected integer value for MasterCPDOAC", j.mastercpdoac, errmes)) return;
     j.lhsnz1 = get_ints(unit, "LNZ1", 1, errmes)[0];
     const auto nz = get_ints(unit, "NZBG", 3, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     j.mmnzmaster = nz[0];
     j.mmnz1master = nz[1];
     j.mmnz2master = nz[2];
@@ -505,7 +505,7 @@ void qgrjsl(std::string_view action, std::int32_t totrow, job_info& j, terminati
     getrmc(unit, "MSTS", std::span<float>(v.data(), static_cast<std::size_t>(v.size())),
            static_cast<std::int32_t>(v.extent(0)), static_cast<std::int32_t>(v.extent(1)), totrow,
            mvinc5::vars().nsubto + 1, lname, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     bool valid = false;
     if (!get_flag(unit, "P2L2", "E-Unexpected value for PIV2LH2Valid", valid, errmes)) return;
     qgpiv2lh2::vars().piv2lh2valid = valid;
@@ -548,10 +548,10 @@ void qgrslo(std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t tbcol, ter
     getrmc(unit, "MSTS", std::span<float>(v.data() + slice * (k - 1), static_cast<std::size_t>(slice)),
            static_cast<std::int32_t>(v.extent(0)), static_cast<std::int32_t>(v.extent(1)), tbcol,
            mvinc5::vars().nsubto + 1, lname, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     std::vector<float> mxrr(3, 0.0f);
     getrmc(unit, "MXRR", mxrr, 3, 1, 3, 1, lname, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     auto& b = qgbas1::vars();
     b.maxresidrat1wholesim = std::max(b.maxresidrat1wholesim, mxrr[0]);
     b.maxresidrat2wholesim = std::max(b.maxresidrat2wholesim, mxrr[1]);
@@ -560,7 +560,7 @@ void qgrslo(std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t tbcol, ter
   }
   std::string from(512, ' '), to(512, ' ');
   getservantucxfilename(k, ksint, from, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   qgbas1::getucxfilename(k, ksint, to, errmes);
   master_file servant_uc;
   servant_uc.name = from;

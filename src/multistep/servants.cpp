@@ -77,7 +77,7 @@ bool read_master_stop(std::int32_t i, std::string& line, termination::status_ref
   std::int32_t unit = 0;
   std::string description = "MSTOP ";
   kruni2("new", unit, description, errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
   bool ok = false;
   std::string st(termination::status_width, ' ');
   opflpn(unit, fixed_text::trim_right(files(i).masterstopfile), "old", "formatted", ok, st);
@@ -96,7 +96,7 @@ bool read_master_stop(std::int32_t i, std::string& line, termination::status_ref
   line = fixed_text::trim_right(read.substr(0, termination::status_width));
   clseq(unit, "keep", errmes);
   krunit("end", unit, errmes);
-  return !errmes.begins_e();
+  return !errmes.is_error();
 }
 
 // A stop one poll found, for the caller.
@@ -218,7 +218,7 @@ void qgmsse(std::int32_t nmstsl, bool autac0, master_stop& m, bool& contsi, bool
     if (line == "outrange") {
       out("\\\\n %% Servant running KMSTSL=" + ii + " has encountered \\\\n     Coefficient out of range, so must stop.");
       if (!fatal) m.stopreason = fixed_text::pad("outrange", 70);
-    } else if (!line.empty() && line.front() == 'E') {
+    } else if (termination::is_error(line)) {
       out("\\\\n %% Servant running KMSTSL=" + ii + " has had fatal error\\\\n    so must stop.\\\\n");
       out("  [Its error: " + line + "]");
       m.stopreason = fixed_text::pad("fatal", 70);
@@ -230,13 +230,13 @@ void qgmsse(std::int32_t nmstsl, bool autac0, master_stop& m, bool& contsi, bool
       return;
     }
     qgaslf(i, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     ms.doingkmstslbyslave[slot(i)] = false;
     for (std::int32_t j = 1; j <= 3; ++j) {
       if (!ms.doingkmstslbyslave[slot(j)]) continue;
       out("Master telling servant " + num(j) + " to stop ASAP");
       qgcssf(j, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
     }
   }
   if (fatal) {
@@ -272,7 +272,7 @@ void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_st
     for (;;) {
       master_stop local;
       qgmsse(nmstsl, autac0, local, contsi, rtsiok, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       take(m, local);
       bool finished = false;
       mslave_methods::krisslavejobfinished(k, finished, errmes);
@@ -292,7 +292,7 @@ void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_st
         if (finished) break;
         // A servant stopped by an error leaves its Master Stop file.
         qgmsse(nmstsl, autac0, local, contsi, rtsiok, errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         take(m, local);
         // It said why it stopped: its log is in, the stop is the caller's.
         if (!ms.doingkmstslbyslave[slot(k)]) break;
@@ -302,7 +302,7 @@ void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_st
             where_to_look(k));
         if (exists(files(k).slavelogfile)) {
           qgaslf(k, errmes);
-          if (errmes.begins_e()) return;
+          if (errmes.is_error()) return;
         }
         ms.doingkmstslbyslave[slot(k)] = false;
         termination::status_stop(qgmwsf_tag, "E-Servant job has terminated abnormally", termination::prog_err_id,
@@ -326,7 +326,7 @@ void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_st
     {
       master_stop local;
       qgmsse(nmstsl, autac0, local, contsi, rtsiok, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       take(m, local);
     }
     if (!ms.doingkmstslbyslave[slot(k)]) continue;
@@ -340,7 +340,7 @@ void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_st
       }
     }
     qgaslf(k, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
 }
 
@@ -380,7 +380,7 @@ void qgaslf(std::int32_t thiskmstsl, termination::status_ref errmes) {
   out("Appending servant log from KMSTSL=" + kk + " to master log file");
   out("\\\\n &&& SERVANT LOG && Begin servant log file for multi-step calculation number " + kk + ".\\\\n");
   kraptf(unit, fixed_text::trim_right(files(thiskmstsl).slavelogfile), errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   out("\\\\n &&& SERVANT LOG && End of servant log file for multi-step calculation number " + kk + ".\\\\n");
 }
 

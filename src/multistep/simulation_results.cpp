@@ -88,7 +88,7 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
   const bool ha = krbas1::vars().programslfilewritetype.view() == "ha";
   std::int32_t mmr = 0;
   krbnf1("mmrlr", mmr, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
 
   // 1. The number of stored solutions.
   const std::int32_t nsubto = m5.nsubto;
@@ -122,7 +122,7 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
   const std::vector<std::int32_t> none(1, 0);
   closure_lists::sbset(numbvc, bvcncp, bvcncp, m5.mmlist, 0, none, cnd.counts, cnd.total, cnd.entries, mbncol,
                        static_cast<std::int32_t>(work.size()), flags, tbigse, retained, work, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   // The caller sized its arrays with its own count: a different count here
   // would put values past them.
   if (retained != totcumendogretained) {
@@ -181,14 +181,14 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
         if (head[0] != counted) return stop("E-Unexepcted SubtNoRead (ENSUN)");
         std::int32_t n1 = 0;
         work_records::read_vector(ensun, mbncol, solution, n1, errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         if (n1 != tbcol) return stop("E-TBCOL problem after R1R1BD");
         vec = solution;
       } else if (!cumulative) {
         const std::int32_t k = ssl == 'a' ? n - nsubto : m5.nmstsl;
         if (qgmemwf::vars().mstsolwkop) {
           mvinc5::readpartmstsol(1, k, static_cast<std::int32_t>(solution.size()), solution, errmes);
-          if (errmes.begins_e()) return;
+          if (errmes.is_error()) return;
         } else {
           const auto view = mvinc5::mstsol_view();
           for (std::int32_t c = 1; c <= tbcol; ++c) solution[static_cast<std::size_t>(c - 1)] = view(c, 1, k);
@@ -207,7 +207,7 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
         column[copied++] = vec[static_cast<std::size_t>(c)];
       }
       tsteqi(copied, tcndr, "E 1 110", errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
 
       if (cumulative) {
         if (!ha) {
@@ -215,7 +215,7 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
           if (!work_records::write_header(tag, slnun, {tcndr}, errmes)) return;
           if (!work_records::write_header(tag, slnun, {0, 0}, errmes)) return;
           work_records::write_vector(slnun, tcndr, std::span<const float>(column, static_cast<std::size_t>(std::max(tcndr, 1))), tcndr, mmr, errmes);
-          if (errmes.begins_e()) return;
+          if (errmes.is_error()) return;
           kr_output::kr_to_out("t", 0, "\\\\n (Final cumulative solution written to Solution file.)");
         }
         continue;
@@ -232,7 +232,7 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
         std::vector<std::int32_t> head;
         if (!work_records::read_header(tag, sbtun, 1, head, errmes)) return;
         tsteqi(head[0], counted, "E 2 450", errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         if (!work_records::read_text(tag, sbtun, desc_width, ld.desc, errmes)) return;
         if (!work_records::read_header(tag, sbtun, 1, head, errmes)) return;
         const std::int32_t tsubli = head[0];
@@ -240,14 +240,14 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
         std::string tf(4, ' ');
         std::int32_t nread = 0;
         r1i1bd(sbtun, std::max(numcvc, 1), "NUMCVC", cvc, 1, nread, fill, tf, errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         tsteqi(nread, numcvc, "E 2 460", errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         ld.list.assign(static_cast<std::size_t>(std::max({tsubli, m5.mmlist, 1})), 0);
         r1i1bd(sbtun, static_cast<std::int32_t>(ld.list.size()), "MMLIST", ld.list, 1, nread, fill, tf, errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         tsteqi(nread, tsubli, "E 2 470", errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         ld.list.resize(static_cast<std::size_t>(std::max(tsubli, 0)));
         spread(cvc, ld.comp);
       } else {
@@ -275,14 +275,14 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
         if (!work_records::write_header(tag, slnun, {0, counted}, errmes)) return;
         if (!work_records::write_text(tag, slnun, ld.desc, desc_width, errmes)) return;
         wr1i1b(slnun, std::max(numbvc, 1), ld.comp, 1, numbvc, mmr, fill, errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         const std::vector<std::int32_t> one(1, 0);
         const auto& lst = ld.list.empty() ? one : ld.list;
         wr1i1b(slnun, static_cast<std::int32_t>(lst.size()), lst, 1, static_cast<std::int32_t>(ld.list.size()), mmr,
                fill, errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         work_records::write_vector(slnun, tcndr, std::span<const float>(column, static_cast<std::size_t>(std::max(tcndr, 1))), tcndr, mmr, errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         kr_output::kr_to_out("t", 0, "\\\\n Subtotal " + number(counted) + " written to Solution file.");
       }
     }
@@ -293,11 +293,11 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
         const std::vector<std::int32_t> ns1a{per_group};
         putiv(slnun, "NS1A", ns1a, 1, 1, 1, 1,
               long70("Number of subtotals in all dddS arrays (may be fewer in the last one)"), errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         const std::vector<std::int32_t> stls{nsub, tcndr};
         putiv(slnun, "STLS", stls, 2, 1, 2, 1,
               long70("Number of subtotals and total number of cum-retained endog components"), errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
       }
       if (!cumulative_group) {
         ++group_no;
@@ -305,21 +305,21 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
         const std::string text = group_text(s, s + size - 1);
         putim(slnun, nnn + "C", comp_cols, std::max(numbvc, 1), size, numbvc, size, long70("COMP arrays " + text),
               errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         const std::vector<std::int32_t> one(1, 0);
         const auto& gl = group_list.empty() ? one : group_list;
         putiv(slnun, nnn + "L", gl, static_cast<std::int32_t>(gl.size()), 1,
               static_cast<std::int32_t>(group_list.size()), 1, long70("LIST arrays " + text), errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         putrm(slnun, nnn + "S", values, std::max(tcndr, 1), size, tcndr, size,
               long70("Results " + std::string(fixed_text::trim_right(text)) + " (cum-retained endog comps only)"),
               errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         kr_output::kr_to_out("t", 0, "\\\\n Subtotal " + number(s + size - 1) + " written to Solution file.");
       } else {
         putrm(slnun, "CUMS", values, std::max(tcndr, 1), 1, tcndr, 1,
               long70("Cumulative solution (cum-retained endogenous components only)"), errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         kr_output::kr_to_out("t", 0, "\\\\n (Final cumulative solution written to Solution file.)");
       }
     }
@@ -332,7 +332,7 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
     for (const auto& d : descs) all += d;
     putcv(slnun, "STDS", all, static_cast<std::int32_t>(desc_width), nsub, 1, nsub, static_cast<std::int32_t>(desc_width),
           long70("Subtotal Descriptions"), errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (nsub > 1)
       putiv(slnun, "STNL", list_counts, nsub, 1, nsub, 1, long70("Number in LIST arrays for all subtotals"), errmes);
   }

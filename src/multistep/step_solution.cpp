@@ -81,10 +81,10 @@ void qgpbu(const qgpbu_args& a, termination::status_ref errmes) {
     std::string fill(4, ' ');
     std::int32_t n = 0;
     r1r1bd(a.cstsun, static_cast<std::int32_t>(fulsol.size()), "MMNCOL", fulsol, 1, n, "    ", fill, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     std::vector<float> column(static_cast<std::size_t>(std::max<std::int64_t>(mstsol.extent(0), 1)), 0.0f);
     r1r1bd(a.cstsun, static_cast<std::int32_t>(column.size()), "MBNCOL", column, 1, n, "    ", fill, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     for (std::int32_t c = 1; c <= tbcol; ++c) mstsol(c, a.ksubto, 1) = column[static_cast<std::size_t>(c - 1)];
     if (qgdebg::is_on(131) && a.ksubto == 2) {
       bool fdiff = false, mdiff = false;
@@ -108,15 +108,15 @@ void qgpbu(const qgpbu_args& a, termination::status_ref errmes) {
     // A subtotal: its shocked part and the endogenous results.
     lu_vectors::qgfssb(m5.tshock, whole(m5.shock), m.totrow, rhs(a.ksubto), m5.mmncol, totcol, fulsol, a.ksubto,
                        whole(m5.shenv), errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (a.cpdoap && a.cprsar) {
       if (!a.cstsop) return stop("E-Expect Current step subtotals work file (CSTSUN) to be open");
       wr1r1b(a.cstsun, static_cast<std::int32_t>(fulsol.size()), fulsol, 1, totcol, a.mmr, "    ", errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       std::vector<float> column(static_cast<std::size_t>(std::max(tbcol, 1)), 0.0f);
       for (std::int32_t c = 1; c <= tbcol; ++c) column[static_cast<std::size_t>(c - 1)] = mstsol(c, a.ksubto, 1);
       wr1r1b(a.cstsun, static_cast<std::int32_t>(column.size()), column, 1, tbcol, a.mmr, "    ", errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
     }
   }
 

@@ -34,7 +34,7 @@ bool read_pns(const pext_args& a, termination::status_ref errmes) {
   }
   std::int32_t n = 0;
   work_records::read_vector(a.pnsun, a.mbncol, a.endsol, n, errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
   if (n != a.tbcol) {
     termination::status_stop(tag, "E-N1/TBCOL problem", termination::prog_err_id, errmes);
     return false;
@@ -74,7 +74,7 @@ bool report(const pext_args& a, std::span<const float> extsol, termination::stat
   r.nsubto = a.nsubto;
   r.ksubto = a.ksubto;
   accuracy_xac::qgexsl(r, *a.tables, errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
   if (a.kpslx) *a.kpslx = a.report.slxop;
   return true;
 }
@@ -85,7 +85,7 @@ void qgpext(const pext_args& a, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   std::int32_t mmr = 0;
   krbnf1("mmrlr", mmr, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const auto tbcol = static_cast<std::size_t>(a.tbcol);
   if (a.isextp || a.cpsubtotapproxspecial) {
     const bool special_subtotal = a.cpsubtotapproxspecial && a.ksubto != 1;
@@ -102,7 +102,7 @@ void qgpext(const pext_args& a, termination::status_ref errmes) {
       r.nsubto = a.nsubto;
       r.ksubto = a.ksubto;
       extrapolation::qgrext(r, *a.tables, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
     }
     if (a.pnsop) {
       if (!read_pns(a, errmes)) return;
@@ -112,7 +112,7 @@ void qgpext(const pext_args& a, termination::status_ref errmes) {
     bool scpvoc = a.scpvoc ? *a.scpvoc : false;
     pass_combination::qgcbs2(a.mbncol, a.tbcol, a.endsol, extsol, *a.tables, a.ksint, scpvoc, a.pndsol, errmes);
     if (a.scpvoc) *a.scpvoc = scpvoc;
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (special_subtotal) {
       for (std::int32_t c = 1; c <= a.tbcol; ++c) a.mstsol_store(c, a.ksubto, 1) = a.endsol[static_cast<std::size_t>(c - 1)];
       if (!a.ensop) {

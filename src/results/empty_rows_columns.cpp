@@ -169,7 +169,7 @@ findings eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type,
       }
       if (row_names) {
         const std::string name = kreqn0(r, t, errmes);
-        if (errmes.begins_e()) return f;
+        if (errmes.is_error()) return f;
         say("   " + name);
       } else {
         numbers.add(r, errmes);
@@ -220,7 +220,7 @@ findings eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type,
       }
       if (!eqs) {
         const std::string name = eqdvlh(c, t, errmes);
-        if (errmes.begins_e()) return f;
+        if (errmes.is_error()) return f;
         say("   " + name);
       } else {
         numbers.add(c, errmes);

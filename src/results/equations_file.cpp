@@ -60,7 +60,7 @@ void int_item(std::string_view tag, std::int32_t unit, const std::string& type, 
   }
   if (!header_io::name_record(tag, unit, name, errmes)) return;
   const std::int32_t cap = header_io::int_capacity(errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   wr1i1b(unit, std::max(n, 1), arr, 1, n, cap, header_io::fill, errmes);
 }
 
@@ -73,13 +73,13 @@ void char_item(std::string_view tag, std::int32_t unit, const std::string& type,
   }
   if (!header_io::name_record(tag, unit, name, errmes)) return;
   const std::int32_t cap = header_io::char_capacity(errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   wr1c1b(unit, std::max(n, 1), strings, len, 1, n, cap, header_io::fill, errmes);
 }
 
 // Stops as a user error when a called routine left an error status.
 bool failed(termination::status_ref errmes) {
-  if (!errmes.begins_e()) return false;
+  if (!errmes.is_error()) return false;
   termination::error_stop(rdeq4_tag, errmes.view(), termination::user_err_id);
   return true;
 }
@@ -101,9 +101,9 @@ void wreq4(std::int32_t eqsuni, std::string_view writetype, std::string_view mod
     return;
   }
   wmodel(eqsuni, *type, fixed(model, 8), versio, fixed(modeli, 60), errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   wrvars(eqsuni, *type, 'c', nvar, var, ncp, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const std::vector<std::int32_t> nrow(1, m.tnumro);
   const std::vector<float> one_real(1, 0.0f);
   const auto a = m.totnz > 0 ? m.a : std::span<const float>(one_real);
@@ -124,13 +124,13 @@ void wreq4(std::int32_t eqsuni, std::string_view writetype, std::string_view mod
     if (!header_io::name_record(wreq4_tag, eqsuni, "NONZ", errmes)) return;
     std::int32_t cap = 0;
     krbnf1("mmrlr", cap, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     wr1r1b(eqsuni, std::max(m.totnz, 1), a, 1, m.totnz, cap, header_io::fill, errmes);
   }
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   int_item(wreq4_tag, eqsuni, *type, "RPOS", m.irn, m.totnz,
            "Row numbers for nonzero entries in the condensed system of equations", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   int_item(wreq4_tag, eqsuni, *type, "CPTR", m.colptr, m.tnumco,
            "Column pointers to arrays of nonzeros and rows atheaders NONZ and RPOS", errmes);
 }
@@ -154,14 +154,14 @@ void wreqi(std::int32_t lunit, std::string_view writetype, std::int32_t numeq,
     return;
   }
   char_item(wreqi_tag, lunit, *type, "EQNM", joined(eqnam, numeq), 20, numeq, "Equation block names", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   int_item(wreqi_tag, lunit, *type, "EQSZ", eqsz, numeq, "Number of equations in each block", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   int_item(wreqi_tag, lunit, *type, "EQNA", eqnind, numeq, "Number of all quantifiers in each equation block", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   int_item(wreqi_tag, lunit, *type, "EQAR", eqstn, static_cast<std::int32_t>(neqstn),
            "Set numbers equation block quantifiers range over", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   char_item(wreqi_tag, lunit, *type, "EQLB", joined(eqlb, numeq), 80, numeq, "Equation block labelling information",
             errmes);
 }
@@ -310,7 +310,7 @@ namespace {
 std::string counts_type(std::string_view tag, std::int32_t unit, bool knowreadtype, std::string_view readtype,
                         termination::status_ref errmes) {
   const std::string type = header_io::read_type(unit, knowreadtype, readtype, errmes);
-  if (errmes.begins_e()) return type;
+  if (errmes.is_error()) return type;
   if (type != "ha" && type != "4b")
     termination::status_stop(tag, "E-Unexpected ThisReadType:" + type, termination::prog_err_id, errmes);
   return type;
@@ -331,26 +331,26 @@ void rdneqsl(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, f
              termination::status_ref errmes) {
   kr_callinfo::guard g(rdneqsl_tag);
   const std::string type = counts_type(rdneqsl_tag, eqsun, knowreadtype, readtype, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const bool ha = type == "ha";
   bool found = false;
   // The variables and their largest number of components.
   c.nvar = count(eqsun, type, "VARS", true, found, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   {
     const auto n = static_cast<std::size_t>(std::max(c.nvar, 1));
     std::vector<fixed_text::text<15>> var(n);
     std::vector<std::int32_t> ncp(n, 0);
     std::int32_t nread = 0;
     rdvars(eqsun, true, type, "NVAR", c.maxncp, nread, var, ncp, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
   // The sets.
   c.numst = count(eqsun, type, "STNM", true, found, errmes);
   c.stav = found;
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   count(eqsun, type, "ELST", false, c.stelav, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   c.numstel = 0;
   if (c.stav && c.stelav) {
     const auto n = static_cast<std::size_t>(std::max(c.numst, 1));
@@ -359,22 +359,22 @@ void rdneqsl(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, f
     std::vector<fixed_text::text<80>> stlb(n);
     std::int32_t numst = 0;
     rdsts(eqsun, true, type, static_cast<std::int32_t>(n), "NUMST", c.stav, numst, stnam, stsz, stlb, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     std::vector<char> stelst(n, ' ');
     bool stelav = false;
     krhmel(eqsun, type, static_cast<std::int32_t>(n), c.numst, stsz, stelav, stelst, c.numstel, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
   // The variables' arguments.
   c.nvarstn = count(eqsun, type, "VCAR", ha, found, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   bool vclb = false;
   count(eqsun, type, "VCLB", false, vclb, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   c.vcalav = found && vclb;
   // The subsets, when the file has them.
   c.numss = count(eqsun, type, ha ? "SSLS" : "SSI1", false, c.ssinav, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (c.ssinav) {
     c.nssmp = count(eqsun, type, "SSMP", false, c.ssinav, errmes);
   }
@@ -384,9 +384,9 @@ void rdneq(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, fil
            termination::status_ref errmes) {
   kr_callinfo::guard g(rdneq_tag);
   const std::string type = counts_type(rdneq_tag, eqsun, knowreadtype, readtype, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   rdneqsl(eqsun, true, type, c, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const bool ha = type == "ha";
   auto user = [&](std::string_view text) {
     termination::status_stop(rdneq_tag, text, termination::user_err_id, errmes);
@@ -396,12 +396,12 @@ void rdneq(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, fil
     std::vector<std::int32_t> nrow(1, 0);
     std::string lname(70, ' ');
     getimc(eqsun, "NROW", nrow, 1, 1, 1, 1, lname, errmes);
-    if (errmes.begins_e()) return user(std::string(errmes.view()));
+    if (errmes.is_error()) return user(std::string(errmes.view()));
     c.nequat = nrow[0];
   } else {
     std::string tempch(4, ' ');
     posfil(eqsun, "NROW", tempch, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     std::vector<std::byte> rec;
     if (const int ios = fio::read_record(eqsun, rec); ios != 0) {
       if (ios == fio::iostat_end) return user("E-End of file reading NROW");
@@ -414,22 +414,22 @@ void rdneq(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, fil
   // The entries and the columns.
   bool found = false;
   c.eqnz = count(eqsun, type, "NONZ", true, found, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   c.numcol = count(eqsun, type, "CPTR", true, found, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   // The equation blocks.
   c.neqstn = 0;
   c.eqalav = false;
   bool eqnm = false, eqar = false, eqlb = false;
   c.numeq = count(eqsun, type, "EQNM", ha, eqnm, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (eqnm) {
     const std::int32_t n = count(eqsun, type, "EQAR", ha, eqar, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     c.neqstn = eqar ? n : 0;
   }
   count(eqsun, type, "EQLB", false, eqlb, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   c.eqalav = eqnm && eqar && eqlb;
 }
 

@@ -24,7 +24,7 @@ std::string read_type(std::int32_t unit, bool knowreadtype, std::string_view rea
   if (knowreadtype) return fixed_text::pad(readtype.substr(0, std::min<std::size_t>(2, readtype.size())), 2);
   fixed_text::text<2> wt;
   krflwt("rd", unit, wt, errmes);
-  if (errmes.begins_e()) return {};
+  if (errmes.is_error()) return {};
   return std::string(wt.view());
 }
 

@@ -54,12 +54,12 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, char whichtowrite, s
       const std::vector<std::int32_t> marker{0};
       putiv(slnun, "LV61", marker, 1, 1, 1, 1, header_io::long_name("No data here. Just a marker on the file."),
             errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
     }
     if (all || whichtowrite == 'v') {
       putcv(slnun, "LVOK", flags.empty() ? std::string(" ") : flags, 1, std::max(numbvc, 1), 1, numbvc, 1,
             header_io::long_name("VCLVC1(NUMBVC) - which var [header VARS] have levels results available"), errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       std::vector<std::int32_t> plev;
       std::int32_t skip = 0;
       for (std::int32_t k = 0; k < numbvc; ++k) {
@@ -77,12 +77,12 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, char whichtowrite, s
       if (plev.empty()) plev.push_back(0);
       putiv(slnun, "PLEV", plev, static_cast<std::int32_t>(plev.size()), 1, numbvc, 1,
             header_io::long_name("PLEV - pointer into LEVB/LEVA results for vars at header VARS"), errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
     }
     if (all || whichtowrite == 'b') {
       putrv(slnun, "LEVB", pre, std::max(tlval, 1), 1, tlval, 1,
             header_io::long_name("Pre-sim levels results for all levels variables (cond+backs, inc exog)"), errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
     }
     if (all || whichtowrite == 'a') {
       putrv(slnun, "LEVA", post, std::max(tlval, 1), 1, tlval, 1,
@@ -96,11 +96,11 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, char whichtowrite, s
   std::int32_t mmc = 0, mmr = 0;
   krbnf1("mmrlch", mmc, errmes);
   krbnf1("mmrlr", mmr, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   auto reals = [&](std::string_view name, std::span<const float> v, std::int32_t n) {
     if (!header_io::name_record(tag, slnun, name, errmes)) return false;
     work_records::write_vector(slnun, n, v, n, mmr, errmes);
-    return !errmes.begins_e();
+    return !errmes.is_error();
   };
   if (all) {
     if (!header_io::name_record(tag, slnun, "LV61", errmes)) return;
@@ -109,7 +109,7 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, char whichtowrite, s
     if (!header_io::name_record(tag, slnun, "LVOK", errmes)) return;
     wr1c1b(slnun, std::max(numbvc, 1), flags.empty() ? std::string(" ") : flags, 1, 1, numbvc, mmc, header_io::fill,
            errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
   if ((all || whichtowrite == 'L') && !reals("LINS", endsol, tbcol)) return;
   if ((all || whichtowrite == 'b') && !reals("LEVB", pre, tlval)) return;
@@ -132,7 +132,7 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, char whichtowrite, s
   closure_lists::sbset(numbvc, bvcncp, bvcncp, std::max(tcnlst, 1), 0, none, cnd.counts, cnd.total, cnd.entries,
                        static_cast<std::int32_t>(flag.size()), static_cast<std::int32_t>(work.size()), flag, tbig,
                        tsub, work, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (tbig != tbcol || tsub != listed) return stop("E-Check after SBSET failed");
   if (!header_io::name_record(tag, slnun, "STLV", errmes)) return;
   if (!work_records::write_header(tag, slnun, {3}, errmes)) return;
@@ -143,9 +143,9 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, char whichtowrite, s
     if (!work_records::write_header(tag, slnun, {0, set}, errmes)) return;
     if (!work_records::write_text(tag, slnun, descs[set - 1], 77, errmes)) return;
     wr1i1b(slnun, std::max(numbvc, 1), cnd.counts, 1, numbvc, mmr, header_io::fill, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     wr1i1b(slnun, static_cast<std::int32_t>(cnd.entries.size()), cnd.entries, 1, tcnlst, mmr, header_io::fill, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     std::vector<float> values;
     std::int32_t col = 0, lpos = 0;
     for (std::int32_t k = 0; k < numbvc; ++k) {
@@ -168,7 +168,7 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, char whichtowrite, s
     if (col != tbcol) return stop("E-Cmpwk3Skip problem");
     if (lpos != tlval) return stop("E-LvalSkip problem");
     work_records::write_vector(slnun, listed, values, listed, mmr, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
 }
 

@@ -44,7 +44,7 @@ void read_4b(std::int32_t unit, krrun::field_ref model, std::int32_t& version, k
              termination::status_ref errmes) {
   std::string name(4, ' ');
   posfil(unit, "MODL", name, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   std::vector<std::byte> payload;
   if (const int ios = fio::read_record(unit, payload); ios != 0) {
     termination::read_stop(rmodel_tag, ios, unit, errmes);
@@ -69,7 +69,7 @@ void read_ha(std::int32_t unit, krrun::field_ref model, std::int32_t& version, k
   std::string st(termination::status_width, ' ');
   getcvc(unit, "MODL", std::span<char>(strings.data(), strings.size()), string_length, 3, 1, 3, string_length, lname,
          st);
-  if (st.front() == 'E') {
+  if (termination::is_error(st)) {
     termination::status_stop(rmodel_tag, st, termination::user_err_id, errmes);
     return;
   }
@@ -78,7 +78,7 @@ void read_ha(std::int32_t unit, krrun::field_ref model, std::int32_t& version, k
   std::int32_t v = 0;
   std::string cst(termination::status_width, ' ');
   krctai(text, isint, v, cst);
-  if (cst.front() == 'E') {
+  if (termination::is_error(cst)) {
     termination::status_stop(rmodel_tag, cst, termination::user_err_id, errmes);
     return;
   }
@@ -102,7 +102,7 @@ void wmodel(std::int32_t thisunit, std::string_view writetype, std::string_view 
     std::string version(string_length, ' ');
     std::int32_t length = 0;
     krpitc(modelversion, version, length, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     const std::string strings = fixed_text::pad(model, string_length) + version +
                                 fixed_text::pad(modelidentifier, string_length);
     putcv(thisunit, "MODL", strings, string_length, 3, 1, 3, string_length, model_identity::long_name, errmes);
@@ -117,7 +117,7 @@ void rmodel(std::int32_t unit, bool knowreadtype, std::string_view readtype, krr
   if (!knowreadtype) {
     fixed_text::text<2> wt;
     krflwt("rd", unit, wt, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     type = std::string(wt.view());
   }
   if (type == "4b") {
@@ -130,7 +130,7 @@ void rmodel(std::int32_t unit, bool knowreadtype, std::string_view readtype, krr
 void tmodel(std::int32_t unit, std::string_view model, std::int32_t versio, std::string_view modeli,
             termination::status_ref errmes) {
   tstlei(0, unit, "E 1 110", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   kr_output::kr_to_out("u", unit, "\\\\n THE UNDERLYING MODEL IS '" + trimmed(model) + "'.\\\\n  VERSION NUMBER IS ",
                        std::to_string(versio), "\\\\n   IDENTIFIER IS \\\\b'" + trimmed(modeli) + "'");
 }

@@ -82,16 +82,16 @@ void equations_headers_of_step(std::int32_t eqsun, std::string_view wt, terminat
   const std::int32_t dimpost = static_cast<std::int32_t>(whole(q.stpostsim).size());
   wrsts(eqsun, wt, q.mmnst, q.numst, whole(q.stnam), whole(q.ssz), whole(q.stlb), true, false, dimpost,
         whole(q.stpostsim), errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const std::span<const fixed_text::text<12>> stel =
       e.stel ? std::span<const fixed_text::text<12>>(*e.stel) : std::span<const fixed_text::text<12>>();
   wrstel(eqsun, wt, q.mmnst, q.numst, whole(q.ssz), whole(q.stelst), e.mmel, stel, true, false, dimpost,
          whole(q.stpostsim), true, whole(q.stadd), whole(q.stszub), errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const auto vcstn = whole(table::vars().vcstn);
   qgwcva('c', eqsun, wt, q.numvc, whole(q.vcstat), whole(q.vcnind), static_cast<std::int32_t>(vcstn.size()), vcstn,
          whole(q.vclb), whole(q.vcvpqtype), false, q.mmnst, q.numst, whole(q.stpostsim), errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   // The equation blocks of the condensed system.
   std::vector<fixed_text::text<20>> eqnam;
   std::vector<fixed_text::text<80>> eqlb;
@@ -110,7 +110,7 @@ void equations_headers_of_step(std::int32_t eqsun, std::string_view wt, terminat
     from += n;
   }
   equations_file::wreqi(eqsun, wt, static_cast<std::int32_t>(eqnam.size()), eqnam, eqsz, eqnind, eqstn, eqlb, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   wrssmpi8(eqsun, wt, q.mmnss, q.numss, whole(q.ssltsn), whole(q.ssbgsn), whole(q.ssios), whole(q.ssmpst), q.mmnst,
            q.numst, whole(q.sttp), whole(q.ssz), m6.dssmp, m6.nssmp, whole(m6.ssmp), true, false, dimpost,
            whole(q.stpostsim), static_cast<std::int32_t>(whole(q.sspostsim).size()), whole(q.sspostsim), errmes);

@@ -103,13 +103,13 @@ void put_chars(std::string_view tag, std::int32_t unit, const std::string& type,
   }
   if (!header_io::name_record(tag, unit, name, errmes)) return;
   const std::int32_t cap = header_io::char_capacity(errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   wr1c1b(unit, std::max(n, 1), arr, len, 1, n, cap, header_io::fill, errmes);
 }
 
 void int_block(std::int32_t unit, const std::vector<std::int32_t>& v, termination::status_ref errmes) {
   const std::int32_t cap = header_io::int_capacity(errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const std::vector<std::int32_t> one(1, 0);
   const auto& arr = v.empty() ? one : v;
   wr1i1b(unit, count_of(arr), arr, 1, count_of(v), cap, header_io::fill, errmes);
@@ -149,9 +149,9 @@ void wrsts(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, s
   const auto labels = picked(stlb, sel->sets);
   const std::int32_t n = count_of(sel->sets);
   put_chars(wrsts_tag, lunit, *type, "STNM", joined(names), 12, n, "STNAM(NUMST) - names of the sets", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   put_ints(wrsts_tag, lunit, *type, *type == "ha" ? "SSZ " : "STSZ", sizes, "SSZ(NUMST) - sizes of the sets", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   put_chars(wrsts_tag, lunit, *type, "STLB", joined(labels), 80, n, "STLB(NUMST) - labelling information for the sets",
             errmes);
 }
@@ -175,7 +175,7 @@ void wrstel(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, 
   const auto letters = picked(stelst, sel->sets);
   put_chars(wrstel_tag, lunit, *type, "ELST", std::string(letters.begin(), letters.end()), 1, count_of(letters),
             "STELST(NUMST) - whether sets have known elements (k means known)", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
 
   // 2. The element count, and in "4b" one record of names per set.
   std::int64_t count = 0;
@@ -194,7 +194,7 @@ void wrstel(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, 
         std::string names;
         for (std::int32_t e = 0; e < stsz[k]; ++e) names += stel[static_cast<std::size_t>(start - 1 + e)].view();
         put_chars(wrstel_tag, lunit, *type, "E" + three_digits(i + 1), names, 12, stsz[k], "", errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         start += stsz[k];
       }
     } else if (writeelad && all_sets_written && stelst[k] == 'k' && stsz[k] < 0 && elad[k] > 0) {
@@ -224,7 +224,7 @@ void wrstel(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, 
   const auto ncount = static_cast<std::int32_t>(count);
   putcv(lunit, "STEL", names.empty() ? std::string(12, ' ') : names, 12, std::max(ncount, 1), 1, ncount, 12,
         long_name("STEL array"), errmes);
-  if (errmes.begins_e() || !writeelad) return;
+  if (errmes.is_error() || !writeelad) return;
 
   // 5. ELAD.
   std::vector<std::int32_t> addresses;
@@ -265,7 +265,7 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
   const auto types = picked(sttp, sel->sets);
   put_chars(wrssmp_tag, lunit, *type, "STTP", std::string(types.begin(), types.end()), 1, count_of(types),
             "STTP(NUMST) - set types (n=nonintertemporal, i=intertemporal)", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
 
   // 2. The subset tables, compacted to the ordinary sets and subsets.
   bool compact = false;
@@ -291,7 +291,7 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
   } else {
     std::vector<std::int32_t> ord(static_cast<std::size_t>(std::max(numst, 1)), 0);
     subset_relations::qgords(mmnst, numst, stpostsim, ord, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     auto ordinal = [&](std::int32_t s) { return s >= 1 && s <= numst ? ord[static_cast<std::size_t>(s - 1)] : 0; };
     for (std::int32_t j = 0; j < numss; ++j) {
       const auto k = static_cast<std::size_t>(j);
@@ -313,15 +313,15 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
   // 3. The headers.
   if (*type == "ha") {
     put_ints(wrssmp_tag, lunit, *type, "SSLS", lt, "SSLTSN(NUMSS) - Subsets. Small set numbers", errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     put_ints(wrssmp_tag, lunit, *type, "SSBS", bg, "SSBGSN(NUMSS) - Subsets. Big set numbers", errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     put_ints(wrssmp_tag, lunit, *type, "SSIO", io, "SSIOS(NUMSS) - Subsets. Offsets when sets are intertemporal",
              errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     put_ints(wrssmp_tag, lunit, *type, "SSMS", st, "SSMPST(NUMSS) - Start position in SSMP of subset mappings",
              errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     put_ints(wrssmp_tag, lunit, *type, "SSMP", mp, "SSMP(NSSMP) - Values of subset mappings - starts at header SSMS",
              errmes);
     return;
@@ -329,7 +329,7 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
   if (!header_io::name_record(wrssmp_tag, lunit, "SSI1", errmes)) return;
   for (const auto* v : {&lt, &bg, &io, &st}) {
     int_block(lunit, *v, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
   put_ints(wrssmp_tag, lunit, *type, "SSMP", mp, "", errmes);
 }
@@ -346,7 +346,7 @@ void wrssmpi8(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss
     out.assign(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), 0);
     for (std::int64_t k = 0; k < n; ++k) {
       kri8toi4(v[static_cast<std::size_t>(k)], out[static_cast<std::size_t>(k)], errmes);
-      if (errmes.begins_e()) return false;
+      if (errmes.is_error()) return false;
     }
     return true;
   };
@@ -354,9 +354,9 @@ void wrssmpi8(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss
   std::int32_t d4 = 0, n4 = 0;
   if (!narrow(ssios, numss, io) || !narrow(ssmpst, numss, st)) return;
   kri8toi4(dssmp, d4, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   kri8toi4(nssmp, n4, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (!narrow(ssmp, std::min<std::int64_t>(nssmp, static_cast<std::int64_t>(ssmp.size())), mp)) return;
   wrssmp(lunit, writetype, mmnss, numss, ssltsn, ssbgsn, io, st, mmnst, numst, sttp, ssz, d4, n4, mp,
          knowpostsimsetssubsets, ignorepostsimsetssubsets, dimstpostsim, stpostsim, dimsspostsim, sspostsim, errmes);
@@ -368,7 +368,7 @@ void rdsts(std::int32_t lunit, bool knowreadtype, std::string_view readtype, std
   kr_callinfo::guard guard(rdsts_tag);
   avail = false;
   const std::string type = header_io::read_type(lunit, knowreadtype, readtype, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const std::int32_t dim = std::min<std::int32_t>(
       mmnst, static_cast<std::int32_t>(std::min({stnam.size(), stsz.size(), stlb.size()})));
   std::string names(static_cast<std::size_t>(std::max(dim, 1)) * 12, ' ');
@@ -378,31 +378,31 @@ void rdsts(std::int32_t lunit, bool knowreadtype, std::string_view readtype, std
     std::int32_t n = 0, chl = 0;
     std::string lname(70, ' ');
     getcvn(lunit, "STNM", names, 12, std::max(dim, 1), 1, n, chl, lname, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (n > 0 && chl != 12) return stop("E-NCRead/LLST problem");
     numst = n;
     if (n > 0) {
       getimc(lunit, "SSZ ", stsz.first(static_cast<std::size_t>(dim)), n, 1, n, 1, lname, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
     }
     std::int32_t nl = 0;
     getcvn(lunit, "STLB", labels, 80, std::max(dim, 1), 1, nl, chl, lname, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (nl > 0 && chl != 80) return stop("E-NCRead/LLABEL problem");
   } else if (type == "4b") {
     std::string tf(4, ' ');
     std::int32_t n = 0, total = 0;
     if (!header_io::find_record(lunit, "STNM", errmes)) return;
     r1c1bd(lunit, dim, dname, names, 12, 1, n, header_io::fill, tf, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     numst = n;
     if (!header_io::find_record(lunit, "STSZ", errmes)) return;
     r1i1bd(lunit, dim, dname, stsz.first(static_cast<std::size_t>(dim)), 1, total, header_io::fill, tf, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (total != numst) return stop("N1 /= NUMST");
     if (!header_io::find_record(lunit, "STLB", errmes)) return;
     r1c1bd(lunit, dim, dname, labels, 80, 1, total, header_io::fill, tf, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (total != numst) return stop("N1 /= NUMST");
   } else {
     return;
@@ -434,7 +434,7 @@ void krhmel(std::int32_t rduni, std::string_view thisreadtype, std::int32_t mmns
   std::int32_t total = 0;
   r1c1bd(rduni, dim, "MMNST", stelst.first(static_cast<std::size_t>(std::max(dim, 0))), 1, 1, total, header_io::fill,
          tf, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (total != numst) {
     termination::status_stop(krhmel_tag, "E-NUMST problem", termination::prog_err_id, errmes);
     return;

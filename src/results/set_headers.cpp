@@ -58,7 +58,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
   if (!knowreadtype) {
     fixed_text::text<2> wt;
     krflwt("rd", lunit, wt, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     type = std::string(wt.view());
   }
   const bool ha = type == "ha";
@@ -71,7 +71,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
     std::string lname(70, ' ');
     getcvn(lunit, "ELST", stelst.first(static_cast<std::size_t>(std::max(dim, 0))), 1, dim, 1, nread, chl, lname,
            errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (nread > 0 && chl != 1) {
       termination::status_stop(tag, "E-NCRead problem", termination::prog_err_id, errmes);
       return;
@@ -81,7 +81,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
     if (!find_record(lunit, "ELST", errmes)) return;
     std::int32_t total = 0;
     r1c1bd(lunit, dim, dname, stelst, 1, 1, total, fill, tfilpb, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (total != numst) {
       termination::status_stop(tag, "N1 /= NUMST", termination::prog_err_id, errmes);
       return;
@@ -97,7 +97,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
   if (eladfound) {
     std::string lname(70, ' ');
     getimc(lunit, "ELAD", elad, std::max(numst, 1), 1, numst, 1, lname, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   } else {
     std::int32_t position = 1;
     for (std::int32_t i = 0; i < numst; ++i) {
@@ -123,7 +123,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
   const bool has_stel = ha || find_record(lunit, "STEL", errmes);
   if (has_stel) {
     hahmd1(lunit, "STEL", sizestel, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     std::int32_t expected = 0;
     for (std::int32_t i = 0; i < numst; ++i) {
       const auto k = static_cast<std::size_t>(i);
@@ -143,7 +143,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
     std::string lname(70, ' ');
     getcvc(lunit, "STEL", names, static_cast<std::int32_t>(name_length), std::max(sizestel, 1), 1, sizestel,
            static_cast<std::int32_t>(name_length), lname, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     for (std::int32_t i = 0; i < sizestel; ++i) {
       stel[static_cast<std::size_t>(i)] = std::string_view(names).substr(static_cast<std::size_t>(i) * name_length,
                                                                           name_length);
@@ -169,12 +169,12 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
       if (!find_record(lunit, record, errmes)) return;
       const std::int64_t last = static_cast<std::int64_t>(elad[k]) + stsz[k] - 1;
       incpar(last, room, dname2, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       std::string names(static_cast<std::size_t>(std::max(stsz[k], 1)) * name_length, ' ');
       std::int32_t total = 0;
       r1c1bd(lunit, std::max(stsz[k], 1), dname2, names, static_cast<std::int32_t>(name_length), 1, total, fill,
              tfilpb, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       if (total != stsz[k]) {
         termination::status_stop(tag, "N1 /= STSZ(I)", termination::prog_err_id, errmes);
         return;

@@ -47,13 +47,13 @@ struct writer {
   std::int32_t unit;
   termination::status_ref errmes;
   void ints(std::string_view h, std::vector<std::int32_t> v, std::string_view lname) {
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     const auto n = static_cast<std::int32_t>(v.size());
     if (v.empty()) v.push_back(0);
     putiv(unit, h, v, static_cast<std::int32_t>(v.size()), 1, n, 1, header_io::long_name(lname), errmes);
   }
   void chars(std::string_view h, std::string s, std::int32_t len, std::int32_t n, std::string_view lname) {
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (s.empty()) s.assign(static_cast<std::size_t>(len), ' ');
     putcv(unit, h, s, len, std::max(n, 1), 1, n, len, header_io::long_name(lname), errmes);
   }
@@ -124,7 +124,7 @@ void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
     const std::string suffix = ".uc" + std::to_string(kmstsl + 4);
     std::string desc = "UDCTUN";
     kruni2("new", unit, desc, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     std::string base = fixed_text::pad(fixed_text::trim_right(udcfil), 512);
     kromsf(base, ".udc", errmes);
     std::string full(512, ' ');
@@ -212,7 +212,7 @@ void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
         w.letters("CSCL", q.cscalc, q.numcs, "CSCALC");
       }
     }
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     // Only the top part: "top", the sets outside post-sim pass 3, and the
     // AVC file of post-sim pass 1 (its averages follow later).
     if (act == "top") return;
@@ -232,7 +232,7 @@ void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
           return;
         }
         const std::string header = slc_value_header(i, letter, errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         const std::string name = at(q.csnam, i).str();
         std::string part;
         if (letter) part = "[Updated] " + name;
@@ -243,7 +243,7 @@ void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
         const std::string lname = header_io::long_name(trimmed + " " + at(q.cslb, i).str());
         const bool real = !(at(q.cstp, i) == 'i' && at(q.csnind, i) <= 2);
         value_writers::qgwcuvv("cs", i, "har", unit, header, lname, false, real, errmes);
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
       }
     }
   }

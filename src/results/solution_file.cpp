@@ -143,18 +143,18 @@ void write_sets(std::int32_t unit, const std::string& type, termination::status_
   const std::int32_t dimpost = static_cast<std::int32_t>(whole(q.stpostsim).size());
   wrsts(unit, type, q.mmnst, numst, whole(q.stnam), whole(q.ssz), whole(q.stlb), true, false, dimpost,
         whole(q.stpostsim), errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const auto sist = whole(q.stist);
   put_ints(unit, "SIST", std::vector<std::int32_t>(sist.begin(), sist.begin() + std::min<std::size_t>(sist.size(), numst)),
            "STIST - intertemporal set start positions", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   put_chars(unit, "STIM", joined(whole(q.stistm), numst), 6, numst, "STISTM - intertemporal set element stems", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const std::span<const fixed_text::text<12>> stel =
       e.stel ? std::span<const fixed_text::text<12>>(*e.stel) : std::span<const fixed_text::text<12>>();
   wrstel(unit, type, q.mmnst, numst, whole(q.ssz), whole(q.stelst), e.mmel, stel, true, false, dimpost,
          whole(q.stpostsim), true, whole(q.stadd), whole(q.stszub), errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   wrssmpi8(unit, type, q.mmnss, q.numss, whole(q.ssltsn), whole(q.ssbgsn), whole(q.ssios), whole(q.ssmpst), q.mmnst,
            numst, whole(q.sttp), whole(q.ssz), m6.dssmp, m6.nssmp, whole(m6.ssmp), true, false, dimpost,
            whole(q.stpostsim), static_cast<std::int32_t>(whole(q.sspostsim).size()), whole(q.sspostsim), errmes);
@@ -268,7 +268,7 @@ std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view new
     d.ssinav = t != nullptr && tables.subset_maps();
     component_dialogue::chss(d, errmes);
   }
-  return errmes.begins_e() ? -1 : totalc;
+  return errmes.is_error() ? -1 : totalc;
 }
 
 // The closure of the shocks in a policy-closure analysis: the shocks recoded
@@ -292,7 +292,7 @@ bool recode_shocks(bool iscmdf, termination::status_ref errmes) {
                        static_cast<std::int32_t>(ncol), 1, now, errmes);
   closure_lists::ssltc2(true, 's', 'n', whole(m.shcomp), whole(m5.shlst), cvcncp, totcol, numcvc, mmlist,
                         static_cast<std::int32_t>(ncol), 1, now, errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
 
   // 2. The base file.
   const krcm::cmf_store cm = krcm::store();
@@ -302,7 +302,7 @@ bool recode_shocks(bool iscmdf, termination::status_ref errmes) {
     std::int32_t iv = 0;
     float rv = 0.0f;
     cmpsc("base analyse-closure file =", "c", 5, found, name, iv, rv, cm, errmes);
-    if (errmes.begins_e()) return false;
+    if (errmes.is_error()) return false;
   }
   if (!found) {
     kr_output::kr_to_out("t", 0, " %% Expect statement of the form \"base analyse-closure file = * ;\"",
@@ -318,7 +318,7 @@ bool recode_shocks(bool iscmdf, termination::status_ref errmes) {
   std::int32_t lsuf = 0;
   krsuf("sln", suffix, lsuf, errmes);
   kromsf(name, fixed_text::trim_right(suffix), errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
   std::int32_t unit = 0;
   std::string desc = "BASSLU";
   kruni2("new", unit, desc, errmes);
@@ -339,18 +339,18 @@ bool recode_shocks(bool iscmdf, termination::status_ref errmes) {
   std::vector<std::int32_t> exlb(static_cast<std::size_t>(mmlist), 0), endlb(exlb.size(), 0);
   environment_file::rdensl(unit, false, numcvcfile, numcvc, std::max(m5.mmcomp, 1), model, versn, modid, namesb, ncpb, excb, endb,
          mmlist, "MMLIST", texb, exlb, tndb, endlb, false, errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
   const auto bvcncp = whole(m.bvcncp).first(static_cast<std::size_t>(std::max(numbvc, 0)));
   std::vector<std::int32_t> bshb(static_cast<std::size_t>(std::max(numbvc, 1)), 0), shlb(exlb.size(), 0);
   std::int32_t tshb = 0;
   closure_lists::rptrd(unit, "SHCK", true, "ha", numbvc, bvcncp, bshb, tshb, mmlist, "MMLIST", shlb, errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
   std::vector<float> shockb(static_cast<std::size_t>(std::max(m5.mmshk, 1)), 0.0f);
   {
     std::string ln(70, ' ');
     termination::inner_status st(errmes);
     getrmc(unit, "SHOC", shockb, std::max(m5.mmshk, 1), 1, std::max(m5.mmshk, 1), 1, ln, st.text);
-    if (st.failed()) {
+    if (st.is_error()) {
       const std::string text(fixed_text::trim_right(st.text));
       return stop(text, termination::user_err_id);
     }
@@ -374,7 +374,7 @@ bool recode_shocks(bool iscmdf, termination::status_ref errmes) {
                        errmes);
   closure_lists::ssltc2(true, 's', 'n', shcb, shlb, cvcncp, totcol, numcvc, mmlist, static_cast<std::int32_t>(ncol), 1,
                         base, errmes);
-  if (errmes.begins_e()) return false;
+  if (errmes.is_error()) return false;
 
   // 4. The new shocks, component by component.
   std::vector<float> values;
@@ -479,10 +479,10 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
     krrew(swkun, errmes);
     std::string tempch(4, ' ');
     posfil(swkun, "SHOC", tempch, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     std::string fill(4, ' ');
     r1r1bd(swkun, std::max(m5.mmshk, 1), "MMSHK", std::span<float>(*m5.shock), 1, m5.tshock, "    ", fill, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
 
   // 3. A policy-closure analysis recodes the shocks against its base file.
@@ -490,7 +490,7 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
 
   // 4. and 5. The argument lists and the counts per variable.
   qgbvc1(errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const std::int32_t numbvc = m.numbvc;
   std::vector<std::int32_t> bexcmp, bndcmp, bshcmp;
   {
@@ -550,7 +550,7 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
                                             r1.nsint, a.autacc};
       verbal_description::vbdsc(f, errmes);
     }
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
 
   // 8. The XAC-retained components.
@@ -563,7 +563,7 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
       if (choose(true, "all", "XAC-retained", 'd', all, 0, none, bndcmp, m5.tndlst, endlst, *slx, errmes) < 0) return;
     } else if (!qgpf1::vars().svslx) {
       closure_lists::eqptr(numbvc, bndcmp, mmlist, m5.tndlst, endlst, slx->counts, slx->total, slx->entries, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       const std::int32_t n = std::accumulate(all.begin(), all.end(), 0);
       kr_output::kr_to_out("t", 0, "\\\\n  Total number (of components) chosen to\\\\n   be XAC-retained is ",
                            std::to_string(n), ".\\\\n");
@@ -577,11 +577,11 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
   g.wrtpsl = true;
   const std::int32_t numvc = q.numvc;
   put_chars(unit, "VCNM", joined(whole(q.vcnam), numvc), 15, numvc, "VCNAM(NUMVC) - names of all the variables", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const auto vcnind_all = whole(q.vcnind);
   const std::vector<std::int32_t> vcnind(vcnind_all.begin(), vcnind_all.begin() + numvc);
   put_ints(unit, "VCNI", vcnind, "VCNIND(NUMVC) - how many arguments each variable has", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   std::vector<std::int32_t> vcsp;
   std::int32_t nvcstn = 0;
   for (auto n : vcnind) {
@@ -589,29 +589,29 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
     nvcstn += n;
   }
   put_ints(unit, "VCSP", vcsp, "VCSTNP(NUMVC) - pointers into VCSTN array for each variable", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const auto vcstn_all = whole(table::vars().vcstn);
   if (static_cast<std::int32_t>(vcstn_all.size()) < nvcstn) return stop("E-NVCSTN exceeds DVCSTN");
   put_ints(unit, "VCSN", std::vector<std::int32_t>(vcstn_all.begin(), vcstn_all.begin() + nvcstn),
            "VCSTN(NVCSTN) - set numbers arguments range over var1,var2 etc", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   std::string status;
   for (std::int32_t v = 1; v <= numvc; ++v) status += at(q.vcstat, v) == 'B' ? 's' : at(q.vcstat, v);
   put_chars(unit, "VCS0", status, 1, numvc, "VCSTAT(NUMVC) - c=condensed b=backsolved o=omitted s=subbed out", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const auto vctp = whole(q.vctp);
   put_chars(unit, "VCT0", std::string(vctp.begin(), vctp.begin() + numvc), 1, numvc, "VCTP(NUMVC) p=%-change, c=change",
             errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   put_chars(unit, "VCL0", joined(whole(q.vclb), numvc), 80, numvc, "VCLB(NUMVC) - Labelling information for variables",
             errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const auto vpq = whole(q.vcvpqtype);
   put_chars(unit, "VPQ0", std::string(vpq.begin(), vpq.begin() + numvc), 1, numvc,
             "VPQType(NUMVC). v=Value, p=Price, q=Quantity, n=None, u=Unspecified", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   wmodel(unit, type, m.model.view(), m.vers, m.modid.view(), errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
 
   // VDSC.
   const auto& vd = verbal_description::vars();
@@ -621,7 +621,7 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
   std::int32_t mmc = 0, mmr = 0;
   krbnf1("mmrlch", mmc, errmes);
   krbnf1("mmrlr", mmr, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (type == "4b") {
     if (!header_io::name_record(tag, unit, "VDSC", errmes)) return;
     wr1c1b(unit, std::max(numdes, 1), desc.empty() ? std::string(79, ' ') : desc, 79, 1, numdes, mmc,
@@ -629,10 +629,10 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
   } else {
     put_chars(unit, "VDSC", desc, 79, numdes, "Verbal description of this simulation", errmes);
   }
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
 
   wrvars(unit, type, 'b', numbvc, whole(m.bvcnam), whole(m.bvcncp), errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
 
   // 9. The closure, the shocks and the retained components.
   auto list = [&](std::string_view header, std::string_view lname, const std::vector<std::int32_t>& counts,
@@ -643,9 +643,9 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
                          std::max<std::int32_t>(static_cast<std::int32_t>(ent.size()), total), ent, errmes);
   };
   list("OREX", "Exogenous components (condensed+backsolved)", bexcmp, m5.texlst, whole(m5.exlst));
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   list("ORND", "Endogenous components (condensed+backsolved)", bndcmp, m5.tndlst, whole(m5.endlst));
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const float uma28 = qgpf1::vars().uma28;
   if (type == "4b") {
     if (!header_io::name_record(tag, unit, "UVAL", errmes)) return;
@@ -655,10 +655,10 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
   } else {
     const std::vector<float> u{uma28};
     putrv(unit, "UVAL", u, 1, 1, 1, 1, long_name("Value of Harwell U parameter"), errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
   list("SHCK", "Shocked components (condensed+backsolved)", bshcmp, m5.tshlst, whole(m5.shlst));
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const auto shock = whole(m5.shock);
   const std::int32_t tshock = m5.tshock;
   if (static_cast<std::int32_t>(shock.size()) < tshock) return stop("E-TSHOCK exceeds MMSHK");
@@ -670,12 +670,12 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
     const auto pshk = start_positions(bshcmp);
     putim(unit, "PSHK", at_least_one(pshk), std::max(numbvc, 1), 1, numbvc, 1,
           long_name("Start pos of shocks for vars [header VARS] in shocks [header SHOC]"), errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     const std::vector<float> one(1, 0.0f);
     putrm(unit, "SHOC", tshock > 0 ? shock : std::span<const float>(one), std::max(tshock, 1), 1, tshock, 1,
           long_name("Shock values (nonzero ones only)"), errmes);
   }
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const char cumans = a.ssl == 'n' && a.nsubtoac == 0 ? 'y' : 'b';
   const std::string cina{cumans, 'n'};
   if (type == "4b") {
@@ -685,32 +685,32 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
     if (!put_record(unit, rec, errmes)) return;
   } else {
     put_chars(unit, "CINA", cina, 1, 2, "Cumulative answer (b=cum+subtotals, y=cum only) and Indiv col answer", errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
   const cnd_work::component_list retained = cnd.kept(numbvc);
   list("CMND", "Cumulatively-retained endogenous components (condensed+backsolved)", retained.counts, retained.total,
        retained.entries);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   put_ints(unit, "PCUM", start_positions(retained.counts),
            "Start pos of results for vars [header VARS] in cum've or subtot sols", errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (analyse || policy) {
     const std::vector<float> zeros(static_cast<std::size_t>(std::max(nretained, 1)), 0.0f);
     putrm(unit, "CUMS", zeros, std::max(nretained, 1), 1, nretained, 1,
           long_name("Cumulative solution (cum-retained endogenous components only)"), errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
 
   // The sets, unless a post-simulation part writes them later.
   if (act == "all") {
     write_sets(unit, type, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
   }
 
   // The information on the variables of the results.
   qgwcva('b', unit, type, numvc, whole(q.vcstat), whole(q.vcnind), static_cast<std::int32_t>(vcstn_all.size()),
          vcstn_all, whole(q.vclb), whole(q.vcvpqtype), false, q.mmnst, q.numst, whole(q.stpostsim), errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
 
   // smnd: a condensed variable with an endogenous or a shocked component.
   if (q.smnd) {
@@ -728,7 +728,7 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
   // 10. A closure analysis ends here.
   if (analyse || policy) {
     put_chars(unit, "ANCL", "y", 1, 1, "This is an analyse-closure Solution file", errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     clseq(unit, "keep", errmes);
     qglg1::vars().slnop = false;
     qglg1::vars().kpsln = true;
@@ -744,7 +744,7 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
   std::optional<cnd_work::component_list> xac;
   if (slx) xac = slx->kept(numbvc);
   cnd_work::write_lists(tag, numbvc, std::max(m5.mmcomp, 1), retained, xac ? &*xac : nullptr, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   m5.tcnlst = retained.total;
   m5.tsxlst = xac ? xac->total : 0;
   // The number of cumulatively-retained components: the results are sized by it.

@@ -48,7 +48,7 @@ void char_item(std::string_view tag, std::int32_t unit, const std::string& type,
   }
   if (!header_io::name_record(tag, unit, name, errmes)) return;
   const std::int32_t cap = header_io::char_capacity(errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   wr1c1b(unit, std::max(n, 1), strings.empty() ? std::string(static_cast<std::size_t>(len), ' ') : strings, len, 1, n,
          cap, header_io::fill, errmes);
 }
@@ -65,7 +65,7 @@ void int_item(std::string_view tag, std::int32_t unit, const std::string& type, 
   }
   if (!header_io::name_record(tag, unit, name, errmes)) return;
   const std::int32_t cap = header_io::int_capacity(errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   wr1i1b(unit, std::max(n, 1), arr, 1, n, cap, header_io::fill, errmes);
 }
 
@@ -86,7 +86,7 @@ void wrvars(std::int32_t unit, std::string_view writetype, char whichvar, std::i
     if (!desc) return;
     putcv(unit, "VARS", names, 15, std::max(nvar, 1), 1, nvar, 15,
           header_io::long_name("Names of the variables " + *desc), errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     int_item(wrvars_tag, unit, *type, "VNCP", vectle, nvar, "Number of components of variables at header VARS",
              errmes);
     return;
@@ -94,10 +94,10 @@ void wrvars(std::int32_t unit, std::string_view writetype, char whichvar, std::i
   if (!header_io::name_record(wrvars_tag, unit, "VARS", errmes)) return;
   const std::int32_t chcap = header_io::char_capacity(errmes);
   const std::int32_t icap = header_io::int_capacity(errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   wr1c1b(unit, std::max(nvar, 1), names.empty() ? std::string(15, ' ') : names, 15, 1, nvar, chcap, header_io::fill,
          errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const std::vector<std::int32_t> one(1, 0);
   wr1i1b(unit, std::max(nvar, 1), nvar > 0 ? vectle : std::span<const std::int32_t>(one), 1, nvar, icap,
          header_io::fill, errmes);
@@ -107,23 +107,23 @@ void rdvars(std::int32_t unit, bool knowreadtype, std::string_view readtype, std
             std::int32_t& mmaxle, std::int32_t& nvar, std::span<fixed_text::text<15>> var,
             std::span<std::int32_t> vectle, termination::status_ref errmes) {
   const std::string type = header_io::read_type(unit, knowreadtype, readtype, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   const auto mmvnme = static_cast<std::int32_t>(std::min(var.size(), vectle.size()));
   std::string names(static_cast<std::size_t>(std::max(mmvnme, 1)) * 15, ' ');
   if (type == "4b") {
     std::string tempch(4, ' ');
     posfil(unit, "VARS", tempch, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     std::string tfil(4, ' ');
     std::int32_t n1 = 0, n2 = 0;
     r1c1bd(unit, mmvnme, name1, std::span<char>(names.data(), names.size()), 15, 1, n1, header_io::fill, tfil,
            errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     r1i1bd(unit, mmvnme, name1, vectle.first(static_cast<std::size_t>(mmvnme)), 1, n2, header_io::fill, tfil,
            errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     tsteqi(n1, n2, "E 2 110", errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     nvar = n1;
   } else if (type == "ha") {
     // The stored string length is checked before the read, so that names of
@@ -135,7 +135,7 @@ void rdvars(std::int32_t unit, bool knowreadtype, std::string_view readtype, std
     krbas1_procedures::tphabasicinfo info{};
     std::int32_t len = 0;
     hahmdv3(unit, "VARS", true, false, true, 'c', dt, numdim, dimsz, total, info, len, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (total > 0 && len != 15) {
       termination::status_stop(rdvars_tag, "E-NCRead/LLVC problem", termination::prog_err_id, errmes);
       return;
@@ -144,7 +144,7 @@ void rdvars(std::int32_t unit, bool knowreadtype, std::string_view readtype, std
     std::string lname(70, ' ');
     getcvn(unit, "VARS", std::span<char>(names.data(), names.size()), 15, std::max(mmvnme, 1), 1, nread, chl, lname,
            errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     if (nread > 0 && chl != 15) {
       termination::status_stop(rdvars_tag, "E-NCRead/LLVC problem", termination::prog_err_id, errmes);
       return;
@@ -152,7 +152,7 @@ void rdvars(std::int32_t unit, bool knowreadtype, std::string_view readtype, std
     nvar = nread;
     if (nvar > 0) {
       getimc(unit, "VNCP", vectle.first(static_cast<std::size_t>(mmvnme)), nvar, 1, nvar, 1, lname, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
     }
   } else {
     termination::status_stop(rdvars_tag, "E-Unexpected ReadType:" + type, termination::prog_err_id, errmes);
@@ -173,16 +173,16 @@ void wrvcal(std::int32_t lunit, std::string_view writetype, char whichvar, std::
   if (!desc) return;
   std::int32_t nvcstn = 0;
   inttot(numvc, numvc, vcnind, nvcstn, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   if (dvcstn < nvcstn || static_cast<std::int64_t>(vcstn.size()) < nvcstn) {
     termination::status_stop(wrvcal_tag, "DVCSTN < NVCSTN", termination::user_err_id, errmes);
     return;
   }
   int_item(wrvcal_tag, lunit, *type, "VCNA", vcnind, numvc, "VCNIND - number of arguments for variables " + *desc,
            errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   int_item(wrvcal_tag, lunit, *type, "VCAR", vcstn, nvcstn, "VCSTN - arguments for variables " + *desc, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   char_item(wrvcal_tag, lunit, *type, "VCLB", joined(vclb, numvc), 80, numvc,
             "VCLB - labelling information for variables " + *desc, errmes);
 }
@@ -259,15 +259,15 @@ void qgwcva(char action, std::int32_t lunit, std::string_view writetype, std::in
   if (ignorepostsimsets) {
     std::vector<std::int32_t> ord(static_cast<std::size_t>(std::max(numst, 1)), 0);
     subset_relations::qgords(mmnst, numst, stpostsim, ord, errmes);
-    if (errmes.begins_e()) return;
+    if (errmes.is_error()) return;
     for (auto& s : tstn)
       if (s >= 1 && s <= numst) s = ord[static_cast<std::size_t>(s - 1)];
   }
   if (count == 0) return stop("E-Unexpected TempNUMVC");
   wrvcal(lunit, writetype, action, count, tnind, nargs, tstn, tlb, errmes);
-  if (errmes.begins_e() || action != 'b') return;
+  if (errmes.is_error() || action != 'b') return;
   wrvcst(lunit, writetype, count, tstat, errmes);
-  if (errmes.begins_e()) return;
+  if (errmes.is_error()) return;
   // VPQT is a Header Array header whatever the layout.
   putcv(lunit, "VPQT", tvpq, 1, count, 1, count, 1,
         header_io::long_name("VPQType(NUMBVC). v=Value, p=Price, q=Quantity, n=None, u=Unspecified"), errmes);

@@ -74,7 +74,7 @@ bool probe(std::int32_t unit, const std::string& name, const char* what, termina
   }
   std::string st(termination::status_width, ' ');
   clseq(unit, "keep", st);
-  if (!st.empty() && st[0] == 'E') {
+  if (termination::is_error(st)) {
     errmes.set(st);
     termination::error_stop(tag, errmes.view(), termination::prog_err_id);
     return false;
@@ -397,7 +397,7 @@ void qgipnv(std::string_view caller, std::string_view prognv, std::int32_t axtun
     std::string field(static_cast<std::size_t>(std::max(0, w)), ' ');
     std::string st(termination::status_width, ' ');
     krptcs2("l", x, field, "d", st);
-    if (!st.empty() && st[0] == 'E') {
+    if (termination::is_error(st)) {
       errmes.set(st);
       termination::error_stop(tag, errmes.view(), termination::user_err_id);
     }

@@ -138,7 +138,7 @@ void qgrtb2(std::int32_t bcvun, std::int32_t mmnst, std::int32_t& numst, std::sp
   runfiles_hooks::call(runfiles_hooks::hooks().rdste2, "rdste2", bcvun, false, "  ", mmnst, "MMNST", numst, ssz, elad,
                        eladfound, avail, stelst, mmel, "MMEL", stel, sizestel, errmes);
   if (!avail && errmes.size() > 0) errmes.set("E-RDSTE2:Elements not on BCV file");
-  if (errmes.begins_e()) {
+  if (errmes.is_error()) {
     termination::error_stop(tag2, errmes.view(), termination::user_err_id);
     return;
   }

@@ -153,7 +153,7 @@ void qgcdfe(const phase_state& ps, termination::status_ref errmes) {
   auto& du = logical_files::vars();
   auto& u = qgun1::vars();
   const std::string incoming(errmes.view());
-  const bool fatal = !incoming.empty() && incoming[0] == 'E';
+  const bool fatal = termination::is_error(incoming);
   std::string st(termination::status_width, ' ');
   // The temporary converted copies of original files.
   if (t.fltempcopy) {

@@ -74,7 +74,7 @@ std::string ask_file_name(termination::status_ref errmes) {
     kr_output::kr_to_out("t", 0, "\\\\n Input the full name (INCLUDING suffix) of this file.");
     std::string answer(512, ' ');
     krincs(answer, errmes);
-    if (errmes.begins_e()) return {};
+    if (errmes.is_error()) return {};
     if (answer[0] != ' ') return trim(answer);
     kr_output::kr_to_out("t", 0, " Filenames should not begin with a blank character.");
   }
@@ -183,7 +183,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     kr_output::kr_to_out("t", 0, (" " + std::string(74, '-')).substr(0, 50 + std::max<std::size_t>(1, ln.size())));
     if (!iscmdf) {
       const std::string asked = ask_file_name(errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       set_afn(i, 2, asked);
     }
     if (afn(i, 2).empty()) {
@@ -210,7 +210,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
       if (found) krreps("cmf", cmrtok, root, v, errmes);
     } else if (upd) {
       v = ask_file_name(errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       found = true;
     }
     if (!upd && found) {
@@ -245,7 +245,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
       cmpsc("updated formula initial data =", "c", 6, found, v, iv, rv, cm, errmes);
     } else {
       v = ask_file_name(errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       found = true;
     }
     if (found) {
@@ -450,7 +450,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
       if (!def.empty()) kr_output::kr_to_out("t", 0, " Enter carriage-return to use the name:   '", def, "'");
       std::string answer(512, ' ');
       krincs(answer, errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       stem = trim(answer);
     }
     if (stem.empty()) stem = def;
@@ -666,7 +666,7 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
     // directory: "<cmf>" and the default names stand for its master's.
     if (mslave::vars().isslave) {
       runfiles_hooks::call(runfiles_hooks::hooks().servant_cmffile, "servant_cmffile", errmes);
-      if (errmes.begins_e()) return;
+      if (errmes.is_error()) return;
       qgcmrt2(mslave::vars().mastercmffile, cmrtok, cmroot, lcmrot, errmes);
     } else {
       qgcmrt(cmrtok, cmroot, lcmrot, errmes);
@@ -754,13 +754,13 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
         const char form = flfm(i);
         if (form == 'h' || (form == 't' && (*t.flrls)[static_cast<std::size_t>(i - 1)] > 0)) {
           set_afn(i, 1, ask_file_name(errmes));
-          if (errmes.begins_e()) return;
+          if (errmes.is_error()) return;
         } else if (form == 'g' || form == 't') {
           kr_output::kr_to_out("t", 0, " Please input the full name (including suffix) of this file, or");
           kr_output::kr_to_out("t", 0, "  enter a carriage-return to make this the terminal.");
           std::string answer(512, ' ');
           krincs(answer, errmes);
-          if (errmes.begins_e()) return;
+          if (errmes.is_error()) return;
           if (trim(answer).empty()) continue;  // the terminal: nothing is opened
           set_afn(i, 1, trim(answer));
         } else {
@@ -824,7 +824,7 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
         kr_output::kr_to_out("t", 0, "\\\\n Unable to open this.");
         bool again = false;
         krdfnm(again, errmes);
-        if (!again || errmes.begins_e()) break;
+        if (!again || errmes.is_error()) break;
         std::string name;
         if (flfm(i) == 'h' || (flfm(i) == 't' && (*t.flrls)[static_cast<std::size_t>(i - 1)] > 0)) {
           name = ask_file_name(errmes);
@@ -834,12 +834,12 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
           std::string answer(512, ' ');
           krincs(answer, errmes);
           name = trim(answer);
-          if (name.empty() && !errmes.begins_e()) {
+          if (name.empty() && !errmes.is_error()) {
             terminal = true;
             break;
           }
         }
-        if (errmes.begins_e()) return;
+        if (errmes.is_error()) return;
         // The new name must not be that of a file of the other kind.
         for (auto k : rows) {
           if (k != i && fltyp(k) != fltyp(i) && same_name(afn(k, 1), name, case_sensitive)) {

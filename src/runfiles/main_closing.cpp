@@ -39,18 +39,18 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
   auto& slc = qgslc::vars();
   auto& nf = new_files::vars();
   const std::string work = qgdebg::is_on(124) ? "keep" : "delete";
-  bool fatal = !errmes.view().empty() && errmes.view()[0] == 'E';
+  bool fatal = errmes.is_error();
   std::string st(termination::status_width, ' ');
   // A close that fails makes the rest of the closing that of a fatal end.
   auto close = [&](std::int32_t unit, std::string_view how) {
     std::string s(termination::status_width, ' ');
     clseq(unit, how, s);
-    if (!s.empty() && s[0] == 'E') fatal = true;
+    if (termination::is_error(s)) fatal = true;
   };
   auto close_ha = [&](std::int32_t unit) {
     std::string s(termination::status_width, ' ');
     clnwhf(unit, "keep", s);
-    if (!s.empty() && s[0] == 'E') fatal = true;
+    if (termination::is_error(s)) fatal = true;
   };
   auto consistency = [&](std::string_view status) {
     errmes.set(status);
@@ -75,7 +75,7 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
     // A direct-access file: closed without the rewind of a sequential one.
     std::string s(termination::status_width, ' ');
     clfile(u.dwkun, "delete", s);
-    if (!s.empty() && s[0] == 'E') fatal = true;
+    if (termination::is_error(s)) fatal = true;
     lg.dwkop = false;
   }
   if (lg.eqsop) {
@@ -230,7 +230,7 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
       if (!ms.dokmstslbyslave[static_cast<std::size_t>(k - 1)]) continue;
       std::string s(termination::status_width, ' ');
       mslave::masterdeleteslaveworkfiles(k, s);
-      if (!s.empty() && s[0] == 'E') fatal = true;
+      if (termination::is_error(s)) fatal = true;
     }
   }
 

@@ -48,8 +48,8 @@ std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
 void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
 
 void not_available(std::string_view what, termination::status_ref errmes) {
-  termination::status_stop(tag, "E-" + std::string(what) + " is not available in the step", termination::prog_err_id,
-                           errmes);
+  termination::status_stop(tag, "E-" + std::string(what) + " is not available",
+                           termination::user_err_id, errmes);
 }
 
 std::string padded(std::string_view s, std::size_t n) {

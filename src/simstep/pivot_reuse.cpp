@@ -323,7 +323,7 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
   if (c.checknewpermutedpos) {
     std::string st(termination::status_width, ' ');
     const position p = qgsim3pm1(c, row, currentpermutedcol, st);
-    if (st[0] == 'E') {
+    if (termination::is_error(st)) {
       termination::status_stop(tag3, st, termination::user_err_id, errmes);
       return true;
     }

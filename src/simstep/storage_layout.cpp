@@ -154,7 +154,7 @@ layout_totals qgapr3(const layout_flags& f, termination::status_ref errmes) {
     if (!has_results(vcstat[j])) continue;
     std::string st(termination::status_width, ' ');
     vcsize[j] = array_sizes::qgcvsizi8("vc", static_cast<std::int32_t>(j + 1), st);
-    if (st[0] == 'E') {
+    if (termination::is_error(st)) {
       termination::status_stop(tag_apr3, st, termination::user_err_id, errmes);
       return {};
     }

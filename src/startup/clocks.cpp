@@ -97,10 +97,10 @@ bool all_digits(std::string_view s) {
 // the routine carries on and delivers what it can).
 struct error_flow {
   termination::status_ref& errmes;
-  bool had_error = errmes.begins_e();
+  bool had_error = errmes.is_error();
   bool stopping = is_stopping();
   bool carry_on() const { return had_error || stopping; }
-  bool give_up() const { return errmes.begins_e() && !carry_on(); }
+  bool give_up() const { return errmes.is_error() && !carry_on(); }
 };
 
 }  // namespace
@@ -271,7 +271,7 @@ void krmnth(std::string_view mm, krrun::field_ref month, termination::status_ref
   month.set("???");
   // While the program is stopping the end of run itself stamps its lines:
   // stopping again from here would start the end of run over and over.
-  if (errmes.begins_e() || is_stopping()) return;
+  if (errmes.is_error() || is_stopping()) return;
   errmes.set("E-Unexpected MM");
   termination::error_stop(tag_krmnth, "E-Unexpected MM", termination::prog_err_id);
 }

@@ -39,8 +39,6 @@ constexpr std::string_view finished_tag = "WriteSlaveFinishFile";
 
 void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
 
-bool begins_e(std::string_view s) { return !s.empty() && s.front() == 'E'; }
-
 std::string blank_status() { return std::string(status_width, ' '); }
 
 // Closes a special file of the run (clseq), keeping or deleting it. status
@@ -78,11 +76,11 @@ void pending_problems(std::string& status) {
     if (arith.arithmeticproblemfatal) {
       out("%% Have encountered the arithmetic problem:");
       out(names);
-      if (!begins_e(status)) status = fixed_text::pad("E-Arithmetic problem", status.size());
+      if (!termination::is_error(status)) status = fixed_text::pad("E-Arithmetic problem", status.size());
     } else {
       out("%%WARNING. Have encountered the arithmetic problem:");
       out(names);
-      if (!begins_e(status)) status = fixed_text::pad("W-Arithmetic problem", status.size());
+      if (!termination::is_error(status)) status = fixed_text::pad("W-Arithmetic problem", status.size());
     }
   }
   if (!arith.arithmeticproblemfatal && arith.numberarithmeticproblemsfound > 0) {
@@ -96,7 +94,7 @@ void pending_problems(std::string& status) {
       out("  to see the first " + io_reports::number_text(arith_checks::max_reported_warnings) +
           " of these.");
     }
-    if (!begins_e(status)) {
+    if (!termination::is_error(status)) {
       krwrn("in", 1);
       status = fixed_text::pad("W-Have been arithmetic problems", status.size());
     }
@@ -123,7 +121,7 @@ void close_special_files(std::string_view status) {
   std::string name(512, ' ');
   krdfro("?o", on, unit, name, st);
   if (on) {
-    if (begins_e(status)) {
+    if (termination::is_error(status)) {
       close_file(unit, "keep", closing);
     } else {
       out(" ");
@@ -134,7 +132,7 @@ void close_special_files(std::string_view status) {
   }
   krdfro("?e", on, unit, name, st);
   if (on) {
-    if (begins_e(status)) {
+    if (termination::is_error(status)) {
       out(" ");
       out("(Ran with error so deleting specified file)");
       out("(Specified file is " + name);
@@ -201,7 +199,7 @@ void writeslavefinishedfile(std::string_view status) {
   if (!mslave::vars().isslave) return;
   const auto r = signal_files::write_line_file(mslave::vars().thisslavefinishedfile, "Finished", "SLFIN ");
   if (!r.made) {
-    if (begins_e(status)) return;
+    if (termination::is_error(status)) return;
     error_stop(finished_tag, "E-Could not open Servant Finished file", user_err_id);
     return;
   }
@@ -225,7 +223,7 @@ void end_of_run(std::string& status) {
   log_files::check_log_written(logmode, logunit, status);
 
   out(" ");
-  out(begins_e(status) ? " (The program terminated with an error.)"
+  out(termination::is_error(status) ? " (The program terminated with an error.)"
                        : " (The program has completed without error.)");
 
   warning_summary(status);

@@ -109,7 +109,7 @@ void clfile(std::int32_t unit, std::string_view status, termination::status_ref 
     std::string st(termination::status_width, ' ');
     std::int32_t u = unit;
     kruni2("tempc?", u, answer, st);
-    if (st[0] == 'E') {
+    if (termination::is_error(st)) {
       pool_error = st;
       return false;
     }
@@ -180,7 +180,7 @@ void clfile(std::int32_t unit, std::string_view status, termination::status_ref 
     std::string st(termination::status_width, ' ');
     std::int32_t u = unit;
     kruni2("nottempc", u, "      ", st);
-    if (st[0] == 'E' && !fatal) {
+    if (termination::is_error(st) && !fatal) {
       errmes.set(st);
       peret(clfile_tag);
       return;

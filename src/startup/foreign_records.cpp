@@ -92,7 +92,7 @@ void krlahcvb(std::string_view filnam, std::int32_t echcon, std::int32_t& isconv
     fixed_text::text<512> tmpnam;
     std::string st(termination::status_width, ' ');
     krlahtmn(foreign_records::copy_suffix, tmpnam, st);
-    if (st[0] == 'E') {  // no temporary name, and the run was let go on
+    if (termination::is_error(st)) {  // no temporary name, and the run was let go on
       errmes.set(st);
       return;
     }

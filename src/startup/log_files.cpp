@@ -165,7 +165,7 @@ void krtlg(bool& inuse, bool keep, termination::status_ref errmes) {
 
 void krlfrp(termination::status_ref errmes) {
   kr_callinfo::guard guard(tag_krlfrp);
-  const bool carry_on = errmes.begins_e() || [] {
+  const bool carry_on = errmes.is_error() || [] {
     std::string st = blank_status();
     return kristp(st);
   }();
@@ -176,7 +176,7 @@ void krlfrp(termination::status_ref errmes) {
   krlog(mode, logunit, errmes);
   if (mode == 'n') return;
   krfnrp("Log file", logunit, errmes);
-  if (errmes.begins_e() && !carry_on) peret(tag_krlfrp);
+  if (errmes.is_error() && !carry_on) peret(tag_krlfrp);
 }
 
 // ---- Appending a text file -------------------------------------------------------
@@ -234,7 +234,7 @@ void finish_log_file(char logmode, std::int32_t logunit, bool silent, terminatio
 
 void check_log_written(char logmode, std::int32_t logunit, std::string_view status) {
   if (logmode != 'l' && logmode != 'b') return;
-  if (!status.empty() && status.front() == 'E') return;
+  if (termination::is_error(status)) return;
   if (!fio::is_open(logunit)) return;
   const int ios = fio::flush(logunit);
   if (ios != 0) termination::error_stop(check_log_tag, status, termination::write_err_id, ios, logunit);
@@ -252,7 +252,7 @@ void write_report_file_lines(std::string_view final_status, termination::status_
   line("Current directory known = " + yes_no(v.currentdirectoryknown));
   if (v.currentdirectoryknown) line("CurrentDirectory = " + v.currentdirectory.str());
   line("Internal error = " + yes_no(v.krinternalerroroccurred));
-  const bool error = !final_status.empty() && final_status.front() == 'E';
+  const bool error = termination::is_error(final_status);
   line(error ? "Status = error" : "Status = ok");
   if (error) line("Error = " + std::string(final_status));
   if (fio::is_open(unit)) clseq(unit, "keep", errmes);

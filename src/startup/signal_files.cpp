@@ -23,7 +23,7 @@ outcome write_line_file(std::string_view name, std::string_view line, std::strin
   std::string desc(description);
   std::int32_t unit = 0;
   kruni2("new", unit, desc, st);
-  if (!st.empty() && st.front() == 'E') return r;
+  if (termination::is_error(st)) return r;
 
   // A part-written file left by an earlier attempt is not ours to keep.
   std::error_code ec;

@@ -57,7 +57,7 @@ bool size_text(std::string_view tag, std::int32_t& acdim, std::int32_t n, SizeOf
     } else {
       krpitc(static_cast<std::int32_t>(size(k)), digits, ndigits, st);
     }
-    if (st[0] == 'E') {
+    if (termination::is_error(st)) {
       errmes.set(st);
       return false;
     }

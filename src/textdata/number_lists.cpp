@@ -17,7 +17,7 @@ void krinrda(std::int32_t readun, std::string_view style, bool usesinglearray, s
   std::array<std::int32_t, 1> noint{};
   krinrdia(readun, style, usesinglearray, dimsinglearray, singlearray, usedoublearray, dimdoublearray, doublearray,
            false, 1, noint, st, number, jump, doneok, errmes);
-  if (errmes.begins_e()) termination::error_stop(tag, errmes.view(), termination::user_err_id);
+  if (errmes.is_error()) termination::error_stop(tag, errmes.view(), termination::user_err_id);
 }
 
 void krinra(std::int32_t readun, std::string_view style, std::int32_t dim, std::span<float> arr, std::int32_t st,

@@ -324,7 +324,7 @@ void kragst(std::int32_t narg, std::int32_t, std::span<const std::int32_t> agset
     const auto n = static_cast<std::int32_t>(name.size());
     std::string st(termination::status_width, ' ');
     tstlei(lchar + n + 1, static_cast<std::int32_t>(out.size()), "E 3 110", st);
-    if (st[0] == 'E') {
+    if (termination::is_error(st)) {
       termination::status_stop(tag, st, termination::user_err_id, errmes);
       return;
     }

@@ -196,7 +196,7 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
   std::array<std::int64_t, 15> multarray{};
   std::string mst(termination::status_width, ' ');
   krcmultarr(a.csdim, a.dimarray, multarray, mst);
-  if (mst[0] == 'E') {
+  if (termination::is_error(mst)) {
     termination::status_stop(tag, mst, termination::user_err_id, errmes);
     return;
   }

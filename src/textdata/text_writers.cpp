@@ -50,7 +50,7 @@ void txwcar(std::int32_t unit, const krdup1::name_list& arr, std::int32_t dimarr
   constexpr std::string_view tag = "TXWCAR";
   const auto check = [&](std::int32_t first, std::int32_t second, std::string_view code) {
     tstlei(first, second, code, errmes);
-    if (errmes.begins_e()) {
+    if (errmes.is_error()) {
       termination::error_stop(tag, errmes.view(), termination::user_err_id);
       return false;
     }

@@ -306,7 +306,7 @@ void wrrimt(wrrimt_args& a, termination::status_ref errmes) {
     a.result = m.result;
     a.intflg = m.intflg;
     a.intres = m.intres;
-    if (errmes.is_error() || (!a.result.empty() && a.result.front() == 'E')) {
+    if (errmes.is_error() || (termination::is_error(a.result))) {
       peret(tag_wrrimt);
       return;
     }

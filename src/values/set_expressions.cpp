@@ -168,7 +168,7 @@ bool evaluator::hash_block(std::int32_t start, std::int32_t n, std::string_view 
   std::int32_t k1 = 0, k2 = 0;
   termination::inner_status st(errmes_);
   krcda("allfirst", n, names, 12, true, isdup, k1, k2, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (isdup) {
     termination::status_stop(tag, dupmsg, termination::prog_err_id, errmes_);
     return false;
@@ -190,7 +190,7 @@ std::int32_t evaluator::find(std::string_view name, std::int32_t start, std::int
   if (h.hashtable) table = *h.hashtable;
   termination::inner_status st(errmes_);
   krdup1::krhashpr(name, names, n, 12, 12, true, table, h.lenhashtable, pos, stat, skips, st.text);
-  if (st.failed()) return -1;
+  if (st.is_error()) return -1;
   if (stat != 0 && stat != 1) {
     termination::status_stop(tag, statmsg, termination::prog_err_id, errmes_);
     return -1;

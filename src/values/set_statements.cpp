@@ -50,7 +50,7 @@ bool int_coefficient(std::int32_t cn, std::int32_t& value, termination::status_r
   qgbas1::tpcscpointers c;
   termination::inner_status st(errmes);
   tables_hooks::call(h.qgctp, "qgctp", cn, r, d, i, c, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (!i.pivalues1.data()) {
     termination::status_stop(tag, "E-Coeff not allocated", termination::prog_err_id, errmes);
     return false;
@@ -149,7 +149,7 @@ bool names_from_file(std::int32_t s, std::int32_t nread, bool sertab, terminatio
   fixed_text::text<70> lname;
   termination::inner_status st(errmes);
   getcvn(u.rdun, at(t.stelhd, s).view(), work, width, std::max(nread, 1), 1, nsread, chl, lname, st.text);
-  if (st.failed()) return false;
+  if (st.is_error()) return false;
   if (nsread != nread) {
     termination::status_stop(tag, "nread /= n1", termination::user_err_id, errmes);
     return false;
@@ -432,15 +432,15 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
     if (fl != units.lfnord) {
       termination::inner_status st(errmes);
       logical_files::qgcfn(fl, units.rdfsno, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       const auto& name = at(t.afn, fl + static_cast<std::int64_t>(units.rdfsno - 1) * t.mmnfl);
       logical_files::qgcofl(fixed_text::trim_right(name.view()), units.rdun, units.lfnord, ' ', 'r', 'h', fl,
                             units.rdfsno, 0, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
     }
     termination::inner_status st(errmes);
     hahmd1(units.rdun, at(t.stelhd, s).view(), nread, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     if (szst == 'e') size = nread;
   }
   std::int32_t neweltstart = 0;
@@ -476,7 +476,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
       termination::inner_status st(errmes);
       set_expressions::qgstexp("qg", s, 0, true, false, 0, false, 0, 0, 0, krcm::cmf_store{}, doneok, errortype,
                                setsize, neweltstart, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
       if (!doneok) {
         termination::status_stop(tag, "E-Expect DoneOK true [1]", termination::prog_err_id, errmes);
         return;
@@ -621,7 +621,7 @@ void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::
       std::int32_t unused[1] = {0};
       termination::inner_status st(errmes);
       value_copies::qgcuvtv(caller, kind, iein > 0 ? iein : -iein, false, n, values, 1, 1, unused, 1, st.text);
-      if (st.failed()) return;
+      if (st.is_error()) return;
     }
     const std::string_view dir = fixed_text::trim_right(at(t.stistm, s).view());
     if (dir != "d" && dir != "u") {

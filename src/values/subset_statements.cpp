@@ -248,11 +248,11 @@ void qgssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
   if (lfnord != rdfno) {
     termination::inner_status st(errmes);
     logical_files::qgcfn(rdfno, rdfsno, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
     const auto& name = at(t.afn, rdfno + static_cast<std::int64_t>(rdfsno - 1) * mmnfl);
     logical_files::qgcofl(fixed_text::trim_right(name.view()), unit, lfnord, ' ', 'r', 'h', rdfno, rdfsno, 0,
                           st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
   }
   const std::string h = trimmed(header);
   // The shape first, so that a matrix is reported, not read.
@@ -262,7 +262,7 @@ void qgssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
   {
     termination::inner_status st(errmes);
     hahmd7(unit, header, true, false, false, 'i', tp, numdim, dims, total, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
   }
   const std::int32_t rows = numdim >= 1 ? dims[0] : 1;
   const std::int32_t cols = numdim >= 2 ? total / std::max(rows, 1) : 1;
@@ -290,7 +290,7 @@ void qgssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
     termination::inner_status st(errmes);
     // A row vector is read as its transpose: both hold the values in order.
     getivn(unit, header, values, litsz, 1, nr, nc, lname, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
   }
   bool increasing = true;
   for (std::int32_t i = 0; i < litsz; ++i) {
@@ -348,7 +348,7 @@ void qgniss(std::int32_t igno, termination::status_ref errmes) {
         termination::inner_status st(errmes);
         subset_relations::qbsmis(small, big, at(t.sspostsim, q) == 'n', t.mmnss, q - 1, *t.ssltsn, *t.ssbgsn,
                                  answer, level, capacity, subset_relations::chain_caller, 0, chain, st.text);
-        if (st.failed()) return;
+        if (st.is_error()) return;
       }
       if (!answer) {
         termination::status_stop(tag, "E-Expect subset in ThisSSTP=\"s\" case", termination::prog_err_id, errmes);
@@ -421,7 +421,7 @@ void qgssc(std::int32_t igno, termination::status_ref errmes) {
     termination::inner_status st(errmes);
     subset_relations::qbsmis(k, big, at(t.igpostsim, igno) == 'n', t.mmnss, before, *t.ssltsn, *t.ssbgsn, answer,
                              level, capacity, "DSSDEC declared locally in QGSSC", 0, chain, st.text);
-    if (st.failed()) return;
+    if (st.is_error()) return;
   }
   if (!answer) {
     termination::status_stop(tag, "E-Not subset", termination::prog_err_id, errmes);

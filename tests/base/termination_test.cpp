@@ -8,6 +8,7 @@
 
 #include "base/kr_callinfo.h"
 #include "base/krbas1.h"
+#include "base/fixed_text.h"
 #include "base/krrun.h"
 #include "base/mslave.h"
 #include "base/qbunits.h"
@@ -314,6 +315,41 @@ TEST_F(ErrorStopTest, KrflsfTakesTheSuffixFromTheFirstDot) {
   EXPECT_EQ(suffix, std::string(10, ' '));
   EXPECT_EQ(len, 1);
   EXPECT_EQ(kr_callinfo::stack_depth(), 0);
+}
+
+// The one status test: an error begins "E", whatever the text's width or
+// type; a warning, a blank and an empty text are no error.
+TEST(StatusTest, AnErrorIsATextThatBeginsE) {
+  const struct {
+    std::string text;
+    bool error;
+  } cases[] = {{"E-Bad", true}, {"E", true}, {"E2-Stop", true}, {"W-Warning", false},
+               {"", false},     {"    ", false}, {" E-Late", false}, {"e-lower", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(termination::is_error(c.text), c.error) << c.text;
+    std::string held = c.text;
+    EXPECT_EQ(termination::status_ref(held).is_error(), c.error) << c.text;
+  }
+  fixed_text::text<4> fixed("E-Long text cut");
+  EXPECT_TRUE(termination::status_ref(fixed).is_error());
+}
+
+// An inner status passes an error on to its caller's status at the test
+// (and at the end of its scope), never a warning; what the caller brought in
+// stays when the inner routine reports nothing.
+TEST(StatusTest, InnerStatusPassesAnErrorOnAtTheTest) {
+  std::string outer = "W-Earlier   ";
+  {
+    termination::inner_status st(outer);
+    st.text = "W-Inner";
+    EXPECT_FALSE(st.is_error());
+    EXPECT_EQ(outer, "W-Earlier   ");
+    st.text = "E-Inner";
+    EXPECT_TRUE(st.is_error());
+    EXPECT_EQ(outer, "E-Inner     ");
+    outer = "W-Again     ";
+  }
+  EXPECT_EQ(outer, "E-Inner     ");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class TextScanTest : public test_support::reset_around_each {
       ASSERT_GE(ret, 0) << c.label << "\n" << r.out;
       ASSERT_LT(ret + 1, static_cast<int>(lines.size())) << c.label;
       // The fatal stop puts "E-" in front of a status that does not begin with "E".
-      const std::string printed = c.message[0] == 'E' ? c.message : "E-" + c.message;
+      const std::string printed = termination::is_error(c.message) ? c.message : "E-" + c.message;
       EXPECT_EQ(lines[static_cast<std::size_t>(ret + 1)], " (" + printed + ")") << c.label;
       // The caller's status text holds the message, blank-padded to its length.
       EXPECT_EQ(st, fixed_text::pad(c.message, 70)) << c.label;

@@ -237,12 +237,12 @@ def main(argv):
     for c in sorted(formula_coefs - set(checked)):
         out.append("coefficient %d: no element compared" % c)
     # The LOG: every formula echoed, both assertions and the set formula.
-    counts = collections.Counter(re.findall(r"^ Formula for '([^']*)'", log, re.M))
+    counts = collections.Counter(re.findall(r"^ *Formula for '([^']*)'", log, re.M))
     for c in desc["coefficients"]:
         n = len(c.get("formulas", []))
         if n and counts[c["name"]] < n:
             out.append("LOG: %d echoes of the formulas of %s, not %d" % (counts[c["name"]], c["name"], n))
-    for line in (" Assertion at line number 321", " Assertion at line number 332", " Formula for set 'ENDWS_COMM'"):
+    for line in ("Assertion at line number 321", "Assertion at line number 332", "Formula for set 'ENDWS_COMM'"):
         if line not in log:
             out.append("LOG: no line %r" % line)
     for o in out:

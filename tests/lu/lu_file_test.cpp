@@ -406,7 +406,7 @@ TEST_F(LuFileTest, DamagedFilesAreRefused) {
         wr1i1b(unit_, g.lunz, g.irn, 1, g.lunz, 8000, "    ", st);
         wr1i1b(unit_, nk, g.keep, 1, nk, 8000, "    ", st);
       }
-      ASSERT_FALSE(st.starts_with("E")) << st;
+      ASSERT_FALSE(termination::is_error(st)) << st;
       reopen();
       room(static_cast<std::size_t>(g.lunz) + 10, 6 * n + 2 + 3 * n + 10, n);
       st = blank70();
@@ -498,7 +498,7 @@ TEST_F(LuFileTest, DamagedMa28FilesAreRefused) {
       lf::lu_out out{false, 0.1f, n, {idisp[0], idisp[1]}, a, ic, {}, k, false, {}, {}};
       st = blank70();
       lf::lnwlu(unit_, type, out, st);
-      ASSERT_FALSE(st.starts_with("E")) << st;
+      ASSERT_FALSE(termination::is_error(st)) << st;
       reopen();
       room(licn, 5 * n, n);
       st = blank70();
@@ -591,7 +591,7 @@ TEST_F(LuFileTest, ARunThatUsesASavedDecompositionSolvesAsTheRunThatSavedIt) {
       create(type);
       lf::lu_out out{true, 0.37f, n, {0, f.lunz}, f.a, {}, f.irn, f.keep, scaled, rs, cs};
       lf::lnwlu(unit_, type, out, st);
-      ASSERT_FALSE(st.starts_with("E")) << st;
+      ASSERT_FALSE(termination::is_error(st)) << st;
       close();
 
       reset_run_state();  // a new run

@@ -63,7 +63,7 @@ class SimulationResultsTest : public test_support::unit_pool_fixture {
     qgmemwf::vars().cndwkfil = fixed_text::pad(dir.file("run.cnd"), 512);
     cnd_work::component_list cnd{{2, 2}, {2, 3}, 2};
     cnd_work::write_lists("TEST", 2, 3, cnd, nullptr, st);
-    ASSERT_FALSE(st.front() == 'E') << st;
+    ASSERT_FALSE(termination::is_error(st)) << st;
   }
   // The ENS and subtotal work files with nsubto subtotals: subtotal i has
   // the vector (10 i + 1, ..., 10 i + 5) and lists one component.
@@ -90,7 +90,7 @@ class SimulationResultsTest : public test_support::unit_pool_fixture {
       wr1i1b(sbtun_, 1, counts, 1, 1, 8000, "    ", st);
       wr1i1b(sbtun_, 1, list, 1, 1, 8000, "    ", st);
     }
-    ASSERT_FALSE(st.front() == 'E') << st;
+    ASSERT_FALSE(termination::is_error(st)) << st;
   }
   test_support::run_result write(char ssl, std::int32_t tcndr = 4) {
     har_test::open_har(sln_, dir.file("run.sl4"), true);

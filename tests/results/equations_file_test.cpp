@@ -107,7 +107,7 @@ class EquationsFileTest : public test_support::unit_pool_fixture {
       rec("CPTR", 4);
       wr1i1b(unit_, nc, cp, 1, nc, 8000, "    ", st);
     }
-    ASSERT_FALSE(st.starts_with("E")) << st;
+    ASSERT_FALSE(termination::is_error(st)) << st;
   }
   // rdeq4 into arrays of the given sizes (filled with -9), from entst/ptrst.
   test_support::run_result read(std::size_t room_a, std::size_t room_c, std::int32_t entst = 1,

@@ -30,7 +30,7 @@ class ModelIdentityTest : public test_support::unit_pool_fixture {
     std::string wt = type;
     krflwt("wr", unit, wt, st);
     if (with_modl) wmodel(unit, type, model, version, id, st);
-    EXPECT_FALSE(st.front() == 'E') << st;
+    EXPECT_FALSE(termination::is_error(st)) << st;
     close(unit, type);
     return path;
   }

@@ -415,7 +415,7 @@ TEST_F(SolutionFileTest, OlderLayoutInFileOrder) {
     }
   });
   EXPECT_FALSE(r.stopped) << r.out;
-  EXPECT_FALSE(st.front() == 'E') << st;
+  EXPECT_FALSE(termination::is_error(st)) << st;
   har_test::close_har(unit_);
 }
 

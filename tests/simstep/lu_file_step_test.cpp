@@ -52,7 +52,7 @@ class LuFileStepTest : public test_support::unit_pool_fixture {
     keep28_ = {1, 1, 2, 2, 1, 3, 1, 2, 3, 0, 0, 0, 0, 0, 0};
     lu_file::lu_out out{use48, 0.2f, 3, {1, 4}, a_, icn_, irn_, use48 ? keep48_ : keep28_, scaled, rs_, rs_};
     lu_file::lnwlu(unit_, type, out, st);
-    ASSERT_FALSE(st.starts_with("E")) << st;
+    ASSERT_FALSE(termination::is_error(st)) << st;
     if (type == "ha") {
       har_test::close_har(unit_);
       har_test::open_har(unit_, path_, false);

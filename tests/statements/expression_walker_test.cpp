@@ -67,7 +67,7 @@ class WalkerTest : public test_support::reset_around_each {
   std::string rebuilt(const std::vector<std::string>& records, std::string_view kind = "fm",
                       std::string_view vkeep = "kk") {
     walk(records, kind, "", 1, vkeep);
-    EXPECT_FALSE(fixed_text::trim_right(st_).starts_with("E")) << st_;
+    EXPECT_FALSE(termination::is_error(st_)) << st_;
     return text(2, qbstack::vars().tpvesk);
   }
   // The first and second operand of the failing operation.

@@ -49,7 +49,7 @@ class encoder {
     std::int32_t n = 0;
     std::string st(70, ' ');
     tokens::qbttk0(0, "compiled statement", buf, 1, tktp, tkint, text, n, false, st);
-    if (st[0] == 'E' || n < 1) throw std::runtime_error("cannot encode a token: " + std::string(text));
+    if (termination::is_error(st) || n < 1) throw std::runtime_error("cannot encode a token: " + std::string(text));
     for (std::int32_t i = 0; i < n; ++i) out.emplace_back(buf[static_cast<std::size_t>(i)].view());
   }
   std::vector<std::string> out;
