@@ -3,8 +3,12 @@
 set -u
 trov="$1"
 tests="${2:-}"
-# The test tools built beside the program.
+# The test tools built beside the program; among them the program without
+# its statement blocks (trov_bare), which the checks of start-up and set-up
+# run beside the tiny model's Auxiliary files: trov's own blocks would run on
+# the tiny model's tables.
 tools="$(dirname "$trov")/tests"
+bare="$tools/trov_bare"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -21,12 +25,12 @@ example_files() {
     fail "data writer failed"
 }
 # start_up_program: the checks of start-up, options and Command-file handling
-# that need no model data run the program as built beside Auxiliary files of
-# the tiny test model that name no data file the run uses; trov is then the
-# copy in "$work/bin". The program's own Auxiliary files name trov's four
-# data files, which a run without a Command file would ask for.
+# that need no model data run the program without its statement blocks beside
+# Auxiliary files of the tiny test model that name no data file the run uses;
+# trov is then the copy in "$work/bin". The program's own Auxiliary files name
+# trov's four data files, which a run without a Command file would ask for.
 start_up_program() {
-  mkdir -p "$work/bin" && cp "$trov" "$work/bin/trov" || fail "cannot copy the program"
+  mkdir -p "$work/bin" && cp "$bare" "$work/bin/trov" || fail "cannot copy the program"
   "$tools/aux_writer" --unused-files "$tests/models/tiny/tiny.json" "$work/bin/trov" >/dev/null || fail "writer failed"
   trov="$work/bin/trov"
 }
