@@ -10,9 +10,6 @@
 # (each size assertion fails with its report) and a fourth unskilled labour
 # kind (set 36, which the model fixes at three: its SET statement stops the
 # run before any formula).
-#
-# Until the program holds its statement blocks the run ends after its set-up;
-# the check then says so and is skipped (status 77).
 source "$(dirname "$0")/lib/common.bash"
 vocab="$tests/../models/trov/data-vocabulary.json"
 desc="$tests/../models/trov/trov.json"
@@ -30,10 +27,6 @@ run() {
   "$tools/mkdb" "$@" --json meant.json "$vocab" . || fail "mkdb $* failed"
   cp "$tests/../examples/trov/data.cmf" . || fail "no data.cmf"
   out="$("$trov" -cmf data.cmf </dev/null 2>&1)"; rc=$?
-  if grep -qF "(The model's statement blocks are not in this program" <<<"$out"; then
-    echo "SKIP: trov has no statement blocks yet"
-    exit 77
-  fi
 }
 
 for seed in 1 2; do
@@ -44,15 +37,20 @@ for seed in 1 2; do
   "$tools/har_values" --json cvl.json data.cvl >/dev/null || fail "seed $seed: CVL file unreadable"
   report="$("$python" "$tests/cli/trov_data_check.py" "$desc" "$vocab" meant.json cvl.json data.log)" ||
     fail "seed $seed:"$'\n'"$report"
+  echo "seed $seed: $report"
 done
 
-# A size rule broken: its assertion fails, reported position by position by
-# the library, and the run stops.
+# A size rule broken: its assertion fails, reported by the library with its
+# line in the model description and the values it compared, written to the
+# assertion-failure file, and the run stops.
 for case in "--break-size 321" "--break-produced 332"; do
   set -- $case
   run "$work/break$2" --seed 3 "$1"
   [ "$rc" -eq 1 ] || fail "$1: exit status $rc"
-  has "$out" " Assertion at line number $2" "$1"
+  has "$out" "  %% The assertion at line number $2 does not hold" "$1"
+  has "$out" "  Assertion at line number $2 does not hold. QVT file is  \"trov.qvt\"." "$1"
+  has "$out" "   of file \"data-assert-arith-fail.har\"." "$1"
+  [ -s data-assert-arith-fail.har ] || fail "$1: no assertion-failure file"
   has "$out" "(E-Assertion does not hold)" "$1"
   has "$out" "  (The program terminated with an error.)" "$1"
 done
