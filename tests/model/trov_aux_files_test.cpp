@@ -123,10 +123,10 @@ TEST_F(TrovAuxFilesTest, StatementTableIsTheDescriptions) {
     ASSERT_EQ(std::string(at(q.igtp, ig).view()), igtp);
     const std::int32_t number = ++seen[igtp];
     EXPECT_EQ(at(q.iglno, ig), s.value("line", 0));
-    if (kind == "st") EXPECT_EQ(at(q.igtbn, ig), s["set"].get<std::int32_t>());
-    if (kind == "ss") EXPECT_EQ(at(q.igtbn, ig), s["subset"].get<std::int32_t>());
-    if (kind == "eq") EXPECT_EQ(at(q.igtbn, ig), s["equation"].get<std::int32_t>());
-    if (igtp == "rd" || igtp == "fm") EXPECT_EQ(at(q.igtbn, ig), number);
+    if (kind == "st") { EXPECT_EQ(at(q.igtbn, ig), s["set"].get<std::int32_t>()); }
+    if (kind == "ss") { EXPECT_EQ(at(q.igtbn, ig), s["subset"].get<std::int32_t>()); }
+    if (kind == "eq") { EXPECT_EQ(at(q.igtbn, ig), s["equation"].get<std::int32_t>()); }
+    if (igtp == "rd" || igtp == "fm") { EXPECT_EQ(at(q.igtbn, ig), number); }
     // The list: the coefficient read or computed (or the code of an
     // assertion, -100, or of the set formula, -1), then those used.
     std::vector<std::int32_t> want;
@@ -197,7 +197,7 @@ TEST_F(TrovAuxFilesTest, CoefficientSetAndSubsetTablesAreTheDescriptions) {
       // number of names; the others take the number of names they find.
       const bool fixed = s.contains("size") && s["size"].contains("exact");
       EXPECT_EQ(at(q.stszst, n), fixed ? 'f' : 'e');
-      if (fixed) EXPECT_EQ(at(q.stszub, n), s["size"]["exact"].get<std::int32_t>());
+      if (fixed) { EXPECT_EQ(at(q.stszub, n), s["size"]["exact"].get<std::int32_t>()); }
     } else if (st["made"].contains("positive")) {
       EXPECT_EQ(at(q.stelst, n), 'F');
       EXPECT_EQ(at(q.stiscn, n), -200);
