@@ -481,6 +481,35 @@ void interpreter_headers(model_run& r) {
   t.maxdimptrqgprog = read_ints(1, "MXDP", r.status, 20)[0];
 }
 
+// The Auxiliary files must describe the model the statement blocks were made
+// for: every count the blocks rely on must agree, or the blocks would reach
+// statements, coefficients and variables that are not there. A mismatch stops
+// the run before anything is sized from the files, naming each count.
+bool aux_counts_agree(model_run& r) {
+  if (!r.md.counts) return true;
+  const auto& want = *r.md.counts;
+  const auto& c = r.counts;
+  const struct {
+    std::string_view what;
+    std::int32_t program, file;
+  } rows[] = {{"statements", want.numig, c.numig}, {"formulas", want.numfm, c.numfm},
+              {"READ statements", want.numrd, c.numrd}, {"WRITE statements", want.numwr, c.numwr},
+              {"DISPLAY statements", want.numds, c.numds}, {"coefficients", want.numcs, c.numcs},
+              {"variables", want.numvc, c.numvc}, {"equation blocks", want.numeq, c.numeq},
+              {"sets", want.numst, c.numst}, {"subsets", want.numss, c.numss}};
+  std::string differ;
+  for (const auto& row : rows) {
+    if (row.program == row.file) continue;
+    differ += R"(\\n   )" + std::string(row.what) + ": " + std::to_string(row.program) + " in the program, " +
+              std::to_string(row.file) + " in the Auxiliary Statement file";
+  }
+  if (differ.empty()) return true;
+  out(R"(\\n %% The Auxiliary files are not those of this program: they describe another model\\n   than the one its statement blocks were made for.)" + differ);
+  termination::status_stop(qgprog_tag_errors, "E-Auxiliary files not made for this program", termination::user_err_id,
+                           r.status);
+  return false;
+}
+
 // The Auxiliary Statement file's header, the tables allocated, the checks
 // that program, library and Auxiliary files belong together, and the model
 // tables read from the Auxiliary Table file.
@@ -489,6 +518,7 @@ void read_auxiliary_files(model_run& r) {
   auto& c = r.counts;
   auto& u = qgun1::vars();
   axs_header::qgraxs(u.axsun, axs_header::required_version, c, r.pgdocp, r.status);
+  if (!aux_counts_agree(r)) return;
   // The counts of the condensed system where its routines read them.
   mvinc1::sim().numcvc = c.numcvc;
   mvinc1::sim().numbvc = c.numbvc;

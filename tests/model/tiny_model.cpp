@@ -111,6 +111,8 @@ const trov::model_descriptor& descriptor() {
       .update_blocks = update_blocks,
       .allocate_variables = allocate_variables,
       .allocate_updates = allocate_updates,
+      .counts = trov::model_counts{.numig = 17, .numfm = 4, .numrd = 3, .numwr = 4, .numds = 0,
+                                   .numcs = 7, .numvc = 3, .numeq = 2, .numst = 3, .numss = 1},
   };
   return d;
 }

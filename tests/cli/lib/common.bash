@@ -97,6 +97,24 @@ PY
   "$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
 }
 
+# tiny_cmf NAME STATEMENTS [CLOSURE]: NAME.cmf, a simulation of the tiny model
+# on its base data (tiny.har) with the STATEMENTS first (the method and other
+# choices) and the CLOSURE with its shocks (by default p exogenous and
+# p("food") raised by 10 per cent), its new files named after NAME.
+tiny_cmf() {
+  cat > "$1.cmf" <<CMF
+$2
+file basedata = tiny.har ;
+updated file basedata = $1_upd.har ;
+file summary = $1_summary.har ;
+solution file = $1 ;
+${3-exogenous p ;
+rest endogenous ;
+shock p(\"food\") = 10 ;}
+verbal description = A simulation of the tiny model ;
+CMF
+}
+
 # snapshot: everything under the current directory, hidden files too: each
 # entry with its type, then every file with its checksum, for comparing a
 # directory before and after a run.
