@@ -149,9 +149,6 @@ bool refuse_count(std::int32_t unit, std::string_view hdr, const std::string& wh
   return false;
 }
 
-// The sum of the first n entries of a header of lengths, which sizes the
-// header after it: no entry below 0 and a sum that fits a 4-byte count.
-// False after the stop.
 // The set-expression headers as read (g) into the tables of qgbas1, which the
 // SET statements read: per set counts in rows 1 to numst (the tables keep
 // their allocated length when they have one), the terms and singleton names
@@ -184,6 +181,9 @@ void to_set_expression_tables(std::int32_t numst, termination::status_ref errmes
   if (!b.setexpstartstack) qgbas1::qgasetexpstack(g.setexpstacksize < 100, errmes);
 }
 
+// The sum of the first n entries of a header of lengths, which sizes the
+// header after it: no entry below 0 and a sum that fits a 4-byte count.
+// False after the stop.
 bool sum_of(std::int32_t unit, std::string_view hdr, const std::vector<std::int32_t>& v, std::int32_t n,
             std::int32_t& sum, termination::status_ref errmes) {
   std::int64_t s = 0;
