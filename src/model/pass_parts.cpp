@@ -277,7 +277,11 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
     a.dowro = a.dowr;
     a.doaso = a.doas;
     a.numucs = r_.numucs;
-    a.alluc1 = r1.fstpas && qgslc::vars().slcop;
+    // Every coefficient is wanted on the first pass when an SLC file is
+    // open, a CVL file is to be written or shocks are given as final levels;
+    // the request covers all coefficients, not only the model's own.
+    a.alluc1 = r1.fstpas && (qgslc::vars().slcop || r_.ondf.wrcvl || r_.setup.isfnlv);
+    a.slcasc = true;
     a.alluc2 = r_.ondf.wrudc && r1.udcpas;
     a.postsimpass1 = psimmod1::vars().postsimpass1;
     a.postsimpass2 = psimmod1::vars().postsimpass2;
