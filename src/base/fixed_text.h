@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -32,6 +33,13 @@ inline std::string_view trim_left(std::string_view s) {
 }
 
 inline std::string_view trim(std::string_view s) { return trim_left(trim_right(s)); }
+
+// The text in lower case.
+inline std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
 
 // Length without trailing blanks (Fortran LEN_TRIM).
 inline int len_trim(std::string_view s) { return static_cast<int>(trim_right(s).size()); }

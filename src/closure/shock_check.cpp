@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
@@ -22,6 +23,7 @@
 #include "tables/memory_sharing.h"
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 #include "values/value_copies.h"
 
 namespace shock_check {
@@ -33,14 +35,11 @@ constexpr float minshval = 0.0002f;
 record g;
 const bool registered = run_state::add_reset([] { g = record{}; });
 
-std::string num(std::int64_t v) { return std::to_string(v); }
-std::string real(float v) { return m_str::s2c(m_str::str_from_re(v)); }
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+using kr_output::num;
+using kr_output::real_text;
+using arrays::at;
 
-template <typename T>
-std::span<T> whole(std::optional<std::vector<T>>& v) {
-  return v ? std::span<T>(*v) : std::span<T>();
-}
+using table_store::whole;
 
 }  // namespace
 
@@ -166,11 +165,11 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
         for (const auto& l : mess) {
           if (!l.trimmed().empty()) kr_output::kr_to_out_1("t", 0, kr_output::literal_text(l.trimmed()));
         }
-        kr_output::kr_to_out("t", 0, " [Size of error is ", real(v.size), ".]");
+        kr_output::kr_to_out("t", 0, " [Size of error is ", real_text(v.size), ".]");
         if (shocked) {
-          kr_output::kr_to_out("t", 0, "SHVAL=", real(shval), ", SOLVAL=", real(solval));
+          kr_output::kr_to_out("t", 0, "SHVAL=", real_text(shval), ", SOLVAL=", real_text(solval));
         } else {
-          kr_output::kr_to_out("t", 0, "SOLVAL=", real(solval));
+          kr_output::kr_to_out("t", 0, "SOLVAL=", real_text(solval));
         }
       }
     }
@@ -198,7 +197,7 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
         if (examine) {
           if (qgdebg::is_on(139)) {
             kr_output::kr_to_out("t", 0, "QGCSHS. ", kr_output::literal_text((*c.cvcnam)[at(k)].trimmed()),
-                                 ", component ", num(j), ". SHVAL=", real(shval), ", SOLVAL=", real(solval));
+                                 ", component ", num(j), ". SHVAL=", real_text(shval), ", SOLVAL=", real_text(solval));
           }
           if (!newton) {
             const verdict v = judge_shocked(shval, solval);
@@ -209,8 +208,8 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
         if (end) {
           if (qgdebg::is_on(199)) {
             kr_output::kr_to_out("t", 0, " [component ", num(j), " of ", kr_output::literal_text((*c.cvcnam)[at(k)].trimmed()),
-                                 ". Overwriting ENDSOL value=", real(solval), R"(\\n            with Shock value=)",
-                                 real(shval), ".]");
+                                 ". Overwriting ENDSOL value=", real_text(solval), R"(\\n            with Shock value=)",
+                                 real_text(shval), ".]");
           }
           solval = shval;
         }
@@ -236,7 +235,7 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
     return;
   }
   if (qgdebg::is_on(192)) {
-    kr_output::kr_to_out("t", 0, "[QGCSHS. Maximum error SOLVAL/SHVAL from 1 is ", real(largest), ".]");
+    kr_output::kr_to_out("t", 0, "[QGCSHS. Maximum error SOLVAL/SHVAL from 1 is ", real_text(largest), ".]");
   }
   if (endmstsl) mvinc5::qgwdmstsol(m.qbcol, false, errmes);
   if (g.numshsolfatalerrors > entry_count) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -24,10 +25,10 @@ namespace {
 constexpr std::string_view tag_qgcpsi = "QGCPSI";
 constexpr std::string_view tag_qgpshk = "QGPSHK";
 
-std::string num(std::int64_t v) { return std::to_string(v); }
-std::string real(float v) { return m_str::s2c(m_str::str_from_re(v)); }
+using kr_output::num;
+using kr_output::real_text;
 
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+using arrays::at;
 
 bool is_gragg(std::string_view meth0) {
   const auto m = fixed_text::trim(meth0);
@@ -52,7 +53,7 @@ bool zero_level_check(float w, std::string_view name, std::int32_t nsint, std::i
       for (std::int32_t k = 2; k <= p; ++k) {
         const double level = 100.0 * static_cast<double>(n) * nsint + static_cast<double>((ss - 1) * n + k - 1) * sh;
         if (level != 0.0) continue;
-        const std::string head = R"(\\n The shock of )" + real(w) + " per cent to one of the components of '" +
+        const std::string head = R"(\\n The shock of )" + real_text(w) + " per cent to one of the components of '" +
                                  std::string(fixed_text::trim_right(name)) + "'" + R"(\\n )";
         if (nsint == 1) {
           kr_output::kr_to_out("t", 0, head, R"( would result in that variable being exactly zero (in\\n  levels) after )",
@@ -90,11 +91,11 @@ bool gragg_last_pass_check(float w, std::string_view name, std::int32_t nsint, s
     const double nn = static_cast<double>(mstsl[at(m)]) * nsint;
     const auto x = static_cast<float>((100.0 / nn) / ((nn * sh + 100.0 * nn) / (100.0 * nn)));
     if (!(std::fabs(x) >= 200000.0f)) continue;
-    kr_output::kr_to_out("t", 0, R"(\\n %% The shock of )", real(w), " per cent to one of the components of '",
+    kr_output::kr_to_out("t", 0, R"(\\n %% The shock of )", real_text(w), " per cent to one of the components of '",
                          std::string(fixed_text::trim_right(name)), "'", R"(\\n )",
                          R"( would result in that variable being very close to zero\\n )",
                          " (in levels) prior to the last Gragg step in subinterval number ", num(nsint), ".");
-    kr_output::kr_to_out("t", 0, " That would result in a very large shock of ", real(x),
+    kr_output::kr_to_out("t", 0, " That would result in a very large shock of ", real_text(x),
                          R"( to\\n  that component on this last Gragg step.\\n As a consequence, numerical results after that step\\n  would be completely unreliable.)");
     kr_output::kr_to_out("t", 0,
                          R"(\\n Hence Gragg's method is not suitable for this simulation.\\n We STRONGLY recommend that you change to the \\n  midpoint method [)",

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/krrun.h"
@@ -19,17 +20,15 @@
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 
 namespace shock_passes {
 namespace {
 
 constexpr std::string_view tag = "QGPRS";
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+using arrays::at;
 
-template <typename T>
-std::span<T> whole(std::optional<std::vector<T>>& v) {
-  return v ? std::span<T>(*v) : std::span<T>();
-}
+using table_store::whole;
 
 // Reads one framed record of four blanks and a payload of n bytes.
 bool read_blank_record(std::int32_t unit, std::vector<std::byte>& payload, std::size_t n,

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string num(std::int64_t value) { return ffmt::format_int(value, "I0").value_or("*"); }
+using kr_output::num;
 
 // Width in which the words of a statement are fetched.
 constexpr std::size_t word_width = 128;

@@ -32,7 +32,7 @@ constexpr std::int32_t default_decimals = 6;
 // The least number of subintervals SSI accepts.
 constexpr std::int32_t min_subintervals = 2;
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, std::string(message)); }
+using kr_output::out;
 
 // The caller's outputs and the state of one dialogue.
 struct dialogue {

@@ -23,7 +23,7 @@ constexpr std::string_view tag_qgr2dnc = "QGR2DNC";
 // The input/output status of an internal write whose format cannot be used.
 constexpr std::int32_t format_error_ios = 5006;
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // A figure in megabytes in the default form of the text conversions.
 std::string mb(float bytes) { return std::string(m_str::str_from_re(bytes / memory_estimate::onemb).view()); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -27,7 +28,7 @@ namespace {
 qgnzbg_state g;
 const bool registered = run_state::add_reset([] { g = qgnzbg_state{}; });
 constexpr std::string_view tag = "QGCMNZ";
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 
 void write_range(std::int32_t unit, std::int32_t from, std::int32_t to, termination::status_ref errmes) {
   auto& s = qgmnz::vars();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
@@ -24,9 +25,9 @@ namespace lu_refine {
 namespace {
 constexpr std::string_view tag = "M4828I";
 constexpr std::int32_t mxwarn = 10;
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
-std::string re(double v) { return std::string(m_str::str_from_re(static_cast<float>(v)).view()); }
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+using arrays::at;
+using kr_output::real_text;
+using kr_output::out;
 
 void ma48_solve(std::int32_t n, const factors& f, float* rhs, float* x, float* w, termination::status_ref errmes,
                 std::int32_t job) {
@@ -86,7 +87,7 @@ void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_vie
         const std::string lose = (tempreal >= 1.0f && tempreal <= 11.0f)
                                      ? "\\\\b [Lose " + std::to_string(static_cast<std::int32_t>(tempreal)) + " figs.]"
                                      : "\\\\b [Lose at least 10 figs.]";
-        out("  " + label + ". Result:" + re(x[at(e)]) + ", \\\\bOne candidate:" + re((*mv.itrefaccwarnvalues)[at(e)]) +
+        out("  " + label + ". Result:" + real_text(x[at(e)]) + ", \\\\bOne candidate:" + real_text((*mv.itrefaccwarnvalues)[at(e)]) +
             lose);
         termination::krwrn("in", "accuracy", 1);
         errmes.set("W-Iterative refinement accuracy warnings");
@@ -180,19 +181,19 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
           if (dbg10) {
             if (by_abs) {
               out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
-                  ". SUMRES=" + re(sumres) + ", SUMRS0=" + re(sumrs0) + ".");
-              out("MAXRES=" + re(maxres) + ", MAXRS0=" + re(maxrs0) + " [0 ones from previous iteration]");
+                  ". SUMRES=" + real_text(sumres) + ", SUMRS0=" + real_text(sumrs0) + ".");
+              out("MAXRES=" + real_text(maxres) + ", MAXRS0=" + real_text(maxrs0) + " [0 ones from previous iteration]");
             } else {
               out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
-                  ". SumResidRat=" + re(sumresidrat) + ", SumResidRat0=" + re(sumresidrat0) + ".");
-              out("MaxResidRat=" + re(maxresidrat) + ", MaxResidRat0=" + re(maxresidrat0) +
+                  ". SumResidRat=" + real_text(sumresidrat) + ", SumResidRat0=" + real_text(sumresidrat0) + ".");
+              out("MaxResidRat=" + real_text(maxresidrat) + ", MaxResidRat0=" + real_text(maxresidrat0) +
                   " [0 ones from previous iteration]");
             }
           }
           if (maxres != 0.0 && normx != 0.0f && normrh != 0.0f) {
             const float cond = (h.errmax / normx) / (static_cast<float>(maxres) / normrh);
             if (dbg7) {
-              out("(\"Condition\" estimate=" + re(cond) + ", Iteration number=" + std::to_string(iterat - 1) + ")");
+              out("(\"Condition\" estimate=" + real_text(cond) + ", Iteration number=" + std::to_string(iterat - 1) + ")");
             }
           }
           if (!domaxit && nbad > 1) break;
@@ -228,7 +229,7 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
     if (kpass == 0) return;
     double sumresidrat = 0.0, maxresidrat = 0.0;
     lu_residual::lnrsid(n, lhs, false, cldesc, rhs, x, rw, 0, sumresidrat, maxresidrat, errmes);
-    out(" KPASS=" + std::to_string(kpass) + ". SumResidRat=" + re(sumresidrat) + ", MaxResidRat=" + re(maxresidrat));
+    out(" KPASS=" + std::to_string(kpass) + ". SumResidRat=" + real_text(sumresidrat) + ", MaxResidRat=" + real_text(maxresidrat));
     if (kpass == 1) {
       kpass = 2;
       set_debug(77, 1);

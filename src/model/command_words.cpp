@@ -29,8 +29,8 @@ namespace {
 constexpr std::string_view tag = "QGPROG";
 constexpr std::size_t word_width = 512;
 
-std::string num(std::int64_t n) { return io_reports::number_text(n); }
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::num;
+using kr_output::out;
 
 std::string first(std::string_view value, std::size_t n) { return fixed_text::pad(value, n); }
 

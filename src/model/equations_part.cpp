@@ -107,7 +107,7 @@ namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 bool closing_calculation(const loop_state& s) { return s.closing; }
 

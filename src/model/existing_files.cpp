@@ -45,7 +45,7 @@ namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // The sets, subsets and element names of the BCV file.
 void bcv_sets(termination::status_ref st) {

@@ -71,7 +71,7 @@ namespace {
 constexpr std::string_view qgprog_errors = "QGPROG";
 constexpr std::string_view read_formula_label = "read_formula_write";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 std::string f12_2(float v) { return ffmt::format_real(static_cast<double>(v), "F12.2").value_or(std::string(12, '*')); }
 

@@ -44,7 +44,7 @@
 namespace trov::run_control::sim {
 namespace {
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // Finish: the subinterval the job added and the settings it changed are
 // taken back; a temporary file of updated formula(initial) values is

@@ -72,7 +72,7 @@ constexpr std::string_view qgprog_tag_errors = "QGPROG";
 // Extra command-line words the program accepts.
 constexpr std::int32_t max_other_words = 15;
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // ---- Program start and the command line -------------------------------------------
 

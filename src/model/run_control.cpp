@@ -32,7 +32,7 @@ namespace {
 
 constexpr std::string_view qgprog_errors = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // The points of the loops where control can be.
 enum class point {

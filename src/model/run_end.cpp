@@ -23,9 +23,9 @@ namespace {
 
 constexpr std::string_view qgprog_errors = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
-std::string real_text(float v) { return std::string(m_str::str_from_re(v).view()); }
+using kr_output::real_text;
 
 // The larger of two values; a NaN gives way to the other value.
 float larger(float a, float b) {

@@ -69,7 +69,7 @@ namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim(s)); }
 

@@ -59,7 +59,7 @@ namespace {
 // Tag of the errors the main program raises itself.
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // ---- The element work file and the extra statements ------------------------------
 

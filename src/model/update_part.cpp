@@ -86,7 +86,7 @@ void qgwuval(bool wtalls, termination::status_ref st) {
 namespace trov::run_control::sim {
 namespace {
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 }  // namespace
 

@@ -68,7 +68,7 @@ constexpr std::array<std::array<std::int8_t, mmres>, mmres> merge_table = {{
     {18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18},
 }};
 
-std::string num(std::int32_t v) { return m_str::s2c(m_str::str_from_int(v)); }
+using kr_output::num;
 std::string fmt_int(std::int32_t v, std::string_view d) { return ffmt::format_int(v, d).value_or(""); }
 char digit(std::int32_t v) { return static_cast<char>('0' + v); }
 

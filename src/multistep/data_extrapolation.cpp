@@ -37,8 +37,8 @@ namespace {
 
 constexpr std::string_view tag = "QGEXTDAT";
 
-std::string num(std::int64_t v) { return m_str::s2c(m_str::str_from_int8(v)); }
-std::string real(double v) { return m_str::s2c(m_str::str_from_re(static_cast<float>(v))); }
+using kr_output::num;
+using kr_output::real_text;
 
 }  // namespace
 
@@ -72,8 +72,8 @@ void extrapolate_values(std::span<double> work, std::int64_t n, std::int32_t nms
         const std::string label(fixed_text::trim_right(accuracy_reports::code_label(code)));
         kr_output::kr_to_out("t", 0, "\\\\n ** Arith prob with comp ", num(i + 1), " of Coefficient \"",
                              std::string(fixed_text::trim_right(coefficient)), "\"");
-        kr_output::kr_to_out("t", 0, "NMSTSL=3. First 2 results are ", real(r1), " and ", real(r2), ".");
-        kr_output::kr_to_out("t", 0, "Third result is ", real(r3), ", extrapolated result is ", real(e), ".");
+        kr_output::kr_to_out("t", 0, "NMSTSL=3. First 2 results are ", real_text(r1), " and ", real_text(r2), ".");
+        kr_output::kr_to_out("t", 0, "Third result is ", real_text(r3), ", extrapolated result is ", real_text(e), ".");
         kr_output::kr_to_out("t", 0, " ", num(nfig), " figures agree, code ", label, ".");
       }
     }

@@ -26,7 +26,7 @@ constexpr std::string_view rext_tag = "QGREXT";
 // 10^k rounded to single precision.
 float pow10f(std::int32_t k) { return static_cast<float>(std::pow(10.0, k)); }
 
-std::string int_text(std::int32_t v) { return m_str::s2c(m_str::str_from_int(v)); }
+using kr_output::num;
 
 // The two-point extrapolation from the calculations with variables ma < mb.
 double two_point(double ma, double mb, double sa, double sb) {
@@ -283,7 +283,7 @@ void qgrext(const rext_args& a, const result_columns::tables& t, termination::st
   } else if (a.ksubto == 1) {
     kr_output::kr_to_out("t", 0, "\\\\n (Extrapolating - Cumulative results.)");
   } else {
-    kr_output::kr_to_out("t", 0, "\\\\n (Extrapolating - Subtotal ", int_text(a.ksubto - 1), ".)");
+    kr_output::kr_to_out("t", 0, "\\\\n (Extrapolating - Subtotal ", num(a.ksubto - 1), ".)");
   }
   kraprw("before calling subroutine QGREXT", " ", errmes);
   if (errmes.is_error()) return;

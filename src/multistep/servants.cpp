@@ -37,9 +37,9 @@ constexpr std::string_view qgcssf_tag = "QGCSSF";
 constexpr std::string_view qgslst_tag = "QGSLST";
 constexpr std::string_view qgaslf_tag = "QGASLF";
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
-std::string num(std::int32_t v) { return m_str::s2c(m_str::str_from_int(v)); }
+using kr_output::num;
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim(s)); }
 

@@ -28,11 +28,8 @@ namespace {
 
 std::string trim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
-std::size_t at(std::int32_t row, std::int32_t slot) {
-  return static_cast<std::size_t>((row - 1) + (slot - 1) * qbqgcom1::vars().mmnfl);
-}
-std::string afn(std::int32_t row, std::int32_t slot) { return trim((*qbqgcom1::vars().afn)[at(row, slot)].view()); }
-char& afs(std::int32_t row, std::int32_t slot) { return (*qbqgcom1::vars().afs)[at(row, slot)]; }
+using logical_files::afn;
+using logical_files::afs;
 
 // Empties slot s of row r: the file is opened, deleted, and named only.
 void renew(std::int32_t r, std::int32_t s, termination::status_ref errmes) {

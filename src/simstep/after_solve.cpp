@@ -26,8 +26,8 @@
 namespace after_solve {
 
 namespace {
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::out;
+using kr_output::num;
 std::string real(float v) {
   std::string s = ffmt::list_directed(v);
   const auto b = s.find_first_not_of(' ');

@@ -18,10 +18,10 @@ namespace {
 
 constexpr std::string_view tag = "QGSIM2";
 
-void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
+using kr_output::out;
 
-std::string num(float v) { return std::string(m_str::str_from_re(v).view()); }
-std::string num(std::int32_t v) { return std::string(m_str::str_from_int(v).view()); }
+using kr_output::real_text;
+using kr_output::num;
 
 // The first position of the smallest and of the largest factor.
 void range(std::span<const float> f, std::int32_t n, std::string_view what, std::string_view unit) {
@@ -30,8 +30,8 @@ void range(std::span<const float> f, std::int32_t n, std::string_view what, std:
     if (f[static_cast<std::size_t>(i - 1)] < f[static_cast<std::size_t>(lo - 1)]) lo = i;
     if (f[static_cast<std::size_t>(i - 1)] > f[static_cast<std::size_t>(hi - 1)]) hi = i;
   }
-  out(" [Equation " + std::string(what) + " scalings vary from " + num(f[static_cast<std::size_t>(lo - 1)]) + " (" +
-      std::string(unit) + " " + num(lo) + ") to " + num(f[static_cast<std::size_t>(hi - 1)]) + " (" +
+  out(" [Equation " + std::string(what) + " scalings vary from " + real_text(f[static_cast<std::size_t>(lo - 1)]) + " (" +
+      std::string(unit) + " " + num(lo) + ") to " + real_text(f[static_cast<std::size_t>(hi - 1)]) + " (" +
       std::string(unit) + " " + num(hi) + ").]");
 }
 

@@ -38,7 +38,7 @@ namespace {
 
 constexpr std::string_view tag = "QGSIM";
 
-void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
+using kr_output::out;
 
 // Whether the file on unit holds the header (Header Array) or the record
 // (older layout) named head.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
@@ -40,7 +41,9 @@
 namespace step_driver {
 
 namespace {
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
+using kr_output::num;
+using kr_output::out;
 
 pivot_work_file::step_place place(const step& s) {
   pivot_work_file::step_place p;

@@ -28,8 +28,8 @@ namespace ma48_analysis {
 
 namespace {
 constexpr std::string_view tag_qgsim5 = "QGSIM5";
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::out;
+using kr_output::num;
 
 constexpr std::string_view tag_qgsim5a = "QGSIM5A";
 }  // namespace

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
+#include "base/kr_output.h"
 #include "closure/list_printing.h"
 #include "base/krrun.h"
 #include "base/m_str_ops.h"
@@ -46,8 +48,10 @@
 namespace step_driver {
 
 namespace {
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
-std::string real(float v) { return std::string(fixed_text::trim(m_str::str_from_re(v).view())); }
+using arrays::at;
+using kr_output::num;
+using kr_output::out;
+using kr_output::real_num;
 
 // The decision whether this step reuses the pivots of an earlier one.
 next reuse_decision(step& s) {
@@ -382,8 +386,8 @@ void announce(step& s) {
     krmanref::manreftt("krd3.13.3", "[See section 13.3 of KRD-3.]", s.errmes);
   }
   if (cplog4::vars().autac0) {
-    out(" [Completed " + real(static_cast<float>(100.0 * a.sidone)) + " percent of the whole sim. Subint " +
-        num(qgrun1::vars().ksint) + " will do " + real(static_cast<float>(100.0 * a.silen)) + ".]");
+    out(" [Completed " + real_num(static_cast<float>(100.0 * a.sidone)) + " percent of the whole sim. Subint " +
+        num(qgrun1::vars().ksint) + " will do " + real_num(static_cast<float>(100.0 * a.silen)) + ".]");
   }
 }
 

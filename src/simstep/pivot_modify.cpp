@@ -34,11 +34,8 @@ namespace {
 constexpr std::string_view tagm = "QGSIM3M";
 constexpr std::string_view tagmi = "QGSIM3MI";
 
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
-void internal(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
+using kr_output::out;
+using kr_output::num;
 std::int32_t& el(std::vector<std::int32_t>& v, std::int64_t k) { return v[static_cast<std::size_t>(k - 1)]; }
 
 // The new entries copied out of the store.
@@ -86,7 +83,7 @@ void qgsim3mi(reuse_call& c, std::int32_t& lhsnzpivot, const new_list& nl, termi
     std::int32_t newdiagblockpos = 0;
     if (newpermutedcol > last) {
       if (newpermutedrow >= newpermutedcol) {
-        internal(tagmi, "E-Expect entry above diag blocks", errmes);
+        termination::status_stop(tagmi, "E-Expect entry above diag blocks", termination::prog_err_id, errmes);
         return;
       }
       isindiagblock = false;
@@ -102,7 +99,8 @@ void qgsim3mi(reuse_call& c, std::int32_t& lhsnzpivot, const new_list& nl, termi
       }
       if (newpermutedcol == newpermutedrow && qgdebg::is_on(152)) {
         out("KNewEntry=" + num(k) + ", NewPermutedRow=" + num(newpermutedrow));
-        internal(tagmi, "E-new entry on diagonal in permuted matrix [1]", errmes);
+        termination::status_stop(tagmi, "E-new entry on diagonal in permuted matrix [1]",
+                                 termination::prog_err_id, errmes);
         return;
       }
     }
@@ -183,7 +181,7 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
     out("\\\\n  [CPU time for reading pivot info for MA48B is " + lu::f122(t1 - t0) + " seconds.]");
   }
   if (r.numdiagblocks != c.numdiagblocks) {
-    internal(tagm, "E-NumDiagBlocks2 problem", errmes);
+    termination::status_stop(tagm, "E-NumDiagBlocks2 problem", termination::prog_err_id, errmes);
     return;
   }
   const std::int32_t sizeeqrowread = r.sizeeqrowread;
@@ -272,7 +270,7 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
       } else {
         std::string pad = p.posstring;
         pad.resize(20, ' ');
-        internal(tagm, "E-Unexpected PosString (2): " + pad, errmes);
+        termination::status_stop(tagm, "E-Unexpected PosString (2): " + pad, termination::prog_err_id, errmes);
         return;
       }
       ++el(c.wherenewincol, nl.col[i]);
@@ -282,7 +280,7 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
       if (el(c.wherenewincol, j) != s.colptr(j + 1)) {
         out("J=" + num(j) + ", WhereNewInCol(J)=" + num(el(c.wherenewincol, j)));
         out("COLPTR(J+1)=" + num(s.colptr(j + 1)));
-        internal(tagm, "E-WhereNewInCol problem", errmes);
+        termination::status_stop(tagm, "E-WhereNewInCol problem", termination::prog_err_id, errmes);
         return;
       }
     }
@@ -330,24 +328,25 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
         }
         if (newpermutedcol == newpermutedrow && qgdebg::is_on(152)) {
           out("KNewEntry=" + num(k) + ", NewPermutedRow=" + num(newpermutedrow));
-          internal(tagm, "E-new entry on diagonal in permuted matrix [2]", errmes);
+          termination::status_stop(tagm, "E-new entry on diagonal in permuted matrix [2]",
+                                   termination::prog_err_id, errmes);
           return;
         }
         s.irn(el(c.wherenewindiagcol, newpermutedcol)++) = newpermutedrow;
       } else if (p.posstring == "above") {
         s.irn(el(c.wherenewinoffdiagcol, newpermutedcol)++) = newpermutedrow;
       } else {
-        internal(tagm, "E-Unexpected PosString (3): " + p.posstring, errmes);
+        termination::status_stop(tagm, "E-Unexpected PosString (3): " + p.posstring, termination::prog_err_id, errmes);
         return;
       }
     }
     for (std::int32_t m = 1; m <= t; ++m) {
       if (el(c.wherenewindiagcol, m) != s.keep(c.iptrd + m + 1)) {
-        internal(tagm, "E-WhereNewInDiagCol problem", errmes);
+        termination::status_stop(tagm, "E-WhereNewInDiagCol problem", termination::prog_err_id, errmes);
         return;
       }
       if (el(c.wherenewinoffdiagcol, m) != s.keep(c.iptro + m + 1)) {
-        internal(tagm, "E-WhereNewInOffDiagCol problem", errmes);
+        termination::status_stop(tagm, "E-WhereNewInOffDiagCol problem", termination::prog_err_id, errmes);
         return;
       }
     }
@@ -372,7 +371,7 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
       const std::int32_t k = s.jcn(i);
       if (k < 1 || k > lhsnzpivot) {
         out("I=" + num(i) + ". EQCOL(I) is out of range");
-        internal(tagm, "E-EQCOL permutation problem 1", errmes);
+        termination::status_stop(tagm, "E-EQCOL permutation problem 1", termination::prog_err_id, errmes);
         return;
       }
       if (el(seen, k) == 0) {
@@ -387,7 +386,7 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
     if (failed) {
       for (std::int32_t k = 1; k <= lhsnzpivot; ++k)
         if (el(seen, k) == 0) out("Nothing maps onto " + num(k));
-      internal(tagm, "E-EQCOL is not a permutation", errmes);
+      termination::status_stop(tagm, "E-EQCOL is not a permutation", termination::prog_err_id, errmes);
       return;
     }
   }

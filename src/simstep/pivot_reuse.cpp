@@ -42,13 +42,9 @@ constexpr std::string_view tag3pr = "QGSIM3PR";
 constexpr std::string_view tag3cl = "QGSIM3CL";
 constexpr std::string_view olh_file = "qgxxx.olh";
 
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
-std::string real(float v) { return std::string(fixed_text::trim(m_str::str_from_re(v).view())); }
-void internal(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-
+using kr_output::out;
+using kr_output::num;
+using kr_output::real_num;
 // The condensed variable whose block holds column c of the left-hand side,
 // and the equation block holding row r (0 when none does).
 std::int32_t cvc_of_column(std::int32_t c) {
@@ -135,7 +131,7 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
   for (std::int32_t k = 1; k <= c.copyskippos; ++k) s.a(k) = 0.0f;
   if (!(c.checknewpermutedpos || c.checkallnewpos)) return "";
   if (c.ikeep1read) {
-    internal(tag3pr, "E-IKEEP1Read should never be true here", errmes);
+    termination::status_stop(tag3pr, "E-IKEEP1Read should never be true here", termination::prog_err_id, errmes);
     return "";
   }
   const auto r = ma48_analysis::qgsim5a(c.pwkun, t, c.marks->lhsnzpivot, c.rcpu, *c.marks, true, errmes);
@@ -157,7 +153,7 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
     const bool triang = s.keep(c.mblock + 3 * b) < 0;
     for (std::int32_t row = done + 1; row <= done + size; ++row) {
       if (row < 1 || row > t) {
-        internal(tag3pr, "E-ColsBefore problem", errmes);
+        termination::status_stop(tag3pr, "E-ColsBefore problem", termination::prog_err_id, errmes);
         return "";
       }
       s.iww(c.blockskipiww + row) = triang ? -(done + 1) : done + 1;
@@ -168,7 +164,7 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
     done += size;
   }
   if (done != t) {
-    internal(tag3pr, "E-ColsBefore problem", errmes);
+    termination::status_stop(tag3pr, "E-ColsBefore problem", termination::prog_err_id, errmes);
     return "";
   }
   return "";
@@ -191,7 +187,7 @@ position qgsim3pm1(reuse_call& c, std::int32_t thisrow, std::int32_t m, terminat
     ++reuse_call::el(c.numnewindiagpermcol, m);
     ++reuse_call::el(c.newfoundindiagblock, p.diagblocknumber);
   } else {
-    internal(tag3, "E-Unexpected PosString: " + p.posstring, errmes);
+    termination::status_stop(tag3, "E-Unexpected PosString: " + p.posstring, termination::prog_err_id, errmes);
     return p;
   }
   if (qgdebg::is_on(147)) {
@@ -217,7 +213,7 @@ std::string qgsim3cl(reuse_call& c, termination::status_ref errmes) {
   const std::int32_t t = c.t;
   if (c.checknewpermutedpos) {
     if (!c.islastlhsentry) {
-      internal(tag3cl, "E-Expect IsLastLHSEntry to be true", errmes);
+      termination::status_stop(tag3cl, "E-Expect IsLastLHSEntry to be true", termination::prog_err_id, errmes);
       return "";
     }
     out("Are " + num(c.numnewabovediag) + " \"new\" entries above the diagonal blocks.");
@@ -235,7 +231,7 @@ std::string qgsim3cl(reuse_call& c, termination::status_ref errmes) {
         }
         out("[Found " + num(reuse_call::el(c.newfoundindiagblock, k)) + " \"new\" entries in " +
             (triang ? "originally triangular" : "non-triangular") + " block number " + num(k) + " size " +
-            real(static_cast<float>(size)) + "]");
+            real_num(static_cast<float>(size)) + "]");
       }
       out("Found \"new\" entries in " + num(count) + " non-triangluar blocks of total size " + num(sum));
     }
@@ -276,7 +272,7 @@ std::string qgsim3cl(reuse_call& c, termination::status_ref errmes) {
     }
   } else {
     if (c.checkallnewpos && !c.islastlhsentry) {
-      internal(tag3cl, "E-Should not get here", errmes);
+      termination::status_stop(tag3cl, "E-Should not get here", termination::prog_err_id, errmes);
       return "";
     }
     c.lhsnz = c.lhsnzorig;
@@ -303,12 +299,12 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
   const std::int32_t varcolno = c.ludecomposetranspose ? row : col;
   const std::int32_t newentrycvcno = cvc_of_column(varcolno);
   if (newentrycvcno < 1) {
-    internal(tag3, "E-Unknown CVC variable", errmes);
+    termination::status_stop(tag3, "E-Unknown CVC variable", termination::prog_err_id, errmes);
     return true;
   }
   const std::int32_t newentryeqno = eq_of_row(eqrowno);
   if (newentryeqno < 1) {
-    internal(tag3, "E-Unknown equation block", errmes);
+    termination::status_stop(tag3, "E-Unknown equation block", termination::prog_err_id, errmes);
     return true;
   }
   if (qgdebg::is_on(147)) {
@@ -316,7 +312,7 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
     auto& h = step_file_hooks::hooks();
     const std::string eq = step_file_hooks::call(h.row_text, "row_text", eqrowno, st);
     const std::string var = step_file_hooks::call(h.column_text, "column_text", varcolno, st);
-    out("[QGSIM3. \"New\" entry " + real(value) + " in row " + num(row) + ", col " + num(col) +
+    out("[QGSIM3. \"New\" entry " + real_num(value) + " in row " + num(row) + ", col " + num(col) +
         " (unpermuted LHS).]\\\\n [Eq: " + std::string(fixed_text::trim_right(eq)) + ". Var: " +
         std::string(fixed_text::trim_right(var)) + ".] [OrigEntryPos=" + num(pos) + "]");
   }
@@ -343,7 +339,7 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
         }
       }
     } else if (p.posstring != "above") {
-      internal(tag3, "E-Unexpected PosString (1): " + p.posstring, errmes);
+      termination::status_stop(tag3, "E-Unexpected PosString (1): " + p.posstring, termination::prog_err_id, errmes);
       return true;
     }
     if (!c.checknewpermutedpos && !c.checkallnewpos) {
@@ -362,7 +358,7 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
     }
     if (!known) {
       if (c.numnewsubmat >= maxnewsubmat) {
-        internal(tag3, "E-MaxNewSubmat is too small", errmes);
+        termination::status_stop(tag3, "E-MaxNewSubmat is too small", termination::prog_err_id, errmes);
         return true;
       }
       ++c.numnewsubmat;
@@ -388,7 +384,7 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
   s.a(pa) = value;
   s.jcn(pc) = col;
   s.irn(pr) = row;
-  if (qgdebg::is_on(147)) out("[Added single entry " + real(value) + ", row=" + num(row) + ", col=" + num(col) + ".]");
+  if (qgdebg::is_on(147)) out("[Added single entry " + real_num(value) + ", row=" + num(row) + ", col=" + num(col) + ".]");
   return false;
 }
 
@@ -412,7 +408,7 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
       const float v = s.a(pos);
       if (col != j) {
         out(" COL=" + num(col) + ", CurrentCol=" + num(j));
-        internal(tag3, "E-COL/CurrentCol problem", errmes);
+        termination::status_stop(tag3, "E-COL/CurrentCol problem", termination::prog_err_id, errmes);
         return "";
       }
       const bool check = c.checkallnewpos || c.checknewpermutedpos;
@@ -422,7 +418,7 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
         continue;
       }
       if (row < 1 || row > t) {
-        internal(tag3, "E-Row of LHS entry out of range", errmes);
+        termination::status_stop(tag3, "E-Row of LHS entry out of range", termination::prog_err_id, errmes);
         return "";
       }
       c.localcanreusepivots = false;
@@ -548,12 +544,12 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
         code = walk(c, errmes);
         if (errmes.is_error()) return;
       } else if (code != fresh_code) {
-        internal(tag3, "E-Unexpected QGSIM3PR gotoString: " + code, errmes);
+        termination::status_stop(tag3, "E-Unexpected QGSIM3PR gotoString: " + code, termination::prog_err_id, errmes);
         return;
       }
     }
     if (code != reuse_code && code != fresh_code) {
-      internal(tag3, "E-Unexpected QGSIM3CL gotoString: " + code, errmes);
+      termination::status_stop(tag3, "E-Unexpected QGSIM3CL gotoString: " + code, termination::prog_err_id, errmes);
       return;
     }
   }

@@ -27,7 +27,7 @@ constexpr std::string_view tag_sim = "QGSIM";
 constexpr std::string_view tag_sing = "QGSING";
 constexpr std::size_t text_len = 128;
 
-void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
+using kr_output::out;
 std::string trim(const std::string& s) { return std::string(fixed_text::trim_right(s)); }
 std::size_t at0(std::int32_t k) { return static_cast<std::size_t>(k - 1); }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/krrun.h"
 #include "cmdfile/cmf_root.h"
@@ -68,7 +69,9 @@ const bool g_reset = [] {
   return true;
 }();
 
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
+using kr_output::num;
+using kr_output::out;
 
 bool first_pass_of_run(const qgsim_args& a) {
   const auto& r = qgrun1::vars();
@@ -627,8 +630,6 @@ void end_of_step(step& s) {
 }
 }  // namespace
 
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
 next omit_entries(step& s) { return omit_entries_impl(s); }
 
 void sort_by_column(std::int32_t ncol, std::int32_t n) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
 #include "closure/list_printing.h"
@@ -22,7 +23,9 @@
 namespace step_driver {
 
 namespace {
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
+using kr_output::num;
+using kr_output::out;
 
 void ma28_block_report(step& s) {
   auto& mv = mvinc5::vars();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr std::string_view tag_qgsim1 = "QGSIM1";
 constexpr std::string_view tag_qgstrh = "QGSTRH";
 
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
 
 // The total shocks from the shock work file into shock(1..tshock).
 void read_totals(termination::status_ref errmes) {

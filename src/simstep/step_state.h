@@ -65,8 +65,6 @@ struct step {
 // Tag of the step and its messages.
 inline constexpr std::string_view tag = "QGSIM";
 
-void out(const std::string& s);
-std::string num(std::int64_t v);
 
 // Sorts the first n entries of the store by column over ncol columns, sets
 // colptr(ncol + 1) and rebuilds the column numbers from colptr (the sort

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -34,7 +35,7 @@ constexpr std::string_view tag_qgcsm2w = "QGCSM2W";
 constexpr std::int32_t mmall = 8;     // loop indices in all
 constexpr std::int32_t max_rank = 11; // coefficient ranks evaluated
 
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
 
 // The fields of one unformatted record, in order. A record shorter than its
 // fields is a read error.

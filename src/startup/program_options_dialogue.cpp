@@ -21,7 +21,7 @@
 
 namespace {
 
-using program_options::detail::out;
+using kr_output::out;
 
 constexpr std::string_view tag_krdbop = "KRDBOP";
 constexpr std::string_view tag_krcbop = "KRCBOP";
@@ -189,7 +189,7 @@ void krdbsl(std::int32_t size, std::span<std::int32_t> switches, termination::st
       switches[static_cast<std::size_t>(n - 1)] = 1;
       continue;
     }
-    out(" DEBUG option number " + io_reports::number_text(n) + " is invalid and has been ignored.");
+    out(" DEBUG option number " + kr_output::num(n) + " is invalid and has been ignored.");
     termination::error_stop(tag_krdbsl, errmes.view(), termination::inp_non_recov_err_id);
   }
 }

@@ -26,7 +26,7 @@ constexpr std::string_view tag = "QGSTEXP";
 constexpr char startopchar = 'B';
 constexpr char endopchar = 'E';
 
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::num;
 
 // One evaluation: the caller's arguments and the work of the operators.
 class evaluator {

@@ -44,7 +44,7 @@ namespace {
 using table_store::at;
 using text12 = fixed_text::text<12>;
 
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::num;
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 std::string set_name(std::int32_t s) { return trimmed(at(qbqgcom1::vars().stnam, s).view()); }
 
