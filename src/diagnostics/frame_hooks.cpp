@@ -41,10 +41,19 @@ void record_division_error(std::int32_t divno, float rval1, float rval2, std::sp
   }
 }
 
+// A logarithm's error replaces any record made before: its ordinal, its
+// argument and the active indices; the division's fields are cleared.
+void record_log_error(std::int32_t logno, float rval1, std::span<const std::string_view> names,
+                      std::span<const std::int32_t> values, std::span<const std::int32_t> setnos) {
+  record_division_error(0, rval1, 0.0F, names, values, setnos);
+  aritherror::vars().errorlogeno = logno;
+}
+
 const bool g_hooks = [] {
   auto& h = statement_blocks::hooks();
   h.record_action = &record_action;
   h.record_division_error = &record_division_error;
+  h.record_log_error = &record_log_error;
   h.qbedz = &qbedz;
   h.qgicpu1act = &qgicpu1act;
   h.qgcpu1act = &qgcpu1act;

@@ -67,7 +67,7 @@ void qgsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_
   if (found0 || found1 || found2) {
     if (!found2) stmnz2 = use48 ? stmnz : stmnz1;
     if (cmf_settings::vars().use48orig) {
-      if (found2) out(R"(\\\\n(Ignoring "start with mmnz2" statement since are using original MA48 routines.))");
+      if (found2) out(R"(\\n(Ignoring "start with mmnz2" statement since are using original MA48 routines.))");
       stmnz2 = std::max(stmnz, stmnz1);
     }
     if (use48) {
@@ -87,9 +87,9 @@ void qgsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_
       return c.substr(0, static_cast<std::size_t>(std::max(0, len)));
     };
     if (ln) {
-      out(R"(\\\\n (Starting with MMNZ=)" + number(stmnz) + ", MMNZ1=" + number(stmnz1) + ".)");
+      out(R"(\\n (Starting with MMNZ=)" + number(stmnz) + ", MMNZ1=" + number(stmnz1) + ".)");
     } else {
-      const std::string lead = qgmemwf::vars().nzshm ? R"(\\\\n (Will start with MMNZ=)" : R"(\\\\n (Starting with MMNZ=)";
+      const std::string lead = qgmemwf::vars().nzshm ? R"(\\n (Will start with MMNZ=)" : R"(\\n (Starting with MMNZ=)";
       out(lead + number(stmnz) + ", MMNZ1=" + number(stmnz1) + ", MMNZ2=" + number(stmnz2) + ".)");
     }
   }
@@ -98,7 +98,7 @@ void qgsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_
   cmgnck("start with", other, cm, errmes);
   if (other > 0) {
     cmsep("sm", other, std::abs(cm.cmst[static_cast<std::size_t>(other - 1)]), cm, errmes);
-    out(R"(\\\\n Unexpected statement.)");
+    out(R"(\\n Unexpected statement.)");
     termination::status_stop(tag, R"(E-Unexpected "start with" statement)", termination::user_err_id, errmes);
   }
 }

@@ -95,6 +95,7 @@ void closing_column(model_run& r, loop_state& s, sim_state& m, std::int32_t ksub
   a.report.mstsol = a.mstsol;
   a.report.ksint = r1.ksint;
   a.report.nsint = r1.nsint;
+  a.report.tsxlst = m5.tsxlst;
   a.report.autacc = qgrcw1::vars().autacc;
   a.report.nsubto = m5.nsubto;
   a.report.ksubto = ksubto;
@@ -203,7 +204,7 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
     if (st.is_error()) return;
     const backsolve_block_context ctx{r1.ksint, r1.nsint, r1.ksinta, ksubto, u.axtun, u.cwkun, r1.fstpas, st};
     for (auto block : r.md.backsolve_blocks) {
-      block(ctx);
+      backsolve_blocks::run_block(block, ctx);
       if (st.is_error()) return;
     }
     auto& q = qbqgcom1::vars();

@@ -112,8 +112,8 @@ void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::
   }
   if (s.contsi) {
     if (cplog::vars().cpdoac) {
-      termination::status_stop(tag, "E-The accurate run of complementarities is not available in this program",
-                               termination::prog_err_id, st);
+      termination::status_stop(tag, "E-The accurate run of complementarities is not available",
+                               termination::user_err_id, st);
       return;
     }
     if (s.pgdsim) {
@@ -197,9 +197,12 @@ void end_of_simulation(model_run& r, loop_state& s, sim_state& m, termination::s
     wrvctp(qgun1::vars().slnun, krbas1::vars().programslfilewritetype.view(), 'b', sim.numbvc,
                              *sim.bvctp, st);
     if (st.is_error()) return;
-    if (qgbas1::vars().homotypetocheck != ' ' && !psimmod1::vars().dopostsim) {
-      termination::status_stop(tag, "E-The homogeneity check of the results is not available in this program",
-                               termination::prog_err_id, st);
+    // The check of a homogeneity simulation's results belongs here (with a
+    // post-sim job, in that job). Until it is built such a run stops before
+    // it simulates (simulation_setup); this stop guards the place.
+    if (qgbas1::vars().autohomosimtodo != ' ' && !psimmod1::vars().dopostsim) {
+      termination::status_stop(tag, "E-The homogeneity simulation is not available in this program",
+                               termination::user_err_id, st);
       return;
     }
   }

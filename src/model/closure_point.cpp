@@ -39,6 +39,7 @@
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/qganalpolclosure.h"
 #include "tables/qgclospluszeros.h"
 #include "values/action_flags.h"
 #include "multistep/levels_values.h"
@@ -91,7 +92,7 @@ void closure_block(model_run& r, loop_state& s, sim_state& m, termination::statu
   s.szendn = true;
   if (r1.wrcdi) {
     termination::status_stop(tag, "E-The Condensation Information file is not available in this program",
-                             termination::prog_err_id, st);
+                             termination::user_err_id, st);
     return;
   }
   auto& q = qbqgcom1::vars();
@@ -228,6 +229,8 @@ void shock_processing(model_run& r, loop_state& s, termination::status_ref st) {
   a.autshk = r.sw.autshk;
   a.usenwt = s.usenwt;
   a.numucs = r.numucs;
+  // A closure analysis needs no shock statement: one zero shock stands in.
+  a.closure_analysis = qgclospluszeros::vars().solnisclosurepluszeros || qganalpolclosure::vars().analysepolclosure;
   shock_driver::qgshk(a, st);
   if (st.is_error()) return;
   auto& m5 = mvinc5::vars();

@@ -195,6 +195,8 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
   mvinc5::qgarmstsol(true, m5.qbcol, false, st);
   mvinc5b::allmco1(std::max(1, m.xmcomp), st);
   if (st.is_error()) return;
+  equation_blocks::prepare_row_buffers(r.md.equation_blocks, st);
+  if (st.is_error()) return;
   if (qgclospluszeros::vars().solnisclosurepluszeros) {
     out(R"( [This is "simulation = analyse-closure ;" run so skipping submatrices.])");
     s.skip_to_solve = true;
@@ -216,7 +218,7 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
                                    s.strhs != 0, s.pgdoeq,   r.counts.ndewk, strhnz, st, m.calcnewterr,
                                    r.setup.delnewtavailable ? r.setup.delnewti : 0};
   for (auto block : r.md.equation_blocks) {
-    block(ctx);
+    equation_blocks::run_block(block, ctx);
     if (st.is_error()) return;
   }
   s.strhnz = strhnz;

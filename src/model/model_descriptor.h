@@ -14,6 +14,9 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "model/backsolve_blocks.h"
+#include "model/equation_blocks.h"
+#include "model/update_blocks.h"
 #include "statements/statement_blocks.h"
 
 namespace trov {
@@ -86,9 +89,12 @@ struct read_formula_context {
 };
 
 using read_formula_block = void (*)(const read_formula_context&);
-using equation_block = void (*)(const equation_block_context&);
-using backsolve_block = void (*)(const backsolve_block_context&);
-using update_block = void (*)(const update_block_context&);
+// The blocks of the equations, backsolve and update parts are tables that
+// one runner per part walks (equation_blocks.h, backsolve_blocks.h,
+// update_blocks.h).
+using equation_block = equation_blocks::block;
+using backsolve_block = backsolve_blocks::block;
+using update_block = update_blocks::block;
 
 struct model_descriptor {
   std::string_view model_name;       // default name of the Auxiliary files

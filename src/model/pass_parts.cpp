@@ -332,7 +332,7 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
     // The extra statements of the Command file are not carried out yet.
     if (r_.setup.exsuse) {
       termination::status_stop(qgprog_errors, "E-Extra statements are not available in this program",
-                               termination::prog_err_id, st);
+                               termination::user_err_id, st);
       return;
     }
     end_of_part(s, st);

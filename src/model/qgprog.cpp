@@ -6,7 +6,9 @@
 #include "model/qgprog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <numeric>
+#include <sstream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -176,6 +178,41 @@ void open_auxiliary_files(model_run& r) {
   auto& b1 = qgbas1::vars();
   aux_open::qgoaxf("qg", b1.axsfil, b1.axtfil, u.axsun, u.axtun, lg.axsop, lg.axtop, r.sw.iscmdf, r.status);
   aux_open::qgipnv("qg", fixed_text::pad(r.md.banner, 70), u.axtun, r.informative, r.status);
+}
+
+// The first letter (lower case) of the value, word 3, of the first statement
+// of the Command file that begins with keyword, ' ' when there is none; the
+// statement stays untaken for the general statements, which check it.
+char statement_value_letter(std::string_view keyword, const krcm::cmf_store& cm, termination::status_ref st) {
+  std::int32_t k = 0;
+  cmgnck(keyword, k, cm, st);
+  if (k == 0) return ' ';
+  krcm::release_statement(cm, k);
+  std::string text(512, ' ');
+  cmrfpc(k, 1, krrun::field_ref(text), cm, st);
+  std::istringstream words(text);
+  std::string word;
+  for (int n = 0; n < 3 && words >> word;) ++n;
+  return word.empty() ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(word.front())));
+}
+
+// Until trov's own statement blocks exist, trov cannot simulate: a run whose
+// Command file asks for a simulation stops here, once the Command file is
+// read and checked and before any file is opened or written (not even its
+// LOG), rather than end "without error" having simulated nothing and
+// replaced the files of an earlier run. A run that does not simulate
+// (-nosim, "simulation = no ;", "NEQ = yes ;" or the options NSM and NEQ)
+// goes on. True when the run stops.
+bool simulation_not_available_yet(model_run& r) {
+  if (!r.md.read_formula_blocks.empty() || !r.sw.iscmdf) return false;
+  if (r.sw.cl.nosim || r.sw.tnsm || r.sw.tneq) return false;
+  const krcm::cmf_store cm = krcm::store();
+  if (statement_value_letter("simulation", cm, r.status) == 'n' || statement_value_letter("NEQ", cm, r.status) == 'y')
+    return false;
+  out(R"(\\n %% This program cannot simulate yet: the model's statement blocks (its reads,\\n   formulas, equations and updates) are not in it.)");
+  termination::status_stop(qgprog_tag_errors, "E-Simulations are not available in this program",
+                           termination::user_err_id, r.status);
+  return true;
 }
 
 // The general statements of the Command file (only when one is used).
@@ -514,7 +551,7 @@ const model_descriptor& trov_model() {
       .program_version = 41000,
       .generation_date = datepg,
       .krdir = "C:\\KR",
-      .install_storage_hooks = model_storage::install_hooks,
+      .install_storage_hooks = [] { model_storage::install_model_storage(model_storage::trov_storage()); },
   };
   return d;
 }
@@ -548,6 +585,7 @@ void qgprog(const model_descriptor& model) {
   sim.runtsz = true;
   sim.runtcs = true;
   open_auxiliary_files(r);
+  if (simulation_not_available_yet(r)) return;
   general_statements(r);
   qgbas1::vars().usedoubleu = qgbas1::vars().usedoublec;
   command_line_overrides(r);

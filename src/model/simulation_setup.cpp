@@ -105,6 +105,18 @@ void capacity_lines() {
 
 // ---- What the run does ------------------------------------------------------------
 
+// Until the check of a homogeneity simulation's results is built, a run that
+// asks for one ("homogeneity simulation = real|nominal ;") stops before it
+// simulates, instead of making its shocks, simulating and ending without the
+// check. True when the run stops.
+bool homogeneity_simulation_not_available_yet(model_run& r) {
+  if (!r.counts.pgdsim || qgbas1::vars().autohomosimtodo == ' ') return false;
+  out(R"(\\n %% The automated homogeneity simulation ("homogeneity simulation = ... ;") is not\\n   available in this program yet: the check of its results is not there.)");
+  termination::status_stop(tag, "E-The homogeneity simulation is not available in this program",
+                           termination::user_err_id, r.status);
+  return true;
+}
+
 bool settle_run(model_run& r) {
   auto& sw = r.sw;
   auto& c = r.counts;
@@ -239,6 +251,10 @@ void new_files_of_the_run(model_run& r) {
   auto& sim = mvinc1::sim();
   sim.pgdsim = c.pgdsim;
   sim.method = a.s.method;
+  // The model's identity, for the result files that carry it.
+  sim.model = a.model;
+  sim.vers = a.vers;
+  sim.modid = a.modid;
   qgrun1::vars().usoebc = a.usoebc;
   auto& m5 = mvinc5::vars();
   m5.nmstsl = a.s.nmstsl;
@@ -314,7 +330,7 @@ bool postsim_decision(model_run& r) {
   // The averages of the AVC file are not written by this program: said
   // before the simulation rather than after it.
   if (r.ondf.wravc) {
-    termination::status_stop(tag, "E-The AVC file is not available in this program", termination::prog_err_id,
+    termination::status_stop(tag, "E-The AVC file is not available in this program", termination::user_err_id,
                              r.status);
     return false;
   }
@@ -322,7 +338,7 @@ bool postsim_decision(model_run& r) {
   // the "file" statements, so the post-sim part could not write to them:
   // that is said now rather than at the end of the simulation.
   if (ps.dopostsim && r.ondf.usoebc && postsim_writes_to_files()) {
-    out(R"(\n %% Sorry, you cannot start from Equations and BCV files\n   since the postsim part of the model writes to files.\n   [Put "postsim = no ;" in your Command file to leave the postsim part out.]\n)");
+    out(R"(\\n %% Sorry, you cannot start from Equations and BCV files\\n   since the postsim part of the model writes to files.\\n   [Put "postsim = no ;" in your Command file to leave the postsim part out.]\\n)");
     termination::status_stop(tag, "E-Using Eq,SLC not allowed with postsim writes to files", termination::user_err_id,
                              r.status);
     return false;
@@ -498,6 +514,7 @@ void prepare(model_run& r) {
     }
   }
   if (!settle_run(r)) return;
+  if (homogeneity_simulation_not_available_yet(r)) return;
   closure_and_subtotals(r);
   if (termination::is_error(r.status)) return;
   report(r);

@@ -232,6 +232,11 @@ void install_hooks() {
   h.qgda1c = model_hooks::qgda1c;
 }
 
+void install_model_storage(const storage_model& m) {
+  if (vars().model != &m) use_model(m);
+  install_hooks();
+}
+
 }  // namespace model_storage
 
 using namespace model_storage;

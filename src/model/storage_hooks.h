@@ -15,6 +15,7 @@
 
 #include "base/krrun.h"
 #include "base/termination.h"
+#include "model/storage_registry.h"
 #include "tables/qgbas1.h"
 
 namespace model_storage {
@@ -26,6 +27,9 @@ using size_table = std::span<const std::int32_t>;
 // Fills the storage entries of the model tables' hook table with the hooks
 // below.
 void install_hooks();
+// Makes m the storage model of the registry (when it is not already) and
+// fills the hooks: what a model's descriptor installs at start-up.
+void install_model_storage(const storage_model& m);
 }  // namespace model_storage
 
 // ---- Lookups.

@@ -137,7 +137,7 @@ void update(model_run& r, loop_state& s, sim_state& m, termination::status_ref s
                                  fixed_text::trim_right(sim.method.view()), r1.calc1, r1.fstpas, s.contsi,
                                  s.rtsiok, st};
   for (auto block : r.md.update_blocks) {
-    block(ctx);
+    update_blocks::run_block(block, ctx);
     if (st.is_error()) return;
     if (!s.contsi) break;
   }
@@ -171,8 +171,8 @@ void update(model_run& r, loop_state& s, sim_state& m, termination::status_ref s
       r.ondf.doslc = false;
     }
     if (cplog::vars().cpdoap) {
-      termination::status_stop("QGPROG", "E-The approximate run of complementarities is not available in this program",
-                               termination::prog_err_id, st);
+      termination::status_stop("QGPROG", "E-The approximate run of complementarities is not available",
+                               termination::user_err_id, st);
       return;
     }
   }

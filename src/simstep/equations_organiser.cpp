@@ -49,8 +49,8 @@ using arrays::at;
 using kr_output::out;
 
 void not_available(std::string_view what, termination::status_ref errmes) {
-  termination::status_stop(tag, "E-" + std::string(what) + " is not available in the step", termination::prog_err_id,
-                           errmes);
+  termination::status_stop(tag, "E-" + std::string(what) + " is not available",
+                           termination::user_err_id, errmes);
 }
 
 std::string padded(std::string_view s, std::size_t n) {

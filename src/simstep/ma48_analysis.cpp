@@ -72,7 +72,7 @@ qgsim5a_result qgsim5a(std::int32_t pwkun, std::int32_t totrow, std::int32_t lhs
   float t1 = 0.0f;
   krcpu(t1);
   if (rcpu && qgdebg::is_on(3)) {
-    out("\\n  [CPU time for reading pivot info for MA48B is " + lu::f122(t1 - t0) + " seconds.]");
+    out("\\\\n  [CPU time for reading pivot info for MA48B is " + lu::f122(t1 - t0) + " seconds.]");
   }
   return {r.nkeep1, r.numdiagblocks, r.sizeeqrowread};
 }

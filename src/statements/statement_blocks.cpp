@@ -13,6 +13,7 @@
 #include "startup/startup_hooks.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
+#include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/qgrun1.h"
@@ -68,6 +69,7 @@ std::string action_text(const statement_info& info) {
 }
 
 std::string line_text(const statement_info& info) {
+  if (!info.second_text.empty()) return std::string(info.second_text);
   return "at line " + std::to_string(info.qvt_line) + " in the QVT file";
 }
 
@@ -100,6 +102,11 @@ void run_block(std::span<const block_row> rows, const block_context& ctx) {
       case row_kind::subset:
         call(h.qgniss, "qgniss", row.ig, status);
         break;
+      case row_kind::zero_divide_default: {
+        const auto& ps = psimmod1::vars();
+        if (!ps.postsimpass2 && !ps.postsimpass3) mvinc1::sim().zdzval = row.value;
+        break;
+      }
       case row_kind::compiled: {
         const char flag = table_store::at(c.doig, row.ig);
         // The pass gate comes before the echo: a closed gate skips the
@@ -152,26 +159,42 @@ void statement_frame::leave() {
   kr_callinfo::callinfo_pop(label_);
 }
 
-void statement_frame::first_division_error(double num, double den, std::initializer_list<std::int32_t> positions) {
-  ier_ = 4;
-  errorrval1_ = static_cast<float>(num);
-  errorrval2_ = static_cast<float>(den);
-  int k = 0;
+std::size_t statement_frame::keep_positions(std::initializer_list<std::int32_t> positions) {
+  std::size_t k = 0;
   for (std::int32_t p : positions) {
-    if (k == max_quantifiers) break;
+    if (k == static_cast<std::size_t>(max_quantifiers)) break;
     errorvals_[k++] = p;
   }
+  return k;
+}
+
+void statement_frame::first_division_error(double num, double den, std::initializer_list<std::int32_t> positions,
+                                           std::int32_t code, std::int32_t divno) {
+  ier_ = code;
+  errordivno_ = divno;
+  errorrval1_ = static_cast<float>(num);
+  errorrval2_ = static_cast<float>(den);
+  nerrorvals_ = keep_positions(positions);
+}
+
+void statement_frame::log_error(double x, std::initializer_list<std::int32_t> positions) {
+  if (ier_ == 32) return;
+  ier_ = 32;
+  const std::size_t n = std::min({keep_positions(positions), info_.index_names.size(), info_.index_sets.size()});
+  call(hooks().record_log_error, "record_log_error", 1, static_cast<float>(x), info_.index_names.first(n),
+       std::span<const std::int32_t>(errorvals_, n), info_.index_sets.first(n));
+  startup_hooks::call(startup_hooks::hooks().qgier, "qgier", ier_, args_.axtun, args_.status);
 }
 
 void statement_frame::finish() {
   auto& h = hooks();
   const auto& sim = mvinc1::sim();
-  // The first arithmetic error goes to the action record once, after the loops.
-  if (ier_ != 0) {
-    const std::size_t n = std::min<std::size_t>({info_.index_names.size(), info_.index_sets.size(),
-                                                  static_cast<std::size_t>(max_quantifiers)});
-    call(h.record_division_error, "record_division_error", 1, errorrval1_, errorrval2_, info_.index_names.first(n),
-         std::span<const std::int32_t>(errorvals_, n), info_.index_sets.first(n));
+  // The first division error goes to the action record once, after the
+  // loops (a logarithm's error was recorded when it was met).
+  if (ier_ != 0 && ier_ != 32) {
+    const std::size_t n = std::min({nerrorvals_, info_.index_names.size(), info_.index_sets.size()});
+    call(h.record_division_error, "record_division_error", errordivno_, errorrval1_, errorrval2_,
+         info_.index_names.first(n), std::span<const std::int32_t>(errorvals_, n), info_.index_sets.first(n));
   }
   // Step 7: zero-division counts.
   if (info_.has_division && sim.echo1 && ier_ == 0) {

@@ -8,7 +8,8 @@
 // action flag doig is "n" or when it is restricted to the first or the
 // preliminary pass and neither is running; otherwise it is echoed (flag "y"
 // and echoing on), bracketed by the memory checks qgchmembefig and
-// qgchmemaftig, and its routine is called.
+// qgchmemaftig, and its routine is called. A zero-divide default statement
+// compiled into the block sets the zero-by-zero default.
 //
 // Every statement routine opens a statement_frame and runs its body through
 // frame.run(). The frame pushes the routine's call-stack label, fills the
@@ -23,6 +24,7 @@
 // groups fill when the program is loaded (see base/base_hooks.h).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -53,6 +55,10 @@ struct table {
   void (*record_division_error)(std::int32_t divno, float rval1, float rval2,
                                 std::span<const std::string_view> names, std::span<const std::int32_t> values,
                                 std::span<const std::int32_t> setnos) = nullptr;
+  // The error part for a logarithm of an argument not above zero, in place
+  // of any record made before (diagnostics).
+  void (*record_log_error)(std::int32_t logno, float rval1, std::span<const std::string_view> names,
+                           std::span<const std::int32_t> values, std::span<const std::int32_t> setnos) = nullptr;
   // Reports of the routine (diagnostics): zero divisions and CPU time. The
   // arithmetic-error report is start-up's entry qgier.
   void (*qbedz)(std::int32_t nzdz, float zdzval, std::int32_t nndz, float ndzval, std::string_view kind,
@@ -92,6 +98,10 @@ struct statement_info {
   std::span<const std::string_view> index_names;
   std::span<const std::int32_t> index_sets;
   std::string_view assertion_label = " ";  // an assertion's label (" " when none)
+  // A statement without a line in the model description file names its
+  // origin here, in place of "at line N in the QVT file" (the coefficients
+  // condensation introduced: "introduced during condensation").
+  std::string_view second_text;
 };
 
 // Arguments every statement routine receives besides its arrays.
@@ -111,7 +121,10 @@ struct block_context {
   termination::status_ref status;
 };
 
-enum class row_kind { read_write_display, set, subset, compiled };
+// A zero-divide default statement is compiled into the block: it sets the
+// zero-by-zero default zdzval to its value, except on post-sim passes 2 and
+// 3, with no flag, echo or memory check.
+enum class row_kind { read_write_display, set, subset, compiled, zero_divide_default };
 
 struct block_row {
   row_kind kind = row_kind::compiled;
@@ -119,6 +132,8 @@ struct block_row {
   // Compiled statements only.
   const statement_info* info = nullptr;
   void (*routine)(const routine_args&) = nullptr;
+  // Zero-divide default statements only: the value.
+  float value = 0.0F;
 };
 
 // Walks a block's rows in order (see the top of this file).
@@ -126,7 +141,8 @@ void run_block(std::span<const block_row> rows, const block_context& ctx);
 
 // Echo text of a compiled statement.
 std::string echo_text(const statement_info& info);
-// Call-stack label (32 characters), action text and line text.
+// Call-stack label (32 characters), action text and line text (the second
+// action text: the statement's line, or its second_text).
 std::string call_label(const statement_info& info);
 std::string action_text(const statement_info& info);
 std::string line_text(const statement_info& info);
@@ -165,18 +181,38 @@ class statement_frame {
   // Position in the big set of element i of the small set of subset s.
   static std::int64_t ss(std::int32_t s, std::int64_t i);
 
-  // The division rule: both operands in double precision; zero by zero gives
-  // the default zdzval and is counted; a nonzero (or NaN) numerator over zero
-  // is arithmetic error 4 with the value 1.0, and its first occurrence is
-  // recorded with the positions of the quantifiers (first quantifier first).
-  double divide(double num, double den, std::initializer_list<std::int32_t> positions) {
+  // The zero rule of a division: with the zero-by-zero default in force,
+  // zero by zero gives zdzval and is counted and a nonzero (or NaN) numerator
+  // over zero is arithmetic error 4; with none in force, every division by
+  // zero is arithmetic error 2.
+  enum class zero_rule { zero_default, no_default };
+
+  // The division rule: both operands in double precision, the denominator
+  // tested for zero as it stands (-0.0 is zero, a NaN is not). A division
+  // that is an error has the value 1.0, and the routine's first error is
+  // recorded: the division's number in its statement (divno), the operands
+  // and the positions of the active indices in the order the error record
+  // lists them (the first quantifier first).
+  double divide(double num, double den, std::initializer_list<std::int32_t> positions,
+                zero_rule rule = zero_rule::zero_default, std::int32_t divno = 1) {
     if (den != 0.0 || den != den) return num / den;
-    if (num == 0.0) {
+    if (rule == zero_rule::zero_default && num == 0.0) {
       ++nzdz_;
       return static_cast<double>(zdzval_);
     }
-    if (ier_ == 0) first_division_error(num, den, positions);
+    if (ier_ == 0) first_division_error(num, den, positions, rule == zero_rule::zero_default ? 4 : 2, divno);
     return 1.0;
+  }
+
+  // A natural logarithm, in double precision. An argument not above zero (a
+  // NaN included) is arithmetic error 32: recorded at once in place of any
+  // division recorded before, with the positions of the active indices, and
+  // reported at once by qgier. Should the report return, the logarithm is
+  // taken as it stands and the routine goes on; a later such argument of
+  // the same run is not recorded again.
+  double loge(double x, std::initializer_list<std::int32_t> positions) {
+    if (!(x > 0.0)) log_error(x, positions);
+    return std::log(x);
   }
 
   // A sum in double precision: each single-precision term widened and added
@@ -204,7 +240,10 @@ class statement_frame {
  private:
   void finish();
   void leave();
-  void first_division_error(double num, double den, std::initializer_list<std::int32_t> positions);
+  void first_division_error(double num, double den, std::initializer_list<std::int32_t> positions,
+                            std::int32_t code, std::int32_t divno);
+  void log_error(double x, std::initializer_list<std::int32_t> positions);
+  std::size_t keep_positions(std::initializer_list<std::int32_t> positions);
 
   const statement_info& info_;
   routine_args args_;
@@ -224,6 +263,8 @@ class statement_frame {
   // the action record once.
   float errorrval1_ = 0.0F;
   float errorrval2_ = 0.0F;
+  std::int32_t errordivno_ = 0;
+  std::size_t nerrorvals_ = 0;
   std::int32_t errorvals_[max_quantifiers] = {};
 };
 

@@ -59,7 +59,8 @@ void qgdeac(std::string_view caller, std::string_view actp, std::int32_t igno, b
     lsacno = ssno;
   } else if (actp == "tr") {
     // The TRANSFER statements of the result files are not there yet.
-    termination::status_stop(tag, "E-Routine not available: QGTRHD", termination::prog_err_id, errmes);
+    termination::status_stop(tag, "E-TRANSFER statements are not available in this program", termination::user_err_id,
+                             errmes);
     return;
   } else {
     termination::status_stop(tag, "E-Unexpected ACTP: " + std::string(actp), termination::prog_err_id, errmes);

@@ -502,7 +502,8 @@ step write_table(rwd_item& it, termination::status_ref errmes) {
                        it.numsstouse, errmes);
   } else {
     // The writer of tables is not there yet.
-    termination::status_stop(tag, "E-Routine not available: QGWRTBL", termination::prog_err_id, errmes);
+    termination::status_stop(tag, "E-WRITEs of tables are not available in this program", termination::user_err_id,
+                             errmes);
     return step::stopped;
   }
   return step::finished;

@@ -103,18 +103,12 @@ void qgutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 1
   qgbas1::tpcsvcipointers cvip;
   qgbas1::tpcscpointers cscp;
   tables_hooks::call(th.qgctp, "qgctp", csno, cvrp, cvdp, cvip, cscp, errmes);
-  // The flat views of the coefficient's values, whatever its rank.
+  // The flat views of the coefficient's values at the rank of its storage:
+  // the members of the other ranks point at the one-element dummies.
   arrays::array_view<float, 1> r;
   arrays::array_view<double, 1> d;
   arrays::array_view<std::int32_t, 1> iv;
-  for (std::int32_t rank = array_utils::min_rank; rank <= qbqgcom1::max_args; ++rank) {
-    arrays::array_view<float, 1> r1;
-    arrays::array_view<double, 1> d1;
-    arrays::array_view<std::int32_t, 1> i1;
-    array_utils::flatten_ptr_array(cvrp, cvdp, cvip, r1, d1, i1, rank);
-    if (r.data() == nullptr && r1.data() != nullptr) r = r1;
-    if (d.data() == nullptr && d1.data() != nullptr) d = d1;
-  }
+  array_utils::flatten_ptr_array(cvrp, cvdp, cvip, r, d, iv, array_sizes::qgptrdim("cs", csno, errmes));
   // The value writer copies the updated values into the coefficient's own
   // flat value arrays, each value at its place.
   values_hooks::qgwcvva_args q;

@@ -6,6 +6,7 @@ source "$(dirname "$0")/lib/common.bash"
 writer="$(dirname "$trov")/tests/aux_writer"
 [ -x "$writer" ] || fail "no Auxiliary-file writer at $writer"
 cp "$trov" "$work/trov" && cp "$tests/models/tiny/sim.cmf" "$work/" && cd "$work" || exit 1
+# The runs do not simulate (-nosim): the Auxiliary files are checked all the same.
 
 # A copy of the tiny model's description with one more member.
 variant() { sed "1a \"$1\": $2," "$tests/models/tiny/tiny.json" > variant.json; "$writer" variant.json trov || exit 1; }
@@ -13,7 +14,7 @@ variant() { sed "1a \"$1\": $2," "$tests/models/tiny/tiny.json" > variant.json; 
 # ---- files of the same model-compiler run: headings and creation line ---------------
 "$writer" "$tests/models/tiny/tiny.json" trov || fail "writer failed"
 "$writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
-out="$(./trov -cmf sim.cmf </dev/null)"; rc=$?
+out="$(./trov -cmf sim.cmf -nosim </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "good files: exit status $rc"
 has "$out" "  Auxiliary Statement File" "good files"
 has "$out" "  Auxiliary Table File" "good files"
@@ -22,7 +23,7 @@ has "$out" " [This QG-program was created by QORVA at 15:22:05 on 12-JUL-2021.]"
 
 # ---- a Statement file written at another time ------------------------------------------
 variant created_axs '"at 15:22:09 on 12-JUL-2021"'
-out="$(./trov -cmf sim.cmf </dev/null)"; rc=$?
+out="$(./trov -cmf sim.cmf -nosim </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "changed date: exit status $rc"
 has "$out" "  %% Auxiliary files were created at different times." "changed date"
 has "$out" " AXS file was created at 15:22:09 on 12-JUL-2021 while" "changed date"
@@ -30,7 +31,7 @@ has "$out" "(E-AX date problem)" "changed date"
 
 # ---- a Statement file of another version -----------------------------------------------
 variant version 61
-out="$(./trov -cmf sim.cmf </dev/null)"; rc=$?
+out="$(./trov -cmf sim.cmf -nosim </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "version 61: exit status $rc"
 has "$out" " [RQVNO=62 but version number on AXS/MVS file is 61.]" "version 61"
 has "$out" "  %% This AXS/MVS file must have been written by a different version of QORVA." "version 61"
@@ -39,7 +40,7 @@ has "$out" "(E-Incompatible Auxiliary files)" "version 61"
 
 # ---- no Auxiliary files beside the program -------------------------------------------------
 rm -f trov.axs trov.axt
-out="$(./trov -cmf sim.cmf </dev/null)"; rc=$?
+out="$(./trov -cmf sim.cmf -nosim </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "no files: exit status $rc"
 has "$out" "(E-Unable to open Auxiliary Statement file)" "no files"
 exit 0

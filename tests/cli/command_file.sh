@@ -4,8 +4,9 @@
 # before the run ends with an error.
 source "$(dirname "$0")/lib/common.bash"
 # ---- the example's Command file is read without a complaint -------------------------
+# (The run does not simulate, -nosim: the Command file is read all the same.)
 cd "$work" && example_files || exit 1
-out="$("$trov" -cmf run.cmf </dev/null)"; rc=$?
+out="$("$trov" -cmf run.cmf -nosim </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "good file: exit status $rc"
 has "$out" "  --> Reading the Command file." "good file"
 has "$out" " shock p(\"food\") = 10 ;" "good file"

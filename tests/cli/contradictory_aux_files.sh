@@ -14,6 +14,7 @@ fi
 writer="$(dirname "$trov")/tests/aux_writer"
 [ -x "$writer" ] || fail "no Auxiliary-file writer at $writer"
 cp "$trov" "$work/trov" && cp "$tests/models/tiny/sim.cmf" "$work/" && cd "$work" || exit 1
+# The runs do not simulate (-nosim): the Auxiliary files are checked all the same.
 
 # The program under an address-space limit of 200 MB, one thread each for
 # OpenMP and OpenBLAS; the peak resident memory in kB goes to $work/peak
@@ -42,7 +43,7 @@ PY
 # and the final status. Nothing is sized from a count that does not fit.
 while IFS='|' read -r change head line status; do
   changed "$change"
-  out="$(limited ./trov -cmf sim.cmf </dev/null)"; rc=$?
+  out="$(limited ./trov -cmf sim.cmf -nosim </dev/null)"; rc=$?
   [ "$rc" -eq 1 ] || fail "$change: exit status $rc"$'\n'"$out"
   has "$out" "  %% The Auxiliary Table file \"$work/trov.axt\" $head" "$change"
   has "$out" "$line" "$change"

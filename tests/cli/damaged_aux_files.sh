@@ -14,6 +14,7 @@ fi
 writer="$(dirname "$trov")/tests/aux_writer"
 [ -x "$writer" ] || fail "no Auxiliary-file writer at $writer"
 cp "$trov" "$work/trov" && cp "$tests/models/tiny/sim.cmf" "$work/" && cd "$work" || exit 1
+# The runs do not simulate (-nosim): the Auxiliary files are checked all the same.
 # The data file sim.cmf names, so that a run on sound files goes through.
 "$writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
 
@@ -35,7 +36,7 @@ for case in "numcs 2000000000" "numig 100000000" "numst -5" "numvc 2000000000" "
             "topeqoccinfo 500000000" "mxmvop -1" "numcp 2147483647" "xcvcsn 2000000000" "tcsrig -2147483648"; do
   set -- $case
   variant "$1" "$2"
-  out="$(limited ./trov -cmf sim.cmf </dev/null)"; rc=$?
+  out="$(limited ./trov -cmf sim.cmf -nosim </dev/null)"; rc=$?
   [ "$rc" -eq 1 ] || fail "$1 = $2: exit status $rc"
   has "$out" "  %% The Auxiliary Statement file \"$work/trov.axs\" is damaged: its count $1 is $2." "$1 = $2"
   has "$out" "(E-Damaged Auxiliary Statement file: $1=$2)" "$1 = $2"
@@ -48,7 +49,7 @@ done
 
 # ---- a Table file that disagrees with the Statement file's counts ----------------------
 variant numcs 8
-out="$(limited ./trov -cmf sim.cmf </dev/null)"; rc=$?
+out="$(limited ./trov -cmf sim.cmf -nosim </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "numcs 8: exit status $rc"
 has "$out" "  %% The Auxiliary Table file \"$work/trov.axt\" does not agree with its counts:" "numcs 8"
 has "$out" '    header "CSNM" holds 7 entries where numcs gives 8.' "numcs 8"
@@ -59,7 +60,7 @@ cp trov.axt good.axt
 size="$(stat -c %s good.axt)"
 for cut in 3 100 1000 $((size / 2)) $((size - 1)); do
   head -c "$cut" good.axt > trov.axt
-  out="$(limited ./trov -cmf sim.cmf </dev/null)"; rc=$?
+  out="$(limited ./trov -cmf sim.cmf -nosim </dev/null)"; rc=$?
   [ "$rc" -eq 1 ] || fail "Table file cut at $cut: exit status $rc"
   has "$out" "$work/trov.axt" "Table file cut at $cut"
   lacks "$out" "internal program error" "Table file cut at $cut"
@@ -77,7 +78,7 @@ for pos in range(0, len(good), 127):
 PY
 for f in flipped/*; do
   cp "$f" trov.axt
-  out="$(limited ./trov -cmf sim.cmf </dev/null)"; rc=$?
+  out="$(limited ./trov -cmf sim.cmf -nosim </dev/null)"; rc=$?
   [ "$rc" -le 1 ] || fail "Table file with byte ${f#flipped/} flipped: exit status $rc"
   lacks "$out" "internal program error" "Table file with byte ${f#flipped/} flipped"
 done

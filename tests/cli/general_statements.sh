@@ -68,9 +68,11 @@ lacks "$out" "Search depth for LU" "every group"
 
 # ---- a wrong value in each group: its message and an error status ----------------------
 # Each case: the statement, the message it must print, the status line of the stop.
+# (The runs with a wrong statement do not simulate, -nosim: the general
+# statements are interpreted all the same.)
 check_stop() {
   printf 'auxiliary files = trov ;\n%s\n' "$1" > bad.cmf
-  out="$("$trov" -cmf bad.cmf </dev/null)"; rc=$?
+  out="$("$trov" -cmf bad.cmf -nosim </dev/null)"; rc=$?
   [ "$rc" -ne 0 ] || fail "'$1': exit status 0"
   [ -z "$2" ] || has "$out" "$2" "'$1'"
   has "$out" "$3" "'$1'"
@@ -102,7 +104,7 @@ check_stop $'LU decompose transpose = yes ;\nKoramelLU = no ;\nM28 = yes ;' \
 
 # ---- a LOG file named on the command line leaves no room for a LOG statement -------------
 printf 'auxiliary files = trov ;\nlog file = a.log ;\n' > log.cmf
-out="$("$trov" -cmf log.cmf -log given.log </dev/null)"; rc=$?
+out="$("$trov" -cmf log.cmf -log given.log -nosim </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "LOG twice: exit status $rc"
 has "$out" "%% LOG file command invalid since a log file is already open.." "LOG twice"
 has "$out" "(E-Log command invalid)" "LOG twice"

@@ -5,8 +5,10 @@
 # a Command file at the options menu.
 source "$(dirname "$0")/lib/common.bash"
 # ---- -cmf with a readable Command file --------------------------------------------
+# (The runs with the example's Command file do not simulate: -nosim, or the
+# option NSM.)
 mkdir "$work/cmf" && cd "$work/cmf" && example_files || exit 1
-out="$("$trov" -cmf run.cmf </dev/null)"; rc=$?
+out="$("$trov" -cmf run.cmf -nosim </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "-cmf: exit status $rc"
 has "$out" "QORVA-GENERATED PROGRAM OPTIONS" "-cmf"
 has "$out" " (Taking inputs from a command file.)" "-cmf"
@@ -22,7 +24,7 @@ has "$out" "  (The program terminated with an error.)" "missing Command file"
 
 # ---- interactive: a report file, then the Command file named as an answer ----------
 mkdir "$work/ask" && cd "$work/ask" && example_files || exit 1
-out="$(printf 'rpt\nrun.rpt\nNRP\ncmf\nrun.cmf\n' | "$trov")"; rc=$?
+out="$(printf 'rpt\nrun.rpt\nNRP\nNSM\ncmf\nrun.cmf\n' | "$trov")"; rc=$?
 [ "$rc" -eq 0 ] || fail "interactive: exit status $rc"
 has "$out" " Writing a report file" "interactive"
 has "$out" " Not reusing pivots" "interactive"

@@ -76,17 +76,15 @@ grep -q "Output has also been written" <<<"$out" && fail "plain run: names a LOG
 [ -z "$(files .)" ] || fail "plain run: files left: $(files .)"
 
 # ---- the small example: a Command file on the command line ------------------------
+# Told not to simulate (the program's refusal of the simulation itself is
+# checked in trov_simulation_stop.sh): the model's statement blocks are not
+# in the program, so the run ends after its set-up, leaving its LOG file and
+# nothing else.
 mkdir "$work/example" && cd "$work/example" && example_files || exit 1
-out="$("$trov" -cmf run.cmf)"; rc=$?
+out="$("$trov" -cmf run.cmf -nosim)"; rc=$?
 [ "$rc" -eq 0 ] || fail "example: exit status $rc"
 has "$out" " <trov 12-JUL-2021 (a QORVA-generated program)>" "example"
 has "$out" "  (The program has completed without error.)" "example"
-# The model's statement blocks are not in the program: the run ends after its
-# set-up, and the new files it opened are closed and removed (an incomplete
-# Solution file is not kept).
 has "$out" " (The model's statement blocks are not in this program: the run ends after its set-up.)" "example"
-for f in run.sl4 run.rdt run.dwk run.pwk run.swk run.e2k run-assert-arith-fail.har; do
-  [ -e "$f" ] && fail "example: $f left after the run"
-done
-ls krxx* >/dev/null 2>&1 && fail "example: temporary files left: $(files .)"
+[ "$(files .)" = "basedata.har run.cmf run.log " ] || fail "example: files after the run: $(files .)"
 echo "ok"

@@ -1,30 +1,23 @@
-// The Newton test model's statement blocks and descriptor.
+// The Newton test model's storage, statement blocks and descriptor.
 #include "model/newton_model.h"
 
 #include <array>
 #include <cmath>
-#include <span>
-#include <string>
 
-#include "base/kr_callinfo.h"
-#include "base/kr_output.h"
-#include "diagnostics/aritherror.h"
-#include "model/tiny_model.h"
-#include "simstep/submatrix_records.h"
-#include "startup/arith_checks.h"
+#include "model/equation_blocks.h"
+#include "model/model_arrays.h"
+#include "model/storage_hooks.h"
+#include "model/storage_registry.h"
+#include "model/update_blocks.h"
 #include "statements/statement_blocks.h"
-#include "tables/condensed_tables.h"
-#include "tables/mvinc1.h"
-#include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
-#include "tables/table_store.h"
 #include "values/range_checks.h"
-#include "values/update_completion.h"
 
 namespace newton_model {
 
 namespace {
 
+using model_storage::element;
 using statement_blocks::block_row;
 using statement_blocks::routine_args;
 using statement_blocks::row_kind;
@@ -36,7 +29,23 @@ constexpr std::int32_t s_com = 1;
 constexpr std::int32_t cs_x0 = 1, cs_elas = 2, cs_xl = 3, cs_pl = 4, cs_err = 5;
 constexpr std::int32_t vc_p = 1, vc_x = 2;
 
-std::vector<float>& coefficient(std::int32_t csno) { return tiny_model::storage().coefficients[csno]; }
+// ---- Storage: every coefficient over COM, XL and PL updated; p and x over
+// COM, $del_Newton without arguments.
+
+const std::array<model_storage::shape_row, 1> coefficient_shapes{{{element::real, {s_com}, "1-5"}}};
+const std::array<model_storage::shape_row, 1> update_shapes{{{element::real, {s_com}, "3-4"}}};
+const std::array<model_storage::shape_row, 2> variable_shapes{{{element::real, {s_com}, "1-2"},
+                                                               {element::real, {-1}, "3"}}};
+const model_storage::storage_model storage{5, 3, coefficient_shapes, update_shapes, variable_shapes};
+
+void install_storage() { model_storage::install_model_storage(storage); }
+
+std::span<const std::int32_t> set_sizes() {
+  const auto& q = qbqgcom1::vars();
+  return q.ssz ? std::span<const std::int32_t>(*q.ssz) : std::span<const std::int32_t>{};
+}
+void allocate_variables(termination::status_ref st) { trov_v5::ssalvc(qbqgcom1::vars().mmnst, set_sizes(), st); }
+void allocate_updates(termination::status_ref st) { trov_u5::ssaluc(qbqgcom1::vars().mmnst, set_sizes(), st); }
 
 // ---- Reads and formulas.
 
@@ -46,18 +55,17 @@ const statement_info info_s00001{statement_kind::formula, 6, 1, 10, "ERR", false
 
 // ERR(c) = 100 * LOGE(XL(c) / (X0(c) * PL(c)^ELAS(c))), (all,c,COM).
 void s00001(const routine_args& a) {
-  const auto& x0 = coefficient(cs_x0);
-  const auto& elas = coefficient(cs_elas);
-  const auto& xl = coefficient(cs_xl);
-  const auto& pl = coefficient(cs_pl);
-  auto& err = coefficient(cs_err);
+  const auto x0 = model_arrays::cs<1>(cs_x0);
+  const auto elas = model_arrays::cs<1>(cs_elas);
+  const auto xl = model_arrays::cs<1>(cs_xl);
+  const auto pl = model_arrays::cs<1>(cs_pl);
+  const auto err = model_arrays::cs<1>(cs_err);
   statement_frame f(info_s00001, a);
   f.run([&](statement_frame& fr) {
     const std::int32_t ncom = statement_frame::size(s_com);
     for (std::int32_t c = 1; c <= ncom; ++c) {
-      const auto k = static_cast<std::size_t>(c - 1);
-      const float level = x0[k] * std::pow(pl[k], elas[k]);
-      err[k] = 100.0f * std::log(static_cast<float>(fr.divide(xl[k], level, {c})));
+      const float level = x0(c) * std::pow(pl(c), elas(c));
+      err(c) = 100.0f * std::log(static_cast<float>(fr.divide(xl(c), level, {c})));
     }
   });
 }
@@ -83,82 +91,59 @@ void data_block(const trov::read_formula_context& c) {
   }
 }
 
-// ---- Equations: every submatrix built by the library from its records.
+// ---- Equations: E_x(c), the submatrix of p compiled (s00003), those of x
+// (the constant 1) and of $del_Newton (ERR, which carries the Newton error
+// terms) built by the library.
 
-void submatrix(const trov::equation_block_context& c) {
-  submatrix_records::pass_switches s;
-  s.doeq = c.pgdoeq;
-  s.axsun = c.axsun;
-  s.kstep = c.kstepa;
-  s.echo1 = mvinc1::sim().echo1;
-  s.ewkun = c.ewkun;
-  s.kzc = mvinc1::sim().kzc;
-  s.ndewk = c.ndewk;
-  s.svef = !mvinc1::sim().fmrhsc;
-  s.strhs = c.strhs;
-  s.calcnewterr = c.calcnewterr;
-  s.delnewtvcno = c.delnewtvcno;
-  submatrix_records::qgcsm2w(s, c.strhnz, c.errmes);
+constexpr std::array<routine_frames::loop_index, 1> idx_e_x{{{"c", s_com}}};
+const equation_blocks::submatrix_info info_s00003{.equation = "E_x", .eqno = 1, .statement = 7, .variable = "p",
+                                                  .vcno = vc_p, .ceq = 1, .cvc = 1, .indices = idx_e_x};
+
+// Row c holds -ELAS(c) in column c.
+void s00003(equation_blocks::submatrix_frame& f) {
+  const auto elas = model_arrays::cs<1>(cs_elas);
+  const std::int32_t ncom = f.size(s_com);
+  for (std::int32_t c = 1; c <= ncom; ++c) f.row(c, [&] { f.add(c, -elas(c)); });
 }
 
-void equations(const trov::equation_block_context& c) {
-  if (c.pgdoeq && mvinc1::sim().echo1) kr_output::kr_to_out("t", 0, "\n Equation 'E_x'");
-  std::string label = "Equation E_x";
-  label.resize(32, ' ');
-  kr_callinfo::callinfo_push(label);
-  // x, p, $del_Newton.
-  for (int k = 0; k < 3 && !c.errmes.is_error(); ++k) submatrix(c);
-  kr_callinfo::callinfo_pop(label);
+const std::array<equation_blocks::block_row, 4> m00002{{
+    equation_blocks::equation("E_x"),
+    equation_blocks::library(),
+    equation_blocks::compiled(info_s00003, s00003),
+    equation_blocks::library(),
+}};
+
+// ---- Updates: the percentage-change updates XL(c) = x(c) and PL(c) = p(c),
+// each range-tested. The description lists no statement for them.
+
+constexpr std::array<update_blocks::update_statement, 1> statements_xl{{{0, 1, 14}}};
+constexpr std::array<update_blocks::update_statement, 1> statements_pl{{{0, 2, 15}}};
+const update_blocks::update_info info_s00005{.coefficient = "XL", .csno = cs_xl, .statements = statements_xl};
+const update_blocks::update_info info_s00006{.coefficient = "PL", .csno = cs_pl, .statements = statements_pl};
+
+// The change of the frame's coefficient over the step: v(c)/100 times its
+// value, v the percentage change of variable vcno.
+void percentage_update(update_blocks::update_frame& f, std::int32_t vcno) {
+  const auto value = f.value<1>();
+  const auto u = f.change<1>();
+  const auto v = model_arrays::vc<1>(vcno);
+  f.statement([&] {
+    const std::int32_t ncom = f.size(s_com);
+    for (std::int32_t c = 1; c <= ncom; ++c) u(c) = v(c) / 100.0f * value(c);
+  });
 }
+void s00005(update_blocks::update_frame& f) { percentage_update(f, vc_x); }
+void s00006(update_blocks::update_frame& f) { percentage_update(f, vc_p); }
 
-void backsolve(const trov::backsolve_block_context&) {}
-
-// ---- Updates: the percentage-change update of coefficient csno by the
-// variable vcno, completed into the value after the step and range-tested.
-
-void update_by(const trov::update_block_context& c, std::int32_t csno, std::int32_t vcno, std::int32_t udno,
-               std::string_view name) {
-  auto& st = tiny_model::storage();
-  auto& value = st.coefficients[csno];
-  auto& u = st.updates[csno];
-  u.resize(value.size(), 0.0f);
-  const auto& v = st.variables[vcno];
-  std::string label = "update " + std::string(name);
-  label.resize(32, ' ');
-  kr_callinfo::callinfo_push(label);
-  const std::string what = "update of coefficient \"" + std::string(name) + "\"";
-  const std::string_view where = "in the QVT file";
-  kraprw(" before calculating " + what, where, c.errmes);
-  auto& ae = aritherror::vars();
-  ae.currentaction = what;
-  ae.currentaction2 = where;
-  ae.currentigno = 0;
-  ae.currentigtp = "ud";
-  ae.currentactno1 = udno;
-  ae.currentactno2 = 0;
-  for (std::size_t k = 0; k < value.size(); ++k) u[k] = v[k] / 100.0f * value[k];
-  kraprw2(true, c.axtun, false, 0, " while calculating " + what, where, c.errmes);
-  const auto& q = qbqgcom1::vars();
-  update_completion::qguda2(c.dwkun, table_store::at(q.dwkpos, csno), c.kstep, c.nstep, c.method,
-                            table_store::at(q.cssize, csno), value, u, true, 'p', c.errmes);
-  kraprw2(true, c.axtun, true, csno, " while completing " + what, " ", c.errmes);
-  kr_callinfo::callinfo_pop(label);
-  range_checks::qgpcuv(csno, 'u', c.kstepa, c.kmstsl, c.ksinta, c.autacc, psimmod1::vars().postsimpass3, c.silen,
-                       c.minsil, c.minsfl, c.udrtst, c.inrtst, c.rtsiok, c.contsi, c.errmes);
-}
-
-void update(const trov::update_block_context& c) {
-  if (mvinc1::sim().echo1) kr_output::kr_to_out("t", 0, "Update of \"XL\"");
-  update_by(c, cs_xl, vc_x, 1, "XL");
-  if (c.errmes.is_error() || !c.contsi) return;
-  if (mvinc1::sim().echo1) kr_output::kr_to_out("t", 0, "Update of \"PL\"");
-  update_by(c, cs_pl, vc_p, 2, "PL");
-}
+const std::array<update_blocks::block_row, 2> m00004{{
+    update_blocks::update_tested(info_s00005, s00005),
+    update_blocks::update_tested(info_s00006, s00006),
+}};
 
 constexpr std::array<trov::read_formula_block, 1> read_formula_blocks{&data_block};
-constexpr std::array<trov::equation_block, 1> equation_blocks{&equations};
-constexpr std::array<trov::backsolve_block, 1> backsolve_blocks{&backsolve};
-constexpr std::array<trov::update_block, 1> update_blocks{&update};
+const std::array<trov::equation_block, 1> equation_blocks{m00002};
+const std::array<trov::backsolve_block, 1> backsolve_blocks{};
+const std::array<trov::update_block, 1> update_blocks{m00004};
 
 }  // namespace
 
@@ -170,11 +155,13 @@ const trov::model_descriptor& descriptor() {
       .program_version = 41000,
       .generation_date = "at 15:22:05 on 12-JUL-2021",
       .krdir = "C:\\KR",
-      .install_storage_hooks = tiny_model::descriptor().install_storage_hooks,
+      .install_storage_hooks = install_storage,
       .read_formula_blocks = read_formula_blocks,
       .equation_blocks = equation_blocks,
       .backsolve_blocks = backsolve_blocks,
       .update_blocks = update_blocks,
+      .allocate_variables = allocate_variables,
+      .allocate_updates = allocate_updates,
   };
   return d;
 }

@@ -1,8 +1,8 @@
 // The Newton test model as a model of the main program: a levels model for
 // Newton's method (tests/models/newton/newton.json), with its statement
-// blocks written as the model compiler would generate them. Its storage is
-// the tiny model's (one array of single-precision values per coefficient,
-// update array and variable, by number). Test equipment only.
+// blocks written as the model compiler would generate them over the frames
+// of the generated routines, and its storage on the storage registry. Test
+// equipment only.
 //
 //   sets COM (1); coefficients X0 (1), ELAS (2), XL (3), PL (4), ERR (5);
 //   variables p (1), x (2), $del_Newton (3).

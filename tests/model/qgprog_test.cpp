@@ -16,6 +16,7 @@
 #include "base/run_state.h"
 #include "fileio/fio.h"
 #include "har/har_reader_test_util.h"
+#include "model/storage_registry.h"
 #include "model/tiny_model.h"
 #include "startup/file_close.h"
 #include "startup/file_open.h"
@@ -71,24 +72,20 @@ TEST_F(QgprogTest, DescriptorsSwitchInOneProcess) {
   EXPECT_EQ(tiny.status, 1);
   EXPECT_NE(tiny.out.find(std::string(tiny_model::descriptor().banner)), std::string::npos) << tiny.out;
   EXPECT_NE(tiny.out.find("(E-Unexpected option on command line: nosuchword)"), std::string::npos);
-  std::string st(70, ' ');
-  tables_hooks::hooks().qgal1cv2(true, false, 2, st);
-  EXPECT_EQ(tiny_model::storage().coefficients.count(2), 1u);
-  // The tiny storage's update arrays, made on first use.
-  const auto tiny_qgutp = tables_hooks::hooks().qgutp;
-  ASSERT_TRUE(tiny_qgutp);
-  qgbas1::tpcsvcrpointers cvrp;
-  qgbas1::tpcsvcdpointers cvdp;
-  tiny_qgutp(1, cvrp, cvdp, st);
-  EXPECT_EQ(tiny_model::storage().updates.count(1), 1u);
+  // The storage registry serves the tiny model's shapes through the hooks.
+  EXPECT_EQ(model_storage::vars().model, &tiny_model::storage_model());
+  EXPECT_EQ(model_storage::coefficient_slot(2)->dims, (std::vector<std::int32_t>{3, 2}));  // VEXP(TRAD,REG)
+  EXPECT_TRUE(tables_hooks::hooks().qgal1cv2);
+  tiny_model::coefficient(2);  // given values, which the next model's storage drops
 
   const auto trov_run = run(trov::trov_model(), {"-cmf", "absent.cmf", "-nosuchword"});
   EXPECT_TRUE(trov_run.stopped);
   EXPECT_NE(trov_run.out.find(std::string(trov::trov_model().banner)), std::string::npos);
   EXPECT_EQ(trov_run.out.find(std::string(tiny_model::descriptor().banner)), std::string::npos);
-  EXPECT_TRUE(tables_hooks::hooks().qgutp);  // the program's own storage is back
-  EXPECT_NE(tables_hooks::hooks().qgutp, tiny_qgutp);
-  EXPECT_TRUE(tiny_model::storage().coefficients.empty());
+  // The program's own storage is back, the tiny model's gone.
+  EXPECT_EQ(model_storage::vars().model, &model_storage::trov_storage());
+  EXPECT_FALSE(model_storage::coefficient_slot(2)->allocated);
+  EXPECT_TRUE(tables_hooks::hooks().qgal1cv2);
 }
 
 // The switches the later phases rely on hold their start values when the

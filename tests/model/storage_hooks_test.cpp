@@ -33,6 +33,8 @@ class ModelStorage : public test_support::reset_around_each {
  protected:
   void SetUp() override {
     reset_around_each::SetUp();
+    // The program's own shapes, whichever model a test before used.
+    use_model(trov_storage());
     auto& q = qbqgcom1::vars();
     q.numst = q.mmnst = nsets;
     q.ssz = std::vector<std::int32_t>(nsets);

@@ -10,6 +10,7 @@
 //   E_t(r):   TOT(r)*t(r) - SUM(k,COM, VOUT(k,r)*p(k)) - SUM(k,COM, VOUT(k,r)*x(k,r)) = 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -163,9 +164,29 @@ TEST_F(TinyDescriptionTest, RangeRestrictedCoefficientsAreMarkedForTheFirstPass)
   EXPECT_EQ(letters("CSRC", 7), "nnynnnn");
 }
 
-// The equations section: one group of records per term, and the matrix the
-// groups describe, evaluated here, against the hand-written one.
+// The equations section: one group of records per library-built term (the
+// terms marked compiled have none); with every term library-built, the
+// matrix the groups describe, evaluated here, against the hand-written one.
 TEST_F(TinyDescriptionTest, EquationRecordsDescribeTheModelsLeftHandSide) {
+  write();
+  {
+    // The (equation, variable) of each group's head record, as committed.
+    const auto recs = records(stem() + ".axs");
+    auto it = std::find(recs.begin(), recs.end(), std::string("BEQS"));
+    ASSERT_NE(it, recs.end());
+    std::vector<std::pair<std::int32_t, std::int32_t>> heads;
+    for (++it; it != recs.end() && *it != "BBSL"; ++it) {
+      if (*it != "    sf" || it + 1 == recs.end()) continue;
+      fields head(*++it);
+      head.text(4);
+      const auto eqno = head.i4();
+      heads.emplace_back(eqno, head.i4());
+    }
+    EXPECT_EQ(heads, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 2}, {2, 3}, {2, 2}}));
+  }
+  for (auto& eq : model["equations"]) {
+    for (auto& t : eq["terms"]) t.erase("compiled");
+  }
   write();
   const auto recs = records(stem() + ".axs");
   auto it = std::find(recs.begin(), recs.end(), std::string("BEQS"));

@@ -1,22 +1,32 @@
-// The tiny test model as a model of the main program: its descriptor, with a
-// small storage of its own for its coefficients, their update arrays and its
-// variables (one array of single-precision values each, allocated by number).
+// The tiny test model as a model of the main program: its descriptor, whose
+// blocks are written as the model compiler would generate them
+// (tests/models/tiny), and its storage: the program's storage registry
+// (model/storage_registry.h) over the tiny model's shape tables, so that its
+// routines reach their arrays by number through model/model_arrays.h.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "model/model_descriptor.h"
+#include "model/storage_registry.h"
 
 namespace tiny_model {
 
-struct storage_state {
-  std::map<std::int32_t, std::vector<float>> coefficients;  // by coefficient number
-  std::map<std::int32_t, std::vector<float>> variables;     // by variable number
-  std::map<std::int32_t, std::vector<float>> updates;       // update arrays, by coefficient number
-};
-storage_state& storage();
+// The shapes of the tiny model's coefficients, update arrays and variables.
+const model_storage::storage_model& storage_model();
+
+// Makes the tiny model's shapes those of the registry (when they are not
+// already) and fills the library's storage hooks.
+void install_storage();
+
+// The values of a coefficient, of a coefficient's update array and of a
+// variable in the registry, for tests: a slot not yet allocated is given the
+// extents of the current set sizes first, so that the routines' views see
+// what a test puts there.
+std::vector<float>& coefficient(std::int32_t csno);
+std::vector<float>& update_array(std::int32_t csno);
+std::vector<float>& variable(std::int32_t vcno);
 
 const trov::model_descriptor& descriptor();
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ class StepSolutionTest : public tiny_run::tiny_run_fixture {
       cum(r, 1) = endo[static_cast<std::size_t>(r - 1)];
       cum(r, 2) = 0.5f * endo[static_cast<std::size_t>(r - 1)];
     }
-    for (std::int32_t v = 1; v <= 3; ++v) tiny_model::storage().variables[v].clear();
+    for (std::int32_t v = 1; v <= 3; ++v) std::fill(tiny_model::variable(v).begin(), tiny_model::variable(v).end(), 0.0f);
   }
   std::vector<float> fulsol() const { return {mvinc5::vars().fulsol->begin(), mvinc5::vars().fulsol->begin() + ncol}; }
   test_support::run_result run(const step_solution::qgpbu_args& a) {
@@ -62,10 +63,9 @@ TEST_F(StepSolutionTest, CumulativeSolutionIntoTheVariables) {
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_EQ(mvinc5::vars().qbcol, ncol);
   EXPECT_EQ(fulsol(), solution_);
-  auto& st = tiny_model::storage();
-  EXPECT_EQ(st.variables[1], (std::vector<float>{10.0f, 0.0f, 0.0f}));
-  EXPECT_EQ(st.variables[2], std::vector<float>(solution_.begin() + 3, solution_.begin() + 9));
-  EXPECT_EQ(st.variables[3], std::vector<float>(solution_.begin() + 9, solution_.end()));
+  EXPECT_EQ(tiny_model::variable(1), (std::vector<float>{10.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(tiny_model::variable(2), std::vector<float>(solution_.begin() + 3, solution_.begin() + 9));
+  EXPECT_EQ(tiny_model::variable(3), std::vector<float>(solution_.begin() + 9, solution_.end()));
   // The approximate run of a complementarity simulation keeps copies.
   const auto& m5 = mvinc5::vars();
   EXPECT_EQ(std::vector<float>(m5.cpfsol->begin(), m5.cpfsol->begin() + ncol), solution_);

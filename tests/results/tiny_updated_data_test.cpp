@@ -30,12 +30,12 @@ TEST_F(TinyUpdatedDataTest, UpdatedVoutAndTheHistory) {
   auto& q = qbqgcom1::vars();
   // The one step: p and x of the solution into the variables, then the
   // model's update block.
-  auto& st = tiny_model::storage();
-  st.variables[1] = std::vector<float>(solution_.begin(), solution_.begin() + 3);
-  st.variables[2] = std::vector<float>(solution_.begin() + 3, solution_.begin() + 9);
-  tiny_model::update_block_args u;
+  tiny_model::variable(1) = std::vector<float>(solution_.begin(), solution_.begin() + 3);
+  tiny_model::variable(2) = std::vector<float>(solution_.begin() + 3, solution_.begin() + 9);
+  tiny_model::update_array(1);
   bool rtsiok = true, contsi = true;
-  auto r = run_captured([&] { tiny_model::m00004(u, rtsiok, contsi, st_); });
+  const trov::update_block_context u{.contsi = contsi, .rtsiok = rtsiok, .errmes = st_};
+  auto r = run_captured([&] { update_blocks::run_block(tiny_model::m00004(), u); });
   ASSERT_FALSE(r.stopped) << r.out;
   ASSERT_TRUE(contsi);
 

@@ -123,7 +123,7 @@ TEST_F(ExtraActionsTest, EachKindGoesToItsRoutine) {
       {"ss", 4, 's', 'i', "QGISS", "E-Expect subset"},
       {"ss", 4, 's', 'x', "QGDEAC", "E-Unexpected SETTP: x"},
       {"xx", 1, 's', 'n', "QGDEAC", "E-Unexpected ACTP: xx"},
-      {"tr", 6, 's', 'n', "QGDEAC", "E-Routine not available: QGTRHD"},
+      {"tr", 6, 's', 'n', "QGDEAC", "E-TRANSFER statements are not available in this program"},
   };
   for (const auto& c : cases) {
     SetUp();

@@ -21,6 +21,7 @@ Used as: tiny_oracle.py COMMAND ARGS (see main)."""
 import json
 import re
 import sys
+from fractions import Fraction
 
 import struct
 
@@ -55,10 +56,67 @@ def pass_solution(vout, elas, p):
     return x, t
 
 
-def change(vout, elas, p):
-    """The change of VOUT over a pass (the product update)."""
-    x, _ = pass_solution(vout, elas, p)
-    return [vout[k] * (p[k % NCOM] + x[k]) / 100.0 for k in range(len(vout))]
+def change(vout, s):
+    """The change of VOUT over a pass (the product update) from the pass's
+    results s (p, x, t)."""
+    return [vout[k] * (s[k % NCOM] + s[NCOM + k]) / 100.0 for k in range(len(vout))]
+
+
+def component(name):
+    """The index among all components (p, x, t) of a component written as
+    in a Command file, p("food"), x("mfg","south") or t("north")."""
+    m = re.fullmatch(r'([pxt])\((.*)\)', name.replace('"', "").replace(" ", ""))
+    if not m:
+        sys.exit(f"unknown component {name}")
+    args = m.group(2).split(",")
+    coms, regs = ["food", "mfg", "svc"], ["north", "south"]
+    if m.group(1) == "p":
+        return coms.index(args[0])
+    if m.group(1) == "x":
+        return NCOM + regs.index(args[1]) * NCOM + coms.index(args[0])
+    return NCOM + NCOM * NREG + regs.index(args[0])
+
+
+def closure_solution(vout, elas, exo):
+    """The solution of one pass in any closure: exo maps the exogenous
+    components (indices among p, x, t) to their changes in the pass; the
+    endogenous ones solve the linearised equations, by Gaussian elimination
+    in exact rational arithmetic, so that a change that is zero comes out
+    zero and every other one correctly rounded."""
+    ncomp = NCOM + NCOM * NREG + NREG
+    a = [[0.0] * ncomp for _ in range(NCOM * NREG + NREG)]
+    for r in range(NREG):
+        for c in range(NCOM):
+            k = r * NCOM + c  # E_x(c,r): x(c,r) - ELAS(c) p(c) = 0
+            a[k][NCOM + k], a[k][c] = 1.0, -elas[c]
+        e = NCOM * NREG + r  # E_t(r): TOT(r) t(r) - SUM(c, VOUT(c,r) (p(c) + x(c,r))) = 0
+        a[e][NCOM + NCOM * NREG + r] = sum(vout[r * NCOM + c] for c in range(NCOM))
+        for c in range(NCOM):
+            a[e][c] -= vout[r * NCOM + c]
+            a[e][NCOM + r * NCOM + c] -= vout[r * NCOM + c]
+    endo = [i for i in range(ncomp) if i not in exo]
+    n = len(a)
+    if len(endo) != n:
+        sys.exit(f"FAIL: the closure has {len(endo)} endogenous components, not {n}")
+    q = [[Fraction(v) for v in row] for row in a]
+    m = [[row[j] for j in endo] + [-sum(row[i] * Fraction(v) for i, v in exo.items())] for row in q]
+    for col in range(n):
+        piv = next((i for i in range(col, n) if m[i][col] != 0), None)
+        if piv is None:
+            sys.exit("FAIL: the closure leaves the equations singular")
+        m[col], m[piv] = m[piv], m[col]
+        for i in range(col + 1, n):
+            f = m[i][col] / m[col][col]
+            m[i] = [u - f * w for u, w in zip(m[i], m[col])]
+    y = [Fraction(0)] * n
+    for i in range(n - 1, -1, -1):
+        y[i] = (m[i][n] - sum(m[i][j] * y[j] for j in range(i + 1, n))) / m[i][i]
+    s = [0.0] * ncomp
+    for i, v in exo.items():
+        s[i] = v
+    for i, v in zip(endo, y):
+        s[i] = float(v)
+    return s
 
 
 def share(w, kstep, nstep, ksint=1, nsint=1, span=None):
@@ -73,16 +131,21 @@ def share(w, kstep, nstep, ksint=1, nsint=1, span=None):
 
 def simulate(vout0, elas, shocks, method, nstep, ksint=1, nsint=1, span=None):
     """Results (p, x, t; all components) and VOUT after the calculation.
-    shocks: the total percentage change of p per commodity."""
+    shocks: the total percentage change of p per commodity, or a mapping of
+    the exogenous components of another closure (indices among p, x, t) to
+    their total percentage changes."""
     n = NCOM * NREG
     npass = nstep + 1 if method == "gragg" else nstep
     cur, prev = list(vout0), list(vout0)
     total = lstsol = None
     for k in range(1, npass + 1):
-        p = [share(w, k, nstep, ksint, nsint, span) for w in shocks]
-        x, t = pass_solution(cur, elas, p)
-        s = p + x + t
-        d = change(cur, elas, p)
+        if isinstance(shocks, dict):
+            s = closure_solution(cur, elas, {i: share(w, k, nstep, ksint, nsint, span) for i, w in shocks.items()})
+        else:
+            p = [share(w, k, nstep, ksint, nsint, span) for w in shocks]
+            x, t = pass_solution(cur, elas, p)
+            s = p + x + t
+        d = change(cur, s)
         if k == 1:
             total, lstsol = list(s), [0.0] * len(s)
             new = [cur[i] + d[i] for i in range(n)]
@@ -332,22 +395,43 @@ def check_attempts(out_path, attempts):
             close(g, list(w), f"the lengths ({kind})", rel=1e-6, absolute=0)
 
 
-def levels(elas, vout0, w, cums, accfig):
-    """The results of a simulation against the solution of the levels model:
-    x(food,r) = 100 ((1 + w/100)^ELAS(food) - 1) and t(r) from the new
-    values of output; the levels of each result (100 plus the percentage
-    change) must agree to accfig figures."""
-    x = [100.0 * ((1 + w / 100.0 if c == 0 else 1.0) ** elas[c] - 1.0) for r in range(NREG) for c in range(NCOM)]
+def levels_solution(elas, vout0, exo):
+    """The solution of the levels model (X(c,r) = P(c)^ELAS(c), the value of
+    output VOUT(c,r) P(c) X(c,r), TOT(r) its sum over the commodities) as
+    percentage changes of all components (p, x, t), for a closure whose
+    exogenous components (exo: index among p, x, t to its percentage change)
+    are, per commodity, its price or the output of one region."""
+    ratio = lambda v: 1.0 + v / 100.0  # noqa: E731
+    price = []
+    for c in range(NCOM):
+        given = [i for i in exo if i == c or (NCOM <= i < NCOM + NCOM * NREG and (i - NCOM) % NCOM == c)]
+        if len(given) != 1:
+            sys.exit(f"FAIL: no levels solution for commodity {c + 1} with exogenous {given}")
+        price.append(ratio(exo[c]) if given[0] == c else ratio(exo[given[0]]) ** (1.0 / elas[c]))
+    out = [price[c] ** elas[c] for r in range(NREG) for c in range(NCOM)]
     t = []
     for r in range(NREG):
         old = sum(vout0[r * NCOM + c] for c in range(NCOM))
-        new = sum(vout0[r * NCOM + c] * (1 + (w / 100.0 if c == 0 else 0.0)) * (1 + x[r * NCOM + c] / 100.0)
-                  for c in range(NCOM))
-        t.append(100.0 * (new / old - 1.0))
-    for i, (g, e) in enumerate(zip(cums, x + t)):
+        new = sum(vout0[r * NCOM + c] * price[c] * out[r * NCOM + c] for c in range(NCOM))
+        t.append(new / old)
+    return [100.0 * (v - 1.0) for v in price + out + t]
+
+
+def check_levels(got, want, accfig, what):
+    """The levels of results (100 plus each percentage change) agree with
+    those of the levels solution to accfig figures."""
+    for i, (g, e) in enumerate(zip(got, want)):
         if figures(100.0 + g, 100.0 + e) < accfig:
-            sys.exit(f"FAIL: result {i + 1} = {g}: its level agrees with the levels solution {e} to fewer than "
-                     f"{accfig} figures")
+            sys.exit(f"FAIL: {what}: result {i + 1} = {g}: its level agrees with the levels solution {e} to fewer "
+                     f"than {accfig} figures")
+
+
+def levels(elas, vout0, w, cums, accfig):
+    """The results of a simulation (x, then t) against the solution of the
+    levels model with p exogenous and p(food) raised by w per cent:
+    x(food,r) = 100 ((1 + w/100)^ELAS(food) - 1) and t(r) from the new
+    values of output."""
+    check_levels(cums, levels_solution(elas, vout0, {0: w, 1: 0.0, 2: 0.0})[NCOM:], accfig, "CUMS")
 
 
 def xac_components(path):
@@ -375,25 +459,26 @@ def xac_components(path):
     return lines
 
 
-def check_xac(path, method, steps, res, ext):
+def check_xac(path, method, steps, res, ext, endo=None):
     """The Extrapolation Accuracy file's line of every endogenous component
-    (x, then t): the calculations' results, the extrapolated value and, with
-    three calculations, the code, figures and levels figures."""
+    (endo: their indices among p, x, t; by default x, then t): the
+    calculations' results, the extrapolated value and, with three
+    calculations, the code, figures and levels figures."""
     got = xac_components(path)
-    endo = list(range(NCOM, len(ext)))
+    endo = list(range(NCOM, len(ext))) if endo is None else endo
     if len(got) != len(endo):
         sys.exit(f"FAIL: {path}: {len(got)} component lines, expected {len(endo)}")
-    for (numbers, rest), i in zip(got, endo):
+    for n, ((numbers, rest), i) in enumerate(zip(got, endo), 1):
         want = [r[i] for r in res] + [ext[i]]
-        close(numbers, want, f"{path}: component {i - NCOM + 1}", rel=2e-5, absolute=2e-5)
+        close(numbers, want, f"{path}: component {n}", rel=2e-5, absolute=2e-5)
         if len(steps) == 2:
             if rest:
-                sys.exit(f"FAIL: {path}: component {i - NCOM + 1}: a code with two calculations: {rest}")
+                sys.exit(f"FAIL: {path}: component {n}: a code with two calculations: {rest}")
             continue
         code, nfig, lnfig = classify(method, steps, [r[i] for r in res], True)
         want_rest = [LABELS[code]] + ([] if nfig < 0 else [str(nfig)]) + [f"L{lnfig}"]
         if rest != want_rest:
-            sys.exit(f"FAIL: {path}: component {i - NCOM + 1}: {rest}, expected {want_rest}")
+            sys.exit(f"FAIL: {path}: component {n}: {rest}, expected {want_rest}")
 
 
 def close(got, want, what, rel=2e-5, absolute=1e-5):
@@ -474,6 +559,26 @@ def main():
         close(read_values(sys.argv[6]), ext[NCOM:], f"CUMS ({what})")
         close(read_values(sys.argv[7]), vout1, f"updated VOUT ({what})")
         check_xac(sys.argv[8], method, steps, res, ext)
+    elif cmd == "closure":
+        # closure DATA METHOD STEPS EXOGENOUS ACCFIG CUMS_FILE UPDATED_VOUT_FILE XAC_FILE: an
+        # extrapolated simulation in another closure. EXOGENOUS: the exogenous
+        # components with their shocks, as p("food")=10;x("svc","south")=5
+        # (0 for the unshocked ones). The results are those of the
+        # calculations' recurrences extrapolated, the Extrapolation Accuracy
+        # file their report, and the levels of the results agree with the
+        # levels solution to ACCFIG figures.
+        vout, elas = load_data(sys.argv[2])
+        method, steps = sys.argv[3], [int(v) for v in sys.argv[4].split(",")]
+        exo = {component(c.split("=")[0]): float(c.split("=")[1]) for c in sys.argv[5].split(";")}
+        endo = [i for i in range(NCOM + NCOM * NREG + NREG) if i not in exo]
+        res, ext, vout1 = calculations(vout, elas, exo, method, steps)
+        what = f"{method} {'-'.join(map(str, steps))}, exogenous {sys.argv[5]}"
+        cums = read_values(sys.argv[7])
+        close(cums, [ext[i] for i in endo], f"CUMS ({what})")
+        close(read_values(sys.argv[8]), vout1, f"updated VOUT ({what})")
+        check_xac(sys.argv[9], method, steps, res, ext, endo)
+        exact = levels_solution(elas, vout, exo)
+        check_levels(cums, [exact[i] for i in endo], int(sys.argv[6]), f"CUMS ({what})")
     elif cmd == "automatic":
         # automatic DATA METHOD STEPS SHOCK_FOOD ACCFIG ACCPC MINSIL MINSFL NSINT OUT_FILE [CUMS VOUT]:
         # the verdicts in the terminal text OUT_FILE, and without a stop the

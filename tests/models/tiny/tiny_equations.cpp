@@ -1,66 +1,63 @@
-// The tiny test model's equation block.
+// The tiny test model's equation block and its compiled submatrices.
 #include "models/tiny/tiny_equations.h"
 
-#include <string>
-#include <string_view>
+#include <array>
 
-#include "base/kr_callinfo.h"
-#include "base/kr_output.h"
-#include "simstep/submatrix_records.h"
-#include "tables/condensed_tables.h"
-#include "tables/mvinc1.h"
+#include "model/model_arrays.h"
 
 namespace tiny_model {
 
 namespace {
-// The echo line of an equation, when its equations are carried out and
-// echo is on (both read afresh for every equation).
-void echo(const equation_block_args& a, std::string_view name) {
-  if (a.pgdoeq && mvinc1::sim().echo1) kr_output::kr_to_out("t", 0, "\n Equation '" + std::string(name) + "'");
-}
+using equation_blocks::compiled;
+using equation_blocks::equation;
+using equation_blocks::library;
+using routine_frames::loop_index;
 
-// One library-built submatrix: the equations-file switch is the negation of
-// the right-hand-side switch current at this call.
-void library(const equation_block_args& a, std::int32_t& strhnz, termination::status_ref errmes) {
-  submatrix_records::pass_switches s;
-  s.doeq = a.pgdoeq;
-  s.axsun = a.axsun;
-  s.kstep = a.kstepa;
-  s.echo1 = mvinc1::sim().echo1;
-  s.ewkun = a.ewkun;
-  s.kzc = mvinc1::sim().kzc;
-  s.ndewk = a.ndewk;
-  s.svef = !mvinc1::sim().fmrhsc;
-  s.strhs = a.strhs;
-  s.calcnewterr = false;
-  s.delnewtvcno = 0;
-  submatrix_records::qgcsm2w(s, strhnz, errmes);
-}
+constexpr std::int32_t s_com = 1, s_reg = 2;
+constexpr std::int32_t cs_vout = 1, cs_elas = 3;
 
-// The call-stack label of an equation: "Equation <name>" in 32 characters.
-std::string label(std::string_view name) {
-  std::string l = "Equation " + std::string(name);
-  l.resize(32, ' ');
-  return l;
-}
+constexpr std::array<loop_index, 2> idx_e_x{{{"c", s_com}, {"r", s_reg}}};
+constexpr std::array<loop_index, 2> idx_e_t{{{"r", s_reg}, {"k", s_com}}};
 }  // namespace
 
-void m00002(const equation_block_args& a, std::int32_t& strhnz, termination::status_ref errmes) {
-  // E_x(c,r): x, then p.
-  echo(a, "E_x");
-  std::string lab = label("E_x");
-  kr_callinfo::callinfo_push(lab);
-  library(a, strhnz, errmes);
-  library(a, strhnz, errmes);
-  kr_callinfo::callinfo_pop(lab);
-  // E_t(r): t, then p, then x.
-  echo(a, "E_t");
-  lab = label("E_t");
-  kr_callinfo::callinfo_push(lab);
-  library(a, strhnz, errmes);
-  library(a, strhnz, errmes);
-  library(a, strhnz, errmes);
-  kr_callinfo::callinfo_pop(lab);
+const equation_blocks::submatrix_info info_s00007{.equation = "E_x", .eqno = 1, .statement = 12, .variable = "p",
+                                                  .vcno = 1, .ceq = 1, .cvc = 1, .indices = idx_e_x};
+const equation_blocks::submatrix_info info_s00009{.equation = "E_t", .eqno = 2, .statement = 13, .variable = "p",
+                                                  .vcno = 1, .ceq = 2, .cvc = 1, .indices = idx_e_t};
+
+// E_x(c,r), p: row c + |COM|(r - 1) holds -ELAS(c) in column c.
+void s00007(equation_blocks::submatrix_frame& f) {
+  const auto elas = model_arrays::cs<1>(cs_elas);
+  const std::int32_t ncom = f.size(s_com), nreg = f.size(s_reg);
+  for (std::int32_t r = 1; r <= nreg; ++r) {
+    for (std::int32_t c = 1; c <= ncom; ++c) f.row(c + ncom * (r - 1), [&] { f.add(c, -elas(c)); });
+  }
 }
+
+// E_t(r), p: row r holds -VOUT(k,r) in column k, for every k of COM.
+void s00009(equation_blocks::submatrix_frame& f) {
+  const auto vout = model_arrays::cs<2>(cs_vout);
+  const std::int32_t ncom = f.size(s_com), nreg = f.size(s_reg);
+  for (std::int32_t r = 1; r <= nreg; ++r) {
+    f.row(r, [&] {
+      for (std::int32_t k = 1; k <= ncom; ++k) f.add(k, -vout(k, r));
+    });
+  }
+}
+
+namespace {
+// x, p; then t, p, x.
+const std::array<equation_blocks::block_row, 7> m00002_rows{{
+    equation("E_x"),
+    library(),
+    compiled(info_s00007, s00007),
+    equation("E_t"),
+    library(),
+    compiled(info_s00009, s00009),
+    library(),
+}};
+}  // namespace
+
+equation_blocks::block m00002() { return m00002_rows; }
 
 }  // namespace tiny_model

@@ -1,36 +1,26 @@
 // The tiny test model's equations part, written as the model compiler would
 // generate it: one equation block (m00002) walking the model's equations in
-// order. Every submatrix of the tiny model is a plain coefficient or a
-// constant, so each is built by the library from its description records in
-// the Auxiliary Statement file's equations section (qgcsm2w). Test equipment
-// only.
+// order, with the submatrix of p in each equation compiled and the others,
+// a constant or a plain coefficient each, built by the library from their
+// record groups in the Auxiliary Statement file's equations section. Test
+// equipment only.
 //
-//   E_x(c,r): x(c,r) - ELAS(c)*p(c) = 0                       submatrices x, p
+//   E_x(c,r): x(c,r) - ELAS(c)*p(c) = 0                       submatrices x, p (s00007)
 //   E_t(r):   TOT(r)*t(r) - SUM(k,COM, VOUT(k,r)*p(k))
-//                         - SUM(k,COM, VOUT(k,r)*x(k,r)) = 0  submatrices t, p, x
+//                         - SUM(k,COM, VOUT(k,r)*x(k,r)) = 0  submatrices t, p (s00009), x
 #pragma once
 
-#include <cstdint>
-
-#include "base/termination.h"
+#include "model/equation_blocks.h"
 
 namespace tiny_model {
 
-// What the main program hands every equation block and this block uses.
-struct equation_block_args {
-  std::int32_t ewkun = 0;   // unit receiving the entry records of shocked columns
-  std::int32_t kstep = 1;   // the current step
-  std::int32_t kstepa = 1;
-  std::int32_t axsun = 0;   // the Auxiliary Statement file, positioned in "BEQS"
-  bool strhs = false;       // entries of shocked columns also go to the work file
-  bool pgdoeq = true;       // the program carries out its equations
-  bool ndewk = false;
-};
+// The compiled submatrices: p in E_x, one entry -ELAS(c) per row; p in E_t,
+// a row per region with the entries -VOUT(k,r) of every commodity.
+extern const equation_blocks::submatrix_info info_s00007, info_s00009;
+void s00007(equation_blocks::submatrix_frame& f);
+void s00009(equation_blocks::submatrix_frame& f);
 
-// The equation block: for each equation an echo line (when the equations
-// are carried out and echo is on), a call-stack entry "Equation <name>", and
-// one qgcsm2w call per submatrix; the records are consumed on every pass.
-// strhnz counts the entries of shocked columns written to the work file.
-void m00002(const equation_block_args& a, std::int32_t& strhnz, termination::status_ref errmes);
+// The equation block.
+equation_blocks::block m00002();
 
 }  // namespace tiny_model

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/model_arrays.h"
 #include "model/tiny_model.h"
 #include "tables/qbqgcom1.h"
 
@@ -20,7 +21,7 @@ using statement_blocks::statement_frame;
 using statement_blocks::statement_info;
 using statement_blocks::statement_kind;
 
-std::vector<float>& coefficient_values::values() const { return tiny_model::storage().coefficients[csno_]; }
+std::vector<float>& coefficient_values::values() const { return tiny_model::coefficient(csno_); }
 
 // Handles only: the values live in the model's storage.
 model_coefficients& store() {
@@ -40,76 +41,64 @@ const statement_info info_s00001{statement_kind::formula, 8, 1, 14, "TOT", false
 const statement_info info_s00002{statement_kind::formula, 9, 2, 15, "SHARE", false, true, idx_cr, set_cr};
 const statement_info info_s00004{statement_kind::formula, 14, 4, 30, "PTOT", false, false, idx_r, set_r};
 const statement_info info_s00005{statement_kind::formula, 15, 5, 31, "PT", false, false, idx_r, set_r};
+constexpr std::int32_t cs_vout = 1, cs_tot = 4, cs_share = 5, cs_ptot = 6, cs_pt = 7;
 constexpr std::int32_t vc_t = 3;
 }  // namespace
 
 // TOT(r) = SUM(c, COM, VOUT(c,r)), (all,r,REG).
-void s00001(const routine_args& a, std::span<const float> vout, std::span<float> tot) {
+void s00001(const routine_args& a) {
+  const auto vout = model_arrays::cs<2>(cs_vout);
+  const auto tot = model_arrays::cs<1>(cs_tot);
   statement_frame f(info_s00001, a);
   f.run([&](statement_frame&) {
-    const std::int32_t ncom = statement_frame::size(s_com);
     const std::int32_t nreg = statement_frame::size(s_reg);
-    std::size_t col = 0;  // linear position of VOUT(1,r) - 1
-    for (std::int32_t r = 1; r <= nreg; ++r, col += static_cast<std::size_t>(ncom)) {
-      const double total = statement_frame::sum(s_com, [&](std::int32_t c) { return vout[col + c - 1]; });
-      tot[static_cast<std::size_t>(r - 1)] = static_cast<float>(total);
+    for (std::int32_t r = 1; r <= nreg; ++r) {
+      tot(r) = static_cast<float>(statement_frame::sum(s_com, [&](std::int32_t c) { return vout(c, r); }));
     }
   });
 }
 
 // SHARE(c,r) = VOUT(c,r) / TOT(r), (all,c,COM)(all,r,REG); c innermost.
-void s00002(const routine_args& a, std::span<const float> vout, std::span<const float> tot, std::span<float> share) {
+void s00002(const routine_args& a) {
+  const auto vout = model_arrays::cs<2>(cs_vout);
+  const auto tot = model_arrays::cs<1>(cs_tot);
+  const auto share = model_arrays::cs<2>(cs_share);
   statement_frame f(info_s00002, a);
   f.run([&](statement_frame& fr) {
     const std::int32_t ncom = statement_frame::size(s_com);
     const std::int32_t nreg = statement_frame::size(s_reg);
-    std::size_t pos = 0;
     for (std::int32_t r = 1; r <= nreg; ++r) {
-      for (std::int32_t c = 1; c <= ncom; ++c, ++pos) {
-        share[pos] = static_cast<float>(fr.divide(vout[pos], tot[static_cast<std::size_t>(r - 1)], {c, r}));
-      }
+      for (std::int32_t c = 1; c <= ncom; ++c) share(c, r) = static_cast<float>(fr.divide(vout(c, r), tot(r), {c, r}));
     }
   });
 }
 
 // PTOT(r) = SUM(c, COM, VOUT(c,r)), (all,r,REG).
-void s00004(const routine_args& a, std::span<const float> vout, std::span<float> ptot) {
+void s00004(const routine_args& a) {
+  const auto vout = model_arrays::cs<2>(cs_vout);
+  const auto ptot = model_arrays::cs<1>(cs_ptot);
   statement_frame f(info_s00004, a);
   f.run([&](statement_frame&) {
-    const std::int32_t ncom = statement_frame::size(s_com);
     const std::int32_t nreg = statement_frame::size(s_reg);
-    std::size_t col = 0;
-    for (std::int32_t r = 1; r <= nreg; ++r, col += static_cast<std::size_t>(ncom)) {
-      const double total = statement_frame::sum(s_com, [&](std::int32_t c) { return vout[col + c - 1]; });
-      ptot[static_cast<std::size_t>(r - 1)] = static_cast<float>(total);
+    for (std::int32_t r = 1; r <= nreg; ++r) {
+      ptot(r) = static_cast<float>(statement_frame::sum(s_com, [&](std::int32_t c) { return vout(c, r); }));
     }
   });
 }
 
-// PT(r) = t(r), (all,r,REG).
-void s00005(const routine_args& a, std::span<const float> t, std::span<float> pt) {
+// PT(r) = t(r), (all,r,REG): the simulation's results of the variable t,
+// once the post-sim job has put them there.
+void s00005(const routine_args& a) {
+  const auto t = model_arrays::vc<1>(vc_t);
+  const auto pt = model_arrays::cs<1>(cs_pt);
   statement_frame f(info_s00005, a);
   f.run([&](statement_frame&) {
     const std::int32_t nreg = statement_frame::size(s_reg);
-    for (std::int32_t r = 1; r <= nreg; ++r) pt[static_cast<std::size_t>(r - 1)] = t[static_cast<std::size_t>(r - 1)];
+    for (std::int32_t r = 1; r <= nreg; ++r) pt(r) = t(r);
   });
 }
 
 namespace {
-void call_s00001(const routine_args& a) { s00001(a, store().c00001.values(), store().c00004.values()); }
-void call_s00002(const routine_args& a) {
-  s00002(a, store().c00001.values(), store().c00004.values(), store().c00005.values());
-}
-
-void call_s00004(const routine_args& a) { s00004(a, store().c00001.values(), store().c00006.values()); }
-void call_s00005(const routine_args& a) {
-  // The variable's values: the simulation's results once the post-sim job
-  // has put them there.
-  auto& t = tiny_model::storage().variables[vc_t];
-  t.resize(static_cast<std::size_t>(statement_frame::size(s_reg)), 0.0f);
-  s00005(a, t, store().c00007.values());
-}
-
 const std::array<block_row, 15> rows{{
     {row_kind::set, 1},
     {row_kind::set, 2},
@@ -118,12 +107,12 @@ const std::array<block_row, 15> rows{{
     {row_kind::read_write_display, 5},
     {row_kind::read_write_display, 6},
     {row_kind::read_write_display, 7},
-    {row_kind::compiled, 8, &info_s00001, &call_s00001},
-    {row_kind::compiled, 9, &info_s00002, &call_s00002},
+    {row_kind::compiled, 8, &info_s00001, &s00001},
+    {row_kind::compiled, 9, &info_s00002, &s00002},
     {row_kind::read_write_display, 10},
     {row_kind::read_write_display, 11},
-    {row_kind::compiled, 14, &info_s00004, &call_s00004},
-    {row_kind::compiled, 15, &info_s00005, &call_s00005},
+    {row_kind::compiled, 14, &info_s00004, &s00004},
+    {row_kind::compiled, 15, &info_s00005, &s00005},
     {row_kind::read_write_display, 16},
     {row_kind::read_write_display, 17},
 }};

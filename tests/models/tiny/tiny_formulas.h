@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <span>
 #include <vector>
 
 #include "statements/statement_blocks.h"
@@ -24,8 +23,8 @@
 namespace tiny_model {
 
 // One coefficient's values (single precision, column-major) in the model's
-// storage, the arrays that the library's hooks allocate
-// (tiny_model::storage()): a handle by coefficient number.
+// storage (the registry, tiny_model::coefficient): a handle by coefficient
+// number, for tests.
 class coefficient_values {
  public:
   explicit constexpr coefficient_values(std::int32_t csno) : csno_(csno) {}
@@ -62,14 +61,13 @@ struct model_coefficients {
 };
 model_coefficients& store();
 
-// Statement routines.
-void s00001(const statement_blocks::routine_args& a, std::span<const float> vout, std::span<float> tot);
-void s00002(const statement_blocks::routine_args& a, std::span<const float> vout, std::span<const float> tot,
-            std::span<float> share);
-// The post-sim formulas: PTOT from the values VOUT has after the
-// simulation, PT from the simulation's results of the variable t.
-void s00004(const statement_blocks::routine_args& a, std::span<const float> vout, std::span<float> ptot);
-void s00005(const statement_blocks::routine_args& a, std::span<const float> t, std::span<float> pt);
+// Statement routines, each reaching its arrays by number. The post-sim
+// formulas: PTOT from the values VOUT has after the simulation, PT from the
+// simulation's results of the variable t.
+void s00001(const statement_blocks::routine_args& a);
+void s00002(const statement_blocks::routine_args& a);
+void s00004(const statement_blocks::routine_args& a);
+void s00005(const statement_blocks::routine_args& a);
 
 // Fills the statement and coefficient tables of qbqgcom1 from the model's
 // description (tiny.json): kinds, coefficient lists (main coefficient first,

@@ -648,7 +648,8 @@ std::int32_t condensed_number(const json& model, const char* tab, std::int32_t n
 }
 
 // The description records of the library-built submatrices of the
-// equations in the condensed system, one group per term, in model order:
+// equations in the condensed system (the terms not marked "compiled"), one
+// group per term, in model order:
 // the kind record "sf"; the head record (equation, variable, entry type,
 // coefficient); the term record; for a coefficient term the record of the
 // coefficient's index references.
@@ -672,6 +673,8 @@ void write_equation_terms(const json& model, axs_writer& w) {
       throw std::runtime_error("equation " + eq.at("name").get<std::string>() + " needs one index name per argument");
     }
     for (const auto& t : eq.value("terms", json::array())) {
+      // A compiled submatrix has a routine of the model's program and no records.
+      if (t.value("compiled", false)) continue;
       std::vector<std::string> sum_index;
       std::vector<std::int32_t> allsn(eq_sets.rbegin(), eq_sets.rend());
       for (const auto& sm : t.value("sum", json::array())) {

@@ -25,11 +25,14 @@
 //               every component, as text
 //   "equations" {"name","args","status","label","indices","terms"}: "indices"
 //               names the equation's arguments in order; each of "terms" is
-//               one library-built submatrix {"variable","sign":"+|-",
+//               one submatrix {"variable","sign":"+|-",
 //               "coef" (its values) or "constant" (text of a real, default
 //               "1.0"),"sum":[{"index","set"}] (indices summed over in a
-//               row),"variable_args","coef_args"}: each argument named by an
-//               index name or as {"element": n}, a fixed element
+//               row),"variable_args","coef_args","compiled"}: each argument
+//               named by an index name or as {"element": n}, a fixed
+//               element; a term with "compiled": true has a compiled routine
+//               in the model's program and no description records, the
+//               others are library-built
 //   "statements" one row per statement, in model order:
 //       {"kind":"st|ss","line"}            set / subset statement
 //       {"kind":"rd","line","coef","file","header"}

@@ -1,6 +1,7 @@
-// Prints the values of one real or integer header of a Header Array file,
-// one value a line (reals to 9 significant digits; first index fastest,
-// whatever the header's shape), for the whole-program checks. Test equipment.
+// Prints the values of one real, integer or character header of a Header
+// Array file, one value a line (reals to 9 significant digits; first index
+// fastest, whatever the header's shape; strings without their trailing
+// blanks), for the whole-program checks. Test equipment.
 //   har_values FILE HEADER
 #include <cstdio>
 #include <exception>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 
+#include "har_array/char_headers.h"
 #include "har_array/header_queries.h"
 #include "har_array/partial_access.h"
 #include "startup/file_open.h"
@@ -37,6 +39,20 @@ int main(int argc, char** argv) {
     std::int32_t ndim = 0, total = 0;
     std::array<std::int32_t, 15> dims{};
     hahmd7(unit, argv[2], true, false, false, ' ', tp, ndim, dims, total, st);
+    if (tp == 'c') {
+      // A character header: its strings, one a line, without trailing blanks.
+      constexpr std::int32_t width = 512;
+      std::vector<char> text(static_cast<std::size_t>(std::max(total, 1)) * width, ' ');
+      std::int32_t nsread = 0, chl = 0;
+      std::string lname(70, ' ');
+      getcvn(unit, argv[2], text, width, std::max(total, 1), 1, nsread, chl, krrun::field_ref(lname), st);
+      for (std::int32_t k = 0; k < nsread; ++k) {
+        std::string one(text.begin() + k * width, text.begin() + (k + 1) * width);
+        one.erase(one.find_last_not_of(' ') + 1);
+        std::printf("%s\n", one.c_str());
+      }
+      return 0;
+    }
     const bool integers = tp == 'i';
     std::vector<float> v(static_cast<std::size_t>(std::max(total, 1)));
     std::vector<std::int32_t> iv(v.size());

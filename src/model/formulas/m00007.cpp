@@ -1,0 +1,202 @@
+// Block m00007: statements 559 to 650, shares, totals and the utility
+// parameters; QFE_L and the three utility arrays of ones only on a first or
+// preliminary pass.
+#include <array>
+
+#include "model/formulas/formula_blocks.h"
+#include "model/formulas/formula_frame.h"
+#include "model/formulas/shared_formulas.h"
+
+namespace trov_formulas {
+
+namespace {
+
+constexpr statement_info i00077{fm, 559, 77, 2618, "VTFSD_MSH", false, divides};
+constexpr statement_info i00078{
+    fm, 560, 78, 2621, "VTFSD_MSH", false, divides, names<"m", "i", "r", "s">, sets<3, 2, 1, 1>};
+constexpr statement_info i00079{fm, 565, 79, 2649, "VIWSCOST"};
+constexpr statement_info i00080{fm, 567, 80, 2654, "FOBSHR", false, divides, names<"i", "r", "s">, sets<2, 1, 1>};
+constexpr statement_info i00081{fm, 569, 81, 2659, "TRNSHR", false, divides, names<"i", "r", "s">, sets<2, 1, 1>};
+constexpr statement_info i00082{fm, 572, 82, 2704, "XSHRPRIV", false, divides, names<"r">, sets<1>};
+constexpr statement_info i00083{fm, 574, 83, 2709, "XSHRGOV", false, divides, names<"r">, sets<1>};
+constexpr statement_info i00084{fm, 576, 84, 2714, "XSHRSAVE", false, divides, names<"r">, sets<1>};
+constexpr statement_info i00085{fm, 585, 85, 2751, "TINC"};
+constexpr statement_info i00086{fm, 588, 86, 2773, "REVSHR", false, divides, names<"i", "j", "r">, sets<24, 7, 1>};
+constexpr statement_info i00087{fm, 593, 87, 2792, "QFE_L", gated};
+constexpr statement_info i00088{fm, 596, 88, 2801, "QSHR", false, divides, names<"i", "j", "r">, sets<6, 7, 1>};
+constexpr statement_info i00089{fm, 601, 89, 2836, "FY"};
+constexpr statement_info i00090{fm, 610, 90, 2878, "INDTAX"};
+constexpr statement_info i00091{fm, 626, 91, 3027, "UTILELAS", false, divides, names<"r">, sets<1>};
+constexpr statement_info i00092{fm, 628, 92, 3033, "DPARPRIV", false, divides, names<"r">, sets<1>};
+constexpr statement_info i00093{fm, 630, 93, 3038, "DPARGOV", false, divides, names<"r">, sets<1>};
+constexpr statement_info i00094{fm, 632, 94, 3043, "DPARSAVE", false, divides, names<"r">, sets<1>};
+constexpr statement_info i00095{fm, 634, 95, 3048, "UTILPRIV", gated};
+constexpr statement_info i00096{fm, 637, 96, 3055, "UTILGOV", gated};
+constexpr statement_info i00097{fm, 640, 97, 3062, "UTILSAVE", gated};
+constexpr statement_info i00098{fm, 646, 98, 3104, "SHRDFM", false, divides, names<"i", "j", "r">, sets<2, 7, 1>};
+constexpr statement_info i00099{fm, 648, 99, 3109, "SHRDPM", false, divides, names<"i", "r">, sets<2, 1>};
+constexpr statement_info i00100{fm, 650, 100, 3114, "SHRDGM", false, divides, names<"i", "r">, sets<2, 1>};
+
+// VTFSD_MSH(m,i,r,s) = VTMFSD(m,i,r,s) / VTFSD(i,r,s) where VTFSD(i,r,s) > 0,
+// (all,m,S3)(all,i,S2)(all,r,S1)(all,s,S1).
+void s00077(const routine_args& a) {
+  run(i00077, a, [](frame& f) {
+    const auto vtmfsd = f.cs<4>(90, {3, 2, 1, 1});
+    const auto vtfsd = f.cs<3>(91, {2, 1, 1});
+    const auto msh = f.cs<4>(99, {3, 2, 1, 1});
+    f.each({3, 2, 1, 1}, [&](int m, int i, int r, int s) {
+      if (vtfsd(i, r, s) > 0.0F) msh(m, i, r, s) = static_cast<float>(double(vtmfsd(m, i, r, s)) / vtfsd(i, r, s));
+    });
+  });
+}
+
+// VTFSD_MSH(m,i,r,s) = VTMUSE(m) / VTUSE where VTFSD(i,r,s) = 0,
+// (all,m,S3)(all,i,S2)(all,r,S1)(all,s,S1).
+void s00078(const routine_args& a) {
+  run(i00078, a, [](frame& f) {
+    const auto vtfsd = f.cs<3>(91, {2, 1, 1});
+    const auto vtmuse = f.cs<1>(92, {3});
+    const auto vtuse = f.cs<0>(98, {});
+    const auto msh = f.cs<4>(99, {3, 2, 1, 1});
+    f.each({3, 2, 1, 1}, [&](int m, int i, int r, int s) {
+      if (vtfsd(i, r, s) == 0.0F) msh(m, i, r, s) = static_cast<float>(f.divide(vtmuse(m), vtuse(), {m, i, r, s}));
+    });
+  });
+}
+
+// TINC(r) = SUM(k,S6,PTAX(SS16(k),r)), (all,r,S1).
+void s00085(const routine_args& a) {
+  run(i00085, a, [](frame& f) {
+    const auto ptax = f.cs<2>(50, {9, 1});
+    const auto tinc = f.cs<1>(106, {1});
+    const auto ss16 = f.map(16, 6, 9);
+    f.each({1}, [&](int r) { tinc(r) = f.fsum(6, [&](int k) { return ptax(ss16(k), r); }); });
+  });
+}
+
+// REVSHR(i,j,r) = VFM(SS75(i),j,r) / SUM(k,S7,VFM(SS75(i),k,r)), (all,i,S24)(all,j,S7)(all,r,S1).
+void s00086(const routine_args& a) {
+  run(i00086, a, [](frame& f) {
+    const auto vfm = f.cs<3>(21, {6, 7, 1});
+    const auto revshr = f.cs<3>(107, {24, 7, 1});
+    const auto ss75 = f.map(75, 24, 6);
+    f.each({24, 7, 1}, [&](int i, int j, int r) {
+      const double total = f.sum(7, [&](int k) { return vfm(ss75(i), k, r); });
+      revshr(i, j, r) = static_cast<float>(f.divide(vfm(ss75(i), j, r), total, {i, j, r}));
+    });
+  });
+}
+
+// QSHR(i,j,r) = QFE_L(i,j,r) / SUM(k,S7,QFE_L(i,k,r)), (all,i,S6)(all,j,S7)(all,r,S1).
+void s00088(const routine_args& a) {
+  run(i00088, a, [](frame& f) {
+    const auto qfe_l = f.cs<3>(109, {6, 7, 1});
+    const auto qshr = f.cs<3>(110, {6, 7, 1});
+    f.each({6, 7, 1}, [&](int i, int j, int r) {
+      const double total = f.sum(7, [&](int k) { return qfe_l(i, k, r); });
+      qshr(i, j, r) = static_cast<float>(f.divide(qfe_l(i, j, r), total, {i, j, r}));
+    });
+  });
+}
+
+// FY(r) = SUM(k,S6,VOM(SS16(k),r)) - VDEP(r), (all,r,S1).
+void s00089(const routine_args& a) {
+  run(i00089, a, [](frame& f) {
+    const auto vdep = f.cs<1>(24, {1});
+    const auto vom = f.cs<2>(33, {9, 1});
+    const auto fy = f.cs<1>(111, {1});
+    const auto ss16 = f.map(16, 6, 9);
+    f.each({1}, [&](int r) { fy(r) = static_cast<float>(f.sum(6, [&](int k) { return vom(ss16(k), r); }) - vdep(r)); });
+  });
+}
+
+// INDTAX(r) = TGC(r) + TPC(r) + TIU(r) + TFU(r) + TOUT(r) + TEX(r) + TIM(r), (all,r,S1).
+void s00090(const routine_args& a) {
+  run(i00090, a, [](frame& f) {
+    const auto tgc = f.cs<1>(41, {1});
+    const auto tpc = f.cs<1>(44, {1});
+    const auto tiu = f.cs<1>(47, {1});
+    const auto tfu = f.cs<1>(49, {1});
+    const auto tout = f.cs<1>(51, {1});
+    const auto tex = f.cs<1>(53, {1});
+    const auto tim = f.cs<1>(55, {1});
+    const auto indtax = f.cs<1>(112, {1});
+    f.each({1}, [&](int r) { indtax(r) = tgc(r) + tpc(r) + tiu(r) + tfu(r) + tout(r) + tex(r) + tim(r); });
+  });
+}
+
+// UTILELAS(r) = (UELASPRIV(r) * XSHRPRIV(r) + XSHRGOV(r) + XSHRSAVE(r)) / DPARSUM(r), (all,r,S1).
+void s00091(const routine_args& a) {
+  run(i00091, a, [](frame& f) {
+    const auto uelaspriv = f.cs<1>(62, {1});
+    const auto xshrpriv = f.cs<1>(103, {1});
+    const auto xshrgov = f.cs<1>(104, {1});
+    const auto xshrsave = f.cs<1>(105, {1});
+    const auto dparsum = f.cs<1>(113, {1});
+    const auto utilelas = f.cs<1>(114, {1});
+    f.each({1}, [&](int r) {
+      const float num = uelaspriv(r) * xshrpriv(r) + xshrgov(r) + xshrsave(r);
+      utilelas(r) = static_cast<float>(f.divide(num, dparsum(r), {r}));
+    });
+  });
+}
+
+// DPARPRIV(r) = (UELASPRIV(r) * XSHRPRIV(r)) / UTILELAS(r), (all,r,S1).
+void s00092(const routine_args& a) {
+  run(i00092, a, [](frame& f) {
+    const auto uelaspriv = f.cs<1>(62, {1});
+    const auto xshrpriv = f.cs<1>(103, {1});
+    const auto utilelas = f.cs<1>(114, {1});
+    const auto dparpriv = f.cs<1>(115, {1});
+    f.each({1}, [&](int r) {
+      const float num = uelaspriv(r) * xshrpriv(r);
+      dparpriv(r) = static_cast<float>(f.divide(num, utilelas(r), {r}));
+    });
+  });
+}
+
+// SHRDFM(i,j,r) = VDFM(i,j,r) / VDM(i,r), (all,i,S2)(all,j,S7)(all,r,S1).
+void s00098(const routine_args& a) {
+  run(i00098, a, [](frame& f) {
+    const auto vdfm = f.cs<3>(23, {2, 7, 1});
+    const auto vdm = f.cs<2>(32, {2, 1});
+    const auto shrdfm = f.cs<3>(121, {2, 7, 1});
+    f.each({2, 7, 1}, [&](int i, int j, int r) {
+      shrdfm(i, j, r) = static_cast<float>(f.divide(vdfm(i, j, r), vdm(i, r), {i, j, r}));
+    });
+  });
+}
+
+constexpr std::array m00007_table{
+    compiled(i00077, s00077),
+    compiled(i00078, s00078),
+    compiled(i00079, combine<i00079, op::add, 100, 27, 91, 2, 1, 1>),  // VIWSCOST = VXWD + VTFSD
+    compiled(i00080, ratio<i00080, 101, 27, 100, 2, 1, 1>),            // FOBSHR = VXWD / VIWSCOST
+    compiled(i00081, ratio<i00081, 102, 91, 100, 2, 1, 1>),            // TRNSHR = VTFSD / VIWSCOST
+    compiled(i00082, ratio<i00082, 103, 37, 38, 1>),                   // XSHRPRIV = PRIVEXP / INCOME
+    compiled(i00083, ratio<i00083, 104, 35, 38, 1>),                   // XSHRGOV = GOVEXP / INCOME
+    compiled(i00084, ratio<i00084, 105, 8, 38, 1>),                    // XSHRSAVE = SAVE / INCOME
+    compiled(i00085, s00085),
+    compiled(i00086, s00086),
+    rwd(591),
+    compiled(i00087, copy<i00087, 109, 21, 6, 7, 1>),  // QFE_L = VFM
+    compiled(i00088, s00088),
+    compiled(i00089, s00089),
+    compiled(i00090, s00090),
+    rwd(623),
+    compiled(i00091, s00091),
+    compiled(i00092, s00092),
+    compiled(i00093, ratio<i00093, 116, 104, 114, 1>),  // DPARGOV = XSHRGOV / UTILELAS
+    compiled(i00094, ratio<i00094, 117, 105, 114, 1>),  // DPARSAVE = XSHRSAVE / UTILELAS
+    compiled(i00095, fill<i00095, 118, true, 1>),       // UTILPRIV = 1.0
+    compiled(i00096, fill<i00096, 119, true, 1>),       // UTILGOV = 1.0
+    compiled(i00097, fill<i00097, 120, true, 1>),       // UTILSAVE = 1.0
+    compiled(i00098, s00098),
+    compiled(i00099, ratio<i00099, 122, 14, 32, 2, 1>),  // SHRDPM = VDPM / VDM
+    compiled(i00100, ratio<i00100, 123, 10, 32, 2, 1>),  // SHRDGM = VDGM / VDM
+};
+}  // namespace
+
+rows_of_block m00007_rows() { return m00007_table; }
+
+}  // namespace trov_formulas

@@ -1,0 +1,49 @@
+#!/bin/bash
+# The closure-analysis runs of the tiny model, "simulation = analyse-closure ;"
+# and "simulation = policy-closure-analyse ;": without a shock statement the
+# run puts in one zero shock, on the first exogenous component of the first
+# variable with one, and ends as such a run ends, with the Solution file of
+# the closure (ANCL, zero results) and the user error; the policy analysis
+# recodes the shocks against the base file (333: shocked in both). A shock
+# statement is taken as it is, and an ordinary run without one still stops.
+source "$(dirname "$0")/lib/common.bash"
+cd "$work" || exit 1
+tiny_as_written
+bin="$(dirname "$trov")/tests"
+values() { "$bin/har_values" "$1" "$2" 2>/dev/null | grep -v '^ ' | paste -sd' '; }
+
+zero=" [No shock statements so put in one shock of zero.]"
+ends="E-Solution contains closure and zero endogenous values"
+# The cases: name, statements, the status text of the stop, whether the zero
+# shock is put in, and for a closure-analysis file its SHCK, SHCL and SHOC.
+cases=(
+  "whole|simulation = analyse-closure ; exogenous p ; rest endogenous ;|$ends|y|1 0 0|1|0"
+  "parts|simulation = analyse-closure ; exogenous p(\"mfg\") p(\"svc\") x(\"food\",\"north\") ; rest endogenous ;|$ends|y|1 0 0|2|0"
+  "shocked|simulation = analyse-closure ; exogenous p ; rest endogenous ; shock p(\"svc\") = 5 ;|$ends|n|1 0 0|3|5"
+  "policy|simulation = policy-closure-analyse ; base analyse-closure file = whole ; exogenous p ; rest endogenous ;|$ends|y|1 0 0|1|333"
+  "ordinary|exogenous p ; rest endogenous ;|E-No shock statements|n|||"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r name statements status put shck shcl shoc <<<"$case"
+  cat > "$name.cmf" <<CMF
+method = johansen ;
+$statements
+file basedata = tiny.har ;
+updated file basedata = ${name}_upd.har ;
+file summary = ${name}_summary.har ;
+solution file = $name ;
+verbal description = A closure analysis ;
+CMF
+  out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
+  [ "$rc" -eq 1 ] || fail "$name: exit status $rc"$'\n'"$out"
+  has "$out" " ($status)" "$name"
+  if [ "$put" = y ]; then has "$out" "$zero" "$name"; else lacks "$out" "$zero" "$name"; fi
+  [ -n "$shoc" ] || continue
+  [ "$(values "$name.sl4" ANCL)" = y ] || fail "$name: no ANCL on the Solution file"
+  [ "$(values "$name.sl4" CUMS)" = "0 0 0 0 0 0 0 0" ] || fail "$name: CUMS $(values "$name.sl4" CUMS)"
+  for h in SHCK:"$shck" SHCL:"$shcl" SHOC:"$shoc"; do
+    [ "$(values "$name.sl4" "${h%%:*}")" = "${h#*:}" ] ||
+      fail "$name: ${h%%:*} is '$(values "$name.sl4" "${h%%:*}")', expected '${h#*:}'"
+  done
+done
+exit 0

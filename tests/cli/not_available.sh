@@ -1,0 +1,38 @@
+#!/bin/bash
+# A feature the program does not have yet is a limit the modeller meets, not
+# a fault of the program: a run that asks for one stops with exit status 1
+# and the message that it is not available, without the request to report an
+# internal error (exit status 4). The features a Command file of the tiny
+# model can ask for: the AVC file, the Condensation Information file and the
+# homogeneity test of the equations.
+source "$(dirname "$0")/lib/common.bash"
+cd "$work" || exit 1
+tiny_as_written
+
+# The cases: name, statements, the status line of the stop.
+cases=(
+  "avc|AVC file = yes ; SLC file = yes ; UDC file = yes ;|E-The AVC file is not available in this program"
+  "cdi|condensation information file = <cmf>.cdi ;|E-The Condensation Information file is not available in this program"
+  "homotest|homogeneity check = real ;|E-The homogeneity test of the equations is not available"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r name statements status <<<"$case"
+  cat > "$name.cmf" <<CMF
+method = johansen ;
+$statements
+file basedata = tiny.har ;
+updated file basedata = ${name}_upd.har ;
+file summary = ${name}_summary.har ;
+solution file = $name ;
+exogenous p ;
+rest endogenous ;
+shock p("food") = 10 ;
+verbal description = A rise in the price of food ;
+CMF
+  out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
+  [ "$rc" -eq 1 ] || fail "$name: exit status $rc, expected 1"$'\n'"$out"
+  has "$out" " ($status)" "$name"
+  lacks "$out" "internal program error" "$name"
+  lacks "$out" "Please notify the suppliers" "$name"
+done
+exit 0
