@@ -159,7 +159,8 @@ class frame : public statement_frame {
   // Not yet the rule of this family: the statement frame's own rule (zero by
   // zero takes the default, a nonzero over zero is error 4) stands in for
   // no_default, under which every zero divisor is error 2.
-  double divide(double num, double den, std::initializer_list<std::int32_t> positions, zero_rule) {
+  double divide(double num, double den, std::initializer_list<std::int32_t> positions,
+                trov_condensation::zero_rule) {
     return statement_frame::divide(num, den, positions);
   }
 };
