@@ -46,7 +46,7 @@ using table_store::whole;
 record& vars() { return g; }
 
 verdict judge_shocked(float shval, float solval) {
-  const bool strict = qgdebg::is_on(198);
+  const bool strict = qgdebg::is_on(qgdebg::strict_shock_check);
   const float lo = strict ? 0.9999999f : 0.99f;
   const float hi = strict ? 1.0000001f : 1.01f;
   const float abstol = strict ? 2e-11f : 0.0002f;
@@ -144,7 +144,7 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
   std::int32_t shpos = 0, row = 0, col = 0, k = 0;
   std::int32_t exskip = 0, ushskip = 0, oshskip = 0;
   const auto report = [&](std::int32_t iv, std::int32_t j, bool shocked, const verdict& v, float shval, float solval) {
-    const bool full = !g.shsolcheckfatalerror || qgdebg::is_on(197);
+    const bool full = !g.shsolcheckfatalerror || qgdebg::is_on(qgdebg::shock_check_full_report);
     if (full) {
       std::string name(128, ' ');
       std::int32_t lname = 0;
@@ -161,7 +161,7 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
       for (; n < mess.size(); ++n) mess[n] = "";
       g.shsolcheckfatalerror = true;
       g.shsolcheckerrorreal = v.size;
-      if (qgdebg::is_on(197)) {
+      if (qgdebg::is_on(qgdebg::shock_check_full_report)) {
         for (const auto& l : mess) {
           if (!l.trimmed().empty()) kr_output::kr_to_out_1("t", 0, kr_output::literal_text(l.trimmed()));
         }
@@ -195,7 +195,7 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
       if (osh[at(column)] == 'y') {
         const float shval = shock[at(shpos)];
         if (examine) {
-          if (qgdebg::is_on(139)) {
+          if (qgdebg::is_on(qgdebg::shock_check_details)) {
             kr_output::kr_to_out("t", 0, "QGCSHS. ", kr_output::literal_text((*c.cvcnam)[at(k)].trimmed()),
                                  ", component ", num(j), ". SHVAL=", real_text(shval), ", SOLVAL=", real_text(solval));
           }
@@ -206,7 +206,7 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
           }
         }
         if (end) {
-          if (qgdebg::is_on(199)) {
+          if (qgdebg::is_on(qgdebg::shock_overwrite_messages)) {
             kr_output::kr_to_out("t", 0, " [component ", num(j), " of ", kr_output::literal_text((*c.cvcnam)[at(k)].trimmed()),
                                  ". Overwriting ENDSOL value=", real_text(solval), R"(\\n            with Shock value=)",
                                  real_text(shval), ".]");
@@ -234,7 +234,7 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
       !check(oshskip == tosh, "E-OrigShLstSkip/TOrigShLst problem")) {
     return;
   }
-  if (qgdebg::is_on(192)) {
+  if (qgdebg::is_on(qgdebg::shock_check_largest)) {
     kr_output::kr_to_out("t", 0, "[QGCSHS. Maximum error SOLVAL/SHVAL from 1 is ", real_text(largest), ".]");
   }
   if (endmstsl) mvinc5::qgwdmstsol(m.qbcol, false, errmes);

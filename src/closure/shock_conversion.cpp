@@ -109,7 +109,7 @@ bool compare_insertions(const shock_array& a, const statement& st, std::int32_t 
 // The values two to a line, or a note when there are too many.
 void echo_pairs(const statement& st, std::span<const float> v) {
   const auto n = static_cast<std::int32_t>(v.size());
-  if (n > max_echo && !qgdebg::is_on(168)) {
+  if (n > max_echo && !qgdebg::is_on(qgdebg::echo_all_shocks)) {
     kr_output::kr_to_out("t", 0, "  [Values not echoed - more than ", num(max_echo), " of them]");
     return;
   }
@@ -320,7 +320,7 @@ bool merge_statement(const shock_array& a, statement& st, termination::status_re
   }
 
   std::vector<float> check, newvals;
-  const bool cross = qgdebg::is_on(257);
+  const bool cross = qgdebg::is_on(qgdebg::shock_cross_check);
   if (cross && !insert_again(a, st, shkpos, check, newvals, errmes)) return false;
   const std::int32_t end = shkpos + st.orshkc;
   if (end < tshock) {

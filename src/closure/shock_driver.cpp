@@ -80,7 +80,7 @@ void write_shock_section(std::int32_t swkun, termination::status_ref errmes) {
 }
 
 void drop_zero_shocks(std::int32_t tcol, termination::status_ref errmes) {
-  if (qgdebg::is_on(97)) return;
+  if (qgdebg::is_on(qgdebg::keep_zero_shocks)) return;
   auto& c = mvinc1::sim();
   auto& m = mvinc5::vars();
   std::vector<char> letters(static_cast<std::size_t>(std::max(tcol, 1)), 'n');

@@ -103,7 +103,7 @@ bool gragg_last_pass_check(float w, std::string_view name, std::int32_t nsint, s
                          "\"", "].");
     kr_output::kr_to_out("t", 0, " [If you want to insist on Gragg, you can put the statement   ", "\"",
                          "debug options = 223 ;", "\"", R"( in your Command file\\n   but we STRONGLY recommend against doing that.])");
-    if (qgdebg::is_on(223)) {
+    if (qgdebg::is_on(qgdebg::insist_on_gragg)) {
       termination::krwrn("in", 1);
       errmes.set("W-Gragg not suitable this shock");
       continue;
@@ -212,7 +212,7 @@ void qgpshk(std::int32_t kstep, std::int32_t kstepa, std::int32_t nstep, std::in
           lv = st.sidone * sh + 100.0 + st.cpsdon * d;
           if (lv == 0.0) return zero_level();
           share = d * st.cpslen * 100.0 / lv;
-        } else if (w > -100.0f && qgdebg::is_on(43)) {
+        } else if (w > -100.0f && qgdebg::is_on(qgdebg::shock_split_by_powers)) {
           const float e = 1.0f / static_cast<float>(nstep * nsint);
           const double p = std::pow(sh / 100.0 + 1.0, static_cast<double>(e));
           share = (p - 1.0) * 100.0;

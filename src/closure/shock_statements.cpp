@@ -481,7 +481,7 @@ bool reader::values(std::int32_t& positn) {
       return termination::status_stop(tag, "E-Var comp numbers not allowed with shock from coeff",
                                       termination::user_err_id, errmes_);
     }
-    if (qgdebg::is_on(222)) return termination::status_stop(tag, "E-Do not allow HaveKeyWordCoefficient to be true",
+    if (qgdebg::is_on(qgdebg::refuse_keyword_coefficient)) return termination::status_stop(tag, "E-Do not allow HaveKeyWordCoefficient to be true",
                                                             termination::prog_err_id, errmes_);
   }
   const bool single = !select_ && (key == "uniform" || key == "rate%");
@@ -1026,7 +1026,7 @@ void reader::echo() {
     kr_output::kr_to_out("t", 0, "  All ", num(ncsh_), " are equal to ", real_text(v(1)));
     return;
   }
-  if (ncsh_ > max_echo && !qgdebg::is_on(168)) {
+  if (ncsh_ > max_echo && !qgdebg::is_on(qgdebg::echo_all_shocks)) {
     kr_output::kr_to_out("t", 0, "  [Values not echoed - more than ", num(max_echo), " of them]");
     return;
   }

@@ -79,7 +79,7 @@ void ma50c(i32 m, i32 n, const i32* icntl_, const i32* iq_, i32 np, bool trans, 
     }
     return;
   }
-  const bool trace = qgdebg::is_on(24);
+  const bool trace = qgdebg::is_on(qgdebg::trace_solve);
   const i32 c = x0impdr_vars().x0impdrelcolno;
   for (i32 i = 1; i <= m; ++i) w[i] = b[i];
   for (i32 i = 1; i <= np; ++i) {
@@ -170,7 +170,7 @@ void ma48d(i32 n, i32 ne, i32 la, const float* a_, const float* aa_, const i32* 
         }
       } else {
         i32 j1 = jb == 1 ? 1 : iblock(3, jb);
-        if (qgdebg::is_on(24)) {
+        if (qgdebg::is_on(qgdebg::trace_solve)) {
           x0impdr_vars().x0impdrelcolno = x0impd_vars().x0impdwellpermcolno - k1 + 1;
           kr_output::kr_to_out_1("t", 0, "MA48D. X0ImpDRelColNo=" + istr(x0impdr_vars().x0impdrelcolno));
         }

@@ -44,7 +44,6 @@ void ma28_solve(std::int32_t n, const factors& f, std::span<float> b, std::span<
         std::span<const std::int32_t>(f.keep, 5 * static_cast<std::size_t>(n)), b, w, f.trans ? 2 : 1);
 }
 
-void set_debug(std::int32_t k, std::int32_t v) { qgdebg::vars().debg[static_cast<std::size_t>(k - 1)] = v; }
 }  // namespace
 
 void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_view cldesc, bool all,
@@ -63,7 +62,7 @@ void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_vie
       if (!(ax > std::ldexp(1.0f, -23))) continue;
       const float tempreal = std::log10((*mv.itrefaccwarnvalues)[at(e)] / ax);
       if (!(tempreal >= 3.0f)) continue;
-      if (!qgdebg::is_on(29)) {
+      if (!qgdebg::is_on(qgdebg::accuracy_warnings_small_values)) {
         if (type == 'p') {
           if (ax < 0.1f) continue;
         } else if (type == 'c') {
@@ -114,19 +113,19 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
             termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   const bool doitrefaccwarn = caller.substr(0, 2) != "ln";
-  const bool all_warnings = qgdebg::is_on(42);
+  const bool all_warnings = qgdebg::is_on(qgdebg::all_refinement_warnings);
   auto& h = ma28_data::vars().ma28h;
   auto& mv = mvinc5::vars();
   std::int32_t kpass = 0;
-  if (qgdebg::is_on(228)) {
+  if (qgdebg::is_on(qgdebg::refinement_three_passes)) {
     kpass = 1;
-    set_debug(231, 1);
-    set_debug(77, 0);
+    qgdebg::set(qgdebg::refinement_by_absolute_residual, 1);
+    qgdebg::set(qgdebg::refine_inside_solve, 0);
   }
   const lu_residual::residual_work rw{wk.r, wk.rd, wk.abrd, wk.w};
   const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
   for (;;) {
-    const bool dbg7 = qgdebg::is_on(7), dbg10 = qgdebg::is_on(10);
+    const bool dbg7 = qgdebg::is_on(qgdebg::refinement_condition), dbg10 = qgdebg::is_on(qgdebg::residual_details);
     h.noiter = 0;
     h.errmax = 0.0f;
     std::int32_t nbad = 0;
@@ -134,7 +133,7 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
     if (f.use48) {
       h.maxit = f.icntl[8];
       std::copy(rhs.begin(), rhs.begin() + static_cast<std::ptrdiff_t>(un), wk.abrd.begin());
-      const std::int32_t job = itref && qgdebg::is_on(77) ? 4 : 2;
+      const std::int32_t job = itref && qgdebg::is_on(qgdebg::refine_inside_solve) ? 4 : 2;
       ma48_solve(n, f, wk.abrd.data(), x.data(), wk.w.data(), errmes, job);
       if (!itref || job == 4) refine = false;
     } else {
@@ -150,13 +149,13 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
         if (doitrefaccwarn) (*mv.itrefaccwarnvalues)[i] = std::fabs(x[i]);
         normrh = std::max(normrh, std::fabs(rhs[i]));
       }
-      const bool domaxit = qgdebg::is_on(229);
+      const bool domaxit = qgdebg::is_on(qgdebg::refinement_all_iterations);
       double sumresidrat0 = 0.0, maxresidrat0 = 0.0, sumrs0 = 0.0, maxrs0 = 0.0;
       if (h.maxit < 0) {
         termination::status_stop(tag, "E-Should not reach here", termination::prog_err_id, errmes);
         return;
       }
-      const bool by_abs = qgdebg::is_on(231);
+      const bool by_abs = qgdebg::is_on(qgdebg::refinement_by_absolute_residual);
       for (std::int32_t iterat = 1; iterat <= h.maxit + 1; ++iterat) {
         double sumresidrat = 0.0, maxresidrat = 0.0;
         lu_residual::lnrsid(n, lhs, false, cldesc, rhs, wk.y, rw, 0, sumresidrat, maxresidrat, errmes);
@@ -232,19 +231,19 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
     out(" KPASS=" + std::to_string(kpass) + ". SumResidRat=" + real_text(sumresidrat) + ", MaxResidRat=" + real_text(maxresidrat));
     if (kpass == 1) {
       kpass = 2;
-      set_debug(77, 1);
-      set_debug(231, 1);
+      qgdebg::set(qgdebg::refine_inside_solve, 1);
+      qgdebg::set(qgdebg::refinement_by_absolute_residual, 1);
     } else if (kpass == 2) {
       kpass = 3;
-      set_debug(77, 0);
-      set_debug(229, 1);
-      set_debug(231, 0);
+      qgdebg::set(qgdebg::refine_inside_solve, 0);
+      qgdebg::set(qgdebg::refinement_all_iterations, 1);
+      qgdebg::set(qgdebg::refinement_by_absolute_residual, 0);
     } else if (kpass == 3) {
       kpass = 4;
-      set_debug(229, 0);
-      set_debug(231, 0);
+      qgdebg::set(qgdebg::refinement_all_iterations, 0);
+      qgdebg::set(qgdebg::refinement_by_absolute_residual, 0);
     } else {
-      set_debug(231, 0);
+      qgdebg::set(qgdebg::refinement_by_absolute_residual, 0);
       return;
     }
   }

@@ -253,7 +253,7 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
     }
   }
   if (warn) {
-    if (qgdebg::is_on(226)) {
+    if (qgdebg::is_on(qgdebg::residual_classes)) {
       for (int c = 0; c < 3; ++c) {
         if (classrow[c] == 0) continue;
         out("MaxResidRat" + std::to_string(c + 1) + "=" + real_text(classmax[c]) + ", Eqno=" + std::to_string(classrow[c]) +

@@ -245,7 +245,7 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
     if (st.is_error()) return;
     // Debug option 1: the pass's solution of the column on the extra
     // solution (XAC) file.
-    if (lg.slxop && qgdebg::is_on(1)) {
+    if (lg.slxop && qgdebg::is_on(qgdebg::each_step_results)) {
       pass_combination::qgesl(u.slxun, r1.kstepa, r1.npassa, ksubto, r1.kmstsl, whole(m5.fulsol), t, st);
       if (st.is_error()) return;
       lg.kpslx = true;

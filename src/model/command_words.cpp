@@ -301,9 +301,9 @@ bool interpret(switches& sw, termination::status_ref errmes) {
   }
 
   // The reuse-of-pivots strategy, when "-deb=47" asked about it.
-  if (qgdebg::is_on(47)) {
-    const bool d148 = qgdebg::is_on(148);
-    const bool d100 = qgdebg::is_on(100);
+  if (qgdebg::is_on(qgdebg::pivot_strategy_messages)) {
+    const bool d148 = qgdebg::is_on(qgdebg::older_reuse_strategy_b);
+    const bool d100 = qgdebg::is_on(qgdebg::older_reuse_strategy_a);
     if (!d148 && !d100) out(" ** [Now using Release 10 reuse of pivots strategy.] **");
     if (d148 && d100) out(" ** DEBG(100,148) set so get Rel 9 reuse of pivots strategy. **");
   }

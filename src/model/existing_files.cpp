@@ -169,7 +169,7 @@ void existing_equations_store(model_run& r, loop_state& s, termination::status_r
     mn.minnz = std::max(mn.minnz, least);
     mn.minnz1 = std::max(mn.minnz1, least);
   }
-  if (qgdebg::is_on(95)) {
+  if (qgdebg::is_on(qgdebg::memory_reports)) {
     float rmbyte = 0.0f;
     krhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", rmbyte, st);
   }

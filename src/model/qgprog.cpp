@@ -296,7 +296,7 @@ void run_settings(model_run& r) {
   krbnf1("machf", sim.machf, r.status);
   mv.reqf = std::clamp(mv.reqf, 0, sim.machf);
   auto& cl = krbas1::vars();
-  const std::string_view type = qgdebg::is_on(184) ? "4b" : "ha";
+  const std::string_view type = qgdebg::is_on(qgdebg::lu_file_binary) ? "4b" : "ha";
   cl.programslfilewritetype = type;
   cl.programenvfilewritetype = type;
   cl.programeqfilewritetype = type;
@@ -331,7 +331,7 @@ void data_job_memory(model_run& r) {
   b1.datamaniplowmem = true;
   cmpyn("data job low memory", b1.datamaniplowmem, "Using low memory for data jobs",
         "Not using low memory for data jobs", krcm::store(), r.status);
-  b1.datamanipminmem = qgdebg::is_on(236);
+  b1.datamanipminmem = qgdebg::is_on(qgdebg::data_job_minimum_memory);
   if (b1.datamanipminmem) krmkdir(fixed_text::trim_right(b1.progscratchdir.view()), r.status);
 }
 
@@ -502,12 +502,12 @@ void read_auxiliary_files(model_run& r) {
   qgslc::vars().kpslc = false;
   sw.pgdms = c.pgdsim;
   krseha("off", r.status);
-  if (qgdebg::is_on(260)) {
+  if (qgdebg::is_on(qgdebg::stop_before_passes)) {
     termination::status_stop(qgprog_tag_errors, "E-Error because DEBG(260) is set", termination::user_err_id,
                              r.status);
     return;
   }
-  if (!qgdebg::is_on(26)) aux_open::qgcaxd("qg", c.datexs, r.datext, u.axtun, r.md.generation_date, r.status);
+  if (!qgdebg::is_on(qgdebg::no_aux_date_check)) aux_open::qgcaxd("qg", c.datexs, r.datext, u.axtun, r.md.generation_date, r.status);
   out(R"(When QORVA was run, KRDIR=\\b")" + std::string(r.md.krdir) + "\"");
 
   auto& b1 = qgbas1::vars();
@@ -570,7 +570,7 @@ void qgprog(const model_descriptor& model) {
   std::int32_t rptun = 0;
   krrpt(rptun, r.status);
   store_command_file(r);
-  if (qgdebg::is_on(95)) {
+  if (qgdebg::is_on(qgdebg::memory_reports)) {
     float rmbyte = 0.0f;
     krhmem("at the start", rmbyte, r.status);
   }

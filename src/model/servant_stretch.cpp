@@ -180,7 +180,7 @@ void hand_out_calculations(model_run& r, termination::status_ref st) {
   ms.dokmstslbyslave = {false, false, false};
   // One servant does the last calculation, two do calculations 2 and 3;
   // debug option 145 moves each one calculation down.
-  const bool down = qgdebg::is_on(145);
+  const bool down = qgdebg::is_on(qgdebg::servants_one_calculation_down);
   if (ms.numberslaves == 1) {
     ms.dokmstslbyslave[slot(down ? nmstsl - 1 : nmstsl)] = true;
   } else {
@@ -259,7 +259,7 @@ servant_route program_parts::servant_pass_point(loop_state& s, termination::stat
     }
     // Its own calculation: with debug option 142 it pauses and looks for its
     // master's stop.
-    if (qgdebg::is_on(142)) {
+    if (qgdebg::is_on(qgdebg::servant_pauses)) {
       sim::pause_142("Is servant doing KMSTSL=" + std::to_string(ms.thisslavekmstsl) + ". C/R to continue", st);
       if (st.is_error()) return servant_route::go_on;
       bool told = false;
@@ -269,7 +269,7 @@ servant_route program_parts::servant_pass_point(loop_state& s, termination::stat
     return servant_route::go_on;
   }
   if (!ms.ismaster) return servant_route::go_on;
-  if (qgdebg::is_on(142)) {
+  if (qgdebg::is_on(qgdebg::servant_pauses)) {
     sim::pause_142("Is master. C/R to continue", st);
     if (st.is_error()) return servant_route::go_on;
   }
@@ -412,7 +412,7 @@ bool program_parts::after_first_solve(loop_state& s, termination::status_ref st)
     if (st.is_error()) return false;
     for (std::int32_t k = 1; k <= 3; ++k) {
       if (!sim::handed_out(k)) continue;
-      servants::qgstsl(k, qgdebg::is_on(179) ? 3 : 7, r_.sw.cl.automaticaccuracysetcommandline,
+      servants::qgstsl(k, qgdebg::is_on(qgdebg::servant_windows_shown) ? 3 : 7, r_.sw.cl.automaticaccuracysetcommandline,
                        r_.sw.cl.ludecomposetranspose, st);
       if (st.is_error()) return false;
       ms.doingkmstslbyslave[slot(k)] = true;
@@ -446,7 +446,7 @@ bool before_update(model_run&, loop_state& s, sim_state& m, termination::status_
     return told;
   }
   if (!ms.ismaster) return false;
-  if (qgdebg::is_on(142)) {
+  if (qgdebg::is_on(qgdebg::servant_pauses)) {
     pause_142("Is master. Check the servants before update. C/R to continue", st);
     if (st.is_error()) return true;
   }

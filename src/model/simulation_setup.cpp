@@ -89,7 +89,7 @@ bool element_file_and_extra_statements(model_run& r) {
 }
 
 void capacity_lines() {
-  if (!qgdebg::is_on(81)) return;
+  if (!qgdebg::is_on(qgdebg::table_capacities)) return;
   const auto& t = qbqgcom1::vars();
   const auto line = [](std::string_view lead, std::string_view used, std::int32_t n, std::int32_t mm) {
     return std::string(lead) + "[" + std::string(used) + "=" + std::to_string(n) + ", MMN" +

@@ -253,7 +253,7 @@ void qgface(std::string_view whencalled, std::string_view kind, std::int32_t nms
   if (nmstsl != 3) return;
   const std::string when(fixed_text::trim_right(whencalled));
   if (when == "veryend") {
-    const bool each = qgdebg::is_on(171);
+    const bool each = qgdebg::is_on(qgdebg::accuracy_each_subinterval);
     kr_output::kr_to_out("t", 0, "\\\\n %% Stopping with a fatal error since accuracy\\\\n  was too low at the end of ",
                          each ? "one" : "the final", " subinterval.");
     kr_output::kr_to_out("t", 0, " Check the \"face\" numbers and the accuracy summaries\\\\n  at the end of ",
@@ -321,8 +321,8 @@ void qgface(std::string_view whencalled, std::string_view kind, std::int32_t nms
               "MinOALLDFaceIntCommandLine"))
       return;
   }
-  if (qgdebg::is_on(191) || !toolow) return;
-  if (attheend || qgdebg::is_on(171)) {
+  if (qgdebg::is_on(qgdebg::no_low_accuracy_warning) || !toolow) return;
+  if (attheend || qgdebg::is_on(qgdebg::accuracy_each_subinterval)) {
     kr_output::kr_to_out("t", 0,
                          "\\\\n %%WARNING. Accuracy is too low - see the\\\\n    latest \"face\" number(s) and the\\\\n  "
                          "accuracy summaries just above.");

@@ -147,7 +147,7 @@ void qgacok(const acok_args& a, acok_state& s, termination::status_ref errmes) {
     if (accept) {
       say("\\\\n Accuracy for subinterval " + num(a.ksint) + " is sufficient - accuracy was " + real_num(pcok) +
           " percent.");
-      float g = qgdebg::is_on(55) ? 1.0f + 2.0f * (pcok - a.accpc) / a.accpc : 1.0f + (pcok - a.accpc) / 100.0f;
+      float g = qgdebg::is_on(qgdebg::faster_length_growth) ? 1.0f + 2.0f * (pcok - a.accpc) / a.accpc : 1.0f + (pcok - a.accpc) / 100.0f;
       if (g > 2.0f || std::isnan(g)) g = 2.0f;
       s.silen = static_cast<double>(g) * s.silen;
       if (a.accpc == 100.0f) s.silen = grow_full * s.silen;
@@ -193,7 +193,7 @@ void qgacok(const acok_args& a, acok_state& s, termination::status_ref errmes) {
       if (!path) {
         for (std::int32_t c = 0; c < a.tbcol; ++c) a.endsol[static_cast<std::size_t>(c)] = a.pndsol[static_cast<std::size_t>(c)];
       }
-      if (a.slxop && !qgdebg::is_on(75) && !path) {
+      if (a.slxop && !qgdebg::is_on(qgdebg::no_accuracy_file_backup) && !path) {
         if (!back_up_xac(a, errmes)) return;
         if (fell) {
           kr_output::kr_to_out("f", a.slxun, " [Next subinterval was redone. Subinterval length reduced to ",

@@ -63,7 +63,7 @@ void qgrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol
   qgtds(3, 3, mstsl, static_cast<float>(sol1), static_cast<float>(sol2), static_cast<float>(sol3), method, machf,
         reqf, code, nfig, ' ', lnfig, errmes);
   if (errmes.is_error()) return;
-  if (!qgdebg::is_on(194)) {
+  if (!qgdebg::is_on(qgdebg::plain_extrapolation)) {
     switch (code) {
       case 9:
       case 10:
@@ -73,13 +73,13 @@ void qgrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol
         break;
       case 11:
       case 16:
-        if (!qgdebg::is_on(196)) e = sol3;
+        if (!qgdebg::is_on(qgdebg::extrapolate_codes_11_16)) e = sol3;
         break;
       case 12:
       case 13:
       case 17:
       case 18:
-        if (!qgdebg::is_on(195)) e = sol3;
+        if (!qgdebg::is_on(qgdebg::extrapolate_codes_17_18)) e = sol3;
         break;
       default:
         break;

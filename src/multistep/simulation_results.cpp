@@ -136,7 +136,7 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
 
   // The group size.
   std::int32_t per_group = (nsub - 1) / 999 + 1;
-  if (per_group == 1 && qgdebg::is_on(172)) per_group = 2;
+  if (per_group == 1 && qgdebg::is_on(qgdebg::results_in_pairs)) per_group = 2;
   if (!ha) per_group = 1;
 
   // The spread of condensed counts to the condensed and backsolved variables.

@@ -557,7 +557,7 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
 
   // 8. The XAC-retained components.
   std::optional<work_list> slx;
-  if (a.nmsts0 > 1 || qgdebg::is_on(1)) {
+  if (a.nmsts0 > 1 || qgdebg::is_on(qgdebg::each_step_results)) {
     slx.emplace(numbvc, mmlist);
     const std::vector<std::int32_t> all(m.bvcncp->begin(), m.bvcncp->begin() + numbvc);
     const std::vector<std::int32_t> none(1, 0);

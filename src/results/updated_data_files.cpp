@@ -32,9 +32,6 @@ namespace {
 constexpr std::string_view tag = "QGWFUDF";
 using table_store::at;
 
-// Debug option that writes a copy (".upd2") of an updated Header Array file.
-constexpr std::size_t debug_copy_option = 224;
-
 enum class pass_kind { logical, terminal, sui };
 
 // Element (f, col) of a table of the logical files held as (mmnfl, 9).
@@ -71,7 +68,7 @@ bool open_pass(pass& p, std::int32_t fudun, std::string_view prognv, std::string
     }
   } else if (p.header) {
     std::string name(fixed_text::trim_right(file_entry(t.afn, p.f, 2).view()));
-    if (qgdebg::vars().debg[debug_copy_option - 1] != 0) {
+    if (qgdebg::is_on(qgdebg::updated_data_copy)) {
       // The file written is a copy of the updated file, named ".upd2".
       std::string copy = name;
       if (copy.size() >= 4 && copy.compare(copy.size() - 4, 4, ".upd") == 0) copy += "2";

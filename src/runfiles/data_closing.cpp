@@ -131,7 +131,7 @@ void qgcdf(char phase, const phase_state& ps, termination::status_ref errmes) {
     }
     if (renew_u) {
       if (updated) renew(r, du.rdfsno, errmes);
-    } else if (phase == 'e' && !qgdebg::is_on(6) && !ps.cpdoap && updated) {
+    } else if (phase == 'e' && !qgdebg::is_on(qgdebg::keep_intermediate_updates) && !ps.cpdoap && updated) {
       // Only a failed test on the last subinterval acts, on slot 2.
       if (ps.accok || ps.ksint != ps.nsint) continue;
       if (is_extra) {
@@ -168,7 +168,7 @@ void qgcdfe(const phase_state& ps, termination::status_ref errmes) {
       if (ok) {
         clseq(unit, "delete", st);
         (*t.fltempcopy)[static_cast<std::size_t>(r - 1)] = 'n';
-        if (qgdebg::is_on(201)) {
+        if (qgdebg::is_on(qgdebg::temporary_copy_messages)) {
           kr_output::kr_to_out("t", 0, "Deleted following file - it is a temporary copy of an original file:");
           kr_output::kr_to_out("t", 0, " " + afn(r, 1));
         }

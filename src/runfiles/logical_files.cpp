@@ -514,7 +514,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
         termination::status_stop(tag, "E-File not opened", termination::user_err_id, errmes);
         return;
       }
-      if (qgdebg::is_on(174)) {
+      if (qgdebg::is_on(qgdebg::temporary_update_messages)) {
         if (is_extra) {
           kr_output::kr_to_out("t", 0, "Will be using extra temp update file\\\\n   ", afn(p, j));
         } else {

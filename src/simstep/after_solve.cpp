@@ -109,7 +109,7 @@ void after_the_solve(after_args& a, termination::status_ref errmes) {
     if (cplog::vars().cpdoap) {
       fio::rewind(qgun1::vars().pwkun);
     } else if (!a.autacc && lg.pwkop) {
-      fio::close(qgun1::vars().pwkun, !qgdebg::is_on(124));
+      fio::close(qgun1::vars().pwkun, !qgdebg::is_on(qgdebg::keep_work_files));
       lg.pwkop = false;
     }
   }

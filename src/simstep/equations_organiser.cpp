@@ -228,7 +228,7 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
     // Newton-error report pass of the post-sim job.
     if (!sim.pgdsim || cmf_settings::vars().rnwtpasend) return;
   }
-  if (qgdebg::is_on(259) && r.fstpas && sim.fmrhsc) {
+  if (qgdebg::is_on(qgdebg::check_rhs_entries) && r.fstpas && sim.fmrhsc) {
     bool bad = false;
     for (std::int32_t i = 1; i <= g.eqnz; ++i) {
       const std::int32_t c = g.eqcol[at(i)];

@@ -55,7 +55,7 @@ void qgsim2(std::int32_t totrow, std::int32_t lhsnz, const step_at& at, std::spa
       return;
     }
   }
-  if (qgdebg::is_on(74)) {
+  if (qgdebg::is_on(qgdebg::mc19_scaling)) {
     mc19ax(totrow, lhsnz, eqcoef, eqrow, eqcol, rscal, cscal, simrw, errmes);
     if (mc19b::vars().ifail != 0) {
       out(" \\\\n Error scaling the LHS.");
@@ -78,11 +78,11 @@ void qgsim2(std::int32_t totrow, std::int32_t lhsnz, const step_at& at, std::spa
   for (std::size_t k = 0; k < nz; ++k) {
     eqcoef[k] = rscal[static_cast<std::size_t>(eqrow[k] - 1)] * eqcoef[k] * cscal[static_cast<std::size_t>(eqcol[k] - 1)];
   }
-  if (qgdebg::is_on(73)) {
+  if (qgdebg::is_on(qgdebg::scaling_ranges)) {
     range(rscal, totrow, "row", "row");
     range(cscal, totrow, "column", "col");
   }
-  if (qgdebg::is_on(72) && at.kstepa == 1 && at.kmstsl == 1 && at.ksinta == 1) {
+  if (qgdebg::is_on(qgdebg::list_scaling_factors) && at.kstepa == 1 && at.kmstsl == 1 && at.ksinta == 1) {
     out("\\\\n RSCAL values:");
     krtoar("t", 0, totrow, rscal, 1, totrow, 1, errmes);
     out("\\\\n CSCAL values:");

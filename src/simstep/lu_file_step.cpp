@@ -131,7 +131,7 @@ read_outcome read_old_lu(std::int32_t envun, std::int32_t pwkun, std::int32_t n,
     m.minnz1 = std::max(m.minnz1, k + lunzf);
     m.minnz2 = m.minnz1;
   }
-  if (qgdebg::is_on(129) && at.numnwalnz <= 1) {
+  if (qgdebg::is_on(qgdebg::force_lu_reallocation) && at.numnwalnz <= 1) {
     out("QGSIM. Reading LU. Forcing new allocation. NUMNWALNZ=" + std::to_string(at.numnwalnz) + ".");
     w.nwmnz1 = s.mmnz1;
     w.nwmnz = s.mmnz;

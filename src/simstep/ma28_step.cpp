@@ -89,7 +89,7 @@ next_step decompose(std::string_view caller, std::int32_t n, float u, std::int32
       if (!kept_length(s, "0", k, errmes)) return next_step::failed;
       note_minimum(f.minirn + k, f.minicn + k);
     }
-    if (qgdebg::is_on(8)) out(" (\"Growth\" estimate from MA28B is " + real_text(s.simrw[0]) + ".)");
+    if (qgdebg::is_on(qgdebg::ma28_growth)) out(" (\"Growth\" estimate from MA28B is " + real_text(s.simrw[0]) + ".)");
     if (r.iflag == 0) {
       ma28_data::vars().ma28g.idisp[0] = r.idisp[0];
       ma28_data::vars().ma28g.idisp[1] = r.idisp[1];
@@ -120,12 +120,12 @@ next_step decompose(std::string_view caller, std::int32_t n, float u, std::int32
     out("  [Min value of MMNZ1=MMNZ2 is " + std::to_string(f.minicn + k) + " and min value of MMNZ is " +
         std::to_string(f.minirn + k) + ".]");
   }
-  if (qgdebg::is_on(8)) out(" (\"Growth\" estimate from MA28A is " + real_text(s.simrw[0]) + ".)");
+  if (qgdebg::is_on(qgdebg::ma28_growth)) out(" (\"Growth\" estimate from MA28A is " + real_text(s.simrw[0]) + ".)");
   r.idisp[0] = ma28_data::vars().ma28g.idisp[0];
   r.idisp[1] = ma28_data::vars().ma28g.idisp[1];
   if (r.iflag == 0) {
     r.us28a = true;
-    if (qgdebg::is_on(113)) {
+    if (qgdebg::is_on(qgdebg::compression_times)) {
       out(" Compressions in MA28: IRNCP = " + std::to_string(f.irncp) + ", ICNCP = " + std::to_string(f.icncp) + ".");
     }
     return next_step::factorised;
@@ -138,7 +138,7 @@ next_step decompose(std::string_view caller, std::int32_t n, float u, std::int32
     new_sizes(r.iflag, n, s.mmnz, s.mmnz1, f.minirn, f.minicn, w.nwmnz, w.nwmnz1, errmes);
     if (errmes.is_error()) return next_step::failed;
     note_minimum(w.nwmnz, w.nwmnz1);
-    if (qgdebg::is_on(107)) out(" [QGSIM. About to reallocate MMNZ etc after MA28A.]");
+    if (qgdebg::is_on(qgdebg::lu_store_growth_messages)) out(" [QGSIM. About to reallocate MMNZ etc after MA28A.]");
     if (alt.testing) {
       termination::status_stop(tag, "E-Need to redo testing since MMNZ not large enough", termination::user_err_id,
                                errmes);

@@ -105,7 +105,7 @@ void qgtmem(const run_kind& run, const lu_sizes& sizes, const memory_estimates& 
   out(" [Add about 5-10 megabytes for the memory used by the code.]");
   if (s) out(" [If memory sharing was not being used, this would be approx " + total_text(tno) + " megabytes.]");
 
-  if (qgdebg::is_on(96) || pending) {
+  if (qgdebg::is_on(qgdebg::memory_estimates) || pending) {
     out(" [FormulasMem=" + real_num(e.formulasmem * mb) + " MB, LUSolveMemExcMMNZ=" + real_num(l0) + " MB.]");
     out(" [BacksolveMem=" + real_num(e.backsolvemem * mb) + " MB, UpdateMem=" + real_num(e.updatemem * mb) + " MB.]");
     out(" [ExtrapMem=" + real_num(e.extrapmem * mb) + " MB.]");

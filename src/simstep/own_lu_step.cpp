@@ -532,7 +532,7 @@ bool one_try(call& c) {
     // Step 16.
     if (!factorize_matrix(c)) return false;
     // Step 17.
-    if (a.autacc && c.firstcalcinsint && !qgdebg::is_on(53)) {
+    if (a.autacc && c.firstcalcinsint && !qgdebg::is_on(qgdebg::no_pivot_work_file)) {
       pivot_work_file::step_place p;
       p.kstepa = 1;
       p.kmstsl = 1;

@@ -80,7 +80,7 @@ void save_olh(reuse_call& c, termination::status_ref errmes) {
   wr1r1b(unit, static_cast<std::int32_t>(s.na()), s.g.eqcoef, 1, c.lhsnzorig, 8000, "    ", errmes);
   wr1i1b(unit, static_cast<std::int32_t>(s.nirn()), s.g.eqrow, 1, c.lhsnzorig, 8000, "    ", errmes);
   wr1i1b(unit, static_cast<std::int32_t>(s.mv.colptr->size()), *s.mv.colptr, 1, c.t, 8000, "    ", errmes);
-  if (qgdebg::is_on(32)) {
+  if (qgdebg::is_on(qgdebg::list_lhs_entries)) {
     const std::int32_t n = std::min(c.lhsnzorig, 6000);
     out("DEBG(32) output from QGSIM3");
     out("EQCOEF:");
@@ -104,7 +104,7 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
   c.localcanreusepivots = true;
   c.lhsnzorig = c.lhsnz;
   c.lhsnzorigset = true;
-  if (qgdebg::is_on(54)) {
+  if (qgdebg::is_on(qgdebg::check_restored_lhs)) {
     save_olh(c, errmes);
     if (errmes.is_error()) return "";
   }
@@ -190,7 +190,7 @@ position qgsim3pm1(reuse_call& c, std::int32_t thisrow, std::int32_t m, terminat
     termination::status_stop(tag3, "E-Unexpected PosString: " + p.posstring, termination::prog_err_id, errmes);
     return p;
   }
-  if (qgdebg::is_on(147)) {
+  if (qgdebg::is_on(qgdebg::new_entry_trace)) {
     out(" This entry would be in row " + num(r) + " and col " + num(m) + " of permuted matrix.");
     std::string where = p.posstring;
     if (p.posstring == "in") {
@@ -219,7 +219,7 @@ std::string qgsim3cl(reuse_call& c, termination::status_ref errmes) {
     out("Are " + num(c.numnewabovediag) + " \"new\" entries above the diagonal blocks.");
     out("Are " + num(c.numnewindiag) + " \"new\" entries in the diagonal blocks.");
     out("Are " + num(c.numnewbelowdiag) + " \"new\" entries below the diagonal blocks.");
-    if (c.numnewindiag > 0 && qgdebg::is_on(153)) {
+    if (c.numnewindiag > 0 && qgdebg::is_on(qgdebg::new_diagonal_entries)) {
       std::int32_t count = 0, sum = 0;
       for (std::int32_t k = 1; k <= c.numdiagblocks; ++k) {
         if (reuse_call::el(c.newfoundindiagblock, k) <= 0) continue;
@@ -307,7 +307,7 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
     termination::status_stop(tag3, "E-Unknown equation block", termination::prog_err_id, errmes);
     return true;
   }
-  if (qgdebg::is_on(147)) {
+  if (qgdebg::is_on(qgdebg::new_entry_trace)) {
     std::string st(termination::status_width, ' ');
     auto& h = step_file_hooks::hooks();
     const std::string eq = step_file_hooks::call(h.row_text, "row_text", eqrowno, st);
@@ -330,7 +330,7 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
         c.checknewpermutedpos = false;
       } else if (s.keep(row) > currentpermutedcol) {
         const std::int32_t b = s.iww(c.blockskipiww + 2 * t + s.keep(row));
-        if (s.keep(c.mblock + 3 * b) < 0 && !qgdebg::is_on(169)) {
+        if (s.keep(c.mblock + 3 * b) < 0 && !qgdebg::is_on(qgdebg::allow_untriangular_blocks)) {
           c.checknewpermutedpos = false;
           c.nomodifyasblocknolongertriang = true;
           out("\\\\n [Not reusing pivots since otherwise triangular diagonal\\\\n  block number " + num(b) +
@@ -368,13 +368,13 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
   }
   if (!c.storednewentriesok) return false;
   const std::int32_t n = c.numbernewentries + 1;
-  if (qgdebg::is_on(147)) out("Increasing NumberNewEntries to " + num(n));
+  if (qgdebg::is_on(qgdebg::new_entry_trace)) out("Increasing NumberNewEntries to " + num(n));
   const std::int64_t pa = static_cast<std::int64_t>(c.newskipeqcoef) + n;
   const std::int64_t pc = static_cast<std::int64_t>(c.newskipeqcol) + n;
   const std::int64_t pr = static_cast<std::int64_t>(c.newskipeqrow) + n;
   if (pa > s.na() || pc > s.njcn() || pr > s.nirn()) {
     c.storednewentriesok = false;
-    if (qgdebg::is_on(147)) {
+    if (qgdebg::is_on(qgdebg::new_entry_trace)) {
       out("SingleEntry. Setting StoredNewEntriesOk false. ThisEqCoefPos=" + num(pa) + ", MaxEqCoefPosUse=" +
           num(c.maxposuse) + ".");
     }
@@ -384,7 +384,7 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
   s.a(pa) = value;
   s.jcn(pc) = col;
   s.irn(pr) = row;
-  if (qgdebg::is_on(147)) out("[Added single entry " + real_num(value) + ", row=" + num(row) + ", col=" + num(col) + ".]");
+  if (qgdebg::is_on(qgdebg::new_entry_trace)) out("[Added single entry " + real_num(value) + ", row=" + num(row) + ", col=" + num(col) + ".]");
   return false;
 }
 
@@ -472,10 +472,10 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
   c.maymodifypivotinfo = cmf != "no";
   c.modifypivotinfoonlyifallabove = cmf == "above" || nzshm || qg48or::vars().use48orig;
   c.checkallnewpos = a.keepaddingtorupivlhsma48;
-  if (qgdebg::is_on(147)) c.checkallnewpos = true;
-  if (qgdebg::is_on(98)) c.checkallnewpos = false;
-  c.checknewpermutedpos = c.maymodifypivotinfo || qgdebg::is_on(147);
-  if (qgdebg::is_on(47) && c.maymodifypivotinfo) {
+  if (qgdebg::is_on(qgdebg::new_entry_trace)) c.checkallnewpos = true;
+  if (qgdebg::is_on(qgdebg::no_new_position_check)) c.checkallnewpos = false;
+  c.checknewpermutedpos = c.maymodifypivotinfo || qgdebg::is_on(qgdebg::new_entry_trace);
+  if (qgdebg::is_on(qgdebg::pivot_strategy_messages) && c.maymodifypivotinfo) {
     out(c.modifypivotinfoonlyifallabove
             ? " [Release 10 reuse of pivots idea - call MA48B if all\\\\n  \"new\" entries are above (but not IN) diagonal "
               "of \\\\n   permuted matrix - now in force.]"
@@ -491,10 +491,10 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
   if (attempt) {
     if (a.kstepa == 1) {
       attempt = a.keepaddingtorupivlhsma48 && a.ksinta != 1 && !cplog::vars().cpdoap && !cplog::vars().cpdoac;
-      if (attempt && !qgdebg::is_on(120)) {
+      if (attempt && !qgdebg::is_on(qgdebg::no_lhs_position_enlarging)) {
         c.justenlarginglhspositions = true;
         c.maymodifypivotinfo = false;
-        if (!qgdebg::is_on(147)) c.checknewpermutedpos = false;
+        if (!qgdebg::is_on(qgdebg::new_entry_trace)) c.checknewpermutedpos = false;
       }
     } else if (a.usedlu && a.ksint == 1 && a.kstepa == 2) {
       attempt = false;
@@ -520,8 +520,8 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
     } else {
       c.storednewentriesok = false;
     }
-    c.rupivaddsubmatfornewentry = qgdebg::is_on(149) && a.keepaddingtorupivlhsma48;
-    if (c.rupivaddsubmatfornewentry && qgdebg::is_on(47)) {
+    c.rupivaddsubmatfornewentry = qgdebg::is_on(qgdebg::add_submatrix_for_new_entry) && a.keepaddingtorupivlhsma48;
+    if (c.rupivaddsubmatfornewentry && qgdebg::is_on(qgdebg::pivot_strategy_messages)) {
       out(" [Release 10 reuse of pivots idea - add whole\\\\n    submatrix when get \"new\" entry - now in force.]");
     }
     // Step 4: quick refusal.
@@ -536,7 +536,7 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
         if (check) c.newfoundindiagblock.assign(static_cast<std::size_t>(std::max(c.numdiagblocks, 1)), 0);
         c.numnewabovediag = c.numnewindiag = c.numnewbelowdiag = 0;
         c.nomodifyasblocknolongertriang = false;
-        c.usepermutedcolorder = c.maymodifypivotinfo || qgdebg::is_on(92);
+        c.usepermutedcolorder = c.maymodifypivotinfo || qgdebg::is_on(qgdebg::permuted_column_order);
         if (c.usepermutedcolorder && !c.ikeep1read) {
           // The permuted order needs the stored keep array.
           c.usepermutedcolorder = false;
@@ -594,11 +594,11 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
                                        c.eqcolskipforeqrow, *s.mv.colptr, *a.marks, errmes);
     if (errmes.is_error()) return;
   }
-  if (attempt && qgdebg::is_on(180)) a.use48ajob2 = true;
+  if (attempt && qgdebg::is_on(qgdebg::ma48a_job2_on_reuse)) a.use48ajob2 = true;
   a.ikeep1read = c.ikeep1read;
   float cpu1 = 0.0f;
   krcpu(cpu1);
-  if (qgdebg::is_on(3)) {
+  if (qgdebg::is_on(qgdebg::pivot_reuse_messages)) {
     out("\\\\n  Total CPU time for " +
         std::string(a.nd48a ? "checking if could reuse pivots" : "reordering LHS for MA48B") + " is " +
         lu::f122(cpu1 - cpu0) + " seconds.");

@@ -314,7 +314,7 @@ ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz,
     termination::status_stop(tag, "ikeep1(6*totrow+2)-1 /= n2", termination::user_err_id, errmes);
     return r;
   }
-  if (qgdebg::is_on(3)) out("\\\\n (Pivot info read from '" + trimmed(marks.pivath) + "', ready for MA48B.)");
+  if (qgdebg::is_on(qgdebg::pivot_reuse_messages)) out("\\\\n (Pivot info read from '" + trimmed(marks.pivath) + "', ready for MA48B.)");
   return r;
 }
 
@@ -333,7 +333,7 @@ void read_ma28_block(std::int32_t unit, std::int32_t n, const pivot_marks& marks
     termination::status_stop(tag, "5*totrow is not equal N1", termination::prog_err_id, errmes);
     return;
   }
-  if (qgdebg::is_on(3)) out("\\\\n (Pivot info read from '" + trimmed(marks.pivath) + "', ready for MA28B.)");
+  if (qgdebg::is_on(qgdebg::pivot_reuse_messages)) out("\\\\n (Pivot info read from '" + trimmed(marks.pivath) + "', ready for MA28B.)");
 }
 
 bool read_ma28_head(std::int32_t unit, const step_place& at, bool canupv, std::int32_t lhscst,

@@ -89,7 +89,7 @@ next options(step& s) {
     else if (k == "yes") s.keepadding = true;
     else s.keepadding = !nzshm;
   }
-  if (qgdebg::is_on(47)) {
+  if (qgdebg::is_on(qgdebg::pivot_strategy_messages)) {
     if (s.keepadding) {
       out(" [Release 10 reuse of pivots idea - always increase\\\\n    set of entries sent to MA48A - now in force.]");
     } else if (fixed_text::trim_right(s.a.modifypivotinfocmffile) == "no") {
@@ -98,10 +98,10 @@ next options(step& s) {
       out(" ** KeepAddingToRUPivLHSMA48 is false. **");
     }
   }
-  if (qgdebg::is_on(177)) {
+  if (qgdebg::is_on(qgdebg::test_lu_alternatives)) {
     out("Setting TestLUAlternatives true");
     pf.rcpu = true;
-    qgdebg::vars().debg[at(109)] = 1;
+    qgdebg::set(qgdebg::ma50_stops_on_full_store, 1);
     krbas1::vars().compressma48a = "no ";
     pf.rupiv = false;
     if (s.a.ludecomposetranspose) {
@@ -159,7 +159,7 @@ next start_of_try(step& s) {
   if (s.use48) {
     ma48i(s.cntl.data(), s.icntl.data());
     if (qgmkow::vars().markowitzpivots) s.icntl[3] = 0;
-    if (qgdebg::is_on(140)) s.cntl[0] = 1.0f;
+    if (qgdebg::is_on(qgdebg::full_pivoting_threshold)) s.cntl[0] = 1.0f;
   } else {
     bdma28();
     bdma30();
@@ -178,7 +178,7 @@ next start_of_try(step& s) {
     bool restart = false;
     if (!s.use48) {
       restart = true;
-    } else if (!s.keepadding || mslave::vars().isslave || qgdebg::is_on(160)) {
+    } else if (!s.keepadding || mslave::vars().isslave || qgdebg::is_on(qgdebg::restart_lu_always)) {
       restart = true;
     } else if (a.likeserv1) {
       if (r.kmstsl == mv.nmstsl) {
@@ -273,7 +273,7 @@ void progress_lines(step& s) {
     out("\\\\n (Beginning simulation for pass number " + num(s.a.kstepa) + " of a " + num(s.a.npassa) +
         "-pass simulation,\\\\n   subinterval " + num(r.ksint) + ".)");
   }
-  if (qgdebg::is_on(240)) {
+  if (qgdebg::is_on(qgdebg::time_stamps)) {
     std::string tmdate(40, ' ');
     krtdc(tmdate, s.errmes);
     out(std::string(fixed_text::trim_right(tmdate)) + " -- starting SIMULATION [qgsim]");
@@ -403,7 +403,7 @@ next omit_entries_impl(step& s) {
   out("After omitting " + num(numomitpos) + ", LHSNZ=" + num(s.lhsnz));
   out("\\\\n OmitPosArray values are:");
   krtoai("t", 0, 50, omitposarray, 1, numomitpos, 1, s.errmes);
-  qgdebg::vars().debg[at(20)] = 1;
+  qgdebg::set(qgdebg::lhs_entries_omitted, 1);
   return next::go_on;
 }
 
@@ -458,12 +458,12 @@ next prepare_lhs(step& s) {
       }
     }
   }
-  if (qgdebg::is_on(101)) {
+  if (qgdebg::is_on(qgdebg::transparent_lu_file)) {
     termination::status_stop(tag, "E-Need to fix up DEBG option 101 - open transparent", termination::user_err_id,
                              s.errmes);
     return next::leave;
   }
-  if (qgdebg::is_on(170)) {
+  if (qgdebg::is_on(qgdebg::list_column_pointers)) {
     const auto& colptr = *mv.colptr;
     out("DEBG(170). " + num(totrow) + " (TOTROW+1) COLPTR values follow:");
     krtoai("t", 0, static_cast<std::int32_t>(colptr.size()), colptr, 1, totrow + 1, 1, s.errmes);
@@ -511,7 +511,7 @@ next decomposition(step& s) {
 next solve(step& s) {
   auto& a = s.a;
   auto& mv = mvinc5::vars();
-  if (qgdebg::is_on(24)) {
+  if (qgdebg::is_on(qgdebg::trace_solve)) {
     std::string st(termination::status_width, ' ');
     const std::int32_t totrow = mvinc1::sim().totrow;
     std::int32_t x0impdwellcolno = 0;
@@ -530,7 +530,7 @@ next solve(step& s) {
       }
     }
   }
-  if (qgdebg::is_on(206)) {
+  if (qgdebg::is_on(qgdebg::list_rhs)) {
     out("DEBG(206). CUMCOL (RHS entries) going to QGS3C follow");
     const auto cum = std::span<const float>(*mv.cumcol);
     krtoar("t", 0, static_cast<std::int32_t>(cum.size()), cum, 1, mvinc1::sim().totrow, 1, s.errmes);
@@ -561,7 +561,7 @@ next one_try(step& s) {
   if (a.rhonew && a.rustp1 && a.kstepa == 1 && r.kmstsl == 1) {
     if (shocked_columns(s) == next::leave) return next::leave;
   }
-  if (qgdebg::is_on(135)) {
+  if (qgdebg::is_on(qgdebg::pause_before_lu_calls)) {
     out("About to call QGSIM1. C/R to continue");
     std::string answer(80, ' ');
     krincs(answer, s.errmes);

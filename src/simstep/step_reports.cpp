@@ -42,7 +42,7 @@ void ma28_block_report(step& s) {
     termination::status_stop(tag, "numd is not equal nd", termination::prog_err_id, s.errmes);
     return;
   }
-  if (qgdebg::is_on(102)) {
+  if (qgdebg::is_on(qgdebg::diagonal_blocks_report)) {
     out(" Diagonal blocks end at rows: ");
     closure_lists::prcmp(0, nd, ends, nd, 0, 80, s.errmes);
   }
@@ -120,7 +120,7 @@ void reports_after_decomposition(step& s) {
     krrelaps(" Elapsed time for LU decomposition is:", " ", " ", " ", s.clock.year1, s.clock.day1, s.clock.seconds1,
              s.errmes);
   }
-  if (!qgdebg::is_on(2)) return;
+  if (!qgdebg::is_on(qgdebg::lu_block_report)) return;
   if (s.use48) {
     ma48_block_report(s);
   } else if (s.us28a) {

@@ -95,7 +95,7 @@ void qgstrh(std::span<const float> shock, std::int32_t totrow, std::int32_t totc
 
 void qgsim1(const qgsim1_args& a, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_qgsim1);
-  if (qgdebg::is_on(135)) {
+  if (qgdebg::is_on(qgdebg::pause_before_lu_calls)) {
     kr_output::kr_to_out("t", 0, "Calling QGSIM1. C/R to continue");
     std::string answer(80, ' ');
     krincs(answer, errmes);

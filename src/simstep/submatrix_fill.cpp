@@ -240,7 +240,7 @@ void qgsim3sm(reuse_call& c, std::int32_t& lhsnz, termination::status_ref errmes
         }
       }
     }
-    if (qgdebg::is_on(147) && c.storedsubmatentriesok && numextrathissubmat > 0) {
+    if (qgdebg::is_on(qgdebg::new_entry_trace) && c.storedsubmatentriesok && numextrathissubmat > 0) {
       out(" [Added an extra " + num(numextrathissubmat) + " entries from this submatrix.]");
     }
   }

@@ -146,7 +146,7 @@ void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t 
   kr_callinfo::guard guard(tag_qgcsm2);
   std::array<std::int64_t, 15> dims{};
   for (std::size_t k = 0; k < dims.size(); ++k) dims[k] = cv.dimarray[k];
-  const bool timed = s.echo1 && qgdebg::is_on(64);
+  const bool timed = s.echo1 && qgdebg::is_on(qgdebg::submatrix_times);
   float cpu0 = 0.0f;
   if (timed) krcpu(cpu0);
   if (s.strhs && s.ndewk) {

@@ -34,7 +34,7 @@ class evaluator {
   evaluator(bool qb, std::int32_t setno, std::int32_t eltun, bool justdosize, std::int32_t infun,
             bool& doneok, krrun::field_ref errortype, termination::status_ref errmes)
       : qb_(qb), setno_(setno), eltun_(eltun), justdosize_(justdosize), infun_(infun), doneok_(doneok),
-        errortype_(errortype), errmes_(errmes), check_(qgdebg::is_on(debug_check_with_gicfd)) {}
+        errortype_(errortype), errmes_(errmes), check_(qgdebg::is_on(qgdebg::check_hash_by_search)) {}
 
   // Runs the main loop; false when the run stopped or a user error was met.
   bool run(std::int32_t& setsize, std::int32_t& neweltstart, bool doelements);
