@@ -122,59 +122,6 @@ void output_sim_info(std::int32_t kstepa, std::int32_t eqnz, std::int32_t nsint,
   }
 }
 
-// Steps 8 and 9: the condensed-variable tables, and the system from the
-// Equations file.
-bool tables_and_equations_file(call& c) {
-  auto& q = qbqgcom1::vars();
-  auto& sim = mvinc1::sim();
-  const auto& vcstn = *table::vars().vcstn;
-  std::int32_t ncv = 0, nargs = 0, offset = 0;
-  for (std::int32_t i = 1; i <= q.numvc; ++i) {
-    const std::int32_t n = table_store::at(q.vcnind, i);
-    if (table_store::at(q.vcstat, i) == 'c') {
-      (*sim.cvcnin)[at(++ncv)] = n;
-      for (std::int32_t k = 1; k <= n; ++k) {
-        if (++nargs > sim.dcvcsn) {
-          termination::status_stop(tag, "E-DCVCSN error", termination::prog_err_id, c.errmes);
-          return false;
-        }
-        (*sim.cvcstn)[at(nargs)] = vcstn[at(offset + k)];
-      }
-    }
-    offset += n;
-  }
-  const auto& r = qgrun1::vars();
-  if (!(r.ksint == 1 && c.a.kstepa == 1 && (r.usoebc || (r.kmstsl == 1 && c.a.rustp1 && !c.a.rhonew)))) return true;
-  auto& g = qgmnz::vars();
-  auto& mv = mvinc5::vars();
-  const std::int32_t eqsun = qgun1::vars().eqsun;
-  krrew(eqsun, c.errmes);
-  const auto m = step_file_hooks::call(
-      step_file_hooks::hooks().rdeq4, "rdeq4", eqsun, mv.mmnrow,
-      std::span<float>(g.eqcoef).first(static_cast<std::size_t>(g.mmnz48)),
-      std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(g.mmnz48)), std::span<std::int32_t>(*mv.colptr),
-      c.errmes);
-  if (c.errmes.is_error()) return false;
-  if (r.kmstsl == 1) {
-    sim.totrow = m.nequat;
-    sim.totcol = m.totnum;
-    g.eqnz = m.totnz;
-  } else if (sim.totrow != m.nequat) {
-    termination::status_stop(tag, "TOTROW is not equal TROW1", termination::prog_err_id, c.errmes);
-    return false;
-  } else if (sim.totcol != m.totnum) {
-    termination::status_stop(tag, "TOTCOL is not equal TCOL1", termination::prog_err_id, c.errmes);
-    return false;
-  }
-  if (sim.numcvc != m.nvar) {
-    termination::status_stop(tag, "NUMCVC is not equal NCVC1", termination::prog_err_id, c.errmes);
-    return false;
-  }
-  for (std::int32_t j = 1; j <= sim.totcol; ++j)
-    for (std::int32_t k = (*mv.colptr)[at(j)]; k < (*mv.colptr)[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
-  return true;
-}
-
 // Step 13 without a decomposition read back: ordering, checks, transpose,
 // scaling and the size check.
 bool prepare_lhs(call& c) {
@@ -416,7 +363,9 @@ bool one_try(call& c) {
     incpar(sim.totrow, mv.mbncol, "MBNCOL", c.errmes);
     if (c.errmes.is_error()) return false;
   }
-  if (!tables_and_equations_file(c)) return false;
+  // Steps 8 and 9: the condensed-variable tables, and the system from the
+  // Equations file.
+  if (!step_driver::condensed_tables_and_equations_file(c.a, qgmnz::vars().mmnz48, c.errmes)) return false;
   output_sim_info(a.kstepa, g.eqnz, r.nsint, a.npassa, r.ksint);
   // Step 11.
   if (a.rhonew && c.firstcalcinsint && a.rustp1) {

@@ -200,65 +200,6 @@ next start_of_try(step& s) {
   return next::go_on;
 }
 
-// Phase 11: the argument counts and sets of the condensed variables, and the
-// system from an old Equations file.
-next condensed_variable_tables(step& s) {
-  auto& q = qbqgcom1::vars();
-  auto& sim = mvinc1::sim();
-  const auto& vcstn = *table::vars().vcstn;
-  std::int32_t ncv = 0, nargs = 0, offset = 0;
-  for (std::int32_t i = 1; i <= q.numvc; ++i) {
-    const std::int32_t n = table_store::at(q.vcnind, i);
-    if (table_store::at(q.vcstat, i) == 'c') {
-      ++ncv;
-      (*sim.cvcnin)[at(ncv)] = n;
-      for (std::int32_t k = 1; k <= n; ++k) {
-        if (++nargs > sim.dcvcsn) {
-          termination::status_stop(tag, "E-DCVCSN error", termination::prog_err_id, s.errmes);
-          return next::leave;
-        }
-        (*sim.cvcstn)[at(nargs)] = vcstn[at(offset + k)];
-      }
-    }
-    offset += n;
-  }
-  const auto& r = qgrun1::vars();
-  if (r.ksint == 1 && s.a.kstepa == 1 && (r.usoebc || (r.kmstsl == 1 && s.a.rustp1 && !s.a.rhonew))) {
-    auto& g = qgmnz::vars();
-    auto& mv = mvinc5::vars();
-    const std::int32_t eqsun = qgun1::vars().eqsun;
-    krrew(eqsun, s.errmes);
-    const auto m = step_file_hooks::call(
-        step_file_hooks::hooks().rdeq4, "rdeq4", eqsun, mv.mmnrow,
-        std::span<float>(g.eqcoef).first(static_cast<std::size_t>(std::min(g.mmnz, g.mmnz1))),
-        std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(std::min(g.mmnz, g.mmnz1))),
-        std::span<std::int32_t>(*mv.colptr), s.errmes);
-    if (s.errmes.is_error()) return next::leave;
-    if (r.kmstsl == 1) {
-      sim.totrow = m.nequat;
-      sim.totcol = m.totnum;
-      g.eqnz = m.totnz;
-    } else {
-      if (sim.totrow != m.nequat) {
-        termination::status_stop(tag, "TOTROW is not equal TROW1", termination::prog_err_id, s.errmes);
-        return next::leave;
-      }
-      if (sim.totcol != m.totnum) {
-        termination::status_stop(tag, "TOTCOL is not equal TCOL1", termination::prog_err_id, s.errmes);
-        return next::leave;
-      }
-    }
-    if (sim.numcvc != m.nvar) {
-      termination::status_stop(tag, "NUMCVC is not equal NCVC1", termination::prog_err_id, s.errmes);
-      return next::leave;
-    }
-    // The columns of the entries, from the pointers read.
-    for (std::int32_t j = 1; j <= sim.totcol; ++j)
-      for (std::int32_t k = (*mv.colptr)[at(j)]; k < (*mv.colptr)[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
-  }
-  return next::go_on;
-}
-
 // Phase 12: the progress lines.
 void progress_lines(step& s) {
   const auto& r = qgrun1::vars();
@@ -556,7 +497,11 @@ next one_try(step& s) {
     return next::go_on;
   }
   if (first_pass_of_run(a)) incpar(mvinc1::sim().totrow, mv.mbncol, "MBNCOL", s.errmes);
-  if (condensed_variable_tables(s) == next::leave) return next::leave;
+  // Phase 11: the argument counts and sets of the condensed variables, and the
+  // system from an old Equations file.
+  if (!condensed_tables_and_equations_file(s.a, std::min(qgmnz::vars().mmnz, qgmnz::vars().mmnz1), s.errmes)) {
+    return next::leave;
+  }
   progress_lines(s);
   if (a.rhonew && a.rustp1 && a.kstepa == 1 && r.kmstsl == 1) {
     if (shocked_columns(s) == next::leave) return next::leave;
@@ -639,6 +584,50 @@ void sort_by_column(std::int32_t ncol, std::int32_t n) {
   colptr[at(ncol + 1)] = n + 1;
   for (std::int32_t j = 1; j <= ncol; ++j)
     for (std::int32_t k = colptr[at(j)]; k < colptr[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
+}
+
+bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room, termination::status_ref errmes) {
+  auto& q = qbqgcom1::vars();
+  auto& sim = mvinc1::sim();
+  const auto& vcstn = *table::vars().vcstn;
+  std::int32_t ncv = 0, nargs = 0, offset = 0;
+  for (std::int32_t i = 1; i <= q.numvc; ++i) {
+    const std::int32_t n = table_store::at(q.vcnind, i);
+    if (table_store::at(q.vcstat, i) == 'c') {
+      ++ncv;
+      (*sim.cvcnin)[at(ncv)] = n;
+      for (std::int32_t k = 1; k <= n; ++k) {
+        if (++nargs > sim.dcvcsn) return termination::status_stop(tag, "E-DCVCSN error", termination::prog_err_id, errmes);
+        (*sim.cvcstn)[at(nargs)] = vcstn[at(offset + k)];
+      }
+    }
+    offset += n;
+  }
+  const auto& r = qgrun1::vars();
+  if (!(r.ksint == 1 && a.kstepa == 1 && (r.usoebc || (r.kmstsl == 1 && a.rustp1 && !a.rhonew)))) return true;
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  const std::int32_t eqsun = qgun1::vars().eqsun;
+  krrew(eqsun, errmes);
+  const auto n = static_cast<std::size_t>(room);
+  const auto m = step_file_hooks::call(step_file_hooks::hooks().rdeq4, "rdeq4", eqsun, mv.mmnrow,
+                                       std::span<float>(g.eqcoef).first(n), std::span<std::int32_t>(g.eqrow).first(n),
+                                       std::span<std::int32_t>(*mv.colptr), errmes);
+  if (errmes.is_error()) return false;
+  if (r.kmstsl == 1) {
+    sim.totrow = m.nequat;
+    sim.totcol = m.totnum;
+    g.eqnz = m.totnz;
+  } else if (sim.totrow != m.nequat) {
+    return termination::status_stop(tag, "TOTROW is not equal TROW1", termination::prog_err_id, errmes);
+  } else if (sim.totcol != m.totnum) {
+    return termination::status_stop(tag, "TOTCOL is not equal TCOL1", termination::prog_err_id, errmes);
+  }
+  if (sim.numcvc != m.nvar) return termination::status_stop(tag, "NUMCVC is not equal NCVC1", termination::prog_err_id, errmes);
+  // The columns of the entries, from the pointers read.
+  for (std::int32_t j = 1; j <= sim.totcol; ++j)
+    for (std::int32_t k = (*mv.colptr)[at(j)]; k < (*mv.colptr)[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
+  return true;
 }
 
 bool transpose_and_scale(std::int32_t totrow, std::int32_t lhsnz, bool transpose, bool scaleq, std::int32_t kstepa,
