@@ -122,6 +122,7 @@ void krwerr(std::int32_t unit, std::int32_t ios, termination::status_ref errmes)
   out("\\\\n  ** ERROR during write to unit number " + num(unit) +
       ".\\\\n     (IOSTAT value is " + num(ios) + ".) \\\\n Is the disk full?\\\\n");
   if (ios == ENOSPC) out(" (No space is left on the device: the disk is full.)");
+  if (ios == EFBIG) out(" (File too large: the file would pass the limit set on the size of files.)");
   describe_unit(unit);
   krtios(ios);
   errmes.set("E-WRITE ERROR");

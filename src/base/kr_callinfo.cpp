@@ -20,6 +20,7 @@
 #include "base/m_dict.h"
 #include "base/m_list.h"
 #include "base/process_args.h"
+#include "base/run_signals.h"
 #include "base/run_state.h"
 #include "base/sorting.h"
 #include "base/stop.h"
@@ -139,6 +140,8 @@ void init_callinfo(float time_limit, bool /*trace*/, std::int32_t mx_dep) {
 }
 
 void callinfo_push(std::string_view rname, std::optional<std::int32_t> info_level) {
+  // A signal that ends the run ends it here, before the routine begins.
+  if (run_signals::pending()) [[unlikely]] run_signals::stop(fixed_text::trim_right(rname));
   if (cinfo.stack_ptr >= max_stack) {
     stack_abort("ERROR:The callinfo stack is full (1000 entries):", "Last Push From: ",
                 " Push From : ", rname);

@@ -14,10 +14,14 @@
 #include "base/krbas1.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "fileio/fio.h"
 
 namespace termination {
 
 void immediate_stop(std::string_view message, int status) {
+  // The run ends without its end-of-run steps: it does not complete, so
+  // the files it wrote are undone.
+  fio::undo_run();
   std::cout.flush();
   std::cerr << "STOP " << message << '\n';
   std::cerr.flush();

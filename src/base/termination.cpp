@@ -128,6 +128,8 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
     const std::string_view context = fixed_text::trim_right(name);
     if (context == "IsSlave") {
       if (auto* master_stop = base_hooks::hooks().qgcmsf) master_stop("fatal", work);
+    } else if (error_type == signal_err_id) {
+      continue;
     } else if (context == "qgmven1clos") {
       kr_output::kr_to_out_1("t", 0, closure_only_message);
       give_back = true;
@@ -157,6 +159,7 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
       break;
     }
     case user_err_id:
+    case signal_err_id:
       g.print_file_mess = false;
       break;
     case inp_non_recov_err_id: {

@@ -23,6 +23,9 @@ inline constexpr int write_err_id = 23600;          // write failed
 inline constexpr int read_err_id = 23700;           // read failed
 inline constexpr int alloc_err_id = 24200;          // allocation failed
 inline constexpr int dealloc_err_id = 24300;        // deallocation failed
+// The run was stopped by a signal (run_signals): reported as a user error,
+// and no error-handling context lets the caller carry on.
+inline constexpr int signal_err_id = 90000;
 
 // The usual width of a status text; the working copy of the fatal stop is at
 // least this wide (plus the six characters of room for an "E-" prefix).

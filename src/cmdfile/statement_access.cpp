@@ -228,6 +228,10 @@ void cmgnwc(krrun::field_ref word, std::int32_t cmdnum, std::int32_t positn, std
   }
 }
 
+std::string_view statement_text(std::int32_t cmdnum, const krcm::cmf_store& cm) {
+  return statement_of(cmdnum, cm).text;
+}
+
 void cmrfpc(std::int32_t cmdnum, std::int32_t cpos, krrun::field_ref cmd, const krcm::cmf_store& cm,
             termination::status_ref errmes) {
   const statement_view v = statement_of(cmdnum, cm);

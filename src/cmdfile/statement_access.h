@@ -47,6 +47,10 @@ void cmgnck(std::string_view keywrd, std::int32_t& number, const krcm::cmf_store
 void cmgnwc(krrun::field_ref word, std::int32_t cmdnum, std::int32_t positn, std::int32_t& nextp,
             std::int32_t skip, const krcm::cmf_store& cm, termination::status_ref errmes);
 
+// The stored text of statement cmdnum (empty when there is none): valid
+// while the store is.
+std::string_view statement_text(std::int32_t cmdnum, const krcm::cmf_store& cm);
+
 // Copies statement cmdnum from relative position cpos to its end into cmd
 // (cut or blank-padded).
 void cmrfpc(std::int32_t cmdnum, std::int32_t cpos, krrun::field_ref cmd, const krcm::cmf_store& cm,

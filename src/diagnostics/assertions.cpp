@@ -10,6 +10,7 @@
 #include "base/run_state.h"
 #include "base/termination_types.h"
 #include "diagnostics/aritherror.h"
+#include "fileio/fio.h"
 #include "values/values_hooks.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
@@ -63,6 +64,7 @@ void write_list(std::span<const std::int32_t> list, origin from, std::string_vie
     // The file holds a failure now: an error stop keeps it.
     if (b.numheadassertfailwritten == 1 && termination_types::find_file_handle(b.assertfailunit) != nullptr) {
       termination_types::set_file_handle(b.assertfailunit, "created", "keep");
+      fio::keep_after_failure(b.assertfailunit);
     }
     const std::string header = header_name(b.numheadassertfailwritten);
     if (k == 0) {

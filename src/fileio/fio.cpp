@@ -41,19 +41,32 @@ constexpr int pipe_wait_step_ms = 10;
 // position is ours and never the descriptor's.
 // Gives the temporary at path the name target, in one step: whoever opens
 // target finds either the old file or the new one, whole. An existing regular
-// file is swapped with the temporary and then removed under the temporary's
-// name: a plain rename over it would make the file system start writing the
-// new file's data to the disk at once (its guard for files replaced by
-// rename), which the writer would then wait for. Returns 0 or errno.
-int take_name(const std::string& path, const std::string& target) {
+// file is swapped with the temporary, so that the old file then stands under
+// the temporary's name: a plain rename over it would make the file system
+// start writing the new file's data to the disk at once (its guard for files
+// replaced by rename), which the writer would then wait for. With keep_old
+// the old file stays there (swapped is then set), else it is removed.
+// Returns 0 or errno.
+int take_name(const std::string& path, const std::string& target, bool keep_old, bool& swapped) {
+  swapped = false;
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
       ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-    ::unlink(path.c_str());  // the old file, now under the temporary's name
+    if (keep_old) {
+      swapped = true;
+    } else {
+      ::unlink(path.c_str());  // the old file, now under the temporary's name
+    }
     return 0;
   }
   return ::rename(path.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
+
+class unit_file;
+// The journal of the run's files (below): the temporary of f takes its name;
+// the first change of a file written in place keeps its old contents first.
+int give_name(unit_file& f);
+int keep_before_change(unit_file& f);
 
 class unit_file {
  public:
@@ -80,6 +93,9 @@ class unit_file {
   // size again; one that changed bytes before it leaves the file damaged.
   std::int64_t size_at_open = -1;
   std::int64_t lowest_change = std::numeric_limits<std::int64_t>::max();
+  // An existing file written in place that the run's journal does not hold
+  // yet: its old contents are kept before the first change (see the journal).
+  bool keep_old_first = false;
 
   unit_file() = default;
   unit_file(const unit_file&) = delete;
@@ -90,7 +106,7 @@ class unit_file {
       ::close(fd);
       if (!target.empty()) {
         // A write that failed leaves the old file, never a part of the new one.
-        if (!keep || err != 0 || take_name(path, target) != 0) ::unlink(path.c_str());
+        if (!keep || err != 0 || give_name(*this) != 0) ::unlink(path.c_str());
       } else if (keep && err != 0 && made_here) {
         ::unlink(path.c_str());  // a new file cut short goes
       } else if (keep && err != 0) {
@@ -142,6 +158,9 @@ class unit_file {
   // buffered bytes). Returns 0 or errno.
   int put(std::int64_t at, const char* p, std::size_t n) {
     if (n == 0) return 0;
+    if (keep_old_first) [[unlikely]] {
+      if (int e = keep_before_change(*this)) return e;
+    }
     rlen_ = 0;  // the read buffer may now be stale
     lowest_change = std::min(lowest_change, at);
     if (wlen_ > 0 && at != wstart_ + static_cast<std::int64_t>(wlen_)) {
@@ -186,6 +205,9 @@ class unit_file {
   int commit_room(std::int64_t at, std::size_t n) {
     staged_ = n;
     if (n == 0) return 0;
+    if (keep_old_first) [[unlikely]] {
+      if (int e = keep_before_change(*this)) return give_up_room(e);
+    }
     rlen_ = 0;  // the read buffer may now be stale
     lowest_change = std::min(lowest_change, at);
     if (wlen_ > 0 && at != wstart_ + static_cast<std::int64_t>(wlen_)) {
@@ -441,6 +463,9 @@ class unit_file {
   // Cuts the file at offset at. Returns 0 or errno.
   int truncate_at(std::int64_t at) {
     if (int e = flush_writes()) return e;
+    if (keep_old_first && at < size) {
+      if (int e = keep_before_change(*this)) return e;
+    }
     rlen_ = 0;
     lowest_change = std::min(lowest_change, at);
     if (::ftruncate(fd, static_cast<off_t>(at)) != 0) return errno;
@@ -486,7 +511,23 @@ struct file_id {
   std::string canon;
 };
 
+// What the run changed under one name (see begin_run): the file's earlier
+// contents, kept under a temporary name beside it (none when the name was
+// free), and the file the run put there last.
+struct journal_entry {
+  std::string target;  // absolute name
+  std::string backup;  // the earlier file under a temporary name; empty: none was there
+  dev_t dev = 0;       // device and inode of the file the run put there last (0: none now)
+  ino_t ino = 0;
+  std::string shown;   // the name as the run gave it first
+};
+
 struct fio_state {
+  // Declared before the units: a unit still open when the process ends gives
+  // its file its name through the journal.
+  bool journal_on = false;
+  std::vector<journal_entry> journal;
+  std::vector<std::string> made_dirs;  // folders the run made, in order
   std::map<int, std::unique_ptr<unit_file>> units;
   std::vector<file_id> inputs;      // files the run reads: never written over
   std::vector<std::string> made;    // canonical names of the files this run made or replaced
@@ -641,10 +682,10 @@ bool input_matches(const struct stat& st, const std::string& canon) {
 // wider than they were. Returns its descriptor, or -1 when none can be made
 // there; path receives its absolute name and target the absolute name of the
 // file.
-int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target) {
-  std::error_code ec;
-  const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(name), ec);
-  if (ec || abs.filename().empty()) return -1;
+// A temporary file beside the file abs (an absolute name), made and open:
+// its descriptor, or -1 (errno set) when none can be made there; path
+// receives its name.
+int temporary_beside(const std::filesystem::path& abs, std::string& path) {
   // Short enough for any file system's name limit, and showing whose it is.
   const std::string base = abs.filename().string().substr(0, 200);
   std::string templ = (abs.parent_path() / ("." + base + ".trov-XXXXXX")).string();
@@ -652,19 +693,156 @@ int open_temporary(const std::string& name, const struct stat& old, std::string&
   do {
     fd = ::mkostemp(templ.data(), O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
-  // The old file's owner and group, where the system lets us give them (the
-  // superuser any; an owner a group of its own); then its permission bits.
-  // Where the group could not be kept, the group of the new file gets no
-  // more than the others had.
+  if (fd >= 0) path = templ;
+  return fd;
+}
+
+// Gives the file on fd the owner and group of the file whose status is old,
+// where the system lets us give them (the superuser any; an owner a group
+// of its own), then its permission bits. Where the group could not be kept,
+// the group gets no more than the others had.
+void take_rights(int fd, const struct stat& old) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   mode_t mode = old.st_mode & 0777;
   struct stat now {};
   if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid) mode = (mode & 0707) | ((mode & (mode << 3)) & 0070);
   ::fchmod(fd, mode);
-  path = templ;
+}
+
+int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(name), ec);
+  if (ec || abs.filename().empty()) return -1;
+  const int fd = temporary_beside(abs, path);
+  if (fd < 0) return -1;
+  take_rights(fd, old);
   target = abs.string();
   return fd;
+}
+
+// ---- The journal of the run's files -------------------------------------
+// While a run is under way (begin_run), every file a unit makes, replaces,
+// changes in place or deletes is entered under its absolute name, once: its
+// earlier contents stay on disk under a temporary name beside it (the old
+// file itself, swapped out by the replacement or moved aside by the
+// deletion; a copy for a file changed in place), and the file the run put
+// there is known by device and inode. A run that completes drops the
+// earlier contents (commit_run); one that does not puts them back and
+// removes what the run made (undo_run). Reports of the run (spec.report)
+// are not entered.
+
+// The absolute name of a file for the journal: its folder's canonical path
+// and its own name (a symbolic link there is the link, not its target).
+std::string journal_name(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(name), ec).lexically_normal();
+  if (ec || abs.filename().empty()) return abs.string();
+  const std::filesystem::path dir = std::filesystem::weakly_canonical(abs.parent_path(), ec);
+  return ec ? abs.string() : (dir / abs.filename()).string();
+}
+
+journal_entry* entry_of(const std::string& target) {
+  for (journal_entry& e : g.journal) {
+    if (e.target == target) return &e;
+  }
+  return nullptr;
+}
+
+// The run's own file now stands under target (made there, or a temporary
+// took the name), backup holding the earlier file when that was kept.
+void note_ours(const std::string& target, std::string backup, const std::string& shown) {
+  journal_entry* e = entry_of(target);
+  if (e == nullptr) {
+    g.journal.push_back(journal_entry{target, std::move(backup), 0, 0, shown});
+    e = &g.journal.back();
+  }
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0) {
+    e->dev = st.st_dev;
+    e->ino = st.st_ino;
+  }
+}
+
+int give_name(unit_file& f) {
+  const bool journal = g.journal_on && !f.spec.report;
+  const std::string target = journal ? journal_name(f.target) : std::string();
+  bool swapped = false;
+  if (int e = take_name(f.path, f.target, journal && entry_of(target) == nullptr, swapped)) return e;
+  if (journal) note_ours(target, swapped ? f.path : std::string(), f.spec.name);
+  return 0;
+}
+
+// Copies the file at from into the open file out; returns 0 or errno.
+int copy_contents(const std::string& from, int out) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  int err = 0;
+  std::vector<char> block(buffer_bytes);
+  for (;;) {
+    const ssize_t n = ::read(in, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, block.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) {
+        err = errno;
+        break;
+      }
+      done += w;
+    }
+    if (err != 0) break;
+  }
+  ::close(in);
+  return err;
+}
+
+int keep_before_change(unit_file& f) {
+  f.keep_old_first = false;
+  if (!g.journal_on || f.spec.report || f.canon.empty()) return 0;
+  const std::string target = journal_name(f.canon);
+  if (entry_of(target) != nullptr) return 0;
+  struct stat old {};
+  if (::fstat(f.fd, &old) != 0) return errno;
+  std::string backup;
+  const int out = temporary_beside(std::filesystem::path(target), backup);
+  if (out < 0) return errno;
+  take_rights(out, old);
+  int err = copy_contents(f.path, out);
+  if (::close(out) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(backup.c_str());
+    return err;
+  }
+  g.journal.push_back(journal_entry{target, backup, old.st_dev, old.st_ino, f.spec.name});
+  return 0;
+}
+
+// Deletes the file name (a regular file or a link): while a run is under way
+// a file that was there before it is moved aside into the journal instead.
+int remove_name(const std::string& name, bool report = false) {
+  if (g.journal_on && !report) {
+    const std::string target = journal_name(name);
+    if (journal_entry* e = entry_of(target)) {
+      e->dev = 0;
+      e->ino = 0;
+    } else {
+      struct stat st {};
+      std::string backup;
+      int fd = -1;
+      if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
+          (fd = temporary_beside(std::filesystem::path(target), backup)) >= 0) {
+        ::close(fd);
+        if (::rename(target.c_str(), backup.c_str()) == 0) {
+          g.journal.push_back(journal_entry{target, backup, 0, 0, name});
+          return 0;
+        }
+        ::unlink(backup.c_str());
+      }
+    }
+  }
+  return ::unlink(name.c_str()) == 0 ? 0 : errno;
 }
 
 // Sequential write: the record written becomes the last one.
@@ -839,6 +1017,11 @@ int open(int unit, const open_spec& spec) {
     // program writes would wait for ever. (Replace writes into a pipe, below.)
     if (spec.status != file_status::replace && on_disk && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
       return fail(unit, err_not_regular, cannot + message_of(err_not_regular));
+    // A symbolic link to nothing is not followed to make a file at its target.
+    struct stat lst {};
+    const bool link = ::lstat(spec.name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+    if (link && !on_disk && spec.status != file_status::old)
+      return fail(unit, err_dangling_link, cannot + message_of(err_dangling_link));
     bool via_temporary = false;
     bool pipe_out = false;
     switch (spec.status) {
@@ -865,8 +1048,6 @@ int open(int unit, const open_spec& spec) {
     int fd = -1;
     if (via_temporary) {
       // A symbolic link is replaced through: the new file takes its target's place.
-      struct stat lst {};
-      const bool link = ::lstat(spec.name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
       fd = open_temporary(link ? canon : spec.name, st, f->path, f->target);
       if (fd < 0) flags |= O_TRUNC;  // no temporary in that folder: overwritten in place
     }
@@ -903,7 +1084,9 @@ int open(int unit, const open_spec& spec) {
   f->size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
   if (S_ISREG(st.st_mode) && !scratch && f->target.empty() && !f->made_here && spec.action != file_action::read) {
     f->size_at_open = f->size;
+    f->keep_old_first = g.journal_on && !spec.report;
   }
+  if (f->made_here && g.journal_on && !spec.report) note_ours(journal_name(spec.name), std::string(), spec.name);
   f->seekable = ::lseek(f->fd, 0, SEEK_CUR) != static_cast<off_t>(-1);
   f->passes_through = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
   if (!scratch) f->canon = canonical_of(spec.name);
@@ -954,18 +1137,24 @@ int finish(int unit, bool delete_file, bool discard) {
     // writing failed: then the old file stays as it was (or goes, when the
     // file is deleted).
     if (!drop && err == 0) {
-      err = take_name(f->path, f->target);
+      err = give_name(*f);
       if (err != 0) what = "Cannot replace file";
     }
     if (drop || err != 0) ::unlink(f->path.c_str());
-    if (delete_file && !discard && !not_regular(f->target) && ::unlink(f->target.c_str()) != 0 && err == 0) {
-      err = errno;
+    if (delete_file && !discard && !not_regular(f->target)) {
+      if (const int e = remove_name(f->target, f->spec.report); e != 0 && err == 0) {
+        err = e;
+        what = "Cannot delete file";
+      }
+    }
+  } else if (drop && !f->canon.empty() && !not_regular(f->spec.name)) {
+    // A trial write's file goes at once; a deleted file goes into the journal.
+    const int e = discard && f->made_here ? (::unlink(f->spec.name.c_str()) == 0 ? 0 : errno)
+                                          : remove_name(f->spec.name, f->spec.report);
+    if (e != 0 && err == 0) {
+      err = e;
       what = "Cannot delete file";
     }
-  } else if (drop && !f->canon.empty() && !not_regular(f->spec.name) &&
-             ::unlink(f->spec.name.c_str()) != 0 && err == 0) {
-    err = errno;
-    what = "Cannot delete file";
   } else if (err != 0 && f->made_here && !f->canon.empty()) {
     ::unlink(f->path.c_str());  // a new file cut short goes: no part of it stands under its name
   } else if (err != 0 && !drop && !f->restore_after_failed_write()) {
@@ -1070,6 +1259,7 @@ std::string message_of(int iostat) {
     case err_line_too_long: return "Line longer than the reader accepts";
     case err_not_regular: return "Not a regular file, and not one that can be written line by line";
     case err_run_input: return "This run reads the file: it is never written over";
+    case err_dangling_link: return "A symbolic link to no file: no file is made at its target";
     default: break;
   }
   if (iostat > 0 && iostat < 5000) return os_text(iostat);
@@ -1437,7 +1627,7 @@ int flush(int unit) {
   if (int e = f.flush_writes()) return os_fail(unit, e, "Cannot write to file", f);
   if (!f.target.empty()) {
     // What was written is wanted on disk now: the new file takes the name.
-    if (int e = take_name(f.path, f.target)) return os_fail(unit, e, "Cannot replace file", f);
+    if (int e = give_name(f)) return os_fail(unit, e, "Cannot replace file", f);
     f.path = f.target;
     f.target.clear();
   }
@@ -1468,6 +1658,102 @@ int seek_end(int unit) {
   return 0;
 }
 
+void begin_run() {
+  g.journal_on = true;
+}
+
+void note_made_directory(std::string_view path) {
+  if (g.journal_on && !path.empty()) g.made_dirs.push_back(journal_name(std::string(path)));
+}
+
+void note_external(std::string_view name) {
+  if (!g.journal_on || name.empty()) return;
+  const std::string shown(name);
+  const std::string target = journal_name(shown);
+  if (entry_of(target) != nullptr) {
+    note_ours(target, std::string(), shown);
+    return;
+  }
+  // The first time: a file standing there is moved aside, as a deletion moves it.
+  if (remove_name(shown) == 0 && entry_of(target) != nullptr) return;
+  g.journal.push_back(journal_entry{target, std::string(), 0, 0, shown});
+}
+
+void keep_after_failure(int unit) {
+  unit_file* f = lookup(unit);
+  if (f == nullptr || f->spec.report) return;
+  f->spec.report = true;
+  f->keep_old_first = false;
+  // What the journal holds of the file already stays as the run left it.
+  if (f->canon.empty()) return;
+  const std::string target = journal_name(f->target.empty() ? f->canon : f->target);
+  for (auto it = g.journal.begin(); it != g.journal.end(); ++it) {
+    if (it->target != target) continue;
+    if (!it->backup.empty()) ::unlink(it->backup.c_str());
+    g.journal.erase(it);
+    break;
+  }
+}
+
+void commit_run() {
+  for (const journal_entry& e : g.journal) {
+    if (!e.backup.empty()) ::unlink(e.backup.c_str());
+  }
+  g.journal.clear();
+  g.made_dirs.clear();
+  g.journal_on = false;
+}
+
+std::vector<undone_file> undo_run() {
+  std::vector<undone_file> undone;
+  if (!g.journal_on) return undone;
+  // Units still writing: what they wrote goes, unwritten.
+  std::vector<int> writing;
+  for (const auto& [u, f] : g.units) {
+    if (!f->canon.empty() && !f->is_read_only() && !f->spec.report && !f->passes_through) writing.push_back(u);
+  }
+  std::vector<std::string> abandoned;  // journal names of files made by those units
+  for (int u : writing) {
+    auto it = g.units.find(u);
+    std::unique_ptr<unit_file> f = std::move(it->second);
+    g.units.erase(it);
+    forget_lookup();
+    ::close(f->fd);
+    f->fd = -1;
+    if (!f->target.empty()) {
+      ::unlink(f->path.c_str());
+      if (entry_of(journal_name(f->target)) == nullptr) undone.push_back(undone_file{f->spec.name, true});
+    } else if (f->made_here) {
+      ::unlink(f->path.c_str());
+      abandoned.push_back(journal_name(f->spec.name));
+    }
+  }
+  // The journal, last change first: earlier files back, the run's own gone.
+  // Listed: the names whose files this changed.
+  std::vector<bool> acted(g.journal.size(), false);
+  for (std::size_t k = g.journal.size(); k-- > 0;) {
+    const journal_entry& e = g.journal[k];
+    struct stat st {};
+    const bool ours = e.dev != 0 && ::lstat(e.target.c_str(), &st) == 0 && st.st_dev == e.dev && st.st_ino == e.ino;
+    if (!e.backup.empty()) {
+      acted[k] = ::rename(e.backup.c_str(), e.target.c_str()) == 0;
+      if (!acted[k]) ::unlink(e.backup.c_str());
+    } else if (ours) {
+      acted[k] = ::unlink(e.target.c_str()) == 0;
+    } else {
+      acted[k] = std::find(abandoned.begin(), abandoned.end(), e.target) != abandoned.end();
+    }
+  }
+  for (std::size_t k = 0; k < g.journal.size(); ++k) {
+    if (acted[k]) undone.push_back(undone_file{g.journal[k].shown, !g.journal[k].backup.empty()});
+  }
+  for (auto it = g.made_dirs.rbegin(); it != g.made_dirs.rend(); ++it) ::rmdir(it->c_str());
+  g.journal.clear();
+  g.made_dirs.clear();
+  g.journal_on = false;
+  return undone;
+}
+
 void close_all() {
   std::vector<int> open_units;
   for (const auto& [u, f] : g.units) open_units.push_back(u);
@@ -1476,6 +1762,7 @@ void close_all() {
 
 void reset() {
   close_all();
+  commit_run();
   g = fio_state{};
 }
 

@@ -42,6 +42,7 @@ inline constexpr int err_corrupt_file = 5017;     // broken record framing or a 
 inline constexpr int err_line_too_long = 5018;    // formatted line longer than the reader's bound
 inline constexpr int err_not_regular = 5019;      // a device, pipe or socket that cannot serve the open
 inline constexpr int err_run_input = 5020;        // a file the run reads: never written over
+inline constexpr int err_dangling_link = 5021;    // a new file named by a symbolic link to nothing
 
 // Longest formatted line a reader takes when it names no bound of its own.
 inline constexpr std::size_t default_max_line = std::size_t{1} << 20;
@@ -61,6 +62,9 @@ struct open_spec {
   // sequential files the longest line that may be written (0: no limit).
   std::int64_t recl = 0;
   bool append = false;  // position at the end on opening
+  // A report of the run (its LOG, a report file): what it writes stays
+  // after a run that does not complete (see begin_run).
+  bool report = false;
 };
 
 // Opening and closing. Opening a unit that is already open closes it first.
@@ -249,6 +253,37 @@ int backspace(int unit);
 int flush(int unit);
 int end_file(int unit);
 int seek_end(int unit);
+
+// The run's journal. After begin_run, every file that a unit makes,
+// replaces (its temporary taking the name), changes in place or deletes is
+// journalled under its name, once: the file that stood there before keeps
+// its contents on disk under a temporary name beside it (".<name>.trov-"
+// and six characters), and the file the run put there is known. The end of
+// the run then either commits (commit_run: the earlier contents go, the
+// run's files stay) or undoes (undo_run: every unit still writing is closed
+// without keeping what it wrote, every earlier file takes its name back and
+// every file the run made goes, as do the folders it made that are empty
+// then). Reports of the run (open_spec::report, keep_after_failure) are not
+// journalled: they stay. Without begin_run (a test of the layer) nothing is
+// journalled; reset commits. Not journalled either: a file overwritten in
+// place because no temporary can be made in its folder.
+void begin_run();
+// A folder the run made (removed by undo_run when it is empty by then).
+void note_made_directory(std::string_view path);
+// A file that the run writes other than through a unit (a copy made by the
+// system, say), given before it is written and again after: it is
+// journalled as a unit's file is (what stood there is moved aside first).
+void note_external(std::string_view name);
+// The unit's file is a report of the run from now on (what the journal
+// holds of it is dropped: the file stays as the run leaves it).
+void keep_after_failure(int unit);
+void commit_run();
+struct undone_file {
+  std::string name;  // as the run named it first
+  bool kept_earlier = false;  // an earlier file stands under the name again
+};
+// The files whose writing undo_run undid, in the order the run first wrote them.
+std::vector<undone_file> undo_run();
 
 // Closes every open unit (end of a test or run).
 void close_all();

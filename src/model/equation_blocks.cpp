@@ -8,7 +8,7 @@
 
 #include "base/kr_output.h"
 #include "base/m_str.h"
-#include "lu/qgmnz.h"
+#include "diagnostics/aritherror.h"
 #include "model/model_descriptor.h"
 #include "simstep/lhs_gathering.h"
 #include "simstep/submatrix_records.h"
@@ -74,8 +74,6 @@ std::size_t walk_equation(block rows, std::size_t first, const trov::equation_bl
 
 std::string equation_echo(std::string_view name) { return "\\\\n Equation '" + std::string(name) + "'"; }
 
-std::string equation_label(std::string_view name) { return fixed_text::pad("Equation " + std::string(name), 32); }
-
 void run_block(block rows, const trov::equation_block_context& c) {
   std::size_t k = 0;
   while (k < rows.size()) k = walk_equation(rows, k, c);
@@ -111,8 +109,8 @@ submatrix_frame::submatrix_frame(const submatrix_info& info, const trov::equatio
                  c.errmes),
       info_(info), c_(c), newton_terms_(newton_terms),
       action2_(routine_frames::quoted(" in equation ", info.equation)) {
-  routine_frames::record_action(routine_frames::quoted("submatrix for variable ", info.variable).view(),
-                                action2_.view(), info.statement, "sm", info.eqno, info.vcno);
+  aritherror::record_action(routine_frames::quoted("submatrix for variable ", info.variable).view(),
+                            action2_.view(), info.statement, "sm", info.eqno, info.vcno);
   kraprw(routine_frames::quoted(" before calculating submatrix for variable ", info.variable).view(),
          action2_.view(), errmes_);
 }

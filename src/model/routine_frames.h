@@ -139,8 +139,4 @@ class frame_base {
   kr_callinfo::guard guard_;
 };
 
-// Fills the action part of the arithmetic-error record.
-void record_action(std::string_view action, std::string_view action2, std::int32_t igno, std::string_view igtp,
-                   std::int32_t actno1, std::int32_t actno2);
-
 }  // namespace routine_frames

@@ -11,6 +11,7 @@
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"
 #include "closure/shock_check.h"
+#include "fileio/fio.h"
 #include "base/krrun.h"
 #include "lu/lhs_memory.h"
 #include "lu/qgmnz.h"
@@ -89,6 +90,10 @@ void structurally_singular_stop(termination::status_ref st) {
   out(R"(\\n %% LHS Matrix was structurally singular and have\\n   modified one or more equations in order to solve the model.)");
   krmanref::manreftt("krd3.15.2", "[See section 15.2 of KRD-3.]", st);
   out(R"(  Check the LOG file to see the details.\\n  Keep this in mind when looking at the simulation\\n   results and updated data.\\n)");
+  // The results of the modified equations are complete and are for the
+  // user to look at: the files of the run stay, though the run ends with
+  // the error.
+  fio::commit_run();
   termination::status_stop(qgprog_errors, "E-LHS Structurally Singular", termination::user_err_id, st);
 }
 

@@ -26,7 +26,9 @@ int end_after_exception(std::string_view what) {
     return stop.status;
   } catch (...) {
   }
-  // The fatal stop returned (an error-handling context let it) or failed.
+  // The fatal stop returned (an error-handling context let it) or failed:
+  // the files of the run are undone here.
+  fio::undo_run();
   try {
     std::cout.flush();
     std::cerr << "STOP " << status << '\n';

@@ -49,6 +49,10 @@
 
 namespace new_files {
 
+void work_file_opened(std::int32_t unit) {
+  if (qgdebg::is_on(124)) fio::keep_after_failure(unit);
+}
+
 namespace {
 new_files_state g;
 const bool registered = run_state::add_reset([] { g = new_files_state{}; });
@@ -744,6 +748,7 @@ bool simulation_work_files(const qgondf_args& a, const ondf_run& r, termination:
     return false;
   }
   lg.swkop = true;
+work_file_opened(u.swkun);
   krsuf("pwk", suf, l, errmes);
   g.pwkfil = r.servant ? mslave::vars().thisslavepwkfile : fixed_text::pad(g.slnstem + suf, 512);
   opflpn(u.pwkun, trim(g.pwkfil), r.servant ? "wro" : "new", "unformatted", ok, errmes);
@@ -752,6 +757,7 @@ bool simulation_work_files(const qgondf_args& a, const ondf_run& r, termination:
     return false;
   }
   lg.pwkop = true;
+work_file_opened(u.pwkun);
   krsefo(true, errmes);
   return true;
 }
@@ -902,6 +908,7 @@ bool step_work_files(const qgondf_args& a, const ondf_run& r, termination::statu
       return false;
     }
     lg.iwkop = true;
+    work_file_opened(u.iwkun);
   }
   const std::string method(fixed_text::trim_right(a.s.method));
   if (a.pgdsim && (method == "gragg" || method == "midpt")) {
@@ -977,6 +984,7 @@ bool subtotal_work_files(const qgondf_args& a, const ondf_run& r, termination::s
     return false;
   }
   lg.ensop = true;
+  work_file_opened(u.ensun);
   if (servant) {
     opflpn(u.sbtun, trim(mslave::vars().thisslavesbtfile), "old", "unformatted", ok, errmes);
     if (!ok) {

@@ -82,4 +82,9 @@ struct qgondf_args {
 
 void qgondf(qgondf_args& a, termination::status_ref errmes);
 
+// A work file of the run that debug option 124 keeps at its end has been
+// opened on unit: with that option on it is kept after a failed run too
+// (fio::keep_after_failure); without it such a run removes it.
+void work_file_opened(std::int32_t unit);
+
 }  // namespace new_files

@@ -26,6 +26,7 @@
 #include "simstep/pivot_work_file.h"
 #include "simstep/singular_lhs.h"
 #include "simstep/step_records.h"
+#include "simstep/step_solve.h"
 #include "simstep/step_state.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
@@ -242,6 +243,12 @@ next lu_file_stage(step& s) {
     at.rupiv = pf.rupiv;
     at.usoebc = r.usoebc;
     at.numnwalnz = g.numnwalnz;
+    // MA48's LU file holds a matrix beside its factors: the run's own
+    // equations stay the ones the solution is refined on and checked against.
+    if (s.use48 && s.fmlhs) {
+      step_solve::keep_own_lhs(s.lhsnz, s.a.ludecomposetranspose,
+                               fio::name_of(qgun1::vars().envun).value_or(""));
+    }
     const auto o = lu_file_step::read_old_lu(qgun1::vars().envun, qgun1::vars().pwkun, n, at, st, f, s.errmes);
     if (s.errmes.is_error()) return next::leave;
     if (o == lu_file_step::read_outcome::grow_and_redo) return grow_and_redo(s, growth_trigger::lu_file);

@@ -440,6 +440,11 @@ bool one_try(call& c) {
       nw.nwalnz = true;
       return true;
     }
+    // The run's own equations stay the ones the solution is refined on and
+    // checked against.
+    if (pf.itref || pf.wrnens) {
+      step_solve::keep_own_lhs(c.lhsnz, a.ludecomposetranspose, fio::name_of(un.envun).value_or(""));
+    }
     const lu_file::lu_in in{std::span<float>(g.eqcoef).first(static_cast<std::size_t>(g.mmnz48)),
                             std::span<std::int32_t>(),
                             std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(g.mmnz48)),

@@ -2,6 +2,7 @@
 #include "simstep/step_solve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/run_state.h"
 #include "lu/qgmnz.h"
+#include "lu/residual_check.h"
 #include "lu/rhs_solve.h"
 #include "tables/condensed_tables.h"
 #include "tables/qgpf1.h"
@@ -20,6 +23,16 @@ namespace step_solve {
 
 namespace {
 constexpr std::string_view tag = "QGS3C";
+
+// The run's own left-hand side while the factors come from an LU file.
+struct own_lhs {
+  std::vector<float> coef;
+  std::vector<std::int32_t> row, col;
+  bool transposed = false;
+  std::string lu_file;  // empty: no copy kept
+};
+own_lhs g_own;
+const bool g_own_reg = run_state::add_reset([] { g_own = own_lhs{}; });
 
 // Solves the nsubto + 1 columns starting at first (leading dimension ld).
 void solve_columns(qgs3c_args& a, float* first, std::int32_t ld, termination::status_ref errmes) {
@@ -57,7 +70,16 @@ void solve_columns(qgs3c_args& a, float* first, std::int32_t ld, termination::st
   s.f.iww = mv.iww->data();
   s.lhs.transposed = a.ludecomposetranspose;
   s.lhs.lhsnz = a.lhnzor;
-  if (a.use48) {
+  if (a.use48 && !g_own.lu_file.empty()) {
+    // Factors from an LU file: the products are the run's own equations'.
+    s.lhs.use48 = false;
+    s.lhs.lhsst = 1;
+    s.lhs.lhsnz = static_cast<std::int32_t>(g_own.coef.size());
+    s.lhs.coefor = g_own.coef;
+    s.lhs.rowor = g_own.transposed ? g_own.col : g_own.row;
+    s.lhs.color = g_own.transposed ? g_own.row : g_own.col;
+    s.lhs.transposed = false;
+  } else if (a.use48) {
     s.lhs.use48 = true;
     s.lhs.keep = *mv.ikeep1;
     s.lhs.coefor = g.eqcoef;
@@ -97,21 +119,111 @@ void solve_columns(qgs3c_args& a, float* first, std::int32_t ld, termination::st
 }
 }  // namespace
 
+namespace {
+
+// The matrix that MA48's factors in the store were made from (the copy of
+// it that MA48 keeps beside them, as the file held it) is the run's own
+// left-hand side: their products with two vectors agree, row by row, to the
+// rounding of single precision (duplicates summed and entries dropped by
+// the analysis change no product by more).
+bool factors_are_of_own_lhs(std::int32_t n) {
+  const auto& g = qgmnz::vars();
+  const auto& keep = *mvinc5::vars().ikeep1;
+  const auto k = [&](std::int64_t i) { return keep[static_cast<std::size_t>(i - 1)]; };
+  const auto un = static_cast<std::size_t>(std::max(n, 0));
+  std::vector<std::int32_t> equation(un + 1, 0);  // of each permuted row
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::int32_t p = k(i);
+    if (p < 1 || p > n) return false;
+    equation[static_cast<std::size_t>(p)] = i;
+  }
+  const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;
+  const auto nstore = static_cast<std::int64_t>(std::min(g.eqcoef.size(), g.eqrow.size()));
+  for (int v = 0; v < 2; ++v) {
+    const auto x = [&](std::int32_t j) {
+      const double f = std::fmod(0.6180339887498949 * (j + 17 * v), 1.0);
+      return static_cast<float>(v == 1 && j % 2 == 0 ? -(1.0 + f) : 1.0 + f);
+    };
+    std::vector<double> own(un + 1, 0.0), file(un + 1, 0.0), size(un + 1, 0.0);
+    for (std::size_t e = 0; e < g_own.coef.size(); ++e) {
+      const std::int32_t r = g_own.row[e], c = g_own.col[e];
+      if (r < 1 || r > n || c < 1 || c > n) return false;
+      const double t = static_cast<double>(g_own.coef[e]) * x(c);
+      own[static_cast<std::size_t>(r)] += t;
+      size[static_cast<std::size_t>(r)] += std::fabs(t);
+    }
+    for (std::int32_t j = 1; j <= n; ++j) {
+      const std::int32_t var = k(n + j);
+      if (var < 1 || var > n) return false;
+      for (const std::int64_t from : {iptrd + j, iptro + j}) {
+        const std::int64_t lo = k(from), hi = k(from + 1);
+        if (lo < 1 || hi < lo || hi - 1 > nstore) return false;
+        for (std::int64_t jj = lo; jj < hi; ++jj) {
+          const std::int32_t p = g.eqrow[static_cast<std::size_t>(jj - 1)];
+          if (p < 1 || p > n) return false;
+          const auto r = static_cast<std::size_t>(equation[static_cast<std::size_t>(p)]);
+          const double t = static_cast<double>(g.eqcoef[static_cast<std::size_t>(jj - 1)]) * x(var);
+          file[r] += t;
+          size[r] += std::fabs(t);
+        }
+      }
+    }
+    for (std::size_t r = 1; r <= un; ++r) {
+      if (std::fabs(own[r] - file[r]) > 1e-5 * size[r]) return false;
+    }
+  }
+  return true;
+}
+
+void refuse_lu_file(const std::string& lu_file, std::string_view why, termination::status_ref errmes) {
+  kr_output::kr_to_out("t", 0, "\\\\n %% The LU file \"", kr_output::literal_text(lu_file),
+                       "\" does not hold the LU decomposition of");
+  kr_output::kr_to_out("t", 0, std::string(why));
+  kr_output::kr_to_out("t", 0, "   (An LU file serves only runs with the equations it was made from.)");
+  termination::status_stop(tag, "E-LU file does not fit the equations of this run", termination::user_err_id, errmes);
+}
+
+}  // namespace
+
+void keep_own_lhs(std::int32_t lhsnz, bool transposed, std::string_view lu_file) {
+  const auto& g = qgmnz::vars();
+  const auto n = static_cast<std::size_t>(std::max(lhsnz, 0));
+  g_own.coef.assign(g.eqcoef.begin(), g.eqcoef.begin() + static_cast<std::ptrdiff_t>(n));
+  g_own.row.assign(g.eqrow.begin(), g.eqrow.begin() + static_cast<std::ptrdiff_t>(n));
+  g_own.col.assign(g.eqcol.begin(), g.eqcol.begin() + static_cast<std::ptrdiff_t>(n));
+  g_own.transposed = transposed;
+  g_own.lu_file = lu_file.empty() ? std::string("(the LU file)") : std::string(lu_file);
+}
+
 void qgs3c(qgs3c_args& a, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   auto& mv = mvinc5::vars();
   const auto& r = qgrun1::vars();
-  solve_columns(a, mv.cumcol->data(), mv.mmnrow, errmes);
-  if (errmes.is_error()) return;
-  kr_output::kr_to_out("t", 0, " (Cumulative solution obtained.)");
-  if (a.kstepa != 1 || r.kmstsl != 1) return;
-  const char* const note[] = {"", "", " (Second cumulative solution obtained.)", " (Third cumulative solution obtained.)"};
-  for (std::int32_t m = 2; m <= std::min(mv.nmstsl, 3); ++m) {
-    auto ms = mvinc5::mstsol_view();
-    solve_columns(a, &ms(1, 1, m), mv.mbncol, errmes);
+  const std::int32_t warned = lu_residual::lnwens().nwens;
+  auto solve_all = [&] {
+    solve_columns(a, mv.cumcol->data(), mv.mmnrow, errmes);
     if (errmes.is_error()) return;
-    kr_output::kr_to_out("t", 0, note[m]);
+    kr_output::kr_to_out("t", 0, " (Cumulative solution obtained.)");
+    if (a.kstepa != 1 || r.kmstsl != 1) return;
+    const char* const note[] = {"", "", " (Second cumulative solution obtained.)",
+                                " (Third cumulative solution obtained.)"};
+    for (std::int32_t m = 2; m <= std::min(mv.nmstsl, 3); ++m) {
+      auto ms = mvinc5::mstsol_view();
+      solve_columns(a, &ms(1, 1, m), mv.mbncol, errmes);
+      if (errmes.is_error()) return;
+      kr_output::kr_to_out("t", 0, note[m]);
+    }
+  };
+  const std::string lu_file = g_own.lu_file;
+  if (!lu_file.empty() && a.use48 && !factors_are_of_own_lhs(mvinc1::sim().totrow)) {
+    g_own = own_lhs{};
+    refuse_lu_file(lu_file, "   this run's equations: they were made from other equations.", errmes);
+    return;
   }
+  solve_all();
+  g_own = own_lhs{};
+  if (errmes.is_error() || lu_file.empty() || lu_residual::lnwens().nwens == warned) return;
+  refuse_lu_file(lu_file, "   this run's equations: with it the equations above are not satisfied.", errmes);
 }
 
 }  // namespace step_solve

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/termination.h"
 
@@ -27,5 +28,15 @@ struct qgs3c_args {
 // The factors are MA48's or MA28's, in the store's arrays and mvinc5's
 // ikeep1; the right-hand sides are cumcol (and the slices 2 and 3 of mstsol).
 void qgs3c(qgs3c_args& a, termination::status_ref errmes);
+
+// A step whose MA48 factors come from an old LU file is refined and its
+// residuals checked against the run's own left-hand side, not against the
+// matrix the file holds beside its factors: keep_own_lhs copies the lhsnz
+// entries at the start of the store (in column order; the transpose when
+// transposed) before the file's factors take their place, and the next qgs3c
+// uses the copy and drops it. When the check then finds an equation that
+// the solution does not satisfy, the factors are not those of this run's
+// equations, and the run stops with a user error naming lu_file.
+void keep_own_lhs(std::int32_t lhsnz, bool transposed, std::string_view lu_file);
 
 }  // namespace step_solve

@@ -2,7 +2,12 @@
 // bookkeeping of the input sources (krstil).
 #include "startup/answers.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,6 +17,7 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/run_signals.h"
 #include "base/run_state.h"
 #include "base/text_scan.h"
 #include "fileio/fio.h"
@@ -58,10 +64,22 @@ void report_too_long(std::string_view source) {
 // One record from standard input, cut to `limit` characters. A trailing
 // carriage return (a line made on Windows) is dropped. A line longer than
 // answers::max_line_read is not taken in: the reading fails at the bound.
+// Waits until standard input has a line to give (or its end): a signal that
+// ends the run ends it here rather than after the next answer.
+void wait_for_terminal() {
+  if (stdin->_IO_read_ptr < stdin->_IO_read_end) return;  // buffered already
+  for (;;) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, -1) >= 0 || errno != EINTR) return;
+    run_signals::stop(tag_krinc2);
+  }
+}
+
 read_outcome read_terminal(std::string& line, std::size_t limit) {
   std::string rec;
   const auto bound = static_cast<std::size_t>(answers::max_line_read) + 1;  // with a carriage return
-  std::istream::sentry ready(std::cin, true);
+  std::istream::sentry ready(std::cin, true);  // the prompt goes out first
+  wait_for_terminal();
   std::streambuf* in = ready ? std::cin.rdbuf() : nullptr;
   if (in == nullptr) {
     if (std::cin.eof() && !std::cin.bad()) return read_outcome::end;

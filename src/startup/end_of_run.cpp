@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/base_hooks.h"
 #include "base/fixed_text.h"
@@ -206,8 +207,24 @@ void writeslavefinishedfile(std::string_view status) {
   if (r.ios != 0) error_stop(finished_tag, status, write_err_id, r.ios, r.unit);
 }
 
+// A run that does not complete leaves the files it wrote as they were
+// before it: every file it would have replaced or deleted takes its name
+// back, every file it made goes (its reports stay), and the last lines say
+// which files were not written.
+void undo_files() {
+  const std::vector<fio::undone_file> undone = fio::undo_run();
+  if (undone.empty()) return;
+  out(" ");
+  out(" (The run did not complete, so its files were not written. Files it would");
+  out("  have replaced or deleted are left as they were; new files are removed:)");
+  for (const fio::undone_file& f : undone) {
+    out("   " + f.name + (f.kept_earlier ? "  (left as it was)" : "  (removed)"));
+  }
+}
+
 void end_of_run(std::string& status) {
   pending_problems(status);
+  if (begins_e(status)) undo_files();
   close_special_files(status);
 
   // Status text of the steps below: a copy of the final status, so that with
@@ -247,6 +264,8 @@ void end_of_run(std::string& status) {
 
   close_remaining_files(status);
   writeslavefinishedfile(status);
+  // Complete: what the run wrote stays, the earlier contents go.
+  if (!begins_e(status)) fio::commit_run();
 }
 
 const bool g_hooks = [] {

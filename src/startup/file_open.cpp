@@ -132,6 +132,9 @@ fio::open_spec spec_for(const std::string& name, open_status status, open_form f
       spec.action = fio::file_action::readwrite;
       break;
   }
+  // The files opened "nwk" are the run's reports (its LOG, the temporary
+  // LOG, the report file, the stored inputs): they stay after a failed run.
+  spec.report = status == open_status::nwk;
   if (form == open_form::formatted && status != open_status::old) spec.recl = acrecl;
   return spec;
 }
@@ -158,7 +161,9 @@ void wait_before_next_try() {
 enum class pass_end { passed, kept, next_try, open_failed, refused };
 
 // The refusals of a new file that no retry can change.
-bool is_refusal(int ios) { return ios == fio::err_run_input || ios == fio::err_already_open; }
+bool is_refusal(int ios) {
+  return ios == fio::err_run_input || ios == fio::err_already_open || ios == fio::err_dangling_link;
+}
 
 // One pass for "old" and "wro".
 pass_end old_pass(std::int32_t unit, const std::string& name, open_status status, open_form form,
@@ -300,6 +305,8 @@ void explain_failure(open_status status, std::string_view given, termination::st
     out("  This run reads that file: a file of the run is never written over it.");
   } else if (oseq.openiostatset && oseq.openiostat == fio::err_already_open && !is_old_group(status)) {
     out("  That file is open in this run: a new file is never written over it.");
+  } else if (oseq.openiostatset && oseq.openiostat == fio::err_dangling_link) {
+    out("  That name is a symbolic link to no file: no file is made where it points.");
   } else {
     explain_reason(status, oseq.omess, given, errmes);
   }

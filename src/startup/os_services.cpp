@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
@@ -119,7 +120,11 @@ void krcpfl(std::string_view infile, std::string_view outfile, termination::stat
   const std::string to = plain_name(outfile, errmes);
   krjobs::ic_filename(from);
   std::error_code ec;
+  // The copy is a file of the run: a run that does not complete removes it
+  // (and puts back what stood under its name).
+  fio::note_external(to);
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  fio::note_external(to);
 }
 
 void krmkdir(std::string_view directoryname, termination::status_ref errmes) {
@@ -127,7 +132,18 @@ void krmkdir(std::string_view directoryname, termination::status_ref errmes) {
   const std::string dir = plain_name(directoryname, errmes);
   if (dir.empty()) return;
   std::error_code ec;
+  // The folders made here are the run's: one that does not complete removes
+  // them again when they are empty by then.
+  std::vector<fs::path> missing;
+  for (fs::path p = fs::absolute(dir, ec); !ec && !p.empty() && !fs::exists(fs::symlink_status(p, ec));
+       p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
   fs::create_directories(dir, ec);
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (fs::is_directory(fs::symlink_status(*it, ec))) fio::note_made_directory(it->string());
+  }
 }
 
 void krrmdir(std::string_view directoryname, termination::status_ref errmes) {

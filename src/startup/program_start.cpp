@@ -15,6 +15,8 @@
 #include "base/krdphs.h"
 #include "base/krrun.h"
 #include "base/program_identity.h"
+#include "base/run_signals.h"
+#include "fileio/fio.h"
 #include "startup/answers.h"
 #include "startup/clocks.h"
 #include "startup/command_line.h"
@@ -94,6 +96,10 @@ void krstrt(std::string_view banner, bool options, std::string_view progname, st
   kr_callinfo::guard guard(tag_krstrt);
   errmes.set("");
   clear_run_control();
+  // From here on a run that does not complete leaves the files as they were,
+  // and a signal that ends it ends it as an error.
+  fio::begin_run();
+  run_signals::install();
 
   nd_random_number::seed_random();
 

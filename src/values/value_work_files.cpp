@@ -12,6 +12,7 @@
 #include "fileio/fio.h"
 #include "har_array/char_headers.h"
 #include "har_array/numeric_headers.h"
+#include "runfiles/new_files.h"
 #include "runfiles/qgun1.h"
 #include "startup/direct_records.h"
 #include "startup/file_close.h"
@@ -135,6 +136,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
       return;
     }
     uwkop = true;
+    new_files::work_file_opened(cfhun);
   } else if (cfhtp == 'u') {
     kr_output::kr_to_out("t", 0, "\n (Reading the Update Work file.)");
     krrew(cfhun, errmes);

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Files the run writes never destroy what they are given: a LOG named after a
-# pipe or device is written into it as it is, a LOG named after a folder is
-# refused, a read-only LOG file is refused and left as it was, and an existing
+# pipe or device is written into it as it is, a LOG named after a folder or
+# after a symbolic link to nothing is refused (nothing is made where the link
+# points), a read-only LOG file is refused and left as it was, and an existing
 # LOG file keeps its old contents while the run that replaces it is under way.
 source "$(dirname "$0")/lib/common.bash"
 cp "$tests/data/cli/run.sti" "$work/run.sti"
@@ -33,6 +34,15 @@ out="$("$trov" -sti ../run.sti -log run.log)"; rc=$?
 [ "$rc" -eq 1 ] || fail "folder: exit status $rc"
 has "$out" "  %% UNABLE TO CREATE NEW FILE 'run.log'." "folder"
 [ -d run.log ] && [ -e run.log/inside ] || fail "folder: run.log was touched"
+
+# ---- a symbolic link to nothing as the LOG: refused, nothing made where it points --
+mkdir "$work/dangling" && cd "$work/dangling" || exit 1
+ln -s elsewhere/made.log run.log && mkdir elsewhere
+out="$("$trov" -sti ../run.sti -log run.log)"; rc=$?
+[ "$rc" -eq 1 ] || fail "dangling link: exit status $rc"
+has "$out" "  %% UNABLE TO CREATE NEW FILE 'run.log'." "dangling link"
+has "$out" "  That name is a symbolic link to no file: no file is made where it points." "dangling link"
+[ -L run.log ] && [ -z "$(ls -A elsewhere)" ] || fail "dangling link: followed: $(ls -A elsewhere)"
 
 # ---- a read-only LOG file of an ordinary user: refused, not replaced ---------------
 mkdir "$work/readonly" && cd "$work/readonly" || exit 1

@@ -18,8 +18,11 @@ has "$out" " Is the disk full?" "LOG on /dev/full"
 has "$out" "(E-WRITE ERROR)" "LOG on /dev/full"
 has "$out" " (The program terminated with an error.)" "LOG on /dev/full"
 lacks "$out" "completed without error" "LOG on /dev/full"
-# The data run itself got as far as its WRITE.
-[ -f summary.har ] || fail "LOG on /dev/full: no summary.har"$'\n'"$out"
+# The data run itself got as far as its WRITE; failed, it leaves no file of
+# its own behind.
+has "$out" " (Written real array, size 2, header \"TOT\".)" "LOG on /dev/full"
+has "$out" "    summary.har  (removed)" "LOG on /dev/full"
+[ -e summary.har ] && fail "LOG on /dev/full: summary.har left behind"
 left="$(ls -A | grep -E '\.rdt$|-assert-arith-fail\.har$')"
 [ -z "$left" ] || fail "LOG on /dev/full: work files left: $left"
 
@@ -45,27 +48,26 @@ left="$(ls -A | grep -E '\.rdt$|-assert-arith-fail\.har$')"
 # ---- a data file written again in place ---------------------------------------
 # The run makes the summary file at its start and opens it again to add TOT
 # at the WRITE. With the file-size limit one byte short of the whole file
-# (which, like a disk that fills up meanwhile, fails the addition part-way) the
-# file is cut back to what it held, with no part of TOT, and the run ends with
-# the write error. SIGXFSZ is ignored, so that the write fails instead.
+# (which, like a disk that fills up meanwhile, fails the addition part-way)
+# the run ends with the write error, and the summary file of an earlier run
+# is left as it was, byte for byte. The program ignores SIGXFSZ itself, so
+# that the write fails rather than the process.
 mkdir "$work/inplace" && cd "$work/inplace" || exit 1
 tiny_model
 command -v prlimit >/dev/null || { echo "no prlimit here"; exit 1; }
 ./tiny -cmf data.cmf -log /dev/null </dev/null >/dev/null 2>&1 || fail "in place: the run without a limit failed"
 whole="$(stat -c %s summary.har)"
-rm -f summary.har
-out="$( (trap '' XFSZ; exec prlimit --fsize=$((whole - 1)) ./tiny -cmf data.cmf -log /dev/null </dev/null 2>&1) )"; rc=$?
-[ "$rc" -ne 0 ] || fail "in place: exit status 0"$'\n'"$out"
+before="$(md5sum summary.har)"
+listed="$(ls -A)"
+out="$(prlimit --fsize=$((whole - 1)) ./tiny -cmf data.cmf -log /dev/null </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "in place: exit status $rc"$'\n'"$out"
 has "$out" "  ** ERROR during write to unit number " "in place"
+has "$out" " (File too large: the file would pass the limit set on the size of files.)" "in place"
 has "$out" "   File is: summary.har" "in place"
 has "$out" "(E-WRITE ERROR)" "in place"
+has "$out" "    summary.har  (left as it was)" "in place"
 lacks "$out" "completed without error" "in place"
 lacks "$out" "damaged" "in place"
-[ -f summary.har ] || fail "in place: summary.har is gone"
-held="$(stat -c %s summary.har)"
-[ "$held" -lt $((whole - 1)) ] || fail "in place: summary.har left with $held bytes of the limit's $((whole - 1))"
-# What it held: a whole Header Array file, without TOT.
-got="$("$(dirname "$trov")/tests/har_values" summary.har TOT 2>&1)"; hrc=$?
-[ "$hrc" -eq 1 ] || fail "in place: summary.har not read as a whole file"$'\n'"$got"
-has "$got" "(E-Header TOT not on file)" "in place"
+[ "$(md5sum summary.har)" = "$before" ] || fail "in place: the earlier summary.har changed"
+[ "$(ls -A)" = "$listed" ] || fail "in place: files left behind: $(ls -A | tr '\n' ' ')"
 exit 0

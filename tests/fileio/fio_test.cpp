@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 
@@ -1373,3 +1374,108 @@ TEST_F(FioTest, PipesNeverMakeAnOpenWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names in a folder, sorted, hidden ones too.
+std::vector<std::string> names_in(const fs::path& d) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(d)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// The run's journal: every way a unit changes the files of a folder (a file
+// replaced, made, written in place, deleted; replaced twice; a copy made by
+// other means), then undone: the folder is as before, byte for byte; or
+// committed: the run's files stay and nothing else is left. A report of the
+// run stays after the undo, and a dangling link is never followed.
+TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
+  for (const bool undo : {true, false}) {
+    SCOPED_TRACE(undo ? "undo" : "commit");
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    put_file(path("replaced.txt"), "old replaced\n");
+    put_file(path("twice.txt"), "old twice\n");
+    put_file(path("inplace.txt"), "old in place\n");
+    put_file(path("deleted.txt"), "old deleted\n");
+    put_file(path("copied.txt"), "old copied\n");
+    put_file(path("log.txt"), "old log\n");
+    const auto before = names_in(dir);
+    fio::begin_run();
+    auto write = [&](int unit, const char* name, file_status status, const char* line) {
+      ASSERT_EQ(open_as(unit, name, status, file_access::sequential, file_form::formatted), 0);
+      ASSERT_EQ(fio::seek_end(unit), 0);
+      ASSERT_EQ(fio::write_line(unit, line), 0);
+    };
+    write(51, "replaced.txt", file_status::replace, "new");
+    ASSERT_EQ(fio::close(51), 0);
+    write(52, "made.txt", file_status::replace, "made");
+    ASSERT_EQ(fio::close(52), 0);
+    write(53, "twice.txt", file_status::replace, "first");
+    ASSERT_EQ(fio::close(53), 0);
+    write(53, "twice.txt", file_status::replace, "second");
+    ASSERT_EQ(fio::close(53), 0);
+    write(54, "inplace.txt", file_status::old, "added");
+    ASSERT_EQ(fio::close(54), 0);
+    ASSERT_EQ(open_as(55, "deleted.txt", file_status::old, file_access::sequential, file_form::formatted), 0);
+    ASSERT_EQ(fio::close(55, true), 0);
+    EXPECT_FALSE(fs::exists(path("deleted.txt")));
+    fio::note_external(path("copied.txt"));
+    put_file(path("copied.txt"), "new copy\n");
+    fio::note_external(path("copied.txt"));
+    fio::note_external(path("copy_made.txt"));
+    put_file(path("copy_made.txt"), "made copy\n");
+    fio::note_external(path("copy_made.txt"));
+    fs::create_directory(path("sub"));
+    fio::note_made_directory(path("sub"));
+    write(56, "sub/inner.txt", file_status::replace, "inner");
+    ASSERT_EQ(fio::close(56), 0);
+    // Still open at the end: a file being replaced, a new one, the LOG.
+    write(57, "made.txt", file_status::replace, "open");
+    write(58, "open_new.txt", file_status::replace, "open new");
+    fio::open_spec log;
+    log.name = path("log.txt");
+    log.status = file_status::replace;
+    log.report = true;
+    ASSERT_EQ(fio::open(59, log), 0);
+    ASSERT_EQ(fio::write_line(59, "new log"), 0);
+    ASSERT_EQ(fio::flush(59), 0);
+    // A dangling link is refused as a new file: nothing is made at its target.
+    fs::create_symlink("nowhere.txt", path("dangling.txt"));
+    EXPECT_EQ(open_as(60, "dangling.txt", file_status::replace, file_access::sequential, file_form::formatted),
+              fio::err_dangling_link);
+    fs::remove(path("dangling.txt"));
+    EXPECT_FALSE(fs::exists(path("nowhere.txt")));
+    if (undo) {
+      const std::vector<fio::undone_file> undone = fio::undo_run();
+      ASSERT_EQ(fio::close(59), 0);
+      EXPECT_EQ(names_in(dir), before);
+      EXPECT_EQ(file_bytes(path("replaced.txt")), "old replaced\n");
+      EXPECT_EQ(file_bytes(path("twice.txt")), "old twice\n");
+      EXPECT_EQ(file_bytes(path("inplace.txt")), "old in place\n");
+      EXPECT_EQ(file_bytes(path("deleted.txt")), "old deleted\n");
+      EXPECT_EQ(file_bytes(path("copied.txt")), "old copied\n");
+      EXPECT_EQ(file_bytes(path("log.txt")), "new log\n");
+      std::vector<std::string> listed;
+      for (const auto& f : undone) listed.push_back(fs::path(f.name).filename().string() + (f.kept_earlier ? "=" : "-"));
+      std::sort(listed.begin(), listed.end());
+      EXPECT_EQ(listed, (std::vector<std::string>{"copied.txt=", "copy_made.txt-", "deleted.txt=", "inner.txt-",
+                                                  "inplace.txt=", "made.txt-", "open_new.txt-", "replaced.txt=",
+                                                  "twice.txt="}));
+    } else {
+      fio::close_all();
+      fio::commit_run();
+      EXPECT_EQ(names_in(dir), (std::vector<std::string>{"copied.txt", "copy_made.txt", "inplace.txt", "log.txt",
+                                                          "made.txt", "open_new.txt", "replaced.txt", "sub",
+                                                          "twice.txt"}));
+      EXPECT_EQ(file_bytes(path("replaced.txt")), "new\n");
+      EXPECT_EQ(file_bytes(path("twice.txt")), "second\n");
+      EXPECT_EQ(file_bytes(path("inplace.txt")), "old in place\nadded\n");
+      EXPECT_EQ(file_bytes(path("made.txt")), "open\n");
+      EXPECT_EQ(names_in(path("sub")), std::vector<std::string>{"inner.txt"});
+    }
+  }
+}

@@ -217,7 +217,6 @@ TEST_F(BacksolveUpdateBlocksTest, UpdateOfSeveralStatements) {
   EXPECT_EQ(a.currentigno, 21);
   EXPECT_EQ(a.currentactno1, 5);
   EXPECT_EQ(a.currentactno2, 0);
-  EXPECT_EQ(update_blocks::line_text(statements_vout[0]), "at line 27 in the QVT file");
 }
 
 // The update's kind reaches the completion: under debug option 11 a

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/kr_callinfo.h"
+#include "diagnostics/aritherror.h"
 #include "fileio/fio.h"
 #include "har/har_reader_test_util.h"
 #include "lu/qgmnz.h"
@@ -36,6 +37,7 @@
 #include "runfiles/axt_tables.h"
 #include "support/file_fixtures.h"
 #include "support/hook_tables.h"
+#include "support/nonzero_store.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
 #include "tables/condensed_tables.h"
@@ -162,21 +164,6 @@ class TinyBlocksTest : public test_support::unit_pool_fixture {
     return {.axsun = unit, .axtun = axtun, .pgdoeq = pgdoeq, .strhnz = strhnz_, .errmes = st_};
   }
   void walk(bool pgdoeq) { equation_blocks::run_block(tiny_model::m00002(), context(axsun, pgdoeq)); }
-  // The stored entries in their order, and the count table.
-  struct entry {
-    std::int32_t row, col;
-    float value;
-    bool operator==(const entry&) const = default;
-  };
-  std::vector<entry> entries() const {
-    const auto& g = qgmnz::vars();
-    std::vector<entry> e;
-    for (std::int32_t k = 0; k < g.eqnz; ++k) {
-      const auto i = static_cast<std::size_t>(k);
-      e.push_back({g.eqrow[i], g.eqcol[i], g.eqcoef[i]});
-    }
-    return e;
-  }
   std::vector<float> counts() const { return *qbqgcom1::vars().ceqrinfo; }
   bool run_update(bool& rtsiok, bool& contsi, update_blocks::block rows = tiny_model::m00004()) {
     // Range tests of the updated values, under automatic accuracy.
@@ -290,7 +277,7 @@ TEST_F(TinyBlocksTest, CompiledSubmatricesStoreWhatTheirRecordsDescribe) {
     tiny_model::store().c00001[4] = 0.0f;
     mvinc1::sim().kzc = pc.kzc;
     mvinc1::sim().fmrhsc = pc.fmrhsc;
-    std::vector<std::vector<entry>> stores;
+    std::vector<std::vector<test_support::stored_entry>> stores;
     std::vector<std::vector<float>> cells, rhs;
     for (bool compiled : {true, false}) {
       qgmnz::vars().eqnz = 0;
@@ -304,7 +291,7 @@ TEST_F(TinyBlocksTest, CompiledSubmatricesStoreWhatTheirRecordsDescribe) {
       equation_blocks::run_block(compiled ? tiny_model::m00002() : equation_blocks::block(all_library),
                                  context(unit, true));
       ASSERT_EQ(st_, std::string(70, ' '));
-      stores.push_back(entries());
+      stores.push_back(test_support::stored_entries());
       cells.push_back(counts());
       rhs.push_back(*m5.cumcol);
     }
@@ -391,6 +378,11 @@ TEST_F(TinyBlocksTest, ProductUpdateGivesTheClosedForm) {
     EXPECT_NEAR(u[k], want, bound) << "element " << k;
   }
   EXPECT_EQ(u[1], 0.0f);  // p = -100, x = 0: the change is -VOUT
+  // The update's action record: its update number and line.
+  const auto& a = aritherror::vars();
+  EXPECT_EQ(a.currentaction.view(), fixed_text::pad("update of coefficient \"VOUT\"", 120));
+  EXPECT_EQ(a.currentaction2.view(), fixed_text::pad("at line 26 in the QVT file", 120));
+  EXPECT_EQ(a.currentactno1, 1);
 }
 
 // Echo on: the block names the coefficient it updates.

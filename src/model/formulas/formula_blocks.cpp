@@ -27,6 +27,14 @@ constexpr block block_list[] = {
     {"m00011", m00011_rows, walk<m00011_rows>},
     {"m00012", m00012_rows, walk<m00012_rows>},
     {"m00013", m00013_rows, m00013},
+    {"m00014", m00014_rows, walk<m00014_rows>},
+    {"m00015", m00015_rows, walk<m00015_rows>},
+    {"m00016", m00016_rows, walk<m00016_rows>},
+    {"m00017", m00017_rows, walk<m00017_rows>},
+    {"m00018", m00018_rows, walk<m00018_rows>},
+    {"m00019", m00019_rows, walk<m00019_rows>},
+    {"m00020", m00020_rows, walk<m00020_rows>},
+    {"m00021", m00021_rows, walk<m00021_rows>},
 };
 
 constexpr auto block_routines = [] {

@@ -32,6 +32,15 @@ rows_of_block m00012_rows();
 rows_of_block m00013_rows();
 // Block 13 ends with the range test of the initial values.
 void m00013(const trov::read_formula_context& c);
+// The coefficients that condensation introduced.
+rows_of_block m00014_rows();
+rows_of_block m00015_rows();
+rows_of_block m00016_rows();
+rows_of_block m00017_rows();
+rows_of_block m00018_rows();
+rows_of_block m00019_rows();
+rows_of_block m00020_rows();
+rows_of_block m00021_rows();
 
 struct block {
   std::string_view name;

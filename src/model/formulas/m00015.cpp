@@ -11,14 +11,15 @@
 #include <array>
 
 #include "model/formulas/condensation.h"
+#include "model/formulas/formula_blocks.h"
 
-namespace trov_condensation {
+namespace trov_formulas {
 
 namespace {
 
 // C00241(j,r) = SUM(i,S2, STC(i,j,r))
 void s00211(const routine_args& a) {
-  run(info<211>, a, [](frame& f) {
+  run(condensation<211>, a, [](frame& f) {
     const auto stc = f.cs<3>(82, {8, 7, 1});
     const auto ss8 = f.map(8, 2, 8);
     const auto out = f.cs<2>(241, {7, 1});
@@ -28,7 +29,7 @@ void s00211(const routine_args& a) {
 
 // C00242(i,r) = SUM(j,S7, -VFA(i,j,r)*m(r))
 void s00212(const routine_args& a) {
-  run(info<212>, a, [](frame& f) {
+  run(condensation<212>, a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss8 = f.map(8, 2, 8);
@@ -42,7 +43,7 @@ void s00212(const routine_args& a) {
 
 // C00243(j,r) = SUM(i,S2, -VFA(i,j,r)*m(r))
 void s00213(const routine_args& a) {
-  run(info<213>, a, [](frame& f) {
+  run(condensation<213>, a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss8 = f.map(8, 2, 8);
@@ -56,7 +57,7 @@ void s00213(const routine_args& a) {
 
 // C00244(r) = SUM(j,S7, SUM(i,S2, -VFA(i,j,r)*m(r)))
 void s00214(const routine_args& a) {
-  run(info<214>, a, [](frame& f) {
+  run(condensation<214>, a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss8 = f.map(8, 2, 8);
@@ -70,7 +71,7 @@ void s00214(const routine_args& a) {
 
 // C00245(i,r) = SUM(j,S7, -(VIFA(i,j,r)+VDFA(i,j,r))*m(r))
 void s00215(const routine_args& a) {
-  run(info<215>, a, [](frame& f) {
+  run(condensation<215>, a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -84,7 +85,7 @@ void s00215(const routine_args& a) {
 
 // C00246(j,r) = SUM(i,S2, -(VIFA(i,j,r)+VDFA(i,j,r))*m(r))
 void s00216(const routine_args& a) {
-  run(info<216>, a, [](frame& f) {
+  run(condensation<216>, a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -98,7 +99,7 @@ void s00216(const routine_args& a) {
 
 // C00247(r) = SUM(j,S7, SUM(i,S2, -(VIFA(i,j,r)+VDFA(i,j,r))*m(r)))
 void s00217(const routine_args& a) {
-  run(info<217>, a, [](frame& f) {
+  run(condensation<217>, a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -113,7 +114,7 @@ void s00217(const routine_args& a) {
 // C00248(i,r) = -SUM(j,S7, VIFA(i,j,r) + VDFA(i,j,r))*m(r): the two added to the
 // total one after the other, the product in double, then the sign changed.
 void s00218(const routine_args& a) {
-  run(info<218>, a, [](frame& f) {
+  run(condensation<218>, a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -128,7 +129,7 @@ void s00218(const routine_args& a) {
 
 // C00249(j,r) = -SUM(i,S2, VIFA(i,j,r) + VDFA(i,j,r))*m(r), as C00248
 void s00219(const routine_args& a) {
-  run(info<219>, a, [](frame& f) {
+  run(condensation<219>, a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -143,7 +144,7 @@ void s00219(const routine_args& a) {
 
 // C00250(r) = -SUM(j,S7, SUM(i,S2, VIFA(i,j,r) + VDFA(i,j,r)))*m(r), as C00248
 void s00220(const routine_args& a) {
-  run(info<220>, a, [](frame& f) {
+  run(condensation<220>, a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -160,7 +161,7 @@ void s00220(const routine_args& a) {
 
 // C00251(i,r) = SUM(j,S7, -(1-FMSHR(i,j,r))*VFA(i,j,r)) - (1-GMSHR(i,r))*(VGA(i,r)*0)
 void s00221(const routine_args& a) {
-  run(info<221>, a, [](frame& f) {
+  run(condensation<221>, a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto vga = f.cs<2>(34, {2, 1});
     const auto gmshr = f.cs<2>(63, {2, 1});
@@ -176,7 +177,7 @@ void s00221(const routine_args& a) {
 
 // C00252(i,r) = SUM(j,S7, -VFA(i,j,r)*FMSHR(i,j,r)) - VGA(i,r)*0*GMSHR(i,r)
 void s00222(const routine_args& a) {
-  run(info<222>, a, [](frame& f) {
+  run(condensation<222>, a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto vga = f.cs<2>(34, {2, 1});
     const auto gmshr = f.cs<2>(63, {2, 1});
@@ -192,7 +193,7 @@ void s00222(const routine_args& a) {
 
 // C00253(i,r) = SUM(j,S7, -(1-FMSHR(i,j,r))*VFA(i,j,r)) - (1-GMSHR(i,r))*VGA(i,r)
 void s00223(const routine_args& a) {
-  run(info<223>, a, [](frame& f) {
+  run(condensation<223>, a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto vga = f.cs<2>(34, {2, 1});
     const auto gmshr = f.cs<2>(63, {2, 1});
@@ -208,7 +209,7 @@ void s00223(const routine_args& a) {
 
 // C00254(i,r) = SUM(j,S7, -VFA(i,j,r)*FMSHR(i,j,r)) - VGA(i,r)*GMSHR(i,r)
 void s00224(const routine_args& a) {
-  run(info<224>, a, [](frame& f) {
+  run(condensation<224>, a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto vga = f.cs<2>(34, {2, 1});
     const auto gmshr = f.cs<2>(63, {2, 1});
@@ -224,7 +225,7 @@ void s00224(const routine_args& a) {
 
 // C00255(i,r) = -(SUM(j,S7, DFTAX(i,j,r)) + SUM(j,S7, IFTAX(i,j,r)*c00056(i)*(1-FMSHR(i,j,r))))
 void s00225(const routine_args& a) {
-  run(info<225>, a, [](frame& f) {
+  run(condensation<225>, a, [](frame& f) {
     const auto dftax = f.cs<3>(45, {2, 7, 1});
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
@@ -240,7 +241,7 @@ void s00225(const routine_args& a) {
 
 // C00256(i,r) = -SUM(j,S7, IFTAX(i,j,r)*(1-(c00056(i)-FMSHR(i,j,r)*c00056(i))))
 void s00226(const routine_args& a) {
-  run(info<226>, a, [](frame& f) {
+  run(condensation<226>, a, [](frame& f) {
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
@@ -254,7 +255,7 @@ void s00226(const routine_args& a) {
 // C00257(i,r) = SUM(j,S7, -SHRIFM(i,j,r)*c00056(i)*(1-FMSHR(i,j,r)))
 //   - SHRIGM(i,r)*(c00056(i)-1)*(1-GMSHR(i,r))
 void s00227(const routine_args& a) {
-  run(info<227>, a, [](frame& f) {
+  run(condensation<227>, a, [](frame& f) {
     const auto c56 = f.cs<1>(56, {2});
     const auto gmshr = f.cs<2>(63, {2, 1});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
@@ -263,8 +264,7 @@ void s00227(const routine_args& a) {
     const auto out = f.cs<2>(257, {2, 1});
     f.each({2, 1}, [&](int i, int r) {
       const double s = f.sum(7, [&](int j) { return -(shrifm(i, j, r) * c56(i) * (1.0F - fmshr(i, j, r))); });
-      out(i, r) =
-          static_cast<float>(s - static_cast<double>(shrigm(i, r) * (c56(i) - 1.0F) * (1.0F - gmshr(i, r))));
+      out(i, r) = static_cast<float>(s - static_cast<double>(shrigm(i, r) * (c56(i) - 1.0F) * (1.0F - gmshr(i, r))));
     });
   });
 }
@@ -273,7 +273,7 @@ void s00227(const routine_args& a) {
 //   + SUM(j,S7, SHRIFM(i,j,r)*(c00056(i)-FMSHR(i,j,r)*c00056(i))): the terms
 // before the sum added in single precision.
 void s00228(const routine_args& a) {
-  run(info<228>, a, [](frame& f) {
+  run(condensation<228>, a, [](frame& f) {
     const auto c56 = f.cs<1>(56, {2});
     const auto gmshr = f.cs<2>(63, {2, 1});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
@@ -291,7 +291,7 @@ void s00228(const routine_args& a) {
 
 // C00259(i,r) = SUM(j,S7, -IFTAX(i,j,r)*m(r)*c00056(i)*(1-FMSHR(i,j,r))) + C00222(i,r)
 void s00229(const routine_args& a) {
-  run(info<229>, a, [](frame& f) {
+  run(condensation<229>, a, [](frame& f) {
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
@@ -310,7 +310,7 @@ void s00229(const routine_args& a) {
 //   + SUM(j,S7, IFTAX(i,j,r)*m(r)*(c00056(i)-FMSHR(i,j,r)*c00056(i))): the
 // terms before the sum added in single precision.
 void s00230(const routine_args& a) {
-  run(info<230>, a, [](frame& f) {
+  run(condensation<230>, a, [](frame& f) {
     const auto iptax = f.cs<2>(43, {2, 1});
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
@@ -329,7 +329,7 @@ void s00230(const routine_args& a) {
 
 // C00261(i,r) = -SUM(j,S7, IFTAX(i,j,r)*0.01*EVSCALFACT(r)*c00056(i)*(1-FMSHR(i,j,r)))
 void s00231(const routine_args& a) {
-  run(info<231>, a, [](frame& f) {
+  run(condensation<231>, a, [](frame& f) {
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
@@ -344,35 +344,35 @@ void s00231(const routine_args& a) {
 
 // C00262(i,r) = -SUM(j,S7, -IFTAX(i,j,r)*0.01*EVSCALFACT(r)*(c00056(i)-FMSHR(i,j,r)*c00056(i)))
 void s00232(const routine_args& a) {
-  run(info<232>, a, [](frame& f) {
+  run(condensation<232>, a, [](frame& f) {
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(262, {2, 1});
     f.each({2, 1}, [&](int i, int r) {
-      out(i, r) = -f.fsum(7, [&](int j) {
-        return -(iftax(i, j, r) * hundredth * evs(r) * (c56(i) - fmshr(i, j, r) * c56(i)));
-      });
+      out(i, r) = -f.fsum(
+          7, [&](int j) { return -(iftax(i, j, r) * hundredth * evs(r) * (c56(i) - fmshr(i, j, r) * c56(i))); });
     });
   });
 }
 
 // C00263(r) = -SUM(j,S7, SUM(i,S2, -IFTAX(i,j,r)*0.01*EVSCALFACT(r)))
 void s00233(const routine_args& a) {
-  run(info<233>, a, [](frame& f) {
+  run(condensation<233>, a, [](frame& f) {
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(263, {1});
     f.each({1}, [&](int r) {
-      out(r) = -f.fsum(7, [&](int j) { return f.sum(2, [&](int i) { return -(iftax(i, j, r) * hundredth * evs(r)); }); });
+      out(r) =
+          -f.fsum(7, [&](int j) { return f.sum(2, [&](int i) { return -(iftax(i, j, r) * hundredth * evs(r)); }); });
     });
   });
 }
 
 // C00264(i,r) = -SUM(j,S7, -IFTAX(i,j,r)*0.01*EVSCALFACT(r))
 void s00234(const routine_args& a) {
-  run(info<234>, a, [](frame& f) {
+  run(condensation<234>, a, [](frame& f) {
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(264, {2, 1});
@@ -385,7 +385,7 @@ void s00234(const routine_args& a) {
 // C00265(i,r) = SUM(j,S7, -IFTAX(i,j,r)*m(r)*c00056(i)*(1-FMSHR(i,j,r)))
 //   - IGTAX(i,r)*m(r)*(c00056(i)-1)*(1-GMSHR(i,r))
 void s00235(const routine_args& a) {
-  run(info<235>, a, [](frame& f) {
+  run(condensation<235>, a, [](frame& f) {
     const auto igtax = f.cs<2>(40, {2, 1});
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
@@ -402,17 +402,19 @@ void s00235(const routine_args& a) {
 }
 
 constexpr std::array m00015_table{
-    compiled(info<211>, s00211), compiled(info<212>, s00212), compiled(info<213>, s00213), compiled(info<214>, s00214),
-    compiled(info<215>, s00215), compiled(info<216>, s00216), compiled(info<217>, s00217), compiled(info<218>, s00218),
-    compiled(info<219>, s00219), compiled(info<220>, s00220), compiled(info<221>, s00221), compiled(info<222>, s00222),
-    compiled(info<223>, s00223), compiled(info<224>, s00224), compiled(info<225>, s00225), compiled(info<226>, s00226),
-    compiled(info<227>, s00227), compiled(info<228>, s00228), compiled(info<229>, s00229), compiled(info<230>, s00230),
-    compiled(info<231>, s00231), compiled(info<232>, s00232), compiled(info<233>, s00233), compiled(info<234>, s00234),
-    compiled(info<235>, s00235),
+    compiled(condensation<211>, s00211), compiled(condensation<212>, s00212), compiled(condensation<213>, s00213),
+    compiled(condensation<214>, s00214), compiled(condensation<215>, s00215), compiled(condensation<216>, s00216),
+    compiled(condensation<217>, s00217), compiled(condensation<218>, s00218), compiled(condensation<219>, s00219),
+    compiled(condensation<220>, s00220), compiled(condensation<221>, s00221), compiled(condensation<222>, s00222),
+    compiled(condensation<223>, s00223), compiled(condensation<224>, s00224), compiled(condensation<225>, s00225),
+    compiled(condensation<226>, s00226), compiled(condensation<227>, s00227), compiled(condensation<228>, s00228),
+    compiled(condensation<229>, s00229), compiled(condensation<230>, s00230), compiled(condensation<231>, s00231),
+    compiled(condensation<232>, s00232), compiled(condensation<233>, s00233), compiled(condensation<234>, s00234),
+    compiled(condensation<235>, s00235),
 };
 
 }  // namespace
 
 rows_of_block m00015_rows() { return m00015_table; }
 
-}  // namespace trov_condensation
+}  // namespace trov_formulas

@@ -18,8 +18,9 @@
 #include <array>
 
 #include "model/formulas/condensation.h"
+#include "model/formulas/formula_blocks.h"
 
-namespace trov_condensation {
+namespace trov_formulas {
 
 namespace {
 
@@ -39,7 +40,7 @@ struct d_and_x : d_only {
 // C00291(e,r), e over set 25: -(SUM(j,S12, (c00080(j,r)-1)*ETAX(e,j,r))
 //   + SUM(j,S13, (c00080(j,r)-1)*ETAX(e,j,r))), two totals added
 void s00261(const routine_args& a) {
-  run(info<261>, a, [](frame& f) {
+  run(condensation<261>, a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c80 = f.cs<2>(80, {7, 1});
     const auto ss22 = f.map(22, 12, 7);
@@ -57,7 +58,7 @@ void s00261(const routine_args& a) {
 
 // C00292(e,r), e over set 24: -SUM(j,S7, (c00080(j,r)-1)*ETAX(e,j,r))
 void s00262(const routine_args& a) {
-  run(info<262>, a, [](frame& f) {
+  run(condensation<262>, a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c80 = f.cs<2>(80, {7, 1});
     const auto ss75 = f.map(75, 24, 6);
@@ -84,24 +85,24 @@ void etax_x(frame& f, std::int32_t to, std::int32_t js, std::int32_t es, JPos jp
 
 // C00293(j,r), j over set 12: -SUM(e,S25, -ETAX(e,j,r)*X(j,r))
 void s00263(const routine_args& a) {
-  run(info<263>, a, [](frame& f) { etax_x(f, 293, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6)); });
+  run(condensation<263>, a, [](frame& f) { etax_x(f, 293, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6)); });
 }
 
 // C00294(j,r), j over set 13: -SUM(e,S25, -ETAX(e,j,r)*X(j,r))
 void s00264(const routine_args& a) {
-  run(info<264>, a, [](frame& f) { etax_x(f, 294, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6)); });
+  run(condensation<264>, a, [](frame& f) { etax_x(f, 294, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6)); });
 }
 
 // C00295(j,r) = -SUM(e,S24, -ETAX(e,j,r)*X(j,r))
 void s00265(const routine_args& a) {
-  run(info<265>, a, [](frame& f) { etax_x(f, 295, 7, 24, same, f.map(75, 24, 6)); });
+  run(condensation<265>, a, [](frame& f) { etax_x(f, 295, 7, 24, same, f.map(75, 24, 6)); });
 }
 
 // C00296(r) = -(A + B + C), the double sums of -ETAX(e,j,r)*X(j,r) over
 // (j in S12, e in S25), (j in S13, e in S25) and (j in S7, e in S24); A + B
 // first, then C added.
 void s00266(const routine_args& a) {
-  run(info<266>, a, [](frame& f) {
+  run(condensation<266>, a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const d_and_x dx(f);
     const auto ss22 = f.map(22, 12, 7);
@@ -136,17 +137,17 @@ void etax_d_sva(frame& f, std::int32_t to, std::int32_t js, std::int32_t es, JPo
 
 // C00297(f,j,r), j over set 12: -SUM(e,S25, -ETAX(e,j,r)*D(j,r)*SVA(f,j,r))
 void s00267(const routine_args& a) {
-  run(info<267>, a, [](frame& f) { etax_d_sva(f, 297, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6)); });
+  run(condensation<267>, a, [](frame& f) { etax_d_sva(f, 297, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6)); });
 }
 
 // C00298(f,j,r), j over set 13: as C00297
 void s00268(const routine_args& a) {
-  run(info<268>, a, [](frame& f) { etax_d_sva(f, 298, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6)); });
+  run(condensation<268>, a, [](frame& f) { etax_d_sva(f, 298, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6)); });
 }
 
 // C00299(f,j,r) = -SUM(e,S24, -ETAX(e,j,r)*D(j,r)*SVA(f,j,r))
 void s00269(const routine_args& a) {
-  run(info<269>, a, [](frame& f) { etax_d_sva(f, 299, 7, 24, same, f.map(75, 24, 6)); });
+  run(condensation<269>, a, [](frame& f) { etax_d_sva(f, 299, 7, 24, same, f.map(75, 24, 6)); });
 }
 
 // -SUM(j,Sj, factor(j,r)*SHR(e,j,r)) into coefficient `to` over (e in S25, r),
@@ -184,7 +185,7 @@ void share_d_sva(frame& f, std::int32_t to, std::int32_t shr_no, std::int32_t js
 
 // C00300(e,r), e over set 25: -SUM(j,S12, (c00071(j,r)-1)*AGREVSHR(e,j,r))
 void s00270(const routine_args& a) {
-  run(info<270>, a, [](frame& f) {
+  run(condensation<270>, a, [](frame& f) {
     const auto c71 = f.cs<2>(71, {7, 1});
     share_sum(f, 300, 131, 12, 22, [&](std::int64_t j, int r) { return c71(j, r) - 1.0F; });
   });
@@ -192,12 +193,12 @@ void s00270(const routine_args& a) {
 
 // C00301(e,f,r), e over set 25: -SUM(j,S12, -D(j,r)*AGREVSHR(e,j,r)*SVA(f,j,r))
 void s00271(const routine_args& a) {
-  run(info<271>, a, [](frame& f) { share_d_sva(f, 301, 131, 12, 22); });
+  run(condensation<271>, a, [](frame& f) { share_d_sva(f, 301, 131, 12, 22); });
 }
 
 // C00302(e,r), e over set 25: -SUM(j,S12, (c00080(j,r)-1)*AGREVSHR(e,j,r))
 void s00272(const routine_args& a) {
-  run(info<272>, a, [](frame& f) {
+  run(condensation<272>, a, [](frame& f) {
     const auto c80 = f.cs<2>(80, {7, 1});
     share_sum(f, 302, 131, 12, 22, [&](std::int64_t j, int r) { return c80(j, r) - 1.0F; });
   });
@@ -205,7 +206,7 @@ void s00272(const routine_args& a) {
 
 // C00303(e,r), e over set 25: -SUM(j,S12, -X(j,r)*AGREVSHR(e,j,r))
 void s00273(const routine_args& a) {
-  run(info<273>, a, [](frame& f) {
+  run(condensation<273>, a, [](frame& f) {
     const d_and_x dx(f);
     share_sum(f, 303, 131, 12, 22, [&](std::int64_t j, int r) { return -dx.x(j, r); });
   });
@@ -213,7 +214,7 @@ void s00273(const routine_args& a) {
 
 // C00304(e,r), e over set 25: -SUM(j,S13, (c00071(j,r)-1)*NAGREVSHR(e,j,r))
 void s00274(const routine_args& a) {
-  run(info<274>, a, [](frame& f) {
+  run(condensation<274>, a, [](frame& f) {
     const auto c71 = f.cs<2>(71, {7, 1});
     share_sum(f, 304, 132, 13, 25, [&](std::int64_t j, int r) { return c71(j, r) - 1.0F; });
   });
@@ -221,12 +222,12 @@ void s00274(const routine_args& a) {
 
 // C00305(e,f,r), e over set 25: -SUM(j,S13, -D(j,r)*NAGREVSHR(e,j,r)*SVA(f,j,r))
 void s00275(const routine_args& a) {
-  run(info<275>, a, [](frame& f) { share_d_sva(f, 305, 132, 13, 25); });
+  run(condensation<275>, a, [](frame& f) { share_d_sva(f, 305, 132, 13, 25); });
 }
 
 // C00306(e,r), e over set 25: -SUM(j,S13, (c00080(j,r)-1)*NAGREVSHR(e,j,r))
 void s00276(const routine_args& a) {
-  run(info<276>, a, [](frame& f) {
+  run(condensation<276>, a, [](frame& f) {
     const auto c80 = f.cs<2>(80, {7, 1});
     share_sum(f, 306, 132, 13, 25, [&](std::int64_t j, int r) { return c80(j, r) - 1.0F; });
   });
@@ -234,7 +235,7 @@ void s00276(const routine_args& a) {
 
 // C00307(e,r), e over set 25: -SUM(j,S13, -X(j,r)*NAGREVSHR(e,j,r))
 void s00277(const routine_args& a) {
-  run(info<277>, a, [](frame& f) {
+  run(condensation<277>, a, [](frame& f) {
     const d_and_x dx(f);
     share_sum(f, 307, 132, 13, 25, [&](std::int64_t j, int r) { return -dx.x(j, r); });
   });
@@ -242,7 +243,7 @@ void s00277(const routine_args& a) {
 
 // C00308(j,r) = SUM(e,S6, -ETAX(e,j,r)*m(r)*c00071(j,r))
 void s00278(const routine_args& a) {
-  run(info<278>, a, [](frame& f) {
+  run(condensation<278>, a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -256,7 +257,7 @@ void s00278(const routine_args& a) {
 
 // C00309(j,r) = SUM(e,S6, -ETAX(e,j,r)*m(r))
 void s00279(const routine_args& a) {
-  run(info<279>, a, [](frame& f) {
+  run(condensation<279>, a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(309, {7, 1});
@@ -269,7 +270,7 @@ void s00279(const routine_args& a) {
 
 // C00310(f,j,r) = SUM(e,S6, -ETAX(e,j,r)*m(r)*D(j,r)*SVA(f,j,r)) + ETAX(f,j,r)*m(r)*c00080(j,r)
 void s00280(const routine_args& a) {
-  run(info<280>, a, [](frame& f) {
+  run(condensation<280>, a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
@@ -298,7 +299,7 @@ struct etax_scaled {
 // C00311(j,r) = SUM(e,S6, -ETAX(e,j,r)*m(r)*(c00071(j,r)-1)) - VOA(j,r)*m(r),
 // VOA at j's position in set 9 (subset 17)
 void s00281(const routine_args& a) {
-  run(info<281>, a, [](frame& f) {
+  run(condensation<281>, a, [](frame& f) {
     const etax_scaled es(f);
     const auto voa = f.cs<2>(31, {9, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -313,7 +314,7 @@ void s00281(const routine_args& a) {
 
 // C00312(r) = SUM(j,S7, SUM(e,S6, -ETAX(e,j,r)*m(r)*(c00071(j,r)-1))) + C00234(r)
 void s00282(const routine_args& a) {
-  run(info<282>, a, [](frame& f) {
+  run(condensation<282>, a, [](frame& f) {
     const etax_scaled es(f);
     const auto evs = f.cs<1>(168, {1});
     const auto c234 = f.cs<1>(234, {1});
@@ -327,7 +328,7 @@ void s00282(const routine_args& a) {
 
 // C00313(j,r) = SUM(e,S6, -ETAX(e,j,r)*m(r)*(c00071(j,r)-1)) - VVA(j,r)*m(r)
 void s00283(const routine_args& a) {
-  run(info<283>, a, [](frame& f) {
+  run(condensation<283>, a, [](frame& f) {
     const etax_scaled es(f);
     const auto vva = f.cs<2>(77, {7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -341,7 +342,7 @@ void s00283(const routine_args& a) {
 
 // C00314(r) = SUM(j,S7, SUM(e,S6, -ETAX(e,j,r)*m(r)*(c00071(j,r)-1))) + C00236(r)
 void s00284(const routine_args& a) {
-  run(info<284>, a, [](frame& f) {
+  run(condensation<284>, a, [](frame& f) {
     const etax_scaled es(f);
     const auto evs = f.cs<1>(168, {1});
     const auto c236 = f.cs<1>(236, {1});
@@ -357,7 +358,7 @@ void s00284(const routine_args& a) {
 //   + SUM(j,S7, -(c00080(j,r)-1)*(ETAX(f,j,r)*m(r))) + C00269(f,r): two totals,
 // the second added to the first, then C00269.
 void s00285(const routine_args& a) {
-  run(info<285>, a, [](frame& f) {
+  run(condensation<285>, a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
@@ -378,17 +379,19 @@ void s00285(const routine_args& a) {
 }
 
 constexpr std::array m00017_table{
-    compiled(info<261>, s00261), compiled(info<262>, s00262), compiled(info<263>, s00263), compiled(info<264>, s00264),
-    compiled(info<265>, s00265), compiled(info<266>, s00266), compiled(info<267>, s00267), compiled(info<268>, s00268),
-    compiled(info<269>, s00269), compiled(info<270>, s00270), compiled(info<271>, s00271), compiled(info<272>, s00272),
-    compiled(info<273>, s00273), compiled(info<274>, s00274), compiled(info<275>, s00275), compiled(info<276>, s00276),
-    compiled(info<277>, s00277), compiled(info<278>, s00278), compiled(info<279>, s00279), compiled(info<280>, s00280),
-    compiled(info<281>, s00281), compiled(info<282>, s00282), compiled(info<283>, s00283), compiled(info<284>, s00284),
-    compiled(info<285>, s00285),
+    compiled(condensation<261>, s00261), compiled(condensation<262>, s00262), compiled(condensation<263>, s00263),
+    compiled(condensation<264>, s00264), compiled(condensation<265>, s00265), compiled(condensation<266>, s00266),
+    compiled(condensation<267>, s00267), compiled(condensation<268>, s00268), compiled(condensation<269>, s00269),
+    compiled(condensation<270>, s00270), compiled(condensation<271>, s00271), compiled(condensation<272>, s00272),
+    compiled(condensation<273>, s00273), compiled(condensation<274>, s00274), compiled(condensation<275>, s00275),
+    compiled(condensation<276>, s00276), compiled(condensation<277>, s00277), compiled(condensation<278>, s00278),
+    compiled(condensation<279>, s00279), compiled(condensation<280>, s00280), compiled(condensation<281>, s00281),
+    compiled(condensation<282>, s00282), compiled(condensation<283>, s00283), compiled(condensation<284>, s00284),
+    compiled(condensation<285>, s00285),
 };
 
 }  // namespace
 
 rows_of_block m00017_rows() { return m00017_table; }
 
-}  // namespace trov_condensation
+}  // namespace trov_formulas

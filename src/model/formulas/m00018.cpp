@@ -16,8 +16,9 @@
 #include <array>
 
 #include "model/formulas/condensation.h"
+#include "model/formulas/formula_blocks.h"
 
-namespace trov_condensation {
+namespace trov_formulas {
 
 namespace {
 
@@ -51,7 +52,7 @@ struct with_c71 : etax_terms {
 
 // C00316(m,r) = SUM(i,S6, (c00048(i,m,r)*F(r))*G(m,r)) + C00270(m,r)
 void s00286(const routine_args& a) {
-  run(info<286>, a, [](frame& f) {
+  run(condensation<286>, a, [](frame& f) {
     const with_g t(f);
     const auto c270 = f.cs<2>(270, {7, 1});
     const auto out = f.cs<2>(316, {7, 1});
@@ -64,7 +65,7 @@ void s00286(const routine_args& a) {
 
 // C00317(r) = SUM(m,S7, SUM(i,S6, (c00048(i,m,r)*F(r))*G(m,r))) + C00271(r)
 void s00287(const routine_args& a) {
-  run(info<287>, a, [](frame& f) {
+  run(condensation<287>, a, [](frame& f) {
     const with_g t(f);
     const auto c271 = f.cs<1>(271, {1});
     const auto out = f.cs<1>(317, {1});
@@ -78,7 +79,7 @@ void s00287(const routine_args& a) {
 // C00318(j,m,r) = SUM(i,S6, ((c00048(i,m,r)*F(r))*D(m,r))*c00079(j,m,r))
 //   - (c00048(j,m,r)*F(r))*E(m,r) - c00030(j,m,r)*F(r), c00030 at j's position in set 8
 void s00288(const routine_args& a) {
-  run(info<288>, a, [](frame& f) {
+  run(condensation<288>, a, [](frame& f) {
     const with_d t(f);
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto sva = f.cs<3>(79, {6, 7, 1});
@@ -94,7 +95,7 @@ void s00288(const routine_args& a) {
 
 // C00319(m,r) = -SUM(i,S6, H(i,m,r)*c00071(m,r))
 void s00289(const routine_args& a) {
-  run(info<289>, a, [](frame& f) {
+  run(condensation<289>, a, [](frame& f) {
     const with_c71 t(f);
     const auto out = f.cs<2>(319, {7, 1});
     f.each({7, 1}, [&](int m, int r) { out(m, r) = -f.fsum(6, [&](int i) { return t.h(i, m, r) * t.c71(m, r); }); });
@@ -103,7 +104,7 @@ void s00289(const routine_args& a) {
 
 // C00320(m,r) = -SUM(i,S6, H(i,m,r))
 void s00290(const routine_args& a) {
-  run(info<290>, a, [](frame& f) {
+  run(condensation<290>, a, [](frame& f) {
     const etax_terms t(f);
     const auto out = f.cs<2>(320, {7, 1});
     f.each({7, 1}, [&](int m, int r) { out(m, r) = -f.fsum(6, [&](int i) { return t.h(i, m, r); }); });
@@ -112,7 +113,7 @@ void s00290(const routine_args& a) {
 
 // C00321(j,m,r) = H(j,m,r)*c00080(m,r) - SUM(i,S6, (H(i,m,r)*D(m,r))*c00079(j,m,r))
 void s00291(const routine_args& a) {
-  run(info<291>, a, [](frame& f) {
+  run(condensation<291>, a, [](frame& f) {
     const with_d t(f);
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<3>(321, {6, 7, 1});
@@ -125,29 +126,27 @@ void s00291(const routine_args& a) {
 
 // C00322(r) = -SUM(m,S7, SUM(i,S6, -H(i,m,r)))
 void s00292(const routine_args& a) {
-  run(info<292>, a, [](frame& f) {
+  run(condensation<292>, a, [](frame& f) {
     const etax_terms t(f);
     const auto out = f.cs<1>(322, {1});
-    f.each({1}, [&](int r) {
-      out(r) = -f.fsum(7, [&](int m) { return f.sum(6, [&](int i) { return -t.h(i, m, r); }); });
-    });
+    f.each({1},
+           [&](int r) { out(r) = -f.fsum(7, [&](int m) { return f.sum(6, [&](int i) { return -t.h(i, m, r); }); }); });
   });
 }
 
 // C00323(m,r) = -SUM(i,S6, H(i,m,r)*(c00071(m,r)-1))
 void s00293(const routine_args& a) {
-  run(info<293>, a, [](frame& f) {
+  run(condensation<293>, a, [](frame& f) {
     const with_c71 t(f);
     const auto out = f.cs<2>(323, {7, 1});
-    f.each({7, 1}, [&](int m, int r) {
-      out(m, r) = -f.fsum(6, [&](int i) { return t.h(i, m, r) * (t.c71(m, r) - 1.0F); });
-    });
+    f.each({7, 1},
+           [&](int m, int r) { out(m, r) = -f.fsum(6, [&](int i) { return t.h(i, m, r) * (t.c71(m, r) - 1.0F); }); });
   });
 }
 
 // C00324(r) = -SUM(m,S7, SUM(i,S6, H(i,m,r)*(c00071(m,r)-1)))
 void s00294(const routine_args& a) {
-  run(info<294>, a, [](frame& f) {
+  run(condensation<294>, a, [](frame& f) {
     const with_c71 t(f);
     const auto out = f.cs<1>(324, {1});
     f.each({1}, [&](int r) {
@@ -160,14 +159,13 @@ void s00294(const routine_args& a) {
 //   - SUM(m,S7, H(j,m,r)*E(m,r)): the first sum negated in double, then the
 // second subtracted.
 void s00295(const routine_args& a) {
-  run(info<295>, a, [](frame& f) {
+  run(condensation<295>, a, [](frame& f) {
     const with_d t(f);
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<2>(325, {6, 1});
     f.each({6, 1}, [&](int j, int r) {
-      const double s1 = f.sum(7, [&](int m) {
-        return f.sum(6, [&](int i) { return -((t.h(i, m, r) * t.d(m, r)) * sva(j, m, r)); });
-      });
+      const double s1 = f.sum(
+          7, [&](int m) { return f.sum(6, [&](int i) { return -((t.h(i, m, r) * t.d(m, r)) * sva(j, m, r)); }); });
       const double s2 = f.sum(7, [&](int m) { return t.h(j, m, r) * t.e(m, r); });
       out(j, r) = static_cast<float>(-s1 - s2);
     });
@@ -176,7 +174,7 @@ void s00295(const routine_args& a) {
 
 // C00326(m,r) = -SUM(i,S6, -H(i,m,r)*G(m,r))
 void s00296(const routine_args& a) {
-  run(info<296>, a, [](frame& f) {
+  run(condensation<296>, a, [](frame& f) {
     const with_g t(f);
     const auto out = f.cs<2>(326, {7, 1});
     f.each({7, 1}, [&](int m, int r) { out(m, r) = -f.fsum(6, [&](int i) { return -(t.h(i, m, r) * t.g(m, r)); }); });
@@ -185,7 +183,7 @@ void s00296(const routine_args& a) {
 
 // C00327(r) = -SUM(m,S7, SUM(i,S6, -H(i,m,r)*G(m,r)))
 void s00297(const routine_args& a) {
-  run(info<297>, a, [](frame& f) {
+  run(condensation<297>, a, [](frame& f) {
     const with_g t(f);
     const auto out = f.cs<1>(327, {1});
     f.each({1}, [&](int r) {
@@ -197,7 +195,7 @@ void s00297(const routine_args& a) {
 // C00328(j,m,r) = -SUM(i,S6, -(H(i,m,r)*D(m,r))*c00079(j,m,r)) - H(j,m,r)*E(m,r):
 // the sum negated in double, then the product subtracted.
 void s00298(const routine_args& a) {
-  run(info<298>, a, [](frame& f) {
+  run(condensation<298>, a, [](frame& f) {
     const with_d t(f);
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<3>(328, {6, 7, 1});
@@ -210,7 +208,7 @@ void s00298(const routine_args& a) {
 
 // C00329(j,r) = -SUM(m,S7, -H(j,m,r))
 void s00299(const routine_args& a) {
-  run(info<299>, a, [](frame& f) {
+  run(condensation<299>, a, [](frame& f) {
     const etax_terms t(f);
     const auto out = f.cs<2>(329, {6, 1});
     f.each({6, 1}, [&](int j, int r) { out(j, r) = -f.fsum(7, [&](int m) { return -t.h(j, m, r); }); });
@@ -219,18 +217,17 @@ void s00299(const routine_args& a) {
 
 // C00330(j,r) = -SUM(m,S7, H(j,m,r)*(c00071(m,r)-1))
 void s00300(const routine_args& a) {
-  run(info<300>, a, [](frame& f) {
+  run(condensation<300>, a, [](frame& f) {
     const with_c71 t(f);
     const auto out = f.cs<2>(330, {6, 1});
-    f.each({6, 1}, [&](int j, int r) {
-      out(j, r) = -f.fsum(7, [&](int m) { return t.h(j, m, r) * (t.c71(m, r) - 1.0F); });
-    });
+    f.each({6, 1},
+           [&](int j, int r) { out(j, r) = -f.fsum(7, [&](int m) { return t.h(j, m, r) * (t.c71(m, r) - 1.0F); }); });
   });
 }
 
 // C00331(j,k,r) = -SUM(m,S7, -(H(j,m,r)*D(m,r))*c00079(k,m,r))
 void s00301(const routine_args& a) {
-  run(info<301>, a, [](frame& f) {
+  run(condensation<301>, a, [](frame& f) {
     const with_d t(f);
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<3>(331, {6, 6, 1});
@@ -242,19 +239,18 @@ void s00301(const routine_args& a) {
 
 // C00332(j,r) = -SUM(m,S7, H(j,m,r)*E(m,r))
 void s00302(const routine_args& a) {
-  run(info<302>, a, [](frame& f) {
+  run(condensation<302>, a, [](frame& f) {
     const etax_terms t(f);
     const auto c80 = f.cs<2>(80, {7, 1});
     const auto out = f.cs<2>(332, {6, 1});
-    f.each({6, 1}, [&](int j, int r) {
-      out(j, r) = -f.fsum(7, [&](int m) { return t.h(j, m, r) * (c80(m, r) - 1.0F); });
-    });
+    f.each({6, 1},
+           [&](int j, int r) { out(j, r) = -f.fsum(7, [&](int m) { return t.h(j, m, r) * (c80(m, r) - 1.0F); }); });
   });
 }
 
 // C00333(j,r) = -SUM(m,S7, -G(m,r)*H(j,m,r))
 void s00303(const routine_args& a) {
-  run(info<303>, a, [](frame& f) {
+  run(condensation<303>, a, [](frame& f) {
     const with_g t(f);
     const auto out = f.cs<2>(333, {6, 1});
     f.each({6, 1}, [&](int j, int r) { out(j, r) = -f.fsum(7, [&](int m) { return -(t.g(m, r) * t.h(j, m, r)); }); });
@@ -263,7 +259,7 @@ void s00303(const routine_args& a) {
 
 // C00334(m,r) = SUM(i,S6, -(c00048(i,m,r)*F(r))*(c00071(m,r)-1))
 void s00304(const routine_args& a) {
-  run(info<304>, a, [](frame& f) {
+  run(condensation<304>, a, [](frame& f) {
     const with_c71 t(f);
     const auto out = f.cs<2>(334, {7, 1});
     f.each({7, 1}, [&](int m, int r) {
@@ -274,11 +270,12 @@ void s00304(const routine_args& a) {
 
 // C00335(r) = SUM(m,S7, SUM(i,S6, -(c00048(i,m,r)*F(r))*(c00071(m,r)-1)))
 void s00305(const routine_args& a) {
-  run(info<305>, a, [](frame& f) {
+  run(condensation<305>, a, [](frame& f) {
     const with_c71 t(f);
     const auto out = f.cs<1>(335, {1});
     f.each({1}, [&](int r) {
-      out(r) = f.fsum(7, [&](int m) { return f.sum(6, [&](int i) { return -(t.ef(i, m, r) * (t.c71(m, r) - 1.0F)); }); });
+      out(r) =
+          f.fsum(7, [&](int m) { return f.sum(6, [&](int i) { return -(t.ef(i, m, r) * (t.c71(m, r) - 1.0F)); }); });
     });
   });
 }
@@ -286,7 +283,7 @@ void s00305(const routine_args& a) {
 // C00336(j,r) = SUM(m,S7, SUM(i,S6, ((c00048(i,m,r)*F(r))*D(m,r))*c00079(j,m,r)))
 //   + SUM(m,S7, -E(m,r)*(c00048(j,m,r)*F(r))): two totals
 void s00306(const routine_args& a) {
-  run(info<306>, a, [](frame& f) {
+  run(condensation<306>, a, [](frame& f) {
     const with_d t(f);
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<2>(336, {6, 1});
@@ -301,7 +298,7 @@ void s00306(const routine_args& a) {
 
 // C00337(m,r) = SUM(i,S6, (c00048(i,m,r)*F(r))*G(m,r))
 void s00307(const routine_args& a) {
-  run(info<307>, a, [](frame& f) {
+  run(condensation<307>, a, [](frame& f) {
     const with_g t(f);
     const auto out = f.cs<2>(337, {7, 1});
     f.each({7, 1}, [&](int m, int r) { out(m, r) = f.fsum(6, [&](int i) { return t.ef(i, m, r) * t.g(m, r); }); });
@@ -310,7 +307,7 @@ void s00307(const routine_args& a) {
 
 // C00338(r) = SUM(m,S7, SUM(i,S6, (c00048(i,m,r)*F(r))*G(m,r)))
 void s00308(const routine_args& a) {
-  run(info<308>, a, [](frame& f) {
+  run(condensation<308>, a, [](frame& f) {
     const with_g t(f);
     const auto out = f.cs<1>(338, {1});
     f.each({1}, [&](int r) {
@@ -322,7 +319,7 @@ void s00308(const routine_args& a) {
 // C00339(j,m,r) = SUM(i,S6, ((c00048(i,m,r)*F(r))*D(m,r))*c00079(j,m,r))
 //   - (c00048(j,m,r)*F(r))*E(m,r)
 void s00309(const routine_args& a) {
-  run(info<309>, a, [](frame& f) {
+  run(condensation<309>, a, [](frame& f) {
     const with_d t(f);
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<3>(339, {6, 7, 1});
@@ -336,7 +333,7 @@ void s00309(const routine_args& a) {
 // C00340(j,r) = -((SUM(m,S7, -c00048(j,m,r)) + (-c00050(j,r)))*F(r)), c00050 at
 // j's position in set 9 (subset 16); the product in double, rounded, then negated.
 void s00310(const routine_args& a) {
-  run(info<310>, a, [](frame& f) {
+  run(condensation<310>, a, [](frame& f) {
     const etax_terms t(f);
     const auto ptax = f.cs<2>(50, {9, 1});
     const auto ss16 = f.map(16, 6, 9);
@@ -349,17 +346,19 @@ void s00310(const routine_args& a) {
 }
 
 constexpr std::array m00018_table{
-    compiled(info<286>, s00286), compiled(info<287>, s00287), compiled(info<288>, s00288), compiled(info<289>, s00289),
-    compiled(info<290>, s00290), compiled(info<291>, s00291), compiled(info<292>, s00292), compiled(info<293>, s00293),
-    compiled(info<294>, s00294), compiled(info<295>, s00295), compiled(info<296>, s00296), compiled(info<297>, s00297),
-    compiled(info<298>, s00298), compiled(info<299>, s00299), compiled(info<300>, s00300), compiled(info<301>, s00301),
-    compiled(info<302>, s00302), compiled(info<303>, s00303), compiled(info<304>, s00304), compiled(info<305>, s00305),
-    compiled(info<306>, s00306), compiled(info<307>, s00307), compiled(info<308>, s00308), compiled(info<309>, s00309),
-    compiled(info<310>, s00310),
+    compiled(condensation<286>, s00286), compiled(condensation<287>, s00287), compiled(condensation<288>, s00288),
+    compiled(condensation<289>, s00289), compiled(condensation<290>, s00290), compiled(condensation<291>, s00291),
+    compiled(condensation<292>, s00292), compiled(condensation<293>, s00293), compiled(condensation<294>, s00294),
+    compiled(condensation<295>, s00295), compiled(condensation<296>, s00296), compiled(condensation<297>, s00297),
+    compiled(condensation<298>, s00298), compiled(condensation<299>, s00299), compiled(condensation<300>, s00300),
+    compiled(condensation<301>, s00301), compiled(condensation<302>, s00302), compiled(condensation<303>, s00303),
+    compiled(condensation<304>, s00304), compiled(condensation<305>, s00305), compiled(condensation<306>, s00306),
+    compiled(condensation<307>, s00307), compiled(condensation<308>, s00308), compiled(condensation<309>, s00309),
+    compiled(condensation<310>, s00310),
 };
 
 }  // namespace
 
 rows_of_block m00018_rows() { return m00018_table; }
 
-}  // namespace trov_condensation
+}  // namespace trov_formulas

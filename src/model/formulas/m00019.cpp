@@ -15,8 +15,9 @@
 #include <array>
 
 #include "model/formulas/condensation.h"
+#include "model/formulas/formula_blocks.h"
 
-namespace trov_condensation {
+namespace trov_formulas {
 
 namespace {
 
@@ -34,7 +35,7 @@ void over_industries(frame& f, std::int32_t to, Term term) {
 
 // C00341(a,b) = -(SUM(k,S7, (c00071(k,b)-1)*c00048(a,k,b))*F(b))
 void s00311(const routine_args& a) {
-  run(info<311>, a, [](frame& f) {
+  run(condensation<311>, a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
     over_industries(f, 341, [&](int k, int e, int b) { return (c71(k, b) - 1.0F) * etax(e, k, b); });
@@ -43,7 +44,7 @@ void s00311(const routine_args& a) {
 
 // C00342(a,c,b) = -(SUM(k,S7, -((c00080(k,b)-c00071(k,b))*c00048(a,k,b)*c00079(c,k,b)))*F(b))
 void s00312(const routine_args& a) {
-  run(info<312>, a, [](frame& f) {
+  run(condensation<312>, a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
     const auto sva = f.cs<3>(79, {6, 7, 1});
@@ -60,7 +61,7 @@ void s00312(const routine_args& a) {
 
 // C00343(a,b) = -(SUM(k,S7, (c00080(k,b)-1)*c00048(a,k,b))*F(b))
 void s00313(const routine_args& a) {
-  run(info<313>, a, [](frame& f) {
+  run(condensation<313>, a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c80 = f.cs<2>(80, {7, 1});
     over_industries(f, 343, [&](int k, int e, int b) { return (c80(k, b) - 1.0F) * etax(e, k, b); });
@@ -69,7 +70,7 @@ void s00313(const routine_args& a) {
 
 // C00344(a,b) = -(SUM(k,S7, -(((c00080(k,b)-c00071(k,b))*C00267(k,b)-(c00080(k,b)-1))*c00048(a,k,b)))*F(b))
 void s00314(const routine_args& a) {
-  run(info<314>, a, [](frame& f) {
+  run(condensation<314>, a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
     const auto c80 = f.cs<2>(80, {7, 1});
@@ -93,7 +94,7 @@ void over_regions(frame& f, std::int32_t to, std::int32_t js, bool negate, Term 
 
 // C00345(j,i) = -SUM(k,S1, c00052(j,i,k))
 void s00315(const routine_args& a) {
-  run(info<315>, a, [](frame& f) {
+  run(condensation<315>, a, [](frame& f) {
     const auto xtaxd = f.cs<3>(52, {2, 1, 1});
     over_regions(f, 345, 2, true, [&](int j, int i, int k) { return xtaxd(j, i, k); });
   });
@@ -102,19 +103,21 @@ void s00315(const routine_args& a) {
 // C00346(j,i) = -SUM(k,S1, -c00028(j,i,k) - c00052(j,i,k)): the total subtracts
 // c00028 and then c00052
 void s00316(const routine_args& a) {
-  run(info<316>, a, [](frame& f) {
+  run(condensation<316>, a, [](frame& f) {
     const auto c28 = f.cs<3>(28, {2, 1, 1});
     const auto xtaxd = f.cs<3>(52, {2, 1, 1});
     const auto out = f.cs<2>(346, {2, 1});
     f.each({2, 1}, [&](int j, int i) {
-      out(j, i) = -static_cast<float>(f.sum_parts(1, [&](int k) { return std::array{-c28(j, i, k), -xtaxd(j, i, k)}; }));
+      out(j, i) = -static_cast<float>(f.sum_parts(1, [&](int k) {
+        return std::array{-c28(j, i, k), -xtaxd(j, i, k)};
+      }));
     });
   });
 }
 
 // C00347(j,i) = -SUM(k,S1, c00027(j,i,k))
 void s00317(const routine_args& a) {
-  run(info<317>, a, [](frame& f) {
+  run(condensation<317>, a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     over_regions(f, 347, 2, true, [&](int j, int i, int k) { return c27(j, i, k); });
   });
@@ -122,7 +125,7 @@ void s00317(const routine_args& a) {
 
 // C00348(j,i) = -SUM(k,S1, -c00027(j,i,k))
 void s00318(const routine_args& a) {
-  run(info<318>, a, [](frame& f) {
+  run(condensation<318>, a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     over_regions(f, 348, 2, true, [&](int j, int i, int k) { return -c27(j, i, k); });
   });
@@ -130,7 +133,7 @@ void s00318(const routine_args& a) {
 
 // C00349(j,i) = SUM(k,S1, -c00027(j,i,k)) + (1-c00063(j,i))*C00217(j,i)
 void s00319(const routine_args& a) {
-  run(info<319>, a, [](frame& f) {
+  run(condensation<319>, a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto gmshr = f.cs<2>(63, {2, 1});
     const auto c217 = f.cs<2>(217, {2, 1});
@@ -144,7 +147,7 @@ void s00319(const routine_args& a) {
 
 // C00350(j,i) = SUM(k,S1, c00027(j,i,k))
 void s00320(const routine_args& a) {
-  run(info<320>, a, [](frame& f) {
+  run(condensation<320>, a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     over_regions(f, 350, 2, false, [&](int j, int i, int k) { return c27(j, i, k); });
   });
@@ -152,7 +155,7 @@ void s00320(const routine_args& a) {
 
 // C00351(j,i) = SUM(k,S1, -c00027(j,i,k)) + (-((1-c00063(j,i))*c00034(j,i)))
 void s00321(const routine_args& a) {
-  run(info<321>, a, [](frame& f) {
+  run(condensation<321>, a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto vga = f.cs<2>(34, {2, 1});
     const auto gmshr = f.cs<2>(63, {2, 1});
@@ -179,8 +182,7 @@ void sum_plus_own(frame& f, std::int32_t to, std::int32_t x_no, std::int32_t y_n
 
 // -SUM(k,S1, x(p(j),i,k)), or -SUM(k,S1, -x(p(j),i,k)) with minus_terms, into
 // coefficient `to` over (j in Sj, i): C00353 to C00355 and C00362 to C00364.
-void minus_sum_mapped(frame& f, std::int32_t to, std::int32_t x_no, std::int32_t js, std::int32_t s,
-                      bool minus_terms) {
+void minus_sum_mapped(frame& f, std::int32_t to, std::int32_t x_no, std::int32_t js, std::int32_t s, bool minus_terms) {
   const auto x = f.cs<3>(x_no, {2, 1, 1});
   const auto p = f.map(s, js, 2);
   over_regions(f, to, js, true, [&](int j, int i, int k) { return minus_terms ? -x(p(j), i, k) : x(p(j), i, k); });
@@ -188,27 +190,27 @@ void minus_sum_mapped(frame& f, std::int32_t to, std::int32_t x_no, std::int32_t
 
 // C00352(j,i), j over set 3: -(SUM(k,S1, c00027(j,i,k)) + c00029(j,i))
 void s00322(const routine_args& a) {
-  run(info<322>, a, [](frame& f) { sum_plus_own(f, 352, 27, 29, 3, 1); });
+  run(condensation<322>, a, [](frame& f) { sum_plus_own(f, 352, 27, 29, 3, 1); });
 }
 
 // C00353(j,i), j over set 3: -SUM(k,S1, -c00027(j,i,k))
 void s00323(const routine_args& a) {
-  run(info<323>, a, [](frame& f) { minus_sum_mapped(f, 353, 27, 3, 1, true); });
+  run(condensation<323>, a, [](frame& f) { minus_sum_mapped(f, 353, 27, 3, 1, true); });
 }
 
 // C00354(j,i), j over set 4: -SUM(k,S1, c00027(j,i,k))
 void s00324(const routine_args& a) {
-  run(info<324>, a, [](frame& f) { minus_sum_mapped(f, 354, 27, 4, 2, false); });
+  run(condensation<324>, a, [](frame& f) { minus_sum_mapped(f, 354, 27, 4, 2, false); });
 }
 
 // C00355(j,i), j over set 4: -SUM(k,S1, -c00027(j,i,k))
 void s00325(const routine_args& a) {
-  run(info<325>, a, [](frame& f) { minus_sum_mapped(f, 355, 27, 4, 2, true); });
+  run(condensation<325>, a, [](frame& f) { minus_sum_mapped(f, 355, 27, 4, 2, true); });
 }
 
 // C00356(j,i) = SUM(k,S1, -(F(i)*c00027(j,i,k))) + C00259(j,i)
 void s00326(const routine_args& a) {
-  run(info<326>, a, [](frame& f) {
+  run(condensation<326>, a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto c259 = f.cs<2>(259, {2, 1});
@@ -223,7 +225,7 @@ void s00326(const routine_args& a) {
 
 // C00357(j,i) = SUM(k,S1, F(i)*c00027(j,i,k))
 void s00327(const routine_args& a) {
-  run(info<327>, a, [](frame& f) {
+  run(condensation<327>, a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     over_regions(f, 357, 2, false, [&](int j, int i, int k) { return (evs(i) * hundredth) * c27(j, i, k); });
@@ -232,7 +234,7 @@ void s00327(const routine_args& a) {
 
 // C00358(j,i) = -(SUM(k,S1, c00027(j,i,k))*F(i))
 void s00328(const routine_args& a) {
-  run(info<328>, a, [](frame& f) {
+  run(condensation<328>, a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(358, {2, 1});
@@ -245,7 +247,7 @@ void s00328(const routine_args& a) {
 
 // C00359(j,i) = -(SUM(k,S1, -c00027(j,i,k))*F(i))
 void s00329(const routine_args& a) {
-  run(info<329>, a, [](frame& f) {
+  run(condensation<329>, a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(359, {2, 1});
@@ -260,7 +262,7 @@ void s00329(const routine_args& a) {
 //   A = SUM(k,S1, SUM(m,S2, -c00027(m,i,k))),  B = SUM(p,S3, -c00029(p,i)),
 //   C = SUM(k,S1, SUM(m,S2, -c00027(m,k,i))),  D = SUM(p,S3, -c00169(p,i)).
 void s00330(const routine_args& a) {
-  run(info<330>, a, [](frame& f) {
+  run(condensation<330>, a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto c29 = f.cs<2>(29, {3, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -278,44 +280,46 @@ void s00330(const routine_args& a) {
 
 // C00361(j,i), j over set 3: -(SUM(k,S1, c00175(j,i,k)) + c00176(j,i))
 void s00331(const routine_args& a) {
-  run(info<331>, a, [](frame& f) { sum_plus_own(f, 361, 175, 176, 3, 1); });
+  run(condensation<331>, a, [](frame& f) { sum_plus_own(f, 361, 175, 176, 3, 1); });
 }
 
 // C00362(j,i), j over set 3: -SUM(k,S1, -c00175(j,i,k))
 void s00332(const routine_args& a) {
-  run(info<332>, a, [](frame& f) { minus_sum_mapped(f, 362, 175, 3, 1, true); });
+  run(condensation<332>, a, [](frame& f) { minus_sum_mapped(f, 362, 175, 3, 1, true); });
 }
 
 // C00363(j,i), j over set 4: -SUM(k,S1, c00175(j,i,k))
 void s00333(const routine_args& a) {
-  run(info<333>, a, [](frame& f) { minus_sum_mapped(f, 363, 175, 4, 2, false); });
+  run(condensation<333>, a, [](frame& f) { minus_sum_mapped(f, 363, 175, 4, 2, false); });
 }
 
 // C00364(j,i), j over set 4: -SUM(k,S1, -c00175(j,i,k))
 void s00334(const routine_args& a) {
-  run(info<334>, a, [](frame& f) { minus_sum_mapped(f, 364, 175, 4, 2, true); });
+  run(condensation<334>, a, [](frame& f) { minus_sum_mapped(f, 364, 175, 4, 2, true); });
 }
 
 // C00365(j,i) = -SUM(k,S1, c00088(j,k,i)), over the second index of c00088
 void s00335(const routine_args& a) {
-  run(info<335>, a, [](frame& f) {
+  run(condensation<335>, a, [](frame& f) {
     const auto mshrs = f.cs<3>(88, {2, 1, 1});
     over_regions(f, 365, 2, true, [&](int j, int i, int k) { return mshrs(j, k, i); });
   });
 }
 
 constexpr std::array m00019_table{
-    compiled(info<311>, s00311), compiled(info<312>, s00312), compiled(info<313>, s00313), compiled(info<314>, s00314),
-    compiled(info<315>, s00315), compiled(info<316>, s00316), compiled(info<317>, s00317), compiled(info<318>, s00318),
-    compiled(info<319>, s00319), compiled(info<320>, s00320), compiled(info<321>, s00321), compiled(info<322>, s00322),
-    compiled(info<323>, s00323), compiled(info<324>, s00324), compiled(info<325>, s00325), compiled(info<326>, s00326),
-    compiled(info<327>, s00327), compiled(info<328>, s00328), compiled(info<329>, s00329), compiled(info<330>, s00330),
-    compiled(info<331>, s00331), compiled(info<332>, s00332), compiled(info<333>, s00333), compiled(info<334>, s00334),
-    compiled(info<335>, s00335),
+    compiled(condensation<311>, s00311), compiled(condensation<312>, s00312), compiled(condensation<313>, s00313),
+    compiled(condensation<314>, s00314), compiled(condensation<315>, s00315), compiled(condensation<316>, s00316),
+    compiled(condensation<317>, s00317), compiled(condensation<318>, s00318), compiled(condensation<319>, s00319),
+    compiled(condensation<320>, s00320), compiled(condensation<321>, s00321), compiled(condensation<322>, s00322),
+    compiled(condensation<323>, s00323), compiled(condensation<324>, s00324), compiled(condensation<325>, s00325),
+    compiled(condensation<326>, s00326), compiled(condensation<327>, s00327), compiled(condensation<328>, s00328),
+    compiled(condensation<329>, s00329), compiled(condensation<330>, s00330), compiled(condensation<331>, s00331),
+    compiled(condensation<332>, s00332), compiled(condensation<333>, s00333), compiled(condensation<334>, s00334),
+    compiled(condensation<335>, s00335),
 };
 
 }  // namespace
 
 rows_of_block m00019_rows() { return m00019_table; }
 
-}  // namespace trov_condensation
+}  // namespace trov_formulas

@@ -11,27 +11,27 @@
 #include <array>
 
 #include "model/formulas/condensation.h"
+#include "model/formulas/formula_blocks.h"
 
-namespace trov_condensation {
+namespace trov_formulas {
 
 namespace {
 
 // C00366(m) = SUM(u,S1, SUM(t,S1, SUM(j,S2, c00096(m,j,t,u))))
 void s00336(const routine_args& a) {
-  run(info<336>, a, [](frame& f) {
+  run(condensation<336>, a, [](frame& f) {
     const auto use = f.cs<4>(96, {3, 2, 1, 1});
     const auto out = f.cs<1>(366, {3});
     f.each({3}, [&](int m) {
-      out(m) = f.fsum(1, [&](int u) {
-        return f.sum(1, [&](int t) { return f.sum(2, [&](int j) { return use(m, j, t, u); }); });
-      });
+      out(m) = f.fsum(
+          1, [&](int u) { return f.sum(1, [&](int t) { return f.sum(2, [&](int j) { return use(m, j, t, u); }); }); });
     });
   });
 }
 
 // C00367(m,i) = SUM(u,S1, SUM(t,S1, c00096(m,i,t,u)))
 void s00337(const routine_args& a) {
-  run(info<337>, a, [](frame& f) {
+  run(condensation<337>, a, [](frame& f) {
     const auto use = f.cs<4>(96, {3, 2, 1, 1});
     const auto out = f.cs<2>(367, {3, 2});
     f.each({3, 2}, [&](int m, int i) {
@@ -42,7 +42,7 @@ void s00337(const routine_args& a) {
 
 // C00368(m,r) = SUM(u,S1, SUM(j,S2, c00096(m,j,r,u)))
 void s00338(const routine_args& a) {
-  run(info<338>, a, [](frame& f) {
+  run(condensation<338>, a, [](frame& f) {
     const auto use = f.cs<4>(96, {3, 2, 1, 1});
     const auto out = f.cs<2>(368, {3, 1});
     f.each({3, 1}, [&](int m, int r) {
@@ -53,7 +53,7 @@ void s00338(const routine_args& a) {
 
 // C00369(m,r) = SUM(t,S1, SUM(j,S2, c00096(m,j,t,r)))
 void s00339(const routine_args& a) {
-  run(info<339>, a, [](frame& f) {
+  run(condensation<339>, a, [](frame& f) {
     const auto use = f.cs<4>(96, {3, 2, 1, 1});
     const auto out = f.cs<2>(369, {3, 1});
     f.each({3, 1}, [&](int m, int r) {
@@ -64,7 +64,7 @@ void s00339(const routine_args& a) {
 
 // C00370(i,s,r) = SUM(n,S3, c00099(n,i,s,r)*c00102(i,s,r))
 void s00340(const routine_args& a) {
-  run(info<340>, a, [](frame& f) {
+  run(condensation<340>, a, [](frame& f) {
     const auto msh = f.cs<4>(99, {3, 2, 1, 1});
     const auto trnshr = f.cs<3>(102, {2, 1, 1});
     const auto out = f.cs<3>(370, {2, 1, 1});
@@ -79,7 +79,7 @@ void s00340(const routine_args& a) {
 
 // C00371(m,r) = SUM(t,S1, SUM(j,S2, -(c00090(m,j,t,r)*F(r))))
 void s00341(const routine_args& a) {
-  run(info<341>, a, [](frame& f) {
+  run(condensation<341>, a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(371, {3, 1});
@@ -92,7 +92,7 @@ void s00341(const routine_args& a) {
 
 // C00372(i,r) = SUM(t,S1, SUM(n,S3, -(c00090(n,i,t,r)*F(r))))
 void s00342(const routine_args& a) {
-  run(info<342>, a, [](frame& f) {
+  run(condensation<342>, a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(372, {2, 1});
@@ -105,7 +105,7 @@ void s00342(const routine_args& a) {
 
 // C00373(s,r) = SUM(j,S2, SUM(n,S3, -(c00090(n,j,s,r)*F(r))))
 void s00343(const routine_args& a) {
-  run(info<343>, a, [](frame& f) {
+  run(condensation<343>, a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(373, {1, 1});
@@ -118,7 +118,7 @@ void s00343(const routine_args& a) {
 
 // C00374(r) = SUM(t,S1, SUM(j,S2, SUM(n,S3, -(c00090(n,j,t,r)*F(r)))))
 void s00344(const routine_args& a) {
-  run(info<344>, a, [](frame& f) {
+  run(condensation<344>, a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(374, {1});
@@ -133,7 +133,7 @@ void s00344(const routine_args& a) {
 
 // C00375(m,r) = -(SUM(t,S1, SUM(j,S2, c00090(m,j,t,r)))*F(r))
 void s00345(const routine_args& a) {
-  run(info<345>, a, [](frame& f) {
+  run(condensation<345>, a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(375, {3, 1});
@@ -146,7 +146,7 @@ void s00345(const routine_args& a) {
 
 // C00376(i,r) = -(SUM(t,S1, SUM(n,S3, c00090(n,i,t,r)))*F(r))
 void s00346(const routine_args& a) {
-  run(info<346>, a, [](frame& f) {
+  run(condensation<346>, a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(376, {2, 1});
@@ -159,7 +159,7 @@ void s00346(const routine_args& a) {
 
 // C00377(s,r) = -(SUM(j,S2, SUM(n,S3, c00090(n,j,s,r)))*F(r))
 void s00347(const routine_args& a) {
-  run(info<347>, a, [](frame& f) {
+  run(condensation<347>, a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(377, {1, 1});
@@ -172,14 +172,13 @@ void s00347(const routine_args& a) {
 
 // C00378(r) = -(SUM(t,S1, SUM(j,S2, SUM(n,S3, c00090(n,j,t,r))))*F(r))
 void s00348(const routine_args& a) {
-  run(info<348>, a, [](frame& f) {
+  run(condensation<348>, a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(378, {1});
     f.each({1}, [&](int r) {
-      const double s = f.sum(1, [&](int t) {
-        return f.sum(2, [&](int j) { return f.sum(3, [&](int n) { return vtm(n, j, t, r); }); });
-      });
+      const double s = f.sum(
+          1, [&](int t) { return f.sum(2, [&](int j) { return f.sum(3, [&](int n) { return vtm(n, j, t, r); }); }); });
       out(r) = -static_cast<float>(s * static_cast<double>(evs(r) * hundredth));
     });
   });
@@ -187,7 +186,7 @@ void s00348(const routine_args& a) {
 
 // C00379(m,i,r) = SUM(t,S1, c00088(i,t,r)*c00102(i,t,r)*c00099(m,i,t,r))
 void s00349(const routine_args& a) {
-  run(info<349>, a, [](frame& f) {
+  run(condensation<349>, a, [](frame& f) {
     const auto mshrs = f.cs<3>(88, {2, 1, 1});
     const auto msh = f.cs<4>(99, {3, 2, 1, 1});
     const auto trnshr = f.cs<3>(102, {2, 1, 1});
@@ -200,7 +199,7 @@ void s00349(const routine_args& a) {
 
 // C00380(i,r) = SUM(t,S1, c00088(i,t,r)*C00370(i,t,r))
 void s00350(const routine_args& a) {
-  run(info<350>, a, [](frame& f) {
+  run(condensation<350>, a, [](frame& f) {
     const auto mshrs = f.cs<3>(88, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<2>(380, {2, 1});
@@ -210,7 +209,7 @@ void s00350(const routine_args& a) {
 
 // C00381(m,i,r) = SUM(t,S1, -(c00088(i,t,r)*c00102(i,t,r)*c00099(m,i,t,r)))
 void s00351(const routine_args& a) {
-  run(info<351>, a, [](frame& f) {
+  run(condensation<351>, a, [](frame& f) {
     const auto mshrs = f.cs<3>(88, {2, 1, 1});
     const auto msh = f.cs<4>(99, {3, 2, 1, 1});
     const auto trnshr = f.cs<3>(102, {2, 1, 1});
@@ -223,7 +222,7 @@ void s00351(const routine_args& a) {
 
 // C00382(i,r) = -SUM(t,S1, c00025(i,t,r))
 void s00352(const routine_args& a) {
-  run(info<352>, a, [](frame& f) {
+  run(condensation<352>, a, [](frame& f) {
     const auto vims = f.cs<3>(25, {2, 1, 1});
     const auto out = f.cs<2>(382, {2, 1});
     f.each({2, 1}, [&](int i, int r) { out(i, r) = -f.fsum(1, [&](int t) { return vims(i, t, r); }); });
@@ -250,7 +249,7 @@ void margin_sum(frame& f, std::int32_t to, std::int32_t x_no, bool minus_terms) 
 
 // C00383(m,r) = -SUM(t,S1, SUM(j,S2, -(c00054(j,t,r)*c00102(j,t,r)*c00099(m,j,t,r))))
 void s00353(const routine_args& a) {
-  run(info<353>, a, [](frame& f) { margin_sum(f, 383, 54, true); });
+  run(condensation<353>, a, [](frame& f) { margin_sum(f, 383, 54, true); });
 }
 
 // -SUM(t,S1, -(x(i,t,r)*C00370(i,t,r))) into coefficient `to` over (i in S2, r),
@@ -273,17 +272,17 @@ void minus_over_j(frame& f, std::int32_t to, std::int32_t x_no) {
 
 // C00384(i,r) = -SUM(t,S1, -(c00054(i,t,r)*C00370(i,t,r)))
 void s00354(const routine_args& a) {
-  run(info<354>, a, [](frame& f) { minus_over_t(f, 384, 54); });
+  run(condensation<354>, a, [](frame& f) { minus_over_t(f, 384, 54); });
 }
 
 // C00385(s,r) = -SUM(j,S2, -(c00054(j,s,r)*C00370(j,s,r)))
 void s00355(const routine_args& a) {
-  run(info<355>, a, [](frame& f) { minus_over_j(f, 385, 54); });
+  run(condensation<355>, a, [](frame& f) { minus_over_j(f, 385, 54); });
 }
 
 // C00386(r) = -SUM(t,S1, SUM(j,S2, -(c00054(j,t,r)*C00370(j,t,r))))
 void s00356(const routine_args& a) {
-  run(info<356>, a, [](frame& f) {
+  run(condensation<356>, a, [](frame& f) {
     const auto mtax = f.cs<3>(54, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<1>(386, {1});
@@ -295,36 +294,38 @@ void s00356(const routine_args& a) {
 
 // C00387(m,r) = -SUM(t,S1, SUM(j,S2, c00054(j,t,r)*c00102(j,t,r)*c00099(m,j,t,r)))
 void s00357(const routine_args& a) {
-  run(info<357>, a, [](frame& f) { margin_sum(f, 387, 54, false); });
+  run(condensation<357>, a, [](frame& f) { margin_sum(f, 387, 54, false); });
 }
 
 // C00388(m,r) = -SUM(t,S1, SUM(j,S2, -(c00026(j,t,r)*c00102(j,t,r)*c00099(m,j,t,r))))
 void s00358(const routine_args& a) {
-  run(info<358>, a, [](frame& f) { margin_sum(f, 388, 26, true); });
+  run(condensation<358>, a, [](frame& f) { margin_sum(f, 388, 26, true); });
 }
 
 // C00389(i,r) = -SUM(t,S1, -(c00026(i,t,r)*C00370(i,t,r)))
 void s00359(const routine_args& a) {
-  run(info<359>, a, [](frame& f) { minus_over_t(f, 389, 26); });
+  run(condensation<359>, a, [](frame& f) { minus_over_t(f, 389, 26); });
 }
 
 // C00390(s,r) = -SUM(j,S2, -(c00026(j,s,r)*C00370(j,s,r)))
 void s00360(const routine_args& a) {
-  run(info<360>, a, [](frame& f) { minus_over_j(f, 390, 26); });
+  run(condensation<360>, a, [](frame& f) { minus_over_j(f, 390, 26); });
 }
 
 constexpr std::array m00020_table{
-    compiled(info<336>, s00336), compiled(info<337>, s00337), compiled(info<338>, s00338), compiled(info<339>, s00339),
-    compiled(info<340>, s00340), compiled(info<341>, s00341), compiled(info<342>, s00342), compiled(info<343>, s00343),
-    compiled(info<344>, s00344), compiled(info<345>, s00345), compiled(info<346>, s00346), compiled(info<347>, s00347),
-    compiled(info<348>, s00348), compiled(info<349>, s00349), compiled(info<350>, s00350), compiled(info<351>, s00351),
-    compiled(info<352>, s00352), compiled(info<353>, s00353), compiled(info<354>, s00354), compiled(info<355>, s00355),
-    compiled(info<356>, s00356), compiled(info<357>, s00357), compiled(info<358>, s00358), compiled(info<359>, s00359),
-    compiled(info<360>, s00360),
+    compiled(condensation<336>, s00336), compiled(condensation<337>, s00337), compiled(condensation<338>, s00338),
+    compiled(condensation<339>, s00339), compiled(condensation<340>, s00340), compiled(condensation<341>, s00341),
+    compiled(condensation<342>, s00342), compiled(condensation<343>, s00343), compiled(condensation<344>, s00344),
+    compiled(condensation<345>, s00345), compiled(condensation<346>, s00346), compiled(condensation<347>, s00347),
+    compiled(condensation<348>, s00348), compiled(condensation<349>, s00349), compiled(condensation<350>, s00350),
+    compiled(condensation<351>, s00351), compiled(condensation<352>, s00352), compiled(condensation<353>, s00353),
+    compiled(condensation<354>, s00354), compiled(condensation<355>, s00355), compiled(condensation<356>, s00356),
+    compiled(condensation<357>, s00357), compiled(condensation<358>, s00358), compiled(condensation<359>, s00359),
+    compiled(condensation<360>, s00360),
 };
 
 }  // namespace
 
 rows_of_block m00020_rows() { return m00020_table; }
 
-}  // namespace trov_condensation
+}  // namespace trov_formulas

@@ -10,8 +10,9 @@
 #include <array>
 
 #include "model/formulas/condensation.h"
+#include "model/formulas/formula_blocks.h"
 
-namespace trov_condensation {
+namespace trov_formulas {
 
 namespace {
 
@@ -28,7 +29,7 @@ struct viws_margin {
 // C00391(a) = -SUM(b,S1, -SUM(c,S2, c00026(c,b,a)*C00370(c,b,a))): the inner
 // total subtracts its terms and is added to the outer one.
 void s00361(const routine_args& a) {
-  run(info<361>, a, [](frame& f) {
+  run(condensation<361>, a, [](frame& f) {
     const auto viws = f.cs<3>(26, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<1>(391, {1});
@@ -40,7 +41,7 @@ void s00361(const routine_args& a) {
 
 // C00392(d,a) = -SUM(b,S1, SUM(c,S2, c00026(c,b,a)*c00102(c,b,a)*c00099(d,c,b,a)))
 void s00362(const routine_args& a) {
-  run(info<362>, a, [](frame& f) {
+  run(condensation<362>, a, [](frame& f) {
     const viws_margin term(f);
     const auto out = f.cs<2>(392, {3, 1});
     f.each({3, 1}, [&](int d, int x) {
@@ -51,7 +52,7 @@ void s00362(const routine_args& a) {
 
 // C00393(d,a) = SUM(b,S1, SUM(c,S2, -(c00026(c,b,a)*c00102(c,b,a)*c00099(d,c,b,a))))
 void s00363(const routine_args& a) {
-  run(info<363>, a, [](frame& f) {
+  run(condensation<363>, a, [](frame& f) {
     const viws_margin term(f);
     const auto out = f.cs<2>(393, {3, 1});
     f.each({3, 1}, [&](int d, int x) {
@@ -62,31 +63,29 @@ void s00363(const routine_args& a) {
 
 // C00394(c,a) = SUM(b,S1, -(c00026(c,b,a)*C00370(c,b,a)))
 void s00364(const routine_args& a) {
-  run(info<364>, a, [](frame& f) {
+  run(condensation<364>, a, [](frame& f) {
     const auto viws = f.cs<3>(26, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<2>(394, {2, 1});
-    f.each({2, 1}, [&](int c, int x) {
-      out(c, x) = f.fsum(1, [&](int b) { return -(viws(c, b, x) * c370(c, b, x)); });
-    });
+    f.each({2, 1},
+           [&](int c, int x) { out(c, x) = f.fsum(1, [&](int b) { return -(viws(c, b, x) * c370(c, b, x)); }); });
   });
 }
 
 // C00395(b,a) = SUM(c,S2, -(c00026(c,b,a)*C00370(c,b,a)))
 void s00365(const routine_args& a) {
-  run(info<365>, a, [](frame& f) {
+  run(condensation<365>, a, [](frame& f) {
     const auto viws = f.cs<3>(26, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<2>(395, {1, 1});
-    f.each({1, 1}, [&](int b, int x) {
-      out(b, x) = f.fsum(2, [&](int c) { return -(viws(c, b, x) * c370(c, b, x)); });
-    });
+    f.each({1, 1},
+           [&](int b, int x) { out(b, x) = f.fsum(2, [&](int c) { return -(viws(c, b, x) * c370(c, b, x)); }); });
   });
 }
 
 // C00396(a) = SUM(b,S1, -SUM(c,S2, c00026(c,b,a)*C00370(c,b,a)))
 void s00366(const routine_args& a) {
-  run(info<366>, a, [](frame& f) {
+  run(condensation<366>, a, [](frame& f) {
     const auto viws = f.cs<3>(26, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<1>(396, {1});
@@ -98,7 +97,7 @@ void s00366(const routine_args& a) {
 
 // C00397(d,a) = SUM(b,S1, SUM(c,S2, c00026(c,b,a)*c00102(c,b,a)*c00099(d,c,b,a)))
 void s00367(const routine_args& a) {
-  run(info<367>, a, [](frame& f) {
+  run(condensation<367>, a, [](frame& f) {
     const viws_margin term(f);
     const auto out = f.cs<2>(397, {3, 1});
     f.each({3, 1}, [&](int d, int x) {
@@ -109,28 +108,28 @@ void s00367(const routine_args& a) {
 
 // C00398(d,c,a) = -SUM(b,S1, -(c00026(c,b,a)*c00102(c,b,a)*c00099(d,c,b,a)))
 void s00368(const routine_args& a) {
-  run(info<368>, a, [](frame& f) {
+  run(condensation<368>, a, [](frame& f) {
     const viws_margin term(f);
     const auto out = f.cs<3>(398, {3, 2, 1});
-    f.each({3, 2, 1}, [&](int d, int c, int x) { out(d, c, x) = -f.fsum(1, [&](int b) { return -term(d, c, b, x); }); });
+    f.each({3, 2, 1},
+           [&](int d, int c, int x) { out(d, c, x) = -f.fsum(1, [&](int b) { return -term(d, c, b, x); }); });
   });
 }
 
 // C00399(c,a) = -SUM(b,S1, -(c00026(c,b,a)*C00370(c,b,a)))
 void s00369(const routine_args& a) {
-  run(info<369>, a, [](frame& f) {
+  run(condensation<369>, a, [](frame& f) {
     const auto viws = f.cs<3>(26, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<2>(399, {2, 1});
-    f.each({2, 1}, [&](int c, int x) {
-      out(c, x) = -f.fsum(1, [&](int b) { return -(viws(c, b, x) * c370(c, b, x)); });
-    });
+    f.each({2, 1},
+           [&](int c, int x) { out(c, x) = -f.fsum(1, [&](int b) { return -(viws(c, b, x) * c370(c, b, x)); }); });
   });
 }
 
 // C00400(d,c,a) = -SUM(b,S1, c00026(c,b,a)*c00102(c,b,a)*c00099(d,c,b,a))
 void s00370(const routine_args& a) {
-  run(info<370>, a, [](frame& f) {
+  run(condensation<370>, a, [](frame& f) {
     const viws_margin term(f);
     const auto out = f.cs<3>(400, {3, 2, 1});
     f.each({3, 2, 1}, [&](int d, int c, int x) { out(d, c, x) = -f.fsum(1, [&](int b) { return term(d, c, b, x); }); });
@@ -139,7 +138,7 @@ void s00370(const routine_args& a) {
 
 // C00401(a) = -SUM(c,S2, -(c00170(c,a)-c00174(c,a)))
 void s00371(const routine_args& a) {
-  run(info<371>, a, [](frame& f) {
+  run(condensation<371>, a, [](frame& f) {
     const auto sx = f.cs<2>(170, {2, 1});
     const auto sm = f.cs<2>(174, {2, 1});
     const auto out = f.cs<1>(401, {1});
@@ -148,13 +147,14 @@ void s00371(const routine_args& a) {
 }
 
 constexpr std::array m00021_table{
-    compiled(info<361>, s00361), compiled(info<362>, s00362), compiled(info<363>, s00363), compiled(info<364>, s00364),
-    compiled(info<365>, s00365), compiled(info<366>, s00366), compiled(info<367>, s00367), compiled(info<368>, s00368),
-    compiled(info<369>, s00369), compiled(info<370>, s00370), compiled(info<371>, s00371),
+    compiled(condensation<361>, s00361), compiled(condensation<362>, s00362), compiled(condensation<363>, s00363),
+    compiled(condensation<364>, s00364), compiled(condensation<365>, s00365), compiled(condensation<366>, s00366),
+    compiled(condensation<367>, s00367), compiled(condensation<368>, s00368), compiled(condensation<369>, s00369),
+    compiled(condensation<370>, s00370), compiled(condensation<371>, s00371),
 };
 
 }  // namespace
 
 rows_of_block m00021_rows() { return m00021_table; }
 
-}  // namespace trov_condensation
+}  // namespace trov_formulas

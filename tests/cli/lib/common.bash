@@ -80,3 +80,17 @@ PY
   "$bin/aux_writer" tiny.json tiny >/dev/null || fail "writer failed"
   "$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
 }
+
+# snapshot: everything under the current directory, hidden files too: each
+# entry with its type, then every file with its checksum, for comparing a
+# directory before and after a run.
+snapshot() {
+  find . -mindepth 1 -printf '%y %P\n' | LC_ALL=C sort
+  find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r md5sum
+}
+# unchanged BEFORE WHAT: the current directory's snapshot is BEFORE.
+unchanged() {
+  local now
+  now="$(snapshot)"
+  [ "$now" = "$1" ] || fail "$2: files changed or left behind:"$'\n'"$(diff <(echo "$1") <(echo "$now"))"
+}

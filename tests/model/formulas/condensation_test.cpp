@@ -1,7 +1,8 @@
 // The frame of the condensation formulas (blocks m00014 to m00021) on a few
 // of trov's statements: fixed data and texts of every routine, action flags
 // and echo, CPU timing, the action record and the texts of the
-// floating-point checks, double sums rounded once (against a replay in single and
+// floating-point checks, the zero rule of the dividing formulas with its
+// error record, double sums rounded once (against a replay in single and
 // double precision written here), empty sets, subset maps, and the order of
 // the statements within a block.
 #include <gtest/gtest.h>
@@ -17,13 +18,14 @@
 #include "base/krbas1.h"
 #include "base/kr_callinfo.h"
 #include "diagnostics/aritherror.h"
-#include "model/formulas/condensation.h"
+#include "model/formulas/formula_blocks.h"
 #include "model/storage_registry.h"
 #include "startup/startup_hooks.h"
 #include "statements/statement_blocks.h"
 #include "support/hook_tables.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
+#include "support/trov_storage_fixture.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
@@ -36,18 +38,20 @@ using statement_blocks::block_context;
 using statement_blocks::block_row;
 using test_support::current;
 using test_support::run_captured;
+using trov_test::use_sets;
+using trov_test::values;
 
 // The blocks in order, with their first routine.
 struct block_of {
   const char* name;
-  trov_condensation::rows_of_block (*rows)();
+  trov_formulas::rows_of_block (*rows)();
   std::int32_t first, count;
 };
 const block_of blocks[] = {
-    {"m00014", trov_condensation::m00014_rows, 186, 25}, {"m00015", trov_condensation::m00015_rows, 211, 25},
-    {"m00016", trov_condensation::m00016_rows, 236, 25}, {"m00017", trov_condensation::m00017_rows, 261, 25},
-    {"m00018", trov_condensation::m00018_rows, 286, 25}, {"m00019", trov_condensation::m00019_rows, 311, 25},
-    {"m00020", trov_condensation::m00020_rows, 336, 25}, {"m00021", trov_condensation::m00021_rows, 361, 11},
+    {"m00014", trov_formulas::m00014_rows, 186, 25}, {"m00015", trov_formulas::m00015_rows, 211, 25},
+    {"m00016", trov_formulas::m00016_rows, 236, 25}, {"m00017", trov_formulas::m00017_rows, 261, 25},
+    {"m00018", trov_formulas::m00018_rows, 286, 25}, {"m00019", trov_formulas::m00019_rows, 311, 25},
+    {"m00020", trov_formulas::m00020_rows, 336, 25}, {"m00021", trov_formulas::m00021_rows, 361, 11},
 };
 
 const block_row& row_of(std::int32_t n) {
@@ -89,43 +93,12 @@ class CondensationTest : public test_support::reset_around_each {
   static void log(std::string line) { current<CondensationTest>::test->log_.push_back(std::move(line)); }
   bool logged(const std::string& line) const { return std::find(log_.begin(), log_.end(), line) != log_.end(); }
 
-  // Set sizes (others empty), subset maps (others the first positions of
-  // their big set, which these tests do not rely on) and every coefficient's
-  // array over those sizes, filled with -7.
-  static void use_sets(const std::map<std::int32_t, std::int32_t>& sizes,
-                       const std::map<std::int32_t, std::vector<std::int64_t>>& maps) {
-    auto& c = qbqgcom1::vars();
-    c.numst = c.mmnst = 55;
-    c.ssz = std::vector<std::int32_t>(55, 0);
-    for (const auto& [s, n] : sizes) table_store::at(c.ssz, s) = n;
-    c.numss = c.mmnss = 139;
-    c.ssmpst = std::vector<std::int64_t>(140, 1);
-    std::vector<std::int64_t> all{1, 2, 3, 4, 5};
-    for (const auto& [s, m] : maps) {
-      table_store::at(c.ssmpst, s) = static_cast<std::int64_t>(all.size()) + 1;
-      all.insert(all.end(), m.begin(), m.end());
-    }
-    auto& m6 = mvinc6::vars();
-    m6.nssmp = m6.dssmp = static_cast<std::int64_t>(all.size());
-    m6.ssmp = std::move(all);
-    model_storage::use_model(model_storage::trov_storage());
-    for (auto& slot : model_storage::vars().cs) {
-      if (!slot.exists) continue;
-      slot.allocated = true;
-      slot.extents = model_storage::extents_of(slot, *c.ssz);
-      const auto n = static_cast<std::size_t>(model_storage::element_count(slot.extents, 4));
-      slot.real_values.assign(slot.type == model_storage::element::real ? n : 0, -7.0F);
-      slot.int_values.assign(slot.type == model_storage::element::integer ? n : 0, 0);
-    }
-  }
-  static std::vector<float>& values(std::int32_t n) { return model_storage::coefficient_slot(n)->real_values; }
-
   // Runs one routine as its block would (flag, echo, memory bracket).
   test_support::run_result run_routine(std::int32_t n) {
     const block_row& row = row_of(n);
     return run_captured([&] { statement_blocks::run_block({&row, 1}, block_context{77, false, true, status_}); });
   }
-  test_support::run_result run_rows(trov_condensation::rows_of_block rows) {
+  test_support::run_result run_rows(trov_formulas::rows_of_block rows) {
     return run_captured([&] { statement_blocks::run_block(rows, block_context{77, false, true, status_}); });
   }
 
@@ -259,6 +232,62 @@ TEST_F(CondensationTest, ActionRecordAndTheTextsOfTheFloatingPointChecks) {
   EXPECT_NE(status_.find("E-Arithmetic problem - arithmetic overflow"), std::string::npos) << status_;
 }
 
+TEST_F(CondensationTest, EveryZeroDivisorIsErrorTwoRecordedAtItsFirstOccurrence) {
+  // C00217(i,r) = -(VGA(i,r)*0) - SUM(XX01,S2, VGA(XX01,r)*VGA(i,r)/GOVEXP(r)),
+  // set 2 of 3 elements, set 1 of 2; the divisor of region 2 is a zero.
+  struct row {
+    const char* what;
+    float vga_r2;   // VGA(.,2)
+    float divisor;  // GOVEXP(2)
+    bool error;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const row& r : std::vector<row>{{"x/0", 2.0F, 0.0F, true},
+                                       {"0/0: no default in this family", 0.0F, 0.0F, true},
+                                       {"x/-0", 2.0F, -0.0F, true},
+                                       {"x/NaN: divided", 2.0F, nan, false}}) {
+    SCOPED_TRACE(r.what);
+    log_.clear();
+    mvinc1::sim().echo1 = true;
+    mvinc1::sim().zdzval = 0.25F;
+    values(34) = {1.0F, 2.0F, 3.0F, r.vga_r2, r.vga_r2, r.vga_r2};
+    values(35) = {4.0F, r.divisor};
+    values(217).assign(6, -7.0F);
+    const auto res = run_routine(187);
+    EXPECT_FALSE(res.stopped);
+    EXPECT_FALSE(logged("qbedz"));  // no zero-division counts in this family
+    // Region 1 as it should be: -(VGA*0) - VGA(i,1)*SUM(XX01, VGA(XX01,1))/4.
+    for (int i = 0; i < 3; ++i) {
+      double s = 0.0;
+      for (int x = 0; x < 3; ++x) s += static_cast<double>(values(34)[x] * values(34)[i]) / 4.0;
+      EXPECT_EQ(values(217)[i], static_cast<float>(static_cast<double>(-(values(34)[i] * 0.0F)) - s));
+    }
+    if (!r.error) {
+      EXPECT_TRUE(std::isnan(values(217)[3]));
+      EXPECT_FALSE(logged("qgier 2 77"));
+      continue;
+    }
+    // Each failing quotient is 1: -(VGA*0) - 3.
+    EXPECT_EQ(values(217)[3], -3.0F);
+    EXPECT_EQ(values(217)[5], -3.0F);
+    EXPECT_TRUE(logged("qgier 2 77"));
+    // The report is made with the routine's label on the call stack.
+    EXPECT_NE(res.out.find("Coef formula C00217"), std::string::npos);
+    const auto& a = aritherror::vars();
+    EXPECT_EQ(a.errordivno, 1);
+    EXPECT_EQ(a.errorrval1, r.vga_r2 * r.vga_r2);  // the first: i = 1, XX01 = 1
+    EXPECT_EQ(a.errorrval2, 0.0F);
+    ASSERT_EQ(a.numactiveind, 3);
+    const char* names[] = {"i", "r", "XX01"};
+    const std::int32_t sets[] = {2, 1, 2}, positions[] = {1, 2, 1};
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_EQ(a.errorindname[k].trimmed(), names[k - 1]);
+      EXPECT_EQ(a.errorindsetno[k], sets[k - 1]);
+      EXPECT_EQ(a.errorindval[k], positions[k - 1]);
+    }
+  }
+}
+
 TEST_F(CondensationTest, SumsAreDoubleTotalsRoundedOnce) {
   // The Part's example: 2^24, 1 and 1 over set 1 of three elements. A
   // single-precision running sum would give 2^24.
@@ -365,6 +394,7 @@ TEST_F(CondensationTest, EmptySetsGiveSignedZerosOrNoElements) {
     SCOPED_TRACE(r.routine);
     use_sets(r.sizes, {});
     for (std::int32_t n : {31, 168, 170, 174}) values(n).assign(values(n).size(), 1.5F);
+    values(r.coef).assign(values(r.coef).size(), -7.0F);
     run_routine(r.routine);
     ASSERT_FALSE(values(r.coef).empty());
     for (float v : values(r.coef)) {
@@ -412,7 +442,7 @@ TEST_F(CondensationTest, LaterFormulasReadWhatEarlierOnesOfThePassStored) {
   };
   for (const row& r : std::vector<row>{{'n', 40.0F, 40.0F}, {'y', 5.0F, 5.0F}}) {
     table_store::at(qbqgcom1::vars().doig, 1619) = r.flag;
-    run_rows(trov_condensation::m00020_rows());
+    run_rows(trov_formulas::m00020_rows());
     EXPECT_EQ(values(370)[0], r.c370);
     EXPECT_EQ(values(380)[0], r.c380);  // SUM(t,S1, c00088*C00370)
   }

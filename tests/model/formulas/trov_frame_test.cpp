@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -146,7 +145,12 @@ TEST_F(TrovFrameTest, BlockTablesAreTheModelsStatements) {
           const auto& info = *row.info;
           routines.push_back(info.routine_no);
           EXPECT_EQ(info.routine_no, s.at("routine").get<std::int32_t>());
-          EXPECT_EQ(info.qvt_line, s.at("line").get<std::int32_t>());
+          if (s.contains("line")) {
+            EXPECT_EQ(info.qvt_line, s.at("line").get<std::int32_t>());
+          } else {  // the formulas condensation introduced
+            EXPECT_EQ(info.qvt_line, 0);
+            EXPECT_EQ(info.second_text, "introduced during condensation");
+          }
           switch (info.kind) {
             case statement_blocks::statement_kind::formula:
               EXPECT_EQ(kind, "fm");
@@ -164,11 +168,12 @@ TEST_F(TrovFrameTest, BlockTablesAreTheModelsStatements) {
       }
     }
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"m00001", "m00002", "m00003", "m00004", "m00005", "m00006", "m00007",
-                                             "m00008", "m00009", "m00010", "m00011", "m00012", "m00013"}));
-  std::vector<std::int32_t> one_to_185(185);
-  for (std::int32_t k = 0; k < 185; ++k) one_to_185[static_cast<std::size_t>(k)] = k + 1;
-  EXPECT_EQ(routines, one_to_185);
+  std::vector<std::string> m00001_to_m00021;
+  for (int b = 1; b <= 21; ++b) m00001_to_m00021.push_back((b < 10 ? "m0000" : "m000") + std::to_string(b));
+  EXPECT_EQ(names, m00001_to_m00021);
+  std::vector<std::int32_t> one_to_371(371);
+  for (std::int32_t k = 0; k < 371; ++k) one_to_371[static_cast<std::size_t>(k)] = k + 1;
+  EXPECT_EQ(routines, one_to_371);
   const auto at119 = std::find(order.begin(), order.end(), 119);
   ASSERT_NE(at119, order.end());
   ASSERT_EQ(*(at119 + 1), 118);

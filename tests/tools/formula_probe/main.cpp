@@ -23,7 +23,6 @@
 //       "stopped" with its status text instead.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>

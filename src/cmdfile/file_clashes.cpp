@@ -1,0 +1,249 @@
+// The files named twice in the Command file.
+
+#include "cmdfile/file_clashes.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "base/fixed_text.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "cmdfile/statement_access.h"
+#include "fileio/fio.h"
+#include "startup/file_names.h"
+
+namespace file_clashes {
+namespace {
+
+constexpr std::string_view tag = "QGFCLS";
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+// The words of a stored statement (a word that begins with a double quote
+// runs to the next one), ";" last.
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t end = text.find(' ', i);
+    if (text[i] == '"') {
+      const std::size_t close = text.find('"', i + 1);
+      end = close == std::string_view::npos ? std::string_view::npos : text.find(' ', close);
+    }
+    if (end == std::string_view::npos) end = text.size();
+    words.emplace_back(text.substr(i, end - i));
+    i = end;
+  }
+  return words;
+}
+
+// The text holds the word "file" (in any case), as every statement that
+// names a file does.
+bool names_a_file(std::string_view text) {
+  for (std::size_t i = 0; i + 4 <= text.size(); ++i) {
+    if ((text[i] | 0x20) == 'f' && (text[i + 1] | 0x20) == 'i' && (text[i + 2] | 0x20) == 'l' &&
+        (text[i + 3] | 0x20) == 'e') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The statement's words begin with the words of keys (case ignored).
+bool begins(const std::vector<std::string>& w, std::initializer_list<std::string_view> keys) {
+  std::size_t k = 0;
+  for (std::string_view key : keys) {
+    if (k >= w.size() || lower(w[k]) != key) return false;
+    ++k;
+  }
+  return true;
+}
+
+struct reader {
+  bool cmrtok;
+  std::string root;
+  termination::status_ref errmes;
+  std::vector<named_file> files;
+
+  // name as the run opens it: quotes off, "<cmf>" replaced, and with a
+  // suffix, the suffix taken off when it is there and put on.
+  void add(std::string name, std::string_view suffix, const std::string& statement, use how) {
+    std::string field = fixed_text::pad(name, 512);
+    krreps("cmf", cmrtok, root, field, errmes);
+    if (errmes.is_error()) return;
+    if (!suffix.empty()) kromsf(field, suffix, errmes);
+    std::string n(fixed_text::trim(field));
+    if (n.empty()) return;
+    if (!suffix.empty()) n += suffix;
+    files.push_back(named_file{n, statement, how});
+  }
+};
+
+std::string suffix_of(std::string_view codeword, termination::status_ref errmes) {
+  std::string suf(4, ' ');
+  std::int32_t len = 0;
+  krsuf(codeword, suf, len, errmes);
+  return std::string(fixed_text::trim_right(suf));
+}
+
+// The file that names a path: its device and inode when it is there, and its
+// canonical path.
+struct identity {
+  bool on_disk = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string canon;
+};
+
+identity identity_of(const std::string& name) {
+  identity id;
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) {
+    id.on_disk = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+  }
+  std::error_code ec;
+  id.canon = std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec).string();
+  return id;
+}
+
+bool same(const identity& a, const identity& b) {
+  if (a.on_disk && b.on_disk) return a.dev == b.dev && a.ino == b.ino;
+  return a.canon == b.canon;
+}
+
+bool clash(use a, use b) {
+  if (a == use::writes || b == use::writes) return true;
+  return false;  // reads or either, twice: two inputs, or one data file's two names
+}
+
+}  // namespace
+
+std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std::string_view root,
+                                    termination::status_ref errmes) {
+  reader r{cmrtok, std::string(root), errmes, {}};
+  const std::string eq = suffix_of("eq", errmes), sln = suffix_of("sln", errmes), lu = suffix_of("lu", errmes),
+                    env = suffix_of("env", errmes), log = suffix_of("log", errmes);
+  const auto kind_suffix = [&](const std::string& kind) {
+    const std::string k = lower(kind);
+    return k == "environment" ? env : k == "lu" ? lu : k == "solution" ? sln : std::string();
+  };
+  bool solution_named = false, slc_written = true, uses_eq = false, uses_slc = false;
+  std::string eq_used;
+  for (std::int32_t n = 1; n <= cm.ncm && !errmes.is_error(); ++n) {
+    const std::string_view stored = statement_text(n, cm);
+    // Only statements that may name a file are looked at further.
+    if (!names_a_file(stored)) continue;
+    const std::string text(fixed_text::trim(stored));
+    const std::vector<std::string> w = words_of(text);
+    if (w.size() < 3) continue;
+    const auto at = [&](std::size_t k) { return k < w.size() ? w[k] : std::string(); };
+    if (begins(w, {"use", "equations", "file"})) {
+      r.add(at(3), eq, text, use::reads);
+      uses_eq = true;
+      eq_used = at(3);
+    } else if (begins(w, {"use", "slc", "file"})) {
+      r.add(at(3), ".slc", text, use::reads);
+      uses_slc = true;
+    } else if (begins(w, {"use", "lu", "file"})) {
+      r.add(at(3), lu, text, use::reads);
+    } else if (begins(w, {"use", "environment", "file"})) {
+      r.add(at(3), env, text, use::reads);
+    } else if (begins(w, {"take", "closure", "from"}) || begins(w, {"modify", "closure", "from"})) {
+      const std::string suffix = kind_suffix(at(3));
+      if (!suffix.empty()) r.add(at(5), suffix, text, use::reads);
+    } else if (begins(w, {"solution", "file", "="})) {
+      r.add(at(3), sln, text, use::writes);
+      r.add(at(3), ".slc", text, use::writes);
+      solution_named = true;
+    } else if ((begins(w, {"slc", "file", "="}) || begins(w, {"system_coefficients", "file", "="})) &&
+               lower(at(3)) == "no") {
+      slc_written = false;
+    } else if (begins(w, {"equations", "file", "="})) {
+      r.add(at(3), eq, text, use::writes);
+    } else if (begins(w, {"save", "lu", "file"})) {
+      r.add(at(3), lu, text, use::writes);
+    } else if (begins(w, {"save", "environment", "file"})) {
+      r.add(at(3), env, text, use::writes);
+    } else if (begins(w, {"log", "file", "="}) || begins(w, {"log", "only", "="})) {
+      if (lower(at(3)) == "yes") {
+        if (cmrtok) r.add(r.root + log, "", text, use::writes);
+      } else {
+        r.add(at(3), "", text, use::writes);
+      }
+    } else if (begins(w, {"display", "file", "="})) {
+      r.add(at(3), "", text, use::writes);
+    } else if (begins(w, {"updated", "file"}) && at(3) == "=") {
+      r.add(at(4), "", text, use::writes);
+    } else if (begins(w, {"file"}) && at(2) == "=") {
+      r.add(at(3), "", text, use::either);
+    } else {
+      // Shocks and the like: the word after "file" names a file read.
+      for (std::size_t k = 1; k + 1 < w.size(); ++k) {
+        if (lower(w[k]) == "file" && (lower(w[0]).find("shock") != std::string::npos || w[k - 1] == "=" ||
+                                      lower(w[k - 1]) == "from")) {
+          if (w[k + 1] != ";" && w[k + 1] != "=") r.add(w[k + 1], "", text, use::reads);
+          break;
+        }
+      }
+    }
+  }
+  // Defaults: the Solution file named after the Command file, the SLC file
+  // of the Equations file used.
+  if (!solution_named && cmrtok && !errmes.is_error()) {
+    const std::string text = "(the Solution file named after the Command file)";
+    r.add(r.root, sln, text, use::writes);
+    if (slc_written) r.add(r.root, ".slc", text, use::writes);
+  }
+  if (uses_eq && !uses_slc && !errmes.is_error()) {
+    r.add(eq_used, ".slc", "(the SLC file of \"use equations file " + eq_used + " ;\")", use::reads);
+  }
+  if (!slc_written) {
+    std::erase_if(r.files, [](const named_file& f) {
+      return f.how == use::writes && f.name.size() > 4 && lower(f.name.substr(f.name.size() - 4)) == ".slc";
+    });
+  }
+  return r.files;
+}
+
+void check_file_clashes(const krcm::cmf_store& cm, bool cmrtok, std::string_view root,
+                        termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag);
+  const std::vector<named_file> files = named_files(cm, cmrtok, root, errmes);
+  if (errmes.is_error()) return;
+  std::vector<identity> ids;
+  ids.reserve(files.size());
+  for (const named_file& f : files) ids.push_back(identity_of(f.name));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t j = i + 1; j < files.size(); ++j) {
+      if (!clash(files[i].how, files[j].how) || !same(ids[i], ids[j])) continue;
+      if (files[i].statement == files[j].statement) continue;  // one statement's own files
+      kr_output::kr_to_out_1("t", 0, "\\\\n %% The file '" + files[j].name + "' is named by two statements:");
+      kr_output::kr_to_out_1("t", 0, "      " + files[i].statement);
+      kr_output::kr_to_out_1("t", 0, "      " + files[j].statement);
+      kr_output::kr_to_out_1("t", 0, "  The run writes that file, so no other statement may name it:");
+      kr_output::kr_to_out_1("t", 0, "  give one of them another name. (Nothing has been written.)");
+      termination::status_stop(tag, "E-Two statements name the same file", termination::user_err_id, errmes);
+      return;
+    }
+  }
+  // The files read are the run's inputs from now on.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files[i].how == use::reads && ids[i].on_disk) fio::note_input(files[i].name);
+  }
+}
+
+}  // namespace file_clashes

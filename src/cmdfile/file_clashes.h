@@ -1,0 +1,41 @@
+// Files that the Command file names twice. Before the run opens its first
+// file of its own (the LOG of "log file = ... ;"), check_file_clashes reads
+// every statement that names a file: the files the run reads (the Equations,
+// SLC, LU and Environment files it uses, the Solution, Environment or LU
+// file it takes its closure from, the shock files), the files it writes (the
+// LOG, the Solution file and its SLC file, the updated data files, the
+// Equations, LU and Environment files it saves, the Display file) and the
+// data files of "file ... = ... ;", which it reads or writes as the model's
+// logical file says. Two statements that name the same file (under any
+// spelling of its path) where one of them writes it stop the run before
+// anything is written, with both statements shown. The files it reads
+// become the run's inputs (fio::note_input), which no file of the run is
+// ever written over.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/termination.h"
+#include "tables/krcm.h"
+
+namespace file_clashes {
+
+enum class use { reads, writes, either };
+
+struct named_file {
+  std::string name;       // as the run will open it (suffix and "<cmf>" done)
+  std::string statement;  // the statement that names it
+  use how = use::reads;
+};
+
+// The files the stored Command file names; root is the Command file's name
+// without ".cmf" when cmrtok.
+std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std::string_view root,
+                                    termination::status_ref errmes);
+
+void check_file_clashes(const krcm::cmf_store& cm, bool cmrtok, std::string_view root,
+                        termination::status_ref errmes);
+
+}  // namespace file_clashes

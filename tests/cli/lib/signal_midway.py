@@ -1,0 +1,67 @@
+"""Runs a program with its terminal output going into a pipe of a given
+size that nobody reads: once the pipe is full the program waits in a write
+at a point fixed by how much it has printed. Then the signal is sent, the
+output is read to its end into OUT_FILE and the program's exit status is
+ours (a status of 128 + n for a program that the signal n killed).
+
+Used as: signal_midway.py SIGNAL PIPE_BYTES OUT_FILE PROGRAM ARGS...
+(SIGNAL a name such as TERM). Exits 125 when the program ended before its
+output filled the pipe."""
+import fcntl
+import os
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+F_SETPIPE_SZ = getattr(fcntl, "F_SETPIPE_SZ", 1031)
+
+
+def buffered(fd):
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
+def waiting_in_write(pid):
+    """The process waits in a write to a pipe (True where the system does
+    not say what a process waits in)."""
+    try:
+        with open(f"/proc/{pid}/wchan") as f:
+            where = f.read()
+    except OSError:
+        return True
+    return where in ("", "0") or "pipe" in where
+
+
+def main():
+    sig = getattr(signal, "SIG" + sys.argv[1])
+    size, out_file, cmd = int(sys.argv[2]), sys.argv[3], sys.argv[4:]
+    r, w = os.pipe()
+    fcntl.fcntl(w, F_SETPIPE_SZ, size)
+    size = fcntl.fcntl(w, 1032)  # F_GETPIPE_SZ: the size the system gave
+    p = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=w, stderr=subprocess.STDOUT)
+    os.close(w)
+    deadline = time.monotonic() + 60
+    # Full, and the program waiting in its write (where the system shows
+    # it): the point it waits at is then fixed by what it has printed.
+    while buffered(r) < size or not waiting_in_write(p.pid):
+        if p.poll() is not None or time.monotonic() > deadline:
+            with open(out_file, "wb") as f:
+                f.write(os.read(r, 1 << 20))
+            print("the run ended (or hung) before its output filled the pipe")
+            sys.exit(125)
+        time.sleep(0.005)
+    p.send_signal(sig)
+    with open(out_file, "wb") as f:
+        while True:
+            chunk = os.read(r, 65536)
+            if not chunk:
+                break
+            f.write(chunk)
+    rc = p.wait()
+    sys.exit(128 - rc if rc < 0 else rc)
+
+
+if __name__ == "__main__":
+    main()
