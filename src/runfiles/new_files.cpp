@@ -50,7 +50,7 @@
 namespace new_files {
 
 void work_file_opened(std::int32_t unit) {
-  if (qgdebg::is_on(124)) fio::keep_after_failure(unit);
+  if (qgdebg::is_on(qgdebg::keep_work_files)) fio::keep_after_failure(unit);
 }
 
 namespace {

@@ -224,7 +224,7 @@ void undo_files() {
 
 void end_of_run(std::string& status) {
   pending_problems(status);
-  if (begins_e(status)) undo_files();
+  if (termination::is_error(status)) undo_files();
   close_special_files(status);
 
   // Status text of the steps below: a copy of the final status, so that with
@@ -265,7 +265,7 @@ void end_of_run(std::string& status) {
   close_remaining_files(status);
   writeslavefinishedfile(status);
   // Complete: what the run wrote stays, the earlier contents go.
-  if (!begins_e(status)) fio::commit_run();
+  if (!termination::is_error(status)) fio::commit_run();
 }
 
 const bool g_hooks = [] {
