@@ -3,6 +3,7 @@
 // the text is cut or blank-padded to it with these helpers.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -13,8 +14,8 @@ namespace fixed_text {
 
 // The text cut or blank-padded to exactly n characters.
 inline std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, n));
-  r.resize(n, ' ');
+  std::string r(n, ' ');
+  r.replace(0, std::min(n, s.size()), s.substr(0, n));
   return r;
 }
 

@@ -340,9 +340,9 @@ void chss(const chss_args& a, termination::status_ref errmes) {
         say(lists ? " Enter your choice now. ('L' is the default.)" : " Enter your choice now.");
       } else {
         std::string line = "  ";
-        if (lists) line += std::string(brief_word('L')) + " ";
+        if (lists) line.append(brief_word('L')).append(" ");
         for (char c : a.globan) {
-          if (c != 'L') line += std::string(brief_word(c)) + " ";
+          if (c != 'L') line.append(brief_word(c)).append(" ");
         }
         const auto width = static_cast<std::int32_t>(line.size());
         incpar(width, a.llinew, "LLINEW in CHSS", st.text);

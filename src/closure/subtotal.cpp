@@ -69,7 +69,7 @@ std::string work_file_name(std::string_view basfil, std::string_view basftp, ter
   std::int32_t lsuf = 0;
   krsuf(basftp, suffix, lsuf, errmes);
   std::string name(fixed_text::trim_right(basfil));
-  name.resize(name.size() - std::min<std::size_t>(name.size(), static_cast<std::size_t>(std::max(lsuf, 0))));
+  name.erase(name.size() - std::min<std::size_t>(name.size(), static_cast<std::size_t>(std::max(lsuf, 0))));
   std::string sbt(12, ' ');
   std::int32_t lsbt = 0;
   krsuf("sbt", sbt, lsbt, errmes);

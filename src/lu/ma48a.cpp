@@ -116,7 +116,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
   const i32 nblock = iptro + n - 1, mblock = nblock + 1, kblock = nblock + 2;
   auto closing = [&]() {
     if (!ad) return;
-    out_t(std::string(" [") + "MA48AG" + ". Minimum value of MMNZ to analyse is " + istr(info[3]) +
+    out_t(" [MA48AG. Minimum value of MMNZ to analyse is " + istr(info[3]) +
           ".\\\\n    Estimate of minimum value to factorise is " + istr(info[4]) + ".]");
   };
   if (job == 2) {

@@ -76,10 +76,8 @@ char digit(std::int32_t v) { return static_cast<char>('0' + v); }
 // break in front of it when printed.
 std::vector<std::string> summary_lines(std::int32_t machf, const statistics& s, bool levels) {
   std::vector<std::string> out;
-  out.emplace_back(fixed_text::trim_right(std::string(6, ' ') + " SUMMARY OF CONVERGENCE RESULTS" +
-                                          std::string(17, ' ') + " Number   Min Figs Agree"));
-  out.emplace_back(fixed_text::trim_right(std::string(6, ' ') + " ------------------------------" +
-                                          std::string(17, ' ') + " ------   --------------"));
+  out.emplace_back("       SUMMARY OF CONVERGENCE RESULTS                  Number   Min Figs Agree");
+  out.emplace_back("       ------------------------------                  ------   --------------");
   for (std::int32_t c = 1; c <= mmres; ++c) {
     const auto k = static_cast<std::size_t>(c - 1);
     if (s.sum[k] <= 0) continue;

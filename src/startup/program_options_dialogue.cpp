@@ -74,12 +74,12 @@ void krdbop(std::string_view title, std::string_view part, bool batch, bool brie
     out("\\\\n\\\\n " + std::string(60, '+'));
     out("\\\\n\\\\n" + std::string(19, ' ') + kr_output::literal_text(fixed_text::trim_right(title)) + " OPTIONS");
     out("              ( --> indicates those in effect )");
-    out(std::string("\\\\n  ") + marker(batch) + " BAT Run in batch          " + marker(stistate == 'u') +
-        " STI Take inputs from a Stored-input file");
-    out(std::string("  ") + marker(brief) + " BPR Brief prompts         " + marker(storeinputs) +
-        " SIF Store inputs on a file");
-    out(std::string("  ") + marker(logfile) + " LOG Output to log file    " + marker(stistate == 'a') +
-        " ASI Add to incomplete Stored-input file");
+    kr_output::kr_to_out("t", 0, "\\\\n  ", marker(batch), " BAT Run in batch          ", marker(stistate == 'u'),
+                         " STI Take inputs from a Stored-input file");
+    kr_output::kr_to_out("t", 0, "  ", marker(brief), " BPR Brief prompts         ", marker(storeinputs),
+                         " SIF Store inputs on a file");
+    kr_output::kr_to_out("t", 0, "  ", marker(logfile), " LOG Output to log file    ", marker(stistate == 'a'),
+                         " ASI Add to incomplete Stored-input file");
     return;
   }
   if (p == "bot") {

@@ -574,8 +574,8 @@ bool evaluator::run(std::int32_t& setsize, std::int32_t& neweltstart, bool doele
               }
               const std::int32_t add = at(t.stadd, setno_);
               for (std::int32_t k = 1; k <= setsize; ++k) {
-                const std::string rec = std::string(at(s.setexpeltstack, neweltstart + k - 1).view()) +
-                                        std::string(at(s.setexplongeltstack, neweltstart + k - 1).view());
+                std::string rec(at(s.setexpeltstack, neweltstart + k - 1).view());
+                rec += at(s.setexplongeltstack, neweltstart + k - 1).view();
                 qbptrc(eltun_, add + k - 1, rec, errmes_);
               }
             }
