@@ -18,6 +18,9 @@
 #include "har_array/seq_layout.h"
 #include "startup/file_close.h"
 #include "startup/krmanref.h"
+#include "tables/condensed_tables.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 
 namespace closure_shocks {
 namespace {
@@ -160,12 +163,22 @@ void qgcpsi(std::int32_t swkun, std::int32_t numcvc, std::span<const std::int32_
   subinterval_shares(numcvc, shcomp, cvctp, tshock, shock, sidone, silen, errmes);
 }
 
-void qgpshk(std::int32_t kstep, std::int32_t kstepa, std::int32_t nstep, std::int32_t ksint, std::int32_t nsint,
-            std::int32_t numcvc, std::span<const std::int32_t> shcmp, std::span<const char> cvctp,
-            std::int32_t tshock, std::span<float> shock, std::int32_t nmstsl, std::span<const std::int32_t> mstsl,
-            std::int32_t kmstsl, std::span<const fixed_text::text<15>> cvcnam, const pass_setting& st,
-            termination::status_ref errmes) {
+shock_tables run_shock_tables() {
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  return {c.numcvc, table_store::whole(c.shcomp), table_store::whole(c.cvctp), table_store::whole(c.cvcnam),
+          m.tshock, table_store::whole(m.shock), m.nmstsl, m.mstsl};
+}
+
+void qgpshk(const pass_place& pass, const shock_tables& shocks, const pass_setting& st, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_qgpshk);
+  const auto [kstep, kstepa, nstep, ksint, nsint, kmstsl] = pass;
+  const std::int32_t numcvc = shocks.numcvc, nmstsl = shocks.nmstsl;
+  const auto shcmp = shocks.shcmp, mstsl = shocks.mstsl;
+  const auto cvctp = shocks.cvctp;
+  const auto cvcnam = shocks.cvcnam;
+  const auto shock = shocks.shock;
+  const std::int32_t tshock = shocks.tshock;
   const bool first_pass = ksint == 1 && kmstsl == 1 && kstepa == 1;
   const bool gragg = is_gragg(st.meth0);
   std::int32_t pos = 0;

@@ -82,8 +82,8 @@ void pass_shocks(const qgprs_args& a, std::string_view header, std::int32_t nste
   posfil(a.swkun, header, tempch, errmes);
   r1r1bd(a.swkun, m.mmshk, "MMSHK", whole(m.shock), 1, m.tshock, "    ", fill, errmes);
   const auto split = [&]() {
-    closure_shocks::qgpshk(a.kstep, a.kstepa, nstep, a.ksint, a.nsint, c.numcvc, whole(c.shcomp), whole(c.cvctp),
-                           m.tshock, whole(m.shock), m.nmstsl, m.mstsl, kmstsl, whole(c.cvcnam), a.setting, errmes);
+    closure_shocks::qgpshk({a.kstep, a.kstepa, nstep, a.ksint, a.nsint, kmstsl}, closure_shocks::run_shock_tables(),
+                           a.setting, errmes);
   };
   if (newtan == 'u') {
     split();

@@ -118,18 +118,7 @@ void program_start(model_run& r) {
 // The options dialogue, or the Command file named on the command line. The
 // Command file's unit is closed again: the Command file is read by name.
 void options_and_command_file(model_run& r) {
-  auto& sw = r.sw;
-  auto& mv = mvinc1::vars();
-  auto& pf = qgpf1::vars();
-  auto& di = qgdspi::vars();
-  auto& dl = qgdspl::vars();
-  auto& r1 = qgrun1::vars();
-  auto& b1 = qgbas1::vars();
-  qgcop("qg", mv.ascpv, mv.scpvoc, mv.reqf, sw.kzc1, sw.kzc2, sw.iscmdf, sw.cmdfun, pf.rcpu, pf.svslx, pf.rupiv,
-        pf.itref, di.dsppw, di.dsppl, di.dspdec, sw.dsalls, sw.wtalls, r1.wtmo, pf.wrnens, r1.nsint,
-        fixed_text::pad(r.md.banner, program_start::banner_width), qgdebg::mmdebg, qgdebg::vars().debg, b1.axsfil,
-        b1.axtfil, dl.dspanp, dl.dspoim, dl.d1drow, r1.neltx, mv.scshm, sw.svef, sw.tneq, sw.tnds, sw.tnwr,
-        sw.tnud, sw.tnsm, sw.ceaa, sw.use48, sw.tlogop, sw.kptlog, sw.tnas, sw.usenwt, sw.suvfi, r.status);
+  qgcop("qg", fixed_text::pad(r.md.banner, program_start::banner_width), r.sw, r.status);
 }
 
 // The Command file's lines with the command-line parameters put in: a copy is

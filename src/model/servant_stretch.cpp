@@ -144,7 +144,6 @@ void pause_142(std::string_view text, termination::status_ref st) {
 // The shares of the step of the totals on the solution work file.
 void step_shares(const loop_state& s, termination::status_ref st) {
   auto& mv = mvinc5::vars();
-  auto& sim = mvinc1::sim();
   const auto& r1 = qgrun1::vars();
   const std::int32_t swkun = qgun1::vars().swkun;
   krrew(swkun, st);
@@ -160,8 +159,8 @@ void step_shares(const loop_state& s, termination::status_ref st) {
   set.silen = s.silen;
   set.autacc = qgrcw1::vars().autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk(r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, sim.numcvc, *sim.shcomp, *sim.cvctp,
-                         mv.tshock, *mv.shock, mv.nmstsl, mv.mstsl, r1.kmstsl, *sim.cvcnam, set, st);
+  closure_shocks::qgpshk({r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, r1.kmstsl},
+                         closure_shocks::run_shock_tables(), set, st);
 }
 
 // A master file copied for the servants: its name, whether and where open.

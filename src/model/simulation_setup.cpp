@@ -121,9 +121,9 @@ bool settle_run(model_run& r) {
   auto& sw = r.sw;
   auto& c = r.counts;
   r.setup.pgdsim0 = c.pgdsim;
-  qgpop(c.pgdoeq, c.pgdods, c.pgdowr, c.pgdsim, c.pgdoud, c.pgdoas, r.pgdocp, sw.tneq, sw.tnds, sw.tnwr, sw.tnsm,
-        sw.tnud, sw.ceaa, sw.doud, sw.echall, sw.svef, sw.tnas, c.numds, c.numdso, c.ndspg, c.numwr, c.numwro,
-        c.nwrpg, c.numas, c.numaso, c.naspg, c.numtr, r.status);
+  const run_actions settled = qgpop(c, r.pgdocp, sw, r.status);
+  sw.doud = settled.doud;
+  sw.echall = settled.echall;
   if (termination::is_error(r.status)) return false;
   r.setup.dowr0 = qgrun1::vars().dowr;
   r.setup.pgdods0 = c.pgdods;

@@ -305,8 +305,8 @@ void after_the_solve(call& c) {
   set.silen = a.silen;
   set.autacc = a.autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk(r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, sim.numcvc, *sim.shcomp, *sim.cvctp, mv.tshock,
-                         *mv.shock, mv.nmstsl, mv.mstsl, r.kmstsl, *sim.cvcnam, set, c.errmes);
+  closure_shocks::qgpshk({r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, r.kmstsl}, closure_shocks::run_shock_tables(),
+                         set, c.errmes);
   if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, mv.tshock, *mv.shock, c.errmes);
 }
 

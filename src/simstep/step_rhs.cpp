@@ -60,15 +60,13 @@ void column_one(std::span<const float> shock, std::span<float> target, terminati
 }
 
 void shares(const qgsim1_args& a, std::int32_t nstep, std::int32_t calc, termination::status_ref errmes) {
-  auto& mv = mvinc5::vars();
-  auto& sim = mvinc1::sim();
   closure_shocks::pass_setting set;
   set.sidone = a.sidone;
   set.silen = a.silen;
   set.autacc = a.autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk(a.kstep, a.kstepa, nstep, a.ksint, a.nsint, sim.numcvc, *sim.shcomp, *sim.cvctp, mv.tshock,
-                         *mv.shock, mv.nmstsl, mv.mstsl, calc, *sim.cvcnam, set, errmes);
+  closure_shocks::qgpshk({a.kstep, a.kstepa, nstep, a.ksint, a.nsint, calc}, closure_shocks::run_shock_tables(), set,
+                         errmes);
 }
 }  // namespace
 

@@ -78,8 +78,9 @@ class ShockPartitionTest : public ::testing::Test {
     if (mstsl.empty()) mstsl = {nstep};
     std::vector<name15> names(totals.size(), name15("x"));
     last = run_captured([&] {
-      qgpshk(kstep, kstepa, nstep, ksint, nsint, nv, shcmp, std::span<const char>(types.data(), types.size()), nv,
-             shock, static_cast<std::int32_t>(mstsl.size()), mstsl, 1, names, st, errmes);
+      const closure_shocks::shock_tables tables{nv, shcmp, std::span<const char>(types.data(), types.size()), names,
+                                                nv, shock, static_cast<std::int32_t>(mstsl.size()), mstsl};
+      qgpshk({kstep, kstepa, nstep, ksint, nsint, 1}, tables, st, errmes);
     });
     return shock;
   }
