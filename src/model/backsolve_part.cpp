@@ -146,6 +146,7 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
   const auto& u = qgun1::vars();
   const bool closing = s.closing;
   m.backsolve.take(st);
+  clear_action_times(qbqgcom1::vars().vcbscputime);
   if (!closing) out(update_part::backsolve_announcement(r1.kstepa, r1.npassa, r1.ksint, r1.nsint));
   trace_start("BACKSOLVE [qgmveqb1]", st);
   const bool echo_at_start = sim.echo1;
@@ -255,11 +256,14 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
   mvinc5::qgwdmstsol(m5.qbcol, false, st);
   sim.echo1 = echo_at_start;
   if (st.is_error() || closing) return;
+  report_longest_actions("bs", st);
+  if (st.is_error()) return;
   if (qgpf1::vars().rcpu) {
     out(" " + cpu_line("backsolve", m.backsolve.seconds()));
     m.backsolve.elapsed("backsolve", st);
   }
   m.update.take(st);
+  clear_action_times(qbqgcom1::vars().csudcputime);
 }
 
 }  // namespace trov::run_control::sim

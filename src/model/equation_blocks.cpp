@@ -27,6 +27,8 @@ constexpr std::string_view tag = "EQUATION_BLOCKS";
 
 using table_store::at;
 
+row_watch watch = nullptr;
+
 // The flag qganz2w receives with every row of a compiled routine: on only
 // when the pass computes the Newton error terms and the routine's variable
 // is the Newton variable, as the library builder decides for its own.
@@ -71,6 +73,8 @@ std::size_t walk_equation(block rows, std::size_t first, const trov::equation_bl
 }
 
 }  // namespace
+
+void watch_rows(row_watch w) { watch = w; }
 
 std::string equation_echo(std::string_view name) { return "\\\\n Equation '" + std::string(name) + "'"; }
 
@@ -162,6 +166,7 @@ void submatrix_frame::add_constant(std::int32_t col, float v) {
 void submatrix_frame::hand_over() {
   const auto& q = qbqgcom1::vars();
   const auto& b5 = mvinc5b::vars();
+  if (watch) watch(info_, row_, {ent_, static_cast<std::size_t>(nz_)}, {icn_, static_cast<std::size_t>(nz_)});
   lhs_gathering::qganz2w(mment_, nz_, row_, b5.ent ? std::span<const float>(*b5.ent) : std::span<const float>{},
                          b5.icn ? std::span<const std::int32_t>(*b5.icn) : std::span<const std::int32_t>{},
                          at(q.rowbf, info_.eqno), colbf_, smnz_, c_.kstep, rhsnz_, c_.ewkun, c_.strhs, c_.strhnz,

@@ -18,7 +18,6 @@
 #include "closure/verbal_description.h"
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
-#include "diagnostics/action_times.h"
 #include "har_array/find_headers.h"
 #include "lu/failure_reports.h"
 #include "lu/lhs_memory.h"
@@ -222,10 +221,8 @@ void equations(model_run& r, loop_state& s, sim_state& m, termination::status_re
     if (st.is_error()) return;
   }
   s.strhnz = strhnz;
-  if (r1.rcpueachact) {
-    qgcpu1act("sm", 0.0, -1, 0, st);
-    if (st.is_error()) return;
-  }
+  report_longest_actions("sm", st);
+  if (st.is_error()) return;
   if (qgpf1::vars().rcpu) {
     out(cpu_line("equations", m.equations.seconds()));
     m.equations.elapsed("equations", st);

@@ -277,7 +277,11 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
     a.dowro = a.dowr;
     a.doaso = a.doas;
     a.numucs = r_.numucs;
-    a.alluc1 = r1.fstpas && qgslc::vars().slcop;
+    // Every coefficient is wanted on the first pass when an SLC file is
+    // open, a CVL file is to be written or shocks are given as final levels;
+    // the request covers all coefficients, not only the model's own.
+    a.alluc1 = r1.fstpas && (qgslc::vars().slcop || r_.ondf.wrcvl || r_.setup.isfnlv);
+    a.slcasc = true;
     a.alluc2 = r_.ondf.wrudc && r1.udcpas;
     a.postsimpass1 = psimmod1::vars().postsimpass1;
     a.postsimpass2 = psimmod1::vars().postsimpass2;
@@ -293,6 +297,7 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   std::string tempch(4, ' ');
   posfil(u.axsun, "BCBC", tempch, st);
   if (st.is_error()) return;
+  sim::clear_action_times(qbqgcom1::vars().fmcputime);
   sim.zdzval = 0.0f;
   sim.ndzval = 0.0f;
   sim::find_points(r_, s, m_, st);
@@ -362,6 +367,8 @@ void program_parts::close_part(loop_state& s, termination::status_ref st) {
   sim::consistency_checks(r_, s, 2, st);
   if (st.is_error()) return;
   data_closing::qgcdf('c', sim::phase_of(r_, s), st);
+  if (st.is_error()) return;
+  sim::report_longest_actions("fm", st);
   if (st.is_error()) return;
   if (qgpf1::vars().rcpu) {
     out(sim::cpu_line("reads, formulas etc", m_.pass.seconds()));

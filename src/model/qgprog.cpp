@@ -35,6 +35,7 @@
 #include "har_array/numeric_headers.h"
 #include "lu/own_lu_options.h"
 #include "model/command_words.h"
+#include "model/formulas/formula_blocks.h"
 #include "model/model_run.h"
 #include "model/run_control.h"
 #include "model/simulation_setup.h"
@@ -185,20 +186,20 @@ char statement_value_letter(std::string_view keyword, const krcm::cmf_store& cm,
   return word.empty() ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(word.front())));
 }
 
-// Until trov's own statement blocks exist, trov cannot simulate: a run whose
+// Until trov's equation blocks exist, trov cannot simulate: a run whose
 // Command file asks for a simulation stops here, once the Command file is
 // read and checked and before any file is opened or written (not even its
-// LOG), rather than end "without error" having simulated nothing and
+// LOG), rather than end "without error" having solved no equation and
 // replaced the files of an earlier run. A run that does not simulate
 // (-nosim, "simulation = no ;", "NEQ = yes ;" or the options NSM and NEQ)
 // goes on. True when the run stops.
 bool simulation_not_available_yet(model_run& r) {
-  if (!r.md.read_formula_blocks.empty() || !r.sw.iscmdf) return false;
+  if (!r.md.equation_blocks.empty() || !r.sw.iscmdf) return false;
   if (r.sw.cl.nosim || r.sw.tnsm || r.sw.tneq) return false;
   const krcm::cmf_store cm = krcm::store();
   if (statement_value_letter("simulation", cm, r.status) == 'n' || statement_value_letter("NEQ", cm, r.status) == 'y')
     return false;
-  out(R"(\\n %% This program cannot simulate yet: the model's statement blocks (its reads,\\n   formulas, equations and updates) are not in it.)");
+  out(R"(\\n %% This program cannot simulate yet: the model's equation blocks (its equations,\\n   backsolves and updates) are not in it.)");
   termination::status_stop(qgprog_tag_errors, "E-Simulations are not available in this program",
                            termination::user_err_id, r.status);
   return true;
@@ -469,6 +470,35 @@ void interpreter_headers(model_run& r) {
   t.maxdimptrqgprog = read_ints(1, "MXDP", r.status, 20)[0];
 }
 
+// The Auxiliary files must describe the model the statement blocks were made
+// for: every count the blocks rely on must agree, or the blocks would reach
+// statements, coefficients and variables that are not there. A mismatch stops
+// the run before anything is sized from the files, naming each count.
+bool aux_counts_agree(model_run& r) {
+  if (!r.md.counts) return true;
+  const auto& want = *r.md.counts;
+  const auto& c = r.counts;
+  const struct {
+    std::string_view what;
+    std::int32_t program, file;
+  } rows[] = {{"statements", want.numig, c.numig}, {"formulas", want.numfm, c.numfm},
+              {"READ statements", want.numrd, c.numrd}, {"WRITE statements", want.numwr, c.numwr},
+              {"DISPLAY statements", want.numds, c.numds}, {"coefficients", want.numcs, c.numcs},
+              {"variables", want.numvc, c.numvc}, {"equation blocks", want.numeq, c.numeq},
+              {"sets", want.numst, c.numst}, {"subsets", want.numss, c.numss}};
+  std::string differ;
+  for (const auto& row : rows) {
+    if (row.program == row.file) continue;
+    differ += R"(\\n   )" + std::string(row.what) + ": " + std::to_string(row.program) + " in the program, " +
+              std::to_string(row.file) + " in the Auxiliary Statement file";
+  }
+  if (differ.empty()) return true;
+  out(R"(\\n %% The Auxiliary files are not those of this program: they describe another model\\n   than the one its statement blocks were made for.)" + differ);
+  termination::status_stop(qgprog_tag_errors, "E-Auxiliary files not made for this program", termination::user_err_id,
+                           r.status);
+  return false;
+}
+
 // The Auxiliary Statement file's header, the tables allocated, the checks
 // that program, library and Auxiliary files belong together, and the model
 // tables read from the Auxiliary Table file.
@@ -477,6 +507,7 @@ void read_auxiliary_files(model_run& r) {
   auto& c = r.counts;
   auto& u = qgun1::vars();
   axs_header::qgraxs(u.axsun, axs_header::required_version, c, r.pgdocp, r.status);
+  if (!aux_counts_agree(r)) return;
   // The counts of the condensed system where its routines read them.
   mvinc1::sim().numcvc = c.numcvc;
   mvinc1::sim().numbvc = c.numbvc;
@@ -541,6 +572,10 @@ const model_descriptor& trov_model() {
       .generation_date = datepg,
       .krdir = "C:\\KR",
       .install_storage_hooks = [] { model_storage::install_model_storage(model_storage::trov_storage()); },
+      // The reads-and-formulas part: the model's own data (m00001 to m00013),
+      // then the coefficients condensation introduced (m00014 to m00021).
+      .read_formula_blocks = trov_formulas::read_formula_blocks(),
+      .data_blocks = trov_formulas::data_blocks,
   };
   return d;
 }

@@ -2,12 +2,14 @@
 // the run and its report lines, the trace of debug option 240, the method,
 // where the run stands.
 
+#include <algorithm>
 #include <string>
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
+#include "diagnostics/action_times.h"
 #include "model/sim_parts.h"
 #include "startup/clocks.h"
 #include "tables/mvinc1.h"
@@ -34,6 +36,14 @@ void stamp::elapsed(std::string_view what, termination::status_ref st) const {
 std::string cpu_line(std::string_view what, float seconds) {
   const auto v = ffmt::format_real(static_cast<double>(seconds), "F12.2").value_or(std::string(12, '*'));
   return "[CPU for " + std::string(what) + " is " + v + " seconds.]";
+}
+
+void clear_action_times(table_store::alloc_array<float>& times) {
+  if (qgrun1::vars().rcpueachact && times) std::fill(times->begin(), times->end(), 0.0f);
+}
+
+void report_longest_actions(std::string_view kind, termination::status_ref st) {
+  if (qgrun1::vars().rcpueachact) qgcpu1act(kind, 0.0, -1, 0, st);
 }
 
 void trace_start(std::string_view what, termination::status_ref st) {

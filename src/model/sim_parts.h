@@ -22,6 +22,7 @@
 #include "runfiles/data_closing.h"
 #include "simstep/equations_organiser.h"
 #include "simstep/memory_report.h"
+#include "tables/table_store.h"
 
 namespace trov::run_control::sim {
 
@@ -97,6 +98,13 @@ void last_memory_report_and_results(model_run& r, loop_state& s, std::string_vie
 
 // "[CPU for <what> is <seconds> seconds.]" (F12.2).
 std::string cpu_line(std::string_view what, float seconds);
+
+// With "CPU = each-action ;": the times of the statements of one kind set to
+// 0 before their part of a pass (fmcputime, vcbscputime or csudcputime of
+// qbqgcom1), and the report of the longest actions of a kind ("fm", "sm",
+// "bs" or "ud") after it.
+void clear_action_times(table_store::alloc_array<float>& times);
+void report_longest_actions(std::string_view kind, termination::status_ref st);
 
 // With debug option 240: the date and time, " -- starting " and what starts.
 void trace_start(std::string_view what, termination::status_ref st);

@@ -195,6 +195,8 @@ void close_update(model_run& r, loop_state& s, sim_state& m, termination::status
   }
   data_closing::qgcdf('u', phase_of(r, s), st);
   if (st.is_error()) return;
+  report_longest_actions("ud", st);
+  if (st.is_error()) return;
   if (qgpf1::vars().rcpu) {
     out(" " + cpu_line("update", m.update.seconds()) + R"(\\n )" + cpu_line("step " + std::to_string(r1.kstepa),
                                                                              m.pass.seconds()));

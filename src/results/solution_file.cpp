@@ -731,6 +731,10 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
   if (analyse || policy) {
     put_chars(unit, "ANCL", "y", 1, 1, "This is an analyse-closure Solution file", errmes);
     if (errmes.is_error()) return;
+    // The run ends with an error, but the Solution and SLC files are what it
+    // is for: they stay.
+    fio::keep_after_failure(unit);
+    if (qgslc::vars().slcop) fio::keep_after_failure(qgslc::vars().slcun);
     clseq(unit, "keep", errmes);
     qglg1::vars().slnop = false;
     qglg1::vars().kpsln = true;

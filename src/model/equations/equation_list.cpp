@@ -1,0 +1,46 @@
+// The list of trov's equation blocks.
+#include <array>
+
+#include "model/equations/equation_blocks_trov.h"
+
+namespace trov_equations {
+
+namespace {
+
+constexpr std::size_t all_blocks = 34;
+
+// One line per block, in walk order; a block not written yet is left out.
+constexpr listed_block block_list[] = {
+    {"m00022", 372, m00022_rows},
+    {"m00023", 417, m00023_rows},
+    {"m00024", 450, m00024_rows},
+    {"m00025", 480, m00025_rows},
+    {"m00026", 511, m00026_rows},
+};
+
+}  // namespace
+
+std::span<const listed_block> written_blocks() { return block_list; }
+
+std::span<const equation_blocks::block> model_blocks() {
+  static const auto blocks = [] {
+    std::array<equation_blocks::block, std::size(block_list)> a{};
+    for (std::size_t k = 0; k < a.size(); ++k) a[k] = block_list[k].rows();
+    return a;
+  }();
+  if constexpr (std::size(block_list) != all_blocks) return {};
+  return blocks;
+}
+
+const equation_blocks::block_row* routine(std::int32_t n) {
+  for (const listed_block& b : block_list) {
+    std::int32_t slot = b.first_slot;
+    for (const equation_blocks::block_row& row : b.rows()) {
+      if (row.kind == equation_blocks::row_kind::equation) continue;
+      if (slot++ == n) return row.kind == equation_blocks::row_kind::compiled ? &row : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace trov_equations
