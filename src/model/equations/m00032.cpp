@@ -26,13 +26,13 @@ constexpr std::array<routine_frames::loop_index, 1> idx_utility{{{"r", 1}}};
 // PRICEINDEXREG(r): -VGA(i,r) XSHRGOV(r)/GOVEXP(r) times the government's
 // share of domestic or imported good i.
 void government_index(submatrix_frame& f, bool imported, std::int32_t divno) {
-  const auto vga = cs<2>(34);
+  const auto vga = cs<2>(34), gmshr = cs<2>(63);
   const auto govexp = cs<1>(35), xshrgov = cs<1>(104);
   const std::int32_t n1 = f.size(1), n2 = f.size(2);
   for (std::int32_t r = 1; r <= n1; ++r) {
     f.row(r, [&] {
       for (std::int32_t i = 1; i <= n2; ++i) {
-        government_share(f, imported, i, r, f.divide(-(vga(i, r) * xshrgov(r)), govexp(r), divno, {r, i}));
+        government_share(f, gmshr, imported, i, r, f.divide(-(vga(i, r) * xshrgov(r)), govexp(r), divno, {r, i}));
       }
     });
   }

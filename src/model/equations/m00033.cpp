@@ -44,7 +44,7 @@ void s00782(submatrix_frame& f) { goods_constant(f, nonmargin_goods, false, -1.0
 constexpr std::array<routine_frames::loop_index, 3> idx_mktclimp{{{"r", 1}, {"i", 2}, {"XX01", 2}}};
 
 void import_clearing(submatrix_frame& f, bool imported, std::int32_t own, std::int32_t divno) {
-  const auto vga = cs<2>(34), shrigm = cs<2>(130), a = cs<2>(own);
+  const auto vga = cs<2>(34), gmshr = cs<2>(63), shrigm = cs<2>(130), a = cs<2>(own);
   const auto govexp = cs<1>(35);
   const std::int32_t n1 = f.size(1), n2 = f.size(2), n9 = f.size(9);
   for (std::int32_t r = 1; r <= n1; ++r) {
@@ -52,7 +52,8 @@ void import_clearing(submatrix_frame& f, bool imported, std::int32_t own, std::i
       f.row(i + n2 * (r - 1), [&] {
         f.add(imported ? i + n2 * (r - 1) : f.ss(13, i) + n9 * (r - 1), a(i, r));
         for (std::int32_t x = 1; x <= n2; ++x) {
-          government_share(f, imported, x, r, f.divide(-(vga(x, r) * shrigm(i, r)), govexp(r), divno, {r, i, x}));
+          government_share(f, gmshr, imported, x, r,
+                           f.divide(-(vga(x, r) * shrigm(i, r)), govexp(r), divno, {r, i, x}));
         }
       });
     }

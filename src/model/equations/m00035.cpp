@@ -44,32 +44,39 @@ void s00867(submatrix_frame& f) {
 const submatrix_info info_s00871{.equation = "REGSUPRICE", .eqno = 117, .statement = 730, .variable = "pm",
                                  .vcno = 5, .ceq = 90, .cvc = 4, .merging = true};
 void s00871(submatrix_frame& f) {
+  const region_terms t(f);
+  const auto c347 = cs<2>(347);
   each_region(f, [&](std::int32_t r) {
-    goods_at_pm_of(f, r, 347);
-    margins_at_pm_of(f, r);
+    t.goods_at_pm(r, c347);
+    t.margins_at_pm(r);
   });
 }
 
 // REGDEMPRICE(r): the sales (VIWS FOBSHR)(j,s,r) to every destination.
 const submatrix_info info_s00875{.equation = "REGDEMPRICE", .eqno = 118, .statement = 732, .variable = "pm",
                                  .vcno = 5, .ceq = 91, .cvc = 4};
-void s00875(submatrix_frame& f) { each_region(f, [&](std::int32_t r) { sales_at_pm_of(f, r, true); }); }
+void s00875(submatrix_frame& f) {
+  const region_terms t(f);
+  each_region(f, [&](std::int32_t r) { t.sales_at_pm(r, true); });
+}
 
 const submatrix_info info_s00876{.equation = "REGDEMPRICE", .eqno = 118, .statement = 732, .variable = "tx",
                                  .vcno = 113, .ceq = 91, .cvc = 85};
 void s00876(submatrix_frame& f) {
-  const std::int32_t n1 = f.size(1), n2 = f.size(2);
+  const region_terms t(f);
   each_region(f, [&](std::int32_t r) {
-    each_sale(r, n1, n2, [&](std::int32_t j, std::int32_t s, float v) { f.add(j + n2 * (s - 1), v); });
+    t.each_sale(r, [&](std::int32_t j, std::int32_t s, float v) { f.add(j + t.n2 * (s - 1), v); });
   });
 }
 
 const submatrix_info info_s00877{.equation = "REGDEMPRICE", .eqno = 118, .statement = 732, .variable = "txs",
                                  .vcno = 114, .ceq = 91, .cvc = 86};
 void s00877(submatrix_frame& f) {
-  const std::int32_t n1 = f.size(1), n2 = f.size(2);
+  const region_terms t(f);
   each_region(f, [&](std::int32_t r) {
-    each_sale(r, n1, n2, [&](std::int32_t j, std::int32_t s, float v) { f.add(j + n2 * (s - 1) + n2 * n1 * (r - 1), v); });
+    t.each_sale(r, [&](std::int32_t j, std::int32_t s, float v) {
+      f.add(j + t.n2 * (s - 1) + t.n2 * t.n1 * (r - 1), v);
+    });
   });
 }
 
@@ -82,10 +89,12 @@ void s00878(submatrix_frame& f) { margins_at_atm(f, 388); }
 const submatrix_info info_s00887{.equation = "VGDP_r", .eqno = 120, .statement = 738, .variable = "pm", .vcno = 5,
                                  .ceq = 93, .cvc = 4, .merging = true};
 void s00887(submatrix_frame& f) {
+  const region_terms t(f);
+  const auto c349 = cs<2>(349);
   each_region(f, [&](std::int32_t r) {
-    margins_at_pm_of(f, r);
-    goods_at_pm_of(f, r, 349);
-    sales_at_pm_of(f, r, false);
+    t.margins_at_pm(r);
+    t.goods_at_pm(r, c349);
+    t.sales_at_pm(r, false);
   });
 }
 

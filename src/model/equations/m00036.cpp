@@ -24,11 +24,13 @@ using model_arrays::cs;
 const submatrix_info info_s00905{.equation = "PGDP_r", .eqno = 121, .statement = 740, .variable = "pm", .vcno = 5,
                                  .ceq = 94, .cvc = 4, .merging = true};
 void s00905(submatrix_frame& f) {
-  for (std::int32_t r = 1; r <= f.size(1); ++r) {
+  const region_terms t(f);
+  const auto c351 = cs<2>(351);
+  for (std::int32_t r = 1; r <= t.n1; ++r) {
     f.row(r, [&] {
-      goods_at_pm_of(f, r, 351);
-      margins_at_pm_of(f, r);
-      sales_at_pm_of(f, r, false);
+      t.goods_at_pm(r, c351);
+      t.margins_at_pm(r);
+      t.sales_at_pm(r, false);
     });
   }
 }

@@ -52,7 +52,7 @@ void s00957(submatrix_frame& f) { world_by_region(f, 147, true); }
 constexpr std::array<routine_frames::loop_index, 3> idx_vwldoutuse{{{"i", 2}, {"XX01", 2}, {"s", 1}}};
 
 void world_government_use(submatrix_frame& f, bool imported, std::int32_t own, std::int32_t divno) {
-  const auto vga = cs<2>(34), a = cs<2>(own);
+  const auto vga = cs<2>(34), gmshr = cs<2>(63), a = cs<2>(own);
   const auto govexp = cs<1>(35);
   const std::int32_t n1 = f.size(1), n2 = f.size(2), n9 = f.size(9);
   for (std::int32_t i = 1; i <= n2; ++i) {
@@ -60,7 +60,8 @@ void world_government_use(submatrix_frame& f, bool imported, std::int32_t own, s
       for (std::int32_t r = 1; r <= n1; ++r) f.add(imported ? i + n2 * (r - 1) : f.ss(13, i) + n9 * (r - 1), a(i, r));
       for (std::int32_t s = 1; s <= n1; ++s) {
         for (std::int32_t x = 1; x <= n2; ++x) {
-          government_share(f, imported, x, s, f.divide(-(vga(x, s) * vga(i, s)), govexp(s), divno, {i, x, s}));
+          government_share(f, gmshr, imported, x, s,
+                           f.divide(-(vga(x, s) * vga(i, s)), govexp(s), divno, {i, x, s}));
         }
       }
     });

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "base/array_view.h"
 #include "model/equation_blocks.h"
 #include "model/model_arrays.h"
 
@@ -27,9 +28,8 @@ namespace trov_equations {
 // q times the share of good j in region r, q a double quotient: at
 // pm(m13(j), r) the domestic share 1 - GMSHR(j,r), at pim(j, r) GMSHR(j,r);
 // the product rounded once.
-inline void government_share(equation_blocks::submatrix_frame& f, bool imported, std::int32_t j, std::int32_t r,
-                             double q) {
-  const auto gmshr = model_arrays::cs<2>(63);
+inline void government_share(equation_blocks::submatrix_frame& f, const arrays::array_view<float, 2>& gmshr,
+                             bool imported, std::int32_t j, std::int32_t r, double q) {
   if (imported) {
     f.add(j + f.size(2) * (r - 1), static_cast<float>(q * static_cast<double>(gmshr(j, r))));
   } else {
@@ -105,39 +105,45 @@ inline void goods_per_destination(equation_blocks::submatrix_frame& f, const goo
   });
 }
 
-// ---- Sums of a row r over the destinations s.
+// ---- Rows r of the regions: the sales to every destination s.
 
-// entry(j, s, v) for s over set 1, then j over set 2, with v = VIWS(j,s,r)
-// FOBSHR(j,s,r).
-template <typename Entry>
-void each_sale(std::int32_t r, std::int32_t n1, std::int32_t n2, Entry&& entry) {
-  const auto viws = model_arrays::cs<3>(26), fobshr = model_arrays::cs<3>(101);
-  for (std::int32_t s = 1; s <= n1; ++s) {
-    for (std::int32_t j = 1; j <= n2; ++j) entry(j, s, viws(j, s, r) * fobshr(j, s, r));
+// The terms of a row r that REGSUPRICE, REGDEMPRICE, VGDP_r and PGDP_r
+// share, over the views of their coefficients made once per routine.
+class region_terms {
+ public:
+  explicit region_terms(equation_blocks::submatrix_frame& f) : f_(f) {}
+
+  // entry(j, s, v) for s over set 1, then j over set 2, with v =
+  // VIWS(j,s,r) FOBSHR(j,s,r).
+  template <typename Entry>
+  void each_sale(std::int32_t r, Entry&& entry) const {
+    for (std::int32_t s = 1; s <= n1; ++s) {
+      for (std::int32_t j = 1; j <= n2; ++j) entry(j, s, viws_(j, s, r) * fobshr_(j, s, r));
+    }
   }
-}
+  // (VIWS FOBSHR)(j,s,r) at pm(m13(j), s).
+  void sales_at_pm(std::int32_t r, bool negate) const {
+    each_sale(r, [&](std::int32_t j, std::int32_t s, float v) {
+      f_.add(f_.ss(13, j) + n9 * (s - 1), negate ? -v : v);
+    });
+  }
+  // C(j, r) at pm(m13(j), r) for every good j of set 2.
+  void goods_at_pm(std::int32_t r, const arrays::array_view<float, 2>& c) const {
+    for (std::int32_t j = 1; j <= n2; ++j) f_.add(f_.ss(13, j) + n9 * (r - 1), c(j, r));
+  }
+  // -VST(m, r) at pm(m14(m), r) for every margin good m.
+  void margins_at_pm(std::int32_t r) const {
+    for (std::int32_t m = 1; m <= n3; ++m) f_.add(f_.ss(14, m) + n9 * (r - 1), -vst_(m, r));
+  }
 
-// Within row r: C(j, r) at pm(m13(j), r) for every good j of set 2.
-inline void goods_at_pm_of(equation_blocks::submatrix_frame& f, std::int32_t r, std::int32_t coef) {
-  const auto c = model_arrays::cs<2>(coef);
-  const std::int32_t n2 = f.size(2), n9 = f.size(9);
-  for (std::int32_t j = 1; j <= n2; ++j) f.add(f.ss(13, j) + n9 * (r - 1), c(j, r));
-}
+  const std::int32_t n1 = equation_blocks::submatrix_frame::size(1), n2 = equation_blocks::submatrix_frame::size(2);
+  const std::int32_t n3 = equation_blocks::submatrix_frame::size(3), n9 = equation_blocks::submatrix_frame::size(9);
 
-// Within row r: -VST(m, r) at pm(m14(m), r) for every margin good m.
-inline void margins_at_pm_of(equation_blocks::submatrix_frame& f, std::int32_t r) {
-  const auto vst = model_arrays::cs<2>(29);
-  const std::int32_t n3 = f.size(3), n9 = f.size(9);
-  for (std::int32_t m = 1; m <= n3; ++m) f.add(f.ss(14, m) + n9 * (r - 1), -vst(m, r));
-}
-
-// Within row r: (VIWS FOBSHR)(j,s,r) at pm(m13(j), s).
-inline void sales_at_pm_of(equation_blocks::submatrix_frame& f, std::int32_t r, bool negate) {
-  const std::int32_t n1 = f.size(1), n2 = f.size(2), n9 = f.size(9);
-  each_sale(r, n1, n2, [&](std::int32_t j, std::int32_t s, float v) {
-    f.add(f.ss(13, j) + n9 * (s - 1), negate ? -v : v);
-  });
-}
+ private:
+  equation_blocks::submatrix_frame& f_;
+  const arrays::array_view<float, 3> viws_ = model_arrays::cs<3>(26), fobshr_ = model_arrays::cs<3>(101);
+  const arrays::array_view<float, 2> vst_ = model_arrays::cs<2>(29);
+};
 
 // Rows r, m over set 3: C(m, r) at atm(m1(m)).
 inline void margins_at_atm(equation_blocks::submatrix_frame& f, std::int32_t coef) {
@@ -164,11 +170,12 @@ inline void imports_at_pim(equation_blocks::submatrix_frame& f, std::int32_t coe
 // Rows r (merging): -(VIWS FOBSHR)(j,s,r) at tx(j, s), then C(j, r) at
 // tx(j, r).
 inline void sales_at_tx(equation_blocks::submatrix_frame& f, std::int32_t coef) {
+  const region_terms t(f);
   const auto c = model_arrays::cs<2>(coef);
-  const std::int32_t n1 = f.size(1), n2 = f.size(2);
+  const std::int32_t n1 = t.n1, n2 = t.n2;
   for (std::int32_t r = 1; r <= n1; ++r) {
     f.row(r, [&] {
-      each_sale(r, n1, n2, [&](std::int32_t j, std::int32_t s, float v) { f.add(j + n2 * (s - 1), -v); });
+      t.each_sale(r, [&](std::int32_t j, std::int32_t s, float v) { f.add(j + n2 * (s - 1), -v); });
       for (std::int32_t j = 1; j <= n2; ++j) f.add(j + n2 * (r - 1), c(j, r));
     });
   }
@@ -177,11 +184,12 @@ inline void sales_at_tx(equation_blocks::submatrix_frame& f, std::int32_t coef) 
 // Rows r (merging): -(VIWS FOBSHR)(j,s,r) at txs(j, s, r), then
 // VXWD(j,r,s) at txs(j, r, s).
 inline void sales_at_txs(equation_blocks::submatrix_frame& f) {
+  const region_terms t(f);
   const auto vxwd = model_arrays::cs<3>(27);
-  const std::int32_t n1 = f.size(1), n2 = f.size(2);
+  const std::int32_t n1 = t.n1, n2 = t.n2;
   for (std::int32_t r = 1; r <= n1; ++r) {
     f.row(r, [&] {
-      each_sale(r, n1, n2, [&](std::int32_t j, std::int32_t s, float v) {
+      t.each_sale(r, [&](std::int32_t j, std::int32_t s, float v) {
         f.add(j + n2 * (s - 1) + n2 * n1 * (r - 1), -v);
       });
       for (std::int32_t s = 1; s <= n1; ++s) {
