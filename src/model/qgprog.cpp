@@ -34,7 +34,9 @@
 #include "har_array/char_headers.h"
 #include "har_array/numeric_headers.h"
 #include "lu/own_lu_options.h"
+#include "model/backsolve_update/backsolve_update_trov.h"
 #include "model/command_words.h"
+#include "model/equations/equation_blocks_trov.h"
 #include "model/model_run.h"
 #include "model/run_control.h"
 #include "model/simulation_setup.h"
@@ -582,6 +584,11 @@ const model_descriptor& trov_model() {
       .generation_date = datepg,
       .krdir = "C:\\KR",
       .install_storage_hooks = [] { model_storage::install_model_storage(model_storage::trov_storage()); },
+      // Empty until every equation block is in its list: the equations,
+      // backsolve and update parts come on together.
+      .equation_blocks = trov_equations::model_blocks(),
+      .backsolve_blocks = trov_backsolve_update::model_backsolve_blocks(),
+      .update_blocks = trov_backsolve_update::model_update_blocks(),
   };
   return d;
 }

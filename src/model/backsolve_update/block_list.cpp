@@ -2,6 +2,7 @@
 #include <array>
 
 #include "model/backsolve_update/backsolve_update_trov.h"
+#include "model/equations/equation_blocks_trov.h"
 
 namespace trov_backsolve_update {
 
@@ -32,14 +33,17 @@ std::array<Block, N> tables_of(const listed_block<Block> (&list)[N]) {
 std::span<const listed_block<backsolve_blocks::block>> listed_backsolve_blocks() { return backsolve_list; }
 std::span<const listed_block<update_blocks::block>> listed_update_blocks() { return update_list; }
 
+// The equations part is complete once every equation block is in its list.
+bool with_equations() { return !trov_equations::model_blocks().empty(); }
+
 std::span<const backsolve_blocks::block> model_backsolve_blocks() {
   static const auto blocks = tables_of(backsolve_list);
-  return blocks;
+  return with_equations() ? std::span<const backsolve_blocks::block>(blocks) : std::span<const backsolve_blocks::block>();
 }
 
 std::span<const update_blocks::block> model_update_blocks() {
   static const auto blocks = tables_of(update_list);
-  return blocks;
+  return with_equations() ? std::span<const update_blocks::block>(blocks) : std::span<const update_blocks::block>();
 }
 
 }  // namespace trov_backsolve_update
