@@ -28,22 +28,27 @@ std::array<Block, N> tables_of(const listed_block<Block> (&list)[N]) {
   return a;
 }
 
+// The tables once the equations part is complete (every equation block in
+// its list), none before.
+template <typename Block, std::size_t N>
+std::span<const Block> with_equations(const std::array<Block, N>& tables) {
+  if (trov_equations::model_blocks().empty()) return {};
+  return tables;
+}
+
 }  // namespace
 
 std::span<const listed_block<backsolve_blocks::block>> listed_backsolve_blocks() { return backsolve_list; }
 std::span<const listed_block<update_blocks::block>> listed_update_blocks() { return update_list; }
 
-// The equations part is complete once every equation block is in its list.
-bool with_equations() { return !trov_equations::model_blocks().empty(); }
-
 std::span<const backsolve_blocks::block> model_backsolve_blocks() {
   static const auto blocks = tables_of(backsolve_list);
-  return with_equations() ? std::span<const backsolve_blocks::block>(blocks) : std::span<const backsolve_blocks::block>();
+  return with_equations(blocks);
 }
 
 std::span<const update_blocks::block> model_update_blocks() {
   static const auto blocks = tables_of(update_list);
-  return with_equations() ? std::span<const update_blocks::block>(blocks) : std::span<const update_blocks::block>();
+  return with_equations(blocks);
 }
 
 }  // namespace trov_backsolve_update

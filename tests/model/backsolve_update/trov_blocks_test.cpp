@@ -1,7 +1,7 @@
 // trov's backsolve and update blocks as the main program walks them, over
-// the coefficient tables of the model's description and small sets (set 1 of 2 elements, set 2 of 3, set 3 of
-// 2 within both sets 2 and 9, set 6 of 3 and set 7 of 4 within set 9 of 5,
-// sets 12, 13 within 7 and 24, 25 within 6). What each routine computes is
+// the coefficient tables of the model's description and small sets (set 1
+// of 2 elements, set 2 of 3, set 3 of 2 within both sets 2 and 9, set 6 of 3
+// and set 7 of 4 within set 9 of 5, sets 12, 13 within 7 and 24, 25 within 6). What each routine computes is
 // compared with the transcript by the routine probe
 // (tools/backsolve_update_probe); here: the range tests that end the first
 // three update blocks, the empty blocks, and the echo lines, call-stack
@@ -11,22 +11,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cfenv>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "base/kr_callinfo.h"
-#include "base/krbas1.h"
 #include "base/process_args.h"
-#include "base/qgdebg.h"
+#include "base/run_state.h"
 #include "model/backsolve_update/backsolve_update_trov.h"
 #include "model/equations/equation_blocks_trov.h"
 #include "model/model_descriptor.h"
 #include "model/storage_hooks.h"
-#include "base/run_state.h"
 #include "support/hook_tables.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
@@ -128,9 +124,10 @@ class TrovBlocksTest : public test_support::reset_around_each {
     // The bookkeeping after each statement marks it done in a data job of
     // low memory.
     qgbas1::vars().datamaniplowmem = true;
-    q.numig = q.mmnig = 1681;
-    q.igdone = std::vector<bool>(1681, false);
-    q.igtp = std::vector<fixed_text::text<2>>(1681, "ud");
+    constexpr std::int32_t statements = 1681;  // trov's
+    q.numig = q.mmnig = statements;
+    q.igdone = std::vector<bool>(statements, false);
+    q.igtp = std::vector<fixed_text::text<2>>(statements, "ud");
   }
 
   // The update blocks' context under automatic accuracy: a failed range test
@@ -245,7 +242,9 @@ TEST_F(TrovBlocksTest, RangeKinds) {
     const auto l = lines_of(r.out);
     const int at = test_support::find_line(l, std::string("  %% Test that updated values of ") + c.bound + " fails since");
     EXPECT_EQ(at >= 0, fails) << r.out;
-    if (at >= 0) EXPECT_EQ(l[static_cast<std::size_t>(at) + 1], std::string("    ") + c.component);
+    if (at >= 0) {
+      EXPECT_EQ(l[static_cast<std::size_t>(at) + 1], std::string("    ") + c.component);
+    }
     EXPECT_EQ(test_support::find_line(l, "  Redoing this subinterval.") >= 0, fails) << r.out;
   }
 }
