@@ -87,17 +87,7 @@ class TinyBlocksTest : public test_support::unit_pool_fixture {
     ASSERT_EQ(totcol, ncol);
     ASSERT_EQ(totrow, nrow);
     q.smnd = std::vector<char>(3, 'y');
-    // The coefficient tables of the run's storage: shapes from the set sizes.
-    q.mmncs = std::max(q.mmncs, q.numcs);
-    const auto ncs = static_cast<std::size_t>(q.mmncs);
-    q.csdim = std::vector<std::int32_t>(ncs * qbqgcom1::max_args, 1);
-    q.csmult = std::vector<std::int64_t>(ncs * qbqgcom1::max_args, 1);
-    q.cssize = std::vector<std::int64_t>(ncs, -1);
-    q.csisallocated = std::vector<bool>(ncs, false);
-    q.dwkpos = std::vector<std::int64_t>(ncs, 0);  // no Data Work file: a one-step update does not read it
-    q.csrangecheckedthisstep = std::vector<char>(ncs, 'n');
-    for (std::int32_t cs = 1; cs <= q.numcs; ++cs) qbqgcom1::set_cs_multipliers(cs, *table::vars().csstn);
-    tiny_model::descriptor().install_storage_hooks();
+    tiny_model::prepare_coefficient_tables();
     // Model data: VOUT and ELAS from the data file, TOT by its formula.
     const json base = read_json(std::string(TROV_TEST_MODELS) + "/tiny/tiny_data.json");
     for (const auto& a : base["arrays"]) {

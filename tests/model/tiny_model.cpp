@@ -3,6 +3,7 @@
 
 #include "model/tiny_model.h"
 
+#include <algorithm>
 #include <array>
 
 #include "model/storage_hooks.h"
@@ -10,6 +11,7 @@
 #include "models/tiny/tiny_formulas.h"
 #include "models/tiny/tiny_updates.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table.h"
 #include "values/range_checks.h"
 
 namespace tiny_model {
@@ -79,6 +81,20 @@ const model_storage::storage_model& storage_model() {
 }
 
 void install_storage() { model_storage::install_model_storage(storage_model()); }
+
+void prepare_coefficient_tables() {
+  auto& q = qbqgcom1::vars();
+  q.mmncs = std::max(q.mmncs, q.numcs);
+  const auto ncs = static_cast<std::size_t>(q.mmncs);
+  q.csdim = std::vector<std::int32_t>(ncs * qbqgcom1::max_args, 1);
+  q.csmult = std::vector<std::int64_t>(ncs * qbqgcom1::max_args, 1);
+  q.cssize = std::vector<std::int64_t>(ncs, -1);
+  q.csisallocated = std::vector<bool>(ncs, false);
+  q.dwkpos = std::vector<std::int64_t>(ncs, 0);
+  q.csrangecheckedthisstep = std::vector<char>(ncs, 'n');
+  for (std::int32_t cs = 1; cs <= q.numcs; ++cs) qbqgcom1::set_cs_multipliers(cs, *table::vars().csstn);
+  descriptor().install_storage_hooks();
+}
 
 std::vector<float>& coefficient(std::int32_t csno) {
   install_storage();

@@ -38,12 +38,15 @@ def draw_sizes(model, rng, empty=0):
     nsets = len(model.d["sets"])
     inside = {s: set() for s in range(1, nsets + 1)}
     for small, big in model.subsets.values():
-        if small is not None and big is not None:
+        if small is not None and big is not None and small != big:  # a set within itself holds no other
             inside[big].add(small)
     peers = {s: set() for s in range(1, nsets + 1)}
     for g in DISTINCT:
         for s in g:
             peers[s].update(x for x in g if x != s)
+    # the sets whose elements the model fixes, and those it lists
+    fixed = dict(FIXED)
+    fixed.update({x["number"]: len(x["elements"]) for x in model.d["sets"] if isinstance(x.get("elements"), list)})
     sizes = {}
 
     def size(s, depth=0):
@@ -52,8 +55,8 @@ def draw_sizes(model, rng, empty=0):
         if depth > nsets:
             raise ValueError("subset relations form a cycle at set %d" % s)
         below = [size(x, depth + 1) for x in sorted(inside[s])]
-        if s in FIXED:
-            sizes[s] = FIXED[s]
+        if s in fixed:
+            sizes[s] = fixed[s]
             return sizes[s]
         low = max(below) + 1 if below else 2
         taken = {sizes[p] for p in peers[s] if p in sizes}
@@ -65,7 +68,7 @@ def draw_sizes(model, rng, empty=0):
     if empty:
         # sets that hold no other and are no subset's big set, nor fixed
         bigs = {big for _, big in model.subsets.values()}
-        leaves = [s for s in range(1, nsets + 1) if not inside[s] and s not in FIXED and s not in bigs]
+        leaves = [s for s in range(1, nsets + 1) if not inside[s] and s not in fixed and s not in bigs]
         for s in rng.choice(leaves, size=empty, replace=False):
             sizes[int(s)] = 0
     return sizes
@@ -75,6 +78,9 @@ def draw_maps(model, sizes, rng):
     maps = {}
     for number, (small, big) in sorted(model.subsets.items()):
         if big is None:
+            continue
+        if small == big:  # a set within itself: each element in its own place
+            maps[number] = list(range(1, sizes[big] + 1))
             continue
         n = sizes[small] if small is not None else min(2, sizes[big])
         n = min(n, sizes[big])
@@ -119,7 +125,7 @@ def f32(x):
 def close(c, t, rtol=None):
     """A program's single-precision value c against the evaluator's double t."""
     t = f32(t)
-    return (np.isnan(c) and np.isnan(t)) or abs(c - t) <= (rtol or RTOL) * max(1.0, abs(t))
+    return c == t or (np.isnan(c) and np.isnan(t)) or abs(c - t) <= (rtol or RTOL) * max(1.0, abs(t))
 
 
 def request_data(sizes, maps, values):

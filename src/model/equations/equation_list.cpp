@@ -10,7 +10,25 @@ namespace {
 constexpr std::size_t all_blocks = 34;
 
 // One line per block, in walk order; a block not written yet is left out.
-constexpr std::array<listed_block, 0> block_list{};
+constexpr listed_block block_list[] = {
+    {"m00022", 372, m00022_rows},
+    {"m00023", 417, m00023_rows},
+    {"m00024", 450, m00024_rows},
+    {"m00025", 480, m00025_rows},
+    {"m00026", 511, m00026_rows},
+    {"m00027", 549, m00027_rows},
+    {"m00028", 585, m00028_rows},
+    {"m00029", 619, m00029_rows},
+    {"m00030", 659, m00030_rows},
+    {"m00031", 695, m00031_rows},
+    {"m00032", 736, m00032_rows},
+    {"m00033", 779, m00033_rows},
+    {"m00034", 822, m00034_rows},
+    {"m00035", 858, m00035_rows},
+    {"m00036", 905, m00036_rows},
+    {"m00037", 937, m00037_rows},
+    {"m00038", 974, m00038_rows},
+};
 
 }  // namespace
 

@@ -19,14 +19,12 @@
 //       value]; "error", its first arithmetic error or null; or "stopped"
 //       with the status text of a routine that stopped the run, or "missing"
 //       for a number that is no compiled routine of the list.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
 #include "base/krbas1.h"
 #include "base/run_state.h"
@@ -35,23 +33,17 @@
 #include "model/equation_blocks.h"
 #include "model/equations/equation_blocks_trov.h"
 #include "model/model_descriptor.h"
-#include "model/storage_registry.h"
 #include "startup/startup_hooks.h"
+#include "support/trov_equation_tables.h"
 #include "tables/condensed_tables.h"
-#include "tables/element_names.h"
-#include "tables/qbqgcom1.h"
-#include "tables/table_store.h"
 #include "tools/probe_data.h"
 
 namespace {
 
 using json = nlohmann::json;
 
-constexpr std::int32_t trov_variables = 304, trov_equations = 301;
-constexpr std::int32_t condensed_equations = 269, condensed_variables = 266;
-constexpr float untouched = -1.0F;
-
 std::int32_t seen_ier = 0;
+json seen_error;  // the record at the first report (a logarithm's is made at once)
 json seen_rows;
 
 // A value as JSON: NaN and the infinities as texts.
@@ -96,55 +88,21 @@ json list_blocks() {
   return {{"blocks", blocks}};
 }
 
-// The tables of the equations part for the data set's set sizes: every
-// variable's components from its storage shape, the column and row bases
-// one block after another, every variable built ("y"), the count table
-// untouched, the row buffers and the nonzero store.
+// The data set in trov's storage and the tables of the equations part.
 void set_up(const json& ds, termination::status_ref st) {
   reset_run_state();
   trov_probe::use_request_data(ds);
   krbas1::vars().arithmeticproblemfatal = false;
-  auto& q = qbqgcom1::vars();
-  q.numvc = q.mmnvc = trov_variables;
-  q.ncp = std::vector<std::int32_t>(trov_variables, 1);
-  q.colbf = std::vector<std::int32_t>(trov_variables, 0);
-  q.smnd = std::vector<char>(trov_variables, 'y');
-  std::int32_t base = 0;
-  for (std::int32_t v = 1; v <= trov_variables; ++v) {
-    const auto* slot = model_storage::variable_slot(v);
-    if (slot != nullptr && slot->exists) {
-      table_store::at(q.ncp, v) =
-          static_cast<std::int32_t>(model_storage::element_count(model_storage::extents_of(*slot, *q.ssz), 4));
-    }
-    table_store::at(q.colbf, v) = base;
-    base += table_store::at(q.ncp, v);
-  }
-  // Rows: distinct bases far enough apart for any equation of the data set.
-  q.numeq = q.mmneq = trov_equations;
-  q.rowbf = std::vector<std::int32_t>(trov_equations, 0);
-  for (std::int32_t e = 1; e <= trov_equations; ++e) table_store::at(q.rowbf, e) = 100000 * e;
-  q.numceq = condensed_equations;
-  q.ceqrinfo = std::vector<float>(static_cast<std::size_t>(condensed_equations) * condensed_variables, untouched);
   auto& sim = mvinc1::sim();
   sim.echo1 = false;
   sim.kzc = ds.value("kzc", false);
   sim.fmrhsc = false;
-  std::vector<equation_blocks::block> blocks;
-  for (const auto& b : trov_equations::written_blocks()) blocks.push_back(b.rows());
-  equation_blocks::prepare_row_buffers(blocks, st);
-  qgmnz::allmnz2("p", 1 << 16, 1 << 16, 1 << 16, st);
+  trov_test::use_equation_tables(st);
 }
 
 json changed_cells() {
-  auto& c = *qbqgcom1::vars().ceqrinfo;
   json cells = json::array();
-  for (std::size_t k = 0; k < c.size(); ++k) {
-    if (c[k] == untouched) continue;
-    const auto ceq = static_cast<std::int32_t>(k % condensed_equations) + 1;
-    const auto cvc = static_cast<std::int32_t>(k / condensed_equations) + 1;
-    cells.push_back(json::array({ceq, cvc, value_of(c[k])}));
-    c[k] = untouched;
-  }
+  for (const auto& c : trov_test::take_count_cells()) cells.push_back(json::array({c.ceq, c.cvc, value_of(c.value)}));
   return cells;
 }
 
@@ -152,6 +110,7 @@ json run_one(std::int32_t n, std::string& st) {
   const auto* row = trov_equations::routine(n);
   if (row == nullptr) return {{"routine", n}, {"missing", true}};
   seen_ier = 0;
+  seen_error = nullptr;
   seen_rows = json::array();
   qgmnz::vars().eqnz = 0;
   std::int32_t strhnz = 0;
@@ -161,7 +120,7 @@ json run_one(std::int32_t n, std::string& st) {
   } catch (const termination::run_stop&) {
     return {{"routine", n}, {"stopped", st}};
   }
-  return {{"routine", n}, {"rows", seen_rows}, {"cells", changed_cells()}, {"error", trov_probe::error_record(seen_ier)}};
+  return {{"routine", n}, {"rows", seen_rows}, {"cells", changed_cells()}, {"error", seen_error}};
 }
 
 }  // namespace
@@ -178,7 +137,9 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1]);
   const json req = json::parse(in);
   startup_hooks::hooks().qgier = [](std::int32_t ier, std::int32_t, termination::status_ref) {
-    if (seen_ier == 0) seen_ier = ier;
+    if (seen_ier != 0) return;
+    seen_ier = ier;
+    seen_error = trov_probe::error_record(ier);
   };
   equation_blocks::watch_rows([](const equation_blocks::submatrix_info&, std::int32_t row, std::span<const float> ent,
                                  std::span<const std::int32_t> icn) {
