@@ -16,6 +16,10 @@ constexpr listed_block block_list[] = {
     {"m00024", 450, m00024_rows},
     {"m00025", 480, m00025_rows},
     {"m00026", 511, m00026_rows},
+    {"m00044", 1232, m00044_rows},
+    {"m00045", 1282, m00045_rows},
+    {"m00046", 1312, m00046_rows},
+    {"m00047", 1348, m00047_rows},
 };
 
 }  // namespace
