@@ -28,6 +28,10 @@ constexpr listed_block block_list[] = {
     {"m00036", 905, m00036_rows},
     {"m00037", 937, m00037_rows},
     {"m00038", 974, m00038_rows},
+    {"m00044", 1232, m00044_rows},
+    {"m00045", 1282, m00045_rows},
+    {"m00046", 1312, m00046_rows},
+    {"m00047", 1348, m00047_rows},
 };
 
 }  // namespace
