@@ -15,12 +15,12 @@
 #include "base/m_str_ops.h"
 #include "base/numconv.h"
 #include "base/sorting.h"
+#include "diagnostics/homotest.h"
 #include "diagnostics/report_labels.h"
 #include "har_array/har_put.h"
 #include "har_array/new_files.h"
 #include "runfiles/new_files.h"
 #include "startup/file_names.h"
-#include "startup/file_open.h"
 #include "startup/unit_pool.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
@@ -44,14 +44,6 @@ using kr_output::out;
 using table_store::at;
 
 std::string rtrim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
-std::string dashes(std::size_t n, char c = '-') { return std::string(n, c); }
-std::string left(std::string s, std::size_t n) {
-  if (s.size() < n) s.append(n - s.size(), ' ');
-  return s;
-}
-std::string right(const std::string& s, std::size_t n) {
-  return s.size() < n ? std::string(n - s.size(), ' ') + s : s;
-}
 
 // The table line of variable ivar whose worst component is cmpno.
 std::string outputbadvar(std::int32_t ivar, std::int32_t cmpno, std::int32_t nbad, std::int32_t nvaruat,
@@ -71,9 +63,7 @@ std::string outputbadvar(std::int32_t ivar, std::int32_t cmpno, std::int32_t nba
   const auto open = label.find('(');
   std::string name = label.substr(0, open), elements;
   if (open != std::string::npos && !label.empty()) elements = label.substr(open + 1, label.size() - open - 2);
-  name = left(name.substr(0, std::min<std::size_t>(name.size(), 15)), 15);
-  return "    " + name + " | " + left(m_str::str_from_re(maxmetric).to_string(), 19) + "|" +
-         right(kr_output::num(nbad), 10) + "/" + left(kr_output::num(nvaruat), 10) + "| " + rtrim(elements);
+  return report_labels::table_line(name, maxmetric, nbad, nvaruat, elements);
 }
 
 }  // namespace
@@ -83,11 +73,7 @@ float calcmetric(float e, float s) {
   return std::fabs(e - s) / std::min(std::fabs(e), std::fabs(s));
 }
 
-std::string shortenvarname(std::string_view name) {
-  const std::string n = rtrim(name);
-  if (n.size() <= 12) return n;
-  return n.substr(0, 6) + ".." + n.substr(n.size() - 4);
-}
+std::string shortenvarname(std::string_view name) { return homotest::shorteneqname(name); }
 
 std::string result_file_name(char kind, termination::status_ref errmes) {
   std::string suffix(32, ' ');
@@ -111,21 +97,11 @@ void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, termination::status_ref err
 
   // 1. Title.
   out(R"(\\n)");
-  out(real ? dashes(33, '=') + " checking REAL homogeneity sim " + dashes(33, '=')
-           : dashes(32, '=') + " checking NOMINAL homogeneity sim " + dashes(31, '='));
+  out(real ? report_labels::framed(33, " checking REAL homogeneity sim ", 33, '=')
+           : report_labels::framed(32, " checking NOMINAL homogeneity sim ", 31, '='));
 
   // 2. Unspecified classes.
-  bool listed = false;
-  for (std::int32_t v = 1; v <= q.numvc; ++v) {
-    if (!insystem(v) || at(q.vcvpqtype, v) != 'u') continue;
-    if (!listed) {
-      out("");
-      out(dashes(30) + " Variables with unspecified VPQ Type " + dashes(30) + R"(\\n)");
-      listed = true;
-    }
-    out("    " + rtrim(at(q.vcnam, v).view()));
-  }
-  if (listed) out("");
+  report_labels::list_unspecified_types();
 
   // 3. Tested variables.
   const auto nv = static_cast<std::size_t>(std::max(q.numvc, 0));
@@ -181,7 +157,7 @@ void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, termination::status_ref err
           }
           if (at(q.vctp, v) == 'c' && lev == 0) {
             if (!nolevel_listed) {
-              out(dashes(27) + " VARIABLE(CHANGE) without ORIG_LEVEL value " + dashes(27) + R"(\\n)");
+              out(report_labels::framed(27, " VARIABLE(CHANGE) without ORIG_LEVEL value ", 27) + R"(\\n)");
               nolevel_listed = true;
             }
             out("    " + rtrim(at(q.vcnam, v).view()));
@@ -238,9 +214,9 @@ void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, termination::status_ref err
     const auto badcount = static_cast<std::int32_t>(worstmetrics.size());
     std::vector<std::int32_t> sortorder(worstmetrics.size());
     krqsort(badcount, true, worstmetrics, sortorder);
-    out(dashes(16) + " Summary of tested variable components with nonzero metric (NZM) " + dashes(16) + R"(\\n)");
+    out(report_labels::framed(16, " Summary of tested variable components with nonzero metric (NZM) ", 16) + R"(\\n)");
     out("     Variable       |    MaxErrMet       |    nNZM  / var Size | Component with MaxErrMet");
-    out("    " + dashes(16) + "|" + dashes(20) + "|" + dashes(21) + "|" + dashes(41));
+    out(report_labels::table_rule());
     for (std::int32_t i : sortorder) out(badvaroutput[static_cast<std::size_t>(i - 1)]);
     out("");
   } else {
@@ -250,14 +226,7 @@ void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, termination::status_ref err
   // 9. The result file.
   const std::string fname = result_file_name(kind, errmes);
   std::int32_t unit = 0;
-  std::string desc = "outfil";
-  kruni2("new", unit, desc, errmes);
-  bool ok = false;
-  opflpn(unit, fname, "new", "header", ok, errmes);
-  if (!ok) {
-    termination::status_stop(tag, "E-Could not open output HA file", termination::user_err_id, errmes);
-    return;
-  }
+  if (!report_labels::open_report_file(fname, tag, unit, errmes)) return;
   {
     std::vector<std::string> names;
     for (std::int32_t v = 1; v <= q.numvc; ++v)
@@ -277,14 +246,8 @@ void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, termination::status_ref err
     const auto& m3 = mvinc3::vars();
     std::vector<char> stel;
     if (m3.stel)
-      for (const auto& e : *m3.stel) {
-        const std::string t = fixed_text::pad(e.view(), 12);
-        stel.insert(stel.end(), t.begin(), t.end());
-      }
-    for (std::string_view d : {"Metric", "SimResult", "ExpectedRes"}) {
-      const std::string t = fixed_text::pad(d, 12);
-      stel.insert(stel.end(), t.begin(), t.end());
-    }
+      for (const auto& e : *m3.stel) report_labels::append_elements(stel, e.view());
+    for (std::string_view d : {"Metric", "SimResult", "ExpectedRes"}) report_labels::append_elements(stel, d);
     const report_labels::set_tables sets{table_store::whole(q.ssz), table_store::whole(q.stnam),
                                          table_store::whole(q.stelst), table_store::whole(q.stadd)};
     constexpr std::int32_t dimout = 15;
@@ -323,8 +286,8 @@ void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, termination::status_ref err
 
   // 10. End.
   out(R"(\\n)");
-  out(real ? dashes(31, '=') + " END OF REAL homogeneity sim check " + dashes(32, '=')
-           : dashes(31, '=') + " END OF NOMINAL homogeneity sim check " + dashes(31, '='));
+  out(real ? report_labels::framed(31, " END OF REAL homogeneity sim check ", 32, '=')
+           : report_labels::framed(31, " END OF NOMINAL homogeneity sim check ", 31, '='));
   out(R"(\\n)");
   clnwhf(unit, "keep", errmes);
   krunit("end", unit, errmes);

@@ -23,7 +23,6 @@
 #include "results/equation_labels.h"
 #include "runfiles/new_files.h"
 #include "startup/file_names.h"
-#include "startup/file_open.h"
 #include "startup/unit_pool.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
@@ -44,17 +43,8 @@ using table_store::at;
 
 std::string trim(std::string_view s) { return std::string(fixed_text::trim(s)); }
 std::string rtrim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
-std::string dashes(std::size_t n, char c = '-') { return std::string(n, c); }
 std::string num(std::int64_t v) { return kr_output::num(v); }
 
-// Left or right in a field of n characters (a longer text stays whole).
-std::string left(std::string s, std::size_t n) {
-  if (s.size() < n) s.append(n - s.size(), ' ');
-  return s;
-}
-std::string right(const std::string& s, std::size_t n) {
-  return s.size() < n ? std::string(n - s.size(), ' ') + s : s;
-}
 
 // The levels of a change variable's components: the values of coefficient
 // csno in storage order, in double precision when the run keeps its
@@ -102,14 +92,7 @@ void write_report_file(const row_sums& w, std::string_view prognv, char kind, te
   const auto& m3 = mvinc3::vars();
   const std::string fname = report_file_name(kind, errmes);
   std::int32_t unit = 0;
-  std::string desc = "outfil";
-  kruni2("new", unit, desc, errmes);
-  bool ok = false;
-  opflpn(unit, fname, "new", "header", ok, errmes);
-  if (!ok) {
-    termination::status_stop(tag, "E-Could not open output HA file", termination::user_err_id, errmes);
-    return;
-  }
+  if (!report_labels::open_report_file(fname, tag, unit, errmes)) return;
   wrcref(unit, prognv, "header", errmes);
 
   // The 17-character strings of the variables: name, a blank, VPQ type.
@@ -148,14 +131,8 @@ void write_report_file(const row_sums& w, std::string_view prognv, char kind, te
   const auto tpstel = static_cast<std::size_t>(std::max(sim.tpstel, 0));
   std::vector<char> stel;
   stel.reserve((tpstel + 4) * 12);
-  for (std::size_t e = 0; e < tpstel; ++e) {
-    const std::string n = fixed_text::pad((*m3.stel)[e].view(), 12);
-    stel.insert(stel.end(), n.begin(), n.end());
-  }
-  for (std::string_view d : {"EqSum", "EqRatio", "SumABSTerms", "AllTerm1Not0"}) {
-    const std::string n = fixed_text::pad(d, 12);
-    stel.insert(stel.end(), n.begin(), n.end());
-  }
+  for (std::size_t e = 0; e < tpstel; ++e) report_labels::append_elements(stel, (*m3.stel)[e].view());
+  for (std::string_view d : {"EqSum", "EqRatio", "SumABSTerms", "AllTerm1Not0"}) report_labels::append_elements(stel, d);
   const report_labels::set_tables sets{table_store::whole(q.ssz), table_store::whole(q.stnam),
                                        table_store::whole(q.stelst), table_store::whole(q.stadd)};
   constexpr std::int32_t dimout = 15;
@@ -254,8 +231,8 @@ void qghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, std::span<const float> eq
 
   // 1. Heading.
   out(R"(\\n)");
-  out(real ? dashes(37, '=') + " REAL homogeneity check " + dashes(36, '=')
-           : dashes(35, '=') + " NOMINAL homogeneity check " + dashes(35, '='));
+  out(real ? report_labels::framed(37, " REAL homogeneity check ", 36, '=')
+           : report_labels::framed(35, " NOMINAL homogeneity check ", 35, '='));
 
   // 2. Working data.
   row_sums w;
@@ -275,18 +252,7 @@ void qghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, std::span<const float> eq
   w.eqsummary.assign(static_cast<std::size_t>(w.ncb) * 5, 0.0f);
 
   // 3. Variables of unspecified type.
-  bool listed = false;
-  for (std::int32_t v = 1; v <= q.numvc; ++v) {
-    const char st = at(q.vcstat, v);
-    if ((st != 'c' && st != 'b') || at(q.vcvpqtype, v) != 'u') continue;
-    if (!listed) {
-      out("");
-      out(dashes(30) + " Variables with unspecified VPQ Type " + dashes(30) + R"(\\n)");
-      listed = true;
-    }
-    out("    " + rtrim(at(q.vcnam, v).view()));
-  }
-  if (listed) out("");
+  report_labels::list_unspecified_types();
 
   // 4. Row sums, variable by variable over its columns.
   std::int32_t k = 0, c0 = 0;
@@ -332,7 +298,7 @@ void qghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, std::span<const float> eq
         const std::int32_t lev = at(q.vclev, v);
         if (lev == 0 || lev > q.numcs) {
           if (!nolevel_listed) {
-            out(dashes(27) + " VARIABLE(CHANGE) without ORIG_LEVEL value " + dashes(27) + R"(\\n)");
+            out(report_labels::framed(27, " VARIABLE(CHANGE) without ORIG_LEVEL value ", 27) + R"(\\n)");
             nolevel_listed = true;
           }
           out("    " + rtrim(at(q.vcnam, v).view()));
@@ -394,7 +360,7 @@ void qghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, std::span<const float> eq
     w.blocknotdone[static_cast<std::size_t>(b)] = marked > 0;
     if (marked == 0) continue;
     if (!untested) {
-      out(dashes(24) + " Equation blocks containing untested Components " + dashes(25) + R"(\\n)");
+      out(report_labels::framed(24, " Equation blocks containing untested Components ", 25) + R"(\\n)");
       untested = true;
     }
     out("    " + fixed_text::pad(at(q.eqnam, b).view(), 20) + " :: " + num(marked) + " out of " + num(neq) +
@@ -460,19 +426,16 @@ void qghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, std::span<const float> eq
         const auto close = label.rfind(')');
         comp = label.substr(open + 1, close != std::string::npos && close > open ? close - open - 1 : std::string::npos);
       }
-      badeqoutput.push_back("    " + left(name.substr(0, 15), 15) + " | " +
-                            left(m_str::str_from_re(maxerr).to_string(), 19) + "|" + right(num(nnzm), 10) + "/" +
-                            left(num(neq), 10) + "| " + rtrim(comp));
+      badeqoutput.push_back(report_labels::table_line(name, maxerr, nnzm, neq, comp));
     }
     row0 += neq;
   }
 
   // 9. Summary table, worst block first.
   if (!badeqoutput.empty()) {
-    out(dashes(12) + " Summary of fully specified Equation components with nonzero metric (NZM) " + dashes(11) +
-        R"(\\n)");
+    out(report_labels::framed(12, " Summary of fully specified Equation components with nonzero metric (NZM) ", 11) + R"(\\n)");
     out("     Equation Block | MaxErrMet in Block |    nNZM  / nEquation| Component with MaxErrMet");
-    out("    " + dashes(16) + "|" + dashes(20) + "|" + dashes(21) + "|" + dashes(41));
+    out(report_labels::table_rule());
     const auto nbad = static_cast<std::int32_t>(eqerrs.size());
     std::vector<std::int32_t> order(eqerrs.size());
     std::vector<float> sorted = eqerrs;
@@ -484,8 +447,8 @@ void qghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, std::span<const float> eq
   // 10. The report file and the closing line.
   write_report_file(w, prognv, kind, errmes);
   out(R"(\\n)");
-  out(real ? dashes(34, '=') + " END OF REAL homogeneity check " + dashes(34, '=')
-           : dashes(33, '=') + " END OF NOMINAL homogeneity check " + dashes(32, '='));
+  out(real ? report_labels::framed(34, " END OF REAL homogeneity check ", 34, '=')
+           : report_labels::framed(33, " END OF NOMINAL homogeneity check ", 32, '='));
   out(R"(\\n)");
 }
 

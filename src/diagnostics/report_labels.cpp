@@ -6,8 +6,13 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/m_str_ops.h"
 #include "har/har_setinfo.h"
 #include "har_array/partial_access.h"
+#include "startup/file_open.h"
+#include "startup/unit_pool.h"
+#include "tables/qbqgcom1.h"
+#include "tables/table_store.h"
 
 namespace report_labels {
 
@@ -81,6 +86,60 @@ void write_labelled(std::int32_t unit, std::string_view header, std::span<const 
   req.lname = lname;
   req.report = report;
   partial_access::putv3haenossnc(req, errmes);
+}
+
+bool open_report_file(std::string_view fname, std::string_view tag, std::int32_t& unit,
+                      termination::status_ref errmes) {
+  std::string desc = "outfil";
+  kruni2("new", unit, desc, errmes);
+  bool ok = false;
+  opflpn(unit, fname, "new", "header", ok, errmes);
+  if (!ok) termination::status_stop(tag, "E-Could not open output HA file", termination::user_err_id, errmes);
+  return ok;
+}
+
+void append_elements(std::vector<char>& stel, std::string_view name) {
+  const std::string t = fixed_text::pad(name.substr(0, std::min<std::size_t>(name.size(), 12)), 12);
+  stel.insert(stel.end(), t.begin(), t.end());
+}
+
+void list_unspecified_types() {
+  const auto& q = qbqgcom1::vars();
+  bool listed = false;
+  for (std::int32_t v = 1; v <= q.numvc; ++v) {
+    const char st = table_store::at(q.vcstat, v);
+    if ((st != 'c' && st != 'b') || table_store::at(q.vcvpqtype, v) != 'u') continue;
+    if (!listed) {
+      kr_output::out("");
+      kr_output::out(framed(30, " Variables with unspecified VPQ Type ", 30) + R"(\\n)");
+      listed = true;
+    }
+    kr_output::out("    " + std::string(fixed_text::trim_right(table_store::at(q.vcnam, v).view())));
+  }
+  if (listed) kr_output::out("");
+}
+
+std::string framed(std::size_t left, std::string_view text, std::size_t right, char c) {
+  std::string s(left, c);
+  s += text;
+  s.append(right, c);
+  return s;
+}
+
+std::string table_rule() {
+  return "    " + std::string(16, '-') + "|" + std::string(20, '-') + "|" + std::string(21, '-') + "|" +
+         std::string(41, '-');
+}
+
+std::string table_line(std::string_view name, float metric, std::int32_t count, std::int32_t size,
+                       std::string_view component) {
+  const std::string m = m_str::str_from_re(metric).to_string(), c = kr_output::num(count),
+                    n = kr_output::num(size);
+  return "    " + fixed_text::pad(name.substr(0, std::min<std::size_t>(name.size(), 15)), 15) + " | " +
+         fixed_text::pad(m, std::max<std::size_t>(m.size(), 19)) + "|" +
+         std::string(c.size() < 10 ? 10 - c.size() : 0, ' ') + c + "/" +
+         fixed_text::pad(n, std::max<std::size_t>(n.size(), 10)) + "| " +
+         std::string(fixed_text::trim_right(component));
 }
 
 }  // namespace report_labels

@@ -15,58 +15,21 @@ cd "$work" || exit 1
 tiny_as_written
 
 "${TROV_NUMPY_PYTHON:-python3}" - "$tools" "$tests" <<'PY' || fail "see above"
-import json, os, subprocess, sys
-tools, tests = sys.argv[1], sys.argv[2]
-sys.path.insert(0, os.path.join(tests, "cli", "lib"))
+import json, os, sys
+sys.path.insert(0, os.path.join(sys.argv[2], "cli", "lib"))
 import homogeneity_oracle as ho
 
-model = json.load(open(os.path.join(tests, "models", "tiny", "tiny.json")))
-data = ho.base_data(os.path.join(tests, "models", "tiny", "tiny_data.json"))
-hv = os.path.join(tools, "har_values")
-failed = []
-
-def check(what, ok, detail=""):
-    if not ok:
-        failed.append(f"{what} {detail}")
-        print(f"FAIL: {what} {detail}")
-
-def run(name, kind, m):
-    json.dump(m, open(f"{name}.json", "w"))
-    subprocess.run([os.path.join(tools, "aux_writer"), f"{name}.json", "tiny"], capture_output=True, check=True)
-    word = "real" if kind == "r" else "nominal"
-    open(f"{name}.cmf", "w").write(f"""method = johansen ;
-homogeneity check = {word} ;
-log file = {name}.log ;
-file basedata = tiny.har ;
-updated file basedata = {name}_upd.har ;
-file summary = {name}_summary.har ;
-solution file = {name} ;
-exogenous p ;
-rest endogenous ;
-shock p("food") = 10 ;
-verbal description = A homogeneity test of the tiny model ;
-""")
-    p = subprocess.run(["./tiny", "-cmf", f"{name}.cmf"], stdin=subprocess.DEVNULL, capture_output=True, text=True)
-    return p.returncode, p.stdout + p.stderr
-
-def close(a, b):
-    return abs(float(a) - float(b)) <= 1e-6 * max(1.0, abs(float(b)))
+run = ho.Run(sys.argv[1], sys.argv[2])
+model, data, hv, check, close = run.model, run.data, run.hv, run.check, ho.close
+CLOSURE = 'exogenous p ;\nshock p("food") = 10 ;'
 
 def equations_test(name, kind, m):
-    rc, out = run(name, kind, m)
+    word = "real" if kind == "r" else "nominal"
+    rc, out = run.tiny(name, m, f"homogeneity check = {word} ;", CLOSURE)
     check(f"{name}: exit status {rc}", rc == 0, out[-2000:] if rc else "")
     fname = f"{name}-{kind}homo-check.har"
     t = ho.EquationsTest(m, data, kind)
-    want = ho.rendered(t.messages(fname))
-    for where, text in (("terminal", out), ("LOG", open(f"{name}.log").read())):
-        lines = text.splitlines()
-        try:
-            got = ho.block_of(lines, want)
-        except ValueError:
-            got = []
-        if got != want:
-            check(f"{name}: {where} report", False,
-                  "\n" + "\n".join(f"want |{w}|\n got |{g}|" for w, g in zip(want, got + [""] * len(want)) if w != g))
+    run.report(name, out, ho.rendered(t.messages(fname)))
     # The report file.
     strings = [f"{v['name']:<15} {v.get('vpq', 'u')}".rstrip() for v in m["variables"]]
     check(f"{name}: VPQT", ho.har(hv, fname, "VPQT") == strings, str(ho.har(hv, fname, "VPQT")))
@@ -135,9 +98,9 @@ check("nolevels: blocks", [b["marked"] for b in t.summary()] == [0, 2])
 def x_bad(v):
     if v["name"] == "x":
         v["vpq"] = "z"
-rc, out = run("badletter", "r", variant(x_bad))
+rc, out = run.tiny("badletter", variant(x_bad), "homogeneity check = real ;", CLOSURE)
 check("badletter: exit status", rc == 4, str(rc))
 check("badletter: status", " (E-Unexpexted VPQType: z for x)" in out, out[-1500:])
-sys.exit(1 if failed else 0)
+run.done()
 PY
 exit 0

@@ -13,45 +13,21 @@ cd "$work" || exit 1
 tiny_as_written
 
 "${TROV_NUMPY_PYTHON:-python3}" - "$tools" "$tests" <<'PY' || fail "see above"
-import json, os, subprocess, sys
-tools, tests = sys.argv[1], sys.argv[2]
-sys.path.insert(0, os.path.join(tests, "cli", "lib"))
+import json, os, sys
+sys.path.insert(0, os.path.join(sys.argv[2], "cli", "lib"))
 import homogeneity_oracle as ho
 
-model = json.load(open(os.path.join(tests, "models", "tiny", "tiny.json")))
-data = ho.base_data(os.path.join(tests, "models", "tiny", "tiny_data.json"))
-hv = os.path.join(tools, "har_values")
-failed = []
+run = ho.Run(sys.argv[1], sys.argv[2])
+model, data, hv, check = run.model, run.data, run.hv, run.check
+close = lambda a, b: ho.close(a, b, 1e-5)
 LABELS = {"p": ['"food"', '"mfg"', '"svc"'],
           "x": [f'"{c}","{r}"' for r in ho.REG for c in ho.COM], "t": ['"north"', '"south"']}
 SETS = {"p": ["COM: food mfg svc"], "x": ["COM: food mfg svc", "REG: north south"], "t": ["REG: north south"]}
 
-def check(what, ok, detail=""):
-    if not ok:
-        failed.append(what)
-        print(f"FAIL: {what} {detail}")
-
-def close(a, b):
-    return abs(float(a) - float(b)) <= 1e-5 * max(1.0, abs(float(b)))
-
 def simulate(name, kind, m, closure, shock):
-    json.dump(m, open(f"{name}.json", "w"))
-    subprocess.run([os.path.join(tools, "aux_writer"), f"{name}.json", "tiny"], capture_output=True, check=True)
     word = "real" if kind == "r" else "nominal"
-    open(f"{name}.cmf", "w").write(f"""method = johansen ;
-homogeneity simulation = {word} ;
-log file = {name}.log ;
-file basedata = tiny.har ;
-updated file basedata = {name}_upd.har ;
-file summary = {name}_summary.har ;
-solution file = {name} ;
-{closure}
-rest endogenous ;
-verbal description = A homogeneity simulation of the tiny model ;
-""")
-    p = subprocess.run(["./tiny", "-cmf", f"{name}.cmf"], stdin=subprocess.DEVNULL, capture_output=True, text=True)
-    out = p.stdout + p.stderr
-    check(f"{name}: exit status {p.returncode}", p.returncode == 0, out[-2000:])
+    rc, out = run.tiny(name, m, f"homogeneity simulation = {word} ;", closure)
+    check(f"{name}: exit status {rc}", rc == 0, out[-2000:])
     check(f"{name}: shock statement", f' Next auto homo sim shock statement is  "{shock}"' in out)
 
     results = ho.simulation(m, data, kind)
@@ -88,19 +64,10 @@ verbal description = A homogeneity simulation of the tiny model ;
     msgs += [f"(Opened new header file '{fname}'.)", "\\n",
              "=" * 31 + " END OF REAL homogeneity sim check " + "=" * 32 if real else
              "=" * 31 + " END OF NOMINAL homogeneity sim check " + "=" * 31, "\\n"]
-    want = ho.rendered(msgs)
-    for where, text in (("terminal", out), ("LOG", open(f"{name}.log").read())):
-        lines = text.splitlines()
-        try:
-            got = ho.block_of(lines, want)
-        except ValueError:
-            got = []
-        for i, (w_, g) in enumerate(zip(want, got + [""] * len(want))):
-            # The metric of a table line (its text from 23 to 42) is the
-            # program's rounding of a solved result: equal to 1e-5.
-            same = w_ == g or (i in table and w_[:23] == g[:23] and w_[42:] == g[42:] and
-                               close(g[23:42], w_[23:42]))
-            check(f"{name}: {where} line {i}", same, f"\nwant |{w_}|\n got |{g}|")
+    # The metric of a table line (its text from 23 to 42) is the program's
+    # rounding of a solved result: equal to 1e-5.
+    run.report(name, out, ho.rendered(msgs), lambda i, w, g: w == g or (
+        i in table and w[:23] == g[:23] and w[42:] == g[42:] and close(g[23:42], w[23:42])))
     # The result file: the summary of the tested variables, then one header
     # per variable (numbered as in the model).
     summ = []
@@ -137,6 +104,6 @@ m["variables"][0]["vpq"] = "q"
 rows = simulate("price_q", "r", m, "exogenous x 1-3 ;", "shock x = uniform 1.0 ;")
 p = rows[0]
 check("price_q: p", p[0] == "p" and p[3] == 0 and close(p[1][0], 1.0) and close(p[1][2], 1 - 1 / 1.5), str(p))
-sys.exit(1 if failed else 0)
+run.done()
 PY
 exit 0

@@ -6,6 +6,7 @@ results a homogeneity simulation must give. Written apart from the program;
 the single-precision steps are those the test's rules name."""
 import json
 import subprocess
+import sys
 
 import numpy as np
 
@@ -229,3 +230,59 @@ def expected_results(model, data, kind):
         else:
             out[v["name"]] = [float(v["levels_value"]) / 100.0] * n
     return out
+
+
+class Run:
+    """The runs of one check in the current directory: the tiny model's
+    program ("tiny") and its base data (tiny.har) are there; tools is the
+    test tools' directory, tests the tests' one."""
+
+    def __init__(self, tools, tests):
+        self.tools = tools
+        self.model = json.load(open(f"{tests}/models/tiny/tiny.json"))
+        self.data = base_data(f"{tests}/models/tiny/tiny_data.json")
+        self.hv = f"{tools}/har_values"
+        self.failed = []
+
+    def check(self, what, ok, detail=""):
+        if not ok:
+            self.failed.append(what)
+            print(f"FAIL: {what} {detail}")
+
+    def tiny(self, name, m, statements, closure):
+        """Runs the model m (a description) on the Command file name.cmf with
+        the statements and the closure; its exit status and its output."""
+        json.dump(m, open(f"{name}.json", "w"))
+        subprocess.run([f"{self.tools}/aux_writer", f"{name}.json", "tiny"], capture_output=True, check=True)
+        open(f"{name}.cmf", "w").write(f"""method = johansen ;
+{statements}
+log file = {name}.log ;
+file basedata = tiny.har ;
+updated file basedata = {name}_upd.har ;
+file summary = {name}_summary.har ;
+solution file = {name} ;
+{closure}
+rest endogenous ;
+verbal description = A homogeneity test of the tiny model ;
+""")
+        p = subprocess.run(["./tiny", "-cmf", f"{name}.cmf"], stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        return p.returncode, p.stdout + p.stderr
+
+    def report(self, name, out, want, same=lambda i, w, g: w == g):
+        """The expected lines against the terminal text and the LOG file."""
+        for where, text in (("terminal", out), ("LOG", open(f"{name}.log").read())):
+            lines = text.splitlines()
+            try:
+                got = block_of(lines, want)
+            except ValueError:
+                got = []
+            got += [""] * (len(want) - len(got))
+            bad = [f"want |{w}|\n got |{g}|" for i, (w, g) in enumerate(zip(want, got)) if not same(i, w, g)]
+            self.check(f"{name}: {where} report", not bad, "\n" + "\n".join(bad))
+
+    def done(self):
+        sys.exit(1 if self.failed else 0)
+
+
+def close(a, b, rel=1e-6):
+    return abs(float(a) - float(b)) <= rel * max(1.0, abs(float(b)))
