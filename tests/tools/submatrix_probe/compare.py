@@ -200,8 +200,11 @@ class Comparison:
             return
         same = got is not None and want is not None and got["code"] == want["code"]
         same = same and [tuple(x) for x in got["indices"]] == [tuple(x) for x in want["indices"]]
-        same = same and got.get("div") == want["div"] and close(got["num"], want["num"]) and close(got["den"],
-                                                                                                    want["den"])
+        if same and want["code"] == 32:
+            same = got.get("log") == want["log"] and close(got["num"], want["arg"])
+        else:
+            same = same and got.get("div") == want["div"] and close(got["num"], want["num"]) and close(
+                got["den"], want["den"])
         if not same:
             self.say(seed, n, "error %s, the transcript %s" % (got, want))
 
