@@ -37,6 +37,7 @@
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 #include "values/range_checks.h"
 #include "values/value_copies.h"
 #include "values/value_work_files.h"
@@ -46,12 +47,9 @@ namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
-template <typename T>
-std::span<T> whole(std::optional<std::vector<T>>& v) {
-  return v ? std::span<T>(*v) : std::span<T>();
-}
+using table_store::whole;
 
 // The closing calculation's work for one column: the subinterval's result
 // of the column and, on the last subinterval, the results on the Solution
@@ -248,7 +246,7 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
     if (st.is_error()) return;
     // Debug option 1: the pass's solution of the column on the extra
     // solution (XAC) file.
-    if (lg.slxop && qgdebg::is_on(1)) {
+    if (lg.slxop && qgdebg::is_on(qgdebg::each_step_results)) {
       pass_combination::qgesl(u.slxun, r1.kstepa, r1.npassa, ksubto, r1.kmstsl, whole(m5.fulsol), t, st);
       if (st.is_error()) return;
       lg.kpslx = true;

@@ -33,6 +33,7 @@
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 #include "values/range_checks.h"
 
 namespace trov::run_control::sim {
@@ -40,13 +41,10 @@ namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 
-template <typename T>
-std::span<T> whole(std::optional<std::vector<T>>& v) {
-  return v ? std::span<T>(*v) : std::span<T>();
-}
+using table_store::whole;
 
 
 automatic_accuracy::movement movement_arrays() {

@@ -52,7 +52,7 @@ namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 bool same_kind(std::string_view a, std::string_view b) { return fixed_text::trim(a) == fixed_text::trim(b); }
 

@@ -66,12 +66,12 @@ lu_store_sizes first_lu_store_sizes(bool debug71, bool nzshm, std::int32_t stmnz
 
 void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termination::status_ref st,
                              const lu_store_sizes& at_least) {
-  if (qgdebg::is_on(95)) {
+  if (qgdebg::is_on(qgdebg::memory_reports)) {
     float rmbyte = 0.0f;
     krhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, st);
   }
   const auto& sz = qgstmnz::vars();
-  allocate_lu_store(first_lu_store_sizes(qgdebg::is_on(71), nzshm, sz.stmnz, sz.stmnz1, sz.stmnz2, at_least), report, st);
+  allocate_lu_store(first_lu_store_sizes(qgdebg::is_on(qgdebg::small_first_lu_store), nzshm, sz.stmnz, sz.stmnz1, sz.stmnz2, at_least), report, st);
 }
 
 void allocate_lu_store(const lu_store_sizes& s, const memory_report_fn& report, termination::status_ref st) {
@@ -106,7 +106,7 @@ namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 bool closing_calculation(const loop_state& s) { return s.closing; }
 
@@ -140,7 +140,7 @@ void step_shocks(model_run& r, loop_state& s, sim_state& m, termination::status_
   a.setting.meth0 = cpch1::vars().meth0.view();
   shock_passes::qgprs(a, st);
   if (st.is_error()) return;
-  mvinc5::qgwdmstsol(m5.qbcol, qgdebg::is_on(123), st);
+  mvinc5::qgwdmstsol(m5.qbcol, qgdebg::is_on(qgdebg::solution_store_messages), st);
   (void)r;
 }
 
@@ -291,7 +291,7 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
     }
   }
   if (closing) return;
-  mvinc5::qgarmstsol(true, m5.qbcol, qgdebg::is_on(123), st);
+  mvinc5::qgarmstsol(true, m5.qbcol, qgdebg::is_on(qgdebg::solution_store_messages), st);
   if (st.is_error()) return;
   // One set of arguments serves every pass (the step hands values back in
   // them); what changes from pass to pass is set again here.
@@ -356,7 +356,7 @@ void solve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st
     after_newton_report(r, s, m, st);
     return;
   }
-  mvinc5::qgwdmstsol(m5.qbcol, qgdebg::is_on(123), st);
+  mvinc5::qgwdmstsol(m5.qbcol, qgdebg::is_on(qgdebg::solution_store_messages), st);
   if (st.is_error()) return;
   if (nwnz::vars().nwalnz) {
     termination::status_stop(tag, "E-NWALNZ should never be set now", termination::prog_err_id, st);

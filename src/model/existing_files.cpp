@@ -45,7 +45,7 @@ namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // The sets, subsets and element names of the BCV file.
 void bcv_sets(termination::status_ref st) {
@@ -169,7 +169,7 @@ void existing_equations_store(model_run& r, loop_state& s, termination::status_r
     mn.minnz = std::max(mn.minnz, least);
     mn.minnz1 = std::max(mn.minnz1, least);
   }
-  if (qgdebg::is_on(95)) {
+  if (qgdebg::is_on(qgdebg::memory_reports)) {
     float rmbyte = 0.0f;
     krhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", rmbyte, st);
   }

@@ -71,7 +71,7 @@ namespace {
 constexpr std::string_view qgprog_errors = "QGPROG";
 constexpr std::string_view read_formula_label = "read_formula_write";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 std::string f12_2(float v) { return ffmt::format_real(static_cast<double>(v), "F12.2").value_or(std::string(12, '*')); }
 
@@ -175,7 +175,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   if ((prelim || r1.fstpas || post.postsimpass2 || post.postsimpass3) && seed && !seed->empty()) {
     runtime_random::put_seed(*seed);
   }
-  sim.fmrhsc = !((r1.usoebc && r1.ksint == 1) || qgdebg::is_on(12) || !s.pgdsim ||
+  sim.fmrhsc = !((r1.usoebc && r1.ksint == 1) || qgdebg::is_on(qgdebg::rhs_not_from_coefficients) || !s.pgdsim ||
                  (r1.kstepa == 1 && r1.kmstsl == 1 && r1.ksint == 1 &&
                   (s.svef || qgbas1::vars().homotypetocheck != ' ')));
   if (m5.nsubto > 0) {
@@ -257,7 +257,7 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   const auto& post = psimmod1::vars();
   if (prelim || post.postsimjob || (r1.udcpas && r_.ondf.wrudc) || (!s.flags_kept && !(r1.usoebc && r1.fstpas))) {
     action_flags::rftd_args a;
-    a.doalli = qgdebg::is_on(14) ? 1 : 0;
+    a.doalli = qgdebg::is_on(qgdebg::all_actions_every_pass) ? 1 : 0;
     a.axtun = u.axtun;
     a.inrtst = qgrcw2::vars().inrtst;
     a.kstep = r1.kstep;
@@ -520,7 +520,7 @@ void end_of_run(model_run& r, const loop_state& s, sim::sim_state* m) {
   if (orsng::vars().orsing) run_end::structurally_singular_stop(r.status);
   if (s.pgdsim) run_end::residual_ratio_line(servant, r.status);
   if (servant) lg.kpsln = lg.kpslx = true;
-  if (qgdebg::is_on(95)) {
+  if (qgdebg::is_on(qgdebg::memory_reports)) {
     float rmbyte = 0.0f;
     krhmem("at the end", rmbyte, r.status);
   }

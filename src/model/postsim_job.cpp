@@ -44,7 +44,7 @@
 namespace trov::run_control::sim {
 namespace {
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // Finish: the subinterval the job added and the settings it changed are
 // taken back; a temporary file of updated formula(initial) values is
@@ -56,7 +56,7 @@ void finish(model_run& r, loop_state& s, sim_state& m, termination::status_ref s
   cplog4::vars().autac0 = m.postsim_autacc;
   mvinc5::vars().nmstsl = m.postsim_nmstsl;
   s.postsim_done = true;
-  if (!r.sw.suvfi || r.setup.suvfiaskedbyuser || qgdebg::is_on(167)) return;
+  if (!r.sw.suvfi || r.setup.suvfiaskedbyuser || qgdebg::is_on(qgdebg::keep_initial_values_file)) return;
   const std::string name(fixed_text::trim_right(r.setup.suifil));
   std::int32_t unit = 0;
   krunit("new", unit, st);

@@ -32,7 +32,7 @@ namespace {
 
 constexpr std::string_view qgprog_errors = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // The points of the loops where control can be.
 enum class point {
@@ -96,7 +96,7 @@ void subinterval_start(loop_state& s) {
     }
     s.strhs = 0;
   } else {
-    s.strhs = (qgdebg::is_on(74) || (r1.ksint == 1 && s.svef)) ? 0 : 1;
+    s.strhs = (qgdebg::is_on(qgdebg::mc19_scaling) || (r1.ksint == 1 && s.svef)) ? 0 : 1;
   }
   s.rhonew = 0;
   s.rustp1 = false;
@@ -172,7 +172,7 @@ void pass_counters() {
 // the extrapolating closing calculation nor in the approximate run of
 // complementarities (unless the accurate run is skipped), once.
 bool extra_pass_wanted() {
-  return qgdebg::is_on(161) && !mvinc1::sim().isextp && !qgrun1::vars().udcpas &&
+  return qgdebg::is_on(qgdebg::extra_accurate_pass) && !mvinc1::sim().isextp && !qgrun1::vars().udcpas &&
          (!cplog::vars().cpdoap || cmf_settings::vars().cpskac);
 }
 
@@ -390,7 +390,7 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         if (autacc && !s.accok) {
           // The redo keeps the first step unless the nonzeros it needs
           // outgrew the store or the model has complementarities.
-          if (!qgdebg::is_on(74) && s.strhnz <= qgmnz::vars().mmnz && !s.pgdocp) {
+          if (!qgdebg::is_on(qgdebg::mc19_scaling) && s.strhnz <= qgmnz::vars().mmnz && !s.pgdocp) {
             s.rustp1 = true;
             s.strhs = 0;
             s.rhonew = s.strhs_start;

@@ -69,7 +69,7 @@ namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim(s)); }
 
@@ -144,7 +144,6 @@ void pause_142(std::string_view text, termination::status_ref st) {
 // The shares of the step of the totals on the solution work file.
 void step_shares(const loop_state& s, termination::status_ref st) {
   auto& mv = mvinc5::vars();
-  auto& sim = mvinc1::sim();
   const auto& r1 = qgrun1::vars();
   const std::int32_t swkun = qgun1::vars().swkun;
   krrew(swkun, st);
@@ -160,8 +159,8 @@ void step_shares(const loop_state& s, termination::status_ref st) {
   set.silen = s.silen;
   set.autacc = qgrcw1::vars().autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk(r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, sim.numcvc, *sim.shcomp, *sim.cvctp,
-                         mv.tshock, *mv.shock, mv.nmstsl, mv.mstsl, r1.kmstsl, *sim.cvcnam, set, st);
+  closure_shocks::qgpshk({r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, r1.kmstsl},
+                         closure_shocks::run_shock_tables(), set, st);
 }
 
 // A master file copied for the servants: its name, whether and where open.
@@ -180,7 +179,7 @@ void hand_out_calculations(model_run& r, termination::status_ref st) {
   ms.dokmstslbyslave = {false, false, false};
   // One servant does the last calculation, two do calculations 2 and 3;
   // debug option 145 moves each one calculation down.
-  const bool down = qgdebg::is_on(145);
+  const bool down = qgdebg::is_on(qgdebg::servants_one_calculation_down);
   if (ms.numberslaves == 1) {
     ms.dokmstslbyslave[slot(down ? nmstsl - 1 : nmstsl)] = true;
   } else {
@@ -259,7 +258,7 @@ servant_route program_parts::servant_pass_point(loop_state& s, termination::stat
     }
     // Its own calculation: with debug option 142 it pauses and looks for its
     // master's stop.
-    if (qgdebg::is_on(142)) {
+    if (qgdebg::is_on(qgdebg::servant_pauses)) {
       sim::pause_142("Is servant doing KMSTSL=" + std::to_string(ms.thisslavekmstsl) + ". C/R to continue", st);
       if (st.is_error()) return servant_route::go_on;
       bool told = false;
@@ -269,7 +268,7 @@ servant_route program_parts::servant_pass_point(loop_state& s, termination::stat
     return servant_route::go_on;
   }
   if (!ms.ismaster) return servant_route::go_on;
-  if (qgdebg::is_on(142)) {
+  if (qgdebg::is_on(qgdebg::servant_pauses)) {
     sim::pause_142("Is master. C/R to continue", st);
     if (st.is_error()) return servant_route::go_on;
   }
@@ -412,7 +411,7 @@ bool program_parts::after_first_solve(loop_state& s, termination::status_ref st)
     if (st.is_error()) return false;
     for (std::int32_t k = 1; k <= 3; ++k) {
       if (!sim::handed_out(k)) continue;
-      servants::qgstsl(k, qgdebg::is_on(179) ? 3 : 7, r_.sw.cl.automaticaccuracysetcommandline,
+      servants::qgstsl(k, qgdebg::is_on(qgdebg::servant_windows_shown) ? 3 : 7, r_.sw.cl.automaticaccuracysetcommandline,
                        r_.sw.cl.ludecomposetranspose, st);
       if (st.is_error()) return false;
       ms.doingkmstslbyslave[slot(k)] = true;
@@ -446,7 +445,7 @@ bool before_update(model_run&, loop_state& s, sim_state& m, termination::status_
     return told;
   }
   if (!ms.ismaster) return false;
-  if (qgdebg::is_on(142)) {
+  if (qgdebg::is_on(qgdebg::servant_pauses)) {
     pause_142("Is master. Check the servants before update. C/R to continue", st);
     if (st.is_error()) return true;
   }

@@ -47,7 +47,7 @@ void report_longest_actions(std::string_view kind, termination::status_ref st) {
 }
 
 void trace_start(std::string_view what, termination::status_ref st) {
-  if (!qgdebg::is_on(240)) return;
+  if (!qgdebg::is_on(qgdebg::time_stamps)) return;
   std::string when(40, ' ');
   krtdc(when, st);
   kr_output::kr_to_out_1("t", 0, std::string(fixed_text::trim(when)) + " -- starting " + std::string(what));

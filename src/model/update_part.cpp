@@ -86,7 +86,7 @@ void qgwuval(bool wtalls, termination::status_ref st) {
 namespace trov::run_control::sim {
 namespace {
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 }  // namespace
 
@@ -160,7 +160,7 @@ void update(model_run& r, loop_state& s, sim_state& m, termination::status_ref s
     if (s.pgdoeq && !cplog::vars().cpdoap && r1.ksint == 1 && r1.kstepa == 1 &&
         r1.kmstsl == mvinc5::vars().nmstsl && !mslave::vars().ismaster && slc.slcop && slc.delnewslc &&
         !qgrcw1::vars().autacc) {
-      if (qgdebg::is_on(124)) {
+      if (qgdebg::is_on(qgdebg::keep_work_files)) {
         clseq(slc.slcun, "keep", st);
       } else {
         out(" Deleted new SLC file " + std::string(fixed_text::trim_right(new_files::vars().slcfil)));

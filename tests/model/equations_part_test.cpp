@@ -50,7 +50,7 @@ TEST_F(EquationsPartTest, AllocatesTheFirstStore) {
   const trov::equations_part::memory_report_fn report = [&](const memory_report::lu_sizes& z, termination::status_ref) {
     reported.insert(reported.end(), {z.mmnz, z.mmnz1, z.mmnz2});
   };
-  qgdebg::vars().debg[70] = 1;
+  qgdebg::set(qgdebg::small_first_lu_store, 1);
   std::string st(70, ' ');
   trov::equations_part::allocate_first_lu_store(false, report, st);
   EXPECT_EQ(qgmnz::vars().mmnz, 10);

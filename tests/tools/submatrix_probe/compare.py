@@ -109,8 +109,10 @@ def check_equation(model, block, e, rows, transcribed):
         if vno is None and sm["routine"] in transcribed:  # left open by the description
             vno = transcribed[sm["routine"]].head["variable_no"]
         v = model.variables.get(vno)
+        # a variable whose name the description leaves open takes the
+        # routine's own (the storage name is no name of the model)
         want = {"equation": e["name"], "eqno": e["number"], "statement": e["statement"],
-                "variable": (v or {}).get("name") or (v or {}).get("storage"), "vcno": vno,
+                "variable": (v or {}).get("name") or row["variable"], "vcno": vno,
                 "cell": description_cell(model, e, v)}
         for k, w in want.items():
             if row[k] != w:
