@@ -5,6 +5,8 @@
 #include <array>
 
 #include "model/equations/equation_blocks_trov.h"
+#include "model/equations/region_rows.h"
+#include "model/equations/trade_rows.h"
 #include "model/equations/welfare_submatrices.h"
 #include "model/model_arrays.h"
 
@@ -22,35 +24,25 @@ using model_arrays::cs;
 // QWLDOUT(i): -VOW(i,r) at qo(m13(i), r) for every region.
 const submatrix_info info_s01022{.equation = "QWLDOUT", .eqno = 152, .statement = 810, .variable = "qo", .vcno = 14,
                                  .ceq = 124, .cvc = 8};
-void s01022(submatrix_frame& f) {
-  const auto vow = cs<2>(147);
-  const std::int32_t n1 = f.size(1), n2 = f.size(2), n9 = f.size(9);
-  for (std::int32_t i = 1; i <= n2; ++i) {
-    f.row(i, [&] {
-      for (std::int32_t r = 1; r <= n1; ++r) f.add(f.ss(13, i) + n9 * (r - 1), -vow(i, r));
-    });
-  }
-}
+void s01022(submatrix_frame& f) { world_by_region(f, 147, true); }
 
 // QWLDOUTU(i): the own-good term of every region r, then for every region s
 // and good j (XX01) the government's demand -(VGA(j,s) VGA(i,s))/GOVEXP(s)
 // in double times the share, rounded once; merged where (j, s) = (i, r).
 constexpr std::array<routine_frames::loop_index, 3> idx_qwldoutu{{{"i", 2}, {"XX01", 2}, {"s", 1}}};
 
-// share(j, s) is the single-precision share of good j in region s; col(j, s)
-// its column.
-template <typename Own, typename Share, typename Column>
-void qwldoutu(submatrix_frame& f, std::int32_t divno, Own&& own, Share&& share, Column&& col) {
-  const auto vga = cs<2>(34);
+// own(i, r) at the own-good column of pm or pim in region r.
+template <typename Own>
+void qwldoutu(submatrix_frame& f, bool imported, std::int32_t divno, Own&& own) {
+  const auto vga = cs<2>(34), gmshr = cs<2>(63);
   const auto govexp = cs<1>(35);
-  const std::int32_t n1 = f.size(1), n2 = f.size(2);
+  const std::int32_t n1 = f.size(1), n2 = f.size(2), n9 = f.size(9);
   for (std::int32_t i = 1; i <= n2; ++i) {
     f.row(i, [&] {
-      for (std::int32_t r = 1; r <= n1; ++r) f.add(col(i, r), own(i, r));
+      for (std::int32_t r = 1; r <= n1; ++r) f.add(imported ? i + n2 * (r - 1) : f.ss(13, i) + n9 * (r - 1), own(i, r));
       for (std::int32_t s = 1; s <= n1; ++s) {
         for (std::int32_t j = 1; j <= n2; ++j) {
-          const double q = f.divide(-(vga(j, s) * vga(i, s)), govexp(s), divno, {i, j, s});
-          f.add(col(j, s), static_cast<float>(q * static_cast<double>(share(j, s))));
+          government_share(f, gmshr, imported, j, s, f.divide(-(vga(j, s) * vga(i, s)), govexp(s), divno, {i, j, s}));
         }
       }
     });
@@ -61,39 +53,20 @@ const submatrix_info info_s01024{.equation = "QWLDOUTU", .eqno = 153, .statement
                                  .ceq = 125, .cvc = 4, .merging = true, .indices = idx_qwldoutu};
 void s01024(submatrix_frame& f) {
   const auto vga = cs<2>(34), gmshr = cs<2>(63);
-  const std::int32_t n9 = f.size(9);
-  qwldoutu(
-      f, 1, [&](std::int32_t i, std::int32_t r) { return (1.0F - gmshr(i, r)) * vga(i, r); },
-      [&](std::int32_t j, std::int32_t s) { return 1.0F - gmshr(j, s); },
-      [&](std::int32_t j, std::int32_t s) { return f.ss(13, j) + n9 * (s - 1); });
+  qwldoutu(f, false, 1, [&](std::int32_t i, std::int32_t r) { return (1.0F - gmshr(i, r)) * vga(i, r); });
 }
 
 const submatrix_info info_s01025{.equation = "QWLDOUTU", .eqno = 153, .statement = 812, .variable = "pim", .vcno = 8,
                                  .ceq = 125, .cvc = 5, .merging = true, .indices = idx_qwldoutu};
 void s01025(submatrix_frame& f) {
   const auto vga = cs<2>(34), gmshr = cs<2>(63);
-  const std::int32_t n2 = f.size(2);
-  qwldoutu(
-      f, 3, [&](std::int32_t i, std::int32_t r) { return vga(i, r) * gmshr(i, r); },
-      [&](std::int32_t j, std::int32_t s) { return gmshr(j, s); },
-      [&](std::int32_t j, std::int32_t s) { return j + n2 * (s - 1); });
+  qwldoutu(f, true, 3, [&](std::int32_t i, std::int32_t r) { return vga(i, r) * gmshr(i, r); });
 }
 
 // QWLDOUTU(i), qf: -VFA(m8(i), k, r) at qf(i, k, r), r outer, k inner.
 const submatrix_info info_s01029{.equation = "QWLDOUTU", .eqno = 153, .statement = 812, .variable = "qf",
                                  .vcno = 68, .ceq = 125, .cvc = 45};
-void s01029(submatrix_frame& f) {
-  const auto vfa = cs<3>(30);
-  const std::int32_t n1 = f.size(1), n2 = f.size(2), n7 = f.size(7);
-  for (std::int32_t i = 1; i <= n2; ++i) {
-    const std::int32_t m = f.ss(8, i);
-    f.row(i, [&] {
-      for (std::int32_t r = 1; r <= n1; ++r) {
-        for (std::int32_t k = 1; k <= n7; ++k) f.add(i + n2 * ((k - 1) + n7 * (r - 1)), -vfa(m, k, r));
-      }
-    });
-  }
-}
+void s01029(submatrix_frame& f) { world_use(f, use_at::qf); }
 
 // TRADEBAL_i(i,r): the export and import values over 100, one entry per row
 // at the row's own component.
@@ -131,13 +104,10 @@ void s01035(submatrix_frame& f) {
   per_region(f, [&](std::int32_t r) { return viwregion(r) / 100.0F; });
 }
 
-// DTBALRATIO(r): 100 INCOME(r).
+// DTBALRATIO(r): INCOME(r) 100.
 const submatrix_info info_s01039{.equation = "DTBALRATIO", .eqno = 156, .statement = 820, .variable = "DTBALR",
                                  .vcno = 194, .ceq = 128, .cvc = 160};
-void s01039(submatrix_frame& f) {
-  const auto income = cs<1>(38);
-  per_region(f, [&](std::int32_t r) { return 100.0F * income(r); });
-}
+void s01039(submatrix_frame& f) { income_per_region(f); }
 
 // PRIVDMNDSEV(i,r), pop: EYEV(i,r) - 1 at region r.
 const submatrix_info info_s01043{.equation = "PRIVDMNDSEV", .eqno = 158, .statement = 852, .variable = "pop",

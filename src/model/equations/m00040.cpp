@@ -6,6 +6,8 @@
 #include <array>
 
 #include "model/equations/equation_blocks_trov.h"
+#include "model/equations/region_rows.h"
+#include "model/equations/trade_rows.h"
 #include "model/equations/welfare_submatrices.h"
 #include "model/model_arrays.h"
 
@@ -22,41 +24,27 @@ using model_arrays::cs;
 
 constexpr std::array<routine_frames::loop_index, 1> idx_r{{{"r", 1}}};
 
-// INCOME_EQUIV(r): num/UTILELASEV(r) in double, rounded once.
-void over_utilelas(submatrix_frame& f, float num, std::int32_t divno) {
-  const auto utilelasev = cs<1>(167);
-  per_region(f, [&](std::int32_t r) { return static_cast<float>(f.divide(num, utilelasev(r), divno, {r})); });
-}
-
+// INCOME_EQUIV(r): UTILITY's submatrices on the welfare data, over UTILELASEV(r)
+// and with the logarithms of UTILPRIVEV, UTILGOVEV and UTILSAVEEV.
 const submatrix_info info_s01074{.equation = "INCOME_EQUIV", .eqno = 167, .statement = 885, .variable = "pop",
                                  .vcno = 32, .ceq = 139, .cvc = 19, .indices = idx_r};
-void s01074(submatrix_frame& f) { over_utilelas(f, 1.0F, 1); }
-
-// INCOME_EQUIV(r): -(DPAR(r) LOGE(UTIL(r))), the logarithm and the product in
-// double precision, rounded once.
-void share_times_log(submatrix_frame& f, std::int32_t dpar, std::int32_t util, std::int32_t logno) {
-  const auto d = cs<1>(dpar), u = cs<1>(util);
-  per_region(f, [&](std::int32_t r) {
-    const double l = f.loge(u(r), logno, {r});
-    return -static_cast<float>(static_cast<double>(d(r)) * l);
-  });
-}
+void s01074(submatrix_frame& f) { per_utilelas(f, 167, 1.0F, 1); }
 
 const submatrix_info info_s01075{.equation = "INCOME_EQUIV", .eqno = 167, .statement = 885, .variable = "dppriv",
                                  .vcno = 129, .ceq = 139, .cvc = 97, .indices = idx_r};
-void s01075(submatrix_frame& f) { share_times_log(f, 115, 152, 1); }
+void s01075(submatrix_frame& f) { log_utility(f, 115, 152, 1); }
 
 const submatrix_info info_s01076{.equation = "INCOME_EQUIV", .eqno = 167, .statement = 885, .variable = "dpgov",
                                  .vcno = 130, .ceq = 139, .cvc = 98, .indices = idx_r};
-void s01076(submatrix_frame& f) { share_times_log(f, 116, 153, 3); }
+void s01076(submatrix_frame& f) { log_utility(f, 116, 153, 3); }
 
 const submatrix_info info_s01077{.equation = "INCOME_EQUIV", .eqno = 167, .statement = 885, .variable = "dpsave",
                                  .vcno = 131, .ceq = 139, .cvc = 99, .indices = idx_r};
-void s01077(submatrix_frame& f) { share_times_log(f, 117, 154, 5); }
+void s01077(submatrix_frame& f) { log_utility(f, 117, 154, 5); }
 
 const submatrix_info info_s01080{.equation = "INCOME_EQUIV", .eqno = 167, .statement = 885, .variable = "yev",
                                  .vcno = 200, .ceq = 139, .cvc = 166, .indices = idx_r};
-void s01080(submatrix_frame& f) { over_utilelas(f, -1.0F, 3); }
+void s01080(submatrix_frame& f) { per_utilelas(f, 167, -1.0F, 3); }
 
 // EVREG(r): -(INCOMEEV(r)/100).
 const submatrix_info info_s01081{.equation = "EVREG", .eqno = 168, .statement = 887, .variable = "yev", .vcno = 200,
@@ -319,15 +307,7 @@ void s01120(submatrix_frame& f) {
 // atm: c00371(k,r) at m1(k).
 const submatrix_info info_s01121{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "atm",
                                  .vcno = 120, .ceq = 142, .cvc = 90};
-void s01121(submatrix_frame& f) {
-  const auto c371 = cs<2>(371);
-  const std::int32_t n1 = f.size(1), n3 = f.size(3);
-  for (std::int32_t r = 1; r <= n1; ++r) {
-    f.row(r, [&] {
-      for (std::int32_t k = 1; k <= n3; ++k) f.add(f.ss(1, k), c371(k, r));
-    });
-  }
-}
+void s01121(submatrix_frame& f) { margins_at_atm(f, 371); }
 
 // pt: W VTMD(k,r) at k.
 const submatrix_info info_s01125{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "pt",
