@@ -34,7 +34,9 @@
 #include "har_array/char_headers.h"
 #include "har_array/numeric_headers.h"
 #include "lu/own_lu_options.h"
+#include "model/backsolve_update/backsolve_update_trov.h"
 #include "model/command_words.h"
+#include "model/equations/equation_blocks_trov.h"
 #include "model/formulas/formula_blocks.h"
 #include "model/model_run.h"
 #include "model/run_control.h"
@@ -576,6 +578,11 @@ const model_descriptor& trov_model() {
       // then the coefficients condensation introduced (m00014 to m00021).
       .read_formula_blocks = trov_formulas::read_formula_blocks(),
       .data_blocks = trov_formulas::data_blocks,
+      // Empty until every equation block is in its list: the equations,
+      // backsolve and update parts come on together.
+      .equation_blocks = trov_equations::model_blocks(),
+      .backsolve_blocks = trov_backsolve_update::model_backsolve_blocks(),
+      .update_blocks = trov_backsolve_update::model_update_blocks(),
   };
   return d;
 }

@@ -5,7 +5,7 @@
 
 #include "model/simulation_setup.h"
 
-#include "model/sim_parts.h"
+#include "model/servant_part.h"
 
 #include <algorithm>
 #include <string>
@@ -527,7 +527,7 @@ void prepare(model_run& r) {
   if (!master_checks(r)) return;
   if (!accuracy_levels_newton(r)) return;
   if (mslave::vars().isslave) {
-    run_control::sim::servant_postsim_pass(r);
+    run_control::servant_part::servant_postsim_pass(r);
     if (termination::is_error(r.status)) return;
   }
   data_files(r);

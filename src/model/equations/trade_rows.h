@@ -1,10 +1,11 @@
-// Submatrices that several equations of the blocks m00032 to m00038 share in
-// form, over their own sets, maps and coefficients:
+// Submatrices that several equations of the blocks m00032 to m00038, m00048
+// and m00049 share in form, over their own sets, maps and coefficients:
 // - the government's share of a good: the quotient of GOVEXP times the share
 //   of domestic or imported goods (PRICEINDEXREG, MKTCLIMP, VWLDOUTUSE);
 // - rows (m, r) of a subset of goods, m innermost: the market clearing of
 //   margin and non-margin goods and the export values, prices and
-//   quantities (MKTCLTRD_*, VREGEX_ir_*, PREGEX_ir_*, QREGEX_ir_*);
+//   quantities (MKTCLTRD_*, VREGEX_ir_*, PREGEX_ir_*, QREGEX_ir_*) and the
+//   export and import prices (EXPPRICE_*, IMPPRICE1_*);
 // - the regional sums over destinations s of VIWS(j,s,r) FOBSHR(j,s,r) of
 //   REGDEMPRICE, VGDP_r and PGDP_r;
 // - rows (i, s) of the import values and prices with a sum over the regions
@@ -101,6 +102,27 @@ inline void goods_per_destination(equation_blocks::submatrix_frame& f, const goo
     for (std::int32_t s = 1; s <= n1; ++s) {
       const float v = c(k, r, s);
       f.add(k + n2 * (r - 1) + n2 * n1 * (s - 1), negate ? -v : v);
+    }
+  });
+}
+
+// The variable of an import price routine.
+enum class source_at { pm, tx, txs };
+
+// For every source region s: SM_IRS(k, s, r) at (k, s, r) of txs, at (k, s)
+// of tx, and negated at (m9(m), s) of pm.
+inline void goods_by_source(equation_blocks::submatrix_frame& f, const goods_rows& g, source_at at) {
+  const auto sm = model_arrays::cs<3>(177);
+  const std::int32_t n1 = f.size(1), n2 = f.size(2), n9 = f.size(9);
+  each_goods_row(f, g, [&](std::int32_t m, std::int32_t k, std::int32_t r) {
+    const std::int32_t b = at == source_at::pm ? f.ss(g.in_9, m) : 0;
+    for (std::int32_t s = 1; s <= n1; ++s) {
+      const float v = sm(k, s, r);
+      switch (at) {
+        case source_at::pm: f.add(b + n9 * (s - 1), -v); break;
+        case source_at::tx: f.add(k + n2 * (s - 1), v); break;
+        case source_at::txs: f.add(k + n2 * (s - 1) + n2 * n1 * (r - 1), v); break;
+      }
     }
   });
 }

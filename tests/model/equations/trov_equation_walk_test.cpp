@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,18 +33,21 @@
 namespace {
 
 constexpr std::int32_t axsun = 1080;
-
-// The variable of the placeholder groups: the first that no compiled routine
-// of the list builds, so that its flag "n" skips only the library slots.
+// The placeholders' variable, flagged "n": the first that no compiled routine
+// of the list builds (a compiled routine of a variable flagged "n" would write
+// no count cell).
 std::int32_t placeholder_variable() {
-  std::vector<bool> compiled(trov_test::trov_variables + 1, false);
-  for (const auto& b : trov_equations::written_blocks()) {
-    for (const auto& row : b.rows()) {
-      if (row.kind == equation_blocks::row_kind::compiled) compiled[static_cast<std::size_t>(row.info->vcno)] = true;
+  static const std::int32_t v = [] {
+    std::set<std::int32_t> built;
+    for (const auto& b : trov_equations::written_blocks()) {
+      for (const auto& row : b.rows()) {
+        if (row.kind == equation_blocks::row_kind::compiled) built.insert(row.info->vcno);
+      }
     }
-  }
-  std::int32_t v = 1;
-  while (compiled[static_cast<std::size_t>(v)]) ++v;
+    std::int32_t n = 1;
+    while (built.count(n) != 0) ++n;
+    return n;
+  }();
   return v;
 }
 
