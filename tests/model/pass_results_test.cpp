@@ -5,7 +5,8 @@
 // simulation (the post-sim job, once), the post-sim job after its report
 // pass, the servant point before an update in a run without servants, and
 // the solve around a stand-in step (the arguments it is given, the values it
-// hands back, a singular left-hand side). The parts run as the program runs
+// hands back, a singular left-hand side), and the backsolve's walk over the
+// result columns around a stand-in work on each column. The parts run as the program runs
 // them, on a run context over the test model's descriptor; no file is open,
 // and the states chosen call no routine that would need one.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "cmdfile/cmf_settings.h"
 #include "lu/failure_reports.h"
 #include "lu/qgmnz.h"
+#include "model/backsolve_part.h"
 #include "model/calculation_end.h"
 #include "model/model_run.h"
 #include "model/postsim_job.h"
@@ -24,6 +26,7 @@
 #include "model/servant_part.h"
 #include "model/solve_part.h"
 #include "model/update_part.h"
+#include "multistep/result_columns.h"
 #include "simstep/equations_organiser.h"
 #include "simstep/step_records.h"
 #include "support/run_state_fixture.h"
@@ -266,6 +269,35 @@ TEST_F(PassResultsTest, AModifiedSingularLeftHandSideOnTheFirstPassLeavesOneTwoS
   EXPECT_FALSE(loops_.usenwt);
   EXPECT_FALSE(loops_.pgdocp);
   EXPECT_EQ(qgrun1::vars().npass, 1);
+  EXPECT_FALSE(last_.stopped) << last_.out;
+}
+
+// The backsolve and the closing calculation walk the subtotal columns first
+// and the cumulative solution (column 1) last, echoing only the last; a
+// column's failure ends the walk.
+TEST_F(PassResultsTest, TheColumnWalkTakesTheSubtotalsFirstAndEchoesOnlyTheCumulativeSolution) {
+  mvinc5::vars().nsubto = 2;
+  mvinc1::sim().echo1 = true;
+  std::vector<std::string> seen;
+  std::int32_t fail_at = 0;
+  const auto walk = [&](run_context& c, termination::status_ref st) {
+    trov::run_control::backsolve_part::column_walk(
+        c,
+        [&](std::int32_t ksubto, bool first, const result_columns::tables&, termination::status_ref cst) {
+          seen.push_back(std::to_string(ksubto) + (first ? " first" : "") + (mvinc1::sim().echo1 ? " echo" : ""));
+          if (ksubto == fail_at) cst.set("E-the column failed");
+        },
+        st);
+    return part_result::go_on;
+  };
+  run(walk);
+  EXPECT_EQ(seen, (std::vector<std::string>{"2 first", "3", "1 echo"}));
+  EXPECT_TRUE(mvinc1::sim().echo1);
+  seen.clear();
+  fail_at = 3;
+  run(walk);
+  EXPECT_EQ(seen, (std::vector<std::string>{"2 first", "3"}));
+  EXPECT_TRUE(termination::is_error(status_));
   EXPECT_FALSE(last_.stopped) << last_.out;
 }
 
