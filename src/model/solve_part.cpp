@@ -43,7 +43,7 @@ using pass_common::cpu_line;
 
 }  // namespace
 
-part_result solve(run_context& c, termination::status_ref st) {
+part_result solve(run_context& c, termination::status_ref st, step_routine step) {
   model_run& r = c.run;
   loop_state& s = c.loops;
   pass_state& m = c.pass;
@@ -128,7 +128,7 @@ part_result solve(run_context& c, termination::status_ref st) {
   a.cpalsc = r.sw.cpalsc;
   a.prognv = r.md.banner;
   termination_types::activate_error_handling("qgmveqb1_sing");
-  equations_organiser::qgeqb(a, st);
+  step(a, st);
   termination_types::deactivate_error_handling("qgmveqb1_sing");
 
   // The outcome of the solve.
