@@ -34,7 +34,14 @@ def equations_test(name, kind, m, args=()):
     # Named after the Solution file, or the Command file without a simulation.
     fname = f"{name}{'' if args else '_sim'}-{kind}homo-check.har"
     t = ho.EquationsTest(m, data, kind)
-    run.report(name, out, ho.rendered(t.messages(fname)))
+    want = ho.rendered(t.messages(fname))
+    run.report(name, out, want)
+    # The rule lines of 97 and 99 characters; the table's "|" in columns
+    # 21, 42 and 64 of its messages (the terminal puts a blank before each).
+    check(f"{name}: rule lines", [len(want[2]), len(want[-3])] == [98, 100])
+    for line in want:
+        if line.startswith("     E_") and "|" in line:
+            check(f"{name}: columns", [i for i, c in enumerate(line) if c == "|"] == [21, 42, 64], line)
     # The report file.
     strings = [f"{v['name']:<15} {v.get('vpq', 'u')}".rstrip() for v in m["variables"]]
     check(f"{name}: VPQT", ho.har(hv, fname, "VPQT") == strings, str(ho.har(hv, fname, "VPQT")))
