@@ -1,7 +1,8 @@
 #!/bin/bash
-# The program's own model has no equation blocks yet, so it cannot simulate:
-# a run whose Command file asks for a simulation stops once the Command file
-# is read and checked, with exit status 1 and the message saying so, before
+# The program's own model cannot simulate yet (the terms of its equations
+# that the library builds are placeholders in its Auxiliary files): a run
+# whose Command file asks for a simulation stops once the Command file is
+# read and checked, with exit status 1 and the message saying so, before
 # it opens or writes any file. The files of an earlier run of the same
 # Command file (the small example run by the tiny model's program: Solution,
 # SLC, Extrapolation Accuracy and updated data files, summary and LOG) keep
@@ -13,7 +14,7 @@ source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 bin="$(dirname "$trov")/tests"
 tiny_as_written
-stop_line="  %% This program cannot simulate yet: the model's equation blocks (its equations,"
+stop_line="  %% This program cannot simulate yet: the terms of the model's equations that the"
 
 # hashes: the name and SHA-1 of every file here but the programs and their
 # Auxiliary files, one a line.
