@@ -188,9 +188,9 @@ char statement_value_letter(std::string_view keyword, const krcm::cmf_store& cm,
   return word.empty() ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(word.front())));
 }
 
-// Until trov's equation blocks exist, trov cannot simulate: a run whose
-// Command file asks for a simulation stops here, once the Command file is
-// read and checked and before any file is opened or written (not even its
+// A program whose descriptor has no equation blocks cannot simulate: a run
+// whose Command file asks for a simulation stops here, once the Command file
+// is read and checked and before any file is opened or written (not even its
 // LOG), rather than end "without error" having solved no equation and
 // replaced the files of an earlier run. A run that does not simulate
 // (-nosim, "simulation = no ;", "NEQ = yes ;" or the options NSM and NEQ)
@@ -578,8 +578,8 @@ const model_descriptor& trov_model() {
       // then the coefficients condensation introduced (m00014 to m00021).
       .read_formula_blocks = trov_formulas::read_formula_blocks(),
       .data_blocks = trov_formulas::data_blocks,
-      // Empty until every equation block is in its list: the equations,
-      // backsolve and update parts come on together.
+      // The equations, backsolve and update parts come on together, once
+      // every equation block is in its list (m00022 to m00055).
       .equation_blocks = trov_equations::model_blocks(),
       .backsolve_blocks = trov_backsolve_update::model_backsolve_blocks(),
       .update_blocks = trov_backsolve_update::model_update_blocks(),
