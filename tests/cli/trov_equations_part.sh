@@ -9,10 +9,14 @@
 # placeholders until the library's terms are described) and stands before
 # the next section; with the equations on every compiled routine writes its
 # count cell and the cells (library slots write theirs too) add up to the
-# nonzeros stored, with them off nothing is stored or written.
+# nonzeros stored, with them off nothing is stored or written. Then every
+# compiled routine on that state against the transcript evaluator
+# (tools/submatrix_probe/compare.py --cvl).
 source "$(dirname "$0")/lib/common.bash"
 vocab="$tests/../models/trov/data-vocabulary.json"
-for tool in mkdb har_values equations_part_run; do
+desc="$tests/../models/trov/trov.json"
+python="${TROV_NUMPY_PYTHON:-python3}"
+for tool in mkdb har_values equations_part_run submatrix_probe; do
   [ -x "$tools/$tool" ] || fail "no $tool at $tools/$tool"
 done
 axs="$(dirname "$trov")/trov.axs"
@@ -34,4 +38,8 @@ on="$(grep '^walk on:' <<<"$out")"
 [ "${BASH_REMATCH[1]}" -gt 0 ] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] ||
   fail "equations on: the cells count ${BASH_REMATCH[2]} of ${BASH_REMATCH[1]} nonzeros"
 has "$out" "walk off: before BBSL, nonzeros 0, cells 0 (compiled 0), counted 0" "equations off"
+
+report="$("$python" "$tests/tools/submatrix_probe/compare.py" --probe "$tools/submatrix_probe" --description "$desc" \
+  --seeds "" --cvl cvl.json)" || fail "the routines on the synthetic data base:"$'\n'"$report"
+echo "$report"
 exit 0
