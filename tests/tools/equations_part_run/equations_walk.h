@@ -10,9 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <nlohmann/json.hpp>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,7 +25,6 @@
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
-#include "tables/table_store.h"
 #include "tools/probe_data.h"
 
 namespace trov_walk {

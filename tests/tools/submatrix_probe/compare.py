@@ -2,8 +2,8 @@
 (tests/transcript), and the tables of the equation blocks with trov's
 description.
 
-    python3 compare.py --probe build/tests/submatrix_probe [--routines 372-548] [--seeds 1,2,3,4] [--cvl CVL.json]
-                       [--keep DIR]
+    python3 compare.py --probe build/tests/submatrix_probe [--routines 372-548] [--seeds 1,2,3,4]
+                       [--cvl CVL.json] [--keep DIR]
 
 The tables: every block of the program's equation list (submatrix_probe
 --list) holds the equations of that block of the description in walk order,
@@ -17,18 +17,19 @@ The routines: every compiled routine of the list (or those asked for) runs
 on every data set (tools/probe_data.py; zero entries kept on the data set
 with empty sets; --cvl adds the state a run of trov left in its CVL file,
 and --seeds "" leaves the drawn ones out), all in one probe process, and in
-the evaluator on the same data. On the run's state, whose accounts balance
-exactly, terms cancel: there each entry (one that the program or the
-evaluator drops as zero counting as 0) must agree within the roundings of
-single precision, |c - t| <= K 2**-24 A, A the entry evaluated on the
-absolute values of its operands and K the routine's operations plus the
-terms that can merge into one column, plus one. The rows handed to the nonzero store, in order and empty ones included,
-must be the evaluator's; each row's entries (column, value) the evaluator's
-in order, the values to single-precision accuracy, no column twice; the one
-element of the count table that changed must be the routine's cell from the
-description's condensed numbers, holding the number of entries stored (the
-nonzero ones, every one when zeros are kept); the first arithmetic error
-(division number, operands, indices) must agree.
+the evaluator on the same data. The rows handed to the nonzero store, in
+order and empty ones included, must be the evaluator's; each row's entries
+(column, value) the evaluator's in order, the values to single-precision
+accuracy, no column twice; the one element of the count table that changed
+must be the routine's cell from the description's condensed numbers,
+holding the number of entries stored (the nonzero ones, every one when
+zeros are kept); the first arithmetic error (division number, operands,
+indices) must agree. On the run's state, whose
+accounts balance exactly, terms cancel: there each entry (one that the
+program or the evaluator drops as zero counting as 0) must agree within the
+roundings of single precision, |c - t| <= K 2**-24 A, A the entry evaluated
+on the absolute values of its operands and K the routine's operations plus
+the terms that can merge into one column, plus one.
 
 Prints one line per disagreement and exits 1 when there is any.
 """
