@@ -584,7 +584,7 @@ const model_descriptor& trov_model() {
       .read_formula_blocks = trov_formulas::read_formula_blocks(),
       .data_blocks = trov_formulas::data_blocks,
       // The equations, backsolve and update parts come on together, once
-      // every equation block is in its list.
+      // every equation block is in its list (m00022 to m00055).
       .equation_blocks = trov_equations::model_blocks(),
       .backsolve_blocks = trov_backsolve_update::model_backsolve_blocks(),
       .update_blocks = trov_backsolve_update::model_update_blocks(),

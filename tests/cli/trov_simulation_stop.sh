@@ -7,9 +7,9 @@
 # Command file (the small example run by the tiny model's program: Solution,
 # SLC, Extrapolation Accuracy and updated data files, summary and LOG) keep
 # their contents, byte for byte; the only file the stopped run leaves is the
-# temporary LOG of its start. A run told not to simulate goes on: here the
-# program without its statement blocks (trov_bare), since the files are the
-# tiny model's (trov's data-only run on its own files: trov_data_run.sh).
+# temporary LOG of its start. A run told not to simulate goes on and ends
+# after its set-up (the files are the tiny model's; trov's data-only run on
+# its own files: trov_data_run.sh).
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 bin="$(dirname "$trov")/tests"
@@ -20,9 +20,9 @@ stop_line="  %% This program cannot simulate yet: the terms of the model's equat
 # Auxiliary files, one a line.
 hashes() { sha1sum $(ls | grep -vxE 'trov|tiny|(trov|tiny)\.ax[st]') | sort -k2; }
 
-# The cases: name, the program run (trov itself or trov_bare), whether the
-# example is run first by the tiny model's program, the words added to the
-# command line, the exit status, the line the terminal text must hold.
+# The cases: name, the program run (trov itself or trov_bare), whether the example is run first by the
+# tiny model's program, the words added to the command line, the exit status,
+# the line the terminal text must hold.
 cases=(
   "fresh|$trov|n||1|$stop_line"
   "earlier|$trov|y||1|$stop_line"

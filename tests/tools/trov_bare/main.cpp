@@ -2,7 +2,8 @@
 // block of any part and no model of its own, for the whole-program checks of
 // start-up, options, Command files and set-up that run beside the tiny test
 // model's Auxiliary files (trov's blocks would run on the tiny model's
-// tables). Such a run ends after its set-up. Test equipment only.
+// tables). Such a run ends after its set-up, and a run that asks for a
+// simulation stops once its Command file is read. Test equipment only.
 #include <exception>
 
 #include "base/process_args.h"
