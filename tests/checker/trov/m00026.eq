@@ -78,6 +78,7 @@ variable v00093 G type p vpq n
   alt  vpq q
 variable v00094 G type p vpq n
   why  a shift of tf by endowment, sector and region (tfeqn)
+  alt  vpq q
 variable pfe L type p vpq p
   why  the agents' price of an endowment (EVFA's price)
 variable qfe L type p vpq q

@@ -81,3 +81,4 @@ variable del_taxrout L type c vpq n level none
   why  the change of a tax ratio; no coefficient holds the ratio's level
 variable v00102 G type p vpq n
   why  a slack of zero profits (ZEROPROFITS), held exogenous
+  alt  vpq p

@@ -84,6 +84,7 @@ variable psave L type p vpq p
   why  the price of saving (SAVE's price)
 variable v00112 G type p vpq n
   why  a slack of SAVEPRICE, held exogenous
+  alt  vpq p
 variable del_taxrexp L type c vpq n level none
   why  the change of a tax ratio; no coefficient holds the ratio's level
 variable qxs L type p vpq q

@@ -97,6 +97,7 @@ variable v00140 L type p vpq n
   why  utility per head (UTILITY): population's rise leaves it
 variable v00142 G type p vpq n
   why  a shift of utility, held exogenous (UTILITY)
+  alt  vpq q
 variable v00141 L type p vpq n
   why  the change of DPARSUM, a sum of parameters (its update)
 variable qds L type p vpq q

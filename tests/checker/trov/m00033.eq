@@ -50,5 +50,7 @@ variable v00146 L type p vpq q
   why  the supply of a mobile endowment to the other sectors
 variable v00148 G type p vpq n
   why  a slack of E_pmagr, held exogenous
+  alt  vpq p
 variable v00149 G type p vpq n
   why  a slack of E_pmnagr, held exogenous
+  alt  vpq p

@@ -68,5 +68,6 @@ variable v00147 L type p vpq p
   why  the composite price of a mobile endowment (E_PMCOMPM)
 variable v00151 G type p vpq n
   why  a shift of the mobile endowments' composite price and supplies
+  alt  vpq p
 variable AHSEC L type p vpq n
   why  a shift of a sector group's price of a mobile endowment (E_PMCOMPM, the supplies)
