@@ -15,6 +15,8 @@ equation INDDOM 50
   term L qfd(k,j,r) - qf(k,j,r)
     why  the domestic twin of the eliminated INDIMP (backsolve qfm = qf + c00056 (pf - pfm)): qfd (18)
     why  and qf (68) fill the two slots of the window (8, 99)
+    alt  afall(k,j,r) - qf(k,j,r)
+    alt  qfd(k,j,r) - afall(k,j,r)
 
 equation OUTPUTSUB 51
   rows (all,j,S7) (all,r,S1)
