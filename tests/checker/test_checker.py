@@ -393,6 +393,7 @@ class CoreBlocksTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.ck = checked(source.merge([source.read(p) for p in CORE]))
+        cls.data = synthetic_base(cls.ck) if TOOLS["MKDB"] else None
 
     def test_reproduced_and_every_slot_filled(self):
         self.assertEqual([str(f) for f in self.ck.faults()], [])
@@ -412,7 +413,7 @@ class CoreBlocksTest(unittest.TestCase):
 
     @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
     def test_homogeneous_on_the_synthetic_data_base(self):
-        data = synthetic_base(self.ck)
+        data = self.data
         self.assertEqual([str(f) for f in check.homogeneity_faults(self.ck, data)], [])
         for test in ("r", "n"):
             rows, untestable = system.homogeneity(self.ck, data, test)
@@ -423,7 +424,7 @@ class CoreBlocksTest(unittest.TestCase):
     def test_wrong_terms_break_their_rows(self):
         """A sign, a coefficient or a variable changed, or a term dropped, on
         variables the tests move: each breaks a row of its equation."""
-        data = synthetic_base(self.ck)
+        data = self.data
         cases = [
             ("sign", "m00037.eq", "VREGEX_r", "vxwreg(r) - SUM", "vxwreg(r) + SUM"),
             ("coefficient", "m00037.eq", "VREGIM_s", "VIWREGION(s) * viwreg(s)", "VXWREGION(s) * viwreg(s)"),
