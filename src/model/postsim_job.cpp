@@ -16,6 +16,7 @@
 #include "base/qgdebg.h"
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
+#include "diagnostics/homocheck.h"
 #include "diagnostics/model_report.h"
 #include "lu/qgmnz.h"
 #include "model/postsim_job.h"
@@ -24,6 +25,7 @@
 #include "results/solution_file.h"
 #include "runfiles/logical_files.h"
 #include "runfiles/new_files.h"
+#include "runfiles/qgun1.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "startup/file_open.h"
@@ -35,6 +37,7 @@
 #include "tables/mvinc1.h"
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
@@ -116,6 +119,8 @@ void pass_start(run_context& c, termination::status_ref st) {
     solution_file::qgssim_args a;
     a.action = "juststss";
     solution_file::qgssim(a, st);
+    if (st.is_error()) return;
+    if (qgbas1::vars().autohomosimtodo != ' ') homocheck::qgthsim(qgun1::vars().slnun, true, st);
   }
 }
 
