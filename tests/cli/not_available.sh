@@ -3,15 +3,13 @@
 # a fault of the program: a run that asks for one stops with exit status 1
 # and the message that it is not available, without the request to report an
 # internal error (exit status 4). The features a Command file of the tiny
-# model can ask for: the Condensation Information file and the homogeneity
-# test of the equations.
+# model can ask for: the homogeneity test of the equations.
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 tiny_as_written
 
 # The cases: name, statements, the status line of the stop.
 cases=(
-  "cdi|condensation information file = <cmf>.cdi ;|E-The Condensation Information file is not available in this program"
   "homotest|homogeneity check = real ;|E-The homogeneity test of the equations is not available"
 )
 for case in "${cases[@]}"; do
