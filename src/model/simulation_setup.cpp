@@ -238,6 +238,9 @@ void new_files_of_the_run(model_run& r) {
   if (termination::is_error(r.status)) return;
   // What the later phases take from the settings.
   r.sw.usenwt = a.s.usenwt;
+  // A run that does not simulate solves no equations, unless it saves an
+  // Equations file or uses Newton's method.
+  r.counts.pgdoeq = a.pgdoeq;
   r.sw.svef = a.svef;
   r.sw.extrap = a.s.extrap;
   r.sw.cstsop = a.cstsop;
