@@ -28,6 +28,7 @@
 #include "startup/file_names.h"
 #include "startup/file_open.h"
 #include "startup/log_files.h"
+#include "startup/run_lock.h"
 #include "startup/servant_stop.h"
 #include "startup/signal_files.h"
 #include "startup/termination_close.h"
@@ -224,7 +225,7 @@ void undo_files() {
 
 void end_of_run(std::string& status) {
   pending_problems(status);
-  if (begins_e(status)) undo_files();
+  if (termination::is_error(status)) undo_files();
   close_special_files(status);
 
   // Status text of the steps below: a copy of the final status, so that with
@@ -265,7 +266,9 @@ void end_of_run(std::string& status) {
   close_remaining_files(status);
   writeslavefinishedfile(status);
   // Complete: what the run wrote stays, the earlier contents go.
-  if (!begins_e(status)) fio::commit_run();
+  if (!termination::is_error(status)) fio::commit_run();
+  // The files are final: another run may write them now.
+  run_lock::release();
 }
 
 const bool g_hooks = [] {
