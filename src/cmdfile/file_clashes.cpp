@@ -233,9 +233,10 @@ void check_file_clashes(const krcm::cmf_store& cm, bool cmrtok, std::string_view
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       if (!clash(files[i].how, files[j].how) || !same(ids[i], ids[j])) continue;
       if (files[i].statement == files[j].statement) continue;  // one statement's own files
-      kr_output::kr_to_out_1("t", 0, "\\\\n %% The file '" + files[j].name + "' is named by two statements:");
-      kr_output::kr_to_out_1("t", 0, "      " + files[i].statement);
-      kr_output::kr_to_out_1("t", 0, "      " + files[j].statement);
+      kr_output::kr_to_out("t", 0, "\\\\n %% The file '", kr_output::literal_text(files[j].name),
+                           "' is named by two statements:");
+      kr_output::kr_to_out("t", 0, "      ", kr_output::literal_text(files[i].statement));
+      kr_output::kr_to_out("t", 0, "      ", kr_output::literal_text(files[j].statement));
       kr_output::kr_to_out_1("t", 0, "  The run writes that file, so no other statement may name it:");
       kr_output::kr_to_out_1("t", 0, "  give one of them another name. (Nothing has been written.)");
       termination::status_stop(tag, "E-Two statements name the same file", termination::user_err_id, errmes);
@@ -258,8 +259,9 @@ void check_file_clashes(const krcm::cmf_store& cm, bool cmrtok, std::string_view
 void lock_run_files(std::string_view solution_file, termination::status_ref errmes) {
   if (run_lock::take(solution_file) != run_lock::outcome::held_by_another) return;
   const std::string name(solution_file);
-  kr_output::kr_to_out_1("t", 0, "\\\\n %% Another run is writing the files named after the Solution file '" + name + "'");
-  kr_output::kr_to_out_1("t", 0, "  at this moment: it holds the lock file '" + name + ".lock'.");
+  kr_output::kr_to_out("t", 0, "\\\\n %% Another run is writing the files named after the Solution file '",
+                       kr_output::literal_text(name), "'");
+  kr_output::kr_to_out("t", 0, "  at this moment: it holds the lock file '", kr_output::literal_text(name), ".lock'.");
   kr_output::kr_to_out_1("t", 0, "  This run stops before it writes anything, so that neither run writes");
   kr_output::kr_to_out_1("t", 0, "  over the other's files. (Nothing has been written.)");
   termination::status_stop(tag, "E-Another run is writing these files", termination::user_err_id, errmes);

@@ -219,7 +219,7 @@ void undo_files() {
   out(" (The run did not complete, so its files were not written. Files it would");
   out("  have replaced or deleted are left as they were; new files are removed:)");
   for (const fio::undone_file& f : undone) {
-    out("   " + f.name + (f.kept_earlier ? "  (left as it was)" : "  (removed)"));
+    kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(f.name), f.kept_earlier ? "  (left as it was)" : "  (removed)");
   }
 }
 
