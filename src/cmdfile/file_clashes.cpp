@@ -12,6 +12,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "cmdfile/cmf_root.h"
 #include "cmdfile/statement_access.h"
 #include "fileio/fio.h"
 #include "startup/run_lock.h"
@@ -221,9 +222,14 @@ std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std:
   return r.files;
 }
 
-void check_file_clashes(const krcm::cmf_store& cm, bool cmrtok, std::string_view root,
-                        termination::status_ref errmes) {
+void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
+  bool cmrtok = false;
+  std::string root(512, ' ');
+  std::int32_t lroot = 0;
+  qgcmrt(cmrtok, root, lroot, errmes);
+  if (errmes.is_error()) return;
+  root.resize(static_cast<std::size_t>(std::max<std::int32_t>(lroot, 0)));
   const std::vector<named_file> files = named_files(cm, cmrtok, root, errmes);
   if (errmes.is_error()) return;
   std::vector<identity> ids;

@@ -37,9 +37,9 @@ std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std:
                                     termination::status_ref errmes);
 
 // Refuses the clashes, notes the inputs, then takes the lock of the files
-// named after the Solution file (lock_run_files).
-void check_file_clashes(const krcm::cmf_store& cm, bool cmrtok, std::string_view root,
-                        termination::status_ref errmes);
+// named after the Solution file (lock_run_files). The main program calls it
+// before the general statements, the first of which opens the LOG.
+void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // Takes the lock of the files named after the Solution file (run_lock), or
 // stops the run at once when another run holds it.
