@@ -113,6 +113,8 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
       return 2;
     }
     r.ofile = std::string(fixed_text::trim_right(opened));
+    const termination::reading_run_file reading(
+        clfltp == 'e' ? "an Environment file" : clfltp == 's' ? "a Solution file" : "an LU file", a.unit1);
     std::string type(2, ' ');
     krflwt("rd", a.unit1, type, st.text);
     if (st.is_error()) return 2;

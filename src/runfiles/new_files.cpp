@@ -340,6 +340,7 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     g.eqsfil = fixed_text::pad(trim(full), 512);
     lg.eqsop = true;
     // The identity of the model that made the equations.
+    const termination::reading_run_file reading("an Equations file", u.eqsun);
     runfiles_hooks::call(runfiles_hooks::hooks().rmodel, "rmodel", u.eqsun, false, "  ", krrun::field_ref(a.model),
                          a.vers, krrun::field_ref(a.modid), errmes);
     kriefn(0, u.eqsun, "Using existing Equations file", errmes);
