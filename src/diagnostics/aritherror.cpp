@@ -33,6 +33,17 @@ bool in_table(const table_store::alloc_array<T>& a, std::int64_t k) {
 
 aritherror_state& vars() { return g_vars; }
 
+void record_action(std::string_view action, std::string_view action2, std::int32_t igno, std::string_view igtp,
+                   std::int32_t actno1, std::int32_t actno2) {
+  auto& a = g_vars;
+  a.currentaction = action;
+  a.currentaction2 = action2;
+  a.currentigno = igno;
+  a.currentigtp = igtp;
+  a.currentactno1 = actno1;
+  a.currentactno2 = actno2;
+}
+
 std::string element_name(std::int32_t setno, std::int32_t pos) {
   const auto& q = qbqgcom1::vars();
   const auto& stel = mvinc3::vars().stel;
@@ -184,7 +195,7 @@ bool lines_of_code(std::int32_t ier, code_lines& c) {
   }
 }
 
-std::string real_text(float v) { return std::string(m_str::str_from_re(v).view()); }
+using kr_output::real_text;
 
 // The active indices at the error.
 void index_lines() {

@@ -65,6 +65,11 @@ struct aritherror_state {
 
 aritherror_state& vars();
 
+// Fills the action part of the record: what every generated routine does
+// before it calculates.
+void record_action(std::string_view action, std::string_view action2, std::int32_t igno, std::string_view igtp,
+                   std::int32_t actno1, std::int32_t actno2);
+
 // Error codes of the arithmetic-problem checks, which have already printed the
 // problem: a problem found after a calculation, and a problem found while
 // completing the update of a coefficient.

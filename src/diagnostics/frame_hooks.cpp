@@ -15,17 +15,6 @@
 
 namespace {
 
-void record_action(std::string_view action, std::string_view action2, std::int32_t igno, std::string_view igtp,
-                   std::int32_t actno1, std::int32_t actno2) {
-  auto& a = aritherror::vars();
-  a.currentaction = action;
-  a.currentaction2 = action2;
-  a.currentigno = igno;
-  a.currentigtp = igtp;
-  a.currentactno1 = actno1;
-  a.currentactno2 = actno2;
-}
-
 void record_division_error(std::int32_t divno, float rval1, float rval2, std::span<const std::string_view> names,
                            std::span<const std::int32_t> values, std::span<const std::int32_t> setnos) {
   auto& a = aritherror::vars();
@@ -51,7 +40,7 @@ void record_log_error(std::int32_t logno, float rval1, std::span<const std::stri
 
 const bool g_hooks = [] {
   auto& h = statement_blocks::hooks();
-  h.record_action = &record_action;
+  h.record_action = &aritherror::record_action;
   h.record_division_error = &record_division_error;
   h.record_log_error = &record_log_error;
   h.qbedz = &qbedz;

@@ -3,6 +3,7 @@
 
 #include "base/kr_output.h"
 #include "base/m_str.h"
+#include "diagnostics/aritherror.h"
 #include "model/model_descriptor.h"
 #include "startup/arith_checks.h"
 #include "tables/condensed_tables.h"
@@ -34,8 +35,8 @@ backsolve_frame::backsolve_frame(const backsolve_info& info, const trov::backsol
     : frame_base("bs", routine_frames::text_line{"backsolve ", info.variable}.view(), info.indices, c.axtun,
                  c.errmes),
       info_(info), action2_(routine_frames::quoted(" using equation ", info.equation)) {
-  routine_frames::record_action(routine_frames::quoted("backsolve for variable ", info.variable).view(),
-                                action2_.view(), info.statement, "bs", info.eqno, info.vcno);
+  aritherror::record_action(routine_frames::quoted("backsolve for variable ", info.variable).view(),
+                            action2_.view(), info.statement, "bs", info.eqno, info.vcno);
   kraprw(routine_frames::quoted(" before calculating backsolve for variable ", info.variable).view(),
          action2_.view(), errmes_);
 }

@@ -8,7 +8,7 @@
 
 #include "base/kr_output.h"
 #include "base/m_str.h"
-#include "lu/qgmnz.h"
+#include "diagnostics/aritherror.h"
 #include "model/model_descriptor.h"
 #include "simstep/lhs_gathering.h"
 #include "simstep/submatrix_records.h"
@@ -26,6 +26,8 @@ namespace {
 constexpr std::string_view tag = "EQUATION_BLOCKS";
 
 using table_store::at;
+
+row_watch watch = nullptr;
 
 // The flag qganz2w receives with every row of a compiled routine: on only
 // when the pass computes the Newton error terms and the routine's variable
@@ -72,9 +74,9 @@ std::size_t walk_equation(block rows, std::size_t first, const trov::equation_bl
 
 }  // namespace
 
-std::string equation_echo(std::string_view name) { return "\\\\n Equation '" + std::string(name) + "'"; }
+void watch_rows(row_watch w) { watch = w; }
 
-std::string equation_label(std::string_view name) { return fixed_text::pad("Equation " + std::string(name), 32); }
+std::string equation_echo(std::string_view name) { return "\\\\n Equation '" + std::string(name) + "'"; }
 
 void run_block(block rows, const trov::equation_block_context& c) {
   std::size_t k = 0;
@@ -111,8 +113,8 @@ submatrix_frame::submatrix_frame(const submatrix_info& info, const trov::equatio
                  c.errmes),
       info_(info), c_(c), newton_terms_(newton_terms),
       action2_(routine_frames::quoted(" in equation ", info.equation)) {
-  routine_frames::record_action(routine_frames::quoted("submatrix for variable ", info.variable).view(),
-                                action2_.view(), info.statement, "sm", info.eqno, info.vcno);
+  aritherror::record_action(routine_frames::quoted("submatrix for variable ", info.variable).view(),
+                            action2_.view(), info.statement, "sm", info.eqno, info.vcno);
   kraprw(routine_frames::quoted(" before calculating submatrix for variable ", info.variable).view(),
          action2_.view(), errmes_);
 }
@@ -164,6 +166,7 @@ void submatrix_frame::add_constant(std::int32_t col, float v) {
 void submatrix_frame::hand_over() {
   const auto& q = qbqgcom1::vars();
   const auto& b5 = mvinc5b::vars();
+  if (watch) watch(info_, row_, {ent_, static_cast<std::size_t>(nz_)}, {icn_, static_cast<std::size_t>(nz_)});
   lhs_gathering::qganz2w(mment_, nz_, row_, b5.ent ? std::span<const float>(*b5.ent) : std::span<const float>{},
                          b5.icn ? std::span<const std::int32_t>(*b5.icn) : std::span<const std::int32_t>{},
                          at(q.rowbf, info_.eqno), colbf_, smnz_, c_.kstep, rhsnz_, c_.ewkun, c_.strhs, c_.strhnz,

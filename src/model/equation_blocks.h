@@ -89,9 +89,17 @@ void prepare_row_buffers(std::span<const block> blocks, termination::status_ref 
 // Calls one compiled routine in its frame, as run_block does.
 void run_submatrix(const submatrix_info& info, submatrix_body body, const trov::equation_block_context& c);
 
-// The echo line of an equation and the call-stack label of its walk.
+// Test equipment may watch the rows that compiled routines hand to the
+// nonzero store: the row within the equation and its entries (values and
+// columns within the variable), just before qganz2w takes them. nullptr: no
+// watch (the default).
+using row_watch = void (*)(const submatrix_info& info, std::int32_t row, std::span<const float> ent,
+                           std::span<const std::int32_t> icn);
+void watch_rows(row_watch w);
+
+// The echo line of an equation: a line break (the routing's escape), then
+// " Equation '<name>'".
 std::string equation_echo(std::string_view name);
-std::string equation_label(std::string_view name);
 
 class submatrix_frame : public routine_frames::frame_base {
  public:

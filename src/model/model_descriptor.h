@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -88,6 +89,14 @@ struct read_formula_context {
   bool& checked;
 };
 
+// The counts of the model that the statement blocks were made for, which the
+// Auxiliary files must have: statements, formulas, READs, WRITEs, DISPLAYs,
+// coefficients, variables, equation blocks, sets and subsets.
+struct model_counts {
+  std::int32_t numig = 0, numfm = 0, numrd = 0, numwr = 0, numds = 0;
+  std::int32_t numcs = 0, numvc = 0, numeq = 0, numst = 0, numss = 0;
+};
+
 using read_formula_block = void (*)(const read_formula_context&);
 // The blocks of the equations, backsolve and update parts are tables that
 // one runner per part walks (equation_blocks.h, backsolve_blocks.h,
@@ -120,6 +129,9 @@ struct model_descriptor {
   void (*allocate_updates)(termination::status_ref) = nullptr;
   void (*free_variables)(termination::status_ref) = nullptr;
   void (*free_updates)(termination::status_ref) = nullptr;
+  // The model the blocks were made for (none without blocks: any model's
+  // Auxiliary files are read).
+  std::optional<model_counts> counts;
 };
 
 // The descriptor of the program's model.

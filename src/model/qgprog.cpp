@@ -35,7 +35,10 @@
 #include "har_array/char_headers.h"
 #include "har_array/numeric_headers.h"
 #include "lu/own_lu_options.h"
+#include "model/backsolve_update/backsolve_update_trov.h"
 #include "model/command_words.h"
+#include "model/equations/equation_blocks_trov.h"
+#include "model/formulas/formula_blocks.h"
 #include "model/model_run.h"
 #include "model/run_control.h"
 #include "model/simulation_setup.h"
@@ -75,7 +78,7 @@ constexpr std::string_view qgprog_tag_errors = "QGPROG";
 // Extra command-line words the program accepts.
 constexpr std::int32_t max_other_words = 15;
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // ---- Program start and the command line -------------------------------------------
 
@@ -119,18 +122,7 @@ void program_start(model_run& r) {
 // The options dialogue, or the Command file named on the command line. The
 // Command file's unit is closed again: the Command file is read by name.
 void options_and_command_file(model_run& r) {
-  auto& sw = r.sw;
-  auto& mv = mvinc1::vars();
-  auto& pf = qgpf1::vars();
-  auto& di = qgdspi::vars();
-  auto& dl = qgdspl::vars();
-  auto& r1 = qgrun1::vars();
-  auto& b1 = qgbas1::vars();
-  qgcop("qg", mv.ascpv, mv.scpvoc, mv.reqf, sw.kzc1, sw.kzc2, sw.iscmdf, sw.cmdfun, pf.rcpu, pf.svslx, pf.rupiv,
-        pf.itref, di.dsppw, di.dsppl, di.dspdec, sw.dsalls, sw.wtalls, r1.wtmo, pf.wrnens, r1.nsint,
-        fixed_text::pad(r.md.banner, program_start::banner_width), qgdebg::mmdebg, qgdebg::vars().debg, b1.axsfil,
-        b1.axtfil, dl.dspanp, dl.dspoim, dl.d1drow, r1.neltx, mv.scshm, sw.svef, sw.tneq, sw.tnds, sw.tnwr,
-        sw.tnud, sw.tnsm, sw.ceaa, sw.use48, sw.tlogop, sw.kptlog, sw.tnas, sw.usenwt, sw.suvfi, r.status);
+  qgcop("qg", fixed_text::pad(r.md.banner, program_start::banner_width), r.sw, r.status);
 }
 
 // The Command file's lines with the command-line parameters put in: a copy is
@@ -197,20 +189,20 @@ char statement_value_letter(std::string_view keyword, const krcm::cmf_store& cm,
   return word.empty() ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(word.front())));
 }
 
-// Until trov's own statement blocks exist, trov cannot simulate: a run whose
+// Until trov's equation blocks exist, trov cannot simulate: a run whose
 // Command file asks for a simulation stops here, once the Command file is
 // read and checked and before any file is opened or written (not even its
-// LOG), rather than end "without error" having simulated nothing and
+// LOG), rather than end "without error" having solved no equation and
 // replaced the files of an earlier run. A run that does not simulate
 // (-nosim, "simulation = no ;", "NEQ = yes ;" or the options NSM and NEQ)
 // goes on. True when the run stops.
 bool simulation_not_available_yet(model_run& r) {
-  if (!r.md.read_formula_blocks.empty() || !r.sw.iscmdf) return false;
+  if (!r.md.equation_blocks.empty() || !r.sw.iscmdf) return false;
   if (r.sw.cl.nosim || r.sw.tnsm || r.sw.tneq) return false;
   const krcm::cmf_store cm = krcm::store();
   if (statement_value_letter("simulation", cm, r.status) == 'n' || statement_value_letter("NEQ", cm, r.status) == 'y')
     return false;
-  out(R"(\\n %% This program cannot simulate yet: the model's statement blocks (its reads,\\n   formulas, equations and updates) are not in it.)");
+  out(R"(\\n %% This program cannot simulate yet: the model's equation blocks (its equations,\\n   backsolves and updates) are not in it.)");
   termination::status_stop(qgprog_tag_errors, "E-Simulations are not available in this program",
                            termination::user_err_id, r.status);
   return true;
@@ -305,7 +297,7 @@ void run_settings(model_run& r) {
   krbnf1("machf", sim.machf, r.status);
   mv.reqf = std::clamp(mv.reqf, 0, sim.machf);
   auto& cl = krbas1::vars();
-  const std::string_view type = qgdebg::is_on(184) ? "4b" : "ha";
+  const std::string_view type = qgdebg::is_on(qgdebg::lu_file_binary) ? "4b" : "ha";
   cl.programslfilewritetype = type;
   cl.programenvfilewritetype = type;
   cl.programeqfilewritetype = type;
@@ -340,7 +332,7 @@ void data_job_memory(model_run& r) {
   b1.datamaniplowmem = true;
   cmpyn("data job low memory", b1.datamaniplowmem, "Using low memory for data jobs",
         "Not using low memory for data jobs", krcm::store(), r.status);
-  b1.datamanipminmem = qgdebg::is_on(236);
+  b1.datamanipminmem = qgdebg::is_on(qgdebg::data_job_minimum_memory);
   if (b1.datamanipminmem) krmkdir(fixed_text::trim_right(b1.progscratchdir.view()), r.status);
 }
 
@@ -489,6 +481,35 @@ void interpreter_headers(model_run& r) {
   t.maxdimptrqgprog = read_ints(1, "MXDP", r.status, 20)[0];
 }
 
+// The Auxiliary files must describe the model the statement blocks were made
+// for: every count the blocks rely on must agree, or the blocks would reach
+// statements, coefficients and variables that are not there. A mismatch stops
+// the run before anything is sized from the files, naming each count.
+bool aux_counts_agree(model_run& r) {
+  if (!r.md.counts) return true;
+  const auto& want = *r.md.counts;
+  const auto& c = r.counts;
+  const struct {
+    std::string_view what;
+    std::int32_t program, file;
+  } rows[] = {{"statements", want.numig, c.numig}, {"formulas", want.numfm, c.numfm},
+              {"READ statements", want.numrd, c.numrd}, {"WRITE statements", want.numwr, c.numwr},
+              {"DISPLAY statements", want.numds, c.numds}, {"coefficients", want.numcs, c.numcs},
+              {"variables", want.numvc, c.numvc}, {"equation blocks", want.numeq, c.numeq},
+              {"sets", want.numst, c.numst}, {"subsets", want.numss, c.numss}};
+  std::string differ;
+  for (const auto& row : rows) {
+    if (row.program == row.file) continue;
+    differ += R"(\\n   )" + std::string(row.what) + ": " + std::to_string(row.program) + " in the program, " +
+              std::to_string(row.file) + " in the Auxiliary Statement file";
+  }
+  if (differ.empty()) return true;
+  out(R"(\\n %% The Auxiliary files are not those of this program: they describe another model\\n   than the one its statement blocks were made for.)" + differ);
+  termination::status_stop(qgprog_tag_errors, "E-Auxiliary files not made for this program", termination::user_err_id,
+                           r.status);
+  return false;
+}
+
 // The Auxiliary Statement file's header, the tables allocated, the checks
 // that program, library and Auxiliary files belong together, and the model
 // tables read from the Auxiliary Table file.
@@ -497,6 +518,7 @@ void read_auxiliary_files(model_run& r) {
   auto& c = r.counts;
   auto& u = qgun1::vars();
   axs_header::qgraxs(u.axsun, axs_header::required_version, c, r.pgdocp, r.status);
+  if (!aux_counts_agree(r)) return;
   // The counts of the condensed system where its routines read them.
   mvinc1::sim().numcvc = c.numcvc;
   mvinc1::sim().numbvc = c.numbvc;
@@ -511,12 +533,12 @@ void read_auxiliary_files(model_run& r) {
   qgslc::vars().kpslc = false;
   sw.pgdms = c.pgdsim;
   krseha("off", r.status);
-  if (qgdebg::is_on(260)) {
+  if (qgdebg::is_on(qgdebg::stop_before_passes)) {
     termination::status_stop(qgprog_tag_errors, "E-Error because DEBG(260) is set", termination::user_err_id,
                              r.status);
     return;
   }
-  if (!qgdebg::is_on(26)) aux_open::qgcaxd("qg", c.datexs, r.datext, u.axtun, r.md.generation_date, r.status);
+  if (!qgdebg::is_on(qgdebg::no_aux_date_check)) aux_open::qgcaxd("qg", c.datexs, r.datext, u.axtun, r.md.generation_date, r.status);
   out(R"(When QORVA was run, KRDIR=\\b")" + std::string(r.md.krdir) + "\"");
 
   auto& b1 = qgbas1::vars();
@@ -561,6 +583,15 @@ const model_descriptor& trov_model() {
       .generation_date = datepg,
       .krdir = "C:\\KR",
       .install_storage_hooks = [] { model_storage::install_model_storage(model_storage::trov_storage()); },
+      // The reads-and-formulas part: the model's own data (m00001 to m00013),
+      // then the coefficients condensation introduced (m00014 to m00021).
+      .read_formula_blocks = trov_formulas::read_formula_blocks(),
+      .data_blocks = trov_formulas::data_blocks,
+      // Empty until every equation block is in its list: the equations,
+      // backsolve and update parts come on together.
+      .equation_blocks = trov_equations::model_blocks(),
+      .backsolve_blocks = trov_backsolve_update::model_backsolve_blocks(),
+      .update_blocks = trov_backsolve_update::model_update_blocks(),
   };
   return d;
 }
@@ -579,7 +610,7 @@ void qgprog(const model_descriptor& model) {
   std::int32_t rptun = 0;
   krrpt(rptun, r.status);
   store_command_file(r);
-  if (qgdebg::is_on(95)) {
+  if (qgdebg::is_on(qgdebg::memory_reports)) {
     float rmbyte = 0.0f;
     krhmem("at the start", rmbyte, r.status);
   }

@@ -35,17 +35,6 @@ void record_indices(index_list active, std::initializer_list<std::int32_t> posit
 
 text_line quoted(std::string_view before, std::string_view name) { return text_line{before, "\"", name, "\""}; }
 
-void record_action(std::string_view action, std::string_view action2, std::int32_t igno, std::string_view igtp,
-                   std::int32_t actno1, std::int32_t actno2) {
-  auto& a = aritherror::vars();
-  a.currentaction = action;
-  a.currentaction2 = action2;
-  a.currentigno = igno;
-  a.currentigtp = igtp;
-  a.currentactno1 = actno1;
-  a.currentactno2 = actno2;
-}
-
 frame_base::frame_base(std::string_view kind, std::string_view label, index_list indices, std::int32_t axtun,
                        termination::status_ref errmes)
     : kind_(kind), indices_(indices), axtun_(axtun), errmes_(errmes), start_(start_timing()), label_(label),

@@ -5,6 +5,7 @@
 
 #include "base/kr_output.h"
 #include "base/m_str.h"
+#include "diagnostics/aritherror.h"
 #include "model/model_descriptor.h"
 #include "model/storage_registry.h"
 #include "startup/arith_checks.h"
@@ -40,8 +41,6 @@ std::span<float> values_of(model_storage::array_slot* s) {
 }  // namespace
 
 std::string update_echo(const update_info& info) { return "Update of \"" + std::string(info.coefficient) + "\""; }
-
-std::string line_text(const update_statement& s) { return std::string(line_of(s).view()); }
 
 void run_block(block rows, const trov::update_block_context& c) {
   for (const block_row& r : rows) {
@@ -82,7 +81,7 @@ update_frame::update_frame(const update_info& info, const trov::update_block_con
 void update_frame::before_statement(std::size_t k) {
   const update_statement& s = info_.statements[k - 1];
   const routine_frames::text_line where = line_of(s);
-  routine_frames::record_action(action_.view(), where.view(), s.statement, "ud", s.update, 0);
+  aritherror::record_action(action_.view(), where.view(), s.statement, "ud", s.update, 0);
   kraprw(routine_frames::quoted(" before calculating update of coefficient ", info_.coefficient).view(),
          where.view(), errmes_);
 }

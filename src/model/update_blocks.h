@@ -80,10 +80,8 @@ void run_block(block rows, const trov::update_block_context& c);
 // Calls one update routine in its frame, as run_block does.
 void run_update(const update_info& info, update_body body, const trov::update_block_context& c);
 
-// The echo line of an update routine and the second text of its checks
-// around statement k ("at line 562 in the QVT file").
+// The echo line of an update routine.
 std::string update_echo(const update_info& info);
-std::string line_text(const update_statement& s);
 
 class update_frame : public routine_frames::frame_base {
  public:

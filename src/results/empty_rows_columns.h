@@ -35,7 +35,7 @@ struct name_tables {
   // status "c" hold rows.
   bool eqav = false;
   std::int32_t numeq = 0;
-  std::span<const fixed_text::text<12>> eqnam;
+  std::span<const fixed_text::text<20>> eqnam;
   std::span<const std::int32_t> eqnind;
   std::span<const char> eqstat;
   bool useqst = false;

@@ -131,18 +131,54 @@ std::string column_text_by_number(std::int32_t col, termination::status_ref) {
   return "column number " + std::to_string(col);
 }
 
-// eqrcz2 over the left-hand side of a step, its columns named by variable
-// and component number from the LU layer's tables, its rows by number.
+// The run's set, element and equation-block tables (the blocks of the
+// condensed system own the rows), as the names of rows and columns take
+// them; each kind is available only once its tables are there.
+empty_rows_columns::name_tables run_name_tables() {
+  using table_store::whole;
+  const auto& q = qbqgcom1::vars();
+  const auto& m3 = mvinc3::vars();
+  empty_rows_columns::name_tables t;
+  t.stav = q.numst > 0 && q.ssz && q.stelst && q.stadd;
+  t.stelav = m3.stel.has_value();
+  t.mmnst = q.mmnst;
+  t.numst = q.numst;
+  t.ssz = whole(q.ssz);
+  t.stelst = whole(q.stelst);
+  t.elad = whole(q.stadd);
+  t.mmel = m3.mmel;
+  if (m3.stel) t.stel = *m3.stel;
+  t.eqav = q.numeq > 0 && q.eqnam && q.eqnind && q.eqstat && q.eqstn;
+  t.numeq = q.numeq;
+  t.eqnam = whole(q.eqnam);
+  t.eqnind = whole(q.eqnind);
+  t.eqstat = whole(q.eqstat);
+  t.useqst = true;
+  t.deqstn = q.deqstn;
+  t.eqstn = whole(q.eqstn);
+  return t;
+}
+
+// eqrcz2 over the left-hand side of a step: its rows named by equation and
+// its columns by variable (the condensed variables, with their argument sets
+// when the caller's variables are those), from the run's tables.
 lu_hooks::empty_findings lhs_eqrcz2(std::int32_t totrow, std::int32_t totcol, std::int64_t nz,
                                     std::span<const float> a, std::span<const std::int32_t> irn,
                                     std::span<const std::int32_t> icn, const lu_hooks::lhs_names& names,
                                     std::int32_t dmrwpt, std::int32_t dmclpt, termination::status_ref errmes) {
-  empty_rows_columns::name_tables t;
+  empty_rows_columns::name_tables t = run_name_tables();
   t.nvar = static_cast<std::int32_t>(names.vnam.size());
   t.vnam = names.vnam;
   t.ncomp = names.vectle;
   t.endcmp = names.orendc;
   t.endlst = names.orendl;
+  const auto& sim = mvinc1::sim();
+  t.vcarav = sim.cvcnin && sim.cvcstn && sim.numcvc == t.nvar;
+  if (t.vcarav) {
+    t.vcnind = table_store::whole(sim.cvcnin).first(static_cast<std::size_t>(t.nvar));
+    t.dvcstn = sim.dcvcsn;
+    t.vcstn = table_store::whole(sim.cvcstn);
+  }
   const auto f = empty_rows_columns::eqrcz2(totrow, totcol, "lhs", nz, a, irn, icn, t, dmrwpt, dmclpt, errmes);
   return {.rowne = f.rowne, .rowaez = f.rowaez, .colne = f.colne, .colaez = f.colaez};
 }
@@ -150,20 +186,12 @@ lu_hooks::empty_findings lhs_eqrcz2(std::int32_t totrow, std::int32_t totcol, st
 // The label of a row of the step's left-hand side from the run's set,
 // element and equation tables, by number while they are not there.
 std::string lhs_row_label(std::int32_t row, termination::status_ref errmes) {
-  const auto& q = qbqgcom1::vars();
-  const auto& m3 = mvinc3::vars();
-  auto view = [](const auto& a) {
-    using T = typename std::remove_reference_t<decltype(*a)>::value_type;
-    return a ? std::span<const T>(*a) : std::span<const T>();
-  };
-  const bool stav = q.numst > 0 && q.ssz && q.stelst && q.stadd;
-  const bool stelav = m3.stel.has_value();
-  const bool eqav = q.numeq > 0 && q.eqnam && q.eqnind && q.eqstat && q.eqstn;
+  const auto t = run_name_tables();
   std::string text(128, ' ');
   std::int32_t lchar = 0;
-  kreqn0(row, stav, q.mmnst, q.numst, view(q.ssz), view(q.stelst), view(q.stadd), stelav, m3.mmel, view(m3.stel),
-         eqav, q.mmneq, q.numeq, view(q.eqnam), view(q.eqnind), view(q.eqstat), true, q.deqstn, view(q.eqstn), text,
-         lchar, errmes);
+  kreqn0(row, t.stav, t.mmnst, t.numst, t.ssz, t.stelst, t.elad, t.stelav, t.mmel, t.stel, t.eqav,
+         qbqgcom1::vars().mmneq, t.numeq, t.eqnam, t.eqnind, t.eqstat, t.useqst, t.deqstn, t.eqstn, text, lchar,
+         errmes);
   return text.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(lchar, 0, 128)));
 }
 

@@ -30,6 +30,7 @@
 #include "startup/file_prompt.h"
 #include "startup/unit_pool.h"
 #include "tables/krcm.h"
+#include "tables/qgbas1.h"
 
 namespace aux_open {
 
@@ -372,10 +373,12 @@ void qgipnv(std::string_view caller, std::string_view prognv, std::int32_t axtun
   std::string buf(512, ' ');
   std::string lname(70, ' ');
   getcvc(axtun, "TSFN", std::span<char>(buf.data(), buf.size()), 256, 2, 1, 2, 256, lname, errmes);
-  g.qvtfilename = fixed_text::pad(buf.substr(0, 256), 512);
-  g.qorvastifilename = fixed_text::pad(buf.substr(256, 256), 512);
-  const std::string qvt = trim(g.qvtfilename);
-  const std::string sti = trim(g.qorvastifilename);
+  // The names of the model description and Stored-input files of the model
+  // compiler run, which the reports of the statements name.
+  const std::string qvt = trim(buf.substr(0, 256));
+  const std::string sti = trim(buf.substr(256, 256));
+  qgbas1::vars().qvtfilename = std::string_view(qvt);
+  qgbas1::vars().qorvastifilename = std::string_view(sti);
 
   kr_output::kr_to_out("t", 0, "[QORVA file used here is \\\\b\"", kr_output::literal_text(qvt), "\".]");
   if (sti.empty()) {

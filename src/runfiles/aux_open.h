@@ -29,10 +29,6 @@ struct servant_files {
 };
 struct aux_open_state {
   servant_files servant;
-  // Names of the model description and Stored-input files of the model
-  // compiler run ("TSFN").
-  std::string qvtfilename = std::string(512, ' ');
-  std::string qorvastifilename = std::string(512, ' ');
   // The scratch directory of the run.
   std::string progscratchdir = std::string(512, ' ');
 };

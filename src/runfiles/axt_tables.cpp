@@ -24,6 +24,7 @@
 #include "tables/complementarity_table.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
 #include "tables/table.h"
 #include "tables/sim_work_arrays.h"
 
@@ -146,6 +147,38 @@ bool refuse_count(std::int32_t unit, std::string_view hdr, const std::string& wh
   termination::status_stop(check_tag, "E-Damaged Auxiliary Table file at " + std::string(hdr), termination::user_err_id,
                            errmes);
   return false;
+}
+
+// The set-expression headers as read (g) into the tables of qgbas1, which the
+// SET statements read: per set counts in rows 1 to numst (the tables keep
+// their allocated length when they have one), the terms and singleton names
+// in arrays of their own lengths; then the evaluation stacks.
+void to_set_expression_tables(std::int32_t numst, termination::status_ref errmes) {
+  auto& b = qgbas1::vars();
+  const auto n = std::max<std::int32_t>(numst, 1);
+  if (!b.ntermssetexp || b.dimntermssetexp < n) {
+    b.ntermssetexp.reset();
+    qgbas1::qgantermssetexp(n, errmes);
+  }
+  if (!b.numsetsingleton || b.dimnumsetsingleton < n) {
+    b.numsetsingleton.reset();
+    qgbas1::qganumsetsingleton(n, errmes);
+  }
+  if (errmes.is_error()) return;
+  for (std::int32_t k = 1; k <= numst; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    table_store::at(b.ntermssetexp, k) = i < g.ntermssetexp.size() ? g.ntermssetexp[i] : 0;
+    table_store::at(b.numsetsingleton, k) = i < g.numsetsingleton.size() ? g.numsetsingleton[i] : 0;
+  }
+  b.setexparray.reset();
+  qgbas1::qgasetexparray(std::max<std::int32_t>(static_cast<std::int32_t>(g.setexparray.size()), 1), errmes);
+  b.setsingletonarray.reset();
+  qgbas1::qgasetsingletonarray(std::max<std::int32_t>(static_cast<std::int32_t>(g.setsingletonarray.size()), 1),
+                               errmes);
+  if (errmes.is_error()) return;
+  for (std::size_t k = 0; k < g.setexparray.size(); ++k) (*b.setexparray)[k] = g.setexparray[k];
+  for (std::size_t k = 0; k < g.setsingletonarray.size(); ++k) (*b.setsingletonarray)[k] = g.setsingletonarray[k];
+  if (!b.setexpstartstack) qgbas1::qgasetexpstack(g.setexpstacksize < 100, errmes);
 }
 
 // The sum of the first n entries of a header of lengths, which sizes the
@@ -582,7 +615,11 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
       g.setsingletonarray.assign(1, std::string(12, ' '));
     }
     // Debug option 211: the set-expression stacks start small.
-    g.setexpstacksize = qgdebg::is_on(211) ? 2 : 100;
+    g.setexpstacksize = qgdebg::is_on(qgdebg::small_set_expression_stacks) ? 2 : 100;
+    // The SET statements evaluate the expressions from the set-expression
+    // tables of qgbas1: the checked headers go there, and the stacks are
+    // allocated with the sizes the debug option asks for.
+    if (!errmes.is_error()) to_set_expression_tables(c.numst, errmes);
   }
 
   // Subsets, always; the rows beyond the model's subsets are cleared.

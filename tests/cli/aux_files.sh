@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib/common.bash"
 writer="$(dirname "$trov")/tests/aux_writer"
 [ -x "$writer" ] || fail "no Auxiliary-file writer at $writer"
-cp "$trov" "$work/trov" && cp "$tests/models/tiny/sim.cmf" "$work/" && cd "$work" || exit 1
+cp "$bare" "$work/trov" && cp "$tests/models/tiny/sim.cmf" "$work/" && cd "$work" || exit 1
 # The runs do not simulate (-nosim): the Auxiliary files are checked all the same.
 
 # A copy of the tiny model's description with one more member.

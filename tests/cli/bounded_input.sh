@@ -5,6 +5,7 @@
 # finished; a Command file of millions of blank lines is read in memory in
 # proportion to its size.
 source "$(dirname "$0")/lib/common.bash"
+start_up_program
 # Memory is limited where the sanitizers do not need the address space.
 # One thread each for OpenMP and OpenBLAS: under the limit their thread stacks
 # cannot all be had, and a thread library that fails to start its threads

@@ -4,6 +4,7 @@
 # run chooses not to do the model's equations (it has no Command file) and
 # ends the options dialogue with an empty answer.
 source "$(dirname "$0")/lib/common.bash"
+start_up_program
 cd "$work" || exit 1
 
 out="$(printf 'neq\n\n' | "$trov" --trace=2)"; rc=$?

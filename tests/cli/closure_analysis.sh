@@ -2,10 +2,11 @@
 # The closure-analysis runs of the tiny model, "simulation = analyse-closure ;"
 # and "simulation = policy-closure-analyse ;": without a shock statement the
 # run puts in one zero shock, on the first exogenous component of the first
-# variable with one, and ends as such a run ends, with the Solution file of
-# the closure (ANCL, zero results) and the user error; the policy analysis
-# recodes the shocks against the base file (333: shocked in both). A shock
-# statement is taken as it is, and an ordinary run without one still stops.
+# variable with one, and ends as such a run ends: the user error, with the
+# Solution file of the closure (ANCL, zero results) and the SLC file kept.
+# The policy analysis recodes the shocks against the base file (333: shocked
+# in both). A shock statement is taken as it is, and an ordinary run without
+# one still stops.
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 tiny_as_written
@@ -25,20 +26,13 @@ cases=(
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name statements status put shck shcl shoc <<<"$case"
-  cat > "$name.cmf" <<CMF
-method = johansen ;
-$statements
-file basedata = tiny.har ;
-updated file basedata = ${name}_upd.har ;
-file summary = ${name}_summary.har ;
-solution file = $name ;
-verbal description = A closure analysis ;
-CMF
+  tiny_cmf "$name" "method = johansen ;" "$statements"
   out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 1 ] || fail "$name: exit status $rc"$'\n'"$out"
   has "$out" " ($status)" "$name"
   if [ "$put" = y ]; then has "$out" "$zero" "$name"; else lacks "$out" "$zero" "$name"; fi
   [ -n "$shoc" ] || continue
+  [ -s "$name.slc" ] || fail "$name: no SLC file"
   [ "$(values "$name.sl4" ANCL)" = y ] || fail "$name: no ANCL on the Solution file"
   [ "$(values "$name.sl4" CUMS)" = "0 0 0 0 0 0 0 0" ] || fail "$name: CUMS $(values "$name.sl4" CUMS)"
   for h in SHCK:"$shck" SHCL:"$shcl" SHOC:"$shoc"; do

@@ -3,6 +3,7 @@
 # and stored, and a file with wrong statements has every one of them reported
 # before the run ends with an error.
 source "$(dirname "$0")/lib/common.bash"
+start_up_program
 # ---- the example's Command file is read without a complaint -------------------------
 # (The run does not simulate, -nosim: the Command file is read all the same.)
 cd "$work" && example_files || exit 1

@@ -2,6 +2,7 @@
 # A whole run switches on the debug options its Command file lists, before the
 # extra statements are counted, and refuses a list it cannot use.
 source "$(dirname "$0")/lib/common.bash"
+start_up_program
 cd "$work" || exit 1
 
 # ---- option 81 reports the extra-statement counts ------------------------------------

@@ -11,18 +11,7 @@ cd "$work" || exit 1
 tiny_as_written
 
 for kind in nominal real; do
-  cat > "$kind.cmf" <<CMF
-method = gragg ;
-steps = 2 4 6 ;
-homogeneity simulation = $kind ;
-file basedata = tiny.har ;
-updated file basedata = ${kind}_upd.har ;
-file summary = ${kind}_summary.har ;
-solution file = $kind ;
-exogenous p ;
-rest endogenous ;
-verbal description = A homogeneity simulation ;
-CMF
+  tiny_cmf "$kind" "method = gragg ; steps = 2 4 6 ; homogeneity simulation = $kind ;" "exogenous p ; rest endogenous ;"
   out="$(./tiny -cmf "$kind.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 1 ] || fail "$kind: exit status $rc, expected 1"$'\n'"$out"
   has "$out" " (E-The homogeneity simulation is not available in this program)" "$kind"

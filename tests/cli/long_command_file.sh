@@ -6,6 +6,7 @@
 # needs minutes for files of this length; reading them takes about a second).
 # Processor time, not elapsed time, so that a busy machine does not count.
 source "$(dirname "$0")/lib/common.bash"
+start_up_program
 cd "$work" && example_files || exit 1
 bound_ms=10000
 # The sanitizers slow every step by a few times; a quadratic check still needs

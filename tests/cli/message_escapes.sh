@@ -19,19 +19,7 @@ cases=(
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name statements line status <<<"$case"
-  cat > "$name.cmf" <<CMF
-method = johansen ;
-$statements
-file basedata = tiny.har ;
-updated file basedata = ${name}_upd.har ;
-file summary = ${name}_summary.har ;
-solution file = $name ;
-log file = $name.log ;
-exogenous p ;
-rest endogenous ;
-shock p("food") = 10 ;
-verbal description = A rise in the price of food ;
-CMF
+  tiny_cmf "$name" "method = johansen ; log file = $name.log ; $statements"
   out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq "$status" ] || fail "$name: exit status $rc, expected $status"$'\n'"$out"
   grep -qxF -- "$line" <<<"$out" || fail "$name: no line '$line'"$'\n'"$out"

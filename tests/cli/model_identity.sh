@@ -21,18 +21,7 @@ cases=(
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name statements files modl <<<"$case"
-  cat > "$name.cmf" <<CMF
-method = johansen ;
-$statements
-file basedata = tiny.har ;
-updated file basedata = ${name}_upd.har ;
-file summary = ${name}_summary.har ;
-solution file = $name ;
-exogenous p ;
-rest endogenous ;
-shock p("food") = 10 ;
-verbal description = A rise in the price of food ;
-CMF
+  tiny_cmf "$name" "method = johansen ; $statements"
   out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 0 ] || fail "$name: exit status $rc"$'\n'"$out"
   for f in $files; do

@@ -17,18 +17,7 @@ cases=(
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name statements status <<<"$case"
-  cat > "$name.cmf" <<CMF
-method = johansen ;
-$statements
-file basedata = tiny.har ;
-updated file basedata = ${name}_upd.har ;
-file summary = ${name}_summary.har ;
-solution file = $name ;
-exogenous p ;
-rest endogenous ;
-shock p("food") = 10 ;
-verbal description = A rise in the price of food ;
-CMF
+  tiny_cmf "$name" "method = johansen ; $statements"
   out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 1 ] || fail "$name: exit status $rc, expected 1"$'\n'"$out"
   has "$out" " ($status)" "$name"

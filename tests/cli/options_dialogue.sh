@@ -4,6 +4,7 @@
 # the run with an error, and an interactive run can choose a report file and
 # a Command file at the options menu.
 source "$(dirname "$0")/lib/common.bash"
+start_up_program
 # ---- -cmf with a readable Command file --------------------------------------------
 # (The runs with the example's Command file do not simulate: -nosim, or the
 # option NSM.)

@@ -5,6 +5,7 @@
 # points), a read-only LOG file is refused and left as it was, and an existing
 # LOG file keeps its old contents while the run that replaces it is under way.
 source "$(dirname "$0")/lib/common.bash"
+start_up_program
 cp "$tests/data/cli/run.sti" "$work/run.sti"
 
 # ---- a pipe as the LOG: written through, still a pipe afterwards -----------------

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib/common.bash"
 writer="$(dirname "$trov")/tests/aux_writer"
 [ -x "$writer" ] || fail "no Auxiliary-file writer at $writer"
-cp "$trov" "$work/trov" && cp "$tests/models/tiny/sim.cmf" "$work/" && cd "$work" || exit 1
+cp "$bare" "$work/trov" && cp "$tests/models/tiny/sim.cmf" "$work/" && cd "$work" || exit 1
 # The runs do not simulate (-nosim): the set-up makes these checks all the same.
 "$writer" --data "$tests/models/tiny/tiny_data.json" tiny.har || fail "data writer failed"
 # The tiny model's description with more members after its first line.

@@ -4,11 +4,11 @@
 # with more than one subinterval, Newton's method without its variable, and
 # extra statements in the Command file. The simulations are run by the tiny
 # model's program ("tiny"); the runs that do not simulate by the program
-# itself ("trov").
+# without its statement blocks ("trov", a copy of trov_bare).
 source "$(dirname "$0")/lib/common.bash"
 writer="$(dirname "$trov")/tests/aux_writer"
 [ -x "$writer" ] || fail "no Auxiliary-file writer at $writer"
-cp "$trov" "$work/trov" && cp "$(dirname "$trov")/tests/tiny_prog" "$work/tiny" && cd "$work" || exit 1
+cp "$bare" "$work/trov" && cp "$(dirname "$trov")/tests/tiny_prog" "$work/tiny" && cd "$work" || exit 1
 (cat "$tests/models/tiny/sim.cmf"; echo "verbal description = A rise in the price of food ;") > sim.cmf
 # The tiny model with its WRITE statement in the post-sim part.
 sed 's/{"kind": "wr", "line": 17,/{"kind": "wr", "line": 17, "postsim": true,/' \

@@ -4,11 +4,12 @@
 # command-line words that override the Command file are reported, and
 # refused combinations stop the run. The simulations are run by the tiny
 # model's program ("tiny"); the run that does not simulate, and the words
-# refused at the start, by the program itself ("trov").
+# refused at the start, by the program without its statement blocks ("trov",
+# a copy of trov_bare).
 source "$(dirname "$0")/lib/common.bash"
 writer="$(dirname "$trov")/tests/aux_writer"
 [ -x "$writer" ] || fail "no Auxiliary-file writer at $writer"
-cp "$trov" "$work/trov" && cp "$(dirname "$trov")/tests/tiny_prog" "$work/tiny" && cd "$work" || exit 1
+cp "$bare" "$work/trov" && cp "$(dirname "$trov")/tests/tiny_prog" "$work/tiny" && cd "$work" || exit 1
 (cat "$tests/models/tiny/sim.cmf"; echo "verbal description = A rise in the price of food ;") > sim.cmf
 "$writer" "$tests/models/tiny/tiny.json" trov || fail "writer failed"
 "$writer" "$tests/models/tiny/tiny.json" tiny || fail "writer failed"

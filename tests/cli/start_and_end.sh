@@ -4,6 +4,7 @@
 # Stored-input file and a LOG file named on the command line, and without.
 # Runs ended by an error exit with status 1.
 source "$(dirname "$0")/lib/common.bash"
+start_up_program
 exe="$(readlink -f "$trov")"
 
 # ---- -sti and -log: a run that completes --------------------------------------
@@ -78,8 +79,8 @@ grep -q "Output has also been written" <<<"$out" && fail "plain run: names a LOG
 # ---- the small example: a Command file on the command line ------------------------
 # Told not to simulate (the program's refusal of the simulation itself is
 # checked in trov_simulation_stop.sh): the model's statement blocks are not
-# in the program, so the run ends after its set-up, leaving its LOG file and
-# nothing else.
+# in the program run here (trov_bare), so the run ends after its set-up,
+# leaving its LOG file and nothing else.
 mkdir "$work/example" && cd "$work/example" && example_files || exit 1
 out="$("$trov" -cmf run.cmf -nosim)"; rc=$?
 [ "$rc" -eq 0 ] || fail "example: exit status $rc"

@@ -3,6 +3,7 @@
 # it: asking to store the inputs on the Stored-input file itself is refused,
 # and the user's file stays as it was.
 source "$(dirname "$0")/lib/common.bash"
+start_up_program
 cd "$work" || exit 1
 printf 'sif\nown.sti\n\n' > own.sti
 cp own.sti expected.sti

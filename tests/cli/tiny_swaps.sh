@@ -28,18 +28,7 @@ cases=(
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name method steps closure exo accfig more <<<"$case"
-  cat > "$name.cmf" <<CMF
-file basedata = tiny.har ;
-updated file basedata = ${name}_upd.har ;
-file summary = ${name}_summary.har ;
-solution file = $name ;
-method = $method ;
-steps = ${steps//,/ } ;
-extrapolation accuracy file = yes ;
-$closure
-verbal description = A closure with a swap or by components ;
-$more
-CMF
+  tiny_cmf "$name" "method = $method ; steps = ${steps//,/ } ; extrapolation accuracy file = yes ; $more" "$closure"
   out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 0 ] || fail "$name: exit status $rc"$'\n'"$out"
   has "$out" "  (The program has completed without error.)" "$name"

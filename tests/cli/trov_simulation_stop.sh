@@ -1,34 +1,36 @@
 #!/bin/bash
-# The program's own model has no statement blocks yet, so it cannot simulate:
+# The program's own model has no equation blocks yet, so it cannot simulate:
 # a run whose Command file asks for a simulation stops once the Command file
 # is read and checked, with exit status 1 and the message saying so, before
 # it opens or writes any file. The files of an earlier run of the same
 # Command file (the small example run by the tiny model's program: Solution,
 # SLC, Extrapolation Accuracy and updated data files, summary and LOG) keep
 # their contents, byte for byte; the only file the stopped run leaves is the
-# temporary LOG of its start. A run told not to simulate goes on.
+# temporary LOG of its start. A run told not to simulate goes on: here the
+# program without its statement blocks (trov_bare), since the files are the
+# tiny model's (trov's data-only run on its own files: trov_data_run.sh).
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 bin="$(dirname "$trov")/tests"
 tiny_as_written
-stop_line="  %% This program cannot simulate yet: the model's statement blocks (its reads,"
+stop_line="  %% This program cannot simulate yet: the model's equation blocks (its equations,"
 
 # hashes: the name and SHA-1 of every file here but the programs and their
 # Auxiliary files, one a line.
 hashes() { sha1sum $(ls | grep -vxE 'trov|tiny|(trov|tiny)\.ax[st]') | sort -k2; }
 
-# The cases: name, whether the example is run first by the tiny model's
-# program, the words added to the command line, the exit status, the line
-# the terminal text must hold.
+# The cases: name, the program run (trov itself or trov_bare), whether the
+# example is run first by the tiny model's program, the words added to the
+# command line, the exit status, the line the terminal text must hold.
 cases=(
-  "fresh|n||1|$stop_line"
-  "earlier|y||1|$stop_line"
-  "nosim|y|-nosim|0| (The model's statement blocks are not in this program: the run ends after its set-up.)"
+  "fresh|$trov|n||1|$stop_line"
+  "earlier|$trov|y||1|$stop_line"
+  "nosim|$bare|y|-nosim|0| (The model's statement blocks are not in this program: the run ends after its set-up.)"
 )
 for case in "${cases[@]}"; do
-  IFS='|' read -r name earlier words status line <<<"$case"
+  IFS='|' read -r name program earlier words status line <<<"$case"
   mkdir "$name" && cd "$name" || exit 1
-  cp "$trov" trov && cp ../tiny ../tiny.axs ../tiny.axt . && "$bin/aux_writer" "$tests/models/tiny/tiny.json" trov >/dev/null ||
+  cp "$program" trov && cp ../tiny ../tiny.axs ../tiny.axt . && "$bin/aux_writer" "$tests/models/tiny/tiny.json" trov >/dev/null ||
     fail "$name: no programs"
   example_files
   if [ "$earlier" = y ]; then

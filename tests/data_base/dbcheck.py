@@ -11,7 +11,8 @@ is one line naming the identity and the elements where it breaks. Exit status
 
 Sets that the data do not hold are made here as the vocabulary says the model
 makes them: a union or difference of two sets, or the elements of a set where
-an integer coefficient is positive (the sluggish endowments).
+an integer coefficient is positive (the sluggish endowments); the sets the
+model lists itself have the vocabulary's elements.
 
 Flows are whole numbers below 2**20, so every sum here is exact in double
 precision and the identities are compared for equality. The tax bands below
@@ -50,6 +51,8 @@ class Base:
                 h = dump.get(row["file"], {}).get(row["header"])
                 if h is not None:
                     self.names[row["set"]] = list(h["values"])
+            elif "listed" in row:  # the model lists them itself
+                self.names[row["set"]] = list(row["listed"])
         for row in vocab["sets"]:  # in set order: a made set follows the sets it is made from
             made = row.get("made")
             if made is None:

@@ -198,7 +198,7 @@ class Perturbations(unittest.TestCase):
             ("share off the grid", [(186, (staples, p), 1e-4)],
              {"C186 shares in 1/1024: (0, 2)", "C186 shares sum to 1: (plain)"}),
             ("head count zero", [(201, (rural, 1, st3), None)], {"positive count: C201 (0, 1, 2)"}),
-            ("income tax negative", [(17, (S(6, "soil"), i), 10 ** 5)], {"income tax: (soil,isles)"}),
+            ("income tax negative", [(17, (S(6, "land"), i), 10 ** 5)], {"income tax: (land,isles)"}),
             ("output tax above its band", [(14, (tools, p), half), (13, (tools, p), half)], {"output tax: (tools,plain)"}),
         ]
         for what, changes, expected in cases:
@@ -215,12 +215,28 @@ class Perturbations(unittest.TestCase):
                     self.assertTrue(any(g.startswith(e) for g in got), "%s: %s not in %s" % (what, e, got))
                 self.assertEqual(len(got), len(expected), got)
 
+    def test_every_subset_of_the_description_holds(self):
+        # The data base meets every SUBSET statement of the model: each
+        # element of the small set lies in the big set (what the program
+        # checks by name in its preliminary pass), for the sets the base
+        # holds, those made from them and those the model lists.
+        with open(DESC_PATH) as f:
+            desc = json.load(f)
+        for seed in SEEDS[:2]:
+            b = dbcheck.Base(base(seed)[1], VOCAB)
+            self.assertEqual(sorted(b.names), list(range(1, 56)))
+            for s in desc["subsets"]:
+                with self.subTest(seed=seed, subset=s["number"]):
+                    small, big = b.names[s["small"]], [e.lower() for e in b.names[s["big"]]]
+                    self.assertTrue(small)
+                    self.assertEqual([e for e in small if e.lower() not in big], [])
+
     def test_sets_that_break_the_design(self):
         read0 = base(1)[1]
         cases = [
             # (set, its elements, the failures expected)
             (16, ["grain"], ["partition: set 2 element herds not in exactly one of sets 16 and 17"]),
-            (37, ["craftA", "soil"], ["subset: set 37 element soil not in set 25"]),
+            (37, ["craftA", "land"], ["subset: set 37 element land not in set 25"]),
             (34, ["north", "isles", "plain", "coast", "ridge"],
              ["regions with household tables: set 34 is not a proper part of set 1"]),
             (49, ["land", "transfers"], ["fixed set size: set 49 has 2 elements, not 10"]),
@@ -261,10 +277,19 @@ class Perturbations(unittest.TestCase):
                 self.assertEqual(run.stdout.splitlines()[-1], last)
 
     def test_size_rule_broken(self):
-        _, read = generate(3, "--break-size")
-        got = dbcheck.check(read, VOCAB)
-        self.assertEqual(len(got), 1, got)
-        self.assertTrue(got[0].startswith("size of demanded goods: set 8 has 15 elements, sets 2 and 6 6 and 8"), got)
+        # Each break breaks its one rule: the two size rules the model
+        # asserts, and the fixed size of the unskilled labour kinds.
+        # (The spare produced good also lies in neither group of sectors.)
+        cases = [
+            ("--break-size", ["size of demanded goods: set 8 has 15 elements, sets 2 and 6 6 and 8"]),
+            ("--break-produced", ["size of produced goods: set 7 has 8 elements, sets 2 and 5 6 and 1",
+                                  "partition: set 7 element spare not in exactly one of sets 12 and 13"]),
+            ("--break-fixed", ["fixed set size: set 36 has 4 elements, not 3"]),
+        ]
+        for flag, want in cases:
+            with self.subTest(flag):
+                _, read = generate(3, flag)
+                self.assertEqual(dbcheck.check(read, VOCAB), want)
 
 
 if __name__ == "__main__":

@@ -43,9 +43,12 @@ def problems(desc, vocab):
         if set_rows[n] != 1:
             out.append("set %d: %d rows, not 1" % (n, set_rows[n]))
     for r in vocab["sets"]:
-        kinds = [k for k in ("file", "made", "open") if k in r]
+        kinds = [k for k in ("file", "made", "listed") if k in r]
         if len(kinds) != 1:
-            out.append("set %d: holds %s; one of file, made and open" % (r["set"], ", ".join(kinds) or "none"))
+            out.append("set %d: holds %s; one of file, made and listed" % (r["set"], ", ".join(kinds) or "none"))
+        listed = r.get("listed", [])
+        if "listed" in r and (not listed or len(set(e.lower() for e in listed)) != len(listed)):
+            out.append("set %d: lists no elements, or one twice" % r["set"])
         made = r.get("made", {})
         for k, v in made.items():
             named = v if k in ("union", "difference") else [made.get("within")] if k == "positive" else None
@@ -125,7 +128,7 @@ class Vocabulary(unittest.TestCase):
     def test_statements_that_cannot_be_given(self):
         # A READ too many, or a vocabulary without the set's row, is named.
         d = json.loads(json.dumps(self.desc))
-        extra = next(s for s in d["statements"] if s.get("kind") is None)
+        extra = next(s for s in d["statements"] if s.get("kind") == "vd")
         extra["kind"] = "rwd"
         self.assertEqual(vocabulary_statements.with_statements(d, self.vocab)[1],
                          ["56 READ statements for 55 read coefficients"])
@@ -149,15 +152,17 @@ class Vocabulary(unittest.TestCase):
         self.assertEqual(sorted(made), [4, 9, 24, 25])
         self.assertTrue({2, 5, 6, 7, 8, 36, 37}.issubset(written))
         # Every set that a coefficient or variable of the description ranges
-        # over has its elements written or made; only sets nothing uses are open.
+        # over has its elements written or made; only sets nothing uses but
+        # their subsets, or whose one element the equations pick, are listed.
         used = set()
         for table in ("coefficients", "variables"):
             for x in self.desc[table]:
                 for a in x.get("args") or []:
                     used.add(a.get("set") if isinstance(a, dict) else a)
         used.discard(None)
-        self.assertEqual(sorted(used - written - made), [])
-        self.assertEqual(sorted(r["set"] for r in self.vocab["sets"] if r.get("open")),
+        # set 10 only as the one-element set of variable 109's fixed dimension
+        self.assertEqual(sorted(used - written - made), [10])
+        self.assertEqual(sorted(r["set"] for r in self.vocab["sets"] if r.get("listed")),
                          sorted(set(range(1, 56)) - written - made))
         # The coefficients whose updates are range-tested carry a range.
         self.assertEqual(sorted(r["coef"] for r in self.vocab["coefficients"] if "range" in r),
@@ -175,7 +180,7 @@ class Vocabulary(unittest.TestCase):
             ("unread", lambda v: v["coefficients"].append({"coef": 30, "file": "DATA", "header": "XXXX", "type": "r", "args": []}),
              "coefficient 30: has a row but the description does not read it"),
             ("set row removed", lambda v: v["sets"].pop(29), "set 30: 0 rows, not 1"),
-            ("set made and read", lambda v: v["sets"][3].update(file="SETS", header="S004"), "set 4: holds file, made; one of file, made and open"),
+            ("set made and read", lambda v: v["sets"][3].update(file="SETS", header="S004"), "set 4: holds file, made; one of file, made and listed"),
             ("made from nothing", lambda v: v["sets"][3].update(made={"difference": [2, 77]}),
              "set 4: made from set 77, which does not exist or is itself"),
             ("made by a real", lambda v: v["sets"][23].update(made={"positive": 8, "within": 6}),

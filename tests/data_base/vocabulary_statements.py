@@ -12,8 +12,9 @@ them (rules "read-order" and "set-order" of the description): the model has as
 many READ statements as read coefficients, and reads them in increasing
 coefficient number; it has as many SET statements as sets, and the k-th one
 defines set k. A READ statement then takes the coefficient's file and header,
-a SET statement the set's file and header, or the way the model makes the set
-from others (rule "vocabulary"); and each set gets its SET statement.
+a SET statement the set's file and header, the way the model makes the set
+from others, or the elements the model lists (rule "vocabulary"); and each set
+gets its SET statement.
 """
 
 import copy
@@ -28,9 +29,9 @@ RULES = {
                   "the READs of SAVE to VST right after their UPDATE statements",
     "set-order": "the k-th SET statement in statement order defines set k (set 24's SET statement 118 is the "
                  "24th), so that every SUBSET statement comes after the SET statements of both its sets",
-    "vocabulary": "the file and header a READ statement reads, and the file and header or the construction from "
-                  "other sets of a SET statement, are those of the data vocabulary "
-                  "(models/trov/data-vocabulary.json)",
+    "vocabulary": "the file and header a READ statement reads, the range its coefficient's values must lie in, "
+                  "and the file and header, the construction from other sets or the listed elements of a SET "
+                  "statement, are those of the data vocabulary (models/trov/data-vocabulary.json)",
 }
 
 
@@ -59,13 +60,24 @@ def with_statements(desc, vocab):
             st.pop(k, None)
         st.update({"coef": n, "file": row["file"], "header": row["header"],
                    "L": {"coef": "read-order", "file": "vocabulary", "header": "vocabulary"}})
+    # A read coefficient's required range is the vocabulary's.
+    for c in d["coefficients"]:
+        row = rows.get(c["number"])
+        c.pop("range", None)
+        if c.get("L"):
+            c["L"].pop("range", None)
+        if row is not None and "range" in row:
+            c["range"] = row["range"]
+            c.setdefault("L", {})["range"] = "vocabulary"
+        if c.get("L") == {}:
+            del c["L"]
     by_number = {s["number"]: s for s in d["sets"]}
     for k, st in enumerate(sets, start=1):
         row = set_rows.get(k)
         if row is None:
             problems.append("set %d: no row in the vocabulary" % k)
             continue
-        for f in ("set", "file", "header", "made", "L"):
+        for f in ("set", "file", "header", "made", "listed", "L"):
             st.pop(f, None)
         st["set"] = k
         lk = {"set": "set-order"}
@@ -75,6 +87,9 @@ def with_statements(desc, vocab):
         elif "made" in row:
             st["made"] = row["made"]
             lk["made"] = "vocabulary"
+        elif "listed" in row:
+            st["listed"] = row["listed"]
+            lk["listed"] = "vocabulary"
         st["L"] = lk
         s = by_number[k]
         if s.get("statement") is not None and "statement" not in s.get("P", []):

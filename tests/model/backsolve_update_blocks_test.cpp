@@ -217,14 +217,13 @@ TEST_F(BacksolveUpdateBlocksTest, UpdateOfSeveralStatements) {
   EXPECT_EQ(a.currentigno, 21);
   EXPECT_EQ(a.currentactno1, 5);
   EXPECT_EQ(a.currentactno2, 0);
-  EXPECT_EQ(update_blocks::line_text(statements_vout[0]), "at line 27 in the QVT file");
 }
 
 // The update's kind reaches the completion: under debug option 11 a
 // percentage-change update whose new value falls below 0 takes C/100, a
 // change update keeps it.
 TEST_F(BacksolveUpdateBlocksTest, UpdateKindReachesTheCompletion) {
-  qgdebg::vars().debg[10] = 1;
+  qgdebg::set(qgdebg::guard_percent_updates, 1);
   tiny_model::variable(vc_p)[0] = -150;
   for (const char kind : {'p', 'c'}) {
     SCOPED_TRACE(kind);

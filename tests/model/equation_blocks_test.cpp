@@ -25,6 +25,7 @@
 #include "model/model_descriptor.h"
 #include "startup/startup_hooks.h"
 #include "support/hook_tables.h"
+#include "support/nonzero_store.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
@@ -100,14 +101,7 @@ void s00005(submatrix_frame& f) {
 // Prints the call stack from inside a routine.
 void s00006(submatrix_frame&) { kr_callinfo::print_callstack(); }
 
-struct entry {
-  std::int32_t row, col;
-  float value;
-  bool operator==(const entry& o) const {
-    return row == o.row && col == o.col && (value == o.value || (value != value && o.value != o.value));
-  }
-};
-std::ostream& operator<<(std::ostream& os, const entry& e) { return os << "(" << e.row << "," << e.col << "," << e.value << ")"; }
+using entry = test_support::stored_entry;
 
 class EquationBlocksTest : public test_support::reset_around_each {
  protected:
@@ -166,15 +160,7 @@ class EquationBlocksTest : public test_support::reset_around_each {
     EXPECT_EQ(kr_callinfo::stack_depth(), depth);
     return r;
   }
-  std::vector<entry> stored() const {
-    const auto& g = qgmnz::vars();
-    std::vector<entry> e;
-    for (std::int32_t k = 0; k < g.eqnz; ++k) {
-      const auto i = static_cast<std::size_t>(k);
-      e.push_back({g.eqrow[i], g.eqcol[i], g.eqcoef[i]});
-    }
-    return e;
-  }
+  static std::vector<entry> stored() { return test_support::stored_entries(); }
   float cell(std::int32_t ceq, std::int32_t cvc) const { return (*qbqgcom1::vars().ceqrinfo)[(ceq - 1) + 2 * (cvc - 1)]; }
 
   struct qgier_call {
@@ -258,7 +244,6 @@ TEST_F(EquationBlocksTest, EchoLinesAndLabels) {
   EXPECT_EQ(lines[7], "\tEquation GOVU");
   EXPECT_EQ(lines[8], "\tsubmatrix qo");
   EXPECT_EQ(lines[10], "    (Number of nonzeros is 0.)");
-  EXPECT_EQ(equation_blocks::equation_label("GOVU"), "Equation GOVU                   ");
   EXPECT_EQ(equation_blocks::equation_echo("GOVU"), "\\\\n Equation 'GOVU'");
   // With the right-hand side formed from the submatrices, the count line
   // names both counts.

@@ -162,6 +162,8 @@ const trov::model_descriptor& descriptor() {
       .update_blocks = update_blocks,
       .allocate_variables = allocate_variables,
       .allocate_updates = allocate_updates,
+      .counts = trov::model_counts{.numig = 7, .numfm = 1, .numrd = 4, .numwr = 0, .numds = 0,
+                                   .numcs = 5, .numvc = 3, .numeq = 1, .numst = 1, .numss = 0},
   };
   return d;
 }

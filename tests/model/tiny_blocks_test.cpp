@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/kr_callinfo.h"
+#include "diagnostics/aritherror.h"
 #include "fileio/fio.h"
 #include "har/har_reader_test_util.h"
 #include "lu/qgmnz.h"
@@ -36,6 +37,7 @@
 #include "runfiles/axt_tables.h"
 #include "support/file_fixtures.h"
 #include "support/hook_tables.h"
+#include "support/nonzero_store.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
 #include "tables/condensed_tables.h"
@@ -85,17 +87,7 @@ class TinyBlocksTest : public test_support::unit_pool_fixture {
     ASSERT_EQ(totcol, ncol);
     ASSERT_EQ(totrow, nrow);
     q.smnd = std::vector<char>(3, 'y');
-    // The coefficient tables of the run's storage: shapes from the set sizes.
-    q.mmncs = std::max(q.mmncs, q.numcs);
-    const auto ncs = static_cast<std::size_t>(q.mmncs);
-    q.csdim = std::vector<std::int32_t>(ncs * qbqgcom1::max_args, 1);
-    q.csmult = std::vector<std::int64_t>(ncs * qbqgcom1::max_args, 1);
-    q.cssize = std::vector<std::int64_t>(ncs, -1);
-    q.csisallocated = std::vector<bool>(ncs, false);
-    q.dwkpos = std::vector<std::int64_t>(ncs, 0);  // no Data Work file: a one-step update does not read it
-    q.csrangecheckedthisstep = std::vector<char>(ncs, 'n');
-    for (std::int32_t cs = 1; cs <= q.numcs; ++cs) qbqgcom1::set_cs_multipliers(cs, *table::vars().csstn);
-    tiny_model::descriptor().install_storage_hooks();
+    tiny_model::prepare_coefficient_tables();
     // Model data: VOUT and ELAS from the data file, TOT by its formula.
     const json base = read_json(std::string(TROV_TEST_MODELS) + "/tiny/tiny_data.json");
     for (const auto& a : base["arrays"]) {
@@ -162,21 +154,6 @@ class TinyBlocksTest : public test_support::unit_pool_fixture {
     return {.axsun = unit, .axtun = axtun, .pgdoeq = pgdoeq, .strhnz = strhnz_, .errmes = st_};
   }
   void walk(bool pgdoeq) { equation_blocks::run_block(tiny_model::m00002(), context(axsun, pgdoeq)); }
-  // The stored entries in their order, and the count table.
-  struct entry {
-    std::int32_t row, col;
-    float value;
-    bool operator==(const entry&) const = default;
-  };
-  std::vector<entry> entries() const {
-    const auto& g = qgmnz::vars();
-    std::vector<entry> e;
-    for (std::int32_t k = 0; k < g.eqnz; ++k) {
-      const auto i = static_cast<std::size_t>(k);
-      e.push_back({g.eqrow[i], g.eqcol[i], g.eqcoef[i]});
-    }
-    return e;
-  }
   std::vector<float> counts() const { return *qbqgcom1::vars().ceqrinfo; }
   bool run_update(bool& rtsiok, bool& contsi, update_blocks::block rows = tiny_model::m00004()) {
     // Range tests of the updated values, under automatic accuracy.
@@ -290,7 +267,7 @@ TEST_F(TinyBlocksTest, CompiledSubmatricesStoreWhatTheirRecordsDescribe) {
     tiny_model::store().c00001[4] = 0.0f;
     mvinc1::sim().kzc = pc.kzc;
     mvinc1::sim().fmrhsc = pc.fmrhsc;
-    std::vector<std::vector<entry>> stores;
+    std::vector<std::vector<test_support::stored_entry>> stores;
     std::vector<std::vector<float>> cells, rhs;
     for (bool compiled : {true, false}) {
       qgmnz::vars().eqnz = 0;
@@ -304,7 +281,7 @@ TEST_F(TinyBlocksTest, CompiledSubmatricesStoreWhatTheirRecordsDescribe) {
       equation_blocks::run_block(compiled ? tiny_model::m00002() : equation_blocks::block(all_library),
                                  context(unit, true));
       ASSERT_EQ(st_, std::string(70, ' '));
-      stores.push_back(entries());
+      stores.push_back(test_support::stored_entries());
       cells.push_back(counts());
       rhs.push_back(*m5.cumcol);
     }
@@ -391,6 +368,11 @@ TEST_F(TinyBlocksTest, ProductUpdateGivesTheClosedForm) {
     EXPECT_NEAR(u[k], want, bound) << "element " << k;
   }
   EXPECT_EQ(u[1], 0.0f);  // p = -100, x = 0: the change is -VOUT
+  // The update's action record: its update number and line.
+  const auto& a = aritherror::vars();
+  EXPECT_EQ(a.currentaction.view(), fixed_text::pad("update of coefficient \"VOUT\"", 120));
+  EXPECT_EQ(a.currentaction2.view(), fixed_text::pad("at line 26 in the QVT file", 120));
+  EXPECT_EQ(a.currentactno1, 1);
 }
 
 // Echo on: the block names the coefficient it updates.

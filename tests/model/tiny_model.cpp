@@ -3,6 +3,7 @@
 
 #include "model/tiny_model.h"
 
+#include <algorithm>
 #include <array>
 
 #include "model/storage_hooks.h"
@@ -10,6 +11,7 @@
 #include "models/tiny/tiny_formulas.h"
 #include "models/tiny/tiny_updates.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table.h"
 #include "values/range_checks.h"
 
 namespace tiny_model {
@@ -80,6 +82,20 @@ const model_storage::storage_model& storage_model() {
 
 void install_storage() { model_storage::install_model_storage(storage_model()); }
 
+void prepare_coefficient_tables() {
+  auto& q = qbqgcom1::vars();
+  q.mmncs = std::max(q.mmncs, q.numcs);
+  const auto ncs = static_cast<std::size_t>(q.mmncs);
+  q.csdim = std::vector<std::int32_t>(ncs * qbqgcom1::max_args, 1);
+  q.csmult = std::vector<std::int64_t>(ncs * qbqgcom1::max_args, 1);
+  q.cssize = std::vector<std::int64_t>(ncs, -1);
+  q.csisallocated = std::vector<bool>(ncs, false);
+  q.dwkpos = std::vector<std::int64_t>(ncs, 0);
+  q.csrangecheckedthisstep = std::vector<char>(ncs, 'n');
+  for (std::int32_t cs = 1; cs <= q.numcs; ++cs) qbqgcom1::set_cs_multipliers(cs, *table::vars().csstn);
+  descriptor().install_storage_hooks();
+}
+
 std::vector<float>& coefficient(std::int32_t csno) {
   install_storage();
   return values_of(model_storage::coefficient_slot(csno));
@@ -111,6 +127,8 @@ const trov::model_descriptor& descriptor() {
       .update_blocks = update_blocks,
       .allocate_variables = allocate_variables,
       .allocate_updates = allocate_updates,
+      .counts = trov::model_counts{.numig = 17, .numfm = 4, .numrd = 3, .numwr = 4, .numds = 0,
+                                   .numcs = 7, .numvc = 3, .numeq = 2, .numst = 3, .numss = 1},
   };
   return d;
 }

@@ -30,4 +30,10 @@ std::vector<float>& variable(std::int32_t vcno);
 
 const trov::model_descriptor& descriptor();
 
+// The coefficient tables of the run's storage as its set-up leaves them once
+// the model tables are read and the set sizes fixed (shapes from the set
+// sizes, nothing allocated, no Data Work file), and the model's storage
+// hooks installed.
+void prepare_coefficient_tables();
+
 }  // namespace tiny_model

@@ -5,28 +5,38 @@ it breaks, so that a damaged description points at the place to mend. The
 rules look only at the description itself.
 
 An item's "P" lists the fields still open (their value is null); its "L" maps a
-field to the name of the rule in d["rules"] by which that field was derived.
+field to the name of the rule in d["rules"] by which that field was derived,
+its "G" to the rule of a guess and its "D" to the rule of a design of ours (the
+rules table gives each one's reason in a line).
 
 The tables, each numbered from 1 in model order:
-  sets          number, name, elements, statement (its SET statement), size
-                ({"exact": n} or {"coefficient", "statement", "sum_of", "assertion"})
-  subsets       number, small, big (set numbers), statement
+  sets          number, name, elements (a list of names the model lists, "read"
+                from the data base, or "made" from other sets), statement (its
+                SET statement), size ({"exact": n} or {"coefficient",
+                "statement", "sum_of", "assertion"})
+  subsets       number, small, big (set numbers), statement (its SUBSET statement)
   coefficients  number, name, type ("r" or "i"), args (set numbers; a fixed
                 extent as {"fixed": n, "set": s}), storage, module, origin
                 ("model" or "condensation"), formulas [{routine, statement}],
                 read, update {routine, kind "p"/"c", statements}
-  variables     number, name, args (a fixed extent of one as {"fixed": 1}),
+  variables     number, name, args (a fixed extent of one as {"fixed": 1, "set": s}),
                 array, storage, module, status ("c" condensed system, "b"
-                backsolved; open for the seven without array), condensed,
-                backsolve {routine, equation}
+                backsolved, "o" omitted, "s" substituted out), condensed,
+                backsolve {routine, equation}, change ("p" percentage, "c"
+                change), vpq (value-price-quantity type), levels (the
+                coefficient holding its levels values, or null)
   equations     number, name, block, condensed, status ("c", "b" backsolved,
-                "s" substituting), statement, rows, submatrices in call order:
+                "s" substituting), statement, rows (index sets, first fastest),
+                submatrices in call order:
                 {slot, routine, variable, cell} compiled or {slot, library,
                 variable, entry} library-built; a backsolved equation gives
                 its routine and the variable it backsolves
-  statements    number, kind ("st" SET, "ss" SUBSET, "rwd" READ, WRITE or
-                DISPLAY, "fm" formula, "sf" set formula, "as" assertion, "eq"
-                equation, "ud" update), line, routine, coef, equation, text
+  statements    number, kind ("fl" FILE, "st" SET, "ss" SUBSET, "cd"
+                COEFFICIENT, "vd" VARIABLE, "rwd" READ, WRITE or DISPLAY, "fm"
+                formula, "sf" set formula, "as" assertion, "zd" zero-divide
+                default, "eq" equation, "ud" update), line, routine, coef,
+                equation, set, subset, variable, file, uses (the coefficients a
+                compiled statement reads or writes), text
 and "blocks" (m00001 to m00067 with their part of a pass), "routines" (the
 formula, backsolve and update routine numbers) and "totals".
 """
@@ -47,11 +57,12 @@ def check_provenance(d):
     for table in ("sets", "subsets", "coefficients", "variables", "equations", "statements"):
         for item in d[table]:
             label = "%s %s" % (table[:-1], item.get("number"))
-            for field, rule in item.get("L", {}).items():
-                if rule not in rules:
-                    out.append("%s: field %s is derived by rule %r, which the rules table lacks" % (label, field, rule))
+            for tag, how in (("L", "derived by"), ("G", "guessed by"), ("D", "designed by")):
+                for field, rule in item.get(tag, {}).items():
+                    if rule not in rules:
+                        out.append("%s: field %s is %s rule %r, which the rules table lacks" % (label, field, how, rule))
             for field in item.get("P", []):
-                if field in item and item[field] is not None:
+                if item.get(field) is not None:
                     out.append("%s: field %s is open (P) but holds a value" % (label, field))
             if table == "equations":
                 for sm in item["submatrices"]:
@@ -220,6 +231,9 @@ def check_statement_use(d):
     for s in d["sets"]:
         if s.get("statement") is not None:
             owners[s["statement"]].append("set %d" % s["number"])
+    for s in d["subsets"]:
+        if s.get("statement") is not None:
+            owners[s["statement"]].append("subset %d" % s["number"])
     n = len(d["statements"])
     for num, who in sorted(owners.items()):
         if not 1 <= num <= n:
@@ -230,8 +244,54 @@ def check_statement_use(d):
     return out
 
 
+def check_declarations(d):
+    """Statements and the tables agree: a SET, SUBSET or EQUATION statement is
+    the one its set, subset or equation names; every coefficient and variable
+    has one declaration, the coefficients' in number order, each before every
+    statement known to use it."""
+    out = []
+    decl = {"cd": {}, "vd": {}}
+    for s in d["statements"]:
+        k = s.get("kind")
+        if k in decl:
+            key = "coef" if k == "cd" else "variable"
+            if s.get(key) in decl[k]:
+                out.append("statement %d declares %s %s a second time" % (s["number"], key, s.get(key)))
+            decl[k][s.get(key)] = s["number"]
+        for kind, key, table in (("st", "set", "sets"), ("ss", "subset", "subsets"), ("eq", "equation", "equations")):
+            if k == kind and s.get(key) is not None:
+                item = d[table][s[key] - 1]
+                if item.get("statement") != s["number"]:
+                    out.append("statement %d is the %s statement of %s %s, which names statement %s"
+                               % (s["number"], kind.upper(), key, s[key], item.get("statement")))
+    for key, kind, table in (("coefficient", "cd", "coefficients"), ("variable", "vd", "variables")):
+        for x in d[table]:
+            if x["number"] not in decl[kind]:
+                out.append("%s %d: no declaration statement" % (key, x["number"]))
+    order = [decl["cd"][c] for c in sorted(decl["cd"]) if c is not None]
+    if order != sorted(order):
+        out.append("the COEFFICIENT statements do not declare the coefficients in number order")
+    for s in d["statements"]:
+        used = set()
+        if s.get("kind") in ("rwd", "ud", "fm"):
+            used.add(s.get("coef"))
+        used.update(s.get("uses", []))
+        for c in used:
+            if c in decl["cd"] and decl["cd"][c] > s["number"]:
+                out.append("statement %d uses coefficient %d before its declaration %d" % (s["number"], c, decl["cd"][c]))
+    for e in d["equations"]:
+        st = e.get("statement")
+        vs = {sm["variable"] for sm in e["submatrices"] if "routine" in sm and sm.get("variable")}
+        if e.get("backsolves"):
+            vs.add(e["backsolves"])
+        for v in vs:
+            if st is not None and v in decl["vd"] and decl["vd"][v] > st:
+                out.append("%s uses variable %d before its declaration %d" % (_eq_label(e), v, decl["vd"][v]))
+    return out
+
+
 ALL = (check_numbering, check_provenance, check_count_cells, check_slots, check_condensed_numbers,
-       check_references, check_statement_use)
+       check_references, check_statement_use, check_declarations)
 
 
 def check(d):

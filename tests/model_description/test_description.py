@@ -7,6 +7,7 @@ file beside this repository's models folder).
 import copy
 import json
 import os
+import re
 import unittest
 
 import description_checks as checks
@@ -54,13 +55,13 @@ class Totals(unittest.TestCase):
 
     def test_one_equation_is_neither_in_a_block_nor_backsolved(self):
         rest = [e for e in DESC["equations"] if e["status"] not in ("c", "b")]
-        self.assertEqual([(e["number"], e["status"]) for e in rest], [(230, "s")])
-        # which of the seven array-less variables equation 230 substitutes is still open
+        self.assertEqual([(e["number"], e["status"], e["substitutes"]) for e in rest], [(230, "s", 267)])
+        # which of the seven array-less variables equation 230 substitutes is a guess
         arrayless = [v for v in DESC["variables"] if not v["array"]]
-        self.assertEqual([v["number"] for v in arrayless], [56, 57, 61, 63, 83, 124, 267])
+        self.assertEqual([(v["number"], v["status"]) for v in arrayless],
+                         [(56, "o"), (57, "o"), (61, "o"), (63, "o"), (83, "o"), (124, "o"), (267, "s")])
         for v in arrayless:
-            self.assertIn("status", v["P"])
-            self.assertEqual(v["L"]["status"], "arrayless")
+            self.assertIn("status", v["G"])
 
 
 class Consistency(unittest.TestCase):
@@ -131,11 +132,24 @@ def _unknown_rule(d):
 
 
 def _open_field_with_value(d):
-    by_number(d, "coefficients", 7)["name"] = "SOMETHING"
+    by_number(d, "variables", 33)["name"] = "SOMETHING"
 
 
 def _renumbered(d):
     by_number(d, "statements", 40)["number"] = 41
+
+
+def _declared_late(d):
+    by_number(d, "statements", 104)["coef"] = 3
+    by_number(d, "statements", 106)["coef"] = 2
+
+
+def _subset_statement_swapped(d):
+    by_number(d, "statements", 10)["subset"] = 2
+
+
+def _tag_without_rule(d):
+    by_number(d, "sets", 3)["D"]["name"] = "whim"
 
 
 class DamagedCopies(unittest.TestCase):
@@ -163,9 +177,16 @@ class DamagedCopies(unittest.TestCase):
         ("derivation without its rule", _unknown_rule,
          ["variable 5: field condensed is derived by rule 'guess'"]),
         ("open field holding a value", _open_field_with_value,
-         ["coefficient 7: field name is open (P) but holds a value"]),
+         ["variable 33: field name is open (P) but holds a value"]),
         ("statement numbers with a gap", _renumbered,
          ["statements: number 41 stands where 40 belongs"]),
+        ("declaration after its use", _declared_late,
+         ["the COEFFICIENT statements do not declare the coefficients in number order",
+          "statement 105 uses coefficient 2 before its declaration 106"]),
+        ("SUBSET statement of another subset", _subset_statement_swapped,
+         ["statement 10 is the SS statement of subset 2, which names statement 12"]),
+        ("design without its rule", _tag_without_rule,
+         ["set 3: field name is designed by rule 'whim'"]),
     ]
 
     def test_each_damage_is_named(self):
@@ -178,6 +199,103 @@ class DamagedCopies(unittest.TestCase):
                     self.assertIn(want, text)
 
 
+def _users(d):
+    """Variables that a compiled submatrix, a backsolve or an update statement uses."""
+    used = set()
+    for e in d["equations"]:
+        used.update(sm["variable"] for sm in e["submatrices"] if "routine" in sm)
+        if e.get("backsolves"):
+            used.add(e["backsolves"])
+    names = {v["name"]: v["number"] for v in d["variables"] if v.get("name")}
+    for s in d["statements"]:
+        if s.get("kind") == "ud":
+            for w in re.findall(r"[A-Za-z_][A-Za-z0-9_]*", s["text"]):
+                if w in names:
+                    used.add(names[w])
+    return used
+
+
+class Completion(unittest.TestCase):
+    """Stage 2: nothing is open but what the library-built terms settle, and
+    every item the model's texts do not state carries its tag."""
+
+    def test_only_library_built_items_stay_open(self):
+        for table in ("sets", "subsets", "coefficients", "statements"):
+            with self.subTest(table=table):
+                self.assertEqual([x["number"] for x in DESC[table] if x.get("P")], [])
+        used = _users(DESC)
+        for v in DESC["variables"]:
+            if v.get("P"):
+                with self.subTest(variable=v["number"]):
+                    self.assertLessEqual(set(v["P"]), {"name", "change", "vpq", "levels"})
+                    self.assertNotIn(v["number"], used)
+        for e in DESC["equations"]:
+            with self.subTest(equation=e["number"]):
+                if e.get("P"):
+                    self.assertEqual(e["P"], ["rows"])
+                    self.assertFalse(any("routine" in sm for sm in e["submatrices"]) or e.get("backsolves"))
+                for sm in e["submatrices"]:
+                    if sm.get("P"):
+                        self.assertTrue(sm.get("library"))
+                        self.assertLessEqual(set(sm["P"]), {"variable", "entry"})
+
+    def test_invented_items_are_tagged(self):
+        def tagged(x, field):
+            return any(field in x.get(t, {}) for t in ("L", "G", "D"))
+        for s in DESC["sets"]:
+            with self.subTest(set=s["number"]):
+                self.assertTrue(tagged(s, "elements"))
+                self.assertTrue(s["number"] == 24 or tagged(s, "name"))
+        for c in DESC["coefficients"]:
+            if c["origin"] == "model" and re.fullmatch(r"C\d{5}", c["name"]):
+                with self.subTest(coefficient=c["number"]):
+                    self.assertEqual(c["D"]["name"], "coefficient-name")
+        for v in DESC["variables"]:
+            with self.subTest(variable=v["number"]):
+                if v.get("name") and re.fullmatch(r"v\d{5}", v["name"]):
+                    self.assertEqual(v["D"]["name"], "variable-storage-name")
+                for f in ("change", "vpq", "levels"):
+                    if f in v and f not in v.get("P", []):
+                        self.assertTrue(tagged(v, f), f)
+        for st in DESC["statements"]:
+            if st["kind"] in ("fl", "cd", "vd", "zd"):
+                with self.subTest(statement=st["number"]):
+                    self.assertTrue(tagged(st, "kind"))
+
+    def test_completed_facts(self):
+        st = {s["number"]: s for s in DESC["statements"]}
+        cases = [
+            # statement, kind, field, value
+            (1, "cd", "coef", 1), (2, "fl", "file", "DATA"), (3, "fl", "file", "SETS"), (999, "zd", None, None),
+            (1310, "cd", "coef", 216), (1680, "cd", "coef", 401), (1124, "ss", "subset", 92),
+            (1235, "ss", "subset", 130), (1259, "ss", "subset", 139), (1123, "st", "set", 36),
+            (1137, "st", "listed", ["unskilled"]),
+        ]
+        for n, kind, field, value in cases:
+            with self.subTest(statement=n):
+                self.assertEqual(st[n]["kind"], kind)
+                if field:
+                    self.assertEqual(st[n][field], value)
+        self.assertIn("e89", st[1133]["full_text"])
+        for n, small, big in ((88, 28, 27), (105, 39, 9), (123, 26, 25), (130, 45, 49), (135, 38, 49), (139, 48, 49)):
+            with self.subTest(subset=n):
+                s = by_number(DESC, "subsets", n)
+                self.assertEqual((s["small"], s["big"]), (small, big))
+        s36 = by_number(DESC, "sets", 36)
+        self.assertEqual((s36["elements"], s36["size"], s36["D"]["size"]), ("read", {"exact": 3}, "fixed-size-36-37"))
+        self.assertEqual(by_number(DESC, "sets", 28)["elements"], ["farm"])
+        self.assertEqual(by_number(DESC, "sets", 9)["elements"], "made")
+        self.assertEqual([by_number(DESC, "variables", n)["name"] for n in (50, 51)], ["del_taxrout", "del_taxrexp"])
+        self.assertEqual(by_number(DESC, "variables", 265)["levels"], 184)
+        self.assertEqual(by_number(DESC, "variables", 279)["change"], "c")
+        self.assertEqual(eq_named(DESC, "TOUTRATIO")["submatrices"][3]["variable"], 50)
+        self.assertEqual(eq_named(DESC, "GHHLDDOM")["rows"], [2, 1])
+        self.assertEqual(eq_named(DESC, "PHHLDINDEX")["rows"], None)   # only library-built terms settle them
+        # The formula's coefficient list: what its routine receives.
+        self.assertEqual(st[1132]["uses"], [18, 203])
+        self.assertEqual(st[110]["uses"], [2, 3, 4])
+
+
 class HandFacts(unittest.TestCase):
     """Facts read by hand from the model's tables, chosen where an extractor
     can slip: merged table rows, ranges, unnamed coefficients, fixed extents,
@@ -187,10 +305,10 @@ class HandFacts(unittest.TestCase):
         cases = [
             # number, name, type, argument sets
             (1, "VERNUM", "r", []),                       # no index: one element
-            (7, None, "i", [6]),                          # integer, no name in any text
+            (7, "C00007", "i", [6]),                      # integer, no name in any text: ours
             (9, "VDGA", "r", [2, 1]),
-            (87, None, "i", []),                          # integer without index
-            (182, None, "i", [35]),
+            (87, "C00087", "i", []),                      # integer without index
+            (182, "C00182", "i", [35]),
             (184, "aPP", "r", [35, 1]),                   # second argument: enclosing set of subset 91
             (203, "sUS", "r", [27, {"fixed": 3, "set": 36}, 1]),
             (208, "sST", "r", [{"fixed": 2, "set": 37}, 1]),
@@ -233,9 +351,9 @@ class HandFacts(unittest.TestCase):
             (5, "pm", [9, 1], "c", 4),
             (24, "kb", [1], "c", 14),
             (27, "qxs", [2, 1, 1], "c", 16),
-            (109, None, [{"fixed": 1}, 1], "c", None),     # first extent fixed at one
+            (109, None, [{"fixed": 1, "set": 10}, 1], "c", None),  # first extent fixed at one, a set of one in the files
             (16, "qfe", [6, 7, 1], "b", None),
-            (56, None, None, None, None),
+            (56, "v00056", [], "o", None),                 # no array: named and shaped by our rules
         ]
         for n, name, args, status, cond in cases:
             with self.subTest(variable=n):

@@ -26,7 +26,7 @@ struct tiny_names {
   std::vector<std::int32_t> ssz{3, 2}, elad{1, 4};
   std::vector<char> stelst{'k', 'k'};
   std::vector<fixed_text::text<12>> stel{"food", "mfg", "svc", "north", "south"};
-  std::vector<fixed_text::text<12>> eqnam{"E_a", "E_o", "E_b"};
+  std::vector<fixed_text::text<20>> eqnam{"E_a", "E_o", "E_b"};
   std::vector<std::int32_t> eqnind{1, 1, 1}, eqstn{1, 2, 2};
   std::vector<char> eqstat{'c', 'o', 'c'};
   std::vector<fixed_text::text<15>> vnam{"p", "x"};

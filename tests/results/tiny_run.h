@@ -106,16 +106,7 @@ class tiny_run_fixture : public test_support::unit_pool_fixture {
     q.smnd = std::vector<char>(3, ' ');
     // The coefficients in the model's storage: VOUT and ELAS from the data,
     // TOT by its formula.
-    q.mmncs = std::max(q.mmncs, q.numcs);
-    const auto ncs = static_cast<std::size_t>(q.mmncs);
-    q.csdim = std::vector<std::int32_t>(ncs * qbqgcom1::max_args, 1);
-    q.csmult = std::vector<std::int64_t>(ncs * qbqgcom1::max_args, 1);
-    q.cssize = std::vector<std::int64_t>(ncs, -1);
-    q.csisallocated = std::vector<bool>(ncs, false);
-    q.dwkpos = std::vector<std::int64_t>(ncs, 0);
-    q.csrangecheckedthisstep = std::vector<char>(ncs, 'n');
-    for (std::int32_t cs = 1; cs <= q.numcs; ++cs) qbqgcom1::set_cs_multipliers(cs, *table::vars().csstn);
-    tiny_model::descriptor().install_storage_hooks();
+    tiny_model::prepare_coefficient_tables();
     const json base = read_json(std::string(TROV_TEST_MODELS) + "/tiny/tiny_data.json");
     for (const auto& a : base["arrays"]) {
       for (const auto& v : a["values"]) data_[a["header"]].push_back(v.get<float>());

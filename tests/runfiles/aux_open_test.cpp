@@ -20,6 +20,7 @@
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
+#include "tables/qgbas1.h"
 #include "tables/qglg1.h"
 #include "tools/aux_writer/aux_writer_lib.h"
 
@@ -222,7 +223,9 @@ TEST_F(AuxOpenTest, InformativeProgramLine) {
     if (c.sti.empty()) {
       EXPECT_NE(r.out.find("[No QORVA STI file used when QORVA was run.]"), std::string::npos);
     }
-    EXPECT_EQ(trim(aux_open::vars().qvtfilename), c.qvt);
+    // The names the reports of the statements give.
+    EXPECT_EQ(qgbas1::vars().qvtfilename.trimmed(), c.qvt);
+    EXPECT_EQ(qgbas1::vars().qorvastifilename.trimmed(), c.sti);
     har_test::close_har(u);
   }
 }

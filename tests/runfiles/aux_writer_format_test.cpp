@@ -1,6 +1,7 @@
 // The Auxiliary-file writer of the test equipment reads trov's description
 // format: sets given by number (or as a fixed extent standing for a set), and
-// items with open fields, which it refuses to write, naming the first.
+// items with open fields, which it refuses to write, naming the first, but
+// for the placeholders of trov's library-built terms.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -119,10 +120,62 @@ TEST_F(AuxWriterFormatTest, OpenItemsAreRefusedNamingTheFirst) {
   EXPECT_EQ(aux_writer::first_open_item(m), "");
 }
 
-TEST_F(AuxWriterFormatTest, TrovDescriptionIsRefusedAtItsFirstOpenSet) {
-  const json trov = read_json(std::string(TROV_TEST_MODELS) + "/../../models/trov/trov.json");
-  const auto msg = refusal(trov);
-  EXPECT_NE(msg.find("the first is set 1, field name"), std::string::npos) << msg;
+json trov() { return read_json(std::string(TROV_TEST_MODELS) + "/../../models/trov/trov.json"); }
+
+json& item(json& m, const char* table, int number) { return m[table][static_cast<std::size_t>(number - 1)]; }
+
+// trov's description keeps open only what its library-built terms settle; the
+// writer stands its placeholders in for those and refuses any other open
+// field, naming the first.
+TEST_F(AuxWriterFormatTest, TrovDescriptionIsWrittenWithItsPlaceholders) {
+  const json t = trov();
+  EXPECT_EQ(aux_writer::first_open_item(t), "");
+  struct open_case {
+    const char* what;
+    void (*mark)(json&);
+    const char* named;
+  };
+  const open_case cases[] = {
+      {"a set's name",
+       [](json& m) {
+         item(m, "sets", 3)["name"] = nullptr;
+         item(m, "sets", 3)["P"] = {"name"};
+       },
+       "set 3, field name"},
+      {"the name of a variable a compiled submatrix uses",
+       [](json& m) {
+         item(m, "variables", 5)["name"] = nullptr;
+         item(m, "variables", 5)["P"] = {"name"};
+       },
+       "variable 5, field name"},
+      {"the rows of an equation with compiled submatrices",
+       [](json& m) {
+         item(m, "equations", 3)["rows"] = nullptr;
+         item(m, "equations", 3)["P"] = {"rows"};
+       },
+       "equation 3 (GOVU), field rows"},
+      {"the variable of a compiled submatrix",
+       [](json& m) {
+         auto& sm = item(m, "equations", 3)["submatrices"][0];
+         sm["variable"] = nullptr;
+         sm["P"] = {"variable"};
+       },
+       "equation 3 (GOVU), submatrix of slot 372, field variable"},
+      {"a statement's kind",
+       [](json& m) {
+         item(m, "statements", 104)["kind"] = nullptr;
+         item(m, "statements", 104)["P"] = {"kind"};
+       },
+       "statement 104, field kind"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json m = t;
+    c.mark(m);
+    const auto msg = refusal(m);
+    EXPECT_NE(msg.find("still holds open items"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(std::string("the first is ") + c.named), std::string::npos) << msg;
+  }
 }
 
 }  // namespace aux_writer_format_test

@@ -697,8 +697,11 @@ class Data:
 
     def array(self, model, name):
         """The value array of an operand, zeros of its shape when the dump has none."""
-        for n in (name,) + tuple(self._aliases(model, name)):
+        if name in self.values:
+            return self.values[name]
+        for n in self._aliases(model, name):
             if n in self.values:
+                self.values[name] = self.values[n]  # found at once the next time
                 return self.values[n]
         arr = np.zeros(self.shape(model, name))
         self.values[name] = arr

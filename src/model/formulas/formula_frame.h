@@ -58,12 +58,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
-#include "base/array_view.h"
 #include "model/model_arrays.h"
 #include "model/storage_registry.h"
 #include "statements/statement_blocks.h"
@@ -211,8 +210,6 @@ class frame : public statement_blocks::statement_frame {
     }
     return total;
   }
-
-  bool failed() const { return failed_; }
 
  private:
   template <typename T, std::size_t R, typename View>

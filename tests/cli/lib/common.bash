@@ -3,6 +3,12 @@
 set -u
 trov="$1"
 tests="${2:-}"
+# The test tools built beside the program; among them the program without
+# its statement blocks (trov_bare), which the checks of start-up and set-up
+# run beside the tiny model's Auxiliary files: trov's own blocks would run on
+# the tiny model's tables.
+tools="$(dirname "$trov")/tests"
+bare="$tools/trov_bare"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -15,8 +21,18 @@ lacks() { ! grep -qF -- "$2" <<<"$1" || fail "$3: unexpected line '$2'"; }
 # scripts/run-example.sh writes them) in the current directory.
 example_files() {
   cp "$tests/../examples/small/run.cmf" run.cmf || fail "no example Command file"
-  "$(dirname "$trov")/tests/aux_writer" --data "$tests/models/tiny/tiny_data.json" basedata.har >/dev/null ||
+  "$tools/aux_writer" --data "$tests/models/tiny/tiny_data.json" basedata.har >/dev/null ||
     fail "data writer failed"
+}
+# start_up_program: the checks of start-up, options and Command-file handling
+# that need no model data run the program without its statement blocks beside
+# Auxiliary files of the tiny test model that name no data file the run uses;
+# trov is then the copy in "$work/bin". The program's own Auxiliary files name
+# trov's four data files, which a run without a Command file would ask for.
+start_up_program() {
+  mkdir -p "$work/bin" && cp "$bare" "$work/bin/trov" || fail "cannot copy the program"
+  "$tools/aux_writer" --unused-files "$tests/models/tiny/tiny.json" "$work/bin/trov" >/dev/null || fail "writer failed"
+  trov="$work/bin/trov"
 }
 # files DIR: the files in DIR, in one line. The terminal-answers file (".rdt")
 # and the assertion-failure file that the set-up opens are left out: the end
@@ -26,7 +42,7 @@ files() { (cd "$1" && ls -A | grep -vE '\.rdt$|-assert-arith-fail\.har$' | tr '\
 # ("newton"), its Auxiliary files and its base data ("base.har").
 newton_model() {
   local bin tool
-  bin="$(dirname "$trov")/tests"
+  bin="$tools"
   for tool in aux_writer newton_prog har_values; do
     [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
   done
@@ -41,7 +57,7 @@ newton_model() {
 # that value and the changed data description is kept in data.json.
 tiny_as_written() {
   local bin tool data="$tests/models/tiny/tiny_data.json"
-  bin="$(dirname "$trov")/tests"
+  bin="$tools"
   for tool in aux_writer tiny_prog har_values; do
     [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
   done
@@ -67,7 +83,7 @@ PY
 # before it is written, changes the model.
 tiny_model() {
   local bin
-  bin="$(dirname "$trov")/tests"
+  bin="$tools"
   cp "$bin/tiny_prog" tiny && cp "$tests/models/tiny/data.cmf" . || fail "no tiny model program"
   python3 - "$tests/models/tiny/tiny.json" "${1:-}" > tiny.json <<'PY' || fail "model description"
 import json, sys
@@ -79,6 +95,24 @@ json.dump(m, sys.stdout)
 PY
   "$bin/aux_writer" tiny.json tiny >/dev/null || fail "writer failed"
   "$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
+}
+
+# tiny_cmf NAME STATEMENTS [CLOSURE]: NAME.cmf, a simulation of the tiny model
+# on its base data (tiny.har) with the STATEMENTS first (the method and other
+# choices) and the CLOSURE with its shocks (by default p exogenous and
+# p("food") raised by 10 per cent), its new files named after NAME.
+tiny_cmf() {
+  cat > "$1.cmf" <<CMF
+$2
+file basedata = tiny.har ;
+updated file basedata = $1_upd.har ;
+file summary = $1_summary.har ;
+solution file = $1 ;
+${3-exogenous p ;
+rest endogenous ;
+shock p(\"food\") = 10 ;}
+verbal description = A simulation of the tiny model ;
+CMF
 }
 
 # snapshot: everything under the current directory, hidden files too: each

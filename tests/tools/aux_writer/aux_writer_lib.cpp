@@ -20,6 +20,7 @@
 #include "har_array/numeric_headers.h"
 #include "model/qgprog.h"
 #include "tools/aux_writer/compiled_statements.h"
+#include "tools/aux_writer/staged_description.h"
 
 namespace aux_writer {
 
@@ -77,7 +78,10 @@ std::vector<json> statements_of(const json& model, const std::string& kind) {
 std::vector<std::int32_t> statement_coefs(const json& model, const json& s) {
   std::vector<std::int32_t> out;
   if (auto it = s.find("coefs"); it != s.end()) {
-    for (const auto& n : *it) out.push_back(number_of(model, "coefficients", n.get<std::string>()));
+    // By name, or by number (a code such as -100 for an assertion included).
+    for (const auto& n : *it) {
+      out.push_back(n.is_number() ? n.get<std::int32_t>() : number_of(model, "coefficients", n.get<std::string>()));
+    }
     return out;
   }
   const std::string kind = s.at("kind");
@@ -172,6 +176,17 @@ std::vector<json> rows_of(const json& model, const char* name) {
 }
 
 bool elements_known(const json& set) { return set.contains("elements"); }
+
+// A coefficient's range restriction as one text: "ranges" given as a text
+// ("GE0LE1") or as its characters.
+std::string range_text(const json& coef) {
+  auto it = coef.find("ranges");
+  if (it == coef.end()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  std::string out;
+  for (const auto& c : *it) out += c.get<std::string>();
+  return out;
+}
 
 void write_table_file(const json& model, const axs_counts& c, int unit) {
   axt_writer w(unit);
@@ -273,10 +288,14 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
   for (bool more = true; more;) {
     more = false;
     for (const auto& f : fms) {
-      const auto lhs = static_cast<std::size_t>(number_of(model, "coefficients", f.at("lhs")) - 1);
+      // The formula's list: its left-hand side (or a code such as -100 for
+      // an assertion), then the coefficients it uses.
+      const auto cl = statement_coefs(model, f);
+      if (cl.empty() || cl[0] < 1) continue;
+      const auto lhs = static_cast<std::size_t>(cl[0] - 1);
       if (changes[lhs]) continue;
-      for (const auto& n : f.value("uses", json::array())) {
-        if (changes[static_cast<std::size_t>(number_of(model, "coefficients", n) - 1)]) {
+      for (std::size_t k = 1; k < cl.size(); ++k) {
+        if (cl[k] >= 1 && changes[static_cast<std::size_t>(cl[k] - 1)]) {
           changes[lhs] = 1;
           more = true;
           break;
@@ -315,12 +334,16 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     return 0;
   }));
   w.chars("CSLB", 80, col_s(coefs, "cslb", [](const json& r) { return str(r, "label", ""); }));
+  // A range restriction: one or two bounds such as "GE0" or "GE0LE1", one
+  // character an entry; a restriction of two bounds has its position negated.
   std::vector<std::int32_t> csrp;
   std::vector<std::string> csrt;
   for (const auto& k : coefs) {
-    const auto ranges = k.value("ranges", json::array());
-    csrp.push_back(ranges.empty() ? 0 : static_cast<std::int32_t>(csrt.size()) + 1);
-    for (const auto& r : ranges) csrt.push_back(r.get<std::string>());
+    const std::string text = range_text(k);
+    const auto pos = static_cast<std::int32_t>(csrt.size()) + 1;
+    const bool two = std::count(text.begin(), text.end(), 'G') + std::count(text.begin(), text.end(), 'L') > 1;
+    csrp.push_back(text.empty() ? 0 : two ? -pos : pos);
+    for (char ch : text) csrt.push_back(std::string(1, ch));
   }
   if (!coefs.empty()) {
     w.ints("CSRP", csrp);
@@ -328,9 +351,7 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.chars("CSRT", 1, csrt);
     // A coefficient with a range restriction is needed on the first pass,
     // where its initial values are tested.
-    w.chars("CSRC", 1, col_s(coefs, "csrc", [](const json& r) {
-      return std::string(r.value("ranges", json::array()).empty() ? "n" : "y");
-    }));
+    w.chars("CSRC", 1, col_s(coefs, "csrc", [](const json& r) { return std::string(range_text(r).empty() ? "n" : "y"); }));
     // The number of the model's own coefficients (those numbered higher were
     // introduced by the system): all of them, unless the description says.
     w.ints("NUCS", {num(model, "nucs", static_cast<std::int32_t>(coefs.size()))});
@@ -377,6 +398,20 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
   w.chars("STEL", 12, stel);
   // Long element names: the tiny models have none beyond the names themselves.
   w.chars("LSTL", 40, stel);
+  // The compiled set expressions of the sets that have one ("expression":
+  // set numbers and operator codes), when any set has one.
+  if (std::any_of(sets.begin(), sets.end(), [](const json& r) { return r.contains("expression"); })) {
+    std::vector<std::int32_t> nterms, terms;
+    for (const auto& r : sets) {
+      const auto e = r.value("expression", json::array());
+      nterms.push_back(static_cast<std::int32_t>(e.size()));
+      for (const auto& t : e) terms.push_back(t.get<std::int32_t>());
+    }
+    w.ints("NTSE", nterms);
+    w.ints("SXPA", terms);
+    w.ints("NSSG", std::vector<std::int32_t>(sets.size(), 0));
+    w.chars("SSGA", 12, {});
+  }
 
   // Subsets.
   w.ints("SSLS", col_i(subsets, "ssltsn", [&](const json& r) { return set_ref(model, r.at("small")); }));
@@ -921,6 +956,7 @@ axs_counts derive_counts(const json& model) {
 }
 
 std::string first_open_item(const json& model) {
+  if (is_staged(model)) return first_needed_open_item(model);
   static const char* const tables[] = {"sets", "subsets", "coefficients", "variables", "equations", "statements"};
   for (const char* name : tables) {
     auto t = model.find(name);
@@ -945,11 +981,12 @@ std::string first_open_item(const json& model) {
   return {};
 }
 
-void write_aux_files(const json& model, const std::string& stem, int unit) {
-  if (const auto open = first_open_item(model); !open.empty()) {
+void write_aux_files(const json& given, const std::string& stem, int unit) {
+  if (const auto open = first_open_item(given); !open.empty()) {
     throw std::runtime_error("the description still holds open items that the Auxiliary files need; the first is " +
                              open);
   }
+  const json model = is_staged(given) ? compact_model(given) : given;
   const auto c = derive_counts(model);
   write_statement_file(model, c, stem + ".axs");
   fio::open_spec spec;

@@ -34,102 +34,8 @@ import tempfile
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "transcript"))
-import transcript  # noqa: E402
-
-FIXED = {36: 3, 37: 2}  # sets whose elements the model fixes
-RTOL = 2e-5
-# Coefficients drawn from another range in the data sets without zeros:
-# aQPUP above c00187, so that the logarithm of routine 165 has a positive
-# argument there (with zeros it is not, and its error is compared).
-RANGES = {190: (4.5, 8.0)}
-# Sets that stand side by side in many arrays: distinct sizes within each group.
-DISTINCT = [(1, 2, 3, 6, 7, 8, 9), (1, 4, 5), (1, 30, 33, 34, 35), (1, 12, 13), (1, 18, 19), (1, 24, 25, 26)]
-
-
-def draw_sizes(model, rng, empty=0):
-    """Set sizes: a set holding others is larger than each of them, by 1 to 4;
-    within each group of DISTINCT the sizes differ where the relations let
-    them."""
-    nsets = len(model.d["sets"])
-    inside = {s: set() for s in range(1, nsets + 1)}
-    for small, big in model.subsets.values():
-        if small is not None and big is not None:
-            inside[big].add(small)
-    peers = {s: set() for s in range(1, nsets + 1)}
-    for g in DISTINCT:
-        for s in g:
-            peers[s].update(x for x in g if x != s)
-    sizes = {}
-
-    def size(s, depth=0):
-        if s in sizes:
-            return sizes[s]
-        if depth > nsets:
-            raise ValueError("subset relations form a cycle at set %d" % s)
-        below = [size(x, depth + 1) for x in sorted(inside[s])]
-        if s in FIXED:
-            sizes[s] = FIXED[s]
-            return sizes[s]
-        low = max(below) + 1 if below else 2
-        taken = {sizes[p] for p in peers[s] if p in sizes}
-        free = [n for n in range(low, low + 4) if n not in taken]
-        sizes[s] = int(rng.choice(free)) if free else low
-        return sizes[s]
-    for s in range(1, nsets + 1):
-        size(s)
-    if empty:
-        # sets that hold no other and are no subset's big set, nor fixed
-        bigs = {big for _, big in model.subsets.values()}
-        leaves = [s for s in range(1, nsets + 1) if not inside[s] and s not in FIXED and s not in bigs]
-        for s in rng.choice(leaves, size=empty, replace=False):
-            sizes[int(s)] = 0
-    return sizes
-
-
-def draw_maps(model, sizes, rng):
-    maps = {}
-    for number, (small, big) in sorted(model.subsets.items()):
-        if big is None:
-            continue
-        n = sizes[small] if small is not None else min(2, sizes[big])
-        n = min(n, sizes[big])
-        maps[number] = [int(x) + 1 for x in rng.choice(sizes[big], size=n, replace=False)]
-    return maps
-
-
-def draw_values(model, sizes, rng, zeros):
-    values = {}
-    for c in model.d["coefficients"]:
-        shape = []
-        for a in c.get("args") or []:
-            shape.append(a["fixed"] if isinstance(a, dict) else sizes[a])
-        n = int(np.prod(shape)) if shape else 1
-        if c["type"] == "i":
-            v = rng.integers(-1, 4, size=n).astype(np.float64)
-        else:
-            low, high = RANGES.get(c["number"], (0.5, 4.0)) if not zeros else (0.5, 4.0)
-            v = rng.uniform(low, high, size=n).astype(np.float32).astype(np.float64)
-        if zeros:
-            v[rng.random(n) < zeros] = 0.0
-        values[c["number"]] = (shape, v)
-    return values
-
-
-def data_sets(model, seeds):
-    out = []
-    for seed in seeds:
-        rng = np.random.default_rng(seed)
-        kind = seed % 4
-        sizes = draw_sizes(model, rng, empty=4 if kind == 0 else 0)
-        maps = draw_maps(model, sizes, rng)
-        values = draw_values(model, sizes, rng, zeros={3: 0.35, 0: 0.1}.get(kind, 0.0))
-        out.append((seed, sizes, maps, values, 0.25 if kind == 3 else 0.0))
-    return out
-
-
-def f32(x):
-    return float(np.float32(x))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from probe_data import RTOL, close, data_sets, evaluator_data, numbers_of, request_data, transcript  # noqa: E402
 
 
 class Comparison:
@@ -147,11 +53,7 @@ class Comparison:
         return self.problems
 
     def one_data_set(self, numbers, seed, sizes, maps, values, zdzval):
-        storage = {c["number"]: c.get("storage") for c in self.model.d["coefficients"]}
-        dump = {"sizes": sizes, "maps": maps, "options": {"zdzval": zdzval},
-                "values": {storage[k]: {"shape": shape, "data": v.tolist()} if shape else float(v[0])
-                           for k, (shape, v) in values.items()}}
-        data = transcript.Data.from_dump(json.loads(json.dumps(dump)))
+        data, dump = evaluator_data(self.model, sizes, maps, values, zdzval)
         asked = []
         for n in numbers:
             r = self.by_number.get(n)
@@ -162,10 +64,7 @@ class Comparison:
             if r.kind == "setformula":
                 w.update(subset=r.head["subset"], within=r.head["enclosing"])
             asked.append(w)
-        request = {"sizes": {str(k): v for k, v in sizes.items()},
-                   "maps": {str(k): v for k, v in maps.items()},
-                   "values": {str(k): v.tolist() for k, (_, v) in values.items()},
-                   "zdzval": zdzval, "routines": asked}
+        request = dict(request_data(sizes, maps, values), zdzval=zdzval, routines=asked)
         with tempfile.TemporaryDirectory() as tmp:
             where = self.keep or tmp
             req, res = os.path.join(where, "request-%d.json" % seed), os.path.join(where, "result-%d.json" % seed)
@@ -239,17 +138,12 @@ class Comparison:
         same = got["code"] == want["code"]
         same = same and [tuple(x) for x in got["indices"]] == [tuple(x) for x in want["indices"]]
         if want["code"] == 32:
-            same = same and got.get("log") == want["log"] and self.close(got["num"], want["arg"])
+            same = same and got.get("log") == want["log"] and close(got["num"], want["arg"])
         else:
             same = same and got.get("div") == want["div"]
-            same = same and self.close(got["num"], want["num"]) and self.close(got["den"], want["den"])
+            same = same and close(got["num"], want["num"]) and close(got["den"], want["den"])
         if not same:
             self.say(seed, n, "error %s, the transcript %s" % (got, want))
-
-    @staticmethod
-    def close(c, t):
-        t = f32(t)
-        return (np.isnan(c) and np.isnan(t)) or abs(c - t) <= RTOL * max(1.0, abs(t))
 
 
 def mkdb_sizes(mkdb, vocabulary, broken):
@@ -298,14 +192,6 @@ def size_assertions(model, routines, probe, mkdb, vocabulary):
         if failed != ([4] if broken else []):
             problems.append("%s: the assertions of routines %s fail" % (what, failed))
     return problems
-
-
-def numbers_of(text):
-    out = []
-    for part in text.split(","):
-        a, _, b = part.partition("-")
-        out.extend(range(int(a), int(b or a) + 1))
-    return out
 
 
 def main(argv):

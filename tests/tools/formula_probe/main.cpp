@@ -21,12 +21,9 @@
 //       "flags" (its region of the subset map, given as "subset" and
 //       "within" in the request); a routine that stopped the run has
 //       "stopped" with its status text instead.
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -34,16 +31,15 @@
 #include "base/krbas1.h"
 #include "base/run_state.h"
 #include "base/stop.h"
-#include "diagnostics/aritherror.h"
 #include "model/formulas/formula_blocks.h"
 #include "model/storage_registry.h"
 #include "startup/startup_hooks.h"
 #include "statements/statement_blocks.h"
-#include "support/trov_storage_fixture.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table_store.h"
+#include "tools/probe_data.h"
 
 namespace {
 
@@ -59,23 +55,7 @@ observed seen;
 // The data of the request in the program's tables and storage.
 void set_up(const json& req) {
   reset_run_state();
-  std::map<std::int32_t, std::int32_t> sizes;
-  for (const auto& [k, v] : req.at("sizes").items()) sizes[std::stoi(k)] = v.get<std::int32_t>();
-  std::map<std::int32_t, std::vector<std::int64_t>> maps;
-  for (const auto& [k, v] : req.at("maps").items()) maps[std::stoi(k)] = v.get<std::vector<std::int64_t>>();
-  trov_test::use_sets(sizes, maps);
-  for (const auto& [k, v] : req.at("values").items()) {
-    auto* slot = model_storage::coefficient_slot(std::stoi(k));
-    if (slot == nullptr || !slot->exists) continue;
-    const std::size_t n = std::min(v.size(), std::max(slot->real_values.size(), slot->int_values.size()));
-    for (std::size_t i = 0; i < n; ++i) {
-      if (slot->type == model_storage::element::real) {
-        slot->real_values[i] = v[i].get<float>();
-      } else {
-        slot->int_values[i] = v[i].get<std::int32_t>();
-      }
-    }
-  }
+  trov_probe::use_request_data(req);
   // Floating-point problems (the logarithm of a negative number the random
   // data may give) are warned of, so that the routine runs to its end as the
   // evaluator does.
@@ -106,23 +86,6 @@ void install_stand_ins() {
   h.qgasf2 = [](std::string_view, std::string_view, bool&, termination::status_ref) {};
 }
 
-json error_record() {
-  if (seen.ier == 0) return nullptr;
-  const auto& a = aritherror::vars();
-  json e{{"code", seen.ier}, {"num", a.errorrval1}, {"den", a.errorrval2}};
-  if (seen.ier == 32) {
-    e["log"] = a.errorlogeno;
-  } else {
-    e["div"] = a.errordivno;
-  }
-  json idx = json::array();
-  for (std::int32_t k = 1; k <= a.numactiveind; ++k) {
-    idx.push_back(json::array({std::string(a.errorindname[k].trimmed()), a.errorindsetno[k], a.errorindval[k]}));
-  }
-  e["indices"] = idx;
-  return e;
-}
-
 json run_one(const json& req, const json& which, bool fresh) {
   const std::int32_t n = which.at("routine");
   const statement_blocks::block_row* row = trov_formulas::routine(n);
@@ -138,7 +101,7 @@ json run_one(const json& req, const json& which, bool fresh) {
   } catch (const termination::run_stop&) {
     return {{"routine", n}, {"stopped", status}};
   }
-  json out{{"routine", n}, {"error", error_record()}, {"nzdz", seen.nzdz}, {"failed", seen.failed}};
+  json out{{"routine", n}, {"error", trov_probe::error_record(seen.ier)}, {"nzdz", seen.nzdz}, {"failed", seen.failed}};
   if (!which.at("coef").is_null()) {
     const auto* slot = model_storage::coefficient_slot(which.at("coef").get<std::int32_t>());
     out["values"] = slot->type == model_storage::element::real ? json(slot->real_values) : json(slot->int_values);

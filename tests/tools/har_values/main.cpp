@@ -1,8 +1,10 @@
 // Prints the values of one real, integer or character header of a Header
 // Array file, one value a line (reals to 9 significant digits; first index
 // fastest, whatever the header's shape; strings without their trailing
-// blanks), for the whole-program checks. Test equipment.
+// blanks), for the whole-program checks; or writes every header of the file
+// to a JSON file (tools/har_json/har_json.h). Test equipment.
 //   har_values FILE HEADER
+//   har_values --json OUT FILE
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -18,10 +20,15 @@
 #include "har_array/partial_access.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
+#include "tools/har_json/har_json.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: har_values FILE HEADER\n");
+  const bool to_json = argc == 4 && std::string(argv[1]) == "--json";
+  if (argc != 3 && !to_json) {
+    std::fprintf(stderr, "usage: har_values FILE HEADER | har_values --json OUT FILE\n");
     return 2;
   }
   process_args::set(std::vector<std::string>{});
@@ -30,10 +37,22 @@ int main(int argc, char** argv) {
     std::int32_t unit = 0;
     krunit("new", unit, st);
     bool ok = false;
-    opflpn(unit, argv[1], "old", "header", ok, st);
+    const char* file = to_json ? argv[3] : argv[1];
+    opflpn(unit, file, "old", "header", ok, st);
     if (!ok) {
-      std::fprintf(stderr, "cannot open %s\n", argv[1]);
+      std::fprintf(stderr, "cannot open %s\n", file);
       return 1;
+    }
+    if (to_json) {
+      nlohmann::json out = nlohmann::json::object();
+      for (const auto& h : har_json::headers(unit)) out[h] = har_json::read_header(unit, h);
+      std::ofstream o(argv[2]);
+      o << out.dump() << "\n";
+      if (!o) {
+        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        return 1;
+      }
+      return 0;
     }
     char tp = ' ';
     std::int32_t ndim = 0, total = 0;

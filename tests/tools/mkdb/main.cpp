@@ -1,7 +1,7 @@
 // mkdb: writes a small, asymmetric data base for trov whose accounts balance
 // exactly, deterministically from a seed. Test equipment.
 //
-//   mkdb [--seed N] [--break-size] [--json FILE] VOCABULARY DIR
+//   mkdb [--seed N] [--break-size|--break-produced|--break-fixed] [--json FILE] VOCABULARY DIR
 //       writes DIR/sets.har, data.har, parm.har and povd.har (one file per
 //       logical file of the vocabulary, named in lower case), each header
 //       where the vocabulary puts it (sets the vocabulary makes from others,
@@ -9,7 +9,10 @@
 //       and its parity the investment rule; --json also writes the values meant,
 //       in the layout of --dump; --break-size gives the set of demanded
 //       goods one element too many, so that its size is no longer the sum of
-//       the sizes of the traded goods and the endowments.
+//       the sizes of the traded goods and the endowments; --break-produced
+//       does the same to the produced goods (no longer the traded goods and
+//       the capital goods); --break-fixed gives the unskilled labour kinds
+//       (set 36), which the model fixes at three, a fourth endowment.
 //   mkdb --dump --json FILE VOCABULARY DIR
 //       reads every header of the vocabulary back from DIR through the Header
 //       Array reader and writes them to FILE as JSON:
@@ -58,6 +61,7 @@
 #include "har_array/partial_access.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
+#include "tools/har_json/har_json.h"
 
 namespace {
 
@@ -132,7 +136,12 @@ struct base {
   std::map<int, array> coef;                      // by coefficient number
 };
 
-base make(std::uint64_t seed, bool break_size) {
+// What a base may break on purpose.
+struct breaks {
+  bool size = false, produced = false, fixed = false;
+};
+
+base make(std::uint64_t seed, const breaks& brk) {
   rng g{seed * 7919 + 17};
   base b;
   // Sets. Sizes differ wherever two sets index one array, and every subset
@@ -152,11 +161,15 @@ base make(std::uint64_t seed, bool break_size) {
   //   consumption categories 4, and the ten income kinds of the poverty
   //   elasticities (set 49), one for each of the real poverty-income
   //   equations, transfers last.
+  // One thing has one name in every set that holds it (land and capital are
+  // endowments, earning sources and income kinds; unskilled and skilled are
+  // earning sources and income kinds): the model's one-element sets, which
+  // its equations pick an element by, lie in all of them.
   const std::vector<std::string> reg{"north", "isles", "plain", "coast", "ridge"};
   const std::vector<std::string> trad{"haul", "grain", "herds", "fibre", "tools", "ships"};
   const std::vector<std::string> marg{"haul", "ships"};
   const std::vector<std::string> capg{"capgoods"};
-  const std::vector<std::string> endw{"handA", "soil", "handB", "handC", "craftA", "pasture", "craftB", "stock"};
+  const std::vector<std::string> endw{"handA", "land", "handB", "handC", "craftA", "pasture", "craftB", "capital"};
   const std::int64_t R = 5, T = 6, M = 2, E = 8, P = T + 1;
   const std::vector<std::int64_t> mpos{0, 5};  // positions of the margin goods in set 2
   const std::int64_t cgds = T, stock = 7;
@@ -168,10 +181,11 @@ base make(std::uint64_t seed, bool break_size) {
   b.sets[6] = endw;
   std::vector<std::string> prod = trad;
   prod.push_back("capgoods");
+  if (brk.produced) prod.push_back("spare");
   b.sets[7] = prod;
   std::vector<std::string> demd = endw;
   demd.insert(demd.end(), trad.begin(), trad.end());
-  if (break_size) demd.push_back("spare");
+  if (brk.size) demd.push_back("spare");
   b.sets[8] = demd;
   b.sets[12] = {"grain", "herds", "fibre"};
   b.sets[13] = {"haul", "tools", "ships", "capgoods"};
@@ -181,17 +195,18 @@ base make(std::uint64_t seed, bool break_size) {
   b.sets[19] = {"grain", "fibre"};
   b.sets[20] = {"grain", "tools"};
   b.sets[21] = {"haul", "herds", "fibre", "ships"};
-  b.sets[26] = {"stock"};
+  b.sets[26] = {"capital"};
   b.sets[36] = {"handA", "handB", "handC"};
+  if (brk.fixed) b.sets[36].push_back("craftA");
   b.sets[37] = {"craftA", "craftB"};
   b.sets[27] = {"farm", "nonfarm"};
   b.sets[30] = {"st1", "st2", "st3", "st4"};
-  b.sets[31] = {"transfers", "unskilled", "skilled", "capital", "landrent", "ownfarm", "ownfirm"};
-  b.sets[32] = {"unskilled", "skilled", "capital", "landrent", "ownfarm", "ownfirm"};
+  b.sets[31] = {"transfers", "unskilled", "skilled", "capital", "land", "ownfarm", "ownfirm"};
+  b.sets[32] = {"unskilled", "skilled", "capital", "land", "ownfarm", "ownfirm"};
   b.sets[33] = {"rural", "urban", "mixed", "remote", "nomad"};
   b.sets[34] = {"north", "plain", "ridge"};
   b.sets[35] = {"staples", "clothing", "services", "durables"};
-  b.sets[49] = {"land", "ag_unsk", "ag_sk", "nag_unsk", "nag_sk", "w_unsk", "w_sk", "ag_cap", "nag_cap", "transfers"};
+  b.sets[49] = {"land", "ag_unsk", "ag_sk", "nag_unsk", "nag_sk", "unskilled", "skilled", "ag_cap", "nag_cap", "transfers"};
   const std::int64_t V = 5, PR = 3, PC = 4, ST = 4, SRC = 7, SRS = 6, K27 = 2, EL = 10;
   const std::int64_t MOB = E - static_cast<std::int64_t>(sluggish.size());
   const std::vector<std::int64_t> povreg{0, 2, 4};  // positions of set 34 in set 1
@@ -623,59 +638,7 @@ json dump(const json& vocab, const std::string& dir) {
     opflpn(unit, path_of(dir, file), "old", "header", ok, st);
     if (!ok) throw std::runtime_error("cannot open " + path_of(dir, file));
     for (const auto& hdr : list) {
-      krbas1_procedures::tphabasicinfo basic;
-      krbas1_procedures::tphasetandeltinfo info;
-      kr_header_interface::translate_header_info(unit, m_str::str(hdr), std::nullopt, &basic, &info);
-      const std::string type(basic.datatype.trimmed());
-      json j;
-      std::vector<std::int64_t> dims;
-      std::int64_t n = 1;
-      for (std::int32_t d = 0; d < basic.numdims; ++d) {
-        dims.push_back(basic.sizearrayi8[static_cast<std::size_t>(d)]);
-        n *= dims.back();
-      }
-      std::string lname(70, ' ');
-      if (type == "1C") {
-        const std::int64_t len = basic.stringlength;
-        std::vector<char> chars(static_cast<std::size_t>(std::max<std::int64_t>(1, dims.empty() ? 1 : dims[0] * len)), ' ');
-        const auto count = static_cast<std::int32_t>(dims.empty() ? 1 : dims[0]);
-        std::int32_t nread = 0, chl = 0;
-        getcvn(unit, hdr, chars, static_cast<std::int32_t>(len), count, 1, nread, chl, lname, st);
-        std::vector<std::string> v;
-        for (std::int32_t k = 0; k < nread; ++k) {
-          std::string s(chars.begin() + k * len, chars.begin() + (k + 1) * len);
-          s.erase(s.find_last_not_of(' ') + 1);
-          v.push_back(s);
-        }
-        j["type"] = "c";
-        j["stored_type"] = type;
-        j["dims"] = {nread};
-        j["values"] = v;
-      } else {
-        partial_access::read_request q;
-        q.readunit = unit;
-        q.header = hdr;
-        for (std::size_t d = 0; d < dims.size(); ++d) q.dimarray[d] = q.hmtoreadarray[d] = dims[d];
-        std::vector<float> f(static_cast<std::size_t>(n));
-        std::vector<std::int32_t> iv(static_cast<std::size_t>(n));
-        const bool integer = type == "2I";
-        if (integer) {
-          q.readintoint = true;
-          q.intarr = iv;
-        } else {
-          q.readintosingle = true;
-          q.singlearr = f;
-        }
-        std::int32_t nd = 0;
-        std::string ln(1024, ' ');
-        partial_access::getv3hace(q, partial_access::read_results{ln, nd, info, basic}, st);
-        j["type"] = integer ? "i" : "r";
-        j["stored_type"] = type;
-        j["dims"] = dims;
-        if (integer) j["values"] = iv;
-        else j["values"] = f;
-      }
-      out[file][hdr] = j;
+      out[file][hdr] = har_json::read_header(unit, hdr);
     }
     fio::close(unit);
     krunit("end", unit, st);
@@ -691,18 +654,22 @@ int main(int argc, char** argv) {
     process_args::set(std::vector<std::string>{});
     std::vector<std::string> args(argv + 1, argv + argc);
     std::uint64_t seed = 1;
-    bool brk = false, dump_mode = false;
+    breaks brk;
+    bool dump_mode = false;
     std::string json_out;
     std::vector<std::string> pos;
     for (std::size_t k = 0; k < args.size(); ++k) {
       if (args[k] == "--seed" && k + 1 < args.size()) seed = std::stoull(args[++k]);
-      else if (args[k] == "--break-size") brk = true;
+      else if (args[k] == "--break-size") brk.size = true;
+      else if (args[k] == "--break-produced") brk.produced = true;
+      else if (args[k] == "--break-fixed") brk.fixed = true;
       else if (args[k] == "--json" && k + 1 < args.size()) json_out = args[++k];
       else if (args[k] == "--dump") dump_mode = true;
       else pos.push_back(args[k]);
     }
     if (pos.size() != 2) {
-      std::cerr << "usage: mkdb [--seed N] [--break-size] [--json FILE] VOCABULARY DIR | mkdb --dump --json FILE VOCABULARY DIR\n";
+      std::cerr << "usage: mkdb [--seed N] [--break-size|--break-produced|--break-fixed] [--json FILE] VOCABULARY DIR | "
+                   "mkdb --dump --json FILE VOCABULARY DIR\n";
       return 2;
     }
     const json vocab = load(pos[0]);

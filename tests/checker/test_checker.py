@@ -1,0 +1,523 @@
+"""Tests of the equation checker: the tiny model (as written and with its
+output backsolved) and trov's block m00022 checked and emitted; a table of
+faulty inputs, each reported by the rule it breaks; the tiny model's
+groups through the library's builder; the independent solve and the
+multi-step driver against the program's own runs of the tiny model; the
+reports, homogeneity and the guess-swap report."""
+
+import io
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import check  # noqa: E402
+import checker  # noqa: E402
+import emit  # noqa: E402
+import numeric  # noqa: E402
+import source  # noqa: E402
+import system  # noqa: E402
+from model import Model  # noqa: E402
+
+MODELS = os.path.join(HERE, "models")
+TINY = os.path.join(MODELS, "tiny.eq")
+TINY_B = os.path.join(MODELS, "tiny_backsolved.eq")
+TINY_JSON = os.path.normpath(os.path.join(HERE, "..", "models", "tiny", "tiny.json"))
+TINY_DATA = os.path.normpath(os.path.join(HERE, "..", "models", "tiny", "tiny_data.json"))
+M00022 = os.path.join(HERE, "trov", "m00022.eq")
+TOOLS = {k: os.environ.get(k) for k in ("TINY_PROG", "TINY_GROUPS", "AUX_WRITER", "HAR_VALUES", "MKDB")}
+sys.path.insert(0, os.path.join(HERE, "..", "model_description"))
+
+
+def read_file(path):
+    with open(path) as f:
+        return f.read()
+
+
+def write_json(path, value):
+    with open(path, "w") as f:
+        json.dump(value, f)
+
+
+def checked(path_or_src, **kw):
+    src = source.read(path_or_src) if isinstance(path_or_src, str) else path_or_src
+    ck = check.Checker(src, **kw)
+    ck.run()
+    return ck
+
+
+def equation_text(path, name):
+    """The lines of one equation of a source file."""
+    lines = read_file(path).split("\n")
+    start = next(k for k, x in enumerate(lines) if re.match(r"^equation %s( |$)" % name, x))
+    end = next((k for k in range(start + 1, len(lines)) if lines[k] and not lines[k].startswith(" ")), len(lines))
+    return "\n".join(lines[start:end])
+
+
+def variables_text(path):
+    lines = read_file(path).split("\n")
+    start = next(k for k, x in enumerate(lines) if x.startswith("variable "))
+    return "\n".join(lines[start:])
+
+
+def m00022_with(name, old=None, new=None, extra=""):
+    """A source of trov holding one equation of m00022, edited."""
+    text = equation_text(M00022, name)
+    if old is not None:
+        assert old in text, old
+        text = text.replace(old, new)
+    return source.read_text("model trov\nblock m00022\n%s\n%s\n%s\n" % (text, extra, variables_text(M00022)),
+                            M00022)
+
+
+class TinyModelTest(unittest.TestCase):
+    """The tiny model in original form: as written (every submatrix built by
+    the library) and with its output backsolved (a compiled submatrix
+    through a condensation coefficient)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.ck = checked(TINY)
+        cls.ckb = checked(TINY_B)
+
+    def test_groups_are_the_committed_terms(self):
+        self.assertEqual(self.ck.faults(), [])
+        with open(TINY_JSON) as f:
+            committed = json.load(f)
+        emitted = emit.into_writer_form(self.ck.m, json.loads(json.dumps(committed)), self.ck.results)
+
+        def canon(t, eq):
+            # a term with its indices named by position (the equation's, then its sums)
+            names = {n: "R%d" % k for k, n in enumerate(eq["indices"], 1)}
+            names.update({s["index"]: "X%d" % k for k, s in enumerate(t.get("sum", []), 1)})
+            ref = lambda a: json.dumps(a) if isinstance(a, dict) else names[a]  # noqa: E731
+            return (t["variable"], t.get("sign", "+"), t.get("coef"), float(t.get("constant", "1.0")),
+                    tuple(s["set"] for s in t.get("sum", [])), tuple(ref(a) for a in t["variable_args"]),
+                    tuple(ref(a) for a in t.get("coef_args", [])))
+        for e0, e1 in zip(committed["equations"], emitted["equations"]):
+            self.assertEqual(sorted(canon(t, e0) for t in e0["terms"]), sorted(canon(t, e1) for t in e1["terms"]),
+                             e0["name"])
+
+    def test_backsolved_variant(self):
+        self.assertEqual(self.ckb.faults(), [])
+        res = self.ckb.results["E_t"]
+        self.assertEqual([(r.number, v, verdict) for r, v, verdict in res.compiled], [(4, "p", "sympy")])
+        # the library's part is the value term only, after the compiled p
+        self.assertEqual([(k, v) for _, k, v, _ in res.slots], [("compiled", 1), ("library", 3)])
+        (lt,) = res.library
+        self.assertEqual((lt.var, lt.entry["type"], lt.coefficient, lt.entry["sign"]), ("t", "cf", "TOT", "+"))
+
+    def test_both_forms_solve_alike(self):
+        """Johansen and Gragg 2-4-6 of the two forms agree: the substitution
+        of x and the condensation coefficient are the same algebra."""
+        out = []
+        for ck in (self.ck, self.ckb):
+            data = system.writer_form_data(ck.m, TINY_DATA)
+            sol = system.System(ck, data).solve(ck.src.exogenous, ck.src.shocks)
+            drv = system.Driver(ck, checker.make_data_for(ck, data), ck.src.exogenous, ck.src.shocks)
+            tot, upd, _ = drv.extrapolated(system.read_values(ck.m, data), "gragg", [2, 4, 6])
+            out.append((sol, tot, upd))
+        for a, b in zip(out[0], out[1]):
+            for name in a:
+                np.testing.assert_allclose(a[name], b[name], rtol=1e-12, atol=1e-12, err_msg=name)
+        # the closed form: x(food,r) = 100 (1.1^0.5 - 1) after the 10 per cent shock
+        np.testing.assert_allclose(out[0][1]["x"][0], 100 * (1.1 ** 0.5 - 1), rtol=1e-9)
+
+    @unittest.skipUnless(TOOLS["TINY_GROUPS"], "needs the built tiny_groups (TINY_GROUPS)")
+    def test_groups_through_the_librarys_builder(self):
+        """The emitted groups, written by the Auxiliary-file writer and built
+        by the library's qgcsm2w, give the entries of the checker's own
+        assembly, and each count lands in its group's cell."""
+        with open(TINY_JSON) as f:
+            desc = emit.into_writer_form(self.ck.m, json.load(f), self.ck.results)
+        data = system.writer_form_data(self.ck.m, TINY_DATA)
+        sys_ = system.System(self.ck, data)
+        A = sys_.matrix()
+        values = {c["name"]: np.asarray(data.array(self.ck.m.tm, c["name"])).flatten(order="F").tolist()
+                  for c in self.ck.m.d["coefficients"] if c["name"] in ("VOUT", "ELAS", "TOT", "VEXP", "SHARE")}
+        with tempfile.TemporaryDirectory() as d:
+            dp, vp, op = (os.path.join(d, x) for x in ("desc.json", "values.json", "out.json"))
+            write_json(dp, desc)
+            write_json(vp, {"coefficients": values})
+            subprocess.run([TOOLS["TINY_GROUPS"], dp, vp, op], check=True, capture_output=True)
+            got = json.loads(read_file(op))
+        B = np.zeros((got["rows"], got["columns"]))
+        for r, c, v in got["entries"]:
+            B[r - 1, c - 1] += v
+        self.assertEqual(B.shape, A.shape)
+        np.testing.assert_allclose(B, A, rtol=2 ** -23, atol=0)  # single-precision values of the same numbers
+        self.assertEqual(len(got["entries"]), int(np.count_nonzero(A)))
+        cells = {}
+        for res in self.ck.results.values():
+            for lt in res.library:
+                cell = (res.row["condensed"], self.ck.m.vars[lt.number]["condensed"])
+                cells[cell] = cells.get(cell, 0) + int(np.count_nonzero(numeric.dense_record(
+                    self.ck.m, data, {"variable": lt.number, "entry": lt.entry},
+                    numeric.row_count(data, res.eq.rows), int(np.prod(numeric.var_shape(self.ck.m, data, lt.var))))))
+        self.assertEqual({(ce, cv): int(n) for ce, cv, n in got["counts"]}, cells)
+
+
+@unittest.skipUnless(TOOLS["TINY_PROG"] and TOOLS["AUX_WRITER"] and TOOLS["HAR_VALUES"],
+                     "needs the built tiny_prog, aux_writer and har_values")
+class ProgramAgreementTest(unittest.TestCase):
+    """The independent solve and the multi-step driver against the tiny
+    model's program: its one-step Johansen solution and its Gragg 2-4-6
+    extrapolated result and updated data, to single-precision accuracy."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp()
+        shutil.copy(TOOLS["TINY_PROG"], os.path.join(cls.dir, "tiny"))
+        for args in ([TINY_JSON, "tiny"], ["--data", TINY_DATA, "tiny.har"]):
+            subprocess.run([TOOLS["AUX_WRITER"]] + args, cwd=cls.dir, check=True, capture_output=True)
+        cls.ck = checked(TINY)
+        cls.data = system.writer_form_data(cls.ck.m, TINY_DATA)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def run_program(self, name, method_lines):
+        cmf = "\n".join(method_lines + [
+            "file basedata = tiny.har ;", "updated file basedata = %s_upd.har ;" % name,
+            "file summary = %s_summary.har ;" % name, "solution file = %s ;" % name, "exogenous p ;",
+            "rest endogenous ;", 'shock p("food") = 10 ;', "verbal description = Ten per cent on the price of food ;"])
+        with open(os.path.join(self.dir, name + ".cmf"), "w") as f:
+            f.write(cmf + "\n")
+        r = subprocess.run(["./tiny", "-cmf", name + ".cmf"], cwd=self.dir, capture_output=True, text=True,
+                           stdin=subprocess.DEVNULL)
+        self.assertEqual(r.returncode, 0, r.stdout[-3000:])
+
+        def values(path, header):
+            out = subprocess.run([TOOLS["HAR_VALUES"], path, header], cwd=self.dir, capture_output=True, text=True,
+                                 check=True).stdout
+            # the values, one a line after the file's report
+            return np.array([float(x) for x in out.split("\n") if re.match(r"^-?[0-9][0-9.]*([eE][-+]?[0-9]+)?$", x)])
+        return values(name + ".sl4", "CUMS"), values(name + "_upd.har", "VOUT")
+
+    def endogenous(self, vals):
+        return np.concatenate([np.asarray(vals[n]).flatten(order="F") for n in ("x", "t")])
+
+    def assert_single(self, mine, theirs):
+        # the program's single-precision results against double precision:
+        # a few units of the last place of single precision
+        np.testing.assert_allclose(theirs, mine, rtol=4 * 2 ** -23, atol=1e-6)
+
+    def test_johansen(self):
+        cums, _ = self.run_program("j", ["method = johansen ;"])
+        sol = system.System(self.ck, self.data).solve(self.ck.src.exogenous, self.ck.src.shocks)
+        self.assert_single(self.endogenous(sol), cums)
+
+    def test_gragg_246_extrapolated(self):
+        cums, vout = self.run_program("g", ["method = gragg ;", "steps = 2 4 6 ;"])
+        drv = system.Driver(self.ck, checker.make_data_for(self.ck, self.data), self.ck.src.exogenous,
+                            self.ck.src.shocks)
+        base = system.read_values(self.ck.m, self.data)
+        tot, upd, _ = drv.extrapolated(base, "gragg", [2, 4, 6])
+        self.assert_single(self.endogenous(tot), cums)
+        self.assert_single(upd["VOUT"].flatten(order="F"), vout)
+        # Euler with more steps and Richardson's extrapolation: the same limit
+        tot_e, upd_e, _ = drv.extrapolated(base, "euler", [4, 8, 16, 32])
+        self.assert_single(self.endogenous(tot_e), cums)
+        self.assert_single(upd_e["VOUT"].flatten(order="F"), vout)
+
+
+class M00022Test(unittest.TestCase):
+    """trov's first equation block: its 15 compiled entries reproduced, its
+    30 library-built slots filled inside their windows, the groups emitted
+    into the description, and its original rows homogeneous."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.ck = checked(M00022)
+
+    def test_reproduced_and_in_windows(self):
+        self.assertEqual([str(f) for f in self.ck.faults()], [])
+        compiled = [(r.number, verdict) for res in self.ck.results.values() for r, _, verdict in res.compiled]
+        self.assertEqual(len(compiled), 15)
+        self.assertTrue(all(v in ("sympy", "numeric") for _, v in compiled), compiled)
+        block = [e for e in self.ck.m.d["equations"] if e.get("block") == "m00022"]
+        self.assertEqual(sorted(e["name"] for e in block), sorted(self.ck.results))
+        slots = 0
+        for e in block:
+            res = self.ck.results[e["name"]]
+            lo = 0
+            walk = e["submatrices"]
+            for k, sm in enumerate(walk):
+                if "routine" in sm:
+                    lo = sm["variable"]
+                    continue
+                hi = next((x["variable"] for x in walk[k + 1:] if "routine" in x), None)
+                lt = next(x for s, _, _, x in res.slots if s == sm["slot"])
+                self.assertTrue(lo < lt.number and (hi is None or lt.number < hi), (e["name"], sm["slot"]))
+                slots += 1
+        self.assertEqual(slots, 30)
+        # the condensation coefficients no compiled code reads carry TGCRATIO's terms
+        folded = {lt.var: lt.coefficient for lt in self.ck.results["TGCRATIO"].library}
+        self.assertEqual((folded["pim"], folded["pop"], folded["ug"]), ("C00220", "C00221", "C00221"))
+
+    def test_emitted_into_the_description(self):
+        import description_checks
+        m = Model(source=self.ck.src)
+        ck = check.Checker(self.ck.src, model=m)
+        ck.run()
+        before = description_checks.check(json.loads(json.dumps(m.d)))
+        d, written = emit.into_trov(m, ck.results, self.ck.src.variables)
+        self.assertEqual(sorted(written), sorted(ck.results))
+        back = json.loads(emit.format_description(d))
+        self.assertEqual(description_checks.check(back), before)
+        # rows that only the library-built terms settle carry the tag of the equation's terms
+        self.assertEqual(back["equations"][9]["G"]["rows"], "equation-source")  # PHHLDINDEX
+        # the variable items: del_taxrgc a change of VPQ type n, by the source's rule
+        v = back["variables"][45]
+        self.assertEqual((v["change"], v["vpq"], v["L"]["vpq"]), ("c", "n", "equation-source"))
+        self.assertEqual(check.description_faults(m), [])
+        for e in back["equations"]:
+            if e.get("block") != "m00022":
+                continue
+            self.assertEqual(e["rows"], [s for _, s in self.ck.src.equation(e["name"]).rows])
+            for sm in e["submatrices"]:
+                if sm.get("library"):
+                    self.assertNotIn("P", sm)
+                    self.assertEqual(sm["cell"], [e["condensed"], back["variables"][sm["variable"] - 1]["condensed"]])
+        # the description's own layout: the committed file formats to itself
+        with open(m.path) as f:
+            text = f.read()
+        self.assertEqual(emit.format_description(json.loads(text)), text)
+
+    def test_assembly_takes_the_descriptions_groups(self):
+        """The condensed system takes the checked terms of the source's
+        equations and, for the others, the groups the description holds."""
+        m = Model(source=self.ck.src)
+        full = check.Checker(self.ck.src, model=m)
+        full.run()
+        emit.into_trov(m, full.results)
+        one = check.Checker(m00022_with("GOVU"), model=m)
+        one.run()
+        got = sorted((e, v, json.dumps(g["entry"], sort_keys=True)) for e, v, g in system.library_groups(one))
+        want = sorted((res.row["number"], lt.number, json.dumps(lt.entry, sort_keys=True))
+                      for res in full.results.values() for lt in res.library)
+        self.assertEqual(got, want)
+
+    def test_homogeneous_on_a_random_data_base(self):
+        data = numeric.random_data(self.ck.m, 7, independent=False)
+        self.assertEqual([str(f) for f in check.homogeneity_faults(self.ck, data)], [])
+        rows, untestable = system.homogeneity(self.ck, data, "r")
+        self.assertEqual(untestable, [])
+        # the backsolves' eliminating equations are rows of the original system too
+        self.assertIn("GOVDMNDS (backsolve of qg)", {r[0] for r in rows})
+
+    @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
+    def test_homogeneous_on_the_synthetic_data_base(self):
+        with tempfile.TemporaryDirectory() as d:
+            dump = os.path.join(d, "dump.json")
+            for args in (["--seed", "2", checker.VOCABULARY, d], ["--dump", "--json", dump, checker.VOCABULARY, d]):
+                subprocess.run([TOOLS["MKDB"]] + args, check=True, capture_output=True)
+            data = checker.base_data(self.ck, dump)
+        self.assertEqual([str(f) for f in check.homogeneity_faults(self.ck, data)], [])
+
+    def test_reports(self):
+        rep = checker.reports(self.ck)
+        read = checker.coefficients_read(self.ck.m)
+        used = {self.ck.m.coef_number(lt.coefficient) for res in self.ck.results.values()
+                for lt in res.library if lt.coefficient}
+        termed = {lt.number for res in self.ck.results.values() for lt in res.library} | \
+                 {r.head["variable_no"] for r in self.ck.m.routines if r.kind == "submatrix"}
+        coefs = {c["number"] for c in self.ck.m.d["coefficients"]}
+        self.assertEqual(set(rep["unread"]), coefs - read - used)
+        self.assertEqual(set(rep["no_term"]), set(self.ck.m.condensed_vars()) - termed)
+        # C00220 and C00221 are read by no compiled routine: the folded terms use them
+        self.assertTrue({220, 221} <= used - read)
+        block = [sm["slot"] for e in self.ck.m.d["equations"] if e.get("block") == "m00022"
+                 for sm in e["submatrices"] if sm.get("library")]
+        self.assertEqual(sorted(rep["slots"]["filled"]), sorted(block))
+        self.assertEqual((rep["slots"]["twice"], rep["slots"]["empty"]), ([], []))
+        self.assertEqual(len(rep["slots"]["no source"]), 572 - 30)
+        # a term in a window without slots leaves one empty; one term too many fills a slot twice
+        ck = checked(m00022_with("GOVU", "term G v00036(r)", "term G psave(r)"))
+        self.assertEqual(checker.reports(ck)["slots"]["empty"], [376])
+        ck = checked(m00022_with("GOVU", "term G v00036(r)", "term G v00036(r) - v00039(r)"))
+        self.assertEqual(checker.reports(ck)["slots"]["twice"], [376])
+
+    def test_compiled_walks_ascend(self):
+        self.assertEqual(check.ascending_faults(self.ck.m), [])
+
+
+class FaultTableTest(unittest.TestCase):
+    """Faulty inputs, each reported by the rule it breaks, with its equation
+    and slot (or variable where no slot takes the term)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.model = Model(source=source.read(M00022))
+
+    def faults(self, src, model=None):
+        ck = check.Checker(src, model=model or self.model)
+        ck.run()
+        return ck, ck.faults()
+
+    def assertReported(self, faults, rule, equation, slot=None, variable=None):
+        hits = [f for f in faults if f.rule == rule and f.equation == equation and
+                (slot is None or f.slot == slot) and (variable is None or f.variable == variable)]
+        self.assertTrue(hits, "no %s fault of %s slot %s in: %s" % (rule, equation, slot, [str(f) for f in faults]))
+
+    def test_table(self):
+        cases = [
+            # a sign flipped where it reaches compiled entries
+            ("GHHLDDOM", "+ c00056(i) * (pgd(i,s) - pg(i,s))", "- c00056(i) * (pgd(i,s) - pg(i,s))",
+             "reproduced", 378, None),
+            # an original that does not give a compiled entry (EY(i,r) - 1 in routine 399)
+            ("PRIVDMNDS", "EY(i,r) * pop(r) - pop(r)", "EY(i,r) * pop(r)", "reproduced", 399, None),
+            # a term outside its window: psave (1) in GOVU, whose first library slot follows pim (8)
+            ("GOVU", "term G v00036(r)", "term G psave(r)", "window", None, "psave"),
+            # a product of two coefficients in a library term
+            ("PRIVDMNDS", "- EY(i,r) * yp(r)", "- EY(i,r) * CONSHR(i,r) * yp(r)", "one-coefficient", 400, "yp"),
+            # a loop through a subset map: pp over set 2 from TPDSHIFT's index over set 17
+            ("TPDSHIFT", "term G -v00060(r)", "term G -pp(SS39(i),r)", "own-set", 403, "pp"),
+            # a variable twice: pp on the diagonal and in the sum
+            ("PRIVDMNDS", "qp(i,r) - SUM", "qp(i,r) + pp(i,r) - SUM", "one-submatrix", None, "pp"),
+        ]
+        for name, old, new, rule, slot, variable in cases:
+            with self.subTest(equation=name, edit=new):
+                _, faults = self.faults(m00022_with(name, old, new))
+                self.assertReported(faults, rule, name, slot, variable)
+        # the term outside its window leaves its slot empty
+        _, faults = self.faults(m00022_with("GOVU", "term G v00036(r)", "term G psave(r)"))
+        self.assertReported(faults, "slots", "GOVU", 376)
+
+    def test_sign_flipped_on_library_terms_breaks_a_row(self):
+        """A sign flipped where no compiled entry sees it passes every rule of
+        the slots and breaks the homogeneity of the equation's rows."""
+        ck, faults = self.faults(m00022_with("GOVU", "-pop(r) - ug(r)", "pop(r) - ug(r)"))
+        self.assertEqual(faults, [])
+        data = numeric.random_data(ck.m, 7, independent=False)
+        self.assertReported(check.homogeneity_faults(ck, data), "homogeneous", "GOVU")
+
+    def test_compiled_entry_changed_in_the_transcript(self):
+        with tempfile.TemporaryDirectory() as d:
+            blocks = os.path.join(HERE, "..", "transcript", "blocks")
+            for f in os.listdir(blocks):
+                shutil.copy(os.path.join(blocks, f), d)
+            p = os.path.join(d, "m00022.tr")
+            text = read_file(p)
+            assert "entry SS13(i), r : C00219(i,r)" in text
+            with open(p, "w") as f:
+                f.write(text.replace("entry SS13(i), r : C00219(i,r)", "entry SS13(i), r : C00220(i,r)"))
+            src = m00022_with("TGCRATIO")
+            model = Model(None, [d], src)
+            _, faults = self.faults(src, model)
+        self.assertReported(faults, "reproduced", "TGCRATIO", 383)
+
+    def test_equal_forms_sympy_cannot_decide(self):
+        """An original written through a condition sympy leaves standing still
+        reproduces routine 399, by numbers on the random data sets; a wrong
+        one through the same condition is found by the numbers too."""
+        ck, faults = self.faults(m00022_with("PRIVDMNDS", "EY(i,r) * pop(r) - pop(r)",
+                                             "SUM(k, S2, IF(k == i, EY(k,r))) * pop(r) - pop(r)"))
+        self.assertEqual(faults, [])
+        self.assertEqual([(r.number, v) for r, _, v in ck.results["PRIVDMNDS"].compiled], [(399, "numeric")])
+        _, faults = self.faults(m00022_with("PRIVDMNDS", "EY(i,r) * pop(r) - pop(r)",
+                                            "SUM(k, S2, IF(k != i, EY(k,r))) * pop(r) - pop(r)"))
+        self.assertReported(faults, "reproduced", "PRIVDMNDS", 399)
+
+    def test_backsolved_variable_left_in_a_term(self):
+        """x backsolved in the description, but no backsolve formula of it in
+        the transcript: the term in x stays and no group may take it."""
+        src = source.read(TINY_B)
+        src.transcript = [os.path.join(MODELS, "tiny.tr")]
+        _, faults = self.faults(src, Model(src.description, src.transcript, src))
+        self.assertReported(faults, "condensed", "E_t", variable="x")
+
+    def test_fifth_equation_index(self):
+        text = read_file(TINY).replace("rows (all,c,S1) (all,r,S2)",
+                                         "rows (all,c,S1) (all,r,S2) (all,a,S2) (all,b,S2) (all,d,S2)")
+        ck = checked(source.read_text(text, TINY))
+        rules = {(f.rule, f.equation) for f in ck.faults()}
+        self.assertIn(("index-count", "E_x"), rules)
+
+    def test_backsolved_variable_in_a_group(self):
+        """A group of the description on a backsolved variable (pgov, 35) in
+        GOVU's slot 374, whose window (8, end) it lies in."""
+        m = Model(source=source.read(M00022))
+        ck = check.Checker(source.read(M00022), model=m)
+        ck.run()
+        d, _ = emit.into_trov(m, ck.results)
+        govu = next(e for e in d["equations"] if e["name"] == "GOVU")
+        sm = next(x for x in govu["submatrices"] if x["slot"] == 374)
+        sm["variable"] = 35
+        faults = check.description_faults(m)
+        self.assertEqual([(f.rule, f.equation, f.slot) for f in faults], [("condensed", "GOVU", 374)])
+
+
+class SourceReaderTest(unittest.TestCase):
+    def test_refusals(self):
+        cases = [
+            ("equation E\n  rows (all,i,S1)\n  term X x(i)\n", "a term is: term TAG expression"),
+            ("equation E\n  rows (all,i,S1)\n  term G x(i)\n", "gives its reason"),
+            ("equation E\n  term D x(i)\n", "has no rows line"),
+            ("equation E\n  rows (all,i,S1) i\n  term D x(i)\n", "quantifiers (all,index,Sn) only"),
+            ("why no item\n", "unknown line"),
+            ("variable x D vpq\n", "fields come in pairs"),
+        ]
+        for text, message in cases:
+            with self.subTest(text=text):
+                with self.assertRaises(source.SourceError) as e:
+                    source.read_text(text, "bad.eq")
+                self.assertIn(message, str(e.exception))
+
+
+class VariableItemsTest(unittest.TestCase):
+    def test_items_over_the_description(self):
+        """A source's variable item takes the place of a field the description
+        leaves unspecified (noted), and is refused where the description gives
+        another value."""
+        with open(TINY_JSON) as f:
+            desc = json.load(f)
+        for v in desc["variables"]:
+            if v["name"] == "t":
+                v["vpq"] = "u"
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "tiny.json")
+            write_json(path, desc)
+            text = read_file(TINY)
+            tr = [os.path.join(MODELS, "tiny.tr")]
+            m = Model(path, tr, source.read_text(text + "variable t L vpq v\n  why the value of output\n", TINY))
+            self.assertEqual(m.attrs[3]["vpq"], "v")
+            self.assertEqual([(n, k, have, v) for n, k, have, v, _ in m.overrides], [(3, "vpq", "u", "v")])
+            with self.assertRaises(Exception) as e:
+                Model(path, tr, source.read_text(text + "variable x L vpq p\n  why a price\n", TINY))
+            self.assertIn("where the description has 'q'", str(e.exception))
+
+
+class GuessSwapTest(unittest.TestCase):
+    def test_report(self):
+        """Each alternative of a guess is rerun through every check and the
+        standard shock; the report says what passes and what moves."""
+        text = read_file(TINY).replace(
+            "  term D TOT(r) * t(r) - SUM(k, S1, VOUT(k,r) * (p(k) + x(k,r)))",
+            "  term G TOT(r) * t(r) - SUM(k, S1, VOUT(k,r) * (p(k) + x(k,r)))\n"
+            "    alt  TOT(r) * t(r) - SUM(k, S1, VOUT(k,r) * p(k))\n"
+            "    alt  TOT(r) * t(r) - SUM(k, S1, VOUT(k,r) * ELAS(k) * p(k))")
+        out = io.StringIO()
+        lines = checker.swap_report(source.read_text(text, TINY), TINY_DATA, out)
+        report = out.getvalue()
+        self.assertEqual([ok for _, _, ok in lines], [True, False])
+        # without x, t's rise is the price term alone, 10 VOUT(food,r)/TOT(r): 1.6667 and 2
+        # where it was 2.5 and 3; x does not move
+        first = report.split("- alternative TOT(r) * t(r) - SUM(k, S1, VOUT(k,r) * p(k)):")[1].split("\n")[0]
+        self.assertIn("t moves by 1", first)
+        self.assertNotIn("x moves", first)
+        self.assertIn("[one-coefficient]", report)
+
+
+if __name__ == "__main__":
+    unittest.main()

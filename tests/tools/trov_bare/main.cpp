@@ -1,0 +1,26 @@
+// trov without its statement blocks: the program's own descriptor with no
+// block of the reads-and-formulas part, for the whole-program checks of
+// start-up, options, Command files and set-up that run beside the tiny test
+// model's Auxiliary files (trov's blocks would run on the tiny model's
+// tables). Such a run ends after its set-up. Test equipment only.
+#include <exception>
+
+#include "base/process_args.h"
+#include "base/stop.h"
+#include "model/model_descriptor.h"
+#include "model/qgprog.h"
+#include "model/unexpected_end.h"
+
+int main(int argc, char** argv) {
+  process_args::set(argc, argv);
+  trov::model_descriptor bare = trov::trov_model();
+  bare.read_formula_blocks = {};
+  try {
+    trov::qgprog(bare);
+  } catch (const termination::run_stop& stop) {
+    return stop.status;
+  } catch (const std::exception& e) {
+    return trov::end_after_exception(e.what());
+  }
+  return 0;
+}
