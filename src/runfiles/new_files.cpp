@@ -332,6 +332,8 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     const std::string eqname = trim(name);
     bool ok = false;
     std::string full(512, ' ');
+    // From the opening on, which reads the file's first records.
+    const termination::reading_run_file reading("an Equations file", u.eqsun);
     opflps(u.eqsun, "old", "unformatted", eqname, eqsuf, full, ok, errmes);
     if (!ok) {
       termination::status_stop(tag, "E-Could not open Equations file", termination::user_err_id, errmes);
@@ -340,7 +342,6 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     g.eqsfil = fixed_text::pad(trim(full), 512);
     lg.eqsop = true;
     // The identity of the model that made the equations.
-    const termination::reading_run_file reading("an Equations file", u.eqsun);
     runfiles_hooks::call(runfiles_hooks::hooks().rmodel, "rmodel", u.eqsun, false, "  ", krrun::field_ref(a.model),
                          a.vers, krrun::field_ref(a.modid), errmes);
     kriefn(0, u.eqsun, "Using existing Equations file", errmes);
@@ -358,7 +359,10 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
       kromsf(v, ".slc", errmes);
       slcname = trim(v);
     }
-    opflps(u.bcvun, "old", "unformatted", slcname, ".slc", full, ok, errmes);
+    {
+      const termination::reading_run_file slc("an SLC file", u.bcvun);
+      opflps(u.bcvun, "old", "unformatted", slcname, ".slc", full, ok, errmes);
+    }
     if (!ok) {
       termination::status_stop(tag, "E-Could not open existing SLC file", termination::user_err_id, errmes);
       return false;

@@ -3,7 +3,8 @@
 # Solution files of an earlier run) end the run as user errors (exit status
 # 1) naming the file, never as internal program errors: empty files, an
 # Equations file without one of its headers, an LU file or a data file given
-# for another kind of file, counts that no file can have.
+# for another kind of file, counts that no file can have (also in the first
+# header, which the opening of the file reads).
 source "$(dirname "$0")/lib/common.bash"
 damage="$(cd "$(dirname "$0")" && pwd)/lib/har_damage.py"
 cd "$work" || exit 1
@@ -47,6 +48,9 @@ cases=(
   "Equations file without VARS|bad.eq4|an Equations file|e.eq4 drop:VARS|$(started_from bad e)"
   "LU file as Equations file|bad.eq4|an Equations file|e.lu4|$(started_from bad e)"
   "data file as Environment file|bad.en4|an Environment file|tiny.har|$(closure_from environment bad)"
+  # The count of the first header's data record, which the opening reads.
+  "write-type count in an Environment file|bad.en4|an Environment file|e.en4 byte:125:255|$(closure_from environment bad)"
+  "write-type count in an LU file|bad.lu4|an LU file|e.lu4 byte:125:255|$(started_from e e bad)"
 )
 for v in -5 2000000000; do
   for h in VNCP OREX; do

@@ -11,6 +11,7 @@ Used as: har_damage.py FILE OUT_FILE ACTION...
   int:NAME:K:VALUE   the K-th (from 1) of the integers of header NAME (the
                      last bytes of its last record) set to VALUE
   cut:BYTES          the file cut to its first BYTES bytes
+  byte:AT:VALUE      the byte at AT (from 0) set to VALUE
   empty              nothing at all"""
 import struct
 import sys
@@ -50,6 +51,10 @@ def main():
             continue
         if kind == "cut":
             data = data[:int(rest)]
+            continue
+        if kind == "byte":
+            at, value = map(int, rest.split(":"))
+            data = data[:at] + bytes([value]) + data[at + 1:]
             continue
         recs, tail = records(data)
         if kind == "drop":
