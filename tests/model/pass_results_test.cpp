@@ -3,13 +3,13 @@
 // path method's end of the attempt, a Newton correction step and its count,
 // a failed update, values out of range), the end of a calculation and of the
 // simulation (the post-sim job, once), the post-sim job after its report
-// pass, the servant point before an update in a run without servants, and
-// the solve around a stand-in step (the arguments it is given, the values it
-// hands back, a singular left-hand side), the backsolve's walk over the
-// result columns around a stand-in work on each column, and the points of
-// the closure and the shocks around stand-ins of both. The parts run as the program runs
-// them, on a run context over the test model's descriptor; no file is open,
-// and the states chosen call no routine that would need one.
+// pass, the servant point before an update in a run without servants; and,
+// around stand-ins of the library's work, the solve (the arguments the step
+// is given, the values it hands back, a singular left-hand side), the
+// backsolve's walk over the result columns, and the points of the closure
+// and the shocks. The parts run as the program runs them, on a run context
+// over the test model's descriptor; no file is open, and the states chosen
+// call no routine that would need one.
 #include <gtest/gtest.h>
 
 #include <string>
