@@ -161,7 +161,9 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
     termination::status_stop(tag, "E-NWALNZ should never be set now", termination::prog_err_id, st);
     return part_result::go_on;
   }
-  if (r.sw.abtsim) return part_result::end_run;
+  // A run that does not simulate ends after its solve, which saved its
+  // Equations file; so does an abandoned simulation.
+  if (!s.pgdsim || r.sw.abtsim) return part_result::end_run;
   if (qgpf1::vars().rcpu) {
     out(cpu_line("simulation", m.times.solve.seconds()));
     m.times.solve.elapsed("simulation", st);
