@@ -21,6 +21,7 @@
 #include "lu/qgmnz.h"
 #include "model/postsim_job.h"
 #include "multistep/levels_values.h"
+#include "results/avc_file.h"
 #include "results/slc_file.h"
 #include "results/solution_file.h"
 #include "runfiles/logical_files.h"
@@ -193,7 +194,15 @@ void value_files(model_run& r, termination::status_ref st) {
     write("slc");
     if (st.is_error()) return;
   }
-  if (o.wrudc) write("udc");
+  if (!o.wrudc) return;
+  write("udc");
+  if (st.is_error() || !o.wravc) return;
+  // The AVC file beside both: its top part, then, after the last post-sim
+  // pass, the averages.
+  write("avc");
+  if (st.is_error()) return;
+  if (ps.postsimpass3 || (ps.postsimpass1 && !ps.dopostsimpass3))
+    avc_file::qgwavc(nf.udcfil, nf.avcun, nf.slcfil, r.numucs, st);
 }
 
 part_result after_pass(run_context& c, termination::status_ref st) {

@@ -318,13 +318,6 @@ bool postsim_decision(model_run& r) {
   } else if (ps.dopostsim) {
     ps.dopostsimpass1 = ps.dopostsimpass2 = ps.dopostsimpass3 = true;
   }
-  // The averages of the AVC file are not written by this program: said
-  // before the simulation rather than after it.
-  if (r.ondf.wravc) {
-    termination::status_stop(tag, "E-The AVC file is not available in this program", termination::user_err_id,
-                             r.status);
-    return false;
-  }
   // A run from existing Equations and SLC files opens none of the files of
   // the "file" statements, so the post-sim part could not write to them:
   // that is said now rather than at the end of the simulation.

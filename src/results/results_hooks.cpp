@@ -21,6 +21,7 @@
 #include "results/set_headers.h"
 #include "results/set_writers.h"
 #include "results/text_arrays.h"
+#include "results/write_tables.h"
 #include "results/value_display.h"
 #include "results/value_writers.h"
 #include "results/variable_headers.h"
@@ -67,6 +68,7 @@ step_file_hooks::table::eqs_matrix rdeq4_of_step(std::int32_t eqsun, std::int32_
   std::vector<fixed_text::text<15>> var(room);
   std::vector<std::int32_t> ncomp(room, 0);
   equations_file::read_room r{var, ncomp, mmtote, a, irn, colptr, 1, 1};
+  const termination::reading_run_file reading("an Equations file", eqsun);
   const auto m = equations_file::rdeq4(eqsun, r, errmes);
   return {m.nvar, m.nequat, m.totnz, m.totnum};
 }
@@ -214,6 +216,7 @@ const bool g_hooks = [] {
   v.qgwase = &set_writers::qgwase;
   v.qgwmap = &set_writers::qgwmap;
   v.qgwctxa = &text_arrays::qgwctxa;
+  v.qgwrtbl = &write_tables::qgwrtbl;
   v.gams_write = &text_arrays::gams_write;
   auto& sf = step_file_hooks::hooks();
   sf.eqs_empty_rows = &eqs_empty_rows_by_number;

@@ -31,6 +31,7 @@
 #include "har_array/seq_layout.h"
 #include "har_array/text_headers.h"
 #include "cmdfile/cmf_settings.h"
+#include "cmdfile/file_clashes.h"
 #include "runfiles/qgun1.h"
 #include "runfiles/runfiles_hooks.h"
 #include "startup/answers.h"
@@ -166,6 +167,12 @@ bool open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
   if (!ok) {
     termination::status_stop(tag, "E-Unable to open Solution file", termination::user_err_id, errmes);
     return false;
+  }
+  // Without a Command file the name is known only now: the lock of the
+  // files named after it (with one, it was taken before the first file).
+  if (!servant) {
+    file_clashes::lock_run_files(trim(full), errmes);
+    if (errmes.is_error()) return false;
   }
   g.slnfil = fixed_text::pad(trim(full), 512);
   kriefn(0, u.slnun, "Solution file is", errmes);
@@ -325,6 +332,8 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     const std::string eqname = trim(name);
     bool ok = false;
     std::string full(512, ' ');
+    // From the opening on, which reads the file's first records.
+    const termination::reading_run_file reading("an Equations file", u.eqsun);
     opflps(u.eqsun, "old", "unformatted", eqname, eqsuf, full, ok, errmes);
     if (!ok) {
       termination::status_stop(tag, "E-Could not open Equations file", termination::user_err_id, errmes);
@@ -350,7 +359,10 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
       kromsf(v, ".slc", errmes);
       slcname = trim(v);
     }
-    opflps(u.bcvun, "old", "unformatted", slcname, ".slc", full, ok, errmes);
+    {
+      const termination::reading_run_file slc("an SLC file", u.bcvun);
+      opflps(u.bcvun, "old", "unformatted", slcname, ".slc", full, ok, errmes);
+    }
     if (!ok) {
       termination::status_stop(tag, "E-Could not open existing SLC file", termination::user_err_id, errmes);
       return false;
@@ -656,7 +668,9 @@ bool companion_choices(qgondf_args& a, const ondf_run& r, termination::status_re
     cmpyn("udc file", a.wrudc, "Will produce UDC file", "Will not produce UDC file", cm, errmes);
   }
   cmpyn("avc file", a.wravc, "Will produce AVC file", "Will not produce AVC file", cm, errmes);
-  if (a.wravc && !(a.doslc && a.wrudc)) {
+  // An SLC file deleted at the end of the run ("SLC file = no ;") is gone
+  // before the averages are read from it.
+  if (a.wravc && !(a.doslc && !slc.delnewslc && a.wrudc)) {
     kr_output::kr_to_out("t", 0, "\\\\n %% Can only write AVC file if producing both SLC and UDC files.\\\\n");
     termination::status_stop(tag, "E-AVC/SLC/UDC problem", termination::user_err_id, errmes);
     return false;
