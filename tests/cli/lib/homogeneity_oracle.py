@@ -125,7 +125,7 @@ class EquationsTest:
         return res
 
     def messages(self, fname):
-        """The messages of the test, in order (the Part's texts)."""
+        """The messages of the test, in order (the program's own texts)."""
         real = self.kind == "r"
         m = ["\\n", "=" * 37 + " REAL homogeneity check " + "=" * 36 if real else
              "=" * 35 + " NOMINAL homogeneity check " + "=" * 35]
