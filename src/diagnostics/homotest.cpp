@@ -261,6 +261,11 @@ void qghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, std::span<const float> eq
     if (at(q.vcstat, v) != 'c') continue;
     ++k;
     const std::int32_t ncols = at(sim.cvcncp, k);
+    if (c0 + ncols > sim.totcol) {
+      // Columns beyond the matrix: the count of columns below stops the run.
+      c0 += ncols;
+      continue;
+    }
     const char vpq = at(q.vcvpqtype, v);
     const std::int32_t from = cp(c0 + 1), to = cp(c0 + ncols + 1) - 1;
     bool moves = false;
