@@ -21,6 +21,7 @@
 #include "lu/qgmnz.h"
 #include "model/equation_blocks.h"
 #include "model/model_descriptor.h"
+#include "model/storage_hooks.h"
 #include "support/trov_equation_tables.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
@@ -58,6 +59,9 @@ inline nlohmann::json request_from_cvl(const nlohmann::json& cvl) {
 inline void set_up(const nlohmann::json& cvl, const std::string& axs, termination::status_ref st) {
   reset_run_state();
   trov_probe::use_request_data(request_from_cvl(cvl));
+  // The library's services on the model's storage, which qgcsm2w asks for
+  // the coefficients of the library's terms.
+  model_storage::install_hooks();
   auto& sim = mvinc1::sim();
   sim.echo1 = false;
   sim.kzc = false;
