@@ -424,7 +424,9 @@ def homogeneity(checker, data, test):
             S += terms.sum(axis=1)
             A += np.abs(terms).sum(axis=1)
         if bad:
+            # a partial sum says nothing: the row is listed apart, not summed
             untestable.append(label)
+            continue
         for k in range(nrows):
             rows_out.append((label, k + 1, float(S[k]), float(A[k])))
     return rows_out, untestable
