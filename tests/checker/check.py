@@ -157,7 +157,7 @@ class Checker:
         if len(eq.rows) > 4:
             res.faults.append(Fault("index-count", name, None, "%d equation indices (at most 4)" % len(eq.rows)))
         alg = self.alg
-        groups = alg.collect(alg.substitute(self.original_atoms(eq)))
+        groups = alg.collect(alg.substitute(self.original_atoms(eq)), keep_cancelled=True)
         compiled_vars = {}
         for r in self.m.submatrices.get(row["number"], []):
             var = self.m.canon(r.head["variable"])
