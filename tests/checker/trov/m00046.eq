@@ -50,12 +50,13 @@ equation CONT_EV_techr 203
   term C -0.01 * EVSCALFACT(r) * SUM(j, S7, SUM(e, S6, VFA(SS7(e),j,r) * afe(e,j,r)))
     fold C00269 C00270 C00271
   term C -0.01 * EVSCALFACT(r) * SUM(m, S3, SUM(i, S2, SUM(s, S1, VTMFSD(m,i,s,r) * atmfsd(m,i,s,r))))
-    fold C00376 C00377 C00378
+    fold C00372 C00373 C00374
   term C -0.01 * EVSCALFACT(r) * SUM(i, S2, SUM(s, S1, VIMS(i,s,r) * ams(i,s,r)))
     why  EV_DECOMPOSITION's technology terms, the firms' inputs at VIFA + VDFA (routine 1338): routines
     why  1329 to 1343 and, through the backsolves of ao, ava, af, afe and atmfsd, the library's terms in
     why  aoreg, avareg, afcom, afsec, afreg, afecom, afesec, afereg, atf, ats and atd; each folded
-    why  coefficient chosen among its equal twins by the rule: the one that no other term takes (L)
+    why  coefficient chosen among its equal twins by the rule: the one that no other term takes, and
+    why  for atf, ats, atd those after C00371, the compiled atm's (L)
   term L v00240(r)
     why  the contribution (v00240), the last slot of the window (120, end)
 
