@@ -19,6 +19,18 @@ if [ "$sanitize" -eq 0 ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build build -j "$jobs"
   ctest --test-dir build --output-on-failure -j "$jobs"
+  # Once more every test in one program, in an order shuffled by a seed of
+  # its own (printed; TROV_SHUFFLE_SEED=<seed> repeats the order): a test that
+  # depends on what another one left behind fails here.
+  cmake --build build -j "$jobs" --target trov_tests
+  seed=${TROV_SHUFFLE_SEED:-$(( $(date +%s) % 99991 + 1 ))}
+  echo "All tests in one program (build/tests/trov_tests), shuffled with seed $seed"
+  if ! (cd build/tests && ./trov_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 \
+          > ../all_in_one.log 2>&1); then
+    tail -n 80 build/all_in_one.log
+    echo "The tests in one program failed in the order of seed $seed (the whole output: build/all_in_one.log)"
+    exit 1
+  fi
   exit 0
 fi
 

@@ -9,6 +9,9 @@
 
 namespace arrays {
 
+// The 0-based index of a 1-based position (element k of an array is [at(k)]).
+constexpr std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+
 template <typename T, std::size_t Rank>
 class array_view {
  public:

@@ -3,7 +3,9 @@
 // the text is cut or blank-padded to it with these helpers.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,8 +14,8 @@ namespace fixed_text {
 
 // The text cut or blank-padded to exactly n characters.
 inline std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, n));
-  r.resize(n, ' ');
+  std::string r(n, ' ');
+  r.replace(0, std::min(n, s.size()), s.substr(0, n));
   return r;
 }
 
@@ -32,6 +34,13 @@ inline std::string_view trim_left(std::string_view s) {
 }
 
 inline std::string_view trim(std::string_view s) { return trim_left(trim_right(s)); }
+
+// The text in lower case.
+inline std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
 
 // Length without trailing blanks (Fortran LEN_TRIM).
 inline int len_trim(std::string_view s) { return static_cast<int>(trim_right(s).size()); }

@@ -12,7 +12,13 @@ namespace m_ieee {
 
 namespace {
 m_ieee_state g;
-const bool registered = run_state::add_reset([] { g = m_ieee_state{}; });
+// A fresh start has no floating-point exception flag raised: the run-wide
+// reset clears the hardware flags with the module's copy, so that a flag an
+// earlier run (or test) left raised cannot reach the next one's checks.
+const bool registered = run_state::add_reset([] {
+  g = m_ieee_state{};
+  std::feclearexcept(FE_ALL_EXCEPT);
+});
 
 // The three flags this module looks after. Traps are never enabled: a problem
 // only raises a flag, which the arithmetic-problem checks read afterwards.

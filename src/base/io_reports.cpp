@@ -10,24 +10,15 @@
 
 #include "base/base_hooks.h"
 #include "base/fixed_text.h"
-#include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "fileio/fio.h"
 
-namespace io_reports {
-
-std::string number_text(std::int64_t value) {
-  return ffmt::format_int(value, "I0").value_or(std::string());
-}
-
-}  // namespace io_reports
-
 namespace {
 
-using io_reports::number_text;
+using kr_output::num;
 
 constexpr std::string_view kraerr_tag = "KRAERR";
 constexpr std::string_view krderr_tag = "KRDERR";
@@ -35,7 +26,7 @@ constexpr std::string_view kreofe_tag = "KREOFE";
 constexpr std::string_view krrerr_tag = "KRRERR";
 constexpr std::string_view krwerr_tag = "KRWERR";
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 // The unit's description and file name (krtun of the unit pool).
 void describe_unit(std::int32_t unit) {
@@ -75,7 +66,7 @@ void kraerr(std::int32_t astat, termination::status_ref errmes) {
   } else {
     out("\\\\n %% Unable to allocate sufficient memory.");
   }
-  out(" (IOSTAT value is " + number_text(astat) + ".)");
+  out(" (IOSTAT value is " + num(astat) + ".)");
   krtios(astat);
   errmes.set(astat == 5014
                  ? "E-Insufficient memory, or, trying to allocate something already allocated"
@@ -89,7 +80,7 @@ void krderr(std::int32_t astat, termination::status_ref errmes) {
   } else {
     out("\\\\n %% Error deallocating memory.");
   }
-  out(" (IOSTAT value is " + number_text(astat) + ".)");
+  out(" (IOSTAT value is " + num(astat) + ".)");
   krtios(astat);
   if (astat == 1) {
     termination::status_stop(krderr_tag, "E-Trying to deallocate something not allocated", termination::prog_err_id,
@@ -102,7 +93,7 @@ void krderr(std::int32_t astat, termination::status_ref errmes) {
 void kreofe(std::int32_t unit, termination::status_ref errmes) {
   kr_callinfo::guard guard(kreofe_tag);
   out("\\\\n  **STOP since end of file reached during\\\\n    a read statement from unit number " +
-      number_text(unit) + ".");
+      num(unit) + ".");
   describe_unit(unit);
   errmes.set("E--END OF FILE DURING READ");
 }
@@ -115,8 +106,8 @@ void krrerr(std::int32_t unit, std::int32_t ios, termination::status_ref errmes)
     return;
   }
   kr_callinfo::guard guard(krrerr_tag);
-  out("\\\\n  **STOP since error during read from unit number " + number_text(unit) +
-      ".\\\\n     (IOSTAT value is " + number_text(ios) + ".)");
+  out("\\\\n  **STOP since error during read from unit number " + num(unit) +
+      ".\\\\n     (IOSTAT value is " + num(ios) + ".)");
   describe_unit(unit);
   krtios(ios);
   errmes.set("E-Read error");
@@ -128,8 +119,8 @@ void krwerr(std::int32_t unit, std::int32_t ios, termination::status_ref errmes)
     std::string st(termination::status_width, ' ');
     krswer(true, st);  // a write error has occurred
   }
-  out("\\\\n  ** ERROR during write to unit number " + number_text(unit) +
-      ".\\\\n     (IOSTAT value is " + number_text(ios) + ".) \\\\n Is the disk full?\\\\n");
+  out("\\\\n  ** ERROR during write to unit number " + num(unit) +
+      ".\\\\n     (IOSTAT value is " + num(ios) + ".) \\\\n Is the disk full?\\\\n");
   if (ios == ENOSPC) out(" (No space is left on the device: the disk is full.)");
   if (ios == EFBIG) out(" (File too large: the file would pass the limit set on the size of files.)");
   describe_unit(unit);
@@ -170,16 +161,16 @@ void incpar(std::int64_t testva, std::int64_t parval, std::string_view parnam,
             termination::status_ref /*errmes*/) {
   if (parval >= testva) return;
   out("\\\\n (Parameter problem with '" + std::string(fixed_text::trim_right(parnam)) +
-      "'.)\\\\n (Current value is " + number_text(parval) + " but should be at least " +
-      number_text(testva) + ".)\\\\n");
+      "'.)\\\\n (Current value is " + num(parval) + " but should be at least " +
+      num(testva) + ".)\\\\n");
   termination::error_stop("INCPAR", "E-Parameter value problem", termination::prog_err_id);
 }
 
 void tsteqc(std::string_view ch1, std::string_view ch2, std::string_view errval,
             termination::status_ref errmes) {
   if (ch1.size() != ch2.size()) {
-    out(" %%WARNING in subroutine 'TSTEQC'\\\\n  Unequal lengths " + number_text(static_cast<std::int64_t>(ch1.size())) +
-        " and " + number_text(static_cast<std::int64_t>(ch2.size())) + ".");
+    out(" %%WARNING in subroutine 'TSTEQC'\\\\n  Unequal lengths " + num(static_cast<std::int64_t>(ch1.size())) +
+        " and " + num(static_cast<std::int64_t>(ch2.size())) + ".");
     termination::krwrn("in", 1);
     if (!errmes.is_error()) errmes.set("W-Warning in TSTEQC");
   }
@@ -206,7 +197,7 @@ void tsteqi(std::int32_t first, std::int32_t second, std::string_view errval,
   }
   if (first != second) {
     out("\\\\n %% Two unequal integers should have been equal.\\\\n  Their values are " +
-        number_text(first) + " and " + number_text(second) + ".\\\\n");
+        num(first) + " and " + num(second) + ".\\\\n");
     termination::status_stop("TSTEQI", dcdev_text(errval), termination::prog_err_id, errmes);
   }
 }
@@ -221,8 +212,8 @@ void tstlei(std::int32_t first, std::int32_t second, std::string_view errval,
     return;
   }
   if (first > second) {
-    out("\\\\n %% One integer with value " + number_text(first) +
-        "\\\\b  should not have been greater than " + number_text(second) + ".\\\\n");
+    out("\\\\n %% One integer with value " + num(first) +
+        "\\\\b  should not have been greater than " + num(second) + ".\\\\n");
     termination::status_stop("TSTLEI", dcdev_text(errval), termination::prog_err_id, errmes);
   }
 }

@@ -15,9 +15,6 @@ namespace io_reports {
 // Name of the I/O library in the heading of krtios.
 inline constexpr std::string_view io_library_name = "trov file layer";
 
-// A number as it stands inside a message: no leading blanks.
-std::string number_text(std::int64_t value);
-
 }  // namespace io_reports
 
 // Failed allocation (astat 5014: already allocated or out of memory).

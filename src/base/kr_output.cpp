@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/fortran_format.h"
 #include "base/krrun.h"
 #include "base/stop.h"
 #include "fileio/fio.h"
@@ -198,6 +199,14 @@ void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& mes
 void kr_to_debug1(const m_str::str& message) {
   kr_to_out_1("t", 0, m_str::concat_char_str(">>>DEBUG: ", message));
 }
+
+void out(std::string_view message) { kr_to_out_1("t", 0, message); }
+
+std::string num(std::int64_t value) { return ffmt::format_int(value, "I0").value_or(std::string()); }
+
+std::string real_text(float value) { return std::string(m_str::str_from_re(value).view()); }
+
+std::string real_num(float value) { return std::string(fixed_text::trim(real_text(value))); }
 
 std::string literal_text(std::string_view text) {
   std::string r;

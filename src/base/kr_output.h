@@ -14,6 +14,17 @@ namespace kr_output {
 // given unit only, "b" both, "u" like "f" for a non-zero unit else like "t".
 void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& message);
 
+// The message to the terminal and the LOG as the LOG mode has them (mode
+// "t"): what most routines write.
+void out(std::string_view message);
+
+// A whole number as it stands inside a message: no leading blanks.
+std::string num(std::int64_t value);
+// A real as the library writes it inside a message (1PG15.7E2), and the same
+// without its blanks.
+std::string real_text(float value);
+std::string real_num(float value);
+
 // A user's text as a message that prints it unchanged: the routing reads two
 // backslashes and a letter as an escape and three backslashes as one, so every
 // backslash is written as three.

@@ -212,10 +212,11 @@ void read_stop(std::string_view caller, int ios, std::int32_t unit, status_ref e
   }
 }
 
-void status_stop(std::string_view caller, std::string_view text, int error_type, status_ref errmes,
+bool status_stop(std::string_view caller, std::string_view text, int error_type, status_ref errmes,
                  std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
   errmes.set(text);
   error_stop(caller, text, error_type, iostatus, unit_nr);
+  return false;
 }
 
 void print_original_err_format(std::string_view caller, std::string_view errmes) {
@@ -258,7 +259,7 @@ void kriwer(std::int32_t iostatus, termination::status_ref errmes) {
   kr_callinfo::guard guard(kriwer_tag);
   kr_output::kr_to_out_1("t", 0,
                          "\\\\n  ** ERROR during internal write.\\\\n     (IOSTAT value is " +
-                             io_reports::number_text(iostatus) + ".)");
+                             kr_output::num(iostatus) + ".)");
   krtios(iostatus);
   errmes.set("E-Internal write error");
 }

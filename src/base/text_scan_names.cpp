@@ -19,9 +19,6 @@ constexpr std::string_view tag_krcda = "KRCDA";
 constexpr std::string_view tag_krchname = "KRCHNAME";
 constexpr std::string_view tag_krchname2 = "KRCHNAME2";
 
-// Debug switch that reports the probe count of each duplicate scan.
-constexpr std::int32_t debug_krcda_skips = 185;
-
 // Longest kind name (typestring) the name checks accept.
 constexpr std::size_t max_typestring = 20;
 
@@ -170,7 +167,7 @@ void krcda(std::string_view action, std::int32_t numstrings, const text_list& ch
       (*table.hashtable)[static_cast<std::size_t>(pos - 1)] = k;
     }
 
-    if (qgdebg::is_on(debug_krcda_skips)) {
+    if (qgdebg::is_on(qgdebg::duplicate_scan_probes)) {
       kr_output::kr_to_out("t", 0, " [KRCDA. SKIPS=", text_scan_detail::digits(skips, errmes), "]");
     }
     if (is_first) krdup1::dallhst(errmes);

@@ -162,7 +162,8 @@ void qgcsbt(bool iscmdf, bool pgdsim, const krcm::cmf_store& cm, std::int32_t& n
       if (m_str::equals_text(fixed_text::trim_right(word), "subtotal")) ++nsubto;
     }
   }
-  if (mmdebg >= 81 && debg.size() >= 81 && debg[80] != 0) {
+  constexpr qgdebg::option report = qgdebg::table_capacities;
+  if (mmdebg >= report.number && debg.size() > report.index() && debg[report.index()] != 0) {
     kr_output::kr_to_out_1("t", 0, " NSUBTO=" + std::to_string(nsubto));
   }
 }

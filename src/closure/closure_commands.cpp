@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -30,9 +31,9 @@ constexpr std::string_view tag_enmod = "ENMOD";
 constexpr std::string_view tag_enchv = "ENCHV";
 
 void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
-std::string num(std::int64_t v) { return io_reports::number_text(v); }
+using kr_output::num;
 std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 
 // The detailed help of each command, one message a line.
 const std::vector<std::string>& help_of(std::string_view command) {

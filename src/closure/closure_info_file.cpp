@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
@@ -17,7 +18,7 @@ constexpr std::string_view tag_enwcli = "ENWCLI";
 constexpr std::size_t set_name_length = 12;
 constexpr std::size_t var_name_length = 15;
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 
 std::string iw(std::int64_t value, std::string_view descriptor) {
   return ffmt::format_int(value, descriptor).value_or("");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -20,8 +21,8 @@ namespace {
 constexpr std::string_view tag_enecl = "ENECL";
 constexpr std::string_view tag_compat = "COMPAT";
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
-std::string num(std::int64_t v) { return io_reports::number_text(v); }
+using arrays::at;
+using kr_output::num;
 std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
 void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
 

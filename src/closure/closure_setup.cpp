@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -41,15 +42,12 @@ constexpr std::string_view tag_enini = "ENINI";
 constexpr std::string_view tag_qgcvc = "QGCVC ";
 constexpr std::string_view tag_qgen = "QGEN  ";
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
-std::string num(std::int64_t v) { return io_reports::number_text(v); }
+using arrays::at;
+using kr_output::num;
 std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
 void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return s;
-}
+using fixed_text::lower;
 
 // Word n (from 1) of statement cmdnum, without trailing blanks.
 std::string word(std::int32_t cmdnum, std::int32_t n, const krcm::cmf_store& cm, termination::status_ref errmes) {

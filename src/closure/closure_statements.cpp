@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/io_reports.h"
@@ -39,16 +40,12 @@ namespace {
 constexpr std::string_view tag_enincf = "ENINCF";
 constexpr std::string_view tag_encksw = "ENCKSW";
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
-std::string num(std::int64_t v) { return io_reports::number_text(v); }
+using arrays::at;
+using kr_output::num;
 std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
 void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
 
-std::string lower(std::string_view s) {
-  std::string t(s);
-  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return t;
-}
+using fixed_text::lower;
 
 // The number of a variable named name: among the variable names, or with
 // levok among the levels names; 0 when neither holds it.

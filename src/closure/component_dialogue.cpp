@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -32,8 +33,8 @@ constexpr std::int32_t max_answers = 20;
 constexpr std::int32_t template_width = 79;
 constexpr std::int32_t max_line = 200;
 
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
-std::string num(std::int64_t v) { return std::to_string(v); }
+using arrays::at;
+using kr_output::num;
 std::string lit(std::string_view s) { return kr_output::literal_text(s); }
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 void say(const std::string& m) { kr_output::kr_to_out_1("t", 0, m); }
@@ -339,9 +340,9 @@ void chss(const chss_args& a, termination::status_ref errmes) {
         say(lists ? " Enter your choice now. ('L' is the default.)" : " Enter your choice now.");
       } else {
         std::string line = "  ";
-        if (lists) line += std::string(brief_word('L')) + " ";
+        if (lists) line.append(brief_word('L')).append(" ");
         for (char c : a.globan) {
-          if (c != 'L') line += std::string(brief_word(c)) + " ";
+          if (c != 'L') line.append(brief_word(c)).append(" ");
         }
         const auto width = static_cast<std::int32_t>(line.size());
         incpar(width, a.llinew, "LLINEW in CHSS", st.text);

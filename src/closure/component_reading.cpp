@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::int32_t longest_line = 200;
 
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::num;
 
 }  // namespace
 

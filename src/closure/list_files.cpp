@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/install_constants.h"
 #include "base/io_reports.h"
@@ -23,7 +24,7 @@ constexpr std::string_view tag_rptrd = "RPTRD";
 constexpr std::string_view tag_wrptr = "WRPTR";
 constexpr std::string_view four_blanks = "    ";
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 
 bool stream_access(std::int32_t unit) {
   const auto spec = fio::spec_of(unit);
@@ -110,10 +111,10 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
       const std::int32_t n4 = list[at(nlistu + j + 1)];
       if (n3 < n4) continue;
       kr_output::kr_to_out_1("t", 0, "\\\\n %%WARNING IN RPTRD");
-      kr_output::kr_to_out("t", 0, " Components in list for variable number  ", io_reports::number_text(i));
+      kr_output::kr_to_out("t", 0, " Components in list for variable number  ", kr_output::num(i));
       kr_output::kr_to_out_1("t", 0, " are not in strictly increasing order.");
-      kr_output::kr_to_out("t", 0, " When J= ", io_reports::number_text(j));
-      kr_output::kr_to_out("t", 0, " N3= ", io_reports::number_text(n3), " and N4= ", io_reports::number_text(n4),
+      kr_output::kr_to_out("t", 0, " When J= ", kr_output::num(j));
+      kr_output::kr_to_out("t", 0, " N3= ", kr_output::num(n3), " and N4= ", kr_output::num(n4),
                            "\\\\n");
       termination::krwrn("in", 1);
       errmes.set("W-Components not in increasing order");

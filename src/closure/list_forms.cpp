@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "base/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 
 namespace closure_lists {
 namespace {
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -19,8 +20,8 @@ constexpr std::string_view tag_prdshc = "PRDSHC";
 constexpr std::string_view tag_avlc = "AVLC";
 constexpr std::string_view tag_clcma1 = "CLCMA1";
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
-std::string num(std::int64_t v) { return io_reports::number_text(v); }
+using arrays::at;
+using kr_output::num;
 
 // Writes text at the next free column of line (width - chleft + 1).
 void put(std::string& line, std::int32_t width, std::int32_t& chleft, std::string_view text) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "base/array_view.h"
 #include "base/int_checks.h"
 #include "base/io_reports.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr std::string_view tag_opptr = "OPPTR";
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 
 }  // namespace
 

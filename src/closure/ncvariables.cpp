@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr std::string_view tag_vncsvi = "VNCSVI";
 constexpr std::size_t name_length = 15;
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 
 // value right-justified by the I descriptor (asterisks when it does not fit).
 std::string iw(std::int64_t value, std::string_view descriptor) {

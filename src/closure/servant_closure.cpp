@@ -18,16 +18,14 @@
 #include "startup/file_close.h"
 #include "tables/condensed_tables.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 
 namespace servant_closure {
 namespace {
 
 constexpr std::string_view tag = "QGRESL";
 
-template <typename T>
-std::span<T> whole(std::optional<std::vector<T>>& v) {
-  return v ? std::span<T>(*v) : std::span<T>();
-}
+using table_store::whole;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
@@ -22,6 +23,7 @@
 #include "tables/memory_sharing.h"
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 #include "values/value_copies.h"
 
 namespace shock_check {
@@ -33,21 +35,18 @@ constexpr float minshval = 0.0002f;
 record g;
 const bool registered = run_state::add_reset([] { g = record{}; });
 
-std::string num(std::int64_t v) { return std::to_string(v); }
-std::string real(float v) { return m_str::s2c(m_str::str_from_re(v)); }
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+using kr_output::num;
+using kr_output::real_text;
+using arrays::at;
 
-template <typename T>
-std::span<T> whole(std::optional<std::vector<T>>& v) {
-  return v ? std::span<T>(*v) : std::span<T>();
-}
+using table_store::whole;
 
 }  // namespace
 
 record& vars() { return g; }
 
 verdict judge_shocked(float shval, float solval) {
-  const bool strict = qgdebg::is_on(198);
+  const bool strict = qgdebg::is_on(qgdebg::strict_shock_check);
   const float lo = strict ? 0.9999999f : 0.99f;
   const float hi = strict ? 1.0000001f : 1.01f;
   const float abstol = strict ? 2e-11f : 0.0002f;
@@ -145,7 +144,7 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
   std::int32_t shpos = 0, row = 0, col = 0, k = 0;
   std::int32_t exskip = 0, ushskip = 0, oshskip = 0;
   const auto report = [&](std::int32_t iv, std::int32_t j, bool shocked, const verdict& v, float shval, float solval) {
-    const bool full = !g.shsolcheckfatalerror || qgdebg::is_on(197);
+    const bool full = !g.shsolcheckfatalerror || qgdebg::is_on(qgdebg::shock_check_full_report);
     if (full) {
       std::string name(128, ' ');
       std::int32_t lname = 0;
@@ -162,15 +161,15 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
       for (; n < mess.size(); ++n) mess[n] = "";
       g.shsolcheckfatalerror = true;
       g.shsolcheckerrorreal = v.size;
-      if (qgdebg::is_on(197)) {
+      if (qgdebg::is_on(qgdebg::shock_check_full_report)) {
         for (const auto& l : mess) {
           if (!l.trimmed().empty()) kr_output::kr_to_out_1("t", 0, kr_output::literal_text(l.trimmed()));
         }
-        kr_output::kr_to_out("t", 0, " [Size of error is ", real(v.size), ".]");
+        kr_output::kr_to_out("t", 0, " [Size of error is ", real_text(v.size), ".]");
         if (shocked) {
-          kr_output::kr_to_out("t", 0, "SHVAL=", real(shval), ", SOLVAL=", real(solval));
+          kr_output::kr_to_out("t", 0, "SHVAL=", real_text(shval), ", SOLVAL=", real_text(solval));
         } else {
-          kr_output::kr_to_out("t", 0, "SOLVAL=", real(solval));
+          kr_output::kr_to_out("t", 0, "SOLVAL=", real_text(solval));
         }
       }
     }
@@ -196,9 +195,9 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
       if (osh[at(column)] == 'y') {
         const float shval = shock[at(shpos)];
         if (examine) {
-          if (qgdebg::is_on(139)) {
+          if (qgdebg::is_on(qgdebg::shock_check_details)) {
             kr_output::kr_to_out("t", 0, "QGCSHS. ", kr_output::literal_text((*c.cvcnam)[at(k)].trimmed()),
-                                 ", component ", num(j), ". SHVAL=", real(shval), ", SOLVAL=", real(solval));
+                                 ", component ", num(j), ". SHVAL=", real_text(shval), ", SOLVAL=", real_text(solval));
           }
           if (!newton) {
             const verdict v = judge_shocked(shval, solval);
@@ -207,10 +206,10 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
           }
         }
         if (end) {
-          if (qgdebg::is_on(199)) {
+          if (qgdebg::is_on(qgdebg::shock_overwrite_messages)) {
             kr_output::kr_to_out("t", 0, " [component ", num(j), " of ", kr_output::literal_text((*c.cvcnam)[at(k)].trimmed()),
-                                 ". Overwriting ENDSOL value=", real(solval), R"(\\n            with Shock value=)",
-                                 real(shval), ".]");
+                                 ". Overwriting ENDSOL value=", real_text(solval), R"(\\n            with Shock value=)",
+                                 real_text(shval), ".]");
           }
           solval = shval;
         }
@@ -235,8 +234,8 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
       !check(oshskip == tosh, "E-OrigShLstSkip/TOrigShLst problem")) {
     return;
   }
-  if (qgdebg::is_on(192)) {
-    kr_output::kr_to_out("t", 0, "[QGCSHS. Maximum error SOLVAL/SHVAL from 1 is ", real(largest), ".]");
+  if (qgdebg::is_on(qgdebg::shock_check_largest)) {
+    kr_output::kr_to_out("t", 0, "[QGCSHS. Maximum error SOLVAL/SHVAL from 1 is ", real_text(largest), ".]");
   }
   if (endmstsl) mvinc5::qgwdmstsol(m.qbcol, false, errmes);
   if (g.numshsolfatalerrors > entry_count) {

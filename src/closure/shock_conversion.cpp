@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_output.h"
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"
@@ -17,14 +18,10 @@ constexpr std::string_view tag = "CMCHSH";
 constexpr std::int32_t max_echo = 200;
 constexpr std::int32_t max_notes = 10;
 
-std::string num(std::int64_t v) { return std::to_string(v); }
-std::string real(double v) { return m_str::s2c(m_str::str_from_re(static_cast<float>(v))); }
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+using kr_output::num;
+using kr_output::real_text;
+using arrays::at;
 std::string quoted(std::string_view s) { return "\"" + kr_output::literal_text(s) + "\""; }
-
-void stop(std::string_view status, int cls, termination::status_ref errmes) {
-  termination::status_stop(tag, status, cls, errmes);
-}
 
 // Shocks of the variables before vnum.
 std::int32_t shock_position(const shock_array& a, std::int32_t vnum) {
@@ -57,7 +54,7 @@ bool insert_again(const shock_array& a, const statement& st, std::int32_t shkpos
   check.assign(a.shock.begin(), a.shock.begin() + tshock + 2 * n);
   newvals.assign(a.shock.begin() + tshock + n, a.shock.begin() + tshock + 2 * n);
   if (st.orshkc > 0 && n == st.exocom) {
-    stop("E-Expect ORSHKC=0", termination::prog_err_id, errmes);
+    termination::status_stop(tag, "E-Expect ORSHKC=0", termination::prog_err_id, errmes);
     return false;
   }
   for (std::int32_t p = tshock; p > shkpos + st.orshkc; --p) check[at(p + n)] = check[at(p)];
@@ -72,7 +69,7 @@ bool insert_again(const shock_array& a, const statement& st, std::int32_t shkpos
     if (std::string_view("aty").find(letter(a, st, j)) == std::string_view::npos) continue;
     const std::int32_t place = shkpos + place_of(a, st, j, "aty");
     if (place > shkpos + st.orshkc + n) {
-      stop("E-SHKPOS problem", termination::prog_err_id, errmes);
+      termination::status_stop(tag, "E-SHKPOS problem", termination::prog_err_id, errmes);
       return false;
     }
     const std::int32_t k = newpos[static_cast<std::size_t>(j)];
@@ -92,17 +89,17 @@ bool compare_insertions(const shock_array& a, const statement& st, std::int32_t 
     if (same(a.shock[at(i)], check[at(i)])) continue;
     kr_output::kr_to_out("t", 0, "CMCHSH. ** Problem is with I=", num(i));
     for (std::int32_t q = 1; q <= n; ++q) {
-      kr_output::kr_to_out("t", 0, "CMCHSH. SHOCK(", num(q), ")=", real(a.shock[at(q)]), ", ShockCheck(", num(q),
-                           ")=", real(check[at(q)]));
+      kr_output::kr_to_out("t", 0, "CMCHSH. SHOCK(", num(q), ")=", real_text(a.shock[at(q)]), ", ShockCheck(", num(q),
+                           ")=", real_text(check[at(q)]));
     }
-    stop("E-Shock values problem", termination::prog_err_id, errmes);
+    termination::status_stop(tag, "E-Shock values problem", termination::prog_err_id, errmes);
     return false;
   }
   for (std::int32_t k = 1; k <= st.ncsh; ++k) {
     const std::int32_t j = st.comps[at(k)];
     const std::int32_t place = shkpos + 1 + place_of(a, st, j - 1, "aty");
     if (!same(a.shock[at(place)], newvals[at(k)])) {
-      stop("E-Problem inserting shocks", termination::prog_err_id, errmes);
+      termination::status_stop(tag, "E-Problem inserting shocks", termination::prog_err_id, errmes);
       return false;
     }
   }
@@ -112,16 +109,16 @@ bool compare_insertions(const shock_array& a, const statement& st, std::int32_t 
 // The values two to a line, or a note when there are too many.
 void echo_pairs(const statement& st, std::span<const float> v) {
   const auto n = static_cast<std::int32_t>(v.size());
-  if (n > max_echo && !qgdebg::is_on(168)) {
+  if (n > max_echo && !qgdebg::is_on(qgdebg::echo_all_shocks)) {
     kr_output::kr_to_out("t", 0, "  [Values not echoed - more than ", num(max_echo), " of them]");
     return;
   }
   for (std::int32_t k = 1; k <= n; k += 2) {
     if (k + 1 <= n) {
-      kr_output::kr_to_out("t", 0, " Component ", num(st.comps[at(k)]), ", value ", real(v[at(k)]), " ;  component ",
-                           num(st.comps[at(k + 1)]), ", value ", real(v[at(k + 1)]));
+      kr_output::kr_to_out("t", 0, " Component ", num(st.comps[at(k)]), ", value ", real_text(v[at(k)]), " ;  component ",
+                           num(st.comps[at(k + 1)]), ", value ", real_text(v[at(k + 1)]));
     } else {
-      kr_output::kr_to_out("t", 0, " Component ", num(st.comps[at(k)]), ",  value ", real(v[at(k)]));
+      kr_output::kr_to_out("t", 0, " Component ", num(st.comps[at(k)]), ",  value ", real_text(v[at(k)]));
     }
   }
 }
@@ -162,13 +159,13 @@ float convert_one(const statement& st, char form, float x, double level, std::st
         kr_output::kr_to_out("t", 0, R"(\\n %% Change variables such as )", quoted(st.vname),
                              R"( are not allowed in\\n    Rate% shock statements.)");
         ok = false;
-        stop("E-Change variables not allowed with Rate%", termination::user_err_id, errmes);
+        termination::status_stop(tag, "E-Change variables not allowed with Rate%", termination::user_err_id, errmes);
         return 0.0f;
     }
   }
   if (st.cvctp != 'p') {
     ok = false;
-    stop("E-Unexpected CVCTP: " + std::string(1, st.cvctp), termination::prog_err_id, errmes);
+    termination::status_stop(tag, "E-Unexpected CVCTP: " + std::string(1, st.cvctp), termination::prog_err_id, errmes);
     return 0.0f;
   }
   if (form == 'p') return x;
@@ -176,18 +173,18 @@ float convert_one(const statement& st, char form, float x, double level, std::st
     if (l <= 0.0) {
       kr_output::kr_to_out("t", 0,
                            R"(\\n %% A pre-simulation value in this Rate% shock is zero or negative.\\n  This is not allowed. [Pre-sim value is )",
-                           real(l), ".]");
+                           real_text(l), ".]");
       ok = false;
-      stop("E-Pre-sim value must be positive for Rate%", termination::user_err_id, errmes);
+      termination::status_stop(tag, "E-Pre-sim value must be positive for Rate%", termination::user_err_id, errmes);
       return 0.0f;
     }
     const double r = (l - 1.0) * 100.0 * (xd / 100.0 + 1.0);
     if (r <= -100.0) {
       kr_output::kr_to_out("t", 0,
                            R"(\\n %% A post-simulation rate in this Rate% shock is negative\\n  and larger than 100. This is not allowed.\\n  [Pre-sim power is )",
-                           real(l), ", Post-sim ad valorem rate would be ", real(r), ".]");
+                           real_text(l), ", Post-sim ad valorem rate would be ", real_text(r), ".]");
       ok = false;
-      stop("E-Post-sim rate out of range in Rate% case", termination::user_err_id, errmes);
+      termination::status_stop(tag, "E-Post-sim rate out of range in Rate% case", termination::user_err_id, errmes);
       return 0.0f;
     }
     return static_cast<float>(100.0 * (r / 100.0 + 1.0 - l) / l);
@@ -202,11 +199,10 @@ float convert_one(const statement& st, char form, float x, double level, std::st
   kr_output::kr_to_out("t", 0, R"(\\n %% Coefficient )", quoted(levels_coeff), " corresponding to linear variable ",
                        quoted(st.vname), R"(.\\n )", " Original levels value of ",
                        kr_output::literal_text(levels_coeff), kr_output::literal_text(lab), " is zero.");
-  kr_output::kr_to_out("t", 0, "  Cannot ", form == 'l' ? "move to levels value" : "change value by", " ", real(xd),
+  kr_output::kr_to_out("t", 0, "  Cannot ", form == 'l' ? "move to levels value" : "change value by", " ", real_text(xd),
                        " via a percentage-change shock.");
   ok = false;
-  stop(form == 'l' ? "E-LEVEL not possible via %-change shock" : "E-CHANGE not possible via %-change shock",
-       termination::user_err_id, errmes);
+  termination::status_stop(tag, form == 'l' ? "E-LEVEL not possible via %-change shock" : "E-CHANGE not possible via %-change shock", termination::user_err_id, errmes);
   return 0.0f;
 }
 
@@ -272,7 +268,7 @@ bool merge_statement(const shock_array& a, statement& st, termination::status_re
       std::string note;
       if (!add) {
         s = x;
-        note = "(Target shock of " + real(x) + " for component number " + num(j) + R"( of\\n  variable )" +
+        note = "(Target shock of " + real_text(x) + " for component number " + num(j) + R"( of\\n  variable )" +
                quoted(st.vname) + " overrides other shock to this.)";
       } else {
         if (st.cvctp == 'p') {
@@ -284,11 +280,11 @@ bool merge_statement(const shock_array& a, statement& st, termination::status_re
           kr_output::kr_to_out("t", 0,
                                R"(\\n %% ashock only allowed for change and percentage-change variables.\\n  Hence not allowed for variable ')",
                                kr_output::literal_text(st.vname), "'.");
-          stop("E-Invalid ashock statement", termination::user_err_id, errmes);
+          termination::status_stop(tag, "E-Invalid ashock statement", termination::user_err_id, errmes);
           return false;
         }
         note = "(Accumulated shock for component number " + num(j) + R"( of\\n  variable )" + quoted(st.vname) +
-               " is " + real(s) + ".)";
+               " is " + real_text(s) + ".)";
       }
       ++notes;
       if (notes <= max_notes) {
@@ -314,7 +310,7 @@ bool merge_statement(const shock_array& a, statement& st, termination::status_re
         values.push_back(a.shock[at(tshock + st.ncsh + k)]);
         st.comps[at(++kept)] = j;
       } else {
-        stop("E-Expect SSET equal to N", termination::prog_err_id, errmes);
+        termination::status_stop(tag, "E-Expect SSET equal to N", termination::prog_err_id, errmes);
         return false;
       }
     }
@@ -324,14 +320,14 @@ bool merge_statement(const shock_array& a, statement& st, termination::status_re
   }
 
   std::vector<float> check, newvals;
-  const bool cross = qgdebg::is_on(257);
+  const bool cross = qgdebg::is_on(qgdebg::shock_cross_check);
   if (cross && !insert_again(a, st, shkpos, check, newvals, errmes)) return false;
   const std::int32_t end = shkpos + st.orshkc;
   if (end < tshock) {
     for (std::int32_t p = tshock; p > end; --p) a.shock[at(p + st.ncsh)] = a.shock[at(p)];
   }
   if (st.ncsh != st.number) {
-    stop("E-Expect NCSH=NUMBER version 2", termination::prog_err_id, errmes);
+    termination::status_stop(tag, "E-Expect NCSH=NUMBER version 2", termination::prog_err_id, errmes);
     return false;
   }
   std::vector<float> values(static_cast<std::size_t>(st.ncomp), 0.0f);
@@ -349,11 +345,11 @@ bool merge_statement(const shock_array& a, statement& st, termination::status_re
     if (flag[at(j)] != 0) a.shock[at(next++)] = values[at(j)];
   }
   if (next != shkpos + st.orshkc + st.ncsh + 1) {
-    stop("E-Unexpected NextPos", termination::prog_err_id, errmes);
+    termination::status_stop(tag, "E-Unexpected NextPos", termination::prog_err_id, errmes);
     return false;
   }
   if (a.shkcmp[at(st.vnum)] != st.orshkc + st.ncsh) {
-    stop("E-TPSHK error", termination::prog_err_id, errmes);
+    termination::status_stop(tag, "E-TPSHK error", termination::prog_err_id, errmes);
     return false;
   }
   tshock += st.ncsh;

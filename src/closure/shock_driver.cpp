@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/install_constants.h"
 #include "base/io_reports.h"
@@ -30,14 +31,15 @@
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 
 namespace shock_driver {
 namespace {
 
 constexpr std::string_view tag = "QGSHK";
 
-std::string num(std::int64_t v) { return std::to_string(v); }
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+using kr_output::num;
+using arrays::at;
 
 // The declared size of a list's count array (the capacity wrptr checks).
 template <typename T>
@@ -45,10 +47,7 @@ std::int32_t size_of(const std::optional<std::vector<T>>& v) {
   return v ? static_cast<std::int32_t>(v->size()) : 0;
 }
 
-template <typename T>
-std::span<T> whole(std::optional<std::vector<T>>& v) {
-  return v ? std::span<T>(*v) : std::span<T>();
-}
+using table_store::whole;
 
 // Writes one record holding a four-character header.
 void header_record(std::int32_t unit, std::string_view name, termination::status_ref errmes) {
@@ -81,7 +80,7 @@ void write_shock_section(std::int32_t swkun, termination::status_ref errmes) {
 }
 
 void drop_zero_shocks(std::int32_t tcol, termination::status_ref errmes) {
-  if (qgdebg::is_on(97)) return;
+  if (qgdebg::is_on(qgdebg::keep_zero_shocks)) return;
   auto& c = mvinc1::sim();
   auto& m = mvinc5::vars();
   std::vector<char> letters(static_cast<std::size_t>(std::max(tcol, 1)), 'n');

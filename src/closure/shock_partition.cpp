@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -17,6 +18,9 @@
 #include "har_array/seq_layout.h"
 #include "startup/file_close.h"
 #include "startup/krmanref.h"
+#include "tables/condensed_tables.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 
 namespace closure_shocks {
 namespace {
@@ -24,10 +28,10 @@ namespace {
 constexpr std::string_view tag_qgcpsi = "QGCPSI";
 constexpr std::string_view tag_qgpshk = "QGPSHK";
 
-std::string num(std::int64_t v) { return std::to_string(v); }
-std::string real(float v) { return m_str::s2c(m_str::str_from_re(v)); }
+using kr_output::num;
+using kr_output::real_text;
 
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+using arrays::at;
 
 bool is_gragg(std::string_view meth0) {
   const auto m = fixed_text::trim(meth0);
@@ -52,7 +56,7 @@ bool zero_level_check(float w, std::string_view name, std::int32_t nsint, std::i
       for (std::int32_t k = 2; k <= p; ++k) {
         const double level = 100.0 * static_cast<double>(n) * nsint + static_cast<double>((ss - 1) * n + k - 1) * sh;
         if (level != 0.0) continue;
-        const std::string head = R"(\\n The shock of )" + real(w) + " per cent to one of the components of '" +
+        const std::string head = R"(\\n The shock of )" + real_text(w) + " per cent to one of the components of '" +
                                  std::string(fixed_text::trim_right(name)) + "'" + R"(\\n )";
         if (nsint == 1) {
           kr_output::kr_to_out("t", 0, head, R"( would result in that variable being exactly zero (in\\n  levels) after )",
@@ -90,11 +94,11 @@ bool gragg_last_pass_check(float w, std::string_view name, std::int32_t nsint, s
     const double nn = static_cast<double>(mstsl[at(m)]) * nsint;
     const auto x = static_cast<float>((100.0 / nn) / ((nn * sh + 100.0 * nn) / (100.0 * nn)));
     if (!(std::fabs(x) >= 200000.0f)) continue;
-    kr_output::kr_to_out("t", 0, R"(\\n %% The shock of )", real(w), " per cent to one of the components of '",
+    kr_output::kr_to_out("t", 0, R"(\\n %% The shock of )", real_text(w), " per cent to one of the components of '",
                          std::string(fixed_text::trim_right(name)), "'", R"(\\n )",
                          R"( would result in that variable being very close to zero\\n )",
                          " (in levels) prior to the last Gragg step in subinterval number ", num(nsint), ".");
-    kr_output::kr_to_out("t", 0, " That would result in a very large shock of ", real(x),
+    kr_output::kr_to_out("t", 0, " That would result in a very large shock of ", real_text(x),
                          R"( to\\n  that component on this last Gragg step.\\n As a consequence, numerical results after that step\\n  would be completely unreliable.)");
     kr_output::kr_to_out("t", 0,
                          R"(\\n Hence Gragg's method is not suitable for this simulation.\\n We STRONGLY recommend that you change to the \\n  midpoint method [)",
@@ -102,7 +106,7 @@ bool gragg_last_pass_check(float w, std::string_view name, std::int32_t nsint, s
                          "\"", "].");
     kr_output::kr_to_out("t", 0, " [If you want to insist on Gragg, you can put the statement   ", "\"",
                          "debug options = 223 ;", "\"", R"( in your Command file\\n   but we STRONGLY recommend against doing that.])");
-    if (qgdebg::is_on(223)) {
+    if (qgdebg::is_on(qgdebg::insist_on_gragg)) {
       termination::krwrn("in", 1);
       errmes.set("W-Gragg not suitable this shock");
       continue;
@@ -159,12 +163,22 @@ void qgcpsi(std::int32_t swkun, std::int32_t numcvc, std::span<const std::int32_
   subinterval_shares(numcvc, shcomp, cvctp, tshock, shock, sidone, silen, errmes);
 }
 
-void qgpshk(std::int32_t kstep, std::int32_t kstepa, std::int32_t nstep, std::int32_t ksint, std::int32_t nsint,
-            std::int32_t numcvc, std::span<const std::int32_t> shcmp, std::span<const char> cvctp,
-            std::int32_t tshock, std::span<float> shock, std::int32_t nmstsl, std::span<const std::int32_t> mstsl,
-            std::int32_t kmstsl, std::span<const fixed_text::text<15>> cvcnam, const pass_setting& st,
-            termination::status_ref errmes) {
+shock_tables run_shock_tables() {
+  auto& c = mvinc1::sim();
+  auto& m = mvinc5::vars();
+  return {c.numcvc, table_store::whole(c.shcomp), table_store::whole(c.cvctp), table_store::whole(c.cvcnam),
+          m.tshock, table_store::whole(m.shock), m.nmstsl, m.mstsl};
+}
+
+void qgpshk(const pass_place& pass, const shock_tables& shocks, const pass_setting& st, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_qgpshk);
+  const auto [kstep, kstepa, nstep, ksint, nsint, kmstsl] = pass;
+  const std::int32_t numcvc = shocks.numcvc, nmstsl = shocks.nmstsl;
+  const auto shcmp = shocks.shcmp, mstsl = shocks.mstsl;
+  const auto cvctp = shocks.cvctp;
+  const auto cvcnam = shocks.cvcnam;
+  const auto shock = shocks.shock;
+  const std::int32_t tshock = shocks.tshock;
   const bool first_pass = ksint == 1 && kmstsl == 1 && kstepa == 1;
   const bool gragg = is_gragg(st.meth0);
   std::int32_t pos = 0;
@@ -211,7 +225,7 @@ void qgpshk(std::int32_t kstep, std::int32_t kstepa, std::int32_t nstep, std::in
           lv = st.sidone * sh + 100.0 + st.cpsdon * d;
           if (lv == 0.0) return zero_level();
           share = d * st.cpslen * 100.0 / lv;
-        } else if (w > -100.0f && qgdebg::is_on(43)) {
+        } else if (w > -100.0f && qgdebg::is_on(qgdebg::shock_split_by_powers)) {
           const float e = 1.0f / static_cast<float>(nstep * nsint);
           const double p = std::pow(sh / 100.0 + 1.0, static_cast<double>(e));
           share = (p - 1.0) * 100.0;

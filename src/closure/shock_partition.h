@@ -49,17 +49,35 @@ struct pass_setting {
   std::string_view meth0 = "euler";  // the method the user chose
 };
 
-// Replaces the totals shock(1..tshock) by their shares in pass kstep of a
-// calculation of nstep steps (kstepa: the running step count of the
-// calculation, 1 on its first step) in subinterval ksint of nsint;
-// calculation kmstsl of nmstsl with mstsl(1..nmstsl) steps. On the first pass
-// of the simulation it first refuses a percentage-change shock that would
-// bring a level to zero on some pass, or (Gragg's method) so close to zero
-// before the last pass that its share would be absurd.
-void qgpshk(std::int32_t kstep, std::int32_t kstepa, std::int32_t nstep, std::int32_t ksint, std::int32_t nsint,
-            std::int32_t numcvc, std::span<const std::int32_t> shcmp, std::span<const char> cvctp,
-            std::int32_t tshock, std::span<float> shock, std::int32_t nmstsl, std::span<const std::int32_t> mstsl,
-            std::int32_t kmstsl, std::span<const fixed_text::text<15>> cvcnam, const pass_setting& setting,
+// The pass whose shares are taken: pass kstep of a calculation of nstep
+// steps (kstepa: the running step count of the calculation, 1 on its first
+// step) in subinterval ksint of nsint, calculation kmstsl.
+struct pass_place {
+  std::int32_t kstep = 1, kstepa = 1, nstep = 1, ksint = 1, nsint = 1, kmstsl = 1;
+};
+
+// The shocks being shared: numcvc condensed variables with shcmp(iv) shocked
+// components each, their types cvctp and names cvcnam; the totals
+// shock(1..tshock); the calculations, nmstsl of them with mstsl(1..nmstsl)
+// steps.
+struct shock_tables {
+  std::int32_t numcvc = 0;
+  std::span<const std::int32_t> shcmp;
+  std::span<const char> cvctp;
+  std::span<const fixed_text::text<15>> cvcnam;
+  std::int32_t tshock = 0;
+  std::span<float> shock;
+  std::int32_t nmstsl = 1;
+  std::span<const std::int32_t> mstsl;
+};
+// The run's own tables (the condensed variables and the shocks of the run).
+shock_tables run_shock_tables();
+
+// Replaces the totals by their shares in the pass. On the first pass of the
+// simulation it first refuses a percentage-change shock that would bring a
+// level to zero on some pass, or (Gragg's method) so close to zero before the
+// last pass that its share would be absurd.
+void qgpshk(const pass_place& pass, const shock_tables& shocks, const pass_setting& setting,
             termination::status_ref errmes);
 
 }  // namespace closure_shocks

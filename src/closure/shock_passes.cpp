@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/krrun.h"
@@ -19,17 +20,15 @@
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 
 namespace shock_passes {
 namespace {
 
 constexpr std::string_view tag = "QGPRS";
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+using arrays::at;
 
-template <typename T>
-std::span<T> whole(std::optional<std::vector<T>>& v) {
-  return v ? std::span<T>(*v) : std::span<T>();
-}
+using table_store::whole;
 
 // Reads one framed record of four blanks and a payload of n bytes.
 bool read_blank_record(std::int32_t unit, std::vector<std::byte>& payload, std::size_t n,
@@ -83,8 +82,8 @@ void pass_shocks(const qgprs_args& a, std::string_view header, std::int32_t nste
   posfil(a.swkun, header, tempch, errmes);
   r1r1bd(a.swkun, m.mmshk, "MMSHK", whole(m.shock), 1, m.tshock, "    ", fill, errmes);
   const auto split = [&]() {
-    closure_shocks::qgpshk(a.kstep, a.kstepa, nstep, a.ksint, a.nsint, c.numcvc, whole(c.shcomp), whole(c.cvctp),
-                           m.tshock, whole(m.shock), m.nmstsl, m.mstsl, kmstsl, whole(c.cvcnam), a.setting, errmes);
+    closure_shocks::qgpshk({a.kstep, a.kstepa, nstep, a.ksint, a.nsint, kmstsl}, closure_shocks::run_shock_tables(),
+                           a.setting, errmes);
   };
   if (newtan == 'u') {
     split();

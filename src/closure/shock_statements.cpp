@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/int_checks.h"
 #include "base/io_reports.h"
@@ -65,15 +66,11 @@ struct open_file_state {
 open_file_state g_file;
 const bool registered = run_state::add_reset([] { g_file = open_file_state{}; });
 
-std::string num(std::int64_t v) { return std::to_string(v); }
-std::string real(float v) { return m_str::s2c(m_str::str_from_re(v)); }
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+using kr_output::num;
+using kr_output::real_text;
+using arrays::at;
 std::string lit(std::string_view s) { return kr_output::literal_text(s); }
-std::string lower(std::string_view s) {
-  std::string r(s);
-  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return r;
-}
+using fixed_text::lower;
 
 void say(const std::string& m) { kr_output::kr_to_out_1("t", 0, m); }
 
@@ -113,10 +110,6 @@ class reader {
   void run();
 
  private:
-  bool stop(std::string_view status, int cls) {
-    termination::status_stop(tag, status, cls, errmes_);
-    return false;
-  }
   // Shows the statement with a mark under relative position rel.
   void mark(std::int32_t rel) { argument_lists::mark_statement(cmd_, rel, st_.text); }
   bool word_at(std::int32_t positn, std::string& w, std::int32_t& start, std::int32_t& next) {
@@ -214,7 +207,8 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
   std::int32_t start = 0, next = 0;
   word_at(1, w, start, next);  // the keyword
   const std::int32_t name_start = next;
-  if (!word_at(name_start, w, start, next)) return stop("E-Invalid shock statement", termination::user_err_id);
+  if (!word_at(name_start, w, start, next)) return termination::status_stop(tag, "E-Invalid shock statement",
+                                                                            termination::user_err_id, errmes_);
   const auto paren = w.find('(');
   which_ = 'a';
   number_ = 0;
@@ -226,7 +220,7 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
     if (!a_.ssinav || a_.tables == nullptr) {
       mark(start);
       say("Cannot process '" + lit(w) + R"('.\\n )" + "Set,subset and/or variable argument info is not available.");
-      return stop("E-Set or variable info not available", termination::user_err_id);
+      return termination::status_stop(tag, "E-Set or variable info not available", termination::user_err_id, errmes_);
     }
     name = w.substr(0, paren);
     std::vector<std::int32_t> arg(max_args, 0);
@@ -239,7 +233,7 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
     clcmpa(name, max_args, narg, arg, arge, *a_.tables, a_.mmcomp, "MMCOMP", 0, a_.comps, number_, a_.levok, argok,
            isinc_, st_.text);
     if (st_.is_error()) return false;
-    if (!argok) return stop("E-CLCMPA error", termination::prog_err_id);
+    if (!argok) return termination::status_stop(tag, "E-CLCMPA error", termination::prog_err_id, errmes_);
     narg_ = narg;
     arg_ = arg;
     arge_ = arge;
@@ -259,14 +253,15 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
   bool found = false;
   gicfd(name, a_.numcvc, a_.cvcnam, 1, a_.numcvc, found, vnum_, st_.text);
   if (!found && a_.levok) gicfd(name, a_.numcvc, a_.cvclvn, 1, a_.numcvc, found, vnum_, st_.text);
-  if (!found) return stop("E-VNUM,VNUM2 problem", termination::prog_err_id);
+  if (!found) return termination::status_stop(tag, "E-VNUM,VNUM2 problem", termination::prog_err_id, errmes_);
   // The shocks it has so far.
   origcomps_.clear();
   for (std::int32_t j = 1; j <= a_.cvcncp[at(vnum_)]; ++j) {
     if (a_.sset[at(before_[at(vnum_)] + j)] != 'n') origcomps_.push_back(j);
   }
   orshkc_ = static_cast<std::int32_t>(origcomps_.size());
-  if (orshkc_ != a_.shkcmp[at(vnum_)]) return stop("E-NumShocked problem", termination::prog_err_id);
+  if (orshkc_ != a_.shkcmp[at(vnum_)]) return termination::status_stop(tag, "E-NumShocked problem",
+                                                                       termination::prog_err_id, errmes_);
 
   const char ch1 = row.thistp == 'a' ? 'a' : (row.thistp == 't' ? 't' : 'y');
   std::int32_t vnum2 = 0, nadd = 0, notnew = 0;
@@ -284,24 +279,25 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
          number_, a_.comps, true, 'y', a_.exocom, a_.shkcmp, component_choice::max_line, nadd, notnew, a_.levok,
          &lvn, labels ? &*labels : nullptr, &where, doneok, st_.text);
   if (st_.is_error()) return false;
-  if (!doneok) return stop("E-CHAI1V error", termination::prog_err_id);
-  if (vnum2 != vnum_) return stop("E-VNUM,VNUM2 problem", termination::prog_err_id);
+  if (!doneok) return termination::status_stop(tag, "E-CHAI1V error", termination::prog_err_id, errmes_);
+  if (vnum2 != vnum_) return termination::status_stop(tag, "E-VNUM,VNUM2 problem", termination::prog_err_id, errmes_);
   ncsh_ = nadd;
   if (notnew > 0) {
     mark(start);
     const std::string head = R"(\\n Some components of )" + std::string("\"") + lit(vname()) + "\"";
     if (row.thistp == 'a') {
       say(head + " have been specified more than once in Additional-type shock [ashock etc] statements.");
-      return stop("E-Some components specified more than once in ASHOCK statements.", termination::user_err_id);
+      return termination::status_stop(tag, "E-Some components specified more than once in ASHOCK statements.",
+                                      termination::user_err_id, errmes_);
     }
     if (row.thistp == 't') {
       say(head + " have been specified more than once  in Target [tshock etc]/Additional [ashock etc] shock statements.");
       say("  [Cannot give two Target-types to the same component of a variable.]  [Cannot give Target-type to component already given Additional-type.]");
-      return stop("E-Some components specified more than once in TSHOCK and or ASHOCK statements.",
-                  termination::user_err_id);
+      return termination::status_stop(tag, "E-Some components specified more than once in TSHOCK and or ASHOCK statements.", termination::user_err_id, errmes_);
     }
     say(head + " have been specified more than once.");
-    return stop("E-Some components specified more than once in SHOCK statements.", termination::user_err_id);
+    return termination::status_stop(tag, "E-Some components specified more than once in SHOCK statements.",
+                                    termination::user_err_id, errmes_);
   }
   return true;
 }
@@ -311,7 +307,7 @@ void reader::run() {
   krprn(prn);
   const bool linro = fixed_text::trim_right(prn) == "LINRO";
   if (a_.caller != "qg" && a_.caller != "mv" && a_.caller != "ln") {
-    stop("E-Unexpected CALLER: " + std::string(a_.caller), termination::prog_err_id);
+    termination::status_stop(tag, "E-Unexpected CALLER: " + std::string(a_.caller), termination::prog_err_id, errmes_);
     return;
   }
   const bool homogeneity = a_.autohomosimtodo == 'r' || a_.autohomosimtodo == 'n';
@@ -330,11 +326,12 @@ void reader::run() {
     const keyword_row& row = keyword_rows[r];
     if (linro && row.thistp != 's') {
       if (row.thistp == 'a') {
-        stop("E-no ashock with linro", termination::prog_err_id);
+        termination::status_stop(tag, "E-no ashock with linro", termination::prog_err_id, errmes_);
       } else if (row.thistp == 't') {
-        stop("E-no tshock with linro", termination::prog_err_id);
+        termination::status_stop(tag, "E-no tshock with linro", termination::prog_err_id, errmes_);
       } else {
-        stop("E-no final_level/change/percent_change with LINRO", termination::prog_err_id);
+        termination::status_stop(tag, "E-no final_level/change/percent_change with LINRO",
+                                 termination::prog_err_id, errmes_);
       }
       return;
     }
@@ -346,7 +343,8 @@ void reader::run() {
     if (a_.autohomosimtodo == 'r' || a_.autohomosimtodo == 'n') {
       say(R"(\\n %% Because you are carrying out an automated homogeneity simulation,\\n   normal shock statements (or ashock or final_level etc) are not allowed.)");
       say("  Please comment out (or delete) such statements from your Command file.");
-      stop("E-Normal shocks not allowed with auto homo sim", termination::user_err_id);
+      termination::status_stop(tag, "E-Normal shocks not allowed with auto homo sim",
+                               termination::user_err_id, errmes_);
       return;
     }
   }
@@ -362,7 +360,7 @@ void reader::run() {
 bool reader::homogeneity_shocks() {
   auto& k = krcm::vars();
   if (!k.cmch || !k.cmst || !k.cmen || k.cmst->empty() || k.cmen->empty()) {
-    return stop("E-Command file not stored", termination::prog_err_id);
+    return termination::status_stop(tag, "E-Command file not stored", termination::prog_err_id, errmes_);
   }
   const std::vector<char> cmch = *k.cmch;
   const std::vector<std::int32_t> cmst = *k.cmst, cmen = *k.cmen;
@@ -384,7 +382,8 @@ bool reader::homogeneity_shocks() {
       text = "percent_change " + name + " = uniform 1.0 ;";
       row = &keyword_rows[3];
     } else {
-      ok = stop("E-Only change and percent-change allowed here", termination::prog_err_id);
+      ok = termination::status_stop(tag, "E-Only change and percent-change allowed here",
+                                    termination::prog_err_id, errmes_);
       break;
     }
     krcsca(text, k.mmcmch, "MMCMCH", *k.cmch, 0, st_.text);
@@ -438,7 +437,7 @@ bool reader::statement(const keyword_row& row) {
     } else {
       say(R"(\\n No components of ')" + lit(written_name_) + "' are exogenous.");
       say(" Hence none can be chosen to be shocked.");
-      return stop("E-Invalid shock statement", termination::user_err_id);
+      return termination::status_stop(tag, "E-Invalid shock statement", termination::user_err_id, errmes_);
     }
   }
   const std::int32_t supplied = select_ ? a_.cvcncp[at(vnum)] : ncsh_;
@@ -458,28 +457,32 @@ bool reader::statement(const keyword_row& row) {
 bool reader::values(std::int32_t& positn) {
   std::string w;
   std::int32_t start = 0, next = 0;
-  if (!word_at(positn, w, start, next)) return stop("E-Too few shock values", termination::user_err_id);
+  if (!word_at(positn, w, start, next)) return termination::status_stop(tag, "E-Too few shock values",
+                                                                        termination::user_err_id, errmes_);
   const std::string key = lower(w);
   ratepc_ = false;
   const std::int32_t expected = select_ ? a_.cvcncp[at(vnum_)] : ncsh_;
   const std::int32_t area = *a_.tshock + ncsh_;  // values from area + 1 on
   if (key == "rate%" && thistp_ != 's') {
     say(R"(\\n %% The word "rate%" is only allowed in statements\\n  beginning "shock", not in ashock,final_level etc statements.)");
-    return stop("E-Rate% only allowed in shock statements", termination::user_err_id);
+    return termination::status_stop(tag, "E-Rate% only allowed in shock statements", termination::user_err_id, errmes_);
   }
   const bool coefficient = key == "coefficient";
   if (coefficient) {
     if (a_.caller == "ln") {
       mark(start);
       say("    Sorry, shocks from Coefficient not allowed with LINRO.");
-      return stop("E-Shock from coeff not allowed with LINRO", termination::user_err_id);
+      return termination::status_stop(tag, "E-Shock from coeff not allowed with LINRO",
+                                      termination::user_err_id, errmes_);
     }
     if (which_ != 'a' && !isarg_) {
       mark(start);
       say(R"(    Sorry, compoment numbers after the variable are not\\n      allowed when taking shocks from a coefficient.)");
-      return stop("E-Var comp numbers not allowed with shock from coeff", termination::user_err_id);
+      return termination::status_stop(tag, "E-Var comp numbers not allowed with shock from coeff",
+                                      termination::user_err_id, errmes_);
     }
-    if (qgdebg::is_on(222)) return stop("E-Do not allow HaveKeyWordCoefficient to be true", termination::prog_err_id);
+    if (qgdebg::is_on(qgdebg::refuse_keyword_coefficient)) return termination::status_stop(tag, "E-Do not allow HaveKeyWordCoefficient to be true",
+                                                            termination::prog_err_id, errmes_);
   }
   const bool single = !select_ && (key == "uniform" || key == "rate%");
   if (!single && !coefficient && which_ == 's' && !isinc_ && !(select_ && isarg_)) {
@@ -487,7 +490,8 @@ bool reader::values(std::int32_t& positn) {
     say(R"(\\n %% When specifying non-uniform shocks of only some components,\\n   the component numbers must be given in INCREASING order.)");
     say("   The components of '" + lit(vname()) + "' are not in increasing order.");
     krmanref::manreftt("krd3.5.5.3", " [See section 5.5.3 of KRD-3.]", st_.text);
-    return stop("E-Component numbers not in increasing order", termination::user_err_id);
+    return termination::status_stop(tag, "E-Component numbers not in increasing order",
+                                    termination::user_err_id, errmes_);
   }
   if (single) {
     std::string v;
@@ -497,7 +501,8 @@ bool reader::values(std::int32_t& positn) {
     krchtr(v, ok, value, st_.text);
     if (!ok) {
       say(R"(\\n %% Expected a real number but found ")" + lit(v) + "\".");
-      return stop("E-problem converting string to real in shock command [1]", termination::user_err_id);
+      return termination::status_stop(tag, "E-problem converting string to real in shock command [1]",
+                                      termination::user_err_id, errmes_);
     }
     for (std::int32_t k = 1; k <= ncsh_; ++k) a_.shock[at(area + k)] = value;
     std::int32_t after = 0;
@@ -531,7 +536,8 @@ bool reader::value_list(std::string w, std::int32_t start, std::int32_t next, st
     if (!ok) {
       kr_output::kr_to_out("t", 0, R"(\\n Shock value input ")", lit(w), R"(" not as expected. [Error message is:\\n    )",
                            lit(fixed_text::trim_right(mes)), "]");
-      return stop("E-problem converting string to real(s) in shock command [2]", termination::user_err_id);
+      return termination::status_stop(tag, "E-problem converting string to real(s) in shock command [2]",
+                                      termination::user_err_id, errmes_);
     }
     std::int32_t n4 = 0;
     kri8toi4(count, n4, st_.text);
@@ -540,7 +546,7 @@ bool reader::value_list(std::string w, std::int32_t start, std::int32_t next, st
       mark(start);
       kr_output::kr_to_out("t", 0, R"(\\n Expected to find )", num(expected), " shock values for '", lit(vname()),
                            "', but found at least ", num(static_cast<std::int64_t>(found) + n4), ".");
-      return stop("E-Too many shock values", termination::user_err_id);
+      return termination::status_stop(tag, "E-Too many shock values", termination::user_err_id, errmes_);
     }
     for (std::int32_t i = 0; i < n4; ++i) a_.shock[at(area + ++found)] = value;
     if (!word_at(next, w, start, next)) {
@@ -558,7 +564,7 @@ bool reader::value_list(std::string w, std::int32_t start, std::int32_t next, st
                            "\"uniform\"", R"( as in\\n   )", "\"shock x = uniform 5 ;\"", " .");
       krmanref::manreftt("krd3.5.5.4b", "[See sections 5.5 and 5.5.1 of KRD-3.]", st_.text);
     }
-    return stop("E-Too few shock values", termination::user_err_id);
+    return termination::status_stop(tag, "E-Too few shock values", termination::user_err_id, errmes_);
   }
   return true;
 }
@@ -567,7 +573,7 @@ bool reader::value_list(std::string w, std::int32_t start, std::int32_t next, st
 bool reader::from_file(std::int32_t positn, std::int32_t expected) {
   std::string fname, w;
   std::int32_t start = 0, next = 0;
-  if (!word_at(positn, fname, start, next)) return stop("E - Syntax error reading CMF shock statement", termination::user_err_id);
+  if (!word_at(positn, fname, start, next)) return termination::status_stop(tag, "E - Syntax error reading CMF shock statement", termination::user_err_id, errmes_);
   const std::int32_t name_start = start;
   std::string header, slice;
   positn = next;
@@ -583,7 +589,8 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
       if (hw.size() < 3 || hw.size() > 6 || hw.front() != '"' || hw.back() != '"') {
         mark(start);
         say(" Incorrect syntax for header name [" + lit(hw) + "]");
-        return stop("E - Syntax error reading CMF shock statement", termination::user_err_id);
+        return termination::status_stop(tag, "E - Syntax error reading CMF shock statement",
+                                        termination::user_err_id, errmes_);
       }
       header = hw.substr(1, hw.size() - 2);
       header.resize(4, ' ');
@@ -594,7 +601,8 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
         if (sw.size() < 3 || sw.size() > 14 || sw.front() != '"' || sw.back() != '"') {
           mark(start);
           say(" Incorrect syntax for slice element name [" + lit(sw) + "]");
-          return stop("E - Syntax error reading CMF shock statement", termination::user_err_id);
+          return termination::status_stop(tag, "E - Syntax error reading CMF shock statement",
+                                          termination::user_err_id, errmes_);
         }
         slice = sw.substr(1, sw.size() - 2);
         slice.resize(12, ' ');
@@ -634,7 +642,7 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
       opflpn(a_.shkun, path, "old", "header", openok, st_.text);
       if (!openok) {
         krseci(echo, st_.text);
-        return stop("E-Shock file not opened", termination::user_err_id);
+        return termination::status_stop(tag, "E-Shock file not opened", termination::user_err_id, errmes_);
       }
       g_file = open_file_state{true, a_.shkun, path};
     }
@@ -642,7 +650,7 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
     if (!har_files::file_has_header(g_file.unit, header)) {
       kr_output::kr_to_out("t", 0, " Header ", "\"" + lit(fixed_text::trim_right(header)) + "\"",
                            R"( not found on shock file \\n )", "\"" + lit(path) + "\"");
-      return stop("E - Header not found on shock file", termination::user_err_id);
+      return termination::status_stop(tag, "E - Header not found on shock file", termination::user_err_id, errmes_);
     }
     char tp = ' ';
     if (!slice.empty()) {
@@ -659,7 +667,8 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
       if (!sliceok && !noroom) {
         mark(name_start);
         say(std::string(fixed_text::trim_right(mes)));
-        return stop("E - error reading slice of header array", termination::user_err_id);
+        return termination::status_stop(tag, "E - error reading slice of header array",
+                                        termination::user_err_id, errmes_);
       }
       dataslice = "slice";
       if (sliceok) {
@@ -679,7 +688,8 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
       hahmd7(g_file.unit, header, true, false, true, 'r', tp, ndim, dims, onfile, st_.text);
       if (st_.is_error()) return false;
       if (area + onfile > a_.mmshk) {
-        if (onfile <= expected) return stop("E-MMSHK/NTEMP/NEXTRA problem 1", termination::prog_err_id);
+        if (onfile <= expected) return termination::status_stop(tag, "E-MMSHK/NTEMP/NEXTRA problem 1",
+                                                                termination::prog_err_id, errmes_);
       } else {
         std::int32_t ndimf = 0;
         krbas1_procedures::tphasetandeltinfo seinfo{};
@@ -704,7 +714,7 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
     opflpn(a_.shkun, path, "old", "formatted", openok, st_.text);
     if (!openok) {
       krseci(echo, st_.text);
-      return stop("E-Shock file not opened", termination::user_err_id);
+      return termination::status_stop(tag, "E-Shock file not opened", termination::user_err_id, errmes_);
     }
     krseci(echo, st_.text);
     char tp = ' ';
@@ -715,7 +725,8 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
     krrew(a_.shkun, st_.text);
     bool noroom = false;
     if (area + onfile > a_.mmshk) {
-      if (onfile <= expected) return stop("E-MMSHK/NTEMP/NEXTRA problem 1", termination::prog_err_id);
+      if (onfile <= expected) return termination::status_stop(tag, "E-MMSHK/NTEMP/NEXTRA problem 1",
+                                                              termination::prog_err_id, errmes_);
       noroom = true;
     } else {
       std::array<std::int32_t, 7> d{1, 1, 1, 1, 1, 1, 1}, s{1, 1, 1, 1, 1, 1, 1}, n{}, stn{}, eln{};
@@ -726,10 +737,12 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
       if (st_.is_error()) return false;
       if (!doneok) {
         clseq(a_.shkun, "keep", st_.text);
-        return stop("E-Error reading shocks (text file case)", termination::user_err_id);
+        return termination::status_stop(tag, "E-Error reading shocks (text file case)",
+                                        termination::user_err_id, errmes_);
       }
     }
-    if (!doneok && !noroom) return stop("E-Expect DONEOK or OkButNotRoomToRead true", termination::prog_err_id);
+    if (!doneok && !noroom) return termination::status_stop(tag, "E-Expect DONEOK or OkButNotRoomToRead true",
+                                                            termination::prog_err_id, errmes_);
   }
   bool failed = false;
   if (onfile != expected) {
@@ -768,7 +781,7 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
     }
   }
   if (header.empty()) clseq(a_.shkun, "keep", st_.text);
-  if (failed) return stop("E-Error reading shocks", termination::user_err_id);
+  if (failed) return termination::status_stop(tag, "E-Error reading shocks", termination::user_err_id, errmes_);
   std::int32_t after = 0;
   std::string rest;
   if (word_at(positn, rest, start, next) && rest != ";") {
@@ -783,7 +796,8 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
 bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
   std::string w;
   std::int32_t start = 0, next = 0;
-  if (!word_at(positn, w, start, next)) return stop("E-Not a coeff", termination::user_err_id);
+  if (!word_at(positn, w, start, next)) return termination::status_stop(tag, "E-Not a coeff",
+                                                                        termination::user_err_id, errmes_);
   const auto paren = w.find('(');
   std::string name = w.substr(0, std::min<std::size_t>(paren, 100));
   const auto& q = qbqgcom1::vars();
@@ -794,17 +808,18 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
   if (!found) {
     mark(start);
     kr_output::kr_to_out("t", 0, "    Sorry, ", quoted(name), " is not a Coefficient.");
-    return stop("E-Not a coeff", termination::user_err_id);
+    return termination::status_stop(tag, "E-Not a coeff", termination::user_err_id, errmes_);
   }
   if ((*q.cspostsim)[at(cs)] != 'n') {
     mark(start);
     say("    Sorry, post-simulation Coefficients cannot be used here.");
-    return stop("E-Postsim coefficients not allowed", termination::user_err_id);
+    return termination::status_stop(tag, "E-Postsim coefficients not allowed", termination::user_err_id, errmes_);
   }
   if (a_.numucs >= 0 && cs > a_.numucs) {
     mark(start);
     say("    Sorry, system-initiated Coefficients cannot be used here.");
-    return stop("E-System-initiated coefficients not allowed", termination::user_err_id);
+    return termination::status_stop(tag, "E-System-initiated coefficients not allowed",
+                                    termination::user_err_id, errmes_);
   }
   const std::string csname(fixed_text::trim_right((*q.csnam)[at(cs)].view()));
   const std::int32_t nind = (*q.csnind)[at(cs)];
@@ -822,7 +837,8 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
     if (!a_.ssinav || t == nullptr) {
       mark(start);
       say("Cannot process '" + lit(w) + R"('.\\n )" + "Set,subset and/or variable argument info is not available.");
-      return stop("E-Set or variable info for coefficient not available", termination::user_err_id);
+      return termination::status_stop(tag, "E-Set or variable info for coefficient not available",
+                                      termination::user_err_id, errmes_);
     }
     std::vector<std::int32_t> arg(max_args, 0);
     std::vector<std::string> arge(max_args);
@@ -833,7 +849,7 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
       kr_output::kr_to_out("t", 0, "   Coefficient ", quoted(csname), " should have ", num(nind),
                            R"( arguments,\\n    but it has )", num(narg));
       say(" arguments in the above statement.");
-      return stop("E-Wrong number of arguments for coeff", termination::user_err_id);
+      return termination::status_stop(tag, "E-Wrong number of arguments for coeff", termination::user_err_id, errmes_);
     }
     for (std::int32_t k = 1; k <= narg; ++k) {
       const std::int32_t set = arg[at(k)], decl = declared[at(k)];
@@ -849,7 +865,7 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
             kr_output::kr_to_out("t", 0, "  Sorry, argument number ", num(k), ", ", quoted(fixed_text::trim_right(t->stnam(set))), ", of ",
                                  quoted(csname), R"( is not a subset\\n    of the expected set )",
                                  quoted(fixed_text::trim_right(t->stnam(decl))), ".");
-            return stop("E-Not a subset", termination::user_err_id);
+            return termination::status_stop(tag, "E-Not a subset", termination::user_err_id, errmes_);
           }
         }
         argsetno[at(k)] = set;
@@ -862,7 +878,7 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
         if (!in) {
           kr_output::kr_to_out("t", 0, "  Sorry, element ", quoted(arge[at(k)]), " is not in the expected set ",
                                quoted(fixed_text::trim_right(t->stnam(decl))), ".");
-          return stop("E-Element not in expected set", termination::user_err_id);
+          return termination::status_stop(tag, "E-Element not in expected set", termination::user_err_id, errmes_);
         }
         argeltno[at(k)] = p - t->elad[at(decl)] + 1;
       }
@@ -902,7 +918,7 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
                          R"( is not as\\n     expected. Expect )", num(static_cast<std::int64_t>(var_sets.size())),
                          R"( arguments (after ignoring \\n     elements and sets of size 1).)");
     remember_select();
-    return stop("E-Var and coeff args do not match", termination::user_err_id);
+    return termination::status_stop(tag, "E-Var and coeff args do not match", termination::user_err_id, errmes_);
   }
   for (std::size_t k = 0; k < var_sets.size(); ++k) {
     if (coeff_sets[k] == var_sets[k]) continue;
@@ -914,7 +930,7 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
     kr_output::kr_to_out("t", 0, "     the corresponding argument ", quoted(fixed_text::trim_right(set_name(var_sets[k]))),
                          " of the variable ", quoted(vname()), ".");
     remember_select();
-    return stop("E-Var and coeff args do not match", termination::user_err_id);
+    return termination::status_stop(tag, "E-Var and coeff args do not match", termination::user_err_id, errmes_);
   }
   // As many values as the statement expects, and room for them.
   std::int64_t count = 1;
@@ -923,7 +939,7 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
     mark(start);
     kr_output::kr_to_out("t", 0, R"(\\n Expected )", num(expected), " values from coefficient ", quoted(csname),
                          " but found ", num(count), ".");
-    return stop("E-Error reading shocks", termination::user_err_id);
+    return termination::status_stop(tag, "E-Error reading shocks", termination::user_err_id, errmes_);
   }
   const std::int32_t area = *a_.tshock + ncsh_;
   values_hooks::qgwcvva_args c;
@@ -946,7 +962,8 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
 bool reader::select_pick() {
   const std::int32_t t = *a_.tshock;
   if (which_ == 's') {
-    if (number_ != ncsh_) return stop("E-Expect NCSH=NUMBER", termination::prog_err_id);
+    if (number_ != ncsh_) return termination::status_stop(tag, "E-Expect NCSH=NUMBER",
+                                                          termination::prog_err_id, errmes_);
     for (std::int32_t k = 1; k <= ncsh_; ++k) a_.shock[at(t + k)] = a_.shock[at(t + ncsh_ + a_.comps[at(k)])];
     for (std::int32_t k = 1; k <= ncsh_; ++k) {
       a_.shock[at(t + ncsh_ + k)] = a_.shock[at(t + k)];
@@ -959,12 +976,12 @@ bool reader::select_pick() {
         if (a_.exocom[at(j)] < a_.cvcncp[at(j)]) skip += a_.exocom[at(j)];
       }
       for (std::int32_t k = 2; k <= ncsh_; ++k) {
-        if (a_.exolis[at(skip + k)] <= a_.exolis[at(skip + k - 1)]) return stop("E-EXOLIS problem", termination::prog_err_id);
+        if (a_.exolis[at(skip + k)] <= a_.exolis[at(skip + k - 1)]) return termination::status_stop(tag, "E-EXOLIS problem", termination::prog_err_id, errmes_);
       }
       for (std::int32_t k = 1; k <= ncsh_; ++k) a_.shock[at(t + ncsh_ + k)] = a_.shock[at(t + ncsh_ + a_.exolis[at(skip + k)])];
     }
   } else {
-    return stop("E-Unexpected WHICH", termination::prog_err_id);
+    return termination::status_stop(tag, "E-Unexpected WHICH", termination::prog_err_id, errmes_);
   }
   return true;
 }
@@ -972,7 +989,8 @@ bool reader::select_pick() {
 bool reader::component_numbers() {
   if (which_ == 's') return true;
   if (which_ == 'a' && number_ == 0 && ncsh_ >= 1) {
-    if (ncsh_ != a_.exocom[at(vnum_)]) return stop("E-Expect NCSH=EXOCOM(VNUM)", termination::prog_err_id);
+    if (ncsh_ != a_.exocom[at(vnum_)]) return termination::status_stop(tag, "E-Expect NCSH=EXOCOM(VNUM)",
+                                                                       termination::prog_err_id, errmes_);
     if (a_.exocom[at(vnum_)] == a_.cvcncp[at(vnum_)]) {
       for (std::int32_t k = 1; k <= ncsh_; ++k) a_.comps[at(k)] = k;
     } else {
@@ -980,7 +998,8 @@ bool reader::component_numbers() {
       for (std::int32_t j = 1; j < vnum_; ++j) {
         if (a_.exocom[at(j)] < a_.cvcncp[at(j)]) skip += a_.exocom[at(j)];
       }
-      if (skip + ncsh_ > a_.texlis) return stop("E-SKIP/TEXLIS problem", termination::prog_err_id);
+      if (skip + ncsh_ > a_.texlis) return termination::status_stop(tag, "E-SKIP/TEXLIS problem",
+                                                                    termination::prog_err_id, errmes_);
       for (std::int32_t k = 1; k <= ncsh_; ++k) a_.comps[at(k)] = a_.exolis[at(skip + k)];
     }
     number_ = ncsh_;
@@ -989,7 +1008,7 @@ bool reader::component_numbers() {
   if (ncsh_ == 0) return true;
   kr_output::kr_to_out("t", 0, "WHICH=", std::string(1, which_), ", NUMBER=", num(number_));
   kr_output::kr_to_out("t", 0, "VNAME=", lit(vname()), ", NCSH=", num(ncsh_));
-  return stop("E-WHICH/NUMBER problem", termination::prog_err_id);
+  return termination::status_stop(tag, "E-WHICH/NUMBER problem", termination::prog_err_id, errmes_);
 }
 
 void reader::echo() {
@@ -1004,19 +1023,19 @@ void reader::echo() {
   bool equal = ncsh_ >= 3;
   for (std::int32_t k = 2; equal && k <= ncsh_; ++k) equal = v(k) == v(1);
   if (equal) {
-    kr_output::kr_to_out("t", 0, "  All ", num(ncsh_), " are equal to ", real(v(1)));
+    kr_output::kr_to_out("t", 0, "  All ", num(ncsh_), " are equal to ", real_text(v(1)));
     return;
   }
-  if (ncsh_ > max_echo && !qgdebg::is_on(168)) {
+  if (ncsh_ > max_echo && !qgdebg::is_on(qgdebg::echo_all_shocks)) {
     kr_output::kr_to_out("t", 0, "  [Values not echoed - more than ", num(max_echo), " of them]");
     return;
   }
   for (std::int32_t k = 1; k <= ncsh_; k += 2) {
     if (k + 1 <= ncsh_) {
-      kr_output::kr_to_out("t", 0, " Component ", num(a_.comps[at(k)]), ", value ", real(v(k)), " ;  component ",
-                           num(a_.comps[at(k + 1)]), ", value ", real(v(k + 1)));
+      kr_output::kr_to_out("t", 0, " Component ", num(a_.comps[at(k)]), ", value ", real_text(v(k)), " ;  component ",
+                           num(a_.comps[at(k + 1)]), ", value ", real_text(v(k + 1)));
     } else {
-      kr_output::kr_to_out("t", 0, " Component ", num(a_.comps[at(k)]), ",  value ", real(v(k)));
+      kr_output::kr_to_out("t", 0, " Component ", num(a_.comps[at(k)]), ",  value ", real_text(v(k)));
     }
   }
 }
@@ -1028,7 +1047,8 @@ bool reader::levels(std::vector<float>& l0, std::string& coeff) {
   bool found = false;
   std::int32_t iv = 0;
   if (q.vcnam) gicfd(name, q.numvc, *q.vcnam, 1, q.numvc, found, iv, st_.text);
-  if (!found) return stop("E-Error finding non-condensed number", termination::prog_err_id);
+  if (!found) return termination::status_stop(tag, "E-Error finding non-condensed number",
+                                              termination::prog_err_id, errmes_);
   const std::int32_t vclev = (*q.vclev)[at(iv)];
   const std::int32_t ncomp = a_.cvcncp[at(vnum_)];
   const bool has_levels_name = !a_.cvclvn[at(vnum_)].trimmed().empty();
@@ -1038,8 +1058,7 @@ bool reader::levels(std::vector<float>& l0, std::string& coeff) {
   if (vclev >= 1) {
     coeff = std::string((*q.csnam)[at(vclev)].trimmed());
     if ((*q.cscalc)[at(vclev)] != 'y') {
-      return stop("E-Values of coeff " + std::string((*q.csnam)[at(vclev)].view()) + " not calculated",
-                  termination::prog_err_id);
+      return termination::status_stop(tag, "E-Values of coeff " + std::string((*q.csnam)[at(vclev)].view()) + " not calculated", termination::prog_err_id, errmes_);
     }
     l0.assign(static_cast<std::size_t>(std::max(ncomp, 1)), 0.0f);
     std::vector<double> dnone(1);
@@ -1051,7 +1070,7 @@ bool reader::levels(std::vector<float>& l0, std::string& coeff) {
     bool ok = false;
     float value = 0.0f;
     krchtr(fixed_text::trim((*q.vclevc)[at(iv)].view()), ok, value, st_.text);
-    if (!ok) return stop("E-VCLEVC conversion error", termination::prog_err_id);
+    if (!ok) return termination::status_stop(tag, "E-VCLEVC conversion error", termination::prog_err_id, errmes_);
     l0.assign(static_cast<std::size_t>(std::max(ncomp, 1)), value);
     coeff = name;
     return true;
@@ -1070,9 +1089,9 @@ bool reader::levels(std::vector<float>& l0, std::string& coeff) {
     }
     kr_output::kr_to_out("t", 0, "  Hence the corresponding ", "\"" + shock_conversion::form_word(st) + "\"",
                          " statement is not allowed.");
-    return stop("E-Values of coeff not available", termination::user_err_id);
+    return termination::status_stop(tag, "E-Values of coeff not available", termination::user_err_id, errmes_);
   }
-  return stop("E-VCLEV/CVCLVN problem", termination::prog_err_id);
+  return termination::status_stop(tag, "E-VCLEV/CVCLVN problem", termination::prog_err_id, errmes_);
 }
 
 bool reader::convert_and_merge() {
@@ -1130,12 +1149,12 @@ void reader::finish() {
         }
         if (a_.exocom[at(v)] < a_.cvcncp[at(v)]) skip += a_.exocom[at(v)];
       }
-      stop("E-Did not find exogenous component", termination::prog_err_id);
+      termination::status_stop(tag, "E-Did not find exogenous component", termination::prog_err_id, errmes_);
       return;
     }
     kr_output::kr_to_out("t", 0, R"(\\n %% There are no )", "\"shock\"",
                          R"( statements in the Command file.\\n At least one shock must be specified.)");
-    stop("E-No shock statements", termination::user_err_id);
+    termination::status_stop(tag, "E-No shock statements", termination::user_err_id, errmes_);
     return;
   }
   for (std::int32_t c = 1; c <= ncol_; ++c) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -21,8 +22,8 @@ namespace shock_terminal {
 namespace {
 
 constexpr std::string_view tag = "LNSHK";
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
-std::string num(std::int64_t v) { return std::to_string(v); }
+using arrays::at;
+using kr_output::num;
 
 char answer(std::string_view allowed, termination::status_ref errmes) {
   std::string a(1, ' ');

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -24,7 +25,7 @@ namespace subtotal {
 namespace {
 
 constexpr std::string_view tag = "LNUIST";
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+using arrays::at;
 
 void record(std::int32_t unit, const std::vector<std::byte>& bytes, termination::status_ref errmes) {
   const int ios = fio::write_record(unit, bytes);
@@ -68,7 +69,7 @@ std::string work_file_name(std::string_view basfil, std::string_view basftp, ter
   std::int32_t lsuf = 0;
   krsuf(basftp, suffix, lsuf, errmes);
   std::string name(fixed_text::trim_right(basfil));
-  name.resize(name.size() - std::min<std::size_t>(name.size(), static_cast<std::size_t>(std::max(lsuf, 0))));
+  name.erase(name.size() - std::min<std::size_t>(name.size(), static_cast<std::size_t>(std::max(lsuf, 0))));
   std::string sbt(12, ' ');
   std::int32_t lsbt = 0;
   krsuf("sbt", sbt, lsbt, errmes);

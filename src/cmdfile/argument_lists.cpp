@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/install_constants.h"
 #include "base/io_reports.h"
@@ -46,7 +47,7 @@ constexpr std::string_view tag_clas = "CLAS";
 constexpr std::string_view tag_cmgas = "CMGAS";
 constexpr std::string_view tag_cmgvcl = "CMGVCL";
 
-std::size_t at(std::int32_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 
 // The run's statement store, with the positions the argument lists need.
 struct store {
@@ -118,7 +119,7 @@ void clas(std::string_view action, std::string_view line, std::int32_t /*mmnst*/
     argument_lists::mark_word(line, pos, argument_lists::max_marker, text, errmes);
     argok = false;
   };
-  const std::string too_many = "Too many arguments. At most " + io_reports::number_text(mmarg) + " are allowed.";
+  const std::string too_many = "Too many arguments. At most " + kr_output::num(mmarg) + " are allowed.";
   const std::string special = cfchk ? "(),:" : "(),";
 
   bool colon = false;

@@ -27,7 +27,7 @@ namespace {
 constexpr std::string_view qgrwcmf_tag = "QGRWCMF";
 constexpr std::string_view dq = "\"";
 
-std::string int_text(std::int64_t v) { return ffmt::format_int(v, "I0").value_or("*"); }
+using kr_output::num;
 
 // Length of the statement part of line: its characters without trailing
 // blanks up to a "!" comment, "!!" counting as one character (blanks before
@@ -45,7 +45,7 @@ void too_long_lines(const std::string& line, termination::status_ref errmes) {
   std::int32_t n = 0;
   krisex(copy, n, errmes);
   kr_output::kr_to_out("t", 0, R"(\\n %% This line of the new Command file is too long.\\n  At most )",
-                       int_text(krcm::mwidok),
+                       num(krcm::mwidok),
                        R"( characters are allowed in each line.\\n The line in question begins with:)");
   const std::string first(copy.substr(0, std::min<std::size_t>(copy.size(), krcm::mwidok)));
   kr_output::kr_to_out("t", 0, "  ", kr_output::literal_text(fixed_text::trim_right(first)));
@@ -120,10 +120,10 @@ void read_failed(std::int32_t unit, int ios, termination::status_ref errmes) {
 
 // A line longer than the reader takes: reported with its number, and the run stops.
 void line_too_long_to_read(std::int32_t lineno, std::string_view cmfname, termination::status_ref errmes) {
-  kr_output::kr_to_out("t", 0, R"(\\n %% Line )", int_text(lineno), R"( of the Command file \\b)", dq,
+  kr_output::kr_to_out("t", 0, R"(\\n %% Line )", num(lineno), R"( of the Command file \\b)", dq,
                        kr_output::literal_text(fixed_text::trim_right(cmfname)), dq,
-                       R"(\\b is longer than )", int_text(cmf_params::max_line_read),
-                       R"( characters.\\n  At most )", int_text(krcm::mwidok),
+                       R"(\\b is longer than )", num(cmf_params::max_line_read),
+                       R"( characters.\\n  At most )", num(krcm::mwidok),
                        " characters are allowed in the statement part of each line.");
   termination::status_stop(qgrwcmf_tag, "E-Line too long", termination::user_err_id, errmes);
 }

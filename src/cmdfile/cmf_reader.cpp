@@ -28,7 +28,7 @@ constexpr std::string_view cmmat_tag = "CMMAT";
 
 constexpr std::int32_t match_width = krcm::rdwid;
 
-std::string int_text(std::int64_t v) { return ffmt::format_int(v, "I0").value_or("*"); }
+using kr_output::num;
 
 std::string_view sub(std::string_view s, std::int32_t from, std::int32_t to) {  // 1-based, inclusive
   if (from < 1) from = 1;
@@ -210,7 +210,7 @@ void reader::stop_control(bool is_ctrl_z, std::int32_t pos, std::int32_t line, u
   if (is_ctrl_z) {
     kr_output::kr_to_out("t", 0,
                          R"(\\n %% Found a Control-Z character in the Command file\\n   at character position )",
-                         int_text(pos), " of line number ", int_text(line),
+                         num(pos), " of line number ", num(line),
                          R"(.\\n   Please remove this character and try again.\\n)");
     kr_output::kr_to_out_1(
         "t", 0,
@@ -218,9 +218,9 @@ void reader::stop_control(bool is_ctrl_z, std::int32_t pos, std::int32_t line, u
   } else {
     kr_output::kr_to_out("t", 0,
                          R"(\\n %% Found a Control Character in the Command file\\n   at character position )",
-                         int_text(pos), " of line number ", int_text(line),
+                         num(pos), " of line number ", num(line),
                          R"(.\\n   Please remove this character and try again.\\n)");
-    kr_output::kr_to_out("t", 0, "   [The offending character has ICHAR value ", int_text(code),
+    kr_output::kr_to_out("t", 0, "   [The offending character has ICHAR value ", num(code),
                          R"(.]\\n)");
   }
   termination::status_stop(cmrdf_tag, "E-Control character in Command file", termination::user_err_id,
@@ -313,7 +313,7 @@ bool reader::read_line(std::int32_t lineno, std::string_view raw) {
   if (!prelim_ && N > krcm::mwidok) {
     const std::string_view tail = fixed_text::trim_right(sub(stmt_line_, N - 40, N));
     kr_output::kr_to_out("t", 0, R"(\\n %% This line of the Command file is too long.\\n  At most )",
-                         int_text(krcm::mwidok),
+                         num(krcm::mwidok),
                          R"( characters are allowed in each line.\\n The line in question ends with \\n  ')",
                          kr_output::literal_text(tail), "'.");
     termination::status_stop(cmrdf_tag, "E-Line too long", termination::user_err_id, errmes_);

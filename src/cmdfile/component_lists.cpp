@@ -98,9 +98,9 @@ struct list_call {
     ok = false;
     if (knvcsz && vcsize < erval) {
       kr_output::kr_to_out("t", 0, "\\\\n You have specified at least ",
-                           io_reports::number_text(erval), " components of\\\\n variable '",
+                           kr_output::num(erval), " components of\\\\n variable '",
                            kr_output::literal_text(fixed_text::trim_right(vcname)),
-                           "' but this only has ", io_reports::number_text(vcsize),
+                           "' but this only has ", kr_output::num(vcsize),
                            " components.");
       termination::status_stop(tag_clcmp2, "E-Too many components specified",
                                termination::user_err_id, errmes);
@@ -120,7 +120,7 @@ struct list_call {
         return false;
       case component_lists::er_duplicate:
         if (dupok) return true;
-        report(pos, " Number " + io_reports::number_text(erval) + " is duplicated.");
+        report(pos, " Number " + kr_output::num(erval) + " is duplicated.");
         return false;
       default:
         report(pos, expl_backwards);
@@ -139,8 +139,8 @@ struct list_call {
 
   void count_message(std::int32_t ntot, std::int32_t count) {
     ok = false;
-    kr_output::kr_to_out("t", 0, "\\\\n Expected ", io_reports::number_text(ntot),
-                         " integers but found ", io_reports::number_text(count), ".");
+    kr_output::kr_to_out("t", 0, "\\\\n Expected ", kr_output::num(ntot),
+                         " integers but found ", kr_output::num(count), ".");
   }
 };
 

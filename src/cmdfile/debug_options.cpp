@@ -112,65 +112,62 @@ void cmdbop(const krcm::cmf_store& cm, std::int32_t mmdebg, std::span<std::int32
   }
 }
 
-void qgpop(bool& pgdoeq, bool& pgdods, bool& pgdowr, bool& pgdsim, bool& pgdoud, bool& pgdoas,
-           bool pgdocp, bool tneq, bool tnds, bool tnwr, bool tnsm, bool tnud, std::string_view ceaa,
-           bool& doud, bool& echall, bool& svef, bool tnas, std::int32_t numds, std::int32_t numdso,
-           std::int32_t& ndspg, std::int32_t numwr, std::int32_t numwro, std::int32_t& nwrpg,
-           std::int32_t numas, std::int32_t numaso, std::int32_t& naspg, std::int32_t numtr,
-           termination::status_ref errmes) {
-  const char eaa = ceaa.empty() ? ' ' : ceaa.front();
+run_actions qgpop(model_actions& m, bool pgdocp, qgcop_switches& chosen, termination::status_ref errmes) {
+  run_actions settled;
+  const char eaa = chosen.ceaa.empty() ? ' ' : chosen.ceaa.front();
 
-  if (tnds) {
-    ndspg = 0;
-    pgdods = false;
+  if (chosen.tnds) {
+    m.ndspg = 0;
+    m.pgdods = false;
   } else {
-    ndspg = ndspg + numds - numdso;
-    pgdods = ndspg > 0;
+    m.ndspg = m.ndspg + m.numds - m.numdso;
+    m.pgdods = m.ndspg > 0;
   }
-  if (tnwr) {
-    nwrpg = 0;
-    pgdowr = false;
+  if (chosen.tnwr) {
+    m.nwrpg = 0;
+    m.pgdowr = false;
   } else {
-    nwrpg = nwrpg + numwr - numwro;
-    pgdowr = nwrpg > 0 || numtr > 0;
+    m.nwrpg = m.nwrpg + m.numwr - m.numwro;
+    m.pgdowr = m.nwrpg > 0 || m.numtr > 0;
   }
-  if (tnas) {
-    naspg = 0;
-    pgdoas = false;
+  if (chosen.tnas) {
+    m.naspg = 0;
+    m.pgdoas = false;
   } else {
-    naspg = naspg + numas - numaso;
-    pgdoas = naspg > 0;
+    m.naspg = m.naspg + m.numas - m.numaso;
+    m.pgdoas = m.naspg > 0;
   }
 
-  if (!pgdoeq || tneq) {
-    pgdoeq = false;
-    pgdsim = false;
-    pgdoud = false;
-    doud = false;
-    echall = eaa != 'n';
-    return;
+  if (!m.pgdoeq || chosen.tneq) {
+    m.pgdoeq = false;
+    m.pgdsim = false;
+    m.pgdoud = false;
+    settled.doud = false;
+    settled.echall = eaa != 'n';
+    return settled;
   }
-  if (pgdsim) pgdsim = !tnsm;
-  if (pgdoud && !tnsm) {
-    doud = !tnud;
+  if (m.pgdsim) m.pgdsim = !chosen.tnsm;
+  if (m.pgdoud && !chosen.tnsm) {
+    settled.doud = !chosen.tnud;
   } else {
-    doud = false;
-    pgdoud = false;
+    settled.doud = false;
+    m.pgdoud = false;
   }
-  if (pgdsim) {
-    echall = eaa == 'y';
-    if (pgdocp && !doud) {
+  if (m.pgdsim) {
+    settled.echall = eaa == 'y';
+    if (pgdocp && !settled.doud) {
       kr_output::kr_to_out_1(
           "t", 0,
           R"(\\n %% You must do final updates for models containing Complementarity statements.\\n   [Remove "nud = yes ;" from your Command file if it is there.])");
       termination::status_stop(tag_qgpop, "E-Must do final updates when are complementarities",
                                termination::user_err_id, errmes);
-      return;
+      return settled;
     }
   } else {
-    echall = eaa != 'n';
-    svef = true;
+    settled.echall = eaa != 'n';
+    chosen.svef = true;
   }
+  return settled;
 }
 
 void qbcdpd(std::int32_t unit, std::int32_t neqpg, std::int32_t tnumce, std::int32_t numeq,

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "cmdfile/options_dialogue.h"
 #include "tables/krcm.h"
 
 // Every flag of qglg1 becomes false.
@@ -35,7 +36,28 @@ void qgipfl();
 void cmdbop(const krcm::cmf_store& cm, std::int32_t mmdebg, std::span<std::int32_t> debg,
             termination::status_ref errmes);
 
-// Combines the switches with the model's contents, in this order:
+// What the model holds, as its Auxiliary files give it, and what the run
+// does of it: whether it has equations, displays, writes, a simulation,
+// updates and assertions; its displays, writes and assertions (numds, numwr,
+// numas, with numdso, numwro, numaso of them left out of the run) and
+// transfers (numtr); the displays, writes and assertions the run carries out
+// (ndspg, nwrpg, naspg).
+struct model_actions {
+  bool pgdoeq = false, pgdods = false, pgdowr = false, pgdsim = false, pgdoud = false, pgdoas = false;
+  std::int32_t numds = 0, numdso = 0, ndspg = 0;
+  std::int32_t numwr = 0, numwro = 0, nwrpg = 0;
+  std::int32_t numas = 0, numaso = 0, naspg = 0;
+  std::int32_t numtr = 0;
+};
+
+// What qgpop settles for the run besides the model's flags: the final updates
+// are done (doud), all activity is echoed (echall).
+struct run_actions {
+  bool doud = false;
+  bool echall = false;
+};
+
+// Combines the switches chosen with the model's contents, in this order:
 //   displays, writes (or transfers) and assertions are counted for the run
 //   (ndspg, nwrpg, naspg grow by the model's number less those left out)
 //   unless tnds, tnwr, tnas say none; pgdods, pgdowr, pgdoas tell whether any
@@ -48,12 +70,7 @@ void cmdbop(const krcm::cmf_store& cm, std::int32_t mmdebg, std::span<std::int32
 //   skips the final updates stops the run (class user_err_id); without a
 //   simulation all activity is echoed unless ceaa begins with "n" and svef
 //   becomes true.
-void qgpop(bool& pgdoeq, bool& pgdods, bool& pgdowr, bool& pgdsim, bool& pgdoud, bool& pgdoas,
-           bool pgdocp, bool tneq, bool tnds, bool tnwr, bool tnsm, bool tnud, std::string_view ceaa,
-           bool& doud, bool& echall, bool& svef, bool tnas, std::int32_t numds, std::int32_t numdso,
-           std::int32_t& ndspg, std::int32_t numwr, std::int32_t numwro, std::int32_t& nwrpg,
-           std::int32_t numas, std::int32_t numaso, std::int32_t& naspg, std::int32_t numtr,
-           termination::status_ref errmes);
+run_actions qgpop(model_actions& model, bool pgdocp, qgcop_switches& chosen, termination::status_ref errmes);
 
 // Prints on unit (0: terminal and LOG by the LOG mode), output mode "u", one
 // line "     o can ..." for each action the run can carry out: create the

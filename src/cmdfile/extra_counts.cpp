@@ -9,12 +9,13 @@
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kr_output.h"
+#include "base/qgdebg.h"
 #include "base/text_scan.h"
 #include "cmdfile/statement_access.h"
 
 namespace {
 
-std::string num(std::int64_t value) { return ffmt::format_int(value, "I0").value_or("*"); }
+using kr_output::num;
 
 // Width in which the words of a statement are fetched.
 constexpr std::size_t word_width = 128;
@@ -89,9 +90,8 @@ void qgcexs(bool iscmdf, const krcm::cmf_store& cm, std::int32_t& nexfl, std::in
   }
   nexig = nexfl + nexst + nexss + nexwr + nexds + nextr;
 
-  constexpr std::int32_t report_switch = 81;
-  if (mmdebg >= report_switch && static_cast<std::int32_t>(debg.size()) >= report_switch &&
-      debg[report_switch - 1] != 0) {
+  constexpr qgdebg::option report = qgdebg::table_capacities;
+  if (mmdebg >= report.number && debg.size() > report.index() && debg[report.index()] != 0) {
     kr_output::kr_to_out("t", 0, " NEXFL=", num(nexfl), ", NEXIG=", num(nexig));
     kr_output::kr_to_out("t", 0, " NEXST=", num(nexst), ", NEXSS=", num(nexss));
     kr_output::kr_to_out("t", 0, " NEXWR=", num(nexwr), ", NEXDS=", num(nexds));

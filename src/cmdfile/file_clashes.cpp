@@ -21,11 +21,7 @@ namespace {
 
 constexpr std::string_view tag = "QGFCLS";
 
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
+using fixed_text::lower;
 
 // The words of a stored statement (a word that begins with a double quote
 // runs to the next one), ";" last.

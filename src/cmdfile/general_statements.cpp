@@ -159,12 +159,6 @@ bool open_log_file(const krcm::cmf_store& cm, bool cmrtok, const std::string& ro
   return true;
 }
 
-
-// The number in a confirmation: integers without leading blanks, reals as the
-// text conversion of a 4-byte real writes them.
-std::string number_text(std::int32_t v) { return std::string(m_str::str_from_int(v).view()); }
-std::string number_text(float v) { return std::string(m_str::str_from_re(v).view()); }
-
 // A refused value: the row's message, then the stop in the row's class, with
 // the row's status text or, when it has none, the caller's status as received.
 bool refuse(const row& r, context& c) {
@@ -187,7 +181,13 @@ bool take_number(const row& r, context& c, T value, T& target) {
   const bool in_range = static_cast<double>(value) >= r.lowest && static_cast<double>(value) <= highest;
   if (r.store_first || in_range) target = value;
   if (!in_range) return refuse(r, c);
-  if (!r.says[0].empty()) say(std::string(r.says[0]) + number_text(value) + std::string(r.says[1]));
+  // The number in a confirmation: integers without leading blanks, reals as
+  // the text conversion of a 4-byte real writes them.
+  if constexpr (std::is_same_v<T, float>) {
+    if (!r.says[0].empty()) say(std::string(r.says[0]) + kr_output::real_text(value) + std::string(r.says[1]));
+  } else {
+    if (!r.says[0].empty()) say(std::string(r.says[0]) + kr_output::num(value) + std::string(r.says[1]));
+  }
   return true;
 }
 

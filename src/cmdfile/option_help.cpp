@@ -279,7 +279,7 @@ const std::vector<help_page>& extra_pages() {
   return table;
 }
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 // The code asked for, without trailing blanks, in lower case.
 std::string wanted_code(const krrun::field_ref& option) {

@@ -35,7 +35,7 @@ constexpr std::int32_t max_decimals = 10;
 // Left text field of a menu line, and the blanks of a line without a left option.
 constexpr std::size_t left_text_width = 21;
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 std::string_view mark(bool on) { return on ? "-->" : "   "; }
 

@@ -9,6 +9,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
+#include "base/qgdebg.h"
 #include "base/text_scan.h"
 #include "cmdfile/option_help.h"
 #include "cmdfile/option_screens.h"
@@ -17,7 +18,12 @@
 #include "startup/file_prompt.h"
 #include "startup/program_options.h"
 #include "startup/unit_pool.h"
+#include "tables/mvinc1.h"
 #include "tables/qgchel.h"
+#include "tables/qgdspi.h"
+#include "tables/qgdspl.h"
+#include "tables/qgpf1.h"
+#include "tables/qgrun1.h"
 
 namespace {
 
@@ -32,38 +38,15 @@ constexpr std::int32_t default_decimals = 6;
 // The least number of subintervals SSI accepts.
 constexpr std::int32_t min_subintervals = 2;
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, std::string(message)); }
+using kr_output::out;
 
-// The caller's outputs and the state of one dialogue.
+// The state of one dialogue: the caller's switches, and the options in
+// effect until it ends. The library's settings it changes are those of their
+// modules (mvinc1, qgpf1, qgdspi, qgdspl, qgrun1).
 struct dialogue {
   std::string_view caller;
-  std::int32_t* reqf;
-  bool* kzc1;
-  bool* kzc2;
-  bool* iscmdf;
-  std::int32_t* cmdfun;
-  bool* rcpu;
-  bool* svslx;
-  bool* rupiv;
-  bool* itref;
-  std::int32_t* dsppw;
-  std::int32_t* dsppl;
-  std::int32_t* dspdec;
-  std::int32_t* nsint;
   std::string_view prognv;
-  std::int32_t mmdebg;
-  std::span<std::int32_t> debg;
-  bool* tneq;
-  bool* tnds;
-  bool* tnwr;
-  bool* tnud;
-  bool* tnsm;
-  krrun::field_ref ceaa;
-  bool* tlogop;
-  bool* kptlog;
-  bool* tnas;
-  bool* usenwt;
-  bool* suvfi;
+  qgcop_switches& sw;
 
   // Program options in effect.
   bool tbat = false;
@@ -90,9 +73,10 @@ struct dialogue {
   std::int32_t xdsppl = 0;
 
   void show_menu(termination::status_ref errmes) const {
-    qgdop(caller, ceaa.first(), *reqf, *kzc1, *kzc2, *iscmdf, *rcpu, *svslx, *tneq, *tnds, *tnwr, *tnud, *rupiv,
-          *itref, tbat, tbpr, tsti, tsif, tlog, *tnsm, tnwe, tssi, false, false, false, tm28, *usenwt, *tnas,
-          *suvfi, tcr, errmes);
+    const auto& pf = qgpf1::vars();
+    qgdop(caller, sw.ceaa.empty() ? ' ' : sw.ceaa[0], mvinc1::vars().reqf, sw.kzc1, sw.kzc2, sw.iscmdf, pf.rcpu,
+          pf.svslx, sw.tneq, sw.tnds, sw.tnwr, sw.tnud, pf.rupiv, pf.itref, tbat, tbpr, tsti, tsif, tlog, sw.tnsm,
+          tnwe, tssi, false, false, false, tm28, sw.usenwt, sw.tnas, sw.suvfi, tcr, errmes);
   }
 };
 
@@ -100,36 +84,39 @@ struct dialogue {
 // selecting gives it (deselecting gives the other), and the confirmations.
 struct switch_option {
   std::string_view code;
-  bool* dialogue::*target;  // a switch of the caller
-  bool dialogue::*local;    // or one kept in the dialogue
+  bool& (*target)(dialogue&);  // the switch: the caller's, a library setting or one kept in the dialogue
   bool on_select;
   std::string_view select_message;
   std::string_view deselect_message;
 };
 
 constexpr std::array<switch_option, 16> switch_options{{
-    {"iz1", &dialogue::kzc1, nullptr, false, "Ignoring zero coefficients in step 1",
+    {"iz1", [](dialogue& d) -> bool& { return d.sw.kzc1; }, false, "Ignoring zero coefficients in step 1",
      "Not ignoring zero coefficients in step 1"},
-    {"kz2", &dialogue::kzc2, nullptr, true, "Keeping zero coefficients in steps 2,3 etc",
+    {"kz2", [](dialogue& d) -> bool& { return d.sw.kzc2; }, true, "Keeping zero coefficients in steps 2,3 etc",
      "Not keeping zero coefficients in steps 2,3 etc"},
-    {"cpu", &dialogue::rcpu, nullptr, true, "Reporting CPU times", "Not reporting CPU times"},
-    {"svx", &dialogue::svslx, nullptr, true, "Selecting variables on SLX file (later)",
+    {"cpu", [](dialogue&) -> bool& { return qgpf1::vars().rcpu; }, true,
+     "Reporting CPU times", "Not reporting CPU times"},
+    {"svx", [](dialogue&) -> bool& { return qgpf1::vars().svslx; }, true, "Selecting variables on SLX file (later)",
      "Not selecting variables on SLX file"},
-    {"neq", &dialogue::tneq, nullptr, true, "Not doing equations", "Doing equations"},
-    {"nds", &dialogue::tnds, nullptr, true, "Not doing displays", "Doing displays"},
-    {"nwr", &dialogue::tnwr, nullptr, true, "Not doing writes", "Doing writes"},
-    {"nud", &dialogue::tnud, nullptr, true, "Not doing updates", "Doing updates"},
-    {"nsm", &dialogue::tnsm, nullptr, true, "Not doing simulation", "Doing simulation"},
-    {"nir", &dialogue::itref, nullptr, false, "Not doing iterative refinement", "Doing iterative refinement"},
-    {"nrp", &dialogue::rupiv, nullptr, false, "Not reusing pivots", "Reusing pivots"},
-    {"nwe", nullptr, &dialogue::tnwe, true, "Warnings will not be given re how well equations are solved",
+    {"neq", [](dialogue& d) -> bool& { return d.sw.tneq; }, true, "Not doing equations", "Doing equations"},
+    {"nds", [](dialogue& d) -> bool& { return d.sw.tnds; }, true, "Not doing displays", "Doing displays"},
+    {"nwr", [](dialogue& d) -> bool& { return d.sw.tnwr; }, true, "Not doing writes", "Doing writes"},
+    {"nud", [](dialogue& d) -> bool& { return d.sw.tnud; }, true, "Not doing updates", "Doing updates"},
+    {"nsm", [](dialogue& d) -> bool& { return d.sw.tnsm; }, true, "Not doing simulation", "Doing simulation"},
+    {"nir", [](dialogue&) -> bool& { return qgpf1::vars().itref; }, false,
+     "Not doing iterative refinement", "Doing iterative refinement"},
+    {"nrp", [](dialogue&) -> bool& { return qgpf1::vars().rupiv; }, false, "Not reusing pivots", "Reusing pivots"},
+    {"nwe", [](dialogue& d) -> bool& { return d.tnwe; }, true,
+     "Warnings will not be given re how well equations are solved",
      "Warnings will be given re how well equations are solved"},
-    {"m28", nullptr, &dialogue::tm28, true, "Will use MA28 routines to solve equations",
+    {"m28", [](dialogue& d) -> bool& { return d.tm28; }, true, "Will use MA28 routines to solve equations",
      "Will use MA48 routines to solve equations"},
-    {"nwt", &dialogue::usenwt, nullptr, true, "Will use Newton's method to solve equations",
+    {"nwt", [](dialogue& d) -> bool& { return d.sw.usenwt; }, true, "Will use Newton's method to solve equations",
      "Will not use Newton's method to solve equations"},
-    {"nas", &dialogue::tnas, nullptr, true, "Not checking assertions", "Will check assertions"},
-    {"sui", &dialogue::suvfi, nullptr, true, "Saving updated values of data initialised via formula(initial)s",
+    {"nas", [](dialogue& d) -> bool& { return d.sw.tnas; }, true, "Not checking assertions", "Will check assertions"},
+    {"sui", [](dialogue& d) -> bool& { return d.sw.suvfi; }, true,
+     "Saving updated values of data initialised via formula(initial)s",
      "Not saving updated values of data initialised via formula(initial)s"},
 }};
 
@@ -176,27 +163,27 @@ cmf_outcome open_command_file(dialogue& d, termination::status_ref errmes) {
   }
   if (!cl.cmfcml) out(R"(\\n Command file to use)");
 
-  kruni2("new", *d.cmdfun, "CMDFUN", errmes);
+  kruni2("new", d.sw.cmdfun, "CMDFUN", errmes);
   bool openok = false;
   krseci(false, errmes);
   if (cl.cmfcml) {
-    opflpn(*d.cmdfun, cl.cmdfil.view(), "old", "formatted", openok, errmes);
+    opflpn(d.sw.cmdfun, cl.cmdfil.view(), "old", "formatted", openok, errmes);
   } else {
-    opfile(*d.cmdfun, "old", "formatted", cl.cmdfil, openok, errmes);
+    opfile(d.sw.cmdfun, "old", "formatted", cl.cmdfil, openok, errmes);
   }
   krseci(true, errmes);
 
   if (!openok) {
     // The unit goes back to the pool, so that repeated tries do not use it up.
-    krunit("end", *d.cmdfun, errmes);
-    *d.cmdfun = 0;
+    krunit("end", d.sw.cmdfun, errmes);
+    d.sw.cmdfun = 0;
     if (cl.cmfcml) {
       termination::status_stop(tag_qgcop, "E-Unable to open Command file", termination::user_err_id, errmes);
       return cmf_outcome::stopped;
     }
     return cmf_outcome::not_opened;
   }
-  *d.iscmdf = true;
+  d.sw.iscmdf = true;
   out(" (Taking inputs from a command file.)");
   krscmf(true, errmes);
   d.tbat = true;
@@ -213,11 +200,7 @@ step act(dialogue& d, std::string_view code, bool select, std::string& mes, term
   for (const auto& o : switch_options) {
     if (code != o.code) continue;
     const bool value = select ? o.on_select : !o.on_select;
-    if (o.target) {
-      *(d.*o.target) = value;
-    } else {
-      d.*o.local = value;
-    }
+    o.target(d) = value;
     mes = select ? o.select_message : o.deselect_message;
     return step::next;
   }
@@ -229,28 +212,28 @@ step act(dialogue& d, std::string_view code, bool select, std::string& mes, term
     return step::next;
   }
   if (code == "eaa") {
-    d.ceaa.set(select ? "y" : "n");
+    if (!d.sw.ceaa.empty()) d.sw.ceaa[0] = select ? 'y' : 'n';
     mes = select ? "Echoing all activity" : "Not echoing all activity";
   } else if (code == "rqf") {
     if (select) {
       out(R"(\\n Input number of figures required)");
       std::int32_t figures = 0;
       krinnt(figures, errmes);
-      *d.reqf = figures < 0 ? 0 : figures;
+      mvinc1::vars().reqf = figures < 0 ? 0 : figures;
       mes = "Default figures of accuracy changed";
     } else {
-      *d.reqf = 0;
+      mvinc1::vars().reqf = 0;
       mes = "Not changing default figures of accuracy";
     }
   } else if (code == "ssi") {
     if (select) {
       out(R"(\\n How many subintervals?)");
-      krinim(*d.nsint, min_subintervals, errmes);
+      krinim(qgrun1::vars().nsint, min_subintervals, errmes);
       d.tssi = true;
       mes = "More than one subinterval";
     } else {
       d.tssi = false;
-      *d.nsint = 1;
+      qgrun1::vars().nsint = 1;
       mes = "Only one subinterval";
     }
   } else if (code == "nax") {
@@ -263,11 +246,12 @@ step act(dialogue& d, std::string_view code, bool select, std::string& mes, term
   } else if (code == "cr " && select) {
     explain_check_on_read();
   } else if (code == "deb" && select) {
-    krdbsl(d.mmdebg, d.debg, errmes);
+    krdbsl(qgdebg::mmdebg, qgdebg::vars().debg, errmes);
     mes = "Debug options selected";
   } else if (code == "dto") {
-    qgcxo1(d.tbat, d.tsti, d.tdws, d.ttwc, d.tdpl, *d.dsppl, d.xdsppl, d.tdpw, *d.dsppw, d.xdsppw, d.tddc,
-           *d.dspdec, default_decimals, d.tdpn, d.td1c, d.tdoi, d.tnel, errmes);
+    auto& di = qgdspi::vars();
+    qgcxo1(d.tbat, d.tsti, d.tdws, d.ttwc, d.tdpl, di.dsppl, d.xdsppl, d.tdpw, di.dsppw, d.xdsppw, d.tddc,
+           di.dspdec, default_decimals, d.tdpn, d.td1c, d.tdoi, d.tnel, errmes);
     d.show_menu(errmes);
   } else if (code == "cmf") {
     if (!select) {
@@ -299,15 +283,7 @@ step act(dialogue& d, std::string_view code, bool select, std::string& mes, term
 
 }  // namespace
 
-void qgcop(std::string_view caller, bool& ascpv, bool& scpvoc, std::int32_t& reqf, bool& kzc1, bool& kzc2,
-           bool& iscmdf, std::int32_t& cmdfun, bool& rcpu, bool& svslx, bool& rupiv, bool& itref,
-           std::int32_t& dsppw, std::int32_t& dsppl, std::int32_t& dspdec, bool& dsalls, bool& wtalls,
-           krrun::field_ref wtmo, bool& wrnens, std::int32_t& nsint, std::string_view prognv,
-           std::int32_t mmdebg, std::span<std::int32_t> debg, krrun::field_ref /*axsfil*/,
-           krrun::field_ref /*axtfil*/, bool& dspanp, bool& dspoim, bool& d1drow, bool& neltx, bool& /*scshm*/,
-           bool& svef, bool& tneq, bool& tnds, bool& tnwr, bool& tnud, bool& tnsm, krrun::field_ref ceaa,
-           bool& use48, bool& tlogop, bool& kptlog, bool& tnas, bool& usenwt, bool& suvfi,
-           termination::status_ref errmes) {
+void qgcop(std::string_view caller, std::string_view prognv, qgcop_switches& sw, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag_qgcop);
   const std::string_view who = fixed_text::trim_right(caller);
   if (who != "qg" && who != "mv") {
@@ -316,41 +292,43 @@ void qgcop(std::string_view caller, bool& ascpv, bool& scpvoc, std::int32_t& req
   }
 
   // Start values.
-  ascpv = true;
-  scpvoc = false;
-  reqf = 0;
-  kzc1 = false;
-  kzc2 = false;
-  iscmdf = false;
-  cmdfun = 0;
-  rcpu = true;
-  svslx = false;
-  rupiv = true;
-  itref = true;
-  nsint = 1;
-  tneq = tnds = tnwr = tnud = tnsm = false;
-  ceaa.set(" ");
-  tlogop = true;
-  kptlog = false;
-  tnas = false;
-  usenwt = false;
-  suvfi = false;
+  auto& mv = mvinc1::vars();
+  auto& pf = qgpf1::vars();
+  auto& di = qgdspi::vars();
+  auto& r1 = qgrun1::vars();
+  mv.ascpv = true;
+  mv.scpvoc = false;
+  mv.reqf = 0;
+  sw.kzc1 = false;
+  sw.kzc2 = false;
+  sw.iscmdf = false;
+  sw.cmdfun = 0;
+  pf.rcpu = true;
+  pf.svslx = false;
+  pf.rupiv = true;
+  pf.itref = true;
+  r1.nsint = 1;
+  sw.tneq = sw.tnds = sw.tnwr = sw.tnud = sw.tnsm = false;
+  sw.ceaa = " ";
+  sw.tlogop = true;
+  sw.kptlog = false;
+  sw.tnas = false;
+  sw.usenwt = false;
+  sw.suvfi = false;
   qgchel::vars().chstel = check_on_read_default;
 
-  dialogue d{who,  &reqf, &kzc1, &kzc2, &iscmdf, &cmdfun, &rcpu, &svslx, &rupiv, &itref,  &dsppw,
-             &dsppl, &dspdec, &nsint, prognv, mmdebg, debg, &tneq, &tnds, &tnwr, &tnud, &tnsm, ceaa,
-             &tlogop, &kptlog, &tnas, &usenwt, &suvfi};
+  dialogue d{who, prognv, sw};
   krbnf1("page width", d.xdsppw, errmes);
   krbnf1("page length", d.xdsppl, errmes);
-  dsppw = d.xdsppw;
-  dsppl = d.xdsppl;
-  dspdec = default_decimals;
+  di.dsppw = d.xdsppw;
+  di.dsppl = d.xdsppl;
+  di.dspdec = default_decimals;
 
   const auto& cl = krbas1::vars();
   if (cl.sticml) d.tsti = 'u';
   if (cl.logcml || cl.loncml) {
     d.tlog = true;
-    tlogop = false;
+    sw.tlogop = false;
   }
   d.show_menu(errmes);
 
@@ -389,8 +367,8 @@ void qgcop(std::string_view caller, bool& ascpv, bool& scpvoc, std::int32_t& req
     krbop(code, isbop, errmes);
     if (isbop) {
       mes.assign(message_width, ' ');
-      krpbop(selecting ? "+" : "-", code, d.tbat, d.tbpr, d.tsti, d.tsif, d.tlog, mes, prognv, tlogop, d.trpt,
-             kptlog, errmes);
+      krpbop(selecting ? "+" : "-", code, d.tbat, d.tbpr, d.tsti, d.tsif, d.tlog, mes, prognv, sw.tlogop, d.trpt,
+             sw.kptlog, errmes);
     } else {
       const step next = act(d, code, selecting, mes, errmes);
       if (next == step::leave) return;
@@ -402,14 +380,15 @@ void qgcop(std::string_view caller, bool& ascpv, bool& scpvoc, std::int32_t& req
   // End of the dialogue: the chosen program options take effect and the run
   // options kept during the dialogue become the caller's.
   krsbop2(d.tbat, d.tbpr, false, errmes);
-  wtalls = d.tdws;
-  dsalls = d.tdws;
-  wtmo.set(d.ttwc ? "col" : "row");
-  wrnens = !d.tnwe;
-  svef = false;
-  dspanp = !d.tdpn;
-  dspoim = d.tdoi;
-  d1drow = !d.td1c;
-  neltx = d.tnel;
-  use48 = !d.tm28;
+  auto& dl = qgdspl::vars();
+  sw.wtalls = d.tdws;
+  sw.dsalls = d.tdws;
+  r1.wtmo = d.ttwc ? "col" : "row";
+  pf.wrnens = !d.tnwe;
+  sw.svef = false;
+  dl.dspanp = !d.tdpn;
+  dl.dspoim = d.tdoi;
+  dl.d1drow = !d.td1c;
+  r1.neltx = d.tnel;
+  sw.use48 = !d.tm28;
 }

@@ -14,24 +14,50 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
+#include <string>
 #include <string_view>
 
 #include "base/krrun.h"
 #include "base/termination.h"
 
-// The dialogue. Texts written here (wtmo of 3 characters, ceaa of 1) keep the
-// caller's length. axsfil, axtfil and scshm are passed through untouched.
-// prognv is the banner that heads a LOG file opened by the LOG option;
-// debg(1..mmdebg) are the debug switches (debg[0] is switch 1), set by DEB.
+// The run's own switches that the dialogue settles (the members' initial
+// values are its start values): zero coefficients in steps 1 and 2 onwards,
+// the Command file (iscmdf, its unit cmdfun), displays and writes at every
+// step, the Equations file saved, the parts not done (tneq, tnds, tnwr, tnud,
+// tnsm, tnas), echo of all activity (ceaa, "y", "n" or blank), MA48 rather
+// than MA28, the LOG options, Newton's method, the updated initial values
+// saved. The main program keeps them (trov::run_switches).
+struct qgcop_switches {
+  bool kzc1 = false;
+  bool kzc2 = false;
+  bool iscmdf = false;
+  std::int32_t cmdfun = 0;
+  bool dsalls = false;
+  bool wtalls = false;
+  bool svef = false;
+  bool tneq = false;
+  bool tnds = false;
+  bool tnwr = false;
+  bool tnud = false;
+  bool tnsm = false;
+  std::string ceaa = std::string(1, ' ');
+  bool use48 = true;
+  bool tlogop = true;
+  bool kptlog = false;
+  bool tnas = false;
+  bool usenwt = false;
+  bool suvfi = false;
+};
+
+// The dialogue. The run's switches come back in sw; the library's settings
+// the dialogue also settles stay in the modules that own them: the checks of
+// coefficient values and the figures required (mvinc1: ascpv, scpvoc, reqf),
+// the solve (qgpf1: rcpu, svslx, rupiv, itref, wrnens), displays (qgdspi:
+// dsppw, dsppl, dspdec; qgdspl: dspanp, dspoim, d1drow), writes to the
+// terminal and the subintervals (qgrun1: wtmo, neltx, nsint), the debug
+// options (qgdebg, set by DEB) and the check-on-read settings (qgchel).
+// prognv is the banner that heads a LOG file opened by the LOG option.
 // On return either iscmdf is true and cmdfun is the unit on which the Command
 // file is open (the run is then in batch, non-recovery mode), or the run goes
 // on interactively.
-void qgcop(std::string_view caller, bool& ascpv, bool& scpvoc, std::int32_t& reqf, bool& kzc1, bool& kzc2,
-           bool& iscmdf, std::int32_t& cmdfun, bool& rcpu, bool& svslx, bool& rupiv, bool& itref,
-           std::int32_t& dsppw, std::int32_t& dsppl, std::int32_t& dspdec, bool& dsalls, bool& wtalls,
-           krrun::field_ref wtmo, bool& wrnens, std::int32_t& nsint, std::string_view prognv,
-           std::int32_t mmdebg, std::span<std::int32_t> debg, krrun::field_ref axsfil, krrun::field_ref axtfil,
-           bool& dspanp, bool& dspoim, bool& d1drow, bool& neltx, bool& scshm, bool& svef, bool& tneq,
-           bool& tnds, bool& tnwr, bool& tnud, bool& tnsm, krrun::field_ref ceaa, bool& use48, bool& tlogop,
-           bool& kptlog, bool& tnas, bool& usenwt, bool& suvfi, termination::status_ref errmes);
+void qgcop(std::string_view caller, std::string_view prognv, qgcop_switches& sw, termination::status_ref errmes);

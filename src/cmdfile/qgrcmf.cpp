@@ -69,7 +69,7 @@ void qgrcmf(bool prelim, termination::status_ref errmes) {
   {
     kr_list_str::list_str list;
     statement_templates::input_options(list,
-                                       qgdebg::is_on(statement_templates::path_method_debug_option));
+                                       qgdebg::is_on(qgdebg::path_method));
     const std::vector<std::string> scmd = template_texts(list);
     nscmd = kr_list_str::list_str_size(list);
     kr_list_str::list_str_destroy(list);

@@ -36,7 +36,7 @@ constexpr std::int32_t llmes = 76;
 // Longest text krreps builds.
 constexpr std::size_t newstr_width = 1024;
 
-std::string num(std::int64_t value) { return ffmt::format_int(value, "I0").value_or("*"); }
+using kr_output::num;
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 

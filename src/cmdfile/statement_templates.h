@@ -27,8 +27,6 @@ inline constexpr std::size_t template_width = 256;
 inline constexpr std::size_t template_count = 121;
 // Row (from 1) of the method statement, whose form depends on debug option 130.
 inline constexpr std::size_t method_row = 15;
-// Debug option that adds the "path" method.
-inline constexpr std::int32_t path_method_debug_option = 130;
 
 // The method template when debug option 130 is on.
 inline constexpr std::string_view method_with_path = "method = johansen|euler|midpoint|GRAGG|newton|path ;";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/text_scan.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr std::string_view tag_qgcpbc = "QGCPBC";
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
 
 }  // namespace

@@ -195,7 +195,7 @@ bool lines_of_code(std::int32_t ier, code_lines& c) {
   }
 }
 
-std::string real_text(float v) { return std::string(m_str::str_from_re(v).view()); }
+using kr_output::real_text;
 
 // The active indices at the error.
 void index_lines() {

@@ -154,7 +154,7 @@ std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axt
       if (errmes.is_error()) return list;
     } else {
       kr_output::kr_to_out_1("t", 0, " [Extra info about the error not found in QBRWOV2]");
-      if (qgdebg::is_on(45)) {
+      if (qgdebg::is_on(qgdebg::arithmetic_error_details)) {
         std::string_view what;
         std::int32_t no = 0;
         if (errortype == "divz") what = " [ErrorDivNo=", no = a.errordivno;

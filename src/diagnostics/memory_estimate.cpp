@@ -23,7 +23,7 @@ constexpr std::string_view tag_qgr2dnc = "QGR2DNC";
 // The input/output status of an internal write whose format cannot be used.
 constexpr std::int32_t format_error_ios = 5006;
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // A figure in megabytes in the default form of the text conversions.
 std::string mb(float bytes) { return std::string(m_str::str_from_re(bytes / memory_estimate::onemb).view()); }
@@ -184,7 +184,7 @@ void qgmem1(const memory_estimate::qgmem1_args& a, termination::status_ref errme
                         (sim1mem + simwkmem) - mcomem;
 
   const std::string total = figure(w.tmem1 / memory_estimate::onemb, errmes);
-  if (errmes.is_error() || !qgdebg::is_on(96)) return;
+  if (errmes.is_error() || !qgdebg::is_on(qgdebg::memory_estimates)) return;
   out(R"(\\n Memory required for coefficient and sim-related\\n  arrays (QGMEM1 part) in this program will be\\n   approximately )" +
       total + " MB (megabytes).");
   out("  [This includes " + mb(w.coeffmem) + R"( MB for the Coefficients and\\n   )" + mb(w.updatedcoeffmem) +
@@ -253,7 +253,7 @@ void qgmem2(const memory_estimate::qgmem2_args& a, termination::status_ref errme
   w.tmem2 = static_cast<float>(bytes);
   const bool in_mb = bytes > 999999;
   const std::string total = figure(w.tmem2 / (in_mb ? memory_estimate::onemb : 1024.0f), errmes);
-  if (errmes.is_error() || !qgdebg::is_on(96)) return;
+  if (errmes.is_error() || !qgdebg::is_on(qgdebg::memory_estimates)) return;
   out(R"(\\n Memory required for arrays whose size is \\n   determined by the QORVA file and condensation\\n  (the QGMEM2 part) in this program will be approximately )" +
       total + (in_mb ? " MB (megabytes)." : " KB (kilobytes)."));
   if (a.doeq) out("  [This does NOT include memory related to MMNZ,MMNZ1.]");

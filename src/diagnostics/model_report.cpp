@@ -60,7 +60,7 @@ T& cell(table_store::alloc_array<T>& a, std::int32_t mmn, std::int32_t entity, s
 // Rounds a single-precision count to the nearest integer, halves away from zero.
 std::int64_t rounded(float value) { return std::llround(value); }
 
-std::string num(std::int64_t value) { return std::to_string(value); }
+using kr_output::num;
 
 }  // namespace
 

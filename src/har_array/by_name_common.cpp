@@ -26,7 +26,6 @@ bool echo_wanted(termination::status_ref errmes) {
   return e == "on" || e == "local";
 }
 
-std::string num(std::int64_t value) { return ffmt::format_int(value, "I0").value_or("*"); }
 
 bool header_present(std::int32_t unit, std::string_view header, std::string_view tag) {
   if (har_files::file_has_header(unit, header)) return true;

@@ -23,9 +23,6 @@ bool is_metadata_name(std::string_view header);
 // Whether the Header Array access echo is "on" or "local".
 bool echo_wanted(termination::status_ref errmes);
 
-// A number at minimal width.
-std::string num(std::int64_t value);
-
 // When the unit's file lacks the header: writes the "There is no header"
 // line and stops the run under tag ("E-HEADER NOT FOUND", user error).
 // False when the header is missing (the stop returned).

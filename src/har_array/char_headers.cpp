@@ -31,7 +31,7 @@ constexpr std::int32_t localmaxlen = 1024;
 
 constexpr std::int64_t max_int4 = std::numeric_limits<std::int32_t>::max();
 
-using by_name::num;
+using kr_output::num;
 using by_name::trimmed;
 
 // Whether the caller's array of dimarr strings of lenarr characters is

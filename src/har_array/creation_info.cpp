@@ -113,7 +113,7 @@ std::string text_of(const std::vector<std::byte>& bytes, std::size_t from, std::
   return t;
 }
 
-std::string int_text(std::int64_t v) { return ffmt::format_int(v, "I0").value_or(std::to_string(v)); }
+using kr_output::num;
 
 // A text read from a file or given by a program, shown as it is.
 std::string shown(std::string_view text) { return kr_output::literal_text(fixed_text::trim_right(text)); }
@@ -158,7 +158,7 @@ void write_print_comments(std::int32_t unit, const creation_record& rec) {
 bool has_header_index(std::int32_t unit) {
   auto* index = har_files::vars().index;
   return index != nullptr &&
-         m_dict_str_dict_str_header_index::dict_str_dict_str_header_index_haskey(index, m_str::str_from_line_char(int_text(unit)));
+         m_dict_str_dict_str_header_index::dict_str_dict_str_header_index_haskey(index, m_str::str_from_line_char(num(unit)));
 }
 
 // The end of rcrepw when the file has none: rewound, and said so on request.
@@ -171,7 +171,7 @@ void no_creation_information(std::int32_t inun, bool write, std::int32_t outun, 
 void reading_error(std::string_view ftype, int ios, termination::status_ref errmes) {
   kr_output::kr_to_out_1("t", 0, R"(\\n **ERROR reading Creation Information from this file.)");
   kr_output::kr_to_out("t", 0, "    (FILE TYPE IS '", kr_output::literal_text(fixed_text::trim_right(ftype)), "'.)");
-  kr_output::kr_to_out("t", 0, " (IOSTAT value is ", int_text(ios), ".)");
+  kr_output::kr_to_out("t", 0, " (IOSTAT value is ", num(ios), ".)");
   termination::status_stop(rcrepw_tag, "E--ERROR READING CREATION INFORMATION", termination::user_err_id, errmes);
 }
 

@@ -26,7 +26,7 @@ class echo_line {
  public:
   void append(std::string_view s) {
     const std::size_t room = mmline - text_.size();
-    text_.append(s.substr(0, std::min(room, s.size())));
+    text_.append(s.data(), std::min(room, s.size()));
   }
   std::size_t length() const { return text_.size(); }
   std::size_t room() const { return mmline - text_.size(); }

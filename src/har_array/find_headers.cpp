@@ -109,7 +109,7 @@ class record_walker {
   std::int64_t pos_ = 1;
 };
 
-std::string int_text(std::int64_t v) { return ffmt::format_int(v, "I0").value_or(""); }
+using kr_output::num;
 
 // Skips one counted-block array from its first record on (skarb's step for
 // one array). Returns false when the run was stopped and the stop returned.
@@ -238,7 +238,7 @@ void posfil(std::int32_t unit, std::string_view char_, krrun::field_ref tempch, 
   bool found = false;
   psfils(unit, char_, tempch, found, errmes);
   if (found) return;
-  kr_output::kr_to_out("t", 0, " %% While searching unit number ", int_text(unit), R"(,\\n  unable to find header ')",
+  kr_output::kr_to_out("t", 0, " %% While searching unit number ", num(unit), R"(,\\n  unable to find header ')",
                        fixed_text::trim_right(char_), "'.");
   krtun(unit);
   const std::string text = "E-Header \"" + std::string(char_) + "\" not found";

@@ -212,8 +212,8 @@ std::optional<flow> converter::check_start() {
   const int rew = fio::rewind(in_unit);
   if (rew != 0) {
     kr_output::kr_to_out_1("t", 0,
-                           "\\\\n Error rewinding unit " + io_reports::number_text(in_unit) +
-                               ". IOSTAT=" + io_reports::number_text(rew));
+                           "\\\\n Error rewinding unit " + kr_output::num(in_unit) +
+                               ". IOSTAT=" + kr_output::num(rew));
     errmes.set("E-Rewind error ");
     termination::error_stop(krtclf_tag, errmes.view(), termination::read_err_id, rew, in_unit);
     return flow::abandoned;

@@ -41,7 +41,7 @@ bool same_name(const std::string& a, const std::string& b) {
   return same;
 }
 
-void out(std::string_view text) { kr_output::kr_to_out_1("t", 0, text); }
+using kr_output::out;
 
 // "       <position>                  <name>"
 void detail_line(std::int32_t position, const std::string& name) {

@@ -31,7 +31,7 @@ constexpr std::string_view putiv_tag = "PUTIV";
 constexpr std::string_view putrs_tag = "PUTRS";
 constexpr std::string_view putrv_tag = "PUTRV";
 
-using by_name::num;
+using kr_output::num;
 using by_name::trimmed;
 
 // One number type of the family.

@@ -54,7 +54,7 @@ har_arrays::view1d<T> from_position(std::span<T> arr, std::int64_t start) {
   return har_arrays::view1d<T>(arr.data() + (start - 1), static_cast<std::int64_t>(arr.size()) - (start - 1));
 }
 
-std::string as_text(std::int64_t v) { return ffmt::format_int(v, "I0").value_or(""); }
+using kr_output::num;
 
 // a * b, or an upper bound when the product passes the 8-byte range.
 std::int64_t times(std::int64_t a, std::int64_t b) {
@@ -141,8 +141,8 @@ bool check_region(std::string_view header, const std::vector<region_dim>& dims, 
   std::int64_t positions = 1;
   for (std::size_t k = lead; k < dims.size(); ++k) positions = times(positions, dims[k].count);
   if (positions != values) {
-    kr_output::kr_to_out("t", 0, R"(\\n Header ")", header, "\" holds ", as_text(values),
-                         " values, but the region of the array to read it into has ", as_text(positions),
+    kr_output::kr_to_out("t", 0, R"(\\n Header ")", header, "\" holds ", num(values),
+                         " values, but the region of the array to read it into has ", num(positions),
                          " positions.");
     termination::error_stop(tag_core,
                             values > positions ? "E-Header larger than the array region"
@@ -172,8 +172,8 @@ bool check_region(std::string_view header, const std::vector<region_dim>& dims, 
   const std::int64_t last = plus(arrstart - 1, high_pos);
   if (below || last > arrsize) {
     kr_output::kr_to_out("t", 0, R"(\\n Header ")", header, "\" does not fit into the array: its region reaches from",
-                         " position ", as_text(plus(arrstart - 1, low_pos)), " to position ", as_text(last),
-                         " of an array of ", as_text(arrsize), " elements.");
+                         " position ", num(plus(arrstart - 1, low_pos)), " to position ", num(last),
+                         " of an array of ", num(arrsize), " elements.");
     termination::error_stop(tag_core, "E-Array region outside the array", termination::user_err_id);
     return false;
   }

@@ -353,10 +353,10 @@ void xmrcbd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, std
   if (dimarr > 0 && lentor > lenarr) {
     kr_output::kr_to_out_1("t", 0,
                            "\\\\n  **STOP because of attempt to read  more characters from unit " +
-                               io_reports::number_text(unit));
+                               kr_output::num(unit));
     kr_output::kr_to_out_1("t", 0, "\\\\n   than there is room for in the receiving character variables.");
-    kr_output::kr_to_out_1("t", 0, "    LENTOREAD = " + io_reports::number_text(lentor));
-    kr_output::kr_to_out_1("t", 0, "    LEN(ARR(1)) = " + io_reports::number_text(lenarr));
+    kr_output::kr_to_out_1("t", 0, "    LENTOREAD = " + kr_output::num(lentor));
+    kr_output::kr_to_out_1("t", 0, "    LEN(ARR(1)) = " + kr_output::num(lenarr));
     termination::status_stop(xmrcbd_tag, "E-ATTEMPT TO READ TOO MANY CHARACTERS", termination::user_err_id, errmes);
     return;
   }

@@ -177,8 +177,8 @@ void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t totalsizevect
     prevkrec = in.i8(0);
     const std::int64_t stored = in.i8(8);
     if (stored != wanted) {
-      kr_output::kr_to_out("t", 0, "TotalNumHere=", io_reports::number_text(stored), ", TotalSizeVectorToRead=",
-                           io_reports::number_text(wanted));
+      kr_output::kr_to_out("t", 0, "TotalNumHere=", kr_output::num(stored), ", TotalSizeVectorToRead=",
+                           kr_output::num(wanted));
       termination::status_stop(rdvda_tag, "E-Expect TotalNumHere=TotalSizeVectorToRead", termination::prog_err_id,
                                errmes);
       return;
@@ -199,8 +199,8 @@ void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t totalsizevect
     // The values of a record continue where those of the record before ended.
     const std::int64_t expected = wanted - left + 1;
     if (stpos != expected) {
-      kr_output::kr_to_out("t", 0, "StPos=", io_reports::number_text(stpos), ", expected StPos=",
-                           io_reports::number_text(expected));
+      kr_output::kr_to_out("t", 0, "StPos=", kr_output::num(stpos), ", expected StPos=",
+                           kr_output::num(expected));
       termination::status_stop(rdvda_tag, "E-Expect StPos to follow the values before", termination::prog_err_id,
                                errmes);
       return;

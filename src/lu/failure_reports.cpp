@@ -15,13 +15,10 @@ qgsin1_state g;
 const bool registered = run_state::add_reset([] { g = qgsin1_state{}; });
 constexpr std::string_view tag = "LNIFLG";
 
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+using kr_output::out;
 std::string trim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::num;
 
-void stop(std::string_view text, int cls, termination::status_ref errmes) {
-  termination::status_stop(tag, text, cls, errmes);
-}
 }  // namespace
 
 qgsin1_state& qgsin1() { return g; }
@@ -32,16 +29,16 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
   kr_callinfo::guard guard(tag);
   const std::string which = trim(whichr);
   if (which != "ma28a" && which != "ma48a" && which != "ma48b" && which != "ma48c") {
-    stop("E-Unexpected WHICHR", termination::prog_err_id, errmes);
+    termination::status_stop(tag, "E-Unexpected WHICHR", termination::prog_err_id, errmes);
     return;
   }
   if (which != "ma48c") {
     if (calctp != "1" && calctp != "m") {
-      stop("E-Unexpected CALCTP", termination::prog_err_id, errmes);
+      termination::status_stop(tag, "E-Unexpected CALCTP", termination::prog_err_id, errmes);
       return;
     }
     if (caller != "qg" && caller != "mv" && caller != "ln") {
-      stop("E-Unexpected CALLER", termination::prog_err_id, errmes);
+      termination::status_stop(tag, "E-Unexpected CALLER", termination::prog_err_id, errmes);
       return;
     }
   }
@@ -52,13 +49,13 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
     out("    appropriate or else there is an error in the model implementation.");
     if (rank) out("   (Structural rank is " + num(info[9]) + ".)");
     g.lhsing = true;
-    stop("E-LHS structurally singular", termination::user_err_id, errmes);
+    termination::status_stop(tag, "E-LHS structurally singular", termination::user_err_id, errmes);
   };
   auto numerical = [&](bool rank) {
     out("\\\\n  %% Left-hand-side matrix is NUMERICALLY singular.");
     if (rank) out("  (Numerical rank seems to be " + num(info[4]) + ".)");
     g.lhsing = true;
-    stop("E-LHS numerically singular", termination::user_err_id, errmes);
+    termination::status_stop(tag, "E-LHS numerically singular", termination::user_err_id, errmes);
   };
   const std::string nc = trim(namec), nr = trim(namer);
   auto not_enough = [] {
@@ -89,7 +86,7 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
           "option CDM to set the desired values.");
       out("  In either case you must then recompile and relink\\\\n   the program before running it again.");
     }
-    stop(text, termination::user_err_id, errmes);
+    termination::status_stop(tag, text, termination::user_err_id, errmes);
   };
   auto one_size = [&](std::int64_t newval) {
     not_enough();
@@ -124,7 +121,8 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
         return verdict("E-Must increase " + nc + " and/or " + nr);
       default:
         out("\\\\n  After call to MA28A, IFLAG = " + num(iflag) + ".");
-        return stop("E--Problem detected in MA28A", termination::user_err_id, errmes);
+        termination::status_stop(tag, "E--Problem detected in MA28A", termination::user_err_id, errmes);
+        return;
     }
   }
   if (which == "ma48c") {
@@ -137,7 +135,8 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
       return;
     }
     out("\\\\n  After call to MA48C, INFO(1) = " + num(info1) + ".");
-    return stop("E--Problem detected in MA48C", termination::user_err_id, errmes);
+    termination::status_stop(tag, "E--Problem detected in MA48C", termination::user_err_id, errmes);
+    return;
   }
   if (info1 == 0) return;
   if (which == "ma48a") {
@@ -156,7 +155,7 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
     if (info1 == -3) return one_size(info[3]);
   }
   out("\\\\n  After call to " + which + ", INFO(1) = " + num(info1) + ".");
-  stop("E--Problem detected in MA48A/MA48B", termination::user_err_id, errmes);
+  termination::status_stop(tag, "E--Problem detected in MA48A/MA48B", termination::user_err_id, errmes);
 }
 
 }  // namespace lu_failures

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -16,8 +17,8 @@ namespace lu_check {
 namespace {
 constexpr std::string_view tag = "LNFLHM";
 
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using kr_output::out;
+using arrays::at;
 }  // namespace
 
 void lnflhm(std::string_view caller, std::span<const fixed_text::text<15>> vnam, std::span<const std::int32_t> vectle,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -27,7 +28,7 @@ namespace {
 qgnzbg_state g;
 const bool registered = run_state::add_reset([] { g = qgnzbg_state{}; });
 constexpr std::string_view tag = "QGCMNZ";
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 
 void write_range(std::int32_t unit, std::int32_t from, std::int32_t to, termination::status_ref errmes) {
   auto& s = qgmnz::vars();
@@ -67,7 +68,7 @@ void read_range(std::int32_t unit, std::int32_t from, std::int32_t to, terminati
 }
 
 void report_memory(std::string_view when, termination::status_ref errmes) {
-  if (!qgdebg::is_on(95)) return;
+  if (!qgdebg::is_on(qgdebg::memory_reports)) return;
   float mb = 0.0f;
   krhmem(std::string(when) + " reallocation in QGCMNZ", mb, errmes);
 }
@@ -90,7 +91,7 @@ void qgcmnz(bool pgdsim, bool svef, bool use48, bool rcpu, std::int32_t totrow, 
   float cpu0 = 0.0f;
   if (nzshm && rcpu) krcpu(cpu0);
   const std::int32_t eqnz = s.eqnz;
-  const bool d106 = qgdebg::is_on(106);
+  const bool d106 = qgdebg::is_on(qgdebg::smaller_lhs_store);
   // WANT = 2 x eqnz + totrow (2 x eqnz with option 106), checked against the
   // 4-byte range in both cases: a store cut short would lose nonzeros.
   const std::int64_t want64 = 2 * static_cast<std::int64_t>(eqnz) + (d106 ? 0 : totrow);
@@ -113,14 +114,14 @@ void qgcmnz(bool pgdsim, bool svef, bool use48, bool rcpu, std::int32_t totrow, 
     std::vector<float> keepv;
     std::vector<std::int32_t> keepr, keepc;
     bool saved_in_memory = false;
-    if (pgdsim && qgdebg::is_on(125)) {
+    if (pgdsim && qgdebg::is_on(qgdebg::lhs_copy_in_memory)) {
       try {
         keepv.assign(s.eqcoef.begin(), s.eqcoef.begin() + inmem);
         keepr.assign(s.eqrow.begin(), s.eqrow.begin() + inmem);
         keepc.assign(s.eqcol.begin(), s.eqcol.begin() + inmem);
         saved_in_memory = true;
       } catch (const std::bad_alloc&) {
-        qgdebg::vars().debg[124] = 0;
+        qgdebg::set(qgdebg::lhs_copy_in_memory, 0);
       }
     }
     if (!saved_in_memory) {

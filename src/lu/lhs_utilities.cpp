@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
@@ -17,8 +18,9 @@
 namespace lu_lhs {
 
 namespace {
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
-std::string re(float v) { return std::string(m_str::str_from_re(v).view()); }
+using arrays::at;
+using kr_output::out;
+using kr_output::real_text;
 }  // namespace
 
 lhs_column locate_lhs_column(std::int32_t lhscolnumber, std::span<const char> vcstat,
@@ -107,7 +109,6 @@ void qgcsp(std::int32_t nrow, std::int32_t nz1, std::span<const float> coef1, st
     return j < nrow ? colpt[at(j + 1)] : nz + 1;
   };
   std::int32_t errors = 0;
-  auto out = [](const std::string& s) { kr_output::kr_to_out("t", 0, s); };
   for (std::int32_t j = 1; j <= nrow && errors < maxerrors; ++j) {
     for (std::int32_t k1 = colpt1[at(j)]; k1 < end_of(colpt1, nz1, j) && errors < maxerrors; ++k1) {
       const float v1 = coef1[at(k1)];
@@ -121,13 +122,13 @@ void qgcsp(std::int32_t nrow, std::int32_t nz1, std::span<const float> coef1, st
           break;
         }
         out("\\\\n Entry number " + std::to_string(k1) + " in matrix 1 has a different value  in matrix 2.\\\\n This "
-            "entry is equal to " + re(v1) + " in matrix 1 but to " + re(coef2[at(k2)]) + " in matrix 2.");
+            "entry is equal to " + real_text(v1) + " in matrix 1 but to " + real_text(coef2[at(k2)]) + " in matrix 2.");
         out(" This entry is in row " + std::to_string(r) + " and column " + std::to_string(j) + " of both matrices.");
         ++errors;
       }
       if (found || errors >= maxerrors) continue;
       out("\\\\n Entry number " + std::to_string(k1) + " in matrix 1 is not in matrix 2.\\\\n This entry is equal to " +
-          re(v1) + ".");
+          real_text(v1) + ".");
       out(" This entry is in row " + std::to_string(r) + " and column " + std::to_string(j) + " of matrix 1.");
       ++errors;
     }

@@ -55,7 +55,7 @@ x0impd& x0impd_vars() { return g_x0; }
 x0impdr& x0impdr_vars() { return g_x0r; }
 
 void ma48i(float* cntl, std::int32_t* icntl) {
-  cntl[0] = qgdebg::is_on(207) ? 0.5f : 0.4f;
+  cntl[0] = qgdebg::is_on(qgdebg::pivot_threshold_half) ? 0.5f : 0.4f;
   cntl[1] = 0.1f;
   cntl[2] = 0.0f;
   cntl[3] = 0.0f;

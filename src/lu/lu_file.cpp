@@ -35,11 +35,6 @@ std::string pad70(std::string_view s) {
   return t;
 }
 
-bool stop(std::string_view tag, std::string_view text, int cls, termination::status_ref errmes) {
-  termination::status_stop(tag, text, cls, errmes);
-  return false;
-}
-
 // A record of four blanks and one 4-byte value.
 template <typename T>
 bool write_filled(std::int32_t unit, T value, termination::status_ref errmes) {
@@ -98,18 +93,21 @@ bool all_within(std::span<const std::int32_t> v, std::int64_t first, std::int64_
 }
 
 bool damaged(std::string_view what, termination::status_ref errmes) {
-  return stop(tag_r, "E-LU file damaged: " + std::string(what), termination::user_err_id, errmes);
+  return termination::status_stop(tag_r, "E-LU file damaged: " + std::string(what),
+                                  termination::user_err_id, errmes);
 }
 
 // The MA48 keep array against N (read count k): its length and block count,
 // then everything the solves and the residual check follow (permutations,
 // pointers, block table, indices), against N and the entries read.
 bool check48(std::int32_t n, std::int32_t k, std::int32_t lunz, const lu_in& in, termination::status_ref errmes) {
-  if (!(6LL * n + 4 < k)) return stop(tag_r, "E-NIKeep1Read error", termination::prog_err_id, errmes);
+  if (!(6LL * n + 4 < k)) return termination::status_stop(tag_r, "E-NIKeep1Read error",
+                                                          termination::prog_err_id, errmes);
   const std::int32_t nb = in.ikeep1[static_cast<std::size_t>(6 * n + 4)];
   if (nb < 1 || nb > n) return damaged("block count", errmes);
   if (k != 6 * n + 2 + 3 * nb) {
-    return stop(tag_r, "NIKeep1Read /=  6*NENDOG+2+3*nblock", termination::prog_err_id, errmes);
+    return termination::status_stop(tag_r, "NIKeep1Read /=  6*NENDOG+2+3*nblock",
+                                    termination::prog_err_id, errmes);
   }
   const std::string misfit = ma48_factors_misfit(n, lunz, in.irn.first(static_cast<std::size_t>(lunz)),
                                                  in.ikeep1.first(static_cast<std::size_t>(k)));
@@ -139,7 +137,8 @@ void lnwlu(std::int32_t luunit, std::string_view writetype, const lu_out& lu, te
   krbnf1("mmrlr", mmrlr, errmes);
   const bool ha = writetype.substr(0, 2) == "ha";
   if (!ha && writetype.substr(0, 2) != "4b") {
-    stop(tag_w, "E-Unexpected WriteType:" + std::string(writetype), termination::prog_err_id, errmes);
+    termination::status_stop(tag_w, "E-Unexpected WriteType:" + std::string(writetype),
+                             termination::prog_err_id, errmes);
     return;
   }
   const std::vector<float> uv(1, lu.u);
@@ -165,17 +164,17 @@ void lnwlu(std::int32_t luunit, std::string_view writetype, const lu_out& lu, te
   };
   if (lu.use48) {
     if (lunz < 0 || lunz > static_cast<std::int32_t>(std::min(lu.a.size(), lu.irn.size()))) {
-      stop(tag_w, "E-LUNZ,DimA,DimIRN error", termination::prog_err_id, errmes);
+      termination::status_stop(tag_w, "E-LUNZ,DimA,DimIRN error", termination::prog_err_id, errmes);
       return;
     }
     if (!fits(lu.ikeep1.size(), 6LL * n + 5)) {
-      stop(tag_w, "E-NumDiagBlocks problem", termination::prog_err_id, errmes);
+      termination::status_stop(tag_w, "E-NumDiagBlocks problem", termination::prog_err_id, errmes);
       return;
     }
     const std::int32_t nb = lu.ikeep1[static_cast<std::size_t>(6 * n + 4)];
     const std::int64_t nkeep = 6LL * n + 2 + 3LL * nb;
     if (nb < 1 || nb > n || !fits(lu.ikeep1.size(), nkeep)) {
-      stop(tag_w, "E-NumDiagBlocks problem", termination::prog_err_id, errmes);
+      termination::status_stop(tag_w, "E-NumDiagBlocks problem", termination::prog_err_id, errmes);
       return;
     }
     if (ha) {
@@ -188,11 +187,11 @@ void lnwlu(std::int32_t luunit, std::string_view writetype, const lu_out& lu, te
     ints("IK48", lu.ikeep1, static_cast<std::int32_t>(nkeep), "IKEEP1 array");
   } else {
     if (lunz < 0 || lunz > static_cast<std::int32_t>(std::min(lu.a.size(), lu.icn.size()))) {
-      stop(tag_w, "E-LUNZ,DimA,DimICN error", termination::prog_err_id, errmes);
+      termination::status_stop(tag_w, "E-LUNZ,DimA,DimICN error", termination::prog_err_id, errmes);
       return;
     }
     if (!fits(lu.ikeep1.size(), 5LL * n)) {
-      stop(tag_w, "E-IKEEP1 shorter than 5*NENDOG", termination::prog_err_id, errmes);
+      termination::status_stop(tag_w, "E-IKEEP1 shorter than 5*NENDOG", termination::prog_err_id, errmes);
       return;
     }
     if (ha) {
@@ -208,7 +207,7 @@ void lnwlu(std::int32_t luunit, std::string_view writetype, const lu_out& lu, te
   }
   if (lu.scaleq) {
     if (!fits(lu.rscal.size(), n) || !fits(lu.cscal.size(), n)) {
-      stop(tag_w, "E-Scaling arrays shorter than NENDOG", termination::prog_err_id, errmes);
+      termination::status_stop(tag_w, "E-Scaling arrays shorter than NENDOG", termination::prog_err_id, errmes);
       return;
     }
     if (!ha && !write_name(luunit, "SCAL", errmes)) return;
@@ -256,7 +255,7 @@ lu_read lnrlu(std::int32_t oldnvu, std::int32_t n, const lu_in& in, termination:
     psfils(oldnvu, "MA48", tempch, r.use48, errmes);
   }
   if (n < 1) {
-    stop(tag_r, "E-NENDOG must be positive", termination::prog_err_id, errmes);
+    termination::status_stop(tag_r, "E-NENDOG must be positive", termination::prog_err_id, errmes);
     return r;
   }
   const auto dkeep1 = static_cast<std::int32_t>(in.ikeep1.size());
@@ -277,9 +276,9 @@ lu_read lnrlu(std::int32_t oldnvu, std::int32_t n, const lu_in& in, termination:
       if (!read_filled_int(tag_r, oldnvu, lunz, errmes)) return r;
       std::int32_t n3 = 0, n2 = 0;
       r1r1bd(oldnvu, mmnz48, "MMNZ48", in.a, 1, n3, fill, tfil, errmes);
-      if (n3 != lunz) return stop(tag_r, "N3 /= lunz", termination::prog_err_id, errmes), r;
+      if (n3 != lunz) return termination::status_stop(tag_r, "N3 /= lunz", termination::prog_err_id, errmes), r;
       r1i1bd(oldnvu, mmnz48, "MMNZ48", in.irn, 1, n2, fill, tfil, errmes);
-      if (n2 != lunz) return stop(tag_r, "N2 /= lunz", termination::prog_err_id, errmes), r;
+      if (n2 != lunz) return termination::status_stop(tag_r, "N2 /= lunz", termination::prog_err_id, errmes), r;
       r1i1bd(oldnvu, dkeep1, "DKEEP1", in.ikeep1, 1, k, fill, tfil, errmes);
     }
     if (errmes.is_error()) return r;
@@ -289,7 +288,7 @@ lu_read lnrlu(std::int32_t oldnvu, std::int32_t n, const lu_in& in, termination:
       kr_output::kr_to_out_1("t", 0,
                              "\\\\n %% Cannot use this LU file since the number of LHS nonzeros when\\\\n  LU decomp was "
                              "calculated is different from the \\\\n   current number of LHS nonzeros.\\\\n");
-      stop(tag_r, "E-LHSNZ mismatch on LU file", termination::user_err_id, errmes);
+      termination::status_stop(tag_r, "E-LHSNZ mismatch on LU file", termination::user_err_id, errmes);
       return r;
     }
   } else {
@@ -309,7 +308,8 @@ lu_read lnrlu(std::int32_t oldnvu, std::int32_t n, const lu_in& in, termination:
              errmes);
       getivn(oldnvu, "IK28", in.ikeep1, dkeep1, 1, k, nc, lname, errmes);
       if (errmes.is_error()) return r;
-      if (k != 5 * n) return stop(tag_r, "NIKeep1Read /= 5*NENDOG", termination::prog_err_id, errmes), r;
+      if (k != 5 * n) return termination::status_stop(tag_r, "NIKeep1Read /= 5*NENDOG",
+                                                      termination::prog_err_id, errmes), r;
     } else {
       posfil(oldnvu, "MA28", tempch, errmes);
       if (!read_filled_int(tag_r, oldnvu, r.idisp[0], errmes)) return r;
@@ -321,16 +321,18 @@ lu_read lnrlu(std::int32_t oldnvu, std::int32_t n, const lu_in& in, termination:
       posfil(oldnvu, "MA28", tempch, errmes);
       std::int32_t again = 0;
       if (!read_filled_int(tag_r, oldnvu, again, errmes)) return r;
-      if (again != r.idisp[0]) return stop(tag_r, "n2 /= idisp(1)", termination::prog_err_id, errmes), r;
+      if (again != r.idisp[0]) return termination::status_stop(tag_r, "n2 /= idisp(1)",
+                                                               termination::prog_err_id, errmes), r;
       std::int32_t n3 = 0, n2 = 0;
       r1r1bd(oldnvu, std::max(room, 0), "?LLICN", in.a, 1, n3, fill, tfil, errmes);
       r1i1bd(oldnvu, std::max(room, 0), "?LLICN", in.icn, 1, n2, fill, tfil, errmes);
       if (errmes.is_error()) return r;
-      if (n2 != r.idisp[1]) return stop(tag_r, "N2 /= idisp(2)", termination::prog_err_id, errmes), r;
-      if (n2 != n3) return stop(tag_r, "N2 /= N3", termination::prog_err_id, errmes), r;
+      if (n2 != r.idisp[1]) return termination::status_stop(tag_r, "N2 /= idisp(2)",
+                                                            termination::prog_err_id, errmes), r;
+      if (n2 != n3) return termination::status_stop(tag_r, "N2 /= N3", termination::prog_err_id, errmes), r;
       r1i1bd(oldnvu, dkeep1, "DKEEP1", in.ikeep1, 1, k, fill, tfil, errmes);
       if (errmes.is_error()) return r;
-      if (k != 5 * n) return stop(tag_r, "N2 /= 5*NENDOG", termination::prog_err_id, errmes), r;
+      if (k != 5 * n) return termination::status_stop(tag_r, "N2 /= 5*NENDOG", termination::prog_err_id, errmes), r;
     }
     if (!check28(n, room, r.idisp, in, errmes)) return r;
   }
@@ -339,7 +341,7 @@ lu_read lnrlu(std::int32_t oldnvu, std::int32_t n, const lu_in& in, termination:
     r.scaleq = har_files::file_has_header(oldnvu, "RSCL");
     if (r.scaleq) {
       if (!fits(in.rscal.size(), n) || !fits(in.cscal.size(), n)) {
-        return stop(tag_r, "E-DSCAL too small", termination::prog_err_id, errmes), r;
+        return termination::status_stop(tag_r, "E-DSCAL too small", termination::prog_err_id, errmes), r;
       }
       getrmc(oldnvu, "RSCL", in.rscal.first(static_cast<std::size_t>(n)), n, 1, n, 1, lname, errmes);
       getrmc(oldnvu, "CSCL", in.cscal.first(static_cast<std::size_t>(n)), n, 1, n, 1, lname, errmes);
@@ -350,9 +352,9 @@ lu_read lnrlu(std::int32_t oldnvu, std::int32_t n, const lu_in& in, termination:
     if (r.scaleq) {
       std::int32_t n3 = 0;
       r1r1bd(oldnvu, static_cast<std::int32_t>(in.rscal.size()), "DSCAL", in.rscal, 1, n3, fill, tfil, errmes);
-      if (n3 != n) return stop(tag_r, "nendog /= N3", termination::prog_err_id, errmes), r;
+      if (n3 != n) return termination::status_stop(tag_r, "nendog /= N3", termination::prog_err_id, errmes), r;
       r1r1bd(oldnvu, static_cast<std::int32_t>(in.cscal.size()), "DSCAL", in.cscal, 1, n3, fill, tfil, errmes);
-      if (n3 != n) return stop(tag_r, "nendog /= N3", termination::prog_err_id, errmes), r;
+      if (n3 != n) return termination::status_stop(tag_r, "nendog /= N3", termination::prog_err_id, errmes), r;
     }
   }
   if (errmes.is_error()) return r;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/kr_output.h"
 #include "base/m_str.h"
 #include "lu/ma28_data.h"
 #include "lu/ma28_support.h"
@@ -23,8 +24,8 @@ using ma28_support::say;
 
 namespace {
 
-std::string num(std::int32_t v) { return m_str::str_from_int(v).to_string(); }
-std::string real(float v) { return m_str::str_from_re(v).to_string(); }
+using kr_output::num;
+using kr_output::real_text;
 
 // The 79-character line of the driver: the detail from column 37, the
 // prefix in the first 36 columns.
@@ -318,7 +319,7 @@ void ma28ax(std::int32_t n, std::int32_t nz, std::span<float> a_s, std::int32_t 
     if (i >= 1 && i <= n && j >= 1 && j <= n) continue;
     if (!bad) say("\\\\n Error return from MA28A because indices found out of range.\\\\n");
     bad = true;
-    say(" Element number " + num(k) + " with value " + real(a[k]) + " is out of range with");
+    say(" Element number " + num(k) + " with value " + real_text(a[k]) + " is out of range with");
     say("  indices " + num(i) + " and " + num(j) + ".");
   }
   if (bad) {
@@ -357,7 +358,7 @@ void ma28ax(std::int32_t n, std::int32_t nz, std::span<float> a_s, std::int32_t 
       const float aa = a[k];
       themax = std::max(themax, std::fabs(aa));
       if (ip[j] == i) {
-        say("\\\\n Duplicate element in position " + num(i) + ", " + num(j) + " with value " + real(aa) + ".");
+        say("\\\\n Duplicate element in position " + num(i) + ", " + num(j) + " with value " + real_text(aa) + ".");
         const std::int64_t p = iq[j];
         a[p] = a[p] + aa;
         themax = std::max(themax, std::fabs(a[p]));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/kr_output.h"
 #include "base/m_str.h"
 #include "lu/ma28.h"
 #include "lu/ma28_data.h"
@@ -17,8 +18,8 @@ using ma28_support::say;
 
 namespace {
 
-std::string num(std::int64_t v) { return m_str::str_from_int8(v).to_string(); }
-std::string real(float v) { return m_str::str_from_re(v).to_string(); }
+using kr_output::num;
+using kr_output::real_text;
 
 }  // namespace
 
@@ -110,7 +111,7 @@ void ma28dx(std::int32_t n, std::span<float> a_s, std::int32_t licn,
     std::int32_t jc = jvect[k];
     for (std::int64_t moves = 0; moves < nz; ++moves) {
       if (ir < 1 || ir > n || jc < 1 || jc > n) {
-        say("\\\\n Element " + num(k) + " with value " + real(a[k]) + " has");
+        say("\\\\n Element " + num(k) + " with value " + real_text(a[k]) + " has");
         say("  indices " + num(ir) + ", " + num(jc) + " which are out of range.");
         iflag = -12;
         stop = true;

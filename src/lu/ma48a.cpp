@@ -10,6 +10,7 @@
 
 #include "base/fortran_format.h"
 #include "base/krbas1.h"
+#include "base/qgdebg.h"
 #include "base/termination.h"
 #include "lu/lu_common.h"
 #include "lu/ma48.h"
@@ -56,7 +57,7 @@ struct adapted_out {
   i32* tottri;
   i32* totoff;
   termination::status_ref* errmes;
-  bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
+  bool on(qgdebg::option o) const { return o.number >= 1 && o.number <= mmdebg && debg[o.index()] != 0; }
 };
 
 void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const float* cntl_, const i32* icntl_, i32* iw_,
@@ -115,7 +116,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
   const i32 nblock = iptro + n - 1, mblock = nblock + 1, kblock = nblock + 2;
   auto closing = [&]() {
     if (!ad) return;
-    out_t(std::string(" [") + "MA48AG" + ". Minimum value of MMNZ to analyse is " + istr(info[3]) +
+    out_t(" [MA48AG. Minimum value of MMNZ to analyse is " + istr(info[3]) +
           ".\\\\n    Estimate of minimum value to factorise is " + istr(info[4]) + ".]");
   };
   if (job == 2) {
@@ -459,7 +460,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
               iw.ptr(3 * m + 2 * n + 1), iw.ptr(4 * m + 2 * n + 1), iw.ptr(5 * m + 2 * n + 1), iw.ptr(m + n + j1),
               keep.ptr(iptru + nmc + 1), keep.ptr(iptrl + nmc + 1), iw.ptr(6 * m + 2 * n + 1), info5, rinfo5);
       } else {
-        if (ad->on(112)) out_t(" [MA48AX. Calling MA50AX, JB=" + istr(jb) + ", NR=" + istr(nr) + ".]");
+        if (ad->on(qgdebg::trace_ma50a_calls)) out_t(" [MA48AX. Calling MA50AX, JB=" + istr(jb) + ", NR=" + istr(nr) + ".]");
         std::string place = "before calling MA50AG for block number " + *ffmt::format_int(jb, "I8");
         std::string e(70, ' ');
         kraprw(place, "", e);
@@ -469,12 +470,12 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
         float cpu1 = 0.0f;
         auto& kb = krbas1::vars();
         while (true) {
-          if (ad->on(136)) {
+          if (ad->on(qgdebg::pause_around_ma50a)) {
             out_t("About to call MA50AG. C/R to continue");
             std::string ans(80, ' ');
             krincs(ans, e);
           }
-          if (ad->on(127) || ad->on(117)) krcpu(cpu1);
+          if (ad->on(qgdebg::slowest_blocks) || ad->on(qgdebg::block_times)) krcpu(cpu1);
           ma50ag(nr, ncol, nzb, st.la - ne - k + 1, a.ptr(ne + k), irn.ptr(ne + k), jcn.ptr(ne + 1), iw.ptr(m + j1),
                  cntl5, icntl5, iw.ptr(j1), np5, iw.ptr(m + 2 * n + 1), iw.ptr(2 * m + 2 * n + 1),
                  iw.ptr(3 * m + 2 * n + 1), iw.ptr(4 * m + 2 * n + 1), iw.ptr(5 * m + 2 * n + 1), iw.ptr(m + n + j1),
@@ -486,7 +487,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
           if (info5[0] != 11) break;
           float t0, t1;
           krcpu(t0);
-          bool trymore = !ad->on(128);
+          bool trymore = !ad->on(qgdebg::no_store_retry);
           i64 newmin = static_cast<i64>(holdint[56]) + ne + k - 1;
           out_t("\\\\n [Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2\\\\n   from " + istr(st.la) +
                 " to at least " + istr(newmin) + ".]");
@@ -497,10 +498,10 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
           ++numberreallocates;
           cpuforreallocates += t1 - t0;
         }
-        if (ad->on(127) || ad->on(117)) {
+        if (ad->on(qgdebg::slowest_blocks) || ad->on(qgdebg::block_times)) {
           float now;
           krcpu(now);
-          slow_blocks.note("MA48AG", ad->on(117), ad->on(127), now - cpu1, jb, nr);
+          slow_blocks.note("MA48AG", ad->on(qgdebg::block_times), ad->on(qgdebg::slowest_blocks), now - cpu1, jb, nr);
         }
       }
       keep[mblock + 3 * jb] = np5;
@@ -524,7 +525,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
       j2 = j1 - 1;
     }
   }
-  if (ad && ad->on(127)) slow_blocks.report();
+  if (ad && ad->on(qgdebg::slowest_blocks)) slow_blocks.report();
   {
     i64 s = ne, best = ne;
     for (i32 c = nmc; c >= 1; --c) {
@@ -538,10 +539,10 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
     closing();
     auto& kb = krbas1::vars();
     kb.totalcpuforreallocatesma48 += cpuforreallocates;
-    if (ad->on(113) && kb.pgknowscputimes && cpuforcompressions > 0.0f)
+    if (ad->on(qgdebg::compression_times) && kb.pgknowscputimes && cpuforcompressions > 0.0f)
       out_t(" CPU time for compressions in MA50A is " + f122(cpuforcompressions) + " seconds");
     kb.totalcpuforcompressionsma48a += cpuforcompressions;
-    if (ad->on(178) && kb.pgknowscputimes && numberreallocates >= 1) {
+    if (ad->on(qgdebg::reallocation_times) && kb.pgknowscputimes && numberreallocates >= 1) {
       out_t(" There were " + istr(numberreallocates) + " reallocations of MMNZ etc in " + "MA48AG" +
             " via routine QGSVRAMNZ.");
       out_t("  CPU time for these reallocations was " + f122(cpuforreallocates) + " seconds.");

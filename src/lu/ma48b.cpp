@@ -11,6 +11,7 @@
 #include "base/krbas1.h"
 #include "base/m_str.h"
 #include "base/m_str_ops.h"
+#include "base/qgdebg.h"
 #include "base/termination.h"
 #include "lu/lu_common.h"
 #include "lu/ma48.h"
@@ -33,7 +34,7 @@ struct adapted_args {
   i32 mmdebg;
   bool reusejob1;
   termination::status_ref* errmes;
-  bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
+  bool on(qgdebg::option o) const { return o.number >= 1 && o.number <= mmdebg && debg[o.index()] != 0; }
 };
 
 struct fstore {
@@ -132,12 +133,12 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
     for (i32 k = 2; k <= ne; ++k)
       if (jcn[k] != 0) a[jcn[k]] = a[jcn[k]] + copy[k];
   }
-  if (ad && ad->on(31) && job == 2) {
+  if (ad && ad->on(qgdebg::pretend_ma48b_job2_fails) && job == 2) {
     info[1] = -7;
     out_t("debg_loc(31). Pretending MA48BG failed (JOB=2)");
     return;
   }
-  if (ad && ad->on(33) && ad->reusejob1) {
+  if (ad && ad->on(qgdebg::pretend_ma48b_reuse_fails) && ad->reusejob1) {
     info[1] = -7;
     out_t("debg_loc(33). Pretending MA48BG failed (ReuseJob1)");
     return;
@@ -155,7 +156,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
     if (!ad) return;
     auto& kb = krbas1::vars();
     kb.totalcpuforreallocatesma48 += cpuforreallocates;
-    if (ad->on(178) && numberreallocates > 0) {
+    if (ad->on(qgdebg::reallocation_times) && numberreallocates > 0) {
       out_t(" There were " + istr(numberreallocates) + " reallocations of MMNZ etc in MA48BG via routine QGSVRAMNZ.");
       out_t("  CPU time for these reallocations was " + f122(cpuforreallocates) + " seconds.");
     }
@@ -203,13 +204,13 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
             keep[mblock + 3 * jb], lu::clamp4(lfact), a.ptr(newne + kk + 1), irn.ptr(newne + kk + 1),
             keep.ptr(iptrl + j1), keep.ptr(iptru + j1), w, iw.ptr(m + 1), info5, rinfo5);
     } else {
-      if (ad->on(114)) out_t(" [MA48BG. Calling MA50BG, JB=" + istr(jb) + ", NR=" + istr(nr) + ".]");
+      if (ad->on(qgdebg::trace_ma50b_calls)) out_t(" [MA48BG. Calling MA50BG, JB=" + istr(jb) + ", NR=" + istr(nr) + ".]");
       i32 holdint[34] = {};
       float holdreal[5] = {};
       float cpu1 = 0.0f;
       bool abandoned = false;
       while (true) {
-        if (ad->on(127) || ad->on(117)) krcpu(cpu1);
+        if (ad->on(qgdebg::slowest_blocks) || ad->on(qgdebg::block_times)) krcpu(cpu1);
         i64 minarea = std::max<i64>(static_cast<i64>(nzb) + 2, nr);
         if (static_cast<i64>(st.la) - newne - kk < minarea) {
           bool nd = false;
@@ -225,7 +226,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
         if (info5[0] != 11) break;
         float xx1, xx2;
         krcpu(xx1);
-        if (ad->reusejob1 && !ad->on(36)) {
+        if (ad->reusejob1 && !ad->on(qgdebg::enlarge_store_on_reuse)) {
           info[1] = -7;
           out_t("\\\\n Since JOB=1, will redo LU from scratch rather than increasing MMNZ.\\\\n");
           for (i32 j = j1; j <= j2; ++j) keep[iptrd + j] += k0;
@@ -234,7 +235,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
           break;
         }
         bool nd = false;
-        qgmnz::qgsvramnz("ma48bg", "fr", !ad->on(128), newne + kk + holdint[32], nd, *ad->errmes);
+        qgmnz::qgsvramnz("ma48bg", "fr", !ad->on(qgdebg::no_store_retry), newne + kk + holdint[32], nd, *ad->errmes);
         st.refresh();
         readdress();
         krcpu(xx2);
@@ -250,10 +251,10 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
         exit_adapted();
         return;
       }
-      if (ad->on(127) || ad->on(117)) {
+      if (ad->on(qgdebg::slowest_blocks) || ad->on(qgdebg::block_times)) {
         float now;
         krcpu(now);
-        slow_blocks.note("MA48BG", ad->on(117), ad->on(127), now - cpu1, jb, nr);
+        slow_blocks.note("MA48BG", ad->on(qgdebg::block_times), ad->on(qgdebg::slowest_blocks), now - cpu1, jb, nr);
       }
     }
     // Statistics of the block's factors.
@@ -265,10 +266,10 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
       b1.maxnzludiag = numnzluhere;
       b1.maxnzludiagblocknumber = jb;
       b1.nzbeforelargestnzlu = nzb;
-      if (ad && ad->on(137))
+      if (ad && ad->on(qgdebg::largest_block_report))
         out_t("MA48B. New largest. [Block number " + istr(jb) + ", LuNz this block is " + istr(numnzluhere) + ".]");
     }
-    if (ad && ad->on(137)) {
+    if (ad && ad->on(qgdebg::largest_block_report)) {
       float nrnr = static_cast<float>(nr) * static_cast<float>(nr);
       float orig = 100.0f * static_cast<float>(nzb) / nrnr;
       float lus = 100.0f * static_cast<float>(numnzluhere) / nrnr;
@@ -307,7 +308,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
     info[5] += info5[4];
     info[6] += info5[5];
   }
-  if (ad && ad->on(127)) slow_blocks.report();
+  if (ad && ad->on(qgdebg::slowest_blocks)) slow_blocks.report();
   info[4] = std::max<i32>(info[4], lu::clamp4(2 * static_cast<i64>(ne)));
   keep[kblock + 3] = nb;
   exit_adapted();

@@ -32,7 +32,7 @@ mc41a_state g_mc41;
 const bool registered = run_state::add_reset([] { g_mc41 = mc41a_state{}; });
 
 std::string istr(i64 v) { return std::to_string(v); }
-std::string rstr(float v) { return std::string(m_str::str_from_re(v).view()); }
+using kr_output::real_text;
 
 }  // namespace
 
@@ -79,7 +79,7 @@ void ma50c(i32 m, i32 n, const i32* icntl_, const i32* iq_, i32 np, bool trans, 
     }
     return;
   }
-  const bool trace = qgdebg::is_on(24);
+  const bool trace = qgdebg::is_on(qgdebg::trace_solve);
   const i32 c = x0impdr_vars().x0impdrelcolno;
   for (i32 i = 1; i <= m; ++i) w[i] = b[i];
   for (i32 i = 1; i <= np; ++i) {
@@ -88,9 +88,9 @@ void ma50c(i32 m, i32 n, const i32* icntl_, const i32* iq_, i32 np, bool trans, 
     x[i] = w[irnf[ia1]] * fact[ia1];
     if (trace && i == c) {
       kr_output::kr_to_out_1("t", 0, "MA50C. Case 0. When I=X0ImpDRelColNo, IA1=" + istr(ia1) + ", IRNF(IA1)=" +
-                                          istr(irnf[ia1]) + ", X(I)=" + rstr(x[i]) + ", FACT(IA1)=" + rstr(fact[ia1]));
+                                          istr(irnf[ia1]) + ", X(I)=" + real_text(x[i]) + ", FACT(IA1)=" + real_text(fact[ia1]));
       kr_output::kr_to_out_1("t", 0, "MA50C. Case 0. When I=X0ImpDRelColNo, IA1=" + istr(ia1) + ", IRNF(IA1)=" +
-                                          istr(irnf[ia1]) + ", W(IRNF(IA1))=" + rstr(w[irnf[ia1]]));
+                                          istr(irnf[ia1]) + ", W(IRNF(IA1))=" + real_text(w[irnf[ia1]]));
     }
     float xi = x[i];
     if (xi != 0.0f) {
@@ -100,9 +100,9 @@ void ma50c(i32 m, i32 n, const i32* icntl_, const i32* iq_, i32 np, bool trans, 
         w[r] = w[r] - fact[ii] * xi;
         if (trace && r == c) {
           kr_output::kr_to_out_1("t", 0, "MA50C. Case 1. I=" + istr(i) + ", II=" + istr(ii) + ", FACT(II)=" +
-                                              rstr(fact[ii]) + ", X(I)=" + rstr(xi));
+                                              real_text(fact[ii]) + ", X(I)=" + real_text(xi));
           kr_output::kr_to_out_1("t", 0, "MA50C. Case 1. I=" + istr(i) + ", II=" + istr(ii) +
-                                              ", W(X0ImpDRelColNo)=" + rstr(w[r]) + ", was " + rstr(before));
+                                              ", W(X0ImpDRelColNo)=" + real_text(w[r]) + ", was " + real_text(before));
         }
       }
     }
@@ -121,10 +121,10 @@ void ma50c(i32 m, i32 n, const i32* icntl_, const i32* iq_, i32 np, bool trans, 
       float before = x[r];
       x[r] = x[r] + fact[ii] * prod;
       if (trace && r == c) {
-        kr_output::kr_to_out_1("t", 0, std::string(tag) + istr(ii) + ", FACT(II)=" + rstr(fact[ii]) + ", PROD=" +
-                                            rstr(prod));
+        kr_output::kr_to_out_1("t", 0, std::string(tag) + istr(ii) + ", FACT(II)=" + real_text(fact[ii]) + ", PROD=" +
+                                            real_text(prod));
         kr_output::kr_to_out_1("t", 0, std::string(tag) + istr(ii) + ", J=" + istr(j) + ", X(X0ImpDRelColNo)=" +
-                                            rstr(x[r]) + ", was " + rstr(before));
+                                            real_text(x[r]) + ", was " + real_text(before));
       }
     }
   };
@@ -144,7 +144,7 @@ void ma50c(i32 m, i32 n, const i32* icntl_, const i32* iq_, i32 np, bool trans, 
   if (trace)
     for (i32 i = 1; i <= n; ++i)
       if (std::fabs(x[i]) > 1000000.0f)
-        kr_output::kr_to_out_1("t", 0, "MA50C. Large value. I=" + istr(i) + ", X(I)=" + rstr(x[i]));
+        kr_output::kr_to_out_1("t", 0, "MA50C. Large value. I=" + istr(i) + ", X(I)=" + real_text(x[i]));
 }
 
 void ma48d(i32 n, i32 ne, i32 la, const float* a_, const float* aa_, const i32* irn_, const i32* irna_,
@@ -170,7 +170,7 @@ void ma48d(i32 n, i32 ne, i32 la, const float* a_, const float* aa_, const i32* 
         }
       } else {
         i32 j1 = jb == 1 ? 1 : iblock(3, jb);
-        if (qgdebg::is_on(24)) {
+        if (qgdebg::is_on(qgdebg::trace_solve)) {
           x0impdr_vars().x0impdrelcolno = x0impd_vars().x0impdwellpermcolno - k1 + 1;
           kr_output::kr_to_out_1("t", 0, "MA48D. X0ImpDRelColNo=" + istr(x0impdr_vars().x0impdrelcolno));
         }

@@ -12,6 +12,7 @@
 #include "base/m_str.h"
 #include "base/m_str_ops.h"
 #include "base/program_identity.h"
+#include "base/qgdebg.h"
 #include "base/termination.h"
 #include "lu/lu_common.h"
 #include "lu/ma50.h"
@@ -75,7 +76,7 @@ struct adapted_args {
   bool reallocnotdone;
   float* cpu;
   termination::status_ref* errmes;
-  bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
+  bool on(qgdebg::option o) const { return o.number >= 1 && o.number <= mmdebg && debg[o.index()] != 0; }
 };
 
 
@@ -127,7 +128,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   auto adapted_compress = [&](auto&& compress_store) {
     ++info[2];
     bool compress = ad->policy == 'y' || (ad->policy == 'f' && info[2] <= 5);
-    if (ad->on(121) && ad->reallocnotdone) {
+    if (ad->on(qgdebg::no_ma50a_compression) && ad->reallocnotdone) {
       compress = false;
       out_t("  [Suppressing next compression - DEBG(121) is set.]");
     }
@@ -333,7 +334,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
 
   // Pivot steps.
   for (s.pivot = 1; s.pivot <= n; ++s.pivot) {
-    if (ad && ad->on(122)) {
+    if (ad && ad->on(qgdebg::trace_ma50a_pivots)) {
       std::cout << (s.pivot == 1 ? ' ' : '+') << " [MA50AG. Finding pivot number " << std::setw(9) << s.pivot
                 << " in block of size " << std::setw(9) << n << ".]\n";
     }
@@ -683,7 +684,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
             }
             if (need > static_cast<i64>(la) + 1) {
               info[3] = std::max<i32>(info[3], static_cast<i32>(need));
-              if (ad->on(109)) {
+              if (ad->on(qgdebg::ma50_stops_on_full_store)) {
                 info[1] = -3;
                 return;
               }
@@ -765,7 +766,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
               }
               if (need > la) {
                 info[3] = std::max<i32>(info[3], static_cast<i32>(need));
-                if (ad->on(109)) {
+                if (ad->on(qgdebg::ma50_stops_on_full_store)) {
                   info[1] = -3;
                   return;
                 }
@@ -949,7 +950,7 @@ void ma50ag(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq,
   ad.reallocnotdone = reallocrequestedbutnotdone;
   ad.cpu = &cpuforcompressions;
   ad.errmes = &errmes;
-  if (ad.on(136)) {
+  if (ad.on(qgdebg::pause_around_ma50a)) {
     out_t("Called MA50AG. C/R to continue");
     std::string answer(80, ' ');
     std::string e(70, ' ');

@@ -9,6 +9,7 @@
 
 #include "base/int_checks.h"
 #include "base/krbas1.h"
+#include "base/qgdebg.h"
 #include "base/termination.h"
 #include "lu/lu_common.h"
 #include "lu/ma50.h"
@@ -32,7 +33,7 @@ struct adapted_args {
   i32* holdint;
   float* holdreal;
   termination::status_ref* errmes;
-  bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
+  bool on(qgdebg::option o) const { return o.number >= 1 && o.number <= mmdebg && debg[o.index()] != 0; }
 };
 
 std::string istr(i64 v) { return std::to_string(v); }
@@ -275,7 +276,7 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
       i64 il1 = static_cast<i64>(s.if1) - 1 + s.ia1 - s.ia2;
       info[4] = std::max<i32>(info[4], lu::clamp4(static_cast<i64>(s.neu) + lfact - il1 + s.iu2 + 1 + m));
       if (il1 - s.iu2 <= m) {
-        if (ad && !ad->on(109)) {
+        if (ad && !ad->on(qgdebg::ma50_stops_on_full_store)) {
           i64 minl = static_cast<i64>(lfact) + m + s.iu2 + 1 - il1;
           if (minl > lu::int4_max) {
             out_t("\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum size of MMNZ for LU decomposition.");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -26,7 +27,8 @@ constexpr std::string_view tag_qgnztl = "QGNZTL";
 constexpr std::string_view tag_qbinz = "QBINZ";
 constexpr std::int64_t int4_limit = 2147483647;
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
+using kr_output::out;
 
 char status_of(std::int32_t col, std::int32_t calc) {
   return mvinc5::shenv_view()(col, calc);
@@ -178,7 +180,6 @@ void qbinz(std::string_view type, std::string_view psect, std::int32_t mmnz, std
     return;
   }
   if (actnz <= mmnz) return;
-  const auto out = [](const std::string& s) { kr_output::kr_to_out("t", 0, s); };
   const std::string sect(fixed_text::trim_right(psect));
   out(" ** There are " + std::to_string(actnz) + " nonzeros in the Equations file.");
   out(" Not enough room in memory has been allocated for these nonzeros.");

@@ -286,7 +286,7 @@ void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   }
   auto& kb = krbas1::vars();
   const bool from_analysis = caller.substr(0, 6) == "ma48ag";
-  if (!qgdebg::is_on(138) && from_analysis && kb.compressma48a.trimmed() != "yes" &&
+  if (!qgdebg::is_on(qgdebg::no_automatic_compression) && from_analysis && kb.compressma48a.trimmed() != "yes" &&
       (g.numtry1fails + g.numtry2fails > 2 || g.numnwalnz > 3)) {
     kb.compressma48a = "yes";
     out_t(std::string("\\\\n %%INFORMATION. ") +
@@ -423,7 +423,7 @@ void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
       continue;
     }
     // The last try failed.
-    if (!qgdebg::is_on(134) && from_analysis && kb.compressma48a.trimmed() != "yes") {
+    if (!qgdebg::is_on(qgdebg::no_last_compression_try) && from_analysis && kb.compressma48a.trimmed() != "yes") {
       if (!alloc_at(0, true)) {
         termination::error_stop(tag_svra, errmes.view(), termination::alloc_err_id, 5014);
         return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
@@ -24,9 +25,9 @@ namespace lu_refine {
 namespace {
 constexpr std::string_view tag = "M4828I";
 constexpr std::int32_t mxwarn = 10;
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
-std::string re(double v) { return std::string(m_str::str_from_re(static_cast<float>(v)).view()); }
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+using arrays::at;
+using kr_output::real_text;
+using kr_output::out;
 
 void ma48_solve(std::int32_t n, const factors& f, float* rhs, float* x, float* w, termination::status_ref errmes,
                 std::int32_t job) {
@@ -43,7 +44,6 @@ void ma28_solve(std::int32_t n, const factors& f, std::span<float> b, std::span<
         std::span<const std::int32_t>(f.keep, 5 * static_cast<std::size_t>(n)), b, w, f.trans ? 2 : 1);
 }
 
-void set_debug(std::int32_t k, std::int32_t v) { qgdebg::vars().debg[static_cast<std::size_t>(k - 1)] = v; }
 }  // namespace
 
 void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_view cldesc, bool all,
@@ -62,7 +62,7 @@ void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_vie
       if (!(ax > std::ldexp(1.0f, -23))) continue;
       const float tempreal = std::log10((*mv.itrefaccwarnvalues)[at(e)] / ax);
       if (!(tempreal >= 3.0f)) continue;
-      if (!qgdebg::is_on(29)) {
+      if (!qgdebg::is_on(qgdebg::accuracy_warnings_small_values)) {
         if (type == 'p') {
           if (ax < 0.1f) continue;
         } else if (type == 'c') {
@@ -86,7 +86,7 @@ void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_vie
         const std::string lose = (tempreal >= 1.0f && tempreal <= 11.0f)
                                      ? "\\\\b [Lose " + std::to_string(static_cast<std::int32_t>(tempreal)) + " figs.]"
                                      : "\\\\b [Lose at least 10 figs.]";
-        out("  " + label + ". Result:" + re(x[at(e)]) + ", \\\\bOne candidate:" + re((*mv.itrefaccwarnvalues)[at(e)]) +
+        out("  " + label + ". Result:" + real_text(x[at(e)]) + ", \\\\bOne candidate:" + real_text((*mv.itrefaccwarnvalues)[at(e)]) +
             lose);
         termination::krwrn("in", "accuracy", 1);
         errmes.set("W-Iterative refinement accuracy warnings");
@@ -113,19 +113,19 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
             termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   const bool doitrefaccwarn = caller.substr(0, 2) != "ln";
-  const bool all_warnings = qgdebg::is_on(42);
+  const bool all_warnings = qgdebg::is_on(qgdebg::all_refinement_warnings);
   auto& h = ma28_data::vars().ma28h;
   auto& mv = mvinc5::vars();
   std::int32_t kpass = 0;
-  if (qgdebg::is_on(228)) {
+  if (qgdebg::is_on(qgdebg::refinement_three_passes)) {
     kpass = 1;
-    set_debug(231, 1);
-    set_debug(77, 0);
+    qgdebg::set(qgdebg::refinement_by_absolute_residual, 1);
+    qgdebg::set(qgdebg::refine_inside_solve, 0);
   }
   const lu_residual::residual_work rw{wk.r, wk.rd, wk.abrd, wk.w};
   const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
   for (;;) {
-    const bool dbg7 = qgdebg::is_on(7), dbg10 = qgdebg::is_on(10);
+    const bool dbg7 = qgdebg::is_on(qgdebg::refinement_condition), dbg10 = qgdebg::is_on(qgdebg::residual_details);
     h.noiter = 0;
     h.errmax = 0.0f;
     std::int32_t nbad = 0;
@@ -133,7 +133,7 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
     if (f.use48) {
       h.maxit = f.icntl[8];
       std::copy(rhs.begin(), rhs.begin() + static_cast<std::ptrdiff_t>(un), wk.abrd.begin());
-      const std::int32_t job = itref && qgdebg::is_on(77) ? 4 : 2;
+      const std::int32_t job = itref && qgdebg::is_on(qgdebg::refine_inside_solve) ? 4 : 2;
       ma48_solve(n, f, wk.abrd.data(), x.data(), wk.w.data(), errmes, job);
       if (!itref || job == 4) refine = false;
     } else {
@@ -149,13 +149,13 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
         if (doitrefaccwarn) (*mv.itrefaccwarnvalues)[i] = std::fabs(x[i]);
         normrh = std::max(normrh, std::fabs(rhs[i]));
       }
-      const bool domaxit = qgdebg::is_on(229);
+      const bool domaxit = qgdebg::is_on(qgdebg::refinement_all_iterations);
       double sumresidrat0 = 0.0, maxresidrat0 = 0.0, sumrs0 = 0.0, maxrs0 = 0.0;
       if (h.maxit < 0) {
         termination::status_stop(tag, "E-Should not reach here", termination::prog_err_id, errmes);
         return;
       }
-      const bool by_abs = qgdebg::is_on(231);
+      const bool by_abs = qgdebg::is_on(qgdebg::refinement_by_absolute_residual);
       for (std::int32_t iterat = 1; iterat <= h.maxit + 1; ++iterat) {
         double sumresidrat = 0.0, maxresidrat = 0.0;
         lu_residual::lnrsid(n, lhs, false, cldesc, rhs, wk.y, rw, 0, sumresidrat, maxresidrat, errmes);
@@ -180,19 +180,19 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
           if (dbg10) {
             if (by_abs) {
               out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
-                  ". SUMRES=" + re(sumres) + ", SUMRS0=" + re(sumrs0) + ".");
-              out("MAXRES=" + re(maxres) + ", MAXRS0=" + re(maxrs0) + " [0 ones from previous iteration]");
+                  ". SUMRES=" + real_text(sumres) + ", SUMRS0=" + real_text(sumrs0) + ".");
+              out("MAXRES=" + real_text(maxres) + ", MAXRS0=" + real_text(maxrs0) + " [0 ones from previous iteration]");
             } else {
               out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
-                  ". SumResidRat=" + re(sumresidrat) + ", SumResidRat0=" + re(sumresidrat0) + ".");
-              out("MaxResidRat=" + re(maxresidrat) + ", MaxResidRat0=" + re(maxresidrat0) +
+                  ". SumResidRat=" + real_text(sumresidrat) + ", SumResidRat0=" + real_text(sumresidrat0) + ".");
+              out("MaxResidRat=" + real_text(maxresidrat) + ", MaxResidRat0=" + real_text(maxresidrat0) +
                   " [0 ones from previous iteration]");
             }
           }
           if (maxres != 0.0 && normx != 0.0f && normrh != 0.0f) {
             const float cond = (h.errmax / normx) / (static_cast<float>(maxres) / normrh);
             if (dbg7) {
-              out("(\"Condition\" estimate=" + re(cond) + ", Iteration number=" + std::to_string(iterat - 1) + ")");
+              out("(\"Condition\" estimate=" + real_text(cond) + ", Iteration number=" + std::to_string(iterat - 1) + ")");
             }
           }
           if (!domaxit && nbad > 1) break;
@@ -228,22 +228,22 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
     if (kpass == 0) return;
     double sumresidrat = 0.0, maxresidrat = 0.0;
     lu_residual::lnrsid(n, lhs, false, cldesc, rhs, x, rw, 0, sumresidrat, maxresidrat, errmes);
-    out(" KPASS=" + std::to_string(kpass) + ". SumResidRat=" + re(sumresidrat) + ", MaxResidRat=" + re(maxresidrat));
+    out(" KPASS=" + std::to_string(kpass) + ". SumResidRat=" + real_text(sumresidrat) + ", MaxResidRat=" + real_text(maxresidrat));
     if (kpass == 1) {
       kpass = 2;
-      set_debug(77, 1);
-      set_debug(231, 1);
+      qgdebg::set(qgdebg::refine_inside_solve, 1);
+      qgdebg::set(qgdebg::refinement_by_absolute_residual, 1);
     } else if (kpass == 2) {
       kpass = 3;
-      set_debug(77, 0);
-      set_debug(229, 1);
-      set_debug(231, 0);
+      qgdebg::set(qgdebg::refine_inside_solve, 0);
+      qgdebg::set(qgdebg::refinement_all_iterations, 1);
+      qgdebg::set(qgdebg::refinement_by_absolute_residual, 0);
     } else if (kpass == 3) {
       kpass = 4;
-      set_debug(229, 0);
-      set_debug(231, 0);
+      qgdebg::set(qgdebg::refinement_all_iterations, 0);
+      qgdebg::set(qgdebg::refinement_by_absolute_residual, 0);
     } else {
-      set_debug(231, 0);
+      qgdebg::set(qgdebg::refinement_by_absolute_residual, 0);
       return;
     }
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -35,10 +36,10 @@ constexpr std::string_view tag_lnrsos = "LNRSOS";
 constexpr std::int32_t mxwarn = 10;
 constexpr std::int32_t parallel_from = 5000;  // equations from which the loop is shared out
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 
-std::string re(double v) { return std::string(m_str::str_from_re(static_cast<float>(v)).view()); }
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+using kr_output::real_text;
+using kr_output::out;
 
 // One term: coefficient c of variable j in equation i.
 struct sums {
@@ -241,7 +242,7 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
     if (nwarn <= mxwarn) {
       const std::string label = lu_labels::row_label(i, errmes);
       out(" %%WARNING. Equation " + label + " is not satisfied very accurately.\\\\n (Sum of its terms is " +
-          re(w.resid[at(i)]) + " while\\\\b sum of their absolute values is " + re(entry) + ".)");
+          real_text(w.resid[at(i)]) + " while\\\\b sum of their absolute values is " + real_text(entry) + ".)");
       out(" This is serious since it means that the LHS matrix may\\\\n  not be really invertible.");
       krmanref::manreftt("krd3.12.6.1", "[See Section 12.6.1 of KRD-3.]", errmes);
       if (begins_number(label)) {
@@ -252,14 +253,14 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
     }
   }
   if (warn) {
-    if (qgdebg::is_on(226)) {
+    if (qgdebg::is_on(qgdebg::residual_classes)) {
       for (int c = 0; c < 3; ++c) {
         if (classrow[c] == 0) continue;
-        out("MaxResidRat" + std::to_string(c + 1) + "=" + re(classmax[c]) + ", Eqno=" + std::to_string(classrow[c]) +
+        out("MaxResidRat" + std::to_string(c + 1) + "=" + real_text(classmax[c]) + ", Eqno=" + std::to_string(classrow[c]) +
             ". " + lu_labels::row_label(classrow[c], errmes));
       }
-      out(" MaxResidRat1WholeSim=" + re(*whole[0]) + ", MaxResidRat2WholeSim=" + re(*whole[1]));
-      out(" MaxResidRat3WholeSim=" + re(*whole[2]));
+      out(" MaxResidRat1WholeSim=" + real_text(*whole[0]) + ", MaxResidRat2WholeSim=" + real_text(*whole[1]));
+      out(" MaxResidRat3WholeSim=" + real_text(*whole[2]));
     }
     if (nwarn > mxwarn) {
       out(" (%% Another " + std::to_string(nwarn - mxwarn) + " such warnings for this RHS have been suppressed.)");
@@ -281,11 +282,11 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
       mxresr = std::max(mxresr, r);
       ++nresr;
     }
-    out("\\\\n Max (absolute) residual is " + re(mxres) + ".\\\\n Sum of (absolute) residuals is " + re(sumres) + ".");
-    out(" Average (absolute) residual is " + re(neq > 0 ? sumres / static_cast<float>(neq) : 0.0f) + ".");
-    out("\\\\n Number of residual ratios is " + std::to_string(nresr) + ".\\\\n Max residual ratio is " + re(mxresr) +
-        ".\\\\n Sum of residual ratios is " + re(smresr) + ".");
-    if (nresr > 0) out(" Average residual ratio is " + re(smresr / static_cast<float>(nresr)) + ".");
+    out("\\\\n Max (absolute) residual is " + real_text(mxres) + ".\\\\n Sum of (absolute) residuals is " + real_text(sumres) + ".");
+    out(" Average (absolute) residual is " + real_text(neq > 0 ? sumres / static_cast<float>(neq) : 0.0f) + ".");
+    out("\\\\n Number of residual ratios is " + std::to_string(nresr) + ".\\\\n Max residual ratio is " + real_text(mxresr) +
+        ".\\\\n Sum of residual ratios is " + real_text(smresr) + ".");
+    if (nresr > 0) out(" Average residual ratio is " + real_text(smresr / static_cast<float>(nresr)) + ".");
   }
 }
 

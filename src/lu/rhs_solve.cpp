@@ -49,7 +49,7 @@ void qgs1c(qgs1c_args& a, termination::status_ref errmes) {
       if (a.nsubto == 0) krcpu(colstart);
       const lu_residual::residual_work rw{a.wk.r, a.wk.rd, a.wk.abrd, a.wk.w};
       double sumr = 0.0, maxr = 0.0;
-      lu_residual::lnrsid(a.totrow, a.lhs, true, cldesc, a.rhs, col, rw, qgdebg::vars().debg[9], sumr, maxr, errmes);
+      lu_residual::lnrsid(a.totrow, a.lhs, true, cldesc, a.rhs, col, rw, qgdebg::value(qgdebg::residual_details), sumr, maxr, errmes);
       krcpu(now);
       if (a.rcpu && a.nsubto == 0) {
         kr_output::kr_to_out("t", 0, " [CPU time for solution accuracy check is " + seconds(now - colstart) +
@@ -58,9 +58,9 @@ void qgs1c(qgs1c_args& a, termination::status_ref errmes) {
     }
     if (a.scaleq) {
       for (std::size_t i = 0; i < n; ++i) col[i] = col[i] * a.cscal[i];
-      if (a.wrnens && qgdebg::is_on(10)) {
+      if (a.wrnens && qgdebg::is_on(qgdebg::residual_details)) {
         const lu_residual::residual_work rw{a.wk.r, a.wk.rd, a.wk.abrd, a.wk.w};
-        lu_residual::lnrsos(a.totrow, a.lhs, cldesc, a.rhs, col, rw, qgdebg::vars().debg[9], a.rscal, a.cscal, errmes);
+        lu_residual::lnrsos(a.totrow, a.lhs, cldesc, a.rhs, col, rw, qgdebg::value(qgdebg::residual_details), a.rscal, a.cscal, errmes);
       }
     }
     kraprw(pad132("while calculating " + cldesc), " ", errmes);

@@ -31,7 +31,7 @@ namespace start_sizes {
 namespace {
 constexpr std::string_view tag = "QGSNZ ";
 
-void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
+using kr_output::out;
 }  // namespace
 
 void qgsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_t& stmnz1, std::int32_t& stmnz2,

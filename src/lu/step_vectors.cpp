@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstddef>
 
+#include "base/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 
@@ -15,7 +16,7 @@ constexpr std::string_view tag_qgnwsh = "QGNWSH";
 constexpr std::string_view tag_lncirh = "LNCIRH";
 constexpr std::string_view tag_qgfssb = "QGFSSB";
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 
 bool same_name(std::string_view a, std::string_view b) {
   while (!a.empty() && a.back() == ' ') a.remove_suffix(1);

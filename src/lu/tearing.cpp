@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/text_scan.h"
@@ -17,9 +18,9 @@ namespace {
 constexpr std::string_view tag = "QGTearCVE";
 
 void say(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::num;
 std::string trim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
 std::string quoted(std::string_view s) { return "\"" + trim(s) + "\""; }
 
 // One row of the table of tear cases: the key, the tear set and the names of

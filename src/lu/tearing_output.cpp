@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
 #include "closure/list_files.h"
@@ -22,7 +23,7 @@ namespace lu_tear {
 namespace {
 
 constexpr std::string_view tag = "QGTearCVE";
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
 std::string trim_both(const std::string& s) {
   const auto b = s.find_first_not_of(' ');
   if (b == std::string::npos) return {};

@@ -1,10 +1,8 @@
 // The backsolve part of a pass: for every solution column, the subtotals
-// first and the cumulative solution last, the full solution of the step (or,
-// in the closing calculation, the extrapolated or taken-over result of the
-// subinterval), the backsolved variables, and the pass's result folded into
-// the calculation's cumulative solution. On the last subinterval without
-// automatic accuracy the closing calculation writes the results to the
-// Solution file.
+// first and the cumulative solution last, the full solution of the step, the
+// backsolved variables, and the pass's result folded into the calculation's
+// cumulative solution. The walk over the columns serves the closing
+// calculation too (calculation_end.cpp).
 
 #include <algorithm>
 #include <string>
@@ -15,15 +13,13 @@
 #include "complementarity/run_state.h"
 #include "tables/psimmod1.h"
 #include "har_array/find_headers.h"
-#include "model/sim_parts.h"
-#include "model/update_part.h"
-#include "multistep/accuracy_xac.h"
+#include "model/backsolve_part.h"
+#include "model/pass_common.h"
 #include "multistep/automatic_accuracy.h"
 #include "multistep/pass_combination.h"
 #include "multistep/result_columns.h"
 #include "multistep/simulation_results.h"
 #include "multistep/step_solution.h"
-#include "multistep/subinterval_end.h"
 #include "runfiles/new_files.h"
 #include "runfiles/qgun1.h"
 #include "startup/clocks.h"
@@ -37,99 +33,32 @@
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 #include "values/range_checks.h"
 #include "values/value_copies.h"
 #include "values/value_work_files.h"
 
-namespace trov::run_control::sim {
+namespace trov::run_control::backsolve_part {
 namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
+using pass_common::cpu_line;
 
-template <typename T>
-std::span<T> whole(std::optional<std::vector<T>>& v) {
-  return v ? std::span<T>(*v) : std::span<T>();
-}
-
-// The closing calculation's work for one column: the subinterval's result
-// of the column and, on the last subinterval, the results on the Solution
-// file.
-void closing_column(model_run& r, loop_state& s, sim_state& m, std::int32_t ksubto, const result_columns::tables& t,
-                    termination::status_ref st) {
-  auto& r1 = qgrun1::vars();
-  auto& m5 = mvinc5::vars();
-  auto& sim = mvinc1::sim();
-  auto& lg = qglg1::vars();
-  const auto& u = qgun1::vars();
-  std::vector<std::string> titles;
-  if (sim.isextp) {
-    titles = accuracy_xac::titles_from_model(st);
-    if (st.is_error()) return;
-  }
-  subinterval_end::pext_args a;
-  a.isextp = sim.isextp;
-  a.nmstsl = m5.nmstsl;
-  a.kmstsl = r1.kmstsl;
-  a.mbncol = m5.mbncol;
-  a.tbcol = m5.qbcol;
-  a.ksubto = ksubto;
-  auto ms = mvinc5::mstsol_view();
-  a.mstsol = arrays::array_view<const float, 3>(ms.data(), {ms.extent(0), ms.extent(1), ms.extent(2)});
-  a.mstsol_store = ms;
-  a.endsol = whole(m5.endsol);
-  a.ensop = lg.ensop;
-  a.ensun = u.ensun;
-  a.mstsl = std::span<const std::int32_t>(m5.mstsl.data(), static_cast<std::size_t>(std::max(m5.nmstsl, 0)));
-  a.nsubto = m5.nsubto;
-  a.ksint = r1.ksint;
-  a.pndsol = whole(m5.pndsol);
-  a.pnsop = lg.pnsop;
-  a.pnsun = u.pnsun;
-  a.scpvoc = &mvinc1::vars().scpvoc;
-  a.tables = &t;
-  a.report.slxun = u.slxun;
-  a.report.slxop = lg.slxop;
-  a.report.nmstsl = m5.nmstsl;
-  a.report.mstsl = a.mstsl;
-  a.report.method = sim.method.view();
-  a.report.mstsol = a.mstsol;
-  a.report.ksint = r1.ksint;
-  a.report.nsint = r1.nsint;
-  a.report.tsxlst = m5.tsxlst;
-  a.report.autacc = qgrcw1::vars().autacc;
-  a.report.nsubto = m5.nsubto;
-  a.report.ksubto = ksubto;
-  a.report.titles = titles;
-  // The convergence arrays and the accuracy codes of the subintervals come
-  // back from their work files for the extrapolation and go back after it.
-  const auto& mw = qgmemwf::vars();
-  const bool several = cplog4::vars().autac0 || r1.nsint > 1;
-  if (several && mw.usefgawk) mvinc5::qgarfga(true, st);
-  if (several && mw.usemvwk) mvinc5::qgarmv(true, st);
-  if (st.is_error()) return;
-  a.report.mvxtpc = whole(m5.mvxtpc);
-  a.report.vnfga = whole(m5.vnfga);
-  a.report.vsum = m.vsum;
-  a.report.vnpfig = m.vnpfig;
-  a.kpslx = &lg.kpslx;
-  subinterval_end::qgpext(a, st);
-  if (st.is_error()) return;
-  if (several && mw.usefgawk) {
-    mvinc5::qgwfga(st);
-    mvinc5::dalfga(st);
-  }
-  if (several && mw.usemvwk) mvinc5::qgwdmv(st);
-  if (st.is_error()) return;
-  if (ksubto != 1 || qgrcw1::vars().autacc || r1.ksint != r1.nsint) return;
-  // The last subinterval: the results go to the Solution file.
-  last_memory_report_and_results(r, s, "QGMVBS1", st);
-}
+using table_store::whole;
 
 }  // namespace
 
-void write_results(model_run& r, loop_state& s, termination::status_ref st) {
+std::string backsolve_announcement(std::int32_t kstepa, std::int32_t npassa, std::int32_t ksint, std::int32_t nsint) {
+  std::string s = R"(\\n (Beginning the backsolve after pass )" + std::to_string(kstepa) + " of this " +
+                  std::to_string(npassa) + "-pass calculation.)";
+  if (nsint > 1) s += R"(\\n (Subinterval number )" + std::to_string(ksint) + ".)";
+  return s;
+}
+
+void write_results(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
   auto& sim = mvinc1::sim();
   auto& lg = qglg1::vars();
   const auto& u = qgun1::vars();
@@ -137,23 +66,20 @@ void write_results(model_run& r, loop_state& s, termination::status_ref st) {
                              lg.sbtop, u.sbtun, lg.ensop, u.ensun, *sim.shcomp, st);
   if (st.is_error()) return;
   lg.kpsln = true;
-  (void)r;
 }
 
-void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
-  auto& r1 = qgrun1::vars();
+void column_walk(run_context& c, const column_work& work, termination::status_ref st) {
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   auto& m5 = mvinc5::vars();
   auto& sim = mvinc1::sim();
   auto& lg = qglg1::vars();
   const auto& u = qgun1::vars();
-  const bool closing = s.closing;
-  m.backsolve.take(st);
-  clear_action_times(qbqgcom1::vars().vcbscputime);
-  if (!closing) out(update_part::backsolve_announcement(r1.kstepa, r1.npassa, r1.ksint, r1.nsint));
-  trace_start("BACKSOLVE [qgmveqb1]", st);
+  m.times.backsolve.take(st);
+  pass_common::clear_action_times(qbqgcom1::vars().vcbscputime);
+  pass_common::trace_start("BACKSOLVE [qgmveqb1]", st);
   const bool echo_at_start = sim.echo1;
   const auto t = result_columns::from_model();
-  std::string method(fixed_text::trim_right(sim.method.view()));
   // The columns in their order: the subtotals, then the cumulative solution.
   std::vector<std::int32_t> columns;
   for (std::int32_t k = 2; k <= m5.nsubto + 1; ++k) columns.push_back(k);
@@ -161,7 +87,7 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
   // The closing calculation reads the previous subinterval's results of
   // each column from the PNS work file and writes this subinterval's to
   // the ENS work file, both from their start.
-  if (closing && sim.isextp && lg.pnsop) krrew(u.pnsun, st);
+  if (s.closing && sim.isextp && lg.pnsop) krrew(u.pnsun, st);
   if (lg.ensop) krrew(u.ensun, st);
   // The single-solution and multi-step arrays come back from their work
   // files when they live there.
@@ -171,62 +97,75 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
   if (st.is_error()) return;
   for (const std::int32_t ksubto : columns) {
     sim.echo1 = ksubto == 1 ? echo_at_start : false;
-    if (closing) {
-      closing_column(r, s, m, ksubto, t, st);
-      if (st.is_error()) return;
-      if (sim.isextp && qgpf1::vars().rcpu) {
-        out(cpu_line("extrapolation", m.backsolve.seconds()));
-        m.backsolve.elapsed("extrapolation", st);
-      }
-      continue;
-    }
+    work(ksubto, ksubto == columns.front(), t, st);
+    if (st.is_error()) return;
+  }
+  if (mw.usesol1wk) mvinc5::qgwdsol1(m5.qbcol, sim.method.view(), st);
+  mvinc5::qgwdmstsol(m5.qbcol, false, st);
+  sim.echo1 = echo_at_start;
+}
+
+void backsolve(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
+  const auto& mw = qgmemwf::vars();
+  auto& r1 = qgrun1::vars();
+  auto& m5 = mvinc5::vars();
+  auto& sim = mvinc1::sim();
+  auto& lg = qglg1::vars();
+  const auto& u = qgun1::vars();
+  out(backsolve_announcement(r1.kstepa, r1.npassa, r1.ksint, r1.nsint));
+  const std::string method(fixed_text::trim_right(sim.method.view()));
+  const auto column = [&](std::int32_t ksubto, bool first, const result_columns::tables& t,
+                          termination::status_ref cst) {
     step_solution::qgpbu_args pa;
     pa.kmstsl = r1.kmstsl;
     pa.ksubto = ksubto;
     pa.kstepa = r1.kstepa;
     pa.cpdoap = cplog::vars().cpdoap;
     pa.cprdos = cplog2::vars().cprdos;
-    step_solution::qgpbu(pa, st);
-    if (st.is_error()) return;
-    if (m5.qbcol != m.xbncol) {
-      termination::status_stop(tag, "E-QBCOL,XBNCOL mismatch", termination::prog_err_id, st);
+    step_solution::qgpbu(pa, cst);
+    if (cst.is_error()) return;
+    if (m5.qbcol != m.sizes.xbncol) {
+      termination::status_stop(tag, "E-QBCOL,XBNCOL mismatch", termination::prog_err_id, cst);
       return;
     }
-    if (ksubto == columns.front() && !sim.docbc) {
+    if (first && !sim.docbc) {
       if (r1.ksint == 1) {
         value_work_files::qgrwcv('r', 'b', qgslc::vars().slcun, fixed_text::trim_right(new_files::vars().slcfil),
-                                 r1.ksint, r1.kmstsl, lg.uwkop, false, st);
+                                 r1.ksint, r1.kmstsl, lg.uwkop, false, cst);
       } else {
         value_work_files::qgrwcv('r', 'b', u.iwkun, fixed_text::trim_right(new_files::vars().iwkfil), r1.ksint,
-                                 r1.kmstsl, lg.uwkop, false, st);
+                                 r1.kmstsl, lg.uwkop, false, cst);
       }
-      if (st.is_error()) return;
+      if (cst.is_error()) return;
     }
     std::string tempch(4, ' ');
-    posfil(u.axsun, "BBSL", tempch, st);
-    if (st.is_error()) return;
-    const backsolve_block_context ctx{r1.ksint, r1.nsint, r1.ksinta, ksubto, u.axtun, u.cwkun, r1.fstpas, st};
+    posfil(u.axsun, "BBSL", tempch, cst);
+    if (cst.is_error()) return;
+    const backsolve_block_context ctx{r1.ksint, r1.nsint, r1.ksinta, ksubto, u.axtun, u.cwkun, r1.fstpas, cst};
     for (auto block : r.md.backsolve_blocks) {
       backsolve_blocks::run_block(block, ctx);
-      if (st.is_error()) return;
+      if (cst.is_error()) return;
     }
     auto& q = qbqgcom1::vars();
-    value_copies::qgcmpv(q.numvc, *q.vcstat, 1, {}, m5.mbncol, whole(m5.fulsol), sim.echo1, st);
-    if (st.is_error()) return;
+    value_copies::qgcmpv(q.numvc, *q.vcstat, 1, {}, m5.mbncol, whole(m5.fulsol), sim.echo1, cst);
+    if (cst.is_error()) return;
     if (cplog4::vars().autac0 || r1.nsint > 1) {
       // The convergence arrays: one value per result column, made on the
       // first pass of the run and brought back from their work file when
       // they live there.
-      const bool first = r1.ksint == 1 && r1.ksinta == 1 && r1.kmstsl == 1 && r1.kstepa == 1;
-      if (first) m5.tnummv = m5.qbcol;
-      if (mw.usemvwk) mvinc5::qgarmv(!first, st);
-      if (st.is_error()) return;
+      const bool first_of_run = r1.ksint == 1 && r1.ksinta == 1 && r1.kmstsl == 1 && r1.kstepa == 1;
+      if (first_of_run) m5.tnummv = m5.qbcol;
+      if (mw.usemvwk) mvinc5::qgarmv(!first_of_run, cst);
+      if (cst.is_error()) return;
       automatic_accuracy::movement mv{whole(m5.mvmaxc), whole(m5.mvmeac), whole(m5.mvmeap), whole(m5.mvsint),
                                       whole(m5.mvxtpc)};
-      automatic_accuracy::qgsmv(m5.qbcol, whole(m5.fulsol), mv, s.silen, r1.nstep, r1.kstep, r1.kmstsl, r1.ksint, st);
-      if (st.is_error()) return;
-      if (mw.usemvwk) mvinc5::qgwdmv(st);
-      if (st.is_error()) return;
+      automatic_accuracy::qgsmv(m5.qbcol, whole(m5.fulsol), mv, s.silen, r1.nstep, r1.kstep, r1.kmstsl, r1.ksint, cst);
+      if (cst.is_error()) return;
+      if (mw.usemvwk) mvinc5::qgwdmv(cst);
+      if (cst.is_error()) return;
     }
     pass_combination::combine_args ca;
     ca.mbncol = m5.mbncol;
@@ -244,28 +183,26 @@ void backsolve(model_run& r, loop_state& s, sim_state& m, termination::status_re
     ca.nstep = r1.nstep;
     ca.scpvoc = &mvinc1::vars().scpvoc;
     ca.ksubto = ksubto;
-    pass_combination::qgcbsl(ca, t, st);
-    if (st.is_error()) return;
+    pass_combination::qgcbsl(ca, t, cst);
+    if (cst.is_error()) return;
     // Debug option 1: the pass's solution of the column on the extra
     // solution (XAC) file.
-    if (lg.slxop && qgdebg::is_on(1)) {
-      pass_combination::qgesl(u.slxun, r1.kstepa, r1.npassa, ksubto, r1.kmstsl, whole(m5.fulsol), t, st);
-      if (st.is_error()) return;
+    if (lg.slxop && qgdebg::is_on(qgdebg::each_step_results)) {
+      pass_combination::qgesl(u.slxun, r1.kstepa, r1.npassa, ksubto, r1.kmstsl, whole(m5.fulsol), t, cst);
+      if (cst.is_error()) return;
       lg.kpslx = true;
     }
-  }
-  if (mw.usesol1wk) mvinc5::qgwdsol1(m5.qbcol, sim.method.view(), st);
-  mvinc5::qgwdmstsol(m5.qbcol, false, st);
-  sim.echo1 = echo_at_start;
-  if (st.is_error() || closing) return;
-  report_longest_actions("bs", st);
+  };
+  column_walk(c, column, st);
+  if (st.is_error()) return;
+  pass_common::report_longest_actions("bs", st);
   if (st.is_error()) return;
   if (qgpf1::vars().rcpu) {
-    out(" " + cpu_line("backsolve", m.backsolve.seconds()));
-    m.backsolve.elapsed("backsolve", st);
+    out(" " + cpu_line("backsolve", m.times.backsolve.seconds()));
+    m.times.backsolve.elapsed("backsolve", st);
   }
-  m.update.take(st);
-  clear_action_times(qbqgcom1::vars().csudcputime);
+  m.times.update.take(st);
+  pass_common::clear_action_times(qbqgcom1::vars().csudcputime);
 }
 
-}  // namespace trov::run_control::sim
+}  // namespace trov::run_control::backsolve_part

@@ -1,7 +1,9 @@
-// The end of a calculation (the check of the shocked results, its time), the
-// end of a subinterval (the updated data made final and written, the
-// accuracy summaries, the accuracy test with automatic accuracy, the
-// movement of the results) and the final results of the simulation.
+// The closing calculation (the results of the subinterval's calculations
+// combined or extrapolated), the end of a calculation (the check of the
+// shocked results, its time), the end of a subinterval (the updated data made
+// final and written, the accuracy summaries, the accuracy test with automatic
+// accuracy, the movement of the results) and the final results of the
+// simulation.
 
 #include <algorithm>
 #include <string>
@@ -13,8 +15,15 @@
 #include "complementarity/run_state.h"
 #include "lu/failure_reports.h"
 #include "lu/residual_check.h"
-#include "model/sim_parts.h"
+#include "model/backsolve_part.h"
+#include "model/calculation_end.h"
+#include "model/pass_common.h"
+#include "model/postsim_job.h"
+#include "model/servant_part.h"
+#include "model/storage_setup.h"
 #include "model/update_part.h"
+#include "multistep/accuracy_xac.h"
+#include "multistep/subinterval_end.h"
 #include "multistep/accuracy_reports.h"
 #include "multistep/automatic_accuracy.h"
 #include "multistep/data_extrapolation.h"
@@ -33,20 +42,17 @@
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 #include "values/range_checks.h"
 
-namespace trov::run_control::sim {
+namespace trov::run_control::calculation_end {
 namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
-
-
-template <typename T>
-std::span<T> whole(std::optional<std::vector<T>>& v) {
-  return v ? std::span<T>(*v) : std::span<T>();
-}
+using kr_output::out;
+using pass_common::cpu_line;
+using table_store::whole;
 
 
 automatic_accuracy::movement movement_arrays() {
@@ -54,25 +60,116 @@ automatic_accuracy::movement movement_arrays() {
   return {whole(m5.mvmaxc), whole(m5.mvmeac), whole(m5.mvmeap), whole(m5.mvsint), whole(m5.mvxtpc)};
 }
 
+// The closing calculation's work for one column: the subinterval's result
+// of the column and, on the last subinterval, the results on the Solution
+// file.
+void closing_column(run_context& c, std::int32_t ksubto, const result_columns::tables& t, termination::status_ref st) {
+  pass_state& m = c.pass;
+  auto& r1 = qgrun1::vars();
+  auto& m5 = mvinc5::vars();
+  auto& sim = mvinc1::sim();
+  auto& lg = qglg1::vars();
+  const auto& u = qgun1::vars();
+  std::vector<std::string> titles;
+  if (sim.isextp) {
+    titles = accuracy_xac::titles_from_model(st);
+    if (st.is_error()) return;
+  }
+  subinterval_end::pext_args a;
+  a.isextp = sim.isextp;
+  a.nmstsl = m5.nmstsl;
+  a.kmstsl = r1.kmstsl;
+  a.mbncol = m5.mbncol;
+  a.tbcol = m5.qbcol;
+  a.ksubto = ksubto;
+  auto ms = mvinc5::mstsol_view();
+  a.mstsol = arrays::array_view<const float, 3>(ms.data(), {ms.extent(0), ms.extent(1), ms.extent(2)});
+  a.mstsol_store = ms;
+  a.endsol = whole(m5.endsol);
+  a.ensop = lg.ensop;
+  a.ensun = u.ensun;
+  a.mstsl = std::span<const std::int32_t>(m5.mstsl.data(), static_cast<std::size_t>(std::max(m5.nmstsl, 0)));
+  a.nsubto = m5.nsubto;
+  a.ksint = r1.ksint;
+  a.pndsol = whole(m5.pndsol);
+  a.pnsop = lg.pnsop;
+  a.pnsun = u.pnsun;
+  a.scpvoc = &mvinc1::vars().scpvoc;
+  a.tables = &t;
+  a.report.slxun = u.slxun;
+  a.report.slxop = lg.slxop;
+  a.report.nmstsl = m5.nmstsl;
+  a.report.mstsl = a.mstsl;
+  a.report.method = sim.method.view();
+  a.report.mstsol = a.mstsol;
+  a.report.ksint = r1.ksint;
+  a.report.nsint = r1.nsint;
+  a.report.tsxlst = m5.tsxlst;
+  a.report.autacc = qgrcw1::vars().autacc;
+  a.report.nsubto = m5.nsubto;
+  a.report.ksubto = ksubto;
+  a.report.titles = titles;
+  // The convergence arrays and the accuracy codes of the subintervals come
+  // back from their work files for the extrapolation and go back after it.
+  const auto& mw = qgmemwf::vars();
+  const bool several = cplog4::vars().autac0 || r1.nsint > 1;
+  if (several && mw.usefgawk) mvinc5::qgarfga(true, st);
+  if (several && mw.usemvwk) mvinc5::qgarmv(true, st);
+  if (st.is_error()) return;
+  a.report.mvxtpc = whole(m5.mvxtpc);
+  a.report.vnfga = whole(m5.vnfga);
+  a.report.vsum = m.accuracy.vsum;
+  a.report.vnpfig = m.accuracy.vnpfig;
+  a.kpslx = &lg.kpslx;
+  subinterval_end::qgpext(a, st);
+  if (st.is_error()) return;
+  if (several && mw.usefgawk) {
+    mvinc5::qgwfga(st);
+    mvinc5::dalfga(st);
+  }
+  if (several && mw.usemvwk) mvinc5::qgwdmv(st);
+  if (st.is_error()) return;
+  if (ksubto != 1 || qgrcw1::vars().autacc || r1.ksint != r1.nsint) return;
+  // The last subinterval: the results go to the Solution file.
+  storage_setup::last_memory_report_and_results(c, "QGMVBS1", st);
+}
+
 }  // namespace
 
-void end_of_calculation(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+void closing_calculation(run_context& c, termination::status_ref st) {
+  pass_state& m = c.pass;
+  const bool extrapolated = mvinc1::sim().isextp;
+  const auto column = [&](std::int32_t ksubto, bool, const result_columns::tables& t, termination::status_ref cst) {
+    closing_column(c, ksubto, t, cst);
+    if (cst.is_error() || !extrapolated || !qgpf1::vars().rcpu) return;
+    out(cpu_line("extrapolation", m.times.backsolve.seconds()));
+    m.times.backsolve.elapsed("extrapolation", cst);
+  };
+  backsolve_part::column_walk(c, column, st);
+}
+
+part_result end_of_calculation(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   auto& r1 = qgrun1::vars();
   const auto& sim = mvinc1::sim();
   if (s.pgdsim && !sim.isextp && !psimmod1::vars().postsimjob) {
     shock_check::qgcshs("endmstsl", qgun1::vars().swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen,
                         cplog::vars().cpdoac, st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
   }
   if (!sim.isextp && qgpf1::vars().rcpu) {
     const std::string n = std::to_string(r1.nstep);
-    out(cpu_line("all of this " + n + "-step calculation", m.calculation.seconds()));
-    m.calculation.elapsed("all this " + n + "-step calculation", st);
+    out(cpu_line("all of this " + n + "-step calculation", m.times.calculation.seconds()));
+    m.times.calculation.elapsed("all this " + n + "-step calculation", st);
   }
-  calculation_done(r, s, m, st);
+  return servant_part::calculation_done(c, st);
 }
 
-void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+void after_calculations(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
   auto& m5 = mvinc5::vars();
@@ -93,7 +190,7 @@ void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::
       a.minsil = set.minsil;
       a.minsfl = set.minsfl;
       a.nsint = r1.nsint;
-      data_extrapolation::qgextdat(a, accuracy_reports::mmres, m.dsum, accuracy_reports::mmfig, m.dnpfig, s.rtsiok,
+      data_extrapolation::qgextdat(a, accuracy_reports::mmres, m.accuracy.dsum, accuracy_reports::mmfig, m.accuracy.dnpfig, s.rtsiok,
                                    s.contsi, st);
       if (st.is_error()) return;
       update_part::qgwuval(r.sw.wtalls, st);
@@ -105,11 +202,11 @@ void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::
       }
     }
     const auto& cl = r.sw.cl;
-    if (cl.csifludexsiset && s.contsi && cplog4::vars().autac0 && r1.ksint == cl.csifludexsi && !m.csifludexsi_fired) {
+    if (cl.csifludexsiset && s.contsi && cplog4::vars().autac0 && r1.ksint == cl.csifludexsi && !m.forced.csifludexsi_fired) {
       out("[CONTSI,RTSIOK set false after QGUDEX (command line).]");
       s.rtsiok = false;
       s.contsi = false;
-      m.csifludexsi_fired = true;
+      m.forced.csifludexsi_fired = true;
     }
   }
   if (s.contsi) {
@@ -120,7 +217,7 @@ void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::
     }
     if (s.pgdsim) {
       accuracy_reports::qgface("endint", "b", m5.nmstsl, qgrcw1::vars().autacc, r1.ksint, r1.nsint,
-                               accuracy_reports::mmfig, m.dnpfig, m.vnpfig, st);
+                               accuracy_reports::mmfig, m.accuracy.dnpfig, m.accuracy.vnpfig, st);
       if (st.is_error()) return;
       if (m5.nmstsl == 3 && !mslave::vars().isslave) {
         shock_check::qgcshs("endint", u.swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen, cplog::vars().cpdoac, st);
@@ -136,8 +233,8 @@ void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::
     a.acctst = set.acctst;
     a.accfig = set.accfig;
     a.accpc = set.accpc;
-    a.dnpfig = m.dnpfig;
-    a.vnpfig = m.vnpfig;
+    a.dnpfig = m.accuracy.dnpfig;
+    a.vnpfig = m.accuracy.vnpfig;
     a.mbncol = m5.mbncol;
     a.tbcol = m5.qbcol;
     a.endsol = whole(m5.endsol);
@@ -164,51 +261,52 @@ void after_calculations(model_run& r, loop_state& s, sim_state& m, termination::
     s.silen = as.silen;
     s.sitot = as.sitot;
     s.accok = as.accok;
-    m.accstp = as.accstp;
+    m.accuracy.accstp = as.accstp;
   }
   if (cplog4::vars().autac0 || r1.nsint > 1) {
     const bool on_file = qgmemwf::vars().usemvwk;
     if (on_file) mvinc5::qgarmv(true, st);
     if (st.is_error()) return;
     const auto t = result_columns::from_model();
-    automatic_accuracy::qgcrmv(qgrcw1::vars().autacc, s.accok, m.accstp, r1.ksint, s.sidone, s.silen, t, m5.qbcol,
+    automatic_accuracy::qgcrmv(qgrcw1::vars().autacc, s.accok, m.accuracy.accstp, r1.ksint, s.sidone, s.silen, t, m5.qbcol,
                                movement_arrays(), st);
     if (st.is_error()) return;
     if (on_file) mvinc5::qgwdmv(st);
     if (st.is_error()) return;
   }
   if (sim.isextp && (qgrcw1::vars().autacc || r1.ksint > 1)) {
-    data_closing::qgcdf('e', phase_of(r, s), st);
+    data_closing::qgcdf('e', pass_common::phase_of(r, s), st);
     if (st.is_error()) return;
   }
   if (qgpf1::vars().rcpu && (r1.nsint > 1 || cplog4::vars().autac0)) {
     const std::string k = std::to_string(r1.ksint);
-    out(cpu_line("subinterval number " + k, m.subinterval.seconds()));
-    m.subinterval.elapsed("subinterval number " + k, st);
+    out(cpu_line("subinterval number " + k, m.times.subinterval.seconds()));
+    m.times.subinterval.elapsed("subinterval number " + k, st);
   }
-  if (qgrcw1::vars().autacc && s.accok) m.nwensalloksubint += lu_residual::lnwens().nwens - s.nwens_start;
+  if (qgrcw1::vars().autacc && s.accok) m.accuracy.nwensalloksubint += lu_residual::lnwens().nwens - s.nwens_start;
 }
 
-void end_of_simulation(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+part_result end_of_simulation(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
   auto& sim = mvinc1::sim();
-  if (cplog4::vars().autac0 || method_is("path")) {
-    last_memory_report_and_results(r, s, "QGMVEND1", st);
-    if (st.is_error()) return;
+  if (cplog4::vars().autac0 || pass_common::method_is("path")) {
+    storage_setup::last_memory_report_and_results(c, "QGMVEND1", st);
+    if (st.is_error()) return part_result::end_run;
   }
   if (s.pgdsim) {
     wrvctp(qgun1::vars().slnun, krbas1::vars().programslfilewritetype.view(), 'b', sim.numbvc,
                              *sim.bvctp, st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::end_run;
     // The check of a homogeneity simulation's results belongs here (with a
     // post-sim job, in that job). Until it is built such a run stops before
     // it simulates (simulation_setup); this stop guards the place.
     if (qgbas1::vars().autohomosimtodo != ' ' && !psimmod1::vars().dopostsim) {
       termination::status_stop(tag, "E-The homogeneity simulation is not available in this program",
                                termination::user_err_id, st);
-      return;
+      return part_result::end_run;
     }
   }
-  if (psimmod1::vars().dopostsimpass1) start_postsim_job(r, s, m, st);
+  return psimmod1::vars().dopostsimpass1 ? postsim_job::start(c, st) : part_result::end_run;
 }
 
-}  // namespace trov::run_control::sim
+}  // namespace trov::run_control::calculation_end

@@ -26,7 +26,7 @@
 #include "base/krdup1.h"
 #include "base/sorting.h"
 #include "har_array/new_files.h"
-#include "model/sim_parts.h"
+#include "model/closure_point.h"
 #include "runfiles/logical_files.h"
 #include "runfiles/qgun1.h"
 #include "simstep/condensed_layout.h"
@@ -47,12 +47,12 @@
 #include "complementarity/run_state.h"
 #include "cmdfile/cmf_settings.h"
 
-namespace trov::run_control::sim {
+namespace trov::run_control::closure_point {
 namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 bool same_kind(std::string_view a, std::string_view b) { return fixed_text::trim(a) == fixed_text::trim(b); }
 
@@ -85,25 +85,28 @@ void information_file(std::string_view action, std::string_view name, terminatio
 
 // The closure block: the sizes of the condensed system, its variables and,
 // on the first attempt of a simulation, the closure itself.
-void closure_block(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+part_result closure_block(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   auto& r1 = qgrun1::vars();
   condensed_layout::qgpreq(st);
-  if (st.is_error()) return;
+  if (st.is_error()) return part_result::go_on;
   s.szendn = true;
   if (r1.wrcdi) {
     termination::status_stop(tag, "E-The Condensation Information file is not available in this program",
                              termination::user_err_id, st);
-    return;
+    return part_result::go_on;
   }
   auto& q = qbqgcom1::vars();
   auto& sim = mvinc1::sim();
   closure_setup::qgcvc('c', q.numvc, *q.vcnam, *q.ncp, *q.vcstat, sim.numcvc, *sim.cvcnam, *sim.cvcncp, st);
-  if (st.is_error()) return;
+  if (st.is_error()) return part_result::go_on;
   if (r1.wrsvi) {
     information_file("svi", r1.svifil, st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
   }
-  if (r1.ksinta != 1 || !(s.pgdsim || r1.usoebc || r.setup.doclos)) return;
+  if (r1.ksinta != 1 || !(s.pgdsim || r1.usoebc || r.setup.doclos)) return part_result::go_on;
   // A new file that the WRITEs left open is closed first.
   auto& du = logical_files::vars();
   if (du.lfnowr != 0) {
@@ -112,32 +115,29 @@ void closure_block(model_run& r, loop_state& s, sim_state& m, termination::statu
     } else {
       clseq(du.wrun, "keep", st);
     }
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
     du.lfnowr = 0;
     du.lffowr = ' ';
   }
   const bool context = qgclospluszeros::vars().solnisclosurepluszeros;
   if (context) termination_types::activate_error_handling("qgmven1clos");
   closure_setup::qgen("qg", r1.usoebc, r.informative, qgun1::vars().envun, r.sw.cl.ludecomposetranspose,
-                      std::span<char>(*mvinc5::vars().env), true, m.closure, krcm::store(), st);
+                      std::span<char>(*mvinc5::vars().env), true, m.points.closure, krcm::store(), st);
   if (context) termination_types::deactivate_error_handling("qgmven1clos");
-  if (st.is_error()) return;
+  if (st.is_error()) return part_result::go_on;
   // What the closure settled for the step: the pivot threshold, an old LU
   // file open to be used and an LU file to be saved.
-  qgpf1::vars().uma28 = m.closure.uma28;
-  qglg1::vars().luop = m.closure.luop;
-  qglg1::vars().savelu = m.closure.savelu;
-  qgun1::vars().saveun = m.closure.saveun;
-  if (m.closure.abtsim) r.sw.abtsim = true;
-  if (r.sw.abtsim && !s.svef) {
-    s.end_run = true;
-    return;
-  }
+  qgpf1::vars().uma28 = m.points.closure.uma28;
+  qglg1::vars().luop = m.points.closure.luop;
+  qglg1::vars().savelu = m.points.closure.savelu;
+  qgun1::vars().saveun = m.points.closure.saveun;
+  if (m.points.closure.abtsim) r.sw.abtsim = true;
+  if (r.sw.abtsim && !s.svef) return part_result::end_run;
   if (r1.wrcli) {
     information_file("cli", r1.clifil, st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
   }
-  if (!s.pgdsim && r1.usoebc) s.end_run = true;
+  return !s.pgdsim && r1.usoebc ? part_result::end_run : part_result::go_on;
 }
 
 // The subtotals that the Command file defines over the shocks just read:
@@ -208,7 +208,9 @@ void subtotals(model_run& r, termination::status_ref st) {
 }
 
 // Reading the shocks, then the subtotals they define.
-void shock_processing(model_run& r, loop_state& s, termination::status_ref st) {
+void shock_processing(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
   auto& r1 = qgrun1::vars();
   auto& du = logical_files::vars();
   shock_driver::qgshk_args a;
@@ -217,7 +219,7 @@ void shock_processing(model_run& r, loop_state& s, termination::status_ref st) {
   a.szendn = s.szendn;
   a.npassa = r1.npassa;
   a.shun = qgun1::vars().shun;
-  a.pgdocp = r.pgdocp;
+  a.pgdocp = s.pgdocp;
   a.nsint = r1.nsint;
   a.autac0 = cplog4::vars().autac0;
   a.ssinav = true;
@@ -244,61 +246,73 @@ void shock_processing(model_run& r, loop_state& s, termination::status_ref st) {
 
 }  // namespace
 
-void find_points(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+void find_points(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   if (!qgrun1::vars().fstpas || !(s.pgdoeq || r.setup.doclos)) return;
-  action_flags::qglssw(r.counts.numigo, false, m.shactp_closure, m.shacno_closure, m.noxssw_closure, st);
+  action_flags::qglssw(r.counts.numigo, false, m.points.shactp_closure, m.points.shacno_closure, m.points.noxssw_closure, st);
   if (st.is_error()) return;
-  action_flags::qglssw(r.counts.numigo, r.setup.isfnlv, m.shactp_shocks, m.shacno_shocks, m.noxssw_shocks, st);
-  m.points_known = true;
+  action_flags::qglssw(r.counts.numigo, r.setup.isfnlv, m.points.shactp_shocks, m.points.shacno_shocks, m.points.noxssw_shocks, st);
+  m.points.points_known = true;
 }
 
-void before_blocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+part_result before_blocks(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   const auto& r1 = qgrun1::vars();
-  if (closure_wanted(r, s) && r1.fstpas && m.noxssw_closure && !s.szendn) {
-    closure_block(r, s, m, st);
-    if (st.is_error() || s.end_run) return;
+  if (closure_wanted(r, s) && r1.fstpas && m.points.noxssw_closure && !s.szendn) {
+    const part_result closed = closure_block(c, st);
+    if (st.is_error() || closed == part_result::end_run) return closed;
   }
-  if (shocks_wanted(r, s) && m.noxssw_shocks && !r.setup.isfnlv) {
-    shock_processing(r, s, st);
-    if (st.is_error()) return;
+  if (shocks_wanted(r, s) && m.points.noxssw_shocks && !r.setup.isfnlv) {
+    shock_processing(c, st);
+    if (st.is_error()) return part_result::go_on;
     // The shocks are read: the check at the end of the part expects it (an
     // unset flag here would stop every simulation there).
     s.shdone = true;
   }
+  return part_result::go_on;
 }
 
-void between_blocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+void between_blocks(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
+  const pass_state& m = c.pass;
   const auto& r1 = qgrun1::vars();
   if (r1.ksinta != 1 || !(s.pgdsim || r.setup.doshck)) return;
-  if (r1.fstpas && m.noxssw_shocks && r.setup.isfnlv && !s.shdone) {
-    shock_processing(r, s, st);
+  if (r1.fstpas && m.points.noxssw_shocks && r.setup.isfnlv && !s.shdone) {
+    shock_processing(c, st);
     if (st.is_error()) return;
     s.shdone = true;
   }
 }
 
-void after_blocks(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+part_result after_blocks(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   const auto& r1 = qgrun1::vars();
-  if (!m.points_known) return;
-  if (closure_wanted(r, s) && r1.fstpas && !s.szendn && same_kind(m.shactp_closure, s.lsactp) &&
-      m.shacno_closure == s.lsacno) {
-    closure_block(r, s, m, st);
-    if (st.is_error() || s.end_run) return;
+  if (!m.points.points_known) return part_result::go_on;
+  if (closure_wanted(r, s) && r1.fstpas && !s.szendn && same_kind(m.points.shactp_closure, s.lsactp) &&
+      m.points.shacno_closure == s.lsacno) {
+    const part_result closed = closure_block(c, st);
+    if (st.is_error() || closed == part_result::end_run) return closed;
   }
-  if (shocks_wanted(r, s) && same_kind(m.shactp_shocks, s.lsactp) && s.lsacno >= m.shacno_shocks) {
-    shock_processing(r, s, st);
-    if (st.is_error()) return;
+  if (shocks_wanted(r, s) && same_kind(m.points.shactp_shocks, s.lsactp) && s.lsacno >= m.points.shacno_shocks) {
+    shock_processing(c, st);
+    if (st.is_error()) return part_result::go_on;
     s.shdone = true;
   }
+  return part_result::go_on;
 }
-
-}  // namespace trov::run_control::sim
-
-namespace trov::run_control::sim {
 
 constexpr std::string_view tag_checks = "QGPROG";
 
-void consistency_checks(model_run& r, loop_state& s, int check, termination::status_ref st) {
+void consistency_checks(run_context& c, int check, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
   if (!s.pgdoeq || !qgrun1::vars().fstpas) return;
   if (!s.szendn) {
     // The first check's text has two blanks before "true".
@@ -311,7 +325,9 @@ void consistency_checks(model_run& r, loop_state& s, int check, termination::sta
   }
 }
 
-void presimulation_levels(model_run& r, loop_state& s, termination::status_ref st) {
+void presimulation_levels(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
   const auto& r1 = qgrun1::vars();
   if (r1.kstepa != 1 || !s.pgdsim) return;
   auto& m5 = mvinc5::vars();
@@ -331,4 +347,4 @@ void presimulation_levels(model_run& r, loop_state& s, termination::status_ref s
   }
 }
 
-}  // namespace trov::run_control::sim
+}  // namespace trov::run_control::closure_point

@@ -29,8 +29,8 @@ namespace {
 constexpr std::string_view tag = "QGPROG";
 constexpr std::size_t word_width = 512;
 
-std::string num(std::int64_t n) { return io_reports::number_text(n); }
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::num;
+using kr_output::out;
 
 std::string first(std::string_view value, std::size_t n) { return fixed_text::pad(value, n); }
 
@@ -301,9 +301,9 @@ bool interpret(switches& sw, termination::status_ref errmes) {
   }
 
   // The reuse-of-pivots strategy, when "-deb=47" asked about it.
-  if (qgdebg::is_on(47)) {
-    const bool d148 = qgdebg::is_on(148);
-    const bool d100 = qgdebg::is_on(100);
+  if (qgdebg::is_on(qgdebg::pivot_strategy_messages)) {
+    const bool d148 = qgdebg::is_on(qgdebg::older_reuse_strategy_b);
+    const bool d100 = qgdebg::is_on(qgdebg::older_reuse_strategy_a);
     if (!d148 && !d100) out(" ** [Now using Release 10 reuse of pivots strategy.] **");
     if (d148 && d100) out(" ** DEBG(100,148) set so get Rel 9 reuse of pivots strategy. **");
   }

@@ -1,5 +1,7 @@
-// Pieces of the equations part of a pass that the main program takes on its
-// own: the sizes of the first LU nonzero store and its allocation.
+// The equations part of a pass: the shocks of the step, the first LU
+// nonzero store (its sizes and its allocation), and the model's equation
+// blocks (equation_blocks::run_block), which hand their submatrices to the
+// nonzero store; a closure-analysis run skips them.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +9,15 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "model/run_context.h"
 #include "simstep/memory_report.h"
 
-namespace trov::equations_part {
+namespace trov::run_control::equations_part {
+
+void equations(run_context& c, termination::status_ref st);
+// The shock vector of the step (qgprs), with the multi-step solutions in
+// memory meanwhile.
+void step_shocks(run_context& c, termination::status_ref st);
 
 struct lu_store_sizes {
   std::int32_t mmnz = 0, mmnz1 = 0, mmnz2 = 0;
@@ -40,4 +48,4 @@ void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termina
 // existing Equations file).
 void allocate_lu_store(const lu_store_sizes& sizes, const memory_report_fn& report, termination::status_ref st);
 
-}  // namespace trov::equations_part
+}  // namespace trov::run_control::equations_part

@@ -19,7 +19,8 @@
 #include "lu/start_sizes.h"
 #include "complementarity/run_state.h"
 #include "model/equations_part.h"
-#include "model/sim_parts.h"
+#include "model/existing_files.h"
+#include "model/storage_setup.h"
 #include "results/equations_file.h"
 #include "runfiles/bcv_reader.h"
 #include "runfiles/logical_files.h"
@@ -40,12 +41,12 @@
 #include "values/ranked_sets.h"
 #include "values/value_work_files.h"
 
-namespace trov::run_control::sim {
+namespace trov::run_control::existing_files {
 namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // The sets, subsets and element names of the BCV file.
 void bcv_sets(termination::status_ref st) {
@@ -114,7 +115,7 @@ std::int32_t condensed_total(std::span<const char> status, std::span<const std::
 
 }  // namespace
 
-void bcv_start(model_run& r, loop_state& s, termination::status_ref st) {
+void bcv_start(run_context&, termination::status_ref st) {
   auto& sim = mvinc1::sim();
   auto& r1 = qgrun1::vars();
   sim.docbc = false;
@@ -130,38 +131,38 @@ void bcv_start(model_run& r, loop_state& s, termination::status_ref st) {
   if (st.is_error()) return;
   clseq(bcvun, "keep", st);
   lg.bcvop = false;
-  (void)r;
-  (void)s;
 }
 
-void existing_equations_store(model_run& r, loop_state& s, termination::status_ref st) {
+void existing_equations_store(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
   auto& q = qbqgcom1::vars();
   if (qgbas1::vars().isqgprog) {
     coefficient_storage::qgalanpc(st);
     if (st.is_error()) return;
   }
-  equations_file::file_counts c;
-  equations_file::rdneq(qgun1::vars().eqsun, false, "", c, st);
+  equations_file::file_counts counts;
+  equations_file::rdneq(qgun1::vars().eqsun, false, "", counts, st);
   if (st.is_error()) return;
   const std::int32_t rows = condensed_total(std::span<const char>(*q.eqstat), std::span<const std::int32_t>(*q.neq),
                                             q.numeq);
   const std::int32_t cols = condensed_total(std::span<const char>(*q.vcstat), std::span<const std::int32_t>(*q.ncp),
                                             q.numvc);
-  if (c.nvar != mvinc1::sim().numcvc || c.nequat != rows || c.numcol != cols) {
+  if (counts.nvar != mvinc1::sim().numcvc || counts.nequat != rows || counts.numcol != cols) {
     out(R"(\\n Is count mismatch between some features of the\\n  Equations file being used and the Auxiliary files.)");
     termination::status_stop(tag, "E-Eq file not compatible with Auxiliary files", termination::user_err_id, st);
     return;
   }
   // The LU store from the file's nonzero count n (none in the accurate run
   // of complementarities, which has its store from the approximate run).
-  const std::int32_t n = c.eqnz;
+  const std::int32_t n = counts.eqnz;
   if (!(s.pgdsim && cplog::vars().cpdoac)) {
     const auto& sz = qgstmnz::vars();
     const std::int32_t least = s.pgdsim ? 2 * n : n;
     equations_part::lu_store_sizes want{least, least, least};
     if (s.pgdsim) want = {std::max(least, sz.stmnz), std::max(least, sz.stmnz1), std::max(least, sz.stmnz2)};
     const auto report = [&](const memory_report::lu_sizes& z, termination::status_ref s2) {
-      memory_report_for(r, s, z, s2);
+      storage_setup::memory_report_for(r, s, z, s2);
     };
     equations_part::allocate_lu_store(want, report, st);
     if (st.is_error()) return;
@@ -169,11 +170,11 @@ void existing_equations_store(model_run& r, loop_state& s, termination::status_r
     mn.minnz = std::max(mn.minnz, least);
     mn.minnz1 = std::max(mn.minnz1, least);
   }
-  if (qgdebg::is_on(95)) {
+  if (qgdebg::is_on(qgdebg::memory_reports)) {
     float rmbyte = 0.0f;
     krhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", rmbyte, st);
   }
   nwnz::vars().nmnzal = 1;
 }
 
-}  // namespace trov::run_control::sim
+}  // namespace trov::run_control::existing_files

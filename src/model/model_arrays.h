@@ -32,10 +32,13 @@ inline void rank_mismatch(const char* kind, std::int32_t no, std::size_t want, s
   termination::status_stop("MODEL_ARRAYS", text, termination::prog_err_id, status);
 }
 
+// ext is the slot's own extents (or its twin's): read in place, never copied.
 template <typename T, std::size_t R>
-arrays::array_view<T, R> view_of(model_storage::array_slot* slot, T* data, const std::vector<std::int64_t>& ext,
-                                 const char* kind, std::int32_t no) {
+arrays::array_view<T, R> view_of(model_storage::array_slot* slot, T* data,
+                                 std::vector<std::int64_t> model_storage::array_slot::*extents, const char* kind,
+                                 std::int32_t no) {
   if (slot == nullptr || !slot->exists || data == nullptr) return {};
+  const std::vector<std::int64_t>& ext = slot->*extents;
   std::array<std::int64_t, R> e{};
   if constexpr (R == 0) {
     if (!(ext.size() == 1 && ext[0] == 1) && !ext.empty()) {
@@ -58,7 +61,7 @@ template <std::size_t R>
 arrays::array_view<float, R> cs(std::int32_t n) {
   auto* s = model_storage::coefficient_slot(n);
   float* d = (s && s->allocated && !s->real_values.empty()) ? s->real_values.data() : nullptr;
-  return detail::view_of<float, R>(s, d, s ? s->extents : std::vector<std::int64_t>{}, "coefficient", n);
+  return detail::view_of<float, R>(s, d, &model_storage::array_slot::extents, "coefficient", n);
 }
 
 // The double-precision twin of real coefficient n.
@@ -66,7 +69,7 @@ template <std::size_t R>
 arrays::array_view<double, R> cs_double(std::int32_t n) {
   auto* s = model_storage::coefficient_slot(n);
   double* d = (s && s->twin_allocated && !s->twin_values.empty()) ? s->twin_values.data() : nullptr;
-  return detail::view_of<double, R>(s, d, s ? s->twin_extents : std::vector<std::int64_t>{}, "coefficient", n);
+  return detail::view_of<double, R>(s, d, &model_storage::array_slot::twin_extents, "coefficient", n);
 }
 
 // The values of integer coefficient n.
@@ -74,7 +77,7 @@ template <std::size_t R>
 arrays::array_view<std::int32_t, R> cs_int(std::int32_t n) {
   auto* s = model_storage::coefficient_slot(n);
   std::int32_t* d = (s && s->allocated && !s->int_values.empty()) ? s->int_values.data() : nullptr;
-  return detail::view_of<std::int32_t, R>(s, d, s ? s->extents : std::vector<std::int64_t>{}, "coefficient", n);
+  return detail::view_of<std::int32_t, R>(s, d, &model_storage::array_slot::extents, "coefficient", n);
 }
 
 // The update array of updated coefficient n (single precision) and its twin.
@@ -82,13 +85,13 @@ template <std::size_t R>
 arrays::array_view<float, R> uc(std::int32_t n) {
   auto* s = model_storage::update_slot(n);
   float* d = (s && s->allocated && !s->real_values.empty()) ? s->real_values.data() : nullptr;
-  return detail::view_of<float, R>(s, d, s ? s->extents : std::vector<std::int64_t>{}, "update array", n);
+  return detail::view_of<float, R>(s, d, &model_storage::array_slot::extents, "update array", n);
 }
 template <std::size_t R>
 arrays::array_view<double, R> uc_double(std::int32_t n) {
   auto* s = model_storage::update_slot(n);
   double* d = (s && s->twin_allocated && !s->twin_values.empty()) ? s->twin_values.data() : nullptr;
-  return detail::view_of<double, R>(s, d, s ? s->twin_extents : std::vector<std::int64_t>{}, "update array", n);
+  return detail::view_of<double, R>(s, d, &model_storage::array_slot::twin_extents, "update array", n);
 }
 
 // The value array of variable n.
@@ -96,7 +99,7 @@ template <std::size_t R>
 arrays::array_view<float, R> vc(std::int32_t n) {
   auto* s = model_storage::variable_slot(n);
   float* d = (s && s->allocated && !s->real_values.empty()) ? s->real_values.data() : nullptr;
-  return detail::view_of<float, R>(s, d, s ? s->extents : std::vector<std::int64_t>{}, "variable", n);
+  return detail::view_of<float, R>(s, d, &model_storage::array_slot::extents, "variable", n);
 }
 
 }  // namespace model_arrays

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/termination.h"
+#include "cmdfile/options_dialogue.h"
 #include "model/command_words.h"
 #include "model/model_descriptor.h"
 #include "runfiles/aux_open.h"
@@ -18,27 +19,9 @@ namespace trov {
 
 // The switches of the run that the options dialogue, the general statements
 // and the command line set, and that the main program keeps for the later
-// phases. Each is named after the parameter of the routine that receives it.
-struct run_switches {
-  bool kzc1 = false;
-  bool kzc2 = false;
-  bool iscmdf = false;
-  std::int32_t cmdfun = 0;
-  bool dsalls = false;
-  bool wtalls = false;
-  bool svef = false;
-  bool tneq = false;
-  bool tnds = false;
-  bool tnwr = false;
-  bool tnud = false;
-  bool tnsm = false;
-  std::string ceaa = std::string(1, ' ');
-  bool use48 = true;
-  bool tlogop = true;
-  bool kptlog = false;
-  bool tnas = false;
-  bool usenwt = false;
-  bool suvfi = false;
+// phases: those the dialogue settles (qgcop_switches), then the others. Each
+// is named after the parameter of the routine that receives it.
+struct run_switches : qgcop_switches {
   // Settled once the model's tables are read: do the final updates, echo all activity.
   bool doud = false;
   bool echall = false;

@@ -1,6 +1,6 @@
 // The program's own parts of a pass: the preliminary pass, the pass start, the
-// reads-and-formulas part and the end of the run; the parts of a simulation
-// are handed to sim_parts.
+// reads-and-formulas part and the end of the run; the other parts are handed
+// to the files named after them.
 
 #include "model/pass_parts.h"
 
@@ -40,7 +40,17 @@
 #include "diagnostics/model_report.h"
 #include "diagnostics/warning_summary.h"
 #include "har_array/find_headers.h"
+#include "model/backsolve_part.h"
+#include "model/calculation_end.h"
+#include "model/closure_point.h"
+#include "model/equations_part.h"
+#include "model/existing_files.h"
+#include "model/pass_common.h"
+#include "model/postsim_job.h"
 #include "model/run_end.h"
+#include "model/solve_part.h"
+#include "model/storage_setup.h"
+#include "model/update_part.h"
 #include "runfiles/data_closing.h"
 #include "runfiles/main_closing.h"
 #include "results/slc_file.h"
@@ -71,7 +81,7 @@ namespace {
 constexpr std::string_view qgprog_errors = "QGPROG";
 constexpr std::string_view read_formula_label = "read_formula_write";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 std::string f12_2(float v) { return ffmt::format_real(static_cast<double>(v), "F12.2").value_or(std::string(12, '*')); }
 
@@ -96,7 +106,6 @@ loop_state initial_loop_state(const model_run& r) {
   s.echall = r.sw.echall;
   s.svef = r.sw.svef;
   s.pgdocp = r.pgdocp;
-  s.dopostsimpass1 = psimmod1::vars().dopostsimpass1;
   s.ssl = r.sw.tssl.empty() ? 'n' : r.sw.tssl.front();
   s.sup = r.sw.tsup.empty() ? 'n' : r.sw.tsup.front();
   return s;
@@ -118,7 +127,7 @@ void program_parts::preliminary(loop_state& s, termination::status_ref st) {
   if (st.is_error()) return;
   if (s.strhs != 0) krrew(qgun1::vars().ewkun, st);
   out(R"(\\n --->  Beginning the preliminary pass (aimed at sets and subsets).)");
-  sim::trace_start("PRELIMINARY PASS [qgmvcod3]", st);
+  pass_common::trace_start("PRELIMINARY PASS [qgmvcod3]", st);
 }
 
 void program_parts::pass_start(loop_state& s, termination::status_ref st) {
@@ -127,7 +136,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   const auto& m5 = mvinc5::vars();
   const bool prelim = sim.prelim;
   const auto& post = psimmod1::vars();
-  sim::postsim_pass_start(r_, s, st);
+  postsim_job::pass_start(c_, st);
   if (st.is_error()) return;
   // A Newton correction step has no announcement, timing or Newton state of
   // its own: it goes on from the updated values of the step it corrects.
@@ -149,14 +158,13 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
         out(R"(\\n --->  Beginning pass number )" + std::to_string(r1.kstepa) + " of " + std::to_string(r1.npassa) +
             "-pass calculation, subinterval " + std::to_string(r1.ksint) + ".");
       }
-      sim::trace_start(s.pgdsim ? "A PASS [qgmvcod3]" : "READs & FORMULAs [qgmvcod3]", st);
+      pass_common::trace_start(s.pgdsim ? "A PASS [qgmvcod3]" : "READs & FORMULAs [qgmvcod3]", st);
     }
   }
-  if (!s.newton_reentry) m_.pass.take(st);
-  s.ctrthr = r1.ksint > 1 || r1.kstepa > 1;
+  if (!s.newton_reentry) c_.pass.times.pass.take(st);
   r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
   // The statement blocks read the first pass of the run and the pass counts.
-  if (!prelim) sim.kzc = r1.kstepa == 1 ? r_.sw.kzc1 : r_.sw.kzc2;
+  if (!prelim) sim.kzc = r1.kstepa == 1 ? c_.run.sw.kzc1 : c_.run.sw.kzc2;
   if (prelim || post.postsimjob) {
     sim.echo1 = true;
   } else if (!s.pgdsim) {
@@ -175,7 +183,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   if ((prelim || r1.fstpas || post.postsimpass2 || post.postsimpass3) && seed && !seed->empty()) {
     runtime_random::put_seed(*seed);
   }
-  sim.fmrhsc = !((r1.usoebc && r1.ksint == 1) || qgdebg::is_on(12) || !s.pgdsim ||
+  sim.fmrhsc = !((r1.usoebc && r1.ksint == 1) || qgdebg::is_on(qgdebg::rhs_not_from_coefficients) || !s.pgdsim ||
                  (r1.kstepa == 1 && r1.kmstsl == 1 && r1.ksint == 1 &&
                   (s.svef || qgbas1::vars().homotypetocheck != ' ')));
   if (m5.nsubto > 0) {
@@ -193,11 +201,11 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   // Newton's method: the state of the pass.
   if (s.pgdoeq && !s.newton_reentry) {
     auto& r1n = qgrun1::vars();
-    newton_steps::qgnewt(sim.isextp, s.pgdoeq, m_.dostep, s.usenwt, m_.newtan, m_.newtca, r1n.kstepa, r1n.npassa, sim.method.view(),
+    newton_steps::qgnewt(sim.isextp, s.pgdoeq, c_.pass.newton.dostep, s.usenwt, c_.pass.newton.newtan, c_.pass.newton.newtca, r1n.kstepa, r1n.npassa, sim.method.view(),
            r1n.kmstsl, m5.nmstsl, r1n.ksint, r1n.nsint, prelim, s.pgdsim, st);
     if (st.is_error()) return;
   }
-  sim::postsim_pass_message();
+  postsim_job::pass_message();
   // The updated values of the previous pass become the current values (in
   // the post-sim job only on its first pass).
   if (!prelim && (r1.kstepa > 1 || r1.ksint > 1) && !s.closing && !post.postsimpass2 && !post.postsimpass3) {
@@ -208,16 +216,16 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   // first pass of the run, of each later subinterval, the report pass of
   // the post-sim job, every pass); the Newton variable's submatrix is built
   // when they are or Newton's method is in use.
-  if (r_.setup.delnewtavailable && !prelim) {
+  if (c_.run.setup.delnewtavailable && !prelim) {
     auto& m5w = mvinc5::vars();
     if (m5w.newterr) std::fill(m5w.newterr->begin(), m5w.newterr->end(), 0.0f);
     const auto& cs = cmf_settings::vars();
     const bool first_of_subinterval = r1.kstepa == 1 && r1.kmstsl == 1;
-    m_.calcnewterr = (cs.rnwterrinit && first_of_subinterval && r1.ksint == 1) ||
+    c_.pass.newton.calcnewterr = (cs.rnwterrinit && first_of_subinterval && r1.ksint == 1) ||
                      (cs.rnwterrsubint && first_of_subinterval && r1.ksint > 1) ||
                      (cs.rnwterrend && cs.rnwtpasend) || cs.rnwterrall;
     auto& q = qbqgcom1::vars();
-    if (q.smnd) table_store::at(q.smnd, r_.setup.delnewti) = m_.calcnewterr || s.usenwt ? 'y' : 'n';
+    if (q.smnd) table_store::at(q.smnd, c_.run.setup.delnewti) = c_.pass.newton.calcnewterr || s.usenwt ? 'y' : 'n';
   }
   krsefo(sim.echo1, st);
   // The closing calculation starts from the results at the end of the
@@ -232,13 +240,13 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   if (sim.isextp) out(R"(\\n ---> Beginning the extrapolation.)");
   r1.calc1 = r1.kstepa == 1 && r1.kmstsl == 1;
   choose_slots();
-  sim::postsim_slots(r_);
+  postsim_job::slots(c_.run);
   krseha(sim.echo1 ? "on" : "off", st);
 }
 
 // ---- The reads-and-formulas part ------------------------------------------------------
 
-void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
+part_result program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
   const auto& u = qgun1::vars();
@@ -248,46 +256,46 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   // (preliminary pass) and the coefficient values (its first pass) from the
   // BCV file: the statement blocks do not run on those passes.
   if (r1.usoebc && (prelim || (r1.kstepa == 1 && r1.ksinta == 1))) {
-    sim::bcv_start(r_, s, st);
-    if (st.is_error() || prelim) return;
+    existing_files::bcv_start(c_, st);
+    if (st.is_error() || prelim) return part_result::go_on;
   }
   // Action flags: on the preliminary pass always; otherwise unless the
   // flags of an earlier pass are kept, or those of the earlier run stand
   // (the first pass from existing files).
   const auto& post = psimmod1::vars();
-  if (prelim || post.postsimjob || (r1.udcpas && r_.ondf.wrudc) || (!s.flags_kept && !(r1.usoebc && r1.fstpas))) {
+  if (prelim || post.postsimjob || (r1.udcpas && c_.run.ondf.wrudc) || (!s.flags_kept && !(r1.usoebc && r1.fstpas))) {
     action_flags::rftd_args a;
-    a.doalli = qgdebg::is_on(14) ? 1 : 0;
+    a.doalli = qgdebg::is_on(qgdebg::all_actions_every_pass) ? 1 : 0;
     a.axtun = u.axtun;
     a.inrtst = qgrcw2::vars().inrtst;
     a.kstep = r1.kstep;
     a.kmstsl = r1.kmstsl;
     a.ksint = r1.ksint;
     a.dowr = r1.dowr;
-    a.dods = r_.counts.pgdods;
-    a.doas = r_.counts.pgdoas;
-    a.wtalls = r_.sw.wtalls;
-    a.dsalls = r_.sw.dsalls;
+    a.dods = c_.run.counts.pgdods;
+    a.doas = c_.run.counts.pgdoas;
+    a.wtalls = c_.run.sw.wtalls;
+    a.dsalls = c_.run.sw.dsalls;
     a.pgdsim = s.pgdsim;
     a.doeq = s.pgdoeq;
-    a.pgdms = r_.sw.pgdms;
+    a.pgdms = c_.run.sw.pgdms;
     a.usoebc = r1.usoebc;
-    a.numigo = r_.counts.numigo;
+    a.numigo = c_.run.counts.numigo;
     a.dodso = a.dods;
     a.dowro = a.dowr;
     a.doaso = a.doas;
-    a.numucs = r_.numucs;
+    a.numucs = c_.run.numucs;
     // Every coefficient is wanted on the first pass when an SLC file is
     // open, a CVL file is to be written or shocks are given as final levels;
     // the request covers all coefficients, not only the model's own.
-    a.alluc1 = r1.fstpas && (qgslc::vars().slcop || r_.ondf.wrcvl || r_.setup.isfnlv);
+    a.alluc1 = r1.fstpas && (qgslc::vars().slcop || c_.run.ondf.wrcvl || c_.run.setup.isfnlv);
     a.slcasc = true;
-    a.alluc2 = r_.ondf.wrudc && r1.udcpas;
+    a.alluc2 = c_.run.ondf.wrudc && r1.udcpas;
     a.postsimpass1 = psimmod1::vars().postsimpass1;
     a.postsimpass2 = psimmod1::vars().postsimpass2;
     a.postsimpass3 = psimmod1::vars().postsimpass3;
     action_flags::qgrftd(a, st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
     // Kept from the second pass on, unless Newton's method or the report of
     // the Newton errors at the end needs them anew.
     if (!prelim && !r1.fstpas && !s.usenwt && !cmf_settings::vars().rnwterrend && !post.postsimjob) {
@@ -296,51 +304,51 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
   }
   std::string tempch(4, ' ');
   posfil(u.axsun, "BCBC", tempch, st);
-  if (st.is_error()) return;
-  sim::clear_action_times(qbqgcom1::vars().fmcputime);
+  if (st.is_error()) return part_result::go_on;
+  pass_common::clear_action_times(qbqgcom1::vars().fmcputime);
   sim.zdzval = 0.0f;
   sim.ndzval = 0.0f;
-  sim::find_points(r_, s, m_, st);
-  if (st.is_error()) return;
+  closure_point::find_points(c_, st);
+  if (st.is_error()) return part_result::go_on;
   {
     // The call-stack entry of the part, taken off again on every way out of
     // the statement blocks and the extra statements (errors included).
     kr_callinfo::guard part(read_formula_label);
     s.lsacno = 0;
-    sim::before_blocks(r_, s, m_, st);
-    if (st.is_error() || s.end_run) return;
-    const statement_blocks::block_context bctx{u.axtun, r_.sw.sertab, r1.fstpas, st};
+    const part_result before = closure_point::before_blocks(c_, st);
+    if (st.is_error() || before == part_result::end_run) return before;
+    const statement_blocks::block_context bctx{u.axtun, c_.run.sw.sertab, r1.fstpas, st};
     s.initial_check_done = false;
-    const auto& set = r_.ondf.s;
+    const auto& set = c_.run.ondf.s;
     const auto& w2 = qgrcw2::vars();
     const read_formula_context ctx{bctx,       r1.kstepa,  r1.kmstsl,  r1.ksinta, qgrcw1::vars().autacc,
                                    psimmod1::vars().postsimpass3, s.silen, set.minsil, set.minsfl, w2.udrtst,
                                    w2.inrtst,  s.inrange,  s.contsi,   s.initial_check_done};
-    const auto& blocks = r_.md.read_formula_blocks;
+    const auto& blocks = c_.run.md.read_formula_blocks;
     for (std::size_t k = 0; k < blocks.size() && sim.docbc; ++k) {
-      if (k == r_.md.data_blocks) {
-        sim::between_blocks(r_, s, m_, st);
-        if (st.is_error()) return;
+      if (k == c_.run.md.data_blocks) {
+        closure_point::between_blocks(c_, st);
+        if (st.is_error()) return part_result::go_on;
       }
       blocks[k](ctx);
-      if (st.is_error()) return;
+      if (st.is_error()) return part_result::go_on;
     }
-    if (r_.md.data_blocks >= blocks.size() && sim.docbc) {
-      sim::between_blocks(r_, s, m_, st);
-      if (st.is_error()) return;
+    if (c_.run.md.data_blocks >= blocks.size() && sim.docbc) {
+      closure_point::between_blocks(c_, st);
+      if (st.is_error()) return part_result::go_on;
     }
     s.lsactp = "1 ";
     s.lsacno = 0;
     // The closure and the shocks waiting for the end of the blocks.
-    sim::after_blocks(r_, s, m_, st);
-    if (st.is_error() || s.end_run) return;
+    const part_result after = closure_point::after_blocks(c_, st);
+    if (st.is_error() || after == part_result::end_run) return after;
     // The extra statements of the Command file are not carried out yet.
-    if (r_.setup.exsuse) {
+    if (c_.run.setup.exsuse) {
       termination::status_stop(qgprog_errors, "E-Extra statements are not available in this program",
                                termination::user_err_id, st);
-      return;
+      return part_result::go_on;
     }
-    end_of_part(s, st);
+    return end_of_part(st);
   }
 }
 
@@ -348,98 +356,105 @@ void program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
 // shocks, the pre-simulation levels values, the data files of the part
 // closed, the processor time, and the coefficient values of the first pass
 // on the SLC file.
-void program_parts::end_of_part(loop_state& s, termination::status_ref st) {
+part_result program_parts::end_of_part(termination::status_ref st) {
   auto& sim = mvinc1::sim();
   // The pass that took its values from an existing BCV file ran no
   // statement: it goes straight on to the coefficient-value files.
-  if (sim.docbc) close_part(s, st);
-  if (st.is_error()) return;
-  value_files(s, st);
+  if (sim.docbc) close_part(st);
+  if (st.is_error()) return part_result::go_on;
+  return value_files(st);
 }
 
 // The checks of the closure and the shocks, the pre-simulation levels
 // values, the data files of the part closed and the processor time.
-void program_parts::close_part(loop_state& s, termination::status_ref st) {
-  sim::consistency_checks(r_, s, 1, st);
+void program_parts::close_part(termination::status_ref st) {
+  closure_point::consistency_checks(c_, 1, st);
   if (st.is_error()) return;
-  sim::presimulation_levels(r_, s, st);
+  closure_point::presimulation_levels(c_, st);
   if (st.is_error()) return;
-  sim::consistency_checks(r_, s, 2, st);
+  closure_point::consistency_checks(c_, 2, st);
   if (st.is_error()) return;
-  data_closing::qgcdf('c', sim::phase_of(r_, s), st);
+  data_closing::qgcdf('c', pass_common::phase_of(c_.run, c_.loops), st);
   if (st.is_error()) return;
-  sim::report_longest_actions("fm", st);
+  pass_common::report_longest_actions("fm", st);
   if (st.is_error()) return;
   if (qgpf1::vars().rcpu) {
-    out(sim::cpu_line("reads, formulas etc", m_.pass.seconds()));
-    m_.pass.elapsed("reads, formulas etc", st);
+    out(pass_common::cpu_line("reads, formulas etc", c_.pass.times.pass.seconds()));
+    c_.pass.times.pass.elapsed("reads, formulas etc", st);
   }
 }
 
 // The coefficient-value files of this moment of the run, then the check of
 // the range tests of the part.
-void program_parts::value_files(loop_state& s, termination::status_ref st) {
+part_result program_parts::value_files(termination::status_ref st) {
   auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
   // The coefficient-value files of the first pass: the SLC file, or the CVL
   // file of a run without simulation (the sets follow in the post-sim job
   // when it has a pass 1).
   const auto& post = psimmod1::vars();
-  const auto& o = r_.ondf;
+  const auto& o = c_.run.ondf;
   if ((o.doslc || o.wrcvl || o.wrudc) && !sim.prelim && r1.fstpas && r1.ksinta == 1 && !post.postsimpass1 &&
       !post.postsimpass3) {
     const auto& nf = new_files::vars();
     slc_file::qgwacv(post.dopostsimpass1 ? "notstss" : "all", "slc", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl,
-                     r_.numucs, sim.echo1, r1.fstpas, mvcomp::vars().numcp, o.wrcvl, true, st);
-    if (st.is_error()) return;
+                     c_.run.numucs, sim.echo1, r1.fstpas, mvcomp::vars().numcp, o.wrcvl, true, st);
+    if (st.is_error()) return part_result::go_on;
   }
-  sim::postsim_value_files(r_, st);
-  if (st.is_error()) return;
+  postsim_job::value_files(c_.run, st);
+  if (st.is_error()) return part_result::go_on;
   if (r1.dumpcuvallsteps) {
     value_dump::qgdcuvalls("cs", st);
     if (post.postsimpass3) value_dump::qgdcuvalls("vc", st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
   }
   // The post-sim job goes on from here.
-  if (post.postsimjob) {
-    sim::after_postsim_pass(r_, s, m_, st);
-    return;
-  }
+  if (post.postsimjob) return postsim_job::after_pass(c_, st);
   // The extra pass of debug option 161: the coefficient values of this
   // calculation's solution on a temporary UDC file of the calculation.
   if (r1.udcpas && o.wrudc) {
     const auto& nf = new_files::vars();
-    slc_file::qgwacv("all", "udctmp", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl, r_.numucs, sim.echo1, r1.fstpas,
+    slc_file::qgwacv("all", "udctmp", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl, c_.run.numucs, sim.echo1, r1.fstpas,
                      mvcomp::vars().numcp, o.wrcvl, true, st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
   }
-  if (!s.inrange) {
+  if (!c_.loops.inrange) {
     out(R"(\\n Values of at least one coefficient are not in the required range.\\n (See the earlier message.))");
     termination::status_stop(qgprog_errors, "E-Coeff out of range", termination::user_err_id, st);
   }
+  return part_result::go_on;
 }
 
-void program_parts::storage_setup(loop_state& s, termination::status_ref st) { sim::storage_setup(r_, s, m_, st); }
+void program_parts::storage_setup(loop_state&, termination::status_ref st) { storage_setup::set_up(c_, st); }
 
-// ---- The parts of a simulation ------------------------------------------------------
+// ---- The other parts, each in its own file --------------------------------------------
 
-void program_parts::equations(loop_state& s, termination::status_ref st) { sim::equations(r_, s, m_, st); }
-void program_parts::solve(loop_state& s, termination::status_ref st) { sim::solve(r_, s, m_, st); }
-void program_parts::backsolve(loop_state& s, termination::status_ref st) { sim::backsolve(r_, s, m_, st); }
-void program_parts::update(loop_state& s, termination::status_ref st) { sim::update(r_, s, m_, st); }
-void program_parts::end_of_calculation(loop_state& s, termination::status_ref st) {
-  sim::end_of_calculation(r_, s, m_, st);
+void program_parts::equations(loop_state&, termination::status_ref st) { equations_part::equations(c_, st); }
+part_result program_parts::solve(loop_state&, termination::status_ref st) { return solve_part::solve(c_, st); }
+part_result program_parts::after_newton_report(loop_state&, termination::status_ref st) {
+  return postsim_job::after_newton_report(c_, st);
 }
-void program_parts::after_calculations(loop_state& s, termination::status_ref st) {
-  sim::after_calculations(r_, s, m_, st);
+void program_parts::backsolve(loop_state&, termination::status_ref st) { backsolve_part::backsolve(c_, st); }
+void program_parts::closing_calculation(loop_state&, termination::status_ref st) {
+  calculation_end::closing_calculation(c_, st);
 }
-void program_parts::end_of_simulation(loop_state& s, termination::status_ref st) {
-  sim::end_of_simulation(r_, s, m_, st);
+part_result program_parts::update(loop_state&, termination::status_ref st) { return update_part::update(c_, st); }
+part_result program_parts::close_update(loop_state&, termination::status_ref st) {
+  return update_part::close_update(c_, st);
+}
+part_result program_parts::end_of_calculation(loop_state&, termination::status_ref st) {
+  return calculation_end::end_of_calculation(c_, st);
+}
+void program_parts::after_calculations(loop_state&, termination::status_ref st) {
+  calculation_end::after_calculations(c_, st);
+}
+part_result program_parts::end_of_simulation(loop_state&, termination::status_ref st) {
+  return calculation_end::end_of_simulation(c_, st);
 }
 
 // ---- The end of the run --------------------------------------------------------------
 
-void end_of_run(model_run& r, const loop_state& s, sim::sim_state* m) {
+void end_of_run(model_run& r, const loop_state& s, const pass_state* m) {
   const auto& r1 = qgrun1::vars();
   auto& m5 = mvinc5::vars();
   const auto& u = qgun1::vars();
@@ -500,7 +515,7 @@ void end_of_run(model_run& r, const loop_state& s, sim::sim_state* m) {
         z.mmnz1 = z.mmnz1big = big.mmnz1big;
         z.mmnz2 = z.mmnz2big = big.mmnz2big;
         z.lhsnzbig = big.lhsnzbig;
-        sim::memory_report_for(r, s, z, r.status);
+        storage_setup::memory_report_for(r, s, z, r.status);
         out(R"( [The likely maximum memory used in this run has \\n   been reported earlier - search for "most memory".]\\n)");
       }
     }
@@ -514,13 +529,13 @@ void end_of_run(model_run& r, const loop_state& s, sim::sim_state* m) {
     qgerwa(r.status);
     if (qglowacc::vars().programaccuracytoolow && m != nullptr) {
       accuracy_reports::qgface("veryend", "b", m5.nmstsl, qgrcw1::vars().autacc, r1.ksint, r1.nsint,
-                               accuracy_reports::mmfig, m->dnpfig, m->vnpfig, r.status);
+                               accuracy_reports::mmfig, m->accuracy.dnpfig, m->accuracy.vnpfig, r.status);
     }
   }
   if (orsng::vars().orsing) run_end::structurally_singular_stop(r.status);
   if (s.pgdsim) run_end::residual_ratio_line(servant, r.status);
   if (servant) lg.kpsln = lg.kpslx = true;
-  if (qgdebg::is_on(95)) {
+  if (qgdebg::is_on(qgdebg::memory_reports)) {
     float rmbyte = 0.0f;
     krhmem("at the end", rmbyte, r.status);
   }
@@ -539,7 +554,7 @@ void end_of_run(model_run& r, const loop_state& s, sim::sim_state* m) {
   a.autacc = qgrcw1::vars().autacc;
   main_closing::qgcmf(a, r.status);
   if (s.pgdsim && qgpf1::vars().wrnens) {
-    const std::int32_t noks = m != nullptr ? m->nwensalloksubint : 0;
+    const std::int32_t noks = m != nullptr ? m->accuracy.nwensalloksubint : 0;
     equations_summary::lnrens(lu_residual::lnwens().nwens, qgrcw1::vars().autacc, noks, r.status);
   }
   if (shock_check::vars().shsolcheckfatalerror) run_end::shock_solution_stop(r.status);

@@ -18,7 +18,7 @@
 #include "complementarity/run_state.h"
 #include "diagnostics/model_report.h"
 #include "lu/qgmnz.h"
-#include "model/sim_parts.h"
+#include "model/postsim_job.h"
 #include "multistep/levels_values.h"
 #include "results/slc_file.h"
 #include "results/solution_file.h"
@@ -41,22 +41,23 @@
 #include "values/coefficient_storage.h"
 #include "values/range_checks.h"
 
-namespace trov::run_control::sim {
+namespace trov::run_control::postsim_job {
 namespace {
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // Finish: the subinterval the job added and the settings it changed are
 // taken back; a temporary file of updated formula(initial) values is
 // deleted unless the user asked for it.
-void finish(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+void finish(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  pass_state& m = c.pass;
   out(R"(\\n [Finished the Post-sim Job.]\\n)");
   --qgrun1::vars().ksint;
-  qgrcw1::vars().autacc = m.postsim_autacc;
-  cplog4::vars().autac0 = m.postsim_autacc;
-  mvinc5::vars().nmstsl = m.postsim_nmstsl;
-  s.postsim_done = true;
-  if (!r.sw.suvfi || r.setup.suvfiaskedbyuser || qgdebg::is_on(167)) return;
+  qgrcw1::vars().autacc = m.postsim.postsim_autacc;
+  cplog4::vars().autac0 = m.postsim.postsim_autacc;
+  mvinc5::vars().nmstsl = m.postsim.postsim_nmstsl;
+  if (!r.sw.suvfi || r.setup.suvfiaskedbyuser || qgdebg::is_on(qgdebg::keep_initial_values_file)) return;
   const std::string name(fixed_text::trim_right(r.setup.suifil));
   std::int32_t unit = 0;
   krunit("new", unit, st);
@@ -74,13 +75,15 @@ void finish(model_run& r, loop_state& s, sim_state& m, termination::status_ref s
 
 }  // namespace
 
-void start_postsim_job(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+part_result start(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   auto& ps = psimmod1::vars();
-  if (ps.postsimjob) return;
+  if (ps.postsimjob) return part_result::end_run;
   ps.postsimjob = true;
   out(R"(\\n ---> Starting the Post-sim Job)");
   qgmnz::allmnz2("d", 1, 1, 1, st);
-  if (st.is_error()) return;
+  if (st.is_error()) return part_result::end_run;
   out("[Deallocated MMNZ memory.]");
   // With the Newton errors reported at the end, the job's first pass is the
   // report pass.
@@ -88,15 +91,16 @@ void start_postsim_job(model_run& r, loop_state& s, sim_state& m, termination::s
   if (cs.rnwterrend) cs.rnwtpasend = true;
   cplog::vars().cpdoap = cplog::vars().cpdoac = false;
   cplog2::vars().cpvrsl = false;
-  r.pgdocp = s.pgdocp = false;
-  m.postsim_autacc = qgrcw1::vars().autacc;
-  m.postsim_nmstsl = mvinc5::vars().nmstsl;
+  s.pgdocp = false;
+  m.postsim.postsim_autacc = qgrcw1::vars().autacc;
+  m.postsim.postsim_nmstsl = mvinc5::vars().nmstsl;
   qgrcw1::vars().autacc = false;
   cplog4::vars().autac0 = false;
-  s.postsim_start = true;
+  return part_result::postsim_job;
 }
 
-void postsim_pass_start(model_run& r, loop_state& s, termination::status_ref st) {
+void pass_start(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
   const auto& ps = psimmod1::vars();
   if (ps.postsimpass2 && s.pgdsim) {
     // The simulation's results where the post-sim statements find the
@@ -113,10 +117,9 @@ void postsim_pass_start(model_run& r, loop_state& s, termination::status_ref st)
     a.action = "juststss";
     solution_file::qgssim(a, st);
   }
-  (void)r;
 }
 
-void postsim_pass_message() {
+void pass_message() {
   const auto& ps = psimmod1::vars();
   if (ps.postsimpass1) {
     out(R"(\\n [On this pass, do all reads and formulas, starting from the updated data. This finds the post-simulation values of all Coefficients.]\\n)");
@@ -127,7 +130,7 @@ void postsim_pass_message() {
   }
 }
 
-void postsim_slots(model_run& r) {
+void slots(model_run& r) {
   const auto& ps = psimmod1::vars();
   auto& du = logical_files::vars();
   auto& r1 = qgrun1::vars();
@@ -162,7 +165,7 @@ void postsim_slots(model_run& r) {
   }
 }
 
-void postsim_value_files(model_run& r, termination::status_ref st) {
+void value_files(model_run& r, termination::status_ref st) {
   const auto& ps = psimmod1::vars();
   if (!ps.postsimpass1 && !ps.postsimpass3) return;
   const auto& o = r.ondf;
@@ -188,29 +191,36 @@ void postsim_value_files(model_run& r, termination::status_ref st) {
   if (o.wrudc) write("udc");
 }
 
-void after_postsim_pass(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+part_result after_pass(run_context& c, termination::status_ref st) {
   const auto& ps = psimmod1::vars();
   if (ps.postsimpass1) {
     // The Newton-error report pass goes on to the equations and the step.
-    if (cmf_settings::vars().rnwtpasend) return;
-    if (!ps.dopostsimpass2) finish(r, s, m, st);
+    if (cmf_settings::vars().rnwtpasend) return part_result::go_on;
+    if (!ps.dopostsimpass2) {
+      finish(c, st);
+      return part_result::end_run;
+    }
   } else if (ps.postsimpass2) {
     // The storage of the post-sim part's sets and character coefficients.
     auto& sim = mvinc1::sim();
     if (qgmemwf::vars().csshm && sim.prelim) {
       coefficient_storage::qgdaac(st);
-      if (st.is_error()) return;
+      if (st.is_error()) return part_result::go_on;
     }
     qgapr1(sim.prelim, sim.didpre, st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
     psimmod2::allchcsmemps("d", std::max<std::int64_t>(1, psimmod2::vars().tpchcsmemps), st);
   } else if (ps.postsimpass3) {
-    finish(r, s, m, st);
+    finish(c, st);
+    return part_result::end_run;
   }
+  return part_result::go_on;
 }
 
-void after_newton_report(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
-  if (!psimmod1::vars().dopostsimpass2) finish(r, s, m, st);
+part_result after_newton_report(run_context& c, termination::status_ref st) {
+  if (psimmod1::vars().dopostsimpass2) return part_result::go_on;
+  finish(c, st);
+  return part_result::end_run;
 }
 
-}  // namespace trov::run_control::sim
+}  // namespace trov::run_control::postsim_job

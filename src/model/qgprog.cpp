@@ -34,7 +34,9 @@
 #include "har_array/char_headers.h"
 #include "har_array/numeric_headers.h"
 #include "lu/own_lu_options.h"
+#include "model/backsolve_update/backsolve_update_trov.h"
 #include "model/command_words.h"
+#include "model/equations/equation_blocks_trov.h"
 #include "model/formulas/formula_blocks.h"
 #include "model/model_run.h"
 #include "model/run_control.h"
@@ -75,7 +77,7 @@ constexpr std::string_view qgprog_tag_errors = "QGPROG";
 // Extra command-line words the program accepts.
 constexpr std::int32_t max_other_words = 15;
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // ---- Program start and the command line -------------------------------------------
 
@@ -119,18 +121,7 @@ void program_start(model_run& r) {
 // The options dialogue, or the Command file named on the command line. The
 // Command file's unit is closed again: the Command file is read by name.
 void options_and_command_file(model_run& r) {
-  auto& sw = r.sw;
-  auto& mv = mvinc1::vars();
-  auto& pf = qgpf1::vars();
-  auto& di = qgdspi::vars();
-  auto& dl = qgdspl::vars();
-  auto& r1 = qgrun1::vars();
-  auto& b1 = qgbas1::vars();
-  qgcop("qg", mv.ascpv, mv.scpvoc, mv.reqf, sw.kzc1, sw.kzc2, sw.iscmdf, sw.cmdfun, pf.rcpu, pf.svslx, pf.rupiv,
-        pf.itref, di.dsppw, di.dsppl, di.dspdec, sw.dsalls, sw.wtalls, r1.wtmo, pf.wrnens, r1.nsint,
-        fixed_text::pad(r.md.banner, program_start::banner_width), qgdebg::mmdebg, qgdebg::vars().debg, b1.axsfil,
-        b1.axtfil, dl.dspanp, dl.dspoim, dl.d1drow, r1.neltx, mv.scshm, sw.svef, sw.tneq, sw.tnds, sw.tnwr,
-        sw.tnud, sw.tnsm, sw.ceaa, sw.use48, sw.tlogop, sw.kptlog, sw.tnas, sw.usenwt, sw.suvfi, r.status);
+  qgcop("qg", fixed_text::pad(r.md.banner, program_start::banner_width), r.sw, r.status);
 }
 
 // The Command file's lines with the command-line parameters put in: a copy is
@@ -297,7 +288,7 @@ void run_settings(model_run& r) {
   krbnf1("machf", sim.machf, r.status);
   mv.reqf = std::clamp(mv.reqf, 0, sim.machf);
   auto& cl = krbas1::vars();
-  const std::string_view type = qgdebg::is_on(184) ? "4b" : "ha";
+  const std::string_view type = qgdebg::is_on(qgdebg::lu_file_binary) ? "4b" : "ha";
   cl.programslfilewritetype = type;
   cl.programenvfilewritetype = type;
   cl.programeqfilewritetype = type;
@@ -332,7 +323,7 @@ void data_job_memory(model_run& r) {
   b1.datamaniplowmem = true;
   cmpyn("data job low memory", b1.datamaniplowmem, "Using low memory for data jobs",
         "Not using low memory for data jobs", krcm::store(), r.status);
-  b1.datamanipminmem = qgdebg::is_on(236);
+  b1.datamanipminmem = qgdebg::is_on(qgdebg::data_job_minimum_memory);
   if (b1.datamanipminmem) krmkdir(fixed_text::trim_right(b1.progscratchdir.view()), r.status);
 }
 
@@ -533,12 +524,12 @@ void read_auxiliary_files(model_run& r) {
   qgslc::vars().kpslc = false;
   sw.pgdms = c.pgdsim;
   krseha("off", r.status);
-  if (qgdebg::is_on(260)) {
+  if (qgdebg::is_on(qgdebg::stop_before_passes)) {
     termination::status_stop(qgprog_tag_errors, "E-Error because DEBG(260) is set", termination::user_err_id,
                              r.status);
     return;
   }
-  if (!qgdebg::is_on(26)) aux_open::qgcaxd("qg", c.datexs, r.datext, u.axtun, r.md.generation_date, r.status);
+  if (!qgdebg::is_on(qgdebg::no_aux_date_check)) aux_open::qgcaxd("qg", c.datexs, r.datext, u.axtun, r.md.generation_date, r.status);
   out(R"(When QORVA was run, KRDIR=\\b")" + std::string(r.md.krdir) + "\"");
 
   auto& b1 = qgbas1::vars();
@@ -587,6 +578,11 @@ const model_descriptor& trov_model() {
       // then the coefficients condensation introduced (m00014 to m00021).
       .read_formula_blocks = trov_formulas::read_formula_blocks(),
       .data_blocks = trov_formulas::data_blocks,
+      // Empty until every equation block is in its list: the equations,
+      // backsolve and update parts come on together.
+      .equation_blocks = trov_equations::model_blocks(),
+      .backsolve_blocks = trov_backsolve_update::model_backsolve_blocks(),
+      .update_blocks = trov_backsolve_update::model_update_blocks(),
   };
   return d;
 }
@@ -605,7 +601,7 @@ void qgprog(const model_descriptor& model) {
   std::int32_t rptun = 0;
   krrpt(rptun, r.status);
   store_command_file(r);
-  if (qgdebg::is_on(95)) {
+  if (qgdebg::is_on(qgdebg::memory_reports)) {
     float rmbyte = 0.0f;
     krhmem("at the start", rmbyte, r.status);
   }

@@ -99,6 +99,20 @@ class frame_base {
     zero_divisor(num, den, divno, active, positions);
     return 1.0;
   }
+  // The same with a divisor held in double precision (a sum): tested and
+  // divided by as it stands, recorded rounded to single precision.
+  double divide(float num, double den, std::int32_t divno, std::initializer_list<std::int32_t> positions) {
+    if (den != 0.0 || den != den) return static_cast<double>(num) / den;
+    zero_divisor(num, static_cast<float>(den), divno, indices_, positions);
+    return 1.0;
+  }
+  // The same with the numerator held in double precision too (a quotient of
+  // quotients): both recorded rounded to single precision.
+  double divide_wide(double num, double den, std::int32_t divno, std::initializer_list<std::int32_t> positions) {
+    if (den != 0.0 || den != den) return num / den;
+    zero_divisor(static_cast<float>(num), static_cast<float>(den), divno, indices_, positions);
+    return 1.0;
+  }
   // A guarded natural logarithm, taken in double precision: an argument not
   // above 0 (a NaN passes) is recorded (ordinal logno) and reported through
   // qgier at once, every time; the logarithm is taken all the same.

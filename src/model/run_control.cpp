@@ -9,7 +9,9 @@
 #include "lu/qgmnz.h"
 #include "lu/residual_check.h"
 #include "model/pass_parts.h"
-#include "model/sim_parts.h"
+#include "model/pass_common.h"
+#include "model/run_context.h"
+#include "model/servant_part.h"
 #include "simstep/step_records.h"
 #include "tables/memory_sharing.h"
 
@@ -32,7 +34,7 @@ namespace {
 
 constexpr std::string_view qgprog_errors = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // The points of the loops where control can be.
 enum class point {
@@ -96,7 +98,7 @@ void subinterval_start(loop_state& s) {
     }
     s.strhs = 0;
   } else {
-    s.strhs = (qgdebg::is_on(74) || (r1.ksint == 1 && s.svef)) ? 0 : 1;
+    s.strhs = (qgdebg::is_on(qgdebg::mc19_scaling) || (r1.ksint == 1 && s.svef)) ? 0 : 1;
   }
   s.rhonew = 0;
   s.rustp1 = false;
@@ -139,7 +141,7 @@ void calculation_start(loop_state& s) {
       s.closing = true;
     } else {
       r1.nstep = m5.mstsl[static_cast<std::size_t>(r1.kmstsl - 1)];
-      r1.npass = sim::method_is("gragg") ? r1.nstep + 1 : r1.nstep;
+      r1.npass = pass_common::method_is("gragg") ? r1.nstep + 1 : r1.nstep;
     }
   } else {
     r1.npass = 1;
@@ -172,22 +174,33 @@ void pass_counters() {
 // the extrapolating closing calculation nor in the approximate run of
 // complementarities (unless the accurate run is skipped), once.
 bool extra_pass_wanted() {
-  return qgdebg::is_on(161) && !mvinc1::sim().isextp && !qgrun1::vars().udcpas &&
+  return qgdebg::is_on(qgdebg::extra_accurate_pass) && !mvinc1::sim().isextp && !qgrun1::vars().udcpas &&
          (!cplog::vars().cpdoap || cmf_settings::vars().cpskac);
 }
 
-// The pass body: the parts in their order and where the pass goes next.
+// Where the loops go after the close of the update.
+point after_close(part_result r, loop_state& s) {
+  switch (r) {
+    case part_result::end_run: return point::end_of_run;
+    case part_result::newton_step: return point::newton_step;
+    case part_result::end_of_attempt: return point::after_calculations;
+    default: return s.contsi ? point::pass_tail : point::after_calculations;
+  }
+}
+
+// The pass body: the parts in their order and where the pass goes next,
+// from what each part returns.
 point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   const auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
   const bool prelim = sim.prelim;
   const bool servant = mslave::vars().isslave;
-  const auto ended = [&] { return st.is_error() || s.end_run; };
+  const auto failed = [&] { return st.is_error(); };
   const bool postsim = psimmod1::vars().postsimjob;
   const bool newton_report = postsim && psimmod1::vars().postsimpass1 && cmf_settings::vars().rnwtpasend;
   if (prelim) {
     parts.preliminary(s, st);
-    if (ended()) return point::end_of_run;
+    if (failed()) return point::end_of_run;
   }
   const bool first_pass = r1.kstepa == 1;
   // A servant's first pass of its own calculation takes what its master
@@ -195,74 +208,80 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   const bool from_master = servant && !prelim && first_pass && !s.closing && !s.newton_reentry;
   if (from_master) {
     parts.servant_first_pass(s, st);
-    if (ended()) return point::end_of_run;
+    if (failed()) return point::end_of_run;
     sim.docbc = false;
   } else {
     parts.pass_start(s, st);
-    if (ended()) return point::end_of_run;
+    if (failed()) return point::end_of_run;
   }
   // The closing calculation, pass 1 of a later calculation and pass 1 of a
   // redone subinterval that keeps its first step go straight to the solve
   // point: their statement blocks and equations part are not run.
   const bool to_solve = s.closing || (first_pass && r1.kmstsl > 1) ||
-                        (s.rustp1 && !sim::method_is("path") && first_pass && r1.kmstsl == 1);
+                        (s.rustp1 && !pass_common::method_is("path") && first_pass && r1.kmstsl == 1);
   if (from_master) {
   } else if (to_solve) {
     sim.docbc = false;
   } else {
     // A servant's preliminary pass takes the sets from its master.
+    part_result read = part_result::go_on;
     if (prelim && servant) {
       parts.servant_sets(s, st);
     } else {
-      parts.reads_formulas(s, st);
+      read = parts.reads_formulas(s, st);
     }
-    if (ended()) return point::end_of_run;
+    if (failed() || read == part_result::end_run) return point::end_of_run;
     // A post-sim pass ends after its reads and formulas (the last one
     // finishes the job), except the Newton-error report pass, which goes on
     // to the equations and the step. So does the extra pass, unless the
     // Newton errors are reported at the end.
-    if (postsim && !newton_report) return s.postsim_done ? point::end_of_run : point::pass_tail;
+    if (postsim && !newton_report) return point::pass_tail;
     if (r1.udcpas && !cmf_settings::vars().rnwterrend) return point::end_of_calculation;
     if (prelim) {
       parts.storage_setup(s, st);
-      return ended() ? point::end_of_run : point::pass_tail;
+      return failed() ? point::end_of_run : point::pass_tail;
     }
     // A model without equations: the reads and formulas are the whole job.
     if (!s.pgdoeq) return point::end_of_run;
     parts.equations(s, st);
-    if (ended()) return point::end_of_run;
+    if (failed()) return point::end_of_run;
   }
   // The closing calculation solves nothing.
   if (!s.closing && !from_master) {
-    parts.solve(s, st);
-    if (ended()) return point::end_of_run;
+    const part_result solved = parts.solve(s, st);
+    if (failed() || solved == part_result::end_run) return point::end_of_run;
+    if (solved == part_result::redo_subinterval) {
+      s.contsi = false;
+      const part_result closed = parts.close_update(s, st);
+      return failed() || closed == part_result::end_run ? point::end_of_run : point::after_calculations;
+    }
     // The report pass ends after its step: the next post-sim pass, or the
     // job is finished.
-    if (newton_report) return s.postsim_done ? point::end_of_run : point::pass_tail;
-    if (!s.contsi) return point::after_calculations;
+    if (solved == part_result::newton_report) {
+      const part_result next = parts.after_newton_report(s, st);
+      return failed() || next == part_result::end_run ? point::end_of_run : point::pass_tail;
+    }
     // After the first solve of a subinterval a master starts its servants.
     if (first_pass && r1.kmstsl == 1 && !sim.isextp) {
       const bool left_to_servant = parts.after_first_solve(s, st);
-      if (ended()) return point::end_of_run;
+      if (failed()) return point::end_of_run;
       if (left_to_servant) return point::next_calculation;
     }
   }
+  if (s.closing) {
+    parts.closing_calculation(s, st);
+    if (failed()) return point::end_of_run;
+    return sim.isextp ? point::end_of_calculation : point::next_calculation;
+  }
   parts.backsolve(s, st);
-  if (ended()) return point::end_of_run;
-  if (s.closing) return sim.isextp ? point::end_of_calculation : point::next_calculation;
+  if (failed()) return point::end_of_run;
   s.contsi = true;
-  parts.update(s, st);
-  if (ended()) return point::end_of_run;
-  if (s.to_subinterval_end) {
-    s.to_subinterval_end = false;
-    return point::after_calculations;
-  }
-  if (!s.contsi) return point::after_calculations;
-  if (s.newton_step) {
-    s.newton_step = false;
-    return point::newton_step;
-  }
-  return point::pass_tail;
+  const part_result updated = parts.update(s, st);
+  if (failed() || updated == part_result::end_run) return point::end_of_run;
+  if (updated == part_result::end_of_attempt) return point::after_calculations;
+  if (updated != part_result::close_update) return point::pass_tail;
+  const point next = after_close(parts.close_update(s, st), s);
+  return failed() ? point::end_of_run : next;
 }
 
 }  // namespace
@@ -334,7 +353,7 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         pass_counters();
         // The servant and master point of the pass start.
         const auto route = mvinc1::sim().prelim ? servant_route::go_on : parts.servant_pass_point(s, st);
-        if (st.is_error() || s.end_run) {
+        if (st.is_error() || route == servant_route::end_run) {
           p = point::end_of_run;
         } else if (route == servant_route::next_calculation) {
           p = point::next_calculation;
@@ -369,11 +388,12 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         p = pass_body(s, parts, st);
         s.newton_reentry = false;
         break;
-      case point::end_of_calculation:
-        parts.end_of_calculation(s, st);
+      case point::end_of_calculation: {
         // A servant's run ends with its calculation.
-        p = st.is_error() || s.end_run ? point::end_of_run : point::next_calculation;
+        const part_result done = parts.end_of_calculation(s, st);
+        p = st.is_error() || done == part_result::end_run ? point::end_of_run : point::next_calculation;
         break;
+      }
       case point::next_calculation:
         ++r1.kmstsl;
         p = r1.kmstsl <= nmstps_loop ? point::calculation_start : point::after_calculations;
@@ -390,7 +410,7 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         if (autacc && !s.accok) {
           // The redo keeps the first step unless the nonzeros it needs
           // outgrew the store or the model has complementarities.
-          if (!qgdebg::is_on(74) && s.strhnz <= qgmnz::vars().mmnz && !s.pgdocp) {
+          if (!qgdebg::is_on(qgdebg::mc19_scaling) && s.strhnz <= qgmnz::vars().mmnz && !s.pgdocp) {
             s.rustp1 = true;
             s.strhs = 0;
             s.rhonew = s.strhs_start;
@@ -410,11 +430,11 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         }
         break;
       }
-      case point::simulation_finished:
-        parts.end_of_simulation(s, st);
-        p = !st.is_error() && s.postsim_start ? point::subinterval_start : point::end_of_run;
-        s.postsim_start = false;
+      case point::simulation_finished: {
+        const part_result finished = parts.end_of_simulation(s, st);
+        p = !st.is_error() && finished == part_result::postsim_job ? point::subinterval_start : point::end_of_run;
         break;
+      }
       case point::end_of_run:
         break;
     }
@@ -431,12 +451,13 @@ void run_passes(model_run& r) {
     r.sw.abtsim = true;
     end_of_run(r, s);
   }
-  program_parts parts(r);
-  sim::hand_out_calculations(r, r.status);
+  run_context c{r, s, {}};
+  program_parts parts(c);
+  servant_part::hand_out_calculations(r, r.status);
   if (termination::is_error(r.status)) return;
   run_loops(s, parts, r.status);
   if (!termination::is_error(r.status)) {
-    end_of_run(r, s, &parts.sim_state());
+    end_of_run(r, s, &c.pass);
   }
 }
 

@@ -20,7 +20,8 @@
 namespace trov::run_control {
 
 // The values of the main program that live for the whole run (named after
-// the parameters of the library routines that receive them).
+// the parameters of the library routines that receive them). The loops own
+// them; the parts read them, and write only where said.
 struct loop_state {
   // Settled by the set-up.
   bool pgdoeq = false;  // the model has equations, which the program solves
@@ -29,36 +30,33 @@ struct loop_state {
   bool usenwt = false;  // Newton's method
   bool echall = false;  // echo the statements on every pass
   bool svef = false;    // an Equations file is saved
-  bool pgdocp = false;  // the model has complementarities (cleared when a single-pass solution takes over)
-  bool dopostsimpass1 = false;
+  // The model has complementarities: the set-up's finding, the run's one
+  // copy from the start of the loops (the solve and the post-sim job clear it
+  // when a single-pass solution takes over).
+  bool pgdocp = false;
   char ssl = 'n', sup = 'n';  // options SSL and SUP ('n' not chosen)
   // The loops.
   std::int32_t nmstps = 1;  // calculations the calculation loop runs
   double sidone = 0.0, silen = 1.0, sitot = 1.0;
   std::int32_t strhs = 0, strhs_start = 0, strhnz = 0, rhonew = 0;
   bool rustp1 = false;
+  // The subinterval goes on (contsi: cleared by the loops when a part asks
+  // for a redo, and by the range tests of the statement blocks), its results
+  // are acceptable (rtsiok, cpsiok: the update blocks and the command line's
+  // forced failure clear rtsiok), it was accurate enough (accok: the
+  // accuracy test).
   bool rtsiok = true, cpsiok = true, contsi = true, accok = true;
   std::int32_t nwens_start = 0;  // residual warnings at the start of the attempt
   // The pass.
-  bool ctrthr = false;   // not the first pass of the run
   bool closing = false;  // the closing calculation (extrapolated or not)
-  bool flags_kept = false;  // the action flags of an earlier pass stay in force
-  bool inrange = true;          // every range test of initial values passed
-  bool initial_check_done = false;  // the test of initial values ran on this pass
-  bool skip_to_solve = false;  // the equations part went straight to the solve
-  bool update_ran = false;     // the update part ran on this pass
-  bool to_subinterval_end = false;  // the pass goes straight to the end of the subinterval
-  // Newton's method: the update part asks for a correction step, which
-  // enters the next pass at the point where the updated values become the
-  // current ones (no new step, announcement or Newton state of its own).
-  bool newton_step = false, newton_reentry = false;
-  // The run ends after the part that set it (an abandoned simulation, the
-  // path method, a run that does not simulate).
-  bool end_run = false;
-  // The post-sim job: the final results started it (one more turn of the
-  // subinterval loop); its last pass has finished it.
-  bool postsim_start = false, postsim_done = false;
-  // Closure and shocks of the first pass.
+  bool flags_kept = false;  // the action flags of an earlier pass stay in force (reads and formulas)
+  bool inrange = true;          // every range test of initial values passed (statement blocks)
+  bool initial_check_done = false;  // the test of initial values ran on this pass (statement blocks)
+  // A Newton correction step enters the next pass at the point where the
+  // updated values become the current ones (no new step, announcement or
+  // Newton state of its own).
+  bool newton_reentry = false;
+  // Closure and shocks of the first pass (reads and formulas).
   bool szendn = false, shdone = false;
   std::string lsactp = "1 ";
   std::int32_t lsacno = 0;
@@ -70,8 +68,21 @@ struct loop_state {
 // does); to the next subinterval (a servant after its preliminary pass in a
 // subinterval not its own); to the end of the subinterval attempt with
 // contsi cleared (a servant stopped the master's course: the subinterval is
-// redone).
-enum class servant_route { go_on, next_calculation, next_subinterval, end_of_attempt };
+// redone); the end of the run (a servant told to stop at its pause).
+enum class servant_route { go_on, next_calculation, next_subinterval, end_of_attempt, end_run };
+
+// What a part asks the loops to do next. The loops act on it: a part does
+// not call another part, nor set a flag for the loops to find.
+enum class part_result {
+  go_on,             // the next part of the pass (after the last, the pass is done)
+  close_update,      // the close of the update (after the update, or in its place)
+  redo_subinterval,  // the attempt is redone: the close of the update, then the end of the attempt
+  end_of_attempt,    // straight to the end of the subinterval attempt (after its calculations)
+  newton_step,       // a Newton correction step follows, on the same Euler step
+  newton_report,     // the step of the Newton-error report pass is done: what follows it
+  postsim_job,       // the post-sim job starts: one more turn of the subinterval loop
+  end_run,           // the run ends (an abandoned simulation, the path method, a servant's end)
+};
 
 // The parts of a pass and the points of the loops whose work belongs
 // elsewhere. Each part reports an error in the status text ("E..."), after
@@ -85,24 +96,42 @@ class pass_parts {
   // Pass start: timing, announcement, per-pass switches, data-file slots.
   virtual void pass_start(loop_state& s, termination::status_ref st) = 0;
   // Action flags, the statement blocks, the closure and shocks of the first
-  // pass, and the end of the reads-and-formulas part.
-  virtual void reads_formulas(loop_state& s, termination::status_ref st) = 0;
+  // pass, and the end of the reads-and-formulas part: go_on, or end_run (the
+  // closure ends a run without simulation; the last post-sim pass finished
+  // the job).
+  virtual part_result reads_formulas(loop_state& s, termination::status_ref st) = 0;
   // Storage layout and allocation after the preliminary pass.
   virtual void storage_setup(loop_state& s, termination::status_ref st) = 0;
-  // Equations part (shocks of the step, equation blocks); the step solve.
+  // Equations part (shocks of the step, equation blocks).
   virtual void equations(loop_state& s, termination::status_ref st) = 0;
-  virtual void solve(loop_state& s, termination::status_ref st) = 0;
-  // Backsolve part; update part (may clear contsi).
+  // The step solve: go_on, redo_subinterval (a singular LHS that a shorter
+  // subinterval may avoid), newton_report (the report pass's step) or
+  // end_run.
+  virtual part_result solve(loop_state& s, termination::status_ref st) = 0;
+  // After the step of the Newton-error report pass: go_on (the next post-sim
+  // pass) or end_run (the job is finished).
+  virtual part_result after_newton_report(loop_state& s, termination::status_ref st) = 0;
+  // Backsolve part of an ordinary pass; the closing calculation's work in
+  // its place (the results of the subinterval combined or extrapolated).
   virtual void backsolve(loop_state& s, termination::status_ref st) = 0;
-  virtual void update(loop_state& s, termination::status_ref st) = 0;
-  // End of a calculation (shock bookkeeping, times).
-  virtual void end_of_calculation(loop_state& s, termination::status_ref st) = 0;
+  virtual void closing_calculation(loop_state& s, termination::status_ref st) = 0;
+  // Update part: go_on (no update on this pass), close_update,
+  // end_of_attempt (the path method under automatic accuracy) or end_run (a
+  // servant told to stop).
+  virtual part_result update(loop_state& s, termination::status_ref st) = 0;
+  // The close of the update (also after a solve that asked for a redo):
+  // go_on, newton_step, end_of_attempt (contsi cleared) or end_run.
+  virtual part_result close_update(loop_state& s, termination::status_ref st) = 0;
+  // End of a calculation (shock bookkeeping, times): go_on, or end_run (a
+  // servant's run ends with its calculation).
+  virtual part_result end_of_calculation(loop_state& s, termination::status_ref st) = 0;
   // After the calculations of an attempt: extrapolation and combining (not
   // when a pass cleared contsi) and, with automatic accuracy, the accuracy
   // test (sets accok, sidone, silen, sitot).
   virtual void after_calculations(loop_state& s, termination::status_ref st) = 0;
-  // The simulation is finished: final results.
-  virtual void end_of_simulation(loop_state& s, termination::status_ref st) = 0;
+  // The simulation is finished: final results; postsim_job when the post-sim
+  // job follows, else end_run.
+  virtual part_result end_of_simulation(loop_state& s, termination::status_ref st) = 0;
   // The start of an attempt of a subinterval and of a calculation (their
   // processor time and elapsed-time base are taken).
   virtual void attempt_started(loop_state&, termination::status_ref) {}

@@ -24,9 +24,9 @@ namespace {
 
 constexpr std::string_view qgprog_errors = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
-std::string real_text(float v) { return std::string(m_str::str_from_re(v).view()); }
+using kr_output::real_text;
 
 // The larger of two values; a NaN gives way to the other value.
 float larger(float a, float b) {
@@ -59,7 +59,7 @@ void lu_store_notes(bool simulating, bool use48, termination::status_ref st) {
   out(R"(\\n %% ADVICE. During this run MMNZ,MMNZ1 were\\n      reallocated )" + std::to_string(n) +
       R"( times. This may have\\n    slowed down this run considerably.)");
   const float t = k.totalcpuforreallocatesma48;
-  if (k.pgknowscputimes && (t > 200.0f || (qgdebg::is_on(178) && t > 0.0f))) {
+  if (k.pgknowscputimes && (t > 200.0f || (qgdebg::is_on(qgdebg::reallocation_times) && t > 0.0f))) {
     out("  These reallocations added about " + real_text(t) + R"( seconds to\\n   the total CPU time for this run.)");
   }
   out(R"(  We strongly suggest that you include an appropriate\\n    statement of the form "start with mmnz = <value> ;"\\n      in your Command file.)");
@@ -118,7 +118,7 @@ void shock_solution_stop(termination::status_ref st) {
         " such errors during the run.The information above relates to the first of these.");
   }
   out("Sorry, the above probably indicates a bug in this program.");
-  if (qgdebg::is_on(30)) {
+  if (qgdebg::is_on(qgdebg::go_on_after_internal_error)) {
     out(" [Suppress the associated fatal error.]");
     return;
   }

@@ -5,7 +5,7 @@
 
 #include "model/simulation_setup.h"
 
-#include "model/sim_parts.h"
+#include "model/servant_part.h"
 
 #include <algorithm>
 #include <string>
@@ -59,7 +59,7 @@ namespace {
 // Tag of the errors the main program raises itself.
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 // ---- The element work file and the extra statements ------------------------------
 
@@ -89,7 +89,7 @@ bool element_file_and_extra_statements(model_run& r) {
 }
 
 void capacity_lines() {
-  if (!qgdebg::is_on(81)) return;
+  if (!qgdebg::is_on(qgdebg::table_capacities)) return;
   const auto& t = qbqgcom1::vars();
   const auto line = [](std::string_view lead, std::string_view used, std::int32_t n, std::int32_t mm) {
     return std::string(lead) + "[" + std::string(used) + "=" + std::to_string(n) + ", MMN" +
@@ -121,9 +121,9 @@ bool settle_run(model_run& r) {
   auto& sw = r.sw;
   auto& c = r.counts;
   r.setup.pgdsim0 = c.pgdsim;
-  qgpop(c.pgdoeq, c.pgdods, c.pgdowr, c.pgdsim, c.pgdoud, c.pgdoas, r.pgdocp, sw.tneq, sw.tnds, sw.tnwr, sw.tnsm,
-        sw.tnud, sw.ceaa, sw.doud, sw.echall, sw.svef, sw.tnas, c.numds, c.numdso, c.ndspg, c.numwr, c.numwro,
-        c.nwrpg, c.numas, c.numaso, c.naspg, c.numtr, r.status);
+  const run_actions settled = qgpop(c, r.pgdocp, sw, r.status);
+  sw.doud = settled.doud;
+  sw.echall = settled.echall;
   if (termination::is_error(r.status)) return false;
   r.setup.dowr0 = qgrun1::vars().dowr;
   r.setup.pgdods0 = c.pgdods;
@@ -527,7 +527,7 @@ void prepare(model_run& r) {
   if (!master_checks(r)) return;
   if (!accuracy_levels_newton(r)) return;
   if (mslave::vars().isslave) {
-    run_control::sim::servant_postsim_pass(r);
+    run_control::servant_part::servant_postsim_pass(r);
     if (termination::is_error(r.status)) return;
   }
   data_files(r);

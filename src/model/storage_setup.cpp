@@ -15,7 +15,10 @@
 #include "har_array/char_headers.h"
 #include "lu/lhs_memory.h"
 #include "lu/qgmnz.h"
-#include "model/sim_parts.h"
+#include "model/backsolve_part.h"
+#include "model/existing_files.h"
+#include "model/pass_common.h"
+#include "model/storage_setup.h"
 #include "multistep/levels_values.h"
 #include "runfiles/qgun1.h"
 #include "simstep/condensed_layout.h"
@@ -38,7 +41,7 @@
 #include "complementarity/run_state.h"
 #include "cmdfile/cmf_settings.h"
 
-namespace trov::run_control::sim {
+namespace trov::run_control::storage_setup {
 namespace {
 
 std::int32_t at_least_1(std::int64_t n) {
@@ -96,7 +99,9 @@ memory_report::lu_sizes lu_sizes_now() {
   return z;
 }
 
-void last_memory_report_and_results(model_run& r, loop_state& s, std::string_view where, termination::status_ref st) {
+void last_memory_report_and_results(run_context& c, std::string_view where, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
   if (!qgmemwf::vars().nzshm) {
     auto& big = lu_memory::qgnzbg();
     const auto& g = qgmnz::vars();
@@ -110,14 +115,17 @@ void last_memory_report_and_results(model_run& r, loop_state& s, std::string_vie
   qgmnz::allmnz2("d", 1, 1, 1, st);
   if (st.is_error()) return;
   kr_output::kr_to_out_1("t", 0, "[Deallocated MMNZ memory before QGCMST call (" + std::string(where) + ").]");
-  write_results(r, s, st);
+  backsolve_part::write_results(c, st);
 }
 
-void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+void set_up(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   auto& sim = mvinc1::sim();
   auto& q = qbqgcom1::vars();
   auto& m5 = mvinc5::vars();
-  const auto& c = r.counts;
+  const auto& counts = r.counts;
   const bool simulating = s.pgdsim;
   if (qgmemwf::vars().csshm) {
     coefficient_storage::qgdaac(st);
@@ -130,21 +138,21 @@ void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::statu
   model_report::system_sizes sizes;
   qgapr2("qg", doeqmd, simulating, sizes, st);
   if (st.is_error()) return;
-  m.xmnrow = sizes.xmnrow;
-  m.xmncol = sizes.xmncol;
-  m.xmcomp = sizes.xmcomp;
+  m.sizes.xmnrow = sizes.xmnrow;
+  m.sizes.xmncol = sizes.xmncol;
+  m.sizes.xmcomp = sizes.xmcomp;
   storage_layout::layout_flags lf;
   lf.didpre = sim.didpre;
   lf.runtcs = sim.runtcs;
   lf.simrun = simulating;
-  lf.ucshm = c.ucshm;
+  lf.ucshm = counts.ucshm;
   lf.xmnrow = sizes.xmnrow;
   const auto totals = storage_layout::qgapr3(lf, st);
   if (st.is_error()) return;
   q.totucmem = totals.tpucmi8;
   m5.qbcol = totals.numcbval;
-  m.xbncol = totals.numcbval;
-  m.xsmres = at_least_1(totals.xsmresi8);
+  m.sizes.xbncol = totals.numcbval;
+  m.sizes.xsmres = at_least_1(totals.xsmresi8);
   if (s.pgdoeq) {
     qbqgcom1::setupvcwkst(st);
     if (st.is_error()) return;
@@ -166,7 +174,7 @@ void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::statu
   if (sim.dopre) {
     memory_estimate::qgmem1_args a1;
     a1.doshck = r.setup.doshck;
-    a1.doeq = c.pgdoeq;
+    a1.doeq = counts.pgdoeq;
     a1.doeqmd = doeqmd;
     a1.scaleq = r.ondf.s.scaleq;
     a1.tlval = m5.tlval;
@@ -174,8 +182,8 @@ void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::statu
     a1.xmncoldouble = sizes.xmncoldouble, a1.xmnrowdouble = sizes.xmnrowdouble, a1.xmcompdouble = sizes.xmcompdouble;
     a1.newterr_dim = m5.newterr_dim;
     a1.tpucm = at_least_1(q.totucmem);
-    a1.xsmres = m.xsmres;
-    a1.xbncol = m.xbncol + 1;
+    a1.xsmres = m.sizes.xsmres;
+    a1.xbncol = m.sizes.xbncol + 1;
     a1.xrcow = at_least_1(totals.maxucsize);
     a1.mmsbt = m5.mmsbt;
     a1.nsint = qgrun1::vars().nsint;
@@ -184,12 +192,12 @@ void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::statu
     qgmem1(a1, st);
     if (st.is_error()) return;
     memory_estimate::qgmem2_args a2;
-    a2.doeq = c.pgdoeq;
+    a2.doeq = counts.pgdoeq;
     a2.pgdsim = simulating;
-    a2.tcsmvc = c.tcsmvc, a2.xnumig = q.numig, a2.xcsrig = q.tcsrig, a2.xnumst = q.numst, a2.xnumss = q.numss;
-    a2.numcs = q.numcs, a2.ncsstn = c.ncsstn, a2.xnumwr = q.numwr, a2.numrd = q.numrd, a2.xnumfl = q.numfl;
-    a2.numvc = c.numvc, a2.nvcstn = c.nvcstn, a2.numeq = c.numeq, a2.neqstn = c.neqstn;
-    a2.numcvc = c.numcvc, a2.numbvc = c.numbvc, a2.xcvcsn = c.xcvcsn, a2.xbvcsn = c.xbvcsn;
+    a2.tcsmvc = counts.tcsmvc, a2.xnumig = q.numig, a2.xcsrig = q.tcsrig, a2.xnumst = q.numst, a2.xnumss = q.numss;
+    a2.numcs = q.numcs, a2.ncsstn = counts.ncsstn, a2.xnumwr = q.numwr, a2.numrd = q.numrd, a2.xnumfl = q.numfl;
+    a2.numvc = counts.numvc, a2.nvcstn = counts.nvcstn, a2.numeq = counts.numeq, a2.neqstn = counts.neqstn;
+    a2.numcvc = counts.numcvc, a2.numbvc = counts.numbvc, a2.xcvcsn = counts.xcvcsn, a2.xbvcsn = counts.xbvcsn;
     qgmem2(a2, st);
     if (st.is_error()) return;
   }
@@ -215,7 +223,7 @@ void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::statu
         (simulating || r.setup.doshck) ? sizes.xmncol + 2 * sizes.xmcomp - sizes.xmnrow + 1 : 1);
   if (sim.runtcs) {
     simres0::allsmr(1, st);
-    alloc(mvinc5::allbnc, (simulating || r.setup.doshck) ? m.xbncol + 1 : 1);
+    alloc(mvinc5::allbnc, (simulating || r.setup.doshck) ? m.sizes.xbncol + 1 : 1);
     const std::int32_t mbncol = m5.mbncol;
     alloc(mvinc5::all_sol1, simulating && !mw.usesol1wk ? mbncol : 1);
     alloc(mvinc5::all_lstsol, simulating && !mw.usesol1wk && gragg_like(method) ? mbncol : 1);
@@ -281,7 +289,7 @@ void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::statu
     // The memory report with every LU store size given as 1.
     memory_report_for(r, s, memory_report::lu_sizes{}, st);
   } else {
-    existing_equations_store(r, s, st);
+    existing_files::existing_equations_store(c, st);
   }
   if (st.is_error()) return;
   if (simulating) {
@@ -291,4 +299,4 @@ void storage_setup(model_run& r, loop_state& s, sim_state& m, termination::statu
   }
 }
 
-}  // namespace trov::run_control::sim
+}  // namespace trov::run_control::storage_setup

@@ -1,5 +1,4 @@
-// The update part of a pass and the pieces of the backsolve and update parts
-// that the main program takes on its own.
+// The update part of a pass and its close.
 
 #include "model/update_part.h"
 
@@ -11,7 +10,8 @@
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
 #include "har_array/find_headers.h"
-#include "model/sim_parts.h"
+#include "model/pass_common.h"
+#include "model/servant_part.h"
 #include "results/data_work_file.h"
 #include "runfiles/data_closing.h"
 #include "runfiles/logical_files.h"
@@ -34,18 +34,19 @@
 #include "values/value_dump.h"
 #include "values/value_work_files.h"
 
-namespace trov::update_part {
+namespace trov::run_control::update_part {
+
+namespace {
+
+using kr_output::out;
+using pass_common::cpu_line;
+using pass_common::method_is;
+
+}  // namespace
 
 std::int32_t update_copy_number(std::int32_t kstepa, std::int32_t npassa, bool extrap, std::int32_t kmstsl) {
   if (kstepa < npassa) return kstepa % 2 == 1 ? 3 : 4;
   return extrap ? kmstsl + 4 : 2;
-}
-
-std::string backsolve_announcement(std::int32_t kstepa, std::int32_t npassa, std::int32_t ksint, std::int32_t nsint) {
-  std::string s = R"(\\n (Beginning the backsolve after pass )" + std::to_string(kstepa) + " of this " +
-                  std::to_string(npassa) + "-pass calculation.)";
-  if (nsint > 1) s += R"(\\n (Subinterval number )" + std::to_string(ksint) + ".)";
-  return s;
 }
 
 std::string update_announcement(std::int32_t kstepa, std::int32_t npassa, std::int32_t ksint, std::int32_t nsint) {
@@ -62,12 +63,6 @@ void updated_value_out_of_range_stop(termination::status_ref st) {
   termination::status_stop("QGPROG", "E-Updated value out of range", termination::user_err_id, st);
 }
 
-}  // namespace trov::update_part
-
-// ---- The update part of a pass --------------------------------------------------------
-
-namespace trov::update_part {
-
 void qgwuval(bool wtalls, termination::status_ref st) {
   if (!wtalls) return;
   const auto& q = qbqgcom1::vars();
@@ -81,53 +76,39 @@ void qgwuval(bool wtalls, termination::status_ref st) {
   }
 }
 
-}  // namespace trov::update_part
-
-namespace trov::run_control::sim {
-namespace {
-
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
-
-}  // namespace
-
-void update(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+part_result update(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
   const auto& u = qgun1::vars();
   auto& du = logical_files::vars();
-  s.update_ran = false;
-  if (!r.sw.doud && mvinc5::vars().nmstsl == 1 && r1.kstepa == r1.npassa) return;
-  s.update_ran = true;
+  if (!r.sw.doud && mvinc5::vars().nmstsl == 1 && r1.kstepa == r1.npassa) return part_result::go_on;
   if (r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1) {
     logical_files::qgrlut(st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
   }
-  // A servant's or master's stop comes before the update.
-  if (before_update(r, s, m, st)) {
-    s.update_ran = false;
-    if (st.is_error() || s.end_run) return;
-    close_update(r, s, m, st);
-    return;
-  }
-  out(update_part::update_announcement(r1.kstepa, r1.npassa, r1.ksint, r1.nsint));
+  // A servant's or master's stop comes before the update (which then does
+  // not run: its close follows, or the end of the run).
+  const part_result stop = servant_part::before_update(c, st);
+  if (st.is_error() || stop != part_result::go_on) return stop;
+  out(update_announcement(r1.kstepa, r1.npassa, r1.ksint, r1.nsint));
   if (r1.dumpcuvallsteps) {
     value_dump::qgdcuvalls("vc", st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
   }
-  trace_start("UPDATE [qgstsl]", st);
+  pass_common::trace_start("UPDATE [qgstsl]", st);
   krsefo(sim.echo1, st);
   krseha(sim.echo1 ? "on" : "off", st);
-  du.wrfsno = update_part::update_copy_number(r1.kstepa, r1.npassa, s.extrap, r1.kmstsl);
-  if (method_is("path") && qgrcw1::vars().autacc && (!s.accok || s.sitot < 1.0)) {
-    s.update_ran = false;
-    s.to_subinterval_end = true;
-    return;
-  }
+  du.wrfsno = update_copy_number(r1.kstepa, r1.npassa, s.extrap, r1.kmstsl);
+  // The path method goes to the end of the subinterval until it is accepted.
+  if (method_is("path") && qgrcw1::vars().autacc && (!s.accok || s.sitot < 1.0)) return part_result::end_of_attempt;
   logical_files::qgocuf(du.wrfsno, r.counts.extuf, r.counts.extif, r.counts.ucshm, r.sw.suvfi, st);
-  if (st.is_error()) return;
+  if (st.is_error()) return part_result::go_on;
   std::string tempch(4, ' ');
   posfil(u.axsun, "BUPD", tempch, st);
-  if (st.is_error()) return;
+  if (st.is_error()) return part_result::go_on;
   s.contsi = true;
   const auto& set = r.ondf.s;
   const auto& w2 = qgrcw2::vars();
@@ -138,95 +119,95 @@ void update(model_run& r, loop_state& s, sim_state& m, termination::status_ref s
                                  s.rtsiok, st};
   for (auto block : r.md.update_blocks) {
     update_blocks::run_block(block, ctx);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
     if (!s.contsi) break;
   }
   if (s.contsi) {
     const auto& cl = r.sw.cl;
     if (cl.csifludset && cplog4::vars().autac0 && r1.ksint == cl.csifludksint && r1.kmstsl == cl.csifludkmstsl &&
-        r1.kstepa == r1.npassa && !m.csiflud_fired) {
+        r1.kstepa == r1.npassa && !m.forced.csiflud_fired) {
       out("[CONTSI,RTSIOK set false after this KMSTSL (command line).]");
       s.rtsiok = false;
       s.contsi = false;
-      m.csiflud_fired = true;
+      m.forced.csiflud_fired = true;
     }
   }
   if (s.contsi) {
     if ((method_is("gragg") || method_is("midpt")) && s.pgdsim && r1.kstepa < r1.npassa) {
       data_work_file::qgwdwk(u.dwkun, r.counts.pcshm, r.ondf.mmrdr, sim.echo1, st);
-      if (st.is_error()) return;
+      if (st.is_error()) return part_result::go_on;
     }
     auto& slc = qgslc::vars();
     if (s.pgdoeq && !cplog::vars().cpdoap && r1.ksint == 1 && r1.kstepa == 1 &&
         r1.kmstsl == mvinc5::vars().nmstsl && !mslave::vars().ismaster && slc.slcop && slc.delnewslc &&
         !qgrcw1::vars().autacc) {
-      if (qgdebg::is_on(124)) {
+      if (qgdebg::is_on(qgdebg::keep_work_files)) {
         clseq(slc.slcun, "keep", st);
       } else {
         out(" Deleted new SLC file " + std::string(fixed_text::trim_right(new_files::vars().slcfil)));
         clseq(slc.slcun, "delete", st);
       }
-      if (st.is_error()) return;
+      if (st.is_error()) return part_result::go_on;
       slc.slcop = false;
       r.ondf.doslc = false;
     }
     if (cplog::vars().cpdoap) {
       termination::status_stop("QGPROG", "E-The approximate run of complementarities is not available",
                                termination::user_err_id, st);
-      return;
+      return part_result::go_on;
     }
   }
-  close_update(r, s, m, st);
+  return part_result::close_update;
 }
 
-void close_update(model_run& r, loop_state& s, sim_state& m, termination::status_ref st) {
+part_result close_update(run_context& c, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   auto& r1 = qgrun1::vars();
   const auto& u = qgun1::vars();
   if ((!cplog::vars().cpdoap || cmf_settings::vars().cpskac) && r1.kstepa == r1.npassa) {
     value_work_files::qgrwcv('w', 'U', u.uwun, fixed_text::trim_right(new_files::vars().uwfil), r1.ksint,
                              r1.kmstsl, qglg1::vars().uwkop, false, st);
-    if (st.is_error()) return;
-    update_part::qgwuval(r.sw.wtalls, st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
+    qgwuval(r.sw.wtalls, st);
+    if (st.is_error()) return part_result::go_on;
   }
   if (r1.dumpcuvallsteps) {
     value_dump::qgdcuvalls("uc", st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
   }
-  data_closing::qgcdf('u', phase_of(r, s), st);
-  if (st.is_error()) return;
-  report_longest_actions("ud", st);
-  if (st.is_error()) return;
+  data_closing::qgcdf('u', pass_common::phase_of(r, s), st);
+  if (st.is_error()) return part_result::go_on;
+  pass_common::report_longest_actions("ud", st);
+  if (st.is_error()) return part_result::go_on;
   if (qgpf1::vars().rcpu) {
-    out(" " + cpu_line("update", m.update.seconds()) + R"(\\n )" + cpu_line("step " + std::to_string(r1.kstepa),
-                                                                             m.pass.seconds()));
-    m.update.elapsed("update", st);
-    m.pass.elapsed("step " + std::to_string(r1.kstepa), st);
+    out(" " + cpu_line("update", m.times.update.seconds()) + R"(\\n )" + cpu_line("step " + std::to_string(r1.kstepa),
+                                                                             m.times.pass.seconds()));
+    m.times.update.elapsed("update", st);
+    m.times.pass.elapsed("step " + std::to_string(r1.kstepa), st);
   }
-  if (!s.contsi) {
-    update_failed(r, s, m, st);
-    return;
-  }
+  if (!s.contsi) return servant_part::update_failed(c, st);
   // A Newton correction step follows, or the updated values out of range
   // end the run, or the pass is done. After a correction step one fewer is
   // still to do; the corrections due after an Euler step follow it one by one.
   if (!mslave::vars().isslave) {
-    if (m.newtan == 'n') {
-      if (m.newtca < 1) {
+    if (m.newton.newtan == 'n') {
+      if (m.newton.newtca < 1) {
         termination::status_stop("QGPROG", "E-Expect NEWTCA > 0", termination::prog_err_id, st);
-        return;
+        return part_result::go_on;
       }
-      --m.newtca;
+      --m.newton.newtca;
     }
-    if (m.newtca > 0) {
-      m.newtan = 'n';
-      out(R"(\\n --->  Beginning Newton correction step number )" + std::to_string(m.newtcn + 1) + " after " +
+    if (m.newton.newtca > 0) {
+      m.newton.newtan = 'n';
+      out(R"(\\n --->  Beginning Newton correction step number )" + std::to_string(m.newton.newtcn + 1) + " after " +
           std::to_string(r1.kstep) + " Euler steps.");
-      s.newton_step = true;
-      return;
+      return part_result::newton_step;
     }
   }
-  if (!s.rtsiok) update_part::updated_value_out_of_range_stop(st);
+  if (!s.rtsiok) updated_value_out_of_range_stop(st);
+  return part_result::go_on;
 }
 
-}  // namespace trov::run_control::sim
+}  // namespace trov::run_control::update_part

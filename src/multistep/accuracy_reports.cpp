@@ -68,7 +68,7 @@ constexpr std::array<std::array<std::int8_t, mmres>, mmres> merge_table = {{
     {18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18},
 }};
 
-std::string num(std::int32_t v) { return m_str::s2c(m_str::str_from_int(v)); }
+using kr_output::num;
 std::string fmt_int(std::int32_t v, std::string_view d) { return ffmt::format_int(v, d).value_or(""); }
 char digit(std::int32_t v) { return static_cast<char>('0' + v); }
 
@@ -76,10 +76,8 @@ char digit(std::int32_t v) { return static_cast<char>('0' + v); }
 // break in front of it when printed.
 std::vector<std::string> summary_lines(std::int32_t machf, const statistics& s, bool levels) {
   std::vector<std::string> out;
-  out.emplace_back(fixed_text::trim_right(std::string(6, ' ') + " SUMMARY OF CONVERGENCE RESULTS" +
-                                          std::string(17, ' ') + " Number   Min Figs Agree"));
-  out.emplace_back(fixed_text::trim_right(std::string(6, ' ') + " ------------------------------" +
-                                          std::string(17, ' ') + " ------   --------------"));
+  out.emplace_back("       SUMMARY OF CONVERGENCE RESULTS                  Number   Min Figs Agree");
+  out.emplace_back("       ------------------------------                  ------   --------------");
   for (std::int32_t c = 1; c <= mmres; ++c) {
     const auto k = static_cast<std::size_t>(c - 1);
     if (s.sum[k] <= 0) continue;
@@ -253,7 +251,7 @@ void qgface(std::string_view whencalled, std::string_view kind, std::int32_t nms
   if (nmstsl != 3) return;
   const std::string when(fixed_text::trim_right(whencalled));
   if (when == "veryend") {
-    const bool each = qgdebg::is_on(171);
+    const bool each = qgdebg::is_on(qgdebg::accuracy_each_subinterval);
     kr_output::kr_to_out("t", 0, "\\\\n %% Stopping with a fatal error since accuracy\\\\n  was too low at the end of ",
                          each ? "one" : "the final", " subinterval.");
     kr_output::kr_to_out("t", 0, " Check the \"face\" numbers and the accuracy summaries\\\\n  at the end of ",
@@ -321,8 +319,8 @@ void qgface(std::string_view whencalled, std::string_view kind, std::int32_t nms
               "MinOALLDFaceIntCommandLine"))
       return;
   }
-  if (qgdebg::is_on(191) || !toolow) return;
-  if (attheend || qgdebg::is_on(171)) {
+  if (qgdebg::is_on(qgdebg::no_low_accuracy_warning) || !toolow) return;
+  if (attheend || qgdebg::is_on(qgdebg::accuracy_each_subinterval)) {
     kr_output::kr_to_out("t", 0,
                          "\\\\n %%WARNING. Accuracy is too low - see the\\\\n    latest \"face\" number(s) and the\\\\n  "
                          "accuracy summaries just above.");

@@ -108,7 +108,7 @@ std::vector<std::string> titles_from_model(termination::status_ref errmes) {
 
 void qgexsl(const exsl_args& a, const result_columns::tables& t, termination::status_ref errmes) {
   kr_callinfo::guard guard(exsl_tag);
-  const bool writing = a.ksubto == 1 || qgdebg::is_on(164);
+  const bool writing = a.ksubto == 1 || qgdebg::is_on(qgdebg::accuracy_file_every_subtotal);
   const bool detail = writing && a.slxop;
   const bool three = a.nmstsl == 3;
   if (!three && !detail) return;
@@ -159,7 +159,7 @@ void qgexsl(const exsl_args& a, const result_columns::tables& t, termination::st
   list_walk retained(a.retained ? std::span<const std::int32_t>(a.retained->counts) : std::span<const std::int32_t>(none),
                      a.retained ? std::span<const std::int32_t>(a.retained->entries)
                                 : std::span<const std::int32_t>(none));
-  const bool with_shocked = qgdebg::is_on(193);
+  const bool with_shocked = qgdebg::is_on(qgdebg::accuracy_file_with_shocked);
   list_walk shocked(a.shocked_counts, a.shlst);
   const bool keep_records = a.autacc || a.nsint > 1;
   std::int32_t col = 0;

@@ -34,8 +34,8 @@ constexpr double shrink_plain = static_cast<double>(0.6f);
 constexpr double grow_full = static_cast<double>(1.02f);
 constexpr double last_threshold = static_cast<double>(0.999995f);
 
-std::string num(std::int32_t v) { return m_str::s2c(m_str::str_from_int(v)); }
-std::string real(float v) { return std::string(fixed_text::trim(m_str::str_from_re(v).view())); }
+using kr_output::num;
+using kr_output::real_num;
 std::string real8(double v) { return std::string(fixed_text::trim(m_str::str_from_re8(v).view())); }
 void say(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
 
@@ -89,7 +89,7 @@ void log_line(const acok_args& a, double sidone, termination::status_ref errmes)
   }
   std::string time(20, ' ');
   krtime(time, errmes);
-  fio::write_line(unit, " Subinterval " + num(a.ksint) + ". Completed " + real(static_cast<float>(100.0 * sidone)) +
+  fio::write_line(unit, " Subinterval " + num(a.ksint) + ". Completed " + real_num(static_cast<float>(100.0 * sidone)) +
                             " percent. " + std::string(fixed_text::trim(time)));
   clseq(unit, "keep", errmes);
   krunit("end", unit, errmes);
@@ -145,9 +145,9 @@ void qgacok(const acok_args& a, acok_state& s, termination::status_ref errmes) {
     }
     s.accok = accept;
     if (accept) {
-      say("\\\\n Accuracy for subinterval " + num(a.ksint) + " is sufficient - accuracy was " + real(pcok) +
+      say("\\\\n Accuracy for subinterval " + num(a.ksint) + " is sufficient - accuracy was " + real_num(pcok) +
           " percent.");
-      float g = qgdebg::is_on(55) ? 1.0f + 2.0f * (pcok - a.accpc) / a.accpc : 1.0f + (pcok - a.accpc) / 100.0f;
+      float g = qgdebg::is_on(qgdebg::faster_length_growth) ? 1.0f + 2.0f * (pcok - a.accpc) / a.accpc : 1.0f + (pcok - a.accpc) / 100.0f;
       if (g > 2.0f || std::isnan(g)) g = 2.0f;
       s.silen = static_cast<double>(g) * s.silen;
       if (a.accpc == 100.0f) s.silen = grow_full * s.silen;
@@ -156,9 +156,9 @@ void qgacok(const acok_args& a, acok_state& s, termination::status_ref errmes) {
 
   if (!accept) {
     const std::string insufficient =
-        "\\\\n Accuracy for subinterval " + num(a.ksint) + " not sufficient - accuracy was " + real(pcok) + " percent.";
+        "\\\\n Accuracy for subinterval " + num(a.ksint) + " not sufficient - accuracy was " + real_num(pcok) + " percent.";
     const std::string completed =
-        " [Have completed about " + real(static_cast<float>(100.0 * s.sidone)) + " percent of the simulation.]";
+        " [Have completed about " + real_num(static_cast<float>(100.0 * s.sidone)) + " percent of the simulation.]";
     if (entry_length <= a.minsil) {
       if (a.minsfl == 's') {
         if (a.rtsiok) say(insufficient);
@@ -187,13 +187,13 @@ void qgacok(const acok_args& a, acok_state& s, termination::status_ref errmes) {
       s.silen = std::max(s.silen, static_cast<double>(a.minsil));
       const bool fell = s.silen < entry_length;
       if (a.rtsiok && !path) say(insufficient);
-      if (fell) say(" Reducing subinterval length from " + real(entry_length) + " to " + real8(s.silen) + ".");
+      if (fell) say(" Reducing subinterval length from " + real_num(entry_length) + " to " + real8(s.silen) + ".");
       say(completed);
       s.sitot = s.sidone + s.silen;
       if (!path) {
         for (std::int32_t c = 0; c < a.tbcol; ++c) a.endsol[static_cast<std::size_t>(c)] = a.pndsol[static_cast<std::size_t>(c)];
       }
-      if (a.slxop && !qgdebg::is_on(75) && !path) {
+      if (a.slxop && !qgdebg::is_on(qgdebg::no_accuracy_file_backup) && !path) {
         if (!back_up_xac(a, errmes)) return;
         if (fell) {
           kr_output::kr_to_out("f", a.slxun, " [Next subinterval was redone. Subinterval length reduced to ",
@@ -209,7 +209,7 @@ void qgacok(const acok_args& a, acok_state& s, termination::status_ref errmes) {
   s.sidone = s.sitot;
   if (s.sidone < 1.0) {
     say(" (Now have completed an interval of length " + real8(s.sidone) + ",\\\\n  which means about " +
-        real(static_cast<float>(100.0 * s.sidone)) + " percent of the simulation is done.)");
+        real_num(static_cast<float>(100.0 * s.sidone)) + " percent of the simulation is done.)");
   } else {
     say(" (Now have completed the whole simulation.)");
   }
@@ -224,7 +224,7 @@ void qgacok(const acok_args& a, acok_state& s, termination::status_ref errmes) {
       s.silen = 1.0 - s.sidone;
       say(" Subinterval length set at " + real8(s.silen) + " (hopefully the last subinterval).");
     } else if (s.silen > entry_length) {
-      say(" Increasing subinterval length from " + real(entry_length) + " to " + real8(s.silen) + ".");
+      say(" Increasing subinterval length from " + real_num(entry_length) + " to " + real8(s.silen) + ".");
     }
     if (!path) {
       if (a.pnsop) {
@@ -279,7 +279,7 @@ void qgcrmv(bool autacc, bool accok, bool accstp, std::int32_t ksint, double sid
         return;
       }
       say(" %%Convergence problem with " + result_columns::label(t, var, i - first_col + 1, errmes) + ".");
-      say("  [This subinterval moved by " + real(mv.mvmaxc[k]) + ". Previous average is " + real(mv.mvmeap[k]) +
+      say("  [This subinterval moved by " + real_num(mv.mvmaxc[k]) + ". Previous average is " + real_num(mv.mvmeap[k]) +
           ".]");
       mv.mvsint[k] = ksint;
     }

@@ -37,8 +37,8 @@ namespace {
 
 constexpr std::string_view tag = "QGEXTDAT";
 
-std::string num(std::int64_t v) { return m_str::s2c(m_str::str_from_int8(v)); }
-std::string real(double v) { return m_str::s2c(m_str::str_from_re(static_cast<float>(v))); }
+using kr_output::num;
+using kr_output::real_text;
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void extrapolate_values(std::span<double> work, std::int64_t n, std::int32_t nms
     extrapolation::qgtds(3, 3, mstsl, static_cast<float>(r1), static_cast<float>(r2), static_cast<float>(r3), method,
                          machf, reqf, code, nfig, ' ', lnfig, errmes);
     if (errmes.is_error()) return;
-    if (!coefficient.empty() && qgdebg::is_on(44)) {
+    if (!coefficient.empty() && qgdebg::is_on(qgdebg::coefficient_accuracy_details)) {
       // The flags stay raised for the coefficient's report after the loop.
       bool isprob = false;
       std::string prbdsc(termination::status_width, ' ');
@@ -72,12 +72,12 @@ void extrapolate_values(std::span<double> work, std::int64_t n, std::int32_t nms
         const std::string label(fixed_text::trim_right(accuracy_reports::code_label(code)));
         kr_output::kr_to_out("t", 0, "\\\\n ** Arith prob with comp ", num(i + 1), " of Coefficient \"",
                              std::string(fixed_text::trim_right(coefficient)), "\"");
-        kr_output::kr_to_out("t", 0, "NMSTSL=3. First 2 results are ", real(r1), " and ", real(r2), ".");
-        kr_output::kr_to_out("t", 0, "Third result is ", real(r3), ", extrapolated result is ", real(e), ".");
+        kr_output::kr_to_out("t", 0, "NMSTSL=3. First 2 results are ", real_text(r1), " and ", real_text(r2), ".");
+        kr_output::kr_to_out("t", 0, "Third result is ", real_text(r3), ", extrapolated result is ", real_text(e), ".");
         kr_output::kr_to_out("t", 0, " ", num(nfig), " figures agree, code ", label, ".");
       }
     }
-    if (qgdebg::is_on(84)) {
+    if (qgdebg::is_on(qgdebg::component_accuracy)) {
       kr_output::kr_to_out("t", 0, " Component number ", num(i + 1), ": ", num(nfig), " figures agree, code ",
                            std::string(fixed_text::trim_right(accuracy_reports::code_label(code))), ".");
     }
@@ -216,7 +216,7 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
       if (a.autacc && !cont) contsi = false;
     }
   }
-  const bool keep = qgdebg::is_on(6);
+  const bool keep = qgdebg::is_on(qgdebg::keep_intermediate_updates);
   for (std::size_t k = 0; k < units.size(); ++k) {
     clseq(units[k], keep ? "keep" : "delete", errmes);
     krunit("end", units[k], errmes);

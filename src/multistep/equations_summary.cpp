@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view tag = "LNRENS";
 
-std::string num(std::int32_t v) { return m_str::s2c(m_str::str_from_int(v)); }
+using kr_output::num;
 
 void error_return(std::string_view text, termination::status_ref errmes) {
   errmes.set(text);

@@ -26,7 +26,7 @@ constexpr std::string_view rext_tag = "QGREXT";
 // 10^k rounded to single precision.
 float pow10f(std::int32_t k) { return static_cast<float>(std::pow(10.0, k)); }
 
-std::string int_text(std::int32_t v) { return m_str::s2c(m_str::str_from_int(v)); }
+using kr_output::num;
 
 // The two-point extrapolation from the calculations with variables ma < mb.
 double two_point(double ma, double mb, double sa, double sb) {
@@ -63,7 +63,7 @@ void qgrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol
   qgtds(3, 3, mstsl, static_cast<float>(sol1), static_cast<float>(sol2), static_cast<float>(sol3), method, machf,
         reqf, code, nfig, ' ', lnfig, errmes);
   if (errmes.is_error()) return;
-  if (!qgdebg::is_on(194)) {
+  if (!qgdebg::is_on(qgdebg::plain_extrapolation)) {
     switch (code) {
       case 9:
       case 10:
@@ -73,13 +73,13 @@ void qgrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol
         break;
       case 11:
       case 16:
-        if (!qgdebg::is_on(196)) e = sol3;
+        if (!qgdebg::is_on(qgdebg::extrapolate_codes_11_16)) e = sol3;
         break;
       case 12:
       case 13:
       case 17:
       case 18:
-        if (!qgdebg::is_on(195)) e = sol3;
+        if (!qgdebg::is_on(qgdebg::extrapolate_codes_17_18)) e = sol3;
         break;
       default:
         break;
@@ -283,7 +283,7 @@ void qgrext(const rext_args& a, const result_columns::tables& t, termination::st
   } else if (a.ksubto == 1) {
     kr_output::kr_to_out("t", 0, "\\\\n (Extrapolating - Cumulative results.)");
   } else {
-    kr_output::kr_to_out("t", 0, "\\\\n (Extrapolating - Subtotal ", int_text(a.ksubto - 1), ".)");
+    kr_output::kr_to_out("t", 0, "\\\\n (Extrapolating - Subtotal ", num(a.ksubto - 1), ".)");
   }
   kraprw("before calling subroutine QGREXT", " ", errmes);
   if (errmes.is_error()) return;

@@ -20,7 +20,7 @@ namespace {
 constexpr std::string_view newt_tag = "QGNEWT";
 constexpr std::string_view rele_tag = "QGRELE";
 
-std::string real_text(float v) { return std::string(fixed_text::trim(m_str::str_from_re(v).view())); }
+using kr_output::real_num;
 
 bool same_name(std::string_view a, std::string_view b) {
   a = fixed_text::trim_right(a);
@@ -124,7 +124,7 @@ void qgrele(const rele_args& a, termination::status_ref errmes) {
     const float abs_e = std::fabs(e);
     const auto row = static_cast<std::int32_t>(i) + 1;
     if (abs_e > a.nwtres) {
-      kr_output::kr_to_out("t", 0, " Newton error = ", real_text(e), " in equation\\\\b ", equation_text(a, row, errmes),
+      kr_output::kr_to_out("t", 0, " Newton error = ", real_num(e), " in equation\\\\b ", equation_text(a, row, errmes),
                            ".");
     }
     if (abs_e > largest) {
@@ -134,12 +134,12 @@ void qgrele(const rele_args& a, termination::status_ref errmes) {
     sum += abs_e;
     squares += e * e;
   }
-  kr_output::kr_to_out("t", 0, " Sum of absolute values of the del_Newton terms is ", real_text(sum),
-                       ".\\\\n  The norm of this del_Newton terms vector is ", real_text(std::sqrt(squares)), ".");
+  kr_output::kr_to_out("t", 0, " Sum of absolute values of the del_Newton terms is ", real_num(sum),
+                       ".\\\\n  The norm of this del_Newton terms vector is ", real_num(std::sqrt(squares)), ".");
   if (largest_row > 0) {
     kr_output::kr_to_out("t", 0, " Largest $del_Newton term is in equation\\\\b ", equation_text(a, largest_row, errmes),
                          ".\\\\n The $del_newton term in this is ",
-                         real_text(a.newterr[static_cast<std::size_t>(largest_row - 1)]), ".");
+                         real_num(a.newterr[static_cast<std::size_t>(largest_row - 1)]), ".");
   }
 }
 

@@ -9,16 +9,14 @@
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table_store.h"
 #include "textdata/krcta2.h"
 
 namespace result_columns {
 
 namespace {
 
-template <typename T>
-std::span<const T> whole(const table_store::alloc_array<T>& a) {
-  return table_store::whole(a);
-}
+using table_store::whole;
 
 // The known-elements letters as one-character names, for the label routines.
 std::vector<fixed_text::text<1>> letter_names(std::span<const char> v) {

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
@@ -38,6 +39,7 @@
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
 #include "values/set_statements.h"
 
 namespace servant_exchange {
@@ -54,9 +56,9 @@ constexpr std::string_view ucx_tag = "GetServantUCXFileName";
 constexpr std::int32_t mcmf_length = 512;
 constexpr std::int32_t rdln_length = 70;
 
-std::string num(std::int32_t v) { return m_str::s2c(m_str::str_from_int(v)); }
+using kr_output::num;
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim(s)); }
-std::size_t at(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
+using arrays::at;
 
 // The declared size of a list's count array (the capacity wrptr checks).
 template <typename T>
@@ -64,14 +66,8 @@ std::int32_t size_of(const std::optional<std::vector<T>>& v) {
   return v ? static_cast<std::int32_t>(v->size()) : 0;
 }
 
-template <typename T>
-std::span<const T> whole(const std::optional<std::vector<T>>& v) {
-  return v ? std::span<const T>(*v) : std::span<const T>();
-}
-template <typename T>
-std::span<T> whole(std::optional<std::vector<T>>& v) {
-  return v ? std::span<T>(*v) : std::span<T>();
-}
+using table_store::whole;
+using table_store::whole;
 
 // A unit from the pool that goes back when the routine ends.
 class pool_unit {

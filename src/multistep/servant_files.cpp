@@ -97,7 +97,7 @@ void slaveshortnames(termination::status_ref errmes) {
 void masterslavefilenames(std::string_view caller, std::string_view solutionfilename,
                           termination::status_ref errmes) {
   auto& ms = mslave::vars();
-  if (qgdebg::is_on(204)) ms.masteruseskrisjobdone = false;
+  if (qgdebg::is_on(qgdebg::no_servant_job_done_files)) ms.masteruseskrisjobdone = false;
   slaveshortnames(errmes);
 
   // The Solution file's name without directory and suffix.
@@ -165,7 +165,7 @@ void isslavejobrunning(std::int32_t k, bool& running, termination::status_ref er
 }
 
 void krisslavejobfinished(std::int32_t k, bool& finished, termination::status_ref errmes) {
-  if (qgdebg::is_on(143)) {
+  if (qgdebg::is_on(qgdebg::servant_exit_codes)) {
     const auto& ms = mslave::vars();
     std::int32_t exitcode = 0;
     finished = krjobs::krisjobdone(ms.slavethreadhandle[static_cast<std::size_t>(k - 1)],

@@ -37,9 +37,9 @@ constexpr std::string_view qgcssf_tag = "QGCSSF";
 constexpr std::string_view qgslst_tag = "QGSLST";
 constexpr std::string_view qgaslf_tag = "QGASLF";
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
-std::string num(std::int32_t v) { return m_str::s2c(m_str::str_from_int(v)); }
+using kr_output::num;
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim(s)); }
 
@@ -135,12 +135,12 @@ void qgstsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccu
   kr_callinfo::guard guard(qgstsl_tag);
   const std::int32_t k = thiskmstsl;
   const std::string kk = num(k);
-  if (qgdebg::is_on(240)) out(now() + "  -- starting servant [QGSTSL]");
+  if (qgdebg::is_on(qgdebg::time_stamps)) out(now() + "  -- starting servant [QGSTSL]");
   krjobs::krsleep(2000);
   const auto args =
       servant_arguments(k, automaticaccuracysetcommandline, ludectransposesetcommandline, errmes);
   if (args.empty()) return;
-  if (qgdebg::is_on(202)) {
+  if (qgdebg::is_on(qgdebg::servant_command_lines)) {
     // Shown as one would type it; the servant receives the words as they are.
     std::string shown;
     for (const auto& a : args) {
@@ -149,7 +149,7 @@ void qgstsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccu
     }
     out(" Command for starting servant doing multi-step calculation " + kk + " is:\\\\n " + shown);
   }
-  if (qgdebg::is_on(205)) {
+  if (qgdebg::is_on(qgdebg::servant_start_times)) {
     out(" [Before starting servant to do multi-step calculation " + kk + " ,\\\\n   master started waiting " +
         now() + ".]");
   }
@@ -192,7 +192,7 @@ void qgstsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccu
       }
     }
   }
-  if (qgdebg::is_on(205)) {
+  if (qgdebg::is_on(qgdebg::servant_start_times)) {
     out(" [After starting servant to do multi-step calculation " + kk + " ,\\\\n   master stopped waiting " + now() +
         ". (NumReTries=" + num(tries) + ".)]");
   }

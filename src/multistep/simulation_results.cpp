@@ -126,8 +126,8 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
   // The caller sized its arrays with its own count: a different count here
   // would put values past them.
   if (retained != totcumendogretained) {
-    kr_output::kr_to_out("t", 0, "TCNDR=" + io_reports::number_text(totcumendogretained) +
-                                     ", retained on the CND work file=" + io_reports::number_text(retained));
+    kr_output::kr_to_out("t", 0, "TCNDR=" + kr_output::num(totcumendogretained) +
+                                     ", retained on the CND work file=" + kr_output::num(retained));
     return stop("E-TCNDR differs from the retained components on the CND work file");
   }
   totcumendogretained = retained;
@@ -136,7 +136,7 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
 
   // The group size.
   std::int32_t per_group = (nsub - 1) / 999 + 1;
-  if (per_group == 1 && qgdebg::is_on(172)) per_group = 2;
+  if (per_group == 1 && qgdebg::is_on(qgdebg::results_in_pairs)) per_group = 2;
   if (!ha) per_group = 1;
 
   // The spread of condensed counts to the condensed and backsolved variables.

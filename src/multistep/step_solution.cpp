@@ -86,7 +86,7 @@ void qgpbu(const qgpbu_args& a, termination::status_ref errmes) {
     r1r1bd(a.cstsun, static_cast<std::int32_t>(column.size()), "MBNCOL", column, 1, n, "    ", fill, errmes);
     if (errmes.is_error()) return;
     for (std::int32_t c = 1; c <= tbcol; ++c) mstsol(c, a.ksubto, 1) = column[static_cast<std::size_t>(c - 1)];
-    if (qgdebg::is_on(131) && a.ksubto == 2) {
+    if (qgdebg::is_on(qgdebg::compare_first_solutions) && a.ksubto == 2) {
       bool fdiff = false, mdiff = false;
       for (std::int32_t i = 1; i <= totcol; ++i) {
         if (fulsol[static_cast<std::size_t>(i - 1)] != (*m5.cpfsol)[static_cast<std::size_t>(i - 1)]) {

@@ -84,10 +84,6 @@ bool failed(termination::status_ref errmes) {
   return true;
 }
 
-void user_stop(std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(rdeq4_tag, text, termination::user_err_id, errmes);
-}
-
 }  // namespace
 
 void wreq4(std::int32_t eqsuni, std::string_view writetype, std::string_view model, std::int32_t versio,
@@ -190,7 +186,7 @@ matrix_out rdeq4(std::int32_t eqsuni, const read_room& room, termination::status
   // The pointers and the end pointer after them must fit the pointer array.
   const auto mmtcol = static_cast<std::int64_t>(room.colptr.size());
   if (cols < 0 || room.ptrst + cols > mmtcol) {
-    user_stop("E-MMTCOL too small", errmes);
+    termination::status_stop(rdeq4_tag, "E-MMTCOL too small", termination::user_err_id, errmes);
     return r;
   }
   r.totnum = static_cast<std::int32_t>(cols);
@@ -209,14 +205,14 @@ matrix_out rdeq4(std::int32_t eqsuni, const read_room& room, termination::status
     std::vector<std::byte> rec;
     if (const int ios = fio::read_record(eqsuni, rec); ios != 0) {
       if (ios == fio::iostat_end) {
-        user_stop("E-End of file reading NROW", errmes);
+        termination::status_stop(rdeq4_tag, "E-End of file reading NROW", termination::user_err_id, errmes);
       } else {
         termination::error_stop(rdeq4_tag, errmes.view(), termination::read_err_id, ios, eqsuni);
       }
       return r;
     }
     if (rec.size() < 8) {
-      user_stop("E-NROW record too short", errmes);
+      termination::status_stop(rdeq4_tag, "E-NROW record too short", termination::user_err_id, errmes);
       return r;
     }
     std::string fill(4, ' ');
@@ -226,7 +222,7 @@ matrix_out rdeq4(std::int32_t eqsuni, const read_room& room, termination::status
     if (failed(errmes)) return r;
   }
   if (r.nequat > room.mmtote) {
-    user_stop("E-MMTOTE too small", errmes);
+    termination::status_stop(rdeq4_tag, "E-MMTOTE too small", termination::user_err_id, errmes);
     return r;
   }
   kr_output::kr_to_out_1("t", 0,
@@ -283,7 +279,7 @@ matrix_out rdeq4(std::int32_t eqsuni, const read_room& room, termination::status
       kr_output::kr_to_out_1("t", 0,
                              " When I = " + std::to_string(i) + " IRN(I) = " + std::to_string(row) +
                                  " but number of equations is " + std::to_string(r.nequat) + ".");
-      user_stop("E--TYPE: 2", errmes);
+      termination::status_stop(rdeq4_tag, "E--TYPE: 2", termination::user_err_id, errmes);
       return r;
     }
   }
@@ -294,7 +290,7 @@ matrix_out rdeq4(std::int32_t eqsuni, const read_room& room, termination::status
       kr_output::kr_to_out_1("t", 0,
                              " When I = " + std::to_string(i) + " COLPTR(I) = " + std::to_string(p) +
                                  " but COLPTR(I+1) = " + std::to_string(next) + ".");
-      user_stop("E--TYPE: 2", errmes);
+      termination::status_stop(rdeq4_tag, "E--TYPE: 2", termination::user_err_id, errmes);
       return r;
     }
   }

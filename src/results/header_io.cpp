@@ -70,15 +70,4 @@ std::optional<std::string> descriptor(std::string_view tag, char whichvar, termi
 
 std::string long_name(std::string_view text) { return fixed_text::pad(text.substr(0, std::min<std::size_t>(70, text.size())), 70); }
 
-echo_off::echo_off() : saved_(5, ' ') {
-  std::string st(termination::status_width, ' ');
-  kreha(saved_, st);
-  krseha("off", st);
-}
-
-echo_off::~echo_off() {
-  std::string st(termination::status_width, ' ');
-  krseha(fixed_text::trim_right(saved_), st);
-}
-
 }  // namespace header_io

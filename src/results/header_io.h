@@ -50,17 +50,4 @@ std::optional<std::string> descriptor(std::string_view tag, char whichvar, termi
 // text cut or blank-padded to a long name of 70 characters.
 std::string long_name(std::string_view text);
 
-// Saves the Header Array echo setting, switches it off and puts it back when
-// the scope ends.
-class echo_off {
- public:
-  echo_off();
-  ~echo_off();
-  echo_off(const echo_off&) = delete;
-  echo_off& operator=(const echo_off&) = delete;
-
- private:
-  std::string saved_;
-};
-
 }  // namespace header_io

@@ -7,6 +7,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/krrun.h"
 #include "fileio/fio.h"
 #include "har_array/char_headers.h"
 #include "har_array/numeric_headers.h"
@@ -149,7 +150,7 @@ void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
   const auto& q = qbqgcom1::vars();
   const std::int32_t ncsdo = cvl || slcasc || act == "slc" || act == "top" ? q.numcs : numucs;
   {
-    header_io::echo_off quiet;
+    const echo_off quiet(errmes);
     writer w{unit, errmes};
     if (wrtop) {
       if (st != "juststss") w.ints("VRNO", {6}, "SLC version number");

@@ -53,6 +53,7 @@
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table.h"
+#include "tables/table_store.h"
 #include "values/range_checks.h"
 
 namespace solution_file {
@@ -71,7 +72,8 @@ using header_io::long_name;
 using text15 = fixed_text::text<15>;
 
 template <std::size_t N>
-std::string joined(std::span<const fixed_text::text<N>> v, std::int32_t n) {
+std::string joined(const table_store::alloc_array<fixed_text::text<N>>& a, std::int32_t n) {
+  const std::span<const fixed_text::text<N>> v = table_store::whole(a);
   std::string out;
   for (std::int32_t k = 0; k < n; ++k) out += v[static_cast<std::size_t>(k)].view();
   return out.empty() ? std::string(N, ' ') : out;
@@ -138,7 +140,7 @@ void write_sets(std::int32_t unit, const std::string& type, termination::status_
   const auto& q = qbqgcom1::vars();
   const auto& e = mvinc3::vars();
   const auto& m6 = mvinc6::vars();
-  header_io::echo_off quiet;
+  const echo_off quiet(errmes);
   const std::int32_t numst = q.numst;
   const std::int32_t dimpost = static_cast<std::int32_t>(whole(q.stpostsim).size());
   wrsts(unit, type, q.mmnst, numst, whole(q.stnam), whole(q.ssz), whole(q.stlb), true, false, dimpost,
@@ -148,7 +150,7 @@ void write_sets(std::int32_t unit, const std::string& type, termination::status_
   put_ints(unit, "SIST", std::vector<std::int32_t>(sist.begin(), sist.begin() + std::min<std::size_t>(sist.size(), numst)),
            "STIST - intertemporal set start positions", errmes);
   if (errmes.is_error()) return;
-  put_chars(unit, "STIM", joined(whole(q.stistm), numst), 6, numst, "STISTM - intertemporal set element stems", errmes);
+  put_chars(unit, "STIM", joined(q.stistm, numst), 6, numst, "STISTM - intertemporal set element stems", errmes);
   if (errmes.is_error()) return;
   const std::span<const fixed_text::text<12>> stel =
       e.stel ? std::span<const fixed_text::text<12>>(*e.stel) : std::span<const fixed_text::text<12>>();
@@ -555,7 +557,7 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
 
   // 8. The XAC-retained components.
   std::optional<work_list> slx;
-  if (a.nmsts0 > 1 || qgdebg::is_on(1)) {
+  if (a.nmsts0 > 1 || qgdebg::is_on(qgdebg::each_step_results)) {
     slx.emplace(numbvc, mmlist);
     const std::vector<std::int32_t> all(m.bvcncp->begin(), m.bvcncp->begin() + numbvc);
     const std::vector<std::int32_t> none(1, 0);
@@ -576,7 +578,7 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
   if (g.wrtpsl) return stop("E-Top of Solution file written twice");
   g.wrtpsl = true;
   const std::int32_t numvc = q.numvc;
-  put_chars(unit, "VCNM", joined(whole(q.vcnam), numvc), 15, numvc, "VCNAM(NUMVC) - names of all the variables", errmes);
+  put_chars(unit, "VCNM", joined(q.vcnam, numvc), 15, numvc, "VCNAM(NUMVC) - names of all the variables", errmes);
   if (errmes.is_error()) return;
   const auto vcnind_all = whole(q.vcnind);
   const std::vector<std::int32_t> vcnind(vcnind_all.begin(), vcnind_all.begin() + numvc);
@@ -603,7 +605,7 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
   put_chars(unit, "VCT0", std::string(vctp.begin(), vctp.begin() + numvc), 1, numvc, "VCTP(NUMVC) p=%-change, c=change",
             errmes);
   if (errmes.is_error()) return;
-  put_chars(unit, "VCL0", joined(whole(q.vclb), numvc), 80, numvc, "VCLB(NUMVC) - Labelling information for variables",
+  put_chars(unit, "VCL0", joined(q.vclb, numvc), 80, numvc, "VCLB(NUMVC) - Labelling information for variables",
             errmes);
   if (errmes.is_error()) return;
   const auto vpq = whole(q.vcvpqtype);

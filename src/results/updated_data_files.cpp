@@ -32,9 +32,6 @@ namespace {
 constexpr std::string_view tag = "QGWFUDF";
 using table_store::at;
 
-// Debug option that writes a copy (".upd2") of an updated Header Array file.
-constexpr std::size_t debug_copy_option = 224;
-
 enum class pass_kind { logical, terminal, sui };
 
 // Element (f, col) of a table of the logical files held as (mmnfl, 9).
@@ -46,10 +43,6 @@ auto& file_entry(A& table, std::int32_t f, std::int32_t col) {
 
 bool same_header(std::string_view a, std::string_view b) {
   return m_str::equals_text(fixed_text::pad(fixed_text::trim_right(a), 4), fixed_text::pad(fixed_text::trim_right(b), 4));
-}
-
-void stop(std::string_view text, std::int32_t cls, termination::status_ref errmes) {
-  termination::status_stop(tag, text, cls, errmes);
 }
 
 // One pass: the file being written and how.
@@ -70,17 +63,17 @@ bool open_pass(pass& p, std::int32_t fudun, std::string_view prognv, std::string
   if (p.kind == pass_kind::sui) {
     opflpn(fudun, fixed_text::trim_right(suifil), "new", "header", ok, errmes);
     if (!ok) {
-      stop("E-SUIFIL not opened", termination::prog_err_id, errmes);
+      termination::status_stop(tag, "E-SUIFIL not opened", termination::prog_err_id, errmes);
       return false;
     }
   } else if (p.header) {
     std::string name(fixed_text::trim_right(file_entry(t.afn, p.f, 2).view()));
-    if (qgdebg::vars().debg[debug_copy_option - 1] != 0) {
+    if (qgdebg::is_on(qgdebg::updated_data_copy)) {
       // The file written is a copy of the updated file, named ".upd2".
       std::string copy = name;
       if (copy.size() >= 4 && copy.compare(copy.size() - 4, 4, ".upd") == 0) copy += "2";
       if (copy == name) {
-        stop("E-SaveFileName same as orig name", termination::prog_err_id, errmes);
+        termination::status_stop(tag, "E-SaveFileName same as orig name", termination::prog_err_id, errmes);
         return false;
       }
       std::error_code ec;
@@ -89,13 +82,13 @@ bool open_pass(pass& p, std::int32_t fudun, std::string_view prognv, std::string
     }
     opflpn(fudun, name, "wro", "header", ok, errmes);
     if (!ok) {
-      stop("E-WRO header file not opened", termination::prog_err_id, errmes);
+      termination::status_stop(tag, "E-WRO header file not opened", termination::prog_err_id, errmes);
       return false;
     }
     bool endok = false;
     endseq(fudun, "header", endok, errmes);
     if (!endok) {
-      stop("E-ENDSEQ failed", termination::prog_err_id, errmes);
+      termination::status_stop(tag, "E-ENDSEQ failed", termination::prog_err_id, errmes);
       return false;
     }
   } else {
@@ -104,7 +97,7 @@ bool open_pass(pass& p, std::int32_t fudun, std::string_view prognv, std::string
     opsfpn(fudun, fixed_text::trim_right(file_entry(t.afn, p.f, 2).view()), "new", "formatted", recl, granted, ok,
            errmes);
     if (!ok) {
-      stop("E-New text file not opened", termination::prog_err_id, errmes);
+      termination::status_stop(tag, "E-New text file not opened", termination::prog_err_id, errmes);
       return false;
     }
     if (granted > recl) recl = granted;
@@ -194,7 +187,7 @@ bool write_one(pass& p, const contribution& c, std::int32_t fudun, termination::
     else if (o == 'r') txoo = "row";
     else if (o == 's') txoo = "sso";
     else {
-      stop(std::string("E-Unexpected RDTXOR: ") + o, termination::prog_err_id, errmes);
+      termination::status_stop(tag, std::string("E-Unexpected RDTXOR: ") + o, termination::prog_err_id, errmes);
       return false;
     }
   }
@@ -261,7 +254,7 @@ bool copy_header(std::int32_t f, std::string_view header, std::int32_t origun, s
   bool ok = false;
   opflpn(origun, fixed_text::trim_right(file_entry(t.afn, f, 1).view()), "old", "header", ok, errmes);
   if (!ok) {
-    stop("E-Did not open original file", termination::user_err_id, errmes);
+    termination::status_stop(tag, "E-Did not open original file", termination::user_err_id, errmes);
     return false;
   }
   krtrhd(fixed_text::trim_right(header), origun, fudun, errmes);

@@ -276,7 +276,7 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
   const std::string lname = header_long_name(a.csvctp, a.csvcno, a.speclname);
 
   // 8. Labelling of headers, and the run-wide switch of the text writers.
-  const bool writse = !qgdebg::is_on(233);
+  const bool writse = !qgdebg::is_on(qgdebg::no_element_texts);
   qgrun1::vars().neltx = !writse;
 
   // 9. Argument information.

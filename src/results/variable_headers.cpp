@@ -8,6 +8,7 @@
 
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
+#include "base/krrun.h"
 #include "base/sorting.h"
 #include "har_array/char_headers.h"
 #include "har_array/find_headers.h"
@@ -212,7 +213,7 @@ void wrvctp(std::int32_t wrunit, std::string_view writetype, char whichvar, std:
       return;
   }
   if (*type == "ha") {
-    header_io::echo_off quiet;
+    const echo_off quiet(errmes);
     char_item(wrvctp_tag, wrunit, *type, "VCTP", letters(bvctp, numbvc), 1, numbvc, lname, errmes);
     return;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/termination.h"
+#include "cmdfile/debug_options.h"
 
 namespace axs_header {
 
@@ -14,7 +15,10 @@ namespace axs_header {
 inline constexpr std::int32_t required_version = 62;
 
 // Every item of the header sections, by its name in the file.
-struct counts {
+// The model's actions (model_actions: its flags of equations, displays,
+// writes, simulation, updates and assertions, their counts and those the run
+// carries out) come from "BPNF" and the extra statements; the rest below.
+struct counts : model_actions {
   // "BENF"
   std::int32_t numcvc = 0, xcvcsn = 0, numbvc = 0, xbvcsn = 0;
   std::int32_t numig = 0, tcsrig = 0, tcsmvc = 0;
@@ -25,20 +29,19 @@ struct counts {
   std::int32_t mxmvrs = 0, mxmvis = 0, mxmvlg = 0, mxmvop = 0, mxmvin = 0, mxmvrc = 0, mxmvic = 0, mxmvns = 0,
                mxmvstr = 0;
   // "BPNF" record 1
-  bool pgdods = false, pgdoeq = false, pgdoud = false, skpsmd = false, pgdsim = false, pgdost = false,
-       lowmem = false, pgdowr = false, ndewk = false, extuf = false, extif = false, anyinu = false,
-       ucshm = false, pcshm = false, oldtx = false, pgdoas = false, allexs = false;
+  bool skpsmd = false, pgdost = false, lowmem = false, ndewk = false, extuf = false, extif = false, anyinu = false,
+       ucshm = false, pcshm = false, oldtx = false, allexs = false;
   // "BPNF" record 2
-  std::int32_t numcs = 0, numvc = 0, numeq = 0, numfl = 0, numst = 0, numss = 0, numrd = 0, numwr = 0,
-               numds = 0, nvcstn = 0, neqstn = 0, ncsstn = 0, numas = 0, numtr = 0, numcp = 0;
+  std::int32_t numcs = 0, numvc = 0, numeq = 0, numfl = 0, numst = 0, numss = 0, numrd = 0, nvcstn = 0, neqstn = 0,
+               ncsstn = 0, numcp = 0;
   // "BPNF" record 3
-  std::int32_t neqpg = 0, ndspg = 0, nwrpg = 0, tnumce = 0, neqstp = 0;
+  std::int32_t neqpg = 0, tnumce = 0, neqstp = 0;
   // "BPNF" records 4 and 5
   std::string inffil = std::string(512, ' ');
   std::string datexs = std::string(40, ' ');
   // The model's own counts and switches, kept when extra statements of the
   // Command file are added to the tables.
-  std::int32_t numdso = 0, numwro = 0, numaso = 0, numigo = 0, numflo = 0, numtro = 0, naspg = 0;
+  std::int32_t numigo = 0, numflo = 0, numtro = 0;
   bool dodso = false, dowro = false, doaso = false;
 };
 

@@ -615,7 +615,7 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
       g.setsingletonarray.assign(1, std::string(12, ' '));
     }
     // Debug option 211: the set-expression stacks start small.
-    g.setexpstacksize = qgdebg::is_on(211) ? 2 : 100;
+    g.setexpstacksize = qgdebg::is_on(qgdebg::small_set_expression_stacks) ? 2 : 100;
     // The SET statements evaluate the expressions from the set-expression
     // tables of qgbas1: the checked headers go there, and the stacks are
     // allocated with the sizes the debug option asks for.

@@ -28,11 +28,8 @@ namespace {
 
 std::string trim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
-std::size_t at(std::int32_t row, std::int32_t slot) {
-  return static_cast<std::size_t>((row - 1) + (slot - 1) * qbqgcom1::vars().mmnfl);
-}
-std::string afn(std::int32_t row, std::int32_t slot) { return trim((*qbqgcom1::vars().afn)[at(row, slot)].view()); }
-char& afs(std::int32_t row, std::int32_t slot) { return (*qbqgcom1::vars().afs)[at(row, slot)]; }
+using logical_files::afn;
+using logical_files::afs;
 
 // Empties slot s of row r: the file is opened, deleted, and named only.
 void renew(std::int32_t r, std::int32_t s, termination::status_ref errmes) {
@@ -134,7 +131,7 @@ void qgcdf(char phase, const phase_state& ps, termination::status_ref errmes) {
     }
     if (renew_u) {
       if (updated) renew(r, du.rdfsno, errmes);
-    } else if (phase == 'e' && !qgdebg::is_on(6) && !ps.cpdoap && updated) {
+    } else if (phase == 'e' && !qgdebg::is_on(qgdebg::keep_intermediate_updates) && !ps.cpdoap && updated) {
       // Only a failed test on the last subinterval acts, on slot 2.
       if (ps.accok || ps.ksint != ps.nsint) continue;
       if (is_extra) {
@@ -171,7 +168,7 @@ void qgcdfe(const phase_state& ps, termination::status_ref errmes) {
       if (ok) {
         clseq(unit, "delete", st);
         (*t.fltempcopy)[static_cast<std::size_t>(r - 1)] = 'n';
-        if (qgdebg::is_on(201)) {
+        if (qgdebg::is_on(qgdebg::temporary_copy_messages)) {
           kr_output::kr_to_out("t", 0, "Deleted following file - it is a temporary copy of an original file:");
           kr_output::kr_to_out("t", 0, " " + afn(r, 1));
         }

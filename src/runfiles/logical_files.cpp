@@ -46,9 +46,6 @@ std::size_t at(std::int32_t row, std::int32_t slot) {
   const auto& t = qbqgcom1::vars();
   return static_cast<std::size_t>((row - 1) + (slot - 1) * t.mmnfl);
 }
-std::string afn(std::int32_t row, std::int32_t slot) {
-  return trim((*qbqgcom1::vars().afn)[at(row, slot)].view());
-}
 void set_afn(std::int32_t row, std::int32_t slot, std::string_view name) {
   (*qbqgcom1::vars().afn)[at(row, slot)] = name;
 }
@@ -517,7 +514,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
         termination::status_stop(tag, "E-File not opened", termination::user_err_id, errmes);
         return;
       }
-      if (qgdebg::is_on(174)) {
+      if (qgdebg::is_on(qgdebg::temporary_update_messages)) {
         if (is_extra) {
           kr_output::kr_to_out("t", 0, "Will be using extra temp update file\\\\n   ", afn(p, j));
         } else {
@@ -535,6 +532,11 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
 }
 
 }  // namespace
+
+std::string afn(std::int32_t row, std::int32_t slot) {
+  return trim((*qbqgcom1::vars().afn)[at(row, slot)].view());
+}
+char& afs(std::int32_t row, std::int32_t slot) { return (*qbqgcom1::vars().afs)[at(row, slot)]; }
 
 data_units_state& vars() { return g; }
 

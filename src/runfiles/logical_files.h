@@ -35,6 +35,11 @@ struct data_units_state {
 };
 data_units_state& vars();
 
+// Slot slot (1..9) of logical file row in the actual-file tables: its name
+// without trailing blanks, and its state letter.
+std::string afn(std::int32_t row, std::int32_t slot);
+char& afs(std::int32_t row, std::int32_t slot);
+
 // Checks a logical file number (1..mmnfl), a slot (1..9) and that the name
 // is not blank; stops the run (internal error) otherwise.
 void qgcfn(std::int32_t arg1, std::int32_t arg2, termination::status_ref errmes);

@@ -38,7 +38,7 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
   auto& u = qgun1::vars();
   auto& slc = qgslc::vars();
   auto& nf = new_files::vars();
-  const std::string work = qgdebg::is_on(124) ? "keep" : "delete";
+  const std::string work = qgdebg::is_on(qgdebg::keep_work_files) ? "keep" : "delete";
   bool fatal = errmes.is_error();
   std::string st(termination::status_width, ' ');
   // A close that fails makes the rest of the closing that of a fatal end.
@@ -88,10 +88,10 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
       }
       close(u.eqsun, "delete");
       kr_output::kr_to_out("t", 0, "(Incomplete new Equations file has been deleted.)");
-    } else if (qgdebg::vars().debg[8] == 0) {
+    } else if (qgdebg::value(qgdebg::equations_file_fate) == 0) {
       kriefn(0, u.eqsun, "New Equations file is", st);
       close(u.eqsun, "keep");
-    } else if (qgdebg::vars().debg[8] > 0) {
+    } else if (qgdebg::value(qgdebg::equations_file_fate) > 0) {
       kriefn(0, u.eqsun, "Deleted new Equations file", st);
       close(u.eqsun, "delete");
     }
@@ -225,7 +225,7 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
   if (mw.usesimwk && mw.simwkop) close(mw.simwkun, work), mw.simwkop = false;
 
   // A master removes the work directories of its servants.
-  if (const auto& ms = mslave::vars(); ms.ismaster && !fatal && !qgdebg::is_on(124)) {
+  if (const auto& ms = mslave::vars(); ms.ismaster && !fatal && !qgdebg::is_on(qgdebg::keep_work_files)) {
     for (std::int32_t k = 1; k <= 3; ++k) {
       if (!ms.dokmstslbyslave[static_cast<std::size_t>(k - 1)]) continue;
       std::string s(termination::status_width, ' ');

@@ -50,7 +50,7 @@
 namespace new_files {
 
 void work_file_opened(std::int32_t unit) {
-  if (qgdebg::is_on(124)) fio::keep_after_failure(unit);
+  if (qgdebg::is_on(qgdebg::keep_work_files)) fio::keep_after_failure(unit);
 }
 
 namespace {
@@ -520,8 +520,8 @@ bool extrapolation_accuracy_file(const qgondf_args& a, bool iscmdf, termination:
       steps += std::to_string(a.s.mstsl[static_cast<std::size_t>(k)]) + "-step";
     }
     written = written && line(steps + "  and extrapolated results.");
-    if (qgdebg::is_on(1)) written = written && line("") && line(" (Partial results from each step are also shown here.)");
-  } else if (qgdebg::is_on(1)) {
+    if (qgdebg::is_on(qgdebg::each_step_results)) written = written && line("") && line(" (Partial results from each step are also shown here.)");
+  } else if (qgdebg::is_on(qgdebg::each_step_results)) {
     written = line("") && line(" (Partial results from each of the " + std::to_string(a.s.mstsl[0]) +
                                " steps are shown here.)");
   }
@@ -735,7 +735,7 @@ bool simulation_work_files(const qgondf_args& a, const ondf_run& r, termination:
   krsuf("uwk", suf, l, errmes);
   g.uwfil = fixed_text::pad(g.slnstem + suf, 512);
   lg.slxop = false;
-  if (a.s.extrap || qgdebg::is_on(1)) {
+  if (a.s.extrap || qgdebg::is_on(qgdebg::each_step_results)) {
     if (!extrapolation_accuracy_file(a, r.iscmdf, errmes)) return false;
   }
   krsefo(false, errmes);
@@ -931,7 +931,7 @@ bool step_work_files(const qgondf_args& a, const ondf_run& r, termination::statu
 // the run stops.
 bool equation_work_files(const qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
   if (!a.pgdoeq) return true;
-  if (a.ndewk || (a.s.autacc && !qgdebg::is_on(74))) {
+  if (a.ndewk || (a.s.autacc && !qgdebg::is_on(qgdebg::mc19_scaling))) {
     bool ok = false;
     opflpn(qgun1::vars().ewkun, trim(g.ewkfil), "new", "unformatted", ok, errmes);
     if (!ok) {
@@ -1071,7 +1071,7 @@ bool current_step_subtotals_file(qgondf_args& a, termination::status_ref errmes)
 bool cumulative_dump_file(const qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
   if (!r.iscmdf || r.servant) return true;
   auto& r1 = qgrun1::vars();
-  r1.dumpcuvallsteps = qgdebg::is_on(248);
+  r1.dumpcuvallsteps = qgdebg::is_on(qgdebg::dump_coefficients_each_step);
   if (!r1.dumpcuvallsteps) return true;
   std::string base;
   if (a.pgdsim) {

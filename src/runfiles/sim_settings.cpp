@@ -26,7 +26,7 @@ constexpr std::string_view tag = "QGONDF";
 
 // A word value in lower case, without trailing blanks.
 std::string lowered_word(std::string_view s) { return m_str::lower(fixed_text::trim_right(s)).to_string(); }
-std::string num(std::int32_t v) { return std::to_string(v); }
+using kr_output::num;
 
 void say(const std::string& text) { kr_output::kr_to_out("t", 0, text); }
 
@@ -62,7 +62,7 @@ struct cmf {
   }
 };
 
-std::string real_text(float v) { return std::string(m_str::str_from_re(v).view()); }
+using kr_output::real_text;
 
 void accuracy(const command_line& cl, settings& s, termination::status_ref errmes) {
   cmf c;

@@ -26,8 +26,8 @@
 namespace after_solve {
 
 namespace {
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::out;
+using kr_output::num;
 std::string real(float v) {
   std::string s = ffmt::list_directed(v);
   const auto b = s.find_first_not_of(' ');
@@ -98,8 +98,8 @@ void after_the_solve(after_args& a, termination::status_ref errmes) {
       set.silen = a.silen;
       set.autacc = a.autacc;
       set.cpdoac = cplog::vars().cpdoac;
-      closure_shocks::qgpshk(r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, sim.numcvc, *sim.shcomp, *sim.cvctp,
-                             mv.tshock, *mv.shock, mv.nmstsl, mv.mstsl, r.kmstsl, *sim.cvcnam, set, errmes);
+      closure_shocks::qgpshk({r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, r.kmstsl},
+                             closure_shocks::run_shock_tables(), set, errmes);
       if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, mv.tshock, *mv.shock, errmes);
     }
   }
@@ -109,7 +109,7 @@ void after_the_solve(after_args& a, termination::status_ref errmes) {
     if (cplog::vars().cpdoap) {
       fio::rewind(qgun1::vars().pwkun);
     } else if (!a.autacc && lg.pwkop) {
-      fio::close(qgun1::vars().pwkun, !qgdebg::is_on(124));
+      fio::close(qgun1::vars().pwkun, !qgdebg::is_on(qgdebg::keep_work_files));
       lg.pwkop = false;
     }
   }

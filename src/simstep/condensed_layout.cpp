@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "base/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -19,7 +20,7 @@ constexpr std::string_view tag_qgobsz = "QGOBSZ";
 constexpr std::string_view tag_qgrcbf = "QGRCBF";
 constexpr std::string_view tag_qgpreq = "QGPREQ";
 
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
 
 // Offsets of the "c" blocks of sizes sz laid side by side; false when there is none.
 bool lay_out(std::int32_t num, std::span<const std::int32_t> sz, std::span<const char> stat,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
@@ -44,8 +45,8 @@ namespace {
 constexpr std::string_view tag = "QGEQB";
 constexpr std::size_t level_line = 80;
 
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+using arrays::at;
+using kr_output::out;
 
 void not_available(std::string_view what, termination::status_ref errmes) {
   termination::status_stop(tag, "E-" + std::string(what) + " is not available",
@@ -227,7 +228,7 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
     // Newton-error report pass of the post-sim job.
     if (!sim.pgdsim || cmf_settings::vars().rnwtpasend) return;
   }
-  if (qgdebg::is_on(259) && r.fstpas && sim.fmrhsc) {
+  if (qgdebg::is_on(qgdebg::check_rhs_entries) && r.fstpas && sim.fmrhsc) {
     bool bad = false;
     for (std::int32_t i = 1; i <= g.eqnz; ++i) {
       const std::int32_t c = g.eqcol[at(i)];

@@ -18,7 +18,7 @@ constexpr std::string_view tag = "QGOREQ";
 equations_write_state g;
 const bool registered = run_state::add_reset([] { g = equations_write_state{}; });
 
-void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
+using kr_output::out;
 
 // Sorts the records by key (1..n) with mc20a, keeping the other index with
 // the values, sets the n + 1 pointers and rewrites the key from them (mc20a

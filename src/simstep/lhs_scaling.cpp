@@ -18,10 +18,10 @@ namespace {
 
 constexpr std::string_view tag = "QGSIM2";
 
-void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
+using kr_output::out;
 
-std::string num(float v) { return std::string(m_str::str_from_re(v).view()); }
-std::string num(std::int32_t v) { return std::string(m_str::str_from_int(v).view()); }
+using kr_output::real_text;
+using kr_output::num;
 
 // The first position of the smallest and of the largest factor.
 void range(std::span<const float> f, std::int32_t n, std::string_view what, std::string_view unit) {
@@ -30,8 +30,8 @@ void range(std::span<const float> f, std::int32_t n, std::string_view what, std:
     if (f[static_cast<std::size_t>(i - 1)] < f[static_cast<std::size_t>(lo - 1)]) lo = i;
     if (f[static_cast<std::size_t>(i - 1)] > f[static_cast<std::size_t>(hi - 1)]) hi = i;
   }
-  out(" [Equation " + std::string(what) + " scalings vary from " + num(f[static_cast<std::size_t>(lo - 1)]) + " (" +
-      std::string(unit) + " " + num(lo) + ") to " + num(f[static_cast<std::size_t>(hi - 1)]) + " (" +
+  out(" [Equation " + std::string(what) + " scalings vary from " + real_text(f[static_cast<std::size_t>(lo - 1)]) + " (" +
+      std::string(unit) + " " + num(lo) + ") to " + real_text(f[static_cast<std::size_t>(hi - 1)]) + " (" +
       std::string(unit) + " " + num(hi) + ").]");
 }
 
@@ -55,7 +55,7 @@ void qgsim2(std::int32_t totrow, std::int32_t lhsnz, const step_at& at, std::spa
       return;
     }
   }
-  if (qgdebg::is_on(74)) {
+  if (qgdebg::is_on(qgdebg::mc19_scaling)) {
     mc19ax(totrow, lhsnz, eqcoef, eqrow, eqcol, rscal, cscal, simrw, errmes);
     if (mc19b::vars().ifail != 0) {
       out(" \\\\n Error scaling the LHS.");
@@ -78,11 +78,11 @@ void qgsim2(std::int32_t totrow, std::int32_t lhsnz, const step_at& at, std::spa
   for (std::size_t k = 0; k < nz; ++k) {
     eqcoef[k] = rscal[static_cast<std::size_t>(eqrow[k] - 1)] * eqcoef[k] * cscal[static_cast<std::size_t>(eqcol[k] - 1)];
   }
-  if (qgdebg::is_on(73)) {
+  if (qgdebg::is_on(qgdebg::scaling_ranges)) {
     range(rscal, totrow, "row", "row");
     range(cscal, totrow, "column", "col");
   }
-  if (qgdebg::is_on(72) && at.kstepa == 1 && at.kmstsl == 1 && at.ksinta == 1) {
+  if (qgdebg::is_on(qgdebg::list_scaling_factors) && at.kstepa == 1 && at.kmstsl == 1 && at.ksinta == 1) {
     out("\\\\n RSCAL values:");
     krtoar("t", 0, totrow, rscal, 1, totrow, 1, errmes);
     out("\\\\n CSCAL values:");

@@ -38,7 +38,7 @@ namespace {
 
 constexpr std::string_view tag = "QGSIM";
 
-void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
+using kr_output::out;
 
 // Whether the file on unit holds the header (Header Array) or the record
 // (older layout) named head.
@@ -131,7 +131,7 @@ read_outcome read_old_lu(std::int32_t envun, std::int32_t pwkun, std::int32_t n,
     m.minnz1 = std::max(m.minnz1, k + lunzf);
     m.minnz2 = m.minnz1;
   }
-  if (qgdebg::is_on(129) && at.numnwalnz <= 1) {
+  if (qgdebg::is_on(qgdebg::force_lu_reallocation) && at.numnwalnz <= 1) {
     out("QGSIM. Reading LU. Forcing new allocation. NUMNWALNZ=" + std::to_string(at.numnwalnz) + ".");
     w.nwmnz1 = s.mmnz1;
     w.nwmnz = s.mmnz;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
@@ -41,7 +42,9 @@
 namespace step_driver {
 
 namespace {
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
+using kr_output::num;
+using kr_output::out;
 
 pivot_work_file::step_place place(const step& s) {
   pivot_work_file::step_place p;
@@ -115,13 +118,13 @@ next grow_and_redo(step& s, growth_trigger t) {
     return next::leave;
   }
   float mb = 0.0f;
-  if (qgdebg::is_on(95)) krhmem("before reallocation of MMNZ,MMNZ1", mb, s.errmes);
+  if (qgdebg::is_on(qgdebg::memory_reports)) krhmem("before reallocation of MMNZ,MMNZ1", mb, s.errmes);
   // The value array is never shorter than the row array.
   const std::int32_t n1 = nw.nwmnz, n2 = std::max(nw.nwmnz1, nw.nwmnz);
   qgmnz::allmnz("e", n1, n2, s.errmes);
   if (s.errmes.is_error()) return next::leave;
   ++nw.nmnzal;
-  if (qgdebg::is_on(119)) {
+  if (qgdebg::is_on(qgdebg::poison_new_lu_store)) {
     std::fill(g.eqcoef.begin(), g.eqcoef.end(), 66.66f);
     std::fill(g.eqrow.begin(), g.eqrow.end(), -1);
     std::fill(g.eqcol.begin(), g.eqcol.end(), -1);
@@ -134,7 +137,7 @@ next grow_and_redo(step& s, growth_trigger t) {
     big.mmnz2big = std::max(big.mmnz2big, g.mmnz2);
   }
   ma48_analysis::memory_report_now(s.a.autacc, mvinc1::sim().pgdsim, false, s.use48, s.errmes);
-  if (qgdebg::is_on(95)) krhmem("after reallocation of MMNZ,MMNZ1", mb, s.errmes);
+  if (qgdebg::is_on(qgdebg::memory_reports)) krhmem("after reallocation of MMNZ,MMNZ1", mb, s.errmes);
   if (s.carried) {
     if (s.carried_nz > g.minmmnz) {
       termination::status_stop(tag, "E-Expect NZHERE=LHNZOR", termination::prog_err_id, s.errmes);

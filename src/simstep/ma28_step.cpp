@@ -20,18 +20,15 @@ namespace {
 
 constexpr std::string_view tag = "QGSIM";
 
-void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
-std::string num(float v) { return std::string(m_str::str_from_re(v).view()); }
-
-void internal(std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
+using kr_output::out;
+using kr_output::real_text;
 
 // K, the length of the kept copy's areas, which must agree.
 bool kept_length(const ma28_store& s, std::string_view which, std::int32_t& k, termination::status_ref errmes) {
   k = s.mmnz1 - s.lhscst + 1;
   if (k != s.mmnz - s.lhsrst + 1) {
-    internal(std::string("E-MINIRN,MINICN problem ") + std::string(which), errmes);
+    termination::status_stop(tag, std::string("E-MINIRN,MINICN problem ") + std::string(which),
+                             termination::prog_err_id, errmes);
     return false;
   }
   return true;
@@ -58,7 +55,8 @@ void new_sizes(std::int32_t iflag, std::int32_t n, std::int32_t mmnz, std::int32
     nwmnz = minirn;
     nwmnz1 = minicn;
   }
-  if (!(nwmnz1 > mmnz1 || nwmnz > mmnz)) internal("E-NWMNZ,NWMNZ1 problem MA28", errmes);
+  if (!(nwmnz1 > mmnz1 || nwmnz > mmnz)) termination::status_stop(tag, "E-NWMNZ,NWMNZ1 problem MA28",
+                                                                  termination::prog_err_id, errmes);
 }
 
 next_step decompose(std::string_view caller, std::int32_t n, float u, std::int32_t pwkun,
@@ -69,7 +67,7 @@ next_step decompose(std::string_view caller, std::int32_t n, float u, std::int32
   if (s.lhsnz < 0 || s.lhscst < 1 || s.lhsrst < 1 || s.mmnz1 > static_cast<std::int32_t>(s.eqcoef.size()) ||
       s.mmnz1 > static_cast<std::int32_t>(s.eqcol.size()) || s.mmnz > static_cast<std::int32_t>(s.eqrow.size()) ||
       s.lhscst > s.mmnz1 + 1 || s.lhsrst > s.mmnz + 1 || s.lhsnz > std::min(licn, lirn)) {
-    internal("E-MA28 store inconsistent", errmes);
+    termination::status_stop(tag, "E-MA28 store inconsistent", termination::prog_err_id, errmes);
     return next_step::failed;
   }
   // Known pivots only with a kept copy to fall back on.
@@ -91,7 +89,7 @@ next_step decompose(std::string_view caller, std::int32_t n, float u, std::int32
       if (!kept_length(s, "0", k, errmes)) return next_step::failed;
       note_minimum(f.minirn + k, f.minicn + k);
     }
-    if (qgdebg::is_on(8)) out(" (\"Growth\" estimate from MA28B is " + num(s.simrw[0]) + ".)");
+    if (qgdebg::is_on(qgdebg::ma28_growth)) out(" (\"Growth\" estimate from MA28B is " + real_text(s.simrw[0]) + ".)");
     if (r.iflag == 0) {
       ma28_data::vars().ma28g.idisp[0] = r.idisp[0];
       ma28_data::vars().ma28g.idisp[1] = r.idisp[1];
@@ -122,12 +120,12 @@ next_step decompose(std::string_view caller, std::int32_t n, float u, std::int32
     out("  [Min value of MMNZ1=MMNZ2 is " + std::to_string(f.minicn + k) + " and min value of MMNZ is " +
         std::to_string(f.minirn + k) + ".]");
   }
-  if (qgdebg::is_on(8)) out(" (\"Growth\" estimate from MA28A is " + num(s.simrw[0]) + ".)");
+  if (qgdebg::is_on(qgdebg::ma28_growth)) out(" (\"Growth\" estimate from MA28A is " + real_text(s.simrw[0]) + ".)");
   r.idisp[0] = ma28_data::vars().ma28g.idisp[0];
   r.idisp[1] = ma28_data::vars().ma28g.idisp[1];
   if (r.iflag == 0) {
     r.us28a = true;
-    if (qgdebg::is_on(113)) {
+    if (qgdebg::is_on(qgdebg::compression_times)) {
       out(" Compressions in MA28: IRNCP = " + std::to_string(f.irncp) + ", ICNCP = " + std::to_string(f.icncp) + ".");
     }
     return next_step::factorised;
@@ -140,7 +138,7 @@ next_step decompose(std::string_view caller, std::int32_t n, float u, std::int32
     new_sizes(r.iflag, n, s.mmnz, s.mmnz1, f.minirn, f.minicn, w.nwmnz, w.nwmnz1, errmes);
     if (errmes.is_error()) return next_step::failed;
     note_minimum(w.nwmnz, w.nwmnz1);
-    if (qgdebg::is_on(107)) out(" [QGSIM. About to reallocate MMNZ etc after MA28A.]");
+    if (qgdebg::is_on(qgdebg::lu_store_growth_messages)) out(" [QGSIM. About to reallocate MMNZ etc after MA28A.]");
     if (alt.testing) {
       termination::status_stop(tag, "E-Need to redo testing since MMNZ not large enough", termination::user_err_id,
                                errmes);

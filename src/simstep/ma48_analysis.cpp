@@ -28,8 +28,8 @@ namespace ma48_analysis {
 
 namespace {
 constexpr std::string_view tag_qgsim5 = "QGSIM5";
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::out;
+using kr_output::num;
 
 constexpr std::string_view tag_qgsim5a = "QGSIM5A";
 }  // namespace
@@ -66,12 +66,12 @@ qgsim5a_result qgsim5a(std::int32_t pwkun, std::int32_t totrow, std::int32_t lhs
   float t0 = 0.0f;
   krcpu(t0);
   const auto r = pivot_work_file::read_ma48_block(
-      pwkun, totrow, lhsnz, marks, justikeep1, qgdebg::is_on(53),
+      pwkun, totrow, lhsnz, marks, justikeep1, qgdebg::is_on(qgdebg::no_pivot_work_file),
       std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(std::max(g.mmnz48, 0))),
       std::span<std::int32_t>(g.eqcol), std::span<std::int32_t>(*mv.ikeep1), errmes);
   float t1 = 0.0f;
   krcpu(t1);
-  if (rcpu && qgdebg::is_on(3)) {
+  if (rcpu && qgdebg::is_on(qgdebg::pivot_reuse_messages)) {
     out("\\\\n  [CPU time for reading pivot info for MA48B is " + lu::f122(t1 - t0) + " seconds.]");
   }
   return {r.nkeep1, r.numdiagblocks, r.sizeeqrowread};
@@ -122,7 +122,7 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
     ma48a(totrow, totrow, a.lhsnz, a.job, g.mmnz48, g.eqcoef.data(), g.eqrow.data(), g.eqcol.data(),
           mv.ikeep1->data(), a.cntl, a.icntl, mv.iww->data(), a.info, a.rinfo);
   } else {
-    if (qgdebg::is_on(135)) {
+    if (qgdebg::is_on(qgdebg::pause_before_lu_calls)) {
       out("About to call MA48AG. C/R to continue");
       std::string answer(80, ' ');
       krincs(answer, errmes);
@@ -137,7 +137,7 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
       a.job = 2;
       out("Calling MA48AG with JOB=2");
     }
-    if (qgdebg::is_on(154)) {
+    if (qgdebg::is_on(qgdebg::ma48a_job3)) {
       a.job = 3;
       (*mv.iww)[0] = 1;
       (*mv.iww)[1] = 1;
@@ -159,10 +159,10 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
     big.mmnz2big = std::max(big.mmnz2big, g.mmnz2);
   }
   if (g.mmnz > mmnz0 || g.mmnz1 > mmnz10 || g.mmnz2 > mmnz20) memory_report_now(a.autacc, true, false, true, errmes);
-  if (qgdebg::is_on(113)) {
+  if (qgdebg::is_on(qgdebg::compression_times)) {
     const std::string n = num(a.info[1]);
     if (orig) out(" [There were " + n + " compressions in MA48A.]");
-    else if (qgdebg::is_on(115)) out(" [" + n + " compressions in MA48AG were suppressed by DEBG(115).]");
+    else if (qgdebg::is_on(qgdebg::no_ma48a_compressions)) out(" [" + n + " compressions in MA48AG were suppressed by DEBG(115).]");
     else out(" [There were " + n + " compressions in MA48AG.]");
   }
   if (a.info[0] == -3) {
@@ -172,7 +172,7 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
       termination::status_stop(tag_qgsim5, "E-NWMNZ,NWMNZ1 problem", termination::prog_err_id, errmes);
       return;
     }
-    if (qgdebg::is_on(107)) out(" [QGSIM5. Need to increase MMNZ etc found in MA48A.]");
+    if (qgdebg::is_on(qgdebg::lu_store_growth_messages)) out(" [QGSIM5. Need to increase MMNZ etc found in MA48A.]");
     a.realnz = true;
     return;
   }
@@ -188,7 +188,7 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
     out("  [CPU time for MA48A is " + lu::f122(xxx2 - a.clock.xxx1) + " seconds.]");
     krrelaps("  Elapsed time for MA48A is:", " ", " ", " ", a.clock.year1, a.clock.day1, a.clock.seconds1, errmes);
   }
-  if (qgpf1::vars().rupiv && qgdebg::is_on(53)) {
+  if (qgpf1::vars().rupiv && qgdebg::is_on(qgdebg::no_pivot_work_file)) {
     pivot_work_file::step_place at;
     at.kstepa = a.kstepa;
     at.rupiv = true;

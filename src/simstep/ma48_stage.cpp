@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
+#include "base/kr_output.h"
 #include "closure/list_printing.h"
 #include "base/krrun.h"
 #include "base/m_str_ops.h"
@@ -46,8 +48,10 @@
 namespace step_driver {
 
 namespace {
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
-std::string real(float v) { return std::string(fixed_text::trim(m_str::str_from_re(v).view())); }
+using arrays::at;
+using kr_output::num;
+using kr_output::out;
+using kr_output::real_num;
 
 // The decision whether this step reuses the pivots of an earlier one.
 next reuse_decision(step& s) {
@@ -115,7 +119,7 @@ void check_restored(step& s) {
     return;
   }
   (*mv.iww)[at(totrow + 1)] = s.lhsnz + 1;
-  if (qgdebg::is_on(32)) {
+  if (qgdebg::is_on(qgdebg::list_lhs_entries)) {
     const std::int32_t n = std::min(lhsnzpivot, 6000);
     out("DEBG(32) output from QGSIM");
     out("EQCOEF:");
@@ -142,7 +146,7 @@ next write_pivot_block(step& s) {
   auto& mv = mvinc5::vars();
   const auto& r = qgrun1::vars();
   const auto& pf = qgpf1::vars();
-  if (qgdebg::is_on(53)) return next::go_on;
+  if (qgdebg::is_on(qgdebg::no_pivot_work_file)) return next::go_on;
   // Only after a new analysis or a modification: a later step positions at
   // "PIV2", which only the pattern group of such a step writes.
   if (!(s.nd48a || s.modifypivotinfo)) return next::go_on;
@@ -185,15 +189,15 @@ attempt analyse_and_factorise(step& s) {
   // Step 4: the analysis.
   s.job = 1;
   s.cntl[1] = pf.uma28;
-  if (qgdebg::is_on(49) || qgdebg::is_on(50)) {
+  if (qgdebg::is_on(qgdebg::ma48_print_level_3) || qgdebg::is_on(qgdebg::ma48_print_level_4)) {
     char mode = ' ';
     std::int32_t logun = 0;
     std::string st(termination::status_width, ' ');
     krlog(mode, logun, st);
     if (mode == 'b' || mode == 'l') {
       s.icntl[0] = s.icntl[1] = logun;
-      if (qgdebg::is_on(49)) s.icntl[2] = 3;
-      if (qgdebg::is_on(50)) s.icntl[2] = 4;
+      if (qgdebg::is_on(qgdebg::ma48_print_level_3)) s.icntl[2] = 3;
+      if (qgdebg::is_on(qgdebg::ma48_print_level_4)) s.icntl[2] = 4;
     }
   }
   ma48_analysis::qgsim5_args an{s.nd48a, a.caller, a.kstepa, s.lhsnz, s.job, a.autacc, s.cntl.data(), s.icntl.data(),
@@ -215,7 +219,7 @@ attempt analyse_and_factorise(step& s) {
       return n == next::decompose_again ? attempt::decompose_again : attempt::leave;
     }
     const bool servant_step3 = false;
-    if (qgdebg::is_on(46) && ((r.ksint == 1 && a.kstepa == 2) || servant_step3)) {
+    if (qgdebg::is_on(qgdebg::pretend_singular_lhs) && ((r.ksint == 1 && a.kstepa == 2) || servant_step3)) {
       lu_failures::qgsin1().lhsing = true;
       termination::status_stop(tag, "E-LHS numerically singular - DEBG(46)", termination::user_err_id, s.errmes);
       return attempt::leave;
@@ -235,7 +239,7 @@ attempt analyse_and_factorise(step& s) {
   }
   // Step 8: the factorisation.
   s.clock.factorisation_start(s.errmes);
-  if (s.nd48a || qgdebg::is_on(53)) {
+  if (s.nd48a || qgdebg::is_on(qgdebg::no_pivot_work_file)) {
     s.job = 1;
   } else if (s.modifypivotinfo && !s.modifypivotinfoallabove) {
     s.job = qg48or::vars().use48orig ? 1 : 81;
@@ -270,14 +274,14 @@ attempt analyse_and_factorise(step& s) {
     ma48_analysis::memory_report_now(a.autacc, mvinc1::sim().pgdsim, false, true, s.errmes);
   }
   // Step 9.
-  if (qgdebg::is_on(38) && s.info[0] == 0 && !s.nd48a) {
+  if (qgdebg::is_on(qgdebg::pretend_pivot_reuse_fails) && s.info[0] == 0 && !s.nd48a) {
     s.info[0] = -7;
     out("\\\\n DEBG(38). Pretending reuse in MA48B failed. Setting INFO(1)=-7.\\\\n");
   }
   // Step 10: success.
   if (s.info[0] == 0) {
-    if (!s.nd48a && qgdebg::is_on(3)) out("(Reusing pivots successful in MA48B.)");
-    if (qgdebg::is_on(54) && !s.nd48a) {
+    if (!s.nd48a && qgdebg::is_on(qgdebg::pivot_reuse_messages)) out("(Reusing pivots successful in MA48B.)");
+    if (qgdebg::is_on(qgdebg::check_restored_lhs) && !s.nd48a) {
       std::int32_t unit = 0;
       krunit("new", unit, s.errmes);
       bool ok = false;
@@ -310,7 +314,7 @@ attempt analyse_and_factorise(step& s) {
     if (s.errmes.is_error()) return attempt::leave;
     sort_by_column(totrow, lhsnzpivot);
     s.pvfail = true;
-    if (qgdebg::is_on(54)) {
+    if (qgdebg::is_on(qgdebg::check_restored_lhs)) {
       check_restored(s);
       if (s.errmes.is_error()) return attempt::leave;
     }
@@ -327,7 +331,7 @@ attempt analyse_and_factorise(step& s) {
     }
     mn.minnz = std::max(mn.minnz, nw.nwmnz);
     mn.minnz1 = std::max(mn.minnz1, nw.nwmnz1);
-    if (qgdebg::is_on(107)) out(" [QGSIM. Need to increase MMNZ etc found in MA48B.]");
+    if (qgdebg::is_on(qgdebg::lu_store_growth_messages)) out(" [QGSIM. Need to increase MMNZ etc found in MA48B.]");
     return grow_and_redo(s, growth_trigger::ma48) == next::redo_try ? attempt::redo : attempt::leave;
   }
   // Step 14: any other failure.
@@ -344,7 +348,7 @@ attempt analyse_and_factorise(step& s) {
 
 next ma48_stage(step& s) {
   if (!s.skip_reuse_decision) {
-    if (qgdebg::is_on(39) && s.lhsnz == 3562731) {
+    if (qgdebg::is_on(qgdebg::omit_lhs_entries_by_hand) && s.lhsnz == 3562731) {
       if (omit_entries(s) == next::leave) return next::leave;
     }
     if (reuse_decision(s) == next::leave) return next::leave;
@@ -382,8 +386,8 @@ void announce(step& s) {
     krmanref::manreftt("krd3.13.3", "[See section 13.3 of KRD-3.]", s.errmes);
   }
   if (cplog4::vars().autac0) {
-    out(" [Completed " + real(static_cast<float>(100.0 * a.sidone)) + " percent of the whole sim. Subint " +
-        num(qgrun1::vars().ksint) + " will do " + real(static_cast<float>(100.0 * a.silen)) + ".]");
+    out(" [Completed " + real_num(static_cast<float>(100.0 * a.sidone)) + " percent of the whole sim. Subint " +
+        num(qgrun1::vars().ksint) + " will do " + real_num(static_cast<float>(100.0 * a.silen)) + ".]");
   }
 }
 
@@ -409,7 +413,7 @@ void block_checks(step& s) {
       s.largestnontriang = std::max(s.largestnontriang, size);
     }
   }
-  if (qgdebg::is_on(102)) {
+  if (qgdebg::is_on(qgdebg::diagonal_blocks_report)) {
     out(" \\\\n There are " + num(nd) + " diagonal blocks.");
     std::int32_t total = 0;
     for (std::int32_t i = 1; i <= nd; ++i) {
@@ -423,7 +427,7 @@ void block_checks(step& s) {
     out(" Diagonal blocks end at rows: ");
     closure_lists::prcmp(0, static_cast<std::int32_t>(mv.iww->size()), *mv.iww, nd, 0, 80, s.errmes);
   }
-  if (qgdebg::is_on(150)) {
+  if (qgdebg::is_on(qgdebg::check_diagonal_entries)) {
     out("Beginning check on diag entries");
     std::int32_t thisrow = 0;
     for (std::int32_t i = 1; i <= nd; ++i) {
@@ -442,7 +446,7 @@ void block_checks(step& s) {
     }
     out("Ended check on diag entries");
   }
-  if (qgdebg::is_on(110)) {
+  if (qgdebg::is_on(qgdebg::diagonal_block_counts)) {
     for (std::int32_t r = 1; r <= n; ++r) (*mv.iww)[at(keep(r))] = r;
     out(" Are " + num(nd) + " diagonal blocks of which " + num(numnontriang) + " are non-triangular.");
     out(" Total size of non-triangular is " + num(s.totsizenontriang) + ". Largest is of size " +

@@ -21,7 +21,7 @@ constexpr std::string_view tag_mem = "QGTMEM";
 constexpr std::string_view tag_zz1 = "QGTZZ1";
 constexpr float mb = 1.0f / 1048576.0f;  // 2^-20
 
-void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
+using kr_output::out;
 
 std::string trim(std::string s) {
   const auto a = s.find_first_not_of(' ');
@@ -35,7 +35,7 @@ std::string trim_right(std::string s) {
 }
 
 std::string f10_1(float v) { return ffmt::format_real(v, "F10.1").value_or("**********"); }
-std::string real(float v) { return trim(std::string(m_str::str_from_re(v).view())); }
+using kr_output::real_num;
 
 }  // namespace
 
@@ -105,21 +105,21 @@ void qgtmem(const run_kind& run, const lu_sizes& sizes, const memory_estimates& 
   out(" [Add about 5-10 megabytes for the memory used by the code.]");
   if (s) out(" [If memory sharing was not being used, this would be approx " + total_text(tno) + " megabytes.]");
 
-  if (qgdebg::is_on(96) || pending) {
-    out(" [FormulasMem=" + real(e.formulasmem * mb) + " MB, LUSolveMemExcMMNZ=" + real(l0) + " MB.]");
-    out(" [BacksolveMem=" + real(e.backsolvemem * mb) + " MB, UpdateMem=" + real(e.updatemem * mb) + " MB.]");
-    out(" [ExtrapMem=" + real(e.extrapmem * mb) + " MB.]");
+  if (qgdebg::is_on(qgdebg::memory_estimates) || pending) {
+    out(" [FormulasMem=" + real_num(e.formulasmem * mb) + " MB, LUSolveMemExcMMNZ=" + real_num(l0) + " MB.]");
+    out(" [BacksolveMem=" + real_num(e.backsolvemem * mb) + " MB, UpdateMem=" + real_num(e.updatemem * mb) + " MB.]");
+    out(" [ExtrapMem=" + real_num(e.extrapmem * mb) + " MB.]");
     if (run.use48) out(" [LHSNZBIG=" + std::to_string(sizes.lhsnzbig) + ".]");
-    out(" In megabytes, LUSolveMemUse_RMB = " + real(luse));
-    out(" In megabytes, TmemUseIfShare_RMB = " + real(tshare));
-    out(" In megabytes, QGMem1UseIfShare_RMB= " + real(gq));
+    out(" In megabytes, LUSolveMemUse_RMB = " + real_num(luse));
+    out(" In megabytes, TmemUseIfShare_RMB = " + real_num(tshare));
+    out(" In megabytes, QGMem1UseIfShare_RMB= " + real_num(gq));
     if (run.use48) {
-      out(" In megabytes, LUSolveMemUseIfShare_RMB = " + real(ls) + ",\\\\n               LUSolveMemUseNoShare_RMB = " +
-          real(ln));
-      out(" In megabytes, MA48AMMNZMemUseIfShare_RMB= " + real(ma) + "\\\\n               MA48BMMNZMemUseIfShare_RMB= " +
-          real(mbv));
-      out(" In megabytes, MMNZMemUseIfShare_RMB = " + real(ms) + ",\\\\n               MMNZMemUseNoShare_RMB = " +
-          real(m) + "\\\\n");
+      out(" In megabytes, LUSolveMemUseIfShare_RMB = " + real_num(ls) + ",\\\\n               LUSolveMemUseNoShare_RMB = " +
+          real_num(ln));
+      out(" In megabytes, MA48AMMNZMemUseIfShare_RMB= " + real_num(ma) + "\\\\n               MA48BMMNZMemUseIfShare_RMB= " +
+          real_num(mbv));
+      out(" In megabytes, MMNZMemUseIfShare_RMB = " + real_num(ms) + ",\\\\n               MMNZMemUseNoShare_RMB = " +
+          real_num(m) + "\\\\n");
     }
     if (s) {
       const float wk = ((e.vnfgamem + e.dimmvmem + e.sol1mem + e.mstsolmem + e.coeffmem) * mb + ms) * 1.1f;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -65,14 +66,10 @@ namespace qgsim_kr {
 namespace {
 constexpr std::string_view tag = "QGSIM_KR";
 
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
-std::string real(float v) { return std::string(fixed_text::trim(m_str::str_from_re(v).view())); }
-void stop(std::string_view text, int cls, termination::status_ref errmes) {
-  termination::status_stop(tag, text, cls, errmes);
-}
-
+using arrays::at;
+using kr_output::out;
+using kr_output::num;
+using kr_output::real_num;
 // The working state of one call.
 struct call {
   step_driver::qgsim_args& a;
@@ -125,59 +122,6 @@ void output_sim_info(std::int32_t kstepa, std::int32_t eqnz, std::int32_t nsint,
   }
 }
 
-// Steps 8 and 9: the condensed-variable tables, and the system from the
-// Equations file.
-bool tables_and_equations_file(call& c) {
-  auto& q = qbqgcom1::vars();
-  auto& sim = mvinc1::sim();
-  const auto& vcstn = *table::vars().vcstn;
-  std::int32_t ncv = 0, nargs = 0, offset = 0;
-  for (std::int32_t i = 1; i <= q.numvc; ++i) {
-    const std::int32_t n = table_store::at(q.vcnind, i);
-    if (table_store::at(q.vcstat, i) == 'c') {
-      (*sim.cvcnin)[at(++ncv)] = n;
-      for (std::int32_t k = 1; k <= n; ++k) {
-        if (++nargs > sim.dcvcsn) {
-          stop("E-DCVCSN error", termination::prog_err_id, c.errmes);
-          return false;
-        }
-        (*sim.cvcstn)[at(nargs)] = vcstn[at(offset + k)];
-      }
-    }
-    offset += n;
-  }
-  const auto& r = qgrun1::vars();
-  if (!(r.ksint == 1 && c.a.kstepa == 1 && (r.usoebc || (r.kmstsl == 1 && c.a.rustp1 && !c.a.rhonew)))) return true;
-  auto& g = qgmnz::vars();
-  auto& mv = mvinc5::vars();
-  const std::int32_t eqsun = qgun1::vars().eqsun;
-  krrew(eqsun, c.errmes);
-  const auto m = step_file_hooks::call(
-      step_file_hooks::hooks().rdeq4, "rdeq4", eqsun, mv.mmnrow,
-      std::span<float>(g.eqcoef).first(static_cast<std::size_t>(g.mmnz48)),
-      std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(g.mmnz48)), std::span<std::int32_t>(*mv.colptr),
-      c.errmes);
-  if (c.errmes.is_error()) return false;
-  if (r.kmstsl == 1) {
-    sim.totrow = m.nequat;
-    sim.totcol = m.totnum;
-    g.eqnz = m.totnz;
-  } else if (sim.totrow != m.nequat) {
-    stop("TOTROW is not equal TROW1", termination::prog_err_id, c.errmes);
-    return false;
-  } else if (sim.totcol != m.totnum) {
-    stop("TOTCOL is not equal TCOL1", termination::prog_err_id, c.errmes);
-    return false;
-  }
-  if (sim.numcvc != m.nvar) {
-    stop("NUMCVC is not equal NCVC1", termination::prog_err_id, c.errmes);
-    return false;
-  }
-  for (std::int32_t j = 1; j <= sim.totcol; ++j)
-    for (std::int32_t k = (*mv.colptr)[at(j)]; k < (*mv.colptr)[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
-  return true;
-}
-
 // Step 13 without a decomposition read back: ordering, checks, transpose,
 // scaling and the size check.
 bool prepare_lhs(call& c) {
@@ -210,7 +154,8 @@ bool prepare_lhs(call& c) {
       out("  See above for detailed information about the row(s)");
       out("  and/or column(s) which show these problems.");
       lu_failures::qgsin1().lhsing = true;
-      stop("E-One row or column of LHS Matrix has no entries", termination::user_err_id, c.errmes);
+      termination::status_stop(tag, "E-One row or column of LHS Matrix has no entries",
+                               termination::user_err_id, c.errmes);
       return false;
     }
   } else {
@@ -231,7 +176,7 @@ bool prepare_lhs(call& c) {
   }
   const std::int64_t need = 2 * static_cast<std::int64_t>(c.lhsnz);
   if (g.mmnz < need || g.mmnz1 < need || g.mmnz2 < need) {
-    stop("E-MMNZ,1,2/LHSNZ problem", termination::prog_err_id, c.errmes);
+    termination::status_stop(tag, "E-MMNZ,1,2/LHSNZ problem", termination::prog_err_id, c.errmes);
     return false;
   }
   return true;
@@ -328,8 +273,8 @@ void after_the_solve(call& c) {
     if (curas < 0.5f * prevas || curas > 2.0f * prevas) {
       out("\\\\n %%WARNING. Variation in endogenous values between this\\\\n   and the previous pass may indicate "
           "nonconvergence of the solutions.");
-      out(" Sum of absolute values of the endogenous variables on pass " + num(a.kstepa) + " is " + real(curas) +
-          "\\\\n  while this sum was " + real(prevas) + " on the previous pass.");
+      out(" Sum of absolute values of the endogenous variables on pass " + num(a.kstepa) + " is " + real_num(curas) +
+          "\\\\n  while this sum was " + real_num(prevas) + " on the previous pass.");
       krmanref::manreftt("krd3.12.6.2", "[See section 12.6.2 of KRD-3 for more information.]", c.errmes);
       c.errmes.set("W-Variation in solutions between passes");
       termination::krwrn("in", "convergence", 1);
@@ -337,8 +282,8 @@ void after_the_solve(call& c) {
   } else if (a.kstepa > 1) {
     out("\\\\n [After Newton correction number " + num(a.newtcn ? *a.newtcn : 0) + " after " +
         num(qgrun1::vars().kstep) + " Euler steps.]");
-    out(" Sum of absolute values of endogenous variables for Newton correction is " + real(curas) +
-        ".\\\\n The norm of this Newton correction vector is " + real(curnm) + ".\\\\n");
+    out(" Sum of absolute values of endogenous variables for Newton correction is " + real_num(curas) +
+        ".\\\\n The norm of this Newton correction vector is " + real_num(curnm) + ".\\\\n");
   }
   *a.prevas = curas;
   if (a.kstepa > 1) return;
@@ -360,8 +305,8 @@ void after_the_solve(call& c) {
   set.silen = a.silen;
   set.autacc = a.autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk(r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, sim.numcvc, *sim.shcomp, *sim.cvctp, mv.tshock,
-                         *mv.shock, mv.nmstsl, mv.mstsl, r.kmstsl, *sim.cvcnam, set, c.errmes);
+  closure_shocks::qgpshk({r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, r.kmstsl}, closure_shocks::run_shock_tables(),
+                         set, c.errmes);
   if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, mv.tshock, *mv.shock, c.errmes);
 }
 
@@ -384,7 +329,7 @@ bool one_try(call& c) {
     if (!file_has(un.envun, "MA48", c.errmes)) {
       out(" %% Old LU file is not from MA48. So please adjust");
       out("    \"M28\" flag in from your Command file and rerun this.");
-      stop("E-LU not from MA48", termination::user_err_id, c.errmes);
+      termination::status_stop(tag, "E-LU not from MA48", termination::user_err_id, c.errmes);
       return false;
     }
     const bool scaled = file_has(un.envun, "SCAL", c.errmes);
@@ -418,14 +363,16 @@ bool one_try(call& c) {
     incpar(sim.totrow, mv.mbncol, "MBNCOL", c.errmes);
     if (c.errmes.is_error()) return false;
   }
-  if (!tables_and_equations_file(c)) return false;
+  // Steps 8 and 9: the condensed-variable tables, and the system from the
+  // Equations file.
+  if (!step_driver::condensed_tables_and_equations_file(c.a, qgmnz::vars().mmnz48, c.errmes)) return false;
   output_sim_info(a.kstepa, g.eqnz, r.nsint, a.npassa, r.ksint);
   // Step 11.
   if (a.rhonew && c.firstcalcinsint && a.rustp1) {
     const std::int32_t ewkun = un.ewkun;
     krrew(ewkun, c.errmes);
     if (a.strhnz > g.mmnz || a.strhnz > g.minmmnz) {
-      stop("E-STRHNZ exceeds MMNZ", termination::prog_err_id, c.errmes);
+      termination::status_stop(tag, "E-STRHNZ exceeds MMNZ", termination::prog_err_id, c.errmes);
       return false;
     }
     for (std::int32_t k = 1; k <= a.strhnz; ++k) {
@@ -462,11 +409,11 @@ bool one_try(call& c) {
   if (c.uselu) {
     // Step 14: the old LU file.
     if (r.ksint != 1 || r.kmstsl != 1) {
-      stop("E-USELU should not be true", termination::prog_err_id, c.errmes);
+      termination::status_stop(tag, "E-USELU should not be true", termination::prog_err_id, c.errmes);
       return false;
     }
     if (!r.usoebc) {
-      stop("E-Expect USOEBC true for LNRNLU", termination::prog_err_id, c.errmes);
+      termination::status_stop(tag, "E-Expect USOEBC true for LNRNLU", termination::prog_err_id, c.errmes);
       return false;
     }
     bool luse48 = false;
@@ -474,7 +421,8 @@ bool one_try(call& c) {
     lu_file::lnrnlu(un.envun, luse48, lunzf, c.errmes);
     if (c.errmes.is_error()) return false;
     if (!luse48) {
-      stop("E-LU must be done with ma48 to use new koramel routines", termination::user_err_id, c.errmes);
+      termination::status_stop(tag, "E-LU must be done with ma48 to use new koramel routines",
+                               termination::user_err_id, c.errmes);
       return false;
     }
     auto& mn = lnnz2::vars();
@@ -508,7 +456,7 @@ bool one_try(call& c) {
     const auto rd = lu_file::lnrlu(un.envun, sim.totrow, in, c.errmes);
     if (c.errmes.is_error()) return false;
     if (rd.scaleq != a.scaleq) {
-      stop("E-Expect LSCLEQ=SCALEQ", termination::prog_err_id, c.errmes);
+      termination::status_stop(tag, "E-Expect LSCLEQ=SCALEQ", termination::prog_err_id, c.errmes);
       return false;
     }
     if (!a.autacc) {
@@ -527,8 +475,8 @@ bool one_try(call& c) {
       krmanref::manreftt("krd3.13.3", "[See section 13.3 of KRD-3.]", c.errmes);
     }
     if (cplog4::vars().autac0) {
-      out(" [Completed " + real(static_cast<float>(100.0 * a.sidone)) + " percent of the whole sim. Subint " +
-          num(r.ksint) + " will do " + real(static_cast<float>(100.0 * a.silen)) + ".]");
+      out(" [Completed " + real_num(static_cast<float>(100.0 * a.sidone)) + " percent of the whole sim. Subint " +
+          num(r.ksint) + " will do " + real_num(static_cast<float>(100.0 * a.silen)) + ".]");
     }
     if (m_ma50flo::vars().krluoptimize) {
       tuning_arrays arr{sim.totrow, *mv.ikeep1, *mv.simrw, *mv.iww};
@@ -538,7 +486,7 @@ bool one_try(call& c) {
     // Step 16.
     if (!factorize_matrix(c)) return false;
     // Step 17.
-    if (a.autacc && c.firstcalcinsint && !qgdebg::is_on(53)) {
+    if (a.autacc && c.firstcalcinsint && !qgdebg::is_on(qgdebg::no_pivot_work_file)) {
       pivot_work_file::step_place p;
       p.kstepa = 1;
       p.kmstsl = 1;

@@ -34,11 +34,8 @@ namespace {
 constexpr std::string_view tagm = "QGSIM3M";
 constexpr std::string_view tagmi = "QGSIM3MI";
 
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
-void internal(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
+using kr_output::out;
+using kr_output::num;
 std::int32_t& el(std::vector<std::int32_t>& v, std::int64_t k) { return v[static_cast<std::size_t>(k - 1)]; }
 
 // The new entries copied out of the store.
@@ -53,13 +50,13 @@ void qgsim3mi(reuse_call& c, std::int32_t& lhsnzpivot, const new_list& nl, termi
   kr_callinfo::guard g(tagmi);
   store_view s;
   const std::int32_t t = c.t;
-  const bool d90 = qgdebg::is_on(90);
-  if (!qgdebg::is_on(108) && !d90) return;
+  const bool d90 = qgdebg::is_on(qgdebg::list_pivot_modification);
+  if (!qgdebg::is_on(qgdebg::modify_pivots_by_entry) && !d90) return;
   out("QGSIM3MI. LhsnzPivot=" + num(lhsnzpivot));
   std::int32_t count = lhsnzpivot;
   std::int32_t lastnewonetouse = 0;
   bool skipsomenewones = false;
-  if (qgdebg::is_on(35) && count == 3563170) {
+  if (qgdebg::is_on(qgdebg::new_entries_by_hand) && count == 3563170) {
     out("Input LastNewOneToUse");
     krinnt(lastnewonetouse, errmes);
     out("LastNewOneToUse=" + num(lastnewonetouse));
@@ -86,7 +83,7 @@ void qgsim3mi(reuse_call& c, std::int32_t& lhsnzpivot, const new_list& nl, termi
     std::int32_t newdiagblockpos = 0;
     if (newpermutedcol > last) {
       if (newpermutedrow >= newpermutedcol) {
-        internal(tagmi, "E-Expect entry above diag blocks", errmes);
+        termination::status_stop(tagmi, "E-Expect entry above diag blocks", termination::prog_err_id, errmes);
         return;
       }
       isindiagblock = false;
@@ -100,9 +97,10 @@ void qgsim3mi(reuse_call& c, std::int32_t& lhsnzpivot, const new_list& nl, termi
           out("Block number " + num(b) + " no longer triangular [1]");
         }
       }
-      if (newpermutedcol == newpermutedrow && qgdebg::is_on(152)) {
+      if (newpermutedcol == newpermutedrow && qgdebg::is_on(qgdebg::stop_on_new_diagonal_entry)) {
         out("KNewEntry=" + num(k) + ", NewPermutedRow=" + num(newpermutedrow));
-        internal(tagmi, "E-new entry on diagonal in permuted matrix [1]", errmes);
+        termination::status_stop(tagmi, "E-new entry on diagonal in permuted matrix [1]",
+                                 termination::prog_err_id, errmes);
         return;
       }
     }
@@ -162,7 +160,7 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
     s.g.mmnz2 = static_cast<std::int32_t>(mindimeqcol);
     s.g.minmmnz = std::min({s.g.mmnz, s.g.mmnz1, s.g.mmnz2});
     out(" [Reallocated EQCOL to have size " + num(mindimeqcol) + ".]");
-  } else if (qgdebg::is_on(48)) {
+  } else if (qgdebg::is_on(qgdebg::mark_column_store)) {
     std::fill(s.g.eqcol.begin(), s.g.eqcol.end(), -120);
     out("[DEBG(48). Initialised all of EQCOL to -120.]");
   }
@@ -172,37 +170,37 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
   float t0 = 0.0f;
   krcpu(t0);
   const auto r = pivot_work_file::read_ma48_block(
-      c.pwkun, t, lhsnzpivot, *c.marks, false, qgdebg::is_on(53),
+      c.pwkun, t, lhsnzpivot, *c.marks, false, qgdebg::is_on(qgdebg::no_pivot_work_file),
       std::span<std::int32_t>(s.g.eqrow).first(static_cast<std::size_t>(std::max(s.g.mmnz48, 0))),
       std::span<std::int32_t>(s.g.eqcol).first(static_cast<std::size_t>(c.eqcolskipforeqrow)), *s.mv.ikeep1,
       errmes);
   if (errmes.is_error()) return;
   float t1 = 0.0f;
   krcpu(t1);
-  if (c.rcpu && qgdebg::is_on(3)) {
+  if (c.rcpu && qgdebg::is_on(qgdebg::pivot_reuse_messages)) {
     out("\\\\n  [CPU time for reading pivot info for MA48B is " + lu::f122(t1 - t0) + " seconds.]");
   }
   if (r.numdiagblocks != c.numdiagblocks) {
-    internal(tagm, "E-NumDiagBlocks2 problem", errmes);
+    termination::status_stop(tagm, "E-NumDiagBlocks2 problem", termination::prog_err_id, errmes);
     return;
   }
   const std::int32_t sizeeqrowread = r.sizeeqrowread;
   const std::int32_t origstartoffdiagpos = s.keep(c.iptrd + t + 1);
   // Step 5: debug checks.
-  if (qgdebg::is_on(151)) {
+  if (qgdebg::is_on(qgdebg::pivot_modification_checks)) {
     for (std::int32_t m = 1; m <= t; ++m) {
       const std::int32_t row = s.irn(s.keep(c.iptrd + m));
       if (row != m) out(" ?? First entry of col " + num(m) + " is in permuted row " + num(row));
     }
   }
-  if (qgdebg::is_on(35) && lhsnzpivot == 3563170) {
-    qgdebg::vars().debg[107] = 1;
+  if (qgdebg::is_on(qgdebg::new_entries_by_hand) && lhsnzpivot == 3563170) {
+    qgdebg::set(qgdebg::modify_pivots_by_entry, 1);
     out("[Have set DEBG(108) so do inefficient modification of pivots]");
-    qgdebg::vars().debg[33] = 0;
+    qgdebg::set(qgdebg::keep_factor_pattern, 0);
     out("[Have set DEBG(34)=0 so DoThis is false in QGSIM3M from now on]");
   }
   // Step 6: keep the factor pattern behind the entries when it is reused.
-  if (qgdebg::is_on(34) || c.modifypivotinfoallabove) {
+  if (qgdebg::is_on(qgdebg::keep_factor_pattern) || c.modifypivotinfoallabove) {
     const std::int64_t need = static_cast<std::int64_t>(nnew) + sizeeqrowread;
     if (need > s.g.mmnz) {
       out("[Increasing size of EQROW to at least " + num(need) + ".]");
@@ -213,11 +211,11 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
     for (std::int64_t q = sizeeqrowread; q >= lhsnzpivot + 1; --q) s.irn(q + nnew) = s.irn(q);
   }
   // Step 7: the entry-by-entry strategy.
-  if (qgdebg::is_on(108) || qgdebg::is_on(90)) {
+  if (qgdebg::is_on(qgdebg::modify_pivots_by_entry) || qgdebg::is_on(qgdebg::list_pivot_modification)) {
     qgsim3mi(c, lhsnzpivot, nl, errmes);
     if (errmes.is_error()) return;
   }
-  if (!qgdebg::is_on(108)) {
+  if (!qgdebg::is_on(qgdebg::modify_pivots_by_entry)) {
     // Step 8: shifts of the analysis positions per unpermuted column.
     std::int32_t sd = 0, so = c.numnewindiag;
     for (std::int32_t m = 1; m <= t; ++m) {
@@ -272,7 +270,7 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
       } else {
         std::string pad = p.posstring;
         pad.resize(20, ' ');
-        internal(tagm, "E-Unexpected PosString (2): " + pad, errmes);
+        termination::status_stop(tagm, "E-Unexpected PosString (2): " + pad, termination::prog_err_id, errmes);
         return;
       }
       ++el(c.wherenewincol, nl.col[i]);
@@ -282,7 +280,7 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
       if (el(c.wherenewincol, j) != s.colptr(j + 1)) {
         out("J=" + num(j) + ", WhereNewInCol(J)=" + num(el(c.wherenewincol, j)));
         out("COLPTR(J+1)=" + num(s.colptr(j + 1)));
-        internal(tagm, "E-WhereNewInCol problem", errmes);
+        termination::status_stop(tagm, "E-WhereNewInCol problem", termination::prog_err_id, errmes);
         return;
       }
     }
@@ -325,36 +323,37 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
             out("Block number " + num(b) + " no longer triangular [2]");
             s.keep(c.mblock + 3 * b) = s.keep(c.mblock + 3 * b - 1);
             out(" [Setting number rows in packed storage to " + num(s.keep(c.mblock + 3 * b)) + ".]");
-            if (!qgdebg::is_on(169)) errmes.set("E-Should not get here unless DEBG 169 is set");
+            if (!qgdebg::is_on(qgdebg::allow_untriangular_blocks)) errmes.set("E-Should not get here unless DEBG 169 is set");
           }
         }
-        if (newpermutedcol == newpermutedrow && qgdebg::is_on(152)) {
+        if (newpermutedcol == newpermutedrow && qgdebg::is_on(qgdebg::stop_on_new_diagonal_entry)) {
           out("KNewEntry=" + num(k) + ", NewPermutedRow=" + num(newpermutedrow));
-          internal(tagm, "E-new entry on diagonal in permuted matrix [2]", errmes);
+          termination::status_stop(tagm, "E-new entry on diagonal in permuted matrix [2]",
+                                   termination::prog_err_id, errmes);
           return;
         }
         s.irn(el(c.wherenewindiagcol, newpermutedcol)++) = newpermutedrow;
       } else if (p.posstring == "above") {
         s.irn(el(c.wherenewinoffdiagcol, newpermutedcol)++) = newpermutedrow;
       } else {
-        internal(tagm, "E-Unexpected PosString (3): " + p.posstring, errmes);
+        termination::status_stop(tagm, "E-Unexpected PosString (3): " + p.posstring, termination::prog_err_id, errmes);
         return;
       }
     }
     for (std::int32_t m = 1; m <= t; ++m) {
       if (el(c.wherenewindiagcol, m) != s.keep(c.iptrd + m + 1)) {
-        internal(tagm, "E-WhereNewInDiagCol problem", errmes);
+        termination::status_stop(tagm, "E-WhereNewInDiagCol problem", termination::prog_err_id, errmes);
         return;
       }
       if (el(c.wherenewinoffdiagcol, m) != s.keep(c.iptro + m + 1)) {
-        internal(tagm, "E-WhereNewInOffDiagCol problem", errmes);
+        termination::status_stop(tagm, "E-WhereNewInOffDiagCol problem", termination::prog_err_id, errmes);
         return;
       }
     }
     lhsnzpivot += nnew;
   }
   // Step 17: listing.
-  if (qgdebg::is_on(93)) {
+  if (qgdebg::is_on(qgdebg::list_modified_coefficients)) {
     std::string st(termination::status_width, ' ');
     out("lhsnzPivot=" + num(lhsnzpivot) + ". New EQCOEF values are:");
     krtoar("t", 0, static_cast<std::int32_t>(s.na()), s.g.eqcoef, 1, lhsnzpivot, 1, st);
@@ -364,7 +363,7 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
     krtoai("t", 0, static_cast<std::int32_t>(s.njcn()), s.g.eqcol, 1, lhsnzpivot, 1, st);
   }
   // Step 18: the map a permutation.
-  if (qgdebg::is_on(94) && 2 * static_cast<std::int64_t>(lhsnzpivot) <= s.g.mmnz2) {
+  if (qgdebg::is_on(qgdebg::check_column_permutation) && 2 * static_cast<std::int64_t>(lhsnzpivot) <= s.g.mmnz2) {
     out("Checking new EQCOL values are a permutation");
     std::vector<std::int32_t> seen(static_cast<std::size_t>(std::max(lhsnzpivot, 1)), 0);
     bool failed = false;
@@ -372,7 +371,7 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
       const std::int32_t k = s.jcn(i);
       if (k < 1 || k > lhsnzpivot) {
         out("I=" + num(i) + ". EQCOL(I) is out of range");
-        internal(tagm, "E-EQCOL permutation problem 1", errmes);
+        termination::status_stop(tagm, "E-EQCOL permutation problem 1", termination::prog_err_id, errmes);
         return;
       }
       if (el(seen, k) == 0) {
@@ -387,11 +386,11 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
     if (failed) {
       for (std::int32_t k = 1; k <= lhsnzpivot; ++k)
         if (el(seen, k) == 0) out("Nothing maps onto " + num(k));
-      internal(tagm, "E-EQCOL is not a permutation", errmes);
+      termination::status_stop(tagm, "E-EQCOL is not a permutation", termination::prog_err_id, errmes);
       return;
     }
   }
-  if (qgdebg::is_on(104)) {
+  if (qgdebg::is_on(qgdebg::pivot_modification_time)) {
     float cpu1 = 0.0f;
     krcpu(cpu1);
     out("CPU for ModifyPivotInfo reordering for MA48B is " + lu::f122(cpu1 - cpu0) + " seconds.");

@@ -42,13 +42,9 @@ constexpr std::string_view tag3pr = "QGSIM3PR";
 constexpr std::string_view tag3cl = "QGSIM3CL";
 constexpr std::string_view olh_file = "qgxxx.olh";
 
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
-std::string real(float v) { return std::string(fixed_text::trim(m_str::str_from_re(v).view())); }
-void internal(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-
+using kr_output::out;
+using kr_output::num;
+using kr_output::real_num;
 // The condensed variable whose block holds column c of the left-hand side,
 // and the equation block holding row r (0 when none does).
 std::int32_t cvc_of_column(std::int32_t c) {
@@ -84,7 +80,7 @@ void save_olh(reuse_call& c, termination::status_ref errmes) {
   wr1r1b(unit, static_cast<std::int32_t>(s.na()), s.g.eqcoef, 1, c.lhsnzorig, 8000, "    ", errmes);
   wr1i1b(unit, static_cast<std::int32_t>(s.nirn()), s.g.eqrow, 1, c.lhsnzorig, 8000, "    ", errmes);
   wr1i1b(unit, static_cast<std::int32_t>(s.mv.colptr->size()), *s.mv.colptr, 1, c.t, 8000, "    ", errmes);
-  if (qgdebg::is_on(32)) {
+  if (qgdebg::is_on(qgdebg::list_lhs_entries)) {
     const std::int32_t n = std::min(c.lhsnzorig, 6000);
     out("DEBG(32) output from QGSIM3");
     out("EQCOEF:");
@@ -108,7 +104,7 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
   c.localcanreusepivots = true;
   c.lhsnzorig = c.lhsnz;
   c.lhsnzorigset = true;
-  if (qgdebg::is_on(54)) {
+  if (qgdebg::is_on(qgdebg::check_restored_lhs)) {
     save_olh(c, errmes);
     if (errmes.is_error()) return "";
   }
@@ -135,7 +131,7 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
   for (std::int32_t k = 1; k <= c.copyskippos; ++k) s.a(k) = 0.0f;
   if (!(c.checknewpermutedpos || c.checkallnewpos)) return "";
   if (c.ikeep1read) {
-    internal(tag3pr, "E-IKEEP1Read should never be true here", errmes);
+    termination::status_stop(tag3pr, "E-IKEEP1Read should never be true here", termination::prog_err_id, errmes);
     return "";
   }
   const auto r = ma48_analysis::qgsim5a(c.pwkun, t, c.marks->lhsnzpivot, c.rcpu, *c.marks, true, errmes);
@@ -157,7 +153,7 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
     const bool triang = s.keep(c.mblock + 3 * b) < 0;
     for (std::int32_t row = done + 1; row <= done + size; ++row) {
       if (row < 1 || row > t) {
-        internal(tag3pr, "E-ColsBefore problem", errmes);
+        termination::status_stop(tag3pr, "E-ColsBefore problem", termination::prog_err_id, errmes);
         return "";
       }
       s.iww(c.blockskipiww + row) = triang ? -(done + 1) : done + 1;
@@ -168,7 +164,7 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
     done += size;
   }
   if (done != t) {
-    internal(tag3pr, "E-ColsBefore problem", errmes);
+    termination::status_stop(tag3pr, "E-ColsBefore problem", termination::prog_err_id, errmes);
     return "";
   }
   return "";
@@ -191,10 +187,10 @@ position qgsim3pm1(reuse_call& c, std::int32_t thisrow, std::int32_t m, terminat
     ++reuse_call::el(c.numnewindiagpermcol, m);
     ++reuse_call::el(c.newfoundindiagblock, p.diagblocknumber);
   } else {
-    internal(tag3, "E-Unexpected PosString: " + p.posstring, errmes);
+    termination::status_stop(tag3, "E-Unexpected PosString: " + p.posstring, termination::prog_err_id, errmes);
     return p;
   }
-  if (qgdebg::is_on(147)) {
+  if (qgdebg::is_on(qgdebg::new_entry_trace)) {
     out(" This entry would be in row " + num(r) + " and col " + num(m) + " of permuted matrix.");
     std::string where = p.posstring;
     if (p.posstring == "in") {
@@ -217,13 +213,13 @@ std::string qgsim3cl(reuse_call& c, termination::status_ref errmes) {
   const std::int32_t t = c.t;
   if (c.checknewpermutedpos) {
     if (!c.islastlhsentry) {
-      internal(tag3cl, "E-Expect IsLastLHSEntry to be true", errmes);
+      termination::status_stop(tag3cl, "E-Expect IsLastLHSEntry to be true", termination::prog_err_id, errmes);
       return "";
     }
     out("Are " + num(c.numnewabovediag) + " \"new\" entries above the diagonal blocks.");
     out("Are " + num(c.numnewindiag) + " \"new\" entries in the diagonal blocks.");
     out("Are " + num(c.numnewbelowdiag) + " \"new\" entries below the diagonal blocks.");
-    if (c.numnewindiag > 0 && qgdebg::is_on(153)) {
+    if (c.numnewindiag > 0 && qgdebg::is_on(qgdebg::new_diagonal_entries)) {
       std::int32_t count = 0, sum = 0;
       for (std::int32_t k = 1; k <= c.numdiagblocks; ++k) {
         if (reuse_call::el(c.newfoundindiagblock, k) <= 0) continue;
@@ -235,7 +231,7 @@ std::string qgsim3cl(reuse_call& c, termination::status_ref errmes) {
         }
         out("[Found " + num(reuse_call::el(c.newfoundindiagblock, k)) + " \"new\" entries in " +
             (triang ? "originally triangular" : "non-triangular") + " block number " + num(k) + " size " +
-            real(static_cast<float>(size)) + "]");
+            real_num(static_cast<float>(size)) + "]");
       }
       out("Found \"new\" entries in " + num(count) + " non-triangluar blocks of total size " + num(sum));
     }
@@ -276,7 +272,7 @@ std::string qgsim3cl(reuse_call& c, termination::status_ref errmes) {
     }
   } else {
     if (c.checkallnewpos && !c.islastlhsentry) {
-      internal(tag3cl, "E-Should not get here", errmes);
+      termination::status_stop(tag3cl, "E-Should not get here", termination::prog_err_id, errmes);
       return "";
     }
     c.lhsnz = c.lhsnzorig;
@@ -303,20 +299,20 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
   const std::int32_t varcolno = c.ludecomposetranspose ? row : col;
   const std::int32_t newentrycvcno = cvc_of_column(varcolno);
   if (newentrycvcno < 1) {
-    internal(tag3, "E-Unknown CVC variable", errmes);
+    termination::status_stop(tag3, "E-Unknown CVC variable", termination::prog_err_id, errmes);
     return true;
   }
   const std::int32_t newentryeqno = eq_of_row(eqrowno);
   if (newentryeqno < 1) {
-    internal(tag3, "E-Unknown equation block", errmes);
+    termination::status_stop(tag3, "E-Unknown equation block", termination::prog_err_id, errmes);
     return true;
   }
-  if (qgdebg::is_on(147)) {
+  if (qgdebg::is_on(qgdebg::new_entry_trace)) {
     std::string st(termination::status_width, ' ');
     auto& h = step_file_hooks::hooks();
     const std::string eq = step_file_hooks::call(h.row_text, "row_text", eqrowno, st);
     const std::string var = step_file_hooks::call(h.column_text, "column_text", varcolno, st);
-    out("[QGSIM3. \"New\" entry " + real(value) + " in row " + num(row) + ", col " + num(col) +
+    out("[QGSIM3. \"New\" entry " + real_num(value) + " in row " + num(row) + ", col " + num(col) +
         " (unpermuted LHS).]\\\\n [Eq: " + std::string(fixed_text::trim_right(eq)) + ". Var: " +
         std::string(fixed_text::trim_right(var)) + ".] [OrigEntryPos=" + num(pos) + "]");
   }
@@ -334,7 +330,7 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
         c.checknewpermutedpos = false;
       } else if (s.keep(row) > currentpermutedcol) {
         const std::int32_t b = s.iww(c.blockskipiww + 2 * t + s.keep(row));
-        if (s.keep(c.mblock + 3 * b) < 0 && !qgdebg::is_on(169)) {
+        if (s.keep(c.mblock + 3 * b) < 0 && !qgdebg::is_on(qgdebg::allow_untriangular_blocks)) {
           c.checknewpermutedpos = false;
           c.nomodifyasblocknolongertriang = true;
           out("\\\\n [Not reusing pivots since otherwise triangular diagonal\\\\n  block number " + num(b) +
@@ -343,7 +339,7 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
         }
       }
     } else if (p.posstring != "above") {
-      internal(tag3, "E-Unexpected PosString (1): " + p.posstring, errmes);
+      termination::status_stop(tag3, "E-Unexpected PosString (1): " + p.posstring, termination::prog_err_id, errmes);
       return true;
     }
     if (!c.checknewpermutedpos && !c.checkallnewpos) {
@@ -362,7 +358,7 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
     }
     if (!known) {
       if (c.numnewsubmat >= maxnewsubmat) {
-        internal(tag3, "E-MaxNewSubmat is too small", errmes);
+        termination::status_stop(tag3, "E-MaxNewSubmat is too small", termination::prog_err_id, errmes);
         return true;
       }
       ++c.numnewsubmat;
@@ -372,13 +368,13 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
   }
   if (!c.storednewentriesok) return false;
   const std::int32_t n = c.numbernewentries + 1;
-  if (qgdebg::is_on(147)) out("Increasing NumberNewEntries to " + num(n));
+  if (qgdebg::is_on(qgdebg::new_entry_trace)) out("Increasing NumberNewEntries to " + num(n));
   const std::int64_t pa = static_cast<std::int64_t>(c.newskipeqcoef) + n;
   const std::int64_t pc = static_cast<std::int64_t>(c.newskipeqcol) + n;
   const std::int64_t pr = static_cast<std::int64_t>(c.newskipeqrow) + n;
   if (pa > s.na() || pc > s.njcn() || pr > s.nirn()) {
     c.storednewentriesok = false;
-    if (qgdebg::is_on(147)) {
+    if (qgdebg::is_on(qgdebg::new_entry_trace)) {
       out("SingleEntry. Setting StoredNewEntriesOk false. ThisEqCoefPos=" + num(pa) + ", MaxEqCoefPosUse=" +
           num(c.maxposuse) + ".");
     }
@@ -388,7 +384,7 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
   s.a(pa) = value;
   s.jcn(pc) = col;
   s.irn(pr) = row;
-  if (qgdebg::is_on(147)) out("[Added single entry " + real(value) + ", row=" + num(row) + ", col=" + num(col) + ".]");
+  if (qgdebg::is_on(qgdebg::new_entry_trace)) out("[Added single entry " + real_num(value) + ", row=" + num(row) + ", col=" + num(col) + ".]");
   return false;
 }
 
@@ -412,7 +408,7 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
       const float v = s.a(pos);
       if (col != j) {
         out(" COL=" + num(col) + ", CurrentCol=" + num(j));
-        internal(tag3, "E-COL/CurrentCol problem", errmes);
+        termination::status_stop(tag3, "E-COL/CurrentCol problem", termination::prog_err_id, errmes);
         return "";
       }
       const bool check = c.checkallnewpos || c.checknewpermutedpos;
@@ -422,7 +418,7 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
         continue;
       }
       if (row < 1 || row > t) {
-        internal(tag3, "E-Row of LHS entry out of range", errmes);
+        termination::status_stop(tag3, "E-Row of LHS entry out of range", termination::prog_err_id, errmes);
         return "";
       }
       c.localcanreusepivots = false;
@@ -476,10 +472,10 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
   c.maymodifypivotinfo = cmf != "no";
   c.modifypivotinfoonlyifallabove = cmf == "above" || nzshm || qg48or::vars().use48orig;
   c.checkallnewpos = a.keepaddingtorupivlhsma48;
-  if (qgdebg::is_on(147)) c.checkallnewpos = true;
-  if (qgdebg::is_on(98)) c.checkallnewpos = false;
-  c.checknewpermutedpos = c.maymodifypivotinfo || qgdebg::is_on(147);
-  if (qgdebg::is_on(47) && c.maymodifypivotinfo) {
+  if (qgdebg::is_on(qgdebg::new_entry_trace)) c.checkallnewpos = true;
+  if (qgdebg::is_on(qgdebg::no_new_position_check)) c.checkallnewpos = false;
+  c.checknewpermutedpos = c.maymodifypivotinfo || qgdebg::is_on(qgdebg::new_entry_trace);
+  if (qgdebg::is_on(qgdebg::pivot_strategy_messages) && c.maymodifypivotinfo) {
     out(c.modifypivotinfoonlyifallabove
             ? " [Release 10 reuse of pivots idea - call MA48B if all\\\\n  \"new\" entries are above (but not IN) diagonal "
               "of \\\\n   permuted matrix - now in force.]"
@@ -495,10 +491,10 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
   if (attempt) {
     if (a.kstepa == 1) {
       attempt = a.keepaddingtorupivlhsma48 && a.ksinta != 1 && !cplog::vars().cpdoap && !cplog::vars().cpdoac;
-      if (attempt && !qgdebg::is_on(120)) {
+      if (attempt && !qgdebg::is_on(qgdebg::no_lhs_position_enlarging)) {
         c.justenlarginglhspositions = true;
         c.maymodifypivotinfo = false;
-        if (!qgdebg::is_on(147)) c.checknewpermutedpos = false;
+        if (!qgdebg::is_on(qgdebg::new_entry_trace)) c.checknewpermutedpos = false;
       }
     } else if (a.usedlu && a.ksint == 1 && a.kstepa == 2) {
       attempt = false;
@@ -524,8 +520,8 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
     } else {
       c.storednewentriesok = false;
     }
-    c.rupivaddsubmatfornewentry = qgdebg::is_on(149) && a.keepaddingtorupivlhsma48;
-    if (c.rupivaddsubmatfornewentry && qgdebg::is_on(47)) {
+    c.rupivaddsubmatfornewentry = qgdebg::is_on(qgdebg::add_submatrix_for_new_entry) && a.keepaddingtorupivlhsma48;
+    if (c.rupivaddsubmatfornewentry && qgdebg::is_on(qgdebg::pivot_strategy_messages)) {
       out(" [Release 10 reuse of pivots idea - add whole\\\\n    submatrix when get \"new\" entry - now in force.]");
     }
     // Step 4: quick refusal.
@@ -540,7 +536,7 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
         if (check) c.newfoundindiagblock.assign(static_cast<std::size_t>(std::max(c.numdiagblocks, 1)), 0);
         c.numnewabovediag = c.numnewindiag = c.numnewbelowdiag = 0;
         c.nomodifyasblocknolongertriang = false;
-        c.usepermutedcolorder = c.maymodifypivotinfo || qgdebg::is_on(92);
+        c.usepermutedcolorder = c.maymodifypivotinfo || qgdebg::is_on(qgdebg::permuted_column_order);
         if (c.usepermutedcolorder && !c.ikeep1read) {
           // The permuted order needs the stored keep array.
           c.usepermutedcolorder = false;
@@ -548,12 +544,12 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
         code = walk(c, errmes);
         if (errmes.is_error()) return;
       } else if (code != fresh_code) {
-        internal(tag3, "E-Unexpected QGSIM3PR gotoString: " + code, errmes);
+        termination::status_stop(tag3, "E-Unexpected QGSIM3PR gotoString: " + code, termination::prog_err_id, errmes);
         return;
       }
     }
     if (code != reuse_code && code != fresh_code) {
-      internal(tag3, "E-Unexpected QGSIM3CL gotoString: " + code, errmes);
+      termination::status_stop(tag3, "E-Unexpected QGSIM3CL gotoString: " + code, termination::prog_err_id, errmes);
       return;
     }
   }
@@ -598,11 +594,11 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
                                        c.eqcolskipforeqrow, *s.mv.colptr, *a.marks, errmes);
     if (errmes.is_error()) return;
   }
-  if (attempt && qgdebg::is_on(180)) a.use48ajob2 = true;
+  if (attempt && qgdebg::is_on(qgdebg::ma48a_job2_on_reuse)) a.use48ajob2 = true;
   a.ikeep1read = c.ikeep1read;
   float cpu1 = 0.0f;
   krcpu(cpu1);
-  if (qgdebg::is_on(3)) {
+  if (qgdebg::is_on(qgdebg::pivot_reuse_messages)) {
     out("\\\\n  Total CPU time for " +
         std::string(a.nd48a ? "checking if could reuse pivots" : "reordering LHS for MA48B") + " is " +
         lu::f122(cpu1 - cpu0) + " seconds.");

@@ -24,16 +24,9 @@ namespace {
 constexpr std::string_view tag = "QGPWK ";
 constexpr std::string_view fill = "    ";
 
-void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
+using kr_output::out;
 
 std::size_t at1(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
-
-void internal(std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-void user(std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::user_err_id, errmes);
-}
 
 void write_payload(std::int32_t unit, const std::vector<std::byte>& bytes, termination::status_ref errmes) {
   const int ios = fio::write_record(unit, bytes);
@@ -55,7 +48,7 @@ std::int32_t read_counted(std::int32_t unit, termination::status_ref errmes) {
     return 0;
   }
   if (b.size() < 8) {
-    internal("E-Counted integer record too short", errmes);
+    termination::status_stop(tag, "E-Counted integer record too short", termination::prog_err_id, errmes);
     return 0;
   }
   std::int32_t v = 0;
@@ -68,7 +61,7 @@ std::int32_t read_counted(std::int32_t unit, termination::status_ref errmes) {
 void write_ints(std::int32_t unit, std::span<const std::int32_t> arr, std::int32_t first, std::int32_t count,
                 termination::status_ref errmes) {
   if (count < 0 || first < 1 || static_cast<std::size_t>(first - 1) + static_cast<std::size_t>(count) > arr.size()) {
-    internal("E-PWK array beyond its dimension", errmes);
+    termination::status_stop(tag, "E-PWK array beyond its dimension", termination::prog_err_id, errmes);
     return;
   }
   wr1i1b(unit, static_cast<std::int32_t>(arr.size()), arr, first, count, mmi, fill, errmes);
@@ -76,7 +69,7 @@ void write_ints(std::int32_t unit, std::span<const std::int32_t> arr, std::int32
 void write_reals(std::int32_t unit, std::span<const float> arr, std::int32_t first, std::int32_t count,
                  termination::status_ref errmes) {
   if (count < 0 || first < 1 || static_cast<std::size_t>(first - 1) + static_cast<std::size_t>(count) > arr.size()) {
-    internal("E-PWK array beyond its dimension", errmes);
+    termination::status_stop(tag, "E-PWK array beyond its dimension", termination::prog_err_id, errmes);
     return;
   }
   wr1r1b(unit, static_cast<std::int32_t>(arr.size()), arr, first, count, mmr, fill, errmes);
@@ -113,12 +106,12 @@ std::int32_t diag_blocks(std::span<const std::int32_t> ikeep1, std::int32_t n, s
                          termination::status_ref errmes) {
   const std::int64_t pos = 6LL * n + 5;
   if (n < 0 || pos > static_cast<std::int64_t>(ikeep1.size())) {
-    internal("E-N1 problem", errmes);
+    termination::status_stop(tag, "E-N1 problem", termination::prog_err_id, errmes);
     return 0;
   }
   const std::int32_t nb = ikeep1[static_cast<std::size_t>(pos - 1)];
   if (nb > n || nb < 0) {
-    internal(text, errmes);
+    termination::status_stop(tag, text, termination::prog_err_id, errmes);
     return 0;
   }
   return nb;
@@ -193,12 +186,12 @@ void write_ma48_block(std::int32_t unit, const step_place& at, std::int32_t l, s
     // count of row indices the analysis kept.
     const std::int64_t pos = 6LL * n + 2;
     if (pos > static_cast<std::int64_t>(ikeep1.size())) {
-      internal("E-N1 problem", errmes);
+      termination::status_stop(tag, "E-N1 problem", termination::prog_err_id, errmes);
       return;
     }
     l = ikeep1[static_cast<std::size_t>(pos - 1)] - 1;
     if (l > lhsnz) {
-      internal("E-ROWKP problem", errmes);
+      termination::status_stop(tag, "E-ROWKP problem", termination::prog_err_id, errmes);
       return;
     }
   }
@@ -288,18 +281,18 @@ ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz,
   const std::string keephead = std::string("IKP") + marks.pivath.back();
   position_at(unit, marks.pivath, errmes);
   if (read_head(unit, errmes) != "MA48") {
-    internal("E-THEAD should be MA48", errmes);
+    termination::status_stop(tag, "E-THEAD should be MA48", termination::prog_err_id, errmes);
     return r;
   }
   if (!justikeep1) {
     r.sizeeqrowread = read_ints(unit, eqrow, 1, static_cast<std::int32_t>(eqrow.size()), "MMNZ48", errmes);
     const std::int32_t c = read_ints(unit, eqcol, 1, static_cast<std::int32_t>(eqcol.size()), "MMNZ2", errmes);
     if (c != lhsnz) {
-      user("lhsnz /= n1", errmes);
+      termination::status_stop(tag, "lhsnz /= n1", termination::user_err_id, errmes);
       return r;
     }
     if (read_head(unit, errmes) != keephead) {
-      internal("E-THEAD should be " + keephead, errmes);
+      termination::status_stop(tag, "E-THEAD should be " + keephead, termination::prog_err_id, errmes);
       return r;
     }
   } else {
@@ -308,20 +301,20 @@ ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz,
   }
   const std::int32_t k = read_ints(unit, ikeep1, 1, static_cast<std::int32_t>(ikeep1.size()), "DKEEP1", errmes);
   if (!(6LL * n + 4 < k)) {
-    internal("E-N1 problem", errmes);
+    termination::status_stop(tag, "E-N1 problem", termination::prog_err_id, errmes);
     return r;
   }
   r.numdiagblocks = diag_blocks(ikeep1, n, "E-NumDiagBlocks problem", errmes);
   r.nkeep1 = 6 * n + 3 * r.numdiagblocks + 2;
   if (k != r.nkeep1) {
-    user("nkeep1 /= n1", errmes);
+    termination::status_stop(tag, "nkeep1 /= n1", termination::user_err_id, errmes);
     return r;
   }
   if (afteranalysis && !justikeep1 && ikeep1[at1(6 * n + 2)] - 1 != r.sizeeqrowread) {
-    user("ikeep1(6*totrow+2)-1 /= n2", errmes);
+    termination::status_stop(tag, "ikeep1(6*totrow+2)-1 /= n2", termination::user_err_id, errmes);
     return r;
   }
-  if (qgdebg::is_on(3)) out("\\\\n (Pivot info read from '" + trimmed(marks.pivath) + "', ready for MA48B.)");
+  if (qgdebg::is_on(qgdebg::pivot_reuse_messages)) out("\\\\n (Pivot info read from '" + trimmed(marks.pivath) + "', ready for MA48B.)");
   return r;
 }
 
@@ -330,17 +323,17 @@ void read_ma28_block(std::int32_t unit, std::int32_t n, const pivot_marks& marks
   kr_callinfo::guard g(tag);
   position_at(unit, marks.pivath, errmes);
   if (read_head(unit, errmes) != "MA28") {
-    internal("E-THEAD should be MA28", errmes);
+    termination::status_stop(tag, "E-THEAD should be MA28", termination::prog_err_id, errmes);
     return;
   }
   idisp[0] = read_counted(unit, errmes);
   idisp[1] = read_ints(unit, eqcol, 1, static_cast<std::int32_t>(eqcol.size()), "MMNZ1", errmes);
   const std::int32_t k = read_ints(unit, ikeep1, 1, 5 * n, "5*TOTROW", errmes);
   if (k != 5 * n) {
-    internal("5*totrow is not equal N1", errmes);
+    termination::status_stop(tag, "5*totrow is not equal N1", termination::prog_err_id, errmes);
     return;
   }
-  if (qgdebg::is_on(3)) out("\\\\n (Pivot info read from '" + trimmed(marks.pivath) + "', ready for MA28B.)");
+  if (qgdebg::is_on(qgdebg::pivot_reuse_messages)) out("\\\\n (Pivot info read from '" + trimmed(marks.pivath) + "', ready for MA28B.)");
 }
 
 bool read_ma28_head(std::int32_t unit, const step_place& at, bool canupv, std::int32_t lhscst,
@@ -367,12 +360,12 @@ void read_lhs_pattern(std::int32_t unit, std::int32_t n, const pivot_marks& mark
   position_at(unit, marks.lhsath, errmes);
   const std::int32_t r = read_ints(unit, eqrow, 1, static_cast<std::int32_t>(eqrow.size()), "MMNZ", errmes);
   if (r != marks.lhsnzpivot) {
-    user("lhsnzPivot /= n1", errmes);
+    termination::status_stop(tag, "lhsnzPivot /= n1", termination::user_err_id, errmes);
     return;
   }
   const std::int32_t c = read_ints(unit, colptr, 1, static_cast<std::int32_t>(colptr.size()), "MMNCOL", errmes);
   if (c != n || static_cast<std::int64_t>(colptr.size()) < static_cast<std::int64_t>(n) + 1) {
-    user("totrow /= n1", errmes);
+    termination::status_stop(tag, "totrow /= n1", termination::user_err_id, errmes);
     return;
   }
   colptr[at1(n + 1)] = marks.lhsnzpivot + 1;
@@ -385,11 +378,11 @@ stored_lu read_stored_lu(std::int32_t unit, std::int32_t n, bool use48, bool sca
   position_at(unit, "PIV1", errmes);
   const std::string head = read_head(unit, errmes);
   if (use48 && head != "MA48") {
-    internal("E-THEAD should be MA48", errmes);
+    termination::status_stop(tag, "E-THEAD should be MA48", termination::prog_err_id, errmes);
     return s;
   }
   if (!use48 && head != "MA28") {
-    internal("E-THEAD should be MA28", errmes);
+    termination::status_stop(tag, "E-THEAD should be MA28", termination::prog_err_id, errmes);
     return s;
   }
   std::int32_t r = 0;
@@ -397,7 +390,7 @@ stored_lu read_stored_lu(std::int32_t unit, std::int32_t n, bool use48, bool sca
     r = read_ints(unit, lu.eqrow, 1, lu.mmnz48, "MMNZ48", errmes);
     s.lhsnz = s.lhnzor = read_ints(unit, lu.eqcol, 1, lu.mmnz2, "MMNZ2", errmes);
     if (read_head(unit, errmes) != "IKP1") {
-      internal("E-Expect IKP1 here", errmes);
+      termination::status_stop(tag, "E-Expect IKP1 here", termination::prog_err_id, errmes);
       return s;
     }
   } else {
@@ -407,32 +400,32 @@ stored_lu read_stored_lu(std::int32_t unit, std::int32_t n, bool use48, bool sca
   const std::int32_t k = read_ints(unit, lu.ikeep1, 1, static_cast<std::int32_t>(lu.ikeep1.size()), "DKEEP1", errmes);
   if (use48) {
     if (!(6LL * n + 4 < k)) {
-      internal("E-N1 problem", errmes);
+      termination::status_stop(tag, "E-N1 problem", termination::prog_err_id, errmes);
       return s;
     }
     s.numdiagblocks = diag_blocks(lu.ikeep1, n, "E-NumDiagBlocks problem", errmes);
     s.nkeep1 = 6 * n + 3 * s.numdiagblocks + 2;
     if (k != s.nkeep1) {
-      internal("nkeep1 is not equal n1", errmes);
+      termination::status_stop(tag, "nkeep1 is not equal n1", termination::prog_err_id, errmes);
       return s;
     }
   } else if (k != 5 * n) {
-    internal("E-N1 problem", errmes);
+    termination::status_stop(tag, "E-N1 problem", termination::prog_err_id, errmes);
     return s;
   }
   const std::int32_t v = read_reals(unit, lu.eqcoef, 1, lu.mmnz48, "MMNZ48", errmes);
   if (use48 && r != v) {
-    internal("n2 is not equal n3", errmes);
+    termination::status_stop(tag, "n2 is not equal n3", termination::prog_err_id, errmes);
     return s;
   }
   if (!use48 && s.idisp[1] != v) {
-    internal("idisp(2) is not equal n3", errmes);
+    termination::status_stop(tag, "idisp(2) is not equal n3", termination::prog_err_id, errmes);
     return s;
   }
   if (scaleq) {
     for (auto* scal : {&lu.rscal, &lu.cscal}) {
       if (read_reals(unit, *scal, 1, static_cast<std::int32_t>(scal->size()), "DSCAL", errmes) != n) {
-        internal("totrow is not equal n3", errmes);
+        termination::status_stop(tag, "totrow is not equal n3", termination::prog_err_id, errmes);
         return s;
       }
     }
@@ -441,7 +434,7 @@ stored_lu read_stored_lu(std::int32_t unit, std::int32_t n, bool use48, bool sca
   if (!use48 && (itref || wrnens)) {
     s.lhsnz = s.lhnzor = read_counted(unit, errmes);
     if (s.lhsnz < 0 || static_cast<std::int64_t>(s.idisp[1]) + s.lhsnz > lu.mmnz1 || s.lhsnz > lu.mmnz) {
-      internal("E-Problem reading in LHS", errmes);
+      termination::status_stop(tag, "E-Problem reading in LHS", termination::prog_err_id, errmes);
       return s;
     }
     s.lhscst = lu.mmnz1 - s.lhsnz + 1;
@@ -450,7 +443,7 @@ stored_lu read_stored_lu(std::int32_t unit, std::int32_t n, bool use48, bool sca
     const std::int32_t b = read_ints(unit, lu.eqcol, s.lhscst, lu.mmnz2, "MMNZ2", errmes);
     const std::int32_t c = read_ints(unit, lu.eqrow, s.lhsrst, lu.mmnz, "MMNZ", errmes);
     if (a != s.lhsnz || b != s.lhsnz || c != s.lhsnz) {
-      internal("lhsnz is not equal n3", errmes);
+      termination::status_stop(tag, "lhsnz is not equal n3", termination::prog_err_id, errmes);
       return s;
     }
     out(" (Read LHS from PWK file.)");

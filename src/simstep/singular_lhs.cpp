@@ -27,7 +27,7 @@ constexpr std::string_view tag_sim = "QGSIM";
 constexpr std::string_view tag_sing = "QGSING";
 constexpr std::size_t text_len = 128;
 
-void out(const std::string& s) { kr_output::kr_to_out_1("t", 0, s); }
+using kr_output::out;
 std::string trim(const std::string& s) { return std::string(fixed_text::trim_right(s)); }
 std::size_t at0(std::int32_t k) { return static_cast<std::size_t>(k - 1); }
 
@@ -105,7 +105,7 @@ void qgsing(std::int32_t slnun, std::int32_t totrow, float newval, lhs_store& lh
     const std::int32_t last = j < totrow ? lhs.colptr[at0(j + 1)] - 1 : lhs.lhsnz;
     for (std::int32_t k = std::max(first, 1); k <= std::min(last, lhs.lhsnz); ++k) lhs.eqcol[at0(k)] = j;
   }
-  if (qgdebg::is_on(166)) list("Original LHS:", lhs, errmes);
+  if (qgdebg::is_on(qgdebg::list_singular_lhs)) list("Original LHS:", lhs, errmes);
 
   // Delete the entries of the altered rows in one pass, order kept.
   std::vector<char> altered(static_cast<std::size_t>(totrow) + 1, 0);
@@ -139,7 +139,7 @@ void qgsing(std::int32_t slnun, std::int32_t totrow, float newval, lhs_store& lh
     }
   }
   lhs.lhsnz += nprob;
-  if (qgdebg::is_on(166)) list("Modified LHS:", lhs, errmes);
+  if (qgdebg::is_on(qgdebg::list_singular_lhs)) list("Modified LHS:", lhs, errmes);
 }
 
 outcome qgsimsing(const singular_step& s, lhs_store& lhs, std::span<const std::int32_t> ikeep1,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/fixed_text.h"
 #include "base/krrun.h"
 #include "cmdfile/cmf_root.h"
@@ -68,7 +69,9 @@ const bool g_reset = [] {
   return true;
 }();
 
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
+using kr_output::num;
+using kr_output::out;
 
 bool first_pass_of_run(const qgsim_args& a) {
   const auto& r = qgrun1::vars();
@@ -86,7 +89,7 @@ next options(step& s) {
     else if (k == "yes") s.keepadding = true;
     else s.keepadding = !nzshm;
   }
-  if (qgdebg::is_on(47)) {
+  if (qgdebg::is_on(qgdebg::pivot_strategy_messages)) {
     if (s.keepadding) {
       out(" [Release 10 reuse of pivots idea - always increase\\\\n    set of entries sent to MA48A - now in force.]");
     } else if (fixed_text::trim_right(s.a.modifypivotinfocmffile) == "no") {
@@ -95,10 +98,10 @@ next options(step& s) {
       out(" ** KeepAddingToRUPivLHSMA48 is false. **");
     }
   }
-  if (qgdebg::is_on(177)) {
+  if (qgdebg::is_on(qgdebg::test_lu_alternatives)) {
     out("Setting TestLUAlternatives true");
     pf.rcpu = true;
-    qgdebg::vars().debg[at(109)] = 1;
+    qgdebg::set(qgdebg::ma50_stops_on_full_store, 1);
     krbas1::vars().compressma48a = "no ";
     pf.rupiv = false;
     if (s.a.ludecomposetranspose) {
@@ -156,7 +159,7 @@ next start_of_try(step& s) {
   if (s.use48) {
     ma48i(s.cntl.data(), s.icntl.data());
     if (qgmkow::vars().markowitzpivots) s.icntl[3] = 0;
-    if (qgdebg::is_on(140)) s.cntl[0] = 1.0f;
+    if (qgdebg::is_on(qgdebg::full_pivoting_threshold)) s.cntl[0] = 1.0f;
   } else {
     bdma28();
     bdma30();
@@ -175,7 +178,7 @@ next start_of_try(step& s) {
     bool restart = false;
     if (!s.use48) {
       restart = true;
-    } else if (!s.keepadding || mslave::vars().isslave || qgdebg::is_on(160)) {
+    } else if (!s.keepadding || mslave::vars().isslave || qgdebg::is_on(qgdebg::restart_lu_always)) {
       restart = true;
     } else if (a.likeserv1) {
       if (r.kmstsl == mv.nmstsl) {
@@ -197,65 +200,6 @@ next start_of_try(step& s) {
   return next::go_on;
 }
 
-// Phase 11: the argument counts and sets of the condensed variables, and the
-// system from an old Equations file.
-next condensed_variable_tables(step& s) {
-  auto& q = qbqgcom1::vars();
-  auto& sim = mvinc1::sim();
-  const auto& vcstn = *table::vars().vcstn;
-  std::int32_t ncv = 0, nargs = 0, offset = 0;
-  for (std::int32_t i = 1; i <= q.numvc; ++i) {
-    const std::int32_t n = table_store::at(q.vcnind, i);
-    if (table_store::at(q.vcstat, i) == 'c') {
-      ++ncv;
-      (*sim.cvcnin)[at(ncv)] = n;
-      for (std::int32_t k = 1; k <= n; ++k) {
-        if (++nargs > sim.dcvcsn) {
-          termination::status_stop(tag, "E-DCVCSN error", termination::prog_err_id, s.errmes);
-          return next::leave;
-        }
-        (*sim.cvcstn)[at(nargs)] = vcstn[at(offset + k)];
-      }
-    }
-    offset += n;
-  }
-  const auto& r = qgrun1::vars();
-  if (r.ksint == 1 && s.a.kstepa == 1 && (r.usoebc || (r.kmstsl == 1 && s.a.rustp1 && !s.a.rhonew))) {
-    auto& g = qgmnz::vars();
-    auto& mv = mvinc5::vars();
-    const std::int32_t eqsun = qgun1::vars().eqsun;
-    krrew(eqsun, s.errmes);
-    const auto m = step_file_hooks::call(
-        step_file_hooks::hooks().rdeq4, "rdeq4", eqsun, mv.mmnrow,
-        std::span<float>(g.eqcoef).first(static_cast<std::size_t>(std::min(g.mmnz, g.mmnz1))),
-        std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(std::min(g.mmnz, g.mmnz1))),
-        std::span<std::int32_t>(*mv.colptr), s.errmes);
-    if (s.errmes.is_error()) return next::leave;
-    if (r.kmstsl == 1) {
-      sim.totrow = m.nequat;
-      sim.totcol = m.totnum;
-      g.eqnz = m.totnz;
-    } else {
-      if (sim.totrow != m.nequat) {
-        termination::status_stop(tag, "TOTROW is not equal TROW1", termination::prog_err_id, s.errmes);
-        return next::leave;
-      }
-      if (sim.totcol != m.totnum) {
-        termination::status_stop(tag, "TOTCOL is not equal TCOL1", termination::prog_err_id, s.errmes);
-        return next::leave;
-      }
-    }
-    if (sim.numcvc != m.nvar) {
-      termination::status_stop(tag, "NUMCVC is not equal NCVC1", termination::prog_err_id, s.errmes);
-      return next::leave;
-    }
-    // The columns of the entries, from the pointers read.
-    for (std::int32_t j = 1; j <= sim.totcol; ++j)
-      for (std::int32_t k = (*mv.colptr)[at(j)]; k < (*mv.colptr)[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
-  }
-  return next::go_on;
-}
-
 // Phase 12: the progress lines.
 void progress_lines(step& s) {
   const auto& r = qgrun1::vars();
@@ -270,7 +214,7 @@ void progress_lines(step& s) {
     out("\\\\n (Beginning simulation for pass number " + num(s.a.kstepa) + " of a " + num(s.a.npassa) +
         "-pass simulation,\\\\n   subinterval " + num(r.ksint) + ".)");
   }
-  if (qgdebg::is_on(240)) {
+  if (qgdebg::is_on(qgdebg::time_stamps)) {
     std::string tmdate(40, ' ');
     krtdc(tmdate, s.errmes);
     out(std::string(fixed_text::trim_right(tmdate)) + " -- starting SIMULATION [qgsim]");
@@ -400,7 +344,7 @@ next omit_entries_impl(step& s) {
   out("After omitting " + num(numomitpos) + ", LHSNZ=" + num(s.lhsnz));
   out("\\\\n OmitPosArray values are:");
   krtoai("t", 0, 50, omitposarray, 1, numomitpos, 1, s.errmes);
-  qgdebg::vars().debg[at(20)] = 1;
+  qgdebg::set(qgdebg::lhs_entries_omitted, 1);
   return next::go_on;
 }
 
@@ -455,12 +399,12 @@ next prepare_lhs(step& s) {
       }
     }
   }
-  if (qgdebg::is_on(101)) {
+  if (qgdebg::is_on(qgdebg::transparent_lu_file)) {
     termination::status_stop(tag, "E-Need to fix up DEBG option 101 - open transparent", termination::user_err_id,
                              s.errmes);
     return next::leave;
   }
-  if (qgdebg::is_on(170)) {
+  if (qgdebg::is_on(qgdebg::list_column_pointers)) {
     const auto& colptr = *mv.colptr;
     out("DEBG(170). " + num(totrow) + " (TOTROW+1) COLPTR values follow:");
     krtoai("t", 0, static_cast<std::int32_t>(colptr.size()), colptr, 1, totrow + 1, 1, s.errmes);
@@ -508,7 +452,7 @@ next decomposition(step& s) {
 next solve(step& s) {
   auto& a = s.a;
   auto& mv = mvinc5::vars();
-  if (qgdebg::is_on(24)) {
+  if (qgdebg::is_on(qgdebg::trace_solve)) {
     std::string st(termination::status_width, ' ');
     const std::int32_t totrow = mvinc1::sim().totrow;
     std::int32_t x0impdwellcolno = 0;
@@ -527,7 +471,7 @@ next solve(step& s) {
       }
     }
   }
-  if (qgdebg::is_on(206)) {
+  if (qgdebg::is_on(qgdebg::list_rhs)) {
     out("DEBG(206). CUMCOL (RHS entries) going to QGS3C follow");
     const auto cum = std::span<const float>(*mv.cumcol);
     krtoar("t", 0, static_cast<std::int32_t>(cum.size()), cum, 1, mvinc1::sim().totrow, 1, s.errmes);
@@ -553,12 +497,16 @@ next one_try(step& s) {
     return next::go_on;
   }
   if (first_pass_of_run(a)) incpar(mvinc1::sim().totrow, mv.mbncol, "MBNCOL", s.errmes);
-  if (condensed_variable_tables(s) == next::leave) return next::leave;
+  // Phase 11: the argument counts and sets of the condensed variables, and the
+  // system from an old Equations file.
+  if (!condensed_tables_and_equations_file(s.a, std::min(qgmnz::vars().mmnz, qgmnz::vars().mmnz1), s.errmes)) {
+    return next::leave;
+  }
   progress_lines(s);
   if (a.rhonew && a.rustp1 && a.kstepa == 1 && r.kmstsl == 1) {
     if (shocked_columns(s) == next::leave) return next::leave;
   }
-  if (qgdebg::is_on(135)) {
+  if (qgdebg::is_on(qgdebg::pause_before_lu_calls)) {
     out("About to call QGSIM1. C/R to continue");
     std::string answer(80, ' ');
     krincs(answer, s.errmes);
@@ -627,8 +575,6 @@ void end_of_step(step& s) {
 }
 }  // namespace
 
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
 next omit_entries(step& s) { return omit_entries_impl(s); }
 
 void sort_by_column(std::int32_t ncol, std::int32_t n) {
@@ -638,6 +584,50 @@ void sort_by_column(std::int32_t ncol, std::int32_t n) {
   colptr[at(ncol + 1)] = n + 1;
   for (std::int32_t j = 1; j <= ncol; ++j)
     for (std::int32_t k = colptr[at(j)]; k < colptr[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
+}
+
+bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room, termination::status_ref errmes) {
+  auto& q = qbqgcom1::vars();
+  auto& sim = mvinc1::sim();
+  const auto& vcstn = *table::vars().vcstn;
+  std::int32_t ncv = 0, nargs = 0, offset = 0;
+  for (std::int32_t i = 1; i <= q.numvc; ++i) {
+    const std::int32_t n = table_store::at(q.vcnind, i);
+    if (table_store::at(q.vcstat, i) == 'c') {
+      ++ncv;
+      (*sim.cvcnin)[at(ncv)] = n;
+      for (std::int32_t k = 1; k <= n; ++k) {
+        if (++nargs > sim.dcvcsn) return termination::status_stop(tag, "E-DCVCSN error", termination::prog_err_id, errmes);
+        (*sim.cvcstn)[at(nargs)] = vcstn[at(offset + k)];
+      }
+    }
+    offset += n;
+  }
+  const auto& r = qgrun1::vars();
+  if (!(r.ksint == 1 && a.kstepa == 1 && (r.usoebc || (r.kmstsl == 1 && a.rustp1 && !a.rhonew)))) return true;
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  const std::int32_t eqsun = qgun1::vars().eqsun;
+  krrew(eqsun, errmes);
+  const auto n = static_cast<std::size_t>(room);
+  const auto m = step_file_hooks::call(step_file_hooks::hooks().rdeq4, "rdeq4", eqsun, mv.mmnrow,
+                                       std::span<float>(g.eqcoef).first(n), std::span<std::int32_t>(g.eqrow).first(n),
+                                       std::span<std::int32_t>(*mv.colptr), errmes);
+  if (errmes.is_error()) return false;
+  if (r.kmstsl == 1) {
+    sim.totrow = m.nequat;
+    sim.totcol = m.totnum;
+    g.eqnz = m.totnz;
+  } else if (sim.totrow != m.nequat) {
+    return termination::status_stop(tag, "TOTROW is not equal TROW1", termination::prog_err_id, errmes);
+  } else if (sim.totcol != m.totnum) {
+    return termination::status_stop(tag, "TOTCOL is not equal TCOL1", termination::prog_err_id, errmes);
+  }
+  if (sim.numcvc != m.nvar) return termination::status_stop(tag, "NUMCVC is not equal NCVC1", termination::prog_err_id, errmes);
+  // The columns of the entries, from the pointers read.
+  for (std::int32_t j = 1; j <= sim.totcol; ++j)
+    for (std::int32_t k = (*mv.colptr)[at(j)]; k < (*mv.colptr)[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
+  return true;
 }
 
 bool transpose_and_scale(std::int32_t totrow, std::int32_t lhsnz, bool transpose, bool scaleq, std::int32_t kstepa,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
 #include "closure/list_printing.h"
@@ -22,7 +23,9 @@
 namespace step_driver {
 
 namespace {
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
+using kr_output::num;
+using kr_output::out;
 
 void ma28_block_report(step& s) {
   auto& mv = mvinc5::vars();
@@ -39,7 +42,7 @@ void ma28_block_report(step& s) {
     termination::status_stop(tag, "numd is not equal nd", termination::prog_err_id, s.errmes);
     return;
   }
-  if (qgdebg::is_on(102)) {
+  if (qgdebg::is_on(qgdebg::diagonal_blocks_report)) {
     out(" Diagonal blocks end at rows: ");
     closure_lists::prcmp(0, nd, ends, nd, 0, 80, s.errmes);
   }
@@ -117,7 +120,7 @@ void reports_after_decomposition(step& s) {
     krrelaps(" Elapsed time for LU decomposition is:", " ", " ", " ", s.clock.year1, s.clock.day1, s.clock.seconds1,
              s.errmes);
   }
-  if (!qgdebg::is_on(2)) return;
+  if (!qgdebg::is_on(qgdebg::lu_block_report)) return;
   if (s.use48) {
     ma48_block_report(s);
   } else if (s.us28a) {

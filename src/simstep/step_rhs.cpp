@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr std::string_view tag_qgsim1 = "QGSIM1";
 constexpr std::string_view tag_qgstrh = "QGSTRH";
 
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
 
 // The total shocks from the shock work file into shock(1..tshock).
 void read_totals(termination::status_ref errmes) {
@@ -59,15 +60,13 @@ void column_one(std::span<const float> shock, std::span<float> target, terminati
 }
 
 void shares(const qgsim1_args& a, std::int32_t nstep, std::int32_t calc, termination::status_ref errmes) {
-  auto& mv = mvinc5::vars();
-  auto& sim = mvinc1::sim();
   closure_shocks::pass_setting set;
   set.sidone = a.sidone;
   set.silen = a.silen;
   set.autacc = a.autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk(a.kstep, a.kstepa, nstep, a.ksint, a.nsint, sim.numcvc, *sim.shcomp, *sim.cvctp, mv.tshock,
-                         *mv.shock, mv.nmstsl, mv.mstsl, calc, *sim.cvcnam, set, errmes);
+  closure_shocks::qgpshk({a.kstep, a.kstepa, nstep, a.ksint, a.nsint, calc}, closure_shocks::run_shock_tables(), set,
+                         errmes);
 }
 }  // namespace
 
@@ -94,7 +93,7 @@ void qgstrh(std::span<const float> shock, std::int32_t totrow, std::int32_t totc
 
 void qgsim1(const qgsim1_args& a, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_qgsim1);
-  if (qgdebg::is_on(135)) {
+  if (qgdebg::is_on(qgdebg::pause_before_lu_calls)) {
     kr_output::kr_to_out("t", 0, "Calling QGSIM1. C/R to continue");
     std::string answer(80, ' ');
     krincs(answer, errmes);

@@ -65,13 +65,16 @@ struct step {
 // Tag of the step and its messages.
 inline constexpr std::string_view tag = "QGSIM";
 
-void out(const std::string& s);
-std::string num(std::int64_t v);
-
 // Sorts the first n entries of the store by column over ncol columns, sets
 // colptr(ncol + 1) and rebuilds the column numbers from colptr (the sort
 // does not keep them).
 void sort_by_column(std::int32_t ncol, std::int32_t n);
+
+// The argument counts and sets of the condensed variables; then, on the first
+// pass of a run that starts from an old Equations file or reuses pass 1's
+// system, that system read into the first room entries of the nonzero store
+// (with its sizes checked against the run's). False after an error.
+bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room, termination::status_ref errmes);
 
 // The first lhsnz entries of the store transposed when asked for (and sorted
 // by column again), then scaled when asked for (qgsim2, with the pass given

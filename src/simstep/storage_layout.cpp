@@ -26,10 +26,6 @@ bool has_results(char s) { return s == 'c' || s == 'b' || s == 'B'; }
 
 std::size_t at0(std::int32_t k) { return static_cast<std::size_t>(k - 1); }
 
-void internal(std::string_view tag, std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
-}
-
 // A total that must stay within 4 bytes.
 bool fits4(std::int64_t v, std::string_view what, termination::status_ref errmes) {
   if (v <= int4_max) return true;
@@ -48,13 +44,13 @@ layout_totals layout_core(const layout_flags& f, const layout_model& m, std::spa
   const auto numvc = static_cast<std::int32_t>(m.vcstat.size());
   if (m.cspostsim.size() < m.csiufm.size() || m.cssize.size() < m.csiufm.size() ||
       m.csrecords.size() < m.csiufm.size() || m.vcsize.size() < m.vcstat.size()) {
-    internal(tag_apr3, "E-Layout tables of unequal lengths", errmes);
+    termination::status_stop(tag_apr3, "E-Layout tables of unequal lengths", termination::prog_err_id, errmes);
     return t;
   }
   for (std::int32_t h = 1; h <= numcs; ++h) {
     if (m.cspostsim[at0(h)] != 'y' && m.csiufm[at0(h)] == 'y') {
       if (f.ucshm) {
-        internal(tag_apr3, "E-Expect UCSHM to be false", errmes);
+        termination::status_stop(tag_apr3, "E-Expect UCSHM to be false", termination::prog_err_id, errmes);
         return t;
       }
       t.tpucmi8 += m.cssize[at0(h)];
@@ -66,19 +62,19 @@ layout_totals layout_core(const layout_flags& f, const layout_model& m, std::spa
   if (f.caller == "qg") {
     if (!f.runtcs) return t;
     if (!f.didpre) {
-      internal(tag_apr3, "E-Expect DIDPRE to be true here", errmes);
+      termination::status_stop(tag_apr3, "E-Expect DIDPRE to be true here", termination::prog_err_id, errmes);
       return t;
     }
   } else {
     if (!f.didpre) {
-      internal(tag_apr3, "E-Expect DIDPRE to be true here", errmes);
+      termination::status_stop(tag_apr3, "E-Expect DIDPRE to be true here", termination::prog_err_id, errmes);
       return t;
     }
     if (!f.runtcs) return t;
   }
   if (static_cast<std::int64_t>(vcwkst.size()) < static_cast<std::int64_t>(numvc) + 1 ||
       dwkpos.size() < m.csiufm.size()) {
-    internal(tag_apr3, "E-VCWKST or DWKPOS too short", errmes);
+    termination::status_stop(tag_apr3, "E-VCWKST or DWKPOS too short", termination::prog_err_id, errmes);
     return t;
   }
   // Variable work store: positions are 4-byte, so the running total is
@@ -109,7 +105,7 @@ layout_totals layout_core(const layout_flags& f, const layout_model& m, std::spa
     }
   }
   if (s != t.tpucmi8) {
-    internal(tag_apr3, "E-Expect TPUCMI8=XUCMEM", errmes);
+    termination::status_stop(tag_apr3, "E-Expect TPUCMI8=XUCMEM", termination::prog_err_id, errmes);
     return t;
   }
 
@@ -129,7 +125,8 @@ layout_totals layout_core(const layout_flags& f, const layout_model& m, std::spa
   if (!fits4(rows, "Number of rows with backsolved values", errmes)) return t;
   t.numcbval = static_cast<std::int32_t>(cb);
   t.numrowbs = static_cast<std::int32_t>(rows);
-  if (f.caller == "mv" && t.xsmresi8 != before) internal(tag_apr3, "E-XXSMRS problem", errmes);
+  if (f.caller == "mv" && t.xsmresi8 != before) termination::status_stop(tag_apr3, "E-XXSMRS problem",
+                                                                         termination::prog_err_id, errmes);
   return t;
 }
 
@@ -178,7 +175,7 @@ void spread_core(std::string_view action, std::span<const char> vcstat, std::spa
                  std::span<const float> orig, std::span<float> final, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_spdv);
   if (action != "b" && action != "c") {
-    internal(tag_spdv, "E-Unexpected ACTION", errmes);
+    termination::status_stop(tag_spdv, "E-Unexpected ACTION", termination::prog_err_id, errmes);
     return;
   }
   std::int64_t o = 0, f = 0;
@@ -189,7 +186,7 @@ void spread_core(std::string_view action, std::span<const char> vcstat, std::spa
     const bool selected = (action == "c" && st == 'c') || (action == "b" && (st == 'b' || st == 'c'));
     if (selected) {
       if (o + n > static_cast<std::int64_t>(orig.size()) || f + n > static_cast<std::int64_t>(final.size())) {
-        internal(tag_spdv, "E-Results vector too short", errmes);
+        termination::status_stop(tag_spdv, "E-Results vector too short", termination::prog_err_id, errmes);
         return;
       }
       for (std::int64_t k = 0; k < n; ++k) final[static_cast<std::size_t>(f + k)] = orig[static_cast<std::size_t>(o + k)];
@@ -215,7 +212,7 @@ void qgspdv(std::string_view action, std::span<const float> orig, std::span<floa
   }
   // In a generated program the values go into each variable's own storage.
   if (action != "b" && action != "c") {
-    internal(tag_spdv, "E-Unexpected ACTION", errmes);
+    termination::status_stop(tag_spdv, "E-Unexpected ACTION", termination::prog_err_id, errmes);
     return;
   }
   std::int64_t o = 0;
@@ -226,7 +223,7 @@ void qgspdv(std::string_view action, std::span<const float> orig, std::span<floa
     const bool selected = (action == "c" && st == 'c') || (action == "b" && (st == 'b' || st == 'c'));
     if (!selected) continue;
     if (o + n > static_cast<std::int64_t>(orig.size())) {
-      internal(tag_spdv, "E-Results vector too short", errmes);
+      termination::status_stop(tag_spdv, "E-Results vector too short", termination::prog_err_id, errmes);
       return;
     }
     value_access::qg1datcv("qg", "vc", static_cast<std::int32_t>(i + 1), static_cast<std::int64_t>(orig.size()), orig,

@@ -31,8 +31,8 @@ namespace {
 constexpr std::string_view tagsm = "QGSIM3SM";
 constexpr std::int32_t mmarg = 7;
 
-void out(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::out;
+using kr_output::num;
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 }  // namespace
 
@@ -240,7 +240,7 @@ void qgsim3sm(reuse_call& c, std::int32_t& lhsnz, termination::status_ref errmes
         }
       }
     }
-    if (qgdebg::is_on(147) && c.storedsubmatentriesok && numextrathissubmat > 0) {
+    if (qgdebg::is_on(qgdebg::new_entry_trace) && c.storedsubmatentriesok && numextrathissubmat > 0) {
       out(" [Added an extra " + num(numextrathissubmat) + " entries from this submatrix.]");
     }
   }

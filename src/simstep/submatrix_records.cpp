@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -34,7 +35,7 @@ constexpr std::string_view tag_qgcsm2w = "QGCSM2W";
 constexpr std::int32_t mmall = 8;     // loop indices in all
 constexpr std::int32_t max_rank = 11; // coefficient ranks evaluated
 
-std::size_t at(std::int64_t k) { return static_cast<std::size_t>(k - 1); }
+using arrays::at;
 
 // The fields of one unformatted record, in order. A record shorter than its
 // fields is a read error.
@@ -145,7 +146,7 @@ void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t 
   kr_callinfo::guard guard(tag_qgcsm2);
   std::array<std::int64_t, 15> dims{};
   for (std::size_t k = 0; k < dims.size(); ++k) dims[k] = cv.dimarray[k];
-  const bool timed = s.echo1 && qgdebg::is_on(64);
+  const bool timed = s.echo1 && qgdebg::is_on(qgdebg::submatrix_times);
   float cpu0 = 0.0f;
   if (timed) krcpu(cpu0);
   if (s.strhs && s.ndewk) {

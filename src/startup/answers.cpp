@@ -48,9 +48,9 @@ constexpr std::string_view tag_krstil = "KRSTIL";
 // asked forever).
 constexpr int max_read_errors = 5;
 
-using io_reports::number_text;
+using kr_output::num;
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 
 enum class read_outcome { line, end, error };
@@ -58,7 +58,7 @@ enum class read_outcome { line, end, error };
 // A line longer than any the reader takes in.
 void report_too_long(std::string_view source) {
   out("\\\\n %% A line of the " + std::string(source) + " is longer than " +
-      number_text(answers::max_line_read) + " characters.");
+      num(answers::max_line_read) + " characters.");
 }
 
 // One record from standard input, cut to `limit` characters. A trailing
@@ -158,7 +158,7 @@ bool check_control(std::string& line, std::size_t length, char state, std::int32
   const std::string src = source_text(state);
   if (remembered[0] == ctrlz && !fixed_text::trim_right(line).empty()) {
     out("\\\\n %% Found a Control-Z character in the " + src + "\\\\n   at character position " +
-        number_text(rcol) + " in line " + number_text(rline) +
+        num(rcol) + " in line " + num(rline) +
         ".\\\\n   Please remove this character and try again.\\\\n \\\\n");
     out(ctrlz_note);
     termination::status_stop(tag_krinc2, control_status, termination::user_err_id, errmes);
@@ -185,13 +185,13 @@ bool check_control(std::string& line, std::size_t length, char state, std::int32
   const std::string shown = kr_output::literal_text(fixed_text::trim_right(cleaned));
   if (found != ctrlz) {
     out("\\\\n %% Found a Control Character in the " + src + "\\\\n   at character position " +
-        number_text(fstpos) + " in line " + number_text(lineno) + "\\\\n" + shown +
+        num(fstpos) + " in line " + num(lineno) + "\\\\n" + shown +
         "\\\\n   Please remove this character and try again.\\\\n");
     out("   [The offending character has ICHAR value " +
-        number_text(static_cast<unsigned char>(found)) + ".]\\\\n");
+        num(static_cast<unsigned char>(found)) + ".]\\\\n");
   } else {
     out("\\\\n %% Found a Control-Z character in the " + src + "\\\\n   at character position " +
-        number_text(fstpos) + " in line " + number_text(lineno) + " \\\\n" + shown +
+        num(fstpos) + " in line " + num(lineno) + " \\\\n" + shown +
         "\\\\n   Please remove this character and try again.\\\\n");
     out(ctrlz_note);
   }
@@ -328,8 +328,8 @@ void krinc2(std::int32_t unit, krrun::field_ref answer, bool& done, termination:
     if (terminal && newlen > answers::answer_limit) {
       out("\\\\n %% Problem reading input from terminal (or STI file).\\\\n"
           "  Maximum number of characters accepted is " +
-          number_text(answers::answer_limit) + " but\\\\n   input line has at least " +
-          number_text(newlen) + " non-comment characters.\\\\n");
+          num(answers::answer_limit) + " but\\\\n   input line has at least " +
+          num(newlen) + " non-comment characters.\\\\n");
       termination::status_stop(tag_krinc2, "E-Terminal input too long", termination::user_err_id, errmes);
       return;
     }

@@ -25,9 +25,9 @@ constexpr std::string_view tag_krdfnm = "KRDFNM";
 // Longest list of allowed letters that is shown after a wrong choice.
 constexpr std::size_t max_letters_shown = 20;
 
-using io_reports::number_text;
+using kr_output::num;
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 }  // namespace
 
@@ -69,7 +69,7 @@ void krinim(std::int32_t& value, std::int32_t minimum, termination::status_ref e
   for (;;) {
     krinnt(value, errmes);
     if (value >= minimum) return;
-    out("\\\\n Your response must be greater than or equal to " + number_text(minimum) + ".");
+    out("\\\\n Your response must be greater than or equal to " + num(minimum) + ".");
     if (!krrec(errmes)) {
       termination::error_stop(tag_krinim, errmes.view(), termination::inp_non_recov_err_id);
       return;
@@ -89,18 +89,18 @@ void krbet(std::int32_t low, std::int32_t high, std::int32_t& value, termination
     krinnt(value, errmes);
     if (low <= value && value <= high) return;
     if (value < low) {
-      out("\\\\n Your input " + number_text(value) + " is lower than expected.\\\\n  It must be at least " +
-          number_text(low) + ".");
+      out("\\\\n Your input " + num(value) + " is lower than expected.\\\\n  It must be at least " +
+          num(low) + ".");
     } else {
-      out("\\\\n Your input " + number_text(value) + " is larger than expected.\\\\n  It must not be more than " +
-          number_text(high) + ".");
+      out("\\\\n Your input " + num(value) + " is larger than expected.\\\\n  It must not be more than " +
+          num(high) + ".");
     }
     if (!krrec(errmes)) {
       termination::status_stop(tag_krbet, "E-INVALID INPUT IN NON-RECOVERY MODE", termination::user_err_id, errmes);
       return;
     }
-    out("\\\\n Please input the integer again.\\\\n  (It must be between " + number_text(low) + " and " +
-        number_text(high) + ".)");
+    out("\\\\n Please input the integer again.\\\\n  (It must be between " + num(low) + " and " +
+        num(high) + ".)");
   }
 }
 

@@ -429,7 +429,7 @@ void krrelaps2(std::string_view text1, std::string_view text2, std::string_view 
     std::int32_t rptunit = 0;
     std::string st(termination::status_width, ' ');
     if (krrpt(rptunit, st)) {
-      kr_output::kr_to_out("f", rptunit, "TotalElapsedSeconds = ", io_reports::number_text(seconds));
+      kr_output::kr_to_out("f", rptunit, "TotalElapsedSeconds = ", kr_output::num(seconds));
     }
   }
 

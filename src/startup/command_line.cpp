@@ -27,7 +27,7 @@ constexpr std::int32_t max_extra_words =
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
-void out(const std::string& message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 // Prints the explanation of a refused command line and stops the run.
 void refuse(const std::string& printed, const std::string& status, termination::status_ref errmes) {
@@ -95,7 +95,7 @@ bool parser::quoted_value(std::string& word, std::int32_t ts) {
   word.erase(lclose - begin, 1);
   word.erase(open, 1);
   out("LenThisWord for word '" + trimmed(word) + "' is " +
-      io_reports::number_text(fixed_text::len_trim(word)) + " [2]");
+      kr_output::num(fixed_text::len_trim(word)) + " [2]");
   return true;
 }
 
@@ -261,9 +261,9 @@ bool fits(termination::status_ref errmes) {
     joined += 1 + std::max<std::size_t>(word.size(), 1) + (word.find(' ') != std::string_view::npos ? 2 : 0);
   }
   if (joined > command_line::line_width) {
-    refuse("\\\\n %% The command line is too long: it takes " + io_reports::number_text(static_cast<std::int64_t>(joined)) +
+    refuse("\\\\n %% The command line is too long: it takes " + kr_output::num(static_cast<std::int64_t>(joined)) +
                " characters when joined,\\\\n  but at most " +
-               io_reports::number_text(static_cast<std::int64_t>(command_line::line_width)) + " are accepted.",
+               kr_output::num(static_cast<std::int64_t>(command_line::line_width)) + " are accepted.",
            "E-Command line too long", errmes);
     return false;
   }

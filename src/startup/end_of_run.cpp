@@ -38,7 +38,7 @@ namespace {
 
 constexpr std::string_view finished_tag = "WriteSlaveFinishFile";
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 std::string blank_status() { return std::string(status_width, ' '); }
 
@@ -87,12 +87,12 @@ void pending_problems(std::string& status) {
   if (!arith.arithmeticproblemfatal && arith.numberarithmeticproblemsfound > 0) {
     const std::int32_t count = arith.numberarithmeticproblemsfound;
     out(" ");
-    out(" %%WARNING. There have been " + io_reports::number_text(count) + " arithmetic problems.");
+    out(" %%WARNING. There have been " + kr_output::num(count) + " arithmetic problems.");
     if (count <= arith_checks::max_reported_warnings) {
       out(" Search for \"arithmetic problem\" in your LOG file to see them.");
     } else {
       out(" Search for \"arithmetic problem\" in your LOG file ");
-      out("  to see the first " + io_reports::number_text(arith_checks::max_reported_warnings) +
+      out("  to see the first " + kr_output::num(arith_checks::max_reported_warnings) +
           " of these.");
     }
     if (!termination::is_error(status)) {
@@ -158,7 +158,7 @@ void warning_summary(std::string_view status) {
     if (item.val == 1) {
       out(" (There was 1 " + item.key.to_string() + " warning.)");
     } else {
-      out(" (There were " + io_reports::number_text(item.val) + " " + item.key.to_string() +
+      out(" (There were " + kr_output::num(item.val) + " " + item.key.to_string() +
           " warnings.)");
     }
   }

@@ -41,9 +41,9 @@ constexpr std::string_view krrew_tag = "KRREW ";
 constexpr std::string_view krbsp_tag = "KRBSP ";
 constexpr std::string_view endseq_tag = "ENDSEQ";
 
-using io_reports::number_text;
+using kr_output::num;
 
-void out(const std::string& message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 std::string i6(std::int64_t value) { return ffmt::format_int(value, "I6").value_or("******"); }
 
@@ -186,7 +186,7 @@ void clfile(std::int32_t unit, std::string_view status, termination::status_ref 
       return;
     }
     if (attempt > 1) {
-      out(" [CLFILE. Success with ThisTry=" + number_text(attempt) + ". UNIT=" + number_text(unit) + ".]");
+      out(" [CLFILE. Success with ThisTry=" + num(attempt) + ". UNIT=" + num(unit) + ".]");
     }
     termination_types::delete_file_handle(unit);
     return;
@@ -219,8 +219,8 @@ void krbsp(std::int32_t unit, std::int32_t ntimes, termination::status_ref errme
   for (std::int32_t i = 1; i <= ntimes; ++i) {
     const int ios = fio::backspace(unit);
     if (ios == 0) continue;
-    kr_output::kr_to_out("t", 0, R"(\\n  ** ERROR backspacing file attached to unit number )", number_text(unit),
-                         R"(.\\n     (IOSTAT value is )", number_text(ios), ".)");
+    kr_output::kr_to_out("t", 0, R"(\\n  ** ERROR backspacing file attached to unit number )", num(unit),
+                         R"(.\\n     (IOSTAT value is )", num(ios), ".)");
     krtun(unit);
     krtios(ios);
     errmes.set("E-ERROR backspacing file");

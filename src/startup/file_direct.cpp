@@ -98,7 +98,7 @@ void opdir(std::int32_t unit, std::string_view fname, std::string_view status, s
     return;
   }
   opnofh(name, length, ios, errmes);
-  kr_output::kr_to_out("t", 0, "     (IOSTAT value is ", io_reports::number_text(ios), ".)");
+  kr_output::kr_to_out("t", 0, "     (IOSTAT value is ", kr_output::num(ios), ".)");
 }
 
 void opdpfn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,

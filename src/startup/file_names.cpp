@@ -265,9 +265,9 @@ void krflpn_for(std::string_view opsys, char sep, std::string_view directoryname
   const std::size_t length = too_long != 0 ? too_long : fixed_text::trim_right(result).size();
   if (length > maxlen) {
     fullname.set("");
-    kr_output::kr_to_out("t", 0, "Length ", io_reports::number_text(static_cast<std::int64_t>(length)),
+    kr_output::kr_to_out("t", 0, "Length ", kr_output::num(static_cast<std::int64_t>(length)),
                          " of output name is larger than the allowed maximum of ",
-                         io_reports::number_text(static_cast<std::int64_t>(maxlen)), ".");
+                         kr_output::num(static_cast<std::int64_t>(maxlen)), ".");
     stop_with(tag_krflpn, "E-Output name too long", termination::user_err_id, errmes);
     return;
   }

@@ -178,7 +178,7 @@ void krflatun(std::int32_t thisunit, std::int32_t erroriffail, std::string_view 
   }
   if (erroriffail == 0) return;
   const bool error_on_entry = errmes.is_error();
-  const std::string unit_text = io_reports::number_text(thisunit);
+  const std::string unit_text = kr_output::num(thisunit);
   if (error_on_entry || kristp(errmes)) {
     kr_output::kr_to_out("t", 0, "[KRFLATUN. %% There is no file connected to unit ", unit_text, "]");
     krtun(thisunit);

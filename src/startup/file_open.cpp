@@ -44,7 +44,7 @@ constexpr std::string_view opseq_tag = "OPSEQ ";
 constexpr std::string_view opsfpn_tag = "OPSFPN";
 constexpr std::string_view opnofh_tag = "OPNOFH";
 
-using io_reports::number_text;
+using kr_output::num;
 
 // Indexes the headers of the Header Array file just opened on the unit.
 void index_har_file(std::int32_t unit) {
@@ -55,7 +55,7 @@ enum class open_status { old, wro, new_file, nwk };
 enum class open_form { formatted, unformatted, stream };
 enum class file_kind { header, formatted, unformatted, print };
 
-void out(const std::string& message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 // The word matched on its exact length without regard to letter case.
 bool is_word(std::string_view text, std::string_view word) {
@@ -274,7 +274,7 @@ void explain_reason(open_status status, std::int32_t omess, std::string_view giv
         out(R"(This file is a Lahey binary file. You need to convert it\\n to a Fujitsu binary file before this program read it.)");
         return;
       default:
-        out(" [OMESS=" + number_text(omess) + "]");
+        out(" [OMESS=" + num(omess) + "]");
         termination::status_stop(opsfpn_tag, "E-Expect OMESS=0. old/wro cases", termination::prog_err_id, errmes);
         return;
     }
@@ -312,7 +312,7 @@ void explain_failure(open_status status, std::string_view given, termination::st
   }
   if (oseq.openiostatset) {
     krtios(oseq.openiostat);
-    kr_output::kr_to_out("t", 0, "     [IOSTAT value is ", number_text(oseq.openiostat),
+    kr_output::kr_to_out("t", 0, "     [IOSTAT value is ", num(oseq.openiostat),
                          oseq.inqerr ? ", an Inquire error.]" : ".]");
   }
 }
@@ -341,7 +341,7 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
     std::int32_t mxrecl = 0;
     krbnf1("mxrecl", mxrecl, errmes);
     acrecl = std::max(std::min(dsrecl, mxrecl), 80);
-    const std::string action = acrecl > 999 ? std::string("w999") : "w" + number_text(acrecl);
+    const std::string action = acrecl > 999 ? std::string("w999") : "w" + num(acrecl);
     std::int32_t u = unit;
     krunit(action, u, errmes);
   }

@@ -19,7 +19,7 @@ constexpr std::string_view tag_opsfl = "OPSFL ";
 // Length of the working name.
 constexpr std::size_t namexs_length = 512;
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 
 std::string_view head(std::string_view s, std::size_t n) { return s.substr(0, std::min(n, s.size())); }

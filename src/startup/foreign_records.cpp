@@ -110,6 +110,6 @@ void krlahcvb(std::string_view filnam, std::int32_t echcon, std::int32_t& isconv
     return;
   }
 
-  kr_output::kr_to_out("t", 0, "ThisTry=", io_reports::number_text(foreign_records::maxtry + 1));
+  kr_output::kr_to_out("t", 0, "ThisTry=", kr_output::num(foreign_records::maxtry + 1));
   termination::status_stop(krlahcvb_tag, "E-Could not do file conversion", termination::prog_err_id, errmes);
 }

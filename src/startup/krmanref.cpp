@@ -55,7 +55,7 @@ std::string number_text(std::int32_t n, termination::status_ref errmes) {
   return work.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(len, 0, 20)));
 }
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 // The text blank-padded without limit: characters from..to (1-based) of t,
 // where positions beyond the text are blanks. Empty when from > to.

@@ -37,7 +37,7 @@ constexpr std::size_t heading_column_narrow = 5;
 constexpr std::int32_t manref_margin1 = 11;
 constexpr std::int32_t manref_margin2 = 12;
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 // One help page: the option's code as shown, its heading title, the topic of
 // the manual section it refers to (empty: none) and its text lines, each

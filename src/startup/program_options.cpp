@@ -34,8 +34,6 @@ program_options_state& vars() { return g; }
 
 namespace detail {
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
-
 std::string code3(std::string_view code) {
   std::string c = fixed_text::pad(code.substr(0, std::min<std::size_t>(3, code.size())), 3);
   for (char& ch : c) ch = text_scan_detail::lower_ascii(ch);
@@ -48,7 +46,7 @@ std::string code3(std::string_view code) {
 
 namespace {
 
-using program_options::detail::out;
+using kr_output::out;
 
 constexpr std::string_view tag_krbop = "KRBOP";
 constexpr std::string_view tag_krpbop = "KRPBOP";
@@ -315,10 +313,10 @@ void select_rpt(option_refs s, krrun::field_ref message, termination::status_ref
   std::string release(80, ' ');
   relinf(release, errmes);
   const std::int32_t krver = krrun::krrcni(14);
-  if (krver > 0) kr_output::kr_to_out_1("f", unit, "KRVer Large = " + io_reports::number_text(krver));
+  if (krver > 0) kr_output::kr_to_out_1("f", unit, "KRVer Large = " + kr_output::num(krver));
   std::int32_t prver = 0;
   krpvi(prver, errmes);
-  if (prver > 0) kr_output::kr_to_out_1("f", unit, "PRVer Integer = " + io_reports::number_text(prver));
+  if (prver > 0) kr_output::kr_to_out_1("f", unit, "PRVer Integer = " + kr_output::num(prver));
   std::string compiler(6, ' ');
   krccmp(compiler, errmes);
   kr_output::kr_to_out_1("f", unit, "C++ compiler = " + std::string(fixed_text::trim_right(compiler)));

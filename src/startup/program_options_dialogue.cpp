@@ -21,7 +21,7 @@
 
 namespace {
 
-using program_options::detail::out;
+using kr_output::out;
 
 constexpr std::string_view tag_krdbop = "KRDBOP";
 constexpr std::string_view tag_krcbop = "KRCBOP";
@@ -74,12 +74,12 @@ void krdbop(std::string_view title, std::string_view part, bool batch, bool brie
     out("\\\\n\\\\n " + std::string(60, '+'));
     out("\\\\n\\\\n" + std::string(19, ' ') + kr_output::literal_text(fixed_text::trim_right(title)) + " OPTIONS");
     out("              ( --> indicates those in effect )");
-    out(std::string("\\\\n  ") + marker(batch) + " BAT Run in batch          " + marker(stistate == 'u') +
-        " STI Take inputs from a Stored-input file");
-    out(std::string("  ") + marker(brief) + " BPR Brief prompts         " + marker(storeinputs) +
-        " SIF Store inputs on a file");
-    out(std::string("  ") + marker(logfile) + " LOG Output to log file    " + marker(stistate == 'a') +
-        " ASI Add to incomplete Stored-input file");
+    kr_output::kr_to_out("t", 0, "\\\\n  ", marker(batch), " BAT Run in batch          ", marker(stistate == 'u'),
+                         " STI Take inputs from a Stored-input file");
+    kr_output::kr_to_out("t", 0, "  ", marker(brief), " BPR Brief prompts         ", marker(storeinputs),
+                         " SIF Store inputs on a file");
+    kr_output::kr_to_out("t", 0, "  ", marker(logfile), " LOG Output to log file    ", marker(stistate == 'a'),
+                         " ASI Add to incomplete Stored-input file");
     return;
   }
   if (p == "bot") {
@@ -189,7 +189,7 @@ void krdbsl(std::int32_t size, std::span<std::int32_t> switches, termination::st
       switches[static_cast<std::size_t>(n - 1)] = 1;
       continue;
     }
-    out(" DEBUG option number " + io_reports::number_text(n) + " is invalid and has been ignored.");
+    out(" DEBUG option number " + kr_output::num(n) + " is invalid and has been ignored.");
     termination::error_stop(tag_krdbsl, errmes.view(), termination::inp_non_recov_err_id);
   }
 }

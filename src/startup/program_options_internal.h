@@ -6,10 +6,6 @@
 
 namespace program_options::detail {
 
-// Writes one message to the terminal and LOG file (mode "t").
-void out(std::string_view message);
-
-
 // The first three characters of an option code, blank-padded, in lower case.
 std::string code3(std::string_view code);
 

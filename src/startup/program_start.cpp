@@ -45,7 +45,7 @@ constexpr std::size_t release_text_width = 80;
 constexpr std::size_t compiler_name_width = 6;
 constexpr std::size_t compiler_version_width = 50;
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
@@ -199,7 +199,7 @@ void kr_echo_omp_info(termination::status_ref errmes) {
     if (omp_get_thread_num() == 0) {
       try {
         const int threads = omp_get_max_threads();
-        out(" OPENMP number of threads: " + io_reports::number_text(threads));
+        out(" OPENMP number of threads: " + kr_output::num(threads));
       } catch (...) {
         stopped = std::current_exception();
       }

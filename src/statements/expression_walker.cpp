@@ -39,11 +39,6 @@ constexpr std::string_view tag_ov = "QBRWOV2";
 
 qbstack::qbstack_state& st() { return qbstack::vars(); }
 
-void stop(std::string_view tag, const std::string& text, termination::status_ref errmes,
-          int cls = termination::prog_err_id) {
-  termination::status_stop(tag, text, cls, errmes);
-}
-
 // ---- Stack room. Each grows by doubling and keeps its contents.
 
 bool room_vesk(std::int32_t need, termination::status_ref errmes) {
@@ -171,14 +166,14 @@ std::int32_t qbprec(std::string_view op, termination::status_ref errmes) {
   const auto blank = field.find(' ');
   const std::size_t len = blank == std::string::npos ? 6 : blank;
   if (len < 1 || len > 5) {
-    stop(tag_prec, "E-Length error for '" + field + "'", errmes);
+    termination::status_stop(tag_prec, "E-Length error for '" + field + "'", termination::prog_err_id, errmes);
     return -1000;
   }
   const std::string_view name = std::string_view(field).substr(0, len);
   for (const auto& e : table) {
     if (e.name == name) return e.prec;
   }
-  stop(tag_prec, "E-Unknown operator: " + field, errmes);
+  termination::status_stop(tag_prec, "E-Unknown operator: " + field, termination::prog_err_id, errmes);
   return -1000;
 }
 
@@ -199,12 +194,12 @@ void qbrwob(std::string_view opin, bool dzfat, bool& isdvbz, termination::status
   static constexpr std::array<std::string_view, 17> allowed = {"*",  "/",  "R+", "R-", "LT", "LE", "GT", "GE", "NE",
                                                                "EQ", "OR", "AND", "^", "SM", "V+", "V-", ":="};
   if (std::find(allowed.begin(), allowed.end(), op) == allowed.end()) {
-    stop(tag_ob, "E-UNEXPECTED OPERATION [2]:" + op, errmes);
+    termination::status_stop(tag_ob, "E-UNEXPECTED OPERATION [2]:" + op, termination::prog_err_id, errmes);
     return;
   }
   auto& k = st();
   if (k.tpvtsk < 2 || k.tpopsk < 1) {
-    stop(tag_ob, "E-TOO FEW VALUES ON STACK", errmes);
+    termination::status_stop(tag_ob, "E-TOO FEW VALUES ON STACK", termination::prog_err_id, errmes);
     return;
   }
   const std::int32_t v1 = k.tpvtsk - 1, v2 = k.tpvtsk;
@@ -234,23 +229,23 @@ void qbrwob(std::string_view opin, bool dzfat, bool& isdvbz, termination::status
     kr_output::kr_to_out("t", 0, std::string(" QBRWOB. OP=\""), op, std::string("\""));
     kr_output::kr_to_out("t", 0, std::string(" QBRWOB. VT1=\""), std::string(1, t1), std::string("\", VT2=\""),
                          std::string(1, t2), std::string("\""));
-    stop(tag_ob, "E-Unexpected value types", errmes);
+    termination::status_stop(tag_ob, "E-Unexpected value types", termination::prog_err_id, errmes);
     return;
   }
   if (!good_class(c1) || !good_class(c2)) {
-    stop(tag_ob, "E-unexpected expression complexity", errmes);
+    termination::status_stop(tag_ob, "E-unexpected expression complexity", termination::prog_err_id, errmes);
     return;
   }
   if (op == "AND" && (c1 == 'w' || c2 == 'w')) {
-    stop(tag_ob, "E-Unexpected EC for AND", errmes);
+    termination::status_stop(tag_ob, "E-Unexpected EC for AND", termination::prog_err_id, errmes);
     return;
   }
   if (((t1 == '0' || t1 == 'z') && l1 != 0) || ((t2 == '0' || t2 == 'z') && l2 != 0)) {
-    stop(tag_ob, "E-length error", errmes);
+    termination::status_stop(tag_ob, "E-length error", termination::prog_err_id, errmes);
     return;
   }
   if (l1 < 0 || l2 < 0) {
-    stop(tag_ob, "E-LV error", errmes);
+    termination::status_stop(tag_ob, "E-LV error", termination::prog_err_id, errmes);
     return;
   }
   const std::int32_t first = k.tpvesk - l1 - l2 + 1;  // where the first operand begins
@@ -279,12 +274,13 @@ void qbrwob(std::string_view opin, bool dzfat, bool& isdvbz, termination::status
   }
   if (op == "/" && t2 == '0') {
     isdvbz = true;
-    if (dzfat) stop(tag_ob, "E-Division by zero", errmes);
+    if (dzfat) termination::status_stop(tag_ob, "E-Division by zero", termination::prog_err_id, errmes);
     return;
   }
   if (op == "^" && t2 == '0') {
     if (t1 == '0') {
-      stop(tag_ob, "E-Zero raised to the power zero is undefined", errmes);
+      termination::status_stop(tag_ob, "E-Zero raised to the power zero is undefined",
+                               termination::prog_err_id, errmes);
       return;
     }
     res = constant("1.0", errmes);
@@ -392,12 +388,12 @@ void qbrwoe(std::string_view topopin, std::string_view tkopin, const tokens::str
   const auto it = std::find_if(pairs.begin(), pairs.end(),
                                [&](const pair& p) { return p.begin == topop && p.end == tkop; });
   if (it == pairs.end()) {
-    stop(tag_oe, "E-UNEXPECTED OPERATIONS", errmes);
+    termination::status_stop(tag_oe, "E-UNEXPECTED OPERATIONS", termination::prog_err_id, errmes);
     return;
   }
   auto& k = st();
   if (k.tpvtsk < 1 || k.tpopsk < 1) {
-    stop(tag_oe, "E-TOO FEW VALUES", errmes);
+    termination::status_stop(tag_oe, "E-TOO FEW VALUES", termination::prog_err_id, errmes);
     return;
   }
   const std::int32_t v = k.tpvtsk;
@@ -407,15 +403,15 @@ void qbrwoe(std::string_view topopin, std::string_view tkopin, const tokens::str
     kr_output::kr_to_out("t", 0, std::string("QBRWOE. VT=\""), std::string(1, t), std::string("\""));
     kr_output::kr_to_out("t", 0, std::string("QBRWOE. TOPOP=\""), topop, std::string("\", TKOP=\""), tkop,
                          std::string("\""));
-    stop(tag_oe, "E-UNEXPECTED VALUE TYPE: " + std::string(1, t), errmes);
+    termination::status_stop(tag_oe, "E-UNEXPECTED VALUE TYPE: " + std::string(1, t), termination::prog_err_id, errmes);
     return;
   }
   if (!good_class(ec(v))) {
-    stop(tag_oe, "E-Unexpected expression complexity", errmes);
+    termination::status_stop(tag_oe, "E-Unexpected expression complexity", termination::prog_err_id, errmes);
     return;
   }
   if ((t == '0' || t == 'z') && len != 0) {
-    stop(tag_oe, "E-length mismatch", errmes);
+    termination::status_stop(tag_oe, "E-length mismatch", termination::prog_err_id, errmes);
     return;
   }
   std::vector<token> endtok;
@@ -426,7 +422,7 @@ void qbrwoe(std::string_view topopin, std::string_view tkopin, const tokens::str
         k.tpopsk >= 2 ? std::string(trim_right(el(k.opsk, k.tpopsk - 1).view())) : std::string();
     static constexpr std::array<std::string_view, 7> enclosing = {"ALL", "VSUM", "RSUM", "RPROD", "MAXS", "MINS", "BCE"};
     if (std::find(enclosing.begin(), enclosing.end(), below) == enclosing.end()) {
-      stop(tag_oe, "E-Unexp OPSK at ECOND", errmes);
+      termination::status_stop(tag_oe, "E-Unexp OPSK at ECOND", termination::prog_err_id, errmes);
       return;
     }
     const std::vector<token> cond = run(first, len);
@@ -461,7 +457,7 @@ void qbrwoe(std::string_view topopin, std::string_view tkopin, const tokens::str
   if (topop == "BCE" && tkop == "ESUM") {
     const std::vector<token> ece = op_token("ECE", errmes);
     if (ece.size() != endtok.size()) {
-      stop(tag_oe, "LO2 /= N1", errmes);
+      termination::status_stop(tag_oe, "LO2 /= N1", termination::prog_err_id, errmes);
       return;
     }
     append(res, ece);
@@ -484,12 +480,12 @@ void qbrwou(std::string_view opin, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag_ou);
   const std::string op(trim_right(opin));
   if (op != "RP" && op != "RN" && op != "VP" && op != "VN" && op != "NOT") {
-    stop(tag_ou, "E-UNEXPECTED OPERATION [2]:" + op, errmes);
+    termination::status_stop(tag_ou, "E-UNEXPECTED OPERATION [2]:" + op, termination::prog_err_id, errmes);
     return;
   }
   auto& k = st();
   if (k.tpvtsk < 1 || k.tpopsk < 1) {
-    stop(tag_ou, "E-TOO FEW VALUES ON STACK", errmes);
+    termination::status_stop(tag_ou, "E-TOO FEW VALUES ON STACK", termination::prog_err_id, errmes);
     return;
   }
   const std::int32_t v = k.tpvtsk;
@@ -500,23 +496,26 @@ void qbrwou(std::string_view opin, termination::status_ref errmes) {
     kr_output::kr_to_out("t", 0, std::string("AreFixing is "), std::string(qbrw::vars().arefixing ? "True" : "False"));
     kr_output::kr_to_out("t", 0, std::string("VT=\""), std::string(1, t), std::string("\", OP=\""), op,
                          std::string("\""));
-    stop(tag_ou, "E-UNEXPECTED VALUE TYPE FOR REAL OPERATION [2]:" + std::string(1, t), errmes);
+    termination::status_stop(tag_ou, "E-UNEXPECTED VALUE TYPE FOR REAL OPERATION [2]:" + std::string(1, t),
+                             termination::prog_err_id, errmes);
     return;
   }
   if ((op == "VP" || op == "VN") && t != 'v' && t != 'z') {
-    stop(tag_ou, "E-UNEXPECTED VALUE TYPE FOR VECTOR OPERATION:" + std::string(1, t), errmes);
+    termination::status_stop(tag_ou, "E-UNEXPECTED VALUE TYPE FOR VECTOR OPERATION:" + std::string(1, t),
+                             termination::prog_err_id, errmes);
     return;
   }
   if (op == "NOT" && t != 'l') {
-    stop(tag_ou, "E-UNEXPECTED VALUE TYPE FOR LOGICAL OPERATION:" + std::string(1, t), errmes);
+    termination::status_stop(tag_ou, "E-UNEXPECTED VALUE TYPE FOR LOGICAL OPERATION:" + std::string(1, t),
+                             termination::prog_err_id, errmes);
     return;
   }
   if (!good_class(c)) {
-    stop(tag_ou, "E-Unexpected expression complexity", errmes);
+    termination::status_stop(tag_ou, "E-Unexpected expression complexity", termination::prog_err_id, errmes);
     return;
   }
   if ((t == '0' || t == 'z') && len != 0) {
-    stop(tag_ou, "E-length error", errmes);
+    termination::status_stop(tag_ou, "E-length error", termination::prog_err_id, errmes);
     return;
   }
   if (t == 'z' || op == "RP" || op == "VP" || (op == "RN" && t == '0')) {
@@ -524,7 +523,7 @@ void qbrwou(std::string_view opin, termination::status_ref errmes) {
     return;
   }
   if (op == "NOT" && c != 't') {
-    stop(tag_ou, "E-NOT only applies to t", errmes);
+    termination::status_stop(tag_ou, "E-NOT only applies to t", termination::prog_err_id, errmes);
     return;
   }
   const std::int32_t first = k.tpvesk - len + 1;
@@ -561,7 +560,7 @@ void qbrwof(std::int32_t& state, std::string_view tktp, std::string_view tkopin,
   };
   if (state == 1) {
     if (tktp != "fn") {
-      stop(tag_of, "E-Expected function", errmes);
+      termination::status_stop(tag_of, "E-Expected function", termination::prog_err_id, errmes);
       return;
     }
     const std::string name(chr.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(lchar, 0, 24))));
@@ -584,18 +583,18 @@ void qbrwof(std::int32_t& state, std::string_view tktp, std::string_view tkopin,
     return;
   }
   if (state < 6 || state > 8) {
-    stop(tag_of, "E-Unexpected state", errmes);
+    termination::status_stop(tag_of, "E-Unexpected state", termination::prog_err_id, errmes);
     return;
   }
   if (tktp != "op") {
     kr_output::kr_to_out("t", 0, std::string("STATE="), std::to_string(state), std::string(", TKTP=\""),
                          std::string(tktp), std::string("\""));
-    stop(tag_of, "E-Expected operator", errmes);
+    termination::status_stop(tag_of, "E-Expected operator", termination::prog_err_id, errmes);
     return;
   }
   if (state == 6 && tkop == "(") {
     if (k.tpvtsk < 1) {
-      stop(tag_of, "E-Expected TPVTSK at least 1", errmes);
+      termination::status_stop(tag_of, "E-Expected TPVTSK at least 1", termination::prog_err_id, errmes);
       return;
     }
     if (!append_token(op_token("(", errmes))) return;
@@ -615,7 +614,7 @@ void qbrwof(std::int32_t& state, std::string_view tktp, std::string_view tkopin,
   }
   if (state == 8 && (tkop == "," || tkop == ")")) {
     if (k.tpvtsk < 2) {
-      stop(tag_of, "E-Expected TPVTSK at least 2", errmes);
+      termination::status_stop(tag_of, "E-Expected TPVTSK at least 2", termination::prog_err_id, errmes);
       return;
     }
     if (!append_token(op_token(tkop, errmes))) return;
@@ -630,7 +629,7 @@ void qbrwof(std::int32_t& state, std::string_view tktp, std::string_view tkopin,
     state = 2;
     if (f.tpfskqbrwof < 1) {
       kr_output::kr_to_out("t", 0, std::string("\\\\n  tpfskQBRWOF="), std::to_string(f.tpfskqbrwof));
-      stop(tag_of, "E-Expect tpfskQBRWOF>0 at end of a function", errmes);
+      termination::status_stop(tag_of, "E-Expect tpfskQBRWOF>0 at end of a function", termination::prog_err_id, errmes);
       return;
     }
     --f.tpfskqbrwof;
@@ -638,7 +637,7 @@ void qbrwof(std::int32_t& state, std::string_view tktp, std::string_view tkopin,
   }
   kr_output::kr_to_out("t", 0, std::string("STATE="), std::to_string(state), std::string(", TKOP=\""), tkop,
                        std::string("\""));
-  stop(tag_of, "E-Unexpected operator for this state", errmes);
+  termination::status_stop(tag_of, "E-Unexpected operator for this state", termination::prog_err_id, errmes);
 }
 
 // ---- The walk.
@@ -649,7 +648,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
   auto& f = qbmvim::vars();
   const bool qorva = a.caller == "qorva";
   if (!qorva && a.caller != "qgmv") {
-    stop(tag_ov, "E-unexpected caller: " + std::string(a.caller), errmes);
+    termination::status_stop(tag_ov, "E-unexpected caller: " + std::string(a.caller), termination::prog_err_id, errmes);
     return;
   }
   if (a.checkfixaction == "check") {
@@ -657,7 +656,8 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
   } else if (a.checkfixaction == "fix") {
     qbrw::vars().arefixing = true;
   } else {
-    stop(tag_ov, "E-Unexpected CheckFixACTION:" + std::string(a.checkfixaction), errmes);
+    termination::status_stop(tag_ov, "E-Unexpected CheckFixACTION:" + std::string(a.checkfixaction),
+                             termination::prog_err_id, errmes);
     return;
   }
   r.errorexpend = r.lenerrorexp1 = r.lenerrorexp2 = 0;
@@ -666,7 +666,8 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
   if (a.findaritherrorexp) {
     static constexpr std::array<std::string_view, 7> kinds = {"clogn", "divz", "log10", "loge", "logn", "power", "sqrt"};
     if (std::find(kinds.begin(), kinds.end(), et) == kinds.end()) {
-      stop(tag_ov, "E-Unexpected ArithErrorType: " + std::string(a.aritherrortype), errmes);
+      termination::status_stop(tag_ov, "E-Unexpected ArithErrorType: " + std::string(a.aritherrortype),
+                               termination::prog_err_id, errmes);
       return;
     }
     r.errorfound = false;
@@ -691,7 +692,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
   const bool isud = kind == "ud", isfm = kind == "fm";
   const bool isbs = kind == "bs" && !qorva, issm = kind == "sm" && !qorva;
   if (qorva && kind != "eq" && kind != "ud" && kind != "fm") {
-    stop(tag_ov, "E-Unexpected type:" + std::string(kind), errmes);
+    termination::status_stop(tag_ov, "E-Unexpected type:" + std::string(kind), termination::prog_err_id, errmes);
     return;
   }
   std::string_view begin_op = iseq || isbs || issm ? "BEQ" : isud ? "BUD" : isfm ? "BFM" : "";
@@ -786,11 +787,12 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
     switch (state) {
       case -1:
         if (tp != "op") {
-          stop(tag_ov, "E-BEQ operator expected", errmes, termination::user_err_id);
+          termination::status_stop(tag_ov, "E-BEQ operator expected", termination::user_err_id, errmes);
           return;
         }
         if (begin_op.empty() || op != begin_op) {
-          stop(tag_ov, "E-Begin operator expected. TKOP=" + fixed_text::pad(op, 6), errmes);
+          termination::status_stop(tag_ov, "E-Begin operator expected. TKOP=" + fixed_text::pad(op, 6),
+                                   termination::prog_err_id, errmes);
           return;
         }
         if (!push_op(op)) return;
@@ -809,7 +811,8 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
           el(k.stnisk, localtpinsk) = g.tksetn;
           if (g.tkcond) {
             if (!isfm && !isud) {
-              stop(tag_ov, "E-ALL condition not allowed in eq/bs", errmes);
+              termination::status_stop(tag_ov, "E-ALL condition not allowed in eq/bs",
+                                       termination::prog_err_id, errmes);
               return;
             }
             if (!push_mode('a')) return;
@@ -823,18 +826,18 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
         break;
       case 1:
         if (lhsnxt && (isfm || isud) && g.tktp.view() != "rv") {
-          stop(tag_ov, "E-Expected LHS of update/formula", errmes);
+          termination::status_stop(tag_ov, "E-Expected LHS of update/formula", termination::prog_err_id, errmes);
           return;
         }
         if (lhsnxt && isbs && g.tktp.view() != "vv") {
-          stop(tag_ov, "E-Expected LHS of backsolve", errmes);
+          termination::status_stop(tag_ov, "E-Expected LHS of backsolve", termination::prog_err_id, errmes);
           return;
         }
         if (tp == "op") {
           static constexpr std::array<std::string_view, 12> prefix = {"(",    "BCE",   "MAXS", "MINS", "NOT", "RN",
                                                                       "RP",   "RPROD", "RSUM", "VN",   "VP",  "VSUM"};
           if (std::find(prefix.begin(), prefix.end(), op) == prefix.end()) {
-            stop(tag_ov, "E-Invalid operator for state 1: " + op, errmes, termination::user_err_id);
+            termination::status_stop(tag_ov, "E-Invalid operator for state 1: " + op, termination::user_err_id, errmes);
             return;
           }
           if (!push_op(op)) return;
@@ -873,7 +876,8 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
                                      std::to_string(el(k.stnisk, i)), std::string(" \""),
                                      std::string(trim_right(m.set_name(el(k.stnisk, i)))), std::string("\""));
               }
-              stop(tag_ov, "E-VSUM Index TKINDN is already on index stack", errmes);
+              termination::status_stop(tag_ov, "E-VSUM Index TKINDN is already on index stack",
+                                       termination::prog_err_id, errmes);
               return;
             }
             if (!push_index(g.tkindn, g.tksetn)) return;
@@ -891,7 +895,8 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
             } else if (keep == 'o') {
               type = iseq ? 'z' : '0';
             } else {
-              stop(tag_ov, "E-unexpected keep character:" + std::string(1, keep), errmes);
+              termination::status_stop(tag_ov, "E-unexpected keep character:" + std::string(1, keep),
+                                       termination::prog_err_id, errmes);
               return;
             }
           }
@@ -926,32 +931,32 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
         }
         if (tp == "ie") {
           if (pstate != 16 || k.tpmosk < 2 || el(k.mosk, k.tpmosk - 1) != 'e') {
-            stop(tag_ov, "E-IE not allowed here", errmes);
+            termination::status_stop(tag_ov, "E-IE not allowed here", termination::prog_err_id, errmes);
             return;
           }
           if (!copy_tokens(stpos, nxtpos)) return;
           test_start = stpos;
           if (g.isinel[0] != 'i') {
-            stop(tag_ov, "E-Expect index here", errmes);
+            termination::status_stop(tag_ov, "E-Expect index here", termination::prog_err_id, errmes);
             return;
           }
           state = 26;
           break;
         }
-        stop(tag_ov, "E-Invalid token type", errmes, termination::user_err_id);
+        termination::status_stop(tag_ov, "E-Invalid token type", termination::user_err_id, errmes);
         return;
       case 2: {
         if (tp != "op") {
-          stop(tag_ov, "E-Expected OP in state 2", errmes);
+          termination::status_stop(tag_ov, "E-Expected OP in state 2", termination::prog_err_id, errmes);
           return;
         }
         if (pstate == 27 && op != "ECOND") {
-          stop(tag_ov, "E-Expect ECOND", errmes);
+          termination::status_stop(tag_ov, "E-Expect ECOND", termination::prog_err_id, errmes);
           return;
         }
         if (assnxt) {
           if (op != ":=") {
-            stop(tag_ov, "E-Expected :=", errmes);
+            termination::status_stop(tag_ov, "E-Expected :=", termination::prog_err_id, errmes);
             return;
           }
           assnxt = false;
@@ -960,7 +965,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
         if (errmes.is_error()) return;
         for (;;) {
           if (k.tpopsk < 1) {
-            stop(tag_ov, "E- No operators in stack", errmes, termination::user_err_id);
+            termination::status_stop(tag_ov, "E- No operators in stack", termination::user_err_id, errmes);
             return;
           }
           const std::string topop = top_op();
@@ -984,7 +989,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
             if (errmes.is_error()) return;
           } else {
             kr_output::kr_to_out("t", 0, std::string("\\\\n [TOPOP=\""), topop, std::string("\"]"));
-            stop(tag_ov, "E-Invalid use of an operation", errmes, termination::user_err_id);
+            termination::status_stop(tag_ov, "E-Invalid use of an operation", termination::user_err_id, errmes);
             return;
           }
         }
@@ -1004,7 +1009,8 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
             r.anxend = r.anxst + leqexp - 1;
             if (!a.findaritherrorexp && !r.isdvbz && f.tpfskqbrwof != 0) {
               kr_output::kr_to_out("t", 0, std::string("\\\\n  tpfskQBRWOF="), std::to_string(f.tpfskqbrwof));
-              stop(tag_ov, "E-Expect tpfskQBRWOF=0 at end of QBRWOV2", errmes);
+              termination::status_stop(tag_ov, "E-Expect tpfskQBRWOF=0 at end of QBRWOV2",
+                                       termination::prog_err_id, errmes);
             }
             return;
           }
@@ -1014,14 +1020,14 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
                                std::to_string(r.nquant));
           kr_output::kr_to_out("t", 0, std::string("NXTPOS="), std::to_string(nxtpos), std::string(", RDEND="),
                                std::to_string(a.rdend));
-          stop(tag_ov, "E-problem at EEQ", errmes);
+          termination::status_stop(tag_ov, "E-problem at EEQ", termination::prog_err_id, errmes);
           return;
         } else if (op == "ECE") {
           qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
           if (errmes.is_error()) return;
           const char mode = k.tpmosk >= 1 ? el(k.mosk, k.tpmosk) : ' ';
           if (mode != 'e' && mode != 'E') {
-            stop(tag_ov, "E-Expect s/e/p/x/n on MOSK", errmes);
+            termination::status_stop(tag_ov, "E-Expect s/e/p/x/n on MOSK", termination::prog_err_id, errmes);
             return;
           }
           --k.tpmosk;
@@ -1030,7 +1036,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
           if (errmes.is_error()) return;
           const char want = op == "EPROD" ? 'p' : op == "EMAXS" ? 'x' : 'n';
           if (k.tpmosk < 1 || el(k.mosk, k.tpmosk) != want) {
-            stop(tag_ov, "E-Expect s/e/p/x/n on MOSK", errmes);
+            termination::status_stop(tag_ov, "E-Expect s/e/p/x/n on MOSK", termination::prog_err_id, errmes);
             return;
           }
           --k.tpmosk;
@@ -1040,7 +1046,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
           qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
           if (errmes.is_error()) return;
           if (k.tpmosk < 1 || el(k.mosk, k.tpmosk) != 's') {
-            stop(tag_ov, "E-Expect s/e/p/x/n on MOSK", errmes);
+            termination::status_stop(tag_ov, "E-Expect s/e/p/x/n on MOSK", termination::prog_err_id, errmes);
             return;
           }
           --k.tpmosk;
@@ -1049,7 +1055,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
           qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
           if (errmes.is_error()) return;
           if (k.tpmosk < 2) {
-            stop(tag_ov, "E-TPMOSK too small at ECOND", errmes);
+            termination::status_stop(tag_ov, "E-TPMOSK too small at ECOND", termination::prog_err_id, errmes);
             return;
           }
           const char top = el(k.mosk, k.tpmosk), below = el(k.mosk, k.tpmosk - 1);
@@ -1060,7 +1066,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
             --k.tpmosk;
             state = 1;
           } else {
-            stop(tag_ov, "E-Expect 'c' and 's/a/e' on MOSK", errmes);
+            termination::status_stop(tag_ov, "E-Expect 'c' and 's/a/e' on MOSK", termination::prog_err_id, errmes);
             return;
           }
         } else if (op == "EFARG") {
@@ -1075,7 +1081,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
       }
       case 16:
         if (tp != "op" || op != "BCOND") {
-          stop(tag_ov, "E-Expected BCOND", errmes);
+          termination::status_stop(tag_ov, "E-Expected BCOND", termination::prog_err_id, errmes);
           return;
         }
         if (!push_op(op) || !push_mode('c')) return;
@@ -1083,16 +1089,16 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
         break;
       case 26:
         if (tp != "op" || op != "IN") {
-          stop(tag_ov, "E-Expected IN", errmes);
+          termination::status_stop(tag_ov, "E-Expected IN", termination::prog_err_id, errmes);
           return;
         }
         if (!copy_tokens(stpos, nxtpos)) return;
         if (k.tpmosk < 2) {
-          stop(tag_ov, "E-Unexpected TPMOSK", errmes);
+          termination::status_stop(tag_ov, "E-Unexpected TPMOSK", termination::prog_err_id, errmes);
           return;
         }
         if (el(k.mosk, k.tpmosk - 1) != 'e') {
-          stop(tag_ov, "E-Expect e on MOSK", errmes);
+          termination::status_stop(tag_ov, "E-Expect e on MOSK", termination::prog_err_id, errmes);
           return;
         }
         el(k.mosk, k.tpmosk - 1) = 'E';
@@ -1100,7 +1106,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
         break;
       case 27:
         if (tp != "st") {
-          stop(tag_ov, "E-Expected set", errmes);
+          termination::status_stop(tag_ov, "E-Expected set", termination::prog_err_id, errmes);
           return;
         }
         if (!copy_tokens(stpos, nxtpos)) return;
@@ -1112,7 +1118,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
       case 8:
         if (state == 8 && tp == "op" && op == ")" && a.findaritherrorexp) {
           if (f.tpfsk < 1) {
-            stop(tag_ov, "E-Expect TPFSK>=1", errmes);
+            termination::status_stop(tag_ov, "E-Expect TPFSK>=1", termination::prog_err_id, errmes);
             return;
           }
           const std::string name(trim_right(el(f.fnsk, f.tpfsk).view()));
@@ -1132,7 +1138,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
         if (errmes.is_error()) return;
         break;
       default:
-        stop(tag_ov, "E-Unexpected state", errmes);
+        termination::status_stop(tag_ov, "E-Unexpected state", termination::prog_err_id, errmes);
         return;
     }
   }

@@ -51,7 +51,7 @@ bool compute(const model_counts& c, bool debug165, table_maxima& out, terminatio
 }
 
 bool compute(const model_counts& c, table_maxima& out, termination::status_ref errmes) {
-  return compute(c, qgdebg::is_on(165), out, errmes);
+  return compute(c, qgdebg::is_on(qgdebg::table_size_details), out, errmes);
 }
 
 void allocate_string_tables(std::int32_t mxmvstr, termination::status_ref errmes) {

@@ -60,6 +60,10 @@ template <typename T>
 std::span<const T> whole(const alloc_array<T>& v) {
   return v ? std::span<const T>(*v) : std::span<const T>();
 }
+template <typename T>
+std::span<T> whole(alloc_array<T>& v) {
+  return v ? std::span<T>(*v) : std::span<T>();
+}
 
 // Element k (1-based) of an allocated array.
 template <typename T>

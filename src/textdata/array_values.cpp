@@ -17,7 +17,7 @@
 
 namespace {
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 // The prompt before a group typed at the terminal.
 void prompt(std::int32_t rddim, const std::array<std::int32_t, 15>& starts, const std::array<std::int32_t, 15>& sizes,

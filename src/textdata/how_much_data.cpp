@@ -22,7 +22,7 @@ namespace {
 using how_much_data::maxdimtextfile;
 constexpr std::size_t line_buffer = 512;
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 std::string lit(std::string_view s) { return kr_output::literal_text(s); }
 
 bool keyword(std::string_view word, std::string_view key) {

@@ -26,11 +26,11 @@ namespace {
 
 constexpr std::string_view tag_krinrdia = "KRINRDIA";
 
-using io_reports::number_text;
+using kr_output::num;
 using krinrdia_limits::mmline;
 using krinrdia_limits::mmread;
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 
 
 enum class kind { single, dbl, integer };
@@ -182,8 +182,8 @@ void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
   const bool overflow = number > 0 && (__builtin_mul_overflow(number - 1, jump, &last) ||
                                        __builtin_add_overflow(last, st, &last));
   if (number > 0 && (overflow || dim < last)) {
-    out("ST=" + number_text(st) + ", NUMBER=" + number_text(number));
-    out("Dim" + std::string(dimname) + "Array=" + number_text(dim) + ", JUMP=" + number_text(jump));
+    out("ST=" + num(st) + ", NUMBER=" + num(number));
+    out("Dim" + std::string(dimname) + "Array=" + num(dim) + ", JUMP=" + num(jump));
     termination::status_stop(tag_krinrdia, "E-Dim" + std::string(dimname) + "Array problem", termination::prog_err_id,
                              errmes);
     return;
@@ -236,10 +236,10 @@ void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
       if (!doneok) return;
       if (!fixed_text::trim_right(std::string_view(line).substr(mmline)).empty()) {
         if (isfile) out("\\\\n (Reading real data from a text file.)");
-        out(" %% Line is too long. Line length should not exceed " + number_text(mmline) + ".");
+        out(" %% Line is too long. Line length should not exceed " + num(mmline) + ".");
         out(" Positions 1 to 70 in this line are \\\\n '" +
             kr_output::literal_text(fixed_text::trim_right(std::string_view(line).substr(0, 70))) + "'");
-        out(" Positions " + number_text(460) + " to " + number_text(mmread) + " in this line are \\\\n '" +
+        out(" Positions " + num(460) + " to " + num(mmread) + " in this line are \\\\n '" +
             kr_output::literal_text(fixed_text::trim_right(std::string_view(line).substr(459))) + "'");
         break;
       }
@@ -286,7 +286,7 @@ void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
     if (number == 1) {
       out("\\\\n Please input the number again.");
     } else {
-      out("\\\\n Please input the " + number_text(number) + " numbers again.");
+      out("\\\\n Please input the " + num(number) + " numbers again.");
     }
   }
 }

@@ -15,7 +15,7 @@ constexpr std::string_view tag_kroardie = "KROARDIE";
 constexpr std::int64_t maxncol = 5;  // values a line without labels
 constexpr std::size_t linelen = 256;
 
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::num;
 
 // Puts text into line from 1-based column col (the line grows as needed).
 void put_at(std::string& line, std::size_t col, std::string_view text) {

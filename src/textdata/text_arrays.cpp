@@ -20,7 +20,7 @@
 
 namespace {
 
-void out(std::string_view message) { kr_output::kr_to_out_1("t", 0, message); }
+using kr_output::out;
 std::string lit(std::string_view s) { return kr_output::literal_text(s); }
 
 std::string trimmed(std::string_view s) {

@@ -35,7 +35,7 @@ bool names_known(std::span<const char> stelst, std::int32_t s) {
   return s >= 1 && static_cast<std::size_t>(s) <= stelst.size() && stelst[static_cast<std::size_t>(s - 1)] == 'k';
 }
 
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::num;
 
 // 4-byte integer sums wrap around as the 4-byte arithmetic does.
 std::int32_t add_wrapping(std::int32_t a, std::int32_t b) {

@@ -18,7 +18,7 @@ constexpr std::size_t ndims = 15;
 constexpr std::int32_t maxvary = 12;
 constexpr std::size_t min_header_len = 70;
 
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::num;
 
 }  // namespace
 

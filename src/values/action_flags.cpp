@@ -367,7 +367,7 @@ void qgrftd(const rftd_args& a, termination::status_ref errmes) {
     if (!(an.p() || an.s2())) break;
     if (!an.fixed_point_changed()) break;
   }
-  if (qgdebg::is_on(176)) {
+  if (qgdebg::is_on(qgdebg::list_action_flags)) {
     const auto& c = qbqgcom1::vars();
     kr_output::kr_to_out("t", 0, "DOIG values at end of QGRFTD:");
     for (std::int32_t ig = 1; ig <= c.numig; ++ig) kr_output::kr_to_out("t", 0, std::string(1, at(c.doig, ig)));

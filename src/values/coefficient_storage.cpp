@@ -212,7 +212,7 @@ void qgchmemaftig(std::int32_t ig, termination::status_ref errmes) {
   const std::int64_t skip = list_skip(ig);
   const std::int32_t n = at(c.ncsrig, ig);
   const bool prelim = mvinc1::sim().prelim;
-  const bool debug234 = qgdebg::is_on(234);
+  const bool debug234 = qgdebg::is_on(qgdebg::skip_unallocated_coefficients);
   // Statements after ig that run on this pass, with the starts of their lists.
   std::vector<std::pair<std::int32_t, std::int64_t>> later;
   {

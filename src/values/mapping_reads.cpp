@@ -160,7 +160,7 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
     }
     if (found != 'c') {
       kr_output::kr_to_out("t", 0, "\\\\n Unexpected data type at header '", readheader, "'.");
-      termination::status_stop(tag, std::string("E-Unexpected data type: ") + found, termination::prog_err_id, errmes);
+      termination::status_stop(tag, "E-Unexpected data type: " + std::string(1, found), termination::prog_err_id, errmes);
       return;
     }
     if (totalhere != nread) return wrong_count(totalhere);
@@ -251,7 +251,7 @@ void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
       } else if (a1type == 'i') {
         p += at(t.ssios, s);
       } else {
-        termination::status_stop(tag, std::string("E-Unexpected SSTP: ") + a1type, termination::prog_err_id, errmes);
+        termination::status_stop(tag, "E-Unexpected SSTP: " + std::string(1, a1type), termination::prog_err_id, errmes);
         return;
       }
     }

@@ -112,7 +112,7 @@ void qgcuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dima
   if (vrp == 0) return;
   auto& w = qgrcw1::vars();
   const bool autac0 = cplog4::vars().autac0;
-  const bool debug = qgdebg::is_on(76);
+  const bool debug = qgdebg::is_on(qgdebg::range_check_details);
   const std::int32_t nbounds = vrp > 0 ? 1 : 2;
   std::int32_t pos = vrp > 0 ? vrp : -vrp;
   bool failed = false;

@@ -31,11 +31,9 @@ constexpr std::string_view qgtem_tag = "QGTEM";
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
-std::string lower(std::string_view s) {
-  std::string l(fixed_text::trim_right(s));
-  for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return l;
-}
+// An element name as the comparisons of names see it: without trailing
+// blanks, in lower case.
+std::string name_key(std::string_view s) { return fixed_text::lower(fixed_text::trim_right(s)); }
 
 // Name of set s (from 1), or its number when the set table holds no name.
 std::string set_name(std::int32_t s) {
@@ -92,10 +90,10 @@ bool subsets_hold(std::int32_t numst, std::span<const char> stelst, std::span<co
     if (!known(small) || !known(big)) continue;
     std::unordered_set<std::string> names;
     const auto b = static_cast<std::size_t>(big - 1), l = static_cast<std::size_t>(small - 1);
-    for (std::int32_t k = 0; k < szub[b]; ++k) names.insert(lower(stel[static_cast<std::size_t>(elad[b] - 1 + k)].view()));
+    for (std::int32_t k = 0; k < szub[b]; ++k) names.insert(name_key(stel[static_cast<std::size_t>(elad[b] - 1 + k)].view()));
     for (std::int32_t k = 0; k < szub[l]; ++k) {
       const auto& name = stel[static_cast<std::size_t>(elad[l] - 1 + k)];
-      if (names.contains(lower(name.view()))) continue;
+      if (names.contains(name_key(name.view()))) continue;
       const std::string shown = trimmed(name.view());
       refuse_names("set \"" + set_name(small) + "\" is a subset of set \"" + set_name(big) +
                        "\", yet holds the element \"" + kr_output::literal_text(shown) + "\" that \"" +

@@ -495,7 +495,7 @@ step write_table(rwd_item& it, termination::status_ref errmes) {
   if (it.ishd && it.csno >= 1)
     it.lname = long_name(it.igno, it.csno, it.isvar, it.use_blanklongname, it.longnamefromtabfile, trimmed(it.cvname));
   if (at(t.wrtabletype, it.tableno) == 'n') return step::next;
-  if (qgdebg::is_on(232) && it.istx) {
+  if (qgdebg::is_on(qgdebg::label_text_tables) && it.istx) {
     write_labels::qghwct2(it.actun, trimmed(it.cvname), it.csvcdatatype, it.nind, it.sizesarray, ',', " ", it.argsetno,
                           it.argeltno, errmes);
     values_hooks::call(values_hooks::hooks().qgwctxa, "qgwctxa", it.csno, 15, xwrarg, xwrseteltisin, it.actun,
@@ -566,7 +566,7 @@ step write_values(const rwd_item& it, termination::status_ref errmes) {
   using table_store::at;
   const auto& t = qbqgcom1::vars();
   if (it.csvctp == "cs" && !at(t.csisallocated, it.csno)) {
-    if (qgdebg::is_on(234)) return step::finished;
+    if (qgdebg::is_on(qgdebg::skip_unallocated_coefficients)) return step::finished;
     if (qgbas1::vars().datamaniplowmem) {
       if (at(t.igdone, it.igno)) return step::finished;
       kr_output::kr_to_out("t", 0, "QGDORWD. DataManipLowMem. Write/display of \"", trimmed(it.csname),
@@ -634,7 +634,7 @@ void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes) {
   if (!take_kind(it, errmes)) return;
   if (!decide(it, errmes)) return;
 
-  const bool debug242 = qgdebg::is_on(242);
+  const bool debug242 = qgdebg::is_on(qgdebg::read_write_times);
   if (debug242) kr_output::kr_to_out("t", 0, " [Starting read/write/display ", time_text(errmes), ".]");
   step s = take_arguments(it, errmes);
   if (s == step::next) s = later_pass_read(it, errmes);

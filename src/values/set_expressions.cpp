@@ -26,7 +26,7 @@ constexpr std::string_view tag = "QGSTEXP";
 constexpr char startopchar = 'B';
 constexpr char endopchar = 'E';
 
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::num;
 
 // One evaluation: the caller's arguments and the work of the operators.
 class evaluator {
@@ -34,7 +34,7 @@ class evaluator {
   evaluator(bool qb, std::int32_t setno, std::int32_t eltun, bool justdosize, std::int32_t infun,
             bool& doneok, krrun::field_ref errortype, termination::status_ref errmes)
       : qb_(qb), setno_(setno), eltun_(eltun), justdosize_(justdosize), infun_(infun), doneok_(doneok),
-        errortype_(errortype), errmes_(errmes), check_(qgdebg::is_on(debug_check_with_gicfd)) {}
+        errortype_(errortype), errmes_(errmes), check_(qgdebg::is_on(qgdebg::check_hash_by_search)) {}
 
   // Runs the main loop; false when the run stopped or a user error was met.
   bool run(std::int32_t& setsize, std::int32_t& neweltstart, bool doelements);
@@ -574,8 +574,8 @@ bool evaluator::run(std::int32_t& setsize, std::int32_t& neweltstart, bool doele
               }
               const std::int32_t add = at(t.stadd, setno_);
               for (std::int32_t k = 1; k <= setsize; ++k) {
-                const std::string rec = std::string(at(s.setexpeltstack, neweltstart + k - 1).view()) +
-                                        std::string(at(s.setexplongeltstack, neweltstart + k - 1).view());
+                std::string rec(at(s.setexpeltstack, neweltstart + k - 1).view());
+                rec += at(s.setexplongeltstack, neweltstart + k - 1).view();
                 qbptrc(eltun_, add + k - 1, rec, errmes_);
               }
             }

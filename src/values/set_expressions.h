@@ -29,9 +29,6 @@
 
 namespace set_expressions {
 
-// Debug switch that cross-checks every hashed operation by linear search.
-inline constexpr std::int32_t debug_check_with_gicfd = 258;
-
 void qgstexp(std::string_view caller, std::int32_t setno, std::int32_t eltun, bool doelements, bool justdosize,
              std::int32_t infun, bool extras, std::int32_t rdlno, std::int32_t sttok, std::int32_t cmdnum,
              const krcm::cmf_store& cm, bool& doneok, krrun::field_ref errortype,

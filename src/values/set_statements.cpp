@@ -38,7 +38,7 @@ using text40 = fixed_text::text<40>;
 
 constexpr std::string_view tag = "QGST";
 
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::num;
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
 // The value of an integer coefficient (its first value).

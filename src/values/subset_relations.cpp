@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -16,7 +17,7 @@
 namespace subset_relations {
 namespace {
 
-std::size_t at(std::int64_t pos1) { return static_cast<std::size_t>(pos1 - 1); }
+using arrays::at;
 
 // The post-sim flag of declaration i; false when it cannot be had (the run stopped).
 bool postsim_flag(std::int32_t i, char& flag, termination::status_ref errmes) {

@@ -44,7 +44,7 @@ namespace {
 using table_store::at;
 using text12 = fixed_text::text<12>;
 
-std::string num(std::int64_t v) { return std::to_string(v); }
+using kr_output::num;
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 std::string set_name(std::int32_t s) { return trimmed(at(qbqgcom1::vars().stnam, s).view()); }
 
@@ -149,7 +149,7 @@ void qgssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, 
   }
 
   // Linear search first under the debug switch: the cross-check.
-  const bool simple = qgdebg::is_on(debug_simple_check);
+  const bool simple = qgdebg::is_on(qgdebg::subset_name_cross_check);
   std::int32_t simplebad = 0;
   if (simple) {
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -337,7 +337,7 @@ void qgniss(std::int32_t igno, termination::status_ref errmes) {
   // set-up passes) is placed now, so that it is never written at position 0.
   if (kind != 'f' && at(t.ssmpst, q) <= 0) place(q, errmes);
   if (kind == 's') {
-    if (at(t.stelst, small) == 'k' && at(t.stelst, big) == 'k' && !qgdebg::is_on(debug_keep_chain)) {
+    if (at(t.stelst, small) == 'k' && at(t.stelst, big) == 'k' && !qgdebg::is_on(qgdebg::keep_subset_chain)) {
       kind = 'e';
     } else {
       constexpr std::int32_t capacity = 200;

@@ -35,11 +35,6 @@ mapping_methods_state& vars();
 
 namespace subset_statements {
 
-// Debug switches: 243 keeps the chain method for subsets known through
-// declared subsets; 249 cross-checks the name method by linear search.
-inline constexpr std::int32_t debug_keep_chain = 243;
-inline constexpr std::int32_t debug_simple_check = 249;
-
 void qgniss(std::int32_t igno, termination::status_ref errmes);
 void qgniss2(std::int32_t ssno, termination::status_ref errmes);
 void qgssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, termination::status_ref errmes);

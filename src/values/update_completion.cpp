@@ -55,7 +55,7 @@ void combine(std::string_view tag, std::int32_t dwkun, std::int64_t dwkpos, std:
       rdvda(dwkun, dwkpos, n, false, 1, std::span<float>(&unused, 1), true, n, px, errmes);
     }
   }
-  const bool guard_negative = qgdebg::vars().debg[10] != 0 && udtype == 'p';
+  const bool guard_negative = qgdebg::is_on(qgdebg::guard_percent_updates) && udtype == 'p';
   const T half = static_cast<T>(0.5);
   const T two = static_cast<T>(2);
   const T hundred = static_cast<T>(100);

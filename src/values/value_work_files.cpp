@@ -173,7 +173,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
   krseha(fixed_text::trim(eha), st);
 
   if (cfhtp == 'u' && act == 'r') {
-    clfile(cfhun, qgdebg::is_on(124) ? "keep" : "delete", errmes);
+    clfile(cfhun, qgdebg::is_on(qgdebg::keep_work_files) ? "keep" : "delete", errmes);
     uwkop = false;
   } else if (current_slc) {
     clfile(cfhun, "keep", errmes);

@@ -112,7 +112,7 @@ void qghwct2(std::int32_t txun, std::string_view csname, char csvcdatatype, std:
     case 'i': ty = "integer"; an = "an integer"; break;
     case 's': ty = "string"; an = "a string"; break;
     default:
-      errmes.set(std::string("E-Unexpected type: ") + csvcdatatype);
+      errmes.set("E-Unexpected type: " + std::string(1, csvcdatatype));
       termination::error_stop("QGHWCT", errmes.view(), termination::prog_err_id);
       return;
   }

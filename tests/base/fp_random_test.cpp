@@ -58,6 +58,17 @@ TEST_F(FpFlags, OverflowIsSeenAndOtherFlagsAreNotTouched) {
   EXPECT_EQ(m_ieee::vars().flags, (flag_set{false, false, false}));
 }
 
+// The run-wide reset, which every test starts with, leaves no flag raised:
+// the hardware flags as a fresh start has them, and the module's copy.
+TEST_F(FpFlags, RunWideResetClearsEveryHardwareFlag) {
+  std::feraiseexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT);
+  m_ieee::testflag();
+  ASSERT_EQ(m_ieee::vars().flags, (flag_set{true, true, true}));
+  reset_run_state();
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+  EXPECT_EQ(m_ieee::vars().flags, (flag_set{false, false, false}));
+}
+
 class RandomNumbers : public test_support::reset_before_each {};
 
 TEST_F(RandomNumbers, SequenceFollowsTheXorshiftSteps) {

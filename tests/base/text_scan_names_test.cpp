@@ -127,7 +127,7 @@ TEST_F(TextScanNamesTest, ProbeCountIsReportedUnderDebugSwitch185) {
   const auto quiet = run_captured([&] { check("first", names, false); });
   EXPECT_EQ(quiet.out.find("KRCDA"), std::string::npos);
 
-  qgdebg::vars().debg[185 - 1] = 1;
+  qgdebg::set(qgdebg::duplicate_scan_probes, 1);
   const auto loud = run_captured([&] { check("first", names, false); });
   // Single letters have distinct home slots in a table of 12: no extra probes.
   EXPECT_NE(loud.out.find("  [KRCDA. SKIPS=0]"), std::string::npos) << loud.out;

@@ -364,7 +364,7 @@ def movement(model, data, var, test):
     if kind == "p":
         return np.ones(int(np.prod(shape)) if shape else 1)
     level = a.get("level")
-    if level is None:
+    if level is None or level == "none":
         return None
     try:
         lv = np.full(int(np.prod(shape)) if shape else 1, float(level))

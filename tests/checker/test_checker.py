@@ -303,7 +303,9 @@ class M00022Test(unittest.TestCase):
         emit.into_trov(m, full.results)
         one = check.Checker(m00022_with("GOVU"), model=m)
         one.run()
-        got = sorted((e, v, json.dumps(g["entry"], sort_keys=True)) for e, v, g in system.library_groups(one))
+        block = {res.row["number"] for res in full.results.values()}
+        got = sorted((e, v, json.dumps(g["entry"], sort_keys=True)) for e, v, g in system.library_groups(one)
+                     if e in block)
         want = sorted((res.row["number"], lt.number, json.dumps(lt.entry, sort_keys=True))
                       for res in full.results.values() for lt in res.library)
         self.assertEqual(got, want)
@@ -332,16 +334,22 @@ class M00022Test(unittest.TestCase):
                 for lt in res.library if lt.coefficient}
         termed = {lt.number for res in self.ck.results.values() for lt in res.library} | \
                  {r.head["variable_no"] for r in self.ck.m.routines if r.kind == "submatrix"}
+        # the description's own groups of the equations the source does not hold count too
+        block = [sm["slot"] for e in self.ck.m.d["equations"] if e.get("block") == "m00022"
+                 for sm in e["submatrices"] if sm.get("library")]
+        others = [(e, sm) for e in self.ck.m.d["equations"] if e.get("block") != "m00022"
+                  for sm in e.get("submatrices") or [] if sm.get("library")]
+        used |= {sm["entry"]["coefficient"] for _, sm in others if sm.get("entry") and sm["entry"]["type"] == "cf"}
+        termed |= {sm["variable"] for _, sm in others if sm.get("entry")}
         coefs = {c["number"] for c in self.ck.m.d["coefficients"]}
         self.assertEqual(set(rep["unread"]), coefs - read - used)
         self.assertEqual(set(rep["no_term"]), set(self.ck.m.condensed_vars()) - termed)
         # C00220 and C00221 are read by no compiled routine: the folded terms use them
         self.assertTrue({220, 221} <= used - read)
-        block = [sm["slot"] for e in self.ck.m.d["equations"] if e.get("block") == "m00022"
-                 for sm in e["submatrices"] if sm.get("library")]
-        self.assertEqual(sorted(rep["slots"]["filled"]), sorted(block))
+        filled = [sm["slot"] for _, sm in others if sm.get("entry")]
+        self.assertEqual(sorted(rep["slots"]["filled"]), sorted(block + filled))
         self.assertEqual((rep["slots"]["twice"], rep["slots"]["empty"]), ([], []))
-        self.assertEqual(len(rep["slots"]["no source"]), 572 - 30)
+        self.assertEqual(len(rep["slots"]["no source"]), 572 - 30 - len(filled))
         # a term in a window without slots leaves one empty; one term too many fills a slot twice
         ck = checked(m00022_with("GOVU", "term G v00036(r)", "term G psave(r)"))
         self.assertEqual(checker.reports(ck)["slots"]["empty"], [376])

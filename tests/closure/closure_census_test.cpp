@@ -77,7 +77,7 @@ TEST_F(ClosureCensusTest, SubtotalsCountedOnlyInASimulationWithACommandFile) {
       {"subtotal p = food price ;", "exogenous p ;", "SUBTOTAL x = other ;", "subtotal p = taken ;"});
   auto& cm = krcm::vars();
   (*cm.cmst)[3] = -(*cm.cmst)[3];  // a statement already taken is not counted
-  qgdebg::vars().debg[80] = 1;
+  qgdebg::set(qgdebg::table_capacities, 1);
   struct tc {
     bool iscmdf, pgdsim;
     std::int32_t count;

@@ -539,7 +539,7 @@ TEST_F(ShockDriverTest, UnspecifiedTypeIsRefusedInAMultiStepSimulation) {
 }
 
 TEST_F(ShockDriverTest, ZeroShocksStayUnderDebugOption97) {
-  qgdebg::vars().debg[96] = 1;
+  qgdebg::set(qgdebg::keep_zero_shocks, 1);
   const auto res = gather({"shock p = 0 5 ;"}, {});
   ASSERT_FALSE(res.stopped) << res.out;
   auto& m = mvinc5::vars();

@@ -78,8 +78,9 @@ class ShockPartitionTest : public ::testing::Test {
     if (mstsl.empty()) mstsl = {nstep};
     std::vector<name15> names(totals.size(), name15("x"));
     last = run_captured([&] {
-      qgpshk(kstep, kstepa, nstep, ksint, nsint, nv, shcmp, std::span<const char>(types.data(), types.size()), nv,
-             shock, static_cast<std::int32_t>(mstsl.size()), mstsl, 1, names, st, errmes);
+      const closure_shocks::shock_tables tables{nv, shcmp, std::span<const char>(types.data(), types.size()), names,
+                                                nv, shock, static_cast<std::int32_t>(mstsl.size()), mstsl};
+      qgpshk({kstep, kstepa, nstep, ksint, nsint, 1}, tables, st, errmes);
     });
     return shock;
   }
@@ -143,7 +144,7 @@ TEST_F(ShockPartitionTest, SharesOfTheStandardMethods) {
 }
 
 TEST_F(ShockPartitionTest, GeometricSplitUnderDebugOption43) {
-  qgdebg::vars().debg[42] = 1;
+  qgdebg::set(qgdebg::shock_split_by_powers, 1);
   for (std::int32_t k = 1; k <= 2; ++k) {
     EXPECT_NEAR(pass({100.0f}, "p", k, k, 2, 1, 1)[0], 41.421356f, 1e-4f) << k;
   }
@@ -189,7 +190,7 @@ TEST_F(ShockPartitionTest, LastGraggPassCheck) {
   EXPECT_TRUE(last.stopped);
   EXPECT_EQ(fixed_text::trim_right(errmes), "E-Gragg not suitable this shock");
   errmes.assign(70, ' ');
-  qgdebg::vars().debg[222] = 1;
+  qgdebg::set(qgdebg::insist_on_gragg, 1);
   pass({-99.96f}, "p", 1, 1, 1, 1, 1, gragg);
   EXPECT_FALSE(last.stopped) << last.out;
   EXPECT_EQ(fixed_text::trim_right(errmes), "W-Gragg not suitable this shock");

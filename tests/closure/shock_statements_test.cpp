@@ -164,7 +164,7 @@ TEST_F(ShockStatementsTest, CrossCheckOfTheInsertionAgrees) {
     const std::vector<std::int32_t> counts = shkcmp;
     TearDown();
     SetUp();
-    qgdebg::vars().debg[256] = 1;  // option 257
+    qgdebg::set(qgdebg::shock_cross_check, 1);  // option 257
     res = run(r);
     ASSERT_FALSE(res.stopped) << r[0] << "\n" << res.out;
     EXPECT_EQ(shocks(), plain) << r[0];

@@ -242,11 +242,21 @@ pop_out run_qgpop(const pop_in& in, test_support::run_result& res, std::string& 
   o.ndspg = in.ndspg;
   o.nwrpg = in.nwrpg;
   o.naspg = in.naspg;
-  res = run_captured([&] {
-    qgpop(o.pgdoeq, o.pgdods, o.pgdowr, o.pgdsim, o.pgdoud, o.pgdoas, in.pgdocp, in.tneq, in.tnds, in.tnwr,
-          in.tnsm, in.tnud, in.ceaa, o.doud, o.echall, o.svef, in.tnas, in.numds, in.numdso, o.ndspg, in.numwr,
-          in.numwro, o.nwrpg, in.numas, in.numaso, o.naspg, in.numtr, errmes);
-  });
+  model_actions m;
+  m.pgdoeq = o.pgdoeq, m.pgdods = o.pgdods, m.pgdowr = o.pgdowr, m.pgdsim = o.pgdsim, m.pgdoud = o.pgdoud;
+  m.pgdoas = o.pgdoas;
+  m.numds = in.numds, m.numdso = in.numdso, m.ndspg = o.ndspg;
+  m.numwr = in.numwr, m.numwro = in.numwro, m.nwrpg = o.nwrpg;
+  m.numas = in.numas, m.numaso = in.numaso, m.naspg = o.naspg, m.numtr = in.numtr;
+  qgcop_switches chosen;
+  chosen.tneq = in.tneq, chosen.tnds = in.tnds, chosen.tnwr = in.tnwr, chosen.tnsm = in.tnsm;
+  chosen.tnud = in.tnud, chosen.tnas = in.tnas, chosen.ceaa = in.ceaa, chosen.svef = o.svef;
+  run_actions settled{o.doud, o.echall};
+  res = run_captured([&] { settled = qgpop(m, in.pgdocp, chosen, errmes); });
+  o.pgdoeq = m.pgdoeq, o.pgdods = m.pgdods, o.pgdowr = m.pgdowr, o.pgdsim = m.pgdsim, o.pgdoud = m.pgdoud;
+  o.pgdoas = m.pgdoas;
+  o.ndspg = m.ndspg, o.nwrpg = m.nwrpg, o.naspg = m.naspg;
+  o.doud = settled.doud, o.echall = settled.echall, o.svef = chosen.svef;
   return o;
 }
 

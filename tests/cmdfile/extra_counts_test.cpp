@@ -88,7 +88,7 @@ TEST_F(ExtraCountsTest, DebugSwitch81PrintsTheCounts) {
   auto quiet = test_support::run_captured([&] { count(); });
   EXPECT_EQ(quiet.out, "");
 
-  qgdebg::vars().debg[81 - 1] = 1;
+  qgdebg::set(qgdebg::table_capacities, 1);
   const auto res = test_support::run_captured([&] { count(); });
   ASSERT_FALSE(res.stopped);
   auto lines = test_support::lines_of(res.out);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,13 @@
 #include "startup/log_files.h"
 #include "support/stop_capture.h"
 #include "support/stored_input_fixture.h"
+#include "base/qgdebg.h"
+#include "tables/mvinc1.h"
 #include "tables/qgchel.h"
+#include "tables/qgdspi.h"
+#include "tables/qgdspl.h"
+#include "tables/qgpf1.h"
+#include "tables/qgrun1.h"
 
 namespace {
 
@@ -25,16 +32,23 @@ using test_support::run_result;
 
 constexpr std::string_view banner = "<trov 12-JUL-2021 (a QORVA-generated program)>";
 
-// Every argument of the dialogue, preset to values that differ from those the
-// dialogue gives them, so that each value it must set is seen to be set.
-struct dialogue_args {
+// What the dialogue settles, preset to values that differ from those it
+// gives them, so that each value it must set is seen to be set: the run's
+// switches (the base), and the library's settings, which the dialogue leaves
+// in their modules (put there before the call and read back after it).
+struct dialogue_args : qgcop_switches {
+  dialogue_args() {
+    kzc1 = kzc2 = iscmdf = true;
+    cmdfun = -5;
+    dsalls = wtalls = svef = true;
+    tneq = tnds = tnwr = tnud = tnsm = true;
+    ceaa = "z";
+    use48 = tlogop = false;
+    kptlog = tnas = usenwt = suvfi = true;
+  }
   bool ascpv = false;
   bool scpvoc = true;
   std::int32_t reqf = 9;
-  bool kzc1 = true;
-  bool kzc2 = true;
-  bool iscmdf = true;
-  std::int32_t cmdfun = -5;
   bool rcpu = false;
   bool svslx = true;
   bool rupiv = false;
@@ -42,33 +56,42 @@ struct dialogue_args {
   std::int32_t dsppw = 1;
   std::int32_t dsppl = 1;
   std::int32_t dspdec = 1;
-  bool dsalls = true;
-  bool wtalls = true;
   std::string wtmo = "xxx";
   bool wrnens = false;
   std::int32_t nsint = 7;
   std::vector<std::int32_t> debg = std::vector<std::int32_t>(400, 0);
-  std::string axsfil = fixed_text::pad("trov", 512);
-  std::string axtfil = fixed_text::pad("trovt", 512);
   bool dspanp = true;
   bool dspoim = true;
   bool d1drow = false;
   bool neltx = true;
-  bool scshm = true;
-  bool svef = true;
-  bool tneq = true;
-  bool tnds = true;
-  bool tnwr = true;
-  bool tnud = true;
-  bool tnsm = true;
-  std::string ceaa = "z";
-  bool use48 = false;
-  bool tlogop = false;
-  bool kptlog = true;
-  bool tnas = true;
-  bool usenwt = true;
-  bool suvfi = true;
   std::string errmes = std::string(70, ' ');
+
+  void to_modules() const {
+    auto& mv = mvinc1::vars();
+    auto& pf = qgpf1::vars();
+    auto& di = qgdspi::vars();
+    auto& dl = qgdspl::vars();
+    auto& r1 = qgrun1::vars();
+    mv.ascpv = ascpv, mv.scpvoc = scpvoc, mv.reqf = reqf;
+    pf.rcpu = rcpu, pf.svslx = svslx, pf.rupiv = rupiv, pf.itref = itref, pf.wrnens = wrnens;
+    di.dsppw = dsppw, di.dsppl = dsppl, di.dspdec = dspdec;
+    dl.dspanp = dspanp, dl.dspoim = dspoim, dl.d1drow = d1drow;
+    r1.wtmo = wtmo, r1.nsint = nsint, r1.neltx = neltx;
+    std::copy(debg.begin(), debg.end(), qgdebg::vars().debg.begin());
+  }
+  void from_modules() {
+    const auto& mv = mvinc1::vars();
+    const auto& pf = qgpf1::vars();
+    const auto& di = qgdspi::vars();
+    const auto& dl = qgdspl::vars();
+    const auto& r1 = qgrun1::vars();
+    ascpv = mv.ascpv, scpvoc = mv.scpvoc, reqf = mv.reqf;
+    rcpu = pf.rcpu, svslx = pf.svslx, rupiv = pf.rupiv, itref = pf.itref, wrnens = pf.wrnens;
+    dsppw = di.dsppw, dsppl = di.dsppl, dspdec = di.dspdec;
+    dspanp = dl.dspanp, dspoim = dl.dspoim, d1drow = dl.d1drow;
+    wtmo = r1.wtmo.str(), nsint = r1.nsint, neltx = r1.neltx;
+    debg.assign(qgdebg::vars().debg.begin(), qgdebg::vars().debg.end());
+  }
 };
 
 class OptionsDialogue : public test_support::stored_input_fixture {
@@ -95,13 +118,10 @@ class OptionsDialogue : public test_support::stored_input_fixture {
 
   run_result call(std::string_view caller) {
     auto& a = args_;
-    return run_captured([&] {
-      qgcop(caller, a.ascpv, a.scpvoc, a.reqf, a.kzc1, a.kzc2, a.iscmdf, a.cmdfun, a.rcpu, a.svslx, a.rupiv,
-            a.itref, a.dsppw, a.dsppl, a.dspdec, a.dsalls, a.wtalls, a.wtmo, a.wrnens, a.nsint,
-            fixed_text::pad(banner, 70), 400, a.debg, a.axsfil, a.axtfil, a.dspanp, a.dspoim, a.d1drow,
-            a.neltx, a.scshm, a.svef, a.tneq, a.tnds, a.tnwr, a.tnud, a.tnsm, a.ceaa, a.use48, a.tlogop,
-            a.kptlog, a.tnas, a.usenwt, a.suvfi, a.errmes);
-    });
+    a.to_modules();
+    const run_result r = run_captured([&] { qgcop(caller, fixed_text::pad(banner, 70), a, a.errmes); });
+    a.from_modules();
+    return r;
   }
 
   static int count(const std::string& text, const std::string& piece) {
@@ -159,9 +179,6 @@ TEST_F(OptionsDialogue, EmptyAnswerLeavesEveryStartValue) {
   EXPECT_FALSE(a.usenwt);
   EXPECT_FALSE(a.suvfi);
   EXPECT_EQ(qgchel::vars().chstel.str(), "wynn");
-  // Passed through untouched.
-  EXPECT_TRUE(a.scshm);
-  EXPECT_EQ(fixed_text::trim_right(a.axtfil), "trovt");
   // The menu once, one question, recovery mode kept.
   EXPECT_EQ(count(r.out, "QORVA-GENERATED PROGRAM OPTIONS"), 1);
   EXPECT_EQ(count(r.out, "Your selection >"), 1);

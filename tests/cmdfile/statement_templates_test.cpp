@@ -346,7 +346,7 @@ TEST_F(StatementTemplatesTest, EveryAlternativeWrittenInFullInAnotherCaseIsAccep
       }
     }
   }
-  qgdebg::vars().debg[statement_templates::path_method_debug_option - 1] = 1;
+  qgdebg::set(qgdebg::path_method, 1);
   const auto r = test_support::run_cmf_check(lines);
   ASSERT_FALSE(r.counting.stopped) << r.counting.out;
   EXPECT_FALSE(r.storing.stopped) << r.storing.out;

@@ -293,7 +293,7 @@ TEST_F(AritherrorTest, AnOperationNotFoundIsSaidSoWithItsOrdinalUnderDebugOption
     a.currentigtp = std::string_view("fm");
     a.currentactno1 = 1;
     a.errordivno = 2;
-    qgdebg::vars().debg[44] = debug ? 1 : 0;
+    qgdebg::set(qgdebg::arithmetic_error_details, debug ? 1 : 0);
     std::string status(70, ' ');
     const auto r = run_captured([&] { qgier(2, 77, status); });
     ASSERT_TRUE(r.stopped);

@@ -173,7 +173,7 @@ TEST_F(MemoryEstimateTest, MethodAndSubintervalsChangeTheSolutionArrays) {
 }
 
 TEST_F(MemoryEstimateTest, ReportLinesWithDebugOption96) {
-  qgdebg::vars().debg[95] = 1;
+  qgdebg::set(qgdebg::memory_estimates, 1);
   mvinc1::sim().pgdsim = true;
   mvinc1::sim().method = "johans";
   memory_estimate::qgmem1_args a;
@@ -195,7 +195,7 @@ TEST_F(MemoryEstimateTest, ReportLinesWithDebugOption96) {
 // 30 characters, 70 bytes, printed as 0.07 kilobytes; kilobytes up to
 // 999999 bytes, megabytes from 1000000.
 TEST_F(MemoryEstimateTest, ModelTablesInKilobytesOrMegabytes) {
-  qgdebg::vars().debg[95] = 1;
+  qgdebg::set(qgdebg::memory_estimates, 1);
   const struct {
     std::int32_t numig, csrig;
     float bytes;

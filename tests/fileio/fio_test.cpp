@@ -1385,8 +1385,6 @@ std::vector<std::string> names_in(const fs::path& d) {
   return names;
 }
 
-}  // namespace
-
 // The run's journal: every way a unit changes the files of a folder (a file
 // replaced, made, written in place, deleted; replaced twice; a copy made by
 // other means), then undone: the folder is as before, byte for byte; or
@@ -1479,3 +1477,5 @@ TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
     }
   }
 }
+
+}  // namespace

@@ -593,7 +593,7 @@ TEST_F(HarBlocksV3Test, LongBlockWithOneRecordChanged) {
   const std::vector<Case> cases = {
       {"all alike", block(-1, {}), 29, ""},
       {"a shorter record between", shorter, 30, ""},
-      {"lead-in not blank", block(6, [](std::string r) { return r.replace(4, 2, "xx"); }), 29,
+      {"lead-in not blank", block(6, [](std::string r) { return r.replace(4, 2, 2, 'x'); }), 29,
        "E-Nonblank at start of record"},
       {"trailing length differs", block(6, [](std::string r) { return r.substr(0, r.size() - 4) + i4(41); }), 29,
        "E-Record length mismatch"},

@@ -78,7 +78,7 @@ TEST_F(LhsMemoryTest, NonzerosFromTheWorkFileComeFirstUnlessSavedInMemory) {
   TearDown();
   SetUp();
   fill(1000, 1500);
-  qgdebg::vars().debg[124] = 1;
+  qgdebg::set(qgdebg::lhs_copy_in_memory, 1);
   r = test_support::run_captured([&] { lu_memory::qgcmnz(true, true, true, false, 500, unit, st_); });
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_NE(r.out.find("[Organising the 1500 nonzeros on Equations file into memory.]"), std::string::npos);

@@ -23,7 +23,7 @@ TEST_F(LuCommon, Ma48iDefaultsAndTheDebugSwitchForTheDensity) {
   const std::int32_t ic[9] = {0, 0, 0, 3, 256, 1, 1, 0, 10};
   for (int k = 0; k < 5; ++k) EXPECT_EQ(cntl[k], c[k]) << k;
   for (int k = 0; k < 9; ++k) EXPECT_EQ(icntl[k], ic[k]) << k;
-  qgdebg::vars().debg[206] = 1;
+  qgdebg::set(qgdebg::pivot_threshold_half, 1);
   ma48i(cntl, icntl);
   EXPECT_EQ(cntl[0], 0.5f);
   for (int k = 1; k < 5; ++k) EXPECT_EQ(cntl[k], c[k]) << k;

@@ -392,7 +392,7 @@ TEST_F(ResidualSolveTest, EquationWarningsByClass) {
   };
   for (const auto& c : cases) {
     reset_run_state();
-    qgdebg::vars().debg[225] = 1;
+    qgdebg::set(qgdebg::residual_classes, 1);
     std::vector<float> coef = {1.0f}, rhs = {c.b}, x = {c.x}, resid(1), abv(1), mx(1);
     std::vector<std::int32_t> col = {1}, row = {1};
     std::vector<double> val(1);
@@ -473,7 +473,7 @@ TEST_F(ResidualSolveTest, AccuracyWarningsOfTheRefinement) {
     (*mt.endcmp)[0] = 1;
     (*mt.cvctp)[0] = c.type;
     (*mvinc5::vars().itrefaccwarnvalues)[0] = c.candidate;
-    qgdebg::vars().debg[28] = c.debug29 ? 1 : 0;
+    qgdebg::set(qgdebg::accuracy_warnings_small_values, c.debug29 ? 1 : 0);
     const std::vector<float> x = {c.x};
     const auto r = test_support::run_captured([&] { lu_refine::accuracy_warnings(1, x, "Cumulative solution", false, st); });
     ASSERT_FALSE(r.stopped) << c.name << r.out;

@@ -223,7 +223,7 @@ TEST_F(BacksolveUpdateBlocksTest, UpdateOfSeveralStatements) {
 // percentage-change update whose new value falls below 0 takes C/100, a
 // change update keeps it.
 TEST_F(BacksolveUpdateBlocksTest, UpdateKindReachesTheCompletion) {
-  qgdebg::vars().debg[10] = 1;
+  qgdebg::set(qgdebg::guard_percent_updates, 1);
   tiny_model::variable(vc_p)[0] = -150;
   for (const char kind : {'p', 'c'}) {
     SCOPED_TRACE(kind);

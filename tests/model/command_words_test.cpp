@@ -136,7 +136,7 @@ TEST_F(CommandWordsTest, AcceptedWordsSetTheirSwitch) {
       {"-msc=3", [](const cw::switches& s) {
          return s.multistepcalcssetcommandline && s.multistepcalcscommandline == "3     ";
        }, ""},
-      {"-deb=400", [](const cw::switches&) { return qgdebg::is_on(400) && !qgdebg::is_on(399); },
+      {"-deb=400", [](const cw::switches&) { return qgdebg::is_on(qgdebg::option{400}) && !qgdebg::is_on(qgdebg::option{399}); },
        "[DEBG(400) set (from command line)]"},
       {"-serv1", [](const cw::switches& s) { return s.ismastersetcommandline && s.numberslavessetcommandline == 1; },
        ""},
@@ -215,7 +215,7 @@ TEST_F(CommandWordsTest, WordsAreTakenInOrderUntilTheFirstRefusal) {
   words({"-deb=5", "-nosim", "-bad", "-nrp"});
   const auto res = interpret();
   EXPECT_TRUE(res.stopped);
-  EXPECT_TRUE(qgdebg::is_on(5));
+  EXPECT_TRUE(qgdebg::is_on(qgdebg::option{5}));
   EXPECT_FALSE(sw_.norupiv);  // after the refused word
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using trov::equations_part::first_lu_store_sizes;
+using trov::run_control::equations_part::first_lu_store_sizes;
 
 class EquationsPartTest : public test_support::reset_around_each {};
 
@@ -47,12 +47,12 @@ TEST_F(EquationsPartTest, FirstStoreSizes) {
 TEST_F(EquationsPartTest, AllocatesTheFirstStore) {
   // The memory report follows the allocation, for the sizes held.
   std::vector<std::int32_t> reported;
-  const trov::equations_part::memory_report_fn report = [&](const memory_report::lu_sizes& z, termination::status_ref) {
+  const trov::run_control::equations_part::memory_report_fn report = [&](const memory_report::lu_sizes& z, termination::status_ref) {
     reported.insert(reported.end(), {z.mmnz, z.mmnz1, z.mmnz2});
   };
-  qgdebg::vars().debg[70] = 1;
+  qgdebg::set(qgdebg::small_first_lu_store, 1);
   std::string st(70, ' ');
-  trov::equations_part::allocate_first_lu_store(false, report, st);
+  trov::run_control::equations_part::allocate_first_lu_store(false, report, st);
   EXPECT_EQ(qgmnz::vars().mmnz, 10);
   EXPECT_EQ(qgmnz::vars().mmnz1, 10);
   EXPECT_EQ(qgmnz::vars().mmnz2, 10);
@@ -62,7 +62,7 @@ TEST_F(EquationsPartTest, AllocatesTheFirstStore) {
   reset_run_state();
   reported.clear();
   qgstmnz::vars().stmnz = 300, qgstmnz::vars().stmnz1 = 400, qgstmnz::vars().stmnz2 = 200;
-  trov::equations_part::allocate_first_lu_store(false, report, st);
+  trov::run_control::equations_part::allocate_first_lu_store(false, report, st);
   EXPECT_EQ(qgmnz::vars().mmnz, 300);
   EXPECT_EQ(qgmnz::vars().mmnz1, 400);
   EXPECT_EQ(qgmnz::vars().mmnz2, 200);

@@ -32,8 +32,12 @@ std::string at() {
   return std::to_string(r1.ksint) + "." + std::to_string(r1.kmstsl) + "." + std::to_string(r1.kstep);
 }
 
+using trov::run_control::part_result;
+
 // Logs each part with the counters; the accuracy test is a function the
-// test gives.
+// test gives. Every part lets the pass go on (an update that updates
+// nothing, no close of it), as a test's own recorder changes where it
+// shows a jump.
 class recorder : public trov::run_control::pass_parts {
  public:
   std::vector<std::string> log;
@@ -49,20 +53,42 @@ class recorder : public trov::run_control::pass_parts {
     range_flags_at_pass.push_back(c->front());
     c->front() = 'y';  // checked on this pass: the next pass must start from "n"
   }
-  void reads_formulas(loop_state&, termination::status_ref) override { log.push_back("reads " + at()); }
+  part_result reads_formulas(loop_state&, termination::status_ref) override {
+    log.push_back("reads " + at());
+    return part_result::go_on;
+  }
   void storage_setup(loop_state&, termination::status_ref) override { log.push_back("storage " + at()); }
   void equations(loop_state&, termination::status_ref) override { log.push_back("eq " + at()); }
-  void solve(loop_state&, termination::status_ref) override { log.push_back("solve " + at()); }
+  part_result solve(loop_state&, termination::status_ref) override {
+    log.push_back("solve " + at());
+    return part_result::go_on;
+  }
+  part_result after_newton_report(loop_state&, termination::status_ref) override {
+    log.push_back("report " + at());
+    return part_result::go_on;
+  }
   void backsolve(loop_state&, termination::status_ref) override { log.push_back("bs " + at()); }
-  void update(loop_state&, termination::status_ref) override { log.push_back("ud " + at()); }
-  void end_of_calculation(loop_state&, termination::status_ref) override {
+  void closing_calculation(loop_state&, termination::status_ref) override { log.push_back("close " + at()); }
+  part_result update(loop_state&, termination::status_ref) override {
+    log.push_back("ud " + at());
+    return part_result::go_on;
+  }
+  part_result close_update(loop_state&, termination::status_ref) override {
+    log.push_back("cu " + at());
+    return part_result::go_on;
+  }
+  part_result end_of_calculation(loop_state&, termination::status_ref) override {
     log.push_back("endcalc " + std::to_string(qgrun1::vars().ksint) + "." + std::to_string(qgrun1::vars().kmstsl));
+    return part_result::go_on;
   }
   void after_calculations(loop_state& s, termination::status_ref) override {
     log.push_back("after " + std::to_string(qgrun1::vars().ksint));
     if (accuracy_test) accuracy_test(s);
   }
-  void end_of_simulation(loop_state&, termination::status_ref) override { log.push_back("endsim"); }
+  part_result end_of_simulation(loop_state&, termination::status_ref) override {
+    log.push_back("endsim");
+    return part_result::end_run;
+  }
 };
 
 // One pass of the expected course: the counters and the parts, in order.
@@ -128,25 +154,25 @@ TEST_F(RunControlTest, PassesOfCalculationsAndSubintervals) {
     bool extrap, dopre;
     std::vector<pass_row> rows;
   };
-  const std::vector<const char*> closing_extrapolated{"start", "bs", "endcalc"};
+  const std::vector<const char*> closing_extrapolated{"start", "close", "endcalc"};
   const std::vector<course> courses{
       {"two subintervals, Euler 2 and 4 steps, extrapolated", 2, {2, 4}, "euler", true, true,
        {{"1.1.0", prelim_pass}, {"1.1.1", full_pass}, {"1.1.2", full_pass}, {"x", {"endcalc 1.1"}},
         {"1.2.1", solved_pass}, {"1.2.2", full_pass}, {"1.2.3", full_pass}, {"1.2.4", full_pass},
-        {"x", {"endcalc 1.2"}}, {"1.3.1", {"start", "bs", "endcalc 1.3"}}, {"x", {"after 1"}},
+        {"x", {"endcalc 1.2"}}, {"1.3.1", {"start", "close", "endcalc 1.3"}}, {"x", {"after 1"}},
         {"2.1.1", full_pass}, {"2.1.2", full_pass}, {"x", {"endcalc 2.1"}},
         {"2.2.1", solved_pass}, {"2.2.2", full_pass}, {"2.2.3", full_pass}, {"2.2.4", full_pass},
-        {"x", {"endcalc 2.2"}}, {"2.3.1", {"start", "bs", "endcalc 2.3"}}, {"x", {"after 2", "endsim"}}}},
+        {"x", {"endcalc 2.2"}}, {"2.3.1", {"start", "close", "endcalc 2.3"}}, {"x", {"after 2", "endsim"}}}},
       {"Gragg: one pass more per calculation", 1, {2, 4}, "gragg", true, false,
        {{"1.1.1", full_pass}, {"1.1.2", full_pass}, {"1.1.3", full_pass}, {"x", {"endcalc 1.1"}},
         {"1.2.1", solved_pass}, {"1.2.2", full_pass}, {"1.2.3", full_pass}, {"1.2.4", full_pass},
-        {"1.2.5", full_pass}, {"x", {"endcalc 1.2"}}, {"1.3.1", {"start", "bs", "endcalc 1.3"}},
+        {"1.2.5", full_pass}, {"x", {"endcalc 1.2"}}, {"1.3.1", {"start", "close", "endcalc 1.3"}},
         {"x", {"after 1", "endsim"}}}},
       // The closing calculation of a single calculation takes its result
       // over: no solve, and no end-of-calculation step.
       {"one Euler calculation of 3 steps", 1, {3}, "euler", false, false,
        {{"1.1.1", full_pass}, {"1.1.2", full_pass}, {"1.1.3", full_pass}, {"x", {"endcalc 1.1"}},
-        {"1.2.1", {"start", "bs"}}, {"x", {"after 1", "endsim"}}}},
+        {"1.2.1", {"start", "close"}}, {"x", {"after 1", "endsim"}}}},
   };
   for (const auto& c : courses) {
     SCOPED_TRACE(c.name);
@@ -246,30 +272,83 @@ TEST_F(RunControlTest, AutomaticAccuracyRedoesARejectedSubinterval) {
   // its pass 1 is only solved.
   EXPECT_EQ(rec_.log,
             expand({{"1.1.0", prelim_pass}, {"1.1.1", full_pass}, {"1.1.2", full_pass}, {"x", {"endcalc 1.1"}},
-                    {"1.2.1", {"start", "bs"}}, {"x", {"after 1"}},
+                    {"1.2.1", {"start", "close"}}, {"x", {"after 1"}},
                     {"1.1.1", solved_pass}, {"1.1.2", full_pass}, {"x", {"endcalc 1.1"}},
-                    {"1.2.1", {"start", "bs"}}, {"x", {"after 1"}},
+                    {"1.2.1", {"start", "close"}}, {"x", {"after 1"}},
                     {"2.1.1", full_pass}, {"2.1.2", full_pass}, {"x", {"endcalc 2.1"}},
-                    {"2.2.1", {"start", "bs"}}, {"x", {"after 2", "endsim"}}}));
+                    {"2.2.1", {"start", "close"}}, {"x", {"after 2", "endsim"}}}));
   EXPECT_EQ(qgrun1::vars().ksinta, 3);
   EXPECT_EQ(qgrun1::vars().nsint, 2);  // the accepted half left one more subinterval
 }
 
-TEST_F(RunControlTest, SolveThatClearsContsiAbandonsTheAttempt) {
+TEST_F(RunControlTest, SolveThatAsksForARedoAbandonsTheAttempt) {
   struct solve_fails : recorder {
-    void solve(loop_state& s, termination::status_ref st) override {
+    std::vector<bool> contsi_at_close;
+    part_result solve(loop_state& s, termination::status_ref st) override {
       recorder::solve(s, st);
-      if (qgrun1::vars().ksinta == 1 && qgrun1::vars().kstep == 1) s.contsi = false;
+      const bool redo = qgrun1::vars().ksinta == 1 && qgrun1::vars().kstep == 1;
+      return redo ? part_result::redo_subinterval : part_result::go_on;
+    }
+    part_result close_update(loop_state& s, termination::status_ref st) override {
+      contsi_at_close.push_back(s.contsi);
+      return recorder::close_update(s, st);
     }
   } parts;
   loop_state s = simulation(1, {2}, "euler", false, false);
   qgrcw1::vars().autacc = true;
   parts.accuracy_test = [](loop_state& ls) { ls.accok = qgrun1::vars().ksinta > 1; if (ls.accok) ls.sidone = 1.0; };
   test_support::run_captured([&] { trov::run_control::run_loops(s, parts, status_); });
-  // The remaining passes are abandoned; the redo keeps the first step.
-  EXPECT_EQ(parts.log, expand({{"1.1.1", {"start", "reads", "eq", "solve", "after 1"}},
+  // The update is closed with contsi cleared and the remaining passes are
+  // abandoned; the redo keeps the first step.
+  EXPECT_EQ(parts.contsi_at_close, std::vector<bool>{false});
+  EXPECT_EQ(parts.log, expand({{"1.1.1", {"start", "reads", "eq", "solve", "cu", "after 1"}},
                                {"1.1.1", solved_pass}, {"1.1.2", full_pass}, {"x", {"endcalc 1.1"}},
-                               {"1.2.1", {"start", "bs"}}, {"x", {"after 1", "endsim"}}}));
+                               {"1.2.1", {"start", "close"}}, {"x", {"after 1", "endsim"}}}));
+}
+
+// What the update asks for: its close, then a Newton correction step on the
+// same Euler step (a pass of its own in the count, the step counter kept);
+// or straight to the end of the attempt, with no close and no more passes.
+TEST_F(RunControlTest, UpdateAndItsCloseSendTheLoopOn) {
+  struct jumps : recorder {
+    part_result after_update = part_result::close_update;
+    part_result after_close = part_result::go_on;
+    int closes = 0;
+    part_result update(loop_state& s, termination::status_ref st) override {
+      recorder::update(s, st);
+      return after_update;
+    }
+    part_result close_update(loop_state& s, termination::status_ref st) override {
+      recorder::close_update(s, st);
+      return closes++ == 0 ? after_close : part_result::go_on;
+    }
+  };
+  struct course {
+    const char* name;
+    part_result after_update, after_close;
+    std::vector<pass_row> rows;
+  };
+  const std::vector<const char*> closed_pass{"start", "reads", "eq", "solve", "bs", "ud", "cu"};
+  const std::vector<course> courses{
+      {"a Newton correction step after the first", part_result::close_update, part_result::newton_step,
+       {{"1.1.1", closed_pass}, {"1.1.1", closed_pass}, {"1.1.2", closed_pass}, {"x", {"endcalc 1.1"}},
+        {"1.2.1", {"start", "close"}}, {"x", {"after 1", "endsim"}}}},
+      {"the update ends the attempt", part_result::end_of_attempt, part_result::go_on,
+       {{"1.1.1", {"start", "reads", "eq", "solve", "bs", "ud"}}, {"x", {"after 1", "endsim"}}}},
+      {"the close ends the run", part_result::close_update, part_result::end_run,
+       {{"1.1.1", closed_pass}}},
+  };
+  for (const auto& c : courses) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    qbqgcom1::vars().csrangecheckedthisstep = std::vector<char>(3, 'y');
+    jumps parts;
+    parts.after_update = c.after_update;
+    parts.after_close = c.after_close;
+    loop_state s = simulation(1, {2}, "euler", false, false);
+    test_support::run_captured([&] { trov::run_control::run_loops(s, parts, status_); });
+    EXPECT_EQ(parts.log, expand(c.rows));
+  }
 }
 
 // The post-sim job when the Newton errors are reported at the end: its
@@ -286,28 +365,34 @@ TEST_F(RunControlTest, NewtonErrorReportPassOfThePostsimJob) {
     }
     // What the program's parts do: the final results start the job, whose
     // last pass (or the report pass without a pass 2) finishes it.
-    void end_of_simulation(loop_state& s, termination::status_ref st) override {
+    part_result end_of_simulation(loop_state& s, termination::status_ref st) override {
       recorder::end_of_simulation(s, st);
+      if (psimmod1::vars().postsimjob) return part_result::end_run;
       psimmod1::vars().postsimjob = true;
       cmf_settings::vars().rnwtpasend = true;
-      s.postsim_start = true;
+      return part_result::postsim_job;
     }
-    void reads_formulas(loop_state& s, termination::status_ref st) override {
+    part_result reads_formulas(loop_state& s, termination::status_ref st) override {
       recorder::reads_formulas(s, st);
       const auto& ps = psimmod1::vars();
       const bool report = ps.postsimpass1 && cmf_settings::vars().rnwtpasend;
-      if (ps.postsimjob && !report && qgrun1::vars().kstep == qgrun1::vars().npass) s.postsim_done = true;
+      const bool last = ps.postsimjob && !report && qgrun1::vars().kstep == qgrun1::vars().npass;
+      return last ? part_result::end_run : part_result::go_on;
     }
-    void solve(loop_state& s, termination::status_ref st) override {
+    part_result solve(loop_state& s, termination::status_ref st) override {
       recorder::solve(s, st);
-      if (cmf_settings::vars().rnwtpasend && !psimmod1::vars().dopostsimpass2) s.postsim_done = true;
+      return cmf_settings::vars().rnwtpasend ? part_result::newton_report : part_result::go_on;
+    }
+    part_result after_newton_report(loop_state& s, termination::status_ref st) override {
+      recorder::after_newton_report(s, st);
+      return psimmod1::vars().dopostsimpass2 ? part_result::go_on : part_result::end_run;
     }
     bool after_first_solve(loop_state&, termination::status_ref) override {
       log.push_back("servants " + at());
       return false;
     }
   };
-  const std::vector<const char*> report_pass{"start", "reads", "eq", "solve"};
+  const std::vector<const char*> report_pass{"start", "reads", "eq", "solve", "report"};
   const std::vector<const char*> postsim_pass{"start", "reads"};
   struct course {
     const char* name;
@@ -334,7 +419,7 @@ TEST_F(RunControlTest, NewtonErrorReportPassOfThePostsimJob) {
     std::vector<pass_row> rows{{"1.1.1", {"start", "reads", "eq", "solve"}},
                                {"1.1.1", {"servants", "bs", "ud"}},
                                {"x", {"endcalc 1.1"}},
-                               {"1.2.1", {"start", "bs"}},
+                               {"1.2.1", {"start", "close"}},
                                {"x", {"after 1", "endsim"}}};
     rows.insert(rows.end(), c.job.begin(), c.job.end());
     EXPECT_EQ(parts.log, expand(rows));
@@ -382,24 +467,24 @@ TEST_F(RunControlTest, PassStartAnnouncesThePassAndSettlesEchoAndFirstPass) {
     bool prelim, pgdsim, echall;
     std::int32_t nsint, ksint, ksinta, kmstsl, kstepa, npassa;
     const char* announcement;  // "" none
-    bool echo1, fstpas, ctrthr;
+    bool echo1, fstpas;
   };
   const row rows[] = {
-      {"preliminary pass", true, true, false, 1, 1, 1, 1, 0, 2, "", true, false, false},
+      {"preliminary pass", true, true, false, 1, 1, 1, 1, 0, 2, "", true, false},
       {"data-only pass", false, false, false, 1, 1, 1, 1, 1, 1, "  --->  Beginning the reads, formulas (etc).", false,
-       true, false},
+       true},
       {"data-only pass echoing all", false, false, true, 1, 1, 1, 1, 1, 1,
-       "  --->  Beginning the reads, formulas (etc).", true, true, false},
+       "  --->  Beginning the reads, formulas (etc).", true, true},
       {"first pass of a simulation", false, true, false, 1, 1, 1, 1, 1, 3,
-       "  --->  Beginning pass number 1 of 3-pass calculation.", true, true, false},
+       "  --->  Beginning pass number 1 of 3-pass calculation.", true, true},
       {"second pass", false, true, false, 1, 1, 1, 1, 2, 3, "  --->  Beginning pass number 2 of 3-pass calculation.",
-       false, false, true},
+       false, false},
       {"redone first subinterval", false, true, false, 2, 1, 2, 1, 1, 2,
-       "  --->  Beginning pass number 1 of 2-pass calculation, subinterval 1.", false, true, false},
+       "  --->  Beginning pass number 1 of 2-pass calculation, subinterval 1.", false, true},
       {"second calculation", false, true, false, 1, 1, 1, 2, 1, 4, "  --->  Beginning pass number 1 of 4-pass calculation.",
-       false, false, false},
+       false, false},
       {"second subinterval", false, true, false, 2, 2, 2, 1, 1, 2,
-       "  --->  Beginning pass number 1 of 2-pass calculation, subinterval 2.", false, false, true},
+       "  --->  Beginning pass number 1 of 2-pass calculation, subinterval 2.", false, false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -417,7 +502,8 @@ TEST_F(RunControlTest, PassStartAnnouncesThePassAndSettlesEchoAndFirstPass) {
     loop_state s;
     s.pgdsim = r.pgdsim;
     s.echall = r.echall;
-    trov::run_control::program_parts parts(run);
+    trov::run_control::run_context c{run, s, {}};
+    trov::run_control::program_parts parts(c);
     const auto res = test_support::run_captured([&] { parts.pass_start(s, status_); });
     EXPECT_FALSE(res.stopped) << res.out;
     const auto lines = test_support::lines_of(res.out);
@@ -428,7 +514,6 @@ TEST_F(RunControlTest, PassStartAnnouncesThePassAndSettlesEchoAndFirstPass) {
     }
     EXPECT_EQ(mvinc1::sim().echo1, r.echo1);
     EXPECT_EQ(q1.fstpas, r.fstpas);
-    EXPECT_EQ(s.ctrthr, r.ctrthr);
   }
 }
 

@@ -98,7 +98,7 @@ TEST_F(RunEndTest, ShockSolutionMismatchStopsUnlessSuppressed) {
   EXPECT_TRUE(has(r.out, "Sorry, the above probably indicates a bug in this program."));
   EXPECT_EQ(st_.substr(0, 30), "E-Shock/Solution check problem");
   // Debug option 30 suppresses the stop.
-  qgdebg::vars().debg[29] = 1;
+  qgdebg::set(qgdebg::go_on_after_internal_error, 1);
   st_.assign(70, ' ');
   r = run_captured([&] { trov::run_end::shock_solution_stop(st_); });
   EXPECT_FALSE(r.stopped);

@@ -1,4 +1,5 @@
 // The main program's own pieces of the backsolve and update part.
+#include "model/backsolve_part.h"
 #include "model/update_part.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 
 namespace {
 
-using trov::update_part::update_copy_number;
+using trov::run_control::update_part::update_copy_number;
 
 class UpdatePartTest : public test_support::reset_around_each {};
 
@@ -35,8 +36,8 @@ TEST_F(UpdatePartTest, UpdateCopyByPass) {
 }
 
 TEST_F(UpdatePartTest, AnnouncementsNameTheSubintervalOnlyWhenThereAreSeveral) {
-  using trov::update_part::backsolve_announcement;
-  using trov::update_part::update_announcement;
+  using trov::run_control::backsolve_part::backsolve_announcement;
+  using trov::run_control::update_part::update_announcement;
   EXPECT_EQ(backsolve_announcement(2, 4, 1, 1), R"(\\n (Beginning the backsolve after pass 2 of this 4-pass calculation.))");
   EXPECT_EQ(backsolve_announcement(1, 3, 2, 3),
             R"(\\n (Beginning the backsolve after pass 1 of this 3-pass calculation.)\\n (Subinterval number 2.))");
@@ -47,7 +48,7 @@ TEST_F(UpdatePartTest, AnnouncementsNameTheSubintervalOnlyWhenThereAreSeveral) {
 
 TEST_F(UpdatePartTest, UpdatedValueOutOfRangeStopsAsUserError) {
   std::string st(70, ' ');
-  const auto r = test_support::run_captured([&] { trov::update_part::updated_value_out_of_range_stop(st); });
+  const auto r = test_support::run_captured([&] { trov::run_control::update_part::updated_value_out_of_range_stop(st); });
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("Updated values of at least one coefficient are"), std::string::npos) << r.out;

@@ -59,7 +59,7 @@ def open_items(d):
         lines.append("")
         for e in eqs:
             fields = list(e.get("P", []))
-            lib = [sm["slot"] for sm in e["submatrices"] if sm.get("library")]
+            lib = [sm["slot"] for sm in e["submatrices"] if sm.get("library") and sm.get("P")]
             comp_open = [sm["slot"] for sm in e["submatrices"] if "routine" in sm and sm.get("P")]
             if lib:
                 fields.append("library-built slots %s: variable and entries" % ranges(lib))

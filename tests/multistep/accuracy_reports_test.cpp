@@ -181,7 +181,7 @@ TEST_F(AccuracyReportsTest, FaceVerdicts) {
   EXPECT_TRUE(data_follows) << out.out;
   // Minimum faces of the command line stop even under debug option 191.
   reset_run_state();
-  qgdebg::vars().debg[190] = 1;
+  qgdebg::set(qgdebg::no_low_accuracy_warning, 1);
   qgbas1::vars().minvfacesetcommandline = true;
   qgbas1::vars().minvfaceintcommandline = 4;
   out = run_captured([&] { accuracy_reports::qgface("endint", "v", 3, true, 1, 2, 20, high, low, st); });

@@ -94,7 +94,7 @@ TEST_F(DataExtrapolationTest, TwoCalculations) {
 // Debug option 44 names a component whose extrapolation raised a
 // floating-point flag, with its values; a clean component is not listed.
 TEST_F(DataExtrapolationTest, ArithmeticProblemListedUnderDebugOption) {
-  qgdebg::vars().debg[43] = 1;
+  qgdebg::set(qgdebg::coefficient_accuracy_details, 1);
   const std::vector<std::int32_t> steps{1, 2, 3};
   // Component 2: extrapolations far beyond single precision overflow when
   // they are rounded.

@@ -99,7 +99,7 @@ TEST_F(ExtrapolationTest, TwoCalculations) {
 
 // With debug option 194 the three-point value is kept whatever the code.
 TEST_F(ExtrapolationTest, ThreeCalculationsKeepThreePointValue) {
-  qgdebg::vars().debg[193] = 1;
+  qgdebg::set(qgdebg::plain_extrapolation, 1);
   struct row {
     std::string method;
     std::vector<int> steps;

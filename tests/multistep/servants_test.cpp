@@ -139,7 +139,7 @@ TEST_F(ServantsTest, WorkDirectoriesAndFileNames) {
 
   // Blanks in the name become "@"; debug option 204 turns the job-done
   // query off.
-  qgdebg::vars().debg[203] = 1;
+  qgdebg::set(qgdebg::no_servant_job_done_files, 1);
   std::string st = test_support::blank70();
   mslave_methods::masterslavefilenames("qg", "runs/a b.sl4", st);
   EXPECT_EQ(ms.slaveworkdir[1], fixed_text::pad("a@b-ms2", 512));

@@ -171,7 +171,7 @@ TEST_F(SimulationResultsTest, HeadersBySslAndSubtotals) {
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(1, r.ssl) + " subtotals " + std::to_string(r.nsubto) + (r.debug172 ? " 172" : ""));
     SetUp();
-    qgdebg::vars().debg[171] = r.debug172 ? 1 : 0;
+    qgdebg::set(qgdebg::results_in_pairs, r.debug172 ? 1 : 0);
     if (r.nsubto > 0) subtotals(r.nsubto);
     const auto w = write(r.ssl);
     ASSERT_FALSE(w.stopped) << w.out;

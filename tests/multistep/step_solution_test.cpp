@@ -132,7 +132,7 @@ TEST_F(StepSolutionTest, SubtotalAndItsStoredCopies) {
 
   // Debug option 131: the stored subtotal differs from the copy of the total.
   fio::rewind(cst);
-  qgdebg::vars().debg[130] = 1;
+  qgdebg::set(qgdebg::compare_first_solutions, 1);
   r = run(a);
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("FULSOL,CPFSOL differ at position 1."), std::string::npos) << r.out;

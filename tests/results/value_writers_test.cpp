@@ -200,7 +200,7 @@ TEST_F(ValueWritersTest, LongNamesAndLabellingSwitch) {
   auto v = har(1, "QO  ");
   v.csvctp = "vc";
   value_writers::qgwcvva(v, st_);
-  qgdebg::vars().debg[232] = 1;
+  qgdebg::set(qgdebg::no_element_texts, 1);
   value_writers::qgwcvva(har(3, "SNOL"), st_);
   EXPECT_TRUE(qgrun1::vars().neltx);
   reopen();

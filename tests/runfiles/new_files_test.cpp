@@ -482,12 +482,12 @@ TEST_F(QgondfTest, FilesMadeOnRequest) {
     fresh();
     prepare({"steps = 2 4 6 ;", "extrapolation accuracy file = yes ;", "automatic accuracy = yes ;"});
     qgmemwf::vars().nzshm = true;
-    qgdebg::vars().debg[247] = 1;
+    qgdebg::set(qgdebg::dump_coefficients_each_step, 1);
     new_files::qgondf_args a;
     a.pgdsim = true;
     a.pgdocp = true;
     const auto r = run(a);
-    qgdebg::vars().debg[247] = 0;
+    qgdebg::set(qgdebg::dump_coefficients_each_step, 0);
     ASSERT_FALSE(r.stopped) << r.out;
     EXPECT_TRUE(qglg1::vars().slxop);
     EXPECT_NE(r.out.find("Extrapolation Accuracy file is"), std::string::npos) << r.out;
@@ -537,18 +537,18 @@ TEST_F(QgondfTest, ClosingWorkFilesOfSharedMemory) {
     for (const auto& f : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove_all(f.path());
     prepare({"steps = 2 4 6 ;", "automatic accuracy = yes ;"});
     qgmemwf::vars().nzshm = true;
-    qgdebg::vars().debg[247] = 1;
+    qgdebg::set(qgdebg::dump_coefficients_each_step, 1);
     new_files::qgondf_args a;
     a.pgdsim = true;
     ASSERT_FALSE(run(a).stopped);
-    qgdebg::vars().debg[247] = 0;
+    qgdebg::set(qgdebg::dump_coefficients_each_step, 0);
     auto& mw = qgmemwf::vars();
     test_support::put_file(dir_.file("sim1.cdk"), "condensed");
     mw.iscndwkfil = true;
     qgbas1::vars().numheadassertfailwritten = keep ? 1 : 0;
     qglg1::vars().kpsln = true;
     qglg1::vars().kpslx = true;
-    qgdebg::vars().debg[123] = keep ? 1 : 0;
+    qgdebg::set(qgdebg::keep_work_files, keep ? 1 : 0);
     // A master whose calculation 2 a servant did: the servant's work
     // directory goes unless debug switch 124 keeps it.
     auto& ms = mslave::vars();
@@ -557,7 +557,7 @@ TEST_F(QgondfTest, ClosingWorkFilesOfSharedMemory) {
     ms.slaveworkdir[1] = fixed_text::pad(dir_.file("sim1-ms2"), 512);
     std::filesystem::create_directory(dir_.file("sim1-ms2"));
     test_support::put_file(dir_.file("sim1-ms2") + "/servant-running.ms0", "x");
-    qgdebg::vars().debg[124] = keep ? 1 : 0;
+    qgdebg::set(qgdebg::lhs_copy_in_memory, keep ? 1 : 0);
     main_closing::qgcmf_args m;
     m.pgdsim = true;
     m.iscmdf = true;
@@ -566,7 +566,7 @@ TEST_F(QgondfTest, ClosingWorkFilesOfSharedMemory) {
     m.method = "gragg ";
     std::string st(70, ' ');
     const auto r = run_captured([&] { main_closing::qgcmf(m, st); });
-    qgdebg::vars().debg[123] = 0;
+    qgdebg::set(qgdebg::keep_work_files, 0);
     ASSERT_FALSE(r.stopped) << r.out;
     for (const auto& f : {"sim1.fak", "sim1.mvk", "sim1.s1k", "sim1.msk", "sim1.smk", "sim1.cdk"}) {
       EXPECT_EQ(std::filesystem::exists(dir_.file(f)), keep) << f;
@@ -576,7 +576,7 @@ TEST_F(QgondfTest, ClosingWorkFilesOfSharedMemory) {
     EXPECT_TRUE(std::filesystem::exists(dir_.file("sim1-DumpCUV.har")));
     EXPECT_EQ(std::filesystem::exists(dir_.file("sim1-assert-arith-fail.har")), keep);
     EXPECT_EQ(std::filesystem::exists(dir_.file("sim1-ms2")), keep);
-    qgdebg::vars().debg[124] = 0;
+    qgdebg::set(qgdebg::lhs_copy_in_memory, 0);
     har_test::close_har(axtun);
   }
 }

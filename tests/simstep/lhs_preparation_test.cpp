@@ -54,7 +54,7 @@ class OmitEntriesTest : public ::testing::Test {
     }
     const std::vector<std::int32_t> starts{1, 3, 4, 6, 8};
     for (std::size_t j = 0; j < starts.size(); ++j) colptr[j] = starts[j];
-    qgdebg::vars().debg[38] = 1;
+    qgdebg::set(qgdebg::omit_lhs_entries_by_hand, 1);
   }
   void TearDown() override { reset_run_state(); }
 
@@ -125,7 +125,7 @@ TEST_F(OmitEntriesTest, ListedPositionsAreDroppedAndTheColumnsRebuilt) {
       start += per_col[static_cast<std::size_t>(j)];
     }
     EXPECT_EQ(colptr[totrow], lhsnz + 1);
-    EXPECT_TRUE(qgdebg::is_on(20));
+    EXPECT_TRUE(qgdebg::is_on(qgdebg::lhs_entries_omitted));
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(OmitEntriesTest, NoRootNameOrNoOmitFileStops) {
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("E-OmitUnit not opened"), std::string::npos) << r.out;
-  EXPECT_FALSE(qgdebg::is_on(20));
+  EXPECT_FALSE(qgdebg::is_on(qgdebg::lhs_entries_omitted));
 }
 
 }  // namespace lhs_preparation_test

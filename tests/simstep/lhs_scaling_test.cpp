@@ -36,7 +36,7 @@ TEST_F(LhsScalingTest, FactorsApplyAndBringEntriesNearerToOne) {
   }
   for (const bool mc19 : {false, true}) {
     reset_run_state();
-    qgdebg::vars().debg[73] = mc19 ? 1 : 0;  // switch 74
+    qgdebg::set(qgdebg::mc19_scaling, mc19 ? 1 : 0);  // switch 74
     std::vector<float> a = orig, r(4), c(4), w(20);
     ls::qgsim2(4, 9, {}, r, c, a, rows, cols, w, st_);
     // The method minimises the sum of squared logarithms of the scaled
@@ -61,7 +61,7 @@ TEST_F(LhsScalingTest, FactorsApplyAndBringEntriesNearerToOne) {
 }
 
 TEST_F(LhsScalingTest, RangeReportNamesTheFirstExtreme) {
-  qgdebg::vars().debg[72] = 1;  // switch 73
+  qgdebg::set(qgdebg::scaling_ranges, 1);  // switch 73
   struct tc {
     std::int32_t n;
     std::vector<std::int32_t> rows, cols;

@@ -144,7 +144,7 @@ TEST_F(LuFileStepTest, OldFileReadOrRedo) {
     EXPECT_EQ(a[0], -1.0f);
 
     // Debug option 129 forces a redo on the first allocation only.
-    qgdebg::vars().debg[128] = 1;
+    qgdebg::set(qgdebg::force_lu_reallocation, 1);
     ls::lu_store fits{a, r, c, k, rs, cs, 10, 10, 10, 1, 1, 3, {0, 0}};
     EXPECT_EQ(ls::read_old_lu(unit_, 0, 3, at, fits, f, st_), ls::read_outcome::grow_and_redo);
     at.numnwalnz = 2;

@@ -227,7 +227,7 @@ TEST_F(ProgramOptionsTest, StoredInputDrivesTheDialogue) {
     write_lines("ok.txt", {"made by the run"});
     write_lines("err.txt", {"made by the run"});
     sti_on_command_line(c.fixture);
-    qgdebg::vars().debg[6] = 1;
+    qgdebg::set(qgdebg::refinement_condition, 1);
     const auto r = run_captured([&] { krcbop(banner, true, false, st_); });
     EXPECT_EQ(r.stopped, c.status >= 0) << r.out;
     if (c.status >= 0) {
@@ -241,7 +241,7 @@ TEST_F(ProgramOptionsTest, StoredInputDrivesTheDialogue) {
                     r.out);
     expect_in_order(lines, c.shown, r.out);
     if (!r.stopped) {
-      EXPECT_EQ(qgdebg::vars().debg[6], 0);  // the dialogue clears the debug switches
+      EXPECT_EQ(qgdebg::value(qgdebg::refinement_condition), 0);  // the dialogue clears the debug switches
       char state = ' ';
       std::int32_t unit = 0;
       krsti(state, unit, st_);
@@ -511,13 +511,13 @@ TEST_F(ProgramOptionsTest, InternalErrorsStopWithStatus4) {
 TEST_F(ProgramOptionsTest, EndOfDialogue) {
   qgdebg::vars().debg.fill(1);
   krsbop2(false, false, false, st_);
-  EXPECT_EQ(qgdebg::vars().debg[399], 1);
+  EXPECT_EQ(qgdebg::value(qgdebg::option{400}), 1);
   EXPECT_TRUE(krrec(st_));
   EXPECT_TRUE(krfprt(st_));
   krsbop2(true, true, false, st_);
   EXPECT_FALSE(krrec(st_));
   EXPECT_FALSE(krfprt(st_));
-  EXPECT_EQ(qgdebg::vars().debg[0], 1);
+  EXPECT_EQ(qgdebg::value(qgdebg::each_step_results), 1);
   krsbop(false, false, st_);
   for (const auto v : qgdebg::vars().debg) ASSERT_EQ(v, 0);
 }

@@ -1,7 +1,8 @@
-// trov's sets, subset maps and storage as the statement routines of the
-// reads-and-formulas part find them, set up directly for the tests: the
-// model's 55 set sizes, its subset maps one after another in the subset map,
-// and every coefficient's array allocated over those sizes, zero-filled.
+// trov's sets, subset maps and storage as the statement routines find them,
+// set up directly for the tests: the model's 55 set sizes, its subset maps
+// one after another in the subset map, and every coefficient's array (and,
+// for the backsolve and update routines, every variable's and update array)
+// allocated over those sizes, zero-filled.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +51,25 @@ inline void use_sets(const std::map<std::int32_t, std::int32_t>& sizes,
   }
 }
 
+// Allocates every variable's value array and every update array over the
+// set sizes in use (after use_sets), zero-filled.
+inline void use_variables_and_updates() {
+  const auto& ssz = *qbqgcom1::vars().ssz;
+  for (auto* slots : {&model_storage::vars().vc, &model_storage::vars().uc}) {
+    for (auto& slot : *slots) {
+      if (!slot.exists) continue;
+      slot.allocated = true;
+      slot.extents = model_storage::extents_of(slot, ssz);
+      slot.real_values.assign(static_cast<std::size_t>(model_storage::element_count(slot.extents, 4)), 0.0F);
+    }
+  }
+}
+
 // The values of coefficient n, first index fastest.
 inline std::vector<float>& values(std::int32_t n) { return model_storage::coefficient_slot(n)->real_values; }
 inline std::vector<std::int32_t>& int_values(std::int32_t n) { return model_storage::coefficient_slot(n)->int_values; }
+// The values of variable n and the update array of coefficient n.
+inline std::vector<float>& variable_values(std::int32_t n) { return model_storage::variable_slot(n)->real_values; }
+inline std::vector<float>& update_values(std::int32_t n) { return model_storage::update_slot(n)->real_values; }
 
 }  // namespace trov_test

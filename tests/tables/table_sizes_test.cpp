@@ -63,7 +63,7 @@ TEST_F(TableSizesTest, MaximaFollowTheCountsAndMarginsWithAndWithoutOption165) {
     EXPECT_EQ(m.strings, r.expected.strings);
   }
   // The switch itself selects the margins.
-  qgdebg::vars().debg[164] = 1;
+  qgdebg::set(qgdebg::table_size_details, 1);
   table_sizes::table_maxima m;
   ASSERT_TRUE(table_sizes::compute(c, m, st_));
   EXPECT_EQ(m.sets, 10 + 2 + 21);
@@ -75,7 +75,7 @@ TEST_F(TableSizesTest, EmptyModelGetsOneEntryPerTable) {
   EXPECT_EQ(m.statements, 1);
   EXPECT_EQ(m.reads, 1);
   EXPECT_EQ(m.files, 3);
-  qgdebg::vars().debg[164] = 1;  // no margins: the tables as the empty model needs them
+  qgdebg::set(qgdebg::table_size_details, 1);  // no margins: the tables as the empty model needs them
   table_sizes::allocate_string_tables(0, st_);
   ASSERT_TRUE(table_sizes::allocate_model_tables({}, st_));
   const auto& s = qbqgcom1::vars();

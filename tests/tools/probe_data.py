@@ -125,7 +125,7 @@ def f32(x):
 def close(c, t, rtol=None):
     """A program's single-precision value c against the evaluator's double t."""
     t = f32(t)
-    return (np.isnan(c) and np.isnan(t)) or abs(c - t) <= (rtol or RTOL) * max(1.0, abs(t))
+    return c == t or (np.isnan(c) and np.isnan(t)) or abs(c - t) <= (rtol or RTOL) * max(1.0, abs(t))
 
 
 def request_data(sizes, maps, values):

@@ -157,7 +157,7 @@ TEST_F(RangeChecks, CountsAndReportLimits) {
   EXPECT_EQ(qgrcw1::vars().nudrw, 1);
   EXPECT_EQ(occurrences(res.out, "updated values of SEVEN"), 1u);
   // With debug option 76 every failure counts and is reported.
-  qgdebg::vars().debg[75] = 1;
+  qgdebg::set(qgdebg::range_check_details, 1);
   res = run_captured([&] { range_checks::qgcuv(7, 'u', s7, v, s7, 0.5, 0.01f, 'c', rtsiok, contsi, status); });
   EXPECT_EQ(qgrcw1::vars().nudrw, 8);
   EXPECT_EQ(occurrences(res.out, "updated values of SEVEN"), 7u);

@@ -92,7 +92,7 @@ TEST_F(SetExpressionsTest, TableOfExpressions) {
   };
   // Hashed alone, then cross-checked by linear search.
   for (const int check : {0, 1}) {
-    qgdebg::vars().debg[set_expressions::debug_check_with_gicfd - 1] = check;
+    qgdebg::set(qgdebg::check_hash_by_search, check);
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (check ? " (checked)" : ""));
       const auto o = eval(c.terms, c.singles);
@@ -213,7 +213,7 @@ TEST_F(RandomExpressions, EqualAnIndependentComputation) {
     reset_run_state();
     errmes = std::string(70, ' ');
     // Every other round with the linear cross-check of the hashed operations.
-    qgdebg::vars().debg[set_expressions::debug_check_with_gicfd - 1] = round % 2;
+    qgdebg::set(qgdebg::check_hash_by_search, round % 2);
     tables(7);
     std::vector<std::vector<std::string>> sets;
     for (int s = 0; s < 6; ++s) {

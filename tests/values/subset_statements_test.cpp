@@ -80,7 +80,7 @@ TEST_F(SubsetStatementsTest, MapsByNamesAndThroughChains) {
 }
 
 TEST_F(SubsetStatementsTest, ChainMethodComposesTheMaps) {
-  qgdebg::vars().debg[subset_statements::debug_keep_chain - 1] = 1;
+  qgdebg::set(qgdebg::keep_subset_chain, 1);
   const auto a = listed("A", {"c", "a"});
   const auto b = listed("B", {"a", "b", "c", "d"});
   const auto c = listed("C", {"z", "d", "c", "b", "a", "y"});
@@ -115,7 +115,7 @@ TEST_F(SubsetStatementsTest, ElementNotInTheBigSetStops) {
   // The simple cross-check agrees with the hash method.
   reset_run_state();
   SetUp();
-  qgdebg::vars().debg[subset_statements::debug_simple_check - 1] = 1;
+  qgdebg::set(qgdebg::subset_name_cross_check, 1);
   const auto b2 = listed("B", {"a", "b", "c"});
   const auto s2 = listed("S", {"c", "a"});
   const auto s3 = listed("T", {"b", "x"});

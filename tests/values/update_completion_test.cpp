@@ -87,7 +87,7 @@ TEST_F(UpdateCompletionTest, RulesOfTheMethodsAndTheGuard) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.method) + " step " + std::to_string(r.kstep));
-    qgdebg::vars().debg[10] = r.guard ? 1 : 0;
+    qgdebg::set(qgdebg::guard_percent_updates, r.guard ? 1 : 0);
     // Two values, the second always positive, so that a run shows element order too.
     store_previous(std::vector<float>{r.px, 1.0F});
     std::vector<float> cx{r.cx, 4.0F};

@@ -7,8 +7,8 @@
 // cumulative solution only. m00064 to m00067 have no statement.
 //
 // The lists (block_list.cpp) hold all twelve blocks in walk order. The
-// descriptor takes them together with the equation blocks, so that trov
-// never simulates with part of its statement blocks.
+// descriptor's lists are empty until the equations part is complete, so
+// that trov never simulates with part of its statement blocks.
 #pragma once
 
 #include <span>
@@ -44,7 +44,9 @@ std::span<const listed_block<backsolve_blocks::block>> listed_backsolve_blocks()
 std::span<const listed_block<update_blocks::block>> listed_update_blocks();
 
 // The two backsolve blocks and the ten update blocks in walk order, for the
-// model's descriptor.
+// model's descriptor: empty while the list of equation blocks is
+// (trov_equations::model_blocks()), so that the three parts come on
+// together.
 std::span<const backsolve_blocks::block> model_backsolve_blocks();
 std::span<const update_blocks::block> model_update_blocks();
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,23 @@
 namespace {
 
 constexpr std::int32_t axsun = 1080;
-constexpr std::int32_t placeholder_variable = 1;
+// The placeholders' variable, flagged "n": the first that no compiled routine
+// of the list builds (a compiled routine of a variable flagged "n" would write
+// no count cell).
+std::int32_t placeholder_variable() {
+  static const std::int32_t v = [] {
+    std::set<std::int32_t> built;
+    for (const auto& b : trov_equations::written_blocks()) {
+      for (const auto& row : b.rows()) {
+        if (row.kind == equation_blocks::row_kind::compiled) built.insert(row.info->vcno);
+      }
+    }
+    std::int32_t n = 1;
+    while (built.count(n) != 0) ++n;
+    return n;
+  }();
+  return v;
+}
 
 void add_int(std::string& p, std::int32_t v) {
   char b[4];
@@ -50,7 +67,7 @@ void placeholder_group(std::int32_t slot) {
   record("    sf");
   std::string head(4, ' ');
   add_int(head, 1);
-  add_int(head, placeholder_variable);
+  add_int(head, placeholder_variable());
   head += "rc";
   add_int(head, 0);
   record(head);
@@ -59,7 +76,7 @@ void placeholder_group(std::int32_t slot) {
   add_int(term, 3);
   term += "1.0" + std::string(17, ' ');
   add_int(term, slot);
-  for (std::int32_t v : {0, 0, 0, placeholder_variable, 0, 0, 0}) add_int(term, v);
+  for (std::int32_t v : {0, 0, 0, placeholder_variable(), 0, 0, 0}) add_int(term, v);
   record(term);
 }
 
@@ -74,7 +91,7 @@ class TrovEquationWalkTest : public test_support::unit_pool_fixture {
     auto& q = qbqgcom1::vars();
     q.vcnind = std::vector<std::int32_t>(trov_test::trov_variables + 1, 0);
     q.vcnam = std::vector<fixed_text::text<15>>(trov_test::trov_variables);
-    table_store::at(q.smnd, placeholder_variable) = 'n';
+    table_store::at(q.smnd, placeholder_variable()) = 'n';
     qgbas1::vars().isqgprog = true;
 
     fio::open_spec spec;

@@ -109,8 +109,10 @@ def check_equation(model, block, e, rows, transcribed):
         if vno is None and sm["routine"] in transcribed:  # left open by the description
             vno = transcribed[sm["routine"]].head["variable_no"]
         v = model.variables.get(vno)
+        # a variable whose name the description leaves open takes the
+        # routine's own (the storage name is no name of the model)
         want = {"equation": e["name"], "eqno": e["number"], "statement": e["statement"],
-                "variable": (v or {}).get("name") or (v or {}).get("storage"), "vcno": vno,
+                "variable": (v or {}).get("name") or row["variable"], "vcno": vno,
                 "cell": description_cell(model, e, v)}
         for k, w in want.items():
             if row[k] != w:
@@ -200,8 +202,11 @@ class Comparison:
             return
         same = got is not None and want is not None and got["code"] == want["code"]
         same = same and [tuple(x) for x in got["indices"]] == [tuple(x) for x in want["indices"]]
-        same = same and got.get("div") == want["div"] and close(got["num"], want["num"]) and close(got["den"],
-                                                                                                    want["den"])
+        if same and want["code"] == 32:
+            same = got.get("log") == want["log"] and close(got["num"], want["arg"])
+        else:
+            same = same and got.get("div") == want["div"] and close(got["num"], want["num"]) and close(
+                got["den"], want["den"])
         if not same:
             self.say(seed, n, "error %s, the transcript %s" % (got, want))
 

@@ -43,6 +43,7 @@ namespace {
 using json = nlohmann::json;
 
 std::int32_t seen_ier = 0;
+json seen_error;  // the record at the first report (a logarithm's is made at once)
 json seen_rows;
 
 // A value as JSON: NaN and the infinities as texts.
@@ -109,6 +110,7 @@ json run_one(std::int32_t n, std::string& st) {
   const auto* row = trov_equations::routine(n);
   if (row == nullptr) return {{"routine", n}, {"missing", true}};
   seen_ier = 0;
+  seen_error = nullptr;
   seen_rows = json::array();
   qgmnz::vars().eqnz = 0;
   std::int32_t strhnz = 0;
@@ -118,7 +120,7 @@ json run_one(std::int32_t n, std::string& st) {
   } catch (const termination::run_stop&) {
     return {{"routine", n}, {"stopped", st}};
   }
-  return {{"routine", n}, {"rows", seen_rows}, {"cells", changed_cells()}, {"error", trov_probe::error_record(seen_ier)}};
+  return {{"routine", n}, {"rows", seen_rows}, {"cells", changed_cells()}, {"error", seen_error}};
 }
 
 }  // namespace
@@ -135,7 +137,9 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1]);
   const json req = json::parse(in);
   startup_hooks::hooks().qgier = [](std::int32_t ier, std::int32_t, termination::status_ref) {
-    if (seen_ier == 0) seen_ier = ier;
+    if (seen_ier != 0) return;
+    seen_ier = ier;
+    seen_error = trov_probe::error_record(ier);
   };
   equation_blocks::watch_rows([](const equation_blocks::submatrix_info&, std::int32_t row, std::span<const float> ent,
                                  std::span<const std::int32_t> icn) {

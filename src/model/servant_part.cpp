@@ -38,7 +38,8 @@
 #include "har_array/seq_layout.h"
 #include "lu/qgmnz.h"
 #include "model/pass_parts.h"
-#include "model/sim_parts.h"
+#include "model/equations_part.h"
+#include "model/servant_part.h"
 #include "multistep/servant_exchange.h"
 #include "multistep/servant_files.h"
 #include "multistep/servants.h"
@@ -64,12 +65,12 @@
 #include "values/coefficient_storage.h"
 #include "values/range_checks.h"
 
-namespace trov::run_control::sim {
+namespace trov::run_control::servant_part {
 namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
-void out(const std::string& line) { kr_output::kr_to_out_1("t", 0, line); }
+using kr_output::out;
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim(s)); }
 
@@ -97,7 +98,7 @@ void subinterval_count(loop_state& s) {
 
 // After a servant stopped the master's course and the master waited for
 // the others: the only way on is a redo of the subinterval.
-void take_jump(sim_state& m, termination::status_ref st) {
+void take_jump(servant_state& m, termination::status_ref st) {
   if (!m.stop.mastermuststop) return;
   const std::string code(fixed_text::trim(m.stop.masterjumpsto));
   if (code != std::to_string(servants::redo_code)) {
@@ -109,7 +110,7 @@ void take_jump(sim_state& m, termination::status_ref st) {
 
 // The master looks for a servant's stop; when one stopped it waits for the
 // others. True when the subinterval is to be redone (contsi cleared).
-bool master_looks(loop_state& s, sim_state& m, termination::status_ref st) {
+bool master_looks(loop_state& s, servant_state& m, termination::status_ref st) {
   const bool autac0 = cplog4::vars().autac0;
   const std::int32_t nmstsl = mvinc5::vars().nmstsl;
   servants::qgmsse(nmstsl, autac0, m.stop, s.contsi, s.rtsiok, st);
@@ -144,7 +145,6 @@ void pause_142(std::string_view text, termination::status_ref st) {
 // The shares of the step of the totals on the solution work file.
 void step_shares(const loop_state& s, termination::status_ref st) {
   auto& mv = mvinc5::vars();
-  auto& sim = mvinc1::sim();
   const auto& r1 = qgrun1::vars();
   const std::int32_t swkun = qgun1::vars().swkun;
   krrew(swkun, st);
@@ -160,8 +160,8 @@ void step_shares(const loop_state& s, termination::status_ref st) {
   set.silen = s.silen;
   set.autacc = qgrcw1::vars().autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk(r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, sim.numcvc, *sim.shcomp, *sim.cvctp,
-                         mv.tshock, *mv.shock, mv.nmstsl, mv.mstsl, r1.kmstsl, *sim.cvcnam, set, st);
+  closure_shocks::qgpshk({r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, r1.kmstsl},
+                         closure_shocks::run_shock_tables(), set, st);
 }
 
 // A master file copied for the servants: its name, whether and where open.
@@ -180,7 +180,7 @@ void hand_out_calculations(model_run& r, termination::status_ref st) {
   ms.dokmstslbyslave = {false, false, false};
   // One servant does the last calculation, two do calculations 2 and 3;
   // debug option 145 moves each one calculation down.
-  const bool down = qgdebg::is_on(145);
+  const bool down = qgdebg::is_on(qgdebg::servants_one_calculation_down);
   if (ms.numberslaves == 1) {
     ms.dokmstslbyslave[slot(down ? nmstsl - 1 : nmstsl)] = true;
   } else {
@@ -205,13 +205,13 @@ void servant_postsim_pass(model_run& r) {
   psimmod1::vars().dopostsimpass1 = j.masterdopostsimpass1;
 }
 
-}  // namespace trov::run_control::sim
+}  // namespace trov::run_control::servant_part
 
 namespace trov::run_control {
 
-using sim::out;
-using sim::slot;
-using sim::trimmed;
+using kr_output::out;
+using servant_part::slot;
+using servant_part::trimmed;
 
 // ---- A servant's subinterval and passes ---------------------------------------------
 
@@ -227,7 +227,7 @@ bool program_parts::servant_attempt(loop_state& s, termination::status_ref st) {
     s.sidone = j.sidone;
     s.silen = j.silen;
     s.sitot = j.sitot;
-    sim::subinterval_count(s);
+    servant_part::subinterval_count(s);
     if (ms.thisslaveksint != 1) {
       out("Is a servant but will do preliminary pass and then skip rest of subinterval number 1..");
     }
@@ -259,33 +259,33 @@ servant_route program_parts::servant_pass_point(loop_state& s, termination::stat
     }
     // Its own calculation: with debug option 142 it pauses and looks for its
     // master's stop.
-    if (qgdebg::is_on(142)) {
-      sim::pause_142("Is servant doing KMSTSL=" + std::to_string(ms.thisslavekmstsl) + ". C/R to continue", st);
+    if (qgdebg::is_on(qgdebg::servant_pauses)) {
+      servant_part::pause_142("Is servant doing KMSTSL=" + std::to_string(ms.thisslavekmstsl) + ". C/R to continue", st);
       if (st.is_error()) return servant_route::go_on;
       bool told = false;
       servants::qgslst(told, st);
-      if (told) s.end_run = true;
+      if (told) return servant_route::end_run;
     }
     return servant_route::go_on;
   }
   if (!ms.ismaster) return servant_route::go_on;
-  if (qgdebg::is_on(142)) {
-    sim::pause_142("Is master. C/R to continue", st);
+  if (qgdebg::is_on(qgdebg::servant_pauses)) {
+    servant_part::pause_142("Is master. C/R to continue", st);
     if (st.is_error()) return servant_route::go_on;
   }
-  if (sim::master_looks(s, m_, st)) return servant_route::end_of_attempt;
+  if (servant_part::master_looks(s, c_.pass.servants, st)) return servant_route::end_of_attempt;
   if (st.is_error()) return servant_route::go_on;
   const auto& m5 = mvinc5::vars();
   if (r1.kmstsl == s.nmstps && s.closing) {
     // The closing calculation: the servants' results and updated data.
-    servants::qgmwsf(m5.nmstsl, cplog4::vars().autac0, m_.repmastservelapsed, m_.stop, s.contsi, s.rtsiok, st);
+    servants::qgmwsf(m5.nmstsl, cplog4::vars().autac0, c_.pass.servants.repmastservelapsed, c_.pass.servants.stop, s.contsi, s.rtsiok, st);
     if (st.is_error()) return servant_route::go_on;
-    if (m_.stop.mastermuststop) {
-      sim::take_jump(m_, st);
+    if (c_.pass.servants.stop.mastermuststop) {
+      servant_part::take_jump(c_.pass.servants, st);
       return st.is_error() ? servant_route::go_on : servant_route::end_of_attempt;
     }
     for (std::int32_t k = 1; k <= m5.nmstsl; ++k) {
-      if (!sim::handed_out(k)) continue;
+      if (!servant_part::handed_out(k)) continue;
       servant_exchange::qgrslo(k, r1.ksint, m5.qbcol, st);
       if (st.is_error()) return servant_route::go_on;
     }
@@ -293,7 +293,7 @@ servant_route program_parts::servant_pass_point(loop_state& s, termination::stat
   }
   // A calculation a servant does is skipped, but for the first pass of
   // calculation 1, which starts the servants.
-  if (sim::handed_out(r1.kmstsl) && !(r1.kmstsl == 1 && r1.kstepa == 1)) return servant_route::next_calculation;
+  if (servant_part::handed_out(r1.kmstsl) && !(r1.kmstsl == 1 && r1.kstepa == 1)) return servant_route::next_calculation;
   return servant_route::go_on;
 }
 
@@ -319,11 +319,10 @@ void program_parts::servant_first_pass(loop_state& s, termination::status_ref st
     out(R"(\\n --->  Beginning pass number )" + std::to_string(r1.kstepa) + " of " + std::to_string(r1.npassa) +
         "-pass calculation, subinterval " + std::to_string(r1.ksint) + ".");
   }
-  m_.pass.take(st);
+  c_.pass.times.pass.take(st);
   s.strhs = 0;
-  s.ctrthr = r1.ksint > 1 || r1.kstepa > 1;
   r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
-  sim.kzc = r_.sw.kzc1;
+  sim.kzc = c_.run.sw.kzc1;
   sim.echo1 = s.echall || (r1.ksinta == 1 && r1.kstepa == 1);
   // The condensed system, its variables, and the closure and the shocks
   // the master wrote, in place of the closure and the shocks of a first pass.
@@ -337,7 +336,7 @@ void program_parts::servant_first_pass(loop_state& s, termination::status_ref st
   if (st.is_error()) return;
   s.shdone = true;
   sim.fmrhsc = true;
-  sim::step_shocks(r_, s, m_, st);
+  equations_part::step_shocks(c_, st);
   if (st.is_error()) return;
   r1.calc1 = false;
   // What the master's first solve gave: the first step's solution, the LU
@@ -349,18 +348,18 @@ void program_parts::servant_first_pass(loop_state& s, termination::status_ref st
   // the master reuses pivots with MA48 (otherwise its count is 0); the
   // servant solves with MA48 just then, else with MA28, so that a master's
   // choice of MA28 on its command line reaches its servants too.
-  m_.step.sim.lhsnz1 = j.lhsnz1;
-  r_.sw.use48 = j.use48;
-  m_.mmnzmaster = j.mmnzmaster;
-  m_.mmnz1master = j.mmnz1master;
-  m_.mmnz2master = j.mmnz2master;
+  c_.pass.solve.step.sim.lhsnz1 = j.lhsnz1;
+  c_.run.sw.use48 = j.use48;
+  c_.pass.servants.mmnzmaster = j.mmnzmaster;
+  c_.pass.servants.mmnz1master = j.mmnz1master;
+  c_.pass.servants.mmnz2master = j.mmnz2master;
   cplog::vars().cpdoac = j.mastercpdoac;
-  sim::step_shares(s, st);
+  servant_part::step_shares(s, st);
   if (st.is_error()) return;
   const auto cum = mvinc5::cumcol_view();
   double sum = 0.0;
   for (std::int32_t i = 1; i <= sim.totrow; ++i) sum += std::fabs(cum(i, 1));
-  m_.prevas = static_cast<float>(sum);
+  c_.pass.solve.prevas = static_cast<float>(sum);
 }
 
 bool program_parts::after_first_solve(loop_state& s, termination::status_ref st) {
@@ -368,7 +367,7 @@ bool program_parts::after_first_solve(loop_state& s, termination::status_ref st)
   const auto& r1 = qgrun1::vars();
   if (ms.ismaster && !cplog::vars().cpdoap) {
     for (std::int32_t k = 1; k <= 3; ++k) {
-      if (!sim::handed_out(k)) continue;
+      if (!servant_part::handed_out(k)) continue;
       krdfld(fixed_text::trim_right(ms.slaveworkdir[slot(k)]), st);
       if (st.is_error()) return false;
     }
@@ -384,14 +383,14 @@ bool program_parts::after_first_solve(loop_state& s, termination::status_ref st)
     servant_exchange::wfsl_args a;
     a.caller = "qg";
     a.cmffil = trimmed(krbas1::vars().cmdfil.view());
-    a.slc = sim::file(nf.slcfil, qgslc::vars().slcop, qgslc::vars().slcun);
-    a.axs = sim::file(trimmed(b.axsfil.view()) + trimmed(axs), lg.axsop, u.axsun);
-    a.axt = sim::file(trimmed(b.axtfil.view()) + trimmed(axt), lg.axtop, u.axtun);
-    a.pwk = sim::file(nf.pwkfil, lg.pwkop, u.pwkun);
-    a.iwk = sim::file(nf.iwkfil, lg.iwkop, u.iwkun);
-    a.ens = sim::file(nf.ensfil, lg.ensop, u.ensun);
-    a.pns = sim::file(nf.pnsfil, lg.pnsop, u.pnsun);
-    a.swk = sim::file(nf.swkfil, lg.swkop, u.swkun);
+    a.slc = servant_part::file(nf.slcfil, qgslc::vars().slcop, qgslc::vars().slcun);
+    a.axs = servant_part::file(trimmed(b.axsfil.view()) + trimmed(axs), lg.axsop, u.axsun);
+    a.axt = servant_part::file(trimmed(b.axtfil.view()) + trimmed(axt), lg.axtop, u.axtun);
+    a.pwk = servant_part::file(nf.pwkfil, lg.pwkop, u.pwkun);
+    a.iwk = servant_part::file(nf.iwkfil, lg.iwkop, u.iwkun);
+    a.ens = servant_part::file(nf.ensfil, lg.ensop, u.ensun);
+    a.pns = servant_part::file(nf.pnsfil, lg.pnsop, u.pnsun);
+    a.swk = servant_part::file(nf.swkfil, lg.swkop, u.swkun);
     a.sbt_open = lg.sbtop;
     a.sbtun = u.sbtun;
     a.ksint = r1.ksint;
@@ -400,9 +399,9 @@ bool program_parts::after_first_solve(loop_state& s, termination::status_ref st)
     a.silen = s.silen;
     a.sitot = s.sitot;
     a.uma28 = qgpf1::vars().uma28;
-    a.use48 = r_.sw.use48;
+    a.use48 = c_.run.sw.use48;
     a.rupiv = qgpf1::vars().rupiv;
-    a.lhsnz1 = m_.step.sim.lhsnz1;
+    a.lhsnz1 = c_.pass.solve.step.sim.lhsnz1;
     a.mmnz = g.mmnz;
     a.mmnz1 = g.mmnz1;
     a.mmnz2 = g.mmnz2;
@@ -411,18 +410,18 @@ bool program_parts::after_first_solve(loop_state& s, termination::status_ref st)
     servant_exchange::qgwfsl(a, st);
     if (st.is_error()) return false;
     for (std::int32_t k = 1; k <= 3; ++k) {
-      if (!sim::handed_out(k)) continue;
-      servants::qgstsl(k, qgdebg::is_on(179) ? 3 : 7, r_.sw.cl.automaticaccuracysetcommandline,
-                       r_.sw.cl.ludecomposetranspose, st);
+      if (!servant_part::handed_out(k)) continue;
+      servants::qgstsl(k, qgdebg::is_on(qgdebg::servant_windows_shown) ? 3 : 7, c_.run.sw.cl.automaticaccuracysetcommandline,
+                       c_.run.sw.cl.ludecomposetranspose, st);
       if (st.is_error()) return false;
       ms.doingkmstslbyslave[slot(k)] = true;
     }
   }
-  if (!ms.isslave && m_.repmastservelapsed) {
-    sim::elapsed_since(m_.subinterval, "Elapsed time to do up to first solve (this subinterval) is:", st);
-    m_.first_solve.take(st);
+  if (!ms.isslave && c_.pass.servants.repmastservelapsed) {
+    servant_part::elapsed_since(c_.pass.times.subinterval, "Elapsed time to do up to first solve (this subinterval) is:", st);
+    c_.pass.servants.first_solve.take(st);
   }
-  if (ms.ismaster && sim::handed_out(1)) {
+  if (ms.ismaster && servant_part::handed_out(1)) {
     out(" [Skipping rest of first multi-step calc since will be done by a servant.]");
     return true;
   }
@@ -431,74 +430,77 @@ bool program_parts::after_first_solve(loop_state& s, termination::status_ref st)
 
 }  // namespace trov::run_control
 
-namespace trov::run_control::sim {
+namespace trov::run_control::servant_part {
 
 // ---- The update and the end of a calculation ----------------------------------------
 
-bool before_update(model_run&, loop_state& s, sim_state& m, termination::status_ref st) {
+part_result before_update(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
   const auto& ms = mslave::vars();
   if (ms.isslave) {
     bool told = false;
     servants::qgslst(told, st);
-    if (st.is_error()) return true;
     // Told to stop: the calculation ends here, without its results.
-    if (told) s.end_run = true;
-    return told;
+    return told ? part_result::end_run : part_result::go_on;
   }
-  if (!ms.ismaster) return false;
-  if (qgdebg::is_on(142)) {
+  if (!ms.ismaster) return part_result::go_on;
+  if (qgdebg::is_on(qgdebg::servant_pauses)) {
     pause_142("Is master. Check the servants before update. C/R to continue", st);
-    if (st.is_error()) return true;
+    if (st.is_error()) return part_result::go_on;
   }
-  return master_looks(s, m, st) || st.is_error();
+  return master_looks(s, c.pass.servants, st) ? part_result::close_update : part_result::go_on;
 }
 
-void update_failed(model_run&, loop_state& s, sim_state& m, termination::status_ref st) {
+part_result update_failed(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   auto& ms = mslave::vars();
   if (ms.isslave) {
     // A servant never redoes a subinterval: it tells its master to.
     qgcmsf("outrange", st.view());
-    s.end_run = true;
-    return;
+    return part_result::end_run;
   }
-  if (!ms.ismaster || !cplog4::vars().autac0) return;
+  if (!ms.ismaster || !cplog4::vars().autac0) return part_result::end_of_attempt;
   bool any = false;
   for (std::int32_t k = 1; k <= 3; ++k) any = any || ms.doingkmstslbyslave[slot(k)];
-  if (!any) return;
+  if (!any) return part_result::end_of_attempt;
   out(" [Master about to redo subint. Waiting for servants to finish.]");
   for (std::int32_t k = 1; k <= 3; ++k) {
     if (!ms.doingkmstslbyslave[slot(k)]) continue;
     out(" [Master telling servant doing multi-step calculation " + std::to_string(k) + " to stop ASAP.]");
     servants::qgcssf(k, st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::end_of_attempt;
   }
-  servants::qgmwsf(mvinc5::vars().nmstsl, cplog4::vars().autac0, m.repmastservelapsed, m.stop, s.contsi, s.rtsiok,
-                   st);
-  if (st.is_error()) return;
-  take_jump(m, st);
+  servants::qgmwsf(mvinc5::vars().nmstsl, cplog4::vars().autac0, m.servants.repmastservelapsed, m.servants.stop,
+                   s.contsi, s.rtsiok, st);
+  if (st.is_error()) return part_result::end_of_attempt;
+  take_jump(m.servants, st);
+  return part_result::end_of_attempt;
 }
 
-void calculation_done(model_run&, loop_state& s, sim_state& m, termination::status_ref st) {
+part_result calculation_done(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
   const auto& ms = mslave::vars();
   const auto& r1 = qgrun1::vars();
   if (ms.isslave) {
-    if (r1.kmstsl != ms.thisslavekmstsl) return;
+    if (r1.kmstsl != ms.thisslavekmstsl) return part_result::go_on;
     servant_exchange::qgwslo(mvinc5::vars().qbcol, st);
-    if (st.is_error()) return;
+    if (st.is_error()) return part_result::go_on;
     s.sidone = s.sitot = 1.0;
-    if (m.repmastservelapsed) {
-      elapsed_since(m.calculation, "Elapsed time for servant to do this " + std::to_string(r1.npassa) +
+    if (m.servants.repmastservelapsed) {
+      elapsed_since(m.times.calculation, "Elapsed time for servant to do this " + std::to_string(r1.npassa) +
                                        "-pass calculation is:", st);
     }
-    s.end_run = true;
-    return;
+    return part_result::end_run;
   }
-  if (s.pgdsim && !s.closing && m.repmastservelapsed) {
-    elapsed_since(m.first_solve,
+  if (s.pgdsim && !s.closing && m.servants.repmastservelapsed) {
+    elapsed_since(m.servants.first_solve,
                   ms.ismaster ? "Elapsed time for master to do after-first-LU-decomp part is:"
                               : "Elapsed time to do after-first-LU-decomp part is:",
                   st);
   }
+  return part_result::go_on;
 }
 
-}  // namespace trov::run_control::sim
+}  // namespace trov::run_control::servant_part

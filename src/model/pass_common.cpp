@@ -1,6 +1,5 @@
-// Small pieces the parts of a simulation share: the timing of a stretch of
-// the run and its report lines, the trace of debug option 240, the method,
-// where the run stands.
+// Small pieces the parts of a pass share (pass_common.h), and the timing of
+// a stretch of the run (run_context.h).
 
 #include <algorithm>
 #include <string>
@@ -9,14 +8,18 @@
 #include "base/fortran_format.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
+#include "complementarity/run_state.h"
 #include "diagnostics/action_times.h"
-#include "model/sim_parts.h"
+#include "model/pass_common.h"
+#include "model/run_context.h"
 #include "startup/clocks.h"
+#include "tables/condensed_tables.h"
 #include "tables/mvinc1.h"
 #include "tables/psimmod1.h"
 #include "tables/qgrun1.h"
+#include "values/range_checks.h"
 
-namespace trov::run_control::sim {
+namespace trov::run_control {
 
 void stamp::take(termination::status_ref st) {
   krcpu(cpu);
@@ -33,6 +36,12 @@ void stamp::elapsed(std::string_view what, termination::status_ref st) const {
   krrelaps("Elapsed time for " + std::string(what) + " is:", "", "", "", year, dayno, secondsno, st);
 }
 
+}  // namespace trov::run_control
+
+namespace trov::pass_common {
+
+using run_control::loop_state;
+
 std::string cpu_line(std::string_view what, float seconds) {
   const auto v = ffmt::format_real(static_cast<double>(seconds), "F12.2").value_or(std::string(12, '*'));
   return "[CPU for " + std::string(what) + " is " + v + " seconds.]";
@@ -47,7 +56,7 @@ void report_longest_actions(std::string_view kind, termination::status_ref st) {
 }
 
 void trace_start(std::string_view what, termination::status_ref st) {
-  if (!qgdebg::is_on(240)) return;
+  if (!qgdebg::is_on(qgdebg::time_stamps)) return;
   std::string when(40, ' ');
   krtdc(when, st);
   kr_output::kr_to_out_1("t", 0, std::string(fixed_text::trim(when)) + " -- starting " + std::string(what));
@@ -70,4 +79,4 @@ data_closing::phase_state phase_of(const model_run& r, const loop_state& s) {
   return ps;
 }
 
-}  // namespace trov::run_control::sim
+}  // namespace trov::pass_common

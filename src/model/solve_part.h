@@ -1,0 +1,24 @@
+// The solve part of a pass: between the equations part and the step, the
+// coefficient stores given back under memory sharing; the top of the
+// Solution file on the first pass of a simulation; the step itself
+// (equations_organiser::qgeqb, under the error-handling context of a
+// singular LHS) and its outcome. The closing calculation solves nothing.
+//
+// The part keeps the step's arguments and its LU store sizes in the run
+// context's solve_state.
+#pragma once
+
+#include "base/termination.h"
+#include "model/run_context.h"
+
+namespace trov::run_control::solve_part {
+
+// go_on; redo_subinterval when the LHS is singular on a later step of an
+// automatic-accuracy subinterval (the status is cleared: a shorter
+// subinterval may avoid it); newton_report after the step of the
+// Newton-error report pass; end_run for a run that does not simulate, an
+// abandoned simulation and the path method (once the top of the Solution
+// file is written).
+part_result solve(run_context& c, termination::status_ref st);
+
+}  // namespace trov::run_control::solve_part
