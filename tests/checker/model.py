@@ -113,9 +113,11 @@ class Model:
         for v in self.d["variables"]:
             # a levels coefficient by its name (the description holds its number), a levels constant as given
             level = v.get("levels_value")
-            if v.get("levels") is not None:
+            if isinstance(v.get("levels"), int):
                 c = self.coefs[v["levels"]]
                 level = self.canon(c.get("name") or c["storage"])
+            elif v.get("levels") is not None:
+                level = v["levels"]
             a = {"status": v.get("status"), "type": v.get("change"), "vpq": v.get("vpq"), "level": level}
             self.attrs[v["number"]] = a
         self.item_of = {}    # (variable number, field) -> source item
