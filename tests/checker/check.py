@@ -154,8 +154,6 @@ class Checker:
         if row.get("rows") and list(row["rows"]) != [s for _, s in eq.rows]:
             res.faults.append(Fault("rows", name, None, "its rows run over sets %s, the description's over %s"
                                     % ([s for _, s in eq.rows], row["rows"])))
-        if len(eq.rows) > 4:
-            res.faults.append(Fault("index-count", name, None, "%d equation indices (at most 4)" % len(eq.rows)))
         alg = self.alg
         groups = alg.collect(alg.substitute(self.original_atoms(eq)), keep_cancelled=True)
         compiled_vars = {}
@@ -190,6 +188,9 @@ class Checker:
             lt = LibraryTerm(var, number, key, factor, src)
             self.make_entry(eq, lt)
             res.library.append(lt)
+        if len(eq.rows) > 4 and res.library:
+            # a description group holds at most 4 equation loops; a compiled routine has no such bound
+            res.faults.append(Fault("index-count", name, None, "%d equation indices (at most 4)" % len(eq.rows)))
         used = {lt.folded[0][0] for lt in res.library if lt.folded}
         for t in eq.terms:
             for n in getattr(t, "fold", []):
