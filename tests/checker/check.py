@@ -61,6 +61,7 @@ class LibraryTerm:
         self.coefficient_args = ()
         self.folded = []        # condensation coefficients whose formula equals the factor
         self.slot = None
+        self.window = None      # the slot's window of variable numbers, as text
 
     @property
     def tag(self):
@@ -424,7 +425,7 @@ class Checker:
                                             "library slot" % (lt.var, lt.number, window), lt.var))
                 continue
             for slot, lt in zip(slots, inside):
-                lt.slot = slot
+                lt.slot, lt.window = slot, window
                 placed[slot] = lt
             if len(inside) > len(slots):
                 extra = inside[len(slots):]

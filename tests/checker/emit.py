@@ -63,10 +63,14 @@ NAME_CLAUSE = "; and so is a variable that only library-built terms use, which t
 def slot_group(model, eq_row, lt):
     """The slot's fields for a checked library term: its variable, count
     cell, record fields and tag (as the description tags: the tag names the
-    rule), with the source's reasons and alternatives."""
+    rule), with the source's reasons and alternatives; an L or G also
+    names its slot's window."""
     var = model.vars[lt.number]
+    why = lt.why()
+    if lt.tag in ("L", "G") and lt.window:
+        why.append("the slot's window of variable numbers: %s" % lt.window)
     g = {"variable": lt.number, "cell": [eq_row.get("condensed"), var.get("condensed")], "entry": dict(lt.entry),
-         lt.tag: {"variable": SOURCE_RULE[0], "entry": SOURCE_RULE[0]}, "why": lt.why()}
+         lt.tag: {"variable": SOURCE_RULE[0], "entry": SOURCE_RULE[0]}, "why": why}
     alts = alternatives(lt)
     if alts:
         g["alternatives"] = alts

@@ -43,6 +43,8 @@ constexpr listed_block block_list[] = {
     {"m00051", 1483, m00051_rows},
     {"m00052", 1510, m00052_rows},
     {"m00053", 1540, m00053_rows},
+    {"m00054", 1571, m00054_rows},
+    {"m00055", 1600, m00055_rows},
 };
 
 }  // namespace

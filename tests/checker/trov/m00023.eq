@@ -20,6 +20,9 @@ equation PCOMPRICE 20
     why  to zero with it alone; ppm = atpm + pim puts pim and pp in the window (5, 62) (two slots) and
     why  atpm in (62, end) (one slot); alternative: none with these slots (an import weight other than
     why  PMSHR breaks the nominal row)
+    alt  qpd(j,r) - PMSHR(j,r) * ppm(j,r)
+    alt  v00043(j,r) - PMSHR(j,r) * ppm(j,r)
+    alt  qp(j,r) - PMSHR(j,r) * ppm(j,r)
 
 equation PHHLDDOM 21
   rows (all,j,S2) (all,r,S1)
@@ -37,6 +40,10 @@ equation PURCHWORLD 25
     why  apurch (77, over sets 12 and 1) and the three variables 85, 86, 87 over set 12, set 1 and both,
     why  which no compiled code names, fill the four slots; the rows are apurch's; alternative: none
     why  with four terms on the window (0, end) over these sets
+    alt  ppurch(j,r) - v00085(j) - v00086(r) - v00087(j,r)
+    alt  qpurch(j,r) - v00085(j) - v00086(r) - v00087(j,r)
+    alt  apurch(j,r) - v00085(j) - v00086(r) - ppurch(j,r)
+    alt  apurch(j,r) - v00085(j) - v00086(r) - qpurch(j,r)
 
 equation PURCHDEMAND 27
   rows (all,j,S12) (all,r,S1)

@@ -28,6 +28,7 @@ equation FSPRICE 35
   term L pfs(j,r)
     why  the feed composite's price (75), the one variable over sets 18 and 1 of the window (8, 99)
     why  that the nominal row needs; alternative v00076, which breaks it
+    alt  v00076(j,r)
 
 equation INTDEMANDFS 36
   rows (all,k,S20) (all,j,S18) (all,r,S1)

@@ -24,6 +24,7 @@ equation AGRPFACTPRICE 38
   term L -pmagr(i,r)
     why  the farm sectors' market price of mobile endowment i (21, over sets 25 and 1), the only
     why  variable of the window (15, 92) over the rows' sets that the nominal row admits
+    alt  -pmnagr(i,r)
 
 equation NAGRPFACTPRICE 39
   rows (all,i,S25) (all,j,S13) (all,r,S1)
@@ -31,6 +32,7 @@ equation NAGRPFACTPRICE 39
     why  routines 517 and 519
   term L -pmnagr(i,r)
     why  the other sectors' market price of mobile endowment i (22), as AGRPFACTPRICE's pmagr
+    alt  -pmagr(i,r)
 
 equation SPFACTPRICE 40
   rows (all,i,S24) (all,j,S7) (all,r,S1)
@@ -39,6 +41,7 @@ equation SPFACTPRICE 40
   term L -pmes(i,j,r)
     why  the sector's market price of sluggish endowment i (23, over sets 24, 7 and 1), the variable of
     why  VFM's update over these sets
+    alt  -v00033(i,j,r)
 
 equation TFURATIO 43
   rows (all,r,S1)
@@ -78,6 +81,7 @@ variable v00093 G type p vpq n
   alt  vpq q
 variable v00094 G type p vpq n
   why  a shift of tf by endowment, sector and region (tfeqn)
+  alt  vpq q
 variable pfe L type p vpq p
   why  the agents' price of an endowment (EVFA's price)
 variable qfe L type p vpq q

@@ -15,6 +15,8 @@ equation INDDOM 50
   term L qfd(k,j,r) - qf(k,j,r)
     why  the domestic twin of the eliminated INDIMP (backsolve qfm = qf + c00056 (pf - pfm)): qfd (18)
     why  and qf (68) fill the two slots of the window (8, 99)
+    alt  afall(k,j,r) - qf(k,j,r)
+    alt  qfd(k,j,r) - afall(k,j,r)
 
 equation OUTPUTSUB 51
   rows (all,j,S7) (all,r,S1)
@@ -81,3 +83,4 @@ variable del_taxrout L type c vpq n level none
   why  the change of a tax ratio; no coefficient holds the ratio's level
 variable v00102 G type p vpq n
   why  a slack of zero profits (ZEROPROFITS), held exogenous
+  alt  vpq p

@@ -117,9 +117,11 @@ variable v00108 L type p vpq q
   why  the capital stock at the end of the period (KEND)
 variable v00109 G type p vpq n
   why  the slack of BALDWIN
+  alt  vpq p
 variable rorg L type p vpq n
   why  the global rate of return, a ratio of two prices
 variable v00111 G type p vpq n
   why  a slack of the investment rule (RORGLOBAL), held exogenous
+  alt  vpq p
 variable globalcgds L type p vpq q
   why  global investment, a quantity

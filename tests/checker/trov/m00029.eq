@@ -24,6 +24,8 @@ equation SAVEPRICE 67
     why  excess of net investment over saving
   term L psave(r)
     why  the price of saving (1, SAVE's price in its update), the slot of the window (0, 25)
+    alt  v00002(r)
+    alt  kb(r)
   term G v00112(r)
     why  the nominal row sums to zero without it (the excesses sum to zero over the regions): a slack
     why  over the regions, held exogenous, in the window (25, end), beside the investment rule's
@@ -56,6 +58,7 @@ equation DPRICEIMP 71
     why  the price of the import composite (8) and the import-augmenting technology ams (72), as
     why  IMPORTDEMAND's routine 649 (1 - c00089 at ams) sets it against pms: the two slots of the window
     why  (5, 113); alternative: without ams, which leaves a slot empty
+    alt  pim(i,s) + SUM(r, S1, MSHRS(i,r,s) * qxs(i,r,s))
 
 equation PRICETGT 72
   rows (all,i,S2) (all,s,S1)
@@ -75,6 +78,10 @@ equation IMPORTDEMAND 73
   term L qxs(i,r,s) - v00043(i,s) - c00089(i) * pim(i,s)
     why  the import quantity by source against the import composite v00043 (over sets 2 and 1, which no
     why  compiled code names) and its price pim: the three slots of the window (5, 72)
+    alt  qxs(i,r,s) - v00043(i,s) - c00089(i) * qpd(i,s)
+    alt  qxs(i,r,s) - v00043(i,s) - c00089(i) * pp(i,s)
+    alt  qxs(i,r,s) - v00043(i,s) - c00089(i) * qp(i,s)
+    alt  qxs(i,r,s) - v00043(i,s) - c00089(i) * atpd(i,s)
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
@@ -84,6 +91,7 @@ variable psave L type p vpq p
   why  the price of saving (SAVE's price)
 variable v00112 G type p vpq n
   why  a slack of SAVEPRICE, held exogenous
+  alt  vpq p
 variable del_taxrexp L type c vpq n level none
   why  the change of a tax ratio; no coefficient holds the ratio's level
 variable qxs L type p vpq q

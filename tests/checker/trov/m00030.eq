@@ -31,6 +31,7 @@ equation TRANS_DEMAND 76
   term L v00126(m)
     why  the quantity of margin m demanded, over set 3, which TRANSVCES sets against each region's
     why  supply: v00126, the variable over set 3 of the window (120, end) that no compiled code names
+    alt  pt(m)
 
 equation PTRANSPORT 77
   rows (all,m,S3)
@@ -38,6 +39,7 @@ equation PTRANSPORT 77
     why  routine 678: the price of margin m, the suppliers' prices at their shares
   term L pt(m)
     why  the price of margin m (127, VTMFSD's price in its update), in the window (5, end)
+    alt  v00126(m)
 
 equation TRANSVCES 80
   rows (all,m,S3) (all,r,S1)

@@ -91,10 +91,13 @@ variable del_indtaxr L type c vpq n level none
   why  the change of a tax ratio; no coefficient holds the ratio's level
 variable v00134 G type c vpq n level none
   why  the change of the ratio of all taxes to income (DTAXRATIO); no coefficient holds its level
+  alt  type p
 variable v00136 G type p vpq n
   why  a slack of regional income, held exogenous
+  alt  vpq v
 variable v00137 G type p vpq n
   why  the average shift of the distribution parameters (DPARAV)
+  alt  vpq q
 variable dppriv L type p vpq n
   why  a shift of a distribution parameter
 variable dpgov L type p vpq n

@@ -47,6 +47,7 @@ equation PRICEINDEXREG 97
     why  routines 754 and 755 through pgov's backsolve: the government's price at its share of income
   term L -XSHRSAVE(r) * psave(r)
     why  the price of saving (1) at its share, the slot of the window (0, 5)
+    alt  -XSHRSAVE(r) * v00002(r)
   term L p(r) - XSHRPRIV(r) * v00038(r)
     why  the price index of income p (139, which UTILITY compiles) and the private price index v00038
     why  (PHHLDINDEX) at its share: the two slots of the window (8, end)
@@ -97,6 +98,7 @@ variable v00140 L type p vpq n
   why  utility per head (UTILITY): population's rise leaves it
 variable v00142 G type p vpq n
   why  a shift of utility, held exogenous (UTILITY)
+  alt  vpq q
 variable v00141 L type p vpq n
   why  the change of DPARSUM, a sum of parameters (its update)
 variable qds L type p vpq q

@@ -21,6 +21,7 @@ equation MKTCLIMP 103
     why  and ug (from qgm), qp (from qpm) and qf (from qfm), at the windows (8, 58), (58, 64), (64, 99)
   term L v00043(i,r)
     why  the import composite (IMPORTDEMAND's), the third variable of the window (8, 58)
+    alt  qpd(i,r)
 
 equation E_pmagr 104
   rows (all,j,S25) (all,r,S1)
@@ -50,5 +51,7 @@ variable v00146 L type p vpq q
   why  the supply of a mobile endowment to the other sectors
 variable v00148 G type p vpq n
   why  a slack of E_pmagr, held exogenous
+  alt  vpq p
 variable v00149 G type p vpq n
   why  a slack of E_pmnagr, held exogenous
+  alt  vpq p

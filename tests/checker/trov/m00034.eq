@@ -19,6 +19,10 @@ equation E_PMCOMPM 106
   term L v00147(j,r) - QSHRMAGR(j,r) * pmagr(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
     why  the composite price (v00147, over sets 25 and 1, which no compiled code names), the groups'
     why  market prices at the same shares, as ENDWS_CPRICE's; the three slots of the window (0, 150)
+    alt  v00147(j,r) - QSHRMAGR(j,r) * v00145(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+    alt  v00147(j,r) - QSHRMAGR(j,r) * v00146(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+    alt  v00147(j,r) - QSHRMAGR(j,r) * v00148(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+    alt  v00147(j,r) - QSHRMAGR(j,r) * v00149(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
   term G -v00151(j,r)
     why  a shift of the composite price held exogenous (v00151, the variable over the rows' sets of the
     why  window (150, end), which no compiled code names); it shifts the supplies alike
@@ -31,6 +35,10 @@ equation ENDWAGR_SUPPLY 107
   term L v00145(j,r) + c00135(j,r) * (pmagr(j,r) - v00147(j,r))
     why  the supply to the farm sectors (v00145) at the elasticity c00135 of the compiled AHSEC term
     why  against the composite price, as ENDW_SUPPLY's: the three slots of the window (14, 150)
+    alt  v00145(j,r) + c00135(j,r) * (pmnagr(j,r) - v00147(j,r))
+    alt  v00145(j,r) + c00135(j,r) * (v00146(j,r) - v00147(j,r))
+    alt  v00145(j,r) + c00135(j,r) * (v00148(j,r) - v00147(j,r))
+    alt  v00145(j,r) + c00135(j,r) * (v00149(j,r) - v00147(j,r))
   term G -v00151(j,r)
     why  the shift of E_PMCOMPM, the slot of the window (150, end)
     alt  none
@@ -41,6 +49,10 @@ equation ENDWNAGR_SUPPLY 108
     why  routines 833 and 837
   term L v00146(j,r) + c00135(j,r) * (pmnagr(j,r) - v00147(j,r))
     why  the supply to the other sectors (v00146), as ENDWAGR_SUPPLY's
+    alt  v00146(j,r) + c00135(j,r) * (pmagr(j,r) - v00147(j,r))
+    alt  v00146(j,r) + c00135(j,r) * (v00145(j,r) - v00147(j,r))
+    alt  v00146(j,r) + c00135(j,r) * (v00148(j,r) - v00147(j,r))
+    alt  v00146(j,r) + c00135(j,r) * (v00149(j,r) - v00147(j,r))
   term G -v00151(j,r)
     why  the shift of E_PMCOMPM
     alt  none
@@ -53,6 +65,10 @@ equation E_PMMOBILE 109
     why  the endowment's value is the sum of its values in the two groups, as ENDW_PRICE's, at the
     why  groups' shares (QSHRMAGR, QSHRMNAGR; the revenue shares equal them in the base): the four
     why  slots of the window (14, end)
+    alt  -QSHRMAGR(j,r) * (v00147(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
+    alt  -QSHRMAGR(j,r) * (v00148(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
+    alt  -QSHRMAGR(j,r) * (v00149(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
+    alt  -QSHRMAGR(j,r) * (v00151(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
 
 equation MKTCLENDWS 110
   rows (all,k,S24) (all,m,S7) (all,r,S1)
@@ -61,6 +77,7 @@ equation MKTCLENDWS 110
   term L v00033(k,m,r)
     why  meets its supply to the sector (ENDW_SUPPLY's v00033), the variable over the rows' sets of the
     why  window (15, 78)
+    alt  pmes(k,m,r)
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
@@ -68,5 +85,6 @@ variable v00147 L type p vpq p
   why  the composite price of a mobile endowment (E_PMCOMPM)
 variable v00151 G type p vpq n
   why  a shift of the mobile endowments' composite price and supplies
+  alt  vpq p
 variable AHSEC L type p vpq n
   why  a shift of a sector group's price of a mobile endowment (E_PMCOMPM, the supplies)

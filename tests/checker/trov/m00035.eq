@@ -95,6 +95,7 @@ variable v00153 L type p vpq v
   why  the demand for global saving, a value (WALRAS_D)
 variable v00154 G type p vpq n
   why  the slack of WALRAS
+  alt  vpq v
 variable v00160 L type p vpq p
   why  the region's price of primary factors (PRIMFACTPR)
 variable v00161 L type p vpq p
