@@ -88,6 +88,7 @@ class EquationResult:
         self.compiled = []   # (routine, variable, verdict): verdict "sympy", "numeric" or "differs"
         self.library = []    # [LibraryTerm]
         self.slots = []      # [(slot number or None, kind "compiled"/"library", variable number, LibraryTerm or None)]
+        self.substitution = None  # a substituting equation's content
         self.faults = []
 
     @property
@@ -156,6 +157,9 @@ class Checker:
             res.faults.append(Fault("rows", name, None, "its rows run over sets %s, the description's over %s"
                                     % ([s for _, s in eq.rows], row["rows"])))
         alg = self.alg
+        if row.get("status") == "s":
+            self.results[eq.name] = self.check_substitution(eq, row, res)
+            return
         groups = alg.collect(alg.substitute(self.original_atoms(eq)), keep_cancelled=True)
         compiled_vars = {}
         for r in self.m.submatrices.get(row["number"], []):
@@ -281,6 +285,26 @@ class Checker:
         if f.is_Pow:
             return "a quotient" if f.args[1] < 0 else "a power"
         return "not a coefficient element"
+
+    def check_substitution(self, eq, row, res):
+        """An equation that substitutes a variable out of the model has no
+        submatrix: its zero form holds the variable it substitutes with the
+        coefficient 1 and only condensed or omitted variables besides; its
+        content is the substituted variable's formula."""
+        vrow = self.m.vars[row["substitutes"]]
+        var = self.m.canon(vrow.get("name") or vrow.get("storage") or "v%05d" % vrow["number"])
+        groups = self.alg.collect(self.original_atoms(eq))
+        own = groups.pop(var, {})
+        if [f for f, _ in own.values()] != [1]:
+            res.faults.append(Fault("substituted", eq.name, None, "the equation holds %s, which it substitutes, "
+                                    "with a coefficient other than 1" % var, var))
+        for v in sorted(groups, key=self.m.var_number):
+            if self.m.status(v) not in ("c", "o"):
+                res.faults.append(Fault("substituted", eq.name, None, "%s variable, %s, in the formula of %s"
+                                        % (status_word(self.m.status(v)), v, var), v))
+        rest = " + ".join(str(-f) for g in groups.values() for f, _ in g.values()) or "0"
+        res.substitution = "%s = %s" % (var, rest)
+        return res
 
     def make_entry(self, eq, lt):
         args, xsets = lt.key
