@@ -164,3 +164,16 @@ variable ahpovsec L type p vpq n
   why  a technology of the strata's earnings by sector
 variable AHSEC L type p vpq n
   why  a technology by sector
+
+# Equation 230 is in no block and backsolves nothing: it substitutes the
+# array-less v00267 out of the model (the description's status "s"), so it
+# has no submatrix, and neither a substituted nor an omitted variable has
+# results. Its content is ours (D): the simplest formula, v00267 = 0. It is
+# written here beside TOT2eq, whose statement precedes its own (1037).
+equation E_v00267 230
+  rows
+  term D v00267
+    why  a substituting equation's content is in none of the program's files: the simplest that
+    why  substitutes the variable, with its rows (none, as the variable has no arguments)
+variable v00267 D type p vpq n
+  why  substituted out, it has no results: it moves in neither test
