@@ -177,3 +177,17 @@ equation E_v00267 230
     why  substitutes the variable, with its rows (none, as the variable has no arguments)
 variable v00267 D type p vpq n
   why  substituted out, it has no results: it moves in neither test
+# The six other array-less variables are omitted (status "o"): no equation
+# holds them and they have no results; their types are ours (D).
+variable v00056 D type p vpq n
+  why  omitted, without results: it moves in neither test
+variable v00057 D type p vpq n
+  why  omitted, without results: it moves in neither test
+variable v00061 D type p vpq n
+  why  omitted, without results: it moves in neither test
+variable v00063 D type p vpq n
+  why  omitted, without results: it moves in neither test
+variable v00083 D type p vpq n
+  why  omitted, without results: it moves in neither test
+variable v00124 D type p vpq n
+  why  omitted, without results: it moves in neither test
