@@ -30,6 +30,8 @@ RULES = {
     "ascending": "within an equation, submatrices follow in ascending variable number",
     "rows": "the equation's rows are those of its compiled routines",
     "homogeneous": "every row of the original system sums to zero under the real and the nominal movement",
+    "substituted": "an equation that substitutes a variable holds it with the coefficient 1, and only condensed "
+                   "or omitted variables besides",
 }
 
 TAG_ORDER = {"C": 0, "D": 1, "L": 2, "G": 3}
@@ -302,7 +304,8 @@ class Checker:
             if self.m.status(v) not in ("c", "o"):
                 res.faults.append(Fault("substituted", eq.name, None, "%s variable, %s, in the formula of %s"
                                         % (status_word(self.m.status(v)), v, var), v))
-        rest = " + ".join(str(-f) for g in groups.values() for f, _ in g.values()) or "0"
+        rest = " + ".join("(%s) * %s(%s)" % (-f, v, ",".join(str(a) for a in args))
+                          for v, g in groups.items() for (args, _), (f, _) in g.items()) or "0"
         res.substitution = "%s = %s" % (var, rest)
         return res
 
