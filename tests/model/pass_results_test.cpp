@@ -200,7 +200,17 @@ TEST_F(PassResultsTest, TheReportPassOfThePostsimJobGoesOnOrFinishesIt) {
 // and the Newton record give, and the values the step hands back (the sum of
 // the pass's results, the count of correction steps) stay in the part's
 // record for the next pass. The Newton-error report pass ends at the step.
+// A run that does not simulate (it saves an Equations file) solves its one
+// step and ends there, before any backsolve.
+TEST_F(PassResultsTest, ARunThatDoesNotSimulateEndsAfterItsSolve) {
+  loops_.pgdsim = false;
+  EXPECT_EQ(solve(), part_result::end_run) << last_.out;
+  EXPECT_EQ(steps_seen.size(), 1u);
+}
+
 TEST_F(PassResultsTest, TheSolveGivesTheStepThePassAndKeepsWhatItHandsBack) {
+  loops_.pgdsim = true;  // a simulation, whose Solution file has its top part
+  c_.pass.solve.top_written = true;
   auto& r1 = qgrun1::vars();
   c_.pass.newton.newtan = 'n';
   c_.pass.newton.calcnewterr = true;
@@ -258,6 +268,8 @@ TEST_F(PassResultsTest, ASingularLeftHandSideRedoesTheSubintervalOnlyOnALaterAut
 // the run into one 2-step calculation without extrapolation, Newton's method
 // or complementarities.
 TEST_F(PassResultsTest, AModifiedSingularLeftHandSideOnTheFirstPassLeavesOneTwoStepCalculation) {
+  loops_.pgdsim = true;
+  c_.pass.solve.top_written = true;
   qgrun1::vars().fstpas = true;
   loops_.extrap = loops_.usenwt = loops_.pgdocp = true;
   loops_.nmstps = 3;

@@ -19,8 +19,8 @@ namespace trov_equations::poverty {
 using equation_blocks::submatrix_frame;
 using equation_blocks::submatrix_info;
 
-// An equation and a variable of the household blocks, with their condensed
-// numbers (the count cell's row and column).
+// An equation and a variable of the blocks m00054 and m00055, with their
+// condensed numbers (the count cell's row and column).
 struct equation_id {
   std::string_view name;
   std::int32_t eqno = 0, statement = 0, ceq = 0;
@@ -145,8 +145,8 @@ void share_terms(submatrix_frame& f, std::int32_t weight, const std::array<share
 // Rows (k): +1 at pfact(P(s), k), the factor price that an equation ties to
 // another price or to y.
 inline void factor_price(submatrix_frame& f, std::int32_t s) {
-  const layout<2> pfact({49, 34});
-  at_region(f, region_sets, [&](std::int32_t k) { return pfact(first(s), k); }, 1.0F);
+  const layout<2> factors({49, 34});
+  at_region(f, region_sets, [&](std::int32_t k) { return factors(first(s), k); }, 1.0F);
 }
 
 // The columns of a row (i, .., k) of the strata and household equations: y
@@ -157,9 +157,9 @@ inline std::int32_t truecost_column(std::int32_t i, std::int32_t k) { return lay
 // v(e) at pfact(e, k) for every e of set 49, in order.
 template <typename Value>
 void each_factor(submatrix_frame& f, std::int32_t k, Value&& v) {
-  const layout<2> pfact({49, 34});
+  const layout<2> factors({49, 34});
   const std::int32_t n49 = f.size(49);
-  for (std::int32_t e = 1; e <= n49; ++e) f.add(pfact(e, k), v(e));
+  for (std::int32_t e = 1; e <= n49; ++e) f.add(factors(e, k), v(e));
 }
 
 }  // namespace trov_equations::poverty
