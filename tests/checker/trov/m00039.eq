@@ -153,6 +153,7 @@ variable DTBALR L type c vpq n
   why  the change of the ratio of the trade balance to income (DTBALRATIO)
 variable v00196 G type p vpq n
   why  the change of the utility elasticity UELASPRIVEV (UTILELASPRIVEV)
+  alt  vpq p
 variable v00197 L type p vpq n
   why  government utility per head at base prices (UTILGOVEV's update)
 variable v00198 L type p vpq n

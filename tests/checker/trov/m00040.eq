@@ -120,10 +120,14 @@ variable yev L type p vpq q
   why  the EV income, at base prices (INCOMEEV's update): a quantity
 variable v00205 G type c vpq q level INCOMEEV
   why  the equivalent variation, the change of INCOMEEV (EVREG)
+  alt  vpq v
 variable v00206 G type p vpq n
   why  the average shift of the distribution parameters at the EV shares (DPARAVEV)
+  alt  vpq p
 variable v00207 G type c vpq q
   why  the world's equivalent variation (EVWLD)
+  alt  vpq v
 variable v00208 G type c vpq q level INCOMEEV
   why  the equivalent variation as the sum of its parts (EV_DECOMPOSITION): at the base, the change of
   why  INCOMEEV
+  alt  vpq v

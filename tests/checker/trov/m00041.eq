@@ -60,6 +60,7 @@ equation CONT_EV_qfeir 176
 
 variable v00209 G type c vpq q
   why  the world's decomposed equivalent variation (WORLDEV)
+  alt  vpq v
 variable v00210 L type c vpq q level INCOME
   why  the contribution of population (CONT_EV_pop): INCOME times pop's change over 100
 variable v00211 L type c vpq n

@@ -99,3 +99,4 @@ variable ahpov L type p vpq n
   why  a technology of a source
 variable v00275 G type p vpq v
   why  a stratum's income (E_ypov), a value
+  alt  vpq q

@@ -78,6 +78,7 @@ equation E_wpovWgSkl 262
 
 variable v00276 G type p vpq q
   why  a stratum's real income (E_ypovreal): its income deflated by a price index, a quantity
+  alt  vpq n
 variable pm2 L type p vpq p
   why  the price of an earnings source (E_pm2_*)
 variable pmagr2 L type p vpq p
