@@ -14,5 +14,4 @@ cd "$work"
 cp "$src/examples/trov/data.cmf" .
 "$build/trov" -cmf data.cmf </dev/null >/dev/null 2>&1
 "$build/tests/har_values" --json cvl.json data.cvl >/dev/null
-TROV_BENCH_CVL="$work/cvl.json" TROV_BENCH_DESCRIPTION="$src/models/trov/trov.json" TROV_BENCH_AXS="$build/trov.axs" \
-  "$build/bench/equations_part_bench"
+TROV_BENCH_CVL="$work/cvl.json" TROV_BENCH_AXS="$build/trov.axs" "$build/bench/equations_part_bench"

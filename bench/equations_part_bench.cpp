@@ -8,9 +8,8 @@
 // pass is the benchmark's time per iteration.
 //
 // Environment: TROV_BENCH_CVL (the CVL file as `har_values --json` writes
-// it), TROV_BENCH_DESCRIPTION (models/trov/trov.json) and TROV_BENCH_AXS
-// (trov's Auxiliary Statement file, trov.axs of the build);
-// bench/equations_part_base.sh sets them and runs the benchmark.
+// it) and TROV_BENCH_AXS (trov's Auxiliary Statement file, trov.axs of the
+// build); bench/equations_part_base.sh makes both and runs the benchmark.
 // Built only with -DTROV_BUILD_BENCHMARKS=ON.
 #include <benchmark/benchmark.h>
 
@@ -24,15 +23,14 @@ namespace {
 
 void EquationsPart(benchmark::State& state) {
   const char* cvl = std::getenv("TROV_BENCH_CVL");
-  const char* desc = std::getenv("TROV_BENCH_DESCRIPTION");
   const char* axs = std::getenv("TROV_BENCH_AXS");
-  if (cvl == nullptr || desc == nullptr || axs == nullptr) {
-    state.SkipWithError("set TROV_BENCH_CVL, TROV_BENCH_DESCRIPTION and TROV_BENCH_AXS (bench/equations_part_base.sh)");
+  if (cvl == nullptr || axs == nullptr) {
+    state.SkipWithError("set TROV_BENCH_CVL and TROV_BENCH_AXS (bench/equations_part_base.sh)");
     return;
   }
   std::string st(70, ' ');
-  std::ifstream in(cvl), description(desc);
-  trov_walk::set_up(nlohmann::json::parse(in), nlohmann::json::parse(description), axs, st);
+  std::ifstream in(cvl);
+  trov_walk::set_up(nlohmann::json::parse(in), axs, st);
   for (auto _ : state) {
     trov_walk::walk(true, st);
     if (termination::status_ref(st).is_error()) {

@@ -5,9 +5,10 @@
 # storage and walks the program's 34 equation blocks over trov's own
 # Auxiliary Statement file, with the equations switch on and off. Every
 # compiled routine and every library slot is called on every pass: each walk
-# consumes exactly the record groups of section "BEQS" (one per library slot,
-# as trov's description gives the term, a placeholder where it leaves it
-# open) and stands before the next section; with the equations on every compiled routine writes its
+# consumes exactly the record groups of section "BEQS" (one per library slot:
+# the description's groups where it gives them, placeholders for the others),
+# the library building each over the model's tables, and stands before
+# the next section; with the equations on every compiled routine writes its
 # count cell and the cells (library slots write theirs too) add up to the
 # nonzeros stored, with them off nothing is stored or written. Then every
 # compiled routine on that state against the transcript evaluator
@@ -26,7 +27,7 @@ cd "$work" || exit 1
 cp "$tests/../examples/trov/data.cmf" . || fail "no data.cmf"
 out="$("$trov" -cmf data.cmf </dev/null 2>&1)" || fail "data-only run failed"$'\n'"$(tail -n 20 <<<"$out")"
 "$tools/har_values" --json cvl.json data.cvl >/dev/null || fail "CVL file unreadable"
-out="$("$tools/equations_part_run" cvl.json "$desc" "$axs")" || fail "walk failed"$'\n'"$out"
+out="$("$tools/equations_part_run" cvl.json "$axs")" || fail "walk failed"$'\n'"$out"
 echo "$out"
 
 has "$out" "blocks 34" "blocks"

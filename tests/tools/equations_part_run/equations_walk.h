@@ -2,14 +2,14 @@
 // equipment shared by equations_part_run and the equations-part benchmark):
 // the sets, subset maps and coefficient values of the run's CVL file, read
 // as `har_values --json` writes it, in trov's storage; the tables of the
-// equations part (trov_equation_tables.h) and, for the library-built
-// submatrices, the coefficient and variable tables from trov's description
-// (types, argument sets, the storage hooks); the program's Auxiliary
-// Statement file open for the walk. One walk is the equations part's pass over it:
+// equations part (trov_equation_tables.h) and the model tables the
+// library-built groups read (from the Auxiliary Table file); the program's
+// Auxiliary Statement file open for the walk. One walk is the equations part's pass over it:
 // positioned at "BEQS", the nonzero count set to 0, every equation block of
 // the program's descriptor run in order.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -19,20 +19,25 @@
 
 #include "base/run_state.h"
 #include "fileio/fio.h"
+#include "har/har_reader.h"
 #include "har_array/find_headers.h"
 #include "lu/qgmnz.h"
 #include "model/equation_blocks.h"
 #include "model/model_descriptor.h"
+#include "model/storage_hooks.h"
+#include "runfiles/axs_header.h"
+#include "runfiles/axt_tables.h"
 #include "support/trov_equation_tables.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/table.h"
+#include "tables/table_store.h"
 #include "tools/probe_data.h"
 
 namespace trov_walk {
 
-inline constexpr std::int32_t axsun = 1080;
+inline constexpr std::int32_t axsun = 1080, axtun = 61;
 
 // The data request of probe_data.h from a CVL file: SSZ the set sizes, SSLS
 // the small set of every subset, SSMS where its map starts in SSMP, and every
@@ -57,82 +62,66 @@ inline nlohmann::json request_from_cvl(const nlohmann::json& cvl) {
   return req;
 }
 
-// The set numbers of an item's arguments (a fixed argument by its set).
-inline std::vector<std::int32_t> argument_sets(const nlohmann::json& item) {
-  std::vector<std::int32_t> sets;
-  for (const auto& a : item.value("args", nlohmann::json::array())) {
-    sets.push_back(a.is_object() ? a.at("set").get<std::int32_t>() : a.get<std::int32_t>());
-  }
-  return sets;
-}
-
-// What the library-built submatrices read of the coefficients and variables:
-// names, types, argument sets and sizes, and the storage hooks.
-inline void use_description_tables(const nlohmann::json& d) {
-  auto& q = qbqgcom1::vars();
-  auto& t = table::vars();
-  const auto& cs = d.at("coefficients");
-  const auto ncs = static_cast<std::int32_t>(cs.size());
-  q.numcs = q.mmncs = ncs;
-  q.cstp = std::vector<char>();
-  q.csnind = std::vector<std::int32_t>();
-  q.csstnp = std::vector<std::int32_t>();
-  q.cssize = std::vector<std::int64_t>();
-  q.csnam = std::vector<fixed_text::text<12>>();
-  q.csisallocated = std::vector<bool>(static_cast<std::size_t>(ncs), true);  // use_sets allocated them
-  q.csdim = std::vector<std::int32_t>(static_cast<std::size_t>(ncs) * qbqgcom1::max_args, 1);
-  q.csmult = std::vector<std::int64_t>(static_cast<std::size_t>(ncs) * qbqgcom1::max_args, 1);
-  t.csstn = std::vector<std::int32_t>();
-  for (const auto& c : cs) {
-    const auto sets = argument_sets(c);
-    q.csnam->push_back(fixed_text::text<12>(c.at("name").is_string() ? c.at("name").get<std::string>() : ""));
-    q.cstp->push_back(c.at("type").get<std::string>() == "i" ? 'i' : 'r');
-    q.csnind->push_back(static_cast<std::int32_t>(sets.size()));
-    q.csstnp->push_back(static_cast<std::int32_t>(t.csstn->size()) + 1);
-    std::int64_t size = 1;
-    for (const std::int32_t s : sets) {
-      t.csstn->push_back(s);
-      size *= table_store::at(q.ssz, s);
-    }
-    q.cssize->push_back(size);
-  }
-  if (t.csstn->empty()) t.csstn->push_back(0);
-  for (std::int32_t ic = 1; ic <= ncs; ++ic) qbqgcom1::set_cs_multipliers(ic, *t.csstn);
-  q.vcnind = std::vector<std::int32_t>();
-  q.vcstnp = std::vector<std::int32_t>();
-  q.vcnam = std::vector<fixed_text::text<15>>();
-  t.vcstn = std::vector<std::int32_t>();
-  for (const auto& v : d.at("variables")) {
-    const auto sets = argument_sets(v);
-    q.vcnam->push_back(fixed_text::text<15>(v.at("name").is_string() ? v.at("name").get<std::string>() : ""));
-    q.vcnind->push_back(static_cast<std::int32_t>(sets.size()));
-    q.vcstnp->push_back(static_cast<std::int32_t>(t.vcstn->size()) + 1);
-    for (const std::int32_t s : sets) t.vcstn->push_back(s);
-  }
-  q.vcnind->push_back(0);
-  if (t.vcstn->empty()) t.vcstn->push_back(0);
-  trov::trov_model().install_storage_hooks();
-}
-
-// The state in storage and tables, the Auxiliary Statement file open.
-inline void set_up(const nlohmann::json& cvl, const nlohmann::json& description, const std::string& axs,
-                   termination::status_ref st) {
-  reset_run_state();
-  trov_probe::use_request_data(request_from_cvl(cvl));
-  auto& sim = mvinc1::sim();
-  sim.echo1 = false;
-  sim.kzc = false;
-  sim.fmrhsc = false;
-  qgmnz::allmnz2("p", 1 << 20, 1 << 20, 1 << 20, st);
-  trov_test::use_equation_tables(st);
-  use_description_tables(description);
-  qgbas1::vars().isqgprog = true;
+// The model tables that the library-built groups read (the argument sets of
+// the coefficients and variables, the coefficients' types), as the program
+// reads them from its Auxiliary files (the Table file beside AXS), and each
+// coefficient's extents and size over the current sets.
+inline void read_model_tables(const std::string& axs, termination::status_ref st) {
   fio::open_spec spec;
   spec.name = axs;
   spec.status = fio::file_status::old;
   spec.access = fio::file_access::sequential;
   spec.form = fio::file_form::unformatted;
   if (fio::open(axsun, spec) != 0) throw std::runtime_error("cannot open " + axs);
+  spec.name = axs.substr(0, axs.size() - 1) + "t";
+  spec.access = fio::file_access::stream;
+  if (fio::open(axtun, spec) != 0) throw std::runtime_error("cannot open " + spec.name);
+  read_header_methods::create_har_file_index(axtun);
+  axs_header::counts counts;
+  bool pgdocp = false;
+  std::string datext(40, ' ');
+  std::int32_t numucs = 0;
+  axs_header::qgraxs(axsun, axs_header::required_version, counts, pgdocp, st);
+  if (!st.is_error()) axt_tables::qgrxt1(axtun, "qg", counts, datext, numucs, st);
+  if (!st.is_error()) axt_tables::qgrxt2(axtun, "qg", counts, st);
+  if (st.is_error()) throw std::runtime_error("cannot read the model tables: " + std::string(st.view()));
+}
+
+// Each coefficient's extents and size from the current set sizes, each
+// marked allocated.
+inline void size_coefficients() {
+  auto& q = qbqgcom1::vars();
+  q.mmncs = std::max(q.mmncs, q.numcs);
+  const auto n = static_cast<std::size_t>(q.mmncs);
+  q.csdim = std::vector<std::int32_t>(n * qbqgcom1::max_args, 1);
+  q.csmult = std::vector<std::int64_t>(n * qbqgcom1::max_args, 1);
+  q.cssize = std::vector<std::int64_t>(n, -1);
+  q.csisallocated = std::vector<bool>(n, true);  // the storage holds every coefficient (use_sets)
+  const auto& csstn = *table::vars().csstn;
+  for (std::int32_t ic = 1; ic <= q.numcs; ++ic) {
+    qbqgcom1::set_cs_multipliers(ic, csstn);
+    std::int64_t size = 1;
+    for (std::int32_t k = 1; k <= std::min(table_store::at(q.csnind, ic), qbqgcom1::max_args); ++k) {
+      size *= (*q.csdim)[static_cast<std::size_t>(ic - 1 + static_cast<std::int64_t>(q.mmncs) * (k - 1))];
+    }
+    table_store::at(q.cssize, ic) = size;
+  }
+}
+
+// The state in storage and tables, the Auxiliary Statement file open.
+inline void set_up(const nlohmann::json& cvl, const std::string& axs, termination::status_ref st) {
+  reset_run_state();
+  read_model_tables(axs, st);
+  model_storage::install_model_storage(model_storage::trov_storage());
+  trov_probe::use_request_data(request_from_cvl(cvl));
+  size_coefficients();
+  auto& sim = mvinc1::sim();
+  sim.echo1 = false;
+  sim.kzc = false;
+  sim.fmrhsc = false;
+  qgmnz::allmnz2("p", 1 << 20, 1 << 20, 1 << 20, st);
+  trov_test::use_equation_tables(st);
+  qgbas1::vars().isqgprog = true;
 }
 
 // The next record of the Auxiliary Statement file ("(none)" at its end).
@@ -149,8 +138,7 @@ inline void to_equations(termination::status_ref st) {
 }
 
 // The record groups of section "BEQS" (one "sf" record each) and the record
-// that ends the section (the next section's name; a record of four blanks is
-// the references of a coefficient without arguments).
+// that ends the section.
 struct section {
   std::int32_t groups = 0;
   std::string next;
@@ -161,7 +149,7 @@ inline section equations_section(termination::status_ref st) {
   for (std::string r = next_record();; r = next_record()) {
     if (r == "    sf") {
       ++s.groups;
-    } else if ((r.size() == 4 && r != "    ") || r == "(none)") {
+    } else if ((r.size() == 4 && r != "    ") || r == "(none)") {  // "    ": a scalar coefficient's references
       s.next = r;
       return s;
     }
@@ -173,7 +161,7 @@ inline void walk(bool pgdoeq, termination::status_ref st) {
   to_equations(st);
   qgmnz::vars().eqnz = 0;
   std::int32_t strhnz = 0;
-  const trov::equation_block_context ctx{.axsun = axsun, .axtun = 61, .pgdoeq = pgdoeq, .strhnz = strhnz,
+  const trov::equation_block_context ctx{.axsun = axsun, .axtun = axtun, .pgdoeq = pgdoeq, .strhnz = strhnz,
                                          .errmes = st};
   for (const auto& block : trov::trov_model().equation_blocks) {
     equation_blocks::run_block(block, ctx);

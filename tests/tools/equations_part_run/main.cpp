@@ -2,7 +2,7 @@
 // (see equations_walk.h), with the equations switch on and off. Test
 // equipment.
 //
-//   equations_part_run CVL.json DESCRIPTION AXS
+//   equations_part_run CVL.json AXS
 //
 // Prints, one a line: the blocks of the program's descriptor and their
 // library slots; the record groups of the Auxiliary Statement file's section
@@ -22,14 +22,14 @@
 #include "tools/equations_part_run/equations_walk.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: equations_part_run CVL.json DESCRIPTION AXS\n";
+  if (argc != 3) {
+    std::cerr << "usage: equations_part_run CVL.json AXS\n";
     return 2;
   }
   std::string st(70, ' ');
   try {
-    std::ifstream in(argv[1]), description(argv[2]);
-    trov_walk::set_up(nlohmann::json::parse(in), nlohmann::json::parse(description), argv[3], st);
+    std::ifstream in(argv[1]);
+    trov_walk::set_up(nlohmann::json::parse(in), argv[2], st);
     std::int32_t library = 0;
     std::set<std::pair<std::int32_t, std::int32_t>> compiled;  // the count cells of the compiled routines
     for (const auto& block : trov::trov_model().equation_blocks) {
