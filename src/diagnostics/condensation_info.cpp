@@ -353,8 +353,10 @@ void qgcnsi(std::string_view cdifil, termination::status_ref errmes) {
   std::vector<float> neq;
   for (std::int32_t j = 1; j <= numeq; ++j) neq.push_back(static_cast<float>(at(q.neq, j)));
   const std::vector<std::int32_t> eqs = sorted(neq, true);
-  kr_output::kr_to_out("f", unit, std::string(52, '=') + "\\\\nFinal status of Equations (in decreasing size order)\\\\n" +
-                                      std::string(52, '='));
+  std::string heading(52, '=');  // appended to: the compiler misjudges a temporary's + as out of bounds
+  heading += "\\\\nFinal status of Equations (in decreasing size order)\\\\n";
+  heading.append(52, '=');
+  kr_output::kr_to_out("f", unit, heading);
   a.line("      Equation name   |   Size     | Status of equation");
   a.line("----------------------|------------|--------------------");
   std::int64_t ceq = 0;

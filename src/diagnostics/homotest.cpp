@@ -43,7 +43,7 @@ using table_store::at;
 
 std::string trim(std::string_view s) { return std::string(fixed_text::trim(s)); }
 std::string rtrim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
-std::string num(std::int64_t v) { return kr_output::num(v); }
+using kr_output::num;
 
 
 // The levels of a change variable's components: the values of coefficient
