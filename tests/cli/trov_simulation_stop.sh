@@ -1,8 +1,7 @@
 #!/bin/bash
-# The program's own model cannot simulate yet (the terms of its equations
-# that the library builds are placeholders in its Auxiliary files): a run
-# whose Command file asks for a simulation stops once the Command file is
-# read and checked, with exit status 1 and the message saying so, before
+# The program's own model cannot simulate yet (its simulations are not yet
+# checked against the equation checker's solve): a run whose Command file
+# asks for a simulation stops once the Command file is read and checked, with exit status 1 and the message saying so, before
 # it opens or writes any file. The files of an earlier run of the same
 # Command file (the small example run by the tiny model's program: Solution,
 # SLC, Extrapolation Accuracy and updated data files, summary and LOG) keep
@@ -14,7 +13,7 @@ source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 bin="$(dirname "$trov")/tests"
 tiny_as_written
-stop_line="  %% This program cannot simulate yet: the terms of the model's equations that the"
+stop_line="  %% This program cannot simulate yet: its model's simulations have not been"
 
 # hashes: the name and SHA-1 of every file here but the programs and their
 # Auxiliary files, one a line.
