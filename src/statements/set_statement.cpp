@@ -156,13 +156,14 @@ void parser::range(std::string_view end) {
   if (!all_digits(d1) || !all_digits(d2)) {
     return bad(" Expected digits only after common stem in names before and after this.");
   }
-  // Longer digit runs than an integer holds are refused like a reversed range.
-  if (d1.size() > max_size_digits || d2.size() > max_size_digits) {
-    return bad(" After the common stem, expected first integer to be less than the second.");
-  }
-  std::int32_t int1 = 0, int2 = 0;
-  krchti(d1, int1, errmes_);
-  krchti(d2, int2, errmes_);
+  // The numbers of a range, as 64-bit values (a run of more digits than
+  // element addresses can count is refused with the too-many message).
+  const auto value = [](std::string_view d) {
+    std::int64_t v = 0;
+    for (const char c : d) v = std::min<std::int64_t>(v * 10 + (c - '0'), std::int64_t{1} << 40);
+    return v;
+  };
+  const std::int64_t int1 = value(d1), int2 = value(d2);
   if (int1 >= int2) return bad(" After the common stem, expected first integer to be less than the second.");
   const std::string_view stem = start.substr(0, lstem);
   if (d1.size() > d2.size() || (d1.size() < d2.size() && ((d1[0] == '0' && d1.size() > 1) || d2[0] == '0'))) {
@@ -177,11 +178,11 @@ void parser::range(std::string_view end) {
     return;
   }
   // Element addresses are 32-bit: a range that would pass them is refused.
-  if (static_cast<std::int64_t>(int2) - int1 > std::numeric_limits<std::int32_t>::max() - tpstel_ - size_) {
+  if (int2 - int1 > std::int64_t{std::numeric_limits<std::int32_t>::max()} - tpstel_ - size_) {
     return bad(" Too many elements in this set.");
   }
   if (!qbsdec::vars().krok) return;
-  for (std::int32_t j = int1 + 1; j <= int2 && !errmes_.is_error(); ++j) {
+  for (std::int64_t j = int1 + 1; j <= int2 && !errmes_.is_error(); ++j) {
     std::string digits = num(j);
     if (d1.size() == d2.size() && digits.size() < d2.size()) {
       const std::size_t fill = d2.size() - digits.size();
