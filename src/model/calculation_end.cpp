@@ -31,6 +31,7 @@
 #include "results/updated_data_files.h"
 #include "results/variable_headers.h"
 #include "runfiles/data_closing.h"
+#include "diagnostics/homocheck.h"
 #include "runfiles/qgun1.h"
 #include "base/krbas1.h"
 #include "tables/condensed_tables.h"
@@ -297,13 +298,11 @@ part_result end_of_simulation(run_context& c, termination::status_ref st) {
     wrvctp(qgun1::vars().slnun, krbas1::vars().programslfilewritetype.view(), 'b', sim.numbvc,
                              *sim.bvctp, st);
     if (st.is_error()) return part_result::end_run;
-    // The check of a homogeneity simulation's results belongs here (with a
-    // post-sim job, in that job). Until it is built such a run stops before
-    // it simulates (simulation_setup); this stop guards the place.
+    // The check of a homogeneity simulation's results (with a post-sim
+    // job, in that job).
     if (qgbas1::vars().autohomosimtodo != ' ' && !psimmod1::vars().dopostsim) {
-      termination::status_stop(tag, "E-The homogeneity simulation is not available in this program",
-                               termination::user_err_id, st);
-      return part_result::end_run;
+      homocheck::qgthsim(qgun1::vars().slnun, true, st);
+      if (st.is_error()) return part_result::end_run;
     }
   }
   return psimmod1::vars().dopostsimpass1 ? postsim_job::start(c, st) : part_result::end_run;

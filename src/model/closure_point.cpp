@@ -27,6 +27,7 @@
 #include "base/sorting.h"
 #include "har_array/new_files.h"
 #include "model/closure_point.h"
+#include "diagnostics/condensation_info.h"
 #include "runfiles/logical_files.h"
 #include "runfiles/qgun1.h"
 #include "simstep/condensed_layout.h"
@@ -93,11 +94,7 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   condensed_layout::qgpreq(st);
   if (st.is_error()) return part_result::go_on;
   s.szendn = true;
-  if (r1.wrcdi) {
-    termination::status_stop(tag, "E-The Condensation Information file is not available in this program",
-                             termination::user_err_id, st);
-    return part_result::go_on;
-  }
+  if (r1.wrcdi) condensation_info::qgcnsi(r1.cdifil.view(), st);
   auto& q = qbqgcom1::vars();
   auto& sim = mvinc1::sim();
   closure_setup::qgcvc('c', q.numvc, *q.vcnam, *q.ncp, *q.vcstat, sim.numcvc, *sim.cvcnam, *sim.cvcncp, st);

@@ -132,6 +132,10 @@ struct model_descriptor {
   // The model the blocks were made for (none without blocks: any model's
   // Auxiliary files are read).
   std::optional<model_counts> counts;
+  // False while the equations the library builds from the Auxiliary
+  // Statement file's description groups are not complete there: the
+  // program does its reads and formulas but refuses to simulate.
+  bool equations_complete = true;
 };
 
 // The descriptor of the program's model.

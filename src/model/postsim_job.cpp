@@ -16,14 +16,17 @@
 #include "base/qgdebg.h"
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
+#include "diagnostics/homocheck.h"
 #include "diagnostics/model_report.h"
 #include "lu/qgmnz.h"
 #include "model/postsim_job.h"
 #include "multistep/levels_values.h"
+#include "results/avc_file.h"
 #include "results/slc_file.h"
 #include "results/solution_file.h"
 #include "runfiles/logical_files.h"
 #include "runfiles/new_files.h"
+#include "runfiles/qgun1.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "startup/file_open.h"
@@ -35,6 +38,7 @@
 #include "tables/mvinc1.h"
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
@@ -116,6 +120,8 @@ void pass_start(run_context& c, termination::status_ref st) {
     solution_file::qgssim_args a;
     a.action = "juststss";
     solution_file::qgssim(a, st);
+    if (st.is_error()) return;
+    if (qgbas1::vars().autohomosimtodo != ' ') homocheck::qgthsim(qgun1::vars().slnun, true, st);
   }
 }
 
@@ -188,7 +194,15 @@ void value_files(model_run& r, termination::status_ref st) {
     write("slc");
     if (st.is_error()) return;
   }
-  if (o.wrudc) write("udc");
+  if (!o.wrudc) return;
+  write("udc");
+  if (st.is_error() || !o.wravc) return;
+  // The AVC file beside both: its top part, then, after the last post-sim
+  // pass, the averages.
+  write("avc");
+  if (st.is_error()) return;
+  if (ps.postsimpass3 || (ps.postsimpass1 && !ps.dopostsimpass3))
+    avc_file::qgwavc(nf.udcfil, nf.avcun, nf.slcfil, r.numucs, st);
 }
 
 part_result after_pass(run_context& c, termination::status_ref st) {

@@ -188,20 +188,25 @@ char statement_value_letter(std::string_view keyword, const krcm::cmf_store& cm,
   return word.empty() ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(word.front())));
 }
 
-// Until trov's equation blocks exist, trov cannot simulate: a run whose
-// Command file asks for a simulation stops here, once the Command file is
-// read and checked and before any file is opened or written (not even its
-// LOG), rather than end "without error" having solved no equation and
+// Until a model's equations are complete (its equation blocks exist, and the
+// terms the library builds are in its Auxiliary files), the program cannot
+// simulate it: a run whose Command file asks for a simulation stops here,
+// once the Command file is read and checked and before any file is opened
+// or written (not even its LOG), rather than end "without error" having solved no equation and
 // replaced the files of an earlier run. A run that does not simulate
 // (-nosim, "simulation = no ;", "NEQ = yes ;" or the options NSM and NEQ)
 // goes on. True when the run stops.
 bool simulation_not_available_yet(model_run& r) {
-  if (!r.md.equation_blocks.empty() || !r.sw.iscmdf) return false;
+  if ((!r.md.equation_blocks.empty() && r.md.equations_complete) || !r.sw.iscmdf) return false;
   if (r.sw.cl.nosim || r.sw.tnsm || r.sw.tneq) return false;
   const krcm::cmf_store cm = krcm::store();
   if (statement_value_letter("simulation", cm, r.status) == 'n' || statement_value_letter("NEQ", cm, r.status) == 'y')
     return false;
-  out(R"(\\n %% This program cannot simulate yet: the model's equation blocks (its equations,\\n   backsolves and updates) are not in it.)");
+  if (r.md.equation_blocks.empty()) {
+    out(R"(\\n %% This program cannot simulate yet: the model's equation blocks (its equations,\\n   backsolves and updates) are not in it.)");
+  } else {
+    out(R"(\\n %% This program cannot simulate yet: the terms of the model's equations that the\\n   library builds from its Auxiliary files are not complete there.)");
+  }
   termination::status_stop(qgprog_tag_errors, "E-Simulations are not available in this program",
                            termination::user_err_id, r.status);
   return true;
@@ -578,11 +583,17 @@ const model_descriptor& trov_model() {
       // then the coefficients condensation introduced (m00014 to m00021).
       .read_formula_blocks = trov_formulas::read_formula_blocks(),
       .data_blocks = trov_formulas::data_blocks,
-      // Empty until every equation block is in its list: the equations,
-      // backsolve and update parts come on together.
+      // The equations, backsolve and update parts come on together, once
+      // every equation block is in its list (m00022 to m00055).
       .equation_blocks = trov_equations::model_blocks(),
       .backsolve_blocks = trov_backsolve_update::model_backsolve_blocks(),
       .update_blocks = trov_backsolve_update::model_update_blocks(),
+      // The model the blocks were made for: its Auxiliary files must agree.
+      .counts = model_counts{.numig = 1681, .numfm = 371, .numrd = 55, .numwr = 0, .numds = 0,
+                             .numcs = 401, .numvc = 304, .numeq = 301, .numst = 55, .numss = 139},
+      // Until the library-built terms replace the placeholder groups of its
+      // Auxiliary Statement file.
+      .equations_complete = false,
   };
   return d;
 }

@@ -102,18 +102,6 @@ void capacity_lines() {
 
 // ---- What the run does ------------------------------------------------------------
 
-// Until the check of a homogeneity simulation's results is built, a run that
-// asks for one ("homogeneity simulation = real|nominal ;") stops before it
-// simulates, instead of making its shocks, simulating and ending without the
-// check. True when the run stops.
-bool homogeneity_simulation_not_available_yet(model_run& r) {
-  if (!r.counts.pgdsim || qgbas1::vars().autohomosimtodo == ' ') return false;
-  out(R"(\\n %% The automated homogeneity simulation ("homogeneity simulation = ... ;") is not\\n   available in this program yet: the check of its results is not there.)");
-  termination::status_stop(tag, "E-The homogeneity simulation is not available in this program",
-                           termination::user_err_id, r.status);
-  return true;
-}
-
 bool settle_run(model_run& r) {
   auto& sw = r.sw;
   auto& c = r.counts;
@@ -235,6 +223,9 @@ void new_files_of_the_run(model_run& r) {
   if (termination::is_error(r.status)) return;
   // What the later phases take from the settings.
   r.sw.usenwt = a.s.usenwt;
+  // A run that does not simulate solves no equations, unless it saves an
+  // Equations file or uses Newton's method.
+  r.counts.pgdoeq = a.pgdoeq;
   r.sw.svef = a.svef;
   r.sw.extrap = a.s.extrap;
   r.sw.cstsop = a.cstsop;
@@ -323,13 +314,6 @@ bool postsim_decision(model_run& r) {
     ps.dopostsim = false;
   } else if (ps.dopostsim) {
     ps.dopostsimpass1 = ps.dopostsimpass2 = ps.dopostsimpass3 = true;
-  }
-  // The averages of the AVC file are not written by this program: said
-  // before the simulation rather than after it.
-  if (r.ondf.wravc) {
-    termination::status_stop(tag, "E-The AVC file is not available in this program", termination::user_err_id,
-                             r.status);
-    return false;
   }
   // A run from existing Equations and SLC files opens none of the files of
   // the "file" statements, so the post-sim part could not write to them:
@@ -511,7 +495,6 @@ void prepare(model_run& r) {
     }
   }
   if (!settle_run(r)) return;
-  if (homogeneity_simulation_not_available_yet(r)) return;
   closure_and_subtotals(r);
   if (termination::is_error(r.status)) return;
   report(r);

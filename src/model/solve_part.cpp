@@ -43,7 +43,7 @@ using pass_common::cpu_line;
 
 }  // namespace
 
-part_result solve(run_context& c, termination::status_ref st) {
+part_result solve(run_context& c, termination::status_ref st, step_routine step) {
   model_run& r = c.run;
   loop_state& s = c.loops;
   pass_state& m = c.pass;
@@ -128,7 +128,7 @@ part_result solve(run_context& c, termination::status_ref st) {
   a.cpalsc = r.sw.cpalsc;
   a.prognv = r.md.banner;
   termination_types::activate_error_handling("qgmveqb1_sing");
-  equations_organiser::qgeqb(a, st);
+  step(a, st);
   termination_types::deactivate_error_handling("qgmveqb1_sing");
 
   // The outcome of the solve.
@@ -161,7 +161,9 @@ part_result solve(run_context& c, termination::status_ref st) {
     termination::status_stop(tag, "E-NWALNZ should never be set now", termination::prog_err_id, st);
     return part_result::go_on;
   }
-  if (r.sw.abtsim) return part_result::end_run;
+  // A run that does not simulate ends after its solve, which saved its
+  // Equations file; so does an abandoned simulation.
+  if (!s.pgdsim || r.sw.abtsim) return part_result::end_run;
   if (qgpf1::vars().rcpu) {
     out(cpu_line("simulation", m.times.solve.seconds()));
     m.times.solve.elapsed("simulation", st);

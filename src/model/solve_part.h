@@ -10,6 +10,7 @@
 
 #include "base/termination.h"
 #include "model/run_context.h"
+#include "simstep/equations_organiser.h"
 
 namespace trov::run_control::solve_part {
 
@@ -19,6 +20,10 @@ namespace trov::run_control::solve_part {
 // Newton-error report pass; end_run for a run that does not simulate, an
 // abandoned simulation and the path method (once the top of the Solution
 // file is written).
-part_result solve(run_context& c, termination::status_ref st);
+//
+// step: the step the part runs with the pass's arguments (a test gives a
+// stand-in that records them and sets the step's outcome).
+using step_routine = void (*)(equations_organiser::qgeqb_args& a, termination::status_ref st);
+part_result solve(run_context& c, termination::status_ref st, step_routine step = equations_organiser::qgeqb);
 
 }  // namespace trov::run_control::solve_part

@@ -21,6 +21,7 @@
 #include "results/set_headers.h"
 #include "results/set_writers.h"
 #include "results/text_arrays.h"
+#include "results/write_tables.h"
 #include "results/value_display.h"
 #include "results/value_writers.h"
 #include "results/variable_headers.h"
@@ -214,6 +215,7 @@ const bool g_hooks = [] {
   v.qgwase = &set_writers::qgwase;
   v.qgwmap = &set_writers::qgwmap;
   v.qgwctxa = &text_arrays::qgwctxa;
+  v.qgwrtbl = &write_tables::qgwrtbl;
   v.gams_write = &text_arrays::gams_write;
   auto& sf = step_file_hooks::hooks();
   sf.eqs_empty_rows = &eqs_empty_rows_by_number;

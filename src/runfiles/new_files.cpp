@@ -656,7 +656,9 @@ bool companion_choices(qgondf_args& a, const ondf_run& r, termination::status_re
     cmpyn("udc file", a.wrudc, "Will produce UDC file", "Will not produce UDC file", cm, errmes);
   }
   cmpyn("avc file", a.wravc, "Will produce AVC file", "Will not produce AVC file", cm, errmes);
-  if (a.wravc && !(a.doslc && a.wrudc)) {
+  // An SLC file deleted at the end of the run ("SLC file = no ;") is gone
+  // before the averages are read from it.
+  if (a.wravc && !(a.doslc && !slc.delnewslc && a.wrudc)) {
     kr_output::kr_to_out("t", 0, "\\\\n %% Can only write AVC file if producing both SLC and UDC files.\\\\n");
     termination::status_stop(tag, "E-AVC/SLC/UDC problem", termination::user_err_id, errmes);
     return false;

@@ -48,11 +48,6 @@ constexpr std::size_t level_line = 80;
 using arrays::at;
 using kr_output::out;
 
-void not_available(std::string_view what, termination::status_ref errmes) {
-  termination::status_stop(tag, "E-" + std::string(what) + " is not available",
-                           termination::user_err_id, errmes);
-}
-
 std::string padded(std::string_view s, std::size_t n) {
   std::string t(s.substr(0, std::min(s.size(), n)));
   t.resize(n, ' ');
@@ -140,7 +135,9 @@ void equations_file(const qgeqb_args& a, termination::status_ref errmes) {
     if (errmes.is_error()) return;
   }
   if (qgbas1::vars().homotypetocheck == 'n' || qgbas1::vars().homotypetocheck == 'r') {
-    not_available("The homogeneity test of the equations", errmes);
+    step_file_hooks::call(h.homogeneity_test, "homogeneity_test", g.mmnz, g.eqnz,
+                          std::span<const float>(g.eqcoef).first(nz), std::span<const std::int32_t>(g.eqrow).first(nz),
+                          std::span<const std::int32_t>(g.eqcol).first(nz), a.prognv, errmes);
   }
 }
 }  // namespace

@@ -2,7 +2,8 @@
 // check of the Equations file's matrix for empty rows and columns, the writer
 // of its matrix and headers, its reader, and the names of the rows and
 // columns of the left-hand side (provided by the result files); the report
-// of the Newton error terms (provided by the multi-step solutions). The providing
+// of the Newton error terms (provided by the multi-step solutions); the
+// homogeneity test of the equations (provided by the diagnostics). The providing
 // group fills the entries when the program is loaded; the step calls through
 // `call` (see base/base_hooks.h).
 #pragma once
@@ -69,6 +70,12 @@ struct table {
   // left-hand side (the report of a structurally singular left-hand side).
   std::string (*row_text)(std::int32_t row, status_ref errmes) = nullptr;
   std::string (*column_text)(std::int32_t col, status_ref errmes) = nullptr;
+  // The homogeneity test of the equations (provided by the diagnostics) on
+  // the eqnz nonzeros of the left-hand side sorted by column, the column
+  // pointers filled; prognv names the program in the report file.
+  void (*homogeneity_test)(std::int32_t mmnz, std::int32_t eqnz, std::span<const float> eqcoef,
+                           std::span<const std::int32_t> eqrow, std::span<const std::int32_t> eqcol,
+                           std::string_view prognv, status_ref errmes) = nullptr;
 };
 
 table& hooks();

@@ -501,10 +501,7 @@ step write_table(rwd_item& it, termination::status_ref errmes) {
     values_hooks::call(values_hooks::hooks().qgwctxa, "qgwctxa", it.csno, 15, xwrarg, xwrseteltisin, it.actun,
                        it.numsstouse, errmes);
   } else {
-    // The writer of tables is not there yet.
-    termination::status_stop(tag, "E-WRITEs of tables are not available in this program", termination::user_err_id,
-                             errmes);
-    return step::stopped;
+    values_hooks::call(values_hooks::hooks().qgwrtbl, "qgwrtbl", it.igno, it.tableno, it.actun, errmes);
   }
   return step::finished;
 }

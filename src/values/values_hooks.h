@@ -86,6 +86,8 @@ struct table {
   void (*qgwctxa)(std::int32_t csno, std::int32_t dimargarrays, const args15& thiswrarg,
                   const args15& thiswrseteltisin, std::int32_t outunit, std::int32_t numsstouse,
                   status_ref errmes) = nullptr;
+  // A WRITE(TABLE): statement igno, write thiswriteno, to unit wrun.
+  void (*qgwrtbl)(std::int32_t igno, std::int32_t thiswriteno, std::int32_t wrun, status_ref errmes) = nullptr;
   // A coefficient written to a GAMS file with its sizes.
   void (*gams_write)(std::int32_t csno, std::int32_t unit, const args15& sizes, status_ref errmes) = nullptr;
 };

@@ -61,6 +61,7 @@ class LibraryTerm:
         self.coefficient_args = ()
         self.folded = []        # condensation coefficients whose formula equals the factor
         self.slot = None
+        self.window = None      # the slot's window of variable numbers, as text
 
     @property
     def tag(self):
@@ -190,6 +191,12 @@ class Checker:
             lt = LibraryTerm(var, number, key, factor, src)
             self.make_entry(eq, lt)
             res.library.append(lt)
+        used = {lt.folded[0][0] for lt in res.library if lt.folded}
+        for t in eq.terms:
+            for n in getattr(t, "fold", []):
+                if n not in used:
+                    res.faults.append(Fault("one-coefficient", name, None, "the fold line of line %d names %s, "
+                                            "which holds the value of no term of the equation" % (t.line, n)))
         self.assign_slots(eq, row, res)
         for lt in res.library:
             for f in lt.faults:
@@ -229,7 +236,10 @@ class Checker:
         if isinstance(a, sp.Integer) and int(a) >= 1:
             return None
         if isinstance(a, sp.Symbol) and str(a)[0] in "RX":
-            have = self.alg.sets[a]
+            # an extra index's set is the term's own (the symbols X1, X2, ... are
+            # shared by every term); a row index's, the equation's
+            name = str(a)
+            have = lt.key[1][int(name[1:]) - 1] if name[0] == "X" else self.alg.sets[a]
             if want is None or have == want:
                 return None
             return Fault("own-set", eqname, None, "argument %d of %s runs over set %d where %s wants set %d: "
@@ -287,6 +297,12 @@ class Checker:
                 lt.faults.append(Fault("one-coefficient", eq.name, None, "the term in %s is %s: %s"
                                        % (lt.var, one, lt.factor), lt.var))
                 return
+            # twins: the source's fold line chooses among equal coefficients
+            wanted = [n for t in sorted(lt.src, key=lambda t: t.line) for n in getattr(t, "fold", [])]
+            names = [n for n, _, _ in lt.folded]
+            chosen = next((n for n in wanted if n in names), None)
+            if chosen:
+                lt.folded.sort(key=lambda x: x[0] != chosen)
             name, sign, cargs = lt.folded[0]
             one = (sign, name, cargs, None)
         sign, cname, cargs, const = one
@@ -408,7 +424,7 @@ class Checker:
                                             "library slot" % (lt.var, lt.number, window), lt.var))
                 continue
             for slot, lt in zip(slots, inside):
-                lt.slot = slot
+                lt.slot, lt.window = slot, window
                 placed[slot] = lt
             if len(inside) > len(slots):
                 extra = inside[len(slots):]

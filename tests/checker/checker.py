@@ -10,7 +10,7 @@ independent solve, the multi-step driver and the guess-swap report
     python3 checker.py homogeneity SOURCE... [--data FILE] [--seed N]   # FILE: mkdb --dump's, or a test model's
     python3 checker.py solve SOURCE... --data FILE
     python3 checker.py multistep SOURCE... --data FILE --method gragg --steps 2 4 6
-    python3 checker.py swaps SOURCE... [--data FILE] [--out FILE]
+    python3 checker.py swaps SOURCE... [--data FILE] [--out FILE] [--tags GL]   # G items, or L and G
 """
 
 import argparse
@@ -201,22 +201,23 @@ def make_data_for(ck, data):
 
 # ---------------------------------------------------------------- guess swaps
 
-def swap_items(src):
-    """(label, item, alternatives) of every G item with an alternative."""
+def swap_items(src, tags="G"):
+    """(label, item, alternatives) of every item tagged one of tags (the
+    guesses by default) with an alternative."""
     out = []
     for e in src.equations:
         for t in e.terms:
-            if t.tag == "G" and t.alts:
+            if t.tag in tags and t.alts:
                 out.append(("%s, line %d: term %s" % (e.name, t.line, t.text), t, [a[0] for a in t.alts]))
     for v in src.variables:
-        if v.tag == "G" and v.alts:
+        if v.tag in tags and v.alts:
             out.append(("variable %s, line %d: %s" % (v.name, v.line, " ".join("%s %s" % kv for kv in v.fields.items())),
                         v, [" ".join("%s %s" % kv for kv in a.items()) for a in v.alts]))
     return out
 
 
-def swap_report(src, data_path=None, out=sys.stdout):
-    """For each guess with an alternative: every check rerun with the
+def swap_report(src, data_path=None, out=sys.stdout, tags="G"):
+    """For each guess (or item of the tags given) with an alternative: every check rerun with the
     alternative in its place, and the results of the source's standard
     shock (where it has a closure) compared. A report, not a verdict."""
     base = checker_of(src)
@@ -231,7 +232,7 @@ def swap_report(src, data_path=None, out=sys.stdout):
         len(base_faults), max(base_h["r"]["worst"].values(), default=0.0), max(base_h["n"]["worst"].values(), default=0.0),
         "" if solvable else "; no standard shock (the source gives no closure of the whole model)"), file=out)
     lines = []
-    for label, item, alts in swap_items(src):
+    for label, item, alts in swap_items(src, tags):
         print("", file=out)
         print("## %s" % label, file=out)
         for k, text in enumerate(alts):
@@ -272,15 +273,16 @@ def main(argv):
     p.add_argument("--seed", type=int, default=3)
     p.add_argument("--method", default="gragg")
     p.add_argument("--steps", type=int, nargs="+", default=[2, 4, 6])
+    p.add_argument("--tags", default="G", help="swaps: the tags whose alternatives are rerun (G, or GL)")
     a = p.parse_args(argv)
     paths = a.sources or sorted(os.path.join(TROV_SOURCES, f) for f in os.listdir(TROV_SOURCES) if f.endswith(".eq"))
     src = load(paths)
     if a.command == "swaps":
         if a.out:
             with open(a.out, "w") as f:
-                swap_report(src, a.data, f)
+                swap_report(src, a.data, f, a.tags)
         else:
-            swap_report(src, a.data)
+            swap_report(src, a.data, tags=a.tags)
         return 0
     ck = checker_of(src)
     if a.command == "check":

@@ -56,23 +56,46 @@ SOURCE_RULE = ("equation-source", "a library-built term is the remainder of its 
                "(tests/checker): its tag and reasons are those of the source's terms it comes from")
 
 
+# The naming rule's clause for the variables that only library-built terms use.
+NAME_CLAUSE = "; and so is a variable that only library-built terms use, which the model's texts do not name"
+
+
 def slot_group(model, eq_row, lt):
     """The slot's fields for a checked library term: its variable, count
     cell, record fields and tag (as the description tags: the tag names the
-    rule), with the source's reasons and alternatives."""
+    rule), with the source's reasons and alternatives; an L or G also
+    names its slot's window."""
     var = model.vars[lt.number]
+    why = lt.why()
+    if lt.tag in ("L", "G") and lt.window:
+        why.append("the slot's window of variable numbers: %s" % lt.window)
     g = {"variable": lt.number, "cell": [eq_row.get("condensed"), var.get("condensed")], "entry": dict(lt.entry),
-         lt.tag: {"variable": SOURCE_RULE[0], "entry": SOURCE_RULE[0]}, "why": lt.why()}
+         lt.tag: {"variable": SOURCE_RULE[0], "entry": SOURCE_RULE[0]}, "why": why}
     alts = alternatives(lt)
     if alts:
         g["alternatives"] = alts
     return g
 
 
+def _set_field(row, field, value, tag, rule):
+    row[field] = value
+    _drop_open(row, field)
+    for t in ("C", "L", "G", "D"):
+        if t != tag and field in (row.get(t) or {}):
+            del row[t][field]
+            if not row[t]:
+                del row[t]
+    row.setdefault(tag, {})[field] = rule
+
+
 def variable_fields(model, items):
     """The source's variable items into the description's variable rows,
     each field tagged with the item's tag (the rule equation-source) in
-    place of its open (P) or earlier tag."""
+    place of its open (P) or earlier tag. A level "none" says that no
+    coefficient holds the variable's levels values. Of a variable that the
+    description leaves open, the name is its storage name and, where the
+    item gives none, its levels are none, by the description's own rules
+    (variable-storage-name, levels-link)."""
     from model import DESCRIPTION_FIELD
     for it in items:
         row = model.vars[model.var_number(it.name)]
@@ -80,15 +103,12 @@ def variable_fields(model, items):
             field = DESCRIPTION_FIELD[k]
             if k == "level":
                 n = model.coef_number(v)
-                field, v = ("levels", n) if n is not None else ("levels_value", v)
-            row[field] = v
-            _drop_open(row, field)
-            for tag in ("C", "L", "G", "D"):
-                if field in (row.get(tag) or {}):
-                    del row[tag][field]
-                    if not row[tag]:
-                        del row[tag]
-            row.setdefault(it.tag, {})[field] = SOURCE_RULE[0]
+                field, v = ("levels", n) if n is not None or v == "none" else ("levels_value", v)
+            _set_field(row, field, v, it.tag, SOURCE_RULE[0])
+        if "name" in (row.get("P") or []):
+            _set_field(row, "name", row["storage"], "D", "variable-storage-name")
+        if "levels" in (row.get("P") or []):
+            _set_field(row, "levels", None, "G", "levels-link")
 
 
 def into_trov(model, results, items=()):
@@ -98,7 +118,10 @@ def into_trov(model, results, items=()):
     d = model.d
     written = []
     if items:
-        d.setdefault("rules", {})[SOURCE_RULE[0]] = SOURCE_RULE[1]
+        rules = d.setdefault("rules", {})
+        rules[SOURCE_RULE[0]] = SOURCE_RULE[1]
+        if NAME_CLAUSE not in rules.get("variable-storage-name", NAME_CLAUSE):
+            rules["variable-storage-name"] += NAME_CLAUSE
         variable_fields(model, items)
     for res in results.values():
         if not res.ok:

@@ -23,9 +23,12 @@ class LazyData(transcript.Data):
         self.pending = {}
 
     def array(self, tm, name):
-        if name not in self.values and name in self.pending:
-            routines = self.pending.pop(name)
-            transcript.run_block(tm, routines, self)
+        if name not in self.values:
+            # a formula may read its operand by another of its names (c00370 for C00370)
+            for n in [name] + list(transcript.Data._aliases(tm, name)):
+                if n in self.pending and not any(a in self.values for a in [name, n]):
+                    transcript.run_block(tm, self.pending.pop(n), self)
+                    break
         return transcript.Data.array(self, tm, name)
 
 

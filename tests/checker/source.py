@@ -36,6 +36,7 @@ class Term(Item):
     def __init__(self, tag, text, tree, line):
         Item.__init__(self, tag, line)
         self.text, self.tree = text, tree
+        self.fold = []  # condensation coefficients to take among equal ones (twins)
 
 
 class Equation:
@@ -149,6 +150,11 @@ def read_text(text, path):
             continue
         word = words[0]
         rest = body.strip()[len(word):].strip()
+        if word == "fold":
+            if not isinstance(item, Term) or not rest:
+                raise SourceError(path, n, "a fold line follows a term and names condensation coefficients")
+            item.fold.extend(rest.split())
+            continue
         if word in ("why", "alt"):
             if item is None:
                 raise SourceError(path, n, "a %s line follows a term or a variable item" % word)

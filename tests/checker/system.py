@@ -47,6 +47,9 @@ def har_base(model, dump, vocabulary):
     element name, the coefficients the files hold, and every formula
     computed when read."""
     data, names = transcript.har_data(model.tm, dump, vocabulary)
+    for row in vocabulary["sets"]:
+        if "listed" in row and row["set"] not in names:
+            names[row["set"]] = list(row["listed"])  # the model's own one-element sets
     made = {row["set"]: row["made"] for row in vocabulary["sets"] if "made" in row}
     changed = True
     while changed:
@@ -59,6 +62,10 @@ def har_base(model, dump, vocabulary):
             elif "difference" in how and all(x in names for x in how["difference"]):
                 a, b = how["difference"]
                 names[s] = [e for e in names[a] if e not in names[b]]
+            elif "positive" in how and how["within"] in names:
+                # the elements of its set where a coefficient is positive (a set formula)
+                flags = np.asarray(data.array(model.tm, model.canon("c%05d" % how["positive"]))).flatten(order="F")
+                names[s] = [e for e, f in zip(names[how["within"]], flags) if f > 0]
             else:
                 continue
             changed = True
@@ -357,7 +364,7 @@ def movement(model, data, var, test):
     if kind == "p":
         return np.ones(int(np.prod(shape)) if shape else 1)
     level = a.get("level")
-    if level is None:
+    if level is None or level == "none":
         return None
     try:
         lv = np.full(int(np.prod(shape)) if shape else 1, float(level))

@@ -3,7 +3,9 @@ output backsolved) and trov's block m00022 checked and emitted; a table of
 faulty inputs, each reported by the rule it breaks; the tiny model's
 groups through the library's builder; the independent solve and the
 multi-step driver against the program's own runs of the tiny model; the
-reports, homogeneity and the guess-swap report."""
+reports, homogeneity and the guess-swap report; trov's core blocks m00022
+to m00038 checked whole, homogeneous on the synthetic data base, and
+deliberately wrong terms breaking their rows."""
 
 import io
 import json
@@ -34,6 +36,7 @@ TINY_B = os.path.join(MODELS, "tiny_backsolved.eq")
 TINY_JSON = os.path.normpath(os.path.join(HERE, "..", "models", "tiny", "tiny.json"))
 TINY_DATA = os.path.normpath(os.path.join(HERE, "..", "models", "tiny", "tiny_data.json"))
 M00022 = os.path.join(HERE, "trov", "m00022.eq")
+CORE = [os.path.join(HERE, "trov", "m%05d.eq" % n) for n in range(22, 39)]
 TOOLS = {k: os.environ.get(k) for k in ("TINY_PROG", "TINY_GROUPS", "AUX_WRITER", "HAR_VALUES", "MKDB")}
 sys.path.insert(0, os.path.join(HERE, "..", "model_description"))
 
@@ -77,6 +80,31 @@ def m00022_with(name, old=None, new=None, extra=""):
         text = text.replace(old, new)
     return source.read_text("model trov\nblock m00022\n%s\n%s\n%s\n" % (text, extra, variables_text(M00022)),
                             M00022)
+
+
+def synthetic_base(ck, seed="2"):
+    """trov's synthetic data base as mkdb writes it, read back by its dump."""
+    with tempfile.TemporaryDirectory() as d:
+        dump = os.path.join(d, "dump.json")
+        for args in (["--seed", seed, checker.VOCABULARY, d], ["--dump", "--json", dump, checker.VOCABULARY, d]):
+            subprocess.run([TOOLS["MKDB"]] + args, check=True, capture_output=True)
+        return checker.base_data(ck, dump)
+
+
+def core_with(path, name, old, new):
+    """The core blocks' sources with one equation edited, holding that
+    equation only (and every variable item of the blocks)."""
+    srcs = []
+    for p in CORE:
+        text = read_file(p)
+        if p.endswith(path):
+            eq = equation_text(p, name)
+            assert eq.count(old) == 1, old
+            text = text.replace(eq, eq.replace(old, new))
+        srcs.append(source.read_text(text, p))
+    src = source.merge(srcs)
+    src.equations = [e for e in src.equations if e.name == name]
+    return src
 
 
 class TinyModelTest(unittest.TestCase):
@@ -303,7 +331,9 @@ class M00022Test(unittest.TestCase):
         emit.into_trov(m, full.results)
         one = check.Checker(m00022_with("GOVU"), model=m)
         one.run()
-        got = sorted((e, v, json.dumps(g["entry"], sort_keys=True)) for e, v, g in system.library_groups(one))
+        block = {res.row["number"] for res in full.results.values()}
+        got = sorted((e, v, json.dumps(g["entry"], sort_keys=True)) for e, v, g in system.library_groups(one)
+                     if e in block)
         want = sorted((res.row["number"], lt.number, json.dumps(lt.entry, sort_keys=True))
                       for res in full.results.values() for lt in res.library)
         self.assertEqual(got, want)
@@ -318,11 +348,7 @@ class M00022Test(unittest.TestCase):
 
     @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
     def test_homogeneous_on_the_synthetic_data_base(self):
-        with tempfile.TemporaryDirectory() as d:
-            dump = os.path.join(d, "dump.json")
-            for args in (["--seed", "2", checker.VOCABULARY, d], ["--dump", "--json", dump, checker.VOCABULARY, d]):
-                subprocess.run([TOOLS["MKDB"]] + args, check=True, capture_output=True)
-            data = checker.base_data(self.ck, dump)
+        data = synthetic_base(self.ck)
         self.assertEqual([str(f) for f in check.homogeneity_faults(self.ck, data)], [])
 
     def test_reports(self):
@@ -332,16 +358,22 @@ class M00022Test(unittest.TestCase):
                 for lt in res.library if lt.coefficient}
         termed = {lt.number for res in self.ck.results.values() for lt in res.library} | \
                  {r.head["variable_no"] for r in self.ck.m.routines if r.kind == "submatrix"}
+        # the description's own groups of the equations the source does not hold count too
+        block = [sm["slot"] for e in self.ck.m.d["equations"] if e.get("block") == "m00022"
+                 for sm in e["submatrices"] if sm.get("library")]
+        others = [(e, sm) for e in self.ck.m.d["equations"] if e.get("block") != "m00022"
+                  for sm in e.get("submatrices") or [] if sm.get("library")]
+        used |= {sm["entry"]["coefficient"] for _, sm in others if sm.get("entry") and sm["entry"]["type"] == "cf"}
+        termed |= {sm["variable"] for _, sm in others if sm.get("entry")}
         coefs = {c["number"] for c in self.ck.m.d["coefficients"]}
         self.assertEqual(set(rep["unread"]), coefs - read - used)
         self.assertEqual(set(rep["no_term"]), set(self.ck.m.condensed_vars()) - termed)
         # C00220 and C00221 are read by no compiled routine: the folded terms use them
         self.assertTrue({220, 221} <= used - read)
-        block = [sm["slot"] for e in self.ck.m.d["equations"] if e.get("block") == "m00022"
-                 for sm in e["submatrices"] if sm.get("library")]
-        self.assertEqual(sorted(rep["slots"]["filled"]), sorted(block))
+        filled = [sm["slot"] for _, sm in others if sm.get("entry")]
+        self.assertEqual(sorted(rep["slots"]["filled"]), sorted(block + filled))
         self.assertEqual((rep["slots"]["twice"], rep["slots"]["empty"]), ([], []))
-        self.assertEqual(len(rep["slots"]["no source"]), 572 - 30)
+        self.assertEqual(len(rep["slots"]["no source"]), 572 - 30 - len(filled))
         # a term in a window without slots leaves one empty; one term too many fills a slot twice
         ck = checked(m00022_with("GOVU", "term G v00036(r)", "term G psave(r)"))
         self.assertEqual(checker.reports(ck)["slots"]["empty"], [376])
@@ -350,6 +382,64 @@ class M00022Test(unittest.TestCase):
 
     def test_compiled_walks_ascend(self):
         self.assertEqual(check.ascending_faults(self.ck.m), [])
+
+
+class CoreBlocksTest(unittest.TestCase):
+    """trov's core blocks m00022 to m00038 in original form: 117 equations,
+    320 compiled entries reproduced, 318 library-built slots each filled by
+    one term inside its window; the original system homogeneous, real and
+    nominal, on the synthetic data base."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.ck = checked(source.merge([source.read(p) for p in CORE]))
+        cls.data = synthetic_base(cls.ck) if TOOLS["MKDB"] else None
+
+    def test_reproduced_and_every_slot_filled(self):
+        self.assertEqual([str(f) for f in self.ck.faults()], [])
+        blocks = ["m%05d" % n for n in range(22, 39)]
+        eqs = [e for e in self.ck.m.d["equations"] if e.get("block") in blocks]
+        self.assertEqual(sorted(e["name"] for e in eqs), sorted(self.ck.results))
+        self.assertEqual(len(eqs), 117)
+        compiled = [v for res in self.ck.results.values() for _, _, v in res.compiled]
+        self.assertEqual(len(compiled), 320)
+        self.assertTrue(all(v in ("sympy", "numeric") for v in compiled))
+        slots = sorted(sm["slot"] for e in eqs for sm in e["submatrices"] if sm.get("library"))
+        self.assertEqual(len(slots), 318)
+        rep = checker.reports(self.ck)
+        self.assertEqual((rep["slots"]["twice"], rep["slots"]["empty"]), ([], []))
+        self.assertTrue(set(slots) <= set(rep["slots"]["filled"]))
+        self.assertFalse(set(slots) & set(rep["slots"]["no source"]))
+
+    @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
+    def test_homogeneous_on_the_synthetic_data_base(self):
+        data = self.data
+        self.assertEqual([str(f) for f in check.homogeneity_faults(self.ck, data)], [])
+        for test in ("r", "n"):
+            rows, untestable = system.homogeneity(self.ck, data, test)
+            self.assertEqual(untestable, [], test)
+            self.assertTrue({r[0] for r in rows} >= set(self.ck.results))
+
+    @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
+    def test_wrong_terms_break_their_rows(self):
+        """A sign, a coefficient or a variable changed, or a term dropped, on
+        variables the tests move: each breaks a row of its equation."""
+        data = self.data
+        cases = [
+            ("sign", "m00037.eq", "VREGEX_r", "vxwreg(r) - SUM", "vxwreg(r) + SUM"),
+            ("coefficient", "m00037.eq", "VREGIM_s", "VIWREGION(s) * viwreg(s)", "VXWREGION(s) * viwreg(s)"),
+            ("variable", "m00037.eq", "VWLDEX_i", "VXW(i,r) * vxwfob(i,r)", "VXW(i,r) * pxw(i,r)"),
+            ("term dropped", "m00037.eq", "VWLDEX", " - SUM(r, S1, VXWREGION(r) * vxwreg(r))", ""),
+            ("coefficient", "m00023.eq", "PHHLDDOM", "c00056(j) * pp(j,r)", "PMSHR(j,r) * pp(j,r)"),
+            ("term dropped", "m00023.eq", "PHHLDDOM", " - qp(j,r)", ""),
+        ]
+        for what, path, name, old, new in cases:
+            with self.subTest(what=what, equation=name):
+                ck = check.Checker(core_with(path, name, old, new), model=self.ck.m)
+                base = check.Checker(core_with(path, name, old, old), model=self.ck.m)
+                self.assertEqual(check.homogeneity_faults(base, data), [])
+                faults = check.homogeneity_faults(ck, data)
+                self.assertTrue(faults and all(f.equation == name for f in faults), [str(f) for f in faults])
 
 
 class FaultTableTest(unittest.TestCase):

@@ -16,11 +16,11 @@ cd "$work" || exit 1
 # describe, so the Statement file is lengthened past it with a hole at its
 # end (no disk space used), which the reader never reaches. One thread each
 # for OpenMP and OpenBLAS, so that their start-up fits under the limit.
-# The files are run by the program itself, which has no statement blocks and
-# so reads the Auxiliary files of any model (the tiny model's program refuses
-# files that describe another model than its own).
+# The files are run by the program without its statement blocks, which reads
+# the Auxiliary files of any model (the programs with blocks refuse files
+# that describe another model than their own).
 tiny_model 'm.setdefault("counts", {})["numig"] = 100000000'
-cp "$trov" trov && mv tiny.axs trov.axs && mv tiny.axt trov.axt || fail "no program"
+cp "$bare" trov && mv tiny.axs trov.axs && mv tiny.axt trov.axt || fail "no program"
 truncate -s +300M trov.axs || fail "cannot lengthen the Statement file"
 out="$( (ulimit -v 1048576 && OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 exec ./trov -cmf data.cmf </dev/null) 2>&1)"
 rc=$?

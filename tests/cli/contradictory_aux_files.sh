@@ -13,7 +13,7 @@ if [ -n "${ASAN_OPTIONS:-}" ] || ldd "$trov" 2>/dev/null | grep -q libasan; then
 fi
 writer="$(dirname "$trov")/tests/aux_writer"
 [ -x "$writer" ] || fail "no Auxiliary-file writer at $writer"
-cp "$trov" "$work/trov" && cp "$tests/models/tiny/sim.cmf" "$work/" && cd "$work" || exit 1
+cp "$bare" "$work/trov" && cp "$tests/models/tiny/sim.cmf" "$work/" && cd "$work" || exit 1
 # The runs do not simulate (-nosim): the Auxiliary files are checked all the same.
 
 # The program under an address-space limit of 200 MB, one thread each for

@@ -6,7 +6,8 @@
 # running its statement blocks on statements, coefficients and sets that are
 # not there. The counts the blocks rely on are compared; files from another
 # release of the model compiler, or made at another time than the program,
-# are refused too. The files as the model is written run through.
+# are refused too. The files as the model is written run through. The
+# program's own model refuses the tiny model's files.
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 tiny_as_written
@@ -48,4 +49,13 @@ PY
   done
   lacks "$out" "Beginning the preliminary pass" "$name"
 done
+
+# The program's own model: trov refuses the tiny model's files, even in a run
+# that does not simulate.
+cp "$trov" trov && "$bin/aux_writer" "$tests/models/tiny/tiny.json" trov >/dev/null || fail "trov: no program"
+out="$(./trov -cmf run.cmf -nosim </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "trov: exit status $rc, expected 1"$'\n'"$out"
+has "$out" "$refused" "trov"
+grep -qxF -- "    statements: 1681 in the program, 17 in the Auxiliary Statement file" <<<"$out" ||
+  fail "trov: the statements not named"$'\n'"$out"
 exit 0

@@ -3,17 +3,14 @@
 # a fault of the program: a run that asks for one stops with exit status 1
 # and the message that it is not available, without the request to report an
 # internal error (exit status 4). The features a Command file of the tiny
-# model can ask for: the AVC file, the Condensation Information file and the
-# homogeneity test of the equations.
+# model can ask for: extra statements.
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 tiny_as_written
 
 # The cases: name, statements, the status line of the stop.
 cases=(
-  "avc|AVC file = yes ; SLC file = yes ; UDC file = yes ;|E-The AVC file is not available in this program"
-  "cdi|condensation information file = <cmf>.cdi ;|E-The Condensation Information file is not available in this program"
-  "homotest|homogeneity check = real ;|E-The homogeneity test of the equations is not available"
+  "xset|xset EXTRA (e1, e2) ;|E-Extra statements not available in this version"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name statements status <<<"$case"

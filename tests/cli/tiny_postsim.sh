@@ -117,25 +117,6 @@ has "$out" " [Doing extra pass to get updated coefficient values" "debug 161 wit
 lacks "$out" "(Beginning simulation for pass number 3 of a 2-pass simulation.)" "debug 161 without UDC file"
 cmp -s <(values extra_only.sl4 CUMS) <(values plain.sl4 CUMS) || fail "debug 161 without UDC file: results differ"
 
-# The AVC file's averages are not written by this program: the run says so
-# before the simulation.
-cat > avc.cmf <<EOF
-method = johansen ;
-file basedata = tiny.har ;
-updated file basedata = avc_upd.har ;
-file summary = avc_summary.har ;
-solution file = avc ;
-exogenous p ;
-rest endogenous ;
-shock p("food") = 10 ;
-UDC file = yes ;
-AVC file = yes ;
-EOF
-out="$(./tiny -cmf avc.cmf </dev/null 2>&1)"; rc=$?
-[ "$rc" -ne 0 ] || fail "AVC file: exit status 0"
-has "$out" " (E-The AVC file is not available in this program)" "AVC file"
-lacks "$out" "Beginning the preliminary pass" "AVC file"
-
 # No post-sim job.
 run nopost "method = euler ; steps = 3 ;" "postsim = no ;"
 lacks "$out" "Post-sim Job" "postsim = no"

@@ -1,27 +1,28 @@
 #!/bin/bash
-# The program's own model has no equation blocks yet, so it cannot simulate:
-# a run whose Command file asks for a simulation stops once the Command file
-# is read and checked, with exit status 1 and the message saying so, before
+# The program's own model cannot simulate yet (the terms of its equations
+# that the library builds are placeholders in its Auxiliary files): a run
+# whose Command file asks for a simulation stops once the Command file is
+# read and checked, with exit status 1 and the message saying so, before
 # it opens or writes any file. The files of an earlier run of the same
 # Command file (the small example run by the tiny model's program: Solution,
 # SLC, Extrapolation Accuracy and updated data files, summary and LOG) keep
 # their contents, byte for byte; the only file the stopped run leaves is the
-# temporary LOG of its start. A run told not to simulate goes on: here the
-# program without its statement blocks (trov_bare), since the files are the
-# tiny model's (trov's data-only run on its own files: trov_data_run.sh).
+# temporary LOG of its start. A run told not to simulate goes on and ends
+# after its set-up (the files are the tiny model's; trov's data-only run on
+# its own files: trov_data_run.sh).
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 bin="$(dirname "$trov")/tests"
 tiny_as_written
-stop_line="  %% This program cannot simulate yet: the model's equation blocks (its equations,"
+stop_line="  %% This program cannot simulate yet: the terms of the model's equations that the"
 
 # hashes: the name and SHA-1 of every file here but the programs and their
 # Auxiliary files, one a line.
 hashes() { sha1sum $(ls | grep -vxE 'trov|tiny|(trov|tiny)\.ax[st]') | sort -k2; }
 
-# The cases: name, the program run (trov itself or trov_bare), whether the
-# example is run first by the tiny model's program, the words added to the
-# command line, the exit status, the line the terminal text must hold.
+# The cases: name, the program run (trov itself or trov_bare), whether the example is run first by the
+# tiny model's program, the words added to the command line, the exit status,
+# the line the terminal text must hold.
 cases=(
   "fresh|$trov|n||1|$stop_line"
   "earlier|$trov|y||1|$stop_line"

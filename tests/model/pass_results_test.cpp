@@ -3,22 +3,32 @@
 // path method's end of the attempt, a Newton correction step and its count,
 // a failed update, values out of range), the end of a calculation and of the
 // simulation (the post-sim job, once), the post-sim job after its report
-// pass, and the servant point before an update in a run without servants.
-// The parts run as the program runs them, on a run context over the test
-// model's descriptor; no file is open, and the states chosen call no routine
-// that would need one.
+// pass, the servant point before an update in a run without servants, and
+// the solve around a stand-in step (the arguments it is given, the values it
+// hands back, a singular left-hand side), and the backsolve's walk over the
+// result columns around a stand-in work on each column. The parts run as the program runs
+// them, on a run context over the test model's descriptor; no file is open,
+// and the states chosen call no routine that would need one.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "cmdfile/cmf_settings.h"
+#include "lu/failure_reports.h"
 #include "lu/qgmnz.h"
+#include "model/backsolve_part.h"
 #include "model/calculation_end.h"
 #include "model/model_run.h"
 #include "model/postsim_job.h"
 #include "model/qgprog.h"
 #include "model/run_context.h"
 #include "model/servant_part.h"
+#include "model/solve_part.h"
 #include "model/update_part.h"
+#include "multistep/result_columns.h"
+#include "simstep/equations_organiser.h"
+#include "simstep/step_records.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
@@ -33,6 +43,35 @@ using trov::run_control::loop_state;
 using trov::run_control::part_result;
 using trov::run_control::run_context;
 
+// The step as a stand-in for the solve part: it records what it is given,
+// hands values back through the pointers of its arguments as the step does,
+// and ends as the test sets (a singular left-hand side reported as the
+// library reports it, or a modified singular one).
+struct step_seen {
+  std::int32_t kstepa = 0, npassa = 0;
+  char newtan = ' ';
+  bool calcnewterr = false, usenwt = false;
+  float prevas = 0.0f;  // the previous pass's sum, as handed in
+  const std::int32_t* newtcn = nullptr;
+  const float* prevas_at = nullptr;
+};
+std::vector<step_seen> steps_seen;
+enum class step_end { solved, singular, modified_singular };
+step_end step_outcome = step_end::solved;
+
+void stand_in_step(equations_organiser::qgeqb_args& a, termination::status_ref st) {
+  steps_seen.push_back({a.sim.kstepa, a.sim.npassa, a.sim.newtan, a.calcnewterr, a.usenwt, *a.sim.prevas,
+                        a.sim.newtcn, a.sim.prevas});
+  *a.sim.prevas += 2.5f;
+  ++*a.sim.newtcn;
+  if (step_outcome == step_end::singular) {
+    lu_failures::qgsin1().lhsing = true;
+    termination::status_stop("QGSIM", "E-LHS numerically singular", termination::user_err_id, st);
+  } else if (step_outcome == step_end::modified_singular) {
+    orsng::vars().orsing = true;
+  }
+}
+
 class PassResultsTest : public test_support::reset_around_each {
  protected:
   void SetUp() override {
@@ -43,6 +82,8 @@ class PassResultsTest : public test_support::reset_around_each {
     r1.npass = r1.npassa = 2;  // not the last pass: its close writes no file
     r1.kmstsl = 1;
     mvinc5::vars().nmstsl = 1;
+    steps_seen.clear();
+    step_outcome = step_end::solved;
   }
   // A part run on the context, with what it printed.
   template <typename Part>
@@ -50,6 +91,12 @@ class PassResultsTest : public test_support::reset_around_each {
     part_result result = part_result::go_on;
     last_ = test_support::run_captured([&] { result = part(c_, status_); });
     return result;
+  }
+  // The solve part around the stand-in step.
+  part_result solve() {
+    return run([](run_context& c, termination::status_ref st) {
+      return trov::run_control::solve_part::solve(c, st, stand_in_step);
+    });
   }
   bool printed(const std::string& text) const { return last_.out.find(text) != std::string::npos; }
 
@@ -147,6 +194,123 @@ TEST_F(PassResultsTest, TheReportPassOfThePostsimJobGoesOnOrFinishesIt) {
   EXPECT_EQ(qgrun1::vars().ksint, 1);
   EXPECT_TRUE(qgrcw1::vars().autacc);
   EXPECT_EQ(mvinc5::vars().nmstsl, 3);
+}
+
+// One set of step arguments serves every pass: the solve sets what the pass
+// and the Newton record give, and the values the step hands back (the sum of
+// the pass's results, the count of correction steps) stay in the part's
+// record for the next pass. The Newton-error report pass ends at the step.
+// A run that does not simulate (it saves an Equations file) solves its one
+// step and ends there, before any backsolve.
+TEST_F(PassResultsTest, ARunThatDoesNotSimulateEndsAfterItsSolve) {
+  loops_.pgdsim = false;
+  EXPECT_EQ(solve(), part_result::end_run) << last_.out;
+  EXPECT_EQ(steps_seen.size(), 1u);
+}
+
+TEST_F(PassResultsTest, TheSolveGivesTheStepThePassAndKeepsWhatItHandsBack) {
+  loops_.pgdsim = true;  // a simulation, whose Solution file has its top part
+  c_.pass.solve.top_written = true;
+  auto& r1 = qgrun1::vars();
+  c_.pass.newton.newtan = 'n';
+  c_.pass.newton.calcnewterr = true;
+  loops_.usenwt = true;
+  EXPECT_EQ(solve(), part_result::go_on) << last_.out;
+  r1.kstepa = 2;
+  EXPECT_EQ(solve(), part_result::go_on) << last_.out;
+  cmf_settings::vars().rnwtpasend = true;
+  EXPECT_EQ(solve(), part_result::newton_report) << last_.out;
+  ASSERT_EQ(steps_seen.size(), 3u);
+  EXPECT_EQ(steps_seen[0].kstepa, 1);
+  EXPECT_EQ(steps_seen[1].kstepa, 2);
+  EXPECT_EQ(steps_seen[0].npassa, 2);
+  EXPECT_EQ(steps_seen[0].newtan, 'n');
+  EXPECT_TRUE(steps_seen[0].calcnewterr);
+  EXPECT_TRUE(steps_seen[0].usenwt);
+  EXPECT_EQ(steps_seen[0].prevas, 0.0f);
+  EXPECT_EQ(steps_seen[1].prevas, 2.5f);
+  EXPECT_EQ(steps_seen[0].newtcn, &c_.pass.newton.newtcn);
+  EXPECT_EQ(steps_seen[2].prevas_at, &c_.pass.solve.prevas);
+  EXPECT_EQ(c_.pass.solve.prevas, 7.5f);
+  EXPECT_EQ(c_.pass.newton.newtcn, 3);
+  EXPECT_FALSE(last_.stopped);
+}
+
+// A singular left-hand side on a later step of an automatic-accuracy
+// subinterval redoes the subinterval (the status cleared); anywhere else it
+// stops the run as a user error with the step's text.
+TEST_F(PassResultsTest, ASingularLeftHandSideRedoesTheSubintervalOnlyOnALaterAutomaticAccuracyStep) {
+  struct row {
+    bool autacc;
+    std::int32_t kstep;
+    bool redo;
+  };
+  for (const row& w : {row{true, 2, true}, row{true, 1, false}, row{false, 2, false}}) {
+    SCOPED_TRACE("autacc " + std::to_string(w.autacc) + ", step " + std::to_string(w.kstep));
+    qgrcw1::vars().autacc = w.autacc;
+    qgrun1::vars().kstep = w.kstep;
+    lu_failures::qgsin1().lhsing = false;
+    status_ = std::string(70, ' ');
+    step_outcome = step_end::singular;
+    const part_result result = solve();
+    EXPECT_EQ(last_.stopped, !w.redo) << last_.out;
+    EXPECT_EQ(printed("(Will redo this subinterval to try to avoid this singularity.)"), w.redo) << last_.out;
+    if (w.redo) {
+      EXPECT_EQ(result, part_result::redo_subinterval);
+      EXPECT_FALSE(termination::is_error(status_));
+    } else {
+      EXPECT_EQ(status_.substr(0, 26), "E-LHS numerically singular");
+    }
+  }
+}
+
+// A singular left-hand side that the step modified on the first pass turns
+// the run into one 2-step calculation without extrapolation, Newton's method
+// or complementarities.
+TEST_F(PassResultsTest, AModifiedSingularLeftHandSideOnTheFirstPassLeavesOneTwoStepCalculation) {
+  loops_.pgdsim = true;
+  c_.pass.solve.top_written = true;
+  qgrun1::vars().fstpas = true;
+  loops_.extrap = loops_.usenwt = loops_.pgdocp = true;
+  loops_.nmstps = 3;
+  step_outcome = step_end::modified_singular;
+  EXPECT_EQ(solve(), part_result::go_on);
+  EXPECT_EQ(loops_.nmstps, 2);
+  EXPECT_EQ(loops_.sidone, 1.0);
+  EXPECT_FALSE(loops_.extrap);
+  EXPECT_FALSE(loops_.usenwt);
+  EXPECT_FALSE(loops_.pgdocp);
+  EXPECT_EQ(qgrun1::vars().npass, 1);
+  EXPECT_FALSE(last_.stopped) << last_.out;
+}
+
+// The backsolve and the closing calculation walk the subtotal columns first
+// and the cumulative solution (column 1) last, echoing only the last; a
+// column's failure ends the walk.
+TEST_F(PassResultsTest, TheColumnWalkTakesTheSubtotalsFirstAndEchoesOnlyTheCumulativeSolution) {
+  mvinc5::vars().nsubto = 2;
+  mvinc1::sim().echo1 = true;
+  std::vector<std::string> seen;
+  std::int32_t fail_at = 0;
+  const auto walk = [&](run_context& c, termination::status_ref st) {
+    trov::run_control::backsolve_part::column_walk(
+        c,
+        [&](std::int32_t ksubto, bool first, const result_columns::tables&, termination::status_ref cst) {
+          seen.push_back(std::to_string(ksubto) + (first ? " first" : "") + (mvinc1::sim().echo1 ? " echo" : ""));
+          if (ksubto == fail_at) cst.set("E-the column failed");
+        },
+        st);
+    return part_result::go_on;
+  };
+  run(walk);
+  EXPECT_EQ(seen, (std::vector<std::string>{"2 first", "3", "1 echo"}));
+  EXPECT_TRUE(mvinc1::sim().echo1);
+  seen.clear();
+  fail_at = 3;
+  run(walk);
+  EXPECT_EQ(seen, (std::vector<std::string>{"2 first", "3"}));
+  EXPECT_TRUE(termination::is_error(status_));
+  EXPECT_FALSE(last_.stopped) << last_.out;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "runfiles/axt_tables.h"
 #include "tables/qbqgcom1.h"
 #include "support/file_fixtures.h"
+#include "support/record_fields.h"
 #include "support/unit_pool_fixture.h"
 #include "tools/aux_writer/aux_writer_lib.h"
 
@@ -41,46 +42,8 @@ json read_json(const std::string& path) {
 json tiny() { return read_json(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json"); }
 json tiny_data() { return read_json(std::string(TROV_TEST_MODELS) + "/tiny/tiny_data.json"); }
 
-// The framed records of an unformatted sequential file.
-std::vector<std::string> records(const std::string& path) {
-  const std::string b = test_support::file_bytes(path);
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at + 4 <= b.size()) {
-    std::uint32_t n = 0;
-    for (int k = 3; k >= 0; --k) n = (n << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
-    out.push_back(b.substr(at + 4, n));
-    at += 8 + n;
-  }
-  return out;
-}
-
-// Reads the fields of one record in order.
-class fields {
- public:
-  explicit fields(std::string r) : r_(std::move(r)) {}
-  std::string text(std::size_t n) {
-    need(n);
-    std::string s = r_.substr(at_, n);
-    at_ += n;
-    return s;
-  }
-  std::int32_t i4() {
-    need(4);
-    std::uint32_t u = 0;
-    for (int k = 3; k >= 0; --k) u = (u << 8) | static_cast<unsigned char>(r_[at_ + static_cast<std::size_t>(k)]);
-    at_ += 4;
-    return static_cast<std::int32_t>(u);
-  }
-  bool done() const { return at_ == r_.size(); }
-
- private:
-  void need(std::size_t n) const {
-    if (at_ + n > r_.size()) throw std::runtime_error("record too short");
-  }
-  std::string r_;
-  std::size_t at_ = 0;
-};
+using test_support::fields;
+using test_support::records;
 
 class TinyDescriptionTest : public test_support::unit_pool_fixture {
  protected:

@@ -1,9 +1,12 @@
 // trov's Auxiliary files as the build writes them beside the program, read
 // back through the program's own readers (qgraxs, qgrxt1, qgrxt2): their
 // counts and switches, and the model tables they fill, are those of the
-// description (models/trov/trov.json), and the readers' checks pass.
+// description (models/trov/trov.json), and the readers' checks pass; the
+// equations section, decoded here from its record layout, holds the
+// description's groups of the library-built submatrices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -16,6 +19,7 @@
 #include "model/qgprog.h"
 #include "runfiles/axs_header.h"
 #include "runfiles/axt_tables.h"
+#include "support/record_fields.h"
 #include "support/unit_pool_fixture.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
@@ -264,6 +268,100 @@ TEST_F(TrovAuxFilesTest, VariableAndEquationTablesAreTheDescriptions) {
   for (std::int32_t k = 1; k <= q.numceq; ++k) {
     EXPECT_EQ(std::string(at(q.ceqnam, k).trimmed()), condensed[static_cast<std::size_t>(k - 1)]);
   }
+}
+
+// The equations section: one record group per library-built submatrix of the
+// condensed equations, in walk order; a slot whose entry the description
+// gives is that group field for field, an open slot a placeholder (the
+// constant 0 on a variable of its window). The core blocks m00022 to m00038
+// leave no slot open.
+TEST(TrovAuxStatementFile, EquationGroupsAreTheDescriptions) {
+  const json& d = description();
+  const auto recs = test_support::records(std::string(TROV_BUILD_DIR) + "/trov.axs");
+  auto it = std::find(recs.begin(), recs.end(), std::string("BEQS"));
+  ASSERT_NE(it, recs.end());
+  ++it;
+  const auto args_of = [&](const char* table, std::int32_t n) {
+    return d[table][static_cast<std::size_t>(n - 1)]["args"].size();
+  };
+  std::int32_t groups = 0, filled = 0, core = 0;
+  for (const auto& e : d["equations"]) {
+    if (e["status"] != "c") continue;
+    const std::string block = e["block"].is_string() ? e["block"].get<std::string>() : "";
+    const bool in_core = block >= "m00022" && block <= "m00038";
+    std::int32_t below = 0;
+    const auto& walk = e["submatrices"];
+    for (std::size_t k = 0; k < walk.size(); ++k) {
+      const json& sm = walk[k];
+      if (!sm.value("library", false)) {
+        below = sm["variable"].get<std::int32_t>();
+        continue;
+      }
+      SCOPED_TRACE("equation " + e["name"].get<std::string>() + ", slot " + std::to_string(sm["slot"].get<int>()));
+      ++groups;
+      ASSERT_NE(it, recs.end());
+      ASSERT_EQ(*it++, "    sf");
+      test_support::fields head(*it++);
+      head.text(4);
+      const auto eqno = head.i4(), vnum = head.i4();
+      const auto type = head.text(2);
+      const auto csno = head.i4();
+      ASSERT_TRUE(head.done());
+      EXPECT_EQ(eqno, e["number"].get<std::int32_t>());
+      test_support::fields term(*it++);
+      term.text(4);
+      const auto sign = term.text(1);
+      EXPECT_EQ(term.text(2), type);
+      const auto lchar = term.i4();
+      const auto constant = term.text(20).substr(0, static_cast<std::size_t>(lchar));
+      term.i4();
+      const auto neqall = term.i4(), nxvall = term.i4(), nall = term.i4();
+      ASSERT_EQ(nall, neqall + nxvall);
+      std::vector<std::int32_t> allsn, vipos, cipos;
+      for (std::int32_t j = 0; j < nall; ++j) allsn.push_back(term.i4());
+      EXPECT_EQ(term.i4(), vnum);
+      for (std::size_t j = 0; j < args_of("variables", vnum); ++j) vipos.push_back(term.i4());
+      EXPECT_EQ(term.i4(), csno);
+      const auto ceq = term.i4(), cvar = term.i4();
+      ASSERT_TRUE(term.done());
+      if (type == "cf") {
+        test_support::fields cr(*it++);
+        cr.text(4);
+        for (std::size_t j = 0; j < args_of("coefficients", csno); ++j) cipos.push_back(cr.i4());
+        ASSERT_TRUE(cr.done());
+      }
+      const json& en = sm.value("entry", json());
+      if (!en.is_object()) {
+        // A placeholder: the constant 0 on a variable above the window's floor.
+        EXPECT_FALSE(in_core);
+        EXPECT_EQ(type + constant, "rc0.0");
+        EXPECT_GT(vnum, below);
+        below = vnum;
+        continue;
+      }
+      ++filled;
+      core += in_core ? 1 : 0;
+      below = vnum;
+      EXPECT_EQ(vnum, sm["variable"].get<std::int32_t>());
+      EXPECT_EQ(type, en["type"].get<std::string>());
+      EXPECT_EQ(sign, en["sign"].get<std::string>());
+      if (type == "cf") {
+        EXPECT_EQ(csno, en["coefficient"].get<std::int32_t>());
+      } else {
+        EXPECT_EQ(csno, 0);
+        EXPECT_EQ(constant, en["constant"].get<std::string>());
+      }
+      EXPECT_EQ(neqall, en["equation_loops"].get<std::int32_t>());
+      EXPECT_EQ(allsn, en["loops"].get<std::vector<std::int32_t>>());
+      EXPECT_EQ(vipos, en["variable_refs"].get<std::vector<std::int32_t>>());
+      EXPECT_EQ(cipos, en["coefficient_refs"].get<std::vector<std::int32_t>>());
+      EXPECT_EQ((std::vector<std::int32_t>{ceq, cvar}), sm["cell"].get<std::vector<std::int32_t>>());
+    }
+  }
+  EXPECT_EQ(*it, "BBSL");
+  EXPECT_EQ(groups, 572);
+  EXPECT_EQ(core, 318);
+  EXPECT_GE(filled, core);
 }
 
 }  // namespace trov_aux_files_test

@@ -44,10 +44,13 @@ def open_items(d):
         lines.append("")
     lines.append("## Equations outside the blocks")
     lines.append("")
+    before = len(lines)
     for e in d["equations"]:
         if e.get("block") is None and e.get("P"):
             lines.append("- equation %d (%s, status %s): %s" % (e["number"], e.get("name") or "unnamed", e["status"],
                                                                ", ".join(e["P"])))
+    if len(lines) == before:
+        lines.append("- none")
     lines.append("")
     lines.append("## Equations by block")
     lines.append("")
@@ -57,9 +60,10 @@ def open_items(d):
     for block, eqs in per_block.items():
         lines.append("### %s" % block)
         lines.append("")
+        before = len(lines)
         for e in eqs:
             fields = list(e.get("P", []))
-            lib = [sm["slot"] for sm in e["submatrices"] if sm.get("library")]
+            lib = [sm["slot"] for sm in e["submatrices"] if sm.get("library") and sm.get("P")]
             comp_open = [sm["slot"] for sm in e["submatrices"] if "routine" in sm and sm.get("P")]
             if lib:
                 fields.append("library-built slots %s: variable and entries" % ranges(lib))
@@ -67,6 +71,8 @@ def open_items(d):
                 fields.append("compiled slots %s: variable" % ranges(comp_open))
             if fields:
                 lines.append("- %s (equation %d): %s" % (e["name"], e["number"], "; ".join(fields)))
+        if len(lines) == before:
+            lines.append("- none")
         lines.append("")
     return "\n".join(lines)
 

@@ -9,6 +9,7 @@ third of the values zero and the zero-by-zero default 0.25; 0 mod 4, four
 sets empty and a tenth of the values zero.
 """
 
+import ast
 import json
 import os
 import sys
@@ -116,6 +117,46 @@ def data_sets(model, seeds):
         values = draw_values(model, sizes, rng, zeros={3: 0.35, 0: 0.1}.get(kind, 0.0))
         out.append((seed, sizes, maps, values, 0.25 if kind == 3 else 0.0))
     return out
+
+
+def cvl_data_set(model, cvl, label="synthetic"):
+    """The state a run leaves in its CVL file (`har_values --json`) as a data
+    set: set sizes (SSZ), subset maps (SSMS, SSMP, SSLS) and every coefficient
+    under its four-digit number (zero when the file has none)."""
+    size, start, ssmp, small = (cvl[h]["values"] for h in ("SSZ", "SSMS", "SSMP", "SSLS"))
+    sizes = {k + 1: n for k, n in enumerate(size)}
+    maps = {k + 1: ssmp[start[k] - 1:start[k] - 1 + size[small[k] - 1]] for k in range(len(small))}
+    values = {}
+    for c in model.d["coefficients"]:
+        shape = [a["fixed"] if isinstance(a, dict) else sizes[a] for a in c.get("args") or []]
+        n = int(np.prod(shape)) if shape else 1
+        h = cvl.get("%04d" % c["number"])
+        v = np.array(h["values"], dtype=np.float64) if h is not None else np.zeros(n)
+        values[c["number"]] = (shape, v)
+    return (label, sizes, maps, values, 0.0)
+
+
+class Absolute(transcript.Evaluator):
+    """The formula on the absolute values of its operands, every difference
+    taken as a sum; a guarded division by zero gives 1 as in the routines."""
+
+    def element(self, name, args, env):
+        return abs(super().element(name, args, env))
+
+    def value(self, node, env, res, divs):
+        if isinstance(node, ast.Constant):
+            return abs(float(node.value))
+        if isinstance(node, ast.UnaryOp):
+            return self.value(node.operand, env, res, divs)
+        if isinstance(node, ast.BinOp):
+            a = self.value(node.left, env, res, divs)
+            b = self.value(node.right, env, res, divs)
+            if isinstance(node.op, (ast.Add, ast.Sub)):
+                return a + b
+            if isinstance(node.op, ast.Mult):
+                return a * b
+            return a / b if b != 0.0 else 1.0
+        return super().value(node, env, res, divs)
 
 
 def f32(x):

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "model/equations/equation_blocks_trov.h"
+#include "model/equations/region_rows.h"
 #include "model/equations/trade_rows.h"
 #include "model/model_arrays.h"
 
@@ -46,30 +47,14 @@ const submatrix_info info_s00755{.equation = "PRICEINDEXREG", .eqno = 97, .state
                                  .vcno = 8, .ceq = 71, .cvc = 5, .indices = idx_priceindexreg};
 void s00755(submatrix_frame& f) { government_index(f, true, 3); }
 
-// UTILITY(r): num/UTILELAS(r) at column r, the quotient rounded once.
-void per_utilelas(submatrix_frame& f, float num, std::int32_t divno) {
-  const auto utilelas = cs<1>(114);
-  for (std::int32_t r = 1; r <= f.size(1); ++r) {
-    f.row(r, [&] { f.add(r, static_cast<float>(f.divide(num, utilelas(r), divno, {r}))); });
-  }
-}
-
-// -ln(U(r)) DPAR(r) at column r: the logarithm of the double U times the
-// widened share, rounded once, then negated.
-void log_utility(submatrix_frame& f, std::int32_t dpar, std::int32_t util, std::int32_t logno) {
-  const auto share = cs<1>(dpar), u = cs<1>(util);
-  for (std::int32_t r = 1; r <= f.size(1); ++r) {
-    f.row(r, [&] { f.add(r, -static_cast<float>(f.loge(u(r), logno, {r}) * static_cast<double>(share(r)))); });
-  }
-}
-
+// UTILITY(r): over UTILELAS(r), and the logarithms of the utilities.
 const submatrix_info info_s00758{.equation = "UTILITY", .eqno = 98, .statement = 643, .variable = "y", .vcno = 31,
                                  .ceq = 72, .cvc = 18, .indices = idx_utility};
-void s00758(submatrix_frame& f) { per_utilelas(f, -1.0F, 1); }
+void s00758(submatrix_frame& f) { per_utilelas(f, 114, -1.0F, 1); }
 
 const submatrix_info info_s00759{.equation = "UTILITY", .eqno = 98, .statement = 643, .variable = "pop",
                                  .vcno = 32, .ceq = 72, .cvc = 19, .indices = idx_utility};
-void s00759(submatrix_frame& f) { per_utilelas(f, 1.0F, 3); }
+void s00759(submatrix_frame& f) { per_utilelas(f, 114, 1.0F, 3); }
 
 const submatrix_info info_s00760{.equation = "UTILITY", .eqno = 98, .statement = 643, .variable = "dppriv",
                                  .vcno = 129, .ceq = 72, .cvc = 97, .indices = idx_utility};
@@ -85,7 +70,7 @@ void s00762(submatrix_frame& f) { log_utility(f, 117, 120, 5); }
 
 const submatrix_info info_s00763{.equation = "UTILITY", .eqno = 98, .statement = 643, .variable = "p", .vcno = 139,
                                  .ceq = 72, .cvc = 107, .indices = idx_utility};
-void s00763(submatrix_frame& f) { per_utilelas(f, 1.0F, 5); }
+void s00763(submatrix_frame& f) { per_utilelas(f, 114, 1.0F, 5); }
 
 // MKTCLTRD_MARG(m, r), m over the margin goods (set 3).
 

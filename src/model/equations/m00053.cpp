@@ -17,6 +17,7 @@ using equation_blocks::equation;
 using equation_blocks::library;
 using equation_blocks::submatrix_frame;
 using equation_blocks::submatrix_info;
+using poverty::factor_price;
 using poverty::income_sets;
 using poverty::price_at_region;
 using poverty::real_income;
@@ -116,12 +117,6 @@ void s01564(submatrix_frame& f) {
 
 // pfdland(k), pfduag(k): +1 at pfact(P(s), k), -1 at the price of land
 // (pm, P(126)) or of unskilled agricultural labour (pmagr2, P(98)).
-void factor_price(submatrix_frame& f, std::int32_t s) {
-  const layout<2> pfact({49, 34});
-  each_component(f, poverty::region_sets,
-                 [&](std::int32_t, std::int32_t k) { f.add_constant(pfact(poverty::first(s), k), 1.0F); });
-}
-
 const submatrix_info info_s01567{.equation = "pfdland", .eqno = 282, .statement = 1266, .variable = "pm", .vcno = 5,
                                  .ceq = 250, .cvc = 4};
 void s01567(submatrix_frame& f) { price_at_region(f, poverty::region_sets, 9, 126); }

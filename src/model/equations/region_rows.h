@@ -57,4 +57,24 @@ inline void constant_per_region(equation_blocks::submatrix_frame& f, std::int32_
   }
 }
 
+// num/U(r) at column r, U a utility elasticity over set 1: the quotient of
+// the guarded division number divno, in double, rounded once.
+inline void per_utilelas(equation_blocks::submatrix_frame& f, std::int32_t coef, float num, std::int32_t divno) {
+  const auto u = model_arrays::cs<1>(coef);
+  const std::int32_t n1 = f.size(1);
+  for (std::int32_t r = 1; r <= n1; ++r) {
+    f.row(r, [&] { f.add(r, static_cast<float>(f.divide(num, u(r), divno, {r}))); });
+  }
+}
+
+// -ln(U(r)) DPAR(r) at column r: the guarded logarithm number logno of the
+// utility U, in double, times the widened share, rounded once, then negated.
+inline void log_utility(equation_blocks::submatrix_frame& f, std::int32_t dpar, std::int32_t util, std::int32_t logno) {
+  const auto share = model_arrays::cs<1>(dpar), u = model_arrays::cs<1>(util);
+  const std::int32_t n1 = f.size(1);
+  for (std::int32_t r = 1; r <= n1; ++r) {
+    f.row(r, [&] { f.add(r, -static_cast<float>(f.loge(u(r), logno, {r}) * static_cast<double>(share(r)))); });
+  }
+}
+
 }  // namespace trov_equations

@@ -158,11 +158,14 @@ variable atpm L type p vpq n
   why  the power of a tax, a ratio of two prices
 variable v00060 G type p vpq n
   why  a shift of tax powers (TPDSHIFT)
+  alt  vpq p
 variable yp L type p vpq v
   why  private expenditure, a value
 variable v00038 G type p vpq p
   why  the private price index (PHHLDINDEX)
+  alt  vpq n
 variable v00039 G type p vpq n
   why  the change of the utility elasticity UELASPRIV (UTILELASPRIV)
+  alt  vpq p
 variable v00041 L type p vpq n
   why  private utility per head (UTILPRIV's update)

@@ -84,6 +84,55 @@ bool placeholder_field(const std::set<std::int64_t>& used, const char* table, co
   return false;
 }
 
+// A library-built submatrix's record group (its "entry": sign, type, one
+// coefficient or constant, the loops' sets outermost first, the equation's
+// last index outermost, then the extra ones, and per argument a loop
+// position or minus a fixed element) as a term of the writer, whose indices
+// i1, i2, ... name the equation's arguments in order and x1, x2, ... the
+// extra loops.
+json library_term(const json& d, const json& eq, const json& sm, const json& variables) {
+  const json& en = sm.at("entry");
+  const json& sets = eq.at("rows").is_array() ? eq.at("rows") : json::array();
+  const auto neq = en.at("equation_loops").get<std::int64_t>();
+  const json& loops = en.at("loops");
+  const std::string where = "equation " + eq.at("name").get<std::string>() + ", slot " +
+                            std::to_string(sm.at("slot").get<std::int64_t>());
+  if (neq != static_cast<std::int64_t>(sets.size()) || static_cast<std::int64_t>(loops.size()) < neq) {
+    throw std::runtime_error(where + ": the group's equation loops are not the equation's rows");
+  }
+  for (std::int64_t p = 0; p < neq; ++p) {
+    if (loops.at(static_cast<std::size_t>(p)) != sets.at(static_cast<std::size_t>(neq - 1 - p))) {
+      throw std::runtime_error(where + ": the group's equation loops are not the equation's rows");
+    }
+  }
+  const auto extra = static_cast<std::int64_t>(loops.size()) - neq;
+  const auto ref = [&](const json& pj) -> json {
+    const auto p = pj.get<std::int64_t>();
+    if (p < 0) return {{"element", -p}};
+    if (p >= 1 && p <= neq) return "i" + std::to_string(neq - p + 1);
+    if (p >= 5 && p - 4 <= extra) return "x" + std::to_string(p - 4);
+    throw std::runtime_error(where + ": loop position " + std::to_string(p) + " outside the group's loops");
+  };
+  json term = {{"variable", variables.at(static_cast<std::size_t>(sm.at("variable").get<std::int64_t>() - 1)).at("name")},
+               {"sign", en.at("sign")}};
+  if (en.at("type") == "cf") {
+    term["coef"] = row(d, "coefficients", en.at("coefficient").get<std::int64_t>()).at("name");
+  } else {
+    term["constant"] = en.at("constant");
+  }
+  json sum = json::array();
+  for (std::int64_t j = 1; j <= extra; ++j) {
+    sum.push_back({{"index", "x" + std::to_string(j)}, {"set", loops.at(static_cast<std::size_t>(neq + j - 1))}});
+  }
+  term["sum"] = sum;
+  json vargs = json::array(), cargs = json::array();
+  for (const auto& p : en.at("variable_refs")) vargs.push_back(ref(p));
+  for (const auto& p : en.at("coefficient_refs")) cargs.push_back(ref(p));
+  term["variable_args"] = vargs;
+  term["coef_args"] = cargs;
+  return term;
+}
+
 }  // namespace
 
 bool is_staged(const json& model) { return model.contains("stage"); }
@@ -215,7 +264,8 @@ json compact_model(const json& d) {
     m["variables"].push_back(r);
   }
 
-  // Equations; each library-built submatrix stands as its placeholder group.
+  // Equations; each library-built submatrix is its group where the
+  // description gives its entries, its placeholder group where they are open.
   std::vector<std::int64_t> condensed;  // condensed variables in increasing number
   for (const auto& v : rows(d, "variables")) {
     if (v.at("status") == "c") condensed.push_back(v.at("number").get<std::int64_t>());
@@ -230,16 +280,21 @@ json compact_model(const json& d) {
     r["indices"] = indices;
     json terms = json::array();
     const auto& sms = e.at("submatrices");
-    std::int64_t below = 0;  // the variable of the last compiled submatrix so far
+    std::int64_t below = 0;  // the variable of the last submatrix so far
     for (std::size_t k = 0; k < sms.size(); ++k) {
       const json& sm = sms[k];
       if (!sm.value("library", false)) {
         below = sm.at("variable").get<std::int64_t>();
         continue;
       }
+      if (sm.value("entry", json()).is_object()) {
+        terms.push_back(library_term(d, e, sm, m["variables"]));
+        below = sm.at("variable").get<std::int64_t>();
+        continue;
+      }
       std::int64_t above = 1 << 30;
       for (std::size_t j = k + 1; j < sms.size(); ++j) {
-        if (!sms[j].value("library", false)) {
+        if (!sms[j].value("library", false) || sms[j].value("variable", json()).is_number()) {
           above = sms[j].at("variable").get<std::int64_t>();
           break;
         }

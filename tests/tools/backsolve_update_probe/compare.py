@@ -49,7 +49,7 @@ import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from probe_data import data_sets, evaluator_data, f32, request_data, transcript  # noqa: E402
+from probe_data import Absolute, data_sets, evaluator_data, f32, request_data, transcript  # noqa: E402
 
 U = 2.0 ** -24
 EMPTY_UPDATE_BLOCKS = ["m00064", "m00065", "m00066", "m00067"]
@@ -89,29 +89,6 @@ def with_variables(model, data, variables):
 
 
 # ---------------------------------------------------------------- replays
-
-class Absolute(transcript.Evaluator):
-    """The formula on the absolute values of its operands, every difference
-    taken as a sum; a guarded division by zero gives 1 as in the routines."""
-
-    def element(self, name, args, env):
-        return abs(super().element(name, args, env))
-
-    def value(self, node, env, res, divs):
-        if isinstance(node, ast.Constant):
-            return abs(float(node.value))
-        if isinstance(node, ast.UnaryOp):
-            return self.value(node.operand, env, res, divs)
-        if isinstance(node, ast.BinOp):
-            a = self.value(node.left, env, res, divs)
-            b = self.value(node.right, env, res, divs)
-            if isinstance(node.op, (ast.Add, ast.Sub)):
-                return a + b
-            if isinstance(node.op, ast.Mult):
-                return a * b
-            return a / b if b != 0.0 else 1.0
-        return super().value(node, env, res, divs)
-
 
 class Single(transcript.Evaluator):
     """The formula in single precision, each operation rounded, in the order

@@ -4,12 +4,15 @@
 // blanks), for the whole-program checks; or writes every header of the file
 // to a JSON file (tools/har_json/har_json.h). Test equipment.
 //   har_values FILE HEADER
+//   har_values FILE HEADER --labels   (the long name, the coefficient name
+//                                      and each dimension's set and elements)
 //   har_values --json OUT FILE
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "base/fixed_text.h"
 #include "base/process_args.h"
 #include "base/stop.h"
 #include <algorithm>
@@ -27,8 +30,9 @@
 
 int main(int argc, char** argv) {
   const bool to_json = argc == 4 && std::string(argv[1]) == "--json";
-  if (argc != 3 && !to_json) {
-    std::fprintf(stderr, "usage: har_values FILE HEADER | har_values --json OUT FILE\n");
+  const bool labels = argc == 4 && std::string(argv[3]) == "--labels";
+  if (argc != 3 && !to_json && !labels) {
+    std::fprintf(stderr, "usage: har_values FILE HEADER [--labels] | har_values --json OUT FILE\n");
     return 2;
   }
   process_args::set(std::vector<std::string>{});
@@ -65,6 +69,10 @@ int main(int argc, char** argv) {
       std::int32_t nsread = 0, chl = 0;
       std::string lname(70, ' ');
       getcvn(unit, argv[2], text, width, std::max(total, 1), 1, nsread, chl, krrun::field_ref(lname), st);
+      if (labels) {
+        std::printf("long: %s\n", std::string(fixed_text::trim_right(lname)).c_str());
+        return 0;
+      }
       for (std::int32_t k = 0; k < nsread; ++k) {
         std::string one(text.begin() + k * width, text.begin() + (k + 1) * width);
         one.erase(one.find_last_not_of(' ') + 1);
@@ -93,6 +101,25 @@ int main(int argc, char** argv) {
     krbas1_procedures::tphasetandeltinfo seinfo{};
     krbas1_procedures::tphabasicinfo basic{};
     partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, st);
+    if (labels) {
+      std::printf("long: %s\n", std::string(fixed_text::trim_right(lname)).c_str());
+      std::printf("coefficient: %s\n", std::string(fixed_text::trim_right(seinfo.csname.view())).c_str());
+      const auto len = static_cast<std::size_t>(std::max(seinfo.lenstringsinstel, 0));
+      for (std::int32_t d = 0; seinfo.setinfoknown && d < ndim; ++d) {
+        const auto k = static_cast<std::size_t>(d);
+        std::string line(fixed_text::trim_right(seinfo.setnames[k].view()));
+        line += ":";
+        if (seinfo.argstatus[k] == 'k' && seinfo.stel && len > 0) {
+          for (std::int32_t e = 0; e < dims[k]; ++e) {
+            const auto at = (static_cast<std::size_t>(seinfo.argelad[k]) - 1 + static_cast<std::size_t>(e)) * len;
+            if (at + len > seinfo.stel->size()) break;
+            line += " " + std::string(fixed_text::trim_right(std::string_view(seinfo.stel->data() + at, len)));
+          }
+        }
+        std::printf("%s\n", line.c_str());
+      }
+      return 0;
+    }
     for (std::int32_t k = 0; k < total; ++k) {
       if (integers) {
         std::printf("%d\n", iv[static_cast<std::size_t>(k)]);

@@ -2,7 +2,8 @@
 (tests/transcript), and the tables of the equation blocks with trov's
 description.
 
-    python3 compare.py --probe build/tests/submatrix_probe [--routines 372-548] [--seeds 1,2,3,4] [--keep DIR]
+    python3 compare.py --probe build/tests/submatrix_probe [--routines 372-548] [--seeds 1,2,3,4]
+                       [--cvl CVL.json] [--keep DIR]
 
 The tables: every block of the program's equation list (submatrix_probe
 --list) holds the equations of that block of the description in walk order,
@@ -14,28 +15,38 @@ equation and variable names and numbers, statement, and the count cell
 
 The routines: every compiled routine of the list (or those asked for) runs
 on every data set (tools/probe_data.py; zero entries kept on the data set
-with empty sets), all in one probe process, and in the evaluator on the same
-data. The rows handed to the nonzero store, in order and empty ones included,
-must be the evaluator's; each row's entries (column, value) the evaluator's
-in order, the values to single-precision accuracy, no column twice; the one
-element of the count table that changed must be the routine's cell from the
-description's condensed numbers, holding the number of entries stored (the
-nonzero ones, every one when zeros are kept); the first arithmetic error
-(division number, operands, indices) must agree.
+with empty sets; --cvl adds the state a run of trov left in its CVL file,
+and --seeds "" leaves the drawn ones out), all in one probe process, and in
+the evaluator on the same data. The rows handed to the nonzero store, in
+order and empty ones included, must be the evaluator's; each row's entries
+(column, value) the evaluator's in order, the values to single-precision
+accuracy, no column twice; the one element of the count table that changed
+must be the routine's cell from the description's condensed numbers,
+holding the number of entries stored (the nonzero ones, every one when
+zeros are kept); the first arithmetic error (division number, operands,
+indices) must agree. On the run's state, whose
+accounts balance exactly, terms cancel: there each entry (one that the
+program or the evaluator drops as zero counting as 0) must agree within the
+roundings of single precision, |c - t| <= K 2**-24 A, A the entry evaluated
+on the absolute values of its operands and K the routine's operations plus
+the terms that can merge into one column, plus one.
 
 Prints one line per disagreement and exits 1 when there is any.
 """
 
 import argparse
+import ast
 import json
 import os
 import subprocess
 import sys
 import tempfile
 
+import numpy as np
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from probe_data import close, data_sets, evaluator_data, numbers_of, request_data, transcript  # noqa: E402
+from probe_data import Absolute, close, cvl_data_set, data_sets, evaluator_data, numbers_of, request_data, transcript  # noqa: E402
 
 
 def value(x):
@@ -127,14 +138,14 @@ class Comparison:
         self.problems = []
 
     def say(self, seed, n, text):
-        self.problems.append("data set %d, routine %d: %s" % (seed, n, text))
+        self.problems.append("data set %s, routine %d: %s" % (seed, n, text))
 
     def run(self, numbers, sets):
         asked = [n for n in numbers if n in self.by_number]
         for n in numbers:
             if n not in self.by_number:
                 self.problems.append("routine %d: the transcript has no such submatrix" % n)
-        kzc = [seed % 4 == 0 for seed, *_ in sets]
+        kzc = [isinstance(seed, int) and seed % 4 == 0 for seed, *_ in sets]
         request = {"routines": asked,
                    "data_sets": [dict(request_data(sizes, maps, values), kzc=k)
                                  for (_, sizes, maps, values, _), k in zip(sets, kzc)]}
@@ -152,13 +163,14 @@ class Comparison:
         for (seed, sizes, maps, values, zdzval), k, got in zip(sets, kzc, out):
             data, dump = evaluator_data(self.model, sizes, maps, values, zdzval, kzc=k)
             if self.keep:
-                with open(os.path.join(self.keep, "dump-%d.json" % seed), "w") as f:
+                with open(os.path.join(self.keep, "dump-%s.json" % seed), "w") as f:
                     json.dump(dump, f)
             for o in got["results"]:
                 self.one(seed, o, data, k)
         return self.problems
 
     def one(self, seed, out, data, kzc):
+        tolerant = not isinstance(seed, int)
         n = out["routine"]
         if out.get("missing"):
             self.say(seed, n, "the program has no such routine")
@@ -178,12 +190,16 @@ class Comparison:
             want.setdefault(row, []).append((col, v))
         bad = []
         stored = 0
+        bound = RoundingBound(self.model, r, data) if tolerant else None
         for row, entries in out["rows"]:
             cols = [c for c, _ in entries]
             stored += sum(1 for _, v in entries if kzc or value(v) != 0.0)
             if len(set(cols)) != len(cols):
                 bad.append("row %d holds a column twice: %s" % (row, cols))
             w = want.get(row, [])
+            if bound is not None:
+                bad.extend(bound.check(row, entries, w))
+                continue
             if cols != [c for c, _ in w]:
                 bad.append("row %d: columns %s, the transcript %s" % (row, short(cols), short([c for c, _ in w])))
                 continue
@@ -211,6 +227,40 @@ class Comparison:
             self.say(seed, n, "error %s, the transcript %s" % (got, want))
 
 
+class RoundingBound:
+    """The roundings of single precision allowed in a routine's entries on
+    data whose terms cancel (module docstring)."""
+
+    def __init__(self, model, r, data):
+        self.a = {(row, col): v for row, col, v in Absolute(model, data).run(r).entries}
+        ops = sum(1 for _, _, e, _ in r.terms for n in ast.walk(e) if isinstance(n, ast.BinOp))
+        inner = 1
+        for _, s in r.loops[len(r.row):]:
+            inner *= data.size(s)
+        merged = 0
+        for quants, _, _, _ in r.terms:
+            n = inner
+            for _, s in quants:
+                n *= data.size(s)
+            merged += n
+        self.k = ops + merged + 1
+
+    def check(self, row, entries, want):
+        got, w = {c: value(v) for c, v in entries}, dict(want)
+        bad = []
+        if [c for c, _ in entries if c in w] != [c for c, _ in want if c in got]:
+            bad.append("row %d: columns %s, the transcript %s" % (row, short(list(got)), short(list(w))))
+        for c in sorted(set(got) | set(w)):
+            g, t = got.get(c, 0.0), w.get(c, 0.0)
+            if np.isnan(g) or np.isnan(t):
+                if not (np.isnan(g) and np.isnan(t)):
+                    bad.append("row %d, column %d: %r, the transcript %r" % (row, c, g, t))
+            elif abs(g - t) > self.k * 2.0 ** -24 * self.a.get((row, c), 0.0):
+                bad.append("row %d, column %d: %r, the transcript %r (bound %d x 2**-24 x %r)" % (
+                    row, c, g, t, self.k, self.a.get((row, c), 0.0)))
+        return bad
+
+
 def short(xs, n=12):
     return str(xs) if len(xs) <= n else "%s ... (%d)" % (str(xs[:n])[:-1], len(xs))
 
@@ -220,6 +270,7 @@ def main(argv):
     p.add_argument("--probe", required=True)
     p.add_argument("--routines", help="routine numbers (372-548,560); default: every routine the probe lists")
     p.add_argument("--seeds", default="1,2,3,4,8")
+    p.add_argument("--cvl", help="also the state in a run's CVL file, as har_values --json writes it")
     p.add_argument("--description")
     p.add_argument("--keep", help="keep the request, the result and the dumps in this folder")
     a = p.parse_args(argv)
@@ -233,7 +284,10 @@ def main(argv):
         numbers = numbers_of(a.routines)
     else:
         numbers = [row["slot"] for b in blocks for row in b["rows"] if "slot" in row and not row.get("library")]
-    sets = data_sets(model, [int(s) for s in a.seeds.split(",")])
+    sets = data_sets(model, [int(s) for s in a.seeds.split(",") if s])
+    if a.cvl:
+        with open(a.cvl) as f:
+            sets.append(cvl_data_set(model, json.load(f)))
     problems += Comparison(model, routines, a.probe, a.keep).run(numbers, sets)
     for line in problems:
         print(line)

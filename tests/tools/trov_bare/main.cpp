@@ -1,8 +1,9 @@
 // trov without its statement blocks: the program's own descriptor with no
-// block of the reads-and-formulas part, for the whole-program checks of
+// block of any part and no model of its own, for the whole-program checks of
 // start-up, options, Command files and set-up that run beside the tiny test
 // model's Auxiliary files (trov's blocks would run on the tiny model's
-// tables). Such a run ends after its set-up. Test equipment only.
+// tables). Such a run ends after its set-up, and a run that asks for a
+// simulation stops once its Command file is read. Test equipment only.
 #include <exception>
 
 #include "base/process_args.h"
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
   process_args::set(argc, argv);
   trov::model_descriptor bare = trov::trov_model();
   bare.read_formula_blocks = {};
+  bare.equation_blocks = {};
+  bare.backsolve_blocks = {};
+  bare.update_blocks = {};
+  bare.counts.reset();
   try {
     trov::qgprog(bare);
   } catch (const termination::run_stop& stop) {

@@ -1,0 +1,90 @@
+# trov's block m00034 in original form: the mobile endowments' composite
+# price, their supply to the farm and the other sectors, their market price,
+# and market clearing of the sluggish endowments by sector.
+#
+# Sets: 1 regions, 6 endowments, 7 produced goods, 9 every good, 24
+# sluggish endowments, 25 mobile endowments, 27 sector groups (28 the farm
+# group, 29 the other). Tags as in m00022.eq. The mobile endowments move
+# between the sector groups as the sluggish ones move between the sectors
+# (ENDW_SUPPLY, ENDWS_CPRICE, ENDW_PRICE): a supply to each group at the
+# transformation elasticity c00135 against a composite price, with AHSEC
+# shifting each group's price.
+model trov
+block m00034
+
+equation E_PMCOMPM 106
+  rows (all,j,S25) (all,r,S1)
+  term C -QSHRMAGR(j,r) * AHSEC(SS88(1),j,r) - QSHRMNAGR(j,r) * AHSEC(SS89(1),j,r)
+    why  routine 825: the groups' shifts at their quantity shares
+  term L v00147(j,r) - QSHRMAGR(j,r) * pmagr(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+    why  the composite price (v00147, over sets 25 and 1, which no compiled code names), the groups'
+    why  market prices at the same shares, as ENDWS_CPRICE's; the three slots of the window (0, 150)
+    alt  v00147(j,r) - QSHRMAGR(j,r) * v00145(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+    alt  v00147(j,r) - QSHRMAGR(j,r) * v00146(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+    alt  v00147(j,r) - QSHRMAGR(j,r) * v00148(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+    alt  v00147(j,r) - QSHRMAGR(j,r) * v00149(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+  term G -v00151(j,r)
+    why  a shift of the composite price held exogenous (v00151, the variable over the rows' sets of the
+    why  window (150, end), which no compiled code names); it shifts the supplies alike
+    alt  none
+
+equation ENDWAGR_SUPPLY 107
+  rows (all,j,S25) (all,r,S1)
+  term C -qo(SS80(j),r) + c00135(j,r) * AHSEC(SS88(1),j,r)
+    why  routines 827 and 831
+  term L v00145(j,r) + c00135(j,r) * (pmagr(j,r) - v00147(j,r))
+    why  the supply to the farm sectors (v00145) at the elasticity c00135 of the compiled AHSEC term
+    why  against the composite price, as ENDW_SUPPLY's: the three slots of the window (14, 150)
+    alt  v00145(j,r) + c00135(j,r) * (pmnagr(j,r) - v00147(j,r))
+    alt  v00145(j,r) + c00135(j,r) * (v00146(j,r) - v00147(j,r))
+    alt  v00145(j,r) + c00135(j,r) * (v00148(j,r) - v00147(j,r))
+    alt  v00145(j,r) + c00135(j,r) * (v00149(j,r) - v00147(j,r))
+  term G -v00151(j,r)
+    why  the shift of E_PMCOMPM, the slot of the window (150, end)
+    alt  none
+
+equation ENDWNAGR_SUPPLY 108
+  rows (all,j,S25) (all,r,S1)
+  term C -qo(SS80(j),r) + c00135(j,r) * AHSEC(SS89(1),j,r)
+    why  routines 833 and 837
+  term L v00146(j,r) + c00135(j,r) * (pmnagr(j,r) - v00147(j,r))
+    why  the supply to the other sectors (v00146), as ENDWAGR_SUPPLY's
+    alt  v00146(j,r) + c00135(j,r) * (pmagr(j,r) - v00147(j,r))
+    alt  v00146(j,r) + c00135(j,r) * (v00145(j,r) - v00147(j,r))
+    alt  v00146(j,r) + c00135(j,r) * (v00148(j,r) - v00147(j,r))
+    alt  v00146(j,r) + c00135(j,r) * (v00149(j,r) - v00147(j,r))
+  term G -v00151(j,r)
+    why  the shift of E_PMCOMPM
+    alt  none
+
+equation E_PMMOBILE 109
+  rows (all,j,S25) (all,r,S1)
+  term C pm(SS80(j),r) + qo(SS80(j),r)
+    why  routines 839 and 840
+  term L -QSHRMAGR(j,r) * (pmagr(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
+    why  the endowment's value is the sum of its values in the two groups, as ENDW_PRICE's, at the
+    why  groups' shares (QSHRMAGR, QSHRMNAGR; the revenue shares equal them in the base): the four
+    why  slots of the window (14, end)
+    alt  -QSHRMAGR(j,r) * (v00147(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
+    alt  -QSHRMAGR(j,r) * (v00148(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
+    alt  -QSHRMAGR(j,r) * (v00149(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
+    alt  -QSHRMAGR(j,r) * (v00151(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
+
+equation MKTCLENDWS 110
+  rows (all,k,S24) (all,m,S7) (all,r,S1)
+  term C -qfe(SS75(k),m,r)
+    why  routines 845 to 857 through qfe's backsolve: the sector's demand for a sluggish endowment
+  term L v00033(k,m,r)
+    why  meets its supply to the sector (ENDW_SUPPLY's v00033), the variable over the rows' sets of the
+    why  window (15, 78)
+    alt  pmes(k,m,r)
+
+# The variables these equations bring in (and their backsolves'): change type, VPQ
+# type and, for a change variable, its levels coefficient (none: no coefficient holds it).
+variable v00147 L type p vpq p
+  why  the composite price of a mobile endowment (E_PMCOMPM)
+variable v00151 G type p vpq n
+  why  a shift of the mobile endowments' composite price and supplies
+  alt  vpq p
+variable AHSEC L type p vpq n
+  why  a shift of a sector group's price of a mobile endowment (E_PMCOMPM, the supplies)
