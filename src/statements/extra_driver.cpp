@@ -23,6 +23,7 @@
 #include "statements/file_statement.h"
 #include "statements/set_statement.h"
 #include "statements/statement_reader.h"
+#include "statements/subset_statement.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table_store.h"
@@ -193,6 +194,47 @@ void qgpest(std::int32_t exsun, bool& exsuse, const statement_reader::statement_
   exsuse = true;
 }
 
+// The subset entries from entry first on (those a statement brought, and the
+// ones their consequences add while the loop runs) with their statements from
+// igfirst on: the implied relations, the post-sim flags and one "ss" record
+// each.
+void subset_records(std::int32_t exsun, std::int32_t first, std::int32_t igfirst, bool& exsuse,
+                    termination::status_ref errmes) {
+  auto& q = qbqgcom1::vars();
+  const char dfpostsim = qbsdec::vars().dfpostsim;
+  for (std::int32_t ss = first, k = 0; ss <= q.numss; ++ss, ++k) {
+    std::int32_t added = 0;
+    subset_statement::qbaddss(ss, dfpostsim == 'n', added, errmes);
+    if (errmes.is_error()) return;
+    at(q.sspostsim, ss) = dfpostsim;
+    at(q.ncsrig, igfirst + k) = 0;
+    write_record(exsun, "ss", igfirst + k, errmes);
+    if (errmes.is_error()) return;
+    exsuse = true;
+  }
+}
+
+// One SUBSET statement (qgpess).
+void qgpess(std::int32_t exsun, bool& exsuse, const statement_reader::statement_text& s,
+            termination::status_ref errmes) {
+  auto& q = qbqgcom1::vars();
+  const std::int32_t n = q.numig;
+  subset_statement::subset_facts f;
+  subset_statement::qbsss(f, s, errmes);
+  if (errmes.is_error()) return;
+  if (f.eof) {
+    termination::status_stop(tag, "E-EOF error", termination::prog_err_id, errmes);
+    return;
+  }
+  if (!qbsdec::vars().krok) return;
+  at(q.ssenfn, q.numss) = f.enfn;
+  at(q.ssenhd, q.numss) = f.enhd;
+  at(q.sstp, q.numss) = f.stp;
+  at(q.igtbn, n) = q.numss;
+  at(q.igtp, n) = "ss";
+  subset_records(exsun, q.numss, n, exsuse, errmes);
+}
+
 // The post-sim flags of every set and subset must be "y" or "n".
 void check_postsim_flags(termination::status_ref errmes) {
   const auto& q = qbqgcom1::vars();
@@ -292,9 +334,14 @@ void qgpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, const k
       bool eof = false;
       file_statement::qbsps(eof, s, errmes);
       if (errmes.is_error()) return;
+    } else if (keyword == "xsubset") {
+      at(q.igtp, n) = "ss";
+      incpar(std::int64_t{q.numss} + 1, q.mmnss, "MMNSS", errmes);
+      if (errmes.is_error()) return;
+      qgpess(exsun, exsuse, s, errmes);
+      if (errmes.is_error()) return;
     } else {
-      at(q.igtp, n) = keyword == "xsubset"    ? "ss"
-                      : keyword == "xwrite"   ? "wr"
+      at(q.igtp, n) = keyword == "xwrite"     ? "wr"
                       : keyword == "xdisplay" ? "ds"
                                               : "tr";
       not_available(keyword, s, errmes);

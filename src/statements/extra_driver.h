@@ -14,9 +14,10 @@
 // to the Information file (suffix ".inx"), which is removed once all
 // statements are read.
 //
-// FILE, SET (from listed elements, a size or elements read from a file) and
-// post-sim brackets are read; SUBSET, WRITE, DISPLAY and TRANSFER statements
-// and sets defined from other sets are not yet, and are reported as errors.
+// FILE, SET (from listed elements, a size or elements read from a file),
+// SUBSET statements with the relations they imply and post-sim brackets are
+// read; WRITE, DISPLAY and TRANSFER statements and sets defined from other
+// sets are not yet, and are reported as errors.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,8 @@
 # Extra statements in the Command file of a data-only run of the tiny model:
 # sets added with xset (listed elements, ranges of numbered names, a fixed
 # size, a size from the model's integer parameter), a file with xfile and
-# post-sim brackets carried out on their pass; then a table of wrong
+# post-sim brackets, and a subset with the relation it implies, carried out
+# on their pass; then a table of wrong
 # statements, each reported with its explanation, all of them before the run
 # stops, and a run with one wrong statement leaving no work file or output
 # file behind.
@@ -33,6 +34,9 @@ cases=(
 )
 cp data.cmf sets.cmf
 for c in "${cases[@]}"; do echo "${c%%|*}" >> sets.cmf; done
+# A subset of the model's TRAD (food, mfg), which is a subset of COM: the
+# relation with COM follows and is added.
+printf '%s\n' 'xset T2 (food) ;' 'xsubset T2 is subset of TRAD ;' >> sets.cmf
 printf '%s\n' 'xpostsim (begin) ;' 'xfile (new) extra "extra.har" ;' 'xpostsim (end) ;' >> sets.cmf
 out="$(./tiny -cmf sets.cmf -lon sets.log </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "sets: exit status $rc"$'\n'"$out"
@@ -48,6 +52,9 @@ done
 model_set="$(grep -nxF " Set 'REG'" <<<"$log" | head -1 | cut -d: -f1)"
 extra_set="$(grep -nxF " Set 'SUB'" <<<"$log" | head -1 | cut -d: -f1)"
 [ -n "$model_set" ] && [ -n "$extra_set" ] && [ "$model_set" -lt "$extra_set" ] || fail "set order"$'\n'"$log"
+has "$log" ' [Statement "T2 is subset of COM ;" added by QORVA.]' "implied subset"
+has "$log" " 'T2' as a subset of 'TRAD'" "subset"
+has "$log" " 'T2' as a subset of 'COM'" "implied subset"
 has "$log" "  (The program has completed without error.)" "sets"
 [ ! -e sets.exs ] && [ ! -e sets.inx ] || fail "work files left: $(files .)"
 
@@ -60,7 +67,9 @@ wrong=(
   'xset S5 SIZE NOSUCH ;| Unknown coefficient.'
   'xfile basedata "other.har" ;| This has already been used as a logical file name.'
   'xpostsim (start) ;| Expected "BEGIN" or "END".'
-  'xsubset SUB is subset of COM ;| Extra statements after "xsubset" are not available in this program.'
+  'xsubset COM is subset of TRAD ;| Element "svc" of the first set "COM" is not in this set "TRAD".'
+  'xsubset NOSET is subset of COM ;| Unknown set.'
+  'xwrite TOT to terminal ;| Extra statements after "xwrite" are not available in this program.'
   # A statement without its semicolon runs on into the next one.
   'xset S4 (a, b)|Expecting ";" to end a SET statement.'
   'xset S7 (c) ;|'

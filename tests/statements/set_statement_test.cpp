@@ -1,6 +1,7 @@
 // SET statements after "xset": the set-table entry and element names of each
 // accepted statement, and the report of each wrong one (which adds nothing).
 #include "statements/set_statement.h"
+#include "statements/subset_statement.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,115 @@ TEST_F(SetStatementTest, WrongStatementsAddNothing) {
     fio::close(qbunits::vars().eltun);
     reset_run_state();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// SUBSET statements after "xsubset" against the same model, with COM's names
+// food, mfg, svc in records 1 to 3 of the element file and a set TRAD of
+// food and mfg (records 4 and 5) declared a subset of COM; LATE has no
+// elements yet.
+class SubsetStatementTest : public SetStatementTest {
+ protected:
+  test_support::run_result parse_subset(const std::string& text) {
+    prepare();
+    auto& q = qbqgcom1::vars();
+    qbqgcom1::allss("d", 4, errmes);
+    const std::int32_t trad = new_set("TRAD");
+    const std::int32_t late = new_set("LATE");
+    at(q.stelst, 1) = 'f';
+    at(q.stadd, 1) = 1;
+    at(q.stszub, 1) = 3;
+    at(q.stelst, trad) = 'f';
+    at(q.stadd, trad) = 4;
+    at(q.stszub, trad) = 2;
+    at(q.stelst, late) = 'u';
+    const char* names[] = {"food", "mfg", "svc", "food", "mfg"};
+    for (std::int32_t k = 1; k <= 5; ++k) {
+      qbptrc(qbunits::vars().eltun, k, fixed_text::pad(names[k - 1], 52), errmes);
+    }
+    q.numss = 1;
+    at(q.ssltsn, 1) = trad;
+    at(q.ssbgsn, 1) = 1;
+    at(q.sspostsim, 1) = 'n';
+    const std::string stmt = "xsubset " + text;
+    test_support::fill_cmf_store({stmt});
+    qbpflags::vars().semchk = true;
+    qbsdec::vars().rdcpos = 8;
+    const statement_reader::statement_text s{test_support::store(), 1, static_cast<std::int32_t>(stmt.size())};
+    return run_captured([&] { subset_statement::qbsss(sf_, s, errmes); });
+  }
+  subset_statement::subset_facts sf_;
+};
+
+TEST_F(SubsetStatementTest, Statements) {
+  struct row {
+    std::string text;
+    bool added;
+    std::string message;  // for a statement added, an information line or ""
+  };
+  const std::vector<row> rows = {
+      {"TRAD is subset of COM ;", true, "This subset relation is a consequence of earlier subset declarations."},
+      {"(by_elements) COM is subset of COM ;", true, "Declaration of 'COM' as a SUBSET of 'COM'."},
+      {"COM is subset of TRAD ;", false, R"( Element "svc" of the first set "COM" is not in this set "TRAD".)"},
+      {"LATE is subset of COM ;", false, " Cannot be a subset (BY_ELEMENTS) as no elements of it have been specified."},
+      {R"((by_numbers) LATE is subset of COM read element numbers from file basedata header "NUMS" ;)", true, ""},
+      {"(by_numbers) LATE is subset of COM ;", false, " Expecting 'READ'."},
+      {R"(LATE is subset of COM read)", false, " Expecting ';'."},
+      {"(by_numbers) TRAD is subset of COM read element numbers from file basedata header \"N\" ;", false,
+       " Cannot be 'BY_NUMBERS' as both sets have elements specified."},
+      {"NOSUCH is subset of COM ;", false, " Unknown set."},
+      {"TRAD is subst of COM ;", false, " Expecting 'SUBSET'."},
+      {"(by_elements) (by_numbers) TRAD is subset of COM ;", false, " Expecting name of the small set."},
+      {"(by_names) TRAD is subset of COM ;", false, " Expecting a SUBSET qualifier (BY_ELEMENTS or BY_NUMBERS)."},
+  };
+  for (const auto& r : rows) {
+    const auto out = parse_subset(r.text);
+    ASSERT_FALSE(out.stopped) << r.text << out.out;
+    const auto& q = qbqgcom1::vars();
+    EXPECT_EQ(sf_.tbn, r.added ? 2 : 0) << r.text << out.out;
+    EXPECT_EQ(q.numss, r.added ? 2 : 1) << r.text;
+    if (!r.message.empty()) EXPECT_NE(out.out.find(r.message), std::string::npos) << r.text << out.out;
+    if (r.added) {
+      EXPECT_EQ(qbsdec::vars().nsyer + qbsdec::vars().nsmer, 0) << r.text << out.out;
+    }
+    fio::close(qbunits::vars().eltun);
+    reset_run_state();
+  }
+  const auto out = parse_subset(R"((by_numbers) LATE is subset of COM read element numbers from file basedata header "NUMS" ;)");
+  EXPECT_EQ(sf_.stp, 'n');
+  EXPECT_EQ(sf_.enfn, 1);
+  EXPECT_EQ(sf_.enhd, "NUMS");
+}
+
+TEST_F(SubsetStatementTest, ImpliedRelations) {
+  // TRAD (set 3) in COM is known; SMALL in TRAD implies SMALL in COM, added
+  // as an entry of kind "s" (here without a statement of its own).
+  parse_subset("TRAD is subset of COM ;");
+  auto& q = qbqgcom1::vars();
+  q.numss = 1;
+  const std::int32_t small = new_set("SMALL");
+  at(q.ssltsn, 2) = small;
+  at(q.ssbgsn, 2) = 3;
+  at(q.sspostsim, 2) = 'n';
+  q.numss = 2;
+  const std::int32_t numig = q.numig;
+  std::int32_t added = -1;
+  const auto out = run_captured([&] { subset_statement::qbaddss(-2, true, added, errmes); });
+  ASSERT_FALSE(out.stopped) << out.out;
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(q.numss, 3);
+  EXPECT_EQ(at(q.ssltsn, 3), small);
+  EXPECT_EQ(at(q.ssbgsn, 3), 1);
+  EXPECT_EQ(at(q.sstp, 3), 's');
+  EXPECT_EQ(at(q.sspostsim, 3), 'n');
+  EXPECT_EQ(q.numig, numig);
+  EXPECT_NE(out.out.find(R"( [Statement "SMALL is subset of COM ;" added by QORVA.])"), std::string::npos) << out.out;
+  // Nothing more follows from the entry added.
+  const auto again = run_captured([&] { subset_statement::qbaddss(-3, true, added, errmes); });
+  EXPECT_EQ(added, 0) << again.out;
 }
 
 }  // namespace
