@@ -1,7 +1,8 @@
 // Fuzz target: an arbitrary text as the rest of an extra Command-file
 // statement after its keyword. The text is read to its end by the statement
-// tokenizer, and parsed as a FILE statement, a SET statement (against a
-// model of one set, one coefficient and one file) and a post-sim bracket. A
+// tokenizer, and parsed as a FILE statement, a SET and a SUBSET statement
+// (against a model of one set, one coefficient and one file) and a post-sim
+// bracket. A
 // wrong statement must be reported (or end in a fatal stop, the run_stop
 // exception), never in a crash, an out-of-bounds access or a read past the
 // statement's end.
@@ -19,6 +20,7 @@
 #include "statements/file_statement.h"
 #include "statements/set_statement.h"
 #include "statements/statement_reader.h"
+#include "statements/subset_statement.h"
 #include "support/cmf_store_fixture.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
@@ -60,6 +62,10 @@ void set_model(std::string& e) {
   q.numst = 1;
   at(q.stnam, 1) = "COM";
   at(q.stpostsim, 1) = 'n';
+  at(q.sttp, 1) = 'n';
+  at(q.stelst, 1) = 'f';
+  at(q.stadd, 1) = 1;
+  at(q.stszub, 1) = 0;
   qbqgcom1::allcs(1, e);
   q.numcs = 1;
   at(q.csnam, 1) = "NCOM";
@@ -123,6 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::int32_t tpstel = 0;
       set_statement::set_facts f;
       set_statement::qbsst(tpstel, f, s, e);
+      fio::close(qbunits::vars().eltun);
+    });
+    guarded("xsubset", text, [](const auto& s, std::string& e) {
+      set_model(e);
+      subset_statement::subset_facts f;
+      subset_statement::qbsss(f, s, e);
       fio::close(qbunits::vars().eltun);
     });
   }

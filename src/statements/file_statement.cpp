@@ -31,13 +31,6 @@ struct file_flags {
   std::int32_t qualifiers = 0;
 };
 
-bool same(std::string_view a, std::string_view b) {
-  bool answer = false;
-  std::string st(70, ' ');
-  iccheq(a, b, answer, st);
-  return a.size() == b.size() && answer;
-}
-
 }  // namespace
 
 void qbsfl(bool& eof, std::int32_t& tbn, std::string& fllab, const statement_reader::statement_text& s,
@@ -79,7 +72,7 @@ void qbsfl(bool& eof, std::int32_t& tbn, std::string& fllab, const statement_rea
           }
           if (semchk) {
             for (std::int32_t k = 1; k <= q.numfl; ++k) {
-              if (same(at(q.fllnam, k).trimmed(), t.text)) {
+              if (statement_reader::same_name(at(q.fllnam, k).trimmed(), t.text)) {
                 semantic(t, " This has already been used as a logical file name.", s, errmes);
                 break;
               }
@@ -213,7 +206,7 @@ void qbsfl(bool& eof, std::int32_t& tbn, std::string& fllab, const statement_rea
         }
         if (t.text.size() == 1) {
           at(q.flspsp, e) = t.text[0];
-        } else if (same(t.text, "TAB")) {
+        } else if (statement_reader::same_name(t.text, "TAB")) {
           at(q.flspsp, e) = '\t';
         } else {
           semantic(t, " The SEPARATOR must be one character or TAB.", s, errmes);

@@ -26,6 +26,8 @@ namespace {
 
 using kr_output::num;
 using statement_reader::is_word;
+using statement_reader::same_name;
+using statement_reader::upper_name;
 using statement_reader::qbsnt2;
 using statement_reader::semantic;
 using statement_reader::token;
@@ -33,14 +35,6 @@ using table_store::at;
 
 constexpr std::string_view tag = "QBSST";
 constexpr std::size_t max_size_digits = 9;
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper_text(std::string_view t) {
-  std::string u(t);
-  for (char& c : u) c = upper(c);
-  return u;
-}
 
 bool all_letters(std::string_view t) {
   for (const char c : t) {
@@ -233,7 +227,7 @@ void parser::repeated_names() {
     qbgtrc(eltun, tpstel_ + k, rec, errmes_);
     if (errmes_.is_error()) return;
     const std::string name(fixed_text::trim_right(std::string_view(rec).substr(0, 12)));
-    const auto [it, added] = seen.emplace(upper_text(name), k);
+    const auto [it, added] = seen.emplace(upper_name(name), k);
     if (added) continue;
     std::string first(52, ' ');
     qbgtrc(eltun, tpstel_ + it->second, first, errmes_);
@@ -305,7 +299,7 @@ void parser::run() {
             statement_reader::explain(" " + std::string(fixed_text::trim_right(why)));
           }
           for (std::int32_t k = 1; k <= q_.numst; ++k) {
-            if (upper_text(at(q_.stnam, k).trimmed()) == upper_text(t.text)) {
+            if (same_name(at(q_.stnam, k).trimmed(), t.text)) {
               semantic(t, " This has already been used as a set.", s_, errmes_);
               break;
             }
@@ -442,7 +436,7 @@ void parser::run() {
         if (t.type != 'n') return fail(t);
         std::int32_t p = 0;
         for (std::int32_t k = 1; k <= q_.numcs; ++k) {
-          if (upper_text(at(q_.csnam, k).trimmed()) == upper_text(t.text)) {
+          if (same_name(at(q_.csnam, k).trimmed(), t.text)) {
             p = k;
             break;
           }

@@ -12,20 +12,11 @@ namespace statement_lookup {
 namespace {
 
 using statement_reader::is_word;
+using statement_reader::same_name;
 using statement_reader::semantic;
 using statement_reader::syntax;
 
 constexpr std::size_t long_name_width = 70;
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 std::string fitted(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, width));
@@ -118,7 +109,7 @@ void qbsloc(file_clause& c, const statement_reader::token& t, const statement_re
       }
       c.syer = false;
       if (c.fileno > 0) {
-        bool xx = t.text.size() >= 2 && upper(t.text[0]) == 'X' && upper(t.text[1]) == 'X';
+        const bool xx = t.text.size() >= 2 && same_name(t.text.substr(0, 2), "XX");
         if (t.text.size() > 4) {
           semantic(t, " Headers must not have more than 4 characters.", s, errmes);
         } else if (fixed_text::trim_right(t.text).empty()) {

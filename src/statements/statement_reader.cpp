@@ -45,13 +45,6 @@ bool is_name_char(char c) { return is_digit(c) || is_letter(c) || c == '_' || c 
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool same_word(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 // The operator words, returned in capitals.
 constexpr std::array<std::string_view, 14> operator_words = {"LT",  "LE",  "GT",  "GE",  "EQ",   "NE",   "OR",
@@ -59,7 +52,7 @@ constexpr std::array<std::string_view, 14> operator_words = {"LT",  "LE",  "GT",
 
 std::string_view operator_word(std::string_view w) {
   for (const auto ow : operator_words) {
-    if (same_word(w, ow)) return ow;
+    if (same_name(w, ow)) return ow;
   }
   return {};
 }
@@ -233,7 +226,7 @@ void qbsnt2(token& t, const statement_text& s, termination::status_ref errmes) {
     }
   }
   if (t.type == 'n' && t.text[0] == '$') {
-    if (same_word(t.text, "$POS")) {
+    if (same_name(t.text, "$POS")) {
       t.type = '$';
       t.text = "$POS";
     } else {
@@ -283,7 +276,21 @@ void semantic(const token& t, std::string_view message, const statement_text& s,
   explain(message);
 }
 
-bool is_word(const token& t, std::string_view word) { return t.type == 'n' && same_word(t.text, word); }
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+std::string upper_name(std::string_view name) {
+  std::string u(name);
+  for (char& c : u) c = upper(c);
+  return u;
+}
+
+bool is_word(const token& t, std::string_view word) { return t.type == 'n' && same_name(t.text, word); }
 
 void qbsxw(const token& t, std::string_view exword, bool& syer, const statement_text& s,
            termination::status_ref errmes) {
@@ -324,7 +331,7 @@ void qbsmcv(std::string_view name, bool& found, char& which, std::int32_t& pos, 
   found = false;
   const std::string_view n = fixed_text::trim_right(name);
   for (std::int32_t i = 1; i <= q.numcs && q.csnam; ++i) {
-    if (same_word(at(q.csnam, i).trimmed(), n)) {
+    if (same_name(at(q.csnam, i).trimmed(), n)) {
       found = true;
       which = 'c';
       pos = i;
@@ -333,7 +340,7 @@ void qbsmcv(std::string_view name, bool& found, char& which, std::int32_t& pos, 
     }
   }
   for (std::int32_t i = 1; i <= q.numvc && q.vcnam; ++i) {
-    if (same_word(at(q.vcnam, i).trimmed(), n)) {
+    if (same_name(at(q.vcnam, i).trimmed(), n)) {
       found = true;
       which = 'v';
       pos = i;

@@ -108,6 +108,11 @@ void qbsxw(const token& t, std::string_view exword, bool& syer, const statement_
 // Whether t is the name word (letter case ignored, same length).
 bool is_word(const token& t, std::string_view word);
 
+// Whether two names are equal with ASCII letter case ignored, and a name in
+// capitals (the key under which names are compared).
+bool same_name(std::string_view a, std::string_view b);
+std::string upper_name(std::string_view name);
+
 // Looks ahead whether "(", "ALL" and "," (the first nmchrq of them, 1 to 3)
 // come next; consumes what it reads. syer: the tokenizer reported an error.
 // Tag "QBSIQ".

@@ -25,18 +25,11 @@ namespace subset_statement {
 namespace {
 
 using statement_reader::is_word;
+using statement_reader::upper_name;
 using statement_reader::semantic;
 using table_store::at;
 
 constexpr std::string_view tag = "QBSSS";
-
-std::string upper_text(std::string_view t) {
-  std::string u(t);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
 
 std::string set_name(std::int32_t s) { return std::string(at(qbqgcom1::vars().stnam, s).trimmed()); }
 
@@ -101,7 +94,7 @@ void pair_checks(const statement_reader::token& t, char stp, const statement_rea
   if (es == 'f' && eb == 'f') {
     std::unordered_map<std::string, std::int64_t> big;
     for (std::int32_t k = 1; k <= at(q.stszub, bg); ++k) {
-      const auto [it, added] = big.emplace(upper_text(element_name(at(q.stadd, bg) + k - 1, errmes)), k);
+      const auto [it, added] = big.emplace(upper_name(element_name(at(q.stadd, bg) + k - 1, errmes)), k);
       if (!added) {
         termination::status_stop(tag, "E-Big set has duplicate elements", termination::prog_err_id, errmes);
         return;
@@ -110,7 +103,7 @@ void pair_checks(const statement_reader::token& t, char stp, const statement_rea
     std::int64_t last = 0;
     for (std::int32_t k = 1; k <= at(q.stszub, sm); ++k) {
       const std::string name = element_name(at(q.stadd, sm) + k - 1, errmes);
-      const auto it = big.find(upper_text(name));
+      const auto it = big.find(upper_name(name));
       if (it == big.end()) {
         semantic(t,
                  R"( Element ")" + name + R"(" of the first set ")" + set_name(sm) + R"(" is not in this set ")" +
@@ -127,7 +120,7 @@ void pair_checks(const statement_reader::token& t, char stp, const statement_rea
     without_with();
     explain_intertemporal();
   } else if (es == 'i' && eb == 'i') {
-    if (upper_text(at(q.stistm, sm).view()) != upper_text(at(q.stistm, bg).view())) {
+    if (upper_name(at(q.stistm, sm).view()) != upper_name(at(q.stistm, bg).view())) {
       semantic(t, " The sets have different intertemporal elements stems.", s, errmes);
     }
     if (at(q.stiscn, sm) == at(q.stiscn, bg) && at(q.stiscn, sm) >= 0 && at(q.stisin, sm) < at(q.stisin, bg)) {

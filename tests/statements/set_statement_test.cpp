@@ -263,14 +263,16 @@ TEST_F(SubsetStatementTest, Statements) {
     const auto& q = qbqgcom1::vars();
     EXPECT_EQ(sf_.tbn, r.added ? 2 : 0) << r.text << out.out;
     EXPECT_EQ(q.numss, r.added ? 2 : 1) << r.text;
-    if (!r.message.empty()) EXPECT_NE(out.out.find(r.message), std::string::npos) << r.text << out.out;
+    if (!r.message.empty()) {
+      EXPECT_NE(out.out.find(r.message), std::string::npos) << r.text << out.out;
+    }
     if (r.added) {
       EXPECT_EQ(qbsdec::vars().nsyer + qbsdec::vars().nsmer, 0) << r.text << out.out;
     }
     fio::close(qbunits::vars().eltun);
     reset_run_state();
   }
-  const auto out = parse_subset(R"((by_numbers) LATE is subset of COM read element numbers from file basedata header "NUMS" ;)");
+  parse_subset(R"((by_numbers) LATE is subset of COM read element numbers from file basedata header "NUMS" ;)");
   EXPECT_EQ(sf_.stp, 'n');
   EXPECT_EQ(sf_.enfn, 1);
   EXPECT_EQ(sf_.enhd, "NUMS");
