@@ -156,7 +156,7 @@ bool size_coefficient_assigned(std::int32_t c, termination::status_ref errmes) {
 void qgpest(std::int32_t exsun, bool& exsuse, const statement_reader::statement_text& s,
             termination::status_ref errmes) {
   auto& q = qbqgcom1::vars();
-  const std::int32_t n = q.numig;
+  const std::int32_t n = q.numig, numss0 = q.numss;
   set_statement::set_facts f;
   set_statement::qbsst(mvinc1::sim().tpstel, f, s, errmes);
   if (errmes.is_error()) return;
@@ -188,10 +188,24 @@ void qgpest(std::int32_t exsun, bool& exsuse, const statement_reader::statement_
     termination::status_stop(tag, "E-Unexpected STTP", termination::prog_err_id, errmes);
     return;
   }
-  at(q.igpostsim, n) = qbsdec::vars().dfpostsim;
+  for (std::int32_t j = n; j <= q.numig; ++j) at(q.igpostsim, j) = qbsdec::vars().dfpostsim;
   write_record(exsun, "st", n, errmes);
+  if (errmes.is_error()) return;
   at(q.igtbn, n) = st;
   exsuse = true;
+  // The subset statements the SET statement made (a copy of a set); their
+  // records follow in the driver's subset pass.
+  for (std::int32_t j = n + 1, k = 1; j <= q.numig; ++j, ++k) {
+    if (at(q.igtp, j).trimmed() != "ss") {
+      termination::status_stop(tag, "E-Expect ss", termination::prog_err_id, errmes);
+      return;
+    }
+    const std::int32_t ss = numss0 + k;
+    at(q.igtbn, j) = ss;
+    at(q.sstp, ss) = f.stp;
+    at(q.ssenhd, ss) = f.enhd;
+    at(q.ssenfn, ss) = f.enfn;
+  }
 }
 
 // The subset entries from entry first on (those a statement brought, and the
@@ -325,10 +339,12 @@ void qgpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, const k
       at(q.igtp, n) = "st";
       incpar(std::int64_t{q.numst} + 1, q.mmnst, "MMNST", errmes);
       if (errmes.is_error()) return;
-      const std::int32_t numst0 = q.numst;
+      const std::int32_t numst0 = q.numst, numss0 = q.numss;
       qgpest(exsun, exsuse, s, errmes);
       if (errmes.is_error()) return;
       if (q.numst > numst0) at(q.stpostsim, q.numst) = d.dfpostsim;
+      if (d.krok && q.numss > numss0) subset_records(exsun, numss0 + 1, n + 1, exsuse, errmes);
+      if (errmes.is_error()) return;
     } else if (keyword == "xpostsim") {
       at(q.igtp, n) = "ps";
       bool eof = false;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
@@ -15,6 +16,8 @@
 #include "base/text_scan.h"
 #include "startup/direct_records.h"
 #include "startup/krmanref.h"
+#include "statements/product_names.h"
+#include "base/io_reports.h"
 #include "statements/statement_lookup.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
@@ -76,6 +79,16 @@ class parser {
   void store(std::string_view name);
   void repeated_names();
   void finish();
+  void equality();
+  void product(std::int32_t setno2);
+  void add_pair();
+  void semantic_at_end(std::string_view message) {
+    statement_reader::qbsme2(qbsdec::vars().rdcpos, s_, errmes_);
+    statement_reader::explain(message);
+  }
+  void not_yet(const token& t, std::string_view what) {
+    semantic(t, " " + std::string(what) + R"( are not yet available in "extra" statements.)", s_, errmes_);
+  }
 
   std::int32_t& tpstel_;
   set_facts& f_;
@@ -89,6 +102,7 @@ class parser {
   std::string first_;
   bool comma_ = false, dash_ = false;
   std::int32_t dshcp_ = 0;
+  std::int32_t setno1_ = 0;
   statement_lookup::file_clause clause_;
 };
 
@@ -112,6 +126,9 @@ std::string parser::explanation() const {
     case 12: return " Expecting 'ELEMENTS'.";
     case 13: return " Expecting the file clause of READ ELEMENTS.";
     case 20: return R"(Expecting ";" to end a SET statement.)";
+    case 41: return "Expecting first set name as part of set complement statement.";
+    case 42: return R"x(Expecting "x", "ranked" or ";" in set product/ranked/equality.)x";
+    case 43: return "Expecting second set name as part of set product statement.";
     case 22: return "Expecting a SET qualifier 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.";
     case 23: return R"x(Expecting ")" to end SET qualifier.)x";
     default: break;
@@ -241,6 +258,94 @@ void parser::repeated_names() {
   }
 }
 
+// The pair of subset entries saying that the new set and set1 have the same
+// elements, each with a statement of its own.
+void parser::add_pair() {
+  incpar(std::int64_t{q_.numig} + 2, q_.mmnig, "MMNIG", errmes_);
+  incpar(std::int64_t{q_.numss} + 2, q_.mmnss, "MMNSS", errmes_);
+  if (errmes_.is_error()) return;
+  at(q_.igtp, q_.numig + 1) = "ss";
+  at(q_.igtp, q_.numig + 2) = "ss";
+  q_.numig += 2;
+  at(q_.ssltsn, q_.numss + 1) = setno1_;
+  at(q_.ssbgsn, q_.numss + 1) = e_;
+  at(q_.ssltsn, q_.numss + 2) = e_;
+  at(q_.ssbgsn, q_.numss + 2) = setno1_;
+  q_.numss += 2;
+  f_.stp = 'e';
+  f_.tbn2 = q_.numss;
+}
+
+void parser::equality() {
+  f_.stcui = '=';
+  if (setno1_ > 0) {
+    if (at(q_.sttp, setno1_) == 'i') {
+      if (qualifier_ && at(q_.sttp, e_) == 'i') {
+        semantic_at_end(R"x( Set statments of the form "SET (INTERTEMPORAL) set1 = set2 ;"\\n   where set2 is an intertemporal set are not allowed.)x");
+      } else if (!qualifier_) {
+        semantic_at_end(R"x( Intertemporal sets are only allowed in SET statements\\n  of the form "set1 = set2 ;" when an explicit qualifier\\n   "(INTERTEMPORAL)" or "(NON_INTETEMPORAL)" is included.)x");
+      }
+    }
+    if (at(q_.stelst, setno1_) == 'u') {
+      semantic_at_end(R"x( Sets in set equality statements must have element names.\\n   But this set ')x" +
+                      std::string(at(q_.stnam, setno1_).trimmed()) + "' has unknown elements.");
+    }
+  }
+  if (qbsdec::vars().krok && setno1_ > 0) {
+    f_.szst = at(q_.stszst, setno1_);
+    at(q_.stszub, e_) = at(q_.stszub, setno1_);
+    at(q_.stelst, e_) = '=';
+    if (at(q_.stelst, setno1_) == 'f') {
+      at(q_.stelst, e_) = 'f';
+      const std::int32_t eltun = qbunits::vars().eltun;
+      for (std::int32_t i = 0; i < at(q_.stszub, setno1_) && !errmes_.is_error(); ++i) {
+        std::string rec(52, ' ');
+        qbgtrc(eltun, at(q_.stadd, setno1_) + i, rec, errmes_);
+        qbptrc(eltun, tpstel_ + 1 + i, rec, errmes_);
+      }
+    }
+    f_.iscn = f_.iecn = -130;
+    f_.isin = f_.iein = setno1_;
+    if (at(q_.sttp, setno1_) == at(q_.sttp, e_)) add_pair();
+  }
+  f_.enfn = 0;
+  f_.enhd = "    ";
+}
+
+void parser::product(std::int32_t setno2) {
+  if (setno1_ <= 0 || setno2 <= 0) return;
+  f_.szst = 'p';
+  const std::int64_t n = std::int64_t{at(q_.stszub, setno1_)} * at(q_.stszub, setno2);
+  at(q_.stszub, e_) = n < 0 || n > std::numeric_limits<std::int32_t>::max() ? 0 : static_cast<std::int32_t>(n);
+  const char e1 = at(q_.stelst, setno1_), e2 = at(q_.stelst, setno2);
+  at(q_.sttp, e_) = 'n';
+  if (e1 != 'f' || e2 != 'f') {
+    at(q_.stelst, e_) = e1 == 'u' || e2 == 'u' ? 'u' : 'p';
+    return;
+  }
+  at(q_.stelst, e_) = 'f';
+  bool doneok = false;
+  std::string prbel1(12, ' '), prbel2(12, ' '), cut1(12, ' '), cut2(12, ' ');
+  std::int64_t prben1 = 0, prben2 = 0;
+  std::int32_t probsetno = 0;
+  std::vector<fixed_text::text<12>> none(1);
+  qgelpr(qbunits::vars().eltun, 1, none, at(q_.stnam, setno1_).view(), at(q_.stnam, setno2).view(),
+         at(q_.stnam, e_).view(), at(q_.stadd, setno1_), at(q_.stadd, setno2), tpstel_ + 1, at(q_.stszub, setno1_),
+         at(q_.stszub, setno2), doneok, prbel1, prbel2, prben1, prben2, probsetno, cut1, cut2, errmes_);
+  if (errmes_.is_error() || doneok) return;
+  if (probsetno != 1 && probsetno != 2) {
+    kr_output::kr_to_out("t", 0, "ProbSetNo=", num(probsetno));
+    termination::status_stop(tag, "E-Unexpected ProbSetNo", termination::prog_err_id, errmes_);
+    return;
+  }
+  semantic_at_end(R"( Unable to assign names for elements of Set product.\\n [Problem occurs with elements ")" + prbel1 +
+                  R"(" (number )" + num(prben1) + R"() and\\n   ")" + prbel2 + R"(" (number )" + num(prben2) +
+                  ") of the " + (probsetno == 1 ? "first " : "second") + " set.");
+  kr_output::out(R"(  When trying to assign elements, these elements are both\\n   truncated to ")" +
+                 std::string(fixed_text::trim_right(cut1)) + R"(".])");
+  krmanref::manreftt("krd2.4.6.10", "[See Section 4.6.10 of KRD-2.]", errmes_);
+}
+
 void parser::finish() {
   if (!qbsdec::vars().krok) return;
   for (const std::int32_t c : {f_.szcn, f_.iscn, f_.iecn}) {
@@ -363,8 +468,15 @@ void parser::run() {
             semantic(t, R"( At present, sets defined by a condition are not\\n  allowed in "extra" statements (that is, those on a Command file).)", s_, errmes_);
             return;
           }
-          semantic(t, R"( Sets defined from other sets are not yet available in "extra" statements.)", s_, errmes_);
-          return;
+          statement_reader::qbssrp(errmes_);
+          token next;
+          qbsnt2(next, s_, errmes_);
+          statement_reader::qbsrrp(errmes_);
+          if (next.is('o', "(")) {
+            not_yet(next, "Sets defined by set expressions");
+            return;
+          }
+          state_ = 41;
         } else if (t.is('o', "(")) {
           if (at(q_.sttp, e_) == 'i') {
             semantic(t, R"( Intertemporal sets are not yet available in "extra" statements.)", s_, errmes_);
@@ -497,6 +609,47 @@ void parser::run() {
           return fail(t);
         }
         break;
+      case 41:
+        if (t.type != 'n') return fail(t);
+        setno1_ = statement_lookup::qbsmst(t, s_, errmes_);
+        state_ = 42;
+        break;
+      case 42:
+        if (t.is('o', ";")) {
+          equality();
+          return finish();
+        }
+        if (is_word(t, "RANKED")) {
+          not_yet(t, "Ranked sets");
+          return;
+        }
+        if (is_word(t, "UNION") || is_word(t, "INTERSECT") || t.is('o', "-") || t.is('o', "+")) {
+          not_yet(t, "Sets defined by set expressions");
+          return;
+        }
+        if (!is_word(t, "x")) return fail(t);
+        f_.stcui = 'p';
+        if (setno1_ > 0 && at(q_.sttp, setno1_) == 'i') {
+          semantic(t, R"( Intertemporal sets are not allowed in SET\\n   union/interesct/prod/complement/ranked statements.)",
+                   s_, errmes_);
+        }
+        if (qualifier_ && at(q_.sttp, e_) == 'i') {
+          semantic(t, R"x( The set qualifier "(INTERTEMPORAL)" is not allowed in SET\\n   union/interesct/prod/complement/ranked statements.)x",
+                   s_, errmes_);
+        }
+        state_ = 43;
+        break;
+      case 43: {
+        if (t.type != 'n') return fail(t);
+        const std::int32_t setno2 = statement_lookup::qbsmst(t, s_, errmes_);
+        if (qbsdec::vars().krok) product(setno2);
+        if (errmes_.is_error()) return;
+        f_.iscn = f_.iecn = -140;
+        f_.isin = setno1_;
+        f_.iein = setno2;
+        state_ = 20;
+        break;
+      }
       case 20:
         if (!t.is('o', ";")) return fail(t);
         return finish();

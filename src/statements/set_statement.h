@@ -1,13 +1,18 @@
 // The SET statement after "xset": qbsst reads
 //   [ "(" NON_INTERTEMPORAL ")" ] name [ #information# ] [ SIZE n | SIZE coef | MAXIMUM SIZE n ]
-//   [ "(" element-list ")" | READ ELEMENTS FROM FILE logical HEADER "hdr" | SIZE coef ] ;
+//   [ "(" element-list ")" | READ ELEMENTS FROM FILE logical HEADER "hdr" | SIZE coef
+//     | "=" set1 | "=" set1 x set2 ] ;
 // where an element list holds names and ranges of numbered names (c1 - c10).
+// A copy of a set (S = COM) adds the pair of subset entries S in COM and COM
+// in S, with a statement each; a product (P = COM x REG) builds its element
+// names from the two sets' names (qgelpr) when both are fixed.
 // The element names go to the element scratch file (unit eltun of qbunits),
 // set k's element j in record tpstel + j; the set is appended to the set table
 // only when the statement holds no error.
 //
-// Intertemporal sets and sets defined from other sets ("=" forms) are not
-// read by this parser yet: they are refused with a semantic error.
+// Intertemporal sets, ranked sets and set expressions (UNION, INTERSECT,
+// "-", "+") are not read by this parser yet: they are refused with a
+// semantic error.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +33,12 @@ struct set_facts {
   std::int32_t szcn = 0;     // coefficient of the size
   std::int32_t iscn = -1, iecn = -1, isin = 0, iein = 0;
   std::string istm = "      ";
-  char stcui = ' ';
+  char stcui = ' ';   // "=" a copy of another set, "p" a product of two
   bool setcnd = false;
+  std::int32_t tbn2 = 0;  // the last subset entry the statement added (0: none)
+  char stp = 'e';         // their kind
+  std::int32_t enfn = 0;
+  std::string enhd = "    ";
 };
 
 // One SET statement; tpstel (in out) counts the element addresses in use.

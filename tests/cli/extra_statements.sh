@@ -1,7 +1,7 @@
 #!/bin/bash
 # Extra statements in the Command file of a data-only run of the tiny model:
 # sets added with xset (listed elements, ranges of numbered names, a fixed
-# size, a size from the model's integer parameter), a file with xfile and
+# size, a copy of a set, a product of two), a file with xfile and
 # post-sim brackets, and a subset with the relation it implies, carried out
 # on their pass; then a table of wrong
 # statements, each reported with its explanation, all of them before the run
@@ -31,6 +31,8 @@ cases=(
   'xset NUM (c1 - c12) ;|NUM|12'
   'xset PAD (p08 - p11, x) ;|PAD|5'
   'xset FIX #Fixed size# SIZE 4 ;|FIX|4'
+  'xset COPY = COM ;|COPY|3'
+  'xset PAIR = TRAD x REG ;|PAIR|4'
 )
 cp data.cmf sets.cmf
 for c in "${cases[@]}"; do echo "${c%%|*}" >> sets.cmf; done
@@ -52,6 +54,8 @@ done
 model_set="$(grep -nxF " Set 'REG'" <<<"$log" | head -1 | cut -d: -f1)"
 extra_set="$(grep -nxF " Set 'SUB'" <<<"$log" | head -1 | cut -d: -f1)"
 [ -n "$model_set" ] && [ -n "$extra_set" ] && [ "$model_set" -lt "$extra_set" ] || fail "set order"$'\n'"$log"
+has "$log" " 'COM' as a subset of 'COPY'" "copy"
+has "$log" " 'COPY' as a subset of 'COM'" "copy"
 has "$log" ' [Statement "T2 is subset of COM ;" added by QORVA.]' "implied subset"
 has "$log" " 'T2' as a subset of 'TRAD'" "subset"
 has "$log" " 'T2' as a subset of 'COM'" "implied subset"

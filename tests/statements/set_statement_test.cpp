@@ -30,8 +30,8 @@ class SetStatementTest : public test_support::set_tables {
   // The model: sets COM (3 elements in records 1-3) and REG; coefficients
   // NCOM (integer parameter), VOUT (real, two arguments), NVAR (integer,
   // varying); file basedata (old Header Array) and notes (old text).
-  void prepare() {
-    tables(6, 1, 1);
+  void prepare(std::int32_t statements = 1) {
+    tables(6, 1, statements);
     new_set("COM");
     new_set("REG");
     qgbas1::qgantermssetexp(6, errmes);
@@ -206,7 +206,26 @@ namespace {
 class SubsetStatementTest : public SetStatementTest {
  protected:
   test_support::run_result parse_subset(const std::string& text) {
-    prepare();
+    subset_model();
+    const std::string stmt = "xsubset " + text;
+    test_support::fill_cmf_store({stmt});
+    qbpflags::vars().semchk = true;
+    qbsdec::vars().rdcpos = 8;
+    const statement_reader::statement_text s{test_support::store(), 1, static_cast<std::int32_t>(stmt.size())};
+    return run_captured([&] { subset_statement::qbsss(sf_, s, errmes); });
+  }
+  // A SET statement against the same model.
+  test_support::run_result parse_set(const std::string& text) {
+    subset_model();
+    const std::string stmt = "xset " + text;
+    test_support::fill_cmf_store({stmt});
+    qbpflags::vars().semchk = true;
+    qbsdec::vars().rdcpos = 5;
+    const statement_reader::statement_text s{test_support::store(), 1, static_cast<std::int32_t>(stmt.size())};
+    return run_captured([&] { set_statement::qbsst(tpstel_, f_, s, errmes); });
+  }
+  void subset_model() {
+    prepare(4);
     auto& q = qbqgcom1::vars();
     qbqgcom1::allss("d", 4, errmes);
     const std::int32_t trad = new_set("TRAD");
@@ -226,12 +245,8 @@ class SubsetStatementTest : public SetStatementTest {
     at(q.ssltsn, 1) = trad;
     at(q.ssbgsn, 1) = 1;
     at(q.sspostsim, 1) = 'n';
-    const std::string stmt = "xsubset " + text;
-    test_support::fill_cmf_store({stmt});
-    qbpflags::vars().semchk = true;
-    qbsdec::vars().rdcpos = 8;
-    const statement_reader::statement_text s{test_support::store(), 1, static_cast<std::int32_t>(stmt.size())};
-    return run_captured([&] { subset_statement::qbsss(sf_, s, errmes); });
+    q.numig = 1;
+    tpstel_ = 5;
   }
   subset_statement::subset_facts sf_;
 };
@@ -276,6 +291,56 @@ TEST_F(SubsetStatementTest, Statements) {
   EXPECT_EQ(sf_.stp, 'n');
   EXPECT_EQ(sf_.enfn, 1);
   EXPECT_EQ(sf_.enhd, "NUMS");
+}
+
+TEST_F(SubsetStatementTest, SetsMadeFromOtherSets) {
+  // A copy of COM: its names copied, and the pair of subset entries.
+  auto out = parse_set("S2 = COM ;");
+  ASSERT_EQ(f_.tbn, 5) << out.out;
+  auto& q = qbqgcom1::vars();
+  EXPECT_EQ(at(q.stelst, 5), 'f');
+  EXPECT_EQ(f_.stcui, '=');
+  EXPECT_EQ(f_.iscn, -130);
+  EXPECT_EQ(f_.isin, 1);
+  EXPECT_EQ(elements(5), "food,mfg,svc");
+  EXPECT_EQ(q.numss, 3);
+  EXPECT_EQ(at(q.ssltsn, 2) * 10 + at(q.ssbgsn, 2), 15);
+  EXPECT_EQ(at(q.ssltsn, 3) * 10 + at(q.ssbgsn, 3), 51);
+  EXPECT_EQ(f_.tbn2, 3);
+  EXPECT_EQ(q.numig, 3);
+  fio::close(qbunits::vars().eltun);
+  reset_run_state();
+  // A product of two fixed sets: every pair, the first set's name varying
+  // fastest; no subset entries.
+  out = parse_set("P = TRAD x COM ;");
+  ASSERT_EQ(f_.tbn, 5) << out.out;
+  EXPECT_EQ(f_.szst, 'p');
+  EXPECT_EQ(f_.iscn, -140);
+  EXPECT_EQ(f_.isin * 10 + f_.iein, 31);
+  EXPECT_EQ(elements(5), "food_food,mfg_food,food_mfg,mfg_mfg,food_svc,mfg_svc");
+  EXPECT_EQ(qbqgcom1::vars().numss, 1);
+  fio::close(qbunits::vars().eltun);
+  reset_run_state();
+  // A product with a set of unknown elements has none either.
+  out = parse_set("P = LATE x COM ;");
+  ASSERT_EQ(f_.tbn, 5) << out.out;
+  EXPECT_EQ(at(qbqgcom1::vars().stelst, 5), 'u');
+  fio::close(qbunits::vars().eltun);
+  reset_run_state();
+  for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
+           {"S2 = LATE ;", " Sets in set equality statements must have element names."},
+           {"S2 = NOSUCH ;", " Unknown set."},
+           {"P = COM * REG ;", R"(Expecting "x", "ranked" or ";" in set product/ranked/equality.)"},
+           {"R = COM ranked up by VOUT ;", R"( Ranked sets are not yet available in "extra" statements.)"},
+           {"U = COM union TRAD ;", R"( Sets defined by set expressions are not yet available in "extra" statements.)"},
+       }) {
+    out = parse_set(text);
+    EXPECT_EQ(f_.tbn, 0) << text;
+    EXPECT_EQ(qbqgcom1::vars().numss, 1) << text;
+    EXPECT_NE(out.out.find(message), std::string::npos) << text << out.out;
+    fio::close(qbunits::vars().eltun);
+    reset_run_state();
+  }
 }
 
 TEST_F(SubsetStatementTest, ImpliedRelations) {
