@@ -11,21 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
 #include "fuzz_input.h"
-#include "base/process_args.h"
+#include "tiny_aux.h"
 #include "base/run_state.h"
-#include "base/stop.h"
-#include "model/qgprog.h"
-#include "model/tiny_model.h"
-#include "startup/file_close.h"
-#include "startup/file_open.h"
-#include "tools/aux_writer/aux_writer_lib.h"
 
 namespace {
 
@@ -37,21 +27,6 @@ constexpr const char* command_file =
     "file basedata = data.har ;\n"
     "file summary = summary.har ;\n";
 
-// The tiny model's Auxiliary files beside this program, its data files used
-// in the run. They are written under a name of this process and renamed, so
-// that a second process of this program never reads half a file.
-void write_aux_beside_program() {
-  std::ifstream in(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json");
-  auto model = nlohmann::json::parse(in);
-  for (auto& f : model["files"]) f["sm"] = true;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-  const std::string stem = exe.string();
-  const std::string tmp = stem + ".tmp" + std::to_string(::getpid());
-  aux_writer::write_aux_files(model, tmp, 1070);
-  std::filesystem::rename(tmp + ".axs", stem + ".axs");
-  std::filesystem::rename(tmp + ".axt", stem + ".axt");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -59,7 +34,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // them off the fuzzer's output. Nothing is asked at the terminal.
   fuzz_input::silence_stdout();
   (void)std::freopen("/dev/null", "r", stdin);
-  write_aux_beside_program();
+  auto model = tiny_aux::description();
+  for (auto& f : model["files"]) f["sm"] = true;
+  tiny_aux::write_beside_program(model);
   return 0;
 }
 
@@ -70,15 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_input::write_file(dir.file("data.har"), data, size);
     const std::string cmf = command_file;
     fuzz_input::write_file(dir.file("data.cmf"), reinterpret_cast<const std::uint8_t*>(cmf.data()), cmf.size());
-    file_open::vars().retry_wait_ms = 0;
-    file_close::vars().retry_wait_ms = 0;
-    process_args::set(std::vector<std::string>{"-cmf", "data.cmf"});
-    try {
-      trov::qgprog(tiny_model::descriptor());
-    } catch (const termination::run_stop&) {
-      // The end of the run, after an error or not.
-    }
-    process_args::set(std::vector<std::string>{});
+    tiny_aux::run_program("data.cmf");
     reset_run_state();
   }
   return 0;

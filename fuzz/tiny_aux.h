@@ -1,8 +1,11 @@
 // The tiny test model's Auxiliary files for the fuzz targets that need a
 // model: written once by the test writer of Auxiliary files and kept in
-// memory, and the readers that open and check the two files and fill the
-// model tables from them, in the main program's order.
+// memory, or beside the fuzz program for whole runs of the main program;
+// and the readers that open and check the two files and fill the model
+// tables from them, in the main program's order.
 #pragma once
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,14 +14,17 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "fuzz_input.h"
 #include "base/fixed_text.h"
 #include "base/krbas1.h"
+#include "base/process_args.h"
 #include "base/program_identity.h"
 #include "base/run_state.h"
 #include "base/stop.h"
 #include "model/qgprog.h"
+#include "model/tiny_model.h"
 #include "runfiles/aux_open.h"
 #include "runfiles/axs_header.h"
 #include "runfiles/axt_tables.h"
@@ -30,26 +36,60 @@
 
 namespace tiny_aux {
 
+inline void put(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline std::string bytes_of(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The tiny model's description as committed.
+inline nlohmann::json description() {
+  std::ifstream in(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json");
+  return nlohmann::json::parse(in);
+}
+
+// The Auxiliary files of the model beside this program, where the program
+// looks for them. They are written under a name of this process and
+// renamed, so that a second process of this program never reads half a file.
+inline void write_beside_program(const nlohmann::json& model) {
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string stem = exe.string();
+  const std::string tmp = stem + ".tmp" + std::to_string(::getpid());
+  aux_writer::write_aux_files(model, tmp, 1070);
+  std::filesystem::rename(tmp + ".axs", stem + ".axs");
+  std::filesystem::rename(tmp + ".axt", stem + ".axt");
+}
+
+// The whole main program over the tiny model with the Command file cmf of
+// the current directory, from start-up to the end of run, which ends every
+// run by the run_stop exception (a completed one too); its exit status.
+inline int run_program(const std::string& cmf) {
+  file_open::vars().retry_wait_ms = 0;
+  file_close::vars().retry_wait_ms = 0;
+  process_args::set(std::vector<std::string>{"-cmf", cmf});
+  int status = -1;
+  try {
+    trov::qgprog(tiny_model::descriptor());
+  } catch (const termination::run_stop& stop) {
+    status = stop.status;
+  }
+  process_args::set(std::vector<std::string>{});
+  return status;
+}
+
 struct files {
   std::string axs, axt;  // the bytes of the Statement and the Table file
 };
 
 // The tiny model's Auxiliary files, written into a scratch directory.
 inline files write_tiny() {
-  std::ifstream in(std::string(TROV_TEST_MODELS) + "/tiny/tiny.json");
-  const auto model = nlohmann::json::parse(in);
   fuzz_input::scratch_dir dir("tiny_aux");
-  aux_writer::write_aux_files(model, dir.file("tiny"), 1070);
-  const auto bytes = [&](const char* name) {
-    std::ifstream f(dir.file(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  };
-  return {bytes("tiny.axs"), bytes("tiny.axt")};
-}
-
-inline void put(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  aux_writer::write_aux_files(description(), dir.file("tiny"), 1070);
+  return {bytes_of(dir.file("tiny.axs")), bytes_of(dir.file("tiny.axt"))};
 }
 
 // The counts of the Statement file as the table allocation takes them.

@@ -73,9 +73,27 @@ struct mslave_state {
 
 mslave_state& vars();
 
+// The work directories of the servants are the master's own: it makes each
+// one with a marker file in it, and empties or removes only a directory
+// that holds the marker, never following a symbolic link there.
+inline constexpr std::string_view work_directory_marker = ".trov-servant-work";
+
+// On the master: makes the work directory of the servant that does
+// calculation k (1 to 3), with its marker, or takes the one it made in an
+// earlier run (the marker in it). A symbolic link under that name, or a
+// directory or file of the user's, is left as it is: the status is then
+// "E-" and why names the folder and what stands there.
+void make_servant_work_directory(std::int32_t k, std::string& why, termination::status_ref errmes);
+
+// On the master: removes the files of servant k's work directory but its
+// marker (between subintervals). Nothing is done to a directory without the
+// marker or to a link.
+void empty_servant_work_directory(std::int32_t k);
+
 // On the master: deletes every file in the work directory of the servant
-// that does calculation k (1 to 3), then the directory. A directory that is
-// already gone is no failure; any other failure gives an "E-" status.
+// that does calculation k (1 to 3), then the directory, when the directory
+// is the master's own (its marker in it). A directory that is already gone
+// is no failure; any other failure gives an "E-" status.
 void masterdeleteslaveworkfiles(std::int32_t k, termination::status_ref errmes);
 
 }  // namespace mslave

@@ -15,7 +15,9 @@ namespace program_identity {
 namespace {
 
 // Codes and names of the compilers that builds of the suite have used. The
-// last two rows are the GNU C++ builds of this program (32 and 64 bit).
+// last two rows are the C++ builds of this program (32 and 64 bit), by g++
+// or clang++ alike: the binary records are this program's own code, so both
+// write and read the same files.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 12> compilers = {{
     {"L9", "LF90  "},
     {"L5", "LF95  "},
@@ -33,7 +35,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> compiler
 
 constexpr bool build_is_64bit = sizeof(void*) == 8;
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)  // g++, and clang++, which defines it too
 constexpr std::string_view build_name = build_is_64bit ? "GC64  " : "GC32  ";
 constexpr std::string_view build_version_line = build_is_64bit ? " version " __VERSION__ " 64 bit"
                                                                : " version " __VERSION__ " 32 bit";

@@ -27,7 +27,15 @@ const bool g_reg = run_state::add_reset([] {
   g_received.store(0, std::memory_order_relaxed);
 });
 
-extern "C" void note_signal(int sig) { g_received.store(sig, std::memory_order_relaxed); }
+// A second signal while the first still waits for the run to reach a
+// routine (a long computation) ends the process at once, as without the
+// handler.
+extern "C" void note_signal(int sig) {
+  if (g_received.exchange(sig, std::memory_order_relaxed) != 0) {
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+  }
+}
 
 std::string name_of(int sig) {
   switch (sig) {

@@ -3,7 +3,9 @@
 // call-stack push asks) or at the terminal read it is waiting in, as an error
 // end: the fatal stop with the status "E-Stopped by signal <name>", so that
 // its files are undone as after any error. SIGXFSZ is ignored: a write past
-// a file-size limit then fails and is reported as a write error.
+// a file-size limit then fails and is reported as a write error. A second
+// signal before the run has stopped for the first (a long computation
+// enters no routine) ends the process at once, as without the handler.
 #pragma once
 
 #include <string>

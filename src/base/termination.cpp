@@ -102,6 +102,14 @@ void perform_abort_file_handling(std::optional<std::int32_t> unit_nr, const std:
 
 termination_state& vars() { return g; }
 
+reading_run_file::reading_run_file(std::string_view kind, std::int32_t unit) {
+  g.run_files_read.emplace_back(std::string(kind), unit);
+}
+
+reading_run_file::~reading_run_file() {
+  if (!g.run_files_read.empty()) g.run_files_read.pop_back();
+}
+
 void error_stop(std::string_view caller, std::string_view errmes, int error_type,
                 std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
   // The program is stopping (stays set even when this routine returns).
@@ -149,6 +157,15 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
   }
   // A context lets the caller carry on.
   if (give_back) return;
+
+  // A run file being read that the reading cannot make sense of.
+  if (error_type == prog_err_id && !g.run_files_read.empty()) {
+    const auto& [kind, unit] = g.run_files_read.back();
+    const std::string name = fio::name_of(unit).value_or("?");
+    kr_output::kr_to_out("t", 0, "\\\\n %% The file \"", kr_output::literal_text(name), "\" cannot be read as ", kind,
+                         ": it is damaged, or it is not one.");
+    error_type = user_err_id;
+  }
 
   // The class report.
   switch (error_type) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/krrun.h"
 #include "base/m_dict.h"
@@ -133,8 +135,26 @@ struct termination_state {
   // Lines about each registered file and the call stack during a fatal stop.
   // Starts off; cleared for user errors and unexpected input.
   bool print_file_mess = false;
+  // The run files being read (reading_run_file), innermost last: the kind
+  // ("an Equations file") and the unit.
+  std::vector<std::pair<std::string, std::int32_t>> run_files_read;
 };
 termination_state& vars();
+
+// While a routine reads a run file that the user names (an Equations, SLC,
+// LU, Environment or Solution file of an earlier run), what stops the
+// reading as an internal program error is the file's doing (a header
+// missing, a count no file can have, another kind of file given): the fatal
+// stop reports it as a user error that names the file, " %% The file
+// "<name>" cannot be read as <kind>: it is damaged, or it is not one."
+// (kind with its article: "an Equations file"), exit status 1.
+class reading_run_file {
+ public:
+  reading_run_file(std::string_view kind, std::int32_t unit);
+  ~reading_run_file();
+  reading_run_file(const reading_run_file&) = delete;
+  reading_run_file& operator=(const reading_run_file&) = delete;
+};
 
 }  // namespace termination
 

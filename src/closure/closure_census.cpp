@@ -52,7 +52,11 @@ bool rate_percent(std::string_view text) {
 // statement without "=" before its ";" is passed over. Every word is read
 // with the store's word reader, never past the ";" that ends the statement.
 bool value_from_coefficient(const krcm::cmf_store& s, std::int32_t n, termination::status_ref errmes) {
-  std::string word(statement_length(s, n), ' ');
+  // Room for the words looked for ("=", "coefficient", "select", ";"): a
+  // longer word is cut and then equals none of them. (A field as long as the
+  // statement, filled for every word, made long statements cost the square
+  // of their length.)
+  std::string word(16, ' ');
   std::int32_t pos = 1;
   // The next word, without trailing blanks; ";" once the statement ends.
   const auto next_word = [&]() -> std::string {

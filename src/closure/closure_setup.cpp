@@ -96,6 +96,9 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
     } else {
       say("\\\\nLU FILE TO BE USED\\\\n------------------");
     }
+    // From the opening on, which reads the file's first records.
+    const termination::reading_run_file reading(
+        clfltp == 'e' ? "an Environment file" : clfltp == 's' ? "a Solution file" : "an LU file", a.unit1);
     std::string opened(512, ' ');
     bool openok = false;
     if (prompt) {

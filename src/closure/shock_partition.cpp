@@ -226,14 +226,14 @@ void qgpshk(const pass_place& pass, const shock_tables& shocks, const pass_setti
           if (lv == 0.0) return zero_level();
           share = d * st.cpslen * 100.0 / lv;
         } else if (w > -100.0f && qgdebg::is_on(qgdebg::shock_split_by_powers)) {
-          const float e = 1.0f / static_cast<float>(nstep * nsint);
+          const float e = 1.0f / static_cast<float>(static_cast<std::int64_t>(nstep) * nsint);
           const double p = std::pow(sh / 100.0 + 1.0, static_cast<double>(e));
           share = (p - 1.0) * 100.0;
         } else if (st.cpdoac) {
           share = sh * 100.0 / ((kstep - 1) * sh + static_cast<double>(nstep) * 100.0);
         } else {
-          share = sh * 100.0 / (static_cast<double>((ksint - 1) * nstep + kstep - 1) * sh +
-                                static_cast<double>(nstep * 100 * nsint));
+          share = sh * 100.0 / (static_cast<double>(static_cast<std::int64_t>(ksint - 1) * nstep + kstep - 1) * sh +
+                                static_cast<double>(nstep) * 100.0 * nsint);
         }
         s = static_cast<float>(share);
       } else if (type == 'c') {
@@ -249,7 +249,7 @@ void qgpshk(const pass_place& pass, const shock_tables& shocks, const pass_setti
         } else if (st.cpdoac) {
           share = sh / nstep;
         } else {
-          share = sh / static_cast<double>(nstep * nsint);
+          share = sh / (static_cast<double>(nstep) * nsint);
         }
         s = static_cast<float>(share);
       }

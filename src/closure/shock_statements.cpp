@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -682,8 +683,17 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
         if (st_.is_error()) return false;
         if (slicedim >= 1 && slicedim <= 15) dims[static_cast<std::size_t>(slicedim - 1)] = 1;
       }
-      onfile = 1;
-      for (std::int32_t i = 0; i < std::max(ndim, 0); ++i) onfile *= dims[static_cast<std::size_t>(i)];
+      // In 64 bits: the product of the dimensions a file claims may pass
+      // any 4-byte count (the header's own count was checked against the file).
+      std::int64_t product = 1;
+      for (std::int32_t i = 0; i < std::max(ndim, 0) && product <= std::numeric_limits<std::int32_t>::max(); ++i) {
+        product *= std::max(dims[static_cast<std::size_t>(i)], 0);
+      }
+      if (product > std::numeric_limits<std::int32_t>::max()) {
+        return termination::status_stop(tag, "E-Shock file header claims too many values",
+                                        termination::user_err_id, errmes_);
+      }
+      onfile = static_cast<std::int32_t>(product);
     } else {
       hahmd7(g_file.unit, header, true, false, true, 'r', tp, ndim, dims, onfile, st_.text);
       if (st_.is_error()) return false;

@@ -12,8 +12,10 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "cmdfile/cmf_root.h"
 #include "cmdfile/statement_access.h"
 #include "fileio/fio.h"
+#include "startup/run_lock.h"
 #include "startup/file_names.h"
 
 namespace file_clashes {
@@ -75,7 +77,8 @@ struct reader {
 
   // name as the run opens it: quotes off, "<cmf>" replaced, and with a
   // suffix, the suffix taken off when it is there and put on.
-  void add(std::string name, std::string_view suffix, const std::string& statement, use how) {
+  void add(std::string name, std::string_view suffix, const std::string& statement, use how,
+           bool solution = false) {
     std::string field = fixed_text::pad(name, 512);
     krreps("cmf", cmrtok, root, field, errmes);
     if (errmes.is_error()) return;
@@ -83,7 +86,7 @@ struct reader {
     std::string n(fixed_text::trim(field));
     if (n.empty()) return;
     if (!suffix.empty()) n += suffix;
-    files.push_back(named_file{n, statement, how});
+    files.push_back(named_file{n, statement, how, solution});
   }
 };
 
@@ -162,7 +165,7 @@ std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std:
       const std::string suffix = kind_suffix(at(3));
       if (!suffix.empty()) r.add(at(5), suffix, text, use::reads);
     } else if (begins(w, {"solution", "file", "="})) {
-      r.add(at(3), sln, text, use::writes);
+      r.add(at(3), sln, text, use::writes, true);
       r.add(at(3), ".slc", text, use::writes);
       solution_named = true;
     } else if ((begins(w, {"slc", "file", "="}) || begins(w, {"system_coefficients", "file", "="})) &&
@@ -201,7 +204,7 @@ std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std:
   // of the Equations file used.
   if (!solution_named && cmrtok && !errmes.is_error()) {
     const std::string text = "(the Solution file named after the Command file)";
-    r.add(r.root, sln, text, use::writes);
+    r.add(r.root, sln, text, use::writes, true);
     if (slc_written) r.add(r.root, ".slc", text, use::writes);
   }
   if (uses_eq && !uses_slc && !errmes.is_error()) {
@@ -215,9 +218,14 @@ std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std:
   return r.files;
 }
 
-void check_file_clashes(const krcm::cmf_store& cm, bool cmrtok, std::string_view root,
-                        termination::status_ref errmes) {
+void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
+  bool cmrtok = false;
+  std::string root(512, ' ');
+  std::int32_t lroot = 0;
+  qgcmrt(cmrtok, root, lroot, errmes);
+  if (errmes.is_error()) return;
+  root.resize(static_cast<std::size_t>(std::max<std::int32_t>(lroot, 0)));
   const std::vector<named_file> files = named_files(cm, cmrtok, root, errmes);
   if (errmes.is_error()) return;
   std::vector<identity> ids;
@@ -227,9 +235,10 @@ void check_file_clashes(const krcm::cmf_store& cm, bool cmrtok, std::string_view
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       if (!clash(files[i].how, files[j].how) || !same(ids[i], ids[j])) continue;
       if (files[i].statement == files[j].statement) continue;  // one statement's own files
-      kr_output::kr_to_out_1("t", 0, "\\\\n %% The file '" + files[j].name + "' is named by two statements:");
-      kr_output::kr_to_out_1("t", 0, "      " + files[i].statement);
-      kr_output::kr_to_out_1("t", 0, "      " + files[j].statement);
+      kr_output::kr_to_out("t", 0, "\\\\n %% The file '", kr_output::literal_text(files[j].name),
+                           "' is named by two statements:");
+      kr_output::kr_to_out("t", 0, "      ", kr_output::literal_text(files[i].statement));
+      kr_output::kr_to_out("t", 0, "      ", kr_output::literal_text(files[j].statement));
       kr_output::kr_to_out_1("t", 0, "  The run writes that file, so no other statement may name it:");
       kr_output::kr_to_out_1("t", 0, "  give one of them another name. (Nothing has been written.)");
       termination::status_stop(tag, "E-Two statements name the same file", termination::user_err_id, errmes);
@@ -240,6 +249,24 @@ void check_file_clashes(const krcm::cmf_store& cm, bool cmrtok, std::string_view
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (files[i].how == use::reads && ids[i].on_disk) fio::note_input(files[i].name);
   }
+  // One run at a time writes the files named after its Solution file.
+  for (const named_file& f : files) {
+    if (f.solution) {
+      lock_run_files(f.name, errmes);
+      return;
+    }
+  }
+}
+
+void lock_run_files(std::string_view solution_file, termination::status_ref errmes) {
+  if (run_lock::take(solution_file) != run_lock::outcome::held_by_another) return;
+  const std::string name(solution_file);
+  kr_output::kr_to_out("t", 0, "\\\\n %% Another run is writing the files named after the Solution file '",
+                       kr_output::literal_text(name), "'");
+  kr_output::kr_to_out("t", 0, "  at this moment: it holds the lock file '", kr_output::literal_text(name), ".lock'.");
+  kr_output::kr_to_out_1("t", 0, "  This run stops before it writes anything, so that neither run writes");
+  kr_output::kr_to_out_1("t", 0, "  over the other's files. (Nothing has been written.)");
+  termination::status_stop(tag, "E-Another run is writing these files", termination::user_err_id, errmes);
 }
 
 }  // namespace file_clashes

@@ -28,6 +28,7 @@ struct named_file {
   std::string name;       // as the run will open it (suffix and "<cmf>" done)
   std::string statement;  // the statement that names it
   use how = use::reads;
+  bool solution = false;  // the Solution file itself (its lock: lock_run_files)
 };
 
 // The files the stored Command file names; root is the Command file's name
@@ -35,7 +36,13 @@ struct named_file {
 std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std::string_view root,
                                     termination::status_ref errmes);
 
-void check_file_clashes(const krcm::cmf_store& cm, bool cmrtok, std::string_view root,
-                        termination::status_ref errmes);
+// Refuses the clashes, notes the inputs, then takes the lock of the files
+// named after the Solution file (lock_run_files). The main program calls it
+// before the general statements, the first of which opens the LOG.
+void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errmes);
+
+// Takes the lock of the files named after the Solution file (run_lock), or
+// stops the run at once when another run holds it.
+void lock_run_files(std::string_view solution_file, termination::status_ref errmes);
 
 }  // namespace file_clashes

@@ -20,7 +20,6 @@
 #include "base/program_identity.h"
 #include "base/text_scan.h"
 #include "cmdfile/cmf_root.h"
-#include "cmdfile/file_clashes.h"
 #include "cmdfile/general_statement_rows.h"
 #include "cmdfile/statement_access.h"
 #include "startup/clocks.h"
@@ -352,14 +351,6 @@ void qgopcf(const qgopcf_context& args) {
   std::int32_t lroot = 0;
   qgcmrt(cmrtok, root, lroot, errmes);
   root.resize(static_cast<std::size_t>(std::max<std::int32_t>(lroot, 0)));
-
-  // Before the first file of the run is opened (the LOG, below): no two
-  // statements name one file that the run writes. A servant's files are
-  // named by its master.
-  if (!mslave::vars().isslave) {
-    file_clashes::check_file_clashes(args.cm, cmrtok, root, errmes);
-    if (errmes.is_error()) return;
-  }
 
   context c{args, who, cmrtok, root};
   visit_rows(c);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "fileio/fio.h"
 #include "har/har_queries.h"
 #include "textdata/krcxsz.h"
 
@@ -206,6 +208,17 @@ void hahmd7(std::int32_t thisunit, std::string_view header, bool findheaderfirst
   for (std::size_t i = 0; i < 15; ++i) dimsz[i] = to_int4(sizes[i]);
   totalhere = to_int4(total);
   if (founddatatp1 == 'd') founddatatp1 = 'r';
+  // A count that the file cannot hold (each entry takes a byte at least) is
+  // refused before anything is sized from it.
+  if (errmes.is_error()) return;
+  const std::optional<std::int64_t> bytes = fio::file_size(thisunit);
+  if (total < 0 || (bytes && total > *bytes)) {
+    kr_output::kr_to_out("t", 0, "\\\\n %% Header \"", fixed_text::trim_right(header), "\" of file \"",
+                         kr_output::literal_text(fio::name_of(thisunit).value_or("?")), "\" claims ", std::to_string(total),
+                         " entries, more than the file's ", std::to_string(bytes.value_or(0)), " bytes can hold.");
+    termination::status_stop(hahmd7_tag, "E-Header claims more entries than its file holds", termination::user_err_id,
+                             errmes);
+  }
 }
 
 void hahmd0(std::int32_t thisunit, std::string_view thisheader, std::int32_t& ndata,

@@ -243,6 +243,11 @@ void shock_processing(run_context& c, termination::status_ref st) {
 
 }  // namespace
 
+const point_work& program_work() {
+  static const point_work work{closure_block, shock_processing};
+  return work;
+}
+
 void find_points(run_context& c, termination::status_ref st) {
   model_run& r = c.run;
   loop_state& s = c.loops;
@@ -254,17 +259,17 @@ void find_points(run_context& c, termination::status_ref st) {
   m.points.points_known = true;
 }
 
-part_result before_blocks(run_context& c, termination::status_ref st) {
+part_result before_blocks(run_context& c, termination::status_ref st, const point_work& work) {
   model_run& r = c.run;
   loop_state& s = c.loops;
   pass_state& m = c.pass;
   const auto& r1 = qgrun1::vars();
   if (closure_wanted(r, s) && r1.fstpas && m.points.noxssw_closure && !s.szendn) {
-    const part_result closed = closure_block(c, st);
+    const part_result closed = work.closure(c, st);
     if (st.is_error() || closed == part_result::end_run) return closed;
   }
   if (shocks_wanted(r, s) && m.points.noxssw_shocks && !r.setup.isfnlv) {
-    shock_processing(c, st);
+    work.shocks(c, st);
     if (st.is_error()) return part_result::go_on;
     // The shocks are read: the check at the end of the part expects it (an
     // unset flag here would stop every simulation there).
@@ -273,20 +278,20 @@ part_result before_blocks(run_context& c, termination::status_ref st) {
   return part_result::go_on;
 }
 
-void between_blocks(run_context& c, termination::status_ref st) {
+void between_blocks(run_context& c, termination::status_ref st, const point_work& work) {
   model_run& r = c.run;
   loop_state& s = c.loops;
   const pass_state& m = c.pass;
   const auto& r1 = qgrun1::vars();
   if (r1.ksinta != 1 || !(s.pgdsim || r.setup.doshck)) return;
   if (r1.fstpas && m.points.noxssw_shocks && r.setup.isfnlv && !s.shdone) {
-    shock_processing(c, st);
+    work.shocks(c, st);
     if (st.is_error()) return;
     s.shdone = true;
   }
 }
 
-part_result after_blocks(run_context& c, termination::status_ref st) {
+part_result after_blocks(run_context& c, termination::status_ref st, const point_work& work) {
   model_run& r = c.run;
   loop_state& s = c.loops;
   pass_state& m = c.pass;
@@ -294,11 +299,11 @@ part_result after_blocks(run_context& c, termination::status_ref st) {
   if (!m.points.points_known) return part_result::go_on;
   if (closure_wanted(r, s) && r1.fstpas && !s.szendn && same_kind(m.points.shactp_closure, s.lsactp) &&
       m.points.shacno_closure == s.lsacno) {
-    const part_result closed = closure_block(c, st);
+    const part_result closed = work.closure(c, st);
     if (st.is_error() || closed == part_result::end_run) return closed;
   }
   if (shocks_wanted(r, s) && same_kind(m.points.shactp_shocks, s.lsactp) && s.lsacno >= m.points.shacno_shocks) {
-    shock_processing(c, st);
+    work.shocks(c, st);
     if (st.is_error()) return part_result::go_on;
     s.shdone = true;
   }

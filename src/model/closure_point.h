@@ -14,17 +14,26 @@
 
 namespace trov::run_control::closure_point {
 
+// What is done at the points: the closure block (end_run when the closure
+// ends the run: an abandoned simulation without an Equations file saved, a
+// run from existing files that does not simulate) and the processing of the
+// shocks. program_work() is the program's; a test gives stand-ins.
+struct point_work {
+  part_result (*closure)(run_context& c, termination::status_ref st);
+  void (*shocks)(run_context& c, termination::status_ref st);
+};
+const point_work& program_work();
+
 // Finds the closure point and the shock point (the first pass of the run).
 void find_points(run_context& c, termination::status_ref st);
-// Before the statement blocks: the closure block and the shocks. end_run
-// when the closure ends the run (an abandoned simulation without an
-// Equations file saved; a run from existing files that does not simulate).
-part_result before_blocks(run_context& c, termination::status_ref st);
+// Before the statement blocks: the closure block and the shocks; end_run
+// when the closure ends the run.
+part_result before_blocks(run_context& c, termination::status_ref st, const point_work& work = program_work());
 // Between the two groups of blocks: shocks given as final levels.
-void between_blocks(run_context& c, termination::status_ref st);
+void between_blocks(run_context& c, termination::status_ref st, const point_work& work = program_work());
 // After the blocks (and after each extra statement): the closure block and
 // the shocks when their point has been reached; end_run as before_blocks.
-part_result after_blocks(run_context& c, termination::status_ref st);
+part_result after_blocks(run_context& c, termination::status_ref st, const point_work& work = program_work());
 
 // The checks that closure and shocks were settled, and the pre-simulation
 // levels values (before the data files are closed). check 1 or 2: the

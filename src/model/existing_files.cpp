@@ -6,6 +6,7 @@
 // instead of the reads and formulas.
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ void bcv_sets(termination::status_ref st) {
   auto& m6 = mvinc6::vars();
   auto& sim = mvinc1::sim();
   const std::int32_t bcvun = qgun1::vars().bcvun;
+  const termination::reading_run_file reading("an SLC file", bcvun);
   std::int32_t numstf = 0, numssf = 0, nssmpf = 0;
   logical_files::qgntb1(bcvun, q.numst, q.numss, numstf, numssf, nssmpf, st);
   if (st.is_error()) return;
@@ -126,6 +128,7 @@ void bcv_start(run_context&, termination::status_ref st) {
   // The coefficient values of the earlier run's first pass.
   auto& lg = qglg1::vars();
   const std::int32_t bcvun = qgun1::vars().bcvun;
+  const termination::reading_run_file reading("an SLC file", bcvun);
   value_work_files::qgrwcv('r', 'b', bcvun, fixed_text::trim_right(new_files::vars().bcvfil), r1.ksint, r1.kmstsl,
                            lg.uwkop, false, st);
   if (st.is_error()) return;
@@ -142,6 +145,7 @@ void existing_equations_store(run_context& c, termination::status_ref st) {
     if (st.is_error()) return;
   }
   equations_file::file_counts counts;
+  const termination::reading_run_file reading("an Equations file", qgun1::vars().eqsun);
   equations_file::rdneq(qgun1::vars().eqsun, false, "", counts, st);
   if (st.is_error()) return;
   const std::int32_t rows = condensed_total(std::span<const char>(*q.eqstat), std::span<const std::int32_t>(*q.neq),
@@ -158,7 +162,16 @@ void existing_equations_store(run_context& c, termination::status_ref st) {
   const std::int32_t n = counts.eqnz;
   if (!(s.pgdsim && cplog::vars().cpdoac)) {
     const auto& sz = qgstmnz::vars();
-    const std::int32_t least = s.pgdsim ? 2 * n : n;
+    // Twice the file's count, in 64 bits: a store the 4-byte sizes cannot
+    // hold is refused.
+    const std::int64_t twice = s.pgdsim ? 2 * static_cast<std::int64_t>(n) : n;
+    if (n < 0 || twice > std::numeric_limits<std::int32_t>::max()) {
+      out("\\\\n %% The Equations file \"" + std::string(fixed_text::trim_right(new_files::vars().eqsfil)) +
+          "\" holds more nonzeros (" + std::to_string(n) + ") than this program can store.");
+      termination::status_stop(tag, "E-Too many nonzeros in Equations file", termination::user_err_id, st);
+      return;
+    }
+    const auto least = static_cast<std::int32_t>(twice);
     equations_part::lu_store_sizes want{least, least, least};
     if (s.pgdsim) want = {std::max(least, sz.stmnz), std::max(least, sz.stmnz1), std::max(least, sz.stmnz2)};
     const auto report = [&](const memory_report::lu_sizes& z, termination::status_ref s2) {

@@ -27,6 +27,7 @@
 #include "cmdfile/cmf_settings.h"
 #include "cmdfile/debug_options.h"
 #include "cmdfile/extra_counts.h"
+#include "cmdfile/file_clashes.h"
 #include "cmdfile/general_statements.h"
 #include "cmdfile/options_dialogue.h"
 #include "cmdfile/qgrcmf.h"
@@ -252,6 +253,14 @@ void general_statements(model_run& r) {
                   .modifypivotinfocmffile = sw.modifypivotinfocmffile,
                   .keepaddingrupivcmffile = sw.keepaddingrupivcmffile},
       .errmes = r.status};
+  // Before the first file of the run is opened (the LOG of the general
+  // statements): no two statements name one file that the run writes, and
+  // no other run writes the files of this one. A servant's files are named
+  // by its master.
+  if (!mslave::vars().isslave) {
+    file_clashes::check_file_clashes(args.cm, r.status);
+    if (termination::is_error(r.status)) return;
+  }
   qgopcf(args);
   // The step reads the choice of solving modified equations where the
   // structurally singular left-hand side is handled.

@@ -192,8 +192,16 @@ void hand_out_calculations(model_run& r, termination::status_ref st) {
   if (st.is_error()) return;
   for (std::int32_t k = 1; k <= 3; ++k) {
     if (!handed_out(k)) continue;
-    krmkdir(fixed_text::trim_right(ms.slaveworkdir[slot(k)]), st);
-    if (st.is_error()) return;
+    std::string why;
+    mslave::make_servant_work_directory(k, why, st);
+    if (st.is_error()) {
+      kr_output::kr_to_out("t", 0, "\\\\n %% The servants' work folder '",
+                           kr_output::literal_text(trimmed(ms.slaveworkdir[slot(k)])), "' cannot be used:");
+      out("   " + why + ". This run does not touch it:");
+      out("   move it away, or give the Solution file another name.");
+      termination::status_stop(tag, st.view(), termination::user_err_id, st);
+      return;
+    }
   }
   (void)r;
 }
@@ -367,9 +375,7 @@ bool program_parts::after_first_solve(loop_state& s, termination::status_ref st)
   const auto& r1 = qgrun1::vars();
   if (ms.ismaster && !cplog::vars().cpdoap) {
     for (std::int32_t k = 1; k <= 3; ++k) {
-      if (!servant_part::handed_out(k)) continue;
-      krdfld(fixed_text::trim_right(ms.slaveworkdir[slot(k)]), st);
-      if (st.is_error()) return false;
+      if (servant_part::handed_out(k)) mslave::empty_servant_work_directory(k);
     }
     const auto& nf = new_files::vars();
     const auto& u = qgun1::vars();

@@ -4,6 +4,7 @@
 #include "multistep/servants.h"
 
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,20 @@ void qgmsse(std::int32_t nmstsl, bool autac0, master_stop& m, bool& contsi, bool
   m.masterjumpsto = fixed_text::pad(num(redo_code), 10);
 }
 
+namespace {
+// A line the user must see while the run waits: written out at once to the
+// terminal and the LOG (both are buffered when they go to files).
+void say_now(const std::string& line) {
+  out(line);
+  std::cout.flush();
+  char logmode = 'n';
+  std::int32_t logunit = 0;
+  std::string st(termination::status_width, ' ');
+  krlog(logmode, logunit, st);
+  if (logmode == 'l' || logmode == 'b') fio::flush(logunit);
+}
+}  // namespace
+
 void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_stop& m, bool& contsi, bool& rtsiok,
             termination::status_ref errmes) {
   kr_callinfo::guard guard(qgmwsf_tag);
@@ -266,7 +281,7 @@ void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_st
   for (std::int32_t k = 1; k <= nmstsl && k <= 3; ++k) {
     if (!ms.doingkmstslbyslave[slot(k)]) continue;
     const std::string kk = num(k);
-    bool first = true, finished_at_first = false;
+    bool first = true, finished_at_first = false, said_stopped = false;
     std::int32_t not_running = 0;
     wait_clock clock;
     for (;;) {
@@ -308,6 +323,19 @@ void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_st
         termination::status_stop(qgmwsf_tag, "E-Servant job has terminated abnormally", termination::prog_err_id,
                                  errmes);
         return;
+      }
+      // A servant stopped by a signal would keep the master waiting without
+      // a word: its process state says so, and the master tells the user.
+      if (ms.masteruseskrisjobdone) {
+        const bool stopped = krjobs::job_is_stopped(ms.slaveprocesshandle[slot(k)]);
+        if (stopped && !said_stopped) {
+          say_now("\\\\n %% The servant running multi-step calculation " + kk + " (process " +
+                  num(ms.slaveprocesshandle[slot(k)]) +
+                  ") is stopped,\\\\n   by a signal such as SIGSTOP: this run waits until it goes on (SIGCONT).");
+        } else if (!stopped && said_stopped) {
+          say_now(" [The servant running multi-step calculation " + kk + " goes on again.]");
+        }
+        said_stopped = stopped;
       }
       bool running = false;
       mslave_methods::isslavejobrunning(k, running, errmes);

@@ -68,6 +68,7 @@ step_file_hooks::table::eqs_matrix rdeq4_of_step(std::int32_t eqsun, std::int32_
   std::vector<fixed_text::text<15>> var(room);
   std::vector<std::int32_t> ncomp(room, 0);
   equations_file::read_room r{var, ncomp, mmtote, a, irn, colptr, 1, 1};
+  const termination::reading_run_file reading("an Equations file", eqsun);
   const auto m = equations_file::rdeq4(eqsun, r, errmes);
   return {m.nvar, m.nequat, m.totnz, m.totnum};
 }

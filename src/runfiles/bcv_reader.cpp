@@ -71,6 +71,12 @@ void qgrtb1(std::int32_t bcvun, std::int32_t numstf, std::span<std::int32_t> tem
     const auto szub = read_ints(bcvun, "SZUB", mmnst, numstf, errmes);
     std::copy_n(szub.begin(), std::min<std::size_t>(tempszub.size(), static_cast<std::size_t>(numstf)), tempszub.begin());
     const auto ssz = read_ints(bcvun, "SSZ ", mmnst, numstf, errmes);
+    // A set size no set can have: the file is damaged.
+    if (std::any_of(ssz.begin(), ssz.begin() + numstf, [](std::int32_t v) { return v < 0; })) {
+      errmes.set("E-Set size should not be negative");
+      termination::error_stop(tag, errmes.view(), termination::prog_err_id);
+      return;
+    }
     std::copy_n(ssz.begin(), numstf, room(t.ssz, mmnst).begin());
     const auto sist = read_ints(bcvun, "SIST", mmnst, numstf, errmes);
     std::copy_n(sist.begin(), numstf, room(t.stist, mmnst).begin());

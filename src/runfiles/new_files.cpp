@@ -31,6 +31,7 @@
 #include "har_array/seq_layout.h"
 #include "har_array/text_headers.h"
 #include "cmdfile/cmf_settings.h"
+#include "cmdfile/file_clashes.h"
 #include "runfiles/qgun1.h"
 #include "runfiles/runfiles_hooks.h"
 #include "startup/answers.h"
@@ -166,6 +167,12 @@ bool open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
   if (!ok) {
     termination::status_stop(tag, "E-Unable to open Solution file", termination::user_err_id, errmes);
     return false;
+  }
+  // Without a Command file the name is known only now: the lock of the
+  // files named after it (with one, it was taken before the first file).
+  if (!servant) {
+    file_clashes::lock_run_files(trim(full), errmes);
+    if (errmes.is_error()) return false;
   }
   g.slnfil = fixed_text::pad(trim(full), 512);
   kriefn(0, u.slnun, "Solution file is", errmes);
@@ -325,6 +332,8 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     const std::string eqname = trim(name);
     bool ok = false;
     std::string full(512, ' ');
+    // From the opening on, which reads the file's first records.
+    const termination::reading_run_file reading("an Equations file", u.eqsun);
     opflps(u.eqsun, "old", "unformatted", eqname, eqsuf, full, ok, errmes);
     if (!ok) {
       termination::status_stop(tag, "E-Could not open Equations file", termination::user_err_id, errmes);
@@ -350,7 +359,10 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
       kromsf(v, ".slc", errmes);
       slcname = trim(v);
     }
-    opflps(u.bcvun, "old", "unformatted", slcname, ".slc", full, ok, errmes);
+    {
+      const termination::reading_run_file slc("an SLC file", u.bcvun);
+      opflps(u.bcvun, "old", "unformatted", slcname, ".slc", full, ok, errmes);
+    }
     if (!ok) {
       termination::status_stop(tag, "E-Could not open existing SLC file", termination::user_err_id, errmes);
       return false;

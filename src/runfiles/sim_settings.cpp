@@ -588,6 +588,18 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
       }
     }
   }
+  // The steps of the whole simulation have a bound, which keeps the
+  // arithmetic on step numbers within its 4-byte counts.
+  std::int64_t most = 0;
+  for (std::int32_t k = 0; k < std::min(s.nmstsl, dmstsl); ++k) {
+    most = std::max<std::int64_t>(most, s.mstsl[static_cast<std::size_t>(k)]);
+  }
+  if (most * std::max<std::int64_t>(s.nsint, 1) > max_steps_in_all) {
+    say("\\\\n %% " + num(static_cast<std::int32_t>(most)) + " steps in each of " + num(std::max(s.nsint, 1)) +
+        " subintervals are more than this program takes:\\\\n    at most " + num(max_steps_in_all) +
+        " steps in all the subintervals together.");
+    termination::status_stop(tag, "E-Too many steps", termination::user_err_id, errmes);
+  }
 }
 
 void read_settings(bool pgdoeq, bool pgdsim, bool iscmdf, const command_line& cl, settings& s,

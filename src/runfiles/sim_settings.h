@@ -14,6 +14,10 @@
 
 namespace sim_settings {
 
+// The most steps of one multi-step calculation over all its subintervals
+// ("steps = ... ;" times "subintervals = ... ;").
+inline constexpr std::int32_t max_steps_in_all = 1000000;
+
 // Capacity of the step-number table.
 inline constexpr std::int32_t dmstsl = 3;
 

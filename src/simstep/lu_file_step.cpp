@@ -61,6 +61,7 @@ bool is_ha(std::int32_t unit, termination::status_ref errmes) {
 }  // namespace
 
 void check_old_lu(std::int32_t envun, bool use48, bool& scaleq, termination::status_ref errmes) {
+  const termination::reading_run_file reading("an LU file", envun);
   const bool ha = is_ha(envun, errmes);
   if (errmes.is_error()) return;
   if (holds(envun, ha, "MA48", errmes)) {
@@ -94,6 +95,7 @@ read_outcome read_old_lu(std::int32_t envun, std::int32_t pwkun, std::int32_t n,
     termination::status_stop(tag, "E-Expect USOEBC true for LNRNLU", termination::prog_err_id, errmes);
     return read_outcome::read;
   }
+  const termination::reading_run_file reading("an LU file", envun);
   bool luse48 = false;
   std::int32_t lunzf = 0;
   lu_file::lnrnlu(envun, luse48, lunzf, errmes);

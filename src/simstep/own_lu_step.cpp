@@ -326,6 +326,7 @@ bool one_try(call& c) {
   nwnz::vars().nwalnz = false;
   // Step 3: an old LU file.
   if (c.firstcalcinsint && r.ksint == 1 && lg.luop) {
+    const termination::reading_run_file reading("an LU file", un.envun);
     if (!file_has(un.envun, "MA48", c.errmes)) {
       out(" %% Old LU file is not from MA48. So please adjust");
       out("    \"M28\" flag in from your Command file and rerun this.");
@@ -416,6 +417,7 @@ bool one_try(call& c) {
       termination::status_stop(tag, "E-Expect USOEBC true for LNRNLU", termination::prog_err_id, c.errmes);
       return false;
     }
+    const termination::reading_run_file reading("an LU file", un.envun);
     bool luse48 = false;
     std::int32_t lunzf = 0;
     lu_file::lnrnlu(un.envun, luse48, lunzf, c.errmes);

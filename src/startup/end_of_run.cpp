@@ -28,6 +28,7 @@
 #include "startup/file_names.h"
 #include "startup/file_open.h"
 #include "startup/log_files.h"
+#include "startup/run_lock.h"
 #include "startup/servant_stop.h"
 #include "startup/signal_files.h"
 #include "startup/termination_close.h"
@@ -218,7 +219,7 @@ void undo_files() {
   out(" (The run did not complete, so its files were not written. Files it would");
   out("  have replaced or deleted are left as they were; new files are removed:)");
   for (const fio::undone_file& f : undone) {
-    out("   " + f.name + (f.kept_earlier ? "  (left as it was)" : "  (removed)"));
+    kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(f.name), f.kept_earlier ? "  (left as it was)" : "  (removed)");
   }
 }
 
@@ -266,6 +267,8 @@ void end_of_run(std::string& status) {
   writeslavefinishedfile(status);
   // Complete: what the run wrote stays, the earlier contents go.
   if (!termination::is_error(status)) fio::commit_run();
+  // The files are final: another run may write them now.
+  run_lock::release();
 }
 
 const bool g_hooks = [] {

@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <thread>
 
@@ -151,6 +153,20 @@ std::string how_job_ended(std::int32_t processhandle) {
     return "signal " + std::to_string(sig) + (name ? " (" + std::string(name) + ")" : std::string());
   }
   return "an unknown way";
+}
+
+bool job_is_stopped(std::int32_t processhandle) {
+  collect_ended_jobs();
+  const auto* j = find_job(processhandle);
+  if (!j || j->ended) return false;
+  // The state is the first field after the command's name, which stands in
+  // parentheses and may hold blanks and parentheses itself.
+  std::ifstream stat("/proc/" + std::to_string(processhandle) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos || close + 2 >= text.size()) return false;
+  const char state = text[close + 2];
+  return state == 'T' || state == 't';
 }
 
 std::int32_t krsleep_seconds(std::int32_t waitmilliseconds) {

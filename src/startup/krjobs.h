@@ -66,6 +66,11 @@ bool krisjobdone(std::int32_t threadhandle, std::int32_t processhandle, std::int
 // (Killed)"; "still running" or "not a job of this run" otherwise.
 std::string how_job_ended(std::int32_t processhandle);
 
+// Whether a job of this run that has not ended is stopped (by SIGSTOP or a
+// terminal's stop, say), from its process state as the system shows it;
+// false for a job that runs, has ended or is not known.
+bool job_is_stopped(std::int32_t processhandle);
+
 // Whole seconds that krsleep sleeps for waitmilliseconds: the milliseconds
 // over 1000 in single precision, rounded half away from zero, at least 1.
 std::int32_t krsleep_seconds(std::int32_t waitmilliseconds);

@@ -158,6 +158,8 @@ void krdfld(std::string_view thisdirectory, termination::status_ref errmes) {
   const std::string dir = plain_name(thisdirectory, errmes);
   if (dir.empty()) return;
   std::error_code ec;
+  // A symbolic link in the directory's place is not followed.
+  if (fs::symlink_status(dir, ec).type() != fs::file_type::directory) return;
   fs::directory_iterator it(dir, ec);
   if (ec) return;
   for (const fs::directory_entry& entry : it) {

@@ -49,8 +49,8 @@ void krmkdir(std::string_view directoryname, termination::status_ref errmes);
 // Removes an empty directory. Not reported when it fails.
 void krrmdir(std::string_view directoryname, termination::status_ref errmes);
 
-// Deletes every file of a directory (its subdirectories stay). Not reported
-// when it fails.
+// Deletes every file of a directory (its subdirectories stay); a symbolic
+// link in the directory's place is not followed. Not reported when it fails.
 void krdfld(std::string_view thisdirectory, termination::status_ref errmes);
 
 // Deletes one file: up to six attempts, one second apart, alternating the two

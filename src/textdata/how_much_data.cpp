@@ -121,9 +121,10 @@ void txhmdf2(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32
       fail_now();
       break;
     }
-    if (rec.size() > line_buffer) rec.resize(line_buffer);
+    // The whole record is looked at: what stands in front of its comment
+    // past the 500th character makes it too long, wherever it is.
     std::replace(rec.begin(), rec.end(), '\t', ' ');
-    std::string buf = fixed_text::pad(rec, line_buffer);
+    std::string buf = fixed_text::pad(rec, std::max(line_buffer, rec.size()));
     std::int32_t newlen = 0;
     krisex(buf, newlen, errmes);
     line = std::string(fixed_text::trim_right(buf.substr(0, static_cast<std::size_t>(std::max(newlen, 0)))));

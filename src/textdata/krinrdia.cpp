@@ -119,6 +119,28 @@ bool read_ft_unformatted(std::int32_t unit, const target& t, std::int64_t number
   return true;
 }
 
+// The next line of a text data file with something in front of its
+// comment: that front part in line, whole (blank-padded to mmread when
+// shorter), so that the check of its length sees all of it; false at the
+// end of the file or a failed read (after the message, and the stop of a run
+// not in recovery mode).
+bool next_data_line(std::int32_t unit, std::string& line, bool isrec, termination::status_ref errmes) {
+  for (;;) {
+    std::string rec;
+    if (fio::read_line(unit, rec) != 0) {
+      out("\\\\n Error reading from file.");
+      if (!isrec) termination::error_stop(tag_krinrdia, errmes.view(), termination::inp_non_recov_err_id);
+      return false;
+    }
+    std::int32_t front = 0;
+    krisex(rec, front, errmes);
+    if (front <= 0) continue;
+    const auto n = static_cast<std::size_t>(front);
+    line = fixed_text::pad(std::string_view(rec).substr(0, n), std::max<std::size_t>(n, mmread));
+    return true;
+  }
+}
+
 }  // namespace
 
 void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
@@ -232,7 +254,13 @@ void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
         break;
       }
       line.assign(mmread, ' ');
-      krinc2(readun, line, doneok, errmes);
+      if (isfile) {
+        // A line of a text data file is read whole: what stands in front of
+        // its comment past the 500th character is refused, never cut off.
+        doneok = next_data_line(readun, line, isrec, errmes);
+      } else {
+        krinc2(readun, line, doneok, errmes);
+      }
       if (!doneok) return;
       if (!fixed_text::trim_right(std::string_view(line).substr(mmline)).empty()) {
         if (isfile) out("\\\\n (Reading real data from a text file.)");
@@ -240,7 +268,7 @@ void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
         out(" Positions 1 to 70 in this line are \\\\n '" +
             kr_output::literal_text(fixed_text::trim_right(std::string_view(line).substr(0, 70))) + "'");
         out(" Positions " + num(460) + " to " + num(mmread) + " in this line are \\\\n '" +
-            kr_output::literal_text(fixed_text::trim_right(std::string_view(line).substr(459))) + "'");
+            kr_output::literal_text(fixed_text::trim_right(std::string_view(line).substr(459, mmread - 459))) + "'");
         break;
       }
       bool found = false;

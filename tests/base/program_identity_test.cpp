@@ -124,7 +124,7 @@ TEST_F(ProgramIdentityTest, BuildCompilerIsStoredAndReported) {
   EXPECT_EQ(status, std::string(70, ' '));
   const std::string code = positions(27, 28);
   EXPECT_EQ(program_identity::compiler_name(code), program_identity::build_compiler_name());
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
   EXPECT_EQ(code, sizeof(void*) == 8 ? "C6" : "C3");
 #endif
 
@@ -137,7 +137,7 @@ TEST_F(ProgramIdentityTest, BuildCompilerIsStoredAndReported) {
   krccver(version, status);
   const std::string line = fixed_text::pad(name + version, 56);
   const std::string trimmed(fixed_text::trim_right(line));
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
   const std::string bits = sizeof(void*) == 8 ? " 64 bit" : " 32 bit";
   EXPECT_EQ(trimmed, name.substr(0, 4) + "   version " + __VERSION__ + bits);
 #endif

@@ -298,8 +298,11 @@ class Algebra:
         args = tuple(x.xreplace(ren) for x in a.args)
         return (a.var, args, tuple(xsets)), factor
 
-    def collect(self, atoms):
-        """{variable: {(args, extra sets): (factor, sources)}} of atoms."""
+    def collect(self, atoms, keep_cancelled=False):
+        """{variable: {(args, extra sets): (factor, sources)}} of atoms.
+        With keep_cancelled, a variable whose atoms cancel in one pattern
+        keeps it with the factor 0: the model compiler keeps such a term
+        (its coefficient a condensation coefficient that is identically 0)."""
         out = {}
         for a in atoms:
             (var, args, xsets), f = self.group(a)
@@ -310,6 +313,7 @@ class Algebra:
             else:
                 g[key] = (f, set(a.src))
         for var, g in out.items():
+            whole = dict(g)
             for key in list(g):
                 f, src = g[key]
                 f = self.canonical(self.expand_condensation(f))
@@ -317,6 +321,9 @@ class Algebra:
                     del g[key]
                 else:
                     g[key] = (f, src)
+            if keep_cancelled and not g and len(whole) == 1:
+                (key, (_, src)), = whole.items()
+                g[key] = (sp.Integer(0), src)
         return {v: g for v, g in out.items() if g}
 
     # ---- reading terms and compiled routines

@@ -30,6 +30,8 @@ RULES = {
     "ascending": "within an equation, submatrices follow in ascending variable number",
     "rows": "the equation's rows are those of its compiled routines",
     "homogeneous": "every row of the original system sums to zero under the real and the nominal movement",
+    "substituted": "an equation that substitutes a variable holds it with the coefficient 1, and only condensed "
+                   "or omitted variables besides",
 }
 
 TAG_ORDER = {"C": 0, "D": 1, "L": 2, "G": 3}
@@ -88,6 +90,7 @@ class EquationResult:
         self.compiled = []   # (routine, variable, verdict): verdict "sympy", "numeric" or "differs"
         self.library = []    # [LibraryTerm]
         self.slots = []      # [(slot number or None, kind "compiled"/"library", variable number, LibraryTerm or None)]
+        self.substitution = None  # a substituting equation's content
         self.faults = []
 
     @property
@@ -155,10 +158,11 @@ class Checker:
         if row.get("rows") and list(row["rows"]) != [s for _, s in eq.rows]:
             res.faults.append(Fault("rows", name, None, "its rows run over sets %s, the description's over %s"
                                     % ([s for _, s in eq.rows], row["rows"])))
-        if len(eq.rows) > 4:
-            res.faults.append(Fault("index-count", name, None, "%d equation indices (at most 4)" % len(eq.rows)))
         alg = self.alg
-        groups = alg.collect(alg.substitute(self.original_atoms(eq)))
+        if row.get("status") == "s":
+            self.results[eq.name] = self.check_substitution(eq, row, res)
+            return
+        groups = alg.collect(alg.substitute(self.original_atoms(eq)), keep_cancelled=True)
         compiled_vars = {}
         for r in self.m.submatrices.get(row["number"], []):
             var = self.m.canon(r.head["variable"])
@@ -191,6 +195,9 @@ class Checker:
             lt = LibraryTerm(var, number, key, factor, src)
             self.make_entry(eq, lt)
             res.library.append(lt)
+        if len(eq.rows) > 4 and res.library:
+            # a description group holds at most 4 equation loops; a compiled routine has no such bound
+            res.faults.append(Fault("index-count", name, None, "%d equation indices (at most 4)" % len(eq.rows)))
         used = {lt.folded[0][0] for lt in res.library if lt.folded}
         for t in eq.terms:
             for n in getattr(t, "fold", []):
@@ -280,6 +287,27 @@ class Checker:
         if f.is_Pow:
             return "a quotient" if f.args[1] < 0 else "a power"
         return "not a coefficient element"
+
+    def check_substitution(self, eq, row, res):
+        """An equation that substitutes a variable out of the model has no
+        submatrix: its zero form holds the variable it substitutes with the
+        coefficient 1 and only condensed or omitted variables besides; its
+        content is the substituted variable's formula."""
+        vrow = self.m.vars[row["substitutes"]]
+        var = self.m.canon(vrow.get("name") or vrow.get("storage") or "v%05d" % vrow["number"])
+        groups = self.alg.collect(self.original_atoms(eq))
+        own = groups.pop(var, {})
+        if [f for f, _ in own.values()] != [1]:
+            res.faults.append(Fault("substituted", eq.name, None, "the equation holds %s, which it substitutes, "
+                                    "with a coefficient other than 1" % var, var))
+        for v in sorted(groups, key=self.m.var_number):
+            if self.m.status(v) not in ("c", "o"):
+                res.faults.append(Fault("substituted", eq.name, None, "%s variable, %s, in the formula of %s"
+                                        % (status_word(self.m.status(v)), v, var), v))
+        rest = " + ".join("(%s) * %s(%s)" % (-f, v, ",".join(str(a) for a in args))
+                          for v, g in groups.items() for (args, _), (f, _) in g.items()) or "0"
+        res.substitution = "%s = %s" % (var, rest)
+        return res
 
     def make_entry(self, eq, lt):
         args, xsets = lt.key

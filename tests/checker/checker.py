@@ -142,6 +142,8 @@ def print_check(ck, out=sys.stdout):
     for res in ck.results.values():
         comp = ", ".join("%d %s (%s)" % (r.number, v, verdict) for r, v, verdict in res.compiled) or "none"
         print("%s (equation %d): compiled %s" % (res.eq.name, res.row["number"], comp), file=out)
+        if res.substitution is not None:
+            print("    substitutes: %s" % res.substitution, file=out)
         for slot, kind, v, lt in res.slots:
             if kind == "library":
                 desc = "%s %s%s" % (lt.var, lt.entry["sign"], lt.coefficient or lt.entry["constant"]) \

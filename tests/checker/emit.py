@@ -133,6 +133,11 @@ def into_trov(model, results, items=()):
             row.setdefault(tag, {})["rows"] = SOURCE_RULE[0]
         row["rows"] = [s for _, s in res.eq.rows]
         _drop_open(row, "rows")
+        if res.substitution is not None:  # a substituting equation: its content, tagged as its terms
+            tag = max((t.tag for t in res.eq.terms), key=lambda t: TAG_ORDER[t])
+            _set_field(row, "content", res.substitution, tag, SOURCE_RULE[0])
+            written.append(res.eq.name)
+            continue
         by_slot = {sm["slot"]: sm for sm in row["submatrices"]}
         for slot, kind, _, lt in res.slots:
             if kind != "library":

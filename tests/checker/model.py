@@ -111,8 +111,14 @@ class Model:
         # attributes of the variables: the description's, then the source's items
         self.attrs = {}
         for v in self.d["variables"]:
-            a = {"status": v.get("status"), "type": v.get("change"), "vpq": v.get("vpq"),
-                 "level": v.get("levels", v.get("levels_value"))}
+            # a levels coefficient by its name (the description holds its number), a levels constant as given
+            level = v.get("levels_value")
+            if isinstance(v.get("levels"), int):
+                c = self.coefs[v["levels"]]
+                level = self.canon(c.get("name") or c["storage"])
+            elif v.get("levels") is not None:
+                level = v["levels"]
+            a = {"status": v.get("status"), "type": v.get("change"), "vpq": v.get("vpq"), "level": level}
             self.attrs[v["number"]] = a
         self.item_of = {}    # (variable number, field) -> source item
         self.overrides = []  # (variable number, field, the description's value, the source's, item)
@@ -174,6 +180,8 @@ class Model:
                 fields.update(it.alts[alternative[1]])
             row, a = self.vars[number], self.attrs[number]
             for k, v in fields.items():
+                if k == "level" and self.coef_number(self.canon(v)) is not None:
+                    v = self.canon(v)
                 have = a.get(k)
                 dfield = DESCRIPTION_FIELD[k]
                 guessed = dfield in (row.get("P") or []) or dfield in (row.get("G") or {}) or \

@@ -74,9 +74,10 @@ def har_base(model, dump, vocabulary):
     maps = dict(data.maps)
     for number, (small, big) in model.tm.subsets.items():
         if number not in maps and small in names and big in names:
-            pos = {e: k + 1 for k, e in enumerate(names[big])}
-            if all(e in pos for e in names[small]):
-                maps[number] = [pos[e] for e in names[small]]
+            # element names compare without regard to case, as the files' labels do
+            pos = {e.lower(): k + 1 for k, e in enumerate(names[big])}
+            if all(e.lower() in pos for e in names[small]):
+                maps[number] = [pos[e.lower()] for e in names[small]]
     return numeric.lazy_data(model, sizes, maps, data.values), names
 
 
@@ -424,7 +425,9 @@ def homogeneity(checker, data, test):
             S += terms.sum(axis=1)
             A += np.abs(terms).sum(axis=1)
         if bad:
+            # a partial sum says nothing: the row is listed apart, not summed
             untestable.append(label)
+            continue
         for k in range(nrows):
             rows_out.append((label, k + 1, float(S[k]), float(A[k])))
     return rows_out, untestable

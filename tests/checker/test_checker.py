@@ -37,6 +37,7 @@ TINY_JSON = os.path.normpath(os.path.join(HERE, "..", "models", "tiny", "tiny.js
 TINY_DATA = os.path.normpath(os.path.join(HERE, "..", "models", "tiny", "tiny_data.json"))
 M00022 = os.path.join(HERE, "trov", "m00022.eq")
 CORE = [os.path.join(HERE, "trov", "m%05d.eq" % n) for n in range(22, 39)]
+EXTENSION = [os.path.join(HERE, "trov", "m%05d.eq" % n) for n in range(39, 56)]
 TOOLS = {k: os.environ.get(k) for k in ("TINY_PROG", "TINY_GROUPS", "AUX_WRITER", "HAR_VALUES", "MKDB")}
 sys.path.insert(0, os.path.join(HERE, "..", "model_description"))
 
@@ -440,6 +441,55 @@ class CoreBlocksTest(unittest.TestCase):
                 self.assertEqual(check.homogeneity_faults(base, data), [])
                 faults = check.homogeneity_faults(ck, data)
                 self.assertTrue(faults and all(f.equation == name for f in faults), [str(f) for f in faults])
+
+
+class ExtensionBlocksTest(unittest.TestCase):
+    """trov's extension blocks m00039 to m00055 in original form, checked with
+    the core blocks: 152 equations, 355 compiled entries reproduced, 254
+    library-built slots each filled by one term inside its window; equation
+    230 substitutes its variable; the original rows homogeneous on the
+    synthetic data base but those that no VPQ type can move (a share's
+    denominator is minus a total's change; the transfer component of wpov,
+    povinc and pfact moves with income; the parts of a poverty count's
+    change)."""
+
+    TYPE_BOUND = {"E_denomshr", "E_denomrevshr", "E_denomqshr", "E_wpovTransfer", "POVREALTRANSF", "pftrans",
+                  "CNTEarn", "CNTCOL", "RHCEarn", "RHCCOL", "BYSTRAT", "BYEINGS", "c_HCREG"}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
+        cls.data = synthetic_base(cls.ck) if TOOLS["MKDB"] else None
+
+    def test_reproduced_and_every_slot_filled(self):
+        self.assertEqual([str(f) for f in self.ck.faults()], [])
+        blocks = ["m%05d" % n for n in range(39, 56)]
+        eqs = [e for e in self.ck.m.d["equations"] if e.get("block") in blocks]
+        self.assertEqual(len(eqs), 152)
+        self.assertTrue({e["name"] for e in eqs} <= set(self.ck.results))
+        compiled = [v for res in self.ck.results.values() if res.row.get("block") in blocks for _, _, v in res.compiled]
+        self.assertEqual(len(compiled), 355)
+        self.assertTrue(all(v in ("sympy", "numeric") for v in compiled))
+        slots = sorted(sm["slot"] for e in eqs for sm in e["submatrices"] if sm.get("library"))
+        self.assertEqual(len(slots), 254)
+        rep = checker.reports(self.ck)
+        self.assertEqual((rep["slots"]["twice"], rep["slots"]["empty"], rep["slots"]["no source"]), ([], [], []))
+        self.assertEqual(rep["no_term"], [])
+        self.assertEqual(self.ck.results["E_v00267"].substitution, "v00267 = 0")
+
+    @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
+    def test_homogeneous_on_the_synthetic_data_base(self):
+        broken = {f.equation for f in check.homogeneity_faults(self.ck, self.data)}
+        self.assertTrue(broken <= self.TYPE_BOUND, sorted(broken - self.TYPE_BOUND))
+
+    def test_substituting_equation(self):
+        """An equation of status s holds its variable with the coefficient 1
+        and no backsolved variable; any other form is refused."""
+        for term, rule in (("v00267", None), ("2 * v00267", "substituted"), ("v00267 - pgov(1)", "substituted")):
+            with self.subTest(term=term):
+                ck = checked(source.read_text("model trov\nequation E_v00267 230\n  rows\n  term D %s\n" % term,
+                                              "t.eq"), model=self.ck.m)
+                self.assertEqual([f.rule for f in ck.faults()], [rule] if rule else [])
 
 
 class FaultTableTest(unittest.TestCase):

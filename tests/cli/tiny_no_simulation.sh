@@ -2,7 +2,7 @@
 # Runs of the tiny model told not to simulate (-nosim): the reads and
 # formulas are the whole job, with no equations built and no Solution file;
 # with "equations file =" the run builds its equations and saves the
-# Equations file, the same as a simulation saves.
+# Equations file, the same as a simulation saves (but for the time).
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 tiny_as_written
@@ -41,8 +41,9 @@ python3 - saved.json simulated.json <<'PY' || fail "the Equations files differ"
 import json, sys
 a, b = (json.load(open(f)) for f in sys.argv[1:])
 assert sorted(a) == sorted(b), (sorted(a), sorted(b))
-# XXHS, the file's history, names the time and the Command file.
-differ = [h for h in a if h != "XXHS" and a[h] != b[h]]
+# XXHS and XXCD, the file's history and creation time, name the time of the
+# run and its Command file.
+differ = [h for h in a if h not in ("XXHS", "XXCD") and a[h] != b[h]]
 assert not differ, differ
 assert any(v != 0 for v in a["NONZ"]["values"]), "no left-hand side"
 PY

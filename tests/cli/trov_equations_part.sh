@@ -5,8 +5,9 @@
 # storage and walks the program's 34 equation blocks over trov's own
 # Auxiliary Statement file, with the equations switch on and off. Every
 # compiled routine and every library slot is called on every pass: each walk
-# consumes exactly the record groups of section "BEQS" (one per library slot;
-# placeholders until the library's terms are described) and stands before
+# consumes exactly the record groups of section "BEQS" (one per library slot:
+# the description's groups where it gives them, placeholders for the others),
+# the library building each over the model's tables, and stands before
 # the next section; with the equations on every compiled routine writes its
 # count cell and the cells (library slots write theirs too) add up to the
 # nonzeros stored, with them off nothing is stored or written. Then every

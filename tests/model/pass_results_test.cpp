@@ -3,12 +3,13 @@
 // path method's end of the attempt, a Newton correction step and its count,
 // a failed update, values out of range), the end of a calculation and of the
 // simulation (the post-sim job, once), the post-sim job after its report
-// pass, the servant point before an update in a run without servants, and
-// the solve around a stand-in step (the arguments it is given, the values it
-// hands back, a singular left-hand side), and the backsolve's walk over the
-// result columns around a stand-in work on each column. The parts run as the program runs
-// them, on a run context over the test model's descriptor; no file is open,
-// and the states chosen call no routine that would need one.
+// pass, the servant point before an update in a run without servants; and,
+// around stand-ins of the library's work, the solve (the arguments the step
+// is given, the values it hands back, a singular left-hand side), the
+// backsolve's walk over the result columns, and the points of the closure
+// and the shocks. The parts run as the program runs them, on a run context
+// over the test model's descriptor; no file is open, and the states chosen
+// call no routine that would need one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,7 @@
 #include "lu/qgmnz.h"
 #include "model/backsolve_part.h"
 #include "model/calculation_end.h"
+#include "model/closure_point.h"
 #include "model/model_run.h"
 #include "model/postsim_job.h"
 #include "model/qgprog.h"
@@ -72,6 +74,18 @@ void stand_in_step(equations_organiser::qgeqb_args& a, termination::status_ref s
   }
 }
 
+// The closure block and the shock processing as stand-ins: each logs itself
+// with the statement the part stands at; the closure ends the run when the
+// test says so.
+std::vector<std::string> point_log;
+part_result closure_outcome = part_result::go_on;
+const trov::run_control::closure_point::point_work stand_in_points{
+    [](run_context& c, termination::status_ref) {
+      point_log.push_back("closure " + std::to_string(c.loops.lsacno));
+      return closure_outcome;
+    },
+    [](run_context& c, termination::status_ref) { point_log.push_back("shocks " + std::to_string(c.loops.lsacno)); }};
+
 class PassResultsTest : public test_support::reset_around_each {
  protected:
   void SetUp() override {
@@ -84,6 +98,8 @@ class PassResultsTest : public test_support::reset_around_each {
     mvinc5::vars().nmstsl = 1;
     steps_seen.clear();
     step_outcome = step_end::solved;
+    point_log.clear();
+    closure_outcome = part_result::go_on;
   }
   // A part run on the context, with what it printed.
   template <typename Part>
@@ -310,6 +326,69 @@ TEST_F(PassResultsTest, TheColumnWalkTakesTheSubtotalsFirstAndEchoesOnlyTheCumul
   run(walk);
   EXPECT_EQ(seen, (std::vector<std::string>{"2 first", "3"}));
   EXPECT_TRUE(termination::is_error(status_));
+  EXPECT_FALSE(last_.stopped) << last_.out;
+}
+
+// The first pass of a simulation: with no extra statement writing a new
+// file, the closure and the shocks come before the statement blocks, shocks
+// given as final levels between the two groups of blocks; once read, the
+// shocks are not read again.
+TEST_F(PassResultsTest, WithoutAnExtraStatementWritingANewFileTheClosureAndShocksComeBeforeTheBlocks) {
+  namespace cp = trov::run_control::closure_point;
+  qgrun1::vars().fstpas = true;
+  loops_.pgdoeq = loops_.pgdsim = true;
+  c_.pass.points.points_known = true;
+  for (const bool final_levels : {false, true}) {
+    SCOPED_TRACE(final_levels ? "final levels" : "changes");
+    run_.setup.isfnlv = final_levels;
+    loops_.shdone = false;
+    point_log.clear();
+    EXPECT_EQ(run([](run_context& c, termination::status_ref st) { return cp::before_blocks(c, st, stand_in_points); }),
+              part_result::go_on);
+    const std::vector<std::string> before = final_levels ? std::vector<std::string>{"closure 0"}
+                                                         : std::vector<std::string>{"closure 0", "shocks 0"};
+    EXPECT_EQ(point_log, before);
+    EXPECT_EQ(loops_.shdone, !final_levels);
+    run([](run_context& c, termination::status_ref st) {
+      cp::between_blocks(c, st, stand_in_points);
+      return part_result::go_on;
+    });
+    EXPECT_EQ(point_log, (std::vector<std::string>{"closure 0", "shocks 0"}));
+    EXPECT_TRUE(loops_.shdone);
+    EXPECT_FALSE(last_.stopped) << last_.out;
+  }
+}
+
+// When an extra statement writes a new file, the closure and the shocks
+// wait for it: nothing before the blocks or at an earlier statement, both
+// at that statement; a closure that ends the run leaves the shocks unread.
+TEST_F(PassResultsTest, TheClosureAndShocksWaitForTheExtraStatementThatWritesANewFile) {
+  namespace cp = trov::run_control::closure_point;
+  qgrun1::vars().fstpas = true;
+  loops_.pgdoeq = loops_.pgdsim = true;
+  auto& points = c_.pass.points;
+  points.points_known = true;
+  points.noxssw_closure = points.noxssw_shocks = false;
+  points.shactp_closure = points.shactp_shocks = "wr";
+  points.shacno_closure = points.shacno_shocks = 3;
+  const auto after = [](run_context& c, termination::status_ref st) { return cp::after_blocks(c, st, stand_in_points); };
+  EXPECT_EQ(run([](run_context& c, termination::status_ref st) { return cp::before_blocks(c, st, stand_in_points); }),
+            part_result::go_on);
+  loops_.lsactp = "wr";
+  loops_.lsacno = 2;
+  EXPECT_EQ(run(after), part_result::go_on);
+  EXPECT_TRUE(point_log.empty());
+  loops_.lsacno = 3;
+  EXPECT_EQ(run(after), part_result::go_on);
+  EXPECT_EQ(point_log, (std::vector<std::string>{"closure 3", "shocks 3"}));
+  EXPECT_TRUE(loops_.shdone);
+
+  loops_.shdone = false;
+  point_log.clear();
+  closure_outcome = part_result::end_run;
+  EXPECT_EQ(run(after), part_result::end_run);
+  EXPECT_EQ(point_log, (std::vector<std::string>{"closure 3"}));
+  EXPECT_FALSE(loops_.shdone);
   EXPECT_FALSE(last_.stopped) << last_.out;
 }
 

@@ -556,6 +556,7 @@ TEST_F(QgondfTest, ClosingWorkFilesOfSharedMemory) {
     ms.dokmstslbyslave[1] = true;
     ms.slaveworkdir[1] = fixed_text::pad(dir_.file("sim1-ms2"), 512);
     std::filesystem::create_directory(dir_.file("sim1-ms2"));
+    test_support::put_file(dir_.file("sim1-ms2") + "/" + std::string(mslave::work_directory_marker), "");
     test_support::put_file(dir_.file("sim1-ms2") + "/servant-running.ms0", "x");
     qgdebg::set(qgdebg::lhs_copy_in_memory, keep ? 1 : 0);
     main_closing::qgcmf_args m;

@@ -20,7 +20,7 @@
 
 namespace trov_test {
 
-inline constexpr std::int32_t trov_variables = 304, trov_equations = 301;
+inline constexpr std::int32_t trov_variables = 304, trov_equations = 301, trov_coefficients = 401;
 inline constexpr std::int32_t condensed_equations = 269, condensed_variables = 266;
 inline constexpr float untouched_cell = -1.0F;
 // Row base of equation e: far enough apart for any equation of a test's sets.
@@ -28,6 +28,7 @@ inline constexpr std::int32_t row_base(std::int32_t e) { return 100000 * e; }
 
 inline void use_equation_tables(termination::status_ref st) {
   auto& q = qbqgcom1::vars();
+  q.numcs = trov_coefficients;
   q.numvc = q.mmnvc = trov_variables;
   q.ncp = std::vector<std::int32_t>(trov_variables, 1);
   q.colbf = std::vector<std::int32_t>(trov_variables, 0);

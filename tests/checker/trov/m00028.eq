@@ -61,6 +61,7 @@ equation RORCURRENT 61
     why  regions that no compiled code reads: v00106 (beside rore, 105), v00104 and pcgds fill the three
     why  slots; the rows are the regions'; alternative: without GRNETRATIO (the constant 1), which
     why  leaves GRNETRATIO unread
+    alt  v00106(r) - (v00104(r) - pcgds(r))
 
 equation ROREXPECTED 62
   rows (all,r,S1)

@@ -16,6 +16,9 @@ equation PRICGDS 66
     why  that price, the variable without arguments of the window (25, end) that WALRAS_S takes with
     why  globalcgds (v00045, no compiled code names it); alternatives: the other variables without
     why  arguments (152 to 154), which the Walras equations take
+    alt  v00152
+    alt  v00153
+    alt  v00154
 
 equation SAVEPRICE 67
   rows (all,r,S1)
@@ -59,6 +62,7 @@ equation DPRICEIMP 71
     why  IMPORTDEMAND's routine 649 (1 - c00089 at ams) sets it against pms: the two slots of the window
     why  (5, 113); alternative: without ams, which leaves a slot empty
     alt  pim(i,s) + SUM(r, S1, MSHRS(i,r,s) * qxs(i,r,s))
+    alt  pim(i,s)
 
 equation PRICETGT 72
   rows (all,i,S2) (all,s,S1)

@@ -58,6 +58,7 @@ equation INCOMETAX 82
     why  tax, toreplace (132, over the regions, which the poverty equations compile), the variable of the
     why  window (101, end) whose name says it replaces revenue; alternative: a slack over sets 6 and 1
     why  (v00214), which the welfare decomposition's windows need
+    alt  v00214(k,r)
 
 equation FACTORINCPRICES 83
   rows (all,k,S6) (all,r,S1)

@@ -18,6 +18,7 @@ equation ENDW_PRICE 85
     why  REVSHR, a model coefficient over those sets that no compiled code reads; the two slots of the
     why  window (14, end); alternative QSHR (the quantity shares, equal in the base), which ENDWS_CPRICE
     why  compiles
+    alt  -SUM(k, S7, QSHR(SS75(j),k,a) * (pmes(j,k,a) + v00033(j,k,a)))
 
 equation ENDWS_CPRICE 86
   rows (all,j,S24) (all,a,S1)

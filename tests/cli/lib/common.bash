@@ -61,7 +61,9 @@ tiny_as_written() {
   for tool in aux_writer tiny_prog har_values; do
     [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
   done
-  cp "$bin/tiny_prog" tiny || fail "no tiny model program"
+  # A new file, not the old one written over: a program that has just ended
+  # may still hold it open to run it ("Text file busy").
+  rm -f tiny && cp "$bin/tiny_prog" tiny || fail "no tiny model program"
   "$bin/aux_writer" "$tests/models/tiny/tiny.json" tiny >/dev/null || fail "writer failed"
   if [ -n "${1:-}" ]; then
     python3 - "$data" "$1" > data.json <<'PY' || fail "data description"
@@ -84,7 +86,7 @@ PY
 tiny_model() {
   local bin
   bin="$tools"
-  cp "$bin/tiny_prog" tiny && cp "$tests/models/tiny/data.cmf" . || fail "no tiny model program"
+  rm -f tiny && cp "$bin/tiny_prog" tiny && cp "$tests/models/tiny/data.cmf" . || fail "no tiny model program"
   python3 - "$tests/models/tiny/tiny.json" "${1:-}" > tiny.json <<'PY' || fail "model description"
 import json, sys
 m = json.load(open(sys.argv[1]))

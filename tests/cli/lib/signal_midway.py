@@ -1,12 +1,16 @@
 """Runs a program with its terminal output going into a pipe of a given
 size that nobody reads: once the pipe is full the program waits in a write
-at a point fixed by how much it has printed. Then the signal is sent, the
-output is read to its end into OUT_FILE and the program's exit status is
-ours (a status of 128 + n for a program that the signal n killed).
+at a point fixed by how much it has printed. Then the signal is sent (or a
+second program is run to its end meanwhile), the output is read to its end
+into OUT_FILE and the program's exit status is ours (a status of 128 + n for
+a program that the signal n killed).
 
 Used as: signal_midway.py SIGNAL PIPE_BYTES OUT_FILE PROGRAM ARGS...
-(SIGNAL a name such as TERM). Exits 125 when the program ended before its
-output filled the pipe."""
+(SIGNAL a name such as TERM), or
+         signal_midway.py then PIPE_BYTES OUT_FILE PROGRAM ARGS... -- OTHER ARGS...
+which runs OTHER while the first waits, its output into OUT_FILE.other and
+its exit status printed ("other N"). Exits 125 when the program ended
+before its output filled the pipe."""
 import fcntl
 import os
 import signal
@@ -35,8 +39,13 @@ def waiting_in_write(pid):
 
 
 def main():
-    sig = getattr(signal, "SIG" + sys.argv[1])
     size, out_file, cmd = int(sys.argv[2]), sys.argv[3], sys.argv[4:]
+    other = None
+    if sys.argv[1] == "then":
+        at = cmd.index("--")
+        cmd, other = cmd[:at], cmd[at + 1:]
+    else:
+        sig = getattr(signal, "SIG" + sys.argv[1])
     r, w = os.pipe()
     fcntl.fcntl(w, F_SETPIPE_SZ, size)
     size = fcntl.fcntl(w, 1032)  # F_GETPIPE_SZ: the size the system gave
@@ -52,7 +61,11 @@ def main():
             print("the run ended (or hung) before its output filled the pipe")
             sys.exit(125)
         time.sleep(0.005)
-    p.send_signal(sig)
+    if other is None:
+        p.send_signal(sig)
+    else:
+        with open(out_file + ".other", "wb") as f:
+            print("other", subprocess.run(other, stdin=subprocess.DEVNULL, stdout=f, stderr=subprocess.STDOUT).returncode)
     with open(out_file, "wb") as f:
         while True:
             chunk = os.read(r, 65536)

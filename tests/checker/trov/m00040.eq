@@ -1,0 +1,133 @@
+# trov's block m00040 in original form: the EV twins of the regional
+# household's budget (distribution parameters, utility elasticity, private,
+# government and saving expenditure, the utility of saving), the income that
+# buys the new utility at base prices, the equivalent variation by region
+# and in the world, and its decomposition.
+#
+# Sets: 1 regions, 2 traded goods, 3 margin goods, 6 endowments, 7 produced
+# goods, 8 demanded goods, 9 every good. Tags as in m00022.eq; EV twins as
+# in m00039.eq: the EV copies of the core coefficients, the variables of the
+# EV coefficients' updates, no price terms.
+model trov
+block m00040
+
+equation DPARAVEV 161
+  rows (all,r,S1)
+  term G v00206(r) - XSHRPRIVEV(r) * dppriv(r) - XSHRGOVEV(r) * dpgov(r) - XSHRSAVEEV(r) * dpsave(r)
+    why  the EV twin of DPARAV: the average shift of the distribution parameters at the EV expenditure
+    why  shares XSHRPRIVEV, XSHRGOVEV, XSHRSAVEEV (model coefficients that no compiled code reads);
+    why  v00206, the variable over the regions between EV's and the world's (v00205, v00207) that no
+    why  compiled code names; four slots of the window (0, end)
+    alt  v00208(r) - XSHRPRIVEV(r) * dppriv(r) - XSHRGOVEV(r) * dpgov(r) - XSHRSAVEEV(r) * dpsave(r)
+
+equation UTILITELASTICEV 162
+  rows (all,r,S1)
+  term L v00195(r) - XSHRPRIVEV(r) * v00196(r) + v00206(r)
+    why  the EV twin of UTILITELASTIC: the change of UTILELASEV (v00195, its update) from the private
+    why  share times the change of UELASPRIVEV (v00196) less the average shift (v00206); three slots
+
+equation PCONSEXPEV 163
+  rows (all,r,S1)
+  term L ypev(r) - yev(r) - dppriv(r) + v00196(r) - v00195(r)
+    why  the EV twin of PRIVCONSEXP: private expenditure at base prices (ypev) from the EV income (yev);
+    why  five slots
+
+equation GOVCONSEXPEV 164
+  rows (all,r,S1)
+  term L v00202(r) - yev(r) - dpgov(r) - v00195(r)
+    why  the EV twin of GOVCONSEXP (v00202, GOVEXPEV's update); four slots
+
+equation SAVINGEV 165
+  rows (all,r,S1)
+  term L v00204(r) - yev(r) - dpsave(r) - v00195(r)
+    why  the EV twin of SAVING: saving at base prices (v00204, SAVEEV's update) has no price term; four
+    why  slots
+
+equation SAVEUEV 166
+  rows (all,r,S1)
+  term L v00199(r) - v00204(r)
+    why  the quantity of saving at base prices (v00199, whose change less pop's moves UTILSAVEEV, as v00002
+    why  moves UTILSAVE) is saving's value at base prices (v00204); two slots
+
+equation INCOME_EQUIV 167
+  rows (all,r,S1)
+  term C -DPARPRIV(r) * LOG(UTILPRIVEV(r)) * dppriv(r) - DPARGOV(r) * LOG(UTILGOVEV(r)) * dpgov(r) - DPARSAVE(r) * LOG(UTILSAVEEV(r)) * dpsave(r)
+  term C -(yev(r) - pop(r)) / UTILELASEV(r)
+    why  routines 1074 to 1077 and 1080: UTILITY's form at the EV coefficients, in the EV income per head
+  term G v00140(r) - v00142(r)
+    why  the EV income buys the new utility per head (v00140, UTILITY's) at base prices, with UTILITY's
+    why  shift (v00142): the two slots of the window (131, 200)
+    alt  v00140(r) - v00196(r)
+
+equation EVREG 168
+  rows (all,r,S1)
+  term C -INCOMEEV(r) / 100 * yev(r)
+    why  routine 1081's entry
+  term G v00205(r)
+    why  the equivalent variation, the change of INCOMEEV (v00205, a change variable, the first over
+    why  the regions after the EV group's update variables in the window (200, end)); coefficient 1
+    alt  v00206(r)
+
+equation EVWLD 169
+  rows
+  term G v00207 - SUM(r, S1, v00205(r))
+    why  the world's equivalent variation (v00207, the first array-less variable after v00205), the
+    why  regions' sum; two slots
+    alt  v00209 - SUM(r, S1, v00205(r))
+
+equation EV_DECOMPOSITION 170
+  rows (all,r,S1)
+  term C -0.01 * EVSCALFACT(r) * SUM(k, S9, PTAX(k,r) * (qo(k,r) - pop(r)))
+  term C -0.01 * EVSCALFACT(r) * SUM(j, S7, SUM(e, S6, ETAX(e,j,r) * (qfe(e,j,r) - pop(r))))
+  term C -0.01 * EVSCALFACT(r) * SUM(j, S7, SUM(i, S2, IFTAX(i,j,r) * (qfm(i,j,r) - pop(r)) + DFTAX(i,j,r) * (qfd(i,j,r) - pop(r))))
+  term C -0.01 * EVSCALFACT(r) * SUM(i, S2, IPTAX(i,r) * (qpm(i,r) - pop(r)) + DPTAX(i,r) * (qpd(i,r) - pop(r)))
+  term C -0.01 * EVSCALFACT(r) * SUM(i, S2, IGTAX(i,r) * (qgm(i,r) - pop(r)) + DGTAX(i,r) * (qgd(i,r) - pop(r)))
+  term C -0.01 * EVSCALFACT(r) * SUM(i, S2, SUM(s, S1, XTAXD(i,r,s) * (qxs(i,r,s) - pop(r)) + MTAX(i,s,r) * (qxs(i,s,r) - pop(r))))
+    why  the allocative effects, each tax times its quantity per head: routines 1086, 1089, 1091, 1093,
+    why  1096, 1099 to 1102, 1117, 1118 and, through the backsolves of qfe, qfm, qpm and qgm, the
+    why  condensation coefficients of pm (C00356), ps (C00308) and qo (C00309), and of the library's
+    why  pim, pfe and ug; the pop terms fold with the endowments' and income's into C00224
+  term C -0.01 * EVSCALFACT(r) * (SUM(e, S6, VOA(SS16(e),r) * (qo(SS16(e),r) - pop(r))) - VDEP(r) * (kb(r) - pop(r)))
+    why  the endowment effect per head: routines 1091 and 1094
+  term C -0.01 * EVSCALFACT(r) * SUM(j, S7, VOA(SS17(j),r) * ao(j,r) + VVA(j,r) * ava(j,r) + SUM(e, S6, VFA(SS7(e),j,r) * afe(e,j,r)) + SUM(i, S2, VFA(SS8(i),j,r) * af(i,j,r)))
+    why  the technology effects: routine 1112 (afall) and the library's terms in the shifts of ao, ava,
+    why  afe and af through their backsolves (the eight slots of the window (72, 91), the four of
+    why  (91, 99)), folded with the technology shares of the tax effects
+  term C -0.01 * EVSCALFACT(r) * SUM(m, S3, SUM(i, S2, SUM(s, S1, VTMFSD(m,i,s,r) * atmfsd(m,i,s,r))))
+  term C -0.01 * EVSCALFACT(r) * SUM(i, S2, SUM(s, S1, VIMS(i,s,r) * ams(i,s,r)))
+    why  the technology of transport (routine 1121's atm and the three slots of the window (120, 127)
+    why  for atf, ats, atd) and of imports (routine 1103)
+  term C -0.01 * EVSCALFACT(r) * (SUM(m, S3, VST(m,r) * pm(SS14(m),r) - VTMD(m,r) * pt(m)) + SUM(i, S2, SUM(s, S1, VXWD(i,r,s) * pfob(i,r,s) - VXWD(i,s,r) * pfob(i,s,r))))
+    why  the terms of trade in goods and transport: routines 1087, 1119, 1120, 1125
+  term C -0.01 * EVSCALFACT(r) * (NETINV(r) * pcgds(r) - SAVE(r) * psave(r))
+    why  the terms of trade in saving and investment: routines 1085 and 1095
+  term C -0.01 * INCOME(r) * pop(r)
+    why  the growth of population at the base income: with the terms per head, C00224 (pop)
+  term G v00208(r)
+    why  the equivalent variation as the sum of its parts (v00208, a change variable over the regions
+    why  that no compiled code names), the slot of the window (127, end)
+    alt  v00206(r)
+
+# The variables these equations bring in: change type, VPQ type and, for a
+# change variable, its levels coefficient (none: no coefficient holds it).
+variable v00195 L type p vpq n
+  why  the change of the utility elasticity UTILELASEV (its update)
+variable v00199 L type p vpq q
+  why  the quantity of saving at base prices (UTILSAVEEV's update)
+variable v00204 L type p vpq q
+  why  saving at base prices (SAVEEV's update): a quantity
+variable yev L type p vpq q
+  why  the EV income, at base prices (INCOMEEV's update): a quantity
+variable v00205 G type c vpq q level INCOMEEV
+  why  the equivalent variation, the change of INCOMEEV (EVREG)
+  alt  vpq v
+variable v00206 G type p vpq n
+  why  the average shift of the distribution parameters at the EV shares (DPARAVEV)
+  alt  vpq p
+variable v00207 G type c vpq q
+  why  the world's equivalent variation (EVWLD)
+  alt  vpq v
+variable v00208 G type c vpq q level INCOMEEV
+  why  the equivalent variation as the sum of its parts (EV_DECOMPOSITION): at the base, the change of
+  why  INCOMEEV
+  alt  vpq v
