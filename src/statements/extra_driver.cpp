@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,14 +111,12 @@ bool qgpend(std::int32_t exsun, bool exsuse, termination::status_ref errmes) {
   return !errmes.is_error();
 }
 
-// A statement kind this program does not read yet: reported as an error of
-// the statement, so that the run stops after the last one.
-void not_available(std::string_view keyword, const statement_reader::statement_text& s,
-                   termination::status_ref errmes) {
+// A statement this program does not carry out yet: reported as an error of
+// the statement (at its keyword), so that the run stops after the last one.
+void refuse(std::string_view message, const statement_reader::statement_text& s, termination::status_ref errmes) {
   const std::int32_t start = std::abs(s.cm.cmst[static_cast<std::size_t>(s.cmdnum - 1)]);
   statement_reader::qbsme2(start, s, errmes);
-  statement_reader::explain(" Extra statements after \"" + std::string(keyword) +
-                            "\" are not available in this program.");
+  statement_reader::explain(message);
 }
 
 // The coefficient a SET statement depends on must have values (qgpest's
@@ -164,7 +161,14 @@ void qgpest(std::int32_t exsun, bool& exsuse, const statement_reader::statement_
     termination::status_stop(tag, "E-EOF error", termination::prog_err_id, errmes);
     return;
   }
-  if (!qbsdec::vars().krok || !size_coefficient_assigned(f.szcn, errmes)) return;
+  if (!qbsdec::vars().krok) return;
+  if (f.stcui == 'r') {
+    // The ranking values are not there when the preliminary pass carries the
+    // set out: such a set is refused for now.
+    refuse(R"( Ranked sets are not yet carried out in "extra" statements.)", s, errmes);
+    return;
+  }
+  if (!size_coefficient_assigned(f.szcn, errmes)) return;
   const std::int32_t st = q.numst;
   at(q.stiscn, st) = f.iscn;
   at(q.stiecn, st) = f.iecn;
@@ -360,7 +364,7 @@ void qgpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, const k
       at(q.igtp, n) = keyword == "xwrite"     ? "wr"
                       : keyword == "xdisplay" ? "ds"
                                               : "tr";
-      not_available(keyword, s, errmes);
+      refuse(" Extra statements after \"" + std::string(keyword) + "\" are not available in this program.", s, errmes);
       if (errmes.is_error()) return;
     }
   }

@@ -27,7 +27,7 @@
 
 namespace extra_driver {
 
-// EXS record kinds the main program hands to qgdeac, and the end record.
+// Length of an EXS record: four blanks, the kind, the 4-byte statement number.
 inline constexpr std::int32_t exs_payload = 10;
 
 // Checks and records the extra statements. exsun: the EXS unit (taken here);

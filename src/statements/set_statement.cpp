@@ -21,6 +21,7 @@
 #include "statements/statement_lookup.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
+#include "tables/table.h"
 #include "tables/table_store.h"
 
 namespace set_statement {
@@ -81,6 +82,7 @@ class parser {
   void finish();
   void equality();
   void product(std::int32_t setno2);
+  void ranking(const token& t);
   void add_pair();
   void semantic_at_end(std::string_view message) {
     statement_reader::qbsme2(qbsdec::vars().rdcpos, s_, errmes_);
@@ -103,6 +105,7 @@ class parser {
   bool comma_ = false, dash_ = false;
   std::int32_t dshcp_ = 0;
   std::int32_t setno1_ = 0;
+  bool down_ = false;
   statement_lookup::file_clause clause_;
 };
 
@@ -129,6 +132,8 @@ std::string parser::explanation() const {
     case 41: return "Expecting first set name as part of set complement statement.";
     case 42: return R"x(Expecting "x", "ranked" or ";" in set product/ranked/equality.)x";
     case 43: return "Expecting second set name as part of set product statement.";
+    case 44: return R"x(Expecting "UP" or "DOWN" as part of Set Ranked statement.)x";
+    case 46: return "Expecting Coefficient or Variable name as part of Set Ranked statement.";
     case 22: return "Expecting a SET qualifier 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.";
     case 23: return R"x(Expecting ")" to end SET qualifier.)x";
     default: break;
@@ -344,6 +349,59 @@ void parser::product(std::int32_t setno2) {
   kr_output::out(R"(  When trying to assign elements, these elements are both\\n   truncated to ")" +
                  std::string(fixed_text::trim_right(cut1)) + R"(".])");
   krmanref::manreftt("krd2.4.6.10", "[See Section 4.6.10 of KRD-2.]", errmes_);
+}
+
+// The coefficient or variable whose values rank the elements of set1.
+void parser::ranking(const token& t) {
+  bool found = false;
+  char which = ' ', postsimch = ' ';
+  std::int32_t pos = 0;
+  statement_reader::qbsmcv(t.text, found, which, pos, postsimch);
+  const bool postsim = qbsdec::vars().currentpostsim == 'y';
+  const auto& tb = table::vars();
+  const auto argument_set = [&](const auto& stnp, const auto& stn) {
+    return stnp && stn && at(stnp, pos) >= 1 ? at(stn, at(stnp, pos)) : 0;
+  };
+  const std::string name = "\"" + t.text + "\"";
+  const std::string set1 = setno1_ > 0 ? "\"" + std::string(at(q_.stnam, setno1_).trimmed()) + "\"" : "";
+  if (which == 'c') {
+    if (!postsim && postsimch == 'y') {
+      semantic(t, " This coefficient " + name + " is a Postsim one, so is  only allowed in Postsim statements.", s_,
+               errmes_);
+    } else if (at(q_.cstp, pos) != 'r') {
+      semantic(t, " This Coefficient " + name + " is not a REAL Coefficient so is not allowed here.", s_, errmes_);
+    } else if (at(q_.csnind, pos) != 1) {
+      semantic(t,
+               R"x( Only Coefficients with one argument are allowed here, but\\n  this Coefficient has )x" +
+                   num(at(q_.csnind, pos)) + " arguments.",
+               s_, errmes_);
+    } else if (setno1_ > 0 && argument_set(q_.csstnp, tb.csstn) != setno1_) {
+      semantic(t, " The argument of this Coefficient does not range over the set " + set1 + ".", s_, errmes_);
+    }
+  } else if (which == 'v') {
+    if (!postsim) {
+      semantic(t, " This variable " + name + " is only allowed in Postsim statements.", s_, errmes_);
+    } else if (at(q_.vcnind, pos) != 1) {
+      semantic(t,
+               R"x( Only variables with one argument are allowed here, but\\n  this variable has )x" +
+                   num(at(q_.vcnind, pos)) + " arguments.",
+               s_, errmes_);
+    } else if (setno1_ > 0 && argument_set(q_.vcstnp, tb.vcstn) != setno1_) {
+      semantic(t, " The argument of this variable does not range over the set " + set1 + ".", s_, errmes_);
+    }
+  } else {
+    semantic(t, " Unknown coefficient or variable.", s_, errmes_);
+  }
+  f_.iscn = f_.iecn = -210;
+  f_.isin = setno1_;
+  f_.iein = which == 'c' ? pos : which == 'v' ? -pos : 0;
+  f_.istm = down_ ? "d     " : "u     ";
+  if (qbsdec::vars().krok && setno1_ > 0) {
+    f_.szst = at(q_.stszst, setno1_);
+    at(q_.stszub, e_) = at(q_.stszub, setno1_);
+    at(q_.stelst, e_) = 'R';
+    add_pair();
+  }
 }
 
 void parser::finish() {
@@ -620,8 +678,19 @@ void parser::run() {
           return finish();
         }
         if (is_word(t, "RANKED")) {
-          not_yet(t, "Ranked sets");
-          return;
+          f_.stcui = 'r';
+          if (setno1_ > 0 && at(q_.stelst, setno1_) == 'u') {
+            semantic(t,
+                     R"x( Sets in set union/intersect/prod/complement/ranked  \\n    statements must have element names.\\n   But the earlier set ")x" +
+                         std::string(at(q_.stnam, setno1_).trimmed()) + R"x(" has unknown elements.)x",
+                     s_, errmes_);
+          }
+          if (setno1_ > 0 && at(q_.sttp, setno1_) == 'i') {
+            semantic(t, R"x( Intertemporal sets are not allowed in SET\\n   union/interesct/prod/complement/ranked statements.)x",
+                     s_, errmes_);
+          }
+          state_ = 44;
+          break;
         }
         if (is_word(t, "UNION") || is_word(t, "INTERSECT") || t.is('o', "-") || t.is('o', "+")) {
           not_yet(t, "Sets defined by set expressions");
@@ -650,6 +719,24 @@ void parser::run() {
         state_ = 20;
         break;
       }
+      case 44:
+        if (!is_word(t, "UP") && !is_word(t, "DOWN")) return fail(t);
+        down_ = is_word(t, "DOWN");
+        state_ = 45;
+        break;
+      case 45: {
+        bool syer = false;
+        statement_reader::qbsxw(t, "BY", syer, s_, errmes_);
+        if (syer) return;
+        state_ = 46;
+        break;
+      }
+      case 46:
+        if (t.type != 'n') return fail(t);
+        ranking(t);
+        if (errmes_.is_error()) return;
+        state_ = 20;
+        break;
       case 20:
         if (!t.is('o', ";")) return fail(t);
         return finish();

@@ -1,16 +1,19 @@
 // The SET statement after "xset": qbsst reads
 //   [ "(" NON_INTERTEMPORAL ")" ] name [ #information# ] [ SIZE n | SIZE coef | MAXIMUM SIZE n ]
 //   [ "(" element-list ")" | READ ELEMENTS FROM FILE logical HEADER "hdr" | SIZE coef
-//     | "=" set1 | "=" set1 x set2 ] ;
+//     | "=" set1 | "=" set1 x set2 | "=" set1 RANKED UP|DOWN BY coef-or-var ] ;
 // where an element list holds names and ranges of numbered names (c1 - c10).
 // A copy of a set (S = COM) adds the pair of subset entries S in COM and COM
 // in S, with a statement each; a product (P = COM x REG) builds its element
-// names from the two sets' names (qgelpr) when both are fixed.
+// names from the two sets' names (qgelpr) when both are fixed; a ranked copy
+// takes set1's elements in the order of the values of a one-argument real
+// coefficient (or, in post-sim statements, variable) over set1, when the
+// statement runs.
 // The element names go to the element scratch file (unit eltun of qbunits),
 // set k's element j in record tpstel + j; the set is appended to the set table
 // only when the statement holds no error.
 //
-// Intertemporal sets, ranked sets and set expressions (UNION, INTERSECT,
+// Intertemporal sets and set expressions (UNION, INTERSECT,
 // "-", "+") are not read by this parser yet: they are refused with a
 // semantic error.
 #pragma once

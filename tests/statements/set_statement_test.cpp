@@ -18,6 +18,7 @@
 #include "support/stop_capture.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
+#include "tables/table.h"
 #include "tables/table_store.h"
 
 namespace {
@@ -215,8 +216,9 @@ class SubsetStatementTest : public SetStatementTest {
     return run_captured([&] { subset_statement::qbsss(sf_, s, errmes); });
   }
   // A SET statement against the same model.
-  test_support::run_result parse_set(const std::string& text) {
+  test_support::run_result parse_set(const std::string& text, void (*adjust)() = nullptr) {
     subset_model();
+    if (adjust) adjust();
     const std::string stmt = "xset " + text;
     test_support::fill_cmf_store({stmt});
     qbpflags::vars().semchk = true;
@@ -321,6 +323,24 @@ TEST_F(SubsetStatementTest, SetsMadeFromOtherSets) {
   EXPECT_EQ(qbqgcom1::vars().numss, 1);
   fio::close(qbunits::vars().eltun);
   reset_run_state();
+  // A copy of COM ranked by the values of a one-argument real coefficient
+  // over COM: its elements are known when the statement runs; the pair of
+  // subset entries as for a copy.
+  out = parse_set("R = COM ranked down by VOUT ;", [] {
+    auto& q = qbqgcom1::vars();
+    at(q.csnind, 2) = 1;
+    q.csstnp = std::vector<std::int32_t>{1, 1, 2};
+    table::vars().csstn = std::vector<std::int32_t>{1};
+  });
+  ASSERT_EQ(f_.tbn, 5) << out.out;
+  EXPECT_EQ(at(qbqgcom1::vars().stelst, 5), 'R');
+  EXPECT_EQ(f_.iscn, -210);
+  EXPECT_EQ(f_.isin * 10 + f_.iein, 12);
+  EXPECT_EQ(f_.istm, "d     ");
+  EXPECT_EQ(at(qbqgcom1::vars().stszub, 5), 3);
+  EXPECT_EQ(qbqgcom1::vars().numss, 3);
+  fio::close(qbunits::vars().eltun);
+  reset_run_state();
   // A product with a set of unknown elements has none either.
   out = parse_set("P = LATE x COM ;");
   ASSERT_EQ(f_.tbn, 5) << out.out;
@@ -331,7 +351,11 @@ TEST_F(SubsetStatementTest, SetsMadeFromOtherSets) {
            {"S2 = LATE ;", " Sets in set equality statements must have element names."},
            {"S2 = NOSUCH ;", " Unknown set."},
            {"P = COM * REG ;", R"(Expecting "x", "ranked" or ";" in set product/ranked/equality.)"},
-           {"R = COM ranked up by VOUT ;", R"( Ranked sets are not yet available in "extra" statements.)"},
+           {"R = COM ranked up by NCOM ;", R"( This Coefficient "NCOM" is not a REAL Coefficient so is not allowed here.)"},
+           {"R = COM ranked up by VOUT ;", " Only Coefficients with one argument are allowed here, but"},
+           {"R = COM ranked up by NOSUCH ;", " Unknown coefficient or variable."},
+           {"R = LATE ranked up by VOUT ;", " statements must have element names."},
+           {"R = COM ranked sideways by VOUT ;", R"(Expecting "UP" or "DOWN" as part of Set Ranked statement.)"},
            {"U = COM union TRAD ;", R"( Sets defined by set expressions are not yet available in "extra" statements.)"},
        }) {
     out = parse_set(text);
