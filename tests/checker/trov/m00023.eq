@@ -55,8 +55,6 @@ equation PURCHDEMAND 27
     why  the demand for the composite, the equation's quantity: qpurch (74) in the window (73, 77), as
     why  VADEMAND's backsolve puts qva beside qo; alternatives pfs (75), v00076 (76) leave the rows
     why  without their quantity
-    alt  pfs(j,r)
-    alt  v00076(j,r)
 
 equation INTDEMANDNAGR 28
   rows (all,k,S2) (all,j,S13) (all,r,S1)
