@@ -102,6 +102,16 @@ for c in 'xst SUB (food) ;|  %% Unknown keyword '"'"'xst'"'" \
   has "$out" "${c#*|}" "${c%%|*}"
 done
 
+# A model whose Auxiliary files do not allow extra statements refuses the
+# first one.
+mkdir nxs && cp tiny nxs/tiny && cp data.cmf tiny.har nxs/ || fail "no copy"
+python3 -c 'import json,sys; m=json.load(open("tiny.json")); m["allexs"]=False; json.dump(m,open("nxs/tiny.json","w"))'
+"$bin/aux_writer" nxs/tiny.json nxs/tiny >/dev/null || fail "writer failed"
+echo 'xset SUB (food, mfg) ;' >> nxs/data.cmf
+out="$(cd nxs && ./tiny -cmf data.cmf </dev/null)"; rc=$?
+[ "$rc" -eq 1 ] || fail "not allowed: exit status $rc"$'\n'"$out"
+has "$out" "(E-Extra statements not allowed)" "not allowed"
+
 # ---- one wrong statement: nothing left behind -----------------------------------------------
 rm -f summary.har
 cp data.cmf one.cmf && echo 'xset BAD (x1 - y2) ;' >> one.cmf
