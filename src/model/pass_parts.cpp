@@ -34,6 +34,9 @@
 #include "results/slc_file.h"
 #include "tables/memory_sharing.h"
 #include "tables/qglg1.h"
+#include "startup/file_close.h"
+#include "statements/extra_driver.h"
+#include "values/extra_actions.h"
 #include "values/update_completion.h"
 #include "values/value_dump.h"
 #include "diagnostics/memory_estimate.h"
@@ -339,14 +342,31 @@ part_result program_parts::reads_formulas(loop_state& s, termination::status_ref
     }
     s.lsactp = "1 ";
     s.lsacno = 0;
+    const std::int32_t exsun = u.exsun;
+    if (c_.run.setup.exsuse) krrew(exsun, st);
+    if (st.is_error()) return part_result::go_on;
     // The closure and the shocks waiting for the end of the blocks.
     const part_result after = closure_point::after_blocks(c_, st);
     if (st.is_error() || after == part_result::end_run) return after;
-    // The extra statements of the Command file are not carried out yet.
-    if (c_.run.setup.exsuse) {
-      termination::status_stop(qgprog_errors, "E-Extra statements are not available in this program",
-                               termination::user_err_id, st);
-      return part_result::go_on;
+    // The extra statements of the Command file, in the order of the EXS file;
+    // the closure and the shocks may wait for one of them.
+    while (c_.run.setup.exsuse) {
+      s.lsactp = "??";
+      s.lsacno = -4;
+      std::string kind;
+      std::int32_t igno = 0;
+      if (!extra_driver::read_exs_record(exsun, kind, igno, st)) return part_result::go_on;
+      if (kind == "dn") break;
+      if (kind != "ss" && kind != "tr" && kind != "st" && kind != "rd" && kind != "wr" && kind != "ds") {
+        termination::status_stop(qgprog_errors, "E-Unexpected ThisACTP on extra (EXS) file: " + kind,
+                                 termination::prog_err_id, st);
+        return part_result::go_on;
+      }
+      extra_actions::qgdeac("qg", kind, igno, c_.run.counts.lowmem, c_.run.sw.sertab, s.lsactp, s.lsacno,
+                            c_.run.sw.doud, st);
+      if (st.is_error()) return part_result::go_on;
+      const part_result next = closure_point::after_blocks(c_, st);
+      if (st.is_error() || next == part_result::end_run) return next;
     }
     return end_of_part(st);
   }

@@ -34,6 +34,7 @@
 #include "startup/krmanref.h"
 #include "startup/log_files.h"
 #include "startup/os_services.h"
+#include "statements/extra_driver.h"
 #include "tables/krcm.h"
 #include "tables/memory_sharing.h"
 #include "tables/condensed_tables.h"
@@ -76,15 +77,11 @@ bool element_file_and_extra_statements(model_run& r) {
   aux_open::qgfindscrdir(r.status);
   auto& b1 = qgbas1::vars();
   if (b1.datamanipminmem) krmkdir(fixed_text::trim_right(b1.progscratchdir.view()), r.status);
-  // Statements of the model's own kinds given in the Command file are not
-  // carried out by this version: such a Command file stops the run.
-  const auto& n = r.extra;
-  if (n.nexfl + n.nexst + n.nexss + n.nexwr + n.nexds + n.nexig + n.nextr > 0) {
-    out(R"(\\n %% Extra statements (like those in the model's own statements) are in the Command file.\\n   Extra statements are not available in this version of the program.)");
-    termination::status_stop(tag, "E-Extra statements not available in this version", termination::user_err_id,
-                             r.status);
-    return false;
-  }
+  // The extra statements of the Command file: checked, entered in the
+  // tables and recorded on the EXS work file.
+  extra_driver::qgpeac(u.exsun, qglg1::vars().exsop, r.setup.exsuse, r.counts.allexs, krcm::store(), r.setup.el2un,
+                       r.status);
+  if (termination::is_error(r.status)) return false;
   return true;
 }
 

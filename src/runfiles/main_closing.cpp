@@ -181,6 +181,7 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
   }
   if (lg.iwkop) close(u.iwkun, work), lg.iwkop = false;
   if (lg.ewkop) close(u.ewkun, "delete"), lg.ewkop = false;
+  if (lg.exsop) close(u.exsun, "delete"), lg.exsop = false;
   if (lg.uwkop) close(u.uwun, work), lg.uwkop = false;
   auto& rc = run_counts::vars();
   if (rc.e2kop) close(rc.e2kun, "delete"), rc.e2kop = false;

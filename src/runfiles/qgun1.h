@@ -38,6 +38,7 @@ struct qgun1_state {
   std::int32_t sbtun = 0;
   std::int32_t saveun = 0;
   std::int32_t dspun = 0;  // Display file
+  std::int32_t exsun = 0;  // EXS work file of the extra statements
 };
 qgun1_state& vars();
 

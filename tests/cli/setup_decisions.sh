@@ -73,10 +73,11 @@ has "$out" "Ignoring servants statement in Command file since are not doing a si
   "master without simulation"
 lacks "$out" "[Will only use one servant" "master without simulation"
 
-# ---- extra statements are not available ---------------------------------------------------
+# ---- an extra statement of a kind not read yet ---------------------------------------------
 cp sim.cmf extra.cmf && echo "xwrite TOT to terminal ;" >> extra.cmf
 out="$(./tiny -cmf extra.cmf </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "extra: exit status $rc"$'\n'"$out"
-has "$out" "(E-Extra statements not available in this version)" "extra"
+has "$out" ' Extra statements after "xwrite" are not available in this program.' "extra"
+has "$out" '(E-Errors found in "extra" statements on Command file)' "extra"
 lacks "$out" " This run of the QORVA-generated program" "extra"
 exit 0

@@ -99,6 +99,27 @@ TEST_F(WalkerTest, PrecedenceNumbers) {
   }
 }
 
+TEST_F(WalkerTest, OperatorTokensPushedOntoTheirStack) {
+  auto& k = qbstack::vars();
+  qbstack::qbaopk("p", 4, 4, st_);
+  qbstack::qbaoek("p", 10, 10, st_);
+  k.tpopsk = 1;
+  k.tpoesk = 8;
+  ASSERT_EQ(k.mmoesk, 10);
+  const std::vector<tokens::token> run = {"O*  ", "C8  ", "C9  ", "O/  "};
+  // A run that does not fit: the stack grows to twice the need first.
+  expression_walker::qbpsop({0, run}, 2, 5, st_);
+  EXPECT_EQ(k.mmoesk, 22);
+  EXPECT_EQ(k.tpoesk, 11);
+  EXPECT_EQ(table_store::at(k.oelsk, 1), 3);
+  EXPECT_EQ(std::string(table_store::at(k.oesk, 9).view()) + std::string(table_store::at(k.oesk, 11).view()),
+            "C8  O/  ");
+  // An empty run pushes nothing and records 0 for the top operator.
+  expression_walker::qbpsop({0, run}, 3, 3, st_);
+  EXPECT_EQ(k.tpoesk, 11);
+  EXPECT_EQ(table_store::at(k.oelsk, 1), 0);
+}
+
 TEST_F(WalkerTest, ADivisionIsFoundBeforeTheAssignmentIsApplied) {
   // x := a / b.
   const std::vector<std::string> stmt = {"OBFM", x, "O:= ", a, "O/  ", b, "OEFM"};

@@ -926,7 +926,7 @@ axs_counts derive_counts(const json& model) {
   c.bpnf1 = {{"pgdods", numds > 0}, {"pgdoeq", numeq > 0}, {"pgdoud", numud > 0}, {"skpsmd", true},
              {"pgdsim", numeq > 0 && numvc > 0}, {"pgdost", false}, {"lowmem", false}, {"pgdowr", numwr > 0},
              {"ndewk", false}, {"extuf", false}, {"extif", false}, {"anyinu", false}, {"ucshm", false},
-             {"pcshm", true}, {"oldtx", false}, {"pgdoas", numas > 0}, {"allexs", false}};
+             {"pcshm", true}, {"oldtx", false}, {"pgdoas", numas > 0}, {"allexs", model.value("allexs", true)}};
   c.bpnf2 = {{"numcs", count(model, "coefficients")}, {"numvc", numvc}, {"numeq", numeq},
              {"numfl", count(model, "files")}, {"numst", count(model, "sets")}, {"numss", count(model, "subsets")},
              {"numrd", numrd}, {"numwr", numwr}, {"numds", numds}, {"nvcstn", nvcstn}, {"neqstn", neqstn},

@@ -1,0 +1,44 @@
+// The extra statements of the Command file: model-language statements after
+// the keywords xfile, xset, xsubset, xwrite, xdisplay, xtransfer and xpostsim
+// (written exactly so, in lower case).
+//
+// qgpeac checks them once, after the model tables have been filled from the
+// Auxiliary files: each gets a number in the statement table, is parsed and
+// checked against the model's names, and is entered in the model's tables as
+// if the model had it. Every wrong statement is reported before the run stops
+// (after the last one). The statements to carry out are recorded, in order,
+// on the EXS work file, one record each (four blanks, the two-letter kind,
+// the 4-byte statement number), ended by "dn"; the main program reads it back
+// on every pass that runs the model's statements and hands each record to
+// the executor qgdeac. Messages of the parsers go to the terminal or LOG and
+// to the Information file (suffix ".inx"), which is removed once all
+// statements are read.
+//
+// FILE, SET (from listed elements, a size or elements read from a file),
+// SUBSET statements with the relations they imply and post-sim brackets are
+// read; WRITE, DISPLAY and TRANSFER statements and sets defined from other
+// sets are not yet, and are reported as errors.
+#pragma once
+
+#include <cstdint>
+
+#include "base/termination.h"
+#include "tables/krcm.h"
+
+namespace extra_driver {
+
+// Length of an EXS record: four blanks, the kind, the 4-byte statement number.
+inline constexpr std::int32_t exs_payload = 10;
+
+// Checks and records the extra statements. exsun: the EXS unit (taken here);
+// exsop: the file is open; exsuse: at least one record was written (then the
+// file is ended with "dn" and rewound); allexs: the model allows extra
+// statements; el2un: the element work file. Tag "QGPEAC".
+void qgpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, const krcm::cmf_store& cm,
+            std::int32_t el2un, termination::status_ref errmes);
+
+// One record of the EXS file: the kind and statement number; false at the end
+// of the file (a read failure stops the run). Tag "QGPROG".
+bool read_exs_record(std::int32_t exsun, std::string& kind, std::int32_t& igno, termination::status_ref errmes);
+
+}  // namespace extra_driver

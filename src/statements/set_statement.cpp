@@ -1,0 +1,765 @@
+// The SET statement parser: name, qualifier, information, size, element
+// lists and ranges, elements read from a file.
+
+#include "statements/set_statement.h"
+
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/kr_callinfo.h"
+#include "base/kr_output.h"
+#include "base/numconv.h"
+#include "base/qbunits.h"
+#include "base/text_scan.h"
+#include "startup/direct_records.h"
+#include "startup/krmanref.h"
+#include "statements/product_names.h"
+#include "base/io_reports.h"
+#include "statements/statement_lookup.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
+#include "tables/table.h"
+#include "tables/table_store.h"
+
+namespace set_statement {
+
+namespace {
+
+using kr_output::num;
+using statement_reader::is_word;
+using statement_reader::same_name;
+using statement_reader::upper_name;
+using statement_reader::qbsnt2;
+using statement_reader::semantic;
+using statement_reader::token;
+using table_store::at;
+
+constexpr std::string_view tag = "QBSST";
+constexpr std::size_t max_size_digits = 9;
+
+bool all_letters(std::string_view t) {
+  for (const char c : t) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return !t.empty();
+}
+
+bool all_digits(std::string_view t) {
+  for (const char c : t) {
+    if (c < '0' || c > '9') return false;
+  }
+  return !t.empty();
+}
+
+// The parse of one statement.
+class parser {
+ public:
+  parser(std::int32_t& tpstel, set_facts& f, const statement_reader::statement_text& s, termination::status_ref e)
+      : tpstel_(tpstel), f_(f), s_(s), errmes_(e), q_(qbqgcom1::vars()), e_(q_.numst + 1) {}
+
+  void run();
+
+ private:
+  // An ending syntax error: the report (unless the tokenizer made it) and the
+  // state's line.
+  void fail(const token& t) {
+    if (t.type != 'e') statement_reader::qbsse2(t.sttok, s_, errmes_);
+    statement_reader::explain(explanation());
+  }
+  // An error with its own message that ends the statement.
+  void fail_with(const token& t, std::string_view message) {
+    statement_reader::qbsse2(t.sttok, s_, errmes_);
+    statement_reader::explain(message);
+  }
+  std::string explanation() const;
+  bool element(const token& t);
+  void range(std::string_view end);
+  void store(std::string_view name);
+  void repeated_names();
+  void finish();
+  void equality();
+  void product(std::int32_t setno2);
+  void ranking(const token& t);
+  void add_pair();
+  void semantic_at_end(std::string_view message) {
+    statement_reader::qbsme2(qbsdec::vars().rdcpos, s_, errmes_);
+    statement_reader::explain(message);
+  }
+  void not_yet(const token& t, std::string_view what) {
+    semantic(t, " " + std::string(what) + R"( are not yet available in "extra" statements.)", s_, errmes_);
+  }
+
+  std::int32_t& tpstel_;
+  set_facts& f_;
+  const statement_reader::statement_text& s_;
+  termination::status_ref errmes_;
+  qbqgcom1::qbqgcom1_state& q_;
+  const std::int32_t e_;  // the new set's entry
+  int state_ = 1;
+  bool qualifier_ = false, information_ = false, maxrec_ = false;
+  std::int32_t size_ = 0;
+  std::string first_;
+  bool comma_ = false, dash_ = false;
+  std::int32_t dshcp_ = 0;
+  std::int32_t setno1_ = 0;
+  bool down_ = false;
+  statement_lookup::file_clause clause_;
+};
+
+std::string parser::explanation() const {
+  const bool inter = at(q_.sttp, e_) == 'i';
+  switch (state_) {
+    case 1: return qualifier_ ? "Expecting set name." : "Expecting set name or '('.";
+    case 2:
+      return maxrec_        ? "Expecting 'SIZE'."
+             : information_ ? "Expecting 'MAXIMUM', 'SIZE' or '('."
+                            : "Looking for information, 'MAXIMUM', 'SIZE' or '('.";
+    case 3: return maxrec_ ? "Expecting set maximum size." : "Expecting set size.";
+    case 4:
+      return size_ == 0 && !dash_ ? R"x(Expecting a set element name [or ")" if defining empty set].)x"
+                                  : "Expecting a set element name.";
+    case 5: return "Expecting ',' or '-' or ')' as part of list of fixed set elements.";
+    case 7:
+      if (!inter) return maxrec_ ? "Expecting 'SIZE <coef>' or 'READ ELEMENTS FROM ...'." : "Expecting ';' or 'READ ELEMENTS FROM ...'.";
+      return maxrec_ ? "Expecting '(', 'SIZE <coef>' or 'READ ELEMENTS FROM ...'." : "Expecting '(', ';' or 'READ ELEMENTS FROM ...'.";
+    case 8: return "Expecting integer coefficient name.";
+    case 12: return " Expecting 'ELEMENTS'.";
+    case 13: return " Expecting the file clause of READ ELEMENTS.";
+    case 20: return R"(Expecting ";" to end a SET statement.)";
+    case 41: return "Expecting first set name as part of set complement statement.";
+    case 42: return R"x(Expecting "x", "ranked" or ";" in set product/ranked/equality.)x";
+    case 43: return "Expecting second set name as part of set product statement.";
+    case 44: return R"x(Expecting "UP" or "DOWN" as part of Set Ranked statement.)x";
+    case 46: return "Expecting Coefficient or Variable name as part of Set Ranked statement.";
+    case 22: return "Expecting a SET qualifier 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.";
+    case 23: return R"x(Expecting ")" to end SET qualifier.)x";
+    default: break;
+  }
+  termination::status_stop(tag, "E-Unexpected message state", termination::prog_err_id, errmes_);
+  return {};
+}
+
+void parser::store(std::string_view name) {
+  const std::int32_t eltun = qbunits::vars().eltun;
+  if (eltun == 0) {
+    termination::status_stop(tag, "E-Expect ELTUN nonzero", termination::prog_err_id, errmes_);
+    return;
+  }
+  std::string shortn(12, ' '), longn(40, ' ');
+  mvhlngelt(name, shortn, longn, errmes_);
+  ++size_;
+  qbptrc(eltun, tpstel_ + size_, shortn + longn, errmes_);
+}
+
+void parser::range(std::string_view end) {
+  const auto bad = [&](std::string_view message) {
+    statement_reader::qbsme2(dshcp_, s_, errmes_);
+    statement_reader::explain(message);
+  };
+  const std::string_view start = first_;
+  std::size_t common = 0;
+  while (common < start.size() && common < end.size() && start[common] == end[common]) ++common;
+  if (common == 0) return bad(" Element names before and after this have no common stem.");
+  std::size_t lstem = common;
+  while (lstem > 0 && start[lstem - 1] >= '0' && start[lstem - 1] <= '9') --lstem;
+  if (lstem >= start.size() || lstem >= end.size()) {
+    return bad(" Expected at least one digit after common stem in names before and after this.");
+  }
+  const std::string_view d1 = start.substr(lstem), d2 = end.substr(lstem);
+  if (!all_digits(d1) || !all_digits(d2)) {
+    return bad(" Expected digits only after common stem in names before and after this.");
+  }
+  // The numbers of a range, as 64-bit values (a run of more digits than
+  // element addresses can count is refused with the too-many message).
+  const auto value = [](std::string_view d) {
+    std::int64_t v = 0;
+    for (const char c : d) v = std::min<std::int64_t>(v * 10 + (c - '0'), std::int64_t{1} << 40);
+    return v;
+  };
+  const std::int64_t int1 = value(d1), int2 = value(d2);
+  if (int1 >= int2) return bad(" After the common stem, expected first integer to be less than the second.");
+  const std::string_view stem = start.substr(0, lstem);
+  if (d1.size() > d2.size() || (d1.size() < d2.size() && ((d1[0] == '0' && d1.size() > 1) || d2[0] == '0'))) {
+    bad(" Digits before and after the common stem do not match.");
+    const std::string t1 = num(int1), t2 = num(int2);
+    std::string line = "   Expected '" + std::string(stem) + t1 + " - " + std::string(stem) + t2 + "'";
+    if (t1.size() < t2.size()) {
+      line += " or '" + std::string(stem) + std::string(t2.size() - t1.size(), '0') + t1 + " - " +
+              std::string(stem) + t2 + "'";
+    }
+    statement_reader::explain(fixed_text::trim_right(line.substr(0, 75)));
+    return;
+  }
+  // Element addresses are 32-bit: a range that would pass them is refused.
+  if (int2 - int1 > std::int64_t{std::numeric_limits<std::int32_t>::max()} - tpstel_ - size_) {
+    return bad(" Too many elements in this set.");
+  }
+  if (!qbsdec::vars().krok) return;
+  for (std::int64_t j = int1 + 1; j <= int2 && !errmes_.is_error(); ++j) {
+    std::string digits = num(j);
+    if (d1.size() == d2.size() && digits.size() < d2.size()) {
+      const std::size_t fill = d2.size() - digits.size();
+      digits = (d2.size() <= 20 ? std::string(fill, '0') : std::string(fill, ' ')) + digits;
+    }
+    store(std::string(stem) + digits);
+  }
+}
+
+bool parser::element(const token& t0) {
+  token t = t0;
+  if (t.type == 'o' && all_letters(t.text)) t.type = 'n';
+  if (t.type == 'o') {
+    if (t.text == ")" && size_ == 0 && !dash_) {
+      at(q_.stszub, e_) = 0;
+      state_ = 20;
+      return true;
+    }
+    return false;
+  }
+  if (t.type != 'n' && t.type != 'd' && t.type != 'q') return false;
+  if (t.type == 'q') {
+    statement_reader::qbsse2(t.sttok, s_, errmes_);
+    statement_reader::explain(" Quoted strings not allowed as set elements.");
+  }
+  bool isok = false;
+  std::string why(120, ' ');
+  krchname("Set element", t.text, true, isok, why, errmes_);
+  if (!isok) {
+    statement_reader::qbsse2(t.sttok, s_, errmes_);
+    statement_reader::explain(" " + std::string(fixed_text::trim_right(why)));
+  }
+  if (dash_) {
+    range(t.text);
+  } else {
+    store(t.text);
+    first_ = t.text;
+  }
+  state_ = 5;
+  return true;
+}
+
+void parser::repeated_names() {
+  const std::int32_t eltun = qbunits::vars().eltun;
+  std::unordered_map<std::string, std::int32_t> seen;
+  for (std::int32_t k = 1; k <= size_; ++k) {
+    std::string rec(52, ' ');
+    qbgtrc(eltun, tpstel_ + k, rec, errmes_);
+    if (errmes_.is_error()) return;
+    const std::string name(fixed_text::trim_right(std::string_view(rec).substr(0, 12)));
+    const auto [it, added] = seen.emplace(upper_name(name), k);
+    if (added) continue;
+    std::string first(52, ' ');
+    qbgtrc(eltun, tpstel_ + it->second, first, errmes_);
+    statement_reader::qbsme2(qbsdec::vars().rdcpos, s_, errmes_);
+    kr_output::kr_to_out(qbunits::vars().infun != 0 ? "b" : "t", qbunits::vars().infun,
+                         R"( The same name (ignoring case) ")" +
+                             std::string(fixed_text::trim_right(std::string_view(first).substr(0, 12))) +
+                             R"(" has been used for\\n  element numbers )",
+                         num(it->second) + " and " + num(k) + " in this set.");
+    return;
+  }
+}
+
+// The pair of subset entries saying that the new set and set1 have the same
+// elements, each with a statement of its own.
+void parser::add_pair() {
+  incpar(std::int64_t{q_.numig} + 2, q_.mmnig, "MMNIG", errmes_);
+  incpar(std::int64_t{q_.numss} + 2, q_.mmnss, "MMNSS", errmes_);
+  if (errmes_.is_error()) return;
+  at(q_.igtp, q_.numig + 1) = "ss";
+  at(q_.igtp, q_.numig + 2) = "ss";
+  q_.numig += 2;
+  at(q_.ssltsn, q_.numss + 1) = setno1_;
+  at(q_.ssbgsn, q_.numss + 1) = e_;
+  at(q_.ssltsn, q_.numss + 2) = e_;
+  at(q_.ssbgsn, q_.numss + 2) = setno1_;
+  q_.numss += 2;
+  f_.stp = 'e';
+  f_.tbn2 = q_.numss;
+}
+
+void parser::equality() {
+  f_.stcui = '=';
+  if (setno1_ > 0) {
+    if (at(q_.sttp, setno1_) == 'i') {
+      if (qualifier_ && at(q_.sttp, e_) == 'i') {
+        semantic_at_end(R"x( Set statments of the form "SET (INTERTEMPORAL) set1 = set2 ;"\\n   where set2 is an intertemporal set are not allowed.)x");
+      } else if (!qualifier_) {
+        semantic_at_end(R"x( Intertemporal sets are only allowed in SET statements\\n  of the form "set1 = set2 ;" when an explicit qualifier\\n   "(INTERTEMPORAL)" or "(NON_INTETEMPORAL)" is included.)x");
+      }
+    }
+    if (at(q_.stelst, setno1_) == 'u') {
+      semantic_at_end(R"x( Sets in set equality statements must have element names.\\n   But this set ')x" +
+                      std::string(at(q_.stnam, setno1_).trimmed()) + "' has unknown elements.");
+    }
+  }
+  if (qbsdec::vars().krok && setno1_ > 0) {
+    f_.szst = at(q_.stszst, setno1_);
+    at(q_.stszub, e_) = at(q_.stszub, setno1_);
+    at(q_.stelst, e_) = '=';
+    if (at(q_.stelst, setno1_) == 'f') {
+      at(q_.stelst, e_) = 'f';
+      const std::int32_t eltun = qbunits::vars().eltun;
+      for (std::int32_t i = 0; i < at(q_.stszub, setno1_) && !errmes_.is_error(); ++i) {
+        std::string rec(52, ' ');
+        qbgtrc(eltun, at(q_.stadd, setno1_) + i, rec, errmes_);
+        qbptrc(eltun, tpstel_ + 1 + i, rec, errmes_);
+      }
+    }
+    f_.iscn = f_.iecn = -130;
+    f_.isin = f_.iein = setno1_;
+    if (at(q_.sttp, setno1_) == at(q_.sttp, e_)) add_pair();
+  }
+  f_.enfn = 0;
+  f_.enhd = "    ";
+}
+
+void parser::product(std::int32_t setno2) {
+  if (setno1_ <= 0 || setno2 <= 0) return;
+  f_.szst = 'p';
+  const std::int64_t n = std::int64_t{at(q_.stszub, setno1_)} * at(q_.stszub, setno2);
+  at(q_.stszub, e_) = n < 0 || n > std::numeric_limits<std::int32_t>::max() ? 0 : static_cast<std::int32_t>(n);
+  const char e1 = at(q_.stelst, setno1_), e2 = at(q_.stelst, setno2);
+  at(q_.sttp, e_) = 'n';
+  if (e1 != 'f' || e2 != 'f') {
+    at(q_.stelst, e_) = e1 == 'u' || e2 == 'u' ? 'u' : 'p';
+    return;
+  }
+  at(q_.stelst, e_) = 'f';
+  bool doneok = false;
+  std::string prbel1(12, ' '), prbel2(12, ' '), cut1(12, ' '), cut2(12, ' ');
+  std::int64_t prben1 = 0, prben2 = 0;
+  std::int32_t probsetno = 0;
+  std::vector<fixed_text::text<12>> none(1);
+  qgelpr(qbunits::vars().eltun, 1, none, at(q_.stnam, setno1_).view(), at(q_.stnam, setno2).view(),
+         at(q_.stnam, e_).view(), at(q_.stadd, setno1_), at(q_.stadd, setno2), tpstel_ + 1, at(q_.stszub, setno1_),
+         at(q_.stszub, setno2), doneok, prbel1, prbel2, prben1, prben2, probsetno, cut1, cut2, errmes_);
+  if (errmes_.is_error() || doneok) return;
+  if (probsetno != 1 && probsetno != 2) {
+    kr_output::kr_to_out("t", 0, "ProbSetNo=", num(probsetno));
+    termination::status_stop(tag, "E-Unexpected ProbSetNo", termination::prog_err_id, errmes_);
+    return;
+  }
+  semantic_at_end(R"( Unable to assign names for elements of Set product.\\n [Problem occurs with elements ")" + prbel1 +
+                  R"(" (number )" + num(prben1) + R"() and\\n   ")" + prbel2 + R"(" (number )" + num(prben2) +
+                  ") of the " + (probsetno == 1 ? "first " : "second") + " set.");
+  kr_output::out(R"(  When trying to assign elements, these elements are both\\n   truncated to ")" +
+                 std::string(fixed_text::trim_right(cut1)) + R"(".])");
+  krmanref::manreftt("krd2.4.6.10", "[See Section 4.6.10 of KRD-2.]", errmes_);
+}
+
+// The coefficient or variable whose values rank the elements of set1.
+void parser::ranking(const token& t) {
+  bool found = false;
+  char which = ' ', postsimch = ' ';
+  std::int32_t pos = 0;
+  statement_reader::qbsmcv(t.text, found, which, pos, postsimch);
+  const bool postsim = qbsdec::vars().currentpostsim == 'y';
+  const auto& tb = table::vars();
+  const auto argument_set = [&](const auto& stnp, const auto& stn) {
+    return stnp && stn && at(stnp, pos) >= 1 ? at(stn, at(stnp, pos)) : 0;
+  };
+  const std::string name = "\"" + t.text + "\"";
+  const std::string set1 = setno1_ > 0 ? "\"" + std::string(at(q_.stnam, setno1_).trimmed()) + "\"" : "";
+  if (which == 'c') {
+    if (!postsim && postsimch == 'y') {
+      semantic(t, " This coefficient " + name + " is a Postsim one, so is  only allowed in Postsim statements.", s_,
+               errmes_);
+    } else if (at(q_.cstp, pos) != 'r') {
+      semantic(t, " This Coefficient " + name + " is not a REAL Coefficient so is not allowed here.", s_, errmes_);
+    } else if (at(q_.csnind, pos) != 1) {
+      semantic(t,
+               R"x( Only Coefficients with one argument are allowed here, but\\n  this Coefficient has )x" +
+                   num(at(q_.csnind, pos)) + " arguments.",
+               s_, errmes_);
+    } else if (setno1_ > 0 && argument_set(q_.csstnp, tb.csstn) != setno1_) {
+      semantic(t, " The argument of this Coefficient does not range over the set " + set1 + ".", s_, errmes_);
+    }
+  } else if (which == 'v') {
+    if (!postsim) {
+      semantic(t, " This variable " + name + " is only allowed in Postsim statements.", s_, errmes_);
+    } else if (at(q_.vcnind, pos) != 1) {
+      semantic(t,
+               R"x( Only variables with one argument are allowed here, but\\n  this variable has )x" +
+                   num(at(q_.vcnind, pos)) + " arguments.",
+               s_, errmes_);
+    } else if (setno1_ > 0 && argument_set(q_.vcstnp, tb.vcstn) != setno1_) {
+      semantic(t, " The argument of this variable does not range over the set " + set1 + ".", s_, errmes_);
+    }
+  } else {
+    semantic(t, " Unknown coefficient or variable.", s_, errmes_);
+  }
+  f_.iscn = f_.iecn = -210;
+  f_.isin = setno1_;
+  f_.iein = which == 'c' ? pos : which == 'v' ? -pos : 0;
+  f_.istm = down_ ? "d     " : "u     ";
+  if (qbsdec::vars().krok && setno1_ > 0) {
+    f_.szst = at(q_.stszst, setno1_);
+    at(q_.stszub, e_) = at(q_.stszub, setno1_);
+    at(q_.stelst, e_) = 'R';
+    add_pair();
+  }
+}
+
+void parser::finish() {
+  if (!qbsdec::vars().krok) return;
+  for (const std::int32_t c : {f_.szcn, f_.iscn, f_.iecn}) {
+    if (c > 0 && q_.csow && at(q_.csow, c)) {
+      statement_reader::qbsme2(qbsdec::vars().rdcpos, s_, errmes_);
+      statement_reader::explain(" Coefficient '" + std::string(at(q_.csnam, c).trimmed()) +
+                                R"(' cannot be used in the definition of\\n  an "extra" set since it is not in memory.)");
+    }
+  }
+  if (!qbsdec::vars().krok) return;
+  q_.numst = e_;
+  if (at(q_.stszub, e_) < 0) at(q_.stszub, e_) = 0;
+  if (at(q_.stelst, e_) == 'f') {
+    at(q_.stadd, e_) = tpstel_ + 1;
+    tpstel_ += at(q_.stszub, e_);
+  }
+  f_.tbn = e_;
+}
+
+void parser::run() {
+  at(q_.stnam, e_) = "";
+  at(q_.stadd, e_) = 0;
+  at(q_.stszub, e_) = 0;
+  at(q_.stelst, e_) = 'u';
+  at(q_.stlb, e_) = "";
+  at(q_.sttp, e_) = 'n';
+  auto& b = qgbas1::vars();
+  if (q_.numst >= b.dimntermssetexp) {
+    termination::status_stop(tag, "E-DimNTermsSetExp is too small", termination::prog_err_id, errmes_);
+    return;
+  }
+  if (q_.numst >= b.dimnumsetsingleton) {
+    termination::status_stop(tag, "E-DimNumSetSingleton is too small", termination::prog_err_id, errmes_);
+    return;
+  }
+  at(b.ntermssetexp, e_) = 0;
+  at(b.numsetsingleton, e_) = 0;
+  token t;
+  bool tkproc = true;
+  for (;;) {
+    if (tkproc) {
+      qbsnt2(t, s_, errmes_);
+      if (errmes_.is_error()) return;
+      if (t.type == 'f') f_.eof = true;
+      if (t.type == 'f' || t.type == 'e') return fail(t);
+    }
+    tkproc = true;
+    switch (state_) {
+      case 1:
+        if (t.type == 'n' || t.type == 'd') {
+          bool isok = false;
+          std::string why(120, ' ');
+          krchname("set", t.text, false, isok, why, errmes_);
+          if (!isok) {
+            statement_reader::qbsse2(t.sttok, s_, errmes_);
+            statement_reader::explain(" " + std::string(fixed_text::trim_right(why)));
+          }
+          for (std::int32_t k = 1; k <= q_.numst; ++k) {
+            if (same_name(at(q_.stnam, k).trimmed(), t.text)) {
+              semantic(t, " This has already been used as a set.", s_, errmes_);
+              break;
+            }
+          }
+          at(q_.stnam, e_) = t.text;
+          state_ = 2;
+        } else if (t.is('o', "(") && !qualifier_) {
+          state_ = 22;
+        } else if (t.type == 'o') {
+          fail_with(t, " " + t.text + " is reserved as an operator. It cannot be used as a SET name.");
+          krmanref::manreftt("krd2.4.2.1", "[See Section 4.2.1 of KRD-2.]", errmes_);
+          return;
+        } else {
+          return fail(t);
+        }
+        break;
+      case 22:
+        if (t.type != 'n') return fail(t);
+        if (is_word(t, "INTERTEMPORAL")) {
+          at(q_.sttp, e_) = 'i';
+        } else if (is_word(t, "NON_INTERTEMPORAL")) {
+          at(q_.sttp, e_) = 'n';
+        } else {
+          at(q_.sttp, e_) = 'u';
+          semantic(t, " Unexpected SET qualifier. Expected 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.", s_, errmes_);
+        }
+        state_ = 23;
+        break;
+      case 23:
+        if (!t.is('o', ")")) return fail(t);
+        qualifier_ = true;
+        state_ = 1;
+        break;
+      case 2:
+        if (t.type == 'i') {
+          if (information_) {
+            statement_reader::qbsse2(t.sttok, s_, errmes_);
+            statement_reader::explain(" More than one lot of information given.  All but the first are ignored.");
+          } else {
+            at(q_.stlb, e_) = t.text;
+            information_ = true;
+          }
+        } else if (maxrec_ && t.type != 'n') {
+          return fail(t);
+        } else if (is_word(t, "SIZE")) {
+          if (!maxrec_) f_.szst = 'f';
+          state_ = 3;
+        } else if (is_word(t, "MAXIMUM")) {
+          maxrec_ = true;
+        } else if (t.type == 'n') {
+          state_ = 7;
+          tkproc = false;
+        } else if (t.is('o', "=")) {
+          statement_reader::qbssrp(errmes_);
+          bool syer = false, cond = false;
+          statement_reader::qbsiq(3, syer, cond, s_, errmes_);
+          statement_reader::qbsrrp(errmes_);
+          if (syer) return;
+          if (cond) {
+            f_.setcnd = true;
+            semantic(t, R"( At present, sets defined by a condition are not\\n  allowed in "extra" statements (that is, those on a Command file).)", s_, errmes_);
+            return;
+          }
+          statement_reader::qbssrp(errmes_);
+          token next;
+          qbsnt2(next, s_, errmes_);
+          statement_reader::qbsrrp(errmes_);
+          if (next.is('o', "(")) {
+            not_yet(next, "Sets defined by set expressions");
+            return;
+          }
+          state_ = 41;
+        } else if (t.is('o', "(")) {
+          if (at(q_.sttp, e_) == 'i') {
+            semantic(t, R"( Intertemporal sets are not yet available in "extra" statements.)", s_, errmes_);
+            return;
+          }
+          f_.szst = 'f';
+          size_ = 0;
+          at(q_.stelst, e_) = 'f';
+          state_ = 4;
+        } else {
+          return fail(t);
+        }
+        break;
+      case 3:
+        if (t.type == 'd') {
+          std::int32_t maxsiz = 0;
+          if (t.text.size() > max_size_digits) {
+            statement_reader::qbsse2(t.sttok, s_, errmes_);
+            statement_reader::explain(" Set sizes are restricted to 9 characters.");
+          } else {
+            krchti(t.text, maxsiz, errmes_);
+            if (maxsiz == 0) semantic(t, " At present, size zero is not allowed.", s_, errmes_);
+          }
+          at(q_.stszub, e_) = maxsiz;
+          state_ = 7;
+        } else if (t.type == 'r') {
+          fail_with(t, " Set sizes cannot contain a decimal point.");
+          return;
+        } else if (t.type == 'n') {
+          f_.szst = 'c';
+          state_ = 8;
+          tkproc = false;
+        } else {
+          return fail(t);
+        }
+        break;
+      case 7:
+        if (at(q_.sttp, e_) == 'i') {
+          if (is_word(t, "READ")) {
+            fail_with(t, R"( "READ ELEMENTS" is not allowed for intertemporal sets.)");
+            krmanref::manreftt("krd2.3.1f", "[See Section 3.1 of KRD-2.]", errmes_);
+            return;
+          }
+          if (t.is('o', "(")) {
+            semantic(t, R"( Intertemporal sets are not yet available in "extra" statements.)", s_, errmes_);
+            return;
+          }
+          if (t.is('o', ";") && !maxrec_) return finish();
+          if (maxrec_ && is_word(t, "SIZE")) {
+            f_.szst = 'c';
+            state_ = 8;
+            break;
+          }
+          return fail(t);
+        }
+        if (t.is('o', ";") && !maxrec_) return finish();
+        if (is_word(t, "READ")) {
+          at(q_.stelst, e_) = 'r';
+          if (f_.szst != 'f') f_.szst = 'e';
+          state_ = 12;
+        } else if (maxrec_ && is_word(t, "SIZE")) {
+          f_.szst = 'c';
+          state_ = 8;
+        } else {
+          return fail(t);
+        }
+        break;
+      case 8: {
+        if (t.type != 'n') return fail(t);
+        std::int32_t p = 0;
+        for (std::int32_t k = 1; k <= q_.numcs; ++k) {
+          if (same_name(at(q_.csnam, k).trimmed(), t.text)) {
+            p = k;
+            break;
+          }
+        }
+        if (p == 0) {
+          semantic(t, " Unknown coefficient.", s_, errmes_);
+        } else {
+          f_.szcn = p;
+          if (at(q_.cstp, p) != 'i') {
+            semantic(t, " This is not an integer coefficient.", s_, errmes_);
+          } else if (at(q_.csnind, p) != 0) {
+            semantic(t, " Set size coefficients must have no arguments.", s_, errmes_);
+          } else if (q_.csdif && at(q_.csdif, p) != 0 && qbsdec::vars().dfpostsim != 'y') {
+            semantic(t, " Set size coefficients must be parameters.", s_, errmes_);
+          }
+        }
+        state_ = 20;
+        break;
+      }
+      case 12: {
+        bool syer = false;
+        statement_reader::qbsxw(t, "ELEMENTS", syer, s_, errmes_);
+        if (syer) return;
+        clause_ = {};
+        clause_.loctp = 'r';
+        clause_.hdreq = true;
+        state_ = 13;
+        break;
+      }
+      case 13:
+        statement_lookup::qbsloc(clause_, t, s_, errmes_);
+        if (clause_.syer || errmes_.is_error()) return;
+        if (clause_.done) {
+          f_.elfn = clause_.fileno;
+          f_.elhd = clause_.header;
+          state_ = 20;
+          tkproc = clause_.tkproc;
+        }
+        break;
+      case 4:
+        if (!element(t)) return fail(t);
+        if (errmes_.is_error()) return;
+        break;
+      case 5:
+        if (t.is('o', ",")) {
+          comma_ = true;
+          dash_ = false;
+          state_ = 4;
+        } else if (t.is('o', "-")) {
+          dash_ = true;
+          dshcp_ = t.sttok;
+          state_ = 4;
+        } else if (t.is('o', ")")) {
+          at(q_.stszub, e_) = size_;
+          if (comma_) repeated_names();
+          state_ = 20;
+        } else {
+          return fail(t);
+        }
+        break;
+      case 41:
+        if (t.type != 'n') return fail(t);
+        setno1_ = statement_lookup::qbsmst(t, s_, errmes_);
+        state_ = 42;
+        break;
+      case 42:
+        if (t.is('o', ";")) {
+          equality();
+          return finish();
+        }
+        if (is_word(t, "RANKED")) {
+          f_.stcui = 'r';
+          if (setno1_ > 0 && at(q_.stelst, setno1_) == 'u') {
+            semantic(t,
+                     R"x( Sets in set union/intersect/prod/complement/ranked  \\n    statements must have element names.\\n   But the earlier set ")x" +
+                         std::string(at(q_.stnam, setno1_).trimmed()) + R"x(" has unknown elements.)x",
+                     s_, errmes_);
+          }
+          if (setno1_ > 0 && at(q_.sttp, setno1_) == 'i') {
+            semantic(t, R"x( Intertemporal sets are not allowed in SET\\n   union/interesct/prod/complement/ranked statements.)x",
+                     s_, errmes_);
+          }
+          state_ = 44;
+          break;
+        }
+        if (is_word(t, "UNION") || is_word(t, "INTERSECT") || t.is('o', "-") || t.is('o', "+")) {
+          not_yet(t, "Sets defined by set expressions");
+          return;
+        }
+        if (!is_word(t, "x")) return fail(t);
+        f_.stcui = 'p';
+        if (setno1_ > 0 && at(q_.sttp, setno1_) == 'i') {
+          semantic(t, R"( Intertemporal sets are not allowed in SET\\n   union/interesct/prod/complement/ranked statements.)",
+                   s_, errmes_);
+        }
+        if (qualifier_ && at(q_.sttp, e_) == 'i') {
+          semantic(t, R"x( The set qualifier "(INTERTEMPORAL)" is not allowed in SET\\n   union/interesct/prod/complement/ranked statements.)x",
+                   s_, errmes_);
+        }
+        state_ = 43;
+        break;
+      case 43: {
+        if (t.type != 'n') return fail(t);
+        const std::int32_t setno2 = statement_lookup::qbsmst(t, s_, errmes_);
+        if (qbsdec::vars().krok) product(setno2);
+        if (errmes_.is_error()) return;
+        f_.iscn = f_.iecn = -140;
+        f_.isin = setno1_;
+        f_.iein = setno2;
+        state_ = 20;
+        break;
+      }
+      case 44:
+        if (!is_word(t, "UP") && !is_word(t, "DOWN")) return fail(t);
+        down_ = is_word(t, "DOWN");
+        state_ = 45;
+        break;
+      case 45: {
+        bool syer = false;
+        statement_reader::qbsxw(t, "BY", syer, s_, errmes_);
+        if (syer) return;
+        state_ = 46;
+        break;
+      }
+      case 46:
+        if (t.type != 'n') return fail(t);
+        ranking(t);
+        if (errmes_.is_error()) return;
+        state_ = 20;
+        break;
+      case 20:
+        if (!t.is('o', ";")) return fail(t);
+        return finish();
+      default:
+        termination::status_stop(tag, "E-Unexpected state", termination::prog_err_id, errmes_);
+        return;
+    }
+  }
+}
+
+}  // namespace
+
+void qbsst(std::int32_t& tpstel, set_facts& f, const statement_reader::statement_text& s,
+           termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  const auto& q = qbqgcom1::vars();
+  const std::int32_t numst = q.numst, numss = q.numss, numig = q.numig;
+  f = set_facts{};
+  parser(tpstel, f, s, errmes).run();
+  if (!qbsdec::vars().krok && (q.numst != numst || q.numss != numss || q.numig != numig)) {
+    termination::status_stop(tag, "E-Must not increase NUMST/SS/IG if KROK is false", termination::prog_err_id,
+                             errmes);
+  }
+}
+
+}  // namespace set_statement

@@ -1,0 +1,125 @@
+#!/bin/bash
+# Extra statements in the Command file of a data-only run of the tiny model:
+# sets added with xset (listed elements, ranges of numbered names, a fixed
+# size, a copy of a set, a product of two), a file with xfile and
+# post-sim brackets, and a subset with the relation it implies, carried out
+# on their pass; then a table of wrong
+# statements, each reported with its explanation, all of them before the run
+# stops, and a run with one wrong statement leaving no work file or output
+# file behind.
+source "$(dirname "$0")/lib/common.bash"
+bin="$(dirname "$trov")/tests"
+for tool in aux_writer tiny_prog; do
+  [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
+done
+cp "$bin/tiny_prog" "$work/tiny" && cp "$tests/models/tiny/data.cmf" "$work/" && cd "$work" || exit 1
+python3 - "$tests/models/tiny/tiny.json" > tiny.json <<'PY'
+import json, sys
+m = json.load(open(sys.argv[1]))
+for f in m["files"]:
+    f["sm"] = True
+json.dump(m, sys.stdout)
+PY
+"$bin/aux_writer" tiny.json tiny >/dev/null || fail "writer failed"
+"$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
+
+# ---- sets added and carried out --------------------------------------------------------------
+# Each case: the statement, the set's name and the size it must have (counted
+# from the statement's own text).
+cases=(
+  'xset SUB (food, mfg) ;|SUB|2'
+  'xset NUM (c1 - c12) ;|NUM|12'
+  'xset PAD (p08 - p11, x) ;|PAD|5'
+  'xset FIX #Fixed size# SIZE 4 ;|FIX|4'
+  'xset COPY = COM ;|COPY|3'
+  'xset PAIR = TRAD x REG ;|PAIR|4'
+)
+cp data.cmf sets.cmf
+for c in "${cases[@]}"; do echo "${c%%|*}" >> sets.cmf; done
+# A subset of the model's TRAD (food, mfg), which is a subset of COM: the
+# relation with COM follows and is added.
+printf '%s\n' 'xset T2 (food) ;' 'xsubset T2 is subset of TRAD ;' >> sets.cmf
+printf '%s\n' 'xpostsim (begin) ;' 'xfile (new) extra "extra.har" ;' 'xpostsim (end) ;' >> sets.cmf
+out="$(./tiny -cmf sets.cmf -lon sets.log </dev/null)"; rc=$?
+[ "$rc" -eq 0 ] || fail "sets: exit status $rc"$'\n'"$out"
+log="$(cat sets.log)"
+has "$log" '  [Starting to check "extra" statements on the Command file.]' "sets"
+has "$log" '  [Finished checking "extra" statements on the Command file.]' "sets"
+for c in "${cases[@]}"; do
+  rest="${c#*|}"; name="${rest%%|*}"; size="${rest#*|}"
+  grep -A1 -xF " Set '$name'" <<<"$log" | grep -qxF "   [Set has size $size.]" ||
+    fail "set $name: no size $size in the log"$'\n'"$log"
+done
+# The extra sets are settled after the model's own, on the preliminary pass.
+model_set="$(grep -nxF " Set 'REG'" <<<"$log" | head -1 | cut -d: -f1)"
+extra_set="$(grep -nxF " Set 'SUB'" <<<"$log" | head -1 | cut -d: -f1)"
+[ -n "$model_set" ] && [ -n "$extra_set" ] && [ "$model_set" -lt "$extra_set" ] || fail "set order"$'\n'"$log"
+has "$log" " 'COM' as a subset of 'COPY'" "copy"
+has "$log" " 'COPY' as a subset of 'COM'" "copy"
+has "$log" ' [Statement "T2 is subset of COM ;" added by QORVA.]' "implied subset"
+has "$log" " 'T2' as a subset of 'TRAD'" "subset"
+has "$log" " 'T2' as a subset of 'COM'" "implied subset"
+has "$log" "  (The program has completed without error.)" "sets"
+[ ! -e sets.exs ] && [ ! -e sets.inx ] || fail "work files left: $(files .)"
+
+# ---- wrong statements: every one reported, then the stop -----------------------------------
+# Each case: the statement and the explanation it must give.
+wrong=(
+  'xset COM (a, b) ;| This has already been used as a set.'
+  'xset S2 (a, b, A) ;| The same name (ignoring case) "a" has been used for'
+  'xset S3 (c1 - c012) ;| Digits before and after the common stem do not match.'
+  'xset S5 SIZE NOSUCH ;| Unknown coefficient.'
+  'xfile basedata "other.har" ;| This has already been used as a logical file name.'
+  'xpostsim (start) ;| Expected "BEGIN" or "END".'
+  'xsubset COM is subset of TRAD ;| Element "svc" of the first set "COM" is not in this set "TRAD".'
+  'xsubset NOSET is subset of COM ;| Unknown set.'
+  'xset RANK = COM ranked down by ELAS ;| Ranked sets are not yet carried out in "extra" statements.'
+  'xwrite TOT to terminal ;| Extra statements after "xwrite" are not available in this program.'
+  # A statement without its semicolon runs on into the next one.
+  'xset S4 (a, b)|Expecting ";" to end a SET statement.'
+  'xset S7 (c) ;|'
+)
+cp data.cmf wrong.cmf
+for c in "${wrong[@]}"; do echo "${c%%|*}" >> wrong.cmf; done
+out="$(./tiny -cmf wrong.cmf -lon wrong.log </dev/null)"; rc=$?
+[ "$rc" -eq 1 ] || fail "wrong: exit status $rc"$'\n'"$out"
+log="$(cat wrong.log)"
+for c in "${wrong[@]}"; do
+  msg="${c#*|}"
+  [ -z "$msg" ] || has "$log" "$msg" "wrong: ${c%%|*}"
+done
+has "$log" '(E-Errors found in "extra" statements on Command file)' "wrong"
+has "$log" '  the "extra" QORVA-like statements on the Command file.' "wrong"
+lacks "$log" "Beginning the preliminary pass" "wrong"
+
+# A misspelt keyword and a quote left open are found by the check of the
+# Command file itself, before the extra statements are read.
+for c in 'xst SUB (food) ;|  %% Unknown keyword '"'"'xst'"'" \
+         'xfile (new) f1 "unclosed ;|  %% No matching quote for quote in position 16.'; do
+  cp data.cmf early.cmf && echo "${c%%|*}" >> early.cmf
+  out="$(./tiny -cmf early.cmf </dev/null)"; rc=$?
+  [ "$rc" -eq 1 ] || fail "${c%%|*}: exit status $rc"$'\n'"$out"
+  has "$out" "${c#*|}" "${c%%|*}"
+done
+
+# A model whose Auxiliary files do not allow extra statements refuses the
+# first one.
+mkdir nxs && cp tiny nxs/tiny && cp data.cmf tiny.har nxs/ || fail "no copy"
+python3 -c 'import json,sys; m=json.load(open("tiny.json")); m["allexs"]=False; json.dump(m,open("nxs/tiny.json","w"))'
+"$bin/aux_writer" nxs/tiny.json nxs/tiny >/dev/null || fail "writer failed"
+echo 'xset SUB (food, mfg) ;' >> nxs/data.cmf
+out="$(cd nxs && ./tiny -cmf data.cmf </dev/null)"; rc=$?
+[ "$rc" -eq 1 ] || fail "not allowed: exit status $rc"$'\n'"$out"
+has "$out" "(E-Extra statements not allowed)" "not allowed"
+
+# ---- one wrong statement: nothing left behind -----------------------------------------------
+rm -f summary.har
+cp data.cmf one.cmf && echo 'xset BAD (x1 - y2) ;' >> one.cmf
+before="$(files .)"
+out="$(./tiny -cmf one.cmf -lon one.log </dev/null)"; rc=$?
+[ "$rc" -eq 1 ] || fail "one: exit status $rc"$'\n'"$out"
+has "$(cat one.log)" " Element names before and after this have no common stem." "one"
+after="$(files . | sed 's/one\.log //')"
+[ "$after" = "$before" ] || fail "one: files '$after', before '$before'"
+[ ! -e summary.har ] && [ ! -e one.exs ] && [ ! -e one.inx ] && [ ! -e one.el2 ] || fail "one: files left: $after"
+exit 0

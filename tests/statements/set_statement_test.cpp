@@ -1,0 +1,398 @@
+// SET statements after "xset": the set-table entry and element names of each
+// accepted statement, and the report of each wrong one (which adds nothing).
+#include "statements/set_statement.h"
+#include "statements/subset_statement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/qbunits.h"
+#include "fileio/fio.h"
+#include "startup/direct_records.h"
+#include "startup/unit_pool.h"
+#include "support/cmf_store_fixture.h"
+#include "support/file_fixtures.h"
+#include "support/set_tables_fixture.h"
+#include "support/stop_capture.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgbas1.h"
+#include "tables/table.h"
+#include "tables/table_store.h"
+
+namespace {
+
+using table_store::at;
+using test_support::run_captured;
+
+class SetStatementTest : public test_support::set_tables {
+ protected:
+  // The model: sets COM (3 elements in records 1-3) and REG; coefficients
+  // NCOM (integer parameter), VOUT (real, two arguments), NVAR (integer,
+  // varying); file basedata (old Header Array) and notes (old text).
+  void prepare(std::int32_t statements = 1) {
+    tables(6, 1, statements);
+    new_set("COM");
+    new_set("REG");
+    qgbas1::qgantermssetexp(6, errmes);
+    qgbas1::qganumsetsingleton(6, errmes);
+    auto& q = qbqgcom1::vars();
+    qbqgcom1::allcs(3, errmes);
+    q.numcs = 3;
+    const char* names[] = {"NCOM", "VOUT", "NVAR"};
+    const char types[] = {'i', 'r', 'i'};
+    const std::int32_t args[] = {0, 2, 0}, dif[] = {0, 0, 1};
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      at(q.csnam, k) = names[k - 1];
+      at(q.cstp, k) = types[k - 1];
+      at(q.csnind, k) = args[k - 1];
+      at(q.csdif, k) = dif[k - 1];
+      at(q.csow, k) = false;
+    }
+    qbqgcom1::qbalfl("p", 2, errmes);
+    q.numfl = 2;
+    at(q.fllnam, 1) = "basedata";
+    at(q.fltyp, 1) = "old";
+    at(q.flfm, 1) = 'h';
+    at(q.fllnam, 2) = "notes";
+    at(q.fltyp, 2) = "old";
+    at(q.flfm, 2) = 't';
+    std::string st(70, ' ');
+    auto& u = qbunits::vars();
+    krunit("begin", u.eltun, st);
+    kruni2("new", u.eltun, "EL2   ", st);
+    fio::open_spec spec;
+    spec.name = dir_.file("model.el2");
+    spec.status = fio::file_status::replace;
+    spec.access = fio::file_access::direct;
+    spec.form = fio::file_form::formatted;
+    spec.recl = 52;
+    ASSERT_EQ(fio::open(u.eltun, spec), 0);
+    tpstel_ = 3;
+  }
+  test_support::run_result parse(const std::string& text) {
+    prepare();
+    const std::string stmt = "xset " + text;
+    test_support::fill_cmf_store({stmt});
+    qbpflags::vars().semchk = true;
+    qbsdec::vars().rdcpos = 5;
+    const statement_reader::statement_text s{test_support::store(), 1, static_cast<std::int32_t>(stmt.size())};
+    return run_captured([&] { set_statement::qbsst(tpstel_, f_, s, errmes); });
+  }
+  // The new set's element names, from the element file.
+  std::string elements(std::int32_t set) {
+    const auto& q = qbqgcom1::vars();
+    std::string out;
+    for (std::int32_t k = 0; k < at(q.stszub, set); ++k) {
+      std::string rec(52, ' ');
+      qbgtrc(qbunits::vars().eltun, at(q.stadd, set) + k, rec, errmes);
+      out += (out.empty() ? "" : ",") + std::string(fixed_text::trim_right(rec.substr(0, 12)));
+    }
+    return out;
+  }
+  void TearDown() override {
+    fio::close(qbunits::vars().eltun);
+    test_support::set_tables::TearDown();
+  }
+  test_support::temp_dir dir_;
+  std::int32_t tpstel_ = 0;
+  set_statement::set_facts f_;
+};
+
+TEST_F(SetStatementTest, AcceptedStatements) {
+  struct row {
+    std::string text;
+    std::string facts;  // stelst szst stszub elfn elhd szcn
+    std::string elements, label;
+  };
+  const std::vector<row> rows = {
+      {"SUB (food, mfg) ;", "f f 2 0      0", "food,mfg", ""},
+      {"(non_intertemporal) S #My set# (a, b, c) ;", "f f 3 0      0", "a,b,c", "My set"},
+      {"E ( ) ;", "f f 0 0      0", "", ""},
+      {"C (c1 - c12) ;", "f f 12 0      0", "c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12", ""},
+      {"C (c01 - c03, x, y8 - y10) ;", "f f 7 0      0", "c01,c02,c03,x,y8,y9,y10", ""},
+      {"S (sum, b) ;", "f f 2 0      0", "SUM,b", ""},
+      {"S SIZE 5 ;", "u f 5 0      0", "", ""},
+      {"S SIZE NCOM ;", "u c 0 0      1", "", ""},
+      {"S MAXIMUM SIZE 10 SIZE NCOM ;", "u c 10 0      1", "", ""},
+      {R"(S READ ELEMENTS FROM FILE basedata HEADER "H1" ;)", "r e 0 1 H1   0", "", ""},
+      {R"(S SIZE 4 READ ELEMENTS FROM FILE basedata HEADER "H1" ;)", "r f 4 1 H1   0", "", ""},
+  };
+  for (const auto& r : rows) {
+    const auto out = parse(r.text);
+    ASSERT_FALSE(out.stopped) << r.text << out.out;
+    const auto& q = qbqgcom1::vars();
+    ASSERT_EQ(f_.tbn, 3) << r.text << out.out;
+    EXPECT_EQ(q.numst, 3) << r.text;
+    EXPECT_FALSE(f_.eof);
+    const std::string facts = std::string(1, at(q.stelst, 3)) + " " + f_.szst + " " + std::to_string(at(q.stszub, 3)) +
+                              " " + std::to_string(f_.elfn) + " " + f_.elhd + " " + std::to_string(f_.szcn);
+    EXPECT_EQ(facts, r.facts) << r.text;
+    if (at(q.stelst, 3) == 'f') {
+      EXPECT_EQ(at(q.stadd, 3), 4) << r.text;
+      EXPECT_EQ(tpstel_, 3 + at(q.stszub, 3)) << r.text;
+      EXPECT_EQ(elements(3), r.elements) << r.text;
+    } else {
+      EXPECT_EQ(tpstel_, 3) << r.text;
+    }
+    EXPECT_EQ(std::string(at(q.stlb, 3).trimmed()), r.label) << r.text;
+    fio::close(qbunits::vars().eltun);
+    reset_run_state();
+  }
+}
+
+TEST_F(SetStatementTest, WrongStatementsAddNothing) {
+  struct row {
+    std::string text, message;
+    bool eof = false;
+  };
+  const std::vector<row> rows = {
+      {"COM (a) ;", " This has already been used as a set."},
+      {"(inter) S (a) ;", " Unexpected SET qualifier. Expected 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'."},
+      {"S #a# #b# (x) ;", " More than one lot of information given.  All but the first are ignored."},
+      {"S SIZE 0 ;", " At present, size zero is not allowed."},
+      {"S SIZE 1234567890 ;", " Set sizes are restricted to 9 characters."},
+      {"S SIZE 2.5 ;", " Set sizes cannot contain a decimal point."},
+      {"S MAXIMUM SIZE 10 ;", "Expecting 'SIZE <coef>' or 'READ ELEMENTS FROM ...'."},
+      {"S SIZE VOUT ;", " This is not an integer coefficient."},
+      {"S SIZE NVAR ;", " Set size coefficients must be parameters."},
+      {"S SIZE XYZ ;", " Unknown coefficient."},
+      {"S = (all,c,COM) ;", " At present, sets defined by a condition are not"},
+      {"+ (a) ;", " + is reserved as an operator. It cannot be used as a SET name."},
+      {"S (a, b, A) ;", R"( The same name (ignoring case) "a" has been used for)"},
+      {"S (c1 - c012) ;", "   Expected 'c1 - c12' or 'c01 - c12'"},
+      {"S (c012 - c13) ;", " Digits before and after the common stem do not match."},
+      {"S (r1 - r1) ;", " After the common stem, expected first integer to be less than the second."},
+      {"S (a - a1) ;", " Expected at least one digit after common stem in names before and after this."},
+      {"S (ab - ac) ;", " Expected digits only after common stem in names before and after this."},
+      {"S (c1 - c2147483647) ;", " Too many elements in this set."},
+      {"S (x1 - y2) ;", " Element names before and after this have no common stem."},
+      {"S (Ab1 - ab3) ;", " Element names before and after this have no common stem."},
+      {R"(S ("a") ;)", " Quoted strings not allowed as set elements."},
+      {"S (a, +) ;", "Expecting a set element name."},
+      {"S (+) ;", R"x(Expecting a set element name [or ")" if defining empty set].)x"},
+      {"S (a b) ;", "Expecting ',' or '-' or ')' as part of list of fixed set elements."},
+      {"S (a) x", R"(Expecting ";" to end a SET statement.)"},
+      {"S (a)", R"(Expecting ";" to end a SET statement.)", true},
+      {R"(S READ ELEMENTS FROM FILE notes HEADER "H1" ;)", " Header Array file expected."},
+      {R"(S READ ELEMENTS FROM FILE basedata HEADER "xxab" ;)", " Headers beginning with XX are reserved for system use."},
+      {"S READ ELEMENTS FROM FILE nofile ;", " Unknown logical file."},
+      {"S READ ELEMENTS FROM TERMINAL ;", " Header Array file required here."},
+      {"S READ FROM ;", " Expecting 'ELEMENTS'."},
+  };
+  for (const auto& r : rows) {
+    const auto out = parse(r.text);
+    ASSERT_FALSE(out.stopped) << r.text << out.out;
+    const auto& q = qbqgcom1::vars();
+    EXPECT_EQ(f_.tbn, 0) << r.text;
+    EXPECT_EQ(q.numst, 2) << r.text;
+    EXPECT_EQ(tpstel_, 3) << r.text;
+    EXPECT_FALSE(qbsdec::vars().krok) << r.text;
+    EXPECT_EQ(f_.eof, r.eof) << r.text;
+    EXPECT_NE(out.out.find(r.message), std::string::npos) << r.text << out.out;
+    fio::close(qbunits::vars().eltun);
+    reset_run_state();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// SUBSET statements after "xsubset" against the same model, with COM's names
+// food, mfg, svc in records 1 to 3 of the element file and a set TRAD of
+// food and mfg (records 4 and 5) declared a subset of COM; LATE has no
+// elements yet.
+class SubsetStatementTest : public SetStatementTest {
+ protected:
+  test_support::run_result parse_subset(const std::string& text) {
+    subset_model();
+    const std::string stmt = "xsubset " + text;
+    test_support::fill_cmf_store({stmt});
+    qbpflags::vars().semchk = true;
+    qbsdec::vars().rdcpos = 8;
+    const statement_reader::statement_text s{test_support::store(), 1, static_cast<std::int32_t>(stmt.size())};
+    return run_captured([&] { subset_statement::qbsss(sf_, s, errmes); });
+  }
+  // A SET statement against the same model.
+  test_support::run_result parse_set(const std::string& text, void (*adjust)() = nullptr) {
+    subset_model();
+    if (adjust) adjust();
+    const std::string stmt = "xset " + text;
+    test_support::fill_cmf_store({stmt});
+    qbpflags::vars().semchk = true;
+    qbsdec::vars().rdcpos = 5;
+    const statement_reader::statement_text s{test_support::store(), 1, static_cast<std::int32_t>(stmt.size())};
+    return run_captured([&] { set_statement::qbsst(tpstel_, f_, s, errmes); });
+  }
+  void subset_model() {
+    prepare(4);
+    auto& q = qbqgcom1::vars();
+    qbqgcom1::allss("d", 4, errmes);
+    const std::int32_t trad = new_set("TRAD");
+    const std::int32_t late = new_set("LATE");
+    at(q.stelst, 1) = 'f';
+    at(q.stadd, 1) = 1;
+    at(q.stszub, 1) = 3;
+    at(q.stelst, trad) = 'f';
+    at(q.stadd, trad) = 4;
+    at(q.stszub, trad) = 2;
+    at(q.stelst, late) = 'u';
+    const char* names[] = {"food", "mfg", "svc", "food", "mfg"};
+    for (std::int32_t k = 1; k <= 5; ++k) {
+      qbptrc(qbunits::vars().eltun, k, fixed_text::pad(names[k - 1], 52), errmes);
+    }
+    q.numss = 1;
+    at(q.ssltsn, 1) = trad;
+    at(q.ssbgsn, 1) = 1;
+    at(q.sspostsim, 1) = 'n';
+    q.numig = 1;
+    tpstel_ = 5;
+  }
+  subset_statement::subset_facts sf_;
+};
+
+TEST_F(SubsetStatementTest, Statements) {
+  struct row {
+    std::string text;
+    bool added;
+    std::string message;  // for a statement added, an information line or ""
+  };
+  const std::vector<row> rows = {
+      {"TRAD is subset of COM ;", true, "This subset relation is a consequence of earlier subset declarations."},
+      {"(by_elements) COM is subset of COM ;", true, "Declaration of 'COM' as a SUBSET of 'COM'."},
+      {"COM is subset of TRAD ;", false, R"( Element "svc" of the first set "COM" is not in this set "TRAD".)"},
+      {"LATE is subset of COM ;", false, " Cannot be a subset (BY_ELEMENTS) as no elements of it have been specified."},
+      {R"((by_numbers) LATE is subset of COM read element numbers from file basedata header "NUMS" ;)", true, ""},
+      {"(by_numbers) LATE is subset of COM ;", false, " Expecting 'READ'."},
+      {R"(LATE is subset of COM read)", false, " Expecting ';'."},
+      {"(by_numbers) TRAD is subset of COM read element numbers from file basedata header \"N\" ;", false,
+       " Cannot be 'BY_NUMBERS' as both sets have elements specified."},
+      {"NOSUCH is subset of COM ;", false, " Unknown set."},
+      {"TRAD is subst of COM ;", false, " Expecting 'SUBSET'."},
+      {"(by_elements) (by_numbers) TRAD is subset of COM ;", false, " Expecting name of the small set."},
+      {"(by_names) TRAD is subset of COM ;", false, " Expecting a SUBSET qualifier (BY_ELEMENTS or BY_NUMBERS)."},
+  };
+  for (const auto& r : rows) {
+    const auto out = parse_subset(r.text);
+    ASSERT_FALSE(out.stopped) << r.text << out.out;
+    const auto& q = qbqgcom1::vars();
+    EXPECT_EQ(sf_.tbn, r.added ? 2 : 0) << r.text << out.out;
+    EXPECT_EQ(q.numss, r.added ? 2 : 1) << r.text;
+    if (!r.message.empty()) {
+      EXPECT_NE(out.out.find(r.message), std::string::npos) << r.text << out.out;
+    }
+    if (r.added) {
+      EXPECT_EQ(qbsdec::vars().nsyer + qbsdec::vars().nsmer, 0) << r.text << out.out;
+    }
+    fio::close(qbunits::vars().eltun);
+    reset_run_state();
+  }
+  parse_subset(R"((by_numbers) LATE is subset of COM read element numbers from file basedata header "NUMS" ;)");
+  EXPECT_EQ(sf_.stp, 'n');
+  EXPECT_EQ(sf_.enfn, 1);
+  EXPECT_EQ(sf_.enhd, "NUMS");
+}
+
+TEST_F(SubsetStatementTest, SetsMadeFromOtherSets) {
+  // A copy of COM: its names copied, and the pair of subset entries.
+  auto out = parse_set("S2 = COM ;");
+  ASSERT_EQ(f_.tbn, 5) << out.out;
+  auto& q = qbqgcom1::vars();
+  EXPECT_EQ(at(q.stelst, 5), 'f');
+  EXPECT_EQ(f_.stcui, '=');
+  EXPECT_EQ(f_.iscn, -130);
+  EXPECT_EQ(f_.isin, 1);
+  EXPECT_EQ(elements(5), "food,mfg,svc");
+  EXPECT_EQ(q.numss, 3);
+  EXPECT_EQ(at(q.ssltsn, 2) * 10 + at(q.ssbgsn, 2), 15);
+  EXPECT_EQ(at(q.ssltsn, 3) * 10 + at(q.ssbgsn, 3), 51);
+  EXPECT_EQ(f_.tbn2, 3);
+  EXPECT_EQ(q.numig, 3);
+  fio::close(qbunits::vars().eltun);
+  reset_run_state();
+  // A product of two fixed sets: every pair, the first set's name varying
+  // fastest; no subset entries.
+  out = parse_set("P = TRAD x COM ;");
+  ASSERT_EQ(f_.tbn, 5) << out.out;
+  EXPECT_EQ(f_.szst, 'p');
+  EXPECT_EQ(f_.iscn, -140);
+  EXPECT_EQ(f_.isin * 10 + f_.iein, 31);
+  EXPECT_EQ(elements(5), "food_food,mfg_food,food_mfg,mfg_mfg,food_svc,mfg_svc");
+  EXPECT_EQ(qbqgcom1::vars().numss, 1);
+  fio::close(qbunits::vars().eltun);
+  reset_run_state();
+  // A copy of COM ranked by the values of a one-argument real coefficient
+  // over COM: its elements are known when the statement runs; the pair of
+  // subset entries as for a copy.
+  out = parse_set("R = COM ranked down by VOUT ;", [] {
+    auto& q = qbqgcom1::vars();
+    at(q.csnind, 2) = 1;
+    q.csstnp = std::vector<std::int32_t>{1, 1, 2};
+    table::vars().csstn = std::vector<std::int32_t>{1};
+  });
+  ASSERT_EQ(f_.tbn, 5) << out.out;
+  EXPECT_EQ(at(qbqgcom1::vars().stelst, 5), 'R');
+  EXPECT_EQ(f_.iscn, -210);
+  EXPECT_EQ(f_.isin * 10 + f_.iein, 12);
+  EXPECT_EQ(f_.istm, "d     ");
+  EXPECT_EQ(at(qbqgcom1::vars().stszub, 5), 3);
+  EXPECT_EQ(qbqgcom1::vars().numss, 3);
+  fio::close(qbunits::vars().eltun);
+  reset_run_state();
+  // A product with a set of unknown elements has none either.
+  out = parse_set("P = LATE x COM ;");
+  ASSERT_EQ(f_.tbn, 5) << out.out;
+  EXPECT_EQ(at(qbqgcom1::vars().stelst, 5), 'u');
+  fio::close(qbunits::vars().eltun);
+  reset_run_state();
+  for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
+           {"S2 = LATE ;", " Sets in set equality statements must have element names."},
+           {"S2 = NOSUCH ;", " Unknown set."},
+           {"P = COM * REG ;", R"(Expecting "x", "ranked" or ";" in set product/ranked/equality.)"},
+           {"R = COM ranked up by NCOM ;", R"( This Coefficient "NCOM" is not a REAL Coefficient so is not allowed here.)"},
+           {"R = COM ranked up by VOUT ;", " Only Coefficients with one argument are allowed here, but"},
+           {"R = COM ranked up by NOSUCH ;", " Unknown coefficient or variable."},
+           {"R = LATE ranked up by VOUT ;", " statements must have element names."},
+           {"R = COM ranked sideways by VOUT ;", R"(Expecting "UP" or "DOWN" as part of Set Ranked statement.)"},
+           {"U = COM union TRAD ;", R"( Sets defined by set expressions are not yet available in "extra" statements.)"},
+       }) {
+    out = parse_set(text);
+    EXPECT_EQ(f_.tbn, 0) << text;
+    EXPECT_EQ(qbqgcom1::vars().numss, 1) << text;
+    EXPECT_NE(out.out.find(message), std::string::npos) << text << out.out;
+    fio::close(qbunits::vars().eltun);
+    reset_run_state();
+  }
+}
+
+TEST_F(SubsetStatementTest, ImpliedRelations) {
+  // TRAD (set 3) in COM is known; SMALL in TRAD implies SMALL in COM, added
+  // as an entry of kind "s" (here without a statement of its own).
+  parse_subset("TRAD is subset of COM ;");
+  auto& q = qbqgcom1::vars();
+  q.numss = 1;
+  const std::int32_t small = new_set("SMALL");
+  at(q.ssltsn, 2) = small;
+  at(q.ssbgsn, 2) = 3;
+  at(q.sspostsim, 2) = 'n';
+  q.numss = 2;
+  const std::int32_t numig = q.numig;
+  std::int32_t added = -1;
+  const auto out = run_captured([&] { subset_statement::qbaddss(-2, true, added, errmes); });
+  ASSERT_FALSE(out.stopped) << out.out;
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(q.numss, 3);
+  EXPECT_EQ(at(q.ssltsn, 3), small);
+  EXPECT_EQ(at(q.ssbgsn, 3), 1);
+  EXPECT_EQ(at(q.sstp, 3), 's');
+  EXPECT_EQ(at(q.sspostsim, 3), 'n');
+  EXPECT_EQ(q.numig, numig);
+  EXPECT_NE(out.out.find(R"( [Statement "SMALL is subset of COM ;" added by QORVA.])"), std::string::npos) << out.out;
+  // Nothing more follows from the entry added.
+  const auto again = run_captured([&] { subset_statement::qbaddss(-3, true, added, errmes); });
+  EXPECT_EQ(added, 0) << again.out;
+}
+
+}  // namespace
