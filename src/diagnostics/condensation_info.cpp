@@ -33,6 +33,14 @@ std::string right(std::string_view s, std::int32_t w) {
   return s.size() >= n ? std::string(s.substr(0, n)) : std::string(n - s.size(), ' ') + std::string(s);
 }
 
+// One message of three lines: the title between two rules of "=" as long
+// as the title.
+std::string ruled(std::string_view title) {
+  std::string m(title.size(), '=');
+  m.append("\\\\n").append(title).append("\\\\n").append(title.size(), '=');
+  return m;
+}
+
 // A line of fields by a pattern of mkfmt: text for "A", numbers for "I".
 struct field {
   std::string text;
@@ -353,8 +361,7 @@ void qgcnsi(std::string_view cdifil, termination::status_ref errmes) {
   std::vector<float> neq;
   for (std::int32_t j = 1; j <= numeq; ++j) neq.push_back(static_cast<float>(at(q.neq, j)));
   const std::vector<std::int32_t> eqs = sorted(neq, true);
-  kr_output::kr_to_out("f", unit, std::string(52, '=') + "\\\\nFinal status of Equations (in decreasing size order)\\\\n" +
-                                      std::string(52, '='));
+  kr_output::kr_to_out("f", unit, ruled("Final status of Equations (in decreasing size order)"));
   a.line("      Equation name   |   Size     | Status of equation");
   a.line("----------------------|------------|--------------------");
   std::int64_t ceq = 0;
@@ -380,8 +387,7 @@ void qgcnsi(std::string_view cdifil, termination::status_ref errmes) {
   std::vector<float> ncp;
   for (std::int32_t v = 1; v <= numvc; ++v) ncp.push_back(static_cast<float>(at(q.ncp, v)));
   const std::vector<std::int32_t> vcs = sorted(ncp, true);
-  kr_output::kr_to_out("f", unit, std::string(46, '=') + "\\\\nStatus of Variables (in decreasing size order)\\\\n" +
-                                      std::string(46, '='));
+  kr_output::kr_to_out("f", unit, ruled("Status of Variables (in decreasing size order)"));
   a.line("    Variable     |  Size      | Status of variable");
   a.line("-----------------|------------|--------------------");
   std::int64_t cvc = 0, bvc = 0;

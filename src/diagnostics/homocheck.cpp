@@ -103,19 +103,29 @@ void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, termination::status_ref err
   // 2. Unspecified classes.
   report_labels::list_unspecified_types();
 
-  // 3. Tested variables.
+  // 3. Tested variables. The levels of a change variable before the
+  // simulation follow those of the in-system variables before it that have
+  // levels; a run that kept none has none to expect (such a variable is
+  // taken as one without levels).
   const auto nv = static_cast<std::size_t>(std::max(q.numvc, 0));
-  std::vector<bool> haszeroshock(nv + 1, false), isknown(nv + 1, false);
+  std::vector<bool> haszeroshock(nv + 1, false), isknown(nv + 1, false), nolevels(nv + 1, false);
+  std::vector<std::size_t> levpos(nv + 1, 0);
   std::int32_t nvar = 0, numknown = 0;
+  std::size_t qlev = 0;
   for (std::int32_t v = 1; v <= q.numvc; ++v) {
+    const auto iv = static_cast<std::size_t>(v);
     const char vpq = at(q.vcvpqtype, v);
-    haszeroshock[static_cast<std::size_t>(v)] = vpq == 'n' || (real ? vpq == 'p' : vpq == 'q');
+    haszeroshock[iv] = vpq == 'n' || (real ? vpq == 'p' : vpq == 'q');
     if (!insystem(v)) continue;
+    const auto m = static_cast<std::size_t>(at(q.ncp, v));
+    const std::int32_t lev = at(q.vclev, v);
     nvar += at(q.ncp, v);
-    const bool tested = vpq != 'u' && (at(q.vctp, v) == 'p' || (at(q.vctp, v) == 'c' &&
-                                                                 (at(q.vclev, v) != 0 ||
-                                                                  haszeroshock[static_cast<std::size_t>(v)])));
-    isknown[static_cast<std::size_t>(v)] = tested;
+    levpos[iv] = qlev;
+    if (lev != 0) qlev += m;
+    const bool kept = lev < 0 || (lev > 0 && m5.prelev && qlev <= m5.prelev->size());
+    nolevels[iv] = at(q.vctp, v) == 'c' && !kept;
+    const bool tested = vpq != 'u' && (at(q.vctp, v) == 'p' || (at(q.vctp, v) == 'c' && (!nolevels[iv] || haszeroshock[iv])));
+    isknown[iv] = tested;
     if (tested) ++numknown;
   }
   if (numknown == 0) {
@@ -130,32 +140,33 @@ void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, termination::status_ref err
   std::vector<float> allresvec(n, unknownvalue), metrics(n, 0.0f);
   bool nolevel_listed = false;
   {
-    std::size_t p = 0, qlev = 0;
+    std::size_t p = 0;
     for (std::int32_t v = 1; v <= q.numvc; ++v) {
       if (!insystem(v)) continue;
+      const auto iv = static_cast<std::size_t>(v);
       const auto m = static_cast<std::size_t>(at(q.ncp, v));
       const std::int32_t lev = at(q.vclev, v);
       const char vpq = at(q.vcvpqtype, v);
       if (vpq != 'u') {
         std::fill_n(allresvec.begin() + static_cast<std::ptrdiff_t>(p), m, 0.0f);
         if (scaled(vpq)) {
+          float constant = 0.0f;
+          if (at(q.vctp, v) == 'c' && lev < 0) {
+            bool isok = false;
+            krchtr(fixed_text::trim(at(q.vclevc, v).view()), isok, constant, errmes);
+          }
           for (std::size_t j = 0; j < m; ++j) {
             float& e = allresvec[p + j];
             if (at(q.vctp, v) == 'p') {
               e = simshockpercent;
-            } else if (lev > 0) {
-              const bool have = m5.prelev && qlev + j < m5.prelev->size();
-              e = have ? (*m5.prelev)[qlev + j] * simshockpercent / 100.0f : unknownvalue;
-            } else if (lev < 0) {
-              bool isok = false;
-              float r = 0.0f;
-              krchtr(fixed_text::trim(at(q.vclevc, v).view()), isok, r, errmes);
-              e = r * simshockpercent / 100.0f;
-            } else {
+            } else if (nolevels[iv]) {
               e = unknownvalue;
+            } else {
+              const float level = lev < 0 ? constant : (*m5.prelev)[levpos[iv] + j];
+              e = level * simshockpercent / 100.0f;
             }
           }
-          if (at(q.vctp, v) == 'c' && lev == 0) {
+          if (at(q.vctp, v) == 'c' && nolevels[iv]) {
             if (!nolevel_listed) {
               out(report_labels::framed(27, " VARIABLE(CHANGE) without ORIG_LEVEL value ", 27) + R"(\\n)");
               nolevel_listed = true;
@@ -164,7 +175,6 @@ void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, termination::status_ref err
           }
         }
       }
-      if (lev != 0) qlev += m;
       p += m;
     }
   }
@@ -256,7 +266,8 @@ void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, termination::status_ref err
       if (!insystem(v)) continue;
       const auto m = static_cast<std::size_t>(at(q.ncp, v));
       p += m;
-      const bool has_header = at(q.vcvpqtype, v) != 'u' && (at(q.vctp, v) == 'p' || (at(q.vctp, v) == 'c' && at(q.vclev, v) != 0));
+      const bool has_header =
+          at(q.vcvpqtype, v) != 'u' && (at(q.vctp, v) == 'p' || (at(q.vctp, v) == 'c' && !nolevels[static_cast<std::size_t>(v)]));
       if (!has_header) continue;
       const std::int32_t nind = at(q.vcnind, v);
       if (nind + 1 > dimout) continue;

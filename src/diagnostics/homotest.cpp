@@ -43,7 +43,7 @@ using table_store::at;
 
 std::string trim(std::string_view s) { return std::string(fixed_text::trim(s)); }
 std::string rtrim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
-std::string num(std::int64_t v) { return kr_output::num(v); }
+using kr_output::num;
 
 
 // The levels of a change variable's components: the values of coefficient
@@ -261,6 +261,11 @@ void qghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, std::span<const float> eq
     if (at(q.vcstat, v) != 'c') continue;
     ++k;
     const std::int32_t ncols = at(sim.cvcncp, k);
+    if (c0 + ncols > sim.totcol) {
+      // Columns beyond the matrix: the count of columns below stops the run.
+      c0 += ncols;
+      continue;
+    }
     const char vpq = at(q.vcvpqtype, v);
     const std::int32_t from = cp(c0 + 1), to = cp(c0 + ncols + 1) - 1;
     bool moves = false;

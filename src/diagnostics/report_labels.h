@@ -1,8 +1,9 @@
-// The pieces the two homogeneity reports share: the set and element labelling
+// What the two homogeneity reports share: the set and element labelling
 // of their headers (one header per equation block or variable, each
 // dimension labelled with the set of one of its arguments), their report
-// files and the lines of their tables of nonzero metrics. The model tables keep the argument sets of all
-// blocks (or all variables) in one list of set numbers; krreinf turns the
+// files and the lines of their tables of nonzero metrics. The model tables
+// keep the argument sets of all blocks (or all variables) in one list of set
+// numbers; krreinf turns the
 // stretch of one block or variable into the per-dimension arrays that the
 // Header Array writers take, and fills the dimensions after its arguments
 // with neutral values.

@@ -532,27 +532,35 @@ void end_of_run(model_run& r, const loop_state& s, const pass_state* m) {
                                accuracy_reports::mmfig, m->accuracy.dnpfig, m->accuracy.vnpfig, r.status);
     }
   }
-  if (orsng::vars().orsing) run_end::structurally_singular_stop(r.status);
-  if (s.pgdsim) run_end::residual_ratio_line(servant, r.status);
+  // The run's files closed as at a normal end (its work files go).
+  const auto close_files = [&] {
+    main_closing::qgcmf_args a;
+    a.usoebc = r1.usoebc;
+    a.pgdsim = s.pgdsim;
+    a.pgdoud = r.counts.pgdoud;
+    a.abtsim = r.sw.abtsim;
+    a.iscmdf = r.sw.iscmdf;
+    a.dolev = r.setup.dolev && cmf_settings::vars().dolev;
+    a.nsubto = m5.nsubto;
+    a.nsint = r1.nsint;
+    a.nmstsl = m5.nmstsl;
+    a.mstsl = m5.mstsl;
+    a.method = std::string(mvinc1::sim().method.view());
+    a.autacc = qgrcw1::vars().autacc;
+    main_closing::qgcmf(a, r.status);
+  };
   if (servant) lg.kpsln = lg.kpslx = true;
+  if (orsng::vars().orsing) {
+    run_end::structurally_singular_report(r.status);
+    close_files();
+    run_end::structurally_singular_stop(r.status);
+  }
+  if (s.pgdsim) run_end::residual_ratio_line(servant, r.status);
   if (qgdebg::is_on(qgdebg::memory_reports)) {
     float rmbyte = 0.0f;
     krhmem("at the end", rmbyte, r.status);
   }
-  main_closing::qgcmf_args a;
-  a.usoebc = r1.usoebc;
-  a.pgdsim = s.pgdsim;
-  a.pgdoud = r.counts.pgdoud;
-  a.abtsim = r.sw.abtsim;
-  a.iscmdf = r.sw.iscmdf;
-  a.dolev = r.setup.dolev && cmf_settings::vars().dolev;
-  a.nsubto = m5.nsubto;
-  a.nsint = r1.nsint;
-  a.nmstsl = m5.nmstsl;
-  a.mstsl = m5.mstsl;
-  a.method = std::string(mvinc1::sim().method.view());
-  a.autacc = qgrcw1::vars().autacc;
-  main_closing::qgcmf(a, r.status);
+  close_files();
   if (s.pgdsim && qgpf1::vars().wrnens) {
     const std::int32_t noks = m != nullptr ? m->accuracy.nwensalloksubint : 0;
     equations_summary::lnrens(lu_residual::lnwens().nwens, qgrcw1::vars().autacc, noks, r.status);

@@ -86,13 +86,16 @@ void report_file_sizes(termination::status_ref st) {
   }
 }
 
-void structurally_singular_stop(termination::status_ref st) {
+void structurally_singular_report(termination::status_ref st) {
   out(R"(\\n %% LHS Matrix was structurally singular and have\\n   modified one or more equations in order to solve the model.)");
   krmanref::manreftt("krd3.15.2", "[See section 15.2 of KRD-3.]", st);
   out(R"(  Check the LOG file to see the details.\\n  Keep this in mind when looking at the simulation\\n   results and updated data.\\n)");
+}
+
+void structurally_singular_stop(termination::status_ref st) {
   // The results of the modified equations are complete and are for the
-  // user to look at: the files of the run stay, though the run ends with
-  // the error.
+  // user to look at: the files of the run, closed as at a normal end, stay
+  // though the run ends with the error.
   fio::commit_run();
   termination::status_stop(qgprog_errors, "E-LHS Structurally Singular", termination::user_err_id, st);
 }

@@ -25,8 +25,10 @@ void lu_store_notes(bool simulating, bool use48, termination::status_ref st);
 void report_file_sizes(termination::status_ref st);
 
 // When modified equations were solved after a structurally singular
-// left-hand side: the explanation and the stop "E-LHS Structurally Singular"
-// (user error).
+// left-hand side: the explanation; and, once the run's files are closed as
+// at a normal end, the stop "E-LHS Structurally Singular" (user error),
+// which keeps those files.
+void structurally_singular_report(termination::status_ref st);
 void structurally_singular_stop(termination::status_ref st);
 
 // Sets qgbas1's maxresidratwholesim from the three calculations' figures and

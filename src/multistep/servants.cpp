@@ -131,6 +131,39 @@ std::vector<std::string> servant_arguments(std::int32_t k, bool automaticaccurac
   return args;
 }
 
+namespace {
+// A line the user must see while the run waits: written out at once to the
+// terminal and the LOG (both are buffered when they go to files).
+void say_now(const std::string& line) {
+  out(line);
+  std::cout.flush();
+  char logmode = 'n';
+  std::int32_t logunit = 0;
+  std::string st(termination::status_width, ' ');
+  krlog(logmode, logunit, st);
+  if (logmode == 'l' || logmode == 'b') fio::flush(logunit);
+}
+
+// Whether the servant running calculation k is stopped (by SIGSTOP or a
+// terminal's stop), from its process state: a stopped servant would keep
+// the master waiting without a word, so the master says so once when it
+// finds it stopped and once when it goes on. said: what was said last.
+bool servant_stopped(std::int32_t k, bool& said) {
+  const auto& ms = mslave::vars();
+  if (!ms.masteruseskrisjobdone) return false;
+  const std::int32_t process = ms.slaveprocesshandle[slot(k)];
+  const bool stopped = krjobs::job_is_stopped(process);
+  if (stopped && !said) {
+    say_now("\\\\n %% The servant running multi-step calculation " + num(k) + " (process " + num(process) +
+            ") is stopped,\\\\n   by a signal such as SIGSTOP: this run waits until it goes on (SIGCONT).");
+  } else if (!stopped && said) {
+    say_now(" [The servant running multi-step calculation " + num(k) + " goes on again.]");
+  }
+  said = stopped;
+  return stopped;
+}
+}  // namespace
+
 void qgstsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccuracysetcommandline,
             bool ludectransposesetcommandline, termination::status_ref errmes) {
   kr_callinfo::guard guard(qgstsl_tag);
@@ -168,7 +201,7 @@ void qgstsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccu
   ms.slaveprocesshandle[slot(k)] = process;
   out(" [Servant to do multi-step calculation " + kk + " started " + now() + ".]");
 
-  bool running = false;
+  bool running = false, said_stopped = false;
   std::int32_t tries = 0;
   while (!running) {
     if (tries == start_tries) {
@@ -178,6 +211,9 @@ void qgstsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccu
       return;
     }
     krjobs::krsleep(1000);
+    // A stopped servant cannot start running: it is waited for, its tries
+    // not counted.
+    if (servant_stopped(k, said_stopped)) continue;
     ++tries;
     mslave_methods::isslavejobrunning(k, running, errmes);
     // A servant that has already ended without its Running file will not
@@ -260,20 +296,6 @@ void qgmsse(std::int32_t nmstsl, bool autac0, master_stop& m, bool& contsi, bool
   m.masterjumpsto = fixed_text::pad(num(redo_code), 10);
 }
 
-namespace {
-// A line the user must see while the run waits: written out at once to the
-// terminal and the LOG (both are buffered when they go to files).
-void say_now(const std::string& line) {
-  out(line);
-  std::cout.flush();
-  char logmode = 'n';
-  std::int32_t logunit = 0;
-  std::string st(termination::status_width, ' ');
-  krlog(logmode, logunit, st);
-  if (logmode == 'l' || logmode == 'b') fio::flush(logunit);
-}
-}  // namespace
-
 void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_stop& m, bool& contsi, bool& rtsiok,
             termination::status_ref errmes) {
   kr_callinfo::guard guard(qgmwsf_tag);
@@ -324,22 +346,10 @@ void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_st
                                  errmes);
         return;
       }
-      // A servant stopped by a signal would keep the master waiting without
-      // a word: its process state says so, and the master tells the user.
-      if (ms.masteruseskrisjobdone) {
-        const bool stopped = krjobs::job_is_stopped(ms.slaveprocesshandle[slot(k)]);
-        if (stopped && !said_stopped) {
-          say_now("\\\\n %% The servant running multi-step calculation " + kk + " (process " +
-                  num(ms.slaveprocesshandle[slot(k)]) +
-                  ") is stopped,\\\\n   by a signal such as SIGSTOP: this run waits until it goes on (SIGCONT).");
-        } else if (!stopped && said_stopped) {
-          say_now(" [The servant running multi-step calculation " + kk + " goes on again.]");
-        }
-        said_stopped = stopped;
-      }
+      const bool stopped = servant_stopped(k, said_stopped);
       bool running = false;
       mslave_methods::isslavejobrunning(k, running, errmes);
-      if (!running && ++not_running == not_running_polls) {
+      if (!running && !stopped && ++not_running == not_running_polls) {
         out("\\\\n %% Sorry, it seems that the servant to run KMSTSL=" + kk + " did not\\\\n    actually run. " +
             where_to_look(k));
         termination::status_stop(qgmwsf_tag, "E-Servant job did not actually run", termination::prog_err_id,

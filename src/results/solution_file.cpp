@@ -743,9 +743,6 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
                          " ;\" case.\\\\n  Are about to end with a fatal error.\\\\n ",
                          " You should be able to load the SL4 and SLC files into Quelvanto.\\\\n ",
                          "Good luck with sorting out your closure problem! ");
-    // The Solution and SLC files of the closure are for the user to load:
-    // the files of the run stay, though it ends with the error.
-    fio::commit_run();
     return stop("E-Solution contains closure and zero endogenous values", termination::user_err_id);
   }
 

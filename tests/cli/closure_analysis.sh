@@ -3,7 +3,8 @@
 # and "simulation = policy-closure-analyse ;": without a shock statement the
 # run puts in one zero shock, on the first exogenous component of the first
 # variable with one, and ends as such a run ends: the user error, with the
-# Solution file of the closure (ANCL, zero results) and the SLC file kept.
+# Solution file of the closure (ANCL, zero results) and the SLC file kept,
+# its other files (work files, data files, summary) undone.
 # The policy analysis recodes the shocks against the base file (333: shocked
 # in both). A shock statement is taken as it is, and an ordinary run without
 # one still stops.
@@ -33,6 +34,10 @@ for case in "${cases[@]}"; do
   if [ "$put" = y ]; then has "$out" "$zero" "$name"; else lacks "$out" "$zero" "$name"; fi
   [ -n "$shoc" ] || continue
   [ -s "$name.slc" ] || fail "$name: no SLC file"
+  # Only those two: the run's other files are undone as after any error.
+  for f in "$name.pwk" "$name.swk" "${name}_upd.har" "${name}_summary.har"; do
+    [ ! -e "$f" ] || fail "$name: $f left behind"
+  done
   [ "$(values "$name.sl4" ANCL)" = y ] || fail "$name: no ANCL on the Solution file"
   [ "$(values "$name.sl4" CUMS)" = "0 0 0 0 0 0 0 0" ] || fail "$name: CUMS $(values "$name.sl4" CUMS)"
   for h in SHCK:"$shck" SHCL:"$shcl" SHOC:"$shoc"; do

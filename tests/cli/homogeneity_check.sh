@@ -4,7 +4,9 @@
 # form from its base data (lib/homogeneity_oracle.py): the report on the
 # terminal and in the LOG file line for line, and the report file read back
 # (the VPQ types, the block summary, one header per block with its labels
-# and every row's EqSum, EqRatio, SumABSTerms and AllTerm1Not0). Then
+# and every row's EqSum, EqRatio, SumABSTerms and AllTerm1Not0), named after
+# the Solution file, or after the Command file in a run that does not
+# simulate. Then
 # variants of the model's description, each with what the test must find: a
 # change variable whose levels come from a coefficient (its terms move by the
 # level over 100, which puts E_t off by a known amount), a variable of
@@ -23,13 +25,23 @@ run = ho.Run(sys.argv[1], sys.argv[2])
 model, data, hv, check, close = run.model, run.data, run.hv, run.check, ho.close
 CLOSURE = 'exogenous p ;\nshock p("food") = 10 ;'
 
-def equations_test(name, kind, m):
+def equations_test(name, kind, m, args=()):
     word = "real" if kind == "r" else "nominal"
-    rc, out = run.tiny(name, m, f"homogeneity check = {word} ;", CLOSURE)
+    # Without a simulation the equations are made for the Equations file.
+    saved = f" equations file = {name} ;" if args else ""
+    rc, out = run.tiny(name, m, f"homogeneity check = {word} ;{saved}", CLOSURE, args, f"{name}_sim")
     check(f"{name}: exit status {rc}", rc == 0, out[-2000:] if rc else "")
-    fname = f"{name}-{kind}homo-check.har"
+    # Named after the Solution file, or the Command file without a simulation.
+    fname = f"{name}{'' if args else '_sim'}-{kind}homo-check.har"
     t = ho.EquationsTest(m, data, kind)
-    run.report(name, out, ho.rendered(t.messages(fname)))
+    want = ho.rendered(t.messages(fname))
+    run.report(name, out, want)
+    # The rule lines of 97 and 99 characters; the table's "|" in columns
+    # 21, 42 and 64 of its messages (the terminal puts a blank before each).
+    check(f"{name}: rule lines", [len(want[2]), len(want[-3])] == [98, 100])
+    for line in want:
+        if line.startswith("     E_") and "|" in line:
+            check(f"{name}: columns", [i for i, c in enumerate(line) if c == "|"] == [21, 42, 64], line)
     # The report file.
     strings = [f"{v['name']:<15} {v.get('vpq', 'u')}".rstrip() for v in m["variables"]]
     check(f"{name}: VPQT", ho.har(hv, fname, "VPQT") == strings, str(ho.har(hv, fname, "VPQT")))
@@ -69,6 +81,9 @@ t = equations_test("real", "r", model)
 check("real: E_x worst", [b["row"][1] for b in t.summary()] == [1.0, 0.0])
 t = equations_test("nominal", "n", model)
 check("nominal: E_x worst", t.summary()[0]["worst"]["label"] == '"mfg","north"')
+# A run that does not simulate, only saves the Equations file: the report
+# file after the Command file.
+equations_test("nosim", "n", model, ["-nosim"])
 
 def t_change(v):
     if v["name"] == "t":

@@ -7,7 +7,8 @@
 # file read back (the summary of the tested variables and, per variable,
 # every component's metric, result and expected result, with their labels).
 # The nominal run shocks the prices, the real one the outputs of the north;
-# a variant types the price "q", so that the real run must list it.
+# a variant types the price "q", so that the real run must list it, another
+# makes t a change variable, expected to move by its level over 100.
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 tiny_as_written
@@ -104,6 +105,13 @@ m["variables"][0]["vpq"] = "q"
 rows = simulate("price_q", "r", m, "exogenous x 1-3 ;", "shock x = uniform 1.0 ;")
 p = rows[0]
 check("price_q: p", p[0] == "p" and p[3] == 0 and close(p[1][0], 1.0) and close(p[1][2], 1 - 1 / 1.5), str(p))
+# t a change variable whose levels are TOT: expected to move by TOT/100
+# (its levels before the simulation follow p's three in their list).
+m = json.loads(json.dumps(model))
+m["variables"][2]["change"] = "c"
+rows = simulate("change", "n", m, "exogenous p ;", "shock p = uniform 1.0 ;")
+t = rows[2]
+check("change: t", t[0] == "t" and t[3] == 0 and close(t[1][0], 0.6 - 130 / 60), str(t))
 run.done()
 PY
 exit 0

@@ -2,7 +2,7 @@
 # A servant that is stopped (SIGSTOP) does not keep its master waiting
 # without a word: the master sees from the servant's process state that it
 # is stopped and says so, and waits; once the servant goes on (SIGCONT) the
-# run completes. The servant (calculation 3, of 300 steps) is stopped as
+# run completes. The servant (calculation 3, of 5000 steps) is stopped as
 # soon as it appears, long before it could finish, so the master meets it
 # stopped when it comes to wait for its calculation.
 source "$(dirname "$0")/lib/common.bash"
@@ -10,7 +10,7 @@ cd "$work" || exit 1
 tiny_as_written
 cat > r.cmf <<'EOF2'
 method = gragg ;
-steps = 2 4 300 ;
+steps = 2 4 5000 ;
 servants = 1 ;
 file basedata = tiny.har ;
 updated file basedata = r_upd.har ;
@@ -25,9 +25,10 @@ EOF2
 wait_for() {
   local what="$1"
   shift
-  for _ in $(seq 1 6000); do "$@" && return 0; sleep 0.01; done
+  local until=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$until" ]; do "$@" && return 0; sleep 0.01; done
   kill -CONT "${servant:-0}" 2>/dev/null
-  fail "$what: not within a minute"$'\n'"$(grep -n "ervant" out.txt | tail -8)"
+  fail "$what: not within a minute"$'\n'"$(grep -n "ervant" out.txt | tail -8)"$'\n'"$(ps -o pid,ppid,stat,args --ppid "$master" 2>&1)"
 }
 ./tiny -cmf r.cmf </dev/null > out.txt 2>&1 &
 master=$!

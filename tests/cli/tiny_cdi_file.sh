@@ -170,7 +170,6 @@ EOF
   no_loose_match; closure_of_p; } | same backsolved bs.cdi
 
 # Blocks E_x1 and E_sum: no closure.
-tiny_as_written
 variant unpaired 'for e in m["equations"]: e["name"] = {"E_x": "E_x1", "E_t": "E_sum"}[e["name"]]'
 tiny_cmf un "method = johansen ; condensation information file = un.cdi ;"
 out="$(./tiny -cmf un.cmf </dev/null 2>&1)"; rc=$?

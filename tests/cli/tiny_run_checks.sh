@@ -112,7 +112,8 @@ range test initial values = no ;" -150
 # With x("svc",REG) exogenous, E_x("svc","north") and E_x("svc","south") both
 # hold p("svc") alone among the endogenous variables: the structural rank is
 # one short. Asked to, the step solves the modified equations once, the
-# results are written and the run then stops as the user's error; without
+# results are written and kept (the work files removed) and the run then
+# stops as the user's error; without
 # the statement the run stops at the solve with the hint to give it.
 variant ""
 "$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
@@ -132,6 +133,11 @@ has "$out" "  Have modified the 1 equations above and will now" "singular (yes)"
 has "$out" "  %% LHS Matrix was structurally singular and have" "singular (yes)"
 has "$out" " (E-LHS Structurally Singular)" "singular (yes)"
 "$bin/har_values" singular_yes.sl4 CUMS >/dev/null || fail "singular (yes): no results on the Solution file"
+# Its results stay, its work files go as at a normal end.
+[ -s singular_yes_upd.har ] && [ -s singular_yes_summary.har ] || fail "singular (yes): data files not kept"
+for f in singular_yes.e2k singular_yes.pwk singular_yes.swk singular_yes.cdk; do
+  [ ! -e "$f" ] || fail "singular (yes): $f left after the run"
+done
 
 # ---- the path method: the run ends once the top of the Solution file is written -----
 variant ""

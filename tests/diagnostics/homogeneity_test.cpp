@@ -29,6 +29,30 @@ using test_support::run_captured;
 class HomogeneityTest : public diag_test::diag_tables {
  protected:
   test_support::temp_dir files_;
+  // Sets of one element; block E_big over 15 of them, then the scalar E_one;
+  // one value variable v of ncp columns, the matrix of one column with v's
+  // coefficient 1 in E_big and -1 in E_one; the real test asked for.
+  void two_blocks(std::int32_t ncp) {
+    const std::int32_t s = add_set("ONE", 1, {"only"});
+    add_equation("E_big", 'c', std::vector<std::int32_t>(15, s));
+    add_equation("E_one", 'c', {});
+    auto& q = qbqgcom1::vars();
+    q.neq.emplace(std::vector<std::int32_t>{1, 1});
+    q.deqstn = 15;
+    add_variable("v", 'c', {});
+    q.vcvpqtype.emplace(std::vector<char>{'v'});
+    q.vclev.emplace(std::vector<std::int32_t>{0});
+    auto& sim = mvinc1::sim();
+    sim.numcvc = 1;
+    sim.cvcncp.emplace(std::vector<std::int32_t>{ncp});
+    sim.cvctp.emplace(std::vector<char>{'p'});
+    sim.totrow = 2;
+    sim.totcol = 1;
+    sim.pgdsim = true;
+    sim.tpstel = 1;
+    mvinc5::vars().colptr.emplace(std::vector<std::int32_t>{1, 3});
+    qgbas1::vars().homotypetocheck = 'r';
+  }
 };
 
 // Three sets; a header of `acdim` arguments over the sets `args`.
@@ -111,27 +135,7 @@ TEST_F(HomogeneityTest, ReportFilesAreNamedAfterTheSolutionOrCommandFile) {
 }
 
 TEST_F(HomogeneityTest, ABlockOfFifteenArgumentsIsNotWrittenAndKeepsItsNumber) {
-  // Sets of one element; block E_big over 15 of them, then the scalar E_one;
-  // one value variable v, its coefficient 1 in E_big and -1 in E_one.
-  const std::int32_t s = add_set("ONE", 1, {"only"});
-  add_equation("E_big", 'c', std::vector<std::int32_t>(15, s));
-  add_equation("E_one", 'c', {});
-  auto& q = qbqgcom1::vars();
-  q.neq.emplace(std::vector<std::int32_t>{1, 1});
-  q.deqstn = 15;
-  add_variable("v", 'c', {});
-  q.vcvpqtype.emplace(std::vector<char>{'v'});
-  q.vclev.emplace(std::vector<std::int32_t>{0});
-  auto& sim = mvinc1::sim();
-  sim.numcvc = 1;
-  sim.cvcncp.emplace(std::vector<std::int32_t>{1});
-  sim.cvctp.emplace(std::vector<char>{'p'});
-  sim.totrow = 2;
-  sim.totcol = 1;
-  sim.pgdsim = true;
-  sim.tpstel = 1;
-  mvinc5::vars().colptr.emplace(std::vector<std::int32_t>{1, 3});
-  qgbas1::vars().homotypetocheck = 'r';
+  two_blocks(1);
   const std::string file = files_.file("s-rhomo-check.har");
   new_files::vars().slnfil = fixed_text::pad(files_.file("s.sl4"), 512);
   const std::vector<float> coef = {1.0f, -1.0f};
@@ -159,6 +163,16 @@ TEST_F(HomogeneityTest, ABlockOfFifteenArgumentsIsNotWrittenAndKeepsItsNumber) {
     headers.emplace_back(fixed_text::trim_right(kr_list_str::list_str_get(list, k).view()));
   har_test::close_har(unit);
   EXPECT_EQ(headers, (std::vector<std::string>{"XXCR", "XXCD", "XXCP", "VPQT", "CVPQ", "0000", "0002"}));
+}
+
+TEST_F(HomogeneityTest, ColumnsThatDoNotAddUpToTheMatrixStop) {
+  two_blocks(2);
+  const std::vector<float> coef = {1.0f, -1.0f};
+  const std::vector<std::int32_t> row = {1, 2}, col = {1, 1};
+  const auto r = run_captured([&] { homotest::qghomot(2, 2, coef, row, col, "test", errmes); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find(" EqMatrixCol=2, TOTCOL=1\n"), std::string::npos) << r.out;
+  EXPECT_EQ(std::string(fixed_text::trim_right(errmes)), "E-Expect EqMatrixCol=TOTCOL");
 }
 
 TEST_F(HomogeneityTest, ASimulationWithNothingTestableStops) {

@@ -212,10 +212,6 @@ TEST_F(PassResultsTest, TheReportPassOfThePostsimJobGoesOnOrFinishesIt) {
   EXPECT_EQ(mvinc5::vars().nmstsl, 3);
 }
 
-// One set of step arguments serves every pass: the solve sets what the pass
-// and the Newton record give, and the values the step hands back (the sum of
-// the pass's results, the count of correction steps) stay in the part's
-// record for the next pass. The Newton-error report pass ends at the step.
 // A run that does not simulate (it saves an Equations file) solves its one
 // step and ends there, before any backsolve.
 TEST_F(PassResultsTest, ARunThatDoesNotSimulateEndsAfterItsSolve) {
@@ -224,6 +220,10 @@ TEST_F(PassResultsTest, ARunThatDoesNotSimulateEndsAfterItsSolve) {
   EXPECT_EQ(steps_seen.size(), 1u);
 }
 
+// One set of step arguments serves every pass: the solve sets what the pass
+// and the Newton record give, and the values the step hands back (the sum of
+// the pass's results, the count of correction steps) stay in the part's
+// record for the next pass. The Newton-error report pass ends at the step.
 TEST_F(PassResultsTest, TheSolveGivesTheStepThePassAndKeepsWhatItHandsBack) {
   loops_.pgdsim = true;  // a simulation, whose Solution file has its top part
   c_.pass.solve.top_written = true;

@@ -77,7 +77,10 @@ TEST_F(RunEndTest, MinimumLuSizesAndTheAdviceAfterReallocations) {
 }
 
 TEST_F(RunEndTest, ModifiedEquationsStopTheRun) {
-  const auto r = run_captured([&] { trov::run_end::structurally_singular_stop(st_); });
+  const auto r = run_captured([&] {
+    trov::run_end::structurally_singular_report(st_);
+    trov::run_end::structurally_singular_stop(st_);
+  });
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(has(r.out, "LHS Matrix was structurally singular and have")) << r.out;

@@ -125,7 +125,7 @@ class EquationsTest:
         return res
 
     def messages(self, fname):
-        """The messages of the test, in order (the Part's texts)."""
+        """The messages of the test, in order (the program's own texts)."""
         real = self.kind == "r"
         m = ["\\n", "=" * 37 + " REAL homogeneity check " + "=" * 36 if real else
              "=" * 35 + " NOMINAL homogeneity check " + "=" * 35]
@@ -249,9 +249,11 @@ class Run:
             self.failed.append(what)
             print(f"FAIL: {what} {detail}")
 
-    def tiny(self, name, m, statements, closure):
+    def tiny(self, name, m, statements, closure, args=(), solution=None):
         """Runs the model m (a description) on the Command file name.cmf with
-        the statements and the closure; its exit status and its output."""
+        the statements and the closure (and the program's options args); its
+        exit status and its output. The Solution file is named solution, by
+        default name."""
         json.dump(m, open(f"{name}.json", "w"))
         subprocess.run([f"{self.tools}/aux_writer", f"{name}.json", "tiny"], capture_output=True, check=True)
         open(f"{name}.cmf", "w").write(f"""method = johansen ;
@@ -260,12 +262,12 @@ log file = {name}.log ;
 file basedata = tiny.har ;
 updated file basedata = {name}_upd.har ;
 file summary = {name}_summary.har ;
-solution file = {name} ;
+solution file = {solution or name} ;
 {closure}
 rest endogenous ;
 verbal description = A homogeneity test of the tiny model ;
 """)
-        p = subprocess.run(["./tiny", "-cmf", f"{name}.cmf"], stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        p = subprocess.run(["./tiny", "-cmf", f"{name}.cmf", *args], stdin=subprocess.DEVNULL, capture_output=True, text=True)
         return p.returncode, p.stdout + p.stderr
 
     def report(self, name, out, want, same=lambda i, w, g: w == g):
