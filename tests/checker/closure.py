@@ -36,13 +36,7 @@ def structural(system, exogenous):
     unmatched columns by variable) of the closure on a System."""
     m, L = system.m, system.layout
     A = system.matrix()
-    exo = set()
-    for name in exogenous:
-        v = m.var_number(name)
-        if v not in L.cols:
-            raise ValueError("exogenous %s is not a condensed variable" % name)
-        c0, n = L.cols[v]
-        exo.update(range(c0, c0 + n))
+    exo = set(system.shock_vector(exogenous, [])[0])
     endo = [c for c in range(L.ncols) if c not in exo]
     B = scipy.sparse.csr_matrix(A[:, endo] != 0)
     match = maximum_bipartite_matching(B, perm_type="column")  # per row, its column or -1
