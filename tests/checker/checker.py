@@ -22,6 +22,7 @@ import sys
 import numpy as np
 
 import check
+import closure
 import emit
 import numeric
 import source as source_mod
@@ -267,7 +268,8 @@ def swap_report(src, data_path=None, out=sys.stdout, tags="G"):
 
 def main(argv):
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    p.add_argument("command", choices=("check", "emit", "report", "homogeneity", "solve", "multistep", "swaps"))
+    p.add_argument("command", choices=("check", "emit", "report", "homogeneity", "solve", "multistep", "swaps",
+                                           "closure"))
     p.add_argument("sources", nargs="*")
     p.add_argument("--out")
     p.add_argument("--data", help="a test model's data description, or trov's data base as mkdb --dump writes it "
@@ -275,6 +277,8 @@ def main(argv):
     p.add_argument("--seed", type=int, default=3)
     p.add_argument("--method", default="gragg")
     p.add_argument("--steps", type=int, nargs="+", default=[2, 4, 6])
+    p.add_argument("--closure", help="closure: a Command file whose exogenous statements are tested "
+                                     "(default: the source's exogenous lines)")
     p.add_argument("--tags", default="G", help="swaps: the tags whose alternatives are rerun (G, or GL)")
     a = p.parse_args(argv)
     paths = a.sources or sorted(os.path.join(TROV_SOURCES, f) for f in os.listdir(TROV_SOURCES) if f.endswith(".eq"))
@@ -313,6 +317,14 @@ def main(argv):
             for label, metric in sorted(h[test]["worst"].items()):
                 print("    %-40s %.3g" % (label, metric))
         return 1 if h["r"]["bad"] or h["n"]["bad"] else 0
+    if a.command == "closure":
+        exo = closure.read_command_closure(a.closure) if a.closure else src.exogenous
+        res = closure.structural(system.System(ck, data), exo)
+        print("rows %(rows)d, endogenous columns %(endogenous)d, matched %(matched)d" % res)
+        for what in ("unmatched_rows", "unmatched_columns"):
+            print("%s: %s" % (what.replace("_", " "), ", ".join(
+                "%s %d" % kv for kv in sorted(res[what].items())) or "none"))
+        return 0 if closure.square_and_full(res) else 1
     if a.command == "solve":
         vals = system.System(ck, data).solve(src.exogenous, src.shocks)
     else:

@@ -661,3 +661,34 @@ class GuessSwapTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class ClosureStructureTest(unittest.TestCase):
+    """A closure's structural test on the tiny model: its own closure (p
+    exogenous) leaves as many endogenous columns as rows, all matched; with
+    no variable exogenous the columns outnumber the rows; with x exogenous
+    too the rows of E_x have no endogenous column left."""
+
+    def test_table(self):
+        import closure
+        ck = checked(TINY)
+        sys_ = system.System(ck, system.writer_form_data(ck.m, TINY_DATA))
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "closure.cmf")
+            with open(path, "w") as f:
+                f.write("! the tiny model's closure\nexogenous p ; ! the prices\nrest endogenous ;\n")
+            self.assertEqual(closure.read_command_closure(path), ["p"])
+            with open(path, "w") as f:
+                f.write("exogenous p(food) ;\n")
+            with self.assertRaises(ValueError):
+                closure.read_command_closure(path)
+        res = closure.structural(sys_, ["p"])
+        self.assertTrue(closure.square_and_full(res))
+        self.assertEqual((res["unmatched_rows"], res["unmatched_columns"]), ({}, {}))
+        res = closure.structural(sys_, [])
+        self.assertFalse(closure.square_and_full(res))
+        self.assertEqual((res["endogenous"] - res["rows"], res["rows"] - res["matched"]),
+                         (sum(res["unmatched_columns"].values()), 0))
+        res = closure.structural(sys_, ["p", "x"])
+        self.assertFalse(closure.square_and_full(res))
+        self.assertEqual(set(res["unmatched_rows"]), {"E_x"})
