@@ -14,7 +14,7 @@
 #include "base/kr_output.h"
 #include "base/numconv.h"
 #include "fileio/fio.h"
-#include "runfiles/qgun1.h"
+#include "runfiles/run_counts.h"
 #include "startup/krmanref.h"
 #include "tables/condensed_tables.h"
 #include "tables/sim_work_arrays.h"

@@ -12,7 +12,6 @@
 #include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "base/termination_types.h"
-#include "tables/psimmod1.h"
 #include "values/range_checks.h"
 #include "closure/shock_driver.h"
 #include "closure/subtotal.h"
@@ -45,8 +44,9 @@
 #include "values/action_flags.h"
 #include "multistep/levels_values.h"
 #include <algorithm>
-#include "complementarity/run_state.h"
 #include "cmdfile/cmf_settings.h"
+#include "complementarity/run_state.h"
+#include "tables/cplog.h"
 
 namespace trov::run_control::closure_point {
 namespace {

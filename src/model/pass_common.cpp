@@ -14,6 +14,7 @@
 #include "model/run_context.h"
 #include "startup/clocks.h"
 #include "tables/condensed_tables.h"
+#include "tables/cplog.h"
 #include "tables/mvinc1.h"
 #include "tables/psimmod1.h"
 #include "tables/qgrun1.h"

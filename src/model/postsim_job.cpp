@@ -34,6 +34,7 @@
 #include "tables/char_coefficients.h"
 #include "tables/complementarity_table.h"
 #include "tables/condensed_tables.h"
+#include "tables/cplog.h"
 #include "tables/memory_sharing.h"
 #include "tables/mvinc1.h"
 #include "tables/psimmod1.h"

@@ -42,12 +42,13 @@
 #include "model/model_run.h"
 #include "model/run_control.h"
 #include "model/simulation_setup.h"
-#include "values/set_statements.h"
 #include "model/storage_hooks.h"
 #include "runfiles/aux_open.h"
 #include "runfiles/axs_header.h"
 #include "runfiles/axt_tables.h"
+#include "runfiles/qgslc.h"
 #include "runfiles/qgun1.h"
+#include "runfiles/run_counts.h"
 #include "simstep/step_records.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
@@ -68,6 +69,7 @@
 #include "tables/table.h"
 #include "tables/table_sizes.h"
 #include "tables/table_store.h"
+#include "values/set_statements.h"
 
 namespace trov {
 namespace {

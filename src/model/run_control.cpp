@@ -19,13 +19,14 @@
 
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
+#include "cmdfile/cmf_settings.h"
 #include "runfiles/logical_files.h"
 #include "startup/krmanref.h"
 #include "tables/condensed_tables.h"
+#include "tables/cplog.h"
+#include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
-#include "cmdfile/cmf_settings.h"
-#include "tables/psimmod1.h"
 #include "tables/sim_work_arrays.h"
 #include "values/range_checks.h"
 

@@ -21,6 +21,7 @@
 #include "simstep/step_records.h"
 #include "startup/clocks.h"
 #include "tables/condensed_tables.h"
+#include "tables/cplog.h"
 #include "tables/memory_sharing.h"
 #include "tables/mvinc1.h"
 #include "tables/psimmod1.h"

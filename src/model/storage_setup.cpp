@@ -10,6 +10,8 @@
 
 #include "base/kr_output.h"
 #include "closure/closure_setup.h"
+#include "cmdfile/cmf_settings.h"
+#include "complementarity/run_state.h"
 #include "diagnostics/memory_estimate.h"
 #include "diagnostics/model_report.h"
 #include "har_array/char_headers.h"
@@ -27,10 +29,10 @@
 #include "tables/char_coefficients.h"
 #include "tables/complementarity_table.h"
 #include "tables/condensed_tables.h"
+#include "tables/cplog.h"
 #include "tables/element_names.h"
 #include "tables/memory_sharing.h"
 #include "tables/mvinc1.h"
-#include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/qgrun1.h"
@@ -38,8 +40,6 @@
 #include "tables/table.h"
 #include "values/coefficient_storage.h"
 #include "values/range_checks.h"
-#include "complementarity/run_state.h"
-#include "cmdfile/cmf_settings.h"
 
 namespace trov::run_control::storage_setup {
 namespace {

@@ -13,7 +13,7 @@
 #include "base/qgdebg.h"
 #include "fileio/fio.h"
 #include "multistep/pass_combination.h"
-#include "runfiles/qgun1.h"
+#include "runfiles/run_counts.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "startup/file_open.h"

@@ -9,8 +9,8 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
+#include "runfiles/newt.h"
 #include "startup/answers.h"
-#include "runfiles/qgun1.h"
 #include "startup/krmanref.h"
 
 namespace newton_steps {

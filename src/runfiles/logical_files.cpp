@@ -24,7 +24,7 @@
 #include "har_array/creation_info.h"
 #include "har_array/header_queries.h"
 #include "har_array/new_files.h"
-#include "runfiles/qgun1.h"
+#include "runfiles/run_counts.h"
 #include "runfiles/runfiles_hooks.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"

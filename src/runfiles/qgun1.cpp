@@ -2,6 +2,9 @@
 // run_counts), each with its reset.
 
 #include "runfiles/qgun1.h"
+#include "runfiles/newt.h"
+#include "runfiles/qgslc.h"
+#include "runfiles/run_counts.h"
 
 #include "base/run_state.h"
 

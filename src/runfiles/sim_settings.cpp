@@ -15,7 +15,7 @@
 #include "base/m_str.h"
 #include "base/numconv.h"
 #include "cmdfile/statement_access.h"
-#include "runfiles/qgun1.h"
+#include "runfiles/newt.h"
 #include "tables/krcm.h"
 
 namespace sim_settings {

@@ -17,7 +17,7 @@
 #include "simstep/step_file_hooks.h"
 #include "startup/krmanref.h"
 #include "tables/condensed_tables.h"
-#include "tables/psimmod1.h"
+#include "tables/cplog.h"
 #include "tables/qglg1.h"
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"

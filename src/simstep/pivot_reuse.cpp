@@ -29,9 +29,9 @@
 #include "startup/krmanref.h"
 #include "startup/unit_pool.h"
 #include "tables/condensed_tables.h"
+#include "tables/cplog.h"
 #include "tables/memory_sharing.h"
 #include "tables/qbqgcom1.h"
-#include "tables/psimmod1.h"
 #include "textdata/kroardie.h"
 
 namespace pivot_reuse {

@@ -16,7 +16,7 @@
 #include "simstep/step_records.h"
 #include "startup/krmanref.h"
 #include "tables/condensed_tables.h"
-#include "tables/psimmod1.h"
+#include "tables/cplog.h"
 #include "textdata/kroardie.h"
 #include "values/range_checks.h"
 

@@ -12,15 +12,15 @@
 #include "base/krbas1.h"
 #include "base/qgdebg.h"
 #include "closure/shock_partition.h"
+#include "fileio/fio.h"
 #include "har_array/find_headers.h"
 #include "har_array/seq_layout.h"
-#include "fileio/fio.h"
 #include "lu/qgmnz.h"
 #include "lu/step_vectors.h"
 #include "runfiles/qgun1.h"
 #include "startup/answers.h"
 #include "tables/condensed_tables.h"
-#include "tables/psimmod1.h"
+#include "tables/cplog.h"
 #include "tables/sim_work_arrays.h"
 
 namespace step_rhs {

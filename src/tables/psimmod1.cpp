@@ -2,6 +2,7 @@
 // module cplog, each with its reset.
 
 #include "tables/psimmod1.h"
+#include "tables/cplog.h"
 
 #include "base/run_state.h"
 

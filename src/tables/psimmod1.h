@@ -1,10 +1,6 @@
 // Module psimmod1: the post-sim part of a run (whether the run has one, which
-// of its three passes it needs, and which pass is running), and the switches
-// of a complementarity simulation that the READ, WRITE and DISPLAY
-// statements look at (COMMON cplog1, cplog1a, cplog7).
+// of its three passes it needs, and which pass is running).
 #pragma once
-
-#include <cstdint>
 
 namespace psimmod1 {
 
@@ -19,15 +15,3 @@ psimmod1_state& vars();
 
 }  // namespace psimmod1
 
-namespace cplog {
-
-struct cplog_state {
-  bool cpdoac = false;              // the accurate run is being carried out
-  bool cpdoap = false;              // the approximate run is being carried out
-  bool cpfstpasdoneaccrun = false;  // the first pass of the accurate run is done
-  std::int32_t cpskac = 0;          // 1: the accurate run is skipped
-};
-
-cplog_state& vars();
-
-}  // namespace cplog

@@ -17,6 +17,7 @@
 #include "startup/file_close.h"
 #include "tables/argument_sets.h"
 #include "tables/condensed_tables.h"
+#include "tables/cplog.h"
 #include "tables/element_names.h"
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
@@ -28,8 +29,8 @@
 #include "values/coefficient_reads.h"
 #include "values/coefficient_storage.h"
 #include "values/mapping_reads.h"
-#include "values/update_completion.h"
 #include "values/subset_statements.h"
+#include "values/update_completion.h"
 #include "values/values_hooks.h"
 #include "values/write_labels.h"
 

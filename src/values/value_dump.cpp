@@ -5,6 +5,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
+#include "tables/cplog.h"
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"

@@ -13,7 +13,7 @@
 #include "har_array/char_headers.h"
 #include "har_array/numeric_headers.h"
 #include "runfiles/new_files.h"
-#include "runfiles/qgun1.h"
+#include "runfiles/qgslc.h"
 #include "startup/direct_records.h"
 #include "startup/file_close.h"
 #include "startup/file_direct.h"

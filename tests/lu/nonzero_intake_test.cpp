@@ -14,7 +14,7 @@
 #include "base/run_state.h"
 #include "fileio/fio.h"
 #include "lu/qgmnz.h"
-#include "runfiles/qgun1.h"
+#include "runfiles/run_counts.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
 #include "tables/sim_work_arrays.h"

@@ -12,25 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "base/krbas1.h"
+#include "base/mslave.h"
 #include "base/process_args.h"
 #include "base/run_state.h"
+#include "cmdfile/cmf_settings.h"
 #include "fileio/fio.h"
 #include "har/har_reader_test_util.h"
 #include "model/storage_registry.h"
 #include "model/tiny_model.h"
+#include "runfiles/newt.h"
+#include "runfiles/run_counts.h"
 #include "startup/file_close.h"
 #include "startup/file_open.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
+#include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
-#include "tables/psimmod1.h"
-#include "cmdfile/cmf_settings.h"
-#include "runfiles/qgun1.h"
-#include "base/krbas1.h"
-#include "tools/aux_writer/aux_writer_lib.h"
-#include "base/mslave.h"
 #include "tables/tables_hooks.h"
+#include "tools/aux_writer/aux_writer_lib.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runfiles/qgun1.h"
+#include "runfiles/newt.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "support/stored_input_fixture.h"

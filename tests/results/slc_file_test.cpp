@@ -14,11 +14,11 @@
 #include "har_array/find_headers.h"
 #include "har_array/numeric_headers.h"
 #include "results/tiny_run.h"
-#include "tables/psimmod1.h"
-#include "runfiles/qgun1.h"
+#include "runfiles/qgslc.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
 #include "tables/element_names.h"
+#include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
 

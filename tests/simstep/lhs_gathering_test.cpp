@@ -13,7 +13,7 @@
 #include "fileio/fio.h"
 #include "lu/nonzero_intake.h"
 #include "lu/qgmnz.h"
-#include "runfiles/qgun1.h"
+#include "runfiles/run_counts.h"
 #include "support/stop_capture.h"
 
 namespace lhs_gathering_test {

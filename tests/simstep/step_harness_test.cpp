@@ -23,6 +23,7 @@
 #include "har_array/seq_layout.h"
 #include "lu/qgmnz.h"
 #include "runfiles/qgun1.h"
+#include "runfiles/run_counts.h"
 #include "simstep/lhs_gathering.h"
 #include "simstep/submatrix_records.h"
 #include "support/file_fixtures.h"

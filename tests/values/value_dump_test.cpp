@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "results/value_writers.h"
 #include "support/hook_tables.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
+#include "tables/cplog.h"
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
-#include "results/value_writers.h"
 #include "values/reads_fixture.h"
 #include "values/values_hooks.h"
 
