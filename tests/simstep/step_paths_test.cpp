@@ -757,7 +757,7 @@ TEST_F(StepPathsTest, EquationsAndLuFilesServeTheFirstStepOfALaterRun) {
       q.eqlb = std::vector<fixed_text::text<80>>{""};
       mvinc1::sim().fmrhsc = false;
       auto& mv = mvinc5::vars();
-      *mv.shlst = {0, nsh, 1, 2};
+      mv.shlst = std::vector<std::int32_t>{0, nsh, 1, 2};  // allocated here: the run state may hold none
       mv.tshlst = 4;
     };
     // The run that saves both files, on units of the pool.
