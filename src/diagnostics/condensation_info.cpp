@@ -57,7 +57,7 @@ bool fmt_line(std::string_view pattern, std::int32_t w, const std::vector<field>
   return true;
 }
 
-// The sort of Part 0.1: the order of list descending (rankdown) or ascending.
+// The library's sort: the order of list descending (rankdown) or ascending.
 std::vector<std::int32_t> sorted(std::vector<float> list, bool rankdown) {
   std::vector<std::int32_t> order(list.size(), 0);
   krqsort(static_cast<std::int32_t>(list.size()), rankdown, list, order);
