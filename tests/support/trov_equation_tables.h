@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "base/termination.h"
@@ -53,6 +54,19 @@ inline void use_equation_tables(termination::status_ref st) {
   equation_blocks::prepare_row_buffers(blocks, st);
   if (!qgmnz::vars().allocated) qgmnz::allmnz2("p", 1 << 16, 1 << 16, 1 << 16, st);
   qgmnz::vars().eqnz = 0;
+}
+
+// Values drawn from 0.5 to 4, from the seed, in every real coefficient that
+// exists, in coefficient order: the same data for every run of a test.
+inline void fill_coefficients_at_random(std::uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> u(0.5F, 4.0F);
+  for (std::int32_t k = 1; k <= trov_coefficients; ++k) {
+    auto* slot = model_storage::coefficient_slot(k);
+    if (slot != nullptr && slot->exists) {
+      for (float& v : slot->real_values) v = u(gen);
+    }
+  }
 }
 
 struct count_cell {

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -120,14 +119,7 @@ class PovertyHouseholdPrecisionTest : public test_support::reset_around_each {
     sizes = s;
     trov_test::use_sets(s, maps);
     trov_test::use_equation_tables(st_);
-    std::mt19937 gen(1587);
-    std::uniform_real_distribution<float> u(0.5F, 4.0F);
-    for (std::int32_t k = 1; k <= 401; ++k) {
-      auto* slot = model_storage::coefficient_slot(k);
-      if (slot != nullptr && slot->exists) {
-        for (float& v : slot->real_values) v = u(gen);
-      }
-    }
+    trov_test::fill_coefficients_at_random(1587);
   }
 
   // Runs routine k in its frame; the rows it handed over.

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -69,14 +68,7 @@ class TrovSubmatrixPrecisionTest : public test_support::reset_around_each {
     trov_test::use_equation_tables(st_);
     // Random values from 0.5 to 4 in every real coefficient, the same for
     // every run.
-    std::mt19937 gen(51);
-    std::uniform_real_distribution<float> u(0.5F, 4.0F);
-    for (std::int32_t n = 1; n <= 401; ++n) {
-      auto* slot = model_storage::coefficient_slot(n);
-      if (slot != nullptr && slot->exists) {
-        for (float& v : slot->real_values) v = u(gen);
-      }
-    }
+    trov_test::fill_coefficients_at_random(51);
   }
 
   // The rows routine n handed over.

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -100,14 +99,7 @@ class WelfareContributionPrecisionTest : public test_support::reset_around_each 
   void use(const sizes_t& s, const maps_t& m) {
     trov_test::use_sets(s, m);
     trov_test::use_equation_tables(st_);
-    std::mt19937 gen(1232);
-    std::uniform_real_distribution<float> u(0.5F, 4.0F);
-    for (std::int32_t k = 1; k <= 401; ++k) {
-      auto* slot = model_storage::coefficient_slot(k);
-      if (slot != nullptr && slot->exists) {
-        for (float& v : slot->real_values) v = u(gen);
-      }
-    }
+    trov_test::fill_coefficients_at_random(1232);
   }
 
   // Runs routine k in its frame; the rows it handed over.

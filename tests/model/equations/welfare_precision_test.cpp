@@ -20,7 +20,6 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
-#include <random>
 #include <span>
 #include <string>
 #include <tuple>
@@ -326,14 +325,7 @@ class WelfarePrecisionTest : public test_support::reset_around_each {
   void use(const std::map<std::int32_t, std::int32_t>& s) {
     trov_test::use_sets(s, maps);
     trov_test::use_equation_tables(st_);
-    std::mt19937 gen(4151);
-    std::uniform_real_distribution<float> u(0.5F, 4.0F);
-    for (std::int32_t n = 1; n <= 401; ++n) {
-      auto* slot = model_storage::coefficient_slot(n);
-      if (slot != nullptr && slot->exists) {
-        for (float& v : slot->real_values) v = u(gen);
-      }
-    }
+    trov_test::fill_coefficients_at_random(4151);
   }
 
   // The rows routine n handed over.
