@@ -3,8 +3,11 @@
 // on the same matrices (convection-diffusion grids, random unsymmetric
 // matrices with a nonzero diagonal, block triangular matrices with many small
 // blocks and a few dense rows and columns). Prints times, the ratios to KLU
-// and the fill (nonzeros of L+U). Run: lu_bench [scale [name part]] (scale 1
-// default; only the matrices whose name contains the part);
+// and the fill (nonzeros of L+U). Run: lu_bench [scale [name part [rounds]]]
+// (scale 1 default; only the matrices whose name contains the part; 3 rounds
+// after a warm-up, the solvers' order rotated from round to round, each time
+// the best of the rounds); KLU and UMFPACK get compressed columns with their
+// rows in ascending order, as they expect;
 // with OPENBLAS_NUM_THREADS=1 all three run on one thread, as the MA48
 // kernels do (their results must not depend on the BLAS threads).
 #include <klu.h>
@@ -391,6 +394,7 @@ result run_umfpack(const coo& m, const std::vector<double>& b, int reps) {
 int main(int argc, char** argv) {
   double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
   std::string only = argc > 2 ? argv[2] : "";  // run only matrices whose name contains this
+  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
   auto sz = [scale](int v) { return std::max(2, static_cast<int>(v * scale)); };
   std::vector<coo> mats;
   mats.push_back(convdiff2d(sz(60), 50.0));
@@ -410,16 +414,31 @@ int main(int argc, char** argv) {
     if (!only.empty() && m.name.find(only) == std::string::npos) continue;
     std::vector<double> b(m.n);
     for (int i = 0; i < m.n; ++i) b[i] = 1.0 + (i % 7) * 0.1;
-    int reps = m.a.size() > 500000 ? 1 : 3;
-    result r48 = run_ma48(m, b, reps);
-    result rk = run_klu(m, b, reps);
     // UMFPACK needs minutes on the largest block triangular matrix with its
     // dense row and column; it is left out there.
-    result ru;
-    if (m.a.size() < 2500000) ru = run_umfpack(m, b, reps);
+    const bool umf_ran = m.a.size() < 2500000;
+    // Every round runs the solvers once each, in an order rotated from round
+    // to round, after a round that warms up and is not counted; each time is
+    // the best of the rounds (the solve the best of three in each).
+    result r48, rk, ru;
+    std::vector<std::pair<result*, std::function<result()>>> solvers = {
+        {&r48, [&] { return run_ma48(m, b, 1); }}, {&rk, [&] { return run_klu(m, b, 1); }}};
+    if (umf_ran) solvers.emplace_back(&ru, [&] { return run_umfpack(m, b, 1); });
+    for (int round = 0; round <= rounds; ++round)
+      for (size_t q = 0; q < solvers.size(); ++q) {
+        auto& [best, run] = solvers[(q + static_cast<size_t>(round)) % solvers.size()];
+        const result r = run();
+        if (round == 0) continue;
+        if (round == 1 || !r.failed.empty()) {
+          *best = r;
+          continue;
+        }
+        best->analyse_factor = std::min(best->analyse_factor, r.analyse_factor);
+        best->refactor = std::min(best->refactor, r.refactor);
+        best->solve = std::min(best->solve, r.solve);
+      }
     // UMFPACK's columns: the time, or "skipped" / "failed" (with the failing
     // call on the next line) where nothing was measured.
-    const bool umf_ran = m.a.size() < 2500000;
     auto umf = [&](double t, const char* fmt) {
       if (!umf_ran) return std::string("skipped");
       if (!ru.failed.empty()) return std::string("failed");

@@ -13,13 +13,21 @@
 // residual check (qgs1c) against klu_solve with the same refinement in
 // double precision, the fill (the stored factors: L+U of the diagonal blocks
 // and the blocks off the diagonal) and the ratios to KLU.
-// Run: own_lu_bench [scale [name part [solvers]]]; the trade-like matrix of a
-// million columns is asked for by the name part "million", the solvers as a
-// list of "own", "classic" and "klu". Messages of the analysis go to the
-// terminal; the table lines start with "|".
+// Run: own_lu_bench [scale [name part [solvers [rounds=N] [FILE:VARS...]]]];
+// the trade-like matrix of a million columns is asked for by the name part
+// "million", the solvers as a list of "own", "classic" and "klu"; each FILE
+// an Equations file of a run (bench/tiny_scaled.sh makes those of the tiny
+// model scaled up), whose left-hand side is its matrix without the columns
+// of the exogenous variables VARS (comma-separated), asked for by the name
+// part "tiny". KLU gets compressed columns with their rows in ascending
+// order, as it expects. Every time is the best of N rounds (3 by default)
+// that follow a warm-up round, the solvers' order rotated from round to
+// round. Messages of the analysis go to the terminal; the table lines start
+// with "|".
 #include <klu.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,13 +36,22 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "base/krrun.h"
+#include "base/process_args.h"
+#include "base/stop.h"
+#include "har_array/char_headers.h"
+#include "har_array/header_queries.h"
+#include "har_array/partial_access.h"
 #include "lu/lu_common.h"
 #include "lu/ma48.h"
 #include "lu/ma48mod.h"
 #include "lu/ma50flo.h"
 #include "lu/rhs_solve.h"
+#include "startup/file_open.h"
+#include "startup/unit_pool.h"
 #include "tables/condensed_tables.h"
 #include "tables/sim_work_arrays.h"
 
@@ -172,6 +189,10 @@ double residual(const coo& m, const std::vector<double>& x, const std::vector<do
 
 struct result {
   double analyse = 0, factor = 0, refactor = 0, reanalyse = 0, solve = 0, fill = 0, relres = 0;
+  // The LU of a later step with the same pattern: the own path's reusing
+  // analysis and its factorisation; the classic path's factorisation with
+  // the known pivots (JOB = 2); KLU's refactorisation.
+  double later = 0;
   int status = 0;
 };
 
@@ -316,11 +337,16 @@ result run_own(const coo& m, const std::vector<double>& b) {
     return t5 - t4;
   });
   res.solve = solve_all(m, b, static_cast<int>(la), a, irn, keep, cntl, icntl, res.relres);
-  // The next step's analysis of the same pattern, reusing everything.
+  // The next step's analysis of the same pattern, reusing everything, and
+  // its factorisation: the LU of a later step.
   load();
-  double t3 = now();
+  const double t3 = now();
   analyse();
-  res.reanalyse = now() - t3;
+  const double t4 = now();
+  factor();
+  res.reanalyse = t4 - t3;
+  res.later = now() - t3;
+  if (info[0] < 0 || infob[0] < 0) res.status = info[0] < 0 ? info[0] : infob[0];
   return res;
 }
 
@@ -392,6 +418,7 @@ result run_classic(const coo& m, const std::vector<double>& b) {
           iwb.data(), infob, rinfo);
     return now() - t3;
   });
+  res.later = res.refactor;
   res.solve = solve_all(m, b, static_cast<int>(la), a, irn, keep, cntl, icntl, res.relres);
   return res;
 }
@@ -408,6 +435,17 @@ result run_klu(const coo& m, const std::vector<double>& b) {
     int p = pos[m.jcn[k] - 1]++;
     ai[p] = m.irn[k] - 1;
     ax[p] = m.a[k];
+  }
+  // KLU expects the rows of each column in ascending order.
+  std::vector<std::pair<int, double>> col;
+  for (int j = 0; j < n; ++j) {
+    col.clear();
+    for (int p = ap[j]; p < ap[j + 1]; ++p) col.emplace_back(ai[p], ax[p]);
+    std::sort(col.begin(), col.end());
+    for (int p = ap[j], q = 0; p < ap[j + 1]; ++p, ++q) {
+      ai[p] = col[static_cast<size_t>(q)].first;
+      ax[p] = col[static_cast<size_t>(q)].second;
+    }
   }
   klu_common common;
   klu_defaults(&common);
@@ -428,6 +466,7 @@ result run_klu(const coo& m, const std::vector<double>& b) {
     if (!klu_refactor(ap.data(), ai.data(), ax.data(), sym, num, &common)) res.status = common.status;
     return now() - t3;
   });
+  res.later = res.refactor;
   // The same right-hand sides, each solved and refined in double precision
   // by the same rule (corrections while the largest residual ratio falls,
   // at most 10), then checked once more.
@@ -475,6 +514,103 @@ result run_klu(const coo& m, const std::vector<double>& b) {
   return res;
 }
 
+// One header of an open Header Array file: its integers or reals.
+template <typename T>
+std::vector<T> read_header(std::int32_t unit, const char* header) {
+  std::string st(70, ' ');
+  char tp = ' ';
+  std::int32_t ndim = 0, total = 0;
+  std::array<std::int32_t, 15> dims{};
+  hahmd7(unit, header, true, false, false, ' ', tp, ndim, dims, total, st);
+  std::vector<T> v(static_cast<size_t>(std::max(total, 1)));
+  partial_access::read_request req;
+  req.readunit = unit;
+  req.header = header;
+  for (size_t d = 0; d < 15; ++d)
+    req.dimarray[d] = req.hmtoreadarray[d] = d < static_cast<size_t>(ndim) ? std::max(dims[d], 1) : 1;
+  if constexpr (std::is_same_v<T, float>) {
+    req.readintosingle = true;
+    req.singlearr = v;
+  } else {
+    req.readintoint = true;
+    req.intarr = v;
+  }
+  std::string lname(70, ' ');
+  std::int32_t ndimf = 0;
+  krbas1_procedures::tphasetandeltinfo seinfo{};
+  krbas1_procedures::tphabasicinfo basic{};
+  partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, st);
+  v.resize(static_cast<size_t>(total));
+  return v;
+}
+
+// The left-hand side of a run's first step from its Equations file: the
+// matrix by columns (NONZ, RPOS, CPTR) without the columns of the variables
+// named in exogenous (comma-separated), whose components the closure fixes.
+coo equations_file_matrix(const std::string& path, const std::string& exogenous) {
+  coo m;
+  m.name = path.substr(path.find_last_of('/') + 1);
+  std::string st(70, ' ');
+  std::int32_t unit = 0;
+  krunit("new", unit, st);
+  bool ok = false;
+  opflpn(unit, path, "old", "header", ok, st);
+  if (!ok) {
+    std::fprintf(stderr, "cannot open %s\n", path.c_str());
+    std::exit(1);
+  }
+  const auto nrow = read_header<std::int32_t>(unit, "NROW");
+  const auto vals = read_header<float>(unit, "NONZ");
+  const auto rows = read_header<std::int32_t>(unit, "RPOS");
+  const auto cptr = read_header<std::int32_t>(unit, "CPTR");
+  const auto ncp = read_header<std::int32_t>(unit, "VNCP");
+  // The variable names, 15 characters each.
+  char tp = ' ';
+  std::int32_t ndim = 0, nvar = 0, nsread = 0, chl = 0;
+  std::array<std::int32_t, 15> dims{};
+  hahmd7(unit, "VARS", true, false, false, ' ', tp, ndim, dims, nvar, st);
+  constexpr std::int32_t width = 15;
+  std::vector<char> text(static_cast<size_t>(std::max(nvar, 1)) * width, ' ');
+  std::string lname(70, ' ');
+  getcvn(unit, "VARS", text, width, std::max(nvar, 1), 1, nsread, chl, krrun::field_ref(lname), st);
+  const std::int32_t ncol = static_cast<std::int32_t>(cptr.size());
+  std::vector<bool> keep_col(static_cast<size_t>(ncol), true);
+  for (std::int32_t v = 0, first = 0; v < nsread && v < static_cast<std::int32_t>(ncp.size()); ++v) {
+    std::string name(text.begin() + v * width, text.begin() + (v + 1) * width);
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (("," + exogenous + ",").find("," + name + ",") != std::string::npos)
+      for (std::int32_t k = first; k < first + ncp[static_cast<size_t>(v)]; ++k) keep_col[static_cast<size_t>(k)] = false;
+    first += ncp[static_cast<size_t>(v)];
+  }
+  m.n = nrow.empty() ? 0 : nrow[0];
+  std::int32_t newj = 0;
+  for (std::int32_t j = 0; j < ncol; ++j) {
+    if (!keep_col[static_cast<size_t>(j)]) continue;
+    ++newj;
+    const std::int32_t end = j + 1 < ncol ? cptr[static_cast<size_t>(j) + 1] : static_cast<std::int32_t>(vals.size()) + 1;
+    for (std::int32_t p = cptr[static_cast<size_t>(j)]; p < end; ++p)
+      if (vals[static_cast<size_t>(p) - 1] != 0.0f) m.add(rows[static_cast<size_t>(p) - 1], newj, vals[static_cast<size_t>(p) - 1]);
+  }
+  if (newj != m.n) {
+    std::fprintf(stderr, "%s: %d rows but %d endogenous columns\n", path.c_str(), m.n, newj);
+    std::exit(1);
+  }
+  m.name += " n=" + std::to_string(m.n);
+  return m;
+}
+
+// Element-wise best of two results of the same solver (a status kept).
+void keep_best(std::optional<result>& best, const result& r) {
+  if (!best) {
+    best = r;
+    return;
+  }
+  for (auto [b, x] : {std::pair{&best->analyse, r.analyse}, {&best->factor, r.factor}, {&best->refactor, r.refactor},
+                      {&best->reanalyse, r.reanalyse}, {&best->later, r.later}, {&best->solve, r.solve}})
+    *b = std::min(*b, x);
+  if (r.status != 0) best->status = r.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -485,6 +621,7 @@ int main(int argc, char** argv) {
   auto runs = [&which](const char* s) { return which.find(s) != std::string::npos; };
   auto sz = [scale](int v) { return std::max(20, static_cast<int>(v * scale)); };
   lu::blas_one_thread one;
+  process_args::set(std::vector<std::string>{});
   // Each matrix is made only when its name is asked for.
   std::vector<std::pair<std::string, std::function<coo()>>> mats = {
       {"trade-like", [&] { return trade_like(sz(10000), 8, 12, 2, 1); }},
@@ -495,38 +632,62 @@ int main(int argc, char** argv) {
       {"random", [&] { return random_unsym(sz(8000), 3, 6); }},
       {"convdiff2d", [&] { return convdiff2d(static_cast<int>(std::sqrt(sz(40000)))); }},
   };
-  // One line per solver and matrix: times of analysis, factorisation, their
-  // sum, the refactorisation with the earlier pivots and the solve of the
-  // step's right-hand sides with refinement; the own path's reanalysis with
-  // reuse; fill; relative residual of the cumulative solution; then the
-  // ratios to KLU (when KLU ran) of analysis+factorisation, refactorisation,
-  // solve and fill.
-  std::printf("| %-28s %9s | %-7s | %8s %8s %8s %8s %8s | %8s | %10s | %7s | %-29s\n", "matrix", "nnz", "solver",
-              "analyse", "factor", "a+f", "refactor", "solve", "reuse a", "fill", "res",
-              "/KLU: a+f refac solve fill");
+  // Rounds after the warm-up; Equations files of runs (FILE:exogenous
+  // variables), which are benchmarked under the name part "tiny".
+  int rounds = 3;
+  for (int k = 4; k < argc; ++k) {
+    const std::string arg = argv[k];
+    if (arg.rfind("rounds=", 0) == 0) {
+      rounds = std::max(1, std::atoi(arg.c_str() + 7));
+      continue;
+    }
+    const auto colon = arg.find(':');
+    const std::string path = arg.substr(0, colon), exog = colon == std::string::npos ? "" : arg.substr(colon + 1);
+    mats.emplace_back("tiny", [path, exog] { return equations_file_matrix(path, exog); });
+  }
+  // One line per solver and matrix, each time the best of the rounds (every
+  // round runs the solvers once, in an order rotated from round to round,
+  // after a round that warms up and is not counted): analysis, factorisation,
+  // their sum, the refactorisation with the earlier pivots, the LU of a later
+  // step, the solve of the step's right-hand sides with refinement; fill;
+  // relative residual of the cumulative solution; then the ratios to KLU
+  // (when KLU ran) of the first step (analysis, factorisation and solve), a
+  // later step (its LU and solve), the refactorisation, the solve and the fill.
+  std::printf("| %-28s %9s | %-7s | %8s %8s %8s %8s %8s %8s | %10s | %7s | %-40s\n", "matrix", "nnz", "solver",
+              "analyse", "factor", "a+f", "refactor", "later", "solve", "fill", "res",
+              "/KLU: first later refac solve fill");
   for (const auto& [kind, make] : mats) {
     if (!only.empty() && kind.find(only) == std::string::npos) continue;
     const coo m = make();
     std::vector<double> b(m.n);
     for (int i = 0; i < m.n; ++i) b[i] = 1.0 + (i % 7) * 0.1;
-    std::optional<result> k;
-    if (runs("klu")) k = run_klu(m, b);
-    auto line = [&](const char* solver, const result& r) {
-      char ratios[64] = "";
-      if (k) {
-        std::snprintf(ratios, sizeof ratios, "%6.2f %6.2f %6.2f %6.2f",
-                      (r.analyse + r.factor) / (k->analyse + k->factor), r.refactor / k->refactor,
-                      r.solve / k->solve, r.fill / k->fill);
+    std::vector<std::pair<const char*, std::function<result()>>> solvers;
+    if (runs("klu")) solvers.emplace_back("KLU", [&] { return run_klu(m, b); });
+    if (runs("own")) solvers.emplace_back("own", [&] { return run_own(m, b); });
+    if (runs("classic")) solvers.emplace_back("classic", [&] { return run_classic(m, b); });
+    std::vector<std::optional<result>> best(solvers.size());
+    for (int round = 0; round <= rounds; ++round)
+      for (size_t q = 0; q < solvers.size(); ++q) {
+        const size_t s = (q + static_cast<size_t>(round)) % solvers.size();
+        const result r = solvers[s].second();
+        if (round > 0) keep_best(best[s], r);
       }
-      std::printf("| %-28s %9zu | %-7s | %8.3f %8.3f %8.3f %8.3f %8.3f | %8.3f | %10.0f | %7.1e | %s%s\n",
-                  m.name.c_str(), m.a.size(), solver, r.analyse, r.factor, r.analyse + r.factor, r.refactor, r.solve,
-                  r.reanalyse, r.fill, r.relres, ratios,
+    const result* k = runs("klu") ? &*best[0] : nullptr;
+    for (size_t s = 0; s < solvers.size(); ++s) {
+      const result& r = *best[s];
+      char ratios[80] = "";
+      if (k) {
+        std::snprintf(ratios, sizeof ratios, "%6.2f %6.2f %6.2f %6.2f %6.2f",
+                      (r.analyse + r.factor + r.solve) / (k->analyse + k->factor + k->solve),
+                      (r.later + r.solve) / (k->later + k->solve), r.refactor / k->refactor, r.solve / k->solve,
+                      r.fill / k->fill);
+      }
+      std::printf("| %-28s %9zu | %-7s | %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f | %10.0f | %7.1e | %s%s\n",
+                  m.name.c_str(), m.a.size(), solvers[s].first, r.analyse, r.factor, r.analyse + r.factor, r.refactor,
+                  r.later, r.solve, r.fill, r.relres, ratios,
                   r.status != 0 ? ("  (status " + std::to_string(r.status) + ")").c_str() : "");
-      std::fflush(stdout);
-    };
-    if (k) line("KLU", *k);
-    if (runs("own")) line("own", run_own(m, b));
-    if (runs("classic")) line("classic", run_classic(m, b));
+    }
+    std::fflush(stdout);
   }
   return 0;
 }

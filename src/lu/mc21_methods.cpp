@@ -1,11 +1,11 @@
 // Maximum transversal by bipartite matching.
 #include "lu/mc21_methods.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/fortran_format.h"
 #include "lu/lu_common.h"
-#include "lu/redblack.h"
 
 using std::int32_t;
 using std::int64_t;
@@ -20,23 +20,31 @@ void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
   const int32_t nv = g.n;
   std::vector<std::uint8_t> flag(static_cast<std::size_t>(nv), 0);
   mate.assign(static_cast<std::size_t>(nv), 0);
-  std::vector<rb_tree::rb_node_t> nodes(static_cast<std::size_t>(nv));
-  rb_tree::setup_sentinel();
-  rb_tree::rb_node_t* tree = rb_tree::nilptr();
-  for (int32_t v = 1; v <= nv; ++v) {
-    auto& nd = nodes[z(v)];
-    rb_tree::init_node(nd);
-    nd.column = v;
-    nd.cost = static_cast<float>(g.vtx_pointer[z(v + 1)] - g.vtx_pointer[z(v)]);
-    rb_tree::rbinsert(tree, &nd);
+  // Every vertex starts with its degree as its cost, and the next vertex to
+  // start from is the first one not yet taken in the order of those starting
+  // costs, vertices of equal cost by number. Costs fall later, but they never
+  // change that order, so it is sorted once (by counting, in time linear in
+  // the vertices and edges) and walked by a cursor that only moves forward.
+  std::vector<float> costs(static_cast<std::size_t>(nv));
+  std::vector<int32_t> order(static_cast<std::size_t>(nv));
+  {
+    int64_t maxdeg = 0;
+    for (int32_t v = 1; v <= nv; ++v) maxdeg = std::max(maxdeg, g.vtx_pointer[z(v + 1)] - g.vtx_pointer[z(v)]);
+    std::vector<int32_t> first(static_cast<std::size_t>(maxdeg) + 2, 0);
+    for (int32_t v = 1; v <= nv; ++v) {
+      const int64_t d = g.vtx_pointer[z(v + 1)] - g.vtx_pointer[z(v)];
+      costs[z(v)] = static_cast<float>(d);
+      ++first[static_cast<std::size_t>(d) + 1];
+    }
+    for (std::size_t d = 1; d < first.size(); ++d) first[d] += first[d - 1];
+    for (int32_t v = 1; v <= nv; ++v)
+      order[static_cast<std::size_t>(first[static_cast<std::size_t>(g.vtx_pointer[z(v + 1)] - g.vtx_pointer[z(v)])]++)] = v;
   }
+  std::size_t cursor = 0;
   auto nb_begin = [&](int32_t v) { return g.vtx_pointer[z(v)]; };
   auto nb_end = [&](int32_t v) { return g.vtx_pointer[z(v + 1)]; };
-  auto cost = [&](int32_t v) -> float& { return nodes[z(v)].cost; };
-  auto take = [&](int32_t v) {
-    flag[z(v)] = 1;
-    rb_tree::rbdelete(tree, &nodes[z(v)]);
-  };
+  auto cost = [&](int32_t v) -> float& { return costs[z(v)]; };
+  auto take = [&](int32_t v) { flag[z(v)] = 1; };
   // A visit in progress: the vertex, the scan (0 the partner's neighbours,
   // 1 its own) and the next neighbour position. The order of visits is that
   // of the depth-first recursion: a neighbour whose remaining degree drops to
@@ -68,8 +76,10 @@ void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
       stack.push_back({u, 0, 1, nb_begin(u)});
     }
   };
-  while (tree != rb_tree::nilptr()) {
-    enter(rb_tree::minimum(tree)->column);
+  for (;;) {
+    while (cursor < order.size() && flag[z(order[cursor])] != 0) ++cursor;
+    if (cursor == order.size()) break;
+    enter(order[cursor]);
     while (!stack.empty()) {
       frame& f = stack.back();
       const int32_t owner = f.phase == 0 ? f.partner : f.u;

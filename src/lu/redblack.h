@@ -1,9 +1,9 @@
 // Module rb_tree: a red-black tree over nodes that the caller owns (one node
 // per column or vertex, kept in the caller's array), keyed by a single-
 // precision cost. The pivot ordering keeps its candidate columns in two such
-// trees and the bipartite matching its vertices in one. The tree only links
-// the nodes; it never allocates or frees them. Nodes of equal cost keep the
-// order in which they were inserted (an equal key goes to the right).
+// trees. The tree only links the nodes; it never allocates or frees them.
+// Nodes of equal cost keep the order in which they were inserted (an equal
+// key goes to the right).
 //
 // All trees share one sentinel `nil` (black, column -100, cost -100.0): every
 // missing link points to it and an empty tree is a root equal to it. A user
