@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "base/fortran_format.h"
+#include "base/fp_random.h"
+#include "base/krbas1.h"
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -37,6 +40,60 @@ bool leapfrog_method(std::string_view method) {
 
 bool euler_method(std::string_view method) { return fixed_text::trim_right(method) == "euler"; }
 
+// The columns of one variable are combined in runs of at most this many
+// components, each followed by one look at the floating-point flags.
+constexpr std::int32_t run_length = 2048;
+
+// A run of columns combined with one test of the floating-point flags. The
+// fast walk combines every component of the run without a check; when it
+// raised a flag (or a flag was left raised before it), the run's columns are
+// put back as they were and walked again component by component, each
+// checked and labelled as it is combined, so that every faulty component is
+// reported as if each had been checked on its own.
+class checked_runs {
+ public:
+  // Whether the next run must take the careful walk at once: a flag left
+  // raised, or the integer-overflow flag, which every check reports again.
+  bool careful() const { return pending_ || krbas1::vars().intarithproblem; }
+
+  // Keeps columns [first, first + n) of each vector for put_back().
+  void save(std::initializer_list<float*> columns, std::int32_t n) {
+    saved_.clear();
+    for (float* c : columns) saved_.insert(saved_.end(), c, c + n);
+  }
+  void put_back(std::initializer_list<float*> columns, std::int32_t n) {
+    const float* from = saved_.data();
+    for (float* c : columns) {
+      std::copy(from, from + n, c);
+      from += n;
+    }
+  }
+  // After a fast walk: true when it stands; false when it raised a flag,
+  // which is then cleared for the careful walk.
+  bool fast_walk_stands() {
+    if (!raised()) return true;
+    m_ieee::reset_ieee();
+    return false;
+  }
+  // After a careful walk: what it left raised carries to the next run.
+  void careful_walk_done() { pending_ = raised(); }
+
+ private:
+  static bool raised() {
+    m_ieee::testflag();
+    const auto& f = m_ieee::vars().flags;
+    return f[0] || f[1] || f[2];
+  }
+  bool pending_ = false;
+  std::vector<float> saved_;
+};
+
+// The change-variable test of qgwnch, without its reports.
+bool change_warning_due(double sol1, double sol2) {
+  const double total = std::fabs(sol1) + std::fabs(sol2);
+  return total >= 100.0 && std::fabs(sol1 * sol2) / 100.0 >= 100.0 * total;
+}
+
 }  // namespace
 
 void qgcbsl(const combine_args& a, const result_columns::tables& t, termination::status_ref errmes) {
@@ -59,57 +116,112 @@ void qgcbsl(const combine_args& a, const result_columns::tables& t, termination:
   const bool leap = leapfrog_method(a.method);
   const bool euler = euler_method(a.method);
   const bool closing = a.kstep > a.nstep;
+  // The total the change-variable test compares with, before this pass.
+  auto compared_total = [&](std::int32_t col) {
+    return a.cprdos ? static_cast<double>(a.cpmsol[static_cast<std::size_t>(col - 1)])
+                    : static_cast<double>(a.mstsol(col, 1, k));
+  };
+  // Combines column col of a variable of type tp (p or c); sets scpvoc.
+  auto combine = [&](std::int32_t col, char tp) {
+    const double sv = a.fulsol[static_cast<std::size_t>(col - 1)];
+    const double c = a.mstsol(col, s, k);
+    const double total = a.mstsol(col, 1, k);  // before this slot's update
+    if (tp == 'p') {
+      const double tprime = a.cprdos ? static_cast<double>(a.cpmsol[static_cast<std::size_t>(col - 1)]) : total;
+      float updated = 0.0f;
+      if (euler) {
+        updated = static_cast<float>((c + sv) + sv * tprime / 100.0);
+      } else if (leap) {
+        const double p = a.lstsol(col, s);
+        updated = closing ? static_cast<float>(0.5 * (p + c + sv + sv * total / 100.0))
+                          : static_cast<float>((p + 2.0 * sv) + 2.0 * sv * total / 100.0);
+        a.lstsol(col, s) = static_cast<float>(c);
+      }
+      a.mstsol(col, s, k) = updated;
+    } else if (euler) {
+      a.mstsol(col, s, k) = static_cast<float>(c) + static_cast<float>(sv);
+    } else if (leap) {
+      const float p = a.lstsol(col, s);
+      a.mstsol(col, s, k) = closing ? static_cast<float>(0.5 * (static_cast<double>(p) + c + sv))
+                                    : p + 2.0f * static_cast<float>(sv);
+      a.lstsol(col, s) = static_cast<float>(c);
+    }
+  };
+  // Euler tests the slot's new value; midpoint and Gragg the total as it
+  // stands now.
+  auto mark_minus_hundred = [&](std::int32_t col) {
+    const double tested = euler ? static_cast<double>(a.mstsol(col, s, k)) : static_cast<double>(a.mstsol(col, 1, k));
+    if (tested <= -100.0 && !*a.scpvoc) *a.scpvoc = true;
+  };
+  auto warn = [&](std::int32_t i, std::int32_t j, double sol1, double sol2, bool& warnch) {
+    std::string wst(termination::status_width, ' ');
+    qgwnch(t.bvcnam[static_cast<std::size_t>(i - 1)].view(), sol1, sol2, warnch, i, j, t, wst);
+    if (wst.front() == 'W') errmes.set(wst);
+  };
+
+  checked_runs runs;
   bool fatal = false;
-  std::int32_t col = 0;
+  std::int32_t col = 0;  // columns before variable i
   for (std::int32_t i = 1; i <= t.numbvc; ++i) {
     const char tp = t.bvctp[static_cast<std::size_t>(i - 1)];
-    bool warnch = false;
-    for (std::int32_t j = 1; j <= t.bvcncp[static_cast<std::size_t>(i - 1)]; ++j) {
-      ++col;
-      const double sv = a.fulsol[static_cast<std::size_t>(col - 1)];
-      const double c = a.mstsol(col, s, k);
-      const double total = a.mstsol(col, 1, k);  // before this slot's update
-      if (tp == 'p') {
-        const double tprime = a.cprdos ? static_cast<double>(a.cpmsol[static_cast<std::size_t>(col - 1)]) : total;
-        float updated = 0.0f;
-        if (euler) {
-          updated = static_cast<float>((c + sv) + sv * tprime / 100.0);
-        } else if (leap) {
-          const double p = a.lstsol(col, s);
-          updated = closing ? static_cast<float>(0.5 * (p + c + sv + sv * total / 100.0))
-                            : static_cast<float>((p + 2.0 * sv) + 2.0 * sv * total / 100.0);
-          a.lstsol(col, s) = static_cast<float>(c);
-        }
-        a.mstsol(col, s, k) = updated;
-        result_columns::check_component(t, i, j, "while combining multistep solutions", fatal, errmes);
-        if (s == 1 && !warnch) {
-          std::string wst(termination::status_width, ' ');
-          qgwnch(t.bvcnam[static_cast<std::size_t>(i - 1)].view(), euler ? tprime : total, sv, warnch, i, j, t, wst);
-          if (wst.front() == 'W') errmes.set(wst);
-        }
-        // Euler tests the slot's new value; midpoint and Gragg the total as
-        // it stands now.
-        const double tested = euler ? static_cast<double>(updated) : static_cast<double>(a.mstsol(col, 1, k));
-        if (tested <= -100.0 && !*a.scpvoc) *a.scpvoc = true;
-      } else if (tp == 'c') {
-        if (euler) {
-          a.mstsol(col, s, k) = static_cast<float>(c) + static_cast<float>(sv);
-        } else if (leap) {
-          const float p = a.lstsol(col, s);
-          a.mstsol(col, s, k) = closing ? static_cast<float>(0.5 * (static_cast<double>(p) + c + sv))
-                                        : p + 2.0f * static_cast<float>(sv);
-          a.lstsol(col, s) = static_cast<float>(c);
-        }
-        result_columns::check_component(t, i, j, "while combining multistep solutions", fatal, errmes);
-      } else if (tp == 'n') {
-        a.mstsol(col, s, k) = static_cast<float>(sv);
-      } else {
-        kr_output::kr_to_out("t", 0,
-                             "\\\\n Combining solutions for variables of\\\\n  unspecified type is not yet implemented.");
-        termination::status_stop(cbsl_tag, "E-Not implemented", termination::user_err_id, errmes);
-        return;
-      }
+    const std::int32_t ncp = t.bvcncp[static_cast<std::size_t>(i - 1)];
+    if (tp == 'n') {
+      for (std::int32_t j = 1; j <= ncp; ++j) a.mstsol(col + j, s, k) = a.fulsol[static_cast<std::size_t>(col + j - 1)];
+      col += ncp;
+      continue;
     }
+    if (tp != 'p' && tp != 'c') {
+      if (ncp == 0) continue;
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n Combining solutions for variables of\\\\n  unspecified type is not yet implemented.");
+      termination::status_stop(cbsl_tag, "E-Not implemented", termination::user_err_id, errmes);
+      return;
+    }
+    const bool warns = tp == 'p' && s == 1;
+    bool warnch = false;
+    for (std::int32_t j0 = 0; j0 < ncp; j0 += run_length) {
+      const std::int32_t n = std::min(run_length, ncp - j0);
+      const std::int32_t first = col + j0 + 1;
+      float* cs = &a.mstsol(first, s, k);
+      float* ps = leap ? &a.lstsol(first, s) : nullptr;
+      if (!runs.careful()) {
+        leap ? runs.save({cs, ps}, n) : runs.save({cs}, n);
+        std::int32_t warn_at = 0;
+        double warn_sol1 = 0.0, warn_sol2 = 0.0;
+        for (std::int32_t j = j0 + 1; j <= j0 + n; ++j) {
+          const std::int32_t c = col + j;
+          if (warns && !warnch && warn_at == 0) {
+            const double sol1 = euler ? compared_total(c) : static_cast<double>(a.mstsol(c, 1, k));
+            const double sol2 = a.fulsol[static_cast<std::size_t>(c - 1)];
+            if (change_warning_due(sol1, sol2)) {
+              warn_at = j;
+              warn_sol1 = sol1;
+              warn_sol2 = sol2;
+            }
+          }
+          combine(c, tp);
+          if (tp == 'p') mark_minus_hundred(c);
+        }
+        if (runs.fast_walk_stands()) {
+          if (warn_at != 0) warn(i, warn_at, warn_sol1, warn_sol2, warnch);
+          continue;
+        }
+        leap ? runs.put_back({cs, ps}, n) : runs.put_back({cs}, n);
+      }
+      for (std::int32_t j = j0 + 1; j <= j0 + n; ++j) {
+        const std::int32_t c = col + j;
+        const double sol1 = euler ? compared_total(c) : static_cast<double>(a.mstsol(c, 1, k));
+        const double sol2 = a.fulsol[static_cast<std::size_t>(c - 1)];
+        combine(c, tp);
+        result_columns::check_component(t, i, j, "while combining multistep solutions", fatal, errmes);
+        if (tp == 'p') {
+          if (warns && !warnch) warn(i, j, sol1, sol2, warnch);
+          mark_minus_hundred(c);
+        }
+      }
+      runs.careful_walk_done();
+    }
+    col += ncp;
   }
   if (fatal) {
     termination::status_stop(cbsl_tag, "E-Arithmetic problem encountered during routine QGCBSL",
@@ -122,18 +234,15 @@ void qgcbsl(const combine_args& a, const result_columns::tables& t, termination:
 void qgwnch(std::string_view vcname, double sol1, double sol2, bool& warnch, std::int32_t vcno, std::int32_t cmpno,
             const result_columns::tables& t, termination::status_ref errmes) {
   kr_callinfo::guard guard(wnch_tag);
-  if (!warnch) {
-    const double total = std::fabs(sol1) + std::fabs(sol2);
-    if (total >= 100.0 && std::fabs(sol1 * sol2) / 100.0 >= 100.0 * total) {
-      warnch = true;
-      const std::string name(fixed_text::trim_right(vcname));
-      kr_output::kr_to_out("t", 0, " %%WARNING. Should \"" + name + "\" be a \"Variable (Change)\" in the QORVA file?");
-      std::string st(termination::status_width, ' ');
-      const std::string lab = result_columns::label(t, vcno, cmpno, st);
-      kr_output::kr_to_out("t", 0, "  [Warning generated from results for " + lab + ".]");
-      termination::krwrn("in", 1);
-      errmes.set("W-Should " + fixed_text::pad(vcname, 15) + " be a Change variable?");
-    }
+  if (!warnch && change_warning_due(sol1, sol2)) {
+    warnch = true;
+    const std::string name(fixed_text::trim_right(vcname));
+    kr_output::kr_to_out("t", 0, " %%WARNING. Should \"" + name + "\" be a \"Variable (Change)\" in the QORVA file?");
+    std::string st(termination::status_width, ' ');
+    const std::string lab = result_columns::label(t, vcno, cmpno, st);
+    kr_output::kr_to_out("t", 0, "  [Warning generated from results for " + lab + ".]");
+    termination::krwrn("in", 1);
+    errmes.set("W-Should " + fixed_text::pad(vcname, 15) + " be a Change variable?");
   }
   kraprw("while checking solutions in subroutine QGWNCH", " ", errmes);
 }
@@ -148,29 +257,54 @@ void qgcbs2(std::int32_t mbncol, std::int32_t tbcol, std::span<float> endsol, st
   if (ksint == 1) {
     for (std::int32_t c = 0; c < tbcol; ++c) endsol[static_cast<std::size_t>(c)] = extsol[static_cast<std::size_t>(c)];
   } else {
-    bool fatal = false;
-    std::int32_t col = 0;
-    for (std::int32_t i = 1; i <= t.numbvc; ++i) {
-      const char tp = t.bvctp[static_cast<std::size_t>(i - 1)];
-      for (std::int32_t j = 1; j <= t.bvcncp[static_cast<std::size_t>(i - 1)]; ++j) {
-        const auto k = static_cast<std::size_t>(col++);
+    // Compounds column k (0-based) of a variable of type tp (p or c).
+    auto compound = [&](std::size_t k, char tp) {
+      if (tp == 'p') {
         const double x = extsol[k];
         const double e = endsol[k];
         const double q = pndsol[k];
-        if (tp == 'p') {
-          endsol[k] = static_cast<float>((x + e) + q * x / 100.0);
-          result_columns::check_component(t, i, j, "while combining multistep solutions", fatal, errmes);
-          if (endsol[k] <= -100.0f) scpvoc = true;
-        } else if (tp == 'c') {
-          endsol[k] = endsol[k] + extsol[k];
-          result_columns::check_component(t, i, j, "while combining multistep solutions", fatal, errmes);
-        } else if (tp == 'n') {
-          endsol[k] = extsol[k];
-        } else {
-          termination::status_stop(cbs2_tag, "E-Unexpected variable type", termination::prog_err_id, errmes);
-          return;
-        }
+        endsol[k] = static_cast<float>((x + e) + q * x / 100.0);
+      } else {
+        endsol[k] = endsol[k] + extsol[k];
       }
+    };
+    checked_runs runs;
+    bool fatal = false;
+    std::int32_t col = 0;  // columns before variable i
+    for (std::int32_t i = 1; i <= t.numbvc; ++i) {
+      const char tp = t.bvctp[static_cast<std::size_t>(i - 1)];
+      const std::int32_t ncp = t.bvcncp[static_cast<std::size_t>(i - 1)];
+      if (tp == 'n') {
+        std::copy_n(extsol.begin() + col, ncp, endsol.begin() + col);
+        col += ncp;
+        continue;
+      }
+      if (tp != 'p' && tp != 'c') {
+        if (ncp == 0) continue;
+        termination::status_stop(cbs2_tag, "E-Unexpected variable type", termination::prog_err_id, errmes);
+        return;
+      }
+      for (std::int32_t j0 = 0; j0 < ncp; j0 += run_length) {
+        const std::int32_t n = std::min(run_length, ncp - j0);
+        const auto first = static_cast<std::size_t>(col + j0);
+        if (!runs.careful()) {
+          runs.save({&endsol[first]}, n);
+          for (std::size_t k = first; k < first + static_cast<std::size_t>(n); ++k) {
+            compound(k, tp);
+            if (tp == 'p' && endsol[k] <= -100.0f) scpvoc = true;
+          }
+          if (runs.fast_walk_stands()) continue;
+          runs.put_back({&endsol[first]}, n);
+        }
+        for (std::int32_t j = j0 + 1; j <= j0 + n; ++j) {
+          const auto k = static_cast<std::size_t>(col + j - 1);
+          compound(k, tp);
+          result_columns::check_component(t, i, j, "while combining multistep solutions", fatal, errmes);
+          if (tp == 'p' && endsol[k] <= -100.0f) scpvoc = true;
+        }
+        runs.careful_walk_done();
+      }
+      col += ncp;
     }
     if (fatal) {
       termination::status_stop(cbs2_tag, "E-Arithmetic problem encountered during routine QGCBS2",

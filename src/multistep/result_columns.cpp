@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/fp_random.h"
 #include "base/krdup1.h"
 #include "startup/arith_checks.h"
 #include "tables/condensed_tables.h"
@@ -58,11 +59,9 @@ std::int64_t column_count(const tables& t) {
 void check_component(const tables& t, std::int32_t vcno, std::int32_t cmpno, std::string_view line1,
                      bool& fatal, termination::status_ref errmes) {
   // Most components raise no flag: look before building the labels.
-  bool raised = false;
-  std::string desc(termination::status_width, ' ');
-  std::string st(termination::status_width, ' ');
-  kraprb(false, raised, desc, st);
-  if (!raised) return;
+  m_ieee::testflag();
+  const auto& flags = m_ieee::vars().flags;
+  if (!flags[0] && !flags[1] && !flags[2]) return;
   const auto letters = letter_names(t.stelst);
   bool found = false;
   krapsc(false, vcno, cmpno, line1, "  for", t.numbvc, t.numbvc, t.bvcnam, t.bvcnin, t.dbvcsn, t.bvcstn, t.mmnst,

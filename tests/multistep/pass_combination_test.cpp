@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/fp_random.h"
+#include "base/krbas1.h"
+#include "base/run_state.h"
 #include "fileio/fio.h"
 #include "multistep/cnd_work.h"
 #include "startup/unit_pool.h"
@@ -302,6 +307,173 @@ TEST_F(PassCombinationTest, PassDumpOfTheRetainedComponents) {
   m5.tsxlst = 3;
   const auto r = run_captured([&] { pass_combination::qgesl(xac, 3, 4, 1, 2, pass, vars.tables(), st); });
   EXPECT_NE(r.out.find("E-FoundTSXLSTValue problem [1]"), std::string::npos) << r.out;
+}
+
+// Two variables over one numbered set of 5000 elements (labels "v1(5)"),
+// v1 of type "p" and v2 of type "c": more components than the combination
+// walks between two looks at the floating-point flags.
+struct long_columns {
+  static constexpr std::int32_t n = 5000;
+  std::vector<std::int32_t> ncp{n, n}, nin{1, 1}, stn{1, 1}, ssz{n}, elad{1};
+  std::vector<char> tp{'p', 'c'};
+  std::vector<fixed_text::text<15>> nam{"v1", "v2"};
+  std::vector<char> stelst{'n'};
+  std::vector<fixed_text::text<12>> stel = std::vector<fixed_text::text<12>>(n);
+  result_columns::tables tables() const {
+    result_columns::tables t;
+    t.numbvc = 2;
+    t.bvcncp = ncp;
+    t.bvctp = tp;
+    t.bvcnam = nam;
+    t.bvcnin = nin;
+    t.bvcstn = stn;
+    t.dbvcsn = 2;
+    t.mmnst = 1;
+    t.stelst = stelst;
+    t.ssz = ssz;
+    t.elad = elad;
+    t.mmel = n;
+    t.stel = stel;
+    return t;
+  }
+};
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// A later pass over long variables in which some components overflow single
+// precision: every faulty component is reported once with its own label,
+// every other component is combined once by the rule of its type (the value
+// the earlier pass left, not one combined twice), the leapfrog's two-back
+// values are the values before the pass, and the change-variable warning
+// names the first component that calls for it, once. Under "arithmetic
+// problems = fatal" all faults are reported before the stop.
+TEST_F(PassCombinationTest, FaultyComponentsOfLongVariablesReportedOneByOne) {
+  struct row {
+    std::string method;
+    bool fatal;
+    std::vector<std::int32_t> faulty;  // columns (1-based) that overflow
+    std::int32_t warn_at;              // column of v1 that calls for the warning, or 0
+  };
+  const std::vector<row> rows = {
+      {"euler", false, {}, 0},
+      {"euler", false, {}, 3000},
+      {"euler", false, {3, 2049, 2050, 7001}, 0},
+      {"euler", false, {2100, 5000}, 2101},
+      {"midpt", false, {17, 9999}, 4000},
+      {"gragg", true, {1, 4097, 5001}, 0},
+  };
+  constexpr std::int32_t cols = 2 * long_columns::n;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.method + " faults " + testing::PrintToString(r.faulty));
+    reset_run_state();
+    krbas1::vars().arithmeticproblemfatal = r.fatal;
+    const long_columns lc;
+    std::vector<float> mst(cols + 1), lst(cols + 1), ful(cols);
+    const bool leap = r.method != "euler";
+    for (std::int32_t c = 1; c <= cols; ++c) {
+      mst[c - 1] = 0.25f * static_cast<float>(c % 7) - 0.5f;
+      lst[c - 1] = 0.5f * static_cast<float>(c % 5);
+      ful[c - 1] = 0.125f * static_cast<float>(c % 11) - 0.25f;
+    }
+    for (const auto c : r.faulty) mst[c - 1] = ful[c - 1] = 3.0e38f;
+    if (r.warn_at != 0)
+      for (const auto c : {r.warn_at, r.warn_at + 1}) mst[c - 1] = ful[c - 1] = 30000.0f;
+    // The rules of each type, worked apart: p in double rounded to single,
+    // c in single (Euler) or as written for the leapfrog.
+    std::vector<float> want(cols), want_lst(lst.begin(), lst.end() - 1);
+    for (std::int32_t c = 1; c <= cols; ++c) {
+      const double C = mst[c - 1], s = ful[c - 1], P = lst[c - 1];
+      if (c <= long_columns::n) {
+        want[c - 1] = r.method == "euler" ? static_cast<float>((C + s) + s * C / 100.0)
+                                          : static_cast<float>((P + 2.0 * s) + 2.0 * s * C / 100.0);
+      } else {
+        want[c - 1] = r.method == "euler" ? mst[c - 1] + ful[c - 1] : lst[c - 1] + 2.0f * ful[c - 1];
+      }
+      if (leap) want_lst[c - 1] = mst[c - 1];
+    }
+    std::int32_t tbcol = cols;
+    bool scpvoc = false;
+    pass_combination::combine_args a;
+    a.mbncol = cols + 1;
+    a.tbcol = &tbcol;
+    a.mstsol = arrays::array_view<float, 3>(mst.data(), {cols + 1, 1, 1});
+    a.fulsol = ful;
+    a.lstsol = arrays::array_view<float, 2>(lst.data(), {cols + 1, 1});
+    a.method = r.method;
+    a.kstep = a.kstepa = 2;
+    a.nstep = 3;
+    a.scpvoc = &scpvoc;
+    std::string st(70, ' ');
+    m_ieee::reset_ieee();  // the flags the expected values raised
+    const auto out = run_captured([&] { pass_combination::qgcbsl(a, lc.tables(), st); });
+
+    EXPECT_EQ(out.stopped, r.fatal && !r.faulty.empty()) << out.out;
+    if (out.stopped) {
+      EXPECT_NE(out.out.find("E-Arithmetic problem encountered during routine QGCBSL"), std::string::npos);
+    }
+    EXPECT_EQ(krbas1::vars().numberarithmeticproblemsfound, static_cast<std::int32_t>(r.faulty.size()));
+    EXPECT_EQ(occurrences(out.out, "arithmetic overflow"), r.faulty.size()) << out.out;
+    for (const auto c : r.faulty) {
+      const std::string var = c <= long_columns::n ? "v1" : "v2";
+      const std::int32_t j = c <= long_columns::n ? c : c - long_columns::n;
+      EXPECT_EQ(occurrences(out.out, "for " + var + "(" + std::to_string(j) + ").\n"), 1u) << c << out.out;
+    }
+    // The faulty components call for the warning too: the first of v1 is named.
+    std::int32_t first_warning = r.warn_at;
+    for (const auto c : r.faulty)
+      if (c <= long_columns::n && (first_warning == 0 || c < first_warning)) first_warning = c;
+    EXPECT_EQ(occurrences(out.out, "be a \"Variable (Change)\""), first_warning != 0 ? 1u : 0u) << out.out;
+    if (first_warning != 0) {
+      EXPECT_NE(out.out.find("results for v1(" + std::to_string(first_warning) + ").]"), std::string::npos) << out.out;
+    }
+    std::int32_t wrong = 0, wrong_lst = 0;
+    for (std::int32_t c = 1; c <= cols; ++c) {
+      const bool faulty = std::find(r.faulty.begin(), r.faulty.end(), c) != r.faulty.end();
+      if (faulty ? !std::isinf(mst[c - 1]) : mst[c - 1] != want[c - 1]) ++wrong;
+      if (lst[c - 1] != want_lst[c - 1]) ++wrong_lst;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrong_lst, 0);
+  }
+}
+
+// Compounding subintervals over the same long variables: faulty components
+// reported one by one, the others compounded once.
+TEST_F(PassCombinationTest, FaultyComponentsCompoundedOnce) {
+  constexpr std::int32_t cols = 2 * long_columns::n;
+  const long_columns lc;
+  std::vector<float> end(cols), ext(cols), pnd(cols);
+  for (std::int32_t c = 1; c <= cols; ++c) {
+    end[c - 1] = 0.25f * static_cast<float>(c % 7);
+    ext[c - 1] = 0.125f * static_cast<float>(c % 11) - 0.5f;
+    pnd[c - 1] = 0.5f * static_cast<float>(c % 3);
+  }
+  const std::vector<std::int32_t> faulty = {2048, 2049, 6000};
+  for (const auto c : faulty) end[c - 1] = ext[c - 1] = pnd[c - 1] = 3.0e38f;
+  std::vector<float> want(cols);
+  for (std::int32_t c = 1; c <= cols; ++c) {
+    const double x = ext[c - 1], e = end[c - 1], q = pnd[c - 1];
+    want[c - 1] = c <= long_columns::n ? static_cast<float>((x + e) + q * x / 100.0) : end[c - 1] + ext[c - 1];
+  }
+  bool scpvoc = false;
+  std::string st(70, ' ');
+  krbas1::vars().arithmeticproblemfatal = false;
+  m_ieee::reset_ieee();  // the flags the expected values raised
+  const auto out = run_captured([&] { pass_combination::qgcbs2(cols + 1, cols, end, ext, lc.tables(), 2, scpvoc, pnd, st); });
+  ASSERT_FALSE(out.stopped) << out.out;
+  EXPECT_EQ(occurrences(out.out, "arithmetic overflow"), faulty.size()) << out.out;
+  for (const auto* label : {"for v1(2048).\n", "for v1(2049).\n", "for v2(1000).\n"})
+    EXPECT_EQ(occurrences(out.out, label), 1u) << label << out.out;
+  std::int32_t wrong = 0;
+  for (std::int32_t c = 1; c <= cols; ++c) {
+    const bool bad = std::find(faulty.begin(), faulty.end(), c) != faulty.end();
+    if (bad ? !std::isinf(end[c - 1]) : end[c - 1] != want[c - 1]) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
