@@ -151,10 +151,19 @@ inline constexpr option test_lu_alternatives{177};  // the alternatives of the L
 inline constexpr option reallocation_times{178};  // times of the reallocations
 inline constexpr option servant_windows_shown{179};  // servants started in a window of their own
 inline constexpr option ma48a_job2_on_reuse{180};  // MA48A with JOB=2 on the reuse of pivots
+inline constexpr option cpinfo_by_point{181};  // the CPINFO items of a complementarity grouped by point
+inline constexpr option cp_fixed_step_lengths{182};  // the approximate run without variable step lengths
+inline constexpr option cp_no_step_margin{183};  // a redone step cut exactly at its earliest state change
 inline constexpr option lu_file_binary{184};  // the LU file in the older binary layout
 inline constexpr option duplicate_scan_probes{185};  // the probe count of each duplicate scan
+inline constexpr option cp_exact_states{186};  // only exact complementarity states count as accurate
+inline constexpr option cp_accept_redone_step{187};  // a redone approximate-run step always accepted
+inline constexpr option cp_step_length_report{188};  // the length of each redone approximate-run step
+inline constexpr option cp_short_steps_stand{189};  // approximate-run steps up to 1.0E-4 never redone
+inline constexpr option cp_no_minimum_shortening{190};  // a redone step may be cut below the minimum factor
 inline constexpr option no_low_accuracy_warning{191};  // no warning of low accuracy
 inline constexpr option shock_check_largest{192};  // the largest error of the check of the shocks
+inline constexpr option cp_wider_step_margin{192};  // a wider margin past the earliest state change of a step
 inline constexpr option accuracy_file_with_shocked{193};  // shocked components in the Extrapolation Accuracy file
 inline constexpr option plain_extrapolation{194};  // the extrapolated value whatever the convergence code
 inline constexpr option extrapolate_codes_17_18{195};  // the extrapolated value for convergence codes 17 and 18

@@ -46,6 +46,14 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+// What the run wrote as its messages say it: each record of the output
+// without the blank it starts with.
+inline std::string message_text(const run_result& r) {
+  std::string text;
+  for (const std::string& line : lines_of(r.out)) text += (line.empty() ? line : line.substr(1)) + "\n";
+  return text;
+}
+
 // Position of the first line equal to `line` at or after `from`, or -1.
 inline int find_line(const std::vector<std::string>& lines, const std::string& line, int from = 0) {
   for (int i = from; i < static_cast<int>(lines.size()); ++i) {
