@@ -579,6 +579,16 @@ void read_auxiliary_files(model_run& r) {
   mvinc3::qgaiinsvsk("p", 1, 1, r.status);
 }
 
+// The storage of a simulation's variables (the condensed ones take each
+// step's solution, the backsolves write the others) and of its update
+// arrays, made once the preliminary pass has sized the sets.
+std::span<const std::int32_t> set_sizes() {
+  const auto& q = qbqgcom1::vars();
+  return q.ssz ? std::span<const std::int32_t>(*q.ssz) : std::span<const std::int32_t>{};
+}
+void allocate_variables(termination::status_ref st) { trov_v5::ssalvc(qbqgcom1::vars().mmnst, set_sizes(), st); }
+void allocate_updates(termination::status_ref st) { trov_u5::ssaluc(qbqgcom1::vars().mmnst, set_sizes(), st); }
+
 }  // namespace
 
 const model_descriptor& trov_model() {
@@ -599,6 +609,8 @@ const model_descriptor& trov_model() {
       .equation_blocks = trov_equations::model_blocks(),
       .backsolve_blocks = trov_backsolve_update::model_backsolve_blocks(),
       .update_blocks = trov_backsolve_update::model_update_blocks(),
+      .allocate_variables = allocate_variables,
+      .allocate_updates = allocate_updates,
       // The model the blocks were made for: its Auxiliary files must agree.
       .counts = model_counts{.numig = 1681, .numfm = 371, .numrd = 55, .numwr = 0, .numds = 0,
                              .numcs = 401, .numvc = 304, .numeq = 301, .numst = 55, .numss = 139},

@@ -102,6 +102,21 @@ class Balance(unittest.TestCase):
                 self.assertEqual(save.sum(), net.sum())
                 self.assertGreater(np.abs(save - net).min(), 0)
 
+    def test_larger_base_of_the_same_shape_balances(self):
+        # --size adds regions, goods and endowments; the base still balances,
+        # and each set has the size asked for (the derived ones follow).
+        read = generate(3, "--size", "7,9,10")[1]
+        self.assertEqual(dbcheck.check(read, VOCAB), [])
+        b = dbcheck.Base(read, VOCAB)
+        size = {s: len(v) for s, v in b.names.items()}
+        self.assertEqual((size[1], size[2], size[6], size[7], size[8]), (7, 9, 10, 10, 19))
+        for bad in ("4,6,8", "5,6", "5,6,8,1", "7;9;10"):
+            with self.subTest(size=bad):
+                with tempfile.TemporaryDirectory() as d:
+                    run = subprocess.run([MKDB, "--size", bad, VOCAB_PATH, d], capture_output=True, text=True)
+                    self.assertEqual(run.returncode, 1, run.stderr)
+                    self.assertIn("--size", run.stderr)
+
     def test_both_investment_rules_are_made(self):
         f, h = header(87)
         self.assertEqual({base(seed)[1][f][h]["values"][0] for seed in SEEDS}, {0, 1})

@@ -560,7 +560,12 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.chars("VCST", 1, col_s(vars, "vcstat", [](const json& r) { return str(r, "status", "c"); }));
     w.ints("VNIN", col_i(vars, "vcnind", [](const json& r) { return static_cast<std::int32_t>(r.value("args", json::array()).size()); }));
     w.ints("VSTN", vstn);
-    w.chars("VCPG", 1, col_s(vars, "vcpgch", [](const json& r) { return std::string(str(r, "status", "c") == "c" ? "y" : "n"); }));
+    // A variable the program holds values of: condensed, or backsolved (its
+    // components are results, counted in the solution vector).
+    w.chars("VCPG", 1, col_s(vars, "vcpgch", [](const json& r) {
+      const std::string st = str(r, "status", "c");
+      return std::string(st == "c" || st == "b" ? "y" : "n");
+    }));
     w.chars("VCLB", 80, col_s(vars, "vclb", [](const json& r) { return str(r, "label", ""); }));
     w.ints("NCSV", ncsv);
     w.ints("CSMV", csmv);

@@ -1,13 +1,15 @@
 // mkdb: writes a small, asymmetric data base for trov whose accounts balance
 // exactly, deterministically from a seed. Test equipment.
 //
-//   mkdb [--seed N] [--break-size|--break-produced|--break-fixed] [--json FILE] VOCABULARY DIR
+//   mkdb [--seed N] [--size R,G,E] [--break-size|--break-produced|--break-fixed] [--json FILE] VOCABULARY DIR
 //       writes DIR/sets.har, data.har, parm.har and povd.har (one file per
 //       logical file of the vocabulary, named in lower case), each header
 //       where the vocabulary puts it (sets the vocabulary makes from others,
 //       or leaves open, have none); the seed draws the flows and parameters,
 //       and its parity the investment rule; --json also writes the values meant,
-//       in the layout of --dump; --break-size gives the set of demanded
+//       in the layout of --dump; --size makes a larger base of the same shape
+//       with R regions, G traded goods and E endowments (5, 6 and 8 by default,
+//       and at least that); --break-size gives the set of demanded
 //       goods one element too many, so that its size is no longer the sum of
 //       the sizes of the traded goods and the endowments; --break-produced
 //       does the same to the produced goods (no longer the traded goods and
@@ -41,6 +43,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -141,7 +144,13 @@ struct breaks {
   bool size = false, produced = false, fixed = false;
 };
 
-base make(std::uint64_t seed, const breaks& brk) {
+// The sizes of a base: regions, traded goods, endowments (at least those of
+// the standard base).
+struct sizes {
+  std::int64_t regions = 5, goods = 6, endowments = 8;
+};
+
+base make(std::uint64_t seed, const breaks& brk, const sizes& sz) {
   rng g{seed * 7919 + 17};
   base b;
   // Sets. Sizes differ wherever two sets index one array, and every subset
@@ -165,15 +174,36 @@ base make(std::uint64_t seed, const breaks& brk) {
   // endowments, earning sources and income kinds; unskilled and skilled are
   // earning sources and income kinds): the model's one-element sets, which
   // its equations pick an element by, lie in all of them.
-  const std::vector<std::string> reg{"north", "isles", "plain", "coast", "ridge"};
-  const std::vector<std::string> trad{"haul", "grain", "herds", "fibre", "tools", "ships"};
+  // A larger base (--size) keeps this shape: more regions after these, none
+  // with household tables; more traded goods before the last margin good, each
+  // a sector outside farming, neither food nor feed; more endowments before
+  // capital, each sluggish (labour and capital stay as the fixed sets want them).
+  std::vector<std::string> reg{"north", "isles", "plain", "coast", "ridge"};
+  std::vector<std::string> trad{"haul", "grain", "herds", "fibre", "tools", "ships"};
   const std::vector<std::string> marg{"haul", "ships"};
   const std::vector<std::string> capg{"capgoods"};
-  const std::vector<std::string> endw{"handA", "land", "handB", "handC", "craftA", "pasture", "craftB", "capital"};
-  const std::int64_t R = 5, T = 6, M = 2, E = 8, P = T + 1;
-  const std::vector<std::int64_t> mpos{0, 5};  // positions of the margin goods in set 2
-  const std::int64_t cgds = T, stock = 7;
-  const std::vector<std::int64_t> sluggish{1, 5};
+  std::vector<std::string> endw{"handA", "land", "handB", "handC", "craftA", "pasture", "craftB", "capital"};
+  std::vector<std::int64_t> sluggish{1, 5};
+  std::vector<std::string> more_goods;
+  for (auto k = static_cast<std::int64_t>(reg.size()); k < sz.regions; ++k) reg.push_back("reg" + std::to_string(k + 1));
+  for (auto k = static_cast<std::int64_t>(trad.size()); k < sz.goods; ++k) more_goods.push_back("good" + std::to_string(k + 1));
+  trad.insert(trad.end() - 1, more_goods.begin(), more_goods.end());
+  for (auto k = static_cast<std::int64_t>(endw.size()); k < sz.endowments; ++k) {
+    sluggish.push_back(static_cast<std::int64_t>(endw.size()) - 1);
+    endw.insert(endw.end() - 1, "endw" + std::to_string(k + 1));
+  }
+  const auto R = static_cast<std::int64_t>(reg.size()), T = static_cast<std::int64_t>(trad.size()),
+             E = static_cast<std::int64_t>(endw.size());
+  const std::int64_t M = 2, P = T + 1;
+  const std::vector<std::int64_t> mpos{0, T - 1};  // positions of the margin goods in set 2
+  const std::int64_t cgds = T, stock = E - 1;
+  // Goods outside farming, food and feed, in the order of set 2, the last
+  // margin good after the added ones.
+  auto with_more = [&](std::vector<std::string> head) {
+    head.insert(head.end(), more_goods.begin(), more_goods.end());
+    head.push_back("ships");
+    return head;
+  };
   b.sets[1] = reg;
   b.sets[2] = trad;
   b.sets[3] = marg;
@@ -188,13 +218,14 @@ base make(std::uint64_t seed, const breaks& brk) {
   if (brk.size) demd.push_back("spare");
   b.sets[8] = demd;
   b.sets[12] = {"grain", "herds", "fibre"};
-  b.sets[13] = {"haul", "tools", "ships", "capgoods"};
+  b.sets[13] = with_more({"haul", "tools"});
+  b.sets[13].push_back("capgoods");
   b.sets[16] = {"grain", "herds"};
-  b.sets[17] = {"haul", "fibre", "tools", "ships"};
+  b.sets[17] = with_more({"haul", "fibre", "tools"});
   b.sets[18] = {"herds"};
   b.sets[19] = {"grain", "fibre"};
   b.sets[20] = {"grain", "tools"};
-  b.sets[21] = {"haul", "herds", "fibre", "ships"};
+  b.sets[21] = with_more({"haul", "herds", "fibre"});
   b.sets[26] = {"capital"};
   b.sets[36] = {"handA", "handB", "handC"};
   if (brk.fixed) b.sets[36].push_back("craftA");
@@ -477,7 +508,10 @@ base make(std::uint64_t seed, const breaks& brk) {
   // Category codes of our own, not consecutive; every category has a good,
   // two of them two goods.
   const std::array<int, 4> code{3, 7, 8, 12};
-  const std::array<int, 6> good_code{3, 8, 3, 12, 7, 8};
+  // (An added good takes the categories in turn.)
+  std::vector<int> good_code{3, 8, 3, 12, 7};
+  for (std::size_t k = 0; k < more_goods.size(); ++k) good_code.push_back(code[k % code.size()]);
+  good_code.push_back(8);
   array pccd({PC}, 'i'), gdcd({T}, 'i');
   for (std::int64_t k = 0; k < PC; ++k) pccd({k}) = code[static_cast<std::size_t>(k)];
   for (std::int64_t i = 0; i < T; ++i) gdcd({i}) = good_code[static_cast<std::size_t>(i)];
@@ -655,12 +689,19 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::uint64_t seed = 1;
     breaks brk;
+    sizes sz;
     bool dump_mode = false;
     std::string json_out;
     std::vector<std::string> pos;
     for (std::size_t k = 0; k < args.size(); ++k) {
       if (args[k] == "--seed" && k + 1 < args.size()) seed = std::stoull(args[++k]);
-      else if (args[k] == "--break-size") brk.size = true;
+      else if (args[k] == "--size" && k + 1 < args.size()) {
+        char c1 = 0, c2 = 0;
+        std::istringstream in(args[++k]);
+        if (!(in >> sz.regions >> c1 >> sz.goods >> c2 >> sz.endowments) || c1 != ',' || c2 != ',' || !in.eof() ||
+            sz.regions < 5 || sz.goods < 6 || sz.endowments < 8)
+          throw std::runtime_error("--size R,G,E: at least 5 regions, 6 goods and 8 endowments");
+      } else if (args[k] == "--break-size") brk.size = true;
       else if (args[k] == "--break-produced") brk.produced = true;
       else if (args[k] == "--break-fixed") brk.fixed = true;
       else if (args[k] == "--json" && k + 1 < args.size()) json_out = args[++k];
@@ -668,7 +709,7 @@ int main(int argc, char** argv) {
       else pos.push_back(args[k]);
     }
     if (pos.size() != 2) {
-      std::cerr << "usage: mkdb [--seed N] [--break-size|--break-produced|--break-fixed] [--json FILE] VOCABULARY DIR | "
+      std::cerr << "usage: mkdb [--seed N] [--size R,G,E] [--break-size|--break-produced|--break-fixed] [--json FILE] VOCABULARY DIR | "
                    "mkdb --dump --json FILE VOCABULARY DIR\n";
       return 2;
     }
@@ -682,7 +723,7 @@ int main(int argc, char** argv) {
       if (!o) throw std::runtime_error("cannot write " + json_out);
       return 0;
     }
-    const base b = make(seed, brk);
+    const base b = make(seed, brk, sz);
     write_base(b, vocab, pos[1]);
     if (!json_out.empty()) {
       std::ofstream o(json_out);
