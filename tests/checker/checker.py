@@ -8,7 +8,7 @@ independent solve, the multi-step driver and the guess-swap report
     python3 checker.py emit SOURCE... [--out FILE]  # the groups into the description
     python3 checker.py report SOURCE...           # unread coefficients, variables, slots
     python3 checker.py homogeneity SOURCE... [--data FILE] [--seed N]   # FILE: mkdb --dump's, or a test model's
-    python3 checker.py solve SOURCE... --data FILE
+    python3 checker.py solve SOURCE... --data FILE [--closure FILE.cmf]   # closure and shocks of a Command file
     python3 checker.py multistep SOURCE... --data FILE --method gragg --steps 2 4 6
     python3 checker.py swaps SOURCE... [--data FILE] [--out FILE] [--tags GL]   # G items, or L and G
 """
@@ -29,6 +29,7 @@ import source as source_mod
 import system
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+EPS = float(np.finfo(np.float64).eps) / 2  # the unit roundoff of double precision
 TROV_SOURCES = os.path.join(HERE, "trov")
 
 
@@ -277,8 +278,8 @@ def main(argv):
     p.add_argument("--seed", type=int, default=3)
     p.add_argument("--method", default="gragg")
     p.add_argument("--steps", type=int, nargs="+", default=[2, 4, 6])
-    p.add_argument("--closure", help="closure: a Command file whose exogenous statements are tested "
-                                     "(default: the source's exogenous lines)")
+    p.add_argument("--closure", help="closure and shocks: a Command file's exogenous, endogenous, rest and "
+                                     "shock statements (default: the source's exogenous and shock lines)")
     p.add_argument("--tags", default="G", help="swaps: the tags whose alternatives are rerun (G, or GL)")
     a = p.parse_args(argv)
     paths = a.sources or sorted(os.path.join(TROV_SOURCES, f) for f in os.listdir(TROV_SOURCES) if f.endswith(".eq"))
@@ -317,18 +318,27 @@ def main(argv):
             for label, metric in sorted(h[test]["worst"].items()):
                 print("    %-40s %.3g" % (label, metric))
         return 1 if h["r"]["bad"] or h["n"]["bad"] else 0
+    sys_ = system.System(ck, data)
+    exo, shocks = src.exogenous, src.shocks
+    if a.closure:
+        cc = closure.CommandClosure(a.closure)
+        exo, shocks = cc.exogenous(sys_), cc.shock_list(sys_)
     if a.command == "closure":
-        exo = closure.read_command_closure(a.closure) if a.closure else src.exogenous
-        res = closure.structural(system.System(ck, data), exo)
+        res = closure.structural(sys_, exo)
         print("rows %(rows)d, endogenous columns %(endogenous)d, matched %(matched)d" % res)
         for what in ("unmatched_rows", "unmatched_columns"):
             print("%s: %s" % (what.replace("_", " "), ", ".join(
                 "%s %d" % kv for kv in sorted(res[what].items())) or "none"))
-        return 0 if closure.square_and_full(res) else 1
+        if not closure.square_and_full(res):
+            return 1
+        cond = closure.conditioning(sys_, exo)
+        print("condition number (1-norm, rows and columns scaled) %.3g: n u kappa %.3g; random solve residual %.3g"
+              % (cond["kappa"], cond["n"] * EPS * cond["kappa"], cond["residual"]))
+        return 0 if cond["n"] * EPS * cond["kappa"] < 1 else 1
     if a.command == "solve":
-        vals = system.System(ck, data).solve(src.exogenous, src.shocks)
+        vals = sys_.solve(exo, shocks)
     else:
-        drv = system.Driver(ck, make_data_for(ck, data), src.exogenous, src.shocks)
+        drv = system.Driver(ck, make_data_for(ck, data), exo, shocks)
         vals, _, _ = drv.extrapolated(system.read_values(ck.m, data), a.method, a.steps)
     for name in sorted(vals, key=lambda n: ck.m.var_number(n)):
         print("%s: %s" % (name, " ".join("%.9g" % x for x in np.asarray(vals[name]).flatten(order="F"))))

@@ -78,7 +78,9 @@ def har_base(model, dump, vocabulary):
             pos = {e.lower(): k + 1 for k, e in enumerate(names[big])}
             if all(e.lower() in pos for e in names[small]):
                 maps[number] = [pos[e.lower()] for e in names[small]]
-    return numeric.lazy_data(model, sizes, maps, data.values), names
+    out = numeric.lazy_data(model, sizes, maps, data.values)
+    out.names = names  # element names by set number (a closure's quoted elements)
+    return out, names
 
 
 # ---------------------------------------------------------------- the condensed system
@@ -126,11 +128,16 @@ def library_groups(ck):
     return out
 
 
+class Components(list):
+    """Component numbers of one variable, from 0, first argument fastest."""
+
+
 class System:
     """The condensed system of a checked source on one data base."""
 
     def __init__(self, checker, data):
         self.ck, self.m, self.data = checker, checker.m, data
+        self._A = None
         rows = {e.name: [s for _, s in e.rows] for e in checker.src.equations}
 
         def rows_of(e):
@@ -141,41 +148,65 @@ class System:
             raise ValueError("equation %s: no rows known" % e["name"])
         self.layout = Layout(self.m, data, rows_of)
 
-    def matrix(self):
-        """The left-hand side (dense, float64)."""
+    def sparse_matrix(self):
+        """The left-hand side (sparse, float64; entries of one place summed),
+        assembled once."""
+        if self._A is not None:
+            return self._A
         L = self.layout
-        A = np.zeros((L.nrows, L.ncols))
-        done = set()
+        rows, cols, vals = [], [], []
         for e in self.m.condensed_eqs():
             r0, nr = L.rows[e["number"]]
             for r in self.m.submatrices.get(e["number"], []):
                 c0, nc = L.cols[r.head["variable_no"]]
-                A[r0:r0 + nr, c0:c0 + nc] += numeric.dense_compiled(self.m, self.data, r, nr, nc)
-            done.add(e["number"])
+                for i, j, v in transcript.evaluate(self.m.tm, r, self.data).entries:
+                    rows.append(r0 + i - 1)
+                    cols.append(c0 + j - 1)
+                    vals.append(v)
         for eqno, vno, g in library_groups(self.ck):
             r0, nr = L.rows[eqno]
             c0, nc = L.cols[vno]
-            A[r0:r0 + nr, c0:c0 + nc] += numeric.dense_record(self.m, self.data, g, nr, nc)
+            block = numeric.dense_record(self.m, self.data, g, nr, nc)
+            i, j = np.nonzero(block)
+            rows.extend(r0 + i)
+            cols.extend(c0 + j)
+            vals.extend(block[i, j])
+        A = scipy.sparse.csr_matrix((np.asarray(vals, dtype=np.float64), (rows, cols)), shape=(L.nrows, L.ncols))
+        A.eliminate_zeros()
+        self._A = A
         return A
+
+    def matrix(self):
+        """The left-hand side (dense, float64)."""
+        return self.sparse_matrix().toarray()
 
     def shock_vector(self, exogenous, shocks, scale=None):
         """Exogenous columns and the shock of each (scale(name, value): a
-        pass's share of a shock)."""
+        pass's share of a shock). An exogenous item is a variable's name
+        (every component) or (name, Components); a shock's components are
+        None (every one), a list of element numbers (one component) or
+        Components."""
         L = self.layout
-        exo, vals = [], []
-        for name in exogenous:
+        exo = []
+        for item in exogenous:
+            name, comps = (item, None) if isinstance(item, str) else item
             v = self.m.var_number(name)
             if v not in L.cols:
                 raise ValueError("exogenous %s is not a condensed variable" % name)
             c0, n = L.cols[v]
-            exo.extend(range(c0, c0 + n))
+            exo.extend(c0 + k for k in (range(n) if comps is None else comps))
+        exo = sorted(set(exo))
         vals = np.zeros(len(exo))
         pos = {c: k for k, c in enumerate(exo)}
         for name, elems, value in shocks:
             v = self.m.var_number(name)
             c0, n = L.cols[v]
-            shape = numeric.var_shape(self.m, self.data, name)
-            comps = range(n) if elems is None else [numeric.linear(elems, shape) - 1]
+            if elems is None:
+                comps = range(n)
+            elif isinstance(elems, Components):
+                comps = elems
+            else:
+                comps = [numeric.linear(elems, numeric.var_shape(self.m, self.data, name)) - 1]
             for k in comps:
                 if c0 + k not in pos:
                     raise ValueError("shock of %s: component %d is not exogenous" % (name, k + 1))
@@ -185,16 +216,17 @@ class System:
     def solve(self, exogenous, shocks, scale=None):
         """Every condensed variable's values (by name) for the closure and
         shocks, and the backsolved variables from the transcript."""
-        A = self.matrix()
+        A = self.sparse_matrix().tocsc()
         exo, s = self.shock_vector(exogenous, shocks, scale)
-        endo = [c for c in range(self.layout.ncols) if c not in set(exo)]
+        exo_set = set(exo)
+        endo = [c for c in range(self.layout.ncols) if c not in exo_set]
         if len(endo) != self.layout.nrows:
             raise ValueError("the closure leaves %d endogenous columns for %d rows" % (len(endo), self.layout.nrows))
-        rhs = -A[:, exo] @ s
+        rhs = -(A[:, exo] @ s)
         if len(endo) > 400:
-            x = scipy.sparse.linalg.spsolve(scipy.sparse.csc_matrix(A[:, endo]), rhs)
+            x = scipy.sparse.linalg.spsolve(A[:, endo], rhs)
         else:
-            x = scipy.linalg.solve(A[:, endo], rhs)
+            x = scipy.linalg.solve(A[:, endo].toarray(), rhs)
         full = np.zeros(self.layout.ncols)
         full[exo] = s
         full[endo] = x

@@ -687,31 +687,118 @@ if __name__ == "__main__":
 
 
 class ClosureStructureTest(unittest.TestCase):
-    """A closure's structural test on the tiny model: its own closure (p
-    exogenous) leaves as many endogenous columns as rows, all matched; with
-    no variable exogenous the columns outnumber the rows; with x exogenous
-    too the rows of E_x have no endogenous column left."""
+    """A closure on the tiny model (p(COM) 3, x(COM,REG) 6 components,
+    first index fastest, t(REG) 2; 8 rows; TRAD the subset food, mfg of
+    COM): the Command file's statements give the components written out by
+    hand; a closure is square and matched only when it leaves one
+    endogenous column per row with a matching."""
 
-    def test_table(self):
+    @classmethod
+    def setUpClass(cls):
         import closure
+        cls.closure = closure
         ck = checked(TINY)
-        sys_ = system.System(ck, system.writer_form_data(ck.m, TINY_DATA))
+        cls.sys = system.System(ck, system.writer_form_data(ck.m, TINY_DATA))
+
+    def closure_of(self, text):
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, "closure.cmf")
             with open(path, "w") as f:
-                f.write("! the tiny model's closure\nexogenous p ; ! the prices\nrest endogenous ;\n")
-            self.assertEqual(closure.read_command_closure(path), ["p"])
-            with open(path, "w") as f:
-                f.write("exogenous p(food) ;\n")
-            with self.assertRaises(ValueError):
-                closure.read_command_closure(path)
-        res = closure.structural(sys_, ["p"])
+                f.write(text)
+            cc = self.closure.CommandClosure(path)
+            return cc.exogenous(self.sys), cc.shock_list(self.sys)
+
+    def test_statements(self):
+        cases = [
+            ("! the tiny model's closure\nexogenous p ; ! the prices\nrest endogenous ;\n", {"p": [0, 1, 2]}),
+            ('exogenous x(COM,"north") ;', {"x": [0, 1, 2]}),
+            ('exogenous x("MFG", REG) ;', {"x": [1, 4]}),
+            ("exogenous x(TRAD,REG) ;", {"x": [0, 1, 3, 4]}),
+            ("exogenous x 2 - 4, 6 t ;", {"x": [1, 2, 3, 5], "t": [0, 1]}),
+            ("rest exogenous ;\nendogenous x(COM,REG) p 2 ;", {"p": [0, 2], "t": [0, 1]}),
+            ("exogenous p ;\nendogenous p(TRAD) ;\nexogenous p 1 ;\nrest endogenous ;", {"p": [0, 2]}),
+            ("neq = yes ;\nexogenous\n  p  ! prices\n  t\n;", {"p": [0, 1, 2], "t": [0, 1]}),
+        ]
+        for text, want in cases:
+            with self.subTest(text=text):
+                exo, _ = self.closure_of(text)
+                self.assertEqual({n: list(c) for n, c in exo}, want)
+        exo, shocks = self.closure_of('exogenous p ;\nshock p(TRAD) = 10 ;\nshock p("svc") = uniform -2.5 ;')
+        self.assertEqual([(n, list(c), v) for n, c, v in shocks], [("p", [0, 1], 10.0), ("p", [2], -2.5)])
+        _, vals = self.sys.shock_vector(exo, shocks)
+        self.assertEqual(list(vals), [10.0, 10.0, -2.5])
+
+    def test_refused(self):
+        cases = [
+            ("exogenous x(COM) ;", "takes 2 arguments"),
+            ('exogenous x(COM,"east") ;', "not an element"),
+            ("exogenous p(REG) ;", "not a subset"),
+            ("exogenous x(FOO,REG) ;", "unknown set"),
+            ("exogenous t 3 ;", "2 components"),
+            ("exogenous p ;\nshock p = 1 2 ;", "a shock is"),
+            ("rest exogenous ;\nrest endogenous ;", "more than one rest"),
+        ]
+        for text, message in cases:
+            with self.subTest(text=text):
+                with self.assertRaisesRegex(ValueError, message):
+                    self.closure_of(text)
+
+    def test_structure(self):
+        closure = self.closure
+        res = closure.structural(self.sys, ["p"])
         self.assertTrue(closure.square_and_full(res))
         self.assertEqual((res["unmatched_rows"], res["unmatched_columns"]), ({}, {}))
-        res = closure.structural(sys_, [])
+        res = closure.structural(self.sys, [])
         self.assertFalse(closure.square_and_full(res))
         self.assertEqual((res["endogenous"] - res["rows"], res["rows"] - res["matched"]),
                          (sum(res["unmatched_columns"].values()), 0))
-        res = closure.structural(sys_, ["p", "x"])
+        res = closure.structural(self.sys, ["p", "x"])
         self.assertFalse(closure.square_and_full(res))
         self.assertEqual(set(res["unmatched_rows"]), {"E_x"})
+        # x(food, north), x(food, south) and x(mfg, north) exogenous: square,
+        # but both rows E_x(food, .) hold only p(food)
+        res = closure.structural(self.sys, [("x", system.Components([0, 1, 3]))])
+        self.assertEqual(res["endogenous"], res["rows"])
+        self.assertFalse(closure.square_and_full(res))
+        self.assertEqual((res["unmatched_rows"], sum(res["unmatched_columns"].values())), ({"E_x": 1}, 1))
+class ClosureOnBaseTest(unittest.TestCase):
+    """trov's standard closure (examples/trov/closure.cmf) on the synthetic
+    data base, for both regimes of the investment rule (mkdb's odd and even
+    seeds): as many endogenous components as rows, a maximum matching of
+    the two that covers them all, and the left-hand side under it
+    numerically nonsingular in double precision (n u kappa < 1 for its
+    scaled 1-norm condition number, the LU's random solve backward stable:
+    residual at most n u). Held in place of the endowment supplies, the
+    gap between the domestic and the import price (v00117) fixes the import
+    price twice while the tariffs are held: square and matched, but
+    singular, which the condition number shows."""
+
+    CLOSURE = os.path.normpath(os.path.join(HERE, "..", "..", "examples", "trov", "closure.cmf"))
+    EPS = np.finfo(np.float64).eps / 2
+
+    @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
+    def test_square_matched_and_nonsingular(self):
+        import closure
+        ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
+        cc = closure.CommandClosure(self.CLOSURE)
+        with open(self.CLOSURE) as f:
+            text = f.read()
+        with tempfile.TemporaryDirectory() as d:
+            twice = os.path.join(d, "twice.cmf")
+            with open(twice, "w") as f:
+                f.write(text + "exogenous v00109 v00117 v00128 ;\nendogenous qo(S06,S01) ;\n")
+            bad = closure.CommandClosure(twice)
+        for seed in ("1", "2"):
+            with self.subTest(seed=seed):
+                sys_ = system.System(ck, synthetic_base(ck, seed))
+                exo = cc.exogenous(sys_)
+                res = closure.structural(sys_, exo)
+                self.assertTrue(closure.square_and_full(res), res)
+                cond = closure.conditioning(sys_, exo)
+                self.assertLess(cond["n"] * self.EPS * cond["kappa"], 1.0)
+                self.assertLessEqual(cond["residual"], cond["n"] * self.EPS)
+                if seed == "2":
+                    exo = bad.exogenous(sys_)
+                    self.assertTrue(closure.square_and_full(closure.structural(sys_, exo)))
+                    cond = closure.conditioning(sys_, exo)
+                    self.assertGreater(cond["n"] * self.EPS * cond["kappa"], 1.0)
