@@ -118,7 +118,8 @@ class Model:
                 level = self.canon(c.get("name") or c["storage"])
             elif v.get("levels") is not None:
                 level = v["levels"]
-            a = {"status": v.get("status"), "type": v.get("change"), "vpq": v.get("vpq"), "level": level}
+            a = {"status": v.get("status"), "type": v.get("change"), "vpq": v.get("vpq"), "level": level,
+                 "args": list(v.get("args", []))}
             self.attrs[v["number"]] = a
         self.item_of = {}    # (variable number, field) -> source item
         self.overrides = []  # (variable number, field, the description's value, the source's, item)
@@ -196,4 +197,4 @@ class Model:
 
 
 # The description's field of each attribute a variable item gives.
-DESCRIPTION_FIELD = {"type": "change", "vpq": "vpq", "level": "levels", "status": "status"}
+DESCRIPTION_FIELD = {"type": "change", "vpq": "vpq", "level": "levels", "status": "status", "args": "args"}

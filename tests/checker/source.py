@@ -13,7 +13,7 @@ import re
 
 TAGS = ("C", "L", "G", "D")
 QUANT_RE = re.compile(r"^\(all,([A-Za-z][A-Za-z0-9_]*),S(\d+)\)$")
-VARIABLE_FIELDS = ("type", "vpq", "level", "status")
+VARIABLE_FIELDS = ("type", "vpq", "level", "status", "args")
 
 
 class SourceError(Exception):
@@ -98,8 +98,18 @@ def _fields(tokens, path, line):
         key, value = tokens[k], tokens[k + 1]
         if key not in VARIABLE_FIELDS:
             raise SourceError(path, line, "unknown variable field %r (fields: %s)" % (key, ", ".join(VARIABLE_FIELDS)))
-        out[key] = value
+        out[key] = _arg_sets(value, path, line) if key == "args" else value
     return out
+
+
+def _arg_sets(text, path, line):
+    """A variable's argument sets: "none", or set numbers S1,S5,... in argument order."""
+    if text == "none":
+        return []
+    sets = text.split(",")
+    if not all(re.fullmatch(r"S\d+", a) for a in sets):
+        raise SourceError(path, line, "argument sets are written none or S1,S2,..., not %r" % text)
+    return [int(a[1:]) for a in sets]
 
 
 def read_text(text, path):

@@ -482,6 +482,22 @@ class ExtensionBlocksTest(unittest.TestCase):
         broken = {f.equation for f in check.homogeneity_faults(self.ck, self.data)}
         self.assertTrue(broken <= self.TYPE_BOUND, sorted(broken - self.TYPE_BOUND))
 
+    def test_variable_items_are_the_descriptions(self):
+        """Every variable row of the committed description is what the
+        sources' variable items make of it (emitted again, nothing changes):
+        the array-less variables' argument sets among them, ours (D)."""
+        src = self.ck.src
+        m = Model(source=src)
+        emit.variable_fields(m, src.variables)
+        with open(m.path) as f:
+            committed = json.load(f)["variables"]
+        self.assertEqual(json.loads(json.dumps(m.d["variables"])), committed)
+        for v in committed:
+            if not v["array"]:
+                with self.subTest(variable=v["number"]):
+                    self.assertEqual((v["args"], v["D"]["args"]), ([], "equation-source"))
+                    self.assertNotIn("args", v.get("G", {}))
+
     def test_substituting_equation(self):
         """An equation of status s holds its variable with the coefficient 1
         and no backsolved variable; any other form is refused."""
@@ -607,6 +623,7 @@ class SourceReaderTest(unittest.TestCase):
             ("equation E\n  rows (all,i,S1) i\n  term D x(i)\n", "quantifiers (all,index,Sn) only"),
             ("why no item\n", "unknown line"),
             ("variable x D vpq\n", "fields come in pairs"),
+            ("variable x D args 1,2\n", "argument sets are written none or S1,S2"),
         ]
         for text, message in cases:
             with self.subTest(text=text):
@@ -636,6 +653,12 @@ class VariableItemsTest(unittest.TestCase):
             with self.assertRaises(Exception) as e:
                 Model(path, tr, source.read_text(text + "variable x L vpq p\n  why a price\n", TINY))
             self.assertIn("where the description has 'q'", str(e.exception))
+            # argument sets: taken where given alike, refused where the description gives others
+            m = Model(path, tr, source.read_text(text + "variable x L args S1,S2\n  why its rows\n", TINY))
+            self.assertEqual(m.attrs[m.var_number("x")]["args"], [1, 2])
+            with self.assertRaises(Exception) as e:
+                Model(path, tr, source.read_text(text + "variable x D args none\n  why no arguments\n", TINY))
+            self.assertIn("args [], where the description has [1, 2]", str(e.exception))
 
 
 class GuessSwapTest(unittest.TestCase):

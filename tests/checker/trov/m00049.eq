@@ -175,19 +175,21 @@ equation E_v00267 230
   term D v00267
     why  a substituting equation's content is in none of the program's files: the simplest that
     why  substitutes the variable, with its rows (none, as the variable has no arguments)
-variable v00267 D type p vpq n
-  why  substituted out, it has no results: it moves in neither test
+variable v00267 D type p vpq n args none
+  why  substituted out, it has no results: it moves in neither test; no text of the model gives
+  why  it arguments, so it has none
 # The six other array-less variables are omitted (status "o"): no equation
-# holds them and they have no results; their types are ours (D).
-variable v00056 D type p vpq n
+# holds them and they have no results; their types and argument sets (none:
+# no text of the model gives them any) are ours (D).
+variable v00056 D type p vpq n args none
   why  omitted, without results: it moves in neither test
-variable v00057 D type p vpq n
+variable v00057 D type p vpq n args none
   why  omitted, without results: it moves in neither test
-variable v00061 D type p vpq n
+variable v00061 D type p vpq n args none
   why  omitted, without results: it moves in neither test
-variable v00063 D type p vpq n
+variable v00063 D type p vpq n args none
   why  omitted, without results: it moves in neither test
-variable v00083 D type p vpq n
+variable v00083 D type p vpq n args none
   why  omitted, without results: it moves in neither test
-variable v00124 D type p vpq n
+variable v00124 D type p vpq n args none
   why  omitted, without results: it moves in neither test
