@@ -132,10 +132,6 @@ struct model_descriptor {
   // The model the blocks were made for (none without blocks: any model's
   // Auxiliary files are read).
   std::optional<model_counts> counts;
-  // False while the model's simulations have not been checked against a
-  // solve of its equations made apart: the program does its reads and
-  // formulas (and builds its equations) but refuses to simulate.
-  bool simulations_checked = true;
 };
 
 // The descriptor of the program's model.

@@ -191,25 +191,20 @@ char statement_value_letter(std::string_view keyword, const krcm::cmf_store& cm,
   return word.empty() ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(word.front())));
 }
 
-// Until a model's equation blocks exist and its simulations are checked, the
-// program cannot simulate it: a run whose Command file asks for a
-// simulation stops here, once the Command file is read and checked and
-// before any file is opened or written (not even its LOG), rather than end
-// "without error" having solved no equation (or unchecked ones) and replaced
-// the files of an earlier run. A run that does not simulate
+// Until a model's equation blocks exist, the program cannot simulate it: a
+// run whose Command file asks for a simulation stops here, once the Command
+// file is read and checked and before any file is opened or written (not
+// even its LOG), rather than end "without error" having solved no equation
+// and replaced the files of an earlier run. A run that does not simulate
 // (-nosim, "simulation = no ;", "NEQ = yes ;" or the options NSM and NEQ)
 // goes on. True when the run stops.
 bool simulation_not_available_yet(model_run& r) {
-  if ((!r.md.equation_blocks.empty() && r.md.simulations_checked) || !r.sw.iscmdf) return false;
+  if (!r.md.equation_blocks.empty() || !r.sw.iscmdf) return false;
   if (r.sw.cl.nosim || r.sw.tnsm || r.sw.tneq) return false;
   const krcm::cmf_store cm = krcm::store();
   if (statement_value_letter("simulation", cm, r.status) == 'n' || statement_value_letter("NEQ", cm, r.status) == 'y')
     return false;
-  if (r.md.equation_blocks.empty()) {
-    out(R"(\\n %% This program cannot simulate yet: the model's equation blocks (its equations,\\n   backsolves and updates) are not in it.)");
-  } else {
-    out(R"(\\n %% This program cannot simulate yet: its model's simulations have not been\\n   checked against a solve of its equations made apart.)");
-  }
+  out(R"(\\n %% This program cannot simulate yet: the model's equation blocks (its equations,\\n   backsolves and updates) are not in it.)");
   termination::status_stop(qgprog_tag_errors, "E-Simulations are not available in this program",
                            termination::user_err_id, r.status);
   return true;
@@ -614,8 +609,6 @@ const model_descriptor& trov_model() {
       // The model the blocks were made for: its Auxiliary files must agree.
       .counts = model_counts{.numig = 1681, .numfm = 371, .numrd = 55, .numwr = 0, .numds = 0,
                              .numcs = 401, .numvc = 304, .numeq = 301, .numst = 55, .numss = 139},
-      // Until its simulations agree with the equation checker's solve.
-      .simulations_checked = false,
   };
   return d;
 }

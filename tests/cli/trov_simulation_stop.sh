@@ -1,30 +1,30 @@
 #!/bin/bash
-# The program's own model cannot simulate yet (its simulations are not yet
-# checked against the equation checker's solve): a run whose Command file
-# asks for a simulation stops once the Command file is read and checked, with exit status 1 and the message saying so, before
-# it opens or writes any file. The files of an earlier run of the same
+# The program without its model's statement blocks (trov_bare) cannot
+# simulate: a run whose Command file asks for a simulation stops once the
+# Command file is read and checked, with exit status 1 and the message saying
+# so, before it opens or writes any file. The files of an earlier run of the same
 # Command file (the small example run by the tiny model's program: Solution,
 # SLC, Extrapolation Accuracy and updated data files, summary and LOG) keep
 # their contents, byte for byte; the only file the stopped run leaves is the
 # temporary LOG of its start. A run told not to simulate goes on and ends
 # after its set-up (the files are the tiny model's; trov's data-only run on
-# its own files: trov_data_run.sh).
+# its own files: trov_data_run.sh; trov's simulations: the trov_* checks).
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 bin="$(dirname "$trov")/tests"
 tiny_as_written
-stop_line="  %% This program cannot simulate yet: its model's simulations have not been"
+stop_line="  %% This program cannot simulate yet: the model's equation blocks (its equations,"
 
 # hashes: the name and SHA-1 of every file here but the programs and their
 # Auxiliary files, one a line.
 hashes() { sha1sum $(ls | grep -vxE 'trov|tiny|(trov|tiny)\.ax[st]') | sort -k2; }
 
-# The cases: name, the program run (trov itself or trov_bare), whether the example is run first by the
+# The cases: name, the program run, whether the example is run first by the
 # tiny model's program, the words added to the command line, the exit status,
 # the line the terminal text must hold.
 cases=(
-  "fresh|$trov|n||1|$stop_line"
-  "earlier|$trov|y||1|$stop_line"
+  "fresh|$bare|n||1|$stop_line"
+  "earlier|$bare|y||1|$stop_line"
   "nosim|$bare|y|-nosim|0| (The model's statement blocks are not in this program: the run ends after its set-up.)"
 )
 for case in "${cases[@]}"; do
