@@ -583,7 +583,7 @@ bool parser::finish(const token& t) {
     return syntax(t, message, s_, errmes_);
   }
   if (wr_) {
-    f_.vltp = f_.var ? 'v' : table_ ? 'T' : f_.wrtype;
+    f_.vltp = table_ ? 'T' : f_.var ? 'v' : f_.wrtype;
     if (f_.csn > 0 && !f_.var && at(q_.csmpdm, f_.csn) > 0 && at(q_.csmpcd, f_.csn) > 0) {
       f_.maptp = by_elements_ ? 'c' : 'i';
     } else {
