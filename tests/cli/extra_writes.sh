@@ -3,9 +3,10 @@
 # and "xdisplay" in its Command file: a write over an extra set and with an
 # element argument to an extra file, read back (header, values, long name,
 # coefficient, sets and elements), each value equal to the one the case
-# computes from the base data; a display over a subset; a write in the
-# post-sim part carried out in the post-sim job, equal to the oracle's total
-# of the updated data. Then a table of wrong statements, every one reported
+# computes from the base data; a display over a subset; writes of a
+# coefficient and of a variable and a display of a variable in the post-sim
+# part, carried out in the post-sim job, equal to the oracle's total of the
+# updated data, its cumulative result and the shock. Then a table of wrong statements, every one reported
 # with its explanation before the run stops, and a run with one wrong
 # statement leaving no work file or output file behind.
 source "$(dirname "$0")/lib/common.bash"
@@ -95,6 +96,8 @@ verbal description = A rise in the price of food ;
 xpostsim (begin) ;
 xfile (new) post "post.har" ;
 xwrite (all,r,REG) PTOT(r) to file post header "XPT" ;
+xwrite (postsim) (all,r,REG) t(r) to file post header "XT" ;
+xdisplay (postsim) (all,c,COM) p(c) ;
 xpostsim (end) ;
 EOF
 out="$(./tiny -cmf p.cmf </dev/null 2>&1)"; rc=$?
@@ -102,9 +105,16 @@ out="$(./tiny -cmf p.cmf </dev/null 2>&1)"; rc=$?
 job="$(grep -nF " ---> Starting the Post-sim Job" <<<"$out" | head -1 | cut -d: -f1)"
 wrote="$(grep -nF " Writing PTOT(REG)" <<<"$out" | tail -1 | cut -d: -f1)"
 [ -n "$job" ] && [ -n "$wrote" ] && [ "$wrote" -gt "$job" ] || fail "post-sim: no write in the job"$'\n'"$out"
+# The total of the updated VOUT and the cumulative result of t, as the
+# oracle computes them.
 values post.har XPT > p.ptot || fail "post-sim: no XPT"
-values p_summary.har PT > p.pt || fail "post-sim: no PT"
-python3 "$oracle" postsim "$data" euler 3 10 p.ptot p.pt || exit 1
+values post.har XT > p.t || fail "post-sim: no XT"
+python3 "$oracle" postsim "$data" euler 3 10 p.ptot p.t || exit 1
+# The display of the shocked variable: 10 per cent for food, nothing for
+# the others; the row's total is the food component.
+has "$(cat p.dis)" "Display of (all of) 'p(COM)'." "post-sim display"
+grep -E '^ +1 ' p.dis | awk '{ if ($2 != "10.000000" || $NF != "10.000000") exit 1 }' ||
+  fail "post-sim display: row $(grep -E '^ +1 ' p.dis)"
 
 # ---- wrong statements: every one reported, then the stop ----------------------------------------
 q="'"
