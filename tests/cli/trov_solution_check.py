@@ -4,6 +4,7 @@ owe nothing to the program.
 
     trov_solution_check.py closure STANDARD CMF...
     trov_solution_check.py johansen SOLUTION DUMP CMF
+    trov_solution_check.py files SOLUTION DUMP CMF
 
 closure: the closure statements ("exogenous ...", "endogenous ...", "rest
 ...") of each Command file, comments dropped and blanks closed up, are
@@ -32,6 +33,8 @@ program's own single-precision formulas are what is left.) Then:
   endogenous one when the Command file retains no subset) of every component,
   backsolved variables included, equal the checker's solve:
   |trov - checker| <= 1e-4 max(1, |checker|).
+
+files: the first two of these on the Solution file of any run of CMF.
 
 A wrong term, sign or coefficient moves results by far more than the
 bound. Each failure
@@ -107,7 +110,7 @@ def component_list(counts, flat, ncomp):
     return out, at
 
 
-def check_johansen(sol_path, dump, cmf):
+def check_solution(sol_path, dump, cmf, solve=True):
     with open(sol_path) as f:
         sol = json.load(f)
     ck = checker.checker_of(checker.load(sorted(
@@ -115,13 +118,14 @@ def check_johansen(sol_path, dump, cmf):
     m = ck.m
     data = checker.base_data(ck, dump)
     sys_ = system.System(ck, data)
-    # The entries of the left-hand side as the program stores them, in
-    # single precision; the solve and the backsolves stay in double.
-    lhs = sys_.sparse_matrix()
-    lhs.data = lhs.data.astype(np.float32).astype(np.float64)
     cc = closure.CommandClosure(cmf)
     exo, shocks = cc.exogenous(sys_), cc.shock_list(sys_)
-    want = sys_.solve(exo, shocks)
+    if solve:
+        # The entries of the left-hand side as the program stores them, in
+        # single precision; the solve and the backsolves stay in double.
+        lhs = sys_.sparse_matrix()
+        lhs.data = lhs.data.astype(np.float32).astype(np.float64)
+        want = sys_.solve(exo, shocks)
     faults = []
 
     def fault(text):
@@ -143,7 +147,7 @@ def check_johansen(sol_path, dump, cmf):
     if values(sol, "VNCP") != ncomp:
         fault("VNCP: the numbers of components are not the model's on this base")
         return faults
-    missing_results = [n for n in names if n not in want]
+    missing_results = [n for n in names if n not in want] if solve else []
     if missing_results:
         fault("the checker has no values of %s" % " ".join(missing_results[:10]))
         return faults
@@ -190,6 +194,12 @@ def check_johansen(sol_path, dump, cmf):
     if left:
         fault("shocks of the Command file not on the Solution file: %s" % short(left))
 
+    if not solve:
+        if not faults:
+            print("the %d condensed and backsolved variables, the closure and the %d shocked components of %s" % (
+                len(names), len(shock_of), os.path.basename(cmf)))
+        return faults
+
     # The results: the retained components of every variable, then the
     # exogenous ones (their shock, or 0), against the checker's solve.
     cmnd, cmnl = values(sol, "CMND"), values(sol, "CMNL") or []
@@ -234,8 +244,8 @@ def short(xs, n=8):
 def main(argv):
     if len(argv) >= 3 and argv[0] == "closure":
         faults = check_closures(argv[1], argv[2:])
-    elif len(argv) == 4 and argv[0] == "johansen":
-        faults = check_johansen(*argv[1:])
+    elif len(argv) == 4 and argv[0] in ("johansen", "files"):
+        faults = check_solution(*argv[1:], solve=argv[0] == "johansen")
     else:
         sys.exit(__doc__.split("\n\n")[1])
     for f in faults:
