@@ -712,6 +712,13 @@ class GuessSwapTest(unittest.TestCase):
         got = moves(reports[1])
         self.assertTrue(got[0].startswith("results move (1 of 3 variables): t moves by 1"), got[0])
         self.assertEqual(got[1], "no result moves")
+        # without x, E_t's rows no longer hold when every quantity moves
+        alts = [x for x in reports[1].split("\n") if x.startswith("- alternative")]
+        self.assertIn("; homogeneity broken where the base holds: E_t real (2 rows);", alts[0])
+        self.assertIn("; homogeneity as in the base;", alts[1])
+        # the base's own: E_x, x = ELAS p, moves one side in either test
+        self.assertIn("Base: 0 broken rules; homogeneity: 6 real and 6 nominal rows above 1e-9 of their absolute "
+                      "sum (E_x)", reports[1])
         self.assertIn('Standard shock: closure ', reports[1])
         self.assertIn('shock p("food") = 10', reports[1])
         # without a closure of the whole model, no standard shock
