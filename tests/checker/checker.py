@@ -19,9 +19,11 @@ import ast
 import json
 import os
 import sys
+import warnings
 from collections import Counter
 
 import numpy as np
+import scipy.sparse.linalg
 
 import check
 import closure
@@ -255,6 +257,25 @@ def moved_results(base_sol, sol):
                                                          ", and %d more" % more if more > 0 else "")
 
 
+def shock_moves(sys_, standard, base_sol):
+    """The line part on the standard shock under an alternative: which
+    results move, or that the closure leaves its left-hand side singular
+    (numerically: n u kappa >= 1 for the scaled left-hand side, as the
+    closure test has it)."""
+    c = closure.conditioning(sys_, standard[0])
+    if not c["n"] * EPS * c["kappa"] < 1:
+        return "no solution (the left-hand side is singular under the closure)"
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", scipy.sparse.linalg.MatrixRankWarning)
+        try:
+            sol = sys_.solve(*standard)
+        except (scipy.sparse.linalg.MatrixRankWarning, np.linalg.LinAlgError):
+            sol = None
+    if sol is None or not all(np.all(np.isfinite(np.asarray(v))) for v in sol.values()):
+        return "no solution (the left-hand side is singular under the closure)"
+    return moved_results(base_sol, sol)
+
+
 def homogeneity_change(base_h, h):
     """The line part on homogeneity: the rows an alternative breaks that the
     base keeps (a model may have rows no VPQ type moves, broken in the base
@@ -309,8 +330,7 @@ def swap_report(src, data_path=None, out=sys.stdout, tags="G", closure_path=None
                     if faults:
                         moved = "; standard shock: not solved (the rules break)"
                     else:
-                        sol = system.System(ck, data).solve(*standard)
-                        moved = "; standard shock: " + moved_results(base_sol, sol)
+                        moved = "; standard shock: " + shock_moves(system.System(ck, data), standard, base_sol)
                 print("- alternative %s: %s; %s%s" % (text, verdict, hom, moved), file=out)
                 for f in faults:
                     print("    - %s" % f, file=out)

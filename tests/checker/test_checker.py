@@ -721,6 +721,16 @@ class GuessSwapTest(unittest.TestCase):
                       "sum (E_x)", reports[1])
         self.assertIn('Standard shock: closure ', reports[1])
         self.assertIn('shock p("food") = 10', reports[1])
+        # A closure that fixes p("food") twice (x of food exogenous in both
+        # regions, and x("mfg","north")) leaves its left-hand side singular:
+        # said so, not read as results that do not move.
+        ck = checked(TINY)
+        sys_ = system.System(ck, system.writer_form_data(ck.m, TINY_DATA))
+        base_sol = sys_.solve(ck.src.exogenous, ck.src.shocks)
+        twice = ([("x", system.Components([0, 1, 3]))], [("x", system.Components([0]), 1.0)])
+        self.assertEqual(checker.shock_moves(sys_, twice, base_sol),
+                         "no solution (the left-hand side is singular under the closure)")
+        self.assertEqual(checker.shock_moves(sys_, (ck.src.exogenous, ck.src.shocks), base_sol), "no result moves")
         # without a closure of the whole model, no standard shock
         out = io.StringIO()
         checker.swap_report(source.read_text(bare, TINY), TINY_DATA, out)
