@@ -19,8 +19,11 @@ import ast
 import json
 import os
 import sys
+import warnings
+from collections import Counter
 
 import numpy as np
+import scipy.sparse.linalg
 
 import check
 import closure
@@ -254,6 +257,39 @@ def moved_results(base_sol, sol):
                                                          ", and %d more" % more if more > 0 else "")
 
 
+def shock_moves(sys_, standard, base_sol):
+    """The line part on the standard shock under an alternative: which
+    results move, or that the closure leaves its left-hand side singular
+    (numerically: n u kappa >= 1 for the scaled left-hand side, as the
+    closure test has it)."""
+    c = closure.conditioning(sys_, standard[0])
+    if not c["n"] * EPS * c["kappa"] < 1:
+        return "no solution (the left-hand side is singular under the closure)"
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", scipy.sparse.linalg.MatrixRankWarning)
+        try:
+            sol = sys_.solve(*standard)
+        except (scipy.sparse.linalg.MatrixRankWarning, np.linalg.LinAlgError):
+            sol = None
+    if sol is None or not all(np.all(np.isfinite(np.asarray(v))) for v in sol.values()):
+        return "no solution (the left-hand side is singular under the closure)"
+    return moved_results(base_sol, sol)
+
+
+def homogeneity_change(base_h, h):
+    """The line part on homogeneity: the rows an alternative breaks that the
+    base keeps (a model may have rows no VPQ type moves, broken in the base
+    already), counted by equation."""
+    parts = []
+    for test, name in (("r", "real"), ("n", "nominal")):
+        kept = {(label, k) for label, k, _, _ in base_h[test]["bad"]}
+        new = Counter(label for label, k, _, _ in h[test]["bad"] if (label, k) not in kept)
+        parts.extend("%s %s (%d rows)" % (label, name, n) for label, n in sorted(new.items()))
+    if not parts:
+        return "homogeneity as in the base"
+    return "homogeneity broken where the base holds: " + ", ".join(parts)
+
+
 def swap_report(src, data_path=None, out=sys.stdout, tags="G", closure_path=None, shocks=()):
     """For each guess (or item of the tags given) with an alternative: every check rerun with the
     alternative in its place, and the results of the standard shock (the
@@ -268,13 +304,15 @@ def swap_report(src, data_path=None, out=sys.stdout, tags="G", closure_path=None
     base_sol = sys_.solve(*standard) if standard else None
     print("# Guess swaps of %s" % src.path, file=out)
     print("", file=out)
-    print("Base: %d broken rules; homogeneity real %.3g, nominal %.3g (largest |S|/A)%s" % (
-        len(base_faults), max(base_h["r"]["worst"].values(), default=0.0), max(base_h["n"]["worst"].values(), default=0.0),
+    broken = sorted({label for t in "rn" for label, _, _, _ in base_h[t]["bad"]})
+    print("Base: %d broken rules; homogeneity: %d real and %d nominal rows above 1e-9 of their absolute sum%s%s" % (
+        len(base_faults), len(base_h["r"]["bad"]), len(base_h["n"]["bad"]),
+        " (%s)" % ", ".join(broken) if broken else "",
         "" if standard else "; no standard shock (the source gives no closure of the whole model)"), file=out)
     if standard and closure_path:
         print("Standard shock: closure %s; %s. A result moves when it changes by more than %g of the "
               "largest result of the base (%.4g)." % (
-                  os.path.relpath(closure_path), "; ".join("shock %s" % t for t in shocks) or "its own shocks", MOVE,
+                  closure_path, "; ".join("shock %s" % t for t in shocks) or "its own shocks", MOVE,
                   max(float(np.max(np.abs(v))) for v in base_sol.values() if np.size(v))), file=out)
     lines = []
     for label, item, alts in swap_items(src, tags):
@@ -286,16 +324,13 @@ def swap_report(src, data_path=None, out=sys.stdout, tags="G", closure_path=None
                 faults = [str(f) for f in ck.faults() if str(f) not in base_faults]
                 h = homogeneity_summary(ck, data)
                 verdict = "the rules hold" if not faults else "%d rule(s) broken" % len(faults)
-                worst = [max(h[t]["worst"].values(), default=0.0) for t in "rn"]
-                hom = "homogeneity real %.3g, nominal %.3g (%s)" % (
-                    worst[0], worst[1], "holds" if not h["r"]["bad"] and not h["n"]["bad"] else "broken")
+                hom = homogeneity_change(base_h, h)
                 moved = ""
                 if standard:
                     if faults:
                         moved = "; standard shock: not solved (the rules break)"
                     else:
-                        sol = system.System(ck, data).solve(*standard)
-                        moved = "; standard shock: " + moved_results(base_sol, sol)
+                        moved = "; standard shock: " + shock_moves(system.System(ck, data), standard, base_sol)
                 print("- alternative %s: %s; %s%s" % (text, verdict, hom, moved), file=out)
                 for f in faults:
                     print("    - %s" % f, file=out)

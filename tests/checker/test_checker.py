@@ -712,8 +712,25 @@ class GuessSwapTest(unittest.TestCase):
         got = moves(reports[1])
         self.assertTrue(got[0].startswith("results move (1 of 3 variables): t moves by 1"), got[0])
         self.assertEqual(got[1], "no result moves")
+        # without x, E_t's rows no longer hold when every quantity moves
+        alts = [x for x in reports[1].split("\n") if x.startswith("- alternative")]
+        self.assertIn("; homogeneity broken where the base holds: E_t real (2 rows);", alts[0])
+        self.assertIn("; homogeneity as in the base;", alts[1])
+        # the base's own: E_x, x = ELAS p, moves one side in either test
+        self.assertIn("Base: 0 broken rules; homogeneity: 6 real and 6 nominal rows above 1e-9 of their absolute "
+                      "sum (E_x)", reports[1])
         self.assertIn('Standard shock: closure ', reports[1])
         self.assertIn('shock p("food") = 10', reports[1])
+        # A closure that fixes p("food") twice (x of food exogenous in both
+        # regions, and x("mfg","north")) leaves its left-hand side singular:
+        # said so, not read as results that do not move.
+        ck = checked(TINY)
+        sys_ = system.System(ck, system.writer_form_data(ck.m, TINY_DATA))
+        base_sol = sys_.solve(ck.src.exogenous, ck.src.shocks)
+        twice = ([("x", system.Components([0, 1, 3]))], [("x", system.Components([0]), 1.0)])
+        self.assertEqual(checker.shock_moves(sys_, twice, base_sol),
+                         "no solution (the left-hand side is singular under the closure)")
+        self.assertEqual(checker.shock_moves(sys_, (ck.src.exogenous, ck.src.shocks), base_sol), "no result moves")
         # without a closure of the whole model, no standard shock
         out = io.StringIO()
         checker.swap_report(source.read_text(bare, TINY), TINY_DATA, out)

@@ -2,7 +2,7 @@
 # A one-step Johansen run of trov on the synthetic data base (mkdb, seed 1)
 # under the standard closure (examples/trov/closure.cmf) with small shocks:
 # a cut of every import tariff power by 0.5 per cent, 0.2 per cent more
-# output-augmenting technology and 0.3 per cent more land in every region
+# output-augmenting technology and 0.3 per cent more land in every region.
 # The run ends without error; then every coefficient that
 # an update carries holds, on the three updated data files, its original
 # value plus the change the transcript's update computes from the run's own
