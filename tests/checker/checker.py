@@ -237,10 +237,16 @@ def standard_shock(src, sys_, closure_path=None, shocks=()):
     given (texts "ITEM = [uniform] VALUE"); None when there is none."""
     if closure_path:
         cc = closure.CommandClosure(closure_path, "".join("\nshock %s ;" % t for t in shocks))
-        return cc.exogenous(sys_), cc.shock_list(sys_)
+        return cc.exogenous(sys_), cc.shock_list(sys_), [shock_text(item, v) for item, v in cc.shocks]
     if src.exogenous:
         return src.exogenous, src.shocks
     return None
+
+
+def shock_text(item, value):
+    name, args, nums = item
+    return "%s%s%s = %g" % (name, "(%s)" % ",".join(args) if args is not None else "",
+                            " " + " ".join(map(str, nums)) if nums is not None else "", value)
 
 
 def moved_results(base_sol, sol):
@@ -301,6 +307,8 @@ def swap_report(src, data_path=None, out=sys.stdout, tags="G", closure_path=None
     base_h = homogeneity_summary(base, data)
     sys_ = system.System(base, data)
     standard = standard_shock(src, sys_, closure_path, shocks) if not base_faults else None
+    named = standard[2] if standard and len(standard) > 2 else []
+    standard = standard[:2] if standard else None
     base_sol = sys_.solve(*standard) if standard else None
     print("# Guess swaps of %s" % src.path, file=out)
     print("", file=out)
@@ -310,9 +318,9 @@ def swap_report(src, data_path=None, out=sys.stdout, tags="G", closure_path=None
         " (%s)" % ", ".join(broken) if broken else "",
         "" if standard else "; no standard shock (the source gives no closure of the whole model)"), file=out)
     if standard and closure_path:
-        print("Standard shock: closure %s; %s. A result moves when it changes by more than %g of the "
-              "largest result of the base (%.4g)." % (
-                  closure_path, "; ".join("shock %s" % t for t in shocks) or "its own shocks", MOVE,
+        print("Standard shock: the closure of %s, shocks (each to every component named) %s. A result moves "
+              "when it changes by more than %g of the largest result of the base (%.4g)." % (
+                  closure_path, "; ".join(named), MOVE,
                   max(float(np.max(np.abs(v))) for v in base_sol.values() if np.size(v))), file=out)
     lines = []
     for label, item, alts in swap_items(src, tags):

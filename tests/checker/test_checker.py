@@ -719,8 +719,8 @@ class GuessSwapTest(unittest.TestCase):
         # the base's own: E_x, x = ELAS p, moves one side in either test
         self.assertIn("Base: 0 broken rules; homogeneity: 6 real and 6 nominal rows above 1e-9 of their absolute "
                       "sum (E_x)", reports[1])
-        self.assertIn('Standard shock: closure ', reports[1])
-        self.assertIn('shock p("food") = 10', reports[1])
+        self.assertIn('Standard shock: the closure of %s, shocks (each to every component named) p("food") = 10.'
+                      % cmf, reports[1])
         # A closure that fixes p("food") twice (x of food exogenous in both
         # regions, and x("mfg","north")) leaves its left-hand side singular:
         # said so, not read as results that do not move.

@@ -40,10 +40,6 @@ shock aoreg = uniform 0.2 ;
 shock qo("land",S01) = uniform 0.3 ;
 CMF
 } > j.cmf
-# The shocks reach components the closure holds exogenous: a land supply
-# exogenous in every region, technology and tariffs exogenous whole.
-grep -q '^  qo(S06,S01) ' j.cmf && grep -q '^  aosec aoreg aoall ' j.cmf && grep -q '^  v00115 v00116 ' j.cmf ||
-  fail "the standard closure no longer holds the shocked variables exogenous"
 mkdir upd || exit 1
 out="$("$trov" -cmf j.cmf </dev/null 2>&1)"; rc=$?
 [ "$rc" -eq 0 ] || fail "exit status $rc"$'\n'"$(tail -n 30 <<<"$out")"

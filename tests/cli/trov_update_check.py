@@ -39,6 +39,8 @@ M, is far below). A coefficient that no update carries does not change
 in the simulation and is not written to an updated file; where one is,
 it must hold its original values, bit for bit. The coefficients that
 formulas set, and updates carry, go to no data file: they are counted.
+The run must change at least one coefficient beyond rounding (a zero
+solution would agree with the transcript's changes, all zero).
 """
 
 import ast
@@ -166,6 +168,7 @@ def main(argv):
     compared = exact = 0
     worst = 0.0  # the largest difference in units of u M
     formula_set = []
+    moved = []  # the coefficients the run changed beyond rounding
     for r in updates:
         number = r.head["coef_no"]
         name = r.target[0]
@@ -191,6 +194,8 @@ def main(argv):
             continue
         after = f32(got["values"]).reshape(before.shape, order="F") if before.shape else f32(got["values"])[0]
         want = before + res.values
+        if np.any(np.abs(np.asarray(after) - np.asarray(before)) > FACTOR * U * np.abs(np.asarray(before))):
+            moved.append(name)
         mags = None
         for pos in np.ndindex(*before.shape) if before.shape else [()]:
             compared += 1
@@ -221,12 +226,18 @@ def main(argv):
             out.append("coefficient %d (%s %s), which no update carries, changed" % (row["coef"], row["file"],
                                                                                    row["header"]))
         unchanged += 1
+    # The shocks must move the data: a run whose solution is zero would
+    # agree with the transcript's changes, all zero.
+    still = [r.target[0] for r in updates if r.head["coef_no"] in carried and r.target[0] not in moved]
+    if not moved:
+        out.append("the run changes no updated coefficient beyond rounding")
     for line in out:
         print(line)
     print("%d updated coefficients on the data files, %d elements compared (%d equal in double precision, the "
-          "largest difference %.3g u M); %d coefficients no update carries on the updated files, unchanged; "
-          "%d updated coefficients set by formulas: %s" % (
-              len(carried), compared, exact, worst, unchanged, len(formula_set), " ".join(formula_set)))
+          "largest difference %.3g u M); changed by the run: %d, unchanged: %s; %d coefficients no update "
+          "carries on the updated files, unchanged; %d updated coefficients set by formulas: %s" % (
+              len(carried), compared, exact, worst, len(moved), " ".join(still) or "none", unchanged,
+              len(formula_set), " ".join(formula_set)))
     return 1 if out else 0
 
 
