@@ -74,7 +74,7 @@ wrong=(
   'xsubset COM is subset of TRAD ;| Element "svc" of the first set "COM" is not in this set "TRAD".'
   'xsubset NOSET is subset of COM ;| Unknown set.'
   'xset RANK = COM ranked down by ELAS ;| Ranked sets are not yet carried out in "extra" statements.'
-  'xwrite TOT to terminal ;| Extra statements after "xwrite" are not available in this program.'
+  'xwrite NOSUCH to terminal ;| Unknown coefficient.'
   # A statement without its semicolon runs on into the next one.
   'xset S4 (a, b)|Expecting ";" to end a SET statement.'
   'xset S7 (c) ;|'

@@ -311,7 +311,21 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.chars("CSSM", 1, sm);
   }
   w.chars("CSTP", 1, col_s(coefs, "cstp", [](const json& r) { return str(r, "type", "r"); }));
-  w.chars("CSAS", 1, col_s(coefs, "csas", [](const json&) { return std::string("n"); }));
+  {
+    // Values are assigned to a coefficient that a statement reads or that a
+    // formula computes.
+    const auto all = rows_of(model, "statements");
+    std::vector<std::string> assigned;
+    for (const auto& r : all) {
+      const std::string k = str(r, "kind", "");
+      if (k == "rd" && r.contains("coef")) assigned.push_back(r.at("coef").get<std::string>());
+      if (k == "fm" && r.contains("lhs")) assigned.push_back(r.at("lhs").get<std::string>());
+    }
+    w.chars("CSAS", 1, col_s(coefs, "csas", [&](const json& r) {
+              const std::string n = str(r, "name", "");
+              return std::string(std::find(assigned.begin(), assigned.end(), n) != assigned.end() ? "a" : "n");
+            }));
+  }
   w.chars("CSVT", 1, col_s(coefs, "csvpqtype", [](const json&) { return std::string("u"); }));
   w.ints("CSCL", col_i(coefs, "cschlen", [](const json&) { return 0; }));
   w.chars("CSNU", 1, col_s(coefs, "csnud", [](const json&) { return std::string("n"); }));
