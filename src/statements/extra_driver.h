@@ -15,9 +15,9 @@
 // statements are read.
 //
 // FILE, SET (from listed elements, a size or elements read from a file),
-// SUBSET statements with the relations they imply and post-sim brackets are
-// read; WRITE, DISPLAY and TRANSFER statements and sets defined from other
-// sets are not yet, and are reported as errors.
+// SUBSET statements with the relations they imply, TRANSFER statements and
+// post-sim brackets are read; WRITE and DISPLAY statements are not yet, and
+// are reported as errors.
 #pragma once
 
 #include <cstdint>
