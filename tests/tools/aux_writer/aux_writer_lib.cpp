@@ -1035,6 +1035,14 @@ void write_data_file(const json& data, const std::string& path, int unit) {
   std::string st(70, ' ');
   krseha("off", st);
   for (const auto& a : data.at("arrays")) {
+    if (a.contains("strings")) {
+      // Strings of 12 characters (element names).
+      std::string all;
+      for (const auto& x : a.at("strings")) all += fixed_text::pad(x.get<std::string>(), 12);
+      const auto n = static_cast<std::int32_t>(a.at("strings").size());
+      putcv(unit, a.at("header").get<std::string>(), all, 12, n, 1, n, 12, str(a, "long", ""), st);
+      continue;
+    }
     std::vector<float> v;
     for (const auto& x : a.at("values")) v.push_back(x.get<float>());
     const auto dims = a.at("dims");
