@@ -214,6 +214,7 @@ def check_solution(sol_path, dump, cmf, solve=True):
         fault("CUMS: %d values for %d retained components" % (len(cums), sum(len(k) for k in kept)))
         return faults
     at, worst, compared = 0, (0.0, None), 0
+    results = {}
     for name, n, ret, ex in zip(names, ncomp, kept, ex_lists):
         w = np.asarray(want[name], dtype=float).flatten(order="F")
         got = {}
@@ -222,6 +223,7 @@ def check_solution(sol_path, dump, cmf, solve=True):
             at += 1
         for k in ex:
             got[k] = shock_of.get((name, k), 0.0)
+        results[name] = np.array([got.get(k, np.nan) for k in range(1, n + 1)])
         for k, g in sorted(got.items()):
             ref = w[k - 1]
             err = abs(g - ref) / max(1.0, abs(ref))
@@ -233,7 +235,35 @@ def check_solution(sol_path, dump, cmf, solve=True):
     if not faults:
         print("%d components of %d variables agree with the checker's solve; worst %.3g at %s" % (
             compared, len(names), worst[0], worst[1]))
+    else:
+        for line in residuals(sys_, m, results):
+            print(line)
     return faults
+
+
+def residuals(sys_, m, results, count=8):
+    """A trace for a failed comparison: the rows of the checker's system
+    that the program's results satisfy worst, by residual ratio (the
+    residual over the sum of the absolute values of the row's terms). A
+    wrong term or coefficient of the program shows as a large ratio in its
+    equation's rows; results that satisfy every row to a few units of single
+    precision and still differ owe the difference to the system's
+    conditioning."""
+    L = sys_.layout
+    x = np.zeros(L.ncols)
+    for v, (c0, n) in L.cols.items():
+        x[c0:c0 + n] = results[m.canon(m.vars[v].get("name") or m.vars[v]["storage"])]
+    A = sys_.sparse_matrix().tocsr()
+    ratio = np.abs(A @ x) / np.maximum(abs(A) @ np.abs(x), np.finfo(float).tiny)
+    rows = {}
+    for e in m.condensed_eqs():
+        r0, nr = L.rows[e["number"]]
+        for k in range(nr):
+            rows[r0 + k] = "%s(%d)" % (e["name"], k + 1)
+    out = ["trace: the program's results in the checker's system (rounded entries), worst rows by residual ratio:"]
+    for i in np.argsort(-ratio)[:count]:
+        out.append("  %s %.3g" % (rows[i], ratio[i]))
+    return out
 
 
 def short(xs, n=8):

@@ -257,8 +257,8 @@ TEST_F(TrovAuxFilesTest, VariableAndEquationTablesAreTheDescriptions) {
     const auto n = e["number"].get<std::int32_t>();
     SCOPED_TRACE("equation " + std::to_string(n));
     EXPECT_EQ(std::string(at(q.eqnam, n).trimmed()), e["name"].get<std::string>());
-    // An equation that substitutes a variable out ("s" in the description)
-    // is an eliminated block ("e") in the tables.
+    // The equation that substitutes a variable out ("s" in the description)
+    // is an eliminated one ("e") in the tables.
     const char status = e["status"].get<std::string>()[0];
     EXPECT_EQ(at(q.eqstat, n), status == 's' ? 'e' : status);
     std::vector<std::int32_t> sets;
