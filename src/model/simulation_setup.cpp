@@ -494,7 +494,8 @@ void prepare(model_run& r) {
   {
     auto& t = qbqgcom1::vars();
     if (t.stelst && t.stadd && t.stszub) {
-      ranked_sets::qgtem(t.mmnst, t.numst, *t.stelst, *t.stadd, *t.stszub, r.setup.el2un, r.status);
+      ranked_sets::qgtem(t.mmnst, t.numst, *t.stelst, *t.stadd, *t.stszub, r.setup.el2un, r.counts.numst,
+                         r.counts.numss, r.status);
       if (termination::is_error(r.status)) return;
     }
   }

@@ -23,6 +23,7 @@
 #include "statements/set_statement.h"
 #include "statements/statement_reader.h"
 #include "statements/subset_statement.h"
+#include "statements/transfer_statement.h"
 #include "statements/write_statement.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
@@ -240,6 +241,36 @@ void qgpess(std::int32_t exsun, bool& exsuse, const statement_reader::statement_
   subset_records(exsun, q.numss, n, exsuse, errmes);
 }
 
+// One TRANSFER statement (qgpetr): a transfer to the updated version of its
+// source file needs a source that the run updates.
+void qgpetr(std::int32_t exsun, bool& exsuse, const statement_reader::statement_text& s,
+            termination::status_ref errmes) {
+  auto& q = qbqgcom1::vars();
+  const std::int32_t n = q.numig;
+  bool eof = false;
+  std::int32_t tbn = 0;
+  transfer_statement::qbstr(eof, tbn, s, errmes);
+  if (errmes.is_error()) return;
+  if (eof) {
+    termination::status_stop(tag, "E-EOF error", termination::prog_err_id, errmes);
+    return;
+  }
+  if (!qbsdec::vars().krok) return;
+  const std::int32_t t = q.numtr, f = at(q.trfln1, t);
+  if (f + at(q.trfln2, t) == 0 && at(q.fludst, f) != 'y') {
+    statement_reader::explain("%% Semantic problem. Nothing on file '" + std::string(at(q.fllnam, f).trimmed()) +
+                              R"(' is being\\n   updated, so updated version of this file is  .\\n  Hence transferring to updated version is not allowed.)");
+    qbsdec::vars().krok = false;
+    qbpflags::vars().semok = false;
+    return;
+  }
+  write_exs_record(exsun, "tr", n, errmes);
+  if (errmes.is_error()) return;
+  exsuse = true;
+  at(q.igtbn, n) = q.numtr;
+  at(q.igtp, n) = "tr";
+}
+
 // The post-sim flags of every set and subset must be "y" or "n".
 void check_postsim_flags(termination::status_ref errmes) {
   const auto& q = qbqgcom1::vars();
@@ -354,7 +385,9 @@ void qgpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, const k
       if (errmes.is_error()) return;
     } else {
       at(q.igtp, n) = "tr";
-      refuse(" Extra statements after \"" + std::string(keyword) + "\" are not available in this program.", s, errmes);
+      incpar(std::int64_t{q.numtr} + 1, q.mmntr, "MMNTR", errmes);
+      if (errmes.is_error()) return;
+      qgpetr(exsun, exsuse, s, errmes);
       if (errmes.is_error()) return;
     }
   }

@@ -15,8 +15,8 @@
 // statements are read.
 //
 // FILE, SET (from listed elements, a size or elements read from a file),
-// SUBSET, WRITE and DISPLAY statements and post-sim brackets are read;
-// TRANSFER statements are not yet, and are reported as errors.
+// SUBSET statements with the relations they imply, WRITE, DISPLAY and
+// TRANSFER statements and post-sim brackets are read.
 #pragma once
 
 #include <cstdint>
