@@ -24,6 +24,7 @@
 #include "statements/statement_reader.h"
 #include "statements/subset_statement.h"
 #include "statements/transfer_statement.h"
+#include "statements/write_statement.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table_store.h"
@@ -39,20 +40,6 @@ constexpr std::string_view tag = "QGPEAC";
 
 constexpr std::array<std::string_view, 7> keywords = {"xfile",    "xset",      "xsubset", "xwrite",
                                                       "xdisplay", "xtransfer", "xpostsim"};
-
-// One record of the EXS file.
-void write_record(std::int32_t exsun, std::string_view kind, std::int32_t igno, termination::status_ref errmes) {
-  std::array<std::byte, exs_payload> rec{};
-  const std::string head = "    " + std::string(kind.substr(0, 2));
-  for (std::size_t i = 0; i < 6; ++i) rec[i] = static_cast<std::byte>(head[i]);
-  const auto u = static_cast<std::uint32_t>(igno);
-  for (std::size_t i = 0; i < 4; ++i) rec[6 + i] = static_cast<std::byte>((u >> (8 * i)) & 0xffu);
-  const int ios = fio::write_record(exsun, rec);
-  if (ios != 0) {
-    krwerr(exsun, ios, errmes);
-    termination::status_stop(tag, "E-Write error on EXS file", termination::write_err_id, errmes);
-  }
-}
 
 // The name of a work file: the Command file's root with the suffix, else a
 // free temporary name.
@@ -105,7 +92,7 @@ bool qgpend(std::int32_t exsun, bool exsuse, termination::status_ref errmes) {
                                     termination::user_err_id, errmes);
   }
   if (exsuse) {
-    write_record(exsun, "dn", 0, errmes);
+    write_exs_record(exsun, "dn", 0, errmes);
     if (errmes.is_error()) return false;
     krrew(exsun, errmes);
   }
@@ -205,7 +192,7 @@ void qgpest(std::int32_t exsun, bool& exsuse, const statement_reader::statement_
     return;
   }
   for (std::int32_t j = n; j <= q.numig; ++j) at(q.igpostsim, j) = qbsdec::vars().dfpostsim;
-  write_record(exsun, "st", n, errmes);
+  write_exs_record(exsun, "st", n, errmes);
   if (errmes.is_error()) return;
   at(q.igtbn, n) = st;
   exsuse = true;
@@ -238,7 +225,7 @@ void subset_records(std::int32_t exsun, std::int32_t first, std::int32_t igfirst
     if (errmes.is_error()) return;
     at(q.sspostsim, ss) = dfpostsim;
     at(q.ncsrig, igfirst + k) = 0;
-    write_record(exsun, "ss", igfirst + k, errmes);
+    write_exs_record(exsun, "ss", igfirst + k, errmes);
     if (errmes.is_error()) return;
     exsuse = true;
   }
@@ -288,7 +275,7 @@ void qgpetr(std::int32_t exsun, bool& exsuse, const statement_reader::statement_
     qbpflags::vars().semok = false;
     return;
   }
-  write_record(exsun, "tr", n, errmes);
+  write_exs_record(exsun, "tr", n, errmes);
   if (errmes.is_error()) return;
   exsuse = true;
   at(q.igtbn, n) = q.numtr;
@@ -402,15 +389,16 @@ void qgpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, const k
       if (errmes.is_error()) return;
       qgpess(exsun, exsuse, s, errmes);
       if (errmes.is_error()) return;
-    } else if (keyword == "xtransfer") {
+    } else if (keyword == "xwrite" || keyword == "xdisplay") {
+      const std::string_view kind = keyword == "xwrite" ? "wr" : "ds";
+      at(q.igtp, n) = kind;
+      write_statement::qgpe3t("mv", kind, exsun, exsuse, s, errmes);
+      if (errmes.is_error()) return;
+    } else {
       at(q.igtp, n) = "tr";
       incpar(std::int64_t{q.numtr} + 1, q.mmntr, "MMNTR", errmes);
       if (errmes.is_error()) return;
       qgpetr(exsun, exsuse, s, errmes);
-      if (errmes.is_error()) return;
-    } else {
-      at(q.igtp, n) = keyword == "xwrite" ? "wr" : "ds";
-      refuse(" Extra statements after \"" + std::string(keyword) + "\" are not available in this program.", s, errmes);
       if (errmes.is_error()) return;
     }
   }
@@ -418,6 +406,19 @@ void qgpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, const k
   check_postsim_flags(errmes);
   if (errmes.is_error()) return;
   kr_output::out(R"(\\n [Finished checking "extra" statements on the Command file.]\\n)");
+}
+
+void write_exs_record(std::int32_t exsun, std::string_view kind, std::int32_t igno, termination::status_ref errmes) {
+  std::array<std::byte, exs_payload> rec{};
+  const std::string head = "    " + std::string(kind.substr(0, 2));
+  for (std::size_t i = 0; i < 6; ++i) rec[i] = static_cast<std::byte>(head[i]);
+  const auto u = static_cast<std::uint32_t>(igno);
+  for (std::size_t i = 0; i < 4; ++i) rec[6 + i] = static_cast<std::byte>((u >> (8 * i)) & 0xffu);
+  const int ios = fio::write_record(exsun, rec);
+  if (ios != 0) {
+    krwerr(exsun, ios, errmes);
+    termination::status_stop(tag, "E-Write error on EXS file", termination::write_err_id, errmes);
+  }
 }
 
 bool read_exs_record(std::int32_t exsun, std::string& kind, std::int32_t& igno, termination::status_ref errmes) {

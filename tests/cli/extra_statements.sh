@@ -93,7 +93,7 @@ wrong=(
   'xsubset COM is subset of TRAD ;| Element "svc" of the first set "COM" is not in this set "TRAD".'
   'xsubset NOSET is subset of COM ;| Unknown set.'
   'xset RANK = COM ranked down by ELAS ;| Ranked sets are not yet carried out in "extra" statements.'
-  'xwrite TOT to terminal ;| Extra statements after "xwrite" are not available in this program.'
+  'xwrite NOSUCH to terminal ;| Unknown coefficient.'
   'xset BAD1 = COM + TRAD ;| Problem forming disjoint union of sets "COM" and "TRAD"'
   'xset BAD2 = TRAD - REG ;| Problem forming complement of set "REG" in "TRAD"'
   'xset BAD3 = (COM + REG ;| Bracket mismatch problem in set expression.'
