@@ -518,7 +518,7 @@ void parser::range_sizes() {
     std::int32_t k = 1;
     if (!single) {
       if (f_.iscn != f_.iecn) {
-        semantic_at_end(" Set size fixed but not a fixed number of elements.\\n  [ Use 'MAXIMUM SIZE', not 'SIZE'. ]");
+        semantic_at_end(R"( Set size fixed but not a fixed number of elements.\\n  [ Use 'MAXIMUM SIZE', not 'SIZE'. ])");
         counted = false;
       } else {
         k = n;
@@ -533,7 +533,7 @@ void parser::range_sizes() {
     if (!maxrec_) {
       at(q_.stszub, e_) = n;
     } else if (n != at(q_.stszub, e_)) {
-      semantic_at_end(" The fixed number " + num(n) + " of elements does not agree with the\\n  MAXIMUM SIZE " +
+      semantic_at_end(" The fixed number " + num(n) + R"( of elements does not agree with the\\n  MAXIMUM SIZE )" +
                       num(at(q_.stszub, e_)) + " specified. [ Use just 'SIZE', not 'MAXIMUM SIZE'. ]");
     }
   } else {
@@ -550,7 +550,7 @@ bool parser::intertemporal_end() {
   const char el = at(q_.stelst, e_);
   if (el == '=' || (f_.szst == 'f' && el == 'f') || (el == 'i' && (f_.szst == 'i' || f_.szst == 'f'))) return true;
   semantic_at_end(
-      " Intertemporal sets must have fixed elements or intertemporal elements.\\n  Fixed elements should be specified as in case (1) of the reference\\n  given here. Intertemporal elements should be specified as in case (5)\\n  of the reference given here.");
+      R"( Intertemporal sets must have fixed elements or intertemporal elements.\\n  Fixed elements should be specified as in case (1) of the reference\\n  given here. Intertemporal elements should be specified as in case (5)\\n  of the reference given here.)");
   krmanref::manreftt("krd2.3.1f", "[See Section 3.1 of KRD-2.]", errmes_);
   return false;
 }
