@@ -19,6 +19,7 @@
 #include "closure/shock_check.h"
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
+#include "model/complementarity_part.h"
 #include "diagnostics/memory_estimate.h"
 #include "diagnostics/model_report.h"
 #include "diagnostics/warning_summary.h"
@@ -459,6 +460,12 @@ void program_parts::closing_calculation(loop_state&, termination::status_ref st)
   calculation_end::closing_calculation(c_, st);
 }
 part_result program_parts::update(loop_state&, termination::status_ref st) { return update_part::update(c_, st); }
+void program_parts::complementarity_switch(loop_state&, termination::status_ref st) {
+  complementarity_part::switch_runs(c_, st);
+}
+void program_parts::end_approximate_run(loop_state&, termination::status_ref st) {
+  complementarity_part::end_approximate_run(c_, st);
+}
 part_result program_parts::close_update(loop_state&, termination::status_ref st) {
   return update_part::close_update(c_, st);
 }

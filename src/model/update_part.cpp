@@ -10,6 +10,7 @@
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
 #include "har_array/find_headers.h"
+#include "model/complementarity_part.h"
 #include "model/pass_common.h"
 #include "model/servant_part.h"
 #include "results/data_work_file.h"
@@ -153,9 +154,9 @@ part_result update(run_context& c, termination::status_ref st) {
       r.ondf.doslc = false;
     }
     if (cplog::vars().cpdoap) {
-      termination::status_stop("QGPROG", "E-The approximate run of complementarities is not available",
-                               termination::user_err_id, st);
-      return part_result::go_on;
+      const bool redo = complementarity_part::after_step(c, st);
+      if (st.is_error()) return part_result::go_on;
+      if (redo) return part_result::redo_step;
     }
   }
   return part_result::close_update;
