@@ -51,6 +51,7 @@
 #include "runfiles/data_closing.h"
 #include "runfiles/main_closing.h"
 #include "runfiles/new_files.h"
+#include "values/value_work_files.h"
 #include "runfiles/qgslc.h"
 #include "runfiles/qgun1.h"
 #include "simstep/step_records.h"
@@ -262,6 +263,18 @@ part_result program_parts::reads_formulas(loop_state& s, termination::status_ref
   if (r1.usoebc && (prelim || (r1.kstepa == 1 && r1.ksinta == 1))) {
     existing_files::bcv_start(c_, st);
     if (st.is_error() || prelim) return part_result::go_on;
+  }
+  // The accurate run of a complementarity simulation, and the approximate
+  // run of a subinterval being redone, start a subinterval after the first
+  // from the values the subinterval started with (the Interval Work file):
+  // the statement blocks do not run, the pass goes on to the equations.
+  const auto& cp = cplog::vars();
+  if (!prelim && r1.kstep == 1 && r1.kmstsl == 1 && r1.ksint > 1 && s.pgdocp &&
+      (cp.cpdoac || (cp.cpdoap && !s.accok))) {
+    value_work_files::qgrwcv('r', 'b', u.iwkun, fixed_text::trim_right(new_files::vars().iwkfil), r1.ksint,
+                             r1.kmstsl, qglg1::vars().uwkop, false, st);
+    sim.docbc = false;
+    return part_result::go_on;
   }
   // Action flags: on the preliminary pass always; otherwise unless the
   // flags of an earlier pass are kept, or those of the earlier run stand
