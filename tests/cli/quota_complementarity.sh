@@ -177,4 +177,60 @@ has "$(cat subint.out)" "KSINT=2" "two subintervals"
 run auto "shock a = uniform 45 ;" "automatic accuracy = yes ;"
 check auto 45 45 2
 
+# attempt NAME CLOSURE SHOCKS [STATEMENTS]: a run that may stop; its exit
+# status in rc, its output in out.
+attempt() {
+  cat > "$1.cmf" <<CMF
+file basedata = base.har ;
+updated file basedata = $1_upd.har ;
+solution file = $1 ;
+method = gragg ;
+steps = 2 4 6 ;
+$2
+rest endogenous ;
+$3
+${4:-}
+verbal description = A run that may stop ;
+CMF
+  out="$(./quota -cmf "$1.cmf" </dev/null 2>&1)"; rc=$?
+}
+
+# The approximate run's Euler path misses a state change that the levels
+# make: a fall of the north's world price by 10.6 per cent raises its
+# imports to 8 / 0.894^2 = 10.0096, above the quota, where the Euler path
+# stays at 9.979. The accurate run holds the gap at 0, as the approximate run
+# ended, and ends above the quota and in state 3: both findings are
+# reported, and the run stops or, when told so, warns and completes.
+attempt missed "exogenous pw a ;" 'shock pw("north") = -10.6 ;'
+[ "$rc" -ne 0 ] || fail "missed: a run over its quota completed"
+has "$out" "(E-Problem with accurate simulation)" "missed"
+has "$out" "with the accurate complementarity simulation." "missed"
+msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$out")"
+has "$msg" '%% Complementarity QUOTA: Value of complementarity variable QL("north") after accurate simulation is 10.00956.' "missed"
+has "$msg" "This is larger than specified upper bound of 10.00000 (so complementarity simulation has not worked)." "missed"
+has "$msg" '%% Complementarity QUOTA("north"): State 3 after accurate simulation is different from state 2 after approx run (so complementarity simulation has not worked).' "missed"
+lacks "$msg" 'QUOTA("south"): State' "missed"
+attempt warned "exogenous pw a ;" 'shock pw("north") = -10.6 ;' "complementarity state/bound_error = warning ;"
+[ "$rc" -eq 0 ] || fail "warned: exit status $rc"$'\n'"$out"
+has "$out" "%%WARNING. Not stopping despite errors noted earlier" "warned"
+lacks "$out" "(E-Problem with accurate simulation)" "warned"
+
+# Closures that the complementarity cannot work with: its variable
+# exogenous in a component the complementarity covers (the north's, whose
+# demand shifter takes its place), its dummy variable shocked. The check of
+# the first step reports them and stops.
+attempt exovar 'exogenous pw q("north") a("south") ;' 'shock q("north") = 1 ;'
+
+[ "$rc" -ne 0 ] || fail "exovar: completed"
+msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$out")"
+has "$msg" "%% Complementarity QUOTA. All components of the variable q relevant to this complementarity must be endogenous. However, 1 such components are exogenous." "exovar"
+has "$out" "(E-Problem with closure/shocks and complementarities)" "exovar"
+attempt shockdummy "exogenous pw a ;" 'shock a = uniform 5 ;
+shock d("south") = 1 ;'
+[ "$rc" -ne 0 ] || fail "shockdummy: completed"
+msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$out")"
+has "$msg" "%% Complementarity QUOTA. No components of the complementarity dummy variable d can be shocked. However, 1 components are shocked." "shockdummy"
+lacks "$msg" "must be endogenous" "shockdummy"
+has "$out" "(E-Problem with closure/shocks and complementarities)" "shockdummy"
+
 echo "PASS"
