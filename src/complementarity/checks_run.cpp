@@ -18,8 +18,12 @@
 #include "complementarity/checks_driver.h"
 #include "complementarity/state_checks.h"
 #include "har_array/find_headers.h"
+#include "har_array/har_put.h"
+#include "har_array/new_files.h"
 #include "har_array/seq_layout.h"
+#include "runfiles/qgslc.h"
 #include "startup/file_close.h"
+#include "startup/file_names.h"
 #include "tables/complementarity_table.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
@@ -112,6 +116,51 @@ std::vector<double> coefficient_values(std::int32_t csno, bool updated, terminat
   std::vector<double> out(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)), 0.0);
   value_copies::qgcuvtvsd("qg", "cs", csno, updated, 0, {}, 1, true, n, out, 1, 0, {}, 1, errmes);
   return out;
+}
+
+// The CPINFO header of complementarity k on the SLC file: the information
+// of each component (blocks of esize values) labelled with the
+// complementarity's sets and elements and the labels of the blocks.
+void write_cpinfo(std::int32_t k, const cp_definition& d, std::span<const std::int32_t> sets, std::int32_t esize,
+                  std::span<const float> starr, termination::status_ref errmes) {
+  const auto& q = qbqgcom1::vars();
+  const auto& el = mvinc3::vars();
+  const std::vector<std::string> labels = cpinfo_labels(d.cptp, qgdebg::is_on(qgdebg::cpinfo_by_point));
+  const auto acdim = static_cast<std::int32_t>(sets.size());
+  std::vector<std::string> names, set_names;
+  std::vector<std::int32_t> elno, elad;
+  std::string stelst;
+  putheaders::sizes7 dims{1, 1, 1, 1, 1, 1, 1};
+  for (std::int32_t i = 0; i < acdim; ++i) {
+    const std::int32_t sn = sets[static_cast<std::size_t>(i)];
+    const std::int32_t size = at1(q.ssz, sn);
+    set_names.emplace_back(fixed_text::trim_right(at1(q.stnam, sn).view()));
+    stelst += at1(q.stelst, sn);
+    elno.push_back(size);
+    elad.push_back(static_cast<std::int32_t>(names.size()) + 1);
+    dims[static_cast<std::size_t>(i)] = size;
+    const std::int32_t first = at1(q.stadd, sn);
+    for (std::int32_t e = 0; e < size; ++e) {
+      const std::int64_t at = static_cast<std::int64_t>(first) + e;
+      names.push_back(el.stel && at >= 1 && static_cast<std::size_t>(at) <= el.stel->size()
+                          ? fixed_text::pad((*el.stel)[static_cast<std::size_t>(at - 1)].view(), 12)
+                          : std::string(12, ' '));
+    }
+  }
+  set_names.emplace_back("$CPINFO");
+  stelst += 'k';
+  elno.push_back(static_cast<std::int32_t>(labels.size()));
+  elad.push_back(static_cast<std::int32_t>(names.size()) + 1);
+  dims[static_cast<std::size_t>(acdim)] = static_cast<std::int64_t>(labels.size());
+  for (const auto& l : labels) names.push_back(fixed_text::pad(l, 12));
+  const std::vector<std::string_view> stname(set_names.begin(), set_names.end());
+  const std::vector<std::string_view> stel(names.begin(), names.end());
+  const putheaders::sizes7 start{1, 1, 1, 1, 1, 1, 1};
+  const std::string csname = d.cpname.substr(0, 12);
+  (void)esize;
+  putheaders::put7re(qgslc::vars().slcun, cpinfo_header(k), starr, dims, start, dims, true, true, acdim + 1, csname,
+                     true, acdim + 1, stname, stelst, elno, elad, static_cast<std::int32_t>(names.size()), stel,
+                     cpinfo_long_name(d.cpname), false, errmes);
 }
 
 }  // namespace
@@ -358,6 +407,10 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
       stop("E-ACDIM=7 so cannot write CPINFO to SLC file", errmes);
       return;
     }
+    if (action == A::end && qgslc::vars().slcop) {
+      write_cpinfo(k, d, sets, f.esize, starr, errmes);
+      if (errmes.is_error()) return;
+    }
     cstsk += at1(s1.cvcncp, f.cpecvn);
   }
   // The end of the call.
@@ -385,6 +438,23 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
     say(R"(\\n ** Earlier fatal error because LHS matrix is singular.)");
     say(R"( Search the LOG file from the top looking for "singular" in\\n  order to find the start of this very long error message. **\\n)");
     return;
+  }
+  // The end of the simulation closes the SLC file, its CPINFO headers written.
+  if (action == A::end) {
+    auto& slc = qgslc::vars();
+    if (slc.slcop) {
+      if (slc.delnewslc) {
+        say("Closing and deleting new SLC file");
+        clseq(slc.slcun, "delete", errmes);
+      } else {
+        krfnrp("SLC file", slc.slcun, errmes);
+        if (errmes.is_error()) return;
+        clnwhf(slc.slcun, "keep", errmes);
+        slc.kpslc = true;
+      }
+      if (errmes.is_error()) return;
+      slc.slcop = false;
+    }
   }
   if ((action == A::end_subint || action == A::end) && cpacpr) {
     decision_facts df;

@@ -36,6 +36,11 @@ CMF
   for h in QL PL PWL GAP; do
     "$bin/har_values" "$1_upd.har" $h | grep -E '^-?[0-9]' > "$1.$h" || fail "$1: no updated $h"
   done
+  # The complementarity's information on a kept SLC file.
+  if [ -f "$1.slc" ]; then
+    "$bin/har_values" "$1.slc" C001 | grep -E '^-?[0-9]' > "$1.C001" || fail "$1: no C001"
+    "$bin/har_values" "$1.slc" C001 --labels | grep -E '^(REG|\$CPINFO|long):' > "$1.C001.labels" || fail "$1: no labels"
+  fi
 }
 
 # check NAME SHOCK-NORTH SHOCK-SOUTH SUBINTERVALS: the run against the closed
@@ -90,6 +95,20 @@ else:
               f" [Total numbers in post-sim states 2 and 3 are {post.count(2)} and {post.count(3)} respectively.]")
 if expect not in words:
     fail(f"summary {words[:400]!r}, expected {expect!r}")
+
+# The information of each component at the end: states, levels of the
+# variable, the expression and the bound before and after the simulation.
+import os
+if os.path.exists(f"{name}.C001"):
+    got = read("C001")
+    blocks = [pre, post, q0, want["QL"], g0, want["GAP"], [U, U], [U, U]]
+    flat = [v for b in blocks for v in b]
+    if len(got) != len(flat) or any(abs(g - v) > 1e-6 * max(1.0, abs(v)) for g, v in zip(got, flat)):
+        fail(f"CPINFO {got}, expected {flat}")
+    labels = open(f"{name}.C001.labels").read().split("\n")
+    if labels[:3] != ["long: Complementarity QUOTA", "REG: north south",
+                      "$CPINFO: STATE-PRE STATE-POST VAR-PRE VAR-POST EXP-PRE EXP-POST UB-PRE UB-POST"]:
+        fail(f"CPINFO labels {labels}")
 
 # The approximate run of the first subinterval along its Euler path: the
 # shock's share of each standard step, the volume held in state 3, the gap
@@ -154,7 +173,8 @@ check small 10 10 1
 lacks "$(cat small.out)" "State change from" "small shock"
 
 # The north crosses the quota part way through the shock.
-run cross "shock a = uniform 45 ;"
+run cross "shock a = uniform 45 ;" "slc file = yes ;"
+[ -f cross.C001 ] || fail "cross: no complementarity information on the SLC file"
 check cross 45 45 1
 has "$(cat cross.out)" "===> Beginning approximate complementarity run (12-step Euler)." "cross"
 has "$(cat cross.out)" "===> Beginning accurate complementarity calculation." "cross"
