@@ -88,6 +88,11 @@ void switch_runs(run_context& c, termination::status_ref st) {
     }
     complementarity::qgcppr("approx", facts(c), settings(c), st);
     if (st.is_error()) return;
+    // Without an accurate run the approximate run is the simulation: its
+    // one Euler calculation and the closing calculation that takes it over
+    // (the user's count of calculations would run calculations that the one
+    // Euler calculation does not have).
+    if (cmf_settings::vars().cpskac) s.nmstps = 2;
     cp.cpdoap = true;
     cp.cpdoac = false;
     auto& c2 = cplog2::vars();

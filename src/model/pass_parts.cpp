@@ -167,6 +167,25 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     }
   }
   if (!s.newton_reentry) c_.pass.times.pass.take(st);
+  // The approximate run of a complementarity simulation: whether a state
+  // changed in the previous step, and, with variable step lengths, how far
+  // the run has come (the pass count cut when the next step ends it).
+  if (!prelim && !s.newton_reentry) {
+    auto& c9 = cplog9::vars();
+    if (r1.kstepa > 1) c9.cpstatechprevstep = c9.cpstatechthisstep;
+    c9.cpstatechthisstep = false;
+    const auto& d2 = cpdbl2::vars();
+    if (cplog2::vars().cpvrsl && r1.kstepa > 1) {
+      out(R"(\\n Have completed )" + kr_output::real_text(static_cast<float>(d2.cpsdon)) +
+          R"( of the approximate run so far. If do not redo this next step, will have done\\n  )" +
+          kr_output::real_text(static_cast<float>(d2.cpstot)) + " by the end of this next step.");
+      if (cplog::vars().cpdoap && d2.cpstot == 1.0 && r1.kstepa < r1.npassa) {
+        out(R"(\\n  [Reducing number of steps from )" + std::to_string(r1.npassa) + " to " +
+            std::to_string(r1.kstepa) + R"(.]\\n)");
+        r1.npassa = r1.kstepa;
+      }
+    }
+  }
   r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
   // The statement blocks read the first pass of the run and the pass counts.
   if (!prelim) sim.kzc = r1.kstepa == 1 ? c_.run.sw.kzc1 : c_.run.sw.kzc2;

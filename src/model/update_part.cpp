@@ -189,7 +189,15 @@ part_result close_update(run_context& c, termination::status_ref st) {
     m.times.update.elapsed("update", st);
     m.times.pass.elapsed("step " + std::to_string(r1.kstepa), st);
   }
-  if (!s.contsi) return servant_part::update_failed(c, st);
+  if (!s.contsi) {
+    // The approximate run of a complementarity simulation gives way: the
+    // accuracy test decides the redo with the user's automatic accuracy.
+    if (cplog::vars().cpdoap && !mslave::vars().isslave) {
+      cplog::vars().cpdoap = false;
+      qgrcw1::vars().autacc = cplog4::vars().autac0;
+    }
+    return servant_part::update_failed(c, st);
+  }
   // A Newton correction step follows, or the updated values out of range
   // end the run, or the pass is done. After a correction step one fewer is
   // still to do; the corrections due after an Euler step follow it one by one.

@@ -197,6 +197,24 @@ has "$(cat subint.out)" "KSINT=2" "two subintervals"
 run auto "shock a = uniform 45 ;" "automatic accuracy = yes ;"
 check auto 45 45 2
 
+# Without the accurate run the approximate run is the simulation: one
+# Euler calculation, its steps redone where the north reaches its quota,
+# which holds it there (within the bound tolerance) to the end.
+run euleronly "shock a = uniform 45 ;" "complementarity do_acc_run = no ;"
+has "$(cat euleronly.out)" "(Will not do accurate run for complementarities.)" "euleronly"
+lacks "$(cat euleronly.out)" "===> Beginning accurate complementarity calculation." "euleronly"
+python3 - <<'PY' || exit 1
+import sys
+q = [float(v) for v in open("euleronly.QL").read().split()]
+words = " ".join(open("euleronly.out").read().split())
+if not all(abs(v - 10.0) <= 10.0 * 2.0e-5 for v in q):
+    sys.exit(f"FAIL: euleronly: imports {q} not held at the quota 10")
+if "[Are 1 changing from state 2 to state 3, and 0 changing from state 3 to state 2.]" not in words:
+    sys.exit("FAIL: euleronly: the north did not reach its quota")
+if words.count("(Redoing this step to change state more gradually.)") != 1:
+    sys.exit("FAIL: euleronly: expected one redone step")
+PY
+
 # attempt NAME CLOSURE SHOCKS [STATEMENTS]: a run that may stop; its exit
 # status in rc, its output in out.
 attempt() {
