@@ -39,6 +39,9 @@ void ma48bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job, 
             std::int32_t* info, float& rinfo, std::int32_t mmdebg_loc, const std::int32_t* debg_loc,
             termination::status_ref errmes);
 
+// With JOB = 2 a caller that uses only the solution may pass a null ERROR:
+// the residual sums and backward errors (and the row types in IW) are then
+// not formed; the solution is the same.
 void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::int32_t la, const float* a,
            const std::int32_t* irn, const std::int32_t* keep, const float* cntl, const std::int32_t* icntl,
            float* rhs, float* x, float* error, float* w, std::int32_t* iw, std::int32_t* info);

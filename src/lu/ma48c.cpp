@@ -326,7 +326,8 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
   const i32 nblock = iptro + n - 1, mblock = nblock + 1, kblock = nblock + 2;
   const i32 ne = keep[iptro + n + 1] - 1;
   const i32 nb = keep[kblock + 3];
-  error[3] = 0.0f;
+  const bool want_errors = error_ != nullptr;
+  if (want_errors) error[3] = 0.0f;
   const float ctau = 1000.0f * fd05a(1);
   const i32 icntl5[7] = {0, 0, 0, 0, icntl[5], 0, 0};
   const i32 iqb = 0;
@@ -364,6 +365,10 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
       for (kiter = 1; kiter <= icntl[9]; ++kiter) {
         block_solve(w.ptr(1), w.ptr(neq + 1), w.ptr(m + n + 1), trans);
         for (i32 i = 1; i <= nvar; ++i) x[i] = x[i] + w[neq + i];
+        if (job == 2 && !want_errors) {
+          left = true;
+          break;
+        }
         for (i32 i = 1; i <= neq; ++i) {
           w[i] = rhs[i];
           w[neq + i] = 0.0f;
@@ -504,7 +509,7 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
   } else {
     for (i32 i = 1; i <= m; ++i) x[i] = w[keep[i]];
   }
-  if (job > 1) {
+  if (job > 1 && want_errors) {
     error[1] = omega[0];
     error[2] = omega[1];
   }

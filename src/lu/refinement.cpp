@@ -31,7 +31,10 @@ using kr_output::out;
 
 void ma48_solve(std::int32_t n, const factors& f, float* rhs, float* x, float* w, termination::status_ref errmes,
                 std::int32_t job) {
-  ma48c(n, n, f.trans, job, f.mmnz48, f.a, f.irn, f.keep, f.cntl, f.icntl, rhs, x, f.error, w, f.iww, f.info);
+  // The refinement judges the solution by its own residuals: the backward
+  // errors of a single solve are not wanted.
+  ma48c(n, n, f.trans, job, f.mmnz48, f.a, f.irn, f.keep, f.cntl, f.icntl, rhs, x, job == 2 ? nullptr : f.error, w,
+        f.iww, f.info);
   if (f.info[0] != 0) {
     lu_failures::lniflg("qg", "ma48c", 0, std::span<const std::int32_t>(f.info, 12), "1", 0, "", 0, "", 0, 0, errmes);
   }
@@ -60,7 +63,11 @@ void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_vie
       const std::int32_t e = numtested + k;
       const float ax = std::fabs(x[at(e)]);
       if (!(ax > std::ldexp(1.0f, -23))) continue;
-      const float tempreal = std::log10((*mv.itrefaccwarnvalues)[at(e)] / ax);
+      // A ratio below 999 has a logarithm below 3 by far more than its
+      // rounding: the logarithm is taken only where it may reach 3.
+      const float ratio = (*mv.itrefaccwarnvalues)[at(e)] / ax;
+      if (!(ratio >= 999.0f)) continue;
+      const float tempreal = std::log10(ratio);
       if (!(tempreal >= 3.0f)) continue;
       if (!qgdebg::is_on(qgdebg::accuracy_warnings_small_values)) {
         if (type == 'p') {

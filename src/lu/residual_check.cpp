@@ -29,7 +29,31 @@ namespace lu_residual {
 
 namespace {
 lnwens_state g_lnwens;
-const bool registered = run_state::add_reset([] { g_lnwens = lnwens_state{}; });
+// Work arrays of the checks of MA48's copy of the matrix, kept from one
+// check to the next at the largest order met (they hold nothing between
+// checks).
+// The three sums of a permuted row lie together, so that bringing them back
+// to equation order reads one cache line per equation.
+struct row_sums {
+  double val;
+  float abv, mx;
+};
+struct residual_scratch {
+  std::vector<row_sums> rows;
+  std::vector<std::int32_t> invrow, invcol;
+  void size_for(std::int32_t n) {
+    const std::size_t un = static_cast<std::size_t>(std::max(n, 1));
+    if (rows.size() >= un) return;
+    rows.resize(un);
+    invrow.resize(un);
+    invcol.resize(un);
+  }
+};
+residual_scratch g_scratch;
+const bool registered = run_state::add_reset([] {
+  g_lnwens = lnwens_state{};
+  g_scratch = residual_scratch{};
+});
 
 constexpr std::string_view tag_lnrsid = "LNRSID";
 constexpr std::string_view tag_lnrsos = "LNRSOS";
@@ -77,10 +101,13 @@ void term_sums(std::int32_t n, lhs_source& src, const sums& s, termination::stat
     const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;
     if (src.transposed) {
       // The stored matrix is the transpose: equation i is one stored column.
-      std::vector<std::int32_t> invrow(static_cast<std::size_t>(n)), invcol(static_cast<std::size_t>(n));
+      auto& sc = g_scratch;
+      sc.size_for(n);
+      std::int32_t* invrow = sc.invrow.data();
+      std::int32_t* invcol = sc.invcol.data();
       for (std::int32_t i = 1; i <= n; ++i) {
-        invrow[at(keep(i))] = i;
-        invcol[at(keep(n + i))] = i;
+        invrow[keep(i) - 1] = i;
+        invcol[keep(n + i) - 1] = i;
       }
       const float* coef = src.coefor.data();
       const std::int32_t* rowor = src.rowor.data();
@@ -90,13 +117,13 @@ void term_sums(std::int32_t n, lhs_source& src, const sums& s, termination::stat
       // waking the threads would cost more than the loop.
 #pragma omp parallel for schedule(static) if (n >= parallel_from)
       for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int64_t j = invcol[at(i)];
+        const std::int64_t j = invcol[i - 1];
         double val = 0.0;
         float abv = 0.0f, mx = 0.0f;
         auto walk = [&](std::int64_t lo, std::int64_t hi) {
           for (std::int64_t jj = lo; jj < hi; ++jj) {
             const float c = coef[at(jj)];
-            const float x = soln[at(invrow[at(rowor[at(jj)])])];
+            const float x = soln[at(invrow[rowor[at(jj)] - 1])];
             const float t = c * x;
             val += static_cast<double>(t);
             abv += std::fabs(t);
@@ -114,8 +141,12 @@ void term_sums(std::int32_t n, lhs_source& src, const sums& s, termination::stat
     // Permuted column j holds variable keep(n+j); its entries add into the
     // sums of permuted rows, which are then brought back to equation order
     // (the sums of terms stay double on the way).
-    std::vector<double> val(static_cast<std::size_t>(n), 0.0);
-    std::vector<float> abv(static_cast<std::size_t>(n), 0.0f), mx(static_cast<std::size_t>(n), 0.0f);
+    // The sums by permuted row in the kept scratch arrays (no fresh pages
+    // for every check of every right-hand side).
+    auto& sc = g_scratch;
+    sc.size_for(n);
+    row_sums* rs = sc.rows.data();
+    std::fill(rs, rs + n, row_sums{0.0, 0.0f, 0.0f});
     for (std::int32_t j = 1; j <= n; ++j) {
       const std::int32_t var = keep(n + j);
       const float x = s.soln[at(var)];
@@ -124,9 +155,10 @@ void term_sums(std::int32_t n, lhs_source& src, const sums& s, termination::stat
           const std::int32_t r = src.rowor[at(jj)];
           const float c = src.coefor[at(jj)];
           const float t = c * x;
-          val[at(r)] += static_cast<double>(t);
-          abv[at(r)] += std::fabs(t);
-          if (c != 0.0f && (std::isnan(mx[at(r)]) || x > mx[at(r)])) mx[at(r)] = x;
+          row_sums& q = rs[r - 1];
+          q.val += static_cast<double>(t);
+          q.abv += std::fabs(t);
+          if (c != 0.0f && (std::isnan(q.mx) || x > q.mx)) q.mx = x;
         }
       };
       walk(keep(iptrd + j), keep(iptrd + j + 1));
@@ -134,9 +166,10 @@ void term_sums(std::int32_t n, lhs_source& src, const sums& s, termination::stat
     }
     for (std::int32_t k = 1; k <= n; ++k) {
       const std::int32_t p = keep(k);
-      w.lhsval[at(k)] = val[at(p)];
-      w.lhsabv[at(k)] = abv[at(p)];
-      w.mxsleq[at(k)] = mx[at(p)];
+      const row_sums& q = rs[p - 1];
+      w.lhsval[at(k)] = q.val;
+      w.lhsabv[at(k)] = q.abv;
+      w.mxsleq[at(k)] = q.mx;
     }
     return;
   }
@@ -195,9 +228,12 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
             double& maxresidrat, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_lnrsid);
   const std::size_t n = static_cast<std::size_t>(std::max(neq, 0));
-  std::fill(w.lhsval.begin(), w.lhsval.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
-  std::fill(w.lhsabv.begin(), w.lhsabv.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
-  std::fill(w.mxsleq.begin(), w.mxsleq.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+  // MA48's copy sets every equation's sums; the other sources add into them.
+  if (!src.use48) {
+    std::fill(w.lhsval.begin(), w.lhsval.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+    std::fill(w.lhsabv.begin(), w.lhsabv.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+    std::fill(w.mxsleq.begin(), w.mxsleq.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+  }
   term_sums(neq, src, sums{w, soln}, errmes);
   for (std::int32_t i = 1; i <= neq; ++i) {
     w.resid[at(i)] = static_cast<float>(static_cast<double>(rhs[at(i)]) - w.lhsval[at(i)]);

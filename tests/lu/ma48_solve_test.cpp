@@ -67,6 +67,18 @@ TEST_F(Ma48Solve, RandomSystemsAgreeWithDenseSolveWithinTheErrorEstimate) {
       EXPECT_LT(err[0] + err[1], 1e-5) << "n=" << r.n;
       EXPECT_LE(e, 3.0 * err[2] + 1e-6) << "n=" << r.n << " trans=" << trans << " est=" << err[2];
       EXPECT_LT(e, 1e-3) << "n=" << r.n;
+      // One solve (JOB 2) gives the same solution, bit for bit, whether its
+      // backward errors are asked for or not; they are those of a solution
+      // that needs no refinement at this size.
+      float err2[3] = {-1.0f, -1.0f, -1.0f};
+      const auto x2 = s.solve(b, 2, err2, trans);
+      ASSERT_EQ(s.info_c[0], 0);
+      const auto x2bare = s.solve(b, 2, nullptr, trans);
+      ASSERT_EQ(s.info_c[0], 0);
+      EXPECT_EQ(std::memcmp(x2.data(), x2bare.data(), x2.size() * sizeof(float)), 0) << "n=" << r.n;
+      EXPECT_GE(err2[0], 0.0f);
+      EXPECT_LT(err2[0] + err2[1], 1e-3) << "n=" << r.n;
+      EXPECT_LT(rel_err(x2bare, ref), 1e-3) << "n=" << r.n;
     }
   }
 }

@@ -359,7 +359,21 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.chars("CSSM", 1, sm);
   }
   w.chars("CSTP", 1, col_s(coefs, "cstp", [](const json& r) { return str(r, "type", "r"); }));
-  w.chars("CSAS", 1, col_s(coefs, "csas", [](const json&) { return std::string("n"); }));
+  {
+    // Values are assigned to a coefficient that a statement reads or that a
+    // formula computes.
+    const auto all = rows_of(model, "statements");
+    std::vector<std::string> assigned;
+    for (const auto& r : all) {
+      const std::string k = str(r, "kind", "");
+      if (k == "rd" && r.contains("coef")) assigned.push_back(r.at("coef").get<std::string>());
+      if (k == "fm" && r.contains("lhs")) assigned.push_back(r.at("lhs").get<std::string>());
+    }
+    w.chars("CSAS", 1, col_s(coefs, "csas", [&](const json& r) {
+              const std::string n = str(r, "name", "");
+              return std::string(std::find(assigned.begin(), assigned.end(), n) != assigned.end() ? "a" : "n");
+            }));
+  }
   w.chars("CSVT", 1, col_s(coefs, "csvpqtype", [](const json&) { return std::string("u"); }));
   w.ints("CSCL", col_i(coefs, "cschlen", [](const json&) { return 0; }));
   w.chars("CSNU", 1, col_s(coefs, "csnud", [](const json&) { return std::string("n"); }));
@@ -1068,6 +1082,14 @@ void write_data_file(const json& data, const std::string& path, int unit) {
   std::string st(70, ' ');
   krseha("off", st);
   for (const auto& a : data.at("arrays")) {
+    if (a.contains("strings")) {
+      // Strings of 12 characters (element names).
+      std::string all;
+      for (const auto& x : a.at("strings")) all += fixed_text::pad(x.get<std::string>(), 12);
+      const auto n = static_cast<std::int32_t>(a.at("strings").size());
+      putcv(unit, a.at("header").get<std::string>(), all, 12, n, 1, n, 12, str(a, "long", ""), st);
+      continue;
+    }
     std::vector<float> v;
     for (const auto& x : a.at("values")) v.push_back(x.get<float>());
     const auto dims = a.at("dims");

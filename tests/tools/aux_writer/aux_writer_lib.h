@@ -79,7 +79,8 @@
 // table numbers are derived.
 //
 // Data file description: {"arrays":[{"header","long","dims":[n1,n2],
-// "values":[...]}]}: real arrays of one or two dimensions, first index fastest.
+// "values":[...]}]}: real arrays of one or two dimensions, first index fastest;
+// or {"header","long","strings":[...]}: strings of 12 characters.
 #pragma once
 
 #include <nlohmann/json.hpp>
