@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
-# Builds the program and runs the small example of examples/small: a Gragg
-# 2-4-6 simulation of the small test model with its base data. The run
-# leaves, beside its Command file, the Solution file run.sl4, the updated data
-# run.upd, the Extrapolation Accuracy file run.xac and the LOG run.log.
+# Builds trov and runs its example (examples/trov/gragg.cmf): a cut of import
+# tariffs, a technology gain and more land, solved by Gragg's method with 2,
+# 4 and 6 steps and extrapolated, on the synthetic data base that the build
+# writes (tests/tools/mkdb, seed 2). The program trov runs with its own
+# Auxiliary files (trov.axs, trov.axt beside it). After the run the script
+# says where the Solution file, the updated data, the Extrapolation Accuracy
+# file and the LOG are.
 #
-#   bash scripts/run-example.sh                  set up, build and run in examples/small
+#   bash scripts/run-example.sh                  set up, build and run in build/example/trov
 #   bash scripts/run-example.sh --built BUILD --in DIR
-#                                                the programs already built in BUILD,
-#                                                the example run in DIR (the check of
-#                                                the test suite)
-#
-# The model's own statement blocks are not in trov yet, so the example runs
-# on the small test model's program (the main program over the model of
-# tests/models/tiny), with that model's Auxiliary files beside it.
+#                                                the programs and the base already built
+#                                                in BUILD, the example run in DIR (the
+#                                                check of the test suite)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="" where=""
@@ -27,15 +26,29 @@ if [ -z "$build" ]; then
   cd "$root"
   bash scripts/setup.sh
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build -j "$(nproc)" --target tiny_prog aux_writer
+  cmake --build build -j "$(nproc)" --target trov trov_aux_files trov_example_base
   build="$root/build"
 fi
-where="${where:-$root/examples/small}"
-mkdir -p "$where" "$build/example"
-# The program and its Auxiliary files, side by side.
-cp "$build/tests/tiny_prog" "$build/example/small"
-"$build/tests/aux_writer" "$root/tests/models/tiny/tiny.json" "$build/example/small" >/dev/null
-[ "$where" -ef "$root/examples/small" ] || cp "$root/examples/small/run.cmf" "$where/run.cmf"
-"$build/tests/aux_writer" --data "$root/tests/models/tiny/tiny_data.json" "$where/basedata.har" >/dev/null
+base="$build/example/trov"
+where="${where:-$base}"
+for f in "$build/trov" "$build/trov.axs" "$build/trov.axt" "$base/sets.har" "$base/data.har" "$base/parm.har" \
+         "$base/povd.har"; do
+  [ -s "$f" ] || { echo "$0: no $f (build the targets trov, trov_aux_files and trov_example_base)" >&2; exit 1; }
+done
+mkdir -p "$where"
+where="$(cd "$where" && pwd)"
+[ "$where" -ef "$base" ] || cp "$base/sets.har" "$base/data.har" "$base/parm.har" "$base/povd.har" "$where/"
+cp "$root/examples/trov/gragg.cmf" "$where/gragg.cmf"
 cd "$where"
-"$build/example/small" -cmf run.cmf
+"$build/trov" -cmf gragg.cmf
+cat <<END
+
+The example's files:
+  Solution file                  $where/gragg.sl4
+  updated data                   $where/gragg.upd
+                                 $where/gragg-parm.upd
+                                 $where/gragg-povd.upd
+  Extrapolation Accuracy file    $where/gragg.xac
+  LOG                            $where/gragg.log
+How to read them: README.md, "The example".
+END

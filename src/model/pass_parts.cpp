@@ -320,7 +320,7 @@ part_result program_parts::reads_formulas(loop_state& s, termination::status_ref
     s.lsacno = 0;
     const part_result before = closure_point::before_blocks(c_, st);
     if (st.is_error() || before == part_result::end_run) return before;
-    const statement_blocks::block_context bctx{u.axtun, c_.run.sw.sertab, r1.fstpas, st};
+    const statement_blocks::block_context bctx{u.axtun, c_.run.sw.sertab, r1.fstpas, st, c_.run.sw.doud};
     s.initial_check_done = false;
     const auto& set = c_.run.ondf.s;
     const auto& w2 = qgrcw2::vars();

@@ -106,6 +106,10 @@ bool settle_run(model_run& r) {
   auto& sw = r.sw;
   auto& c = r.counts;
   r.setup.pgdsim0 = c.pgdsim;
+  // The displays and writes the extra statements of the Command file added
+  // count with the model's own.
+  c.numds = qbqgcom1::vars().numds;
+  c.numwr = qbqgcom1::vars().numwr;
   const run_actions settled = qgpop(c, r.pgdocp, sw, r.status);
   sw.doud = settled.doud;
   sw.echall = settled.echall;
@@ -490,7 +494,8 @@ void prepare(model_run& r) {
   {
     auto& t = qbqgcom1::vars();
     if (t.stelst && t.stadd && t.stszub) {
-      ranked_sets::qgtem(t.mmnst, t.numst, *t.stelst, *t.stadd, *t.stszub, r.setup.el2un, r.status);
+      ranked_sets::qgtem(t.mmnst, t.numst, *t.stelst, *t.stadd, *t.stszub, r.setup.el2un, r.counts.numst,
+                         r.counts.numss, r.status);
       if (termination::is_error(r.status)) return;
     }
   }

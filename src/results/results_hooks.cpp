@@ -21,6 +21,7 @@
 #include "results/set_headers.h"
 #include "results/set_writers.h"
 #include "results/text_arrays.h"
+#include "results/transfers.h"
 #include "results/write_tables.h"
 #include "results/value_display.h"
 #include "results/value_writers.h"
@@ -28,6 +29,7 @@
 #include "results/set_header_writers.h"
 #include "runfiles/runfiles_hooks.h"
 #include "simstep/step_file_hooks.h"
+#include "statements/statement_blocks.h"
 #include "textdata/textdata_hooks.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
@@ -218,6 +220,8 @@ const bool g_hooks = [] {
   v.qgwctxa = &text_arrays::qgwctxa;
   v.qgwrtbl = &write_tables::qgwrtbl;
   v.gams_write = &text_arrays::gams_write;
+  v.qgtrhd = &transfers::qgtrhd;
+  statement_blocks::hooks().qgtrhd = &transfers::qgtrhd;
   auto& sf = step_file_hooks::hooks();
   sf.eqs_empty_rows = &eqs_empty_rows_by_number;
   sf.wreq4 = &wreq4_of_step;

@@ -23,6 +23,8 @@
 #include "statements/set_statement.h"
 #include "statements/statement_reader.h"
 #include "statements/subset_statement.h"
+#include "statements/transfer_statement.h"
+#include "statements/write_statement.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table_store.h"
@@ -38,20 +40,6 @@ constexpr std::string_view tag = "QGPEAC";
 
 constexpr std::array<std::string_view, 7> keywords = {"xfile",    "xset",      "xsubset", "xwrite",
                                                       "xdisplay", "xtransfer", "xpostsim"};
-
-// One record of the EXS file.
-void write_record(std::int32_t exsun, std::string_view kind, std::int32_t igno, termination::status_ref errmes) {
-  std::array<std::byte, exs_payload> rec{};
-  const std::string head = "    " + std::string(kind.substr(0, 2));
-  for (std::size_t i = 0; i < 6; ++i) rec[i] = static_cast<std::byte>(head[i]);
-  const auto u = static_cast<std::uint32_t>(igno);
-  for (std::size_t i = 0; i < 4; ++i) rec[6 + i] = static_cast<std::byte>((u >> (8 * i)) & 0xffu);
-  const int ios = fio::write_record(exsun, rec);
-  if (ios != 0) {
-    krwerr(exsun, ios, errmes);
-    termination::status_stop(tag, "E-Write error on EXS file", termination::write_err_id, errmes);
-  }
-}
 
 // The name of a work file: the Command file's root with the suffix, else a
 // free temporary name.
@@ -104,7 +92,7 @@ bool qgpend(std::int32_t exsun, bool exsuse, termination::status_ref errmes) {
                                     termination::user_err_id, errmes);
   }
   if (exsuse) {
-    write_record(exsun, "dn", 0, errmes);
+    write_exs_record(exsun, "dn", 0, errmes);
     if (errmes.is_error()) return false;
     krrew(exsun, errmes);
   }
@@ -193,7 +181,7 @@ void qgpest(std::int32_t exsun, bool& exsuse, const statement_reader::statement_
     return;
   }
   for (std::int32_t j = n; j <= q.numig; ++j) at(q.igpostsim, j) = qbsdec::vars().dfpostsim;
-  write_record(exsun, "st", n, errmes);
+  write_exs_record(exsun, "st", n, errmes);
   if (errmes.is_error()) return;
   at(q.igtbn, n) = st;
   exsuse = true;
@@ -226,7 +214,7 @@ void subset_records(std::int32_t exsun, std::int32_t first, std::int32_t igfirst
     if (errmes.is_error()) return;
     at(q.sspostsim, ss) = dfpostsim;
     at(q.ncsrig, igfirst + k) = 0;
-    write_record(exsun, "ss", igfirst + k, errmes);
+    write_exs_record(exsun, "ss", igfirst + k, errmes);
     if (errmes.is_error()) return;
     exsuse = true;
   }
@@ -251,6 +239,36 @@ void qgpess(std::int32_t exsun, bool& exsuse, const statement_reader::statement_
   at(q.igtbn, n) = q.numss;
   at(q.igtp, n) = "ss";
   subset_records(exsun, q.numss, n, exsuse, errmes);
+}
+
+// One TRANSFER statement (qgpetr): a transfer to the updated version of its
+// source file needs a source that the run updates.
+void qgpetr(std::int32_t exsun, bool& exsuse, const statement_reader::statement_text& s,
+            termination::status_ref errmes) {
+  auto& q = qbqgcom1::vars();
+  const std::int32_t n = q.numig;
+  bool eof = false;
+  std::int32_t tbn = 0;
+  transfer_statement::qbstr(eof, tbn, s, errmes);
+  if (errmes.is_error()) return;
+  if (eof) {
+    termination::status_stop(tag, "E-EOF error", termination::prog_err_id, errmes);
+    return;
+  }
+  if (!qbsdec::vars().krok) return;
+  const std::int32_t t = q.numtr, f = at(q.trfln1, t);
+  if (f + at(q.trfln2, t) == 0 && at(q.fludst, f) != 'y') {
+    statement_reader::explain("%% Semantic problem. Nothing on file '" + std::string(at(q.fllnam, f).trimmed()) +
+                              R"(' is being\\n   updated, so updated version of this file is  .\\n  Hence transferring to updated version is not allowed.)");
+    qbsdec::vars().krok = false;
+    qbpflags::vars().semok = false;
+    return;
+  }
+  write_exs_record(exsun, "tr", n, errmes);
+  if (errmes.is_error()) return;
+  exsuse = true;
+  at(q.igtbn, n) = q.numtr;
+  at(q.igtp, n) = "tr";
 }
 
 // The post-sim flags of every set and subset must be "y" or "n".
@@ -360,11 +378,16 @@ void qgpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, const k
       if (errmes.is_error()) return;
       qgpess(exsun, exsuse, s, errmes);
       if (errmes.is_error()) return;
+    } else if (keyword == "xwrite" || keyword == "xdisplay") {
+      const std::string_view kind = keyword == "xwrite" ? "wr" : "ds";
+      at(q.igtp, n) = kind;
+      write_statement::qgpe3t("mv", kind, exsun, exsuse, s, errmes);
+      if (errmes.is_error()) return;
     } else {
-      at(q.igtp, n) = keyword == "xwrite"     ? "wr"
-                      : keyword == "xdisplay" ? "ds"
-                                              : "tr";
-      refuse(" Extra statements after \"" + std::string(keyword) + "\" are not available in this program.", s, errmes);
+      at(q.igtp, n) = "tr";
+      incpar(std::int64_t{q.numtr} + 1, q.mmntr, "MMNTR", errmes);
+      if (errmes.is_error()) return;
+      qgpetr(exsun, exsuse, s, errmes);
       if (errmes.is_error()) return;
     }
   }
@@ -372,6 +395,19 @@ void qgpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, const k
   check_postsim_flags(errmes);
   if (errmes.is_error()) return;
   kr_output::out(R"(\\n [Finished checking "extra" statements on the Command file.]\\n)");
+}
+
+void write_exs_record(std::int32_t exsun, std::string_view kind, std::int32_t igno, termination::status_ref errmes) {
+  std::array<std::byte, exs_payload> rec{};
+  const std::string head = "    " + std::string(kind.substr(0, 2));
+  for (std::size_t i = 0; i < 6; ++i) rec[i] = static_cast<std::byte>(head[i]);
+  const auto u = static_cast<std::uint32_t>(igno);
+  for (std::size_t i = 0; i < 4; ++i) rec[6 + i] = static_cast<std::byte>((u >> (8 * i)) & 0xffu);
+  const int ios = fio::write_record(exsun, rec);
+  if (ios != 0) {
+    krwerr(exsun, ios, errmes);
+    termination::status_stop(tag, "E-Write error on EXS file", termination::write_err_id, errmes);
+  }
 }
 
 bool read_exs_record(std::int32_t exsun, std::string& kind, std::int32_t& igno, termination::status_ref errmes) {

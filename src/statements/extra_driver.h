@@ -15,9 +15,8 @@
 // statements are read.
 //
 // FILE, SET (from listed elements, a size or elements read from a file),
-// SUBSET statements with the relations they imply and post-sim brackets are
-// read; WRITE, DISPLAY and TRANSFER statements and sets defined from other
-// sets are not yet, and are reported as errors.
+// SUBSET statements with the relations they imply, WRITE, DISPLAY and
+// TRANSFER statements and post-sim brackets are read.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +35,9 @@ inline constexpr std::int32_t exs_payload = 10;
 // statements; el2un: the element work file. Tag "QGPEAC".
 void qgpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, const krcm::cmf_store& cm,
             std::int32_t el2un, termination::status_ref errmes);
+
+// Writes one record of the EXS file; a failure stops the run.
+void write_exs_record(std::int32_t exsun, std::string_view kind, std::int32_t igno, termination::status_ref errmes);
 
 // One record of the EXS file: the kind and statement number; false at the end
 // of the file (a read failure stops the run). Tag "QGPROG".

@@ -3,6 +3,8 @@
 
 #include "statements/set_statement.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
@@ -12,11 +14,13 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/numconv.h"
+#include "base/qgdebg.h"
 #include "base/qbunits.h"
 #include "base/text_scan.h"
 #include "startup/direct_records.h"
 #include "startup/krmanref.h"
 #include "statements/product_names.h"
+#include "statements/statement_blocks.h"
 #include "base/io_reports.h"
 #include "statements/statement_lookup.h"
 #include "tables/qbqgcom1.h"
@@ -39,6 +43,9 @@ using table_store::at;
 
 constexpr std::string_view tag = "QBSST";
 constexpr std::size_t max_size_digits = 9;
+// Terms and single elements one set expression may hold.
+constexpr std::size_t max_terms = 500;
+constexpr std::size_t max_singles = 500;
 
 bool all_letters(std::string_view t) {
   for (const char c : t) {
@@ -84,6 +91,14 @@ class parser {
   void product(std::int32_t setno2);
   void ranking(const token& t);
   void add_pair();
+  // Set expressions.
+  token peek();
+  void add_term(std::int32_t code, int which);
+  void add_single(const token& t, int which);
+  std::int32_t op(char c) { return qgbas1::qgsetopasint(c, errmes_); }
+  void expression_end();
+  void add_subset(std::int32_t small, std::int32_t big);
+  void unknown_elements(const token& t, std::int32_t setno);
   void semantic_at_end(std::string_view message) {
     statement_reader::qbsme2(qbsdec::vars().rdcpos, s_, errmes_);
     statement_reader::explain(message);
@@ -106,6 +121,13 @@ class parser {
   std::int32_t dshcp_ = 0;
   std::int32_t setno1_ = 0;
   bool down_ = false;
+  // The terms of a set expression (set numbers, -(20 + k) for single element
+  // k, operator codes), its single elements, the open brackets and the
+  // complement form (B - C with C's elements not known).
+  std::vector<std::int32_t> terms_;
+  std::vector<std::string> singles_;
+  std::int32_t depth_ = 0;
+  bool complement_ = false;
   statement_lookup::file_clause clause_;
 };
 
@@ -134,6 +156,8 @@ std::string parser::explanation() const {
     case 43: return "Expecting second set name as part of set product statement.";
     case 44: return R"x(Expecting "UP" or "DOWN" as part of Set Ranked statement.)x";
     case 46: return "Expecting Coefficient or Variable name as part of Set Ranked statement.";
+    case 51: return "Expecting set name or element or ( as part of set expression.";
+    case 52: return "Expecting set operator or ) as part of set expression.";
     case 22: return "Expecting a SET qualifier 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.";
     case 23: return R"x(Expecting ")" to end SET qualifier.)x";
     default: break;
@@ -414,6 +438,8 @@ void parser::finish() {
     }
   }
   if (!qbsdec::vars().krok) return;
+  if (f_.stcui == 'e') expression_end();
+  if (!qbsdec::vars().krok || errmes_.is_error()) return;
   q_.numst = e_;
   if (at(q_.stszub, e_) < 0) at(q_.stszub, e_) = 0;
   if (at(q_.stelst, e_) == 'f') {
@@ -421,6 +447,206 @@ void parser::finish() {
     tpstel_ += at(q_.stszub, e_);
   }
   f_.tbn = e_;
+  if (complement_) {
+    f_.stp = 'C';
+    at(q_.stelst, e_) = 'u';
+    f_.iscn = f_.iecn = -100;
+  }
+}
+
+// ---- Set expressions.
+
+token parser::peek() {
+  statement_reader::qbssrp(errmes_);
+  token next;
+  qbsnt2(next, s_, errmes_);
+  statement_reader::qbsrrp(errmes_);
+  return next;
+}
+
+void parser::unknown_elements(const token& t, std::int32_t setno) {
+  if (at(q_.stelst, setno) != 'u') return;
+  semantic(t,
+           R"x( Sets in set expression statements must have element names.\\n   But this set ')x" +
+               std::string(at(q_.stnam, setno).trimmed()) + "' has unknown elements.",
+           s_, errmes_);
+}
+
+void parser::add_term(std::int32_t code, int which) {
+  if (terms_.size() >= max_terms) {
+    kr_output::kr_to_out("t", 0, "NTermsExpression=", num(static_cast<std::int64_t>(terms_.size()) + 1),
+                         ", MaxTermsExpression=", num(static_cast<std::int64_t>(max_terms)));
+    termination::status_stop(tag, "E-MaxTermsExpression is too small [" + num(which) + "]",
+                             termination::prog_err_id, errmes_);
+    return;
+  }
+  terms_.push_back(code);
+}
+
+void parser::add_single(const token& t, int which) {
+  if (singles_.size() >= max_singles) {
+    kr_output::kr_to_out("t", 0, "NSingletonExpression=", num(static_cast<std::int64_t>(singles_.size()) + 1),
+                         ", MaxSingletonExpression=", num(static_cast<std::int64_t>(max_singles)));
+    termination::status_stop(tag, "E-MaxSingletonExpression is too small [" + num(which) + "]",
+                             termination::prog_err_id, errmes_);
+    return;
+  }
+  std::string name = t.text.substr(0, 16);
+  name.resize(16, ' ');
+  singles_.push_back(name);
+  add_term(-(20 + static_cast<std::int32_t>(singles_.size())), which);
+}
+
+void parser::add_subset(std::int32_t small, std::int32_t big) {
+  incpar(std::int64_t{q_.numig} + 1, q_.mmnig, "MMNIG", errmes_);
+  incpar(std::int64_t{q_.numss} + 1, q_.mmnss, "MMNSS", errmes_);
+  if (errmes_.is_error()) return;
+  at(q_.igtp, ++q_.numig) = "ss";
+  ++q_.numss;
+  at(q_.ssltsn, q_.numss) = small;
+  at(q_.ssbgsn, q_.numss) = big;
+}
+
+// The expression stored with the set, evaluated when every set in it has
+// fixed elements, and the subset relations its form implies.
+void parser::expression_end() {
+  auto& b = qgbas1::vars();
+  const std::int32_t growth = qgdebg::is_on(qgdebg::small_set_expression_stacks) ? 1 : 2;
+  const auto nterms = static_cast<std::int32_t>(terms_.size());
+  const auto nsingle = static_cast<std::int32_t>(singles_.size());
+  std::int64_t offset = 0, offset2 = 0;
+  for (std::int32_t k = 1; k <= q_.numst; ++k) {
+    offset += at(b.ntermssetexp, k);
+    offset2 += at(b.numsetsingleton, k);
+  }
+  if (offset + nterms > std::numeric_limits<std::int32_t>::max() / 2 ||
+      offset2 + nsingle > std::numeric_limits<std::int32_t>::max() / 2) {
+    termination::status_stop(tag, "E-Set expression store too large", termination::prog_err_id, errmes_);
+    return;
+  }
+  at(b.ntermssetexp, e_) = nterms;
+  // The store is made on first use (a model without set expressions may have
+  // none) and enlarged keeping what it holds.
+  if (!b.setexparray) {
+    qgbas1::qgasetexparray(static_cast<std::int32_t>((offset + nterms) * growth), errmes_);
+    if (errmes_.is_error()) return;
+  } else if (b.dimsetexparray < offset + nterms) {
+    qgbas1::qgrasetexparray(static_cast<std::int32_t>((offset + nterms) * growth), errmes_);
+    if (errmes_.is_error()) return;
+  }
+  for (std::int32_t k = 0; k < nterms; ++k) at(b.setexparray, offset + 1 + k) = terms_[static_cast<std::size_t>(k)];
+  at(b.numsetsingleton, e_) = nsingle;
+  if (!b.setsingletonarray) {
+    qgbas1::qgasetsingletonarray(static_cast<std::int32_t>(std::max<std::int64_t>(offset2 + nsingle, 1) * growth),
+                                 errmes_);
+    if (errmes_.is_error()) return;
+  } else if (b.dimsetsingletonarray < offset2 + nsingle) {
+    qgbas1::qgrasetsingletonarray(static_cast<std::int32_t>((offset2 + nsingle) * growth), errmes_);
+    if (errmes_.is_error()) return;
+  }
+  for (std::int32_t k = 0; k < nsingle; ++k) {
+    at(b.setsingletonarray, offset2 + 1 + k) = std::string_view(singles_[static_cast<std::size_t>(k)]).substr(0, 12);
+  }
+  f_.szst = 'e';
+  f_.iscn = f_.iecn = -150;
+  at(q_.stelst, e_) = 'E';
+  bool all_fixed = true;
+  for (const std::int32_t term : terms_) {
+    if (term > 0 && at(q_.stelst, term) != 'f') all_fixed = false;
+  }
+  if (all_fixed) {
+    f_.szst = 'f';
+    at(q_.stelst, e_) = 'f';
+    at(q_.stadd, e_) = tpstel_ + 1;
+    bool doneok = false;
+    std::string errortype(12, ' ');
+    std::int32_t size = 0, start = 0;
+    const auto& u = qbunits::vars();
+    statement_blocks::call(statement_blocks::hooks().qgstexp, "qgstexp", "qb", e_, u.eltun, true, false, u.infun,
+                           true, qbsdec::vars().rdlno, qbsdec::vars().rdcpos, s_.cmdnum, s_.cm, doneok,
+                           krrun::field_ref(errortype), size, start, errmes_);
+    if (errmes_.is_error()) return;
+    if (doneok) {
+      at(q_.stszub, e_) = size;
+    } else {
+      // The evaluator has explained the problem; it is an error of the
+      // statement.
+      statement_reader::qbsme2(qbsdec::vars().rdcpos, s_, errmes_);
+    }
+  }
+  if (!qbsdec::vars().krok) return;
+  // The subset relations implied by the form of the expression.
+  const std::int32_t lparen = op('('), rparen = op(')'), uni = op('u'), inter = op('i'), plus = op('+'),
+                     minus = op('-'), rel = op('\\');
+  const auto is_op = [&](std::int32_t t) { return t < 0 && t >= -19; };
+  std::vector<std::int32_t> ops;
+  for (const std::int32_t t : terms_) {
+    if (is_op(t) && t != lparen && t != rparen) ops.push_back(t);
+  }
+  const auto all_of = [&](std::initializer_list<std::int32_t> codes) {
+    for (const std::int32_t o : ops) {
+      if (std::find(codes.begin(), codes.end(), o) == codes.end()) return false;
+    }
+    return true;
+  };
+  if (all_of({uni, plus})) {
+    for (const std::int32_t t : terms_) {
+      if (t > 0) add_subset(t, e_);
+    }
+  } else if (all_of({inter})) {
+    for (const std::int32_t t : terms_) {
+      if (t > 0) add_subset(e_, t);
+    }
+  } else if (terms_.back() > 0) {
+    std::int32_t last = 0;
+    for (const std::int32_t t : terms_) {
+      if (is_op(t)) last = t;
+    }
+    if (last == inter) add_subset(e_, terms_.back());
+    if (last == uni || last == plus) add_subset(terms_.back(), e_);
+  }
+  if (errmes_.is_error()) return;
+  if (nterms == 3 && terms_[0] > 0 && (terms_[1] == minus || terms_[1] == rel)) {
+    if (terms_[1] == minus && terms_[2] > 0) {
+      bool inside = terms_[2] == terms_[0];
+      for (std::int32_t j = 1; j <= q_.numss && !inside; ++j) {
+        if (qbsdec::vars().currentpostsim == 'n' && at(q_.sspostsim, j) == 'y') continue;
+        inside = at(q_.ssltsn, j) == terms_[2] && at(q_.ssbgsn, j) == terms_[0];
+      }
+      if (!inside) {
+        semantic_at_end(" Set '" + std::string(at(q_.stnam, terms_[2]).trimmed()) + "' is not a subset of set '" +
+                        std::string(at(q_.stnam, terms_[0]).trimmed()) + "'.");
+      }
+    }
+    if (qbsdec::vars().krok) add_subset(e_, terms_[0]);
+  } else if (nterms > 3) {
+    bool all_minus = true, outside_minus = terms_[0] > 0;
+    std::int32_t depth = 0;
+    for (const std::int32_t t : terms_) {
+      if (t == lparen) ++depth;
+      if (t == rparen) --depth;
+      if (!is_op(t) || t == lparen || t == rparen) continue;
+      const bool m = t == minus || t == rel;
+      all_minus = all_minus && m;
+      if (depth == 0) outside_minus = outside_minus && m;
+    }
+    if (all_minus || outside_minus) {
+      std::int32_t first = 0;
+      for (const std::int32_t t : terms_) {
+        if (t > 0) {
+          first = t;
+          break;
+        }
+      }
+      if (first == 0) {
+        termination::status_stop(tag, "E-Expected FirstSetFound TRUE", termination::prog_err_id, errmes_);
+        return;
+      }
+      add_subset(e_, first);
+    }
+  }
+  f_.tbn2 = q_.numss;
+  f_.stp = 'e';
 }
 
 void parser::run() {
@@ -530,11 +756,7 @@ void parser::run() {
           token next;
           qbsnt2(next, s_, errmes_);
           statement_reader::qbsrrp(errmes_);
-          if (next.is('o', "(")) {
-            not_yet(next, "Sets defined by set expressions");
-            return;
-          }
-          state_ = 41;
+          state_ = next.is('o', "(") ? 51 : 41;
         } else if (t.is('o', "(")) {
           if (at(q_.sttp, e_) == 'i') {
             semantic(t, R"( Intertemporal sets are not yet available in "extra" statements.)", s_, errmes_);
@@ -668,9 +890,96 @@ void parser::run() {
         }
         break;
       case 41:
+        if (t.type == 'q') {
+          add_single(t, 1);
+          if (errmes_.is_error()) return;
+          f_.stcui = 'e';
+          state_ = 52;
+          break;
+        }
         if (t.type != 'n') return fail(t);
         setno1_ = statement_lookup::qbsmst(t, s_, errmes_);
-        state_ = 42;
+        {
+          const token next = peek();
+          if (next.is('o', "-") || next.is('o', "\\") || next.is('o', "+") || is_word(next, "UNION") ||
+              is_word(next, "INTERSECT")) {
+            if (setno1_ > 0) {
+              unknown_elements(t, setno1_);
+              if (at(q_.sttp, setno1_) == 'i') {
+                semantic(t, R"x( Intertemporal sets are not allowed in SET statements\\n  of the form "set1 = set2 <etc> ;".)x",
+                         s_, errmes_);
+              }
+            }
+            f_.stcui = 'e';
+            add_term(setno1_, 1);
+            if (errmes_.is_error()) return;
+            state_ = 52;
+          } else {
+            state_ = 42;
+          }
+        }
+        break;
+      case 51:
+        f_.stcui = 'e';
+        if (t.is('o', "(")) {
+          add_term(op('('), 2);
+          if (errmes_.is_error()) return;
+          ++depth_;
+          break;
+        }
+        if (t.type == 'q') {
+          add_single(t, 3);
+          if (errmes_.is_error()) return;
+        } else if (t.type == 'n') {
+          const std::int32_t setno3 = statement_lookup::qbsmst(t, s_, errmes_);
+          const token next = peek();
+          if (setno3 > 0) {
+            if (at(q_.sttp, setno3) == 'i') {
+              semantic(t, R"x( Intertemporal sets are not allowed in SET statements\\n  of the form "set1 = set2 <etc> ;".)x",
+                       s_, errmes_);
+            }
+            const bool form = next.is('o', ";") && terms_.size() == 2 && terms_[0] > 0 && terms_[1] == op('-') &&
+                              at(q_.sttp, terms_[0]) != 'i' && at(q_.sttp, setno3) != 'i' &&
+                              at(q_.stelst, terms_[0]) != 'u';
+            if (form) {
+              if (at(q_.stelst, setno3) == 'u' || complement_) {
+                f_.isin = terms_[0];
+                f_.iein = setno3;
+                complement_ = true;
+              }
+            } else {
+              unknown_elements(t, setno3);
+            }
+          }
+          add_term(setno3, 4);
+          if (errmes_.is_error()) return;
+          state_ = next.is('o', ";") ? 20 : 52;
+          break;
+        } else {
+          return fail(t);
+        }
+        state_ = peek().is('o', ";") ? 20 : 52;
+        break;
+      case 52:
+        if (t.is('o', ")")) {
+          add_term(op(')'), 5);
+          if (errmes_.is_error()) return;
+          if (depth_ > 0) {
+            --depth_;
+          } else {
+            statement_reader::qbsse2(t.sttok, s_, errmes_);
+            statement_reader::explain(R"x( Is no earlier matching "(")x");
+          }
+          if (peek().is('o', ";")) state_ = 20;
+        } else if (t.is('o', "+") || t.is('o', "-") || t.is('o', "\\") || is_word(t, "UNION") ||
+                   is_word(t, "INTERSECT")) {
+          const char c = t.type == 'o' ? t.text[0] : is_word(t, "UNION") ? 'u' : 'i';
+          add_term(op(c), 5);
+          if (errmes_.is_error()) return;
+          state_ = 51;
+        } else {
+          return fail(t);
+        }
         break;
       case 42:
         if (t.is('o', ";")) {
@@ -691,10 +1000,6 @@ void parser::run() {
           }
           state_ = 44;
           break;
-        }
-        if (is_word(t, "UNION") || is_word(t, "INTERSECT") || t.is('o', "-") || t.is('o', "+")) {
-          not_yet(t, "Sets defined by set expressions");
-          return;
         }
         if (!is_word(t, "x")) return fail(t);
         f_.stcui = 'p';
@@ -739,6 +1044,10 @@ void parser::run() {
         break;
       case 20:
         if (!t.is('o', ";")) return fail(t);
+        if (depth_ > 0) {
+          statement_reader::qbsse2(t.sttok, s_, errmes_);
+          statement_reader::explain(" Bracket mismatch problem in set expression.");
+        }
         return finish();
       default:
         termination::status_stop(tag, "E-Unexpected state", termination::prog_err_id, errmes_);

@@ -13,9 +13,13 @@
 // set k's element j in record tpstel + j; the set is appended to the set table
 // only when the statement holds no error.
 //
-// Intertemporal sets and set expressions (UNION, INTERSECT,
-// "-", "+") are not read by this parser yet: they are refused with a
-// semantic error.
+// A set expression (S = A + B, S = A UNION "x", S = (A - B) INTERSECT C)
+// is stored with the set (qgbas1) and worked out at once when every set in
+// it has fixed elements; S = A - B with B's elements not known is the
+// complement form, worked out when the statement runs. The subset relations
+// the form of the expression implies are added with a statement each.
+// Intertemporal element ranges (p[0] - p[T]) are not read by this parser:
+// they are refused with a semantic error.
 #pragma once
 
 #include <cstdint>
@@ -36,10 +40,10 @@ struct set_facts {
   std::int32_t szcn = 0;     // coefficient of the size
   std::int32_t iscn = -1, iecn = -1, isin = 0, iein = 0;
   std::string istm = "      ";
-  char stcui = ' ';   // "=" a copy of another set, "p" a product of two
+  char stcui = ' ';   // "=" a copy of another set, "p" a product of two, "r" ranked, "e" an expression
   bool setcnd = false;
   std::int32_t tbn2 = 0;  // the last subset entry the statement added (0: none)
-  char stp = 'e';         // their kind
+  char stp = 'e';         // their kind ("C" for the complement form)
   std::int32_t enfn = 0;
   std::string enhd = "    ";
 };

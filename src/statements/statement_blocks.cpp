@@ -102,6 +102,9 @@ void run_block(std::span<const block_row> rows, const block_context& ctx) {
       case row_kind::subset:
         call(h.qgniss, "qgniss", row.ig, status);
         break;
+      case row_kind::transfer:
+        call(h.qgtrhd, "qgtrhd", "qg", row.ig, ctx.doud, status);
+        break;
       case row_kind::zero_divide_default: {
         const auto& ps = psimmod1::vars();
         if (!ps.postsimpass2 && !ps.postsimpass3) mvinc1::sim().zdzval = row.value;

@@ -32,7 +32,9 @@
 #include <string_view>
 
 #include "base/base_hooks.h"
+#include "base/krrun.h"
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 namespace statement_blocks {
 
@@ -42,6 +44,16 @@ struct table {
   void (*qgdorwd)(std::int32_t ig, termination::status_ref) = nullptr;
   void (*qgst)(std::string_view caller, std::int32_t ig, bool sertab, termination::status_ref) = nullptr;
   void (*qgniss)(std::int32_t ig, termination::status_ref) = nullptr;
+  // A TRANSFER statement; doud: transfers to updated files are carried out
+  // on this pass (result files).
+  void (*qgtrhd)(std::string_view caller, std::int32_t ig, bool doud, termination::status_ref) = nullptr;
+  // The evaluation of a set expression (value routines), for the SET
+  // statements of the Command file: caller "qb", the set, the element scratch
+  // unit, the statement's place for the messages.
+  void (*qgstexp)(std::string_view caller, std::int32_t setno, std::int32_t eltun, bool doelements, bool justdosize,
+                  std::int32_t infun, bool extras, std::int32_t rdlno, std::int32_t sttok, std::int32_t cmdnum,
+                  const krcm::cmf_store& cm, bool& doneok, krrun::field_ref errortype, std::int32_t& setsize,
+                  std::int32_t& neweltstart, termination::status_ref errmes) = nullptr;
   // The memory-check bracket of a compiled statement (value routines).
   void (*qgchmembefig)(std::int32_t ig, termination::status_ref) = nullptr;
   void (*qgchmemaftig)(std::int32_t ig, termination::status_ref) = nullptr;
@@ -119,12 +131,14 @@ struct block_context {
   bool sertab = false;
   bool fstpas = false;
   termination::status_ref status;
+  bool doud = false;  // transfers to updated files are carried out on this pass
 };
 
 // A zero-divide default statement is compiled into the block: it sets the
 // zero-by-zero default zdzval to its value, except on post-sim passes 2 and
 // 3, with no flag, echo or memory check.
-enum class row_kind { read_write_display, set, subset, compiled, zero_divide_default };
+// A TRANSFER statement is handed to the result files with the pass's doud.
+enum class row_kind { read_write_display, set, subset, transfer, compiled, zero_divide_default };
 
 struct block_row {
   row_kind kind = row_kind::compiled;

@@ -11,6 +11,7 @@
 #include "values/read_write_display.h"
 #include "values/set_statements.h"
 #include "values/subset_statements.h"
+#include "values/values_hooks.h"
 
 namespace extra_actions {
 
@@ -58,10 +59,7 @@ void qgdeac(std::string_view caller, std::string_view actp, std::int32_t igno, b
     }
     lsacno = ssno;
   } else if (actp == "tr") {
-    // The TRANSFER statements of the result files are not there yet.
-    termination::status_stop(tag, "E-TRANSFER statements are not available in this program", termination::user_err_id,
-                             errmes);
-    return;
+    values_hooks::call(values_hooks::hooks().qgtrhd, "qgtrhd", caller, igno, doud, errmes);
   } else {
     termination::status_stop(tag, "E-Unexpected ACTP: " + std::string(actp), termination::prog_err_id, errmes);
   }

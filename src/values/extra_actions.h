@@ -6,7 +6,7 @@
 // model statement, and records the last action done.
 //
 // TRANSFER statements belong to the result files, a group above this one,
-// and are not there yet: a transfer action stops the run.
+// reached through the value routines' hook table.
 #pragma once
 
 #include <cstdint>

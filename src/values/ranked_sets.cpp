@@ -74,8 +74,9 @@ bool names_differ(std::int32_t s, std::int32_t first, std::int32_t n, terminatio
 
 // Each subset whose two sets both have their names on the Table file holds
 // only names of its big set. False after the stop.
-bool subsets_hold(std::int32_t numst, std::span<const char> stelst, std::span<const std::int32_t> elad,
-                  std::span<const std::int32_t> szub, termination::status_ref errmes) {
+bool subsets_hold(std::int32_t numst, std::int32_t numss_own, std::span<const char> stelst,
+                  std::span<const std::int32_t> elad, std::span<const std::int32_t> szub,
+                  termination::status_ref errmes) {
   const auto& t = qbqgcom1::vars();
   if (!t.ssltsn || !t.ssbgsn) return true;
   const auto& stel = *mvinc3::vars().stel;
@@ -84,7 +85,8 @@ bool subsets_hold(std::int32_t numst, std::span<const char> stelst, std::span<co
     const auto k = static_cast<std::size_t>(s - 1);
     return elad[k] >= 1 && static_cast<std::int64_t>(elad[k]) + szub[k] - 1 <= static_cast<std::int64_t>(stel.size());
   };
-  const std::int32_t numss = std::min<std::int32_t>(t.numss, static_cast<std::int32_t>(t.ssltsn->size()));
+  const std::int32_t numss =
+      std::min({t.numss, numss_own, static_cast<std::int32_t>(t.ssltsn->size())});
   for (std::int32_t i = 1; i <= numss; ++i) {
     const std::int32_t small = at(t.ssltsn, i), big = at(t.ssbgsn, i);
     if (!known(small) || !known(big)) continue;
@@ -169,7 +171,8 @@ void qgszub(std::string_view action, std::int32_t /*mmnst*/, std::int32_t& numst
 }
 
 void qgtem(std::int32_t /*mmnst*/, std::int32_t numst, std::span<const char> stelst, std::span<const std::int32_t> elad,
-           std::span<const std::int32_t> szub, std::int32_t el2un, termination::status_ref errmes) {
+           std::span<const std::int32_t> szub, std::int32_t el2un, std::int32_t numst_own, std::int32_t numss_own,
+           termination::status_ref errmes) {
   kr_callinfo::guard g("QGTEM");
   const auto& run = mvinc1::sim();
   mvinc3::allel("p", run.tpstel, errmes);
@@ -193,14 +196,16 @@ void qgtem(std::int32_t /*mmnst*/, std::int32_t numst, std::span<const char> ste
   }
   clfile(el2un, "delete", errmes);
   // The names the Table file gives must not contradict one another: a set
-  // holds each name once, and a subset only names of its big set.
-  for (std::int32_t i = 1; i <= numst; ++i) {
+  // holds each name once, and a subset only names of its big set. The sets
+  // and subsets the Command file's extra statements add are not the Table
+  // file's: their statements check them (a subset when it is carried out).
+  for (std::int32_t i = 1; i <= std::min(numst, numst_own); ++i) {
     const auto s = static_cast<std::size_t>(i - 1);
     if (stelst[s] != 'f' || elad[s] < 1 || szub[s] < 1) continue;
     if (static_cast<std::int64_t>(elad[s]) + szub[s] - 1 > static_cast<std::int64_t>(e.stel->size())) continue;
     if (!names_differ(i, elad[s], szub[s], errmes)) return;
   }
-  subsets_hold(numst, stelst, elad, szub, errmes);
+  subsets_hold(std::min(numst, numst_own), numss_own, stelst, elad, szub, errmes);
 }
 
 }  // namespace ranked_sets

@@ -30,7 +30,12 @@ void qgszub(std::string_view action, std::int32_t mmnst, std::int32_t& numst, st
             std::span<const std::int32_t> ssz, std::span<std::int32_t> szub, std::span<const std::int32_t> szubf,
             termination::status_ref errmes);
 
+// The names of the sets 1 .. numst_own and the subsets 1 .. numss_own (those
+// of the Table file, before the Command file's extra statements) are checked:
+// no name twice in a set, no name of a subset missing from its big set; a
+// contradiction stops the run as a damaged Table file.
 void qgtem(std::int32_t mmnst, std::int32_t numst, std::span<const char> stelst, std::span<const std::int32_t> elad,
-           std::span<const std::int32_t> szub, std::int32_t el2un, termination::status_ref errmes);
+           std::span<const std::int32_t> szub, std::int32_t el2un, std::int32_t numst_own, std::int32_t numss_own,
+           termination::status_ref errmes);
 
 }  // namespace ranked_sets

@@ -442,7 +442,8 @@ bool evaluator::user_error(std::string_view type, std::string_view elt) {
   const std::string l = kr_output::literal_text(fixed_text::trim_right(lh));
   const std::string r = kr_output::literal_text(fixed_text::trim_right(rh));
   const std::string e(elt);
-  const std::string_view mode = qb_ ? "b" : "t";
+  // The Information file when one is open, else the terminal alone.
+  const std::string_view mode = qb_ && infun_ != 0 ? "b" : "t";
   const std::int32_t unit = qb_ ? infun_ : 0;
   if (!qb_) {
     kr_output::kr_to_out("t", 0, "\\\\n %% Sorry, there was an error while working out the\\\\n     expression for set \"",

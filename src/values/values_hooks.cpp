@@ -17,6 +17,7 @@
 #include "values/array_sizes.h"
 #include "values/coefficient_storage.h"
 #include "values/read_write_display.h"
+#include "values/set_expressions.h"
 #include "values/set_statements.h"
 #include "values/subset_relations.h"
 #include "values/subset_statements.h"
@@ -56,6 +57,7 @@ const bool g_hooks = [] {
   auto& s = statement_blocks::hooks();
   s.qgdorwd = &read_write_display::qgdorwd;
   s.qgst = &set_statements::qgst;
+  s.qgstexp = &set_expressions::qgstexp;
   s.qgniss = &subset_statements::qgniss;
   s.qgchmembefig = &coefficient_storage::qgchmembefig;
   s.qgchmemaftig = &coefficient_storage::qgchmemaftig;

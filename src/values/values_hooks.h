@@ -90,6 +90,9 @@ struct table {
   void (*qgwrtbl)(std::int32_t igno, std::int32_t thiswriteno, std::int32_t wrun, status_ref errmes) = nullptr;
   // A coefficient written to a GAMS file with its sizes.
   void (*gams_write)(std::int32_t csno, std::int32_t unit, const args15& sizes, status_ref errmes) = nullptr;
+  // A TRANSFER statement, by statement number; doud: transfers to updated
+  // files are carried out on this pass.
+  void (*qgtrhd)(std::string_view caller, std::int32_t igno, bool doud, status_ref errmes) = nullptr;
 };
 
 // The one table of the program (registrations, not run state).

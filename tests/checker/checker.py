@@ -11,6 +11,7 @@ independent solve, the multi-step driver and the guess-swap report
     python3 checker.py solve SOURCE... --data FILE [--closure FILE.cmf]   # closure and shocks of a Command file
     python3 checker.py multistep SOURCE... --data FILE --method gragg --steps 2 4 6
     python3 checker.py swaps SOURCE... [--data FILE] [--out FILE] [--tags GL]   # G items, or L and G
+        [--closure FILE.cmf [--shock "ITEM = [uniform] VALUE"]...]   # the standard shock
 """
 
 import argparse
@@ -18,8 +19,11 @@ import ast
 import json
 import os
 import sys
+import warnings
+from collections import Counter
 
 import numpy as np
+import scipy.sparse.linalg
 
 import check
 import closure
@@ -220,21 +224,104 @@ def swap_items(src, tags="G"):
     return out
 
 
-def swap_report(src, data_path=None, out=sys.stdout, tags="G"):
+# A result moves under an alternative when it changes by more than this
+# share of the largest result of the base solve: far above the rounding of
+# a double-precision solve, far below any change a different term makes.
+MOVE = 1e-9
+MOVES_LISTED = 8
+
+
+def standard_shock(src, sys_, closure_path=None, shocks=()):
+    """The closure and shocks of the standard shock: the source's own lines,
+    or a Command file's closure with its shock statements and the shocks
+    given (texts "ITEM = [uniform] VALUE"); None when there is none."""
+    if closure_path:
+        cc = closure.CommandClosure(closure_path, "".join("\nshock %s ;" % t for t in shocks))
+        return cc.exogenous(sys_), cc.shock_list(sys_), [shock_text(item, v) for item, v in cc.shocks]
+    if src.exogenous:
+        return src.exogenous, src.shocks
+    return None
+
+
+def shock_text(item, value):
+    name, args, nums = item
+    return "%s%s%s = %g" % (name, "(%s)" % ",".join(args) if args is not None else "",
+                            " " + " ".join(map(str, nums)) if nums is not None else "", value)
+
+
+def moved_results(base_sol, sol):
+    """The line part that says which results of the standard shock move."""
+    scale = max((float(np.max(np.abs(v))) for v in base_sol.values() if np.size(v)), default=0.0)
+    diffs = sorted(((float(np.max(np.abs(np.asarray(sol[n]) - np.asarray(base_sol[n])))), n)
+                    for n in base_sol if n in sol and np.size(base_sol[n])), reverse=True)
+    moved = [(d, n) for d, n in diffs if d > MOVE * scale]
+    if not moved:
+        return "no result moves"
+    listed = ", ".join("%s moves by %.4g" % (n, d) for d, n in moved[:MOVES_LISTED])
+    more = len(moved) - MOVES_LISTED
+    return "results move (%d of %d variables): %s%s" % (len(moved), len(diffs), listed,
+                                                         ", and %d more" % more if more > 0 else "")
+
+
+def shock_moves(sys_, standard, base_sol):
+    """The line part on the standard shock under an alternative: which
+    results move, or that the closure leaves its left-hand side singular
+    (numerically: n u kappa >= 1 for the scaled left-hand side, as the
+    closure test has it)."""
+    c = closure.conditioning(sys_, standard[0])
+    if not c["n"] * EPS * c["kappa"] < 1:
+        return "no solution (the left-hand side is singular under the closure)"
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", scipy.sparse.linalg.MatrixRankWarning)
+        try:
+            sol = sys_.solve(*standard)
+        except (scipy.sparse.linalg.MatrixRankWarning, np.linalg.LinAlgError):
+            sol = None
+    if sol is None or not all(np.all(np.isfinite(np.asarray(v))) for v in sol.values()):
+        return "no solution (the left-hand side is singular under the closure)"
+    return moved_results(base_sol, sol)
+
+
+def homogeneity_change(base_h, h):
+    """The line part on homogeneity: the rows an alternative breaks that the
+    base keeps (a model may have rows no VPQ type moves, broken in the base
+    already), counted by equation."""
+    parts = []
+    for test, name in (("r", "real"), ("n", "nominal")):
+        kept = {(label, k) for label, k, _, _ in base_h[test]["bad"]}
+        new = Counter(label for label, k, _, _ in h[test]["bad"] if (label, k) not in kept)
+        parts.extend("%s %s (%d rows)" % (label, name, n) for label, n in sorted(new.items()))
+    if not parts:
+        return "homogeneity as in the base"
+    return "homogeneity broken where the base holds: " + ", ".join(parts)
+
+
+def swap_report(src, data_path=None, out=sys.stdout, tags="G", closure_path=None, shocks=()):
     """For each guess (or item of the tags given) with an alternative: every check rerun with the
-    alternative in its place, and the results of the source's standard
-    shock (where it has a closure) compared. A report, not a verdict."""
+    alternative in its place, and the results of the standard shock (the
+    source's closure and shocks, or a Command file's closure with shocks)
+    compared. A report, not a verdict."""
     base = checker_of(src)
     base_faults = {str(f) for f in base.faults()}
     data = base_data(base, data_path)
     base_h = homogeneity_summary(base, data)
-    solvable = bool(src.exogenous) and not base_faults
-    base_sol = system.System(base, data).solve(src.exogenous, src.shocks) if solvable else None
+    sys_ = system.System(base, data)
+    standard = standard_shock(src, sys_, closure_path, shocks) if not base_faults else None
+    named = standard[2] if standard and len(standard) > 2 else []
+    standard = standard[:2] if standard else None
+    base_sol = sys_.solve(*standard) if standard else None
     print("# Guess swaps of %s" % src.path, file=out)
     print("", file=out)
-    print("Base: %d broken rules; homogeneity real %.3g, nominal %.3g (largest |S|/A)%s" % (
-        len(base_faults), max(base_h["r"]["worst"].values(), default=0.0), max(base_h["n"]["worst"].values(), default=0.0),
-        "" if solvable else "; no standard shock (the source gives no closure of the whole model)"), file=out)
+    broken = sorted({label for t in "rn" for label, _, _, _ in base_h[t]["bad"]})
+    print("Base: %d broken rules; homogeneity: %d real and %d nominal rows above 1e-9 of their absolute sum%s%s" % (
+        len(base_faults), len(base_h["r"]["bad"]), len(base_h["n"]["bad"]),
+        " (%s)" % ", ".join(broken) if broken else "",
+        "" if standard else "; no standard shock (the source gives no closure of the whole model)"), file=out)
+    if standard and closure_path:
+        print("Standard shock: the closure of %s, shocks (each to every component named) %s. A result moves "
+              "when it changes by more than %g of the largest result of the base (%.4g)." % (
+                  closure_path, "; ".join(named), MOVE,
+                  max(float(np.max(np.abs(v))) for v in base_sol.values() if np.size(v))), file=out)
     lines = []
     for label, item, alts in swap_items(src, tags):
         print("", file=out)
@@ -245,16 +332,13 @@ def swap_report(src, data_path=None, out=sys.stdout, tags="G"):
                 faults = [str(f) for f in ck.faults() if str(f) not in base_faults]
                 h = homogeneity_summary(ck, data)
                 verdict = "the rules hold" if not faults else "%d rule(s) broken" % len(faults)
-                worst = [max(h[t]["worst"].values(), default=0.0) for t in "rn"]
-                hom = "homogeneity real %.3g, nominal %.3g (%s)" % (
-                    worst[0], worst[1], "holds" if not h["r"]["bad"] and not h["n"]["bad"] else "broken")
+                hom = homogeneity_change(base_h, h)
                 moved = ""
-                if solvable and not faults:
-                    sol = system.System(ck, data).solve(src.exogenous, src.shocks)
-                    diffs = sorted(((float(np.max(np.abs(sol[n] - base_sol[n]))), n) for n in base_sol if n in sol),
-                                   reverse=True)
-                    moved = "; standard shock: " + (", ".join("%s moves by %.4g" % (n, d) for d, n in diffs if d > 1e-12)
-                                                    or "no result moves")
+                if standard:
+                    if faults:
+                        moved = "; standard shock: not solved (the rules break)"
+                    else:
+                        moved = "; standard shock: " + shock_moves(system.System(ck, data), standard, base_sol)
                 print("- alternative %s: %s; %s%s" % (text, verdict, hom, moved), file=out)
                 for f in faults:
                     print("    - %s" % f, file=out)
@@ -262,6 +346,7 @@ def swap_report(src, data_path=None, out=sys.stdout, tags="G"):
             except Exception as e:  # an alternative that does not even read is reported, not raised
                 print("- alternative %s: does not check: %s" % (text, e), file=out)
                 lines.append((label, text, False))
+            out.flush()
     return lines
 
 
@@ -280,6 +365,8 @@ def main(argv):
     p.add_argument("--steps", type=int, nargs="+", default=[2, 4, 6])
     p.add_argument("--closure", help="closure and shocks: a Command file's exogenous, endogenous, rest and "
                                      "shock statements (default: the source's exogenous and shock lines)")
+    p.add_argument("--shock", action="append", default=[],
+                   help="swaps: a shock of the standard shock besides the closure file's (ITEM = [uniform] VALUE)")
     p.add_argument("--tags", default="G", help="swaps: the tags whose alternatives are rerun (G, or GL)")
     a = p.parse_args(argv)
     paths = a.sources or sorted(os.path.join(TROV_SOURCES, f) for f in os.listdir(TROV_SOURCES) if f.endswith(".eq"))
@@ -287,9 +374,9 @@ def main(argv):
     if a.command == "swaps":
         if a.out:
             with open(a.out, "w") as f:
-                swap_report(src, a.data, f, a.tags)
+                swap_report(src, a.data, f, a.tags, a.closure, a.shock)
         else:
-            swap_report(src, a.data, tags=a.tags)
+            swap_report(src, a.data, tags=a.tags, closure_path=a.closure, shocks=a.shock)
         return 0
     ck = checker_of(src)
     if a.command == "check":

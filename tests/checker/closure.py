@@ -29,11 +29,11 @@ class CommandClosure:
     in x 1 - 3 5), "rest exogenous ;" and "rest endogenous ;", and
     "shock ITEM = VALUE ;" (one value, or "uniform" and one value, for
     every component named). "!" starts a comment; other statements are
-    passed over."""
+    passed over. Statements given as text (extra) follow the file's."""
 
-    def __init__(self, path):
+    def __init__(self, path, extra=""):
         with open(path) as f:
-            text = re.sub(r"!.*", "", f.read())
+            text = re.sub(r"!.*", "", f.read() + "\n" + extra)
         self.path = path
         self.statements = []  # (word, items): exogenous, endogenous, rest exogenous or rest endogenous
         self.shocks = []      # (item, value)

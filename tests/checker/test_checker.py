@@ -681,6 +681,62 @@ class GuessSwapTest(unittest.TestCase):
         self.assertNotIn("x moves", first)
         self.assertIn("[one-coefficient]", report)
 
+    def test_standard_shock_of_a_command_file(self):
+        """The standard shock taken from a Command file's closure and a
+        shock given apart (as for trov, whose sources hold no closure):
+        the same solve as the source's own lines. E_t alone defines t, so
+        an alternative of its term moves t alone; one that writes the
+        same term in another order moves nothing."""
+        base = read_file(TINY)
+        guess = ("  term D TOT(r) * t(r) - SUM(k, S1, VOUT(k,r) * (p(k) + x(k,r)))",
+                 "  term G TOT(r) * t(r) - SUM(k, S1, VOUT(k,r) * (p(k) + x(k,r)))\n"
+                 "    alt  TOT(r) * t(r) - SUM(k, S1, VOUT(k,r) * p(k))\n"
+                 "    alt  TOT(r) * t(r) - SUM(k, S1, VOUT(k,r) * (x(k,r) + p(k)))")
+        self.assertIn(guess[0], base)
+        own = base.replace(*guess)
+        bare = own.replace("exogenous p\n", "").replace("shock p(1) = 10\n", "")
+        self.assertNotEqual(bare, own)
+
+        def moves(report):
+            return [x.split("; standard shock: ")[1] for x in report.split("\n") if x.startswith("- alternative")]
+        with tempfile.TemporaryDirectory() as d:
+            cmf = os.path.join(d, "closure.cmf")
+            with open(cmf, "w") as f:
+                f.write("! the tiny model's closure\nexogenous p ;\nrest endogenous ;\n")
+            reports = []
+            for text, kw in ((own, {}), (bare, {"closure_path": cmf, "shocks": ['p("food") = 10']})):
+                out = io.StringIO()
+                checker.swap_report(source.read_text(text, TINY), TINY_DATA, out, **kw)
+                reports.append(out.getvalue())
+        self.assertEqual(moves(reports[1]), moves(reports[0]))
+        got = moves(reports[1])
+        self.assertTrue(got[0].startswith("results move (1 of 3 variables): t moves by 1"), got[0])
+        self.assertEqual(got[1], "no result moves")
+        # without x, E_t's rows no longer hold when every quantity moves
+        alts = [x for x in reports[1].split("\n") if x.startswith("- alternative")]
+        self.assertIn("; homogeneity broken where the base holds: E_t real (2 rows);", alts[0])
+        self.assertIn("; homogeneity as in the base;", alts[1])
+        # the base's own: E_x, x = ELAS p, moves one side in either test
+        self.assertIn("Base: 0 broken rules; homogeneity: 6 real and 6 nominal rows above 1e-9 of their absolute "
+                      "sum (E_x)", reports[1])
+        self.assertIn('Standard shock: the closure of %s, shocks (each to every component named) p("food") = 10.'
+                      % cmf, reports[1])
+        # A closure that fixes p("food") twice (x of food exogenous in both
+        # regions, and x("mfg","north")) leaves its left-hand side singular:
+        # said so, not read as results that do not move.
+        ck = checked(TINY)
+        sys_ = system.System(ck, system.writer_form_data(ck.m, TINY_DATA))
+        base_sol = sys_.solve(ck.src.exogenous, ck.src.shocks)
+        twice = ([("x", system.Components([0, 1, 3]))], [("x", system.Components([0]), 1.0)])
+        self.assertEqual(checker.shock_moves(sys_, twice, base_sol),
+                         "no solution (the left-hand side is singular under the closure)")
+        self.assertEqual(checker.shock_moves(sys_, (ck.src.exogenous, ck.src.shocks), base_sol), "no result moves")
+        # without a closure of the whole model, no standard shock
+        out = io.StringIO()
+        checker.swap_report(source.read_text(bare, TINY), TINY_DATA, out)
+        self.assertIn("no standard shock", out.getvalue())
+        self.assertNotIn("; standard shock: ", out.getvalue())
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,27 +1,89 @@
 #!/bin/bash
-# The shipped example as scripts/run-example.sh runs it (with the programs of
-# this build, in a scratch directory): a Gragg 2-4-6 simulation of the small
-# test model that ends without error and leaves its Solution file, updated
-# data, Extrapolation Accuracy file and LOG with the accuracy summary. Its
-# results are checked against the extrapolation of the three calculations
-# computed apart (tiny_oracle.py).
+# The shipped example as scripts/run-example.sh runs it (with the programs and
+# the example's base of this build, in a scratch directory): trov's Gragg
+# 2-4-6 simulation of examples/trov/gragg.cmf ends with exit status 0, the
+# script names its Solution file, updated data, Extrapolation Accuracy file
+# and LOG, and they are there; the LOG holds the extrapolation and its
+# accuracy summaries; the Solution file is trov's, written by the program
+# trov itself: every condensed and backsolved variable of the model with the
+# closure and the shocks of the Command file (trov_solution_check.py, from
+# the equation checker's model on the same base); each updated file holds
+# headers of the file it updates, the DATA file other values.
 source "$(dirname "$0")/lib/common.bash"
 build="$(cd "$(dirname "$trov")" && pwd)"
-oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
+python="${TROV_NUMPY_PYTHON:-python3}"
+vocab="$tests/../models/trov/data-vocabulary.json"
 out="$(bash "$tests/../scripts/run-example.sh" --built "$build" --in "$work/example" 2>&1)"; rc=$?
-[ "$rc" -eq 0 ] || fail "example: exit status $rc"$'\n'"$out"
+[ "$rc" -eq 0 ] || fail "example: exit status $rc"$'\n'"$(tail -n 40 <<<"$out")"
 cd "$work/example" || exit 1
-for f in run.sl4 run.upd run.xac run.log; do
+dir="$(pwd)"
+for f in gragg.sl4 gragg.upd gragg-parm.upd gragg-povd.upd gragg.xac gragg.log; do
   [ -s "$f" ] || fail "example: no $f"
+  has "$out" "$dir/$f" "the script's closing lines"
 done
-log="$(cat run.log)"
+has "$out" "  (The program has completed without error.)" "terminal"
+log="$(cat gragg.log)"
 has "$log" "  (Extrapolating from 2, 4 and 6-step solutions.)" "LOG"
 has "$log" "        SUMMARY OF CONVERGENCE RESULTS                  Number   Min Figs Agree" "LOG"
 has "$log" "  NEXT SUMMARY IS FOR ALL UPDATED DATA" "LOG"
 has "$log" '  Variable accuracy "face" number is ' "LOG"
 has "$log" '  Data accuracy "face" number is ' "LOG"
 has "$log" "  (The program has completed without error.)" "LOG"
-"$build/tests/har_values" run.sl4 CUMS | grep -E '^-?[0-9]' > run.cums || fail "example: no CUMS"
-"$build/tests/har_values" run.upd VOUT | grep -E '^-?[0-9]' > run.vout || fail "example: no updated VOUT"
-python3 "$oracle" extrapolation "$tests/models/tiny/tiny_data.json" gragg 2,4,6 10 run.cums run.vout run.xac || exit 1
+
+# The Solution file: written by trov from its own Auxiliary files, holding
+# the model's variables, the closure and the shocks.
+"$tools/har_values" --json sol.json gragg.sl4 >/dev/null || fail "Solution file unreadable"
+"$python" - "$build/trov" sol.json <<'PY' || exit 1
+import json, sys
+sol = json.load(open(sys.argv[2]))
+faults = []
+if sol["PGNM"]["values"] != [sys.argv[1]]:
+    faults.append("PGNM %s, not the program %s" % (sol["PGNM"]["values"], sys.argv[1]))
+if sol["TSFN"]["values"][:1] != ["trov.qvt"]:
+    faults.append("TSFN %s: not trov's Auxiliary files" % sol["TSFN"]["values"])
+if not any("Steps = 2,4,6." in line for line in sol["VDSC"]["values"]):
+    faults.append("VDSC %s: no Gragg 2-4-6 method line" % sol["VDSC"]["values"])
+for f in faults:
+    print("FAIL: Solution file: " + f)
+sys.exit(1 if faults else 0)
+PY
+"$tools/mkdb" --dump --json dump.json "$vocab" . >/dev/null || fail "mkdb --dump failed"
+report="$("$python" "$tests/cli/trov_solution_check.py" files sol.json dump.json gragg.cmf)" ||
+  fail "Solution file:"$'\n'"$report"
+echo "$report"
+
+# The updated data files: the updated values of the coefficients of the
+# base that the simulation changes (what does not change, such as most
+# parameters, stays on the base alone), each header of the file it updates
+# and of the same shape, finite; the updated data base differs from the
+# base.
+for pair in data.har:gragg.upd parm.har:gragg-parm.upd povd.har:gragg-povd.upd; do
+  "$tools/har_values" --json base.json "${pair%%:*}" >/dev/null || fail "${pair%%:*} unreadable"
+  "$tools/har_values" --json upd.json "${pair##*:}" >/dev/null || fail "${pair##*:} unreadable"
+  "$python" -c '
+import json, math, sys
+base, upd = (json.load(open(p)) for p in sys.argv[1:3])
+def dims(h):  # the dimensions without trailing ones (a file may write 7 of them)
+    d = list(h["dims"])
+    while d and d[-1] == 1:
+        d.pop()
+    return d
+data = [h for h in upd if not h.startswith("XX")]  # the creation and history headers aside
+faults = []
+if not data:
+    faults.append("no updated coefficient")
+for h in data:
+    if h not in base:
+        faults.append("%s is not a header of the base" % h)
+    elif dims(base[h]) != dims(upd[h]):
+        faults.append("%s: dimensions %s, on the base %s" % (h, upd[h]["dims"], base[h]["dims"]))
+    elif upd[h]["type"] == "r" and not all(math.isfinite(x) for x in upd[h]["values"]):
+        faults.append("%s: a value that is not finite" % h)
+if sys.argv[4] == "data" and not faults and all(upd[h]["values"] == base[h]["values"] for h in data):
+    faults.append("no value differs from the base")
+for f in faults:
+    print("FAIL: %s: %s" % (sys.argv[3], f))
+sys.exit(1 if faults else 0)
+' base.json upd.json "${pair##*:}" "${pair%%.*}" || exit 1
+done
 exit 0

@@ -33,6 +33,14 @@ cases=(
   'xset FIX #Fixed size# SIZE 4 ;|FIX|4'
   'xset COPY = COM ;|COPY|3'
   'xset PAIR = TRAD x REG ;|PAIR|4'
+  # Set expressions over the model's COM (food, mfg, svc), TRAD (food, mfg)
+  # and REG (north, south) and single elements.
+  'xset UNI = COM + REG ;|UNI|5'
+  'xset NT = COM - TRAD ;|NT|1'
+  'xset INT = COM INTERSECT TRAD ;|INT|2'
+  'xset REL = COM \ "mfg" ;|REL|2'
+  'xset BR = (TRAD UNION "svc") INTERSECT COM ;|BR|3'
+  'xset ONE = "x" + "y" + REG ;|ONE|4'
 )
 cp data.cmf sets.cmf
 for c in "${cases[@]}"; do echo "${c%%|*}" >> sets.cmf; done
@@ -59,6 +67,10 @@ has "$log" " 'COPY' as a subset of 'COM'" "copy"
 has "$log" ' [Statement "T2 is subset of COM ;" added by QORVA.]' "implied subset"
 has "$log" " 'T2' as a subset of 'TRAD'" "subset"
 has "$log" " 'T2' as a subset of 'COM'" "implied subset"
+# The subset relations the forms of the expressions imply.
+for pair in "COM UNI" "REG UNI" "NT COM" "INT COM" "INT TRAD" "REL COM" "BR COM" "REG ONE"; do
+  has "$log" " '${pair% *}' as a subset of '${pair#* }'" "expression subsets"
+done
 has "$log" "  (The program has completed without error.)" "sets"
 [ ! -e sets.exs ] && [ ! -e sets.inx ] || fail "work files left: $(files .)"
 
@@ -74,7 +86,19 @@ wrong=(
   'xsubset COM is subset of TRAD ;| Element "svc" of the first set "COM" is not in this set "TRAD".'
   'xsubset NOSET is subset of COM ;| Unknown set.'
   'xset RANK = COM ranked down by ELAS ;| Ranked sets are not yet carried out in "extra" statements.'
-  'xwrite TOT to terminal ;| Extra statements after "xwrite" are not available in this program.'
+  'xwrite NOSUCH to terminal ;| Unknown coefficient.'
+  'xset BAD1 = COM + TRAD ;| Problem forming disjoint union of sets "COM" and "TRAD"'
+  'xset BAD2 = TRAD - REG ;| Problem forming complement of set "REG" in "TRAD"'
+  'xset BAD3 = (COM + REG ;| Bracket mismatch problem in set expression.'
+  'xset BAD4 = COM + REG) ;| Is no earlier matching "("'
+  'xset BAD5 = COM UNION ;|Expecting set name or element or ( as part of set expression.'
+  # A header the model's WRITE puts on its new file, a header twice to one
+  # new file, and a header the model reads, to the updated data file.
+  'xtransfer "TOT" from file basedata to file summary ;| A previous WRITE statement writes to the'
+  'xtransfer "ELAS" from file basedata to file summary ;|'
+  'xtransfer "elas" from file basedata to file summary ;| A previous TRANSFER statement writes to the'
+  'xtransfer "VOUT" from file basedata to updated file ;| A previous READ statement means is a write to the'
+  'xtransfer "EXTA" from file nofile to file summary ;| Unknown logical file.'
   # A statement without its semicolon runs on into the next one.
   'xset S4 (a, b)|Expecting ";" to end a SET statement.'
   'xset S7 (c) ;|'
@@ -111,6 +135,29 @@ echo 'xset SUB (food, mfg) ;' >> nxs/data.cmf
 out="$(cd nxs && ./tiny -cmf data.cmf </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "not allowed: exit status $rc"$'\n'"$out"
 has "$out" "(E-Extra statements not allowed)" "not allowed"
+
+# ---- a subset no statement can check before the run -------------------------------------
+# D's elements are read when the run starts, so neither "D is subset of COM"
+# nor "A is subset of D" can be checked by the names before; the relation they
+# imply, A in COM, could, and fails. That is the Command file's fault, found
+# when the relations are carried out, not a fault of the Auxiliary Table file.
+mkdir implied && cp tiny tiny.axs tiny.axt data.cmf implied/ || fail "no copy"
+python3 - "$tests/models/tiny/tiny_data.json" > implied/data.json <<'PY' || fail "data description"
+import json, sys
+d = json.load(open(sys.argv[1]))
+d["arrays"].append({"header": "DEL", "long": "Elements of D", "strings": ["food", "mfg"]})
+json.dump(d, sys.stdout)
+PY
+"$bin/aux_writer" --data implied/data.json implied/tiny.har >/dev/null || fail "data writer failed"
+printf '%s\n' 'xset D READ ELEMENTS FROM FILE basedata HEADER "DEL" ;' 'xsubset D is subset of COM ;' \
+  'xset A (food, other) ;' 'xsubset A is subset of D ;' >> implied/data.cmf
+out="$(cd implied && ./tiny -cmf data.cmf -lon implied.log </dev/null)"; rc=$?
+[ "$rc" -eq 1 ] || fail "implied: exit status $rc"$'\n'"$out"
+log="$(cat implied/implied.log)"
+has "$log" ' [Statement "A is subset of COM ;" added by QORVA.]' "implied"
+lacks "$log" "Auxiliary Table file" "implied"
+has "$log" "   element 'other' of set 'A' is not" "implied"
+has "$log" "(E-Subset declaration not satisfied)" "implied"
 
 # ---- one wrong statement: nothing left behind -----------------------------------------------
 rm -f summary.har

@@ -257,7 +257,10 @@ TEST_F(TrovAuxFilesTest, VariableAndEquationTablesAreTheDescriptions) {
     const auto n = e["number"].get<std::int32_t>();
     SCOPED_TRACE("equation " + std::to_string(n));
     EXPECT_EQ(std::string(at(q.eqnam, n).trimmed()), e["name"].get<std::string>());
-    EXPECT_EQ(at(q.eqstat, n), e["status"].get<std::string>()[0]);
+    // The equation that substitutes a variable out ("s" in the description)
+    // is an eliminated one ("e") in the tables.
+    const char status = e["status"].get<std::string>()[0];
+    EXPECT_EQ(at(q.eqstat, n), status == 's' ? 'e' : status);
     std::vector<std::int32_t> sets;
     for (std::int32_t k = 0; k < at(q.eqnind, n); ++k) sets.push_back(at(q.eqstn, at(q.eqstnp, n) + k));
     EXPECT_EQ(sets, set_numbers(e["rows"].is_array() ? e["rows"] : json::array()));

@@ -308,6 +308,49 @@ TEST_F(AuxReadersTest, SectionsInAnyOrderAndComplementaritiesKeepTheCallersSwitc
   EXPECT_EQ(trimmed(mvcomp::vars().cpchar, 1)[0], "COMP1");
 }
 
+// Complementarities described by their parts: the integers are the numbers
+// of the rows named, the text their type, bound kinds, name and bounds at
+// fixed positions, as the reader hands them on.
+TEST_F(AuxReadersTest, ComplementaritiesMadeFromTheirNamedParts) {
+  json m = tiny_model();
+  // Coefficients of the tiny model: VOUT 1, VEXP 2, ELAS 3, TOT 4, SHARE 5;
+  // variables p 1, x 2, t 3.
+  m["complementarities"] = json::array(
+      {{{"name", "CAP"}, {"type", "U"}, {"upper", {{"value", "1.5"}}}, {"levels", "TOT"}, {"expression", "SHARE"},
+        {"variable", "t"}, {"expression_variable", "x"}, {"dummy", "p"}},
+       {{"name", "BAND"}, {"type", "B"}, {"lower", {{"value", "-2"}}}, {"upper", {{"coef", "VEXP"}}},
+        {"levels", "VOUT"}, {"expression", "ELAS"}, {"variable", "x"}, {"expression_variable", "t"},
+        {"dummy", "p"}, {"upper_difference", "t"}}});
+  write(m);
+  open_axs();
+  axs_header::counts c;
+  bool pgdocp = true;
+  axs_header::qgraxs(axsun, 62, c, pgdocp, st_);
+  ASSERT_EQ(c.numcp, 2);
+  open_axt();
+  std::string datext(40, ' ');
+  std::int32_t numucs = 0;
+  axt_tables::qgrxt1(axtun, "qg", c, datext, numucs, st_);
+  axt_tables::qgrxt2(axtun, "qg", c, st_);
+  const auto& ci = *mvcomp::vars().cpint;
+  const std::vector<std::int32_t> cap(ci.begin(), ci.begin() + 11), band(ci.begin() + 11, ci.begin() + 22);
+  EXPECT_EQ(cap, (std::vector<std::int32_t>{4, 5, 3, 2, 0, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(band, (std::vector<std::int32_t>{1, 3, 2, 3, 0, 2, 1, 0, 0, 0, 3}));
+  const auto texts = trimmed(mvcomp::vars().cpchar, 2);
+  const auto at = [](const std::string& t, std::size_t from, std::size_t n) {
+    std::string f = t.size() > from ? t.substr(from, n) : std::string();
+    f.resize(n, ' ');
+    return f;
+  };
+  EXPECT_EQ(at(texts[0], 0, 3), "U s");
+  EXPECT_EQ(at(texts[0], 3, 20), "CAP" + std::string(17, ' '));
+  EXPECT_EQ(at(texts[0], 43, 20), "1.5" + std::string(17, ' '));
+  EXPECT_EQ(at(texts[1], 0, 3), "Bsa");
+  EXPECT_EQ(at(texts[1], 3, 4), "BAND");
+  EXPECT_EQ(at(texts[1], 23, 20), "-2" + std::string(18, ' '));
+  EXPECT_EQ(at(texts[1], 43, 20), std::string(20, ' '));
+}
+
 // A condensed-variable count that differs from the variables of status "c".
 TEST_F(AuxReadersTest, CondensedVariableCountMismatchStops) {
   json m = tiny_model();

@@ -356,7 +356,6 @@ TEST_F(SubsetStatementTest, SetsMadeFromOtherSets) {
            {"R = COM ranked up by NOSUCH ;", " Unknown coefficient or variable."},
            {"R = LATE ranked up by VOUT ;", " statements must have element names."},
            {"R = COM ranked sideways by VOUT ;", R"(Expecting "UP" or "DOWN" as part of Set Ranked statement.)"},
-           {"U = COM union TRAD ;", R"( Sets defined by set expressions are not yet available in "extra" statements.)"},
        }) {
     out = parse_set(text);
     EXPECT_EQ(f_.tbn, 0) << text;
@@ -365,6 +364,124 @@ TEST_F(SubsetStatementTest, SetsMadeFromOtherSets) {
     fio::close(qbunits::vars().eltun);
     reset_run_state();
   }
+}
+
+// Sets defined by set expressions over COM (set 1: food, mfg, svc), TRAD
+// (set 3: food, mfg, a subset of COM), LATE (set 4, no elements yet) and
+// single elements: the terms stored with the new set (set 5), its elements
+// when every set in it has fixed ones, and the subset relations the form of
+// the expression implies, each with a statement.
+TEST_F(SubsetStatementTest, SetExpressions) {
+  struct row {
+    std::string text;
+    std::vector<std::int32_t> terms;
+    std::string elements;             // "?" when the set is not worked out now
+    std::vector<std::int32_t> pairs;  // small * 10 + big of the entries added
+  };
+  // Operator codes: ( -1, ) -2, UNION -3, INTERSECT -4, + -5, - -6, \ -7;
+  // single element k: -(20 + k).
+  const std::vector<row> rows = {
+      {"A = COM - TRAD ;", {1, -6, 3}, "svc", {51}},
+      {R"(A = COM \ TRAD ;)", {1, -7, 3}, "svc", {51}},
+      {"A = COM intersect TRAD ;", {1, -4, 3}, "food,mfg", {51, 53}},
+      {R"(A = TRAD + "svc" ;)", {3, -5, -21}, "food,mfg,svc", {35}},
+      {R"(A = ("x" + TRAD) ;)", {-1, -21, -5, 3, -2}, "x,food,mfg", {35}},
+      {"A = COM UNION TRAD ;", {1, -3, 3}, "food,mfg,svc", {15, 35}},
+      {"A = (COM - TRAD) UNION TRAD ;", {-1, 1, -6, 3, -2, -3, 3}, "svc,food,mfg", {35}},
+      {"A = COM UNION TRAD INTERSECT TRAD ;", {1, -3, 3, -4, 3}, "food,mfg", {53}},
+      {R"(A = COM - TRAD \ "x" ;)", {1, -6, 3, -7, -21}, "svc", {51}},
+      {R"(A = COM \ ("svc" UNION "x") ;)", {1, -7, -1, -21, -3, -22, -2}, "food,mfg", {51}},
+      // REG's names are known only when the run settles it.
+      {"A = COM UNION REG ;", {1, -3, 2}, "?", {15, 25}},
+  };
+  for (const auto& r : rows) {
+    const auto out = parse_set(r.text);
+    SCOPED_TRACE(r.text);
+    ASSERT_EQ(f_.tbn, 5) << out.out;
+    EXPECT_EQ(qbsdec::vars().nsyer + qbsdec::vars().nsmer, 0) << out.out;
+    const auto& q = qbqgcom1::vars();
+    const auto& b = qgbas1::vars();
+    EXPECT_EQ(f_.stcui, 'e');
+    ASSERT_EQ(at(b.ntermssetexp, 5), static_cast<std::int32_t>(r.terms.size()));
+    for (std::size_t k = 0; k < r.terms.size(); ++k) {
+      EXPECT_EQ(at(b.setexparray, static_cast<std::int64_t>(k) + 1), r.terms[k]) << "term " << k + 1;
+    }
+    if (r.elements == "?") {
+      EXPECT_EQ(at(q.stelst, 5), 'E');
+      EXPECT_EQ(f_.szst, 'e');
+    } else {
+      EXPECT_EQ(at(q.stelst, 5), 'f');
+      EXPECT_EQ(f_.szst, 'f');
+      EXPECT_EQ(elements(5), r.elements);
+    }
+    EXPECT_EQ(f_.iscn, -150);
+    ASSERT_EQ(q.numss, 1 + static_cast<std::int32_t>(r.pairs.size()));
+    for (std::size_t k = 0; k < r.pairs.size(); ++k) {
+      const auto e = static_cast<std::int32_t>(k) + 2;
+      EXPECT_EQ(at(q.ssltsn, e) * 10 + at(q.ssbgsn, e), r.pairs[k]) << "entry " << e;
+      EXPECT_EQ(at(q.igtp, e).trimmed(), "ss");
+    }
+    EXPECT_EQ(q.numig, 1 + static_cast<std::int32_t>(r.pairs.size()));
+    EXPECT_EQ(f_.stp, 'e');
+    fio::close(qbunits::vars().eltun);
+    reset_run_state();
+  }
+  // The complement of a subset whose elements are not known yet: worked out
+  // when the statement runs, the subset entry of the kind "C".
+  const auto out = parse_set("A = COM - LATE ;", [] {
+    auto& q = qbqgcom1::vars();
+    q.numss = 2;
+    at(q.ssltsn, 2) = 4;
+    at(q.ssbgsn, 2) = 1;
+    at(q.sspostsim, 2) = 'n';
+  });
+  ASSERT_EQ(f_.tbn, 5) << out.out;
+  EXPECT_EQ(f_.stp, 'C');
+  EXPECT_EQ(at(qbqgcom1::vars().stelst, 5), 'u');
+  EXPECT_EQ(f_.iscn, -100);
+  EXPECT_EQ(f_.isin * 10 + f_.iein, 14);
+  EXPECT_EQ(at(qbqgcom1::vars().ssltsn, 3) * 10 + at(qbqgcom1::vars().ssbgsn, 3), 51);
+  fio::close(qbunits::vars().eltun);
+  reset_run_state();
+}
+
+TEST_F(SubsetStatementTest, WrongSetExpressionsAddNothing) {
+  struct row {
+    std::string text, message;
+  };
+  const std::vector<row> rows = {
+      {"A = COM + TRAD ;", R"( Problem forming disjoint union of sets "COM" and "TRAD")"},
+      {"A = TRAD - LATE ;", " Set 'LATE' is not a subset of set 'TRAD'."},
+      {"A = COM + LATE ;", " Sets in set expression statements must have element names."},
+      {"A = LATE UNION COM ;", " Sets in set expression statements must have element names."},
+      {"A = COM UNION LATE ;", " Sets in set expression statements must have element names."},
+      {"A = (COM + TRAD ;", " Bracket mismatch problem in set expression."},
+      {"A = COM - TRAD) ;", R"( Is no earlier matching "(")"},
+      {"A = COM UNION ;", "Expecting set name or element or ( as part of set expression."},
+      {"A = COM UNION TRAD TRAD ;", "Expecting set operator or ) as part of set expression."},
+      {"A = COM + NOSUCH ;", " Unknown set."},
+      {"A = ( ;", "Expecting set name or element or ( as part of set expression."},
+  };
+  for (const auto& r : rows) {
+    const auto out = parse_set(r.text);
+    SCOPED_TRACE(r.text);
+    EXPECT_FALSE(out.stopped) << out.out;
+    EXPECT_EQ(f_.tbn, 0);
+    EXPECT_EQ(qbqgcom1::vars().numst, 4);
+    EXPECT_EQ(qbqgcom1::vars().numss, 1);
+    EXPECT_EQ(qbqgcom1::vars().numig, 1);
+    EXPECT_NE(out.out.find(r.message), std::string::npos) << out.out;
+    fio::close(qbunits::vars().eltun);
+    reset_run_state();
+  }
+  // 251 set names make 501 terms: one more than an expression may hold.
+  std::string text = "A = COM";
+  for (int k = 2; k <= 251; ++k) text += " UNION COM";
+  const auto out = parse_set(text + " ;");
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(out.out.find("E-MaxTermsExpression is too small [4]"), std::string::npos) << out.out.substr(0, 2000);
+  fio::close(qbunits::vars().eltun);
+  reset_run_state();
 }
 
 TEST_F(SubsetStatementTest, ImpliedRelations) {

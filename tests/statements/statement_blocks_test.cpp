@@ -31,6 +31,8 @@
 namespace {
 
 using statement_blocks::block_context;
+using statement_blocks::block_row;
+using statement_blocks::row_kind;
 using test_support::current;
 using test_support::run_captured;
 
@@ -130,6 +132,21 @@ TEST_F(StatementBlocksTest, BlockWalksItsStatementsAndFormulasGiveTheModelsValue
   EXPECT_EQ(a.currentactno1, 2);
   EXPECT_EQ(a.currentactno2, 0);
   EXPECT_TRUE(status_.find_first_not_of(' ') == std::string::npos);
+}
+
+// A TRANSFER statement's row goes to the result files' routine with the
+// pass's switch for transfers to updated files, whatever the statement's flag.
+TEST_F(StatementBlocksTest, TransferRowCarriesThePassSwitchForUpdatedFiles) {
+  statement_blocks::hooks().qgtrhd = [](std::string_view caller, std::int32_t ig, bool doud, termination::status_ref) {
+    log("tr " + std::string(caller) + " " + std::to_string(ig) + (doud ? " T" : " F"));
+  };
+  const std::array<block_row, 2> rows{{{row_kind::transfer, 12}, {row_kind::transfer, 14}}};
+  for (const bool doud : {true, false}) {
+    log_.clear();
+    statement_blocks::run_block(rows, block_context{77, true, true, status_, doud});
+    const std::string d = doud ? " T" : " F";
+    EXPECT_EQ(log_, (std::vector<std::string>{"tr qg 12" + d, "tr qg 14" + d}));
+  }
 }
 
 TEST_F(StatementBlocksTest, FlagsDecideSkipEchoAndSilentRuns) {

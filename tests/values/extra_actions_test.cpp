@@ -93,9 +93,9 @@ TEST_F(ExtraActionsTest, TheLastActionIsRecorded) {
       {"ds", 3, "??", 1, false},
       {"ss", 4, "ss", 2, false},  // the subset's number
       {"wr", 1, "wr", 1, false},
-      // A transfer is recorded and keeps the number, then stops: the routine
-      // of TRANSFER statements is not there yet.
-      {"tr", 7, "tr", 1, true},
+      // A transfer is recorded and keeps the number; statement 1 is no
+      // TRANSFER, so the routine of TRANSFER statements refuses it.
+      {"tr", 1, "tr", 1, true},
   };
   for (const auto& s : steps) {
     const run_result r = act(s.actp, s.igno);
@@ -123,7 +123,7 @@ TEST_F(ExtraActionsTest, EachKindGoesToItsRoutine) {
       {"ss", 4, 's', 'i', "QGISS", "E-Expect subset"},
       {"ss", 4, 's', 'x', "QGDEAC", "E-Unexpected SETTP: x"},
       {"xx", 1, 's', 'n', "QGDEAC", "E-Unexpected ACTP: xx"},
-      {"tr", 6, 's', 'n', "QGDEAC", "E-TRANSFER statements are not available in this program"},
+      {"tr", 1, 's', 'n', "QGTRHD", "E-Expect transfer here"},
   };
   for (const auto& c : cases) {
     SetUp();

@@ -133,7 +133,7 @@ TEST_F(ElementFileTest, ListedSetsReadTheirReservedSlots) {
   mvinc1::sim().tpstel = 5;
   const std::vector<char> stelst = {'f', 'r', 'f'};
   const std::vector<std::int32_t> elad = {1, 3, 5}, szub = {2, 2, 1};
-  ranked_sets::qgtem(3, 3, stelst, elad, szub, unit, errmes);
+  ranked_sets::qgtem(3, 3, stelst, elad, szub, unit, 3, 0, errmes);
   EXPECT_EQ(slots(), (strings{"e1", "e2", "", "", "e5"}));
   EXPECT_EQ(at(mvinc3::vars().longstel, 5).trimmed(), "long 5");
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -148,7 +148,7 @@ TEST_F(ElementFileTest, RunTimeSetsReadEverySlot) {
   run.runtel = true;
   const std::vector<char> stelst = {'f', 'r', 'f'};
   const std::vector<std::int32_t> elad = {1, 3, 5}, szub = {2, 2, 1};
-  ranked_sets::qgtem(3, 3, stelst, elad, szub, unit, errmes);
+  ranked_sets::qgtem(3, 3, stelst, elad, szub, unit, 3, 0, errmes);
   EXPECT_EQ(slots(), (strings{"e1", "e2", "e3", "e4", "e5"}));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -202,7 +202,7 @@ TEST_F(ElementFileTest, ContradictoryNamesOfTheTableFileAreRefused) {
     mvinc1::sim().tpstel = 5;
     const std::vector<char> stelst = {'f', 'f'};
     const std::vector<std::int32_t> elad = {1, 4}, szub = {3, 2};
-    const auto r = run_captured([&] { ranked_sets::qgtem(2, 2, stelst, elad, szub, u, st); });
+    const auto r = run_captured([&] { ranked_sets::qgtem(2, 2, stelst, elad, szub, u, 2, 1, st); });
     if (c.status.empty()) {
       EXPECT_FALSE(r.stopped) << r.out;
       EXPECT_EQ(st, std::string(70, ' ')) << c.slots[2];
@@ -212,6 +212,69 @@ TEST_F(ElementFileTest, ContradictoryNamesOfTheTableFileAreRefused) {
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("The Auxiliary Table file"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.status), std::string::npos) << r.out;
+  }
+}
+
+// Sets and subsets added by the Command file's extra statements come after
+// the Table file's own: their names are not the Table file's, so they are
+// left to their statements (a subset is checked when it is carried out). Set
+// EXTRA (slots 6 and 7) holds "oil" twice in one case and, as a subset of
+// COM, a name COM lacks in the other; counted as the Table file's they stop
+// the run, counted as extra they do not.
+TEST_F(ElementFileTest, NamesOfExtraSetsAreLeftToTheirStatements) {
+  struct kase {
+    std::string seventh;
+    std::int32_t own_sets, own_subsets;
+    std::string status;  // empty: the names are taken
+  };
+  const std::vector<kase> cases = {
+      {"oil", 2, 1, ""},
+      {"oil", 3, 2, "(E-Duplicate element \"oil\" in set EXTRA)"},
+      {"svc2", 2, 1, ""},
+      {"svc2", 3, 1, ""},
+      {"svc2", 3, 2, "(E-Element \"oil\" of subset EXTRA not in set COM)"},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    tables(3, 2);
+    new_set("COM");
+    new_set("TRAD");
+    new_set("EXTRA");
+    auto& t = qbqgcom1::vars();
+    t.numss = 2;
+    at(t.ssltsn, 1) = 2;
+    at(t.ssbgsn, 1) = 1;
+    at(t.ssltsn, 2) = 3;
+    at(t.ssbgsn, 2) = 1;
+    std::string st(70, ' ');
+    std::int32_t u = 0;
+    krunit("begin", u, st);
+    kruni2("new", u, "EL2   ", st);
+    fio::open_spec spec;
+    spec.name = path;
+    spec.status = fio::file_status::replace;
+    spec.access = fio::file_access::direct;
+    spec.form = fio::file_form::formatted;
+    spec.recl = 52;
+    ASSERT_EQ(fio::open(u, spec), 0) << fio::last_message(u);
+    const strings slots = {"food", "mfg", "svc", "food", "mfg", "oil", c.seventh};
+    for (std::int32_t k = 1; k <= 7; ++k) qbptrc(u, k, fixed_text::pad(slots[static_cast<std::size_t>(k - 1)], 52), st);
+    mvinc3::vars().stel.reset();
+    mvinc3::vars().longstel.reset();
+    mvinc1::sim().tpstel = 7;
+    const std::vector<char> stelst = {'f', 'f', 'f'};
+    const std::vector<std::int32_t> elad = {1, 4, 6}, szub = {3, 2, 2};
+    const auto r = run_captured(
+        [&] { ranked_sets::qgtem(3, 3, stelst, elad, szub, u, c.own_sets, c.own_subsets, st); });
+    SCOPED_TRACE(c.seventh + " " + std::to_string(c.own_sets) + " " + std::to_string(c.own_subsets));
+    if (c.status.empty()) {
+      EXPECT_FALSE(r.stopped) << r.out;
+      EXPECT_EQ(st, std::string(70, ' '));
+      EXPECT_EQ(at(mvinc3::vars().stel, 7).trimmed(), c.seventh);
+      continue;
+    }
+    EXPECT_TRUE(r.stopped);
     EXPECT_NE(r.out.find(c.status), std::string::npos) << r.out;
   }
 }

@@ -98,6 +98,7 @@ inline constexpr bool divides = true;  // the statement has a division (zero-div
 
 // Rows of a block table.
 constexpr block_row rwd(std::int32_t ig) { return {row_kind::read_write_display, ig}; }
+constexpr block_row transfer(std::int32_t ig) { return {row_kind::transfer, ig}; }
 constexpr block_row set(std::int32_t ig) { return {row_kind::set, ig}; }
 constexpr block_row subset(std::int32_t ig) { return {row_kind::subset, ig}; }
 constexpr block_row compiled(const statement_info& info, void (*routine)(const routine_args&)) {

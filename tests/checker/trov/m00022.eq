@@ -169,3 +169,6 @@ variable v00039 G type p vpq n
   alt  vpq p
 variable v00041 L type p vpq n
   why  private utility per head (UTILPRIV's update)
+variable pfactreal L type p vpq n
+  why  the real return of an endowment: backsolve REALRETURN, pfactreal = pm - v00038, a price
+  why  against a price index

@@ -84,3 +84,11 @@ variable del_taxrout L type c vpq n level none
 variable v00102 G type p vpq n
   why  a slack of zero profits (ZEROPROFITS), held exogenous
   alt  vpq p
+variable pfm L type p vpq p
+  why  firms' import purchase prices: backsolve DMNDIPRICES, pfm = tfm + pim, a power on a price
+variable pva L type p vpq p
+  why  the price of value added: backsolve VAPRICE, the endowment prices pfe at the shares SVA,
+  why  less the technology shifts
+variable qva L type p vpq q
+  why  the quantity of value added: backsolve VADEMAND, output qo with the price term pva - ps and
+  why  the technology shifts

@@ -96,6 +96,9 @@ variable atmfsd L type p vpq n
   why  a technology of transport (backsolve TRANSTECHANGE)
 variable pt L type p vpq p
   why  the price of a margin (VTMFSD's price)
+variable ptrans L type p vpq p
+  why  the price of the margins on a route: backsolve TRANSCOSTINDEX, the margins' prices pt less their
+  why  technology atmfsd at the route's margin shares
 variable del_taxrimp L type c vpq n level none
   why  the change of a tax ratio; no coefficient holds the ratio's level
 variable del_taxrinc L type c vpq n level none

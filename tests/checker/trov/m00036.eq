@@ -45,3 +45,6 @@ variable v00167 L type p vpq q
   why  the quantity of GDP (QGDP_r)
 variable vxwfob L type p vpq v
   why  the value of exports at world prices (VREGEX_ir_*)
+variable compvalad L type p vpq n
+  why  a sector's output against GDP's quantity: backsolve COMPVALADEQ, compvalad = qo - v00167, a
+  why  quantity against a quantity

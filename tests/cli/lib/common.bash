@@ -51,6 +51,19 @@ newton_model() {
   "$bin/aux_writer" --data "$tests/models/newton/newton_data.json" base.har >/dev/null || fail "data writer failed"
 }
 
+# quota_model: in the current directory, the program of the test model with a
+# complementarity ("quota"), its Auxiliary files and its base data ("base.har").
+quota_model() {
+  local bin tool
+  bin="$tools"
+  for tool in aux_writer quota_prog har_values; do
+    [ -x "$bin/$tool" ] || fail "no $tool at $bin/$tool"
+  done
+  cp "$bin/quota_prog" quota || fail "no quota model program"
+  "$bin/aux_writer" "$tests/models/quota/quota.json" quota >/dev/null || fail "writer failed"
+  "$bin/aux_writer" --data "$tests/models/quota/quota_data.json" base.har >/dev/null || fail "data writer failed"
+}
+
 # tiny_as_written [ELAS-FOOD]: the tiny model's program ("tiny") and its
 # Auxiliary files as its description is committed, and its base data
 # (tiny.har) in the current directory; with ELAS-FOOD, ELAS("food") takes

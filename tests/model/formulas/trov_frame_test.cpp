@@ -140,6 +140,7 @@ TEST_F(TrovFrameTest, BlockTablesAreTheModelsStatements) {
         case statement_blocks::row_kind::read_write_display: EXPECT_TRUE(kind == "rwd" || kind.empty()); break;
         case statement_blocks::row_kind::set: EXPECT_TRUE(kind == "st" || kind.empty()); break;
         case statement_blocks::row_kind::subset: EXPECT_TRUE(kind == "ss" || kind.empty()); break;
+        case statement_blocks::row_kind::transfer: EXPECT_TRUE(kind == "tr" || kind.empty()); break;
         case statement_blocks::row_kind::zero_divide_default: EXPECT_TRUE(kind == "zd" || kind.empty()); break;
         case statement_blocks::row_kind::compiled: {
           const auto& info = *row.info;

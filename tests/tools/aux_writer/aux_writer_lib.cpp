@@ -175,6 +175,54 @@ std::vector<json> rows_of(const json& model, const char* name) {
   return {t.begin(), t.end()};
 }
 
+// The eleven integers of a complementarity: "ints" as given, then the named
+// parts in their rows (1 the levels coefficient of the variable, 2 the
+// expression's coefficient, 3 the variable, 4 the expression variable, 5 and
+// 6 the bound coefficients, 7 the dummy variable, 9 and 11 the
+// bound-difference variables).
+std::vector<std::int32_t> complementarity_ints(const json& model, const json& cp) {
+  std::vector<std::int32_t> v(11, 0);
+  const auto in = cp.value("ints", json::array());
+  for (std::size_t k = 0; k < 11 && k < in.size(); ++k) v[k] = in[k];
+  const auto put = [&](std::size_t row, const char* key, const char* table) {
+    if (cp.contains(key)) v[row - 1] = number_of(model, table, cp.at(key).get<std::string>());
+  };
+  put(1, "levels", "coefficients");
+  put(2, "expression", "coefficients");
+  put(3, "variable", "variables");
+  put(4, "expression_variable", "variables");
+  put(7, "dummy", "variables");
+  put(9, "lower_difference", "variables");
+  put(11, "upper_difference", "variables");
+  for (const auto& [row, key] : {std::pair<std::size_t, const char*>{5, "lower"}, {6, "upper"}}) {
+    if (cp.contains(key) && cp.at(key).contains("coef")) {
+      v[row - 1] = number_of(model, "coefficients", cp.at(key).at("coef").get<std::string>());
+    }
+  }
+  return v;
+}
+
+// The 63 characters of a complementarity: type, the kinds of its bounds
+// ("s" a number written, "a" a coefficient), its name in 20, the written
+// bounds in 20 each; the name alone when the row gives no type.
+std::string complementarity_text(const json& cp) {
+  const std::string name = cp.at("name").get<std::string>();
+  if (!cp.contains("type")) return name;
+  const auto fit = [](std::string t, std::size_t n) {
+    t.resize(n, ' ');
+    return t;
+  };
+  const auto kind = [&](const char* key) {
+    if (!cp.contains(key)) return std::string(" ");
+    return std::string(cp.at(key).contains("coef") ? "a" : "s");
+  };
+  const auto written = [&](const char* key) {
+    return cp.contains(key) && cp.at(key).contains("value") ? cp.at(key).at("value").get<std::string>() : std::string();
+  };
+  return cp.at("type").get<std::string>() + kind("lower") + kind("upper") + fit(name, 20) + fit(written("lower"), 20) +
+         fit(written("upper"), 20);
+}
+
 bool elements_known(const json& set) { return set.contains("elements"); }
 
 // A coefficient's range restriction as one text: "ranges" given as a text
@@ -311,7 +359,21 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.chars("CSSM", 1, sm);
   }
   w.chars("CSTP", 1, col_s(coefs, "cstp", [](const json& r) { return str(r, "type", "r"); }));
-  w.chars("CSAS", 1, col_s(coefs, "csas", [](const json&) { return std::string("n"); }));
+  {
+    // Values are assigned to a coefficient that a statement reads or that a
+    // formula computes.
+    const auto all = rows_of(model, "statements");
+    std::vector<std::string> assigned;
+    for (const auto& r : all) {
+      const std::string k = str(r, "kind", "");
+      if (k == "rd" && r.contains("coef")) assigned.push_back(r.at("coef").get<std::string>());
+      if (k == "fm" && r.contains("lhs")) assigned.push_back(r.at("lhs").get<std::string>());
+    }
+    w.chars("CSAS", 1, col_s(coefs, "csas", [&](const json& r) {
+              const std::string n = str(r, "name", "");
+              return std::string(std::find(assigned.begin(), assigned.end(), n) != assigned.end() ? "a" : "n");
+            }));
+  }
   w.chars("CSVT", 1, col_s(coefs, "csvpqtype", [](const json&) { return std::string("u"); }));
   w.ints("CSCL", col_i(coefs, "cschlen", [](const json&) { return 0; }));
   w.chars("CSNU", 1, col_s(coefs, "csnud", [](const json&) { return std::string("n"); }));
@@ -615,18 +677,17 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.ints("VOSI", vosi);
   }
 
-  // Complementarities: 11 integers and a text each.
+  // Complementarities: 11 integers and a text each, given as they are
+  // ("ints", "cpchar") or made from the named parts.
   {
     const auto cps = rows_of(model, "complementarities");
     std::vector<std::int32_t> cpin;
     for (const auto& cp : cps) {
-      std::vector<std::int32_t> v(11, 0);
-      const auto in = cp.value("ints", json::array());
-      for (std::size_t k = 0; k < 11 && k < in.size(); ++k) v[k] = in[k];
+      const auto v = complementarity_ints(model, cp);
       cpin.insert(cpin.end(), v.begin(), v.end());
     }
     w.imat("CPIN", 11, static_cast<std::int32_t>(cps.size()), cpin);
-    w.chars("CPCH", 63, col_s(cps, "cpchar", [](const json& r) { return r.at("name").get<std::string>(); }));
+    w.chars("CPCH", 63, col_s(cps, "cpchar", [](const json& r) { return complementarity_text(r); }));
   }
 
   // The compiled formulas and updates, one header of tokens each.
@@ -1021,6 +1082,14 @@ void write_data_file(const json& data, const std::string& path, int unit) {
   std::string st(70, ' ');
   krseha("off", st);
   for (const auto& a : data.at("arrays")) {
+    if (a.contains("strings")) {
+      // Strings of 12 characters (element names).
+      std::string all;
+      for (const auto& x : a.at("strings")) all += fixed_text::pad(x.get<std::string>(), 12);
+      const auto n = static_cast<std::int32_t>(a.at("strings").size());
+      putcv(unit, a.at("header").get<std::string>(), all, 12, n, 1, n, 12, str(a, "long", ""), st);
+      continue;
+    }
     std::vector<float> v;
     for (const auto& x : a.at("values")) v.push_back(x.get<float>());
     const auto dims = a.at("dims");

@@ -41,6 +41,11 @@
 //       {"kind":"ds","line","coef"}
 //       {"kind":"tr","line","from","to","header"}
 //       {"kind":"eq","line","equation"}
+//   "complementarities" {"name","type":"L|U|B","lower","upper" (each
+//               {"value": text of a real} or {"coef": name}),"levels" and
+//               "expression" (coefficients),"variable","expression_variable",
+//               "dummy","lower_difference","upper_difference" (variables)};
+//               or as stored: {"name","ints":[11 numbers],"cpchar"}
 //   "updates"   {"coef","type","compiled"} (type "p" for a percentage-change
 //               update); "compiled" in a formula or update row is its compiled
 //               statement, written as header FM<n> or UD<n> of 4-character
@@ -74,7 +79,8 @@
 // table numbers are derived.
 //
 // Data file description: {"arrays":[{"header","long","dims":[n1,n2],
-// "values":[...]}]}: real arrays of one or two dimensions, first index fastest.
+// "values":[...]}]}: real arrays of one or two dimensions, first index fastest;
+// or {"header","long","strings":[...]}: strings of 12 characters.
 #pragma once
 
 #include <nlohmann/json.hpp>

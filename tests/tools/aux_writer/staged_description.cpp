@@ -273,7 +273,10 @@ json compact_model(const json& d) {
   m["equations"] = json::array();
   for (const auto& e : rows(d, "equations")) {
     const json& sets = e.at("rows").is_array() ? e.at("rows") : json::array();
-    json r = {{"name", e.at("name")}, {"args", sets}, {"status", e.at("status")},
+    // The description marks an equation that substitutes a variable out
+    // "s" (beside the variable's "s"); the tables know it as eliminated, "e".
+    const json status = e.at("status") == "s" ? json("e") : e.at("status");
+    json r = {{"name", e.at("name")}, {"args", sets}, {"status", status},
               {"eqnsubmat", static_cast<std::int32_t>(e.at("submatrices").size())}};
     json indices = json::array();
     for (std::size_t k = 0; k < sets.size(); ++k) indices.push_back("i" + std::to_string(k + 1));

@@ -1,0 +1,233 @@
+#!/bin/bash
+# WRITE and DISPLAY statements added to a run of the tiny model by "xwrite"
+# and "xdisplay" in its Command file: a write over an extra set and with an
+# element argument to an extra file, read back (header, values, long name,
+# coefficient, sets and elements), each value equal to the one the case
+# computes from the base data; a table of two coefficients, a set and all
+# sets; a display over a subset; writes of a
+# coefficient and of a variable and a display of a variable in the post-sim
+# part, carried out in the post-sim job, equal to the oracle's total of the
+# updated data, its cumulative result and the shock. Then a table of wrong statements, every one reported
+# with its explanation before the run stops, and a run with one wrong
+# statement leaving no work file or output file behind.
+source "$(dirname "$0")/lib/common.bash"
+bin="$tools"
+data="$tests/models/tiny/tiny_data.json"
+oracle="$(cd "$(dirname "$0")" && pwd)/lib/tiny_oracle.py"
+cd "$work" || exit 1
+tiny_as_written
+cp "$tests/models/tiny/data.cmf" . || fail "no data.cmf"
+
+# values FILE HEADER: one value a line; labels FILE HEADER: the long name,
+# the coefficient and each dimension's set with its elements.
+values() { "$bin/har_values" "$1" "$2" 2>/dev/null | grep -E '^-?[0-9]'; }
+labels() { "$bin/har_values" "$1" "$2" --labels 2>/dev/null | grep -E '^(long|coefficient|[A-Z]+):'; }
+# values_c FILE HEADER: the strings of a character header, in one line.
+values_c() {
+  "$bin/har_values" --json "$1.json" "$1" >/dev/null 2>&1 &&
+    python3 -c 'import json,sys; print(" ".join(json.load(open(sys.argv[1]))[sys.argv[2]]["values"]))' "$1.json" "$2"
+}
+# expect WHAT EXPRESSION: the values of a Python expression over the base
+# data (V: VOUT, X: VEXP by element names), one a line, first index fastest.
+expect() {
+  python3 - "$data" "$2" <<'PY'
+import json, sys
+arrays = {a["header"]: a for a in json.load(open(sys.argv[1]))["arrays"]}
+COM, REG, TRAD = ["food", "mfg", "svc"], ["north", "south"], ["food", "mfg"]
+def table(h, rows, cols):
+    v = arrays[h]["values"]
+    return {(r, c): v[j * len(rows) + i] for j, c in enumerate(cols) for i, r in enumerate(rows)}
+V, X = table("VOUT", COM, REG), table("VEXP", TRAD, REG)
+for x in eval(sys.argv[2]):
+    print("%.9g" % x)
+PY
+}
+
+# ---- writes to an extra file and a display, carried out ---------------------------------------
+cp data.cmf w.cmf
+cat >> w.cmf <<'EOF'
+xfile (new) extra "extra.har" ;
+xset SUB (food, mfg) ;
+xsubset SUB is subset of COM ;
+xwrite (all,c,SUB)(all,r,REG) VOUT(c,r) to file extra header "VSUB" longname "Output of SUB" ;
+xwrite VOUT(COM,"south") to file extra header "VSOU" ;
+xwrite (all,r,REG) TOT(r) to file extra header "XTOT" #Totals# ;
+xdisplay (all,c,TRAD) VEXP(c,"north") ;
+EOF
+out="$(./tiny -cmf w.cmf -lon w.log </dev/null)"; rc=$?
+[ "$rc" -eq 0 ] || fail "writes: exit status $rc"$'\n'"$out"
+log="$(cat w.log)"
+has "$log" "  (The program has completed without error.)" "writes"
+has "$log" " Writing VOUT(SUB,REG)" "writes"
+has "$log" "      o can produce 1 DISPLAYs" "writes"
+# Each header: its values and its labels.
+cases=(
+  'VSUB|[V[c, r] for r in REG for c in ["food", "mfg"]]|long: Output of SUB;coefficient: VOUT;SUB: food mfg;REG: north south'
+  'VSOU|[V[c, "south"] for c in COM]|coefficient: VOUT;COM: food mfg svc'
+  'XTOT|[sum(V[c, r] for c in COM) for r in REG]|coefficient: TOT;REG: north south'
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r hd expr want <<<"$c"
+  got="$(values extra.har "$hd")" || fail "$hd: not on the file"
+  [ "$got" = "$(expect "$hd" "$expr")" ] || fail "$hd: values $(tr '\n' ' ' <<<"$got")"
+  lab="$(labels extra.har "$hd")"
+  IFS=';' read -ra lines <<<"$want"
+  for l in "${lines[@]}"; do grep -qxF -- "$l" <<<"$lab" || fail "$hd: no label line '$l' in"$'\n'"$lab"; done
+done
+# The display: the two components of VEXP(TRAD,"north") and their total.
+[ -f w.dis ] || fail "no Display file: $(files .)"
+dis="$(cat w.dis)"
+has "$dis" 'Display of the VEXP(TRAD,"north") part of' "display"
+row="$(python3 - "$data" <<'PY'
+import json, sys
+v = [a for a in json.load(open(sys.argv[1]))["arrays"] if a["header"] == "VEXP"][0]["values"]
+print(" ".join("%.6f" % x for x in (v[0], v[1], v[0] + v[1])))
+PY
+)"
+grep -E '^ +1 ' <<<"$dis" | tr -s ' ' | grep -qxF " 1 $row" || fail "display: no row '1 $row' in"$'\n'"$dis"
+[ ! -e w.exs ] && [ ! -e w.inx ] || fail "work files left: $(files .)"
+
+# ---- a table, a set and all sets ---------------------------------------------------------------
+cp data.cmf t.cmf
+cat >> t.cmf <<'EOF'
+xfile (new, text, sse) tab "tab.csv" ;
+xfile (new) sets "sets.har" ;
+xfile (new) one "one.har" ;
+xwrite (table) VOUT : SHARE to file tab ;
+xwrite (allsets) to file sets ;
+xwrite (set) TRAD to file one header "TRAD" ;
+EOF
+out="$(./tiny -cmf t.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 0 ] || fail "table: exit status $rc"$'\n'"$out"
+# The table: one row per component of VOUT, its value and SHARE = VOUT / TOT.
+python3 - "$data" tab.csv <<'PY' || fail "table: $(cat tab.csv)"
+import json, sys
+v = [a for a in json.load(open(sys.argv[1]))["arrays"] if a["header"] == "VOUT"][0]["values"]
+COM, REG = ["food", "mfg", "svc"], ["north", "south"]
+rows = [l.split(",") for l in open(sys.argv[2]) if ":" in l and "(" not in l and not l.lstrip().startswith("!")]
+want = []
+for j, r in enumerate(REG):
+    tot = sum(v[j * 3 + i] for i in range(3))
+    want += [("%s:%s" % (c, r), v[j * 3 + i], v[j * 3 + i] / tot) for i, c in enumerate(COM)]
+assert len(rows) == len(want), rows
+for row, (name, x, share) in zip(rows, want):
+    assert row[0].strip() == name, (row, name)
+    assert abs(float(row[1]) - x) <= 1e-6 * abs(x), (row, x)
+    # SHARE is a single-precision quotient, printed to 8 figures.
+    assert abs(float(row[2]) - share) <= 1e-6 * abs(share), (row, share)
+PY
+# The sets: each set's elements as the model lists them, on its own header.
+[ "$(values_c one.har TRAD)" = "food mfg" ] || fail "set: TRAD is '$(values_c one.har TRAD)'"
+"$bin/har_values" --json sets.json sets.har >/dev/null 2>&1 || fail "all sets: no file"
+python3 - "$tests/models/tiny/tiny.json" sets.json <<'PY' || fail "all sets: $(cat sets.json)"
+import json, sys
+sets = [s["elements"] for s in json.load(open(sys.argv[1]))["sets"]]
+got = json.load(open(sys.argv[2]))
+heads = sorted(h for h in got if not h.startswith("XX"))
+assert [got[h]["values"] for h in heads] == sets, (heads, got)
+PY
+
+# ---- a write in the post-sim part, in the post-sim job -----------------------------------------
+cat > p.cmf <<'EOF'
+method = euler ;
+steps = 3 ;
+file basedata = tiny.har ;
+updated file basedata = p_upd.har ;
+file summary = p_summary.har ;
+solution file = p ;
+exogenous p ;
+rest endogenous ;
+shock p("food") = 10 ;
+verbal description = A rise in the price of food ;
+xpostsim (begin) ;
+xfile (new) post "post.har" ;
+xwrite (all,r,REG) PTOT(r) to file post header "XPT" ;
+xwrite (postsim) (all,r,REG) t(r) to file post header "XT" ;
+xdisplay (postsim) (all,c,COM) p(c) ;
+xpostsim (end) ;
+EOF
+out="$(./tiny -cmf p.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 0 ] || fail "post-sim: exit status $rc"$'\n'"$out"
+job="$(grep -nF " ---> Starting the Post-sim Job" <<<"$out" | head -1 | cut -d: -f1)"
+wrote="$(grep -nF " Writing PTOT(REG)" <<<"$out" | tail -1 | cut -d: -f1)"
+[ -n "$job" ] && [ -n "$wrote" ] && [ "$wrote" -gt "$job" ] || fail "post-sim: no write in the job"$'\n'"$out"
+# The total of the updated VOUT and the cumulative result of t, as the
+# oracle computes them.
+values post.har XPT > p.ptot || fail "post-sim: no XPT"
+values post.har XT > p.t || fail "post-sim: no XT"
+python3 "$oracle" postsim "$data" euler 3 10 p.ptot p.t || exit 1
+# The display of the shocked variable: 10 per cent for food, nothing for
+# the others; the row's total is the food component.
+has "$(cat p.dis)" "Display of (all of) 'p(COM)'." "post-sim display"
+grep -E '^ +1 ' p.dis | awk '{ if ($2 != "10.000000" || $NF != "10.000000") exit 1 }' ||
+  fail "post-sim display: row $(grep -E '^ +1 ' p.dis)"
+
+# ---- wrong statements: every one reported, then the stop ----------------------------------------
+q="'"
+wrong=(
+  "xwrite NOSUCH to terminal ;| Unknown coefficient."
+  "xwrite VOUT(COM,\"east\") to terminal ;| Expected an element of the set ${q}REG${q}."
+  "xdisplay (all,r,REG) ELAS(r) ;| Expected index \"r\" to range over (a subset of) \"COM\"."
+  "xwrite (all,r,REG) VOUT(r) to terminal ;| Expected 2 argument(s), but found 1."
+  "xwrite (all,c,COM) TOT to terminal ;| ALL index ${q}c${q} expected in one argument."
+  "xwrite (all,i,NOSET) TOT(i) to terminal ;| Unknown set."
+  "xwrite (all,r,REG) VOUT(TOT,r) to terminal ;| Set Mappings not allowed in Write statement."
+  "xdisplay (all,c,COM) VOUT(c+1,\"north\") ;| Index offsets not allowed in Display statement."
+  "xdisplay p ;| Can only write/display a Variable in a post-sim statement."
+  "xwrite (set, allsets) COM to terminal ;| WRITE type [SET or ALLSETS or BY_ELEMENTS] has already been specified."
+  "xwrite TOT to file nofile header \"X1\" ;| Unknown logical file."
+  "xwrite TOT to file basedata header \"X1\" ;| Wrong file type to write to."
+  "xwrite TOT to file summary ;| Header not specified but file is Header Array file."
+  "xwrite TOT to file summary header \"XXAB\" ;| Headers beginning with XX are reserved for system use."
+  "xwrite PTOT to terminal ;| This coefficient \"PTOT\" is a Postsim one, so is  only allowed in Postsim statements."
+  "xwrite ((((((((((((((((((((TOT to terminal ;| Expecting a WRITE qualifier SET/ALLSETS/BY_ELEMENTS/POSTSIM."
+  "xdisplay TOT #one# #two# ;| More than one lot of information given.  All but the first are ignored."
+  # A statement without its semicolon runs on into the next one.
+  "xwrite TOT to terminal| Expected information, ${q};${q} or ${q}LONGNAME${q}."
+  "xdisplay TOT ;|"
+)
+cp data.cmf wrong.cmf
+for c in "${wrong[@]}"; do echo "${c%%|*}" >> wrong.cmf; done
+out="$(./tiny -cmf wrong.cmf -lon wrong.log </dev/null)"; rc=$?
+[ "$rc" -eq 1 ] || fail "wrong: exit status $rc"$'\n'"$out"
+log="$(cat wrong.log)"
+for c in "${wrong[@]}"; do
+  msg="${c#*|}"
+  [ -z "$msg" ] || has "$log" "$msg" "wrong: ${c%%|*}"
+done
+has "$log" '(E-Errors found in "extra" statements on Command file)' "wrong"
+lacks "$log" "Beginning the preliminary pass" "wrong"
+
+# A header that an earlier WRITE to the same file uses (checked while no
+# extra statement had an error): one of another extra WRITE, in any letter
+# case, and one of the model's own WRITE of TOT to the summary file. Each
+# case: the statements, the header and the logical file named.
+conflicts=(
+  'xwrite TOT to file extra header "TT" ;+xwrite ELAS to file extra header "tt" ;|tt|extra'
+  'xwrite (all,r,REG) TOT(r) to file summary header "TOT" ;|TOT|summary'
+)
+for c in "${conflicts[@]}"; do
+  IFS='|' read -r stmts hd lf <<<"$c"
+  cp data.cmf twice.cmf && echo 'xfile (new) extra "twice.har" ;' >> twice.cmf
+  tr '+' '\n' <<<"$stmts" >> twice.cmf
+  out="$(./tiny -cmf twice.cmf </dev/null 2>&1)"; rc=$?
+  [ "$rc" -eq 1 ] || fail "header $hd: exit status $rc"$'\n'"$out"
+  has "$out" "  Header '$hd' has already been used on the WRITE file with" "header $hd"
+  has "$out" "   logical name '$lf'." "header $hd"
+  [ "$(grep -c "has already been used" <<<"$out")" -eq 1 ] || fail "header $hd: reported more than once"$'\n'"$out"
+  [ ! -e twice.har ] || fail "header $hd: twice.har left"
+done
+
+# ---- one wrong statement: nothing left behind ---------------------------------------------------
+rm -f summary.har extra.har
+cp data.cmf one.cmf
+printf '%s\n' 'xfile (new) extra "extra.har" ;' 'xwrite (all,r,REG) TOT(r) to file extra header "X" longname ;' >> one.cmf
+before="$(files .)"
+out="$(./tiny -cmf one.cmf -lon one.log </dev/null)"; rc=$?
+[ "$rc" -eq 1 ] || fail "one: exit status $rc"$'\n'"$out"
+has "$(cat one.log)" " Expecting a long name." "one"
+after="$(files . | sed 's/one\.log //')"
+[ "$after" = "$before" ] || fail "one: files '$after', before '$before'"
+[ ! -e summary.har ] && [ ! -e extra.har ] && [ ! -e one.exs ] && [ ! -e one.inx ] && [ ! -e one.el2 ] ||
+  fail "one: files left: $after"
+exit 0

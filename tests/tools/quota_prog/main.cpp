@@ -1,0 +1,22 @@
+// The main program over the quota test model (import demand held below a
+// quota by a complementarity), for the whole-program checks of complementarity
+// simulations. Test equipment only.
+#include <exception>
+
+#include "base/process_args.h"
+#include "base/stop.h"
+#include "model/quota_model.h"
+#include "model/qgprog.h"
+#include "model/unexpected_end.h"
+
+int main(int argc, char** argv) {
+  process_args::set(argc, argv);
+  try {
+    trov::qgprog(quota_model::descriptor());
+  } catch (const termination::run_stop& stop) {
+    return stop.status;
+  } catch (const std::exception& e) {
+    return trov::end_after_exception(e.what());
+  }
+  return 0;
+}
