@@ -10,7 +10,7 @@ tiny_as_written
 
 # The cases: name, statements, the status line of the stop.
 cases=(
-  "intertemporal|xset (intertemporal) TT (t0 - t3) ;|E-Errors found in \"extra\" statements on Command file"
+  "xtransfer|xtransfer \"TOT\" from file basedata to file summary ;|E-Errors found in \"extra\" statements on Command file"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name statements status <<<"$case"
