@@ -6,6 +6,7 @@
 # read back; its elements must be those of the set ranked, in the order the
 # case works out from the data, and a coefficient written over the ranked set
 # must come out in that order too (the set is a subset of the one ranked).
+# Then a set ranked by a variable, refused.
 source "$(dirname "$0")/lib/common.bash"
 bin="$tools"
 cd "$work" || exit 1
@@ -80,5 +81,14 @@ assert len(got) == len(want), (got, want)
 for g, w in zip(got, want):
     assert abs(g - w) <= 2.0 ** -23 * abs(w), (got, want)
 PY
-[ ! -e r.exs ] && [ ! -e r.inx ] || fail "work files left: $(files .)"
+
+# ---- ranked by a variable ------------------------------------------------------------------
+# A SET statement ranked by a variable is refused even between the post-sim
+# brackets: only WRITE and DISPLAY statements carry a post-sim qualifier.
+cp data.cmf v.cmf
+printf '%s\n' 'xpostsim (begin) ;' 'xset TV = REG ranked up by t ;' 'xpostsim (end) ;' >> v.cmf
+out="$(./tiny -cmf v.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "variable: exit status $rc"$'\n'"$out"
+has "$out" ' This variable "t" is only allowed in Postsim statements.' "variable"
+[ ! -e r.exs ] && [ ! -e r.inx ] && [ ! -e v.exs ] && [ ! -e v.inx ] || fail "work files left: $(files .)"
 exit 0
