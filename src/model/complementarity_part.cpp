@@ -156,6 +156,8 @@ void end_approximate_run(run_context& c, termination::status_ref st) {
   --r1.ksinta;
 }
 
+void report_states(run_context& c, termination::status_ref st) { checks(c, "rep-states", qgrun1::vars().kstep, st); }
+
 void after_simulation(run_context& c, termination::status_ref st) { checks(c, "end", 0, st); }
 
 }  // namespace trov::complementarity_part

@@ -271,4 +271,15 @@ has "$msg" "%% Complementarity QUOTA. No components of the complementarity dummy
 lacks "$msg" "must be endogenous" "shockdummy"
 has "$out" "(E-Problem with closure/shocks and complementarities)" "shockdummy"
 
+# The volume exogenous in both regions leaves the south's state equation
+# (which holds the volume at its quota) without an endogenous entry: the
+# left-hand side is singular in the first step, and the stop lists the
+# states before the step (the north below its quota, 8 - 0 <= 10; the south
+# at it, 10 + 0.25 > 10), which make the effective closure.
+attempt singular "exogenous pw q ;" "shock q = uniform 1 ;"
+[ "$rc" -ne 0 ] || fail "singular: completed"
+has "$out" " Complementarity QUOTA(\"north\"): Pre-step state is 2." "singular"
+has "$out" " Complementarity QUOTA(\"south\"): Pre-step state is 3." "singular"
+has "$out" "** Earlier fatal error because LHS matrix is singular." "singular"
+
 echo "PASS"
