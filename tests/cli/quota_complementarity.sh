@@ -179,6 +179,13 @@ check cross 45 45 1
 has "$(cat cross.out)" "===> Beginning approximate complementarity run (12-step Euler)." "cross"
 has "$(cat cross.out)" "===> Beginning accurate complementarity calculation." "cross"
 
+# The same with a subtotal (the approximate solution becomes the first
+# subtotal): the redone step takes its subtotal columns back from the copies
+# of the step, and the results are those of the closed form again.
+run crosssub "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;'
+has "$(cat crosssub.out)" "(Approximate solution will be first subtotal.)" "crosssub"
+check crosssub 45 45 1
+
 # The south leaves its quota as demand falls (the rent goes, then the
 # volume falls); the north stays below it.
 run back "shock a = uniform -40 ;"
