@@ -260,6 +260,19 @@ attempt warned "exogenous pw a ;" 'shock pw("north") = -10.6 ;' "complementarity
 has "$out" "%%WARNING. Not stopping despite errors noted earlier" "warned"
 lacks "$out" "(E-Problem with accurate simulation)" "warned"
 
+# Without the approximate run the user's own run goes through the quota
+# (its state equation switches only between steps): the end of the
+# simulation finds the state changed and the volume over the quota, and
+# asks for the approximate run.
+attempt noapprox "exogenous pw a ;" "shock a = uniform 45 ;" "complementarity do_approx_run = no ;"
+[ "$rc" -ne 0 ] || fail "noapprox: completed"
+msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$out")"
+lacks "$msg" "Beginning approximate complementarity run" "noapprox"
+has "$msg" '%% Complementarity QUOTA("north"): Post-sim state 3 is different from pre-sim state 2 so complementarity simulation has not worked.' "noapprox"
+has "$msg" "This is larger than specified upper bound of 10.00000" "noapprox"
+has "$msg" '%% You should remove the statement "complementarity do_approx_run = no ;" from your Command file and then rerun the simulation.' "noapprox"
+has "$out" "(E-Need to do approx and accurate runs)" "noapprox"
+
 # Closures that the complementarity cannot work with: its variable
 # exogenous in a component the complementarity covers (the north's, whose
 # demand shifter takes its place), its dummy variable shocked. The check of
