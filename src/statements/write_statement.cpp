@@ -421,6 +421,10 @@ bool parser::table_name(std::int32_t number, bool isvar, const token& t) {
     first_nargs_ = nargs;
     first_sets_ = sets;
     first_elements_.fill(std::string());
+    f_.arg.fill(0);
+    for (std::int32_t k = 0; k < std::min(nargs, argument_lists::maxarg); ++k) {
+      f_.arg[static_cast<std::size_t>(k)] = sets[static_cast<std::size_t>(k)];
+    }
     if (after.is('o', "(")) {
       argument_lists::found_arguments fa;
       argument_lists::qbsgsea(true, fa, s_, errmes_);
@@ -436,7 +440,11 @@ bool parser::table_name(std::int32_t number, bool isvar, const token& t) {
           const auto kk = static_cast<std::size_t>(k);
           first_sets_[kk] = fa.argsetnumbers[kk] > 0 ? fa.argsetnumbers[kk] : sets[kk];
           if (fa.argsetnumbers[kk] == 0) first_elements_[kk] = trimmed(fa.argelementnames[kk]);
+          if (k < argument_lists::maxarg) {
+            f_.arg[kk] = fa.argsetnumbers[kk] > 0 ? fa.argsetnumbers[kk] : -r.ieint[kk];
+          }
         }
+        f_.astp = r.astp;
       }
     }
   } else if (first_number != 0 && number > 0) {
@@ -583,7 +591,7 @@ bool parser::finish(const token& t) {
     return syntax(t, message, s_, errmes_);
   }
   if (wr_) {
-    f_.vltp = f_.var ? 'v' : table_ ? 'T' : f_.wrtype;
+    f_.vltp = table_ ? 'T' : f_.var ? 'v' : f_.wrtype;
     if (f_.csn > 0 && !f_.var && at(q_.csmpdm, f_.csn) > 0 && at(q_.csmpcd, f_.csn) > 0) {
       f_.maptp = by_elements_ ? 'c' : 'i';
     } else {

@@ -227,6 +227,38 @@ TEST_F(WriteStatementTest, AcceptedStatements) {
   }
 }
 
+// A TABLE: its names (variables negative) and layout, the first name's
+// argument sets.
+TEST_F(WriteStatementTest, TableOfNames) {
+  struct row {
+    std::string text;
+    std::vector<std::int32_t> names;
+    char tabletype;
+    std::string facts;
+  };
+  const std::vector<row> rows = {
+      {"write (TABLE) VOUT : VOUT to file tab ;", {1, 1}, 'S', "1 c ' ' T fl3 [    ] a 1 2 0 0 0 0 0 in0000000 tbn2 ' '"},
+      {"write (TABLE, NoFirstCol) TOT : TOT : TOT to file tab ;", {2, 2, 2}, 'N',
+       "2 c ' ' T fl3 [    ] a 2 0 0 0 0 0 0 in0000000 tbn2 ' '"},
+      {"write (PostSim, TABLE, LongSetElt) ELAS : p to file tab ;", {3, -1}, 'L',
+       "3 c ' ' T fl3 [    ] a 1 0 0 0 0 0 0 in0000000 tbn2 'y'"},
+      {R"(write (TABLE) VOUT(TRAD,"south") : VOUT to file tab ;)", {1, 1}, 'S',
+       "1 c ' ' T fl3 [    ] s 3 -2 0 0 0 0 0 in0200000 tbn2 ' '"},
+  };
+  for (const auto& r : rows) {
+    prepare();
+    at(qbqgcom1::vars().csas, 3) = 'a';
+    const auto out = parse(r.text);
+    ASSERT_FALSE(out.stopped) << r.text << out.out;
+    EXPECT_TRUE(qbsdec::vars().krok) << r.text << out.out;
+    EXPECT_EQ(f_.table, r.names) << r.text;
+    EXPECT_EQ(f_.tabletype, r.tabletype) << r.text;
+    EXPECT_EQ(facts(), r.facts) << r.text;
+    fio::close(qbunits::vars().eltun);
+    reset_run_state();
+  }
+}
+
 TEST_F(WriteStatementTest, ValuesPartlyAssignedAreAWarning) {
   prepare();
   const auto out = parse("display PART ;");
