@@ -73,11 +73,12 @@ has "$out" "Ignoring servants statement in Command file since are not doing a si
   "master without simulation"
 lacks "$out" "[Will only use one servant" "master without simulation"
 
-# ---- an extra statement of a kind not read yet ---------------------------------------------
+# ---- a wrong extra statement: the run stops at the set-up ----------------------------------
+# The model's WRITE puts TOT on the summary file already.
 cp sim.cmf extra.cmf && echo "xtransfer \"TOT\" from file basedata to file summary ;" >> extra.cmf
 out="$(./tiny -cmf extra.cmf </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "extra: exit status $rc"$'\n'"$out"
-has "$out" ' Extra statements after "xtransfer" are not available in this program.' "extra"
+has "$out" ' A previous WRITE statement writes to the' "extra"
 has "$out" '(E-Errors found in "extra" statements on Command file)' "extra"
 lacks "$out" " This run of the QORVA-generated program" "extra"
 exit 0
