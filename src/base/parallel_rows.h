@@ -3,9 +3,11 @@
 // few runs on the calling thread (no parallel region at all), and a larger
 // one takes only as many threads as have at least rows_per_thread rows each,
 // up to the run time's default number of threads. Waking a thread and its
-// wait for the next region after the loop cost about as much as some tens of
-// thousands of rows of the loops' sums (bench/threads_bench.cpp measures it),
-// so a thread with fewer rows costs more processor time than it saves.
+// wait for the next region after the loop cost more than the loops' sums over
+// a few hundred thousand rows (bench/threads_bench.cpp measures it: below a
+// million rows no count of threads beat one, and beyond it a thread needs
+// about half a million rows to pay), so a thread with fewer rows costs more
+// processor time than it saves.
 #pragma once
 
 #include <omp.h>
@@ -16,7 +18,7 @@
 namespace parallel_rows {
 
 // Rows each thread of a shared-out loop has at least.
-inline constexpr std::int64_t rows_per_thread = 200000;
+inline constexpr std::int64_t rows_per_thread = 500000;
 
 // Threads for a loop of `rows` rows with at least `per_thread` rows each (1
 // when the rows are fewer than two threads' share), at most `max_threads`.
