@@ -224,7 +224,11 @@ class System:
             raise ValueError("the closure leaves %d endogenous columns for %d rows" % (len(endo), self.layout.nrows))
         rhs = -(A[:, exo] @ s)
         if len(endo) > 400:
-            x = scipy.sparse.linalg.spsolve(A[:, endo], rhs)
+            # The minimum-degree order of A'A keeps trov's factors sparse
+            # (some 2 nonzeros for each of the matrix's); the column order of
+            # the default one fills them a third more and costs fifty times
+            # its time.
+            x = scipy.sparse.linalg.splu(A[:, endo].tocsc(), permc_spec="MMD_ATA").solve(rhs)
         else:
             x = scipy.linalg.solve(A[:, endo].toarray(), rhs)
         full = np.zeros(self.layout.ncols)
@@ -289,6 +293,15 @@ def read_values(model, data):
             if k not in model.formula and not model.is_condensation(k)}
 
 
+def initial_coefficients(model):
+    """The coefficients whose every formula is an initial one (computed
+    on the data at the start of a calculation only): data from then on,
+    changed by their updates where they have them, held otherwise."""
+    initial = {s["number"] for s in model.d.get("statements", []) if s.get("initial")}
+    return [name for name, routines in model.formula.items()
+            if all(r.head["statement"] in initial for r in routines)]
+
+
 def step_share(kind, value, k, n):
     """A pass's share of a shock: for a percentage change, an equal levels
     change of the whole shock as a percentage of the level at the pass's
@@ -338,8 +351,8 @@ class Driver:
         updated data of one calculation of n steps."""
         data0 = dict(data0)
         first = self.make_data(data0)
-        for r in self.ck.m.updates:  # the updated coefficients are data from the start
-            c = self.ck.m.canon(r.head["coef"])
+        held = [self.ck.m.canon(r.head["coef"]) for r in self.ck.m.updates] + initial_coefficients(self.ck.m)
+        for c in held:  # the updated coefficients and the initial formulas' are data from the start
             data0.setdefault(c, np.array(first.array(self.ck.m.tm, c), copy=True))
 
         def with_data(d, ch, factor=1.0, base=None):

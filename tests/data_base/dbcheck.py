@@ -1,6 +1,7 @@
 """dbcheck: does a data base of trov balance?
 
     python3 dbcheck.py DUMP.json VOCABULARY.json
+    python3 dbcheck.py --relative 1e-5 DUMP.json VOCABULARY.json   # updated data
 
 DUMP.json holds the headers of the data files as `mkdb --dump` prints them
 (read through the program's Header Array reader); the vocabulary says which
@@ -18,6 +19,13 @@ Flows are whole numbers below 2**20, so every sum here is exact in double
 precision and the identities are compared for equality. The tax bands below
 are the design of our data base (rates times their bases, rounded to whole
 numbers, hence the allowance of 1).
+
+The updated data of a simulation (--relative TOL) are no longer whole numbers
+nor multiples of 1/1024, and the taxes leave their design bands: there every
+identity holds within TOL of the larger of its two sides (a share sum within
+TOL of 1), and the rules of the design (whole flows, share grid, tax bands)
+are not checked. The signs, ranges and orderings the model's formulas need
+are checked as for a base.
 """
 
 import json
@@ -92,9 +100,18 @@ def label(b, sets, idx):
     return "(" + ",".join(b.names[s][i] for s, i in zip(sets, idx)) + ")"
 
 
-def check(dump, vocab):
+def check(dump, vocab, relative=None):
+    """The identities broken, one line each; relative: the tolerance of
+    updated data (None: a base, compared exactly, its design rules too)."""
     out = []
     b = Base(dump, vocab)
+
+    def differ(x, y):
+        """Where the two sides of an identity differ (element by element)."""
+        x, y = np.asarray(x, dtype=float), np.asarray(y, dtype=float)
+        if relative is None:
+            return x != y
+        return np.abs(x - y) > relative * np.maximum(np.abs(x), np.abs(y))
     N = {s: len(v) for s, v in b.names.items()}
 
     def fail(identity, text):
@@ -139,7 +156,7 @@ def check(dump, vocab):
     marg = b.pos(3, 2)
 
     flows = {n: b.c(n) for n in list(range(8, 30)) + [83, 90]}
-    for n, a in flows.items():
+    for n, a in (flows.items() if relative is None else ()):
         f, h = b.where[n]
         bad = np.argwhere((a != np.round(a)) | (np.abs(a) >= FLOW_LIMIT))
         for idx in bad:
@@ -160,18 +177,18 @@ def check(dump, vocab):
     use = VIFM.sum(axis=1) + VIPM + VIGM
     for i in range(T):
         for s in range(R):
-            if supply[i, s] != use[i, s]:
+            if differ(supply[i, s], use[i, s]):
                 fail("import supply equals import use", "%s supply %g, use %g" % (label(b, (2, 1), (i, s)), supply[i, s], use[i, s]))
 
     # Margin services supplied equal those used in transport, world-wide.
     for m in range(N[3]):
         sup, used = VST[m].sum(), VTMFSD[m].sum()
-        if sup != used:
+        if differ(sup, used):
             fail("margin supply equals margin use", "(%s) supplied %g, used %g" % (b.names[3][m], sup, used))
 
     # Imports at world prices: exports at world prices plus their margins.
     cif = VXWD + VTMFSD.sum(axis=0)
-    for idx in np.argwhere(cif != VIWS):
+    for idx in np.argwhere(differ(cif, VIWS)):
         i, r, s = idx
         fail("exports at world prices plus margins", "%s exports and margins %g, imports at world prices %g"
              % (label(b, (2, 1, 1), idx), cif[i, r, s], VIWS[i, r, s]))
@@ -194,6 +211,8 @@ def check(dump, vocab):
         reginv += VOA_prod[j]
 
     def band(identity, taxes, base_, sets):
+        if relative is not None:
+            return
         lo, hi = BANDS[identity]
         bad = (taxes < lo * base_ - 1) | (taxes > hi * base_ + 1)
         for idx in np.argwhere(bad):
@@ -223,7 +242,7 @@ def check(dump, vocab):
     income = fy + tgc + tpc + tiu + tfu + tout + tex + tim
     spend = (VDPA + VIPA).sum(axis=0) + (VDGA + VIGA).sum(axis=0) + SAVE
     for r in range(R):
-        if income[r] != spend[r]:
+        if differ(income[r], spend[r]):
             fail("regional income equals expenditure plus saving",
                  "(%s) income %g, expenditure and saving %g" % (b.names[1][r], income[r], spend[r]))
         if SAVE[r] <= 0:
@@ -233,7 +252,7 @@ def check(dump, vocab):
 
     # World saving equals world net investment.
     ws, wi = SAVE.sum(), (reginv - VDEP).sum()
-    if ws != wi:
+    if differ(ws, wi):
         fail("world saving equals world net investment", "saving %g, net investment %g" % (ws, wi))
 
     # The check of initial values: every coefficient with a required range.
@@ -276,10 +295,11 @@ def check(dump, vocab):
                           (206, 1, (33, 32, 30, 34))):
         a = b.c(n)
         name = "%s shares" % b.where[n][1].strip()
-        for idx in np.argwhere(a * SHARE_UNIT != np.round(a * SHARE_UNIT)):
-            fail(name + " in 1/1024", str(tuple(int(i) for i in idx)))
+        if relative is None:
+            for idx in np.argwhere(a * SHARE_UNIT != np.round(a * SHARE_UNIT)):
+                fail(name + " in 1/1024", str(tuple(int(i) for i in idx)))
         tot = a.sum(axis=axis)
-        for idx in np.argwhere(tot != 1.0):
+        for idx in np.argwhere(differ(tot, 1.0)):
             fail(name + " sum to 1", "%s sum %r" % (label(b, sets, idx), float(tot[tuple(idx)])))
 
     # Household consumption above subsistence, every category with a good.
@@ -311,14 +331,18 @@ def check(dump, vocab):
 
 
 def main(argv):
+    relative = None
+    if len(argv) == 5 and argv[1] == "--relative":
+        relative = float(argv[2])
+        argv = argv[:1] + argv[3:]
     if len(argv) != 3:
-        print("usage: dbcheck.py DUMP.json VOCABULARY.json", file=sys.stderr)
+        print("usage: dbcheck.py [--relative TOL] DUMP.json VOCABULARY.json", file=sys.stderr)
         return 2
     with open(argv[1]) as f:
         dump = json.load(f)
     with open(argv[2]) as f:
         vocab = json.load(f)
-    msgs = check(dump, vocab)
+    msgs = check(dump, vocab, relative)
     for m in msgs:
         print(m)
     print("%d identities broken" % len(msgs) if msgs else "balanced")

@@ -309,3 +309,39 @@ class Perturbations(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class UpdatedDataTolerance(unittest.TestCase):
+    """dbcheck's mode for the updated data of a simulation (--relative): the
+    base's value flows all scaled by one factor keep every identity (they
+    are homogeneous in values) but are no longer whole numbers, which only
+    the base's rules refuse; one import flow moved by 1e-3 of its market's
+    imports breaks that market's balance at a tolerance of 1e-5 and at none
+    of 1e-2."""
+
+    FLOWS = list(range(8, 30)) + [83, 90]
+
+    def scaled(self, factor):
+        read = copy.deepcopy(base(1)[1])
+        for n in self.FLOWS:
+            f, h = header(n)
+            read[f][h]["values"] = [v * factor for v in read[f][h]["values"]]
+        return read
+
+    def test_scaled_flows(self):
+        read = self.scaled(1.37)
+        self.assertEqual(dbcheck.check(read, VOCAB, 1e-12), [])
+        self.assertTrue(any(m.startswith("whole flow below 2^20") for m in dbcheck.check(read, VOCAB)))
+
+    def test_moved_import_flow(self):
+        read = self.scaled(1.37)
+        b = dbcheck.Base(read, VOCAB)
+        vipm, vifm, vigm = b.c(16), b.c(22), b.c(12)
+        use = vifm.sum(axis=1) + vipm + vigm  # (good, region)
+        f, h = header(16)
+        i, r = 1, 2
+        k = i + r * vipm.shape[0]  # first index fastest
+        read[f][h]["values"][k] += 1e-3 * use[i, r]
+        want = "import supply equals import use: %s" % dbcheck.label(b, (2, 1), (i, r))
+        self.assertTrue(any(m.startswith(want) for m in dbcheck.check(read, VOCAB, 1e-5)))
+        self.assertEqual(dbcheck.check(read, VOCAB, 1e-2), [])

@@ -1,0 +1,81 @@
+#!/bin/bash
+# trov's example simulation (Gragg 2-4-6 with extrapolation, the standard
+# closure of examples/trov/closure.cmf and the example's shocks) on mkdb's
+# synthetic data base of the shipped size and on larger bases of the same
+# shape: the run's wall and CPU time (user + system) and the CPU time of each
+# phase, summed over the run's passes from the LOG file's own reports (reads,
+# formulas etc. of the first pass; formulas and equations of every pass; the
+# LU decomposition with its analysis; backsolve and update; extrapolation);
+# then the exponent of the growth of each time with
+# the number of endogenous components (the least-squares slope of log time
+# against log size over the bases). A benchmark, not a test.
+#   bash bench/trov_phases.sh BUILD DIR [R,G,E ...]
+# BUILD: the build folder (trov, trov.axs, trov.axt, tests/mkdb); DIR: a
+# scratch folder (one subfolder per base); each R,G,E is a base of R regions,
+# G traded goods and E endowments (mkdb --size) besides the shipped one.
+set -euo pipefail
+build="$(cd "$1" && pwd)"; dir="$2"; shift 2
+root="$(cd "$(dirname "$0")/.." && pwd)"
+vocab="$root/models/trov/data-vocabulary.json"
+mkdir -p "$dir"; dir="$(cd "$dir" && pwd)"
+sizes=("shipped" "$@")
+report="$dir/phases.txt"; : > "$report"
+for size in "${sizes[@]}"; do
+  run="$dir/base_${size//,/_}"
+  rm -rf "$run"; mkdir -p "$run"; cd "$run"
+  if [ "$size" = shipped ]; then
+    "$build/tests/mkdb" --seed 2 "$vocab" . >/dev/null
+  else
+    "$build/tests/mkdb" --seed 2 --size "$size" "$vocab" . >/dev/null
+  fi
+  cp "$build/trov" "$build/trov.axs" "$build/trov.axt" .
+  {
+    echo "verbal description = trov example, base $size ;"
+    echo "file SETS = sets.har ; file DATA = data.har ; file PARM = parm.har ; file POVD = povd.har ;"
+    echo "updated file DATA = g.upd ; updated file PARM = gparm.upd ; updated file POVD = gpovd.upd ;"
+    echo "solution file = g ; log file = g.log ;"
+    echo "method = gragg ; steps = 2 4 6 ;"
+    cat "$root/examples/trov/closure.cmf"
+    echo "shock v00115 = uniform -5 ;"
+    echo "shock aoreg = uniform 1 ;"
+    echo 'shock qo("land",S01) = uniform 2 ;'
+  } > g.cmf
+  /usr/bin/time -f "%e %U %S" -o time.txt ./trov -cmf g.cmf </dev/null >out.txt 2>&1 ||
+    { echo "base $size: trov failed, see $run/out.txt" >&2; exit 1; }
+  python3 - "$size" g.log time.txt >>"$report" <<'PY'
+import re, sys
+size, log, timing = sys.argv[1], open(sys.argv[2]).read(), open(sys.argv[3]).read().split()
+def cpu(pattern):
+    return sum(float(x) for x in re.findall(r"\[CPU (?:time )?for " + pattern + r" is +([0-9.]+) seconds\.\]", log))
+n = int(re.search(r"Total number of endogenous variables is (\d+)", log).group(1))
+nz = int(re.search(r"in the left hand side matrix is (\d+)", log).group(1))
+# the LU decomposition's time includes its analysis
+phases = [cpu(r"reads, formulas etc"), cpu(r"formulas and equations"), cpu(r"LU decomposition"),
+          cpu(r"backsolve") + cpu(r"update"), cpu(r"extrapolation")]
+wall, cputime = float(timing[0]), float(timing[1]) + float(timing[2])
+print(size, n, nz, wall, cputime, *phases)
+PY
+  cd "$dir"
+done
+python3 - "$report" <<'PY'
+import math, sys
+rows = [l.split() for l in open(sys.argv[1]) if l.strip()]
+names = ["wall", "cpu", "reads,formulas", "formulas+eqns", "LU", "backsolve+update", "extrapolation"]
+print("%-10s %8s %9s " % ("base", "endog", "LHS nz") + " ".join("%16s" % n for n in names))
+for r in rows:
+    print("%-10s %8s %9s " % tuple(r[:3]) + " ".join("%16.2f" % float(x) for x in r[3:]))
+if len(rows) >= 2:
+    x = [math.log(float(r[1])) for r in rows]
+    out = []
+    for k, name in enumerate(names):
+        y = [float(r[3 + k]) for r in rows]
+        pts = [(a, math.log(b)) for a, b in zip(x, y) if b > 0]
+        if len(pts) < 2:
+            out.append("%s: too small to time" % name)
+            continue
+        mx = sum(a for a, _ in pts) / len(pts); my = sum(b for _, b in pts) / len(pts)
+        sxx = sum((a - mx) ** 2 for a, _ in pts)
+        slope = sum((a - mx) * (b - my) for a, b in pts) / sxx if sxx else float("nan")
+        out.append("%s: %.2f" % (name, slope))
+    print("growth exponent (log time vs log endogenous components): " + "; ".join(out))
+PY

@@ -1,0 +1,146 @@
+"""trov's Gragg 2-4-6 extrapolated run on the synthetic data base under its
+standard closure with the example's shocks, against computations that owe
+nothing to the program:
+
+- every result and every updated coefficient equals that of the checker's
+  own multi-step driver (system.Driver: the transcript's formulas,
+  backsolves and updates, double precision) for the same method and steps
+  within 1e-4 relative (|a - b| <= 1e-4 max(1, |b|));
+- the same run with steps 4-8-12 agrees with it within 1e-3 relative on
+  every result (convergence);
+- with "servants = 2 ;" its Solution and updated data files hold the same
+  headers with the same contents, but for the creation time and history
+  (XXCD, XXTD, XXHS), the Command file's text (CMDF, CMDL), which has the
+  servants line more, and the program's path and working folder (PGNM,
+  WDIR: each run has a folder of its own);
+- its updated data, over the base's headers that the run leaves unchanged
+  (an updated file holds only the coefficients that change), keep every
+  accounting identity within 1e-5 relative (dbcheck --relative).
+
+Not yet a CTest case: on this base the program's results part from the
+driver's and its updated data break the trade identities (see the
+integrator's issue); run by hand with MKDB, HAR_VALUES, TROV_PROG and
+TROV_AUX set as for checker.trov_runs."""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "data_base"))
+
+import checker  # noqa: E402
+import closure  # noqa: E402
+import dbcheck  # noqa: E402
+import solution  # noqa: E402
+import source  # noqa: E402
+import system  # noqa: E402
+from test_checker import CORE, EXTENSION, TOOLS, checked, synthetic_base  # noqa: E402
+from test_trov_runs import SEED, TROV, TROV_AUX, run_trov  # noqa: E402
+
+GRAGG = ["method = gragg ;", "steps = 2 4 6 ;"]
+UPDATED = {"DATA": "%s.upd", "PARM": "%sparm.upd", "POVD": "%spovd.upd"}
+# What legitimately differs between two runs of one simulation.
+RUN_HEADERS = {"XXCD", "XXTD", "XXHS", "CMDF", "CMDL", "PGNM", "WDIR"}
+
+
+def relative_gap(a, b):
+    return abs(a - b) / max(1.0, abs(b))
+
+
+@unittest.skipUnless(TOOLS["MKDB"] and TOOLS["HAR_VALUES"] and TROV and TROV_AUX,
+                     "needs mkdb, har_values, trov and its Auxiliary files (MKDB, HAR_VALUES, TROV_PROG, TROV_AUX)")
+class GraggRunTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp()
+        cls.runs = {}
+        for folder, method in (("g", GRAGG), ("h", ["method = gragg ;", "steps = 4 8 12 ;"]),
+                               ("v", GRAGG + ["servants = 2 ;"])):
+            d = os.path.join(cls.dir, folder)
+            os.mkdir(d)
+            subprocess.run([TOOLS["MKDB"], "--seed", SEED, checker.VOCABULARY, d], check=True, capture_output=True)
+            shutil.copy(TROV, os.path.join(d, "trov"))
+            for ext in (".axs", ".axt"):
+                shutil.copy(TROV_AUX + ext, os.path.join(d, "trov" + ext))
+            cls.runs[folder] = run_trov(d, "g", method)[0]
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def path(self, folder, name):
+        self.assertEqual(self.runs[folder].returncode, 0, self.runs[folder].stdout[-3000:])
+        return os.path.join(self.dir, folder, name)
+
+    def updated(self, folder):
+        return {f: solution.har_json(TOOLS["HAR_VALUES"], self.path(folder, p % "g")) for f, p in UPDATED.items()}
+
+    def test_results_and_data_equal_the_drivers(self):
+        sol = solution.Solution(TOOLS["HAR_VALUES"], self.path("g", "g.sl4"))
+        ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
+        data = synthetic_base(ck, SEED)
+        sys_ = system.System(ck, data)
+        cc = closure.CommandClosure(self.path("g", "g.cmf"))
+        drv = system.Driver(ck, checker.make_data_for(ck, data), cc.exogenous(sys_), cc.shock_list(sys_))
+        totals, upd, _ = drv.extrapolated(system.read_values(ck.m, data), "gragg", [2, 4, 6])
+        worst = max((relative_gap(v, solution.flat(totals[name])[k - 1]), name, k)
+                    for name, comps in sol.results.items() for k, v in comps.items())
+        self.assertLessEqual(worst[0], 1e-4, worst)
+        with open(checker.VOCABULARY) as f:
+            vocab = json.load(f)
+        heads = self.updated("g")
+        for row in vocab["coefficients"]:
+            h = heads[row["file"]].get(row["header"])
+            c = ck.m.coefs[row["coef"]]
+            name = ck.m.canon(c.get("name") or c["storage"])
+            if h is None:
+                continue
+            with self.subTest(coefficient=name):
+                mine = solution.flat(upd[name])
+                gaps = [relative_gap(a, b) for a, b in zip(h["values"], mine)]
+                self.assertEqual(len(h["values"]), len(mine))
+                self.assertLessEqual(max(gaps), 1e-4)
+
+    def test_more_steps_agree(self):
+        a = solution.Solution(TOOLS["HAR_VALUES"], self.path("g", "g.sl4")).results
+        b = solution.Solution(TOOLS["HAR_VALUES"], self.path("h", "g.sl4")).results
+        self.assertEqual({n: sorted(c) for n, c in a.items()}, {n: sorted(c) for n, c in b.items()})
+        worst = max((relative_gap(b[n][k], v), n, k) for n, comps in a.items() for k, v in comps.items())
+        self.assertLessEqual(worst[0], 1e-3, worst)
+
+    def test_servants_change_nothing(self):
+        files = [("g.sl4", "g.sl4")] + [(p % "g", p % "g") for p in UPDATED.values()]
+        for mine, theirs in files:
+            with self.subTest(file=mine):
+                a = solution.har_json(TOOLS["HAR_VALUES"], self.path("g", mine))
+                b = solution.har_json(TOOLS["HAR_VALUES"], self.path("v", theirs))
+                self.assertEqual(sorted(a), sorted(b))
+                differ = sorted(k for k in a if a[k] != b[k] and k not in RUN_HEADERS)
+                self.assertEqual(differ, [])
+
+    def test_updated_data_balance(self):
+        with tempfile.TemporaryDirectory() as d:
+            dump = os.path.join(d, "dump.json")
+            subprocess.run([TOOLS["MKDB"], "--dump", "--json", dump, checker.VOCABULARY, os.path.join(self.dir, "g")],
+                           check=True, capture_output=True)
+            with open(dump) as f:
+                base = json.load(f)
+        for f, heads in self.updated("g").items():
+            for k, v in heads.items():
+                if k in base[f]:
+                    base[f][k] = v
+        with open(checker.VOCABULARY) as f:
+            vocab = json.load(f)
+        self.assertEqual(dbcheck.check(base, vocab, 1e-5), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
