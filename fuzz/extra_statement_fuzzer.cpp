@@ -1,8 +1,9 @@
 // Fuzz target: an arbitrary text as the rest of an extra Command-file
 // statement after its keyword. The text is read to its end by the statement
 // tokenizer, and parsed as a FILE statement, a SET and a SUBSET statement
-// (against a model of one set, one coefficient and one file) and a post-sim
-// bracket. A
+// (against a model of one set, one coefficient and one file), a TRANSFER
+// statement (against an old and a new Header Array file, one READ and one
+// WRITE) and a post-sim bracket. A
 // wrong statement must be reported (or end in a fatal stop, the run_stop
 // exception), never in a crash, an out-of-bounds access or a read past the
 // statement's end.
@@ -21,6 +22,7 @@
 #include "statements/set_statement.h"
 #include "statements/statement_reader.h"
 #include "statements/subset_statement.h"
+#include "statements/transfer_statement.h"
 #include "support/cmf_store_fixture.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
@@ -138,6 +140,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fio::close(qbunits::vars().eltun);
     });
   }
+  guarded("xtransfer", text, [](const auto& s, std::string& e) {
+    using table_store::at;
+    auto& q = qbqgcom1::vars();
+    qbqgcom1::qbalfl("p", 2, e);
+    qbqgcom1::qbaltr("p", 1, e);
+    qbqgcom1::qbalwr("p", 1, e);
+    qbqgcom1::qbalrd("p", 1, e);
+    q.numfl = 2;
+    at(q.fllnam, 1) = "basedata";
+    at(q.fltyp, 1) = "old";
+    at(q.flfm, 1) = 'h';
+    at(q.fllnam, 2) = "out";
+    at(q.fltyp, 2) = "new";
+    at(q.flfm, 2) = 'h';
+    q.numrd = 1;
+    at(q.rdfln, 1) = 1;
+    at(q.rdhd, 1) = "VOUT";
+    q.numwr = 1;
+    at(q.wrfln, 1) = 2;
+    at(q.wrhd, 1) = "TOT";
+    bool eof = false;
+    std::int32_t tbn = 0;
+    transfer_statement::qbstr(eof, tbn, s, e);
+    if (tbn != 0 && (tbn != 1 || q.numtr != 1)) __builtin_trap();
+  });
   guarded("xpostsim", text, [](const auto& s, std::string& e) {
     bool eof = false;
     file_statement::qbsps(eof, s, e);

@@ -348,6 +348,17 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
             keep.ptr(nblock + 3), keep.ptr(iptrl + 1), keep.ptr(iptru + 1), b, xx, tr, icntl5, ww);
     }
   };
+  if (job == 2 && !want_errors && icntl[9] >= 1) {
+    // One solve, its solution (zero plus the block solution, as the
+    // refinement's first iterate is) put back in the original order.
+    block_solve(w.ptr(1), w.ptr(neq + 1), w.ptr(m + n + 1), trans);
+    if (!trans) {
+      for (i32 i = 1; i <= n; ++i) x[keep[m + i]] = 0.0f + w[neq + i];
+    } else {
+      for (i32 i = 1; i <= m; ++i) x[i] = 0.0f + w[neq + keep[i]];
+    }
+    return;
+  }
   i32 kiter = 0;
   if (job == 1) {
     block_solve(w.ptr(1), x_, w.ptr(neq + 1), trans);
@@ -365,10 +376,6 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
       for (kiter = 1; kiter <= icntl[9]; ++kiter) {
         block_solve(w.ptr(1), w.ptr(neq + 1), w.ptr(m + n + 1), trans);
         for (i32 i = 1; i <= nvar; ++i) x[i] = x[i] + w[neq + i];
-        if (job == 2 && !want_errors) {
-          left = true;
-          break;
-        }
         for (i32 i = 1; i <= neq; ++i) {
           w[i] = rhs[i];
           w[neq + i] = 0.0f;

@@ -149,7 +149,6 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     g.strong_perm = ior;
     g.block_starts.assign(bstart.begin(), bstart.begin() + nbraw);
     g.nblock_save = nbraw;
-    mf.pivs.assign(at(nbraw), m_ma50flo::pivot_save{});
   }
   // Sizes, runs of 1x1 blocks joined into triangular blocks (negative size),
   // then small blocks joined.
@@ -170,6 +169,10 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     joined.push_back(cur);
   }
   const i32 nb = static_cast<i32>(joined.size());
+  // A fresh decomposition discards every saved pivot sequence. Only the
+  // joined blocks (never more than the raw ones) order pivots, so one empty
+  // sequence each is all that is ever read.
+  if (!have) mf.pivs.assign(at(nb), m_ma50flo::pivot_save{});
   const i32 kb0 = m + 5 * n + 2;
   for (i32 b = 1; b <= nb; ++b) {
     keep[kb0 + 3 * (b - 1) + 1] = std::abs(joined[at(b - 1)]);

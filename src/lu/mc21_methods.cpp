@@ -18,14 +18,19 @@ std::size_t z(int64_t k) { return static_cast<std::size_t>(k - 1); }
 
 void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
   const int32_t nv = g.n;
-  std::vector<std::uint8_t> flag(static_cast<std::size_t>(nv), 0);
   mate.assign(static_cast<std::size_t>(nv), 0);
   // Every vertex starts with its degree as its cost, and the next vertex to
   // start from is the first one not yet taken in the order of those starting
   // costs, vertices of equal cost by number. Costs fall later, but they never
   // change that order, so it is sorted once (by counting, in time linear in
   // the vertices and edges) and walked by a cursor that only moves forward.
-  std::vector<float> costs(static_cast<std::size_t>(nv));
+  // A vertex's remaining degree and its flag side by side: a visit reads
+  // both of every neighbour.
+  struct vertex_state {
+    float cost;
+    std::uint32_t flag;
+  };
+  std::vector<vertex_state> vs(static_cast<std::size_t>(nv));
   std::vector<int32_t> order(static_cast<std::size_t>(nv));
   {
     int64_t maxdeg = 0;
@@ -33,7 +38,7 @@ void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
     std::vector<int32_t> first(static_cast<std::size_t>(maxdeg) + 2, 0);
     for (int32_t v = 1; v <= nv; ++v) {
       const int64_t d = g.vtx_pointer[z(v + 1)] - g.vtx_pointer[z(v)];
-      costs[z(v)] = static_cast<float>(d);
+      vs[z(v)] = {static_cast<float>(d), 0};
       ++first[static_cast<std::size_t>(d) + 1];
     }
     for (std::size_t d = 1; d < first.size(); ++d) first[d] += first[d - 1];
@@ -43,8 +48,9 @@ void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
   std::size_t cursor = 0;
   auto nb_begin = [&](int32_t v) { return g.vtx_pointer[z(v)]; };
   auto nb_end = [&](int32_t v) { return g.vtx_pointer[z(v + 1)]; };
-  auto cost = [&](int32_t v) -> float& { return costs[z(v)]; };
-  auto take = [&](int32_t v) { flag[z(v)] = 1; };
+  auto cost = [&](int32_t v) -> float& { return vs[z(v)].cost; };
+  auto flagged = [&](int32_t v) { return vs[z(v)].flag != 0; };
+  auto take = [&](int32_t v) { vs[z(v)].flag = 1; };
   // A visit in progress: the vertex, the scan (0 the partner's neighbours,
   // 1 its own) and the next neighbour position. The order of visits is that
   // of the depth-first recursion: a neighbour whose remaining degree drops to
@@ -55,14 +61,14 @@ void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
   };
   std::vector<frame> stack;
   auto enter = [&](int32_t u) {
-    if (flag[z(u)] != 0) return;
+    if (flagged(u)) return;
     take(u);
     if (nb_begin(u) == nb_end(u)) return;
     int32_t minv = 0;
     float best = 2147483647.0f;
     for (int64_t q = nb_begin(u); q < nb_end(u); ++q) {
       const int32_t w = g.endv[z(q)];
-      if (flag[z(w)] == 0 && cost(w) < best) {
+      if (!flagged(w) && cost(w) < best) {
         best = cost(w);
         minv = w;
       }
@@ -77,7 +83,7 @@ void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
     }
   };
   for (;;) {
-    while (cursor < order.size() && flag[z(order[cursor])] != 0) ++cursor;
+    while (cursor < order.size() && flagged(order[cursor])) ++cursor;
     if (cursor == order.size()) break;
     enter(order[cursor]);
     while (!stack.empty()) {
@@ -93,7 +99,7 @@ void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
         continue;
       }
       const int32_t w = g.endv[z(f.pos++)];
-      if (flag[z(w)] == 0 && cost(w) > 0.0f) {
+      if (!flagged(w) && cost(w) > 0.0f) {
         cost(w) -= 1.0f;
         if (cost(w) == 1.0f) enter(w);  // may push: the reference f is not used after this
       }
@@ -114,16 +120,22 @@ void ms_bfs_graft(const graph& g, const std::vector<int32_t>& initial, std::vect
   constexpr float alpha = 5.0f;
   constexpr int32_t step = 100;
   mate = initial;
+  std::vector<int32_t> qf, qfnext, unmatchedu, nextunmatchedu;
+  for (int32_t r = 1; r <= nr; ++r)
+    if (mate[z(r)] == 0 && g.vtx_pointer[z(r + 1)] > g.vtx_pointer[z(r)]) unmatchedu.push_back(r);
+  if (unmatchedu.empty()) {
+    // No root: the first phase would search nothing and augment nothing.
+    matched_rows = 0;
+    for (int32_t r = 1; r <= nr; ++r)
+      if (mate[z(r)] != 0) ++matched_rows;
+    return;
+  }
   std::vector<int32_t> parent(static_cast<std::size_t>(nv), 0), leaf(static_cast<std::size_t>(nv), 0),
       root(static_cast<std::size_t>(nv), 0);
   std::vector<std::uint8_t> flag(static_cast<std::size_t>(nv), 0);
-  std::vector<int32_t> qf, qfnext, unmatchedu, nextunmatchedu;
-  for (int32_t r = 1; r <= nr; ++r) {
-    if (mate[z(r)] == 0 && g.vtx_pointer[z(r + 1)] > g.vtx_pointer[z(r)]) {
-      unmatchedu.push_back(r);
-      qf.push_back(r);
-      root[z(r)] = r;
-    }
+  for (int32_t r : unmatchedu) {
+    qf.push_back(r);
+    root[z(r)] = r;
   }
   int64_t qrsize = nr;
   auto active = [&](int32_t u) { return root[z(u)] != 0 && leaf[z(root[z(u)])] == 0; };
@@ -247,25 +259,33 @@ void mc21a_interface(int32_t n, const int32_t* icn, int32_t licn, const int32_t*
   g.n = 2 * n;
   g.nrows = n;
   g.m = 2 * static_cast<int64_t>(licn);
-  std::vector<int32_t> rowof(static_cast<std::size_t>(std::max(licn, 0)));
+  // Row i holds entries ip(i) .. ip(i+1) - 1 (row N up to licn). A row
+  // vertex's neighbours are its entries in storage order, so they are laid
+  // out row after row; a column vertex's neighbours are the rows of its
+  // entries in storage order, placed by counting.
+  auto row_end = [&](int32_t i) { return i < n ? ip[i] - 1 : licn; };
+  g.vtx_pointer.resize(static_cast<std::size_t>(g.n) + 1);
+  g.vtx_pointer[0] = 1;
+  std::vector<int64_t> colpos(static_cast<std::size_t>(n) + 1, 0);
   for (int32_t i = 1; i <= n; ++i) {
-    const int32_t hi = i < n ? ip[i] - 1 : licn;
-    for (int32_t k = ip[i - 1]; k <= hi; ++k) rowof[static_cast<std::size_t>(k - 1)] = i;
+    const int32_t lo = ip[i - 1], hi = row_end(i);
+    g.vtx_pointer[static_cast<std::size_t>(i)] = g.vtx_pointer[static_cast<std::size_t>(i - 1)] + std::max(hi - lo + 1, 0);
+    for (int32_t k = lo; k <= hi; ++k) ++colpos[static_cast<std::size_t>(icn[k - 1])];
   }
-  std::vector<int64_t> deg(static_cast<std::size_t>(g.n) + 1, 0);
-  for (int32_t k = 1; k <= licn; ++k) {
-    ++deg[static_cast<std::size_t>(rowof[static_cast<std::size_t>(k - 1)] - 1)];
-    ++deg[static_cast<std::size_t>(n + icn[k - 1] - 1)];
+  for (int32_t c = 1; c <= n; ++c) {
+    const std::size_t v = static_cast<std::size_t>(n + c);
+    g.vtx_pointer[v] = g.vtx_pointer[v - 1] + colpos[static_cast<std::size_t>(c)];
+    colpos[static_cast<std::size_t>(c)] = g.vtx_pointer[v - 1];  // the next free place of column c
   }
-  g.vtx_pointer.assign(static_cast<std::size_t>(g.n) + 1, 1);
-  for (int32_t v = 1; v <= g.n; ++v)
-    g.vtx_pointer[static_cast<std::size_t>(v)] = g.vtx_pointer[static_cast<std::size_t>(v - 1)] + deg[static_cast<std::size_t>(v - 1)];
-  g.endv.assign(static_cast<std::size_t>(g.m), 0);
-  std::vector<int64_t> fill(g.vtx_pointer.begin(), g.vtx_pointer.end() - 1);
-  for (int32_t k = 1; k <= licn; ++k) {
-    const int32_t r = rowof[static_cast<std::size_t>(k - 1)], c = n + icn[k - 1];
-    g.endv[static_cast<std::size_t>(fill[static_cast<std::size_t>(r - 1)]++ - 1)] = c;
-    g.endv[static_cast<std::size_t>(fill[static_cast<std::size_t>(c - 1)]++ - 1)] = r;
+  g.endv.resize(static_cast<std::size_t>(g.m));
+  int32_t* endv = g.endv.data();
+  for (int32_t i = 1; i <= n; ++i) {
+    int64_t q = g.vtx_pointer[static_cast<std::size_t>(i - 1)];
+    for (int32_t k = ip[i - 1], hi = row_end(i); k <= hi; ++k) {
+      const int32_t c = icn[k - 1];
+      endv[q++ - 1] = n + c;
+      endv[colpos[static_cast<std::size_t>(c)]++ - 1] = i;
+    }
   }
   std::vector<int32_t> initial, mate;
   graphgenbp::karpsipserinits(g, initial);

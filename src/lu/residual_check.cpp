@@ -235,9 +235,6 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
     std::fill(w.mxsleq.begin(), w.mxsleq.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
   }
   term_sums(neq, src, sums{w, soln}, errmes);
-  for (std::int32_t i = 1; i <= neq; ++i) {
-    w.resid[at(i)] = static_cast<float>(static_cast<double>(rhs[at(i)]) - w.lhsval[at(i)]);
-  }
   sumresidrat = 0.0;
   maxresidrat = 0.0;
   float classmax[3] = {0.0f, 0.0f, 0.0f};
@@ -245,7 +242,9 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
   std::int32_t nwarn = 0;
   auto& qb = qgbas1::vars();
   float* whole[3] = {&qb.maxresidrat1wholesim, &qb.maxresidrat2wholesim, &qb.maxresidrat3wholesim};
+  // Each equation's residual, then its ratio, in one pass.
   for (std::int32_t i = 1; i <= neq; ++i) {
+    w.resid[at(i)] = static_cast<float>(static_cast<double>(rhs[at(i)]) - w.lhsval[at(i)]);
     if (rhs[at(i)] == 0.0f && w.mxsleq[at(i)] <= 1e-5f) continue;
     const float entry = std::fabs(rhs[at(i)]) + w.lhsabv[at(i)];
     const double absres = std::fabs(static_cast<double>(w.resid[at(i)]));

@@ -11,6 +11,7 @@
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
 #include "complementarity/run_state.h"
+#include "cmdfile/cmf_settings.h"
 #include "har_array/find_headers.h"
 #include "model/backsolve_part.h"
 #include "model/pass_common.h"
@@ -126,6 +127,11 @@ void backsolve(run_context& c, termination::status_ref st) {
     pa.kstepa = r1.kstepa;
     pa.cpdoap = cplog::vars().cpdoap;
     pa.cprdos = cplog2::vars().cprdos;
+    pa.cpslfr = cpdbl1::vars().cpslfr;
+    pa.cprsar = cmf_settings::vars().cprsar;
+    pa.mmr = qgpf1::vars().mmr;
+    pa.cstsun = r.sw.cstsun;
+    pa.cstsop = r.sw.cstsop;
     step_solution::qgpbu(pa, cst);
     if (cst.is_error()) return;
     if (m5.qbcol != m.sizes.xbncol) {

@@ -14,6 +14,8 @@
 #include "closure/shock_check.h"
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
+#include "model/complementarity_part.h"
+#include "tables/complementarity_table.h"
 #include "diagnostics/homocheck.h"
 #include "lu/failure_reports.h"
 #include "lu/residual_check.h"
@@ -213,9 +215,8 @@ void after_calculations(run_context& c, termination::status_ref st) {
   }
   if (s.contsi) {
     if (cplog::vars().cpdoac) {
-      termination::status_stop(tag, "E-The accurate run of complementarities is not available",
-                               termination::user_err_id, st);
-      return;
+      complementarity_part::after_accurate_subinterval(c, st);
+      if (st.is_error()) return;
     }
     if (s.pgdsim) {
       accuracy_reports::qgface("endint", "b", m5.nmstsl, qgrcw1::vars().autacc, r1.ksint, r1.nsint,
@@ -291,6 +292,11 @@ void after_calculations(run_context& c, termination::status_ref st) {
 part_result end_of_simulation(run_context& c, termination::status_ref st) {
   loop_state& s = c.loops;
   auto& sim = mvinc1::sim();
+  // The checks of the whole simulation of a model with complementarities.
+  if (s.pgdsim && mvcomp::vars().numcp > 0 && !psimmod1::vars().postsimjob) {
+    complementarity_part::after_simulation(c, st);
+    if (st.is_error()) return part_result::end_run;
+  }
   if (cplog4::vars().autac0 || pass_common::method_is("path")) {
     storage_setup::last_memory_report_and_results(c, "QGMVEND1", st);
     if (st.is_error()) return part_result::end_run;

@@ -19,6 +19,7 @@
 #include "closure/shock_check.h"
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
+#include "model/complementarity_part.h"
 #include "diagnostics/memory_estimate.h"
 #include "diagnostics/model_report.h"
 #include "diagnostics/warning_summary.h"
@@ -50,6 +51,7 @@
 #include "runfiles/data_closing.h"
 #include "runfiles/main_closing.h"
 #include "runfiles/new_files.h"
+#include "values/value_work_files.h"
 #include "runfiles/qgslc.h"
 #include "runfiles/qgun1.h"
 #include "simstep/step_records.h"
@@ -165,6 +167,25 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     }
   }
   if (!s.newton_reentry) c_.pass.times.pass.take(st);
+  // The approximate run of a complementarity simulation: whether a state
+  // changed in the previous step, and, with variable step lengths, how far
+  // the run has come (the pass count cut when the next step ends it).
+  if (!prelim && !s.newton_reentry) {
+    auto& c9 = cplog9::vars();
+    if (r1.kstepa > 1) c9.cpstatechprevstep = c9.cpstatechthisstep;
+    c9.cpstatechthisstep = false;
+    const auto& d2 = cpdbl2::vars();
+    if (cplog2::vars().cpvrsl && r1.kstepa > 1) {
+      out(R"(\\n Have completed )" + kr_output::real_text(static_cast<float>(d2.cpsdon)) +
+          R"( of the approximate run so far. If do not redo this next step, will have done\\n  )" +
+          kr_output::real_text(static_cast<float>(d2.cpstot)) + " by the end of this next step.");
+      if (cplog::vars().cpdoap && d2.cpstot == 1.0 && r1.kstepa < r1.npassa) {
+        out(R"(\\n  [Reducing number of steps from )" + std::to_string(r1.npassa) + " to " +
+            std::to_string(r1.kstepa) + R"(.]\\n)");
+        r1.npassa = r1.kstepa;
+      }
+    }
+  }
   r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
   // The statement blocks read the first pass of the run and the pass counts.
   if (!prelim) sim.kzc = r1.kstepa == 1 ? c_.run.sw.kzc1 : c_.run.sw.kzc2;
@@ -261,6 +282,18 @@ part_result program_parts::reads_formulas(loop_state& s, termination::status_ref
   if (r1.usoebc && (prelim || (r1.kstepa == 1 && r1.ksinta == 1))) {
     existing_files::bcv_start(c_, st);
     if (st.is_error() || prelim) return part_result::go_on;
+  }
+  // The accurate run of a complementarity simulation, and the approximate
+  // run of a subinterval being redone, start a subinterval after the first
+  // from the values the subinterval started with (the Interval Work file):
+  // the statement blocks do not run, the pass goes on to the equations.
+  const auto& cp = cplog::vars();
+  if (!prelim && r1.kstep == 1 && r1.kmstsl == 1 && r1.ksint > 1 && s.pgdocp &&
+      (cp.cpdoac || (cp.cpdoap && !s.accok))) {
+    value_work_files::qgrwcv('r', 'b', u.iwkun, fixed_text::trim_right(new_files::vars().iwkfil), r1.ksint,
+                             r1.kmstsl, qglg1::vars().uwkop, false, st);
+    sim.docbc = false;
+    return part_result::go_on;
   }
   // Action flags: on the preliminary pass always; otherwise unless the
   // flags of an earlier pass are kept, or those of the earlier run stand
@@ -459,6 +492,12 @@ void program_parts::closing_calculation(loop_state&, termination::status_ref st)
   calculation_end::closing_calculation(c_, st);
 }
 part_result program_parts::update(loop_state&, termination::status_ref st) { return update_part::update(c_, st); }
+void program_parts::complementarity_switch(loop_state&, termination::status_ref st) {
+  complementarity_part::switch_runs(c_, st);
+}
+void program_parts::end_approximate_run(loop_state&, termination::status_ref st) {
+  complementarity_part::end_approximate_run(c_, st);
+}
 part_result program_parts::close_update(loop_state&, termination::status_ref st) {
   return update_part::close_update(c_, st);
 }

@@ -42,6 +42,8 @@ class program_parts : public pass_parts {
   void after_calculations(loop_state& s, termination::status_ref st) override;
   part_result end_of_simulation(loop_state& s, termination::status_ref st) override;
   void attempt_started(loop_state&, termination::status_ref st) override { c_.pass.times.subinterval.take(st); }
+  void complementarity_switch(loop_state& s, termination::status_ref st) override;
+  void end_approximate_run(loop_state& s, termination::status_ref st) override;
   void calculation_started(loop_state&, termination::status_ref st) override { c_.pass.times.calculation.take(st); }
   // Servants and their master (servant_part.cpp).
   bool servant_attempt(loop_state& s, termination::status_ref st) override;

@@ -24,6 +24,7 @@
 #include "startup/krmanref.h"
 #include "tables/condensed_tables.h"
 #include "tables/cplog.h"
+#include "complementarity/run_state.h"
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
@@ -88,7 +89,7 @@ void subinterval_start(loop_state& s) {
   auto& r1 = qgrun1::vars();
   const bool autacc = qgrcw1::vars().autacc;
   ++r1.ksint;
-  if ((autacc || r1.nsint > 1) && !psimmod1::vars().postsimjob) out(R"(\\n +++>  Beginning subinterval number )" + std::to_string(r1.ksint) + ".");
+  if ((autacc || r1.nsint > 1) && !psimmod1::vars().postsimjob && !cplog::vars().cpdoap) out(R"(\\n +++>  Beginning subinterval number )" + std::to_string(r1.ksint) + ".");
   if (!autacc) {
     s.sidone = static_cast<double>(r1.ksint - 1) / r1.nsint;
     s.silen = 1.0 / r1.nsint;
@@ -148,7 +149,17 @@ void calculation_start(loop_state& s) {
     r1.npass = 1;
   }
   r1.npassa = r1.npass;
-  r1.kstep = r1.kstepa = (r1.kmstsl == 1 && r1.ksinta == 1 && sim.dopre) ? -1 : 0;
+  r1.kstep = r1.kstepa = (r1.kmstsl == 1 && r1.ksinta == 1 && sim.dopre && !cplog::vars().cpdoac) ? -1 : 0;
+  // The approximate run of a complementarity simulation with variable
+  // steps: the first step a standard one.
+  if (cplog2::vars().cpvrsl) {
+    auto& d2 = cpdbl2::vars();
+    d2.cpslen = 1.0 / std::max(r1.nstep, 1);
+    if (cplog::vars().cpdoap && r1.kmstsl == 1 && r1.ksinta == 1 && r1.kstep == -1 && d2.cpstot == 0.0) {
+      d2.cpstot = d2.cpslen;
+    }
+    cpdbl3::vars().cpslenpreviousstep = d2.cpslen;
+  }
 }
 
 // The counters at the start of a pass (the pass start proper, with its
@@ -277,7 +288,14 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   parts.backsolve(s, st);
   if (failed()) return point::end_of_run;
   s.contsi = true;
-  const part_result updated = parts.update(s, st);
+  part_result updated = parts.update(s, st);
+  // A complementarity step redone shorter: its backsolve and update again.
+  while (!failed() && updated == part_result::redo_step) {
+    parts.backsolve(s, st);
+    if (failed()) return point::end_of_run;
+    s.contsi = true;
+    updated = parts.update(s, st);
+  }
   if (failed() || updated == part_result::end_run) return point::end_of_run;
   if (updated == part_result::end_of_attempt) return point::after_calculations;
   if (updated != part_result::close_update) return point::pass_tail;
@@ -312,6 +330,11 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         break;
       case point::attempt_start:
         attempt_start(s);
+        parts.complementarity_switch(s, st);
+        if (st.is_error()) {
+          p = point::end_of_run;
+          break;
+        }
         parts.attempt_started(s, st);
         if (mslave::vars().isslave && parts.servant_attempt(s, st)) {
           p = st.is_error() ? point::end_of_run : point::subinterval_start;
@@ -368,7 +391,11 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         break;
       }
       case point::pass_tail:
-        if (r1.kstep < r1.npass) {
+        if (cplog2::vars().cpvrsl && cplog::vars().cpdoap) {
+          // The approximate run goes on until the whole shock is applied.
+          r1.npassa = std::max(r1.kstep + 1, r1.npassa);
+          p = cpdbl2::vars().cpsdon < 1.0 ? point::pass_head : point::end_of_calculation;
+        } else if (r1.kstep < r1.npass) {
           p = point::pass_head;
         } else if (extra_pass_wanted()) {
           // Debug option 161: one more pass of the calculation, for the
@@ -407,7 +434,10 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         // With automatic accuracy the test of after_calculations has set
         // accok and the fractions; otherwise the completed fraction advances.
         const bool autacc = qgrcw1::vars().autacc;
-        if (!autacc && !orsng::vars().orsing) s.sidone = s.sitot;
+        // The approximate run of a complementarity simulation (unless it is
+        // the simulation) leaves the subinterval to its accurate run.
+        const bool approx_end = s.pgdocp && cplog::vars().cpdoap && !cmf_settings::vars().cpskac;
+        if (!autacc && !orsng::vars().orsing && !approx_end) s.sidone = s.sitot;
         if (autacc && !s.accok) {
           // The redo keeps the first step unless the nonzeros it needs
           // outgrew the store or the model has complementarities.
@@ -426,6 +456,9 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
           }
           out(R"(\\n +++>  Redoing subinterval number )" + std::to_string(r1.ksint) + ".");
           p = point::attempt_start;
+        } else if (approx_end) {
+          parts.end_approximate_run(s, st);
+          p = st.is_error() ? point::end_of_run : point::subinterval_start;
         } else {
           p = s.sidone < 1.0 ? point::subinterval_start : point::simulation_finished;
         }

@@ -76,6 +76,7 @@ enum class servant_route { go_on, next_calculation, next_subinterval, end_of_att
 enum class part_result {
   go_on,             // the next part of the pass (after the last, the pass is done)
   close_update,      // the close of the update (after the update, or in its place)
+  redo_step,         // the step is redone shorter: its backsolve and update again, without a new solve
   redo_subinterval,  // the attempt is redone: the close of the update, then the end of the attempt
   end_of_attempt,    // straight to the end of the subinterval attempt (after its calculations)
   newton_step,       // a Newton correction step follows, on the same Euler step
@@ -93,6 +94,11 @@ class pass_parts {
   // Before the pass start of the preliminary pass: the coefficient state
   // reset, the memory-check tables and the announcement.
   virtual void preliminary(loop_state& s, termination::status_ref st) = 0;
+  // A complementarity simulation: at the start of an attempt the switch
+  // between the approximate and the accurate run; when the approximate run
+  // of a subinterval has ended, the accurate run made ready.
+  virtual void complementarity_switch(loop_state&, termination::status_ref) {}
+  virtual void end_approximate_run(loop_state&, termination::status_ref) {}
   // Pass start: timing, announcement, per-pass switches, data-file slots.
   virtual void pass_start(loop_state& s, termination::status_ref st) = 0;
   // Action flags, the statement blocks, the closure and shocks of the first

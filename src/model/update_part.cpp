@@ -10,6 +10,7 @@
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
 #include "har_array/find_headers.h"
+#include "model/complementarity_part.h"
 #include "model/pass_common.h"
 #include "model/servant_part.h"
 #include "results/data_work_file.h"
@@ -153,9 +154,9 @@ part_result update(run_context& c, termination::status_ref st) {
       r.ondf.doslc = false;
     }
     if (cplog::vars().cpdoap) {
-      termination::status_stop("QGPROG", "E-The approximate run of complementarities is not available",
-                               termination::user_err_id, st);
-      return part_result::go_on;
+      const bool redo = complementarity_part::after_step(c, st);
+      if (st.is_error()) return part_result::go_on;
+      if (redo) return part_result::redo_step;
     }
   }
   return part_result::close_update;
@@ -188,7 +189,15 @@ part_result close_update(run_context& c, termination::status_ref st) {
     m.times.update.elapsed("update", st);
     m.times.pass.elapsed("step " + std::to_string(r1.kstepa), st);
   }
-  if (!s.contsi) return servant_part::update_failed(c, st);
+  if (!s.contsi) {
+    // The approximate run of a complementarity simulation gives way: the
+    // accuracy test decides the redo with the user's automatic accuracy.
+    if (cplog::vars().cpdoap && !mslave::vars().isslave) {
+      cplog::vars().cpdoap = false;
+      qgrcw1::vars().autacc = cplog4::vars().autac0;
+    }
+    return servant_part::update_failed(c, st);
+  }
   // A Newton correction step follows, or the updated values out of range
   // end the run, or the pass is done. After a correction step one fewer is
   // still to do; the corrections due after an Euler step follow it one by one.

@@ -588,7 +588,9 @@ void qbsga(std::string_view igtype, std::int32_t cvno, char which, argument_reco
               }
             }
           }
-          if (fa == nullptr && offset_follows()) {
+          // (In the found-arguments mode the look-ahead reads the statement
+          // after the list.)
+          if (offset_follows()) {
             r.syer = true;
             syntax(t, " Index offsets not allowed in " + description + ".", s, errmes);
             return;

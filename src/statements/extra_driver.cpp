@@ -107,8 +107,9 @@ void refuse(std::string_view message, const statement_reader::statement_text& s,
   statement_reader::explain(message);
 }
 
-// The coefficient a SET statement depends on must have values (qgpest's
-// check of the size coefficient); false when the statement is refused.
+// A coefficient a SET statement depends on (its size, or an end of an
+// intertemporal range) must have values; false when the statement is
+// refused.
 bool size_coefficient_assigned(std::int32_t c, termination::status_ref errmes) {
   const auto& q = qbqgcom1::vars();
   const std::int32_t st = q.numst;
@@ -156,7 +157,9 @@ void qgpest(std::int32_t exsun, bool& exsuse, const statement_reader::statement_
     refuse(R"( Ranked sets are not yet carried out in "extra" statements.)", s, errmes);
     return;
   }
-  if (!size_coefficient_assigned(f.szcn, errmes)) return;
+  for (const std::int32_t c : {f.szcn, f.iscn, f.iecn}) {
+    if (!size_coefficient_assigned(c, errmes)) return;
+  }
   const std::int32_t st = q.numst;
   at(q.stiscn, st) = f.iscn;
   at(q.stiecn, st) = f.iecn;
@@ -175,6 +178,14 @@ void qgpest(std::int32_t exsun, bool& exsuse, const statement_reader::statement_
       if (errmes.is_error()) return;
       at(q.csrig, ++q.tcsrig) = f.szcn;
       at(q.ncsrig, n) = 1;
+    }
+  } else if (at(q.sttp, st) == 'i') {
+    for (const std::int32_t c : {f.iscn, f.iecn}) {
+      if (c <= 0) continue;
+      incpar(std::int64_t{q.tcsrig} + 1, q.dcsrig, "DCSRIG", errmes);
+      if (errmes.is_error()) return;
+      at(q.csrig, ++q.tcsrig) = c;
+      ++at(q.ncsrig, n);
     }
   } else {
     termination::status_stop(tag, "E-Unexpected STTP", termination::prog_err_id, errmes);

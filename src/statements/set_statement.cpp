@@ -23,6 +23,7 @@
 #include "statements/statement_blocks.h"
 #include "base/io_reports.h"
 #include "statements/statement_lookup.h"
+#include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/table.h"
@@ -103,9 +104,6 @@ class parser {
     statement_reader::qbsme2(qbsdec::vars().rdcpos, s_, errmes_);
     statement_reader::explain(message);
   }
-  void not_yet(const token& t, std::string_view what) {
-    semantic(t, " " + std::string(what) + R"( are not yet available in "extra" statements.)", s_, errmes_);
-  }
 
   std::int32_t& tpstel_;
   set_facts& f_;
@@ -128,6 +126,15 @@ class parser {
   std::vector<std::string> singles_;
   std::int32_t depth_ = 0;
   bool complement_ = false;
+  // An intertemporal range: the stems of its two ends, the start element
+  // being read, and inside one element the sign and what has been read.
+  std::string stem1_ = std::string(6, ' '), stem2_ = std::string(6, ' ');
+  bool at_start_ = true;
+  std::int32_t sign_ = 1;
+  bool coef_ = false, int_ = false, minus_ = false;
+  void range_offset_name(const token& t);
+  void range_sizes();
+  bool intertemporal_end();
   statement_lookup::file_clause clause_;
 };
 
@@ -156,6 +163,17 @@ std::string parser::explanation() const {
     case 43: return "Expecting second set name as part of set product statement.";
     case 44: return R"x(Expecting "UP" or "DOWN" as part of Set Ranked statement.)x";
     case 46: return "Expecting Coefficient or Variable name as part of Set Ranked statement.";
+    case 31: return "Expecting intertemporal element stem.";
+    case 32: return "Expecting '[' as part of intertemporal element specification.";
+    case 33:
+      return coef_ || minus_ ? "Expecting integer as part of intertemporal element."
+                             : "Expecting coefficient or integer as part of intertemporal element.";
+    case 34:
+      return int_ ? "Expecting ']' as part of intertemporal element specification."
+                  : "Expecting '+', '-' or ']' as part of intertemporal element.";
+    case 35:
+      return at_start_ ? "Expecting '-' or ')' as part of intertemporal element specification."
+                       : "Expecting ')' as part of intertemporal element specification.";
     case 51: return "Expecting set name or element or ( as part of set expression.";
     case 52: return "Expecting set operator or ) as part of set expression.";
     case 22: return "Expecting a SET qualifier 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.";
@@ -430,6 +448,7 @@ void parser::ranking(const token& t) {
 
 void parser::finish() {
   if (!qbsdec::vars().krok) return;
+  if (at(q_.sttp, e_) == 'i' && !intertemporal_end()) return;
   for (const std::int32_t c : {f_.szcn, f_.iscn, f_.iecn}) {
     if (c > 0 && q_.csow && at(q_.csow, c)) {
       statement_reader::qbsme2(qbsdec::vars().rdcpos, s_, errmes_);
@@ -442,7 +461,7 @@ void parser::finish() {
   if (!qbsdec::vars().krok || errmes_.is_error()) return;
   q_.numst = e_;
   if (at(q_.stszub, e_) < 0) at(q_.stszub, e_) = 0;
-  if (at(q_.stelst, e_) == 'f') {
+  if (at(q_.stelst, e_) == 'f' || (at(q_.stelst, e_) == 'i' && !mvinc1::sim().dopre)) {
     at(q_.stadd, e_) = tpstel_ + 1;
     tpstel_ += at(q_.stszub, e_);
   }
@@ -452,6 +471,88 @@ void parser::finish() {
     at(q_.stelst, e_) = 'u';
     f_.iscn = f_.iecn = -100;
   }
+}
+
+// ---- Intertemporal ranges.
+
+// A coefficient at one end of a range: an integer parameter without
+// arguments, as a size coefficient.
+void parser::range_offset_name(const token& t) {
+  bool found = false;
+  char which = ' ', postsimch = ' ';
+  std::int32_t p = 0;
+  statement_reader::qbsmcv(t.text, found, which, p, postsimch);
+  if (which == 'c') {
+    if (qbsdec::vars().currentpostsim == 'n' && postsimch == 'y') {
+      semantic(t, " This coefficient \"" + t.text + "\" is a Postsim one, so is  only allowed in Postsim statements.", s_,
+               errmes_);
+      return;
+    }
+    (at_start_ ? f_.iscn : f_.iecn) = p;
+    (at_start_ ? f_.isin : f_.iein) = 0;
+    if (at(q_.cstp, p) != 'i') {
+      semantic(t, " This is not an integer coefficient.", s_, errmes_);
+    } else if (at(q_.csnind, p) != 0) {
+      semantic(t, " Set size coefficients must have no arguments.", s_, errmes_);
+    } else if (q_.csdif && at(q_.csdif, p) != 0 && qbsdec::vars().dfpostsim != 'y') {
+      semantic(t, " Set size coefficients must be parameters.", s_, errmes_);
+    }
+  } else if (which == 'v') {
+    semantic(t, " Variables are not expected here.", s_, errmes_);
+  } else {
+    semantic(t, " Unknown coefficient.", s_, errmes_);
+  }
+}
+
+// The size of a range once it closes.
+void parser::range_sizes() {
+  const bool single = at_start_;
+  if (single) {
+    f_.iecn = f_.iscn;
+    f_.iein = f_.isin;
+  }
+  const std::int64_t span = std::int64_t{f_.iein} - f_.isin + 1;
+  const auto n = static_cast<std::int32_t>(std::clamp<std::int64_t>(span, 0, std::numeric_limits<std::int32_t>::max()));
+  if (f_.szst == 'f') {
+    bool counted = true;
+    std::int32_t k = 1;
+    if (!single) {
+      if (f_.iscn != f_.iecn) {
+        semantic_at_end(R"( Set size fixed but not a fixed number of elements.\\n  [ Use 'MAXIMUM SIZE', not 'SIZE'. ])");
+        counted = false;
+      } else {
+        k = n;
+      }
+    }
+    if (counted && k != at(q_.stszub, e_)) {
+      semantic_at_end(" Number of elements " + num(k) + " does not agree with set size " + num(at(q_.stszub, e_)) +
+                      " specified.");
+    }
+  } else if (f_.iscn >= 0 && f_.iscn == f_.iecn) {
+    f_.szst = 'f';
+    if (!maxrec_) {
+      at(q_.stszub, e_) = n;
+    } else if (n != at(q_.stszub, e_)) {
+      semantic_at_end(" The fixed number " + num(n) + R"( of elements does not agree with the\\n  MAXIMUM SIZE )" +
+                      num(at(q_.stszub, e_)) + " specified. [ Use just 'SIZE', not 'MAXIMUM SIZE'. ]");
+    }
+  } else {
+    f_.szst = 'i';
+  }
+  if (qbsdec::vars().krok) {
+    at(q_.stelst, e_) = 'i';
+    f_.istm = stem1_;
+  }
+}
+
+// An intertemporal set needs fixed or intertemporal elements (or a copy).
+bool parser::intertemporal_end() {
+  const char el = at(q_.stelst, e_);
+  if (el == '=' || (f_.szst == 'f' && el == 'f') || (el == 'i' && (f_.szst == 'i' || f_.szst == 'f'))) return true;
+  semantic_at_end(
+      R"( Intertemporal sets must have fixed elements or intertemporal elements.\\n  Fixed elements should be specified as in case (1) of the reference\\n  given here. Intertemporal elements should be specified as in case (5)\\n  of the reference given here.)");
+  krmanref::manreftt("krd2.3.1f", "[See Section 3.1 of KRD-2.]", errmes_);
+  return false;
 }
 
 // ---- Set expressions.
@@ -759,8 +860,17 @@ void parser::run() {
           state_ = next.is('o', "(") ? 51 : 41;
         } else if (t.is('o', "(")) {
           if (at(q_.sttp, e_) == 'i') {
-            semantic(t, R"( Intertemporal sets are not yet available in "extra" statements.)", s_, errmes_);
-            return;
+            // An intertemporal range when the second token after "(" is "[".
+            statement_reader::qbssrp(errmes_);
+            token stem, bracket;
+            qbsnt2(stem, s_, errmes_);
+            qbsnt2(bracket, s_, errmes_);
+            statement_reader::qbsrrp(errmes_);
+            if (bracket.is('o', "[")) {
+              state_ = 7;
+              tkproc = false;
+              break;
+            }
           }
           f_.szst = 'f';
           size_ = 0;
@@ -801,10 +911,10 @@ void parser::run() {
             return;
           }
           if (t.is('o', "(")) {
-            semantic(t, R"( Intertemporal sets are not yet available in "extra" statements.)", s_, errmes_);
-            return;
+            at_start_ = true;
+            state_ = 31;
+            break;
           }
-          if (t.is('o', ";") && !maxrec_) return finish();
           if (maxrec_ && is_word(t, "SIZE")) {
             f_.szst = 'c';
             state_ = 8;
@@ -884,6 +994,70 @@ void parser::run() {
         } else if (t.is('o', ")")) {
           at(q_.stszub, e_) = size_;
           if (comma_) repeated_names();
+          state_ = 20;
+        } else {
+          return fail(t);
+        }
+        break;
+      case 31: {
+        if (t.type != 'n') return fail(t);
+        if (t.text.size() > 6) {
+          statement_reader::qbsse2(t.sttok, s_, errmes_);
+          statement_reader::explain(" Intertemporal element stem names are restricted to 6 characters.");
+        }
+        std::string stem = t.text.substr(0, 6);
+        stem.resize(6, ' ');
+        if (at_start_) {
+          stem1_ = stem;
+        } else {
+          stem2_ = stem;
+          if (!same_name(stem2_, stem1_)) semantic(t, " Intertemporal elements stems are different.", s_, errmes_);
+        }
+        state_ = 32;
+        break;
+      }
+      case 32:
+        if (!t.is('o', "[")) return fail(t);
+        sign_ = 1;
+        coef_ = int_ = minus_ = false;
+        state_ = 33;
+        break;
+      case 33:
+        if (t.type == 'n' && !coef_ && !minus_) {
+          coef_ = true;
+          range_offset_name(t);
+          minus_ = false;
+          state_ = 34;
+        } else if (t.type == 'd' && !int_) {
+          std::int32_t v = 0;
+          krchti(t.text, v, errmes_);
+          (at_start_ ? f_.isin : f_.iein) = v * sign_;
+          if (!coef_) (at_start_ ? f_.iscn : f_.iecn) = 0;
+          int_ = true;
+          state_ = 34;
+        } else if (t.is('o', "-") && !minus_) {
+          minus_ = true;
+          sign_ = -1;
+        } else {
+          return fail(t);
+        }
+        break;
+      case 34:
+        if (t.is('o', "]")) {
+          state_ = 35;
+        } else if (!int_ && (t.is('o', "+") || t.is('o', "-"))) {
+          sign_ = t.text == "+" ? 1 : -1;
+          state_ = 33;
+        } else {
+          return fail(t);
+        }
+        break;
+      case 35:
+        if (t.is('o', "-") && at_start_) {
+          at_start_ = false;
+          state_ = 31;
+        } else if (t.is('o', ")")) {
+          if (qbsdec::vars().krok) range_sizes();
           state_ = 20;
         } else {
           return fail(t);

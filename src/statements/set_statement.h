@@ -1,5 +1,5 @@
 // The SET statement after "xset": qbsst reads
-//   [ "(" NON_INTERTEMPORAL ")" ] name [ #information# ] [ SIZE n | SIZE coef | MAXIMUM SIZE n ]
+//   [ "(" INTERTEMPORAL | NON_INTERTEMPORAL ")" ] name [ #information# ] [ SIZE n | SIZE coef | MAXIMUM SIZE n ]
 //   [ "(" element-list ")" | READ ELEMENTS FROM FILE logical HEADER "hdr" | SIZE coef
 //     | "=" set1 | "=" set1 x set2 | "=" set1 RANKED UP|DOWN BY coef-or-var ] ;
 // where an element list holds names and ranges of numbered names (c1 - c10).
@@ -18,8 +18,10 @@
 // it has fixed elements; S = A - B with B's elements not known is the
 // complement form, worked out when the statement runs. The subset relations
 // the form of the expression implies are added with a statement each.
-// Intertemporal element ranges (p[0] - p[T]) are not read by this parser:
-// they are refused with a semantic error.
+// An intertemporal set ((INTERTEMPORAL) T ...) takes fixed elements or a
+// range of a stem with offsets in brackets, each an integer, an integer
+// parameter or a parameter plus or minus an integer (p[0] - p[NT - 1]); its
+// element names are made when the statement runs.
 #pragma once
 
 #include <cstdint>

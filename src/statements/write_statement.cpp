@@ -10,6 +10,7 @@
 #include "base/kr_output.h"
 #include "statements/argument_lists.h"
 #include "statements/extra_driver.h"
+#include "statements/header_conflicts.h"
 #include "statements/statement_lookup.h"
 #include "tables/argument_sets.h"
 #include "tables/qbqgcom1.h"
@@ -421,6 +422,10 @@ bool parser::table_name(std::int32_t number, bool isvar, const token& t) {
     first_nargs_ = nargs;
     first_sets_ = sets;
     first_elements_.fill(std::string());
+    f_.arg.fill(0);
+    for (std::int32_t k = 0; k < std::min(nargs, argument_lists::maxarg); ++k) {
+      f_.arg[static_cast<std::size_t>(k)] = sets[static_cast<std::size_t>(k)];
+    }
     if (after.is('o', "(")) {
       argument_lists::found_arguments fa;
       argument_lists::qbsgsea(true, fa, s_, errmes_);
@@ -436,7 +441,11 @@ bool parser::table_name(std::int32_t number, bool isvar, const token& t) {
           const auto kk = static_cast<std::size_t>(k);
           first_sets_[kk] = fa.argsetnumbers[kk] > 0 ? fa.argsetnumbers[kk] : sets[kk];
           if (fa.argsetnumbers[kk] == 0) first_elements_[kk] = trimmed(fa.argelementnames[kk]);
+          if (k < argument_lists::maxarg) {
+            f_.arg[kk] = fa.argsetnumbers[kk] > 0 ? fa.argsetnumbers[kk] : -r.ieint[kk];
+          }
         }
+        f_.astp = r.astp;
       }
     }
   } else if (first_number != 0 && number > 0) {
@@ -553,6 +562,8 @@ void parser::destinations() {
     }
   }
   if (qbpflags::vars().semok && header_file) {
+    header_conflicts::qbswtr(fl, f_.hd, 'w', t.sttok, s_, errmes_);
+    if (!ok()) return;
     for (std::int32_t w = 1; w <= q_.numwr; ++w) {
       if (at(q_.wrfln, w) != fl || !same_name(at(q_.wrhd, w).trimmed(), fixed_text::trim_right(f_.hd))) continue;
       semantic(t,
@@ -583,7 +594,7 @@ bool parser::finish(const token& t) {
     return syntax(t, message, s_, errmes_);
   }
   if (wr_) {
-    f_.vltp = f_.var ? 'v' : table_ ? 'T' : f_.wrtype;
+    f_.vltp = table_ ? 'T' : f_.var ? 'v' : f_.wrtype;
     if (f_.csn > 0 && !f_.var && at(q_.csmpdm, f_.csn) > 0 && at(q_.csmpcd, f_.csn) > 0) {
       f_.maptp = by_elements_ ? 'c' : 'i';
     } else {

@@ -41,12 +41,18 @@ cases=(
   'xset REL = COM \ "mfg" ;|REL|2'
   'xset BR = (TRAD UNION "svc") INTERSECT COM ;|BR|3'
   'xset ONE = "x" + "y" + REG ;|ONE|4'
+  # Intertemporal sets: ranges of a stem with fixed offsets, and a fixed list.
+  'xset (intertemporal) YR (p[0] - p[9]) ;|YR|10'
+  'xset (intertemporal) MID #Middle years# (p[-2] - p[2]) ;|MID|5'
+  'xset (intertemporal) ONEYR (p[3]) ;|ONEYR|1'
+  'xset (intertemporal) LST (a, b) ;|LST|2'
 )
 cp data.cmf sets.cmf
 for c in "${cases[@]}"; do echo "${c%%|*}" >> sets.cmf; done
 # A subset of the model's TRAD (food, mfg), which is a subset of COM: the
 # relation with COM follows and is added.
 printf '%s\n' 'xset T2 (food) ;' 'xsubset T2 is subset of TRAD ;' >> sets.cmf
+printf '%s\n' 'xset (intertemporal) EARLY (p[0] - p[2]) ;' 'xsubset EARLY is subset of YR ;' >> sets.cmf
 printf '%s\n' 'xpostsim (begin) ;' 'xfile (new) extra "extra.har" ;' 'xpostsim (end) ;' >> sets.cmf
 out="$(./tiny -cmf sets.cmf -lon sets.log </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "sets: exit status $rc"$'\n'"$out"
@@ -66,6 +72,7 @@ has "$log" " 'COM' as a subset of 'COPY'" "copy"
 has "$log" " 'COPY' as a subset of 'COM'" "copy"
 has "$log" ' [Statement "T2 is subset of COM ;" added by QORVA.]' "implied subset"
 has "$log" " 'T2' as a subset of 'TRAD'" "subset"
+has "$log" " 'EARLY' as a subset of 'YR'" "intertemporal subset"
 has "$log" " 'T2' as a subset of 'COM'" "implied subset"
 # The subset relations the forms of the expressions imply.
 for pair in "COM UNI" "REG UNI" "NT COM" "INT COM" "INT TRAD" "REL COM" "BR COM" "REG ONE"; do
@@ -92,6 +99,10 @@ wrong=(
   'xset BAD3 = (COM + REG ;| Bracket mismatch problem in set expression.'
   'xset BAD4 = COM + REG) ;| Is no earlier matching "("'
   'xset BAD5 = COM UNION ;|Expecting set name or element or ( as part of set expression.'
+  "xset (intertemporal) BADT SIZE 10 ;|Expecting '(', ';' or 'READ ELEMENTS FROM ...'."
+  'xset (intertemporal) BADS SIZE 5 (p[0] - p[9]) ;| Number of elements 10 does not agree with set size 5 specified.'
+  'xset (intertemporal) BADQ (p[0] - q[3]) ;| Intertemporal elements stems are different.'
+  'xset (intertemporal) BADN (p[- NOSUCH]) ;|Expecting integer as part of intertemporal element.'
   # A header the model's WRITE puts on its new file, a header twice to one
   # new file, and a header the model reads, to the updated data file.
   'xtransfer "TOT" from file basedata to file summary ;| A previous WRITE statement writes to the'
@@ -158,6 +169,18 @@ has "$log" ' [Statement "A is subset of COM ;" added by QORVA.]' "implied"
 lacks "$log" "Auxiliary Table file" "implied"
 has "$log" "   element 'other' of set 'A' is not" "implied"
 has "$log" "(E-Subset declaration not satisfied)" "implied"
+
+# ---- the complement of a subset whose elements are read when the run starts ---------------
+# D (food, mfg) is read from the data; CMP = COM - D is worked out when the
+# statement is carried out, after D: it holds svc alone.
+mkdir complement && cp tiny tiny.axs tiny.axt data.cmf implied/tiny.har complement/ || fail "no copy"
+printf '%s\n' 'xset D READ ELEMENTS FROM FILE basedata HEADER "DEL" ;' 'xsubset D is subset of COM ;' \
+  'xset CMP = COM - D ;' >> complement/data.cmf
+out="$(cd complement && ./tiny -cmf data.cmf -lon complement.log </dev/null)"; rc=$?
+[ "$rc" -eq 0 ] || fail "complement: exit status $rc"$'\n'"$out"
+log="$(cat complement/complement.log)"
+grep -A1 -xF " Set 'CMP'" <<<"$log" | grep -qxF "   [Set has size 1.]" || fail "complement: no size 1"$'\n'"$log"
+has "$log" " 'CMP' as a subset of 'COM'" "complement"
 
 # ---- one wrong statement: nothing left behind -----------------------------------------------
 rm -f summary.har

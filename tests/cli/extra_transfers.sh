@@ -25,9 +25,12 @@ d["arrays"] += [
 json.dump(d, sys.stdout)
 PY
 "$bin/aux_writer" --data data.json tiny.har >/dev/null || fail "data writer failed"
+# Two steps, so two passes: a transfer carried out on the second pass as well
+# would find its headers on the files already and stop the run.
 cat > tr.cmf <<'EOF'
 KoramelLU = no ;
-method = johansen ;
+method = euler ;
+steps = 2 ;
 file basedata = tiny.har ;
 updated file basedata = tiny_upd.har ;
 file summary = summary.har ;

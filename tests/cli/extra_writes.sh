@@ -3,9 +3,11 @@
 # and "xdisplay" in its Command file: a write over an extra set and with an
 # element argument to an extra file, read back (header, values, long name,
 # coefficient, sets and elements), each value equal to the one the case
-# computes from the base data; a display over a subset; a write in the
-# post-sim part carried out in the post-sim job, equal to the oracle's total
-# of the updated data. Then a table of wrong statements, every one reported
+# computes from the base data; a table of two coefficients, a set and all
+# sets; a display over a subset; writes of a
+# coefficient and of a variable and a display of a variable in the post-sim
+# part, carried out in the post-sim job, equal to the oracle's total of the
+# updated data, its cumulative result and the shock. Then a table of wrong statements, every one reported
 # with its explanation before the run stops, and a run with one wrong
 # statement leaving no work file or output file behind.
 source "$(dirname "$0")/lib/common.bash"
@@ -20,6 +22,11 @@ cp "$tests/models/tiny/data.cmf" . || fail "no data.cmf"
 # the coefficient and each dimension's set with its elements.
 values() { "$bin/har_values" "$1" "$2" 2>/dev/null | grep -E '^-?[0-9]'; }
 labels() { "$bin/har_values" "$1" "$2" --labels 2>/dev/null | grep -E '^(long|coefficient|[A-Z]+):'; }
+# values_c FILE HEADER: the strings of a character header, in one line.
+values_c() {
+  "$bin/har_values" --json "$1.json" "$1" >/dev/null 2>&1 &&
+    python3 -c 'import json,sys; print(" ".join(json.load(open(sys.argv[1]))[sys.argv[2]]["values"]))' "$1.json" "$2"
+}
 # expect WHAT EXPRESSION: the values of a Python expression over the base
 # data (V: VOUT, X: VEXP by element names), one a line, first index fastest.
 expect() {
@@ -80,6 +87,46 @@ PY
 grep -E '^ +1 ' <<<"$dis" | tr -s ' ' | grep -qxF " 1 $row" || fail "display: no row '1 $row' in"$'\n'"$dis"
 [ ! -e w.exs ] && [ ! -e w.inx ] || fail "work files left: $(files .)"
 
+# ---- a table, a set and all sets ---------------------------------------------------------------
+cp data.cmf t.cmf
+cat >> t.cmf <<'EOF'
+xfile (new, text, sse) tab "tab.csv" ;
+xfile (new) sets "sets.har" ;
+xfile (new) one "one.har" ;
+xwrite (table) VOUT : SHARE to file tab ;
+xwrite (allsets) to file sets ;
+xwrite (set) TRAD to file one header "TRAD" ;
+EOF
+out="$(./tiny -cmf t.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 0 ] || fail "table: exit status $rc"$'\n'"$out"
+# The table: one row per component of VOUT, its value and SHARE = VOUT / TOT.
+python3 - "$data" tab.csv <<'PY' || fail "table: $(cat tab.csv)"
+import json, sys
+v = [a for a in json.load(open(sys.argv[1]))["arrays"] if a["header"] == "VOUT"][0]["values"]
+COM, REG = ["food", "mfg", "svc"], ["north", "south"]
+rows = [l.split(",") for l in open(sys.argv[2]) if ":" in l and "(" not in l and not l.lstrip().startswith("!")]
+want = []
+for j, r in enumerate(REG):
+    tot = sum(v[j * 3 + i] for i in range(3))
+    want += [("%s:%s" % (c, r), v[j * 3 + i], v[j * 3 + i] / tot) for i, c in enumerate(COM)]
+assert len(rows) == len(want), rows
+for row, (name, x, share) in zip(rows, want):
+    assert row[0].strip() == name, (row, name)
+    assert abs(float(row[1]) - x) <= 1e-6 * abs(x), (row, x)
+    # SHARE is a single-precision quotient, printed to 8 figures.
+    assert abs(float(row[2]) - share) <= 1e-6 * abs(share), (row, share)
+PY
+# The sets: each set's elements as the model lists them, on its own header.
+[ "$(values_c one.har TRAD)" = "food mfg" ] || fail "set: TRAD is '$(values_c one.har TRAD)'"
+"$bin/har_values" --json sets.json sets.har >/dev/null 2>&1 || fail "all sets: no file"
+python3 - "$tests/models/tiny/tiny.json" sets.json <<'PY' || fail "all sets: $(cat sets.json)"
+import json, sys
+sets = [s["elements"] for s in json.load(open(sys.argv[1]))["sets"]]
+got = json.load(open(sys.argv[2]))
+heads = sorted(h for h in got if not h.startswith("XX"))
+assert [got[h]["values"] for h in heads] == sets, (heads, got)
+PY
+
 # ---- a write in the post-sim part, in the post-sim job -----------------------------------------
 cat > p.cmf <<'EOF'
 method = euler ;
@@ -95,6 +142,8 @@ verbal description = A rise in the price of food ;
 xpostsim (begin) ;
 xfile (new) post "post.har" ;
 xwrite (all,r,REG) PTOT(r) to file post header "XPT" ;
+xwrite (postsim) (all,r,REG) t(r) to file post header "XT" ;
+xdisplay (postsim) (all,c,COM) p(c) ;
 xpostsim (end) ;
 EOF
 out="$(./tiny -cmf p.cmf </dev/null 2>&1)"; rc=$?
@@ -102,9 +151,16 @@ out="$(./tiny -cmf p.cmf </dev/null 2>&1)"; rc=$?
 job="$(grep -nF " ---> Starting the Post-sim Job" <<<"$out" | head -1 | cut -d: -f1)"
 wrote="$(grep -nF " Writing PTOT(REG)" <<<"$out" | tail -1 | cut -d: -f1)"
 [ -n "$job" ] && [ -n "$wrote" ] && [ "$wrote" -gt "$job" ] || fail "post-sim: no write in the job"$'\n'"$out"
+# The total of the updated VOUT and the cumulative result of t, as the
+# oracle computes them.
 values post.har XPT > p.ptot || fail "post-sim: no XPT"
-values p_summary.har PT > p.pt || fail "post-sim: no PT"
-python3 "$oracle" postsim "$data" euler 3 10 p.ptot p.pt || exit 1
+values post.har XT > p.t || fail "post-sim: no XT"
+python3 "$oracle" postsim "$data" euler 3 10 p.ptot p.t || exit 1
+# The display of the shocked variable: 10 per cent for food, nothing for
+# the others; the row's total is the food component.
+has "$(cat p.dis)" "Display of (all of) 'p(COM)'." "post-sim display"
+grep -E '^ +1 ' p.dis | awk '{ if ($2 != "10.000000" || $NF != "10.000000") exit 1 }' ||
+  fail "post-sim display: row $(grep -E '^ +1 ' p.dis)"
 
 # ---- wrong statements: every one reported, then the stop ----------------------------------------
 q="'"
@@ -142,24 +198,25 @@ done
 has "$log" '(E-Errors found in "extra" statements on Command file)' "wrong"
 lacks "$log" "Beginning the preliminary pass" "wrong"
 
-# A header that an earlier WRITE to the same file uses (checked while no
-# extra statement had an error): one of another extra WRITE, in any letter
-# case, and one of the model's own WRITE of TOT to the summary file. Each
-# case: the statements, the header and the logical file named.
+# A header that an earlier WRITE or TRANSFER to the same file uses (checked
+# while no extra statement had an error): another extra WRITE's, in any
+# letter case, the model's own WRITE of TOT to the summary file, an extra
+# TRANSFER's. Each case: the statements, then the lines the report holds.
 conflicts=(
-  'xwrite TOT to file extra header "TT" ;+xwrite ELAS to file extra header "tt" ;|tt|extra'
-  'xwrite (all,r,REG) TOT(r) to file summary header "TOT" ;|TOT|summary'
+  'xwrite TOT to file extra header "TT" ;+xwrite ELAS to file extra header "tt" ;|  Header '"'tt'"' has already been used on the WRITE file with+   logical name '"'extra'"'.+  A previous WRITE statement writes to the'
+  'xwrite (all,r,REG) TOT(r) to file summary header "TOT" ;|  Header '"'TOT'"' has already been used on the WRITE file with+   logical name '"'summary'"'.'
+  'xtransfer "ELAS" from file basedata to file extra ;+xwrite ELAS to file extra header "ELAS" ;|  A previous TRANSFER statement writes to the+   same header "ELAS" on this file '"'extra'"'.'
 )
 for c in "${conflicts[@]}"; do
-  IFS='|' read -r stmts hd lf <<<"$c"
+  IFS='|' read -r stmts lines <<<"$c"
   cp data.cmf twice.cmf && echo 'xfile (new) extra "twice.har" ;' >> twice.cmf
   tr '+' '\n' <<<"$stmts" >> twice.cmf
   out="$(./tiny -cmf twice.cmf </dev/null 2>&1)"; rc=$?
-  [ "$rc" -eq 1 ] || fail "header $hd: exit status $rc"$'\n'"$out"
-  has "$out" "  Header '$hd' has already been used on the WRITE file with" "header $hd"
-  has "$out" "   logical name '$lf'." "header $hd"
-  [ "$(grep -c "has already been used" <<<"$out")" -eq 1 ] || fail "header $hd: reported more than once"$'\n'"$out"
-  [ ! -e twice.har ] || fail "header $hd: twice.har left"
+  [ "$rc" -eq 1 ] || fail "conflict: exit status $rc"$'\n'"$out"
+  IFS='+' read -ra want <<<"$lines"
+  for l in "${want[@]}"; do has "$out" "$l" "conflict ${stmts%%+*}"; done
+  [ "$(grep -c "has already been used" <<<"$out")" -le 1 ] || fail "conflict: reported more than once"$'\n'"$out"
+  [ ! -e twice.har ] || fail "conflict: twice.har left"
 done
 
 # ---- one wrong statement: nothing left behind ---------------------------------------------------

@@ -73,7 +73,8 @@ has "$out" "Ignoring servants statement in Command file since are not doing a si
   "master without simulation"
 lacks "$out" "[Will only use one servant" "master without simulation"
 
-# ---- a wrong extra statement (a header the model's WRITE already uses) ---------------------
+# ---- a wrong extra statement: the run stops at the set-up ----------------------------------
+# The model's WRITE puts TOT on the summary file already.
 cp sim.cmf extra.cmf && echo "xtransfer \"TOT\" from file basedata to file summary ;" >> extra.cmf
 out="$(./tiny -cmf extra.cmf </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "extra: exit status $rc"$'\n'"$out"

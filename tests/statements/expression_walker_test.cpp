@@ -271,4 +271,63 @@ TEST_F(WalkerTest, ARasMatrixFunctionEndsTheWalkWithTheStatementCopied) {
   for (std::size_t i = 0; i < stmt.size(); ++i) EXPECT_EQ(std::string((*k.vesk)[i + 1].view()), stmt[i]) << i;
 }
 
+// The folding, bracketing and one-operand rules of the walker's stages, each
+// on a statement x := <body> whose text the rules fix (z stands for the
+// omitted variable w, a value known to be zero).
+TEST_F(WalkerTest, StagesFoldAndBracketByTheirRules) {
+  const std::string z = "V2  ";
+  struct row {
+    std::vector<std::string> body;
+    std::string text;
+  };
+  const std::vector<row> rows = {
+      // A sum as the second operand of a product is bracketed; a sum is never
+      // bracketed as an operand of a sum.
+      {{a, "O*  ", "O(  ", b, "OR+ ", c, "O)  "}, "x = a * {b + c}"},
+      {{a, "OR+ ", "O(  ", b, "OR+ ", c, "O)  "}, "x = a + b + c"},
+      {{"O(  ", a, "OR- ", b, "O)  ", "OR+ ", c}, "x = a - b + c"},
+      // A known zero minus a product: the negation of the product, unbracketed.
+      {{z, "OR- ", "O(  ", b, "O*  ", c, "O)  "}, "x = -b * c"},
+      // Zero times anything and anything plus zero.
+      {{z, "O*  ", b}, "x = 0.00"},
+      {{a, "OR+ ", z}, "x = a"},
+      // A power zero is the constant one, and one times b is b.
+      {{a, "O^  ", z}, "x = 1.0"},
+      {{"O(  ", a, "O^  ", z, "O)  ", "O*  ", b}, "x = b"},
+      {{b, "O/  ", "O(  ", a, "O^  ", z, "O)  "}, "x = b"},
+      // The negation of a bracketed product keeps the product's text.
+      {{"ORN ", "O(  ", a, "O*  ", b, "O)  "}, "x = -a * b"},
+      // A sum over a summand known to be zero is zero.
+      {{"XRSU", "I1  ", "S1  ", z, "XESU"}, "x = 0.00"},
+  };
+  for (const auto& r : rows) {
+    fresh();
+    std::vector<std::string> stmt = {"OBFM", x, "O:= "};
+    stmt.insert(stmt.end(), r.body.begin(), r.body.end());
+    stmt.push_back("OEFM");
+    EXPECT_EQ(rebuilt(stmt, "fm", "ko"), r.text) << r.text;
+  }
+}
+
+TEST_F(WalkerTest, StagesThatStop) {
+  const std::string z = "V2  ";
+  struct row {
+    std::vector<std::string> body;
+    const char* message;
+  };
+  const std::vector<row> rows = {
+      {{z, "O^  ", z}, "(E-Zero raised to the power zero is undefined)"},
+      {{"fMAX", "O*  ", a}, "(E-Unexpected operator for this state)"},
+  };
+  for (const auto& r : rows) {
+    fresh();
+    std::vector<std::string> stmt = {"OBFM", x, "O:= "};
+    stmt.insert(stmt.end(), r.body.begin(), r.body.end());
+    stmt.push_back("OEFM");
+    const auto out = run_captured([&] { walk(stmt, "fm", "", 1, "ko"); });
+    ASSERT_TRUE(out.stopped) << r.message;
+    EXPECT_NE(out.out.find(r.message), std::string::npos) << r.message << "\n" << out.out;
+  }
+}
+
 }  // namespace

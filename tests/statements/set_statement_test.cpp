@@ -196,6 +196,84 @@ TEST_F(SetStatementTest, WrongStatementsAddNothing) {
   }
 }
 
+// Intertemporal sets: ranges of a stem with offsets made of integers and the
+// integer parameter NCOM, and fixed lists. Facts: stelst szst stszub iscn
+// iecn isin iein istm.
+TEST_F(SetStatementTest, IntertemporalSets) {
+  struct row {
+    std::string text, facts;
+  };
+  const std::vector<row> rows = {
+      {"(intertemporal) T (p[0] - p[9]) ;", "i f 10 0 0 0 9 p"},
+      {"(INTERTEMPORAL) T (p[0] - p[NCOM - 1]) ;", "i i 0 0 1 0 -1 p"},
+      {"(intertemporal) T (p[NCOM]) ;", "i f 1 1 1 0 0 p"},
+      {"(intertemporal) T (p[-2] - p[2]) ;", "i f 5 0 0 -2 2 p"},
+      {"(intertemporal) T MAXIMUM SIZE 12 (p[1] - p[NCOM + 2]) ;", "i i 12 0 1 1 2 p"},
+      {"(intertemporal) T SIZE 10 (p[0] - p[9]) ;", "i f 10 0 0 0 9 p"},
+      {"(intertemporal) T (y2000[0] - Y2000[3]) ;", "i f 4 0 0 0 3 y2000"},
+      {"(intertemporal) T (a, b) ;", "f f 2 -1 -1 0 0 "},
+  };
+  for (const auto& r : rows) {
+    const auto out = parse(r.text);
+    SCOPED_TRACE(r.text);
+    ASSERT_FALSE(out.stopped) << out.out;
+    ASSERT_EQ(f_.tbn, 3) << out.out;
+    const auto& q = qbqgcom1::vars();
+    EXPECT_EQ(at(q.sttp, 3), 'i');
+    const std::string facts = std::string(1, at(q.stelst, 3)) + " " + f_.szst + " " +
+                              std::to_string(at(q.stszub, 3)) + " " + std::to_string(f_.iscn) + " " +
+                              std::to_string(f_.iecn) + " " + std::to_string(f_.isin) + " " +
+                              std::to_string(f_.iein) + " " + std::string(fixed_text::trim_right(f_.istm));
+    EXPECT_EQ(facts, r.facts);
+    // The element names are reserved room when the statement is accepted.
+    EXPECT_EQ(at(q.stadd, 3), 4);
+    EXPECT_EQ(tpstel_, 3 + at(q.stszub, 3));
+    fio::close(qbunits::vars().eltun);
+    reset_run_state();
+  }
+}
+
+TEST_F(SetStatementTest, WrongIntertemporalSetsAddNothing) {
+  struct row {
+    std::string text, message;
+  };
+  const std::vector<row> rows = {
+      {"(intertemporal) T SIZE 5 (p[0] - p[9]) ;", " Number of elements 10 does not agree with set size 5 specified."},
+      {"(intertemporal) T SIZE 5 (p[0] - p[NCOM]) ;", " Set size fixed but not a fixed number of elements."},
+      {"(intertemporal) T MAXIMUM SIZE 12 (p[1] - p[10]) ;",
+       " The fixed number 10 of elements does not agree with the"},
+      {"(intertemporal) T (periods[0] - periods[3]) ;",
+       " Intertemporal element stem names are restricted to 6 characters."},
+      {"(intertemporal) T (p[0] - q[3]) ;", " Intertemporal elements stems are different."},
+      {"(intertemporal) T (p[- NCOM]) ;", "Expecting integer as part of intertemporal element."},
+      {"(intertemporal) T (p[NCOM NCOM]) ;", "Expecting '+', '-' or ']' as part of intertemporal element."},
+      {"(intertemporal) T (p[1 2]) ;", "Expecting ']' as part of intertemporal element specification."},
+      {"(intertemporal) T (p[0] p[1]) ;", "Expecting '-' or ')' as part of intertemporal element specification."},
+      {"(intertemporal) T (p[0] - p[1] - p[2]) ;", "Expecting ')' as part of intertemporal element specification."},
+      {"(intertemporal) T (p 0) ;", "Expecting ',' or '-' or ')' as part of list of fixed set elements."},
+      {"(intertemporal) T ([0] - p[1]) ;", "Expecting a set element name"},
+      {"(intertemporal) T (p[VOUT]) ;", " This is not an integer coefficient."},
+      {"(intertemporal) T (p[NVAR]) ;", " Set size coefficients must be parameters."},
+      {"(intertemporal) T (p[XYZ]) ;", " Unknown coefficient."},
+      {"(intertemporal) T SIZE 10 ;", "Expecting '(', ';' or 'READ ELEMENTS FROM ...'."},
+      {R"((intertemporal) T READ ELEMENTS FROM FILE basedata HEADER "H1" ;)",
+       R"( "READ ELEMENTS" is not allowed for intertemporal sets.)"},
+      {"(intertemporal) T = COM + REG ;", " Intertemporal sets must have fixed elements or intertemporal elements."},
+  };
+  for (const auto& r : rows) {
+    const auto out = parse(r.text);
+    SCOPED_TRACE(r.text);
+    ASSERT_FALSE(out.stopped) << out.out;
+    EXPECT_EQ(f_.tbn, 0);
+    EXPECT_EQ(qbqgcom1::vars().numst, 2);
+    EXPECT_EQ(tpstel_, 3);
+    EXPECT_FALSE(qbsdec::vars().krok);
+    EXPECT_NE(out.out.find(r.message), std::string::npos) << out.out;
+    fio::close(qbunits::vars().eltun);
+    reset_run_state();
+  }
+}
+
 }  // namespace
 
 namespace {

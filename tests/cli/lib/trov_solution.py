@@ -19,16 +19,21 @@ def headers(tool, path):
             return json.load(f)
 
 
-def _list(h, counts, name):
-    """A component list: per variable its listed component numbers (from 1)."""
+def _list(h, counts, name, ncp):
+    """A component list: per variable its listed component numbers (from 1).
+    A variable listed whole has no entries; one listed in part has its
+    component numbers, in increasing order."""
     n = [int(v) for v in h[counts]["values"]]
-    items = [int(v) for v in h[name]["values"]] if sum(n) else []
-    if len(items) != sum(n):
-        raise ValueError(f"{name}: {len(items)} components for counts summing to {sum(n)}")
+    items = [int(v) for v in h[name]["values"]] if name in h else []
     out, k = [], 0
-    for c in n:
-        out.append(items[k:k + c])
-        k += c
+    for c, size in zip(n, ncp):
+        if c == size:
+            out.append(list(range(1, size + 1)))
+        else:
+            out.append(items[k:k + c])
+            k += c
+    if k != len(items) or len(n) != len(ncp):
+        raise ValueError(f"{name}: {len(items)} entries, {k} used")
     return out
 
 
@@ -43,10 +48,10 @@ class Solution:
         vpq = dict(zip(allnames, [s.strip() for s in h["VPQ0"]["values"]]))
         self.kind = {n: kind[n] for n in self.names}
         self.vpq = {n: vpq[n] for n in self.names}
-        exo = _list(h, "OREX", "OREL")
-        endo = _list(h, "ORND", "ORNL")
-        shocked = _list(h, "SHCK", "SHCL")
-        kept = _list(h, "CMND", "CMNL")
+        exo = _list(h, "OREX", "OREL", self.ncp)
+        endo = _list(h, "ORND", "ORNL", self.ncp)
+        shocked = _list(h, "SHCK", "SHCL", self.ncp)
+        kept = _list(h, "CMND", "CMNL", self.ncp)
         shoc = [float(v) for v in h["SHOC"]["values"]] if "SHOC" in h else []
         cums = [float(v) for v in h["CUMS"]["values"]] if "CUMS" in h else []
         if sum(map(len, shocked)) != len(shoc) or sum(map(len, kept)) != len(cums):

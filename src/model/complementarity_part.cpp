@@ -1,0 +1,161 @@
+// The main program's part of a complementarity simulation.
+#include "model/complementarity_part.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/kr_output.h"
+#include "base/qgdebg.h"
+#include "closure/shock_check.h"
+#include "closure/shock_partition.h"
+#include "cmdfile/cmf_settings.h"
+#include "complementarity/checks_driver.h"
+#include "complementarity/checks_run.h"
+#include "complementarity/run_state.h"
+#include "complementarity/step_lengths.h"
+#include "runfiles/logical_files.h"
+#include "runfiles/qgun1.h"
+#include "tables/condensed_tables.h"
+#include "tables/cplog.h"
+#include "tables/element_names.h"
+#include "tables/psimmod1.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qgrun1.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
+#include "values/coefficient_storage.h"
+#include "values/range_checks.h"
+
+namespace trov::complementarity_part {
+
+namespace {
+
+using run_control::run_context;
+void out(const std::string& s) { kr_output::out(s); }
+
+complementarity::run_settings settings(run_context& c) {
+  auto& m5 = mvinc5::vars();
+  return {mvinc1::sim().method, m5.nmstsl, std::span<std::int32_t>(m5.mstsl), c.loops.nmstps, c.loops.extrap,
+          qgrcw1::vars().autacc, c.loops.svef, qgrun1::vars().dowr, c.run.counts.pgdods};
+}
+
+complementarity::run_facts facts(run_context& c) {
+  const auto& r1 = qgrun1::vars();
+  return {.cpstar = c.run.sw.cpstar, .cpskac = cmf_settings::vars().cpskac, .dsalls = c.run.sw.dsalls,
+          .wtalls = c.run.sw.wtalls, .dolev = c.run.setup.dolev, .usoebc = r1.usoebc, .ksinta = r1.ksinta};
+}
+
+// The checks at one moment, between the set-up and release of the 4-byte
+// subset maps.
+void checks(run_context& c, std::string_view action, std::int32_t kstep, termination::status_ref st) {
+  mvinc6::setupssi4(st);
+  if (st.is_error()) return;
+  complementarity::checks_call a;
+  a.action = action;
+  a.kstep = kstep;
+  a.nsint = qgrun1::vars().nsint;
+  a.pgdocp = c.loops.pgdocp;
+  a.pgdocpsim = c.run.sw.pgdocpsim;
+  a.autacc = qgrcw1::vars().autacc;
+  a.cpalsc = c.run.sw.cpalsc;
+  a.swkun = qgun1::vars().swkun;
+  a.cpsiok = &c.loops.cpsiok;
+  complementarity::qgcpsc(a, st);
+  if (st.is_error()) return;
+  mvinc6::deallssi4(st);
+}
+
+}  // namespace
+
+void switch_runs(run_context& c, termination::status_ref st) {
+  auto& s = c.loops;
+  if (!s.pgdocp || psimmod1::vars().postsimjob) return;
+  auto& cp = cplog::vars();
+  const auto& r1 = qgrun1::vars();
+  if (!cp.cpdoap) {
+    if (r1.ksinta > 1) {
+      auto& m5 = mvinc5::vars();
+      auto& s1 = mvinc1::sim();
+      const auto n = static_cast<std::size_t>(std::max(s1.numcvc, 0));
+      complementarity::qgcpep(table_store::whole(m5.cpxnap), table_store::whole(m5.cpshap),
+                              table_store::whole(s1.cvcncp).first(n),
+                              {table_store::whole(s1.excmp), table_store::whole(s1.endcmp),
+                               table_store::whole(s1.shcomp), table_store::whole(m5.exlst),
+                               table_store::whole(m5.endlst), table_store::whole(m5.shlst), m5.texlst, m5.tndlst,
+                               m5.tshlst, m5.mmlist},
+                              st);
+      if (st.is_error()) return;
+    }
+    complementarity::qgcppr("approx", facts(c), settings(c), st);
+    if (st.is_error()) return;
+    // Without an accurate run the approximate run is the simulation: its
+    // one Euler calculation and the closing calculation that takes it over
+    // (the user's count of calculations would run calculations that the one
+    // Euler calculation does not have).
+    if (cmf_settings::vars().cpskac) s.nmstps = 2;
+    cp.cpdoap = true;
+    cp.cpdoac = false;
+    auto& c2 = cplog2::vars();
+    if (qgdebg::is_on(qgdebg::cp_fixed_step_lengths)) {
+      c2.cpvrsl = false;
+    } else {
+      c2.cpvrsl = true;
+      cpdbl2::vars().cpsdon = cpdbl2::vars().cpstot = 0.0;
+    }
+    return;
+  }
+  cp.cpdoap = false;
+  cp.cpdoac = true;
+  if (cmf_settings::vars().cpsubtotonapprox) mvinc5::vars().nsubto = 0;
+}
+
+bool after_step(run_context& c, termination::status_ref st) {
+  const auto& r1 = qgrun1::vars();
+  checks(c, "end-step", r1.kstep, st);
+  if (st.is_error()) return false;
+  if (!cplog2::vars().cpvrsl) return false;
+  auto& c2 = cplog2::vars();
+  auto& d2 = cpdbl2::vars();
+  const complementarity::step_state step{c2.cprdos, cplog3::vars().cprds2, d2.cpslen, d2.cpsdon, d2.cpstot,
+                                         cpdbl1::vars().cpslfr, cpdbl3::vars().cpslenpreviousstep};
+  const double cpslor = 1.0 / std::max(mvinc5::vars().mstsl[0], 1);
+  complementarity::qgcprs(step, cmf_settings::vars().cpskac, cpslor, c.run.sw.cpslmf, c.loops.strhs != 0,
+                          c.loops.strhnz, qgun1::vars().ewkun, logical_files::vars().lfnowr, st);
+  if (st.is_error()) return false;
+  return c2.cprdos;
+}
+
+void after_accurate_subinterval(run_context& c, termination::status_ref st) { checks(c, "end-subint", 0, st); }
+
+void end_approximate_run(run_context& c, termination::status_ref st) {
+  auto& s = c.loops;
+  auto& r1 = qgrun1::vars();
+  auto& m5 = mvinc5::vars();
+  auto& s1 = mvinc1::sim();
+  const auto& u = qgun1::vars();
+  // (The check of the shocked results of the approximate run's one
+  // calculation was made at its end.)
+  closure_shocks::qgcpsi(u.swkun, s1.numcvc, table_store::whole(s1.shcomp), table_store::whole(s1.cvctp), m5.mmshk,
+                         m5.tshock, table_store::whole(m5.shock), s.sidone, s.silen, st);
+  if (st.is_error()) return;
+  complementarity::qgcppr("accurate", facts(c), settings(c), st);
+  if (st.is_error()) return;
+  cplog2::vars().cpvrsl = false;
+  checks(c, "acc", 0, st);
+  if (st.is_error()) return;
+  auto& q = qbqgcom1::vars();
+  if (q.smnd) std::fill(q.smnd->begin(), q.smnd->end(), 'y');
+  out("KSINT=" + std::to_string(r1.ksint));
+  if (r1.ksint == 1) {
+    out("Calling QGALANPCV2 to re-initialise coeffs");
+    coefficient_storage::qgalanpcv2(true, true, st);
+    if (st.is_error()) return;
+    out("Called QGALANPCV2 to re-initialise coeffs");
+  }
+  --r1.ksint;
+  --r1.ksinta;
+}
+
+void after_simulation(run_context& c, termination::status_ref st) { checks(c, "end", 0, st); }
+
+}  // namespace trov::complementarity_part

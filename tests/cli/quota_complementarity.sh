@@ -1,0 +1,274 @@
+#!/bin/bash
+# Complementarity simulations of the quota test model (tests/models/quota):
+# import demand QL = A PL^-SIGMA in two regions, the volume held below the
+# quota 10 by a complementarity with the price gap GAP = PWL - PL (minus the
+# quota rent). A shock to the demand shifter a has a closed form: with
+# A' = A (1 + a/100), the quota does not bind when A' PWL^-SIGMA <= 10 (state
+# 2: QL = A' PWL^-SIGMA, PL = PWL, GAP = 0), else it binds (state 3: QL = 10,
+# PL = (A'/10)^(1/SIGMA), GAP = PWL - PL). Each run is checked against it:
+# its updated data, the states of its summaries, and where the approximate
+# run's Euler steps are redone, the fraction of the first step at which a
+# state changes (from the approximate run's own Euler path, computed apart),
+# the length of that step redone (the standard step cut just past the
+# change) and the number of redone steps.
+source "$(dirname "$0")/lib/common.bash"
+bin="$(dirname "$trov")/tests"
+cd "$work" || exit 1
+quota_model
+
+# run NAME SHOCKS [STATEMENTS]: the simulation with the user's Gragg 2-4-6
+# and extrapolation, its output and updated data.
+run() {
+  cat > "$1.cmf" <<CMF
+file basedata = base.har ;
+updated file basedata = $1_upd.har ;
+solution file = $1 ;
+method = gragg ;
+steps = 2 4 6 ;
+exogenous pw a ;
+rest endogenous ;
+$2
+${3:-}
+verbal description = Import demand shifted ;
+CMF
+  ./quota -cmf "$1.cmf" </dev/null >"$1.out" 2>&1; local rc=$?
+  [ "$rc" -eq 0 ] || fail "$1: exit status $rc"$'\n'"$(tail -30 "$1.out")"
+  for h in QL PL PWL GAP; do
+    "$bin/har_values" "$1_upd.har" $h | grep -E '^-?[0-9]' > "$1.$h" || fail "$1: no updated $h"
+  done
+  # The complementarity's information on a kept SLC file.
+  if [ -f "$1.slc" ]; then
+    "$bin/har_values" "$1.slc" C001 | grep -E '^-?[0-9]' > "$1.C001" || fail "$1: no C001"
+    "$bin/har_values" "$1.slc" C001 --labels | grep -E '^(REG|\$CPINFO|long):' > "$1.C001.labels" || fail "$1: no labels"
+  fi
+}
+
+# check NAME SHOCK-NORTH SHOCK-SOUTH SUBINTERVALS: the run against the closed
+# form and the approximate run against its Euler path.
+check() {
+  python3 - "$tests/models/quota/quota_data.json" "$@" <<'PY' || exit 1
+import json, re, sys
+data = {a["header"]: [float(v) for v in a["values"]] for a in json.load(open(sys.argv[1]))["arrays"]}
+name, shocks, nsint = sys.argv[2], [float(sys.argv[3]), float(sys.argv[4])], int(sys.argv[5])
+U, N = 10.0, 12  # the quota; Euler steps of the approximate run (2 + 4 + 6)
+sig, q0, p0, pw0, g0 = data["SIGM"], data["QL"], data["PL"], data["PWL"], data["GAP"]
+out = open(f"{name}.out").read()
+read = lambda h: [float(v) for v in open(f"{name}.{h}").read().split()]  # noqa: E731
+
+
+def fail(msg):
+    sys.exit(f"FAIL: {name}: {msg}")
+
+
+def state(q, g):
+    return 3 if q - g > U else 2
+
+
+# The closed form.
+want, pre, post = {"QL": [], "PL": [], "PWL": [], "GAP": []}, [], []
+for r in range(2):
+    a = q0[r] * p0[r] ** sig[r] * (1 + shocks[r] / 100)
+    free = a * pw0[r] ** -sig[r]
+    q, p = (free, pw0[r]) if free <= U else (U, (a / U) ** (1 / sig[r]))
+    for h, v in (("QL", q), ("PL", p), ("PWL", pw0[r]), ("GAP", pw0[r] - p)):
+        want[h].append(v)
+    pre.append(state(q0[r], g0[r]))
+    post.append(2 if free <= U else 3)
+# Single-precision results of an extrapolated Gragg run: a few units in the
+# sixth figure of the larger of the value and 1.
+for h, w in want.items():
+    for r, (g, v) in enumerate(zip(read(h), w)):
+        if abs(g - v) > 1e-6 * max(1.0, abs(v)):
+            fail(f"updated {h}({r + 1}) is {g}, the closed form {v}")
+
+# The states over the whole simulation, as its last summary counts them.
+summary = out[out.rfind("Summary of state changes over whole simulation:"):]
+words = " ".join(summary.split())
+count = lambda i, j: sum(1 for r in range(2) if (pre[r], post[r]) == (i, j))  # noqa: E731
+if pre == post:
+    if "[Are no state changes.]" not in words:
+        fail("the summary shows state changes")
+    expect = f"[Total numbers in pre- and post-sim states 2 and 3 are {post.count(2)} and {post.count(3)} respectively.]"
+else:
+    expect = (f"[Are {count(2, 3)} changing from state 2 to state 3, and {count(3, 2)} changing from state 3 to state 2.]"
+              f" [Are {count(2, 2)} remaining unchanged in state 2, and {count(3, 3)} remaining unchanged in state 3.]"
+              f" [Total numbers in post-sim states 2 and 3 are {post.count(2)} and {post.count(3)} respectively.]")
+if expect not in words:
+    fail(f"summary {words[:400]!r}, expected {expect!r}")
+
+# The information of each component at the end: states, levels of the
+# variable, the expression and the bound before and after the simulation.
+import os
+if os.path.exists(f"{name}.C001"):
+    got = read("C001")
+    blocks = [pre, post, q0, want["QL"], g0, want["GAP"], [U, U], [U, U]]
+    flat = [v for b in blocks for v in b]
+    if len(got) != len(flat) or any(abs(g - v) > 1e-6 * max(1.0, abs(v)) for g, v in zip(got, flat)):
+        fail(f"CPINFO {got}, expected {flat}")
+    labels = open(f"{name}.C001.labels").read().split("\n")
+    if labels[:3] != ["long: Complementarity QUOTA", "REG: north south",
+                      "$CPINFO: STATE-PRE STATE-POST VAR-PRE VAR-POST EXP-PRE EXP-POST UB-PRE UB-POST"]:
+        fail(f"CPINFO labels {labels}")
+
+# The approximate run of the first subinterval along its Euler path: the
+# shock's share of each standard step, the volume held in state 3, the gap
+# in state 2, the percentage-change and change updates. The first step in
+# which a state changes is redone, cut just past the change.
+if nsint == 1:
+    q, p, g = list(q0), list(p0), list(g0)
+    found = None
+    for k in range(N):
+        t, h = k / N, 1.0 / N
+        nq, np_, ng = list(q), list(p), list(g)
+        for r in range(2):
+            share = shocks[r] * h * 100 / (100 + t * shocks[r])
+            if state(q[r], g[r]) == 2:
+                dq, dp = share, 0.0
+            else:
+                dq, dp = 0.0, share / sig[r]
+            nq[r], np_[r], ng[r] = q[r] * (1 + dq / 100), p[r] * (1 + dp / 100), g[r] - p[r] * dp / 100
+            vpre, vpst = q[r] - g[r], nq[r] - ng[r]
+            s0, s1 = state(q[r], g[r]), state(nq[r], ng[r])
+            if s0 != s1 and found is None:
+                frac = -(vpre - U) / ((vpst - U) - (vpre - U)) if s1 == 3 else \
+                    1.00001 * (vpre - U) / ((vpre - U) - (vpst - U))
+                found = (k, r, s0, s1, frac)
+        if found:
+            break
+        q, p, g = nq, np_, ng
+    changes = re.findall(r"State change from (\d) to (\d) during this step\.\s+Occurs after (\S+) part of the step", out)
+    redos = out.count("(Redoing this step to change state more gradually.)")
+    if found is None:
+        if changes or redos:
+            fail(f"the approximate run changed states {changes}; its Euler path does not")
+    else:
+        k, r, s0, s1, frac = found
+        # One redone step for each region that changes state (their changes
+        # fall in different steps); the first is followed here.
+        movers = sum(1 for r in range(2) if pre[r] != post[r])
+        if len(changes) != 2 * movers or redos != movers:
+            fail(f"expected {movers} redone steps, got changes {changes} and {redos} redos")
+        got = float(changes[0][2])
+        if (int(changes[0][0]), int(changes[0][1])) != (s0, s1) or abs(got - frac) > 1e-4:
+            fail(f"first change {changes[0]}, expected {s0} to {s1} after {frac}")
+        # The redone step: the standard step cut to the fraction of the
+        # change plus 1.0E-4 (not below the minimum factor 0.005).
+        done = re.search(r"Have completed (\S+) of the approximate run so far\.\s+Will have done (\S+) by the end", out)
+        if not done:
+            fail("no report of the redone step")
+        cut = max(got + 1e-4, 0.005)
+        if abs(float(done.group(1)) - k / N) > 1e-6 or abs(float(done.group(2)) - (k + cut) / N) > 1e-6:
+            fail(f"redone step {done.groups()}, expected {k / N} and {(k + cut) / N}")
+        # The redone step ends just past the change, and is accepted.
+        again = float(changes[1][2])
+        if (int(changes[1][0]), int(changes[1][1])) != (s0, s1) or not 0.999 < again <= 1.0:
+            fail(f"redone step's change {changes[1]}")
+PY
+}
+
+# A shock too small to reach the quota in the north, which the south, at
+# its quota, keeps: no state changes, and the north as without the quota.
+run small "shock a = uniform 10 ;"
+check small 10 10 1
+lacks "$(cat small.out)" "State change from" "small shock"
+
+# The north crosses the quota part way through the shock.
+run cross "shock a = uniform 45 ;" "slc file = yes ;"
+[ -f cross.C001 ] || fail "cross: no complementarity information on the SLC file"
+check cross 45 45 1
+has "$(cat cross.out)" "===> Beginning approximate complementarity run (12-step Euler)." "cross"
+has "$(cat cross.out)" "===> Beginning accurate complementarity calculation." "cross"
+
+# The south leaves its quota as demand falls (the rent goes, then the
+# volume falls); the north stays below it.
+run back "shock a = uniform -40 ;"
+check back -40 -40 1
+
+# Opposite shocks: the north to its quota, the south off it.
+run both 'shock a("north") = 45 ;
+shock a("south") = -40 ;'
+check both 45 -40 1
+
+# Two subintervals, and automatic accuracy: each subinterval its own
+# approximate and accurate run, the same closed form at the end.
+run subint "shock a = uniform 45 ;" "subintervals = 2 ;"
+check subint 45 45 2
+has "$(cat subint.out)" "KSINT=2" "two subintervals"
+run auto "shock a = uniform 45 ;" "automatic accuracy = yes ;"
+check auto 45 45 2
+
+# Without the accurate run the approximate run is the simulation: one
+# Euler calculation, its steps redone where the north reaches its quota,
+# which holds it there (within the bound tolerance) to the end.
+run euleronly "shock a = uniform 45 ;" "complementarity do_acc_run = no ;"
+has "$(cat euleronly.out)" "(Will not do accurate run for complementarities.)" "euleronly"
+lacks "$(cat euleronly.out)" "===> Beginning accurate complementarity calculation." "euleronly"
+python3 - <<'PY' || exit 1
+import sys
+q = [float(v) for v in open("euleronly.QL").read().split()]
+words = " ".join(open("euleronly.out").read().split())
+if not all(abs(v - 10.0) <= 10.0 * 2.0e-5 for v in q):
+    sys.exit(f"FAIL: euleronly: imports {q} not held at the quota 10")
+if "[Are 1 changing from state 2 to state 3, and 0 changing from state 3 to state 2.]" not in words:
+    sys.exit("FAIL: euleronly: the north did not reach its quota")
+if words.count("(Redoing this step to change state more gradually.)") != 1:
+    sys.exit("FAIL: euleronly: expected one redone step")
+PY
+
+# attempt NAME CLOSURE SHOCKS [STATEMENTS]: a run that may stop; its exit
+# status in rc, its output in out.
+attempt() {
+  cat > "$1.cmf" <<CMF
+file basedata = base.har ;
+updated file basedata = $1_upd.har ;
+solution file = $1 ;
+method = gragg ;
+steps = 2 4 6 ;
+$2
+rest endogenous ;
+$3
+${4:-}
+verbal description = A run that may stop ;
+CMF
+  out="$(./quota -cmf "$1.cmf" </dev/null 2>&1)"; rc=$?
+}
+
+# The approximate run's Euler path misses a state change that the levels
+# make: a fall of the north's world price by 10.6 per cent raises its
+# imports to 8 / 0.894^2 = 10.0096, above the quota, where the Euler path
+# stays at 9.979. The accurate run holds the gap at 0, as the approximate run
+# ended, and ends above the quota and in state 3: both findings are
+# reported, and the run stops or, when told so, warns and completes.
+attempt missed "exogenous pw a ;" 'shock pw("north") = -10.6 ;'
+[ "$rc" -ne 0 ] || fail "missed: a run over its quota completed"
+has "$out" "(E-Problem with accurate simulation)" "missed"
+has "$out" "with the accurate complementarity simulation." "missed"
+msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$out")"
+has "$msg" '%% Complementarity QUOTA: Value of complementarity variable QL("north") after accurate simulation is 10.00956.' "missed"
+has "$msg" "This is larger than specified upper bound of 10.00000 (so complementarity simulation has not worked)." "missed"
+has "$msg" '%% Complementarity QUOTA("north"): State 3 after accurate simulation is different from state 2 after approx run (so complementarity simulation has not worked).' "missed"
+lacks "$msg" 'QUOTA("south"): State' "missed"
+attempt warned "exogenous pw a ;" 'shock pw("north") = -10.6 ;' "complementarity state/bound_error = warning ;"
+[ "$rc" -eq 0 ] || fail "warned: exit status $rc"$'\n'"$out"
+has "$out" "%%WARNING. Not stopping despite errors noted earlier" "warned"
+lacks "$out" "(E-Problem with accurate simulation)" "warned"
+
+# Closures that the complementarity cannot work with: its variable
+# exogenous in a component the complementarity covers (the north's, whose
+# demand shifter takes its place), its dummy variable shocked. The check of
+# the first step reports them and stops.
+attempt exovar 'exogenous pw q("north") a("south") ;' 'shock q("north") = 1 ;'
+
+[ "$rc" -ne 0 ] || fail "exovar: completed"
+msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$out")"
+has "$msg" "%% Complementarity QUOTA. All components of the variable q relevant to this complementarity must be endogenous. However, 1 such components are exogenous." "exovar"
+has "$out" "(E-Problem with closure/shocks and complementarities)" "exovar"
+attempt shockdummy "exogenous pw a ;" 'shock a = uniform 5 ;
+shock d("south") = 1 ;'
+[ "$rc" -ne 0 ] || fail "shockdummy: completed"
+msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$out")"
+has "$msg" "%% Complementarity QUOTA. No components of the complementarity dummy variable d can be shocked. However, 1 components are shocked." "shockdummy"
+lacks "$msg" "must be endogenous" "shockdummy"
+has "$out" "(E-Problem with closure/shocks and complementarities)" "shockdummy"
+
+echo "PASS"

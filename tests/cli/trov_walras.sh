@@ -1,0 +1,59 @@
+#!/bin/bash
+# Walras' law in Johansen runs of trov on the synthetic data base that mkdb
+# writes, under the standard closure (examples/trov/closure.cmf) and a table
+# of shocks: the slack of the omitted market (v00154, the world market for
+# saving) is 0 to within 1e-5 of the flows it balances, both sides are what
+# their equations say, and the updated data keep world saving equal to world
+# net investment (trov_walras.py). The shocks are taxes, endowments,
+# population and value-added technology. The output tax is shocked on the
+# traded goods only: the capital goods' sales are their costs by the
+# model's formula (VOM = VOA), so the data hold no tax on them, while a
+# shift of their power would move their price off their cost.
+source "$(dirname "$0")/lib/common.bash"
+vocab="$tests/../models/trov/data-vocabulary.json"
+examples="$tests/../examples/trov"
+python="${TROV_NUMPY_PYTHON:-python3}"
+for tool in mkdb har_values; do
+  [ -x "$tools/$tool" ] || fail "no $tool at $tools/$tool"
+done
+closure="$(sed -n '/^exogenous/,/^rest endogenous ;/p' "$examples/closure.cmf")"
+[ -n "$closure" ] || fail "no closure in closure.cmf"
+
+# name|shock statements
+cases=(
+  'trade|shock v00115 = uniform -5 ; shock qo("land",S01) = uniform 2 ; shock avareg = uniform 1 ;'
+  'people|shock pop = uniform 1 ; shock tx = uniform 2 ; shock qo("capital",S01) = uniform -1 ;'
+  'taxes|shock to(S02,S01) = uniform -2 ; shock to(S06,S01) = uniform 1 ; shock tfd = uniform 1 ; shock tfm = uniform -3 ;'
+)
+for seed in 1 2; do
+  dir="$work/seed$seed"
+  mkdir -p "$dir/base" && cd "$dir" || exit 1
+  "$tools/mkdb" --seed "$seed" "$vocab" . >/dev/null || fail "seed $seed: mkdb failed"
+  cp sets.har data.har parm.har povd.har base/ &&
+    "$tools/mkdb" --dump --json base.json "$vocab" base >/dev/null || fail "seed $seed: base dump"
+  for case in "${cases[@]}"; do
+    name="${case%%|*}"
+    shocks="$(sed 's/ ; */ ;\n/g' <<<"${case#*|}")"
+    {
+      echo "verbal description = trov Walras check, $name ;"
+      printf 'file %s = %s.har ;\n' SETS sets DATA data PARM parm POVD povd
+      printf 'updated file %s = %s-%s.upd ;\n' DATA "$name" data PARM "$name" parm POVD "$name" povd
+      echo "solution file = $name ;"
+      echo "log file = $name.log ;"
+      echo "method = johansen ;"
+      echo "steps = 1 ;"
+      echo "$closure"
+      echo "$shocks"
+    } >"$name.cmf"
+    out="$("$trov" -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
+    [ "$rc" -eq 0 ] || fail "seed $seed, $name: exit status $rc"$'\n'"$(tail -n 30 <<<"$out")"
+    # The updated flows with the base's sets and parameters (the flows are
+    # all on the DATA file).
+    mkdir -p "upd-$name" && cp sets.har parm.har povd.har "upd-$name/" && cp "$name-data.upd" "upd-$name/data.har" &&
+      "$tools/mkdb" --dump --json "upd-$name.json" "$vocab" "upd-$name" >/dev/null || fail "seed $seed, $name: dump"
+    result="$("$python" "$tests/cli/lib/trov_walras.py" "$name.sl4" base.json "upd-$name.json" "$vocab" \
+      "$tools/har_values")" || fail "seed $seed, $name:"$'\n'"$result"
+    echo "seed $seed, $name: $result"
+  done
+done
+exit 0
