@@ -1,10 +1,14 @@
-// Element names of a product set: each name is a name of the first set cut to
-// len1 characters, "_" and a name of the second set cut to len2 characters,
-// the first set's element varying fastest. With f and g the longest name
-// lengths of the two sets: f+g <= 11 keeps both whole; otherwise f > 5 with
-// g < 6 cuts the first to 11-g, f > 5 with g > 5 cuts them to 6 and 5, and
-// f <= 5 cuts the second to 11-f. When two elements of one set give the same
-// cut name (ignoring letter case) no name is written and doneok is false.
+// Element names of a product set: the name of an element of the first set,
+// "_" and the name of an element of the second set, the first set's element
+// varying fastest. When the longest names of the two sets (f and g) are too
+// long together (f + g > 11), one or both sets are shortened: the second to
+// 11 - f characters when f <= 5, else the first to 11 - g when g <= 5, else
+// both to 6 and 5. A shortened name is the set's first letter in capitals and
+// the element's position, then the element's name (once, when it begins with
+// that prefix already); its first characters are kept. When two shortened
+// names of one set agree there (letter case ignored) no name is made and
+// doneok is false, with the two names and their positions. Names kept in
+// memory get long names: the two full names joined by ".".
 #pragma once
 
 #include <cstdint>

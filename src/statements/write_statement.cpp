@@ -10,6 +10,7 @@
 #include "base/kr_output.h"
 #include "statements/argument_lists.h"
 #include "statements/extra_driver.h"
+#include "statements/header_conflicts.h"
 #include "statements/statement_lookup.h"
 #include "tables/argument_sets.h"
 #include "tables/qbqgcom1.h"
@@ -561,6 +562,8 @@ void parser::destinations() {
     }
   }
   if (qbpflags::vars().semok && header_file) {
+    header_conflicts::qbswtr(fl, f_.hd, 'w', t.sttok, s_, errmes_);
+    if (!ok()) return;
     for (std::int32_t w = 1; w <= q_.numwr; ++w) {
       if (at(q_.wrfln, w) != fl || !same_name(at(q_.wrhd, w).trimmed(), fixed_text::trim_right(f_.hd))) continue;
       semantic(t,

@@ -170,6 +170,18 @@ lacks "$log" "Auxiliary Table file" "implied"
 has "$log" "   element 'other' of set 'A' is not" "implied"
 has "$log" "(E-Subset declaration not satisfied)" "implied"
 
+# ---- the complement of a subset whose elements are read when the run starts ---------------
+# D (food, mfg) is read from the data; CMP = COM - D is worked out when the
+# statement is carried out, after D: it holds svc alone.
+mkdir complement && cp tiny tiny.axs tiny.axt data.cmf implied/tiny.har complement/ || fail "no copy"
+printf '%s\n' 'xset D READ ELEMENTS FROM FILE basedata HEADER "DEL" ;' 'xsubset D is subset of COM ;' \
+  'xset CMP = COM - D ;' >> complement/data.cmf
+out="$(cd complement && ./tiny -cmf data.cmf -lon complement.log </dev/null)"; rc=$?
+[ "$rc" -eq 0 ] || fail "complement: exit status $rc"$'\n'"$out"
+log="$(cat complement/complement.log)"
+grep -A1 -xF " Set 'CMP'" <<<"$log" | grep -qxF "   [Set has size 1.]" || fail "complement: no size 1"$'\n'"$log"
+has "$log" " 'CMP' as a subset of 'COM'" "complement"
+
 # ---- one wrong statement: nothing left behind -----------------------------------------------
 rm -f summary.har
 cp data.cmf one.cmf && echo 'xset BAD (x1 - y2) ;' >> one.cmf

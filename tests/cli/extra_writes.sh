@@ -198,24 +198,25 @@ done
 has "$log" '(E-Errors found in "extra" statements on Command file)' "wrong"
 lacks "$log" "Beginning the preliminary pass" "wrong"
 
-# A header that an earlier WRITE to the same file uses (checked while no
-# extra statement had an error): one of another extra WRITE, in any letter
-# case, and one of the model's own WRITE of TOT to the summary file. Each
-# case: the statements, the header and the logical file named.
+# A header that an earlier WRITE or TRANSFER to the same file uses (checked
+# while no extra statement had an error): another extra WRITE's, in any
+# letter case, the model's own WRITE of TOT to the summary file, an extra
+# TRANSFER's. Each case: the statements, then the lines the report holds.
 conflicts=(
-  'xwrite TOT to file extra header "TT" ;+xwrite ELAS to file extra header "tt" ;|tt|extra'
-  'xwrite (all,r,REG) TOT(r) to file summary header "TOT" ;|TOT|summary'
+  'xwrite TOT to file extra header "TT" ;+xwrite ELAS to file extra header "tt" ;|  Header '"'tt'"' has already been used on the WRITE file with+   logical name '"'extra'"'.+  A previous WRITE statement writes to the'
+  'xwrite (all,r,REG) TOT(r) to file summary header "TOT" ;|  Header '"'TOT'"' has already been used on the WRITE file with+   logical name '"'summary'"'.'
+  'xtransfer "ELAS" from file basedata to file extra ;+xwrite ELAS to file extra header "ELAS" ;|  A previous TRANSFER statement writes to the+   same header "ELAS" on this file '"'extra'"'.'
 )
 for c in "${conflicts[@]}"; do
-  IFS='|' read -r stmts hd lf <<<"$c"
+  IFS='|' read -r stmts lines <<<"$c"
   cp data.cmf twice.cmf && echo 'xfile (new) extra "twice.har" ;' >> twice.cmf
   tr '+' '\n' <<<"$stmts" >> twice.cmf
   out="$(./tiny -cmf twice.cmf </dev/null 2>&1)"; rc=$?
-  [ "$rc" -eq 1 ] || fail "header $hd: exit status $rc"$'\n'"$out"
-  has "$out" "  Header '$hd' has already been used on the WRITE file with" "header $hd"
-  has "$out" "   logical name '$lf'." "header $hd"
-  [ "$(grep -c "has already been used" <<<"$out")" -eq 1 ] || fail "header $hd: reported more than once"$'\n'"$out"
-  [ ! -e twice.har ] || fail "header $hd: twice.har left"
+  [ "$rc" -eq 1 ] || fail "conflict: exit status $rc"$'\n'"$out"
+  IFS='+' read -ra want <<<"$lines"
+  for l in "${want[@]}"; do has "$out" "$l" "conflict ${stmts%%+*}"; done
+  [ "$(grep -c "has already been used" <<<"$out")" -le 1 ] || fail "conflict: reported more than once"$'\n'"$out"
+  [ ! -e twice.har ] || fail "conflict: twice.har left"
 done
 
 # ---- one wrong statement: nothing left behind ---------------------------------------------------

@@ -370,6 +370,15 @@ TEST_F(WriteStatementTest, WrongStatements) {
       {"write TOT to file out ;", " Header not specified but file is Header Array file."},
       {"write TOT to file out header \"ABCDE\" ;", " Headers must not have more than 4 characters."},
       {"write TOT to file out header \"xxab\" ;", " Headers beginning with XX are reserved for system use."},
+      {"write TOT to file 12 ;", " Expecting a logical file name."},
+      {"write TOT to file out header X ;", " Expecting a header."},
+      {"write TOT to file out header \" \" ;", " Headers must contain an nonblank character."},
+      {"write TOT to file out header \"X\" longname 5 ;", " Expecting a long name."},
+      {"write TOT to file out header \"X\" longname \"" + std::string(71, 'L') + "\" ;",
+       " Long names must not have more than 70 characters."},
+      {"write TOT to file tab header \"X\" ;", " Header specified but file is not Header Array file."},
+      {"write TOT to file tab header \"X\" longname \"L\" ;", " Longname specified but file is not Header Array file."},
+      {"write (all,i,PS) TOT(i) to terminal ;", R"( This set "PS" is a Postsim one, so is  only allowed in Postsim statements.)"},
       {"write (ALLSETS) to file out ;", " Cannot WRITE(ALLSETS) to this file since is"},
       {"write (ALLSETS) to terminal ;", " Header Array file required here."},
       {"write (ALLSETS) to file out header \"X\" ;",
@@ -399,6 +408,24 @@ TEST_F(WriteStatementTest, WrongStatements) {
     fio::close(qbunits::vars().eltun);
     reset_run_state();
   }
+}
+
+// Seven quantifiers fill the statement's index stack; an eighth stops the run
+// with the report of the capacity.
+TEST_F(WriteStatementTest, AnEighthQuantifierStops) {
+  std::string q7, q8;
+  for (const char* i : {"a", "b", "c", "d", "e", "f", "g"}) q7 += std::string("(all,") + i + ",COM)";
+  q8 = q7 + "(all,h,COM)";
+  prepare();
+  auto out = parse("display " + q7 + " ELAS(a) ;");
+  ASSERT_FALSE(out.stopped) << out.out;
+  EXPECT_NE(out.out.find(" ALL index 'g' expected in one argument."), std::string::npos) << out.out;
+  fio::close(qbunits::vars().eltun);
+  reset_run_state();
+  prepare();
+  out = parse("display " + q8 + " ELAS(a) ;");
+  ASSERT_TRUE(out.stopped) << out.out;
+  EXPECT_NE(out.out.find("MMINSK"), std::string::npos) << out.out;
 }
 
 // One statement reports every semantic error it holds.

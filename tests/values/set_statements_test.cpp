@@ -132,8 +132,14 @@ TEST_F(SetStatementsTest, ProductNames) {
   ASSERT_FALSE(run(p).stopped);
   EXPECT_EQ(names(p), (strings{"a_x", "b_x", "a_y", "b_y", "a_z", "b_z"}));
 
-  // Names that agree once cut: both first-set names cut to "longna".
-  const auto c = listed("C", {"longnameone", "longnametwo"});
+  // Names that agree once shortened: both sets have long names, so the
+  // first set's names become "C", the position and the name, of which 6
+  // characters are kept; those of positions 1 and 11 both begin "C11ABc"
+  // (letter case ignored).
+  std::vector<std::string> cn = {"1ABcdef"};
+  for (int k = 2; k <= 10; ++k) cn.push_back("n" + std::to_string(k) + "xxxxx");
+  cn.push_back("abcxxxx");
+  const auto c = listed("C", cn);
   const auto d = listed("D", {"second1", "second2"});
   const auto q = new_set("CD");
   at(t.stelstorig, q) = 'p';
@@ -143,7 +149,7 @@ TEST_F(SetStatementsTest, ProductNames) {
   const auto r = run(q);
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("Unable to assign names for elements of Set product."), std::string::npos);
-  EXPECT_NE(r.out.find("truncated to \"longna\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("truncated to \"C11ABc\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("E-Product not set up"), std::string::npos);
 }
 
