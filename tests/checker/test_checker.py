@@ -738,6 +738,83 @@ class GuessSwapTest(unittest.TestCase):
         self.assertNotIn("; standard shock: ", out.getvalue())
 
 
+class WalrasTest(unittest.TestCase):
+    """Walras' law on trov's synthetic data base under the standard closure,
+    with the checker's own assembly and driver: the slack of the omitted
+    market (v00154, the world market for saving, in per cent of flows that
+    balance in the base) is 0 up to the double-precision solve, 1e-9 of the
+    flows, where every agent's demands add up to its budget. A Johansen
+    solve for each technology shift whose terms meet on both sides of the
+    firms' accounts (output technology of the farm sectors, whose two nests
+    both carry it; input technology of the goods other than feed;
+    value-added technology). And two Euler steps of a tariff cut, more land
+    and a value-added gain: the second pass, on the updated data, balances
+    too once the shares that weight the mobile endowments' two sector groups
+    (QSHRMAGR, QSHRMNAGR from QSHR) are the groups' revenue shares on that
+    data, as the endowment's value needs; the model forms them from the
+    quantities QFE_L (updated by qfe alone), which leave the revenue shares
+    once the groups' prices part."""
+
+    CLOSURE = os.path.normpath(os.path.join(HERE, "..", "..", "examples", "trov", "closure.cmf"))
+    TOL = 1e-7   # per cent: 1e-9 of the flows
+
+    @classmethod
+    def setUpClass(cls):
+        cls.ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
+
+    def closure_with(self, d, shocks):
+        import closure
+        with open(self.CLOSURE) as f:
+            text = f.read()
+        path = os.path.join(d, "run.cmf")
+        with open(path, "w") as f:
+            f.write(text + "".join("shock %s ;\n" % s for s in shocks))
+        return closure.CommandClosure(path)
+
+    @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
+    def test_johansen_technology_shifts(self):
+        data = synthetic_base(self.ck, "1")
+        sys_ = system.System(self.ck, data)
+        for shock in ("aosec(S12) = uniform 1", "afcom(S21) = uniform 1", "avareg = uniform 1"):
+            with self.subTest(shock=shock), tempfile.TemporaryDirectory() as d:
+                cc = self.closure_with(d, [shock])
+                v = sys_.solve(cc.exogenous(sys_), cc.shock_list(sys_))
+                self.assertGreater(np.max(np.abs(v["v00152"])), 1e-3)   # the shock moves the flows
+                self.assertLessEqual(abs(float(np.ravel(v["v00154"])[0])), self.TOL)
+
+    @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
+    def test_second_pass_with_revenue_shares(self):
+        ck = self.ck
+        data = synthetic_base(ck, "1")
+        sys_ = system.System(ck, data)
+        with tempfile.TemporaryDirectory() as d:
+            cc = self.closure_with(d, ['v00115 = uniform -5', 'qo("land",S01) = uniform 2', "avareg = uniform 1"])
+        exo, shocks = cc.exogenous(sys_), cc.shock_list(sys_)
+        drifts = []
+
+        def shares(x):
+            tot = x.sum(axis=1, keepdims=True)
+            return np.divide(x, tot, out=np.zeros_like(x), where=tot != 0)
+
+        class Revenue(system.Driver):
+            def passes(self, cur, k, n):
+                if k > 1:
+                    cur = dict(cur)
+                    lazy = self.make_data(cur)
+                    vfm = np.array(lazy.array(ck.m.tm, "VFM"), dtype=float, copy=True)
+                    qfe = np.asarray(lazy.array(ck.m.tm, "QFE_L"), dtype=float)
+                    drifts.append(float(np.max(np.abs(shares(qfe) - shares(vfm)))))
+                    cur["QFE_L"] = vfm
+                return super().passes(cur, k, n)
+
+        drv = Revenue(ck, checker.make_data_for(ck, data), exo, shocks)
+        totals, _ = drv.calculation(system.read_values(ck.m, data), "euler", 2)
+        self.assertEqual(len(drifts), 1)
+        self.assertGreater(drifts[0], 1e-6)   # the quantity shares have left the revenue shares
+        self.assertGreater(np.max(np.abs(totals["v00152"])), 1e-3)
+        self.assertLessEqual(abs(float(np.ravel(totals["v00154"])[0])), self.TOL)
+
+
 if __name__ == "__main__":
     unittest.main()
 

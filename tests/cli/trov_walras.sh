@@ -8,7 +8,15 @@
 # population and value-added technology. The output tax is shocked on the
 # traded goods only: the capital goods' sales are their costs by the
 # model's formula (VOM = VOA), so the data hold no tax on them, while a
-# shift of their power would move their price off their cost.
+# shift of their power would move their price off their cost. The
+# technology case shifts the output technology of the farm sectors (both
+# their nests, purchased inputs and value added, carry it, as zero profits
+# do) and the input technology of the goods other than feed. The model's own
+# equations leave three shifts out of balance, so no case holds them: the
+# output technology of the other sectors (their intermediate demand carries
+# none, zero profits carry it whole), the input technology of feed goods
+# (the feed composite's price carries none, the feed demands do) and the
+# purchased-input technology of the farm sectors (zero profits carry none).
 source "$(dirname "$0")/lib/common.bash"
 vocab="$tests/../models/trov/data-vocabulary.json"
 examples="$tests/../examples/trov"
@@ -23,6 +31,7 @@ closure="$(sed -n '/^exogenous/,/^rest endogenous ;/p' "$examples/closure.cmf")"
 cases=(
   'trade|shock v00115 = uniform -5 ; shock qo("land",S01) = uniform 2 ; shock avareg = uniform 1 ;'
   'people|shock pop = uniform 1 ; shock tx = uniform 2 ; shock qo("capital",S01) = uniform -1 ;'
+  'technology|shock aosec(S12) = uniform 1 ; shock afcom(S21) = uniform 1 ; shock avasec = uniform -1 ;'
   'taxes|shock to(S02,S01) = uniform -2 ; shock to(S06,S01) = uniform 1 ; shock tfd = uniform 1 ; shock tfm = uniform -3 ;'
 )
 for seed in 1 2; do

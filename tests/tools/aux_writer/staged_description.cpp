@@ -233,13 +233,14 @@ json compact_model(const json& d) {
   m["subsets"] = json::array();
   for (const auto& s : rows(d, "subsets")) m["subsets"].push_back({{"small", s.at("small")}, {"big", s.at("big")}});
 
-  // Coefficients: the updated ones are the ones the update statements need.
+  // Coefficients: those the updates need are the updated ones and those an
+  // update or a backsolve reads (the description's update_needs).
   m["coefficients"] = json::array();
   std::int32_t model_coefs = 0;
   for (const auto& c : rows(d, "coefficients")) {
     if (c.at("origin") == "model") ++model_coefs;
     json r = {{"name", c.at("name")}, {"args", c.at("args")}, {"type", c.at("type")},
-              {"csnud", c.contains("update") ? "y" : "n"}};
+              {"csnud", c.contains("update") || c.value("update_needs", false) ? "y" : "n"}};
     if (c.contains("range")) r["ranges"] = c.at("range");
     m["coefficients"].push_back(r);
   }
@@ -260,6 +261,13 @@ json compact_model(const json& d) {
               {"change", v.value("change", json()).is_string() ? v.at("change") : json("p")},
               {"vpq", v.value("vpq", json()).is_string() ? v.at("vpq") : json("u")}};
     if (v.value("levels", json()).is_number()) r["levels"] = coef_name(v.at("levels"));
+    // The coefficients the variable's submatrices read (NCSV, CSMV): from the
+    // second pass on they ask for the formulas the equations need.
+    if (v.contains("coefs")) {
+      json l = json::array();
+      for (const auto& c : v.at("coefs")) l.push_back(coef_name(c));
+      r["coefs"] = l;
+    }
     if (auto b = backsolved_by.find(n); b != backsolved_by.end()) r["vcbseq"] = b->second;
     m["variables"].push_back(r);
   }
