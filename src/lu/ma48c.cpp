@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/kr_output.h"
+#include "base/parallel_rows.h"
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
@@ -395,8 +396,10 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
           }
         } else {
           // Rows of A^T are stored columns: each row's sums are independent,
-          // formed in storage order whatever the number of threads.
-#pragma omp parallel for schedule(static)
+          // formed in storage order whatever the number of threads, which
+          // are only those that pay (parallel_rows.h).
+          const int threads = parallel_rows::threads_for(n);
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
           for (i32 i = 1; i <= n; ++i) {
             float wi = w[i], s1 = 0.0f, s2 = 0.0f;
             for (i32 jj = keep[iptrd + i]; jj <= keep[iptrd + i + 1] - 1; ++jj) {

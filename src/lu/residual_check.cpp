@@ -16,6 +16,7 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/m_str.h"
+#include "base/parallel_rows.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "fileio/fio.h"
@@ -58,7 +59,6 @@ const bool registered = run_state::add_reset([] {
 constexpr std::string_view tag_lnrsid = "LNRSID";
 constexpr std::string_view tag_lnrsos = "LNRSOS";
 constexpr std::int32_t mxwarn = 10;
-constexpr std::int32_t parallel_from = 5000;  // equations from which the loop is shared out
 
 using arrays::at;
 
@@ -113,9 +113,10 @@ void term_sums(std::int32_t n, lhs_source& src, const sums& s, termination::stat
       const std::int32_t* rowor = src.rowor.data();
       const float* soln = s.soln.data();
       // Each thread writes only its own equations; static split of 1..n.
-      // Small systems stay on the calling thread: the sums are the same, and
-      // waking the threads would cost more than the loop.
-#pragma omp parallel for schedule(static) if (n >= parallel_from)
+      // Small systems stay on the calling thread and large ones take only
+      // the threads that pay (parallel_rows.h); the sums are the same.
+      const int threads = parallel_rows::threads_for(n);
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
       for (std::int32_t i = 1; i <= n; ++i) {
         const std::int64_t j = invcol[i - 1];
         double val = 0.0;

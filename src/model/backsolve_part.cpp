@@ -200,6 +200,13 @@ void backsolve(run_context& c, termination::status_ref st) {
       lg.kpslx = true;
     }
   };
+  // The copies of a step's subtotal columns in the approximate run of a
+  // complementarity simulation: written from the start of the file by the
+  // step, read from its start again when the step is redone.
+  if (cplog::vars().cpdoap && cmf_settings::vars().cprsar && m5.nsubto > 0 && r.sw.cstsop) {
+    krrew(r.sw.cstsun, st);
+    if (st.is_error()) return;
+  }
   column_walk(c, column, st);
   if (st.is_error()) return;
   pass_common::report_longest_actions("bs", st);

@@ -54,7 +54,7 @@ void checks(run_context& c, std::string_view action, std::int32_t kstep, termina
   a.action = action;
   a.kstep = kstep;
   a.nsint = qgrun1::vars().nsint;
-  a.pgdocp = c.loops.pgdocp;
+  a.pgdocp = c.loops.pgdocp && c.run.sw.cpalsc;
   a.pgdocpsim = c.run.sw.pgdocpsim;
   a.autacc = qgrcw1::vars().autacc;
   a.cpalsc = c.run.sw.cpalsc;
@@ -69,7 +69,9 @@ void checks(run_context& c, std::string_view action, std::int32_t kstep, termina
 
 void switch_runs(run_context& c, termination::status_ref st) {
   auto& s = c.loops;
-  if (!s.pgdocp || psimmod1::vars().postsimjob) return;
+  // "complementarity do_approx_run = no ;": the user's own run, whose
+  // complementarities are checked at its end only.
+  if (!s.pgdocp || !c.run.sw.cpalsc || psimmod1::vars().postsimjob) return;
   auto& cp = cplog::vars();
   const auto& r1 = qgrun1::vars();
   if (!cp.cpdoap) {
@@ -155,6 +157,8 @@ void end_approximate_run(run_context& c, termination::status_ref st) {
   --r1.ksint;
   --r1.ksinta;
 }
+
+void report_states(run_context& c, termination::status_ref st) { checks(c, "rep-states", qgrun1::vars().kstep, st); }
 
 void after_simulation(run_context& c, termination::status_ref st) { checks(c, "end", 0, st); }
 

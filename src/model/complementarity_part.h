@@ -29,6 +29,10 @@ void after_accurate_subinterval(run_control::run_context& c, termination::status
 // coefficients allocated again in the first subinterval.
 void end_approximate_run(run_control::run_context& c, termination::status_ref st);
 
+// A singular left-hand side stops the approximate run: the states before
+// the step, for the analysis of the singularity.
+void report_states(run_control::run_context& c, termination::status_ref st);
+
 // At the end of the simulation: the checks of the whole simulation.
 void after_simulation(run_control::run_context& c, termination::status_ref st);
 

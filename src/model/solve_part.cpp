@@ -10,6 +10,7 @@
 #include "base/termination_types.h"
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
+#include "model/complementarity_part.h"
 #include "lu/failure_reports.h"
 #include "lu/lhs_memory.h"
 #include "lu/qgmnz.h"
@@ -150,6 +151,12 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
       return part_result::redo_subinterval;
     }
     const std::string failed(st.view());
+    // A singular left-hand side in the approximate run of a complementarity
+    // simulation: the states before the step, which make its closure.
+    if (lu_failures::qgsin1().lhsing && cplog::vars().cpdoap && s.pgdocp) {
+      std::string states(termination::status_width, ' ');
+      complementarity_part::report_states(c, states);
+    }
     termination::error_stop(tag, failed, termination::user_err_id);
     return part_result::go_on;
   }

@@ -1,6 +1,7 @@
 // Program start-up (krstrt) and the banner lines.
 #include "startup/program_start.h"
 
+#include <cblas.h>
 #include <omp.h>
 
 #include <exception>
@@ -24,6 +25,10 @@
 #include "startup/log_files.h"
 #include "startup/program_options.h"
 #include "startup/unit_pool.h"
+
+// OpenBLAS's own stop of its thread pool (the one it runs before a fork);
+// weak, so that a build whose OpenBLAS has none keeps only the count of one.
+extern "C" int blas_thread_shutdown_(void) __attribute__((weak));
 
 namespace {
 
@@ -142,6 +147,7 @@ void krstrt(std::string_view banner, bool options, std::string_view progname, st
   echprv(banner, errmes);
   krpncd(errmes);
   print_compiler_line(errmes);
+  kr_quiet_blas_threads();
   kr_echo_omp_info(errmes);
   kr_echo_svn_rev();
   kreopsys(errmes);
@@ -193,8 +199,11 @@ void kr_echo_omp_info(termination::status_ref errmes) {
   out(blas_line);
   // Only the thread numbered 0 reads and prints; a stop raised while it
   // prints must not leave the parallel region, so it is carried out after it.
+  // The region is a team of that one thread: the others would have nothing
+  // to do but wait, spinning, after it. The count it reads is the default
+  // for the regions to come all the same.
   std::exception_ptr stopped;
-#pragma omp parallel default(none) shared(stopped)
+#pragma omp parallel default(none) shared(stopped) num_threads(1)
   {
     if (omp_get_thread_num() == 0) {
       try {
@@ -206,6 +215,11 @@ void kr_echo_omp_info(termination::status_ref errmes) {
     }
   }
   if (stopped) std::rethrow_exception(stopped);
+}
+
+void kr_quiet_blas_threads() {
+  openblas_set_num_threads(1);
+  if (blas_thread_shutdown_ != nullptr) blas_thread_shutdown_();
 }
 
 void kr_echo_svn_rev() { out(revision_line); }

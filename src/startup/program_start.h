@@ -42,6 +42,13 @@ void krpncd(termination::status_ref errmes);
 // maximum number of threads of the parallel run time.
 void kr_echo_omp_info(termination::status_ref errmes);
 
+// Keeps OpenBLAS to the calling thread for the whole run and lets go of the
+// pool of threads it started when it was loaded. The LU kernels run every
+// BLAS call on the calling thread (lu::blas_one_thread), so the pool would
+// only spin, idle, and its spinning would count in the processor times the
+// LOG reports. Results do not depend on it. Called by krstrt.
+void kr_quiet_blas_threads();
+
 // Prints the source revision line.
 void kr_echo_svn_rev();
 

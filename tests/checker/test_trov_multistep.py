@@ -1,6 +1,6 @@
-"""trov's Gragg 2-4-6 extrapolated run on the synthetic data base under its
-standard closure with the example's shocks, against computations that owe
-nothing to the program:
+"""trov's example (examples/trov/gragg.cmf: Gragg 2-4-6 extrapolated on the
+synthetic data base under the standard closure), against computations that
+owe nothing to the program:
 
 - every result and every updated coefficient equals that of the checker's
   own multi-step driver (system.Driver: the transcript's formulas,
@@ -8,7 +8,7 @@ nothing to the program:
   within 1e-4 relative (|a - b| <= 1e-4 max(1, |b|));
 - the same run with steps 4-8-12 agrees with it within 1e-3 relative on
   every result (convergence);
-- with "servants = 2 ;" its Solution and updated data files hold the same
+- with "servants = 2 ;" (gragg-servants.cmf) its Solution and updated data files hold the same
   headers with the same contents, but for the creation time and history
   (XXCD, XXTD, XXHS), the Command file's text (CMDF, CMDL), which has the
   servants line more, and the program's path and working folder (PGNM,
@@ -43,10 +43,9 @@ import solution  # noqa: E402
 import source  # noqa: E402
 import system  # noqa: E402
 from test_checker import CORE, EXTENSION, TOOLS, checked, synthetic_base  # noqa: E402
-from test_trov_runs import SEED, TROV, TROV_AUX, run_trov  # noqa: E402
+from test_trov_runs import SEED, TROV, TROV_AUX, prepare, run_example  # noqa: E402
 
-GRAGG = ["method = gragg ;", "steps = 2 4 6 ;"]
-UPDATED = {"DATA": "%s.upd", "PARM": "%sparm.upd", "POVD": "%spovd.upd"}
+UPDATED = {"DATA": "%s.upd", "PARM": "%s-parm.upd", "POVD": "%s-povd.upd"}
 # What legitimately differs between two runs of one simulation.
 RUN_HEADERS = {"XXCD", "XXTD", "XXHS", "CMDF", "CMDL", "PGNM", "WDIR"}
 
@@ -62,15 +61,12 @@ class GraggRunTest(unittest.TestCase):
     def setUpClass(cls):
         cls.dir = tempfile.mkdtemp()
         cls.runs = {}
-        for folder, method in (("g", GRAGG), ("h", ["method = gragg ;", "steps = 4 8 12 ;"]),
-                               ("v", GRAGG + ["servants = 2 ;"])):
+        # each run in a folder of its own, its Command file named gragg.cmf
+        for folder, example, edit in (("g", "gragg", None), ("h", "gragg", ("steps = 2 4 6 ;", "steps = 4 8 12 ;")),
+                                      ("v", "gragg-servants", None)):
             d = os.path.join(cls.dir, folder)
-            os.mkdir(d)
-            subprocess.run([TOOLS["MKDB"], "--seed", SEED, checker.VOCABULARY, d], check=True, capture_output=True)
-            shutil.copy(TROV, os.path.join(d, "trov"))
-            for ext in (".axs", ".axt"):
-                shutil.copy(TROV_AUX + ext, os.path.join(d, "trov" + ext))
-            cls.runs[folder] = run_trov(d, "g", method)[0]
+            prepare(d)
+            cls.runs[folder] = run_example(d, example, edit)[0]
 
     @classmethod
     def tearDownClass(cls):
@@ -81,14 +77,14 @@ class GraggRunTest(unittest.TestCase):
         return os.path.join(self.dir, folder, name)
 
     def updated(self, folder):
-        return {f: solution.har_json(TOOLS["HAR_VALUES"], self.path(folder, p % "g")) for f, p in UPDATED.items()}
+        return {f: solution.har_json(TOOLS["HAR_VALUES"], self.path(folder, p % "gragg")) for f, p in UPDATED.items()}
 
     def test_results_and_data_equal_the_drivers(self):
-        sol = solution.Solution(TOOLS["HAR_VALUES"], self.path("g", "g.sl4"))
+        sol = solution.Solution(TOOLS["HAR_VALUES"], self.path("g", "gragg.sl4"))
         ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
         data = synthetic_base(ck, SEED)
         sys_ = system.System(ck, data)
-        cc = closure.CommandClosure(self.path("g", "g.cmf"))
+        cc = closure.CommandClosure(self.path("g", "gragg.cmf"))
         drv = system.Driver(ck, checker.make_data_for(ck, data), cc.exogenous(sys_), cc.shock_list(sys_))
         totals, upd, _ = drv.extrapolated(system.read_values(ck.m, data), "gragg", [2, 4, 6])
         worst = max((relative_gap(v, solution.flat(totals[name])[k - 1]), name, k)
@@ -110,18 +106,17 @@ class GraggRunTest(unittest.TestCase):
                 self.assertLessEqual(max(gaps), 1e-4)
 
     def test_more_steps_agree(self):
-        a = solution.Solution(TOOLS["HAR_VALUES"], self.path("g", "g.sl4")).results
-        b = solution.Solution(TOOLS["HAR_VALUES"], self.path("h", "g.sl4")).results
+        a = solution.Solution(TOOLS["HAR_VALUES"], self.path("g", "gragg.sl4")).results
+        b = solution.Solution(TOOLS["HAR_VALUES"], self.path("h", "gragg.sl4")).results
         self.assertEqual({n: sorted(c) for n, c in a.items()}, {n: sorted(c) for n, c in b.items()})
         worst = max((relative_gap(b[n][k], v), n, k) for n, comps in a.items() for k, v in comps.items())
         self.assertLessEqual(worst[0], 1e-3, worst)
 
     def test_servants_change_nothing(self):
-        files = [("g.sl4", "g.sl4")] + [(p % "g", p % "g") for p in UPDATED.values()]
-        for mine, theirs in files:
-            with self.subTest(file=mine):
-                a = solution.har_json(TOOLS["HAR_VALUES"], self.path("g", mine))
-                b = solution.har_json(TOOLS["HAR_VALUES"], self.path("v", theirs))
+        for name in ["gragg.sl4"] + [p % "gragg" for p in UPDATED.values()]:
+            with self.subTest(file=name):
+                a = solution.har_json(TOOLS["HAR_VALUES"], self.path("g", name))
+                b = solution.har_json(TOOLS["HAR_VALUES"], self.path("v", name))
                 self.assertEqual(sorted(a), sorted(b))
                 differ = sorted(k for k in a if a[k] != b[k] and k not in RUN_HEADERS)
                 self.assertEqual(differ, [])

@@ -1,12 +1,12 @@
-"""trov's own runs on the synthetic data base under its standard closure
-(examples/trov/closure.cmf) with the example's shocks (an import-tariff
-power, a technology shift, an endowment), read back from their Solution
-files: the closure and the shocks the program records are those the
+"""trov's example (examples/trov/gragg.cmf: Gragg 2-4-6 extrapolated on
+the synthetic data base under the standard closure, shocks to an
+import-tariff power, a technology shift and an endowment), read back from
+its Solution file: the closure and the shocks the program records are those the
 checker reads from the same Command file on its own (closure.py), and
-the results it retains are every endogenous component; the Gragg run's
-shocked components hold the Command file's values.
+the results it retains are every endogenous component; the shocked
+components hold the Command file's values.
 
-Each run is made in a temporary folder of its own with the data base that
+The run is made in a temporary folder of its own with the data base that
 mkdb writes there and the program's Auxiliary files."""
 
 import os
@@ -26,29 +26,33 @@ import system  # noqa: E402
 from test_checker import CORE, EXTENSION, TOOLS, checked, synthetic_base  # noqa: E402
 import checker  # noqa: E402
 
-CLOSURE = os.path.normpath(os.path.join(HERE, "..", "..", "examples", "trov", "closure.cmf"))
+EXAMPLES = os.path.normpath(os.path.join(HERE, "..", "..", "examples", "trov"))
 TROV = os.environ.get("TROV_PROG")
 TROV_AUX = os.environ.get("TROV_AUX")  # the Auxiliary files' path less .axs/.axt
 SEED = "2"
-SHOCKS = ["shock v00115 = uniform -5 ;", "shock aoreg = uniform 1 ;", 'shock qo("land",S01) = uniform 2 ;']
 
 
-def command_file(name, method_lines):
-    """A Command file of trov: the data base's files, the standard closure,
-    the shocks and the method."""
-    with open(CLOSURE) as f:
-        closure_text = f.read()
-    lines = ["file SETS = sets.har ;", "file DATA = data.har ;", "file PARM = parm.har ;", "file POVD = povd.har ;",
-             "updated file DATA = %s.upd ;" % name, "updated file PARM = %sparm.upd ;" % name,
-             "updated file POVD = %spovd.upd ;" % name, "solution file = %s ;" % name, "log file = %s.log ;" % name,
-             "verbal description = trov on the synthetic data base: the example's shocks ;"]
-    return "\n".join(lines + method_lines) + "\n" + closure_text + "\n".join(SHOCKS) + "\n"
+def prepare(folder):
+    """A folder with the synthetic data base and the program."""
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run([TOOLS["MKDB"], "--seed", SEED, checker.VOCABULARY, folder], check=True, capture_output=True)
+    shutil.copy(TROV, os.path.join(folder, "trov"))
+    for ext in (".axs", ".axt"):
+        shutil.copy(TROV_AUX + ext, os.path.join(folder, "trov" + ext))
 
 
-def run_trov(folder, name, method_lines):
+def run_example(folder, example, edit=None, name="gragg"):
+    """Runs one of the example's Command files (edit: (old, new), a line
+    changed) in the folder as NAME.cmf; its files are NAME.sl4, NAME.upd,
+    NAME-parm.upd and NAME-povd.upd."""
+    with open(os.path.join(EXAMPLES, example + ".cmf")) as f:
+        text = f.read()
+    if edit is not None:
+        assert text.count(edit[0]) == 1, edit
+        text = text.replace(edit[0], edit[1])
     path = os.path.join(folder, name + ".cmf")
     with open(path, "w") as f:
-        f.write(command_file(name, method_lines))
+        f.write(text)
     r = subprocess.run(["./trov", "-cmf", name + ".cmf"], cwd=folder, capture_output=True, text=True,
                        stdin=subprocess.DEVNULL)
     return r, path
@@ -60,11 +64,8 @@ class GraggRunReadBackTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.dir = tempfile.mkdtemp()
-        subprocess.run([TOOLS["MKDB"], "--seed", SEED, checker.VOCABULARY, cls.dir], check=True, capture_output=True)
-        shutil.copy(TROV, os.path.join(cls.dir, "trov"))
-        for ext in (".axs", ".axt"):
-            shutil.copy(TROV_AUX + ext, os.path.join(cls.dir, "trov" + ext))
-        cls.run_result, cmf = run_trov(cls.dir, "g", ["method = gragg ;", "steps = 2 4 6 ;"])
+        prepare(cls.dir)
+        cls.run_result, cmf = run_example(cls.dir, "gragg")
         ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
         cls.m = ck.m
         cls.sys = system.System(ck, synthetic_base(ck, SEED))
@@ -78,7 +79,7 @@ class GraggRunReadBackTest(unittest.TestCase):
 
     def solution(self):
         self.assertEqual(self.run_result.returncode, 0, self.run_result.stdout[-3000:])
-        return solution.Solution(TOOLS["HAR_VALUES"], os.path.join(self.dir, "g.sl4"))
+        return solution.Solution(TOOLS["HAR_VALUES"], os.path.join(self.dir, "gragg.sl4"))
 
     def test_closure_and_shocks_are_the_command_files(self):
         sol = self.solution()

@@ -179,6 +179,13 @@ check cross 45 45 1
 has "$(cat cross.out)" "===> Beginning approximate complementarity run (12-step Euler)." "cross"
 has "$(cat cross.out)" "===> Beginning accurate complementarity calculation." "cross"
 
+# The same with a subtotal (the approximate solution becomes the first
+# subtotal): the redone step takes its subtotal columns back from the copies
+# of the step, and the results are those of the closed form again.
+run crosssub "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;'
+has "$(cat crosssub.out)" "(Approximate solution will be first subtotal.)" "crosssub"
+check crosssub 45 45 1
+
 # The south leaves its quota as demand falls (the rent goes, then the
 # volume falls); the north stays below it.
 run back "shock a = uniform -40 ;"
@@ -253,6 +260,19 @@ attempt warned "exogenous pw a ;" 'shock pw("north") = -10.6 ;' "complementarity
 has "$out" "%%WARNING. Not stopping despite errors noted earlier" "warned"
 lacks "$out" "(E-Problem with accurate simulation)" "warned"
 
+# Without the approximate run the user's own run goes through the quota
+# (its state equation switches only between steps): the end of the
+# simulation finds the state changed and the volume over the quota, and
+# asks for the approximate run.
+attempt noapprox "exogenous pw a ;" "shock a = uniform 45 ;" "complementarity do_approx_run = no ;"
+[ "$rc" -ne 0 ] || fail "noapprox: completed"
+msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$out")"
+lacks "$msg" "Beginning approximate complementarity run" "noapprox"
+has "$msg" '%% Complementarity QUOTA("north"): Post-sim state 3 is different from pre-sim state 2 so complementarity simulation has not worked.' "noapprox"
+has "$msg" "This is larger than specified upper bound of 10.00000" "noapprox"
+has "$msg" '%% You should remove the statement "complementarity do_approx_run = no ;" from your Command file and then rerun the simulation.' "noapprox"
+has "$out" "(E-Need to do approx and accurate runs)" "noapprox"
+
 # Closures that the complementarity cannot work with: its variable
 # exogenous in a component the complementarity covers (the north's, whose
 # demand shifter takes its place), its dummy variable shocked. The check of
@@ -270,5 +290,16 @@ msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$o
 has "$msg" "%% Complementarity QUOTA. No components of the complementarity dummy variable d can be shocked. However, 1 components are shocked." "shockdummy"
 lacks "$msg" "must be endogenous" "shockdummy"
 has "$out" "(E-Problem with closure/shocks and complementarities)" "shockdummy"
+
+# The volume exogenous in both regions leaves the south's state equation
+# (which holds the volume at its quota) without an endogenous entry: the
+# left-hand side is singular in the first step, and the stop lists the
+# states before the step (the north below its quota, 8 - 0 <= 10; the south
+# at it, 10 + 0.25 > 10), which make the effective closure.
+attempt singular "exogenous pw q ;" "shock q = uniform 1 ;"
+[ "$rc" -ne 0 ] || fail "singular: completed"
+has "$out" " Complementarity QUOTA(\"north\"): Pre-step state is 2." "singular"
+has "$out" " Complementarity QUOTA(\"south\"): Pre-step state is 3." "singular"
+has "$out" "** Earlier fatal error because LHS matrix is singular." "singular"
 
 echo "PASS"

@@ -15,14 +15,9 @@ Command file CMF as `har_values --json` reads it, DUMP the run's data base
 as `mkdb --dump --json` writes it. The equation checker (tests/checker)
 assembles the condensed system on that base from the equations in their
 original form and the transcript of the compiled routines, solves it in
-double precision for the closure and shocks of CMF, and backsolves. The
-system it solves is the one the program solves: the program keeps the
-entries of the left-hand side in single precision, so the checker's entries
-are rounded to single precision before the solve. (Some results are
-differences of much larger terms: the earnings contributions to the poverty
-counts sum terms near 100 to results near 1, so the rounding of the
-entries alone moves them by about 1e-4; the rounding errors of the
-program's own single-precision formulas are what is left.) Then:
+double precision for the closure and shocks of CMF, and backsolves: the
+exact solution of the system, against which the program's (single-precision
+entries and formulas) is held. Then:
 
 - the Solution file lists every condensed and backsolved variable of the
   model, in model order, with its number of components;
@@ -121,10 +116,6 @@ def check_solution(sol_path, dump, cmf, solve=True):
     cc = closure.CommandClosure(cmf)
     exo, shocks = cc.exogenous(sys_), cc.shock_list(sys_)
     if solve:
-        # The entries of the left-hand side as the program stores them, in
-        # single precision; the solve and the backsolves stay in double.
-        lhs = sys_.sparse_matrix()
-        lhs.data = lhs.data.astype(np.float32).astype(np.float64)
         want = sys_.solve(exo, shocks)
     faults = []
 
@@ -260,7 +251,7 @@ def residuals(sys_, m, results, count=8):
         r0, nr = L.rows[e["number"]]
         for k in range(nr):
             rows[r0 + k] = "%s(%d)" % (e["name"], k + 1)
-    out = ["trace: the program's results in the checker's system (rounded entries), worst rows by residual ratio:"]
+    out = ["trace: the program's results in the checker's system, worst rows by residual ratio:"]
     for i in np.argsort(-ratio)[:count]:
         out.append("  %s %.3g" % (rows[i], ratio[i]))
     return out

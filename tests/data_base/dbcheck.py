@@ -286,6 +286,13 @@ def check(dump, vocab, relative=None):
         a = b.c(n)
         for idx in np.argwhere(a <= 0):
             fail(what, "%s %s" % (b.where[n][1].strip(), tuple(int(i) for i in idx)))
+    # The transformation elasticities: a supply at one of them falls as the
+    # composite price of its endowment rises, so each must be negative for
+    # it to rise with its own price.
+    for n in (108, 135):
+        a = b.c(n)
+        for idx in np.argwhere(a >= 0):
+            fail("negative transformation elasticity", "%s %s" % (b.where[n][1].strip(), tuple(int(i) for i in idx)))
     subp = b.c(65)
     for idx in np.argwhere((subp <= 0) | (subp >= 1)):
         fail("substitution parameter inside 0 to 1", label(b, (2, 1), idx))

@@ -213,6 +213,8 @@ class Perturbations(unittest.TestCase):
             ("share off the grid", [(186, (staples, p), 1e-4)],
              {"C186 shares in 1/1024: (0, 2)", "C186 shares sum to 1: (plain)"}),
             ("head count zero", [(201, (rural, 1, st3), None)], {"positive count: C201 (0, 1, 2)"}),
+            ("mobile transformation elasticity positive", [(135, (1, i), 3.0)],
+             {"negative transformation elasticity: C135 (1, %d)" % i}),
             ("income tax negative", [(17, (S(6, "land"), i), 10 ** 5)], {"income tax: (land,isles)"}),
             ("output tax above its band", [(14, (tools, p), half), (13, (tools, p), half)], {"output tax: (tools,plain)"}),
         ]

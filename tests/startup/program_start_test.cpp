@@ -2,6 +2,7 @@
 // start-up to the end of run with a LOG file and a report file.
 #include "startup/program_start.h"
 
+#include <cblas.h>
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <unistd.h>
@@ -134,6 +135,38 @@ TEST_F(ProgramStartTest, BannerLinesInOrder) {
   EXPECT_NE(header, std::string::npos) << log;
   EXPECT_NE(revision, std::string::npos) << log;
   EXPECT_LT(header, revision);
+}
+
+// Threads of the process, from the kernel's own count.
+int process_threads() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  }
+  return -1;
+}
+
+// Start-up leaves OpenBLAS on one thread and stops its pool (here one of four
+// threads, three of them the pool's), and BLAS still computes: a dot product
+// of small integers, exact in single precision, against its closed form
+// sum k * (n + 1 - k) = n (n + 1) (n + 2) / 6.
+TEST_F(ProgramStartTest, StartUpLetsGoOfTheIdleBlasThreads) {
+  openblas_set_num_threads(4);
+  ASSERT_EQ(openblas_get_num_threads(), 4);
+  const int before = process_threads();
+  ASSERT_GT(before, 3);
+  const auto r = start({});
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(openblas_get_num_threads(), 1);
+  EXPECT_LE(process_threads(), before - 3);
+  constexpr int n = 200;
+  std::vector<float> x(n), y(n);
+  for (int k = 1; k <= n; ++k) {
+    x[static_cast<std::size_t>(k - 1)] = static_cast<float>(k);
+    y[static_cast<std::size_t>(k - 1)] = static_cast<float>(n + 1 - k);
+  }
+  EXPECT_EQ(cblas_sdot(n, x.data(), 1, y.data(), 1), static_cast<float>(n * (n + 1) * (n + 2) / 6));
 }
 
 TEST_F(ProgramStartTest, RunSettingsAfterStartUp) {

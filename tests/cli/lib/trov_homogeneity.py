@@ -238,6 +238,12 @@ def levels_before(desc, tool, solution):
     return out
 
 
+# Change variables without levels values that are the regions' sums of
+# change variables with them: the world's equivalent variation and its
+# decomposed twin.
+WORLD_SUMS = {"v00207": "v00205", "v00209": "v00208"}
+
+
 def check_simulation(test, desc, tool, result, log, solution):
     h = har(tool, result)
     vs = in_system(desc)
@@ -271,9 +277,14 @@ def check_simulation(test, desc, tool, result, log, solution):
         worst = max(abs(m) for m in mets)
         # A change variable's metric is in its own units: 1e-4 of its move by
         # 1 per cent (its levels value over 100), as for a percentage change.
+        # The world's equivalent variations have no levels values of their
+        # own; each is the sum of the regions' (EVWLD, WORLDEV), so its move
+        # by 1 per cent is the sum of theirs.
         unit = 1.0
         if v["change"] == "c" and n in levels:
             unit = max(1.0, float(np.abs(levels[n]).max()) / 100)
+        elif v["change"] == "c" and WORLD_SUMS.get(n) in levels:
+            unit = max(1.0, float(np.abs(levels[WORLD_SUMS[n]]).sum()) / 100)
         if n in inherent:
             check(f"{n}: moved off homogeneity by the model's algebra", worst > 1e-4 * unit, f"largest metric {worst}")
         else:

@@ -457,7 +457,10 @@ base make(std::uint64_t seed, const breaks& brk, const sizes& sz) {
   //   on the other side of the supply;
   //   113, sum of the distribution parameters of regional spending: 1;
   //   135, transformation elasticity of mobile endowments between farm and
-  //   other sectors: 0.25 to 2;
+  //   other sectors: negative (-2 to -0.25), as 108, for the supply to each
+  //   sector group has the same form (a positive one makes each group's
+  //   supply fall as its price rises, and where that slope nears the
+  //   demand's the left-hand side is near singular);
   //   181, labour supply elasticity of the earning sources paid by sectors:
   //   0.25 to 1;
   //   188, regional parameter of the household tables: 0.5 to 2 (no
@@ -501,7 +504,7 @@ base make(std::uint64_t seed, const breaks& brk, const sizes& sz) {
   array dpsm({R});
   for (auto& x : dpsm.v) x = 1.0;
   put(113, dpsm);
-  put(135, fill({MOB, R}, 16, 128, 1.0 / 64));
+  put(135, fill({MOB, R}, -128, -16, 1.0 / 64));
 
   // Households.
   put(181, fill({SRS, R}, 16, 64, 1.0 / 64));
