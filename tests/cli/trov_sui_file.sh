@@ -9,12 +9,14 @@
 # (examples/trov/data.cmf on the same base: the values before any
 # simulation), plus the transcript's update of it from the Johansen run's own
 # Solution file, within single-precision rounding. Without "sui = yes ;" the
-# same run writes no such file.
+# same run writes no such file. And a model none of whose FORMULA(INITIAL)
+# data is updated (the tiny test model's small example) runs with "sui = yes
+# ;" as without it: no file for such data is named, asked for or written.
 source "$(dirname "$0")/lib/common.bash"
 vocab="$tests/../models/trov/data-vocabulary.json"
 desc="$tests/../models/trov/trov.json"
 python="${TROV_NUMPY_PYTHON:-python3}"
-for tool in mkdb har_values; do
+for tool in mkdb har_values tiny_prog aux_writer; do
   [ -x "$tools/$tool" ] || fail "no $tool at $tools/$tool"
 done
 cd "$work" || exit 1
@@ -51,4 +53,14 @@ cmf n "updated formula initial data = n-sui.har ;"
 out="$("$trov" -cmf n.cmf </dev/null 2>&1)"; rc=$?
 [ "$rc" -eq 0 ] || fail "without sui: exit status $rc"$'\n'"$(tail -n 30 <<<"$out")"
 [ -e n-sui.har ] && fail "without sui: a SUI file was written"
+
+mkdir tiny && cd tiny || exit 1
+cp "$tools/tiny_prog" small || fail "cannot copy the tiny model's program"
+"$tools/aux_writer" "$tests/models/tiny/tiny.json" small >/dev/null || fail "writer failed"
+example_files
+echo "sui = yes ;" >> run.cmf
+out="$(./small -cmf run.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 0 ] || fail "tiny model: exit status $rc"$'\n'"$(tail -n 30 <<<"$out")"
+lacks "$out" "SET INITIALLY VIA FORMULA(INITIAL)s" "tiny model"
+[ -s run.upd ] || fail "tiny model: no updated data"
 exit 0
