@@ -99,17 +99,9 @@ bool qgpend(std::int32_t exsun, bool exsuse, termination::status_ref errmes) {
   return !errmes.is_error();
 }
 
-// A statement this program does not carry out yet: reported as an error of
-// the statement (at its keyword), so that the run stops after the last one.
-void refuse(std::string_view message, const statement_reader::statement_text& s, termination::status_ref errmes) {
-  const std::int32_t start = std::abs(s.cm.cmst[static_cast<std::size_t>(s.cmdnum - 1)]);
-  statement_reader::qbsme2(start, s, errmes);
-  statement_reader::explain(message);
-}
-
-// A coefficient a SET statement depends on (its size, or an end of an
-// intertemporal range) must have values; false when the statement is
-// refused.
+// A coefficient a SET statement depends on (its size, an end of an
+// intertemporal range, or the values that rank it) must have values; false
+// when the statement is refused.
 bool size_coefficient_assigned(std::int32_t c, termination::status_ref errmes) {
   const auto& q = qbqgcom1::vars();
   const std::int32_t st = q.numst;
@@ -151,13 +143,12 @@ void qgpest(std::int32_t exsun, bool& exsuse, const statement_reader::statement_
     return;
   }
   if (!qbsdec::vars().krok) return;
-  if (f.stcui == 'r') {
-    // The ranking values are not there when the preliminary pass carries the
-    // set out: such a set is refused for now.
-    refuse(R"( Ranked sets are not yet carried out in "extra" statements.)", s, errmes);
-    return;
-  }
-  for (const std::int32_t c : {f.szcn, f.iscn, f.iecn}) {
+  // A set ranked by a coefficient depends on that coefficient's values as a
+  // sized set depends on its size coefficient: they must be assigned, and the
+  // coefficient is listed with the statement so that the pass which settles
+  // the set (the preliminary one) works its values out first.
+  const std::int32_t ranking_cs = f.stcui == 'r' && f.iein > 0 ? f.iein : 0;
+  for (const std::int32_t c : {f.szcn, f.iscn, f.iecn, ranking_cs}) {
     if (!size_coefficient_assigned(c, errmes)) return;
   }
   const std::int32_t st = q.numst;
@@ -173,11 +164,12 @@ void qgpest(std::int32_t exsun, bool& exsuse, const statement_reader::statement_
   // The coefficient a set's size depends on.
   at(q.ncsrig, n) = 0;
   if (at(q.sttp, st) == 'n') {
-    if (f.szcn > 0) {
+    for (const std::int32_t c : {f.szcn, ranking_cs}) {
+      if (c <= 0) continue;
       incpar(std::int64_t{q.tcsrig} + 1, q.dcsrig, "DCSRIG", errmes);
       if (errmes.is_error()) return;
-      at(q.csrig, ++q.tcsrig) = f.szcn;
-      at(q.ncsrig, n) = 1;
+      at(q.csrig, ++q.tcsrig) = c;
+      ++at(q.ncsrig, n);
     }
   } else if (at(q.sttp, st) == 'i') {
     for (const std::int32_t c : {f.iscn, f.iecn}) {

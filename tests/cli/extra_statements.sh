@@ -92,7 +92,10 @@ wrong=(
   'xpostsim (start) ;| Expected "BEGIN" or "END".'
   'xsubset COM is subset of TRAD ;| Element "svc" of the first set "COM" is not in this set "TRAD".'
   'xsubset NOSET is subset of COM ;| Unknown set.'
-  'xset RANK = COM ranked down by ELAS ;| Ranked sets are not yet carried out in "extra" statements.'
+  # A set ranked by a coefficient over another set, and by a variable
+  # outside the post-sim part.
+  'xset RANK = COM ranked down by TOT ;| The argument of this Coefficient does not range over the set "COM".'
+  'xset RANKV = COM ranked up by p ;| This variable "p" is only allowed in Postsim statements.'
   'xwrite NOSUCH to terminal ;| Unknown coefficient.'
   'xset BAD1 = COM + TRAD ;| Problem forming disjoint union of sets "COM" and "TRAD"'
   'xset BAD2 = TRAD - REG ;| Problem forming complement of set "REG" in "TRAD"'
