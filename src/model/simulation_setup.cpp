@@ -461,6 +461,9 @@ void data_files(model_run& r) {
   a.doud = r.sw.doud;
   a.extuf = c.extuf;
   a.suvfi = r.sw.suvfi;
+  // The switch comes from the user's option (SUI) alone here.
+  a.suvfiaskedbyuser = r.sw.suvfi;
+  a.anyinu = c.anyinu;
   a.dopostsimpass1 = psimmod1::vars().dopostsimpass1;
   a.pgdsim = c.pgdsim;
   a.extif = c.extif;
@@ -474,6 +477,8 @@ void data_files(model_run& r) {
   logical_files::qgoadf(a, r.status);
   if (termination::is_error(r.status)) return;
   r.setup.suifil = a.suifil;
+  r.sw.suvfi = a.suvfi;
+  r.setup.suvfiaskedbyuser = a.suvfiaskedbyuser;
   logical_files::qgntds(qglg1::vars().dspop, fixed_text::trim_right(new_files::vars().dspfil), r.status);
 }
 

@@ -638,6 +638,8 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGOADF";
   kr_callinfo::guard guard(tag);
   auto& t = qbqgcom1::vars();
+  // Nothing of the model's FORMULA(INITIAL) data is updated: nothing to save.
+  if (!a.anyinu) a.suvfi = a.suvfiaskedbyuser = false;
   std::int32_t cs = 1;
   krbnf1("case-sensitive file names", cs, errmes);
   const bool case_sensitive = cs != 0;

@@ -62,6 +62,8 @@ struct qgoadf_args {
   bool doud = false;    // this run does updates
   bool extuf = false;   // data read from the terminal may be updated
   bool suvfi = false;   // updated values of FORMULA(INITIAL) data are saved
+  bool suvfiaskedbyuser = false;  // in/out: the user asked for that file
+  bool anyinu = false;  // the model has FORMULA(INITIAL)s whose values are updated
   bool dopostsimpass1 = false;
   bool pgdsim = false;  // the program simulates
   bool extif = false;   // an extra logical file is provided for

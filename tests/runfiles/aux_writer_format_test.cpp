@@ -178,4 +178,40 @@ TEST_F(AuxWriterFormatTest, TrovDescriptionIsWrittenWithItsPlaceholders) {
   }
 }
 
+
+// The switches for updated FORMULA(INITIAL) data follow from the model: set
+// when a FORMULA(INITIAL) sets a coefficient that an update carries (then its
+// values may be saved, and the extra logical file holds their intermediate
+// values), clear otherwise.
+TEST_F(AuxWriterFormatTest, FormulaInitialSwitchesFollowTheModel) {
+  struct fi_case {
+    const char* what;
+    const char* lhs;  // the coefficient of the added FORMULA; none when nullptr
+    bool initial;
+    bool want;
+  };
+  const fi_case cases[] = {
+      {"no FORMULA(INITIAL)", nullptr, false, false},
+      {"a FORMULA(INITIAL) of an updated coefficient", "VOUT", true, true},
+      {"a FORMULA(INITIAL) of a coefficient no update carries", "ELAS", true, false},
+      {"an ordinary formula of an updated coefficient", "VOUT", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json m = tiny();
+    if (c.lhs != nullptr) {
+      m["statements"].push_back({{"kind", "fm"}, {"line", 99}, {"lhs", c.lhs}, {"uses", json::array()}, {"initial", c.initial}});
+    }
+    const auto counts = aux_writer::derive_counts(m);
+    bool anyinu = !c.want, extif = !c.want;
+    int seen = 0;
+    for (const auto& [name, value] : counts.bpnf1) {
+      if (name == "anyinu") anyinu = value, ++seen;
+      if (name == "extif") extif = value, ++seen;
+    }
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(anyinu, c.want);
+    EXPECT_EQ(extif, c.want);
+  }
+}
 }  // namespace aux_writer_format_test

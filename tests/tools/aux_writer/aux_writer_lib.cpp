@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "base/fixed_text.h"
@@ -983,6 +984,20 @@ axs_counts derive_counts(const json& model) {
   const auto numcp = count(model, "complementarities");
   const auto numas = num(model, "assertions", 0);
 
+  // A FORMULA(INITIAL) whose coefficient is also updated: its updated values
+  // can be saved, and the multi-step intermediate values of such data (and of
+  // data read from the terminal) live on the extra logical file.
+  std::set<std::string> updated_coefs;
+  for (const auto& u : table(model, "updates")) updated_coefs.insert(u.at("coef").get<std::string>());
+  bool anyinu = false;
+  for (const auto& f : statements_of(model, "fm")) {
+    if (f.value("initial", false) && f.contains("lhs") && updated_coefs.contains(f.at("lhs").get<std::string>())) {
+      anyinu = true;
+    }
+  }
+  const bool extuf = false;
+  const bool extif = anyinu || extuf;
+
   c.benf = {{"numcvc", numcvc}, {"xcvcsn", xcvcsn}, {"numbvc", numbvc}, {"xbvcsn", xbvcsn},
             {"numig", numig},   {"tcsrig", tcsrig}, {"tcsmvc", tcsmvc}, {"numin", count(model, "indices")},
             {"numfm", numfm},   {"topeqoccinfo", static_cast<std::int32_t>(model.value("eqoccinfo", json::array()).size())},
@@ -991,7 +1006,7 @@ axs_counts derive_counts(const json& model) {
             {"mxmvrc", 100}, {"mxmvic", 100}, {"mxmvns", 100}, {"mxmvstr", 1}};
   c.bpnf1 = {{"pgdods", numds > 0}, {"pgdoeq", numeq > 0}, {"pgdoud", numud > 0}, {"skpsmd", true},
              {"pgdsim", numeq > 0 && numvc > 0}, {"pgdost", false}, {"lowmem", false}, {"pgdowr", numwr > 0},
-             {"ndewk", false}, {"extuf", false}, {"extif", false}, {"anyinu", false}, {"ucshm", false},
+             {"ndewk", false}, {"extuf", extuf}, {"extif", extif}, {"anyinu", anyinu}, {"ucshm", false},
              {"pcshm", true}, {"oldtx", false}, {"pgdoas", numas > 0}, {"allexs", model.value("allexs", true)}};
   c.bpnf2 = {{"numcs", count(model, "coefficients")}, {"numvc", numvc}, {"numeq", numeq},
              {"numfl", count(model, "files")}, {"numst", count(model, "sets")}, {"numss", count(model, "subsets")},
