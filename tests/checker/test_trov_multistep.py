@@ -17,10 +17,17 @@ owe nothing to the program:
   (an updated file holds only the coefficients that change), keep every
   accounting identity within 1e-5 relative (dbcheck --relative).
 
-Not yet a CTest case: on this base the program's results part from the
-driver's and its updated data break the trade identities (see the
-integrator's issue); run by hand with MKDB, HAR_VALUES, TROV_PROG and
-TROV_AUX set as for checker.trov_runs."""
+CTest (checker.trov_multistep) runs the first two. The other two do not
+hold yet and are run by hand (MKDB, HAR_VALUES, TROV_PROG and TROV_AUX set
+as for checker.trov_runs): the servants' files differ from the single run's
+in the last bits of the results (each servant factorises its first step
+afresh, where the single run reuses the pivots of its earlier
+calculations; with "NRP = yes ;" in both the files are the same), and the
+world's saving and net investment part by about 3e-5 of the flows, the
+drift of Walras' law that the model's own equations allow in a multi-step
+run (the mobile endowments' composite price weights the sector groups'
+prices by quantity shares, which part from the revenue shares after the
+first step: tests/checker, WalrasTest)."""
 
 import json
 import os
