@@ -336,6 +336,9 @@ void qgpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, const k
     const statement_reader::statement_text s{cm, k, cm.cmen[static_cast<std::size_t>(k - 1)]};
     d.rdcpos = std::abs(cm.cmst[static_cast<std::size_t>(k - 1)]) + static_cast<std::int32_t>(w.size());
     d.stok = false;
+    // Only a WRITE or DISPLAY makes its own statement a post-sim one (by its
+    // qualifier or the brackets); what it sets does not carry over.
+    d.currentpostsim = 'n';
     incpar(std::int64_t{q.numig} + 1, q.mmnig, "MMNIG", errmes);
     if (errmes.is_error()) return;
     const std::int32_t n = ++q.numig;

@@ -96,6 +96,10 @@ wrong=(
   # outside the post-sim part.
   'xset RANK = COM ranked down by TOT ;| The argument of this Coefficient does not range over the set "COM".'
   'xset RANKV = COM ranked up by p ;| This variable "p" is only allowed in Postsim statements.'
+  # A post-sim display does not make the SET statement after it a post-sim
+  # one: the variable is refused there too (counted below).
+  'xdisplay (postsim) (all,c,COM) p(c) ;|'
+  'xset RANKW = COM ranked up by p ;|'
   'xwrite NOSUCH to terminal ;| Unknown coefficient.'
   'xset BAD1 = COM + TRAD ;| Problem forming disjoint union of sets "COM" and "TRAD"'
   'xset BAD2 = TRAD - REG ;| Problem forming complement of set "REG" in "TRAD"'
@@ -126,6 +130,8 @@ for c in "${wrong[@]}"; do
   msg="${c#*|}"
   [ -z "$msg" ] || has "$log" "$msg" "wrong: ${c%%|*}"
 done
+n="$(grep -c ' This variable "p" is only allowed in Postsim statements.' <<<"$log")"
+[ "$n" -eq 2 ] || fail "wrong: the variable refused $n times, expected 2 (RANKV and RANKW)"
 has "$log" '(E-Errors found in "extra" statements on Command file)' "wrong"
 has "$log" '  the "extra" QORVA-like statements on the Command file.' "wrong"
 lacks "$log" "Beginning the preliminary pass" "wrong"
