@@ -2,9 +2,10 @@
 # Complementarity simulations of the bounds test model (tests/models/bounds):
 # in each of two regions a price held above a floor of 0.8 by stock
 # purchases (FLOOR: a lower bound only, written as a number), a price held
-# inside a band [PLO, PHI] by net purchases (BAND: both bounds, coefficients),
-# and an import volume held below a quota that is the levels value of the
-# variable qq (QUOTA: an upper bound that moves with its variable). Each run
+# inside a band by net purchases (BAND: both bounds, its floor PLO the levels
+# value of the variable plo, its ceiling the coefficient PHI), and an import
+# volume held below a quota that is the levels value of the variable qq
+# (QUOTA: an upper bound only). Each run
 # is checked against the closed form that tests/cli/lib/bounds_oracle.py
 # computes: its updated data within single-precision accuracy, the states of
 # its last summary, and for a single subinterval every state change that
@@ -39,7 +40,7 @@ verbal description = Markets with bounds shocked ;
 CMF
   ./bounds -cmf "$1.cmf" </dev/null >"$1.out" 2>&1; local rc=$?
   [ "$rc" -eq 0 ] || fail "$1: exit status $rc"$'\n'"$(tail -30 "$1.out")"
-  for h in DF PF GF DB PB GB QL PL GAP QQ; do
+  for h in DF PF GF DB PB GB PLO QL PL GAP QQ; do
     "$bin/har_values" "$1_upd.har" $h | grep -E '^-?[0-9]' > "$1.$h" || fail "$1: no updated $h"
   done
   if [ -f "$1.slc" ]; then
@@ -50,17 +51,19 @@ CMF
     done
   fi
 }
-base="exogenous af ab aq z ;"
+base="exogenous af ab aq z w ;"
 normal() { python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' < "$1"; }
 
 # Shocks that leave every state as it was: the free markets move as they
-# would without their bounds, the bound ones stay at them (the quota in the
-# west moving with qq), and no step is redone.
+# would without their bounds, the bound ones stay at them (the east's band
+# price with its floor, the west's imports with their quota, both bounds
+# levels variables that move), and no step is redone.
 run still "$base" "shock af = uniform -20 ;
 shock ab = uniform 5 ;
 shock aq = uniform 10 ;
-shock z = uniform 10 ;"
-python3 "$oracle" "$data" still af=-20 ab=5 aq=10 z=10 || exit 1
+shock z = uniform 10 ;
+shock w = uniform 3 ;"
+python3 "$oracle" "$data" still af=-20 ab=5 aq=10 z=10 w=3 || exit 1
 lacks "$(cat still.out)" "State change from" "still"
 lacks "$(cat still.out)" "(Redoing this step" "still"
 msg="$(normal still.out)"
@@ -69,6 +72,23 @@ has "$msg" "[Complementarity FLOOR. Numbers initially in states 1 and 2 are 1 an
 has "$msg" "[Complementarity BAND. Numbers initially in states 1, 2 and 3 are 1, 1 and 0 respectively.]" "still"
 has "$msg" "[Complementarity QUOTA. Numbers initially in states 2 and 3 are 1 and 1 respectively.]" "still"
 lacks "$msg" "not very accurate" "still"
+# The same shocks to the model without its complementarities (its Auxiliary
+# files written without them, the dummies exogenous by the user's closure,
+# each state equation holding what its formulas of the data say): the same
+# results.
+python3 -c '
+import json, sys
+m = json.load(open(sys.argv[1]))
+m["complementarities"] = []
+json.dump(m, open("plain.json", "w"))' "$tests/models/bounds/bounds.json" || fail "no plain model"
+cp bounds plain && "$bin/aux_writer" plain.json plain >/dev/null || fail "writer failed on the plain model"
+sed -e 's/^solution file = still ;/solution file = plainstill ;/' -e 's/still_upd/plainstill_upd/' \
+    -e 's/^exogenous af ab aq z w ;/exogenous af ab aq z w dmf dmb dmq $del_Comp ;/' still.cmf > plainstill.cmf
+./plain -cmf plainstill.cmf </dev/null >plainstill.out 2>&1 || fail "plainstill: exit status $?"$'\n'"$(tail -30 plainstill.out)"
+for h in DF PF GF DB PB GB PLO QL PL GAP QQ; do
+  "$bin/har_values" plainstill_upd.har $h | grep -E '^-?[0-9]' > plainstill.$h || fail "plainstill: no updated $h"
+done
+python3 "$oracle" "$data" plainstill af=-20 ab=5 aq=10 z=10 w=3 --plain --like still || exit 1
 
 # The floor reached part way in the east (the west at it throughout), and
 # left part way in the west as demand grows.
@@ -86,6 +106,18 @@ python3 "$oracle" "$data" band ab=50 || exit 1
 run bandback "$base" "shock ab = uniform -40 ;"
 python3 "$oracle" "$data" bandback ab=-40 || exit 1
 
+# The band's floor, a levels variable, raised: the east's price held at it
+# (the accurate run fixes the distance of the price from the floor, its
+# variable endogenous), the west's reached by it; the same with the floor's
+# variable exogenous (the accurate run fixes the price at the floor's level at
+# the end of the approximate run).
+run bandfloor "$base" 'shock w("east") = 5 ;
+shock w("west") = 35 ;'
+python3 "$oracle" "$data" bandfloor w.east=5 w.west=35 || exit 1
+run bandfloorexo "exogenous af ab aq z plo ;" 'shock plo("east") = 5 ;
+shock plo("west") = 35 ;'
+python3 "$oracle" "$data" bandfloorexo w.east=5 w.west=35 || exit 1
+
 # The quota, a levels variable: reached by the east's imports while it
 # grows (the accurate run fixes the distance of the imports from it, its
 # variable endogenous), left by the west's as it grows further.
@@ -96,7 +128,7 @@ run quotaoff "$base" "shock z = uniform 70 ;"
 python3 "$oracle" "$data" quotaoff z=70 || exit 1
 # The quota's variable exogenous: the accurate run fixes the imports at the
 # quota's level at the end of the approximate run instead.
-run quotaexo "exogenous af ab aq qq ;" "shock aq = uniform 45 ;
+run quotaexo "exogenous af ab aq qq w ;" "shock aq = uniform 45 ;
 shock qq = uniform 10 ;"
 python3 "$oracle" "$data" quotaexo aq=45 z=10 || exit 1
 

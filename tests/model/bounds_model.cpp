@@ -27,9 +27,9 @@ using statement_blocks::statement_kind;
 constexpr std::int32_t s_reg = 1;
 constexpr std::int32_t cs_df = 2, cs_pf = 3, cs_gf = 4, cs_db = 5, cs_pb = 6, cs_gb = 7, cs_plo = 8, cs_phi = 9,
                        cs_ql = 10, cs_pl = 11, cs_gap = 12, cs_qq = 13, cs_cf1 = 14, cs_cf2 = 15, cs_cb2 = 16,
-                       cs_cbx = 17, cs_cq2 = 18, cs_cq3 = 19;
+                       cs_cb1 = 17, cs_cq2 = 18, cs_cq3 = 19, cs_cb3 = 20;
 constexpr std::int32_t vc_pf = 1, vc_df = 2, vc_gf = 3, vc_pb = 6, vc_db = 7, vc_gb = 8, vc_q = 11, vc_p = 12,
-                       vc_e = 14, vc_qq = 15;
+                       vc_e = 14, vc_qq = 15, vc_plo = 19;
 
 // The price floor, as the complementarity statement writes it.
 constexpr float floor_price = 0.8f;
@@ -37,11 +37,11 @@ constexpr float floor_price = 0.8f;
 // ---- Storage: every coefficient over REG, the levels ones updated; the
 // variables over REG but $del_Comp, which has no arguments.
 
-const std::array<model_storage::shape_row, 1> coefficient_shapes{{{element::real, {s_reg}, "1-19"}}};
-const std::array<model_storage::shape_row, 1> update_shapes{{{element::real, {s_reg}, "2-7, 10-13"}}};
-const std::array<model_storage::shape_row, 2> variable_shapes{{{element::real, {s_reg}, "1-18"},
-                                                               {element::real, {-1}, "19"}}};
-const model_storage::storage_model storage{19, 19, coefficient_shapes, update_shapes, variable_shapes};
+const std::array<model_storage::shape_row, 1> coefficient_shapes{{{element::real, {s_reg}, "1-20"}}};
+const std::array<model_storage::shape_row, 1> update_shapes{{{element::real, {s_reg}, "2-8, 10-13"}}};
+const std::array<model_storage::shape_row, 2> variable_shapes{{{element::real, {s_reg}, "1-21"},
+                                                               {element::real, {-1}, "22"}}};
+const model_storage::storage_model storage{20, 22, coefficient_shapes, update_shapes, variable_shapes};
 
 void install_storage() { model_storage::install_model_storage(storage); }
 
@@ -59,9 +59,10 @@ constexpr std::array<std::int32_t, 1> set_r{s_reg};
 const statement_info info_s00001{statement_kind::formula, 15, 1, 25, "CF1", false, true, idx_r, set_r};
 const statement_info info_s00002{statement_kind::formula, 16, 2, 26, "CF2", false, true, idx_r, set_r};
 const statement_info info_s00003{statement_kind::formula, 17, 3, 27, "CB2", false, true, idx_r, set_r};
-const statement_info info_s00004{statement_kind::formula, 18, 4, 28, "CBX", false, true, idx_r, set_r};
+const statement_info info_s00004{statement_kind::formula, 18, 4, 28, "CB1", false, true, idx_r, set_r};
 const statement_info info_s00005{statement_kind::formula, 19, 5, 29, "CQ2", false, true, idx_r, set_r};
 const statement_info info_s00006{statement_kind::formula, 20, 6, 30, "CQ3", false, true, idx_r, set_r};
+const statement_info info_s00007{statement_kind::formula, 21, 7, 31, "CB3", false, true, idx_r, set_r};
 
 // lhs(r) = 1 - rhs(r), (all,r,REG): the other state of a two-way switch.
 void complement(const statement_info& info, const routine_args& a, std::int32_t cs_lhs, std::int32_t cs_rhs) {
@@ -107,8 +108,19 @@ void s00003(const routine_args& a) {
   });
 }
 
-// CBX(r) = 1 - CB2(r).
-void s00004(const routine_args& a) { complement(info_s00004, a, cs_cbx, cs_cb2); }
+// CB1(r) = IF(PB(r) - GB(r) < PLO(r), 1), (all,r,REG): the price at the
+// floor of its band.
+void s00004(const routine_args& a) {
+  const auto pb = model_arrays::cs<1>(cs_pb);
+  const auto gb = model_arrays::cs<1>(cs_gb);
+  const auto plo = model_arrays::cs<1>(cs_plo);
+  const auto cb1 = model_arrays::cs<1>(cs_cb1);
+  statement_frame f(info_s00004, a);
+  f.run([&](statement_frame&) {
+    const std::int32_t nreg = statement_frame::size(s_reg);
+    for (std::int32_t r = 1; r <= nreg; ++r) cb1(r) = pb(r) - gb(r) < plo(r) ? 1.0f : 0.0f;
+  });
+}
 
 // CQ2(r) = IF(QL(r) - GAP(r) <= QQ(r), 1), (all,r,REG): the quota does not bind.
 void s00005(const routine_args& a) {
@@ -126,7 +138,19 @@ void s00005(const routine_args& a) {
 // CQ3(r) = 1 - CQ2(r).
 void s00006(const routine_args& a) { complement(info_s00006, a, cs_cq3, cs_cq2); }
 
-const std::array<block_row, 20> rows{{
+// CB3(r) = 1 - CB1(r) - CB2(r), (all,r,REG): the price at the ceiling of its band.
+void s00007(const routine_args& a) {
+  const auto cb1 = model_arrays::cs<1>(cs_cb1);
+  const auto cb2 = model_arrays::cs<1>(cs_cb2);
+  const auto cb3 = model_arrays::cs<1>(cs_cb3);
+  statement_frame f(info_s00007, a);
+  f.run([&](statement_frame&) {
+    const std::int32_t nreg = statement_frame::size(s_reg);
+    for (std::int32_t r = 1; r <= nreg; ++r) cb3(r) = 1.0f - cb1(r) - cb2(r);
+  });
+}
+
+const std::array<block_row, 21> rows{{
     {row_kind::set, 1},
     {row_kind::read_write_display, 2},
     {row_kind::read_write_display, 3},
@@ -147,6 +171,7 @@ const std::array<block_row, 20> rows{{
     {row_kind::compiled, 18, &info_s00004, &s00004},
     {row_kind::compiled, 19, &info_s00005, &s00005},
     {row_kind::compiled, 20, &info_s00006, &s00006},
+    {row_kind::compiled, 21, &info_s00007, &s00007},
 }};
 
 // The data part's one block, closed by the range test of the initial
@@ -161,18 +186,20 @@ void data_block(const trov::read_formula_context& c) {
   }
 }
 
-// ---- Equations: the eleven over REG, every submatrix built by the library
+// ---- Equations: the thirteen over REG, every submatrix built by the library
 // from its description.
 
 using equation_blocks::equation;
 using equation_blocks::library;
-const std::array<equation_blocks::block_row, 40> m00002{{
+const std::array<equation_blocks::block_row, 48> m00002{{
     equation("F_dem"),   library(), library(), library(),
     equation("F_clear"), library(), library(),
     equation("F_state"), library(), library(), library(),
     equation("B_dem"),   library(), library(), library(),
     equation("B_clear"), library(), library(),
-    equation("B_state"), library(), library(), library(),
+    equation("B_floor"), library(), library(),
+    equation("B_diff"),  library(), library(), library(),
+    equation("B_state"), library(), library(), library(), library(),
     equation("Q_dem"),   library(), library(), library(),
     equation("Q_gap"),   library(), library(),
     equation("Q_quota"), library(), library(),
@@ -196,19 +223,21 @@ constexpr auto statements_ql = numbered<7>;
 constexpr auto statements_pl = numbered<8>;
 constexpr auto statements_gap = numbered<9>;
 constexpr auto statements_qq = numbered<10>;
-const update_blocks::update_info info_s00007{.coefficient = "PF", .csno = cs_pf, .statements = statements_pf};
-const update_blocks::update_info info_s00008{.coefficient = "DF", .csno = cs_df, .statements = statements_df};
-const update_blocks::update_info info_s00009{
+constexpr auto statements_plo = numbered<11>;
+const update_blocks::update_info info_s00008{.coefficient = "PF", .csno = cs_pf, .statements = statements_pf};
+const update_blocks::update_info info_s00009{.coefficient = "DF", .csno = cs_df, .statements = statements_df};
+const update_blocks::update_info info_s00010{
     .coefficient = "GF", .csno = cs_gf, .kind = 'c', .statements = statements_gf};
-const update_blocks::update_info info_s00010{.coefficient = "PB", .csno = cs_pb, .statements = statements_pb};
-const update_blocks::update_info info_s00011{.coefficient = "DB", .csno = cs_db, .statements = statements_db};
-const update_blocks::update_info info_s00012{
+const update_blocks::update_info info_s00011{.coefficient = "PB", .csno = cs_pb, .statements = statements_pb};
+const update_blocks::update_info info_s00012{.coefficient = "DB", .csno = cs_db, .statements = statements_db};
+const update_blocks::update_info info_s00013{
     .coefficient = "GB", .csno = cs_gb, .kind = 'c', .statements = statements_gb};
-const update_blocks::update_info info_s00013{.coefficient = "QL", .csno = cs_ql, .statements = statements_ql};
-const update_blocks::update_info info_s00014{.coefficient = "PL", .csno = cs_pl, .statements = statements_pl};
-const update_blocks::update_info info_s00015{
+const update_blocks::update_info info_s00014{.coefficient = "QL", .csno = cs_ql, .statements = statements_ql};
+const update_blocks::update_info info_s00015{.coefficient = "PL", .csno = cs_pl, .statements = statements_pl};
+const update_blocks::update_info info_s00016{
     .coefficient = "GAP", .csno = cs_gap, .kind = 'c', .statements = statements_gap};
-const update_blocks::update_info info_s00016{.coefficient = "QQ", .csno = cs_qq, .statements = statements_qq};
+const update_blocks::update_info info_s00017{.coefficient = "QQ", .csno = cs_qq, .statements = statements_qq};
+const update_blocks::update_info info_s00018{.coefficient = "PLO", .csno = cs_plo, .statements = statements_plo};
 
 // The change of the frame's coefficient over the step: v(r)/100 times its
 // value, v the percentage change of variable vcno.
@@ -233,17 +262,18 @@ void change_update(update_blocks::update_frame& f) {
   });
 }
 
-const std::array<update_blocks::block_row, 10> m00004{{
-    update_blocks::update_tested(info_s00007, percentage_update<vc_pf>),
-    update_blocks::update_tested(info_s00008, percentage_update<vc_df>),
-    update_blocks::update_tested(info_s00009, change_update<vc_gf>),
-    update_blocks::update_tested(info_s00010, percentage_update<vc_pb>),
-    update_blocks::update_tested(info_s00011, percentage_update<vc_db>),
-    update_blocks::update_tested(info_s00012, change_update<vc_gb>),
-    update_blocks::update_tested(info_s00013, percentage_update<vc_q>),
-    update_blocks::update_tested(info_s00014, percentage_update<vc_p>),
-    update_blocks::update_tested(info_s00015, change_update<vc_e>),
-    update_blocks::update_tested(info_s00016, percentage_update<vc_qq>),
+const std::array<update_blocks::block_row, 11> m00004{{
+    update_blocks::update_tested(info_s00008, percentage_update<vc_pf>),
+    update_blocks::update_tested(info_s00009, percentage_update<vc_df>),
+    update_blocks::update_tested(info_s00010, change_update<vc_gf>),
+    update_blocks::update_tested(info_s00011, percentage_update<vc_pb>),
+    update_blocks::update_tested(info_s00012, percentage_update<vc_db>),
+    update_blocks::update_tested(info_s00013, change_update<vc_gb>),
+    update_blocks::update_tested(info_s00014, percentage_update<vc_q>),
+    update_blocks::update_tested(info_s00015, percentage_update<vc_p>),
+    update_blocks::update_tested(info_s00016, change_update<vc_e>),
+    update_blocks::update_tested(info_s00017, percentage_update<vc_qq>),
+    update_blocks::update_tested(info_s00018, percentage_update<vc_plo>),
 }};
 
 constexpr std::array<trov::read_formula_block, 1> read_formula_blocks{&data_block};
@@ -268,8 +298,8 @@ const trov::model_descriptor& descriptor() {
       .update_blocks = update_blocks,
       .allocate_variables = allocate_variables,
       .allocate_updates = allocate_updates,
-      .counts = trov::model_counts{.numig = 31, .numfm = 6, .numrd = 13, .numwr = 0, .numds = 0,
-                                   .numcs = 19, .numvc = 19, .numeq = 11, .numst = 1, .numss = 0},
+      .counts = trov::model_counts{.numig = 34, .numfm = 7, .numrd = 13, .numwr = 0, .numds = 0,
+                                   .numcs = 20, .numvc = 22, .numeq = 13, .numst = 1, .numss = 0},
   };
   return d;
 }

@@ -3,21 +3,25 @@ Euler path of a complementarity simulation's approximate run, and the checks
 of one run of its program against them.
 
 Three markets in each region, each shocked by a percentage shift of its
-demand (af, ab, aq) and the quota by z (or qq):
+demand (af, ab, aq), the quota by z (or qq) and the band's floor by w
+(or plo):
 - FLOOR: demand D = A P^-SIG, supply D + G fixed, the price held at or above
   0.8 by stock purchases G >= 0 (state 1 at the floor, 2 above it);
 - BAND: the same market, the price held inside [PLO, PHI] by net purchases
   G (state 1 at the floor with G > 0, 2 inside with G = 0, 3 at the ceiling
-  with G < 0);
+  with G < 0), the floor PLO the levels value of a variable, moved by w;
 - QUOTA: import demand Q = A P^-SIG at the world price PW = PL + GAP, Q held
   at or below the quota QQ (itself the levels value of a variable) by the
   rent -GAP (state 2 free, 3 at the quota).
 
-usage: bounds_oracle.py DATA NAME [--nsint N] [--slc] SHOCK=VALUE...
-with the shocks af, ab, aq and z (percentage changes, uniform over the
+usage: bounds_oracle.py DATA NAME [--nsint N] [--slc] [--plain] [--like OTHER]
+                        SHOCK=VALUE...
+with the shocks af, ab, aq, z and w (percentage changes, uniform over the
 regions, or per region as af.east=...). NAME.out is the run's terminal
 output, NAME.<header> the updated values of each header (from har_values),
-NAME.C00k the information of complementarity k on the SLC file.
+NAME.C00k the information of complementarity k on the SLC file. --plain:
+a run of the model without its complementarities (only its updated data are
+checked); --like OTHER: NAME's updated data are also OTHER's.
 """
 import json
 import math
@@ -26,6 +30,8 @@ import struct
 import sys
 
 REGIONS = ["east", "west"]
+# The levels the simulation updates.
+LEVELS = ("DF", "PF", "GF", "DB", "PB", "GB", "PLO", "QL", "PL", "GAP", "QQ")
 FLOOR = 0.8
 N_EULER = 12  # Euler steps of the approximate run: the user's 2 + 4 + 6
 CPSLMF = 0.005  # the shortest redone step, as a fraction of the step redone
@@ -62,7 +68,7 @@ def states(lv, data):
     for r in range(2):
         out.append(("FLOOR", r, state_floor(lv["PF"][r], lv["GF"][r])))
     for r in range(2):
-        out.append(("BAND", r, state_band(lv["PB"][r], lv["GB"][r], data["PLO"][r], data["PHI"][r])))
+        out.append(("BAND", r, state_band(lv["PB"][r], lv["GB"][r], lv["PLO"][r], data["PHI"][r])))
     for r in range(2):
         out.append(("QUOTA", r, state_quota(lv["QL"][r], lv["GAP"][r], lv["QQ"][r])))
     return out
@@ -73,7 +79,7 @@ def states(lv, data):
 def closed_form(data, shocks):
     """The levels after the shocks, and the states before and after."""
     sig = data["SIG"]
-    want = {h: [0.0, 0.0] for h in ("DF", "PF", "GF", "DB", "PB", "GB", "QL", "PL", "GAP", "QQ")}
+    want = {h: [0.0, 0.0] for h in LEVELS}
     for r in range(2):
         # A market whose price is held in [lo, hi] by purchases G.
         def held(d0, p0, g0, a, lo, hi):
@@ -86,8 +92,9 @@ def closed_form(data, shocks):
 
         d, p, g = held(data["DF"][r], data["PF"][r], data["GF"][r], shocks["af"][r], FLOOR, math.inf)
         want["DF"][r], want["PF"][r], want["GF"][r] = d, p, g
-        d, p, g = held(data["DB"][r], data["PB"][r], data["GB"][r], shocks["ab"][r], data["PLO"][r], data["PHI"][r])
-        want["DB"][r], want["PB"][r], want["GB"][r] = d, p, g
+        low = data["PLO"][r] * (1 + shocks["w"][r] / 100)
+        d, p, g = held(data["DB"][r], data["PB"][r], data["GB"][r], shocks["ab"][r], low, data["PHI"][r])
+        want["DB"][r], want["PB"][r], want["GB"][r], want["PLO"][r] = d, p, g, low
         shifter = data["QL"][r] * data["PL"][r] ** sig[r] * (1 + shocks["aq"][r] / 100)
         world = data["PL"][r] + data["GAP"][r]
         quota = data["QQ"][r] * (1 + shocks["z"][r] / 100)
@@ -106,13 +113,16 @@ def euler_step(lv, data, shocks, done, length):
     new = {h: list(v) for h, v in lv.items()}
     share = {k: [s * length * 100 / (100 + done * s) for s in v] for k, v in shocks.items()}
     for r in range(2):
+        low = share["w"][r]
         for p_, d_, g_, a, st in (("PF", "DF", "GF", share["af"][r], state_floor(lv["PF"][r], lv["GF"][r])),
                                   ("PB", "DB", "GB", share["ab"][r],
-                                   state_band(lv["PB"][r], lv["GB"][r], data["PLO"][r], data["PHI"][r]))):
+                                   state_band(lv["PB"][r], lv["GB"][r], lv["PLO"][r], data["PHI"][r]))):
             if st == 2:  # the purchases held: demand is the supply
                 p, d, g = a / sig[r], 0.0, 0.0
-            else:  # the price held, the purchases take up the difference
-                p, d = 0.0, a
+            else:  # the price held (at the band's floor, its distance from
+                # it), the purchases take up the difference
+                p = lv["PLO"][r] * low / lv["PB"][r] if p_ == "PB" and st == 1 else 0.0
+                d = a - sig[r] * p
                 g = -lv[d_][r] * d / 100
             new[p_][r] = lv[p_][r] * (1 + p / 100)
             new[d_][r] = lv[d_][r] * (1 + d / 100)
@@ -128,6 +138,7 @@ def euler_step(lv, data, shocks, done, length):
         new["PL"][r] = lv["PL"][r] * (1 + p / 100)
         new["GAP"][r] = lv["GAP"][r] + e
         new["QQ"][r] = lv["QQ"][r] * (1 + qq / 100)
+        new["PLO"][r] = lv["PLO"][r] * (1 + low / 100)
     return new
 
 
@@ -136,7 +147,7 @@ def bounds_of(name, lv, data, r):
     if name == "FLOOR":
         return lv["PF"][r] - lv["GF"][r], FLOOR, None
     if name == "BAND":
-        return lv["PB"][r] - lv["GB"][r], data["PLO"][r], data["PHI"][r]
+        return lv["PB"][r] - lv["GB"][r], lv["PLO"][r], data["PHI"][r]
     return lv["QL"][r] - lv["GAP"][r], None, lv["QQ"][r]
 
 
@@ -159,7 +170,7 @@ def approximate_run(data, shocks):
     from, to, fraction) for each state change in a step, ("redo", done, will
     have done) for each step redone, ("again",) for a redone step without a
     change; and the levels at its end."""
-    lv = {h: list(data[h]) for h in ("DF", "PF", "GF", "DB", "PB", "GB", "QL", "PL", "GAP", "QQ")}
+    lv = {h: list(data[h]) for h in LEVELS}
     standard = 1.0 / N_EULER
     length, done = standard, 0.0
     redoing = lengthened = False
@@ -242,14 +253,18 @@ def main():
     args = sys.argv[1:]
     data = read_data(args.pop(0))
     name = args.pop(0)
-    nsint, slc = 1, False
-    shocks = {k: [0.0, 0.0] for k in ("af", "ab", "aq", "z")}
+    nsint, slc, plain, like = 1, False, False, None
+    shocks = {k: [0.0, 0.0] for k in ("af", "ab", "aq", "z", "w")}
     while args:
         a = args.pop(0)
         if a == "--nsint":
             nsint = int(args.pop(0))
         elif a == "--slc":
             slc = True
+        elif a == "--plain":
+            plain = True
+        elif a == "--like":
+            like = args.pop(0)
         else:
             key, value = a.split("=")
             var, _, region = key.partition(".")
@@ -281,6 +296,18 @@ def main():
             if abs(g - v) > 1e-6 * max(1.0, abs(v), scale.get(h, [0.0, 0.0])[r]):
                 fail(f"updated {h}({REGIONS[r]}) is {g}, the closed form {v}")
 
+    # Two runs of the same closed form agree within the sum of their errors.
+    if like:
+        for h in want:
+            other = [float(v) for v in open(f"{like}.{h}").read().split()]
+            for r, (g, v) in enumerate(zip(read(h), other)):
+                if abs(g - v) > 2e-6 * max(1.0, abs(v), scale.get(h, [0.0, 0.0])[r]):
+                    fail(f"updated {h}({REGIONS[r]}) is {g}, in {like} {v}")
+    if plain:
+        if "complementarity run" in out or "Summary of state changes" in out:
+            fail("a run without complementarities made their runs")
+        return
+
     # The states over the whole simulation, as its last summary counts them.
     whole = out[out.rfind("Summary of state changes over whole simulation:"):]
     for cp, cptp in (("FLOOR", "L"), ("BAND", "B"), ("QUOTA", "U")):
@@ -299,7 +326,7 @@ def main():
         rows = {
             1: (pre[0:2], post[0:2], "PF", "GF", [("lo", [FLOOR] * 2, [FLOOR] * 2)]),
             2: (pre[2:4], post[2:4], "PB", "GB",
-                [("lo", data["PLO"], data["PLO"]), ("hi", data["PHI"], data["PHI"])]),
+                [("lo", data["PLO"], want["PLO"]), ("hi", data["PHI"], data["PHI"])]),
             3: (pre[4:6], post[4:6], "QL", "GAP", [("hi", data["QQ"], want["QQ"])]),
         }
         for k, (s0, s1, x, e, bounds) in rows.items():
