@@ -134,13 +134,16 @@ python3 "$oracle" "$data" quotaexo aq=45 z=10 || exit 1
 
 # Every market at once, with the information of each complementarity on
 # the SLC file: states, levels of the variable, the expression and the bounds
-# before and after, for the band both bounds.
-run all "$base" 'shock af("east") = -40 ;
+# before and after, for the band both bounds (its floor raised in the west).
+shocks='shock af("east") = -40 ;
 shock af("west") = 40 ;
 shock ab = uniform 50 ;
 shock aq = uniform 45 ;
-shock z = uniform 10 ;' "slc file = yes ;"
-python3 "$oracle" "$data" all af.east=-40 af.west=40 ab=50 aq=45 z=10 --slc || exit 1
+shock z = uniform 10 ;
+shock w("west") = 10 ;'
+all="af.east=-40 af.west=40 ab=50 aq=45 z=10 w.west=10"
+run all "$base" "$shocks" "slc file = yes ;"
+python3 "$oracle" "$data" all $all --slc || exit 1
 [ "$(head -1 all.C002.labels)" = "long: Complementarity BAND" ] || fail "all: C002 $(head -1 all.C002.labels)"
 grep -qx '\$CPINFO: STATE-PRE STATE-POST VAR-PRE VAR-POST EXP-PRE EXP-POST LB-PRE LB-POST UB-PRE UB-POST' all.C002.labels ||
   fail "all: C002 labels $(cat all.C002.labels)"
@@ -149,14 +152,13 @@ grep -qx '\$CPINFO: STATE-PRE STATE-POST VAR-PRE VAR-POST EXP-PRE EXP-POST LB-PR
 grep -qx '\$CPINFO: STATE-PRE STATE-POST VAR-PRE VAR-POST EXP-PRE EXP-POST UB-PRE UB-POST' all.C003.labels ||
   fail "all: C003 labels $(cat all.C003.labels)"
 
-# Two subintervals: each its own approximate and accurate run, the same
-# closed form at the end.
-run allsub "$base" 'shock af("east") = -40 ;
-shock af("west") = 40 ;
-shock ab = uniform 50 ;
-shock aq = uniform 45 ;
-shock z = uniform 10 ;' "subintervals = 2 ;"
-python3 "$oracle" "$data" allsub af.east=-40 af.west=40 ab=50 aq=45 z=10 --nsint 2 || exit 1
+# Two subintervals, and automatic accuracy: each subinterval its own
+# approximate and accurate run (the levels bounds taken from the start of
+# the subinterval), the same closed form at the end.
+run allsub "$base" "$shocks" "subintervals = 2 ;"
+python3 "$oracle" "$data" allsub $all --nsint 2 || exit 1
 [ "$(grep -c "===> Beginning approximate complementarity run" allsub.out)" -eq 2 ] || fail "allsub: not two approximate runs"
+run allauto "$base" "$shocks" "automatic accuracy = yes ;"
+python3 "$oracle" "$data" allauto $all --nsint 2 || exit 1
 
 echo "PASS"
