@@ -161,4 +161,11 @@ python3 "$oracle" "$data" allsub $all --nsint 2 || exit 1
 run allauto "$base" "$shocks" "automatic accuracy = yes ;"
 python3 "$oracle" "$data" allauto $all --nsint 2 || exit 1
 
+# Without the accurate run the approximate run is the simulation: its
+# updated data are the end of its Euler path, steps redone and all, in
+# single precision.
+run alleuler "$base" "$shocks" "complementarity do_acc_run = no ;"
+has "$(cat alleuler.out)" "(Will not do accurate run for complementarities.)" "alleuler"
+python3 "$oracle" "$data" alleuler $all --euler || exit 1
+
 echo "PASS"
