@@ -65,12 +65,26 @@ run_tables::run_tables()
           has(q.stelst, numst) && mvinc3::vars().stel.has_value() && numcvc >= 0 && has(s1.cvcnam, numcvc) &&
           has(s1.cvclvn, numcvc) && has(s1.cvcnin, numcvc) && has(s1.cvcstn, s1.ncvcsn);
   if (!have_) return;
-  // Every subset's map is placed once the preliminary pass has built it.
+  // Every subset's map is placed once the preliminary pass has built it; a
+  // subset of the post-sim part gets its map when its statement is carried
+  // out in the post-sim job, and until then it links no sets here.
   maps_ = numss == 0 || (has(q.ssltsn, numss) && has(q.ssbgsn, numss) && has(q.ssios, numss) &&
                          has(q.ssmpst, numss + 1) && mvinc6::vars().ssmp.has_value());
+  if (!maps_) return;
+  const bool flags = has(q.sspostsim, numss);
+  ssltsn_.assign(t_.ssltsn.begin(), t_.ssltsn.end());
+  ssbgsn_.assign(t_.ssbgsn.begin(), t_.ssbgsn.end());
   for (std::int32_t k = 1; maps_ && k <= numss; ++k) {
-    if (table_store::at(q.ssmpst, k) <= 0) maps_ = false;
+    if (table_store::at(q.ssmpst, k) > 0) continue;
+    if (flags && table_store::at(q.sspostsim, k) == 'y') {
+      ssltsn_[k - 1] = 0;
+      ssbgsn_[k - 1] = 0;
+    } else {
+      maps_ = false;
+    }
   }
+  t_.ssltsn = ssltsn_;
+  t_.ssbgsn = ssbgsn_;
 }
 
 }  // namespace closure_run_tables

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/fixed_text.h"
 #include "base/krdup1.h"
@@ -29,8 +30,11 @@ class run_tables {
   run_tables& operator=(const run_tables&) = delete;
 
   const component_statements::model_tables* tables() const { return have_ ? &t_ : nullptr; }
-  // The subset maps are built (every subset of the run has its map), so that
-  // argument lists with subsets and elements can be worked out.
+  // The subset maps are built, so that argument lists with subsets and
+  // elements can be worked out: every subset of the run has its map, but for
+  // those of the post-sim part, which their statements settle only after the
+  // simulation. Those are left out of the subset relations seen here (no
+  // closure, shock or subtotal statement can reach through them).
   bool subset_maps() const { return maps_; }
 
  private:
@@ -45,6 +49,9 @@ class run_tables {
   bool maps_ = false;
   std::span<const fixed_text::text<12>> stnam_, stel_, cvclvn_;
   std::span<const fixed_text::text<15>> cvcnam_;
+  // The smaller and bigger set of every subset, 0 for a post-sim subset
+  // whose map is not built yet.
+  std::vector<std::int32_t> ssltsn_, ssbgsn_;
   letters stelst_;
   component_statements::model_tables t_;
 };
