@@ -21,6 +21,13 @@
 
 namespace closure_run_tables {
 
+// The subset relations that argument lists can use now, from the run's
+// subset table: ssltsn and ssbgsn receive every subset's smaller and bigger
+// set, 0 for a subset of the post-sim part whose map is not built yet (the
+// post-sim job builds it). False when a subset outside the post-sim part has
+// no map, or the subset tables or maps are not there.
+bool settled_subsets(std::vector<std::int32_t>& ssltsn, std::vector<std::int32_t>& ssbgsn);
+
 class run_tables {
  public:
   // Looks at the run's tables; tables() is null when the set or condensed
