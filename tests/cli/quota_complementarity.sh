@@ -207,17 +207,28 @@ solution() {
 # fraction of the change plus 1.0E-4 (the fraction from single-precision
 # levels), the steps after it of 1/12 again, the last cut to end the shock.
 solution crosssub 2
+# Two subintervals: each approximate run starts from the values its
+# subinterval starts with (after the first, the accurate run's); a subtotal
+# of the second compounds with that of the first over the first's
+# cumulative solution, x1 + x2 + T1 x2 / 100 for a percentage change, x1 + x2
+# for a change. The north stays below its quota in the first (A to 1.225
+# A0: its volume 9.8) and reaches it in the second.
+run crosssub2 "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+subintervals = 2 ;'
+check crosssub2 45 45 2
+solution crosssub2 2
 python3 - "$tests/models/quota/quota_data.json" <<'PY' || exit 1
 import json, struct, sys
 data = {a["header"]: [float(v) for v in a["values"]] for a in json.load(open(sys.argv[1]))["arrays"]}
 U, N, shock = 10.0, 12, 45.0
 f32 = lambda x: struct.unpack("f", struct.pack("f", x))[0]  # noqa: E731
-sig, q0, p0, g0 = data["SIGM"], data["QL"], data["PL"], data["GAP"]
+sig, q0, p0, pw0, g0 = data["SIGM"], data["QL"], data["PL"], data["PWL"], data["GAP"]
 state = lambda q, g: 3 if q - g > U else 2  # noqa: E731
 read = lambda f: [float(v) for v in open(f).read().split()]  # noqa: E731
 
 
 def step(vals, t, h):
+    # One Euler step of the shock's share h from the fraction t done.
     out = []
     for r, (q, p, g) in enumerate(vals):
         share = shock * h * 100 / (100 + t * shock)
@@ -226,34 +237,72 @@ def step(vals, t, h):
     return out
 
 
-vals, done, h, redoing, redos = [(q0[r], p0[r], g0[r]) for r in range(2)], 0.0, 1.0 / N, False, 0
-while done < 1.0:
-    new = step(vals, done, h)
-    frac = 1.0
-    for (q, p, g), (nq, np_, ng) in zip(vals, new):
-        if state(q, g) != state(nq, ng):
-            vpre, vpst = q - g - U, nq - ng - U
-            frac = min(frac, -vpre / (vpst - vpre) if vpst > 0 else 1.00001 * vpre / (vpre - vpst))
-    if not redoing and frac < 0.999:
-        h, redoing, redos = h * max(f32(frac + 1e-4), 0.005), True, redos + 1
-        continue
-    vals, done, h, redoing = new, done + h, 1.0 / N, False
-    h = min(h, 1.0 - done)
-approx = [100 * (vals[r][0] / q0[r] - 1) for r in range(2)] + [100 * (vals[r][1] / p0[r] - 1) for r in range(2)] + \
-    [vals[r][2] - g0[r] for r in range(2)]
-# The accurate run's cumulative solution: the closed form.
-a = [q0[r] * p0[r] ** sig[r] * (1 + shock / 100) for r in range(2)]
-pl = [(a[r] / U) ** (1 / sig[r]) for r in range(2)]
-cums = [100 * (U / q0[r] - 1) for r in range(2)] + [100 * (pl[r] / p0[r] - 1) for r in range(2)] + \
-    [p0[r] - pl[r] for r in range(2)]
+def approximate(start, t0, length):
+    # The approximate run of the subinterval [t0, t0 + length] from start:
+    # its results (percentage changes of q and p, changes of e) and its
+    # redone steps.
+    vals, done, h, redoing, redos = list(start), 0.0, 1.0 / N, False, 0
+    while done < 1.0:
+        new = step(vals, t0 + length * done, length * h)
+        frac = 1.0
+        for (q, p, g), (nq, np_, ng) in zip(vals, new):
+            if state(q, g) != state(nq, ng):
+                vpre, vpst = q - g - U, nq - ng - U
+                frac = min(frac, -vpre / (vpst - vpre) if vpst > 0 else 1.00001 * vpre / (vpre - vpst))
+        if not redoing and frac < 0.999:
+            h, redoing, redos = h * max(f32(frac + 1e-4), 0.005), True, redos + 1
+            continue
+        vals, done, h, redoing = new, done + h, 1.0 / N, False
+        h = min(h, 1.0 - done)
+    return changes(start, vals), redos
+
+
+def changes(start, end):
+    return [100 * (end[r][0] / start[r][0] - 1) for r in range(2)] + \
+        [100 * (end[r][1] / start[r][1] - 1) for r in range(2)] + [end[r][2] - start[r][2] for r in range(2)]
+
+
+def closed_form(t):
+    # The solution of the levels when the demand shift has reached t of the
+    # shock.
+    out = []
+    for r in range(2):
+        a = q0[r] * p0[r] ** sig[r] * (1 + t * shock / 100)
+        free = a * pw0[r] ** -sig[r]  # the world price stays
+        q, p = (free, pw0[r]) if free <= U else (U, (a / U) ** (1 / sig[r]))
+        out.append((q, p, pw0[r] - p))
+    return out
+
+
+def compound(x1, t1, x2):
+    return [x1[i] + x2[i] + (t1[i] * x2[i] / 100 if i < 4 else 0.0) for i in range(6)]
+
+
+def north(x):
+    return [v if i % 2 == 0 else 0.0 for i, v in enumerate(x)]
+
+
+start = [(q0[r], p0[r], g0[r]) for r in range(2)]
+one, redos1 = approximate(start, 0.0, 1.0)
+x1, redos21 = approximate(start, 0.0, 0.5)
+half = closed_form(0.5)
+x2, redos22 = approximate(half, 0.5, 0.5)
+sub2 = compound(x1, changes(start, half), x2)
+cases = [("crosssub", "cums", changes(start, closed_form(1.0)), 1e-6), ("crosssub", "s1", one, 2e-5),
+         ("crosssub", "s2", north(one), 2e-5), ("crosssub2", "cums", changes(start, closed_form(1.0)), 5e-6),
+         ("crosssub2", "s1", sub2, 2e-5), ("crosssub2", "s2", north(sub2), 2e-5)]
+if (redos1, redos21, redos22) != (1, 0, 1):
+    sys.exit(f"FAIL: crosssub: the Euler paths redo {redos1}, {redos21} and {redos22} steps")
 # A state change fixed by single-precision levels (6E-7 of the quota) moves
 # the redone step, and with it the approximate results, by parts in 1E-5 of
-# their size at most; the accurate ones are good to the sixth figure.
-for name, want, tol in (("CUMS", cums, 1e-6), ("subtotal 1", approx, 2e-5),
-                        ("subtotal 2", approx[0:1] + [0] + approx[2:3] + [0] + approx[4:5] + [0], 2e-5)):
-    got = read({"CUMS": "crosssub.cums", "subtotal 1": "crosssub.s1", "subtotal 2": "crosssub.s2"}[name])
-    if redos != 1 or len(got) != 6 or any(abs(g - w) > tol * max(1.0, abs(w)) for g, w in zip(got, want)):
-        sys.exit(f"FAIL: crosssub: {name} {got}, expected {want} ({redos} redone steps)")
+# their size at most; the accurate ones are good to the sixth figure (in
+# two subintervals, each subinterval's single-precision result carries the
+# rounding of its dozen passes times the weights of the extrapolation, a
+# few parts in 1E-6).
+for name, what, want, tol in cases:
+    got = read(f"{name}.{what}")
+    if len(got) != 6 or any(abs(g - w) > tol * max(1.0, abs(w)) for g, w in zip(got, want)):
+        sys.exit(f"FAIL: {name}: {what} {got}, expected {want}")
 PY
 
 # Subtotals computed on the accurate run, over its closure: the north's
