@@ -16,6 +16,7 @@
 #include "complementarity/checks_run.h"
 #include "complementarity/run_state.h"
 #include "complementarity/step_lengths.h"
+#include "multistep/levels_values.h"
 #include "runfiles/logical_files.h"
 #include "runfiles/qgun1.h"
 #include "tables/condensed_tables.h"
@@ -179,7 +180,16 @@ bool after_step(run_context& c, termination::status_ref st) {
   return c2.cprdos;
 }
 
-void after_accurate_subinterval(run_context& c, termination::status_ref st) { checks(c, "end-subint", 0, st); }
+void after_accurate_subinterval(run_context& c, termination::status_ref st) {
+  // The levels that the results so far give (pstlvi), before the checks of
+  // the subinterval.
+  auto& m5 = mvinc5::vars();
+  if (c.run.setup.dolev && m5.pstlvi && m5.prelev && m5.endsol) {
+    levels_values::qgfnlv(true, "post", *mvinc1::sim().bvctp, *m5.endsol, m5.mmlval, *m5.prelev, *m5.pstlvi, st);
+    if (st.is_error()) return;
+  }
+  checks(c, "end-subint", 0, st);
+}
 
 void end_approximate_run(run_context& c, termination::status_ref st) {
   auto& s = c.loops;
