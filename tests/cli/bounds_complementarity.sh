@@ -99,7 +99,10 @@ python3 "$oracle" "$data" floorup af=40 || exit 1
 
 # The band crossed from its floor to its ceiling in one run in the east
 # (state 1 through 2 to 3, each change in a redone step), from inside to
-# the ceiling in the west; then the west down to its floor.
+# the ceiling in the west; then the west down to its floor. (The band's
+# quantities are small beside its width: at its floor V = PB - GB moves with
+# the purchases, and an Euler step that carried it across the whole band
+# would be reported as one change from state 1 to state 3.)
 run band "$base" "shock ab = uniform 50 ;"
 python3 "$oracle" "$data" band ab=50 || exit 1
 [ "$(grep -c "(Redoing this step to change state more gradually.)" band.out)" -eq 3 ] || fail "band: not three redone steps"

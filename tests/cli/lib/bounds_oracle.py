@@ -78,7 +78,7 @@ def states(lv, data):
 # ---- The closed form.
 
 def closed_form(data, shocks):
-    """The levels after the shocks, and the states before and after."""
+    """The levels after the shocks."""
     sig = data["SIG"]
     want = {h: [0.0, 0.0] for h in LEVELS}
     for r in range(2):
