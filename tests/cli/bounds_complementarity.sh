@@ -147,7 +147,11 @@ shock w("west") = 10 ;'
 all="af.east=-40 af.west=40 ab=50 aq=45 z=10 w.west=10"
 run all "$base" "$shocks" "slc file = yes ;"
 python3 "$oracle" "$data" all $all --slc || exit 1
-[ "$(head -1 all.C002.labels)" = "long: Complementarity BAND" ] || fail "all: C002 $(head -1 all.C002.labels)"
+names=(FLOOR BAND QUOTA)
+for k in 1 2 3; do
+  [ "$(head -2 all.C00$k.labels)" = "long: Complementarity ${names[k - 1]}"$'\n'"REG: east west" ] ||
+    fail "all: C00$k labelled $(head -2 all.C00$k.labels)"
+done
 grep -qx '\$CPINFO: STATE-PRE STATE-POST VAR-PRE VAR-POST EXP-PRE EXP-POST LB-PRE LB-POST UB-PRE UB-POST' all.C002.labels ||
   fail "all: C002 labels $(cat all.C002.labels)"
 grep -qx '\$CPINFO: STATE-PRE STATE-POST VAR-PRE VAR-POST EXP-PRE EXP-POST LB-PRE LB-POST' all.C001.labels ||
