@@ -168,6 +168,17 @@ python3 "$oracle" "$data" allsub $all --nsint 2 || exit 1
 run allauto "$base" "$shocks" "automatic accuracy = yes ;"
 python3 "$oracle" "$data" allauto $all --nsint 2 || exit 1
 
+# The approximate run's own settings: more Euler steps; steps redone no
+# shorter than half their length; no step redone (each state changes inside
+# its step, the accurate run still ends in the closed form's states).
+run allfine "$base" "$shocks" "complementarity steps_approx_run = 30 ;"
+python3 "$oracle" "$data" allfine $all --steps 30 || exit 1
+run allhalf "$base" "$shocks" "complementarity redo_step_min_fraction = 0.5 ;"
+python3 "$oracle" "$data" allhalf $all --min-fraction 0.5 || exit 1
+run allnoredo "$base" "$shocks" "complementarity redo_steps = no ;"
+lacks "$(cat allnoredo.out)" "(Redoing this step" "allnoredo"
+python3 "$oracle" "$data" allnoredo $all --no-redo || exit 1
+
 # Without the accurate run the approximate run is the simulation: its
 # updated data are the end of its Euler path, steps redone and all, in
 # single precision.
