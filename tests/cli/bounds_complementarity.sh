@@ -5,9 +5,10 @@
 # inside a band by net purchases (BAND: both bounds, its floor PLO the levels
 # value of the variable plo, its ceiling the coefficient PHI), and an import
 # volume held below a quota that is the levels value of the variable qq
-# (QUOTA: an upper bound only). Each run
-# is checked against the closed form that tests/cli/lib/bounds_oracle.py
-# computes: its updated data within single-precision accuracy, the states of
+# (QUOTA: an upper bound only). Each run is checked against the closed form
+# that tests/cli/lib/bounds_oracle.py computes: its updated data within
+# single-precision accuracy (the shocks are moderate, so that the error of
+# the extrapolated Gragg 2-4-6 calculation stays below it), the states of
 # its last summary, and for a single subinterval every state change that
 # the approximate run reports, with the fraction of its step, and every step
 # it redoes, against the Euler path of the approximate run computed apart.
