@@ -214,8 +214,8 @@ grep -E '^ +1 ' p.dis | awk '{ if ($2 != "10.000000" || $NF != "10.000000") exit
 # ---- sets of the post-sim part in a simulation ------------------------------------------------
 # A set ranked by a coefficient and one made by a set expression between the
 # post-sim brackets: their elements and subset maps are settled in the
-# post-sim job, after the shock statement has named a component by its
-# element. The ranked set's elements (COM by ELAS, largest first), the updated
+# post-sim job, after the shock and subtotal statements have named a
+# component by its element. The ranked set's elements (COM by ELAS, largest first), the updated
 # VOUT over it and the cumulative x over COM without "mfg" are worked out apart.
 cat > ps.cmf <<'EOF'
 method = euler ;
@@ -227,6 +227,7 @@ solution file = ps ;
 exogenous p ;
 rest endogenous ;
 shock p("food") = 10 ;
+subtotal p("food") = food price ;
 verbal description = A rise in the price of food ;
 xpostsim (begin) ;
 xfile (new) post "pset.har" ;
