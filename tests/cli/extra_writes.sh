@@ -214,9 +214,11 @@ grep -E '^ +1 ' p.dis | awk '{ if ($2 != "10.000000" || $NF != "10.000000") exit
 # ---- sets of the post-sim part in a simulation ------------------------------------------------
 # A set ranked by a coefficient and one made by a set expression between the
 # post-sim brackets: their elements and subset maps are settled in the
-# post-sim job, after the shock and subtotal statements have named a
-# component by its element. The ranked set's elements (COM by ELAS, largest first), the updated
-# VOUT over it and the cumulative x over COM without "mfg" are worked out apart.
+# post-sim job, after the shock, subtotal and cumulatively-retained
+# statements have named components by their sets and elements. The ranked
+# set's elements (COM by ELAS, largest first), the updated VOUT over it, the
+# cumulative x over COM without "mfg", and the retained components of the
+# Solution file with their results are worked out apart.
 cat > ps.cmf <<'EOF'
 method = euler ;
 steps = 3 ;
@@ -228,6 +230,7 @@ exogenous p ;
 rest endogenous ;
 shock p("food") = 10 ;
 subtotal p("food") = food price ;
+cumulatively-retained endogenous x(TRAD,"south") t ;
 verbal description = A rise in the price of food ;
 xpostsim (begin) ;
 xfile (new) post "pset.har" ;
@@ -247,7 +250,8 @@ values_c pset.har RE > ps.re || fail "post-sim sets: no RE"
 values pset.har XRE > ps.xre || fail "post-sim sets: no XRE"
 values pset.har XPS > ps.xps || fail "post-sim sets: no XPS"
 [ "$(labels pset.har XPS | grep '^PSV:')" = "PSV: food svc" ] || fail "post-sim sets: XPS labels $(labels pset.har XPS)"
-python3 - "$oracle" "$data" ps.re ps.xre ps.xps <<'PY' || exit 1
+"$bin/har_values" --json ps.json ps.sl4 >/dev/null 2>&1 || fail "post-sim sets: no Solution file"
+python3 - "$oracle" "$data" ps.re ps.xre ps.xps ps.json <<'PY' || exit 1
 import importlib.util, sys
 spec = importlib.util.spec_from_file_location("tiny_oracle", sys.argv[1])
 o = importlib.util.module_from_spec(spec)
@@ -264,6 +268,15 @@ o.close(o.read_values(sys.argv[4]), [vout1[o.NCOM + c] for c in order], "updated
 x = total[o.NCOM:o.NCOM + o.NCOM * o.NREG]
 keep = [c for c in range(o.NCOM) if COM[c] != "mfg"]
 o.close(o.read_values(sys.argv[5]), [x[r * o.NCOM + c] for r in range(o.NREG) for c in keep], "x over PSV")
+# The retained components of x(COM,REG): TRAD (food, mfg) in the region
+# "south", first index fastest; then all of t.
+import json
+sol = json.load(open(sys.argv[6]))
+want = [1 + c + 1 * o.NCOM for c in range(2)]
+if sol["CMNL"]["values"] != want:
+    sys.exit(f"FAIL: retained components of x {sol['CMNL']['values']}, expected {want}")
+t = total[o.NCOM + o.NCOM * o.NREG:]
+o.close(sol["CUMS"]["values"], [x[k - 1] for k in want] + t, "retained results")
 PY
 
 # ---- element arguments of a set whose elements are read at run time ------------------------
