@@ -191,7 +191,8 @@ check crosssub 45 45 1
 # q, p and e of the north and the south.
 solution() {
   "$bin/har_values" "$1.sl4" CUMS | grep -E '^-?[0-9]' > "$1.cums" || fail "$1: no CUMS"
-  [ "$("$bin/har_values" "$1.sl4" STLS | grep -E '^-?[0-9]' | tr '\n' ' ')" = "$2 6 " ] || fail "$1: STLS"
+  [ "$2" -eq 0 ] || [ "$("$bin/har_values" "$1.sl4" STLS | grep -E '^-?[0-9]' | tr '\n' ' ')" = "$2 6 " ] ||
+    fail "$1: STLS"
   local k
   for k in $(seq 1 "$2"); do
     "$bin/har_values" "$1.sl4" "$(printf '%03dS' "$k")" | grep -E '^-?[0-9]' > "$1.s$k" || fail "$1: no subtotal $k"
@@ -483,5 +484,34 @@ attempt singular "exogenous pw q ;" "shock q = uniform 1 ;"
 has "$out" " Complementarity QUOTA(\"north\"): Pre-step state is 2." "singular"
 has "$out" " Complementarity QUOTA(\"south\"): Pre-step state is 3." "singular"
 has "$out" "** Earlier fatal error because LHS matrix is singular." "singular"
+
+# Servants: the accurate run's second and third calculations done by two
+# servants, in the closure and with the shocks the approximate run's states
+# call for; the results, the updated data and the subtotals (taken from the
+# approximate run, which the master does) those of the runs without
+# servants, which do the same arithmetic. Subtotals taken from the accurate
+# run cannot be shared out: the run stops before the first subinterval.
+run srv "shock a = uniform 45 ;" "servants = 2 ;"
+check srv 45 45 1
+run srvsub "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+servants = 2 ;'
+solution srvsub 2
+for k in 2 3; do
+  has "$(cat srv.out)" "  [Servant to do multi-step calculation $k started " "srv"
+  has "$(cat srvsub.out)" "  [Servant doing multi-step calculation $k has already finished.]" "srvsub"
+done
+solution cross 0
+for f in srv.QL:cross.QL srv.PL:cross.PL srv.GAP:cross.GAP srvsub.cums:cross.cums srvsub.cums:crosssub.cums \
+         srvsub.s1:crosssub.s1 srvsub.s2:crosssub.s2 srvsub.QL:crosssub.QL srvsub.PL:crosssub.PL; do
+  cmp -s "${f%%:*}" "${f#*:}" || fail "servants: ${f%%:*} differs from ${f#*:}"
+done
+attempt srvacc "exogenous pw a ;" "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+complementarity subtotals = accurate ;
+servants = 2 ;'
+[ "$rc" -ne 0 ] || fail "srvacc: completed"
+msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$out")"
+has "$msg" "%% Cannot be a master. There are complementarities and subtotals but you are not doing subtotals on the approximate run." "srvacc"
+has "$out" "(E-When a master, complement subtots must be done on approx run)" "srvacc"
+lacks "$out" "Beginning approximate complementarity run" "srvacc"
 
 echo "PASS"
