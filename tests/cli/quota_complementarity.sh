@@ -31,7 +31,8 @@ $2
 ${3:-}
 verbal description = Import demand shifted ;
 CMF
-  ./quota -cmf "$1.cmf" </dev/null >"$1.out" 2>&1; local rc=$?
+  # shellcheck disable=SC2086 # the words of run_words, when set, one by one
+  ./quota -cmf "$1.cmf" ${run_words:-} </dev/null >"$1.out" 2>&1; local rc=$?
   [ "$rc" -eq 0 ] || fail "$1: exit status $rc"$'\n'"$(tail -30 "$1.out")"
   for h in QL PL PWL GAP; do
     "$bin/har_values" "$1_upd.har" $h | grep -E '^-?[0-9]' > "$1.$h" || fail "$1: no updated $h"
@@ -386,6 +387,33 @@ check subint 45 45 2
 has "$(cat subint.out)" "KSINT=2" "two subintervals"
 run auto "shock a = uniform 45 ;" "automatic accuracy = yes ;"
 check auto 45 45 2
+
+# A redone subinterval: the first accurate run failed on purpose at the end
+# of its second calculation (the command line's test word), automatic
+# accuracy redoes the subinterval shorter, from 0.5 to 0.3 of the shock. The
+# redone approximate run takes the shares of the shock of its own length
+# from its first step on (the first step after the solve had the shares of
+# a standard subinterval), and the subtotals it computes, held from the
+# accurate run that failed before its closing calculation, are all there
+# again: the subinterval is redone, the results and updated data those of
+# the closed form, and the demand shift's subtotal, in the approximate runs,
+# all of the north's results and none of the south's.
+run_words="-csiflud=1,2" run redo "shock a = uniform 45 ;" 'automatic accuracy = yes ;
+subtotal a("north") = north demand ;'
+has "$(cat redo.out)" "[CONTSI,RTSIOK set false after this KMSTSL (command line).]" "redo"
+has "$(cat redo.out)" "  Reducing subinterval length from 0.5000000 to 0.3000000." "redo"
+has "$(cat redo.out)" " +++>  Redoing subinterval number 1." "redo"
+check redo 45 45 3
+solution redo 2
+python3 - <<'PY' || exit 1
+import sys
+s1, s2 = ([float(v) for v in open(f).read().split()] for f in ("redo.s1", "redo.s2"))
+# (The approximate runs hold the north's volume at its quota, 25 per cent up,
+# within the margin of the step redone there.)
+if len(s1) != 6 or len(s2) != 6 or any(s2[i] != (s1[i] if i % 2 == 0 else 0.0) for i in range(6)) or \
+        abs(s1[0] - 25.0) > 0.01:
+    sys.exit(f"FAIL: redo: subtotals {s1} and {s2}")
+PY
 
 # Without the accurate run the approximate run is the simulation: one
 # Euler calculation, its steps redone where the north reaches its quota,
