@@ -162,6 +162,60 @@ has "$(cat p.dis)" "Display of (all of) 'p(COM)'." "post-sim display"
 grep -E '^ +1 ' p.dis | awk '{ if ($2 != "10.000000" || $NF != "10.000000") exit 1 }' ||
   fail "post-sim display: row $(grep -E '^ +1 ' p.dis)"
 
+# ---- sets of the post-sim part in a simulation ------------------------------------------------
+# A set ranked by a coefficient and one made by a set expression between the
+# post-sim brackets: their elements and subset maps are settled in the
+# post-sim job, after the shock statement has named a component by its
+# element. The ranked set's elements (COM by ELAS, largest first), the updated
+# VOUT over it and the cumulative x over COM without "mfg" are worked out apart.
+cat > ps.cmf <<'EOF'
+method = euler ;
+steps = 3 ;
+file basedata = tiny.har ;
+updated file basedata = ps_upd.har ;
+file summary = ps_summary.har ;
+solution file = ps ;
+exogenous p ;
+rest endogenous ;
+shock p("food") = 10 ;
+verbal description = A rise in the price of food ;
+xpostsim (begin) ;
+xfile (new) post "pset.har" ;
+xset RE = COM ranked down by ELAS ;
+xwrite (set) RE to file post header "RE" ;
+xwrite (all,c,RE) VOUT(c,"south") to file post header "XRE" ;
+xset PSV = COM \ "mfg" ;
+xwrite (postsim) (all,c,PSV)(all,r,REG) x(c,r) to file post header "XPS" ;
+xpostsim (end) ;
+EOF
+out="$(./tiny -cmf ps.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 0 ] || fail "post-sim sets: exit status $rc"$'\n'"$out"
+job="$(grep -nF " ---> Starting the Post-sim Job" <<<"$out" | head -1 | cut -d: -f1)"
+set_at="$(grep -nxF " Set 'RE'" <<<"$out" | head -1 | cut -d: -f1)"
+[ -n "$job" ] && [ -n "$set_at" ] && [ "$set_at" -gt "$job" ] || fail "post-sim sets: RE not settled in the job"$'\n'"$out"
+values_c pset.har RE > ps.re || fail "post-sim sets: no RE"
+values pset.har XRE > ps.xre || fail "post-sim sets: no XRE"
+values pset.har XPS > ps.xps || fail "post-sim sets: no XPS"
+[ "$(labels pset.har XPS | grep '^PSV:')" = "PSV: food svc" ] || fail "post-sim sets: XPS labels $(labels pset.har XPS)"
+python3 - "$oracle" "$data" ps.re ps.xre ps.xps <<'PY' || exit 1
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("tiny_oracle", sys.argv[1])
+o = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(o)
+vout, elas = o.load_data(sys.argv[2])
+COM = ["food", "mfg", "svc"]
+total, vout1 = o.simulate(vout, elas, [10.0, 0.0, 0.0], "euler", 3)
+assert len(set(elas)) == len(elas), "ties make the order ambiguous"
+order = sorted(range(len(COM)), key=lambda c: -elas[c])
+got = open(sys.argv[3]).read().split()
+if got != [COM[c] for c in order]:
+    sys.exit(f"FAIL: RE is {got}, expected {[COM[c] for c in order]}")
+o.close(o.read_values(sys.argv[4]), [vout1[o.NCOM + c] for c in order], "updated VOUT over RE")
+x = total[o.NCOM:o.NCOM + o.NCOM * o.NREG]
+keep = [c for c in range(o.NCOM) if COM[c] != "mfg"]
+o.close(o.read_values(sys.argv[5]), [x[r * o.NCOM + c] for r in range(o.NREG) for c in keep], "x over PSV")
+PY
+
 # ---- wrong statements: every one reported, then the stop ----------------------------------------
 q="'"
 wrong=(
