@@ -137,9 +137,15 @@ void switch_runs(run_context& c, termination::status_ref st) {
     cp.cpdoap = true;
     cp.cpdoac = false;
     // Subtotals taken from the accurate run: the approximate run has none.
+    // Taken from the approximate run: all of them, also when an accurate run
+    // that ended early (its subinterval redone) did not get to give them back
+    // in its closing calculation.
     if (!cmf_settings::vars().cpsubtotonapprox && !cmf_settings::vars().cpskac) {
       mvinc5::vars().nsubto = 0;
       hold_subtotal_files(s);
+    } else if (cmf_settings::vars().cpsubtotonapprox && s.subtotal_files.held) {
+      mvinc5::vars().nsubto = c.run.setup.nsubtoac;
+      give_back_subtotal_files(s);
     }
     auto& c2 = cplog2::vars();
     if (qgdebg::is_on(qgdebg::cp_fixed_step_lengths)) {

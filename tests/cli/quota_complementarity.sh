@@ -31,7 +31,8 @@ $2
 ${3:-}
 verbal description = Import demand shifted ;
 CMF
-  ./quota -cmf "$1.cmf" </dev/null >"$1.out" 2>&1; local rc=$?
+  # shellcheck disable=SC2086 # the words of run_words, when set, one by one
+  ./quota -cmf "$1.cmf" ${run_words:-} </dev/null >"$1.out" 2>&1; local rc=$?
   [ "$rc" -eq 0 ] || fail "$1: exit status $rc"$'\n'"$(tail -30 "$1.out")"
   for h in QL PL PWL GAP; do
     "$bin/har_values" "$1_upd.har" $h | grep -E '^-?[0-9]' > "$1.$h" || fail "$1: no updated $h"
@@ -191,7 +192,8 @@ check crosssub 45 45 1
 # q, p and e of the north and the south.
 solution() {
   "$bin/har_values" "$1.sl4" CUMS | grep -E '^-?[0-9]' > "$1.cums" || fail "$1: no CUMS"
-  [ "$("$bin/har_values" "$1.sl4" STLS | grep -E '^-?[0-9]' | tr '\n' ' ')" = "$2 6 " ] || fail "$1: STLS"
+  [ "$2" -eq 0 ] || [ "$("$bin/har_values" "$1.sl4" STLS | grep -E '^-?[0-9]' | tr '\n' ' ')" = "$2 6 " ] ||
+    fail "$1: STLS"
   local k
   for k in $(seq 1 "$2"); do
     "$bin/har_values" "$1.sl4" "$(printf '%03dS' "$k")" | grep -E '^-?[0-9]' > "$1.s$k" || fail "$1: no subtotal $k"
@@ -386,6 +388,33 @@ has "$(cat subint.out)" "KSINT=2" "two subintervals"
 run auto "shock a = uniform 45 ;" "automatic accuracy = yes ;"
 check auto 45 45 2
 
+# A redone subinterval: the first accurate run failed on purpose at the end
+# of its second calculation (the command line's test word), automatic
+# accuracy redoes the subinterval shorter, from 0.5 to 0.3 of the shock. The
+# redone approximate run takes the shares of the shock of its own length
+# from its first step on (the first step after the solve had the shares of
+# a standard subinterval), and the subtotals it computes, held from the
+# accurate run that failed before its closing calculation, are all there
+# again: the subinterval is redone, the results and updated data those of
+# the closed form, and the demand shift's subtotal, in the approximate runs,
+# all of the north's results and none of the south's.
+run_words="-csiflud=1,2" run redo "shock a = uniform 45 ;" 'automatic accuracy = yes ;
+subtotal a("north") = north demand ;'
+has "$(cat redo.out)" "[CONTSI,RTSIOK set false after this KMSTSL (command line).]" "redo"
+has "$(cat redo.out)" "  Reducing subinterval length from 0.5000000 to 0.3000000." "redo"
+has "$(cat redo.out)" " +++>  Redoing subinterval number 1." "redo"
+check redo 45 45 3
+solution redo 2
+python3 - <<'PY' || exit 1
+import sys
+s1, s2 = ([float(v) for v in open(f).read().split()] for f in ("redo.s1", "redo.s2"))
+# (The approximate runs hold the north's volume at its quota, 25 per cent up,
+# within the margin of the step redone there.)
+if len(s1) != 6 or len(s2) != 6 or any(s2[i] != (s1[i] if i % 2 == 0 else 0.0) for i in range(6)) or \
+        abs(s1[0] - 25.0) > 0.01:
+    sys.exit(f"FAIL: redo: subtotals {s1} and {s2}")
+PY
+
 # Without the accurate run the approximate run is the simulation: one
 # Euler calculation, its steps redone where the north reaches its quota,
 # which holds it there (within the bound tolerance) to the end.
@@ -483,5 +512,34 @@ attempt singular "exogenous pw q ;" "shock q = uniform 1 ;"
 has "$out" " Complementarity QUOTA(\"north\"): Pre-step state is 2." "singular"
 has "$out" " Complementarity QUOTA(\"south\"): Pre-step state is 3." "singular"
 has "$out" "** Earlier fatal error because LHS matrix is singular." "singular"
+
+# Servants: the accurate run's second and third calculations done by two
+# servants, in the closure and with the shocks the approximate run's states
+# call for; the results, the updated data and the subtotals (taken from the
+# approximate run, which the master does) those of the runs without
+# servants, which do the same arithmetic. Subtotals taken from the accurate
+# run cannot be shared out: the run stops before the first subinterval.
+run srv "shock a = uniform 45 ;" "servants = 2 ;"
+check srv 45 45 1
+run srvsub "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+servants = 2 ;'
+solution srvsub 2
+for k in 2 3; do
+  has "$(cat srv.out)" "  [Servant to do multi-step calculation $k started " "srv"
+  has "$(cat srvsub.out)" "  [Servant doing multi-step calculation $k has already finished.]" "srvsub"
+done
+solution cross 0
+for f in srv.QL:cross.QL srv.PL:cross.PL srv.GAP:cross.GAP srvsub.cums:cross.cums srvsub.cums:crosssub.cums \
+         srvsub.s1:crosssub.s1 srvsub.s2:crosssub.s2 srvsub.QL:crosssub.QL srvsub.PL:crosssub.PL; do
+  cmp -s "${f%%:*}" "${f#*:}" || fail "servants: ${f%%:*} differs from ${f#*:}"
+done
+attempt srvacc "exogenous pw a ;" "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+complementarity subtotals = accurate ;
+servants = 2 ;'
+[ "$rc" -ne 0 ] || fail "srvacc: completed"
+msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$out")"
+has "$msg" "%% Cannot be a master. There are complementarities and subtotals but you are not doing subtotals on the approximate run." "srvacc"
+has "$out" "(E-When a master, complement subtots must be done on approx run)" "srvacc"
+lacks "$out" "Beginning approximate complementarity run" "srvacc"
 
 echo "PASS"
