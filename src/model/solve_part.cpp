@@ -126,6 +126,8 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   a.sim.prevas = &m.solve.prevas;
   a.sim.keepaddingrupivcmffile = r.sw.keepaddingrupivcmffile;
   a.sim.modifypivotinfocmffile = r.sw.modifypivotinfocmffile;
+  a.sim.likeserv1 = r.sw.cl.likeserv1;
+  a.sim.likeserv2 = r.sw.cl.likeserv2;
   a.svef = s.svef;
   a.usenwt = s.usenwt;
   a.calcnewterr = m.newton.calcnewterr;

@@ -174,6 +174,9 @@ struct bvc_tables {
     std::size_t size() const { return s.size(); }
     std::string_view operator[](std::size_t i) const { return std::string_view(&s[i], 1); }
   } stelst;
+  // The set and element names the tables' name lists look at: a name list
+  // keeps the address of what it is made from, so these live as long as t.
+  std::span<const fixed_text::text<12>> set_names, element_names;
   std::vector<std::int32_t> ssltsn, ssbgsn;
   bool maps = false;
   bvc_tables()
@@ -190,11 +193,12 @@ struct bvc_tables {
     };
     stelst.s = first(q.stelst, numst);
     t.numst = numst;
-    t.stnam = first(q.stnam, numst);
+    set_names = first(q.stnam, numst);
+    t.stnam = set_names;
     t.ssz = first(q.ssz, numst);
     t.elad = first(q.stadd, numst);
-    t.stel = mvinc3::vars().stel ? std::span<const fixed_text::text<12>>(*mvinc3::vars().stel)
-                                 : std::span<const fixed_text::text<12>>();
+    if (mvinc3::vars().stel) element_names = *mvinc3::vars().stel;
+    t.stel = element_names;
     t.sttp = first(q.sttp, numst);
     t.stelst = stelst;
     t.numss = q.numss;

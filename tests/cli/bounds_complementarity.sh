@@ -99,7 +99,10 @@ python3 "$oracle" "$data" floorup af=40 || exit 1
 
 # The band crossed from its floor to its ceiling in one run in the east
 # (state 1 through 2 to 3, each change in a redone step), from inside to
-# the ceiling in the west; then the west down to its floor.
+# the ceiling in the west; then the west down to its floor. (The band's
+# quantities are small beside its width: at its floor V = PB - GB moves with
+# the purchases, and an Euler step that carried it across the whole band
+# would be reported as one change from state 1 to state 3.)
 run band "$base" "shock ab = uniform 50 ;"
 python3 "$oracle" "$data" band ab=50 || exit 1
 [ "$(grep -c "(Redoing this step to change state more gradually.)" band.out)" -eq 3 ] || fail "band: not three redone steps"
@@ -134,14 +137,21 @@ python3 "$oracle" "$data" quotaexo aq=45 z=10 || exit 1
 
 # Every market at once, with the information of each complementarity on
 # the SLC file: states, levels of the variable, the expression and the bounds
-# before and after, for the band both bounds.
-run all "$base" 'shock af("east") = -40 ;
+# before and after, for the band both bounds (its floor raised in the west).
+shocks='shock af("east") = -40 ;
 shock af("west") = 40 ;
 shock ab = uniform 50 ;
 shock aq = uniform 45 ;
-shock z = uniform 10 ;' "slc file = yes ;"
-python3 "$oracle" "$data" all af.east=-40 af.west=40 ab=50 aq=45 z=10 --slc || exit 1
-[ "$(head -1 all.C002.labels)" = "long: Complementarity BAND" ] || fail "all: C002 $(head -1 all.C002.labels)"
+shock z = uniform 10 ;
+shock w("west") = 10 ;'
+all="af.east=-40 af.west=40 ab=50 aq=45 z=10 w.west=10"
+run all "$base" "$shocks" "slc file = yes ;"
+python3 "$oracle" "$data" all $all --slc || exit 1
+names=(FLOOR BAND QUOTA)
+for k in 1 2 3; do
+  [ "$(head -2 all.C00$k.labels)" = "long: Complementarity ${names[k - 1]}"$'\n'"REG: east west" ] ||
+    fail "all: C00$k labelled $(head -2 all.C00$k.labels)"
+done
 grep -qx '\$CPINFO: STATE-PRE STATE-POST VAR-PRE VAR-POST EXP-PRE EXP-POST LB-PRE LB-POST UB-PRE UB-POST' all.C002.labels ||
   fail "all: C002 labels $(cat all.C002.labels)"
 grep -qx '\$CPINFO: STATE-PRE STATE-POST VAR-PRE VAR-POST EXP-PRE EXP-POST LB-PRE LB-POST' all.C001.labels ||
@@ -149,14 +159,20 @@ grep -qx '\$CPINFO: STATE-PRE STATE-POST VAR-PRE VAR-POST EXP-PRE EXP-POST LB-PR
 grep -qx '\$CPINFO: STATE-PRE STATE-POST VAR-PRE VAR-POST EXP-PRE EXP-POST UB-PRE UB-POST' all.C003.labels ||
   fail "all: C003 labels $(cat all.C003.labels)"
 
-# Two subintervals: each its own approximate and accurate run, the same
-# closed form at the end.
-run allsub "$base" 'shock af("east") = -40 ;
-shock af("west") = 40 ;
-shock ab = uniform 50 ;
-shock aq = uniform 45 ;
-shock z = uniform 10 ;' "subintervals = 2 ;"
-python3 "$oracle" "$data" allsub af.east=-40 af.west=40 ab=50 aq=45 z=10 --nsint 2 || exit 1
+# Two subintervals, and automatic accuracy: each subinterval its own
+# approximate and accurate run (the levels bounds taken from the start of
+# the subinterval), the same closed form at the end.
+run allsub "$base" "$shocks" "subintervals = 2 ;"
+python3 "$oracle" "$data" allsub $all --nsint 2 || exit 1
 [ "$(grep -c "===> Beginning approximate complementarity run" allsub.out)" -eq 2 ] || fail "allsub: not two approximate runs"
+run allauto "$base" "$shocks" "automatic accuracy = yes ;"
+python3 "$oracle" "$data" allauto $all --nsint 2 || exit 1
+
+# Without the accurate run the approximate run is the simulation: its
+# updated data are the end of its Euler path, steps redone and all, in
+# single precision.
+run alleuler "$base" "$shocks" "complementarity do_acc_run = no ;"
+has "$(cat alleuler.out)" "(Will not do accurate run for complementarities.)" "alleuler"
+python3 "$oracle" "$data" alleuler $all --euler || exit 1
 
 echo "PASS"

@@ -15,13 +15,14 @@ demand (af, ab, aq), the quota by z (or qq) and the band's floor by w
   rent -GAP (state 2 free, 3 at the quota).
 
 usage: bounds_oracle.py DATA NAME [--nsint N] [--slc] [--plain] [--like OTHER]
-                        SHOCK=VALUE...
+                        [--euler] SHOCK=VALUE...
 with the shocks af, ab, aq, z and w (percentage changes, uniform over the
 regions, or per region as af.east=...). NAME.out is the run's terminal
 output, NAME.<header> the updated values of each header (from har_values),
 NAME.C00k the information of complementarity k on the SLC file. --plain:
 a run of the model without its complementarities (only its updated data are
-checked); --like OTHER: NAME's updated data are also OTHER's.
+checked); --like OTHER: NAME's updated data are also OTHER's; --euler: a
+run without the accurate run, its updated data the end of the Euler path.
 """
 import json
 import math
@@ -77,7 +78,7 @@ def states(lv, data):
 # ---- The closed form.
 
 def closed_form(data, shocks):
-    """The levels after the shocks, and the states before and after."""
+    """The levels after the shocks."""
     sig = data["SIG"]
     want = {h: [0.0, 0.0] for h in LEVELS}
     for r in range(2):
@@ -253,7 +254,7 @@ def main():
     args = sys.argv[1:]
     data = read_data(args.pop(0))
     name = args.pop(0)
-    nsint, slc, plain, like = 1, False, False, None
+    nsint, slc, plain, like, euler = 1, False, False, None, False
     shocks = {k: [0.0, 0.0] for k in ("af", "ab", "aq", "z", "w")}
     while args:
         a = args.pop(0)
@@ -263,6 +264,8 @@ def main():
             slc = True
         elif a == "--plain":
             plain = True
+        elif a == "--euler":
+            euler = True
         elif a == "--like":
             like = args.pop(0)
         else:
@@ -277,7 +280,7 @@ def main():
 
     out = open(f"{name}.out").read()
     read = lambda h: [float(v) for v in open(f"{name}.{h}").read().split()]  # noqa: E731
-    want = closed_form(data, shocks)
+    want = closed_form(data, shocks) if not euler else approximate_run(data, shocks)[1]
     base = {h: list(data[h]) for h in want}
     pre = states(base, data)
     post = states(want, data)
@@ -346,6 +349,10 @@ def main():
     if nsint == 1:
         start = out.find("===> Beginning approximate complementarity run (12-step Euler).")
         end = out.find("===> Beginning accurate complementarity calculation.")
+        if euler:
+            if end >= 0:
+                fail("an accurate run made")
+            end = out.find("Summary of state changes over whole simulation:")
         if start < 0 or end < start:
             fail("no approximate run followed by the accurate run")
         pattern = re.compile(
