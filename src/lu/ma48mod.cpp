@@ -60,26 +60,43 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   const float tol = std::max(0.0f, cntl[4]);
   const i32 minblk = icntl[6];
   auto at = [](i32 k) { return static_cast<std::size_t>(k); };
+  g.record.valid = false;
 
-  // Column lists, each from its last entry in input order to its first.
-  std::vector<i32> head(at(n) + 1, 0);
+  // Column lists, each from its last entry in input order to its first:
+  // the entries of column j are entry[first[j] .. first[j+1] - 1]. They are
+  // placed by counting (the order of linked lists through JCN, without
+  // following a link per entry, which costs a cache miss each when the
+  // entries of a column lie far apart).
+  std::vector<i32> first(at(n) + 2, 0);
   for (i32 k = 1; k <= ne; ++k) {
     if (irn[k] < 1 || irn[k] > m || jcn[k] < 1 || jcn[k] > n) {
       ++info[12];
       jcn[k] = 0;
       continue;
     }
-    const i32 j = jcn[k];
-    jcn[k] = head[at(j)];
-    head[at(j)] = k;
+    ++first[at(jcn[k])];
+  }
+  {
+    i32 sum = 0;
+    for (i32 j = 1; j <= n + 1; ++j) {
+      const i32 c = first[at(j)];
+      first[at(j)] = sum;
+      sum += c;
+    }
+  }
+  std::vector<i32> entry(at(ne - info[12]) + 1);
+  {
+    std::vector<i32> next(first.begin(), first.end());
+    for (i32 k = ne; k >= 1; --k)
+      if (jcn[k] != 0) entry[at(next[at(jcn[k])]++)] = k;
   }
   // The compressed pattern in IRN(NE+1 ...), duplicates counted once.
   std::vector<i32> start(at(n) + 1, 0), len(at(n) + 1, 0), mark(at(m) + 1, 0);
   i32 nza = 0;
   for (i32 j = 1; j <= n; ++j) {
     start[at(j)] = nza + 1;
-    for (i32 k = head[at(j)]; k != 0; k = jcn[k]) {
-      const i32 r = irn[k];
+    for (i32 q = first[at(j)]; q < first[at(j + 1)]; ++q) {
+      const i32 r = irn[entry[at(q)]];
       if (mark[at(r)] == j) {
         ++info[11];
         continue;
@@ -191,6 +208,9 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   v1<i32> dptr(keep_ + m + 3 * n), optr(keep_ + m + 4 * n + 1);
   std::vector<i32> rmark(at(n) + 1, 0), place(at(n) + 1, 0);
   i32 nzd = 0, kk = ne;
+  // A row placed after its column's position in a triangular block, or after
+  // the block of its column, would fail the saved decomposition's test.
+  bool fits = true;
   {
     i32 p = 0;
     for (i32 b = 1; b <= nb; ++b) {
@@ -208,9 +228,10 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
           rmark[at(p)] = p;
           place[at(p)] = nzd;
         }
-        for (i32 k = head[at(c)]; k != 0;) {
-          const i32 next = jcn[k];
+        for (i32 q = first[at(c)]; q < first[at(c + 1)]; ++q) {
+          const i32 k = entry[at(q)];
           const i32 r = row_perms[irn[k]];
+          if (r > (tri ? p : k2)) fits = false;
           if (rmark[at(r)] == p) {
             jcn[k] = place[at(r)];
             a[ne + place[at(r)]] += a[k];
@@ -231,7 +252,6 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
               --kk;
             }
           }
-          k = next;
         }
       }
       p = k2;
@@ -380,8 +400,109 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
       a2.totnztriangblocks += dptr[k2] - dptr[k1] + (optr[k2] - optr[k1]);
     }
   a2.totnzoffdiagonal = optr[n + 1] - (nzd + 1);
+  // Every block triangular, no entry dropped and a decomposition this pattern
+  // passes: the next call with the same pattern may take all of this from
+  // the record. A decomposition made here fits by construction when no
+  // small blocks were joined; the check above says so for certain.
+  if (kb == 0 && info[12] == 0 && (have || (fits && minblk <= 1))) {
+    auto& r = g.record;
+    r.m = m;
+    r.n = n;
+    r.ne = ne;
+    r.minblk = minblk;
+    r.nb = nb;
+    r.irn.assign(irn.ptr(1), irn.ptr(1) + ne);
+    r.jcn.assign(jcn.ptr(1), jcn.ptr(1) + ne);
+    r.row_perms.assign(row_perms.ptr(1), row_perms.ptr(1) + m);
+    r.column_perms.assign(column_perms.ptr(1), column_perms.ptr(1) + n);
+    r.diag_ptr.assign(dptr.ptr(1), dptr.ptr(1) + n + 1);
+    r.offd_ptr.assign(optr.ptr(1), optr.ptr(1) + n + 1);
+    r.block_words.resize(2 * at(nb));
+    for (i32 b = 1; b <= nb; ++b) {
+      r.block_words[2 * at(b - 1)] = keep[kb0 + 3 * (b - 1) + 1];
+      r.block_words[2 * at(b - 1) + 1] = keep[kb0 + 3 * (b - 1) + 2];
+    }
+    r.info1 = info[1];
+    r.info11 = info[11];
+    r.totnztriangblocks = a2.totnztriangblocks;
+    r.totnzoffdiagonal = a2.totnzoffdiagonal;
+    r.valid = true;
+  }
   mf.attempt_reuse = true;
   return outcome::done;
+}
+
+// The analysis of a pattern the record was made from, while the matching and
+// the decomposition are to be reused: every entry is checked against the
+// record (same row and column in the same place of the input), and only then
+// is anything written. The result, messages included, is that of the full
+// analysis: the same matching, blocks and structure, and the rank figure from
+// the diagonal values summed in the same order. False (nothing changed) when
+// the pattern is not the recorded one.
+bool replay_record(i32 m, i32 n, i32 ne, i32* irn_, i32* jcn_, i32* keep_, const float* cntl_, const i32* icntl_,
+                   const float* a_, i32* info_, float& rinfo) {
+  auto& mf = m_ma50flo::vars();
+  const auto& r = g.record;
+  v1<const i32> icntl(icntl_);
+  if (!r.valid || !mf.attempt_reuse || r.m != m || r.n != n || r.ne != ne || r.minblk != icntl[6]) return false;
+  if (static_cast<i32>(g.diag_perm.size()) != n || !g.diag_perm_full || g.strong_perm.empty()) return false;
+  auto at = [](i32 k) { return static_cast<std::size_t>(k); };
+  v1<i32> irn(irn_), jcn(jcn_), keep(keep_), info(info_);
+  v1<const float> a(a_);
+  v1<const float> cntl(cntl_);
+  const float tol = std::max(0.0f, cntl[4]);
+  // The pivot position of each column, and each triangular diagonal summed
+  // as the sort sums it: from its placeholder 0.0, entries of a column from
+  // the last in input order to the first.
+  std::vector<i32> colpos(at(n) + 1);
+  for (i32 j = 1; j <= n; ++j) colpos[at(r.column_perms[at(j - 1)])] = j;
+  std::vector<float> diag(at(n) + 1, 0.0f);
+  const i32* dp = r.diag_ptr.data() - 1;  // dp[j], op[j] 1-based
+  const i32* op = r.offd_ptr.data() - 1;
+  for (i32 k = ne; k >= 1; --k) {
+    const i32 i = irn[k], c = jcn[k];
+    if (i < 1 || i > m || c < 1 || c > n) return false;
+    const i32 q = k == 1 ? std::abs(r.jcn[0]) : r.jcn[at(k - 1)];
+    const i32 j = colpos[at(c)];
+    if (!((q >= dp[j] && q < dp[j + 1]) || (q >= op[j] && q < op[j + 1]))) return false;
+    if (r.irn[at(q - 1)] != r.row_perms[at(i - 1)]) return false;
+    if (q == dp[j]) diag[at(j)] += a[k];
+  }
+  lu::out_t(" Reusing permutations for zero free diagonal");
+  lu::out_t(" Reusing strong connect permutations");
+  for (i32 k = 1; k <= 12; ++k) info[k] = 0;
+  info[1] = r.info1;
+  info[11] = r.info11;
+  info[4] = ne;
+  info[3] = std::max(lu::clamp4(2 * static_cast<i64>(ne)), ne);
+  info[10] = n;
+  for (i32 j = 1; j <= n; ++j)
+    if (std::fabs(diag[at(j)]) > tol) ++info[5];
+  rinfo = 0.0f;
+  std::copy(r.irn.begin(), r.irn.end(), irn.ptr(1));
+  std::copy(r.jcn.begin(), r.jcn.end(), jcn.ptr(1));
+  std::copy(r.row_perms.begin(), r.row_perms.end(), keep.ptr(1));
+  std::copy(r.column_perms.begin(), r.column_perms.end(), keep.ptr(m + 1));
+  std::copy(r.diag_ptr.begin(), r.diag_ptr.end(), keep.ptr(m + 3 * n + 1));
+  std::copy(r.offd_ptr.begin(), r.offd_ptr.end(), keep.ptr(m + 4 * n + 2));
+  const i32 kb0 = m + 5 * n + 2;
+  for (i32 b = 1; b <= r.nb; ++b) {
+    keep[kb0 + 3 * (b - 1) + 1] = r.block_words[2 * at(b - 1)];
+    keep[kb0 + 3 * (b - 1) + 2] = r.block_words[2 * at(b - 1) + 1];
+  }
+  keep[m + 5 * n + 5] = r.nb;
+  auto& a1 = qgma48a1_vars();
+  a1.maxnzbeforediag = 0;
+  a1.maxnzbeforediagblocknumber = -1;
+  a1.maxnzbeforediagblocksize = -1;
+  auto& a2 = qgma48a2_vars();
+  a2.totnztriangblocks = r.totnztriangblocks;
+  a2.totnzoffdiagonal = r.totnzoffdiagonal;
+  // Every block triangular: no saved pivot is tried, all are kept.
+  lu::out_t(" ReUse of pivots successful");
+  mf.attempt_reuse = true;
+  ++g.recorded_analyses;
+  return true;
 }
 
 }  // namespace
@@ -412,6 +533,7 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
     info[0] = -6;
     return;
   }
+  if (replay_record(m, n, ne, irn, jcn, keep, cntl, icntl, a, info, rinfo)) return;
   // A reused matching is not tested beforehand: keep the pattern so that the
   // analysis can be redone without reuse should it fail to give a zero-free
   // diagonal.

@@ -20,12 +20,30 @@
 
 namespace ma48mod {
 
+// What an analysis whose blocks are all triangular left for the factorisation:
+// every part of it that follows from the pattern alone. A later call with the
+// same pattern that reuses the matching and the blocks would compute all of it
+// again; it is taken from here instead, after a check of every entry against
+// it, and only the rank figure (which reads the diagonal values) is formed
+// anew.
+struct triangular_record {
+  bool valid = false;
+  std::int32_t m = 0, n = 0, ne = 0, minblk = 0, nb = 0;
+  std::vector<std::int32_t> irn, jcn;          // IRN(1..NE) and JCN(1..NE) on return
+  std::vector<std::int32_t> row_perms, column_perms, diag_ptr, offd_ptr;
+  std::vector<std::int32_t> block_words;       // block size and signed size of each block
+  std::int32_t info1 = 0, info11 = 0;
+  std::int32_t totnztriangblocks = 0, totnzoffdiagonal = 0;
+};
+
 struct ma48mod_state {
   std::vector<std::int32_t> diag_perm;     // row i -> its matched column
   std::vector<std::int32_t> strong_perm;   // position p -> index placed there
   std::vector<std::int32_t> block_starts;  // first position of each block
   std::int32_t nblock_save = 0;
   bool diag_perm_full = false;             // the saved matching matched every row
+  triangular_record record;
+  std::int64_t recorded_analyses = 0;      // calls answered from the record
 };
 ma48mod_state& vars();
 

@@ -94,7 +94,7 @@ void after_the_solve(after_args& a, termination::status_ref errmes) {
       std::string fill(4, ' ');
       r1r1bd(swkun, mv.mmshk, "MMSHK", *mv.shock, 1, total, "    ", fill, errmes);
       krbas1::vars().tfilpb = fill;
-      closure_shocks::pass_setting set;
+      closure_shocks::pass_setting set = a.approximate_steps;
       set.sidone = a.sidone;
       set.silen = a.silen;
       set.autacc = a.autacc;

@@ -5,10 +5,12 @@
 // kernels, against a dense LAPACK solve within the rounding-error bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,98 @@ TEST_F(OwnLu, StructuralRankEqualsThatOfAnIndependentMatching) {
       EXPECT_NE(std::find(r.begin(), r.end(), j), r.end());
     }
     EXPECT_EQ(count, rank);
+  }
+}
+
+// The greedy start of the matching as its description reads: recursive
+// visits, the start order an ordered set keyed by (initial degree, vertex),
+// remaining degrees in single precision.
+std::vector<std::int32_t> greedy_by_description(const std::vector<std::vector<std::int32_t>>& adj) {
+  const std::size_t nv = adj.size() - 1;
+  std::vector<float> cost(nv + 1);
+  std::vector<char> flag(nv + 1, 0);
+  std::vector<std::int32_t> mate(nv + 1, 0);
+  std::set<std::pair<std::size_t, std::int32_t>> start;
+  for (std::size_t v = 1; v <= nv; ++v) {
+    cost[v] = static_cast<float>(adj[v].size());
+    start.insert({adj[v].size(), static_cast<std::int32_t>(v)});
+  }
+  std::function<void(std::int32_t)> visit = [&](std::int32_t u) {
+    if (flag[static_cast<std::size_t>(u)]) return;
+    flag[static_cast<std::size_t>(u)] = 1;
+    start.erase({adj[static_cast<std::size_t>(u)].size(), u});
+    const auto& nu = adj[static_cast<std::size_t>(u)];
+    if (nu.empty()) return;
+    std::int32_t minv = 0;
+    float best = 2147483647.0f;
+    for (std::int32_t w : nu)
+      if (!flag[static_cast<std::size_t>(w)] && cost[static_cast<std::size_t>(w)] < best) {
+        best = cost[static_cast<std::size_t>(w)];
+        minv = w;
+      }
+    auto lower = [&](std::int32_t x) {
+      for (std::int32_t w : adj[static_cast<std::size_t>(x)]) {
+        if (flag[static_cast<std::size_t>(w)] || !(cost[static_cast<std::size_t>(w)] > 0.0f)) continue;
+        cost[static_cast<std::size_t>(w)] -= 1.0f;
+        if (cost[static_cast<std::size_t>(w)] == 1.0f) visit(w);
+      }
+    };
+    if (minv != 0) {
+      flag[static_cast<std::size_t>(minv)] = 1;
+      start.erase({adj[static_cast<std::size_t>(minv)].size(), minv});
+      mate[static_cast<std::size_t>(u)] = minv;
+      mate[static_cast<std::size_t>(minv)] = u;
+      lower(minv);
+    }
+    lower(u);
+  };
+  while (!start.empty()) visit(start.begin()->second);
+  return std::vector<std::int32_t>(mate.begin() + 1, mate.end());
+}
+
+TEST_F(OwnLu, TheGreedyMatchingIsTheOneItsDescriptionGives) {
+  struct row {
+    std::int32_t n;
+    double dens;
+    bool chains;  // bidiagonal runs besides the random entries
+    std::uint32_t seed;
+  };
+  const row rows[] = {{1, 1.0, false, 1},  {7, 0.3, false, 2},  {40, 0.05, true, 3}, {150, 0.02, false, 4},
+                      {150, 0.02, true, 5}, {300, 0.01, true, 6}, {200, 0.2, false, 7}, {90, 0.0, true, 8}};
+  for (const auto& c : rows) {
+    std::mt19937 rng(c.seed);
+    std::uniform_real_distribution<double> u01(0.0, 1.0);
+    // Rows are vertices 1..n, columns n+1..2n; a row's neighbours in entry
+    // order, a column's in the order of the entries that name it.
+    std::vector<std::vector<std::int32_t>> rows_of(static_cast<std::size_t>(c.n) + 1);
+    for (std::int32_t i = 1; i <= c.n; ++i) {
+      if (c.chains && u01(rng) < 0.7) rows_of[static_cast<std::size_t>(i)].push_back(i);
+      if (c.chains && i < c.n && u01(rng) < 0.7) rows_of[static_cast<std::size_t>(i)].push_back(i + 1);
+      for (std::int32_t j = 1; j <= c.n; ++j)
+        if (u01(rng) < c.dens && std::find(rows_of[static_cast<std::size_t>(i)].begin(),
+                                           rows_of[static_cast<std::size_t>(i)].end(),
+                                           j) == rows_of[static_cast<std::size_t>(i)].end())
+          rows_of[static_cast<std::size_t>(i)].push_back(j);
+      std::shuffle(rows_of[static_cast<std::size_t>(i)].begin(), rows_of[static_cast<std::size_t>(i)].end(), rng);
+    }
+    std::vector<std::vector<std::int32_t>> adj(2 * static_cast<std::size_t>(c.n) + 1);
+    graphgenbp::graph g;
+    g.n = 2 * c.n;
+    g.nrows = c.n;
+    for (std::int32_t i = 1; i <= c.n; ++i)
+      for (std::int32_t j : rows_of[static_cast<std::size_t>(i)]) {
+        adj[static_cast<std::size_t>(i)].push_back(c.n + j);
+        adj[static_cast<std::size_t>(c.n + j)].push_back(i);
+      }
+    g.vtx_pointer.push_back(1);
+    for (std::size_t v = 1; v < adj.size(); ++v) {
+      for (std::int32_t w : adj[v]) g.endv.push_back(w);
+      g.vtx_pointer.push_back(static_cast<std::uint32_t>(g.endv.size() + 1));
+    }
+    g.m = static_cast<std::int64_t>(g.endv.size());
+    std::vector<std::int32_t> mate;
+    test_support::run_captured([&] { graphgenbp::karpsipserinits(g, mate); });
+    EXPECT_EQ(mate, greedy_by_description(adj)) << "n=" << c.n << " seed " << c.seed;
   }
 }
 
@@ -535,6 +629,146 @@ TEST_F(OwnLu, AMatchingSavedForAnotherOrderOrWithUnmatchedRowsIsNotReused) {
     auto b = own_rhs(5, 9);
     auto x = c.solve(b);
     EXPECT_LE(bound_violation(c, x, lu_test::dense_solve(ok5, b)), 0.0);
+  }
+}
+
+// An upper triangular matrix of order n under random row and column
+// permutations: the diagonal first (dominant), then entries above it with
+// probability dens, then ndup duplicates of entries above (the value split in
+// two). Every strongly connected block is 1x1, so all blocks are triangular.
+triples permuted_triangular(std::int32_t n, double dens, std::int32_t ndup, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> val(-1.0f, 1.0f);
+  std::uniform_real_distribution<double> u01(0.0, 1.0);
+  std::vector<std::int32_t> rp(n), cp(n);
+  for (std::int32_t i = 0; i < n; ++i) rp[i] = cp[i] = i + 1;
+  std::shuffle(rp.begin(), rp.end(), rng);
+  std::shuffle(cp.begin(), cp.end(), rng);
+  triples t;
+  t.m = t.n = n;
+  for (std::int32_t i = 0; i < n; ++i) t.add(rp[i], cp[i], 2.0f + val(rng));
+  for (std::int32_t i = 0; i < n; ++i)
+    for (std::int32_t j = i + 1; j < n; ++j)
+      if (u01(rng) < dens) t.add(rp[i], cp[j], val(rng));
+  for (std::int32_t d = 0; d < ndup && t.ne() > n; ++d) {
+    const auto k = static_cast<std::size_t>(n + static_cast<std::int32_t>(rng() % static_cast<unsigned>(t.ne() - n)));
+    t.a[k] *= 0.5f;
+    t.add(t.irn[k], t.jcn[k], t.a[k]);
+  }
+  return t;
+}
+
+// The same pattern with other values (the structure of the factors is that
+// of the pattern alone).
+triples revalued(triples t, float f, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> val(0.5f, 1.5f);
+  for (auto& v : t.a) v *= f * val(rng);
+  return t;
+}
+
+TEST_F(OwnLu, ALaterAnalysisOfTheSamePatternTakenFromTheRecordEqualsTheFullAnalysis) {
+  // Each case: the first matrix, then two later ones; `replays` of the later
+  // two may be answered from the record of the pattern's structure. The
+  // other path clears the record before each later call, so that it runs the
+  // full analysis; both must agree in every output, in the factors' solves
+  // to the last bit, and in the messages.
+  struct case_t {
+    const char* what;
+    triples first, second, third;
+    std::int64_t replays;
+  };
+  std::vector<case_t> cases;
+  {
+    auto t = permuted_triangular(200, 0.03, 0, 11);
+    cases.push_back({"same pattern", t, revalued(t, 2.0f, 1), revalued(t, -0.5f, 2), 2});
+  }
+  {
+    auto t = permuted_triangular(120, 0.05, 6, 12);
+    cases.push_back({"with duplicates", t, revalued(t, 1.0f, 3), revalued(t, 3.0f, 4), 2});
+  }
+  {
+    // A diagonal value of 0 in a later step lowers the rank figure only.
+    auto t = permuted_triangular(60, 0.1, 0, 13);
+    auto z = revalued(t, 1.0f, 5);
+    z.a[7] = 0.0f;
+    cases.push_back({"zero diagonal later", t, z, revalued(t, 1.0f, 6), 2});
+  }
+  {
+    // Two entries of different columns trade places in the input: the same
+    // matrix, but another map from the input to the structure.
+    auto t = permuted_triangular(80, 0.08, 0, 14);
+    auto s = t;
+    const std::size_t p = 80, q = static_cast<std::size_t>(t.ne() - 1);
+    ASSERT_NE(s.jcn[p], s.jcn[q]);
+    std::swap(s.irn[p], s.irn[q]);
+    std::swap(s.jcn[p], s.jcn[q]);
+    std::swap(s.a[p], s.a[q]);
+    cases.push_back({"entries reordered", t, s, revalued(s, 2.0f, 7), 1});
+  }
+  {
+    // An entry moved below the diagonal (the row of diagonal 30, the column
+    // of diagonal 10): the blocks no longer fit.
+    auto t = permuted_triangular(50, 0.1, 0, 15);
+    auto s = t;
+    s.irn[60] = t.irn[30];
+    s.jcn[60] = t.jcn[10];
+    cases.push_back({"entry below the diagonal", t, s, revalued(s, 1.0f, 8), 1});
+  }
+  {
+    // An entry out of range: the same count, no longer the same pattern.
+    auto t = permuted_triangular(40, 0.1, 0, 16);
+    auto s = t;
+    s.irn[45] = 0;
+    cases.push_back({"entry out of range", t, s, revalued(s, 1.0f, 9), 0});
+  }
+  {
+    // Blocks that are not triangular are never recorded.
+    auto t = lu_test::random_system(60, 0.15, 3, 0, 0, 17);
+    cases.push_back({"blocks not triangular", t, revalued(t, 2.0f, 10), revalued(t, 0.5f, 11), 0});
+  }
+  lu::blas_one_thread one;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = [&](bool clear) {
+      reset_run_state();
+      std::vector<own_run> runs;
+      for (const triples* t : {&c.first, &c.second, &c.third}) {
+        if (clear) ma48mod::vars().record.valid = false;
+        runs.emplace_back(*t);
+        runs.back().analyse();
+      }
+      return std::pair{std::move(runs), ma48mod::vars().recorded_analyses};
+    };
+    auto [rec, nrec] = run(false);
+    auto [full, nfull] = run(true);
+    EXPECT_EQ(nrec, c.replays);
+    EXPECT_EQ(nfull, 0);
+    for (std::size_t k = 1; k < 3; ++k) {
+      own_run& x = rec[k];
+      own_run& y = full[k];
+      const std::size_t ne = static_cast<std::size_t>(x.t.ne());
+      EXPECT_EQ(x.out, y.out) << "call " << k + 1;
+      EXPECT_EQ(std::vector<std::int32_t>(x.info, x.info + 12), std::vector<std::int32_t>(y.info, y.info + 12));
+      EXPECT_EQ(x.rinfo, y.rinfo);
+      EXPECT_EQ(x.keep, y.keep);
+      EXPECT_EQ(std::vector<std::int32_t>(x.irn.begin(), x.irn.begin() + ne),
+                std::vector<std::int32_t>(y.irn.begin(), y.irn.begin() + ne));
+      EXPECT_EQ(x.jcn, y.jcn);
+      if (x.info[0] < 0) continue;
+      x.factorise();
+      y.factorise();
+      EXPECT_EQ(std::vector<std::int32_t>(x.info_b, x.info_b + 12),
+                std::vector<std::int32_t>(y.info_b, y.info_b + 12));
+      EXPECT_EQ(x.keep, y.keep);
+      if (x.info_b[0] != 0 || x.info[4] < x.t.n) continue;
+      for (std::uint32_t s = 1; s <= 3; ++s) {
+        const auto b = own_rhs(x.t.n, 100 * s + static_cast<std::uint32_t>(k));
+        const auto xs = x.solve(b);
+        EXPECT_EQ(xs, y.solve(b));
+        EXPECT_LE(bound_violation(x, xs, lu_test::dense_solve(x.t, b)), 0.0);
+      }
+    }
   }
 }
 
