@@ -62,25 +62,41 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   auto at = [](i32 k) { return static_cast<std::size_t>(k); };
   g.record.valid = false;
 
-  // Column lists, each from its last entry in input order to its first.
-  std::vector<i32> head(at(n) + 1, 0);
+  // Column lists, each from its last entry in input order to its first:
+  // the entries of column j are entry[first[j] .. first[j+1] - 1]. They are
+  // placed by counting (the order of linked lists through JCN, without
+  // following a link per entry, which costs a cache miss each when the
+  // entries of a column lie far apart).
+  std::vector<i32> first(at(n) + 2, 0);
   for (i32 k = 1; k <= ne; ++k) {
     if (irn[k] < 1 || irn[k] > m || jcn[k] < 1 || jcn[k] > n) {
       ++info[12];
       jcn[k] = 0;
       continue;
     }
-    const i32 j = jcn[k];
-    jcn[k] = head[at(j)];
-    head[at(j)] = k;
+    ++first[at(jcn[k])];
+  }
+  {
+    i32 sum = 0;
+    for (i32 j = 1; j <= n + 1; ++j) {
+      const i32 c = first[at(j)];
+      first[at(j)] = sum;
+      sum += c;
+    }
+  }
+  std::vector<i32> entry(at(ne - info[12]) + 1);
+  {
+    std::vector<i32> next(first.begin(), first.end());
+    for (i32 k = ne; k >= 1; --k)
+      if (jcn[k] != 0) entry[at(next[at(jcn[k])]++)] = k;
   }
   // The compressed pattern in IRN(NE+1 ...), duplicates counted once.
   std::vector<i32> start(at(n) + 1, 0), len(at(n) + 1, 0), mark(at(m) + 1, 0);
   i32 nza = 0;
   for (i32 j = 1; j <= n; ++j) {
     start[at(j)] = nza + 1;
-    for (i32 k = head[at(j)]; k != 0; k = jcn[k]) {
-      const i32 r = irn[k];
+    for (i32 q = first[at(j)]; q < first[at(j + 1)]; ++q) {
+      const i32 r = irn[entry[at(q)]];
       if (mark[at(r)] == j) {
         ++info[11];
         continue;
@@ -212,8 +228,8 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
           rmark[at(p)] = p;
           place[at(p)] = nzd;
         }
-        for (i32 k = head[at(c)]; k != 0;) {
-          const i32 next = jcn[k];
+        for (i32 q = first[at(c)]; q < first[at(c + 1)]; ++q) {
+          const i32 k = entry[at(q)];
           const i32 r = row_perms[irn[k]];
           if (r > (tri ? p : k2)) fits = false;
           if (rmark[at(r)] == p) {
@@ -236,7 +252,6 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
               --kk;
             }
           }
-          k = next;
         }
       }
       p = k2;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "base/fortran_format.h"
 #include "lu/lu_common.h"
@@ -16,7 +17,15 @@ namespace {
 std::size_t z(int64_t k) { return static_cast<std::size_t>(k - 1); }
 }  // namespace
 
-void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
+namespace {
+
+// The greedy matching with the remaining degrees held as T: a flagged vertex
+// holds -1 (its degree is never read again, and a degree never falls below
+// 0), so one word per vertex says both. With T an integer the arithmetic is
+// that of single precision as long as every degree is below 2^24, where the
+// latter counts exactly.
+template <typename T>
+void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate) {
   const int32_t nv = g.n;
   mate.assign(static_cast<std::size_t>(nv), 0);
   // Every vertex starts with its degree as its cost, and the next vertex to
@@ -24,33 +33,26 @@ void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
   // costs, vertices of equal cost by number. Costs fall later, but they never
   // change that order, so it is sorted once (by counting, in time linear in
   // the vertices and edges) and walked by a cursor that only moves forward.
-  // A vertex's remaining degree and its flag side by side: a visit reads
-  // both of every neighbour.
-  struct vertex_state {
-    float cost;
-    std::uint32_t flag;
-  };
-  std::vector<vertex_state> vs(static_cast<std::size_t>(nv));
+  std::vector<T> vs(static_cast<std::size_t>(nv));
   std::vector<int32_t> order(static_cast<std::size_t>(nv));
   {
     int64_t maxdeg = 0;
-    for (int32_t v = 1; v <= nv; ++v) maxdeg = std::max(maxdeg, g.vtx_pointer[z(v + 1)] - g.vtx_pointer[z(v)]);
-    std::vector<int32_t> first(static_cast<std::size_t>(maxdeg) + 2, 0);
     for (int32_t v = 1; v <= nv; ++v) {
-      const int64_t d = g.vtx_pointer[z(v + 1)] - g.vtx_pointer[z(v)];
-      vs[z(v)] = {static_cast<float>(d), 0};
-      ++first[static_cast<std::size_t>(d) + 1];
+      const int64_t d = static_cast<int64_t>(g.vtx_pointer[z(v + 1)]) - g.vtx_pointer[z(v)];
+      vs[z(v)] = static_cast<T>(d);
+      maxdeg = std::max(maxdeg, d);
     }
+    std::vector<int32_t> first(static_cast<std::size_t>(maxdeg) + 2, 0);
+    for (int32_t v = 1; v <= nv; ++v)
+      ++first[static_cast<std::size_t>(g.vtx_pointer[z(v + 1)] - g.vtx_pointer[z(v)]) + 1];
     for (std::size_t d = 1; d < first.size(); ++d) first[d] += first[d - 1];
     for (int32_t v = 1; v <= nv; ++v)
       order[static_cast<std::size_t>(first[static_cast<std::size_t>(g.vtx_pointer[z(v + 1)] - g.vtx_pointer[z(v)])]++)] = v;
   }
   std::size_t cursor = 0;
-  auto nb_begin = [&](int32_t v) { return g.vtx_pointer[z(v)]; };
-  auto nb_end = [&](int32_t v) { return g.vtx_pointer[z(v + 1)]; };
-  auto cost = [&](int32_t v) -> float& { return vs[z(v)].cost; };
-  auto flagged = [&](int32_t v) { return vs[z(v)].flag != 0; };
-  auto take = [&](int32_t v) { vs[z(v)].flag = 1; };
+  const auto* ptr = g.vtx_pointer.data();  // ptr[v - 1] the first neighbour's position of v
+  const int32_t* endv = g.endv.data() - 1;  // endv[q], q 1-based
+  T* st = vs.data() - 1;                    // st[v], v 1-based
   // A visit in progress: the vertex, the scan (0 the partner's neighbours,
   // 1 its own) and the next neighbour position. The order of visits is that
   // of the depth-first recursion: a neighbour whose remaining degree drops to
@@ -61,49 +63,65 @@ void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
   };
   std::vector<frame> stack;
   auto enter = [&](int32_t u) {
-    if (flagged(u)) return;
-    take(u);
-    if (nb_begin(u) == nb_end(u)) return;
+    if (st[u] < T(0)) return;
+    st[u] = T(-1);
+    const int64_t lo = ptr[u - 1], hi = ptr[u];
+    if (lo == hi) return;
     int32_t minv = 0;
-    float best = 2147483647.0f;
-    for (int64_t q = nb_begin(u); q < nb_end(u); ++q) {
-      const int32_t w = g.endv[z(q)];
-      if (!flagged(w) && cost(w) < best) {
-        best = cost(w);
+    T best = static_cast<T>(2147483647.0f);
+    if constexpr (std::is_integral_v<T>) best = 2147483647;
+    for (int64_t q = lo; q < hi; ++q) {
+      const int32_t w = endv[q];
+      const T c = st[w];
+      if (c >= T(0) && c < best) {
+        best = c;
         minv = w;
       }
     }
     if (minv != 0) {
-      take(minv);
+      st[minv] = T(-1);
       mate[z(u)] = minv;
       mate[z(minv)] = u;
-      stack.push_back({u, minv, 0, nb_begin(minv)});
+      stack.push_back({u, minv, 0, ptr[minv - 1]});
     } else {
-      stack.push_back({u, 0, 1, nb_begin(u)});
+      stack.push_back({u, 0, 1, lo});
     }
   };
   for (;;) {
-    while (cursor < order.size() && flagged(order[cursor])) ++cursor;
+    while (cursor < order.size() && st[order[cursor]] < T(0)) ++cursor;
     if (cursor == order.size()) break;
     enter(order[cursor]);
     while (!stack.empty()) {
       frame& f = stack.back();
       const int32_t owner = f.phase == 0 ? f.partner : f.u;
-      if (f.pos >= nb_end(owner)) {
+      if (f.pos >= static_cast<int64_t>(ptr[owner])) {
         if (f.phase == 0) {
           f.phase = 1;
-          f.pos = nb_begin(f.u);
+          f.pos = ptr[f.u - 1];
         } else {
           stack.pop_back();
         }
         continue;
       }
-      const int32_t w = g.endv[z(f.pos++)];
-      if (!flagged(w) && cost(w) > 0.0f) {
-        cost(w) -= 1.0f;
-        if (cost(w) == 1.0f) enter(w);  // may push: the reference f is not used after this
+      const int32_t w = endv[f.pos++];
+      if (st[w] > T(0)) {
+        st[w] -= T(1);
+        if (st[w] == T(1)) enter(w);  // may push: the reference f is not used after this
       }
     }
+  }
+}
+
+}  // namespace
+
+void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
+  int64_t maxdeg = 0;
+  for (int32_t v = 1; v <= g.n; ++v)
+    maxdeg = std::max<int64_t>(maxdeg, static_cast<int64_t>(g.vtx_pointer[z(v + 1)]) - g.vtx_pointer[z(v)]);
+  if (maxdeg < (int64_t{1} << 24)) {
+    karp_sipser_visits<int32_t>(g, mate);
+  } else {
+    karp_sipser_visits<float>(g, mate);
   }
   int32_t matched = 0;
   for (int32_t v = 1; v <= g.nrows; ++v)
@@ -266,10 +284,11 @@ void mc21a_interface(int32_t n, const int32_t* icn, int32_t licn, const int32_t*
   auto row_end = [&](int32_t i) { return i < n ? ip[i] - 1 : licn; };
   g.vtx_pointer.resize(static_cast<std::size_t>(g.n) + 1);
   g.vtx_pointer[0] = 1;
-  std::vector<int64_t> colpos(static_cast<std::size_t>(n) + 1, 0);
+  std::vector<std::uint32_t> colpos(static_cast<std::size_t>(n) + 1, 0);
   for (int32_t i = 1; i <= n; ++i) {
     const int32_t lo = ip[i - 1], hi = row_end(i);
-    g.vtx_pointer[static_cast<std::size_t>(i)] = g.vtx_pointer[static_cast<std::size_t>(i - 1)] + std::max(hi - lo + 1, 0);
+    g.vtx_pointer[static_cast<std::size_t>(i)] =
+        g.vtx_pointer[static_cast<std::size_t>(i - 1)] + static_cast<std::uint32_t>(std::max(hi - lo + 1, 0));
     for (int32_t k = lo; k <= hi; ++k) ++colpos[static_cast<std::size_t>(icn[k - 1])];
   }
   for (int32_t c = 1; c <= n; ++c) {
@@ -280,7 +299,7 @@ void mc21a_interface(int32_t n, const int32_t* icn, int32_t licn, const int32_t*
   g.endv.resize(static_cast<std::size_t>(g.m));
   int32_t* endv = g.endv.data();
   for (int32_t i = 1; i <= n; ++i) {
-    int64_t q = g.vtx_pointer[static_cast<std::size_t>(i - 1)];
+    std::uint32_t q = g.vtx_pointer[static_cast<std::size_t>(i - 1)];
     for (int32_t k = ip[i - 1], hi = row_end(i); k <= hi; ++k) {
       const int32_t c = icn[k - 1];
       endv[q++ - 1] = n + c;

@@ -15,7 +15,9 @@ struct graph {
   std::int32_t n = 0;      // vertices, 2N (rows 1..N, columns N+1..2N)
   std::int32_t nrows = 0;  // N
   std::int64_t m = 0;      // adjacency entries
-  std::vector<std::int64_t> vtx_pointer;  // 1-based, n+1 entries
+  // 1-based, n+1 entries; at most 2 x (2^31 - 1) + 1 adjacency positions, so
+  // 32 unsigned bits hold every pointer
+  std::vector<std::uint32_t> vtx_pointer;
   std::vector<std::int32_t> endv;         // 1-based
 };
 

@@ -1,9 +1,6 @@
 // The main program's part of a complementarity simulation.
 #include "model/complementarity_part.h"
 
-#include "model/calculation_end.h"
-#include "model/closure_point.h"
-
 #include <algorithm>
 #include <string>
 
@@ -16,6 +13,8 @@
 #include "complementarity/checks_run.h"
 #include "complementarity/run_state.h"
 #include "complementarity/step_lengths.h"
+#include "model/calculation_end.h"
+#include "model/closure_point.h"
 #include "multistep/levels_values.h"
 #include "runfiles/logical_files.h"
 #include "runfiles/qgun1.h"

@@ -222,6 +222,7 @@ next ma28_stage(step& s) {
   st.lhscst = s.lhscst;
   st.lhsrst = s.lhsrst;
   ma28_step::ma28_result r;
+  r.clock = &s.clock;
   r.nd28a = s.nd28a;
   r.idisp[0] = s.idisp[0];
   r.idisp[1] = s.idisp[1];

@@ -5,9 +5,10 @@
 # inside a band by net purchases (BAND: both bounds, its floor PLO the levels
 # value of the variable plo, its ceiling the coefficient PHI), and an import
 # volume held below a quota that is the levels value of the variable qq
-# (QUOTA: an upper bound only). Each run
-# is checked against the closed form that tests/cli/lib/bounds_oracle.py
-# computes: its updated data within single-precision accuracy, the states of
+# (QUOTA: an upper bound only). Each run is checked against the closed form
+# that tests/cli/lib/bounds_oracle.py computes: its updated data within
+# single-precision accuracy (the shocks are moderate, so that the error of
+# the extrapolated Gragg 2-4-6 calculation stays below it), the states of
 # its last summary, and for a single subinterval every state change that
 # the approximate run reports, with the fraction of its step, and every step
 # it redoes, against the Euler path of the approximate run computed apart.
@@ -168,11 +169,68 @@ python3 "$oracle" "$data" allsub $all --nsint 2 || exit 1
 run allauto "$base" "$shocks" "automatic accuracy = yes ;"
 python3 "$oracle" "$data" allauto $all --nsint 2 || exit 1
 
+# The approximate run's own settings: more Euler steps; steps redone no
+# shorter than half their length; no step redone (each state changes inside
+# its step, the accurate run still ends in the closed form's states).
+run allfine "$base" "$shocks" "complementarity steps_approx_run = 30 ;"
+python3 "$oracle" "$data" allfine $all --steps 30 || exit 1
+run allhalf "$base" "$shocks" "complementarity redo_step_min_fraction = 0.5 ;"
+python3 "$oracle" "$data" allhalf $all --min-fraction 0.5 || exit 1
+run allnoredo "$base" "$shocks" "complementarity redo_steps = no ;"
+lacks "$(cat allnoredo.out)" "(Redoing this step" "allnoredo"
+python3 "$oracle" "$data" allnoredo $all --no-redo || exit 1
+
 # Without the accurate run the approximate run is the simulation: its
 # updated data are the end of its Euler path, steps redone and all, in
 # single precision.
 run alleuler "$base" "$shocks" "complementarity do_acc_run = no ;"
 has "$(cat alleuler.out)" "(Will not do accurate run for complementarities.)" "alleuler"
 python3 "$oracle" "$data" alleuler $all --euler || exit 1
+
+# Without the approximate run the user's own run goes below the floors (its
+# state equations switch only between steps): the end of the simulation
+# finds the states changed and the prices below their lower bounds, and
+# stops or, when told so, warns and completes, the prices reported those of
+# its updated data.
+attempt() {
+  sed -e "s/^solution file = floor ;/solution file = $1 ;/" -e "s/floor_upd/$1_upd/" \
+      -e 's/^shock af = uniform -40 ;/shock af = uniform -40 ;\nshock ab = uniform -40 ;\ncomplementarity do_approx_run = no ;/' \
+      floor.cmf > "$1.cmf"
+  echo "${2:-}" >> "$1.cmf"
+  ./bounds -cmf "$1.cmf" </dev/null >"$1.out" 2>&1; rc=$?
+  msg="$(normal "$1.out")"
+}
+attempt below
+[ "$rc" -ne 0 ] || fail "below: completed"
+has "$msg" "(E-Need to do approx and accurate runs)" "below"
+for name in below belowwarned; do
+  [ $name = below ] || attempt belowwarned "complementarity state/bound_error = warning ;"
+  has "$msg" '%% Complementarity FLOOR("east"): Post-sim state 1 is different from pre-sim state 2 so complementarity simulation has not worked.' $name
+  has "$msg" '%% Complementarity BAND("west"): Post-sim state 1 is different from pre-sim state 2 so complementarity simulation has not worked.' $name
+  lacks "$msg" 'Complementarity FLOOR("west"): Post-sim' $name
+  lacks "$msg" 'Complementarity BAND("east"): Post-sim' $name
+  lacks "$msg" 'Complementarity QUOTA: Value' $name
+done
+[ "$rc" -eq 0 ] || fail "belowwarned: exit status $rc"
+has "$msg" "%%WARNING Not stopping despite the complementarity variable bound or state changes noted earlier." "belowwarned"
+has "$msg" "(The last was: 'Need to do approx and accurate runs')" "belowwarned"
+pf="$("$bin/har_values" belowwarned_upd.har PF | grep -E '^-?[0-9]' | head -1)"
+pb="$("$bin/har_values" belowwarned_upd.har PB | grep -E '^-?[0-9]' | tail -1)"
+python3 - "$pf" "$pb" "$msg" <<'PY' || exit 1
+import re, sys
+msg = sys.argv[3]
+for cp, label, price, floor in (("FLOOR", 'PF("east")', float(sys.argv[1]), "0.8000000"),
+                                ("BAND", 'PB("west")', float(sys.argv[2]), "0.8000000")):
+    m = re.search(rf'%% Complementarity {cp}: Value of complementarity variable {re.escape(label)} after simulation '
+                  rf'is (\S+)\. This is lower than specified lower bound of {floor} '
+                  r'\(so complementarity simulation has not worked\)\.', msg)
+    if not m:
+        sys.exit(f"FAIL: belowwarned: no lower-bound message for {label}")
+    said = float(m.group(1))
+    # The price said in seven figures, below the floor by more than the
+    # bound tolerance 2.0E-5 of it.
+    if abs(said - price) > 5e-7 * price or not price < float(floor) * (1 - 2e-5):
+        sys.exit(f"FAIL: belowwarned: {label} {said} said, {price} updated")
+PY
 
 echo "PASS"

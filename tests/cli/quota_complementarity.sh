@@ -219,6 +219,12 @@ run crosssub2 "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
 subintervals = 2 ;'
 check crosssub2 45 45 2
 solution crosssub2 2
+# The same under automatic accuracy, which keeps both halves (the PNS and
+# ENS work files then roll with the accuracy test's verdict).
+run crossauto "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+automatic accuracy = yes ;'
+check crossauto 45 45 2
+solution crossauto 2
 python3 - "$tests/models/quota/quota_data.json" <<'PY' || exit 1
 import json, struct, sys
 data = {a["header"]: [float(v) for v in a["values"]] for a in json.load(open(sys.argv[1]))["arrays"]}
@@ -292,7 +298,9 @@ x2, redos22 = approximate(half, 0.5, 0.5)
 sub2 = compound(x1, changes(start, half), x2)
 cases = [("crosssub", "cums", changes(start, closed_form(1.0)), 1e-6), ("crosssub", "s1", one, 2e-5),
          ("crosssub", "s2", north(one), 2e-5), ("crosssub2", "cums", changes(start, closed_form(1.0)), 5e-6),
-         ("crosssub2", "s1", sub2, 2e-5), ("crosssub2", "s2", north(sub2), 2e-5)]
+         ("crosssub2", "s1", sub2, 2e-5), ("crosssub2", "s2", north(sub2), 2e-5),
+         ("crossauto", "cums", changes(start, closed_form(1.0)), 5e-6), ("crossauto", "s1", sub2, 2e-5),
+         ("crossauto", "s2", north(sub2), 2e-5)]
 if (redos1, redos21, redos22) != (1, 0, 1):
     sys.exit(f"FAIL: crosssub: the Euler paths redo {redos1}, {redos21} and {redos22} steps")
 # A state change fixed by single-precision levels (6E-7 of the quota) moves
@@ -329,12 +337,23 @@ solution accsub 2
 # volume follows the demand shift, 22.5 per cent, and the price stays), and
 # reaches it in the second, where Q runs from 9.8 to 10 while A runs on to
 # 1.45 A0; the demand shift's subtotal of p is that integral over the second
-# half alone, of its q the first half's 22.5.
+# half alone, of its q the first half's 22.5; so also under automatic
+# accuracy, which keeps the two halves.
 run accsub2 "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
 complementarity subtotals = accurate ;
 subintervals = 2 ;'
 check accsub2 45 45 2
 solution accsub2 1
+run accauto "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+complementarity subtotals = accurate ;
+automatic accuracy = yes ;'
+check accauto 45 45 2
+solution accauto 1
+for f in crossauto accauto; do
+  has "$(cat $f.out)" " +++>  Beginning subinterval number 2." "$f"
+  lacks "$(cat $f.out)" "Beginning subinterval number 3." "$f"
+  lacks "$(cat $f.out)" "Redoing subinterval" "$f"
+done
 python3 - "$tests/models/quota/quota_data.json" <<'PY' || exit 1
 import json, math, sys
 data = {a["header"]: [float(v) for v in a["values"]] for a in json.load(open(sys.argv[1]))["arrays"]}
@@ -358,7 +377,8 @@ sq = -100 / sig * (al * integral(1, al, 1, be, 0, 1) - 2 * (ratio - 1))
 q_half = q0 * (1 + al / 2)
 sa2 = 100 / sig * al * math.sqrt(q0) * integral(1, al, 2 * q_half - 10.0, 2 * (10.0 - q_half), 0.5, 1)
 cases = [("accsub", 1, [0, 0, sa, 0, -sa / 100, 0]), ("accsub", 2, [100 * be, 0, sq, 0, -sq / 100, 0]),
-         ("accsub2", 1, [100 * al / 2, 0, sa2, 0, -sa2 / 100, 0])]
+         ("accsub2", 1, [100 * al / 2, 0, sa2, 0, -sa2 / 100, 0]),
+         ("accauto", 1, [100 * al / 2, 0, sa2, 0, -sa2 / 100, 0])]
 for name, k, want in cases:
     got = read(f"{name}.s{k}")
     if len(got) != 6 or any(abs(g - w) > 1e-6 * max(1.0, abs(w)) for g, w in zip(got, want)):

@@ -31,8 +31,9 @@ equipment's Header Array reader, DESCRIPTION the model description
   imports, the same compounded, within 1e-5 of the exports and imports
   they net at AB's end (the relative bound their flows meet).
 - data: every header of the three data files after B equals the same
-  header after AB, a real one within |b - ab| <= 1e-3 max(1, |ab|), the
-  others exactly, but the history of the file (RUN_HEADERS).
+  header after AB, a real one within |b - ab| <= 1e-3 max(|ab|, 1e-6 M)
+  (M the header's largest |ab|), the others exactly, but the history of
+  the file (RUN_HEADERS).
 
 The files of the three runs must agree on the variables, their types and
 the closure. Each failure is one line; exit status 1 when there is any, 0
@@ -40,6 +41,7 @@ otherwise; the last lines count what was compared and give the largest gap
 of each group left out."""
 
 import json
+import math
 import os
 import struct
 import subprocess
@@ -56,6 +58,11 @@ BOUND = 1e-3
 # flows: the bound the flows' own percentage changes meet, 1e-3 of a
 # percentage point, is 1e-5 of their value.
 FLOW_BOUND = 1e-5
+# Data are compared value by value, relative to the value (flows, shares and
+# parameters alike), or, near zero, to 1e-6 of the header's largest: a
+# single-precision value carries about 7 digits, and a small one that is a
+# difference of large ones fewer.
+DATA_FLOOR = 1e-6
 FILES = ("data.har", "parm.har", "povd.har")
 # Headers that each write of a file renews: its creation and history.
 RUN_HEADERS = {"XXCD", "XXHS"}
@@ -63,13 +70,14 @@ RUN_HEADERS = {"XXCD", "XXHS"}
 # The prices, quantities and values that are not functions of the start and
 # the end of a simulation but of its path, by the model's own equations (the
 # equation checker's multi-step driver, solving those equations apart from
-# the program, shows the same gaps): the reason, and the variables.
+# the program, shows the same gaps when run by hand; more steps leave them
+# as they are): the reason, and the variables.
 LEFT_OUT = {
     "equivalent variation": (
         "valued at the prices and income of the run's start: its coefficients (INCOMEEV, PRIVEXPEV, "
         "GOVEXPEV, SAVEEV, VPAEV, UTILELASEV and the utilities) are initial formulas of the data, so run B "
-        "measures from A's end income at A's end prices; the measures of two runs compound only under "
-        "homothetic preferences",
+        "values its welfare change at A's end prices and income; the changes of two runs do not add up to "
+        "one's, nor (but under homothetic preferences) do their percentage changes compound",
         ["yev", "ypev", "v00199", "v00202", "v00203", "v00204", "v00205", "v00207"]),
     "welfare decomposition": (
         "integrals along the path: each contribution sums the linearized effect of every step at that "
@@ -89,7 +97,8 @@ LEFT_OUT = {
         ["v00271", "p_aPP", "truecost", "v00276"]),
     "strata's earnings by sector": (
         "a source's composite price weights its sector groups' prices by quantity shares (EQSHR), not "
-        "revenue shares, as the mobile endowments' composite price does",
+        "by revenue shares, so it is no function of those prices (as the mobile endowments' composite "
+        "price, the drift of Walras' law); the sector groups' prices, quantities and shares follow",
         ["wpovsec", "lpovsec", "numrevshr", "numqshr", "wpovcomp", "v00286", "v00288"]),
 }
 # Ordinary changes of a region's trade balance (exports less imports at
@@ -261,8 +270,10 @@ def compare(tool, desc_path, vocab_path, ab, a, b):
             if h["dims"] != h_b[name]["dims"] or len(h["values"]) != len(h_b[name]["values"]):
                 faults.append(f"{f} {name}: dimensions {h_b[name]['dims']} after B, {h['dims']} after AB")
                 continue
+            floor = DATA_FLOOR * max(map(abs, h["values"]), default=0.0)
             for k, (x, y) in enumerate(zip(h["values"], h_b[name]["values"]), 1):
-                g = gap(y, x)
+                den = max(abs(x), floor)
+                g = 0.0 if y == x else abs(y - x) / den if den > 0 else math.inf
                 data_compared += 1
                 data_worst = max(data_worst, (g, f + " " + name, k))
                 if g > BOUND:

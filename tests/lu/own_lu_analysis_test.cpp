@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,98 @@ TEST_F(OwnLu, StructuralRankEqualsThatOfAnIndependentMatching) {
       EXPECT_NE(std::find(r.begin(), r.end(), j), r.end());
     }
     EXPECT_EQ(count, rank);
+  }
+}
+
+// The greedy start of the matching as its description reads: recursive
+// visits, the start order an ordered set keyed by (initial degree, vertex),
+// remaining degrees in single precision.
+std::vector<std::int32_t> greedy_by_description(const std::vector<std::vector<std::int32_t>>& adj) {
+  const std::size_t nv = adj.size() - 1;
+  std::vector<float> cost(nv + 1);
+  std::vector<char> flag(nv + 1, 0);
+  std::vector<std::int32_t> mate(nv + 1, 0);
+  std::set<std::pair<std::size_t, std::int32_t>> start;
+  for (std::size_t v = 1; v <= nv; ++v) {
+    cost[v] = static_cast<float>(adj[v].size());
+    start.insert({adj[v].size(), static_cast<std::int32_t>(v)});
+  }
+  std::function<void(std::int32_t)> visit = [&](std::int32_t u) {
+    if (flag[static_cast<std::size_t>(u)]) return;
+    flag[static_cast<std::size_t>(u)] = 1;
+    start.erase({adj[static_cast<std::size_t>(u)].size(), u});
+    const auto& nu = adj[static_cast<std::size_t>(u)];
+    if (nu.empty()) return;
+    std::int32_t minv = 0;
+    float best = 2147483647.0f;
+    for (std::int32_t w : nu)
+      if (!flag[static_cast<std::size_t>(w)] && cost[static_cast<std::size_t>(w)] < best) {
+        best = cost[static_cast<std::size_t>(w)];
+        minv = w;
+      }
+    auto lower = [&](std::int32_t x) {
+      for (std::int32_t w : adj[static_cast<std::size_t>(x)]) {
+        if (flag[static_cast<std::size_t>(w)] || !(cost[static_cast<std::size_t>(w)] > 0.0f)) continue;
+        cost[static_cast<std::size_t>(w)] -= 1.0f;
+        if (cost[static_cast<std::size_t>(w)] == 1.0f) visit(w);
+      }
+    };
+    if (minv != 0) {
+      flag[static_cast<std::size_t>(minv)] = 1;
+      start.erase({adj[static_cast<std::size_t>(minv)].size(), minv});
+      mate[static_cast<std::size_t>(u)] = minv;
+      mate[static_cast<std::size_t>(minv)] = u;
+      lower(minv);
+    }
+    lower(u);
+  };
+  while (!start.empty()) visit(start.begin()->second);
+  return std::vector<std::int32_t>(mate.begin() + 1, mate.end());
+}
+
+TEST_F(OwnLu, TheGreedyMatchingIsTheOneItsDescriptionGives) {
+  struct row {
+    std::int32_t n;
+    double dens;
+    bool chains;  // bidiagonal runs besides the random entries
+    std::uint32_t seed;
+  };
+  const row rows[] = {{1, 1.0, false, 1},  {7, 0.3, false, 2},  {40, 0.05, true, 3}, {150, 0.02, false, 4},
+                      {150, 0.02, true, 5}, {300, 0.01, true, 6}, {200, 0.2, false, 7}, {90, 0.0, true, 8}};
+  for (const auto& c : rows) {
+    std::mt19937 rng(c.seed);
+    std::uniform_real_distribution<double> u01(0.0, 1.0);
+    // Rows are vertices 1..n, columns n+1..2n; a row's neighbours in entry
+    // order, a column's in the order of the entries that name it.
+    std::vector<std::vector<std::int32_t>> rows_of(static_cast<std::size_t>(c.n) + 1);
+    for (std::int32_t i = 1; i <= c.n; ++i) {
+      if (c.chains && u01(rng) < 0.7) rows_of[static_cast<std::size_t>(i)].push_back(i);
+      if (c.chains && i < c.n && u01(rng) < 0.7) rows_of[static_cast<std::size_t>(i)].push_back(i + 1);
+      for (std::int32_t j = 1; j <= c.n; ++j)
+        if (u01(rng) < c.dens && std::find(rows_of[static_cast<std::size_t>(i)].begin(),
+                                           rows_of[static_cast<std::size_t>(i)].end(),
+                                           j) == rows_of[static_cast<std::size_t>(i)].end())
+          rows_of[static_cast<std::size_t>(i)].push_back(j);
+      std::shuffle(rows_of[static_cast<std::size_t>(i)].begin(), rows_of[static_cast<std::size_t>(i)].end(), rng);
+    }
+    std::vector<std::vector<std::int32_t>> adj(2 * static_cast<std::size_t>(c.n) + 1);
+    graphgenbp::graph g;
+    g.n = 2 * c.n;
+    g.nrows = c.n;
+    for (std::int32_t i = 1; i <= c.n; ++i)
+      for (std::int32_t j : rows_of[static_cast<std::size_t>(i)]) {
+        adj[static_cast<std::size_t>(i)].push_back(c.n + j);
+        adj[static_cast<std::size_t>(c.n + j)].push_back(i);
+      }
+    g.vtx_pointer.push_back(1);
+    for (std::size_t v = 1; v < adj.size(); ++v) {
+      for (std::int32_t w : adj[v]) g.endv.push_back(w);
+      g.vtx_pointer.push_back(static_cast<std::uint32_t>(g.endv.size() + 1));
+    }
+    g.m = static_cast<std::int64_t>(g.endv.size());
+    std::vector<std::int32_t> mate;
+    test_support::run_captured([&] { graphgenbp::karpsipserinits(g, mate); });
+    EXPECT_EQ(mate, greedy_by_description(adj)) << "n=" << c.n << " seed " << c.seed;
   }
 }
 

@@ -15,14 +15,17 @@ demand (af, ab, aq), the quota by z (or qq) and the band's floor by w
   rent -GAP (state 2 free, 3 at the quota).
 
 usage: bounds_oracle.py DATA NAME [--nsint N] [--slc] [--plain] [--like OTHER]
-                        [--euler] SHOCK=VALUE...
+                        [--euler] [--steps N] [--min-fraction F] [--no-redo]
+                        SHOCK=VALUE...
 with the shocks af, ab, aq, z and w (percentage changes, uniform over the
 regions, or per region as af.east=...). NAME.out is the run's terminal
 output, NAME.<header> the updated values of each header (from har_values),
 NAME.C00k the information of complementarity k on the SLC file. --plain:
 a run of the model without its complementarities (only its updated data are
 checked); --like OTHER: NAME's updated data are also OTHER's; --euler: a
-run without the accurate run, its updated data the end of the Euler path.
+run without the accurate run, its updated data the end of the Euler path;
+--steps, --min-fraction, --no-redo: the approximate run's settings (12 steps,
+0.005, steps redone by default).
 """
 import json
 import math
@@ -152,31 +155,54 @@ def bounds_of(name, lv, data, r):
     return lv["QL"][r] - lv["GAP"][r], None, lv["QQ"][r]
 
 
+def magnitude(name, lv, data, r):
+    """|X| + |E| + the largest |bound| of a component: the size of the
+    quantities whose rounding the distance of V from a bound carries."""
+    x, e = {"FLOOR": ("PF", "GF"), "BAND": ("PB", "GB"), "QUOTA": ("QL", "GAP")}[name]
+    _, lo, hi = bounds_of(name, lv, data, r)
+    return abs(lv[x][r]) + abs(lv[e][r]) + max(abs(b) for b in (lo, hi) if b is not None)
+
+
 def change_fraction(s0, s1, pre, post):
     """The fraction of the step after which V crosses the bound, by linear
     interpolation of its distance from the bound (a change into state 2 a
-    hair later)."""
+    hair later), and the change of that distance over the step."""
     (v0, l0, u0), (v1, l1, u1) = pre, post
     if s1 == 1:
-        return (v0 - l0) / ((v0 - l0) - (v1 - l1))
+        return (v0 - l0) / ((v0 - l0) - (v1 - l1)), (v1 - l1) - (v0 - l0)
     if s1 == 3:
-        return -(v0 - u0) / ((v1 - u1) - (v0 - u0))
+        return -(v0 - u0) / ((v1 - u1) - (v0 - u0)), (v1 - u1) - (v0 - u0)
     if s0 == 1:
-        return 1.00001 * -(v0 - l0) / ((v1 - l1) - (v0 - l0))
-    return 1.00001 * (v0 - u0) / ((v0 - u0) - (v1 - u1))
+        return 1.00001 * -(v0 - l0) / ((v1 - l1) - (v0 - l0)), (v1 - l1) - (v0 - l0)
+    return 1.00001 * (v0 - u0) / ((v0 - u0) - (v1 - u1)), (v1 - u1) - (v0 - u0)
 
 
-def approximate_run(data, shocks):
+def approximate_run(data, shocks, steps=N_EULER, min_fraction=CPSLMF, redo=True):
     """The reports of the approximate run in order: ("change", name, region,
-    from, to, fraction) for each state change in a step, ("redo", done, will
-    have done) for each step redone, ("again",) for a redone step without a
-    change; and the levels at its end."""
+    from, to, fraction, tolerance) for each state change in a step, ("redo",
+    done, will have done, tolerance) for each step redone, ("again",) for a
+    redone step without a change; and the levels at its end. steps: its
+    standard steps; min_fraction: the shortest redone step as a fraction of
+    the step redone; redo: steps are redone.
+
+    The tolerances bound what the program's single-precision levels make of
+    the same path: each step's update rounds each level by up to an ulp or
+    two, so after k steps V's distance from a bound is off by up to
+    4 k 2^-24 times the size of the quantities it is made of; divided by the
+    change of that distance over the step, an error of the fraction. The
+    steps redone from such fractions carry the error on to the fractions
+    done (drift), and so to the position of every later step. A redone step
+    starts where its first attempt did: the change that cut it comes after
+    the fraction f / c of it, c the cut (f + 1.0E-4, or the shortest redone
+    step), with the same error of V in f and c, which leaves f / c nearly
+    as it is but for the rounding of the redone step itself."""
     lv = {h: list(data[h]) for h in LEVELS}
-    standard = 1.0 / N_EULER
+    standard = 1.0 / steps
     length, done = standard, 0.0
     redoing = lengthened = False
     slfr = 1.0
     events = []
+    taken, drift, cut_tol, cutter, cut = 0, 0.0, 0.0, None, 1.0
     while done < 1.0:
         new = euler_step(lv, data, shocks, done, length)
         if not redoing:
@@ -185,22 +211,28 @@ def approximate_run(data, shocks):
         for (name, r, s0), (_, _, s1) in zip(states(lv, data), states(new, data)):
             if s0 == s1:
                 continue
-            frac = change_fraction(s0, s1, bounds_of(name, lv, data, r), bounds_of(name, new, data, r))
-            if not redoing:
-                slfr = min(slfr, frac)
+            frac, dist = change_fraction(s0, s1, bounds_of(name, lv, data, r), bounds_of(name, new, data, r))
+            rounding = 4 * 2.0 ** -24 * magnitude(name, new, data, r) / abs(dist)
+            tol = (taken + 1) * rounding + drift / length + 1e-6
+            if redoing and not lengthened and (name, r) == cutter:
+                slope = 1e-4 / cut ** 2 if cut > min_fraction else 1 / cut
+                tol = slope * cut_tol + rounding + 1e-6
+            if not redoing and frac < slfr:
+                slfr, cut_tol, cutter = frac, tol, (name, r)
             changes += 1
-            events.append(("change", name, r, s0, s1, frac))
+            events.append(("change", name, r, s0, s1, frac, tol))
         if redoing:
             if changes:
                 redoing = lengthened = False
             else:
                 lengthened = True
                 events.append(("again",))
-        elif length > f32(1e-5) and slfr < f32(0.999):
+        elif redo and length > f32(1e-5) and slfr < f32(0.999):
             redoing, lengthened = True, False
             slfr += f32(1e-4)
         if not redoing:
             done += length
+            taken += 1
             lv = new
             if done < 1.0:
                 length = standard
@@ -214,11 +246,14 @@ def approximate_run(data, shocks):
                     length = before * f32(factor)
                     break
         else:
-            length = before * max(f32(slfr), f32(CPSLMF))
+            length = before * max(f32(slfr), f32(min_fraction))
         total = min(done + length, 1.0)
         length = total - done
         slfr = length / before * (slfr if lengthened else 1.0)
-        events.append(("redo", done, total))
+        if not lengthened:
+            drift += cut_tol * before
+            cut = length / before
+        events.append(("redo", done, total, drift + 1e-6))
     return events, lv
 
 
@@ -255,6 +290,7 @@ def main():
     data = read_data(args.pop(0))
     name = args.pop(0)
     nsint, slc, plain, like, euler = 1, False, False, None, False
+    settings = {}
     shocks = {k: [0.0, 0.0] for k in ("af", "ab", "aq", "z", "w")}
     while args:
         a = args.pop(0)
@@ -266,6 +302,12 @@ def main():
             plain = True
         elif a == "--euler":
             euler = True
+        elif a == "--steps":
+            settings["steps"] = int(args.pop(0))
+        elif a == "--min-fraction":
+            settings["min_fraction"] = float(args.pop(0))
+        elif a == "--no-redo":
+            settings["redo"] = False
         elif a == "--like":
             like = args.pop(0)
         else:
@@ -280,7 +322,7 @@ def main():
 
     out = open(f"{name}.out").read()
     read = lambda h: [float(v) for v in open(f"{name}.{h}").read().split()]  # noqa: E731
-    want = closed_form(data, shocks) if not euler else approximate_run(data, shocks)[1]
+    want = closed_form(data, shocks) if not euler else approximate_run(data, shocks, **settings)[1]
     base = {h: list(data[h]) for h in want}
     pre = states(base, data)
     post = states(want, data)
@@ -347,7 +389,8 @@ def main():
     # every state change reported with the fraction of its step, every step
     # redone with the fractions done before it and at its end.
     if nsint == 1:
-        start = out.find("===> Beginning approximate complementarity run (12-step Euler).")
+        steps = settings.get("steps", N_EULER)
+        start = out.find(f"===> Beginning approximate complementarity run ({steps}-step Euler).")
         end = out.find("===> Beginning accurate complementarity calculation.")
         if euler:
             if end >= 0:
@@ -369,16 +412,16 @@ def main():
                 got.append(("redo", float(m.group(6)), float(m.group(7))))
             else:
                 got.append(("again",))
-        expected, _ = approximate_run(data, shocks)
+        expected, _ = approximate_run(data, shocks, **settings)
         show = "\n  ".join(map(str, got)) + "\n expected\n  " + "\n  ".join(map(str, expected))
         if len(got) != len(expected):
             fail(f"approximate run reports\n  {show}")
         for g, w in zip(got, expected):
             if g[0] != w[0] or g[:5] != w[:5] and g[0] == "change":
                 fail(f"approximate run reports\n  {show}")
-            if g[0] == "change" and abs(g[5] - w[5]) > 1e-4:
+            if g[0] == "change" and abs(g[5] - w[5]) > w[6]:
                 fail(f"change fraction {g}, expected {w}")
-            if g[0] == "redo" and (abs(g[1] - w[1]) > 1e-5 or abs(g[2] - w[2]) > 1e-5):
+            if g[0] == "redo" and (abs(g[1] - w[1]) > w[3] or abs(g[2] - w[2]) > w[3]):
                 fail(f"redone step {g}, expected {w}")
 
 
