@@ -24,6 +24,7 @@
 #include "statements/subset_statement.h"
 #include "statements/transfer_statement.h"
 #include "support/cmf_store_fixture.h"
+#include "support/element_file.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/table_store.h"
@@ -80,16 +81,7 @@ void set_model(std::string& e) {
   at(q.fllnam, 1) = "basedata";
   at(q.fltyp, 1) = "old";
   at(q.flfm, 1) = 'h';
-  auto& u = qbunits::vars();
-  krunit("begin", u.eltun, e);
-  kruni2("new", u.eltun, "EL2   ", e);
-  fio::open_spec spec;
-  spec.name = "model.el2";
-  spec.status = fio::file_status::replace;
-  spec.access = fio::file_access::direct;
-  spec.form = fio::file_form::formatted;
-  spec.recl = 52;
-  if (fio::open(u.eltun, spec) != 0) __builtin_trap();
+  if (!test_support::open_element_file(qbunits::vars().eltun, "model.el2").empty()) __builtin_trap();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "statements/statement_reader.h"
 #include "statements/write_statement.h"
 #include "support/cmf_store_fixture.h"
+#include "support/element_file.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
@@ -44,15 +45,7 @@ void model(std::string& e) {
   const char* sets[] = {"COM", "REG", "TRAD", "RT", "LATE", "PS"};
   const char stelst[] = {'f', 'f', 'f', 'r', 'u', 'f'};
   auto& u = qbunits::vars();
-  krunit("begin", u.eltun, e);
-  kruni2("new", u.eltun, "EL2   ", e);
-  fio::open_spec spec;
-  spec.name = "model.el2";
-  spec.status = fio::file_status::replace;
-  spec.access = fio::file_access::direct;
-  spec.form = fio::file_form::formatted;
-  spec.recl = 52;
-  if (fio::open(u.eltun, spec) != 0) __builtin_trap();
+  if (!test_support::open_element_file(u.eltun, "model.el2").empty()) __builtin_trap();
   std::int32_t rec = 0;
   for (std::int32_t k = 1; k <= 6; ++k) {
     q.numst = k;

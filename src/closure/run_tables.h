@@ -13,12 +13,20 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/fixed_text.h"
 #include "base/krdup1.h"
 #include "closure/component_statements.h"
 
 namespace closure_run_tables {
+
+// The subset relations that argument lists can use now, from the run's
+// subset table: ssltsn and ssbgsn receive every subset's smaller and bigger
+// set, 0 for a subset of the post-sim part whose map is not built yet (the
+// post-sim job builds it). False when a subset outside the post-sim part has
+// no map, or the subset tables or maps are not there.
+bool settled_subsets(std::vector<std::int32_t>& ssltsn, std::vector<std::int32_t>& ssbgsn);
 
 class run_tables {
  public:
@@ -29,8 +37,11 @@ class run_tables {
   run_tables& operator=(const run_tables&) = delete;
 
   const component_statements::model_tables* tables() const { return have_ ? &t_ : nullptr; }
-  // The subset maps are built (every subset of the run has its map), so that
-  // argument lists with subsets and elements can be worked out.
+  // The subset maps are built, so that argument lists with subsets and
+  // elements can be worked out: every subset of the run has its map, but for
+  // those of the post-sim part, which their statements settle only after the
+  // simulation. Those are left out of the subset relations seen here (no
+  // closure, shock or subtotal statement can reach through them).
   bool subset_maps() const { return maps_; }
 
  private:
@@ -45,6 +56,9 @@ class run_tables {
   bool maps_ = false;
   std::span<const fixed_text::text<12>> stnam_, stel_, cvclvn_;
   std::span<const fixed_text::text<15>> cvcnam_;
+  // The smaller and bigger set of every subset, 0 for a post-sim subset
+  // whose map is not built yet.
+  std::vector<std::int32_t> ssltsn_, ssbgsn_;
   letters stelst_;
   component_statements::model_tables t_;
 };

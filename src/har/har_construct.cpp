@@ -152,6 +152,7 @@ void add_string_subheader(header_index* hindex, std::string_view role, std::stri
 
 void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data_type,
                          std::optional<std::string_view> role, const data_args& data) {
+  const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 1);
   if (hindex == nullptr) return;
@@ -207,6 +208,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
 
 void register_header_data_obj(std::int32_t unitnr, std::string_view header, std::optional<std::string_view> subheader,
                               const data_args& data) {
+  const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
@@ -234,6 +236,7 @@ void set_header_sname_via_hindex(header_index* hindex, std::string_view sname, m
 
 void set_header_lname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view lname,
                                 m_str::str& subhead) {
+  const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
@@ -243,6 +246,7 @@ void set_header_lname_via_hname(std::int32_t unitnr, std::string_view header, st
 
 void set_header_sname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view sname,
                                 m_str::str& subhead) {
+  const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
@@ -252,6 +256,7 @@ void set_header_sname_via_hname(std::int32_t unitnr, std::string_view header, st
 
 void add_header_friend(std::int32_t unitnr, std::string_view header, const m_str::str& parent,
                        const m_str::str& friend_) {
+  const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;
@@ -337,10 +342,12 @@ har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr,
 
 void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead,
                                 std::int64_t ipos) {
+  const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   replicate_subheader_from_file(unitnr, hindex, subhead, ipos);
 }
 
 void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead) {
+  const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   const m_str::str key = m_str::str_from_line_char(subhead);
   har_refs::scoped<header_info> held = subheader_of(hindex, key);
   if (held == nullptr) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/m_str.h"
+#include "har/har_arena.h"
 #include "har/har_dims.h"
 #include "har/har_indexer.h"
 #include "har/har_view.h"
@@ -72,11 +73,13 @@ struct owned_array {
   view1d<T> view;
   std::shared_ptr<void> owner;
 };
-// The elements (value-initialised) and their count share one heap block.
+// The elements (value-initialised) and their count share one block, in the
+// current arena of the file's index when it is a small one (the strings of
+// a header's names and labels), else from the general allocator.
 template <typename T>
 owned_array<T> make_owned(std::int64_t n) {
   const std::size_t count = static_cast<std::size_t>(n < 0 ? 0 : n);
-  std::shared_ptr<T[]> v = std::make_shared<T[]>(count);
+  std::shared_ptr<T[]> v = std::allocate_shared<T[]>(har_arena::allocator<T>(), count);
   return {view1d<T>(count > 0 ? v.get() : nullptr, static_cast<std::int64_t>(count)), std::shared_ptr<void>(std::move(v))};
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/stop.h"
 #include "base/termination.h"
+#include "har/har_arena.h"
 #include "har/har_objects.h"
 
 namespace har_dicts {
@@ -105,7 +106,7 @@ dict_item<V>* make_item(dict<V>& d) {
     d.slab_free &= ~(1U << k);
     return &d.slab[k];
   }
-  return new dict_item<V>();
+  return ::new (har_arena::allocate(sizeof(dict_item<V>))) dict_item<V>();
 }
 
 // Releases the item's value and frees the item (one of the dictionary's own
@@ -119,7 +120,8 @@ void free_item(dict<V>& d, dict_item<V>* it) {
     *it = dict_item<V>();
     d.slab_free |= 1U << ((at - first) / sizeof(dict_item<V>));
   } else {
-    delete it;
+    it->~dict_item<V>();
+    har_arena::deallocate(it);
   }
 }
 
@@ -222,7 +224,7 @@ void init(dict<V>*& d, std::int32_t volume, std::string_view name, bool ordered)
   release(d);
   // Built by the members' own initialisers, without a zero fill of the whole
   // object first (its item slots and bucket heads are large and set anyway).
-  d = new dict<V>;
+  d = ::new (har_arena::allocate(sizeof(dict<V>))) dict<V>;
   d->ordereddict = ordered;
   d->hash_entries.assign(static_cast<std::size_t>(std::max<std::int32_t>(volume, 1)));
   d->dict_name.set(name);  // in place: no temporary text moved in
@@ -382,7 +384,8 @@ void destroy(dict<V>*& d) {
     return;
   }
   free_items(*d);
-  delete d;
+  d->~dict<V>();
+  har_arena::deallocate(d);
   d = nullptr;
 }
 

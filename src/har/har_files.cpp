@@ -24,11 +24,23 @@ namespace files = m_dict_str_header_index;
 // Forgets the header found last (its entry changes).
 void forget_last_header(har_files_state& s) { s.last_header = nullptr; }
 
+// The unit's arena is let go (its objects keep its room while they last).
+void release_unit_arena(har_files_state& s, std::int32_t unit) {
+  for (std::size_t k = 0; k < s.arenas.size(); ++k) {
+    if (s.arenas[k].first != unit) continue;
+    har_arena::release_arena(s.arenas[k].second);
+    s.arenas.erase(s.arenas.begin() + static_cast<std::ptrdiff_t>(k));
+    return;
+  }
+}
+
 void drop_index(har_files_state& s) {
   s.last_entry = nullptr;
   forget_last_header(s);
   if (s.index != nullptr) outer::dict_str_dict_str_header_index_destroy(s.index);
   s.index = nullptr;
+  for (auto& [unit, a] : s.arenas) har_arena::release_arena(a);
+  s.arenas.clear();
 }
 
 har_files_state g;
@@ -87,6 +99,13 @@ void drop_entry(dict_str_header_index*& entry) {
 
 har_files_state& vars() { return g; }
 
+har_arena::arena* arena_of(std::int32_t unit) {
+  for (const auto& [u, a] : g.arenas) {
+    if (u == unit) return a;
+  }
+  return nullptr;
+}
+
 std::string generated_header_name(std::int32_t n) {
   std::string name = "X";
   name += static_cast<char>(static_cast<unsigned char>(128 + (n / 10000) % 100));
@@ -101,6 +120,9 @@ void ensure_har_file_index(std::int32_t unit) {
   g.last_entry = nullptr;  // the unit's entry is replaced
   forget_last_header(g);
   if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
+  release_unit_arena(g, unit);
+  if (har_arena::arena* a = har_arena::make_arena()) g.arenas.emplace_back(unit, a);
+  const unit_arena in(unit);
   har_refs::scoped<dict_str_header_index> entry;
   files::dict_str_header_index_init(entry, 20, "HINDEX", true);
   outer::dict_str_dict_str_header_index_set(g.index, key, entry);
@@ -123,6 +145,7 @@ void add_header_to_har_file(std::int32_t unit, header_index* hindex) {
 }
 
 void get_header_index(std::int32_t unit, std::string_view header_name, header_index*& hindex, std::int32_t create) {
+  const har_files::unit_arena in(unit);  // the unit's objects in its arena
   // The header asked for last, asked for again by the same name.
   const std::string_view wanted = fixed_text::trim_right(header_name);
   if (g.last_header != nullptr && g.last_header_unit == unit && g.last_header_name.view() == wanted) {
@@ -233,6 +256,7 @@ void drop_har_file_index(std::int32_t unit) {
   g.last_entry = nullptr;  // the unit's entry leaves the index
   forget_last_header(g);
   if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
+  release_unit_arena(g, unit);
   if (outer::dict_str_dict_str_header_index_size(g.index) == 0) drop_index(g);
 }
 

@@ -11,9 +11,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/m_list.h"
 #include "base/m_str.h"
+#include "har/har_arena.h"
 #include "har/har_dicts.h"
 #include "har/har_objects.h"
 
@@ -35,10 +38,21 @@ struct har_files_state {
   std::int32_t last_header_unit = 0;
   m_str::str last_header_name;
   header_index_types::header_index* last_header = nullptr;
+  // The arena of each indexed unit: the objects of its headers are made
+  // there while the unit's headers are indexed or registered.
+  std::vector<std::pair<std::int32_t, har_arena::arena*>> arenas;
 };
 har_files_state& vars();
 
-// Starts the unit's entry afresh (creating the index when there is none).
+// The arena of the unit's index (null when the unit has none), and a scope
+// that makes the unit's new objects there.
+har_arena::arena* arena_of(std::int32_t unit);
+struct unit_arena : har_arena::arena_scope {
+  explicit unit_arena(std::int32_t unit) : har_arena::arena_scope(arena_of(unit)) {}
+};
+
+// Starts the unit's entry afresh (creating the index when there is none),
+// with an arena of its own.
 void ensure_har_file_index(std::int32_t unit);
 // Enters the header under its header_name (replacing one of the same name in
 // its place). The unit must have an entry.

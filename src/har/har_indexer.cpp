@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/termination.h"
+#include "har/har_arena.h"
 
 namespace indexing_types {
 
@@ -41,7 +42,7 @@ indexer* make_indexer(std::size_t ndim) {
   static_assert(alignof(indexer) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
                 alignof(index_sub) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   const block_layout b = layout_for(ndim);
-  auto* block = static_cast<std::byte*>(::operator new(b.bytes));
+  auto* block = static_cast<std::byte*>(har_arena::allocate(b.bytes));
   // Every member has its initialiser: no zero fill of the whole block first.
   auto* d = ::new (static_cast<void*>(block)) indexer;
   d->ndim = static_cast<std::int32_t>(ndim);
@@ -56,7 +57,7 @@ void free_indexer(indexer* d) {
   // cache by now, is not read again.
   if (!d->level_maps) d->inds.forget();
   d->~indexer();
-  ::operator delete(static_cast<void*>(d));
+  har_arena::deallocate(d);
 }
 
 }  // namespace

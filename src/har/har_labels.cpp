@@ -341,6 +341,7 @@ void set_header_setel_info_via_hname(std::int32_t unitnr, std::string_view heade
                                      std::string_view elements, std::int32_t lenelements,
                                      std::span<const std::int32_t> elemaddr, std::span<const std::int32_t> arraydims,
                                      std::span<const std::int32_t> elementnums, m_str::str& subhead) {
+  const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
   if (hindex == nullptr) return;

@@ -10,6 +10,7 @@
 
 #include "base/kr_output.h"
 #include "base/termination.h"
+#include "har/har_arena.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ constexpr std::string_view tag_set_header_info = "set_header_info";
 [[gnu::noinline]] void free_header_info(header_info*& hinfo) {
   // The friends list frees its storage with the object.
   data_container_types::data_container_destroy(hinfo->in_data);
-  delete hinfo;
+  hinfo->~header_info();
+  har_arena::deallocate(hinfo);
   hinfo = nullptr;
 }
 
@@ -67,7 +69,7 @@ header_info::header_info() { created_empty(friends_list, "FriendsList"); }
 
 void header_info_init(header_info*& hinfo) {
   header_info_release(hinfo);
-  hinfo = new header_info();
+  hinfo = ::new (har_arena::allocate(sizeof(header_info))) header_info();
 }
 
 void header_info_retain(header_info*& target, header_info* source) {
@@ -186,7 +188,8 @@ namespace {
 [[gnu::noinline]] void free_header_index(header_index*& hindex) {
   m_dict_str_header_info::dict_str_header_info_release(hindex->hinfo_dict);
   // The list of structures frees its storage with the object.
-  delete hindex;
+  hindex->~header_index();
+  har_arena::deallocate(hindex);
   hindex = nullptr;
 }
 
@@ -209,7 +212,7 @@ header_index::header_index() {
 
 void header_index_init(header_index*& hindex) {
   header_index_release(hindex);
-  hindex = new header_index();
+  hindex = ::new (har_arena::allocate(sizeof(header_index))) header_index();
 }
 
 void header_index_retain(header_index*& target, header_index* source) {

@@ -677,6 +677,7 @@ void create_har_file_index(std::int32_t unit) {
   const std::int64_t p = fio::position(unit).value_or(1);
   const std::int64_t s = file_size(unit);
   har_files::ensure_har_file_index(unit);
+  const har_files::unit_arena in(unit);  // the unit's objects in its arena
   const bool older = p <= s && older_layout_file(unit, s);
   // Positions count from 1: the file is at its end past its last byte (a
   // last byte alone is a record cut short, which the parse reports).
@@ -878,6 +879,7 @@ void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t 
   }
 
   position_at(outunit, w);
+  const har_files::unit_arena in(outunit);  // the copy's objects in the output's arena
   har_refs::scoped<header_index> copy;
   header_index_types::header_index_init(copy.ref());
   bool eof = false;

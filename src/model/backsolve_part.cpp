@@ -14,6 +14,7 @@
 #include "cmdfile/cmf_settings.h"
 #include "har_array/find_headers.h"
 #include "model/backsolve_part.h"
+#include "model/complementarity_part.h"
 #include "model/pass_common.h"
 #include "multistep/automatic_accuracy.h"
 #include "multistep/pass_combination.h"
@@ -82,15 +83,19 @@ void column_walk(run_context& c, const column_work& work, termination::status_re
   pass_common::trace_start("BACKSOLVE [qgmveqb1]", st);
   const bool echo_at_start = sim.echo1;
   const auto t = result_columns::from_model();
+  // The closing calculation reads the previous subinterval's results of
+  // each column from the PNS work file and writes this subinterval's to
+  // the ENS work file, both from their start; in the accurate run of a
+  // complementarity simulation whose subtotals come from the approximate
+  // run, the cumulative column's results follow those subtotals' there.
+  if (s.closing && sim.isextp && lg.pnsop) krrew(u.pnsun, st);
+  const bool after_subtotals = s.closing && complementarity_part::approximate_subtotals_back(c, st);
+  if (st.is_error()) return;
+  if (lg.ensop && !after_subtotals) krrew(u.ensun, st);
   // The columns in their order: the subtotals, then the cumulative solution.
   std::vector<std::int32_t> columns;
   for (std::int32_t k = 2; k <= m5.nsubto + 1; ++k) columns.push_back(k);
   columns.push_back(1);
-  // The closing calculation reads the previous subinterval's results of
-  // each column from the PNS work file and writes this subinterval's to
-  // the ENS work file, both from their start.
-  if (s.closing && sim.isextp && lg.pnsop) krrew(u.pnsun, st);
-  if (lg.ensop) krrew(u.ensun, st);
   // The single-solution and multi-step arrays come back from their work
   // files when they live there.
   const auto& mw = qgmemwf::vars();

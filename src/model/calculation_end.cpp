@@ -36,6 +36,7 @@
 #include "results/variable_headers.h"
 #include "runfiles/data_closing.h"
 #include "runfiles/qgun1.h"
+#include "startup/file_close.h"
 #include "tables/condensed_tables.h"
 #include "tables/cplog.h"
 #include "tables/memory_sharing.h"
@@ -67,7 +68,11 @@ automatic_accuracy::movement movement_arrays() {
 // The closing calculation's work for one column: the subinterval's result
 // of the column and, on the last subinterval, the results on the Solution
 // file.
-void closing_column(run_context& c, std::int32_t ksubto, const result_columns::tables& t, termination::status_ref st) {
+// Subtotals of the approximate run of a complementarity simulation
+// (approximate_subtotals): the subinterval's result of a subtotal column
+// taken over without extrapolation.
+void closing_column(run_context& c, std::int32_t ksubto, const result_columns::tables& t, termination::status_ref st,
+                    bool approximate_subtotals = false) {
   pass_state& m = c.pass;
   auto& r1 = qgrun1::vars();
   auto& m5 = mvinc5::vars();
@@ -125,6 +130,7 @@ void closing_column(run_context& c, std::int32_t ksubto, const result_columns::t
   a.report.vsum = m.accuracy.vsum;
   a.report.vnpfig = m.accuracy.vnpfig;
   a.kpslx = &lg.kpslx;
+  a.cpsubtotapproxspecial = approximate_subtotals;
   subinterval_end::qgpext(a, st);
   if (st.is_error()) return;
   if (several && mw.usefgawk) {
@@ -143,13 +149,38 @@ void closing_column(run_context& c, std::int32_t ksubto, const result_columns::t
 void closing_calculation(run_context& c, termination::status_ref st) {
   pass_state& m = c.pass;
   const bool extrapolated = mvinc1::sim().isextp;
+  // The accurate run of a complementarity simulation whose subtotals are the
+  // approximate run's: their results of the subinterval are on the ENS work
+  // file already, and only the cumulative column is extrapolated.
+  const bool cumulative_only = complementarity_part::subtotals_from_approximate_run(c);
   const auto column = [&](std::int32_t ksubto, bool, const result_columns::tables& t, termination::status_ref cst) {
+    if (cumulative_only && ksubto != 1) return;
     closing_column(c, ksubto, t, cst);
     if (cst.is_error() || !extrapolated || !qgpf1::vars().rcpu) return;
     out(cpu_line("extrapolation", m.times.backsolve.seconds()));
     m.times.backsolve.elapsed("extrapolation", cst);
   };
   backsolve_part::column_walk(c, column, st);
+}
+
+void approximate_subtotal_results(run_context& c, termination::status_ref st) {
+  auto& m5 = mvinc5::vars();
+  auto& sim = mvinc1::sim();
+  auto& lg = qglg1::vars();
+  if (sim.isextp) {
+    termination::status_stop(tag, "E-Do not expect ISEXPT to be true", termination::prog_err_id, st);
+    return;
+  }
+  mvinc5::qgarmstsol(true, m5.qbcol, false, st);
+  if (st.is_error()) return;
+  if (lg.pnsop) krrew(qgun1::vars().pnsun, st);
+  if (st.is_error()) return;
+  const auto t = result_columns::from_model();
+  for (std::int32_t ksubto = 2; ksubto <= c.run.setup.nsubtoac + 1; ++ksubto) {
+    closing_column(c, ksubto, t, st, true);
+    if (st.is_error()) return;
+  }
+  mvinc5::qgwdmstsol(m5.qbcol, false, st);
 }
 
 part_result end_of_calculation(run_context& c, termination::status_ref st) {

@@ -14,6 +14,11 @@
 namespace trov::run_control::calculation_end {
 
 void closing_calculation(run_context& c, termination::status_ref st);
+// When the approximate run of a complementarity simulation whose subtotals
+// it computes has ended: each subtotal column's result of the subinterval
+// (taken over, not extrapolated) combined with the earlier subintervals'
+// and written to the ENS work file, from its start.
+void approximate_subtotal_results(run_context& c, termination::status_ref st);
 // go_on, or end_run when a servant's run ends with its calculation.
 part_result end_of_calculation(run_context& c, termination::status_ref st);
 // The extrapolation or combining of the updated data (not after a pass that

@@ -140,8 +140,9 @@ part_result closure_block(run_context& c, termination::status_ref st) {
 // The subtotals that the Command file defines over the shocks just read:
 // their definitions go to the subtotal work file (named after the Solution
 // file), which the passes read to mark the columns of every subtotal. Their
-// count must be the one the set-up found.
-void subtotals(model_run& r, termination::status_ref st) {
+// count must be the one the set-up found. Again (every "subtotal" statement
+// read once more, numbered from 1): over the shocks of another closure.
+void subtotals(model_run& r, termination::status_ref st, bool again = false) {
   auto& m5 = mvinc5::vars();
   auto& c = mvinc1::sim();
   mvinc6::setupssi4(st);
@@ -193,6 +194,7 @@ void subtotals(model_run& r, termination::status_ref st) {
     a.ssinav = run.tables() != nullptr && run.subset_maps();
     a.cvclvn = &levels;
     a.cpapproxassubtot = cpch2::vars().cpapproxassubtot;
+    a.reexamineall = again;
     subtotal::lnuist(a, st);
     if (st.is_error()) return;
     if (count != m5.nsubto) {
@@ -242,6 +244,8 @@ void shock_processing(run_context& c, termination::status_ref st) {
 }
 
 }  // namespace
+
+void define_subtotals_again(run_context& c, termination::status_ref st) { subtotals(c.run, st, true); }
 
 const point_work& program_work() {
   static const point_work work{closure_block, shock_processing};

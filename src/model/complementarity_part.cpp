@@ -13,6 +13,9 @@
 #include "complementarity/checks_run.h"
 #include "complementarity/run_state.h"
 #include "complementarity/step_lengths.h"
+#include "model/calculation_end.h"
+#include "model/closure_point.h"
+#include "multistep/levels_values.h"
 #include "runfiles/logical_files.h"
 #include "runfiles/qgun1.h"
 #include "tables/condensed_tables.h"
@@ -20,6 +23,7 @@
 #include "tables/element_names.h"
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qglg1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
@@ -65,7 +69,41 @@ void checks(run_context& c, std::string_view action, std::int32_t kstep, termina
   mvinc6::deallssi4(st);
 }
 
+// The subtotal work files of a run that computes no subtotals: their open
+// flags cleared and kept, and given back.
+void hold_subtotal_files(run_control::loop_state& s) {
+  auto& h = s.subtotal_files;
+  if (h.held) return;
+  auto& lg = qglg1::vars();
+  h = {true, lg.pnsop, lg.ensop};
+  lg.pnsop = lg.ensop = false;
+}
+void give_back_subtotal_files(run_control::loop_state& s) {
+  auto& h = s.subtotal_files;
+  if (!h.held) return;
+  auto& lg = qglg1::vars();
+  lg.pnsop = h.pnsop;
+  lg.ensop = h.ensop;
+  h.held = false;
+}
+
 }  // namespace
+
+bool subtotals_from_approximate_run(const run_context& c) {
+  return c.loops.pgdocp && cplog::vars().cpdoac && cmf_settings::vars().cpsubtotonapprox;
+}
+
+bool approximate_subtotals_back(run_context& c, termination::status_ref st) {
+  if (!subtotals_from_approximate_run(c)) return false;
+  const std::int32_t n = c.run.setup.nsubtoac;
+  mvinc5::vars().nsubto = n;
+  if (n <= 0) return true;
+  give_back_subtotal_files(c.loops);
+  if (!qglg1::vars().ensop) {
+    termination::status_stop("QGPROG", "E-Expect ENSOP true here", termination::prog_err_id, st);
+  }
+  return true;
+}
 
 void switch_runs(run_context& c, termination::status_ref st) {
   auto& s = c.loops;
@@ -97,6 +135,17 @@ void switch_runs(run_context& c, termination::status_ref st) {
     if (cmf_settings::vars().cpskac) s.nmstps = 2;
     cp.cpdoap = true;
     cp.cpdoac = false;
+    // Subtotals taken from the accurate run: the approximate run has none.
+    // Taken from the approximate run: all of them, also when an accurate run
+    // that ended early (its subinterval redone) did not get to give them back
+    // in its closing calculation.
+    if (!cmf_settings::vars().cpsubtotonapprox && !cmf_settings::vars().cpskac) {
+      mvinc5::vars().nsubto = 0;
+      hold_subtotal_files(s);
+    } else if (cmf_settings::vars().cpsubtotonapprox && s.subtotal_files.held) {
+      mvinc5::vars().nsubto = c.run.setup.nsubtoac;
+      give_back_subtotal_files(s);
+    }
     auto& c2 = cplog2::vars();
     if (qgdebg::is_on(qgdebg::cp_fixed_step_lengths)) {
       c2.cpvrsl = false;
@@ -108,7 +157,16 @@ void switch_runs(run_context& c, termination::status_ref st) {
   }
   cp.cpdoap = false;
   cp.cpdoac = true;
-  if (cmf_settings::vars().cpsubtotonapprox) mvinc5::vars().nsubto = 0;
+  // The subtotals of the accurate run: its own, or none (those of the
+  // approximate run come back in its closing calculation).
+  auto& m5 = mvinc5::vars();
+  if (!cmf_settings::vars().cpsubtotonapprox) {
+    m5.nsubto = c.run.setup.nsubtoac;
+    if (m5.nsubto > 0) give_back_subtotal_files(s);
+  } else {
+    m5.nsubto = 0;
+    hold_subtotal_files(s);
+  }
 }
 
 bool after_step(run_context& c, termination::status_ref st) {
@@ -127,7 +185,16 @@ bool after_step(run_context& c, termination::status_ref st) {
   return c2.cprdos;
 }
 
-void after_accurate_subinterval(run_context& c, termination::status_ref st) { checks(c, "end-subint", 0, st); }
+void after_accurate_subinterval(run_context& c, termination::status_ref st) {
+  // The levels that the results so far give (pstlvi), before the checks of
+  // the subinterval.
+  auto& m5 = mvinc5::vars();
+  if (c.run.setup.dolev && m5.pstlvi && m5.prelev && m5.endsol) {
+    levels_values::qgfnlv(true, "post", *mvinc1::sim().bvctp, *m5.endsol, m5.mmlval, *m5.prelev, *m5.pstlvi, st);
+    if (st.is_error()) return;
+  }
+  checks(c, "end-subint", 0, st);
+}
 
 void end_approximate_run(run_context& c, termination::status_ref st) {
   auto& s = c.loops;
@@ -136,7 +203,15 @@ void end_approximate_run(run_context& c, termination::status_ref st) {
   auto& s1 = mvinc1::sim();
   const auto& u = qgun1::vars();
   // (The check of the shocked results of the approximate run's one
-  // calculation was made at its end.)
+  // calculation was made at its end.) Subtotals taken from the approximate
+  // run: their results of the subinterval, combined with those of the
+  // earlier subintervals, wait on the ENS work file for the accurate run's
+  // cumulative solution.
+  const bool on_approx = cmf_settings::vars().cpsubtotonapprox;
+  if (on_approx && c.run.setup.nsubtoac > 0) {
+    run_control::calculation_end::approximate_subtotal_results(c, st);
+    if (st.is_error()) return;
+  }
   closure_shocks::qgcpsi(u.swkun, s1.numcvc, table_store::whole(s1.shcomp), table_store::whole(s1.cvctp), m5.mmshk,
                          m5.tshock, table_store::whole(m5.shock), s.sidone, s.silen, st);
   if (st.is_error()) return;
@@ -147,6 +222,15 @@ void end_approximate_run(run_context& c, termination::status_ref st) {
   if (st.is_error()) return;
   auto& q = qbqgcom1::vars();
   if (q.smnd) std::fill(q.smnd->begin(), q.smnd->end(), 'y');
+  // Subtotals taken from the accurate run: defined again over its closure
+  // and shocks (those the states of the approximate run call for).
+  if (!on_approx) {
+    m5.nsubto = c.run.setup.nsubtoac;
+    if (m5.nsubto > 0) {
+      run_control::closure_point::define_subtotals_again(c, st);
+      if (st.is_error()) return;
+    }
+  }
   out("KSINT=" + std::to_string(r1.ksint));
   if (r1.ksint == 1) {
     out("Calling QGALANPCV2 to re-initialise coeffs");

@@ -16,6 +16,15 @@ namespace trov::complementarity_part {
 // the approximate run has just ended, starts the accurate run.
 void switch_runs(run_control::run_context& c, termination::status_ref st);
 
+// The accurate run of a subinterval whose subtotals are those of the
+// approximate run (complementarity subtotals = approximate).
+bool subtotals_from_approximate_run(const run_control::run_context& c);
+// At the top of the column loop of a closing calculation: in such an accurate
+// run the subtotal count and the PNS and ENS work files come back (the
+// subtotal results of the approximate run are on the ENS file, which must be
+// open). True in such a run: only the cumulative column is extrapolated.
+bool approximate_subtotals_back(run_control::run_context& c, termination::status_ref st);
+
 // After the update of a step of the approximate run: the checks of the step
 // and the length of the next one. True when the step is to be redone.
 bool after_step(run_control::run_context& c, termination::status_ref st);

@@ -222,6 +222,25 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
       return;
     }
   }
+  // Subtotals taken from the approximate run of a complementarity
+  // simulation: all of them in that run, and on each of its passes the
+  // results at the end of the previous subinterval rolled from the ENS to the
+  // PNS work file.
+  const std::int32_t nsubtoac = c_.run.setup.nsubtoac;
+  if (s.pgdocp && cmf_settings::vars().cpsubtotonapprox && nsubtoac > 0 && cplog::vars().cpdoap &&
+      !s.newton_reentry) {
+    if (m5.nsubto != nsubtoac) {
+      termination::status_stop(qgprog_errors, "E-Expect NSUBTO=NSUBTOAC here", termination::prog_err_id, st);
+      return;
+    }
+    if (!prelim && qglg1::vars().pnsop) {
+      const auto& u = qgun1::vars();
+      auto& m5w = mvinc5::vars();
+      pass_combination::qgceps(m5w.mbncol, *m5w.pndsol, u.ensun, u.pnsun, qglg1::vars().ensop, true, m5w.qbcol,
+                               m5w.nsubto, cplog4::vars().autac0, false, r1.ksint, st);
+      if (st.is_error()) return;
+    }
+  }
   // Newton's method: the state of the pass.
   if (s.pgdoeq && !s.newton_reentry) {
     auto& r1n = qgrun1::vars();
@@ -253,8 +272,11 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   }
   krsefo(sim.echo1, st);
   // The closing calculation starts from the results at the end of the
-  // previous subinterval, rolled from the ENS to the PNS work file.
-  if (s.closing && !prelim && qglg1::vars().pnsop) {
+  // previous subinterval, rolled from the ENS to the PNS work file (with
+  // subtotals taken from the approximate run of a complementarity
+  // simulation, only in that run: the accurate run's PNS file is where the
+  // end of the approximate run left it).
+  if (s.closing && !prelim && qglg1::vars().pnsop && !complementarity_part::subtotals_from_approximate_run(c_)) {
     auto& m5w = mvinc5::vars();
     const auto& u = qgun1::vars();
     pass_combination::qgceps(m5w.mbncol, *m5w.pndsol, u.ensun, u.pnsun, qglg1::vars().ensop, true, m5w.qbcol,

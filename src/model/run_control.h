@@ -58,6 +58,12 @@ struct loop_state {
   bool newton_reentry = false;
   // Closure and shocks of the first pass (reads and formulas).
   bool szendn = false, shdone = false;
+  // The open flags of the PNS and ENS work files while a run of a
+  // complementarity simulation computes no subtotals: cleared, their values
+  // kept here until they are given back.
+  struct held_files {
+    bool held = false, pnsop = false, ensop = false;
+  } subtotal_files;
   std::string lsactp = "1 ";
   std::int32_t lsacno = 0;
 };

@@ -114,6 +114,10 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   a.sim.autacc = qgrcw1::vars().autacc;
   a.sim.sidone = s.sidone;
   a.sim.silen = s.silen;
+  a.sim.approximate_steps.cpvrsl = cplog2::vars().cpvrsl;
+  a.sim.approximate_steps.cpsdon = cpdbl2::vars().cpsdon;
+  a.sim.approximate_steps.cpslen = cpdbl2::vars().cpslen;
+  a.sim.approximate_steps.meth0 = cpch1::vars().meth0.view();
   a.sim.scaleq = r.ondf.s.scaleq;
   a.sim.rustp1 = s.rustp1;
   a.sim.rhonew = s.rhonew != 0;
@@ -122,6 +126,8 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   a.sim.prevas = &m.solve.prevas;
   a.sim.keepaddingrupivcmffile = r.sw.keepaddingrupivcmffile;
   a.sim.modifypivotinfocmffile = r.sw.modifypivotinfocmffile;
+  a.sim.likeserv1 = r.sw.cl.likeserv1;
+  a.sim.likeserv2 = r.sw.cl.likeserv2;
   a.svef = s.svef;
   a.usenwt = s.usenwt;
   a.calcnewterr = m.newton.calcnewterr;

@@ -94,6 +94,62 @@ bool change_warning_due(double sol1, double sol2) {
   return total >= 100.0 && std::fabs(sol1 * sol2) / 100.0 >= 100.0 * total;
 }
 
+// What the fast walk over a run found: the first component due a
+// change-variable warning (-1 for none) and whether a tested value reached
+// -100.
+struct fast_outcome {
+  std::int32_t warn_at = -1;
+  double warn_sol1 = 0.0, warn_sol2 = 0.0;
+  bool minus_hundred = false;
+};
+
+// The fast walk over n components of one variable of type tp: the same
+// arithmetic, in the same order, as the component-by-component combination
+// of qgcbsl, on the run's columns: cs the slot being combined, tot the
+// slot of the total (cs itself for the total), ps the leapfrog slot, ful
+// the pass solution, cpm the totals of the change test (with cprdos).
+fast_outcome fast_walk(char tp, bool euler, bool leap, bool closing, bool cprdos, bool look_for_warning, float* cs,
+                       const float* tot, float* ps, const float* ful, const float* cpm, std::int32_t n) {
+  fast_outcome out;
+  for (std::int32_t j = 0; j < n; ++j) {
+    const double sv = ful[j];
+    if (look_for_warning && out.warn_at < 0) {
+      const double sol1 = euler && cprdos ? static_cast<double>(cpm[j]) : static_cast<double>(tot[j]);
+      if (change_warning_due(sol1, sv)) {
+        out.warn_at = j;
+        out.warn_sol1 = sol1;
+        out.warn_sol2 = sv;
+      }
+    }
+    const double c = cs[j];
+    const double total = tot[j];  // before this slot's update
+    if (tp == 'p') {
+      float updated = 0.0f;
+      if (euler) {
+        const double tprime = cprdos ? static_cast<double>(cpm[j]) : total;
+        updated = static_cast<float>((c + sv) + sv * tprime / 100.0);
+      } else if (leap) {
+        const double p = ps[j];
+        updated = closing ? static_cast<float>(0.5 * (p + c + sv + sv * total / 100.0))
+                          : static_cast<float>((p + 2.0 * sv) + 2.0 * sv * total / 100.0);
+        ps[j] = static_cast<float>(c);
+      }
+      cs[j] = updated;
+      // Euler tests the slot's new value; midpoint and Gragg the total as it
+      // stands now.
+      const double tested = euler ? static_cast<double>(cs[j]) : static_cast<double>(tot[j]);
+      if (tested <= -100.0) out.minus_hundred = true;
+    } else if (euler) {
+      cs[j] = static_cast<float>(c) + static_cast<float>(sv);
+    } else if (leap) {
+      const float p = ps[j];
+      cs[j] = closing ? static_cast<float>(0.5 * (static_cast<double>(p) + c + sv)) : p + 2.0f * static_cast<float>(sv);
+      ps[j] = static_cast<float>(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void qgcbsl(const combine_args& a, const result_columns::tables& t, termination::status_ref errmes) {
@@ -186,24 +242,12 @@ void qgcbsl(const combine_args& a, const result_columns::tables& t, termination:
       float* ps = leap ? &a.lstsol(first, s) : nullptr;
       if (!runs.careful()) {
         leap ? runs.save({cs, ps}, n) : runs.save({cs}, n);
-        std::int32_t warn_at = 0;
-        double warn_sol1 = 0.0, warn_sol2 = 0.0;
-        for (std::int32_t j = j0 + 1; j <= j0 + n; ++j) {
-          const std::int32_t c = col + j;
-          if (warns && !warnch && warn_at == 0) {
-            const double sol1 = euler ? compared_total(c) : static_cast<double>(a.mstsol(c, 1, k));
-            const double sol2 = a.fulsol[static_cast<std::size_t>(c - 1)];
-            if (change_warning_due(sol1, sol2)) {
-              warn_at = j;
-              warn_sol1 = sol1;
-              warn_sol2 = sol2;
-            }
-          }
-          combine(c, tp);
-          if (tp == 'p') mark_minus_hundred(c);
-        }
+        const auto f = fast_walk(tp, euler, leap, closing, a.cprdos, warns && !warnch, cs, &a.mstsol(first, 1, k), ps,
+                                 a.fulsol.data() + (first - 1),
+                                 a.cprdos ? a.cpmsol.data() + (first - 1) : nullptr, n);
+        if (f.minus_hundred) *a.scpvoc = true;
         if (runs.fast_walk_stands()) {
-          if (warn_at != 0) warn(i, warn_at, warn_sol1, warn_sol2, warnch);
+          if (f.warn_at >= 0) warn(i, j0 + 1 + f.warn_at, f.warn_sol1, f.warn_sol2, warnch);
           continue;
         }
         leap ? runs.put_back({cs, ps}, n) : runs.put_back({cs}, n);

@@ -21,6 +21,7 @@
 #include "closure/environment_file.h"
 #include "closure/list_files.h"
 #include "closure/list_forms.h"
+#include "closure/run_tables.h"
 #include "closure/verbal_description.h"
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/statement_access.h"
@@ -173,6 +174,11 @@ struct bvc_tables {
     std::size_t size() const { return s.size(); }
     std::string_view operator[](std::size_t i) const { return std::string_view(&s[i], 1); }
   } stelst;
+  // The set and element names the tables' name lists look at: a name list
+  // keeps the address of what it is made from, so these live as long as t.
+  std::span<const fixed_text::text<12>> set_names, element_names;
+  std::vector<std::int32_t> ssltsn, ssbgsn;
+  bool maps = false;
   bvc_tables()
       : names(whole(mvinc1::sim().bvcnam).begin(),
               whole(mvinc1::sim().bvcnam).begin() + std::max(mvinc1::sim().numbvc, 0)),
@@ -187,11 +193,12 @@ struct bvc_tables {
     };
     stelst.s = first(q.stelst, numst);
     t.numst = numst;
-    t.stnam = first(q.stnam, numst);
+    set_names = first(q.stnam, numst);
+    t.stnam = set_names;
     t.ssz = first(q.ssz, numst);
     t.elad = first(q.stadd, numst);
-    t.stel = mvinc3::vars().stel ? std::span<const fixed_text::text<12>>(*mvinc3::vars().stel)
-                                 : std::span<const fixed_text::text<12>>();
+    if (mvinc3::vars().stel) element_names = *mvinc3::vars().stel;
+    t.stel = element_names;
     t.sttp = first(q.sttp, numst);
     t.stelst = stelst;
     t.numss = q.numss;
@@ -200,6 +207,13 @@ struct bvc_tables {
     t.ssmpst = first(q.ssmpst, q.numss + 1);
     t.ssios = first(q.ssios, q.numss);
     t.ssmp = first(mvinc6::vars().ssmp, mvinc6::vars().nssmp);
+    // A subset of the post-sim part has no map before the post-sim job; it
+    // links no sets for the choices made before.
+    maps = closure_run_tables::settled_subsets(ssltsn, ssbgsn);
+    if (maps) {
+      t.ssltsn = ssltsn;
+      t.ssbgsn = ssbgsn;
+    }
     t.numvc = m.numbvc;
     t.vcnam = names;
     t.cvclvn = no_levels;
@@ -212,14 +226,7 @@ struct bvc_tables {
     const auto& q = qbqgcom1::vars();
     return q.stnam && q.ssz && q.stadd && q.sttp && q.stelst && mvinc3::vars().stel;
   }
-  bool subset_maps() const {
-    const auto& q = qbqgcom1::vars();
-    if (q.numss == 0) return true;
-    if (!q.ssmpst || !mvinc6::vars().ssmp) return false;
-    for (std::int32_t k = 1; k <= q.numss; ++k)
-      if (at(q.ssmpst, k) <= 0) return false;
-    return true;
-  }
+  bool subset_maps() const { return maps; }
 };
 
 // A choice out of a list of the variables of the results: from the

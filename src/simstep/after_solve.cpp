@@ -14,6 +14,7 @@
 #include "har_array/seq_layout.h"
 #include "lu/step_vectors.h"
 #include "runfiles/qgun1.h"
+#include "simstep/pivot_work_file.h"
 #include "simstep/step_file_hooks.h"
 #include "startup/krmanref.h"
 #include "tables/condensed_tables.h"
@@ -93,7 +94,7 @@ void after_the_solve(after_args& a, termination::status_ref errmes) {
       std::string fill(4, ' ');
       r1r1bd(swkun, mv.mmshk, "MMSHK", *mv.shock, 1, total, "    ", fill, errmes);
       krbas1::vars().tfilpb = fill;
-      closure_shocks::pass_setting set;
+      closure_shocks::pass_setting set = a.approximate_steps;
       set.sidone = a.sidone;
       set.silen = a.silen;
       set.autacc = a.autacc;
@@ -109,6 +110,7 @@ void after_the_solve(after_args& a, termination::status_ref errmes) {
     if (cplog::vars().cpdoap) {
       fio::rewind(qgun1::vars().pwkun);
     } else if (!a.autacc && lg.pwkop) {
+      pivot_work_file::forget(qgun1::vars().pwkun);
       fio::close(qgun1::vars().pwkun, !qgdebg::is_on(qgdebg::keep_work_files));
       lg.pwkop = false;
     }

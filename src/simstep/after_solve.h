@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/termination.h"
+#include "closure/shock_partition.h"
 
 namespace after_solve {
 
@@ -22,6 +23,7 @@ struct after_args {
   bool autacc = false;
   double sidone = 0.0, silen = 1.0;
   float* prevas = nullptr;  // in: the previous pass's sum; out: this pass's
+  closure_shocks::pass_setting approximate_steps;  // as qgsim1_args's
 };
 
 // The sum of absolute values and the norm of cumcol(1..totrow, 1), summed in

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/array_view.h"
+#include "base/run_state.h"
 #include "base/fixed_text.h"
 #include "base/install_constants.h"
 #include "base/kr_output.h"
@@ -59,6 +60,16 @@ pivot_work_file::step_place place(const step& s) {
   return p;
 }
 
+// The left-hand side kept by carry_lhs when it stays in memory; the buffers
+// live on from step to step so that a step does not allocate them again.
+struct carried_lhs {
+  bool in_memory = false;
+  std::vector<float> eqcoef;
+  std::vector<std::int32_t> eqrow, eqcol;
+};
+carried_lhs g_carried_lhs;
+const bool g_carried_registered = run_state::add_reset([] { g_carried_lhs = carried_lhs{}; });
+
 void read_store(std::int32_t unit, std::int32_t first, std::int32_t n, termination::status_ref errmes) {
   auto& g = qgmnz::vars();
   for (std::int32_t k = first; k < first + n; ++k) {
@@ -72,15 +83,28 @@ void read_store(std::int32_t unit, std::int32_t first, std::int32_t n, terminati
 }
 }  // namespace
 
-// The gathered left-hand side of this try on the equations work file, so
-// that a growth of the storage can carry it to the next try unchanged (as
-// the equation blocks left it, before its transpose and scaling).
+// The gathered left-hand side of this try kept so that a growth of the
+// storage can carry it to the next try unchanged (as the equation blocks
+// left it, before its transpose and scaling): in memory while the run's
+// memory plan does not share memory, else on the equations work file.
 void carry_lhs(step& s) {
   const auto& rc = run_counts::vars();
   auto& g = qgmnz::vars();
   s.carried = false;
   if (!rc.use2un || !rc.e2kop || !fio::is_open(rc.e2kun)) return;
   const std::int32_t nz = std::min(g.eqnz, g.minmmnz);
+  auto& kept = g_carried_lhs;
+  kept.in_memory = !qgmemwf::vars().nzshm;
+  if (kept.in_memory) {
+    const auto n = static_cast<std::size_t>(std::max(nz, 0));
+    kept.eqcoef.assign(g.eqcoef.begin(), g.eqcoef.begin() + static_cast<std::ptrdiff_t>(n));
+    kept.eqrow.assign(g.eqrow.begin(), g.eqrow.begin() + static_cast<std::ptrdiff_t>(n));
+    kept.eqcol.assign(g.eqcol.begin(), g.eqcol.begin() + static_cast<std::ptrdiff_t>(n));
+    s.carried = true;
+    s.carried_nz = nz;
+    return;
+  }
+  kept = carried_lhs{};
   krrew(rc.e2kun, s.errmes);
   for (std::int32_t k = 1; k <= nz; ++k) {
     int ios = 0;
@@ -144,9 +168,20 @@ next grow_and_redo(step& s, growth_trigger t) {
       termination::status_stop(tag, "E-Expect NZHERE=LHNZOR", termination::prog_err_id, s.errmes);
       return next::leave;
     }
-    krrew(rc.e2kun, s.errmes);
-    read_store(rc.e2kun, 1, s.carried_nz, s.errmes);
-    if (s.errmes.is_error()) return next::leave;
+    const auto& kept = g_carried_lhs;
+    if (kept.in_memory) {
+      if (kept.eqcoef.size() != static_cast<std::size_t>(s.carried_nz)) {
+        termination::status_stop(tag, "E-Expect NZHERE=LHNZOR", termination::prog_err_id, s.errmes);
+        return next::leave;
+      }
+      std::copy(kept.eqcoef.begin(), kept.eqcoef.end(), g.eqcoef.begin());
+      std::copy(kept.eqrow.begin(), kept.eqrow.end(), g.eqrow.begin());
+      std::copy(kept.eqcol.begin(), kept.eqcol.end(), g.eqcol.begin());
+    } else {
+      krrew(rc.e2kun, s.errmes);
+      read_store(rc.e2kun, 1, s.carried_nz, s.errmes);
+      if (s.errmes.is_error()) return next::leave;
+    }
     if (!s.a.lhrhdn) {
       // Entries in column order over all columns: their column starts again.
       auto& colptr = *mvinc5::vars().colptr;
@@ -187,6 +222,7 @@ next ma28_stage(step& s) {
   st.lhscst = s.lhscst;
   st.lhsrst = s.lhsrst;
   ma28_step::ma28_result r;
+  r.clock = &s.clock;
   r.nd28a = s.nd28a;
   r.idisp[0] = s.idisp[0];
   r.idisp[1] = s.idisp[1];

@@ -13,7 +13,10 @@
 #include "lu/ma28.h"
 #include "lu/ma28_data.h"
 #include "simstep/step_records.h"
+#include "lu/lu_common.h"
 #include "startup/arith_checks.h"
+#include "startup/clocks.h"
+#include "tables/qgpf1.h"
 
 namespace ma28_step {
 namespace {
@@ -32,6 +35,17 @@ bool kept_length(const ma28_store& s, std::string_view which, std::int32_t& k, t
     return false;
   }
   return true;
+}
+
+// " [CPU time for MA28B is ... seconds.]" and the elapsed time since the
+// stage started, with rcpu.
+void report_time(const ma28_result& r, std::string_view what, termination::status_ref errmes) {
+  if (!r.clock || !qgpf1::vars().rcpu) return;
+  float now = 0.0f;
+  krcpu(now);
+  out(" [CPU time for " + std::string(what) + " is " + lu::f122(now - r.clock->xxx1) + " seconds.]");
+  krrelaps("Elapsed time for " + std::string(what) + " is:", " ", " ", " ", r.clock->year1, r.clock->day1,
+           r.clock->seconds1, errmes);
 }
 
 void note_minimum(std::int32_t minirn, std::int32_t minicn) {
@@ -90,6 +104,7 @@ next_step decompose(std::string_view caller, std::int32_t n, float u, std::int32
       note_minimum(f.minirn + k, f.minicn + k);
     }
     if (qgdebg::is_on(qgdebg::ma28_growth)) out(" (\"Growth\" estimate from MA28B is " + real_text(s.simrw[0]) + ".)");
+    report_time(r, "MA28B", errmes);
     if (r.iflag == 0) {
       ma28_data::vars().ma28g.idisp[0] = r.idisp[0];
       ma28_data::vars().ma28g.idisp[1] = r.idisp[1];
@@ -121,6 +136,7 @@ next_step decompose(std::string_view caller, std::int32_t n, float u, std::int32
         std::to_string(f.minirn + k) + ".]");
   }
   if (qgdebg::is_on(qgdebg::ma28_growth)) out(" (\"Growth\" estimate from MA28A is " + real_text(s.simrw[0]) + ".)");
+  report_time(r, "MA28A", errmes);
   r.idisp[0] = ma28_data::vars().ma28g.idisp[0];
   r.idisp[1] = ma28_data::vars().ma28g.idisp[1];
   if (r.iflag == 0) {

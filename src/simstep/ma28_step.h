@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "simstep/ma48_analysis.h"
 #include "simstep/pivot_work_file.h"
 
 namespace ma28_step {
@@ -39,6 +40,9 @@ struct ma28_result {
   std::int32_t iflag = 0;
   std::int32_t strank = 0;  // structural rank after IFLAG -1
   std::int32_t idisp[2] = {0, 0};
+  // The stage's clock (started as the decomposition is announced): with
+  // rcpu, MA28B and MA28A report their CPU and elapsed time since then.
+  const ma48_analysis::stage_clock* clock = nullptr;
 };
 
 // When LU alternatives are being tested: this alternative's minimum sizes.

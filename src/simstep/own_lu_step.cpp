@@ -300,7 +300,7 @@ void after_the_solve(call& c) {
   std::int32_t total = 0;
   r1r1bd(swkun, mv.mmshk, "MMSHK", *mv.shock, 1, total, "    ", fill, c.errmes);
   mv.tshock = total;
-  closure_shocks::pass_setting set;
+  closure_shocks::pass_setting set = a.approximate_steps;
   set.sidone = a.sidone;
   set.silen = a.silen;
   set.autacc = a.autacc;

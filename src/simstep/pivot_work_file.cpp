@@ -5,18 +5,21 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
+#include "base/run_state.h"
 #include "fileio/fio.h"
 #include "har_array/find_headers.h"
 #include "base/io_reports.h"
 #include "har_array/seq_layout.h"
 #include "simstep/step_records.h"
 #include "startup/file_close.h"
+#include "tables/memory_sharing.h"
 
 namespace pivot_work_file {
 namespace {
@@ -28,6 +31,99 @@ using kr_output::out;
 
 std::size_t at1(std::int32_t pos) { return static_cast<std::size_t>(pos - 1); }
 
+// The file's records as this run wrote them, kept in memory while the run's
+// memory plan does not share memory (nzshm): a later step then takes its
+// pivot information from here instead of searching and reading the file.
+// The file is still written record for record. The image starts when a
+// writer rewinds the file and writes it from its start, follows every write
+// (a write after a position discards what followed, as on the file) and is
+// given up when the file closes. A read that the image cannot serve exactly
+// as the file would (a missing head, a wrong head or count, too little room)
+// goes to the file, which gives the failure its message.
+struct image_item {
+  enum class kind : char { head, counted, ints, reals } what = kind::head;
+  std::string head;        // kind::head, four characters
+  std::int32_t value = 0;  // kind::counted
+  std::vector<std::int32_t> ints;
+  std::vector<float> reals;
+};
+struct file_image {
+  std::int32_t unit = -1;
+  bool valid = false;
+  std::vector<image_item> items;
+  std::size_t at = 0;  // where the next write goes
+};
+file_image g_image;
+const bool g_image_registered = run_state::add_reset([] { g_image = file_image{}; });
+
+void image_drop() { g_image = file_image{}; }
+
+// A writer rewinds: the image restarts at the file's start.
+void image_rewind(std::int32_t unit) {
+  if (qgmemwf::vars().nzshm) {
+    image_drop();
+    return;
+  }
+  if (!g_image.valid || g_image.unit != unit) {
+    g_image = file_image{};
+    g_image.unit = unit;
+    g_image.valid = true;
+  }
+  g_image.at = 0;
+}
+
+bool image_follows(std::int32_t unit) { return g_image.valid && g_image.unit == unit; }
+
+// The index just after the first head `head` from index `from`.
+std::optional<std::size_t> image_after(std::string_view head, std::size_t from = 0) {
+  for (std::size_t i = from; i < g_image.items.size(); ++i) {
+    const auto& it = g_image.items[i];
+    if (it.what == image_item::kind::head && it.head == head) return i + 1;
+  }
+  return std::nullopt;
+}
+
+// A writer positions just after a head (the file has found it).
+void image_position(std::int32_t unit, std::string_view head) {
+  if (!image_follows(unit)) return;
+  const auto i = image_after(head);
+  if (!i) {
+    image_drop();
+    return;
+  }
+  g_image.at = *i;
+}
+
+void image_put(std::int32_t unit, image_item item) {
+  if (!image_follows(unit)) return;
+  g_image.items.resize(g_image.at);
+  g_image.items.push_back(std::move(item));
+  ++g_image.at;
+}
+
+// The image when it can serve a read of unit.
+bool image_serves(std::int32_t unit) {
+  return image_follows(unit) && !qgmemwf::vars().nzshm && fio::is_open(unit);
+}
+const image_item* image_item_at(std::size_t i, image_item::kind k) {
+  if (i >= g_image.items.size() || g_image.items[i].what != k) return nullptr;
+  return &g_image.items[i];
+}
+const std::vector<std::int32_t>* image_ints(std::size_t i) {
+  const auto* it = image_item_at(i, image_item::kind::ints);
+  return it ? &it->ints : nullptr;
+}
+bool image_head_is(std::size_t i, std::string_view head) {
+  const auto* it = image_item_at(i, image_item::kind::head);
+  return it && it->head == head;
+}
+// Copies v into arr from its start when it fits the room the file reader
+// would allow (the smaller of dim and the span).
+bool fits(const std::vector<std::int32_t>& v, std::span<const std::int32_t> arr, std::int64_t dim) {
+  return static_cast<std::int64_t>(v.size()) <= std::min<std::int64_t>(dim, static_cast<std::int64_t>(arr.size()));
+}
+void put(const std::vector<std::int32_t>& v, std::span<std::int32_t> arr) { std::copy(v.begin(), v.end(), arr.begin()); }
+
 void write_payload(std::int32_t unit, const std::vector<std::byte>& bytes, termination::status_ref errmes) {
   const int ios = fio::write_record(unit, bytes);
   if (ios != 0) termination::status_stop(tag, "E-Write error on PWK file", termination::write_err_id, errmes, ios, unit);
@@ -38,6 +134,10 @@ void write_counted(std::int32_t unit, std::int32_t value, termination::status_re
   std::memcpy(b.data(), fill.data(), 4);
   std::memcpy(b.data() + 4, &value, 4);
   write_payload(unit, b, errmes);
+  image_item it;
+  it.what = image_item::kind::counted;
+  it.value = value;
+  image_put(unit, std::move(it));
 }
 
 std::int32_t read_counted(std::int32_t unit, termination::status_ref errmes) {
@@ -62,17 +162,37 @@ void write_ints(std::int32_t unit, std::span<const std::int32_t> arr, std::int32
                 termination::status_ref errmes) {
   if (count < 0 || first < 1 || static_cast<std::size_t>(first - 1) + static_cast<std::size_t>(count) > arr.size()) {
     termination::status_stop(tag, "E-PWK array beyond its dimension", termination::prog_err_id, errmes);
+    image_drop();
     return;
   }
   wr1i1b(unit, static_cast<std::int32_t>(arr.size()), arr, first, count, mmi, fill, errmes);
+  if (!image_follows(unit)) return;
+  image_item it;
+  it.what = image_item::kind::ints;
+  const auto from = arr.begin() + (first - 1);
+  it.ints.assign(from, from + count);
+  image_put(unit, std::move(it));
 }
 void write_reals(std::int32_t unit, std::span<const float> arr, std::int32_t first, std::int32_t count,
                  termination::status_ref errmes) {
   if (count < 0 || first < 1 || static_cast<std::size_t>(first - 1) + static_cast<std::size_t>(count) > arr.size()) {
     termination::status_stop(tag, "E-PWK array beyond its dimension", termination::prog_err_id, errmes);
+    image_drop();
     return;
   }
   wr1r1b(unit, static_cast<std::int32_t>(arr.size()), arr, first, count, mmr, fill, errmes);
+  if (!image_follows(unit)) return;
+  image_item it;
+  it.what = image_item::kind::reals;
+  const auto from = arr.begin() + (first - 1);
+  it.reals.assign(from, from + count);
+  image_put(unit, std::move(it));
+}
+
+// Writers start the file afresh here.
+void rewind_for_writing(std::int32_t unit, termination::status_ref errmes) {
+  krrew(unit, errmes);
+  image_rewind(unit);
 }
 
 // Readers: values land from position first; dim is the caller's declared
@@ -125,6 +245,9 @@ void write_head(std::int32_t unit, std::string_view head, termination::status_re
   std::vector<std::byte> b(4, std::byte{' '});
   std::memcpy(b.data(), head.data(), head.size() < 4 ? head.size() : 4);
   write_payload(unit, b, errmes);
+  image_item it;
+  it.head.assign(reinterpret_cast<const char*>(b.data()), 4);
+  image_put(unit, std::move(it));
 }
 
 std::string read_head(std::int32_t unit, termination::status_ref errmes) {
@@ -144,6 +267,15 @@ void position_at(std::int32_t unit, std::string_view head, termination::status_r
   if (errmes.is_error()) return;
   std::string tempch(head.size(), ' ');
   posfil(unit, head, tempch, errmes);
+  if (errmes.is_error()) {
+    image_drop();
+    return;
+  }
+  image_position(unit, head);
+}
+
+void forget(std::int32_t unit) {
+  if (g_image.unit == unit) image_drop();
 }
 
 void write_lhs_pattern(std::int32_t unit, const step_place& at, std::int32_t lhsnz, std::int32_t n,
@@ -155,7 +287,7 @@ void write_lhs_pattern(std::int32_t unit, const step_place& at, std::int32_t lhs
   const std::string head = first ? "LH1 " : "LH2 ";
   marks.lhsath = head;
   if (first && at.ksint == 1) {
-    krrew(unit, errmes);
+    rewind_for_writing(unit, errmes);
     write_head(unit, head, errmes);
   } else {
     position_at(unit, head, errmes);
@@ -198,7 +330,7 @@ void write_ma48_block(std::int32_t unit, const step_place& at, std::int32_t l, s
   if (at.rupiv) {
     position_at(unit, piv, errmes);
   } else {
-    krrew(unit, errmes);
+    rewind_for_writing(unit, errmes);
     write_head(unit, "PIV1", errmes);
   }
   write_head(unit, "MA48", errmes);
@@ -233,7 +365,7 @@ void write_ma28_block(std::int32_t unit, const step_place& at, std::int32_t n, c
                       const kept_lhs& kept, pivot_marks& marks, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   if (at.kstepa == 1) {
-    krrew(unit, errmes);
+    rewind_for_writing(unit, errmes);
     write_head(unit, "PIV1", errmes);
     marks.pivath = "PIV1";
     qgpiv2lh2::vars().piv2lh2valid = false;
@@ -265,7 +397,7 @@ void write_ma28_block(std::int32_t unit, const step_place& at, std::int32_t n, c
 
 void write_skeleton(std::int32_t unit, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
-  krrew(unit, errmes);
+  rewind_for_writing(unit, errmes);
   write_head(unit, "LH1 ", errmes);
   write_head(unit, "PIV1", errmes);
   write_head(unit, "LH2 ", errmes);
@@ -279,6 +411,48 @@ ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz,
   kr_callinfo::guard g(tag);
   ma48_read r;
   const std::string keephead = std::string("IKP") + marks.pivath.back();
+  if (image_serves(unit)) {
+    if (const auto i = image_after(marks.pivath); i && image_head_is(*i, "MA48")) {
+      const std::vector<std::int32_t>*rows = nullptr, *cols = nullptr, *keep = nullptr;
+      if (!justikeep1) {
+        rows = image_ints(*i + 1);
+        cols = image_ints(*i + 2);
+        if (rows && cols && image_head_is(*i + 3, keephead)) keep = image_ints(*i + 4);
+      } else if (const auto j = image_after(keephead, *i + 1)) {
+        keep = image_ints(*j);
+      }
+      const std::int64_t k = keep ? static_cast<std::int64_t>(keep->size()) : 0;
+      bool ok = keep && fits(*keep, ikeep1, static_cast<std::int64_t>(ikeep1.size())) && 6LL * n + 4 < k && n >= 0;
+      if (ok && !justikeep1) {
+        ok = fits(*rows, eqrow, static_cast<std::int64_t>(eqrow.size())) &&
+             fits(*cols, eqcol, static_cast<std::int64_t>(eqcol.size())) &&
+             static_cast<std::int64_t>(cols->size()) == lhsnz;
+      }
+      if (ok) {
+        const std::int32_t nb = (*keep)[static_cast<std::size_t>(6LL * n + 4)];
+        ok = nb >= 0 && nb <= n && k == 6LL * n + 3LL * nb + 2;
+        if (ok && afteranalysis && !justikeep1) {
+          ok = (*keep)[at1(6 * n + 2)] - 1 == static_cast<std::int64_t>(rows->size());
+        }
+        if (ok) {
+          if (!justikeep1) {
+            put(*rows, eqrow);
+            put(*cols, eqcol);
+            r.sizeeqrowread = static_cast<std::int32_t>(rows->size());
+          } else {
+            r.sizeeqrowread = -1;
+          }
+          put(*keep, ikeep1);
+          r.numdiagblocks = nb;
+          r.nkeep1 = static_cast<std::int32_t>(k);
+          if (qgdebg::is_on(qgdebg::pivot_reuse_messages)) {
+            out("\\\\n (Pivot info read from '" + trimmed(marks.pivath) + "', ready for MA48B.)");
+          }
+          return r;
+        }
+      }
+    }
+  }
   position_at(unit, marks.pivath, errmes);
   if (read_head(unit, errmes) != "MA48") {
     termination::status_stop(tag, "E-THEAD should be MA48", termination::prog_err_id, errmes);
@@ -321,6 +495,24 @@ ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz,
 void read_ma28_block(std::int32_t unit, std::int32_t n, const pivot_marks& marks, std::int32_t idisp[2],
                      std::span<std::int32_t> eqcol, std::span<std::int32_t> ikeep1, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
+  if (image_serves(unit)) {
+    if (const auto i = image_after(marks.pivath); i && image_head_is(*i, "MA28")) {
+      const auto* first = image_item_at(*i + 1, image_item::kind::counted);
+      const auto* cols = image_ints(*i + 2);
+      const auto* keep = image_ints(*i + 3);
+      if (first && cols && keep && fits(*cols, eqcol, static_cast<std::int64_t>(eqcol.size())) &&
+          static_cast<std::int64_t>(keep->size()) == 5LL * n && fits(*keep, ikeep1, 5LL * n)) {
+        idisp[0] = first->value;
+        put(*cols, eqcol);
+        idisp[1] = static_cast<std::int32_t>(cols->size());
+        put(*keep, ikeep1);
+        if (qgdebg::is_on(qgdebg::pivot_reuse_messages)) {
+          out("\\\\n (Pivot info read from '" + trimmed(marks.pivath) + "', ready for MA28B.)");
+        }
+        return;
+      }
+    }
+  }
   position_at(unit, marks.pivath, errmes);
   if (read_head(unit, errmes) != "MA28") {
     termination::status_stop(tag, "E-THEAD should be MA28", termination::prog_err_id, errmes);
@@ -340,6 +532,17 @@ bool read_ma28_head(std::int32_t unit, const step_place& at, bool canupv, std::i
                     const pivot_marks& marks, std::int32_t idisp[2], termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   if ((at.kstepa == 1 && at.kmstsl == 1) || !at.rupiv || !canupv) return true;
+  if (image_serves(unit)) {
+    if (const auto i = image_after(marks.pivath); i && image_head_is(*i, "MA28")) {
+      const auto* first = image_item_at(*i + 1, image_item::kind::counted);
+      const auto* cols = image_ints(*i + 2);
+      if (first && cols) {
+        idisp[0] = first->value;
+        idisp[1] = static_cast<std::int32_t>(cols->size());
+        return idisp[1] >= lhscst;
+      }
+    }
+  }
   position_at(unit, marks.pivath, errmes);
   const std::string head = read_head(unit, errmes);
   tsteqc(head, "MA28", "E 1 928", errmes);
@@ -357,6 +560,22 @@ bool read_ma28_head(std::int32_t unit, const step_place& at, bool canupv, std::i
 void read_lhs_pattern(std::int32_t unit, std::int32_t n, const pivot_marks& marks, std::span<std::int32_t> eqrow,
                       std::span<std::int32_t> colptr, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
+  if (image_serves(unit)) {
+    if (const auto i = image_after(marks.lhsath)) {
+      const auto* rows = image_ints(*i);
+      const auto* starts = image_ints(*i + 1);
+      if (rows && starts && fits(*rows, eqrow, static_cast<std::int64_t>(eqrow.size())) &&
+          static_cast<std::int64_t>(rows->size()) == marks.lhsnzpivot &&
+          fits(*starts, colptr, static_cast<std::int64_t>(colptr.size())) &&
+          static_cast<std::int64_t>(starts->size()) == n &&
+          static_cast<std::int64_t>(colptr.size()) >= static_cast<std::int64_t>(n) + 1) {
+        put(*rows, eqrow);
+        put(*starts, colptr);
+        colptr[at1(n + 1)] = marks.lhsnzpivot + 1;
+        return;
+      }
+    }
+  }
   position_at(unit, marks.lhsath, errmes);
   const std::int32_t r = read_ints(unit, eqrow, 1, static_cast<std::int32_t>(eqrow.size()), "MMNZ", errmes);
   if (r != marks.lhsnzpivot) {

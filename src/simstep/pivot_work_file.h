@@ -66,6 +66,13 @@ std::string read_head(std::int32_t unit, termination::status_ref errmes);
 // Rewinds and leaves the unit right after the first record beginning with head.
 void position_at(std::int32_t unit, std::string_view head, termination::status_ref errmes);
 
+// While the run's memory plan does not share memory, the records written
+// since a writer last started the file afresh are also kept in memory, and
+// the reuse readers (operations 5 to 8) take them from there; a read the
+// copy cannot serve as the file would goes to the file. forget lets the copy
+// go, as when the file is closed.
+void forget(std::int32_t unit);
+
 // Operation 1: the pattern of the left-hand side (rows of the lhsnz entries
 // in column order, then colptr(1..n)) under "LH1 " (step 1 of calculation 1)
 // or "LH2 ", followed by "PIV1" or "PIV2". With modifypivotinfo the rows come

@@ -664,6 +664,7 @@ step_rhs::qgsim1_args rhs_args(const qgsim_args& a) {
   ra.autacc = a.autacc;
   ra.sidone = a.sidone;
   ra.silen = a.silen;
+  ra.approximate_steps = a.approximate_steps;
   return ra;
 }
 
@@ -679,7 +680,7 @@ void qgsim(qgsim_args& a, termination::status_ref errmes) {
   while (n == next::redo_try) n = one_try(s);
   if (n == next::leave) return leave();
   after_solve::after_args aa{a.kstepa, a.npassa, a.newtan, a.newtcn ? *a.newtcn : 0, a.autacc, a.sidone, a.silen,
-                             a.prevas};
+                             a.prevas, a.approximate_steps};
   after_solve::after_the_solve(aa, errmes);
   end_of_step(s);
   if (errmes.is_error()) peret(tag);

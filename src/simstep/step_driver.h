@@ -49,6 +49,7 @@ struct qgsim_args {
   std::int32_t ksinta = 1;
   bool autacc = false;
   double sidone = 0.0, silen = 1.0;
+  closure_shocks::pass_setting approximate_steps;  // as qgsim1_args's
   bool rhonew = false;
   std::int32_t strhnz = 0;
   std::int32_t lhsnz1 = 0;

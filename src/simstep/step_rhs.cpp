@@ -60,7 +60,7 @@ void column_one(std::span<const float> shock, std::span<float> target, terminati
 }
 
 void shares(const qgsim1_args& a, std::int32_t nstep, std::int32_t calc, termination::status_ref errmes) {
-  closure_shocks::pass_setting set;
+  closure_shocks::pass_setting set = a.approximate_steps;
   set.sidone = a.sidone;
   set.silen = a.silen;
   set.autacc = a.autacc;

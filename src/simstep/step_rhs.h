@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "closure/shock_partition.h"
 
 namespace step_rhs {
 
@@ -30,6 +31,10 @@ struct qgsim1_args {
   char newtan = 'u';        // "u" usual shocks, "c" plus the Newton shock, "n" the Newton shock only
   bool autacc = false;
   double sidone = 0.0, silen = 1.0;
+  // The approximate run of a complementarity simulation: its steps of
+  // varying length (cpvrsl, cpsdon, cpslen) and the user's method (meth0),
+  // for the shares of the shocks; the other members are not read.
+  closure_shocks::pass_setting approximate_steps;
 };
 
 // Module data read: mvinc5 (shock, xshoc.., cumcol, mstsol, shenv, colptr,

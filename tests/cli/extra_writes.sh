@@ -87,7 +87,7 @@ PY
 grep -E '^ +1 ' <<<"$dis" | tr -s ' ' | grep -qxF " 1 $row" || fail "display: no row '1 $row' in"$'\n'"$dis"
 [ ! -e w.exs ] && [ ! -e w.inx ] || fail "work files left: $(files .)"
 
-# ---- a table, a set and all sets ---------------------------------------------------------------
+# ---- a table, a set, all sets and a GAMS file ------------------------------------------------
 cp data.cmf t.cmf
 cat >> t.cmf <<'EOF'
 xfile (new, text, sse) tab "tab.csv" ;
@@ -96,6 +96,10 @@ xfile (new) one "one.har" ;
 xwrite (table) VOUT : SHARE to file tab ;
 xwrite (allsets) to file sets ;
 xwrite (set) TRAD to file one header "TRAD" ;
+xfile (new, gams) g "g.gms" ;
+xwrite VOUT to file g ;
+xwrite ELAS to file g ;
+xwrite VEXP to file g ;
 EOF
 out="$(./tiny -cmf t.cmf </dev/null 2>&1)"; rc=$?
 [ "$rc" -eq 0 ] || fail "table: exit status $rc"$'\n'"$out"
@@ -125,6 +129,51 @@ sets = [s["elements"] for s in json.load(open(sys.argv[1]))["sets"]]
 got = json.load(open(sys.argv[2]))
 heads = sorted(h for h in got if not h.startswith("XX"))
 assert [got[h]["values"] for h in heads] == sets, (heads, got)
+PY
+# The GAMS file: after the comment lines of a new file, each set block
+# before the first parameter over it (once), then one PARAMETER block per
+# write, the non-zero values in column order, each line the element names in
+# double quotes joined by "." and the value in a blank and an E20.12 field.
+python3 - "$tests/models/tiny/tiny.json" "$data" g.gms <<'PY' || fail "GAMS: $(cat g.gms)"
+import json, re, sys
+model = json.load(open(sys.argv[1]))
+sets = {s["name"]: s["elements"] for s in model["sets"]}
+coefs = {c["name"]: c for c in model["coefficients"]}
+arrays = {a["header"]: a["values"] for a in json.load(open(sys.argv[2]))["arrays"]}
+lines = [l.rstrip("\n") for l in open(sys.argv[3])]
+body = [l for l in lines if l.strip()]
+k = 0
+while k < len(body) and body[k].startswith(" !"):
+    k += 1
+assert k > 0, "no comment lines"
+want = []
+done = set()
+for name in ["VOUT", "ELAS", "VEXP"]:
+    args = coefs[name]["args"]
+    for s in args:
+        if s not in done:
+            want += ["SET %s /" % s] + sets[s] + ["/;"]
+            done.add(s)
+    want.append("PARAMETER %s(%s) %s /" % (name, ",".join(args), coefs[name]["label"]))
+    combos = [[]]
+    for s in args:  # the first argument fastest
+        combos = [c + [e] for e in sets[s] for c in combos]
+    for c, v in zip(combos, arrays[name]):
+        if v != 0:
+            want.append("%s  %r" % (".".join('"%s"' % e for e in c), float(v)))
+    want.append("/;")
+got = body[k:]
+def norm(l):
+    # The value field: a blank and E20.12, whose leading digit is 0.
+    m = re.fullmatch(r'(.*")  ( {1,}-?0\.\d{12}E[+-]\d\d)', l)
+    if not m:
+        return l
+    assert len(m.group(2)) == 21, l
+    return (m.group(1), float(m.group(2)))
+def norm_want(l):
+    m = re.fullmatch(r'(.*")  (.*)', l)
+    return (m.group(1), float(m.group(2))) if m else l
+assert [norm(l) for l in got] == [norm_want(l) for l in want], (got, want)
 PY
 
 # ---- a write in the post-sim part, in the post-sim job -----------------------------------------
@@ -162,6 +211,122 @@ has "$(cat p.dis)" "Display of (all of) 'p(COM)'." "post-sim display"
 grep -E '^ +1 ' p.dis | awk '{ if ($2 != "10.000000" || $NF != "10.000000") exit 1 }' ||
   fail "post-sim display: row $(grep -E '^ +1 ' p.dis)"
 
+# ---- sets of the post-sim part in a simulation ------------------------------------------------
+# A set ranked by a coefficient and one made by a set expression between the
+# post-sim brackets: their elements and subset maps are settled in the
+# post-sim job, after the shock, subtotal and cumulatively-retained
+# statements have named components by their sets and elements. The ranked
+# set's elements (COM by ELAS, largest first), the updated VOUT over it, the
+# cumulative x over COM without "mfg", and the retained components of the
+# Solution file with their results are worked out apart.
+cat > ps.cmf <<'EOF'
+method = euler ;
+steps = 3 ;
+file basedata = tiny.har ;
+updated file basedata = ps_upd.har ;
+file summary = ps_summary.har ;
+solution file = ps ;
+exogenous p ;
+rest endogenous ;
+shock p("food") = 10 ;
+subtotal p("food") = food price ;
+cumulatively-retained endogenous x(TRAD,"south") t ;
+verbal description = A rise in the price of food ;
+xpostsim (begin) ;
+xfile (new) post "pset.har" ;
+xset RE = COM ranked down by ELAS ;
+xwrite (set) RE to file post header "RE" ;
+xwrite (all,c,RE) VOUT(c,"south") to file post header "XRE" ;
+xset PSV = COM \ "mfg" ;
+xwrite (postsim) (all,c,PSV)(all,r,REG) x(c,r) to file post header "XPS" ;
+xpostsim (end) ;
+EOF
+out="$(./tiny -cmf ps.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 0 ] || fail "post-sim sets: exit status $rc"$'\n'"$out"
+job="$(grep -nF " ---> Starting the Post-sim Job" <<<"$out" | head -1 | cut -d: -f1)"
+set_at="$(grep -nxF " Set 'RE'" <<<"$out" | head -1 | cut -d: -f1)"
+[ -n "$job" ] && [ -n "$set_at" ] && [ "$set_at" -gt "$job" ] || fail "post-sim sets: RE not settled in the job"$'\n'"$out"
+values_c pset.har RE > ps.re || fail "post-sim sets: no RE"
+values pset.har XRE > ps.xre || fail "post-sim sets: no XRE"
+values pset.har XPS > ps.xps || fail "post-sim sets: no XPS"
+[ "$(labels pset.har XPS | grep '^PSV:')" = "PSV: food svc" ] || fail "post-sim sets: XPS labels $(labels pset.har XPS)"
+"$bin/har_values" --json ps.json ps.sl4 >/dev/null 2>&1 || fail "post-sim sets: no Solution file"
+python3 - "$oracle" "$data" ps.re ps.xre ps.xps ps.json <<'PY' || exit 1
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("tiny_oracle", sys.argv[1])
+o = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(o)
+vout, elas = o.load_data(sys.argv[2])
+COM = ["food", "mfg", "svc"]
+total, vout1 = o.simulate(vout, elas, [10.0, 0.0, 0.0], "euler", 3)
+assert len(set(elas)) == len(elas), "ties make the order ambiguous"
+order = sorted(range(len(COM)), key=lambda c: -elas[c])
+got = open(sys.argv[3]).read().split()
+if got != [COM[c] for c in order]:
+    sys.exit(f"FAIL: RE is {got}, expected {[COM[c] for c in order]}")
+o.close(o.read_values(sys.argv[4]), [vout1[o.NCOM + c] for c in order], "updated VOUT over RE")
+x = total[o.NCOM:o.NCOM + o.NCOM * o.NREG]
+keep = [c for c in range(o.NCOM) if COM[c] != "mfg"]
+o.close(o.read_values(sys.argv[5]), [x[r * o.NCOM + c] for r in range(o.NREG) for c in keep], "x over PSV")
+# The retained components of x(COM,REG): TRAD (food, mfg) in the region
+# "south", first index fastest; then all of t.
+import json
+sol = json.load(open(sys.argv[6]))
+want = [1 + c + 1 * o.NCOM for c in range(2)]
+if sol["CMNL"]["values"] != want:
+    sys.exit(f"FAIL: retained components of x {sol['CMNL']['values']}, expected {want}")
+t = total[o.NCOM + o.NCOM * o.NREG:]
+o.close(sol["CUMS"]["values"], [x[k - 1] for k in want] + t, "retained results")
+PY
+
+# ---- element arguments of a set whose elements are read at run time ------------------------
+# A variant of the tiny model whose REG takes its elements from the data when
+# the run starts, in the order south, north: an element of REG in a WRITE is
+# then a set of that one element, a subset of REG, settled when the run reads
+# REG. Each case: the write, its header and the values the case takes from
+# the base data by the position of the element among the elements read.
+mkdir rt && cp data.cmf rt/ && cp "$bin/tiny_prog" rt/tiny || fail "no copy"
+python3 - "$tests/models/tiny/tiny.json" "$data" rt <<'PY' || fail "run-time REG: no model"
+import json, sys
+m = json.load(open(sys.argv[1]))
+reg = [s for s in m["sets"] if s["name"] == "REG"][0]
+reg.update({"size": len(reg.pop("elements")), "stelst": "r", "file": "basedata", "header": "REGN"})
+json.dump(m, open(sys.argv[3] + "/tiny.json", "w"))
+d = json.load(open(sys.argv[2]))
+d["arrays"].append({"header": "REGN", "long": "Regions", "strings": ["south", "north"]})
+json.dump(d, open(sys.argv[3] + "/data.json", "w"))
+PY
+"$bin/aux_writer" rt/tiny.json rt/tiny >/dev/null && "$bin/aux_writer" --data rt/data.json rt/tiny.har >/dev/null ||
+  fail "run-time REG: writer failed"
+# Each case: the statement, its header, then a Python expression over V (VOUT
+# by element names, the regions named as REGN orders them).
+rt_cases=(
+  'xwrite VOUT(COM,"south") to file extra header "VSOU" ;|VSOU|[V[c, "south"] for c in COM]'
+  'xwrite (all,c,COM) VOUT(c,"north") to file extra header "VNOR" ;|VNOR|[V[c, "north"] for c in COM]'
+  'xwrite TOT("north") to file extra header "TNOR" ;|TNOR|[sum(V[c, "north"] for c in COM)]'
+)
+echo 'xfile (new) extra "rt.har" ;' >> rt/data.cmf
+for c in "${rt_cases[@]}"; do echo "${c%%|*}" >> rt/data.cmf; done
+out="$(cd rt && ./tiny -cmf data.cmf -lon rt.log </dev/null)"; rc=$?
+[ "$rc" -eq 0 ] || fail "run-time REG: exit status $rc"$'\n'"$out"
+log="$(cat rt/rt.log)"
+for e in south north; do has "$log" " 'S@$e' as a subset of 'REG'" "run-time REG"; done
+for c in "${rt_cases[@]}"; do
+  IFS='|' read -r stmt hd expr <<<"$c"
+  got="$(values rt/rt.har "$hd")" || fail "$hd: not on the file"
+  want="$(python3 - rt/data.json "$expr" <<'PY'
+import json, sys
+arrays = {a["header"]: a for a in json.load(open(sys.argv[1]))["arrays"]}
+COM, REG = ["food", "mfg", "svc"], arrays["REGN"]["strings"]
+v = arrays["VOUT"]["values"]
+V = {(c, r): v[j * len(COM) + i] for j, r in enumerate(REG) for i, c in enumerate(COM)}
+for x in eval(sys.argv[2]):
+    print("%.9g" % x)
+PY
+)"
+  [ "$got" = "$want" ] || fail "$hd: values $(tr '\n' ' ' <<<"$got"), expected $(tr '\n' ' ' <<<"$want")"
+done
+
 # ---- wrong statements: every one reported, then the stop ----------------------------------------
 q="'"
 wrong=(
@@ -182,6 +347,9 @@ wrong=(
   "xwrite PTOT to terminal ;| This coefficient \"PTOT\" is a Postsim one, so is  only allowed in Postsim statements."
   "xwrite ((((((((((((((((((((TOT to terminal ;| Expecting a WRITE qualifier SET/ALLSETS/BY_ELEMENTS/POSTSIM."
   "xdisplay TOT #one# #two# ;| More than one lot of information given.  All but the first are ignored."
+  # A GAMS file takes no quantifiers.
+  "xfile (new, gams) gw \"gw.gms\" ;|"
+  "xwrite (all,r,REG) TOT(r) to file gw ;| No ALL quantifiers are allowed in WRITEs to a GAMS file."
   # A statement without its semicolon runs on into the next one.
   "xwrite TOT to terminal| Expected information, ${q};${q} or ${q}LONGNAME${q}."
   "xdisplay TOT ;|"

@@ -31,7 +31,8 @@ $2
 ${3:-}
 verbal description = Import demand shifted ;
 CMF
-  ./quota -cmf "$1.cmf" </dev/null >"$1.out" 2>&1; local rc=$?
+  # shellcheck disable=SC2086 # the words of run_words, when set, one by one
+  ./quota -cmf "$1.cmf" ${run_words:-} </dev/null >"$1.out" 2>&1; local rc=$?
   [ "$rc" -eq 0 ] || fail "$1: exit status $rc"$'\n'"$(tail -30 "$1.out")"
   for h in QL PL PWL GAP; do
     "$bin/har_values" "$1_upd.har" $h | grep -E '^-?[0-9]' > "$1.$h" || fail "$1: no updated $h"
@@ -186,6 +187,209 @@ run crosssub "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;'
 has "$(cat crosssub.out)" "(Approximate solution will be first subtotal.)" "crosssub"
 check crosssub 45 45 1
 
+# solution NAME COUNT: the cumulative solution and the COUNT subtotals on the
+# Solution file (NAME.cums, NAME.s1, ...): the retained endogenous components
+# q, p and e of the north and the south.
+solution() {
+  "$bin/har_values" "$1.sl4" CUMS | grep -E '^-?[0-9]' > "$1.cums" || fail "$1: no CUMS"
+  [ "$2" -eq 0 ] || [ "$("$bin/har_values" "$1.sl4" STLS | grep -E '^-?[0-9]' | tr '\n' ' ')" = "$2 6 " ] ||
+    fail "$1: STLS"
+  local k
+  for k in $(seq 1 "$2"); do
+    "$bin/har_values" "$1.sl4" "$(printf '%03dS' "$k")" | grep -E '^-?[0-9]' > "$1.s$k" || fail "$1: no subtotal $k"
+  done
+}
+
+# Subtotals computed on the approximate run: on the Solution file beside the
+# accurate run's cumulative solution, the approximate run's own cumulative
+# solution (subtotal 1) and the north's demand shift (subtotal 2), which in
+# that run moves everything the north moves and nothing in the south. The
+# approximate run is its Euler path, computed apart: steps of 1/12 of the
+# shock, the step in which the north reaches its quota redone to the
+# fraction of the change plus 1.0E-4 (the fraction from single-precision
+# levels), the steps after it of 1/12 again, the last cut to end the shock.
+solution crosssub 2
+# Two subintervals: each approximate run starts from the values its
+# subinterval starts with (after the first, the accurate run's); a subtotal
+# of the second compounds with that of the first over the first's
+# cumulative solution, x1 + x2 + T1 x2 / 100 for a percentage change, x1 + x2
+# for a change. The north stays below its quota in the first (A to 1.225
+# A0: its volume 9.8) and reaches it in the second.
+run crosssub2 "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+subintervals = 2 ;'
+check crosssub2 45 45 2
+solution crosssub2 2
+# The same under automatic accuracy, which keeps both halves (the PNS and
+# ENS work files then roll with the accuracy test's verdict).
+run crossauto "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+automatic accuracy = yes ;'
+check crossauto 45 45 2
+solution crossauto 2
+python3 - "$tests/models/quota/quota_data.json" <<'PY' || exit 1
+import json, struct, sys
+data = {a["header"]: [float(v) for v in a["values"]] for a in json.load(open(sys.argv[1]))["arrays"]}
+U, N, shock = 10.0, 12, 45.0
+f32 = lambda x: struct.unpack("f", struct.pack("f", x))[0]  # noqa: E731
+sig, q0, p0, pw0, g0 = data["SIGM"], data["QL"], data["PL"], data["PWL"], data["GAP"]
+state = lambda q, g: 3 if q - g > U else 2  # noqa: E731
+read = lambda f: [float(v) for v in open(f).read().split()]  # noqa: E731
+
+
+def step(vals, t, h):
+    # One Euler step of the shock's share h from the fraction t done.
+    out = []
+    for r, (q, p, g) in enumerate(vals):
+        share = shock * h * 100 / (100 + t * shock)
+        dq, dp = (share, 0.0) if state(q, g) == 2 else (0.0, share / sig[r])
+        out.append((q * (1 + dq / 100), p * (1 + dp / 100), g - p * dp / 100))
+    return out
+
+
+def approximate(start, t0, length):
+    # The approximate run of the subinterval [t0, t0 + length] from start:
+    # its results (percentage changes of q and p, changes of e) and its
+    # redone steps.
+    vals, done, h, redoing, redos = list(start), 0.0, 1.0 / N, False, 0
+    while done < 1.0:
+        new = step(vals, t0 + length * done, length * h)
+        frac = 1.0
+        for (q, p, g), (nq, np_, ng) in zip(vals, new):
+            if state(q, g) != state(nq, ng):
+                vpre, vpst = q - g - U, nq - ng - U
+                frac = min(frac, -vpre / (vpst - vpre) if vpst > 0 else 1.00001 * vpre / (vpre - vpst))
+        if not redoing and frac < 0.999:
+            h, redoing, redos = h * max(f32(frac + 1e-4), 0.005), True, redos + 1
+            continue
+        vals, done, h, redoing = new, done + h, 1.0 / N, False
+        h = min(h, 1.0 - done)
+    return changes(start, vals), redos
+
+
+def changes(start, end):
+    return [100 * (end[r][0] / start[r][0] - 1) for r in range(2)] + \
+        [100 * (end[r][1] / start[r][1] - 1) for r in range(2)] + [end[r][2] - start[r][2] for r in range(2)]
+
+
+def closed_form(t):
+    # The solution of the levels when the demand shift has reached t of the
+    # shock.
+    out = []
+    for r in range(2):
+        a = q0[r] * p0[r] ** sig[r] * (1 + t * shock / 100)
+        free = a * pw0[r] ** -sig[r]  # the world price stays
+        q, p = (free, pw0[r]) if free <= U else (U, (a / U) ** (1 / sig[r]))
+        out.append((q, p, pw0[r] - p))
+    return out
+
+
+def compound(x1, t1, x2):
+    return [x1[i] + x2[i] + (t1[i] * x2[i] / 100 if i < 4 else 0.0) for i in range(6)]
+
+
+def north(x):
+    return [v if i % 2 == 0 else 0.0 for i, v in enumerate(x)]
+
+
+start = [(q0[r], p0[r], g0[r]) for r in range(2)]
+one, redos1 = approximate(start, 0.0, 1.0)
+x1, redos21 = approximate(start, 0.0, 0.5)
+half = closed_form(0.5)
+x2, redos22 = approximate(half, 0.5, 0.5)
+sub2 = compound(x1, changes(start, half), x2)
+cases = [("crosssub", "cums", changes(start, closed_form(1.0)), 1e-6), ("crosssub", "s1", one, 2e-5),
+         ("crosssub", "s2", north(one), 2e-5), ("crosssub2", "cums", changes(start, closed_form(1.0)), 5e-6),
+         ("crosssub2", "s1", sub2, 2e-5), ("crosssub2", "s2", north(sub2), 2e-5),
+         ("crossauto", "cums", changes(start, closed_form(1.0)), 5e-6), ("crossauto", "s1", sub2, 2e-5),
+         ("crossauto", "s2", north(sub2), 2e-5)]
+if (redos1, redos21, redos22) != (1, 0, 1):
+    sys.exit(f"FAIL: crosssub: the Euler paths redo {redos1}, {redos21} and {redos22} steps")
+# A state change fixed by single-precision levels (6E-7 of the quota) moves
+# the redone step, and with it the approximate results, by parts in 1E-5 of
+# their size at most; the accurate ones are good to the sixth figure (in
+# two subintervals, each subinterval's single-precision result carries the
+# rounding of its dozen passes times the weights of the extrapolation, a
+# few parts in 1E-6).
+for name, what, want, tol in cases:
+    got = read(f"{name}.{what}")
+    if len(got) != 6 or any(abs(g - w) > tol * max(1.0, abs(w)) for g, w in zip(got, want)):
+        sys.exit(f"FAIL: {name}: {what} {got}, expected {want}")
+PY
+
+# Subtotals computed on the accurate run, over its closure: the north's
+# volume is held at the quota there (its shock of 25 per cent the quota's
+# own), so the subtotals of the demand shift and of that shock divide the
+# north's results between them. The accurate run's path is linear in both
+# shocks, A(t) = A0 (1 + 0.45 t) and Q(t) = Q0 (1 + 0.25 t), with the price
+# P(t) = P0 ((1 + 0.45 t) / (1 + 0.25 t))^(1/SIGMA); the subtotal of a shock
+# to p adds its share of each step's percentage change at the level reached,
+# 100/SIGMA times the integral of P(t)/P0 d ln A (or -d ln Q), which for
+# SIGMA = 2 has a closed form; e, the change of the gap PWL - PL, moves by
+# -PL/100 times p, so its subtotals are -P0/100 times those of p.
+run accsub "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+subtotal q("north") = the quota ;
+complementarity subtotals = accurate ;'
+check accsub 45 45 1
+has "$(cat accsub.out)" "(Subtotals will be calculated on accurate run.)" "accsub"
+lacks "$(cat accsub.out)" "(Approximate solution will be first subtotal.)" "accsub"
+has "$(cat accsub.out)" " (Number of subtotal columns is 2.)" "accsub"
+solution accsub 2
+# Two subintervals: the north stays below its quota in the first (its
+# volume follows the demand shift, 22.5 per cent, and the price stays), and
+# reaches it in the second, where Q runs from 9.8 to 10 while A runs on to
+# 1.45 A0; the demand shift's subtotal of p is that integral over the second
+# half alone, of its q the first half's 22.5; so also under automatic
+# accuracy, which keeps the two halves.
+run accsub2 "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+complementarity subtotals = accurate ;
+subintervals = 2 ;'
+check accsub2 45 45 2
+solution accsub2 1
+run accauto "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+complementarity subtotals = accurate ;
+automatic accuracy = yes ;'
+check accauto 45 45 2
+solution accauto 1
+for f in crossauto accauto; do
+  has "$(cat $f.out)" " +++>  Beginning subinterval number 2." "$f"
+  lacks "$(cat $f.out)" "Beginning subinterval number 3." "$f"
+  lacks "$(cat $f.out)" "Redoing subinterval" "$f"
+done
+python3 - "$tests/models/quota/quota_data.json" <<'PY' || exit 1
+import json, math, sys
+data = {a["header"]: [float(v) for v in a["values"]] for a in json.load(open(sys.argv[1]))["arrays"]}
+sig, q0, p0 = data["SIGM"][0], data["QL"][0], data["PL"][0]
+read = lambda f: [float(v) for v in open(f).read().split()]  # noqa: E731
+if sig != 2.0 or p0 != 1.0:
+    sys.exit("FAIL: the closed forms below are those of SIGMA = 2 and PL = 1 in the north")
+
+
+def integral(a1, b1, a2, b2, t0, t1):
+    # The integral of 1 / sqrt((a1 + b1 t) (a2 + b2 t)) from t0 to t1.
+    f = lambda t: 2 / math.sqrt(b1 * b2) * math.log(math.sqrt(b2 * (a1 + b1 * t)) + math.sqrt(b1 * (a2 + b2 * t)))  # noqa: E731
+    return f(t1) - f(t0)
+
+
+al, be = 0.45, 10.0 / q0 - 1
+ratio = math.sqrt((1 + al) / (1 + be))
+sa = 100 / sig * al * integral(1, al, 1, be, 0, 1)
+sq = -100 / sig * (al * integral(1, al, 1, be, 0, 1) - 2 * (ratio - 1))
+# The halves: Q from 9.8 to 10 over t in [0.5, 1], Q(t) = 9.6 + 0.4 t.
+q_half = q0 * (1 + al / 2)
+sa2 = 100 / sig * al * math.sqrt(q0) * integral(1, al, 2 * q_half - 10.0, 2 * (10.0 - q_half), 0.5, 1)
+cases = [("accsub", 1, [0, 0, sa, 0, -sa / 100, 0]), ("accsub", 2, [100 * be, 0, sq, 0, -sq / 100, 0]),
+         ("accsub2", 1, [100 * al / 2, 0, sa2, 0, -sa2 / 100, 0]),
+         ("accauto", 1, [100 * al / 2, 0, sa2, 0, -sa2 / 100, 0])]
+for name, k, want in cases:
+    got = read(f"{name}.s{k}")
+    if len(got) != 6 or any(abs(g - w) > 1e-6 * max(1.0, abs(w)) for g, w in zip(got, want)):
+        sys.exit(f"FAIL: {name}: subtotal {k} {got}, expected {want}")
+# The two subtotals of the north are all of its shocks: their sum is its
+# cumulative solution.
+cums, both = read("accsub.cums"), [x + y for x, y in zip(read("accsub.s1"), read("accsub.s2"))]
+if any(abs(both[i] - cums[i]) > 1e-6 * max(1.0, abs(cums[i])) for i in (0, 2, 4)):
+    sys.exit(f"FAIL: accsub: the subtotals add up to {both}, the north's cumulative solution is {cums}")
+PY
+
 # The south leaves its quota as demand falls (the rent goes, then the
 # volume falls); the north stays below it.
 run back "shock a = uniform -40 ;"
@@ -203,6 +407,33 @@ check subint 45 45 2
 has "$(cat subint.out)" "KSINT=2" "two subintervals"
 run auto "shock a = uniform 45 ;" "automatic accuracy = yes ;"
 check auto 45 45 2
+
+# A redone subinterval: the first accurate run failed on purpose at the end
+# of its second calculation (the command line's test word), automatic
+# accuracy redoes the subinterval shorter, from 0.5 to 0.3 of the shock. The
+# redone approximate run takes the shares of the shock of its own length
+# from its first step on (the first step after the solve had the shares of
+# a standard subinterval), and the subtotals it computes, held from the
+# accurate run that failed before its closing calculation, are all there
+# again: the subinterval is redone, the results and updated data those of
+# the closed form, and the demand shift's subtotal, in the approximate runs,
+# all of the north's results and none of the south's.
+run_words="-csiflud=1,2" run redo "shock a = uniform 45 ;" 'automatic accuracy = yes ;
+subtotal a("north") = north demand ;'
+has "$(cat redo.out)" "[CONTSI,RTSIOK set false after this KMSTSL (command line).]" "redo"
+has "$(cat redo.out)" "  Reducing subinterval length from 0.5000000 to 0.3000000." "redo"
+has "$(cat redo.out)" " +++>  Redoing subinterval number 1." "redo"
+check redo 45 45 3
+solution redo 2
+python3 - <<'PY' || exit 1
+import sys
+s1, s2 = ([float(v) for v in open(f).read().split()] for f in ("redo.s1", "redo.s2"))
+# (The approximate runs hold the north's volume at its quota, 25 per cent up,
+# within the margin of the step redone there.)
+if len(s1) != 6 or len(s2) != 6 or any(s2[i] != (s1[i] if i % 2 == 0 else 0.0) for i in range(6)) or \
+        abs(s1[0] - 25.0) > 0.01:
+    sys.exit(f"FAIL: redo: subtotals {s1} and {s2}")
+PY
 
 # Without the accurate run the approximate run is the simulation: one
 # Euler calculation, its steps redone where the north reaches its quota,
@@ -301,5 +532,34 @@ attempt singular "exogenous pw q ;" "shock q = uniform 1 ;"
 has "$out" " Complementarity QUOTA(\"north\"): Pre-step state is 2." "singular"
 has "$out" " Complementarity QUOTA(\"south\"): Pre-step state is 3." "singular"
 has "$out" "** Earlier fatal error because LHS matrix is singular." "singular"
+
+# Servants: the accurate run's second and third calculations done by two
+# servants, in the closure and with the shocks the approximate run's states
+# call for; the results, the updated data and the subtotals (taken from the
+# approximate run, which the master does) those of the runs without
+# servants, which do the same arithmetic. Subtotals taken from the accurate
+# run cannot be shared out: the run stops before the first subinterval.
+run srv "shock a = uniform 45 ;" "servants = 2 ;"
+check srv 45 45 1
+run srvsub "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+servants = 2 ;'
+solution srvsub 2
+for k in 2 3; do
+  has "$(cat srv.out)" "  [Servant to do multi-step calculation $k started " "srv"
+  has "$(cat srvsub.out)" "  [Servant doing multi-step calculation $k has already finished.]" "srvsub"
+done
+solution cross 0
+for f in srv.QL:cross.QL srv.PL:cross.PL srv.GAP:cross.GAP srvsub.cums:cross.cums srvsub.cums:crosssub.cums \
+         srvsub.s1:crosssub.s1 srvsub.s2:crosssub.s2 srvsub.QL:crosssub.QL srvsub.PL:crosssub.PL; do
+  cmp -s "${f%%:*}" "${f#*:}" || fail "servants: ${f%%:*} differs from ${f#*:}"
+done
+attempt srvacc "exogenous pw a ;" "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+complementarity subtotals = accurate ;
+servants = 2 ;'
+[ "$rc" -ne 0 ] || fail "srvacc: completed"
+msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$out")"
+has "$msg" "%% Cannot be a master. There are complementarities and subtotals but you are not doing subtotals on the approximate run." "srvacc"
+has "$out" "(E-When a master, complement subtots must be done on approx run)" "srvacc"
+lacks "$out" "Beginning approximate complementarity run" "srvacc"
 
 echo "PASS"

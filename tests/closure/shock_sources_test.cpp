@@ -236,4 +236,56 @@ TEST_F(ShockSourceTest, ShocksFromASliceOfAHeader) {
   EXPECT_NE(res.out.find("Slice element not found in header"), std::string::npos) << res.out;
 }
 
+// A subset of the post-sim part gets its map only in the post-sim job: until
+// then the run's tables leave it out of the subset relations and still count
+// the maps as built, so that shocks over the other subsets are worked out. A
+// subset outside the post-sim part without its map leaves the maps unusable.
+TEST_F(ShockSourceTest, SubsetsOfThePostsimPartWithoutTheirMaps) {
+  struct row {
+    char postsim;
+    std::int64_t start;  // where the second subset's map starts, -9653 before it is built
+    bool maps;
+    bool linked;  // the second subset's sets are seen
+  };
+  const std::vector<row> rows = {
+      {'y', -9653, true, false},
+      {'y', 3, true, true},
+      {'n', -9653, false, true},
+  };
+  for (const auto& r : rows) {
+    auto& q = qbqgcom1::vars();
+    // The second subset states C23 in COM again, as a post-sim copy's pair
+    // would: its map is the first one's.
+    q.numss = q.mmnss = 2;
+    q.ssltsn = std::vector<std::int32_t>{3, 3};
+    q.ssbgsn = std::vector<std::int32_t>{1, 1};
+    q.ssmpst = std::vector<std::int64_t>{1, r.start, 5};
+    q.ssios = std::vector<std::int64_t>{0, 0};
+    q.sspostsim = std::vector<char>{'n', r.postsim};
+    auto& m6 = mvinc6::vars();
+    m6.ssmp = std::vector<std::int64_t>{2, 3, 2, 3};
+    m6.nssmp = m6.dssmp = 4;
+    const closure_run_tables::run_tables run;
+    ASSERT_NE(run.tables(), nullptr) << r.postsim << r.start;
+    EXPECT_EQ(run.subset_maps(), r.maps) << r.postsim << r.start;
+    if (!r.maps) continue;
+    const auto& t = *run.tables();
+    ASSERT_EQ(t.numss, 2);
+    EXPECT_EQ(t.ssltsn[0], 3);
+    EXPECT_EQ(t.ssbgsn[0], 1);
+    EXPECT_EQ(t.ssltsn[1], r.linked ? 3 : 0) << r.postsim << r.start;
+    EXPECT_EQ(t.ssbgsn[1], r.linked ? 1 : 0) << r.postsim << r.start;
+    // The model's own tables are left as they are.
+    EXPECT_EQ((*q.ssltsn)[1], 3);
+    EXPECT_EQ((*q.ssbgsn)[1], 1);
+  }
+  // With the post-sim subset left out, a shock over the other subset is
+  // worked out through its map.
+  qbqgcom1::vars().ssmpst = std::vector<std::int64_t>{1, -9653, 5};
+  qbqgcom1::vars().sspostsim = std::vector<char>{'n', 'y'};
+  const auto res = run({R"(shock x(C23,"usa") = coefficient VAL(C23,"usa") ;)"});
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(shocks(), (std::vector<float>{12, 13}));
+}
+
 }  // namespace

@@ -378,8 +378,10 @@ TEST_F(HeaderDictTest, UninitialisedDictionaries) {
   EXPECT_NE(d, nullptr);
   EXPECT_FALSE(dict_str_header_info_haskey(d, m_str::str("DATA")));
   EXPECT_EQ(dict_str_header_info_size(d), 0);
-  delete d;
-  d = nullptr;
+  // Its bucket array back, the record is destroyed as any other.
+  d->hash_entries.assign(14);
+  dict_str_header_info_destroy(d);
+  EXPECT_EQ(d, nullptr);
 }
 
 TEST_F(HeaderDictTest, FilledKeyArrayIsRefused) {

@@ -441,6 +441,96 @@ TEST_F(PassCombinationTest, FaultyComponentsOfLongVariablesReportedOneByOne) {
   }
 }
 
+// A subtotal slot of long variables: each component is combined with the
+// total of slot 1 as it stood before the pass (or the totals of the change
+// test under cprdos), slot 1 is left alone, and the -100 mark comes from the
+// slot's new value (Euler) or from the total (midpoint and Gragg), also when
+// the one component that reaches it lies past the first run of components.
+TEST_F(PassCombinationTest, SubtotalSlotsOfLongVariables) {
+  struct row {
+    std::string method;
+    bool cprdos;
+    std::int32_t kstep;  // of nstep = 3: 4 is Gragg's closing pass
+    std::int32_t marked; // the column whose tested value is -150, or 0
+  };
+  const std::vector<row> rows = {
+      {"euler", false, 2, 0}, {"euler", false, 2, 4500}, {"euler", true, 3, 7000},
+      {"gragg", false, 2, 2049}, {"gragg", false, 4, 0}, {"midpt", false, 3, 9000},
+  };
+  constexpr std::int32_t cols = 2 * long_columns::n, ld = cols + 1;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.method + " cprdos " + std::to_string(r.cprdos) + " kstep " + std::to_string(r.kstep) +
+                 " marked " + std::to_string(r.marked));
+    reset_run_state();
+    const long_columns lc;
+    std::vector<float> mst(2 * ld), lst(2 * ld), ful(cols), cpm(cols);
+    for (std::int32_t c = 1; c <= cols; ++c) {
+      mst[c - 1] = 1.5f * static_cast<float>(c % 13) - 4.0f;          // slot 1: the total
+      mst[ld + c - 1] = 0.25f * static_cast<float>(c % 7) - 0.5f;     // slot 2: the subtotal
+      lst[ld + c - 1] = 0.5f * static_cast<float>(c % 5);
+      ful[c - 1] = 0.125f * static_cast<float>(c % 11) - 0.25f;
+      cpm[c - 1] = 2.0f * static_cast<float>(c % 3) + 1.0f;
+    }
+    const bool euler = r.method == "euler", closing = r.kstep > 3;
+    if (r.marked != 0) {
+      // Euler tests the new subtotal: a pass solution that takes it to -150
+      // (exactly, with a "c" variable's single-precision sum); the leapfrog
+      // tests the total.
+      if (euler) {
+        mst[ld + r.marked - 1] = -100.0f;
+        ful[r.marked - 1] = -50.0f;
+      } else {
+        mst[r.marked - 1] = -150.0f;
+      }
+    }
+    const std::vector<float> total(mst.begin(), mst.begin() + cols);
+    std::vector<float> want(cols), want_lst(cols);
+    for (std::int32_t c = 1; c <= cols; ++c) {
+      const double C = mst[ld + c - 1], s = ful[c - 1], P = lst[ld + c - 1], T = total[c - 1];
+      const double tp = r.cprdos ? static_cast<double>(cpm[c - 1]) : T;
+      if (c <= long_columns::n) {
+        want[c - 1] = euler     ? static_cast<float>((C + s) + s * tp / 100.0)
+                      : closing ? static_cast<float>(0.5 * (P + C + s + s * T / 100.0))
+                                : static_cast<float>((P + 2.0 * s) + 2.0 * s * T / 100.0);
+      } else {
+        const float fc = mst[ld + c - 1], fs = ful[c - 1], fp = lst[ld + c - 1];
+        want[c - 1] = euler ? fc + fs : closing ? static_cast<float>(0.5 * (P + C + s)) : fp + 2.0f * fs;
+      }
+      want_lst[c - 1] = euler ? lst[ld + c - 1] : mst[ld + c - 1];
+    }
+    std::int32_t tbcol = cols;
+    bool scpvoc = false;
+    pass_combination::combine_args a;
+    a.mbncol = ld;
+    a.tbcol = &tbcol;
+    a.mstsol = arrays::array_view<float, 3>(mst.data(), {ld, 2, 1});
+    a.fulsol = ful;
+    a.lstsol = arrays::array_view<float, 2>(lst.data(), {ld, 2});
+    a.cprdos = r.cprdos;
+    a.cpmsol = cpm;
+    a.method = r.method;
+    a.kstep = a.kstepa = r.kstep;
+    a.nstep = 3;
+    a.scpvoc = &scpvoc;
+    a.ksubto = 2;
+    std::string st(70, ' ');
+    const auto out = run_captured([&] { pass_combination::qgcbsl(a, lc.tables(), st); });
+    ASSERT_FALSE(out.stopped) << out.out;
+    EXPECT_EQ(out.out.find("Variable (Change)"), std::string::npos) << out.out;  // slot 1 only
+    std::int32_t wrong = 0, wrong_lst = 0, wrong_total = 0;
+    for (std::int32_t c = 1; c <= cols; ++c) {
+      if (mst[ld + c - 1] != want[c - 1]) ++wrong;
+      if (lst[ld + c - 1] != want_lst[c - 1]) ++wrong_lst;
+      if (mst[c - 1] != total[c - 1]) ++wrong_total;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrong_lst, 0);
+    EXPECT_EQ(wrong_total, 0);
+    // v1 is the "p" variable: only its components are tested.
+    EXPECT_EQ(scpvoc, r.marked != 0 && r.marked <= long_columns::n);
+  }
+}
+
 // Compounding subintervals over the same long variables: faulty components
 // reported one by one, the others compounded once.
 TEST_F(PassCombinationTest, FaultyComponentsCompoundedOnce) {

@@ -17,6 +17,7 @@
 #include "support/file_fixtures.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
+#include "tables/qgpf1.h"
 #include "lu/ma28_fixture.h"
 
 namespace {
@@ -161,6 +162,10 @@ TEST_F(Ma28StepTest, FailedReuseRestoresTheCopyAndDecomposesAfresh) {
   store s2(t2, 200, true);
   ms::ma28_result r2;
   r2.nd28a = false;
+  // With processor times reported, each routine's time follows its call.
+  qgpf1::vars().rcpu = true;
+  ma48_analysis::stage_clock clock;
+  r2.clock = &clock;
   const auto out = run_captured([&] {
     EXPECT_EQ(ms::decompose("qg", 4, 0.1f, pwk, marks_, s2.s, r2, alt_, st_), ms::next_step::factorised);
   });
@@ -168,6 +173,12 @@ TEST_F(Ma28StepTest, FailedReuseRestoresTheCopyAndDecomposesAfresh) {
   EXPECT_NE(out.out.find(" (Calculating the LU decomposition reusing pivots.)"), std::string::npos) << out.out;
   EXPECT_NE(out.out.find(" (For information only - reusing pivots unsuccessful. IFLAG = "), std::string::npos)
       << out.out;
+  const auto reuse = out.out.find(" (Calculating the LU decomposition reusing pivots.)");
+  const auto time_b = out.out.find(" [CPU time for MA28B is ");
+  const auto info = out.out.find(" (For information only - reusing pivots unsuccessful.");
+  const auto time_a = out.out.find(" [CPU time for MA28A is ");
+  EXPECT_TRUE(reuse < time_b && time_b < info && info < time_a && time_a != std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("Elapsed time for MA28B is:"), std::string::npos) << out.out;
   EXPECT_TRUE(r2.nd28a);
   EXPECT_TRUE(r2.us28a);
   expect_solves(t2, s2);

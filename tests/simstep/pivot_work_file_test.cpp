@@ -18,6 +18,7 @@
 #include "simstep/step_records.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
+#include "tables/memory_sharing.h"
 
 namespace {
 
@@ -342,6 +343,121 @@ TEST_F(PivotWorkFileTest, DamagedBlocksStopWithoutStoringOutOfRange) {
       [&] { pw::write_ma48_block(unit, s, 3, 3, n, false, false, rows, cols, keep, {}, {}, {}, marks_, st_); });
   EXPECT_TRUE(got.stopped);
   EXPECT_NE(st_.find("E-NumDiagBlocks problem"), std::string::npos) << st_;
+}
+
+
+// A later step reads what the earlier steps wrote, whether the records come
+// from the copy kept in memory (memory not shared) or from the file (memory
+// shared): two generations of MA48 pivot information, a new subinterval that
+// discards the second, then MA28 blocks. Every read gives the arrays written,
+// and a read of a discarded block stops naming its head, in both modes.
+TEST_F(PivotWorkFileTest, LaterStepsReadTheSameWhetherMemoryIsSharedOrNot) {
+  const std::vector<std::int32_t> rows1 = {1, 2, 3, 1, 3}, cols1 = {1, 1, 2, 3, 3}, colptr1 = {1, 3, 4};
+  const std::vector<std::int32_t> rows2 = {3, 2, 1, 1, 2, 3}, cols2 = {1, 2, 2, 3, 3, 1}, colptr2 = {1, 2, 5};
+  const auto keep1 = keep48(2, 4), keep2 = keep48(3, 5);
+  std::vector<std::vector<std::string>> outcomes;
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "memory shared" : "memory not shared");
+    fresh();
+    qgmemwf::vars().nzshm = shared;
+    std::vector<std::string> seen;
+    auto show = [](const std::vector<std::int32_t>& v, std::size_t count) {
+      std::string t;
+      for (std::size_t i = 0; i < count && i < v.size(); ++i) t += std::to_string(v[i]) + " ";
+      return t;
+    };
+    auto pattern = [&](const char* head, std::int32_t nz) {
+      marks_.lhsath = head;
+      marks_.lhsnzpivot = nz;
+      std::vector<std::int32_t> r(8, -1), cp(n + 1, -1);
+      st_ = std::string(70, ' ');
+      const auto got = test_support::run_captured([&] { pw::read_lhs_pattern(unit, n, marks_, r, cp, st_); });
+      seen.push_back(got.stopped ? "stop " + std::string(head) + ((got.out + st_).find(std::string(head).substr(0, 3)) != std::string::npos ? " named" : "")
+                                 : show(r, static_cast<std::size_t>(nz)) + "| " + show(cp, n + 1));
+    };
+    auto block = [&](const char* piv, std::int32_t lhsnz, bool justkeep) {
+      marks_.pivath = piv;
+      std::vector<std::int32_t> r(10, -1), c(10, -1), k(40, -1);
+      pw::ma48_read got{};
+      st_ = std::string(70, ' ');
+      const auto run = test_support::run_captured(
+          [&] { got = pw::read_ma48_block(unit, n, lhsnz, marks_, justkeep, false, r, c, k, st_); });
+      seen.push_back(run.stopped ? "stop " + std::string(piv) + ((run.out + st_).find(piv) != std::string::npos ? " named" : "")
+                                 : std::to_string(got.sizeeqrowread) + " " + std::to_string(got.numdiagblocks) + " " +
+                                       std::to_string(got.nkeep1) + " | " + show(r, 10) + "| " + show(c, 10) + "| " +
+                                       show(k, static_cast<std::size_t>(got.nkeep1)));
+      return k;
+    };
+    pw::step_place s1, s2;
+    s2.kstepa = 2;
+    pw::write_lhs_pattern(unit, s1, 5, n, false, rows1, {}, 0, colptr1, marks_, st_);
+    pw::write_ma48_block(unit, s1, 4, 5, n, false, false, rows1, cols1, keep1, {}, {}, {}, marks_, st_);
+    pw::write_lhs_pattern(unit, s2, 6, n, false, rows2, {}, 0, colptr2, marks_, st_);
+    pw::write_ma48_block(unit, s2, 5, 6, n, false, false, rows2, cols2, keep2, {}, {}, {}, marks_, st_);
+    pattern("LH1 ", 5);
+    pattern("LH2 ", 6);
+    const auto k1 = block("PIV1", 5, false);
+    EXPECT_EQ(std::vector<std::int32_t>(k1.begin(), k1.begin() + static_cast<long>(keep1.size())), keep1);
+    block("PIV1", 5, true);
+    const auto k2 = block("PIV2", 6, false);
+    EXPECT_EQ(std::vector<std::int32_t>(k2.begin(), k2.begin() + static_cast<long>(keep2.size())), keep2);
+    block("PIV2", 6, true);
+    block("PIV2", 5, false);  // a column count other than the step's: refused
+    // A new subinterval writes the step-1 pattern again: "LH2 " and "PIV2" are gone.
+    pw::step_place s1b;
+    s1b.ksint = 2;
+    pw::write_lhs_pattern(unit, s1b, 6, n, false, rows2, {}, 0, colptr2, marks_, st_);
+    pattern("LH1 ", 6);
+    pattern("LH2 ", 6);
+    block("PIV2", 6, false);
+    // MA28: a step-1 block, a later one, and the head check of each.
+    const std::int32_t id1[2] = {3, 4}, id2[2] = {5, 6};
+    const auto keep28 = iota(5 * n, 40);
+    std::vector<float> a(10, 0.5f);
+    std::vector<std::int32_t> r(10), c = iota(10, 7);
+    pw::kept_lhs kept{8, 8, false, false};
+    pw::write_ma28_block(unit, s1, n, id1, r, c, keep28, a, {}, {}, 10, kept, marks_, st_);
+    pw::write_ma28_block(unit, s2, n, id2, r, c, keep28, a, {}, {}, 10, kept, marks_, st_);
+    for (const char* piv : {"PIV1", "PIV2"}) {
+      marks_.pivath = piv;
+      std::int32_t head[2] = {0, 0}, back[2] = {0, 0};
+      const bool fresh_analysis = pw::read_ma28_head(unit, s2, true, 6, marks_, head, st_);
+      std::vector<std::int32_t> bc(10, -1), bk(5 * n, -1);
+      pw::read_ma28_block(unit, n, marks_, back, bc, bk, st_);
+      EXPECT_EQ(bk, keep28);
+      seen.push_back(std::string(fresh_analysis ? "MA28A " : "MA28B ") + std::to_string(head[0]) + " " +
+                     std::to_string(head[1]) + " " + std::to_string(back[0]) + " " + std::to_string(back[1]) + " | " +
+                     show(bc, 10));
+    }
+    outcomes.push_back(seen);
+    const std::vector<std::string> expected_heads = {"PIV1", "MA28", "PIV2", "MA28"};
+    EXPECT_EQ(heads(), expected_heads);
+  }
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0], outcomes[1]);
+  // What the reads must give, from the arrays written.
+  const std::vector<std::string> expected = {
+      "1 2 3 1 3 | 1 3 4 6 ",
+      "3 2 1 1 2 3 | 1 2 5 7 ",
+      "stop LH2  named",
+      "stop PIV2 named",
+      "MA28B 3 4 3 4 | 7 8 9 10 -1 -1 -1 -1 -1 -1 ",
+      "MA28A 5 6 5 6 | 7 8 9 10 11 12 -1 -1 -1 -1 ",
+  };
+  const auto& got = outcomes[0];
+  ASSERT_EQ(got.size(), 12u);
+  EXPECT_EQ(got[0], expected[0]);
+  EXPECT_EQ(got[1], expected[1]);
+  EXPECT_EQ(got[2].rfind("4 2 ", 0), 0u) << got[2];  // PIV1: four kept rows, two diagonal blocks
+  EXPECT_EQ(got[3].rfind("-1 2 ", 0), 0u) << got[3];
+  EXPECT_EQ(got[4].rfind("5 3 ", 0), 0u) << got[4];  // PIV2: five kept rows, three blocks
+  EXPECT_EQ(got[5].rfind("-1 3 ", 0), 0u) << got[5];
+  EXPECT_EQ(got[6].rfind("stop", 0), 0u) << got[6];
+  EXPECT_EQ(got[7], "3 2 1 1 2 3 | 1 2 5 7 ");
+  EXPECT_EQ(got[8], expected[2]);
+  EXPECT_EQ(got[9], expected[3]);
+  EXPECT_EQ(got[10], expected[4]);
+  EXPECT_EQ(got[11], expected[5]);
 }
 
 }  // namespace

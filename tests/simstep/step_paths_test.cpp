@@ -476,6 +476,28 @@ TEST_F(StepPathsTest, EveryPathGivesTheSameSolutions) {
     vs.push_back(v);
   }
   {
+    // Memory shared: the left-hand side crosses the growth on the equations
+    // work file instead of in memory, and the pivots come from their file.
+    variant v;
+    v.name = "MA28 in a store too small, memory shared";
+    v.use48 = false;
+    v.low_memory = true;
+    v.debugs = {106};
+    v.marks = {" (Redoing simulation with MMNZ allocation number 1.)",
+               " (Calculating the LU decomposition reusing pivots.)"};
+    vs.push_back(v);
+  }
+  {
+    variant v;
+    v.name = "published MA48 routines in a store grown slowly, memory shared";
+    v.use48orig = true;
+    v.low_memory = true;
+    v.debugs = {106};
+    v.slow = true;
+    v.marks = {" [Calling MA48A.]", " (Redoing simulation with MMNZ allocation number "};
+    vs.push_back(v);
+  }
+  {
     variant v;
     v.name = "published MA48 routines in a store grown slowly";
     v.use48orig = true;

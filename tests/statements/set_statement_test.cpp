@@ -13,6 +13,7 @@
 #include "startup/direct_records.h"
 #include "startup/unit_pool.h"
 #include "support/cmf_store_fixture.h"
+#include "support/element_file.h"
 #include "support/file_fixtures.h"
 #include "support/set_tables_fixture.h"
 #include "support/stop_capture.h"
@@ -58,17 +59,7 @@ class SetStatementTest : public test_support::set_tables {
     at(q.fllnam, 2) = "notes";
     at(q.fltyp, 2) = "old";
     at(q.flfm, 2) = 't';
-    std::string st(70, ' ');
-    auto& u = qbunits::vars();
-    krunit("begin", u.eltun, st);
-    kruni2("new", u.eltun, "EL2   ", st);
-    fio::open_spec spec;
-    spec.name = dir_.file("model.el2");
-    spec.status = fio::file_status::replace;
-    spec.access = fio::file_access::direct;
-    spec.form = fio::file_form::formatted;
-    spec.recl = 52;
-    ASSERT_EQ(fio::open(u.eltun, spec), 0);
+    ASSERT_EQ(test_support::open_element_file(qbunits::vars().eltun, dir_.file("model.el2")), "");
     tpstel_ = 3;
   }
   test_support::run_result parse(const std::string& text) {

@@ -15,6 +15,7 @@
 #include "statements/argument_lists.h"
 #include "statements/extra_driver.h"
 #include "support/cmf_store_fixture.h"
+#include "support/element_file.h"
 #include "support/file_fixtures.h"
 #include "support/set_tables_fixture.h"
 #include "support/stop_capture.h"
@@ -48,17 +49,8 @@ class WriteStatementTest : public test_support::set_tables {
     const char* sets[] = {"COM", "REG", "TRAD", "RT", "LATE", "PS"};
     for (const char* n : sets) new_set(n);
     auto& q = qbqgcom1::vars();
-    std::string st(70, ' ');
     auto& u = qbunits::vars();
-    krunit("begin", u.eltun, st);
-    kruni2("new", u.eltun, "EL2   ", st);
-    fio::open_spec spec;
-    spec.name = dir_.file("model.el2");
-    spec.status = fio::file_status::replace;
-    spec.access = fio::file_access::direct;
-    spec.form = fio::file_form::formatted;
-    spec.recl = 52;
-    ASSERT_EQ(fio::open(u.eltun, spec), 0);
+    ASSERT_EQ(test_support::open_element_file(u.eltun, dir_.file("model.el2")), "");
     std::int32_t rec = 0;
     for (std::size_t s = 0; s < el.size(); ++s) {
       const auto k = static_cast<std::int32_t>(s + 1);

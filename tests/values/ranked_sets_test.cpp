@@ -9,6 +9,7 @@
 #include "fileio/fio.h"
 #include "startup/direct_records.h"
 #include "startup/unit_pool.h"
+#include "support/element_file.h"
 #include "support/file_fixtures.h"
 #include "support/set_tables_fixture.h"
 #include "support/stop_capture.h"
@@ -104,17 +105,8 @@ class ElementFileTest : public RankedSetsTest {
   std::string path;
   void SetUp() override {
     RankedSetsTest::SetUp();
-    std::string st(70, ' ');
-    krunit("begin", unit, st);
-    kruni2("new", unit, "EL2   ", st);
     path = dir_.file("model.el2");
-    fio::open_spec spec;
-    spec.name = path;
-    spec.status = fio::file_status::replace;
-    spec.access = fio::file_access::direct;
-    spec.form = fio::file_form::formatted;
-    spec.recl = 52;
-    ASSERT_EQ(fio::open(unit, spec), 0) << fio::last_message(unit);
+    ASSERT_EQ(test_support::open_element_file(unit, path), "");
     for (int k = 1; k <= 5; ++k) {
       qbptrc(unit, k, fixed_text::pad("e" + std::to_string(k), 12) + fixed_text::pad("long " + std::to_string(k), 40),
              errmes);
@@ -185,15 +177,7 @@ TEST_F(ElementFileTest, ContradictoryNamesOfTheTableFileAreRefused) {
     at(t.ssbgsn, 1) = 1;
     std::string st(70, ' ');
     std::int32_t u = 0;
-    krunit("begin", u, st);
-    kruni2("new", u, "EL2   ", st);
-    fio::open_spec spec;
-    spec.name = path;
-    spec.status = fio::file_status::replace;
-    spec.access = fio::file_access::direct;
-    spec.form = fio::file_form::formatted;
-    spec.recl = 52;
-    ASSERT_EQ(fio::open(u, spec), 0) << fio::last_message(u);
+    ASSERT_EQ(test_support::open_element_file(u, path), "");
     for (std::int32_t k = 1; k <= 5; ++k) {
       qbptrc(u, k, fixed_text::pad(c.slots[static_cast<std::size_t>(k - 1)], 52), st);
     }
@@ -249,15 +233,7 @@ TEST_F(ElementFileTest, NamesOfExtraSetsAreLeftToTheirStatements) {
     at(t.ssbgsn, 2) = 1;
     std::string st(70, ' ');
     std::int32_t u = 0;
-    krunit("begin", u, st);
-    kruni2("new", u, "EL2   ", st);
-    fio::open_spec spec;
-    spec.name = path;
-    spec.status = fio::file_status::replace;
-    spec.access = fio::file_access::direct;
-    spec.form = fio::file_form::formatted;
-    spec.recl = 52;
-    ASSERT_EQ(fio::open(u, spec), 0) << fio::last_message(u);
+    ASSERT_EQ(test_support::open_element_file(u, path), "");
     const strings slots = {"food", "mfg", "svc", "food", "mfg", "oil", c.seventh};
     for (std::int32_t k = 1; k <= 7; ++k) qbptrc(u, k, fixed_text::pad(slots[static_cast<std::size_t>(k - 1)], 52), st);
     mvinc3::vars().stel.reset();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/qgdebg.h"
+#include "support/element_file.h"
 #include "support/set_tables_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/qgbas1.h"
@@ -292,16 +293,8 @@ class ScratchFileExpressions : public test_support::set_tables {
   void SetUp() override {
     set_tables::SetUp();
     std::string st(70, ' ');
-    krunit("begin", eltun, st);
-    kruni2("new", eltun, "ELT   ", st);
+    ASSERT_EQ(test_support::open_element_file(eltun, dir_.file("elements.scr"), "ELT   "), "");
     kruni2("new", infun, "INF   ", st);
-    fio::open_spec spec;
-    spec.name = dir_.file("elements.scr");
-    spec.status = fio::file_status::replace;
-    spec.access = fio::file_access::direct;
-    spec.form = fio::file_form::formatted;
-    spec.recl = 52;
-    ASSERT_EQ(fio::open(eltun, spec), 0);
     fio::open_spec info;
     info.name = dir_.file("info.inf");
     info.status = fio::file_status::replace;

@@ -1,0 +1,307 @@
+#!/usr/bin/env python3
+"""Path independence of trov's simulations: shocks A and B applied together
+from the base (run AB) against A from the base and then B from A's updated
+data (runs A and B).
+
+    trov_path_check.py overlay BASE UPDATED OUT
+    trov_path_check.py compare HAR_VALUES DESCRIPTION VOCABULARY AB A B
+
+overlay: OUT is the Header Array file BASE with every header that UPDATED
+holds taken from UPDATED (an updated data file holds only the coefficients
+the simulation changed; the others keep their values on the file the run
+started from). The files are taken record by record (a 4-byte little-endian
+length, the bytes, the length again); a header begins at its name record,
+the only record of 4 bytes, and runs to the next one. Headers keep BASE's
+order; one that BASE lacks comes after them.
+
+compare: AB, A and B are folders, each with the run's Solution file
+(run.sl4) and the data it ended with (end/: data.har, parm.har, povd.har,
+the updated files laid over those it started from). HAR_VALUES is the test
+equipment's Header Array reader, DESCRIPTION the model description
+(models/trov/trov.json), VOCABULARY its data vocabulary. Then:
+
+- results: every price, quantity and value (VPQ type p, q or v on the
+  Solution file; incomes are values), but those of LEFT_OUT, compounded
+  over A then B equals AB's: |c - ab| <= 1e-3 max(1, |ab|), where
+  c = 100 ((1 + a/100)(1 + b/100) - 1) for a percentage change and a + b
+  for an ordinary change (the change type from the Solution file). Results
+  are in per cent, so a result below 1 per cent is held to 1e-3 of a
+  percentage point, 1e-5 of its level.
+- the trade balances (TRADE_BALANCES), ordinary changes of exports less
+  imports, the same compounded, within 1e-5 of the exports and imports
+  they net at AB's end (the relative bound their flows meet).
+- data: every header of the three data files after B equals the same
+  header after AB, a real one within |b - ab| <= 1e-3 max(|ab|, 1e-6 M)
+  (M the header's largest |ab|), the others exactly, but the history of
+  the file (RUN_HEADERS).
+
+The files of the three runs must agree on the variables, their types and
+the closure. Each failure is one line; exit status 1 when there is any, 0
+otherwise; the last lines count what was compared and give the largest gap
+of each group left out."""
+
+import json
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "lib"))
+
+from trov_solution import Solution  # noqa: E402
+
+BOUND = 1e-3
+# A change of a difference of two flows (exports less imports) against the
+# flows: the bound the flows' own percentage changes meet, 1e-3 of a
+# percentage point, is 1e-5 of their value.
+FLOW_BOUND = 1e-5
+# Data are compared value by value, relative to the value (flows, shares and
+# parameters alike), or, near zero, to 1e-6 of the header's largest: a
+# single-precision value carries about 7 digits, and a small one that is a
+# difference of large ones fewer.
+DATA_FLOOR = 1e-6
+FILES = ("data.har", "parm.har", "povd.har")
+# Headers that each write of a file renews: its creation and history.
+RUN_HEADERS = {"XXCD", "XXHS"}
+
+# The prices, quantities and values that are not functions of the start and
+# the end of a simulation but of its path, by the model's own equations (the
+# equation checker's multi-step driver, solving those equations apart from
+# the program, shows the same gaps when run by hand; more steps leave them
+# as they are): the reason, and the variables.
+LEFT_OUT = {
+    "equivalent variation": (
+        "valued at the prices and income of the run's start: its coefficients (INCOMEEV, PRIVEXPEV, "
+        "GOVEXPEV, SAVEEV, VPAEV, UTILELASEV and the utilities) are initial formulas of the data, so run B "
+        "values its welfare change at A's end prices and income; the changes of two runs do not add up to "
+        "one's, nor (but under homothetic preferences) do their percentage changes compound",
+        ["yev", "ypev", "v00199", "v00202", "v00203", "v00204", "v00205", "v00207"]),
+    "welfare decomposition": (
+        "integrals along the path: each contribution sums the linearized effect of every step at that "
+        "step's tax rates, flows and scale factor (EVSCALFACT), the total (and the world's) sums them, "
+        "the population's is the step's income times its population change",
+        ["v00208", "v00209", "v00210"]),
+    "Walras' law": (
+        "the supply of global saving, the side of Walras' law that carries its slack (v00154), which "
+        "the model's equations let drift in a multi-step run: the mobile endowments' composite price "
+        "weights the sector groups' prices by quantity shares; the other side (v00153) is checked",
+        ["v00152"]),
+    "strata's prices": (
+        "the strata's composite price weights the agents' private purchases (VPA, updated) by their sum "
+        "at the run's start (VPAP, an initial formula that no update carries), so the weights restart "
+        "with each run; the strata's prices (aPP's update), their cost of living and the real incomes "
+        "it deflates follow",
+        ["v00271", "p_aPP", "truecost", "v00276"]),
+    "strata's earnings by sector": (
+        "a source's composite price weights its sector groups' prices by quantity shares (EQSHR), not "
+        "by revenue shares, so it is no function of those prices (as the mobile endowments' composite "
+        "price, the drift of Walras' law); the sector groups' prices, quantities and shares follow",
+        ["wpovsec", "lpovsec", "numrevshr", "numqshr", "wpovcomp", "v00286", "v00288"]),
+}
+# Ordinary changes of a region's trade balance (exports less imports at
+# world prices) by good and in all, checked against the flows (FLOW_BOUND).
+TRADE_BALANCES = {"v00192": "by good", "v00193": "in all"}
+
+
+def records(data):
+    pos, out = 0, []
+    while pos < len(data):
+        if pos + 4 > len(data):
+            raise ValueError("a record length runs past the end of the file")
+        (n,) = struct.unpack("<i", data[pos:pos + 4])
+        end = pos + 8 + n
+        if n < 0 or end > len(data) or data[end - 4:end] != data[pos:pos + 4]:
+            raise ValueError(f"a damaged record at byte {pos}")
+        out.append(data[pos:end])
+        pos = end
+    return out
+
+
+def headers(data):
+    """[(name, bytes of its records)] in file order."""
+    recs = records(data)
+    out = []
+    for r in recs:
+        if struct.unpack("<i", r[:4])[0] == 4:
+            out.append([r[4:8].decode("latin-1"), bytearray(r)])
+        elif not out:
+            raise ValueError("a record before the first header")
+        else:
+            out[-1][1] += r
+    names = [h for h, _ in out]
+    if len(set(names)) != len(names):
+        raise ValueError("a header twice on the file")
+    return out
+
+
+def overlay(base, updated, out):
+    with open(base, "rb") as f:
+        b = headers(f.read())
+    with open(updated, "rb") as f:
+        u = dict(headers(f.read()))
+    names = {h for h, _ in b}
+    merged = [(h, u.get(h, body)) for h, body in b] + [(h, body) for h, body in u.items() if h not in names]
+    with open(out, "wb") as f:
+        for _, body in merged:
+            f.write(body)
+    print(f"{out}: {sum(h in u for h in names)} of {len(b)} headers from {updated}, {len(u) - sum(h in u for h in names)} added")
+
+
+def har_json(tool, path):
+    with tempfile.TemporaryDirectory() as d:
+        out = os.path.join(d, "h.json")
+        subprocess.run([tool, "--json", out, path], check=True, capture_output=True)
+        with open(out) as f:
+            return json.load(f)
+
+
+def gap(x, ref):
+    return abs(x - ref) / max(1.0, abs(ref))
+
+
+def compound(kind, a, b):
+    if kind == "p":
+        return 100.0 * ((1.0 + a / 100.0) * (1.0 + b / 100.0) - 1.0)
+    if kind == "c":
+        return a + b
+    raise ValueError(f"change type {kind!r}")
+
+
+def values(heads, vocab, desc, name):
+    """The values of the read coefficient NAME on one of the data files
+    (HEADS: {file: {header: ...}}), first index fastest, with its dims."""
+    number = [c["number"] for c in desc["coefficients"] if (c.get("name") or c.get("storage")) == name]
+    row = [r for r in vocab["coefficients"] if [r["coef"]] == number]
+    if len(row) != 1:
+        raise ValueError(f"{name}: not one read coefficient")
+    h = heads[row[0]["file"].lower() + ".har"][row[0]["header"]]
+    return h["values"], h["dims"]
+
+
+def trade_flows(heads, vocab, desc, ngoods, nregions):
+    """Per (good, region), first index fastest: its exports and imports at
+    world prices, VXWD(i,r,s) summed over destinations s and VIWS(i,s,r)
+    over sources s."""
+    out = [0.0] * (ngoods * nregions)
+    for name, region_at in (("VXWD", 1), ("VIWS", 2)):
+        v, dims = values(heads, vocab, desc, name)
+        if list(dims[:3]) != [ngoods, nregions, nregions] or len(v) != ngoods * nregions * nregions:
+            raise ValueError(f"{name}: dimensions {dims}")
+        for i in range(ngoods):
+            for a in range(nregions):
+                for b in range(nregions):
+                    r = a if region_at == 1 else b
+                    out[i + ngoods * r] += abs(v[i + ngoods * (a + nregions * b)])
+    return out
+
+
+def compare(tool, desc_path, vocab_path, ab, a, b):
+    with open(desc_path) as f:
+        desc = json.load(f)
+    with open(vocab_path) as f:
+        vocab = json.load(f)
+    sols = {k: Solution(tool, os.path.join(d, "run.sl4")) for k, d in (("AB", ab), ("A", a), ("B", b))}
+    faults = []
+    s_ab, s_a, s_b = sols["AB"], sols["A"], sols["B"]
+    for k in ("A", "B"):
+        s = sols[k]
+        if s.names != s_ab.names or s.ncp != s_ab.ncp or s.kind != s_ab.kind or s.vpq != s_ab.vpq:
+            faults.append(f"run {k}: its variables, sizes or types differ from AB's")
+        if s.exogenous != s_ab.exogenous:
+            faults.append(f"run {k}: its closure differs from AB's")
+    group = {n: g for g, (_, names) in LEFT_OUT.items() for n in names}
+    for n in list(group) + list(TRADE_BALANCES):
+        if n not in s_ab.names or s_ab.vpq[n] not in ("p", "q", "v"):
+            faults.append(f"{n}: left out or checked apart, but not a price, quantity or value of the Solution file")
+    if faults:
+        return faults, ""
+    ends = {d: {f: har_json(tool, os.path.join(d, "end", f)) for f in FILES} for d in (ab, b)}
+
+    def results(n):
+        kind = s_ab.kind[n]
+        for k, (x, y, z) in enumerate(zip(s_ab[n], s_a[n], s_b[n]), 1):
+            yield k, x, y, z, compound(kind, y, z)
+
+    core = [n for n in s_ab.names if s_ab.vpq[n] in ("p", "q", "v") and n not in group and n not in TRADE_BALANCES]
+    compared, worst = 0, (0.0, "", 0)
+    for n in core:
+        for k, x, y, z, c in results(n):
+            g = gap(c, x)
+            compared += 1
+            worst = max(worst, (g, n, k))
+            if g > BOUND:
+                faults.append(f"{n}({k}) [{s_ab.kind[n]} {s_ab.vpq[n]}]: AB {x:.6g}, A {y:.6g} then B {z:.6g} "
+                              f"compound to {c:.6g}, gap {g:.3g}")
+    # The trade balances, against the flows at AB's end.
+    sizes = {n: len(s_ab[n]) for n in TRADE_BALANCES}
+    nregions = sizes["v00193"]
+    flows = trade_flows(ends[ab], vocab, desc, sizes["v00192"] // nregions, nregions)
+    scale = {"v00192": flows,
+             "v00193": [sum(flows[i + (len(flows) // nregions) * r] for i in range(len(flows) // nregions))
+                        for r in range(nregions)]}
+    flow_worst = (0.0, "", 0)
+    for n in TRADE_BALANCES:
+        if s_ab.kind[n] != "c":
+            faults.append(f"{n}: not an ordinary change")
+            continue
+        for k, x, y, z, c in results(n):
+            g = abs(c - x) / max(1.0, scale[n][k - 1])
+            compared += 1
+            flow_worst = max(flow_worst, (g, n, k))
+            if g > FLOW_BOUND:
+                faults.append(f"{n}({k}): AB {x:.6g}, A then B {c:.6g}, gap {abs(c - x):.3g} on flows of "
+                              f"{scale[n][k - 1]:.6g}")
+    data_compared, data_worst = 0, (0.0, "", 0)
+    for f in FILES:
+        h_ab, h_b = ends[ab][f], ends[b][f]
+        if sorted(h_ab) != sorted(h_b):
+            faults.append(f"{f}: the headers after B differ from those after AB")
+            continue
+        for name, h in h_ab.items():
+            if name in RUN_HEADERS:
+                continue
+            if h["type"] != "r" or h_b[name]["type"] != "r":
+                if h != h_b[name]:
+                    faults.append(f"{f} {name}: not real, and not the same after B as after AB")
+                continue
+            if h["dims"] != h_b[name]["dims"] or len(h["values"]) != len(h_b[name]["values"]):
+                faults.append(f"{f} {name}: dimensions {h_b[name]['dims']} after B, {h['dims']} after AB")
+                continue
+            floor = DATA_FLOOR * max(map(abs, h["values"]), default=0.0)
+            for k, (x, y) in enumerate(zip(h["values"], h_b[name]["values"]), 1):
+                den = max(abs(x), floor)
+                g = 0.0 if y == x else abs(y - x) / den if den > 0 else math.inf
+                data_compared += 1
+                data_worst = max(data_worst, (g, f + " " + name, k))
+                if g > BOUND:
+                    faults.append(f"{f} {name}({k}): {y:.7g} after B, {x:.7g} after AB, gap {g:.3g}")
+    left = []
+    for g, (_, names) in LEFT_OUT.items():
+        w = max((gap(c, x), n, k) for n in names for k, x, _, _, c in results(n))
+        left.append(f"{g} ({' '.join(names)}): largest gap {w[0]:.3g} ({w[1]}({w[2]}))")
+    summary = (f"{compared} results of {len(core) + len(TRADE_BALANCES)} variables compared: largest gap "
+               f"{worst[0]:.3g} ({worst[1]}({worst[2]})), of the trade balances {flow_worst[0]:.3g} of the flows "
+               f"({flow_worst[1]}({flow_worst[2]})); {data_compared} data values compared, largest gap "
+               f"{data_worst[0]:.3g} ({data_worst[1]}({data_worst[2]}))\nleft out: " + "; ".join(left))
+    return faults, summary
+
+
+def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "overlay":
+        overlay(*sys.argv[2:5])
+        return 0
+    if len(sys.argv) == 8 and sys.argv[1] == "compare":
+        faults, summary = compare(*sys.argv[2:8])
+        for line in faults:
+            print("FAIL: " + line)
+        print(summary)
+        return 1 if faults else 0
+    print(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())
