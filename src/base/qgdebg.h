@@ -116,6 +116,9 @@ inline constexpr option no_store_retry{128};  // no retry with a larger LU store
 inline constexpr option force_lu_reallocation{129};  // a new LU store forced when the LU file is read
 inline constexpr option path_method{130};  // the path method offered
 inline constexpr option compare_first_solutions{131};  // the first two solutions compared
+inline constexpr option cp_columns_after_step{131};  // complementarities: the columns after each approximate step
+inline constexpr option cp_columns_after_approx_run{132};  // complementarities: the columns after the approximate run
+inline constexpr option cp_cumulative_against_subtotal{133};  // complementarities: cumulative against subtotal 1
 inline constexpr option no_last_compression_try{134};  // no compressed retry after the last try failed
 inline constexpr option pause_before_lu_calls{135};  // a pause before the LU calls
 inline constexpr option pause_around_ma50a{136};  // a pause before and after MA50AG

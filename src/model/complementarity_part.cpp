@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
@@ -21,12 +22,14 @@
 #include "tables/condensed_tables.h"
 #include "tables/cplog.h"
 #include "tables/element_names.h"
+#include "tables/memory_sharing.h"
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qglg1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
+#include "textdata/kroardie.h"
 #include "values/coefficient_storage.h"
 #include "values/range_checks.h"
 
@@ -36,6 +39,49 @@ namespace {
 
 using run_control::run_context;
 void out(const std::string& s) { kr_output::out(s); }
+
+// Column s (1 the cumulative solution, 2 subtotal 1) of the current
+// calculation's multi-step solution.
+std::vector<float> solution_column(std::int32_t s, termination::status_ref st) {
+  const auto& m5 = mvinc5::vars();
+  std::vector<float> col(static_cast<std::size_t>(std::max(m5.qbcol, 1)));
+  mvinc5::readpartmstsol(s, std::max(qgrun1::vars().kmstsl, 1), static_cast<std::int32_t>(col.size()), col, st);
+  return col;
+}
+
+// Debug listings of the cumulative solution and subtotal 1 (when there are
+// subtotals), each after its title.
+void print_columns(const std::string& when, termination::status_ref st) {
+  const auto& m5 = mvinc5::vars();
+  const std::int32_t n = m5.qbcol;
+  for (std::int32_t s = 1; s <= (m5.nsubto > 0 ? 2 : 1); ++s) {
+    out(std::string(s == 1 ? "Cumulative solution" : "Subtotal number 1") + ", " + when + ".");
+    const auto col = solution_column(s, st);
+    if (st.is_error()) return;
+    krtoar("t", 0, static_cast<std::int32_t>(col.size()), col, 1, n, 1, st);
+    if (st.is_error()) return;
+  }
+}
+
+// The cumulative solution and subtotal 1 compared position by position (a
+// NaN differs from everything); a difference stops the run. Only asked for
+// when there are subtotals (without them there is no column to compare).
+void compare_cumulative_with_subtotal(termination::status_ref st) {
+  static constexpr std::string_view tag = "CPCUMSUB";
+  const auto cum = solution_column(1, st);
+  if (st.is_error()) return;
+  const auto sub = solution_column(2, st);
+  if (st.is_error()) return;
+  bool differ = false;
+  for (std::int32_t i = 1; i <= mvinc5::vars().qbcol; ++i) {
+    const float a = cum[static_cast<std::size_t>(i - 1)], b = sub[static_cast<std::size_t>(i - 1)];
+    if (!(a == b)) {
+      out("Cum and subtotal 1 differ in position " + std::to_string(i) + ".");
+      differ = true;
+    }
+  }
+  if (differ) termination::status_stop(tag, "E-cum and subtotal 1 different", termination::user_err_id, st);
+}
 
 complementarity::run_settings settings(run_context& c) {
   auto& m5 = mvinc5::vars();
@@ -171,6 +217,14 @@ void switch_runs(run_context& c, termination::status_ref st) {
 
 bool after_step(run_context& c, termination::status_ref st) {
   const auto& r1 = qgrun1::vars();
+  if (qgdebg::is_on(qgdebg::cp_columns_after_step)) {
+    print_columns("after this step", st);
+    if (st.is_error()) return false;
+  }
+  if (qgdebg::is_on(qgdebg::cp_cumulative_against_subtotal) && mvinc5::vars().nsubto > 0) {
+    compare_cumulative_with_subtotal(st);
+    if (st.is_error()) return false;
+  }
   checks(c, "end-step", r1.kstep, st);
   if (st.is_error()) return false;
   if (!cplog2::vars().cpvrsl) return false;
@@ -224,6 +278,10 @@ void end_approximate_run(run_context& c, termination::status_ref st) {
   if (q.smnd) std::fill(q.smnd->begin(), q.smnd->end(), 'y');
   // Subtotals taken from the accurate run: defined again over its closure
   // and shocks (those the states of the approximate run call for).
+  if (on_approx && qgdebg::is_on(qgdebg::cp_columns_after_approx_run)) {
+    print_columns("after approx run", st);
+    if (st.is_error()) return;
+  }
   if (!on_approx) {
     m5.nsubto = c.run.setup.nsubtoac;
     if (m5.nsubto > 0) {

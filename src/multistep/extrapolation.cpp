@@ -2,10 +2,12 @@
 #include "multistep/extrapolation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/fp_random.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
@@ -23,8 +25,25 @@ constexpr std::string_view tds_tag = "QGTDS";
 constexpr std::string_view nfa_tag = "QGNFA";
 constexpr std::string_view rext_tag = "QGREXT";
 
-// 10^k rounded to single precision.
-float pow10f(std::int32_t k) { return static_cast<float>(std::pow(10.0, k)); }
+// 10^k rounded to single precision; the powers a comparison of figures
+// asks for again and again are worked out once.
+float pow10f(std::int32_t k) {
+  constexpr std::int32_t lo = -64, hi = 64;
+  static const auto table = [] {
+    std::array<float, hi - lo + 1> t{};
+    for (std::int32_t i = lo; i <= hi; ++i) t[static_cast<std::size_t>(i - lo)] = static_cast<float>(std::pow(10.0, i));
+    return t;
+  }();
+  if (k < lo || k > hi) return static_cast<float>(std::pow(10.0, k));
+  return table[static_cast<std::size_t>(k - lo)];
+}
+
+// Whether a floating-point exception flag is up (what kraprb reports).
+bool flag_up() {
+  m_ieee::testflag();
+  const auto& f = m_ieee::vars().flags;
+  return f[0] || f[1] || f[2];
+}
 
 using kr_output::num;
 
@@ -106,10 +125,7 @@ void qgtds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t>
   float x2 = static_cast<float>(two_point(m2, m3, s2, s3));
   float x3 = static_cast<float>(m3 / (m3 - m1) * s3 - s1 * m1 / (m3 - m1));
 
-  bool before = false;
-  std::string desc(termination::status_width, ' ');
-  std::string st(termination::status_width, ' ');
-  kraprb(false, before, desc, st);
+  const bool before = flag_up();
 
   const auto agree3 = [&](float a, float b, float c) {
     std::int32_t f12 = 0, f23 = 0, f31 = 0;
@@ -129,9 +145,11 @@ void qgtds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t>
     lnfig = nfig;
   }
 
-  bool after = false;
-  kraprb(false, after, desc, st);
-  if (after && !before) {
+  if (!before && flag_up()) {
+    bool after = false;
+    std::string desc(termination::status_width, ' ');
+    std::string st(termination::status_width, ' ');
+    kraprb(false, after, desc, st);
     kr_output::kr_to_out("t", 0, "%% Has been arithmetic problems in QGNFA. PRBDSC=\"",
                          std::string(fixed_text::trim_right(desc)), "\"");
     termination::status_stop(tds_tag, "E-Arithmetic problems in QGNFA", termination::prog_err_id, errmes);

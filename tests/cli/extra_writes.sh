@@ -1,9 +1,11 @@
 #!/bin/bash
 # WRITE and DISPLAY statements added to a run of the tiny model by "xwrite"
-# and "xdisplay" in its Command file: a write over an extra set and with an
-# element argument to an extra file, read back (header, values, long name,
-# coefficient, sets and elements), each value equal to the one the case
-# computes from the base data; a table of two coefficients, a set and all
+# and "xdisplay" in its Command file: a write over an extra set and writes
+# with element arguments to an extra file, read back (header, values, long
+# name, coefficient, sets and elements, and the set, name and position of
+# each fixed element, through the reader tool and from the bytes of the set
+# and element record), each value equal to the one the case computes from
+# the base data; a table of two coefficients, a set and all
 # sets; a display over a subset; writes of a
 # coefficient and of a variable and a display of a variable in the post-sim
 # part, carried out in the post-sim job, equal to the oracle's total of the
@@ -19,9 +21,46 @@ tiny_as_written
 cp "$tests/models/tiny/data.cmf" . || fail "no data.cmf"
 
 # values FILE HEADER: one value a line; labels FILE HEADER: the long name,
-# the coefficient and each dimension's set with its elements.
+# the coefficient and each dimension's set with its elements (or the one
+# element the dimension is fixed at).
 values() { "$bin/har_values" "$1" "$2" 2>/dev/null | grep -E '^-?[0-9]'; }
-labels() { "$bin/har_values" "$1" "$2" --labels 2>/dev/null | grep -E '^(long|coefficient|[A-Z]+):'; }
+labels() { "$bin/har_values" "$1" "$2" --labels 2>/dev/null | grep -E '^(long|coefficient|[A-Z][A-Z0-9@]*):'; }
+setel="$(cd "$(dirname "$0")" && pwd)/lib/har_setel.py"
+# check_setel FILE HEADER ARGS SETS: the labelling of the header, as the
+# reader tool shows it and as the bytes of its set/element record hold it,
+# against what ARGS says: per dimension "SET" (all of SET) or "SET@ELEMENT"
+# (the dimension fixed at that element of SET, whose position is counted in
+# SETS, a JSON object of the sets' element lists).
+check_setel() {
+  local lab raw l
+  want_setel() {
+    python3 - "$1" "$2" "$3" <<'PY'
+import json, sys
+args, sets, mode = sys.argv[1].split(), json.loads(sys.argv[2]), sys.argv[3]
+dims, tool, raw = [], [], []
+for a in args:
+    s, _, e = a.partition("@")
+    if e:
+        p = sets[s].index(e) + 1
+        dims.append(1)
+        tool.append("%s: element %s, position %d" % (s, e, p))
+        raw.append("%s e %s %d" % (s, e, p))
+    else:
+        dims.append(len(sets[s]))
+        tool.append("%s: %s" % (s, " ".join(sets[s])))
+        raw.append("%s k %s" % (s, " ".join(sets[s])))
+print("\n".join(tool if mode == "tool" else ["dims: " + " ".join(map(str, dims))] + raw))
+PY
+  }
+  lab="$(labels "$1" "$2")"
+  [ "$(grep -cE '^[A-Z][A-Z0-9@]*:' <<<"$lab")" -eq "$(wc -w <<<"$3")" ] || fail "$2: labels of other dimensions in"$'\n'"$lab"
+  while IFS= read -r l; do
+    grep -qxF -- "$l" <<<"$lab" || fail "$2: no label line '$l' in"$'\n'"$lab"
+  done < <(want_setel "$3" "$4" tool)
+  raw="$(python3 "$setel" "$1" "$2")" || fail "$2: set/element record unreadable"
+  [ "$raw" = "$(want_setel "$3" "$4" raw)" ] ||
+    fail "$2: set/element record"$'\n'"$raw"$'\n'"expected"$'\n'"$(want_setel "$3" "$4" raw)"
+}
 # values_c FILE HEADER: the strings of a character header, in one line.
 values_c() {
   "$bin/har_values" --json "$1.json" "$1" >/dev/null 2>&1 &&
@@ -52,6 +91,9 @@ xsubset SUB is subset of COM ;
 xwrite (all,c,SUB)(all,r,REG) VOUT(c,r) to file extra header "VSUB" longname "Output of SUB" ;
 xwrite VOUT(COM,"south") to file extra header "VSOU" ;
 xwrite (all,r,REG) TOT(r) to file extra header "XTOT" #Totals# ;
+xwrite (all,r,REG) VOUT("mfg",r) to file extra header "VMFG" ;
+xwrite VOUT("svc","north") to file extra header "VSN" ;
+xwrite (all,c,SUB) VOUT(c,"north") to file extra header "VSBN" ;
 xdisplay (all,c,TRAD) VEXP(c,"north") ;
 EOF
 out="$(./tiny -cmf w.cmf -lon w.log </dev/null)"; rc=$?
@@ -60,19 +102,29 @@ log="$(cat w.log)"
 has "$log" "  (The program has completed without error.)" "writes"
 has "$log" " Writing VOUT(SUB,REG)" "writes"
 has "$log" "      o can produce 1 DISPLAYs" "writes"
-# Each header: its values and its labels.
+# Each header: its values, its long name and coefficient, and per dimension
+# its set with the set's elements or, where the write names an element, the
+# set it is declared over with that element and its position there.
+sets="$(python3 -c 'import json, sys
+s = {x["name"]: x["elements"] for x in json.load(open(sys.argv[1]))["sets"]}
+s["SUB"] = ["food", "mfg"]
+print(json.dumps(s))' "$tests/models/tiny/tiny.json")"
 cases=(
-  'VSUB|[V[c, r] for r in REG for c in ["food", "mfg"]]|long: Output of SUB;coefficient: VOUT;SUB: food mfg;REG: north south'
-  'VSOU|[V[c, "south"] for c in COM]|coefficient: VOUT;COM: food mfg svc'
-  'XTOT|[sum(V[c, r] for c in COM) for r in REG]|coefficient: TOT;REG: north south'
+  'VSUB|[V[c, r] for r in REG for c in ["food", "mfg"]]|long: Output of SUB;coefficient: VOUT|SUB REG'
+  'VSOU|[V[c, "south"] for c in COM]|coefficient: VOUT|COM REG@south'
+  'XTOT|[sum(V[c, r] for c in COM) for r in REG]|coefficient: TOT|REG'
+  'VMFG|[V["mfg", r] for r in REG]|coefficient: VOUT|COM@mfg REG'
+  'VSN|[V["svc", "north"]]|coefficient: VOUT|COM@svc REG@north'
+  'VSBN|[V[c, "north"] for c in ["food", "mfg"]]|coefficient: VOUT|SUB REG@north'
 )
 for c in "${cases[@]}"; do
-  IFS='|' read -r hd expr want <<<"$c"
+  IFS='|' read -r hd expr want args <<<"$c"
   got="$(values extra.har "$hd")" || fail "$hd: not on the file"
   [ "$got" = "$(expect "$hd" "$expr")" ] || fail "$hd: values $(tr '\n' ' ' <<<"$got")"
   lab="$(labels extra.har "$hd")"
   IFS=';' read -ra lines <<<"$want"
   for l in "${lines[@]}"; do grep -qxF -- "$l" <<<"$lab" || fail "$hd: no label line '$l' in"$'\n'"$lab"; done
+  check_setel extra.har "$hd" "$args" "$sets"
 done
 # The display: the two components of VEXP(TRAD,"north") and their total.
 [ -f w.dis ] || fail "no Display file: $(files .)"
@@ -299,11 +351,15 @@ PY
 "$bin/aux_writer" rt/tiny.json rt/tiny >/dev/null && "$bin/aux_writer" --data rt/data.json rt/tiny.har >/dev/null ||
   fail "run-time REG: writer failed"
 # Each case: the statement, its header, then a Python expression over V (VOUT
-# by element names, the regions named as REGN orders them).
+# by element names, the regions named as REGN orders them), then the header's
+# dimensions as check_setel takes them: a fixed region is labelled as the
+# element of REG at its position among the elements read, not as the
+# one-element set that stands for it.
 rt_cases=(
-  'xwrite VOUT(COM,"south") to file extra header "VSOU" ;|VSOU|[V[c, "south"] for c in COM]'
-  'xwrite (all,c,COM) VOUT(c,"north") to file extra header "VNOR" ;|VNOR|[V[c, "north"] for c in COM]'
-  'xwrite TOT("north") to file extra header "TNOR" ;|TNOR|[sum(V[c, "north"] for c in COM)]'
+  'xwrite VOUT(COM,"south") to file extra header "VSOU" ;|VSOU|[V[c, "south"] for c in COM]|COM REG@south'
+  'xwrite (all,c,COM) VOUT(c,"north") to file extra header "VNOR" ;|VNOR|[V[c, "north"] for c in COM]|COM REG@north'
+  'xwrite TOT("north") to file extra header "TNOR" ;|TNOR|[sum(V[c, "north"] for c in COM)]|REG@north'
+  'xwrite VOUT("food","south") to file extra header "VFS" ;|VFS|[V["food", "south"]]|COM@food REG@south'
 )
 echo 'xfile (new) extra "rt.har" ;' >> rt/data.cmf
 for c in "${rt_cases[@]}"; do echo "${c%%|*}" >> rt/data.cmf; done
@@ -311,8 +367,12 @@ out="$(cd rt && ./tiny -cmf data.cmf -lon rt.log </dev/null)"; rc=$?
 [ "$rc" -eq 0 ] || fail "run-time REG: exit status $rc"$'\n'"$out"
 log="$(cat rt/rt.log)"
 for e in south north; do has "$log" " 'S@$e' as a subset of 'REG'" "run-time REG"; done
+rt_sets="$(python3 -c 'import json, sys
+s = {x["name"]: x.get("elements") for x in json.load(open(sys.argv[1]))["sets"]}
+s["REG"] = [a for a in json.load(open(sys.argv[2]))["arrays"] if a["header"] == "REGN"][0]["strings"]
+print(json.dumps(s))' "$tests/models/tiny/tiny.json" rt/data.json)"
 for c in "${rt_cases[@]}"; do
-  IFS='|' read -r stmt hd expr <<<"$c"
+  IFS='|' read -r stmt hd expr args <<<"$c"
   got="$(values rt/rt.har "$hd")" || fail "$hd: not on the file"
   want="$(python3 - rt/data.json "$expr" <<'PY'
 import json, sys
@@ -325,6 +385,7 @@ for x in eval(sys.argv[2]):
 PY
 )"
   [ "$got" = "$want" ] || fail "$hd: values $(tr '\n' ' ' <<<"$got"), expected $(tr '\n' ' ' <<<"$want")"
+  check_setel rt/rt.har "$hd" "$args" "$rt_sets"
 done
 
 # ---- wrong statements: every one reported, then the stop ----------------------------------------

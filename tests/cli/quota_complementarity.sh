@@ -562,4 +562,39 @@ has "$msg" "%% Cannot be a master. There are complementarities and subtotals but
 has "$out" "(E-When a master, complement subtots must be done on approx run)" "srvacc"
 lacks "$out" "Beginning approximate complementarity run" "srvacc"
 
+# Debug listings of the approximate run (options 131 to 133): the cumulative
+# solution and subtotal 1 after each of its steps (a redone step listed again:
+# the steps of varying length are those the run reports)
+# and once at its end. Subtotal 1 of the approximate run is its own solution,
+# so each pair of listings is the same and the comparison finds no position
+# that differs; the results are those of the closed form.
+run dbg "shock a = uniform 45 ;" 'subtotal a("north") = north demand ;
+debug options = 131 132 133 ;'
+check dbg 45 45 1
+python3 - <<'PY' || exit 1
+import re, sys
+out = open("dbg.out").read()
+num = re.compile(r"^\s*(-?\d+\.\d*(?:[Ee][-+]?\d+)?\s*)+$")
+def listings(title):
+    # the lines of numbers that follow each title
+    lists = []
+    for part in out.split(title)[1:]:
+        lines = part.split("\n")[1:]
+        n = next((i for i, line in enumerate(lines) if not num.match(line)), len(lines))
+        lists.append(" ".join(lines[:n]).split())
+    return lists
+cum, sub = listings("Cumulative solution, after this step."), listings("Subtotal number 1, after this step.")
+approx = out.split("Cumulative solution, after approx run.")[0]
+steps = len(re.findall(r"\[KSTEPA=\d+, NPASSA=\d+\]", approx))
+redone = " ".join(approx.split()).count("(Redoing this step to change state more gradually.)")
+if redone < 1 or len(cum) != steps + redone or len(sub) != len(cum):
+    sys.exit(f"FAIL: dbg: {len(cum)} and {len(sub)} listings after steps, {redone} redone of {steps}")
+if any(not c or c != s for c, s in zip(cum, sub)):
+    sys.exit("FAIL: dbg: the cumulative solution and subtotal 1 listed differently after a step")
+if out.count("Cumulative solution, after approx run.") != 1 or out.count("Subtotal number 1, after approx run.") != 1:
+    sys.exit("FAIL: dbg: the listings after the approximate run")
+if "differ in position" in out:
+    sys.exit("FAIL: dbg: the cumulative solution and subtotal 1 compared as different")
+PY
+
 echo "PASS"

@@ -225,6 +225,31 @@ TEST_F(ExtrapolationTest, ClassifyingOtherThanThreeStops) {
   EXPECT_NE(r.out.find("E-Not implemented"), std::string::npos) << r.out;
 }
 
+// An exception raised while the figures of agreement are counted (the
+// comparisons of a value that is not a number) stops the classification,
+// naming the problem, unless a flag was already up when it began.
+TEST_F(ExtrapolationTest, ArithmeticProblemWhileCountingFiguresStops) {
+  const std::vector<std::int32_t> m{2, 4, 6};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const bool raised_before : {false, true}) {
+    SCOPED_TRACE(raised_before ? "flag up before" : "flags clear");
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (raised_before) std::feraiseexcept(FE_OVERFLOW);
+    std::int32_t code = 0, nfig = 0, lnfig = 0;
+    std::string st(70, ' ');
+    const auto r = run_captured(
+        [&] { extrapolation::qgtds(3, 3, m, 1.0f, nan, 1.5f, "euler", 6, 0, code, nfig, ' ', lnfig, st); });
+    EXPECT_EQ(r.stopped, !raised_before) << r.out;
+    if (!raised_before) {
+      EXPECT_NE(r.out.find("%% Has been arithmetic problems in QGNFA. PRBDSC=\"invalid operation\""),
+                std::string::npos)
+          << r.out;
+      EXPECT_NE((r.out + st).find("E-Arithmetic problems in QGNFA"), std::string::npos) << r.out << st;
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+  }
+}
+
 TEST_F(ExtrapolationTest, FiguresAgree) {
   struct row {
     float a, b;

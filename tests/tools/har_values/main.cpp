@@ -5,7 +5,9 @@
 // to a JSON file (tools/har_json/har_json.h). Test equipment.
 //   har_values FILE HEADER
 //   har_values FILE HEADER --labels   (the long name, the coefficient name
-//                                      and each dimension's set and elements)
+//                                      and each dimension's set and elements;
+//                                      for a dimension fixed at one element,
+//                                      "SET: element NAME, position N")
 //   har_values --json OUT FILE
 #include <cstdio>
 #include <exception>
@@ -115,6 +117,15 @@ int main(int argc, char** argv) {
             if (at + len > seinfo.stel->size()) break;
             line += " " + std::string(fixed_text::trim_right(std::string_view(seinfo.stel->data() + at, len)));
           }
+        } else if (seinfo.argstatus[k] == 'e') {
+          // A dimension fixed at one element: its name as stored among the
+          // strings and its position in the set.
+          std::string name = "?";
+          const auto at = (static_cast<std::size_t>(std::max<std::int64_t>(seinfo.argelad[k], 1)) - 1) * len;
+          if (seinfo.stel && len > 0 && seinfo.argelad[k] >= 1 && at + len <= seinfo.stel->size()) {
+            name = std::string(fixed_text::trim_right(std::string_view(seinfo.stel->data() + at, len)));
+          }
+          line += " element " + name + ", position " + std::to_string(seinfo.argelno[k]);
         }
         std::printf("%s\n", line.c_str());
       }
