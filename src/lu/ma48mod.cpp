@@ -430,6 +430,8 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     r.totnztriangblocks = a2.totnztriangblocks;
     r.totnzoffdiagonal = a2.totnzoffdiagonal;
     r.valid = true;
+  } else {
+    g.record = triangular_record{};  // nothing to keep: its memory goes
   }
   mf.attempt_reuse = true;
   return outcome::done;

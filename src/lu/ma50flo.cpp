@@ -466,6 +466,8 @@ void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* 
       for (std::size_t q = 0; q < log.size(); q += 2)
         rec.usteps[static_cast<std::size_t>(next[static_cast<std::size_t>(log[q] - 1)]++)] = log[q + 1];
       rec.valid = true;
+    } else {
+      rec = block_record{};  // nothing to keep: its memory goes
     }
   }
   info[0] = nzero > 0 ? 1 : 0;
