@@ -189,7 +189,10 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   // A fresh decomposition discards every saved pivot sequence. Only the
   // joined blocks (never more than the raw ones) order pivots, so one empty
   // sequence each is all that is ever read.
-  if (!have) mf.pivs.assign(at(nb), m_ma50flo::pivot_save{});
+  if (!have) {
+    mf.pivs.assign(at(nb), m_ma50flo::pivot_save{});
+    mf.block_records.clear();
+  }
   const i32 kb0 = m + 5 * n + 2;
   for (i32 b = 1; b <= nb; ++b) {
     keep[kb0 + 3 * (b - 1) + 1] = std::abs(joined[at(b - 1)]);
@@ -427,6 +430,8 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     r.totnztriangblocks = a2.totnztriangblocks;
     r.totnzoffdiagonal = a2.totnzoffdiagonal;
     r.valid = true;
+  } else {
+    g.record = triangular_record{};  // nothing to keep: its memory goes
   }
   mf.attempt_reuse = true;
   return outcome::done;

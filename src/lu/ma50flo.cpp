@@ -95,6 +95,10 @@ void apply_pivot(i32 ipiv, i32 jpiv, rows_t& row_col_map, cols_t& col_row_map, i
   for (i32 p = 1; p <= pr.vec_len; ++p) {
     const i32 c = pr.col(p);
     if (c == jpiv) continue;
+    if (g.step_log) {
+      g.step_log->push_back(c);
+      g.step_log->push_back(g.step_now);
+    }
     ma50flo_methods::apply_pivot_to_col(ipiv, col_row_map[z(c)], pc, row_col_map, fill_in, c, cr_piv_pos,
                                         g.lutreataszero);
     col_row_map[z(c)].max_known = false;
@@ -290,6 +294,7 @@ void ma50_flo(rows_t& row_col_map, cols_t& col_row_map, i32 m, i32 n, i32* ip, i
     }
     ps.jpiv[z(np)] = jpiv;
     ps.ipiv[z(np)] = ipiv;
+    g.step_now = np;
     apply_pivot(ipiv, jpiv, row_col_map, col_row_map, fill_in, m - i, piv_costs, ncol_dense, nrow_dense, eps_col,
                 ip, iq);
     if (np + ncol_dense == n) break;
@@ -307,6 +312,92 @@ void ma50_flo(rows_t& row_col_map, cols_t& col_row_map, i32 m, i32 n, i32* ip, i
   g.known_costs = g.aux_tree = nullptr;
 }
 
+namespace {
+
+// The saved pivots of a block tested on the recorded structure: the block's
+// columns eliminated one at a time (the pivot columns in pivot order, then
+// the others), each in a dense work column, along the recorded steps, with
+// the very operations of the ordering (multiplier, update, fill-in), so every
+// value is the one the ordering would form. True when every saved pivot
+// passes the ordering's test and no update would drop fill-in or skip a
+// column (so the ordering's structure would be the recorded one); false as
+// soon as one does not, or a magnitude is not a number.
+bool pivots_pass_on_record(const block_record& r, const float* a, const i32* irn) {
+  const i32 m = r.m, n = r.n, np = r.np;
+  const float eps = g.lutreataszero;
+  std::vector<float> w(static_cast<std::size_t>(m) + 1, 0.0f);
+  std::vector<i32> pres(static_cast<std::size_t>(m) + 1, 0), plist;
+  std::vector<i32> rowstep(static_cast<std::size_t>(m) + 1, std::numeric_limits<i32>::max());
+  std::vector<i32> pivpos(static_cast<std::size_t>(n) + 1, 0);
+  for (i32 k = 1; k <= np; ++k) {
+    rowstep[static_cast<std::size_t>(r.ipiv[z(k)])] = k;
+    pivpos[static_cast<std::size_t>(r.jpiv[z(k)])] = k;
+  }
+  // The pivot columns as the elimination uses them: their active rows other
+  // than the pivot row, with their values at the pivot's step.
+  std::vector<i32> lstart(static_cast<std::size_t>(np) + 2, 0), lrows;
+  std::vector<float> lvals, lpiv(static_cast<std::size_t>(np) + 1, 0.0f);
+  auto column = [&](i32 c, i32 kpiv) {
+    plist.clear();
+    const i32 s = r.col_starts[z(c)], e = c < n ? r.col_starts[z(c + 1)] : r.ne + 1;
+    for (i32 q = s; q < e; ++q) {
+      const i32 row = irn[q - 1];
+      pres[static_cast<std::size_t>(row)] = c;
+      w[static_cast<std::size_t>(row)] = a[q - 1];
+      plist.push_back(row);
+    }
+    for (i32 t = r.ustart[z(c)]; t < r.ustart[z(c + 1)]; ++t) {
+      const i32 step = r.usteps[static_cast<std::size_t>(t)];
+      const auto prow = static_cast<std::size_t>(r.ipiv[z(step)]);
+      if (pres[prow] != c) return false;
+      const float amult = w[prow] / lpiv[static_cast<std::size_t>(step)];
+      if (eps > std::fabs(amult)) return false;
+      for (i32 l = lstart[static_cast<std::size_t>(step)]; l < lstart[static_cast<std::size_t>(step) + 1]; ++l) {
+        const auto row = static_cast<std::size_t>(lrows[static_cast<std::size_t>(l)]);
+        const float upd = -amult * lvals[static_cast<std::size_t>(l)];
+        if (pres[row] == c) {
+          w[row] += upd;
+        } else {
+          if (eps >= std::fabs(upd)) return false;
+          pres[row] = c;
+          w[row] = upd;
+          plist.push_back(static_cast<i32>(row));
+        }
+      }
+      w[prow] = 0.0f;
+    }
+    if (kpiv == 0) return true;
+    float best = -1.0f;
+    for (i32 row : plist) {
+      const float v = std::fabs(w[static_cast<std::size_t>(row)]);
+      if (std::isnan(v)) return false;
+      if (v > best) best = v;
+    }
+    const float maxe = plist.empty() ? 0.0f : best;
+    if (maxe == 0.0f) return false;
+    const auto prow = static_cast<std::size_t>(r.ipiv[z(kpiv)]);
+    if (pres[prow] != c) return false;
+    const float v = w[prow];
+    if (g.lu_reuse_u > std::fabs(v / maxe)) return false;
+    lpiv[static_cast<std::size_t>(kpiv)] = v;
+    lstart[static_cast<std::size_t>(kpiv)] = static_cast<i32>(lrows.size());
+    for (i32 row : plist)
+      if (static_cast<std::size_t>(row) != prow && rowstep[static_cast<std::size_t>(row)] > kpiv) {
+        lrows.push_back(row);
+        lvals.push_back(w[static_cast<std::size_t>(row)]);
+      }
+    lstart[static_cast<std::size_t>(kpiv) + 1] = static_cast<i32>(lrows.size());
+    return true;
+  };
+  for (i32 k = 1; k <= np; ++k)
+    if (!column(r.jpiv[z(k)], k)) return false;
+  for (i32 c = 1; c <= n; ++c)
+    if (pivpos[static_cast<std::size_t>(c)] == 0 && !column(c, 0)) return false;
+  return true;
+}
+
+}  // namespace
+
 void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* irn, i32* iq, const float* cntl,
                    const i32* /*icntl*/, i32* ip, i32& np, i32* info, float& rinfo, i32 iblock,
                    std::optional<std::vector<i32>>& lindepj) {
@@ -315,11 +406,69 @@ void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* 
   if (u > 1.0f || std::isnan(u)) u = 1.0f;
   if (u < 0.0f) u = 0.0f;
   i32 nzero = 0;
-  {
-    rows_t rows(static_cast<std::size_t>(m));
-    cols_t cols(static_cast<std::size_t>(n));
-    ma50flo_methods::convert_hsl(rows, cols, m, n, ne, irn, iq_save.data(), a);
-    ma50_flo(rows, cols, m, n, ip, iq, np, nzero, iblock, info, u);
+  const float eps_col = g.lu_eps_col > 0.0f ? std::min(g.lu_eps_col, 1.0f) : 0.0f;
+  if (static_cast<i32>(g.block_records.size()) < iblock) g.block_records.resize(static_cast<std::size_t>(iblock));
+  block_record& rec = g.block_records[z(iblock)];
+  // Reuse of a sequence recorded with this very pattern: its pivots are
+  // tested on the recorded structure, and when all pass (and nothing would
+  // be dropped) the ordering's result is the recorded one.
+  bool answered = false;
+  if (g.attempt_reuse && rec.valid && rec.m == m && rec.n == n && rec.ne == ne && rec.eps_col == eps_col &&
+      rec.lu_max_col_dense == g.lu_max_col_dense && static_cast<i32>(g.pivs.size()) >= iblock) {
+    const pivot_save& ps = g.pivs[z(iblock)];
+    answered = ps.nselect == rec.np && static_cast<i32>(ps.ipiv.size()) >= rec.np &&
+               static_cast<i32>(ps.jpiv.size()) >= rec.np &&
+               std::equal(rec.ipiv.begin(), rec.ipiv.end(), ps.ipiv.begin()) &&
+               std::equal(rec.jpiv.begin(), rec.jpiv.end(), ps.jpiv.begin()) &&
+               std::equal(iq_save.begin(), iq_save.end(), rec.col_starts.begin()) &&
+               std::equal(irn, irn + ne, rec.rows.begin()) && pivots_pass_on_record(rec, a, irn);
+  }
+  if (answered) {
+    if (g.lu_reuse_u < 0.0f) g.lu_reuse_u = u;
+    std::copy(rec.ip.begin(), rec.ip.end(), ip);
+    std::copy(rec.iq.begin(), rec.iq.end(), iq);
+    np = rec.np;
+    info[3] = rec.info4;
+    ++g.recorded_orderings;
+  } else {
+    std::vector<i32> log;
+    g.step_log = &log;
+    g.dropped = 0;
+    {
+      rows_t rows(static_cast<std::size_t>(m));
+      cols_t cols(static_cast<std::size_t>(n));
+      ma50flo_methods::convert_hsl(rows, cols, m, n, ne, irn, iq_save.data(), a);
+      ma50_flo(rows, cols, m, n, ip, iq, np, nzero, iblock, info, u);
+    }
+    g.step_log = nullptr;
+    rec.valid = false;
+    if (nzero == 0 && g.dropped == 0) {
+      const pivot_save& ps = g.pivs[z(iblock)];
+      rec.m = m;
+      rec.n = n;
+      rec.ne = ne;
+      rec.np = np;
+      rec.info4 = info[3];
+      rec.eps_col = eps_col;
+      rec.lu_max_col_dense = g.lu_max_col_dense;
+      rec.col_starts = iq_save;
+      rec.rows.assign(irn, irn + ne);
+      rec.ipiv.assign(ps.ipiv.begin(), ps.ipiv.begin() + np);
+      rec.jpiv.assign(ps.jpiv.begin(), ps.jpiv.begin() + np);
+      rec.ip.assign(ip, ip + m);
+      rec.iq.assign(iq, iq + n);
+      // The steps of each column, by counting (the log is in step order).
+      rec.ustart.assign(static_cast<std::size_t>(n) + 1, 0);
+      for (std::size_t q = 0; q < log.size(); q += 2) ++rec.ustart[static_cast<std::size_t>(log[q])];
+      for (std::size_t c = 1; c <= static_cast<std::size_t>(n); ++c) rec.ustart[c] += rec.ustart[c - 1];
+      rec.usteps.resize(log.size() / 2);
+      std::vector<i32> next(rec.ustart.begin(), rec.ustart.end() - 1);
+      for (std::size_t q = 0; q < log.size(); q += 2)
+        rec.usteps[static_cast<std::size_t>(next[static_cast<std::size_t>(log[q] - 1)]++)] = log[q + 1];
+      rec.valid = true;
+    } else {
+      rec = block_record{};  // nothing to keep: its memory goes
+    }
   }
   info[0] = nzero > 0 ? 1 : 0;
   info[1] = 0;

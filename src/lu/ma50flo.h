@@ -8,7 +8,9 @@
 //       and saves the sequence so that a later step can try it again first;
 //   ma48interface  the block analysis in the place the analysis expects it,
 //       with the search for a set of linearly dependent columns when the
-//       block turns out numerically singular.
+//       block turns out numerically singular; a block whose pattern and
+//       saved sequence are those of a recorded ordering has its saved pivots
+//       tested on the recorded structure instead of eliminated again.
 // The options, the reuse switch and the saved sequences live for the run.
 #pragma once
 
@@ -26,6 +28,23 @@ struct pivot_save {
   std::vector<std::int32_t> ipiv, jpiv;  // step k at element k-1
 };
 
+// What an ordering of one block that met no numerically zero column and
+// dropped nothing left: the block's pattern, the pivot sequence, its result,
+// and for each column the steps whose pivot row met it (the symbolic part of
+// the elimination). A later ordering of the same pattern that reuses the same
+// sequence would eliminate along exactly these steps as long as it drops
+// nothing either; the values it tests are then formed on this structure.
+struct block_record {
+  bool valid = false;
+  std::int32_t m = 0, n = 0, ne = 0, np = 0, info4 = 0;
+  std::int32_t lu_max_col_dense = 0;
+  float eps_col = 0.0f;
+  std::vector<std::int32_t> col_starts, rows;  // the block as handed in
+  std::vector<std::int32_t> ipiv, jpiv;        // the sequence, np steps
+  std::vector<std::int32_t> ip, iq;            // the ordering's result
+  std::vector<std::int32_t> ustart, usteps;    // column c's steps: usteps[ustart[c-1] .. ustart[c]-1]
+};
+
 struct m_ma50flo_state {
   std::int32_t lu_max_search = 32;      // KRLUSearchDepth
   float lu_eps_col = 0.05f;             // KRLUEpsColFilter
@@ -39,6 +58,13 @@ struct m_ma50flo_state {
   std::int32_t nto_sing = 0;
   rb_tree::rb_node_t* known_costs = nullptr;
   rb_tree::rb_node_t* aux_tree = nullptr;
+  // While an ordering runs: (column, step) of every column update, and the
+  // updates that dropped fill-in or skipped a column by the zero level.
+  std::vector<std::int32_t>* step_log = nullptr;
+  std::int32_t step_now = 0;
+  std::int64_t dropped = 0;
+  std::vector<block_record> block_records;  // block b at b-1
+  std::int64_t recorded_orderings = 0;      // orderings answered from a record
 };
 m_ma50flo_state& vars();
 

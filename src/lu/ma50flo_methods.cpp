@@ -144,6 +144,7 @@ void apply_pivot_to_col(int32_t /*ipiv*/, ivec_p& col, ivec_p& pivcol, m_ma50flo
   const float amult = *h / pivval;
   if (eps > std::fabs(amult)) {
     *h = 0.0f;
+    ++m_ma50flo::vars().dropped;
     return;
   }
   int32_t k = 0;
@@ -158,7 +159,10 @@ void apply_pivot_to_col(int32_t /*ipiv*/, ivec_p& col, ivec_p& pivcol, m_ma50flo
         col.base.val(p) += upd;
       }
     } else {
-      if (eps >= std::fabs(upd)) continue;
+      if (eps >= std::fabs(upd)) {
+        ++m_ma50flo::vars().dropped;
+        continue;
+      }
       ++k;
       fill_in.base.row(k) = e;
       fill_in.base.val(k) = upd;

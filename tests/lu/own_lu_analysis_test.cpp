@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lu/lu_common.h"
@@ -667,18 +668,102 @@ triples revalued(triples t, float f, std::uint32_t seed) {
   return t;
 }
 
+// One matrix, then two later ones with the saved matching, blocks and
+// pivots; the record-free path clears every record before each later call,
+// so that it runs the full analysis. Both must agree in every output, in the
+// factors' solves to the last bit, and in the messages. `replays` counts the
+// later calls whose whole analysis came from a record; `orderings` says which
+// block orderings of the later calls were answered from theirs: all, none,
+// exactly those whose saved pivots all pass (the full path reports every
+// other one), or any number of those. A reuse threshold of 0 or more is set
+// before the first call.
+enum class answered { all, none, passing, any };
+struct record_case {
+  const char* what;
+  triples first, second, third;
+  std::int64_t replays;
+  answered orderings = answered::none;
+  float reuse_u = -1.0f;
+};
+
+void expect_record_agrees_with_full_analysis(const std::vector<record_case>& cases) {
+  lu::blas_one_thread one;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = [&](bool clear) {
+      reset_run_state();
+      if (c.reuse_u >= 0.0f) m_ma50flo::vars().lu_reuse_u = c.reuse_u;
+      std::vector<own_run> runs;
+      for (const triples* t : {&c.first, &c.second, &c.third}) {
+        if (clear) {
+          ma48mod::vars().record.valid = false;
+          for (auto& r : m_ma50flo::vars().block_records) r.valid = false;
+        }
+        runs.emplace_back(*t);
+        runs.back().analyse();
+      }
+      return std::tuple{std::move(runs), ma48mod::vars().recorded_analyses, m_ma50flo::vars().recorded_orderings};
+    };
+    auto [rec, nrec, nord] = run(false);
+    auto [full, nfull, nordfull] = run(true);
+    EXPECT_EQ(nrec, c.replays);
+    // Blocks of the later calls given to the ordering, and those of them
+    // whose saved pivots failed.
+    std::int64_t ordered = 0, failed = 0;
+    for (std::size_t k = 1; k < 3; ++k) {
+      for (std::int32_t b = 1; b <= full[k].nblocks(); ++b) ordered += full[k].block_word(b, 2) > 0 ? 1 : 0;
+      const std::string line = " Failed Reusing pivots in subblock ";
+      for (auto p = full[k].out.find(line); p != std::string::npos; p = full[k].out.find(line, p + 1)) ++failed;
+    }
+    switch (c.orderings) {
+      case answered::all:
+        EXPECT_EQ(nord, ordered);
+        break;
+      case answered::none:
+        EXPECT_EQ(nord, 0);
+        break;
+      case answered::passing:
+        EXPECT_EQ(nord, ordered - failed);
+        break;
+      case answered::any:
+        EXPECT_LE(nord, ordered - failed);
+        break;
+    }
+    EXPECT_EQ(nfull, 0);
+    EXPECT_EQ(nordfull, 0);
+    for (std::size_t k = 1; k < 3; ++k) {
+      own_run& x = rec[k];
+      own_run& y = full[k];
+      const std::size_t ne = static_cast<std::size_t>(x.t.ne());
+      EXPECT_EQ(x.out, y.out) << "call " << k + 1;
+      EXPECT_EQ(std::vector<std::int32_t>(x.info, x.info + 12), std::vector<std::int32_t>(y.info, y.info + 12));
+      EXPECT_EQ(x.rinfo, y.rinfo);
+      EXPECT_EQ(x.keep, y.keep);
+      EXPECT_EQ(std::vector<std::int32_t>(x.irn.begin(), x.irn.begin() + ne),
+                std::vector<std::int32_t>(y.irn.begin(), y.irn.begin() + ne));
+      EXPECT_EQ(x.jcn, y.jcn);
+      EXPECT_EQ(x.lindepj, y.lindepj);
+      if (x.info[0] < 0) continue;
+      x.factorise();
+      y.factorise();
+      EXPECT_EQ(std::vector<std::int32_t>(x.info_b, x.info_b + 12),
+                std::vector<std::int32_t>(y.info_b, y.info_b + 12));
+      EXPECT_EQ(x.keep, y.keep);
+      if (x.info_b[0] != 0 || x.info[4] < x.t.n) continue;
+      for (std::uint32_t s = 1; s <= 3; ++s) {
+        const auto b = own_rhs(x.t.n, 100 * s + static_cast<std::uint32_t>(k));
+        const auto xs = x.solve(b);
+        EXPECT_EQ(xs, y.solve(b));
+        EXPECT_LE(bound_violation(x, xs, lu_test::dense_solve(x.t, b)), 0.0);
+      }
+    }
+  }
+}
+
 TEST_F(OwnLu, ALaterAnalysisOfTheSamePatternTakenFromTheRecordEqualsTheFullAnalysis) {
-  // Each case: the first matrix, then two later ones; `replays` of the later
-  // two may be answered from the record of the pattern's structure. The
-  // other path clears the record before each later call, so that it runs the
-  // full analysis; both must agree in every output, in the factors' solves
-  // to the last bit, and in the messages.
-  struct case_t {
-    const char* what;
-    triples first, second, third;
-    std::int64_t replays;
-  };
-  std::vector<case_t> cases;
+  // Patterns whose blocks are all triangular: `replays` of the two later
+  // calls may be answered from the record of the pattern's structure.
+  std::vector<record_case> cases;
   {
     auto t = permuted_triangular(200, 0.03, 0, 11);
     cases.push_back({"same pattern", t, revalued(t, 2.0f, 1), revalued(t, -0.5f, 2), 2});
@@ -713,7 +798,7 @@ TEST_F(OwnLu, ALaterAnalysisOfTheSamePatternTakenFromTheRecordEqualsTheFullAnaly
     auto s = t;
     s.irn[60] = t.irn[30];
     s.jcn[60] = t.jcn[10];
-    cases.push_back({"entry below the diagonal", t, s, revalued(s, 1.0f, 8), 1});
+    cases.push_back({"entry below the diagonal", t, s, revalued(s, 1.0f, 8), 1, answered::any});
   }
   {
     // An entry out of range: the same count, no longer the same pattern.
@@ -725,51 +810,97 @@ TEST_F(OwnLu, ALaterAnalysisOfTheSamePatternTakenFromTheRecordEqualsTheFullAnaly
   {
     // Blocks that are not triangular are never recorded.
     auto t = lu_test::random_system(60, 0.15, 3, 0, 0, 17);
-    cases.push_back({"blocks not triangular", t, revalued(t, 2.0f, 10), revalued(t, 0.5f, 11), 0});
+    cases.push_back({"blocks not triangular", t, revalued(t, 2.0f, 10), revalued(t, 0.5f, 11), 0, answered::any});
   }
-  lu::blas_one_thread one;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto run = [&](bool clear) {
-      reset_run_state();
-      std::vector<own_run> runs;
-      for (const triples* t : {&c.first, &c.second, &c.third}) {
-        if (clear) ma48mod::vars().record.valid = false;
-        runs.emplace_back(*t);
-        runs.back().analyse();
-      }
-      return std::pair{std::move(runs), ma48mod::vars().recorded_analyses};
+  expect_record_agrees_with_full_analysis(cases);
+}
+
+TEST_F(OwnLu, ABlockOrderingAnsweredFromItsRecordEqualsTheFullOrdering) {
+  // Blocks that are not triangular: their saved pivots tested on the
+  // recorded structure must give what the ordering gives, where they all
+  // pass and where one fails or an update would drop fill-in. Scaling by a
+  // power of two changes no ratio the ordering forms, so every saved pivot
+  // passes again.
+  auto scaled = [](triples t, float f) {
+    for (auto& v : t.a) v *= f;
+    return t;
+  };
+  std::vector<record_case> cases;
+  {
+    auto t = lu_test::random_system(90, 0.08, 3, 0, 0, 21);
+    cases.push_back({"scaled", t, scaled(t, 2.0f), scaled(t, -0.5f), 0, answered::all});
+  }
+  {
+    auto t = lu_test::random_system(40, 0.1, 1, 0, 0, 26);
+    cases.push_back({"one block, scaled", t, scaled(t, 4.0f), scaled(t, 0.25f), 0, answered::any});
+  }
+  // Other values under thresholds from lax to strict: the saved pivots that
+  // pass are exactly those the ordering accepts, whose test reads the values
+  // of the partly eliminated block.
+  for (const float reuse_u : {0.01f, 0.2f, 0.5f, 0.8f, 0.95f}) {
+    auto t = lu_test::random_system(90, 0.08, 3, 0, 0, 21);
+    cases.push_back({"revalued", t, revalued(t, 2.0f, 31), revalued(t, -0.5f, 32), 0, answered::passing, reuse_u});
+  }
+  // The same on a block without a dominant diagonal, where the tested
+  // ratios of later pivots hang on every update before them.
+  for (const float reuse_u : {0.02f, 0.05f, 0.1f, 0.13f, 0.16f, 0.2f, 0.4f}) {
+    std::mt19937 rng(27);
+    std::uniform_real_distribution<float> val(-1.0f, 1.0f);
+    std::uniform_real_distribution<double> u01(0.0, 1.0);
+    triples t;
+    t.m = t.n = 60;
+    for (std::int32_t j = 1; j <= 60; ++j)
+      for (std::int32_t i = 1; i <= 60; ++i)
+        if (i == j || u01(rng) < 0.08) t.add(i, j, val(rng));
+    auto later = [&t](std::uint32_t seed) {
+      std::mt19937 r(seed);
+      std::uniform_real_distribution<float> f(0.8f, 1.25f);
+      triples s = t;
+      for (auto& v : s.a) v *= f(r);
+      return s;
     };
-    auto [rec, nrec] = run(false);
-    auto [full, nfull] = run(true);
-    EXPECT_EQ(nrec, c.replays);
-    EXPECT_EQ(nfull, 0);
-    for (std::size_t k = 1; k < 3; ++k) {
-      own_run& x = rec[k];
-      own_run& y = full[k];
-      const std::size_t ne = static_cast<std::size_t>(x.t.ne());
-      EXPECT_EQ(x.out, y.out) << "call " << k + 1;
-      EXPECT_EQ(std::vector<std::int32_t>(x.info, x.info + 12), std::vector<std::int32_t>(y.info, y.info + 12));
-      EXPECT_EQ(x.rinfo, y.rinfo);
-      EXPECT_EQ(x.keep, y.keep);
-      EXPECT_EQ(std::vector<std::int32_t>(x.irn.begin(), x.irn.begin() + ne),
-                std::vector<std::int32_t>(y.irn.begin(), y.irn.begin() + ne));
-      EXPECT_EQ(x.jcn, y.jcn);
-      if (x.info[0] < 0) continue;
-      x.factorise();
-      y.factorise();
-      EXPECT_EQ(std::vector<std::int32_t>(x.info_b, x.info_b + 12),
-                std::vector<std::int32_t>(y.info_b, y.info_b + 12));
-      EXPECT_EQ(x.keep, y.keep);
-      if (x.info_b[0] != 0 || x.info[4] < x.t.n) continue;
-      for (std::uint32_t s = 1; s <= 3; ++s) {
-        const auto b = own_rhs(x.t.n, 100 * s + static_cast<std::uint32_t>(k));
-        const auto xs = x.solve(b);
-        EXPECT_EQ(xs, y.solve(b));
-        EXPECT_LE(bound_violation(x, xs, lu_test::dense_solve(x.t, b)), 0.0);
-      }
-    }
+    cases.push_back({"no dominant diagonal", t, later(41), later(42), 0, answered::passing, reuse_u});
   }
+  {
+    // Updates here cancel to exact zeros, whose fill-in the ordering drops:
+    // never recorded.
+    auto t = lu_test::random_system(150, 0.03, 1, 3, 0, 22);
+    cases.push_back({"one block, duplicates", t, scaled(t, 2.0f), scaled(t, 2.0f), 0, answered::none});
+  }
+  {
+    // One row almost zero: the saved pivot in it fails the stability test,
+    // and the block is ordered again.
+    auto t = lu_test::random_system(70, 0.1, 1, 0, 0, 23);
+    auto s = revalued(t, 1.0f, 35);
+    for (std::size_t k = 0; k < s.a.size(); ++k)
+      if (s.irn[k] == 5) s.a[k] *= 1e-6f;
+    cases.push_back({"a pivot fails", t, s, scaled(s, 2.0f), 0, answered::any});
+  }
+  {
+    // Explicit zeros in a later matrix: updates by them would drop fill-in.
+    auto t = lu_test::random_system(80, 0.12, 2, 0, 0, 24);
+    auto s = scaled(t, 2.0f);
+    for (std::size_t k = 0; k < s.a.size(); k += 5)
+      if (s.irn[k] != s.jcn[k]) s.a[k] = 0.0f;
+    cases.push_back({"zeros later", t, s, scaled(t, 2.0f), 0, answered::any});
+  }
+  {
+    // The same count of entries but one moved inside its block.
+    auto t = lu_test::random_system(60, 0.15, 1, 0, 0, 25);
+    auto s = t;
+    std::size_t k = 0;
+    while (s.irn[k] == s.jcn[k]) ++k;
+    std::int32_t r = s.irn[k] % 60 + 1;
+    auto taken = [&](std::int32_t i) {
+      for (std::size_t q = 0; q < s.a.size(); ++q)
+        if (s.irn[q] == i && s.jcn[q] == s.jcn[k]) return true;
+      return false;
+    };
+    while (taken(r)) r = r % 60 + 1;
+    s.irn[k] = r;
+    cases.push_back({"entry moved", t, s, scaled(s, 2.0f), 0, answered::any});
+  }
+  expect_record_agrees_with_full_analysis(cases);
 }
 
 }  // namespace
