@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "base/kr_output.h"
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"
+#include "base/run_state.h"
 #include "fileio/fio.h"
 #include "har_array/seq_layout.h"
 #include "lu/lu_common.h"
@@ -45,6 +48,63 @@ constexpr std::string_view olh_file = "qgxxx.olh";
 using kr_output::out;
 using kr_output::num;
 using kr_output::real_num;
+
+reuse_tables g_tables;
+const bool g_tables_registered = run_state::add_reset([] { g_tables = reuse_tables{}; });
+
+// Lends the run's tables to one call, made large enough for order t, and
+// takes them back (with what the call left in them) when the call ends,
+// however it ends.
+class lent_tables {
+ public:
+  lent_tables(reuse_call& c, std::int32_t t) : c_(c) {
+    reuse_tables& w = g_tables;
+    const auto n = static_cast<std::size_t>(std::max(t, 1));
+    if (w.countsdirty) {
+      for (auto* v : {&w.numnewincol, &w.numnewindiagpermcol, &w.numnewoffdiagpermcol, &w.newfoundindiagblock})
+        std::fill(v->begin(), v->end(), 0);
+      w.countsdirty = false;
+    }
+    for (auto* v : {&w.lastcolumnfound, &w.lastcolumnaddress, &w.numnewincol, &w.numnewindiagpermcol,
+                    &w.numnewoffdiagpermcol, &w.wherenewincol, &w.wherenewinoffdiagcol, &w.wherenewindiagcol,
+                    &w.eqcoladdindiag, &w.eqcoladdoffdiag})
+      if (v->size() < n) v->resize(n, 0);
+    for (auto* v : {&w.newsubmateqno, &w.newsubmatcvcno})
+      if (v->size() < static_cast<std::size_t>(maxnewsubmat)) v->resize(static_cast<std::size_t>(maxnewsubmat), 0);
+    if (w.nextstamp > std::numeric_limits<std::int32_t>::max() - std::max(t, 1)) {
+      std::fill(w.lastcolumnfound.begin(), w.lastcolumnfound.end(), 0);
+      w.nextstamp = 0;
+    }
+    c.columnstamp = w.nextstamp;
+    w.nextstamp += std::max(t, 1);
+    swap_all();
+  }
+  ~lent_tables() {
+    swap_all();
+    g_tables.countsdirty = g_tables.countsdirty || c_.countsused;
+  }
+  lent_tables(const lent_tables&) = delete;
+  lent_tables& operator=(const lent_tables&) = delete;
+
+ private:
+  void swap_all() noexcept {
+    reuse_tables& w = g_tables;
+    c_.lastcolumnfound.swap(w.lastcolumnfound);
+    c_.lastcolumnaddress.swap(w.lastcolumnaddress);
+    c_.numnewincol.swap(w.numnewincol);
+    c_.numnewindiagpermcol.swap(w.numnewindiagpermcol);
+    c_.numnewoffdiagpermcol.swap(w.numnewoffdiagpermcol);
+    c_.wherenewincol.swap(w.wherenewincol);
+    c_.wherenewinoffdiagcol.swap(w.wherenewinoffdiagcol);
+    c_.wherenewindiagcol.swap(w.wherenewindiagcol);
+    c_.eqcoladdindiag.swap(w.eqcoladdindiag);
+    c_.eqcoladdoffdiag.swap(w.eqcoladdoffdiag);
+    c_.newfoundindiagblock.swap(w.newfoundindiagblock);
+    c_.newsubmateqno.swap(w.newsubmateqno);
+    c_.newsubmatcvcno.swap(w.newsubmatcvcno);
+  }
+  reuse_call& c_;
+};
 // The condensed variable whose block holds column c of the left-hand side,
 // and the equation block holding row r (0 when none does).
 std::int32_t cvc_of_column(std::int32_t c) {
@@ -175,6 +235,7 @@ position qgsim3pm1(reuse_call& c, std::int32_t thisrow, std::int32_t m, terminat
   store_view s;
   const std::int32_t t = c.t;
   const std::int32_t r = s.keep(thisrow);
+  c.countsused = true;
   ++reuse_call::el(c.numnewincol, s.keep(t + m));
   position p = qgsim3pm2(c, r, m);
   if (p.posstring == "below") {
@@ -396,8 +457,9 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
   for (std::int32_t step = 1; step <= t; ++step) {
     const std::int32_t j = c.usepermutedcolorder ? s.keep(t + step) : step;
     const std::int32_t currentpermutedcol = c.usepermutedcolorder ? step : s.iww(t + 1 + j);
+    const std::int32_t stamp = c.columnstamp + j;
     for (std::int32_t p = s.colptr(j); p < s.colptr(j + 1); ++p) {
-      reuse_call::el(c.lastcolumnfound, s.irn(p)) = j;
+      reuse_call::el(c.lastcolumnfound, s.irn(p)) = stamp;
       reuse_call::el(c.lastcolumnaddress, s.irn(p)) = p;
     }
     for (std::int32_t q = s.iww(j); q < s.iww(j + 1); ++q) {
@@ -412,7 +474,7 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
         return "";
       }
       const bool check = c.checkallnewpos || c.checknewpermutedpos;
-      if (row >= 1 && row <= t && reuse_call::el(c.lastcolumnfound, row) == j) {
+      if (row >= 1 && row <= t && reuse_call::el(c.lastcolumnfound, row) == stamp) {
         s.a(reuse_call::el(c.lastcolumnaddress, row)) = v;
         if (check && c.islastlhsentry && !c.localcanreusepivots) return qgsim3cl(c, errmes);
         continue;
@@ -430,6 +492,8 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
   return std::string(reuse_code);
 }
 }  // namespace
+
+reuse_tables& tables() { return g_tables; }
 
 position qgsim3pm2(reuse_call& c, std::int32_t permutedrow, std::int32_t permutedcol) {
   store_view s;
@@ -501,15 +565,10 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
     }
   }
   std::string code;
+  std::optional<lent_tables> lent;
   if (attempt) {
     // Step 3: set-up.
-    const auto z = [&](std::vector<std::int32_t>& v) { v.assign(static_cast<std::size_t>(std::max(t, 1)), 0); };
-    for (auto* v : {&c.lastcolumnfound, &c.lastcolumnaddress, &c.numnewincol, &c.numnewindiagpermcol,
-                    &c.numnewoffdiagpermcol, &c.wherenewincol, &c.wherenewinoffdiagcol, &c.wherenewindiagcol,
-                    &c.eqcoladdindiag, &c.eqcoladdoffdiag})
-      z(*v);
-    c.newsubmateqno.assign(maxnewsubmat, 0);
-    c.newsubmatcvcno.assign(maxnewsubmat, 0);
+    lent.emplace(c, t);
     c.copyskippos = a.marks->lhsnzpivot;
     const bool check = c.checkallnewpos || c.checknewpermutedpos;
     if (check) {
@@ -533,7 +592,8 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
       code = qgsim3pr(c, errmes);
       if (errmes.is_error()) return;
       if (code.empty()) {
-        if (check) c.newfoundindiagblock.assign(static_cast<std::size_t>(std::max(c.numdiagblocks, 1)), 0);
+        if (check && c.newfoundindiagblock.size() < static_cast<std::size_t>(std::max(c.numdiagblocks, 1)))
+          c.newfoundindiagblock.resize(static_cast<std::size_t>(std::max(c.numdiagblocks, 1)), 0);
         c.numnewabovediag = c.numnewindiag = c.numnewbelowdiag = 0;
         c.nomodifyasblocknolongertriang = false;
         c.usepermutedcolorder = c.maymodifypivotinfo || qgdebg::is_on(qgdebg::permuted_column_order);

@@ -81,7 +81,12 @@ struct reuse_call {
   std::int32_t numbernewentries = 0, numnewabovediag = 0, numnewindiag = 0, numnewbelowdiag = 0;
   std::int32_t currentlhsnumber = 0;
 
-  // Per column (T each, element k-1 for column k).
+  // Per column (at least T each, element k-1 for column k), lent by the
+  // run's reuse_tables for the call. lastcolumnfound holds columnstamp + j
+  // for a row met in column j of this call; values of earlier calls are all
+  // at most columnstamp, so the table needs no clearing.
+  std::int32_t columnstamp = 0;
+  bool countsused = false;  // some count below was raised in this call
   std::vector<std::int32_t> lastcolumnfound, lastcolumnaddress;
   std::vector<std::int32_t> numnewincol, numnewindiagpermcol, numnewoffdiagpermcol;
   std::vector<std::int32_t> wherenewincol, wherenewinoffdiagcol, wherenewindiagcol, eqcoladdindiag, eqcoladdoffdiag;
@@ -93,6 +98,23 @@ struct reuse_call {
 
   static std::int32_t& el(std::vector<std::int32_t>& v, std::int64_t k) { return v[static_cast<std::size_t>(k - 1)]; }
 };
+
+// The tables of reuse_call that grow with the order, kept from one call to
+// the next so that a later step neither allocates nor clears them: they are
+// only ever enlarged. The counts (numnewincol, numnewindiagpermcol,
+// numnewoffdiagpermcol, newfoundindiagblock) are cleared at the start of a
+// call only when an earlier call raised one; the places and shifts
+// (wherenew*, eqcoladd*) are written in full before they are read.
+struct reuse_tables {
+  std::vector<std::int32_t> lastcolumnfound, lastcolumnaddress;
+  std::vector<std::int32_t> numnewincol, numnewindiagpermcol, numnewoffdiagpermcol;
+  std::vector<std::int32_t> wherenewincol, wherenewinoffdiagcol, wherenewindiagcol, eqcoladdindiag, eqcoladdoffdiag;
+  std::vector<std::int32_t> newfoundindiagblock;
+  std::vector<std::int32_t> newsubmateqno, newsubmatcvcno;
+  std::int32_t nextstamp = 0;  // every stamp in lastcolumnfound is at most this
+  bool countsdirty = false;
+};
+reuse_tables& tables();
 
 // Where a position (permuted row r, permuted column m) lies: "below" (left
 // of the diagonal block of row r), "above" or "in" (then with the block's
