@@ -65,14 +65,15 @@ class lent_tables {
         std::fill(v->begin(), v->end(), 0);
       w.countsdirty = false;
     }
-    for (auto* v : {&w.lastcolumnfound, &w.lastcolumnaddress, &w.numnewincol, &w.numnewindiagpermcol,
+    if (w.rowmarks.size() < n) w.rowmarks.resize(n, reuse_call::row_mark{});
+    for (auto* v : {&w.numnewincol, &w.numnewindiagpermcol,
                     &w.numnewoffdiagpermcol, &w.wherenewincol, &w.wherenewinoffdiagcol, &w.wherenewindiagcol,
                     &w.eqcoladdindiag, &w.eqcoladdoffdiag})
       if (v->size() < n) v->resize(n, 0);
     for (auto* v : {&w.newsubmateqno, &w.newsubmatcvcno})
       if (v->size() < static_cast<std::size_t>(maxnewsubmat)) v->resize(static_cast<std::size_t>(maxnewsubmat), 0);
     if (w.nextstamp > std::numeric_limits<std::int32_t>::max() - std::max(t, 1)) {
-      std::fill(w.lastcolumnfound.begin(), w.lastcolumnfound.end(), 0);
+      std::fill(w.rowmarks.begin(), w.rowmarks.end(), reuse_call::row_mark{});
       w.nextstamp = 0;
     }
     c.columnstamp = w.nextstamp;
@@ -89,8 +90,7 @@ class lent_tables {
  private:
   void swap_all() noexcept {
     reuse_tables& w = g_tables;
-    c_.lastcolumnfound.swap(w.lastcolumnfound);
-    c_.lastcolumnaddress.swap(w.lastcolumnaddress);
+    c_.rowmarks.swap(w.rowmarks);
     c_.numnewincol.swap(w.numnewincol);
     c_.numnewindiagpermcol.swap(w.numnewindiagpermcol);
     c_.numnewoffdiagpermcol.swap(w.numnewoffdiagpermcol);
@@ -175,12 +175,14 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
     out("(Unable to reuse pivots - MMNZ too small)");
     return std::string(fresh_code);
   }
-  for (std::int64_t k = c.lhsnzorig; k >= 1; --k) {
-    s.a(k + c.copyskippos) = s.a(k);
-    s.irn(k + c.copyskippos) = s.irn(k);
-    s.jcn(k + c.copyskippos) = s.jcn(k);
-  }
-  for (std::int32_t j = 1; j <= t; ++j) s.iww(j) = s.colptr(j);
+  // Moved up whole (the ranges overlap: copied from the top down).
+  const auto move_up = [&](auto& v) {
+    std::copy_backward(v.begin(), v.begin() + c.lhsnzorig, v.begin() + c.lhsnzorig + c.copyskippos);
+  };
+  move_up(s.g.eqcoef);
+  move_up(s.g.eqrow);
+  move_up(s.g.eqcol);
+  std::copy(s.mv.colptr->begin(), s.mv.colptr->begin() + t, s.mv.iww->begin());
   s.iww(t + 1) = c.lhsnzorig + 1;
   // The stored pattern into the low positions; its rows may not reach the
   // moved copy.
@@ -188,7 +190,7 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
                                     std::span<std::int32_t>(s.g.eqrow).first(static_cast<std::size_t>(c.copyskippos)),
                                     *s.mv.colptr, errmes);
   if (errmes.is_error()) return "";
-  for (std::int32_t k = 1; k <= c.copyskippos; ++k) s.a(k) = 0.0f;
+  std::fill(s.g.eqcoef.begin(), s.g.eqcoef.begin() + c.copyskippos, 0.0f);
   if (!(c.checknewpermutedpos || c.checkallnewpos)) return "";
   if (c.ikeep1read) {
     termination::status_stop(tag3pr, "E-IKEEP1Read should never be true here", termination::prog_err_id, errmes);
@@ -454,31 +456,54 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
 std::string walk(reuse_call& c, termination::status_ref errmes) {
   store_view s;
   const std::int32_t t = c.t;
+  // Raw 1-based views of the arrays the walk reads and writes entry by
+  // entry; nothing in the walk reallocates them (a conclusion may, after
+  // which the walk returns), and they are taken again after a new entry.
+  const std::int32_t* irn = nullptr;
+  const std::int32_t* jcn = nullptr;
+  const std::int32_t* colptr = nullptr;
+  const std::int32_t* iww = nullptr;
+  float* a = nullptr;
+  reuse_call::row_mark* mark = c.rowmarks.data() - 1;
+  const auto views = [&] {
+    irn = s.g.eqrow.data() - 1;
+    jcn = s.g.eqcol.data() - 1;
+    a = s.g.eqcoef.data() - 1;
+    colptr = s.mv.colptr->data() - 1;
+    iww = s.mv.iww->data() - 1;
+  };
+  views();
+  bool check = c.checkallnewpos || c.checknewpermutedpos;  // a new entry may end the checks
+  std::int32_t number = c.currentlhsnumber;
   for (std::int32_t step = 1; step <= t; ++step) {
     const std::int32_t j = c.usepermutedcolorder ? s.keep(t + step) : step;
-    const std::int32_t currentpermutedcol = c.usepermutedcolorder ? step : s.iww(t + 1 + j);
+    const std::int32_t currentpermutedcol = c.usepermutedcolorder ? step : iww[t + 1 + j];
     const std::int32_t stamp = c.columnstamp + j;
-    for (std::int32_t p = s.colptr(j); p < s.colptr(j + 1); ++p) {
-      reuse_call::el(c.lastcolumnfound, s.irn(p)) = stamp;
-      reuse_call::el(c.lastcolumnaddress, s.irn(p)) = p;
-    }
-    for (std::int32_t q = s.iww(j); q < s.iww(j + 1); ++q) {
+    for (std::int32_t p = colptr[j]; p < colptr[j + 1]; ++p) mark[irn[p]] = {stamp, p};
+    for (std::int32_t q = iww[j]; q < iww[j + 1]; ++q) {
       const std::int32_t pos = q + c.copyskippos;
-      ++c.currentlhsnumber;
-      c.islastlhsentry = c.currentlhsnumber == c.lhsnzorig;
-      const std::int32_t col = s.jcn(pos), row = s.irn(pos);
-      const float v = s.a(pos);
+      ++number;
+      const bool last = number == c.lhsnzorig;
+      const std::int32_t col = jcn[pos], row = irn[pos];
+      const float v = a[pos];
       if (col != j) {
+        c.currentlhsnumber = number;
+        c.islastlhsentry = last;
         out(" COL=" + num(col) + ", CurrentCol=" + num(j));
         termination::status_stop(tag3, "E-COL/CurrentCol problem", termination::prog_err_id, errmes);
         return "";
       }
-      const bool check = c.checkallnewpos || c.checknewpermutedpos;
-      if (row >= 1 && row <= t && reuse_call::el(c.lastcolumnfound, row) == stamp) {
-        s.a(reuse_call::el(c.lastcolumnaddress, row)) = v;
-        if (check && c.islastlhsentry && !c.localcanreusepivots) return qgsim3cl(c, errmes);
+      if (row >= 1 && row <= t && mark[row].stamp == stamp) {
+        a[mark[row].address] = v;
+        if (check && last && !c.localcanreusepivots) {
+          c.currentlhsnumber = number;
+          c.islastlhsentry = last;
+          return qgsim3cl(c, errmes);
+        }
         continue;
       }
+      c.currentlhsnumber = number;
+      c.islastlhsentry = last;
       if (row < 1 || row > t) {
         termination::status_stop(tag3, "E-Row of LHS entry out of range", termination::prog_err_id, errmes);
         return "";
@@ -486,9 +511,13 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
       c.localcanreusepivots = false;
       const bool conclude = new_entry(c, row, col, v, pos, currentpermutedcol, errmes);
       if (errmes.is_error()) return "";
-      if (conclude || c.islastlhsentry) return qgsim3cl(c, errmes);
+      if (conclude || last) return qgsim3cl(c, errmes);
+      check = c.checkallnewpos || c.checknewpermutedpos;
+      views();
     }
   }
+  c.currentlhsnumber = number;
+  if (number > 0) c.islastlhsentry = number == c.lhsnzorig;
   return std::string(reuse_code);
 }
 }  // namespace

@@ -81,13 +81,17 @@ struct reuse_call {
   std::int32_t numbernewentries = 0, numnewabovediag = 0, numnewindiag = 0, numnewbelowdiag = 0;
   std::int32_t currentlhsnumber = 0;
 
-  // Per column (at least T each, element k-1 for column k), lent by the
-  // run's reuse_tables for the call. lastcolumnfound holds columnstamp + j
-  // for a row met in column j of this call; values of earlier calls are all
+  // Per row and per column (at least T each, element k-1 for row or column
+  // k), lent by the run's reuse_tables for the call. rowmarks(r) tells where
+  // row r was last met in the stored pattern: stamp columnstamp + j for
+  // column j of this call, and the position. Stamps of earlier calls are all
   // at most columnstamp, so the table needs no clearing.
+  struct row_mark {
+    std::int32_t stamp = 0, address = 0;
+  };
   std::int32_t columnstamp = 0;
   bool countsused = false;  // some count below was raised in this call
-  std::vector<std::int32_t> lastcolumnfound, lastcolumnaddress;
+  std::vector<row_mark> rowmarks;
   std::vector<std::int32_t> numnewincol, numnewindiagpermcol, numnewoffdiagpermcol;
   std::vector<std::int32_t> wherenewincol, wherenewinoffdiagcol, wherenewindiagcol, eqcoladdindiag, eqcoladdoffdiag;
   std::vector<std::int32_t> newfoundindiagblock;
@@ -106,12 +110,12 @@ struct reuse_call {
 // call only when an earlier call raised one; the places and shifts
 // (wherenew*, eqcoladd*) are written in full before they are read.
 struct reuse_tables {
-  std::vector<std::int32_t> lastcolumnfound, lastcolumnaddress;
+  std::vector<reuse_call::row_mark> rowmarks;
   std::vector<std::int32_t> numnewincol, numnewindiagpermcol, numnewoffdiagpermcol;
   std::vector<std::int32_t> wherenewincol, wherenewinoffdiagcol, wherenewindiagcol, eqcoladdindiag, eqcoladdoffdiag;
   std::vector<std::int32_t> newfoundindiagblock;
   std::vector<std::int32_t> newsubmateqno, newsubmatcvcno;
-  std::int32_t nextstamp = 0;  // every stamp in lastcolumnfound is at most this
+  std::int32_t nextstamp = 0;  // every stamp in rowmarks is at most this
   bool countsdirty = false;
 };
 reuse_tables& tables();

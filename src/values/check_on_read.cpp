@@ -117,6 +117,10 @@ void qgcse(std::string_view chstel, std::string_view header, std::int32_t csno,
   c.exact = letter(3) == 'y' || letter(3) == 'Y';
   c.chnind = c.exact ? c.chsets : 'n';
   ok = true;
+  // With every check off nothing below can warn or stop: the file's
+  // labelling is not even converted (a read of coefficient values from a
+  // work file passes "nnnn" for each of its headers).
+  if (!active(c.chsets) && !active(c.chelts) && !active(c.chcoef)) return;
 
   // The expected list.
   c.exnind = std::min<std::int32_t>(at(t.csnind, csno), static_cast<std::int32_t>(maxarg));

@@ -101,6 +101,8 @@ TEST_F(CheckOnReadTest, WhatIsComparedAndWhatIsNot) {
       {"no set information: only the name", "fffn", nosets, {3, 2}, true, false,
        "Coefficient name on file is 'OTHER' but expected 'V'."},
       {"all checks off", "nnnn", labels({"A", "B"}, {"x", "y", "z", "u", "v"}, "W"), {3, 2}, false, true, ""},
+      {"all checks off, exact", "nnny", labels({"A"}, {"x", "y", "z"}, "W"), {3, 2}, false, true, ""},
+      {"all checks off, no set information", "nnnn", nosets, {3, 2}, false, true, ""},
       {"extent-1 dimension is left out", "fffn", extra, {3, 2, 1}, false, true, ""},
       {"unknown set, warn", "wnnn", labels({"COM", "REG", "ZZZ"}, good_names), {3, 2, 1}, false, false,
        "(%%WARNING. Set info mismatch"},
