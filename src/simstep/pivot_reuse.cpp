@@ -451,6 +451,13 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
   return false;
 }
 
+// Element k (from 1) of the array that starts at p.
+template <typename T>
+struct one_based {
+  T* p = nullptr;
+  T& operator[](std::int64_t k) const { return p[k - 1]; }
+};
+
 // The walk (step 6). Returns the outcome code: "6600" when it ends without
 // a conclusion, else the conclusion's.
 std::string walk(reuse_call& c, termination::status_ref errmes) {
@@ -459,18 +466,15 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
   // Raw 1-based views of the arrays the walk reads and writes entry by
   // entry; nothing in the walk reallocates them (a conclusion may, after
   // which the walk returns), and they are taken again after a new entry.
-  const std::int32_t* irn = nullptr;
-  const std::int32_t* jcn = nullptr;
-  const std::int32_t* colptr = nullptr;
-  const std::int32_t* iww = nullptr;
-  float* a = nullptr;
-  reuse_call::row_mark* mark = c.rowmarks.data() - 1;
+  one_based<const std::int32_t> irn, jcn, colptr, iww;
+  one_based<float> a;
+  const one_based<reuse_call::row_mark> mark{c.rowmarks.data()};
   const auto views = [&] {
-    irn = s.g.eqrow.data() - 1;
-    jcn = s.g.eqcol.data() - 1;
-    a = s.g.eqcoef.data() - 1;
-    colptr = s.mv.colptr->data() - 1;
-    iww = s.mv.iww->data() - 1;
+    irn.p = s.g.eqrow.data();
+    jcn.p = s.g.eqcol.data();
+    a.p = s.g.eqcoef.data();
+    colptr.p = s.mv.colptr->data();
+    iww.p = s.mv.iww->data();
   };
   views();
   bool check = c.checkallnewpos || c.checknewpermutedpos;  // a new entry may end the checks
