@@ -282,20 +282,26 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
   std::int32_t nwarn = 0;
   auto& qb = qgbas1::vars();
   float* whole[3] = {&qb.maxresidrat1wholesim, &qb.maxresidrat2wholesim, &qb.maxresidrat3wholesim};
-  // Each equation's residual, then its ratio, in one pass.
+  // Each equation's residual, then its ratio, in one pass; the sums are
+  // kept in locals and the arrays read through plain pointers, so that the
+  // stores of the residuals need not be taken to change them.
+  float* const resid = w.resid.data();
+  const double* const lhsval = w.lhsval.data();
+  const float* const lhsabv = w.lhsabv.data();
+  const float* const mxsleq = w.mxsleq.data();
+  const float* const rhsv = rhs.data();
+  double sumrat = 0.0, maxrat = 0.0;
   for (std::int32_t i = 1; i <= neq; ++i) {
-    w.resid[at(i)] = static_cast<float>(static_cast<double>(rhs[at(i)]) - w.lhsval[at(i)]);
-    {
-      const double a = std::fabs(static_cast<double>(w.resid[at(i)]));
-      sumres += a;
-      maxres = std::max(maxres, a);
-    }
-    if (rhs[at(i)] == 0.0f && w.mxsleq[at(i)] <= 1e-5f) continue;
-    const float entry = std::fabs(rhs[at(i)]) + w.lhsabv[at(i)];
-    const double absres = std::fabs(static_cast<double>(w.resid[at(i)]));
+    const float ri = static_cast<float>(static_cast<double>(rhsv[i - 1]) - lhsval[i - 1]);
+    resid[i - 1] = ri;
+    const double absres = std::fabs(static_cast<double>(ri));
+    sumres += absres;
+    maxres = std::max(maxres, absres);
+    if (rhsv[i - 1] == 0.0f && mxsleq[i - 1] <= 1e-5f) continue;
+    const float entry = std::fabs(rhsv[i - 1]) + lhsabv[i - 1];
     const double ratio = entry >= 1e-5f ? absres / static_cast<double>(entry) : 0.0;
-    sumresidrat += ratio;
-    maxresidrat = std::max(maxresidrat, ratio);
+    sumrat += ratio;
+    maxrat = std::max(maxrat, ratio);
     if (!warn) continue;
     int cls = -1;
     float limit = 0.0f;
@@ -332,6 +338,8 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
       errmes.set("W-One equation is not satisfied very accurately");
     }
   }
+  sumresidrat = sumrat;
+  maxresidrat = maxrat;
   if (kept.sumres) *kept.sumres = sumres;
   if (kept.maxres) *kept.maxres = maxres;
   if (warn) {
