@@ -31,6 +31,7 @@ using kr_output::out;
 
 void ma48_solve(std::int32_t n, const factors& f, float* rhs, float* x, float* w, termination::status_ref errmes,
                 std::int32_t job) {
+  // rhs may be x (see reads_rhs_only).
   // The refinement judges the solution by its own residuals: the backward
   // errors of a single solve are not wanted.
   ma48c(n, n, f.trans, job, f.mmnz48, f.a, f.irn, f.keep, f.cntl, f.icntl, rhs, x, job == 2 ? nullptr : f.error, w,
@@ -46,6 +47,12 @@ void ma28_solve(std::int32_t n, const factors& f, std::span<float> b, std::span<
         std::span<const std::int32_t>(f.icn, static_cast<std::size_t>(len)),
         std::span<const std::int32_t>(f.keep, 5 * static_cast<std::size_t>(n)), b, w, f.trans ? 2 : 1);
 }
+
+// Whether MA48C with this job only reads its right-hand side, all of it
+// before it writes the solution (one solve with no error estimates): then
+// it may take the caller's right-hand side itself, even in the place of the
+// solution, with no copy.
+bool reads_rhs_only(const factors& f, std::int32_t job) { return job == 2 && f.icntl[8] >= 1; }
 
 }  // namespace
 
@@ -117,8 +124,12 @@ void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_vie
 
 void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residual::lhs_source& lhs,
             std::span<const float> rhs, std::span<float> x, const work& wk, std::string_view cldesc, bool itref,
-            termination::status_ref errmes) {
+            termination::status_ref errmes, std::int32_t* x_sums) {
   kr_callinfo::guard guard(tag);
+  // Which kept sums of terms are those of x (none until a check forms them).
+  std::int32_t x_slot = lu_residual::no_slot;
+  if (x_sums) *x_sums = lu_residual::no_slot;
+  lu_residual::forget_kept_sums();
   const bool doitrefaccwarn = caller.substr(0, 2) != "ln";
   const bool all_warnings = qgdebg::is_on(qgdebg::all_refinement_warnings);
   auto& h = ma28_data::vars().ma28h;
@@ -135,13 +146,19 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
     const bool dbg7 = qgdebg::is_on(qgdebg::refinement_condition), dbg10 = qgdebg::is_on(qgdebg::residual_details);
     h.noiter = 0;
     h.errmax = 0.0f;
+    x_slot = lu_residual::no_slot;
     std::int32_t nbad = 0;
     bool refine = true;
     if (f.use48) {
       h.maxit = f.icntl[8];
-      std::copy(rhs.begin(), rhs.begin() + static_cast<std::ptrdiff_t>(un), wk.abrd.begin());
       const std::int32_t job = itref && qgdebg::is_on(qgdebg::refine_inside_solve) ? 4 : 2;
-      ma48_solve(n, f, wk.abrd.data(), x.data(), wk.w.data(), errmes, job);
+      float* b = wk.abrd.data();
+      if (reads_rhs_only(f, job)) {
+        b = const_cast<float*>(rhs.data());
+      } else {
+        std::copy(rhs.begin(), rhs.begin() + static_cast<std::ptrdiff_t>(un), wk.abrd.begin());
+      }
+      ma48_solve(n, f, b, x.data(), wk.w.data(), errmes, job);
       if (!itref || job == 4) refine = false;
     } else {
       std::copy(rhs.begin(), rhs.begin() + static_cast<std::ptrdiff_t>(un), x.begin());
@@ -165,15 +182,15 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
       const bool by_abs = qgdebg::is_on(qgdebg::refinement_by_absolute_residual);
       for (std::int32_t iterat = 1; iterat <= h.maxit + 1; ++iterat) {
         double sumresidrat = 0.0, maxresidrat = 0.0;
-        lu_residual::lnrsid(n, lhs, false, cldesc, rhs, wk.y, rw, 0, sumresidrat, maxresidrat, errmes);
+        // Each pass keeps its candidate's sums in the slot the pass before
+        // did not use: the last accepted candidate's stay.
+        const std::int32_t slot = (iterat - 1) % 2;
         double sumres = 0.0, maxres = 0.0;
-        for (std::size_t i = 0; i < un; ++i) {
-          const double a = std::fabs(static_cast<double>(wk.r[i]));
-          sumres += a;
-          maxres = std::max(maxres, a);
-        }
+        lu_residual::lnrsid(n, lhs, false, cldesc, rhs, wk.y, rw, 0, sumresidrat, maxresidrat, errmes,
+                            {slot, lu_residual::no_slot, &sumres, &maxres});
         bool correct = true;
         if (iterat == 1) {
+          x_slot = slot;
           if (maxres == 0.0) break;
           sumresidrat0 = sumresidrat;
           maxresidrat0 = maxresidrat;
@@ -207,13 +224,18 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
           maxresidrat0 = maxresidrat;
           ++h.noiter;
           std::copy(wk.y.begin(), wk.y.begin() + static_cast<std::ptrdiff_t>(un), x.begin());
+          x_slot = slot;
           if (h.noiter == h.maxit || maxres == 0.0) correct = false;
         }
         if (!correct) break;
         // The correction, solved with the same factors.
         if (f.use48) {
-          std::copy(wk.r.begin(), wk.r.begin() + static_cast<std::ptrdiff_t>(un), wk.abrd.begin());
-          ma48_solve(n, f, wk.abrd.data(), wk.r.data(), wk.w.data(), errmes, 2);
+          float* b = wk.r.data();
+          if (!reads_rhs_only(f, 2)) {
+            std::copy(wk.r.begin(), wk.r.begin() + static_cast<std::ptrdiff_t>(un), wk.abrd.begin());
+            b = wk.abrd.data();
+          }
+          ma48_solve(n, f, b, wk.r.data(), wk.w.data(), errmes, 2);
         } else {
           ma28_solve(n, f, wk.r, wk.w);
         }
@@ -232,7 +254,12 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
       }
       if (doitrefaccwarn) accuracy_warnings(n, x, cldesc, all_warnings, errmes);
     }
-    if (kpass == 0) return;
+    if (kpass == 0) {
+      if (x_sums) *x_sums = x_slot;
+      return;
+    }
+    x_slot = lu_residual::no_slot;
+    if (x_sums) *x_sums = lu_residual::no_slot;
     double sumresidrat = 0.0, maxresidrat = 0.0;
     lu_residual::lnrsid(n, lhs, false, cldesc, rhs, x, rw, 0, sumresidrat, maxresidrat, errmes);
     out(" KPASS=" + std::to_string(kpass) + ". SumResidRat=" + real_text(sumresidrat) + ", MaxResidRat=" + real_text(maxresidrat));

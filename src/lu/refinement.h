@@ -42,9 +42,11 @@ struct work {
 
 // caller: "ln" skips the per-component accuracy check. lhs: where the
 // residual check finds the left-hand side (with MA48 its own copy).
+// x_sums, when given, gets the slot of kept sums (lu_residual::kept_sums)
+// that holds the sums of terms of the returned x, or no_slot.
 void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residual::lhs_source& lhs,
             std::span<const float> rhs, std::span<float> x, const work& wk, std::string_view cldesc, bool itref,
-            termination::status_ref errmes);
+            termination::status_ref errmes, std::int32_t* x_sums = nullptr);
 
 // The accuracy warnings after the refinement of one right-hand side: every
 // endogenous component (of the condensed system's variables, mvinc1) whose

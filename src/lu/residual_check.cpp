@@ -39,15 +39,29 @@ struct row_sums {
   double val;
   float abv, mx;
 };
+// Two such arrays: the slots of kept sums (slot 0 is also where a check
+// that keeps nothing forms its sums, and forgets what slot 0 held).
 struct residual_scratch {
-  std::vector<row_sums> rows;
+  std::vector<row_sums> rows[2];
   std::vector<std::int32_t> invrow, invcol;
+  // What each slot holds: the order and the arrays of the matrix whose
+  // products it sums (none when n is 0).
+  struct held {
+    std::int32_t n = 0;
+    const void* keep = nullptr;
+    const void* coef = nullptr;
+  } slot[2];
   void size_for(std::int32_t n) {
     const std::size_t un = static_cast<std::size_t>(std::max(n, 1));
-    if (rows.size() >= un) return;
-    rows.resize(un);
+    if (invrow.size() >= un) return;
     invrow.resize(un);
     invcol.resize(un);
+  }
+  row_sums* slot_rows(std::int32_t k, std::int32_t n) {
+    auto& r = rows[k];
+    const std::size_t un = static_cast<std::size_t>(std::max(n, 1));
+    if (r.size() < un) r.resize(un);
+    return r.data();
   }
 };
 residual_scratch g_scratch;
@@ -94,7 +108,7 @@ bool read_lhs_record(std::int32_t unit, bool fill, float& c, std::int32_t& row, 
   return true;
 }
 
-void term_sums(std::int32_t n, lhs_source& src, const sums& s, termination::status_ref errmes) {
+void term_sums(std::int32_t n, lhs_source& src, const sums& s, const kept_sums& kept, termination::status_ref errmes) {
   const residual_work& w = s.w;
   if (src.use48) {
     auto keep = [&](std::int64_t k) { return src.keep[at(k)]; };
@@ -144,9 +158,24 @@ void term_sums(std::int32_t n, lhs_source& src, const sums& s, termination::stat
     // (the sums of terms stay double on the way).
     // The sums by permuted row in the kept scratch arrays (no fresh pages
     // for every check of every right-hand side).
+    // A slot that holds this candidate's sums is read back as it is.
     auto& sc = g_scratch;
-    sc.size_for(n);
-    row_sums* rs = sc.rows.data();
+    const bool take = kept.take_from != no_slot && holds_kept_sums(kept.take_from, n) &&
+                      sc.slot[kept.take_from].keep == src.keep.data() &&
+                      sc.slot[kept.take_from].coef == src.coefor.data();
+    const std::int32_t k = take ? kept.take_from : (kept.keep_in == 1 ? 1 : 0);
+    row_sums* rs = sc.slot_rows(k, n);
+    if (take) {
+      for (std::int32_t q = 1; q <= n; ++q) {
+        const row_sums& v = rs[keep(q) - 1];
+        w.lhsval[at(q)] = v.val;
+        w.lhsabv[at(q)] = v.abv;
+        w.mxsleq[at(q)] = v.mx;
+      }
+      return;
+    }
+    // Slot k is being overwritten: it holds these sums only when asked to.
+    sc.slot[k] = {};
     std::fill(rs, rs + n, row_sums{0.0, 0.0f, 0.0f});
     for (std::int32_t j = 1; j <= n; ++j) {
       const std::int32_t var = keep(n + j);
@@ -165,13 +194,13 @@ void term_sums(std::int32_t n, lhs_source& src, const sums& s, termination::stat
       walk(keep(iptrd + j), keep(iptrd + j + 1));
       walk(keep(iptro + j), keep(iptro + j + 1));
     }
-    for (std::int32_t k = 1; k <= n; ++k) {
-      const std::int32_t p = keep(k);
-      const row_sums& q = rs[p - 1];
-      w.lhsval[at(k)] = q.val;
-      w.lhsabv[at(k)] = q.abv;
-      w.mxsleq[at(k)] = q.mx;
+    for (std::int32_t q = 1; q <= n; ++q) {
+      const row_sums& v = rs[keep(q) - 1];
+      w.lhsval[at(q)] = v.val;
+      w.lhsabv[at(q)] = v.abv;
+      w.mxsleq[at(q)] = v.mx;
     }
+    if (kept.keep_in != no_slot) sc.slot[k] = {n, src.keep.data(), src.coefor.data()};
     return;
   }
   if (!src.uwflhs) {
@@ -224,9 +253,18 @@ bool begins_number(const std::string& label) {
 
 lnwens_state& lnwens() { return g_lnwens; }
 
+void forget_kept_sums() {
+  g_scratch.slot[0] = {};
+  g_scratch.slot[1] = {};
+}
+
+bool holds_kept_sums(std::int32_t slot, std::int32_t n) {
+  return (slot == 0 || slot == 1) && n > 0 && g_scratch.slot[slot].n == n;
+}
+
 void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldesc, std::span<const float> rhs,
             std::span<const float> soln, const residual_work& w, std::int32_t debg10, double& sumresidrat,
-            double& maxresidrat, termination::status_ref errmes) {
+            double& maxresidrat, termination::status_ref errmes, const kept_sums& kept) {
   kr_callinfo::guard g(tag_lnrsid);
   const std::size_t n = static_cast<std::size_t>(std::max(neq, 0));
   // MA48's copy sets every equation's sums; the other sources add into them.
@@ -235,7 +273,8 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
     std::fill(w.lhsabv.begin(), w.lhsabv.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
     std::fill(w.mxsleq.begin(), w.mxsleq.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
   }
-  term_sums(neq, src, sums{w, soln}, errmes);
+  term_sums(neq, src, sums{w, soln}, kept, errmes);
+  double sumres = 0.0, maxres = 0.0;
   sumresidrat = 0.0;
   maxresidrat = 0.0;
   float classmax[3] = {0.0f, 0.0f, 0.0f};
@@ -243,15 +282,26 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
   std::int32_t nwarn = 0;
   auto& qb = qgbas1::vars();
   float* whole[3] = {&qb.maxresidrat1wholesim, &qb.maxresidrat2wholesim, &qb.maxresidrat3wholesim};
-  // Each equation's residual, then its ratio, in one pass.
+  // Each equation's residual, then its ratio, in one pass; the sums are
+  // kept in locals and the arrays read through plain pointers, so that the
+  // stores of the residuals need not be taken to change them.
+  float* const resid = w.resid.data();
+  const double* const lhsval = w.lhsval.data();
+  const float* const lhsabv = w.lhsabv.data();
+  const float* const mxsleq = w.mxsleq.data();
+  const float* const rhsv = rhs.data();
+  double sumrat = 0.0, maxrat = 0.0;
   for (std::int32_t i = 1; i <= neq; ++i) {
-    w.resid[at(i)] = static_cast<float>(static_cast<double>(rhs[at(i)]) - w.lhsval[at(i)]);
-    if (rhs[at(i)] == 0.0f && w.mxsleq[at(i)] <= 1e-5f) continue;
-    const float entry = std::fabs(rhs[at(i)]) + w.lhsabv[at(i)];
-    const double absres = std::fabs(static_cast<double>(w.resid[at(i)]));
+    const float ri = static_cast<float>(static_cast<double>(rhsv[i - 1]) - lhsval[i - 1]);
+    resid[i - 1] = ri;
+    const double absres = std::fabs(static_cast<double>(ri));
+    sumres += absres;
+    maxres = std::max(maxres, absres);
+    if (rhsv[i - 1] == 0.0f && mxsleq[i - 1] <= 1e-5f) continue;
+    const float entry = std::fabs(rhsv[i - 1]) + lhsabv[i - 1];
     const double ratio = entry >= 1e-5f ? absres / static_cast<double>(entry) : 0.0;
-    sumresidrat += ratio;
-    maxresidrat = std::max(maxresidrat, ratio);
+    sumrat += ratio;
+    maxrat = std::max(maxrat, ratio);
     if (!warn) continue;
     int cls = -1;
     float limit = 0.0f;
@@ -288,6 +338,10 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
       errmes.set("W-One equation is not satisfied very accurately");
     }
   }
+  sumresidrat = sumrat;
+  maxresidrat = maxrat;
+  if (kept.sumres) *kept.sumres = sumres;
+  if (kept.maxres) *kept.maxres = maxres;
   if (warn) {
     if (qgdebg::is_on(qgdebg::residual_classes)) {
       for (int c = 0; c < 3; ++c) {
@@ -330,6 +384,7 @@ void lnrsos(std::int32_t neq, lhs_source& src, std::string_view cldesc, std::spa
             std::span<const float> soln, const residual_work& w, std::int32_t debg10, std::span<const float> rscal,
             std::span<const float> cscal, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_lnrsos);
+  forget_kept_sums();  // the coefficients change below
   const std::int32_t n = neq;
   // Visits every coefficient with its row and column factors.
   auto each = [&](auto&& f) {

@@ -50,9 +50,29 @@ struct residual_work {
   std::span<float> mxsleq;
 };
 
+// The sums of terms of a candidate may be kept in one of two slots, so that
+// a later check of the same candidate against the same left-hand side and
+// right-hand side (the refinement's accepted candidate, checked once more
+// with warnings) makes no second pass over the matrix. Only MA48's own copy
+// of the untransposed matrix keeps sums; elsewhere a slot is never filled
+// and a check always forms its sums. absres, when given, gets the sum and
+// the largest of the absolute residuals, summed in double precision in
+// equation order from the single-precision residuals.
+constexpr std::int32_t no_slot = -1;
+struct kept_sums {
+  std::int32_t keep_in = no_slot;    // form the sums into this slot (0 or 1)
+  std::int32_t take_from = no_slot;  // take the sums kept in this slot, when it holds some
+  double* sumres = nullptr;
+  double* maxres = nullptr;
+};
+// Forgets both slots (the coefficients or the factors changed).
+void forget_kept_sums();
+// Whether the slot holds the sums of a candidate of order n.
+bool holds_kept_sums(std::int32_t slot, std::int32_t n);
+
 void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldesc, std::span<const float> rhs,
             std::span<const float> soln, const residual_work& w, std::int32_t debg10, double& sumresidrat,
-            double& maxresidrat, termination::status_ref errmes);
+            double& maxresidrat, termination::status_ref errmes, const kept_sums& kept = {});
 
 // The check of the system before scaling: divides the coefficients by their
 // row and column factors and the right-hand side by its row factors, runs

@@ -40,7 +40,10 @@ void qgs1c(qgs1c_args& a, termination::status_ref errmes) {
       a.rhs[i] = col[i];
     }
     float colstart = start;
-    lu_refine::m4828i("qgmv", a.totrow, a.f, a.lhs, a.rhs, col, a.wk, cldesc, a.itref, errmes);
+    // The refinement's last check of the solution it returns may have kept
+    // its sums of terms: the check below then reads them back.
+    std::int32_t x_sums = lu_residual::no_slot;
+    lu_refine::m4828i("qgmv", a.totrow, a.f, a.lhs, a.rhs, col, a.wk, cldesc, a.itref, errmes, &x_sums);
     krcpu(now);
     if (a.rcpu && a.nsubto == 0) {
       kr_output::kr_to_out("t", 0, " [CPU time for MA48C/MA28I is " + seconds(now - colstart) + " seconds.]");
@@ -49,7 +52,8 @@ void qgs1c(qgs1c_args& a, termination::status_ref errmes) {
       if (a.nsubto == 0) krcpu(colstart);
       const lu_residual::residual_work rw{a.wk.r, a.wk.rd, a.wk.abrd, a.wk.w};
       double sumr = 0.0, maxr = 0.0;
-      lu_residual::lnrsid(a.totrow, a.lhs, true, cldesc, a.rhs, col, rw, qgdebg::value(qgdebg::residual_details), sumr, maxr, errmes);
+      lu_residual::lnrsid(a.totrow, a.lhs, true, cldesc, a.rhs, col, rw, qgdebg::value(qgdebg::residual_details), sumr, maxr,
+                          errmes, {lu_residual::no_slot, x_sums});
       krcpu(now);
       if (a.rcpu && a.nsubto == 0) {
         kr_output::kr_to_out("t", 0, " [CPU time for solution accuracy check is " + seconds(now - colstart) +

@@ -12,7 +12,9 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -221,9 +223,10 @@ struct solved {
 
 // Solves the three columns (two subtotals and the cumulative) of b.
 solved solve_all(const lu_test::triples& t, bool trans, std::int32_t cap, const std::vector<std::vector<float>>& b,
-                 std::string& st, bool own = false) {
+                 std::string& st, bool own = false, const std::function<void()>& after_reset = {}) {
   solved s;
   reset_run_state();
+  if (after_reset) after_reset();
   const std::int32_t n = t.n;
   feed(t, trans, cap, st);
   classic_lu lu;
@@ -674,6 +677,194 @@ TEST_F(ResidualSolveTest, SparseMatricesComparedEntryByEntry) {
   const auto r = test_support::run_captured([&] { lu_lhs::qgcsp(2, 3, c1, r1, p1, 4, c1, r1, p1, st); });
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(st.substr(0, 12), "E-NZ problem");
+}
+
+// One right-hand side solved and refined as the refinement's steps describe
+// it, written apart from the layer: MA48C on a copy of the right-hand side,
+// every candidate's residuals formed afresh by the residual check, the
+// improvement test on the ratios (or the absolute residuals), the accepted
+// candidate kept; then the closing check with warnings, formed afresh too.
+struct reference_column {
+  std::vector<float> x;
+  std::int32_t noiter = 0;
+  float errmax = 0.0f;
+  bool exact_first = false;  // the first solution left no residual
+};
+reference_column reference_refined(classic_lu& lu, bool trans, const std::vector<float>& b, std::string& st) {
+  const std::int32_t n = lu.n;
+  const auto un = static_cast<std::size_t>(n);
+  auto& mv = mvinc5::vars();
+  auto f = lu.factors(trans);
+  auto lhs = lu.lhs(trans);
+  std::vector<float> r(un), y(un), w(4 * un + 10), abv(un), copy;
+  std::vector<double> rd(un);
+  const lu_residual::residual_work rw{r, rd, abv, w};
+  auto solve = [&](const std::vector<float>& rhs, std::vector<float>& out) {
+    copy = rhs;
+    ma48c(n, n, trans, 2, f.mmnz48, f.a, f.irn, f.keep, f.cntl, f.icntl, copy.data(), out.data(), nullptr, w.data(),
+          f.iww, f.info);
+    EXPECT_EQ(f.info[0], 0);
+  };
+  reference_column c;
+  c.x.assign(un, 0.0f);
+  solve(b, c.x);
+  const std::int32_t maxit = f.icntl[8];
+  const bool by_abs = qgdebg::is_on(qgdebg::refinement_by_absolute_residual);
+  const bool all = qgdebg::is_on(qgdebg::refinement_all_iterations);
+  y = c.x;
+  for (std::size_t i = 0; i < un; ++i) (*mv.itrefaccwarnvalues)[i] = std::fabs(c.x[i]);
+  double s0 = 0.0, m0 = 0.0, rs0 = 0.0, rm0 = 0.0;
+  std::int32_t nbad = 0;
+  for (std::int32_t pass = 1; pass <= maxit + 1; ++pass) {
+    double sr = 0.0, mr = 0.0;
+    lu_residual::lnrsid(n, lhs, false, "ref", b, y, rw, 0, sr, mr, st);
+    double sa = 0.0, ma = 0.0;
+    for (float v : r) {
+      sa += std::fabs(static_cast<double>(v));
+      ma = std::max(ma, std::fabs(static_cast<double>(v)));
+    }
+    if (pass == 1) {
+      if (ma == 0.0) {
+        c.exact_first = true;
+        break;
+      }
+    } else {
+      const double s = by_abs ? sa : sr, sp = by_abs ? rs0 : s0, m = by_abs ? ma : mr, mp = by_abs ? rm0 : m0;
+      if (!((s < sp && m == mp) || (s == sp && m < mp))) nbad += (s >= sp ? 1 : 0) + (m >= mp ? 1 : 0);
+      if (!all && nbad > 1) break;
+      ++c.noiter;
+      c.x = y;
+      if (c.noiter == maxit || ma == 0.0) {
+        s0 = sr;
+        m0 = mr;
+        break;
+      }
+    }
+    s0 = sr;
+    m0 = mr;
+    std::vector<float> d(un);
+    solve(r, d);
+    c.errmax = 0.0f;
+    for (std::size_t i = 0; i < un; ++i) {
+      c.errmax = std::max(c.errmax, std::fabs(d[i]));
+      y[i] += d[i];
+      (*mv.itrefaccwarnvalues)[i] = std::max((*mv.itrefaccwarnvalues)[i], std::fabs(y[i]));
+    }
+    rs0 = sa;
+    rm0 = ma;
+  }
+  lu_refine::accuracy_warnings(n, c.x, "ref", false, st);
+  double sr = 0.0, mr = 0.0;
+  lu_residual::lnrsid(n, lhs, true, "ref", b, c.x, rw, 0, sr, mr, st);
+  return c;
+}
+
+TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
+  // Systems whose first solution needs no correction (a diagonal of powers
+  // of two with right-hand sides it divides exactly), ones that take a few
+  // corrections (random) and an ill-conditioned one (a second difference
+  // matrix of condition about 6.5e4);
+  // under the default rule, the rule by absolute residuals and the one that
+  // runs every correction; on the system and on its transpose.
+  struct tc {
+    const char* name;
+    std::int32_t n;
+    int kind;  // 0 diagonal (exact), 1 random, 2 ill-conditioned
+  };
+  const tc cases[] = {{"diagonal", 40, 0}, {"random", 60, 1}, {"random", 200, 1}, {"ill-conditioned", 400, 2}};
+  const qgdebg::option rules[] = {qgdebg::refinement_by_absolute_residual, qgdebg::refinement_all_iterations};
+  std::uint32_t seed = 900;
+  for (const auto& c : cases) {
+    lu_test::triples t;
+    std::mt19937 rng(++seed);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    if (c.kind == 0) {
+      t.m = t.n = c.n;
+      for (std::int32_t j = 1; j <= c.n; ++j) t.add(j, j, std::ldexp(1.0f, j % 7 - 3));
+    } else if (c.kind == 2) {
+      // The second difference matrix: condition about 4 n^2 / pi^2.
+      t.m = t.n = c.n;
+      for (std::int32_t j = 1; j <= c.n; ++j) {
+        if (j > 1) t.add(j - 1, j, -1.0f);
+        t.add(j, j, 2.0f);
+        if (j < c.n) t.add(j + 1, j, -1.0f);
+      }
+    } else {
+      t = lu_test::random_system(c.n, 0.08, 2, 0, 0, seed);
+    }
+    std::vector<std::vector<float>> b(3, std::vector<float>(c.n));
+    for (auto& col : b)
+      for (auto& v : col) v = c.kind == 0 ? static_cast<float>(static_cast<int>(8.0f * u(rng))) : u(rng);
+    for (int rule = -1; rule < 2; ++rule) {
+      for (const bool trans : {false, true}) {
+        const std::string what = std::string(c.name) + " n=" + std::to_string(c.n) + " rule " +
+                                 std::to_string(rule) + (trans ? " transposed" : "");
+        // The closing checks print their largest ratio of each class with
+        // its equation: the fingerprint of the sums of terms they used.
+        auto set_rule = [&] {
+          qgdebg::set(qgdebg::residual_classes);
+          if (rule >= 0) qgdebg::set(rules[rule]);
+        };
+        auto class_lines = [](const std::string& out) {
+          std::vector<std::string> v;
+          std::size_t p = 0;
+          while ((p = out.find("MaxResidRat", p)) != std::string::npos) {
+            const std::size_t e = out.find('\n', p);
+            v.push_back(out.substr(p, e == std::string::npos ? std::string::npos : e - p));
+            p = e == std::string::npos ? out.size() : e;
+          }
+          return v;
+        };
+        std::string ref_out;
+        // The layer's solve of the three columns.
+        std::string st1(70, ' ');
+        const solved s = solve_all(t, trans, 4 * t.ne() + 10, b, st1, false, set_rule);
+        const std::int32_t layer_warnings = lu_residual::lnwens().nwens;
+        // The same factorisation again, each column refined apart.
+        reset_run_state();
+        set_rule();
+        std::string st2(70, ' ');
+        feed(t, trans, 4 * t.ne() + 10, st2);
+        classic_lu lu;
+        lu.factorise(c.n, st2);
+        std::int32_t nn = c.n;
+        mvinc5::all_sim1(nn, st2);
+        std::int32_t ns = 4 * c.n + 10;
+        mvinc5::allsrw(ns, st2);
+        auto& mt = mvinc1::sim();
+        mvinc1::allcvc(1, st2);
+        mt.numcvc = 1;
+        (*mt.endcmp)[0] = c.n;
+        (*mt.cvctp)[0] = 'c';
+        std::int32_t corrected = 0, exact = 0;
+        for (const std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{0}}) {
+          reference_column ref;
+          ref_out += test_support::run_captured([&] { ref = reference_refined(lu, trans, b[k], st2); }).out;
+          const std::vector<float> x(s.cumcol.begin() + k * c.n, s.cumcol.begin() + (k + 1) * c.n);
+          ASSERT_EQ(x.size(), ref.x.size());
+          for (std::int32_t i = 0; i < c.n; ++i)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(x[i]), std::bit_cast<std::uint32_t>(ref.x[i]))
+                << what << " column " << k << " component " << i;
+          corrected += ref.noiter > 0 ? 1 : 0;
+          exact += ref.exact_first ? 1 : 0;
+        }
+        // Both sides warned about the same equations, as often, and their
+        // closing checks found the same ratios.
+        EXPECT_EQ(lu_residual::lnwens().nwens, layer_warnings) << what;
+        const auto layer_lines = class_lines(s.out), ref_lines = class_lines(ref_out);
+        EXPECT_FALSE(layer_lines.empty()) << what << s.out;
+        EXPECT_EQ(layer_lines, ref_lines) << what;
+        // The cases are what they are meant to be.
+        if (c.kind == 0) {
+          EXPECT_EQ(exact, 3) << what;
+        } else {
+          EXPECT_EQ(exact, 0) << what;
+          EXPECT_GT(corrected, 0) << what;
+        }
+        reset_run_state();
+      }
+    }
+  }
 }
 
 }  // namespace residual_solve_test

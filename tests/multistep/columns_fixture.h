@@ -52,3 +52,39 @@ struct result_vars {
 };
 
 }  // namespace test_support
+
+namespace test_support {
+
+// Two variables over one numbered set of n elements (labels "v1(5)"): more
+// components than a walk over the columns covers between two looks at the
+// floating-point flags.
+struct long_vars {
+  std::int32_t n;
+  std::vector<std::int32_t> ncp, nin{1, 1}, stn{1, 1}, ssz, elad{1};
+  std::vector<char> tp{'p', 'c'};
+  std::vector<fixed_text::text<15>> nam{"v1", "v2"};
+  std::vector<char> stelst{'n'};
+  std::vector<fixed_text::text<12>> stel;
+  explicit long_vars(std::int32_t elements)
+      : n(elements), ncp{elements, elements}, ssz{elements}, stel(static_cast<std::size_t>(elements)) {}
+  std::int32_t columns() const { return 2 * n; }
+  result_columns::tables tables() const {
+    result_columns::tables t;
+    t.numbvc = 2;
+    t.bvcncp = ncp;
+    t.bvctp = tp;
+    t.bvcnam = nam;
+    t.bvcnin = nin;
+    t.bvcstn = stn;
+    t.dbvcsn = 2;
+    t.mmnst = 1;
+    t.stelst = stelst;
+    t.ssz = ssz;
+    t.elad = elad;
+    t.mmel = n;
+    t.stel = stel;
+    return t;
+  }
+};
+
+}  // namespace test_support

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "base/fp_random.h"
+#include "base/krbas1.h"
 #include "base/qgdebg.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
@@ -344,6 +348,126 @@ TEST_F(ExtrapolationTest, Slot) {
   const auto r = run_captured([&] { extrapolation::qgrext(a, v.tables(), st); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("E-TBCOL,BVCNCP problem"), std::string::npos) << r.out;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// A subtotal slot of two long variables, whose columns take turns at four
+// kinds of solutions: converging as 1/m (the three-point value stands, next
+// to the polynomial's value at m = infinity), diverging and oscillating (the
+// third solution), tiny (the average); with two calculations the two-point
+// value. Each component is what qgrex1 makes of it alone, bit for bit, and
+// the slot of the total is not read. Components whose arithmetic overflows
+// single precision, also at the edges of a walk between two looks at the
+// flags, are each reported once with their own label, and under "arithmetic
+// problems = fatal" all of them before the stop.
+TEST_F(ExtrapolationTest, LongSlotComponentByComponent) {
+  struct row {
+    std::string method;
+    std::vector<int> steps;
+    bool fatal;
+    std::vector<std::int32_t> faulty;  // columns (1-based) that overflow
+  };
+  const std::vector<row> rows = {
+      {"gragg", {2, 4, 6}, false, {}},
+      {"gragg", {2, 4, 6}, false, {1, 2048, 2049, 7001}},
+      {"euler", {1, 2, 3}, true, {4096, 5000, 5001}},
+      {"midpt", {2, 4}, false, {3, 6000}},
+      {"euler", {1, 2}, true, {2049, 10000}},
+  };
+  const test_support::long_vars lv(5000);
+  const std::int32_t cols = lv.columns();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.method + " " + testing::PrintToString(r.steps) + " faults " + testing::PrintToString(r.faulty));
+    reset_run_state();
+    mvinc1::sim().machf = 6;
+    mvinc1::sim().method = r.method;
+    krbas1::vars().arithmeticproblemfatal = r.fatal;
+    const auto nc = static_cast<std::int32_t>(r.steps.size());
+    // mstsol(column, slot, calculation), slot 2 extrapolated; slot 1 holds
+    // values that are not numbers.
+    std::vector<float> mst(static_cast<std::size_t>(cols * 2 * nc), std::numeric_limits<float>::quiet_NaN());
+    const arrays::array_view<float, 3> w(mst.data(), {cols, 2, nc});
+    std::vector<std::vector<double>> sol(static_cast<std::size_t>(cols) + 1);
+    for (std::int32_t c = 1; c <= cols; ++c) {
+      const double a = 1.0 + 0.001 * (c % 1000), k = 1.0 + 0.01 * (c % 97);
+      auto& s = sol[static_cast<std::size_t>(c)];
+      const bool faulty = std::find(r.faulty.begin(), r.faulty.end(), c) != r.faulty.end();
+      for (std::int32_t q = 0; q < nc; ++q) {
+        double v = 0.0;
+        if (faulty) {
+          v = q == 0 ? -3.0e38 : 3.0e38;
+        } else if (nc == 2 || c % 4 == 0) {
+          v = a + 0.5 / static_cast<double>(variable(r.method, r.steps[static_cast<std::size_t>(q)]));
+        } else if (c % 4 == 1) {
+          v = k * std::vector<double>{1.0, 1.1, 1.5}[static_cast<std::size_t>(q)];
+        } else if (c % 4 == 2) {
+          v = k * std::vector<double>{1.0, 2.0, 1.5}[static_cast<std::size_t>(q)];
+        } else {
+          v = std::vector<double>{2.0e-5, 5.0e-5, 9.0e-5}[static_cast<std::size_t>(q)];
+        }
+        w(c, 2, q + 1) = static_cast<float>(v);
+        s.push_back(w(c, 2, q + 1));
+      }
+    }
+    std::vector<float> ext(static_cast<std::size_t>(cols), -1.0f);
+    extrapolation::rext_args args;
+    args.nmstsl = nc;
+    const std::vector<std::int32_t> steps(r.steps.begin(), r.steps.end());
+    args.mstsl = steps;
+    args.tbcol = cols;
+    args.mstsol = arrays::array_view<const float, 3>(mst.data(), {cols, 2, nc});
+    args.extsol = ext;
+    args.nsubto = 2;
+    args.ksubto = 2;
+    std::string st(70, ' ');
+    m_ieee::reset_ieee();
+    const auto out = run_captured([&] { extrapolation::qgrext(args, lv.tables(), st); });
+
+    EXPECT_EQ(out.stopped, r.fatal && !r.faulty.empty()) << out.out;
+    if (out.stopped) {
+      EXPECT_NE(out.out.find("E-Arithmetic problem encountered during routine QGREXT"), std::string::npos);
+    }
+    EXPECT_EQ(krbas1::vars().numberarithmeticproblemsfound, static_cast<std::int32_t>(r.faulty.size()));
+    EXPECT_EQ(occurrences(out.out, "while extrapolating multistep solutions"), r.faulty.size()) << out.out;
+    for (const auto c : r.faulty) {
+      const std::string var = c <= lv.n ? "v1" : "v2";
+      const std::int32_t j = c <= lv.n ? c : c - lv.n;
+      EXPECT_EQ(occurrences(out.out, "for " + var + "(" + std::to_string(j) + ").\n"), 1u) << c << out.out;
+    }
+
+    std::int32_t differ = 0, off = 0;
+    for (std::int32_t c = 1; c <= cols; ++c) {
+      const auto& s = sol[static_cast<std::size_t>(c)];
+      const float got = ext[static_cast<std::size_t>(c - 1)];
+      double alone = 0.0;
+      std::string st1(70, ' ');
+      m_ieee::reset_ieee();
+      extrapolation::qgrex1(nc, steps, s[0], s[1], nc == 3 ? s[2] : 0.0, alone, st1);
+      const float alone_f = static_cast<float>(alone);
+      if (std::memcmp(&got, &alone_f, sizeof got) != 0 && ++differ <= 5)
+        ADD_FAILURE() << "column " << c << ": " << got << " alone " << alone;
+      if (std::find(r.faulty.begin(), r.faulty.end(), c) != r.faulty.end()) continue;
+      double want = 0.0;
+      if (nc == 2 || c % 4 == 0) {
+        want = static_cast<double>(lagrange_at_zero(r.method, r.steps, s));
+      } else if (c % 4 == 3) {
+        want = (s[0] + s[1] + s[2]) / 3.0;
+      } else {
+        want = s[2];
+      }
+      // Single precision of the result on top of the double-precision bound.
+      if (std::fabs(got - want) > bound(s) + 1.2e-7 * std::fabs(want) && ++off <= 5)
+        ADD_FAILURE() << "column " << c << ": " << got << " want " << want;
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(off, 0);
+    m_ieee::reset_ieee();
+  }
 }
 
 }  // namespace
