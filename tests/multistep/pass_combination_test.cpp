@@ -312,30 +312,9 @@ TEST_F(PassCombinationTest, PassDumpOfTheRetainedComponents) {
 // Two variables over one numbered set of 5000 elements (labels "v1(5)"),
 // v1 of type "p" and v2 of type "c": more components than the combination
 // walks between two looks at the floating-point flags.
-struct long_columns {
+struct long_columns : test_support::long_vars {
   static constexpr std::int32_t n = 5000;
-  std::vector<std::int32_t> ncp{n, n}, nin{1, 1}, stn{1, 1}, ssz{n}, elad{1};
-  std::vector<char> tp{'p', 'c'};
-  std::vector<fixed_text::text<15>> nam{"v1", "v2"};
-  std::vector<char> stelst{'n'};
-  std::vector<fixed_text::text<12>> stel = std::vector<fixed_text::text<12>>(n);
-  result_columns::tables tables() const {
-    result_columns::tables t;
-    t.numbvc = 2;
-    t.bvcncp = ncp;
-    t.bvctp = tp;
-    t.bvcnam = nam;
-    t.bvcnin = nin;
-    t.bvcstn = stn;
-    t.dbvcsn = 2;
-    t.mmnst = 1;
-    t.stelst = stelst;
-    t.ssz = ssz;
-    t.elad = elad;
-    t.mmel = n;
-    t.stel = stel;
-    return t;
-  }
+  long_columns() : long_vars(n) {}
 };
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
