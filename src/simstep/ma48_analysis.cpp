@@ -59,7 +59,8 @@ void memory_report_now(bool autacc, bool pgdsim, bool svef, bool use48, terminat
 }
 
 qgsim5a_result qgsim5a(std::int32_t pwkun, std::int32_t totrow, std::int32_t lhsnz, bool rcpu,
-                       const pivot_work_file::pivot_marks& marks, bool justikeep1, termination::status_ref errmes) {
+                       const pivot_work_file::pivot_marks& marks, bool justikeep1, termination::status_ref errmes,
+                       bool keepinplace) {
   kr_callinfo::guard guard(tag_qgsim5a);
   auto& g = qgmnz::vars();
   auto& mv = mvinc5::vars();
@@ -68,7 +69,7 @@ qgsim5a_result qgsim5a(std::int32_t pwkun, std::int32_t totrow, std::int32_t lhs
   const auto r = pivot_work_file::read_ma48_block(
       pwkun, totrow, lhsnz, marks, justikeep1, qgdebg::is_on(qgdebg::no_pivot_work_file),
       std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(std::max(g.mmnz48, 0))),
-      std::span<std::int32_t>(g.eqcol), std::span<std::int32_t>(*mv.ikeep1), errmes);
+      std::span<std::int32_t>(g.eqcol), std::span<std::int32_t>(*mv.ikeep1), errmes, keepinplace);
   float t1 = 0.0f;
   krcpu(t1);
   if (rcpu && qgdebg::is_on(qgdebg::pivot_reuse_messages)) {
@@ -108,7 +109,8 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
   if (!a.nd48a) {
     shared_memory(a, errmes);
     if (errmes.is_error()) return;
-    if (!a.modifypivotinfo) qgsim5a(a.pwkun, totrow, a.lhsnz, qgpf1::vars().rcpu, *a.marks, false, errmes);
+    if (!a.modifypivotinfo)
+      qgsim5a(a.pwkun, totrow, a.lhsnz, qgpf1::vars().rcpu, *a.marks, false, errmes, a.ikeep1read);
     return;
   }
   const std::int32_t mmnz0 = g.mmnz, mmnz10 = g.mmnz1, mmnz20 = g.mmnz2;

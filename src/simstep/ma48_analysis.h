@@ -58,12 +58,14 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes);
 
 // qgsim5a: reads the MA48 pivot block under marks.pivath from the work file:
 // the kept row indices into eqrow and the columns (lhsnz of them) into
-// eqcol, unless justikeep1; the keep array into ikeep1 in any case.
+// eqcol, unless justikeep1; the keep array into ikeep1 in any case
+// (keepinplace: ikeep1 already holds it, see read_ma48_block).
 struct qgsim5a_result {
   std::int32_t nkeep1 = 0, numdiagblocks = 0, sizeeqrowread = -1;
 };
 qgsim5a_result qgsim5a(std::int32_t pwkun, std::int32_t totrow, std::int32_t lhsnz, bool rcpu,
-                       const pivot_work_file::pivot_marks& marks, bool justikeep1, termination::status_ref errmes);
+                       const pivot_work_file::pivot_marks& marks, bool justikeep1, termination::status_ref errmes,
+                       bool keepinplace = false);
 
 // The memory report of the run as it stands (the plan's estimates, the
 // store's current and largest sizes).

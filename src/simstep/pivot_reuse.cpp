@@ -458,6 +458,57 @@ struct one_based {
   T& operator[](std::int64_t k) const { return p[k - 1]; }
 };
 
+// The first pass of the walk: when every entry of this step lies in the
+// stored pattern of its column, it places each value where the walk would
+// (true). It takes the columns in their natural order, so that it reads the
+// arrays front to back; when every entry is at an old position the walk's
+// order of columns cannot matter (each column's values go to its own
+// positions, in the column's entry order, and nothing is concluded). A new
+// entry, an entry outside its column or a row out of range ends it (false)
+// with the values cleared again as the preparation left them, and the walk
+// proper then runs as if it had not been made. The position of a row is its
+// last in the column, as the walk's row marks have it; short columns are
+// searched directly, longer ones through the row marks with the walk's own
+// stamps (the walk marks a column again before it looks anything up in it).
+bool all_entries_old(reuse_call& c, const one_based<const std::int32_t>& irn,
+                     const one_based<const std::int32_t>& jcn, const one_based<const std::int32_t>& colptr,
+                     const one_based<const std::int32_t>& iww, const one_based<float>& a) {
+  const std::int32_t t = c.t;
+  const one_based<reuse_call::row_mark> mark{c.rowmarks.data()};
+  constexpr std::int32_t searched = 16;  // longest stored column searched directly
+  const auto undo = [&] {
+    std::fill(a.p, a.p + c.copyskippos, 0.0f);
+    return false;
+  };
+  std::int32_t number = 0;
+  for (std::int32_t j = 1; j <= t; ++j) {
+    const std::int32_t p0 = colptr[j], p1 = colptr[j + 1];
+    const bool direct = p1 - p0 <= searched;
+    const std::int32_t stamp = c.columnstamp + j;
+    if (!direct)
+      for (std::int32_t p = p0; p < p1; ++p) mark[irn[p]] = {stamp, p};
+    for (std::int32_t q = iww[j]; q < iww[j + 1]; ++q) {
+      const std::int32_t pos = q + c.copyskippos;
+      const std::int32_t row = irn[pos];
+      if (jcn[pos] != j || row < 1 || row > t || number == c.lhsnzorig) return undo();
+      std::int32_t at = 0;
+      if (direct) {
+        for (std::int32_t p = p1 - 1; p >= p0; --p)
+          if (irn[p] == row) {
+            at = p;
+            break;
+          }
+      } else if (mark[row].stamp == stamp) {
+        at = mark[row].address;
+      }
+      if (at == 0) return undo();
+      a[at] = a[pos];
+      ++number;
+    }
+  }
+  return number == c.lhsnzorig || undo();
+}
+
 // The walk (step 6). Returns the outcome code: "6600" when it ends without
 // a conclusion, else the conclusion's.
 std::string walk(reuse_call& c, termination::status_ref errmes) {
@@ -479,6 +530,12 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
   views();
   bool check = c.checkallnewpos || c.checknewpermutedpos;  // a new entry may end the checks
   std::int32_t number = c.currentlhsnumber;
+  if (number == 0 && c.lhsnzorig > 0 && all_entries_old(c, irn, jcn, colptr, iww, a)) {
+    // The walk's result: every entry counted, none new, no conclusion.
+    c.currentlhsnumber = c.lhsnzorig;
+    c.islastlhsentry = true;
+    return std::string(reuse_code);
+  }
   for (std::int32_t step = 1; step <= t; ++step) {
     const std::int32_t j = c.usepermutedcolorder ? s.keep(t + step) : step;
     const std::int32_t currentpermutedcol = c.usepermutedcolorder ? step : iww[t + 1 + j];

@@ -52,11 +52,21 @@ struct file_image {
   bool valid = false;
   std::vector<image_item> items;
   std::size_t at = 0;  // where the next write goes
+  std::uint64_t writes = 0;  // raised by every change of the image
+  // The keep array last copied from the image into a caller's array: the
+  // item, the image's write count then, and the array it went to.
+  const std::vector<std::int32_t>* keepsource = nullptr;
+  std::uint64_t keepwrites = 0;
+  const std::int32_t* keeptarget = nullptr;
 };
 file_image g_image;
 const bool g_image_registered = run_state::add_reset([] { g_image = file_image{}; });
 
-void image_drop() { g_image = file_image{}; }
+void image_drop() {
+  const std::uint64_t writes = g_image.writes + 1;
+  g_image = file_image{};
+  g_image.writes = writes;
+}
 
 // A writer rewinds: the image restarts at the file's start.
 void image_rewind(std::int32_t unit) {
@@ -65,11 +75,12 @@ void image_rewind(std::int32_t unit) {
     return;
   }
   if (!g_image.valid || g_image.unit != unit) {
-    g_image = file_image{};
+    image_drop();
     g_image.unit = unit;
     g_image.valid = true;
   }
   g_image.at = 0;
+  ++g_image.writes;
 }
 
 bool image_follows(std::int32_t unit) { return g_image.valid && g_image.unit == unit; }
@@ -92,6 +103,7 @@ void image_position(std::int32_t unit, std::string_view head) {
     return;
   }
   g_image.at = *i;
+  ++g_image.writes;
 }
 
 void image_put(std::int32_t unit, image_item item) {
@@ -99,6 +111,7 @@ void image_put(std::int32_t unit, image_item item) {
   g_image.items.resize(g_image.at);
   g_image.items.push_back(std::move(item));
   ++g_image.at;
+  ++g_image.writes;
 }
 
 // The image when it can serve a read of unit.
@@ -407,7 +420,7 @@ void write_skeleton(std::int32_t unit, termination::status_ref errmes) {
 ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz, const pivot_marks& marks,
                           bool justikeep1, bool afteranalysis, std::span<std::int32_t> eqrow,
                           std::span<std::int32_t> eqcol, std::span<std::int32_t> ikeep1,
-                          termination::status_ref errmes) {
+                          termination::status_ref errmes, bool keepinplace) {
   kr_callinfo::guard g(tag);
   ma48_read r;
   const std::string keephead = std::string("IKP") + marks.pivath.back();
@@ -442,7 +455,17 @@ ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz,
           } else {
             r.sizeeqrowread = -1;
           }
-          put(*keep, ikeep1);
+          // A keep array that this very item put into ikeep1, with no
+          // change of the image since and the caller vouching that ikeep1
+          // still holds it, is not copied again.
+          const bool inplace = keepinplace && g_image.keepsource == keep && g_image.keepwrites == g_image.writes &&
+                               g_image.keeptarget == ikeep1.data();
+          if (!inplace) {
+            put(*keep, ikeep1);
+            g_image.keepsource = keep;
+            g_image.keepwrites = g_image.writes;
+            g_image.keeptarget = ikeep1.data();
+          }
           r.numdiagblocks = nb;
           r.nkeep1 = static_cast<std::int32_t>(k);
           if (qgdebg::is_on(qgdebg::pivot_reuse_messages)) {
@@ -453,6 +476,7 @@ ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz,
       }
     }
   }
+  g_image.keeptarget = nullptr;  // the file's keep array goes to ikeep1
   position_at(unit, marks.pivath, errmes);
   if (read_head(unit, errmes) != "MA48") {
     termination::status_stop(tag, "E-THEAD should be MA48", termination::prog_err_id, errmes);

@@ -119,6 +119,9 @@ void write_skeleton(std::int32_t unit, termination::status_ref errmes);
 // Operation 5: reads the MA48 block under marks.pivath for MA48B. Unless
 // justikeep1, the rows go to eqrow (sizeeqrowread their count) and the
 // columns to eqcol (their count must be lhsnz); the keep array to ikeep1.
+// keepinplace: the caller's ikeep1 still holds the keep array an earlier
+// read of this step put there (it is then not copied again when that read
+// took it from the same record of the in-memory image, unchanged since).
 // afteranalysis: the block was written after the analysis (its row count
 // must then be ikeep1(6n+2) - 1).
 struct ma48_read {
@@ -127,7 +130,7 @@ struct ma48_read {
 ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz, const pivot_marks& marks,
                           bool justikeep1, bool afteranalysis, std::span<std::int32_t> eqrow,
                           std::span<std::int32_t> eqcol, std::span<std::int32_t> ikeep1,
-                          termination::status_ref errmes);
+                          termination::status_ref errmes, bool keepinplace = false);
 
 // Operation 6: reads the MA28 block under marks.pivath: idisp, the columns
 // into eqcol and the keep array (5n values) into ikeep1.

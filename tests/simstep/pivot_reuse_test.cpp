@@ -94,7 +94,12 @@ class PivotReuseTest : public ::testing::Test {
   // One later step: the stored pattern s on a fresh pivot file, this step's
   // left-hand side l in the store, the check, and its outcome against the
   // oracle. The run's tables are not reset between calls.
-  void step(const pattern& s, const pattern& l, const std::string& what) {
+  // colperm (when not empty): the stored analysis has the diagonal blocks
+  // of order one, rows in place and colperm[m-1] the column at permuted
+  // column m; the checks are then made ("pivots modify MA48 = yes"), so the
+  // walk takes the columns in that permuted order.
+  void step(const pattern& s, const pattern& l, const std::string& what,
+            const std::vector<std::int32_t>& colperm = {}) {
     SCOPED_TRACE(what);
     const std::int32_t n = s.n;
     fio::close(unit);
@@ -146,6 +151,19 @@ class PivotReuseTest : public ::testing::Test {
     pw::write_lhs_pattern(unit, at, s.nz(), n, false, rows, cols, 0, colptr, marks, st);
     ASSERT_FALSE(termination::is_error(st)) << st;
     ASSERT_EQ(marks.lhsnzpivot, s.nz());
+    if (!colperm.empty()) {
+      std::vector<std::int32_t> keep(static_cast<std::size_t>(9 * n + 2), 0);
+      for (std::int32_t r = 1; r <= n; ++r) keep[static_cast<std::size_t>(r - 1)] = r;
+      for (std::int32_t m = 1; m <= n; ++m) keep[static_cast<std::size_t>(n + m - 1)] = colperm[static_cast<std::size_t>(m - 1)];
+      for (std::int32_t b = 1; b <= n; ++b) {
+        keep[static_cast<std::size_t>(6 * n + 3 * b - 1)] = 1;       // block size
+        keep[static_cast<std::size_t>(6 * n + 1 + 3 * b - 1)] = -1;  // triangular
+      }
+      keep[static_cast<std::size_t>(6 * n + 4)] = n;  // the number of blocks
+      pw::write_ma48_block(unit, at, s.nz(), s.nz(), n, false, false, rows, cols, keep, std::vector<float>(rows.size()),
+                           {}, {}, marks, st);
+      ASSERT_FALSE(termination::is_error(st)) << st;
+    }
 
     // This step's left-hand side in the store, column order.
     std::int32_t k = 0;
@@ -168,7 +186,14 @@ class PivotReuseTest : public ::testing::Test {
     std::set<std::pair<std::int32_t, std::int32_t>> stored;
     for (std::int32_t j = 1; j <= n; ++j)
       for (const auto& e : s.cols[static_cast<std::size_t>(j - 1)]) stored.insert({e.first, j});
+    // A row met twice in a stored column takes its values at its last
+    // position there (the earlier one keeps zero); a row met twice in this
+    // step's column gives the later value.
     std::map<std::pair<std::int32_t, std::int32_t>, float> here;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> lastat;
+    for (std::int32_t j = 1; j <= n; ++j)
+      for (std::int32_t p = colptr[static_cast<std::size_t>(j - 1)]; p < colptr[static_cast<std::size_t>(j)]; ++p)
+        lastat[{rows[static_cast<std::size_t>(p - 1)], j}] = p;
     bool fits = true;
     for (std::int32_t j = 1; j <= n; ++j)
       for (const auto& e : l.cols[static_cast<std::size_t>(j - 1)]) {
@@ -182,7 +207,7 @@ class PivotReuseTest : public ::testing::Test {
     a.pwkun = unit;
     a.lhsnz = k;
     a.marks = &marks;
-    a.modifypivotinfocmffile = "no   ";
+    a.modifypivotinfocmffile = colperm.empty() ? "no   " : "yes  ";
     std::string err(termination::status_width, ' ');
     pivot_reuse::qgsim3(a, err);
     ASSERT_FALSE(termination::is_error(err)) << err;
@@ -198,7 +223,8 @@ class PivotReuseTest : public ::testing::Test {
           const auto pz = static_cast<std::size_t>(p - 1);
           ASSERT_EQ(g.eqrow[pz], rows[pz]);
           const auto it = here.find({rows[pz], j});
-          EXPECT_EQ(g.eqcoef[pz], it == here.end() ? 0.0f : it->second) << "row " << rows[pz] << " col " << j;
+          const bool last = lastat.at({rows[pz], j}) == p;
+          EXPECT_EQ(g.eqcoef[pz], it == here.end() || !last ? 0.0f : it->second) << "row " << rows[pz] << " col " << j;
         }
       }
     } else {
@@ -256,6 +282,129 @@ TEST_F(PivotReuseTest, DecisionsOverSequencesOfStepsMatchTheSetOracle) {
   }
   EXPECT_GT(reused_, 8);
   EXPECT_GT(fresh_, 8);
+}
+
+// This step's rows in another order within each column than the stored
+// pattern's, columns short and long (beyond 16 entries), rows met twice in a
+// column of either, and a single new entry in the very last column (after
+// every other entry was found at an old position): the values land where
+// the set oracle puts them, and the late new entry still gives a fresh
+// analysis with this step's own left-hand side.
+TEST_F(PivotReuseTest, RowOrderWithinColumnsAndRepeatedRowsDoNotChangeTheOutcome) {
+  std::mt19937 rng(4711);
+  for (const std::int32_t n : {9, 40, 70}) {
+    const double density = n == 9 ? 0.3 : 0.45;  // the larger orders have columns of 17 and more
+    pattern s = random_pattern(rng, n, density);
+    // A repeated row in the first and the last column of the stored pattern.
+    s.cols.front().push_back({s.cols.front().front().first, 3.0f});
+    s.cols.back().insert(s.cols.back().begin(), {s.cols.back().back().first, 4.0f});
+    std::size_t longest = 0;
+    for (const auto& c : s.cols) longest = std::max(longest, c.size());
+    if (n > 9) {
+      ASSERT_GT(longest, 16u) << "order " << n;
+    }
+    pattern l = varied(rng, s, 0.0, false);
+    for (auto& c : l.cols) std::shuffle(c.begin(), c.end(), rng);
+    step(s, l, "order " + std::to_string(n) + ", rows shuffled");
+    if (HasFatalFailure()) return;
+    // Fewer entries, shuffled: the missing positions carry zero.
+    pattern fewer = varied(rng, s, 0.3, false);
+    for (auto& c : fewer.cols) std::shuffle(c.begin(), c.end(), rng);
+    step(s, fewer, "order " + std::to_string(n) + ", fewer entries");
+    if (HasFatalFailure()) return;
+    // A row given twice by this step (its later value counts).
+    pattern twice = fewer;
+    auto mid = std::find_if(twice.cols.begin() + n / 2, twice.cols.end(), [](const auto& c) { return !c.empty(); });
+    ASSERT_NE(mid, twice.cols.end());
+    mid->push_back({mid->front().first, 55.0f});
+    step(s, twice, "order " + std::to_string(n) + ", a row twice in this step");
+    if (HasFatalFailure()) return;
+    // One new entry in the last column, every other entry old.
+    pattern late = fewer;
+    std::int32_t newrow = 0;
+    for (std::int32_t r = 1; r <= n && newrow == 0; ++r) {
+      bool there = false;
+      for (const auto& e : s.cols.back()) there = there || e.first == r;
+      if (!there) newrow = r;
+    }
+    ASSERT_GT(newrow, 0);
+    late.cols.back().push_back({newrow, 9.0f});
+    step(s, late, "order " + std::to_string(n) + ", one new entry last");
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(reused_, 9);
+  EXPECT_EQ(fresh_, 3);
+}
+
+// With the checks on, the walk takes the columns in the stored permuted
+// order. Every entry old: the values land as the set oracle has them. One
+// new entry below the diagonal blocks: the walk stops at it, so of the
+// stored positions that this step's restored entries do not cover, exactly
+// those of the columns it walked before (and of the entries before the new
+// one in its column) hold this step's values, all others zero.
+TEST_F(PivotReuseTest, WithTheChecksTheWalkStopsWhereThePermutedOrderMeetsANewEntry) {
+  std::mt19937 rng(99);
+  const std::int32_t n = 30;
+  const pattern s = random_pattern(rng, n, 0.25);
+  std::vector<std::int32_t> colperm(static_cast<std::size_t>(n));
+  for (std::int32_t m = 1; m <= n; ++m) colperm[static_cast<std::size_t>(m - 1)] = m;
+  std::shuffle(colperm.begin(), colperm.end(), rng);
+  pattern same = varied(rng, s, 0.0, false);
+  for (auto& c : same.cols) std::shuffle(c.begin(), c.end(), rng);
+  step(s, same, "every entry old", colperm);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(reused_, 1);
+
+  // The new entry goes to the latest column that can take one below the
+  // blocks (rows are in place, so in a row beyond the column's permuted
+  // place) in a row the stored column lacks, after the column's entries.
+  pattern l = varied(rng, s, 0.3, false);
+  for (auto& c : l.cols) std::shuffle(c.begin(), c.end(), rng);
+  std::int32_t jnew = 0, rnew = 0;
+  for (std::int32_t j = n; j >= 1 && rnew == 0; --j) {
+    const auto m = static_cast<std::int32_t>(std::find(colperm.begin(), colperm.end(), j) - colperm.begin()) + 1;
+    for (std::int32_t r = n; r > m && rnew == 0; --r) {
+      bool there = false;
+      for (const auto& e : s.cols[static_cast<std::size_t>(j - 1)]) there = there || e.first == r;
+      if (!there) jnew = j, rnew = r;
+    }
+  }
+  ASSERT_GT(rnew, 0);
+  ASSERT_GT(jnew, n / 2);
+  l.cols[static_cast<std::size_t>(jnew - 1)].push_back({rnew, 6.0f});
+  ASSERT_LT(l.nz(), s.nz());
+  step(s, l, "a new entry below the blocks", colperm);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(fresh_, 1);
+
+  // The walk's writes before the stop, by stored position.
+  std::vector<float> walked(static_cast<std::size_t>(s.nz()), 0.0f);
+  std::vector<std::int32_t> start(1, 1);
+  for (const auto& c : s.cols) start.push_back(start.back() + static_cast<std::int32_t>(c.size()));
+  bool stopped = false;
+  for (std::int32_t m = 1; m <= n && !stopped; ++m) {
+    const std::int32_t j = colperm[static_cast<std::size_t>(m - 1)];
+    const auto& stored = s.cols[static_cast<std::size_t>(j - 1)];
+    for (const auto& e : l.cols[static_cast<std::size_t>(j - 1)]) {
+      std::int32_t at = 0;
+      for (std::size_t k = 0; k < stored.size(); ++k)
+        if (stored[k].first == e.first) at = start[static_cast<std::size_t>(j - 1)] + static_cast<std::int32_t>(k);
+      if (at == 0) {
+        stopped = true;
+        break;
+      }
+      walked[static_cast<std::size_t>(at - 1)] = e.second;
+    }
+  }
+  ASSERT_TRUE(stopped);
+  const auto& g = qgmnz::vars();
+  std::int32_t nonzero = 0;
+  for (std::int32_t p = l.nz() + 1; p <= s.nz(); ++p) {
+    ASSERT_EQ(g.eqcoef[static_cast<std::size_t>(p - 1)], walked[static_cast<std::size_t>(p - 1)]) << "position " << p;
+    nonzero += walked[static_cast<std::size_t>(p - 1)] != 0.0f;
+  }
+  EXPECT_GT(nonzero, 0);  // some walked positions lie beyond the restored entries
+  EXPECT_LT(nonzero, s.nz() - l.nz());  // and some unwalked ones too
 }
 
 }  // namespace
