@@ -461,3 +461,55 @@ TEST_F(PivotWorkFileTest, LaterStepsReadTheSameWhetherMemoryIsSharedOrNot) {
 }
 
 }  // namespace
+
+namespace {
+// A keep array that an earlier read of the step put into the caller's array
+// is not copied again when the caller vouches for it and the same record of
+// the in-memory file serves; any change of the file, another array, a read
+// without the caller's word, or a read from the file itself copies it.
+TEST_F(PivotWorkFileTest, AKeepArrayAlreadyInPlaceIsCopiedOnlyWhenItMayDiffer) {
+  const std::vector<std::int32_t> rows = {1, 2, 3, 1, 3}, cols = {1, 1, 2, 3, 3}, colptr = {1, 3, 4};
+  const auto keep1 = keep48(2, 4), keep2 = keep48(3, 4);
+  auto prefix = [](const std::vector<std::int32_t>& v, std::size_t count) {
+    return std::vector<std::int32_t>(v.begin(), v.begin() + static_cast<long>(count));
+  };
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "memory shared" : "memory not shared");
+    fresh();
+    qgmemwf::vars().nzshm = shared;
+    pw::step_place s1, s2;
+    s2.kstepa = 2;
+    pw::write_lhs_pattern(unit, s1, 5, n, false, rows, {}, 0, colptr, marks_, st_);
+    pw::write_ma48_block(unit, s1, 4, 5, n, false, false, rows, cols, keep1, {}, {}, {}, marks_, st_);
+    pw::write_lhs_pattern(unit, s2, 5, n, false, rows, {}, 0, colptr, marks_, st_);
+    pw::write_ma48_block(unit, s2, 4, 5, n, false, false, rows, cols, keep2, {}, {}, {}, marks_, st_);
+    ASSERT_EQ(marks_.pivath, "PIV2");
+    std::vector<std::int32_t> r(10, -1), c(10, -1), k(40, -1), other(40, -1);
+    pw::read_ma48_block(unit, n, 5, marks_, true, false, {}, {}, k, st_);
+    ASSERT_EQ(prefix(k, keep2.size()), keep2);
+    // The caller's word and the same record: the array is left as it is
+    // (here marked, to show that it was not written).
+    k[0] = -5;
+    auto got = pw::read_ma48_block(unit, n, 5, marks_, false, false, r, c, k, st_, true);
+    EXPECT_EQ(got.nkeep1, static_cast<std::int32_t>(keep2.size()));
+    EXPECT_EQ(prefix(c, 5), cols);
+    EXPECT_EQ(k[0], shared ? keep2[0] : -5);
+    // Without the caller's word it is copied.
+    k[0] = -5;
+    pw::read_ma48_block(unit, n, 5, marks_, false, false, r, c, k, st_);
+    EXPECT_EQ(prefix(k, keep2.size()), keep2);
+    // Into another array it is copied.
+    pw::read_ma48_block(unit, n, 5, marks_, false, false, r, c, other, st_, true);
+    EXPECT_EQ(prefix(other, keep2.size()), keep2);
+    // After the file changed (the block written again, other keep values)
+    // it is copied, though the caller vouches for the array.
+    auto keep3 = keep2;
+    keep3[0] = 777;
+    pw::read_ma48_block(unit, n, 5, marks_, true, false, {}, {}, k, st_);
+    pw::write_ma48_block(unit, s2, 4, 5, n, false, false, rows, cols, keep3, {}, {}, {}, marks_, st_);
+    got = pw::read_ma48_block(unit, n, 5, marks_, false, false, r, c, k, st_, true);
+    EXPECT_EQ(prefix(k, keep3.size()), keep3);
+    ASSERT_FALSE(termination::is_error(st_)) << st_;
+  }
+}
+}  // namespace
