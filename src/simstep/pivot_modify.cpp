@@ -127,6 +127,7 @@ void qgsim3mi(reuse_call& c, std::int32_t& lhsnzpivot, const new_list& nl, termi
 
 void qgsim3m(reuse_call& c, termination::status_ref errmes) {
   kr_callinfo::guard g(tagm);
+  c.need_columns();
   store_view s;
   const std::int32_t t = c.t;
   const std::int32_t nnew = c.numbernewentries;

@@ -52,24 +52,19 @@ using kr_output::real_num;
 reuse_tables g_tables;
 const bool g_tables_registered = run_state::add_reset([] { g_tables = reuse_tables{}; });
 
-// Lends the run's tables to one call, made large enough for order t, and
+// Lends the run's tables to one call (the call enlarges them for order t
+// when it first needs them, reuse_call::need_rows and need_columns) and
 // takes them back (with what the call left in them) when the call ends,
 // however it ends.
 class lent_tables {
  public:
   lent_tables(reuse_call& c, std::int32_t t) : c_(c) {
     reuse_tables& w = g_tables;
-    const auto n = static_cast<std::size_t>(std::max(t, 1));
     if (w.countsdirty) {
       for (auto* v : {&w.numnewincol, &w.numnewindiagpermcol, &w.numnewoffdiagpermcol, &w.newfoundindiagblock})
         std::fill(v->begin(), v->end(), 0);
       w.countsdirty = false;
     }
-    if (w.rowmarks.size() < n) w.rowmarks.resize(n, reuse_call::row_mark{});
-    for (auto* v : {&w.numnewincol, &w.numnewindiagpermcol,
-                    &w.numnewoffdiagpermcol, &w.wherenewincol, &w.wherenewinoffdiagcol, &w.wherenewindiagcol,
-                    &w.eqcoladdindiag, &w.eqcoladdoffdiag})
-      if (v->size() < n) v->resize(n, 0);
     for (auto* v : {&w.newsubmateqno, &w.newsubmatcvcno})
       if (v->size() < static_cast<std::size_t>(maxnewsubmat)) v->resize(static_cast<std::size_t>(maxnewsubmat), 0);
     if (w.nextstamp > std::numeric_limits<std::int32_t>::max() - std::max(t, 1)) {
@@ -201,7 +196,11 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
   c.numdiagblocks = r.numdiagblocks;
   c.nkeep1 = r.nkeep1;
   c.ikeep1read = true;
-  for (std::int32_t m = 1; m <= t; ++m) s.iww(t + 1 + s.keep(t + m)) = m;
+  // Raw 1-based views for the two loops over the order (nothing here
+  // reallocates the arrays).
+  std::int32_t* const iw = s.mv.iww->data() - 1;
+  const std::int32_t* const kp = s.mv.ikeep1->data() - 1;
+  for (std::int32_t m = 1; m <= t; ++m) iw[t + 1 + kp[t + m]] = m;
   c.iptrl = 2 * t;
   c.iptru = 3 * t;
   c.iptrd = 4 * t;
@@ -211,17 +210,18 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
   c.blockskipiww = 2 * t + 1;
   std::int32_t done = 0;
   for (std::int32_t b = 1; b <= c.numdiagblocks; ++b) {
-    const std::int32_t size = s.keep(c.nblock + 3 * b);
-    const bool triang = s.keep(c.mblock + 3 * b) < 0;
+    const std::int32_t size = kp[c.nblock + 3 * b];
+    const bool triang = kp[c.mblock + 3 * b] < 0;
+    std::int32_t* const first = iw + c.blockskipiww;
     for (std::int32_t row = done + 1; row <= done + size; ++row) {
       if (row < 1 || row > t) {
         termination::status_stop(tag3pr, "E-ColsBefore problem", termination::prog_err_id, errmes);
         return "";
       }
-      s.iww(c.blockskipiww + row) = triang ? -(done + 1) : done + 1;
-      s.iww(c.blockskipiww + t + row) = done + size;
-      s.iww(c.blockskipiww + 2 * t + row) = b;
-      s.iww(c.blockskipiww + 3 * t + row) = size;
+      first[row] = triang ? -(done + 1) : done + 1;
+      first[t + row] = done + size;
+      first[2 * t + row] = b;
+      first[3 * t + row] = size;
     }
     done += size;
   }
@@ -235,6 +235,7 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
 // qgsim3pm1: a new entry of unpermuted row thisrow in permuted column m.
 position qgsim3pm1(reuse_call& c, std::int32_t thisrow, std::int32_t m, termination::status_ref errmes) {
   store_view s;
+  c.need_columns();
   const std::int32_t t = c.t;
   const std::int32_t r = s.keep(thisrow);
   c.countsused = true;
@@ -473,40 +474,52 @@ struct one_based {
 bool all_entries_old(reuse_call& c, const one_based<const std::int32_t>& irn,
                      const one_based<const std::int32_t>& jcn, const one_based<const std::int32_t>& colptr,
                      const one_based<const std::int32_t>& iww, const one_based<float>& a) {
-  const std::int32_t t = c.t;
-  const one_based<reuse_call::row_mark> mark{c.rowmarks.data()};
+  const std::int32_t t = c.t, skip = c.copyskippos, total = c.lhsnzorig, stamp0 = c.columnstamp;
+  reuse_call::row_mark* mark = nullptr;  // by row, from 1, once a long column needs them
   constexpr std::int32_t searched = 16;  // longest stored column searched directly
   const auto undo = [&] {
-    std::fill(a.p, a.p + c.copyskippos, 0.0f);
+    std::fill(a.p, a.p + skip, 0.0f);
     return false;
   };
+  // By position from 1: the stored rows and the values they receive; by
+  // entry number q from 1: this step's rows, columns and values (moved up).
+  const std::int32_t* const srow = irn.p - 1;
+  float* const sval = a.p - 1;
+  const std::int32_t* const nrow = irn.p + skip - 1;
+  const std::int32_t* const ncol = jcn.p + skip - 1;
+  const float* const nval = a.p + skip - 1;
   std::int32_t number = 0;
   for (std::int32_t j = 1; j <= t; ++j) {
     const std::int32_t p0 = colptr[j], p1 = colptr[j + 1];
-    const bool direct = p1 - p0 <= searched;
-    const std::int32_t stamp = c.columnstamp + j;
-    if (!direct)
-      for (std::int32_t p = p0; p < p1; ++p) mark[irn[p]] = {stamp, p};
-    for (std::int32_t q = iww[j]; q < iww[j + 1]; ++q) {
-      const std::int32_t pos = q + c.copyskippos;
-      const std::int32_t row = irn[pos];
-      if (jcn[pos] != j || row < 1 || row > t || number == c.lhsnzorig) return undo();
-      std::int32_t at = 0;
-      if (direct) {
-        for (std::int32_t p = p1 - 1; p >= p0; --p)
-          if (irn[p] == row) {
-            at = p;
-            break;
-          }
-      } else if (mark[row].stamp == stamp) {
-        at = mark[row].address;
+    const std::int32_t q0 = iww[j], q1 = iww[j + 1];
+    if (q1 > q0 && q1 - q0 > total - number) return undo();
+    if (p1 - p0 <= searched) {
+      for (std::int32_t q = q0; q < q1; ++q) {
+        const std::int32_t row = nrow[q];
+        if (ncol[q] != j || static_cast<std::uint32_t>(row - 1) >= static_cast<std::uint32_t>(t)) return undo();
+        std::int32_t at = p1 - 1;
+        while (at >= p0 && srow[at] != row) --at;
+        if (at < p0) return undo();
+        sval[at] = nval[q];
       }
-      if (at == 0) return undo();
-      a[at] = a[pos];
-      ++number;
+    } else {
+      if (mark == nullptr) {
+        c.need_rows();
+        mark = c.rowmarks.data() - 1;
+      }
+      const std::int32_t stamp = stamp0 + j;
+      for (std::int32_t p = p0; p < p1; ++p) mark[srow[p]] = {stamp, p};
+      for (std::int32_t q = q0; q < q1; ++q) {
+        const std::int32_t row = nrow[q];
+        if (ncol[q] != j || static_cast<std::uint32_t>(row - 1) >= static_cast<std::uint32_t>(t) ||
+            mark[row].stamp != stamp)
+          return undo();
+        sval[mark[row].address] = nval[q];
+      }
     }
+    if (q1 > q0) number += q1 - q0;
   }
-  return number == c.lhsnzorig || undo();
+  return number == total || undo();
 }
 
 // The walk (step 6). Returns the outcome code: "6600" when it ends without
@@ -519,7 +532,6 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
   // which the walk returns), and they are taken again after a new entry.
   one_based<const std::int32_t> irn, jcn, colptr, iww;
   one_based<float> a;
-  const one_based<reuse_call::row_mark> mark{c.rowmarks.data()};
   const auto views = [&] {
     irn.p = s.g.eqrow.data();
     jcn.p = s.g.eqcol.data();
@@ -536,6 +548,8 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
     c.islastlhsentry = true;
     return std::string(reuse_code);
   }
+  c.need_rows();
+  const one_based<reuse_call::row_mark> mark{c.rowmarks.data()};
   for (std::int32_t step = 1; step <= t; ++step) {
     const std::int32_t j = c.usepermutedcolorder ? s.keep(t + step) : step;
     const std::int32_t currentpermutedcol = c.usepermutedcolorder ? step : iww[t + 1 + j];

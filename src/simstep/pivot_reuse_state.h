@@ -17,6 +17,7 @@
 // for a triangular block; last row; block number; block size).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,8 +82,8 @@ struct reuse_call {
   std::int32_t numbernewentries = 0, numnewabovediag = 0, numnewindiag = 0, numnewbelowdiag = 0;
   std::int32_t currentlhsnumber = 0;
 
-  // Per row and per column (at least T each, element k-1 for row or column
-  // k), lent by the run's reuse_tables for the call. rowmarks(r) tells where
+  // Per row and per column (T each once needed, element k-1 for row or
+  // column k), lent by the run's reuse_tables for the call. rowmarks(r) tells where
   // row r was last met in the stored pattern: stamp columnstamp + j for
   // column j of this call, and the position. Stamps of earlier calls are all
   // at most columnstamp, so the table needs no clearing.
@@ -101,6 +102,20 @@ struct reuse_call {
   std::vector<std::int32_t> newsubmateqno, newsubmatcvcno;
 
   static std::int32_t& el(std::vector<std::int32_t>& v, std::int64_t k) { return v[static_cast<std::size_t>(k - 1)]; }
+
+  // The row marks and the per-column tables are made large enough for the
+  // order only when a call first needs them (the row marks by the walk, the
+  // per-column tables by a new entry), so that a step whose entries are all
+  // at old positions never allocates them; what they gain is zero.
+  void need_rows() {
+    if (rowmarks.size() < static_cast<std::size_t>(std::max(t, 1))) rowmarks.resize(static_cast<std::size_t>(std::max(t, 1)));
+  }
+  void need_columns() {
+    const auto n = static_cast<std::size_t>(std::max(t, 1));
+    for (auto* v : {&numnewincol, &numnewindiagpermcol, &numnewoffdiagpermcol, &wherenewincol, &wherenewinoffdiagcol,
+                    &wherenewindiagcol, &eqcoladdindiag, &eqcoladdoffdiag})
+      if (v->size() < n) v->resize(n, 0);
+  }
 };
 
 // The tables of reuse_call that grow with the order, kept from one call to
