@@ -49,6 +49,13 @@ using kr_output::out;
 using kr_output::num;
 using kr_output::real_num;
 
+// Element k (from 1) of the array that starts at p.
+template <typename T>
+struct one_based {
+  T* p = nullptr;
+  T& operator[](std::int64_t k) const { return p[k - 1]; }
+};
+
 reuse_tables g_tables;
 const bool g_tables_registered = run_state::add_reset([] { g_tables = reuse_tables{}; });
 
@@ -198,8 +205,8 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
   c.ikeep1read = true;
   // Raw 1-based views for the two loops over the order (nothing here
   // reallocates the arrays).
-  std::int32_t* const iw = s.mv.iww->data() - 1;
-  const std::int32_t* const kp = s.mv.ikeep1->data() - 1;
+  const one_based<std::int32_t> iw{s.mv.iww->data()};
+  const one_based<const std::int32_t> kp{s.mv.ikeep1->data()};
   for (std::int32_t m = 1; m <= t; ++m) iw[t + 1 + kp[t + m]] = m;
   c.iptrl = 2 * t;
   c.iptru = 3 * t;
@@ -212,7 +219,7 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
   for (std::int32_t b = 1; b <= c.numdiagblocks; ++b) {
     const std::int32_t size = kp[c.nblock + 3 * b];
     const bool triang = kp[c.mblock + 3 * b] < 0;
-    std::int32_t* const first = iw + c.blockskipiww;
+    const one_based<std::int32_t> first{iw.p + c.blockskipiww};
     for (std::int32_t row = done + 1; row <= done + size; ++row) {
       if (row < 1 || row > t) {
         termination::status_stop(tag3pr, "E-ColsBefore problem", termination::prog_err_id, errmes);
@@ -452,13 +459,6 @@ bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, s
   return false;
 }
 
-// Element k (from 1) of the array that starts at p.
-template <typename T>
-struct one_based {
-  T* p = nullptr;
-  T& operator[](std::int64_t k) const { return p[k - 1]; }
-};
-
 // The first pass of the walk: when every entry of this step lies in the
 // stored pattern of its column, it places each value where the walk would
 // (true). It takes the columns in their natural order, so that it reads the
@@ -475,7 +475,7 @@ bool all_entries_old(reuse_call& c, const one_based<const std::int32_t>& irn,
                      const one_based<const std::int32_t>& jcn, const one_based<const std::int32_t>& colptr,
                      const one_based<const std::int32_t>& iww, const one_based<float>& a) {
   const std::int32_t t = c.t, skip = c.copyskippos, total = c.lhsnzorig, stamp0 = c.columnstamp;
-  reuse_call::row_mark* mark = nullptr;  // by row, from 1, once a long column needs them
+  one_based<reuse_call::row_mark> mark;  // by row, once a long column needs them
   constexpr std::int32_t searched = 16;  // longest stored column searched directly
   const auto undo = [&] {
     std::fill(a.p, a.p + skip, 0.0f);
@@ -483,11 +483,9 @@ bool all_entries_old(reuse_call& c, const one_based<const std::int32_t>& irn,
   };
   // By position from 1: the stored rows and the values they receive; by
   // entry number q from 1: this step's rows, columns and values (moved up).
-  const std::int32_t* const srow = irn.p - 1;
-  float* const sval = a.p - 1;
-  const std::int32_t* const nrow = irn.p + skip - 1;
-  const std::int32_t* const ncol = jcn.p + skip - 1;
-  const float* const nval = a.p + skip - 1;
+  const one_based<const std::int32_t> srow{irn.p}, nrow{irn.p + skip}, ncol{jcn.p + skip};
+  const one_based<float> sval{a.p};
+  const one_based<const float> nval{a.p + skip};
   std::int32_t number = 0;
   for (std::int32_t j = 1; j <= t; ++j) {
     const std::int32_t p0 = colptr[j], p1 = colptr[j + 1];
@@ -503,9 +501,9 @@ bool all_entries_old(reuse_call& c, const one_based<const std::int32_t>& irn,
         sval[at] = nval[q];
       }
     } else {
-      if (mark == nullptr) {
+      if (mark.p == nullptr) {
         c.need_rows();
-        mark = c.rowmarks.data() - 1;
+        mark.p = c.rowmarks.data();
       }
       const std::int32_t stamp = stamp0 + j;
       for (std::int32_t p = p0; p < p1; ++p) mark[srow[p]] = {stamp, p};
