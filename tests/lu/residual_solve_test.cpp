@@ -766,12 +766,18 @@ TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
   // matrix of condition about 6.5e4);
   // under the default rule, the rule by absolute residuals and the one that
   // runs every correction; on the system and on its transpose.
+  // Also systems of many diagonal blocks coupled above them (blocks of a
+  // few unknowns, and blocks of one, which the block form gathers into
+  // triangular blocks, as a trade model's left-hand side has them); each
+  // factorised after the classic analysis and after the own one.
   struct tc {
     const char* name;
     std::int32_t n;
     int kind;  // 0 diagonal (exact), 1 random, 2 ill-conditioned
+    std::int32_t blocks = 2;
   };
-  const tc cases[] = {{"diagonal", 40, 0}, {"random", 60, 1}, {"random", 200, 1}, {"ill-conditioned", 400, 2}};
+  const tc cases[] = {{"diagonal", 40, 0},        {"random", 60, 1},           {"random", 200, 1},
+                      {"ill-conditioned", 400, 2}, {"small blocks", 300, 1, 60}, {"triangular", 500, 1, 500}};
   const qgdebg::option rules[] = {qgdebg::refinement_by_absolute_residual, qgdebg::refinement_all_iterations};
   std::uint32_t seed = 900;
   for (const auto& c : cases) {
@@ -790,15 +796,15 @@ TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
         if (j < c.n) t.add(j + 1, j, -1.0f);
       }
     } else {
-      t = lu_test::random_system(c.n, 0.08, 2, 0, 0, seed);
+      t = lu_test::random_system(c.n, c.blocks == c.n ? 0.01 : c.blocks > 2 ? 0.3 : 0.08, c.blocks, 0, 0, seed);
     }
     std::vector<std::vector<float>> b(3, std::vector<float>(c.n));
     for (auto& col : b)
       for (auto& v : col) v = c.kind == 0 ? static_cast<float>(static_cast<int>(8.0f * u(rng))) : u(rng);
     for (int rule = -1; rule < 2; ++rule) {
-      for (const bool trans : {false, true}) {
+      for (const auto& [trans, own] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
         const std::string what = std::string(c.name) + " n=" + std::to_string(c.n) + " rule " +
-                                 std::to_string(rule) + (trans ? " transposed" : "");
+                                 std::to_string(rule) + (trans ? " transposed" : "") + (own ? " own analysis" : "");
         // The closing checks print their largest ratio of each class with
         // its equation: the fingerprint of the sums of terms they used.
         auto set_rule = [&] {
@@ -818,7 +824,7 @@ TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
         std::string ref_out;
         // The layer's solve of the three columns.
         std::string st1(70, ' ');
-        const solved s = solve_all(t, trans, 4 * t.ne() + 10, b, st1, false, set_rule);
+        const solved s = solve_all(t, trans, 4 * t.ne() + 10, b, st1, own, set_rule);
         const std::int32_t layer_warnings = lu_residual::lnwens().nwens;
         // The same factorisation again, each column refined apart.
         reset_run_state();
@@ -826,7 +832,23 @@ TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
         std::string st2(70, ' ');
         feed(t, trans, 4 * t.ne() + 10, st2);
         classic_lu lu;
+        lu.own = own;
         lu.factorise(c.n, st2);
+        if (c.blocks > 2) {
+          // The block form: of a triangular matrix, triangular blocks only;
+          // of blocks of a few unknowns, many blocks with factors of their
+          // own and triangular ones between them.
+          const std::size_t n6 = 6 * static_cast<std::size_t>(c.n);
+          const std::int32_t nb = lu.keep[n6 + 4];
+          std::int32_t triangular = 0;
+          for (std::int32_t jb = 1; jb <= nb; ++jb) triangular += lu.keep[n6 + 3 * static_cast<std::size_t>(jb)] < 0 ? 1 : 0;
+          if (c.blocks == c.n) {
+            EXPECT_EQ(triangular, nb) << what;
+          } else {
+            EXPECT_GT(nb - triangular, 10) << what;
+            EXPECT_GT(triangular, 0) << what;
+          }
+        }
         std::int32_t nn = c.n;
         mvinc5::all_sim1(nn, st2);
         std::int32_t ns = 4 * c.n + 10;
