@@ -9,11 +9,11 @@
 // refactorisation with the pivots of the earlier factorisation (MA48B with
 // JOB = 2 against klu_refactor), a second own analysis that reuses the
 // pivots, the solve of a step's right-hand sides (three: two subtotals and
-// the cumulative solution) with the program's iterative refinement and
+// the cumulative solution; or the cumulative solution alone) with the program's iterative refinement and
 // residual check (qgs1c) against klu_solve with the same refinement in
 // double precision, the fill (the stored factors: L+U of the diagonal blocks
 // and the blocks off the diagonal) and the ratios to KLU.
-// Run: own_lu_bench [scale [name part [solvers [rounds=N] [FILE:VARS...]]]];
+// Run: own_lu_bench [scale [name part [solvers [rounds=N] [rhs=1|3] [FILE:VARS...]]]];
 // the trade-like matrix of a million columns is asked for by the name part
 // "million", the solvers as a list of "own", "classic" and "klu"; each FILE
 // an Equations file of a run (bench/tiny_scaled.sh makes those of the tiny
@@ -197,8 +197,8 @@ struct result {
 };
 
 // The right-hand sides of a step: the cumulative solution's b and two
-// subtotals.
-constexpr int nrhs = 3;
+// subtotals by default ("rhs=1": the cumulative solution alone).
+int nrhs = 3;
 std::vector<double> rhs_column(const std::vector<double>& b, int k) {
   std::vector<double> c(b);
   for (size_t i = 0; i < c.size(); ++i) c[i] = k == 0 ? b[i] : b[i] * (k == 1 ? 0.5 : -0.25) + (i % 3 == 0 ? 0.1 : 0.0);
@@ -639,6 +639,10 @@ int main(int argc, char** argv) {
     const std::string arg = argv[k];
     if (arg.rfind("rounds=", 0) == 0) {
       rounds = std::max(1, std::atoi(arg.c_str() + 7));
+      continue;
+    }
+    if (arg.rfind("rhs=", 0) == 0) {
+      nrhs = std::clamp(std::atoi(arg.c_str() + 4), 1, 3);
       continue;
     }
     const auto colon = arg.find(':');

@@ -46,6 +46,16 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
            const std::int32_t* irn, const std::int32_t* keep, const float* cntl, const std::int32_t* icntl,
            float* rhs, float* x, float* error, float* w, std::int32_t* iw, std::int32_t* info);
 
+// The one-solve job of ma48c (JOB = 2, no error estimates) for a square
+// matrix, untransposed, with its vectors in the permuted matrix's order:
+// bp(i) is the right-hand side of permuted row i (that of row q of the
+// matrix at keep(q)), destroyed; xp(j) gets the solution of permuted column
+// j (the unknown keep(n+j)), as ma48c computes it. w: n of work. A caller
+// that keeps its vectors in that order saves the two permutations.
+void ma48c_permuted(std::int32_t n, std::int32_t la, const float* a, const std::int32_t* irn,
+                    const std::int32_t* keep, const std::int32_t* icntl, float* bp, float* xp, float* w,
+                    std::int32_t* info);
+
 void ma48d(std::int32_t n, std::int32_t ne, std::int32_t la, const float* a, const float* aa,
            const std::int32_t* irn, const std::int32_t* irna, const std::int32_t* iptrd, const std::int32_t* iptro,
            std::int32_t nb, const std::int32_t* iblock, const std::int32_t* iptrl, const std::int32_t* iptru,

@@ -525,6 +525,35 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
   }
 }
 
+void ma48c_permuted(i32 n, i32 la, const float* a_, const i32* irn_, const i32* keep_, const i32* icntl_, float* bp,
+                    float* xp, float* w, i32* info_) {
+  v1<const float> a(a_);
+  v1<const i32> irn(irn_), keep(keep_), icntl(icntl_);
+  v1<i32> info(info_);
+  if (n < 1) {
+    info[1] = -1;
+    return;
+  }
+  info[1] = 0;
+  lu::blas_one_thread one;
+  // The pointers of keep and the block solve of ma48c with M = N.
+  const i32 iptrl = n + n, iptru = iptrl + n, iptrd = iptru + n, iptro = iptrd + n + 1;
+  const i32 nblock = iptro + n - 1, mblock = nblock + 1, kblock = nblock + 2;
+  const i32 ne = keep[iptro + n + 1] - 1;
+  const i32 nb = keep[kblock + 3];
+  const i32 icntl5[7] = {0, 0, 0, 0, icntl[5], 0, 0};
+  const i32 iqb = 0;
+  if (nb == 1 && keep[mblock + 3] >= 0) {
+    ma50c(n, n, icntl5, &iqb, keep[mblock + 3], false, la - ne, a.ptr(ne + 1), irn.ptr(ne + 1), keep.ptr(iptrl + 1),
+          keep.ptr(iptru + 1), bp, xp, w, info_);
+  } else {
+    ma48d(n, ne, la - ne, a.ptr(ne + 1), a_, irn.ptr(ne + 1), irn_, keep.ptr(iptrd + 1), keep.ptr(iptro + 1), nb,
+          keep.ptr(nblock + 3), keep.ptr(iptrl + 1), keep.ptr(iptru + 1), bp, xp, false, icntl5, w);
+  }
+  // The refinement's first iterate: zero plus the block solution.
+  for (i32 j = 0; j < n; ++j) xp[j] = 0.0f + xp[j];
+}
+
 std::string ma48_factors_misfit(i32 n, i32 lunz, std::span<const i32> irn_s, std::span<const i32> keep_s) {
   if (n < 1) return "order";
   if (lunz < 0 || static_cast<i64>(irn_s.size()) < lunz) return "factor count";

@@ -54,6 +54,18 @@ void ma28_solve(std::int32_t n, const factors& f, std::span<float> b, std::span<
 // solution, with no copy.
 bool reads_rhs_only(const factors& f, std::int32_t job) { return job == 2 && f.icntl[8] >= 1; }
 
+// Whether the refinement of one right-hand side may keep its vectors in the
+// permuted order of MA48's matrix (refine_permuted): MA48's factors of the
+// untransposed matrix, the residuals from MA48's own copy of it with the
+// same permutations, one-solve jobs, and work for three vectors in w.
+bool permuted_refinement(std::int32_t n, const factors& f, const lu_residual::lhs_source& lhs, const work& wk,
+                         std::int32_t job) {
+  return n >= 1 && f.use48 && !f.trans && lhs.use48 && !lhs.transposed && lhs.keep.data() == f.keep &&
+         reads_rhs_only(f, job) && wk.w.size() >= 3 * static_cast<std::size_t>(n) &&
+         wk.y.size() >= static_cast<std::size_t>(n) && wk.r.size() >= static_cast<std::size_t>(n) &&
+         wk.abrd.size() >= static_cast<std::size_t>(n);
+}
+
 }  // namespace
 
 void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_view cldesc, bool all,
@@ -122,6 +134,112 @@ void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_vie
   }
 }
 
+namespace {
+
+// The refinement of one right-hand side (MA48, its own copy of the matrix
+// untransposed, maxit corrections at most) with every vector in the
+// permuted matrix's order: the right-hand side goes to the permuted rows
+// once, the candidates, corrections and residuals stay in that order from
+// solve to check to solve, and the returned solution and the candidates'
+// largest magnitudes come back to the unknowns' order once. Each candidate,
+// residual, sum and decision is that of the refinement in the unknowns'
+// order (the same operations on the same values; the sums in equation
+// order). Returns the slot of kept sums that holds those of x.
+std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual::lhs_source& lhs,
+                             std::span<const float> rhs, std::span<float> x, const work& wk,
+                             std::string_view cldesc, bool doitrefaccwarn, termination::status_ref errmes) {
+  auto& h = ma28_data::vars().ma28h;
+  auto& mv = mvinc5::vars();
+  const std::size_t un = static_cast<std::size_t>(n);
+  const std::int32_t* keep = f.keep;  // keep[q - 1]: the permuted row of row q; keep[n + j - 1]: column j's unknown
+  float* const yp = wk.y.data();      // the current candidate
+  float* const rp = wk.r.data();      // right-hand side, then residuals
+  float* const dp = wk.abrd.data();   // the correction
+  float* const blockw = wk.w.data();  // the block solves' work
+  float* const xp = blockw + un;      // the last accepted candidate
+  float* const avp = blockw + 2 * un; // the largest magnitudes of the candidates
+  auto solve = [&](float* b, float* out) {
+    ma48c_permuted(n, f.mmnz48, f.a, f.irn, f.keep, f.icntl, b, out, blockw, f.info);
+    if (f.info[0] != 0) {
+      lu_failures::lniflg("qg", "ma48c", 0, std::span<const std::int32_t>(f.info, 12), "1", 0, "", 0, "", 0, 0, errmes);
+    }
+  };
+  for (std::int32_t q = 1; q <= n; ++q) rp[keep[q - 1] - 1] = rhs[q - 1];
+  solve(rp, yp);
+  std::copy(yp, yp + un, xp);
+  float normx = 0.0f, normrh = 0.0f;
+  for (std::size_t j = 0; j < un; ++j) {
+    normx = std::max(normx, std::fabs(yp[j]));
+    if (doitrefaccwarn) avp[j] = std::fabs(yp[j]);
+    normrh = std::max(normrh, std::fabs(rhs[j]));
+  }
+  const bool dbg7 = qgdebg::is_on(qgdebg::refinement_condition), dbg10 = qgdebg::is_on(qgdebg::residual_details);
+  const bool domaxit = qgdebg::is_on(qgdebg::refinement_all_iterations);
+  const bool by_abs = qgdebg::is_on(qgdebg::refinement_by_absolute_residual);
+  double sumresidrat0 = 0.0, maxresidrat0 = 0.0, sumrs0 = 0.0, maxrs0 = 0.0;
+  std::int32_t nbad = 0, x_slot = lu_residual::no_slot;
+  for (std::int32_t iterat = 1; iterat <= h.maxit + 1; ++iterat) {
+    double sumresidrat = 0.0, maxresidrat = 0.0, sumres = 0.0, maxres = 0.0;
+    const std::int32_t slot = (iterat - 1) % 2;
+    lu_residual::lnrsid_permuted(n, lhs, rhs, yp, rp, slot, sumresidrat, maxresidrat, sumres, maxres);
+    if (iterat == 1) {
+      x_slot = slot;
+      if (maxres == 0.0) break;
+      sumresidrat0 = sumresidrat;
+      maxresidrat0 = maxresidrat;
+    } else {
+      const double s = by_abs ? sumres : sumresidrat, s0 = by_abs ? sumrs0 : sumresidrat0;
+      const double m = by_abs ? maxres : maxresidrat, m0 = by_abs ? maxrs0 : maxresidrat0;
+      if (!((s < s0 && m == m0) || (s == s0 && m < m0))) {
+        if (s >= s0) ++nbad;
+        if (m >= m0) ++nbad;
+      }
+      if (dbg10) {
+        if (by_abs) {
+          out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
+              ". SUMRES=" + real_text(sumres) + ", SUMRS0=" + real_text(sumrs0) + ".");
+          out("MAXRES=" + real_text(maxres) + ", MAXRS0=" + real_text(maxrs0) + " [0 ones from previous iteration]");
+        } else {
+          out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
+              ". SumResidRat=" + real_text(sumresidrat) + ", SumResidRat0=" + real_text(sumresidrat0) + ".");
+          out("MaxResidRat=" + real_text(maxresidrat) + ", MaxResidRat0=" + real_text(maxresidrat0) +
+              " [0 ones from previous iteration]");
+        }
+      }
+      if (maxres != 0.0 && normx != 0.0f && normrh != 0.0f) {
+        const float cond = (h.errmax / normx) / (static_cast<float>(maxres) / normrh);
+        if (dbg7) out("(\"Condition\" estimate=" + real_text(cond) + ", Iteration number=" + std::to_string(iterat - 1) + ")");
+      }
+      if (!domaxit && nbad > 1) break;
+      sumresidrat0 = sumresidrat;
+      maxresidrat0 = maxresidrat;
+      ++h.noiter;
+      std::copy(yp, yp + un, xp);
+      x_slot = slot;
+      if (h.noiter == h.maxit || maxres == 0.0) break;
+    }
+    // The correction, from the residuals at the permuted rows.
+    solve(rp, dp);
+    float errmax = 0.0f;
+    for (std::size_t j = 0; j < un; ++j) {
+      errmax = std::max(errmax, std::fabs(dp[j]));
+      yp[j] = yp[j] + dp[j];
+      if (doitrefaccwarn) avp[j] = std::max(avp[j], std::fabs(yp[j]));
+    }
+    h.errmax = errmax;
+    sumrs0 = sumres;
+    maxrs0 = maxres;
+  }
+  for (std::size_t j = 0; j < un; ++j) {
+    const std::size_t v = static_cast<std::size_t>(keep[un + j] - 1);
+    x[v] = xp[j];
+    if (doitrefaccwarn) (*mv.itrefaccwarnvalues)[v] = avp[j];
+  }
+  return x_slot;
+}
+
+}  // namespace
+
 void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residual::lhs_source& lhs,
             std::span<const float> rhs, std::span<float> x, const work& wk, std::string_view cldesc, bool itref,
             termination::status_ref errmes, std::int32_t* x_sums) {
@@ -149,6 +267,14 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
     x_slot = lu_residual::no_slot;
     std::int32_t nbad = 0;
     bool refine = true;
+    if (f.use48 && kpass == 0 && itref && f.icntl[8] > 0 &&
+        permuted_refinement(n, f, lhs, wk, qgdebg::is_on(qgdebg::refine_inside_solve) ? 4 : 2)) {
+      h.maxit = f.icntl[8];
+      const std::int32_t slot = refine_permuted(n, f, lhs, rhs, x, wk, cldesc, doitrefaccwarn, errmes);
+      if (doitrefaccwarn) accuracy_warnings(n, x, cldesc, all_warnings, errmes);
+      if (x_sums) *x_sums = slot;
+      return;
+    }
     if (f.use48) {
       h.maxit = f.icntl[8];
       const std::int32_t job = itref && qgdebg::is_on(qgdebg::refine_inside_solve) ? 4 : 2;

@@ -380,6 +380,62 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
   }
 }
 
+void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const float> rhs, const float* soln_p,
+                     float* resid_p, std::int32_t keep_in, double& sumresidrat, double& maxresidrat, double& sumres,
+                     double& maxres) {
+  kr_callinfo::guard g(tag_lnrsid);
+  auto& sc = g_scratch;
+  const std::int32_t k = keep_in == 1 ? 1 : 0;
+  row_sums* rs = sc.slot_rows(k, n);
+  sc.slot[k] = {};
+  std::fill(rs, rs + std::max(n, 0), row_sums{0.0, 0.0f, 0.0f});
+  const std::int32_t* keep = src.keep.data();
+  const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;
+  const float* coef = src.coefor.data();
+  const std::int32_t* rowor = src.rowor.data();
+  // The terms of permuted column j, whose unknown's value is soln_p(j), add
+  // into the sums of their permuted rows, as lnrsid forms them.
+  for (std::int32_t j = 1; j <= n; ++j) {
+    const float x = soln_p[j - 1];
+    auto walk = [&](std::int64_t lo, std::int64_t hi) {
+      for (std::int64_t jj = lo; jj < hi; ++jj) {
+        const float c = coef[jj - 1];
+        const float t = c * x;
+        row_sums& q = rs[rowor[jj - 1] - 1];
+        q.val += static_cast<double>(t);
+        q.abv += std::fabs(t);
+        if (c != 0.0f && (std::isnan(q.mx) || x > q.mx)) q.mx = x;
+      }
+    };
+    walk(keep[iptrd + j - 1], keep[iptrd + j]);
+    walk(keep[iptro + j - 1], keep[iptro + j]);
+  }
+  // Equation by equation, as lnrsid: the residual (stored at its permuted
+  // row), then the ratio; the sums in equation order.
+  const float* const rhsv = rhs.data();
+  double sr = 0.0, mr = 0.0, sumrat = 0.0, maxrat = 0.0;
+  for (std::int32_t q = 1; q <= n; ++q) {
+    const std::int32_t p = keep[q - 1];
+    const row_sums& v = rs[p - 1];
+    const float b = rhsv[q - 1];
+    const float ri = static_cast<float>(static_cast<double>(b) - v.val);
+    resid_p[p - 1] = ri;
+    const double absres = std::fabs(static_cast<double>(ri));
+    sr += absres;
+    mr = std::max(mr, absres);
+    if (b == 0.0f && v.mx <= 1e-5f) continue;
+    const float entry = std::fabs(b) + v.abv;
+    const double ratio = entry >= 1e-5f ? absres / static_cast<double>(entry) : 0.0;
+    sumrat += ratio;
+    maxrat = std::max(maxrat, ratio);
+  }
+  sumresidrat = sumrat;
+  maxresidrat = maxrat;
+  sumres = sr;
+  maxres = mr;
+  if (keep_in != no_slot) sc.slot[k] = {n, src.keep.data(), src.coefor.data()};
+}
+
 void lnrsos(std::int32_t neq, lhs_source& src, std::string_view cldesc, std::span<float> rhs,
             std::span<const float> soln, const residual_work& w, std::int32_t debg10, std::span<const float> rscal,
             std::span<const float> cscal, termination::status_ref errmes) {

@@ -74,6 +74,19 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
             std::span<const float> soln, const residual_work& w, std::int32_t debg10, double& sumresidrat,
             double& maxresidrat, termination::status_ref errmes, const kept_sums& kept = {});
 
+// The check that the refinement makes of each candidate on MA48's own copy
+// of the untransposed matrix, with its vectors in the permuted matrix's
+// order: soln_p(j) is the value of the unknown of permuted column j
+// (keep(n+j)); the residual of equation q goes to resid_p(keep(q)), the
+// right-hand side of the correction's solve in that order (ma48c_permuted).
+// The same sums as lnrsid without warnings forms for that candidate (kept
+// in slot keep_in, unless no_slot), the same ratios and absolute residuals
+// summed in equation order; the per-equation arrays of lnrsid are not
+// written.
+void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const float> rhs, const float* soln_p,
+                     float* resid_p, std::int32_t keep_in, double& sumresidrat, double& maxresidrat, double& sumres,
+                     double& maxres);
+
 // The check of the system before scaling: divides the coefficients by their
 // row and column factors and the right-hand side by its row factors, runs
 // lnrsid with warnings on the caller's unscaled solution, then multiplies

@@ -29,6 +29,8 @@
 #include "lu/lhs_memory.h"
 #include "lu/lhs_utilities.h"
 #include "lu/lu_common.h"
+#include "lu/ma28.h"
+#include "lu/ma28_data.h"
 #include "lu/ma48.h"
 #include "lu/ma48mod.h"
 #include "lu/nonzero_intake.h"
@@ -42,6 +44,7 @@
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
+#include "tables/qgbas1.h"
 #include "tables/sim_work_arrays.h"
 
 namespace residual_solve_test {
@@ -690,25 +693,19 @@ struct reference_column {
   float errmax = 0.0f;
   bool exact_first = false;  // the first solution left no residual
 };
-reference_column reference_refined(classic_lu& lu, bool trans, const std::vector<float>& b, std::string& st) {
-  const std::int32_t n = lu.n;
+// solve(b, x) solves with the factors; lhs is where the checks find the
+// left-hand side; maxit the limit on the corrections.
+using solve_with_factors = std::function<void(const std::vector<float>&, std::vector<float>&)>;
+reference_column reference_refined_with(std::int32_t n, const solve_with_factors& solve, lu_residual::lhs_source lhs,
+                                        std::int32_t maxit, const std::vector<float>& b, std::string& st) {
   const auto un = static_cast<std::size_t>(n);
   auto& mv = mvinc5::vars();
-  auto f = lu.factors(trans);
-  auto lhs = lu.lhs(trans);
-  std::vector<float> r(un), y(un), w(4 * un + 10), abv(un), copy;
+  std::vector<float> r(un), y(un), w(4 * un + 10), abv(un);
   std::vector<double> rd(un);
   const lu_residual::residual_work rw{r, rd, abv, w};
-  auto solve = [&](const std::vector<float>& rhs, std::vector<float>& out) {
-    copy = rhs;
-    ma48c(n, n, trans, 2, f.mmnz48, f.a, f.irn, f.keep, f.cntl, f.icntl, copy.data(), out.data(), nullptr, w.data(),
-          f.iww, f.info);
-    EXPECT_EQ(f.info[0], 0);
-  };
   reference_column c;
   c.x.assign(un, 0.0f);
   solve(b, c.x);
-  const std::int32_t maxit = f.icntl[8];
   const bool by_abs = qgdebg::is_on(qgdebg::refinement_by_absolute_residual);
   const bool all = qgdebg::is_on(qgdebg::refinement_all_iterations);
   y = c.x;
@@ -759,6 +756,21 @@ reference_column reference_refined(classic_lu& lu, bool trans, const std::vector
   return c;
 }
 
+// With MA48's factors: MA48C (one solve, no error estimates) on a copy of
+// the right-hand side; the checks on MA48's copy of the matrix.
+reference_column reference_refined(classic_lu& lu, bool trans, const std::vector<float>& b, std::string& st) {
+  const std::int32_t n = lu.n;
+  auto f = lu.factors(trans);
+  std::vector<float> w(4 * static_cast<std::size_t>(n) + 10), copy;
+  auto solve = [&](const std::vector<float>& rhs, std::vector<float>& out) {
+    copy = rhs;
+    ma48c(n, n, trans, 2, f.mmnz48, f.a, f.irn, f.keep, f.cntl, f.icntl, copy.data(), out.data(), nullptr, w.data(),
+          f.iww, f.info);
+    EXPECT_EQ(f.info[0], 0);
+  };
+  return reference_refined_with(n, solve, lu.lhs(trans), f.icntl[8], b, st);
+}
+
 TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
   // Systems whose first solution needs no correction (a diagonal of powers
   // of two with right-hand sides it divides exactly), ones that take a few
@@ -766,12 +778,18 @@ TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
   // matrix of condition about 6.5e4);
   // under the default rule, the rule by absolute residuals and the one that
   // runs every correction; on the system and on its transpose.
+  // Also systems of many diagonal blocks coupled above them (blocks of a
+  // few unknowns, and blocks of one, which the block form gathers into
+  // triangular blocks, as a trade model's left-hand side has them); each
+  // factorised after the classic analysis and after the own one.
   struct tc {
     const char* name;
     std::int32_t n;
     int kind;  // 0 diagonal (exact), 1 random, 2 ill-conditioned
+    std::int32_t blocks = 2;
   };
-  const tc cases[] = {{"diagonal", 40, 0}, {"random", 60, 1}, {"random", 200, 1}, {"ill-conditioned", 400, 2}};
+  const tc cases[] = {{"diagonal", 40, 0},        {"random", 60, 1},           {"random", 200, 1},
+                      {"ill-conditioned", 400, 2}, {"small blocks", 300, 1, 60}, {"triangular", 500, 1, 500}};
   const qgdebg::option rules[] = {qgdebg::refinement_by_absolute_residual, qgdebg::refinement_all_iterations};
   std::uint32_t seed = 900;
   for (const auto& c : cases) {
@@ -790,15 +808,15 @@ TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
         if (j < c.n) t.add(j + 1, j, -1.0f);
       }
     } else {
-      t = lu_test::random_system(c.n, 0.08, 2, 0, 0, seed);
+      t = lu_test::random_system(c.n, c.blocks == c.n ? 0.01 : c.blocks > 2 ? 0.3 : 0.08, c.blocks, 0, 0, seed);
     }
     std::vector<std::vector<float>> b(3, std::vector<float>(c.n));
     for (auto& col : b)
       for (auto& v : col) v = c.kind == 0 ? static_cast<float>(static_cast<int>(8.0f * u(rng))) : u(rng);
     for (int rule = -1; rule < 2; ++rule) {
-      for (const bool trans : {false, true}) {
+      for (const auto& [trans, own] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
         const std::string what = std::string(c.name) + " n=" + std::to_string(c.n) + " rule " +
-                                 std::to_string(rule) + (trans ? " transposed" : "");
+                                 std::to_string(rule) + (trans ? " transposed" : "") + (own ? " own analysis" : "");
         // The closing checks print their largest ratio of each class with
         // its equation: the fingerprint of the sums of terms they used.
         auto set_rule = [&] {
@@ -818,15 +836,34 @@ TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
         std::string ref_out;
         // The layer's solve of the three columns.
         std::string st1(70, ' ');
-        const solved s = solve_all(t, trans, 4 * t.ne() + 10, b, st1, false, set_rule);
+        const solved s = solve_all(t, trans, 4 * t.ne() + 10, b, st1, own, set_rule);
         const std::int32_t layer_warnings = lu_residual::lnwens().nwens;
+        // The corrections of the last column solved (the cumulative solution).
+        const std::int32_t layer_noiter = ma28_data::vars().ma28h.noiter;
+        const float layer_errmax = ma28_data::vars().ma28h.errmax;
         // The same factorisation again, each column refined apart.
         reset_run_state();
         set_rule();
         std::string st2(70, ' ');
         feed(t, trans, 4 * t.ne() + 10, st2);
         classic_lu lu;
+        lu.own = own;
         lu.factorise(c.n, st2);
+        if (c.blocks > 2) {
+          // The block form: of a triangular matrix, triangular blocks only;
+          // of blocks of a few unknowns, many blocks with factors of their
+          // own and triangular ones between them.
+          const std::size_t n6 = 6 * static_cast<std::size_t>(c.n);
+          const std::int32_t nb = lu.keep[n6 + 4];
+          std::int32_t triangular = 0;
+          for (std::int32_t jb = 1; jb <= nb; ++jb) triangular += lu.keep[n6 + 3 * static_cast<std::size_t>(jb)] < 0 ? 1 : 0;
+          if (c.blocks == c.n) {
+            EXPECT_EQ(triangular, nb) << what;
+          } else {
+            EXPECT_GT(nb - triangular, 10) << what;
+            EXPECT_GT(triangular, 0) << what;
+          }
+        }
         std::int32_t nn = c.n;
         mvinc5::all_sim1(nn, st2);
         std::int32_t ns = 4 * c.n + 10;
@@ -847,6 +884,10 @@ TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
                 << what << " column " << k << " component " << i;
           corrected += ref.noiter > 0 ? 1 : 0;
           exact += ref.exact_first ? 1 : 0;
+          if (k == 0) {
+            EXPECT_EQ(layer_noiter, ref.noiter) << what;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(layer_errmax), std::bit_cast<std::uint32_t>(ref.errmax)) << what;
+          }
         }
         // Both sides warned about the same equations, as often, and their
         // closing checks found the same ratios.
@@ -863,6 +904,152 @@ TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
         }
         reset_run_state();
       }
+    }
+  }
+}
+
+TEST_F(ResidualSolveTest, StepSolveOnMa28FactorsMatchesTheRefinementWrittenApartBitForBit) {
+  // The classic path with MA28: the factors of MA28A, the checks on the
+  // left-hand side's own entries in memory; the three columns of a step
+  // solved by the layer, then each refined apart with MA28C on a copy, under
+  // the three improvement rules. The systems: exact, random, of small
+  // blocks, and ill-conditioned.
+  struct tc {
+    const char* name;
+    std::int32_t n;
+    int kind;  // 0 diagonal (exact), 1 random, 2 ill-conditioned
+    std::int32_t blocks = 2;
+  };
+  const tc cases[] = {{"diagonal", 40, 0}, {"random", 120, 1}, {"small blocks", 300, 1, 60}, {"ill-conditioned", 400, 2}};
+  const qgdebg::option rules[] = {qgdebg::refinement_by_absolute_residual, qgdebg::refinement_all_iterations};
+  std::uint32_t seed = 1900;
+  for (const auto& c : cases) {
+    lu_test::triples t;
+    std::mt19937 rng(++seed);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    if (c.kind == 0) {
+      t.m = t.n = c.n;
+      for (std::int32_t j = 1; j <= c.n; ++j) t.add(j, j, std::ldexp(1.0f, j % 7 - 3));
+    } else if (c.kind == 2) {
+      t.m = t.n = c.n;
+      for (std::int32_t j = 1; j <= c.n; ++j) {
+        if (j > 1) t.add(j - 1, j, -1.0f);
+        t.add(j, j, 2.0f);
+        if (j < c.n) t.add(j + 1, j, -1.0f);
+      }
+    } else {
+      t = lu_test::random_system(c.n, c.blocks > 2 ? 0.3 : 0.08, c.blocks, 0, 0, seed);
+    }
+    std::vector<std::vector<float>> b(3, std::vector<float>(c.n));
+    for (auto& col : b)
+      for (auto& v : col) v = c.kind == 0 ? static_cast<float>(static_cast<int>(8.0f * u(rng))) : u(rng);
+    for (int rule = -1; rule < 2; ++rule) {
+      const std::string what = std::string(c.name) + " n=" + std::to_string(c.n) + " rule " + std::to_string(rule);
+      reset_run_state();
+      qgdebg::set(qgdebg::residual_classes);
+      if (rule >= 0) qgdebg::set(rules[rule]);
+      const std::int32_t n = c.n, nz = t.ne();
+      const std::int32_t licn = 8 * nz + 4 * n + 100, lirn = 4 * nz + 4 * n + 100;
+      std::vector<float> fa(static_cast<std::size_t>(licn));
+      std::vector<std::int32_t> ficn(static_cast<std::size_t>(licn)), firn(static_cast<std::size_t>(lirn));
+      std::copy(t.a.begin(), t.a.end(), fa.begin());
+      std::copy(t.irn.begin(), t.irn.end(), firn.begin());
+      std::copy(t.jcn.begin(), t.jcn.end(), ficn.begin());
+      std::vector<std::int32_t> ikeep(5 * static_cast<std::size_t>(n)), iw(8 * static_cast<std::size_t>(n));
+      std::vector<float> w28(static_cast<std::size_t>(n));
+      std::int32_t iflag = 0;
+      std::string st(70, ' ');
+      ma28ax(n, nz, fa, licn, firn, lirn, ficn, 0.1f, ikeep, iw, w28, iflag, st);
+      ASSERT_GE(iflag, 0) << what;
+      // The left-hand side's own entries, where the checks read them.
+      std::vector<float> coef(t.a);
+      lu_residual::lhs_source lhs;
+      lhs.lhsst = 1;
+      lhs.lhsnz = nz;
+      lhs.coefor = coef;
+      lhs.color = t.jcn;
+      lhs.rowor = t.irn;
+      lu_refine::factors f;
+      f.use48 = false;
+      f.a = fa.data();
+      f.icn = ficn.data();
+      f.keep = ikeep.data();
+      f.licn = licn;
+      f.dima = licn;
+      std::int32_t nn = n;
+      mvinc5::all_sim1(nn, st);
+      std::int32_t ns = 4 * n + 10;
+      mvinc5::allsrw(ns, st);
+      auto& mt = mvinc1::sim();
+      mvinc1::allcvc(1, st);
+      mt.numcvc = 1;
+      (*mt.endcmp)[0] = n;
+      (*mt.cvctp)[0] = 'c';
+      auto& mv = mvinc5::vars();
+      lu_solve::qgs1c_args a;
+      a.totrow = n;
+      a.mmnrw2 = n;
+      a.nsubto = 2;
+      std::vector<float> cumcol(3 * static_cast<std::size_t>(n));
+      for (std::size_t k = 0; k < 3; ++k)
+        for (std::int32_t i = 0; i < n; ++i) cumcol[k * n + i] = -b[k][i];
+      a.cumcol = cumcol;
+      a.rhs = *mv.rhs;
+      a.f = f;
+      a.lhs = lhs;
+      std::vector<double> rd(static_cast<std::size_t>(n));
+      a.wk = {*mv.itrefr, *mv.simrw, *mv.itrefy, rd, *mv.itrfar};
+      const auto layer = test_support::run_captured([&] { lu_solve::qgs1c(a, st); });
+      ASSERT_FALSE(layer.stopped) << what << layer.out;
+      const std::int32_t layer_warnings = lu_residual::lnwens().nwens;
+      // The corrections of the last column solved (the cumulative solution).
+      const std::int32_t layer_noiter = ma28_data::vars().ma28h.noiter;
+      const float layer_errmax = ma28_data::vars().ma28h.errmax;
+      // The run-wide largest ratios start again for the refinement apart.
+      auto& qb = qgbas1::vars();
+      qb.maxresidrat1wholesim = qb.maxresidrat2wholesim = qb.maxresidrat3wholesim = 0.0f;
+      std::vector<float> w(static_cast<std::size_t>(n));
+      auto solve = [&](const std::vector<float>& rhs, std::vector<float>& out) {
+        out = rhs;
+        EXPECT_TRUE(ma28c(n, fa, licn, ficn, ikeep, out, w, 1)) << what;
+      };
+      std::string ref_out;
+      std::int32_t corrected = 0, exact = 0;
+      for (const std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{0}}) {
+        reference_column ref;
+        ref_out += test_support::run_captured([&] {
+                     ref = reference_refined_with(n, solve, lhs, ma28_data::vars().ma28h.maxit, b[k], st);
+                   }).out;
+        for (std::int32_t i = 0; i < n; ++i)
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(cumcol[k * n + i]), std::bit_cast<std::uint32_t>(ref.x[i]))
+              << what << " column " << k << " component " << i;
+        corrected += ref.noiter > 0 ? 1 : 0;
+        exact += ref.exact_first ? 1 : 0;
+        if (k == 0) {
+          EXPECT_EQ(layer_noiter, ref.noiter) << what;
+          EXPECT_EQ(std::bit_cast<std::uint32_t>(layer_errmax), std::bit_cast<std::uint32_t>(ref.errmax)) << what;
+        }
+      }
+      EXPECT_EQ(lu_residual::lnwens().nwens, 2 * layer_warnings) << what;
+      auto class_lines = [](const std::string& out) {
+        std::vector<std::string> v;
+        std::size_t p = 0;
+        while ((p = out.find("MaxResidRat", p)) != std::string::npos) {
+          const std::size_t e = out.find('\n', p);
+          v.push_back(out.substr(p, e == std::string::npos ? std::string::npos : e - p));
+          p = e == std::string::npos ? out.size() : e;
+        }
+        return v;
+      };
+      EXPECT_FALSE(class_lines(layer.out).empty()) << what;
+      EXPECT_EQ(class_lines(layer.out), class_lines(ref_out)) << what;
+      if (c.kind == 0) {
+        EXPECT_EQ(exact, 3) << what;
+      } else {
+        EXPECT_EQ(exact, 0) << what;
+        EXPECT_GT(corrected, 0) << what;
+      }
+      reset_run_state();
     }
   }
 }
