@@ -238,6 +238,7 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
       for (std::size_t d = 0; d < 15; ++d) req.dimarray[d] = req.hmtoreadarray[d] = std::max(shape[d], 1);
       req.readintosingle = true;
       req.singlearr = single;
+      req.labels = false;
       partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, errmes);
       if (errmes.is_error()) return;
       for (std::int64_t i = 0; i < n; ++i)
