@@ -141,6 +141,12 @@ void keep_file_stamp(std::int32_t unit, const file_stamp& stamp) {
 
 void forget_file_stamp(std::int32_t unit) { forget_stamp(g, unit); }
 
+void forget_other_stamps(std::int32_t unit, const file_stamp& stamp) {
+  std::erase_if(g.stamps, [&](const auto& e) {
+    return e.first != unit && e.second.device == stamp.device && e.second.inode == stamp.inode;
+  });
+}
+
 std::optional<file_stamp> kept_file_stamp(std::int32_t unit) {
   for (const auto& [u, f] : g.stamps) {
     if (u == unit) return f;

@@ -95,6 +95,8 @@ void get_headers_on_file(std::int32_t unit, kr_list_str::list_str& list);
 void keep_file_stamp(std::int32_t unit, const file_stamp& stamp);
 std::optional<file_stamp> kept_file_stamp(std::int32_t unit);
 void forget_file_stamp(std::int32_t unit);
+// Forgets the stamps of the other units' entries of the same file (device and inode).
+void forget_other_stamps(std::int32_t unit, const file_stamp& stamp);
 
 // Drops the unit's entry (nothing when there is none); releases the index
 // when it becomes empty. The closer of files calls remove_har_file_index,

@@ -679,6 +679,9 @@ void create_har_file_index(std::int32_t unit) {
   // A file opened again from its start as it was when the unit's entry was
   // built from all of it (and unchanged in the entry since) keeps the entry.
   const std::optional<har_files::file_stamp> stamp = p == 1 ? har_files::stamp_of_unit(unit) : std::nullopt;
+  // Another unit's index of this file is not kept past this open, through
+  // which the file may change in ways its size and time may not show.
+  if (stamp) har_files::forget_other_stamps(unit, *stamp);
   if (stamp && har_files::kept_file_stamp(unit) == stamp) return;
   har_files::ensure_har_file_index(unit);
   const har_files::unit_arena in(unit);  // the unit's objects in its arena

@@ -87,6 +87,12 @@ TEST_F(HarIndexKeptTest, KeptOnlyForTheUnchangedFileAndIndex) {
          har_files::get_header_index(unit, "NEWH", h.ref(), 1);
        },
        false},
+      {"the file opened on another unit meanwhile",
+       [&] {
+         har_test::open_har(unit + 1, path, false);
+         har_test::close_har(unit + 1);
+       },
+       false},
       {"another file put in its place, one header fewer",
        [&] { test_support::put_file(path, v1); }, false},
       {"the same bytes in a new file put in its place",
