@@ -198,6 +198,7 @@ void qgexsl(const exsl_args& a, const result_columns::tables& t, termination::st
       }
     }
     if (detail) {
+      st.assign(termination::status_width, ' ');
       component_line(a.slxun, result_columns::label(t, kb, p.j, st), solutions(p.col), a.extsol[k], c.code, c.nfig,
                      type, c.lnfig);
     }
