@@ -4,11 +4,14 @@
 
 #include "har/har_files.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 
 #include "base/fixed_text.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "fileio/fio.h"
 
 namespace har_files {
 
@@ -89,6 +92,10 @@ void remember_header(std::int32_t unit, std::string_view name, header_index* hin
   g.last_header = hindex;
 }
 
+void forget_stamp(har_files_state& s, std::int32_t unit) {
+  std::erase_if(s.stamps, [unit](const auto& e) { return e.first == unit; });
+}
+
 // Drops a reference taken by unit_entry.
 void drop_entry(dict_str_header_index*& entry) {
   files::dict_str_header_index_release(entry);
@@ -114,7 +121,41 @@ std::string generated_header_name(std::int32_t n) {
   return name;
 }
 
+std::optional<file_stamp> stamp_of_unit(std::int32_t unit) {
+  const std::optional<std::string> name = fio::name_of(unit);
+  struct stat st {};
+  if (!name || name->empty() || ::stat(name->c_str(), &st) != 0) return std::nullopt;
+  file_stamp f;
+  f.device = static_cast<std::uint64_t>(st.st_dev);
+  f.inode = static_cast<std::uint64_t>(st.st_ino);
+  f.size = static_cast<std::int64_t>(st.st_size);
+  f.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  f.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+  return f;
+}
+
+void keep_file_stamp(std::int32_t unit, const file_stamp& stamp) {
+  forget_stamp(g, unit);
+  g.stamps.emplace_back(unit, stamp);
+}
+
+void forget_file_stamp(std::int32_t unit) { forget_stamp(g, unit); }
+
+void forget_other_stamps(std::int32_t unit, const file_stamp& stamp) {
+  std::erase_if(g.stamps, [&](const auto& e) {
+    return e.first != unit && e.second.device == stamp.device && e.second.inode == stamp.inode;
+  });
+}
+
+std::optional<file_stamp> kept_file_stamp(std::int32_t unit) {
+  for (const auto& [u, f] : g.stamps) {
+    if (u == unit) return f;
+  }
+  return std::nullopt;
+}
+
 void ensure_har_file_index(std::int32_t unit) {
+  forget_stamp(g, unit);
   if (g.index == nullptr) outer::dict_str_dict_str_header_index_init(g.index);
   const m_str::str key = unit_key(unit);
   g.last_entry = nullptr;  // the unit's entry is replaced
@@ -140,11 +181,13 @@ void add_header_to_har_file(std::int32_t unit, header_index* hindex) {
     return;
   }
   forget_last_header(g);  // the header entered may replace the one found last
+  forget_stamp(g, unit);
   files::dict_str_header_index_set(entry, m_str::str_trim(hindex->header_name), hindex);
   drop_entry(entry);
 }
 
 void get_header_index(std::int32_t unit, std::string_view header_name, header_index*& hindex, std::int32_t create) {
+  if (create != 0) forget_stamp(g, unit);  // a writer's header
   const har_files::unit_arena in(unit);  // the unit's objects in its arena
   // The header asked for last, asked for again by the same name.
   const std::string_view wanted = fixed_text::trim_right(header_name);
@@ -251,6 +294,7 @@ void get_headers_on_file(std::int32_t unit, kr_list_str::list_str& list) {
 }
 
 void drop_har_file_index(std::int32_t unit) {
+  forget_stamp(g, unit);
   if (g.index == nullptr) return;
   const m_str::str key = unit_key(unit);
   g.last_entry = nullptr;  // the unit's entry leaves the index

@@ -22,6 +22,16 @@
 
 namespace har_files {
 
+// A file's identity (device and inode), size and time of its last change.
+struct file_stamp {
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = -1, seconds = 0, nanoseconds = 0;
+  bool operator==(const file_stamp&) const = default;
+};
+// The stamp of the file opened on the unit (none when it has no name or
+// cannot be looked at).
+std::optional<file_stamp> stamp_of_unit(std::int32_t unit);
+
 struct har_files_state {
   // Unit number as decimal text -> the unit's headers; null while no file is indexed.
   m_dict_str_dict_str_header_index::dict_str_dict_str_header_index* index = nullptr;
@@ -41,6 +51,10 @@ struct har_files_state {
   // The arena of each indexed unit: the objects of its headers are made
   // there while the unit's headers are indexed or registered.
   std::vector<std::pair<std::int32_t, har_arena::arena*>> arenas;
+  // Per unit, the file its entry was built from by reading the whole file,
+  // as it was then; forgotten when the entry is started afresh, dropped or
+  // changed by a writer (see kept_file_stamp).
+  std::vector<std::pair<std::int32_t, file_stamp>> stamps;
 };
 har_files_state& vars();
 
@@ -73,6 +87,16 @@ bool file_has_header(std::int32_t unit, std::string_view header_name,
                      std::optional<std::string_view> subheader = std::nullopt, std::int64_t* position = nullptr);
 // The names under which the unit's headers are entered, in order.
 void get_headers_on_file(std::int32_t unit, kr_list_str::list_str& list);
+
+// The unit's entry describes the whole file with this stamp: its headers were
+// read from the start of the file and no writer has changed the entry since.
+// The stamp is forgotten when the entry is started afresh or dropped, when a
+// header is entered in it, and when a writer asks for a header to be made.
+void keep_file_stamp(std::int32_t unit, const file_stamp& stamp);
+std::optional<file_stamp> kept_file_stamp(std::int32_t unit);
+void forget_file_stamp(std::int32_t unit);
+// Forgets the stamps of the other units' entries of the same file (device and inode).
+void forget_other_stamps(std::int32_t unit, const file_stamp& stamp);
 
 // Drops the unit's entry (nothing when there is none); releases the index
 // when it becomes empty. The closer of files calls remove_har_file_index,

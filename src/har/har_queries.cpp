@@ -296,6 +296,7 @@ void convert_to_v3(std::int32_t unitnr, const m_str::str& header) {
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header.view(), hindex, 0);
   if (hindex == nullptr) return;
+  har_files::forget_file_stamp(unitnr);  // the entry no longer what the file holds
   hindex->headerversion = 3;
   header_index_types::header_index_release(hindex);
 }

@@ -676,6 +676,13 @@ std::int64_t next_header_array_header(std::int32_t unit, std::int64_t pos, std::
 void create_har_file_index(std::int32_t unit) {
   const std::int64_t p = fio::position(unit).value_or(1);
   const std::int64_t s = file_size(unit);
+  // A file opened again from its start as it was when the unit's entry was
+  // built from all of it (and unchanged in the entry since) keeps the entry.
+  const std::optional<har_files::file_stamp> stamp = p == 1 ? har_files::stamp_of_unit(unit) : std::nullopt;
+  // Another unit's index of this file is not kept past this open, through
+  // which the file may change in ways its size and time may not show.
+  if (stamp) har_files::forget_other_stamps(unit, *stamp);
+  if (stamp && har_files::kept_file_stamp(unit) == stamp) return;
   har_files::ensure_har_file_index(unit);
   const har_files::unit_arena in(unit);  // the unit's objects in its arena
   const bool older = p <= s && older_layout_file(unit, s);
@@ -692,9 +699,10 @@ void create_har_file_index(std::int32_t unit) {
     har_refs::scoped<header_index> hindex;
     header_index_types::header_index_init(hindex.ref());
     // The unit's access is checked with the first header.
-    if (!parse_header(unit, hindex.get(), eof, records, !first, &at)) break;  // a damaged header whose stop returned ends the indexing
+    if (!parse_header(unit, hindex.get(), eof, records, !first, &at)) return;  // a damaged header whose stop returned ends the indexing
     har_files::add_header_to_har_file(unit, hindex.get());
   }
+  if (stamp) har_files::keep_file_stamp(unit, *stamp);
 }
 
 void parse_next_header(std::int32_t unit, header_index* hindex, bool& eof) {

@@ -86,13 +86,19 @@ struct read_request {
   sizes15 stposarray = ones15();
   sizes15 hmtoreadarray = ones15();
   bool report = false;             // echo the read
-  bool readse = true;              // no effect: both records are always filled
+  bool readse = true;              // no effect: both records are filled unless labels is false
+  // Whether the read hands back the header's records (its labelling and
+  // basic information). A caller that uses neither record sets it false:
+  // the labelling is then not converted and both records keep their
+  // starting state.
+  bool labels = true;
 };
 
 // What a read hands back.
 //   lname          the header's long name, blank-padded or cut to its length
 //   numdimonfile   the number of stored dimensions
 //   the two records as the file layer's translate_header_info fills them
+//                  (left as they are when the request's labels is false)
 struct read_results {
   krrun::field_ref lname;
   std::int32_t& numdimonfile;

@@ -243,20 +243,27 @@ void getv3hacessd(const read_request& req, bool dumpv3data, std::int32_t /*dumpu
     return;
   }
 
-  // Long name and stored dimensions.
+  // Long name, stored dimensions, string length and version.
   std::string lname(out.lname.size(), ' ');
   std::optional<std::vector<std::int32_t>> filedims;
+  std::int32_t stringlength = 0;
+  std::int32_t version = 0;
   kr_header_interface::header_info_request info;
   info.lname = &lname;
   info.dims = &filedims;
+  info.c_len = &stringlength;
+  info.version = &version;
   kr_header_interface::get_header_info(req.readunit, m_str::str(header), std::nullopt, info);
   krrun::field_ref lname_out = out.lname;
   lname_out.set(lname);
   const std::vector<std::int32_t> stored = filedims.value_or(std::vector<std::int32_t>{});
   out.numdimonfile = static_cast<std::int32_t>(stored.size());
 
-  kr_header_interface::translate_header_info(req.readunit, m_str::str(header), std::nullopt, &out.thishabasicinfo,
-                                             &out.thishasetandeltinfo);
+  // The labelling is converted only for a caller that looks at it.
+  if (req.labels) {
+    kr_header_interface::translate_header_info(req.readunit, m_str::str(header), std::nullopt, &out.thishabasicinfo,
+                                               &out.thishasetandeltinfo);
+  }
 
   // The region: n dimensions, the string in front for characters.
   std::int32_t n = out.numdimonfile;
@@ -274,9 +281,7 @@ void getv3hacessd(const read_request& req, bool dumpv3data, std::int32_t /*dumpu
     // walk visits; shorter stored strings fill their first characters and
     // leave the rest of each memory string as it was.
     std::int64_t take = req.lenstringstoread;
-    if (out.thishabasicinfo.haversioninteger == 1 && out.thishabasicinfo.stringlength > 0) {
-      take = std::min<std::int64_t>(take, out.thishabasicinfo.stringlength);
-    }
+    if (version == 1 && stringlength > 0) take = std::min<std::int64_t>(take, stringlength);
     shape.push_back(region_dim{req.lenstringsinmemory, 1, take, 0});
   }
   for (std::int32_t k = 0; k < n; ++k) {

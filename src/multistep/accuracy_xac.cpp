@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/fortran_format.h"
+#include "base/fp_random.h"
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -162,6 +163,84 @@ void qgexsl(const exsl_args& a, const result_columns::tables& t, termination::st
   const bool with_shocked = qgdebg::is_on(qgdebg::accuracy_file_with_shocked);
   list_walk shocked(a.shocked_counts, a.shlst);
   const bool keep_records = a.autacc || a.nsint > 1;
+  std::string st(termination::status_width, ' ');
+
+  // The listed components of one variable are classified in runs of at most
+  // extrapolation::run_length with one look at the floating-point flags per
+  // run; a run that raised a flag, or met values the figure count cannot
+  // compare, is classified again component by component by qgtds, which
+  // reports and stops as it does. A flag up before a run takes every
+  // component of it through qgtds.
+  struct listed_component {
+    std::int32_t col;
+    std::int32_t j;
+    bool retained;
+  };
+  std::vector<listed_component> run;
+  run.reserve(static_cast<std::size_t>(extrapolation::run_length));
+  std::vector<extrapolation::classification> found(static_cast<std::size_t>(extrapolation::run_length));
+  const extrapolation::run_walk fast(a.nmstsl, a.mstsl, a.method, machf, reqf);
+  bool pending = extrapolation::flag_up();
+  const auto solutions = [&](std::int32_t col) {
+    return std::array<float, 3>{a.mstsol(col, a.ksubto, 1), a.mstsol(col, a.ksubto, 2), a.mstsol(col, a.ksubto, 3)};
+  };
+  // What the classification of one component leaves: the counts, its record
+  // and its line.
+  const auto take = [&](const listed_component& p, std::int32_t kb, char type, const extrapolation::classification& c) {
+    const auto k = static_cast<std::size_t>(p.col - 1);
+    if (p.retained) stats.count(c.code, c.nfig, c.lnfig);
+    if (a.ksubto == 1) {
+      if (c.code == 18 && c.nfig == 0 && keep_records && k < a.mvxtpc.size()) a.mvxtpc[k] = 'b';
+      if (p.retained && keep_records && k < a.vnfga.size()) {
+        std::string rec(a.vnfga[k].view());
+        accuracy_reports::update_result_record(rec, a.ksint == 1, machf, c.nfig, c.lnfig, c.code);
+        a.vnfga[k] = rec;
+      }
+    }
+    if (detail) {
+      st.assign(termination::status_width, ' ');
+      component_line(a.slxun, result_columns::label(t, kb, p.j, st), solutions(p.col), a.extsol[k], c.code, c.nfig,
+                     type, c.lnfig);
+    }
+  };
+  // The gathered run of variable kb; false after a stop.
+  const auto flush = [&](std::int32_t kb, char type) {
+    if (!three) {
+      for (const auto& p : run) {
+        write_xac(a.slxun, " " + g15(a.mstsol(p.col, a.ksubto, 1)) + " " + g15(a.mstsol(p.col, a.ksubto, 2)) + " " +
+                               g15(a.extsol[static_cast<std::size_t>(p.col - 1)]));
+      }
+      run.clear();
+      return true;
+    }
+    if (!pending) {
+      bool comparable = true;
+      for (std::size_t i = 0; i < run.size(); ++i) {
+        const auto s = solutions(run[i].col);
+        if (!fast.classify(s[0], s[1], s[2], type, found[i])) comparable = false;
+      }
+      if (comparable && !extrapolation::flag_up()) {
+        for (std::size_t i = 0; i < run.size(); ++i) take(run[i], kb, type, found[i]);
+        run.clear();
+        return true;
+      }
+      // The flags were down when the run began: what is up now the run
+      // raised, and qgtds raises it again where it arises.
+      m_ieee::reset_ieee();
+    }
+    for (const auto& p : run) {
+      const auto s = solutions(p.col);
+      extrapolation::classification c;
+      extrapolation::qgtds(3, 3, a.mstsl, s[0], s[1], s[2], a.method, machf, reqf, c.code, c.nfig, type, c.lnfig,
+                           errmes);
+      if (errmes.is_error()) return false;
+      take(p, kb, type, c);
+    }
+    pending = extrapolation::flag_up();
+    run.clear();
+    return true;
+  };
+
   std::int32_t col = 0;
   for (std::int32_t kb = 1; kb <= t.numbvc; ++kb) {
     const std::int32_t ncp = t.bvcncp[static_cast<std::size_t>(kb - 1)];
@@ -183,33 +262,10 @@ void qgexsl(const exsl_args& a, const result_columns::tables& t, termination::st
       const bool is_retained = retained.listed(r, ncp, j);
       const bool is_shocked = h > 0 && shocked.listed(h, ncp, j);
       if (!is_retained && !is_shocked) continue;
-      const auto k = static_cast<std::size_t>(col - 1);
-      if (!three) {
-        if (detail) {
-          write_xac(a.slxun, " " + g15(a.mstsol(col, a.ksubto, 1)) + " " + g15(a.mstsol(col, a.ksubto, 2)) + " " +
-                                 g15(a.extsol[k]));
-        }
-        continue;
-      }
-      const std::array<float, 3> s = {a.mstsol(col, a.ksubto, 1), a.mstsol(col, a.ksubto, 2),
-                                      a.mstsol(col, a.ksubto, 3)};
-      std::int32_t code = 0, nfig = 0, lnfig = 0;
-      extrapolation::qgtds(3, 3, a.mstsl, s[0], s[1], s[2], a.method, machf, reqf, code, nfig, type, lnfig, errmes);
-      if (errmes.is_error()) return;
-      if (is_retained) stats.count(code, nfig, lnfig);
-      if (a.ksubto == 1) {
-        if (code == 18 && nfig == 0 && keep_records && k < a.mvxtpc.size()) a.mvxtpc[k] = 'b';
-        if (is_retained && keep_records && k < a.vnfga.size()) {
-          std::string rec(a.vnfga[k].view());
-          accuracy_reports::update_result_record(rec, a.ksint == 1, machf, nfig, lnfig, code);
-          a.vnfga[k] = rec;
-        }
-      }
-      if (detail) {
-        std::string st(termination::status_width, ' ');
-        component_line(a.slxun, result_columns::label(t, kb, j, st), s, a.extsol[k], code, nfig, type, lnfig);
-      }
+      run.push_back({col, j, is_retained});
+      if (static_cast<std::int32_t>(run.size()) == extrapolation::run_length && !flush(kb, type)) return;
     }
+    if (!flush(kb, type)) return;
   }
   // Fully listed variables take no numbers of the list.
   if (static_cast<std::int32_t>(retained.used()) != a.tsxlst) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/fortran_format.h"
+#include "base/fp_random.h"
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -49,20 +50,42 @@ void extrapolate_values(std::span<double> work, std::int64_t n, std::int32_t nms
                         std::span<std::int32_t> dnpfig, termination::status_ref errmes,
                         std::string_view coefficient) {
   if (nmstsl < 2) return;
-  for (std::int64_t i = 0; i < n; ++i) {
+  const bool three = nmstsl == 3;
+  const bool each_component = qgdebg::is_on(qgdebg::component_accuracy);
+  const auto column = [&](std::int64_t i, std::int32_t k) {
+    return work[static_cast<std::size_t>(i + (k - 1) * n)];
+  };
+  // The counts and the record of component i (from 0) of its code and figures.
+  const auto count = [&](std::int64_t i, std::int32_t code, std::int32_t nfig) {
+    if (each_component) {
+      kr_output::kr_to_out("t", 0, " Component number ", num(i + 1), ": ", num(nfig), " figures agree, code ",
+                           std::string(fixed_text::trim_right(accuracy_reports::code_label(code))), ".");
+    }
+    const auto c = static_cast<std::size_t>(code - 1);
+    ++stats.sum[c];
+    stats.minf[c] = std::min(stats.minf[c], nfig);
+    if (nfig >= 0 && static_cast<std::size_t>(nfig) < dnpfig.size()) ++dnpfig[static_cast<std::size_t>(nfig)];
     const auto k = static_cast<std::size_t>(i);
-    const double r1 = work[k];
-    const double r2 = work[k + static_cast<std::size_t>(n)];
-    const double r3 = nmstsl == 3 ? work[k + 2 * static_cast<std::size_t>(n)] : 0.0;
+    if (keep_records && k < records.size()) {
+      std::string rec(records[k].view());
+      accuracy_reports::update_data_record(rec, first, machf, nfig, code);
+      records[k] = rec;
+    }
+  };
+  // Component i through qgrex1 and qgtds; false after a stop.
+  const auto one_component = [&](std::int64_t i) {
+    const double r1 = column(i, 1);
+    const double r2 = column(i, 2);
+    const double r3 = three ? column(i, 3) : 0.0;
     double e = 0.0;
     extrapolation::qgrex1(nmstsl, mstsl, r1, r2, r3, e, errmes);
-    if (errmes.is_error()) return;
-    work[k] = e;
-    if (nmstsl != 3) continue;
+    if (errmes.is_error()) return false;
+    work[static_cast<std::size_t>(i)] = e;
+    if (!three) return true;
     std::int32_t code = 0, nfig = 0, lnfig = 0;
     extrapolation::qgtds(3, 3, mstsl, static_cast<float>(r1), static_cast<float>(r2), static_cast<float>(r3), method,
                          machf, reqf, code, nfig, ' ', lnfig, errmes);
-    if (errmes.is_error()) return;
+    if (errmes.is_error()) return false;
     if (!coefficient.empty() && qgdebg::is_on(qgdebg::coefficient_accuracy_details)) {
       // The flags stay raised for the coefficient's report after the loop.
       bool isprob = false;
@@ -77,18 +100,58 @@ void extrapolate_values(std::span<double> work, std::int64_t n, std::int32_t nms
         kr_output::kr_to_out("t", 0, " ", num(nfig), " figures agree, code ", label, ".");
       }
     }
-    if (qgdebg::is_on(qgdebg::component_accuracy)) {
-      kr_output::kr_to_out("t", 0, " Component number ", num(i + 1), ": ", num(nfig), " figures agree, code ",
-                           std::string(fixed_text::trim_right(accuracy_reports::code_label(code))), ".");
+    count(i, code, nfig);
+    return true;
+  };
+
+  // The components in runs of at most extrapolation::run_length with one look
+  // at the floating-point flags per run: the values of qgrex1 and the
+  // classification of qgtds (the one qgrex1 made when both are made alike)
+  // worked out for the run, then taken in order. A run that raised a flag, or
+  // met values the figure count cannot compare, is walked again component by
+  // component from its values, as is every run that starts with a flag up.
+  const auto& sim = mvinc1::sim();
+  const extrapolation::run_walk value_walk(nmstsl, mstsl, sim.method.view(), sim.machf, mvinc1::vars().reqf);
+  const extrapolation::run_walk count_walk(nmstsl, mstsl, method, machf, reqf);
+  const bool same = value_walk.same_as(nmstsl, mstsl, method, machf, reqf);
+  std::vector<double> ext(static_cast<std::size_t>(std::min<std::int64_t>(n, extrapolation::run_length)));
+  std::vector<extrapolation::classification> found(ext.size());
+  bool pending = extrapolation::flag_up();
+  for (std::int64_t i0 = 0; i0 < n; i0 += extrapolation::run_length) {
+    const std::int64_t m = std::min<std::int64_t>(extrapolation::run_length, n - i0);
+    if (!pending) {
+      bool comparable = true;
+      for (std::int64_t q = 0; q < m; ++q) {
+        const auto uq = static_cast<std::size_t>(q);
+        const double r1 = column(i0 + q, 1);
+        const double r2 = column(i0 + q, 2);
+        const double r3 = three ? column(i0 + q, 3) : 0.0;
+        extrapolation::classification c;
+        if (!value_walk.extrapolate(r1, r2, r3, ext[uq], c)) comparable = false;
+        if (!three) continue;
+        if (same) {
+          found[uq] = c;
+        } else if (!count_walk.classify(static_cast<float>(r1), static_cast<float>(r2), static_cast<float>(r3), ' ',
+                                        found[uq])) {
+          comparable = false;
+        }
+      }
+      if (comparable && !extrapolation::flag_up()) {
+        for (std::int64_t q = 0; q < m; ++q) {
+          const auto uq = static_cast<std::size_t>(q);
+          work[static_cast<std::size_t>(i0 + q)] = ext[uq];
+          if (three) count(i0 + q, found[uq].code, found[uq].nfig);
+        }
+        continue;
+      }
+      // The flags were down when the run began: what is up now the run
+      // raised, and the component routines raise it again where it arises.
+      m_ieee::reset_ieee();
     }
-    ++stats.sum[static_cast<std::size_t>(code - 1)];
-    stats.minf[static_cast<std::size_t>(code - 1)] = std::min(stats.minf[static_cast<std::size_t>(code - 1)], nfig);
-    if (nfig >= 0 && static_cast<std::size_t>(nfig) < dnpfig.size()) ++dnpfig[static_cast<std::size_t>(nfig)];
-    if (keep_records && k < records.size()) {
-      std::string rec(records[k].view());
-      accuracy_reports::update_data_record(rec, first, machf, nfig, code);
-      records[k] = rec;
+    for (std::int64_t i = i0; i < i0 + m; ++i) {
+      if (!one_component(i)) return;
     }
+    pending = extrapolation::flag_up();
   }
 }
 
@@ -175,6 +238,7 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
       for (std::size_t d = 0; d < 15; ++d) req.dimarray[d] = req.hmtoreadarray[d] = std::max(shape[d], 1);
       req.readintosingle = true;
       req.singlearr = single;
+      req.labels = false;
       partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, errmes);
       if (errmes.is_error()) return;
       for (std::int64_t i = 0; i < n; ++i)

@@ -38,13 +38,6 @@ float pow10f(std::int32_t k) {
   return table[static_cast<std::size_t>(k - lo)];
 }
 
-// Whether a floating-point exception flag is up (what kraprb reports).
-bool flag_up() {
-  m_ieee::testflag();
-  const auto& f = m_ieee::vars().flags;
-  return f[0] || f[1] || f[2];
-}
-
 using kr_output::num;
 
 // The two-point extrapolation from the calculations with variables ma < mb.
@@ -250,59 +243,71 @@ double replaced_by_code(std::int32_t code, double e, double sol1, double sol2, d
   }
 }
 
-// The columns of a slot are extrapolated in runs of at most this many
-// components of one variable, each followed by one look at the
-// floating-point flags.
-constexpr std::int32_t run_length = 2048;
-
-// The extrapolation of a run of components without a look at the flags or
-// a routine entry per component: the arithmetic of qgrex1 (and, with three
-// calculations, of its classification by qgtds) in the same order, with the
-// method's variables, machf, reqf and the debug options read once.
-class slot_walk {
- public:
-  slot_walk(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::string_view method, std::int32_t machf,
-            std::int32_t reqf)
-      : three_(nmstsl == 3), machf_(machf), reqf_(std::clamp(reqf, 0, std::max(machf, 0))) {
-    m1_ = step_variable(method, mstsl[0]);
-    m2_ = step_variable(method, mstsl[1]);
-    if (three_) m3_ = step_variable(method, mstsl[2]);
-  }
-
-  // Fills ext[0..n) from the calculations' columns c1, c2 (and c3 with three
-  // calculations). False when a component met two values the figure count
-  // cannot compare, whose warning only the careful walk gives.
-  bool walk(const float* c1, const float* c2, const float* c3, float* ext, std::int32_t n) const {
-    if (!three_) {
-      for (std::int32_t j = 0; j < n; ++j) {
-        const double s1 = c1[j], s2 = c2[j];
-        ext[j] = static_cast<float>(two_point(m1_, m2_, s1, s2));
-      }
-      return true;
-    }
-    bool comparable = true;
-    const auto nfa = [&](float v1, float v2, std::int32_t& f) {
-      if (!count_figures(v1, v2, machf_, f)) comparable = false;
-    };
-    for (std::int32_t j = 0; j < n; ++j) {
-      const double s1 = c1[j], s2 = c2[j], s3 = c3[j];
-      const double e = three_point(m1_, m2_, m3_, s1, s2, s3);
-      const float f1 = c1[j], f2 = c2[j], f3 = c3[j];
-      std::int32_t nfig = 0, lnfig = 0;
-      pair_figures(pair_extrapolations(m1_, m2_, m3_, f1, f2, f3), ' ', nfig, lnfig, nfa);
-      const std::int32_t code = convergence_code(m1_, m2_, m3_, f1, f2, f3, machf_, reqf_, nfig, lnfig, nfa);
-      ext[j] = static_cast<float>(replaced_by_code(code, e, s1, s2, s3));
-    }
-    return comparable;
-  }
-
- private:
-  bool three_;
-  std::int32_t machf_, reqf_;
-  double m1_ = 0.0, m2_ = 0.0, m3_ = 0.0;
-};
-
 }  // namespace
+
+// What kraprb reports.
+bool flag_up() {
+  m_ieee::testflag();
+  const auto& f = m_ieee::vars().flags;
+  return f[0] || f[1] || f[2];
+}
+
+run_walk::run_walk(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::string_view method,
+                   std::int32_t machf, std::int32_t reqf)
+    : three_(nmstsl == 3), machf_(machf), reqf_(std::clamp(reqf, 0, std::max(machf, 0))) {
+  if (!mstsl.empty()) m1_ = step_variable(method, mstsl[0]);
+  if (mstsl.size() > 1) m2_ = step_variable(method, mstsl[1]);
+  if (three_ && mstsl.size() > 2) m3_ = step_variable(method, mstsl[2]);
+}
+
+bool run_walk::same_as(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::string_view method,
+                       std::int32_t machf, std::int32_t reqf) const {
+  const run_walk other(nmstsl, mstsl, method, machf, reqf);
+  return three_ == other.three_ && machf_ == other.machf_ && reqf_ == other.reqf_ && m1_ == other.m1_ &&
+         m2_ == other.m2_ && m3_ == other.m3_;
+}
+
+bool run_walk::classify(float sol1, float sol2, float sol3, char vtp, classification& c) const {
+  bool comparable = true;
+  const auto nfa = [&](float v1, float v2, std::int32_t& f) {
+    if (!count_figures(v1, v2, machf_, f)) comparable = false;
+  };
+  c.nfig = 0;
+  c.lnfig = 0;
+  pair_figures(pair_extrapolations(m1_, m2_, m3_, sol1, sol2, sol3), vtp, c.nfig, c.lnfig, nfa);
+  c.code = convergence_code(m1_, m2_, m3_, sol1, sol2, sol3, machf_, reqf_, c.nfig, c.lnfig, nfa);
+  return comparable;
+}
+
+bool run_walk::extrapolate(double sol1, double sol2, double sol3, double& e, classification& c) const {
+  if (!three_) {
+    e = two_point(m1_, m2_, sol1, sol2);
+    return true;
+  }
+  const double x = three_point(m1_, m2_, m3_, sol1, sol2, sol3);
+  const bool comparable =
+      classify(static_cast<float>(sol1), static_cast<float>(sol2), static_cast<float>(sol3), ' ', c);
+  e = replaced_by_code(c.code, x, sol1, sol2, sol3);
+  return comparable;
+}
+
+bool run_walk::walk(const float* c1, const float* c2, const float* c3, float* ext, std::int32_t n) const {
+  if (!three_) {
+    for (std::int32_t j = 0; j < n; ++j) {
+      const double s1 = c1[j], s2 = c2[j];
+      ext[j] = static_cast<float>(two_point(m1_, m2_, s1, s2));
+    }
+    return true;
+  }
+  bool comparable = true;
+  classification c;
+  for (std::int32_t j = 0; j < n; ++j) {
+    double e = 0.0;
+    if (!extrapolate(c1[j], c2[j], c3[j], e, c)) comparable = false;
+    ext[j] = static_cast<float>(e);
+  }
+  return comparable;
+}
 
 double step_variable(std::string_view method, std::int32_t steps) {
   const double m = steps;
@@ -398,7 +403,7 @@ void qgrext(const rext_args& a, const result_columns::tables& t, termination::st
   }
   const auto& sim = mvinc1::sim();
   const std::string_view method = sim.method.view();
-  const slot_walk fast(a.nmstsl, a.mstsl, method, sim.machf, mvinc1::vars().reqf);
+  const run_walk fast(a.nmstsl, a.mstsl, method, sim.machf, mvinc1::vars().reqf);
   // A flag raised before the walk (and left by the check above) takes every
   // component through its own check.
   bool pending = flag_up();

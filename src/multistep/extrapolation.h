@@ -48,6 +48,54 @@ void qgtds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t>
 // caller keeps it. Tag "QGNFA".
 void qgnfa(float val1, float val2, std::int32_t machf, std::int32_t& nfig, termination::status_ref errmes);
 
+// Walks over runs of components. A caller that looks at the floating-point
+// flags once after a run of at most run_length components uses run_walk for
+// each component of the run, and walks a run that raised a flag (or met two
+// values the figure count cannot compare) again component by component
+// through qgrex1 and qgtds, which report and stop as they do.
+inline constexpr std::int32_t run_length = 2048;
+
+// Whether the overflow, division-by-zero or invalid-operation flag is up.
+bool flag_up();
+
+// The figures, levels figures and convergence code of three solutions.
+struct classification {
+  std::int32_t code = code_unclassified;
+  std::int32_t nfig = 0;
+  std::int32_t lnfig = 0;
+};
+
+// The arithmetic of qgrex1 and qgtds for one component, in the same order,
+// without a routine entry or a look at the flags; the method's variables,
+// machf and reqf (clamped to 0..machf) are fixed at construction.
+class run_walk {
+ public:
+  run_walk(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::string_view method, std::int32_t machf,
+           std::int32_t reqf);
+
+  // qgtds of three solutions of a variable of type vtp. False when two
+  // values could not be compared (qgnfa's warning, which only the component
+  // routine gives).
+  bool classify(float sol1, float sol2, float sol3, char vtp, classification& c) const;
+
+  // qgrex1's value of one component; with three calculations c receives the
+  // classification that chose it (type blank). False as for classify.
+  bool extrapolate(double sol1, double sol2, double sol3, double& e, classification& c) const;
+
+  // Whether this walk classifies as one made with these arguments does.
+  bool same_as(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::string_view method, std::int32_t machf,
+               std::int32_t reqf) const;
+
+  // Fills ext[0..n) from the calculations' columns c1, c2 (and c3 with three
+  // calculations), as qgrext does. False as for classify.
+  bool walk(const float* c1, const float* c2, const float* c3, float* ext, std::int32_t n) const;
+
+ private:
+  bool three_;
+  std::int32_t machf_, reqf_;
+  double m1_ = 0.0, m2_ = 0.0, m3_ = 0.0;
+};
+
 struct rext_args {
   std::int32_t nmstsl = 0;
   std::span<const std::int32_t> mstsl;

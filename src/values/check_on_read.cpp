@@ -100,6 +100,11 @@ std::string model_element(std::int32_t set, std::int64_t k) {
 
 }  // namespace
 
+bool any_check(std::string_view chstel) {
+  const auto letter = [&](std::size_t i) { return i < chstel.size() ? chstel[i] : 'n'; };
+  return active(letter(0)) || active(letter(1)) || active(letter(2));
+}
+
 void qgcse(std::string_view chstel, std::string_view header, std::int32_t csno,
            const std::array<std::int32_t, 7>& rdargsetno, const std::array<std::int32_t, 7>& rdargeltno,
            const std::array<std::int64_t, 7>& rssz, const krbas1_procedures::tphasetandeltinfo& readhasetandeltinfo,
@@ -120,7 +125,7 @@ void qgcse(std::string_view chstel, std::string_view header, std::int32_t csno,
   // With every check off nothing below can warn or stop: the file's
   // labelling is not even converted (a read of coefficient values from a
   // work file passes "nnnn" for each of its headers).
-  if (!active(c.chsets) && !active(c.chelts) && !active(c.chcoef)) return;
+  if (!any_check(chstel)) return;
 
   // The expected list.
   c.exnind = std::min<std::int32_t>(at(t.csnind, csno), static_cast<std::int32_t>(maxarg));

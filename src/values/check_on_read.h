@@ -23,6 +23,11 @@ namespace check_on_read {
 inline constexpr std::string_view warning_status = "W-Check-on-read warning";
 inline constexpr std::string_view fatal_status = "E:Check-on-read fatal error";
 
+// Whether the settings turn on any check; with none qgcse looks at nothing
+// it is given (a read of coefficient values from a work file passes "nnnn"),
+// so the reader need not convert the file's labelling for it.
+bool any_check(std::string_view chstel);
+
 // rdargsetno / rdargeltno: set and element number (0 for a whole set) of each
 // argument of the READ; rssz: positions read along each dimension. ok is true
 // when nothing active differed; after a warning it is false and errmes holds

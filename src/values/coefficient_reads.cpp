@@ -226,6 +226,9 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     q.stposarray = stposarray;
     q.hmtoreadarray = hmtoreadarray;
     q.report = report;
+    // With every check off the check looks at neither record.
+    const bool checking = check_on_read::any_check(chstel);
+    q.labels = checking;
     partial_access::subset_chains ch;
     ch.nssmap = nssmap;
     ch.ssdecn = ssdecn;
@@ -238,7 +241,8 @@ void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     krbas1_procedures::tphabasicinfo basic;
     partial_access::read_results out{thislongname, numdimonfile, info, basic};
     partial_access::getv3hacess(q, ch, out, errmes);
-    // The array layer always fills the labelling, so the check follows.
+    // The array layer fills the labelling when a check looks at it; with
+    // every check off the check returns at once.
     // The check compares the header's arguments with the positions read along
     // each of them: the header's own sizes (the whole header is read). The
     // counts of the coefficient's arguments would pair a header dimension

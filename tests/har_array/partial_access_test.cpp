@@ -627,6 +627,109 @@ TEST_F(PartialAccessTest, ReadFillsRecordsOfALabelledHeader) {
   }
 }
 
+// A read that asks for no labelling places the very values a read with
+// labelling places, hands back the same long name and stored dimensions, and
+// leaves both records as they were: every memory type in both header
+// versions, a labelled header, and stored version-1 strings shorter than
+// the memory strings (whose length the read takes from the file).
+TEST_F(PartialAccessTest, ReadWithoutLabelsPlacesTheSameValuesAndLeavesTheRecords) {
+  struct row {
+    char v3;
+    mem kind;
+    bool labelled;
+    std::int32_t memlen;  // characters per memory string (characters only)
+  };
+  std::vector<row> rows;
+  for (char v3 : {'y', 'a'}) {
+    for (mem k : all_kinds) rows.push_back({v3, k, false, slen});
+    rows.push_back({v3, mem::r, true, slen});
+    rows.push_back({v3, mem::c, false, slen + 2});
+  }
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string("writehav3char ") + r.v3 + " " + mem_name(r.kind) + (r.labelled ? " labelled" : "") +
+                 " memory strings of " + std::to_string(r.memlen));
+    fresh_file(r.v3);
+    if (r.labelled) {
+      tphasetandeltinfo lab;
+      lab.coeffdimknown = true;
+      lab.coeffdim = 1;
+      lab.csname = "COEF";
+      lab.setinfoknown = true;
+      lab.setnames[0] = "COM";
+      lab.argstatus[0] = 'k';
+      lab.argelad[0] = 1;
+      const std::string names = "c1  c2  c3  ";
+      lab.stel.emplace(names.begin(), names.end());
+      lab.totalsizestel = 12;
+      lab.numstringsinstel = 3;
+      lab.lenstringsinstel = 4;
+      typed_array src(mem::r, 3);
+      for (std::int64_t j = 1; j <= 3; ++j) src.set(j, j);
+      write_request w = write_from("HEAD", src, {3});
+      w.writse = true;
+      w.thishasetandeltinfo = &lab;
+      w.lname = "Labelled values";
+      partial_access::putv3haessnc(w, subset_chains{}, st_);
+    }
+    // Strings of one dimension are stored as version 1 where that fits.
+    const std::vector<std::int64_t> dims = r.labelled         ? std::vector<std::int64_t>{3}
+                                           : r.kind == mem::c ? std::vector<std::int64_t>{6}
+                                                              : std::vector<std::int64_t>{3, 2};
+    if (!r.labelled) write_values("HEAD", r.kind, dims);
+    reopen();
+    const auto read = [&](bool labels, read_outcome& o) {
+      typed_array dest(r.kind, product(dims));
+      dest.c.assign(static_cast<std::size_t>(product(dims) * r.memlen), '#');
+      read_request q = read_into("HEAD", dest, 1);
+      if (r.kind == mem::c) {
+        q.chararr = dest.c;
+        q.lenstringsinmemory = r.memlen;
+        q.lenstringstoread = r.memlen;
+      }
+      q.dimarray = to15(dims);
+      q.hmtoreadarray = to15(dims);
+      q.labels = labels;
+      const auto out = run_captured([&] { partial_access::getv3hace(q, o.results(), st_); });
+      EXPECT_FALSE(out.stopped) << out.out;
+      return dest;
+    };
+    read_outcome with, without;
+    without.setelt.coeffdim = 7;
+    without.setelt.csname = "SENT";
+    without.basic.numdims = 99;
+    without.basic.header = "ZZZZ";
+    const typed_array a = read(true, with);
+    const typed_array b = read(false, without);
+    EXPECT_EQ(a.r, b.r);
+    EXPECT_EQ(a.d, b.d);
+    EXPECT_EQ(a.i, b.i);
+    EXPECT_EQ(a.c, b.c);
+    // The values are those written (in memory strings longer than stored,
+    // the stored characters first and the rest left as they were).
+    for (std::int64_t j = 1; j <= product(dims); ++j) {
+      if (r.kind == mem::c) {
+        const auto at = static_cast<std::size_t>((j - 1) * r.memlen);
+        EXPECT_EQ(b.c.substr(at, static_cast<std::size_t>(r.memlen)),
+                  cval(j) + std::string(static_cast<std::size_t>(r.memlen - slen), r.v3 == 'a' ? ' ' : '#'))
+            << j;
+      } else {
+        EXPECT_TRUE(b.holds(j, j)) << j;
+      }
+    }
+    EXPECT_EQ(with.lname, without.lname);
+    EXPECT_EQ(with.numdimonfile, without.numdimonfile);
+    EXPECT_EQ(with.basic.header.trimmed(), "HEAD");
+    EXPECT_EQ(without.setelt.coeffdim, 7);
+    EXPECT_EQ(without.setelt.csname.trimmed(), "SENT");
+    EXPECT_FALSE(without.setelt.stel.has_value());
+    EXPECT_EQ(without.basic.numdims, 99);
+    EXPECT_EQ(without.basic.header.trimmed(), "ZZZZ");
+    if (r.labelled) {
+      EXPECT_EQ(with.setelt.csname.trimmed(), "COEF");
+    }
+  }
+}
+
 // ------------------------------------------------------------ refusals
 
 struct refusal_case {

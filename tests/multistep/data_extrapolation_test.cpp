@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cfenv>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "base/krbas1.h"
 #include "base/qgdebg.h"
 #include "har_array/numeric_headers.h"
+#include "multistep/extrapolation.h"
 #include "startup/file_close.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
@@ -117,6 +121,113 @@ TEST_F(DataExtrapolationTest, ArithmeticProblemListedUnderDebugOption) {
   EXPECT_NE(r.out.find("** Arith prob with comp 2 of Coefficient \"VOUT\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("NMSTSL=3. First 2 results are "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("figures agree, code "), std::string::npos) << r.out;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// A coefficient longer than a walk between two looks at the floating-point
+// flags, three Gragg calculations: every value is what qgrex1 makes of the
+// component alone and every count and record what qgtds makes of it, bit
+// for bit and in order, also when some components overflow single
+// precision at the edges of a walk (with debug option 44 each component
+// from the first faulty one on is listed, the flags staying up), and when
+// the figures are counted with another machine accuracy than the values'.
+TEST_F(DataExtrapolationTest, LongCoefficientComponentByComponent) {
+  struct row {
+    std::string method;   // the method the figures are counted for
+    std::int32_t machf;   // and their machine accuracy
+    std::vector<std::int64_t> faulty;  // components (from 1) that overflow
+    bool listing;         // debug option 44
+  };
+  const std::vector<row> rows = {
+      {"gragg", 6, {}, false},
+      {"gragg", 6, {1, 2048, 2049, 4500}, true},
+      {"gragg", 6, {4100}, true},
+      {"gragg", 5, {3000}, false},
+      {"euler", 6, {}, false},
+  };
+  const std::int64_t n = 5000;
+  const std::vector<std::int32_t> steps{2, 4, 6};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.method + " machf " + std::to_string(r.machf) + " faults " + testing::PrintToString(r.faulty));
+    reset_run_state();
+    mvinc1::sim().machf = 6;
+    mvinc1::sim().method = "gragg";
+    qgdebg::set(qgdebg::coefficient_accuracy_details, r.listing ? 1 : 0);
+    std::vector<double> work(static_cast<std::size_t>(3 * n));
+    for (std::int64_t i = 0; i < n; ++i) {
+      const double a = 1.0 + 0.001 * static_cast<double>(i % 1000), k = 1.0 + 0.01 * static_cast<double>(i % 97);
+      std::array<double, 3> v{};
+      switch (i % 4) {
+        case 0: v = {a + 0.5 / 4.0, a + 0.5 / 16.0, a + 0.5 / 36.0}; break;  // converging
+        case 1: v = {k, 2.0 * k, 1.5 * k}; break;                             // oscillating
+        case 2: v = {k, k, k}; break;                                         // identical
+        default: v = {2.0e-5, 5.0e-5, 9.0e-5}; break;                         // near zero
+      }
+      if (std::find(r.faulty.begin(), r.faulty.end(), i + 1) != r.faulty.end()) v = {-3.0e38, 3.0e38, -3.0e38};
+      for (std::int64_t q = 0; q < 3; ++q)
+        work[static_cast<std::size_t>(q * n + i)] = static_cast<double>(static_cast<float>(v[static_cast<std::size_t>(q)]));
+    }
+    const std::vector<double> values = work;
+    std::vector<fixed_text::text<4>> records(static_cast<std::size_t>(n));
+    accuracy_reports::statistics stats;
+    stats.reset(r.machf);
+    std::vector<std::int32_t> dnpfig(21, 0);
+    std::string st(70, ' ');
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const auto out = test_support::run_captured([&] {
+      data_extrapolation::extrapolate_values(work, n, 3, steps, r.method, r.machf, 0, true, true, records, stats,
+                                             dnpfig, st, "VOUT");
+    });
+    const bool raised = std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO) != 0;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    ASSERT_FALSE(out.stopped) << out.out;
+    // The flags stay up for the coefficient's report after the walk.
+    EXPECT_EQ(raised, !r.faulty.empty());
+
+    // Each component alone, in order, through the component routines.
+    accuracy_reports::statistics want;
+    want.reset(r.machf);
+    std::vector<std::int32_t> want_dnpfig(21, 0);
+    std::int32_t differ = 0;
+    std::string st1(70, ' ');
+    for (std::int64_t i = 0; i < n; ++i) {
+      const double r1 = values[static_cast<std::size_t>(i)], r2 = values[static_cast<std::size_t>(n + i)],
+                   r3 = values[static_cast<std::size_t>(2 * n + i)];
+      double e = 0.0;
+      extrapolation::qgrex1(3, steps, r1, r2, r3, e, st1);
+      std::int32_t code = 0, nfig = 0, lnfig = 0;
+      extrapolation::qgtds(3, 3, steps, static_cast<float>(r1), static_cast<float>(r2), static_cast<float>(r3),
+                           r.method, r.machf, 0, code, nfig, ' ', lnfig, st1);
+      ++want.sum[static_cast<std::size_t>(code - 1)];
+      want.minf[static_cast<std::size_t>(code - 1)] = std::min(want.minf[static_cast<std::size_t>(code - 1)], nfig);
+      if (nfig >= 0) ++want_dnpfig[static_cast<std::size_t>(nfig)];
+      std::string rec(4, ' ');
+      accuracy_reports::update_data_record(rec, true, r.machf, nfig, code);
+      const double got = work[static_cast<std::size_t>(i)];
+      if ((std::memcmp(&got, &e, sizeof e) != 0 || records[static_cast<std::size_t>(i)].view() != rec) &&
+          ++differ <= 5)
+        ADD_FAILURE() << "component " << i + 1 << ": " << got << " " << records[static_cast<std::size_t>(i)].view()
+                      << " alone " << e << " " << rec;
+      std::feclearexcept(FE_ALL_EXCEPT);
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(stats.sum, want.sum);
+    EXPECT_EQ(stats.minf, want.minf);
+    EXPECT_EQ(dnpfig, want_dnpfig);
+    // The listing: every component from the first faulty one on, once.
+    const std::int64_t first = r.faulty.empty() ? n + 1 : *std::min_element(r.faulty.begin(), r.faulty.end());
+    EXPECT_EQ(occurrences(out.out, "** Arith prob with comp "),
+              static_cast<std::size_t>(r.listing ? n - first + 1 : 0)) << out.out.substr(0, 2000);
+    if (r.listing) {
+      EXPECT_EQ(occurrences(out.out, "** Arith prob with comp " + std::to_string(first) + " of"), 1u);
+      EXPECT_EQ(occurrences(out.out, "** Arith prob with comp " + std::to_string(first - 1) + " of"), 0u);
+    }
+  }
 }
 
 // The whole subinterval end of the data: one updated coefficient over a set

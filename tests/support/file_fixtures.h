@@ -56,7 +56,10 @@ class temp_dir {
 // A hex fixture under tests/data: pairs of hex digits separated by white
 // space; '#' starts a comment.
 inline std::string hex_fixture(const std::string& relative) {
-  std::ifstream in(std::string(TROV_TEST_DATA) + "/" + relative);
+  std::string path = TROV_TEST_DATA;
+  path += '/';
+  path += relative;
+  std::ifstream in(path);
   EXPECT_TRUE(in) << relative;
   std::string out, line;
   while (std::getline(in, line)) {

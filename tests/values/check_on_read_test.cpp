@@ -134,6 +134,33 @@ TEST_F(CheckOnReadTest, WhatIsComparedAndWhatIsNot) {
   }
 }
 
+// Whether the settings turn on a check: with none, a labelling that differs
+// from the model in every respect passes in silence (so a reader need not
+// convert it); with any check on, such a labelling is reported.
+TEST_F(CheckOnReadTest, AnyCheckOnlyWhenASettingIsNotOff) {
+  struct row {
+    std::string chstel;
+    bool on;
+  };
+  const std::vector<row> rows = {{"nnnn", false}, {"NNNN", false}, {"nnny", false}, {"", false}, {"nn", false},
+                                 {"wnnn", true},  {"nfnn", true},  {"nnwn", true},  {"f", true}, {"Wnny", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE("\"" + r.chstel + "\"");
+    reset_run_state();
+    build_model();
+    EXPECT_EQ(check_on_read::any_check(r.chstel), r.on);
+    // Wrong sets; the model's sets with wrong element names and coefficient name.
+    const auto o = check(r.chstel, labels({"XXX", "YYY"}, {"a1", "a2", "a3", "b1", "b2"}, "Q"));
+    reset_run_state();
+    build_model();
+    const auto p = check(r.chstel, labels({"COM", "REG"}, {"a1", "a2", "a3", "b1", "b2"}, "Q"));
+    EXPECT_EQ(o.run.stopped || !o.ok || p.run.stopped || !p.ok, r.on) << o.run.out << p.run.out;
+    if (!r.on) {
+      EXPECT_EQ(o.run.out + p.run.out, "");
+    }
+  }
+}
+
 TEST_F(CheckOnReadTest, ExactModeComparesSingleElements) {
   // The READ names element 2 of REG; the file holds the whole set REG.
   const auto o = check("ffny", labels({"COM", "REG"}, good_names), {3, 1}, {1, 2}, {0, 2});
