@@ -76,20 +76,13 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     }
     ++first[at(jcn[k])];
   }
-  {
-    i32 sum = 0;
-    for (i32 j = 1; j <= n + 1; ++j) {
-      const i32 c = first[at(j)];
-      first[at(j)] = sum;
-      sum += c;
-    }
-  }
+  // first[j] becomes one past the end of column j; the entries, taken in
+  // input order, are put at the places below it, so that each column runs
+  // from its last entry to its first and first[j] ends at its start.
+  for (i32 j = 1; j <= n + 1; ++j) first[at(j)] += first[at(j - 1)];
   std::vector<i32> entry(at(ne - info[12]) + 1);
-  {
-    std::vector<i32> next(first.begin(), first.end());
-    for (i32 k = ne; k >= 1; --k)
-      if (jcn[k] != 0) entry[at(next[at(jcn[k])]++)] = k;
-  }
+  for (i32 k = 1; k <= ne; ++k)
+    if (jcn[k] != 0) entry[at(--first[at(jcn[k])])] = k;
   // The compressed pattern in IRN(NE+1 ...), duplicates counted once.
   std::vector<i32> start(at(n) + 1, 0), len(at(n) + 1, 0), mark(at(m) + 1, 0);
   i32 nza = 0;
@@ -209,7 +202,12 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   // Sort into block form: diagonal-block entries upwards from NE+1, the
   // others downwards from 2NE.
   v1<i32> dptr(keep_ + m + 3 * n), optr(keep_ + m + 4 * n + 1);
-  std::vector<i32> rmark(at(n) + 1, 0), place(at(n) + 1, 0);
+  // Per row position: the column position that last met it and the place
+  // its entry took there, side by side (one line of memory per row met).
+  struct row_seen {
+    i32 mark, place;
+  };
+  std::vector<row_seen> seen(at(n) + 1, row_seen{0, 0});
   i32 nzd = 0, kk = ne;
   // A row placed after its column's position in a triangular block, or after
   // the block of its column, would fail the saved decomposition's test.
@@ -228,29 +226,29 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
           ++nzd;
           a[ne + nzd] = 0.0f;
           irn[ne + nzd] = p;
-          rmark[at(p)] = p;
-          place[at(p)] = nzd;
+          seen[at(p)] = {p, nzd};
         }
         for (i32 q = first[at(c)]; q < first[at(c + 1)]; ++q) {
           const i32 k = entry[at(q)];
           const i32 r = row_perms[irn[k]];
           if (r > (tri ? p : k2)) fits = false;
-          if (rmark[at(r)] == p) {
-            jcn[k] = place[at(r)];
-            a[ne + place[at(r)]] += a[k];
+          row_seen& sr = seen[at(r)];
+          if (sr.mark == p) {
+            jcn[k] = sr.place;
+            a[ne + sr.place] += a[k];
           } else {
-            rmark[at(r)] = p;
+            sr.mark = p;
             if (nzd >= kk) return outcome::redo;
             if (r >= k1 && r <= k2) {
               ++nzd;
               a[ne + nzd] = a[k];
               irn[ne + nzd] = r;
-              place[at(r)] = nzd;
+              sr.place = nzd;
               jcn[k] = nzd;
             } else {
               a[ne + kk] = a[k];
               irn[ne + kk] = r;
-              place[at(r)] = kk;
+              sr.place = kk;
               jcn[k] = kk;
               --kk;
             }
@@ -350,44 +348,75 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     info[3] = std::max(info[3], info[4]);
   }
   // Renumber into pivot order.
-  for (i32 q = 1; q <= ne; ++q) irn[ne + q] = irn[q];
-  std::vector<i32> dold(at(n) + 2), olo(at(n) + 1), ohi(at(n) + 1);
-  for (i32 p = 1; p <= n + 1; ++p) dold[at(p)] = dptr[p];
-  for (i32 p = 1; p <= n; ++p) {
-    olo[at(p)] = optr[p + 1] + 1;
-    ohi[at(p)] = optr[p];
-  }
-  {
-    i32 d = 1, o = nzd + 1;
+  if (kb == 0) {
+    // Every block triangular: the row and column orders are the identity, so
+    // the diagonal-block part stays where it is (its old place q is its new
+    // one) and only the part outside the blocks moves. The work half of IRN
+    // still holds the sorted rows there (nothing has written it since the
+    // sort) and ends as the general renumbering leaves it.
+    for (i32 q = 1; q <= nzd; ++q) irn[ne + q] = q;
+    for (i32 q = nzd + 1; q <= kk; ++q) irn[ne + q] = 0;
+    i32 o = nzd + 1;
     for (i32 j = 1; j <= n; ++j) {
-      const i32 p = colorder[at(j)];
-      dptr[j] = d;
-      for (i32 q = dold[at(p)]; q < dold[at(p + 1)]; ++q) {
-        irn[d] = roworder[at(irn[ne + q])];
-        irn[ne + q] = d;
-        ++d;
-      }
+      const i32 lo = optr[j + 1] + 1, hi = optr[j];
       optr[j] = o;
-      for (i32 q = olo[at(p)]; q <= ohi[at(p)]; ++q) {
-        irn[o] = roworder[at(irn[ne + q])];
+      for (i32 q = lo; q <= hi; ++q) {
+        irn[o] = irn[ne + q];
         irn[ne + q] = o;
         ++o;
       }
     }
     optr[n + 1] = o;
-  }
-  for (i32 i = 1; i <= m; ++i) row_perms[i] = roworder[at(row_perms[i])];
-  {
-    std::vector<i32> cp(at(n) + 1);
-    for (i32 j = 1; j <= n; ++j) cp[at(j)] = column_perms[colorder[at(j)]];
-    for (i32 j = 1; j <= n; ++j) column_perms[j] = cp[at(j)];
-  }
-  {
-    // A dropped entry (JCN 0) reads IRN(NE) and so maps to NE.
-    const i32 saved = irn[ne];
-    irn[ne] = ne;
-    for (i32 k = 1; k <= ne; ++k) jcn[k] = irn[ne + jcn[k]];
-    irn[ne] = saved;
+    // JCN: a place inside the blocks keeps its number; a dropped entry
+    // (JCN 0) maps to NE.
+    for (i32 k = 1; k <= ne; ++k) {
+      const i32 q = jcn[k];
+      if (q == 0) {
+        jcn[k] = ne;
+      } else if (q > nzd) {
+        jcn[k] = irn[ne + q];
+      }
+    }
+  } else {
+    for (i32 q = 1; q <= ne; ++q) irn[ne + q] = irn[q];
+    std::vector<i32> dold(at(n) + 2), olo(at(n) + 1), ohi(at(n) + 1);
+    for (i32 p = 1; p <= n + 1; ++p) dold[at(p)] = dptr[p];
+    for (i32 p = 1; p <= n; ++p) {
+      olo[at(p)] = optr[p + 1] + 1;
+      ohi[at(p)] = optr[p];
+    }
+    {
+      i32 d = 1, o = nzd + 1;
+      for (i32 j = 1; j <= n; ++j) {
+        const i32 p = colorder[at(j)];
+        dptr[j] = d;
+        for (i32 q = dold[at(p)]; q < dold[at(p + 1)]; ++q) {
+          irn[d] = roworder[at(irn[ne + q])];
+          irn[ne + q] = d;
+          ++d;
+        }
+        optr[j] = o;
+        for (i32 q = olo[at(p)]; q <= ohi[at(p)]; ++q) {
+          irn[o] = roworder[at(irn[ne + q])];
+          irn[ne + q] = o;
+          ++o;
+        }
+      }
+      optr[n + 1] = o;
+    }
+    for (i32 i = 1; i <= m; ++i) row_perms[i] = roworder[at(row_perms[i])];
+    {
+      std::vector<i32> cp(at(n) + 1);
+      for (i32 j = 1; j <= n; ++j) cp[at(j)] = column_perms[colorder[at(j)]];
+      for (i32 j = 1; j <= n; ++j) column_perms[j] = cp[at(j)];
+    }
+    {
+      // A dropped entry (JCN 0) reads IRN(NE) and so maps to NE.
+      const i32 saved = irn[ne];
+      irn[ne] = ne;
+      for (i32 k = 1; k <= ne; ++k) jcn[k] = irn[ne + jcn[k]];
+      irn[ne] = saved;
+    }
   }
   if (info[11] > 0) {
     info[1] += 1;
