@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "base/run_state.h"
 #include "lu/lu_common.h"
@@ -101,40 +102,38 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   }
   v1<const i32> prow(irn_ + ne);  // prow[q] = IRN(NE+q)
 
-  // Zero-free diagonal.
-  std::vector<i32> match(at(n) + 1, 0);  // row -> column
+  // Zero-free diagonal: the matching (row -> column) is the saved one, read
+  // in place, or found straight into the place where it is saved.
   i32 strank = 0;
   const bool reuse_diag = mf.attempt_reuse && static_cast<i32>(g.diag_perm.size()) == n && g.diag_perm_full;
   if (reuse_diag) {
     lu::out_t(" Reusing permutations for zero free diagonal");
-    for (i32 i = 1; i <= n; ++i) match[at(i)] = g.diag_perm[at(i - 1)];
     strank = n;
   } else {
-    std::vector<i32> iperm(at(n), 0);
-    mc21_methods::mc21a_interface(n, prow.ptr(1), nza, start.data() + 1, len.data() + 1, iperm.data(), strank);
-    g.diag_perm.assign(iperm.begin(), iperm.end());
+    g.diag_perm.assign(at(n), 0);
+    mc21_methods::mc21a_interface(n, prow.ptr(1), nza, start.data() + 1, len.data() + 1, g.diag_perm.data(), strank);
     g.diag_perm_full = strank == n;
-    for (i32 i = 1; i <= n; ++i) match[at(i)] = iperm[at(i - 1)];
   }
+  v1<const i32> match(g.diag_perm.data());
   info[10] = strank;
   if (strank < n) {
     std::vector<std::uint8_t> colmatched(at(n) + 1, 0);
     for (i32 i = 1; i <= n; ++i)
-      if (match[at(i)] != 0) colmatched[at(match[at(i)])] = 1;
+      if (match[i] != 0) colmatched[at(match[i])] = 1;
     i32 q = 0;
     for (i32 j = 1; j <= n; ++j)
       if (!colmatched[at(j)]) keep[m + ++q] = j;
     q = 0;
     for (i32 i = 1; i <= n; ++i)
-      if (match[at(i)] == 0) keep[++q] = i;
+      if (match[i] == 0) keep[++q] = i;
     info[1] = -4;
     return outcome::done;
   }
   // Position i takes the column matched to row i.
   std::vector<i32> pstart(at(n) + 1), plen(at(n) + 1);
   for (i32 i = 1; i <= n; ++i) {
-    pstart[at(i)] = start[at(match[at(i)])];
-    plen[at(i)] = len[at(match[at(i)])];
+    pstart[at(i)] = start[at(match[i])];
+    plen[at(i)] = len[at(match[i])];
   }
   // Block triangular form.
   std::vector<i32> ior(at(n)), bstart(at(n));
@@ -152,10 +151,13 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
       mf.attempt_reuse = false;
     }
   }
+  // One work area serves the block decomposition (3N), then the sort's row
+  // table (2 per row position), then the blocks' row and column orders (N + 1
+  // each): their uses do not overlap.
+  std::vector<i32> arena(3 * at(n) + 2);
   if (!have) {
-    std::vector<i32> iw(3 * at(n) + 1);
     mc13d(n, prow.ptr(1), std::max(nza, 1), pstart.data() + 1, plen.data() + 1, ior.data(), bstart.data(), nbraw,
-          iw.data());
+          arena.data());
     g.strong_perm = ior;
     g.block_starts.assign(bstart.begin(), bstart.begin() + nbraw);
     g.nblock_save = nbraw;
@@ -197,17 +199,16 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   for (i32 p = 1; p <= n; ++p) {
     const i32 idx = ior[at(p - 1)];
     row_perms[idx] = p;
-    column_perms[p] = match[at(idx)];
+    column_perms[p] = match[idx];
   }
   // Sort into block form: diagonal-block entries upwards from NE+1, the
   // others downwards from 2NE.
   v1<i32> dptr(keep_ + m + 3 * n), optr(keep_ + m + 4 * n + 1);
-  // Per row position: the column position that last met it and the place
-  // its entry took there, side by side (one line of memory per row met).
-  struct row_seen {
-    i32 mark, place;
-  };
-  std::vector<row_seen> seen(at(n) + 1, row_seen{0, 0});
+  // Per row position r: the column position that last met it (seen[2r])
+  // and the place its entry took there (seen[2r+1]), side by side (one line
+  // of memory per row met).
+  i32* const seen = arena.data();
+  std::fill(seen, seen + 2 * at(n) + 2, 0);
   i32 nzd = 0, kk = ne;
   // A row placed after its column's position in a triangular block, or after
   // the block of its column, would fail the saved decomposition's test.
@@ -226,29 +227,30 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
           ++nzd;
           a[ne + nzd] = 0.0f;
           irn[ne + nzd] = p;
-          seen[at(p)] = {p, nzd};
+          seen[2 * at(p)] = p;
+          seen[2 * at(p) + 1] = nzd;
         }
         for (i32 q = first[at(c)]; q < first[at(c + 1)]; ++q) {
           const i32 k = entry[at(q)];
           const i32 r = row_perms[irn[k]];
           if (r > (tri ? p : k2)) fits = false;
-          row_seen& sr = seen[at(r)];
-          if (sr.mark == p) {
-            jcn[k] = sr.place;
-            a[ne + sr.place] += a[k];
+          i32* const sr = seen + 2 * at(r);  // mark, place
+          if (sr[0] == p) {
+            jcn[k] = sr[1];
+            a[ne + sr[1]] += a[k];
           } else {
-            sr.mark = p;
+            sr[0] = p;
             if (nzd >= kk) return outcome::redo;
             if (r >= k1 && r <= k2) {
               ++nzd;
               a[ne + nzd] = a[k];
               irn[ne + nzd] = r;
-              sr.place = nzd;
+              sr[1] = nzd;
               jcn[k] = nzd;
             } else {
               a[ne + kk] = a[k];
               irn[ne + kk] = r;
-              sr.place = kk;
+              sr[1] = kk;
               jcn[k] = kk;
               --kk;
             }
@@ -269,7 +271,10 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   a1.maxnzbeforediag = 0;
   a1.maxnzbeforediagblocknumber = -1;
   a1.maxnzbeforediagblocksize = -1;
-  std::vector<i32> roworder(at(n) + 1), colorder(at(n) + 1);
+  // For each block-order position its pivot position (rows), for each pivot
+  // position its block-order position (columns); every position is set by
+  // its block below. In the work area, the sort being done.
+  const std::span<i32> roworder(arena.data(), at(n) + 1), colorder(arena.data() + at(n) + 1, at(n) + 1);
   std::vector<i32> bfirst(at(nb) + 2);
   {
     i32 p = 1;
