@@ -129,14 +129,19 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     info[1] = -4;
     return outcome::done;
   }
-  // Position i takes the column matched to row i.
-  std::vector<i32> pstart(at(n) + 1), plen(at(n) + 1);
+  // Position i takes the column matched to row i. The row marks are done
+  // with: their array takes the permuted starts.
+  std::vector<i32> pstart = std::move(mark), plen(at(n) + 1);
   for (i32 i = 1; i <= n; ++i) {
     pstart[at(i)] = start[at(match[i])];
     plen[at(i)] = len[at(match[i])];
   }
-  // Block triangular form.
-  std::vector<i32> ior(at(n)), bstart(at(n));
+  // Block triangular form, its order and block starts in the arrays of the
+  // unpermuted starts and lengths, done with too (every element the
+  // decomposition reads is set by it or by the saved one).
+  std::vector<i32> ior = std::move(start), bstart = std::move(len);
+  ior.resize(at(n));
+  bstart.resize(at(n));
   i32 nbraw = 0;
   bool have = false;
   if (!g.strong_perm.empty() && mf.attempt_reuse) {
