@@ -453,6 +453,16 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     r.ne = ne;
     r.minblk = minblk;
     r.nb = nb;
+    // Where the record has no arrays yet, it takes work arrays that are done
+    // with and large enough (no fresh memory for them).
+    auto take = [](std::vector<i32>& to, std::vector<i32>& from, std::size_t size) {
+      if (to.capacity() < size && from.capacity() >= size) to = std::move(from);
+    };
+    take(r.jcn, entry, at(ne));
+    take(r.row_perms, pstart, at(m));
+    take(r.column_perms, plen, at(n));
+    take(r.diag_ptr, ior, at(n) + 1);
+    take(r.offd_ptr, bstart, at(n) + 1);
     r.irn.assign(irn.ptr(1), irn.ptr(1) + ne);
     r.jcn.assign(jcn.ptr(1), jcn.ptr(1) + ne);
     r.row_perms.assign(row_perms.ptr(1), row_perms.ptr(1) + m);
