@@ -7,7 +7,11 @@
 //   Many      a data file of H headers (default 3000) of 200 to 3000 values
 //             each: reals, integers, strings and labelled reals, version 1
 //             and 3, written whole, then read header by header by name in a
-//             random order (the open, which indexes the file, included);
+//             random order (the open, which indexes the file, included); the
+//             header path's phases (registration, writes, the freeing of the
+//             index and the file's close; the open, the reads, the freeing
+//             and the close) are reported apart on one more line, each the
+//             least of its rounds;
 //   Slice     the slice of one element of a labelled header of 10 million
 //             reals, read with gtrslc.
 // Each case is compared with plain POSIX I/O of the same bytes: the same file
@@ -398,17 +402,38 @@ void BM_HarManySmall(benchmark::State& state) {
   const std::string har_path = bench_file("har_io_bench_many.har");
   const std::string plain_path = bench_file("har_io_bench_many.bin");
 
+  // The header path's phases, each round's: the write's registration of the
+  // headers, their writes and the close (the index freed, then the file);
+  // the read's open (the indexing), the header reads and the close.
+  enum phase : std::size_t { w_register, w_write, w_free, w_close, r_open, r_reads, r_free, r_close, phases };
+  std::array<std::vector<double>, phases> split;
   path_ops har{[&] {
                  reset_run_state();
                  open_stream(har_path, true);
+                 double reg = 0.0;
+                 double wr = 0.0;
                  for (const small_header& h : hs) {
+                   const auto t0 = clock_type::now();
                    register_small(h);
+                   const auto t1 = clock_type::now();
                    har_data_write::write_header_to_file(unit, h.name, h.version);
+                   reg += std::chrono::duration<double>(t1 - t0).count();
+                   wr += seconds_since(t1);
                  }
-                 close_stream();
+                 split[w_register].push_back(reg);
+                 split[w_write].push_back(wr);
+                 auto t0 = clock_type::now();
+                 har_files::remove_har_file_index(unit);
+                 split[w_free].push_back(seconds_since(t0));
+                 t0 = clock_type::now();
+                 fio::close(unit);
+                 split[w_close].push_back(seconds_since(t0));
                },
                [&] {
+                 auto t0 = clock_type::now();
                  open_stream(har_path, false);
+                 split[r_open].push_back(seconds_since(t0));
+                 t0 = clock_type::now();
                  for (std::size_t k : order) {
                    const small_header& h = hs[k];
                    data_args b;
@@ -424,7 +449,13 @@ void BM_HarManySmall(benchmark::State& state) {
                    create_header_methods::register_header_data_obj(unit, h.name, std::nullopt, b);
                    read_header_methods::read_header_data(unit, h.name);
                  }
-                 close_stream();
+                 split[r_reads].push_back(seconds_since(t0));
+                 t0 = clock_type::now();
+                 har_files::remove_har_file_index(unit);
+                 split[r_free].push_back(seconds_since(t0));
+                 t0 = clock_type::now();
+                 fio::close(unit);
+                 split[r_close].push_back(seconds_since(t0));
                }};
   har.write();
   har.read();
@@ -449,7 +480,14 @@ void BM_HarManySmall(benchmark::State& state) {
   std::vector<char> source(static_cast<std::size_t>(bytes), 'x');
   path_ops plain{[&] { plain_write(plain_path, source.data(), bytes, bytes); },
                  [&] { plain_read(plain_path, extents, plain_buffer.data()); }};
+  for (auto& v : split) v.clear();  // the rounds' own, without the first write and read
   run_rounds(state, "Many", har_path, plain_path, har, plain);
+  std::fprintf(stderr,
+               "Many    header path, min of its rounds (ms) | write: register %.2f, write %.2f, index freed %.2f, "
+               "file closed %.2f | read: open %.2f, reads %.2f, index freed %.2f, file closed %.2f\n",
+               1e3 * min_of(split[w_register]), 1e3 * min_of(split[w_write]), 1e3 * min_of(split[w_free]),
+               1e3 * min_of(split[w_close]), 1e3 * min_of(split[r_open]), 1e3 * min_of(split[r_reads]),
+               1e3 * min_of(split[r_free]), 1e3 * min_of(split[r_close]));
   for (std::size_t k = 0; k < hs.size(); ++k) {
     if (r[k] != hs[k].r || in[k] != hs[k].i || c[k] != hs[k].c) {
       state.SkipWithError("values read back differ");
