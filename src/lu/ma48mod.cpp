@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "base/run_state.h"
 #include "lu/lu_common.h"
@@ -76,20 +77,13 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     }
     ++first[at(jcn[k])];
   }
-  {
-    i32 sum = 0;
-    for (i32 j = 1; j <= n + 1; ++j) {
-      const i32 c = first[at(j)];
-      first[at(j)] = sum;
-      sum += c;
-    }
-  }
+  // first[j] becomes one past the end of column j; the entries, taken in
+  // input order, are put at the places below it, so that each column runs
+  // from its last entry to its first and first[j] ends at its start.
+  for (i32 j = 1; j <= n + 1; ++j) first[at(j)] += first[at(j - 1)];
   std::vector<i32> entry(at(ne - info[12]) + 1);
-  {
-    std::vector<i32> next(first.begin(), first.end());
-    for (i32 k = ne; k >= 1; --k)
-      if (jcn[k] != 0) entry[at(next[at(jcn[k])]++)] = k;
-  }
+  for (i32 k = 1; k <= ne; ++k)
+    if (jcn[k] != 0) entry[at(--first[at(jcn[k])])] = k;
   // The compressed pattern in IRN(NE+1 ...), duplicates counted once.
   std::vector<i32> start(at(n) + 1, 0), len(at(n) + 1, 0), mark(at(m) + 1, 0);
   i32 nza = 0;
@@ -108,43 +102,46 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   }
   v1<const i32> prow(irn_ + ne);  // prow[q] = IRN(NE+q)
 
-  // Zero-free diagonal.
-  std::vector<i32> match(at(n) + 1, 0);  // row -> column
+  // Zero-free diagonal: the matching (row -> column) is the saved one, read
+  // in place, or found straight into the place where it is saved.
   i32 strank = 0;
   const bool reuse_diag = mf.attempt_reuse && static_cast<i32>(g.diag_perm.size()) == n && g.diag_perm_full;
   if (reuse_diag) {
     lu::out_t(" Reusing permutations for zero free diagonal");
-    for (i32 i = 1; i <= n; ++i) match[at(i)] = g.diag_perm[at(i - 1)];
     strank = n;
   } else {
-    std::vector<i32> iperm(at(n), 0);
-    mc21_methods::mc21a_interface(n, prow.ptr(1), nza, start.data() + 1, len.data() + 1, iperm.data(), strank);
-    g.diag_perm.assign(iperm.begin(), iperm.end());
+    g.diag_perm.assign(at(n), 0);
+    mc21_methods::mc21a_interface(n, prow.ptr(1), nza, start.data() + 1, len.data() + 1, g.diag_perm.data(), strank);
     g.diag_perm_full = strank == n;
-    for (i32 i = 1; i <= n; ++i) match[at(i)] = iperm[at(i - 1)];
   }
+  v1<const i32> match(g.diag_perm.data());
   info[10] = strank;
   if (strank < n) {
     std::vector<std::uint8_t> colmatched(at(n) + 1, 0);
     for (i32 i = 1; i <= n; ++i)
-      if (match[at(i)] != 0) colmatched[at(match[at(i)])] = 1;
+      if (match[i] != 0) colmatched[at(match[i])] = 1;
     i32 q = 0;
     for (i32 j = 1; j <= n; ++j)
       if (!colmatched[at(j)]) keep[m + ++q] = j;
     q = 0;
     for (i32 i = 1; i <= n; ++i)
-      if (match[at(i)] == 0) keep[++q] = i;
+      if (match[i] == 0) keep[++q] = i;
     info[1] = -4;
     return outcome::done;
   }
-  // Position i takes the column matched to row i.
-  std::vector<i32> pstart(at(n) + 1), plen(at(n) + 1);
+  // Position i takes the column matched to row i. The row marks are done
+  // with: their array takes the permuted starts.
+  std::vector<i32> pstart = std::move(mark), plen(at(n) + 1);
   for (i32 i = 1; i <= n; ++i) {
-    pstart[at(i)] = start[at(match[at(i)])];
-    plen[at(i)] = len[at(match[at(i)])];
+    pstart[at(i)] = start[at(match[i])];
+    plen[at(i)] = len[at(match[i])];
   }
-  // Block triangular form.
-  std::vector<i32> ior(at(n)), bstart(at(n));
+  // Block triangular form, its order and block starts in the arrays of the
+  // unpermuted starts and lengths, done with too (every element the
+  // decomposition reads is set by it or by the saved one).
+  std::vector<i32> ior = std::move(start), bstart = std::move(len);
+  ior.resize(at(n));
+  bstart.resize(at(n));
   i32 nbraw = 0;
   bool have = false;
   if (!g.strong_perm.empty() && mf.attempt_reuse) {
@@ -159,10 +156,13 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
       mf.attempt_reuse = false;
     }
   }
+  // One work area serves the block decomposition (3N), then the sort's row
+  // table (2 per row position), then the blocks' row and column orders (N + 1
+  // each): their uses do not overlap.
+  std::vector<i32> arena(3 * at(n) + 2);
   if (!have) {
-    std::vector<i32> iw(3 * at(n) + 1);
     mc13d(n, prow.ptr(1), std::max(nza, 1), pstart.data() + 1, plen.data() + 1, ior.data(), bstart.data(), nbraw,
-          iw.data());
+          arena.data());
     g.strong_perm = ior;
     g.block_starts.assign(bstart.begin(), bstart.begin() + nbraw);
     g.nblock_save = nbraw;
@@ -204,12 +204,16 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   for (i32 p = 1; p <= n; ++p) {
     const i32 idx = ior[at(p - 1)];
     row_perms[idx] = p;
-    column_perms[p] = match[at(idx)];
+    column_perms[p] = match[idx];
   }
   // Sort into block form: diagonal-block entries upwards from NE+1, the
   // others downwards from 2NE.
   v1<i32> dptr(keep_ + m + 3 * n), optr(keep_ + m + 4 * n + 1);
-  std::vector<i32> rmark(at(n) + 1, 0), place(at(n) + 1, 0);
+  // Per row position r: the column position that last met it (seen[2r])
+  // and the place its entry took there (seen[2r+1]), side by side (one line
+  // of memory per row met).
+  i32* const seen = arena.data();
+  std::fill(seen, seen + 2 * at(n) + 2, 0);
   i32 nzd = 0, kk = ne;
   // A row placed after its column's position in a triangular block, or after
   // the block of its column, would fail the saved decomposition's test.
@@ -228,29 +232,30 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
           ++nzd;
           a[ne + nzd] = 0.0f;
           irn[ne + nzd] = p;
-          rmark[at(p)] = p;
-          place[at(p)] = nzd;
+          seen[2 * at(p)] = p;
+          seen[2 * at(p) + 1] = nzd;
         }
         for (i32 q = first[at(c)]; q < first[at(c + 1)]; ++q) {
           const i32 k = entry[at(q)];
           const i32 r = row_perms[irn[k]];
           if (r > (tri ? p : k2)) fits = false;
-          if (rmark[at(r)] == p) {
-            jcn[k] = place[at(r)];
-            a[ne + place[at(r)]] += a[k];
+          i32* const sr = seen + 2 * at(r);  // mark, place
+          if (sr[0] == p) {
+            jcn[k] = sr[1];
+            a[ne + sr[1]] += a[k];
           } else {
-            rmark[at(r)] = p;
+            sr[0] = p;
             if (nzd >= kk) return outcome::redo;
             if (r >= k1 && r <= k2) {
               ++nzd;
               a[ne + nzd] = a[k];
               irn[ne + nzd] = r;
-              place[at(r)] = nzd;
+              sr[1] = nzd;
               jcn[k] = nzd;
             } else {
               a[ne + kk] = a[k];
               irn[ne + kk] = r;
-              place[at(r)] = kk;
+              sr[1] = kk;
               jcn[k] = kk;
               --kk;
             }
@@ -271,7 +276,10 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   a1.maxnzbeforediag = 0;
   a1.maxnzbeforediagblocknumber = -1;
   a1.maxnzbeforediagblocksize = -1;
-  std::vector<i32> roworder(at(n) + 1), colorder(at(n) + 1);
+  // For each block-order position its pivot position (rows), for each pivot
+  // position its block-order position (columns); every position is set by
+  // its block below. In the work area, the sort being done.
+  const std::span<i32> roworder(arena.data(), at(n) + 1), colorder(arena.data() + at(n) + 1, at(n) + 1);
   std::vector<i32> bfirst(at(nb) + 2);
   {
     i32 p = 1;
@@ -350,44 +358,75 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     info[3] = std::max(info[3], info[4]);
   }
   // Renumber into pivot order.
-  for (i32 q = 1; q <= ne; ++q) irn[ne + q] = irn[q];
-  std::vector<i32> dold(at(n) + 2), olo(at(n) + 1), ohi(at(n) + 1);
-  for (i32 p = 1; p <= n + 1; ++p) dold[at(p)] = dptr[p];
-  for (i32 p = 1; p <= n; ++p) {
-    olo[at(p)] = optr[p + 1] + 1;
-    ohi[at(p)] = optr[p];
-  }
-  {
-    i32 d = 1, o = nzd + 1;
+  if (kb == 0) {
+    // Every block triangular: the row and column orders are the identity, so
+    // the diagonal-block part stays where it is (its old place q is its new
+    // one) and only the part outside the blocks moves. The work half of IRN
+    // still holds the sorted rows there (nothing has written it since the
+    // sort) and ends as the general renumbering leaves it.
+    for (i32 q = 1; q <= nzd; ++q) irn[ne + q] = q;
+    for (i32 q = nzd + 1; q <= kk; ++q) irn[ne + q] = 0;
+    i32 o = nzd + 1;
     for (i32 j = 1; j <= n; ++j) {
-      const i32 p = colorder[at(j)];
-      dptr[j] = d;
-      for (i32 q = dold[at(p)]; q < dold[at(p + 1)]; ++q) {
-        irn[d] = roworder[at(irn[ne + q])];
-        irn[ne + q] = d;
-        ++d;
-      }
+      const i32 lo = optr[j + 1] + 1, hi = optr[j];
       optr[j] = o;
-      for (i32 q = olo[at(p)]; q <= ohi[at(p)]; ++q) {
-        irn[o] = roworder[at(irn[ne + q])];
+      for (i32 q = lo; q <= hi; ++q) {
+        irn[o] = irn[ne + q];
         irn[ne + q] = o;
         ++o;
       }
     }
     optr[n + 1] = o;
-  }
-  for (i32 i = 1; i <= m; ++i) row_perms[i] = roworder[at(row_perms[i])];
-  {
-    std::vector<i32> cp(at(n) + 1);
-    for (i32 j = 1; j <= n; ++j) cp[at(j)] = column_perms[colorder[at(j)]];
-    for (i32 j = 1; j <= n; ++j) column_perms[j] = cp[at(j)];
-  }
-  {
-    // A dropped entry (JCN 0) reads IRN(NE) and so maps to NE.
-    const i32 saved = irn[ne];
-    irn[ne] = ne;
-    for (i32 k = 1; k <= ne; ++k) jcn[k] = irn[ne + jcn[k]];
-    irn[ne] = saved;
+    // JCN: a place inside the blocks keeps its number; a dropped entry
+    // (JCN 0) maps to NE.
+    for (i32 k = 1; k <= ne; ++k) {
+      const i32 q = jcn[k];
+      if (q == 0) {
+        jcn[k] = ne;
+      } else if (q > nzd) {
+        jcn[k] = irn[ne + q];
+      }
+    }
+  } else {
+    for (i32 q = 1; q <= ne; ++q) irn[ne + q] = irn[q];
+    std::vector<i32> dold(at(n) + 2), olo(at(n) + 1), ohi(at(n) + 1);
+    for (i32 p = 1; p <= n + 1; ++p) dold[at(p)] = dptr[p];
+    for (i32 p = 1; p <= n; ++p) {
+      olo[at(p)] = optr[p + 1] + 1;
+      ohi[at(p)] = optr[p];
+    }
+    {
+      i32 d = 1, o = nzd + 1;
+      for (i32 j = 1; j <= n; ++j) {
+        const i32 p = colorder[at(j)];
+        dptr[j] = d;
+        for (i32 q = dold[at(p)]; q < dold[at(p + 1)]; ++q) {
+          irn[d] = roworder[at(irn[ne + q])];
+          irn[ne + q] = d;
+          ++d;
+        }
+        optr[j] = o;
+        for (i32 q = olo[at(p)]; q <= ohi[at(p)]; ++q) {
+          irn[o] = roworder[at(irn[ne + q])];
+          irn[ne + q] = o;
+          ++o;
+        }
+      }
+      optr[n + 1] = o;
+    }
+    for (i32 i = 1; i <= m; ++i) row_perms[i] = roworder[at(row_perms[i])];
+    {
+      std::vector<i32> cp(at(n) + 1);
+      for (i32 j = 1; j <= n; ++j) cp[at(j)] = column_perms[colorder[at(j)]];
+      for (i32 j = 1; j <= n; ++j) column_perms[j] = cp[at(j)];
+    }
+    {
+      // A dropped entry (JCN 0) reads IRN(NE) and so maps to NE.
+      const i32 saved = irn[ne];
+      irn[ne] = ne;
+      for (i32 k = 1; k <= ne; ++k) jcn[k] = irn[ne + jcn[k]];
+      irn[ne] = saved;
+    }
   }
   if (info[11] > 0) {
     info[1] += 1;
@@ -414,6 +453,16 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     r.ne = ne;
     r.minblk = minblk;
     r.nb = nb;
+    // Where the record has no arrays yet, it takes work arrays that are done
+    // with and large enough (no fresh memory for them).
+    auto take = [](std::vector<i32>& to, std::vector<i32>& from, std::size_t size) {
+      if (to.capacity() < size && from.capacity() >= size) to = std::move(from);
+    };
+    take(r.jcn, entry, at(ne));
+    take(r.row_perms, pstart, at(m));
+    take(r.column_perms, plen, at(n));
+    take(r.diag_ptr, ior, at(n) + 1);
+    take(r.offd_ptr, bstart, at(n) + 1);
     r.irn.assign(irn.ptr(1), irn.ptr(1) + ne);
     r.jcn.assign(jcn.ptr(1), jcn.ptr(1) + ne);
     r.row_perms.assign(row_perms.ptr(1), row_perms.ptr(1) + m);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "base/fortran_format.h"
 #include "lu/lu_common.h"
@@ -132,68 +133,145 @@ void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
   lu::out_t(" Karp-Sipser Initialization matched " + std::to_string(matched) + " rows corresponding to " + p + "%");
 }
 
-void ms_bfs_graft(const graph& g, const std::vector<int32_t>& initial, std::vector<int32_t>& mate,
-                  int32_t& matched_rows) {
+namespace {
+
+// Software prefetch of a line the search is about to read (no effect on the
+// result).
+template <typename T>
+inline void prefetch(const T* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+}  // namespace
+
+void ms_bfs_graft(const graph& g, std::vector<int32_t> initial, std::vector<int32_t>& mate, int32_t& matched_rows) {
   const int32_t nv = g.n, nr = g.nrows;
   constexpr float alpha = 5.0f;
   constexpr int32_t step = 100;
-  mate = initial;
+  mate = std::move(initial);
+  // Every array below is read with vertex numbers (1-based) as they stand.
+  const std::uint32_t* vp = g.vtx_pointer.data() - 1;  // vp[v] .. vp[v+1] - 1: the neighbours of v
+  const int32_t* endv = g.endv.data() - 1;             // endv[q], q 1-based
+  int32_t* mt = mate.data() - 1;
   std::vector<int32_t> qf, qfnext, unmatchedu, nextunmatchedu;
   for (int32_t r = 1; r <= nr; ++r)
-    if (mate[z(r)] == 0 && g.vtx_pointer[z(r + 1)] > g.vtx_pointer[z(r)]) unmatchedu.push_back(r);
-  if (unmatchedu.empty()) {
-    // No root: the first phase would search nothing and augment nothing.
+    if (mt[r] == 0 && vp[r + 1] > vp[r]) unmatchedu.push_back(r);
+  auto count_matched = [&] {
     matched_rows = 0;
     for (int32_t r = 1; r <= nr; ++r)
-      if (mate[z(r)] != 0) ++matched_rows;
+      if (mt[r] != 0) ++matched_rows;
+  };
+  if (unmatchedu.empty()) {
+    // No root: the first phase would search nothing and augment nothing.
+    count_matched();
     return;
   }
-  std::vector<int32_t> parent(static_cast<std::size_t>(nv), 0), leaf(static_cast<std::size_t>(nv), 0),
-      root(static_cast<std::size_t>(nv), 0);
-  std::vector<std::uint8_t> flag(static_cast<std::size_t>(nv), 0);
+  // root of every vertex; leaf indexed by a root (a row); parent and the
+  // flag only ever of column vertices, the flags one bit each so that the
+  // scans of long rows and the bottom-up sweeps stay in cache.
+  std::vector<int32_t> root_(static_cast<std::size_t>(nv) + 1, 0), leaf_(static_cast<std::size_t>(nr) + 1, 0),
+      parent_(static_cast<std::size_t>(nr) + 1, 0);
+  std::vector<std::uint64_t> flagw(static_cast<std::size_t>(nr) / 64 + 1, 0);
+  int32_t* root = root_.data();
+  int32_t* leaf = leaf_.data();
+  int32_t* parent = parent_.data() - nr;  // parent[v], v a column vertex
+  std::uint64_t* fw = flagw.data();
+  // Column vertex v is bit (v - nr - 1) of the flags.
+  auto flagged = [fw, nr](int32_t v) {
+    const auto c = static_cast<std::uint32_t>(v - nr - 1);
+    return (fw[c >> 6] >> (c & 63)) & 1u;
+  };
+  auto set_flag = [fw, nr](int32_t v) {
+    const auto c = static_cast<std::uint32_t>(v - nr - 1);
+    fw[c >> 6] |= std::uint64_t{1} << (c & 63);
+  };
+  auto clear_flag = [fw, nr](int32_t v) {
+    const auto c = static_cast<std::uint32_t>(v - nr - 1);
+    fw[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
+  };
   for (int32_t r : unmatchedu) {
     qf.push_back(r);
-    root[z(r)] = r;
+    root[r] = r;
   }
   int64_t qrsize = nr;
-  auto active = [&](int32_t u) { return root[z(u)] != 0 && leaf[z(root[z(u)])] == 0; };
-  auto renewable = [&](int32_t v) { return root[z(v)] != 0 && leaf[z(root[z(v)])] != 0; };
+  auto active = [root, leaf](int32_t u) { return root[u] != 0 && leaf[root[u]] == 0; };
+  auto renewable = [root, leaf](int32_t v) { return root[v] != 0 && leaf[root[v]] != 0; };
+  // The first row in an active tree among the neighbours of column v, from
+  // its last neighbour to its first; 0 when there is none.
+  auto last_active_neighbour = [&](int32_t v) {
+    for (int64_t q = static_cast<int64_t>(vp[v + 1]) - 1; q >= static_cast<int64_t>(vp[v]); --q) {
+      const int32_t u = endv[q];
+      if (active(u)) return u;
+    }
+    return int32_t{0};
+  };
   while (true) {
     while (!qf.empty()) {
       qfnext.clear();
       if (static_cast<float>(qf.size()) > static_cast<float>(qrsize) / alpha) {
-        for (int32_t v = nr + 1; v <= nv; ++v) {
-          if (flag[z(v)] != 0) continue;
-          for (int64_t q = g.vtx_pointer[z(v + 1)] - 1; q >= g.vtx_pointer[z(v)]; --q) {
-            const int32_t u = g.endv[z(q)];
-            if (!active(u)) continue;
-            root[z(v)] = root[z(u)];
-            parent[z(v)] = u;
-            flag[z(v)] = 1;
-            if (mate[z(v)] == 0) {
-              leaf[z(root[z(u)])] = v;
+        // Bottom-up: every column not yet in a tree, ascending, whole words
+        // of flagged columns skipped at once.
+        const std::size_t nwords = flagw.size();
+        for (std::size_t w = 0; w < nwords; ++w) {
+          std::uint64_t free = ~fw[w];
+          while (free != 0) {
+            const int bit = __builtin_ctzll(free);
+            free &= free - 1;
+            const int64_t c = static_cast<int64_t>(w) * 64 + bit;  // 0-based column
+            if (c >= nr) break;
+            const int32_t v = static_cast<int32_t>(nr + c + 1);
+            const int32_t u = last_active_neighbour(v);
+            if (u == 0) continue;
+            const int32_t ru = root[u];
+            root[v] = ru;
+            parent[v] = u;
+            set_flag(v);
+            const int32_t x = mt[v];
+            if (x == 0) {
+              leaf[ru] = v;
             } else {
-              root[z(mate[z(v)])] = root[z(u)];
-              qfnext.push_back(mate[z(v)]);
+              root[x] = ru;
+              qfnext.push_back(x);
             }
-            break;
           }
         }
       } else {
-        for (int32_t u : qf) {
-          if (leaf[z(root[z(u)])] != 0) continue;
-          for (int64_t q = g.vtx_pointer[z(u)]; q < g.vtx_pointer[z(u + 1)]; ++q) {
-            const int32_t v = g.endv[z(q)];
-            if (flag[z(v)] != 0) continue;
-            flag[z(v)] = 1;
-            root[z(v)] = root[z(u)];
-            parent[z(v)] = u;
-            if (mate[z(v)] == 0) {
-              leaf[z(root[z(u)])] = v;
+        // Top-down: the frontier's rows in order. Their lists lie anywhere
+        // in the graph, so the pointers, roots and first neighbours of the
+        // rows a few places ahead are fetched while this one is scanned.
+        constexpr std::size_t ahead = 16, ahead_lists = 8;
+        const std::size_t nq = qf.size();
+        const int32_t* qp = qf.data();
+        for (std::size_t i = 0; i < nq; ++i) {
+          if (i + ahead < nq) {
+            prefetch(vp + qp[i + ahead]);
+            prefetch(root + qp[i + ahead]);
+          }
+          if (i + ahead_lists < nq) {
+            const int32_t ua = qp[i + ahead_lists];
+            prefetch(endv + vp[ua]);
+            prefetch(leaf + root[ua]);
+          }
+          const int32_t u = qp[i];
+          const int32_t ru = root[u];
+          if (leaf[ru] != 0) continue;
+          for (int64_t q = vp[u], e = vp[u + 1]; q < e; ++q) {
+            const int32_t v = endv[q];
+            if (flagged(v)) continue;
+            set_flag(v);
+            root[v] = ru;
+            parent[v] = u;
+            const int32_t x = mt[v];
+            if (x == 0) {
+              leaf[ru] = v;
               break;
             }
-            root[z(mate[z(v)])] = root[z(u)];
-            qfnext.push_back(mate[z(v)]);
+            root[x] = ru;
+            qfnext.push_back(x);
           }
         }
       }
@@ -202,16 +280,16 @@ void ms_bfs_graft(const graph& g, const std::vector<int32_t>& initial, std::vect
     }
     nextunmatchedu.clear();
     for (int32_t r : unmatchedu) {
-      if (leaf[z(r)] == 0) {
+      if (leaf[r] == 0) {
         nextunmatchedu.push_back(r);
         continue;
       }
-      int32_t v = leaf[z(r)];
+      int32_t v = leaf[r];
       while (true) {
-        const int32_t p = parent[z(v)];
-        const int32_t x = mate[z(p)];
-        mate[z(v)] = p;
-        mate[z(p)] = v;
+        const int32_t p = parent[v];
+        const int32_t x = mt[p];
+        mt[v] = p;
+        mt[p] = v;
         if (x == 0) break;
         v = x;
       }
@@ -224,18 +302,19 @@ void ms_bfs_graft(const graph& g, const std::vector<int32_t>& initial, std::vect
       if (renewable(v)) ++renewablevtx;
     qf.clear();
     if (static_cast<float>(renewablevtx) / alpha > static_cast<float>(activevtx)) {
-      std::vector<std::uint8_t> was_active(static_cast<std::size_t>(nr), 0);
-      for (int32_t u = 1; u <= nr; ++u) was_active[z(u)] = active(u) ? 1 : 0;
-      for (int32_t v = nr + 1; v <= nv; ++v) {
-        if (root[z(v)] != 0) {
-          flag[z(v)] = 0;
-          root[z(v)] = 0;
+      // Rebuild. Clearing a row's root changes no other vertex's activity
+      // (that reads the roots of rows and the leaves of roots, and no leaf
+      // changes here), so the rows and columns are cleared in one sweep.
+      for (int32_t u = 1; u <= nr; ++u) {
+        if (active(u)) root[u] = 0;
+        const int32_t v = nr + u;
+        if (root[v] != 0) {
+          clear_flag(v);
+          root[v] = 0;
         }
       }
-      for (int32_t u = 1; u <= nr; ++u)
-        if (was_active[z(u)] != 0) root[z(u)] = 0;
       for (int32_t r : nextunmatchedu) {
-        root[z(r)] = r;
+        root[r] = r;
         qf.push_back(r);
       }
       qrsize = nr;
@@ -243,28 +322,24 @@ void ms_bfs_graft(const graph& g, const std::vector<int32_t>& initial, std::vect
       int64_t reattached = 0;
       for (int32_t v = nr + 1; v <= nv; ++v) {
         if (!renewable(v)) continue;
-        flag[z(v)] = 0;
-        root[z(v)] = 0;
-        for (int64_t q = g.vtx_pointer[z(v + 1)] - 1; q >= g.vtx_pointer[z(v)]; --q) {
-          const int32_t u = g.endv[z(q)];
-          if (!active(u)) continue;
-          root[z(v)] = root[z(u)];
-          root[z(mate[z(v)])] = root[z(u)];
-          parent[z(v)] = u;
-          flag[z(v)] = 1;
-          qf.push_back(mate[z(v)]);
-          ++reattached;
-          break;
-        }
+        clear_flag(v);
+        root[v] = 0;
+        const int32_t u = last_active_neighbour(v);
+        if (u == 0) continue;
+        const int32_t ru = root[u];
+        root[v] = ru;
+        root[mt[v]] = ru;
+        parent[v] = u;
+        set_flag(v);
+        qf.push_back(mt[v]);
+        ++reattached;
       }
       qrsize = nr - reattached;
     }
     unmatchedu.swap(nextunmatchedu);
     if (matched == 0) break;
   }
-  matched_rows = 0;
-  for (int32_t r = 1; r <= nr; ++r)
-    if (mate[z(r)] != 0) ++matched_rows;
+  count_matched();
 }
 
 }  // namespace graphgenbp
@@ -308,7 +383,7 @@ void mc21a_interface(int32_t n, const int32_t* icn, int32_t licn, const int32_t*
   }
   std::vector<int32_t> initial, mate;
   graphgenbp::karpsipserinits(g, initial);
-  graphgenbp::ms_bfs_graft(g, initial, mate, numnz);
+  graphgenbp::ms_bfs_graft(g, std::move(initial), mate, numnz);
   for (int32_t i = 1; i <= n; ++i) {
     const int32_t c = mate[static_cast<std::size_t>(i - 1)];
     if (c > n) iperm[c - n - 1] = i;

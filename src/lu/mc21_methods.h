@@ -24,7 +24,8 @@ struct graph {
 // mate (1-based, 2N entries) receives the greedy matching; writes one message.
 void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate);
 // Enlarges the initial matching to a maximum one; matched_rows the row count.
-void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& initial, std::vector<std::int32_t>& mate,
+// The initial matching is taken over (moved in by callers done with it).
+void ms_bfs_graft(const graph& g, std::vector<std::int32_t> initial, std::vector<std::int32_t>& mate,
                   std::int32_t& matched_rows);
 
 }  // namespace graphgenbp

@@ -317,6 +317,218 @@ TEST_F(OwnLu, TheGreedyMatchingIsTheOneItsDescriptionGives) {
   }
 }
 
+// The completion of a matching by breadth-first search with grafting, as
+// its description reads: byte flags, every loop over all vertices, the
+// frontiers as plain lists. Counts the kinds of levels and phases it took.
+struct search_kinds {
+  int top_down = 0, bottom_up = 0, grafts = 0, rebuilds = 0;
+};
+std::vector<std::int32_t> graft_search_by_description(const std::vector<std::vector<std::int32_t>>& adj,
+                                                      std::int32_t nrows, std::vector<std::int32_t> mate,
+                                                      search_kinds& kinds) {
+  const std::int32_t nv = static_cast<std::int32_t>(adj.size()) - 1;
+  const float alpha = 5.0f;
+  std::vector<std::int32_t> parent(nv + 1, 0), leaf(nv + 1, 0), root(nv + 1, 0);
+  std::vector<char> flag(nv + 1, 0);
+  mate.insert(mate.begin(), 0);  // 1-based from here
+  std::vector<std::int32_t> unmatched, frontier;
+  for (std::int32_t r = 1; r <= nrows; ++r)
+    if (mate[r] == 0 && !adj[r].empty()) {
+      unmatched.push_back(r);
+      frontier.push_back(r);
+      root[r] = r;
+    }
+  float qrsize = static_cast<float>(nrows);
+  auto in_open_tree = [&](std::int32_t u) { return root[u] != 0 && leaf[root[u]] == 0; };
+  for (;;) {
+    while (!frontier.empty()) {
+      std::vector<std::int32_t> next;
+      if (static_cast<float>(frontier.size()) > qrsize / alpha) {
+        ++kinds.bottom_up;
+        for (std::int32_t v = nrows + 1; v <= nv; ++v) {
+          if (flag[v]) continue;
+          const auto& nb = adj[v];
+          for (auto it = nb.rbegin(); it != nb.rend(); ++it) {
+            const std::int32_t u = *it;
+            if (!in_open_tree(u)) continue;
+            root[v] = root[u];
+            parent[v] = u;
+            flag[v] = 1;
+            if (mate[v] == 0) {
+              leaf[root[u]] = v;
+            } else {
+              root[mate[v]] = root[u];
+              next.push_back(mate[v]);
+            }
+            break;
+          }
+        }
+      } else {
+        ++kinds.top_down;
+        for (std::int32_t u : frontier) {
+          if (leaf[root[u]] != 0) continue;
+          for (std::int32_t v : adj[u]) {
+            if (flag[v]) continue;
+            flag[v] = 1;
+            root[v] = root[u];
+            parent[v] = u;
+            if (mate[v] == 0) {
+              leaf[root[u]] = v;
+              break;
+            }
+            root[mate[v]] = root[u];
+            next.push_back(mate[v]);
+          }
+        }
+      }
+      qrsize -= static_cast<float>(next.size());
+      frontier = next;
+    }
+    std::vector<std::int32_t> still;
+    for (std::int32_t r : unmatched) {
+      if (leaf[r] == 0) {
+        still.push_back(r);
+        continue;
+      }
+      for (std::int32_t v = leaf[r];;) {
+        const std::int32_t p = parent[v], x = mate[p];
+        mate[v] = p;
+        mate[p] = v;
+        if (x == 0) break;
+        v = x;
+      }
+    }
+    const std::size_t augmented = unmatched.size() - still.size();
+    int activevtx = 0, renewablevtx = 0;
+    for (std::int32_t u = 1; u <= nrows; u += 100)
+      if (in_open_tree(u)) ++activevtx;
+    for (std::int32_t v = nrows + 1; v <= nv; v += 100)
+      if (root[v] != 0 && leaf[root[v]] != 0) ++renewablevtx;
+    frontier.clear();
+    if (static_cast<float>(renewablevtx) / alpha > static_cast<float>(activevtx)) {
+      ++kinds.rebuilds;
+      std::vector<std::int32_t> open_rows;
+      for (std::int32_t u = 1; u <= nrows; ++u)
+        if (in_open_tree(u)) open_rows.push_back(u);
+      for (std::int32_t v = nrows + 1; v <= nv; ++v)
+        if (root[v] != 0) flag[v] = 0, root[v] = 0;
+      for (std::int32_t u : open_rows) root[u] = 0;
+      for (std::int32_t r : still) {
+        root[r] = r;
+        frontier.push_back(r);
+      }
+      qrsize = static_cast<float>(nrows);
+    } else {
+      ++kinds.grafts;
+      int reattached = 0;
+      for (std::int32_t v = nrows + 1; v <= nv; ++v) {
+        if (!(root[v] != 0 && leaf[root[v]] != 0)) continue;
+        flag[v] = 0;
+        root[v] = 0;
+        const auto& nb = adj[v];
+        for (auto it = nb.rbegin(); it != nb.rend(); ++it) {
+          const std::int32_t u = *it;
+          if (!in_open_tree(u)) continue;
+          root[v] = root[mate[v]] = root[u];
+          parent[v] = u;
+          flag[v] = 1;
+          frontier.push_back(mate[v]);
+          ++reattached;
+          break;
+        }
+      }
+      qrsize = static_cast<float>(nrows - reattached);
+    }
+    unmatched = still;
+    if (augmented == 0) break;
+  }
+  return std::vector<std::int32_t>(mate.begin() + 1, mate.end());
+}
+
+TEST_F(OwnLu, TheCompletedMatchingIsTheOneTheSearchsDescriptionGives) {
+  // Random patterns of rows with a few entries, some with long rows and
+  // columns (the dense rows and columns of a trade model); the search starts
+  // from no matching, from the greedy one, or from the greedy one with every
+  // k-th pair undone, so that there are many roots or few, and the phases
+  // graft and rebuild, and the levels run top-down and bottom-up.
+  struct row {
+    std::int32_t n, per_row, dense;
+    int start;  // 0 empty, 1 greedy, k > 1 greedy with every k-th row's pair undone
+    std::uint32_t seed;
+  };
+  const row rows[] = {{1, 1, 0, 0, 1},      {5, 2, 0, 0, 2},      {60, 2, 1, 0, 3},     {300, 3, 0, 0, 4},
+                      {300, 3, 2, 1, 5},    {1000, 2, 0, 3, 6},   {2000, 4, 3, 2, 7},   {3000, 2, 1, 0, 8},
+                      {3000, 3, 4, 5, 9},   {5000, 2, 0, 1, 10},  {8000, 3, 2, 7, 11},  {8000, 2, 0, 0, 12},
+                      {20000, 3, 3, 1, 13}, {20000, 2, 1, 4, 14}, {400, 1, 0, 0, 15},   {1500, 6, 0, 9, 16}};
+  search_kinds total;
+  for (const auto& c : rows) {
+    std::mt19937 rng(c.seed);
+    std::vector<std::vector<std::int32_t>> rows_of(static_cast<std::size_t>(c.n) + 1);
+    for (std::int32_t i = 1; i <= c.n; ++i) {
+      auto& r = rows_of[static_cast<std::size_t>(i)];
+      const std::int32_t k = i <= c.dense ? c.n / 2 : 1 + static_cast<std::int32_t>(rng() % c.per_row);
+      for (std::int32_t q = 0; q < k; ++q) {
+        // Mostly near the diagonal, now and then anywhere, and a few dense
+        // columns at the end.
+        std::int32_t j;
+        const auto pick = rng() % 10;
+        if (pick < 6)
+          j = std::clamp(i + static_cast<std::int32_t>(rng() % 5) - 2, 1, c.n);
+        else if (pick < 9 || c.dense == 0)
+          j = 1 + static_cast<std::int32_t>(rng() % c.n);
+        else
+          j = c.n - static_cast<std::int32_t>(rng() % c.dense);
+        if (std::find(r.begin(), r.end(), j) == r.end()) r.push_back(j);
+      }
+      if (rng() % 50 == 0) r.clear();  // an empty row now and then
+    }
+    std::vector<std::vector<std::int32_t>> adj(2 * static_cast<std::size_t>(c.n) + 1);
+    for (std::int32_t i = 1; i <= c.n; ++i)
+      for (std::int32_t j : rows_of[static_cast<std::size_t>(i)]) {
+        adj[static_cast<std::size_t>(i)].push_back(c.n + j);
+        adj[static_cast<std::size_t>(c.n + j)].push_back(i);
+      }
+    graphgenbp::graph g;
+    g.n = 2 * c.n;
+    g.nrows = c.n;
+    g.vtx_pointer.push_back(1);
+    for (std::size_t v = 1; v < adj.size(); ++v) {
+      for (std::int32_t w : adj[v]) g.endv.push_back(w);
+      g.vtx_pointer.push_back(static_cast<std::uint32_t>(g.endv.size() + 1));
+    }
+    g.m = static_cast<std::int64_t>(g.endv.size());
+    std::vector<std::int32_t> initial(2 * static_cast<std::size_t>(c.n), 0);
+    if (c.start > 0) {
+      test_support::run_captured([&] { graphgenbp::karpsipserinits(g, initial); });
+      if (c.start > 1)
+        for (std::int32_t i = c.start; i <= c.n; i += c.start) {
+          const std::int32_t v = initial[static_cast<std::size_t>(i - 1)];
+          if (v == 0) continue;
+          initial[static_cast<std::size_t>(i - 1)] = 0;
+          initial[static_cast<std::size_t>(v - 1)] = 0;
+        }
+    }
+    search_kinds kinds;
+    const auto expected = graft_search_by_description(adj, c.n, initial, kinds);
+    std::vector<std::int32_t> mate;
+    std::int32_t matched = -1;
+    graphgenbp::ms_bfs_graft(g, initial, mate, matched);
+    EXPECT_EQ(mate, expected) << "n=" << c.n << " seed " << c.seed;
+    if (c.n <= 3000) {
+      EXPECT_EQ(matched, kuhn_rank(c.n, rows_of)) << "n=" << c.n << " seed " << c.seed;
+    }
+    total.top_down += kinds.top_down;
+    total.bottom_up += kinds.bottom_up;
+    total.grafts += kinds.grafts;
+    total.rebuilds += kinds.rebuilds;
+  }
+  // The table reaches every kind of level and phase.
+  EXPECT_GT(total.top_down, 0);
+  EXPECT_GT(total.bottom_up, 0);
+  EXPECT_GT(total.grafts, 0);
+  EXPECT_GT(total.rebuilds, 0);
+}
+
 TEST_F(OwnLu, LongChainsAreMatchedWithoutDeepRecursion) {
   // A bidiagonal pattern of 400000 rows: the greedy visits run along the whole
   // chain, which a recursive visit would follow one stack frame per vertex.
