@@ -20,6 +20,24 @@ std::size_t z(int64_t k) { return static_cast<std::size_t>(k - 1); }
 
 namespace {
 
+// The neighbour lists as the algorithms read them: vertex v's neighbour at
+// position q is base(v)[q] + offset(v), q 1-based, with one base and offset
+// for the row vertices and one for the column vertices.
+struct adjacency {
+  const int32_t* rows;  // rows[q] + row_off: a row vertex's neighbour
+  int32_t row_off;
+  const int32_t* cols;  // cols[q]: a column vertex's neighbour
+  int32_t nrows;
+};
+
+adjacency adjacency_of(const graph& g) {
+  if (g.row_cols != nullptr) {
+    const std::uint32_t first_col = g.vtx_pointer[static_cast<std::size_t>(g.nrows)];
+    return {g.row_cols - 1, g.nrows, g.endv.data() - first_col, g.nrows};
+  }
+  return {g.endv.data() - 1, 0, g.endv.data() - 1, g.nrows};
+}
+
 // The greedy matching with the remaining degrees held as T: a flagged vertex
 // holds -1 (its degree is never read again, and a degree never falls below
 // 0), so one word per vertex says both. With T an integer the arithmetic is
@@ -52,15 +70,21 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate) {
   }
   std::size_t cursor = 0;
   const auto* ptr = g.vtx_pointer.data();  // ptr[v - 1] the first neighbour's position of v
-  const int32_t* endv = g.endv.data() - 1;  // endv[q], q 1-based
+  const adjacency adj = adjacency_of(g);
+  const int32_t nr = g.nrows;
   T* st = vs.data() - 1;                    // st[v], v 1-based
   // A visit in progress: the vertex, the scan (0 the partner's neighbours,
   // 1 its own) and the next neighbour position. The order of visits is that
   // of the depth-first recursion: a neighbour whose remaining degree drops to
-  // one is visited at once, before the scan goes on.
+  // one is visited at once, before the scan goes on. The scanned vertex's
+  // neighbours are nb[pos] + off.
   struct frame {
-    int32_t u, partner, phase;
+    int32_t u, partner, phase, off;
     int64_t pos;
+    const int32_t* nb;
+  };
+  auto scan_of = [&](int32_t v, int64_t pos, int32_t u, int32_t partner, int32_t phase) {
+    return v <= nr ? frame{u, partner, phase, adj.row_off, pos, adj.rows} : frame{u, partner, phase, 0, pos, adj.cols};
   };
   std::vector<frame> stack;
   auto enter = [&](int32_t u) {
@@ -71,8 +95,10 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate) {
     int32_t minv = 0;
     T best = static_cast<T>(2147483647.0f);
     if constexpr (std::is_integral_v<T>) best = 2147483647;
+    const int32_t* nb = u <= nr ? adj.rows : adj.cols;
+    const int32_t off = u <= nr ? adj.row_off : 0;
     for (int64_t q = lo; q < hi; ++q) {
-      const int32_t w = endv[q];
+      const int32_t w = nb[q] + off;
       const T c = st[w];
       if (c >= T(0) && c < best) {
         best = c;
@@ -83,9 +109,9 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate) {
       st[minv] = T(-1);
       mate[z(u)] = minv;
       mate[z(minv)] = u;
-      stack.push_back({u, minv, 0, ptr[minv - 1]});
+      stack.push_back(scan_of(minv, ptr[minv - 1], u, minv, 0));
     } else {
-      stack.push_back({u, 0, 1, lo});
+      stack.push_back(scan_of(u, lo, u, 0, 1));
     }
   };
   for (;;) {
@@ -97,14 +123,13 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate) {
       const int32_t owner = f.phase == 0 ? f.partner : f.u;
       if (f.pos >= static_cast<int64_t>(ptr[owner])) {
         if (f.phase == 0) {
-          f.phase = 1;
-          f.pos = ptr[f.u - 1];
+          f = scan_of(f.u, ptr[f.u - 1], f.u, f.partner, 1);
         } else {
           stack.pop_back();
         }
         continue;
       }
-      const int32_t w = endv[f.pos++];
+      const int32_t w = f.nb[f.pos++] + f.off;
       if (st[w] > T(0)) {
         st[w] -= T(1);
         if (st[w] == T(1)) enter(w);  // may push: the reference f is not used after this
@@ -155,7 +180,10 @@ void ms_bfs_graft(const graph& g, std::vector<int32_t> initial, std::vector<int3
   mate = std::move(initial);
   // Every array below is read with vertex numbers (1-based) as they stand.
   const std::uint32_t* vp = g.vtx_pointer.data() - 1;  // vp[v] .. vp[v+1] - 1: the neighbours of v
-  const int32_t* endv = g.endv.data() - 1;             // endv[q], q 1-based
+  const adjacency adj = adjacency_of(g);
+  const int32_t* rnb = adj.rows;  // rnb[q] + roff: a row's neighbour (a column vertex)
+  const int32_t roff = adj.row_off;
+  const int32_t* cnb = adj.cols;  // cnb[q]: a column's neighbour (a row vertex)
   int32_t* mt = mate.data() - 1;
   std::vector<int32_t> qf, qfnext, unmatchedu, nextunmatchedu;
   for (int32_t r = 1; r <= nr; ++r)
@@ -204,7 +232,7 @@ void ms_bfs_graft(const graph& g, std::vector<int32_t> initial, std::vector<int3
   // its last neighbour to its first; 0 when there is none.
   auto last_active_neighbour = [&](int32_t v) {
     for (int64_t q = static_cast<int64_t>(vp[v + 1]) - 1; q >= static_cast<int64_t>(vp[v]); --q) {
-      const int32_t u = endv[q];
+      const int32_t u = cnb[q];
       if (active(u)) return u;
     }
     return int32_t{0};
@@ -253,14 +281,14 @@ void ms_bfs_graft(const graph& g, std::vector<int32_t> initial, std::vector<int3
           }
           if (i + ahead_lists < nq) {
             const int32_t ua = qp[i + ahead_lists];
-            prefetch(endv + vp[ua]);
+            prefetch(rnb + vp[ua]);
             prefetch(leaf + root[ua]);
           }
           const int32_t u = qp[i];
           const int32_t ru = root[u];
           if (leaf[ru] != 0) continue;
           for (int64_t q = vp[u], e = vp[u + 1]; q < e; ++q) {
-            const int32_t v = endv[q];
+            const int32_t v = rnb[q] + roff;
             if (flagged(v)) continue;
             set_flag(v);
             root[v] = ru;
@@ -357,6 +385,11 @@ void mc21a_interface(int32_t n, const int32_t* icn, int32_t licn, const int32_t*
   // out row after row; a column vertex's neighbours are the rows of its
   // entries in storage order, placed by counting.
   auto row_end = [&](int32_t i) { return i < n ? ip[i] - 1 : licn; };
+  // Rows stored from the first place on, each starting where the one before
+  // ends, lie exactly as the row vertices' lists would: those are read from
+  // ICN in place and only the column vertices' lists are made.
+  bool in_place = n == 0 || ip[0] == 1;
+  for (int32_t i = 1; in_place && i <= n; ++i) in_place = ip[i - 1] <= row_end(i) + 1;
   g.vtx_pointer.resize(static_cast<std::size_t>(g.n) + 1);
   g.vtx_pointer[0] = 1;
   std::vector<std::uint32_t> colpos(static_cast<std::size_t>(n) + 1, 0);
@@ -371,14 +404,23 @@ void mc21a_interface(int32_t n, const int32_t* icn, int32_t licn, const int32_t*
     g.vtx_pointer[v] = g.vtx_pointer[v - 1] + colpos[static_cast<std::size_t>(c)];
     colpos[static_cast<std::size_t>(c)] = g.vtx_pointer[v - 1];  // the next free place of column c
   }
-  g.endv.resize(static_cast<std::size_t>(g.m));
-  int32_t* endv = g.endv.data();
-  for (int32_t i = 1; i <= n; ++i) {
-    std::uint32_t q = g.vtx_pointer[static_cast<std::size_t>(i - 1)];
-    for (int32_t k = ip[i - 1], hi = row_end(i); k <= hi; ++k) {
-      const int32_t c = icn[k - 1];
-      endv[q++ - 1] = n + c;
-      endv[colpos[static_cast<std::size_t>(c)]++ - 1] = i;
+  if (in_place) {
+    g.row_cols = icn;
+    const std::uint32_t first_col = g.vtx_pointer[static_cast<std::size_t>(n)];
+    g.endv.resize(static_cast<std::size_t>(g.vtx_pointer[static_cast<std::size_t>(g.n)] - first_col));
+    int32_t* cols = g.endv.data() - first_col;  // cols[q], q a column vertex's position
+    for (int32_t i = 1; i <= n; ++i)
+      for (int32_t k = ip[i - 1], hi = row_end(i); k <= hi; ++k) cols[colpos[static_cast<std::size_t>(icn[k - 1])]++] = i;
+  } else {
+    g.endv.resize(static_cast<std::size_t>(g.m));
+    int32_t* endv = g.endv.data();
+    for (int32_t i = 1; i <= n; ++i) {
+      std::uint32_t q = g.vtx_pointer[static_cast<std::size_t>(i - 1)];
+      for (int32_t k = ip[i - 1], hi = row_end(i); k <= hi; ++k) {
+        const int32_t c = icn[k - 1];
+        endv[q++ - 1] = n + c;
+        endv[colpos[static_cast<std::size_t>(c)]++ - 1] = i;
+      }
     }
   }
   std::vector<int32_t> initial, mate;

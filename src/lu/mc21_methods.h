@@ -19,6 +19,12 @@ struct graph {
   // 32 unsigned bits hold every pointer
   std::vector<std::uint32_t> vtx_pointer;
   std::vector<std::int32_t> endv;         // 1-based
+  // When set, the row vertices' neighbours are read in place: row vertex
+  // v's neighbour at position q (vtx_pointer(v) <= q < vtx_pointer(v+1)) is
+  // nrows + row_cols[q - 1], and endv holds only the column vertices'
+  // neighbours, from position vtx_pointer(nrows+1) on (endv[0] is that
+  // position's). Null: endv holds every vertex's neighbours.
+  const std::int32_t* row_cols = nullptr;
 };
 
 // mate (1-based, 2N entries) receives the greedy matching; writes one message.

@@ -529,6 +529,67 @@ TEST_F(OwnLu, TheCompletedMatchingIsTheOneTheSearchsDescriptionGives) {
   EXPECT_GT(total.rebuilds, 0);
 }
 
+TEST_F(OwnLu, TheTransversalOfAStoredPatternIsTheDescribedGreedyAndSearchMatching) {
+  // The whole transversal from a pattern stored as rows: the matching must
+  // be the described greedy one completed by the described search, whether
+  // the rows lie from the first place on, each where the one before ends
+  // (their lists read in place), or start after unused places, so that the
+  // lists are laid out anew. Rows hold a few entries near the diagonal, some
+  // far off, a few long rows, empty rows now and then.
+  struct row {
+    std::int32_t n, per_row, dense, gap;  // gap: unused places before the first row
+    std::uint32_t seed;
+  };
+  const row rows[] = {{1, 1, 0, 0, 21},    {1, 1, 0, 3, 22},    {7, 2, 0, 0, 23},    {7, 2, 0, 2, 24},
+                      {200, 3, 2, 0, 25},  {200, 3, 2, 5, 26},  {3000, 2, 1, 0, 27}, {3000, 2, 1, 1, 28},
+                      {9000, 3, 3, 0, 29}, {9000, 4, 0, 0, 30}, {9000, 3, 3, 4, 31}, {500, 1, 0, 0, 32}};
+  for (const auto& c : rows) {
+    std::mt19937 rng(c.seed);
+    std::vector<std::vector<std::int32_t>> rows_of(static_cast<std::size_t>(c.n) + 1);
+    for (std::int32_t i = 1; i <= c.n; ++i) {
+      auto& r = rows_of[static_cast<std::size_t>(i)];
+      if (c.n > 1 && rng() % 40 == 0) continue;  // an empty row
+      const std::int32_t k = i <= c.dense ? c.n / 3 + 1 : 1 + static_cast<std::int32_t>(rng() % c.per_row);
+      for (std::int32_t q = 0; q < k; ++q) {
+        const std::int32_t j = rng() % 4 != 0 ? std::clamp(i + static_cast<std::int32_t>(rng() % 5) - 2, 1, c.n)
+                                              : 1 + static_cast<std::int32_t>(rng() % c.n);
+        if (std::find(r.begin(), r.end(), j) == r.end()) r.push_back(j);
+      }
+    }
+    std::vector<std::vector<std::int32_t>> adj(2 * static_cast<std::size_t>(c.n) + 1);
+    for (std::int32_t i = 1; i <= c.n; ++i)
+      for (std::int32_t j : rows_of[static_cast<std::size_t>(i)]) {
+        adj[static_cast<std::size_t>(i)].push_back(c.n + j);
+        adj[static_cast<std::size_t>(c.n + j)].push_back(i);
+      }
+    search_kinds kinds;
+    const auto mate = graft_search_by_description(adj, c.n, greedy_by_description(adj), kinds);
+    std::vector<std::int32_t> want(static_cast<std::size_t>(c.n), 0);
+    std::int32_t want_rank = 0;
+    for (std::int32_t i = 1; i <= c.n; ++i) {
+      const std::int32_t v = mate[static_cast<std::size_t>(i - 1)];
+      if (v == 0) continue;
+      want[static_cast<std::size_t>(v - c.n - 1)] = i;
+      ++want_rank;
+    }
+    // The pattern as rows; unused places hold column numbers that must not be read.
+    std::vector<std::int32_t> icn(static_cast<std::size_t>(c.gap), 1), ip;
+    for (std::int32_t i = 1; i <= c.n; ++i) {
+      ip.push_back(static_cast<std::int32_t>(icn.size()) + 1);
+      for (std::int32_t j : rows_of[static_cast<std::size_t>(i)]) icn.push_back(j);
+    }
+    const auto licn = static_cast<std::int32_t>(icn.size());
+    icn.push_back(0);
+    std::vector<std::int32_t> lenr(static_cast<std::size_t>(c.n), 0), iperm(static_cast<std::size_t>(c.n), 0);
+    std::int32_t numnz = -1;
+    test_support::run_captured([&] {
+      mc21_methods::mc21a_interface(c.n, icn.data(), licn, ip.data(), lenr.data(), iperm.data(), numnz);
+    });
+    EXPECT_EQ(iperm, want) << "n=" << c.n << " gap " << c.gap << " seed " << c.seed;
+    EXPECT_EQ(numnz, want_rank) << "n=" << c.n << " gap " << c.gap << " seed " << c.seed;
+  }
+}
+
 TEST_F(OwnLu, LongChainsAreMatchedWithoutDeepRecursion) {
   // A bidiagonal pattern of 400000 rows: the greedy visits run along the whole
   // chain, which a recursive visit would follow one stack frame per vertex.
