@@ -44,7 +44,7 @@ adjacency adjacency_of(const graph& g) {
 // that of single precision as long as every degree is below 2^24, where the
 // latter counts exactly.
 template <typename T>
-void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate) {
+void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate, spare_work* spare) {
   const int32_t nv = g.n;
   mate.assign(static_cast<std::size_t>(nv), 0);
   // Every vertex starts with its degree as its cost, and the next vertex to
@@ -52,8 +52,11 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate) {
   // costs, vertices of equal cost by number. Costs fall later, but they never
   // change that order, so it is sorted once (by counting, in time linear in
   // the vertices and edges) and walked by a cursor that only moves forward.
-  std::vector<T> vs(static_cast<std::size_t>(nv));
-  std::vector<int32_t> order(static_cast<std::size_t>(nv));
+  // One place more in the degrees and two in the order than they need: the
+  // sizes the search's arrays take them over with.
+  std::vector<T> vs(static_cast<std::size_t>(nv) + 1);
+  std::vector<int32_t> order(static_cast<std::size_t>(nv) + 2);
+  const std::size_t nord = static_cast<std::size_t>(nv);
   {
     int64_t maxdeg = 0;
     for (int32_t v = 1; v <= nv; ++v) {
@@ -115,8 +118,8 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate) {
     }
   };
   for (;;) {
-    while (cursor < order.size() && st[order[cursor]] < T(0)) ++cursor;
-    if (cursor == order.size()) break;
+    while (cursor < nord && st[order[cursor]] < T(0)) ++cursor;
+    if (cursor == nord) break;
     enter(order[cursor]);
     while (!stack.empty()) {
       frame& f = stack.back();
@@ -136,18 +139,24 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate) {
       }
     }
   }
+  if constexpr (std::is_same_v<T, int32_t>) {
+    if (spare != nullptr) {
+      spare->a = std::move(vs);
+      spare->b = std::move(order);
+    }
+  }
 }
 
 }  // namespace
 
-void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
+void karpsipserinits(const graph& g, std::vector<int32_t>& mate, spare_work* spare) {
   int64_t maxdeg = 0;
   for (int32_t v = 1; v <= g.n; ++v)
     maxdeg = std::max<int64_t>(maxdeg, static_cast<int64_t>(g.vtx_pointer[z(v + 1)]) - g.vtx_pointer[z(v)]);
   if (maxdeg < (int64_t{1} << 24)) {
-    karp_sipser_visits<int32_t>(g, mate);
+    karp_sipser_visits<int32_t>(g, mate, spare);
   } else {
-    karp_sipser_visits<float>(g, mate);
+    karp_sipser_visits<float>(g, mate, spare);
   }
   int32_t matched = 0;
   for (int32_t v = 1; v <= g.nrows; ++v)
@@ -173,7 +182,8 @@ inline void prefetch(const T* p) {
 
 }  // namespace
 
-void ms_bfs_graft(const graph& g, std::vector<int32_t> initial, std::vector<int32_t>& mate, int32_t& matched_rows) {
+void ms_bfs_graft(const graph& g, std::vector<int32_t> initial, std::vector<int32_t>& mate, int32_t& matched_rows,
+                  spare_work* spare) {
   const int32_t nv = g.n, nr = g.nrows;
   constexpr float alpha = 5.0f;
   constexpr int32_t step = 100;
@@ -201,12 +211,19 @@ void ms_bfs_graft(const graph& g, std::vector<int32_t> initial, std::vector<int3
   // root of every vertex; leaf indexed by a root (a row); parent and the
   // flag only ever of column vertices, the flags one bit each so that the
   // scans of long rows and the bottom-up sweeps stay in cache.
-  std::vector<int32_t> root_(static_cast<std::size_t>(nv) + 1, 0), leaf_(static_cast<std::size_t>(nr) + 1, 0),
-      parent_(static_cast<std::size_t>(nr) + 1, 0);
+  // The leaves and the parents side by side in one array (leaf[0 .. N],
+  // parent[N+1 .. 2N] at places N+2 .. 2N+1), both taken, like the roots,
+  // from the spare work arrays when they are there and large enough.
+  std::vector<int32_t> root_, lp_;
+  const std::size_t nroot = static_cast<std::size_t>(nv) + 1, nlp = 2 * static_cast<std::size_t>(nr) + 2;
+  if (spare != nullptr && spare->a.size() >= nroot) root_ = std::move(spare->a);
+  if (spare != nullptr && spare->b.size() >= nlp) lp_ = std::move(spare->b);
+  root_.assign(nroot, 0);
+  lp_.assign(nlp, 0);
   std::vector<std::uint64_t> flagw(static_cast<std::size_t>(nr) / 64 + 1, 0);
   int32_t* root = root_.data();
-  int32_t* leaf = leaf_.data();
-  int32_t* parent = parent_.data() - nr;  // parent[v], v a column vertex
+  int32_t* leaf = lp_.data();
+  int32_t* parent = lp_.data() + 1;  // parent[v], v a column vertex
   std::uint64_t* fw = flagw.data();
   // Column vertex v is bit (v - nr - 1) of the flags.
   auto flagged = [fw, nr](int32_t v) {
@@ -424,8 +441,9 @@ void mc21a_interface(int32_t n, const int32_t* icn, int32_t licn, const int32_t*
     }
   }
   std::vector<int32_t> initial, mate;
-  graphgenbp::karpsipserinits(g, initial);
-  graphgenbp::ms_bfs_graft(g, std::move(initial), mate, numnz);
+  graphgenbp::spare_work spare;
+  graphgenbp::karpsipserinits(g, initial, &spare);
+  graphgenbp::ms_bfs_graft(g, std::move(initial), mate, numnz, &spare);
   for (int32_t i = 1; i <= n; ++i) {
     const int32_t c = mate[static_cast<std::size_t>(i - 1)];
     if (c > n) iperm[c - n - 1] = i;

@@ -27,12 +27,20 @@ struct graph {
   const std::int32_t* row_cols = nullptr;
 };
 
+// Work arrays the greedy matching is done with, handed on to the search,
+// which would otherwise take as much fresh memory (empty when there are none).
+struct spare_work {
+  std::vector<std::int32_t> a, b;
+};
+
 // mate (1-based, 2N entries) receives the greedy matching; writes one message.
-void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate);
+// With spare given, the work arrays are left there.
+void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate, spare_work* spare = nullptr);
 // Enlarges the initial matching to a maximum one; matched_rows the row count.
-// The initial matching is taken over (moved in by callers done with it).
+// The initial matching is taken over (moved in by callers done with it), and
+// so are the spare work arrays, when given.
 void ms_bfs_graft(const graph& g, std::vector<std::int32_t> initial, std::vector<std::int32_t>& mate,
-                  std::int32_t& matched_rows);
+                  std::int32_t& matched_rows, spare_work* spare = nullptr);
 
 }  // namespace graphgenbp
 
