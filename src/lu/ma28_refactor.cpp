@@ -39,22 +39,31 @@ bool ma28_structure_fits(std::int32_t n, std::int32_t licn, std::span<const std:
   auto iq = one(column(ikeep, n, 3));
   auto lenrl = one(column(ikeep, n, 4));
   auto lenoff = one(column(ikeep, n, 5));
+  // One pass without early exits (the answer is the same whichever check
+  // fails first), so that the loop runs straight through; the sums of 4-byte
+  // counts over at most 2^31 rows cannot overflow 8 bytes.
   std::int64_t sumr = 0;
   std::int64_t sumoff = 0;
   const bool use_off = lenoff[1] >= 0;
+  bool ok = true;
   for (std::int32_t i = 1; i <= n; ++i) {
-    if (lenr[i] < 0 || lenrl[i] < 0 || lenrl[i] > lenr[i]) return false;
+    const std::int64_t lr = lenr[i];
+    const std::int64_t ll = lenrl[i];
+    ok &= (lr >= 0) & (ll >= 0) & (ll <= lr);
     // The solve reads the pivot's place, behind the L part of the row.
-    if (idisp1 + sumr + lenrl[i] > licn) return false;
+    ok &= idisp1 + sumr + ll <= licn;
     const std::int64_t pi = std::abs(static_cast<std::int64_t>(ip[i]));
     const std::int64_t qi = std::abs(static_cast<std::int64_t>(iq[i]));
-    if (pi < 1 || pi > n || qi < 1 || qi > n) return false;
-    sumr += lenr[i];
-    if (use_off) {
-      if (lenoff[i] < 0) return false;
+    ok &= (pi >= 1) & (pi <= n) & (qi >= 1) & (qi <= n);
+    sumr += lr;
+  }
+  if (use_off) {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      ok &= lenoff[i] >= 0;
       sumoff += lenoff[i];
     }
   }
+  if (!ok) return false;
   if (sumr != idisp2 - idisp1 + 1) return false;
   if (use_off && sumoff != idisp1 - 1) return false;
   return true;
@@ -272,14 +281,18 @@ void ma28dx(std::int32_t n, std::span<float> a_s, std::int32_t licn,
       jc = tc;
     }
   }
+  // The largest value in a local: W1 is the caller's and could share memory
+  // with A, which would make every step of the loop wait on the last store.
+  float big = 0.0f;
   for (std::int64_t p = 1; p <= idisp2; ++p) {
     if (icn[p] < 0) {
       icn[p] = -icn[p];
-      w1 = std::max(w1, std::fabs(a[p]));
+      big = std::max(big, std::fabs(a[p]));
     } else {
       a[p] = 0.0f;
     }
   }
+  w1 = big;
 }
 
 void ma28bx(std::int32_t n, std::int32_t nz, std::span<float> a_s, std::int32_t licn,

@@ -354,5 +354,70 @@ TEST_F(Ma28Test, PlacementAgreesWithTheChainWalk) {
   }
 }
 
+// The check of recorded factors against LICN: each way a record can fail to
+// fit is refused on its own, wherever in the record it lies, and records that
+// fit are taken, also when their rows are laid out differently.
+TEST_F(Ma28Test, StructureCheckRefusesEachMisfit) {
+  std::mt19937 gen(5959);
+  const triples t = blocks(gen, 30);
+  factors f(t, 8 * t.nz() + 40, 8 * t.nz() + 40);
+  f.analyse(0.1f);
+  ASSERT_EQ(f.iflag, 0);
+  const std::int32_t n = f.n;
+  const std::int32_t id[2] = {ma28_data::vars().ma28g.idisp[0], ma28_data::vars().ma28g.idisp[1]};
+  ASSERT_GE(f.lenoff(1), 0) << "the fixture needs off-diagonal blocks";
+  // Columns of IKEEP: 0 LENR, 1 IP, 2 IQ, 3 LENRL, 4 LENOFF.
+  const auto at = [n](int col, std::int32_t i) { return static_cast<std::size_t>(col * n + i - 1); };
+  // A row with an L part and an entry after it, and a row with off entries.
+  std::int32_t rl = 0, ro = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (rl == 0 && f.lenrl(i) > 0 && f.lenr(i) > f.lenrl(i)) rl = i;
+    if (ro == 0 && f.lenoff(i) > 0) ro = i;
+  }
+  ASSERT_GT(rl, 0);
+  ASSERT_GT(ro, 0);
+  struct tcase {
+    const char* what;
+    int col;
+    std::int32_t row;
+    std::int32_t value;  // the new value
+    std::int32_t licn;   // 0: the analysis's
+    bool fits;
+  };
+  const std::int32_t mid = (n + 1) / 2;
+  const tcase cases[] = {
+      {"as recorded", 0, 1, f.lenr(1), 0, true},
+      {"LICN just holding the LU part", 0, 1, f.lenr(1), id[1], true},
+      {"LICN one short of the LU part", 0, 1, f.lenr(1), id[1] - 1, false},
+      {"a row length negative", 0, mid, -1, 0, false},
+      {"a row one longer", 0, n, f.lenr(n) + 1, 0, false},
+      {"an L part longer than its row", 3, rl, f.lenr(rl) + 1, 0, false},
+      {"an L part negative", 3, n, -1, 0, false},
+      {"a row number 0", 1, mid, 0, 0, false},
+      {"a row number past N", 1, n, n + 1, 0, false},
+      {"a row number past N, negated", 1, 1, -(n + 1), 0, false},
+      {"a column number past N", 2, mid, n + 1, 0, false},
+      {"a column number negated stays in range", 2, mid, -std::abs(f.iq(mid)), 0, true},
+      {"an off-block length negative", 4, n, -1, 0, false},
+      {"an off-block length one more", 4, ro, f.lenoff(ro) + 1, 0, false},
+  };
+  for (const tcase& c : cases) {
+    std::vector<std::int32_t> ik = f.ikeep;
+    ik[at(c.col, c.row)] = c.value;
+    const std::int32_t licn = c.licn == 0 ? f.licn : c.licn;
+    EXPECT_EQ(ma28_structure_fits(n, licn, ik, id), c.fits) << c.what;
+  }
+  // Two rows trading one place keep the total and still fit; moving the
+  // start of the LU part off its place does not.
+  {
+    std::vector<std::int32_t> ik = f.ikeep;
+    ik[at(0, rl)] -= 1;
+    ik[at(0, rl == n ? 1 : n)] += 1;
+    EXPECT_TRUE(ma28_structure_fits(n, f.licn, ik, id));
+    const std::int32_t shifted[2] = {id[0] + 1, id[1]};
+    EXPECT_FALSE(ma28_structure_fits(n, f.licn, f.ikeep, shifted));
+  }
+}
+
 }  // namespace
 }  // namespace ma28_test
