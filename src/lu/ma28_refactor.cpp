@@ -39,31 +39,46 @@ bool ma28_structure_fits(std::int32_t n, std::int32_t licn, std::span<const std:
   auto iq = one(column(ikeep, n, 3));
   auto lenrl = one(column(ikeep, n, 4));
   auto lenoff = one(column(ikeep, n, 5));
-  // One pass without early exits (the answer is the same whichever check
-  // fails first), so that the loop runs straight through; the sums of 4-byte
-  // counts over at most 2^31 rows cannot overflow 8 bytes.
+  // One pass without early exits and without a running bound (the answer is
+  // the same whichever check fails first), so that the loop runs straight
+  // through. The bound on a row's pivot place, IDISP(1) + (the rows before
+  // it) + LENRL(i) <= LICN, follows from the others: with every LENR and LENRL
+  // in order and the rows summing to IDISP(2) - IDISP(1) + 1, the left side
+  // is at most IDISP(2) + 1, and it reaches that only for a row whose L part
+  // fills it with nothing but empty rows after it. So the bound matters only
+  // when IDISP(2) = LICN, and then only for the rows from the last non-empty
+  // one on. The sums of 4-byte counts over at most 2^31 rows cannot overflow
+  // 8 bytes.
+  const std::uint32_t un = static_cast<std::uint32_t>(n);
+  const auto in_range = [un](std::int32_t v) {
+    // |v| in 1..N, without forming |v| (v may be the most negative integer).
+    const std::uint32_t u = static_cast<std::uint32_t>(v);
+    return static_cast<int>((u - 1u < un) | (0u - u - 1u < un));
+  };
   std::int64_t sumr = 0;
   std::int64_t sumoff = 0;
   const bool use_off = lenoff[1] >= 0;
-  bool ok = true;
+  int ok = 1;
   for (std::int32_t i = 1; i <= n; ++i) {
-    const std::int64_t lr = lenr[i];
-    const std::int64_t ll = lenrl[i];
-    ok &= (lr >= 0) & (ll >= 0) & (ll <= lr);
-    // The solve reads the pivot's place, behind the L part of the row.
-    ok &= idisp1 + sumr + ll <= licn;
-    const std::int64_t pi = std::abs(static_cast<std::int64_t>(ip[i]));
-    const std::int64_t qi = std::abs(static_cast<std::int64_t>(iq[i]));
-    ok &= (pi >= 1) & (pi <= n) & (qi >= 1) & (qi <= n);
+    const std::int32_t lr = lenr[i];
+    const std::int32_t ll = lenrl[i];
+    ok &= static_cast<int>((lr >= 0) & (ll >= 0) & (ll <= lr));
+    ok &= in_range(ip[i]) & in_range(iq[i]);
     sumr += lr;
   }
   if (use_off) {
     for (std::int32_t i = 1; i <= n; ++i) {
-      ok &= lenoff[i] >= 0;
+      ok &= static_cast<int>(lenoff[i] >= 0);
       sumoff += lenoff[i];
     }
   }
   if (!ok) return false;
+  if (idisp2 == licn) {
+    // The solve reads the pivot's place, behind the L part of the row.
+    std::int32_t last = n;
+    while (last >= 1 && lenr[last] == 0) --last;
+    if (last < n || lenrl[last] == lenr[last]) return false;
+  }
   if (sumr != idisp2 - idisp1 + 1) return false;
   if (use_off && sumoff != idisp1 - 1) return false;
   return true;

@@ -398,6 +398,8 @@ TEST_F(Ma28Test, StructureCheckRefusesEachMisfit) {
       {"a row number past N, negated", 1, 1, -(n + 1), 0, false},
       {"a column number past N", 2, mid, n + 1, 0, false},
       {"a column number negated stays in range", 2, mid, -std::abs(f.iq(mid)), 0, true},
+      {"the last row all L part, LICN past the LU part", 3, n, f.lenr(n), 0, true},
+      {"the last row all L part, LICN at the LU part's end", 3, n, f.lenr(n), id[1], false},
       {"an off-block length negative", 4, n, -1, 0, false},
       {"an off-block length one more", 4, ro, f.lenoff(ro) + 1, 0, false},
   };
@@ -414,9 +416,57 @@ TEST_F(Ma28Test, StructureCheckRefusesEachMisfit) {
     ik[at(0, rl)] -= 1;
     ik[at(0, rl == n ? 1 : n)] += 1;
     EXPECT_TRUE(ma28_structure_fits(n, f.licn, ik, id));
+    // The last row emptied into the one before: the pivot place the solve
+    // would read for it lies one past the LU part.
+    std::vector<std::int32_t> empty_last = f.ikeep;
+    empty_last[at(0, n - 1)] += f.lenr(n);
+    empty_last[at(0, n)] = 0;
+    empty_last[at(3, n)] = 0;
+    EXPECT_TRUE(ma28_structure_fits(n, f.licn, empty_last, id));
+    EXPECT_FALSE(ma28_structure_fits(n, id[1], empty_last, id));
     const std::int32_t shifted[2] = {id[0] + 1, id[1]};
     EXPECT_FALSE(ma28_structure_fits(n, f.licn, f.ikeep, shifted));
   }
+  // Random records against the conditions read literally, row by row with
+  // the running start of each row.
+  const auto literal = [&](const std::vector<std::int32_t>& ik, std::int32_t licn) {
+    if (id[0] < 1 || id[1] > licn || id[1] < id[0] - 1) return false;
+    const bool off = ik[at(4, 1)] >= 0;
+    std::int64_t start = id[0], offs = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const std::int64_t lr = ik[at(0, i)], ll = ik[at(3, i)];
+      if (lr < 0 || ll < 0 || ll > lr || start + ll > licn) return false;
+      for (int col : {1, 2}) {
+        const std::int64_t v = std::abs(static_cast<std::int64_t>(ik[at(col, i)]));
+        if (v < 1 || v > n) return false;
+      }
+      start += lr;
+      if (off) {
+        if (ik[at(4, i)] < 0) return false;
+        offs += ik[at(4, i)];
+      }
+    }
+    return start == id[1] + 1 && (!off || offs == id[0] - 1);
+  };
+  std::uniform_int_distribution<int> pick_col(0, 4), pick_kind(0, 7), pick_licn(0, 2);
+  std::uniform_int_distribution<std::int32_t> pick_row(1, n);
+  int refused = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::vector<std::int32_t> ik = f.ikeep;
+    for (int change = 0; change < 1 + trial % 3; ++change) {
+      std::int32_t& v = ik[at(pick_col(gen), pick_row(gen))];
+      const std::int32_t choices[] = {-1, 0, v - 1, v + 1, -v, n, n + 1, std::numeric_limits<std::int32_t>::min()};
+      v = choices[pick_kind(gen)];
+    }
+    const std::int32_t licns[] = {id[1], id[1] + 1, f.licn};
+    const std::int32_t licn = licns[pick_licn(gen)];
+    const bool want = literal(ik, licn);
+    refused += want ? 0 : 1;
+    ASSERT_EQ(ma28_structure_fits(n, licn, ik, id), want) << "trial " << trial;
+  }
+  // Both answers were met often.
+  EXPECT_GT(refused, 300);
+  EXPECT_LT(refused, 2700);
 }
 
 }  // namespace
