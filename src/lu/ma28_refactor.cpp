@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/kr_output.h"
 #include "base/m_str.h"
@@ -38,26 +39,164 @@ bool ma28_structure_fits(std::int32_t n, std::int32_t licn, std::span<const std:
   auto iq = one(column(ikeep, n, 3));
   auto lenrl = one(column(ikeep, n, 4));
   auto lenoff = one(column(ikeep, n, 5));
+  // One pass without early exits and without a running bound (the answer is
+  // the same whichever check fails first), so that the loop runs straight
+  // through. The bound on a row's pivot place, IDISP(1) + (the rows before
+  // it) + LENRL(i) <= LICN, follows from the others: with every LENR and LENRL
+  // in order and the rows summing to IDISP(2) - IDISP(1) + 1, the left side
+  // is at most IDISP(2) + 1, and it reaches that only for a row whose L part
+  // fills it with nothing but empty rows after it. So the bound matters only
+  // when IDISP(2) = LICN, and then only for the rows from the last non-empty
+  // one on. The sums of 4-byte counts over at most 2^31 rows cannot overflow
+  // 8 bytes.
+  const std::uint32_t un = static_cast<std::uint32_t>(n);
+  const auto in_range = [un](std::int32_t v) {
+    // |v| in 1..N, without forming |v| (v may be the most negative integer).
+    const std::uint32_t u = static_cast<std::uint32_t>(v);
+    return static_cast<int>((u - 1u < un) | (0u - u - 1u < un));
+  };
   std::int64_t sumr = 0;
   std::int64_t sumoff = 0;
   const bool use_off = lenoff[1] >= 0;
+  int ok = 1;
   for (std::int32_t i = 1; i <= n; ++i) {
-    if (lenr[i] < 0 || lenrl[i] < 0 || lenrl[i] > lenr[i]) return false;
-    // The solve reads the pivot's place, behind the L part of the row.
-    if (idisp1 + sumr + lenrl[i] > licn) return false;
-    const std::int64_t pi = std::abs(static_cast<std::int64_t>(ip[i]));
-    const std::int64_t qi = std::abs(static_cast<std::int64_t>(iq[i]));
-    if (pi < 1 || pi > n || qi < 1 || qi > n) return false;
-    sumr += lenr[i];
-    if (use_off) {
-      if (lenoff[i] < 0) return false;
+    const std::int32_t lr = lenr[i];
+    const std::int32_t ll = lenrl[i];
+    ok &= static_cast<int>((lr >= 0) & (ll >= 0) & (ll <= lr));
+    ok &= in_range(ip[i]) & in_range(iq[i]);
+    sumr += lr;
+  }
+  if (use_off) {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      ok &= static_cast<int>(lenoff[i] >= 0);
       sumoff += lenoff[i];
     }
+  }
+  if (!ok) return false;
+  if (idisp2 == licn) {
+    // The solve reads the pivot's place, behind the L part of the row.
+    std::int32_t last = n;
+    while (last >= 1 && lenr[last] == 0) --last;
+    if (last < n || lenrl[last] == lenr[last]) return false;
   }
   if (sumr != idisp2 - idisp1 + 1) return false;
   if (use_off && sumoff != idisp1 - 1) return false;
   return true;
 }
+
+namespace {
+
+// The maps of a placement: block number, inverse permutations and row starts,
+// all 1-based over the caller's work columns.
+struct dx_maps {
+  ma28_support::one_based<std::int32_t> blk, rinv, cinv, offst, lust;
+};
+
+// The place of the entry at pivotal row i, column j in the structure: its
+// position in A/ICN, 0 when the pattern has no such place, -1 when it lies in
+// a zero off-diagonal block.
+inline std::int64_t dx_find_place(std::int32_t n, std::int32_t i, std::int32_t j,
+                               const ma28_support::one_based<std::int32_t>& icn,
+                               const ma28_support::one_based<const std::int32_t>& lenr,
+                               const ma28_support::one_based<const std::int32_t>& lenrl,
+                               const ma28_support::one_based<const std::int32_t>& lenoff,
+                               bool use_off, const dx_maps& m) {
+  if (m.blk[i] < m.blk[j]) return -1;
+  if (m.blk[i] > m.blk[j]) {
+    if (use_off) {
+      const std::int64_t s = m.offst[i];
+      for (std::int64_t q = s; q < s + lenoff[i]; ++q) {
+        if (std::abs(icn[q]) == j) return q;
+      }
+    }
+    return 0;
+  }
+  if (i > j) {
+    std::int64_t lo = m.lust[i];
+    std::int64_t hi = lo + lenrl[i] - 1;
+    for (std::int32_t h = 0; h <= n && lo <= hi; ++h) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      const std::int32_t c = std::abs(icn[mid]);
+      if (c == j) return mid;
+      if (c < j) {
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    return 0;
+  }
+  const std::int64_t s = static_cast<std::int64_t>(m.lust[i]) + lenrl[i];
+  const std::int64_t f = static_cast<std::int64_t>(m.lust[i]) + lenr[i] - 1;
+  for (std::int64_t q = s; q <= f; ++q) {
+    if (std::abs(icn[q]) == j) return q;
+  }
+  return 0;
+}
+
+// Work arrays of the direct placement, kept between calls (the package data
+// are process-wide and calls do not overlap).
+struct dx_direct_work {
+  std::vector<std::int32_t> place;
+  std::vector<float> value;
+};
+
+dx_direct_work& dx_direct() {
+  static dx_direct_work w;
+  return w;
+}
+
+// The direct placement: every entry's place worked out first, in one pass in
+// input order, then the values scattered there. The chain walk puts each
+// value at its own place in the same way whenever no two entries share a
+// place, every entry has one and no position starts out marked as filled; the
+// pass decides exactly that, and otherwise leaves everything as it found it
+// and answers false, so the walk runs as before (duplicates, errors and their
+// reports). On true the places are filled and marked (ICN negated), the
+// other positions untouched.
+bool dx_place_direct(std::int32_t n, std::int32_t nz, std::int64_t idisp2,
+                  ma28_support::one_based<float>& a,
+                  const ma28_support::one_based<const std::int32_t>& ivect,
+                  const ma28_support::one_based<const std::int32_t>& jvect,
+                  ma28_support::one_based<std::int32_t>& icn,
+                  const ma28_support::one_based<const std::int32_t>& lenr,
+                  const ma28_support::one_based<const std::int32_t>& lenrl,
+                  const ma28_support::one_based<const std::int32_t>& lenoff, bool use_off,
+                  const dx_maps& m) {
+  for (std::int64_t q = 1; q <= idisp2; ++q) {
+    if (icn[q] < 0) return false;
+  }
+  auto& w = dx_direct();
+  if (w.place.size() < static_cast<std::size_t>(nz)) {
+    w.place.resize(static_cast<std::size_t>(nz));
+    w.value.resize(static_cast<std::size_t>(nz));
+  }
+  std::int32_t* place = w.place.data();
+  std::int64_t k = 1;
+  for (; k <= nz; ++k) {
+    const std::int32_t ir = ivect[k];
+    const std::int32_t jc = jvect[k];
+    if (ir < 1 || ir > n || jc < 1 || jc > n) break;
+    const std::int64_t p = dx_find_place(n, m.rinv[ir], m.cinv[jc], icn, lenr, lenrl, lenoff,
+                                      use_off, m);
+    if (p <= 0 || icn[p] < 0) break;
+    icn[p] = -icn[p];
+    place[k - 1] = static_cast<std::int32_t>(p);
+  }
+  if (k <= nz) {
+    for (std::int64_t q = 1; q < k; ++q) {
+      const std::int32_t p = place[q - 1];
+      icn[p] = -icn[p];
+    }
+    return false;
+  }
+  float* value = w.value.data();
+  for (std::int64_t q = 1; q <= nz; ++q) value[q - 1] = a[q];
+  for (std::int64_t q = 1; q <= nz; ++q) a[place[q - 1]] = value[q - 1];
+  return true;
+}
+
+}  // namespace
 
 void ma28dx(std::int32_t n, std::span<float> a_s, std::int32_t licn,
             std::span<const std::int32_t> ivect_s, std::span<const std::int32_t> jvect_s,
@@ -78,11 +217,14 @@ void ma28dx(std::int32_t n, std::span<float> a_s, std::int32_t licn,
   auto lenoff = one(lenoff_s);
   auto ip = one(ip_s);
   auto iq = one(iq_s);
-  auto blk = one(column(iw1_s, n, 1));
-  auto rinv = one(column(iw1_s, n, 2));
-  auto cinv = one(column(iw1_s, n, 3));
-  auto offst = one(column(iw_s, n, 1));
-  auto lust = one(column(iw_s, n, 2));
+  const dx_maps m{one(column(iw1_s, n, 1)), one(column(iw1_s, n, 2)),
+                     one(column(iw1_s, n, 3)), one(column(iw_s, n, 1)),
+                     one(column(iw_s, n, 2))};
+  auto blk = m.blk;
+  auto rinv = m.rinv;
+  auto cinv = m.cinv;
+  auto offst = m.offst;
+  auto lust = m.lust;
   const bool use_off = lenoff[1] >= 0;
 
   std::int32_t b = 1;
@@ -103,7 +245,9 @@ void ma28dx(std::int32_t n, std::span<float> a_s, std::int32_t licn,
 
   iflag = 0;
   w1 = 0.0f;
-  bool stop = false;
+  const bool placed =
+      dx_place_direct(n, nz, idisp2, a, ivect, jvect, icn, lenr, lenrl, lenoff, use_off, m);
+  bool stop = placed;
   for (std::int64_t k = 1; k <= nz && !stop; ++k) {
     if (k <= idisp2 && icn[k] < 0) continue;
     float v = a[k];
@@ -119,48 +263,12 @@ void ma28dx(std::int32_t n, std::span<float> a_s, std::int32_t licn,
       }
       const std::int32_t i = rinv[ir];
       const std::int32_t j = cinv[jc];
-      if (blk[i] < blk[j]) {
+      const std::int64_t p = dx_find_place(n, i, j, icn, lenr, lenrl, lenoff, use_off, m);
+      if (p < 0) {
         say("\\\\n (Is nonzero " + num(ir) + ", " + num(jc) + " in zero off-diagonal block.)");
         iflag = -13;
         stop = true;
         break;
-      }
-      std::int64_t p = 0;
-      if (blk[i] > blk[j]) {
-        if (use_off) {
-          const std::int64_t s = offst[i];
-          for (std::int64_t q = s; q < s + lenoff[i]; ++q) {
-            if (std::abs(icn[q]) == j) {
-              p = q;
-              break;
-            }
-          }
-        }
-      } else if (i > j) {
-        std::int64_t lo = lust[i];
-        std::int64_t hi = lo + lenrl[i] - 1;
-        for (std::int32_t h = 0; h <= n && lo <= hi; ++h) {
-          const std::int64_t mid = lo + (hi - lo) / 2;
-          const std::int32_t c = std::abs(icn[mid]);
-          if (c == j) {
-            p = mid;
-            break;
-          }
-          if (c < j) {
-            lo = mid + 1;
-          } else {
-            hi = mid - 1;
-          }
-        }
-      } else {
-        const std::int64_t s = static_cast<std::int64_t>(lust[i]) + lenrl[i];
-        const std::int64_t f = static_cast<std::int64_t>(lust[i]) + lenr[i] - 1;
-        for (std::int64_t q = s; q <= f; ++q) {
-          if (std::abs(icn[q]) == j) {
-            p = q;
-            break;
-          }
-        }
       }
       if (p == 0) {
         say("\\\\n (Element " + num(ir) + ", " + num(jc) + " was not in L/U pattern.)");
@@ -188,14 +296,18 @@ void ma28dx(std::int32_t n, std::span<float> a_s, std::int32_t licn,
       jc = tc;
     }
   }
+  // The largest value in a local: W1 is the caller's and could share memory
+  // with A, which would make every step of the loop wait on the last store.
+  float big = 0.0f;
   for (std::int64_t p = 1; p <= idisp2; ++p) {
     if (icn[p] < 0) {
       icn[p] = -icn[p];
-      w1 = std::max(w1, std::fabs(a[p]));
+      big = std::max(big, std::fabs(a[p]));
     } else {
       a[p] = 0.0f;
     }
   }
+  w1 = big;
 }
 
 void ma28bx(std::int32_t n, std::int32_t nz, std::span<float> a_s, std::int32_t licn,

@@ -46,13 +46,25 @@ void qganz2w_thread(std::int32_t threadnum, std::int32_t /*mment*/, std::int32_t
   lu_intake::qganz2(b, d, kstep, ewkun, strhs, calcnewterrsubmatrix, errmes);
 }
 
+// The main thread's rows (every row when the gathering does not run on
+// threads) go straight to the intake with the shared store; only a thread's
+// row takes the way through its own store.
 void qganz2w(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
              std::span<const std::int32_t> icn, std::int32_t nrowbf, std::int32_t ncolbf, std::int32_t& smnz,
              std::int32_t kstep, std::int32_t& rhsnz, std::int32_t ewkun, bool strhs, std::int32_t& strhnz,
              bool calcnewterrsubmatrix, termination::status_ref errmes) {
-  const std::int32_t threadnum = krbas1::vars().inmultithreadmode ? krthreadnum() : 0;
-  qganz2w_thread(threadnum, mment, nz, row, ent, icn, nrowbf, ncolbf, smnz, kstep, rhsnz, ewkun, strhs, strhnz,
-                 calcnewterrsubmatrix, errmes);
+  if (krbas1::vars().inmultithreadmode) {
+    const std::int32_t threadnum = krthreadnum();
+    if (threadnum > 0) {
+      qganz2w_thread(threadnum, mment, nz, row, ent, icn, nrowbf, ncolbf, smnz, kstep, rhsnz, ewkun, strhs, strhnz,
+                     calcnewterrsubmatrix, errmes);
+      return;
+    }
+  }
+  auto& g = qgmnz::vars();
+  const lu_intake::batch b{nz, row, ent, icn, nrowbf, ncolbf};
+  const lu_intake::destination d{g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, g.eqnz, smnz, rhsnz, strhnz};
+  lu_intake::qganz2(b, d, kstep, ewkun, strhs, calcnewterrsubmatrix, errmes);
 }
 
 void qbecnz(std::int32_t smnz, termination::status_ref /*errmes*/) {

@@ -216,6 +216,19 @@ void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t 
   mult[0] = 1;
   for (std::size_t k = 1; k < mult.size(); ++k) mult[k] = mult[k - 1] * dims[k - 1];
 
+  // What every entry of the loop asks is settled once: the kind of term,
+  // the sign of a coefficient's values, the array they come from.
+  enum class value_source { real8, real4, int4, none };
+  const bool is_cf = d.type == "cf";
+  const bool negate = d.sign == "-";
+  const value_source source = cv.usedouble   ? value_source::real8
+                              : cv.usesingle ? value_source::real4
+                              : cv.useint    ? value_source::int4
+                                             : value_source::none;
+  const bool kzc = s.kzc;
+  const std::int32_t* const cipos = d.cipos.data();
+  const std::int32_t* const vipos = d.vipos.data();
+
   const std::int64_t eqnz0 = g.eqnz;
   std::int32_t rhsnz = 0;
   std::int32_t rowctr = 0;
@@ -230,21 +243,23 @@ void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t 
     for (i[6] = 1; i[6] <= ls[6]; ++i[6])
     for (i[7] = 1; i[7] <= ls[7]; ++i[7]) {
       float value = constant;
-      if (d.type == "cf") {
+      if (is_cf) {
         std::int64_t pos = 1;
         for (std::int32_t k = 1; k <= nc; ++k) {
-          if (d.cipos[at(k)] > 0) c[at(k)] = i[at(d.cipos[at(k)])];
+          if (cipos[at(k)] > 0) c[at(k)] = i[at(cipos[at(k)])];
           pos += (c[at(k)] - 1) * mult[at(k)];
         }
-        if (cv.usedouble) value = static_cast<float>(cv.doublearr[at(pos)]);
-        else if (cv.usesingle) value = cv.singlearr[at(pos)];
-        else if (cv.useint) value = static_cast<float>(cv.intarr[at(pos)]);
-        else value = 0.0f;
-        apply_sign(d.sign, value);
+        switch (source) {
+          case value_source::real8: value = static_cast<float>(cv.doublearr[at(pos)]); break;
+          case value_source::real4: value = cv.singlearr[at(pos)]; break;
+          case value_source::int4: value = static_cast<float>(cv.intarr[at(pos)]); break;
+          case value_source::none: value = 0.0f; break;
+        }
+        if (negate) value = -value;
       }
-      if (value == 0.0f && !s.kzc) continue;
+      if (value == 0.0f && !kzc) continue;
       for (std::int32_t k = 1; k <= nv; ++k)
-        if (d.vipos[at(k)] > 0) v[at(k)] = i[at(d.vipos[at(k)])];
+        if (vipos[at(k)] > 0) v[at(k)] = i[at(vipos[at(k)])];
       std::int32_t col = 1;
       if (nv == 1) col = v[0];
       else if (nv == 2) col = v[0] + vs[0] * (v[1] - 1);

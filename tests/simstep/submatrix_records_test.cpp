@@ -170,6 +170,71 @@ TEST_F(SubmatrixRecordsTest, CoefficientTermEntriesInLoopOrder) {
   EXPECT_EQ((*qbqgcom1::vars().ceqrinfo)[0], static_cast<float>(expect.size()));
 }
 
+// Each array a coefficient's values can come from, with either sign, and
+// with more than one array set (double precision first, then single, then
+// whole numbers), against the values computed here from the same numbers.
+TEST_F(SubmatrixRecordsTest, CoefficientValuesFromEachArrayWithEitherSign) {
+  enum class src { real8, real4, int4, real8_and_real4, real4_and_int4, none };
+  struct row_case {
+    src from;
+    std::string sign;
+  };
+  const std::vector<row_case> cases{{src::real8, "+"}, {src::real8, "-"}, {src::real4, "+"},
+                                    {src::int4, "-"},  {src::int4, "+"},  {src::real8_and_real4, "-"},
+                                    {src::real4_and_int4, "+"}, {src::none, "-"}};
+  // The term of CoefficientTermEntriesInLoopOrder: V(extra, first),
+  // C(first, second, extra), 24 values, some of them zero.
+  std::vector<double> d(24);
+  std::vector<float> f(24);
+  std::vector<std::int32_t> n(24);
+  for (int k = 0; k < 24; ++k) {
+    d[k] = (k % 5 == 2) ? 0.0 : 1.0 / (k + 3.0) + 1e-9 * k;  // not a float: the conversion rounds
+    f[k] = (k % 6 == 4) ? 0.0f : static_cast<float>(2 * k + 1) / 7.0f;
+    n[k] = (k % 7 == 1) ? 0 : 5 - 3 * k;
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sign + " case " + std::to_string(static_cast<int>(c.from)));
+    term t;
+    t.type = "cf";
+    t.sign = c.sign;
+    t.eqsets = {1, 2};
+    t.xsets = {3};
+    t.vipos = {5, 1};
+    t.cipos = {1, 2, 5};
+    write_term(axs_unit, t);
+    submatrix_records::coefficient_values cv;
+    cv.dimarray[0] = 3;
+    cv.dimarray[1] = 2;
+    cv.dimarray[2] = 4;
+    cv.doublearr = d;
+    cv.singlearr = f;
+    cv.intarr = n;
+    cv.usedouble = c.from == src::real8 || c.from == src::real8_and_real4;
+    cv.usesingle = c.from == src::real4 || c.from == src::real8_and_real4 || c.from == src::real4_and_int4;
+    cv.useint = c.from == src::int4 || c.from == src::real4_and_int4;
+    evaluate(cv);
+    std::vector<entry> expect;
+    for (int a = 1; a <= 3; ++a)
+      for (int b = 1; b <= 2; ++b)
+        for (int x = 1; x <= 4; ++x) {
+          const int k = (a - 1) + 3 * (b - 1) + 6 * (x - 1);
+          float v = 0.0f;
+          if (cv.usedouble) v = static_cast<float>(d[k]);
+          else if (cv.usesingle) v = f[k];
+          else if (cv.useint) v = static_cast<float>(n[k]);
+          if (c.sign == "-") v = -v;
+          if (v == 0.0f) continue;
+          expect.emplace_back(10 + 2 * (a - 1) + b, 100 + x + 4 * (a - 1), v);
+        }
+    EXPECT_EQ(stored(), expect);
+    if (c.from != src::none) {
+      EXPECT_GE(expect.size(), 12u);
+    }
+    TearDown();  // a fresh store and description file for the next case
+    SetUp();
+  }
+}
+
 TEST_F(SubmatrixRecordsTest, ConstantTerms) {
   struct const_case {
     std::string sign, constant;
