@@ -79,16 +79,14 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate, spare_work* 
   // A visit in progress: the vertex, the scan (0 the partner's neighbours,
   // 1 its own) and the next neighbour position. The order of visits is that
   // of the depth-first recursion: a neighbour whose remaining degree drops to
-  // one is visited at once, before the scan goes on. The scanned vertex's
-  // neighbours are nb[pos] + off.
+  // one is visited at once, before the scan goes on.
   struct frame {
-    int32_t u, partner, phase, off;
+    int32_t u, partner, phase;
     int64_t pos;
-    const int32_t* nb;
   };
-  auto scan_of = [&](int32_t v, int64_t pos, int32_t u, int32_t partner, int32_t phase) {
-    return v <= nr ? frame{u, partner, phase, adj.row_off, pos, adj.rows} : frame{u, partner, phase, 0, pos, adj.cols};
-  };
+  const int32_t* const rows = adj.rows;
+  const int32_t* const cols = adj.cols;
+  const int32_t roff = adj.row_off;
   std::vector<frame> stack;
   auto enter = [&](int32_t u) {
     if (st[u] < T(0)) return;
@@ -98,8 +96,8 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate, spare_work* 
     int32_t minv = 0;
     T best = static_cast<T>(2147483647.0f);
     if constexpr (std::is_integral_v<T>) best = 2147483647;
-    const int32_t* nb = u <= nr ? adj.rows : adj.cols;
-    const int32_t off = u <= nr ? adj.row_off : 0;
+    const int32_t* nb = u <= nr ? rows : cols;
+    const int32_t off = u <= nr ? roff : 0;
     for (int64_t q = lo; q < hi; ++q) {
       const int32_t w = nb[q] + off;
       const T c = st[w];
@@ -112,9 +110,9 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate, spare_work* 
       st[minv] = T(-1);
       mate[z(u)] = minv;
       mate[z(minv)] = u;
-      stack.push_back(scan_of(minv, ptr[minv - 1], u, minv, 0));
+      stack.push_back({u, minv, 0, ptr[minv - 1]});
     } else {
-      stack.push_back(scan_of(u, lo, u, 0, 1));
+      stack.push_back({u, 0, 1, lo});
     }
   };
   for (;;) {
@@ -126,13 +124,14 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate, spare_work* 
       const int32_t owner = f.phase == 0 ? f.partner : f.u;
       if (f.pos >= static_cast<int64_t>(ptr[owner])) {
         if (f.phase == 0) {
-          f = scan_of(f.u, ptr[f.u - 1], f.u, f.partner, 1);
+          f.phase = 1;
+          f.pos = ptr[f.u - 1];
         } else {
           stack.pop_back();
         }
         continue;
       }
-      const int32_t w = f.nb[f.pos++] + f.off;
+      const int32_t w = owner <= nr ? rows[f.pos++] + roff : cols[f.pos++];
       if (st[w] > T(0)) {
         st[w] -= T(1);
         if (st[w] == T(1)) enter(w);  // may push: the reference f is not used after this
