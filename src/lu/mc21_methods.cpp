@@ -20,31 +20,13 @@ std::size_t z(int64_t k) { return static_cast<std::size_t>(k - 1); }
 
 namespace {
 
-// The neighbour lists as the algorithms read them: vertex v's neighbour at
-// position q is base(v)[q] + offset(v), q 1-based, with one base and offset
-// for the row vertices and one for the column vertices.
-struct adjacency {
-  const int32_t* rows;  // rows[q] + row_off: a row vertex's neighbour
-  int32_t row_off;
-  const int32_t* cols;  // cols[q]: a column vertex's neighbour
-  int32_t nrows;
-};
-
-adjacency adjacency_of(const graph& g) {
-  if (g.row_cols != nullptr) {
-    const std::uint32_t first_col = g.vtx_pointer[static_cast<std::size_t>(g.nrows)];
-    return {g.row_cols - 1, g.nrows, g.endv.data() - first_col, g.nrows};
-  }
-  return {g.endv.data() - 1, 0, g.endv.data() - 1, g.nrows};
-}
-
 // The greedy matching with the remaining degrees held as T: a flagged vertex
 // holds -1 (its degree is never read again, and a degree never falls below
 // 0), so one word per vertex says both. With T an integer the arithmetic is
 // that of single precision as long as every degree is below 2^24, where the
 // latter counts exactly.
 template <typename T>
-void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate, spare_work* spare) {
+void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate) {
   const int32_t nv = g.n;
   mate.assign(static_cast<std::size_t>(nv), 0);
   // Every vertex starts with its degree as its cost, and the next vertex to
@@ -52,11 +34,8 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate, spare_work* 
   // costs, vertices of equal cost by number. Costs fall later, but they never
   // change that order, so it is sorted once (by counting, in time linear in
   // the vertices and edges) and walked by a cursor that only moves forward.
-  // One place more in the degrees and two in the order than they need: the
-  // sizes the search's arrays take them over with.
-  std::vector<T> vs(static_cast<std::size_t>(nv) + 1);
-  std::vector<int32_t> order(static_cast<std::size_t>(nv) + 2);
-  const std::size_t nord = static_cast<std::size_t>(nv);
+  std::vector<T> vs(static_cast<std::size_t>(nv));
+  std::vector<int32_t> order(static_cast<std::size_t>(nv));
   {
     int64_t maxdeg = 0;
     for (int32_t v = 1; v <= nv; ++v) {
@@ -73,8 +52,7 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate, spare_work* 
   }
   std::size_t cursor = 0;
   const auto* ptr = g.vtx_pointer.data();  // ptr[v - 1] the first neighbour's position of v
-  const adjacency adj = adjacency_of(g);
-  const int32_t nr = g.nrows;
+  const int32_t* endv = g.endv.data() - 1;  // endv[q], q 1-based
   T* st = vs.data() - 1;                    // st[v], v 1-based
   // A visit in progress: the vertex, the scan (0 the partner's neighbours,
   // 1 its own) and the next neighbour position. The order of visits is that
@@ -84,9 +62,6 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate, spare_work* 
     int32_t u, partner, phase;
     int64_t pos;
   };
-  const int32_t* const rows = adj.rows;
-  const int32_t* const cols = adj.cols;
-  const int32_t roff = adj.row_off;
   std::vector<frame> stack;
   auto enter = [&](int32_t u) {
     if (st[u] < T(0)) return;
@@ -96,10 +71,8 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate, spare_work* 
     int32_t minv = 0;
     T best = static_cast<T>(2147483647.0f);
     if constexpr (std::is_integral_v<T>) best = 2147483647;
-    const int32_t* nb = u <= nr ? rows : cols;
-    const int32_t off = u <= nr ? roff : 0;
     for (int64_t q = lo; q < hi; ++q) {
-      const int32_t w = nb[q] + off;
+      const int32_t w = endv[q];
       const T c = st[w];
       if (c >= T(0) && c < best) {
         best = c;
@@ -116,8 +89,8 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate, spare_work* 
     }
   };
   for (;;) {
-    while (cursor < nord && st[order[cursor]] < T(0)) ++cursor;
-    if (cursor == nord) break;
+    while (cursor < order.size() && st[order[cursor]] < T(0)) ++cursor;
+    if (cursor == order.size()) break;
     enter(order[cursor]);
     while (!stack.empty()) {
       frame& f = stack.back();
@@ -131,31 +104,25 @@ void karp_sipser_visits(const graph& g, std::vector<int32_t>& mate, spare_work* 
         }
         continue;
       }
-      const int32_t w = owner <= nr ? rows[f.pos++] + roff : cols[f.pos++];
+      const int32_t w = endv[f.pos++];
       if (st[w] > T(0)) {
         st[w] -= T(1);
         if (st[w] == T(1)) enter(w);  // may push: the reference f is not used after this
       }
     }
   }
-  if constexpr (std::is_same_v<T, int32_t>) {
-    if (spare != nullptr) {
-      spare->a = std::move(vs);
-      spare->b = std::move(order);
-    }
-  }
 }
 
 }  // namespace
 
-void karpsipserinits(const graph& g, std::vector<int32_t>& mate, spare_work* spare) {
+void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
   int64_t maxdeg = 0;
   for (int32_t v = 1; v <= g.n; ++v)
     maxdeg = std::max<int64_t>(maxdeg, static_cast<int64_t>(g.vtx_pointer[z(v + 1)]) - g.vtx_pointer[z(v)]);
   if (maxdeg < (int64_t{1} << 24)) {
-    karp_sipser_visits<int32_t>(g, mate, spare);
+    karp_sipser_visits<int32_t>(g, mate);
   } else {
-    karp_sipser_visits<float>(g, mate, spare);
+    karp_sipser_visits<float>(g, mate);
   }
   int32_t matched = 0;
   for (int32_t v = 1; v <= g.nrows; ++v)
@@ -181,18 +148,14 @@ inline void prefetch(const T* p) {
 
 }  // namespace
 
-void ms_bfs_graft(const graph& g, std::vector<int32_t> initial, std::vector<int32_t>& mate, int32_t& matched_rows,
-                  spare_work* spare) {
+void ms_bfs_graft(const graph& g, std::vector<int32_t> initial, std::vector<int32_t>& mate, int32_t& matched_rows) {
   const int32_t nv = g.n, nr = g.nrows;
   constexpr float alpha = 5.0f;
   constexpr int32_t step = 100;
   mate = std::move(initial);
   // Every array below is read with vertex numbers (1-based) as they stand.
   const std::uint32_t* vp = g.vtx_pointer.data() - 1;  // vp[v] .. vp[v+1] - 1: the neighbours of v
-  const adjacency adj = adjacency_of(g);
-  const int32_t* rnb = adj.rows;  // rnb[q] + roff: a row's neighbour (a column vertex)
-  const int32_t roff = adj.row_off;
-  const int32_t* cnb = adj.cols;  // cnb[q]: a column's neighbour (a row vertex)
+  const int32_t* endv = g.endv.data() - 1;             // endv[q], q 1-based
   int32_t* mt = mate.data() - 1;
   std::vector<int32_t> qf, qfnext, unmatchedu, nextunmatchedu;
   for (int32_t r = 1; r <= nr; ++r)
@@ -210,19 +173,12 @@ void ms_bfs_graft(const graph& g, std::vector<int32_t> initial, std::vector<int3
   // root of every vertex; leaf indexed by a root (a row); parent and the
   // flag only ever of column vertices, the flags one bit each so that the
   // scans of long rows and the bottom-up sweeps stay in cache.
-  // The leaves and the parents side by side in one array (leaf[0 .. N],
-  // parent[N+1 .. 2N] at places N+2 .. 2N+1), both taken, like the roots,
-  // from the spare work arrays when they are there and large enough.
-  std::vector<int32_t> root_, lp_;
-  const std::size_t nroot = static_cast<std::size_t>(nv) + 1, nlp = 2 * static_cast<std::size_t>(nr) + 2;
-  if (spare != nullptr && spare->a.size() >= nroot) root_ = std::move(spare->a);
-  if (spare != nullptr && spare->b.size() >= nlp) lp_ = std::move(spare->b);
-  root_.assign(nroot, 0);
-  lp_.assign(nlp, 0);
+  std::vector<int32_t> root_(static_cast<std::size_t>(nv) + 1, 0), leaf_(static_cast<std::size_t>(nr) + 1, 0),
+      parent_(static_cast<std::size_t>(nr) + 1, 0);
   std::vector<std::uint64_t> flagw(static_cast<std::size_t>(nr) / 64 + 1, 0);
   int32_t* root = root_.data();
-  int32_t* leaf = lp_.data();
-  int32_t* parent = lp_.data() + 1;  // parent[v], v a column vertex
+  int32_t* leaf = leaf_.data();
+  int32_t* parent = parent_.data() - nr;  // parent[v], v a column vertex
   std::uint64_t* fw = flagw.data();
   // Column vertex v is bit (v - nr - 1) of the flags.
   auto flagged = [fw, nr](int32_t v) {
@@ -248,7 +204,7 @@ void ms_bfs_graft(const graph& g, std::vector<int32_t> initial, std::vector<int3
   // its last neighbour to its first; 0 when there is none.
   auto last_active_neighbour = [&](int32_t v) {
     for (int64_t q = static_cast<int64_t>(vp[v + 1]) - 1; q >= static_cast<int64_t>(vp[v]); --q) {
-      const int32_t u = cnb[q];
+      const int32_t u = endv[q];
       if (active(u)) return u;
     }
     return int32_t{0};
@@ -297,14 +253,14 @@ void ms_bfs_graft(const graph& g, std::vector<int32_t> initial, std::vector<int3
           }
           if (i + ahead_lists < nq) {
             const int32_t ua = qp[i + ahead_lists];
-            prefetch(rnb + vp[ua]);
+            prefetch(endv + vp[ua]);
             prefetch(leaf + root[ua]);
           }
           const int32_t u = qp[i];
           const int32_t ru = root[u];
           if (leaf[ru] != 0) continue;
           for (int64_t q = vp[u], e = vp[u + 1]; q < e; ++q) {
-            const int32_t v = rnb[q] + roff;
+            const int32_t v = endv[q];
             if (flagged(v)) continue;
             set_flag(v);
             root[v] = ru;
@@ -401,11 +357,6 @@ void mc21a_interface(int32_t n, const int32_t* icn, int32_t licn, const int32_t*
   // out row after row; a column vertex's neighbours are the rows of its
   // entries in storage order, placed by counting.
   auto row_end = [&](int32_t i) { return i < n ? ip[i] - 1 : licn; };
-  // Rows stored from the first place on, each starting where the one before
-  // ends, lie exactly as the row vertices' lists would: those are read from
-  // ICN in place and only the column vertices' lists are made.
-  bool in_place = n == 0 || ip[0] == 1;
-  for (int32_t i = 1; in_place && i <= n; ++i) in_place = ip[i - 1] <= row_end(i) + 1;
   g.vtx_pointer.resize(static_cast<std::size_t>(g.n) + 1);
   g.vtx_pointer[0] = 1;
   std::vector<std::uint32_t> colpos(static_cast<std::size_t>(n) + 1, 0);
@@ -420,29 +371,19 @@ void mc21a_interface(int32_t n, const int32_t* icn, int32_t licn, const int32_t*
     g.vtx_pointer[v] = g.vtx_pointer[v - 1] + colpos[static_cast<std::size_t>(c)];
     colpos[static_cast<std::size_t>(c)] = g.vtx_pointer[v - 1];  // the next free place of column c
   }
-  if (in_place) {
-    g.row_cols = icn;
-    const std::uint32_t first_col = g.vtx_pointer[static_cast<std::size_t>(n)];
-    g.endv.resize(static_cast<std::size_t>(g.vtx_pointer[static_cast<std::size_t>(g.n)] - first_col));
-    int32_t* cols = g.endv.data() - first_col;  // cols[q], q a column vertex's position
-    for (int32_t i = 1; i <= n; ++i)
-      for (int32_t k = ip[i - 1], hi = row_end(i); k <= hi; ++k) cols[colpos[static_cast<std::size_t>(icn[k - 1])]++] = i;
-  } else {
-    g.endv.resize(static_cast<std::size_t>(g.m));
-    int32_t* endv = g.endv.data();
-    for (int32_t i = 1; i <= n; ++i) {
-      std::uint32_t q = g.vtx_pointer[static_cast<std::size_t>(i - 1)];
-      for (int32_t k = ip[i - 1], hi = row_end(i); k <= hi; ++k) {
-        const int32_t c = icn[k - 1];
-        endv[q++ - 1] = n + c;
-        endv[colpos[static_cast<std::size_t>(c)]++ - 1] = i;
-      }
+  g.endv.resize(static_cast<std::size_t>(g.m));
+  int32_t* endv = g.endv.data();
+  for (int32_t i = 1; i <= n; ++i) {
+    std::uint32_t q = g.vtx_pointer[static_cast<std::size_t>(i - 1)];
+    for (int32_t k = ip[i - 1], hi = row_end(i); k <= hi; ++k) {
+      const int32_t c = icn[k - 1];
+      endv[q++ - 1] = n + c;
+      endv[colpos[static_cast<std::size_t>(c)]++ - 1] = i;
     }
   }
   std::vector<int32_t> initial, mate;
-  graphgenbp::spare_work spare;
-  graphgenbp::karpsipserinits(g, initial, &spare);
-  graphgenbp::ms_bfs_graft(g, std::move(initial), mate, numnz, &spare);
+  graphgenbp::karpsipserinits(g, initial);
+  graphgenbp::ms_bfs_graft(g, std::move(initial), mate, numnz);
   for (int32_t i = 1; i <= n; ++i) {
     const int32_t c = mate[static_cast<std::size_t>(i - 1)];
     if (c > n) iperm[c - n - 1] = i;

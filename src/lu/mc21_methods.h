@@ -19,28 +19,14 @@ struct graph {
   // 32 unsigned bits hold every pointer
   std::vector<std::uint32_t> vtx_pointer;
   std::vector<std::int32_t> endv;         // 1-based
-  // When set, the row vertices' neighbours are read in place: row vertex
-  // v's neighbour at position q (vtx_pointer(v) <= q < vtx_pointer(v+1)) is
-  // nrows + row_cols[q - 1], and endv holds only the column vertices'
-  // neighbours, from position vtx_pointer(nrows+1) on (endv[0] is that
-  // position's). Null: endv holds every vertex's neighbours.
-  const std::int32_t* row_cols = nullptr;
-};
-
-// Work arrays the greedy matching is done with, handed on to the search,
-// which would otherwise take as much fresh memory (empty when there are none).
-struct spare_work {
-  std::vector<std::int32_t> a, b;
 };
 
 // mate (1-based, 2N entries) receives the greedy matching; writes one message.
-// With spare given, the work arrays are left there.
-void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate, spare_work* spare = nullptr);
+void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate);
 // Enlarges the initial matching to a maximum one; matched_rows the row count.
-// The initial matching is taken over (moved in by callers done with it), and
-// so are the spare work arrays, when given.
+// The initial matching is taken over (moved in by callers done with it).
 void ms_bfs_graft(const graph& g, std::vector<std::int32_t> initial, std::vector<std::int32_t>& mate,
-                  std::int32_t& matched_rows, spare_work* spare = nullptr);
+                  std::int32_t& matched_rows);
 
 }  // namespace graphgenbp
 
