@@ -136,6 +136,42 @@ void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_vie
 
 namespace {
 
+// A refinement pass's sums: of the residual ratios and of the residuals.
+struct pass_sums {
+  double sumresidrat, maxresidrat, sumres, maxres;
+};
+
+// A pass (iterat > 1) judged against the last accepted candidate's sums:
+// each figure that did not improve counts in nbad, unless the other one
+// improved while this one stayed; then the comparison's debug lines and the
+// condition estimate.
+void judge_pass(std::int32_t iterat, const pass_sums& now, const pass_sums& before, bool by_abs, bool dbg7,
+                bool dbg10, float errmax, float normx, float normrh, std::int32_t& nbad) {
+  const double s = by_abs ? now.sumres : now.sumresidrat, s0 = by_abs ? before.sumres : before.sumresidrat;
+  const double m = by_abs ? now.maxres : now.maxresidrat, m0 = by_abs ? before.maxres : before.maxresidrat;
+  if (!((s < s0 && m == m0) || (s == s0 && m < m0))) {
+    if (s >= s0) ++nbad;
+    if (m >= m0) ++nbad;
+  }
+  if (dbg10) {
+    if (by_abs) {
+      out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
+          ". SUMRES=" + real_text(now.sumres) + ", SUMRS0=" + real_text(before.sumres) + ".");
+      out("MAXRES=" + real_text(now.maxres) + ", MAXRS0=" + real_text(before.maxres) +
+          " [0 ones from previous iteration]");
+    } else {
+      out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
+          ". SumResidRat=" + real_text(now.sumresidrat) + ", SumResidRat0=" + real_text(before.sumresidrat) + ".");
+      out("MaxResidRat=" + real_text(now.maxresidrat) + ", MaxResidRat0=" + real_text(before.maxresidrat) +
+          " [0 ones from previous iteration]");
+    }
+  }
+  if (now.maxres != 0.0 && normx != 0.0f && normrh != 0.0f) {
+    const float cond = (errmax / normx) / (static_cast<float>(now.maxres) / normrh);
+    if (dbg7) out("(\"Condition\" estimate=" + real_text(cond) + ", Iteration number=" + std::to_string(iterat - 1) + ")");
+  }
+}
+
 // The refinement of one right-hand side (MA48, its own copy of the matrix
 // untransposed, maxit corrections at most) with every vector in the
 // permuted matrix's order: the right-hand side goes to the permuted rows
@@ -188,28 +224,8 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
       sumresidrat0 = sumresidrat;
       maxresidrat0 = maxresidrat;
     } else {
-      const double s = by_abs ? sumres : sumresidrat, s0 = by_abs ? sumrs0 : sumresidrat0;
-      const double m = by_abs ? maxres : maxresidrat, m0 = by_abs ? maxrs0 : maxresidrat0;
-      if (!((s < s0 && m == m0) || (s == s0 && m < m0))) {
-        if (s >= s0) ++nbad;
-        if (m >= m0) ++nbad;
-      }
-      if (dbg10) {
-        if (by_abs) {
-          out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
-              ". SUMRES=" + real_text(sumres) + ", SUMRS0=" + real_text(sumrs0) + ".");
-          out("MAXRES=" + real_text(maxres) + ", MAXRS0=" + real_text(maxrs0) + " [0 ones from previous iteration]");
-        } else {
-          out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
-              ". SumResidRat=" + real_text(sumresidrat) + ", SumResidRat0=" + real_text(sumresidrat0) + ".");
-          out("MaxResidRat=" + real_text(maxresidrat) + ", MaxResidRat0=" + real_text(maxresidrat0) +
-              " [0 ones from previous iteration]");
-        }
-      }
-      if (maxres != 0.0 && normx != 0.0f && normrh != 0.0f) {
-        const float cond = (h.errmax / normx) / (static_cast<float>(maxres) / normrh);
-        if (dbg7) out("(\"Condition\" estimate=" + real_text(cond) + ", Iteration number=" + std::to_string(iterat - 1) + ")");
-      }
+      judge_pass(iterat, {sumresidrat, maxresidrat, sumres, maxres}, {sumresidrat0, maxresidrat0, sumrs0, maxrs0},
+                 by_abs, dbg7, dbg10, h.errmax, normx, normrh, nbad);
       if (!domaxit && nbad > 1) break;
       sumresidrat0 = sumresidrat;
       maxresidrat0 = maxresidrat;
@@ -321,30 +337,8 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
           sumresidrat0 = sumresidrat;
           maxresidrat0 = maxresidrat;
         } else {
-          const double s = by_abs ? sumres : sumresidrat, s0 = by_abs ? sumrs0 : sumresidrat0;
-          const double m = by_abs ? maxres : maxresidrat, m0 = by_abs ? maxrs0 : maxresidrat0;
-          if (!((s < s0 && m == m0) || (s == s0 && m < m0))) {
-            if (s >= s0) ++nbad;
-            if (m >= m0) ++nbad;
-          }
-          if (dbg10) {
-            if (by_abs) {
-              out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
-                  ". SUMRES=" + real_text(sumres) + ", SUMRS0=" + real_text(sumrs0) + ".");
-              out("MAXRES=" + real_text(maxres) + ", MAXRS0=" + real_text(maxrs0) + " [0 ones from previous iteration]");
-            } else {
-              out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
-                  ". SumResidRat=" + real_text(sumresidrat) + ", SumResidRat0=" + real_text(sumresidrat0) + ".");
-              out("MaxResidRat=" + real_text(maxresidrat) + ", MaxResidRat0=" + real_text(maxresidrat0) +
-                  " [0 ones from previous iteration]");
-            }
-          }
-          if (maxres != 0.0 && normx != 0.0f && normrh != 0.0f) {
-            const float cond = (h.errmax / normx) / (static_cast<float>(maxres) / normrh);
-            if (dbg7) {
-              out("(\"Condition\" estimate=" + real_text(cond) + ", Iteration number=" + std::to_string(iterat - 1) + ")");
-            }
-          }
+          judge_pass(iterat, {sumresidrat, maxresidrat, sumres, maxres}, {sumresidrat0, maxresidrat0, sumrs0, maxrs0},
+                     by_abs, dbg7, dbg10, h.errmax, normx, normrh, nbad);
           if (!domaxit && nbad > 1) break;
           sumresidrat0 = sumresidrat;
           maxresidrat0 = maxresidrat;
