@@ -455,7 +455,10 @@ TEST_F(Ma28Test, StructureCheckRefusesEachMisfit) {
     std::vector<std::int32_t> ik = f.ikeep;
     for (int change = 0; change < 1 + trial % 3; ++change) {
       std::int32_t& v = ik[at(pick_col(gen), pick_row(gen))];
-      const std::int32_t choices[] = {-1, 0, v - 1, v + 1, -v, n, n + 1, std::numeric_limits<std::int32_t>::min()};
+      // A place already set to the least integer is moved from 0 instead
+      // (its neighbours and negation do not exist).
+      const std::int32_t u = v == std::numeric_limits<std::int32_t>::min() ? 0 : v;
+      const std::int32_t choices[] = {-1, 0, u - 1, u + 1, -u, n, n + 1, std::numeric_limits<std::int32_t>::min()};
       v = choices[pick_kind(gen)];
     }
     const std::int32_t licns[] = {id[1], id[1] + 1, f.licn};
