@@ -242,6 +242,17 @@ double rel_error(const std::vector<T>& x, const std::vector<R>& ref) {
   return size > 0.0 ? diff / size : diff;
 }
 
+// The entries of t in an order drawn from gen (the input order arbitrary).
+inline triples shuffled(const triples& t, std::mt19937& gen) {
+  std::vector<std::size_t> order(t.a.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::shuffle(order.begin(), order.end(), gen);
+  triples s;
+  s.n = t.n;
+  for (std::size_t k : order) s.add(t.irn[k], t.icn[k], t.a[k]);
+  return s;
+}
+
 // A random unsymmetric system of order n with about density * n * n entries
 // beside a diagonal of size between 1 and 2, some given twice (split in two
 // parts that sum to the value). Without the diagonal (diag false) the matrix
@@ -278,13 +289,7 @@ inline triples random_system(std::mt19937& gen, std::int32_t n, double density, 
     put(i, j, val(gen));
   }
   // Shuffle the entries so the input order is arbitrary.
-  std::vector<std::size_t> order(t.a.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::shuffle(order.begin(), order.end(), gen);
-  triples s;
-  s.n = n;
-  for (std::size_t k : order) s.add(t.irn[k], t.icn[k], t.a[k]);
-  return s;
+  return shuffled(t, gen);
 }
 
 class Ma28Test : public test_support::reset_around_each {};

@@ -163,13 +163,7 @@ triples blocks(std::mt19937& gen, std::int32_t n) {
     start += size;
   }
   // Input in an arbitrary order.
-  std::vector<std::size_t> order(t.a.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::shuffle(order.begin(), order.end(), gen);
-  triples s;
-  s.n = n;
-  for (std::size_t k : order) s.add(t.irn[k], t.icn[k], t.a[k]);
-  return s;
+  return shuffled(t, gen);
 }
 
 TEST_F(Ma28Test, PlacementAgreesWithTheChainWalk) {

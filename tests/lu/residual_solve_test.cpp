@@ -771,6 +771,35 @@ reference_column reference_refined(classic_lu& lu, bool trans, const std::vector
   return reference_refined_with(n, solve, lu.lhs(trans), f.icntl[8], b, st);
 }
 
+// A system of the bit-for-bit solve tests and three right-hand sides:
+// kind 0 a diagonal of powers of two with right-hand sides it divides
+// exactly, 1 random (of the given number of diagonal blocks; one block per
+// unknown makes it triangular), 2 the second difference matrix (condition
+// about 4 n^2 / pi^2).
+std::pair<lu_test::triples, std::vector<std::vector<float>>> case_system(int kind, std::int32_t n,
+                                                                          std::int32_t blocks, std::uint32_t seed) {
+  lu_test::triples t;
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  if (kind == 0) {
+    t.m = t.n = n;
+    for (std::int32_t j = 1; j <= n; ++j) t.add(j, j, std::ldexp(1.0f, j % 7 - 3));
+  } else if (kind == 2) {
+    t.m = t.n = n;
+    for (std::int32_t j = 1; j <= n; ++j) {
+      if (j > 1) t.add(j - 1, j, -1.0f);
+      t.add(j, j, 2.0f);
+      if (j < n) t.add(j + 1, j, -1.0f);
+    }
+  } else {
+    t = lu_test::random_system(n, blocks == n ? 0.01 : blocks > 2 ? 0.3 : 0.08, blocks, 0, 0, seed);
+  }
+  std::vector<std::vector<float>> b(3, std::vector<float>(n));
+  for (auto& col : b)
+    for (auto& v : col) v = kind == 0 ? static_cast<float>(static_cast<int>(8.0f * u(rng))) : u(rng);
+  return {std::move(t), std::move(b)};
+}
+
 TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
   // Systems whose first solution needs no correction (a diagonal of powers
   // of two with right-hand sides it divides exactly), ones that take a few
@@ -793,26 +822,7 @@ TEST_F(ResidualSolveTest, StepSolveMatchesTheRefinementWrittenApartBitForBit) {
   const qgdebg::option rules[] = {qgdebg::refinement_by_absolute_residual, qgdebg::refinement_all_iterations};
   std::uint32_t seed = 900;
   for (const auto& c : cases) {
-    lu_test::triples t;
-    std::mt19937 rng(++seed);
-    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    if (c.kind == 0) {
-      t.m = t.n = c.n;
-      for (std::int32_t j = 1; j <= c.n; ++j) t.add(j, j, std::ldexp(1.0f, j % 7 - 3));
-    } else if (c.kind == 2) {
-      // The second difference matrix: condition about 4 n^2 / pi^2.
-      t.m = t.n = c.n;
-      for (std::int32_t j = 1; j <= c.n; ++j) {
-        if (j > 1) t.add(j - 1, j, -1.0f);
-        t.add(j, j, 2.0f);
-        if (j < c.n) t.add(j + 1, j, -1.0f);
-      }
-    } else {
-      t = lu_test::random_system(c.n, c.blocks == c.n ? 0.01 : c.blocks > 2 ? 0.3 : 0.08, c.blocks, 0, 0, seed);
-    }
-    std::vector<std::vector<float>> b(3, std::vector<float>(c.n));
-    for (auto& col : b)
-      for (auto& v : col) v = c.kind == 0 ? static_cast<float>(static_cast<int>(8.0f * u(rng))) : u(rng);
+    auto [t, b] = case_system(c.kind, c.n, c.blocks, ++seed);
     for (int rule = -1; rule < 2; ++rule) {
       for (const auto& [trans, own] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
         const std::string what = std::string(c.name) + " n=" + std::to_string(c.n) + " rule " +
@@ -924,25 +934,7 @@ TEST_F(ResidualSolveTest, StepSolveOnMa28FactorsMatchesTheRefinementWrittenApart
   const qgdebg::option rules[] = {qgdebg::refinement_by_absolute_residual, qgdebg::refinement_all_iterations};
   std::uint32_t seed = 1900;
   for (const auto& c : cases) {
-    lu_test::triples t;
-    std::mt19937 rng(++seed);
-    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    if (c.kind == 0) {
-      t.m = t.n = c.n;
-      for (std::int32_t j = 1; j <= c.n; ++j) t.add(j, j, std::ldexp(1.0f, j % 7 - 3));
-    } else if (c.kind == 2) {
-      t.m = t.n = c.n;
-      for (std::int32_t j = 1; j <= c.n; ++j) {
-        if (j > 1) t.add(j - 1, j, -1.0f);
-        t.add(j, j, 2.0f);
-        if (j < c.n) t.add(j + 1, j, -1.0f);
-      }
-    } else {
-      t = lu_test::random_system(c.n, c.blocks > 2 ? 0.3 : 0.08, c.blocks, 0, 0, seed);
-    }
-    std::vector<std::vector<float>> b(3, std::vector<float>(c.n));
-    for (auto& col : b)
-      for (auto& v : col) v = c.kind == 0 ? static_cast<float>(static_cast<int>(8.0f * u(rng))) : u(rng);
+    auto [t, b] = case_system(c.kind, c.n, c.blocks, ++seed);
     for (int rule = -1; rule < 2; ++rule) {
       const std::string what = std::string(c.name) + " n=" + std::to_string(c.n) + " rule " + std::to_string(rule);
       reset_run_state();
