@@ -30,10 +30,6 @@ constexpr std::int64_t int4_limit = 2147483647;
 using arrays::at;
 using kr_output::out;
 
-char status_of(std::int32_t col, std::int32_t calc) {
-  return mvinc5::shenv_view()(col, calc);
-}
-
 void write_or_stop(placement& p, std::int32_t unit, float v, std::int32_t row, std::int32_t col,
                    termination::status_ref errmes) {
   int ios = 0;
@@ -45,23 +41,9 @@ void write_or_stop(placement& p, std::int32_t unit, float v, std::int32_t row, s
   termination::error_stop(p.tag, errmes.view(), termination::user_err_id);
 }
 
-// Raises the count by one and stores the entry, or sends it to the
-// equations work file, or counts it only.
-void count_and_store(placement& p, float v, std::int32_t rowpos, std::int32_t col, std::string_view desc,
-                     termination::status_ref errmes) {
-  if (p.n + 1 > int4_limit) {
-    qgnztl(desc, errmes);
-    return;
-  }
-  ++p.n;
-  if (p.n <= p.mmnz) {
-    p.eqcoef[at(p.n)] = v;
-    p.eqrow[at(p.n)] = rowpos;
-    p.eqcol[at(p.n)] = col;
-  } else {
-    const auto& rc = run_counts::vars();
-    if (rc.use2un) write_or_stop(p, rc.e2kun, v, rowpos, col, errmes);
-  }
+template <typename T>
+T* data_or_null(table_store::alloc_array<T>& a) {
+  return a ? a->data() : nullptr;
 }
 }  // namespace
 
@@ -83,61 +65,130 @@ void read_entry(std::int32_t unit, float& value, std::int32_t& row, std::int32_t
   std::memcpy(&col, rec.data() + 8, 4);
 }
 
-void place_plain(placement& p, float v, std::int32_t rowpos, std::int32_t col, termination::status_ref errmes) {
-  count_and_store(p, v, rowpos, col, "eq", errmes);
-  if (p.strhs && v != 0.0f && status_of(col, 1) == 's') {
-    write_or_stop(p, p.ewkun, v, rowpos, col, errmes);
-    ++p.recs;
+column_tables settle_tables() {
+  auto& mv = mvinc5::vars();
+  const auto& rc = run_counts::vars();
+  column_tables t;
+  t.status = data_or_null(mv.shenv);
+  t.status_rows = mv.shenv_shape[0];
+  t.lhsmap = data_or_null(mv.lhsmap);
+  t.xshock = data_or_null(mv.xshock);
+  t.xshoc2 = data_or_null(mv.xshoc2);
+  t.xshoc3 = data_or_null(mv.xshoc3);
+  t.cum = data_or_null(mv.cumcol);
+  t.cum_rows = mv.cumcol_shape[0];
+  t.mst = data_or_null(mv.mstsol);
+  t.mst_rows = mv.mstsol_shape[0];
+  t.mst_plane = mv.mstsol_shape[0] * mv.mstsol_shape[1];
+  t.nsubto = mv.nsubto;
+  t.use2un = rc.use2un;
+  t.e2kun = rc.e2kun;
+  return t;
+}
+
+placement make_placement(std::span<float> eqcoef, std::span<std::int32_t> eqrow, std::span<std::int32_t> eqcol,
+                         std::int32_t mmnz, std::int32_t ewkun, bool strhs, std::int32_t totnz, std::string_view tag) {
+  placement p;
+  p.eqcoef = eqcoef;
+  p.eqrow = eqrow;
+  p.eqcol = eqcol;
+  p.mmnz = mmnz;
+  p.ewkun = ewkun;
+  p.strhs = strhs;
+  p.n = totnz;
+  p.totnz_at_entry = totnz;
+  p.tag = tag;
+  p.tables = settle_tables();
+  return p;
+}
+
+void count_beyond_store(placement& p, float v, std::int32_t rowpos, std::int32_t col, std::string_view desc,
+                        termination::status_ref errmes) {
+  if (p.n + 1 > int4_limit) {
+    qgnztl(desc, errmes);
+    return;
+  }
+  ++p.n;
+  if (p.n <= p.mmnz) {
+    p.eqcoef[at(p.n)] = v;
+    p.eqrow[at(p.n)] = rowpos;
+    p.eqcol[at(p.n)] = col;
+  } else if (p.tables.use2un) {
+    write_or_stop(p, p.tables.e2kun, v, rowpos, col, errmes);
   }
 }
 
-void place_rhs_mode(placement& p, float v, std::int32_t rowpos, std::int32_t col, bool rhs_zero_ok,
-                    bool ewk_needs_shock, termination::status_ref errmes) {
-  auto& mv = mvinc5::vars();
-  const char st = status_of(col, 1);
-  if (st == 'n') {
-    count_and_store(p, v, rowpos, (*mv.lhsmap)[at(col)], "lhs", errmes);
-    return;
-  }
-  if (st != 's') return;
-  if (v == 0.0f && !rhs_zero_ok) return;
+void write_ewk(placement& p, float v, std::int32_t rowpos, std::int32_t col, termination::status_ref errmes) {
+  write_or_stop(p, p.ewkun, v, rowpos, col, errmes);
+  ++p.recs;
+}
+
+void add_shocked(placement& p, float v, std::int32_t rowpos, std::int32_t col) {
+  const column_tables& t = p.tables;
   ++p.rhs;
-  const float xs = (*mv.xshock)[at(col)];
-  const float t = xs * v;
-  auto cum = mvinc5::cumcol_view();
-  cum(rowpos, 1) += t;
-  const bool has_mst = p.second || p.third;
-  if (p.second) mvinc5::mstsol_view()(rowpos, 1, 2) += (*mv.xshoc2)[at(col)] * v;
-  if (p.third) mvinc5::mstsol_view()(rowpos, 1, 3) += (*mv.xshoc3)[at(col)] * v;
-  for (std::int32_t j = 1; j <= mv.nsubto; ++j) {
-    if (status_of(col, 1 + j) != 's') continue;
-    cum(rowpos, 1 + j) += t;
-    if (has_mst && p.second) mvinc5::mstsol_view()(rowpos, 1 + j, 2) += (*mv.xshoc2)[at(col)] * v;
-    if (has_mst && p.third) mvinc5::mstsol_view()(rowpos, 1 + j, 3) += (*mv.xshoc3)[at(col)] * v;
-  }
-  if (p.strhs && v != 0.0f && (!ewk_needs_shock || xs != 0.0f)) {
-    write_or_stop(p, p.ewkun, v, rowpos, col, errmes);
-    ++p.recs;
+  const std::size_t c = at(col);
+  const float xs = t.xshock[c];
+  const float s = xs * v;
+  float* const cum = t.cum + at(rowpos);
+  cum[0] += s;
+  // The second and third solutions' planes of this row.
+  float* const m2 = p.second ? t.mst + at(rowpos) + t.mst_plane : nullptr;
+  float* const m3 = p.third ? t.mst + at(rowpos) + 2 * t.mst_plane : nullptr;
+  if (m2) m2[0] += t.xshoc2[c] * v;
+  if (m3) m3[0] += t.xshoc3[c] * v;
+  for (std::int32_t j = 1; j <= t.nsubto; ++j) {
+    if (t.status[c + j * t.status_rows] != 's') continue;
+    cum[j * t.cum_rows] += s;
+    if (m2) m2[j * t.mst_rows] += t.xshoc2[c] * v;
+    if (m3) m3[j * t.mst_rows] += t.xshoc3[c] * v;
   }
 }
 
 void qganz2(const batch& b, const destination& d, std::int32_t kstep, std::int32_t ewkun, bool strhs,
             bool calcnewterrsubmatrix, termination::status_ref errmes) {
   const std::int32_t rowpos = b.nrowbf + b.row;
-  auto& mv = mvinc5::vars();
-  if (calcnewterrsubmatrix && b.nz == 1) (*mv.newterr)[at(rowpos)] = b.ent[0];
+  const std::int32_t nz = b.nz;
+  if (calcnewterrsubmatrix && nz == 1) (*mvinc5::vars().newterr)[at(rowpos)] = b.ent[0];
   const auto& m1 = mvinc1::sim();
-  placement p{d.eqcoef, d.eqrow, d.eqcol, d.mmnz, ewkun, strhs, false, false, d.totnz, 0, 0, d.totnz, tag_qganz2};
-  if (m1.fmrhsc) {
-    p.second = mv.nmstsl > 1 && kstep == 1;
-    p.third = mv.nmstsl > 2 && kstep == 1;
+  const bool kzc = m1.kzc;
+  const float* const ent = b.ent.data();
+  const std::int32_t* const icn = b.icn.data();
+  if (!m1.fmrhsc && !strhs && static_cast<std::int64_t>(d.totnz) + nz <= d.mmnz) {
+    // Plain mode with every entry of the batch within the store: the
+    // entries kept are written one after the other from the count on.
+    std::int64_t n = d.totnz;
+    float* const coef = d.eqcoef.data();
+    std::int32_t* const rows = d.eqrow.data();
+    std::int32_t* const cols = d.eqcol.data();
+    for (std::int32_t i = 0; i < nz; ++i) {
+      const float v = ent[i];
+      if (v == 0.0f && !kzc) continue;
+      coef[n] = v;
+      rows[n] = rowpos;
+      cols[n] = b.ncolbf + icn[i];
+      ++n;
+    }
+    d.smnz += static_cast<std::int32_t>(n - d.totnz);
+    d.totnz = static_cast<std::int32_t>(n);
+    b.nz = 0;
+    return;
   }
-  for (std::int32_t i = 1; i <= b.nz; ++i) {
-    const float v = b.ent[at(i)];
-    if (v == 0.0f && !m1.kzc) continue;
-    const std::int32_t col = b.ncolbf + b.icn[at(i)];
-    if (m1.fmrhsc) place_rhs_mode(p, v, rowpos, col, false, false, errmes);
-    else place_plain(p, v, rowpos, col, errmes);
+  placement p = make_placement(d.eqcoef, d.eqrow, d.eqcol, d.mmnz, ewkun, strhs, d.totnz, tag_qganz2);
+  if (m1.fmrhsc) {
+    const std::int32_t nmstsl = mvinc5::vars().nmstsl;
+    p.second = nmstsl > 1 && kstep == 1;
+    p.third = nmstsl > 2 && kstep == 1;
+    for (std::int32_t i = 0; i < nz; ++i) {
+      const float v = ent[i];
+      if (v == 0.0f && !kzc) continue;
+      place_rhs_mode(p, v, rowpos, b.ncolbf + icn[i], false, false, errmes);
+    }
+  } else {
+    for (std::int32_t i = 0; i < nz; ++i) {
+      const float v = ent[i];
+      if (v == 0.0f && !kzc) continue;
+      place_plain(p, v, rowpos, b.ncolbf + icn[i], errmes);
+    }
   }
   d.smnz += static_cast<std::int32_t>(p.n - d.totnz);
   d.totnz = static_cast<std::int32_t>(p.n);

@@ -11,6 +11,7 @@
 // value (4-byte real), the row and the column (4-byte integers).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -59,13 +60,35 @@ void qgnztl(std::string_view descstring, termination::status_ref errmes);
 void qbinz(std::string_view type, std::string_view psect, std::int32_t mmnz, std::string_view dname,
            std::int64_t actnz, termination::status_ref errmes);
 
+// What the placement of entries reads of the module data (mvinc5's status
+// letters, column map, shocks and right-hand-side columns; the equations
+// work file of run_counts), settled once for a batch or a term: plain views
+// of the arrays, valid while none of them is allocated again. An array not
+// allocated gives a null pointer (it is then not read).
+struct column_tables {
+  const char* status = nullptr;        // shenv(col, 1 + j) at status[col - 1 + j * status_rows]
+  std::int64_t status_rows = 0;
+  const std::int32_t* lhsmap = nullptr;  // lhsmap(col) at lhsmap[col - 1]
+  const float* xshock = nullptr;
+  const float* xshoc2 = nullptr;
+  const float* xshoc3 = nullptr;
+  float* cum = nullptr;  // cumcol(row, 1 + j) at cum[row - 1 + j * cum_rows]
+  std::int64_t cum_rows = 0;
+  float* mst = nullptr;  // mstsol(row, 1 + j, k) at mst[row - 1 + j * mst_rows + (k - 1) * mst_plane]
+  std::int64_t mst_rows = 0, mst_plane = 0;
+  std::int32_t nsubto = 0;
+  bool use2un = false;  // entries beyond the capacity go to unit e2kun
+  std::int32_t e2kun = 0;
+};
+column_tables settle_tables();
+
 // The placement rules of one entry (value v in row position rowpos and full
 // column col) in the modes of qganz2, shared with the coefficient and
 // constant submatrices. n is the running LHS count; rhs counts the entries
 // moved to the right-hand side, recs the EWK records. rhs_zero_ok: a zero
 // entry of a shocked column still counts (the submatrix evaluation), and
 // ewk_needs_shock: the EWK record is written only when the column's shock is
-// not 0 (the same).
+// not 0 (the same). The tables are settled by make_placement.
 struct placement {
   std::span<float> eqcoef;
   std::span<std::int32_t> eqrow, eqcol;
@@ -77,9 +100,54 @@ struct placement {
   std::int32_t rhs = 0, recs = 0;
   std::int32_t totnz_at_entry = 0;
   std::string_view tag;
+  column_tables tables;
 };
-void place_plain(placement& p, float v, std::int32_t rowpos, std::int32_t col, termination::status_ref errmes);
-void place_rhs_mode(placement& p, float v, std::int32_t rowpos, std::int32_t col, bool rhs_zero_ok,
-                    bool ewk_needs_shock, termination::status_ref errmes);
+placement make_placement(std::span<float> eqcoef, std::span<std::int32_t> eqrow, std::span<std::int32_t> eqcol,
+                         std::int32_t mmnz, std::int32_t ewkun, bool strhs, std::int32_t totnz, std::string_view tag);
+
+// The paths of the placement that write a work file or meet the count's
+// limit (out of line; the inline rules below take them only when the entry
+// does not fit the store).
+void count_beyond_store(placement& p, float v, std::int32_t rowpos, std::int32_t col, std::string_view desc,
+                        termination::status_ref errmes);
+void write_ewk(placement& p, float v, std::int32_t rowpos, std::int32_t col, termination::status_ref errmes);
+// The right-hand-side sums of an entry of a shocked column (cumulative
+// solution, second and third solutions, subtotals), in the rules' order.
+void add_shocked(placement& p, float v, std::int32_t rowpos, std::int32_t col);
+
+// Raises the count by one and stores the entry, or sends it to the
+// equations work file, or counts it only (desc names the count at its limit).
+inline void count_and_store(placement& p, float v, std::int32_t rowpos, std::int32_t col, std::string_view desc,
+                            termination::status_ref errmes) {
+  if (p.n < p.mmnz) {  // then n + 1 is within the store and the 4-byte limit
+    const std::size_t k = static_cast<std::size_t>(p.n);
+    p.eqcoef[k] = v;
+    p.eqrow[k] = rowpos;
+    p.eqcol[k] = col;
+    ++p.n;
+    return;
+  }
+  count_beyond_store(p, v, rowpos, col, desc, errmes);
+}
+
+inline void place_plain(placement& p, float v, std::int32_t rowpos, std::int32_t col,
+                        termination::status_ref errmes) {
+  count_and_store(p, v, rowpos, col, "eq", errmes);
+  if (p.strhs && v != 0.0f && p.tables.status[col - 1] == 's') write_ewk(p, v, rowpos, col, errmes);
+}
+
+inline void place_rhs_mode(placement& p, float v, std::int32_t rowpos, std::int32_t col, bool rhs_zero_ok,
+                           bool ewk_needs_shock, termination::status_ref errmes) {
+  const char st = p.tables.status[col - 1];
+  if (st == 'n') {
+    count_and_store(p, v, rowpos, p.tables.lhsmap[col - 1], "lhs", errmes);
+    return;
+  }
+  if (st != 's') return;
+  if (v == 0.0f && !rhs_zero_ok) return;
+  add_shocked(p, v, rowpos, col);
+  if (p.strhs && v != 0.0f && (!ewk_needs_shock || p.tables.xshock[col - 1] != 0.0f))
+    write_ewk(p, v, rowpos, col, errmes);
+}
 
 }  // namespace lu_intake
