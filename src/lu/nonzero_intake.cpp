@@ -68,38 +68,20 @@ void read_entry(std::int32_t unit, float& value, std::int32_t& row, std::int32_t
 column_tables settle_tables() {
   auto& mv = mvinc5::vars();
   const auto& rc = run_counts::vars();
-  column_tables t;
-  t.status = data_or_null(mv.shenv);
-  t.status_rows = mv.shenv_shape[0];
-  t.lhsmap = data_or_null(mv.lhsmap);
-  t.xshock = data_or_null(mv.xshock);
-  t.xshoc2 = data_or_null(mv.xshoc2);
-  t.xshoc3 = data_or_null(mv.xshoc3);
-  t.cum = data_or_null(mv.cumcol);
-  t.cum_rows = mv.cumcol_shape[0];
-  t.mst = data_or_null(mv.mstsol);
-  t.mst_rows = mv.mstsol_shape[0];
-  t.mst_plane = mv.mstsol_shape[0] * mv.mstsol_shape[1];
-  t.nsubto = mv.nsubto;
-  t.use2un = rc.use2un;
-  t.e2kun = rc.e2kun;
-  return t;
-}
-
-placement make_placement(std::span<float> eqcoef, std::span<std::int32_t> eqrow, std::span<std::int32_t> eqcol,
-                         std::int32_t mmnz, std::int32_t ewkun, bool strhs, std::int32_t totnz, std::string_view tag) {
-  placement p;
-  p.eqcoef = eqcoef;
-  p.eqrow = eqrow;
-  p.eqcol = eqcol;
-  p.mmnz = mmnz;
-  p.ewkun = ewkun;
-  p.strhs = strhs;
-  p.n = totnz;
-  p.totnz_at_entry = totnz;
-  p.tag = tag;
-  p.tables = settle_tables();
-  return p;
+  return column_tables{.status = data_or_null(mv.shenv),
+                       .status_rows = mv.shenv_shape[0],
+                       .lhsmap = data_or_null(mv.lhsmap),
+                       .xshock = data_or_null(mv.xshock),
+                       .xshoc2 = data_or_null(mv.xshoc2),
+                       .xshoc3 = data_or_null(mv.xshoc3),
+                       .cum = data_or_null(mv.cumcol),
+                       .cum_rows = mv.cumcol_shape[0],
+                       .mst = data_or_null(mv.mstsol),
+                       .mst_rows = mv.mstsol_shape[0],
+                       .mst_plane = mv.mstsol_shape[0] * mv.mstsol_shape[1],
+                       .nsubto = mv.nsubto,
+                       .use2un = rc.use2un,
+                       .e2kun = rc.e2kun};
 }
 
 void count_beyond_store(placement& p, float v, std::int32_t rowpos, std::int32_t col, std::string_view desc,
@@ -148,52 +130,82 @@ void qganz2(const batch& b, const destination& d, std::int32_t kstep, std::int32
             bool calcnewterrsubmatrix, termination::status_ref errmes) {
   const std::int32_t rowpos = b.nrowbf + b.row;
   const std::int32_t nz = b.nz;
-  if (calcnewterrsubmatrix && nz == 1) (*mvinc5::vars().newterr)[at(rowpos)] = b.ent[0];
+  auto& mv = mvinc5::vars();
+  if (calcnewterrsubmatrix && nz == 1) (*mv.newterr)[at(rowpos)] = b.ent[0];
   const auto& m1 = mvinc1::sim();
   const bool kzc = m1.kzc;
-  const float* const ent = b.ent.data();
-  const std::int32_t* const icn = b.icn.data();
-  if (!m1.fmrhsc && !strhs && static_cast<std::int64_t>(d.totnz) + nz <= d.mmnz) {
-    // Plain mode with every entry of the batch within the store: the
-    // entries kept are written one after the other from the count on.
-    std::int64_t n = d.totnz;
-    float* const coef = d.eqcoef.data();
-    std::int32_t* const rows = d.eqrow.data();
-    std::int32_t* const cols = d.eqcol.data();
-    for (std::int32_t i = 0; i < nz; ++i) {
+  const bool rhsmode = m1.fmrhsc;
+  const float* const ent = b.ent;
+  const std::int32_t* const icn = b.icn;
+  const std::int32_t ncolbf = b.ncolbf;
+  // The common entries first: left-hand-side entries while they fit the
+  // store (in the right-hand-side mode those of "n" columns, under their
+  // column's map, and the dropped ones of other columns than "s"; in the
+  // plain mode every entry when no EWK records are written). The first entry
+  // that needs more (a shocked column, the store full) and every one after
+  // it take the general placement below.
+  std::int64_t n = d.totnz;
+  const std::int64_t room_end = d.mmnz;
+  float* const coef = d.eqcoef.data();
+  std::int32_t* const rows = d.eqrow.data();
+  std::int32_t* const cols = d.eqcol.data();
+  std::int32_t i = 0;
+  if (rhsmode) {
+    const char* const status = data_or_null(mv.shenv);
+    const std::int32_t* const lhsmap = data_or_null(mv.lhsmap);
+    for (; i < nz; ++i) {
       const float v = ent[i];
       if (v == 0.0f && !kzc) continue;
+      const std::int32_t col = ncolbf + icn[i];
+      const char st = status[col - 1];
+      if (st == 'n') {
+        if (n >= room_end) break;
+        coef[n] = v;
+        rows[n] = rowpos;
+        cols[n] = lhsmap[col - 1];
+        ++n;
+      } else if (st == 's') {
+        break;
+      }
+    }
+  } else if (!strhs) {
+    for (; i < nz; ++i) {
+      const float v = ent[i];
+      if (v == 0.0f && !kzc) continue;
+      if (n >= room_end) break;
       coef[n] = v;
       rows[n] = rowpos;
-      cols[n] = b.ncolbf + icn[i];
+      cols[n] = ncolbf + icn[i];
       ++n;
     }
-    d.smnz += static_cast<std::int32_t>(n - d.totnz);
-    d.totnz = static_cast<std::int32_t>(n);
-    b.nz = 0;
-    return;
   }
-  placement p = make_placement(d.eqcoef, d.eqrow, d.eqcol, d.mmnz, ewkun, strhs, d.totnz, tag_qganz2);
-  if (m1.fmrhsc) {
-    const std::int32_t nmstsl = mvinc5::vars().nmstsl;
-    p.second = nmstsl > 1 && kstep == 1;
-    p.third = nmstsl > 2 && kstep == 1;
-    for (std::int32_t i = 0; i < nz; ++i) {
-      const float v = ent[i];
-      if (v == 0.0f && !kzc) continue;
-      place_rhs_mode(p, v, rowpos, b.ncolbf + icn[i], false, false, errmes);
+  std::int32_t rhs = 0, recs = 0;
+  if (i < nz) {
+    placement p(d.eqcoef, d.eqrow, d.eqcol, d.mmnz, ewkun, strhs, d.totnz, tag_qganz2);
+    p.n = n;
+    if (rhsmode) {
+      p.second = mv.nmstsl > 1 && kstep == 1;
+      p.third = mv.nmstsl > 2 && kstep == 1;
+      for (; i < nz; ++i) {
+        const float v = ent[i];
+        if (v == 0.0f && !kzc) continue;
+        place_rhs_mode(p, v, rowpos, ncolbf + icn[i], false, false, errmes);
+      }
+    } else {
+      for (; i < nz; ++i) {
+        const float v = ent[i];
+        if (v == 0.0f && !kzc) continue;
+        place_plain(p, v, rowpos, ncolbf + icn[i], errmes);
+      }
     }
-  } else {
-    for (std::int32_t i = 0; i < nz; ++i) {
-      const float v = ent[i];
-      if (v == 0.0f && !kzc) continue;
-      place_plain(p, v, rowpos, b.ncolbf + icn[i], errmes);
-    }
+    n = p.n;
+    rhs = p.rhs;
+    recs = p.recs;
   }
-  d.smnz += static_cast<std::int32_t>(p.n - d.totnz);
-  d.totnz = static_cast<std::int32_t>(p.n);
-  if (m1.fmrhsc) d.rhsnz += p.rhs;
-  d.strhnz += p.recs;
+  d.smnz += static_cast<std::int32_t>(n - d.totnz);
+  d.totnz = static_cast<std::int32_t>(n);
+  if (rhsmode) d.rhsnz += rhs;
+  d.strhnz += recs;
   b.nz = 0;
 }
 

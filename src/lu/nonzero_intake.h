@@ -28,8 +28,8 @@ void read_entry(std::int32_t unit, float& value, std::int32_t& row, std::int32_t
 struct batch {
   std::int32_t& nz;                 // entries in the batch; 0 on return
   std::int32_t row;                 // row within the equation block
-  std::span<const float> ent;       // values
-  std::span<const std::int32_t> icn;  // columns within the variable
+  const float* ent;                 // nz values
+  const std::int32_t* icn;          // their columns within the variable
   std::int32_t nrowbf, ncolbf;      // row and column biases
 };
 
@@ -88,22 +88,24 @@ column_tables settle_tables();
 // moved to the right-hand side, recs the EWK records. rhs_zero_ok: a zero
 // entry of a shocked column still counts (the submatrix evaluation), and
 // ewk_needs_shock: the EWK record is written only when the column's shock is
-// not 0 (the same). The tables are settled by make_placement.
+// not 0 (the same). The tables are settled when the placement is made.
 struct placement {
+  placement(std::span<float> eqcoef_, std::span<std::int32_t> eqrow_, std::span<std::int32_t> eqcol_,
+            std::int32_t mmnz_, std::int32_t ewkun_, bool strhs_, std::int32_t totnz, std::string_view tag_)
+      : eqcoef(eqcoef_), eqrow(eqrow_), eqcol(eqcol_), mmnz(mmnz_), ewkun(ewkun_), strhs(strhs_), n(totnz),
+        totnz_at_entry(totnz), tag(tag_), tables(settle_tables()) {}
   std::span<float> eqcoef;
   std::span<std::int32_t> eqrow, eqcol;
-  std::int32_t mmnz = 0;
-  std::int32_t ewkun = 0;
-  bool strhs = false;
+  std::int32_t mmnz;
+  std::int32_t ewkun;
+  bool strhs;
   bool second = false, third = false;
-  std::int64_t n = 0;
+  std::int64_t n;
   std::int32_t rhs = 0, recs = 0;
-  std::int32_t totnz_at_entry = 0;
+  std::int32_t totnz_at_entry;
   std::string_view tag;
   column_tables tables;
 };
-placement make_placement(std::span<float> eqcoef, std::span<std::int32_t> eqrow, std::span<std::int32_t> eqcol,
-                         std::int32_t mmnz, std::int32_t ewkun, bool strhs, std::int32_t totnz, std::string_view tag);
 
 // The paths of the placement that write a work file or meet the count's
 // limit (out of line; the inline rules below take them only when the entry

@@ -29,7 +29,7 @@ void qganz2w_thread(std::int32_t threadnum, std::int32_t /*mment*/, std::int32_t
     return;
   }
   auto& g = qgmnz::vars();
-  const lu_intake::batch b{nz, row, ent, icn, nrowbf, ncolbf};
+  const lu_intake::batch b{nz, row, ent.data(), icn.data(), nrowbf, ncolbf};
   if (threadnum <= 0) {
     const lu_intake::destination d{g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, g.eqnz, smnz, rhsnz, strhnz};
     lu_intake::qganz2(b, d, kstep, ewkun, strhs, calcnewterrsubmatrix, errmes);
@@ -62,7 +62,7 @@ void qganz2w(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<c
     }
   }
   auto& g = qgmnz::vars();
-  const lu_intake::batch b{nz, row, ent, icn, nrowbf, ncolbf};
+  const lu_intake::batch b{nz, row, ent.data(), icn.data(), nrowbf, ncolbf};
   const lu_intake::destination d{g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, g.eqnz, smnz, rhsnz, strhnz};
   lu_intake::qganz2(b, d, kstep, ewkun, strhs, calcnewterrsubmatrix, errmes);
 }

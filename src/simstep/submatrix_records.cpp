@@ -171,8 +171,7 @@ void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t 
   auto& q = qbqgcom1::vars();
   auto& mv = mvinc5::vars();
   auto& g = qgmnz::vars();
-  lu_intake::placement p =
-      lu_intake::make_placement(g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, s.ewkun, s.strhs, g.eqnz, tag_qgcsm2);
+  lu_intake::placement p(g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, s.ewkun, s.strhs, g.eqnz, tag_qgcsm2);
   if (!s.svef) {
     p.second = mv.nmstsl > 1 && s.kstep == 1;
     p.third = mv.nmstsl > 2 && s.kstep == 1;

@@ -71,7 +71,7 @@ class NonzeroIntakeTest : public ::testing::Test {
   // One batch of row `row` with the given values and columns (biases 100, 20).
   void take(std::vector<float> ent, std::vector<std::int32_t> icn, std::int32_t kstep = 1, bool strhs = false) {
     std::int32_t nz = static_cast<std::int32_t>(ent.size());
-    lu_intake::batch b{nz, 3, ent, icn, 100, 20};
+    lu_intake::batch b{nz, 3, ent.data(), icn.data(), 100, 20};
     lu_intake::destination d{store, rows, cols, 10, totnz, smnz, rhsnz, strhnz};
     lu_intake::qganz2(b, d, kstep, ewk_unit, strhs, false, st_);
     EXPECT_EQ(nz, 0);
@@ -111,7 +111,7 @@ TEST_F(NonzeroIntakeTest, ZeroEntriesAndNaNs) {
   EXPECT_EQ(totnz, 3);
   EXPECT_EQ(store[2], 0.0f);
   std::int32_t nz = 0;  // an empty batch changes nothing
-  lu_intake::batch b{nz, 1, {}, {}, 0, 0};
+  lu_intake::batch b{nz, 1, nullptr, nullptr, 0, 0};
   lu_intake::destination d{store, rows, cols, 10, totnz, smnz, rhsnz, strhnz};
   lu_intake::qganz2(b, d, 1, ewk_unit, false, false, st_);
   EXPECT_EQ(totnz, 3);
@@ -191,7 +191,7 @@ TEST_F(NonzeroIntakeTest, CountLimitStopsTheRun) {
     std::int32_t nz = 2;
     std::vector<float> ent = {1.0f, 2.0f};
     std::vector<std::int32_t> icn = {1, 1};
-    lu_intake::batch b{nz, 3, ent, icn, 100, 20};
+    lu_intake::batch b{nz, 3, ent.data(), icn.data(), 100, 20};
     lu_intake::destination d{store, rows, cols, 10, totnz, smnz, rhsnz, strhnz};
     const auto r = test_support::run_captured([&] { lu_intake::qganz2(b, d, 1, ewk_unit, false, false, st_); });
     EXPECT_TRUE(r.stopped);

@@ -89,7 +89,7 @@ void feed(const lu_test::triples& t, bool transpose, std::int32_t cap, std::stri
       ent.push_back(v);
     }
     std::int32_t nz = static_cast<std::int32_t>(ent.size());
-    lu_intake::batch b{nz, r, ent, icn, 0, 0};
+    lu_intake::batch b{nz, r, ent.data(), icn.data(), 0, 0};
     lu_intake::destination d{g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, g.eqnz, smnz, rhsnz, strhnz};
     lu_intake::qganz2(b, d, 1, 0, false, false, st);
   }
