@@ -80,6 +80,7 @@ column_tables settle_tables() {
                        .mst_rows = mv.mstsol_shape[0],
                        .mst_plane = mv.mstsol_shape[0] * mv.mstsol_shape[1],
                        .nsubto = mv.nsubto,
+                       .nmstsl = mv.nmstsl,
                        .use2un = rc.use2un,
                        .e2kun = rc.e2kun};
 }
@@ -105,17 +106,15 @@ void write_ewk(placement& p, float v, std::int32_t rowpos, std::int32_t col, ter
   ++p.recs;
 }
 
-void add_shocked(placement& p, float v, std::int32_t rowpos, std::int32_t col) {
-  const column_tables& t = p.tables;
-  ++p.rhs;
+void add_shocked(const column_tables& t, bool second, bool third, float v, std::int32_t rowpos, std::int32_t col) {
   const std::size_t c = at(col);
   const float xs = t.xshock[c];
   const float s = xs * v;
   float* const cum = t.cum + at(rowpos);
   cum[0] += s;
   // The second and third solutions' planes of this row.
-  float* const m2 = p.second ? t.mst + at(rowpos) + t.mst_plane : nullptr;
-  float* const m3 = p.third ? t.mst + at(rowpos) + 2 * t.mst_plane : nullptr;
+  float* const m2 = second ? t.mst + at(rowpos) + t.mst_plane : nullptr;
+  float* const m3 = third ? t.mst + at(rowpos) + 2 * t.mst_plane : nullptr;
   if (m2) m2[0] += t.xshoc2[c] * v;
   if (m3) m3[0] += t.xshoc3[c] * v;
   for (std::int32_t j = 1; j <= t.nsubto; ++j) {
@@ -138,21 +137,25 @@ void qganz2(const batch& b, const destination& d, std::int32_t kstep, std::int32
   const float* const ent = b.ent;
   const std::int32_t* const icn = b.icn;
   const std::int32_t ncolbf = b.ncolbf;
-  // The common entries first: left-hand-side entries while they fit the
-  // store (in the right-hand-side mode those of "n" columns, under their
-  // column's map, and the dropped ones of other columns than "s"; in the
-  // plain mode every entry when no EWK records are written). The first entry
-  // that needs more (a shocked column, the store full) and every one after
-  // it take the general placement below.
+  // The common entries first, on plain views: left-hand-side entries while
+  // they fit the store (in the right-hand-side mode those of "n" columns
+  // under their column's map, the sums of the shocked columns' entries when
+  // no EWK records are written, and the dropped entries of other columns; in
+  // the plain mode every entry when no EWK records are written). The first
+  // entry that needs more (the store full, an EWK record) and every one
+  // after it take the general placement below.
   std::int64_t n = d.totnz;
   const std::int64_t room_end = d.mmnz;
   float* const coef = d.eqcoef.data();
   std::int32_t* const rows = d.eqrow.data();
   std::int32_t* const cols = d.eqcol.data();
   std::int32_t i = 0;
+  std::int32_t rhs = 0, recs = 0;
   if (rhsmode) {
     const char* const status = data_or_null(mv.shenv);
     const std::int32_t* const lhsmap = data_or_null(mv.lhsmap);
+    column_tables shock;  // settled at the batch's first entry of a shocked column
+    bool settled = false, second = false, third = false;
     for (; i < nz; ++i) {
       const float v = ent[i];
       if (v == 0.0f && !kzc) continue;
@@ -165,7 +168,16 @@ void qganz2(const batch& b, const destination& d, std::int32_t kstep, std::int32
         cols[n] = lhsmap[col - 1];
         ++n;
       } else if (st == 's') {
-        break;
+        if (v == 0.0f) continue;
+        if (strhs) break;
+        if (!settled) {
+          shock = settle_tables();
+          settled = true;
+          second = shock.nmstsl > 1 && kstep == 1;
+          third = shock.nmstsl > 2 && kstep == 1;
+        }
+        ++rhs;
+        add_shocked(shock, second, third, v, rowpos, col);
       }
     }
   } else if (!strhs) {
@@ -179,13 +191,13 @@ void qganz2(const batch& b, const destination& d, std::int32_t kstep, std::int32
       ++n;
     }
   }
-  std::int32_t rhs = 0, recs = 0;
   if (i < nz) {
     placement p(d.eqcoef, d.eqrow, d.eqcol, d.mmnz, ewkun, strhs, d.totnz, tag_qganz2);
     p.n = n;
+    p.rhs = rhs;
     if (rhsmode) {
-      p.second = mv.nmstsl > 1 && kstep == 1;
-      p.third = mv.nmstsl > 2 && kstep == 1;
+      p.second = p.tables.nmstsl > 1 && kstep == 1;
+      p.third = p.tables.nmstsl > 2 && kstep == 1;
       for (; i < nz; ++i) {
         const float v = ent[i];
         if (v == 0.0f && !kzc) continue;

@@ -66,20 +66,22 @@ void qbinz(std::string_view type, std::string_view psect, std::int32_t mmnz, std
 // of the arrays, valid while none of them is allocated again. An array not
 // allocated gives a null pointer (it is then not read).
 struct column_tables {
-  const char* status = nullptr;        // shenv(col, 1 + j) at status[col - 1 + j * status_rows]
-  std::int64_t status_rows = 0;
-  const std::int32_t* lhsmap = nullptr;  // lhsmap(col) at lhsmap[col - 1]
-  const float* xshock = nullptr;
-  const float* xshoc2 = nullptr;
-  const float* xshoc3 = nullptr;
-  float* cum = nullptr;  // cumcol(row, 1 + j) at cum[row - 1 + j * cum_rows]
-  std::int64_t cum_rows = 0;
-  float* mst = nullptr;  // mstsol(row, 1 + j, k) at mst[row - 1 + j * mst_rows + (k - 1) * mst_plane]
-  std::int64_t mst_rows = 0, mst_plane = 0;
-  std::int32_t nsubto = 0;
-  bool use2un = false;  // entries beyond the capacity go to unit e2kun
-  std::int32_t e2kun = 0;
+  const char* status;        // shenv(col, 1 + j) at status[col - 1 + j * status_rows]
+  std::int64_t status_rows;
+  const std::int32_t* lhsmap;  // lhsmap(col) at lhsmap[col - 1]
+  const float* xshock;
+  const float* xshoc2;
+  const float* xshoc3;
+  float* cum;  // cumcol(row, 1 + j) at cum[row - 1 + j * cum_rows]
+  std::int64_t cum_rows;
+  float* mst;  // mstsol(row, 1 + j, k) at mst[row - 1 + j * mst_rows + (k - 1) * mst_plane]
+  std::int64_t mst_rows, mst_plane;
+  std::int32_t nsubto;
+  std::int32_t nmstsl;
+  bool use2un;  // entries beyond the capacity go to unit e2kun
+  std::int32_t e2kun;
 };
+// Every member set.
 column_tables settle_tables();
 
 // The placement rules of one entry (value v in row position rowpos and full
@@ -114,8 +116,9 @@ void count_beyond_store(placement& p, float v, std::int32_t rowpos, std::int32_t
                         termination::status_ref errmes);
 void write_ewk(placement& p, float v, std::int32_t rowpos, std::int32_t col, termination::status_ref errmes);
 // The right-hand-side sums of an entry of a shocked column (cumulative
-// solution, second and third solutions, subtotals), in the rules' order.
-void add_shocked(placement& p, float v, std::int32_t rowpos, std::int32_t col);
+// solution, the second and third solutions when they are formed,
+// subtotals), in the rules' order.
+void add_shocked(const column_tables& t, bool second, bool third, float v, std::int32_t rowpos, std::int32_t col);
 
 // Raises the count by one and stores the entry, or sends it to the
 // equations work file, or counts it only (desc names the count at its limit).
@@ -147,7 +150,8 @@ inline void place_rhs_mode(placement& p, float v, std::int32_t rowpos, std::int3
   }
   if (st != 's') return;
   if (v == 0.0f && !rhs_zero_ok) return;
-  add_shocked(p, v, rowpos, col);
+  ++p.rhs;
+  add_shocked(p.tables, p.second, p.third, v, rowpos, col);
   if (p.strhs && v != 0.0f && (!ewk_needs_shock || p.tables.xshock[col - 1] != 0.0f))
     write_ewk(p, v, rowpos, col, errmes);
 }
