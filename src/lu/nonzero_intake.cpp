@@ -56,7 +56,9 @@ void write_entry(std::int32_t unit, float value, std::int32_t row, std::int32_t 
 }
 
 void read_entry(std::int32_t unit, float& value, std::int32_t& row, std::int32_t& col, int& ios) {
-  std::vector<std::byte> rec;
+  // One record's buffer for every read of the thread (the file layer sets
+  // its length), not a fresh one per record.
+  thread_local std::vector<std::byte> rec;
   ios = fio::read_record(unit, rec);
   if (ios == 0 && rec.size() < 12) ios = fio::err_record_length;
   if (ios != 0) return;
