@@ -81,7 +81,7 @@ struct column_tables {
   bool use2un;  // entries beyond the capacity go to unit e2kun
   std::int32_t e2kun;
 };
-// Every member set.
+// The tables as the module data stand now (every member set).
 column_tables settle_tables();
 
 // The placement rules of one entry (value v in row position rowpos and full
