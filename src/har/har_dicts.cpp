@@ -144,10 +144,11 @@ void free_items(dict<V>& d) {
         // The objects of one header are made one after another: the room from
         // a header ahead to the one after it is asked for as one range.
         if (ahead2 != nullptr && ahead3 != nullptr && ahead2->val != nullptr && ahead3->val != nullptr) {
-          const auto* from = reinterpret_cast<const char*>(ahead2->val);
-          const auto* to = reinterpret_cast<const char*>(ahead3->val);
+          // Addresses as integers: the two headers are separate objects.
+          const auto from = reinterpret_cast<std::uintptr_t>(ahead2->val);
+          const auto to = reinterpret_cast<std::uintptr_t>(ahead3->val);
           if (to > from && to - from <= 64 * 1024) {
-            for (const char* q = from; q < to; q += 64) __builtin_prefetch(q);
+            for (std::uintptr_t q = from; q < to; q += 64) __builtin_prefetch(reinterpret_cast<const void*>(q));
           }
         }
       }
