@@ -135,6 +135,28 @@ void give_array(header_info* hinfo, std::int64_t n, std::span<const std::int32_t
   header_info_types::set_header_data(hinfo, false, std::move(args));
 }
 
+// Asks the first kilobyte of the caller's array into the cache, so that it is
+// on its way while the header's objects are made: the count that follows
+// (the first pass over the array) then starts on data at hand.
+void prefetch_start(const data_args& data) {
+  const char* first = nullptr;
+  std::size_t bytes = 0;
+  auto take = [&](const auto& v) {
+    if (!v || v->base == nullptr || v->step() != 1 || v->size <= 0) return;
+    first = reinterpret_cast<const char*>(v->base);
+    bytes = static_cast<std::size_t>(v->size) * sizeof(*v->base);
+  };
+  take(data.rdat);
+  take(data.ddat);
+  take(data.idat);
+  take(data.qdat);
+  take(data.ldat);
+  take(data.cdat);
+  for (std::size_t b = 0; first != nullptr && b < std::min<std::size_t>(bytes, 1024); b += 64) {
+    __builtin_prefetch(first + b);
+  }
+}
+
 }  // namespace
 
 void set_type_and_role(header_info* hinfo, char file_type, std::string_view role) {
@@ -152,6 +174,7 @@ void add_string_subheader(header_index* hindex, std::string_view role, std::stri
 
 void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data_type,
                          std::optional<std::string_view> role, const data_args& data) {
+  prefetch_start(data);
   const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 1);

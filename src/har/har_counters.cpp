@@ -4,6 +4,7 @@
 #include "har/har_counters.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -29,6 +30,17 @@ void walk_elements(indexer* d, Test&& test) {
     j.do_increment(j);
   }
   indexing_types::indexer_restart(d);
+}
+
+// How far ahead of the count the caller's array is asked into the cache, in
+// bytes: the array is usually met for the first time here, straight from
+// memory, and the processor's own prefetch starts afresh at each page.
+constexpr std::size_t prefetch_ahead = 1024;
+
+// Asks for the memory prefetch_ahead bytes after p (an address past the
+// array's end is only a hint: nothing is read from it).
+inline void prefetch_after(const void* p) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + prefetch_ahead));
 }
 
 // Elements of a contiguous run that differ from zero: !(v == 0), so that a
@@ -57,6 +69,7 @@ std::int64_t entries_in(const T* in, std::int64_t n) {
       __m128i acc2 = _mm_setzero_si128();
       std::int64_t k = 0;
       for (; k + 4 <= steps; k += 4, e += 16) {
+        prefetch_after(in + e);
         acc = _mm_sub_epi32(acc, zeros_at(in + e));
         acc2 = _mm_sub_epi32(acc2, zeros_at(in + e + 4));
         acc = _mm_sub_epi32(acc, zeros_at(in + e + 8));
@@ -192,6 +205,7 @@ void compute_sparsity_c(har_arrays::view1d<const char> array, indexer* index, st
           // than the blank, all four count.
           std::int64_t k = 0;
           for (; k + 4 <= strings; k += 4, p += 4 * len) {
+            prefetch_after(p);
             if ((p[0] != ' ') & (p[len] != ' ') & (p[2 * len] != ' ') & (p[3 * len] != ' ')) {
               n += 4;
               continue;

@@ -286,4 +286,36 @@ TEST_F(HarWriterTest, RefusalsStopTheRun) {
   EXPECT_NE(r.out.find("Bad combination '2I' 'r'"), std::string::npos) << r.out;
 }
 
+// A stop in the middle of a version-3 header (its main array has no writer
+// for the file type asked) leaves nothing behind for the next header: the
+// same header written before and after the stop gives the same bytes.
+TEST_F(HarWriterTest, StopInsideAVersion3HeaderLeavesTheNextOneWhole) {
+  std::vector<float> v{1.5f, 0.0f, -2.25f, 4.0f, 0.0f, 6.0f};
+  auto write_good = [&] {
+    register_reals("GOOD", v, {2, 3});
+    m_str::str key;
+    create_header_methods::set_header_lname_via_hname(unit, "GOOD", "Six reals in two rows", key);
+    create_header_methods::add_header_friend(unit, "GOOD", m_str::str("DATA"), key);
+    har_data_write::write_header_to_file(unit, "GOOD", 3);
+  };
+  write_good();
+  const std::string before = closed_bytes();
+  ASSERT_FALSE(before.empty());
+
+  reset_run_state();
+  har_test::open_har(unit, dir.file("stopped.har"), true);
+  data_args a;
+  a.rdat = view1d<float>(v.data(), 2);
+  a.data_dim = std::vector<std::int32_t>{2};
+  create_header_methods::set_header_data_obj(unit, "RI", 'i', std::nullopt, a);
+  const auto r = run_captured([&] { har_data_write::write_header_to_file(unit, "RI", 3); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("Bad combination 'i' 'r'"), std::string::npos) << r.out;
+
+  reset_run_state();
+  har_test::open_har(unit, path, true);
+  write_good();
+  EXPECT_EQ(closed_bytes(), before);
+}
+
 }  // namespace
