@@ -25,6 +25,8 @@ static_assert(tag_bytes >= sizeof(arena*));
 // the general allocator.
 constexpr std::size_t block_bytes = 64 * 1024;
 constexpr std::size_t largest_in_block = block_bytes / 4;
+// How far ahead of the room handed out the room after it is asked for.
+constexpr std::size_t write_ahead = 4096;
 
 constexpr std::size_t rounded(std::size_t n) { return (n + alignment - 1) / alignment * alignment; }
 
@@ -82,6 +84,12 @@ void* allocate(std::size_t bytes) {
       ++a->block_count;
     }
     at = a->blocks->room + a->used;
+    // The room the next objects will take is asked for, for writing, a
+    // little ahead of them (within the block): they are made one after
+    // another, and a new block's room is not in cache.
+    for (std::size_t q = a->used + write_ahead; q < a->used + need + write_ahead && q < block_bytes; q += 64) {
+      __builtin_prefetch(a->blocks->room + q, 1);
+    }
     a->used += need;
     ++a->live;
   } else {

@@ -137,16 +137,30 @@ void free_items(dict<V>& d) {
     dict_item<V>* it = d.ord_first;
     dict_item<V>* ahead1 = it != nullptr ? it->ord_next : nullptr;
     dict_item<V>* ahead2 = ahead1 != nullptr ? ahead1->ord_next : nullptr;
+    dict_item<V>* ahead3 = ahead2 != nullptr ? ahead2->ord_next : nullptr;
     while (it != nullptr) {
       if (ahead1 != nullptr && ahead1->val != nullptr) value_ops<V>::prefetch_parts(ahead1->val);
-      if (ahead2 != nullptr) {
-        __builtin_prefetch(ahead2->val);
-        __builtin_prefetch(ahead2->ord_next);
+      if constexpr (std::is_same_v<V, header_index_types::header_index>) {
+        // The objects of one header are made one after another: the room from
+        // a header ahead to the one after it is asked for as one range.
+        if (ahead2 != nullptr && ahead3 != nullptr && ahead2->val != nullptr && ahead3->val != nullptr) {
+          // Addresses as integers: the two headers are separate objects.
+          const auto from = reinterpret_cast<std::uintptr_t>(ahead2->val);
+          const auto to = reinterpret_cast<std::uintptr_t>(ahead3->val);
+          if (to > from && to - from <= 64 * 1024) {
+            for (std::uintptr_t q = from; q < to; q += 64) __builtin_prefetch(reinterpret_cast<const void*>(q));
+          }
+        }
+      }
+      if (ahead3 != nullptr) {
+        __builtin_prefetch(ahead3->val);
+        __builtin_prefetch(ahead3->ord_next);
       }
       free_item(d, it);  // the items ahead are not freed with it
       it = ahead1;
       ahead1 = ahead2;
-      ahead2 = ahead2 != nullptr ? ahead2->ord_next : nullptr;
+      ahead2 = ahead3;
+      ahead3 = ahead3 != nullptr ? ahead3->ord_next : nullptr;
     }
     std::fill(d.hash_entries.begin(), d.hash_entries.end(), nullptr);
   } else if constexpr (std::is_same_v<V, header_info_types::header_info>) {

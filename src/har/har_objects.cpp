@@ -34,8 +34,9 @@ constexpr std::string_view tag_set_header_info = "set_header_info";
 // Kept out of line: the releases that only drop a count (most of them) then
 // need no room for the object's teardown.
 [[gnu::noinline]] void free_header_info(header_info*& hinfo) {
-  // The friends list frees its storage with the object.
-  data_container_types::data_container_destroy(hinfo->in_data);
+  // The shared indexer is let go here; the owned array, the sizes and the
+  // friends list go with the object (the views need no clearing first).
+  indexing_types::indexer_release(hinfo->in_data.index);
   hinfo->~header_info();
   har_arena::deallocate(hinfo);
   hinfo = nullptr;

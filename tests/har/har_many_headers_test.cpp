@@ -3,7 +3,8 @@
 // written by the header layer, against the same file written by a second
 // writer made here from the description of the format's records alone: the
 // two must agree byte for byte. The file then reads back header by header
-// by name, in a shuffled order, into arrays of the caller's.
+// by name, in a shuffled order, into arrays of the caller's. Headers and
+// sub-headers a caller holds stay whole after the file's index has gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -470,6 +471,81 @@ TEST(HarManyHeadersTest, BytesAgreeWithASecondWriterAndReadBack) {
     EXPECT_EQ(c, joined) << h.name;
   }
   har_test::close_har(unit);
+  reset_run_state();
+}
+
+// The long-name sub-header that a header's data sub-header names as its friend.
+void find_long_name(header_index_types::header_index* hindex, header_info_types::header_info* data,
+                    har_refs::scoped<header_info_types::header_info>& friend_) {
+  m_str::str key;
+  header_index_types::get_header_friend_by_role(hindex, data->friends_list, "LongName", friend_.ref(), key);
+}
+
+// Headers, and sub-headers held without their header, taken from the index
+// of the file of many headers (the first, second and third, the labelled
+// ones, the middle one and the last three: the ends of the index's order)
+// stay whole after the index has gone: their names, types, sizes on file and
+// long names are those written.
+TEST(HarManyHeadersTest, HeadersAndSubHeadersHeldPastTheCloseStayWhole) {
+  reset_run_state();
+  std::vector<header_case> hs = make_cases();
+  test_support::temp_dir dir;
+  const std::string path = dir.file("held.har");
+  har_test::open_har(unit, path, true);
+  for (header_case& h : hs) write_with_layer(h);
+  har_test::close_har(unit);
+
+  const std::size_t n = hs.size();
+  ASSERT_GE(n, 10u);
+  const std::vector<std::size_t> picked = {0, 1, 2, 3, 4, n / 2, n - 3, n - 2, n - 1};
+  ASSERT_FALSE(hs[3].sets.empty());  // a labelled header among them
+  struct held_parts {
+    std::size_t k;
+    har_refs::scoped<header_index_types::header_index> header;  // held for every other pick
+    har_refs::scoped<header_info_types::header_info> data;
+    har_refs::scoped<header_info_types::header_info> name;
+  };
+  std::vector<held_parts> held(picked.size());
+  har_test::open_har(unit, path, false);
+  for (std::size_t p = 0; p < picked.size(); ++p) {
+    held_parts& e = held[p];
+    e.k = picked[p];
+    har_refs::scoped<header_index_types::header_index> hindex;
+    har_files::get_header_index(unit, hs[e.k].name, hindex.ref(), 0);
+    ASSERT_NE(hindex.get(), nullptr) << hs[e.k].name;
+    e.data = header_index_types::subheader_of(hindex.get(), header_index_types::data_key);
+    ASSERT_NE(e.data.get(), nullptr) << hs[e.k].name;
+    find_long_name(hindex.get(), e.data.get(), e.name);
+    if (p % 2 == 0) e.header = std::move(hindex);
+  }
+  har_test::close_har(unit);
+  EXPECT_EQ(har_files::arena_of(unit), nullptr);
+
+  for (held_parts& e : held) {
+    const header_case& h = hs[e.k];
+    SCOPED_TRACE(h.name);
+    if (e.header.get() != nullptr) {
+      EXPECT_EQ(e.header->header_name.view(), h.name);
+      EXPECT_EQ(e.header->headerversion, h.version);
+      har_refs::scoped<header_info_types::header_info> again =
+          header_index_types::subheader_of(e.header.get(), header_index_types::data_key);
+      EXPECT_EQ(again.get(), e.data.get());
+    }
+    EXPECT_EQ(e.data->data_type, h.kind);
+    ASSERT_TRUE(e.data->onfile_dim.has_value());
+    // The sizes written, then (version-1 reals of up to seven sizes) sizes of 1.
+    std::vector<std::int32_t> on_file(e.data->onfile_dim->begin(), e.data->onfile_dim->end());
+    ASSERT_GE(on_file.size(), h.dims.size());
+    EXPECT_LE(on_file.size(), h.version == 1 && h.kind == 'r' ? 7u : h.dims.size());
+    EXPECT_EQ(std::vector<std::int32_t>(on_file.begin(), on_file.begin() + static_cast<std::ptrdiff_t>(h.dims.size())),
+              h.dims);
+    EXPECT_TRUE(std::all_of(on_file.begin() + static_cast<std::ptrdiff_t>(h.dims.size()), on_file.end(),
+                            [](std::int32_t d) { return d == 1; }));
+    ASSERT_NE(e.name.get(), nullptr);
+    ASSERT_GE(e.name->in_data.str_dat.size, 1);
+    EXPECT_EQ(fixed_text::trim_right(e.name->in_data.str_dat(1).view()), h.long_name);
+  }
+  held.clear();
   reset_run_state();
 }
 
