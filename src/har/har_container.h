@@ -28,6 +28,7 @@ struct data_container {
   // blank when it holds nothing.
   char thisdata = ' ';
   bool should_release = false;  // the container owns its data array
+  std::int32_t c_len = 0;  // "c": string length; "s": longest length found by counting
   view1d<float> r_dat;
   view1d<double> d_dat;
   view1d<std::int32_t> i_dat;
@@ -36,7 +37,6 @@ struct data_container {
   view1d<char> c_dat;  // the strings one after another, c_len characters each
   view1d<m_str::str> str_dat;
   std::optional<dim_list> data_dim;  // for "c" without the string length
-  std::int32_t c_len = 0;  // "c": string length; "s": longest length found by counting
   indexing_types::indexer* index = nullptr;  // shared, counted
   std::int64_t nnon_zero = 0;
   float sparsity = 0.0f;

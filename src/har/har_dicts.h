@@ -52,25 +52,29 @@ struct dict_item {
 };
 
 // The bucket heads of a dictionary (bucket b at [b-1]). A table of up to
-// inline_buckets heads lies inside the dictionary itself, so that the small
-// dictionary of a header's sub-headers is one heap block; a larger table has
-// its own. An empty table (size 0): the dictionary is not initialised.
+// inline_buckets heads lies inside the dictionary itself - room for the 14
+// buckets of a header's sub-header dictionary, so that it is one block; a
+// larger table has its own (the table's room is its own exactly when it is
+// not the inline room). An empty table (size 0): the dictionary is not
+// initialised.
 template <typename V>
 class bucket_table {
  public:
-  static constexpr std::size_t inline_buckets = 16;
+  static constexpr std::size_t inline_buckets = 14;
 
   bucket_table() = default;
   bucket_table(const bucket_table&) = delete;
   bucket_table& operator=(const bucket_table&) = delete;
+  ~bucket_table() { free_heap(); }
 
   // n empty buckets (n >= 1), in place of the table held before.
   void assign(std::size_t n) {
     if (n > inline_buckets) {
-      heap_.reset(new dict_item<V>*[n]());
-      data_ = heap_.get();
+      dict_item<V>** room = new dict_item<V>*[n]();
+      free_heap();
+      data_ = room;
     } else {
-      heap_.reset();
+      free_heap();
       data_ = inline_;
       std::fill(inline_, inline_ + n, nullptr);
     }
@@ -78,7 +82,7 @@ class bucket_table {
   }
   // No buckets: the dictionary is not initialised.
   void reset() {
-    heap_.reset();
+    free_heap();
     data_ = inline_;
     n_ = 0;
   }
@@ -92,27 +96,45 @@ class bucket_table {
   dict_item<V>* const* end() const { return data_ + n_; }
 
  private:
+  void free_heap() {
+    if (data_ != inline_) delete[] data_;
+  }
   // Only the first n_ heads are ever read; assign sets them.
   dict_item<V>* inline_[inline_buckets];
-  std::unique_ptr<dict_item<V>*[]> heap_;
   dict_item<V>** data_ = inline_;
   std::size_t n_ = 0;
+};
+
+// The items kept inside a dictionary: a header's dictionary of sub-headers
+// holds room for the two or three sub-headers of a plain header (headers
+// with sets and labels take the rest one by one); the dictionaries of a
+// file's headers and of the files hold few enough objects that their room
+// does not matter.
+template <typename V>
+struct inline_item_count {
+  static constexpr int value = 6;
+};
+template <>
+struct inline_item_count<header_info_types::header_info> {
+  static constexpr int value = 3;
 };
 
 template <typename V>
 struct dict {
   // Items kept inside the dictionary, used before any item of its own heap
   // block: a header has a handful of sub-headers.
-  static constexpr int inline_items = 6;
+  static constexpr int inline_items = inline_item_count<V>::value;
+  static_assert(inline_items >= 1 && inline_items <= 31);
 
+  // Members laid out without padding: the counts and flags side by side.
   std::int32_t ref_count = 1;
   bool ordereddict = false;
-  bucket_table<V> hash_entries;
   std::int32_t dict_size = 0;
+  std::uint32_t slab_free = (1U << inline_items) - 1;  // bit k: slab[k] is free
+  bucket_table<V> hash_entries;
   m_str::str dict_name{"UNKNOWN"};
   dict_item<V>* ord_first = nullptr;
   dict_item<V>* ord_last = nullptr;
-  std::uint32_t slab_free = (1U << inline_items) - 1;  // bit k: slab[k] is free
   dict_item<V> slab[inline_items];
 
   dict() = default;

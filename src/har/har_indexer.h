@@ -95,22 +95,22 @@ class level_list {
 };
 
 struct indexer {
+  // Members laid out without padding. The count, the flag of index maps and
+  // the list of levels lie in the first cache line of the block, so that
+  // freeing an indexer without maps touches no other line of it.
   std::int32_t ref_count = 1;
   std::int32_t ndim = 0;
-  std::int64_t initial_offset = 1;  // 1-based position of the region's first element
   std::int32_t nmemcontdim = 0;     // leading whole, unmapped dimensions in memory order
-  // Whether some level holds an index map. The count, this flag and the list
-  // of levels lie in the first cache line of the block, so that freeing an
-  // indexer without maps touches no other line of it.
-  bool level_maps = false;
+  bool level_maps = false;          // whether some level holds an index map
+  bool at_end_cell = false;         // the shared end flag (at_end points here)
+  std::int64_t initial_offset = 1;  // 1-based position of the region's first element
   std::int64_t nmemcontel = 1;      // elements in one contiguous run
   std::int64_t nitertot = 0;        // elements in the region
   level_list<index_sub> inds;           // ndim + 1 levels
   level_list<std::int64_t> dims;        // extents (dimension i at [i-1])
   level_list<std::int64_t> increments;  // memory strides
-  // The shared cells; offset and at_end of the levels point here.
+  // The shared position; offset of the levels points here.
   std::int64_t offset_cell = 1;
-  bool at_end_cell = false;
   std::int64_t* offset = &offset_cell;
   bool* at_end = &at_end_cell;
 
