@@ -17,10 +17,15 @@ constexpr bool use_arenas = true;
 #endif
 
 constexpr std::size_t alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-// Every object is preceded by a tag of this size: the arena it came from
-// (null for the general allocator).
-constexpr std::size_t tag_bytes = alignment;
-static_assert(tag_bytes >= sizeof(arena*));
+// Every object is preceded by a tag: the arena it came from (null for the
+// general allocator), in the pointer-sized word just before the object. In
+// a block, the tag of an object takes the room after the one before when
+// that one's size leaves it there (most objects' sizes are a multiple of 8,
+// not of 16), so an object costs its size rounded to 8 plus 8 bytes or less.
+// From the general allocator, a whole alignment unit precedes the object.
+constexpr std::size_t tag_bytes = sizeof(void*);
+constexpr std::size_t granule = alignof(void*);
+static_assert(tag_bytes <= alignment && alignment % granule == 0);
 // The room of a block; an object larger than a quarter of it comes from
 // the general allocator.
 constexpr std::size_t block_bytes = 64 * 1024;
@@ -28,7 +33,7 @@ constexpr std::size_t largest_in_block = block_bytes / 4;
 // How far ahead of the room handed out the room after it is asked for.
 constexpr std::size_t write_ahead = 4096;
 
-constexpr std::size_t rounded(std::size_t n) { return (n + alignment - 1) / alignment * alignment; }
+constexpr std::size_t rounded(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
 arena* current_arena = nullptr;
 
@@ -72,32 +77,34 @@ void release_arena(arena*& a) {
 
 void* allocate(std::size_t bytes) {
   if (bytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
-  const std::size_t need = tag_bytes + rounded(bytes);
+  const std::size_t size = rounded(bytes, granule);
   arena* a = current_arena;
-  std::byte* at;
-  if (a != nullptr && need <= largest_in_block) {
-    if (block_bytes - a->used < need) {
+  if (a != nullptr && alignment + size <= largest_in_block) {
+    // The object's place: aligned, with room for its tag after the room
+    // handed out before it.
+    std::size_t at = rounded(a->used + tag_bytes, alignment);
+    if (at + size > block_bytes) {
       auto* b = new arena_block;
       b->older = a->blocks;
       a->blocks = b;
       a->used = 0;
       ++a->block_count;
+      at = rounded(tag_bytes, alignment);
     }
-    at = a->blocks->room + a->used;
     // The room the next objects will take is asked for, for writing, a
     // little ahead of them (within the block): they are made one after
     // another, and a new block's room is not in cache.
-    for (std::size_t q = a->used + write_ahead; q < a->used + need + write_ahead && q < block_bytes; q += 64) {
+    for (std::size_t q = a->used + write_ahead; q < at + size + write_ahead && q < block_bytes; q += 64) {
       __builtin_prefetch(a->blocks->room + q, 1);
     }
-    a->used += need;
+    a->used = at + size;
     ++a->live;
-  } else {
-    a = nullptr;
-    at = static_cast<std::byte*>(::operator new(need));
+    void* p = a->blocks->room + at;
+    tag_of(p) = a;
+    return p;
   }
-  void* p = at + tag_bytes;
-  tag_of(p) = a;
+  void* p = static_cast<std::byte*>(::operator new(alignment + size)) + alignment;
+  tag_of(p) = nullptr;
   return p;
 }
 
@@ -105,7 +112,7 @@ void deallocate(void* p) noexcept {
   if (p == nullptr) return;
   auto* a = static_cast<arena*>(tag_of(p));
   if (a == nullptr) {
-    ::operator delete(static_cast<std::byte*>(p) - tag_bytes);
+    ::operator delete(static_cast<std::byte*>(p) - alignment);
     return;
   }
   if (--a->live == 0) free_arena(a);
