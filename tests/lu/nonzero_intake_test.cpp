@@ -399,21 +399,40 @@ const rule_case rule_cases[] = {
     {"rhs, store full, no file",       true,  false, false, false, 2,     1,    3,     20,    0},
 };
 
-TEST_F(NonzeroIntakeTest, BatchesFollowThePlacementRules) {
-  std::uint32_t seed = 59;
-  for (const rule_case& c : rule_cases) {
+// The rule table's cases, each begun afresh.
+class NonzeroIntakeRulesTest : public NonzeroIntakeTest {
+ protected:
+  // Installs the case's random columns and its switches and makes a store of
+  // its capacity, with room to see nothing written past it.
+  rule_columns begin_rule_case(const rule_case& c, std::mt19937& rng) {
     TearDown();
     SetUp();
-    std::mt19937 rng(seed++);
     const rule_columns columns = random_columns(rng);
     install_columns(columns, c.nsubto, c.nmstsl);
-    mvinc1::sim().fmrhsc = c.fmrhsc;
     mvinc1::sim().kzc = c.kzc;
     run_counts::vars().use2un = c.use2un;
-    // The store: the case's capacity, with room to see nothing written past it.
     store.assign(static_cast<std::size_t>(std::min(c.mmnz, 2000)) + 8, -7.0f);
     rows.assign(store.size(), -7);
     cols.assign(store.size(), -7);
+    return columns;
+  }
+  // The store's entries at positions from .. to - 1 (0-based).
+  std::vector<record> stored_records(std::int64_t from, std::int64_t to) const {
+    std::vector<record> out;
+    for (std::int64_t k = from; k < to; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      out.push_back({store[at], rows[at], cols[at]});
+    }
+    return out;
+  }
+};
+
+TEST_F(NonzeroIntakeRulesTest, BatchesFollowThePlacementRules) {
+  std::uint32_t seed = 59;
+  for (const rule_case& c : rule_cases) {
+    std::mt19937 rng(seed++);
+    const rule_columns columns = begin_rule_case(c, rng);
+    mvinc1::sim().fmrhsc = c.fmrhsc;
     totnz = c.totnz0;
     smnz = 11;
     rhsnz = 5;
@@ -445,10 +464,7 @@ TEST_F(NonzeroIntakeTest, BatchesFollowThePlacementRules) {
     EXPECT_EQ(strhnz, 2 + want.strhnz) << what;
     // The store: the rules' entries from the count at the start up to the
     // capacity, untouched before and after.
-    std::vector<record> stored;
-    for (std::int32_t k = c.totnz0; k < std::min(totnz, c.mmnz); ++k)
-      stored.push_back({store[static_cast<std::size_t>(k)], rows[static_cast<std::size_t>(k)],
-                        cols[static_cast<std::size_t>(k)]});
+    const std::vector<record> stored = stored_records(c.totnz0, std::min(totnz, c.mmnz));
     std::vector<record> want_stored(want.lhs.begin(),
                                     want.lhs.begin() + std::max(0, std::min(counted, c.mmnz - c.totnz0)));
     EXPECT_TRUE(same_records(stored, want_stored)) << what;
@@ -489,19 +505,11 @@ TEST_F(NonzeroIntakeTest, BatchesFollowThePlacementRules) {
 // The entry-by-entry placement of the coefficient and constant terms: a
 // zero of a shocked column counts, and its EWK record needs a shock that is
 // not 0; the tables settled when the placement is made.
-TEST_F(NonzeroIntakeTest, TermPlacementFollowsTheRules) {
+TEST_F(NonzeroIntakeRulesTest, TermPlacementFollowsTheRules) {
   std::uint32_t seed = 159;
   for (const rule_case& c : rule_cases) {
-    TearDown();
-    SetUp();
     std::mt19937 rng(seed++);
-    const rule_columns columns = random_columns(rng);
-    install_columns(columns, c.nsubto, c.nmstsl);
-    mvinc1::sim().kzc = c.kzc;
-    run_counts::vars().use2un = c.use2un;
-    store.assign(static_cast<std::size_t>(std::min(c.mmnz, 2000)) + 8, -7.0f);
-    rows.assign(store.size(), -7);
-    cols.assign(store.size(), -7);
+    const rule_columns columns = begin_rule_case(c, rng);
     lu_intake::placement p(store, rows, cols, c.mmnz, ewk_unit, c.strhs, c.totnz0, "TEST");
     p.second = c.fmrhsc && c.nmstsl > 1 && c.kstep == 1;
     p.third = c.fmrhsc && c.nmstsl > 2 && c.kstep == 1;
@@ -519,10 +527,7 @@ TEST_F(NonzeroIntakeTest, TermPlacementFollowsTheRules) {
     EXPECT_EQ(p.n, c.totnz0 + static_cast<std::int64_t>(want.lhs.size())) << what;
     EXPECT_EQ(p.rhs, want.rhsnz) << what;
     EXPECT_EQ(p.recs, want.strhnz) << what;
-    std::vector<record> stored;
-    for (std::int64_t k = c.totnz0; k < std::min<std::int64_t>(p.n, c.mmnz); ++k)
-      stored.push_back({store[static_cast<std::size_t>(k)], rows[static_cast<std::size_t>(k)],
-                        cols[static_cast<std::size_t>(k)]});
+    const std::vector<record> stored = stored_records(c.totnz0, std::min<std::int64_t>(p.n, c.mmnz));
     const auto keep = std::max<std::int64_t>(0, std::min<std::int64_t>(want.lhs.size(), c.mmnz - c.totnz0));
     EXPECT_TRUE(same_records(stored, std::vector<record>(want.lhs.begin(), want.lhs.begin() + keep))) << what;
     EXPECT_TRUE(same_records(records_of(e2k_unit), want.e2k)) << what;
