@@ -135,7 +135,7 @@ void give_array(header_info* hinfo, std::int64_t n, std::span<const std::int32_t
   header_info_types::set_header_data(hinfo, false, std::move(args));
 }
 
-// Asks the first page (4 KiB) of the caller's array into the cache, so that it is
+// Asks the first kilobyte of the caller's array into the cache, so that it is
 // on its way while the header's objects are made: the count that follows
 // (the first pass over the array) then starts on data at hand.
 void prefetch_start(const data_args& data) {
@@ -152,7 +152,7 @@ void prefetch_start(const data_args& data) {
   take(data.qdat);
   take(data.ldat);
   take(data.cdat);
-  for (std::size_t b = 0; first != nullptr && b < std::min<std::size_t>(bytes, 4096); b += 64) {
+  for (std::size_t b = 0; first != nullptr && b < std::min<std::size_t>(bytes, 1024); b += 64) {
     __builtin_prefetch(first + b);
   }
 }

@@ -34,9 +34,8 @@ void walk_elements(indexer* d, Test&& test) {
 
 // How far ahead of the count the caller's array is asked into the cache, in
 // bytes: the array is usually met for the first time here, straight from
-// memory, and the processor's own prefetch starts afresh at each page: a
-// page ahead keeps enough lines on their way to cover the memory's latency.
-constexpr std::size_t prefetch_ahead = 4096;
+// memory, and the processor's own prefetch starts afresh at each page.
+constexpr std::size_t prefetch_ahead = 1024;
 
 // Asks for the memory prefetch_ahead bytes after p (an address past the
 // array's end is only a hint: nothing is read from it).
