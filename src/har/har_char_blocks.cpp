@@ -423,15 +423,45 @@ class entry_reader {
     while (e < count && size_ - at >= widest) {
       const auto run = static_cast<std::int64_t>(
           std::min<std::size_t>(static_cast<std::size_t>(count - e), (size_ - at - widest) / longest + 1));
-      for (std::int64_t j = 0; j < run; ++j, to += width) {
-        const auto k = har_blocks::load_le<std::int32_t>(reinterpret_cast<const std::byte*>(data + at));
-        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(k)) > file_clen) {
-          return failure_at(at + 4, routine, place, rweh::err_bad_size);
+      // The walk from entry to entry is one chain of loads: each length
+      // field is found by the one before. In a group of four entries the
+      // fields are addressed as q + 4 i, q the group's start plus the stored
+      // lengths so far, so that each step of the chain is one addition and a
+      // load at a fixed offset. A negative length, read without its sign, is
+      // beyond any file string length (those fit 31 bits).
+      const char* field = data + at;
+      bool bad = false;
+      auto one = [&](const char* q, std::size_t i) {
+        const auto stored =
+            static_cast<std::size_t>(har_blocks::load_le<std::uint32_t>(reinterpret_cast<const std::byte*>(q + 4 * i)));
+        if (stored > file_clen) {
+          bad = true;
+          field = q + 4 * i;
+          return std::size_t{0};
         }
-        const auto stored = static_cast<std::size_t>(k);
-        place_words(data + at + 4, std::min(width, stored));
-        at += 4 + stored;
+        place_words(q + 4 * i + 4, std::min(width, stored));
+        to += width;
+        return stored;
+      };
+      std::int64_t j = 0;
+      for (; j + 4 <= run; j += 4) {
+        const char* q = field;
+        q += one(q, 0);
+        if (bad) break;
+        q += one(q, 1);
+        if (bad) break;
+        q += one(q, 2);
+        if (bad) break;
+        q += one(q, 3);
+        if (bad) break;
+        field = q + 16;
       }
+      for (; !bad && j < run; ++j) {
+        const std::size_t stored = one(field, 0);
+        if (!bad) field += 4 + stored;
+      }
+      if (bad) return failure_at(static_cast<std::size_t>(field - data) + 4, routine, place, rweh::err_bad_size);
+      at = static_cast<std::size_t>(field - data);
       e += run;
     }
     std::size_t left = size_ - at;  // bytes of the record from at on

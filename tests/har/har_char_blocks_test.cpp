@@ -738,3 +738,91 @@ TEST_F(HarCharBlocksTest, DamagedEntryAtEveryDistanceFromTheRecordEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Short strings are walked in groups of four entries: a damaged entry at
+// each place of a group (and in the entries after the last whole group) is
+// reported as anywhere else, every string before it is placed and none
+// after it is touched, for several memory widths. Records of 7 to 10
+// entries leave a last group that is cut short.
+TEST_F(HarCharBlocksTest, DamagedEntryAtEveryPlaceOfAGroupOfEntries) {
+  constexpr std::int32_t file_clen = 12;
+  struct Damage {
+    std::string name;
+    std::string bytes;
+    std::string status;
+  };
+  const std::vector<Damage> damages = {
+      {"length 13", i4(13) + std::string(13, 'x'), "E-Bad size in record"},
+      {"negative length", i4(-1) + std::string(16, 'x'), "E-Bad size in record"},
+      {"largest length", i4(0x7fffffff) + std::string(16, 'x'), "E-Bad size in record"},
+  };
+  for (std::int32_t entries : {7, 8, 9, 10, 41}) {
+    for (std::int32_t bad = 0; bad < entries; ++bad) {
+      for (const auto& d : damages) {
+        // Texts of lengths 0 to 12 in turn before the damage, good entries after it.
+        std::vector<std::string> texts;
+        std::string payload;
+        for (std::int32_t k = 0; k < entries; ++k) {
+          if (k == bad) {
+            payload += d.bytes;
+            texts.emplace_back();
+            continue;
+          }
+          std::string t;
+          for (std::int32_t j = 0; j < (k * 5 + 3) % 13; ++j) t += static_cast<char>('a' + (k + j) % 26);
+          texts.push_back(t);
+          payload += entry(t);
+        }
+        for (std::int32_t width : {8, 12, 16}) {
+          SCOPED_TRACE(std::to_string(entries) + " entries, " + d.name + " at " + std::to_string(bad) + ", width " +
+                       std::to_string(width));
+          reset_run_state();
+          open_bytes(frame(v3_head(1, entries, 1) + payload));
+          const auto w = static_cast<std::size_t>(width);
+          std::vector<char> chars(w * static_cast<std::size_t>(entries), '?');
+          owned_indexer index({width, entries});
+          auto r = run_captured([&] { har_data_write_c_c::read_header_c_c(unit, view_of(chars), index, false, file_clen); });
+          EXPECT_TRUE(r.stopped);
+          EXPECT_TRUE(reports_record_failure(r.out, "read_header_c_c_full", d.status)) << r.out;
+          const auto placed = strings_of(chars, w);
+          for (std::int32_t k = 0; k < entries; ++k) {
+            std::string expected = k < bad ? texts[static_cast<std::size_t>(k)] : std::string();
+            expected.resize(w, k < bad ? ' ' : '?');
+            EXPECT_EQ(placed[static_cast<std::size_t>(k)], expected) << k;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Records of 1 to 41 short strings of every stored length mix, read into
+// every memory width the word moves serve and two they do not: each string
+// is its text cut or padded to the width, whatever its place in a group.
+TEST_F(HarCharBlocksTest, ShortStringsReadBackInRecordsOfEveryEntryCount) {
+  constexpr std::int32_t file_clen = 12;
+  for (std::int32_t entries = 1; entries <= 41; ++entries) {
+    std::vector<std::string> texts;
+    std::string payload;
+    for (std::int32_t k = 0; k < entries; ++k) {
+      std::string t;
+      for (std::int32_t j = 0; j < (k * 7 + entries) % 13; ++j) t += static_cast<char>('A' + (3 * k + j) % 26);
+      texts.push_back(t);
+      payload += entry(t);
+    }
+    open_bytes(frame(v3_head(1, entries, 1) + payload));
+    for (std::int32_t width : {5, 8, 11, 12, 13, 16, 20}) {
+      SCOPED_TRACE(std::to_string(entries) + " entries, width " + std::to_string(width));
+      reopen();
+      const auto w = static_cast<std::size_t>(width);
+      std::vector<char> chars(w * static_cast<std::size_t>(entries), '?');
+      owned_indexer index({width, entries});
+      har_data_write_c_c::read_header_c_c(unit, view_of(chars), index, false, file_clen);
+      EXPECT_EQ(strings_of(chars, w), fitted(texts, width));
+    }
+  }
+}
+
+}  // namespace
