@@ -822,9 +822,6 @@ TEST_F(LongBlockTest, DamagedEndsAreRefusedByTheWalk) {
   }
 }
 
-}  // namespace
-
-
 // The sub-headers of a version-3 header other than its data are loaded and
 // checked when the file is indexed: a damaged one stops the open, at the
 // header it belongs to, even when the data sub-header and the headers after
@@ -902,3 +899,5 @@ TEST_F(HarReaderTest, SubHeadersOtherThanDataAreCheckedAtTheOpen) {
     }
   }
 }
+
+}  // namespace
