@@ -1,0 +1,20 @@
+// A unit opened to read a regular file (action read) of more than a few
+// pages reads it through a read-only mapping of the file, made at its first
+// read; every other unit reads through its read buffer. The results of every
+// call are the same either way (the bytes, statuses, ends of file and
+// positions); only the views a unit can give differ: a mapped unit holds
+// every byte up to the file's size at the mapping. A mapped file cut short
+// by another process gives a read error (EIO) from the access that finds it
+// so on, never the zeros the system would put there.
+#pragma once
+
+namespace fio {
+
+// Whether read-only units opened from now on map their files (on at the
+// start and after reset): off, they read through the read buffer, as other
+// units do. For comparing the two.
+void map_read_units(bool on);
+// The unit reads through a mapping now.
+bool reads_mapped(int unit);
+
+}  // namespace fio
