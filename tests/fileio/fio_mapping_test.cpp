@@ -388,7 +388,6 @@ TEST_F(FioMappingTest, BytesPastTheMappingComeThroughTheBuffer) {
 // nothing; so does every later read of the unit, bytes still there included.
 // Closing works, and a reopened unit reads what the file holds now.
 TEST_F(FioMappingTest, AFileCutShortWhileMappedGivesReadErrors) {
-  if (under_asan) GTEST_SKIP() << "the address sanitizer handles bus errors itself";
   const std::string content = patterned(300000, 11, 67);
   std::string body = content;
   body.replace(200000, 4, le32(1000));  // a record for view_framed
@@ -458,7 +457,6 @@ TEST_F(FioMappingTest, AFileCutShortWhileMappedGivesReadErrors) {
 extern "C" void earlier_bus_handler(int) { ::_exit(42); }
 
 TEST_F(FioMappingTest, BusErrorsElsewhereGoToTheEarlierHandler) {
-  if (under_asan) GTEST_SKIP() << "the address sanitizer handles bus errors itself";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   put_file(path("ours.bin"), patterned(100000, 3, 5));
   put_file(path("other.bin"), patterned(100000, 5, 3));
@@ -484,6 +482,9 @@ TEST_F(FioMappingTest, BusErrorsElsewhereGoToTheEarlierHandler) {
         fault_elsewhere();
       },
       ::testing::ExitedWithCode(42), "");
+  // Under the address sanitizer its own handler stands in for the default
+  // action (it reports the fault and exits): there is no default to reach.
+  if (under_asan) GTEST_SKIP() << "the address sanitizer's bus error handler is the default action here";
   EXPECT_EXIT(fault_elsewhere(), ::testing::KilledBySignal(SIGBUS), "");
 }
 
