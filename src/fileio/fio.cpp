@@ -41,14 +41,20 @@ constexpr int pipe_wait_ms = 1000;
 constexpr int pipe_wait_step_ms = 10;
 
 // ---- Read-only mappings -------------------------------------------------
-// A unit that only reads a regular file reads it through a read-only shared
-// mapping of the file, made at its first read and covering the file's size
-// then: its reads, peeks and views take the bytes from there, with no system
-// call and no copy into the read buffer. Bytes past the mapping (the file
-// grew since) come through the read buffer as for any other unit. A file no
+// A unit that only reads a regular unformatted file reads it through a
+// read-only shared mapping of the file, made at its first read and covering
+// the file's size then: its small reads, peeks and views take the bytes from
+// there, with no system call and no copy into the read buffer. Bytes past the
+// mapping (the file grew since) come through the read buffer as for any
+// other unit. A file no
 // larger than the first window of a read buffer is read whole by one fill:
 // mapping it would only add the mapping's own calls.
 constexpr std::size_t map_min_bytes = jump_fill_bytes;
+// Only transfers of fewer bytes than a first window take their bytes from the
+// mapping: larger ones go through the read buffer (or straight from the file)
+// as before, since mapping in the pages of a bulk transfer costs more than
+// the copy it saves.
+constexpr std::size_t map_transfer_bytes = jump_fill_bytes;
 // The largest file mapped (a bound far below the address space of a 64-bit
 // process; a larger file, or one the system will not map, is read as before).
 constexpr std::uint64_t map_max_bytes = std::uint64_t{1} << 40;
@@ -334,18 +340,20 @@ class unit_file {
     if (wlen_ > 0) {
       if (int e = flush_writes()) return e;
     }
+    if (!map_tried_) try_map();
     if (int e = map_error()) return e;
+    if (const char* m = mapped_bytes(at, n)) {
+      std::memcpy(p, m, n);
+      got = n;
+      return map_error();
+    }
     while (got < n) {
       std::int64_t off = at + static_cast<std::int64_t>(got);
       if (off >= rstart_ && off < rstart_ + static_cast<std::int64_t>(rlen_)) {
         std::size_t k = std::min(n - got, static_cast<std::size_t>(rstart_ + static_cast<std::int64_t>(rlen_) - off));
-        // A large transfer from the mapping goes as it goes from the file
-        // (below): the kernel's copy, without a fault for every few pages.
-        if (rbase_ != map_ || k < buffer_bytes) {
-          std::memcpy(p + got, rbase_ + (off - rstart_), k);
-          got += k;
-          continue;
-        }
+        std::memcpy(p + got, rbuf_.get() + (off - rstart_), k);
+        got += k;
+        continue;
       }
       if (seekable && n - got >= buffer_bytes) {  // large transfer: straight into the caller's memory
         ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(off));
@@ -359,9 +367,9 @@ class unit_file {
       }
       int e = fill(off);
       if (e) return e;
-      if (rlen_ == 0) break;
+      if (rlen_ == 0) return 0;
     }
-    return map_error();
+    return 0;
   }
 
   // Reads up to n bytes at offset at like get, but leaves the read buffer as
@@ -376,13 +384,13 @@ class unit_file {
     }
     if (!map_tried_) try_map();
     if (int e = map_error()) return e;
-    if (map_ != nullptr && at + static_cast<std::int64_t>(n) <= static_cast<std::int64_t>(map_len_)) {
-      std::memcpy(p, map_ + at, n);
+    if (const char* m = mapped_bytes(at, n)) {
+      std::memcpy(p, m, n);
       got = n;
       return map_error();
     }
     if (rlen_ > 0 && at >= rstart_ && at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
-      std::memcpy(p, rbase_ + (at - rstart_), n);
+      std::memcpy(p, rbuf_.get() + (at - rstart_), n);
       got = n;
       return 0;
     }
@@ -393,9 +401,9 @@ class unit_file {
         at + static_cast<std::int64_t>(n) <= hint_at_ + static_cast<std::int64_t>(hint_len_)) {
       if (int e = fill(hint_at_)) return e;
       if (at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
-        std::memcpy(p, rbase_ + (at - rstart_), n);
+        std::memcpy(p, rbuf_.get() + (at - rstart_), n);
         got = n;
-        return map_error();
+        return 0;
       }
     }
     // A few bytes just past the buffered ones (less than a window beyond
@@ -409,9 +417,9 @@ class unit_file {
         at - buffered_end < static_cast<std::int64_t>(jump_fill_bytes)) {
       if (int e = fill(at, true)) return e;
       if (at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
-        std::memcpy(p, rbase_ + (at - rstart_), n);
+        std::memcpy(p, rbuf_.get() + (at - rstart_), n);
         got = n;
-        return map_error();
+        return 0;
       }
     }
     while (got < n) {
@@ -428,15 +436,23 @@ class unit_file {
 
   // The n buffered bytes from offset at on, or nullptr when the read buffer
   // does not hold them all (or writes are pending, which may change them).
-  // On a mapped unit: the bytes the mapping holds (a read-only unit has no
-  // pending writes), and those of the read buffer past it.
+  // On a mapped unit also fewer than map_transfer_bytes bytes the mapping
+  // holds (a read-only unit has no pending writes).
   const char* buffered(std::int64_t at, std::size_t n) {
     if (!map_tried_) try_map();
-    if (map_ != nullptr && at >= 0 && at + static_cast<std::int64_t>(n) <= static_cast<std::int64_t>(map_len_))
-      return map_ + at;
+    if (const char* m = mapped_bytes(at, n)) return m;
     if (wlen_ > 0 || rlen_ == 0 || at < rstart_) return nullptr;
     if (at - rstart_ + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(rlen_)) return nullptr;
-    return rbase_ + (at - rstart_);
+    return rbuf_.get() + (at - rstart_);
+  }
+
+  // The n bytes at offset at in the mapping, for a transfer of fewer than
+  // map_transfer_bytes bytes that it holds whole; else nullptr.
+  const char* mapped_bytes(std::int64_t at, std::size_t n) const {
+    if (map_ == nullptr || n >= map_transfer_bytes || at < 0 ||
+        at + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(map_len_))
+      return nullptr;
+    return map_ + at;
   }
 
   // The n bytes at p that a view hands out, when they lie in the mapping:
@@ -463,7 +479,8 @@ class unit_file {
   // more than map_min_bytes): tried once, at the unit's first read.
   void try_map() {
     map_tried_ = true;
-    if (!is_read_only() || !regular || !seekable || !g_map_reads) return;
+    // (Formatted files are read line by line through the read buffer.)
+    if (!is_read_only() || !regular || !seekable || !g_map_reads || spec.form != file_form::unformatted) return;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
     const auto bytes = static_cast<std::uint64_t>(st.st_size);
@@ -488,10 +505,6 @@ class unit_file {
     if (map_ == nullptr) return;
     g_map_slots[map_slot_].base.store(0, std::memory_order_release);
     ::munmap(const_cast<char*>(map_), map_len_);
-    if (rbase_ == map_) {
-      rbase_ = nullptr;
-      rlen_ = 0;
-    }
     map_ = nullptr;
     map_len_ = 0;
     map_slot_ = -1;
@@ -525,7 +538,7 @@ class unit_file {
     for (const auto& part : parts) want += part.size();
     // A record of a few parts within the mapping: copied from there (a large
     // one goes as from the file, as get's large transfers do).
-    if (map_ != nullptr && at < static_cast<std::int64_t>(map_len_) && want < buffer_bytes) {
+    if (map_ != nullptr && at < static_cast<std::int64_t>(map_len_) && want < map_transfer_bytes) {
       for (; next < parts.size(); ++next) {
         const std::size_t room = map_len_ - static_cast<std::size_t>(at);
         done_in_next = std::min(parts[next].size(), room);
@@ -577,18 +590,7 @@ class unit_file {
     if (wlen_ > 0) {
       if (int e = flush_writes()) return e;
     }
-    if (!map_tried_) try_map();
-    if (map_ != nullptr && at < static_cast<std::int64_t>(map_len_)) {
-      // The mapping is the buffer: it holds every byte up to its end. (An
-      // announcement is for the next fill, which this is.)
-      hint_len_ = 0;
-      rbase_ = map_;
-      rstart_ = 0;
-      rlen_ = map_len_;
-      return map_error();
-    }
     if (!rbuf_) rbuf_ = std::make_unique_for_overwrite<char[]>(buffer_bytes);
-    rbase_ = rbuf_.get();
     // A read that jumps elsewhere (a record looked up by position) fills a
     // small window first, so that scattered small reads do not each read
     // 256 KiB; each fill that goes on from the buffered bytes doubles the
@@ -630,7 +632,7 @@ class unit_file {
     if (wlen_ > 0 || at < rstart_ || at >= rstart_ + static_cast<std::int64_t>(rlen_)) {
       if (int e = fill(at)) return e;
     }
-    p = rbase_ + (at - rstart_);
+    p = rbuf_.get() + (at - rstart_);
     n = rlen_ == 0 ? 0 : static_cast<std::size_t>(rstart_ + static_cast<std::int64_t>(rlen_) - at);
     return 0;
   }
@@ -689,7 +691,6 @@ class unit_file {
   std::size_t staged_ = 0;
   std::int64_t wstart_ = 0;
   std::unique_ptr<char[]> rbuf_;  // buffer_bytes, made at the first fill; only read bytes are used
-  const char* rbase_ = nullptr;   // the bytes from rstart_ on: rbuf_, or the mapping
   const char* map_ = nullptr;     // the file's bytes 0 to map_len_, mapped read-only
   std::size_t map_len_ = 0;
   int map_slot_ = -1;             // its slot in the table of live mappings

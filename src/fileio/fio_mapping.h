@@ -1,9 +1,11 @@
-// A unit opened to read a regular file (action read) of more than a few
-// pages reads it through a read-only mapping of the file, made at its first
-// read; every other unit reads through its read buffer. The results of every
-// call are the same either way (the bytes, statuses, ends of file and
-// positions); only the views a unit can give differ: a mapped unit holds
-// every byte up to the file's size at the mapping. A mapped file cut short
+// A unit opened to read a regular unformatted file (action read) of more
+// than 32 KiB reads it through a read-only mapping of the file, made at its
+// first read: its reads, peeks and views of fewer than 32 KiB take their
+// bytes from there; larger transfers, and every other unit, go through the
+// read buffer. The results of every call are the same either way (the bytes,
+// statuses, ends of file and positions); only the views a unit can give
+// differ: a mapped unit gives a view of fewer than 32 KiB of any bytes up to
+// the file's size at the mapping. A mapped file cut short
 // by another process gives a read error (EIO) from the access that finds it
 // so on, never the zeros the system would put there.
 #pragma once

@@ -40,6 +40,9 @@ constexpr bool under_asan = false;
 constexpr bool under_asan = false;
 #endif
 
+// A mapped unit gives views of fewer bytes than this from its mapping.
+constexpr std::int64_t mapped_view_bytes = 32 * 1024;
+
 std::string le32(std::int32_t v) {
   std::string b(4, '\0');
   for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xffu);
@@ -155,7 +158,8 @@ outcome read_oracle(const std::string& content, std::int64_t pos, std::size_t n)
 // Every kind of read over one file, through the read buffer and through a
 // mapping: each result against the file's bytes, and the two paths against
 // each other (a view may be refused by the buffer where the mapping holds
-// the bytes; a mapped unit holds every byte of the file).
+// the bytes; a mapped unit gives a view of any bytes of the file, when they
+// are fewer than 32 KiB).
 TEST_F(FioMappingTest, MappedAndBufferedReadsGiveTheFilesBytes) {
   const std::size_t size = 300000;
   std::string content = patterned(size, 13, 101);
@@ -225,7 +229,7 @@ TEST_F(FioMappingTest, MappedAndBufferedReadsGiveTheFilesBytes) {
         case op_kind::view: {
           const bool within = o.pos - 1 + static_cast<std::int64_t>(o.n) <= static_cast<std::int64_t>(size);
           EXPECT_EQ(r.status, 0);
-          if (mapped) { EXPECT_EQ(r.given, within); }
+          if (mapped) { EXPECT_EQ(r.given, within && static_cast<std::int64_t>(o.n) < mapped_view_bytes); }
           if (!within) { EXPECT_FALSE(r.given); }
           if (r.given) {
             EXPECT_EQ(r.bytes, content.substr(static_cast<std::size_t>(o.pos - 1), o.n));
@@ -240,7 +244,7 @@ TEST_F(FioMappingTest, MappedAndBufferedReadsGiveTheFilesBytes) {
           std::memcpy(&len, content.data() + (o.pos - 1), 4);
           const bool whole = len >= 0 && o.pos - 1 + 8 + len <= static_cast<std::int64_t>(size);
           EXPECT_EQ(r.status, 0);
-          if (mapped) { EXPECT_EQ(r.given, whole); }
+          if (mapped) { EXPECT_EQ(r.given, whole && 8 + len < mapped_view_bytes); }
           if (!whole) { EXPECT_FALSE(r.given); }
           if (r.given) {
             EXPECT_EQ(r.length, len);
@@ -271,9 +275,9 @@ TEST_F(FioMappingTest, MappedAndBufferedReadsGiveTheFilesBytes) {
   }
 }
 
-// Sequential read-only units of both forms map their files too: lines
-// (a carriage return, a last line without a newline), records, skipping and
-// backspacing give what the file holds, as through the buffer.
+// Sequential read-only units: records, skipping and backspacing give what
+// the file holds through a mapping as through the buffer; lines (a carriage
+// return, a last line without a newline) are read through the buffer.
 TEST_F(FioMappingTest, SequentialLinesAndRecordsThroughAMapping) {
   std::vector<std::string> lines;
   std::string text;
@@ -303,7 +307,7 @@ TEST_F(FioMappingTest, SequentialLinesAndRecordsThroughAMapping) {
       ASSERT_EQ(fio::read_line(51, line), 0) << k;
       ASSERT_EQ(line, lines[k]) << k;
     }
-    EXPECT_EQ(fio::reads_mapped(51), mapped);
+    EXPECT_FALSE(fio::reads_mapped(51));
     EXPECT_EQ(fio::read_line(51, line), fio::iostat_end);
     ASSERT_EQ(fio::close(51), 0);
 
@@ -391,21 +395,14 @@ TEST_F(FioMappingTest, AFileCutShortWhileMappedGivesReadErrors) {
   const std::string content = patterned(300000, 11, 67);
   std::string body = content;
   body.replace(200000, 4, le32(1000));  // a record for view_framed
-  enum class first_touch { read, peek, view, framed, scatter, line };
-  for (const first_touch t : {first_touch::read, first_touch::peek, first_touch::view, first_touch::framed,
-                              first_touch::scatter, first_touch::line}) {
+  enum class first_touch { read, peek, view, framed, scatter };
+  for (const first_touch t :
+       {first_touch::read, first_touch::peek, first_touch::view, first_touch::framed, first_touch::scatter}) {
     SCOPED_TRACE(static_cast<int>(t));
     put_file(path("t.bin"), body);
-    const bool lines = t == first_touch::line;
-    ASSERT_EQ(lines ? open_read(61, "t.bin", file_access::sequential, file_form::formatted) : open_read(61, "t.bin"),
-              0);
+    ASSERT_EQ(open_read(61, "t.bin"), 0);
     std::vector<std::byte> b(100);
-    std::string line;
-    if (lines) {
-      ASSERT_EQ(fio::read_line(61, line), 0);
-    } else {
-      ASSERT_EQ(fio::read_stream(61, 1, b), 0);
-    }
+    ASSERT_EQ(fio::read_stream(61, 1, b), 0);
     ASSERT_TRUE(fio::reads_mapped(61));
     ASSERT_EQ(::truncate(path("t.bin").c_str(), 8192), 0);
     const std::byte* p = nullptr;
@@ -422,25 +419,17 @@ TEST_F(FioMappingTest, AFileCutShortWhileMappedGivesReadErrors) {
         status = fio::read_stream_scattered(61, 200001, parts);
         break;
       }
-      case first_touch::line: {
-        // The first read maps the file; its lines then run into the cut.
-        status = 0;
-        while (status == 0) status = fio::read_line(61, line);
-        break;
-      }
     }
     EXPECT_EQ(status, EIO);
     EXPECT_EQ(p, nullptr);
     EXPECT_NE(fio::last_message(61).find("Cannot read file"), std::string::npos) << fio::last_message(61);
     // From then on every read fails, also of bytes the file still has.
-    if (!lines) {
-      EXPECT_EQ(fio::read_stream(61, 1, b), EIO);
-      EXPECT_EQ(fio::peek_stream(61, 101, b), EIO);
-      EXPECT_EQ(fio::view_stream(61, 1, 10, p), EIO);
-      EXPECT_EQ(p, nullptr);
-    } else {
-      EXPECT_EQ(fio::read_line(61, line), EIO);
-    }
+    EXPECT_EQ(fio::read_stream(61, 1, b), EIO);
+    EXPECT_EQ(fio::peek_stream(61, 101, b), EIO);
+    EXPECT_EQ(fio::view_stream(61, 1, 10, p), EIO);
+    EXPECT_EQ(p, nullptr);
+    std::vector<std::byte> large(100000);  // also a transfer that would not use the mapping
+    EXPECT_EQ(fio::read_stream(61, 1, large), EIO);
     EXPECT_EQ(fio::close(61), 0);
     // Reopened: the file as it is now (too small to map), bytes and end of file.
     ASSERT_EQ(open_read(62, "t.bin"), 0);
@@ -560,24 +549,31 @@ TEST_F(FioMappingTest, WhichUnitsMap) {
   struct row {
     const char* name;
     file_action action;
+    file_access access;
+    file_form form;
     bool maps;
   };
   const row rows[] = {
-      {"small.bin", file_action::read, false},
-      {"large.bin", file_action::read, true},
-      {"large.bin", file_action::readwrite, false},
+      {"small.bin", file_action::read, file_access::stream, file_form::unformatted, false},
+      {"large.bin", file_action::read, file_access::stream, file_form::unformatted, true},
+      {"large.bin", file_action::read, file_access::direct, file_form::unformatted, true},
+      {"large.bin", file_action::readwrite, file_access::stream, file_form::unformatted, false},
+      {"large.bin", file_action::read, file_access::direct, file_form::formatted, false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     fio::open_spec s;
     s.name = path(r.name);
     s.status = file_status::old;
-    s.access = file_access::stream;
-    s.form = file_form::unformatted;
+    s.access = r.access;
+    s.form = r.form;
     s.action = r.action;
+    s.recl = 8;
     ASSERT_EQ(fio::open(61, s), 0);
     std::vector<std::byte> b(8);
-    ASSERT_EQ(fio::read_stream(61, 1, b), 0);
+    ASSERT_EQ(r.access == file_access::direct ? fio::read_direct(61, 2, b) : fio::read_stream(61, 1, b), 0);
+    const std::string content = patterned(std::string(r.name) == "small.bin" ? 30000 : 70000, 3, 7);
+    EXPECT_EQ(text_of(b, 8), content.substr(r.access == file_access::direct ? 8 : 0, 8));
     EXPECT_EQ(fio::reads_mapped(61), r.maps);
     ASSERT_EQ(fio::close(61), 0);
   }
