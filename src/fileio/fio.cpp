@@ -447,9 +447,9 @@ class unit_file {
   }
 
   // The n bytes at offset at in the mapping, for a transfer of fewer than
-  // map_transfer_bytes bytes that it holds whole; else nullptr.
+  // map_transfer_bytes bytes (at least one) that it holds whole; else nullptr.
   const char* mapped_bytes(std::int64_t at, std::size_t n) const {
-    if (map_ == nullptr || n >= map_transfer_bytes || at < 0 ||
+    if (map_ == nullptr || n == 0 || n >= map_transfer_bytes || at < 0 ||
         at + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(map_len_))
       return nullptr;
     return map_ + at;
