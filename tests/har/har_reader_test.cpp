@@ -824,3 +824,81 @@ TEST_F(LongBlockTest, DamagedEndsAreRefusedByTheWalk) {
 
 }  // namespace
 
+
+// The sub-headers of a version-3 header other than its data are loaded and
+// checked when the file is indexed: a damaged one stops the open, at the
+// header it belongs to, even when the data sub-header and the headers after
+// it are sound; a sound one answers with the values its records hold.
+TEST_F(HarReaderTest, SubHeadersOtherThanDataAreCheckedAtTheOpen) {
+  const std::string head = name_rec("V3H ") + framed(har_records::descriptor_payload(har_records::marker_record()));
+  const std::string data = key_rec("DATA") + framed(har_records::meta_payload({'r', 't', "FULL", "DATA", {2}})) +
+                           framed(har_records::friends_payload(std::vector<std::string>{"0001"})) + v3_block_rec(1, {1.5f, 2.5f});
+  // A real sub-header "0001" of the given sizes on file, with its block.
+  auto extra = [](std::vector<std::int32_t> dims, std::string block) {
+    return key_rec("0001") + framed(har_records::meta_payload({'r', 't', "FULL", "Extra", std::move(dims)})) +
+           framed(har_records::friends_payload({})) + block;
+  };
+  const std::string& after = v1;  // a sound header "ABCD" follows
+  struct row {
+    std::string what;
+    std::string sub;
+    std::string where;   // empty: indexed without a stop
+    std::string status;
+  };
+  const std::vector<row> rows = {
+      {"sound", extra({3}, v3_block_rec(1, {4.0f, 5.0f, 6.0f})), "", ""},
+      {"more elements than the file can hold", extra({1000000}, v3_block_rec(1, {4.0f, 5.0f, 6.0f})),
+       "routine store_data_from_file at line 90", "E-Bad size in record"},
+      {"a character sub-header without its string length",
+       key_rec("0001") + framed(har_records::meta_payload({'c', 't', "FULL", "Extra", {}})) +
+           framed(har_records::friends_payload({})),
+       "routine replicate_header_from_file at line 70", "E-Bad size in record"},
+      {"records remaining that do not count down",
+       extra({3}, v3_block_rec(2, {4.0f}) + v3_block_rec(2, {5.0f, 6.0f})), "routine skip_data_block_v3", "nrec problem"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    // The damaged sub-header stands after the data, and before it.
+    for (const std::string& bytes : {head + data + r.sub + key_rec("END ") + after,
+                                     head + r.sub + data + key_rec("END ") + after}) {
+      reset_run_state();
+      const auto res = index_bytes(bytes);
+      if (!r.where.empty()) {
+        EXPECT_TRUE(res.stopped) << res.out;
+        EXPECT_NE(res.out.find(r.where), std::string::npos) << res.out;
+        EXPECT_NE(res.out.find(r.status), std::string::npos) << res.out;
+        EXPECT_NE(res.out.find("at header \"V3H\""), std::string::npos) << res.out;
+        continue;
+      }
+      ASSERT_FALSE(res.stopped) << res.out;
+      // What the index answers, gathered under the capture of a stop and
+      // compared after it.
+      bool has_sub = false, has_next = false;
+      std::string role;
+      std::vector<float> values, back(2, 0.0f);
+      const auto checked = run_captured([&] {
+        has_sub = har_files::file_has_header(unit, "V3H", "0001");
+        has_next = har_files::file_has_header(unit, "ABCD");
+        header_info_types::header_info* sub = nullptr;
+        har_files::get_subheader_info(unit, m_str::str("V3H"), m_str::str("0001"), sub);
+        if (sub != nullptr) {
+          role = sub->role.to_string();
+          for (std::int64_t k = 1; k <= sub->in_data.r_dat.size; ++k) values.push_back(sub->in_data.r_dat(k));
+        }
+        header_info_types::header_info_release(sub);
+        data_args a;
+        a.rdat = view1d<float>(back.data(), 2);
+        a.data_dim = std::vector<std::int32_t>{2};
+        create_header_methods::register_header_data_obj(unit, "V3H", std::nullopt, a);
+        read_header_methods::read_header_data(unit, "V3H");
+      });
+      EXPECT_FALSE(checked.stopped) << checked.out;
+      EXPECT_TRUE(has_sub);
+      EXPECT_TRUE(has_next);
+      EXPECT_EQ(role, "Extra");
+      EXPECT_EQ(values, (std::vector<float>{4.0f, 5.0f, 6.0f}));  // loaded at the open
+      EXPECT_EQ(back, (std::vector<float>{1.5f, 2.5f}));
+      har_test::close_har(unit);
+    }
+  }
+}
