@@ -46,9 +46,8 @@ constexpr int pipe_wait_step_ms = 10;
 // the file's size then: its small reads, peeks and views take the bytes from
 // there, with no system call and no copy into the read buffer. Bytes past the
 // mapping (the file grew since) come through the read buffer as for any
-// other unit. A file no
-// larger than the first window of a read buffer is read whole by one fill:
-// mapping it would only add the mapping's own calls.
+// other unit. A file no larger than the first window of a read buffer is
+// read whole by one fill: mapping it would only add the mapping's own calls.
 constexpr std::size_t map_min_bytes = jump_fill_bytes;
 // Only transfers of fewer bytes than a first window take their bytes from the
 // mapping: larger ones go through the read buffer (or straight from the file)
@@ -1701,11 +1700,14 @@ int view_framed(int unit, std::int64_t pos, std::int32_t& length, const std::byt
   const auto n = static_cast<std::int32_t>(get_le32(field));
   if (n < 0) return 0;
   const std::int64_t end = pos - 1 + 8 + static_cast<std::int64_t>(n);
-  // The length field is buffered, so the record is when its end is.
-  if (end > f->size || (f->buffered(pos - 1, static_cast<std::size_t>(n) + 8) == nullptr)) return 0;
-  if (int e = f->check_view(field, static_cast<std::size_t>(n) + 8)) return read_fail(unit, e, *f);
+  if (end > f->size) return 0;
+  // The record whole, from the mapping or the read buffer (which need not
+  // be where the length field was found).
+  const char* record = f->buffered(pos - 1, static_cast<std::size_t>(n) + 8);
+  if (record == nullptr) return 0;
+  if (int e = f->check_view(record, static_cast<std::size_t>(n) + 8)) return read_fail(unit, e, *f);
   length = n;
-  data = reinterpret_cast<const std::byte*>(field + 4);
+  data = reinterpret_cast<const std::byte*>(record + 4);
   f->pos = end;
   return 0;
 }

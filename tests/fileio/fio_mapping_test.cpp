@@ -440,6 +440,45 @@ TEST_F(FioMappingTest, AFileCutShortWhileMappedGivesReadErrors) {
   }
 }
 
+// A file cut short between the open and the first read is mapped as it is
+// then: a record whose length field the mapping holds but whose bytes it
+// does not is not given as a view, and reading it gives the bytes there are,
+// as through the buffer (the unit's size stays the size at the open).
+TEST_F(FioMappingTest, AFileCutShortBeforeTheFirstReadIsMappedAsItIsThen) {
+  std::string content = patterned(300000, 31, 17);
+  content.replace(35000, 4, le32(10000));  // a record at byte 35001, ending at 45008
+  content.replace(20000, 4, le32(1000));   // one within what stays
+  for (const bool mapped : {true, false}) {
+    SCOPED_TRACE(mapped ? "mapped" : "buffered");
+    fio::map_read_units(mapped);
+    put_file(path("c.bin"), content);
+    ASSERT_EQ(open_read(61, "c.bin"), 0);
+    ASSERT_EQ(::truncate(path("c.bin").c_str(), 40000), 0);
+    std::vector<std::byte> first(8);
+    ASSERT_EQ(fio::read_stream(61, 1, first), 0);
+    EXPECT_EQ(fio::reads_mapped(61), mapped);
+    std::int32_t length = 0;
+    const std::byte* p = nullptr;
+    EXPECT_EQ(fio::view_framed(61, 35001, length, p), 0);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(fio::position(61), 9);
+    std::vector<std::byte> rec(10008);
+    EXPECT_EQ(fio::read_stream(61, 35001, rec), fio::iostat_end);
+    EXPECT_EQ(text_of(rec, 5000), content.substr(35000, 5000));
+    EXPECT_EQ(fio::position(61), 40001);
+    ASSERT_EQ(fio::view_framed(61, 20001, length, p), 0);
+    if (mapped) {
+      ASSERT_NE(p, nullptr);
+    }
+    if (p != nullptr) {
+      EXPECT_EQ(length, 1000);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), 1000), content.substr(20004, 1000));
+    }
+    EXPECT_EQ(fio::file_size(61), 300000);
+    ASSERT_EQ(fio::close(61), 0);
+  }
+}
+
 // The guard passes bus errors outside its mappings on: to the handler that
 // was there before it, or to the default action. (Each case in a process of
 // its own, started afresh, so that the guard comes after the handler.)
