@@ -4,6 +4,7 @@
 #include "har/har_char_blocks.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <span>
@@ -32,6 +33,8 @@ constexpr std::string_view msg_unused = "Not all data_used";
 constexpr std::size_t fixed_bytes = 32;
 // Characters of strings (with their length fields) that a record may hold.
 constexpr std::int64_t record_room = 29996;
+// Bytes of a record that the string writer builds on the stack.
+constexpr std::size_t small_record_room = 4096;
 
 // ------------------------------------------------------------------ writing
 
@@ -61,8 +64,16 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   const std::size_t slots = sparse ? 8 * static_cast<std::size_t>(per_record) : 0;
   const std::int64_t record_bytes = per_record * (std::max<std::int64_t>(0, len) + 4);
   const std::size_t record_max = fixed_bytes + slots + static_cast<std::size_t>(record_bytes);
-  har_blocks::record_buffer payload(in_place ? 0 : record_max);
-  std::byte* base = payload.data();  // the record being filled
+  // A record of a few strings (a name, a set's elements) is built on the
+  // stack; a larger one, or one that a long string outgrows, in a buffer of
+  // its own.
+  std::array<std::byte, small_record_room> small;
+  har_blocks::record_buffer grown;
+  bool on_stack = !in_place && record_max <= small_record_room;
+  if (!in_place && !on_stack) grown.resize(record_max);
+  std::byte* buffer = on_stack ? small.data() : grown.data();
+  std::size_t buffer_size = in_place ? 0 : record_max;
+  std::byte* base = buffer;  // the record being filled
   std::byte* entries = nullptr;
   std::byte* at = nullptr;
   bool begun = false;
@@ -115,11 +126,20 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
     // A string longer than len (string objects may be) is stored whole, as
     // before: the buffer grows for it.
     const std::size_t need = 4 + stored.size();
-    if (static_cast<std::size_t>(payload.data() + payload.size() - at) < need) {
-      const std::size_t offset = static_cast<std::size_t>(at - payload.data());
-      const std::size_t first = static_cast<std::size_t>(entries - payload.data());
-      payload.resize(offset + need + static_cast<std::size_t>(record_bytes));
-      base = payload.data();
+    if (static_cast<std::size_t>(buffer + buffer_size - at) < need) {
+      const std::size_t offset = static_cast<std::size_t>(at - buffer);
+      const std::size_t first = static_cast<std::size_t>(entries - buffer);
+      buffer_size = offset + need + static_cast<std::size_t>(record_bytes);
+      if (on_stack) {
+        // What the record holds so far goes along to its own buffer.
+        grown.resize(buffer_size);
+        std::memcpy(grown.data(), small.data(), offset);
+        on_stack = false;
+      } else {
+        grown.resize(buffer_size);
+      }
+      buffer = grown.data();
+      base = buffer;
       at = base + offset;
       entries = base + first;
     }

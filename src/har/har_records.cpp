@@ -271,6 +271,8 @@ byte_vec set_element_payload(const set_element_record& s) {
 namespace {
 
 constexpr std::size_t batch_first_capacity = std::size_t{16} * 1024;
+// The size of the pieces in which the file layer writes a unit's buffer.
+constexpr std::size_t write_piece_bytes = std::size_t{256} * 1024;
 
 void store_length(std::byte* at, std::int32_t length) {
   std::memcpy(at, &length, 4);
@@ -300,6 +302,9 @@ struct batch_state {
   std::size_t length = 0;
   bool in_batch = false;
   int pending = 0;  // status of a hand-over that making room for it caused
+  // The bytes of a hand-over committed after the first part (commit_held).
+  std::unique_ptr<std::byte[]> tail;
+  std::size_t tail_capacity = 0;
 };
 
 batch_state b;
@@ -312,13 +317,51 @@ void note_checked(std::string_view routine, std::int32_t place) {
   b.place = place;
 }
 
+// Commits the held bytes staged in the unit's write buffer. The file layer
+// writes its buffer out when the next bytes do not fit behind it, so the
+// pieces it writes start where the commits left it: held bytes that reach
+// past a multiple of the buffer's size (in file offsets) are committed in two
+// parts, the first ending there. The buffer then fills up to that offset
+// exactly and is written as a whole piece at an aligned offset, as a program
+// writing the file in pieces of that size does: the operating system takes
+// such pieces in large pages, with much less work per byte than pieces that
+// straddle them. The bytes on file, and the status, are those of one commit.
+int commit_held() {
+  const std::int64_t first = b.start - 1;  // 0-based offset of the first byte held
+  const std::int64_t end = first + static_cast<std::int64_t>(b.used);
+  const auto piece = static_cast<std::int64_t>(write_piece_bytes);
+  const std::int64_t boundary = end / piece * piece;
+  if (boundary <= first || boundary >= end) return fio::commit_stream(b.unit, b.start, b.used);
+  const auto head = static_cast<std::size_t>(boundary - first);
+  const std::size_t tail = b.used - head;
+  // The tail is kept aside (the first commit gives the room up) and staged
+  // again behind the head.
+  std::byte* room = fio::stream_room(b.unit, b.used);
+  if (room == nullptr) return fio::commit_stream(b.unit, b.start, b.used);
+  if (b.tail_capacity < tail) {
+    b.tail.reset(new std::byte[batch_bytes]);
+    b.tail_capacity = batch_bytes;
+  }
+  std::memcpy(b.tail.get(), room + head, tail);
+  const int status = fio::commit_stream(b.unit, b.start, head);
+  const std::int64_t at = b.start + static_cast<std::int64_t>(head);
+  int written = 0;
+  if (std::byte* again = status == 0 ? fio::stream_room(b.unit, tail) : nullptr; again != nullptr) {
+    std::memcpy(again, b.tail.get(), tail);
+    written = fio::commit_stream(b.unit, at, tail);
+  } else {
+    written = fio::write_stream(b.unit, at, std::span<const std::byte>(b.tail.get(), tail));
+  }
+  return status != 0 ? status : written;
+}
+
 // Hands the held bytes to the file layer; returns its status.
 int hand_over() {
   if (b.used == 0) {
     if (b.staged) fio::commit_stream(b.unit, b.start, 0);  // gives the room up
     return 0;
   }
-  const int status = b.staged ? fio::commit_stream(b.unit, b.start, b.used)
+  const int status = b.staged ? commit_held()
                               : fio::write_stream(b.unit, b.start, std::span<const std::byte>(b.base, b.used));
   b.start += static_cast<std::int64_t>(b.used);
   b.used = 0;

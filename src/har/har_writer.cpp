@@ -393,15 +393,20 @@ void write_header_v3(std::int32_t unit, header_index* hindex) {
                                             har_records::marker_long_name, {}, tag_v3, place_marker)) {
     return;
   }
-  std::vector<m_str::str> keys;
-  dict::dict_str_header_info_keys(hindex->hinfo_dict, keys);
-  for (const m_str::str& key : keys) {
-    har_refs::scoped<header_info> hinfo = subheader_of(hindex, key);
-    const bool ok = hinfo != nullptr && write_subheader_v3(unit, key, hinfo);
-    header_info_types::header_info_release(hinfo);
-    if (!ok) return;
+  // The sub-headers with their keys, in the dictionary's order, taken in one
+  // walk (no look-up per key) and let go also when a stop ends the run on the
+  // way.
+  struct held_items {
+    std::vector<dict::str_header_info_key_val> list;
+    ~held_items() { dict::dict_str_header_info_items_release(list); }
+  } items;
+  dict::dict_str_header_info_items(hindex->hinfo_dict, items.list);
+  bool ok = true;
+  for (const dict::str_header_info_key_val& item : items.list) {
+    ok = item.val != nullptr && write_subheader_v3(unit, item.key, item.val);
+    if (!ok) break;
   }
-  har_records::write_key_record(unit, har_records::end_key, tag_v3, place_end);
+  if (ok) har_records::write_key_record(unit, har_records::end_key, tag_v3, place_end);
 }
 
 }  // namespace

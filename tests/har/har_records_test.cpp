@@ -603,3 +603,98 @@ TEST_F(HarRecordsTest, BatchWhoseUnitIsClosedReportsTheFailedHandOver) {
   EXPECT_EQ(result.out.find("second_writer"), std::string::npos);
   EXPECT_EQ(file_bytes(dir.file("gone.har")), "lead");
 }
+
+namespace {
+
+// Headers of framed records, each written in a batch of its own or one by
+// one; the lead moves every batch's bytes against the multiples of 256 KiB.
+std::string write_headers(test_support::temp_dir& dir, bool batched, std::size_t lead, std::size_t record,
+                          std::int32_t records, std::int32_t headers, std::vector<std::int64_t>& positions) {
+  fio::open_spec spec;
+  spec.name = dir.file(batched ? "headers_batched.har" : "headers_single.har");
+  spec.status = fio::file_status::replace;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  EXPECT_EQ(fio::open(unit, spec), 0);
+  const std::string lead_bytes(lead, 'L');
+  EXPECT_EQ(fio::write_stream(unit, 1, std::span<const std::byte>(reinterpret_cast<const std::byte*>(lead_bytes.data()),
+                                                                    lead_bytes.size())),
+            0);
+  for (std::int32_t h = 0; h < headers; ++h) {
+    std::optional<write_batch> batch;
+    if (batched) batch.emplace(unit, static_cast<std::int64_t>(fio::file_size(unit).value_or(0)) + 1);
+    for (std::int32_t r = 0; r < records; ++r) {
+      byte_vec payload(record);
+      for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::byte>(h * 31 + r * 7 + i);
+      EXPECT_TRUE(write_record(unit, std::nullopt, payload, "test", 1));
+    }
+    if (batched) {
+      EXPECT_TRUE(batch->finish());
+    }
+    positions.push_back(next_position(unit).value_or(-1));
+  }
+  EXPECT_EQ(fio::close(unit), 0);
+  return test_support::file_bytes(spec.name);
+}
+
+}  // namespace
+
+// Batches whose bytes start, end or lie across multiples of 256 KiB in the
+// file (handed over in two parts there) give the bytes of the records written
+// one by one, at the same positions.
+TEST_F(HarRecordsTest, BatchesAcrossPieceBoundariesAreTheBytesOfSingleWrites) {
+  struct layout {
+    std::size_t lead;
+    std::size_t record;  // payload bytes (framed: 8 more)
+    std::int32_t records;
+    std::int32_t headers;
+  };
+  constexpr std::size_t piece = 256 * 1024;
+  const layout cases[] = {
+      {4, 5000, 3, 60},              // batches of 15 KiB, boundaries inside some of them
+      {piece - 8, 992, 1, 4},        // the first batch ends right at the boundary
+      {piece, 992, 1, 4},            // the first batch starts right at it
+      {piece - 1, 10, 1, 3},         // a byte before it
+      {1000, 200 * 1024, 1, 6},      // batches nearly a piece long
+      {17, 60000, 4, 5},             // batches handed over when full, across boundaries
+  };
+  for (const layout& c : cases) {
+    SCOPED_TRACE("lead " + std::to_string(c.lead) + ", record " + std::to_string(c.record));
+    std::vector<std::int64_t> single_at;
+    std::vector<std::int64_t> batched_at;
+    const std::string single = write_headers(dir, false, c.lead, c.record, c.records, c.headers, single_at);
+    const std::string batched = write_headers(dir, true, c.lead, c.record, c.records, c.headers, batched_at);
+    EXPECT_EQ(single.size(), c.lead + (c.record + 8) * static_cast<std::size_t>(c.records * c.headers));
+    EXPECT_EQ(batched.size(), single.size());
+    EXPECT_TRUE(batched == single);
+    EXPECT_EQ(batched_at, single_at);
+  }
+}
+
+// A batch across a boundary that the file layer refuses is reported once,
+// under its first checked record, and leaves nothing on the file.
+TEST_F(HarRecordsTest, RefusedBatchAcrossABoundaryIsReportedOnce) {
+  put_file(dir.file("ro_big.har"), "");
+  fio::open_spec spec;
+  spec.name = dir.file("ro_big.har");
+  spec.status = fio::file_status::old;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  spec.action = fio::file_action::read;
+  ASSERT_EQ(fio::open(unit, spec), 0);
+  read_write_error_handler::set_error_info(unit, "AB  ");
+  auto result = run_captured([&] {
+    write_batch batch(unit, 256 * 1024 - 100);
+    EXPECT_TRUE(write_key_record(unit, "0001", "first_writer", 31));
+    byte_vec payload(4000, std::byte{7});
+    EXPECT_TRUE(write_record(unit, std::nullopt, payload, "second_writer", 32));
+    batch.finish();
+  });
+  EXPECT_TRUE(result.stopped);
+  const auto lines = test_support::lines_of(result.out);
+  EXPECT_GE(test_support::find_line(lines, "          This happened in routine first_writer at line 31"), 0)
+      << result.out;
+  EXPECT_EQ(result.out.find("second_writer"), std::string::npos);
+  fio::close(unit);
+  EXPECT_EQ(file_bytes(dir.file("ro_big.har")), "");
+}
