@@ -105,12 +105,15 @@ void settle(const std::string& path, bool drop) {
   ::close(fd);
 }
 
+// A file written is opened to replace it; a file read is opened with action
+// read, as the program opens its input files (status old).
 void open_stream(const std::string& path, bool fresh) {
   fio::open_spec spec;
   spec.name = path;
   spec.status = fresh ? fio::file_status::replace : fio::file_status::old;
   spec.access = fio::file_access::stream;
   spec.form = fio::file_form::unformatted;
+  if (!fresh) spec.action = fio::file_action::read;
   if (fio::open(unit, spec) != 0) std::abort();
   read_header_methods::create_har_file_index(unit);
 }

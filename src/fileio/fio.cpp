@@ -6,13 +6,17 @@
 
 #include "fileio/fio.h"
 #include "fileio/fio_discard.h"
+#include "fileio/fio_mapping.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
@@ -35,6 +39,94 @@ constexpr std::int64_t max_frame = 0x7fffffff;    // largest payload a 4-byte le
 // How long an open waits for a reader of a pipe to write into, and the step.
 constexpr int pipe_wait_ms = 1000;
 constexpr int pipe_wait_step_ms = 10;
+
+// ---- Read-only mappings -------------------------------------------------
+// A unit that only reads a regular unformatted file reads it through a
+// read-only shared mapping of the file, made at its first read and covering
+// the file's size then: its small reads, peeks and views take the bytes from
+// there, with no system call and no copy into the read buffer. Bytes past the
+// mapping (the file grew since) come through the read buffer as for any
+// other unit. A file no larger than the first window of a read buffer is
+// read whole by one fill: mapping it would only add the mapping's own calls.
+constexpr std::size_t map_min_bytes = jump_fill_bytes;
+// Only transfers of fewer bytes than a first window take their bytes from the
+// mapping: larger ones go through the read buffer (or straight from the file)
+// as before, since mapping in the pages of a bulk transfer costs more than
+// the copy it saves.
+constexpr std::size_t map_transfer_bytes = jump_fill_bytes;
+// The largest file mapped (a bound far below the address space of a 64-bit
+// process; a larger file, or one the system will not map, is read as before).
+constexpr std::uint64_t map_max_bytes = std::uint64_t{1} << 40;
+
+// A file cut short by another process while mapped makes an access past its
+// new end a bus error. The guard: a process-wide handler that, for a fault
+// inside one of our mappings, lays zero-filled pages over the rest of that
+// mapping and marks it damaged; the unit reports a read error from then on,
+// also for the call during which the fault came. Faults elsewhere go on to
+// whatever handled them before. The table of live mappings is fixed (one
+// slot per unit the pool can hand out, and some): a unit that finds no free
+// slot reads through its buffer.
+struct map_slot {
+  std::atomic<std::uintptr_t> base{0};  // 0: free
+  std::atomic<std::size_t> len{0};
+  std::atomic<bool> damaged{false};
+};
+constexpr std::size_t map_slot_count = 1100;
+map_slot g_map_slots[map_slot_count];
+struct sigaction g_bus_before {};
+std::atomic<bool> g_bus_guarded{false};
+std::uintptr_t g_page_bytes = 4096;
+bool g_map_reads = true;  // off only for tests comparing with the read buffer
+
+extern "C" void on_bus_error(int sig, siginfo_t* info, void* context) {
+  const auto addr = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  for (map_slot& s : g_map_slots) {
+    const std::uintptr_t base = s.base.load(std::memory_order_acquire);
+    if (base == 0 || addr < base) continue;
+    const std::size_t len = s.len.load(std::memory_order_relaxed);
+    if (addr - base >= len) continue;
+    const std::uintptr_t from = addr & ~(g_page_bytes - 1);
+    const std::uintptr_t end = (base + len + g_page_bytes - 1) & ~(g_page_bytes - 1);
+    void* p = ::mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (p == MAP_FAILED) break;  // nothing to put there: the fault takes its course
+    s.damaged.store(true, std::memory_order_release);
+    return;  // the access is made again, and finds zeros
+  }
+  if ((g_bus_before.sa_flags & SA_SIGINFO) != 0 && g_bus_before.sa_sigaction != nullptr) {
+    g_bus_before.sa_sigaction(sig, info, context);
+    return;
+  }
+  if (g_bus_before.sa_handler != SIG_DFL && g_bus_before.sa_handler != SIG_IGN) {
+    g_bus_before.sa_handler(sig);
+    return;
+  }
+  // The default action: the fault made again (or the signal raised again) ends the process.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  if (info->si_code <= 0) ::raise(sig);  // sent, not a fault
+}
+
+void guard_bus_errors() {
+  if (g_bus_guarded.load(std::memory_order_relaxed)) return;
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (page > 0) g_page_bytes = static_cast<std::uintptr_t>(page);
+  struct sigaction sa {};
+  sa.sa_sigaction = on_bus_error;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+  if (::sigaction(SIGBUS, &sa, &g_bus_before) == 0) g_bus_guarded.store(true, std::memory_order_relaxed);
+}
+
+// A free slot for a mapping, or -1.
+int free_map_slot() {
+  for (std::size_t k = 0; k < map_slot_count; ++k) {
+    if (g_map_slots[k].base.load(std::memory_order_relaxed) == 0) return static_cast<int>(k);
+  }
+  return -1;
+}
 
 // One open unit: the file descriptor, its open parameters and a write buffer
 // and a read buffer over positioned I/O (pread/pwrite), so that the current
@@ -77,6 +169,7 @@ class unit_file {
   std::string target;     // absolute name the temporary takes at close; empty when not replacing
   bool keep = false;      // the open succeeded: at the end of the process the file is kept
   bool seekable = true;   // false for pipes and terminals: plain read and write, in order
+  bool regular = false;   // a regular file (a read-only unit may map it)
   bool passes_through = false;  // a pipe or character device: what is written goes on at once
   std::int64_t stream_off = 0;  // not seekable: bytes read from the descriptor so far
   dev_t dev = 0;
@@ -101,6 +194,7 @@ class unit_file {
   unit_file(const unit_file&) = delete;
   unit_file& operator=(const unit_file&) = delete;
   ~unit_file() {
+    drop_map();
     if (fd >= 0) {
       const int err = keep ? flush_writes() : 0;
       ::close(fd);
@@ -245,6 +339,13 @@ class unit_file {
     if (wlen_ > 0) {
       if (int e = flush_writes()) return e;
     }
+    if (!map_tried_) try_map();
+    if (int e = map_error()) return e;
+    if (const char* m = mapped_bytes(at, n)) {
+      std::memcpy(p, m, n);
+      got = n;
+      return map_error();
+    }
     while (got < n) {
       std::int64_t off = at + static_cast<std::int64_t>(got);
       if (off >= rstart_ && off < rstart_ + static_cast<std::int64_t>(rlen_)) {
@@ -279,6 +380,13 @@ class unit_file {
     got = 0;
     if (wlen_ > 0) {
       if (int e = flush_writes()) return e;
+    }
+    if (!map_tried_) try_map();
+    if (int e = map_error()) return e;
+    if (const char* m = mapped_bytes(at, n)) {
+      std::memcpy(p, m, n);
+      got = n;
+      return map_error();
     }
     if (rlen_ > 0 && at >= rstart_ && at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
       std::memcpy(p, rbuf_.get() + (at - rstart_), n);
@@ -327,14 +435,79 @@ class unit_file {
 
   // The n buffered bytes from offset at on, or nullptr when the read buffer
   // does not hold them all (or writes are pending, which may change them).
-  const char* buffered(std::int64_t at, std::size_t n) const {
+  // On a mapped unit also fewer than map_transfer_bytes bytes the mapping
+  // holds (a read-only unit has no pending writes).
+  const char* buffered(std::int64_t at, std::size_t n) {
+    if (!map_tried_) try_map();
+    if (const char* m = mapped_bytes(at, n)) return m;
     if (wlen_ > 0 || rlen_ == 0 || at < rstart_) return nullptr;
     if (at - rstart_ + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(rlen_)) return nullptr;
     return rbuf_.get() + (at - rstart_);
   }
 
-  // The offset just after the buffered bytes.
-  std::int64_t buffered_end() const { return rstart_ + static_cast<std::int64_t>(rlen_); }
+  // The n bytes at offset at in the mapping, for a transfer of fewer than
+  // map_transfer_bytes bytes (at least one) that it holds whole; else nullptr.
+  const char* mapped_bytes(std::int64_t at, std::size_t n) const {
+    if (map_ == nullptr || n == 0 || n >= map_transfer_bytes || at < 0 ||
+        at + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(map_len_))
+      return nullptr;
+    return map_ + at;
+  }
+
+  // The n bytes at p that a view hands out, when they lie in the mapping:
+  // each of their pages touched, so that a file cut short shows now, as a
+  // read error, and not as zeros in the caller's hands. Returns 0 or EIO.
+  int check_view(const char* p, std::size_t n) const {
+    if (map_ == nullptr || p < map_ || p >= map_ + map_len_ || n == 0) return map_error();
+    const volatile char* q = p;
+    for (std::size_t k = 0; k < n; k += 4096) (void)q[k];
+    (void)q[n - 1];
+    return map_error();
+  }
+
+  // EIO once the unit's mapping was found cut short (see the guard), else 0.
+  int map_error() const {
+    if (map_slot_ < 0) return 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    return g_map_slots[map_slot_].damaged.load(std::memory_order_acquire) ? EIO : 0;
+  }
+
+  bool mapped() const { return map_ != nullptr; }
+
+  // Maps the file when the unit may (a read-only unit of a regular file of
+  // more than map_min_bytes): tried once, at the unit's first read.
+  void try_map() {
+    map_tried_ = true;
+    // (Formatted files are read line by line through the read buffer.)
+    if (!is_read_only() || !regular || !seekable || !g_map_reads || spec.form != file_form::unformatted) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const auto bytes = static_cast<std::uint64_t>(st.st_size);
+    if (st.st_size <= static_cast<off_t>(map_min_bytes) || bytes > map_max_bytes) return;
+    const int slot = free_map_slot();
+    if (slot < 0) return;
+    guard_bus_errors();
+    if (!g_bus_guarded.load(std::memory_order_relaxed)) return;
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) return;
+    map_slot& s = g_map_slots[slot];
+    s.damaged.store(false, std::memory_order_relaxed);
+    s.len.store(static_cast<std::size_t>(bytes), std::memory_order_relaxed);
+    s.base.store(reinterpret_cast<std::uintptr_t>(p), std::memory_order_release);
+    map_ = static_cast<const char*>(p);
+    map_len_ = static_cast<std::size_t>(bytes);
+    map_slot_ = slot;
+  }
+
+  // Gives the mapping up (at the close).
+  void drop_map() {
+    if (map_ == nullptr) return;
+    g_map_slots[map_slot_].base.store(0, std::memory_order_release);
+    ::munmap(const_cast<char*>(map_), map_len_);
+    map_ = nullptr;
+    map_len_ = 0;
+    map_slot_ = -1;
+  }
 
   // Reads the consecutive bytes from offset at on into parts in turn, in
   // calls of at most max_iov parts; got receives the bytes read (less than
@@ -358,6 +531,24 @@ class unit_file {
     std::vector<iovec> iov;
     std::size_t next = 0;  // first part not yet read whole
     std::size_t done_in_next = 0;  // bytes of it already read
+    if (!map_tried_) try_map();
+    if (int e = map_error()) return e;
+    std::size_t want = 0;
+    for (const auto& part : parts) want += part.size();
+    // A record of a few parts within the mapping: copied from there (a large
+    // one goes as from the file, as get's large transfers do).
+    if (map_ != nullptr && at < static_cast<std::int64_t>(map_len_) && want < map_transfer_bytes) {
+      for (; next < parts.size(); ++next) {
+        const std::size_t room = map_len_ - static_cast<std::size_t>(at);
+        done_in_next = std::min(parts[next].size(), room);
+        if (done_in_next > 0) std::memcpy(parts[next].data(), map_ + at, done_in_next);
+        at += static_cast<std::int64_t>(done_in_next);
+        got += done_in_next;
+        if (done_in_next < parts[next].size()) break;
+        done_in_next = 0;
+      }
+      if (int e = map_error()) return e;
+    }
     while (next < parts.size()) {
       if (parts[next].size() == done_in_next) {
         ++next;
@@ -374,7 +565,7 @@ class unit_file {
         if (errno == EINTR) continue;
         return errno;
       }
-      if (r == 0) return 0;
+      if (r == 0) break;
       auto left = static_cast<std::size_t>(r);
       at += r;
       got += left;
@@ -436,6 +627,7 @@ class unit_file {
 
   // The buffered bytes from offset at on (filling the buffer when needed).
   int view_at(std::int64_t at, const char*& p, std::size_t& n) {
+    if (int e = map_error()) return e;
     if (wlen_ > 0 || at < rstart_ || at >= rstart_ + static_cast<std::int64_t>(rlen_)) {
       if (int e = fill(at)) return e;
     }
@@ -498,6 +690,10 @@ class unit_file {
   std::size_t staged_ = 0;
   std::int64_t wstart_ = 0;
   std::unique_ptr<char[]> rbuf_;  // buffer_bytes, made at the first fill; only read bytes are used
+  const char* map_ = nullptr;     // the file's bytes 0 to map_len_, mapped read-only
+  std::size_t map_len_ = 0;
+  int map_slot_ = -1;             // its slot in the table of live mappings
+  bool map_tried_ = false;        // the unit's first read has decided whether to map
   std::int64_t rstart_ = 0;
   std::size_t rlen_ = 0;
   std::int64_t hint_at_ = 0;   // offset of an announced read
@@ -889,6 +1085,7 @@ int next_line(unit_file& f, std::string* line, bool& got_any, std::size_t max_ch
     if (n == 0) return got_any ? 0 : iostat_end;
     got_any = true;
     const void* nl = std::memchr(p, '\n', n);
+    if (int e = f.map_error()) return e;  // the bytes looked at were cut off the file
     std::size_t k = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - p) : n;
     const std::size_t total = count + k;
     if (k > 0) last = p[k - 1];
@@ -1089,6 +1286,7 @@ int open(int unit, const open_spec& spec) {
   if (f->made_here && g.journal_on && !spec.report) note_ours(journal_name(spec.name), std::string(), spec.name);
   f->seekable = ::lseek(f->fd, 0, SEEK_CUR) != static_cast<off_t>(-1);
   f->passes_through = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
+  f->regular = S_ISREG(st.st_mode);
   if (!scratch) f->canon = canonical_of(spec.name);
   // What this run makes is its own: it may read it back and write it again.
   const bool makes = spec.status == file_status::new_file || spec.status == file_status::replace ||
@@ -1498,13 +1696,18 @@ int view_framed(int unit, std::int64_t pos, std::int32_t& length, const std::byt
   if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
   const char* field = f->buffered(pos - 1, 4);
   if (field == nullptr) return 0;
+  if (int e = f->check_view(field, 4)) return read_fail(unit, e, *f);
   const auto n = static_cast<std::int32_t>(get_le32(field));
   if (n < 0) return 0;
   const std::int64_t end = pos - 1 + 8 + static_cast<std::int64_t>(n);
-  // The length field is buffered, so the record is when its end is.
-  if (end > f->size || end > f->buffered_end()) return 0;
+  if (end > f->size) return 0;
+  // The record whole, from the mapping or the read buffer (which need not
+  // be where the length field was found).
+  const char* record = f->buffered(pos - 1, static_cast<std::size_t>(n) + 8);
+  if (record == nullptr) return 0;
+  if (int e = f->check_view(record, static_cast<std::size_t>(n) + 8)) return read_fail(unit, e, *f);
   length = n;
-  data = reinterpret_cast<const std::byte*>(field + 4);
+  data = reinterpret_cast<const std::byte*>(record + 4);
   f->pos = end;
   return 0;
 }
@@ -1518,6 +1721,7 @@ int view_stream(int unit, std::int64_t pos, std::size_t n, const std::byte*& dat
   if (pos < 1) return fail(unit, err_bad_option, "Bad stream position " + std::to_string(pos));
   const char* p = f->buffered(pos - 1, n);
   if (p == nullptr) return 0;
+  if (int e = f->check_view(p, n)) return read_fail(unit, e, *f);
   data = reinterpret_cast<const std::byte*>(p);
   f->pos = pos - 1 + static_cast<std::int64_t>(n);
   return 0;
@@ -1764,6 +1968,14 @@ void reset() {
   close_all();
   commit_run();
   g = fio_state{};
+  g_map_reads = true;
+}
+
+void map_read_units(bool on) { g_map_reads = on; }
+
+bool reads_mapped(int unit) {
+  const unit_file* f = lookup(unit);
+  return f != nullptr && f->mapped();
 }
 
 }  // namespace fio

@@ -1,5 +1,6 @@
 #include "fileio/fio.h"
 #include "fileio/fio_discard.h"
+#include "fileio/fio_mapping.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -791,7 +792,10 @@ TEST_F(FioTest, StreamReadsGoingOnAcrossGrowingWindows) {
 // walk over records: it fills the buffer from there. Far or larger peeks read
 // only their own bytes and leave the buffer. Either way the bytes (and the end
 // of the file) are the file's.
+// (The read buffer's windows are what this shows: the unit reads through it,
+// not through a mapping.)
 TEST_F(FioTest, PeeksJustPastTheBufferFillItFarPeeksDoNot) {
+  fio::map_read_units(false);
   const std::string content = patterned(100000, 17, 83);
   put_file(path("w.bin"), content);
   ASSERT_EQ(open_as(61, "w.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read),
@@ -954,7 +958,9 @@ TEST_F(FioTest, ViewFramedGivesOnlyWholeRecordsTheBufferHolds) {
 // (a peek among them fills them too), and then goes on as any read: the
 // bytes are the file's whatever the announcement said. What the buffer holds
 // afterwards shows the size of the fill.
+// (Through the read buffer, whose fills are what this shows, not a mapping.)
 TEST_F(FioTest, AnnouncedReadsFillWhatTheyAnnounce) {
+  fio::map_read_units(false);
   const std::string content = patterned(300000, 11, 89);
   put_file(path("a.bin"), content);
   ASSERT_EQ(open_as(61, "a.bin", file_status::old, file_access::stream, file_form::unformatted, file_action::read),
