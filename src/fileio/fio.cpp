@@ -341,11 +341,7 @@ class unit_file {
     }
     if (!map_tried_) try_map();
     if (int e = map_error()) return e;
-    if (const char* m = mapped_bytes(at, n)) {
-      std::memcpy(p, m, n);
-      got = n;
-      return map_error();
-    }
+    if (copy_mapped(at, p, n, got)) return map_error();
     while (got < n) {
       std::int64_t off = at + static_cast<std::int64_t>(got);
       if (off >= rstart_ && off < rstart_ + static_cast<std::int64_t>(rlen_)) {
@@ -383,11 +379,7 @@ class unit_file {
     }
     if (!map_tried_) try_map();
     if (int e = map_error()) return e;
-    if (const char* m = mapped_bytes(at, n)) {
-      std::memcpy(p, m, n);
-      got = n;
-      return map_error();
-    }
+    if (copy_mapped(at, p, n, got)) return map_error();
     if (rlen_ > 0 && at >= rstart_ && at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
       std::memcpy(p, rbuf_.get() + (at - rstart_), n);
       got = n;
@@ -452,6 +444,16 @@ class unit_file {
         at + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(map_len_))
       return nullptr;
     return map_ + at;
+  }
+
+  // Copies the n bytes at offset at from the mapping when it holds them all
+  // (got receives n); false when it does not.
+  bool copy_mapped(std::int64_t at, char* p, std::size_t n, std::size_t& got) const {
+    const char* m = mapped_bytes(at, n);
+    if (m == nullptr) return false;
+    std::memcpy(p, m, n);
+    got = n;
+    return true;
   }
 
   // The n bytes at p that a view hands out, when they lie in the mapping:

@@ -26,6 +26,17 @@ using test_support::run_captured;
 
 constexpr std::int32_t unit = 61;
 
+// The open of a stream file of the Header Array layer.
+fio::open_spec stream_spec(const std::string& path, fio::file_status status,
+                           fio::file_action action = fio::file_action::readwrite) {
+  fio::open_spec spec;
+  spec.name = path;
+  spec.status = status;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  spec.action = action;
+  return spec;
+}
 
 std::string i4(std::int32_t v) {
   std::string s(4, '\0');
@@ -39,12 +50,7 @@ class HarRecordsTest : public ::testing::Test {
   void TearDown() override { reset_run_state(); }
 
   void open_stream(const std::string& name, fio::file_status status) {
-    fio::open_spec spec;
-    spec.name = dir.file(name);
-    spec.status = status;
-    spec.access = fio::file_access::stream;
-    spec.form = fio::file_form::unformatted;
-    ASSERT_EQ(fio::open(unit, spec), 0);
+    ASSERT_EQ(fio::open(unit, stream_spec(dir.file(name), status)), 0);
   }
   // Writes the payloads one after another as framed records into a new file
   // and returns the file's bytes.
@@ -461,12 +467,8 @@ namespace {
 // without a batch open: the same bytes, and positions that count the bytes
 // the batch holds.
 std::string write_mixed(test_support::temp_dir& dir, bool batched, std::vector<std::int64_t>& positions) {
-  fio::open_spec spec;
-  spec.name = dir.file(batched ? "batched.har" : "single.har");
-  spec.status = fio::file_status::replace;
-  spec.access = fio::file_access::stream;
-  spec.form = fio::file_form::unformatted;
-  EXPECT_EQ(fio::open(unit, spec), 0);
+  const std::string path = dir.file(batched ? "batched.har" : "single.har");
+  EXPECT_EQ(fio::open(unit, stream_spec(path, fio::file_status::replace)), 0);
   EXPECT_EQ(fio::write_stream(unit, 1, std::span<const std::byte>(reinterpret_cast<const std::byte*>("lead"), 4)), 0);
   std::optional<write_batch> batch;
   if (batched) batch.emplace(unit, 5);
@@ -512,7 +514,7 @@ std::string write_mixed(test_support::temp_dir& dir, bool batched, std::vector<s
   }
   mark();
   EXPECT_EQ(fio::close(unit), 0);
-  return test_support::file_bytes(spec.name);
+  return test_support::file_bytes(path);
 }
 
 }  // namespace
@@ -537,12 +539,7 @@ TEST_F(HarRecordsTest, BatchedRecordsAreTheBytesOfSingleWrites) {
 
 TEST_F(HarRecordsTest, FailedBatchIsReportedUnderItsFirstCheckedRecord) {
   put_file(dir.file("ro.har"), "");
-  fio::open_spec spec;
-  spec.name = dir.file("ro.har");
-  spec.status = fio::file_status::old;
-  spec.access = fio::file_access::stream;
-  spec.form = fio::file_form::unformatted;
-  spec.action = fio::file_action::read;
+  const fio::open_spec spec = stream_spec(dir.file("ro.har"), fio::file_status::old, fio::file_action::read);
   ASSERT_EQ(fio::open(unit, spec), 0);
   read_write_error_handler::set_error_info(unit, "AB  ");
   auto result = run_captured([&] {
@@ -578,12 +575,7 @@ TEST_F(HarRecordsTest, FailedBatchIsReportedUnderItsFirstCheckedRecord) {
 // as a write to a unit that is not connected, reported under its first
 // checked record; nothing held reaches the file.
 TEST_F(HarRecordsTest, BatchWhoseUnitIsClosedReportsTheFailedHandOver) {
-  fio::open_spec spec;
-  spec.name = dir.file("gone.har");
-  spec.status = fio::file_status::replace;
-  spec.access = fio::file_access::stream;
-  spec.form = fio::file_form::unformatted;
-  ASSERT_EQ(fio::open(unit, spec), 0);
+  ASSERT_EQ(fio::open(unit, stream_spec(dir.file("gone.har"), fio::file_status::replace)), 0);
   ASSERT_EQ(fio::write_stream(unit, 1, std::span<const std::byte>(reinterpret_cast<const std::byte*>("lead"), 4)), 0);
   read_write_error_handler::set_error_info(unit, "AB  ");
   auto result = run_captured([&] {
@@ -610,12 +602,8 @@ namespace {
 // one; the lead moves every batch's bytes against the multiples of 256 KiB.
 std::string write_headers(test_support::temp_dir& dir, bool batched, std::size_t lead, std::size_t record,
                           std::int32_t records, std::int32_t headers, std::vector<std::int64_t>& positions) {
-  fio::open_spec spec;
-  spec.name = dir.file(batched ? "headers_batched.har" : "headers_single.har");
-  spec.status = fio::file_status::replace;
-  spec.access = fio::file_access::stream;
-  spec.form = fio::file_form::unformatted;
-  EXPECT_EQ(fio::open(unit, spec), 0);
+  const std::string path = dir.file(batched ? "headers_batched.har" : "headers_single.har");
+  EXPECT_EQ(fio::open(unit, stream_spec(path, fio::file_status::replace)), 0);
   const std::string lead_bytes(lead, 'L');
   EXPECT_EQ(fio::write_stream(unit, 1, std::span<const std::byte>(reinterpret_cast<const std::byte*>(lead_bytes.data()),
                                                                     lead_bytes.size())),
@@ -634,7 +622,7 @@ std::string write_headers(test_support::temp_dir& dir, bool batched, std::size_t
     positions.push_back(next_position(unit).value_or(-1));
   }
   EXPECT_EQ(fio::close(unit), 0);
-  return test_support::file_bytes(spec.name);
+  return test_support::file_bytes(path);
 }
 
 }  // namespace
@@ -675,13 +663,7 @@ TEST_F(HarRecordsTest, BatchesAcrossPieceBoundariesAreTheBytesOfSingleWrites) {
 // under its first checked record, and leaves nothing on the file.
 TEST_F(HarRecordsTest, RefusedBatchAcrossABoundaryIsReportedOnce) {
   put_file(dir.file("ro_big.har"), "");
-  fio::open_spec spec;
-  spec.name = dir.file("ro_big.har");
-  spec.status = fio::file_status::old;
-  spec.access = fio::file_access::stream;
-  spec.form = fio::file_form::unformatted;
-  spec.action = fio::file_action::read;
-  ASSERT_EQ(fio::open(unit, spec), 0);
+  ASSERT_EQ(fio::open(unit, stream_spec(dir.file("ro_big.har"), fio::file_status::old, fio::file_action::read)), 0);
   read_write_error_handler::set_error_info(unit, "AB  ");
   auto result = run_captured([&] {
     write_batch batch(unit, 256 * 1024 - 100);
