@@ -163,11 +163,41 @@ void drop_entry(dict_str_header_index*& entry) {
 har_files_state& vars() { return g; }
 
 header_table::~header_table() {
-  for (entry& e : entries) {
-    header_index_types::header_index_release(e.made);
-    header_info_types::header_info_release(e.pending);
-  }
+  for (entry& e : entries) header_index_types::header_index_release(e.made);
+  for (registration& r : pending) header_info_types::header_info_release(r.checked);
   for (header_info*& h : spare) header_info_types::header_info_release(h);
+}
+
+header_table::registration& header_table::pending_of(std::size_t k) {
+  entry& e = entries[k];
+  if (e.pending >= 0) return pending[static_cast<std::size_t>(e.pending)];
+  registration r;
+  r.entry = static_cast<std::uint32_t>(k);
+  if (!spare.empty()) {
+    r.checked = spare.back();
+    spare.pop_back();
+  } else {
+    header_info_types::header_info_init(r.checked);
+  }
+  e.pending = static_cast<std::int32_t>(pending.size());
+  pending.push_back(std::move(r));
+  return pending.back();
+}
+
+header_info* header_table::take_pending(entry& e, data_container_types::data_args& args) {
+  if (e.pending < 0) return nullptr;
+  const auto at = static_cast<std::size_t>(e.pending);
+  e.pending = -1;
+  registration& r = pending[at];
+  args = std::move(r.args);
+  header_info* h = r.checked;
+  spare.push_back(h);
+  if (at + 1 != pending.size()) {
+    r = std::move(pending.back());
+    entries[r.entry].pending = static_cast<std::int32_t>(at);
+  }
+  pending.pop_back();
+  return h;
 }
 
 std::int32_t header_table::find(std::string_view header_name) const {
@@ -203,7 +233,8 @@ std::size_t header_table::add(entry e, std::string_view header_name) {
     if (!same_name(name(entries[k]), name_in)) continue;
     // A header of the same name is replaced in its place.
     header_index_types::header_index_release(entries[k].made);
-    header_info_types::header_info_release(entries[k].pending);
+    data_container_types::data_args dropped;
+    if (header_info* h = take_pending(entries[k], dropped)) data_container_types::data_container_destroy(h->in_data);
     entries[k] = std::move(e);
     return k;
   }

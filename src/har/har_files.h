@@ -55,13 +55,18 @@ struct header_table {
     bool has_data = false;  // the shape of "DATA" above is known
     // The header's objects once made (a reference of the table).
     header_index_types::header_index* made = nullptr;
-    // A registration of the caller's array for "DATA" not yet read, while the
-    // header has no objects: the sub-header it was checked on (made apart
-    // from the header, a reference of the table) and its arguments.
-    header_info_types::header_info* pending = nullptr;
-    data_container_types::data_args pending_args;
+    std::int32_t pending = -1;  // its registration in pending, if any
+  };
+  // A registration of the caller's array for "DATA" of a header without
+  // objects, not yet read: the sub-header it was checked on (made apart from
+  // the header, a reference of the table) and its arguments.
+  struct registration {
+    std::uint32_t entry = 0;
+    header_info_types::header_info* checked = nullptr;
+    data_container_types::data_args args;
   };
   std::vector<entry> entries;
+  std::vector<registration> pending;
   std::string names;
   std::vector<std::int32_t> dims;
   std::vector<std::int32_t> slots;  // open addressing by name; -1 empty
@@ -83,6 +88,13 @@ struct header_table {
     return std::span<const std::int32_t>(dims).subspan(e.dim_off, e.ndim);
   }
   void set_dims(entry& e, std::span<const std::int32_t> d);
+  // The pending registration of entry k, made when it has none (its
+  // sub-header a spare one or new, to be filled by the caller).
+  registration& pending_of(std::size_t k);
+  // Takes the entry's pending registration out of the list: its arguments
+  // into args, its sub-header back to the spares and returned (still holding
+  // the caller's array, which the caller lets go). Null when it has none.
+  header_info_types::header_info* take_pending(entry& e, data_container_types::data_args& args);
 };
 
 struct har_files_state {

@@ -958,19 +958,20 @@ header_index* make_entry_objects(std::int32_t unit, header_table& t, std::size_t
   bool eof = false;
   std::int64_t at = t.entries[k].pos;
   // The unit stays where it was (the parse reads the header's records in turn).
+  // So do the header and file that messages name (unless the parse stopped).
   const std::optional<std::int64_t> was = fio::position(unit);
+  const rweh::error_context context = rweh::vars();
   const bool parsed = parse_header(unit, hindex.get(), eof, records, true, &at);
-  if (was) position_at(unit, *was);
   if (!parsed) return nullptr;
+  if (was) position_at(unit, *was);
+  rweh::vars() = context;
   header_table::entry& e = t.entries[k];
   e.made = hindex.release_to_caller();
-  if (e.pending != nullptr) {
-    header_info* checked = std::exchange(e.pending, nullptr);
+  data_args args;
+  if (header_info* checked = t.take_pending(e, args)) {
     har_refs::scoped<header_info> data = subheader_of(e.made, data_key, data_key_hash);
-    if (data != nullptr) header_info_types::set_header_data(data.get(), false, std::move(e.pending_args));
-    e.pending_args = data_args{};
+    if (data != nullptr) header_info_types::set_header_data(data.get(), false, std::move(args));
     data_container_types::data_container_destroy(checked->in_data);
-    t.spare.push_back(checked);
   }
   return e.made;
 }
@@ -1029,14 +1030,10 @@ bool register_in_table(std::int32_t unit, std::string_view header, const data_ar
   header_table::entry& e = t->entries[static_cast<std::size_t>(k)];
   if (e.made != nullptr || !e.has_data) return false;
   const har_files::unit_arena in(unit);
-  if (e.pending == nullptr) {
-    if (!t->spare.empty()) {
-      e.pending = t->spare.back();
-      t->spare.pop_back();
-    } else {
-      header_info_types::header_info_init(e.pending);
-    }
-    header_info* h = e.pending;
+  const bool fresh = e.pending < 0;
+  header_table::registration& r = t->pending_of(static_cast<std::size_t>(k));
+  header_info* h = r.checked;
+  if (fresh) {
     h->data_type = e.data_type;
     h->issparse = e.sparse;
     h->onfile_clen = e.clen;
@@ -1045,10 +1042,10 @@ bool register_in_table(std::int32_t unit, std::string_view header, const data_ar
     h->onfile_storage = std::string_view(e.storage, 4);
     h->data_pos = e.data_pos;
   }
-  e.pending_args = data;
-  e.pending_args.should_release = false;  // the reader fills the caller's array, which the caller keeps
-  e.pending_args.owner.reset();
-  header_info_types::set_header_data(e.pending, false, e.pending_args);
+  r.args = data;
+  r.args.should_release = false;  // the reader fills the caller's array, which the caller keeps
+  r.args.owner.reset();
+  header_info_types::set_header_data(h, false, r.args);
   return true;
 }
 
@@ -1060,10 +1057,9 @@ bool read_from_table(std::int32_t unit, std::string_view header) {
   const std::int32_t k = t->find(header);
   if (k < 0) return false;
   header_table::entry& e = t->entries[static_cast<std::size_t>(k)];
-  if (e.pending == nullptr) return false;
-  header_info* h = std::exchange(e.pending, nullptr);
-  e.pending_args = data_args{};
-  t->spare.push_back(h);
+  data_args args;
+  header_info* h = t->take_pending(e, args);
+  if (h == nullptr) return false;
   rweh::set_error_info(unit, header);
   // As on the objects: the caller's array is let go after this one read.
   struct release_target {

@@ -216,6 +216,16 @@ meta_view meta_of(std::int32_t unit, const std::string& name) {
   return v;
 }
 
+// The output of a run without the line of its elapsed time (which the two
+// runs compared need not share).
+std::string timeless(const std::string& out) {
+  std::string kept;
+  for (const std::string& line : test_support::lines_of(out)) {
+    if (line.find("Total elapsed time is:") == std::string::npos) kept += line + "\n";
+  }
+  return kept;
+}
+
 class HarHeaderTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -396,7 +406,7 @@ TEST_F(HarHeaderTableTest, RegistrationsAsOnAUnitThatWrites) {
   }
   EXPECT_TRUE(refused[0].stopped);
   EXPECT_EQ(refused[0].stopped, refused[1].stopped);
-  EXPECT_EQ(refused[0].out, refused[1].out);
+  EXPECT_EQ(timeless(refused[0].out), timeless(refused[1].out));
   EXPECT_NE(refused[0].out.find("Mismatch between Header dimensions on file and coefficient dimensions."),
             std::string::npos)
       << refused[0].out;
@@ -486,7 +496,7 @@ TEST_F(HarHeaderTableTest, DamagedFilesAsOnAUnitThatWrites) {
       close_if_open(unit);
     }
     ASSERT_EQ(runs[0].stopped, runs[1].stopped) << "case " << c << "\n" << runs[0].out << "\n" << runs[1].out;
-    ASSERT_EQ(runs[0].out, runs[1].out) << "case " << c;
+    ASSERT_EQ(timeless(runs[0].out), timeless(runs[1].out)) << "case " << c;
     ASSERT_EQ(indexes[0], indexes[1]) << "case " << c;
     stops += runs[0].stopped ? 1 : 0;
   }
@@ -564,9 +574,9 @@ TEST_F(HarHeaderTableTest, WarningOfTheOpenPrintedOnce) {
   }
   EXPECT_FALSE(opens[1].stopped);
   EXPECT_NE(opens[1].out.find(warning), std::string::npos) << opens[1].out;
-  EXPECT_EQ(opens[0].out, opens[1].out);
+  EXPECT_EQ(timeless(opens[0].out), timeless(opens[1].out));
   EXPECT_EQ(later[1].out.find(warning), std::string::npos) << later[1].out;
-  EXPECT_EQ(later[0].out, later[1].out);
+  EXPECT_EQ(timeless(later[0].out), timeless(later[1].out));
 }
 
 }  // namespace
