@@ -689,22 +689,34 @@ using har_files::header_table;
 // Scratch objects of the walk: a header for the readers' longest record and
 // messages, a sub-header into which the values of the sub-headers walked are
 // loaded and dropped.
+// The values loaded are made in an arena of the walk's own, given up and
+// made afresh every so many loads: their room is taken and let go in blocks.
 struct walk_scratch {
   header_index* hindex = nullptr;
   header_info* hinfo = nullptr;
+  har_arena::arena* room = nullptr;
+  std::int32_t loads = 0;
+  static constexpr std::int32_t loads_per_arena = 256;
   walk_scratch() {
     header_index_types::header_index_init(hindex);
     header_info_types::header_info_init(hinfo);
+    room = har_arena::make_arena();
   }
   walk_scratch(const walk_scratch&) = delete;
   walk_scratch& operator=(const walk_scratch&) = delete;
   ~walk_scratch() {
     header_info_types::header_info_release(hinfo);
     header_index_types::header_index_release(hindex);
+    har_arena::release_arena(room);
   }
   // Loads the values of a sub-header described by meta from data_pos, as
   // the parse does, and drops them.
   void load(std::int32_t unit, const har_records::meta_record& meta, std::int64_t data_pos, bool is_hnam) {
+    if (++loads % loads_per_arena == 0 && room != nullptr) {
+      har_arena::release_arena(room);
+      room = har_arena::make_arena();
+    }
+    const har_arena::arena_scope in(room);
     header_info* h = hinfo;
     data_container_types::data_container_destroy(h->in_data);
     h->data_type = meta.file_type;

@@ -338,6 +338,15 @@ TEST_F(HarHeaderTableTest, EveryAnswerAsOnAUnitThatWrites) {
           EXPECT_TRUE(m.sets.empty()) << h.name;
         }
       }
+      // Names are found whatever the case of their letters and trailing blanks.
+      for (const kind& h : want) {
+        std::string asked = h.name + "  ";
+        for (char& c : asked) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        std::int64_t at_r = -1, at_w = -1;
+        EXPECT_TRUE(har_files::file_has_header(reader, asked, std::nullopt, &at_r)) << asked;
+        EXPECT_TRUE(har_files::file_has_header(writer, asked, std::nullopt, &at_w)) << asked;
+        EXPECT_EQ(at_r, at_w) << asked;
+      }
       EXPECT_FALSE(har_files::file_has_header(reader, "NOPE"));
       EXPECT_FALSE(har_files::file_has_header(writer, "NOPE"));
       EXPECT_EQ(har_test::index_snapshot(reader), har_test::index_snapshot(writer));
