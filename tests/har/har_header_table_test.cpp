@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -397,28 +398,51 @@ TEST_F(HarHeaderTableTest, RegistrationsAsOnAUnitThatWrites) {
     EXPECT_EQ(first.r, std::vector<float>(first.r.size(), -999.0f)) << "the earlier registration is not filled";
     close_if_open(unit);
   }
-  std::vector<test_support::run_result> refused;
-  for (const std::int32_t unit : {reader, writer}) {
-    reset_run_state();
-    if (unit == reader) {
-      open_reading(unit, path);
-    } else {
-      har_test::open_har(unit, path, false);
+  // Refusals: sizes that do not fit, a header not on the file, a read of a
+  // header without a registration of the caller's.
+  struct refusal {
+    const char* what;
+    std::function<void(std::int32_t)> act;
+    std::string message;
+  };
+  const std::vector<refusal> refusals = {
+      {"sizes",
+       [&](std::int32_t unit) {
+         kind wrong = b3r;
+         wrong.dims = {5, 5};
+         target t;
+         register_values(unit, wrong, t);
+       },
+       "Mismatch between Header dimensions on file and coefficient dimensions."},
+      {"missing",
+       [&](std::int32_t unit) {
+         kind wrong = b3r;
+         wrong.name = "NOPE";
+         target t;
+         register_values(unit, wrong, t);
+       },
+       "Header NOPE not on file"},
+      {"unregistered", [&](std::int32_t unit) { read_header_methods::read_header_data(unit, "A1C"); }, ""},
+  };
+  for (const refusal& f : refusals) {
+    std::vector<test_support::run_result> refused;
+    for (const std::int32_t unit : {reader, writer}) {
+      reset_run_state();
+      if (unit == reader) {
+        open_reading(unit, path);
+      } else {
+        har_test::open_har(unit, path, false);
+      }
+      refused.push_back(run_captured([&] { f.act(unit); }));
+      close_if_open(unit);
     }
-    refused.push_back(run_captured([&] {
-      kind wrong = b3r;
-      wrong.dims = {5, 5};
-      target t;
-      register_values(unit, wrong, t);
-    }));
-    close_if_open(unit);
+    EXPECT_EQ(refused[0].stopped, refused[1].stopped) << f.what;
+    EXPECT_EQ(timeless(refused[0].out), timeless(refused[1].out)) << f.what;
+    if (!f.message.empty()) {
+      EXPECT_TRUE(refused[0].stopped) << f.what;
+      EXPECT_NE(refused[0].out.find(f.message), std::string::npos) << f.what << "\n" << refused[0].out;
+    }
   }
-  EXPECT_TRUE(refused[0].stopped);
-  EXPECT_EQ(refused[0].stopped, refused[1].stopped);
-  EXPECT_EQ(timeless(refused[0].out), timeless(refused[1].out));
-  EXPECT_NE(refused[0].out.find("Mismatch between Header dimensions on file and coefficient dimensions."),
-            std::string::npos)
-      << refused[0].out;
 }
 
 // A header and a sub-header kept by the caller past the close stay as they
