@@ -537,6 +537,50 @@ TEST_F(HarHeaderTableTest, DamagedFilesAsOnAUnitThatWrites) {
   EXPECT_GT(stops, static_cast<int>(cases.size()) / 4);
 }
 
+// Copies of headers into another file and reads of runs of values, from a
+// unit that only reads: the bytes and values a unit that writes gives.
+TEST_F(HarHeaderTableTest, CopiesAndRunsAsOnAUnitThatWrites) {
+  constexpr std::int32_t out = 9623;
+  const std::vector<kind> want = expected();
+  const kind& b3r = want[5];
+  ASSERT_EQ(b3r.name, "B3R");
+  std::vector<std::string> copies;
+  for (const std::int32_t unit : {reader, writer}) {
+    reset_run_state();
+    if (unit == reader) {
+      open_reading(unit, path);
+    } else {
+      har_test::open_har(unit, path, false);
+    }
+    // Runs of the values of a full real header, 1-based, and their values.
+    const std::vector<std::pair<std::int64_t, std::int64_t>> runs = {{2, 3}, {10, 4}, {24, 1}};
+    std::vector<float> values(8, -1.0f);
+    EXPECT_EQ(read_header_methods::read_real_runs(unit, b3r.name, runs, values), 0);
+    std::vector<float> closed;
+    for (const auto& [first, n] : runs) {
+      for (std::int64_t k = first; k < first + n; ++k) closed.push_back(static_cast<float>(value_of(b3r.serial, k, false)));
+    }
+    EXPECT_EQ(values, closed) << unit;
+
+    const std::string copy = dir.file("copy" + std::to_string(unit) + ".har");
+    har_test::open_har(out, copy, true);
+    for (const char* name : {"ALB", "B3L", "LongHeaderName", "DUP"}) read_header_methods::transfer_header(name, unit, out);
+    har_test::close_har(out);
+    copies.push_back(test_support::file_bytes(copy));
+    close_if_open(unit);
+  }
+  EXPECT_GT(copies[0].size(), 100u);
+  EXPECT_EQ(copies[0], copies[1]);
+  // The copy holds the headers, which read as written.
+  reset_run_state();
+  open_reading(out, dir.file("copy" + std::to_string(reader) + ".har"));
+  EXPECT_EQ(names_on(out), (std::vector<std::string>{"ALB", "B3L", "LongHeaderName", "DUP"}));
+  for (const kind& h : want) {
+    if (h.name == "ALB" || h.name == "B3L" || h.name == "LongHeaderName" || h.name == "DUP") read_and_expect(out, h, "copied");
+  }
+  close_if_open(out);
+}
+
 // ---- a labelling built by hand: one set named twice with inconsistent status
 
 std::string framed(const har_records::byte_vec& payload) {
