@@ -17,6 +17,7 @@
 #include "fileio/fio.h"
 #include "har/har_files.h"
 #include "har/har_read_dispatch.h"
+#include "har/har_reader.h"
 #include "har/har_record_checks.h"
 #include "har/har_records.h"
 
@@ -231,6 +232,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
 
 void register_header_data_obj(std::int32_t unitnr, std::string_view header, std::optional<std::string_view> subheader,
                               const data_args& data) {
+  if (!subheader && read_header_methods::register_data_in_table(unitnr, header, data)) return;
   const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);

@@ -37,9 +37,16 @@ void release_unit_arena(har_files_state& s, std::int32_t unit) {
   }
 }
 
+// The unit's table leaves it (its references to objects and registrations let go).
+void drop_table(har_files_state& s, std::int32_t unit) {
+  forget_last_header(s);
+  std::erase_if(s.tables, [unit](const auto& t) { return t.first == unit; });
+}
+
 void drop_index(har_files_state& s) {
   s.last_entry = nullptr;
   forget_last_header(s);
+  s.tables.clear();
   if (s.index != nullptr) outer::dict_str_dict_str_header_index_destroy(s.index);
   s.index = nullptr;
   for (auto& [unit, a] : s.arenas) har_arena::release_arena(a);
@@ -67,10 +74,59 @@ m_str::str unit_key(std::int32_t unit) {
 
 m_str::str trimmed(std::string_view name) { return m_str::str_from_line_char(fixed_text::trim_right(name)); }
 
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::uint32_t folded_hash(std::string_view s) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : s) h = (h ^ static_cast<unsigned char>(fold(c))) * 16777619u;
+  return h;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (fold(a[k]) != fold(b[k])) return false;
+  }
+  return true;
+}
+
+// The objects of the table's entry k (made when it has none; null when the
+// parse stopped).
+header_index* objects_of(std::int32_t unit, header_table& t, std::size_t k) {
+  if (t.entries[k].made != nullptr) return t.entries[k].made;
+  if (g.make_objects == nullptr) return nullptr;
+  return g.make_objects(unit, t, k);
+}
+
+// The unit's dictionary of headers takes the objects of its table, every
+// header's made in file order, and the table is let go: for the operations
+// that change the entry or walk its objects.
+void dissolve_table(std::int32_t unit) {
+  header_table* t = table_of(unit);
+  if (t == nullptr) return;
+  for (std::size_t k = 0; k < t->entries.size(); ++k) {
+    if (objects_of(unit, *t, k) == nullptr) break;  // a header cut short since the open: its stop returned
+  }
+  t = table_of(unit);  // (a stop may have dropped it)
+  har_refs::scoped<dict_str_header_index> entry;
+  if (t != nullptr && g.index != nullptr) outer::dict_str_dict_str_header_index_get(g.index, unit_key(unit), entry);
+  if (entry != nullptr) {
+    const unit_arena in(unit);
+    for (const header_table::entry& e : t->entries) {
+      if (e.made == nullptr) break;
+      files::dict_str_header_index_set(entry, m_str::str_from_line_char(t->name(e)), e.made);
+    }
+  }
+  files::dict_str_header_index_release(entry.ref());  // (does not empty the reference)
+  entry.ref() = nullptr;
+  drop_table(g, unit);
+}
+
 // A new reference to the unit's dictionary of headers, or null when the unit
 // has no entry.
 har_refs::scoped<dict_str_header_index> unit_entry(std::int32_t unit) {
   if (g.index == nullptr) return {};
+  dissolve_table(unit);
   har_refs::scoped<dict_str_header_index> entry;
   if (g.last_entry != nullptr && g.last_unit == unit) {
     files::dict_str_header_index_retain(entry.ref(), g.last_entry);
@@ -105,6 +161,105 @@ void drop_entry(dict_str_header_index*& entry) {
 }  // namespace
 
 har_files_state& vars() { return g; }
+
+header_table::~header_table() {
+  for (entry& e : entries) header_index_types::header_index_release(e.made);
+  for (registration& r : pending) header_info_types::header_info_release(r.checked);
+  for (header_info*& h : spare) header_info_types::header_info_release(h);
+}
+
+header_table::registration& header_table::pending_of(std::size_t k) {
+  entry& e = entries[k];
+  if (e.pending >= 0) return pending[static_cast<std::size_t>(e.pending)];
+  registration r;
+  r.entry = static_cast<std::uint32_t>(k);
+  if (!spare.empty()) {
+    r.checked = spare.back();
+    spare.pop_back();
+  } else {
+    header_info_types::header_info_init(r.checked);
+  }
+  e.pending = static_cast<std::int32_t>(pending.size());
+  pending.push_back(std::move(r));
+  return pending.back();
+}
+
+header_info* header_table::take_pending(entry& e, data_container_types::data_args& args) {
+  if (e.pending < 0) return nullptr;
+  const auto at = static_cast<std::size_t>(e.pending);
+  e.pending = -1;
+  registration& r = pending[at];
+  args = std::move(r.args);
+  header_info* h = r.checked;
+  spare.push_back(h);
+  if (at + 1 != pending.size()) {
+    r = std::move(pending.back());
+    entries[r.entry].pending = static_cast<std::int32_t>(at);
+  }
+  pending.pop_back();
+  return h;
+}
+
+std::int32_t header_table::find(std::string_view header_name) const {
+  const std::string_view wanted = fixed_text::trim_right(header_name);
+  const std::size_t n = slots.size();
+  if (n == 0) return -1;
+  for (std::size_t s = folded_hash(wanted) & (n - 1); slots[s] >= 0; s = (s + 1) & (n - 1)) {
+    if (same_name(name(entries[static_cast<std::size_t>(slots[s])]), wanted)) return slots[s];
+  }
+  return -1;
+}
+
+std::size_t header_table::add(entry e, std::string_view header_name) {
+  const std::string_view name_in = fixed_text::trim_right(header_name);
+  e.hash = folded_hash(name_in);
+  e.name_off = static_cast<std::uint32_t>(names.size());
+  e.name_len = static_cast<std::uint32_t>(name_in.size());
+  names += name_in;
+  if (2 * (entries.size() + 1) > slots.size()) {  // room for the new entry at half load
+    std::size_t n = slots.empty() ? 16 : 2 * slots.size();
+    while (n < 2 * (entries.size() + 1)) n *= 2;
+    slots.assign(n, -1);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      std::size_t s = entries[k].hash & (n - 1);
+      while (slots[s] >= 0) s = (s + 1) & (n - 1);
+      slots[s] = static_cast<std::int32_t>(k);
+    }
+  }
+  const std::size_t n = slots.size();
+  std::size_t s = e.hash & (n - 1);
+  for (; slots[s] >= 0; s = (s + 1) & (n - 1)) {
+    const auto k = static_cast<std::size_t>(slots[s]);
+    if (!same_name(name(entries[k]), name_in)) continue;
+    // A header of the same name is replaced in its place.
+    header_index_types::header_index_release(entries[k].made);
+    data_container_types::data_args dropped;
+    if (header_info* h = take_pending(entries[k], dropped)) data_container_types::data_container_destroy(h->in_data);
+    entries[k] = std::move(e);
+    return k;
+  }
+  slots[s] = static_cast<std::int32_t>(entries.size());
+  entries.push_back(std::move(e));
+  return entries.size() - 1;
+}
+
+void header_table::set_dims(entry& e, std::span<const std::int32_t> d) {
+  e.dim_off = static_cast<std::uint32_t>(dims.size());
+  e.ndim = static_cast<std::uint32_t>(d.size());
+  dims.insert(dims.end(), d.begin(), d.end());
+}
+
+header_table* table_of(std::int32_t unit) {
+  for (const auto& [u, t] : g.tables) {
+    if (u == unit) return t.get();
+  }
+  return nullptr;
+}
+
+void set_table(std::int32_t unit, std::unique_ptr<header_table> table) {
+  drop_table(g, unit);
+  g.tables.emplace_back(unit, std::move(table));
+}
 
 har_arena::arena* arena_of(std::int32_t unit) {
   for (const auto& [u, a] : g.arenas) {
@@ -161,6 +316,7 @@ void ensure_har_file_index(std::int32_t unit) {
   g.last_entry = nullptr;  // the unit's entry is replaced
   forget_last_header(g);
   if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
+  drop_table(g, unit);
   release_unit_arena(g, unit);
   if (har_arena::arena* a = har_arena::make_arena()) g.arenas.emplace_back(unit, a);
   const unit_arena in(unit);
@@ -193,6 +349,19 @@ void get_header_index(std::int32_t unit, std::string_view header_name, header_in
   const std::string_view wanted = fixed_text::trim_right(header_name);
   if (g.last_header != nullptr && g.last_header_unit == unit && g.last_header_name.view() == wanted) {
     header_index_types::header_index_retain(hindex, g.last_header);
+    return;
+  }
+  if (header_table* t = table_of(unit); t != nullptr && create == 0) {
+    const std::int32_t k = t->find(wanted);
+    if (k < 0) {
+      termination::error_stop(tag_get_header_index, "Header " + std::string(wanted) + " not on file",
+                              termination::user_err_id);
+      return;
+    }
+    header_index* made = objects_of(unit, *t, static_cast<std::size_t>(k));
+    if (made == nullptr) return;  // the parse stopped
+    header_index_types::header_index_retain(hindex, made);
+    remember_header(unit, wanted, made);
     return;
   }
   har_refs::scoped<dict_str_header_index> entry = unit_entry(unit);
@@ -251,6 +420,26 @@ void get_subheader_info(std::int32_t unit, const m_str::str& header_name, const 
 bool file_has_header(std::int32_t unit, std::string_view header_name, std::optional<std::string_view> subheader,
                      std::int64_t* position) {
   if (position != nullptr) *position = 0;
+  if (header_table* t = table_of(unit)) {
+    const std::int32_t k = t->find(header_name);
+    if (k < 0) return false;
+    if (!subheader) {
+      if (position != nullptr) *position = t->entries[static_cast<std::size_t>(k)].pos;
+      return true;
+    }
+    const unit_arena in(unit);
+    header_index* hindex = objects_of(unit, *t, static_cast<std::size_t>(k));
+    if (hindex == nullptr) return false;  // the parse stopped
+    const m_str::str key = trimmed(*subheader);
+    if (!m_dict_str_header_info::dict_str_header_info_haskey(hindex->hinfo_dict, key)) return false;
+    if (position != nullptr) {
+      har_refs::scoped<header_info> hinfo;
+      m_dict_str_header_info::dict_str_header_info_get(hindex->hinfo_dict, key, hinfo);
+      *position = hinfo->pos;
+      header_info_types::header_info_release(hinfo);
+    }
+    return true;
+  }
   har_refs::scoped<dict_str_header_index> entry = unit_entry(unit);
   if (entry == nullptr) {
     termination::error_stop(tag_file_has_header, "File not in index", termination::prog_err_id);
@@ -281,6 +470,11 @@ bool file_has_header(std::int32_t unit, std::string_view header_name, std::optio
 }
 
 void get_headers_on_file(std::int32_t unit, kr_list_str::list_str& list) {
+  if (const header_table* t = table_of(unit)) {
+    if (kr_list_str::list_str_size(list) < 0) kr_list_str::create_list_str(list);
+    for (const header_table::entry& e : t->entries) kr_list_str::list_str_append(list, m_str::str_from_line_char(t->name(e)));
+    return;
+  }
   har_refs::scoped<dict_str_header_index> entry = unit_entry(unit);
   if (entry == nullptr) {
     termination::error_stop(tag_get_headers_on_file, "File not in index", termination::prog_err_id);
@@ -300,6 +494,7 @@ void drop_har_file_index(std::int32_t unit) {
   g.last_entry = nullptr;  // the unit's entry leaves the index
   forget_last_header(g);
   if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
+  drop_table(g, unit);
   release_unit_arena(g, unit);
   if (outer::dict_str_dict_str_header_index_size(g.index) == 0) drop_index(g);
 }

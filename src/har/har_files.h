@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +33,69 @@ struct file_stamp {
 // The stamp of the file opened on the unit (none when it has no name or
 // cannot be looked at).
 std::optional<file_stamp> stamp_of_unit(std::int32_t unit);
+
+// The headers of a file opened only for reading, as its open found them, in
+// file order: each header's name, place and the shape of its "DATA"
+// sub-header, and its objects, made the first time they are asked for. A
+// header entered under a name already there replaces that one in place.
+struct header_table {
+  struct entry {
+    std::int64_t pos = 0, end = 0;       // the name record; where the next header (or the file's end) starts
+    std::int64_t data_pos = -1;           // the values of "DATA"
+    std::int64_t max_rec_len = 0;         // the header's longest record
+    std::uint32_t name_off = 0, name_len = 0;  // the name it is entered under, in names
+    std::uint32_t dim_off = 0, ndim = 0;  // the sizes of "DATA" on file, in dims
+    std::uint32_t hash = 0;
+    std::int32_t clen = 0;
+    std::int32_t version = 1;
+    char data_type = ' ';
+    char dtype[2] = {' ', ' '};
+    char storage[4] = {' ', ' ', ' ', ' '};
+    bool sparse = false;
+    bool has_data = false;  // the shape of "DATA" above is known
+    // The header's objects once made (a reference of the table).
+    header_index_types::header_index* made = nullptr;
+    std::int32_t pending = -1;  // its registration in pending, if any
+  };
+  // A registration of the caller's array for "DATA" of a header without
+  // objects, not yet read: the sub-header it was checked on (made apart from
+  // the header, a reference of the table) and its arguments.
+  struct registration {
+    std::uint32_t entry = 0;
+    header_info_types::header_info* checked = nullptr;
+    data_container_types::data_args args;
+  };
+  std::vector<entry> entries;
+  std::vector<registration> pending;
+  std::string names;
+  std::vector<std::int32_t> dims;
+  std::vector<std::int32_t> slots;  // open addressing by name; -1 empty
+  std::vector<header_info_types::header_info*> spare;  // sub-headers of registrations read, for reuse
+
+  header_table() = default;
+  header_table(const header_table&) = delete;
+  header_table& operator=(const header_table&) = delete;
+  ~header_table();
+
+  std::string_view name(const entry& e) const { return std::string_view(names).substr(e.name_off, e.name_len); }
+  // The entry of the name (trailing blanks and the case of letters aside), or -1.
+  std::int32_t find(std::string_view header_name) const;
+  // Enters e under the name (trailing blanks dropped), replacing an entry of
+  // the same name in its place; returns its position.
+  std::size_t add(entry e, std::string_view header_name);
+  // The sizes of "DATA" on file of an entry, and their setting.
+  std::span<const std::int32_t> dims_of(const entry& e) const {
+    return std::span<const std::int32_t>(dims).subspan(e.dim_off, e.ndim);
+  }
+  void set_dims(entry& e, std::span<const std::int32_t> d);
+  // The pending registration of entry k, made when it has none (its
+  // sub-header a spare one or new, to be filled by the caller).
+  registration& pending_of(std::size_t k);
+  // Takes the entry's pending registration out of the list: its arguments
+  // into args, its sub-header back to the spares and returned (still holding
+  // the caller's array, which the caller lets go). Null when it has none.
+  header_info_types::header_info* take_pending(entry& e, data_container_types::data_args& args);
+};
 
 struct har_files_state {
   // Unit number as decimal text -> the unit's headers; null while no file is indexed.
@@ -55,8 +120,20 @@ struct har_files_state {
   // as it was then; forgotten when the entry is started afresh, dropped or
   // changed by a writer (see kept_file_stamp).
   std::vector<std::pair<std::int32_t, file_stamp>> stamps;
+  // The units indexed into a table (their entry in index stays empty until
+  // something asks for the whole entry, which then takes the table's objects).
+  std::vector<std::pair<std::int32_t, std::unique_ptr<header_table>>> tables;
+  // Makes the objects of a table's entry from the file (set by the reader):
+  // the header parsed at its position into the unit's arena, the entry's
+  // pending registration applied to them. Null when the parse stopped.
+  header_index_types::header_index* (*make_objects)(std::int32_t unit, header_table& table, std::size_t k) = nullptr;
 };
 har_files_state& vars();
+
+// The unit's table (null when its headers are indexed into objects or it has
+// no entry), and the handing of a table to a unit's entry just started afresh.
+header_table* table_of(std::int32_t unit);
+void set_table(std::int32_t unit, std::unique_ptr<header_table> table);
 
 // The arena of the unit's index (null when the unit has none), and a scope
 // that makes the unit's new objects there.

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
+#include <span>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -671,6 +674,426 @@ std::int64_t next_header_array_header(std::int32_t unit, std::int64_t pos, std::
   return pos;
 }
 
+// ---- The table of a file opened only for reading ----
+// The open walks and checks every header as parse_header does, record by
+// record in the same order with the same stops, but makes no objects of the
+// headers: their names, places and the shapes of their "DATA" sub-headers go
+// into the unit's table, and each header's objects are parsed from the file
+// when first asked for (har_files). The values of version-3 sub-headers other
+// than "DATA" are loaded as the parse loads them (so that every check of the
+// parse is made at the open) and let go at once.
+
+using data_container_types::data_args;
+using har_files::header_table;
+
+// Scratch objects of the walk: a header for the readers' longest record and
+// messages, a sub-header into which the values of the sub-headers walked are
+// loaded and dropped.
+// The values loaded are made in an arena of the walk's own, given up and
+// made afresh every so many loads: their room is taken and let go in blocks.
+struct walk_scratch {
+  header_index* hindex = nullptr;
+  header_info* hinfo = nullptr;
+  har_arena::arena* room = nullptr;
+  std::int32_t loads = 0;
+  static constexpr std::int32_t loads_per_arena = 256;
+  walk_scratch() {
+    header_index_types::header_index_init(hindex);
+    header_info_types::header_info_init(hinfo);
+    room = har_arena::make_arena();
+  }
+  walk_scratch(const walk_scratch&) = delete;
+  walk_scratch& operator=(const walk_scratch&) = delete;
+  ~walk_scratch() {
+    header_info_types::header_info_release(hinfo);
+    header_index_types::header_index_release(hindex);
+    har_arena::release_arena(room);
+  }
+  // Loads the values of a sub-header described by meta from data_pos, as
+  // the parse does, and drops them.
+  void load(std::int32_t unit, const har_records::meta_record& meta, std::int64_t data_pos, bool is_hnam) {
+    if (++loads % loads_per_arena == 0 && room != nullptr) {
+      har_arena::release_arena(room);
+      room = har_arena::make_arena();
+    }
+    const har_arena::arena_scope in(room);
+    header_info* h = hinfo;
+    data_container_types::data_container_destroy(h->in_data);
+    h->data_type = meta.file_type;
+    if (meta.file_type == 'c') {
+      h->onfile_clen = meta.dims.front();
+      h->onfile_dim.emplace(meta.dims.begin() + 1, meta.dims.end());
+    } else {
+      h->onfile_clen = 0;
+      h->onfile_dim.emplace(meta.dims.begin(), meta.dims.end());
+    }
+    h->issparse = meta.storage == "SPSE";
+    h->data_pos = data_pos;
+    create_header_methods::store_subheader_data_from_file(unit, hindex, h, is_hnam);
+    data_container_types::data_container_destroy(h->in_data);
+  }
+};
+
+enum class walked { done, stopped, parse };
+
+// Whether two arguments of a labelling name the same set (the case of letters
+// and trailing blanks aside: every sameness the parse and the labels test).
+bool repeats_a_set(const har_records::set_element_record& se) {
+  auto same = [](std::string_view a, std::string_view b) {
+    a = fixed_text::trim_right(a);
+    b = fixed_text::trim_right(b);
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+      if (lower(a[k]) != lower(b[k])) return false;
+    }
+    return true;
+  };
+  for (std::size_t a = 0; a < se.set_names.size(); ++a) {
+    for (std::size_t b = 0; b < a; ++b) {
+      if (same(se.set_names[a], se.set_names[b])) return true;
+    }
+  }
+  return false;
+}
+
+// The labelling of a version-1 "RE" header, checked and read as
+// parse_set_el_v1 does, kept nowhere. A labelling that names a set twice
+// (whose checks and warnings depend on the objects) asks for the header to be
+// parsed into objects at once.
+walked walk_set_el_v1(std::int32_t unit, walk_scratch& sc, const har_records::descriptor_record& d, std::int32_t& nd,
+                      har_records::record& rec, har_records::set_element_record& se, labelling_buffers& lb) {
+  if (!har_records::read_record(unit, std::nullopt, rec, tag_set_el, place_set_element, har_records::short_lead_in))
+    return walked::stopped;
+  if (!har_records::decode_set_element(rec, se, tag_set_el, place_set_element)) return walked::stopped;
+  const auto n = static_cast<std::int32_t>(se.set_names.size());
+  if (n > static_cast<std::int32_t>(d.dims.size())) {
+    rweh::report_failure(tag_set_el, place_set_element, rweh::err_bad_size);
+    return walked::stopped;
+  }
+  if (se.labelled && repeats_a_set(se)) return walked::parse;
+  if (se.rank_flag) nd = n;
+  if (!se.labelled) return walked::done;
+  std::string& joined = lb.joined;
+  joined.clear();
+  std::int32_t nread = 0;
+  std::size_t next_element = 0;
+  for (std::int32_t a = 0; a < n; ++a) {
+    const char status = se.statuses[static_cast<std::size_t>(a)];
+    if (status == 'e') {
+      if (next_element >= se.element_names.size()) {
+        rweh::report_failure(tag_set_el, place_set_element, rweh::err_bad_size);
+        return walked::stopped;
+      }
+      ++next_element;
+    } else if (status == 'k') {
+      if (!read_set_elements(unit, sc.hindex, d.dims[static_cast<std::size_t>(a)], joined)) return walked::stopped;
+      ++nread;
+    } else if (status != 'u') {
+      termination::error_stop(tag_set_el, "Bad ArgStatus", termination::user_err_id);
+      return walked::stopped;
+    }
+  }
+  if (nread != se.nsets) {
+    termination::error_stop(tag_set_el, "nunique /= nread", termination::prog_err_id);
+    return walked::stopped;
+  }
+  return walked::done;
+}
+
+// The sub-headers of a version-3 header, checked and loaded as
+// parse_header_v3 and replicate_subheader_from_file check and load them; the
+// shape of "DATA" into e. name: the header's name, replaced by its long name
+// when an "HNAM" sub-header gives one.
+bool walk_header_v3(std::int32_t unit, header_table& t, header_table::entry& e, walk_scratch& sc,
+                    create_header_methods::subheader_records& records, std::string& name) {
+  constexpr std::string_view tag_replicate = "replicate_header_from_file";
+  constexpr std::int32_t place_meta = 67, place_meta_sizes = 70, place_friends = 74, place_friend_keys = 77;
+  har_records::record& rec = records.rec;
+  har_records::meta_record& meta = records.meta;
+  std::string key;
+  std::int64_t k = fio::position(unit).value_or(1);
+  for (;;) {
+    if (!har_records::read_record(unit, k, rec, tag_v3, place_key, har_records::short_lead_in)) return false;
+    if (!har_records::decode_key(rec, key, tag_v3, place_key)) return false;
+    if (fixed_text::trim_right(key).empty()) {
+      termination::error_stop(tag_v3, "Problem blanks when subhead expected", termination::prog_err_id);
+      return false;
+    }
+    if (key == har_records::end_key) return true;
+    if (!har_records::read_record(unit, std::nullopt, rec, tag_replicate, place_meta, har_records::long_lead_in))
+      return false;
+    if (!har_records::decode_meta(rec, meta, tag_replicate, place_meta_sizes)) return false;
+    if (!har_records::read_record(unit, std::nullopt, rec, tag_replicate, place_friends, har_records::long_lead_in))
+      return false;
+    if (!har_records::decode_friends(rec, records.friends, tag_replicate, place_friend_keys)) return false;
+    if (meta.file_type == 'c' && meta.dims.empty()) {
+      rweh::report_failure(tag_replicate, place_meta_sizes, rweh::err_bad_size);
+      return false;
+    }
+    const std::int64_t data_pos = fio::position(unit).value_or(-1);
+    const bool has_block = meta.file_type != 'v';
+    if (!has_block) k = fio::position(unit).value_or(1);
+    if (m_str::equals_text(key, "DATA")) {
+      e.has_data = true;
+      e.dtype[0] = '0';
+      e.dtype[1] = '3';
+      std::copy_n(fixed_text::pad(meta.storage, 4).data(), 4, e.storage);
+      e.data_type = meta.file_type;
+      e.sparse = meta.storage == "SPSE";
+      e.data_pos = data_pos;
+      if (meta.file_type == 'c') {
+        e.clen = meta.dims.front();
+        t.set_dims(e, std::span<const std::int32_t>(meta.dims).subspan(1));
+      } else {
+        e.clen = 0;
+        t.set_dims(e, meta.dims);
+      }
+      if (has_block && !skip_data_block_v3(unit, &e.max_rec_len, &k)) return false;
+    } else {
+      if (has_block && !skip_data_block_v3(unit, nullptr, &k)) return false;
+      const bool is_hnam = m_str::equals_text(key, "HNAM");
+      if (data_pos <= 0) position_at(unit, k);
+      sc.hindex->header_name.set(name);
+      sc.hindex->headerversion = 3;
+      sc.load(unit, meta, data_pos, is_hnam);
+      if (is_hnam) name = sc.hindex->header_name.view();
+    }
+  }
+}
+
+// One header from *at into e, checked as parse_header checks it (every stop
+// at the same place); on success *at is where the next header starts and
+// eof tells whether none follows.
+walked walk_header(std::int32_t unit, header_table& t, header_table::entry& e, walk_scratch& sc,
+                   header_records& records, bool stream_known, std::int64_t* at, bool& eof, std::string& name) {
+  rweh::set_error_info(unit, "To be identified");
+  const std::int64_t p0 = *at;
+  if (!stream_known) {
+    const std::optional<fio::open_spec> spec = fio::spec_of(unit);
+    if (!spec || spec->access != fio::file_access::stream) {
+      termination::error_stop(tag_next, "Problem access /= STREAM", termination::prog_err_id);
+      return walked::stopped;
+    }
+  }
+  std::int32_t length = 0;
+  const int status = har_records::read_length(unit, p0, length);
+  if (!rweh::check_read(tag_next, place_name_length, status, length, length, "")) return walked::stopped;
+  if (length != har_records::name_record_length) {
+    har_records::report_not_header_file(unit);
+    return walked::stopped;
+  }
+  har_records::record& rec = records.subs.rec;
+  if (!har_records::read_record(unit, p0, rec, tag_next, place_name)) return walked::stopped;
+  if (!har_records::decode_name(rec, name, tag_next, place_name)) return walked::stopped;
+  rweh::set_error_info(unit, name);
+  e.pos = p0;
+  name.resize(fixed_text::trim_right(name).size());
+  sc.hindex->max_rec_len = 0;
+  sc.hindex->header_name.set(name);
+
+  har_records::descriptor_record& d = records.d;
+  if (!har_records::read_record(unit, std::nullopt, rec, tag_main, place_descriptor, har_records::short_lead_in))
+    return walked::stopped;
+  if (!har_records::decode_descriptor(rec, d, tag_main, place_descriptor)) return walked::stopped;
+  const std::int32_t version = har_records::header_version_of(d.type);
+  if (version == 0) return walked::stopped;
+  e.version = version;
+  if (version == 3) {
+    if (!walk_header_v3(unit, t, e, sc, records.subs, name)) return walked::stopped;
+  } else {
+    if (!har_records::check_consistency_v1(d)) return walked::stopped;
+    const std::string type = fixed_text::pad(d.type, har_records::type_code_width);
+    auto nd = static_cast<std::int32_t>(d.dims.size());
+    sc.hindex->headerversion = 1;
+    if (type == "RE") {
+      const walked w = walk_set_el_v1(unit, sc, d, nd, rec, records.se, records.labelling);
+      if (w != walked::done) return w;
+    }
+    e.has_data = true;
+    e.dtype[0] = type[0];
+    e.dtype[1] = type[1];
+    std::copy_n(fixed_text::pad(d.storage, 4).data(), 4, e.storage);
+    e.sparse = d.storage == "SPSE";
+    e.data_type = type == "1C" ? 'c' : type == "2I" ? 'i' : 'r';
+    if (type == "1C") {
+      e.clen = d.dims[1];
+      t.set_dims(e, std::span<const std::int32_t>(d.dims).first(1));
+    } else {
+      t.set_dims(e, std::span<const std::int32_t>(d.dims).first(static_cast<std::size_t>(nd)));
+    }
+    e.data_pos = fio::position(unit).value_or(-1);
+  }
+  e.max_rec_len = std::max(e.max_rec_len, sc.hindex->max_rec_len);
+
+  // On to the next name record, as parse_header walks there.
+  std::int64_t q = fio::position(unit).value_or(1);
+  for (;;) {
+    e.end = q;
+    if (q > file_size(unit)) {
+      eof = true;
+      return walked::done;
+    }
+    const std::byte* held = nullptr;
+    if (fio::view_framed(unit, q, length, held) == 0 && held != nullptr) {
+      e.max_rec_len = std::max<std::int64_t>(e.max_rec_len, length);
+      const std::int32_t trailing = har_records::payload_in(
+          std::span<const std::byte>(held, static_cast<std::size_t>(length) + 4)).i4(static_cast<std::size_t>(length));
+      if (trailing != length && !rweh::check_read(tag_next, place_walk_tail, 0, length, trailing, ""))
+        return walked::stopped;
+      if (length == har_records::name_record_length) break;
+      q += static_cast<std::int64_t>(length) + 8;
+      continue;
+    }
+    const int st = har_records::read_length(unit, q, length);
+    if (!rweh::check_read(tag_next, place_walk_length, st, length, length, "")) return walked::stopped;
+    if (!length_fits(unit, q, length, tag_next, place_walk_length)) return walked::stopped;
+    e.max_rec_len = std::max<std::int64_t>(e.max_rec_len, length);
+    if (!trailing_matches(unit, q, length, tag_next, place_walk_tail)) return walked::stopped;
+    if (length == har_records::name_record_length) break;
+    q += static_cast<std::int64_t>(length) + 8;
+  }
+  eof = false;
+  *at = q;
+  return walked::done;
+}
+
+// The objects of the table's entry k, parsed from the file at its position
+// into the unit's arena (the checks passed at the open: nothing is printed
+// again while the file is as it was); the entry's pending registration is
+// then made on them, and its sub-header kept for reuse.
+header_index* make_entry_objects(std::int32_t unit, header_table& t, std::size_t k) {
+  const har_files::unit_arena in(unit);
+  har_refs::scoped<header_index> hindex;
+  header_index_types::header_index_init(hindex.ref());
+  header_records records;
+  bool eof = false;
+  std::int64_t at = t.entries[k].pos;
+  // The unit stays where it was (the parse reads the header's records in turn).
+  // So do the header and file that messages name (unless the parse stopped).
+  const std::optional<std::int64_t> was = fio::position(unit);
+  const rweh::error_context context = rweh::vars();
+  const bool parsed = parse_header(unit, hindex.get(), eof, records, true, &at);
+  if (!parsed) return nullptr;
+  if (was) position_at(unit, *was);
+  rweh::vars() = context;
+  header_table::entry& e = t.entries[k];
+  e.made = hindex.release_to_caller();
+  data_args args;
+  if (header_info* checked = t.take_pending(e, args)) {
+    har_refs::scoped<header_info> data = subheader_of(e.made, data_key, data_key_hash);
+    if (data != nullptr) header_info_types::set_header_data(data.get(), false, std::move(args));
+    data_container_types::data_container_destroy(checked->in_data);
+  }
+  return e.made;
+}
+
+// Indexes the file into a table from p to its end (size s); false when a
+// damaged header's stop returned.
+bool index_into_table(std::int32_t unit, std::int64_t p, std::int64_t s) {
+  har_files::vars().make_objects = make_entry_objects;
+  auto table = std::make_unique<header_table>();
+  header_table& t = *table;
+  header_records records;
+  walk_scratch sc;
+  std::string name;
+  bool eof = p > s;
+  std::int64_t at = p;
+  bool whole = true;
+  for (bool first = true; !eof; first = false) {
+    header_table::entry e;
+    const walked w = walk_header(unit, t, e, sc, records, !first, &at, eof, name);
+    if (w == walked::stopped) {
+      whole = false;
+      break;
+    }
+    if (w == walked::parse) {
+      // Parsed into objects at once, from the start of the header.
+      const har_files::unit_arena in(unit);
+      har_refs::scoped<header_index> hindex;
+      header_index_types::header_index_init(hindex.ref());
+      if (!parse_header(unit, hindex.get(), eof, records, true, &at)) {
+        whole = false;
+        break;
+      }
+      header_table::entry made;
+      made.pos = hindex->pos;
+      made.end = hindex->end_pos;
+      made.version = hindex->headerversion;
+      const m_str::str entered = m_str::str_trim(hindex->header_name);
+      made.made = hindex.release_to_caller();
+      t.add(std::move(made), entered.view());
+      continue;
+    }
+    t.add(std::move(e), name);
+  }
+  har_files::set_table(unit, std::move(table));
+  return whole;
+}
+
+// The registration of the caller's array for "DATA" of a header of the
+// unit's table that has no objects yet, checked as register_header_data_obj
+// checks it on the objects; false when the header's objects are to take it.
+bool register_in_table(std::int32_t unit, std::string_view header, const data_args& data) {
+  header_table* t = har_files::table_of(unit);
+  if (t == nullptr) return false;
+  const std::int32_t k = t->find(header);
+  if (k < 0) return false;
+  header_table::entry& e = t->entries[static_cast<std::size_t>(k)];
+  if (e.made != nullptr || !e.has_data) return false;
+  const har_files::unit_arena in(unit);
+  const bool fresh = e.pending < 0;
+  header_table::registration& r = t->pending_of(static_cast<std::size_t>(k));
+  header_info* h = r.checked;
+  if (fresh) {
+    h->data_type = e.data_type;
+    h->issparse = e.sparse;
+    h->onfile_clen = e.clen;
+    h->onfile_dim.emplace(t->dims_of(e));
+    h->onfile_dtype = std::string_view(e.dtype, 2);
+    h->onfile_storage = std::string_view(e.storage, 4);
+    h->data_pos = e.data_pos;
+  }
+  r.args = data;
+  r.args.should_release = false;  // the reader fills the caller's array, which the caller keeps
+  r.args.owner.reset();
+  header_info_types::set_header_data(h, false, r.args);
+  return true;
+}
+
+// The read of a pending registration of the unit's table, as read_header_data
+// reads it on the objects; false when there is none.
+bool read_from_table(std::int32_t unit, std::string_view header) {
+  header_table* t = har_files::table_of(unit);
+  if (t == nullptr) return false;
+  const std::int32_t k = t->find(header);
+  if (k < 0) return false;
+  header_table::entry& e = t->entries[static_cast<std::size_t>(k)];
+  data_args args;
+  header_info* h = t->take_pending(e, args);
+  if (h == nullptr) return false;
+  rweh::set_error_info(unit, header);
+  // As on the objects: the caller's array is let go after this one read.
+  struct release_target {
+    header_info* h;
+    ~release_target() {
+      if (!h->in_data.should_release) data_container_types::data_container_destroy(h->in_data);
+    }
+  } const release{h};
+  if (e.data_pos < 0) {
+    termination::error_stop(tag_read_data, "POS <0", termination::prog_err_id);
+    return true;
+  }
+  if (e.end > e.data_pos) fio::expect_read(unit, e.data_pos, e.end - e.data_pos);
+  position_at(unit, e.data_pos);
+  if (e.version == 3) {
+    har_data_read::read_data_v3(unit, h);
+  } else {
+    har_data_read::read_data_v1(unit, h, e.max_rec_len);
+  }
+  return true;
+}
+
 }  // namespace
 
 void create_har_file_index(std::int32_t unit) {
@@ -684,8 +1107,15 @@ void create_har_file_index(std::int32_t unit) {
   if (stamp) har_files::forget_other_stamps(unit, *stamp);
   if (stamp && har_files::kept_file_stamp(unit) == stamp) return;
   har_files::ensure_har_file_index(unit);
-  const har_files::unit_arena in(unit);  // the unit's objects in its arena
   const bool older = p <= s && older_layout_file(unit, s);
+  // A unit that only reads a file of today's layout is indexed into a table;
+  // a writer's unit, whose headers change under it, into objects.
+  const std::optional<fio::open_spec> spec = fio::spec_of(unit);
+  if (!older && spec && spec->action == fio::file_action::read) {
+    if (index_into_table(unit, p, s) && stamp) har_files::keep_file_stamp(unit, *stamp);
+    return;
+  }
+  const har_files::unit_arena in(unit);  // the unit's objects in its arena
   // Positions count from 1: the file is at its end past its last byte (a
   // last byte alone is a record cut short, which the parse reports).
   bool eof = p > s;
@@ -710,7 +1140,12 @@ void parse_next_header(std::int32_t unit, header_index* hindex, bool& eof) {
   if (!parse_header(unit, hindex, eof, records)) eof = true;
 }
 
+bool register_data_in_table(std::int32_t unit, std::string_view header, const data_container_types::data_args& data) {
+  return register_in_table(unit, header, data);
+}
+
 void read_header_data(std::int32_t unit, std::string_view header, std::optional<std::string_view> subheader) {
+  if (!subheader && read_from_table(unit, header)) return;
   rweh::set_error_info(unit, header);
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unit, header, hindex.ref(), 0);

@@ -1,0 +1,659 @@
+// A file opened only for reading is indexed into a table of its headers, whose
+// objects are made when first asked for. Every answer about such a file (the
+// headers, their places, sub-headers, long names, labels and values) must be
+// the one a unit that writes gives, whose open makes every header's objects
+// at once; a damaged file must stop at the open with the same messages; a
+// warning of the open is printed once; references a caller keeps stay valid
+// past the close.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/run_state.h"
+#include "fileio/fio.h"
+#include "har/har_construct.h"
+#include "har/har_files.h"
+#include "har/har_labels.h"
+#include "har/har_queries.h"
+#include "har/har_reader.h"
+#include "har/har_reader_test_util.h"
+#include "har/har_records.h"
+#include "har/har_writer.h"
+#include "support/file_fixtures.h"
+#include "support/stop_capture.h"
+
+namespace {
+
+using data_container_types::data_args;
+using har_arrays::view1d;
+using header_index_types::header_index;
+using header_info_types::header_info;
+using test_support::run_captured;
+
+constexpr std::int32_t writer = 9621;  // writes the files; reads them as a unit that writes does
+constexpr std::int32_t reader = 9622;  // reads them only
+
+// One header written: its values follow from its serial number (see value_of).
+struct kind {
+  std::string name;
+  std::int32_t version;
+  char file;  // r, i or c
+  std::vector<std::int32_t> dims;
+  bool sparse = false;
+  bool labelled = false;
+  std::int32_t serial = 0;
+};
+
+std::int64_t count_of(const std::vector<std::int32_t>& dims) {
+  std::int64_t n = 1;
+  for (auto d : dims) n *= d;
+  return n;
+}
+
+// Value k (1-based) of the header with serial s: every third non-zero when sparse.
+std::int32_t value_of(std::int32_t s, std::int64_t k, bool sparse) {
+  if (sparse && k % 3 != 0) return 0;
+  return static_cast<std::int32_t>(100 * s + k) - 7;
+}
+std::string string_of(std::int32_t s, std::int64_t k) { return "h" + std::to_string(s) + "e" + std::to_string(k); }
+std::string long_name_of(const kind& h) { return "Long name of " + h.name; }
+
+const std::vector<std::string> reg = {"north", "south", "east"};
+const std::vector<std::string> com = {"agr", "man", "ser", "oth"};
+
+void write_kind(std::int32_t unit, const kind& h) {
+  const std::int64_t n = count_of(h.dims);
+  std::vector<float> r;
+  std::vector<std::int32_t> i;
+  std::vector<m_str::str> s;
+  data_args a;
+  a.data_dim = h.dims;
+  for (std::int64_t k = 1; k <= n; ++k) {
+    if (h.file == 'r') r.push_back(static_cast<float>(value_of(h.serial, k, h.sparse)));
+    if (h.file == 'i') i.push_back(value_of(h.serial, k, h.sparse));
+    if (h.file == 'c') s.emplace_back(string_of(h.serial, k));
+  }
+  if (h.file == 'r') a.rdat = view1d<float>(r.data(), n);
+  if (h.file == 'i') a.idat = view1d<std::int32_t>(i.data(), n);
+  if (h.file == 'c') a.strdat = view1d<m_str::str>(s.data(), n);
+  create_header_methods::set_header_data_obj(unit, h.name, h.file, std::nullopt, a);
+  m_str::str key;
+  create_header_methods::set_header_lname_via_hname(unit, h.name, long_name_of(h), key);
+  create_header_methods::add_header_friend(unit, h.name, m_str::str("DATA"), key);
+  if (h.labelled) {
+    create_header_methods::set_header_sname_via_hname(unit, h.name, "COEF", key);
+    create_header_methods::add_header_friend(unit, h.name, m_str::str("DATA"), key);
+    std::string joined;
+    for (const auto& e : reg) joined += fixed_text::pad(e, 8);
+    for (const auto& e : com) joined += fixed_text::pad(e, 8);
+    const std::vector<std::string_view> sets{"REG", "COM"};
+    create_header_methods::set_header_setel_info_via_hname(
+        unit, h.name, sets, "kk", joined, 8, std::vector<std::int32_t>{1, static_cast<std::int32_t>(reg.size()) + 1},
+        h.dims, std::vector<std::int32_t>{0, 0}, key);
+    create_header_methods::add_header_friend(unit, h.name, m_str::str("DATA"), key);
+  }
+  har_data_write::write_header_to_file(unit, h.name, h.version);
+}
+
+void write_file(const std::string& path, const std::vector<kind>& kinds) {
+  har_test::open_har(writer, path, true);
+  for (const kind& h : kinds) write_kind(writer, h);
+  har_test::close_har(writer);
+}
+
+// Opens the file for reading only and indexes it, as the file opener does.
+void open_reading(std::int32_t unit, const std::string& path) {
+  fio::open_spec spec;
+  spec.name = path;
+  spec.status = fio::file_status::old;
+  spec.action = fio::file_action::read;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  ASSERT_EQ(fio::open(unit, spec), 0) << fio::last_message(unit);
+  read_header_methods::create_har_file_index(unit);
+}
+
+void close_if_open(std::int32_t unit) {
+  if (fio::is_open(unit)) har_test::close_har(unit);
+}
+
+std::vector<std::string> names_on(std::int32_t unit) {
+  kr_list_str::list_str list;
+  har_files::get_headers_on_file(unit, list);
+  std::vector<std::string> out;
+  for (std::int32_t i = 1; i <= kr_list_str::list_str_size(list); ++i)
+    out.push_back(kr_list_str::list_str_get(list, i).to_string());
+  return out;
+}
+
+// The caller's arrays of one header's registration, read by read_values.
+struct target {
+  std::vector<float> r;
+  std::vector<std::int32_t> i;
+  std::vector<m_str::str> s;
+};
+
+void register_values(std::int32_t unit, const kind& h, target& t) {
+  const std::int64_t n = count_of(h.dims);
+  data_args a;
+  a.data_dim = h.dims;
+  t.r.assign(static_cast<std::size_t>(n), -999.0f);
+  t.i.assign(static_cast<std::size_t>(n), -999);
+  t.s.assign(static_cast<std::size_t>(n), m_str::str("#"));
+  if (h.file == 'r') a.rdat = view1d<float>(t.r.data(), n);
+  if (h.file == 'i') a.idat = view1d<std::int32_t>(t.i.data(), n);
+  if (h.file == 'c') a.strdat = view1d<m_str::str>(t.s.data(), n);
+  create_header_methods::register_header_data_obj(unit, h.name, std::nullopt, a);
+}
+
+// Whether the arrays hold the header's values (the first difference is reported).
+void expect_values(const kind& h, const target& t, const std::string& what) {
+  const std::int64_t n = count_of(h.dims);
+  for (std::int64_t k = 1; k <= n; ++k) {
+    const auto u = static_cast<std::size_t>(k - 1);
+    if (h.file == 'r') {
+      ASSERT_EQ(t.r[u], static_cast<float>(value_of(h.serial, k, h.sparse))) << what << ' ' << h.name << ' ' << k;
+    } else if (h.file == 'i') {
+      ASSERT_EQ(t.i[u], value_of(h.serial, k, h.sparse)) << what << ' ' << h.name << ' ' << k;
+    } else {
+      ASSERT_EQ(t.s[u].to_string(), string_of(h.serial, k)) << what << ' ' << h.name << ' ' << k;
+    }
+  }
+}
+
+void read_and_expect(std::int32_t unit, const kind& h, const std::string& what) {
+  target t;
+  register_values(unit, h, t);
+  read_header_methods::read_header_data(unit, h.name);
+  expect_values(h, t, what);
+}
+
+// What compile_har_meta_data says of a header's "DATA".
+struct meta_view {
+  std::int32_t version = 0;
+  std::string header, longname, symname, dtype, storage;
+  char type = ' ';
+  std::vector<std::int64_t> dims;
+  std::vector<std::string> sets, stel;
+  std::vector<char> status;
+  bool operator==(const meta_view&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const meta_view& m) {
+  o << m.header << " v" << m.version << " '" << m.longname << "' type " << m.type << " " << m.dtype << " " << m.storage
+    << " dims";
+  for (auto d : m.dims) o << ' ' << d;
+  o << " sets";
+  for (const auto& s : m.sets) o << ' ' << s;
+  o << " stel";
+  for (const auto& s : m.stel) o << ' ' << s;
+  return o;
+}
+
+meta_view meta_of(std::int32_t unit, const std::string& name) {
+  kr_header_interface::har_meta_type meta;
+  kr_header_interface::compile_har_meta_data(unit, m_str::str(name), m_str::str("DATA"), meta);
+  meta_view v;
+  v.version = meta.headerversion;
+  v.header = std::string(fixed_text::trim_right(meta.headername.view()));
+  v.longname = std::string(fixed_text::trim_right(meta.longname.view()));
+  v.symname = std::string(fixed_text::trim_right(meta.symname.view()));
+  v.type = meta.data_type;
+  v.dtype = meta.dtype;
+  v.storage = meta.storage;
+  if (meta.dims) v.dims = *meta.dims;
+  while (!v.dims.empty() && v.dims.back() == 1) v.dims.pop_back();
+  if (meta.setnames) {
+    for (const auto& s : *meta.setnames) v.sets.emplace_back(fixed_text::trim_right(s.view()));
+  }
+  for (std::int32_t k = 1; k <= kr_list_str::list_str_size(meta.stel); ++k)
+    v.stel.emplace_back(fixed_text::trim_right(kr_list_str::list_str_get(meta.stel, k).view()));
+  if (meta.argstatus) v.status = *meta.argstatus;
+  kr_header_interface::destroy_meta(meta);
+  return v;
+}
+
+// The output of a run without the line of its elapsed time (which the two
+// runs compared need not share).
+std::string timeless(const std::string& out) {
+  std::string kept;
+  for (const std::string& line : test_support::lines_of(out)) {
+    if (line.find("Total elapsed time is:") == std::string::npos) kept += line + "\n";
+  }
+  return kept;
+}
+
+class HarHeaderTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    path = dir.file("t.har");
+    // Two files one after the other: the second's DUP replaces the first's
+    // in its place.
+    const std::string first = dir.file("first.har"), second = dir.file("second.har");
+    write_file(first, first_kinds);
+    write_file(second, second_kinds);
+    test_support::put_file(path, test_support::file_bytes(first) + test_support::file_bytes(second));
+  }
+  void TearDown() override {
+    close_if_open(reader);
+    close_if_open(writer);
+    reset_run_state();
+  }
+
+  // The headers as the file's index holds them: the first file's in order,
+  // DUP (first written there) as the second file has it, then the second's others.
+  std::vector<kind> expected() const {
+    std::vector<kind> out = first_kinds;
+    for (const kind& h : second_kinds) {
+      bool replaced = false;
+      for (kind& o : out) {
+        if (o.name == h.name) {
+          o = h;
+          replaced = true;
+        }
+      }
+      if (!replaced) out.push_back(h);
+    }
+    return out;
+  }
+
+  test_support::temp_dir dir;
+  std::string path;
+  const std::vector<kind> first_kinds = {
+      {"A2R", 1, 'r', {4, 3}, false, false, 1},
+      {"A2I", 1, 'i', {4, 3}, false, false, 2},
+      {"A1C", 1, 'c', {5}, false, false, 3},
+      {"ARL", 1, 'r', {3, 2, 2}, true, false, 4},
+      {"ALB", 1, 'r', {3, 4}, false, true, 5},
+      {"B3R", 3, 'r', {4, 3, 2}, false, false, 6},
+      {"B3S", 3, 'r', {6, 5}, true, false, 7},
+      {"B3I", 3, 'i', {4, 3}, false, false, 8},
+      {"B3C", 3, 'c', {4, 3}, false, false, 9},
+      {"B3L", 3, 'r', {3, 4}, true, true, 10},
+      {"LongHeaderName", 3, 'r', {3}, false, false, 11},
+      {"DUP", 1, 'r', {2}, false, false, 12},
+      {"ZLS", 3, 'r', {2, 2}, false, false, 13},
+  };
+  const std::vector<kind> second_kinds = {
+      {"DUP", 3, 'r', {3, 4}, false, true, 14},
+      {"Q3R", 3, 'r', {5}, false, false, 15},
+  };
+};
+
+// Every query, read, long name, label and size on a unit that only reads,
+// in three orders of asking, against the closed form and the unit that
+// writes (whose objects are made at its open).
+TEST_F(HarHeaderTableTest, EveryAnswerAsOnAUnitThatWrites) {
+  const std::vector<kind> want = expected();
+  std::vector<std::string> want_names;
+  for (const kind& h : want) want_names.push_back(h.name);
+  enum order { reads_first, queries_first, registrations_then_queries };
+  for (const order o : {reads_first, queries_first, registrations_then_queries}) {
+    SCOPED_TRACE(o);
+    reset_run_state();
+    // The same bytes under another name (a file is open on one unit at a time).
+    const std::string copy = dir.file("copy.har");
+    test_support::put_file(copy, test_support::file_bytes(path));
+    har_test::open_har(writer, path, false);
+    open_reading(reader, copy);
+
+    EXPECT_EQ(names_on(reader), want_names);
+    EXPECT_EQ(names_on(writer), want_names);
+
+    std::vector<target> pending(want.size());
+    auto reads = [&](const std::string& what) {
+      for (const kind& h : want) {
+        read_and_expect(reader, h, what + " reader");
+        read_and_expect(writer, h, what + " writer");
+      }
+    };
+    auto queries = [&] {
+      for (const kind& h : want) {
+        for (const char* key : {static_cast<const char*>(nullptr), "DATA", "ZZZZ"}) {
+          std::int64_t at_r = -1, at_w = -1;
+          const std::optional<std::string_view> k = key ? std::optional<std::string_view>(key) : std::nullopt;
+          const bool on_r = har_files::file_has_header(reader, h.name, k, &at_r);
+          const bool on_w = har_files::file_has_header(writer, h.name, k, &at_w);
+          EXPECT_EQ(on_r, key == nullptr || std::string(key) == "DATA") << h.name << ' ' << (key ? key : "");
+          EXPECT_EQ(on_r, on_w) << h.name;
+          EXPECT_EQ(at_r, at_w) << h.name << ' ' << (key ? key : "");
+        }
+        const meta_view m = meta_of(reader, h.name);
+        EXPECT_EQ(m, meta_of(writer, h.name));
+        EXPECT_EQ(m.version, h.version) << h.name;
+        EXPECT_EQ(m.longname, long_name_of(h)) << h.name;
+        std::vector<std::int64_t> dims(h.dims.begin(), h.dims.end());
+        while (!dims.empty() && dims.back() == 1) dims.pop_back();
+        EXPECT_EQ(m.dims, dims) << h.name;
+        if (h.labelled) {
+          EXPECT_EQ(m.sets, (std::vector<std::string>{"REG", "COM"})) << h.name;
+          std::vector<std::string> stel = reg;
+          stel.insert(stel.end(), com.begin(), com.end());
+          EXPECT_EQ(m.stel, stel) << h.name;
+        } else {
+          EXPECT_TRUE(m.sets.empty()) << h.name;
+        }
+      }
+      // Names are found whatever the case of their letters and trailing blanks.
+      for (const kind& h : want) {
+        std::string asked = h.name + "  ";
+        for (char& c : asked) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        std::int64_t at_r = -1, at_w = -1;
+        EXPECT_TRUE(har_files::file_has_header(reader, asked, std::nullopt, &at_r)) << asked;
+        EXPECT_TRUE(har_files::file_has_header(writer, asked, std::nullopt, &at_w)) << asked;
+        EXPECT_EQ(at_r, at_w) << asked;
+      }
+      EXPECT_FALSE(har_files::file_has_header(reader, "NOPE"));
+      EXPECT_FALSE(har_files::file_has_header(writer, "NOPE"));
+      EXPECT_EQ(har_test::index_snapshot(reader), har_test::index_snapshot(writer));
+    };
+    switch (o) {
+      case reads_first:
+        reads("first");
+        queries();
+        break;
+      case queries_first:
+        queries();
+        break;
+      case registrations_then_queries:
+        // The registrations wait in the table until the queries make the
+        // headers' objects, which take them over; the reads then fill the arrays.
+        for (std::size_t k = 0; k < want.size(); ++k) register_values(reader, want[k], pending[k]);
+        queries();
+        for (std::size_t k = 0; k < want.size(); ++k) {
+          read_header_methods::read_header_data(reader, want[k].name);
+          expect_values(want[k], pending[k], "registered before the queries");
+        }
+        break;
+    }
+    reads("again");
+    har_test::close_har(reader);
+    har_test::close_har(writer);
+  }
+}
+
+// Registering twice before one read, and a registration refused by its sizes:
+// the same outcome and messages as on a unit that writes.
+TEST_F(HarHeaderTableTest, RegistrationsAsOnAUnitThatWrites) {
+  const std::vector<kind> want = expected();
+  const kind& b3r = want[5];
+  ASSERT_EQ(b3r.name, "B3R");
+  for (const std::int32_t unit : {reader, writer}) {
+    reset_run_state();
+    if (unit == reader) {
+      open_reading(unit, path);
+    } else {
+      har_test::open_har(unit, path, false);
+    }
+    target first, second;
+    register_values(unit, b3r, first);
+    register_values(unit, b3r, second);
+    read_header_methods::read_header_data(unit, b3r.name);
+    expect_values(b3r, second, "the later registration");
+    EXPECT_EQ(first.r, std::vector<float>(first.r.size(), -999.0f)) << "the earlier registration is not filled";
+    close_if_open(unit);
+  }
+  // Refusals: sizes that do not fit, a header not on the file, a read of a
+  // header without a registration of the caller's.
+  struct refusal {
+    const char* what;
+    std::function<void(std::int32_t)> act;
+    std::string message;
+  };
+  const std::vector<refusal> refusals = {
+      {"sizes",
+       [&](std::int32_t unit) {
+         kind wrong = b3r;
+         wrong.dims = {5, 5};
+         target t;
+         register_values(unit, wrong, t);
+       },
+       "Mismatch between Header dimensions on file and coefficient dimensions."},
+      {"missing",
+       [&](std::int32_t unit) {
+         kind wrong = b3r;
+         wrong.name = "NOPE";
+         target t;
+         register_values(unit, wrong, t);
+       },
+       "Header NOPE not on file"},
+      {"unregistered", [&](std::int32_t unit) { read_header_methods::read_header_data(unit, "A1C"); }, ""},
+  };
+  for (const refusal& f : refusals) {
+    std::vector<test_support::run_result> refused;
+    for (const std::int32_t unit : {reader, writer}) {
+      reset_run_state();
+      if (unit == reader) {
+        open_reading(unit, path);
+      } else {
+        har_test::open_har(unit, path, false);
+      }
+      refused.push_back(run_captured([&] { f.act(unit); }));
+      close_if_open(unit);
+    }
+    EXPECT_EQ(refused[0].stopped, refused[1].stopped) << f.what;
+    EXPECT_EQ(timeless(refused[0].out), timeless(refused[1].out)) << f.what;
+    if (!f.message.empty()) {
+      EXPECT_TRUE(refused[0].stopped) << f.what;
+      EXPECT_NE(refused[0].out.find(f.message), std::string::npos) << f.what << "\n" << refused[0].out;
+    }
+  }
+}
+
+// A header and a sub-header kept by the caller past the close stay as they
+// were; a registration never read is let go with the table; the file opened
+// again reads as before. An index kept over a close and opened again by a
+// unit that writes takes the table's headers into its objects.
+TEST_F(HarHeaderTableTest, ReferencesPastTheCloseAndOpensAgain) {
+  const std::vector<kind> want = expected();
+  open_reading(reader, path);
+  har_refs::scoped<header_index> h;
+  har_files::get_header_index(reader, "B3L", h.ref(), 0);
+  har_refs::scoped<header_info> data;
+  har_files::get_subheader_info(reader, m_str::str("B3R"), data.ref());
+  target never;
+  register_values(reader, want[4], never);  // ALB, not read
+  har_test::close_har(reader);
+  ASSERT_NE(h.get(), nullptr);
+  ASSERT_NE(data.get(), nullptr);
+  EXPECT_EQ(h->header_name.to_string(), "B3L");
+  EXPECT_EQ(h->headerversion, 3);
+  EXPECT_TRUE(m_dict_str_header_info::dict_str_header_info_haskey(h->hinfo_dict, m_str::str("DATA")));
+  ASSERT_TRUE(data->onfile_dim.has_value());
+  EXPECT_EQ(std::vector<std::int32_t>(data->onfile_dim->begin(), data->onfile_dim->end()),
+            (std::vector<std::int32_t>{4, 3, 2}));
+  EXPECT_EQ(data->data_type, 'r');
+  EXPECT_EQ(never.r, std::vector<float>(never.r.size(), -999.0f));
+  header_index_types::header_index_release(h.ref());
+  header_info_types::header_info_release(data.ref());
+
+  open_reading(reader, path);
+  for (const kind& k : want) read_and_expect(reader, k, "opened again");
+  // Closed without giving up the index, opened again unchanged: the index is
+  // kept; then by a unit that writes, which adds a header.
+  fio::close(reader);
+  open_reading(reader, path);
+  read_and_expect(reader, want[0], "index kept");
+  fio::close(reader);
+  har_test::open_har(reader, path, false);
+  const kind added{"NEW", 3, 'r', {2, 2}, false, false, 40};
+  write_kind(reader, added);
+  std::vector<std::string> names;
+  for (const kind& k : want) names.push_back(k.name);
+  names.push_back(added.name);
+  EXPECT_EQ(names_on(reader), names);
+  for (const kind& k : want) read_and_expect(reader, k, "after a writer's header");
+  read_and_expect(reader, added, "the writer's header");
+}
+
+// A file cut short or with a byte overwritten: the open of a unit that only
+// reads stops, or goes on, exactly as a unit that writes does, with the same
+// messages; where it goes on, both units give the same index and output.
+TEST_F(HarHeaderTableTest, DamagedFilesAsOnAUnitThatWrites) {
+  const std::string whole = test_support::file_bytes(path);
+  ASSERT_GT(whole.size(), 1000u);
+  const std::string damaged = dir.file("damaged.har");
+  std::vector<std::string> cases;
+  for (std::size_t n = 0; n < whole.size(); n += 7) cases.push_back(whole.substr(0, n));
+  for (std::size_t at = 0; at < whole.size(); at += 11) {
+    std::string b = whole;
+    b[at] = static_cast<char>(b[at] ^ 0x5a);
+    cases.push_back(b);
+  }
+  int stops = 0;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    test_support::put_file(damaged, cases[c]);
+    std::vector<test_support::run_result> runs;
+    std::vector<std::vector<har_test::header_snapshot>> indexes;
+    for (const std::int32_t unit : {writer, reader}) {
+      reset_run_state();
+      runs.push_back(run_captured([&] {
+        if (unit == reader) {
+          open_reading(unit, damaged);
+        } else {
+          har_test::open_har(unit, damaged, false);
+        }
+      }));
+      std::vector<har_test::header_snapshot> index;
+      if (!runs.back().stopped) {
+        const auto after = run_captured([&] { index = har_test::index_snapshot(unit); });
+        runs.back().out += after.out;
+        runs.back().stopped = after.stopped;
+      }
+      indexes.push_back(index);
+      close_if_open(unit);
+    }
+    ASSERT_EQ(runs[0].stopped, runs[1].stopped) << "case " << c << "\n" << runs[0].out << "\n" << runs[1].out;
+    ASSERT_EQ(timeless(runs[0].out), timeless(runs[1].out)) << "case " << c;
+    ASSERT_EQ(indexes[0], indexes[1]) << "case " << c;
+    stops += runs[0].stopped ? 1 : 0;
+  }
+  // Most cuts fall inside a record.
+  EXPECT_GT(stops, static_cast<int>(cases.size()) / 4);
+}
+
+// Copies of headers into another file and reads of runs of values, from a
+// unit that only reads: the bytes and values a unit that writes gives.
+TEST_F(HarHeaderTableTest, CopiesAndRunsAsOnAUnitThatWrites) {
+  constexpr std::int32_t out = 9623;
+  const std::vector<kind> want = expected();
+  const kind& b3r = want[5];
+  ASSERT_EQ(b3r.name, "B3R");
+  std::vector<std::string> copies;
+  for (const std::int32_t unit : {reader, writer}) {
+    reset_run_state();
+    if (unit == reader) {
+      open_reading(unit, path);
+    } else {
+      har_test::open_har(unit, path, false);
+    }
+    // Runs of the values of a full real header, 1-based, and their values.
+    const std::vector<std::pair<std::int64_t, std::int64_t>> runs = {{2, 3}, {10, 4}, {24, 1}};
+    std::vector<float> values(8, -1.0f);
+    EXPECT_EQ(read_header_methods::read_real_runs(unit, b3r.name, runs, values), 0);
+    std::vector<float> closed;
+    for (const auto& [first, n] : runs) {
+      for (std::int64_t k = first; k < first + n; ++k) closed.push_back(static_cast<float>(value_of(b3r.serial, k, false)));
+    }
+    EXPECT_EQ(values, closed) << unit;
+
+    const std::string copy = dir.file("copy" + std::to_string(unit) + ".har");
+    har_test::open_har(out, copy, true);
+    for (const char* name : {"ALB", "B3L", "LongHeaderName", "DUP"}) read_header_methods::transfer_header(name, unit, out);
+    har_test::close_har(out);
+    copies.push_back(test_support::file_bytes(copy));
+    close_if_open(unit);
+  }
+  EXPECT_GT(copies[0].size(), 100u);
+  EXPECT_EQ(copies[0], copies[1]);
+  // The copy holds the headers, which read as written.
+  reset_run_state();
+  open_reading(out, dir.file("copy" + std::to_string(reader) + ".har"));
+  EXPECT_EQ(names_on(out), (std::vector<std::string>{"ALB", "B3L", "LongHeaderName", "DUP"}));
+  for (const kind& h : want) {
+    if (h.name == "ALB" || h.name == "B3L" || h.name == "LongHeaderName" || h.name == "DUP") read_and_expect(out, h, "copied");
+  }
+  close_if_open(out);
+}
+
+// ---- a labelling built by hand: one set named twice with inconsistent status
+
+std::string framed(const har_records::byte_vec& payload) {
+  std::string out(4, '\0');
+  const auto n = static_cast<std::int32_t>(payload.size());
+  std::memcpy(out.data(), &n, 4);
+  out.append(reinterpret_cast<const char*>(payload.data()), payload.size());
+  out.append(out.substr(0, 4));
+  return out;
+}
+
+// A version-1 "RE" header over REG twice ("k" then "u") of 2 elements, with
+// the names of the "k" set and 4 values.
+std::string twice_defined_header(std::string_view name) {
+  har_records::set_element_record se;
+  se.nsets = 1;
+  se.rank_flag = true;
+  se.labelled = true;
+  se.coef_name = "COEF";
+  se.set_names = {"REG", "REG"};
+  se.statuses = "ku";
+  se.element_positions.assign(2, 0);
+  std::vector<std::int32_t> seven = {2, 2, 1, 1, 1, 1, 1};
+  har_records::payload_out names;
+  names.blanks(4).i4(1).i4(2).i4(2).text("north", 12).text("south", 12);
+  har_records::payload_out dr, br, vr;
+  dr.blanks(4).i4(3).i4(7);
+  for (auto d : seven) dr.i4(d);
+  br.blanks(4).i4(2);
+  for (auto d : seven) br.i4(1).i4(d);
+  vr.blanks(4).i4(1);
+  for (int k = 0; k < 4; ++k) vr.f4(static_cast<float>(k + 1));
+  return framed(har_records::name_payload(name)) +
+         framed(har_records::descriptor_payload({"RE", "FULL", "", seven})) +
+         framed(har_records::set_element_payload(se)) + framed(names.take()) + framed(dr.take()) + framed(br.take()) +
+         framed(vr.take());
+}
+
+// The open prints the warning of the set defined twice as a unit that writes
+// does; nothing asked afterwards prints it again.
+TEST_F(HarHeaderTableTest, WarningOfTheOpenPrintedOnce) {
+  const std::string file = dir.file("twice.har");
+  test_support::put_file(file, twice_defined_header("TWIC") + test_support::file_bytes(path));
+  const std::string warning = "' on File was defined multiple times but elements status is inconsistent";
+  std::vector<test_support::run_result> opens, later;
+  for (const std::int32_t unit : {writer, reader}) {
+    reset_run_state();
+    opens.push_back(run_captured([&] {
+      if (unit == reader) {
+        open_reading(unit, file);
+      } else {
+        har_test::open_har(unit, file, false);
+      }
+    }));
+    later.push_back(run_captured([&] {
+      har_test::index_snapshot(unit);
+      meta_of(unit, "TWIC");
+      std::vector<float> v(4, 0.0f);
+      data_args a;
+      a.rdat = view1d<float>(v.data(), 4);
+      a.data_dim = std::vector<std::int32_t>{2, 2};
+      create_header_methods::register_header_data_obj(unit, "TWIC", std::nullopt, a);
+      read_header_methods::read_header_data(unit, "TWIC");
+      EXPECT_EQ(v, (std::vector<float>{1, 2, 3, 4}));
+      for (const kind& h : expected()) read_and_expect(unit, h, "after the labelled header");
+    }));
+    close_if_open(unit);
+  }
+  EXPECT_FALSE(opens[1].stopped);
+  EXPECT_NE(opens[1].out.find(warning), std::string::npos) << opens[1].out;
+  EXPECT_EQ(timeless(opens[0].out), timeless(opens[1].out));
+  EXPECT_EQ(later[1].out.find(warning), std::string::npos) << later[1].out;
+  EXPECT_EQ(timeless(later[0].out), timeless(later[1].out));
+}
+
+}  // namespace
