@@ -54,10 +54,34 @@ struct arena {
 
 namespace {
 
+// Blocks of arenas that have gone, kept for the next arenas (newest first):
+// a file's index is made anew at each open, and blocks taken from the
+// general allocator come back as fresh pages, each of which costs a fault
+// when it is first written. At most spare_limit blocks are kept; the rest go
+// back to the general allocator.
+constexpr std::size_t spare_limit = 512;  // 32 MiB
+arena_block* spare_blocks = nullptr;
+std::size_t spare_count = 0;
+
+arena_block* new_block() {
+  if (arena_block* b = spare_blocks; b != nullptr) {
+    spare_blocks = b->older;
+    --spare_count;
+    return b;
+  }
+  return new arena_block;
+}
+
 void free_arena(arena* a) {
   for (arena_block* b = a->blocks; b != nullptr;) {
     arena_block* older = b->older;
-    delete b;
+    if (spare_count < spare_limit) {
+      b->older = spare_blocks;
+      spare_blocks = b;
+      ++spare_count;
+    } else {
+      delete b;
+    }
     b = older;
   }
   delete a;
@@ -84,7 +108,7 @@ void* allocate(std::size_t bytes) {
     // handed out before it.
     std::size_t at = rounded(a->used + tag_bytes, alignment);
     if (at + size > block_bytes) {
-      auto* b = new arena_block;
+      arena_block* b = new_block();
       b->older = a->blocks;
       a->blocks = b;
       a->used = 0;
@@ -131,6 +155,8 @@ arena_scope::~arena_scope() {
 }
 
 std::size_t blocks_of(const arena* a) { return a != nullptr ? a->block_count : 0; }
+std::size_t spare_blocks_kept() { return spare_count; }
+std::size_t spare_blocks_limit() { return spare_limit; }
 bool arenas_made() { return use_arenas; }
 
 }  // namespace har_arena

@@ -8,6 +8,8 @@
 // the order they are made (so a header's objects stay side by side), and
 // takes nothing back one by one: its blocks go, all at once, when the file's
 // index has let go of the arena and the last object made in it has ended.
+// Blocks that go are kept (up to a limit) for the next arenas, so that the
+// index of the next open is made in memory already at hand.
 //
 // The objects are counted with their ends, not with their owners: one that
 // outlives its file's index (a reference kept by a caller) keeps its arena's
@@ -71,6 +73,10 @@ struct allocator {
 // The number of blocks the arena holds now, and whether arenas are made at
 // all (not under the address sanitizer), for tests.
 std::size_t blocks_of(const arena* a);
+// The blocks kept from arenas that have gone, for the next arenas to take
+// before the general allocator is asked, and the most that are kept.
+std::size_t spare_blocks_kept();
+std::size_t spare_blocks_limit();
 bool arenas_made();
 
 }  // namespace har_arena

@@ -66,6 +66,62 @@ TEST(HarArenaTest, PiecesStayApartAlignedAndAliveAfterTheirArena) {
   har_arena::deallocate(plain);
 }
 
+// The blocks of an arena that has gone are kept for the next arenas, up to
+// the limit: an arena of more blocks than the limit leaves exactly the limit
+// kept; the next arena takes its blocks from those kept (one fewer kept per
+// block it makes) and hands out room in them that does not overlap what a
+// live arena holds; its pieces keep their bytes.
+TEST(HarArenaTest, BlocksOfGoneArenasAreKeptUpToTheLimitAndReused) {
+  if (!har_arena::arenas_made()) GTEST_SKIP() << "no arenas in this build";
+  const std::size_t limit = har_arena::spare_blocks_limit();
+  // Pieces of 16 KiB: three to a block (of 64 KiB less the tags).
+  constexpr std::size_t piece_bytes = 16 * 1024 - 64;
+  auto fill = [&](har_arena::arena* a, std::size_t want_blocks, std::vector<unsigned char*>& pieces) {
+    const har_arena::arena_scope in(a);
+    while (har_arena::blocks_of(a) < want_blocks) {
+      auto* p = static_cast<unsigned char*>(har_arena::allocate(piece_bytes));
+      std::memset(p, static_cast<int>(pieces.size() % 251), piece_bytes);
+      pieces.push_back(p);
+    }
+  };
+  // A live arena whose room must not be handed out again.
+  har_arena::arena* live = har_arena::make_arena();
+  std::vector<unsigned char*> live_pieces;
+  fill(live, 3, live_pieces);
+
+  har_arena::arena* big = har_arena::make_arena();
+  std::vector<unsigned char*> big_pieces;
+  fill(big, limit + 5, big_pieces);
+  for (unsigned char* p : big_pieces) har_arena::deallocate(p);
+  har_arena::release_arena(big);  // its last reference: its blocks go
+  EXPECT_EQ(har_arena::spare_blocks_kept(), limit);
+
+  har_arena::arena* next = har_arena::make_arena();
+  std::vector<unsigned char*> next_pieces;
+  fill(next, 7, next_pieces);
+  EXPECT_EQ(har_arena::spare_blocks_kept(), limit - 7);
+  for (unsigned char* p : next_pieces) {
+    for (unsigned char* q : live_pieces) {
+      EXPECT_TRUE(p + piece_bytes <= q || q + piece_bytes <= p) << "a kept block handed out room of a live arena";
+    }
+  }
+  for (std::size_t k = 0; k < next_pieces.size(); ++k) {
+    for (std::size_t b = 0; b < piece_bytes; b += 997) ASSERT_EQ(next_pieces[k][b], static_cast<unsigned char>(k % 251));
+  }
+  for (std::size_t k = 0; k < live_pieces.size(); ++k) {
+    for (std::size_t b = 0; b < piece_bytes; b += 997) ASSERT_EQ(live_pieces[k][b], static_cast<unsigned char>(k % 251));
+  }
+  // An arena whose maker lets go before its last piece ends gives its
+  // blocks back with that piece.
+  const std::size_t before = har_arena::spare_blocks_kept();
+  har_arena::release_arena(next);
+  EXPECT_EQ(har_arena::spare_blocks_kept(), before);
+  for (unsigned char* p : next_pieces) har_arena::deallocate(p);
+  EXPECT_EQ(har_arena::spare_blocks_kept(), std::min(limit, before + 7));
+  for (unsigned char* p : live_pieces) har_arena::deallocate(p);
+  har_arena::release_arena(live);
+}
+
 void write_reals(const std::string& name, std::vector<float>& values) {
   data_args a;
   a.rdat = view1d<float>(values.data(), static_cast<std::int64_t>(values.size()));
