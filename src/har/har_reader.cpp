@@ -412,6 +412,20 @@ bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records:
   return true;
 }
 
+// The key record of a version-3 header's next sub-header, at k, read and
+// checked; false when a check failed and its stop returned. end: the key is
+// the header's end key.
+bool next_key(std::int32_t unit, std::int64_t k, har_records::record& rec, std::string& key, bool& end) {
+  if (!har_records::read_record(unit, k, rec, tag_v3, place_key, har_records::short_lead_in)) return false;
+  if (!har_records::decode_key(rec, key, tag_v3, place_key)) return false;
+  if (fixed_text::trim_right(key).empty()) {
+    termination::error_stop(tag_v3, "Problem blanks when subhead expected", termination::prog_err_id);
+    return false;
+  }
+  end = key == har_records::end_key;
+  return true;
+}
+
 bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_methods::subheader_records& records) {
   har_records::record& rec = records.rec;
   std::string key;
@@ -420,13 +434,9 @@ bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_meth
   // key record is read at that position, so the unit is not moved there first).
   std::int64_t k = fio::position(unit).value_or(1);
   for (;;) {
-    if (!har_records::read_record(unit, k, rec, tag_v3, place_key, har_records::short_lead_in)) return false;
-    if (!har_records::decode_key(rec, key, tag_v3, place_key)) return false;
-    if (fixed_text::trim_right(key).empty()) {
-      termination::error_stop(tag_v3, "Problem blanks when subhead expected", termination::prog_err_id);
-      return false;
-    }
-    if (key == har_records::end_key) return true;
+    bool end = false;
+    if (!next_key(unit, k, rec, key, end)) return false;
+    if (end) return true;
 
     har_refs::scoped<header_info> hinfo = create_header_methods::replicate_subheader_from_file(unit, hindex, key, k, records);
     if (hinfo == nullptr || hinfo->pos != k) return false;  // the sub-header's records failed their checks
@@ -814,13 +824,9 @@ bool walk_header_v3(std::int32_t unit, header_table& t, header_table::entry& e, 
   std::string key;
   std::int64_t k = fio::position(unit).value_or(1);
   for (;;) {
-    if (!har_records::read_record(unit, k, rec, tag_v3, place_key, har_records::short_lead_in)) return false;
-    if (!har_records::decode_key(rec, key, tag_v3, place_key)) return false;
-    if (fixed_text::trim_right(key).empty()) {
-      termination::error_stop(tag_v3, "Problem blanks when subhead expected", termination::prog_err_id);
-      return false;
-    }
-    if (key == har_records::end_key) return true;
+    bool end = false;
+    if (!next_key(unit, k, rec, key, end)) return false;
+    if (end) return true;
     if (!har_records::read_record(unit, std::nullopt, rec, tag_replicate, place_meta, har_records::long_lead_in))
       return false;
     if (!har_records::decode_meta(rec, meta, tag_replicate, place_meta_sizes)) return false;
