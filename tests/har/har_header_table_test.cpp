@@ -118,6 +118,16 @@ void open_reading(std::int32_t unit, const std::string& path) {
   read_header_methods::create_har_file_index(unit);
 }
 
+// Opens the file on the unit as that unit does: the reader only to read,
+// the writer as a unit that writes.
+void open_as(std::int32_t unit, const std::string& path) {
+  if (unit == reader) {
+    open_reading(unit, path);
+  } else {
+    har_test::open_har(unit, path, false);
+  }
+}
+
 void close_if_open(std::int32_t unit) {
   if (fio::is_open(unit)) har_test::close_har(unit);
 }
@@ -385,11 +395,7 @@ TEST_F(HarHeaderTableTest, RegistrationsAsOnAUnitThatWrites) {
   ASSERT_EQ(b3r.name, "B3R");
   for (const std::int32_t unit : {reader, writer}) {
     reset_run_state();
-    if (unit == reader) {
-      open_reading(unit, path);
-    } else {
-      har_test::open_har(unit, path, false);
-    }
+    open_as(unit, path);
     target first, second;
     register_values(unit, b3r, first);
     register_values(unit, b3r, second);
@@ -428,11 +434,7 @@ TEST_F(HarHeaderTableTest, RegistrationsAsOnAUnitThatWrites) {
     std::vector<test_support::run_result> refused;
     for (const std::int32_t unit : {reader, writer}) {
       reset_run_state();
-      if (unit == reader) {
-        open_reading(unit, path);
-      } else {
-        har_test::open_har(unit, path, false);
-      }
+      open_as(unit, path);
       refused.push_back(run_captured([&] { f.act(unit); }));
       close_if_open(unit);
     }
@@ -513,11 +515,7 @@ TEST_F(HarHeaderTableTest, DamagedFilesAsOnAUnitThatWrites) {
     for (const std::int32_t unit : {writer, reader}) {
       reset_run_state();
       runs.push_back(run_captured([&] {
-        if (unit == reader) {
-          open_reading(unit, damaged);
-        } else {
-          har_test::open_har(unit, damaged, false);
-        }
+        open_as(unit, damaged);
       }));
       std::vector<har_test::header_snapshot> index;
       if (!runs.back().stopped) {
@@ -547,11 +545,7 @@ TEST_F(HarHeaderTableTest, CopiesAndRunsAsOnAUnitThatWrites) {
   std::vector<std::string> copies;
   for (const std::int32_t unit : {reader, writer}) {
     reset_run_state();
-    if (unit == reader) {
-      open_reading(unit, path);
-    } else {
-      har_test::open_har(unit, path, false);
-    }
+    open_as(unit, path);
     // Runs of the values of a full real header, 1-based, and their values.
     const std::vector<std::pair<std::int64_t, std::int64_t>> runs = {{2, 3}, {10, 4}, {24, 1}};
     std::vector<float> values(8, -1.0f);
@@ -629,11 +623,7 @@ TEST_F(HarHeaderTableTest, WarningOfTheOpenPrintedOnce) {
   for (const std::int32_t unit : {writer, reader}) {
     reset_run_state();
     opens.push_back(run_captured([&] {
-      if (unit == reader) {
-        open_reading(unit, file);
-      } else {
-        har_test::open_har(unit, file, false);
-      }
+      open_as(unit, file);
     }));
     later.push_back(run_captured([&] {
       har_test::index_snapshot(unit);
