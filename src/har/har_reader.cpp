@@ -18,6 +18,7 @@
 #include "base/kr_output.h"
 #include "base/termination.h"
 #include "fileio/fio.h"
+#include "har/har_char_blocks.h"
 #include "har/har_construct.h"
 #include "har/har_container.h"
 #include "har/har_files.h"
@@ -811,6 +812,30 @@ walked walk_set_el_v1(std::int32_t unit, walk_scratch& sc, const har_records::de
   return walked::done;
 }
 
+// The checks that the load of a version-3 sub-header's values
+// (store_subheader_data_from_file) makes, in its order, made on the records
+// without keeping the values, for a sub-header without a block or of strings
+// whose sizes are all at least 1 (the strings are then checked as
+// read_header_c_s reads them); false, with nothing done, leaves any other
+// sub-header to the load. For "HNAM" of strings, name becomes the first
+// string, as the load makes the header's name.
+bool check_values(std::int32_t unit, const har_records::meta_record& meta, std::int64_t data_pos, bool is_hnam,
+                  std::string& name) {
+  const char type = meta.file_type;
+  if (type != 'c' && type != 'v') return false;
+  std::span<const std::int32_t> dims(meta.dims);
+  if (type == 'c') {
+    dims = dims.subspan(1);
+    if (dims.empty() || std::any_of(dims.begin(), dims.end(), [](std::int32_t d) { return d < 1; })) return false;
+  }
+  const bool sparse = meta.storage == "SPSE";
+  std::int64_t n = 0;
+  if (!create_header_methods::subheader_count_fits(unit, dims, type, sparse, data_pos, n)) return true;
+  if (data_pos > 0) position_at(unit, data_pos);
+  if (type == 'c') har_data_write_s_c::check_header_c_s(unit, n, sparse, meta.dims.front(), is_hnam ? &name : nullptr);
+  return true;
+}
+
 // The sub-headers of a version-3 header, checked and loaded as
 // parse_header_v3 and replicate_subheader_from_file check and load them; the
 // shape of "DATA" into e. name: the header's name, replaced by its long name
@@ -860,6 +885,7 @@ bool walk_header_v3(std::int32_t unit, header_table& t, header_table::entry& e, 
       if (has_block && !skip_data_block_v3(unit, nullptr, &k)) return false;
       const bool is_hnam = m_str::equals_text(key, "HNAM");
       if (data_pos <= 0) position_at(unit, k);
+      if (check_values(unit, meta, data_pos, is_hnam, name)) continue;
       sc.hindex->header_name.set(name);
       sc.hindex->headerversion = 3;
       sc.load(unit, meta, data_pos, is_hnam);
