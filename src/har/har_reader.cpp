@@ -111,6 +111,27 @@ bool blank_lead_in(const std::byte* p) {
   return std::all_of(p, p + har_records::long_lead_in, [](std::byte c) { return c == std::byte{' '}; });
 }
 
+// The ends of the framed record at q when they are at hand (mapped or
+// buffered) and the record lies whole within the file (of size bytes), its
+// payload at least head_bytes long: the leading length, the first head_bytes
+// bytes of the payload (into head) and the trailing length, read without a
+// touch of the bytes between. False leaves the record to a walk that reads it
+// (and reports what it finds). The unit is left after the record.
+template <std::size_t head_bytes>
+bool framed_ends(std::int32_t unit, std::int64_t q, std::int64_t size, std::int32_t& length,
+                 std::byte (&head)[head_bytes + 1], std::int32_t& trailing) {
+  const std::byte* p = nullptr;
+  if (fio::view_stream(unit, q, 4 + head_bytes, p) != 0 || p == nullptr) return false;
+  length = har_records::payload_in(std::span<const std::byte>(p, 4)).i4(0);
+  if (length < static_cast<std::int32_t>(head_bytes) || q - 1 + 8 + static_cast<std::int64_t>(length) > size)
+    return false;
+  std::copy(p + 4, p + 4 + head_bytes, head);
+  const std::byte* t = nullptr;
+  if (fio::view_stream(unit, q + 4 + length, 4, t) != 0 || t == nullptr) return false;
+  trailing = har_records::payload_in(std::span<const std::byte>(t, 4)).i4(0);
+  return true;
+}
+
 // Steps over a long block written as the writers write it (its first
 // record's length and fixed fields read at b into first), every record but
 // the last of one length, without visiting the records between its ends: the
@@ -195,16 +216,16 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len, std::int64
   // fixed fields, the lead-in, the trailing length, the records remaining. A
   // record that is not held, or too short, goes to the walk, which reports;
   // so does a first record of a long block, which may be stepped over.
+  const std::int64_t size = file_size(unit);
   for (;;) {
-    std::int32_t length = 0;
-    const std::byte* p = nullptr;
-    if (fio::view_framed(unit, b, length, p) != 0 || p == nullptr || length < block_head_bytes) break;
-    const har_records::payload_in in(std::span<const std::byte>(p, static_cast<std::size_t>(length) + 4));
+    std::int32_t length = 0, trailing = 0;
+    std::byte p[block_head_bytes + 1] = {};
+    if (!framed_ends<block_head_bytes>(unit, b, size, length, p, trailing)) break;
+    const har_records::payload_in in(std::span<const std::byte>(p, block_head_bytes));
     const std::int64_t nrec = in.i8(har_records::long_lead_in);
     if (first && nrec >= fewest_stepped_records) break;
     const std::string_view lead(reinterpret_cast<const char*>(p), har_records::long_lead_in);
     if (!blank_lead_in(p) && !rweh::check_read(tag_skip, place_block_head, 0, length, length, lead)) return false;
-    const std::int32_t trailing = in.i4(static_cast<std::size_t>(length));
     if (trailing != length && !rweh::check_read(tag_skip, place_block_tail, 0, length, trailing, "")) return false;
     if (!passed(length, nrec)) return false;
     first = false;
@@ -468,6 +489,44 @@ struct header_records {
   create_header_methods::subheader_records subs;
 };
 
+// From q, where a header's last record ends, over the records that follow
+// to the next name record (the only records of length 4) or the file's end,
+// each record's lengths checked and the longest raising max_rec_len; q then
+// holds where the next header starts, end where this one ends (set as the
+// walk goes), at_end whether the file ends there. False when a check failed
+// and its stop returned.
+bool walk_to_next_name(std::int32_t unit, std::int64_t& q, std::int64_t& max_rec_len, std::int64_t& end,
+                       bool& at_end) {
+  const std::int64_t size = file_size(unit);
+  for (;;) {
+    end = q;  // the header ends where the next name record (or the file) starts
+    if (q > size) {
+      at_end = true;
+      return true;
+    }
+    // A record whose ends are at hand, within the file, passes the checks of
+    // its length field: its trailing length is all that is left.
+    std::int32_t length = 0, trailing = 0;
+    std::byte none[1] = {};
+    if (framed_ends<0>(unit, q, size, length, none, trailing)) {
+      max_rec_len = std::max<std::int64_t>(max_rec_len, length);
+      if (trailing != length && !rweh::check_read(tag_next, place_walk_tail, 0, length, trailing, "")) return false;
+      if (length == har_records::name_record_length) break;
+      q += static_cast<std::int64_t>(length) + 8;
+      continue;
+    }
+    const int st = har_records::read_length(unit, q, length);
+    if (!rweh::check_read(tag_next, place_walk_length, st, length, length, "")) return false;
+    if (!length_fits(unit, q, length, tag_next, place_walk_length)) return false;
+    max_rec_len = std::max<std::int64_t>(max_rec_len, length);
+    if (!trailing_matches(unit, q, length, tag_next, place_walk_tail)) return false;
+    if (length == har_records::name_record_length) break;
+    q += static_cast<std::int64_t>(length) + 8;
+  }
+  at_end = false;
+  return true;
+}
+
 // Parses one header; false when a check failed and its stop returned.
 // stream_known: the unit's stream access was checked for an earlier header
 // of this indexing (the access of an open unit does not change), so its
@@ -517,35 +576,10 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_rec
   hindex->headerversion = version;
   if (!(version == 3 ? parse_header_v3(unit, hindex, records.subs) : parse_header_v1(unit, hindex, d, rec, records.se, records.labelling))) return false;
 
-  // On to the next name record (the only records of length 4).
+  // On to the next name record.
   std::int64_t q = fio::position(unit).value_or(1);
-  for (;;) {
-    hindex->end_pos = q;  // the header ends where the next name record (or the file) starts
-    if (q > file_size(unit)) {
-      eof = true;
-      return true;
-    }
-    // A record that the read buffer holds whole, within the file, passes the
-    // checks of its length field: its trailing length is all that is left.
-    const std::byte* held = nullptr;
-    if (fio::view_framed(unit, q, length, held) == 0 && held != nullptr) {
-      hindex->max_rec_len = std::max<std::int64_t>(hindex->max_rec_len, length);
-      const std::int32_t trailing = har_records::payload_in(
-          std::span<const std::byte>(held, static_cast<std::size_t>(length) + 4)).i4(static_cast<std::size_t>(length));
-      if (trailing != length && !rweh::check_read(tag_next, place_walk_tail, 0, length, trailing, "")) return false;
-      if (length == har_records::name_record_length) break;
-      q += static_cast<std::int64_t>(length) + 8;
-      continue;
-    }
-    const int st = har_records::read_length(unit, q, length);
-    if (!rweh::check_read(tag_next, place_walk_length, st, length, length, "")) return false;
-    if (!length_fits(unit, q, length, tag_next, place_walk_length)) return false;
-    hindex->max_rec_len = std::max<std::int64_t>(hindex->max_rec_len, length);
-    if (!trailing_matches(unit, q, length, tag_next, place_walk_tail)) return false;
-    if (length == har_records::name_record_length) break;
-    q += static_cast<std::int64_t>(length) + 8;
-  }
-  eof = false;
+  if (!walk_to_next_name(unit, q, hindex->max_rec_len, hindex->end_pos, eof)) return false;
+  if (eof) return true;
   if (at != nullptr) {
     *at = q;
   } else {
@@ -960,33 +994,8 @@ walked walk_header(std::int32_t unit, header_table& t, header_table::entry& e, w
 
   // On to the next name record, as parse_header walks there.
   std::int64_t q = fio::position(unit).value_or(1);
-  for (;;) {
-    e.end = q;
-    if (q > file_size(unit)) {
-      eof = true;
-      return walked::done;
-    }
-    const std::byte* held = nullptr;
-    if (fio::view_framed(unit, q, length, held) == 0 && held != nullptr) {
-      e.max_rec_len = std::max<std::int64_t>(e.max_rec_len, length);
-      const std::int32_t trailing = har_records::payload_in(
-          std::span<const std::byte>(held, static_cast<std::size_t>(length) + 4)).i4(static_cast<std::size_t>(length));
-      if (trailing != length && !rweh::check_read(tag_next, place_walk_tail, 0, length, trailing, ""))
-        return walked::stopped;
-      if (length == har_records::name_record_length) break;
-      q += static_cast<std::int64_t>(length) + 8;
-      continue;
-    }
-    const int st = har_records::read_length(unit, q, length);
-    if (!rweh::check_read(tag_next, place_walk_length, st, length, length, "")) return walked::stopped;
-    if (!length_fits(unit, q, length, tag_next, place_walk_length)) return walked::stopped;
-    e.max_rec_len = std::max<std::int64_t>(e.max_rec_len, length);
-    if (!trailing_matches(unit, q, length, tag_next, place_walk_tail)) return walked::stopped;
-    if (length == har_records::name_record_length) break;
-    q += static_cast<std::int64_t>(length) + 8;
-  }
-  eof = false;
-  *at = q;
+  if (!walk_to_next_name(unit, q, e.max_rec_len, e.end, eof)) return walked::stopped;
+  if (!eof) *at = q;
   return walked::done;
 }
 
