@@ -317,28 +317,32 @@ har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr,
   return replicate_subheader_from_file(unitnr, hindex, subhead, ipos, records);
 }
 
-har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
-                                                            std::string_view subhead, std::int64_t ipos,
-                                                            subheader_records& records) {
+bool read_subheader_records(std::int32_t unitnr, subheader_records& records) {
   har_records::record& rec = records.rec;
   har_records::meta_record& meta = records.meta;
   if (!har_records::read_record(unitnr, std::nullopt, rec, tag_replicate, place_meta, har_records::long_lead_in))
-    return {};
-  if (!har_records::decode_meta(rec, meta, tag_replicate, place_meta_sizes)) return {};
-  std::vector<std::string>& friends = records.friends;
+    return false;
+  if (!har_records::decode_meta(rec, meta, tag_replicate, place_meta_sizes)) return false;
   if (!har_records::read_record(unitnr, std::nullopt, rec, tag_replicate, place_friends, har_records::long_lead_in))
-    return {};
-  if (!har_records::decode_friends(rec, friends, tag_replicate, place_friend_keys)) return {};
+    return false;
+  if (!har_records::decode_friends(rec, records.friends, tag_replicate, place_friend_keys)) return false;
+  if (meta.file_type == 'c' && meta.dims.empty()) {
+    // The first size of a character sub-header is its string length.
+    rweh::report_failure(tag_replicate, place_meta_sizes, rweh::err_bad_size);
+    return false;
+  }
+  return true;
+}
 
+har_refs::scoped<header_info> subheader_from_records(std::int32_t unitnr, header_index* hindex,
+                                                     std::string_view subhead, std::int64_t ipos,
+                                                     subheader_records& records) {
+  har_records::meta_record& meta = records.meta;
+  const std::vector<std::string>& friends = records.friends;
   // The sub-header is filled in place, as set_header_info would fill a new
   // one: type, role without trailing blanks, transfer type, string length and
   // on-file sizes (taken over from the record, not copied).
   const char file_type = meta.file_type;
-  if (file_type == 'c' && meta.dims.empty()) {
-    // The first size of a character sub-header is its string length.
-    rweh::report_failure(tag_replicate, place_meta_sizes, rweh::err_bad_size);
-    return {};
-  }
   har_refs::scoped<header_info> hinfo;
   header_info_types::header_info_init(hinfo);
   hinfo->data_type = file_type;
@@ -363,6 +367,13 @@ har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr,
   hinfo->data_pos = fio::position(unitnr).value_or(-1);
   dict::dict_str_header_info_set(hindex->hinfo_dict, m_str::str_from_line_char(subhead), hinfo);
   return hinfo;
+}
+
+har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
+                                                            std::string_view subhead, std::int64_t ipos,
+                                                            subheader_records& records) {
+  if (!read_subheader_records(unitnr, records)) return {};
+  return subheader_from_records(unitnr, hindex, subhead, ipos, records);
 }
 
 void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead,

@@ -96,6 +96,14 @@ struct subheader_records {
 har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
                                                             std::string_view subhead, std::int64_t ipos,
                                                             subheader_records& records);
+// The two halves of the replication: the sub-header's meta and friends
+// records read at the unit's position and checked (false: a check failed and
+// its stop returned), then the sub-header made from them (the sizes taken
+// from records, its values' position the unit's).
+bool read_subheader_records(std::int32_t unitnr, subheader_records& records);
+har_refs::scoped<header_info> subheader_from_records(std::int32_t unitnr, header_index* hindex,
+                                                     std::string_view subhead, std::int64_t ipos,
+                                                     subheader_records& records);
 void store_subheader_data_from_file(std::int32_t unitnr, header_index* hindex, header_info* hinfo, bool is_hnam);
 // The check of store_subheader_data_from_file on the count of elements that
 // a sub-header's on-file sizes give (data_type, issparse, data_pos: its file
