@@ -761,21 +761,24 @@ void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> ar
                 issparse ? tag_write_sparse : tag_write_full);
 }
 
-void read_header_c_s(std::int32_t unit, har_arrays::view1d<m_str::str> array, indexing_types::indexer* index,
-                     bool issparse, std::int32_t file_clen) {
-  if (index == nullptr) return;
-  har_blocks::restart_on_exit restart(index);
+namespace {
+
+// A block read as read_header_c_s reads it, for the elements that `elements`
+// walks (empty(), done() and walk(f) as an indexer's region gives them,
+// count() of them) into target: every check made once, whatever the target.
+template <typename Elements, typename Target>
+void read_c_s(std::int32_t unit, Elements& elements, const Target& target, bool issparse, std::int32_t file_clen) {
   const read_tags& tags = issparse ? tags_sparse : tags_full;
   if (file_clen < 0) {
     rweh::report_failure(tags.record, __LINE__, rweh::err_bad_size);
     return;
   }
-  if (har_blocks::has_empty_dimension(*index)) {
+  if (elements.empty()) {
     // No element to fill; the block is passed over as a whole.
     har_blocks::consume_block_v3(unit, tags.record, __LINE__);
     return;
   }
-  if (*index->at_end) {
+  if (elements.done()) {
     if (!issparse) {
       rweh::report_failure(tags.end, __LINE__, msg_nrec);
     } else {
@@ -783,14 +786,66 @@ void read_header_c_s(std::int32_t unit, har_arrays::view1d<m_str::str> array, in
     }
     return;
   }
-  const str_target target{array};
-  auto walk = [&](auto&& f) { har_blocks::walk_runs(*index, f); };
+  auto walk = [&](auto&& f) { elements.walk(f); };
   const std::int64_t slots = slots_for(32000, file_clen);
   if (issparse) {
-    read_sparse_strings(unit, target, walk, har_blocks::region_count(*index), file_clen, slots, tags);
+    read_sparse_strings(unit, target, walk, elements.count(), file_clen, slots, tags);
   } else {
     read_full_strings(unit, target, walk, file_clen, slots, tags);
   }
+}
+
+// The region of an indexer.
+struct indexed_elements {
+  indexing_types::indexer& d;
+  bool empty() const { return har_blocks::has_empty_dimension(d); }
+  bool done() const { return *d.at_end; }
+  std::int64_t count() const { return har_blocks::region_count(d); }
+  template <typename F>
+  void walk(F&& f) {
+    har_blocks::walk_runs(d, f);
+  }
+};
+
+// Elements 1 to n (n at least 1) of a whole array, in one run.
+struct counted_elements {
+  std::int64_t n;
+  static bool empty() { return false; }
+  static bool done() { return false; }
+  std::int64_t count() const { return n; }
+  template <typename F>
+  void walk(F&& f) const {
+    f(std::int64_t{1}, n);
+  }
+};
+
+// A target that keeps no string but the first element's (blank when the
+// block gives it none).
+struct first_only_target {
+  std::string* first;
+  static std::int64_t at(std::int64_t pos, std::int64_t t) { return pos + t; }
+  void place(std::int64_t pos, std::string_view text) const {
+    if (pos == 1 && first != nullptr) first->assign(text);
+  }
+  void blank(std::int64_t pos) const {
+    if (pos == 1 && first != nullptr) first->clear();
+  }
+};
+
+}  // namespace
+
+void read_header_c_s(std::int32_t unit, har_arrays::view1d<m_str::str> array, indexing_types::indexer* index,
+                     bool issparse, std::int32_t file_clen) {
+  if (index == nullptr) return;
+  har_blocks::restart_on_exit restart(index);
+  indexed_elements elements{*index};
+  read_c_s(unit, elements, str_target{array}, issparse, file_clen);
+}
+
+void check_header_c_s(std::int32_t unit, std::int64_t n, bool issparse, std::int32_t file_clen, std::string* first) {
+  if (first != nullptr) first->clear();
+  counted_elements elements{n};
+  read_c_s(unit, elements, first_only_target{first}, issparse, file_clen);
 }
 
 }  // namespace har_data_write_s_c

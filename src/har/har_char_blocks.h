@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/m_str.h"
 #include "har/har_indexer.h"
@@ -59,5 +60,11 @@ void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> ar
 // Reads a block into string objects holding exactly the stored characters.
 void read_header_c_s(std::int32_t unit, har_arrays::view1d<m_str::str> array, indexing_types::indexer* index,
                      bool issparse, std::int32_t file_clen);
+
+// The checks of read_header_c_s on a block of n strings (n at least 1, a
+// whole array of one run), with every report and stop as it makes them, but
+// no string kept: only the first element's text goes to first when given
+// (empty when the block gives it none).
+void check_header_c_s(std::int32_t unit, std::int64_t n, bool issparse, std::int32_t file_clen, std::string* first);
 
 }  // namespace har_data_write_s_c

@@ -110,12 +110,12 @@ std::int64_t min_element_bytes(char file_type) {
 // Whether n elements of the sub-header can stand behind its data position:
 // a full block holds every element, a sparse one at least 8 elements per byte
 // left in the file is taken as the most a name or labelling sub-header holds.
-bool plausible_count(std::int32_t unit, const header_info* hinfo, std::int64_t n) {
-  const std::int64_t w = min_element_bytes(hinfo->data_type);
+bool plausible_count(std::int32_t unit, char data_type, bool issparse, std::int64_t data_pos, std::int64_t n) {
+  const std::int64_t w = min_element_bytes(data_type);
   if (w == 0) return true;
   const std::int64_t size = fio::file_size(unit).value_or(0);
-  const std::int64_t left = std::max<std::int64_t>(size - std::max<std::int64_t>(hinfo->data_pos, 1) + 1, 0);
-  return hinfo->issparse ? n <= 8 * left : n * w <= left;
+  const std::int64_t left = std::max<std::int64_t>(size - std::max<std::int64_t>(data_pos, 1) + 1, 0);
+  return issparse ? n <= 8 * left : n * w <= left;
 }
 
 // A new array of n elements owned by the sub-header, with the given
@@ -317,28 +317,32 @@ har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr,
   return replicate_subheader_from_file(unitnr, hindex, subhead, ipos, records);
 }
 
-har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
-                                                            std::string_view subhead, std::int64_t ipos,
-                                                            subheader_records& records) {
+bool read_subheader_records(std::int32_t unitnr, subheader_records& records) {
   har_records::record& rec = records.rec;
   har_records::meta_record& meta = records.meta;
   if (!har_records::read_record(unitnr, std::nullopt, rec, tag_replicate, place_meta, har_records::long_lead_in))
-    return {};
-  if (!har_records::decode_meta(rec, meta, tag_replicate, place_meta_sizes)) return {};
-  std::vector<std::string>& friends = records.friends;
+    return false;
+  if (!har_records::decode_meta(rec, meta, tag_replicate, place_meta_sizes)) return false;
   if (!har_records::read_record(unitnr, std::nullopt, rec, tag_replicate, place_friends, har_records::long_lead_in))
-    return {};
-  if (!har_records::decode_friends(rec, friends, tag_replicate, place_friend_keys)) return {};
+    return false;
+  if (!har_records::decode_friends(rec, records.friends, tag_replicate, place_friend_keys)) return false;
+  if (meta.file_type == 'c' && meta.dims.empty()) {
+    // The first size of a character sub-header is its string length.
+    rweh::report_failure(tag_replicate, place_meta_sizes, rweh::err_bad_size);
+    return false;
+  }
+  return true;
+}
 
+har_refs::scoped<header_info> subheader_from_records(std::int32_t unitnr, header_index* hindex,
+                                                     std::string_view subhead, std::int64_t ipos,
+                                                     subheader_records& records) {
+  har_records::meta_record& meta = records.meta;
+  const std::vector<std::string>& friends = records.friends;
   // The sub-header is filled in place, as set_header_info would fill a new
   // one: type, role without trailing blanks, transfer type, string length and
   // on-file sizes (taken over from the record, not copied).
   const char file_type = meta.file_type;
-  if (file_type == 'c' && meta.dims.empty()) {
-    // The first size of a character sub-header is its string length.
-    rweh::report_failure(tag_replicate, place_meta_sizes, rweh::err_bad_size);
-    return {};
-  }
   har_refs::scoped<header_info> hinfo;
   header_info_types::header_info_init(hinfo);
   hinfo->data_type = file_type;
@@ -365,6 +369,13 @@ har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr,
   return hinfo;
 }
 
+har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
+                                                            std::string_view subhead, std::int64_t ipos,
+                                                            subheader_records& records) {
+  if (!read_subheader_records(unitnr, records)) return {};
+  return subheader_from_records(unitnr, hindex, subhead, ipos, records);
+}
+
 void replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead,
                                 std::int64_t ipos) {
   const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
@@ -382,18 +393,25 @@ void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string
   store_subheader_data_from_file(unitnr, hindex, held.get(), m_str::equals_str_char(key, "HNAM"));
 }
 
+bool subheader_count_fits(std::int32_t unitnr, std::span<const std::int32_t> dims, char data_type, bool issparse,
+                          std::int64_t data_pos, std::int64_t& n) {
+  const std::optional<std::int64_t> counted = har_records::element_count(dims);
+  if (!counted || !plausible_count(unitnr, data_type, issparse, data_pos, *counted)) {
+    rweh::report_failure(tag_store, place_store_size, rweh::err_bad_size);
+    return false;
+  }
+  n = *counted;
+  return true;
+}
+
 void store_subheader_data_from_file(std::int32_t unitnr, header_index* hindex, header_info* hinfo, bool is_hnam) {
   // The on-file sizes, read in place: attaching the array records them only
   // when the sub-header has none.
   const std::span<const std::int32_t> dims =
       hinfo->onfile_dim ? hinfo->onfile_dim->span() : std::span<const std::int32_t>();
   // The count comes from the file: it is checked before it sizes an array.
-  const std::optional<std::int64_t> counted = har_records::element_count(dims);
-  if (!counted || !plausible_count(unitnr, hinfo, *counted)) {
-    rweh::report_failure(tag_store, place_store_size, rweh::err_bad_size);
-    return;
-  }
-  const std::int64_t n = *counted;
+  std::int64_t n = 0;
+  if (!subheader_count_fits(unitnr, dims, hinfo->data_type, hinfo->issparse, hinfo->data_pos, n)) return;
   using har_arrays::view1d;
   switch (hinfo->data_type) {
     case 'c':

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -95,7 +96,21 @@ struct subheader_records {
 har_refs::scoped<header_info> replicate_subheader_from_file(std::int32_t unitnr, header_index* hindex,
                                                             std::string_view subhead, std::int64_t ipos,
                                                             subheader_records& records);
+// The two halves of the replication: the sub-header's meta and friends
+// records read at the unit's position and checked (false: a check failed and
+// its stop returned), then the sub-header made from them (the sizes taken
+// from records, its values' position the unit's).
+bool read_subheader_records(std::int32_t unitnr, subheader_records& records);
+har_refs::scoped<header_info> subheader_from_records(std::int32_t unitnr, header_index* hindex,
+                                                     std::string_view subhead, std::int64_t ipos,
+                                                     subheader_records& records);
 void store_subheader_data_from_file(std::int32_t unitnr, header_index* hindex, header_info* hinfo, bool is_hnam);
+// The check of store_subheader_data_from_file on the count of elements that
+// a sub-header's on-file sizes give (data_type, issparse, data_pos: its file
+// type, storage and the position of its values): a count that overflows or
+// cannot stand in the file behind its values is reported (false); else n.
+bool subheader_count_fits(std::int32_t unitnr, std::span<const std::int32_t> dims, char data_type, bool issparse,
+                          std::int64_t data_pos, std::int64_t& n);
 
 // Stores the file type and role of a sub-header as set_header_info stores
 // them (the role without trailing blanks).

@@ -18,6 +18,7 @@
 #include "base/kr_output.h"
 #include "base/termination.h"
 #include "fileio/fio.h"
+#include "har/har_char_blocks.h"
 #include "har/har_construct.h"
 #include "har/har_container.h"
 #include "har/har_files.h"
@@ -110,6 +111,27 @@ bool blank_lead_in(const std::byte* p) {
   return std::all_of(p, p + har_records::long_lead_in, [](std::byte c) { return c == std::byte{' '}; });
 }
 
+// The ends of the framed record at q when they are at hand (mapped or
+// buffered) and the record lies whole within the file (of size bytes), its
+// payload at least head_bytes long: the leading length, the first head_bytes
+// bytes of the payload (into head) and the trailing length, read without a
+// touch of the bytes between. False leaves the record to a walk that reads it
+// (and reports what it finds). The unit is left after the record.
+template <std::size_t head_bytes>
+bool framed_ends(std::int32_t unit, std::int64_t q, std::int64_t size, std::int32_t& length,
+                 std::byte (&head)[head_bytes + 1], std::int32_t& trailing) {
+  const std::byte* p = nullptr;
+  if (fio::view_stream(unit, q, 4 + head_bytes, p) != 0 || p == nullptr) return false;
+  length = har_records::payload_in(std::span<const std::byte>(p, 4)).i4(0);
+  if (length < static_cast<std::int32_t>(head_bytes) || q - 1 + 8 + static_cast<std::int64_t>(length) > size)
+    return false;
+  std::copy(p + 4, p + 4 + head_bytes, head);
+  const std::byte* t = nullptr;
+  if (fio::view_stream(unit, q + 4 + length, 4, t) != 0 || t == nullptr) return false;
+  trailing = har_records::payload_in(std::span<const std::byte>(t, 4)).i4(0);
+  return true;
+}
+
 // Steps over a long block written as the writers write it (its first
 // record's length and fixed fields read at b into first), every record but
 // the last of one length, without visiting the records between its ends: the
@@ -194,16 +216,16 @@ bool skip_data_block_v3(std::int32_t unit, std::int64_t* max_rec_len, std::int64
   // fixed fields, the lead-in, the trailing length, the records remaining. A
   // record that is not held, or too short, goes to the walk, which reports;
   // so does a first record of a long block, which may be stepped over.
+  const std::int64_t size = file_size(unit);
   for (;;) {
-    std::int32_t length = 0;
-    const std::byte* p = nullptr;
-    if (fio::view_framed(unit, b, length, p) != 0 || p == nullptr || length < block_head_bytes) break;
-    const har_records::payload_in in(std::span<const std::byte>(p, static_cast<std::size_t>(length) + 4));
+    std::int32_t length = 0, trailing = 0;
+    std::byte p[block_head_bytes + 1] = {};
+    if (!framed_ends<block_head_bytes>(unit, b, size, length, p, trailing)) break;
+    const har_records::payload_in in(std::span<const std::byte>(p, block_head_bytes));
     const std::int64_t nrec = in.i8(har_records::long_lead_in);
     if (first && nrec >= fewest_stepped_records) break;
     const std::string_view lead(reinterpret_cast<const char*>(p), har_records::long_lead_in);
     if (!blank_lead_in(p) && !rweh::check_read(tag_skip, place_block_head, 0, length, length, lead)) return false;
-    const std::int32_t trailing = in.i4(static_cast<std::size_t>(length));
     if (trailing != length && !rweh::check_read(tag_skip, place_block_tail, 0, length, trailing, "")) return false;
     if (!passed(length, nrec)) return false;
     first = false;
@@ -292,124 +314,30 @@ struct labelling_buffers {
   std::vector<std::string_view> setnames;
 };
 
-// The set/element record of a version-1 "RE" header and the element names
-// of its labelled sets; builds the SymName and labelling sub-headers. The
-// record is read into rec and decoded into se, both kept by the indexing from
-// one header to the next, as are the buffers of the labelling (lb).
-bool parse_set_el_v1(std::int32_t unit, header_index* hindex, header_info* data,
-                     const har_records::descriptor_record& d, std::int32_t& nd, har_records::record& rec,
-                     har_records::set_element_record& se, labelling_buffers& lb) {
-  if (!har_records::read_record(unit, std::nullopt, rec, tag_set_el, place_set_element, har_records::short_lead_in))
-    return false;
-  if (!har_records::decode_set_element(rec, se, tag_set_el, place_set_element)) return false;
-  const auto n = static_cast<std::int32_t>(se.set_names.size());
-  // Arguments beyond the descriptor's dimensions have no size on file.
-  if (n > static_cast<std::int32_t>(d.dims.size())) {
-    rweh::report_failure(tag_set_el, place_set_element, rweh::err_bad_size);
-    return false;
-  }
-  if (se.rank_flag) nd = n;
+// What a parse of a header ends with: done, stopped (a check failed and
+// its stop returned), or, for a parse into the table, a header that asks to
+// be parsed into objects at once.
+enum class walked { done, stopped, parse };
 
-  m_str::str key;
-  create_header_methods::set_header_sname_via_hindex(hindex, se.coef_name, key);
-  kr_list_str::list_str_append(data->friends_list, key);
-  if (!se.labelled) return true;
-
-  std::string& joined = lb.joined;
-  joined.clear();
-  std::vector<std::int32_t>& start = lb.start;
-  start.assign(static_cast<std::size_t>(n), 0);
-  std::int32_t next = 1;
-  std::int32_t nread = 0;
-  std::size_t next_element = 0;
-  for (std::int32_t a = 0; a < n; ++a) {
-    const auto ua = static_cast<std::size_t>(a);
-    const char status = se.statuses[ua];
-    if (status == 'e') {
-      if (next_element >= se.element_names.size()) {
-        rweh::report_failure(tag_set_el, place_set_element, rweh::err_bad_size);
-        return false;
-      }
-      joined += se.element_names[next_element++];
-      start[ua] = next++;
-    } else if (status == 'k' || status == 'u') {
-      std::int32_t j = -1;
-      for (std::int32_t e = 0; e < a && j < 0; ++e) {
-        const auto ue = static_cast<std::size_t>(e);
-        if (se.statuses[ue] != 'e' && se.set_names[ue] == se.set_names[ua]) j = e;
-      }
-      if (j >= 0) {
-        const auto uj = static_cast<std::size_t>(j);
-        if (d.dims[uj] != d.dims[ua]) {
-          termination::error_stop(tag_set_el, "Two sets with different different number of elements",
-                                  termination::prog_err_id);
-          return false;
-        }
-        if (se.statuses[uj] != status) {
-          kr_output::kr_to_out("t", 0, " Set '", std::string(fixed_text::trim_right(se.set_names[ua])),
-                               "' on File was defined multiple times but elements status is inconsistent");
-          kr_output::kr_to_out("t", 0, " Program will continue but you might want to investigate Header '",
-                               hindex->header_name, "'.");
-        }
-        if (status == 'k') start[ua] = start[uj];
-      } else if (status == 'k') {
-        start[ua] = next;
-        if (!read_set_elements(unit, hindex, d.dims[ua], joined)) return false;
-        next += d.dims[ua];
-        ++nread;
-      }
-    } else {
-      termination::error_stop(tag_set_el, "Bad ArgStatus", termination::user_err_id);
-      return false;
+// Whether two arguments of a labelling name the same set (the case of letters
+// and trailing blanks aside: every sameness the parse and the labels test).
+bool repeats_a_set(const har_records::set_element_record& se) {
+  auto same = [](std::string_view a, std::string_view b) {
+    a = fixed_text::trim_right(a);
+    b = fixed_text::trim_right(b);
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+      if (lower(a[k]) != lower(b[k])) return false;
+    }
+    return true;
+  };
+  for (std::size_t a = 0; a < se.set_names.size(); ++a) {
+    for (std::size_t b = 0; b < a; ++b) {
+      if (same(se.set_names[a], se.set_names[b])) return true;
     }
   }
-  // Every labelled set that the record counts must have been read.
-  if (nread != se.nsets) {
-    termination::error_stop(tag_set_el, "nunique /= nread", termination::prog_err_id);
-    return false;
-  }
-  std::vector<std::string_view>& setnames = lb.setnames;
-  setnames.assign(se.set_names.begin(), se.set_names.end());
-  // The first n sizes of the descriptor (n was checked against their count).
-  const std::span<const std::int32_t> arraydims(d.dims.data(), static_cast<std::size_t>(n));
-  create_header_methods::set_header_setel_info_via_hindex(hindex, setnames, se.statuses, joined,
-                                                          har_records::set_name_width, start, arraydims,
-                                                          se.element_positions, key);
-  kr_list_str::list_str_append(data->friends_list, key);
-  return true;
-}
-
-bool parse_header_v1(std::int32_t unit, header_index* hindex, const har_records::descriptor_record& d,
-                     har_records::record& rec, har_records::set_element_record& se, labelling_buffers& lb) {
-  if (!har_records::check_consistency_v1(d)) return false;
-  const std::string type = fixed_text::pad(d.type, har_records::type_code_width);
-
-  m_str::str lname_key;
-  create_header_methods::set_header_lname_via_hindex(hindex, d.long_name, lname_key);
-  har_refs::scoped<header_info> held;
-  header_info_types::header_info_init(held.ref());
-  header_info* data = held.get();
-  // The long name, and for labelled reals the symbol name and labelling.
-  kr_list_str::create_list_str(data->friends_list, type == "RE" ? 3 : 1, "FriendsList");
-  kr_list_str::list_str_append(data->friends_list, lname_key);
-  dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, data, data_key_hash);
-  data->role.set("DATA");  // as set_header_info stores a role
-
-  auto nd = static_cast<std::int32_t>(d.dims.size());
-  if (type == "RE" && !parse_set_el_v1(unit, hindex, data, d, nd, rec, se, lb)) return false;
-
-  data->onfile_storage = d.storage;
-  data->onfile_dtype = type;
-  data->issparse = d.storage == "SPSE";
-  data->data_type = type == "1C" ? 'c' : type == "2I" ? 'i' : 'r';
-  if (type == "1C") {
-    data->onfile_dim = har_arrays::dim_list{d.dims[0]};
-    data->onfile_clen = d.dims[1];
-  } else {
-    data->onfile_dim = har_arrays::dim_list(d.dims.begin(), d.dims.begin() + nd);
-  }
-  data->data_pos = fio::position(unit).value_or(-1);
-  return true;
+  return false;
 }
 
 // The key record of a version-3 header's next sub-header, at k, read and
@@ -426,37 +354,6 @@ bool next_key(std::int32_t unit, std::int64_t k, har_records::record& rec, std::
   return true;
 }
 
-bool parse_header_v3(std::int32_t unit, header_index* hindex, create_header_methods::subheader_records& records) {
-  har_records::record& rec = records.rec;
-  std::string key;
-  // The position of the next key record: where the unit stands after the
-  // marker, then the end of each sub-header's block as its walk finds it (the
-  // key record is read at that position, so the unit is not moved there first).
-  std::int64_t k = fio::position(unit).value_or(1);
-  for (;;) {
-    bool end = false;
-    if (!next_key(unit, k, rec, key, end)) return false;
-    if (end) return true;
-
-    har_refs::scoped<header_info> hinfo = create_header_methods::replicate_subheader_from_file(unit, hindex, key, k, records);
-    if (hinfo == nullptr || hinfo->pos != k) return false;  // the sub-header's records failed their checks
-    const bool has_block = hinfo->data_type != 'v';
-    // A sub-header without a block ends where its data would start.
-    if (!has_block) k = fio::position(unit).value_or(1);
-    if (m_str::equals_text(key, "DATA")) {
-      if (has_block && !skip_data_block_v3(unit, &hindex->max_rec_len, &k)) return false;
-    } else {
-      // The block is walked first (its framing checked, its end found); the
-      // values are then loaded from its start, and the parse goes on after it.
-      // The loading moves the unit to the start itself (a data position is
-      // always given here), so the walk only reports where the block ends.
-      if (has_block && !skip_data_block_v3(unit, nullptr, &k)) return false;
-      if (hinfo->data_pos <= 0) position_at(unit, k);
-      create_header_methods::store_subheader_data_from_file(unit, hindex, hinfo.get(), m_str::equals_text(key, "HNAM"));
-    }
-  }
-}
-
 // The records of a header as read: one set of buffers for the name,
 // descriptor, set/element, key, meta and friends records, kept by the
 // indexing from one header to the next.
@@ -467,70 +364,27 @@ struct header_records {
   create_header_methods::subheader_records subs;
 };
 
-// Parses one header; false when a check failed and its stop returned.
-// stream_known: the unit's stream access was checked for an earlier header
-// of this indexing (the access of an open unit does not change), so its
-// description is not fetched again. at: when given, the header starts there
-// (instead of at the unit's position), and when another header follows, at
-// receives where it starts and the unit is not moved there (the indexing
-// reads each name record at its position).
-bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_records& records,
-                  bool stream_known = false, std::int64_t* at = nullptr) {
-  rweh::set_error_info(unit, "To be identified");
-  if (hindex == nullptr) {
-    termination::error_stop(tag_next, "Problem hinfo not associated", termination::prog_err_id);
-    return false;
-  }
-  const std::int64_t p0 = at != nullptr ? *at : fio::position(unit).value_or(1);
-  if (!stream_known) {
-    const std::optional<fio::open_spec> spec = fio::spec_of(unit);
-    if (!spec || spec->access != fio::file_access::stream) {
-      termination::error_stop(tag_next, "Problem access /= STREAM", termination::prog_err_id);
-      return false;
-    }
-  }
-
-  // The name record.
-  std::int32_t length = 0;
-  const int status = har_records::read_length(unit, p0, length);
-  if (!rweh::check_read(tag_next, place_name_length, status, length, length, "")) return false;
-  if (length != har_records::name_record_length) {
-    har_records::report_not_header_file(unit);
-    return false;
-  }
-  har_records::record& rec = records.subs.rec;
-  std::string name;
-  if (!har_records::read_record(unit, p0, rec, tag_next, place_name)) return false;
-  if (!har_records::decode_name(rec, name, tag_next, place_name)) return false;
-  rweh::set_error_info(unit, name);
-  hindex->pos = p0;
-  hindex->header_name.set(fixed_text::trim_right(name));  // in place: no temporary text moved in
-
-  // The descriptor (version 1) or the marker (version 3).
-  har_records::descriptor_record& d = records.d;
-  if (!har_records::read_record(unit, std::nullopt, rec, tag_main, place_descriptor, har_records::short_lead_in))
-    return false;
-  if (!har_records::decode_descriptor(rec, d, tag_main, place_descriptor)) return false;
-  const std::int32_t version = har_records::header_version_of(d.type);
-  if (version == 0) return false;
-  hindex->headerversion = version;
-  if (!(version == 3 ? parse_header_v3(unit, hindex, records.subs) : parse_header_v1(unit, hindex, d, rec, records.se, records.labelling))) return false;
-
-  // On to the next name record (the only records of length 4).
-  std::int64_t q = fio::position(unit).value_or(1);
+// From q, where a header's last record ends, over the records that follow
+// to the next name record (the only records of length 4) or the file's end,
+// each record's lengths checked and the longest raising max_rec_len; q then
+// holds where the next header starts, end where this one ends (set as the
+// walk goes), at_end whether the file ends there. False when a check failed
+// and its stop returned.
+bool walk_to_next_name(std::int32_t unit, std::int64_t& q, std::int64_t& max_rec_len, std::int64_t& end,
+                       bool& at_end) {
+  const std::int64_t size = file_size(unit);
   for (;;) {
-    hindex->end_pos = q;  // the header ends where the next name record (or the file) starts
-    if (q > file_size(unit)) {
-      eof = true;
+    end = q;  // the header ends where the next name record (or the file) starts
+    if (q > size) {
+      at_end = true;
       return true;
     }
-    // A record that the read buffer holds whole, within the file, passes the
-    // checks of its length field: its trailing length is all that is left.
-    const std::byte* held = nullptr;
-    if (fio::view_framed(unit, q, length, held) == 0 && held != nullptr) {
-      hindex->max_rec_len = std::max<std::int64_t>(hindex->max_rec_len, length);
-      const std::int32_t trailing = har_records::payload_in(
-          std::span<const std::byte>(held, static_cast<std::size_t>(length) + 4)).i4(static_cast<std::size_t>(length));
+    // A record whose ends are at hand, within the file, passes the checks of
+    // its length field: its trailing length is all that is left.
+    std::int32_t length = 0, trailing = 0;
+    std::byte none[1] = {};
+    if (framed_ends<0>(unit, q, size, length, none, trailing)) {
+      max_rec_len = std::max<std::int64_t>(max_rec_len, length);
       if (trailing != length && !rweh::check_read(tag_next, place_walk_tail, 0, length, trailing, "")) return false;
       if (length == har_records::name_record_length) break;
       q += static_cast<std::int64_t>(length) + 8;
@@ -539,18 +393,292 @@ bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_rec
     const int st = har_records::read_length(unit, q, length);
     if (!rweh::check_read(tag_next, place_walk_length, st, length, length, "")) return false;
     if (!length_fits(unit, q, length, tag_next, place_walk_length)) return false;
-    hindex->max_rec_len = std::max<std::int64_t>(hindex->max_rec_len, length);
+    max_rec_len = std::max<std::int64_t>(max_rec_len, length);
     if (!trailing_matches(unit, q, length, tag_next, place_walk_tail)) return false;
     if (length == har_records::name_record_length) break;
     q += static_cast<std::int64_t>(length) + 8;
   }
-  eof = false;
+  at_end = false;
+  return true;
+}
+
+// ---- One parse of a header, with a choice of what it builds ----
+// The parse reads and checks every record of a header in one order, with one
+// set of places, messages and stops; a builder B takes what it finds: the
+// header's objects (object_builder, for a unit that writes and for the
+// objects of a header asked for), or the entry of a table (entry_builder,
+// for the open of a file read only). B gives: name (the name record's text),
+// ready(), named(p0), versioned(v), reads_index() (the header that readers
+// of set elements raise the longest record of), max_rec_len(), end(),
+// finished(); for version 1 v1_start, symbol_name, labelling, v1_shape; for
+// version 3 subheader (before its block is walked) and values (after it);
+// defers_repeated_sets: a labelling that names a set twice asks for objects.
+
+// The set/element record of a version-1 "RE" header and the element names
+// of its labelled sets. The record is read into rec and decoded into se,
+// both kept by the indexing from one header to the next, as are the buffers
+// of the labelling (lb).
+template <typename B>
+walked parse_set_el_v1(std::int32_t unit, B& b, const har_records::descriptor_record& d, std::int32_t& nd,
+                       har_records::record& rec, har_records::set_element_record& se, labelling_buffers& lb) {
+  if (!har_records::read_record(unit, std::nullopt, rec, tag_set_el, place_set_element, har_records::short_lead_in))
+    return walked::stopped;
+  if (!har_records::decode_set_element(rec, se, tag_set_el, place_set_element)) return walked::stopped;
+  const auto n = static_cast<std::int32_t>(se.set_names.size());
+  // Arguments beyond the descriptor's dimensions have no size on file.
+  if (n > static_cast<std::int32_t>(d.dims.size())) {
+    rweh::report_failure(tag_set_el, place_set_element, rweh::err_bad_size);
+    return walked::stopped;
+  }
+  if (B::defers_repeated_sets && se.labelled && repeats_a_set(se)) return walked::parse;
+  if (se.rank_flag) nd = n;
+  b.symbol_name(se.coef_name);
+  if (!se.labelled) return walked::done;
+
+  std::string& joined = lb.joined;
+  joined.clear();
+  std::vector<std::int32_t>& start = lb.start;
+  start.assign(static_cast<std::size_t>(n), 0);
+  std::int32_t next = 1;
+  std::int32_t nread = 0;
+  std::size_t next_element = 0;
+  for (std::int32_t a = 0; a < n; ++a) {
+    const auto ua = static_cast<std::size_t>(a);
+    const char status = se.statuses[ua];
+    if (status == 'e') {
+      if (next_element >= se.element_names.size()) {
+        rweh::report_failure(tag_set_el, place_set_element, rweh::err_bad_size);
+        return walked::stopped;
+      }
+      joined += se.element_names[next_element++];
+      start[ua] = next++;
+    } else if (status == 'k' || status == 'u') {
+      std::int32_t j = -1;
+      for (std::int32_t e = 0; e < a && j < 0; ++e) {
+        const auto ue = static_cast<std::size_t>(e);
+        if (se.statuses[ue] != 'e' && se.set_names[ue] == se.set_names[ua]) j = e;
+      }
+      if (j >= 0) {
+        const auto uj = static_cast<std::size_t>(j);
+        if (d.dims[uj] != d.dims[ua]) {
+          termination::error_stop(tag_set_el, "Two sets with different different number of elements",
+                                  termination::prog_err_id);
+          return walked::stopped;
+        }
+        if (se.statuses[uj] != status) {
+          kr_output::kr_to_out("t", 0, " Set '", std::string(fixed_text::trim_right(se.set_names[ua])),
+                               "' on File was defined multiple times but elements status is inconsistent");
+          kr_output::kr_to_out("t", 0, " Program will continue but you might want to investigate Header '",
+                               b.reads_index()->header_name, "'.");
+        }
+        if (status == 'k') start[ua] = start[uj];
+      } else if (status == 'k') {
+        start[ua] = next;
+        if (!read_set_elements(unit, b.reads_index(), d.dims[ua], joined)) return walked::stopped;
+        next += d.dims[ua];
+        ++nread;
+      }
+    } else {
+      termination::error_stop(tag_set_el, "Bad ArgStatus", termination::user_err_id);
+      return walked::stopped;
+    }
+  }
+  // Every labelled set that the record counts must have been read.
+  if (nread != se.nsets) {
+    termination::error_stop(tag_set_el, "nunique /= nread", termination::prog_err_id);
+    return walked::stopped;
+  }
+  b.labelling(lb, se, d, n);
+  return walked::done;
+}
+
+template <typename B>
+walked parse_header_v1(std::int32_t unit, B& b, const har_records::descriptor_record& d, header_records& records) {
+  if (!har_records::check_consistency_v1(d)) return walked::stopped;
+  const std::string type = fixed_text::pad(d.type, har_records::type_code_width);
+  b.v1_start(d, type);
+  auto nd = static_cast<std::int32_t>(d.dims.size());
+  if (type == "RE") {
+    const walked w = parse_set_el_v1(unit, b, d, nd, records.subs.rec, records.se, records.labelling);
+    if (w != walked::done) return w;
+  }
+  b.v1_shape(d, type, nd, fio::position(unit).value_or(-1));
+  return walked::done;
+}
+
+template <typename B>
+bool parse_header_v3(std::int32_t unit, B& b, create_header_methods::subheader_records& records) {
+  har_records::record& rec = records.rec;
+  std::string key;
+  // The position of the next key record: where the unit stands after the
+  // marker, then the end of each sub-header's block as its walk finds it (the
+  // key record is read at that position, so the unit is not moved there first).
+  std::int64_t k = fio::position(unit).value_or(1);
+  for (;;) {
+    bool end = false;
+    if (!next_key(unit, k, rec, key, end)) return false;
+    if (end) return true;
+    if (!create_header_methods::read_subheader_records(unit, records)) return false;
+    const std::int64_t data_pos = fio::position(unit).value_or(-1);
+    const bool has_block = records.meta.file_type != 'v';
+    const bool is_data = m_str::equals_text(key, "DATA");
+    if (!b.subheader(unit, key, is_data, k, data_pos, records)) return false;
+    // A sub-header without a block ends where its data would start.
+    if (!has_block) k = data_pos;
+    if (is_data) {
+      if (has_block && !skip_data_block_v3(unit, &b.max_rec_len(), &k)) return false;
+    } else {
+      // The block is walked first (its framing checked, its end found); its
+      // values are then taken from its start, and the parse goes on after it.
+      if (has_block && !skip_data_block_v3(unit, nullptr, &k)) return false;
+      if (data_pos <= 0) position_at(unit, k);
+      b.values(unit, key, data_pos, records.meta);
+    }
+  }
+}
+
+// Parses one header with the builder b. stream_known: the unit's stream
+// access was checked for an earlier header of this indexing (the access of an
+// open unit does not change), so its description is not fetched again. at:
+// when given, the header starts there (instead of at the unit's position),
+// and when another header follows, at receives where it starts and the unit
+// is not moved there (the indexing reads each name record at its position).
+template <typename B>
+walked parse_header_with(std::int32_t unit, B& b, bool& eof, header_records& records, bool stream_known,
+                         std::int64_t* at) {
+  rweh::set_error_info(unit, "To be identified");
+  if (!b.ready()) {
+    termination::error_stop(tag_next, "Problem hinfo not associated", termination::prog_err_id);
+    return walked::stopped;
+  }
+  const std::int64_t p0 = at != nullptr ? *at : fio::position(unit).value_or(1);
+  if (!stream_known) {
+    const std::optional<fio::open_spec> spec = fio::spec_of(unit);
+    if (!spec || spec->access != fio::file_access::stream) {
+      termination::error_stop(tag_next, "Problem access /= STREAM", termination::prog_err_id);
+      return walked::stopped;
+    }
+  }
+
+  // The name record.
+  std::int32_t length = 0;
+  const int status = har_records::read_length(unit, p0, length);
+  if (!rweh::check_read(tag_next, place_name_length, status, length, length, "")) return walked::stopped;
+  if (length != har_records::name_record_length) {
+    har_records::report_not_header_file(unit);
+    return walked::stopped;
+  }
+  har_records::record& rec = records.subs.rec;
+  if (!har_records::read_record(unit, p0, rec, tag_next, place_name)) return walked::stopped;
+  if (!har_records::decode_name(rec, b.name, tag_next, place_name)) return walked::stopped;
+  rweh::set_error_info(unit, b.name);
+  b.named(p0);
+
+  // The descriptor (version 1) or the marker (version 3).
+  har_records::descriptor_record& d = records.d;
+  if (!har_records::read_record(unit, std::nullopt, rec, tag_main, place_descriptor, har_records::short_lead_in))
+    return walked::stopped;
+  if (!har_records::decode_descriptor(rec, d, tag_main, place_descriptor)) return walked::stopped;
+  const std::int32_t version = har_records::header_version_of(d.type);
+  if (version == 0) return walked::stopped;
+  b.versioned(version);
+  if (version == 3) {
+    if (!parse_header_v3(unit, b, records.subs)) return walked::stopped;
+  } else {
+    const walked w = parse_header_v1(unit, b, d, records);
+    if (w != walked::done) return w;
+  }
+  b.finished();
+
+  // On to the next name record.
+  std::int64_t q = fio::position(unit).value_or(1);
+  if (!walk_to_next_name(unit, q, b.max_rec_len(), b.end(), eof)) return walked::stopped;
+  if (eof) return walked::done;
   if (at != nullptr) {
     *at = q;
   } else {
     position_at(unit, q);
   }
-  return true;
+  return walked::done;
+}
+
+// The builder of a header's objects.
+struct object_builder {
+  header_index* hindex;
+  std::string name;
+  har_refs::scoped<header_info> data;     // "DATA" of a version-1 header
+  har_refs::scoped<header_info> current;  // the version-3 sub-header parsed last
+  static constexpr bool defers_repeated_sets = false;
+
+  bool ready() const { return hindex != nullptr; }
+  void named(std::int64_t p0) {
+    hindex->pos = p0;
+    hindex->header_name.set(fixed_text::trim_right(name));  // in place: no temporary text moved in
+  }
+  void versioned(std::int32_t version) { hindex->headerversion = version; }
+  header_index* reads_index() { return hindex; }
+  std::int64_t& max_rec_len() { return hindex->max_rec_len; }
+  std::int64_t& end() { return hindex->end_pos; }
+  void finished() {}
+
+  void v1_start(const har_records::descriptor_record& d, const std::string& type) {
+    m_str::str lname_key;
+    create_header_methods::set_header_lname_via_hindex(hindex, d.long_name, lname_key);
+    header_info_types::header_info_init(data.ref());
+    // The long name, and for labelled reals the symbol name and labelling.
+    kr_list_str::create_list_str(data->friends_list, type == "RE" ? 3 : 1, "FriendsList");
+    kr_list_str::list_str_append(data->friends_list, lname_key);
+    dict::dict_str_header_info_set(hindex->hinfo_dict, data_key, data.get(), data_key_hash);
+    data->role.set("DATA");  // as set_header_info stores a role
+  }
+  void symbol_name(std::string_view coef_name) {
+    m_str::str key;
+    create_header_methods::set_header_sname_via_hindex(hindex, coef_name, key);
+    kr_list_str::list_str_append(data->friends_list, key);
+  }
+  void labelling(labelling_buffers& lb, const har_records::set_element_record& se,
+                 const har_records::descriptor_record& d, std::int32_t n) {
+    lb.setnames.assign(se.set_names.begin(), se.set_names.end());
+    // The first n sizes of the descriptor (n was checked against their count).
+    const std::span<const std::int32_t> arraydims(d.dims.data(), static_cast<std::size_t>(n));
+    m_str::str key;
+    create_header_methods::set_header_setel_info_via_hindex(hindex, lb.setnames, se.statuses, lb.joined,
+                                                            har_records::set_name_width, lb.start, arraydims,
+                                                            se.element_positions, key);
+    kr_list_str::list_str_append(data->friends_list, key);
+  }
+  void v1_shape(const har_records::descriptor_record& d, const std::string& type, std::int32_t nd,
+                std::int64_t data_pos) {
+    data->onfile_storage = d.storage;
+    data->onfile_dtype = type;
+    data->issparse = d.storage == "SPSE";
+    data->data_type = type == "1C" ? 'c' : type == "2I" ? 'i' : 'r';
+    if (type == "1C") {
+      data->onfile_dim = har_arrays::dim_list{d.dims[0]};
+      data->onfile_clen = d.dims[1];
+    } else {
+      data->onfile_dim = har_arrays::dim_list(d.dims.begin(), d.dims.begin() + nd);
+    }
+    data->data_pos = data_pos;
+  }
+
+  bool subheader(std::int32_t unit, std::string_view key, bool /*is_data*/, std::int64_t k, std::int64_t /*data_pos*/,
+                 create_header_methods::subheader_records& records) {
+    current = create_header_methods::subheader_from_records(unit, hindex, key, k, records);
+    return current != nullptr && current->pos == k;
+  }
+  void values(std::int32_t unit, std::string_view key, std::int64_t /*data_pos*/,
+              const har_records::meta_record& /*meta*/) {
+    create_header_methods::store_subheader_data_from_file(unit, hindex, current.get(), m_str::equals_text(key, "HNAM"));
+  }
+};
+
+// Parses one header into the objects of hindex; false when a check failed and
+// its stop returned (see parse_header_with).
+bool parse_header(std::int32_t unit, header_index* hindex, bool& eof, header_records& records,
+                  bool stream_known = false, std::int64_t* at = nullptr) {
+  object_builder b{hindex, {}, {}, {}};
+  return parse_header_with(unit, b, eof, records, stream_known, at) == walked::done;
 }
 
 // Copies `count` bytes from position `from` of inunit to the end of outunit.
@@ -685,20 +813,20 @@ std::int64_t next_header_array_header(std::int32_t unit, std::int64_t pos, std::
 }
 
 // ---- The table of a file opened only for reading ----
-// The open walks and checks every header as parse_header does, record by
-// record in the same order with the same stops, but makes no objects of the
+// The open parses every header as parse_header does (the same parse, with
+// an entry of the table as what it builds), but makes no objects of the
 // headers: their names, places and the shapes of their "DATA" sub-headers go
 // into the unit's table, and each header's objects are parsed from the file
 // when first asked for (har_files). The values of version-3 sub-headers other
-// than "DATA" are loaded as the parse loads them (so that every check of the
-// parse is made at the open) and let go at once.
+// than "DATA" are checked as their load checks them (so that every check of
+// the parse is made at the open) without being kept.
 
 using data_container_types::data_args;
 using har_files::header_table;
 
 // Scratch objects of the walk: a header for the readers' longest record and
-// messages, a sub-header into which the values of the sub-headers walked are
-// loaded and dropped.
+// messages, a sub-header into which the values of the sub-headers that
+// check_values leaves to their load are loaded and dropped.
 // The values loaded are made in an arena of the walk's own, given up and
 // made afresh every so many loads: their room is taken and let go in blocks.
 struct walk_scratch {
@@ -744,178 +872,62 @@ struct walk_scratch {
   }
 };
 
-enum class walked { done, stopped, parse };
-
-// Whether two arguments of a labelling name the same set (the case of letters
-// and trailing blanks aside: every sameness the parse and the labels test).
-bool repeats_a_set(const har_records::set_element_record& se) {
-  auto same = [](std::string_view a, std::string_view b) {
-    a = fixed_text::trim_right(a);
-    b = fixed_text::trim_right(b);
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-      auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-      if (lower(a[k]) != lower(b[k])) return false;
-    }
-    return true;
-  };
-  for (std::size_t a = 0; a < se.set_names.size(); ++a) {
-    for (std::size_t b = 0; b < a; ++b) {
-      if (same(se.set_names[a], se.set_names[b])) return true;
-    }
+// The checks that the load of a version-3 sub-header's values
+// (store_subheader_data_from_file) makes, in its order, made on the records
+// without keeping the values, for a sub-header without a block or of strings
+// whose sizes are all at least 1 (the strings are then checked as
+// read_header_c_s reads them); false, with nothing done, leaves any other
+// sub-header to the load. For "HNAM" of strings, name becomes the first
+// string, as the load makes the header's name.
+bool check_values(std::int32_t unit, const har_records::meta_record& meta, std::int64_t data_pos, bool is_hnam,
+                  std::string& name) {
+  const char type = meta.file_type;
+  if (type != 'c' && type != 'v') return false;
+  std::span<const std::int32_t> dims(meta.dims);
+  if (type == 'c') {
+    dims = dims.subspan(1);
+    if (dims.empty() || std::any_of(dims.begin(), dims.end(), [](std::int32_t d) { return d < 1; })) return false;
   }
-  return false;
+  const bool sparse = meta.storage == "SPSE";
+  std::int64_t n = 0;
+  if (!create_header_methods::subheader_count_fits(unit, dims, type, sparse, data_pos, n)) return true;
+  if (data_pos > 0) position_at(unit, data_pos);
+  if (type == 'c') har_data_write_s_c::check_header_c_s(unit, n, sparse, meta.dims.front(), is_hnam ? &name : nullptr);
+  return true;
 }
 
-// The labelling of a version-1 "RE" header, checked and read as
-// parse_set_el_v1 does, kept nowhere. A labelling that names a set twice
-// (whose checks and warnings depend on the objects) asks for the header to be
-// parsed into objects at once.
-walked walk_set_el_v1(std::int32_t unit, walk_scratch& sc, const har_records::descriptor_record& d, std::int32_t& nd,
-                      har_records::record& rec, har_records::set_element_record& se, labelling_buffers& lb) {
-  if (!har_records::read_record(unit, std::nullopt, rec, tag_set_el, place_set_element, har_records::short_lead_in))
-    return walked::stopped;
-  if (!har_records::decode_set_element(rec, se, tag_set_el, place_set_element)) return walked::stopped;
-  const auto n = static_cast<std::int32_t>(se.set_names.size());
-  if (n > static_cast<std::int32_t>(d.dims.size())) {
-    rweh::report_failure(tag_set_el, place_set_element, rweh::err_bad_size);
-    return walked::stopped;
-  }
-  if (se.labelled && repeats_a_set(se)) return walked::parse;
-  if (se.rank_flag) nd = n;
-  if (!se.labelled) return walked::done;
-  std::string& joined = lb.joined;
-  joined.clear();
-  std::int32_t nread = 0;
-  std::size_t next_element = 0;
-  for (std::int32_t a = 0; a < n; ++a) {
-    const char status = se.statuses[static_cast<std::size_t>(a)];
-    if (status == 'e') {
-      if (next_element >= se.element_names.size()) {
-        rweh::report_failure(tag_set_el, place_set_element, rweh::err_bad_size);
-        return walked::stopped;
-      }
-      ++next_element;
-    } else if (status == 'k') {
-      if (!read_set_elements(unit, sc.hindex, d.dims[static_cast<std::size_t>(a)], joined)) return walked::stopped;
-      ++nread;
-    } else if (status != 'u') {
-      termination::error_stop(tag_set_el, "Bad ArgStatus", termination::user_err_id);
-      return walked::stopped;
-    }
-  }
-  if (nread != se.nsets) {
-    termination::error_stop(tag_set_el, "nunique /= nread", termination::prog_err_id);
-    return walked::stopped;
-  }
-  return walked::done;
-}
+// The builder of a table's entry: the header's name, places and the shape of
+// its "DATA"; nothing else is kept. The values of version-3 sub-headers other
+// than "DATA" are checked (check_values) or loaded and dropped (walk_scratch).
+struct entry_builder {
+  header_table& t;
+  header_table::entry& e;
+  walk_scratch& sc;
+  std::string& name;  // the header's name, replaced by its long name when an "HNAM" sub-header gives one
+  static constexpr bool defers_repeated_sets = true;
 
-// The sub-headers of a version-3 header, checked and loaded as
-// parse_header_v3 and replicate_subheader_from_file check and load them; the
-// shape of "DATA" into e. name: the header's name, replaced by its long name
-// when an "HNAM" sub-header gives one.
-bool walk_header_v3(std::int32_t unit, header_table& t, header_table::entry& e, walk_scratch& sc,
-                    create_header_methods::subheader_records& records, std::string& name) {
-  constexpr std::string_view tag_replicate = "replicate_header_from_file";
-  constexpr std::int32_t place_meta = 67, place_meta_sizes = 70, place_friends = 74, place_friend_keys = 77;
-  har_records::record& rec = records.rec;
-  har_records::meta_record& meta = records.meta;
-  std::string key;
-  std::int64_t k = fio::position(unit).value_or(1);
-  for (;;) {
-    bool end = false;
-    if (!next_key(unit, k, rec, key, end)) return false;
-    if (end) return true;
-    if (!har_records::read_record(unit, std::nullopt, rec, tag_replicate, place_meta, har_records::long_lead_in))
-      return false;
-    if (!har_records::decode_meta(rec, meta, tag_replicate, place_meta_sizes)) return false;
-    if (!har_records::read_record(unit, std::nullopt, rec, tag_replicate, place_friends, har_records::long_lead_in))
-      return false;
-    if (!har_records::decode_friends(rec, records.friends, tag_replicate, place_friend_keys)) return false;
-    if (meta.file_type == 'c' && meta.dims.empty()) {
-      rweh::report_failure(tag_replicate, place_meta_sizes, rweh::err_bad_size);
-      return false;
-    }
-    const std::int64_t data_pos = fio::position(unit).value_or(-1);
-    const bool has_block = meta.file_type != 'v';
-    if (!has_block) k = fio::position(unit).value_or(1);
-    if (m_str::equals_text(key, "DATA")) {
-      e.has_data = true;
-      e.dtype[0] = '0';
-      e.dtype[1] = '3';
-      std::copy_n(fixed_text::pad(meta.storage, 4).data(), 4, e.storage);
-      e.data_type = meta.file_type;
-      e.sparse = meta.storage == "SPSE";
-      e.data_pos = data_pos;
-      if (meta.file_type == 'c') {
-        e.clen = meta.dims.front();
-        t.set_dims(e, std::span<const std::int32_t>(meta.dims).subspan(1));
-      } else {
-        e.clen = 0;
-        t.set_dims(e, meta.dims);
-      }
-      if (has_block && !skip_data_block_v3(unit, &e.max_rec_len, &k)) return false;
-    } else {
-      if (has_block && !skip_data_block_v3(unit, nullptr, &k)) return false;
-      const bool is_hnam = m_str::equals_text(key, "HNAM");
-      if (data_pos <= 0) position_at(unit, k);
-      sc.hindex->header_name.set(name);
-      sc.hindex->headerversion = 3;
-      sc.load(unit, meta, data_pos, is_hnam);
-      if (is_hnam) name = sc.hindex->header_name.view();
-    }
+  static bool ready() { return true; }
+  void named(std::int64_t p0) {
+    e.pos = p0;
+    name.resize(fixed_text::trim_right(name).size());
+    sc.hindex->max_rec_len = 0;
+    sc.hindex->header_name.set(name);
   }
-}
+  void versioned(std::int32_t version) {
+    e.version = version;
+    sc.hindex->headerversion = version;
+  }
+  header_index* reads_index() { return sc.hindex; }
+  std::int64_t& max_rec_len() { return e.max_rec_len; }
+  std::int64_t& end() { return e.end; }
+  void finished() { e.max_rec_len = std::max(e.max_rec_len, sc.hindex->max_rec_len); }
 
-// One header from *at into e, checked as parse_header checks it (every stop
-// at the same place); on success *at is where the next header starts and
-// eof tells whether none follows.
-walked walk_header(std::int32_t unit, header_table& t, header_table::entry& e, walk_scratch& sc,
-                   header_records& records, bool stream_known, std::int64_t* at, bool& eof, std::string& name) {
-  rweh::set_error_info(unit, "To be identified");
-  const std::int64_t p0 = *at;
-  if (!stream_known) {
-    const std::optional<fio::open_spec> spec = fio::spec_of(unit);
-    if (!spec || spec->access != fio::file_access::stream) {
-      termination::error_stop(tag_next, "Problem access /= STREAM", termination::prog_err_id);
-      return walked::stopped;
-    }
-  }
-  std::int32_t length = 0;
-  const int status = har_records::read_length(unit, p0, length);
-  if (!rweh::check_read(tag_next, place_name_length, status, length, length, "")) return walked::stopped;
-  if (length != har_records::name_record_length) {
-    har_records::report_not_header_file(unit);
-    return walked::stopped;
-  }
-  har_records::record& rec = records.subs.rec;
-  if (!har_records::read_record(unit, p0, rec, tag_next, place_name)) return walked::stopped;
-  if (!har_records::decode_name(rec, name, tag_next, place_name)) return walked::stopped;
-  rweh::set_error_info(unit, name);
-  e.pos = p0;
-  name.resize(fixed_text::trim_right(name).size());
-  sc.hindex->max_rec_len = 0;
-  sc.hindex->header_name.set(name);
-
-  har_records::descriptor_record& d = records.d;
-  if (!har_records::read_record(unit, std::nullopt, rec, tag_main, place_descriptor, har_records::short_lead_in))
-    return walked::stopped;
-  if (!har_records::decode_descriptor(rec, d, tag_main, place_descriptor)) return walked::stopped;
-  const std::int32_t version = har_records::header_version_of(d.type);
-  if (version == 0) return walked::stopped;
-  e.version = version;
-  if (version == 3) {
-    if (!walk_header_v3(unit, t, e, sc, records.subs, name)) return walked::stopped;
-  } else {
-    if (!har_records::check_consistency_v1(d)) return walked::stopped;
-    const std::string type = fixed_text::pad(d.type, har_records::type_code_width);
-    auto nd = static_cast<std::int32_t>(d.dims.size());
-    sc.hindex->headerversion = 1;
-    if (type == "RE") {
-      const walked w = walk_set_el_v1(unit, sc, d, nd, rec, records.se, records.labelling);
-      if (w != walked::done) return w;
-    }
+  static void v1_start(const har_records::descriptor_record&, const std::string&) {}
+  static void symbol_name(std::string_view) {}
+  static void labelling(labelling_buffers&, const har_records::set_element_record&,
+                        const har_records::descriptor_record&, std::int32_t) {}
+  void v1_shape(const har_records::descriptor_record& d, const std::string& type, std::int32_t nd,
+                std::int64_t data_pos) {
     e.has_data = true;
     e.dtype[0] = type[0];
     e.dtype[1] = type[1];
@@ -928,40 +940,45 @@ walked walk_header(std::int32_t unit, header_table& t, header_table::entry& e, w
     } else {
       t.set_dims(e, std::span<const std::int32_t>(d.dims).first(static_cast<std::size_t>(nd)));
     }
-    e.data_pos = fio::position(unit).value_or(-1);
+    e.data_pos = data_pos;
   }
-  e.max_rec_len = std::max(e.max_rec_len, sc.hindex->max_rec_len);
 
-  // On to the next name record, as parse_header walks there.
-  std::int64_t q = fio::position(unit).value_or(1);
-  for (;;) {
-    e.end = q;
-    if (q > file_size(unit)) {
-      eof = true;
-      return walked::done;
+  bool subheader(std::int32_t /*unit*/, std::string_view /*key*/, bool is_data, std::int64_t /*k*/,
+                 std::int64_t data_pos, create_header_methods::subheader_records& records) {
+    if (!is_data) return true;
+    const har_records::meta_record& meta = records.meta;
+    e.has_data = true;
+    e.dtype[0] = '0';
+    e.dtype[1] = '3';
+    std::copy_n(fixed_text::pad(meta.storage, 4).data(), 4, e.storage);
+    e.data_type = meta.file_type;
+    e.sparse = meta.storage == "SPSE";
+    e.data_pos = data_pos;
+    if (meta.file_type == 'c') {
+      e.clen = meta.dims.front();
+      t.set_dims(e, std::span<const std::int32_t>(meta.dims).subspan(1));
+    } else {
+      e.clen = 0;
+      t.set_dims(e, meta.dims);
     }
-    const std::byte* held = nullptr;
-    if (fio::view_framed(unit, q, length, held) == 0 && held != nullptr) {
-      e.max_rec_len = std::max<std::int64_t>(e.max_rec_len, length);
-      const std::int32_t trailing = har_records::payload_in(
-          std::span<const std::byte>(held, static_cast<std::size_t>(length) + 4)).i4(static_cast<std::size_t>(length));
-      if (trailing != length && !rweh::check_read(tag_next, place_walk_tail, 0, length, trailing, ""))
-        return walked::stopped;
-      if (length == har_records::name_record_length) break;
-      q += static_cast<std::int64_t>(length) + 8;
-      continue;
-    }
-    const int st = har_records::read_length(unit, q, length);
-    if (!rweh::check_read(tag_next, place_walk_length, st, length, length, "")) return walked::stopped;
-    if (!length_fits(unit, q, length, tag_next, place_walk_length)) return walked::stopped;
-    e.max_rec_len = std::max<std::int64_t>(e.max_rec_len, length);
-    if (!trailing_matches(unit, q, length, tag_next, place_walk_tail)) return walked::stopped;
-    if (length == har_records::name_record_length) break;
-    q += static_cast<std::int64_t>(length) + 8;
+    return true;
   }
-  eof = false;
-  *at = q;
-  return walked::done;
+  void values(std::int32_t unit, std::string_view key, std::int64_t data_pos, const har_records::meta_record& meta) {
+    const bool is_hnam = m_str::equals_text(key, "HNAM");
+    if (check_values(unit, meta, data_pos, is_hnam, name)) return;
+    sc.hindex->header_name.set(name);
+    sc.load(unit, meta, data_pos, is_hnam);
+    if (is_hnam) name = sc.hindex->header_name.view();
+  }
+};
+
+// One header from *at into e, checked as parse_header checks it (the same
+// parse); on success *at is where the next header starts and eof tells
+// whether none follows.
+walked walk_header(std::int32_t unit, header_table& t, header_table::entry& e, walk_scratch& sc,
+                   header_records& records, bool stream_known, std::int64_t* at, bool& eof, std::string& name) {
+  entry_builder b{t, e, sc, name};
+  return parse_header_with(unit, b, eof, records, stream_known, at);
 }
 
 // The objects of the table's entry k, parsed from the file at its position

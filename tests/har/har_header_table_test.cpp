@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -644,6 +646,188 @@ TEST_F(HarHeaderTableTest, WarningOfTheOpenPrintedOnce) {
   EXPECT_EQ(timeless(opens[0].out), timeless(opens[1].out));
   EXPECT_EQ(later[1].out.find(warning), std::string::npos) << later[1].out;
   EXPECT_EQ(timeless(later[0].out), timeless(later[1].out));
+}
+
+// ---- The values of version-3 sub-headers other than "DATA" ----
+// The framed records of a file as the test reads them apart from the reader:
+// a 4-byte length, the payload, the length again.
+struct framed_record {
+  std::size_t at = 0;  // offset of the payload in the file's bytes
+  std::int32_t length = 0;
+};
+
+std::int32_t le32(const std::string& b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
+  return static_cast<std::int32_t>(v);
+}
+void put_le32(std::string& b, std::size_t at, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (std::size_t k = 0; k < 4; ++k) b[at + k] = static_cast<char>((u >> (8 * k)) & 0xff);
+}
+void put_le64(std::string& b, std::size_t at, std::int64_t v) {
+  const auto u = static_cast<std::uint64_t>(v);
+  for (std::size_t k = 0; k < 8; ++k) b[at + k] = static_cast<char>((u >> (8 * k)) & 0xff);
+}
+
+std::vector<framed_record> records_of(const std::string& b) {
+  std::vector<framed_record> out;
+  for (std::size_t q = 0; q + 8 <= b.size();) {
+    const std::int32_t n = le32(b, q);
+    out.push_back({q + 4, n});
+    q += static_cast<std::size_t>(n) + 8;
+  }
+  return out;
+}
+
+// A sub-header of a version-3 header as laid out in the file: its key, file
+// type, and the payload offsets of its meta record and its block's first record.
+struct sub_on_file {
+  std::string key;
+  char type = ' ';
+  std::size_t meta = 0, block = 0;
+  std::int32_t ndim = 0;
+};
+
+// The sub-headers other than "DATA" of the file's version-3 headers: a key
+// record is a payload of 8 bytes, four blanks and the key, followed by the
+// meta record (type at 8, the count of sizes at 24, the sizes from 28), the
+// friends record and, for a type with values, the block.
+std::vector<sub_on_file> other_subheaders(const std::string& b) {
+  const std::vector<framed_record> recs = records_of(b);
+  std::vector<sub_on_file> out;
+  for (std::size_t r = 0; r + 3 < recs.size(); ++r) {
+    if (recs[r].length != 8 || b.compare(recs[r].at, 4, "    ") != 0) continue;
+    const std::string key = b.substr(recs[r].at + 4, 4);
+    if (key == "DATA" || key == "END ") continue;
+    sub_on_file s;
+    s.key = key;
+    s.meta = recs[r + 1].at;
+    s.type = b[s.meta + 8];
+    s.ndim = le32(b, s.meta + 24);
+    s.block = recs[r + 3].at;
+    out.push_back(s);
+  }
+  return out;
+}
+
+// Each check that the open makes on the values of a version-3 sub-header
+// other than "DATA" (its string length, the count of its elements against
+// the file, each string's stored length, the fill of its record, its count
+// of strings and of records to come), met by a file damaged there: both
+// units stop at the open, with the same messages. A check lost from the
+// reading shared by both units is caught by the stop that does not come.
+TEST_F(HarHeaderTableTest, DamagedValuesOfOtherSubHeadersStopBothUnits) {
+  const std::string whole = test_support::file_bytes(path);
+  const std::vector<sub_on_file> subs = other_subheaders(whole);
+  std::set<char> types;
+  std::set<std::string> keys;
+  std::string listed;
+  for (const sub_on_file& s : subs) {
+    types.insert(s.type);
+    keys.insert(s.key);
+    listed += s.key + ":" + s.type + " ";
+  }
+  // Names and labels are there, as strings.
+  ASSERT_TRUE(types.count('c')) << listed;
+  ASSERT_TRUE(keys.count("HNAM"));
+  struct damage {
+    std::string what;
+    std::string routine;  // the routine whose check stops the open
+    std::string error;    // and the error it gives
+    bool strings_only;
+    std::function<void(std::string&, const sub_on_file&)> apply;
+  };
+  const std::vector<damage> damages = {
+      {"string length -1", "replicate_header_from_file", "Bad size in record", true, [](std::string& b, const sub_on_file& s) { put_le32(b, s.meta + 28, -1); }},
+      {"more elements than the file holds", "store_data_from_file", "Bad size in record", false,
+       [](std::string& b, const sub_on_file& s) {
+         put_le32(b, s.meta + 28 + 4 * static_cast<std::size_t>(s.ndim - 1), 100000);
+       }},
+      {"a string longer than its length", "read_header_c_s_full", "Bad size in record", true,
+       [](std::string& b, const sub_on_file& s) { put_le32(b, s.block + 32, le32(b, s.meta + 28) + 1); }},
+      {"a string's length short of its record", "read_header_c_s_full", "Record length mismatch", true,
+       [](std::string& b, const sub_on_file& s) { put_le32(b, s.block + 32, le32(b, s.block + 32) - 1); }},
+      {"one record more to come", "skip_data_block_v3", "Record length mismatch", false, [](std::string& b, const sub_on_file& s) { put_le64(b, s.block + 8, 2); }},
+      {"one value more in the record", "read_header_c_s_full", "Record length mismatch", false,
+       [](std::string& b, const sub_on_file& s) {
+         std::int64_t n = 0;
+         for (int k = 7; k >= 0; --k) n = (n << 8) | static_cast<unsigned char>(b[s.block + 16 + static_cast<std::size_t>(k)]);
+         put_le64(b, s.block + 16, n + 1);
+       }},
+  };
+  const std::string damaged = dir.file("values.har");
+  int cases = 0;
+  for (const sub_on_file& s : subs) {
+    if (s.type == 'v' || s.ndim < 1) continue;
+    for (const damage& d : damages) {
+      if (d.strings_only && s.type != 'c') continue;
+      // A string cut short by one leaves its record unfilled when it is the
+      // record's only string (with another after it, that one's length is
+      // read from the wrong place).
+      if (d.what == "a string's length short of its record" &&
+          (le32(whole, s.block + 32) < 1 || le32(whole, s.block + 16) != 1 || le32(whole, s.block + 20) != 0))
+        continue;
+      std::string b = whole;
+      d.apply(b, s);
+      test_support::put_file(damaged, b);
+      std::vector<test_support::run_result> runs;
+      for (const std::int32_t unit : {writer, reader}) {
+        reset_run_state();
+        runs.push_back(run_captured([&] { open_as(unit, damaged); }));
+        close_if_open(unit);
+      }
+      const std::string what = s.key + " (" + s.type + ") at " + std::to_string(s.meta) + ": " + d.what;
+      EXPECT_TRUE(runs[0].stopped) << what << "\n" << runs[0].out;
+      EXPECT_TRUE(runs[1].stopped) << what << "\n" << runs[1].out;
+      EXPECT_EQ(timeless(runs[0].out), timeless(runs[1].out)) << what;
+      if (s.type == 'c') {
+        for (const auto& run : runs)
+        {
+          EXPECT_NE(run.out.find("routine " + d.routine + " "), std::string::npos) << what << "\n" << run.out;
+          EXPECT_NE(run.out.find("(E-" + d.error + ")"), std::string::npos) << what << "\n" << run.out;
+        }
+      }
+      ++cases;
+    }
+  }
+  EXPECT_GT(cases, 20);
+}
+
+// The name of a header given by its "HNAM" sub-header is taken from that
+// sub-header's string on both units: a file whose name string is changed
+// lists and reads the header under the changed name only.
+TEST_F(HarHeaderTableTest, HeaderNamedByItsNameSubHeader) {
+  std::string b = test_support::file_bytes(path);
+  const std::string from = "LongHeaderName", to = "MongHeaderName";
+  std::size_t changed = 0;
+  for (const sub_on_file& s : other_subheaders(b)) {
+    if (s.key != "HNAM" || s.type != 'c') continue;
+    const auto length = static_cast<std::size_t>(le32(b, s.block + 32));
+    if (b.compare(s.block + 36, length, from) != 0) continue;
+    b.replace(s.block + 36, from.size(), to);
+    ++changed;
+  }
+  ASSERT_EQ(changed, 1u);
+  const std::string file = dir.file("renamed.har");
+  test_support::put_file(file, b);
+  std::vector<std::vector<std::string>> lists;
+  for (const std::int32_t unit : {writer, reader}) {
+    reset_run_state();
+    open_as(unit, file);
+    const std::vector<std::string> names = names_on(unit);
+    std::vector<std::string> trimmed;
+    for (const std::string& n : names) trimmed.emplace_back(fixed_text::trim_right(n));
+    EXPECT_NE(std::find(trimmed.begin(), trimmed.end(), to), trimmed.end()) << unit;
+    EXPECT_EQ(std::find(trimmed.begin(), trimmed.end(), from), trimmed.end()) << unit;
+    kind h = first_kinds[10];
+    ASSERT_EQ(h.name, from);
+    h.name = to;
+    read_and_expect(unit, h, "renamed");
+    lists.push_back(trimmed);
+    close_if_open(unit);
+  }
+  EXPECT_EQ(lists[0], lists[1]);
 }
 
 }  // namespace
