@@ -748,12 +748,8 @@ void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> ar
                       indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse, std::int32_t c_len) {
   if (index == nullptr) return;
   har_blocks::restart_on_exit restart(index);
-  // The installation's record length for characters, asked with a status
-  // field on the stack (no text made on the heap per block).
-  std::int32_t mmrlch = 0;
-  fixed_text::text<termination::status_width> errmes;
-  krbnf1("mmrlch", mmrlch, errmes);
-  const std::int64_t room = static_cast<std::int64_t>(mmrlch) - 4;
+  // The installation's record length for characters.
+  const std::int64_t room = har_blocks::install_constant("mmrlch") - 4;
   auto visit = [&](auto&& take, auto&& /*take_run*/) {
     walk_elements(*index, [&](std::int64_t p) { return take(array(p).view()); });
   };

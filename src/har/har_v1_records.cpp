@@ -29,9 +29,24 @@ void compute_appropriate_slice(std::int32_t acdim, std::span<const std::int64_t>
     return i < numtousearray.size() ? std::max<std::int64_t>(numtousearray[i], 0) : 1;
   };
 
-  // Cumulative sizes c(k) and strides t(k), 1-based.
-  std::vector<std::int64_t> c(static_cast<std::size_t>(nsize) + 1, 1);
-  std::vector<std::int64_t> t(static_cast<std::size_t>(nsize) + 1, 1);
+  // Cumulative sizes c(k) and strides t(k), 1-based (on the stack for up to
+  // seven dimensions, all that version-1 records hold).
+  constexpr std::size_t inline_sizes = 8;
+  std::array<std::int64_t, inline_sizes> c_inline;
+  std::array<std::int64_t, inline_sizes> t_inline;
+  std::vector<std::int64_t> c_long;
+  std::vector<std::int64_t> t_long;
+  const std::size_t nsizes = static_cast<std::size_t>(nsize) + 1;
+  std::int64_t* c = c_inline.data();
+  std::int64_t* t = t_inline.data();
+  if (nsizes > inline_sizes) {
+    c_long.resize(nsizes);
+    t_long.resize(nsizes);
+    c = c_long.data();
+    t = t_long.data();
+  }
+  std::fill(c, c + nsizes, std::int64_t{1});
+  std::fill(t, t + nsizes, std::int64_t{1});
   for (std::int32_t k = 1; k <= nsize; ++k) {
     const auto uk = static_cast<std::size_t>(k);
     t[uk] = c[uk - 1];
