@@ -78,7 +78,7 @@ std::int32_t first_integer(const header_info* h) {
   return h != nullptr && h->in_data.thisdata == 'i' && h->in_data.i_dat.size >= 1 ? h->in_data.i_dat(1) : 0;
 }
 bool role_is(const header_info* h, std::string_view role) {
-  return h != nullptr && m_str::equals_str_char(h->role, role);
+  return h != nullptr && m_str::equals_text(h->role.view(), role);
 }
 // The sizes of the sub-header's array (none when it has no sizes).
 std::span<const std::int32_t> dims_of(const header_info* h) {
@@ -439,21 +439,20 @@ void write_subheader_data_v3(std::int32_t unit, header_info* hinfo) {
 
 bool write_subheader_v3(std::int32_t unit, const m_str::str& key, header_info* hinfo) {
   hinfo->pos = har_records::next_position(unit).value_or(-1);
-  if (!har_records::write_key_record(unit, key.view(), tag_v3, place_key)) return false;
   // The sizes: those of the array, after the string length of characters.
   const std::int32_t clen = hinfo->in_data.c_len;
   const std::span<const std::int32_t> lead(&clen, hinfo->data_type == 'c' ? 1 : 0);
-  if (!har_records::write_meta_record(unit, hinfo->data_type, hinfo->transfer_type, hinfo->issparse ? "SPSE" : "FULL",
-                                      hinfo->role.view(), lead, dims_of(hinfo), tag_sub_v3, place_meta)) {
-    return false;
-  }
   // The friends' keys as the list holds them (its slots 1 to size).
   const kr_list_str::list_str& list = hinfo->friends_list;
   const std::int32_t nfriends = std::max(kr_list_str::list_str_size(list), 0);
   const std::span<const m_str::str> friends =
       nfriends > 0 && list.list_p ? std::span<const m_str::str>(list.list_p->data(), static_cast<std::size_t>(nfriends))
                                   : std::span<const m_str::str>();
-  if (!har_records::write_friends_record(unit, friends, tag_sub_v3, place_friends)) return false;
+  const har_records::subheader_fields fields{key.view(), hinfo->data_type, hinfo->transfer_type,
+                                             hinfo->issparse ? "SPSE" : "FULL", hinfo->role.view(), lead,
+                                             dims_of(hinfo), friends};
+  const har_records::subheader_places places{tag_v3, place_key, tag_sub_v3, place_meta, place_friends};
+  if (!har_records::write_subheader_records(unit, fields, places)) return false;
   set_hinfo_data_onfile(unit, hinfo);
   write_subheader_data_v3(unit, hinfo);
   return true;
