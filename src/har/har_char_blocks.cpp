@@ -38,8 +38,10 @@ constexpr std::size_t small_record_room = 4096;
 
 // ------------------------------------------------------------------ writing
 
-// Writes the block of the strings that visit(take, take_run) hands over in
-// file order: one string at a time to take (as its stored characters) or a
+// Writes the block of the strings that visit(take, take_run, take_objects)
+// hands over in file order: a run of string objects to take_objects (first,
+// count, spacing: each as its stored characters, as take stores it), one
+// string at a time to take (as its stored characters) or a
 // run of strings of exactly len characters side by side to take_run (first
 // character, number of strings), which stores each without its trailing
 // blanks. nstrings: the number of strings; len: the string
@@ -215,7 +217,44 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
     }
     return true;
   };
-  visit(take, take_run);
+  // count string objects from first, step apart, each stored as its
+  // characters as take stores it; the cursors live in locals over the run
+  // (see take_run). A string that outgrows the record's buffer goes through
+  // take, which makes room for it.
+  auto take_objects = [&](const m_str::str* first, std::int64_t count, std::int64_t step) {
+    if (sparse) {
+      for (std::int64_t k = 0; k < count; ++k, first += step) {
+        if (!take(first->view())) return false;
+      }
+      return true;
+    }
+    while (count > 0) {
+      const std::int64_t m = std::min(count, per_record - held);
+      std::byte* out = at;
+      const std::byte* end = buffer + buffer_size;
+      std::int64_t k = 0;
+      for (; k < m; ++k, first += step) {
+        const std::string_view stored = first->view();
+        if (static_cast<std::size_t>(end - out) < 4 + stored.size()) break;
+        har_blocks::store_le(out, static_cast<std::int32_t>(stored.size()));
+        har_blocks::copy_bytes(out + 4, stored.data(), stored.size());
+        out += 4 + stored.size();
+      }
+      at = out;
+      ordinal += k;
+      held += k;
+      count -= k;
+      if (k < m) {
+        if (!take(first->view())) return false;
+        first += step;
+        --count;
+        continue;
+      }
+      if (held == per_record && !emit(__LINE__)) return false;
+    }
+    return true;
+  };
+  visit(take, take_run, take_objects);
   if (failed) return;
   if ((held > 0 || expected == 0) && !emit(__LINE__)) return;
   if (written != expected) termination::error_stop(tag, msg_total, termination::prog_err_id);
@@ -663,7 +702,7 @@ void write_header_c_c(std::int32_t unit, har_arrays::view1d<const char> array, i
   har_blocks::restart_on_exit restart(index);
   const std::int64_t len = har_blocks::string_length(*index);
   const std::int64_t nstrings = strings_walked(*index, 2);
-  auto visit = [&](auto&& take, auto&& take_run) {
+  auto visit = [&](auto&& take, auto&& take_run, auto&& /*take_objects*/) {
     if (array.step() == 1 && len > 0) {
       har_blocks::walk_string_runs(*index, [&](std::int64_t pos, std::int64_t n) { return take_run(array.at(pos), n); });
       return;
@@ -732,16 +771,6 @@ constexpr std::string_view tag_write_sparse = "write_header_s_c_sparse";
 constexpr read_tags tags_full{"read_header_c_s_full", "read_header_c_s_full"};
 constexpr read_tags tags_sparse{"read_header_c_s_Sparse", "read_header_c_s_Sparse"};
 
-// Visits the elements the walk gives, one by one.
-template <typename F>
-void walk_elements(indexing_types::indexer& d, F&& f) {
-  har_blocks::walk_runs(d, [&](std::int64_t p, std::int64_t count) {
-    for (std::int64_t q = 0; q < count; ++q) {
-      if (!f(p + q)) return false;
-    }
-    return true;
-  });
-}
 }  // namespace
 
 void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> array,
@@ -750,8 +779,9 @@ void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> ar
   har_blocks::restart_on_exit restart(index);
   // The installation's record length for characters.
   const std::int64_t room = har_blocks::install_constant("mmrlch") - 4;
-  auto visit = [&](auto&& take, auto&& /*take_run*/) {
-    walk_elements(*index, [&](std::int64_t p) { return take(array(p).view()); });
+  auto visit = [&](auto&& /*take*/, auto&& /*take_run*/, auto&& take_objects) {
+    har_blocks::walk_runs(*index,
+                          [&](std::int64_t p, std::int64_t count) { return take_objects(array.at(p), count, array.step()); });
   };
   write_strings(unit, visit, strings_walked(*index, 1), c_len, room, nnon_zero, issparse,
                 issparse ? tag_write_sparse : tag_write_full);
