@@ -169,7 +169,30 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
           // every string.
           std::byte* out = at;
           const char* from = chars;
-          for (std::int64_t k = 0; k < m; ++k, from += ulen) {
+          // Two strings a step: their loads and lengths are independent of
+          // each other, only the cursor joins them.
+          std::int64_t k = 0;
+          for (; k + 2 <= m; k += 2, from += 2 * ulen) {
+            std::uint64_t head0;
+            std::uint64_t tail0;
+            std::uint64_t head1;
+            std::uint64_t tail1;
+            std::memcpy(&head0, from, 8);
+            std::memcpy(&tail0, from + ulen - 8, 8);
+            std::memcpy(&head1, from + ulen, 8);
+            std::memcpy(&tail1, from + 2 * ulen - 8, 8);
+            const std::size_t n0 = har_blocks::trimmed_length_of_words(head0, tail0, ulen);
+            const std::size_t n1 = har_blocks::trimmed_length_of_words(head1, tail1, ulen);
+            har_blocks::store_le(out, static_cast<std::int32_t>(n0));
+            std::memcpy(out + 4, &head0, 8);
+            std::memcpy(out + 4 + ulen - 8, &tail0, 8);
+            out += 4 + n0;
+            har_blocks::store_le(out, static_cast<std::int32_t>(n1));
+            std::memcpy(out + 4, &head1, 8);
+            std::memcpy(out + 4 + ulen - 8, &tail1, 8);
+            out += 4 + n1;
+          }
+          for (; k < m; ++k, from += ulen) {
             // The string read once, as its first and last eight characters:
             // its stored length comes from those two words, and all len
             // characters go in two overlapping moves (those past the stored

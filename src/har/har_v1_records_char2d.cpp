@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/stop.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "har/har_blocks_common.h"
 #include "har/har_record_checks.h"
@@ -33,6 +34,15 @@ byte_vec lead_payload() { return byte_vec(lead_in, std::byte{' '}); }
 std::int32_t field4(const har_records::record& rec, std::size_t offset) {
   return har_blocks::load_le<std::int32_t>(rec.payload.data() + offset);
 }
+
+// The slicing of the array being written (its lists keep their room from
+// header to header; a writer is never entered again while it writes).
+struct slice_lists {
+  std::vector<std::int32_t> st_end_pos;
+  std::vector<std::int32_t> nwrites;
+};
+slice_lists slices;
+const bool slices_registered = run_state::add_reset([] { slices = {}; });
 
 // ------------------------------------------------------------------ 1C writers
 
@@ -202,8 +212,8 @@ void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_ar
   har_blocks::restart_on_exit restart(d);
   const std::int64_t maxwrt = std::min<std::int64_t>(std::max<std::int64_t>(1, s1 * s2), values_per_record);
   const std::array<std::int64_t, 2> sizes{s1, s2};
-  std::vector<std::int32_t> st_end_pos;
-  std::vector<std::int32_t> nwrites;
+  std::vector<std::int32_t>& st_end_pos = slices.st_end_pos;
+  std::vector<std::int32_t>& nwrites = slices.nwrites;
   std::int32_t nrec = 0;
   har_data_write_methods::compute_appropriate_slice(2, sizes, maxwrt, st_end_pos, nwrites, nrec);
 
