@@ -28,6 +28,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/fixed_text.h"
 #include "base/install_constants.h"
 #include "base/termination.h"
 #include "har/har_counters.h"
@@ -217,12 +218,30 @@ inline void put_run(std::byte*& cursor, const Mem* src, std::int64_t n, std::int
   for (std::int64_t i = 0; i < n; ++i) put_le(cursor, convert<File>(src[i * step]));
 }
 
-// The installation's integer constant of key (record limits).
+// The installation's integer constant of key (record limits). The record
+// limits of the table are fixed when the program is built, so the three that
+// the block writers ask for per block are asked once per process; any other
+// key is asked each time.
 inline std::int64_t install_constant(std::string_view key) {
-  std::int32_t value = 0;
-  std::string errmes(termination::status_width, ' ');
-  krbnf1(key, value, errmes);
-  return value;
+  auto ask = [](std::string_view k) {
+    std::int32_t value = 0;
+    fixed_text::text<termination::status_width> errmes;
+    krbnf1(k, value, errmes);
+    return static_cast<std::int64_t>(value);
+  };
+  if (key == "mmrlr") {
+    static const std::int64_t reals = ask("mmrlr");
+    return reals;
+  }
+  if (key == "mmrli") {
+    static const std::int64_t integers = ask("mmrli");
+    return integers;
+  }
+  if (key == "mmrlch") {
+    static const std::int64_t characters = ask("mmrlch");
+    return characters;
+  }
+  return ask(key);
 }
 
 // -------------------------------------------------------------- walking

@@ -38,8 +38,10 @@ constexpr std::size_t small_record_room = 4096;
 
 // ------------------------------------------------------------------ writing
 
-// Writes the block of the strings that visit(take, take_run) hands over in
-// file order: one string at a time to take (as its stored characters) or a
+// Writes the block of the strings that visit(take, take_run, take_objects)
+// hands over in file order: a run of string objects to take_objects (first,
+// count, spacing: each as its stored characters, as take stores it), one
+// string at a time to take (as its stored characters) or a
 // run of strings of exactly len characters side by side to take_run (first
 // character, number of strings), which stores each without its trailing
 // blanks. nstrings: the number of strings; len: the string
@@ -167,7 +169,30 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
           // every string.
           std::byte* out = at;
           const char* from = chars;
-          for (std::int64_t k = 0; k < m; ++k, from += ulen) {
+          // Two strings a step: their loads and lengths are independent of
+          // each other, only the cursor joins them.
+          std::int64_t k = 0;
+          for (; k + 2 <= m; k += 2, from += 2 * ulen) {
+            std::uint64_t head0;
+            std::uint64_t tail0;
+            std::uint64_t head1;
+            std::uint64_t tail1;
+            std::memcpy(&head0, from, 8);
+            std::memcpy(&tail0, from + ulen - 8, 8);
+            std::memcpy(&head1, from + ulen, 8);
+            std::memcpy(&tail1, from + 2 * ulen - 8, 8);
+            const std::size_t n0 = har_blocks::trimmed_length_of_words(head0, tail0, ulen);
+            const std::size_t n1 = har_blocks::trimmed_length_of_words(head1, tail1, ulen);
+            har_blocks::store_le(out, static_cast<std::int32_t>(n0));
+            std::memcpy(out + 4, &head0, 8);
+            std::memcpy(out + 4 + ulen - 8, &tail0, 8);
+            out += 4 + n0;
+            har_blocks::store_le(out, static_cast<std::int32_t>(n1));
+            std::memcpy(out + 4, &head1, 8);
+            std::memcpy(out + 4 + ulen - 8, &tail1, 8);
+            out += 4 + n1;
+          }
+          for (; k < m; ++k, from += ulen) {
             // The string read once, as its first and last eight characters:
             // its stored length comes from those two words, and all len
             // characters go in two overlapping moves (those past the stored
@@ -215,7 +240,44 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
     }
     return true;
   };
-  visit(take, take_run);
+  // count string objects from first, step apart, each stored as its
+  // characters as take stores it; the cursors live in locals over the run
+  // (see take_run). A string that outgrows the record's buffer goes through
+  // take, which makes room for it.
+  auto take_objects = [&](const m_str::str* first, std::int64_t count, std::int64_t step) {
+    if (sparse) {
+      for (std::int64_t k = 0; k < count; ++k, first += step) {
+        if (!take(first->view())) return false;
+      }
+      return true;
+    }
+    while (count > 0) {
+      const std::int64_t m = std::min(count, per_record - held);
+      std::byte* out = at;
+      const std::byte* end = buffer + buffer_size;
+      std::int64_t k = 0;
+      for (; k < m; ++k, first += step) {
+        const std::string_view stored = first->view();
+        if (static_cast<std::size_t>(end - out) < 4 + stored.size()) break;
+        har_blocks::store_le(out, static_cast<std::int32_t>(stored.size()));
+        har_blocks::copy_bytes(out + 4, stored.data(), stored.size());
+        out += 4 + stored.size();
+      }
+      at = out;
+      ordinal += k;
+      held += k;
+      count -= k;
+      if (k < m) {
+        if (!take(first->view())) return false;
+        first += step;
+        --count;
+        continue;
+      }
+      if (held == per_record && !emit(__LINE__)) return false;
+    }
+    return true;
+  };
+  visit(take, take_run, take_objects);
   if (failed) return;
   if ((held > 0 || expected == 0) && !emit(__LINE__)) return;
   if (written != expected) termination::error_stop(tag, msg_total, termination::prog_err_id);
@@ -663,7 +725,7 @@ void write_header_c_c(std::int32_t unit, har_arrays::view1d<const char> array, i
   har_blocks::restart_on_exit restart(index);
   const std::int64_t len = har_blocks::string_length(*index);
   const std::int64_t nstrings = strings_walked(*index, 2);
-  auto visit = [&](auto&& take, auto&& take_run) {
+  auto visit = [&](auto&& take, auto&& take_run, auto&& /*take_objects*/) {
     if (array.step() == 1 && len > 0) {
       har_blocks::walk_string_runs(*index, [&](std::int64_t pos, std::int64_t n) { return take_run(array.at(pos), n); });
       return;
@@ -732,30 +794,17 @@ constexpr std::string_view tag_write_sparse = "write_header_s_c_sparse";
 constexpr read_tags tags_full{"read_header_c_s_full", "read_header_c_s_full"};
 constexpr read_tags tags_sparse{"read_header_c_s_Sparse", "read_header_c_s_Sparse"};
 
-// Visits the elements the walk gives, one by one.
-template <typename F>
-void walk_elements(indexing_types::indexer& d, F&& f) {
-  har_blocks::walk_runs(d, [&](std::int64_t p, std::int64_t count) {
-    for (std::int64_t q = 0; q < count; ++q) {
-      if (!f(p + q)) return false;
-    }
-    return true;
-  });
-}
 }  // namespace
 
 void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> array,
                       indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse, std::int32_t c_len) {
   if (index == nullptr) return;
   har_blocks::restart_on_exit restart(index);
-  // The installation's record length for characters, asked with a status
-  // field on the stack (no text made on the heap per block).
-  std::int32_t mmrlch = 0;
-  fixed_text::text<termination::status_width> errmes;
-  krbnf1("mmrlch", mmrlch, errmes);
-  const std::int64_t room = static_cast<std::int64_t>(mmrlch) - 4;
-  auto visit = [&](auto&& take, auto&& /*take_run*/) {
-    walk_elements(*index, [&](std::int64_t p) { return take(array(p).view()); });
+  // The installation's record length for characters.
+  const std::int64_t room = har_blocks::install_constant("mmrlch") - 4;
+  auto visit = [&](auto&& /*take*/, auto&& /*take_run*/, auto&& take_objects) {
+    har_blocks::walk_runs(*index,
+                          [&](std::int64_t p, std::int64_t count) { return take_objects(array.at(p), count, array.step()); });
   };
   write_strings(unit, visit, strings_walked(*index, 1), c_len, room, nnon_zero, issparse,
                 issparse ? tag_write_sparse : tag_write_full);

@@ -610,6 +610,43 @@ bool write_friends_record(std::int32_t unit, std::span<const m_str::str> keys, s
   return end_record(unit, routine, place);
 }
 
+bool write_subheader_records(std::int32_t unit, const subheader_fields& f, const subheader_places& at) {
+  const std::size_t key_framed = key_record_length + 8;
+  const std::size_t meta_payload = meta_length(f.lead.size() + f.dims.size());
+  const std::size_t friends_payload = friends_fixed_length + 4 * f.friends.size();
+  const std::size_t total = key_framed + meta_payload + 8 + friends_payload + 8;
+  // One by one they would each find room without a hand-over exactly when
+  // all three fit behind the held bytes.
+  std::byte* room = nullptr;
+  if (b.unit == unit && b.staged && b.used + total <= batch_bytes) room = fio::stream_room(unit, b.used + total);
+  if (room == nullptr) {
+    return write_key_record(unit, f.key, at.key_routine, at.key_place) &&
+           write_meta_record(unit, f.file_type, f.transfer_type, f.storage, f.role, f.lead, f.dims, at.routine,
+                             at.meta_place) &&
+           write_friends_record(unit, f.friends, at.routine, at.friends_place);
+  }
+  b.base = room;
+  std::byte* out = room + b.used;
+  auto framed = [&](std::size_t length, auto&& store) {
+    store_length(out, static_cast<std::int32_t>(length));
+    store(out + 4);
+    store_length(out + 4 + length, static_cast<std::int32_t>(length));
+    out += length + 8;
+  };
+  framed(key_record_length, [&](std::byte* p) { store_key(p, f.key); });
+  framed(meta_payload, [&](std::byte* p) {
+    store_meta(p, f.file_type, f.transfer_type, f.storage, f.role, f.lead, f.dims);
+  });
+  framed(friends_payload, [&](std::byte* p) {
+    field_cursor c{p};
+    c.blanks(long_lead_in).i4(static_cast<std::int32_t>(f.friends.size()));
+    for (const m_str::str& k : f.friends) c.text(k.view(), key_width);
+  });
+  b.used += total;
+  note_checked(at.key_routine, at.key_place);
+  return true;
+}
+
 int read_length(std::int32_t unit, std::optional<std::int64_t> pos, std::int32_t& length) {
   std::byte raw[4] = {};
   // A peek: walking from record to record reads only the length fields.

@@ -255,6 +255,31 @@ bool write_meta_record(std::int32_t unit, char file_type, char transfer_type, st
 bool write_friends_record(std::int32_t unit, std::span<const m_str::str> keys, std::string_view routine,
                           std::int32_t place);
 
+// The key, meta and friends records of a version-3 sub-header, written one
+// after another (the bytes and reports of write_key_record, write_meta_record
+// and write_friends_record called in turn: a failure is reported under the
+// record that met it, and the records after it are not written). Where the
+// open batch has room for all three without handing bytes over, they are laid
+// out there in one step.
+struct subheader_fields {
+  std::string_view key;
+  char file_type = ' ';
+  char transfer_type = ' ';
+  std::string_view storage;
+  std::string_view role;
+  std::span<const std::int32_t> lead;  // the meta record's sizes: lead, then dims
+  std::span<const std::int32_t> dims;
+  std::span<const m_str::str> friends;
+};
+struct subheader_places {
+  std::string_view key_routine;
+  std::int32_t key_place = 0;
+  std::string_view routine;  // of the meta and friends records
+  std::int32_t meta_place = 0;
+  std::int32_t friends_place = 0;
+};
+bool write_subheader_records(std::int32_t unit, const subheader_fields& f, const subheader_places& at);
+
 // The allocator of a record's buffer: growing the buffer leaves the new
 // bytes as they are, since the record is read over them at once.
 template <typename T>

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "har/har_blocks_common.h"
 #include "har/har_record_checks.h"
@@ -29,9 +30,24 @@ void compute_appropriate_slice(std::int32_t acdim, std::span<const std::int64_t>
     return i < numtousearray.size() ? std::max<std::int64_t>(numtousearray[i], 0) : 1;
   };
 
-  // Cumulative sizes c(k) and strides t(k), 1-based.
-  std::vector<std::int64_t> c(static_cast<std::size_t>(nsize) + 1, 1);
-  std::vector<std::int64_t> t(static_cast<std::size_t>(nsize) + 1, 1);
+  // Cumulative sizes c(k) and strides t(k), 1-based (on the stack for up to
+  // seven dimensions, all that version-1 records hold).
+  constexpr std::size_t inline_sizes = 8;
+  std::array<std::int64_t, inline_sizes> c_inline;
+  std::array<std::int64_t, inline_sizes> t_inline;
+  std::vector<std::int64_t> c_long;
+  std::vector<std::int64_t> t_long;
+  const std::size_t nsizes = static_cast<std::size_t>(nsize) + 1;
+  std::int64_t* c = c_inline.data();
+  std::int64_t* t = t_inline.data();
+  if (nsizes > inline_sizes) {
+    c_long.resize(nsizes);
+    t_long.resize(nsizes);
+    c = c_long.data();
+    t = t_long.data();
+  }
+  std::fill(c, c + nsizes, std::int64_t{1});
+  std::fill(t, t + nsizes, std::int64_t{1});
   for (std::int32_t k = 1; k <= nsize; ++k) {
     const auto uk = static_cast<std::size_t>(k);
     t[uk] = c[uk - 1];
@@ -107,6 +123,15 @@ constexpr std::int64_t sparse_capacity = 5000;
 // A payload that begins with the 4-blank lead-in.
 byte_vec lead_payload() { return byte_vec(lead_in, std::byte{' '}); }
 
+// The slicing of the array being written (its lists keep their room from
+// header to header; a writer is never entered again while it writes).
+struct slice_lists {
+  std::vector<std::int32_t> st_end_pos;
+  std::vector<std::int32_t> nwrites;
+};
+slice_lists slices;
+const bool slices_registered = run_state::add_reset([] { slices = {}; });
+
 struct v1_writer_tags {
   std::string_view own;     // dimensions record and the records of an empty array
   std::string_view full;    // bounds and values records
@@ -154,8 +179,8 @@ void write_v1_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, ind
 
   har_blocks::restart_on_exit restart(&d);
   const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(limit - 4, writesize));
-  std::vector<std::int32_t> st_end_pos;
-  std::vector<std::int32_t> nwrites;
+  std::vector<std::int32_t>& st_end_pos = slices.st_end_pos;
+  std::vector<std::int32_t>& nwrites = slices.nwrites;
   std::int32_t nrec = 0;
   har_data_write_methods::compute_appropriate_slice(d.ndim, sizes, maxwrt, st_end_pos, nwrites, nrec);
 

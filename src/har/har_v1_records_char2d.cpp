@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/stop.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "har/har_blocks_common.h"
 #include "har/har_record_checks.h"
@@ -34,11 +35,21 @@ std::int32_t field4(const har_records::record& rec, std::size_t offset) {
   return har_blocks::load_le<std::int32_t>(rec.payload.data() + offset);
 }
 
+// The slicing of the array being written (its lists keep their room from
+// header to header; a writer is never entered again while it writes).
+struct slice_lists {
+  std::vector<std::int32_t> st_end_pos;
+  std::vector<std::int32_t> nwrites;
+};
+slice_lists slices;
+const bool slices_registered = run_state::add_reset([] { slices = {}; });
+
 // ------------------------------------------------------------------ 1C writers
 
 // Writes nstrings strings that visit hands over, k to a record, each as len
 // characters: a longer string is cut, a shorter one padded with blanks.
-// visit(take, take_run) hands them over in file order, one string at a time
+// visit(take, take_run, take_objects) hands them over in file order, a run of
+// string objects to take_objects(first, count, spacing), one string at a time
 // to take(text) or a run of strings of exactly len characters that lie side
 // by side to take_run(first character, number of strings); both return false
 // when the writing failed. Any
@@ -125,7 +136,37 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
     }
     return true;
   };
-  visit(take, take_run);
+  // count string objects from first, step apart, each cut or padded as take
+  // does it; the cursors live in locals over the run (a store of characters
+  // may alias anything, so captured ones would be reloaded per string).
+  auto take_objects = [&](const m_str::str* first, std::int64_t count, std::int64_t step) {
+    while (count > 0) {
+      if (held == 0) begin();
+      const std::int64_t m = std::min(count, k - held);
+      std::byte* at = rec + head + static_cast<std::size_t>(held) * ulen;
+      for (std::int64_t q = 0; q < m; ++q, first += step, at += ulen) {
+        const std::string_view text = first->view();
+        const std::size_t n = std::min(text.size(), ulen);
+        if (short_width) {
+          constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
+          std::memcpy(at, &eight_blanks, 8);
+          std::memcpy(at + ulen - 8, &eight_blanks, 8);
+          har_blocks::copy_bytes(at, text.data(), n);
+        } else {
+          if (n > 0) std::memcpy(at, text.data(), n);
+          if (n < ulen) std::memset(at + n, ' ', ulen - n);
+        }
+      }
+      held += m;
+      count -= m;
+      if (held == k && !emit(__LINE__)) {
+        failed = true;
+        return false;
+      }
+    }
+    return true;
+  };
+  visit(take, take_run, take_objects);
   if (failed) return;
   if (held > 0 && !emit(__LINE__)) return;
   if (remaining != 0 || written != nstrings) termination::immediate_stop("BAD 1C");
@@ -171,8 +212,8 @@ void write_2d(std::int32_t unitnr, header_info_types::header_info* hinfo, har_ar
   har_blocks::restart_on_exit restart(d);
   const std::int64_t maxwrt = std::min<std::int64_t>(std::max<std::int64_t>(1, s1 * s2), values_per_record);
   const std::array<std::int64_t, 2> sizes{s1, s2};
-  std::vector<std::int32_t> st_end_pos;
-  std::vector<std::int32_t> nwrites;
+  std::vector<std::int32_t>& st_end_pos = slices.st_end_pos;
+  std::vector<std::int32_t>& nwrites = slices.nwrites;
   std::int32_t nrec = 0;
   har_data_write_methods::compute_appropriate_slice(2, sizes, maxwrt, st_end_pos, nwrites, nrec);
 
@@ -347,17 +388,6 @@ void read_2d(std::int32_t unitnr, har_arrays::view1d<Mem> array, indexing_types:
   if (remaining != 1) rweh::report_failure(tag_end, __LINE__, msg_nrec);
 }
 
-// Visits the elements of a walk one by one.
-template <typename F>
-void walk_elements(indexing_types::indexer& d, F&& f) {
-  har_blocks::walk_runs(d, [&](std::int64_t p, std::int64_t count) {
-    for (std::int64_t q = 0; q < count; ++q) {
-      if (!f(p + q)) return false;
-    }
-    return true;
-  });
-}
-
 }  // namespace
 
 namespace putheaders_v1 {
@@ -378,7 +408,7 @@ void write_header_1c(std::int32_t unitnr, header_info_types::header_info* hinfo)
   har_blocks::restart_on_exit restart(d);
   const std::int64_t len = har_blocks::string_length(*d);
   std::string text;
-  auto visit = [&](auto&& take, auto&& take_run) {
+  auto visit = [&](auto&& take, auto&& take_run, auto&& /*take_objects*/) {
     if (array.step() == 1 && len > 0) {
       har_blocks::walk_string_runs(*d, [&](std::int64_t pos, std::int64_t n) { return take_run(array.at(pos), n); });
       return;
@@ -399,8 +429,8 @@ void write_header_1c_s(std::int32_t unitnr, header_info_types::header_info* hinf
   if (d == nullptr) termination::immediate_stop("BAD 1C");
   har_blocks::restart_on_exit restart(d);
   // Each string is cut or padded with blanks to len_out characters by write_1c.
-  auto visit = [&](auto&& take, auto&& /*take_run*/) {
-    walk_elements(*d, [&](std::int64_t pos) { return take(array(pos).view()); });
+  auto visit = [&](auto&& /*take*/, auto&& /*take_run*/, auto&& take_objects) {
+    har_blocks::walk_runs(*d, [&](std::int64_t p, std::int64_t count) { return take_objects(array.at(p), count, array.step()); });
   };
   write_1c(unitnr, visit, har_blocks::region_count(*d), len_out, tag_write_1c_s);
 }

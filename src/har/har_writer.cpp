@@ -6,12 +6,16 @@
 #include "har/har_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/fixed_text.h"
 #include "base/krbas1.h"
+#include "base/m_str_ops.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "fileio/fio.h"
 #include "har/har_blocks_common.h"
@@ -74,7 +78,7 @@ std::int32_t first_integer(const header_info* h) {
   return h != nullptr && h->in_data.thisdata == 'i' && h->in_data.i_dat.size >= 1 ? h->in_data.i_dat(1) : 0;
 }
 bool role_is(const header_info* h, std::string_view role) {
-  return h != nullptr && m_str::equals_str_char(h->role, role);
+  return h != nullptr && m_str::equals_text(h->role.view(), role);
 }
 // The sizes of the sub-header's array (none when it has no sizes).
 std::span<const std::int32_t> dims_of(const header_info* h) {
@@ -158,58 +162,115 @@ struct v1_layout {
   har_arrays::dim_list dims;  // at most 7 sizes: no heap block
 };
 
-bool write_se_records_v1(std::int32_t unit, header_index* hindex, const std::string& coef_name, header_info* se) {
-  har_records::set_element_record rec;
-  rec.coef_name = coef_name;
-  std::vector<std::pair<std::string, m_str::str>> labelled;  // (set name, key of its ElementSet)
-  if (se != nullptr) {
-    rec.rank_flag = true;
-    rec.labelled = true;
-    const std::int64_t n = string_count(se) / 2;
-    for (std::int64_t a = 1; a <= n; ++a) {
-      const std::string setname = fixed_text::pad(se->in_data.str_dat(2 * a - 1).view(), v1_name);
-      const m_str::str key = se->in_data.str_dat(2 * a);
-      rec.set_names.push_back(setname);
-      std::int32_t position = 0;
-      char status = ' ';
-      har_refs::scoped<header_info> lab = subheader_of(hindex, key);
-      if (role_is(lab, "ElementSet")) {
-        status = 'k';
-        bool known = false;
-        for (const auto& [name, other] : labelled) {
-          if (!m_str::equals(m_str::str(name), m_str::str(setname))) continue;
-          if (!m_str::equals(other, key)) {
-            header_info_types::header_info_release(lab);
-            termination::error_stop(tag_se_records, "%%WARNING same set name uses different links",
-                                    termination::prog_err_id);
-            return false;
-          }
-          known = true;
+// The labelling of one argument of the set/element record.
+struct se_argument {
+  std::array<char, v1_name> set;      // set name, cut or blank-padded
+  std::array<char, v1_name> element;  // element name of status "e", likewise
+  const m_str::str* key = nullptr;    // key of its labelling sub-header (one of se's strings)
+  char status = ' ';
+  std::int32_t position = 0;
+};
+
+// Stores s cut or blank-padded to the width of field.
+void fill_field(std::array<char, v1_name>& field, std::string_view s) {
+  const std::size_t n = std::min(s.size(), field.size());
+  if (n > 0) std::memcpy(field.data(), s.data(), n);
+  std::fill(field.begin() + static_cast<std::ptrdiff_t>(n), field.end(), ' ');
+}
+std::string_view field_view(const std::array<char, v1_name>& field) { return {field.data(), field.size()}; }
+
+// The set/element record of an "RE" header (built where it is written), then
+// the 1C header of each distinct labelled set, in the order of their first
+// argument.
+bool write_se_records_v1(std::int32_t unit, header_index* hindex, std::string_view coef_name, header_info* se) {
+  const std::int64_t n = se != nullptr ? string_count(se) / 2 : 0;
+  // Up to 7 arguments (all that version 1 holds unless a caller forced it)
+  // on the stack.
+  constexpr std::size_t inline_args = 7;
+  std::array<se_argument, inline_args> inline_list;
+  std::vector<se_argument> long_list;
+  se_argument* args = inline_list.data();
+  if (static_cast<std::size_t>(n) > inline_args) {
+    long_list.resize(static_cast<std::size_t>(n));
+    args = long_list.data();
+  }
+  // The arguments whose set is labelled, each name once (indexes into args).
+  std::array<std::size_t, inline_args> inline_sets;
+  std::vector<std::size_t> long_sets;
+  std::size_t* sets = inline_sets.data();
+  if (static_cast<std::size_t>(n) > inline_args) {
+    long_sets.resize(static_cast<std::size_t>(n));
+    sets = long_sets.data();
+  }
+  std::size_t nsets = 0;
+  std::size_t nelements = 0;
+  for (std::int64_t a = 1; a <= n; ++a) {
+    se_argument& arg = args[a - 1];
+    fill_field(arg.set, se->in_data.str_dat(2 * a - 1).view());
+    arg.key = &se->in_data.str_dat(2 * a);
+    har_refs::scoped<header_info> lab = subheader_of(hindex, *arg.key);
+    if (role_is(lab, "ElementSet")) {
+      arg.status = 'k';
+      bool known = false;
+      for (std::size_t k = 0; k < nsets; ++k) {
+        const se_argument& first = args[sets[k]];
+        if (!m_str::equals_text(field_view(first.set), field_view(arg.set))) continue;
+        if (!m_str::equals(*first.key, *arg.key)) {
+          header_info_types::header_info_release(lab);
+          termination::error_stop(tag_se_records, "%%WARNING same set name uses different links",
+                                  termination::prog_err_id);
+          return false;
         }
-        if (!known) labelled.emplace_back(setname, key);
-      } else if (role_is(lab, "IntegerSet")) {
-        status = 'u';
-      } else if (role_is(lab, "ElementInd")) {
-        status = 'e';
-        rec.element_names.push_back(fixed_text::pad(first_string(lab).view(), v1_name));
-        har_refs::scoped<header_info> address;
-        m_str::str address_key;
-        header_index_types::get_header_friend_by_role(hindex, lab->friends_list, "ElAddress", address, address_key);
-        position = first_integer(address);
-        header_info_types::header_info_release(address);
+        known = true;
       }
-      header_info_types::header_info_release(lab);
-      rec.statuses += status;
-      rec.element_positions.push_back(position);
+      if (!known) sets[nsets++] = static_cast<std::size_t>(a - 1);
+    } else if (role_is(lab, "IntegerSet")) {
+      arg.status = 'u';
+    } else if (role_is(lab, "ElementInd")) {
+      arg.status = 'e';
+      fill_field(arg.element, first_string_view(lab));
+      ++nelements;
+      har_refs::scoped<header_info> address;
+      m_str::str address_key;
+      header_index_types::get_header_friend_by_role(hindex, lab->friends_list, "ElAddress", address, address_key);
+      arg.position = first_integer(address);
+      header_info_types::header_info_release(address);
     }
-    rec.nsets = static_cast<std::int32_t>(labelled.size());
+    header_info_types::header_info_release(lab);
   }
-  if (!har_records::write_record(unit, std::nullopt, har_records::set_element_payload(rec), tag_se_record,
-                                 place_se_record)) {
-    return false;
+
+  // lead-in, distinct sets, rank flag, arguments, coefficient name, labelled
+  // flag, set names, statuses, element positions, elements, element names.
+  const auto un = static_cast<std::size_t>(n);
+  const std::size_t length = har_records::set_element_fixed_length + 17 * un + 12 * nelements;
+  std::byte* at = har_records::begin_record(unit, length);
+  auto put_i4 = [&](std::int32_t v) {
+    std::memcpy(at, &v, 4);
+    at += 4;
+  };
+  auto put_text = [&](std::string_view t, std::size_t width) {
+    const std::size_t k = std::min(t.size(), width);
+    if (k > 0) std::memcpy(at, t.data(), k);
+    if (k < width) std::memset(at + k, ' ', width - k);
+    at += width;
+  };
+  std::memset(at, ' ', har_records::short_lead_in);
+  at += har_records::short_lead_in;
+  put_i4(static_cast<std::int32_t>(nsets));
+  put_i4(se != nullptr ? 1 : 0);
+  put_i4(static_cast<std::int32_t>(n));
+  put_text(coef_name, v1_name);
+  put_i4(se != nullptr ? 1 : 0);
+  for (std::size_t a = 0; a < un; ++a) put_text(field_view(args[a].set), v1_name);
+  for (std::size_t a = 0; a < un; ++a) *at++ = static_cast<std::byte>(args[a].status);
+  for (std::size_t a = 0; a < un; ++a) put_i4(args[a].position);
+  put_i4(static_cast<std::int32_t>(nelements));
+  for (std::size_t a = 0; a < un; ++a) {
+    if (args[a].status == 'e') put_text(field_view(args[a].element), v1_name);
   }
-  for (const auto& [name, key] : labelled) {
-    har_refs::scoped<header_info> set = subheader_of(hindex, key);
+  if (!har_records::end_record(unit, tag_se_record, place_se_record)) return false;
+  for (std::size_t k = 0; k < nsets; ++k) {
+    har_refs::scoped<header_info> set = subheader_of(hindex, *args[sets[k]].key);
     if (set != nullptr) putheaders_v1::write_header_1c_s(unit, set, v1_name);
     header_info_types::header_info_release(set);
   }
@@ -253,16 +314,20 @@ void write_header_v1(std::int32_t unit, header_index* hindex) {
     termination::error_stop(tag_v1, "Subheader does not exist", termination::prog_err_id);
     return;
   }
-  std::string long_name(v1_long_name, ' ');
+  // The long name as the descriptor holds it (cut or padded there).
+  std::array<char, v1_long_name> long_name;
+  std::size_t long_name_length = 0;
   std::string coef_name(v1_name, ' ');
   har_refs::scoped<header_info> se;
   const std::int32_t nfriends = kr_list_str::list_str_size(data->friends_list);
   for (std::int32_t f = 1; f <= nfriends; ++f) {
     har_refs::scoped<header_info> fr = subheader_of(hindex, kr_list_str::list_str_get(data->friends_list, f));
     if (role_is(fr, "LongName")) {
-      long_name.assign(first_string_view(fr));  // cut or padded to its width by the descriptor
+      const std::string_view text = first_string_view(fr);
+      long_name_length = std::min(text.size(), long_name.size());
+      if (long_name_length > 0) std::memcpy(long_name.data(), text.data(), long_name_length);
     } else if (role_is(fr, "SymName")) {
-      coef_name = fixed_text::pad(first_string(fr).view(), v1_name);
+      coef_name = fixed_text::pad(first_string_view(fr), v1_name);
     } else if (role_is(fr, "SetElStruc")) {
       header_info_types::header_info_retain(se, fr);
     }
@@ -309,8 +374,9 @@ void write_header_v1(std::int32_t unit, header_index* hindex) {
     return;
   }
 
-  bool ok = har_records::write_descriptor_record(unit, lay.type, lay.storage, long_name, lay.dims, tag_meta_v1,
-                                                 place_descriptor);
+  bool ok = har_records::write_descriptor_record(unit, lay.type, lay.storage,
+                                                 std::string_view(long_name.data(), long_name_length), lay.dims,
+                                                 tag_meta_v1, place_descriptor);
   data->onfile_storage = lay.storage;
   data->onfile_dtype = lay.type;
   if (ok && lay.type == "RE") ok = write_se_records_v1(unit, hindex, coef_name, se);
@@ -324,6 +390,11 @@ void write_header_v1(std::int32_t unit, header_index* hindex) {
 }
 
 // ------------------------------------------------------------- version 3
+
+// The sub-headers of the version-3 header being written, with their keys
+// (empty between headers; the vector's room is kept for the next header).
+std::vector<dict::str_header_info_key_val> held_list;
+const bool held_list_registered = run_state::add_reset([] { held_list = {}; });
 
 void write_subheader_data_v3(std::int32_t unit, header_info* hinfo) {
   auto& c = hinfo->in_data;
@@ -368,21 +439,20 @@ void write_subheader_data_v3(std::int32_t unit, header_info* hinfo) {
 
 bool write_subheader_v3(std::int32_t unit, const m_str::str& key, header_info* hinfo) {
   hinfo->pos = har_records::next_position(unit).value_or(-1);
-  if (!har_records::write_key_record(unit, key.view(), tag_v3, place_key)) return false;
   // The sizes: those of the array, after the string length of characters.
   const std::int32_t clen = hinfo->in_data.c_len;
   const std::span<const std::int32_t> lead(&clen, hinfo->data_type == 'c' ? 1 : 0);
-  if (!har_records::write_meta_record(unit, hinfo->data_type, hinfo->transfer_type, hinfo->issparse ? "SPSE" : "FULL",
-                                      hinfo->role.view(), lead, dims_of(hinfo), tag_sub_v3, place_meta)) {
-    return false;
-  }
   // The friends' keys as the list holds them (its slots 1 to size).
   const kr_list_str::list_str& list = hinfo->friends_list;
   const std::int32_t nfriends = std::max(kr_list_str::list_str_size(list), 0);
   const std::span<const m_str::str> friends =
       nfriends > 0 && list.list_p ? std::span<const m_str::str>(list.list_p->data(), static_cast<std::size_t>(nfriends))
                                   : std::span<const m_str::str>();
-  if (!har_records::write_friends_record(unit, friends, tag_sub_v3, place_friends)) return false;
+  const har_records::subheader_fields fields{key.view(), hinfo->data_type, hinfo->transfer_type,
+                                             hinfo->issparse ? "SPSE" : "FULL", hinfo->role.view(), lead,
+                                             dims_of(hinfo), friends};
+  const har_records::subheader_places places{tag_v3, place_key, tag_sub_v3, place_meta, place_friends};
+  if (!har_records::write_subheader_records(unit, fields, places)) return false;
   set_hinfo_data_onfile(unit, hinfo);
   write_subheader_data_v3(unit, hinfo);
   return true;
@@ -397,9 +467,9 @@ void write_header_v3(std::int32_t unit, header_index* hindex) {
   // walk (no look-up per key) and let go also when a stop ends the run on the
   // way.
   struct held_items {
-    std::vector<dict::str_header_info_key_val> list;
+    std::vector<dict::str_header_info_key_val>& list;
     ~held_items() { dict::dict_str_header_info_items_release(list); }
-  } items;
+  } items{held_list};
   dict::dict_str_header_info_items(hindex->hinfo_dict, items.list);
   bool ok = true;
   for (const dict::str_header_info_key_val& item : items.list) {

@@ -680,3 +680,143 @@ TEST_F(HarRecordsTest, RefusedBatchAcrossABoundaryIsReportedOnce) {
   fio::close(unit);
   EXPECT_EQ(file_bytes(dir.file("ro_big.har")), "");
 }
+
+namespace {
+
+// The fields of a sub-header's key, meta and friends records.
+struct subheader_case {
+  std::string key;
+  char file_type;
+  char transfer_type;
+  std::string storage;
+  std::string role;
+  std::vector<std::int32_t> lead;
+  std::vector<std::int32_t> dims;
+  std::vector<std::string> friends;
+};
+
+std::string cut_or_pad(const std::string& s, std::size_t width) {
+  std::string t = s.substr(0, width);
+  t.resize(width, ' ');
+  return t;
+}
+std::string framed_text(const std::string& payload) {
+  return i4(static_cast<std::int32_t>(payload.size())) + payload + i4(static_cast<std::int32_t>(payload.size()));
+}
+
+// The three records as their layout says.
+std::string subheader_bytes(const subheader_case& c) {
+  std::string meta = std::string(8, ' ') + std::string(1, c.file_type) + std::string(1, c.transfer_type) +
+                     cut_or_pad(c.storage, 4) + cut_or_pad(c.role, 10) +
+                     i4(static_cast<std::int32_t>(c.lead.size() + c.dims.size()));
+  for (std::int32_t v : c.lead) meta += i4(v);
+  for (std::int32_t v : c.dims) meta += i4(v);
+  std::string friends = std::string(8, ' ') + i4(static_cast<std::int32_t>(c.friends.size()));
+  for (const std::string& k : c.friends) friends += cut_or_pad(k, 4);
+  return framed_text("    " + cut_or_pad(c.key, 4)) + framed_text(meta) + framed_text(friends);
+}
+
+const subheader_places test_places{"key_writer", 41, "sub_writer", 42, 43};
+
+// Writes the three records at the unit's position, together or one by one.
+bool write_subheader(const subheader_case& c, bool together) {
+  const std::vector<m_str::str> keys(c.friends.begin(), c.friends.end());
+  if (together) {
+    const subheader_fields f{c.key, c.file_type, c.transfer_type, c.storage, c.role, c.lead, c.dims, keys};
+    return write_subheader_records(unit, f, test_places);
+  }
+  return write_key_record(unit, c.key, "key_writer", 41) &&
+         write_meta_record(unit, c.file_type, c.transfer_type, c.storage, c.role, c.lead, c.dims, "sub_writer", 42) &&
+         write_friends_record(unit, keys, "sub_writer", 43);
+}
+
+}  // namespace
+
+// The key, meta and friends records of a sub-header written together give
+// the bytes and positions of the three written one by one, in a batch with
+// room for them, in one that must first hand its bytes over, and outside a
+// batch.
+TEST_F(HarRecordsTest, SubheaderRecordsTogetherAreThoseWrittenOneByOne) {
+  const subheader_case cases[] = {
+      {"0001", 'r', 't', "FULL", "DATA", {}, {3, 4}, {"0002", "HNAM"}},
+      {"AB", 'c', 't', "SPSE", "LongName", {12}, {5}, {}},
+      {"KEYLONG", 'i', 'u', "FULLER", "a role longer than ten", {}, {1, 2, 3, 4, 5, 6, 7}, {"a", "bcde", "fghij", "", "k"}},
+      {"", 'v', 't', "", "", {}, {}, {"0003"}},
+  };
+  // Payload of the record held before the sub-header: small, or leaving less
+  // room in the batch than the three records need.
+  const std::size_t fillers[] = {100, batch_bytes - 8 - 40};
+  for (const subheader_case& c : cases) {
+    const std::string expected = subheader_bytes(c);
+    for (std::size_t filler : fillers) {
+      for (bool batched : {false, true}) {
+        for (bool together : {false, true}) {
+          SCOPED_TRACE("key '" + c.key + "', filler " + std::to_string(filler) + (batched ? ", batched" : "") +
+                       (together ? ", together" : ", one by one"));
+          reset_run_state();
+          open_stream("sub.har", fio::file_status::replace);
+          ASSERT_EQ(fio::write_stream(unit, 1, std::span<const std::byte>(reinterpret_cast<const std::byte*>("lead"), 4)),
+                    0);
+          std::optional<write_batch> batch;
+          if (batched) batch.emplace(unit, 5);
+          const byte_vec held(filler, std::byte{'f'});
+          EXPECT_TRUE(write_record(unit, std::nullopt, held, "filler", 1));
+          const std::int64_t at = next_position(unit).value_or(-1);
+          EXPECT_TRUE(write_subheader(c, together));
+          EXPECT_EQ(next_position(unit).value_or(-1), at + static_cast<std::int64_t>(expected.size()));
+          if (batched) {
+            EXPECT_TRUE(batch->finish());
+          }
+          EXPECT_EQ(fio::close(unit), 0);
+          const std::string bytes = file_bytes(dir.file("sub.har"));
+          ASSERT_EQ(bytes.size(), 4 + filler + 8 + expected.size());
+          EXPECT_TRUE(bytes.substr(4 + filler + 8) == expected);
+        }
+      }
+    }
+  }
+}
+
+// A refused write of the three records is reported as when they are written
+// one by one: under the first checked record of the batch when the batch's
+// last hand-over fails, and under the record whose room needed a hand-over
+// when that one fails (the key or the meta record), the records after it
+// not written.
+TEST_F(HarRecordsTest, RefusedSubheaderRecordsAreReportedAsOneByOne) {
+  const subheader_case c{"0001", 'r', 't', "FULL", "DATA", {}, {3, 4}, {"0002"}};
+  put_file(dir.file("ro_sub.har"), "");
+  const fio::open_spec spec = stream_spec(dir.file("ro_sub.har"), fio::file_status::old, fio::file_action::read);
+  struct refusal {
+    std::size_t held;          // unchecked bytes held before the three records
+    const char* reported;      // the report's line
+  };
+  const refusal refusals[] = {
+      {100, "          This happened in routine key_writer at line 41"},                   // at the finish
+      {batch_bytes - 10, "          This happened in routine key_writer at line 41"},       // the key's hand-over
+      {batch_bytes - 16 - 20, "          This happened in routine sub_writer at line 42"},  // the meta record's
+  };
+  for (const refusal& r : refusals) {
+    std::string outs[2];
+    for (bool together : {false, true}) {
+      SCOPED_TRACE(std::to_string(r.held) + (together ? " together" : " one by one"));
+      reset_run_state();
+      ASSERT_EQ(fio::open(unit, spec), 0);
+      read_write_error_handler::set_error_info(unit, "AB  ");
+      auto result = run_captured([&] {
+        write_batch batch(unit, 1);
+        const byte_vec held(r.held - 8, std::byte{'h'});
+        EXPECT_EQ(write_framed(unit, std::nullopt, held), 0);
+        write_subheader(c, together);
+        batch.finish();
+      });
+      EXPECT_TRUE(result.stopped);
+      const auto lines = test_support::lines_of(result.out);
+      EXPECT_GE(test_support::find_line(lines, r.reported), 0) << result.out;
+      EXPECT_EQ(test_support::find_line(lines, "          This happened in routine sub_writer at line 43"), -1);
+      outs[together ? 1 : 0] = result.out;
+      fio::close(unit);
+      EXPECT_EQ(file_bytes(dir.file("ro_sub.har")), "");
+    }
+    EXPECT_EQ(outs[1], outs[0]);
+  }
+}

@@ -319,3 +319,122 @@ TEST_F(HarWriterTest, StopInsideAVersion3HeaderLeavesTheNextOneWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A labelling of a version-1 header: per argument its set name, status
+// ("k" a labelled set, "u" an unlabelled one, "e" one element), the index of
+// its first element name (or of its element) in `elements`, its size, and
+// the element's position in its set ("e").
+struct labelling_case {
+  std::vector<std::string_view> sets;
+  std::string statuses;
+  std::string elements;  // names of `len` characters each
+  std::int32_t len;
+  std::vector<std::int32_t> first, sizes, positions;
+  std::string coefficient;  // empty: none
+};
+
+std::string le4(std::int32_t v) {
+  std::string s(4, '\0');
+  std::memcpy(s.data(), &v, 4);
+  return s;
+}
+std::string padded(std::string_view s, std::size_t width) {
+  std::string t(s.substr(0, std::min(s.size(), width)));
+  t.resize(width, ' ');
+  return t;
+}
+std::string framed(const std::string& p) { return le4(static_cast<std::int32_t>(p.size())) + p + le4(static_cast<std::int32_t>(p.size())); }
+
+// The set/element record of the labelling and the 1C record of each distinct
+// labelled set (in the order of its first argument), as their layout says.
+std::string labelling_records(const labelling_case& c) {
+  const std::size_t n = c.sets.size();
+  auto element = [&](std::int32_t index) {
+    return std::string_view(c.elements).substr(static_cast<std::size_t>((index - 1) * c.len), static_cast<std::size_t>(c.len));
+  };
+  std::vector<std::size_t> distinct;
+  std::string element_names;
+  std::int32_t nelements = 0;
+  for (std::size_t a = 0; a < n; ++a) {
+    if (c.statuses[a] == 'e') {
+      element_names += padded(fixed_text::trim_right(element(c.first[a])), 12);
+      ++nelements;
+    }
+    if (c.statuses[a] != 'k') continue;
+    if (std::none_of(distinct.begin(), distinct.end(), [&](std::size_t d) { return c.sets[d] == c.sets[a]; }))
+      distinct.push_back(a);
+  }
+  std::string p = "    " + le4(static_cast<std::int32_t>(distinct.size())) + le4(1) +
+                  le4(static_cast<std::int32_t>(n)) + padded(c.coefficient, 12) + le4(1);
+  for (std::size_t a = 0; a < n; ++a) p += padded(c.sets[a], 12);
+  p += c.statuses;
+  for (std::size_t a = 0; a < n; ++a) p += le4(c.statuses[a] == 'e' ? c.positions[a] : 0);
+  p += le4(nelements) + element_names;
+  std::string out = framed(p);
+  for (std::size_t d : distinct) {
+    const std::int32_t count = c.sizes[d];
+    std::string names;
+    for (std::int32_t k = 0; k < count; ++k) names += padded(fixed_text::trim_right(element(c.first[d] + k)), 12);
+    out += framed("    " + le4(1) + le4(count) + le4(count) + names);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The set/element record of a labelled version-1 header, and the 1C records
+// of its labelled sets that follow it, for labellings of one to seven
+// arguments: labelled, unlabelled and single-element arguments, set names of
+// twelve characters, a set named by several arguments (its names written
+// once), with and without a coefficient name.
+TEST_F(HarWriterTest, SetElementRecordsOfLabellingsAreThoseOfTheirLayout) {
+  const labelling_case cases[] = {
+      {{"REG"}, "k", "north south east  ", 6, {1}, {3}, {0}, "COEF"},
+      {{"REG", "COM"}, "kk", "r1 r2 c1 c2 c3 ", 3, {1, 3}, {2, 3}, {0, 0}, ""},
+      {{"REG", "IDX", "COM"}, "kue", "r1 r2 c1 c2 c3 ", 3, {1, 1, 4}, {2, 4, 1}, {0, 0, 2}, "C3"},
+      {{"LONGSETNAME1", "REG", "LONGSETNAME1", "IDX", "COM", "REG", "ONE"},
+       "kkkukke",
+       "L1R1R2R3C1X1",
+       2,
+       {1, 2, 1, 1, 5, 2, 6},
+       {2, 3, 2, 4, 1, 3, 1},
+       {0, 0, 0, 0, 0, 0, 5},
+       "A COEFFICIENT"},
+  };
+  std::vector<std::vector<float>> values;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const labelling_case& c = cases[k];
+    names.push_back("L" + std::to_string(k));
+    std::int64_t n = 1;
+    for (std::int32_t s : c.sizes) n *= s;
+    values.emplace_back(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) values.back()[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
+    register_reals(names.back(), values.back(), c.sizes);
+    m_str::str key;
+    if (!c.coefficient.empty()) {
+      create_header_methods::set_header_sname_via_hname(unit, names.back(), c.coefficient, key);
+      create_header_methods::add_header_friend(unit, names.back(), m_str::str("DATA"), key);
+    }
+    create_header_methods::set_header_setel_info_via_hname(unit, names.back(), c.sets, c.statuses, c.elements, c.len,
+                                                           c.first, c.sizes, c.positions, key);
+    create_header_methods::add_header_friend(unit, names.back(), m_str::str("DATA"), key);
+    har_data_write::write_header_to_file(unit, names.back(), 1);
+  }
+  std::vector<std::int64_t> at;
+  for (const std::string& name : names) {
+    std::int64_t pos = 0;
+    ASSERT_TRUE(har_files::file_has_header(unit, name, std::nullopt, &pos));
+    at.push_back(pos);
+  }
+  const std::string bytes = closed_bytes();
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(names[k]);
+    const std::size_t head = static_cast<std::size_t>(at[k] - 1);
+    ASSERT_EQ(bytes.substr(head + 20, 2), "RE");
+    const std::string expected = labelling_records(cases[k]);
+    EXPECT_EQ(bytes.substr(head + 12 + 120, expected.size()), expected);
+  }
+}
