@@ -382,8 +382,6 @@ std::string labelling_records(const labelling_case& c) {
   return out;
 }
 
-}  // namespace
-
 // The set/element record of a labelled version-1 header, and the 1C records
 // of its labelled sets that follow it, for labellings of one to seven
 // arguments: labelled, unlabelled and single-element arguments, set names of
@@ -438,3 +436,5 @@ TEST_F(HarWriterTest, SetElementRecordsOfLabellingsAreThoseOfTheirLayout) {
     EXPECT_EQ(bytes.substr(head + 12 + 120, expected.size()), expected);
   }
 }
+
+}  // namespace
