@@ -1047,6 +1047,8 @@ bool register_in_table(std::int32_t unit, std::string_view header, const data_ar
   if (k < 0) return false;
   header_table::entry& e = t->entries[static_cast<std::size_t>(k)];
   if (e.made != nullptr || !e.has_data) return false;
+  // The read that follows wants the values from their place on.
+  if (e.end > e.data_pos) fio::prefetch_read(unit, e.data_pos, e.end - e.data_pos);
   const har_files::unit_arena in(unit);
   const bool fresh = e.pending < 0;
   header_table::registration& r = t->pending_of(static_cast<std::size_t>(k));
