@@ -6,8 +6,13 @@
 #include "har/har_labels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
@@ -70,6 +75,27 @@ void set_label_name(header_index* hindex, std::string_view name, m_str::str& slo
   }
 }
 
+// The characters 0 to 15 of a name of width characters (8 to 16), from its
+// first eight (head) and its last eight (tail) as read from memory, into
+// laid: the name's characters in text order, then zeros up to sixteen.
+inline void lay_out(std::uint64_t head, std::uint64_t tail, std::size_t width, char* laid) {
+  // The characters 8 to width - 1 are the tail's last width - 8.
+  const std::size_t drop = 16 - width;  // characters of the tail that lie in the head
+  std::uint64_t second = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    second = drop == 8 ? 0 : tail >> (8 * drop);
+  } else {
+    second = drop == 8 ? 0 : tail << (8 * drop);
+  }
+#if defined(__SSE2__)
+  _mm_store_si128(reinterpret_cast<__m128i*>(laid),
+                  _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(head)));
+#else
+  std::memcpy(laid, &head, 8);
+  std::memcpy(laid + 8, &second, 8);
+#endif
+}
+
 // The count element names of width characters one after another from
 // chars, each without its trailing blanks, set in place in names(1..count).
 // Names of 8 to 16 characters (the usual widths of element names) are read
@@ -94,11 +120,13 @@ void set_label_names(header_index* hindex, const char* chars, std::size_t width,
     const std::size_t n = har_blocks::trimmed_length_of_words(head, tail, width);
     longest = std::max(longest, n);
     // The name laid out in sixteen characters and set as those (a move of a
-    // fixed size, which also gives the value room for them), then cut.
-    char laid[16];
-    std::memcpy(laid, &head, 8);
-    std::memcpy(laid + 8, &tail, 8);
-    std::memcpy(laid + width - 8, &tail, 8);
+    // fixed size, which also gives the value room for them), then cut. The
+    // sixteen characters are formed in registers and stored at once: the
+    // move then reads them back from that one store (built from several
+    // overlapping stores, the read would wait for each of them to reach the
+    // cache, name after name).
+    alignas(16) char laid[16];
+    lay_out(head, tail, width, laid);
     m_str::str& name = names(k);
     name.set(std::string_view(laid, sizeof laid));
     name.chars()[n] = 0;

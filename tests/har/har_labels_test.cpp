@@ -187,7 +187,7 @@ TEST_F(HarLabelsTest, ElementNamesOfEveryWidthAroundTheWordPath) {
   // front too) is kept exactly without its trailing blanks, from a set that
   // starts after other names and ends at the end of the list; the header
   // becomes version 3 exactly when a kept name is longer than 12 characters.
-  for (std::size_t width : {7u, 8u, 9u, 12u, 13u, 15u, 16u, 17u}) {
+  for (std::size_t width : {7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u}) {
     for (bool long_name : {false, true}) {
       SCOPED_TRACE("width " + std::to_string(width) + (long_name ? " with a long name" : ""));
       h->headerversion = 1;
