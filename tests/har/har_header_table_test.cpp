@@ -16,6 +16,7 @@
 #include "base/fixed_text.h"
 #include "base/run_state.h"
 #include "fileio/fio.h"
+#include "fileio/fio_mapping.h"
 #include "har/har_construct.h"
 #include "har/har_files.h"
 #include "har/har_labels.h"
@@ -592,12 +593,21 @@ TEST_F(HarHeaderTableTest, CopiesAndRunsAsOnAUnitThatWrites) {
 // messages, values and bytes copied.
 TEST_F(HarHeaderTableTest, DamagedDataRecordsAsOnAUnitThatWrites) {
   constexpr std::int32_t out = 9623;
-  const std::string whole = test_support::file_bytes(path);
+  // A large header after the others, so that the unit that only reads takes
+  // its bytes from a mapping of the file.
+  const std::string big = dir.file("big.har");
+  write_file(big, {{"BIGR", 3, 'r', {100, 90}, false, false, 30}});
+  const std::string whole = test_support::file_bytes(path) + test_support::file_bytes(big);
+  test_support::put_file(path, whole);
   const std::string damaged = dir.file("damaged_data.har");
   const std::string copy = dir.file("copy_of_damaged.har");
   // Where each header's first data record starts (its length field, 1-based),
   // from the table of a unit that only reads the whole file.
   open_reading(reader, path);
+  target whole_read;
+  register_values(reader, expected().front(), whole_read);
+  read_header_methods::read_header_data(reader, expected().front().name);
+  ASSERT_TRUE(fio::reads_mapped(reader));
   std::vector<std::pair<kind, std::int64_t>> records;
   for (const kind& h : expected()) {
     const har_files::header_table* t = har_files::table_of(reader);
