@@ -1680,6 +1680,15 @@ int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes) {
   return 0;
 }
 
+void prefetch_read(int unit, std::int64_t pos, std::int64_t n) {
+  const unit_file* f = lookup(unit);
+  if (f == nullptr || pos < 1 || n < 1) return;
+  const std::int64_t want = std::min<std::int64_t>(n, prefetch_bytes);
+  const char* p = f->mapped_bytes(pos - 1, static_cast<std::size_t>(want));
+  if (p == nullptr) return;
+  for (std::int64_t k = 0; k < want; k += 64) __builtin_prefetch(p + k);
+}
+
 int expect_read(int unit, std::int64_t pos, std::int64_t n) {
   unit_file* f = lookup(unit);
   if (f == nullptr) return err_bad_unit;

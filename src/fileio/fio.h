@@ -216,6 +216,13 @@ int peek_stream(int unit, std::int64_t pos, std::span<std::byte> bytes);
 // a read gives, only how many bytes are read at once. Returns 0, or
 // err_bad_unit (with no message) when the unit is not open.
 int expect_read(int unit, std::int64_t pos, std::int64_t n);
+// A hint that the n bytes from pos on are to be read soon: a unit that reads
+// through a mapping asks the processor to bring the first of them (at most
+// prefetch_bytes) into its cache. Nothing else changes: not the unit, its
+// position, status or message (an unknown unit or bytes beyond the mapping
+// are passed over).
+inline constexpr std::int64_t prefetch_bytes = 8192;
+void prefetch_read(int unit, std::int64_t pos, std::int64_t n);
 // The n bytes at pos when the unit's read buffer already holds them all:
 // after the checks of read_stream, data points at them in that buffer and the
 // unit is left after them, as read_stream leaves it. data is nullptr (status

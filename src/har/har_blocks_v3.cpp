@@ -262,24 +262,41 @@ void read_full_direct(std::int32_t unit, har_arrays::view1d<T> array, indexing_t
     failed = true;
     return false;
   };
+  // The current record's payload while the unit holds it whole (a view
+  // valid until the next operation on the unit), else null: its values are
+  // then read from the file layer.
+  const std::byte* held = nullptr;
   auto next_record = [&] {
     if (length >= 0) b += length + 8;
     std::int32_t l = 0;
-    if (har_records::read_length(unit, b, l) != 0 || l < static_cast<std::int32_t>(fixed_bytes) ||
-        b + 8 + static_cast<std::int64_t>(l) - 1 > size) {
-      return refuse();
-    }
-    length = l;
     const std::int64_t previous = head.nrec;
     std::byte raw[head_bytes];
     std::byte tail[4];
-    if (fio::read_stream(unit, b, raw) != 0 || fio::peek_stream(unit, b + 4 + length, tail) != 0) return refuse();
-    const bool blank = std::all_of(raw + 4, raw + 4 + lead_in_width, [](std::byte c) { return c == std::byte{' '}; });
-    head.nrec = load_le<std::int64_t>(raw + 12);
-    head.n = load_le<std::int64_t>(raw + 20);
-    head.first = load_le<std::int64_t>(raw + 28);
+    const std::byte* fields = raw;  // the length field and the fixed fields
+    const std::byte* trailing = tail;
+    held = nullptr;
+    // The record whole in one view when the unit holds it (the checks of its
+    // framing are those of the view), else its parts read apart.
+    if (fio::view_framed(unit, b, l, held) == 0 && held != nullptr) {
+      if (l < static_cast<std::int32_t>(fixed_bytes)) return refuse();
+      fields = held - 4;
+      trailing = held + l;
+    } else {
+      held = nullptr;
+      if (har_records::read_length(unit, b, l) != 0 || l < static_cast<std::int32_t>(fixed_bytes) ||
+          b + 8 + static_cast<std::int64_t>(l) - 1 > size) {
+        return refuse();
+      }
+      if (fio::read_stream(unit, b, raw) != 0 || fio::peek_stream(unit, b + 4 + l, tail) != 0) return refuse();
+    }
+    length = l;
+    const bool blank =
+        std::all_of(fields + 4, fields + 4 + lead_in_width, [](std::byte c) { return c == std::byte{' '}; });
+    head.nrec = load_le<std::int64_t>(fields + 12);
+    head.n = load_le<std::int64_t>(fields + 20);
+    head.first = load_le<std::int64_t>(fields + 28);
     if (!blank || head.n < 0 || head.n > full_capacity || length != static_cast<std::int64_t>(fixed_bytes) + head.n * width ||
-        load_le<std::int32_t>(tail) != l) {
+        load_le<std::int32_t>(trailing) != l) {
       return refuse();
     }
     if (!nrec_in_step(previous, head.nrec)) {
@@ -349,6 +366,12 @@ void read_full_direct(std::int32_t unit, har_arrays::view1d<T> array, indexing_t
       }
       const std::int64_t take = std::min(count - q, head.n - i);
       const std::span<std::byte> to(reinterpret_cast<std::byte*>(array.at(p + q)), static_cast<std::size_t>(take * width));
+      if (held != nullptr) {
+        std::memcpy(to.data(), held + fixed_bytes + i * width, to.size());
+        i += take;
+        q += take;
+        continue;
+      }
       const int status = fio::read_stream(unit, b + head_bytes + i * width, to);
       if (status != 0) {
         rweh::check_read(tags.full, __LINE__, status, 0, 0, "");

@@ -1064,6 +1064,8 @@ bool register_in_table(std::int32_t unit, std::string_view header, const data_ar
   if (k < 0) return false;
   header_table::entry& e = t->entries[static_cast<std::size_t>(k)];
   if (e.made != nullptr || !e.has_data) return false;
+  // The read that follows wants the values from their place on.
+  if (e.end > e.data_pos) fio::prefetch_read(unit, e.data_pos, e.end - e.data_pos);
   const har_files::unit_arena in(unit);
   const bool fresh = e.pending < 0;
   header_table::registration& r = t->pending_of(static_cast<std::size_t>(k));
@@ -1082,6 +1084,17 @@ bool register_in_table(std::int32_t unit, std::string_view header, const data_ar
   r.args.owner.reset();
   header_info_types::set_header_data(h, false, r.args);
   return true;
+}
+
+// The unit's table entry of the header while the header has no objects (an
+// entry whose objects were made answers through them); null otherwise.
+const header_table::entry* entry_without_objects(std::int32_t unit, std::string_view header) {
+  const header_table* t = har_files::table_of(unit);
+  if (t == nullptr) return nullptr;
+  const std::int32_t k = t->find(header);
+  if (k < 0) return nullptr;
+  const header_table::entry& e = t->entries[static_cast<std::size_t>(k)];
+  return e.made == nullptr ? &e : nullptr;
 }
 
 // The read of a pending registration of the unit's table, as read_header_data
@@ -1220,16 +1233,25 @@ int read_real_runs(std::int32_t unit, std::string_view header,
   }
   if (total > static_cast<std::int64_t>(out.size())) return 1;
 
-  har_refs::scoped<header_index> hindex;
-  har_files::get_header_index(unit, header, hindex.ref(), 0);
-  if (!hindex || hindex->headerversion != 3) return 1;
-  har_refs::scoped<header_info> hinfo = subheader_of(hindex.get(), data_key, data_key_hash);
-  if (!hinfo || hinfo->data_type != 'r' || hinfo->issparse || hinfo->data_pos < 0) return 1;
+  // The header's place and the shape of its "DATA": from the table of a unit
+  // that only reads while the header has no objects, else from the objects.
+  std::int64_t data_pos = -1;
+  if (const header_table::entry* e = entry_without_objects(unit, header); e != nullptr && e->has_data) {
+    if (e->version != 3 || e->data_type != 'r' || e->sparse || e->data_pos < 0) return 1;
+    data_pos = e->data_pos;
+  } else {
+    har_refs::scoped<header_index> hindex;
+    har_files::get_header_index(unit, header, hindex.ref(), 0);
+    if (!hindex || hindex->headerversion != 3) return 1;
+    har_refs::scoped<header_info> hinfo = subheader_of(hindex.get(), data_key, data_key_hash);
+    if (!hinfo || hinfo->data_type != 'r' || hinfo->issparse || hinfo->data_pos < 0) return 1;
+    data_pos = hinfo->data_pos;
+  }
   rweh::set_error_info(unit, header);
 
   constexpr std::int64_t fixed = 32;            // lead-in, records remaining, n, first index
   constexpr std::int64_t most_values = 10000;   // most values in a record a reader takes
-  std::int64_t b = hinfo->data_pos;
+  std::int64_t b = data_pos;
   std::int64_t before = 0;  // values in the records before the one at b
   std::int64_t previous = 0;
   std::size_t r = 0;        // current run
@@ -1312,16 +1334,24 @@ void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t 
     termination::error_stop(tag_transfer, "Header already on Outfile upon transfer", termination::user_err_id);
     return;
   }
-  har_refs::scoped<header_index> hindex;
-  har_files::get_header_index(inunit, header, hindex, 0);
-  if (hindex == nullptr) return;
+  // The header's place and longest record: from the table of a unit that
+  // only reads while the header has no objects, else from the objects.
+  std::int64_t q = 0;
+  std::int64_t max_rec_len = 0;
+  if (const header_table::entry* e = entry_without_objects(inunit, header)) {
+    q = e->pos;
+    max_rec_len = e->max_rec_len;
+  } else {
+    har_refs::scoped<header_index> hindex;
+    har_files::get_header_index(inunit, header, hindex, 0);
+    if (hindex == nullptr) return;
+    q = hindex->pos;
+    max_rec_len = hindex->max_rec_len;
+  }
   const std::int64_t w = file_size(outunit) + 1;
   // Records longer than the buffer are copied in pieces; the buffer is never
   // sized by a length read from the file beyond a fixed bound.
-  std::vector<std::byte> buffer(static_cast<std::size_t>(
-      std::clamp<std::int64_t>(hindex->max_rec_len, 33000, transfer_piece)));
-  std::int64_t q = hindex->pos;
-  header_index_types::header_index_release(hindex);
+  std::vector<std::byte> buffer(static_cast<std::size_t>(std::clamp<std::int64_t>(max_rec_len, 33000, transfer_piece)));
 
   std::int32_t length = 0;
   const int status = har_records::read_length(inunit, q, length);

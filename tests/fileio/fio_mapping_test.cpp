@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,9 @@ class FioMappingTest : public test_support::reset_around_each {
 };
 
 // One call of the layer and what it gave.
-enum class op_kind { read, peek, view, framed, scatter, announced, skip };
+// hinted: a read after a hint of it (prefetch_read), which must leave the
+// unit's position and message as they were.
+enum class op_kind { read, peek, view, framed, scatter, announced, hinted, skip };
 struct op {
   op_kind kind;
   std::int64_t pos;
@@ -109,9 +112,17 @@ outcome run_op(int unit, const op& o) {
   switch (o.kind) {
     case op_kind::read:
     case op_kind::peek:
-    case op_kind::announced: {
+    case op_kind::announced:
+    case op_kind::hinted: {
       std::vector<std::byte> b(o.n);
       if (o.kind == op_kind::announced) { EXPECT_EQ(fio::expect_read(unit, o.pos, static_cast<std::int64_t>(o.n)), 0); }
+      if (o.kind == op_kind::hinted) {
+        const std::optional<std::int64_t> was = fio::position(unit);
+        const std::string message = fio::last_message(unit);
+        fio::prefetch_read(unit, o.pos, static_cast<std::int64_t>(o.n));
+        EXPECT_EQ(fio::position(unit), was);
+        EXPECT_EQ(fio::last_message(unit), message);
+      }
       r.status = o.kind == op_kind::peek ? fio::peek_stream(unit, o.pos, b) : fio::read_stream(unit, o.pos, b);
       r.bytes = text_of(b, b.size());
       break;
@@ -197,6 +208,10 @@ TEST_F(FioMappingTest, MappedAndBufferedReadsGiveTheFilesBytes) {
       {op_kind::view, 299001, 1001, {}},   // one past it: never given
       {op_kind::read, 200001, 300000, {}}, // large, reaching past the end
       {op_kind::view, 7, 20, {}},
+      {op_kind::hinted, 120001, 20000, {}},  // more than the hint takes
+      {op_kind::hinted, 299991, 20, {}},     // reaching past the end
+      {op_kind::hinted, static_cast<std::int64_t>(size) + 1, 4, {}},  // at the end
+      {op_kind::hinted, 50001, 0, {}},
   };
   std::vector<std::vector<outcome>> results;
   for (const bool mapped : {false, true}) {
@@ -214,6 +229,7 @@ TEST_F(FioMappingTest, MappedAndBufferedReadsGiveTheFilesBytes) {
         case op_kind::read:
         case op_kind::peek:
         case op_kind::announced:
+        case op_kind::hinted:
         case op_kind::scatter: {
           std::size_t n = o.n;
           if (o.kind == op_kind::scatter) {
@@ -278,6 +294,25 @@ TEST_F(FioMappingTest, MappedAndBufferedReadsGiveTheFilesBytes) {
 // Sequential read-only units: records, skipping and backspacing give what
 // the file holds through a mapping as through the buffer; lines (a carriage
 // return, a last line without a newline) are read through the buffer.
+// A hint on a unit that is not open, or of bytes before the file's start,
+// is passed over: no message, the other units as they were.
+TEST_F(FioMappingTest, HintsOfNothingReadablePassedOver) {
+  put_file(path("h.bin"), patterned(100000, 7, 13));
+  ASSERT_EQ(open_read(62, "h.bin"), 0);
+  std::vector<std::byte> b(10);
+  ASSERT_EQ(fio::read_stream(62, 501, b), 0);
+  fio::prefetch_read(63, 1, 100);  // not open
+  fio::prefetch_read(62, 0, 100);
+  fio::prefetch_read(62, -5, 100);
+  fio::prefetch_read(62, 10, -1);
+  EXPECT_FALSE(fio::is_open(63));
+  EXPECT_EQ(fio::last_message(63), "");
+  EXPECT_EQ(fio::last_message(62), "");
+  EXPECT_EQ(fio::position(62), std::optional<std::int64_t>(511));
+  ASSERT_EQ(fio::read_stream(62, b), 0);
+  EXPECT_EQ(text_of(b, 10), patterned(100000, 7, 13).substr(510, 10));
+}
+
 TEST_F(FioMappingTest, SequentialLinesAndRecordsThroughAMapping) {
   std::vector<std::string> lines;
   std::string text;

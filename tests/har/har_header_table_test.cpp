@@ -18,6 +18,7 @@
 #include "base/fixed_text.h"
 #include "base/run_state.h"
 #include "fileio/fio.h"
+#include "fileio/fio_mapping.h"
 #include "har/har_construct.h"
 #include "har/har_files.h"
 #include "har/har_labels.h"
@@ -562,6 +563,16 @@ TEST_F(HarHeaderTableTest, CopiesAndRunsAsOnAUnitThatWrites) {
     har_test::open_har(out, copy, true);
     for (const char* name : {"ALB", "B3L", "LongHeaderName", "DUP"}) read_header_methods::transfer_header(name, unit, out);
     har_test::close_har(out);
+    if (unit == reader) {
+      // The runs and the copies work from the table: no header has objects.
+      const har_files::header_table* t = har_files::table_of(reader);
+      ASSERT_NE(t, nullptr);
+      for (const char* name : {"B3R", "ALB", "B3L", "LongHeaderName", "DUP"}) {
+        const std::int32_t k = t->find(name);
+        ASSERT_GE(k, 0) << name;
+        EXPECT_EQ(t->entries[static_cast<std::size_t>(k)].made, nullptr) << name;
+      }
+    }
     copies.push_back(test_support::file_bytes(copy));
     close_if_open(unit);
   }
@@ -575,6 +586,109 @@ TEST_F(HarHeaderTableTest, CopiesAndRunsAsOnAUnitThatWrites) {
     if (h.name == "ALB" || h.name == "B3L" || h.name == "LongHeaderName" || h.name == "DUP") read_and_expect(out, h, "copied");
   }
   close_if_open(out);
+}
+
+// A byte of a header's first data record changed (its fixed fields, counts,
+// string lengths, values, trailing length): the read of the header, the read
+// of runs of its values and its copy into another file stop, or go on, on a
+// unit that only reads exactly as on a unit that writes, with the same
+// messages, values and bytes copied.
+TEST_F(HarHeaderTableTest, DamagedDataRecordsAsOnAUnitThatWrites) {
+  constexpr std::int32_t out = 9623;
+  // A large header after the others, so that the unit that only reads takes
+  // its bytes from a mapping of the file.
+  const std::string big = dir.file("big.har");
+  write_file(big, {{"BIGR", 3, 'r', {100, 90}, false, false, 30}});
+  const std::string whole = test_support::file_bytes(path) + test_support::file_bytes(big);
+  test_support::put_file(path, whole);
+  const std::string damaged = dir.file("damaged_data.har");
+  const std::string copy = dir.file("copy_of_damaged.har");
+  // Where each header's first data record starts (its length field, 1-based),
+  // from the table of a unit that only reads the whole file.
+  open_reading(reader, path);
+  target whole_read;
+  register_values(reader, expected().front(), whole_read);
+  read_header_methods::read_header_data(reader, expected().front().name);
+  ASSERT_TRUE(fio::reads_mapped(reader));
+  std::vector<std::pair<kind, std::int64_t>> records;
+  for (const kind& h : expected()) {
+    const har_files::header_table* t = har_files::table_of(reader);
+    ASSERT_NE(t, nullptr);
+    const std::int32_t k = t->find(h.name);
+    ASSERT_GE(k, 0) << h.name;
+    records.emplace_back(h, t->entries[static_cast<std::size_t>(k)].data_pos);
+  }
+  close_if_open(reader);
+  // Payload offsets changed: the lead-in, the counts and first index of a
+  // version-3 record (8 to 31), the first values or string lengths, the last
+  // payload byte and the trailing length.
+  const std::vector<std::int64_t> offsets = {0, 9, 12, 16, 20, 24, 28, 32, 33, 36, 40};
+  int stops = 0, cases = 0;
+  for (const auto& [h, at] : records) {
+    ASSERT_GE(at, 1) << h.name;
+    std::int32_t length = 0;
+    std::memcpy(&length, whole.data() + at - 1, 4);
+    ASSERT_GT(length, 0) << h.name;
+    std::vector<std::int64_t> places;  // 0-based bytes of the file
+    for (std::int64_t o : offsets) {
+      if (o < length) places.push_back(at - 1 + 4 + o);
+    }
+    places.push_back(at - 1 + 4 + length - 1);
+    places.push_back(at - 1 + 4 + length);
+    for (const std::int64_t b : places) {
+      std::string bytes = whole;
+      bytes[static_cast<std::size_t>(b)] = static_cast<char>(bytes[static_cast<std::size_t>(b)] ^ 0x5a);
+      test_support::put_file(damaged, bytes);
+      struct outcome {
+        test_support::run_result run;
+        target values;
+        std::vector<float> runs;
+        int runs_status = 99;
+        std::string copied;
+      };
+      std::vector<outcome> got(2);
+      for (std::size_t u = 0; u < 2; ++u) {
+        const std::int32_t unit = u == 0 ? writer : reader;
+        outcome& o = got[u];
+        reset_run_state();
+        o.run = run_captured([&] {
+          open_as(unit, damaged);
+          register_values(unit, h, o.values);
+          read_header_methods::read_header_data(unit, h.name);
+        });
+        if (!o.run.stopped) {
+          const auto more = run_captured([&] {
+            o.runs.assign(3, -1.0f);
+            const std::vector<std::pair<std::int64_t, std::int64_t>> runs = {{1, 1}, {2, 2}};
+            o.runs_status = read_header_methods::read_real_runs(unit, h.name, runs, o.runs);
+            har_test::open_har(out, copy, true);
+            read_header_methods::transfer_header(h.name, unit, out);
+            har_test::close_har(out);
+            o.copied = test_support::file_bytes(copy);
+          });
+          o.run.out += more.out;
+          o.run.stopped = more.stopped;
+        }
+        close_if_open(out);
+        close_if_open(unit);
+      }
+      const std::string what = h.name + " byte " + std::to_string(b);
+      ASSERT_EQ(got[0].run.stopped, got[1].run.stopped) << what << "\n" << got[0].run.out << "\n" << got[1].run.out;
+      ASSERT_EQ(timeless(got[0].run.out), timeless(got[1].run.out)) << what;
+      EXPECT_EQ(got[0].values.r, got[1].values.r) << what;
+      EXPECT_EQ(got[0].values.i, got[1].values.i) << what;
+      ASSERT_EQ(got[0].values.s.size(), got[1].values.s.size()) << what;
+      for (std::size_t k = 0; k < got[0].values.s.size(); ++k)
+        EXPECT_EQ(got[0].values.s[k].to_string(), got[1].values.s[k].to_string()) << what << ' ' << k;
+      EXPECT_EQ(got[0].runs_status, got[1].runs_status) << what;
+      EXPECT_EQ(got[0].runs, got[1].runs) << what;
+      EXPECT_EQ(got[0].copied, got[1].copied) << what;
+      ++cases;
+      stops += got[0].run.stopped ? 1 : 0;
+    }
+  }
+  // Most of these bytes are checked: the changes mostly stop.
+  EXPECT_GT(stops, cases / 3) << stops << " of " << cases;
 }
 
 // ---- a labelling built by hand: one set named twice with inconsistent status
