@@ -945,3 +945,80 @@ TEST_F(HarHeaderTableTest, HeaderNamedByItsNameSubHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table's look-up against a scan of the names entered, compared here
+// letter by letter in lower case after the trailing blanks are cut: names
+// of every length from none to nine that share their first four bytes, differ
+// only in case, past the fourth byte or in their length, hold bytes above 127
+// or zero bytes; each entered, asked for in both cases and with trailing
+// blanks, and entered again in the other case (replaced in its place).
+TEST(HarHeaderTableFind, AsAScanOfTheNamesEntered) {
+  const auto trimmed = [](std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  const auto lower = [](std::string s) {
+    for (char& c : s) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    }
+    return s;
+  };
+  const auto upper = [](std::string s) {
+    for (char& c : s) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    }
+    return s;
+  };
+  std::vector<std::string> names{"",      "A",     "ab",     "AbC",     "abcd",      "ABCDE",    "abcdf",
+                                 "abcdef", "AbCdEfG", "abcd e", "xyzw",    "XYZw1",     "xyzw12",   "q",
+                                 std::string("ab\0", 3), std::string("ab\0\0", 4), std::string("\xc8\x80\x81", 3),
+                                 std::string("\xc8\x80\x82", 3), "WXYZabcdq", "wxyzABCD"};
+  har_files::header_table t;
+  std::vector<std::string> entered;  // by entry: the name in lower case
+  const auto scan = [&](const std::string& asked) -> std::int32_t {
+    const std::string want = lower(trimmed(asked));
+    for (std::size_t k = 0; k < entered.size(); ++k) {
+      if (entered[k] == want) return static_cast<std::int32_t>(k);
+    }
+    return -1;
+  };
+  const std::size_t special = names.size();
+  for (int k = 0; k < 300; ++k) names.push_back("N" + std::to_string(k));  // the slots grow several times
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& n = names[i];
+    SCOPED_TRACE(n);
+    EXPECT_EQ(t.find(n), -1);
+    har_files::header_table::entry e;
+    e.pos = static_cast<std::int64_t>(entered.size()) + 1;
+    const std::size_t k = t.add(e, n + "  ");
+    EXPECT_EQ(k, entered.size());
+    entered.push_back(lower(n));
+    // Every name of the first kinds, and the numbered ones near the last entered.
+    for (std::size_t j = 0; j < names.size(); ++j) {
+      if (j >= special && (j + 3 < i || j > i + 3)) continue;
+      const std::string& m = names[j];
+      for (const std::string& asked : {m, upper(m), lower(m) + "   "}) {
+        ASSERT_EQ(t.find(asked), scan(asked)) << "asked for " << asked;
+      }
+    }
+  }
+  // Entered again in the other case: the same entry, now of the new place.
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    har_files::header_table::entry e;
+    e.pos = 5000 + static_cast<std::int64_t>(k);
+    EXPECT_EQ(t.add(e, upper(names[k])), k) << names[k];
+  }
+  ASSERT_EQ(t.entries.size(), names.size());
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::int32_t found = t.find(lower(names[k]));
+    ASSERT_EQ(found, static_cast<std::int32_t>(k)) << names[k];
+    EXPECT_EQ(t.entries[k].pos, 5000 + static_cast<std::int64_t>(k));
+    EXPECT_EQ(t.name(t.entries[k]), upper(names[k]));
+  }
+  EXPECT_EQ(t.find("abcdeg"), -1);
+  EXPECT_EQ(t.find(std::string("ab\0\0\0", 5)), -1);
+}
+
+}  // namespace
