@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -147,6 +149,18 @@ int process_threads() {
   return -1;
 }
 
+// The kernel's count of the process's threads once it is at most want, or
+// after two seconds as it is then: a joined thread may still be leaving the
+// kernel's count for a moment after its join has returned.
+int process_threads_once_at_most(int want) {
+  int n = process_threads();
+  for (int k = 0; k < 2000 && n > want; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    n = process_threads();
+  }
+  return n;
+}
+
 // Start-up leaves OpenBLAS on one thread and stops its pool (here one of four
 // threads, three of them the pool's), and BLAS still computes: a dot product
 // of small integers, exact in single precision, against its closed form
@@ -159,7 +173,7 @@ TEST_F(ProgramStartTest, StartUpLetsGoOfTheIdleBlasThreads) {
   const auto r = start({});
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_EQ(openblas_get_num_threads(), 1);
-  EXPECT_LE(process_threads(), before - 3);
+  EXPECT_LE(process_threads_once_at_most(before - 3), before - 3);
   constexpr int n = 200;
   std::vector<float> x(n), y(n);
   for (int k = 1; k <= n; ++k) {
