@@ -98,12 +98,12 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
     return ok;
   };
   bool failed = false;
-  // One string. A short width (names of 12 characters) is blanked by two
-  // word stores and the text copied over them, without library calls.
+  // One string at at, cut or padded to ulen. A short width (names of 12
+  // characters) is blanked by two word stores and the text copied over them,
+  // without library calls. Its settings are copied in, so that a store of
+  // characters does not make them be read again.
   const bool short_width = ulen >= 8 && ulen <= 16;
-  auto take = [&](std::string_view text) {
-    if (held == 0) begin();
-    std::byte* at = rec + head + static_cast<std::size_t>(held) * ulen;
+  auto place = [short_width, ulen](std::byte* at, std::string_view text) {
     const std::size_t n = std::min(text.size(), ulen);
     if (short_width) {
       constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
@@ -114,6 +114,10 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
       if (n > 0) std::memcpy(at, text.data(), n);
       if (n < ulen) std::memset(at + n, ' ', ulen - n);
     }
+  };
+  auto take = [&](std::string_view text) {
+    if (held == 0) begin();
+    place(rec + head + static_cast<std::size_t>(held) * ulen, text);
     if (++held == k && !emit(__LINE__)) {
       failed = true;
       return false;
@@ -145,17 +149,7 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
       const std::int64_t m = std::min(count, k - held);
       std::byte* at = rec + head + static_cast<std::size_t>(held) * ulen;
       for (std::int64_t q = 0; q < m; ++q, first += step, at += ulen) {
-        const std::string_view text = first->view();
-        const std::size_t n = std::min(text.size(), ulen);
-        if (short_width) {
-          constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
-          std::memcpy(at, &eight_blanks, 8);
-          std::memcpy(at + ulen - 8, &eight_blanks, 8);
-          har_blocks::copy_bytes(at, text.data(), n);
-        } else {
-          if (n > 0) std::memcpy(at, text.data(), n);
-          if (n < ulen) std::memset(at + n, ' ', ulen - n);
-        }
+        place(at, first->view());
       }
       held += m;
       count -= m;
