@@ -32,6 +32,9 @@
 
 namespace {
 
+using har_test::framed;
+using har_test::names_on;
+
 using data_container_types::data_args;
 using har_arrays::view1d;
 using header_index_types::header_index;
@@ -135,14 +138,6 @@ void close_if_open(std::int32_t unit) {
   if (fio::is_open(unit)) har_test::close_har(unit);
 }
 
-std::vector<std::string> names_on(std::int32_t unit) {
-  kr_list_str::list_str list;
-  har_files::get_headers_on_file(unit, list);
-  std::vector<std::string> out;
-  for (std::int32_t i = 1; i <= kr_list_str::list_str_size(list); ++i)
-    out.push_back(kr_list_str::list_str_get(list, i).to_string());
-  return out;
-}
 
 // The caller's arrays of one header's registration, read by read_values.
 struct target {
@@ -693,14 +688,6 @@ TEST_F(HarHeaderTableTest, DamagedDataRecordsAsOnAUnitThatWrites) {
 
 // ---- a labelling built by hand: one set named twice with inconsistent status
 
-std::string framed(const har_records::byte_vec& payload) {
-  std::string out(4, '\0');
-  const auto n = static_cast<std::int32_t>(payload.size());
-  std::memcpy(out.data(), &n, 4);
-  out.append(reinterpret_cast<const char*>(payload.data()), payload.size());
-  out.append(out.substr(0, 4));
-  return out;
-}
 
 // A version-1 "RE" header over REG twice ("k" then "u") of 2 elements, with
 // the names of the "k" set and 4 values.

@@ -47,14 +47,7 @@ class HarIndexKeptTest : public ::testing::Test {
     har_files::get_header_index(unit, name, h.ref(), 0);
     return h;
   }
-  std::vector<std::string> names() {
-    kr_list_str::list_str list;
-    har_files::get_headers_on_file(unit, list);
-    std::vector<std::string> out;
-    for (std::int32_t i = 1; i <= kr_list_str::list_str_size(list); ++i)
-      out.push_back(kr_list_str::list_str_get(list, i).to_string());
-    return out;
-  }
+  std::vector<std::string> names() { return har_test::names_on(unit); }
   // The values of a 2 x 3 real header.
   std::vector<float> values(const std::string& name) {
     std::vector<float> back(6, -1.0f);

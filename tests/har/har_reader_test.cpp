@@ -20,6 +20,8 @@
 
 namespace {
 
+using har_test::framed;
+
 using data_container_types::data_args;
 using har_arrays::view1d;
 using test_support::file_bytes;
@@ -32,14 +34,6 @@ constexpr std::int32_t unit2 = 9502;
 
 // ---- building records by hand
 
-std::string framed(const har_records::byte_vec& payload) {
-  std::string out(4, '\0');
-  const auto n = static_cast<std::int32_t>(payload.size());
-  std::memcpy(out.data(), &n, 4);
-  out.append(reinterpret_cast<const char*>(payload.data()), payload.size());
-  out.append(out.substr(0, 4));
-  return out;
-}
 std::string name_rec(std::string_view name) { return framed(har_records::name_payload(name)); }
 std::string desc_rec(std::string_view type, std::string_view storage, std::vector<std::int32_t> dims) {
   return framed(har_records::descriptor_payload({std::string(type), std::string(storage), "", std::move(dims)}));

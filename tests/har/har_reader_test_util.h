@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/m_list.h"
 #include "fileio/fio.h"
 #include "har/har_files.h"
 #include "har/har_objects.h"
 #include "har/har_reader.h"
+#include "har/har_records.h"
 
 namespace har_test {
 
@@ -32,6 +35,26 @@ inline void open_har(std::int32_t unit, const std::string& path, bool fresh) {
 inline void close_har(std::int32_t unit) {
   har_files::remove_har_file_index(unit);
   fio::close(unit);
+}
+
+// The names under which the unit's headers are entered, in order.
+inline std::vector<std::string> names_on(std::int32_t unit) {
+  kr_list_str::list_str list;
+  har_files::get_headers_on_file(unit, list);
+  std::vector<std::string> out;
+  for (std::int32_t i = 1; i <= kr_list_str::list_str_size(list); ++i)
+    out.push_back(kr_list_str::list_str_get(list, i).to_string());
+  return out;
+}
+
+// A record as the file holds it: the payload between two copies of its length.
+inline std::string framed(const har_records::byte_vec& payload) {
+  std::string out(4, '\0');
+  const auto n = static_cast<std::int32_t>(payload.size());
+  std::memcpy(out.data(), &n, 4);
+  out.append(reinterpret_cast<const char*>(payload.data()), payload.size());
+  out.append(out.substr(0, 4));
+  return out;
 }
 
 // What the index says of one sub-header.
