@@ -8,8 +8,8 @@
 //             each: reals, integers, strings and labelled reals, version 1
 //             and 3, written whole, then read header by header by name in a
 //             random order (the open, which indexes the file, included); the
-//             header path's phases (registration, writes, the freeing of the
-//             index and the file's close; the open, the reads, the freeing
+//             header path's phases (the open, registration, writes, the
+//             freeing of the index and the file's close; the open, the reads, the freeing
 //             and the close) are reported apart on one more line, each the
 //             least of its rounds;
 //   Slice     the slice of one element of a labelled header of 10 million
@@ -449,14 +449,17 @@ void BM_HarManySmall(benchmark::State& state) {
   const std::string har_path = bench_file("har_io_bench_many.har");
   const std::string plain_path = bench_file("har_io_bench_many.bin");
 
-  // The header path's phases, each round's: the write's registration of the
-  // headers, their writes and the close (the index freed, then the file);
+  // The header path's phases, each round's: the write's open (the run's state
+  // reset, the file and its index made), the registration of the headers,
+  // their writes and the close (the index freed, then the file);
   // the read's open (the indexing), the header reads and the close.
-  enum phase : std::size_t { w_register, w_write, w_free, w_close, r_open, r_reads, r_free, r_close, phases };
+  enum phase : std::size_t { w_open, w_register, w_write, w_free, w_close, r_open, r_reads, r_free, r_close, phases };
   std::array<std::vector<double>, phases> split;
   path_ops har{[&] {
+                 const auto t_open = clock_type::now();
                  reset_run_state();
                  open_stream(har_path, true);
+                 split[w_open].push_back(seconds_since(t_open));
                  double reg = 0.0;
                  double wr = 0.0;
                  for (const write_call& w : writes) {
@@ -519,9 +522,9 @@ void BM_HarManySmall(benchmark::State& state) {
   for (auto& v : split) v.clear();  // the rounds' own, without the first write and read
   run_rounds(state, "Many", har_path, plain_path, har, plain);
   std::fprintf(stderr,
-               "Many    header path, min of its rounds (ms) | write: register %.2f, write %.2f, index freed %.2f, "
+               "Many    header path, min of its rounds (ms) | write: open %.2f, register %.2f, write %.2f, index freed %.2f, "
                "file closed %.2f | read: open %.2f, reads %.2f, index freed %.2f, file closed %.2f\n",
-               1e3 * min_of(split[w_register]), 1e3 * min_of(split[w_write]), 1e3 * min_of(split[w_free]),
+               1e3 * min_of(split[w_open]), 1e3 * min_of(split[w_register]), 1e3 * min_of(split[w_write]), 1e3 * min_of(split[w_free]),
                1e3 * min_of(split[w_close]), 1e3 * min_of(split[r_open]), 1e3 * min_of(split[r_reads]),
                1e3 * min_of(split[r_free]), 1e3 * min_of(split[r_close]));
   for (std::size_t k = 0; k < hs.size(); ++k) {
