@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -11,8 +12,10 @@
 #include "base/krbas1.h"
 #include "base/run_state.h"
 #include "har/har_files.h"
+#include "har/har_queries.h"
 #include "har/har_reader_test_util.h"
 #include "har/har_records.h"
+#include "har/har_writer.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
@@ -180,6 +183,190 @@ TEST_F(HarConstructTest, FriendsAndRegistrationRefusals) {
     EXPECT_TRUE(res.stopped) << r.message;
     EXPECT_NE(res.out.find(r.message), std::string::npos) << r.message << "\n" << res.out;
   }
+}
+
+// The string of a one-string sub-header, as a text.
+std::string text_of(const header_info* h) { return h->in_data.str_dat(1).to_string(); }
+
+// The data of a sub-header of one string, handed over as a caller hands it.
+data_args one_string_args(std::string_view text) {
+  auto made = data_container_types::make_owned<m_str::str>(1);
+  made.view(1) = m_str::str(text);
+  data_args a;
+  a.strdat = made.view;
+  a.owner = std::move(made.owner);
+  a.should_release = true;
+  a.data_dim = har_arrays::dim_list{1};
+  return a;
+}
+
+TEST_F(HarConstructTest, NameSubheadersKeepTheirTextsThroughCopiesAndPastTheRelease) {
+  data_args a;
+  a.rdat = view1d<float>(reals.data(), 4);
+  a.data_dim = std::vector<std::int32_t>{4};
+  create_header_methods::set_header_data_obj(unit, "NM", 'r', std::nullopt, a);
+  // Long names under, at and over a string's own room, and one cut to 70.
+  const std::vector<std::string> given = {"L", std::string(23, 'a'), std::string(24, 'b'),
+                                          "Header A000 of a data file", std::string(70, 'c'),
+                                          std::string(72, 'd') + "end"};
+  std::vector<std::string> keys_made;
+  for (const std::string& t : given) {
+    m_str::str key;
+    create_header_methods::set_header_lname_via_hname(unit, "NM", t, key);
+    keys_made.push_back(key.to_string());
+  }
+  m_str::str skey;
+  create_header_methods::set_header_sname_via_hname(unit, "NM", "SYMBOLNAMEABCD", skey);
+  header_index* h = header("NM");
+  EXPECT_EQ(h->headerversion, 1);
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    header_info* l = sub(h, keys_made[k]);
+    EXPECT_EQ(text_of(l), given[k].substr(0, 70)) << k;
+    EXPECT_EQ(l->in_data.nnon_zero, 1);
+    EXPECT_EQ(l->in_data.c_len, static_cast<std::int32_t>(std::min<std::size_t>(given[k].size(), 70)));
+    header_info_types::header_info_release(l);
+  }
+
+  // A deep copy, and a copy entered on another unit's index: each string its
+  // copy's own, changed apart from its source.
+  constexpr std::int32_t other = 9604;
+  har_files::ensure_har_file_index(other);
+  kr_header_interface::copy_header_structure(m_str::str("NM"), unit, other);
+  header_index* copy = nullptr;
+  header_index_types::header_index_copy(h, copy);
+  header_index* entered = nullptr;
+  har_files::get_header_index(other, "NM", entered, 0);
+  ASSERT_NE(entered, nullptr);
+  auto sorted_keys = [&](header_index* x) {
+    std::vector<std::string> k = keys(x);
+    std::sort(k.begin(), k.end());
+    return k;
+  };
+  const std::vector<std::string> all_keys = sorted_keys(h);
+  EXPECT_EQ(all_keys.size(), given.size() + 3);  // the names, the symbol name, HNAM and DATA
+  EXPECT_EQ(sorted_keys(copy), all_keys);
+  EXPECT_EQ(sorted_keys(entered), all_keys);
+  for (const std::string& k : all_keys) {
+    header_info* from = sub(h, k);
+    if (from->in_data.thisdata == 's' && from->in_data.str_dat.size == 1) {
+      for (header_index* c : {copy, entered}) {
+        header_info* to = sub(c, k);
+        EXPECT_EQ(text_of(to), text_of(from)) << k;
+        EXPECT_NE(to->in_data.str_dat.base, from->in_data.str_dat.base) << k;  // its own string
+        EXPECT_EQ(to->role.to_string(), from->role.to_string()) << k;
+        header_info_types::header_info_release(to);
+      }
+    }
+    header_info_types::header_info_release(from);
+  }
+  {
+    header_info* l = sub(copy, keys_made[3]);
+    l->in_data.str_dat(1) = m_str::str("changed in the copy, past the room of a string");
+    header_info_types::header_info_release(l);
+    header_info* e = sub(entered, keys_made[3]);
+    header_info_types::set_header_data(e, true, one_string_args("re-set"));
+    EXPECT_EQ(text_of(e), "re-set");
+    header_info_types::header_info_release(e);
+    header_info* src = sub(h, keys_made[3]);
+    EXPECT_EQ(text_of(src), given[3]);
+    header_info_types::header_info_release(src);
+  }
+
+  // References kept past the release of both indexes.
+  header_info* kept_long = sub(h, keys_made[5]);
+  header_info* kept_name = sub(h, "HNAM");
+  header_info* kept_copy = sub(copy, keys_made[3]);
+  header_info* kept_sym = sub(entered, skey.to_string());
+  header_index_types::header_index_release(h);
+  header_index_types::header_index_release(entered);
+  header_index_types::header_index_release(copy);
+  har_files::remove_har_file_index(unit);
+  har_files::remove_har_file_index(other);
+  EXPECT_EQ(text_of(kept_long), given[5].substr(0, 70));
+  EXPECT_EQ(text_of(kept_name), "NM");
+  EXPECT_EQ(text_of(kept_copy), "changed in the copy, past the room of a string");
+  EXPECT_EQ(text_of(kept_sym), "SYMBOLNAMEAB");
+  for (header_info* k : {kept_long, kept_name, kept_copy, kept_sym}) {
+    EXPECT_EQ(k->ref_count, 1);
+    header_info_types::header_info_release(k);
+  }
+}
+
+TEST_F(HarConstructTest, NamesReadBackByAUnitThatReadsAndOneThatWrites) {
+  test_support::temp_dir dir;
+  constexpr std::int32_t writes = 9611, reads_only = 9612, reads_and_writes = 9613;
+  struct row {
+    std::string header;
+    char hav3;
+    std::optional<std::int32_t> version;  // asked of the writer
+    std::string lname, sname;
+    std::optional<std::string> reset;  // the long name's text set again before the write
+    std::string lname_read, sname_read;
+    std::int32_t version_read;
+  };
+  const std::string l100 = "A long name of a hundred characters" + std::string(65, 'x');
+  const std::vector<row> rows = {
+      {"V1S", 'y', std::nullopt, "short", "SYM", std::nullopt, "short", "SYM", 1},
+      {"V1R", 'y', std::nullopt, std::string(24, 'r'), "SYM", std::string(70, 'q'), std::string(70, 'q'), "SYM", 1},
+      {"V1C", 'y', std::nullopt, l100, "SYMBOLNAMEABCD", "s", "s", "SYMBOLNAMEAB", 1},
+      {"V1W", 'y', std::nullopt, l100, "SYMBOLNAMEABCD", std::nullopt, l100.substr(0, 70), "SYMBOLNAMEAB", 1},
+      {"V3A", 'a', std::nullopt, l100 + "  ", "SYMBOLNAMEABCD", std::nullopt, l100, "SYMBOLNAMEABCD", 3},
+      {"V3R", 'a', std::nullopt, "tiny", "S", l100 + "yy", l100 + "yy", "S", 3},
+      {"V3Y", 'y', 3, "Header A000 of a data file", "SYM", std::nullopt, "Header A000 of a data file", "SYM", 3},
+      {"V3Z", 'y', 3, std::string(23, 'z'), "SYM", std::string(25, 'w'), std::string(25, 'w'), "SYM", 3},
+  };
+  const std::string path = dir.file("names.har");
+  har_test::open_har(writes, path, true);
+  for (const row& r : rows) {
+    krbas1::vars().writehav3char = r.hav3;
+    data_args a;
+    a.rdat = view1d<float>(reals.data(), 6);
+    a.data_dim = std::vector<std::int32_t>{2, 3};
+    create_header_methods::set_header_data_obj(writes, r.header, 'r', std::nullopt, a);
+    m_str::str key;
+    create_header_methods::set_header_lname_via_hname(writes, r.header, r.lname, key);
+    create_header_methods::add_header_friend(writes, r.header, m_str::str("DATA"), key);
+    if (r.reset) {
+      header_index* h = nullptr;
+      har_files::get_header_index(writes, r.header, h, 0);
+      header_info* l = sub(h, key.to_string());
+      header_info_types::set_header_data(l, true, one_string_args(*r.reset));
+      header_info_types::header_info_release(l);
+      header_index_types::header_index_release(h);
+    }
+    create_header_methods::set_header_sname_via_hname(writes, r.header, r.sname, key);
+    create_header_methods::add_header_friend(writes, r.header, m_str::str("DATA"), key);
+    har_data_write::write_header_to_file(writes, r.header, r.version);
+  }
+  har_test::close_har(writes);
+  krbas1::vars().writehav3char = 'y';
+
+  // The same bytes under another name for the second unit (a file is open on
+  // one unit at a time).
+  const std::string copy = dir.file("names_copy.har");
+  test_support::put_file(copy, test_support::file_bytes(path));
+  fio::open_spec spec;
+  spec.name = path;
+  spec.status = fio::file_status::old;
+  spec.action = fio::file_action::read;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  ASSERT_EQ(fio::open(reads_only, spec), 0) << fio::last_message(reads_only);
+  read_header_methods::create_har_file_index(reads_only);
+  har_test::open_har(reads_and_writes, copy, false);
+  for (const row& r : rows) {
+    for (std::int32_t u : {reads_only, reads_and_writes}) {
+      kr_header_interface::har_meta_type meta;
+      kr_header_interface::compile_har_meta_data(u, m_str::str(r.header), m_str::str("DATA"), meta);
+      EXPECT_EQ(fixed_text::trim_right(meta.longname.view()), r.lname_read) << r.header << " unit " << u;
+      EXPECT_EQ(fixed_text::trim_right(meta.symname.view()), r.sname_read) << r.header << " unit " << u;
+      EXPECT_EQ(meta.headerversion, r.version_read) << r.header << " unit " << u;
+      EXPECT_EQ(fixed_text::trim_right(meta.headername.view()), r.header) << u;
+      kr_header_interface::destroy_meta(meta);
+    }
+  }
+  har_test::close_har(reads_only);
+  har_test::close_har(reads_and_writes);
 }
 
 // Counts of a sub-header read from a file are checked before they size an array.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/krbas1.h"
@@ -172,6 +173,87 @@ TEST_F(ContainerTest, CopiesAreOwnedAndCounted) {
   data_container_destroy(out);
   data_container_destroy(cc);
   data_container_destroy(cout);
+}
+
+// Texts about a string's own room (short texts held in the value, longer ones
+// in a block of their own), each the one string of a container in turn.
+const std::vector<std::string> one_texts = {"short", std::string(23, 'a'), std::string(24, 'b'),
+                                            "Header A000 of a data file", std::string(300, 'x'), "", "z", "  "};
+
+// A container's data of one string, owned, as the names of a header are given.
+data_args one_string(std::string_view text) {
+  auto made = make_owned<m_str::str>(1);
+  made.view(1) = m_str::str(text);
+  return {.strdat = made.view, .should_release = true, .data_dim = ivec{1}, .owner = made.owner};
+}
+
+TEST_F(ContainerTest, OneStringSetAgainAndAgain) {
+  for (const std::string& t : one_texts) {
+    SCOPED_TRACE(t.size());
+    set_data(c, one_string(t));
+    compute_data_sparsity(c);
+    EXPECT_EQ(c.thisdata, 's');
+    ASSERT_EQ(c.str_dat.size, 1);
+    EXPECT_TRUE(c.str_dat(1).is_set());
+    EXPECT_EQ(c.str_dat(1).view(), t);
+    EXPECT_EQ(c.nnon_zero, t.empty() ? 0 : 1);
+    EXPECT_EQ(c.c_len, static_cast<std::int32_t>(t.size()));
+    EXPECT_EQ(element_count(c), 1);
+    ASSERT_NE(c.index, nullptr);
+    EXPECT_EQ(c.index->nitertot, 1);
+  }
+  // The container's own text given again (a part of it).
+  set_data(c, one_string("Header A000 of a data file"));
+  set_data(c, one_string(c.str_dat(1).view().substr(7)));
+  EXPECT_EQ(c.str_dat(1).view(), "A000 of a data file");
+  data_container_destroy(c);
+  EXPECT_EQ(c.thisdata, ' ');
+  EXPECT_EQ(c.str_dat.base, nullptr);
+}
+
+TEST_F(ContainerTest, StringCopiesAreTheirOwn) {
+  for (const std::string& t : one_texts) {
+    SCOPED_TRACE(t.size());
+    set_data(c, one_string(t));
+    compute_data_sparsity(c);
+    data_container out;
+    copy_data_if_possible(c, out);
+    EXPECT_EQ(out.thisdata, 's');
+    EXPECT_TRUE(out.should_release);
+    ASSERT_EQ(out.str_dat.size, 1);
+    EXPECT_NE(out.str_dat.base, c.str_dat.base);
+    EXPECT_EQ(out.str_dat(1).view(), t);
+    EXPECT_EQ(out.nnon_zero, c.nnon_zero);
+    EXPECT_EQ(out.c_len, c.c_len);
+    EXPECT_EQ(out.data_dim, (ivec{1}));
+    // Apart from then on: each changed without the other.
+    out.str_dat(1) = m_str::str("the copy's own, longer than the room of a string");
+    EXPECT_EQ(c.str_dat(1).view(), t);
+    set_data(c, one_string("source again"));
+    EXPECT_EQ(out.str_dat(1).view(), "the copy's own, longer than the room of a string");
+    data_container_destroy(c);
+    EXPECT_EQ(out.str_dat(1).view(), "the copy's own, longer than the room of a string");
+    data_container_destroy(out);
+  }
+  // A string never set is copied never set; two strings are copied in order.
+  auto never = make_owned<m_str::str>(1);
+  set_data(c, {.strdat = never.view, .should_release = true, .data_dim = ivec{1}, .owner = never.owner});
+  data_container out;
+  copy_data_if_possible(c, out);
+  EXPECT_FALSE(out.str_dat(1).is_set());
+  EXPECT_EQ(out.nnon_zero, 0);
+  auto two = make_owned<m_str::str>(2);
+  two.view(1) = m_str::str("ab");
+  two.view(2) = m_str::str("cde");
+  set_data(c, {.strdat = two.view, .should_release = true, .data_dim = ivec{2}, .owner = two.owner});
+  compute_data_sparsity(c);
+  copy_data_if_possible(c, out);
+  ASSERT_EQ(out.str_dat.size, 2);
+  EXPECT_NE(out.str_dat.base, two.view.base);
+  EXPECT_EQ(out.str_dat(1).view(), "ab");
+  EXPECT_EQ(out.str_dat(2).view(), "cde");
+  EXPECT_EQ(out.c_len, 3);
+  data_container_destroy(out);
 }
 
 TEST_F(ContainerTest, RefusesInconsistentArguments) {
