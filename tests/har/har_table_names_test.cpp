@@ -99,7 +99,9 @@ TEST(HeaderTableNames, EnteredReplacedAndFoundAsAMapOfFoldedNames) {
   // Names not entered are not found.
   for (std::uint32_t k = 0; k < 2000; ++k) {
     const std::string n = "zz" + name_of(k) + "x";
-    if (oracle.count(folded(n)) == 0) EXPECT_EQ(t.find(n), -1) << n;
+    if (oracle.count(folded(n)) == 0) {
+      EXPECT_EQ(t.find(n), -1) << n;
+    }
   }
   EXPECT_EQ(t.find(a + "0"), -1);
 }
