@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -393,3 +396,106 @@ TEST_F(HeaderDictTest, FilledKeyArrayIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key as the dictionaries compare it: letters folded to lower case.
+std::string folded(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return out;
+}
+
+}  // namespace
+
+TEST_F(HeaderDictTest, LookUpsAgreeWithAPlainMapThroughGrowthDeletionAndClearing) {
+  // A file's headers in an ordered dictionary and sub-headers in an unordered
+  // one, both started small enough to grow many times, driven by a random
+  // run of sets (new keys and other spellings of present ones), gets, key
+  // tests and deletions of present and absent keys, and two clearings. Every
+  // answer is checked against a map of the folded keys kept apart; absent
+  // keys far outnumber present ones, as when the headers of a new file are
+  // looked up before they are entered.
+  using namespace m_dict_str_header_index;
+  for (const bool ordered : {true, false}) {
+    for (const std::int32_t volume : {1, 14, 15, 25}) {
+      dict_str_header_index* dh = nullptr;
+      dict_str_header_index_init(dh, volume, "HINDEX", ordered);
+      std::map<std::string, header_index_types::header_index*> model;  // folded key -> value
+      std::vector<std::string> order;                                 // first spellings, in insertion order
+      std::vector<std::string> pool;
+      for (int k = 0; k < 1500; ++k) pool.push_back((k % 3 == 0 ? "Hd" : "XY") + std::to_string(k * 7919 % 10007));
+      std::mt19937_64 rng(static_cast<std::uint64_t>(volume) * 2 + (ordered ? 1 : 0));
+      auto spelling = [&](const std::string& key) {
+        std::string s = key;
+        for (char& c : s) {
+          if ((rng() & 1) != 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        return s;
+      };
+      for (int step = 0; step < 6000; ++step) {
+        const std::string key = spelling(pool[rng() % pool.size()]);
+        const std::string f = folded(key);
+        const auto at = model.find(f);
+        switch (rng() % 8) {
+          case 0:
+          case 1:
+          case 2: {
+            header_index_types::header_index* h = nullptr;
+            header_index_types::header_index_init(h);
+            // Half of the sets hand over the key's hash as the look-ups of headers do.
+            if ((rng() & 1) != 0) {
+              dict_str_header_index_set(dh, m_str::str(key), h, m_str::joaat_hash_str(m_str::str(key)));
+            } else {
+              dict_str_header_index_set(dh, m_str::str(key), h);
+            }
+            if (at == model.end()) {
+              model.emplace(f, h);
+              order.push_back(key);
+            } else {
+              at->second = h;
+            }
+            header_index_types::header_index_release(h);
+            break;
+          }
+          case 3: {
+            dict_str_header_index_del(dh, m_str::str(key));
+            if (at != model.end()) {
+              model.erase(at);
+              std::erase_if(order, [&](const std::string& s) { return folded(s) == f; });
+            }
+            break;
+          }
+          default: {
+            header_index_types::header_index* got = nullptr;
+            dict_str_header_index_get(dh, m_str::str(key), got);
+            ASSERT_EQ(got, at == model.end() ? nullptr : at->second) << key << " at step " << step;
+            ASSERT_EQ(dict_str_header_index_haskey(dh, m_str::str(key)), at != model.end()) << key;
+            header_index_types::header_index_release(got);
+            break;
+          }
+        }
+        if (step == 2500 || step == 4500) {
+          dict_str_header_index_clear(dh);
+          model.clear();
+          order.clear();
+        }
+        ASSERT_EQ(dict_str_header_index_size(dh), static_cast<std::int32_t>(model.size()));
+      }
+      EXPECT_GT(dh->hash_entries.size(), static_cast<std::size_t>(std::max(volume, 1)));  // it has grown
+      // Every key of the pool, present or not, in every spelling tried.
+      for (const std::string& key : pool) {
+        for (const std::string& s : {key, folded(key), spelling(key)}) {
+          EXPECT_EQ(dict_str_header_index_haskey(dh, m_str::str(s)), model.count(folded(s)) == 1) << s;
+        }
+      }
+      std::vector<m_str::str> keys;
+      dict_str_header_index_keys(dh, keys);
+      ASSERT_EQ(keys.size(), model.size());
+      if (ordered) {
+        for (std::size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(keys[k].to_string(), order[k]);
+      }
+      dict_str_header_index_destroy(dh);
+    }
+  }
+}

@@ -253,4 +253,90 @@ TEST_F(HarFilesTest, AHeaderAskedForAgainIsTheOneTheIndexHoldsThen) {
   EXPECT_NE(dropped.out.find("Unit not in Index"), std::string::npos) << dropped.out;
 }
 
+TEST_F(HarFilesTest, ManyHeadersOfTheSameNamesOnTwoUnitsMadeInTurn) {
+  // Two units make headers of the same names in turn, far more than a
+  // header dictionary starts with; names are asked for in other spellings,
+  // and names neither unit has stop the look-up. Then one unit starts afresh
+  // and makes the names again while the caller still holds the first
+  // objects: each look-up gives the object made last under its name on its
+  // unit, the listing follows the order of making, and the references kept
+  // stay the caller's own.
+  constexpr int count = 300;
+  auto name_of = [](int k) {
+    std::string n = "H";
+    n += static_cast<char>('a' + k % 26);
+    n += std::to_string(k / 26 % 10);
+    n += static_cast<char>('a' + k / 260);
+    return n;
+  };
+  auto upper = [](std::string s) {
+    for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return s;
+  };
+  ensure_har_file_index(51);
+  ensure_har_file_index(52);
+  std::vector<header_index*> made[2];
+  for (int k = 0; k < count; ++k) {
+    for (int u = 0; u < 2; ++u) {
+      header_index* h = nullptr;
+      get_header_index(51 + u, name_of(k), h, 1);
+      ASSERT_NE(h, nullptr);
+      h->pos = 1000 * (u + 1) + k;
+      made[u].push_back(h);  // the caller's reference, kept
+    }
+  }
+  std::vector<std::string> names;
+  for (int k = 0; k < count; ++k) names.push_back(name_of(k));
+  for (int u = 0; u < 2; ++u) EXPECT_EQ(headers_of(51 + u), names);
+  for (int k = count - 1; k >= 0; k -= 7) {
+    for (int u = 1; u >= 0; --u) {
+      header_index* h = nullptr;
+      get_header_index(51 + u, upper(name_of(k)) + "  ", h, 0);
+      EXPECT_EQ(h, made[u][static_cast<std::size_t>(k)]) << name_of(k);
+      header_index_types::header_index_release(h);
+    }
+  }
+  for (const char* absent : {"Hz9z", "HA0", "Q", "Ha0aa"}) {
+    auto missing = test_support::run_captured([&] {
+      header_index* h = nullptr;
+      get_header_index(52, absent, h, 0);
+      header_index_types::header_index_release(h);
+    });
+    EXPECT_TRUE(missing.stopped) << absent;
+    EXPECT_NE(missing.out.find("not on file"), std::string::npos) << missing.out;
+    EXPECT_FALSE(file_has_header(51, absent)) << absent;
+  }
+
+  ensure_har_file_index(51);  // unit 51 afresh; the caller still holds its old headers
+  std::vector<header_index*> again;
+  for (int k = count - 1; k >= 0; --k) {
+    EXPECT_FALSE(file_has_header(51, name_of(k))) << name_of(k);
+    header_index* h = nullptr;
+    get_header_index(51, name_of(k), h, 1);
+    again.push_back(h);
+  }
+  std::vector<std::string> reversed(names.rbegin(), names.rend());
+  EXPECT_EQ(headers_of(51), reversed);
+  EXPECT_EQ(headers_of(52), names);
+  for (int k = 0; k < count; ++k) {
+    header_index* h = nullptr;
+    get_header_index(51, name_of(k), h, 0);
+    EXPECT_EQ(h, again[static_cast<std::size_t>(count - 1 - k)]);
+    EXPECT_NE(h, made[0][static_cast<std::size_t>(k)]);
+    header_index_types::header_index_release(h);
+    get_header_index(52, name_of(k), h, 0);
+    EXPECT_EQ(h, made[1][static_cast<std::size_t>(k)]);
+    header_index_types::header_index_release(h);
+    // The first objects of unit 51 are the caller's alone now, as they were made.
+    EXPECT_EQ(made[0][static_cast<std::size_t>(k)]->ref_count, 1);
+    EXPECT_EQ(made[0][static_cast<std::size_t>(k)]->pos, 1000 + k);
+  }
+  drop_har_file_index(51);
+  drop_har_file_index(52);
+  for (auto& list : made) {
+    for (header_index*& h : list) header_index_types::header_index_release(h);
+  }
+  for (header_index*& h : again) header_index_types::header_index_release(h);
+}
+
 }  // namespace
