@@ -345,14 +345,7 @@ TEST_F(HarConstructTest, NamesReadBackByAUnitThatReadsAndOneThatWrites) {
   // one unit at a time).
   const std::string copy = dir.file("names_copy.har");
   test_support::put_file(copy, test_support::file_bytes(path));
-  fio::open_spec spec;
-  spec.name = path;
-  spec.status = fio::file_status::old;
-  spec.action = fio::file_action::read;
-  spec.access = fio::file_access::stream;
-  spec.form = fio::file_form::unformatted;
-  ASSERT_EQ(fio::open(reads_only, spec), 0) << fio::last_message(reads_only);
-  read_header_methods::create_har_file_index(reads_only);
+  har_test::open_har_reading(reads_only, path);
   har_test::open_har(reads_and_writes, copy, false);
   for (const row& r : rows) {
     for (std::int32_t u : {reads_only, reads_and_writes}) {

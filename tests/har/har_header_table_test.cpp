@@ -112,23 +112,11 @@ void write_file(const std::string& path, const std::vector<kind>& kinds) {
   har_test::close_har(writer);
 }
 
-// Opens the file for reading only and indexes it, as the file opener does.
-void open_reading(std::int32_t unit, const std::string& path) {
-  fio::open_spec spec;
-  spec.name = path;
-  spec.status = fio::file_status::old;
-  spec.action = fio::file_action::read;
-  spec.access = fio::file_access::stream;
-  spec.form = fio::file_form::unformatted;
-  ASSERT_EQ(fio::open(unit, spec), 0) << fio::last_message(unit);
-  read_header_methods::create_har_file_index(unit);
-}
-
 // Opens the file on the unit as that unit does: the reader only to read,
 // the writer as a unit that writes.
 void open_as(std::int32_t unit, const std::string& path) {
   if (unit == reader) {
-    open_reading(unit, path);
+    har_test::open_har_reading(unit, path);
   } else {
     har_test::open_har(unit, path, false);
   }
@@ -308,7 +296,7 @@ TEST_F(HarHeaderTableTest, EveryAnswerAsOnAUnitThatWrites) {
     const std::string copy = dir.file("copy.har");
     test_support::put_file(copy, test_support::file_bytes(path));
     har_test::open_har(writer, path, false);
-    open_reading(reader, copy);
+    har_test::open_har_reading(reader, copy);
 
     EXPECT_EQ(names_on(reader), want_names);
     EXPECT_EQ(names_on(writer), want_names);
@@ -451,7 +439,7 @@ TEST_F(HarHeaderTableTest, RegistrationsAsOnAUnitThatWrites) {
 // unit that writes takes the table's headers into its objects.
 TEST_F(HarHeaderTableTest, ReferencesPastTheCloseAndOpensAgain) {
   const std::vector<kind> want = expected();
-  open_reading(reader, path);
+  har_test::open_har_reading(reader, path);
   har_refs::scoped<header_index> h;
   har_files::get_header_index(reader, "B3L", h.ref(), 0);
   har_refs::scoped<header_info> data;
@@ -472,12 +460,12 @@ TEST_F(HarHeaderTableTest, ReferencesPastTheCloseAndOpensAgain) {
   header_index_types::header_index_release(h.ref());
   header_info_types::header_info_release(data.ref());
 
-  open_reading(reader, path);
+  har_test::open_har_reading(reader, path);
   for (const kind& k : want) read_and_expect(reader, k, "opened again");
   // Closed without giving up the index, opened again unchanged: the index is
   // kept; then by a unit that writes, which adds a header.
   fio::close(reader);
-  open_reading(reader, path);
+  har_test::open_har_reading(reader, path);
   read_and_expect(reader, want[0], "index kept");
   fio::close(reader);
   har_test::open_har(reader, path, false);
@@ -575,7 +563,7 @@ TEST_F(HarHeaderTableTest, CopiesAndRunsAsOnAUnitThatWrites) {
   EXPECT_EQ(copies[0], copies[1]);
   // The copy holds the headers, which read as written.
   reset_run_state();
-  open_reading(out, dir.file("copy" + std::to_string(reader) + ".har"));
+  har_test::open_har_reading(out, dir.file("copy" + std::to_string(reader) + ".har"));
   EXPECT_EQ(names_on(out), (std::vector<std::string>{"ALB", "B3L", "LongHeaderName", "DUP"}));
   for (const kind& h : want) {
     if (h.name == "ALB" || h.name == "B3L" || h.name == "LongHeaderName" || h.name == "DUP") read_and_expect(out, h, "copied");
@@ -600,7 +588,7 @@ TEST_F(HarHeaderTableTest, DamagedDataRecordsAsOnAUnitThatWrites) {
   const std::string copy = dir.file("copy_of_damaged.har");
   // Where each header's first data record starts (its length field, 1-based),
   // from the table of a unit that only reads the whole file.
-  open_reading(reader, path);
+  har_test::open_har_reading(reader, path);
   target whole_read;
   register_values(reader, expected().front(), whole_read);
   read_header_methods::read_header_data(reader, expected().front().name);

@@ -32,6 +32,20 @@ inline void open_har(std::int32_t unit, const std::string& path, bool fresh) {
   read_header_methods::create_har_file_index(unit);
 }
 
+// Opens the file on the unit for reading only and indexes it, as the file
+// opener does for an input file (the unit then reads through a mapping and
+// keeps a table of the file's headers).
+inline void open_har_reading(std::int32_t unit, const std::string& path) {
+  fio::open_spec spec;
+  spec.name = path;
+  spec.status = fio::file_status::old;
+  spec.action = fio::file_action::read;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  ASSERT_EQ(fio::open(unit, spec), 0) << fio::last_message(unit);
+  read_header_methods::create_har_file_index(unit);
+}
+
 inline void close_har(std::int32_t unit) {
   har_files::remove_har_file_index(unit);
   fio::close(unit);
