@@ -15,6 +15,7 @@
 #include "base/krbas1.h"
 #include "base/termination.h"
 #include "fileio/fio.h"
+#include "har/har_compact.h"
 #include "har/har_files.h"
 #include "har/har_read_dispatch.h"
 #include "har/har_reader.h"
@@ -176,6 +177,7 @@ void add_string_subheader(header_index* hindex, std::string_view role, std::stri
 void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data_type,
                          std::optional<std::string_view> role, const data_args& data) {
   prefetch_start(data);
+  if (har_compact::register_data(unitnr, header, data_type, role, data)) return;
   const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 1);
@@ -261,6 +263,7 @@ void set_header_sname_via_hindex(header_index* hindex, std::string_view sname, m
 
 void set_header_lname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view lname,
                                 m_str::str& subhead) {
+  if (har_compact::add_name(unitnr, header, 'L', lname, subhead)) return;
   const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
@@ -271,6 +274,7 @@ void set_header_lname_via_hname(std::int32_t unitnr, std::string_view header, st
 
 void set_header_sname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view sname,
                                 m_str::str& subhead) {
+  if (har_compact::add_name(unitnr, header, 'S', sname, subhead)) return;
   const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);
@@ -281,6 +285,7 @@ void set_header_sname_via_hname(std::int32_t unitnr, std::string_view header, st
 
 void add_header_friend(std::int32_t unitnr, std::string_view header, const m_str::str& parent,
                        const m_str::str& friend_) {
+  if (har_compact::add_friend(unitnr, header, parent, friend_)) return;
   const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);

@@ -14,7 +14,9 @@
 // (role "HeaderName", the header name), and generated keys "0001", ... for
 // "LongName" and "SymName" (one string each, owned by their containers).
 // Each routine raises the header's version to 3 when what it adds cannot be
-// written in version 1 (the labelling routines are in har_labels.h).
+// written in version 1 (the labelling routines are in har_labels.h). On a
+// writing unit the calls of the usual sequence are taken by the header's
+// record instead (har_compact.h), which makes these objects when asked.
 #pragma once
 
 #include <cstdint>

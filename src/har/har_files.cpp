@@ -44,6 +44,7 @@ void drop_table(har_files_state& s, std::int32_t unit) {
 }
 
 void drop_index(har_files_state& s) {
+  s.compact.clear();
   s.last_entry = nullptr;
   forget_last_header(s);
   s.tables.clear();
@@ -73,22 +74,6 @@ m_str::str unit_key(std::int32_t unit) {
 }
 
 m_str::str trimmed(std::string_view name) { return m_str::str_from_line_char(fixed_text::trim_right(name)); }
-
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::uint32_t folded_hash(std::string_view s) {
-  std::uint32_t h = 2166136261u;
-  for (const char c : s) h = (h ^ static_cast<unsigned char>(fold(c))) * 16777619u;
-  return h;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    if (fold(a[k]) != fold(b[k])) return false;
-  }
-  return true;
-}
 
 // The objects of the table's entry k (made when it has none; null when the
 // parse stopped).
@@ -127,6 +112,7 @@ void dissolve_table(std::int32_t unit) {
 har_refs::scoped<dict_str_header_index> unit_entry(std::int32_t unit) {
   if (g.index == nullptr) return {};
   dissolve_table(unit);
+  if (!g.compact.empty()) har_compact::make_objects(unit);
   har_refs::scoped<dict_str_header_index> entry;
   if (g.last_entry != nullptr && g.last_unit == unit) {
     files::dict_str_header_index_retain(entry.ref(), g.last_entry);
@@ -159,6 +145,24 @@ void drop_entry(dict_str_header_index*& entry) {
 }
 
 }  // namespace
+
+namespace {
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+std::uint32_t folded_hash(std::string_view s) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : s) h = (h ^ static_cast<unsigned char>(fold(c))) * 16777619u;
+  return h;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (fold(a[k]) != fold(b[k])) return false;
+  }
+  return true;
+}
 
 har_files_state& vars() { return g; }
 
@@ -317,6 +321,7 @@ void ensure_har_file_index(std::int32_t unit) {
   forget_last_header(g);
   if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
   drop_table(g, unit);
+  har_compact::drop_records(unit);
   release_unit_arena(g, unit);
   if (har_arena::arena* a = har_arena::make_arena()) g.arenas.emplace_back(unit, a);
   const unit_arena in(unit);
@@ -324,6 +329,36 @@ void ensure_har_file_index(std::int32_t unit) {
   files::dict_str_header_index_init(entry, 20, "HINDEX", true);
   outer::dict_str_dict_str_header_index_set(g.index, key, entry);
   drop_entry(entry);
+}
+
+bool entry_lacks(std::int32_t unit, std::string_view header_name) {
+  if (g.index == nullptr || table_of(unit) != nullptr) return false;
+  har_refs::scoped<dict_str_header_index> entry;
+  if (g.last_entry != nullptr && g.last_unit == unit) {
+    files::dict_str_header_index_retain(entry.ref(), g.last_entry);
+  } else {
+    outer::dict_str_dict_str_header_index_get(g.index, unit_key(unit), entry);
+    if (entry == nullptr) return false;
+    g.last_unit = unit;
+    g.last_entry = entry.get();
+  }
+  const bool lacks = files::dict_str_header_index_size(entry) == 0 ||
+                     !files::dict_str_header_index_haskey(entry, m_str::str_from_line_char(header_name));
+  drop_entry(entry.ref());
+  return lacks;
+}
+
+void enter_header(std::int32_t unit, std::string_view header_name, header_index* hindex) {
+  har_refs::scoped<dict_str_header_index> entry;
+  if (g.last_entry != nullptr && g.last_unit == unit) {
+    files::dict_str_header_index_retain(entry.ref(), g.last_entry);
+  } else {
+    outer::dict_str_dict_str_header_index_get(g.index, unit_key(unit), entry);
+  }
+  if (entry == nullptr) return;
+  const m_str::str name = m_str::str_from_line_char(header_name);
+  files::dict_str_header_index_set(entry, name, hindex, m_str::joaat_hash_str(name));
+  drop_entry(entry.ref());
 }
 
 void add_header_to_har_file(std::int32_t unit, header_index* hindex) {
@@ -344,6 +379,7 @@ void add_header_to_har_file(std::int32_t unit, header_index* hindex) {
 
 void get_header_index(std::int32_t unit, std::string_view header_name, header_index*& hindex, std::int32_t create) {
   if (create != 0) forget_stamp(g, unit);  // a writer's header
+  if (!g.compact.empty()) har_compact::make_objects(unit);
   const har_files::unit_arena in(unit);  // the unit's objects in its arena
   // The header asked for last, asked for again by the same name.
   const std::string_view wanted = fixed_text::trim_right(header_name);
@@ -495,6 +531,7 @@ void drop_har_file_index(std::int32_t unit) {
   forget_last_header(g);
   if (outer::dict_str_dict_str_header_index_haskey(g.index, key)) outer::dict_str_dict_str_header_index_del(g.index, key);
   drop_table(g, unit);
+  har_compact::drop_records(unit);
   release_unit_arena(g, unit);
   if (outer::dict_str_dict_str_header_index_size(g.index) == 0) drop_index(g);
 }

@@ -2,6 +2,9 @@
 // every unit the headers of its file in file order (an ordered dictionary
 // "HINDEX" of 20 buckets by header name), each with its sub-headers.
 //
+// A writer's headers registered in the usual sequence are held as records
+// (har_compact.h) until an operation here asks for their objects.
+//
 // Operations that hand out a header_index or header_info hand out a reference
 // of their own, which the caller releases. Names compare without regard to
 // the case of ASCII letters; their trailing blanks do not count.
@@ -19,6 +22,7 @@
 #include "base/m_list.h"
 #include "base/m_str.h"
 #include "har/har_arena.h"
+#include "har/har_compact.h"
 #include "har/har_dicts.h"
 #include "har/har_objects.h"
 
@@ -33,6 +37,11 @@ struct file_stamp {
 // The stamp of the file opened on the unit (none when it has no name or
 // cannot be looked at).
 std::optional<file_stamp> stamp_of_unit(std::int32_t unit);
+
+// Header names as the index matches them, the case of ASCII letters aside:
+// a hash of the folded name, and the comparison.
+std::uint32_t folded_hash(std::string_view s);
+bool same_name(std::string_view a, std::string_view b);
 
 // The headers of a file opened only for reading, as its open found them, in
 // file order: each header's name, place and the shape of its "DATA"
@@ -127,6 +136,9 @@ struct har_files_state {
   // the header parsed at its position into the unit's arena, the entry's
   // pending registration applied to them. Null when the parse stopped.
   header_index_types::header_index* (*make_objects)(std::int32_t unit, header_table& table, std::size_t k) = nullptr;
+  // Per writing unit, the headers registered and written as records (see
+  // har_compact.h); their objects are made when something else asks.
+  std::vector<std::pair<std::int32_t, std::unique_ptr<har_compact::unit_records>>> compact;
 };
 har_files_state& vars();
 
@@ -145,6 +157,12 @@ struct unit_arena : har_arena::arena_scope {
 // Starts the unit's entry afresh (creating the index when there is none),
 // with an arena of its own.
 void ensure_har_file_index(std::int32_t unit);
+// Whether the unit has an entry without a header of the name (its records aside).
+bool entry_lacks(std::int32_t unit, std::string_view header_name);
+// Enters a new header made from a record under the name it was asked for
+// (the unit must have an entry).
+void enter_header(std::int32_t unit, std::string_view header_name, header_index_types::header_index* hindex);
+
 // Enters the header under its header_name (replacing one of the same name in
 // its place). The unit must have an entry.
 void add_header_to_har_file(std::int32_t unit, header_index_types::header_index* hindex);

@@ -19,6 +19,7 @@
 #include "base/stop.h"
 #include "base/termination.h"
 #include "har/har_blocks_common.h"
+#include "har/har_compact.h"
 #include "har/har_construct.h"
 #include "har/har_files.h"
 
@@ -369,6 +370,10 @@ void set_header_setel_info_via_hname(std::int32_t unitnr, std::string_view heade
                                      std::string_view elements, std::int32_t lenelements,
                                      std::span<const std::int32_t> elemaddr, std::span<const std::int32_t> arraydims,
                                      std::span<const std::int32_t> elementnums, m_str::str& subhead) {
+  if (har_compact::add_labels(unitnr, header, setnames, argstatus, elements, lenelements, elemaddr, arraydims,
+                              elementnums, subhead)) {
+    return;
+  }
   const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);

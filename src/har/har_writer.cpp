@@ -21,6 +21,7 @@
 #include "har/har_blocks_common.h"
 #include "har/har_blocks_v3.h"
 #include "har/har_char_blocks.h"
+#include "har/har_compact.h"
 #include "har/har_files.h"
 #include "har/har_record_checks.h"
 #include "har/har_records.h"
@@ -162,6 +163,40 @@ struct v1_layout {
   har_arrays::dim_list dims;  // at most 7 sizes: no heap block
 };
 
+// The descriptor's type code, sizes and storage for the main array (labelling:
+// the header has a symbol name or labels); false when version 1 cannot hold it.
+bool v1_layout_of(const header_info* data, bool labelling, v1_layout& lay) {
+  const char ft = data->data_type;
+  const char mt = data->in_data.thisdata;
+  const std::span<const std::int32_t> dims = dims_of(data);
+  auto size_at = [&](std::size_t i) { return i < dims.size() ? dims[i] : 1; };
+  bool fits = true;
+  if (ft == 'c' || ft == 's') {
+    lay.type = "1C";
+    lay.dims = {size_at(0), v1_string_length(data)};
+    fits = dims.size() <= 1;
+  } else if (ft == 'i') {
+    lay.type = "2I";
+    lay.dims = {size_at(0), size_at(1)};
+    fits = dims.size() <= 2;
+  } else if (ft == 'r') {
+    // The two-dimensional record holds 4-byte reals taken as they are: other
+    // memory types go through the converting writers of "RL" / "RE".
+    if (dims.size() > 2 || labelling || mt != 'r') {
+      lay.type = labelling ? "RE" : "RL";
+      for (std::size_t i = 0; i < 7; ++i) lay.dims.push_back(size_at(i));
+      lay.storage = data->issparse ? "SPSE" : "FULL";
+      fits = dims.size() <= 7;
+    } else {
+      lay.type = "2R";
+      lay.dims = {size_at(0), size_at(1)};
+    }
+  } else {
+    fits = false;
+  }
+  return fits;
+}
+
 // The labelling of one argument of the set/element record.
 struct se_argument {
   std::array<char, v1_name> set;      // set name, cut or blank-padded
@@ -178,6 +213,40 @@ void fill_field(std::array<char, v1_name>& field, std::string_view s) {
   std::fill(field.begin() + static_cast<std::ptrdiff_t>(n), field.end(), ' ');
 }
 std::string_view field_view(const std::array<char, v1_name>& field) { return {field.data(), field.size()}; }
+
+// Writes the set/element record (built where it is written) and checks it:
+// lead-in, distinct sets, rank flag, arguments, coefficient name, labelled
+// flag, set names, statuses, element positions, elements, element names.
+bool put_se_record(std::int32_t unit, std::size_t nsets, bool labelled, std::string_view coef_name,
+                   std::span<const se_argument> args, std::size_t nelements) {
+  const std::size_t length = har_records::set_element_fixed_length + 17 * args.size() + 12 * nelements;
+  std::byte* at = har_records::begin_record(unit, length);
+  auto put_i4 = [&](std::int32_t v) {
+    std::memcpy(at, &v, 4);
+    at += 4;
+  };
+  auto put_text = [&](std::string_view t, std::size_t width) {
+    const std::size_t k = std::min(t.size(), width);
+    if (k > 0) std::memcpy(at, t.data(), k);
+    if (k < width) std::memset(at + k, ' ', width - k);
+    at += width;
+  };
+  std::memset(at, ' ', har_records::short_lead_in);
+  at += har_records::short_lead_in;
+  put_i4(static_cast<std::int32_t>(nsets));
+  put_i4(labelled ? 1 : 0);
+  put_i4(static_cast<std::int32_t>(args.size()));
+  put_text(coef_name, v1_name);
+  put_i4(labelled ? 1 : 0);
+  for (const se_argument& a : args) put_text(field_view(a.set), v1_name);
+  for (const se_argument& a : args) *at++ = static_cast<std::byte>(a.status);
+  for (const se_argument& a : args) put_i4(a.position);
+  put_i4(static_cast<std::int32_t>(nelements));
+  for (const se_argument& a : args) {
+    if (a.status == 'e') put_text(field_view(a.element), v1_name);
+  }
+  return har_records::end_record(unit, tag_se_record, place_se_record);
+}
 
 // The set/element record of an "RE" header (built where it is written), then
 // the 1C header of each distinct labelled set, in the order of their first
@@ -239,36 +308,10 @@ bool write_se_records_v1(std::int32_t unit, header_index* hindex, std::string_vi
     header_info_types::header_info_release(lab);
   }
 
-  // lead-in, distinct sets, rank flag, arguments, coefficient name, labelled
-  // flag, set names, statuses, element positions, elements, element names.
-  const auto un = static_cast<std::size_t>(n);
-  const std::size_t length = har_records::set_element_fixed_length + 17 * un + 12 * nelements;
-  std::byte* at = har_records::begin_record(unit, length);
-  auto put_i4 = [&](std::int32_t v) {
-    std::memcpy(at, &v, 4);
-    at += 4;
-  };
-  auto put_text = [&](std::string_view t, std::size_t width) {
-    const std::size_t k = std::min(t.size(), width);
-    if (k > 0) std::memcpy(at, t.data(), k);
-    if (k < width) std::memset(at + k, ' ', width - k);
-    at += width;
-  };
-  std::memset(at, ' ', har_records::short_lead_in);
-  at += har_records::short_lead_in;
-  put_i4(static_cast<std::int32_t>(nsets));
-  put_i4(se != nullptr ? 1 : 0);
-  put_i4(static_cast<std::int32_t>(n));
-  put_text(coef_name, v1_name);
-  put_i4(se != nullptr ? 1 : 0);
-  for (std::size_t a = 0; a < un; ++a) put_text(field_view(args[a].set), v1_name);
-  for (std::size_t a = 0; a < un; ++a) *at++ = static_cast<std::byte>(args[a].status);
-  for (std::size_t a = 0; a < un; ++a) put_i4(args[a].position);
-  put_i4(static_cast<std::int32_t>(nelements));
-  for (std::size_t a = 0; a < un; ++a) {
-    if (args[a].status == 'e') put_text(field_view(args[a].element), v1_name);
+  if (!put_se_record(unit, nsets, se != nullptr, coef_name,
+                     std::span<const se_argument>(args, static_cast<std::size_t>(n)), nelements)) {
+    return false;
   }
-  if (!har_records::end_record(unit, tag_se_record, place_se_record)) return false;
   for (std::size_t k = 0; k < nsets; ++k) {
     har_refs::scoped<header_info> set = subheader_of(hindex, *args[sets[k]].key);
     if (set != nullptr) putheaders_v1::write_header_1c_s(unit, set, v1_name);
@@ -277,7 +320,7 @@ bool write_se_records_v1(std::int32_t unit, header_index* hindex, std::string_vi
   return true;
 }
 
-void write_data_v1(std::int32_t unit, header_index* hindex, header_info* data, const std::string& type) {
+void write_data_v1(std::int32_t unit, std::int64_t& max_rec_len, header_info* data, const std::string& type) {
   auto& c = data->in_data;
   const char mt = c.thisdata;
   if (type == "1C") {
@@ -291,12 +334,12 @@ void write_data_v1(std::int32_t unit, header_index* hindex, header_info* data, c
   } else if (type == "2I") {
     // Integers on file are written from integers only (as in version 3).
     if (mt == 'i') {
-      putheaders_v1::write_header_2i(unit, data, hindex->max_rec_len);
+      putheaders_v1::write_header_2i(unit, data, max_rec_len);
     } else {
       termination::error_stop(tag_data_v1, "Bad combination '2I' '" + std::string(1, mt) + "'", termination::prog_err_id);
     }
   } else if (type == "2R") {
-    putheaders_v1::write_header_2r(unit, data, hindex->max_rec_len);
+    putheaders_v1::write_header_2r(unit, data, max_rec_len);
   } else if (mt == 'i') {
     har_data_write_i_r::write_header_i_r_v1(unit, c.i_dat, c.index, c.nnon_zero, data->issparse);
   } else if (mt == 'r') {
@@ -335,38 +378,11 @@ void write_header_v1(std::int32_t unit, header_index* hindex) {
   }
 
   // The type code, sizes and storage of the descriptor.
-  const char ft = data->data_type;
-  const char mt = data->in_data.thisdata;
-  const std::span<const std::int32_t> dims = dims_of(data);
-  auto size_at = [&](std::size_t i) { return i < dims.size() ? dims[i] : 1; };
   v1_layout lay;
-  bool fits = true;
-  if (ft == 'c' || ft == 's') {
-    lay.type = "1C";
-    lay.dims = {size_at(0), v1_string_length(data)};
-    fits = dims.size() <= 1;
-  } else if (ft == 'i') {
-    lay.type = "2I";
-    lay.dims = {size_at(0), size_at(1)};
-    fits = dims.size() <= 2;
-  } else if (ft == 'r') {
-    const bool labelling = !fixed_text::trim_right(coef_name).empty() || se != nullptr;
-    // The two-dimensional record holds 4-byte reals taken as they are: other
-    // memory types go through the converting writers of "RL" / "RE".
-    if (dims.size() > 2 || labelling || mt != 'r') {
-      lay.type = labelling ? "RE" : "RL";
-      for (std::size_t i = 0; i < 7; ++i) lay.dims.push_back(size_at(i));
-      lay.storage = data->issparse ? "SPSE" : "FULL";
-      fits = dims.size() <= 7;
-    } else {
-      lay.type = "2R";
-      lay.dims = {size_at(0), size_at(1)};
-    }
-  } else {
-    fits = false;
-  }
+  const bool fits = v1_layout_of(data, !fixed_text::trim_right(coef_name).empty() || se != nullptr, lay);
   if (!fits) {
     // Only a version forced by the caller gets here: version 1 cannot hold this array.
+    const char ft = data->data_type;
     header_info_types::header_info_release(se);
     header_info_types::header_info_release(data);
     termination::error_stop(tag_v1, "Array of type '" + std::string(1, ft) + "' cannot be written in version 1",
@@ -383,7 +399,7 @@ void write_header_v1(std::int32_t unit, header_index* hindex) {
   if (ok) {
     set_hinfo_data_onfile(unit, data);
     if (lay.type == "1C") data->onfile_clen = lay.dims[1];
-    write_data_v1(unit, hindex, data, lay.type);
+    write_data_v1(unit, hindex->max_rec_len, data, lay.type);
   }
   header_info_types::header_info_release(se);
   header_info_types::header_info_release(data);
@@ -479,6 +495,259 @@ void write_header_v3(std::int32_t unit, header_index* hindex) {
   if (ok) har_records::write_key_record(unit, har_records::end_key, tag_v3, place_end);
 }
 
+// ------------------------------------------------------------- from a record
+
+using har_compact::generated_sub;
+using har_compact::record;
+using har_compact::unit_records;
+
+// The generated keys of a record's sub-headers ("0001", ...), made once.
+const std::array<m_str::str, har_compact::max_subs> generated_keys = [] {
+  std::array<m_str::str, har_compact::max_subs> k;
+  for (std::size_t n = 0; n < k.size(); ++n) k[n] = header_index_types::generated_key(static_cast<std::int32_t>(n) + 1);
+  return k;
+}();
+const std::array<std::array<char, 4>, har_compact::max_subs + 1> key_digits = [] {
+  std::array<std::array<char, 4>, har_compact::max_subs + 1> k{};
+  for (std::size_t n = 0; n < k.size(); ++n) {
+    const m_str::str t = header_index_types::generated_key(static_cast<std::int32_t>(n) + 1);
+    std::memcpy(k[n].data(), t.view().data(), 4);
+  }
+  return k;
+}();
+// The listing order of the record being written (its room kept).
+std::vector<std::int32_t> list_order;
+const bool list_order_registered = run_state::add_reset([] { list_order = {}; });
+
+// An indexer over a whole array of the sizes, kept by the unit's records for
+// the next header of the same sizes: those of one size by that size (the
+// names and element sets), those of two by the second (the structures of
+// labels, (2, n)), others by their sizes.
+indexing_types::indexer* kept_indexer(unit_records& u, std::span<const std::int32_t> dims) {
+  indexing_types::indexer** slot = nullptr;
+  if (dims.size() == 1 && dims[0] >= 0 && dims[0] < 65536) {
+    if (u.by_size.size() <= static_cast<std::size_t>(dims[0])) u.by_size.resize(static_cast<std::size_t>(dims[0]) + 1);
+    slot = &u.by_size[static_cast<std::size_t>(dims[0])];
+  } else if (dims.size() == 2 && dims[0] == 2 && dims[1] >= 0 && dims[1] < 8) {
+    slot = &u.tables[static_cast<std::size_t>(dims[1])];
+  } else {
+    for (auto& [d, ix] : u.indexers) {
+      if (std::equal(d.begin(), d.end(), dims.begin(), dims.end())) return ix;
+    }
+    u.indexers.emplace_back(std::vector<std::int32_t>(dims.begin(), dims.end()), nullptr);
+    slot = &u.indexers.back().second;
+  }
+  if (*slot == nullptr) indexing_types::indexer_init_whole(*slot, std::nullopt, dims);
+  return *slot;
+}
+
+// The unit's scratch sub-header filled as the objects' sub-header of these
+// strings would be (type "c", the counts of the record).
+header_info* scratch_strings(unit_records& u, std::span<const std::string_view> texts, har_arrays::dim_list dims,
+                             std::string_view role, const generated_sub& counted) {
+  header_info& h = u.scratch;
+  // As a sub-header not yet written (a write cut short by a stop that
+  // returns leaves what it reached).
+  h.pos = -1;
+  h.data_pos = -1;
+  h.onfile_clen = 0;
+  if (u.strings.size() < texts.size()) u.strings.resize(texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) u.strings[k].set(texts[k]);
+  h.data_type = 'c';
+  h.transfer_type = 't';
+  h.issparse = counted.issparse;
+  h.role.set(role);
+  auto& c = h.in_data;
+  c.thisdata = 's';
+  c.str_dat = har_arrays::view1d<m_str::str>(u.strings.data(), static_cast<std::int64_t>(texts.size()));
+  c.index = kept_indexer(u, dims.span());
+  c.data_dim = std::move(dims);
+  c.nnon_zero = counted.nnon_zero;
+  c.sparsity = counted.sparsity;
+  c.c_len = counted.c_len;
+  return &h;
+}
+void scratch_done(unit_records& u) { u.scratch.in_data.index = nullptr; }  // the indexer stays the unit's
+
+// The texts of a record's sub-header: its one string, its table or its element names.
+void texts_of(unit_records& u, const record& r, std::size_t k, std::vector<std::string_view>& texts,
+              har_arrays::dim_list& dims, std::string_view& role) {
+  const generated_sub& s = r.subs[k];
+  texts.clear();
+  if (s.kind == 'L' || s.kind == 'S') {
+    texts.push_back(u.text(s.text));
+    dims = {1};
+    role = s.kind == 'L' ? "LongName" : "SymName";
+  } else if (s.kind == 'T') {
+    // The keys of the element sets that follow the structure: "0001" to "9999" as four digits.
+    for (std::size_t a = 0; a < r.nlabels; ++a) {
+      texts.push_back(u.text(r.labels[a].set));
+      texts.push_back(std::string_view(key_digits[k + 1 + a].data(), 4));
+    }
+    dims = {2, static_cast<std::int32_t>(r.nlabels)};
+    role = "SetElStruc";
+  } else {
+    const har_compact::label_arg& a = r.labels[static_cast<std::size_t>(s.arg)];
+    har_compact::element_names(u, r, a, texts);
+    dims = {a.count};
+    role = "ElementSet";
+  }
+}
+
+// The long name, symbol name and labelling that the friends of "DATA" give.
+struct record_friends {
+  std::string_view long_name;
+  std::string_view sym_name;
+  bool has_sym = false;
+  bool se = false;
+};
+record_friends friends_of(unit_records& u, const record& r) {
+  record_friends f;
+  const kr_list_str::list_str& list = r.data.friends_list;
+  const std::int32_t n = std::max(kr_list_str::list_str_size(list), 0);
+  for (std::int32_t i = 0; i < n && list.list_p; ++i) {
+    const std::int32_t k = har_compact::sub_of_key(r, (*list.list_p)[static_cast<std::size_t>(i)]);
+    if (k < 0) continue;
+    const generated_sub& s = r.subs[static_cast<std::size_t>(k)];
+    if (s.kind == 'L') f.long_name = u.text(s.text).substr(0, v1_long_name);
+    if (s.kind == 'S') {
+      f.sym_name = u.text(s.text);
+      f.has_sym = true;
+    }
+    if (s.kind == 'T') f.se = true;
+  }
+  return f;
+}
+// The symbol name as the set/element record holds it, and whether it makes
+// the header labelled.
+bool labelled(const record_friends& f) {
+  return f.se || (f.has_sym && !fixed_text::trim_right(f.sym_name.substr(0, v1_name)).empty());
+}
+
+// Whether the record can be written from itself in version v: the layouts
+// and labellings that version 1 writes without a stop, no downgrade.
+bool record_writable(unit_records& u, const record& r, std::int32_t v) {
+  if (v != 1 && v != 3) return false;
+  const std::size_t nd = dims_of(&r.data).size();
+  if (r.data.in_data.thisdata == 'i' && nd >= 3 && nd <= 7) return false;
+  if (v == 3) return true;
+  const record_friends f = friends_of(u, r);
+  v1_layout lay;
+  if (!v1_layout_of(&r.data, labelled(f), lay)) return false;
+  if (lay.type == "RE" && f.se) {
+    // The arguments' sets apart as version 1 tells them (by 12 characters).
+    for (std::size_t a = 0; a < r.nlabels; ++a) {
+      for (std::size_t b = 0; b < a; ++b) {
+        std::array<char, v1_name> x;
+        std::array<char, v1_name> y;
+        fill_field(x, u.text(r.labels[a].set));
+        fill_field(y, u.text(r.labels[b].set));
+        if (m_str::equals_text(field_view(x), field_view(y))) return false;
+      }
+    }
+  }
+  return true;
+}
+
+void write_record_v1(std::int32_t unit, unit_records& u, record& r) {
+  header_info* data = &r.data;
+  const record_friends f = friends_of(u, r);
+  v1_layout lay;
+  v1_layout_of(data, labelled(f), lay);
+  bool ok = har_records::write_descriptor_record(unit, lay.type, lay.storage, f.long_name, lay.dims, tag_meta_v1,
+                                                 place_descriptor);
+  data->onfile_storage = lay.storage;
+  data->onfile_dtype = lay.type;
+  if (ok && lay.type == "RE") {
+    // The set/element record: every argument of a set of its own, known elements.
+    const std::size_t n = f.se ? r.nlabels : 0;
+    std::array<se_argument, har_compact::max_labels> args;
+    for (std::size_t a = 0; a < n; ++a) {
+      fill_field(args[a].set, u.text(r.labels[a].set));
+      args[a].status = 'k';
+    }
+    ok = put_se_record(unit, n, f.se, f.has_sym ? f.sym_name : std::string_view(),
+                       std::span<const se_argument>(args.data(), n), 0);
+    std::vector<std::string_view>& texts = u.views;
+    for (std::size_t a = 0; ok && a < n; ++a) {
+      std::size_t k = 0;
+      while (k < r.nsubs && !(r.subs[k].kind == 'E' && r.subs[k].arg == static_cast<std::int32_t>(a))) ++k;
+      har_arrays::dim_list dims;
+      std::string_view role;
+      texts_of(u, r, k, texts, dims, role);
+      putheaders_v1::write_header_1c_s(unit, scratch_strings(u, texts, std::move(dims), role, r.subs[k]), v1_name);
+      scratch_done(u);
+    }
+  }
+  if (ok) {
+    set_hinfo_data_onfile(unit, data);
+    if (lay.type == "1C") data->onfile_clen = lay.dims[1];
+    write_data_v1(unit, r.max_rec_len, data, lay.type);
+  }
+}
+
+void write_record_v3(std::int32_t unit, unit_records& u, record& r) {
+  if (!har_records::write_descriptor_record(unit, har_records::marker_type, har_records::marker_storage,
+                                            har_records::marker_long_name, {}, tag_v3, place_marker)) {
+    return;
+  }
+  std::vector<std::int32_t>& order = list_order;
+  har_compact::listing_order(r, order);
+  std::vector<std::string_view>& texts = u.views;
+  bool ok = true;
+  for (const std::int32_t which : order) {
+    if (which == -1) {
+      ok = write_subheader_v3(unit, data_key, &r.data);
+    } else if (which == -2) {
+      const std::string_view name = u.text(r.name);
+      header_info* h = scratch_strings(u, std::span<const std::string_view>(&name, 1), {1}, "HeaderName", r.hnam);
+      ok = write_subheader_v3(unit, hnam_key, h);
+      r.hnam.pos = h->pos;
+      r.hnam.data_pos = h->data_pos;
+      r.hnam.onfile_clen = h->onfile_clen;
+      scratch_done(u);
+    } else {
+      const auto k = static_cast<std::size_t>(which);
+      har_arrays::dim_list dims;
+      std::string_view role;
+      texts_of(u, r, k, texts, dims, role);
+      header_info* h = scratch_strings(u, texts, std::move(dims), role, r.subs[k]);
+      ok = write_subheader_v3(unit, generated_keys[k], h);
+      r.subs[k].pos = h->pos;
+      r.subs[k].data_pos = h->data_pos;
+      r.subs[k].onfile_clen = h->onfile_clen;
+      scratch_done(u);
+    }
+    if (!ok) break;
+  }
+  if (ok) har_records::write_key_record(unit, har_records::end_key, tag_v3, place_end);
+}
+
+// write_header_to_file for a header held as a record of the unit, not yet
+// written (false, with nothing done, when the record cannot be written so).
+bool write_from_record(std::int32_t unit, std::string_view header, std::optional<std::int32_t> version) {
+  unit_records* u = har_compact::records_of(unit);
+  record* r = u != nullptr ? har_compact::record_of(unit, header) : nullptr;
+  if (r == nullptr || r->written) return false;
+  const std::int32_t v = version.value_or(r->version);
+  if (!record_writable(*u, *r, v)) return false;
+  r->version = v;
+  const std::int64_t w = fio::file_size(unit).value_or(0) + 1;
+  r->pos = w;
+  const std::string name = fixed_text::pad(u->text(r->name), har_records::header_name_width);
+  rweh::set_error_info(unit, name);
+  har_records::write_batch batch(unit, w);
+  har_records::write_name_record(unit, name);
+  r->written = true;
+  if (v == 1) {
+    write_record_v1(unit, *u, *r);
+  } else {
+    write_record_v3(unit, *u, *r);
+  }
+  batch.finish();
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -567,6 +836,7 @@ void set_hinfo_data_onfile(std::int32_t unit, header_info* hinfo) {
 }
 
 void write_header_to_file(std::int32_t unit, std::string_view header, std::optional<std::int32_t> version) {
+  if (write_from_record(unit, header, version)) return;
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unit, header, hindex, 0);
   if (hindex == nullptr) return;
