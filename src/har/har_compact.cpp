@@ -168,7 +168,6 @@ void make_record_objects(std::int32_t unit, unit_records& u, record& r) {
 
   std::array<header_info*, max_subs> made{};
   std::vector<std::string_view> texts;
-  std::vector<m_str::str> keys;
   for (std::size_t k = 0; k < r.nsubs; ++k) {
     const generated_sub& s = r.subs[k];
     m_str::str key;
@@ -181,13 +180,10 @@ void make_record_objects(std::int32_t unit, unit_records& u, record& r) {
       fill_strings(h, texts, {1}, s);
     } else if (s.kind == 'T') {
       create_header_methods::set_type_and_role(h, 'c', "SetElStruc");
-      keys.clear();
-      for (std::size_t a = 0; a < r.nlabels; ++a) {
-        keys.push_back(header_index_types::generated_key(static_cast<std::int32_t>(k + 2 + a)));
-      }
+      // The keys of the element sets, which follow the structure's.
       for (std::size_t a = 0; a < r.nlabels; ++a) {
         texts.push_back(u.text(r.labels[a].set));
-        texts.push_back(keys[a].view());
+        texts.push_back(record_keys()[k + 1 + a].view());
       }
       fill_strings(h, texts, {2, static_cast<std::int32_t>(r.nlabels)}, s);
       kr_list_str::list_str_append(hindex->sestructs, key);
@@ -221,13 +217,17 @@ void make_record_objects(std::int32_t unit, unit_records& u, record& r) {
 
 }  // namespace
 
-std::int32_t sub_of_key(const record& r, const m_str::str& key) {
-  // The generated keys of the records, made once.
+const std::array<m_str::str, max_subs>& record_keys() {
   static const std::array<m_str::str, max_subs> keys = [] {
     std::array<m_str::str, max_subs> k;
     for (std::size_t n = 0; n < k.size(); ++n) k[n] = header_index_types::generated_key(static_cast<std::int32_t>(n) + 1);
     return k;
   }();
+  return keys;
+}
+
+std::int32_t sub_of_key(const record& r, const m_str::str& key) {
+  const std::array<m_str::str, max_subs>& keys = record_keys();
   for (std::size_t k = 0; k < r.nsubs; ++k) {
     if (m_str::equals(key, keys[k])) return static_cast<std::int32_t>(k);
   }

@@ -155,6 +155,9 @@ void make_objects(std::int32_t unit);
 // Drops the unit's records without objects (its entry is started afresh or dropped).
 void drop_records(std::int32_t unit);
 
+// The generated keys of a record's sub-headers ("0001", ...), made once.
+const std::array<m_str::str, max_subs>& record_keys();
+
 // Which sub-header a key names in a record: -2 "HNAM", -1 "DATA", the index
 // into subs, or -3 for none.
 std::int32_t sub_of_key(const record& r, const m_str::str& key);

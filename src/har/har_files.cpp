@@ -107,12 +107,10 @@ void dissolve_table(std::int32_t unit) {
   drop_table(g, unit);
 }
 
-// A new reference to the unit's dictionary of headers, or null when the unit
-// has no entry.
-har_refs::scoped<dict_str_header_index> unit_entry(std::int32_t unit) {
+// A new reference to the unit's dictionary of headers as it stands (its table
+// and records, if any, left as they are), or null when the unit has no entry.
+har_refs::scoped<dict_str_header_index> entry_as_is(std::int32_t unit) {
   if (g.index == nullptr) return {};
-  dissolve_table(unit);
-  if (!g.compact.empty()) har_compact::make_objects(unit);
   har_refs::scoped<dict_str_header_index> entry;
   if (g.last_entry != nullptr && g.last_unit == unit) {
     files::dict_str_header_index_retain(entry.ref(), g.last_entry);
@@ -125,6 +123,15 @@ har_refs::scoped<dict_str_header_index> unit_entry(std::int32_t unit) {
     g.last_entry = entry.get();
   }
   return entry;
+}
+
+// The same once the unit's table and records have become objects: for the
+// operations that read or change the entry.
+har_refs::scoped<dict_str_header_index> unit_entry(std::int32_t unit) {
+  if (g.index == nullptr) return {};
+  dissolve_table(unit);
+  if (!g.compact.empty()) har_compact::make_objects(unit);
+  return entry_as_is(unit);
 }
 
 // Keeps the header found or made by get_header_index for the next call.
@@ -333,15 +340,8 @@ void ensure_har_file_index(std::int32_t unit) {
 
 bool entry_lacks(std::int32_t unit, std::string_view header_name) {
   if (g.index == nullptr || table_of(unit) != nullptr) return false;
-  har_refs::scoped<dict_str_header_index> entry;
-  if (g.last_entry != nullptr && g.last_unit == unit) {
-    files::dict_str_header_index_retain(entry.ref(), g.last_entry);
-  } else {
-    outer::dict_str_dict_str_header_index_get(g.index, unit_key(unit), entry);
-    if (entry == nullptr) return false;
-    g.last_unit = unit;
-    g.last_entry = entry.get();
-  }
+  har_refs::scoped<dict_str_header_index> entry = entry_as_is(unit);
+  if (entry == nullptr) return false;
   const bool lacks = files::dict_str_header_index_size(entry) == 0 ||
                      !files::dict_str_header_index_haskey(entry, m_str::str_from_line_char(header_name));
   drop_entry(entry.ref());
@@ -349,12 +349,7 @@ bool entry_lacks(std::int32_t unit, std::string_view header_name) {
 }
 
 void enter_header(std::int32_t unit, std::string_view header_name, header_index* hindex) {
-  har_refs::scoped<dict_str_header_index> entry;
-  if (g.last_entry != nullptr && g.last_unit == unit) {
-    files::dict_str_header_index_retain(entry.ref(), g.last_entry);
-  } else {
-    outer::dict_str_dict_str_header_index_get(g.index, unit_key(unit), entry);
-  }
+  har_refs::scoped<dict_str_header_index> entry = entry_as_is(unit);
   if (entry == nullptr) return;
   const m_str::str name = m_str::str_from_line_char(header_name);
   files::dict_str_header_index_set(entry, name, hindex, m_str::joaat_hash_str(name));

@@ -501,20 +501,6 @@ using har_compact::generated_sub;
 using har_compact::record;
 using har_compact::unit_records;
 
-// The generated keys of a record's sub-headers ("0001", ...), made once.
-const std::array<m_str::str, har_compact::max_subs> generated_keys = [] {
-  std::array<m_str::str, har_compact::max_subs> k;
-  for (std::size_t n = 0; n < k.size(); ++n) k[n] = header_index_types::generated_key(static_cast<std::int32_t>(n) + 1);
-  return k;
-}();
-const std::array<std::array<char, 4>, har_compact::max_subs + 1> key_digits = [] {
-  std::array<std::array<char, 4>, har_compact::max_subs + 1> k{};
-  for (std::size_t n = 0; n < k.size(); ++n) {
-    const m_str::str t = header_index_types::generated_key(static_cast<std::int32_t>(n) + 1);
-    std::memcpy(k[n].data(), t.view().data(), 4);
-  }
-  return k;
-}();
 // The listing order of the record being written (its room kept).
 std::vector<std::int32_t> list_order;
 const bool list_order_registered = run_state::add_reset([] { list_order = {}; });
@@ -579,10 +565,10 @@ void texts_of(unit_records& u, const record& r, std::size_t k, std::vector<std::
     dims = {1};
     role = s.kind == 'L' ? "LongName" : "SymName";
   } else if (s.kind == 'T') {
-    // The keys of the element sets that follow the structure: "0001" to "9999" as four digits.
+    // The keys of the element sets, which follow the structure's.
     for (std::size_t a = 0; a < r.nlabels; ++a) {
       texts.push_back(u.text(r.labels[a].set));
-      texts.push_back(std::string_view(key_digits[k + 1 + a].data(), 4));
+      texts.push_back(har_compact::record_keys()[k + 1 + a].view());
     }
     dims = {2, static_cast<std::int32_t>(r.nlabels)};
     role = "SetElStruc";
@@ -712,7 +698,7 @@ void write_record_v3(std::int32_t unit, unit_records& u, record& r) {
       std::string_view role;
       texts_of(u, r, k, texts, dims, role);
       header_info* h = scratch_strings(u, texts, std::move(dims), role, r.subs[k]);
-      ok = write_subheader_v3(unit, generated_keys[k], h);
+      ok = write_subheader_v3(unit, har_compact::record_keys()[k], h);
       r.subs[k].pos = h->pos;
       r.subs[k].data_pos = h->data_pos;
       r.subs[k].onfile_clen = h->onfile_clen;
