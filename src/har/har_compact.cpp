@@ -94,9 +94,8 @@ void count_strings(std::int64_t n_strings, Len length_of, generated_sub& sub) {
   }
   sub.nnon_zero = n;
   sub.c_len = most;
-  sub.sparsity = n_strings == 0 ? 0.0f : 1.0f - static_cast<float>(n) / static_cast<float>(n_strings);
-  const auto& v = krbas1::vars();
-  sub.issparse = v.writesparseha && sub.sparsity > v.sparsehamaxfraction;
+  sub.sparsity = data_container_types::sparsity_of(n, n_strings);
+  sub.issparse = data_container_types::stored_sparse(sub.sparsity);
 }
 void count_one(std::size_t length, generated_sub& sub) {
   count_strings(1, [length](std::int64_t) { return length; }, sub);

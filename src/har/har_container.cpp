@@ -196,13 +196,8 @@ void compute_data_sparsity(data_container& in_data) {
       counted = false;
       break;
   }
-  const std::int64_t n = element_count(in_data);
   // Without values there is nothing to store sparse: such a container stays full.
-  if (n == 0 || !counted) {
-    in_data.sparsity = 0.0f;
-  } else {
-    in_data.sparsity = 1.0f - static_cast<float>(in_data.nnon_zero) / static_cast<float>(n);
-  }
+  in_data.sparsity = counted ? sparsity_of(in_data.nnon_zero, element_count(in_data)) : 0.0f;
 }
 
 void data_container_destroy(data_container& dat) {
@@ -265,9 +260,15 @@ void char_vec_to_chlen_pointer(char* cdat, std::int32_t clen, std::int32_t cdim,
   char_array_to_pointer(cdat, clen, cdim, c_pointer);
 }
 
-bool stored_sparse(const data_container& dat) {
-  const auto& v = krbas1::vars();
-  return v.writesparseha && dat.sparsity > v.sparsehamaxfraction;
+float sparsity_of(std::int64_t nnon_zero, std::int64_t n) {
+  return n == 0 ? 0.0f : 1.0f - static_cast<float>(nnon_zero) / static_cast<float>(n);
 }
+
+bool stored_sparse(float sparsity) {
+  const auto& v = krbas1::vars();
+  return v.writesparseha && sparsity > v.sparsehamaxfraction;
+}
+
+bool stored_sparse(const data_container& dat) { return stored_sparse(dat.sparsity); }
 
 }  // namespace data_container_types

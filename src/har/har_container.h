@@ -105,8 +105,12 @@ void char_vec_to_chlen_pointer(char* cdat, std::int32_t clen, std::int32_t cdim,
 // Number of elements: the product of data_dim in 64 bits (1 when it has none).
 std::int64_t element_count(const data_container& dat);
 
-// Whether the array is to be stored sparse: the sparse-output option is on
-// and the sparsity exceeds the threshold.
+// The sparsity of n elements of which nnon_zero count (in single
+// precision; 0 without elements).
+float sparsity_of(std::int64_t nnon_zero, std::int64_t n);
+// Whether an array of this sparsity is to be stored sparse: the sparse-output
+// option is on and the sparsity exceeds the threshold; and so for the array.
+bool stored_sparse(float sparsity);
 bool stored_sparse(const data_container& dat);
 
 }  // namespace data_container_types
