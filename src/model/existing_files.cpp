@@ -93,7 +93,9 @@ void bcv_sets(termination::status_ref st) {
   }
   auto& m3 = mvinc3::vars();
   if (neltf > sim.tpstel) {
-    mvinc3::allel("p", neltf + 1, st);
+    // Enlarged: the table may be there already (from the Auxiliary files'
+    // counts); the names are all read again below.
+    mvinc3::allel(m3.stel ? "d" : "p", neltf + 1, st);
     if (st.is_error()) return;
     sim.tpstel = neltf + 1;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "closure/closure_hooks.h"
+#include "lu/condensed_info.h"
 #include "lu/lu_hooks.h"
 #include "results/empty_rows_columns.h"
 #include "results/equation_labels.h"
@@ -77,46 +78,38 @@ step_file_hooks::table::eqs_matrix rdeq4_of_step(std::int32_t eqsun, std::int32_
 
 // The model-description headers of the Equations file: the sets, their
 // elements and subset maps, the condensed variables and the condensed
-// equation blocks.
+// equation blocks. The sets of the post-sim part are left out and every set
+// number on the file counts the sets written.
 void equations_headers_of_step(std::int32_t eqsun, std::string_view wt, termination::status_ref errmes) {
   using table_store::whole;
   const auto& q = qbqgcom1::vars();
   const auto& e = mvinc3::vars();
   const auto& m6 = mvinc6::vars();
   const std::int32_t dimpost = static_cast<std::int32_t>(whole(q.stpostsim).size());
-  wrsts(eqsun, wt, q.mmnst, q.numst, whole(q.stnam), whole(q.ssz), whole(q.stlb), true, false, dimpost,
+  wrsts(eqsun, wt, q.mmnst, q.numst, whole(q.stnam), whole(q.ssz), whole(q.stlb), true, true, dimpost,
         whole(q.stpostsim), errmes);
   if (errmes.is_error()) return;
   const std::span<const fixed_text::text<12>> stel =
       e.stel ? std::span<const fixed_text::text<12>>(*e.stel) : std::span<const fixed_text::text<12>>();
-  wrstel(eqsun, wt, q.mmnst, q.numst, whole(q.ssz), whole(q.stelst), e.mmel, stel, true, false, dimpost,
+  wrstel(eqsun, wt, q.mmnst, q.numst, whole(q.ssz), whole(q.stelst), e.mmel, stel, true, true, dimpost,
          whole(q.stpostsim), true, whole(q.stadd), whole(q.stszub), errmes);
   if (errmes.is_error()) return;
   const auto vcstn = whole(table::vars().vcstn);
   qgwcva('c', eqsun, wt, q.numvc, whole(q.vcstat), whole(q.vcnind), static_cast<std::int32_t>(vcstn.size()), vcstn,
-         whole(q.vclb), whole(q.vcvpqtype), false, q.mmnst, q.numst, whole(q.stpostsim), errmes);
+         whole(q.vclb), whole(q.vcvpqtype), true, q.mmnst, q.numst, whole(q.stpostsim), errmes);
   if (errmes.is_error()) return;
   // The equation blocks of the condensed system.
-  std::vector<fixed_text::text<20>> eqnam;
-  std::vector<fixed_text::text<80>> eqlb;
-  std::vector<std::int32_t> eqsz, eqnind, eqstn;
-  const auto alleqstn = whole(q.eqstn);
-  std::size_t from = 0;
-  for (std::int32_t k = 1; k <= q.numeq; ++k) {
-    const auto n = static_cast<std::size_t>(std::max(table_store::at(q.eqnind, k), 0));
-    if (table_store::at(q.eqstat, k) == 'c') {
-      eqnam.push_back(table_store::at(q.eqnam, k));
-      eqlb.push_back(q.eqlb ? table_store::at(q.eqlb, k) : fixed_text::text<80>{});
-      eqsz.push_back(table_store::at(q.neq, k));
-      eqnind.push_back(static_cast<std::int32_t>(n));
-      for (std::size_t i = 0; i < n && from + i < alleqstn.size(); ++i) eqstn.push_back(alleqstn[from + i]);
-    }
-    from += n;
+  std::vector<fixed_text::text<80>> blank_labels;
+  std::span<const fixed_text::text<80>> eqlb = whole(q.eqlb);
+  if (!q.eqlb) {
+    blank_labels.resize(static_cast<std::size_t>(std::max(q.numeq, 0)));
+    eqlb = blank_labels;
   }
-  equations_file::wreqi(eqsun, wt, static_cast<std::int32_t>(eqnam.size()), eqnam, eqsz, eqnind, eqstn, eqlb, errmes);
+  lu_ceq::qgwcei(eqsun, q.numeq, whole(q.eqstat), whole(q.eqnam), whole(q.neq), whole(q.eqnind), whole(q.eqstn), eqlb,
+                 true, q.mmnst, q.numst, whole(q.stpostsim), errmes);
   if (errmes.is_error()) return;
   wrssmpi8(eqsun, wt, q.mmnss, q.numss, whole(q.ssltsn), whole(q.ssbgsn), whole(q.ssios), whole(q.ssmpst), q.mmnst,
-           q.numst, whole(q.sttp), whole(q.ssz), m6.dssmp, m6.nssmp, whole(m6.ssmp), true, false, dimpost,
+           q.numst, whole(q.sttp), whole(q.ssz), m6.dssmp, m6.nssmp, whole(m6.ssmp), true, true, dimpost,
            whole(q.stpostsim), static_cast<std::int32_t>(whole(q.sspostsim).size()), whole(q.sspostsim), errmes);
 }
 

@@ -22,6 +22,7 @@
 #include "tables/argument_sets.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
 
@@ -247,10 +248,19 @@ bool write_one(pass& p, const contribution& c, std::int32_t fudun, termination::
 }
 
 // Copies the element header of a set or subset from the input file of the
-// logical file. False when the run stops.
-bool copy_header(std::int32_t f, std::string_view header, std::int32_t origun, std::int32_t fudun,
-                 termination::status_ref errmes) {
+// logical file. A run that started from existing Equations and SLC files
+// opened no input file and knows none of their names: it writes the
+// elements of the set (setno, for a subset its small set) from its own
+// tables, which it took from the SLC file, under the same header. False
+// when the run stops.
+bool copy_header(std::int32_t f, std::string_view header, std::int32_t setno, std::int32_t origun,
+                 std::int32_t fudun, termination::status_ref errmes) {
   auto& t = qbqgcom1::vars();
+  if (qgrun1::vars().usoebc && file_entry(t.afn, f, 1).blank()) {
+    const std::string lname = "Elements of set " + std::string(fixed_text::trim_right(at(t.stnam, setno).view()));
+    set_writers::qgwse('h', fudun, setno, fixed_text::trim_right(header), lname, errmes);
+    return !errmes.is_error();
+  }
   bool ok = false;
   opflpn(origun, fixed_text::trim_right(file_entry(t.afn, f, 1).view()), "old", "header", ok, errmes);
   if (!ok) {
@@ -271,7 +281,7 @@ bool element_headers(std::int32_t f, std::int32_t origun, std::int32_t fudun, te
     for (std::int32_t j = 1; j < i && !earlier; ++j)
       earlier = at(t.stelstorig, j) == 'r' && at(t.stelfn, j) == f && same_header(at(t.stelhd, j).view(), at(t.stelhd, i).view());
     if (earlier) continue;
-    if (!copy_header(f, at(t.stelhd, i).view(), origun, fudun, errmes)) return false;
+    if (!copy_header(f, at(t.stelhd, i).view(), i, origun, fudun, errmes)) return false;
   }
   for (std::int32_t i = 1; i <= t.numss; ++i) {
     if (at(t.sstp, i) != 'n' || at(t.ssenfn, i) != f || at(t.sspostsim, i) != 'n') continue;
@@ -281,7 +291,7 @@ bool element_headers(std::int32_t f, std::int32_t origun, std::int32_t fudun, te
       skip = at(t.sstp, j) == 'n' && at(t.ssenfn, j) == f && at(t.sspostsim, j) == 'n' && same_header(at(t.ssenhd, j).view(), h);
     for (std::int32_t r = 1; r <= t.numrd && !skip; ++r) skip = at(t.rdfln, r) == f && same_header(at(t.rdhd, r).view(), h);
     if (skip) continue;
-    if (!copy_header(f, h, origun, fudun, errmes)) return false;
+    if (!copy_header(f, h, at(t.ssltsn, i), origun, fudun, errmes)) return false;
   }
   return true;
 }

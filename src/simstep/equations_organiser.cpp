@@ -84,10 +84,11 @@ void levels_information(const qgeqb_args& a, termination::status_ref errmes) {
   }
   if (a.pgdocp && a.cpdoac && a.cpalsc) return;
   const std::string_view lname = "Info about levels value of variables lv=levels var, ol=ORIG_LEV";
+  // The first count lines of the list, the array declared with as many.
   const auto put = [&](std::int32_t unit, std::int32_t count) {
     std::string all;
     for (std::int32_t v = 1; v <= count; ++v) all += lines[at(v)];
-    putcv(unit, "VCLE", all, static_cast<std::int32_t>(level_line), q.numvc, 1, count,
+    putcv(unit, "VCLE", all, static_cast<std::int32_t>(level_line), count, 1, count,
           static_cast<std::int32_t>(longest), lname, errmes);
   };
   if (sim.pgdsim) put(qgun1::vars().slnun, q.numvc);
