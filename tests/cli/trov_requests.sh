@@ -32,8 +32,9 @@ shocks="$(grep '^shock ' "$examples/johansen.cmf")"
 
 # The cases: name | command-line words | statements | files the run must
 # leave | the run whose files it must equal. The statements end with the
-# closure and the shocks unless they say "@shocks" (the shocks only) or
-# "@none" (neither: the closure and the shocks come from a file).
+# closure and the shocks unless they say "@shocks" (the shocks only: the
+# closure comes from a file); "@example" runs the example's Command file of
+# that name.
 cases=(
   "eqsave||method = johansen ; equations file = eqsave ; SLC file = yes ; save LU file eqsave ;|eqsave.eq4 eqsave.slc eqsave.lu4 eqsave.sl4|"
   "equse||method = johansen ; use equations file eqsave ; use SLC file eqsave ; postsim = no ;|equse.sl4 equse.upd|eqsave"
@@ -68,7 +69,6 @@ run() {
     echo "solution file = <cmf> ; log file = <cmf>.log ;"
     echo "verbal description = trov: $1 ;"
     case "$body" in
-      *@none*) echo "${body//@none/}" ;;
       *@shocks*) echo "${body//@shocks/}"; echo "$shocks" ;;
       *) echo "$body"; echo "$closure"; echo "$shocks" ;;
     esac
@@ -84,19 +84,21 @@ run() {
   done
 }
 json() { [ -s "$1.json" ] || "$tools/har_values" --json "$1.json" "$1" >/dev/null || fail "$1 unreadable"; }
-# same A B: the Solution files and the updated data files of runs A and B
+# same A B: the Solution files and the three updated data files of runs A and B
 # hold the same values under the headers that both have, the run's own
 # headers (times, Command file, verbal description) left out; at least the
 # results (CUMS) and the closure are among them.
 same() {
   local f
-  for f in "$1.sl4" "$2.sl4" "$1.upd" "$2.upd"; do json "$f"; done
+  for f in "$1" "$2"; do
+    for g in "$f.sl4" "$f.upd" "$f-parm.upd" "$f-povd.upd"; do json "$g"; done
+  done
   python3 - "$1" "$2" <<'PY' || fail "$2 against $1"
 import json, sys
 a, b = sys.argv[1], sys.argv[2]
 run = {"XXCD", "XXTD", "XXHS", "CMDF", "CMDL", "CMFN", "PGNM", "WDIR", "VDSC"}
 faults, compared = [], 0
-for suffix in (".sl4", ".upd"):
+for suffix in (".sl4", ".upd", "-parm.upd", "-povd.upd"):
     x, y = json.load(open(a + suffix + ".json")), json.load(open(b + suffix + ".json"))
     common = sorted(set(x) & set(y) - run)
     if suffix == ".sl4":
