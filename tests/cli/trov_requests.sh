@@ -3,7 +3,8 @@
 # synthetic data base (mkdb, seed 2) under the standard closure
 # (examples/trov/closure.cmf) and the shocks of examples/trov/johansen.cmf:
 # the Equations file written (every header sized by what it holds: the
-# condensed variables, the equation blocks, the sets, the matrix) and used,
+# condensed variables, the equation blocks, the sets, the matrix) and used
+# by a Johansen and a Gragg run,
 # an LU file saved and used, an Environment file saved, the closure taken
 # from it and from a Solution file; the SLC, UDC and AVC files, the
 # Condensation Information file and subtotals; automatic accuracy; Euler and
@@ -31,7 +32,8 @@ shocks="$(grep '^shock ' "$examples/johansen.cmf")"
 [ -n "$closure" ] && [ -n "$shocks" ] || fail "no closure or shocks in the examples"
 
 # The cases: name | command-line words | statements | files the run must
-# leave | the run whose files it must equal. The statements end with the
+# leave | the run whose files it must equal (and the headers left out of
+# that comparison besides the run's own). The statements end with the
 # closure and the shocks unless they say "@shocks" (the shocks only: the
 # closure comes from a file); "@example" runs the example's Command file of
 # that name.
@@ -42,7 +44,8 @@ cases=(
   "envsave||method = johansen ; save environment file envsave ;|envsave.en4 envsave.sl4|eqsave"
   "envclosure||method = johansen ; take closure from environment file envsave ; @shocks|envclosure.sl4|eqsave"
   "solclosure||method = johansen ; take closure from solution file eqsave ; @shocks|solclosure.sl4|eqsave"
-  "files||method = gragg ; steps = 2 4 6 ; NRP = yes ; SLC file = yes ; UDC file = yes ; AVC file = yes ; condensation information file = <cmf>.cdi ; subtotal v00115 = tariffs ; subtotal avareg = technology ; subtotal qo(\"land\",S01) = land ;|files.sl4 files.slc files.udc files.avc files.cdi|"
+  "files||method = gragg ; steps = 2 4 6 ; NRP = yes ; equations file = files ; SLC file = yes ; UDC file = yes ; AVC file = yes ; condensation information file = <cmf>.cdi ; subtotal v00115 = tariffs ; subtotal avareg = technology ; subtotal qo(\"land\",S01) = land ;|files.sl4 files.slc files.udc files.avc files.cdi|"
+  "graggequse||method = gragg ; steps = 2 4 6 ; NRP = yes ; use equations file files ; use SLC file files ; postsim = no ;|graggequse.sl4|files CINA"
   "autoacc||method = gragg ; steps = 2 4 6 ; automatic accuracy = yes ;|autoacc.sl4 autoacc.upd|"
   "euler||method = euler ; steps = 2 4 ; subintervals = 2 ; NRP = yes ;|euler.sl4 euler.upd|"
   "midpoint||method = midpoint ; steps = 2 4 ; subintervals = 2 ; NRP = yes ;|midpoint.sl4 midpoint.upd|"
@@ -87,16 +90,17 @@ json() { [ -s "$1.json" ] || "$tools/har_values" --json "$1.json" "$1" >/dev/nul
 # same A B: the Solution files and the three updated data files of runs A and B
 # hold the same values under the headers that both have, the run's own
 # headers (times, Command file, verbal description) left out; at least the
-# results (CUMS) and the closure are among them.
+# results (CUMS) and the closure are among them. The headers named after
+# A and B are left out too.
 same() {
   local f
   for f in "$1" "$2"; do
     for g in "$f.sl4" "$f.upd" "$f-parm.upd" "$f-povd.upd"; do json "$g"; done
   done
-  python3 - "$1" "$2" <<'PY' || fail "$2 against $1"
+  python3 - "$@" <<'PY' || fail "$2 against $1"
 import json, sys
 a, b = sys.argv[1], sys.argv[2]
-run = {"XXCD", "XXTD", "XXHS", "CMDF", "CMDL", "CMFN", "PGNM", "WDIR", "VDSC"}
+run = {"XXCD", "XXTD", "XXHS", "CMDF", "CMDL", "CMFN", "PGNM", "WDIR", "VDSC"} | set(sys.argv[3:])
 faults, compared = [], 0
 for suffix in (".sl4", ".upd", "-parm.upd", "-povd.upd"):
     x, y = json.load(open(a + suffix + ".json")), json.load(open(b + suffix + ".json"))
@@ -179,7 +183,11 @@ PY
 for c in "${cases[@]}"; do
   IFS='|' read -r name words statements files against <<<"$c"
   run "$name" "$words" "$statements" "$files"
-  [ -z "$against" ] || same "$against" "$name"
+  if [ -n "$against" ]; then
+    read -r first leave <<<"$against"
+    # shellcheck disable=SC2086
+    same "$first" "$name" $leave
+  fi
   case "$name" in
     eqsave)
       has "$out" " (New Equations file is 'eqsave.eq4'.)" "$name"
