@@ -3,7 +3,8 @@
 // equations and variables range over, the sets on the file are the others,
 // and the argument sets of the condensed equation blocks (EQAR) and of the
 // condensed variables (VCAR) are numbered among them; blocks outside the
-// condensed system are left out.
+// condensed system are left out, and so are the subsets of the post-sim
+// part.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,35 +28,34 @@ using test_support::blank70;
 
 class EquationsHeadersTest : public test_support::unit_pool_fixture {
  protected:
-  // Sets PS (post-sim: a, b), COM (food, mfg, svc), REG (north, south);
+  // Sets PS (post-sim: a, b), COM (food, mfg, svc), REG (north, south),
+  // TRAD (food, mfg) a subset of COM, PT (a) a post-sim subset of PS;
   // variables x(COM,REG) condensed, y(PS) outside the system; equation
   // blocks E_x(COM,REG) condensed, E_t(REG) backsolved, E_ps(PS) outside
   // the system with no rows.
   void tables() {
     auto& q = qbqgcom1::vars();
-    q.numst = q.mmnst = 3;
-    q.stnam = std::vector<fixed_text::text<12>>{"PS", "COM", "REG"};
-    q.stlb = std::vector<fixed_text::text<80>>{"post-sim", "commodities", "regions"};
-    q.ssz = std::vector<std::int32_t>{2, 3, 2};
+    q.numst = q.mmnst = 5;
+    q.stnam = std::vector<fixed_text::text<12>>{"PS", "COM", "REG", "TRAD", "PT"};
+    q.stlb = std::vector<fixed_text::text<80>>{"post-sim", "commodities", "regions", "traded", "post-sim part"};
+    q.ssz = std::vector<std::int32_t>{2, 3, 2, 2, 1};
     q.stszub = *q.ssz;
-    q.stelst = std::vector<char>(3, 'k');
-    q.stadd = std::vector<std::int32_t>{1, 3, 6};
-    q.sttp = std::vector<char>(3, 'n');
-    q.stpostsim = std::vector<char>{'y', 'n', 'n'};
+    q.stelst = std::vector<char>(5, 'k');
+    q.stadd = std::vector<std::int32_t>{1, 3, 6, 8, 10};
+    q.sttp = std::vector<char>(5, 'n');
+    q.stpostsim = std::vector<char>{'y', 'n', 'n', 'n', 'y'};
     auto& e = mvinc3::vars();
-    e.stel = std::vector<fixed_text::text<12>>{"a", "b", "food", "mfg", "svc", "north", "south"};
-    e.mmel = 7;
-    q.numss = 0;
-    q.mmnss = 1;
-    q.ssltsn = std::vector<std::int32_t>{0};
-    q.ssbgsn = std::vector<std::int32_t>{0};
-    q.ssios = std::vector<std::int64_t>{0};
-    q.ssmpst = std::vector<std::int64_t>{1, 1};
-    q.sspostsim = std::vector<char>{'n'};
+    e.stel = std::vector<fixed_text::text<12>>{"a", "b", "food", "mfg", "svc", "north", "south", "food", "mfg", "a"};
+    e.mmel = 10;
+    q.numss = q.mmnss = 2;
+    q.ssltsn = std::vector<std::int32_t>{4, 5};
+    q.ssbgsn = std::vector<std::int32_t>{2, 1};
+    q.ssios = std::vector<std::int64_t>{0, 0};
+    q.ssmpst = std::vector<std::int64_t>{1, 3, 4};
+    q.sspostsim = std::vector<char>{'n', 'y'};
     auto& m6 = mvinc6::vars();
-    m6.ssmp = std::vector<std::int64_t>{0};
-    m6.nssmp = 0;
-    m6.dssmp = 1;
+    m6.ssmp = std::vector<std::int64_t>{1, 2, 1};
+    m6.nssmp = m6.dssmp = 3;
     q.numvc = 2;
     q.vcstat = std::vector<char>{'c', 'o'};
     q.vcnind = std::vector<std::int32_t>{2, 1};
@@ -102,10 +102,14 @@ TEST_F(EquationsHeadersTest, ArgumentSetsNumberedAmongTheSetsOnTheFile) {
   ASSERT_FALSE(r.stopped) << r.out << st;
   har_test::close_har(u);
   har_test::open_har(u, path, false);
-  EXPECT_EQ(strings(u, "STNM", 12), (std::vector<std::string>{"COM", "REG"}));
-  EXPECT_EQ(ints(u, "SSZ "), (std::vector<std::int32_t>{3, 2}));
-  EXPECT_EQ(strings(u, "STEL", 12), (std::vector<std::string>{"food", "mfg", "svc", "north", "south"}));
-  EXPECT_EQ(ints(u, "ELAD"), (std::vector<std::int32_t>{1, 4}));
+  EXPECT_EQ(strings(u, "STNM", 12), (std::vector<std::string>{"COM", "REG", "TRAD"}));
+  EXPECT_EQ(ints(u, "SSZ "), (std::vector<std::int32_t>{3, 2, 2}));
+  EXPECT_EQ(strings(u, "STEL", 12), (std::vector<std::string>{"food", "mfg", "svc", "north", "south", "food", "mfg"}));
+  EXPECT_EQ(ints(u, "ELAD"), (std::vector<std::int32_t>{1, 4, 6}));
+  // TRAD in COM, sets 3 and 1 of the file; the post-sim subset left out.
+  EXPECT_EQ(ints(u, "SSLS"), (std::vector<std::int32_t>{3}));
+  EXPECT_EQ(ints(u, "SSBS"), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(ints(u, "SSMP"), (std::vector<std::int32_t>{1, 2}));
   EXPECT_EQ(strings(u, "EQNM", 20), (std::vector<std::string>{"E_x"}));
   EXPECT_EQ(ints(u, "EQSZ"), (std::vector<std::int32_t>{6}));
   EXPECT_EQ(ints(u, "EQNA"), (std::vector<std::int32_t>{2}));
