@@ -1,7 +1,8 @@
 // Updated data files: a Header Array data file's updated version receives,
 // after what it held, the creation information, the history of the run, the
 // changed coefficients read from the file (each header once), and the element
-// headers of the sets read from it; unchanged coefficients are not written.
+// headers of the sets read from it (from the run's own tables when it started
+// from an existing SLC file); unchanged coefficients are not written.
 #include "results/updated_data_files.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "startup/unit_pool.h"
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
+#include "tables/element_names.h"
+#include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
 #include "values/reads_fixture.h"
 
@@ -143,6 +146,27 @@ TEST_F(UpdatedDataFilesTest, ChangedCoefficientsHistoryAndElements) {
     johansen = johansen || buf.substr(static_cast<std::size_t>(k) * 60, 60).find("Simulation used Johansen's method.") !=
                                std::string::npos;
   EXPECT_TRUE(johansen) << buf;
+  har_test::close_har(reads_test::unit);
+}
+
+// A run started from an existing Equations file and its SLC file opens no
+// input data file and knows none of their names: COM's element header is
+// written from the element names the run holds (taken from the SLC file).
+TEST_F(UpdatedDataFilesTest, ElementsFromTheRunsTablesWhenStartedFromAnSlcFile) {
+  qgrun1::vars().usoebc = true;
+  (*qbqgcom1::vars().afn)[0] = "";
+  // Names other than those of the input file, so that the header shows
+  // where it came from.
+  (*mvinc3::vars().stel)[0] = "t1";
+  (*mvinc3::vars().stel)[2] = "t3";
+  const auto r = run_captured([&] { updated_data_files::qgwfudf("tinyprog 1.0", false, false, false, " ", st_); });
+  ASSERT_FALSE(r.stopped) << r.out;
+  har_test::open_har(reads_test::unit, upd_, false);
+  std::int32_t n = 0, chl = 0;
+  std::string ln(70, ' '), buf(10 * 12, ' ');
+  getcvn(reads_test::unit, "CCOM", std::span<char>(buf.data(), buf.size()), 12, 10, 1, n, chl, ln, st_);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(buf.substr(0, 36), "t1          c2          t3          ");
   har_test::close_har(reads_test::unit);
 }
 
