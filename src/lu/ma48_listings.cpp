@@ -85,6 +85,54 @@ void block_words(const units& u, const keep_layout& L, std::string_view format, 
   write(u.list, format, v);
 }
 
+// The factors of every non-triangular block, from its start in the factor
+// area (the positions after the permuted matrix): the U and L parts of its
+// columns (at level 3 those of its first column), then its full part.
+void factors(const units& u, const keep_layout& L, v1<const i32> keep, const float* a, v1<const i32> irn) {
+  heading(u.list, " Factorized matrix by blocks");
+  const i32 nb = keep[L.kblock + 3];
+  const i64 newne = static_cast<i64>(keep[L.kblock]) - 1;
+  i32 j1 = 1;
+  for (i32 jb = 1; jb <= nb; ++jb) {
+    const i32 nc = keep[L.nblock + 3 * jb];
+    const i32 first = j1;
+    j1 += nc;
+    // The word of block 1 holds the number of blocks: its factors start the area.
+    const i32 start = jb == 1 ? 1 : keep[L.kblock + 3 * jb];
+    if (start <= 0 || keep[L.mblock + 3 * jb] < 0) continue;
+    if (!u.all() && jb > 10) break;
+    write(u.list, "(A,I6)", {" Block", jb});
+    const i64 base = newne + start - 1;  // FACT(q) is A(base+q), IRNF(q) is IRN(base+q)
+    auto pairs = [&](i32 j, const char* part, i64 from, i64 to) {
+      std::vector<item> v = {" Column", j, part};
+      for (i64 q = from; q <= to; ++q) {
+        v.emplace_back(a[base + q - 1]);
+        v.emplace_back(irn[base + q]);
+      }
+      write(u.list, "(A,I5,A,(T18,3(1PE12.4,I5)))", v);
+    };
+    v1<const i32> iptrl = keep.at(L.iptrl + first), iptru = keep.at(L.iptru + first);
+    const i32 last = u.all() ? nc : 1;
+    for (i32 jj = 1; jj <= last; ++jj) {
+      if (jj > 1 && iptrl[jj - 1] < iptru[jj]) pairs(first + jj - 1, " of U", iptrl[jj - 1] + 1, iptru[jj]);
+      if (iptru[jj] < iptrl[jj]) pairs(first + jj - 1, " of L", iptru[jj] + 1, iptrl[jj]);
+    }
+    const i64 np = keep[L.mblock + 3 * jb], nf = nc - np, mf = irn[base + 2];
+    const i64 p = iptrl[nc];
+    if (mf > 0 && nf > 0) {
+      heading(u.list, " Full block");
+      heading(u.list, " Row indices");
+      write(u.list, "(10I6)", ints(irn, base + p + 1, shown(u, mf)));
+      heading(u.list, " Column pivoting information");
+      write(u.list, "(10I6)", ints(irn, base + p + mf + 1, shown(u, nf)));
+      heading(u.list, " Reals by columns");
+      std::vector<item> v;
+      for (i64 q = 1; q <= shown(u, mf * nf); ++q) v.emplace_back(a[base + p + q - 1]);
+      write(u.list, "(1P,5E12.4)", v);
+    }
+  }
+}
+
 }  // namespace
 
 void write(i32 unit, std::string_view format, const std::vector<ffmt::item>& items) {
@@ -223,49 +271,7 @@ void ma48b_exit(const units& u, i32 m, i32 n, i32 job, const i32* info_, float r
          " RINFO     =", rinfo});
   heading(u.list, " Permuted matrix by blocks");
   by_blocks(u, L, keep, irn, a);
-  // The factors of every block that has them, from its start in the factor
-  // area (the positions after the permuted matrix).
-  heading(u.list, " Factorized matrix by blocks");
-  const i32 nb = keep[L.kblock + 3];
-  const i64 newne = static_cast<i64>(keep[L.kblock]) - 1;
-  i32 j1 = 1;
-  for (i32 jb = 1; jb <= nb; ++jb) {
-    const i32 nc = keep[L.nblock + 3 * jb];
-    const i32 first = j1;
-    j1 += nc;
-    const i32 start = keep[L.kblock + 3 * jb];
-    if (start <= 0 || keep[L.mblock + 3 * jb] < 0) continue;
-    if (!u.all() && jb > 10) break;
-    write(u.list, "(A,I6)", {" Block", jb});
-    const i64 base = newne + start - 1;  // FACT(q) is A(base+q), IRNF(q) is IRN(base+q)
-    auto pairs = [&](i32 j, const char* part, i64 from, i64 to) {
-      std::vector<item> v = {" Column", j, part};
-      for (i64 q = from; q <= to; ++q) {
-        v.emplace_back(a[base + q - 1]);
-        v.emplace_back(irn[base + q]);
-      }
-      write(u.list, "(A,I5,A,(T18,3(1PE12.4,I5)))", v);
-    };
-    v1<const i32> iptrl = keep.at(L.iptrl + first), iptru = keep.at(L.iptru + first);
-    const i32 last = u.all() ? nc : 1;
-    for (i32 jj = 1; jj <= last; ++jj) {
-      if (jj > 1 && iptrl[jj - 1] < iptru[jj]) pairs(first + jj - 1, " of U", iptrl[jj - 1] + 1, iptru[jj]);
-      if (iptru[jj] < iptrl[jj]) pairs(first + jj - 1, " of L", iptru[jj] + 1, iptrl[jj]);
-    }
-    const i64 np = keep[L.mblock + 3 * jb], nf = nc - np, mf = irn[base + 2];
-    const i64 p = iptrl[nc];
-    if (mf > 0 && nf > 0) {
-      heading(u.list, " Full block");
-      heading(u.list, " Row indices");
-      write(u.list, "(10I6)", ints(irn, base + p + 1, shown(u, mf)));
-      heading(u.list, " Column pivoting information");
-      write(u.list, "(10I6)", ints(irn, base + p + mf + 1, shown(u, nf)));
-      heading(u.list, " Reals by columns");
-      std::vector<item> v;
-      for (i64 q = 1; q <= shown(u, mf * nf); ++q) v.emplace_back(a[base + p + q - 1]);
-      write(u.list, "(1P,5E12.4)", v);
-    }
-  }
+  factors(u, L, keep, a, irn);
   if (job == 1 || job == 3) {
     heading(u.list, " Contents of KEEP array");
     permutations(u, L, keep, "(' Positions of columns of permuted matrix ','in or','ig','inal matrix '/ (10I6))");
@@ -275,6 +281,49 @@ void ma48b_exit(const units& u, i32 m, i32 n, i32 job, const i32* info_, float r
     heading(u.list, " Block structure information from KEEP");
     block_words(u, L, "(' KBLOCK (position of beginning of block) ='/                (8X,10I6))", keep, L.kblock);
   }
+}
+
+void ma48c_entry(const units& u, i32 m, i32 n, bool trans, i32 job, i32 la, const float* a, const i32* irn_,
+                 const i32* keep_, const float* cntl_, const i32* icntl_, const float* rhs) {
+  if (u.list <= 0) return;
+  v1<const float> cntl(cntl_);
+  v1<const i32> icntl(icntl_), irn(irn_), keep(keep_);
+  const keep_layout L(m, n);
+  write(u.list, "(/A/3(A,I8),A,I2/A,L2,A,I7/A,1PE12.4/A,3I6,2(/A,I6))",
+        {" Entering MA48C with", " M =", m, "     N =", n, "     LA =", la, "      JOB =", job, "   TRANS =",
+         item::logical(trans), "      No. of blocks =", keep[L.kblock + 3], "   CNTL(5)    = ", cntl[5],
+         "   ICNTL(1:3) = ", icntl[1], icntl[2], icntl[3], "   ICNTL(5)   = ", icntl[5], "   ICNTL(9)   = ", icntl[9]});
+  heading(u.list, " Permuted matrix by blocks");
+  by_blocks(u, L, keep, irn, a);
+  factors(u, L, keep, a, irn);
+  heading(u.list, " Contents of KEEP array");
+  permutations(u, L, keep, "(' Positions of columns of permuted matrix ','in or','ig','inal matrix '/ (10I6))");
+  heading(u.list, " Pointer information from KEEP");
+  int_array(u, "(' IPTRD ='/ (8X,10I6))", keep, L.iptrd + 1, n + 1);
+  int_array(u, "(' IPTRO ='/ (8X,10I6))", keep, L.iptro + 1, n + 1);
+  int_array(u, "(' IPTRL ='/ (8X,10I6))", keep, L.iptrl + 1, n);
+  int_array(u, "(' IPTRU ='/ (8X,10I6))", keep, L.iptru + 1, n);
+  heading(u.list, " Block structure information from KEEP");
+  block_words(u, L, "(' NBLOCK (order blocks) ='/ (8X,10I6))", keep, L.nblock);
+  block_words(u, L, "(' MBLOCK (triangular flag and number packed rows) ='                / (8X,10I6))", keep,
+              L.mblock);
+  block_words(u, L, "(' KBLOCK (position of beginning of block) ='/                (8X,10I6))", keep, L.kblock);
+  std::vector<item> v;
+  for (i64 i = 1; i <= shown(u, trans ? n : m); ++i) v.emplace_back(rhs[i - 1]);
+  write(u.list, "(' RHS =  ',1P,5E12.4/ (8X,5E12.4))", v);
+}
+
+void ma48c_exit(const units& u, i32 nvar, i32 job, const i32* info, const float* error, const float* x) {
+  if (u.list <= 0) return;
+  write(u.list, "(/A,I6)", {" Leaving MA48C with INFO(1) =", info[0]});
+  if (job > 1 && error) {
+    std::vector<item> v = {error[0], error[1]};
+    if (job == 4 && info[0] != -9) v.emplace_back(error[2]);
+    write(u.list, "(' ERROR =',1P,3E12.4)", v);
+  }
+  std::vector<item> v;
+  for (i64 i = 1; i <= shown(u, nvar); ++i) v.emplace_back(x[i - 1]);
+  write(u.list, "(' X =    ',1P,5E12.4:/ (8X,5E12.4))", v);
 }
 
 }  // namespace ma48_listings

@@ -59,4 +59,11 @@ void ma48b_entry(const units& u, i32 m, i32 n, i32 ne, i32 job, i32 la, const fl
 void ma48b_exit(const units& u, i32 m, i32 n, i32 job, const i32* info, float rinfo, const float* a, const i32* irn,
                 const i32* keep);
 
+// The MA48C solve: on entry the permuted matrix, the factors, KEEP and the
+// right-hand side; on exit the status, the error estimates (ERROR null: none
+// formed) and the solution.
+void ma48c_entry(const units& u, i32 m, i32 n, bool trans, i32 job, i32 la, const float* a, const i32* irn,
+                 const i32* keep, const float* cntl, const i32* icntl, const float* rhs);
+void ma48c_exit(const units& u, i32 nvar, i32 job, const i32* info, const float* error, const float* x);
+
 }  // namespace ma48_listings

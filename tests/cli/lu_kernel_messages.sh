@@ -1,10 +1,11 @@
 #!/bin/bash
 # The messages of the sparse LU kernels in whole runs of the tiny model.
-# Debug options 49 and 50 send the listings of the MA48 analysis and
-# factorisation to the LOG file at print level 3 (arrays cut to their first
+# Debug options 49 and 50 send the listings of the MA48 analysis,
+# factorisation and solve to the LOG file at print level 3 (arrays cut to their first
 # elements, the first column of each block) or 4 (everything; 50 wins when
 # both are given); the terminal shows none of it, and a run without a LOG
-# file writes it nowhere. Debug option 20 makes MA50BG note its storage
+# file writes it nowhere. The results are those of a run without the
+# listings. Debug option 20 makes MA50BG note its storage
 # estimate at every 50th column of a block: a variant of the tiny model with
 # thirty commodities, analysed as one block of order 62 (debug option 154),
 # gives the note at column 50 only.
@@ -29,19 +30,22 @@ ${3:+log file = $1.log ;}"
 cut=" Only first column of up to 10 blocks printed"
 # The cases: name | options | LOG file | level of the listings (none, 3, 4).
 cases=(
+  "plain||y|none"
   "level3|49|y|3"
   "level4|50|y|4"
   "both|49 50|y|4"
-  "plain||y|none"
   "nolog|49||none"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name options withlog level <<<"$case"
   sim "$name" "$options" "$withlog"
-  for line in " Entering MA48A with" " Leaving MA48A with" " Entering MA48B with" " Leaving MA48B with"; do
+  for line in " Entering MA48A with" " Leaving MA48A with" " Entering MA48B with" " Leaving MA48B with" \
+    " Entering MA48C with" " Leaving MA48C with INFO(1) =     0"; do
     lacks "$out" "$line" "$name (terminal)"
     if [ "$level" = none ]; then lacks "$log" "$line" "$name"; else has "$log" "$line" "$name"; fi
   done
+  "$bin/har_values" "$name.sl4" CUMS | grep -E '^-?[0-9]' > "$name.cums" || fail "$name: no CUMS"
+  cmp -s "$name.cums" plain.cums || fail "$name: results differ from those of the plain run"
   [ "$level" = none ] && continue
   # The analysis' entry: its sizes and the adapted form's controls.
   has "$log" " M =      8     N =     8     NE =     14     JOB = 1     LA =  50000" "$name"
@@ -50,15 +54,16 @@ for case in "${cases[@]}"; do
   has "$log" " Factorized matrix by blocks" "$name"
   has "$log" " INFO(1)   =      0" "$name"
   # The one triangular block of order 8: its first column at level 3, all
-  # eight at level 4 (in the analysis and in the factorisation's two
-  # listings of the permuted matrix).
+  # eight at level 4, in each of the four listings of the permuted matrix
+  # (the analysis' result, the factorisation's input and result, the
+  # solve's input).
   columns="$(grep -c '^ Column    [0-9]' <<<"$log")"
   if [ "$level" = 3 ]; then
     has "$log" "$cut" "$name"
-    [ "$columns" -eq 3 ] || fail "$name: $columns column lines"
+    [ "$columns" -eq 4 ] || fail "$name: $columns column lines"
   else
     lacks "$log" "$cut" "$name"
-    [ "$columns" -eq 24 ] || fail "$name: $columns column lines"
+    [ "$columns" -eq 32 ] || fail "$name: $columns column lines"
   fi
 done
 

@@ -356,7 +356,18 @@ TEST_F(Ma48Listings, FactorisationErrorsAndListings) {
     ASSERT_GT(f, x);
     const int k = find(l, " Contents of KEEP array", f);
     ASSERT_GT(k, f);
-    EXPECT_EQ(count(lines(l.begin() + f, l.begin() + k), " Block    "), level == 3 ? 10 : 11);
+    const lines fl(l.begin() + f, l.begin() + k);
+    EXPECT_EQ(count(fl, " Block    "), level == 3 ? 10 : 11);
+    // Each 2 by 2 block is factorised as a full part of its two rows, in
+    // increasing order, read from the block's own place in the factor area
+    // (block 1's from the start of it).
+    std::int32_t full = 0;
+    for (int jb = 1; jb <= 11; ++jb) full += r.keep[t.m + 5 * t.n + 1 + 3 * jb - 1] == 0;
+    ASSERT_EQ(full, 11);
+    EXPECT_EQ(count(fl, " Full block"), level == 3 ? 10 : 11);
+    int rows = 0;
+    for (std::size_t q = 1; q < fl.size(); ++q) rows += fl[q - 1] == " Row indices" && fl[q] == "     1     2";
+    EXPECT_EQ(rows, level == 3 ? 10 : 11);
     const int pl = find(l, " IPTRL =", k);
     ASSERT_GT(pl, k);
     const std::size_t iptrl0 = static_cast<std::size_t>(t.m + t.n);
@@ -369,6 +380,68 @@ TEST_F(Ma48Listings, FactorisationErrorsAndListings) {
     EXPECT_EQ(l[kb + 1], starts);
     EXPECT_EQ(static_cast<int>(l.size()), kb + (level == 3 ? 2 : 3));
   }
+}
+
+TEST_F(Ma48Listings, SolveErrorsAndListings) {
+  // diag(2, 3, 4) x = (2, 3, 4): x = (1, 1, 1).
+  const auto t = matrix(3, {{1, 1, 2}, {2, 2, 3}, {3, 3, 4}});
+  run48 r(t);
+  r.analyse(controls(0));
+  r.factorise(controls(0));
+  ASSERT_EQ(r.infob[0], 0);
+  auto solve = [&](std::int32_t m, std::int32_t job, const controls& c, float* err, std::int32_t* info) {
+    std::vector<float> rhs = {2, 3, 4}, x(3), w(16);
+    std::vector<std::int32_t> iw(3);
+    ma48c(m, 3, false, job, r.la, r.a.data(), r.irn.data(), r.keep.data(), c.cntl.data(), c.icntl.data(), rhs.data(),
+          x.data(), err, w.data(), iw.data(), info);
+    return x;
+  };
+  std::int32_t info[12] = {};
+  float err[3] = {};
+  // Errors on the error unit from level 1.
+  const struct {
+    const char* what;
+    std::int32_t m, job, itmax, code;
+    lines expected;
+  } cases[] = {
+      {"M = 0", 0, 2, 10, -1, {" Error return from MA48C/CD because M =         0 and N =         3"}},
+      {"JOB = 5", 3, 5, 10, -6, {" Error return from MA48C/CD because JOB =          5"}},
+      {"no iterations allowed", 3, 3, 0, -8,
+       {" Error return from MA48C/CD because of nonconvergence of iterative refinement",
+        " Error INFO(1) = -8  with ICNTL(9) =          0"}},
+  };
+  for (const auto& c : cases) {
+    for (int level : {0, 1}) {
+      controls k(level);
+      k.icntl[8] = c.itmax;
+      const unit_text u = on_units([&] { solve(c.m, c.job, k, err, info); });
+      EXPECT_EQ(info[0], c.code) << c.what;
+      EXPECT_EQ(u.lp, level == 0 ? lines{} : c.expected) << c.what;
+      EXPECT_TRUE(u.mp.empty()) << c.what;
+    }
+  }
+  // The listing of a refined solve with the forward error estimate.
+  std::vector<float> x;
+  const unit_text u = on_units([&] { x = solve(3, 4, controls(3), err, info); });
+  ASSERT_EQ(info[0], 0);
+  EXPECT_EQ(x, (std::vector<float>{1, 1, 1}));
+  const lines& l = u.mp;
+  const int e = find(l, " Entering MA48C with");
+  ASSERT_EQ(e, 1);
+  EXPECT_EQ(l[e + 1], " M =       3     N =       3     LA =" + fmt("%8lld", r.la) + "      JOB = 4");
+  EXPECT_EQ(l[e + 2], "   TRANS = F      No. of blocks =      1");
+  EXPECT_EQ(l[e + 3], "   CNTL(5)    =   5.0000E-02");
+  EXPECT_EQ(l[e + 4], "   ICNTL(1:3) =     61    62     3");
+  EXPECT_GT(find(l, " Factorized matrix by blocks"), e);
+  EXPECT_GT(find(l, " RHS =    2.0000E+00  3.0000E+00  4.0000E+00"), e);
+  const int x0 = find(l, " Leaving MA48C with INFO(1) =     0");
+  ASSERT_GT(x0, e);
+  char line[128];
+  std::snprintf(line, sizeof line, " ERROR =%12.4E%12.4E%12.4E", static_cast<double>(err[0]), static_cast<double>(err[1]),
+                static_cast<double>(err[2]));
+  EXPECT_EQ(l[x0 + 1], line);
+  EXPECT_EQ(l[x0 + 2], " X =      1.0000E+00  1.0000E+00  1.0000E+00");
+  EXPECT_EQ(static_cast<int>(l.size()), x0 + 3);
 }
 
 TEST_F(Ma48Listings, AdaptedFormsWriteThePublishedListings) {
