@@ -185,6 +185,29 @@ TEST_F(Ma48Listings, AnalysisErrorsGoToTheErrorUnitFromLevelOne) {
   }
 }
 
+// Too little room for a block's trial elimination, or for the factors: the
+// message gives the room there was and the room the call found it needs.
+TEST_F(Ma48Listings, ShortStorageNamesTheSizeNeeded) {
+  const auto t = lu_test::random_system(40, 0.3, 1, 0, 0, 5);
+  run48 r(t, 2 * t.ne());
+  const unit_text u = on_units([&] { r.analyse(controls(1)); });
+  ASSERT_EQ(r.info[0], -3);
+  ASSERT_GT(r.info[2], r.la);
+  EXPECT_EQ(u.lp, (lines{" Error return from MA48A/AD because LA is" + fmt("%10lld", r.la),
+                         " and must be at least" + fmt("%10lld", r.info[2])}));
+
+  run48 f(t);
+  f.analyse(controls(0));
+  ASSERT_EQ(f.info[0], 0);
+  ASSERT_GT(f.info[3], 2 * t.ne());
+  f.la = 2 * t.ne();  // passes the check; the factors need about INFO(4) of the analysis
+  const unit_text v = on_units([&] { f.factorise(controls(1)); });
+  ASSERT_EQ(f.infob[0], -3);
+  ASSERT_GT(f.infob[3], f.la);
+  EXPECT_EQ(v.lp, (lines{" Error return from MA48B/BD because LA is" + fmt("%10lld", f.la),
+                         " and must be at least" + fmt("%10lld", f.infob[3])}));
+}
+
 TEST_F(Ma48Listings, AnalysisWarningsNameEachFaultyEntryFromLevelTwo) {
   // Entry 5 repeats entry 1; entry 6 has row 0.
   const auto t = matrix(3, {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {1, 2, 1}, {1, 1, 2}, {0, 3, 1}});
